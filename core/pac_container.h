@@ -1,0 +1,104 @@
+// PAC chunk files: a flat run of named binary chunks, each a 132-byte header
+// followed by its data. The binary body of kvp documents and the whole of kvb
+// brush files are PAC chunks. There is no directory: every lookup scans the
+// headers from the base offset.
+#pragma once
+
+#include "core/file_stream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vemo {
+
+// The on-disk chunk header, little-endian, read and written as raw bytes.
+struct TPacHeader {
+    char tag[4];            // "PAC "
+    uint32_t chunkSize;     // storedSize + 132; written, never trusted by the reader
+    int32_t compression;    // 0 stored, 1 zlib
+    uint32_t storedSize;    // data bytes that follow the header
+    uint32_t rawSize;       // size before compression; equals storedSize for code 0
+    uint8_t reserved[48];
+    char name[64];          // at most 63 bytes, NUL padded
+};
+static_assert(sizeof(TPacHeader) == 132, "the header is 132 bytes on disk");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "headers are stored as raw little-endian bytes");
+
+constexpr int kPacHeaderSize = 132;
+constexpr int kPacStored = 0;
+constexpr int kPacZlib = 1;
+// Largest data a chunk can describe: its chunk size field is 32 bits.
+constexpr uint64_t kPacMaxChunkData = 0xFFFFFFFFull - kPacHeaderSize;
+
+// Fills tag, compression, zeroed reserved bytes and the name; the caller sets
+// the sizes. False for a name of 64 bytes or more.
+[[nodiscard]] bool makePacHeader(TPacHeader& header, const std::string& name, int compression);
+
+// The header's name up to its first NUL (at most 64 bytes).
+std::string pacHeaderName(const TPacHeader& header);
+
+class CPacWriter : public CFileStream {
+public:
+    CPacWriter() = default;
+    ~CPacWriter() override;
+
+    // Creates or truncates the file.
+    [[nodiscard]] bool open(const std::wstring& path);
+
+    // Appends one chunk, stored (code 0) or deflated (code 1). False with
+    // nothing written for a long name, an unknown code, data too large for a
+    // chunk, or a failed allocation. Write errors go to the write-failed flag.
+    bool writeChunk(const void* data, size_t size, const std::string& name, int compression);
+
+    // Writes a zeroed placeholder header and gives its offset; the data is
+    // then streamed through this writer and patchHeader fills the header in.
+    bool reserveHeader(int64_t& offset);
+    // Writes a stored header for `size` data bytes at `offset` and returns to
+    // the current position. A size too large for a chunk marks the file as
+    // failed, since its data is already written.
+    bool patchHeader(int64_t offset, int64_t size, const std::string& name);
+
+    // Closes the file: true only when it was opened and every write, the
+    // final flush included, succeeded.
+    [[nodiscard]] bool close();
+
+private:
+    bool m_opened = false;
+    bool m_broken = false;
+};
+
+class CPacReader : public CFileStream {
+public:
+    CPacReader() = default;
+    ~CPacReader() override;
+
+    [[nodiscard]] bool open(const std::wstring& path);
+    void setBaseOffset(int64_t offset) { m_baseOffset = offset; }
+    int64_t baseOffset() const { return m_baseOffset; }
+    int64_t fileSize() const { return m_fileSize; }
+
+    // Finds the first chunk of that name and returns its bytes in a block
+    // allocated with malloc, which the caller frees. A chunk of raw size 0
+    // gives true with data null. On failure data is null.
+    [[nodiscard]] bool readChunk(const std::string& name, TPacHeader& header, void*& data);
+    // Finds the chunk; the stream is left at its first data byte.
+    [[nodiscard]] bool findChunk(const std::string& name, TPacHeader& header);
+    // Copies the chunk, header and stored bytes unchanged but for the name
+    // (cut to 63 bytes), to the end of another PAC file's stream.
+    [[nodiscard]] bool copyChunkTo(const std::string& name, const std::string& newName, CFileStream& destination);
+
+private:
+    bool search(const std::string& name, TPacHeader& header);
+    bool readFoundData(const TPacHeader& header, void*& data);
+
+    int64_t m_baseOffset = 0;
+    int64_t m_fileSize = 0;
+};
+
+// Reads one chunk of a file without keeping a reader: the first chunk starts
+// `skip` bytes into the file. The block is malloc'ed and owned by the caller.
+[[nodiscard]] bool readPacChunk(const std::wstring& path, int64_t skip, const std::string& name,
+                                TPacHeader& header, void*& data);
+
+} // namespace vemo

@@ -1,0 +1,48 @@
+// zlib streams (RFC 1950, no size prefix) of known or unknown size: the
+// compressed chunks of the document container, tile streams and PNG's
+// compressed colour profile.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vemo {
+
+class CByteArray;
+
+// Most bytes zlibInflate inflates past its capacity only to report the true
+// length; beyond this it stops and reports what it has counted so far.
+constexpr size_t kInflateCountLimit = size_t(256) << 20;
+
+// Largest result zlibInflateAppend accepts.
+constexpr size_t kInflateAppendLimit = size_t(64) << 20;
+
+// Compresses n bytes into a zlib stream (RFC 1950, no prefix) at the default level.
+// *outLength always receives the stream's length; copies and returns true only when it fits capacity.
+// The bytes are those of qCompress without its four-byte length prefix; as
+// there, no input gives an empty stream (length 0). A compressor failure
+// gives false with length 0; a null output only learns the length.
+[[nodiscard]] bool zlibDeflate(const void* data, size_t n, void* output, size_t* outLength,
+                               size_t capacity);
+
+// Inflates one zlib stream into output; never writes or allocates more than capacity (+ a fixed scratch block).
+// True when the whole stream fits; *outLength receives its length.
+// A stream that does not end within the capacity gives false; its true length
+// is counted by inflating on into a 64 KiB scratch block, at most
+// kInflateCountLimit bytes past the capacity (so a bomb costs bounded time):
+// when it ends before that *outLength is the true length, otherwise a lower
+// bound above the capacity.
+// Bytes that are no complete zlib stream (garbage, truncated, empty) give
+// true with length 0, so callers compare the length with what they expect;
+// output may then have been partly written. Bytes after the stream's end are
+// ignored. A null output counts as capacity 0.
+[[nodiscard]] bool zlibInflate(const void* data, size_t n, void* output, size_t* outLength,
+                               size_t capacity);
+
+// Inflates a zlib stream of unknown size and appends the result to out.
+// True when the result is not empty. A stream that is not a complete zlib
+// stream or inflates to more than kInflateAppendLimit bytes gives false and
+// leaves out as it was.
+[[nodiscard]] bool zlibInflateAppend(const void* data, size_t n, CByteArray& out);
+
+} // namespace vemo

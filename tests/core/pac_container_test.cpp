@@ -1,0 +1,302 @@
+#include "core/pac_container.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Freed {
+    void* p = nullptr;
+    ~Freed() { std::free(p); }
+};
+
+class PacContainer : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    std::wstring path(const char* name) const { return (dir.path() + "/" + name).toStdWString(); }
+
+    static Bytes fileBytes(const std::wstring& p)
+    {
+        QFile f(QString::fromStdWString(p));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray all = f.readAll();
+        return Bytes(all.begin(), all.end());
+    }
+
+    static void writeBytes(const std::wstring& p, const Bytes& bytes)
+    {
+        QFile f(QString::fromStdWString(p));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    }
+
+    static Bytes header(const std::string& name, int32_t code, uint32_t stored, uint32_t raw)
+    {
+        vemo::TPacHeader h;
+        EXPECT_TRUE(vemo::makePacHeader(h, name, code));
+        h.storedSize = stored;
+        h.rawSize = raw;
+        h.chunkSize = stored + 132;
+        const auto* p = reinterpret_cast<const uint8_t*>(&h);
+        return Bytes(p, p + sizeof h);
+    }
+
+    static Bytes sample(size_t n)
+    {
+        Bytes b(n);
+        for (size_t i = 0; i < n; ++i)
+            b[i] = uint8_t((i * 7) ^ (i >> 5));
+        return b;
+    }
+};
+
+TEST_F(PacContainer, StoredAndDeflatedChunksRoundTrip)
+{
+    const Bytes a = sample(5000), b = sample(70000);
+    const std::string longest(63, 'n');
+    {
+        vemo::CPacWriter w;
+        ASSERT_TRUE(w.open(path("a.pac")));
+        EXPECT_TRUE(w.writeChunk(a.data(), a.size(), "layer", vemo::kPacStored));
+        EXPECT_TRUE(w.writeChunk(b.data(), b.size(), "Layer", vemo::kPacZlib));
+        EXPECT_TRUE(w.writeChunk(a.data(), 100, longest, vemo::kPacZlib));
+        EXPECT_TRUE(w.writeChunk(b.data(), 10, "layer", vemo::kPacStored)); // duplicate name
+        EXPECT_TRUE(w.close());
+    }
+    vemo::CPacReader r;
+    ASSERT_TRUE(r.open(path("a.pac")));
+    struct Case {
+        std::string name;
+        Bytes expected;
+        int code;
+    } cases[] = {
+        {"layer", a, vemo::kPacStored}, // nearer the base wins
+        {"Layer", b, vemo::kPacZlib},   // names are case-sensitive
+        {longest, Bytes(a.begin(), a.begin() + 100), vemo::kPacZlib},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vemo::TPacHeader h;
+        Freed data;
+        ASSERT_TRUE(r.readChunk(c.name, h, data.p));
+        ASSERT_NE(data.p, nullptr);
+        EXPECT_EQ(h.compression, c.code);
+        EXPECT_EQ(h.rawSize, c.expected.size());
+        EXPECT_EQ(h.chunkSize, h.storedSize + 132);
+        EXPECT_EQ(0, std::memcmp(data.p, c.expected.data(), c.expected.size()));
+    }
+    vemo::TPacHeader h;
+    Freed none;
+    EXPECT_FALSE(r.readChunk("missing", h, none.p));
+    EXPECT_EQ(none.p, nullptr);
+}
+
+TEST_F(PacContainer, DeflatedChunkIsABareZlibStream)
+{
+    const Bytes b = sample(20000);
+    {
+        vemo::CPacWriter w;
+        ASSERT_TRUE(w.open(path("z.pac")));
+        ASSERT_TRUE(w.writeChunk(b.data(), b.size(), "z", vemo::kPacZlib));
+        ASSERT_TRUE(w.close());
+    }
+    const Bytes file = fileBytes(path("z.pac"));
+    ASSERT_GT(file.size(), 134u);
+    vemo::TPacHeader h;
+    std::memcpy(&h, file.data(), 132);
+    EXPECT_EQ(0, std::memcmp(h.tag, "PAC ", 4));
+    EXPECT_EQ(h.storedSize, file.size() - 132);
+    EXPECT_EQ(h.rawSize, b.size());
+    EXPECT_EQ(h.chunkSize, file.size());
+    EXPECT_EQ(file[132], 0x78); // zlib header, no length prefix
+}
+
+TEST_F(PacContainer, EmptyChunksAreLoneHeaders)
+{
+    {
+        vemo::CPacWriter w;
+        ASSERT_TRUE(w.open(path("e.pac")));
+        EXPECT_TRUE(w.writeChunk(nullptr, 0, "stored", vemo::kPacStored));
+        EXPECT_TRUE(w.writeChunk(nullptr, 0, "zlib", vemo::kPacZlib));
+        EXPECT_TRUE(w.close());
+    }
+    EXPECT_EQ(fileBytes(path("e.pac")).size(), 264u);
+    for (const char* name : {"stored", "zlib"}) {
+        vemo::TPacHeader h;
+        Freed data;
+        EXPECT_TRUE(vemo::readPacChunk(path("e.pac"), 0, name, h, data.p)) << name;
+        EXPECT_EQ(data.p, nullptr);
+        EXPECT_EQ(h.storedSize, 0u);
+        EXPECT_EQ(h.rawSize, 0u);
+        EXPECT_EQ(h.chunkSize, 132u);
+    }
+}
+
+TEST_F(PacContainer, RefusedWritesLeaveNothing)
+{
+    const Bytes a = sample(10);
+    vemo::CPacWriter w;
+    ASSERT_TRUE(w.open(path("n.pac")));
+    EXPECT_FALSE(w.writeChunk(a.data(), a.size(), std::string(64, 'x'), vemo::kPacStored));
+    EXPECT_FALSE(w.writeChunk(a.data(), a.size(), "odd", 2));
+    EXPECT_FALSE(w.patchHeader(0, 10, std::string(64, 'x')));
+    EXPECT_EQ(w.position(), 0);
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(fileBytes(path("n.pac")).empty());
+}
+
+TEST_F(PacContainer, ReservedHeaderIsPatchedAroundStreamedData)
+{
+    const Bytes a = sample(3000), b = sample(40);
+    {
+        vemo::CPacWriter w;
+        ASSERT_TRUE(w.open(path("p.pac")));
+        ASSERT_TRUE(w.writeChunk(b.data(), b.size(), "before", vemo::kPacStored));
+        int64_t offset = -1;
+        ASSERT_TRUE(w.reserveHeader(offset));
+        const int64_t start = w.position();
+        ASSERT_TRUE(w.write(a.data(), 1000));
+        ASSERT_TRUE(w.write(a.data() + 1000, 2000));
+        const int64_t end = w.position();
+        ASSERT_TRUE(w.patchHeader(offset, end - start, "streamed"));
+        EXPECT_EQ(w.position(), end);
+        ASSERT_TRUE(w.writeChunk(b.data(), b.size(), "after", vemo::kPacZlib));
+        ASSERT_TRUE(w.close());
+    }
+    vemo::CPacReader r;
+    ASSERT_TRUE(r.open(path("p.pac")));
+    for (auto [name, expected] : {std::pair{"streamed", a}, std::pair{"after", b}, std::pair{"before", b}}) {
+        vemo::TPacHeader h;
+        Freed data;
+        ASSERT_TRUE(r.readChunk(name, h, data.p)) << name;
+        ASSERT_EQ(h.rawSize, expected.size());
+        EXPECT_EQ(0, std::memcmp(data.p, expected.data(), expected.size()));
+    }
+}
+
+TEST_F(PacContainer, PatchWithImpossibleSizeFailsTheFile)
+{
+    vemo::CPacWriter w;
+    ASSERT_TRUE(w.open(path("big.pac")));
+    int64_t offset = 0;
+    ASSERT_TRUE(w.reserveHeader(offset));
+    EXPECT_FALSE(w.patchHeader(offset, int64_t(1) << 32, "huge"));
+    EXPECT_FALSE(w.close());
+}
+
+TEST_F(PacContainer, CopyKeepsStoredBytesButRenames)
+{
+    const Bytes b = sample(150000); // more than one copy buffer
+    {
+        vemo::CPacWriter w;
+        ASSERT_TRUE(w.open(path("src.pac")));
+        ASSERT_TRUE(w.writeChunk(b.data(), b.size(), "old", vemo::kPacZlib));
+        ASSERT_TRUE(w.close());
+    }
+    {
+        vemo::CPacReader r;
+        ASSERT_TRUE(r.open(path("src.pac")));
+        vemo::CPacWriter w;
+        ASSERT_TRUE(w.open(path("dst.pac")));
+        EXPECT_TRUE(r.copyChunkTo("old", std::string(80, 'r'), w));
+        EXPECT_FALSE(r.copyChunkTo("absent", "x", w));
+        ASSERT_TRUE(w.close());
+    }
+    Bytes src = fileBytes(path("src.pac")), dst = fileBytes(path("dst.pac"));
+    ASSERT_EQ(src.size(), dst.size());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(&dst[68]), 63), std::string(63, 'r'));
+    EXPECT_EQ(dst[68 + 63], 0);
+    std::memset(&src[68], 0, 64);
+    std::memset(&dst[68], 0, 64);
+    EXPECT_EQ(src, dst);
+}
+
+TEST_F(PacContainer, BaseOffsetSkipsLeadingContent)
+{
+    Bytes file(20, 0xAB);
+    Bytes h = header("thumb", vemo::kPacStored, 3, 3);
+    file.insert(file.end(), h.begin(), h.end());
+    file.insert(file.end(), {1, 2, 3});
+    writeBytes(path("k.pac"), file);
+
+    vemo::TPacHeader out;
+    Freed data;
+    EXPECT_FALSE(vemo::readPacChunk(path("k.pac"), 0, "thumb", out, data.p));
+    ASSERT_TRUE(vemo::readPacChunk(path("k.pac"), 20, "thumb", out, data.p));
+    EXPECT_EQ(0, std::memcmp(data.p, "\1\2\3", 3));
+    EXPECT_FALSE(vemo::readPacChunk(path("k.pac"), 1000, "thumb", out, data.p));
+    EXPECT_FALSE(vemo::readPacChunk(path("none.pac"), 0, "thumb", out, data.p));
+}
+
+TEST_F(PacContainer, CorruptFilesFailAtOnce)
+{
+    const Bytes good = header("a", vemo::kPacStored, 4, 4);
+    auto with = [](Bytes b, const Bytes& tail) {
+        b.insert(b.end(), tail.begin(), tail.end());
+        return b;
+    };
+    Bytes wrongTag = good;
+    wrongTag[3] = 'X';
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* name;
+        bool framed; // headers and sizes hold, only the content is bad: copying works
+    } cases[] = {
+        {"empty file", {}, "a", false},
+        {"short header", Bytes(good.begin(), good.begin() + 100), "a", false},
+        {"wrong tag", with(wrongTag, {1, 2, 3, 4}), "a", false},
+        {"stored size past the end", with(header("a", 0, 400, 400), {1, 2, 3, 4}), "a", false},
+        {"skip past the end", with(header("b", 0, 400, 400), {1, 2, 3, 4}), "a", false},
+        {"size that would seek back onto the header", with(header("b", 0, 0xFFFFFF7Cu, 0xFFFFFF7Cu), {}), "a", false},
+        {"raw size unequal to stored size", with(header("a", 0, 4, 0x7FFFFFFF), {1, 2, 3, 4}), "a", true},
+        {"huge raw size for a zlib chunk", with(header("a", 1, 4, 0xFFFFFFF0u), {0x78, 0x9C, 3, 0}), "a", true},
+        {"zlib stream shorter than its raw size", with(header("a", 1, 4, 4000), {0x78, 0x9C, 3, 0}), "a", true},
+        {"garbage zlib data", with(header("a", 1, 4, 4), {9, 9, 9, 9}), "a", true},
+        {"unknown compression code", with(header("a", 7, 4, 4), {1, 2, 3, 4}), "a", true},
+        {"trailing bytes that are no header", with(with(good, {1, 2, 3, 4}), Bytes(200, 'q')), "b", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(path("bad.pac"), c.bytes);
+        vemo::CPacReader r;
+        ASSERT_TRUE(r.open(path("bad.pac")));
+        vemo::TPacHeader h;
+        Freed data;
+        EXPECT_FALSE(r.readChunk(c.name, h, data.p));
+        EXPECT_EQ(data.p, nullptr);
+        vemo::CPacWriter w;
+        ASSERT_TRUE(w.open(path("copy.pac")));
+        EXPECT_EQ(r.copyChunkTo(c.name, "x", w), c.framed);
+        EXPECT_TRUE(w.close());
+    }
+}
+
+TEST_F(PacContainer, WriteFailuresAreReportedAtClose)
+{
+    vemo::CPacWriter never;
+    EXPECT_FALSE(never.close());
+    EXPECT_FALSE(never.open(path("no/such/folder/x.pac")));
+    EXPECT_FALSE(never.close());
+
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    vemo::CPacWriter full;
+    ASSERT_TRUE(full.open(L"/dev/full"));
+    const Bytes b = sample(300000);
+    full.writeChunk(b.data(), b.size(), "x", vemo::kPacStored);
+    EXPECT_FALSE(full.close());
+}
+
+} // namespace
