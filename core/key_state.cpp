@@ -1,0 +1,290 @@
+#include "core/key_state.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QThread>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+
+#include <atomic>
+#include <unordered_map>
+
+namespace vemo {
+
+namespace {
+
+struct KeyPair {
+    int qtKey;
+    int vk;
+};
+
+// Keys outside the letter, digit and function-key ranges. Shifted symbols go
+// to the key that carries them on a US layout, so a key released after Shift
+// changed still finds its press.
+const KeyPair kKeyTable[] = {
+    {Qt::Key_Backspace, VK_BACK},
+    {Qt::Key_Tab, VK_TAB},
+    {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Clear, VK_CLEAR},
+    {Qt::Key_Return, VK_RETURN},
+    {Qt::Key_Enter, VK_RETURN},
+    {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL},
+    {Qt::Key_Alt, VK_MENU},
+    {Qt::Key_AltGr, VK_MENU},
+    {Qt::Key_Pause, VK_PAUSE},
+    {Qt::Key_CapsLock, VK_CAPITAL},
+    {Qt::Key_Kana_Lock, VK_KANA},
+    {Qt::Key_Kana_Shift, VK_KANA},
+    {Qt::Key_Hiragana_Katakana, VK_KANA},
+    {Qt::Key_Katakana, VK_KANA},
+    {Qt::Key_Hiragana, VK_KANA},
+    {Qt::Key_Kanji, VK_KANJI},
+    {Qt::Key_Zenkaku_Hankaku, VK_KANJI},
+    {Qt::Key_Escape, VK_ESCAPE},
+    {Qt::Key_Henkan, VK_CONVERT},
+    {Qt::Key_Muhenkan, VK_NONCONVERT},
+    {Qt::Key_Space, VK_SPACE},
+    {Qt::Key_PageUp, VK_PRIOR},
+    {Qt::Key_PageDown, VK_NEXT},
+    {Qt::Key_End, VK_END},
+    {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT},
+    {Qt::Key_Up, VK_UP},
+    {Qt::Key_Right, VK_RIGHT},
+    {Qt::Key_Down, VK_DOWN},
+    {Qt::Key_Select, VK_SELECT},
+    {Qt::Key_Printer, VK_PRINT},
+    {Qt::Key_Print, VK_SNAPSHOT},
+    {Qt::Key_Insert, VK_INSERT},
+    {Qt::Key_Delete, VK_DELETE},
+    {Qt::Key_Help, VK_HELP},
+    {Qt::Key_Meta, VK_LWIN},
+    {Qt::Key_Super_L, VK_LWIN},
+    {Qt::Key_Super_R, VK_RWIN},
+    {Qt::Key_Menu, VK_APPS},
+    {Qt::Key_NumLock, VK_NUMLOCK},
+    {Qt::Key_ScrollLock, VK_SCROLL},
+    {Qt::Key_Exclam, '1'},
+    {Qt::Key_At, '2'},
+    {Qt::Key_NumberSign, '3'},
+    {Qt::Key_Dollar, '4'},
+    {Qt::Key_Percent, '5'},
+    {Qt::Key_AsciiCircum, '6'},
+    {Qt::Key_Ampersand, '7'},
+    {Qt::Key_Asterisk, '8'},
+    {Qt::Key_ParenLeft, '9'},
+    {Qt::Key_ParenRight, '0'},
+    {Qt::Key_Semicolon, VK_OEM_1},
+    {Qt::Key_Colon, VK_OEM_1},
+    {Qt::Key_Equal, VK_OEM_PLUS},
+    {Qt::Key_Plus, VK_OEM_PLUS},
+    {Qt::Key_Comma, VK_OEM_COMMA},
+    {Qt::Key_Less, VK_OEM_COMMA},
+    {Qt::Key_Minus, VK_OEM_MINUS},
+    {Qt::Key_Underscore, VK_OEM_MINUS},
+    {Qt::Key_Period, VK_OEM_PERIOD},
+    {Qt::Key_Greater, VK_OEM_PERIOD},
+    {Qt::Key_Slash, VK_OEM_2},
+    {Qt::Key_Question, VK_OEM_2},
+    {Qt::Key_QuoteLeft, VK_OEM_3},
+    {Qt::Key_AsciiTilde, VK_OEM_3},
+    {Qt::Key_BracketLeft, VK_OEM_4},
+    {Qt::Key_BraceLeft, VK_OEM_4},
+    {Qt::Key_Backslash, VK_OEM_5},
+    {Qt::Key_Bar, VK_OEM_5},
+    {Qt::Key_BracketRight, VK_OEM_6},
+    {Qt::Key_BraceRight, VK_OEM_6},
+    {Qt::Key_Apostrophe, VK_OEM_7},
+    {Qt::Key_QuoteDbl, VK_OEM_7},
+};
+
+// Digits and operators typed on the numeric pad.
+const KeyPair kKeypadTable[] = {
+    {Qt::Key_Asterisk, VK_MULTIPLY},
+    {Qt::Key_Plus, VK_ADD},
+    {Qt::Key_Minus, VK_SUBTRACT},
+    {Qt::Key_Period, VK_DECIMAL},
+    {Qt::Key_Comma, VK_DECIMAL},
+    {Qt::Key_Slash, VK_DIVIDE},
+};
+
+constexpr int kVkCount = 256;
+
+// Keys the tracker has seen down; read from any thread.
+std::atomic<bool> g_down[kVkCount];
+
+void setDown(int vk, bool down)
+{
+    if (vk > 0 && vk < kVkCount)
+        g_down[vk].store(down, std::memory_order_relaxed);
+}
+
+void releaseAll()
+{
+    for (auto& d : g_down)
+        d.store(false, std::memory_order_relaxed);
+}
+
+// Records key presses and releases for every object of the application.
+// Passes every event on.
+class KeyTracker : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        // A key that triggers a shortcut reaches us only as ShortcutOverride.
+        case QEvent::ShortcutOverride:
+            press(*static_cast<QKeyEvent*>(event));
+            break;
+        case QEvent::KeyRelease:
+            release(*static_cast<QKeyEvent*>(event));
+            break;
+        case QEvent::ApplicationStateChange:
+            // Releases made while another program has the keyboard never
+            // reach us; forget everything rather than keep keys stuck down.
+            if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState()
+                != Qt::ApplicationActive) {
+                releaseAll();
+                m_byScanCode.clear();
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void press(const QKeyEvent& e)
+    {
+        if (e.isAutoRepeat())
+            return;
+        const int vk = qtKeyToVirtualKey(e.key(), e.modifiers().testFlag(Qt::KeypadModifier));
+        if (vk == 0)
+            return;
+        setDown(vk, true);
+        if (e.nativeScanCode() != 0)
+            m_byScanCode[e.nativeScanCode()] = vk;
+    }
+
+    void release(const QKeyEvent& e)
+    {
+        if (e.isAutoRepeat())
+            return;
+        // The release may name another key than the press (a modifier changed
+        // in between); the scan code finds the key that went down.
+        auto it = m_byScanCode.find(e.nativeScanCode());
+        if (e.nativeScanCode() != 0 && it != m_byScanCode.end()) {
+            setDown(it->second, false);
+            m_byScanCode.erase(it);
+        }
+        setDown(qtKeyToVirtualKey(e.key(), e.modifiers().testFlag(Qt::KeypadModifier)), false);
+    }
+
+    std::unordered_map<quint32, int> m_byScanCode;
+};
+
+QPointer<KeyTracker> g_tracker; // GUI thread only
+
+bool isGuiThread()
+{
+    QGuiApplication* app = qGuiApp;
+    return app && QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+int qtKeyToVirtualKey(int qtKey, bool keypad)
+{
+    if (keypad) {
+        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+            return VK_NUMPAD0 + (qtKey - Qt::Key_0);
+        for (const KeyPair& p : kKeypadTable)
+            if (p.qtKey == qtKey)
+                return p.vk;
+    }
+    // Qt's letters and digits are their ASCII codes, as are the virtual keys.
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return qtKey;
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return VK_F1 + (qtKey - Qt::Key_F1);
+    for (const KeyPair& p : kKeyTable)
+        if (p.qtKey == qtKey)
+            return p.vk;
+    return 0;
+}
+
+bool isKeyDown(int virtualKey)
+{
+    if (!qGuiApp)
+        return false;
+    Qt::KeyboardModifier modifier = Qt::NoModifier;
+    Qt::MouseButton button = Qt::NoButton;
+    switch (virtualKey) {
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+        modifier = Qt::ShiftModifier;
+        break;
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+        modifier = Qt::ControlModifier;
+        break;
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU:
+        modifier = Qt::AltModifier;
+        break;
+    case VK_LBUTTON:
+        button = Qt::LeftButton;
+        break;
+    case VK_RBUTTON:
+        button = Qt::RightButton;
+        break;
+    case VK_MBUTTON:
+        button = Qt::MiddleButton;
+        break;
+    case VK_XBUTTON1:
+        button = Qt::XButton1;
+        break;
+    case VK_XBUTTON2:
+        button = Qt::XButton2;
+        break;
+    default:
+        break;
+    }
+    // Left and right modifier keys are not told apart: either side counts.
+    if (modifier != Qt::NoModifier)
+        return QGuiApplication::queryKeyboardModifiers().testFlag(modifier);
+    if (button != Qt::NoButton)
+        return QGuiApplication::mouseButtons().testFlag(button);
+    if (virtualKey <= 0 || virtualKey >= kVkCount)
+        return false;
+    return g_down[virtualKey].load(std::memory_order_relaxed);
+}
+
+bool isKeyPressed(int virtualKey)
+{
+    return isKeyDown(virtualKey);
+}
+
+bool installKeyTracker()
+{
+    if (!isGuiThread())
+        return false;
+    if (g_tracker)
+        return true;
+    // A tracker of an earlier application object went with it; start clean.
+    releaseAll();
+    g_tracker = new KeyTracker(qGuiApp);
+    qGuiApp->installEventFilter(g_tracker);
+    return true;
+}
+
+} // namespace vemo
