@@ -1,6 +1,8 @@
 #include "core/file_stream.h"
 #include "core/mem_buffer.h"
 
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
@@ -12,32 +14,15 @@
 
 namespace {
 
-class FileStream : public ::testing::Test {
+class FileStream : public TempFolderTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-
-    std::wstring path(const char* name) const
-    {
-        return m_dir.filePath(QString::fromUtf8(name)).toStdWString();
-    }
-
     static std::vector<uint8_t> bytesOf(const std::wstring& p)
     {
-        QFile f(QString::fromStdWString(p));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray all = f.readAll();
+        const QByteArray all = readAll(p);
         return std::vector<uint8_t>(all.begin(), all.end());
     }
 
-    static void writeText(const std::wstring& p, const QByteArray& bytes)
-    {
-        QFile f(QString::fromStdWString(p));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
-
-    QTemporaryDir m_dir;
+    static void writeText(const std::wstring& p, const QByteArray& bytes) { writeAll(p, bytes); }
 };
 
 TEST_F(FileStream, FlagsFollowTheOpenedDirection)

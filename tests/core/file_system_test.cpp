@@ -1,5 +1,7 @@
 #include "core/file_system.h"
 
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
@@ -11,26 +13,15 @@
 
 namespace {
 
-class FileSystem : public ::testing::Test {
+class FileSystem : public TempFolderTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-
-    std::wstring path(const char* name) const
-    {
-        return m_dir.filePath(QString::fromUtf8(name)).toStdWString();
-    }
-
-    void put(const char* name, const QByteArray& bytes) const
-    {
-        QFile f(QString::fromStdWString(path(name)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
+    void put(const char* name, const QByteArray& bytes) const { writeAll(path(name), bytes); }
 
     QByteArray get(const char* name) const
     {
-        QFile f(QString::fromStdWString(path(name)));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        if (!QFile::exists(QString::fromStdWString(path(name))))
+            return "<missing>";
+        return readAll(path(name));
     }
 
     QStringList entries() const
@@ -38,8 +29,6 @@ protected:
         return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                             QDir::Name);
     }
-
-    QTemporaryDir m_dir;
 };
 
 TEST_F(FileSystem, ExistsSizeRemove)

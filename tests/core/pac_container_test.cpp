@@ -1,9 +1,9 @@
 #include "core/pac_container.h"
 
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 
 #include <cstdlib>
 #include <cstring>
@@ -19,26 +19,17 @@ struct Freed {
     ~Freed() { std::free(p); }
 };
 
-class PacContainer : public ::testing::Test {
+class PacContainer : public TempFolderTest {
 protected:
-    QTemporaryDir dir;
-
-    std::wstring path(const char* name) const { return (dir.path() + "/" + name).toStdWString(); }
-
     static Bytes fileBytes(const std::wstring& p)
     {
-        QFile f(QString::fromStdWString(p));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        QByteArray all = f.readAll();
+        const QByteArray all = readAll(p);
         return Bytes(all.begin(), all.end());
     }
 
     static void writeBytes(const std::wstring& p, const Bytes& bytes)
     {
-        QFile f(QString::fromStdWString(p));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        writeAll(p, QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
     }
 
     static Bytes header(const std::string& name, int32_t code, uint32_t stored, uint32_t raw)
