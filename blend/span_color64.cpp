@@ -1,0 +1,246 @@
+#include "blend/span_color64.h"
+
+#include "blend/blend_tables.h"
+#include "blend/div255.h"
+#include "blend/pixel_blend64.h"
+
+#include <cstring>
+
+namespace vemo {
+
+namespace {
+
+constexpr uint64_t kAlpha64 = 0xFFFF000000000000ull;
+constexpr uint64_t kColorBits64 = 0x0000FFFFFFFFFFFFull;
+
+inline uint32_t chan64(uint64_t p, int shift)
+{
+    return uint32_t((p >> shift) & 0xFFFFu);
+}
+
+inline uint32_t alpha64Of(uint64_t p)
+{
+    return uint32_t(p >> 48);
+}
+
+void color64To64Copy(const TBlendParam64&, uint64_t* dst, const uint64_t* src, int count)
+{
+    if (count > 0)
+        std::memmove(dst, src, size_t(count) * sizeof(uint64_t));
+}
+
+void color64To64Or(const TBlendParam64&, uint64_t* dst, const uint64_t* src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] |= src[i];
+}
+
+// The gamma pair when the param asks for it and the tables are built.
+inline void gammaTables16(const TBlendParam64& param, const int32_t*& gamma,
+                          const int32_t*& inverse)
+{
+    gamma = nullptr;
+    inverse = nullptr;
+    if (param.gammaMix == 0)
+        return;
+    const TBlendTables& t = blendTables();
+    if (t.gamma16() == nullptr || t.inverseGamma16() == nullptr)
+        return;
+    gamma = t.gamma16();
+    inverse = t.inverseGamma16();
+}
+
+// The colour channels of d mixed toward those of s by f / 65535; the alpha
+// bits are given.
+inline uint64_t mixColor64(uint64_t d, uint64_t s, uint32_t f, uint64_t alphaBits,
+                           const int32_t* gamma, const int32_t* inverse)
+{
+    const uint32_t g = 65535u - f;
+    auto ch = [&](int shift) {
+        const uint32_t dc = chan64(d, shift);
+        const uint32_t sc = chan64(s, shift);
+        const uint32_t v = gamma != nullptr
+            ? uint32_t(inverse[div65535(uint32_t(gamma[sc]) * f + uint32_t(gamma[dc]) * g)])
+            : div65535(sc * f + dc * g);
+        return uint64_t(v) << shift;
+    };
+    return alphaBits | ch(32) | ch(16) | ch(0);
+}
+
+// Op 4: normal keeping the destination alpha; empty source or destination
+// pixels are left.
+void color64To64Normal(const TBlendParam64& param, uint64_t* dst, const uint64_t* src, int count)
+{
+    const uint32_t o = param.opacity;
+    const int32_t* gamma;
+    const int32_t* inverse;
+    gammaTables16(param, gamma, inverse);
+    for (int i = 0; i < count; ++i) {
+        const uint64_t s = src[i];
+        const uint64_t d = dst[i];
+        const uint32_t sa = alpha64Of(s);
+        if (sa == 0 || alpha64Of(d) == 0)
+            continue;
+        if (sa == 65535 && o == 65535)
+            dst[i] = (d & kAlpha64) | (s & kColorBits64);
+        else
+            dst[i] = mixColor64(d, s, div65535(sa * o), d & kAlpha64, gamma, inverse);
+    }
+}
+
+// Op 27: normal source-over.
+void color64To64NormalOver(const TBlendParam64& param, uint64_t* dst, const uint64_t* src,
+                           int count)
+{
+    const uint32_t o = param.opacity;
+    const int32_t* gamma;
+    const int32_t* inverse;
+    gammaTables16(param, gamma, inverse);
+    for (int i = 0; i < count; ++i) {
+        const uint64_t s = src[i];
+        const uint32_t sa = alpha64Of(s);
+        if (sa == 0)
+            continue;
+        const uint64_t d = dst[i];
+        const uint32_t da = alpha64Of(d);
+        if (da == 0) {
+            dst[i] = o == 65535 ? s : (s & kColorBits64) | (uint64_t(div65535(sa * o)) << 48);
+            continue;
+        }
+        if (sa == 65535 && o == 65535) {
+            dst[i] = s;
+            continue;
+        }
+        const uint32_t f = div65535(sa * o);
+        if (da == 65535) {
+            dst[i] = mixColor64(d, s, f, kAlpha64, gamma, inverse);
+            continue;
+        }
+        // The united alpha; the sum can pass 32 bits before the division.
+        const uint64_t united =
+            div65535Wide(uint64_t(sa) * o + uint64_t(65535) * da - uint64_t(f) * da);
+        if (united == 0)
+            continue;
+        const uint64_t w = div65535(da * (65535u - f));
+        auto ch = [&](int shift) {
+            const uint32_t dc = chan64(d, shift);
+            const uint32_t sc = chan64(s, shift);
+            if (dc == sc)
+                return uint64_t(dc) << shift;
+            const uint64_t v = gamma != nullptr
+                ? uint64_t(inverse[(uint64_t(gamma[dc]) * w + uint64_t(gamma[sc]) * f) / united])
+                : (uint64_t(dc) * w + uint64_t(sc) * f) / united;
+            return v << shift;
+        };
+        dst[i] = (united << 48) | ch(32) | ch(16) | ch(0);
+    }
+}
+
+void fillSpan64Write(const TBlendParam64& param, uint64_t* row, int x, int count)
+{
+    uint64_t* p = row + x;
+    for (int i = 0; i < count; ++i)
+        p[i] = param.color;
+}
+
+void fillSpan64Normal(const TBlendParam64& param, uint64_t* row, int x, int count)
+{
+    uint64_t* p = row + x;
+    for (int i = 0; i < count; ++i)
+        pixelBlend64Normal(p[i], param.color, param.opacity);
+}
+
+void fillSpan64NormalOver(const TBlendParam64& param, uint64_t* row, int x, int count)
+{
+    uint64_t* p = row + x;
+    for (int i = 0; i < count; ++i)
+        pixelBlend64NormalOver(p[i], param.color, param.opacity);
+}
+
+} // namespace
+
+TSpanColor64To64Func spanOpColor64To64(const TBlendParam64& param)
+{
+    switch (param.op) {
+    case kBlendOr:
+        return color64To64Or;
+    case kBlendNormal:
+        return color64To64Normal;
+    case kBlendNormalOver:
+        return color64To64NormalOver;
+    case kBlendCopy:
+    default:
+        return color64To64Copy;
+    }
+}
+
+void runSpanColor64To64(const TBlendParam64& param, TSpanColor64To64Func fn,
+                        const uint64_t* srcRow, int sx, uint64_t* dstRow, int dx, int count)
+{
+    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
+}
+
+void blendSpanColor64To64(const TBlendParam64& param, const uint64_t* srcRow, int sx,
+                          uint64_t* dstRow, int dx, int count)
+{
+    if (srcRow == nullptr || dstRow == nullptr)
+        return;
+    runSpanRows(param, spanOpColor64To64(param), srcRow, sx, dstRow, dx, count);
+}
+
+uint64_t blendPixelColor64To64(const TBlendParam64& param, const uint64_t* dst,
+                               const uint64_t* src)
+{
+    uint64_t pixel = *dst;
+    spanOpColor64To64(param)(param, &pixel, src, 1);
+    return pixel;
+}
+
+TFillSpan64Func fillSpanOp64(const TBlendParam64& param)
+{
+    switch (param.op) {
+    case kBlendNormal:
+        return fillSpan64Normal;
+    case kBlendNormalOver:
+        return fillSpan64NormalOver;
+    case kBlendCopy:
+    default:
+        return fillSpan64Write;
+    }
+}
+
+void fillSpan64(const TBlendParam64& param, uint64_t* row, int x, int count)
+{
+    if (row == nullptr || count <= 0)
+        return;
+    fillSpanOp64(param)(param, row, x, count);
+}
+
+void fillSpanAA64(const TBlendParam64& param, uint64_t* row, int width, double x0, double x1)
+{
+    TAntialiasedSpan span;
+    if (row == nullptr || !antialiasedSpan(width, x0, x1, span))
+        return;
+    const uint64_t c = param.color;
+    const uint32_t o = param.opacity;
+    // The end amounts are w * O / 255 exactly: the 8-bit add-and-shift
+    // division falls short above 65535 and would keep a fully covered end
+    // pixel from full opacity.
+    if (span.single) {
+        pixelBlend64NormalOver(row[span.first], c, uint32_t(span.singleWeight) * o / 255u);
+        return;
+    }
+    for (int x = span.first; x <= span.last; ++x) {
+        uint32_t a = o;
+        if (x == span.firstEnd)
+            a = uint32_t(span.firstWeight) * o / 255u;
+        else if (x == span.lastEnd)
+            a = uint32_t(span.lastWeight) * o / 255u;
+        if (alpha64Of(row[x]) == 65535)
+            pixelBlend64Normal(row[x], c, a);
+        else
+            pixelBlend64NormalOver(row[x], c, a);
+    }
+}
+
+} // namespace vemo
