@@ -226,8 +226,9 @@ TEST_F(PacContainer, BaseOffsetSkipsLeadingContent)
     EXPECT_FALSE(vemo::readPacChunk(path("k.pac"), 0, "thumb", out, data.p));
     ASSERT_TRUE(vemo::readPacChunk(path("k.pac"), 20, "thumb", out, data.p));
     EXPECT_EQ(0, std::memcmp(data.p, "\1\2\3", 3));
-    EXPECT_FALSE(vemo::readPacChunk(path("k.pac"), 1000, "thumb", out, data.p));
-    EXPECT_FALSE(vemo::readPacChunk(path("none.pac"), 0, "thumb", out, data.p));
+    Freed past, missing;
+    EXPECT_FALSE(vemo::readPacChunk(path("k.pac"), 1000, "thumb", out, past.p));
+    EXPECT_FALSE(vemo::readPacChunk(path("none.pac"), 0, "thumb", out, missing.p));
 }
 
 TEST_F(PacContainer, CorruptFilesFailAtOnce)
