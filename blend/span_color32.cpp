@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vemo {
 
 namespace {
@@ -22,6 +26,12 @@ void color32To32Copy(const TBlendParam32&, uint32_t* dst, const uint32_t* src, i
 {
     if (count > 0)
         std::memmove(dst, src, size_t(count) * sizeof(uint32_t));
+}
+
+void color32To32And(const TBlendParam32&, uint32_t* dst, const uint32_t* src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] &= src[i];
 }
 
 void color32To32Or(const TBlendParam32&, uint32_t* dst, const uint32_t* src, int count)
@@ -83,15 +93,137 @@ void color32To32Normal(const TBlendParam32& param, uint32_t* dst, const uint32_t
     }
 }
 
-// Op 27: normal source-over.
+#ifdef __SSE2__
+// Source-over of a 32-bit colour row (the span of op 27 without gamma
+// mixing), four pixels at a time, for the large blits of layer compositing.
+// Returns how many pixels it did (a multiple of 4); the span does the rest.
+// It gives the span's bits exactly:
+// - the general formula covers the span's shortcuts: a transparent source
+//   gives A = 255 d and the channels back unchanged; a transparent
+//   destination gives A = e and the source colour with alpha div255(s o); an
+//   opaque source at full opacity gives A = 65025 and the source word; only
+//   the opaque destination takes the keep-alpha mix instead, and A = 0
+//   leaves the pixel;
+// - every product and sum is an integer below 2^24, so exact in float;
+// - the quotient n / A (n <= 255 A) is the float division truncated: a
+//   quotient that is not whole lies at least 1 / A >= 1 / 65280 below the
+//   next integer k <= 255, more than half the spacing of the floats just
+//   below k (that half is at most 2^-17), so the correctly rounded division
+//   never reaches k.
+// Opacity 0 is left to the span (it writes the colour of a transparent
+// source onto a transparent destination).
+// Kept out of line: inlined into the scalar span it lost a quarter of its
+// speed to register pressure.
+__attribute__((noinline)) int blendRowNormalOverSse2(uint32_t* dst, const uint32_t* src,
+                                                     int count, int o)
+{
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i byteMask = _mm_set1_epi32(0xFF);
+    const __m128i opaque = _mm_set1_epi32(255);
+    const __m128i alphaBits = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i one16 = _mm_set1_epi16(1);
+    const __m128i opaque16 = _mm_set1_epi16(255);
+    const __m128 opacity = _mm_set1_ps(float(o));
+    const __m128 f255 = _mm_set1_ps(255.0f);
+    const __m128 fOne = _mm_set1_ps(1.0f);
+    auto div255v = [&](__m128i x) {
+        const __m128i x1 = _mm_add_epi32(x, one);
+        return _mm_srli_epi32(_mm_add_epi32(x1, _mm_srli_epi32(x1, 8)), 8);
+    };
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i sa = _mm_srli_epi32(s, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, _mm_setzero_si128())) == 0xFFFF)
+            continue; // transparent source pixels leave the destination
+        const __m128i da = _mm_srli_epi32(d, 24);
+        const __m128 daf = _mm_cvtepi32_ps(da);
+        const __m128 ef = _mm_mul_ps(_mm_cvtepi32_ps(sa), opacity);
+        const __m128i f = div255v(_mm_cvttps_epi32(ef));
+        const __m128 ff = _mm_cvtepi32_ps(f);
+        const __m128 gf = _mm_sub_ps(f255, ff);
+        const __m128i d8 = _mm_srli_epi32(d, 8), s8 = _mm_srli_epi32(s, 8);
+        const __m128i d16 = _mm_srli_epi32(d, 16), s16 = _mm_srli_epi32(s, 16);
+        // The keep-alpha mix div255(c_d (255 - f) + c_s f) of all channels in
+        // 16-bit lanes (every product and sum stays below 65536); the alpha
+        // lanes are overwritten with 255.
+        auto keepPixels = [&] {
+            const __m128i f16 = _mm_packs_epi32(f, f);            // f0 f1 f2 f3 f0 f1 f2 f3
+            const __m128i f16x2 = _mm_unpacklo_epi16(f16, f16);   // f0 f0 f1 f1 f2 f2 f3 f3
+            const __m128i fLo = _mm_unpacklo_epi32(f16x2, f16x2); // pixels 0 and 1
+            const __m128i fHi = _mm_unpackhi_epi32(f16x2, f16x2); // pixels 2 and 3
+            const __m128i zero = _mm_setzero_si128();
+            auto mix = [&](__m128i dc, __m128i sc, __m128i fw) {
+                const __m128i x = _mm_add_epi16(_mm_mullo_epi16(dc, _mm_sub_epi16(opaque16, fw)),
+                                                _mm_mullo_epi16(sc, fw));
+                const __m128i x1 = _mm_add_epi16(x, one16);
+                return _mm_srli_epi16(_mm_add_epi16(x1, _mm_srli_epi16(x1, 8)), 8);
+            };
+            const __m128i lo = mix(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), fLo);
+            const __m128i hi = mix(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), fHi);
+            return _mm_or_si128(_mm_packus_epi16(lo, hi), alphaBits);
+        };
+        const __m128i useKeep = _mm_cmpeq_epi32(da, opaque);
+        if (_mm_movemask_epi8(useKeep) == 0xFFFF) {
+            // An opaque destination: only the keep-alpha mix.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), keepPixels());
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(da, _mm_setzero_si128())) == 0xFFFF) {
+            // A transparent destination takes the source colour with alpha
+            // div255(s o), except under a transparent source (A = 0).
+            const __m128i taken = _mm_or_si128(_mm_andnot_si128(alphaBits, s),
+                                               _mm_slli_epi32(f, 24));
+            const __m128i keepDest = _mm_cmpeq_epi32(sa, _mm_setzero_si128());
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_or_si128(_mm_and_si128(keepDest, d),
+                                          _mm_andnot_si128(keepDest, taken)));
+            continue;
+        }
+        const __m128 wf = _mm_mul_ps(gf, daf);
+        const __m128 af = _mm_sub_ps(_mm_add_ps(ef, _mm_mul_ps(f255, daf)), _mm_mul_ps(ff, daf));
+        const __m128i a = _mm_cvttps_epi32(af);
+        const __m128 divisor = _mm_max_ps(af, fOne);
+        // The over quotient of one channel, floor((c_d w + c_s e) / A).
+        auto overChannel = [&](__m128i dcBits, __m128i scBits) {
+            const __m128 dc = _mm_cvtepi32_ps(_mm_and_si128(dcBits, byteMask));
+            const __m128 sc = _mm_cvtepi32_ps(_mm_and_si128(scBits, byteMask));
+            const __m128 n = _mm_add_ps(_mm_mul_ps(dc, wf), _mm_mul_ps(sc, ef));
+            return _mm_cvttps_epi32(_mm_div_ps(n, divisor));
+        };
+        const __m128i over = _mm_or_si128(
+            _mm_or_si128(_mm_slli_epi32(div255v(a), 24), _mm_slli_epi32(overChannel(d16, s16), 16)),
+            _mm_or_si128(_mm_slli_epi32(overChannel(d8, s8), 8), overChannel(d, s)));
+        __m128i result = over;
+        if (_mm_movemask_epi8(useKeep) != 0) {
+            const __m128i keep = keepPixels();
+            result = _mm_or_si128(_mm_and_si128(useKeep, keep), _mm_andnot_si128(useKeep, over));
+        }
+        const __m128i unchanged = _mm_cmpeq_epi32(a, _mm_setzero_si128());
+        result = _mm_or_si128(_mm_and_si128(unchanged, d), _mm_andnot_si128(unchanged, result));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), result);
+    }
+    return i;
+}
+#endif
+
+// Op 27: normal source-over. Without gamma mixing, the vector loop takes the
+// row four pixels at a time and the scalar loop the rest.
 void color32To32NormalOver(const TBlendParam32& param, uint32_t* dst, const uint32_t* src,
                            int count)
 {
     const int o = param.opacity;
     const uint8_t* gamma;
     const uint8_t* inverse;
+    int i = 0;
+#ifdef __SSE2__
+    if (!gammaTables(param, gamma, inverse) && o != 0)
+        i = blendRowNormalOverSse2(dst, src, count, o);
+#else
     gammaTables(param, gamma, inverse);
-    for (int i = 0; i < count; ++i) {
+#endif
+    for (; i < count; ++i) {
         const uint32_t s = src[i];
         const int sa = int(s >> 24);
         if (sa == 0)
@@ -128,6 +260,180 @@ void color32To32NormalOver(const TBlendParam32& param, uint32_t* dst, const uint
         dst[i] = (uint32_t(div255(a)) << 24) | ch(16) | ch(8) | ch(0);
     }
 }
+
+
+// Ops 5..26: the keep-alpha layer mode on every pixel whose source word is
+// not 0.
+template <TPixelBlend32Func F>
+void color32To32Keep(const TBlendParam32& param, uint32_t* dst, const uint32_t* src, int count)
+{
+    const unsigned o = param.opacity;
+    for (int i = 0; i < count; ++i) {
+        if (src[i] != 0)
+            F(dst[i], src[i], o);
+    }
+}
+
+// The over pattern shared by the spans and fills: an empty destination takes
+// the source (its alpha scaled by the opacity), an opaque one the keep-alpha
+// mode, any other the source-over mode.
+template <TPixelBlend32Func Over, TPixelBlend32Func Keep>
+inline void overPattern32(uint32_t& d, uint32_t s, int o)
+{
+    const uint32_t da = d >> 24;
+    if (da == 0)
+        d = o == 255 ? s : (s & kColorBits32) | (uint32_t(div255(int(s >> 24) * o)) << 24);
+    else if (da == 255)
+        Keep(d, s, unsigned(o));
+    else
+        Over(d, s, unsigned(o));
+}
+
+// Ops 28..49.
+template <TPixelBlend32Func Over, TPixelBlend32Func Keep>
+void color32To32Over(const TBlendParam32& param, uint32_t* dst, const uint32_t* src, int count)
+{
+    const int o = param.opacity;
+    for (int i = 0; i < count; ++i) {
+        if ((src[i] >> 24) != 0)
+            overPattern32<Over, Keep>(dst[i], src[i], o);
+    }
+}
+
+inline void setAlpha32(uint32_t& d, int a)
+{
+    d = (d & kColorBits32) | (uint32_t(a) << 24);
+}
+
+// Op 50: the alpha loses the source alpha (scaled by the opacity).
+void color32To32Erase(const TBlendParam32& param, uint32_t* dst, const uint32_t* src, int count)
+{
+    const int o = param.opacity;
+    for (int i = 0; i < count; ++i) {
+        const int s = int(src[i] >> 24);
+        if (s == 0)
+            continue;
+        const int a = o != 255 ? div255(s * o) : s;
+        const int d = int(dst[i] >> 24);
+        setAlpha32(dst[i], d > a ? d - a : 0);
+    }
+}
+
+// Op 51: the alpha loses what the source does not cover.
+void color32To32EraseOutside(const TBlendParam32& param, uint32_t* dst, const uint32_t* src,
+                             int count)
+{
+    const int o = param.opacity;
+    for (int i = 0; i < count; ++i) {
+        const int s = int(src[i] >> 24);
+        if (s == 255)
+            continue;
+        const int a = o != 255 ? div255((255 - s) * o) : 255 - s;
+        const int d = int(dst[i] >> 24);
+        setAlpha32(dst[i], d > a ? d - a : 0);
+    }
+}
+
+// Op 52: the alpha shrinks in proportion to the source alpha.
+void color32To32EraseProportional(const TBlendParam32& param, uint32_t* dst,
+                                  const uint32_t* src, int count)
+{
+    const int o = param.opacity;
+    for (int i = 0; i < count; ++i) {
+        const int s = int(src[i] >> 24);
+        if (s == 0)
+            continue;
+        const int a = o != 255 ? div255(s * o) : s;
+        const int d = int(dst[i] >> 24);
+        setAlpha32(dst[i], d - div255(a * d));
+    }
+}
+
+// Op 61: normal keeping the alpha, except where the source is the key.
+void color32To32SkipKey(const TBlendParam32& param, uint32_t* dst, const uint32_t* src, int count)
+{
+    const unsigned o = param.opacity;
+    const uint32_t key = param.keyColor;
+    for (int i = 0; i < count; ++i) {
+        if (src[i] != key)
+            pixelBlend32Normal(dst[i], src[i], o);
+    }
+}
+
+// Op 62: the param's colour composited through the source alpha.
+void color32To32ColorBySourceAlpha(const TBlendParam32& param, uint32_t* dst,
+                                   const uint32_t* src, int count)
+{
+    const uint32_t c = param.color;
+    for (int i = 0; i < count; ++i) {
+        const unsigned s = src[i] >> 24;
+        if (s != 0)
+            pixelBlend32NormalOver(dst[i], c, s);
+    }
+}
+
+#define VEMO_COLOR32_MODE(Name) \
+    case kBlend##Name:          \
+        return color32To32Keep<pixelBlend32##Name>;
+#define VEMO_COLOR32_OVER(Name) \
+    case kBlend##Name##Over:    \
+        return color32To32Over<pixelBlend32##Name##Over, pixelBlend32##Name>;
+
+// The layer-mode spans of ops 5..26 and 28..49; null for any other op.
+TSpanColor32To32Func color32To32ModeSpan(TBlendOp op)
+{
+    switch (op) {
+        VEMO_COLOR32_MODE(Add)
+        VEMO_COLOR32_MODE(AddWeighted)
+        VEMO_COLOR32_MODE(Sub)
+        VEMO_COLOR32_MODE(Mul)
+        VEMO_COLOR32_MODE(Div)
+        VEMO_COLOR32_MODE(Overlay)
+        VEMO_COLOR32_MODE(Screen)
+        VEMO_COLOR32_MODE(Light)
+        VEMO_COLOR32_MODE(Dark)
+        VEMO_COLOR32_MODE(Diff)
+        VEMO_COLOR32_MODE(Exclusion)
+        VEMO_COLOR32_MODE(Dodge)
+        VEMO_COLOR32_MODE(Burn)
+        VEMO_COLOR32_MODE(LDodge)
+        VEMO_COLOR32_MODE(LBurn)
+        VEMO_COLOR32_MODE(SoftLight)
+        VEMO_COLOR32_MODE(HardLight)
+        VEMO_COLOR32_MODE(Hue)
+        VEMO_COLOR32_MODE(Saturation)
+        VEMO_COLOR32_MODE(Color)
+        VEMO_COLOR32_MODE(Luminosity)
+        VEMO_COLOR32_MODE(Inverse)
+        VEMO_COLOR32_OVER(Add)
+        VEMO_COLOR32_OVER(AddWeighted)
+        VEMO_COLOR32_OVER(Sub)
+        VEMO_COLOR32_OVER(Mul)
+        VEMO_COLOR32_OVER(Div)
+        VEMO_COLOR32_OVER(Overlay)
+        VEMO_COLOR32_OVER(Screen)
+        VEMO_COLOR32_OVER(Light)
+        VEMO_COLOR32_OVER(Dark)
+        VEMO_COLOR32_OVER(Diff)
+        VEMO_COLOR32_OVER(Exclusion)
+        VEMO_COLOR32_OVER(Dodge)
+        VEMO_COLOR32_OVER(Burn)
+        VEMO_COLOR32_OVER(LDodge)
+        VEMO_COLOR32_OVER(LBurn)
+        VEMO_COLOR32_OVER(SoftLight)
+        VEMO_COLOR32_OVER(HardLight)
+        VEMO_COLOR32_OVER(Hue)
+        VEMO_COLOR32_OVER(Saturation)
+        VEMO_COLOR32_OVER(Color)
+        VEMO_COLOR32_OVER(Luminosity)
+        VEMO_COLOR32_OVER(Inverse)
+    default:
+        return nullptr;
+    }
+}
+
+#undef VEMO_COLOR32_MODE
+#undef VEMO_COLOR32_OVER
 
 void fillSpan32Write(const TBlendParam32& param, uint32_t* row, int x, int count)
 {
@@ -168,17 +474,41 @@ void fillSpan32NormalOver(const TBlendParam32& param, uint32_t* row, int x, int 
     }
 }
 
+// Ops 28, 30 and 31: the over pattern with the fixed colour (no test for an
+// empty source).
+template <TPixelBlend32Func Over, TPixelBlend32Func Keep>
+void fillSpan32Over(const TBlendParam32& param, uint32_t* row, int x, int count)
+{
+    uint32_t* p = row + x;
+    for (int i = 0; i < count; ++i)
+        overPattern32<Over, Keep>(p[i], param.color, param.opacity);
+}
+
 } // namespace
 
 TSpanColor32To32Func spanOpColor32To32(const TBlendParam32& param)
 {
+    if (const TSpanColor32To32Func mode = color32To32ModeSpan(param.op))
+        return mode;
     switch (param.op) {
+    case kBlendAnd:
+        return color32To32And;
     case kBlendOr:
         return color32To32Or;
     case kBlendNormal:
         return color32To32Normal;
     case kBlendNormalOver:
         return color32To32NormalOver;
+    case kBlendErase:
+        return color32To32Erase;
+    case kBlendEraseOutside:
+        return color32To32EraseOutside;
+    case kBlendEraseProportional:
+        return color32To32EraseProportional;
+    case kBlendSkipKey:
+        return color32To32SkipKey;
+    case kBlendColorBySourceAlpha:
+        return color32To32ColorBySourceAlpha;
     case kBlendCopy:
     default:
         return color32To32Copy;
@@ -214,6 +544,12 @@ TFillSpan32Func fillSpanOp32(const TBlendParam32& param)
         return fillSpan32Normal;
     case kBlendNormalOver:
         return fillSpan32NormalOver;
+    case kBlendAddOver:
+        return fillSpan32Over<pixelBlend32AddOver, pixelBlend32Add>;
+    case kBlendSubOver:
+        return fillSpan32Over<pixelBlend32SubOver, pixelBlend32Sub>;
+    case kBlendMulOver:
+        return fillSpan32Over<pixelBlend32MulOver, pixelBlend32Mul>;
     case kBlendCopy:
     default:
         return fillSpan32Write;

@@ -1,8 +1,12 @@
+// 16-bit coverage into 16-, 8- and 1-bit rows, the 16-bit fills and the
+// wrappers of every destination. The colour destinations live in
+// span_cov16_color.cpp.
 #include "blend/span_cov16.h"
 
 #include "blend/div255.h"
 #include "blend/pixel_average.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vemo {
@@ -47,6 +51,103 @@ void spanCov16To16Mix(const TBlendParam16& param, uint16_t* dst, const uint16_t*
     }
 }
 
+// Ops 7 and 50: coverage times opacity subtracted.
+void spanCov16To16Sub(const TBlendParam16& param, uint16_t* dst, const uint16_t* src, int count)
+{
+    const uint32_t o = param.opacity;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t m = o == 65535 ? src[i] : div65535(src[i] * o);
+        dst[i] = m < dst[i] ? uint16_t(dst[i] - m) : uint16_t(0);
+    }
+}
+
+// Ops 52 and 58: the value lowered in proportion to itself, as the same ops
+// do into 8-bit rows and the 8-bit coverage family does into 16-bit rows.
+void spanCov16To16EraseProportional(const TBlendParam16& param, uint16_t* dst,
+                                    const uint16_t* src, int count)
+{
+    const uint32_t o = param.opacity;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t c = src[i];
+        if (c == 0)
+            continue;
+        const uint32_t a = o == 65535 ? c : div65535(c * o);
+        dst[i] = a == 65535 ? uint16_t(0) : uint16_t(dst[i] - div65535(a * dst[i]));
+    }
+}
+
+// ---- 8-bit destination; c8 is the coverage's high byte.
+
+void spanCov16To8Copy(const TBlendParam8&, uint8_t* dst, const uint16_t* src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = uint8_t(src[i] >> 8);
+}
+
+// Ops 4 and 27: the value mixed in by coverage times opacity.
+void spanCov16To8Mix(const TBlendParam8& param, uint8_t* dst, const uint16_t* src, int count)
+{
+    const int o = param.opacity;
+    const int v = param.color;
+    for (int i = 0; i < count; ++i) {
+        const int c = src[i];
+        if (c == 0)
+            continue;
+        if (c == 65535 && o == 255) {
+            dst[i] = uint8_t(v);
+            continue;
+        }
+        const int m = o == 255 ? c >> 8 : (c * o) >> 16;
+        dst[i] = uint8_t(div255(v * m + dst[i] * (255 - m)));
+    }
+}
+
+// Ops 7 and 50: coverage times opacity subtracted.
+void spanCov16To8Sub(const TBlendParam8& param, uint8_t* dst, const uint16_t* src, int count)
+{
+    const int o = param.opacity;
+    for (int i = 0; i < count; ++i)
+        dst[i] = uint8_t(std::max(0, dst[i] - ((src[i] * o) >> 16)));
+}
+
+// Ops 52 and 58: the value lowered in proportion to itself.
+void spanCov16To8EraseProportional(const TBlendParam8& param, uint8_t* dst, const uint16_t* src,
+                                   int count)
+{
+    const int o = param.opacity;
+    for (int i = 0; i < count; ++i) {
+        const int c8 = src[i] >> 8;
+        if (c8 == 0)
+            continue;
+        if (o == 255 && c8 == 255) {
+            dst[i] = 0;
+            continue;
+        }
+        const int a = o == 255 ? c8 : div255(c8 * o);
+        dst[i] = uint8_t(dst[i] - div255(a * dst[i]));
+    }
+}
+
+// ---- 1-bit destination: the coverage is thresholded at 32768.
+
+template <bool kSetWhereHigh, bool kHigh>
+void spanCov16To1Bits(const TBlendParam8&, uint8_t* dstRow, int dstBit, const uint16_t* src,
+                      int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const bool high = src[i] >= 32768;
+        if (high != kHigh)
+            continue;
+        const int x = dstBit + i;
+        uint8_t& byte = *bitRowByte(dstRow, x);
+        const uint8_t bit = uint8_t(1u << bitRowBit(x));
+        if (kSetWhereHigh)
+            byte = uint8_t(byte | bit);
+        else
+            byte = uint8_t(byte & ~bit);
+    }
+}
+
 void fillSpan16Write(const TBlendParam16& param, uint16_t* row, int x, int count)
 {
     uint16_t* p = row + x;
@@ -87,10 +188,134 @@ TSpanCov16To16Func spanOpCov16To16(const TBlendParam16& param)
     case kBlendNormal:
     case kBlendNormalOver:
         return spanCov16To16Mix;
+    case kBlendSub:
+    case kBlendErase:
+        return spanCov16To16Sub;
+    case kBlendEraseProportional:
+    case kBlendEraseProportionalValue:
+        return spanCov16To16EraseProportional;
     case kBlendCopy:
     default:
         return spanCov16To16Copy;
     }
+}
+
+TSpanCov16To8Func spanOpCov16To8(const TBlendParam8& param)
+{
+    switch (param.op) {
+    case kBlendNormal:
+    case kBlendNormalOver:
+        return spanCov16To8Mix;
+    case kBlendSub:
+    case kBlendErase:
+        return spanCov16To8Sub;
+    case kBlendEraseProportional:
+    case kBlendEraseProportionalValue:
+        return spanCov16To8EraseProportional;
+    case kBlendCopy:
+    default:
+        return spanCov16To8Copy;
+    }
+}
+
+TSpanCov16To1Func spanOpCov16To1(const TBlendParam8& param)
+{
+    switch (param.op) {
+    case kBlendSub:
+    case kBlendErase:
+    case kBlendEraseWhereSet:
+        return spanCov16To1Bits<false, true>;
+    case kBlendIntersect:
+        return spanCov16To1Bits<false, false>;
+    case kBlendOr:
+    case kBlendNormalWhereSet:
+    default:
+        return spanCov16To1Bits<true, true>;
+    }
+}
+
+void runSpanCov16To64(const TBlendParam64& param, TSpanCov16To64Func fn, const uint16_t* srcRow,
+                      int sx, uint64_t* dstRow, int dx, int count)
+{
+    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
+}
+
+void runSpanCov16To32(const TBlendParam32& param, TSpanCov16To32Func fn, const uint16_t* srcRow,
+                      int sx, uint32_t* dstRow, int dx, int count)
+{
+    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
+}
+
+void runSpanCov16To8(const TBlendParam8& param, TSpanCov16To8Func fn, const uint16_t* srcRow,
+                     int sx, uint8_t* dstRow, int dx, int count)
+{
+    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
+}
+
+void runSpanCov16To1(const TBlendParam8& param, TSpanCov16To1Func fn, const uint16_t* srcRow,
+                     int sx, uint8_t* dstRow, int dx, int count)
+{
+    runSpanRowsTo1(param, fn, srcRow, sx, dstRow, dx, count);
+}
+
+void blendSpanCov16To64(const TBlendParam64& param, const uint16_t* srcRow, int sx,
+                        uint64_t* dstRow, int dx, int count)
+{
+    if (srcRow == nullptr || dstRow == nullptr)
+        return;
+    runSpanRows(param, spanOpCov16To64(param), srcRow, sx, dstRow, dx, count);
+}
+
+void blendSpanCov16To32(const TBlendParam32& param, const uint16_t* srcRow, int sx,
+                        uint32_t* dstRow, int dx, int count)
+{
+    if (srcRow == nullptr || dstRow == nullptr)
+        return;
+    runSpanRows(param, spanOpCov16To32(param), srcRow, sx, dstRow, dx, count);
+}
+
+void blendSpanCov16To8(const TBlendParam8& param, const uint16_t* srcRow, int sx, uint8_t* dstRow,
+                       int dx, int count)
+{
+    if (srcRow == nullptr || dstRow == nullptr)
+        return;
+    runSpanRows(param, spanOpCov16To8(param), srcRow, sx, dstRow, dx, count);
+}
+
+void blendSpanCov16To1(const TBlendParam8& param, const uint16_t* srcRow, int sx, uint8_t* dstRow,
+                       int dx, int count)
+{
+    if (srcRow == nullptr || dstRow == nullptr)
+        return;
+    runSpanRowsTo1(param, spanOpCov16To1(param), srcRow, sx, dstRow, dx, count);
+}
+
+uint64_t blendPixelCov16To64(const TBlendParam64& param, const uint64_t* dst, const uint16_t* src)
+{
+    uint64_t pixel = *dst;
+    spanOpCov16To64(param)(param, &pixel, src, 1);
+    return pixel;
+}
+
+uint32_t blendPixelCov16To32(const TBlendParam32& param, const uint32_t* dst, const uint16_t* src)
+{
+    uint32_t pixel = *dst;
+    spanOpCov16To32(param)(param, &pixel, src, 1);
+    return pixel;
+}
+
+uint8_t blendPixelCov16To8(const TBlendParam8& param, const uint8_t* dst, const uint16_t* src)
+{
+    uint8_t pixel = *dst;
+    spanOpCov16To8(param)(param, &pixel, src, 1);
+    return pixel;
+}
+
+uint8_t blendPixelCov16To1(const TBlendParam8& param, const uint8_t* dst, const uint16_t* src)
+{
+    uint8_t byte = *dst;
+    spanOpCov16To1(param)(param, &byte, 0, src, 1);
+    return byte;
 }
 
 void runSpanCov16To16(const TBlendParam16& param, TSpanCov16To16Func fn, const uint16_t* srcRow,

@@ -14,10 +14,6 @@
 #include <cmath>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace vemo {
 
 namespace {
@@ -532,140 +528,16 @@ bool CImage32::flattenOnCheckerOffset(uint32_t colourA, uint32_t colourB, int si
 
 // ---- Copies and drawing of other images
 
-namespace {
-
-#ifdef __SSE2__
-// Source-over of a 32-bit colour row (the span of op 27 without gamma
-// mixing), four pixels at a time, for the large blits of layer compositing.
-// Returns how many pixels it did (a multiple of 4); the span does the rest.
-// It gives the span's bits exactly:
-// - the general formula covers the span's shortcuts: a transparent source
-//   gives A = 255 d and the channels back unchanged; a transparent
-//   destination gives A = e and the source colour with alpha div255(s o); an
-//   opaque source at full opacity gives A = 65025 and the source word; only
-//   the opaque destination takes the keep-alpha mix instead, and A = 0
-//   leaves the pixel;
-// - every product and sum is an integer below 2^24, so exact in float;
-// - the quotient n / A (n <= 255 A) is the float division truncated: a
-//   quotient that is not whole lies at least 1 / A >= 1 / 65280 below the
-//   next integer k <= 255, more than half the spacing of the floats just
-//   below k (that half is at most 2^-17), so the correctly rounded division
-//   never reaches k.
-// Opacity 0 is left to the span (it writes the colour of a transparent
-// source onto a transparent destination).
-int blendRowNormalOverSse2(uint32_t* dst, const uint32_t* src, int count, int o)
-{
-    const __m128i one = _mm_set1_epi32(1);
-    const __m128i byteMask = _mm_set1_epi32(0xFF);
-    const __m128i opaque = _mm_set1_epi32(255);
-    const __m128i alphaBits = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i one16 = _mm_set1_epi16(1);
-    const __m128i opaque16 = _mm_set1_epi16(255);
-    const __m128 opacity = _mm_set1_ps(float(o));
-    const __m128 f255 = _mm_set1_ps(255.0f);
-    const __m128 fOne = _mm_set1_ps(1.0f);
-    auto div255v = [&](__m128i x) {
-        const __m128i x1 = _mm_add_epi32(x, one);
-        return _mm_srli_epi32(_mm_add_epi32(x1, _mm_srli_epi32(x1, 8)), 8);
-    };
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i sa = _mm_srli_epi32(s, 24);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, _mm_setzero_si128())) == 0xFFFF)
-            continue; // transparent source pixels leave the destination
-        const __m128i da = _mm_srli_epi32(d, 24);
-        const __m128 daf = _mm_cvtepi32_ps(da);
-        const __m128 ef = _mm_mul_ps(_mm_cvtepi32_ps(sa), opacity);
-        const __m128i f = div255v(_mm_cvttps_epi32(ef));
-        const __m128 ff = _mm_cvtepi32_ps(f);
-        const __m128 gf = _mm_sub_ps(f255, ff);
-        const __m128i d8 = _mm_srli_epi32(d, 8), s8 = _mm_srli_epi32(s, 8);
-        const __m128i d16 = _mm_srli_epi32(d, 16), s16 = _mm_srli_epi32(s, 16);
-        // The keep-alpha mix div255(c_d (255 - f) + c_s f) of all channels in
-        // 16-bit lanes (every product and sum stays below 65536); the alpha
-        // lanes are overwritten with 255.
-        auto keepPixels = [&] {
-            const __m128i f16 = _mm_packs_epi32(f, f);            // f0 f1 f2 f3 f0 f1 f2 f3
-            const __m128i f16x2 = _mm_unpacklo_epi16(f16, f16);   // f0 f0 f1 f1 f2 f2 f3 f3
-            const __m128i fLo = _mm_unpacklo_epi32(f16x2, f16x2); // pixels 0 and 1
-            const __m128i fHi = _mm_unpackhi_epi32(f16x2, f16x2); // pixels 2 and 3
-            const __m128i zero = _mm_setzero_si128();
-            auto mix = [&](__m128i dc, __m128i sc, __m128i fw) {
-                const __m128i x = _mm_add_epi16(_mm_mullo_epi16(dc, _mm_sub_epi16(opaque16, fw)),
-                                                _mm_mullo_epi16(sc, fw));
-                const __m128i x1 = _mm_add_epi16(x, one16);
-                return _mm_srli_epi16(_mm_add_epi16(x1, _mm_srli_epi16(x1, 8)), 8);
-            };
-            const __m128i lo = mix(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), fLo);
-            const __m128i hi = mix(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), fHi);
-            return _mm_or_si128(_mm_packus_epi16(lo, hi), alphaBits);
-        };
-        const __m128i useKeep = _mm_cmpeq_epi32(da, opaque);
-        if (_mm_movemask_epi8(useKeep) == 0xFFFF) {
-            // An opaque destination: only the keep-alpha mix.
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), keepPixels());
-            continue;
-        }
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(da, _mm_setzero_si128())) == 0xFFFF) {
-            // A transparent destination takes the source colour with alpha
-            // div255(s o), except under a transparent source (A = 0).
-            const __m128i taken = _mm_or_si128(_mm_andnot_si128(alphaBits, s),
-                                               _mm_slli_epi32(f, 24));
-            const __m128i keepDest = _mm_cmpeq_epi32(sa, _mm_setzero_si128());
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                             _mm_or_si128(_mm_and_si128(keepDest, d),
-                                          _mm_andnot_si128(keepDest, taken)));
-            continue;
-        }
-        const __m128 wf = _mm_mul_ps(gf, daf);
-        const __m128 af = _mm_sub_ps(_mm_add_ps(ef, _mm_mul_ps(f255, daf)), _mm_mul_ps(ff, daf));
-        const __m128i a = _mm_cvttps_epi32(af);
-        const __m128 divisor = _mm_max_ps(af, fOne);
-        // The over quotient of one channel, floor((c_d w + c_s e) / A).
-        auto overChannel = [&](__m128i dcBits, __m128i scBits) {
-            const __m128 dc = _mm_cvtepi32_ps(_mm_and_si128(dcBits, byteMask));
-            const __m128 sc = _mm_cvtepi32_ps(_mm_and_si128(scBits, byteMask));
-            const __m128 n = _mm_add_ps(_mm_mul_ps(dc, wf), _mm_mul_ps(sc, ef));
-            return _mm_cvttps_epi32(_mm_div_ps(n, divisor));
-        };
-        const __m128i over = _mm_or_si128(
-            _mm_or_si128(_mm_slli_epi32(div255v(a), 24), _mm_slli_epi32(overChannel(d16, s16), 16)),
-            _mm_or_si128(_mm_slli_epi32(overChannel(d8, s8), 8), overChannel(d, s)));
-        __m128i result = over;
-        if (_mm_movemask_epi8(useKeep) != 0) {
-            const __m128i keep = keepPixels();
-            result = _mm_or_si128(_mm_and_si128(useKeep, keep), _mm_andnot_si128(useKeep, over));
-        }
-        const __m128i unchanged = _mm_cmpeq_epi32(a, _mm_setzero_si128());
-        result = _mm_or_si128(_mm_and_si128(unchanged, d), _mm_andnot_si128(unchanged, result));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), result);
-    }
-    return i;
-}
-#endif
-
-} // namespace
-
 bool CImage32::blit(const TBlendParam32& param, int dx, int dy, const CImage32& source, int sx,
                     int sy, int sw, int sh)
 {
     TBlitRect r(sx, sy, sw, sh, dx, dy);
     if (!clipBlit(source.width, source.height, width, height, r))
         return false;
-    [[maybe_unused]] const bool fastOver = param.op == kBlendNormalOver && param.gammaMix == 0 && param.opacity != 0;
     const auto span = spanOpColor32To32(param);
-    for (int i = 0; i < r.height; ++i) {
-        const uint32_t* src = source.pixelAddress(0, r.sy + i);
-        uint32_t* dst = pixelAddress(0, r.dy + i);
-        int done = 0;
-#ifdef __SSE2__
-        if (fastOver && src && dst)
-            done = blendRowNormalOverSse2(dst + r.dx, src + r.sx, r.width, param.opacity);
-#endif
-        runSpanColor32To32(param, span, src, r.sx + done, dst, r.dx + done, r.width - done);
-    }
+    for (int i = 0; i < r.height; ++i)
+        runSpanColor32To32(param, span, source.pixelAddress(0, r.sy + i), r.sx,
+                           pixelAddress(0, r.dy + i), r.dx, r.width);
     return true;
 }
 

@@ -1,0 +1,285 @@
+#include "core/parallel_for.h"
+
+#include "core/timer.h"
+
+#include <QFuture>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cstdlib>
+#include <exception>
+
+namespace vemo {
+
+namespace {
+
+// Written from the GUI thread, read everywhere; relaxed atomics so that a
+// read on a worker thread is defined, at no cost.
+std::atomic<bool> g_multiThread{true};
+std::atomic<int> g_threadOverride{0};
+
+// One batch slot: the task's record, what it threw, and a flag it raises
+// when done. The pool's own locks live in Qt, which race checkers do not see
+// into; the flag gives them the ordering the futures already guarantee.
+struct TTaskSlot {
+    TParallelFuncParam param;
+    std::exception_ptr error;
+    std::atomic<int> finished{0};
+};
+
+// Waits for tasks [0, started) in start order. Never throws: the task bodies
+// catch everything themselves.
+void waitForTasks(QFuture<void>* tasks, TTaskSlot* slots, int started)
+{
+    for (int k = 0; k < started; ++k) {
+        tasks[k].waitForFinished();
+        (void)slots[k].finished.load(std::memory_order_acquire);
+    }
+}
+
+// A task body: runs the worker on its record and keeps what it throws.
+void runTask(TParallelWorker worker, TTaskSlot* slot) noexcept
+{
+    (void)slot->finished.load(std::memory_order_acquire);
+    try {
+        worker(&slot->param);
+    } catch (...) {
+        slot->error = std::current_exception();
+    }
+    slot->finished.store(1, std::memory_order_release);
+}
+
+// Runs one batch: items [first, first + n) clipped to count, every task on
+// Qt's global pool (waiting steals a task that is still queued). Returns only
+// after every started task has finished; then rethrows the first exception in
+// start order, unchanged (Qt would wrap foreign types).
+void runBatch(const TParallelJob& job, const std::vector<void*>& items, size_t first, int n,
+              QFuture<void>* tasks, TTaskSlot* slots)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const TParallelWorker worker = job.worker;
+    const int size = int(std::min(size_t(n), items.size() - first));
+    for (int k = 0; k < size; ++k) {
+        TTaskSlot& slot = slots[k];
+        slot.param = {k, n, kThreadedItemIdBase + int(first + size_t(k)), items[first + size_t(k)]};
+        slot.error = nullptr;
+        slot.finished.store(0, std::memory_order_release);
+    }
+    int started = 0;
+    try {
+        for (; started < size; ++started) {
+            TTaskSlot* slot = &slots[started];
+            tasks[started] = QtConcurrent::run(pool, [worker, slot] { runTask(worker, slot); });
+        }
+    } catch (...) {
+        // Starting a task failed (out of memory): the started ones still
+        // point at our records, so they must finish first.
+        waitForTasks(tasks, slots, started);
+        throw;
+    }
+    waitForTasks(tasks, slots, started);
+    for (int k = 0; k < size; ++k) {
+        if (slots[k].error) {
+            std::exception_ptr error = slots[k].error;
+            for (int j = 0; j < size; ++j)
+                slots[j].error = nullptr;
+            std::rethrow_exception(error);
+        }
+    }
+}
+
+void runThreaded(TParallelJob* job, const std::vector<void*>& items)
+{
+    const int n = clampToThreadCount(job->threadRequest);
+    const size_t count = items.size();
+    const int batches = int((count + size_t(n) - 1) / size_t(n));
+    const uint32_t t0 = static_cast<uint32_t>(elapsedMs());
+
+    QFuture<void> tasks[kMaxParallelTasks];
+    TTaskSlot slots[kMaxParallelTasks];
+
+    // A resume index before the start would index before the list.
+    int c = std::max(job->nextBatch, 0);
+    for (;;) {
+        if (c >= batches) {
+            // Resumed past the end: nothing is left to run.
+            job->nextBatch = c;
+            job->state = TParallelJob::kDone;
+            return;
+        }
+        runBatch(*job, items, size_t(c) * size_t(n), n, tasks, slots);
+        if (!reportProgressRatio(job->progress, c, batches)) {
+            job->state = TParallelJob::kCancelled;
+            return;
+        }
+        job->nextBatch = c + 1;
+        if (size_t(n) * size_t(c + 1) >= count) {
+            job->state = TParallelJob::kDone;
+            return;
+        }
+        if (job->budgetMs != 0
+            && static_cast<uint32_t>(elapsedMs()) - t0 >= job->budgetMs)
+            return;
+        ++c;
+    }
+}
+
+void runSerial(TParallelJob* job, const std::vector<void*>& items)
+{
+    const int n = clampToThreadCount(job->threadRequest);
+    const int count = int(items.size());
+    for (int i = 0; i < count; ++i) {
+        TParallelFuncParam param{i % n, n, kSerialItemIdBase + i, items[size_t(i)]};
+        job->worker(&param);
+        if (!reportProgressRatio(job->progress, i, count)) {
+            job->state = TParallelJob::kCancelled;
+            return;
+        }
+    }
+    job->state = TParallelJob::kDone;
+}
+
+} // namespace
+
+int idealThreadCount()
+{
+    return std::min(std::max(QThread::idealThreadCount(), 1), kMaxParallelTasks);
+}
+
+int idealThreadCountUnclamped()
+{
+    return std::max(QThread::idealThreadCount(), 1);
+}
+
+int threadCount()
+{
+    const int v = g_threadOverride.load(std::memory_order_relaxed);
+    return v != 0 ? v : idealThreadCount();
+}
+
+int setThreadCount(int v)
+{
+    if (v <= 0) {
+        g_threadOverride.store(0, std::memory_order_relaxed);
+        return v;
+    }
+    v = std::min(v, kMaxParallelTasks);
+    // Qt's default pool has one thread per core; a forced count above that
+    // would only queue the surplus tasks of each batch.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->maxThreadCount() < v)
+        pool->setMaxThreadCount(v);
+    g_threadOverride.store(v, std::memory_order_relaxed);
+    return v;
+}
+
+bool isThreadCountAutomatic()
+{
+    return g_threadOverride.load(std::memory_order_relaxed) == 0;
+}
+
+int clampToThreadCount(int requested)
+{
+    const int n = threadCount();
+    return (requested > 0 && requested < n) ? requested : n;
+}
+
+int clampWorkerCount(int wanted)
+{
+    const int m = std::min(wanted, threadCount());
+    return m <= 0 ? 1 : m;
+}
+
+bool isMultiThreadEnabled()
+{
+    return g_multiThread.load(std::memory_order_relaxed);
+}
+
+void setMultiThreadEnabled(bool enabled)
+{
+    g_multiThread.store(enabled, std::memory_order_relaxed);
+}
+
+void parallelFor(TParallelJob* job, const std::vector<void*>& items)
+{
+    assert(job && job->worker);
+    if (items.empty())
+        return;
+    if (items.size() >= 2 && isMultiThreadEnabled())
+        runThreaded(job, items);
+    else
+        runSerial(job, items);
+}
+
+void emptyParallelWorker(void*) {}
+
+void benchmarkParallelWorker(void* param)
+{
+    int indexInBatch, batchSize, itemId;
+    auto* item = static_cast<TBenchmarkParallelItem*>(
+        static_cast<TParallelFuncParam*>(param)->get(indexInBatch, batchSize, itemId));
+    if (!item || !item->buffer)
+        return;
+    const bool bandwidth = item->mode == 0;
+    const uint32_t passes = bandwidth ? 30 : 3000;
+    const size_t ints = bandwidth ? size_t(kBenchmarkBufferBytes / 4) : 16384;
+    const size_t chunk = bandwidth ? 1500 : 128;
+    // Unsigned so that the wrap-around is defined; a zero divisor (possible
+    // once values wrap) yields 0 instead of a fault.
+    auto* data = reinterpret_cast<uint32_t*>(item->buffer);
+    uint32_t sum = 0;
+    for (uint32_t e = 0; e < passes; ++e) {
+        for (size_t start = 0; start < ints; start += chunk) {
+            const size_t end = std::min(start + chunk, ints);
+            for (size_t j = start; j < end; ++j) {
+                uint32_t f = data[j];
+                f = f * (f + e + 2);
+                uint32_t d = f + e + 1;
+                f = d ? f / d : 0;
+                f = f * (e + f + 20);
+                d = f + e + 10;
+                f = d ? f / d : 0;
+                data[j] = f;
+                sum += f;
+            }
+        }
+    }
+    item->result = int(sum);
+}
+
+int benchmarkParallel(int mode)
+{
+    int32_t* buffers[kMaxParallelTasks];
+    for (auto& b : buffers)
+        b = static_cast<int32_t*>(std::calloc(kBenchmarkBufferBytes, 1));
+    const int n = threadCount();
+    std::vector<TBenchmarkParallelItem> records(static_cast<size_t>(n));
+    std::vector<void*> items(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        records[size_t(k)].mode = mode;
+        records[size_t(k)].buffer = buffers[k];
+        items[size_t(k)] = &records[size_t(k)];
+    }
+    const int64_t t = elapsedMs();
+    TParallelJob job(benchmarkParallelWorker);
+    parallelFor(&job, items);
+    const int ms = int(elapsedMs() - t);
+    for (auto b : buffers)
+        std::free(b);
+    return ms;
+}
+
+int measureParallelOverhead(int count)
+{
+    const int64_t t = elapsedMs();
+    std::vector<void*> items(static_cast<size_t>(std::max(count, 0)), nullptr);
+    TParallelJob job(emptyParallelWorker);
+    parallelFor(&job, items);
+    return int(elapsedMs() - t);
+}
+
+} // namespace vemo
