@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpora under fuzz/corpus/: small valid and broken chunk
-files for the chunk reader, and zlib streams and Base64 texts for the codecs.
+files for the chunk reader, zlib streams and Base64 texts for the codecs, and
+tile streams for the tile-stream loader.
 Run from the repository root; the output is committed."""
 import os
 import struct
@@ -67,3 +68,104 @@ codec = {
 }
 for name, data in codec.items():
     put("codecs", name, data)
+
+# Tile streams: first byte picks the depth (value mod 5: 1, 8, 16, 32, 64
+# bits), the rest is the stream. Snappy blocks are written by a minimal
+# encoder (literals and 2-byte-offset copies), so no Snappy module is needed.
+TILE_BYTES = {0: 2048, 1: 16384, 2: 32768, 3: 65536, 4: 131072}
+VALUE_WIDTH = {0: 1, 1: 1, 2: 2, 3: 4, 4: 8}
+
+
+def i32(v):
+    return struct.pack("<i", v)
+
+
+def padded(b):
+    return b + bytes(-len(b) % 4)
+
+
+def varint(n):
+    out = b""
+    while n >= 0x80:
+        out += bytes([(n & 0x7F) | 0x80])
+        n >>= 7
+    return out + bytes([n])
+
+
+def snappy_literal(chunk):
+    n = len(chunk)
+    if n <= 60:
+        return bytes([(n - 1) << 2]) + chunk
+    if n <= 256:
+        return bytes([60 << 2, n - 1]) + chunk
+    return bytes([61 << 2]) + struct.pack("<H", n - 1) + chunk
+
+
+def snappy_block(data, period=None):
+    """One Snappy raw block of data; with a period, data must repeat with it
+    and is coded as one literal period followed by copies."""
+    out = varint(len(data))
+    if period is None:
+        for k in range(0, len(data), 65536):
+            out += snappy_literal(data[k:k + 65536])
+        return out
+    out += snappy_literal(data[:period])
+    left = len(data) - period
+    while left:
+        n = min(64, left)
+        out += bytes([((n - 1) << 2) | 2]) + struct.pack("<H", period)
+        left -= n
+    return out
+
+
+def t_empty(c, r):
+    return i32(c) + i32(r) + i32(128)
+
+
+def t_uniform(depth, c, r, value):
+    return padded(i32(c) + i32(r) + i32(255) + value.to_bytes(VALUE_WIDTH[depth], "little"))
+
+
+def t_raw(c, r, px):
+    return padded(i32(c) + i32(r) + i32(0) + i32(len(px)) + px)
+
+
+def t_snappy(c, r, z):
+    return padded(i32(c) + i32(r) + i32(2) + i32(len(z)) + z)
+
+
+def tile_stream(depth, entries, count=None):
+    n = len(entries) if count is None else count
+    return bytes([depth]) + i32(n) + b"".join(entries)
+
+
+def pattern(depth, period=8):
+    return (bytes(range(1, period + 1)) * (TILE_BYTES[depth] // period + 1))[:TILE_BYTES[depth]]
+
+
+mixed32 = tile_stream(3, [t_uniform(3, 0, 0, 0x80FF0000), t_empty(5, 5),
+                          t_snappy(1, 0, snappy_block(pattern(3), 8)), t_empty(1, 1)])
+tiles = {
+    "no_entries": tile_stream(1, []),
+    "uniform8": tile_stream(1, [t_uniform(1, 0, 0, 7), t_empty(1, 0)]),
+    "raw1": tile_stream(0, [t_raw(0, 0, pattern(0)), t_uniform(0, 1, 1, 1)]),
+    "snappy1_literal": tile_stream(0, [t_snappy(2, 1, snappy_block(pattern(0)))]),
+    "snappy8_copies": tile_stream(1, [t_snappy(0, 1, snappy_block(pattern(1), 8))]),
+    "uniform16": tile_stream(2, [t_uniform(2, 2, 0, 0xBEEF)]),
+    "mixed32": mixed32,
+    "uniform64": tile_stream(4, [t_uniform(4, 0, 0, 0xFFFF123456789ABC)]),
+    "snappy64_copies": tile_stream(4, [t_snappy(0, 0, snappy_block(pattern(4), 8))]),
+    "repeated_position": tile_stream(1, [t_uniform(1, 0, 0, 3),
+                                         t_snappy(0, 0, snappy_block(pattern(1), 8)), t_empty(0, 0)]),
+    "truncated": mixed32[:len(mixed32) - 40],
+    "count_too_big": tile_stream(1, [t_empty(0, 0)], count=1000),
+    "negative_count": tile_stream(1, [], count=-5),
+    "bad_kind": tile_stream(1, [t_uniform(1, 0, 0, 1), i32(1) + i32(0) + i32(7)]),
+    "outside_grid": tile_stream(1, [t_uniform(1, 3, 0, 1)]),
+    "raw_wrong_length": tile_stream(1, [t_raw(0, 0, pattern(0))]),
+    "snappy_wrong_size": tile_stream(1, [t_snappy(0, 0, snappy_block(pattern(0), 8))]),
+    "snappy_garbage": tile_stream(1, [t_snappy(0, 0, varint(16384) + b"\xa5" * 40)]),
+    "bit_value_two": tile_stream(0, [t_uniform(0, 0, 0, 2)]),
+}
+for name, data in tiles.items():
+    put("tile_stream", name, data)

@@ -1,0 +1,177 @@
+// Copies between two tile images of the same pixel type, tile by tile rather
+// than row by row: a whole image (copyFrom), a whole image moved by whole
+// tiles (copyTilesAt), the pixels inside a rectangle (copyRect) and every
+// tile a rectangle touches (copyTilesInRect). Working on tiles keeps uniform
+// tiles uniform: an absent source tile arrives as one fill value, a present
+// one with one image copy. The scratch rows are not used.
+//
+// Copying a present tile means taking the destination's tile at that
+// position, or creating it holding the destination's fill value, and giving
+// it the source tile's pixels; when creation fails the position keeps its
+// fill value and the copy lacks that tile's pixels. Outside the source's grid
+// the source counts as absent with its defaultFill. The destination's
+// defaultFill never changes.
+//
+// No locks: neither image may be changed by another thread meanwhile.
+#pragma once
+
+#include "image/rect.h"
+#include "image/tile_image.h"
+
+#include <cstdint>
+
+namespace vemo {
+
+namespace tile_copy_detail {
+
+template <class T>
+void fillPiece(T& tile, const TRect& r, typename CImageTile<T, 128>::Pixel v)
+{
+    (void)tile.fillRect(r.x, r.y, r.width, r.height, v);
+}
+// A 1-bit fill value is its bit 0, as everywhere else in the tile image.
+inline void fillPiece(CImage1& tile, const TRect& r, uint8_t v)
+{
+    (void)tile.fillRect(r.x, r.y, r.width, r.height, v & 1);
+}
+
+// The source's pixels at (c, r) into the destination position, which ends up
+// with the source's fill value there. The position lies inside dst's grid.
+template <class T>
+void copyTileInto(CImageTile<T, 128>& dst, int c, int r, const CImageTile<T, 128>& src,
+                  int sc, int sr)
+{
+    const T* from = src.tile(sc, sr);
+    const typename CImageTile<T, 128>::Pixel f = src.fillValue(sc, sr);
+    if (!from) {
+        dst.setTileUniform(c, r, f);
+        return;
+    }
+    if (T* to = dst.getOrCreateTileChecked(c, r))
+        (void)to->copyFrom(*from);
+    dst.fills[size_t(r) * size_t(dst.cols) + size_t(c)] = f;
+}
+
+// The cells a rectangle touches, cut to the grid: [c0, c1) by [r0, r1).
+template <class T>
+bool cellRange(const CImageTile<T, 128>& im, const TRect& rect, int& c0, int& c1, int& r0, int& r1)
+{
+    TRect cells = rect;
+    cells.toCells(128);
+    const int64_t x1 = int64_t(cells.x) + cells.width, y1 = int64_t(cells.y) + cells.height;
+    c0 = cells.x < 0 ? 0 : cells.x;
+    r0 = cells.y < 0 ? 0 : cells.y;
+    c1 = int(x1 > im.cols ? im.cols : (x1 < 0 ? 0 : x1));
+    r1 = int(y1 > im.rows ? im.rows : (y1 < 0 ? 0 : y1));
+    return c0 < c1 && r0 < r1;
+}
+
+} // namespace tile_copy_detail
+
+// dst becomes a copy of src, size included: src's tiles (as separate copies)
+// and fill values; dst's own defaultFill stays. False when the resize fails
+// (dst is then the empty image). Copying an image onto itself changes
+// nothing.
+template <class T>
+[[nodiscard]] bool copyFrom(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src)
+{
+    if (&dst == &src)
+        return true;
+    if (!dst.resize(src.width, src.height))
+        return false;
+    for (int r = 0; r < dst.rows; ++r)
+        for (int c = 0; c < dst.cols; ++c)
+            tile_copy_detail::copyTileInto(dst, c, r, src, c, r);
+    return true;
+}
+
+// dst is emptied and receives src's tiles and fill values with src's tile
+// (0, 0) at dst's tile (x / 128, y / 128), the division rounding towards
+// zero: the copy is tile-aligned whatever remainder x and y have. Tiles that
+// fall outside dst's grid are dropped; dst's size stays.
+template <class T>
+void copyTilesAt(CImageTile<T, 128>& dst, int x, int y, const CImageTile<T, 128>& src)
+{
+    if (&dst == &src) {
+        // Emptying dst would empty the source: move a copy instead.
+        CImageTile<T, 128> copy;
+        if (copyFrom(copy, src))
+            copyTilesAt(dst, x, y, copy);
+        return;
+    }
+    dst.clear();
+    const int64_t ox = x / 128, oy = y / 128;
+    for (int j = 0; j < src.rows; ++j) {
+        const int64_t r = oy + j;
+        if (r < 0 || r >= dst.rows)
+            continue;
+        for (int i = 0; i < src.cols; ++i) {
+            const int64_t c = ox + i;
+            if (c < 0 || c >= dst.cols)
+                continue;
+            tile_copy_detail::copyTileInto(dst, int(c), int(r), src, i, j);
+        }
+    }
+}
+
+// Copies the pixels of src inside rect into dst; nothing unless both images
+// have the same width and height. Every touched cell ends up holding src's
+// pixels inside rect, and dst's tile there exists afterwards, except where
+// both images are absent with equal fill values over a whole-tile piece.
+template <class T>
+void copyRect(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src, const TRect& rect)
+{
+    if (&dst == &src || dst.width != src.width || dst.height != src.height)
+        return;
+    int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+    if (!tile_copy_detail::cellRange(dst, rect, c0, c1, r0, r1))
+        return;
+    for (int r = r0; r < r1; ++r)
+        for (int c = c0; c < c1; ++c) {
+            const TRect square(c * 128, r * 128, 128, 128);
+            const TRect piece(intersectRects(square, rect), -c * 128, -r * 128);
+            if (piece.width <= 0 || piece.height <= 0)
+                continue;
+            const T* from = src.tile(c, r);
+            const typename CImageTile<T, 128>::Pixel s = src.fillValue(c, r);
+            if (piece.width == 128 && piece.height == 128 && !from && !dst.tile(c, r)) {
+                if (s == dst.fillValue(c, r))
+                    continue;
+                dst.setTileUniform(c, r, s);
+            }
+            T* to = dst.getOrCreateTileChecked(c, r);
+            if (!to)
+                continue;
+            if (from)
+                (void)to->pasteRect(*from, piece);
+            else
+                tile_copy_detail::fillPiece(*to, piece, s);
+        }
+}
+
+// Replaces every tile that *rect touches by src's tile at the same position:
+// a present one is copied (dst's fill value there stays), an absent one
+// leaves dst absent with src's fill value. Whole tiles, so also the pixels
+// of a touched tile outside the rectangle. Nothing for a null pointer, the
+// all-zero rectangle, or images of different sizes.
+template <class T>
+void copyTilesInRect(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src, const TRect* rect)
+{
+    if (!rect || rect->isNull() || &dst == &src || dst.width != src.width
+        || dst.height != src.height)
+        return;
+    int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+    if (!tile_copy_detail::cellRange(dst, *rect, c0, c1, r0, r1))
+        return;
+    for (int r = r0; r < r1; ++r)
+        for (int c = c0; c < c1; ++c) {
+            if (const T* from = src.tile(c, r)) {
+                if (T* to = dst.getOrCreateTileChecked(c, r))
+                    (void)to->copyFrom(*from);
+            } else {
+                dst.setTileUniform(c, r, src.fillValue(c, r));
+            }
+        }
+}
+
+} // namespace vemo

@@ -1,0 +1,282 @@
+#include "image/tile_copy.h"
+#include "image/tile_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace vemo {
+namespace {
+
+template <class T>
+struct TCopyValues;
+template <>
+struct TCopyValues<CImage1> {
+    static std::vector<uint8_t> values() { return {0, 1}; }
+};
+template <>
+struct TCopyValues<CImage8> {
+    static std::vector<uint8_t> values() { return {0, 9, 255, 100}; }
+};
+template <>
+struct TCopyValues<CImage16> {
+    static std::vector<uint16_t> values() { return {0, 9, 65535, 30000}; }
+};
+template <>
+struct TCopyValues<CImage32> {
+    static std::vector<uint32_t> values() { return {0, 0xFF102030u, 0x00FF0000u, 0x80808080u}; }
+};
+template <>
+struct TCopyValues<CImage64> {
+    static std::vector<uint64_t> values()
+    {
+        return {0, 0xFFFF000011112222ull, 0x0000FFFF00000000ull, 0x8000123456789ABCull};
+    }
+};
+
+template <class T>
+class TileCopyModel : public ::testing::Test {
+protected:
+    using Image = CImageTile<T, 128>;
+    using Pixel = typename Image::Pixel;
+
+    std::mt19937 rng{99};
+    int rand(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+    Pixel value()
+    {
+        const auto v = TCopyValues<T>::values();
+        return v[size_t(rand(0, int(v.size()) - 1))];
+    }
+
+    // A mix of absent tiles with various fill values, filled rectangles and
+    // single pixels.
+    void randomImage(Image& im, int w, int h)
+    {
+        ASSERT_TRUE(im.resize(w, h));
+        for (int k = rand(0, 4); k > 0; --k)
+            im.setTileUniform(rand(0, im.cols - 1), rand(0, im.rows - 1), value());
+        for (int k = rand(0, 3); k > 0; --k)
+            (void)fillRect(im, rand(-50, w), rand(-50, h), rand(1, w), rand(1, h), value());
+        for (int k = rand(0, 40); k > 0; --k)
+            im.setPixel(rand(0, w - 1), rand(0, h - 1), value());
+    }
+
+    // Pixel (ix, iy) of tile (c, r), also beyond the picture inside an edge
+    // tile.
+    static Pixel tilePixel(const Image& im, int c, int r, int ix, int iy)
+    {
+        if (const T* t = im.tile(c, r))
+            return tile_detail::TTileTraits<T>::read(*t, ix, iy);
+        return im.fillValue(c, r);
+    }
+
+    using Expect = std::function<Pixel(int c, int r, int ix, int iy)>;
+
+    // Every pixel of every tile (edge remainders included) as expected, also
+    // after compaction, which may only clean the transparent colours of
+    // present tiles.
+    void expectTiles(Image& im, const Expect& expect, const char* what)
+    {
+        std::vector<bool> present(im.tileCount);
+        for (size_t i = 0; i < im.tileCount; ++i)
+            present[i] = im.tiles[i] != nullptr;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int r = 0; r < im.rows; ++r)
+                for (int c = 0; c < im.cols; ++c)
+                    for (int iy = 0; iy < 128; ++iy)
+                        for (int ix = 0; ix < 128; ++ix) {
+                            Pixel want = expect(c, r, ix, iy);
+                            if (pass == 1 && present[size_t(r) * size_t(im.cols) + size_t(c)])
+                                T::cleanTransparentPixel(want);
+                            const Pixel got = tilePixel(im, c, r, ix, iy);
+                            if (got != want) {
+                                ADD_FAILURE() << what << (pass ? " (compacted)" : "") << ": tile ("
+                                              << c << ", " << r << ") pixel (" << ix << ", "
+                                              << iy << ") " << uint64_t(got) << " not "
+                                              << uint64_t(want);
+                                return;
+                            }
+                        }
+            im.compact();
+        }
+    }
+};
+
+using TileTypes = ::testing::Types<CImage1, CImage8, CImage16, CImage32, CImage64>;
+TYPED_TEST_SUITE(TileCopyModel, TileTypes);
+
+TYPED_TEST(TileCopyModel, CopyFromGivesAnIndependentEqualImage)
+{
+    using Image = typename TestFixture::Image;
+    for (int round = 0; round < 4; ++round) {
+        Image src, dst, snapshot;
+        this->randomImage(src, 300, 200);
+        this->randomImage(dst, 130, 140);
+        ASSERT_TRUE(copyFrom(snapshot, src));
+        ASSERT_TRUE(copyFrom(dst, src));
+        EXPECT_EQ(dst.width, 300);
+        EXPECT_EQ(dst.height, 200);
+        for (int r = 0; r < src.rows; ++r)
+            for (int c = 0; c < src.cols; ++c) {
+                EXPECT_EQ(dst.tile(c, r) != nullptr, src.tile(c, r) != nullptr);
+                EXPECT_TRUE(!dst.tile(c, r) || dst.tile(c, r) != src.tile(c, r));
+                EXPECT_EQ(dst.fillValue(c, r), src.fillValue(c, r));
+            }
+        this->expectTiles(
+            dst, [&](int c, int r, int ix, int iy) { return this->tilePixel(src, c, r, ix, iy); },
+            "copyFrom");
+        // Drawing into the copy leaves the source alone.
+        (void)fillRect(dst, 0, 0, 300, 200, this->value());
+        this->expectTiles(
+            src,
+            [&](int c, int r, int ix, int iy) { return this->tilePixel(snapshot, c, r, ix, iy); },
+            "source after the copy changed");
+    }
+}
+
+TYPED_TEST(TileCopyModel, CopyTilesAtMovesByWholeTiles)
+{
+    using Image = typename TestFixture::Image;
+    const int offsets[][2] = {{130, 0}, {-100, 0}, {-200, 260}, {0, 0}, {300, -129}};
+    for (const auto& o : offsets) {
+        Image src, dst;
+        this->randomImage(src, 260, 300);
+        this->randomImage(dst, 300, 270);
+        copyTilesAt(dst, o[0], o[1], src);
+        const int ox = o[0] / 128, oy = o[1] / 128;
+        this->expectTiles(
+            dst,
+            [&](int c, int r, int ix, int iy) {
+                const int sc = c - ox, sr = r - oy;
+                if (sc < 0 || sr < 0 || sc >= src.cols || sr >= src.rows)
+                    return typename TestFixture::Pixel(0);
+                return this->tilePixel(src, sc, sr, ix, iy);
+            },
+            "copyTilesAt");
+    }
+}
+
+TYPED_TEST(TileCopyModel, CopyRectCopiesExactlyThePixelsInside)
+{
+    using Image = typename TestFixture::Image;
+    for (int round = 0; round < 12; ++round) {
+        Image src, dst, before;
+        const int w = this->rand(1, 300), h = this->rand(1, 300);
+        this->randomImage(src, w, h);
+        this->randomImage(dst, w, h);
+        ASSERT_TRUE(copyFrom(before, dst));
+        const TRect rect(this->rand(-130, w), this->rand(-130, h), this->rand(0, 300),
+                         this->rand(0, 300));
+        copyRect(dst, src, rect);
+        this->expectTiles(
+            dst,
+            [&](int c, int r, int ix, int iy) {
+                const int x = c * 128 + ix, y = r * 128 + iy;
+                const bool in = x >= rect.x && x < rect.x + rect.width && y >= rect.y
+                                && y < rect.y + rect.height;
+                return in ? this->tilePixel(src, c, r, ix, iy)
+                          : this->tilePixel(before, c, r, ix, iy);
+            },
+            "copyRect");
+    }
+}
+
+TYPED_TEST(TileCopyModel, CopyTilesInRectReplacesTouchedTilesWhole)
+{
+    using Image = typename TestFixture::Image;
+    for (int round = 0; round < 12; ++round) {
+        Image src, dst, before;
+        const int w = this->rand(1, 300), h = this->rand(1, 300);
+        this->randomImage(src, w, h);
+        this->randomImage(dst, w, h);
+        ASSERT_TRUE(copyFrom(before, dst));
+        const TRect rect(this->rand(-130, w), this->rand(-130, h), this->rand(1, 300),
+                         this->rand(1, 300));
+        copyTilesInRect(dst, src, &rect);
+        this->expectTiles(
+            dst,
+            [&](int c, int r, int ix, int iy) {
+                const bool touched = c * 128 < rect.x + rect.width && (c + 1) * 128 > rect.x
+                                     && r * 128 < rect.y + rect.height && (r + 1) * 128 > rect.y;
+                return touched ? this->tilePixel(src, c, r, ix, iy)
+                               : this->tilePixel(before, c, r, ix, iy);
+            },
+            "copyTilesInRect");
+    }
+}
+
+TEST(TileCopy, CopyFromOfAbsentTilesCreatesNone)
+{
+    CImageTile8 src(300, 200), dst(10, 10);
+    ASSERT_TRUE(copyFrom(dst, src));
+    EXPECT_FALSE(dst.hasContent());
+    src.setPixel(200, 150, 3);
+    ASSERT_TRUE(copyFrom(dst, src));
+    EXPECT_NE(dst.tile(1, 1), nullptr);
+    EXPECT_EQ(dst.getPixel(200, 150), 3);
+    dst.setPixel(200, 150, 4);
+    EXPECT_EQ(src.getPixel(200, 150), 3);
+    ASSERT_TRUE(copyFrom(dst, dst));
+    EXPECT_EQ(dst.getPixel(200, 150), 4);
+}
+
+TEST(TileCopy, CopyTilesAtIsTileAligned)
+{
+    CImageTile32 src(256, 128), dst(300, 128);
+    src.setPixel(0, 0, 0xFF0000FFu);
+    src.setPixel(128, 5, 0xFF00FF00u);
+    copyTilesAt(dst, 130, 0, src);
+    EXPECT_EQ(dst.getPixel(128, 0), 0xFF0000FFu);
+    EXPECT_EQ(dst.getPixel(130, 0), 0u);
+    EXPECT_EQ(dst.getPixel(256, 5), 0xFF00FF00u);
+    // Copying onto itself moves a copy.
+    copyTilesAt(dst, 128, 0, dst);
+    EXPECT_EQ(dst.getPixel(256, 0), 0xFF0000FFu);
+    EXPECT_EQ(dst.getPixel(128, 0), 0u);
+}
+
+TEST(TileCopy, CopyRectCreatesTilesForPartialPieces)
+{
+    CImageTile8 src(200, 200), dst(200, 200);
+    copyRect(dst, src, TRect(10, 10, 5, 5));
+    EXPECT_NE(dst.tile(0, 0), nullptr);
+    EXPECT_EQ(dst.tile(1, 0), nullptr);
+
+    CImageTile8 s9(200, 200), d0(200, 200);
+    s9.setTileUniform(0, 0, 9);
+    copyRect(d0, s9, TRect(0, 0, 128, 128));
+    ASSERT_NE(d0.tile(0, 0), nullptr);
+    EXPECT_EQ(d0.fillValue(0, 0), 9);
+    EXPECT_EQ(d0.getPixel(127, 127), 9);
+    // Equal fill values over a whole tile: nothing to do.
+    CImageTile8 e(200, 200);
+    copyRect(e, src, TRect(0, 0, 128, 128));
+    EXPECT_EQ(e.tile(0, 0), nullptr);
+
+    CImageTile8 other(201, 200);
+    other.setPixel(0, 0, 1);
+    copyRect(e, other, TRect(0, 0, 10, 10));
+    copyTilesInRect(e, other, nullptr);
+    const TRect zero;
+    copyTilesInRect(e, other, &zero);
+    EXPECT_FALSE(e.hasContent());
+}
+
+TEST(TileCopy, CopyTilesInRectIgnoresNullRectangles)
+{
+    CImageTile8 src(200, 200), dst(200, 200);
+    src.setPixel(100, 100, 5);
+    const TRect zero;
+    copyTilesInRect(dst, src, &zero);
+    copyTilesInRect(dst, src, nullptr);
+    EXPECT_FALSE(dst.hasContent());
+    const TRect small(10, 10, 5, 5);
+    copyTilesInRect(dst, src, &small);
+    EXPECT_EQ(dst.getPixel(100, 100), 5);
+}
+
+} // namespace
+} // namespace vemo

@@ -1,0 +1,486 @@
+#include "image/tile_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace vemo {
+namespace {
+
+using tile_rows_detail::TRowOps;
+
+// ---- Per pixel type: values that often repeat a fill value, the widest
+// opacity, and a random value.
+
+template <class T>
+struct TRowModel;
+
+template <>
+struct TRowModel<CImage1> {
+    using Pixel = uint8_t;
+    static std::vector<Pixel> values() { return {0, 1}; }
+    // The 1-bit mask spans have their own ops; the others would fall back to
+    // replacing, which acts on an empty source.
+    static std::vector<TBlendOp> blitOps() { return {kBlendCopy, kBlendOr, kBlendInvert}; }
+    static int maxOpacity() { return 255; }
+    static Pixel read(const CImage1& im, int x, int y) { return Pixel(im.getPixel(x, y)); }
+    static void clear(CImage1& im) { im.fill(0); }
+};
+template <>
+struct TRowModel<CImage8> {
+    static std::vector<TBlendOp> blitOps() { return {kBlendCopy, kBlendNormal, kBlendNormalOver}; }
+    using Pixel = uint8_t;
+    static std::vector<Pixel> values() { return {0, 5, 255, 77}; }
+    static int maxOpacity() { return 255; }
+    static Pixel read(const CImage8& im, int x, int y) { return Pixel(im.getPixel(x, y)); }
+    static void clear(CImage8& im) { im.fill(0); }
+};
+template <>
+struct TRowModel<CImage16> {
+    static std::vector<TBlendOp> blitOps() { return {kBlendCopy, kBlendNormal, kBlendNormalOver}; }
+    using Pixel = uint16_t;
+    static std::vector<Pixel> values() { return {0, 5, 65535, 40000}; }
+    static int maxOpacity() { return 65535; }
+    static Pixel read(const CImage16& im, int x, int y) { return Pixel(im.getPixel(x, y)); }
+    static void clear(CImage16& im) { im.fill(0); }
+};
+template <>
+struct TRowModel<CImage32> {
+    static std::vector<TBlendOp> blitOps() { return {kBlendCopy, kBlendNormal, kBlendNormalOver}; }
+    using Pixel = uint32_t;
+    static std::vector<Pixel> values()
+    {
+        return {0, 0xFF000000u, 0xFFFFFFFFu, 0x80FF2040u, 0x00FF00FFu};
+    }
+    static int maxOpacity() { return 255; }
+    static Pixel read(const CImage32& im, int x, int y) { return im.getPixel(x, y); }
+    static void clear(CImage32& im) { im.fill(0u); }
+};
+template <>
+struct TRowModel<CImage64> {
+    static std::vector<TBlendOp> blitOps() { return {kBlendCopy, kBlendNormal, kBlendNormalOver}; }
+    using Pixel = uint64_t;
+    static std::vector<Pixel> values()
+    {
+        return {0, 0xFFFF000000000000ull, 0xFFFFFFFFFFFFFFFFull, 0x8000FFFF12340000ull,
+                0x0000FFFF0000FFFFull};
+    }
+    static int maxOpacity() { return 65535; }
+    static Pixel read(const CImage64& im, int x, int y) { return im.getPixel(x, y); }
+    static void clear(CImage64& im) { im.fill(uint64_t(0)); }
+};
+
+// A tile image and the plain image it must always equal.
+template <class T>
+struct TPair {
+    CImageTile<T, 128> tile;
+    T plain;
+};
+
+template <class T>
+class TileRowsModel : public ::testing::Test {
+protected:
+    using M = TRowModel<T>;
+    using Ops = TRowOps<T>;
+    using Pixel = typename M::Pixel;
+    using Param = typename Ops::Param;
+    using Opacity = typename Param::opacity_type;
+
+    std::mt19937 rng{12345};
+    int lastKind = -1; // the operation a failure follows
+
+    int rand(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+    Pixel value()
+    {
+        const std::vector<Pixel> v = M::values();
+        return v[size_t(rand(0, int(v.size()) - 1))];
+    }
+    Opacity opacity()
+    {
+        const int choices[] = {0, M::maxOpacity() / 2, M::maxOpacity()};
+        return Opacity(choices[rand(0, 2)]);
+    }
+    // A rectangle coordinate: often inside, sometimes outside on either side.
+    int coord(int size) { return rand(-size / 2, size + size / 4); }
+
+    void init(TPair<T>& p, int w, int h)
+    {
+        ASSERT_TRUE(p.tile.resize(w, h));
+        ASSERT_TRUE(p.plain.resize(w, h));
+        M::clear(p.plain);
+    }
+
+    // ---- The model: the same span functions on the plain image's rows, over
+    // a clip computed pixel by pixel.
+    static void modelFill(TPair<T>& p, const Param& param, int x, int y, int w, int h)
+    {
+        const int x0 = std::max(x, 0), x1 = std::min(x + w, p.plain.width);
+        for (int r = std::max(y, 0); r < std::min(y + h, p.plain.height); ++r)
+            if (x1 > x0)
+                Ops::fill(param, p.plain.getLine(0, r), x0, x1 - x0);
+    }
+    static void modelBlit(T& dst, const Param& param, int dx, int dy, const T& src, int sx, int sy,
+                          int sw, int sh)
+    {
+        const typename Ops::Func fn = Ops::select(param);
+        for (int j = 0; j < sh; ++j) {
+            const int s = sy + j, y = dy + j;
+            if (s < 0 || s >= src.height || y < 0 || y >= dst.height)
+                continue;
+            int i0 = 0;
+            while (i0 < sw && (sx + i0 < 0 || dx + i0 < 0))
+                ++i0;
+            int i1 = sw;
+            while (i1 > i0 && (sx + i1 > src.width || dx + i1 > dst.width))
+                --i1;
+            if (i1 > i0)
+                Ops::run(param, fn, src.getLine(0, s), sx + i0, dst.getLine(0, y), dx + i0,
+                         i1 - i0);
+        }
+    }
+
+    void expectEqual(const TPair<T>& p, const char* what)
+    {
+        for (int y = 0; y < p.plain.height; ++y)
+            for (int x = 0; x < p.plain.width; ++x)
+                if (p.tile.getPixel(x, y) != M::read(p.plain, x, y)) {
+                    ADD_FAILURE() << what << " (operation " << lastKind << "): pixel (" << x
+                                  << ", " << y << ") tile "
+                                  << uint64_t(p.tile.getPixel(x, y)) << " plain "
+                                  << uint64_t(M::read(p.plain, x, y));
+                    return;
+                }
+    }
+
+    // After compaction no present tile is uniform (two passes: the first may
+    // only clean transparent colours), and the pixels still agree once the
+    // model has been cleaned the same way.
+    void compactAndCheck(TPair<T>& p)
+    {
+        p.tile.compact();
+        p.tile.compact();
+        p.plain.cleanTransparent();
+        for (int r = 0; r < p.tile.rows; ++r)
+            for (int c = 0; c < p.tile.cols; ++c)
+                if (const T* t = p.tile.tile(c, r)) {
+                    Pixel v = 0;
+                    EXPECT_FALSE(tile_detail::TTileTraits<T>::isUniform(*t, v))
+                        << "uniform tile (" << c << ", " << r << ") kept";
+                }
+        expectEqual(p, "after compaction");
+    }
+
+    // One random operation on pair a, with b as the other image of a blit.
+    void step(TPair<T>& a, TPair<T>& b)
+    {
+        const int w = a.plain.width, h = a.plain.height;
+        const int kind = rand(0, 8);
+        lastKind = kind;
+        if (kind == 0) {
+            const int x = coord(w), y = coord(h), rw = rand(-5, w), rh = rand(-5, h);
+            const Pixel v = value();
+            const bool drawn = fillRect(a.tile, x, y, rw, rh, v);
+            Param param = Ops::defaults();
+            param.color = v;
+            modelFill(a, param, x, y, rw, rh);
+            const bool inside = rw > 0 && rh > 0 && x < w && y < h && x + rw > 0 && y + rh > 0;
+            EXPECT_EQ(drawn, inside);
+        } else if (kind == 1) {
+            const int x = coord(w), y = coord(h), rw = rand(1, w), rh = rand(1, h);
+            const Pixel v = value();
+            const Opacity o = opacity();
+            (void)fillRectOpacity(a.tile, x, y, rw, rh, v, o);
+            Param param = Ops::defaults();
+            param.op = kBlendNormal;
+            param.color = v;
+            param.opacity = o;
+            modelFill(a, param, x, y, rw, rh);
+        } else if (kind == 2) {
+            const int x0 = coord(w), x1 = coord(w), y = rand(-2, h + 1);
+            const Pixel v = value();
+            const Opacity o = opacity();
+            const bool drawn = drawHLine(a.tile, x0, x1, y, v, o);
+            Param param = Ops::defaults();
+            param.op = kBlendNormalOver;
+            param.color = v;
+            param.opacity = o;
+            modelFill(a, param, std::min(x0, x1), y, std::abs(x1 - x0) + 1, 1);
+            const bool inside = y >= 0 && y < h && std::max(x0, x1) >= 0 && std::min(x0, x1) < w;
+            EXPECT_EQ(drawn, inside);
+        } else if (kind == 3) {
+            const double x0 = coord(w) + rand(0, 99) / 100.0;
+            const double x1 = coord(w) + rand(0, 99) / 100.0;
+            const int y = rand(0, h - 1);
+            const Pixel v = value();
+            const Opacity o = opacity();
+            EXPECT_TRUE(drawHLineAA(a.tile, x0, x1, y, v, o));
+            Param param = Ops::defaults();
+            param.color = v;
+            param.opacity = o;
+            modelAA(a, param, x0, x1, y);
+        } else if (kind == 7) {
+            compactAndCheck(a);
+        } else if (kind == 8) {
+            // Clearing a whole tile-aligned block with the default value makes
+            // absent-able tiles for compaction to find.
+            const int x = rand(0, a.tile.cols - 1) * 128, y = rand(0, a.tile.rows - 1) * 128;
+            (void)fillRect(a.tile, x, y, 128, 128, Pixel(0));
+            Param param = Ops::defaults();
+            param.color = 0;
+            modelFill(a, param, x, y, 128, 128);
+        } else {
+            const std::vector<TBlendOp> ops = M::blitOps();
+            Param param = Ops::defaults();
+            param.op = ops[size_t(rand(0, int(ops.size()) - 1))];
+            param.opacity = opacity();
+            param.color = value();
+            const bool self = kind == 6;
+            TPair<T>& src = self ? a : b;
+            const int sw = src.plain.width, sh = src.plain.height;
+            const int sx = coord(sw), sy = coord(sh), bw = rand(1, sw), bh = rand(1, sh);
+            const int dx = coord(w), dy = coord(h);
+            if (kind == 4 && param.op == kBlendCopy)
+                (void)paste(a.tile, dx, dy, src.tile);
+            else
+                (void)blit(a.tile, param, dx, dy, src.tile, sx, sy, bw, bh);
+            if (self) {
+                T copy;
+                ASSERT_TRUE(copy.resize(sw, sh));
+                for (int y = 0; y < sh; ++y)
+                    for (int x = 0; x < sw; ++x)
+                        copyPixel(copy, src.plain, x, y);
+                modelBlit(a.plain, param, dx, dy, copy, sx, sy, bw, bh);
+            } else if (kind == 4 && param.op == kBlendCopy) {
+                modelBlit(a.plain, Ops::defaults(), dx, dy, src.plain, 0, 0, sw, sh);
+            } else {
+                modelBlit(a.plain, param, dx, dy, src.plain, sx, sy, bw, bh);
+            }
+        }
+    }
+
+    static void modelAA(TPair<T>& p, const Param& param, double x0, double x1, int y)
+    {
+        Ops::fillAA(param, p.plain.getLine(0, y), p.plain.width, std::min(x0, x1),
+                    std::max(x0, x1));
+    }
+    static void copyPixel(T& to, const T& from, int x, int y)
+    {
+        to.setPixelUnchecked(x, y, M::read(from, x, y));
+    }
+
+    void runModel(int w, int h, int w2, int h2, unsigned seed)
+    {
+        rng.seed(seed);
+        TPair<T> a, b;
+        init(a, w, h);
+        init(b, w2, h2);
+        for (int i = 0; i < 60 && !HasFailure(); ++i) {
+            const bool onA = rand(0, 1) == 0;
+            step(onA ? a : b, onA ? b : a);
+            expectEqual(onA ? a : b, "after a random operation");
+        }
+        compactAndCheck(a);
+        compactAndCheck(b);
+    }
+};
+
+using TileTypes = ::testing::Types<CImage1, CImage8, CImage16, CImage32, CImage64>;
+TYPED_TEST_SUITE(TileRowsModel, TileTypes);
+
+TYPED_TEST(TileRowsModel, RandomOperationsMatchAPlainImage)
+{
+    struct Size {
+        int w, h, w2, h2;
+    };
+    const Size sizes[] = {{300, 200, 260, 140}, {128, 128, 129, 1}, {1, 300, 257, 255},
+                          {200, 130, 200, 130}};
+    unsigned seed = 1;
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(::testing::Message() << s.w << "x" << s.h << " / " << s.w2 << "x" << s.h2);
+        this->runModel(s.w, s.h, s.w2, s.h2, seed++);
+        this->runModel(s.w, s.h, s.w2, s.h2, seed++);
+    }
+}
+
+int tileCountOf(const CImageTile8& im)
+{
+    int n = 0;
+    for (size_t i = 0; i < im.tileCount; ++i)
+        n += im.tiles[i] != nullptr;
+    return n;
+}
+
+TEST(TileRows, FillRectClipsAndCreatesOnlyTilesWithContent)
+{
+    CImageTile8 im(300, 200);
+    EXPECT_TRUE(fillRect(im, -10, -10, 20, 20, uint8_t(9)));
+    EXPECT_EQ(tileCountOf(im), 1);
+    EXPECT_EQ(im.getPixel(9, 9), 9);
+    EXPECT_EQ(im.getPixel(10, 9), 0);
+    EXPECT_EQ(im.getPixel(9, 10), 0);
+
+    EXPECT_FALSE(fillRect(im, 300, 0, 10, 10, uint8_t(9)));
+    EXPECT_FALSE(fillRect(im, -20, -20, 10, 10, uint8_t(9)));
+    EXPECT_FALSE(fillRect(im, 0, 0, 0, 10, uint8_t(9)));
+    EXPECT_EQ(tileCountOf(im), 1);
+
+    CImageTile8 zero(300, 200);
+    EXPECT_TRUE(fillRect(zero, 0, 0, 300, 200, uint8_t(0)));
+    EXPECT_EQ(tileCountOf(zero), 0);
+}
+
+TEST(TileRows, FillEndingOnATileBoundaryStoresTheNextSegmentToo)
+{
+    CImageTile8 im(256, 128);
+    EXPECT_TRUE(fillRect(im, 0, 0, 128, 128, uint8_t(7)));
+    EXPECT_NE(im.tile(0, 0), nullptr);
+    EXPECT_EQ(im.tile(1, 0), nullptr);
+
+    im.clear();
+    im.setTileUniform(1, 0, 5);
+    EXPECT_TRUE(fillRect(im, 0, 0, 128, 128, uint8_t(7)));
+    ASSERT_NE(im.tile(1, 0), nullptr);
+    EXPECT_EQ(im.getPixel(128, 0), 5);
+    EXPECT_EQ(im.getPixel(255, 127), 5);
+    EXPECT_EQ(im.getPixel(127, 127), 7);
+}
+
+TEST(TileRows, HorizontalLinesTakeEitherOrderAndClip)
+{
+    CImageTile8 im(100, 10);
+    EXPECT_TRUE(drawHLine(im, 50, 10, 2, uint8_t(200), uint8_t(255)));
+    EXPECT_EQ(im.getPixel(9, 2), 0);
+    EXPECT_EQ(im.getPixel(10, 2), 200);
+    EXPECT_EQ(im.getPixel(50, 2), 200);
+    EXPECT_EQ(im.getPixel(51, 2), 0);
+
+    EXPECT_TRUE(drawHLine(im, -5, 3, 3, uint8_t(200), uint8_t(255)));
+    EXPECT_EQ(im.getPixel(3, 3), 200);
+    EXPECT_EQ(im.getPixel(4, 3), 0);
+
+    EXPECT_FALSE(drawHLine(im, 0, 5, 10, uint8_t(1), uint8_t(255)));
+    EXPECT_FALSE(drawHLine(im, 0, 5, -1, uint8_t(1), uint8_t(255)));
+    EXPECT_FALSE(drawHLine(im, -9, -1, 0, uint8_t(1), uint8_t(255)));
+    EXPECT_FALSE(drawHLine(im, 100, 120, 0, uint8_t(1), uint8_t(255)));
+}
+
+TEST(TileRows, AntialiasedLineLeftOfTheImageOrNotFiniteChangesNothing)
+{
+    CImageTile32 im(200, 10);
+    EXPECT_TRUE(drawHLineAA(im, -30.5, -2.5, 1, 0xFFFF0000u, uint8_t(255)));
+    EXPECT_FALSE(im.hasContent());
+    EXPECT_FALSE(drawHLineAA(im, NAN, 5.0, 1, 0xFFFF0000u, uint8_t(255)));
+    EXPECT_FALSE(drawHLineAA(im, 0.0, INFINITY, 1, 0xFFFF0000u, uint8_t(255)));
+    EXPECT_FALSE(drawHLineAA(im, 0.0, 5.0, 10, 0xFFFF0000u, uint8_t(255)));
+    EXPECT_FALSE(im.hasContent());
+    // Far-away ends do not overflow; the part inside is drawn.
+    EXPECT_TRUE(drawHLineAA(im, -1e300, 1e300, 2, 0xFFFF0000u, uint8_t(255)));
+    EXPECT_EQ(im.getPixel(0, 2), 0xFFFF0000u);
+    EXPECT_EQ(im.getPixel(199, 2), 0xFFFF0000u);
+
+    CImageTile1 bits(20, 2);
+    EXPECT_TRUE(drawHLineAA(bits, -4.0, 3.5, 0, uint8_t(1), uint8_t(255)));
+    EXPECT_EQ(bits.getPixel(3, 0), 1);
+    EXPECT_EQ(bits.getPixel(4, 0), 0);
+    EXPECT_TRUE(drawHLineAA(bits, 25.0, 30.0, 1, uint8_t(1), uint8_t(255)));
+    EXPECT_EQ(bits.getPixel(19, 1), 0);
+    EXPECT_EQ(bits.tile(0, 0)->getPixel(0, 1), 0);
+}
+
+TEST(TileRows, BlitSkipsEmptySourceRowsButPasteWritesThem)
+{
+    CImageTile8 src(256, 128);
+    CImageTile8 dst(256, 128);
+    ASSERT_TRUE(fillRect(dst, 0, 0, 128, 128, uint8_t(50)));
+    dst.setTileUniform(1, 0, 9);
+
+    TBlendParam8 over;
+    over.op = kBlendNormalOver;
+    EXPECT_TRUE(blitImage(dst, over, 0, 0, src));
+    EXPECT_EQ(dst.getPixel(0, 0), 50);
+    EXPECT_EQ(dst.tile(1, 0), nullptr);
+
+    EXPECT_TRUE(paste(dst, 0, 0, src));
+    EXPECT_EQ(dst.getPixel(0, 0), 0);
+    ASSERT_NE(dst.tile(1, 0), nullptr);
+    EXPECT_EQ(dst.getPixel(200, 100), 0);
+    EXPECT_EQ(dst.fillValue(1, 0), 9);
+
+    EXPECT_FALSE(blit(dst, over, 0, 0, src, 256, 0, 10, 10));
+    EXPECT_FALSE(blit(dst, over, 0, 0, src, -20, -20, 10, 10));
+    EXPECT_FALSE(blit(dst, over, 300, 0, src, 0, 0, 10, 10));
+}
+
+TEST(TileRows, RectangleBlitsAndPastesKeepTheirPositions)
+{
+    CImageTile8 src(300, 200);
+    CImageTile8 dst(300, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            src.setPixel(x, y, uint8_t((x * 7 + y * 3) | 1));
+    EXPECT_TRUE(pasteRect(dst, src, TRect(120, 60, 20, 100)));
+    for (int y = 0; y < 200; y += 3)
+        for (int x = 0; x < 300; x += 2) {
+            const bool in = x >= 120 && x < 140 && y >= 60 && y < 160;
+            ASSERT_EQ(dst.getPixel(x, y), in ? src.getPixel(x, y) : 0) << x << "," << y;
+        }
+    dst.clear();
+    EXPECT_TRUE(blitFromRect(dst, TBlendParam8(), 5, 6, src, TRect(130, 70, 4, 4)));
+    EXPECT_EQ(dst.getPixel(5, 6), src.getPixel(130, 70));
+    EXPECT_EQ(dst.getPixel(8, 9), src.getPixel(133, 73));
+    EXPECT_EQ(dst.getPixel(9, 9), 0);
+}
+
+TEST(TileRows, BlitOfAnImageOntoItselfReadsEachRowBeforeOverwritingIt)
+{
+    const int shifts[][2] = {{0, 50}, {0, -50}, {30, 1}, {-30, -1}, {7, 0}};
+    for (const auto& d : shifts) {
+        CImageTile8 im(300, 260);
+        for (int y = 0; y < 260; ++y)
+            for (int x = 0; x < 300; ++x)
+                im.setPixel(x, y, uint8_t(x + 3 * y));
+        EXPECT_TRUE(blit(im, TBlendParam8(), d[0], d[1], im, 0, 0, 300, 260));
+        for (int y = 0; y < 260; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const int sx = x - d[0], sy = y - d[1];
+                const bool moved = sx >= 0 && sx < 300 && sy >= 0 && sy < 260;
+                ASSERT_EQ(im.getPixel(x, y), uint8_t(moved ? sx + 3 * sy : x + 3 * y))
+                    << d[0] << "," << d[1] << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(TileRows, FromImageKeepsTransparentBlackAreasAbsent)
+{
+    CImage32 src(200, 100);
+    src.fill(0u);
+    src.setPixelUnchecked(150, 50, 0x80123456u);
+    CImageTile32 im;
+    ASSERT_TRUE(fromImage(im, src));
+    EXPECT_EQ(im.width, 200);
+    EXPECT_EQ(im.height, 100);
+    EXPECT_EQ(im.tile(0, 0), nullptr);
+    EXPECT_NE(im.tile(1, 0), nullptr);
+    EXPECT_EQ(im.getPixel(150, 50), 0x80123456u);
+    EXPECT_EQ(im.getPixel(149, 50), 0u);
+
+    std::mt19937 rng(7);
+    CImage32 noisy(300, 260);
+    noisy.fill(0u);
+    for (int k = 0; k < 500; ++k)
+        noisy.setPixelUnchecked(int(rng() % 150), int(rng() % 260), rng());
+    ASSERT_TRUE(fromImage(im, noisy));
+    EXPECT_EQ(im.tile(2, 0), nullptr);
+    EXPECT_EQ(im.tile(2, 1), nullptr);
+    for (int y = 0; y < 260; ++y)
+        for (int x = 0; x < 300; ++x)
+            ASSERT_EQ(im.getPixel(x, y), noisy.getPixel(x, y)) << x << "," << y;
+}
+
+} // namespace
+} // namespace vemo
