@@ -1,12 +1,26 @@
-// Tile-level machinery: what the parallel-for itself costs per batch; the
-// tile image operations join here as they are built.
+// Tile-level machinery: what the parallel-for itself costs per batch, and the
+// whole-image tile operations (paste, fill, tile streams) each beside the
+// plain memory operation of the same bytes, so the overhead of the tile rows
+// and the stream layout shows as a ratio.
 #include "core/parallel_for.h"
+#include "image/tile_image.h"
+#include "image/tile_rows.h"
+#include "image/tile_stream.h"
 
 #include <benchmark/benchmark.h>
+#include <snappy.h>
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
+
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+constexpr size_t kImageBytes = size_t(kWidth) * size_t(kHeight) * 4;
+constexpr int kTilePixels = 128 * 128;
+constexpr size_t kTileBytes = size_t(kTilePixels) * 4;
 
 // One batch of 16 empty tasks: the start, the wait and the barrier, which is
 // what every tile job pays on top of its real work.
@@ -24,5 +38,229 @@ void BM_ParallelForBatchOf16Empty(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 16);
 }
 BENCHMARK(BM_ParallelForBatchOf16Empty)->UseRealTime();
+
+// Paint-like content: smooth gradients that differ per tile, opaque, with a
+// little low-bit noise, so Snappy finds some but not all repetition (as in a
+// painted stroke, unlike a flat colour or white noise).
+uint32_t paintPixel(int x, int y, uint32_t& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    const uint32_t noise = (seed >> 24) & 3u;
+    const uint32_t r = (uint32_t(x) / 3u + noise) & 0xFFu;
+    const uint32_t g = (uint32_t(y) / 2u + uint32_t(x) / 7u) & 0xFFu;
+    const uint32_t b = (uint32_t(x + y) / 5u + noise) & 0xFFu;
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+// Paints the tiles whose (column + row) parity matches `parity`, or every
+// tile when parity is negative, straight into the tile buffers; the others
+// stay absent. False when a tile cannot be had.
+bool paintTiles(vemo::CImageTile32& im, int parity)
+{
+    uint32_t seed = 12345u;
+    for (int row = 0; row < im.rows; ++row) {
+        for (int col = 0; col < im.cols; ++col) {
+            if (parity >= 0 && ((col + row) & 1) != parity)
+                continue;
+            vemo::CImage32* t = im.getOrCreateTile(col, row);
+            if (!t)
+                return false;
+            for (int y = 0; y < 128; ++y)
+                for (int x = 0; x < 128; ++x)
+                    t->data[x + y * 128] = paintPixel(col * 128 + x, row * 128 + y, seed);
+        }
+    }
+    return true;
+}
+
+// ---- Paste versus memcpy
+
+// A fully painted source copied over a destination whose tiles exist after
+// the first pass, so the steady state copies rows, as memcpy does.
+void BM_TilePaste4000x3000(benchmark::State& state)
+{
+    vemo::CImageTile32 src(kWidth, kHeight);
+    vemo::CImageTile32 dst(kWidth, kHeight);
+    if (src.width != kWidth || dst.width != kWidth || !paintTiles(src, -1)) {
+        state.SkipWithError("tile image setup failed");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vemo::paste(dst, 0, 0, src));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kImageBytes));
+}
+BENCHMARK(BM_TilePaste4000x3000)->Unit(benchmark::kMillisecond);
+
+void BM_MemcpyImageBytes(benchmark::State& state)
+{
+    std::vector<uint32_t> src(kImageBytes / 4);
+    std::vector<uint32_t> dst(kImageBytes / 4, 0);
+    uint32_t seed = 12345u;
+    for (size_t i = 0; i < src.size(); ++i)
+        src[i] = paintPixel(int(i % kWidth), int(i / kWidth), seed);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), kImageBytes);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kImageBytes));
+}
+BENCHMARK(BM_MemcpyImageBytes)->Unit(benchmark::kMillisecond);
+
+// ---- Fill versus memset
+
+// The whole image overwritten with a colour other than the default fill.
+// A fill never turns tiles into uniform fill values: it writes every row
+// into stored tiles (created on the first pass, reused after), so this
+// measures the row path, not a per-tile shortcut.
+void BM_TileFillRect4000x3000(benchmark::State& state)
+{
+    vemo::CImageTile32 im(kWidth, kHeight);
+    if (im.width != kWidth) {
+        state.SkipWithError("tile image setup failed");
+        return;
+    }
+    uint32_t color = 0xFF336699u;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vemo::fillRect(im, 0, 0, kWidth, kHeight, color));
+        benchmark::ClobberMemory();
+        color ^= 0x00010101u; // a different value each pass: no pass is a no-op
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kImageBytes));
+}
+BENCHMARK(BM_TileFillRect4000x3000)->Unit(benchmark::kMillisecond);
+
+void BM_MemsetImageBytes(benchmark::State& state)
+{
+    std::vector<uint8_t> dst(kImageBytes, 0);
+    int value = 0x66;
+    for (auto _ : state) {
+        std::memset(dst.data(), value, kImageBytes);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+        value ^= 1;
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kImageBytes));
+}
+BENCHMARK(BM_MemsetImageBytes)->Unit(benchmark::kMillisecond);
+
+// ---- Tile stream versus bare Snappy
+
+// Half the tiles painted (a checkerboard), half absent, as a layer with a
+// few strokes. Bytes processed count only the painted tiles' pixels, the
+// same bytes the bare Snappy cases compress, so the rates compare directly.
+struct THalfLayer {
+    vemo::CImageTile32 image{kWidth, kHeight};
+    std::vector<const char*> tiles; // painted tile buffers, owned by image
+    bool ok = false;
+
+    THalfLayer()
+    {
+        if (image.width != kWidth || !paintTiles(image, 0))
+            return;
+        for (int row = 0; row < image.rows; ++row)
+            for (int col = 0; col < image.cols; ++col)
+                if (const vemo::CImage32* t = image.tile(col, row))
+                    tiles.push_back(reinterpret_cast<const char*>(t->data));
+        ok = !tiles.empty();
+    }
+    int64_t paintedBytes() const { return int64_t(tiles.size()) * int64_t(kTileBytes); }
+};
+
+void BM_TileStreamStoreHalfPainted(benchmark::State& state)
+{
+    const THalfLayer layer;
+    if (!layer.ok) {
+        state.SkipWithError("tile image setup failed");
+        return;
+    }
+    vemo::CTileStream stream(vemo::CTileStream::kBlockSnappy);
+    // A first store grows the stream, as an undo record's earlier snapshot
+    // has; the timed stores then reuse its memory.
+    if (!stream.storeTiles32(layer.image)) {
+        state.SkipWithError("store failed");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stream.storeTiles32(layer.image));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * layer.paintedBytes());
+    state.counters["stream_bytes"] = double(stream.stream().length());
+}
+BENCHMARK(BM_TileStreamStoreHalfPainted)->Unit(benchmark::kMillisecond);
+
+void BM_TileStreamLoadHalfPainted(benchmark::State& state)
+{
+    const THalfLayer layer;
+    if (!layer.ok) {
+        state.SkipWithError("tile image setup failed");
+        return;
+    }
+    vemo::CTileStream stream(vemo::CTileStream::kBlockSnappy);
+    vemo::CImageTile32 target(kWidth, kHeight);
+    if (target.width != kWidth || !stream.storeTiles32(layer.image)) {
+        state.SkipWithError("store failed");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stream.loadTiles32(target));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * layer.paintedBytes());
+}
+BENCHMARK(BM_TileStreamLoadHalfPainted)->Unit(benchmark::kMillisecond);
+
+void BM_SnappyRawCompressHalfPainted(benchmark::State& state)
+{
+    const THalfLayer layer;
+    if (!layer.ok) {
+        state.SkipWithError("tile image setup failed");
+        return;
+    }
+    std::vector<char> out(layer.tiles.size() * snappy::MaxCompressedLength(kTileBytes));
+    const size_t slot = snappy::MaxCompressedLength(kTileBytes);
+    size_t total = 0;
+    for (auto _ : state) {
+        total = 0;
+        for (size_t i = 0; i < layer.tiles.size(); ++i) {
+            size_t n = 0;
+            snappy::RawCompress(layer.tiles[i], kTileBytes, out.data() + i * slot, &n);
+            total += n;
+        }
+        benchmark::DoNotOptimize(total);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * layer.paintedBytes());
+    state.counters["compressed_bytes"] = double(total);
+}
+BENCHMARK(BM_SnappyRawCompressHalfPainted)->Unit(benchmark::kMillisecond);
+
+void BM_SnappyRawUncompressHalfPainted(benchmark::State& state)
+{
+    const THalfLayer layer;
+    if (!layer.ok) {
+        state.SkipWithError("tile image setup failed");
+        return;
+    }
+    const size_t slot = snappy::MaxCompressedLength(kTileBytes);
+    std::vector<char> packed(layer.tiles.size() * slot);
+    std::vector<size_t> sizes(layer.tiles.size());
+    for (size_t i = 0; i < layer.tiles.size(); ++i)
+        snappy::RawCompress(layer.tiles[i], kTileBytes, packed.data() + i * slot, &sizes[i]);
+    std::vector<char> out(layer.tiles.size() * kTileBytes);
+    for (auto _ : state) {
+        bool ok = true;
+        for (size_t i = 0; i < layer.tiles.size(); ++i)
+            ok &= snappy::RawUncompress(packed.data() + i * slot, sizes[i],
+                                        out.data() + i * kTileBytes);
+        benchmark::DoNotOptimize(ok);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * layer.paintedBytes());
+}
+BENCHMARK(BM_SnappyRawUncompressHalfPainted)->Unit(benchmark::kMillisecond);
 
 } // namespace

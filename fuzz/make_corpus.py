@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpora under fuzz/corpus/: small valid and broken chunk
 files for the chunk reader, zlib streams and Base64 texts for the codecs, and
-tile streams for the tile-stream loader.
+tile streams and document tile blocks for their loaders.
 Run from the repository root; the output is committed."""
 import os
 import struct
@@ -169,3 +169,47 @@ tiles = {
 }
 for name, data in tiles.items():
     put("tile_stream", name, data)
+
+# Document tile blocks: first byte picks the depth (mod 5), then the block.
+# Records: column, row, kind (0 zlib, 1 Snappy), length, data, padding.
+
+
+def b_record(c, r, kind, data, length=None):
+    n = len(data) if length is None else length
+    return padded(i32(c) + i32(r) + i32(kind) + i32(n) + data)
+
+
+def b_block(depth, records, count=None, size=128):
+    n = len(records) if count is None else count
+    if n == 0 and count is None:
+        return bytes([depth]) + i32(0)
+    return bytes([depth]) + i32(n) + i32(size) + b"".join(records)
+
+
+def b_zlib(depth, period=8):
+    return zlib.compress(pattern(depth, period), 6)
+
+
+mixed_block = b_block(3, [b_record(0, 0, 0, b_zlib(3)),
+                          b_record(2, 1, 1, snappy_block(pattern(3), 8))])
+blocks = {
+    "empty": b_block(1, []),
+    "zlib1": b_block(0, [b_record(1, 1, 0, b_zlib(0))]),
+    "zlib8_uniform": b_block(1, [b_record(0, 0, 0, zlib.compress(bytes([255]) * 16384, 6))]),
+    "snappy16": b_block(2, [b_record(2, 0, 1, snappy_block(pattern(2), 8))]),
+    "mixed32": mixed_block,
+    "zlib64": b_block(4, [b_record(1, 0, 0, b_zlib(4))]),
+    "unknown_kind": b_block(1, [b_record(0, 0, 7, b"abc"), b_record(1, 0, 0, b_zlib(1))]),
+    "truncated": mixed_block[:len(mixed_block) - 30],
+    "negative_length": b_block(1, [b_record(0, 0, 0, b"", length=-16)]),
+    "length_past_end": b_block(1, [b_record(0, 0, 0, b_zlib(1), length=100000)]),
+    "count_too_big": b_block(1, [b_record(0, 0, 0, b_zlib(1))], count=1000),
+    "tile_size_256": b_block(1, [b_record(0, 0, 0, b_zlib(1))], size=256),
+    "column_outside": b_block(1, [b_record(3, 0, 0, b_zlib(1))]),
+    "zlib_short": b_block(1, [b_record(0, 0, 0, zlib.compress(b"x" * 100))]),
+    "zlib_garbage": b_block(1, [b_record(0, 0, 0, b"\x78\x9c\xff\xff\xff\x00garbage")]),
+    "snappy_wrong_size": b_block(1, [b_record(0, 0, 1, snappy_block(pattern(0), 8))]),
+    "good_then_bad": b_block(1, [b_record(0, 0, 0, b_zlib(1)), b_record(0, 5, 0, b_zlib(1))]),
+}
+for name, data in blocks.items():
+    put("tile_blocks", name, data)

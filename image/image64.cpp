@@ -13,7 +13,6 @@ namespace vemo {
 
 namespace {
 
-constexpr uint64_t kOpaqueBlack64 = 0xFFFF000000000000ull;
 constexpr uint64_t kColorBits64 = 0x0000FFFFFFFFFFFFull;
 
 // Copy, full opacity, opaque black.

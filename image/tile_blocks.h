@@ -1,0 +1,107 @@
+// Document tile blocks and row records: the two encodings in which the
+// native document stores a raster plane (pixels at any depth, or a mask).
+//
+// Tile block (32-bit little-endian integers, offsets from the block start):
+//
+//   tile count N; when N is not 0, the tile size (written as 128) and N
+//   records of
+//     tile column, tile row, kind (0 zlib stream, 1 Snappy raw block),
+//     length L, L bytes of the tile's whole pixel buffer compressed,
+//     zero padding to a multiple of 4
+//
+// Every position whose tile exists or whose fill value is not zero gets a
+// record; uniform tiles and absent non-zero fills are written as full tiles
+// of their value. The serial writer goes row-major; the parallel one writes
+// task 0's records, then task 1's, and so on. Readers take any order.
+//
+// Row records: for every row with content, in increasing y, y and then the
+// row's pixels padded to a multiple of 64 pixels (the tile pixels as they lie
+// in memory past the width). No header, no count. There is no 16-bit form.
+#pragma once
+
+#include "core/file_stream.h"
+#include "core/memory_stream.h"
+#include "core/parallel_for.h"
+#include "image/tile_image.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vemo {
+
+// Tile-block record kinds.
+constexpr int32_t kTileBlockZlib = 0;
+constexpr int32_t kTileBlockSnappy = 1;
+// The tile size the writers store and the readers decode.
+constexpr int32_t kTileBlockTileSize = 128;
+
+// The work record of one parallel encoding task. The image, scratch buffer,
+// position list and stream belong to the caller (writeTileBlock).
+struct TTileBlockJob {
+    const void* image = nullptr;             // the CImageTile of the member's type
+    uint8_t* scratch = nullptr;              // compression output
+    size_t scratchBytes = 0;                 // its capacity
+    const std::vector<int32_t>* positions = nullptr; // column, row pairs, row-major
+    bool zlib = true;                        // false: Snappy
+    CMemoryStream* out = nullptr;            // the task's records
+    bool error = false;                      // set when the task failed
+    // Which entries this task takes: taskIndex, taskIndex + taskCount, ...
+    // Kept here so the split does not depend on how the parallel-for batches.
+    int taskIndex = 0;
+    int taskCount = 1;
+};
+
+// Write the tile block of the image at the stream's position, in parallel
+// when the image is large enough and multi-threading is on. False when an
+// allocation, a compression or a file write failed (the block is then
+// incomplete and the save must be treated as failed).
+[[nodiscard]] bool writeTileBlock1(const CImageTile1& image, CFileStream& out, bool zlib);
+[[nodiscard]] bool writeTileBlock8(const CImageTile8& image, CFileStream& out, bool zlib);
+[[nodiscard]] bool writeTileBlock16(const CImageTile16& image, CFileStream& out, bool zlib);
+[[nodiscard]] bool writeTileBlock32(const CImageTile32& image, CFileStream& out, bool zlib);
+[[nodiscard]] bool writeTileBlock64(const CImageTile64& image, CFileStream& out, bool zlib);
+
+// The same block written by the calling thread, records in row-major order.
+[[nodiscard]] bool writeTileBlockSerial1(const CImageTile1& image, CFileStream& out, bool zlib);
+[[nodiscard]] bool writeTileBlockSerial8(const CImageTile8& image, CFileStream& out, bool zlib);
+[[nodiscard]] bool writeTileBlockSerial16(const CImageTile16& image, CFileStream& out, bool zlib);
+[[nodiscard]] bool writeTileBlockSerial32(const CImageTile32& image, CFileStream& out, bool zlib);
+[[nodiscard]] bool writeTileBlockSerial64(const CImageTile64& image, CFileStream& out, bool zlib);
+
+// Parallel-for workers: param is a TParallelFuncParam whose item is a
+// TTileBlockJob over an image of the member's type.
+void encodeTileBlocksTask1(void* param);
+void encodeTileBlocksTask8(void* param);
+void encodeTileBlocksTask16(void* param);
+void encodeTileBlocksTask32(void* param);
+void encodeTileBlocksTask64(void* param);
+
+// Apply a tile block (outside bytes, data[0, length)) to an image of the
+// document's size. Records replace the tiles at their positions (compacted:
+// a uniform tile becomes its fill value, transparent colours are cleaned);
+// positions without a record stay as they were. Length 0 or count 0: true,
+// nothing changes. A block of another tile size T (1..1024) is accepted:
+// each record then covers T by T pixels at (column x T, row x T), clipped to
+// the image, and the whole image is compacted afterwards. False when the
+// block is malformed in any way: a record running past the end, a negative
+// or oversized length, a position outside the grid (tile size 128), data
+// that does not decode to exactly one tile, a tile size out of range, or an
+// allocation failure. A failed read leaves the image exactly as it was.
+[[nodiscard]] bool readTileBlock1(CImageTile1& image, const uint8_t* data, size_t length);
+[[nodiscard]] bool readTileBlock8(CImageTile8& image, const uint8_t* data, size_t length);
+[[nodiscard]] bool readTileBlock16(CImageTile16& image, const uint8_t* data, size_t length);
+[[nodiscard]] bool readTileBlock32(CImageTile32& image, const uint8_t* data, size_t length);
+[[nodiscard]] bool readTileBlock64(CImageTile64& image, const uint8_t* data, size_t length);
+
+// Append the row records of the image to the stream. True unless the row
+// buffer cannot be allocated (then nothing is appended); the caller checks
+// out.outOfMemory() afterwards. Only reads the image (the row is
+// gathered in a buffer of its own, so a compositor using the image's scratch
+// rows at the same time is not disturbed).
+bool writeTileRows1(const CImageTile1& image, CMemoryStream& out);
+bool writeTileRows8(const CImageTile8& image, CMemoryStream& out);
+bool writeTileRows32(const CImageTile32& image, CMemoryStream& out);
+bool writeTileRows64(const CImageTile64& image, CMemoryStream& out);
+
+} // namespace vemo
