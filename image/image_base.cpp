@@ -102,7 +102,7 @@ void setImageAllocFailAfter(int n)
     g_failAfter.store(n < 0 ? -1 : n, std::memory_order_relaxed);
 }
 
-void clampImageSize(int& width, int& height)
+void raiseImageSize(int& width, int& height)
 {
     if (width < 1)
         width = 1;
@@ -148,7 +148,7 @@ bool CImageBase::intersectsRect(int x, int y, int w, int h) const
 
 void* CImageBase::allocatePixelBuffer(int w, int h, double bytesPerPixel)
 {
-    clampImageSize(w, h);
+    raiseImageSize(w, h);
     size_t rowBytes = 0;
     size_t bytes = 0;
     void* block = nullptr;

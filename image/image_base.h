@@ -67,7 +67,7 @@ size_t imageMemoryCap();
 constexpr int kMaxImageSide = 1 << 17;
 
 // Sizes below 1 become 1.
-void clampImageSize(int& width, int& height);
+void raiseImageSize(int& width, int& height);
 
 // Row pitch and buffer size of a width x height image of bytesPerPixel (0.125,
 // 1, 2, 4 or 8), computed in 64 bits. False when a side is below 1 or above

@@ -1,0 +1,47 @@
+#include "ui/texts/general_texts.h"
+
+#include "core/text_table.h"
+#include "core/ui_language.h"
+
+#include <QtCore/QFileInfo>
+
+namespace vemo {
+
+namespace {
+
+constexpr TextRow kRows[] = {
+#include "ui/texts/tables/general_texts.inc"
+};
+static_assert(textRowsSorted(kRows), "general_texts.inc must be sorted by id");
+
+constexpr TextTable kTable{kRows, sizeof(kRows) / sizeof(kRows[0]), false};
+
+constexpr int kAlreadyOpen = 52;
+
+} // namespace
+
+QString generalTexts(int id)
+{
+    QString text = lookupText(kTable, id);
+    if (id == kAlreadyOpen) {
+        // The Japanese, Chinese and Korean texts name no file.
+        const UiLanguage* lang = UiLanguage::instance();
+        if (!lang->isJapanese() && !lang->isChineseSimplified() && !lang->isChineseTraditional() &&
+            !lang->isKorean())
+            text.replace(QStringLiteral("%1"), lang->argument());
+    }
+    return text;
+}
+
+QString generalTextWithPath(int id, const QString& path)
+{
+    return generalTexts(id) + QStringLiteral("\n\n") + path;
+}
+
+QString alreadyOpenText(const QString& path)
+{
+    UiLanguage::instance()->setArgument(QFileInfo(path).fileName());
+    return generalTextWithPath(kAlreadyOpen, path);
+}
+
+} // namespace vemo

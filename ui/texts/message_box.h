@@ -1,0 +1,33 @@
+// The program's message boxes: an empty title, standard buttons, and the text
+// shown as plain text.
+//
+// Messages embed file paths, document names and layer names. On Linux a file
+// may be named "<img src=x>.kvp", and a box left to guess the format would
+// show such a name as markup; plain text shows it as written.
+#pragma once
+
+#include <QtWidgets/QMessageBox>
+
+#include <memory>
+
+namespace vemo {
+
+// A box with an empty title, the icon, the plain text and the buttons. The
+// caller owns it (parent only places it).
+std::unique_ptr<QMessageBox> createMessageBox(
+    QWidget* parent, QMessageBox::Icon icon, const QString& text,
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// Sets the informative text (the second paragraph) as plain text too; Qt
+// makes its label separately and leaves it guessing.
+void setPlainInformativeText(QMessageBox& box, const QString& text);
+
+// Shows a box made by createMessageBox modally and returns the button that
+// closed it.
+QMessageBox::StandardButton execMessageBox(
+    QWidget* parent, QMessageBox::Icon icon, const QString& text,
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+} // namespace vemo

@@ -1,0 +1,60 @@
+#include "ui/texts/save_message_texts.h"
+
+#include "core/text_table.h"
+
+namespace vemo {
+
+namespace {
+
+constexpr TextRow kRows[] = {
+#include "ui/texts/tables/save_message_texts.inc"
+};
+static_assert(textRowsSorted(kRows), "save_message_texts.inc must be sorted by id");
+
+constexpr TextTable kTable{kRows, sizeof(kRows) / sizeof(kRows[0]), false};
+
+QString withBlankLine(int id, const QString& tail)
+{
+    return saveMessageTexts(id) + QStringLiteral("\n\n") + tail;
+}
+
+} // namespace
+
+QString saveMessageTexts(int id)
+{
+    return lookupText(kTable, id);
+}
+
+QString saveBeforeCloseText(const QString& documentName)
+{
+    return withBlankLine(0, documentName);
+}
+
+QString saveFailedText(const QString& path)
+{
+    return withBlankLine(3, path);
+}
+
+QString missingLayerDataText(const QStringList& layerNames)
+{
+    return withBlankLine(11, layerNames.join(QStringLiteral(", ")));
+}
+
+QString memoryPressureText(qint64 mebibytes)
+{
+    return withBlankLine(26, QString::number(mebibytes) + QStringLiteral(" MB"));
+}
+
+QString timeLapseSourceLine(const QString& path)
+{
+    return saveMessageTexts(25) + QStringLiteral("  ") + path;
+}
+
+QString timeLapseLengthLine(int frames, double seconds)
+{
+    return QString::number(frames) + QLatin1Char(' ') + saveMessageTexts(23) +
+           QStringLiteral("  ") + QString::number(seconds, 'f', 1) + QLatin1Char(' ') +
+           saveMessageTexts(24);
+}
+
+} // namespace vemo

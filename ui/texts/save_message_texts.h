@@ -1,0 +1,45 @@
+// The document window's texts around saving, closing, exporting, trimming,
+// transforming and time-lapse recording: questions, warnings, file-dialog
+// captions and small labels. Every message box that shows them has an empty
+// title (see message_box.h).
+//
+// Ids 0 to 26, no 1. 0 asks to save before closing; 2, 8, 12, 15, 16, 18 and
+// 21 are file-dialog captions; 3 reports a failed save; 4 warns that a flat
+// format loses the layers; 5 and 26 are memory warnings; 11 lists layers
+// whose data is missing; 23 to 25 label the time-lapse conversion; 20 holds a
+// "%1" that the table leaves in place.
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace vemo {
+
+// The text of id in the current interface language, English where that
+// language has none, "" for an id without a row.
+QString saveMessageTexts(int id);
+
+// The question on closing a changed document: text 0, a blank line and the
+// document's name.
+QString saveBeforeCloseText(const QString& documentName);
+
+// The warning after a failed write: text 3, a blank line and the file's path.
+QString saveFailedText(const QString& path);
+
+// The warning after opening a document with layers whose data is missing:
+// text 11, a blank line and the layer names separated by ", ".
+QString missingLayerDataText(const QStringList& layerNames);
+
+// The warning after the memory probe before a save failed: text 26, a blank
+// line, the probed size in whole mebibytes and " MB".
+QString memoryPressureText(qint64 mebibytes);
+
+// The first information line of the time-lapse conversion: text 25, two
+// blanks and the recording's path.
+QString timeLapseSourceLine(const QString& path);
+
+// The second: the frame count, a blank, text 23, two blanks, the length in
+// seconds with one decimal (always "."), a blank and text 24.
+QString timeLapseLengthLine(int frames, double seconds);
+
+} // namespace vemo
