@@ -45,6 +45,16 @@ public:
     virtual const uint32_t* pixelAddress(int x, int y) const;
     virtual uint32_t* pixelAddressUnchecked(int x, int y);
     virtual const uint32_t* pixelAddressUnchecked(int x, int y) const;
+    // The same operations under the names the image views' callers use.
+    uint32_t* pixelPtr(int x, int y) { return pixelAddress(x, y); }
+    const uint32_t* pixelPtr(int x, int y) const { return pixelAddress(x, y); }
+    const uint32_t* pixelPtrConst(int x, int y) const { return pixelAddress(x, y); }
+    uint32_t* pixelPtrUnchecked(int x, int y) { return pixelAddressUnchecked(x, y); }
+    const uint32_t* pixelPtrUnchecked(int x, int y) const { return pixelAddressUnchecked(x, y); }
+    const uint32_t* pixelPtrUncheckedConst(int x, int y) const
+    {
+        return pixelAddressUnchecked(x, y);
+    }
 
     // ---- Pixel access. Readers return 0 outside, writers ignore it.
 

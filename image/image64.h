@@ -46,6 +46,16 @@ public:
     {
         return ownAddressUnchecked(x, y);
     }
+    // The same operations under the names the image views' callers use.
+    uint64_t* pixelPtr(int x, int y) { return pixelAddress(x, y); }
+    const uint64_t* pixelPtr(int x, int y) const { return pixelAddress(x, y); }
+    const uint64_t* pixelPtrConst(int x, int y) const { return pixelAddress(x, y); }
+    uint64_t* pixelPtrUnchecked(int x, int y) { return pixelAddressUnchecked(x, y); }
+    const uint64_t* pixelPtrUnchecked(int x, int y) const { return pixelAddressUnchecked(x, y); }
+    const uint64_t* pixelPtrUncheckedConst(int x, int y) const
+    {
+        return pixelAddressUnchecked(x, y);
+    }
 
     // Resize to the source's size, then paste it at (0, 0); the paste's
     // result.

@@ -1,0 +1,899 @@
+#include "image/mipmap.h"
+
+#include "blend/fill_row.h"
+#include "blend/pixel_average.h"
+#include "core/parallel_items.h"
+#include "image/clip.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+#include <new>
+#include <vector>
+
+namespace vemo {
+
+namespace {
+
+constexpr int kTile = 128;
+constexpr int kQuarter = 64;
+
+// ---- Quarter reductions on raw pixels: 64 by 64 outputs from a 128 by 128
+// source tile whose rows are 128 pixels apart, into rows `stride` pixels
+// apart.
+
+void quarter8(const uint8_t* src, uint8_t* dst, ptrdiff_t stride)
+{
+    for (int y = 0; y < kQuarter; ++y, dst += stride) {
+        const uint8_t* s0 = src + ptrdiff_t(2 * y) * kTile;
+        const uint8_t* s1 = s0 + kTile;
+        for (int x = 0; x < kQuarter; ++x)
+            dst[x] = uint8_t((unsigned(s0[2 * x]) + s0[2 * x + 1] + s1[2 * x] + s1[2 * x + 1]) >> 2);
+    }
+}
+
+void quarter16(const uint16_t* src, uint16_t* dst, ptrdiff_t stride)
+{
+    for (int y = 0; y < kQuarter; ++y, dst += stride) {
+        const uint16_t* s0 = src + ptrdiff_t(2 * y) * kTile;
+        const uint16_t* s1 = s0 + kTile;
+        for (int x = 0; x < kQuarter; ++x)
+            dst[x] = uint16_t((uint32_t(s0[2 * x]) + s0[2 * x + 1] + s1[2 * x] + s1[2 * x + 1]) >> 2);
+    }
+}
+
+// Exact division of a weighted channel sum (at most 1020 x 255, under 2^18)
+// by an alpha sum s of 1..1020: floor(n / s) = (n x ceil(2^32 / s)) >> 32.
+// The rounding error of the reciprocal, times n, stays below 2^28, far
+// from moving the result across an integer.
+struct TReciprocals32 {
+    uint64_t m[1021] = {};
+    constexpr TReciprocals32()
+    {
+        for (uint64_t d = 1; d <= 1020; ++d)
+            m[d] = ((uint64_t(1) << 32) + d - 1) / d;
+    }
+};
+constexpr TReciprocals32 kReciprocals32;
+
+inline uint32_t divideBySum(uint32_t n, uint32_t s)
+{
+    return uint32_t((uint64_t(n) * kReciprocals32.m[s]) >> 32);
+}
+
+// The plain mean of four 32-bit pixels, every channel (alpha included), two
+// channels per word: a sum of four fits in 10 bits, and the bits the shift
+// moves into the gaps are masked off.
+inline uint32_t mean32(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3)
+{
+    constexpr uint32_t m = 0x00FF00FFu;
+    const uint32_t rb = (((p0 & m) + (p1 & m) + (p2 & m) + (p3 & m)) >> 2) & m;
+    const uint32_t ag =
+        ((((p0 >> 8) & m) + ((p1 >> 8) & m) + ((p2 >> 8) & m) + ((p3 >> 8) & m)) >> 2) & m;
+    return rb | (ag << 8);
+}
+
+// The alpha-weighted mean of four 32-bit pixels, with the shortcuts of the
+// cell kernel; its results equal the per-pixel rule in every case.
+inline uint32_t reduce32(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3)
+{
+    const uint32_t a0 = p0 >> 24, a1 = p1 >> 24, a2 = p2 >> 24, a3 = p3 >> 24;
+    const uint32_t s = a0 + a1 + a2 + a3;
+    if (s == 0)
+        return 0;
+    if (s == 1020 && p0 == p1 && p0 == p2 && p0 == p3)
+        return p0;
+    // Equal weights (opaque included): the plain mean, whose alpha is a0 =
+    // s >> 2.
+    if (a0 == a1 && a0 == a2 && a0 == a3)
+        return mean32(p0, p1, p2, p3);
+    // Blue and red weighted in one 64-bit word (blue in the low half, red
+    // in the high half; each sum is below 2^18), green on its own.
+    auto spread = [](uint32_t p) { return uint64_t(p & 0xFFu) | (uint64_t(p & 0xFF0000u) << 16); };
+    const uint64_t rb = spread(p0) * a0 + spread(p1) * a1 + spread(p2) * a2 + spread(p3) * a3;
+    const uint32_t g = a0 * ((p0 >> 8) & 0xFF) + a1 * ((p1 >> 8) & 0xFF) +
+                       a2 * ((p2 >> 8) & 0xFF) + a3 * ((p3 >> 8) & 0xFF);
+    return ((s >> 2) << 24) | (divideBySum(uint32_t(rb >> 32), s) << 16) |
+           (divideBySum(g, s) << 8) | divideBySum(uint32_t(rb), s);
+}
+
+void quarter32(const uint32_t* src, uint32_t* dst, ptrdiff_t stride)
+{
+    for (int y = 0; y < kQuarter; ++y, dst += stride) {
+        const uint32_t* s0 = src + ptrdiff_t(2 * y) * kTile;
+        const uint32_t* s1 = s0 + kTile;
+        // Two opaque rows (the usual painted content) need only the plain
+        // mean, without a branch per pixel.
+        uint32_t all = 0xFFFFFFFFu;
+        for (int x = 0; x < kTile; ++x)
+            all &= s0[x] & s1[x];
+        if ((all >> 24) == 0xFF) {
+            for (int x = 0; x < kQuarter; ++x)
+                dst[x] = mean32(s0[2 * x], s0[2 * x + 1], s1[2 * x], s1[2 * x + 1]);
+            continue;
+        }
+        for (int x = 0; x < kQuarter; ++x)
+            dst[x] = reduce32(s0[2 * x], s0[2 * x + 1], s1[2 * x], s1[2 * x + 1]);
+    }
+}
+
+inline uint32_t ch64(uint64_t p, int shift) { return uint32_t((p >> shift) & 0xFFFF); }
+
+// The cell kernel's mean of four 64-bit pixels: equal alphas give the plain
+// mean of the colours, unequal ones the weights a >> 2. The weighted sums
+// reach 4 294 639 620 and fit an unsigned 32-bit sum.
+inline uint64_t reduce64(uint64_t p0, uint64_t p1, uint64_t p2, uint64_t p3)
+{
+    const uint32_t a0 = uint32_t(p0 >> 48), a1 = uint32_t(p1 >> 48), a2 = uint32_t(p2 >> 48),
+                   a3 = uint32_t(p3 >> 48);
+    const uint32_t s = a0 + a1 + a2 + a3;
+    if (s == 0)
+        return 0;
+    if (s == 4u * 65535u && p0 == p1 && p0 == p2 && p0 == p3)
+        return p0;
+    if (a0 == a1 && a0 == a2 && a0 == a3) {
+        uint64_t result = uint64_t(a0) << 48;
+        for (int shift = 0; shift < 48; shift += 16)
+            result |= uint64_t((ch64(p0, shift) + ch64(p1, shift) + ch64(p2, shift) +
+                                ch64(p3, shift)) >> 2)
+                      << shift;
+        return result;
+    }
+    const uint32_t e = s >> 2;
+    if (e == 0)
+        return 0;
+    const uint32_t w0 = a0 >> 2, w1 = a1 >> 2, w2 = a2 >> 2, w3 = a3 >> 2;
+    uint64_t result = uint64_t(e) << 48;
+    for (int shift = 0; shift < 48; shift += 16) {
+        const uint32_t sum = w0 * ch64(p0, shift) + w1 * ch64(p1, shift) + w2 * ch64(p2, shift) +
+                             w3 * ch64(p3, shift);
+        result |= uint64_t(sum / e) << shift;
+    }
+    return result;
+}
+
+void quarter64(const uint64_t* src, uint64_t* dst, ptrdiff_t stride)
+{
+    for (int y = 0; y < kQuarter; ++y, dst += stride) {
+        const uint64_t* s0 = src + ptrdiff_t(2 * y) * kTile;
+        const uint64_t* s1 = s0 + kTile;
+        for (int x = 0; x < kQuarter; ++x)
+            dst[x] = reduce64(s0[2 * x], s0[2 * x + 1], s1[2 * x], s1[2 * x + 1]);
+    }
+}
+
+// The per-pixel 64-bit rule (weights a >> 2 also for equal alphas).
+void quarter64Rule(const uint64_t* src, uint64_t* dst, ptrdiff_t stride)
+{
+    for (int y = 0; y < kQuarter; ++y, dst += stride) {
+        const uint64_t* s0 = src + ptrdiff_t(2 * y) * kTile;
+        for (int x = 0; x < kQuarter; ++x)
+            dst[x] = average2x2Pixel64(s0 + 2 * x, kTile);
+    }
+}
+
+// ---- The reduction rule of each source pixel class, for the per-pixel
+// family: what a block, a uniform tile and a fill value become.
+
+template <class S>
+struct TRule;
+
+template <>
+struct TRule<CImage1> {
+    using Out = uint8_t;
+    // A uniform 1-bit value stands for four set or four clear pixels.
+    static Out mapFill(uint8_t v) { return (v & 1) ? 255 : 0; }
+    static bool uniform(const CImage1& t, Out& u)
+    {
+        int v = 0;
+        if (!t.isUniform(v))
+            return false;
+        u = mapFill(uint8_t(v));
+        return true;
+    }
+    static Out blockChecked(const CImage1& t, int x, int y) { return Out(t.coverage2x2(x, y)); }
+    static void quarter(const CImage1& t, Out* dst, ptrdiff_t stride)
+    {
+        for (int y = 0; y < kQuarter; ++y, dst += stride)
+            for (int x = 0; x < kQuarter; ++x)
+                dst[x] = Out(t.coverage2x2Unchecked(2 * x, 2 * y));
+    }
+};
+
+template <>
+struct TRule<CImage8> {
+    using Out = uint8_t;
+    static Out mapFill(uint8_t v) { return v; }
+    static bool uniform(const CImage8& t, Out& u)
+    {
+        int v = 0;
+        if (!t.isUniform(v))
+            return false;
+        u = Out(v);
+        return true;
+    }
+    static Out blockChecked(const CImage8& t, int x, int y) { return Out(t.average2x2(x, y)); }
+    static void quarter(const CImage8& t, Out* dst, ptrdiff_t stride)
+    {
+        assert(t.pitch == kTile);
+        quarter8(t.getLine(0, 0), dst, stride);
+    }
+};
+
+template <>
+struct TRule<CImage16> {
+    using Out = uint16_t;
+    static Out mapFill(uint16_t v) { return v; }
+    static bool uniform(const CImage16& t, Out& u)
+    {
+        int v = 0;
+        if (!t.isUniform(v))
+            return false;
+        u = Out(v);
+        return true;
+    }
+    static Out blockChecked(const CImage16& t, int x, int y) { return Out(t.average2x2(x, y)); }
+    static void quarter(const CImage16& t, Out* dst, ptrdiff_t stride)
+    {
+        assert(t.pitch == kTile * 2);
+        quarter16(t.getLine(0, 0), dst, stride);
+    }
+};
+
+template <>
+struct TRule<CImage32> {
+    using Out = uint32_t;
+    static Out mapFill(uint32_t v) { return v; }
+    static bool uniform(const CImage32& t, Out& u) { return t.isUniform(u); }
+    static Out blockChecked(const CImage32& t, int x, int y) { return t.average2x2(x, y); }
+    static void quarter(const CImage32& t, Out* dst, ptrdiff_t stride)
+    {
+        assert(t.pitch == kTile * 4);
+        quarter32(t.getLine(0, 0), dst, stride);
+    }
+};
+
+template <>
+struct TRule<CImage64> {
+    using Out = uint64_t;
+    static Out mapFill(uint64_t v) { return v; }
+    static bool uniform(const CImage64& t, Out& u) { return t.isUniform(u); }
+    static Out blockChecked(const CImage64& t, int x, int y) { return t.average2x2(x, y); }
+    static void quarter(const CImage64& t, Out* dst, ptrdiff_t stride)
+    {
+        assert(t.pitch == kTile * 8);
+        quarter64Rule(t.getLine(0, 0), dst, stride);
+    }
+};
+
+// ---- Writing quarters into a level
+
+// Fills the quarter at destination pixel (qx, qy), cut to the level's size,
+// with u. An absent tile that already reads as u stays absent; otherwise the
+// tile is created (skipped when that fails).
+template <class L>
+void fillQuarterClipped(L& dst, int qx, int qy, typename L::Pixel u)
+{
+    if (qx < 0 || qy < 0 || qx >= dst.width || qy >= dst.height)
+        return;
+    const int w = std::min(kQuarter, dst.width - qx);
+    const int h = std::min(kQuarter, dst.height - qy);
+    const int col = qx / kTile, row = qy / kTile;
+    auto* tile = dst.tile(col, row);
+    if (!tile) {
+        if (dst.fillValue(col, row) == u)
+            return;
+        tile = dst.getOrCreateTile(col, row);
+        if (!tile)
+            return;
+    }
+    for (int y = 0; y < h; ++y) {
+        auto* p = tile->getLine(0, (qy % kTile) + y) + (qx % kTile);
+        std::fill(p, p + w, u);
+    }
+}
+
+// Stores 64 by 64 reduced pixels q (rows 64 apart) at destination pixel
+// (qx, qy), cut to the level's size. skipZero leaves zero results alone (the
+// whole-level reduction, whose destination was just cleared); otherwise
+// zeros are written too. An absent tile is created only for a value that
+// differs from its fill value; when that fails the rest is skipped.
+template <class L>
+void storeQuarter(L& dst, int qx, int qy, const typename L::Pixel* q, bool skipZero)
+{
+    if (qx < 0 || qy < 0 || qx >= dst.width || qy >= dst.height)
+        return;
+    const int w = std::min(kQuarter, dst.width - qx);
+    const int h = std::min(kQuarter, dst.height - qy);
+    const int col = qx / kTile, row = qy / kTile;
+    auto* tile = dst.tile(col, row);
+    const auto fill = dst.fillValue(col, row);
+    for (int y = 0; y < h; ++y) {
+        const auto* in = q + ptrdiff_t(y) * kQuarter;
+        for (int x = 0; x < w; ++x) {
+            const auto r = in[x];
+            if (skipZero && r == 0)
+                continue;
+            if (!tile) {
+                if (r == fill)
+                    continue;
+                tile = dst.getOrCreateTile(col, row);
+                if (!tile)
+                    return;
+            }
+            tile->getLine(0, (qy % kTile) + y)[(qx % kTile) + x] = r;
+        }
+    }
+}
+
+// Scratch quarter of the per-pixel family, on the stack (32 KiB at 64 bits).
+template <class P>
+struct TQuarterBuffer {
+    P pixels[kQuarter * kQuarter];
+};
+
+// The whole-level reduction: dst cleared, then each source tile into its
+// quarter (uniform and absent tiles as one fill).
+template <class S, class L>
+void reduceWhole(L& dst, const CImageTile<S, 128>& src)
+{
+    using Rule = TRule<S>;
+    using Out = typename Rule::Out;
+    static_assert(std::is_same<Out, typename L::Pixel>::value, "level pixel mismatch");
+    dst.clear();
+    TQuarterBuffer<Out> q;
+    for (int row = 0; row < src.rows; ++row)
+        for (int col = 0; col < src.cols; ++col) {
+            const int qx = col * kQuarter, qy = row * kQuarter;
+            if (const S* t = src.tile(col, row)) {
+                Out u = 0;
+                if (Rule::uniform(*t, u)) {
+                    fillQuarterClipped(dst, qx, qy, u);
+                } else {
+                    Rule::quarter(*t, q.pixels, kQuarter);
+                    storeQuarter(dst, qx, qy, q.pixels, true);
+                }
+            } else {
+                const auto v = src.fillValue(col, row);
+                if (v != 0)
+                    fillQuarterClipped(dst, qx, qy, Rule::mapFill(v));
+            }
+        }
+}
+
+// The rectangle reduction (source pixels), pixel by pixel for small
+// rectangles and by the whole cells it touches for large ones.
+template <class S, class L>
+void reduceRectOf(L& dst, const CImageTile<S, 128>& src, int x, int y, int w, int h)
+{
+    using Rule = TRule<S>;
+    using Out = typename Rule::Out;
+    if (!clipRectToSize(src.width, src.height, x, y, w, h))
+        return;
+    // Blocks start on even pixels, so that each lies inside one tile and
+    // lands on the level pixel it belongs to.
+    if (x & 1) {
+        --x;
+        ++w;
+    }
+    if (y & 1) {
+        --y;
+        ++h;
+    }
+    w = std::max(w, 2);
+    h = std::max(h, 2);
+    if (w + h <= 255) {
+        for (int py = y; py < y + h; py += 2)
+            for (int px = x; px < x + w; px += 2) {
+                Out v = 0;
+                if (unsigned(px) < unsigned(src.width) && unsigned(py) < unsigned(src.height)) {
+                    const int col = px / kTile, row = py / kTile;
+                    if (const S* t = src.tile(col, row))
+                        v = Rule::blockChecked(*t, px % kTile, py % kTile);
+                    else
+                        v = Rule::mapFill(src.fillValue(col, row));
+                }
+                dst.setPixel(px >> 1, py >> 1, v);
+            }
+        return;
+    }
+    TRect cells(x, y, w, h);
+    cells.toCells(kTile);
+    TQuarterBuffer<Out> q;
+    for (int row = cells.y; row < cells.y + cells.height; ++row)
+        for (int col = cells.x; col < cells.x + cells.width; ++col) {
+            const int qx = col * kQuarter, qy = row * kQuarter;
+            const S* t = src.tile(col, row);
+            Out u = 0;
+            if (t && !Rule::uniform(*t, u)) {
+                Rule::quarter(*t, q.pixels, kQuarter);
+                storeQuarter(dst, qx, qy, q.pixels, false);
+                continue;
+            }
+            if (!t)
+                u = Rule::mapFill(src.fillValue(col, row)); // defaultFill outside the grid
+            fillQuarterClipped(dst, qx, qy, u);
+        }
+}
+
+// Fills a quarter (rows `stride` apart) of a tile that exists.
+template <class P>
+void fillQuarterRaw(P* dst, ptrdiff_t stride, P value)
+{
+    for (int y = 0; y < kQuarter; ++y, dst += stride)
+        std::fill(dst, dst + kQuarter, value);
+}
+
+// The four-tile rebuild of one level step: each destination tile from its
+// four source tiles. Absent sources fill their quarter; four absent sources
+// of one value leave the destination tile absent with that value.
+template <class S, class L>
+void reduceFourTiles(L& dst, const CImageTile<S, 128>& src)
+{
+    using Rule = TRule<S>;
+    using Out = typename Rule::Out;
+    for (int row = 0; row < dst.rows; ++row)
+        for (int col = 0; col < dst.cols; ++col) {
+            const S* tiles[4];
+            Out fills[4];
+            bool anyTile = false;
+            for (int k = 0; k < 4; ++k) {
+                const int sc = 2 * col + (k & 1), sr = 2 * row + (k >> 1);
+                tiles[k] = src.tile(sc, sr);
+                fills[k] = Rule::mapFill(src.fillValue(sc, sr));
+                anyTile = anyTile || tiles[k];
+            }
+            if (!anyTile) {
+                if (fills[0] == 0 && fills[1] == 0 && fills[2] == 0 && fills[3] == 0) {
+                    dst.releaseTile(col, row);
+                    continue;
+                }
+                if (fills[0] == fills[1] && fills[0] == fills[2] && fills[0] == fills[3]) {
+                    dst.setTileUniform(col, row, fills[0]);
+                    continue;
+                }
+            }
+            auto* tile = dst.getOrCreateTile(col, row);
+            if (!tile)
+                continue;
+            Out* origin = tile->getLine(0, 0);
+            for (int k = 0; k < 4; ++k) {
+                Out* q = origin + ptrdiff_t(k >> 1) * kQuarter * kTile + (k & 1) * kQuarter;
+                if (tiles[k])
+                    Rule::quarter(*tiles[k], q, kTile);
+                else
+                    fillQuarterRaw(q, kTile, fills[k]);
+            }
+        }
+}
+
+// ---- Cell jobs
+
+template <class P>
+struct TCellKernel;
+
+template <>
+struct TCellKernel<uint8_t> {
+    static void run(TReduceTileJob8& j, int) { reduceTile8(j.src, j.dst, j.value); }
+};
+template <>
+struct TCellKernel<uint16_t> {
+    static void run(TReduceTileJob16& j, int) { reduceTile16(j.src, j.dst, j.value); }
+};
+template <>
+struct TCellKernel<uint32_t> {
+    static void run(TReduceTileJob32& j, int) { reduceTile32(j.src, j.dst, j.value); }
+};
+template <>
+struct TCellKernel<uint64_t> {
+    static void run(TReduceTileJob64& j, int)
+    {
+        reduceTile64(j.src, j.dst, uint32_t(j.value), uint32_t(j.value >> 32));
+    }
+};
+
+// Task bodies per pixel width, for the batched runner.
+template <class P>
+struct TCellWorkers;
+template <>
+struct TCellWorkers<uint8_t> {
+    static constexpr TParallelWorker one = reduceTile8Worker;
+    static constexpr TParallelWorker batch = reduceTile8Batch;
+};
+template <>
+struct TCellWorkers<uint16_t> {
+    static constexpr TParallelWorker one = reduceTile16Worker;
+    static constexpr TParallelWorker batch = reduceTile16Batch;
+};
+template <>
+struct TCellWorkers<uint32_t> {
+    static constexpr TParallelWorker one = reduceTile32Worker;
+    static constexpr TParallelWorker batch = reduceTile32Batch;
+};
+template <>
+struct TCellWorkers<uint64_t> {
+    static constexpr TParallelWorker one = reduceTile64Worker;
+    static constexpr TParallelWorker batch = reduceTile64Batch;
+};
+
+// Steps 1 to 3 of a cell reduction: the job for cell (cx, cy) of src into
+// dst, with its destination tile looked up or created here. False when the
+// cell changes nothing (or its tile cannot be had).
+template <class L>
+bool prepareCellJob(L& dst, const L& src, int cx, int cy, TReduceTileJob<typename L::Pixel>& job)
+{
+    using Pixel = typename L::Pixel;
+    const int64_t sx = int64_t(cx) * kTile, sy = int64_t(cy) * kTile;
+    const int64_t dx = sx / 2, dy = sy / 2;
+    bool have = false;
+    if (cx >= 0 && cy >= 0 && sx < src.width && sy < src.height) {
+        const Pixel v = src.fillValue(cx, cy);
+        if (const auto* t = src.tile(cx, cy)) {
+            assert(size_t(t->pitch) == kTile * sizeof(Pixel));
+            job.src = t->getLine(0, 0);
+            job.value = v;
+            have = true;
+        } else if (v != 0) {
+            job.src = nullptr;
+            job.value = v;
+            have = true;
+        }
+    }
+    if (!have) {
+        // Nothing (or zero) to bring: only a quarter that may hold content
+        // needs clearing.
+        if (dx < 0 || dy < 0 || dx >= dst.width || dy >= dst.height)
+            return false;
+        const int col = int(dx / kTile), row = int(dy / kTile);
+        if (!dst.tile(col, row) && dst.fillValue(col, row) == 0)
+            return false;
+        job.src = nullptr;
+        job.value = 0;
+    }
+    if (dx < 0 || dy < 0 || dx / kTile >= dst.cols || dy / kTile >= dst.rows)
+        return false;
+    const int col = int(dx / kTile), row = int(dy / kTile);
+    auto* tile = dst.tile(col, row);
+    if (!tile) {
+        // An absent tile that already reads as the value stays absent.
+        if (!job.src && dst.fillValue(col, row) == job.value)
+            return false;
+        tile = dst.getOrCreateTile(col, row);
+        if (!tile)
+            return false;
+    }
+    assert(size_t(tile->pitch) == kTile * sizeof(Pixel));
+    job.dst = tile->getLine(0, int(dy % kTile)) + (dx % kTile);
+    return true;
+}
+
+} // namespace
+
+// ---- Kernels
+
+void reduceTile8(const uint8_t* src, uint8_t* dst, uint8_t value)
+{
+    if (!dst)
+        return;
+    if (!src) {
+        for (int y = 0; y < kQuarter; ++y)
+            fillRow8(dst + ptrdiff_t(y) * kTile, kQuarter, value);
+        return;
+    }
+    quarter8(src, dst, kTile);
+}
+
+void reduceTile16(const uint16_t* src, uint16_t* dst, uint16_t value)
+{
+    if (!dst)
+        return;
+    if (!src) {
+        for (int y = 0; y < kQuarter; ++y)
+            fillRow16(dst + ptrdiff_t(y) * kTile, kQuarter * 2, value);
+        return;
+    }
+    quarter16(src, dst, kTile);
+}
+
+void reduceTile32(const uint32_t* src, uint32_t* dst, uint32_t value)
+{
+    if (!dst)
+        return;
+    if (!src) {
+        for (int y = 0; y < kQuarter; ++y)
+            fillRow32(dst + ptrdiff_t(y) * kTile, kQuarter * 4, value);
+        return;
+    }
+    quarter32(src, dst, kTile);
+}
+
+void reduceTile64(const uint64_t* src, uint64_t* dst, uint32_t low, uint32_t high)
+{
+    if (!dst)
+        return;
+    if (!src) {
+        for (int y = 0; y < kQuarter; ++y)
+            fillRow64(dst + ptrdiff_t(y) * kTile, kQuarter * 8, low, high);
+        return;
+    }
+    quarter64(src, dst, kTile);
+}
+
+void reduceTile8Worker(void* param)
+{
+    recordWorker<TReduceTileJob8, &TCellKernel<uint8_t>::run>(param);
+}
+void reduceTile8Batch(void* param)
+{
+    batchWorker<TReduceTileJob8, &TCellKernel<uint8_t>::run>(param);
+}
+void reduceTile16Worker(void* param)
+{
+    recordWorker<TReduceTileJob16, &TCellKernel<uint16_t>::run>(param);
+}
+void reduceTile16Batch(void* param)
+{
+    batchWorker<TReduceTileJob16, &TCellKernel<uint16_t>::run>(param);
+}
+void reduceTile32Worker(void* param)
+{
+    recordWorker<TReduceTileJob32, &TCellKernel<uint32_t>::run>(param);
+}
+void reduceTile32Batch(void* param)
+{
+    batchWorker<TReduceTileJob32, &TCellKernel<uint32_t>::run>(param);
+}
+void reduceTile64Worker(void* param)
+{
+    recordWorker<TReduceTileJob64, &TCellKernel<uint64_t>::run>(param);
+}
+void reduceTile64Batch(void* param)
+{
+    batchWorker<TReduceTileJob64, &TCellKernel<uint64_t>::run>(param);
+}
+
+// ---- The pyramid
+
+template <class T>
+CMipmap<T>::CMipmap()
+{
+    for (TLevel*& l : levels)
+        l = new (std::nothrow) TLevel();
+}
+
+template <class T>
+CMipmap<T>::~CMipmap()
+{
+    destroyLevels();
+}
+
+template <class T>
+void CMipmap<T>::destroyLevels()
+{
+    for (TLevel*& l : levels) {
+        delete l; // frees its tiles, arrays and scratch rows
+        l = nullptr;
+    }
+}
+
+template <class T>
+typename CMipmap<T>::TLevel* CMipmap<T>::level(unsigned i) const
+{
+    if (i == 0) {
+        if constexpr (std::is_same<T, TLevelImage>::value)
+            return base;
+        else
+            return nullptr;
+    }
+    return i <= unsigned(kLevelCount) ? levels[i - 1] : nullptr;
+}
+
+template <class T>
+int CMipmap<T>::levelSize(int n, int k)
+{
+    if (n <= 0 || k < 0)
+        return n <= 0 ? 1 : n;
+    const int q = k >= 31 ? 0 : n >> k;
+    if (q == 0)
+        return 1;
+    return (q & 1) ? q + 1 : q;
+}
+
+template <class T>
+bool CMipmap<T>::resizeLevels()
+{
+    if (!base)
+        return false;
+    bool ok = true;
+    for (int k = 0; k < kLevelCount; ++k)
+        if (levels[k] &&
+            !levels[k]->resize(levelSize(base->width, k + 1), levelSize(base->height, k + 1)))
+            ok = false;
+    return ok;
+}
+
+template <class T>
+void CMipmap<T>::releaseLevelTiles()
+{
+    if (!base)
+        return;
+    for (TLevel* l : levels)
+        if (l)
+            l->clear();
+}
+
+template <class T>
+bool CMipmap<T>::rebuild()
+{
+    if (!base)
+        return false;
+    reduceBaseLevel(levels[0], base);
+    for (int k = 1; k < kLevelCount; ++k)
+        reduceLevel(levels[k], levels[k - 1]);
+    return true;
+}
+
+template <class T>
+void CMipmap<T>::updatePixels(int x, int y, int w, int h)
+{
+    if (!base)
+        return;
+    TRect clipped(x, y, w, h);
+    if (!clipRectToSize(base->width, base->height, clipped))
+        return;
+    for (int i = 0; i < kLevelCount; ++i) {
+        TRect r = clipped;
+        r.alignToCell(2 << i);
+        r.divide(1 << i);
+        if (i == 0)
+            reduceBaseRect(levels[0], base, r.x, r.y, r.width, r.height);
+        else
+            reduceRect(levels[i], levels[i - 1], r.x, r.y, r.width, r.height);
+    }
+}
+
+template <class T>
+void CMipmap<T>::compactLevels(int x, int y, int w, int h)
+{
+    for (int k = 1; k <= kLevelCount; ++k) {
+        TLevel* l = levels[k - 1];
+        if (!l)
+            break;
+        TRect r(x, y, w, h);
+        r.toCells(1 << k);
+        l->compactRect(r);
+    }
+}
+
+template <class T>
+void CMipmap<T>::reduceLevel(TLevel* dst, const TLevel* src)
+{
+    if (dst && src)
+        reduceWhole(*dst, *src);
+}
+
+template <class T>
+void CMipmap<T>::reduceBaseLevel(TLevel* dst, const TBase* base)
+{
+    if (dst && base)
+        reduceWhole(*dst, *base);
+}
+
+template <class T>
+void CMipmap<T>::reduceRect(TLevel* dst, const TLevel* src, int x, int y, int w, int h)
+{
+    if (dst && src)
+        reduceRectOf(*dst, *src, x, y, w, h);
+}
+
+template <class T>
+void CMipmap<T>::reduceBaseRect(TLevel* dst, const TBase* base, int x, int y, int w, int h)
+{
+    if (dst && base)
+        reduceRectOf(*dst, *base, x, y, w, h);
+}
+
+template <class T>
+void CMipmap<T>::reduceCells(TLevel* dst, const TLevel* src, const TRect& cells)
+{
+    if (!dst || !src)
+        return;
+    TReduceTileJob<Pixel> job;
+    for (int cy = cells.y; cy < cells.y + cells.height; ++cy)
+        for (int cx = cells.x; cx < cells.x + cells.width; ++cx)
+            if (prepareCellJob(*dst, *src, cx, cy, job))
+                TCellKernel<Pixel>::run(job, 0);
+}
+
+template <class T>
+void CMipmap<T>::updateLevels(int x, int y, int w, int h, bool parallel)
+{
+    if (!base)
+        return;
+    TRect clipped(x, y, w, h);
+    if (!clipRectToSize(base->width, base->height, clipped))
+        return;
+    std::vector<TReduceTileJob<Pixel>> jobs;
+    for (int i = 0; i < kLevelCount; ++i) {
+        TLevel* s = level(unsigned(i));
+        TLevel* d = levels[i];
+        if (!s || !d)
+            break;
+        // The changed base pixels cover [x >> i, ceil((x + w) / 2^i)) of level
+        // i: rounding both ends outward keeps a change near a cell edge from
+        // vanishing on the smaller levels.
+        TRect cells = clipped;
+        cells.alignToCell(1 << i);
+        cells.divide(1 << i);
+        cells.toCells(kTile);
+        if (!parallel || cells.area() < kParallelCells) {
+            reduceCells(d, s, cells);
+            continue;
+        }
+        // Every destination tile is looked up or created here, on the
+        // calling thread; the tasks then only read their source tile and
+        // write their own quarter.
+        jobs.clear();
+        jobs.reserve(size_t(cells.area()));
+        TReduceTileJob<Pixel> job;
+        for (int cy = cells.y; cy < cells.y + cells.height; ++cy)
+            for (int cx = cells.x; cx < cells.x + cells.width; ++cx)
+                if (prepareCellJob(*d, *s, cx, cy, job))
+                    jobs.push_back(job);
+        parallelForEachBatched(jobs, 0, TCellWorkers<Pixel>::one, TCellWorkers<Pixel>::batch);
+    }
+}
+
+template <class T>
+void CMipmap<T>::updateCells(int x, int y, int w, int h)
+{
+    updateLevels(x, y, w, h, false);
+}
+
+template <class T>
+void CMipmap<T>::updateRect(int x, int y, int w, int h)
+{
+    updateLevels(x, y, w, h, true);
+}
+
+template <class T>
+void CMipmap<T>::update()
+{
+    if (base)
+        updateRect(0, 0, base->width, base->height);
+}
+
+template <class T>
+void CMipmap<T>::rebuildFull()
+{
+    if (!base)
+        return;
+    (void)resizeLevels(); // a level that failed is empty and skipped below
+    for (int i = 0; i < kLevelCount; ++i) {
+        TLevel* d = levels[i];
+        if (!d)
+            continue;
+        if (i == 0) {
+            if (std::is_same<T, CImage1>::value || (base->width >= kTile && base->height >= kTile))
+                reduceFourTiles(*d, *base);
+            else
+                reduceBaseLevel(d, base);
+            continue;
+        }
+        const TLevel* s = levels[i - 1];
+        if (!s)
+            continue;
+        if (s->width >= kTile && s->height >= kTile)
+            reduceFourTiles(*d, *s);
+        else
+            reduceLevel(d, s);
+    }
+}
+
+template class CMipmap<CImage1>;
+template class CMipmap<CImage8>;
+template class CMipmap<CImage16>;
+template class CMipmap<CImage32>;
+template class CMipmap<CImage64>;
+
+} // namespace vemo

@@ -1,0 +1,202 @@
+// The mipmap pyramid of a tile image: ten reduced copies, each about half the
+// size of the one before, so that a picture can be drawn at small zoom
+// without reading every pixel of the full-size image.
+//
+// CMipmap<T> is made over the plain pixel class T of its base tile image
+// (CImage1, 8, 16, 32 or 64). Level 0 is the base, which the owner keeps and
+// points the pyramid at; levels 1 to 10 are owned tile images of the level
+// class: CImage8 for a 1-bit base, the base's own class otherwise. Level k
+// is E(W >> k) by E(H >> k), where E(n) makes n even (n + 1 when odd) and
+// gives 1 for 0; every level size comes from the base, so a base 1000 wide
+// has levels 500, 250, 126, 62, 32, 16, 8, 4, 2 and 1 wide.
+//
+// Pixel (x, y) of level k + 1 reduces the 2 by 2 block at (2x, 2y) of level
+// k: 1-bit coverage (0, 64, 128, 192, 255), the plain mean of four for 8 and
+// 16 bits, the alpha-weighted mean for 32 and 64 bits. A source tile of 128
+// by 128 pixels reduces into one 64 by 64 quarter of a destination tile;
+// uniform and absent source tiles become one fill of their quarter, so empty
+// areas cost nothing.
+//
+// Two families of updates:
+//   pixel by pixel  rebuild, updatePixels and the static reduce* operations:
+//                   they never write destination pixels beyond the level's
+//                   size;
+//   by whole cells  update, updateRect, updateCells and rebuildFull: a kernel
+//                   reduces a whole source tile into a whole quarter, also
+//                   where the quarter reaches past the level's size; a level
+//                   with 16 or more cells to redo runs them in parallel.
+// For 64-bit pixels the two differ where the four alphas of a block are
+// equal: the cell kernels then take the plain mean of the colours, the
+// per-pixel rule weights them by the quartered alphas (four pixels of alpha
+// 1 with blue 100, 100, 100, 104 give blue 101 by cells and 0 by pixels).
+// The 1-bit pyramid has no level 0 of the level class, so its cell updates
+// do nothing: it is kept with updatePixels, rebuild or rebuildFull.
+//
+// The owner sets base, calls resizeLevels after every change of the base's
+// size, rebuilds, then updates per dirty rectangle and compacts the same
+// rectangle. No lock: the owner serialises all calls and keeps the base
+// unchanged while one runs.
+#pragma once
+
+#include "image/image1.h"
+#include "image/image16.h"
+#include "image/image32.h"
+#include "image/image64.h"
+#include "image/image8.h"
+#include "image/rect.h"
+#include "image/tile_image.h"
+
+#include <cstdint>
+#include <type_traits>
+
+namespace vemo {
+
+namespace mipmap_detail {
+
+template <class T>
+struct TLevelClass {
+    using type = T;
+};
+template <>
+struct TLevelClass<CImage1> {
+    using type = CImage8;
+};
+
+} // namespace mipmap_detail
+
+// One cell to reduce: a whole source tile, or a value, into one quarter.
+// P is the level's pixel (uint8_t, uint16_t, uint32_t or uint64_t; a 64-bit
+// value holds the low half in its low 32 bits). Rows of the source tile and
+// of the destination tile are 128 pixels apart.
+template <class P>
+struct TReduceTileJob {
+    const P* src = nullptr; // pixel (0, 0) of the source tile; null: the source is uniform
+    P* dst = nullptr;       // top-left pixel of the destination quarter
+    P value = 0;            // written into the whole quarter when src is null
+};
+using TReduceTileJob8 = TReduceTileJob<uint8_t>;
+using TReduceTileJob16 = TReduceTileJob<uint16_t>;
+using TReduceTileJob32 = TReduceTileJob<uint32_t>;
+using TReduceTileJob64 = TReduceTileJob<uint64_t>;
+
+// The cell kernels: 64 by 64 reduced pixels from a 128 by 128 source tile
+// into a quarter, or, for a null src, the quarter filled with the value.
+void reduceTile8(const uint8_t* src, uint8_t* dst, uint8_t value);
+void reduceTile16(const uint16_t* src, uint16_t* dst, uint16_t value);
+void reduceTile32(const uint32_t* src, uint32_t* dst, uint32_t value);
+void reduceTile64(const uint64_t* src, uint64_t* dst, uint32_t low, uint32_t high);
+
+// Task bodies of the parallel cell updates: one job (Worker) or a batch of
+// jobs (Batch, a TParallelBatch of jobs) through the kernel of the pixel
+// width.
+void reduceTile8Worker(void* param);
+void reduceTile8Batch(void* param);
+void reduceTile16Worker(void* param);
+void reduceTile16Batch(void* param);
+void reduceTile32Worker(void* param);
+void reduceTile32Batch(void* param);
+void reduceTile64Worker(void* param);
+void reduceTile64Batch(void* param);
+
+template <class T>
+class CMipmap {
+public:
+    using TBase = CImageTile<T, 128>;
+    using TLevelImage = typename mipmap_detail::TLevelClass<T>::type;
+    using TLevel = CImageTile<TLevelImage, 128>;
+    using Pixel = typename TLevel::Pixel; // a level pixel
+
+    static constexpr int kLevelCount = 10;
+    // Cells of one level at which updateRect goes parallel.
+    static constexpr int kParallelCells = 16;
+
+    TBase* base = nullptr;                 // level 0; the owner's, may be null
+    TLevel* levels[kLevelCount] = {};      // levels 1..10, owned; null when gone
+
+    // No base; ten empty levels (0 by 0, no tiles, defaultFill 0). A level
+    // that cannot be allocated stays null and every operation skips it.
+    CMipmap();
+    ~CMipmap();
+    CMipmap(const CMipmap&) = delete;
+    CMipmap& operator=(const CMipmap&) = delete;
+
+    // Deletes every level (tiles, arrays, scratch rows, object) and leaves
+    // its pointer null. The base is not touched.
+    void destroyLevels();
+
+    // 0: the base when it is of the level class (null for the 1-bit
+    // pyramid); 1..10: that level; null for any other index. The pyramid
+    // keeps ownership.
+    TLevel* level(unsigned i) const;
+
+    // E(n >> k), the size of level k along a side of n base pixels.
+    static int levelSize(int n, int k);
+
+    // Sizes every level for the base (which clears them). False without a
+    // base, and false when a level could not be resized (it is then the
+    // empty 0 by 0 image, on which every operation is a safe no-op).
+    [[nodiscard]] bool resizeLevels();
+    // Deletes every tile of every level (fill values back to 0); the sizes
+    // stay. Nothing without a base.
+    void releaseLevelTiles();
+
+    // ---- Pixel by pixel
+
+    // Rebuilds level 1 from the base and each further level from the one
+    // before with the whole-level reduction. Does not resize: the owner
+    // calls resizeLevels first when the base's size changed. False without a
+    // base.
+    bool rebuild();
+    // Reduces again, level after level, what the base rectangle covers.
+    void updatePixels(int x, int y, int w, int h);
+    // Compacts the tiles of every level under the base rectangle: uniform
+    // tiles become fill values, the others get their transparent pixels
+    // cleaned.
+    void compactLevels(int x, int y, int w, int h);
+
+    // Clears dst and rebuilds it wholly from src (or from the base). Null
+    // arguments do nothing.
+    static void reduceLevel(TLevel* dst, const TLevel* src);
+    static void reduceBaseLevel(TLevel* dst, const TBase* base);
+    // Reduces the part of src under the rectangle (source pixels) into dst
+    // without clearing anything else. The rectangle is clipped to src and
+    // grown to even edges; below a width plus height of 256 it is reduced
+    // pixel by pixel, else by the whole cells it touches.
+    static void reduceRect(TLevel* dst, const TLevel* src, int x, int y, int w, int h);
+    static void reduceBaseRect(TLevel* dst, const TBase* base, int x, int y, int w, int h);
+
+    // ---- By whole cells
+
+    // Reduces every cell of the cell rectangle (source tiles) of src into
+    // dst, serially.
+    static void reduceCells(TLevel* dst, const TLevel* src, const TRect& cells);
+    // Reduces the cells a base rectangle touches on every level in turn,
+    // serially.
+    void updateCells(int x, int y, int w, int h);
+    // The same, a level's cells in parallel when there are 16 or more.
+    void updateRect(int x, int y, int w, int h);
+    void updateRect(const TRect& rect) { updateRect(rect.x, rect.y, rect.width, rect.height); }
+    // updateRect over the whole base; nothing without a base.
+    void update();
+    // Resizes and clears every level and rebuilds them all from the base,
+    // each destination tile from its four source tiles. Nothing without a
+    // base.
+    void rebuildFull();
+
+private:
+    void updateLevels(int x, int y, int w, int h, bool parallel);
+};
+
+extern template class CMipmap<CImage1>;
+extern template class CMipmap<CImage8>;
+extern template class CMipmap<CImage16>;
+extern template class CMipmap<CImage32>;
+extern template class CMipmap<CImage64>;
+
+using CMipmap1 = CMipmap<CImage1>;
+using CMipmap8 = CMipmap<CImage8>;
+using CMipmap16 = CMipmap<CImage16>;
+using CMipmap32 = CMipmap<CImage32>;
+using CMipmap64 = CMipmap<CImage64>;
+
+} // namespace vemo

@@ -1,0 +1,844 @@
+#include "image/mipmap.h"
+
+#include "core/parallel_for.h"
+#include "blend/pixel_average.h"
+#include "image/mip_chain.h"
+#include "image/tile_image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vemo::CImage1;
+using vemo::CImage16;
+using vemo::CImage32;
+using vemo::CImage64;
+using vemo::CImage8;
+using vemo::CImageTile;
+using vemo::CMipmap;
+using vemo::TRect;
+
+constexpr uint64_t px64(uint32_t b, uint32_t g, uint32_t r, uint32_t a)
+{
+    return CImage64::makeColor(b, g, r, a);
+}
+
+// ---- Per pixel class: random pixels and the value a pixel stands for (a
+// transparent colour pixel is the same as 0 once compacted).
+
+template <class T>
+struct TPix;
+
+template <>
+struct TPix<CImage1> {
+    using P = uint8_t;
+    static P random(std::mt19937& g) { return P(g() & 1); }
+    static P clean(P v) { return v; }
+};
+template <>
+struct TPix<CImage8> {
+    using P = uint8_t;
+    static P random(std::mt19937& g)
+    {
+        const uint32_t k = g() % 8;
+        return k == 0 ? 0 : (k == 1 ? 255 : P(g()));
+    }
+    static P clean(P v) { return v; }
+};
+template <>
+struct TPix<CImage16> {
+    using P = uint16_t;
+    static P random(std::mt19937& g)
+    {
+        const uint32_t k = g() % 8;
+        return k == 0 ? 0 : (k == 1 ? 65535 : P(g()));
+    }
+    static P clean(P v) { return v; }
+};
+template <>
+struct TPix<CImage32> {
+    using P = uint32_t;
+    static P random(std::mt19937& g)
+    {
+        const uint32_t k = g() % 6;
+        const uint32_t rgb = g() & 0x00FFFFFFu;
+        const uint32_t a = k == 0 ? 0 : (k <= 2 ? 255 : (k == 3 ? 0x80 : g() & 0xFF));
+        return rgb | (a << 24);
+    }
+    static P clean(P v) { return (v >> 24) ? v : 0; }
+};
+// The per-pixel 64-bit rule returns four equal pixels unchanged only when
+// their alpha is 0, 65535 or a multiple of 4, and the pixel family fills a
+// uniform tile in one place (whole levels) and reduces it in another
+// (rectangles); so random alphas keep to those values here, and the rule's
+// rounding gets a test of its own.
+template <>
+struct TPix<CImage64> {
+    using P = uint64_t;
+    static P random(std::mt19937& g)
+    {
+        const uint32_t k = g() % 6;
+        const uint32_t a = k == 0 ? 0 : (k <= 2 ? 65535 : (k == 3 ? 4 : g() & 0xFFFC));
+        return px64(g() & 0xFFFF, g() & 0xFFFF, g() & 0xFFFF, a);
+    }
+    static P clean(P v) { return (v >> 48) ? v : 0; }
+};
+
+// Every level of a and b, pixel by pixel inside the level sizes.
+template <class T>
+testing::AssertionResult sameLevels(const CMipmap<T>& a, const CMipmap<T>& b)
+{
+    using Pix = TPix<typename CMipmap<T>::TLevelImage>;
+    for (unsigned k = 1; k <= 10; ++k) {
+        const auto* la = a.level(k);
+        const auto* lb = b.level(k);
+        if (!la || !lb)
+            return testing::AssertionFailure() << "level " << k << " missing";
+        if (la->width != lb->width || la->height != lb->height)
+            return testing::AssertionFailure() << "level " << k << " sizes differ";
+        for (int y = 0; y < la->height; ++y)
+            for (int x = 0; x < la->width; ++x) {
+                const auto va = Pix::clean(la->getPixel(x, y));
+                const auto vb = Pix::clean(lb->getPixel(x, y));
+                if (va != vb)
+                    return testing::AssertionFailure()
+                           << "level " << k << " pixel (" << x << ", " << y << "): " << std::hex
+                           << uint64_t(va) << " != " << uint64_t(vb);
+            }
+    }
+    return testing::AssertionSuccess();
+}
+
+// Fills a base with a bit of everything: absent tiles with zero and other
+// fill values, uniform tiles, noisy tiles (also beyond the image's edge,
+// inside its last tiles, which reductions read as they stand).
+template <class T>
+void randomBase(CImageTile<T, 128>& base, std::mt19937& g)
+{
+    using Pix = TPix<T>;
+    for (int row = 0; row < base.rows; ++row)
+        for (int col = 0; col < base.cols; ++col) {
+            const uint32_t k = g() % 10;
+            if (k < 4) {
+                base.releaseTile(col, row);
+            } else if (k < 5) {
+                base.setTileUniform(col, row, Pix::random(g));
+            } else if (k < 6) {
+                base.setTileUniform(col, row, Pix::random(g));
+                ASSERT_NE(base.getOrCreateTile(col, row), nullptr);
+            } else {
+                base.setTileUniform(col, row, Pix::random(g));
+                T* t = base.getOrCreateTile(col, row);
+                ASSERT_NE(t, nullptr);
+                for (int y = 0; y < 128; ++y)
+                    for (int x = 0; x < 128; ++x)
+                        if (g() % 3 != 0)
+                            t->setPixel(x, y, Pix::random(g));
+            }
+        }
+}
+
+// One random change of the base; returns the rectangle it touched.
+template <class T>
+TRect randomEdit(CImageTile<T, 128>& base, std::mt19937& g, int step)
+{
+    using Pix = TPix<T>;
+    const int W = base.width, H = base.height;
+    switch (step % 5) {
+    case 0: { // a large rectangle of one value: many cells on level 0
+        const int w = int(g() % 600) + 1, h = int(g() % 600) + 1;
+        const TRect r(int(g() % W) - 50, int(g() % H) - 50, w, h);
+        const auto v = Pix::random(g);
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x)
+                base.setPixel(x, y, v);
+        return r;
+    }
+    case 1: { // scattered pixels in a small rectangle
+        const TRect r(int(g() % W), int(g() % H), int(g() % 40) + 1, int(g() % 40) + 1);
+        for (int n = 0; n < 60; ++n)
+            base.setPixel(r.x + int(g() % r.width), r.y + int(g() % r.height), Pix::random(g));
+        return r;
+    }
+    case 2: { // one pixel, often near a cell edge
+        const int x = (g() % 2) ? int(g() % W) : std::min(W - 1, 127 + 128 * int(g() % 8));
+        const int y = int(g() % H);
+        base.setPixel(x, y, Pix::random(g));
+        return TRect(x, y, 1, 1);
+    }
+    case 3: { // a whole tile made uniform or released
+        // Only tiles inside the image: a tile operation on an edge tile also
+        // changes the pixels beyond the image's edge, which no dirty
+        // rectangle reports, and the pixel-by-pixel updates (unlike a
+        // rebuild) rightly never look at them.
+        const int col = int(g() % base.cols), row = int(g() % base.rows);
+        const TRect r(col * 128, row * 128, 128, 128);
+        const auto v = Pix::random(g);
+        if (r.right() > W || r.bottom() > H) {
+            for (int y = r.y; y < std::min(r.bottom(), H); ++y)
+                for (int x = r.x; x < std::min(r.right(), W); ++x)
+                    base.setPixel(x, y, v);
+        } else if (g() % 2) {
+            base.releaseTile(col, row);
+        } else {
+            base.setTileUniform(col, row, v);
+        }
+        return r;
+    }
+    default: { // compaction changes no value that reductions see
+        const TRect r(int(g() % W), int(g() % H), 300, 300);
+        base.compactRect(r);
+        TRect cells = r;
+        cells.toCells(128);
+        return TRect(cells.x * 128, cells.y * 128, (cells.width + 1) * 128, (cells.height + 1) * 128);
+    }
+    }
+}
+
+class Mipmap : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vemo::setThreadCount(0);
+        vemo::setMultiThreadEnabled(true);
+    }
+    void TearDown() override
+    {
+        vemo::setThreadCount(0);
+        vemo::setMultiThreadEnabled(true);
+    }
+};
+
+// ---- Structure
+
+TEST_F(Mipmap, LevelSizesComeFromTheBase)
+{
+    struct TCase {
+        int side;
+        int sizes[10];
+    };
+    const TCase cases[] = {
+        {1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {129, {64, 32, 16, 8, 4, 2, 2, 1, 1, 1}},
+        {1000, {500, 250, 126, 62, 32, 16, 8, 4, 2, 1}},
+    };
+    for (const TCase& c : cases) {
+        CImageTile<CImage32, 128> base(c.side, 3);
+        vemo::CMipmap32 mip;
+        mip.base = &base;
+        ASSERT_TRUE(mip.resizeLevels());
+        for (unsigned k = 1; k <= 10; ++k) {
+            EXPECT_EQ(mip.level(k)->width, c.sizes[k - 1]) << c.side << " level " << k;
+            EXPECT_EQ(mip.level(k)->height, k == 1 ? 2 : 1) << c.side << " level " << k;
+        }
+    }
+}
+
+TEST_F(Mipmap, LevelAccess)
+{
+    CImageTile<CImage1, 128> base1(10, 10);
+    CImageTile<CImage32, 128> base32(10, 10);
+    vemo::CMipmap1 mip1;
+    vemo::CMipmap32 mip32;
+    mip1.base = &base1;
+    mip32.base = &base32;
+    EXPECT_EQ(mip1.level(0), nullptr);
+    EXPECT_EQ(mip32.level(0), &base32);
+    EXPECT_EQ(mip32.level(1), mip32.levels[0]);
+    EXPECT_EQ(mip32.level(10), mip32.levels[9]);
+    EXPECT_EQ(mip32.level(11), nullptr);
+    EXPECT_EQ(mip1.level(11), nullptr);
+    mip32.destroyLevels();
+    for (unsigned k = 1; k <= 10; ++k)
+        EXPECT_EQ(mip32.level(k), nullptr);
+    mip32.update(); // levels gone: nothing to do
+    mip32.rebuildFull();
+    EXPECT_TRUE(mip32.rebuild());
+}
+
+TEST_F(Mipmap, WithoutBaseNothingChanges)
+{
+    vemo::CMipmap8 mip;
+    EXPECT_FALSE(mip.resizeLevels());
+    EXPECT_FALSE(mip.rebuild());
+    mip.update();
+    mip.updateRect(0, 0, 100, 100);
+    mip.updateCells(0, 0, 100, 100);
+    mip.updatePixels(0, 0, 100, 100);
+    mip.rebuildFull();
+    mip.releaseLevelTiles();
+    for (unsigned k = 1; k <= 10; ++k) {
+        ASSERT_NE(mip.level(k), nullptr);
+        EXPECT_EQ(mip.level(k)->width, 0);
+        EXPECT_EQ(mip.level(k)->tileCount, 0u);
+    }
+    vemo::CMipmap8::reduceLevel(nullptr, mip.level(1));
+    vemo::CMipmap8::reduceRect(mip.level(1), nullptr, 0, 0, 4, 4);
+}
+
+TEST_F(Mipmap, ResizeClearsAndReleaseKeepsSizes)
+{
+    CImageTile<CImage8, 128> base(300, 300);
+    base.setTileUniform(0, 0, 200);
+    vemo::CMipmap8 mip;
+    mip.base = &base;
+    ASSERT_TRUE(mip.resizeLevels());
+    ASSERT_TRUE(mip.rebuild());
+    EXPECT_EQ(mip.level(1)->getPixel(10, 10), 200);
+    mip.releaseLevelTiles();
+    EXPECT_EQ(mip.level(1)->width, 150);
+    EXPECT_EQ(mip.level(1)->getPixel(10, 10), 0);
+    mip.update();
+    EXPECT_EQ(mip.level(1)->getPixel(10, 10), 200);
+    ASSERT_TRUE(mip.resizeLevels());
+    EXPECT_EQ(mip.level(1)->getPixel(10, 10), 0);
+}
+
+// ---- The reduction rule, through every way of building the levels
+
+// Builds level 1 of a 256 by 256 base holding the four pixels at (0, 0) by
+// rebuild, update and rebuildFull; each gives out[i].
+template <class T, class P>
+void reduceBlockThreeWays(const P (&block)[4], P out[3])
+{
+    CImageTile<T, 128> base(256, 256);
+    base.setPixel(0, 0, block[0]);
+    base.setPixel(1, 0, block[1]);
+    base.setPixel(0, 1, block[2]);
+    base.setPixel(1, 1, block[3]);
+    CMipmap<T> mip;
+    mip.base = &base;
+    ASSERT_TRUE(mip.resizeLevels());
+    ASSERT_TRUE(mip.rebuild());
+    out[0] = mip.level(1)->getPixel(0, 0);
+    ASSERT_TRUE(mip.resizeLevels());
+    mip.update();
+    out[1] = mip.level(1)->getPixel(0, 0);
+    mip.rebuildFull();
+    out[2] = mip.level(1)->getPixel(0, 0);
+}
+
+TEST_F(Mipmap, Reduce32)
+{
+    struct TCase {
+        uint32_t block[4]; // top-left, top-right, bottom-left, bottom-right
+        uint32_t expected;
+    };
+    const TCase cases[] = {
+        {{0xFF000000, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF}, 0xFF7F7F7F},
+        {{0x00000000, 0x00000000, 0xFFFFFFFF, 0xFFFFFFFF}, 0x7FFFFFFF},
+        {{0x00123456, 0x00000000, 0x00FFFFFF, 0x00000000}, 0x00000000},
+        {{0xFF102030, 0xFF102030, 0xFF102030, 0xFF102030}, 0xFF102030},
+        // equal alphas: the plain mean, alpha kept
+        {{0x80102030, 0x80203040, 0x80304050, 0x80405060}, 0x80283848},
+        // unequal: weighted by alpha, alpha S >> 2
+        {{0xFF0000FF, 0x01000000, 0x00000000, 0x00000000}, 0x400000FE},
+    };
+    for (const TCase& c : cases) {
+        uint32_t out[3] = {};
+        reduceBlockThreeWays<CImage32>(c.block, out);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(out[i], c.expected) << std::hex << c.block[0] << " way " << i;
+    }
+}
+
+TEST_F(Mipmap, Reduce8And16ArePlainMeans)
+{
+    const uint8_t b8[4] = {10, 20, 30, 41};
+    uint8_t o8[3] = {};
+    reduceBlockThreeWays<CImage8>(b8, o8);
+    const uint16_t b16[4] = {65535, 65535, 65535, 65534};
+    uint16_t o16[3] = {};
+    reduceBlockThreeWays<CImage16>(b16, o16);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(o8[i], 25);
+        EXPECT_EQ(o16[i], 65535 - 1); // (4 * 65535 - 1) >> 2, summed without overflow
+    }
+}
+
+// The cell kernel takes the plain mean where the four alphas are equal; the
+// per-pixel rule weights them by a >> 2 (here 0), as documented.
+TEST_F(Mipmap, Reduce64EqualAlphasDifferByFamily)
+{
+    const uint64_t block[4] = {px64(100, 0, 0, 1), px64(100, 0, 0, 1), px64(100, 0, 0, 1),
+                               px64(104, 0, 0, 1)};
+    uint64_t out[3] = {};
+    reduceBlockThreeWays<CImage64>(block, out);
+    EXPECT_EQ(out[0], px64(0, 0, 0, 1));   // rebuild
+    EXPECT_EQ(out[1], px64(101, 0, 0, 1)); // update (cells)
+    EXPECT_EQ(out[2], px64(0, 0, 0, 1));   // rebuildFull uses the per-pixel rule
+
+    // Unequal alphas: both families agree. The weighted sums here are the
+    // largest there are (4 x 16383 x 65535), which a signed 32-bit sum would
+    // overflow; divided by e = 65534 they give 65532.
+    const uint64_t heavy[4] = {px64(65535, 65535, 65535, 65535), px64(65535, 65535, 65535, 65535),
+                               px64(65535, 65535, 65535, 65535), px64(65535, 65535, 65535, 65532)};
+    reduceBlockThreeWays<CImage64>(heavy, out);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(out[i], px64(65532, 65532, 65532, 65534)) << i;
+    const uint64_t faint[4] = {px64(9, 9, 9, 1), px64(9, 9, 9, 2), 0, 0};
+    reduceBlockThreeWays<CImage64>(faint, out);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(out[i], 0u) << i; // e = 3 >> 2 = 0
+}
+
+// The cell kernels straight on buffers: each output equals the pixel rule
+// of the plain images' 2 by 2 means (for 64 bits where alphas differ), the
+// quarter's rows are 128 apart, and nothing outside the quarter is written.
+TEST_F(Mipmap, KernelsWriteOneQuarterByTheRule)
+{
+    std::mt19937 g(99);
+    constexpr uint32_t kMarker = 0xA5A5A5A5u;
+    for (int round = 0; round < 40; ++round) {
+        std::vector<uint32_t> src32(128 * 128), dst32(128 * 128, kMarker);
+        for (uint32_t& p : src32)
+            p = (round & 1) ? TPix<CImage32>::random(g) : uint32_t(g());
+        const int qx = 64 * (round & 1), qy = 64 * ((round >> 1) & 1);
+        vemo::reduceTile32(src32.data(), dst32.data() + qy * 128 + qx, 0);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const uint32_t got = dst32[size_t(y * 128 + x)];
+                if (x < qx || x >= qx + 64 || y < qy || y >= qy + 64) {
+                    ASSERT_EQ(got, kMarker);
+                    continue;
+                }
+                const uint32_t* block = src32.data() + (2 * (y - qy)) * 128 + 2 * (x - qx);
+                ASSERT_EQ(got, vemo::average2x2Pixel32(block, 128)) << x << ", " << y;
+            }
+
+        std::vector<uint64_t> src64(128 * 128), dst64(128 * 128, 0);
+        for (uint64_t& p : src64)
+            p = (uint64_t(g()) << 32 | g()) | (uint64_t(round) << 48); // alphas differ
+        vemo::reduceTile64(src64.data(), dst64.data(), 0, 0);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint64_t* block = src64.data() + (2 * y) * 128 + 2 * x;
+                const uint64_t a = block[0] >> 48;
+                if (a == block[1] >> 48 && a == block[128] >> 48 && a == block[129] >> 48)
+                    continue;
+                ASSERT_EQ(dst64[size_t(y * 128 + x)], vemo::average2x2Pixel64(block, 128));
+            }
+    }
+    // A null source fills the quarter with the value, and only the quarter.
+    std::vector<uint64_t> dst64(128 * 128, 1);
+    vemo::reduceTile64(nullptr, dst64.data() + 64, 0x11112222u, 0x33334444u);
+    EXPECT_EQ(dst64[64], 0x3333444411112222ull);
+    EXPECT_EQ(dst64[63 * 128 + 127], 0x3333444411112222ull);
+    EXPECT_EQ(dst64[63], 1u);
+    EXPECT_EQ(dst64[64 * 128 + 64], 1u);
+    std::vector<uint8_t> dst8(128 * 128, 9);
+    vemo::reduceTile8(nullptr, dst8.data(), 200);
+    EXPECT_EQ(dst8[63 * 128 + 63], 200);
+    EXPECT_EQ(dst8[64], 9);
+    std::vector<uint16_t> src16(128 * 128, 65535), dst16(128 * 128, 0);
+    vemo::reduceTile16(src16.data(), dst16.data(), 0);
+    EXPECT_EQ(dst16[63 * 128 + 63], 65535);
+    EXPECT_EQ(dst16[64], 0);
+}
+
+TEST_F(Mipmap, OneBitCoverage)
+{
+    CImageTile<CImage1, 128> base(512, 256);
+    // Blocks at x = 0, 2, 4, 6, 8 with 0..4 set pixels.
+    const int setPattern[5][4] = {
+        {0, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 1}, {1, 1, 0, 1}, {1, 1, 1, 1}};
+    for (int b = 0; b < 5; ++b) {
+        base.setPixel(2 * b, 0, setPattern[b][0]);
+        base.setPixel(2 * b + 1, 0, setPattern[b][1]);
+        base.setPixel(2 * b, 1, setPattern[b][2]);
+        base.setPixel(2 * b + 1, 1, setPattern[b][3]);
+    }
+    base.setTileUniform(1, 0, 1); // absent, set: 255
+    base.setTileUniform(2, 0, 1);
+    ASSERT_NE(base.getOrCreateTile(2, 0), nullptr); // uniform tile, set: 255
+    const int expected[5] = {0, 64, 128, 192, 255};
+    vemo::CMipmap1 mip;
+    mip.base = &base;
+    for (int way = 0; way < 3; ++way) {
+        ASSERT_TRUE(mip.resizeLevels());
+        if (way == 0)
+            ASSERT_TRUE(mip.rebuild());
+        else if (way == 1)
+            mip.updatePixels(0, 0, 512, 256);
+        else
+            mip.rebuildFull();
+        for (int b = 0; b < 5; ++b)
+            EXPECT_EQ(mip.level(1)->getPixel(b, 0), expected[b]) << "way " << way;
+        EXPECT_EQ(mip.level(1)->getPixel(70, 30), 255) << "way " << way;
+        EXPECT_EQ(mip.level(1)->getPixel(130, 30), 255) << "way " << way;
+        EXPECT_EQ(mip.level(1)->getPixel(200, 30), 0) << "way " << way;
+        EXPECT_EQ(mip.level(2)->getPixel(40, 10), 255) << "way " << way;
+    }
+    // The cell updates start from level 0, which a 1-bit pyramid lacks.
+    ASSERT_TRUE(mip.resizeLevels());
+    mip.update();
+    EXPECT_EQ(mip.level(1)->getPixel(70, 30), 0);
+}
+
+// ---- Whole-level and rectangle reductions
+
+TEST_F(Mipmap, ReduceLevelKeepsEmptyAreasWithoutTiles)
+{
+    CImageTile<CImage8, 128> src(512, 128);
+    src.setTileUniform(0, 0, 0);
+    ASSERT_NE(src.getOrCreateTile(0, 0), nullptr); // uniform 0: a fill of 0, no tile
+    src.releaseTile(1, 0);                         // absent 0: skipped
+    src.setTileUniform(2, 0, 90);                  // absent 90: a fill of 90
+    src.setTileUniform(3, 0, 0);
+    ASSERT_NE(src.getOrCreateTile(3, 0), nullptr);
+    src.setPixel(3 * 128 + 5, 0, 255); // one non-zero block in a zero tile
+    CImageTile<CImage8, 128> dst(256, 64);
+    dst.setTileUniform(0, 0, 77); // cleared first
+    vemo::CMipmap8::reduceLevel(&dst, &src);
+    EXPECT_EQ(dst.tile(0, 0), nullptr);
+    EXPECT_EQ(dst.getPixel(10, 10), 0);
+    EXPECT_EQ(dst.getPixel(40, 10), 0);
+    ASSERT_NE(dst.tile(1, 0), nullptr);
+    EXPECT_EQ(dst.getPixel(128 + 10, 10), 90);
+    EXPECT_EQ(dst.getPixel(3 * 64 + 2, 0), 63);
+    EXPECT_EQ(dst.getPixel(3 * 64 + 3, 0), 0);
+}
+
+TEST_F(Mipmap, ReduceRectPixelByPixelOrByCells)
+{
+    std::mt19937 g(7);
+    CImageTile<CImage8, 128> src(256, 256);
+    randomBase(src, g);
+    ASSERT_NE(src.getOrCreateTile(0, 0), nullptr);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            src.setPixel(x, y, uint8_t(x + 3 * y + 1));
+    auto block = [&](int x, int y) {
+        return (src.getPixel(x, y) + src.getPixel(x + 1, y) + src.getPixel(x, y + 1) +
+                src.getPixel(x + 1, y + 1)) >> 2;
+    };
+    auto fresh = [](CImageTile<CImage8, 128>& dst) {
+        ASSERT_TRUE(dst.resize(128, 128));
+        dst.fill(7); // marks what a reduction did not write
+    };
+    CImageTile<CImage8, 128> dst;
+
+    // A 1 by 1 rectangle reduces its 2 by 2 block, also from an odd corner.
+    for (int start : {10, 11}) {
+        fresh(dst);
+        vemo::CMipmap8::reduceRect(&dst, &src, start, start, 1, 1);
+        EXPECT_EQ(dst.getPixel(5, 5), block(10, 10)) << start;
+        EXPECT_EQ(dst.getPixel(6, 5), 7) << start;
+        EXPECT_EQ(dst.getPixel(5, 6), 7) << start;
+        EXPECT_EQ(dst.getPixel(4, 4), 7) << start;
+    }
+    // 200 + 55 = 255: pixel by pixel, the rest of the cell stays.
+    fresh(dst);
+    vemo::CMipmap8::reduceRect(&dst, &src, 0, 0, 200, 55);
+    EXPECT_EQ(dst.getPixel(20, 27), block(40, 54));
+    EXPECT_EQ(dst.getPixel(20, 40), 7);
+    EXPECT_EQ(dst.getPixel(99, 27), block(198, 54));
+    // 200 + 56: the whole cells, the part outside the rectangle included.
+    fresh(dst);
+    vemo::CMipmap8::reduceRect(&dst, &src, 0, 0, 200, 56);
+    EXPECT_EQ(dst.getPixel(20, 27), block(40, 54));
+    EXPECT_EQ(dst.getPixel(20, 40), block(40, 80));
+    EXPECT_EQ(dst.getPixel(20, 70), 7); // cell row 1 was not touched
+    // Clipped to the source: nothing outside it happens.
+    fresh(dst);
+    vemo::CMipmap8::reduceRect(&dst, &src, 300, 0, 50, 50);
+    vemo::CMipmap8::reduceRect(&dst, &src, -60, -60, 50, 50);
+    EXPECT_EQ(dst.getPixel(0, 0), 7);
+}
+
+// ---- Cell updates
+
+class MipmapCells : public Mipmap {
+protected:
+    void SetUp() override
+    {
+        Mipmap::SetUp();
+        ASSERT_TRUE(base.resize(256, 256));
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                base.setPixel(x, y, 0xFF000000u | uint32_t(x * 256 + y));
+        mip.base = &base;
+        ASSERT_TRUE(mip.resizeLevels());
+        mip.update();
+        level1 = mip.level(1);
+    }
+    CImageTile<CImage32, 128> base;
+    vemo::CMipmap32 mip;
+    CImageTile<CImage32, 128>* level1 = nullptr;
+};
+
+TEST_F(MipmapCells, AbsentZeroSourceClearsAnExistingQuarter)
+{
+    ASSERT_NE(level1->tile(0, 0), nullptr);
+    const uint32_t before = level1->getPixel(10, 10);
+    base.releaseTile(1, 0);
+    mip.updateRect(128, 0, 128, 128);
+    EXPECT_EQ(level1->getPixel(64 + 10, 10), 0u);
+    EXPECT_EQ(level1->getPixel(127, 63), 0u);
+    EXPECT_EQ(level1->getPixel(10, 10), before);
+    EXPECT_NE(level1->getPixel(10, 64 + 10), 0u);
+}
+
+TEST_F(MipmapCells, AbsentZeroSourceOverUniformDestinationCreatesTheTile)
+{
+    level1->setTileUniform(0, 0, 0xFF112233u);
+    base.releaseTile(0, 0);
+    mip.updateRect(0, 0, 128, 128);
+    ASSERT_NE(level1->tile(0, 0), nullptr);
+    EXPECT_EQ(level1->getPixel(10, 10), 0u);
+    EXPECT_EQ(level1->getPixel(64 + 10, 10), 0xFF112233u);
+    EXPECT_EQ(level1->getPixel(10, 64 + 10), 0xFF112233u);
+}
+
+TEST_F(MipmapCells, AbsentZeroSourceOverEmptyDestinationDoesNothing)
+{
+    level1->releaseTile(0, 0);
+    base.releaseTile(0, 0);
+    mip.updateCells(0, 0, 128, 128);
+    EXPECT_EQ(level1->tile(0, 0), nullptr);
+    EXPECT_EQ(level1->getPixel(10, 10), 0u);
+}
+
+TEST_F(MipmapCells, UniformSourceOverMatchingFillStaysWithoutTile)
+{
+    level1->setTileUniform(0, 0, 0xFF445566u);
+    base.setTileUniform(0, 0, 0xFF445566u);
+    mip.updateRect(0, 0, 128, 128);
+    EXPECT_EQ(level1->tile(0, 0), nullptr);
+    EXPECT_EQ(level1->getPixel(10, 10), 0xFF445566u);
+}
+
+// A change of one pixel must reach every level, wherever it lies in its cell
+// (rounding the level rectangles inward would lose it past level 1).
+TEST_F(Mipmap, OnePixelChangeReachesEveryLevel)
+{
+    const int spots[][2] = {{0, 0}, {127, 0}, {128, 127}, {1023, 1023}, {511, 640}};
+    for (int way = 0; way < 3; ++way)
+        for (const auto& s : spots) {
+            CImageTile<CImage8, 128> base(1024, 1024);
+            vemo::CMipmap8 mip, fresh;
+            mip.base = fresh.base = &base;
+            ASSERT_TRUE(mip.resizeLevels());
+            ASSERT_TRUE(mip.rebuild());
+            base.setPixel(s[0], s[1], 255);
+            if (way == 0)
+                mip.updateRect(s[0], s[1], 1, 1);
+            else if (way == 1)
+                mip.updateCells(s[0], s[1], 1, 1);
+            else
+                mip.updatePixels(s[0], s[1], 1, 1);
+            ASSERT_TRUE(fresh.resizeLevels());
+            ASSERT_TRUE(fresh.rebuild());
+            EXPECT_EQ(fresh.level(3)->getPixel(s[0] >> 3, s[1] >> 3), 3);
+            EXPECT_TRUE(sameLevels(mip, fresh)) << "way " << way << " at " << s[0] << ", " << s[1];
+        }
+}
+
+TEST_F(Mipmap, RebuildFullOfEmptyOrUniformBaseCreatesNoTiles)
+{
+    for (uint32_t fill : {0u, 0xFFFFFFFFu}) {
+        CImageTile<CImage32, 128> base(1000, 700);
+        base.fill(fill);
+        vemo::CMipmap32 mip;
+        mip.base = &base;
+        mip.rebuildFull();
+        for (unsigned k = 1; k <= 10; ++k) {
+            const auto* l = mip.level(k);
+            // Level 1 comes from four absent tiles of one value everywhere;
+            // further down the grid's edge brings in outside positions.
+            for (int r = 0; r < l->rows; ++r)
+                for (int c = 0; c < l->cols; ++c)
+                    if (k == 1 || fill == 0) {
+                        EXPECT_EQ(l->tile(c, r), nullptr) << k;
+                    }
+            // Level 10 is 1 by 1 and covers 1024 by 1024 base pixels, more
+            // than the base.
+            if (k <= 9) {
+                EXPECT_EQ(l->getPixel(0, 0), fill) << k;
+            }
+        }
+    }
+}
+
+TEST_F(Mipmap, CompactLevelsTurnsUniformTilesIntoFills)
+{
+    CImageTile<CImage32, 128> base(512, 512);
+    base.fill(0xFF336699u);
+    vemo::CMipmap32 mip;
+    mip.base = &base;
+    ASSERT_TRUE(mip.resizeLevels());
+    mip.update();
+    ASSERT_NE(mip.level(1)->tile(0, 0), nullptr); // the jobs made tiles
+    mip.compactLevels(0, 0, 512, 512);
+    // Levels 1 and 2 are wholly covered by reduced quarters; the smaller
+    // ones hold one quarter in a tile of zeros, which stays a tile.
+    for (unsigned k = 1; k <= 10; ++k) {
+        if (k <= 2) {
+            EXPECT_EQ(mip.level(k)->tile(0, 0), nullptr) << k;
+        }
+        // A pixel of level 10 covers 1024 by 1024: a quarter of it is base.
+        EXPECT_EQ(mip.level(k)->getPixel(0, 0), k < 10 ? 0xFF336699u : 0x3F336699u) << k;
+    }
+    mip.update(); // an absent tile that reads right stays absent
+    EXPECT_EQ(mip.level(1)->tile(0, 0), nullptr);
+}
+
+// ---- Randomized: after random edits, every incremental update equals a
+// fresh build of its own family, and the parallel update equals the serial
+// one whatever the thread count.
+
+template <class T>
+void checkIncrementalUpdates(int width, int height, bool crossFamilies, uint32_t seed)
+{
+    std::mt19937 g(seed);
+    CImageTile<T, 128> base(width, height);
+    randomBase(base, g);
+    CMipmap<T> byRect, byCells, byPixels;
+    for (CMipmap<T>* m : {&byRect, &byCells, &byPixels}) {
+        m->base = &base;
+        ASSERT_TRUE(m->resizeLevels());
+    }
+    const bool cells = !std::is_same<T, CImage1>::value;
+    byRect.update();
+    byCells.update();
+    ASSERT_TRUE(byPixels.rebuild());
+    const int threads[] = {1, 2, 4, 16};
+    for (int step = 0; step < 15; ++step) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        const TRect r = randomEdit(base, g, step);
+        vemo::setThreadCount(threads[step % 4]);
+        vemo::setMultiThreadEnabled(step % 7 != 6);
+        byRect.updateRect(r);
+        byCells.updateCells(r.x, r.y, r.width, r.height);
+        byPixels.updatePixels(r.x, r.y, r.width, r.height);
+        if (step % 3 == 1)
+            for (CMipmap<T>* m : {&byRect, &byCells, &byPixels})
+                m->compactLevels(r.x, r.y, r.width, r.height);
+
+        CMipmap<T> freshCells, freshPixels;
+        freshCells.base = freshPixels.base = &base;
+        ASSERT_TRUE(freshCells.resizeLevels());
+        ASSERT_TRUE(freshPixels.resizeLevels());
+        freshCells.update();
+        ASSERT_TRUE(freshPixels.rebuild());
+        if (cells) {
+            ASSERT_TRUE(sameLevels(byRect, freshCells));
+            ASSERT_TRUE(sameLevels(byCells, freshCells));
+        }
+        ASSERT_TRUE(sameLevels(byPixels, freshPixels));
+        if (crossFamilies) {
+            CMipmap<T> full;
+            full.base = &base;
+            full.rebuildFull();
+            // For 64 bits the four-tile rebuild reduces uniform tiles by the
+            // per-pixel rule, which need not give their own value back.
+            if (!std::is_same<T, CImage64>::value) {
+                ASSERT_TRUE(sameLevels(full, freshPixels));
+            }
+            if (cells && !std::is_same<T, CImage64>::value) {
+                ASSERT_TRUE(sameLevels(freshCells, freshPixels));
+            }
+        }
+    }
+}
+
+// 1023 is the side on which no level reads beyond the size of the level
+// before (every W >> k is odd), so the two families must agree there pixel
+// for pixel; on other sides they may differ in the last column or row.
+TEST_F(Mipmap, RandomEditsMatchFreshBuild8) { checkIncrementalUpdates<CImage8>(1023, 1023, true, 1); }
+TEST_F(Mipmap, RandomEditsMatchFreshBuild16) { checkIncrementalUpdates<CImage16>(1023, 1023, true, 2); }
+TEST_F(Mipmap, RandomEditsMatchFreshBuild32) { checkIncrementalUpdates<CImage32>(1023, 1023, true, 3); }
+TEST_F(Mipmap, RandomEditsMatchFreshBuild64) { checkIncrementalUpdates<CImage64>(1023, 1023, true, 4); }
+TEST_F(Mipmap, RandomEditsMatchFreshBuild1) { checkIncrementalUpdates<CImage1>(1023, 1023, true, 5); }
+
+TEST_F(Mipmap, RandomEditsMatchFreshBuildOddSizes)
+{
+    checkIncrementalUpdates<CImage8>(333, 201, false, 11);
+    checkIncrementalUpdates<CImage16>(700, 129, false, 12);
+    checkIncrementalUpdates<CImage32>(389, 450, false, 13);
+    checkIncrementalUpdates<CImage64>(258, 514, false, 14);
+    checkIncrementalUpdates<CImage1>(333, 255, false, 15);
+}
+
+// ---- Mip chains of plain images
+
+TEST(MipChain, LevelSizesRoundUp)
+{
+    CImage32 base(300, 1);
+    vemo::CMipChain32 chain;
+    chain.base = &base;
+    ASSERT_TRUE(chain.resizeLevels());
+    const int widths[10] = {150, 75, 38, 19, 10, 5, 3, 2, 1, 1};
+    for (unsigned k = 1; k <= 10; ++k) {
+        EXPECT_EQ(chain.level(k)->width, widths[k - 1]) << k;
+        EXPECT_EQ(chain.level(k)->height, 1) << k;
+    }
+    EXPECT_EQ(chain.level(0), &base);
+    EXPECT_EQ(chain.level(11), nullptr);
+
+    CImage8 base8(5, 9);
+    vemo::CMipChain8 chain8;
+    chain8.base = &base8;
+    ASSERT_TRUE(chain8.resizeLevels());
+    EXPECT_EQ(chain8.level(1)->width, 3);
+    EXPECT_EQ(chain8.level(1)->height, 5);
+    EXPECT_EQ(chain8.level(1)->getPixel(2, 4), 0);
+}
+
+TEST(MipChain, Rebuild32)
+{
+    vemo::CMipChain32 chain;
+    EXPECT_FALSE(chain.rebuild());
+
+    CImage32 one(1, 1);
+    one.setPixel(0, 0, 0xFF204060u);
+    chain.base = &one;
+    ASSERT_TRUE(chain.resizeLevels());
+    ASSERT_TRUE(chain.rebuild());
+    EXPECT_EQ(chain.level(1)->getPixel(0, 0), 0x3F204060u);
+    EXPECT_EQ(chain.level(2)->getPixel(0, 0), 0x0F204060u);
+
+    // 3 by 3: the inner block is averaged, the blocks leaving the image take
+    // their edge pixel.
+    CImage32 base(3, 3);
+    base.fill(0);
+    base.setPixel(0, 0, 0xFF000000u);
+    base.setPixel(1, 0, 0xFF000000u);
+    base.setPixel(0, 1, 0xFFFFFFFFu);
+    base.setPixel(1, 1, 0xFFFFFFFFu);
+    base.setPixel(2, 0, 0xFF0000FFu);
+    base.setPixel(2, 2, 0x80FF0000u);
+    chain.base = &base;
+    ASSERT_TRUE(chain.resizeLevels());
+    ASSERT_TRUE(chain.rebuild());
+    const CImage32* l1 = chain.level(1);
+    ASSERT_EQ(l1->width, 2);
+    EXPECT_EQ(l1->getPixel(0, 0), 0xFF7F7F7Fu);
+    EXPECT_EQ(l1->getPixel(1, 0), 0xFF0000FFu);
+    EXPECT_EQ(l1->getPixel(0, 1), 0u);
+    EXPECT_EQ(l1->getPixel(1, 1), 0x80FF0000u);
+}
+
+TEST(PixelPtr, NamesOfThePixelAddress)
+{
+    CImage32 im(4, 3);
+    EXPECT_EQ(im.pixelPtr(-1, 0), nullptr);
+    EXPECT_EQ(im.pixelPtr(4, 0), nullptr);
+    EXPECT_EQ(im.pixelPtr(3, 2), im.data + 11);
+    EXPECT_EQ(im.pixelPtrConst(3, 2), im.data + 11);
+    EXPECT_EQ(im.pixelPtrUnchecked(1, 1), im.data + 5);
+    EXPECT_EQ(im.pixelPtrUncheckedConst(1, 1), im.data + 5);
+    CImage64 im64(4, 3);
+    EXPECT_EQ(im64.pixelPtr(0, 3), nullptr);
+    EXPECT_EQ(im64.pixelPtrUnchecked(2, 1), im64.data + 6);
+    EXPECT_EQ(im64.pixelPtrUncheckedConst(2, 1), im64.data + 6);
+}
+
+} // namespace
