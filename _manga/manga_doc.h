@@ -1,0 +1,560 @@
+// One picture: its canvas size and resolution, a stack of at most 1024 layers
+// arranged in folders with a selected flag per layer and a current layer, at
+// most 16 selection masks with a current one, the comic page guide, the
+// animation state, guide lines and saved snap rulers, the background, a few
+// view options, and the caches that compositing, sampling and strokes work
+// through.
+//
+// Layer stack: index 0 is the bottom layer; a folder's contents occupy the
+// indices directly below the folder. Every layer has an id and the id of its
+// folder (-1 at top level), and every tree query walks these parent ids. A
+// walk is bounded by the layer count, so parent ids that form a cycle read
+// as a broken chain instead of hanging the query; fixDuplicateIds and
+// breakParentCycles repair such a stack after a file was read.
+//
+// A document does not own the four parts describing the current tool, the
+// brushes and colours, snapping and the canvas options: it points to them.
+// The application hands the same four to every document; temporary
+// documents (brush previews, flattened loads) use a private TPartsBundle.
+//
+// No lock: a document is changed by one thread at a time (the GUI thread, or
+// the canvas worker thread while pen events run). The busy flag only tells
+// views, timers and commands to skip their work during a whole-document
+// operation.
+#pragma once
+
+#include "_manga/comic_guide.h"
+#include "brush/paint_state.h"
+#include "brush/stroke_buffers.h"
+#include "canvas/canvas_settings.h"
+#include "canvas/snap_state.h"
+#include "canvas/tool_state.h"
+#include "core/ptr_array.h"
+#include "image/image1.h"
+#include "image/image16.h"
+#include "image/image32.h"
+#include "image/image64.h"
+#include "image/image8.h"
+#include "image/rect.h"
+#include "image/tile_image.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vemo {
+
+class CColorManager;
+class CLayerCompositor;
+class CLayerMask;
+class CMangaAnime;
+class CMangaLayer;
+class CMangaSelect;
+class COverlayImageList;
+class CVectorList;
+class CVectorObject;
+class CViewCache;
+
+// A guide line: the names are those of the file attributes "dir" and "pos"
+// of the element "Guide".
+struct TGuideLine {
+    int32_t dir = 0;  // 0 vertical, 1 horizontal (the PSD guide direction byte)
+    double pos = 0.0; // canvas pixels
+};
+
+// The four shared parts by value, for a document that must not use the
+// application's: the caller keeps the bundle alive for the document's whole
+// life and destroys it after the document.
+struct TPartsBundle {
+    CToolState toolState;
+    CPaintState paintState;
+    CSnapState snapState;
+    CCanvasSettings canvasSettings;
+};
+
+class CMangaDoc {
+public:
+    using TLayerStack = TPtrArray<CMangaLayer>;
+    using TSelections = TPtrSlots<CMangaSelect>;
+
+    static constexpr int kMaxLayers = 1024;
+    static constexpr int kMaxSelections = 16;
+    static constexpr int kDefaultDpi = 600;
+    // minLayerId of an empty stack.
+    static constexpr int kNoMinLayerId = 9999999;
+
+    // ---- Construction and destruction
+
+    // The four shared parts are not owned and must outlive the document.
+    CMangaDoc(CToolState* toolState, CPaintState* paintState, CSnapState* snapState,
+              CCanvasSettings* canvasSettings);
+    // Points at the bundle's four members; the caller owns the bundle.
+    explicit CMangaDoc(TPartsBundle* bundle);
+    ~CMangaDoc();
+    CMangaDoc(const CMangaDoc&) = delete;
+    CMangaDoc& operator=(const CMangaDoc&) = delete;
+
+    // ---- Plain accessors
+
+    void setModified() { m_modified = 1; }
+    bool isModified() const { return m_modified != 0; }
+    void clearModified() { m_modified = 0; }
+    int changeCount() const { return m_changeCount; }
+    void setChangeCount(int n) { m_changeCount = n; }
+    void incChangeCount() { ++m_changeCount; }
+    void decChangeCount() { --m_changeCount; }
+    std::wstring name() const { return m_name; }
+    void setName(const std::wstring& name) { m_name = name; }
+    // Stores both without clamping and without touching any cache; the
+    // canvas-size change is setCanvasSize.
+    void setSize(int w, int h)
+    {
+        m_width = w;
+        m_height = h;
+    }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // 0 or less stores 600.
+    void setDpi(int dpi) { m_dpi = dpi > 0 ? dpi : kDefaultDpi; }
+    int dpi() const { return m_dpi; }
+    // Only 8 and 16 are taken; anything else keeps the old value.
+    void setLayerChannelBits(int bits)
+    {
+        if (bits == 8 || bits == 16)
+            m_layerChannelBits = bits;
+    }
+    int layerChannelBits() const { return m_layerChannelBits; }
+    bool isLayerChannel8() const { return m_layerChannelBits == 8; }
+    bool isLayerChannel16() const { return m_layerChannelBits == 16; }
+    uint32_t backgroundColor() const { return m_bgColor; }
+    void setBackgroundColor(uint32_t argb) { m_bgColor = argb; }
+    bool isCheckerBackground() const { return m_checkerBG != 0; }
+    void setCheckerBackground(bool on) { m_checkerBG = on ? 1 : 0; }
+    bool isCheckerDark() const { return m_checkerDark != 0; }
+    void setCheckerDark(bool on) { m_checkerDark = on ? 1 : 0; }
+
+    // The navigator's overview image, the canvas reduced by the scale, and
+    // the scale, copied out and in.
+    void getOverview(CImage32& overview, CImage32& reduced, double& scale) const;
+    void setOverview(const CImage32& overview, const CImage32& reduced, double scale);
+    // The overview w by h, and the reduced canvas at the largest power of one
+    // half (1 down to 1/1024) whose next halving fits w by h.
+    void resizeOverview(int w, int h);
+    const CImage32& overview() const { return *m_overview; }
+    const CImage32& overviewReduced() const { return *m_overviewReduced; }
+    double overviewScale() const { return m_overviewScale; }
+
+    // Samples the keyboard's Shift and Ctrl (the canvas key handlers call it
+    // on every key press and release); setModifierKeys takes the state a key
+    // event carries.
+    void readModifierKeys();
+    void setModifierKeys(bool shift, bool ctrl)
+    {
+        m_shiftDown = shift ? 1 : 0;
+        m_ctrlDown = ctrl ? 1 : 0;
+    }
+    bool isShiftDown() const { return m_shiftDown != 0; }
+    bool isCtrlDown() const { return m_ctrlDown != 0; }
+    void setAxisLock(bool on) { m_axisLock = on ? 1 : 0; }
+    bool isAxisLocked() const { return m_axisLock != 0; }
+    void setDragMark(bool flag, int value)
+    {
+        m_dragMarkFlag = flag ? 1 : 0;
+        m_dragMarkValue = value;
+    }
+    bool dragMarkFlag() const { return m_dragMarkFlag != 0; }
+    int dragMarkValue() const { return m_dragMarkValue; }
+    int createTime() const { return m_createTime; }
+    void setCreateTime(int t) { m_createTime = t; }
+    int saveRevision() const { return m_saveRevision; }
+    void setSaveRevision(int n) { m_saveRevision = n; }
+    void incSaveRevision() { ++m_saveRevision; }
+    void setBusy(bool on) { m_busy = on ? 1 : 0; }
+    bool isBusy() const { return m_busy != 0; }
+    bool showActiveLayerOnly() const { return m_showActiveLayerOnly != 0; }
+    void setShowActiveLayerOnly(bool on) { m_showActiveLayerOnly = on ? 1 : 0; }
+    int deepFlag() const { return m_deep; }
+    bool isDeep() const { return m_deep == 1; }
+    bool isNotDeep() const { return !isDeep(); }
+    void setDeep(int deep) { m_deep = deep; }
+    // 1 for the 16-bit and 64-bit kinds (3 and 5), else 0.
+    void setDeepFromType(int layerType) { m_deep = (layerType == 3 || layerType == 5) ? 1 : 0; }
+    // Every layer's changed flag false (after saving).
+    void clearChangedFlags();
+    // Copies the settings of other: modified flag, change count, name, comic
+    // guide, snap rulers, guide lines, create time, save revision, size,
+    // dpi, layer channel bits, checkerboard flag and background colour. The
+    // dark-checkerboard option stays; no cache is touched.
+    void copySettingsFrom(const CMangaDoc& other);
+
+    // ---- The shared parts and the owned sub-objects
+
+    CToolState* toolState() const { return m_toolState; }
+    CPaintState* paintState() const { return m_paintState; }
+    CSnapState* snapState() const { return m_snapState; }
+    CCanvasSettings* canvasSettings() const { return m_canvasSettings; }
+    TComicGuide& comicGuide() { return m_comicGuide; }
+    const TComicGuide& comicGuide() const { return m_comicGuide; }
+    std::vector<TSnapRecord>& snaps() { return m_snaps; }
+    const std::vector<TSnapRecord>& snaps() const { return m_snaps; }
+    std::vector<TGuideLine>& guides() { return m_guides; }
+    const std::vector<TGuideLine>& guides() const { return m_guides; }
+    // Owned by the document; the animation state may be null.
+    CMangaAnime* anime() const { return m_anime; }
+    CViewCache* viewCache() const { return m_viewCache.get(); }
+    CLayerCompositor* compositor() const { return m_compositor.get(); }
+    COverlayImageList* overlays() const { return m_overlays.get(); }
+    CColorManager* colorManager() const { return m_colorManager.get(); }
+    CStrokeBuffers& strokeBuffers() { return m_strokeBuffers; }
+    const CStrokeBuffers& strokeBuffers() const { return m_strokeBuffers; }
+    // The stroke buffers' canvas-sized grids to the canvas size.
+    void resizeStrokeBuffers();
+
+    // The pre-edit copies of the current layer, selection and mask.
+    CImageTile<CImage64, 128>& compositeCache64() { return m_compositeCache64; }
+    CImageTile<CImage32, 128>& compositeCache32() { return m_compositeCache32; }
+    CImageTile<CImage16, 128>& compositeCache16() { return m_compositeCache16; }
+    CImageTile<CImage8, 128>& compositeCache8() { return m_compositeCache8; }
+    CImageTile<CImage1, 128>& compositeCache1() { return m_compositeCache1; }
+    CImageTile<CImage8, 128>& selectionOverlay() { return m_selectionOverlay; }
+    CImageTile<CImage16, 128>& maskOverlay() { return m_maskOverlay; }
+    int cachedLayerId() const { return m_cachedLayerId; }
+    // The current layer's grid of its depth copied into the composite cache
+    // of that depth, the other four emptied.
+    void refreshCompositeCache();
+    // The current selection's mask copied into the selection overlay.
+    void refreshSelectionOverlay();
+    // The current layer's mask copied into the mask overlay (empty without).
+    void refreshMaskOverlay();
+    // Every pre-edit copy refilled for a newly current layer, the stroke
+    // buffers sized, and in animation mode the frame of the layer's
+    // top-level entry made current.
+    void refreshForLayer(int index);
+
+    // The merged-image caches: tiles, and one row slot per canvas row. Rows
+    // are imageMalloc'ed blocks owned by the document.
+    CImageTile<CImage32, 128>& mergedTiles() { return m_mergedTiles; }
+    // Frees every cached row and tile (tiles back to the grid's fill value).
+    void clearMergedCache();
+
+    // ---- The layer stack (owned) and the selections (owned)
+
+    TLayerStack& layers() { return m_layers; }
+    const TLayerStack& layers() const { return m_layers; }
+    int layerCount() const { return m_layers.count(); }
+    // The current index; 0 for an empty stack.
+    int currentLayerIndex() const { return m_layers.current(); }
+    // The current index, or -1 when the stack is empty (as files store it).
+    int currentIndexOrNone() const { return m_layers.count() ? m_layers.current() : -1; }
+    CMangaLayer* currentLayer() const { return m_layers.at(m_layers.current()); }
+    // Whether layer i's own selected flag is set.
+    bool isLayerFlagged(int i) const { return m_layers.isSelected(i); }
+    int flaggedCount() const { return m_layers.selectedCount(); }
+
+    int selectionCount() const { return m_selections.count(); }
+    CMangaSelect* selectionAt(int i) const { return m_selections.at(i); }
+    int currentSelectionIndex() const { return m_selections.current(); }
+    CMangaSelect* currentSelection() const { return m_selections.currentItem(); }
+    void setCurrentSelection(int i) { m_selections.setCurrent(i); }
+    // A new empty selection appended and made current, owned by the
+    // document; outIndex (when given) receives its index. Null, and nothing
+    // changed, when 16 exist.
+    CMangaSelect* addSelection(int* outIndex);
+    // The same, with the mask sized w by h, its levels sized and its preview
+    // sized to fit 50 by 50 and cleared.
+    CMangaSelect* addSizedSelection(int w, int h);
+
+    // ---- Current layer, selected flags and lookups (manga_doc_tree.cpp)
+
+    // The layer at i (owned by the document), or null outside 0..count-1.
+    CMangaLayer* layerAt(int i) const { return m_layers.at(i); }
+    // The index clamped into the stack becomes current and the only
+    // selected layer; then every pre-edit copy follows it and its folders
+    // remember it as their last active child.
+    void setCurrentLayer(int i);
+    void setCurrentLayerById(int id);
+    // Every listed valid index other than the current one selected (other
+    // flags untouched), then the selection repaired.
+    void selectIndices(const std::vector<int>& indices);
+    // Puts layer into slot i without deleting the old layer, which is
+    // returned to the caller (who then owns it); every flag cleared and the
+    // selection repaired. Null, and nothing changed, for an invalid i or a
+    // null layer.
+    CMangaLayer* replaceLayerAt(int i, CMangaLayer* layer);
+    // Each folder above the current layer records it as its last active
+    // child; nothing when the current layer is a folder.
+    void markAncestorsActive();
+    // The first layer (lowest index) with the id; null for -1 or none.
+    CMangaLayer* layerById(int id) const;
+    CMangaLayer* layerById2(int id) const { return layerById(id); }
+    int layerIndexById(int id) const;
+    // The index of a layer of this stack, -1 for another pointer.
+    int indexOfLayer(const CMangaLayer* layer) const;
+    // The index of layer i's folder; -1 at top level or when absent.
+    int parentIndex(int i) const;
+    // i for a top-level layer, else its outermost ancestor; -1 for a broken
+    // chain or a missing layer.
+    int topLevelIndex(int i) const;
+    // From the layer with the id upwards, the first top-level folder; null
+    // when the walk reaches a top-level non-folder or a missing id.
+    CMangaLayer* topFolderOf(int id) const;
+    int maxLayerId() const;          // 0 for an empty stack
+    int minLayerId() const;          // 9999999 for an empty stack
+    int nextLayerId() const { return maxLayerId() + 1; }
+    // After reading a file: while two layers share an id, the later of the
+    // first such pair gets the largest id + 1 and every layer under a folder
+    // of the old id moves to the top level; then parent cycles are broken.
+    void fixDuplicateIds();
+    // Breaks every cycle of parent ids: in each cycle the member with the
+    // highest index moves to the top level (a layer naming itself as its
+    // folder too). Returns the number of links broken.
+    int breakParentCycles();
+
+    // ---- Folders and the tree
+
+    // The parent id of layer i or of an ancestor equals folderId (-1: the
+    // walk ends normally). False for a missing layer.
+    bool isInFolder(int i, int folderId) const;
+    bool isInFolder2(int i, int folderId) const { return isInFolder(i, folderId); }
+    // For a folder with contents: first = the lowest index inside it, last =
+    // i. False for a non-folder (both -1) or an empty folder (first -1).
+    bool folderRange(int i, int& first, int& last) const;
+    // Every index inside the folder of layer i, at any depth, ascending.
+    std::vector<int> folderContents(int i) const;
+    // Ancestors found by the walk (those before a break); 0 when missing.
+    int layerDepth(int i) const;
+    // The depth; clipped = the layer clips or masks (untouched when missing).
+    int layerDepthAndClip(int i, bool& clipped) const;
+    // The pass-through folders among the ancestors, innermost first; empty
+    // for a missing layer or a folder. With foldersOnly the walk ends at the
+    // first folder, so at most the direct parent is listed.
+    std::vector<CMangaLayer*> ancestorChain(int i, bool foldersOnly) const;
+    // Every layer's ancestor list replaced by its ancestorChain.
+    void cacheAncestorChains(bool foldersOnly);
+    void openAncestorFolders(int i);
+    // Every ancestor found is open (the row shows in the layer list).
+    bool isShownInTree(int i) const;
+    // Appends the rows of the layer list in stack order with their indices.
+    void shownRows(std::vector<CMangaLayer*>& layers, std::vector<int>& indices) const;
+    // Walks up by parent index: the first ancestor that is not pass-through
+    // is returned; pass-through ancestors (but the one at stop) fold their
+    // visibility and opacity (opacity x theirs / 255) in. -1 at the top.
+    int nextOpaqueAncestor(int i, bool& visible, int& opacity, int stop) const;
+    // The layer and every ancestor visible; false for a broken chain.
+    bool isLayerVisibleInTree(int i) const;
+    bool isLayerLockedInTree(int i) const;
+    bool isDraftInTree(int i) const;
+    bool isLayerEditableInTree(int i) const;
+    // The own flag or an ancestor's flag is set.
+    bool isLayerSelectedInTree(int i) const;
+    bool isInSelectedFolder(int i) const;
+    bool isSelectedInTree(int i) const;
+    bool isEffectivelyHidden(int i) const;
+    bool isAnimationFolder(int i) const;
+
+    // ---- Clipping groups
+
+    // For a clipping or masking layer: the nearest lower sibling that does
+    // neither (found), or -1 (not found). For any other or a missing layer:
+    // -1, found.
+    int clipBaseFor(int i, bool& found) const;
+    // clipBaseFor, but -1 unless i is the topmost member of its group
+    // (pass-through folders above it aside).
+    int clipBaseIndex(int i) const;
+    bool hasClippingAbove(int i) const;
+    // The first clip-base sibling at or below i: its index, its reduced-image
+    // rectangle and its 32-bit (64-bit) clip buffer of the level (below 0 the
+    // first level; above 15 none). The buffers are owned by that layer.
+    CImage32* clipBaseImage(int i, TRect& rect, int& baseIndex, int level) const;
+    CImage64* clipBaseImage64(int i, TRect& rect, int& baseIndex, int level) const;
+    // Whether a layer added above the current one should clip.
+    void clipFlagForNewLayer(bool& flag) const;
+    // The layer directly above when it is an 8-bit masking layer (stencil:
+    // its masking type is 1).
+    CMangaLayer* maskingLayerAbove(const CMangaLayer* layer, bool& stencil) const;
+
+    // ---- Index lists, ascending
+
+    std::vector<int> selectedIndicesOrdered() const;
+    std::vector<int> selectedLayerIndices() const;
+    std::vector<int> selectedTopmostIndices() const;
+    std::vector<int> selectedLayerList(bool paintableOnly) const;
+    std::vector<int> selectedRasterLayers() const;
+    std::vector<int> layersForConversion(int kind) const;
+    std::vector<int> layersInRect(const TRect& rect, bool selectedOnly, bool skipClipping) const;
+
+    // ---- Tests that enable commands
+
+    bool canAddLayer() const { return layerCount() != kMaxLayers; }
+    bool canAddLayerNow() const { return canAddLayer(); }
+    bool canAddToFolder() const;
+    bool canAddObject() const;
+    bool canImportAsLayer() const;
+    bool canAddMask() const;
+    bool hasCurrentMask() const;
+    bool hasCurrentMask2() const { return hasCurrentMask(); }
+    bool isCurrentMaskEnabled() const;
+    // Gives the current layer a mask as the edit target when it has none.
+    void ensureCurrentMask();
+    bool canMergeDown() const;
+    bool canSetClipping(int i) const;
+    bool canSetMasking(bool flag) const;
+    bool canPaintCurrentLayer(bool a, bool b) const;
+    bool canEditCurrentLayer() const;
+    bool isSingleEditableRaster() const;
+    bool currentLayerAcceptsPixelOp() const;
+    bool currentLayerHasEditableContent() const;
+    bool hasEditableContent(const CMangaLayer* layer) const;
+    bool selectedPenLayersHaveContent() const;
+    bool canDuplicateCurrent() const;
+    bool canDuplicateSelected() const;
+    int canDeleteLayer() const;
+    bool canMoveLayerTo(int drop, int moved) const;
+    bool canMoveCurrentUp() const;
+    bool canMoveCurrentDown() const;
+    bool canRaiseMaterial() const;
+    bool canLowerMaterial() const;
+    // The current selection mask holds anything (a tile or a non-zero fill).
+    bool hasSelection() const;
+    bool hasSelectionOrForce(bool force) const;
+    bool alwaysEnabled() const { return true; }
+
+    // ---- Whole-stack predicates, counts and bulk updates
+
+    bool hasColoredMonoLayer() const;
+    bool hasTextLayer() const;
+    bool hasVectorLayer() const;
+    bool has64bppLayer() const;
+    bool hasClippingLayer() const;
+    bool hasMaskingLayer() const;
+    bool hasHalftoneLayer() const;
+    bool hasOffCanvasLayer() const;
+    // 32 when colour output is needed, else 8.
+    int needsColorOutput() const;
+    int maxSelectedDepth() const;
+    int countNonFolders() const;
+    int countTopLevel() const;
+    int countVisibleObjects() const;
+    int countObjectsOfKind11() const;
+    void markLayerChanged(CMangaLayer* layer);
+    void markLayerChanged(int index) { markLayerChanged(layerAt(index)); }
+    void markAllLayersChanged();
+    void invalidateLevel(int level);
+    void updateLayersInRect(const TRect& rect);
+
+    // ---- Bounds
+
+    TRect folderContentRect(int i, bool exact) const;
+    TRect currentFolderContentRect(bool exact) const;
+    TRect selectionBounds(bool exact) const;
+
+    // ---- Small operations
+
+    // Position of a w by h item in the canvas by a 3 by 3 anchor (0 top-left
+    // .. 8 bottom-right); other anchors leave x and y as they are.
+    void anchorOffset(int w, int h, int anchor, int& x, int& y) const;
+    bool isInside(int x, int y) const { return x >= 0 && x < m_width && y >= 0 && y < m_height; }
+    bool isOutside(int x, int y) const { return !isInside(x, y); }
+    // The i-th listed index; the layer count past the end; 0 below 0.
+    int indexOrCount(const std::vector<int>& list, int i) const;
+    // Object j of vector layer i (owned by the layer), or null.
+    CVectorObject* vectorObjectAt(int i, int j) const;
+    // The current layer's object list when it is a vector layer, else null.
+    CVectorList* currentVectorList() const;
+    // A new empty object at pos of a vector layer's list, current and the
+    // only one selected (owned by the layer); null for another kind or a
+    // full list.
+    CVectorObject* insertVectorObject(CMangaLayer* layer, int pos);
+
+private:
+    // Construction steps.
+    void initBase(CToolState* toolState, CPaintState* paintState, CSnapState* snapState,
+                  CCanvasSettings* canvasSettings);
+    void initParts();
+    void freeBase();
+    void freeMergedRows();
+
+    enum class TWalkEnd { top, broken, stopped };
+    // Calls visit(index) for each ancestor of layer i, innermost first,
+    // until it returns false. The walk ends at parent -1 (top), at an id no
+    // layer has, or after layerCount steps (both broken).
+    template <class F>
+    TWalkEnd walkAncestors(int i, F&& visit) const;
+    int firstFlaggedOrSelf() const;
+
+    CToolState* m_toolState = nullptr;
+    CPaintState* m_paintState = nullptr;
+    CSnapState* m_snapState = nullptr;
+    CCanvasSettings* m_canvasSettings = nullptr;
+    TComicGuide m_comicGuide;
+    uint8_t m_modified = 0;
+    int32_t m_changeCount = 0;
+    std::wstring m_name = L"Untitled";
+    int32_t m_createTime = 0;  // seconds since 1970; 0 not yet set
+    int32_t m_saveRevision = 0;
+    int32_t m_width = 10;
+    int32_t m_height = 10;
+    int32_t m_dpi = kDefaultDpi;
+    int32_t m_layerChannelBits = 8;
+    uint32_t m_bgColor = 0xFFFFFFFFu; // file attributes "bgColorR", "bgColorG", "bgColorB"
+    uint8_t m_checkerBG = 1;   // "checkerBG"
+    uint8_t m_checkerDark = 0; // "checkerDark"
+    std::unique_ptr<CImage32> m_overview;
+    std::unique_ptr<CImage32> m_overviewReduced;
+    double m_overviewScale = 0.25;
+    CImageTile<CImage64, 128> m_compositeCache64;
+    CImageTile<CImage32, 128> m_compositeCache32;
+    CImageTile<CImage16, 128> m_compositeCache16;
+    CImageTile<CImage8, 128> m_compositeCache8;
+    CImageTile<CImage1, 128> m_compositeCache1;
+    CImageTile<CImage8, 128> m_selectionOverlay;
+    CImageTile<CImage16, 128> m_maskOverlay;
+    int32_t m_cachedLayerId = -1;
+    uint8_t m_dragMarkFlag = 0;
+    int32_t m_dragMarkValue = -1;
+    std::vector<TSnapRecord> m_snaps;  // file element "Snaps"
+    std::vector<TGuideLine> m_guides;  // file element "Guides"
+    uint8_t m_shiftDown = 0;
+    uint8_t m_ctrlDown = 0;
+    uint8_t m_axisLock = 0;
+    uint8_t m_busy = 0;
+    uint8_t m_showActiveLayerOnly = 0;
+    int32_t m_deep = 0;
+    TLayerStack m_layers;      // 1024 slots
+    TSelections m_selections;  // 16 slots, given by the constructors
+    CImageTile<CImage32, 128> m_mergedTiles;
+    uint32_t** m_mergedRows = nullptr; // owned array of owned rows
+    int m_mergedRowCount = 0;
+    uint32_t* m_rowBuffer = nullptr;   // owned scratch row
+    CMangaAnime* m_anime = nullptr;    // owned (destroyDocumentAnime)
+    std::unique_ptr<CViewCache> m_viewCache;
+    std::unique_ptr<CLayerCompositor> m_compositor;
+    std::unique_ptr<COverlayImageList> m_overlays;
+    std::unique_ptr<CColorManager> m_colorManager;
+    CStrokeBuffers m_strokeBuffers;
+};
+
+// The last active child of a folder: the id of the layer inside it that was
+// current last, -1 when none. Kept in the layer's first spare value.
+int lastActiveChild(const CMangaLayer& folder);
+void setLastActiveChild(CMangaLayer& folder, int id);
+
+// Gives a layer copied from source (with sourceLayer its original there) an
+// id that cannot clash: base + (old id - source's minLayerId + 1); a parent
+// that source lacks becomes -1, any other parent moves by the same amount.
+void renumberLayerIds(CMangaLayer& layer, const CMangaDoc& source, const CMangaLayer& sourceLayer,
+                      int base);
+// Sets the clipping flag of a new layer when flag is set.
+void applyClipFlag(CMangaLayer& layer, bool flag);
+// 0xFF000000 when the colour's luma is below 128, else 0xFFFFFFFF.
+uint32_t blackOrWhiteFor(uint32_t argb);
+// (0, 0, 0, 0xFFFF) when the 16-bit luma is below 0x8000, else all 0xFFFF.
+uint64_t blackOrWhiteFor64(uint64_t colour);
+// Blends one source pixel into the destination with the source-over form of
+// a layer blend mode (1..22); mode 0 and modes above 22 change nothing.
+void blendPixelByMode(int mode, uint32_t& destination, uint32_t source, unsigned opacity);
+// The position of value in list, or -1 (also for a negative value).
+int findIndex(const std::vector<int>& list, int value);
+
+} // namespace vemo
