@@ -1,6 +1,6 @@
 #include "_manga/manga_doc.h"
 
-#include "_manga/document_anime.h"
+#include "_manga/manga_anime.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
 #include "canvas/layer_compositor.h"
@@ -42,7 +42,7 @@ CMangaDoc::~CMangaDoc()
     clearMergedCache();
     freeMergedRows();
 
-    destroyDocumentAnime(m_anime);
+    delete m_anime;
     m_anime = nullptr;
     if (m_viewCache)
         m_viewCache->freeAll();
@@ -101,7 +101,7 @@ void CMangaDoc::initParts()
     m_mergedRowCount = 0;
     m_rowBuffer = nullptr;
 
-    m_anime = createDocumentAnime(this);
+    m_anime = new CMangaAnime(this);
     m_viewCache = std::make_unique<CViewCache>();
     m_viewCache->init(this);
     m_compositor = std::make_unique<CLayerCompositor>();

@@ -311,6 +311,17 @@ public:
     // folder too). Returns the number of links broken.
     int breakParentCycles();
 
+    // ---- Animation frames (manga_anime.cpp)
+
+    // The next (previous) frame's layer made current, wrapping at both ends;
+    // nothing with fewer than two frames.
+    void stepFrame(bool forward);
+    // Makes the frame at top-level index current: a folder frame through the
+    // child that was current last (its lowest child when none is remembered
+    // or the remembered one has gone), a layer frame itself. Nothing outside
+    // the stack or for a folder without children.
+    void selectFrameLayer(int index);
+
     // ---- Folders and the tree
 
     // The parent id of layer i or of an ancestor equals folderId (-1: the
@@ -466,6 +477,114 @@ public:
     // only one selected (owned by the layer); null for another kind or a
     // full list.
     CVectorObject* insertVectorObject(CMangaLayer* layer, int pos);
+
+    // ---- Caches, canvas size and memory (manga_doc_cache.cpp)
+
+    // The composite cache of the current layer's depth follows the layer
+    // over the 128-pixel tiles the rectangle (layer coordinates) touches;
+    // (0, 0, layer width, layer height) copies the whole grid, the null
+    // rectangle and a cache of another size change nothing.
+    void updateCompositeRect(int x, int y, int w, int h);
+    // The current layer's mask copied into the mask overlay inside the
+    // rectangle (mask coordinates); nothing without a mask.
+    void updateMaskOverlayRect(int x, int y, int w, int h);
+    // refreshForLayer of the current layer, then markAncestorsActive.
+    void refreshCurrent();
+    // When the current layer has a mask: the mask removed (or merged into
+    // the pixels), the layer's caches rebuilt, refreshCurrent.
+    void removeCurrentMask();
+    void applyCurrentMask();
+    // Re-warps the selected, visible, unlocked layers from their effect
+    // copies through the liquify displacement, over rect (current layer's
+    // coordinates) grown by the largest displacement under it and aligned to
+    // 128-pixel tiles. samplingMode: 0 nearest, 1 bilinear, 2 bicubic. With
+    // markDirty the cells newly dirty first take the layers' pixels into
+    // their effect copies.
+    void warpSelectedLayers(int samplingMode, const TRect& rect, bool markDirty);
+    // The largest |dx| and |dy| of the displacement tiles under rect (canvas
+    // coordinates), in whole pixels plus one; (1, 1) without tiles.
+    static void maxDisplacement(const CImageTile<CImage64, 128>& grid, const TRect& rect, int& mx,
+                                int& my);
+    // Both displacement grids emptied, then clearEffectCopies.
+    void clearLiquifyCache();
+    // Every layer's effect copy and dirty cells dropped.
+    void clearEffectCopies();
+    // The stroke work grids and marks emptied, the displacement kept; with
+    // the flag also clearEffectCopies.
+    void resetStrokeBuffers(bool alsoEffectCopies);
+    // Every layer puts back the effect-copy tiles of its dirty cells (a
+    // cancelled liquify) and forgets the cells.
+    void flushDirtyRegions();
+    bool anyDirtyRegions() const;
+    // The size clamped into 1..32760 and stored; every document cache
+    // resized (and so emptied). Layers and selections are not touched.
+    void setCanvasSize(int w, int h);
+    // An empty document of that size: no layers, one empty selection, the
+    // comic guide fitted and hidden.
+    void resetWithSize(int w, int h);
+    // The stroke buffers sized, then the reduced levels of the grid of the
+    // layer's kind.
+    void allocLayerLevels(CMangaLayer* layer);
+    // Bytes held by the document's images, caches, layers and selections.
+    uint64_t memoryUsage() const;
+    // The largest size any layer's pixel grid would take fully allocated.
+    uint64_t maxLayerBytes() const;
+    // base followed by the smallest n >= 1 that no layer's name equals.
+    std::wstring uniqueLayerName(const std::wstring& base) const;
+
+    // ---- Creating and inserting layers (manga_doc_layers.cpp)
+    //
+    // Every add returns the new layer (owned by the document), current and
+    // the only selected one, or null when 1024 layers exist (the selection
+    // then collapses to the current layer). pos receives the index of the
+    // new layer, or where it would have gone.
+
+    // Where a new layer goes: the folder that will hold it (null at top
+    // level) and the index. Into an open current folder (an empty one only
+    // for non-folders), else beside the current layer in its folder, below
+    // it when below is set. useTree false: directly above, top level.
+    CMangaLayer* insertPosition(bool& inFolder, bool& below, bool folderKind, bool useTree,
+                                int& pos) const;
+    // Finishes a raster layer of 1, 8, 16, 32 or 64 bits put in at pos.
+    void initAddedLayer(int bits, int maskingKind, CMangaLayer* parentFolder, CMangaLayer* layer,
+                        int pos);
+    CMangaLayer* addLayer32(int& pos, bool useTree, bool below);
+    CMangaLayer* addLayer64(int& pos, bool useTree, bool below);
+    // maskingKind: 0 plain, 1 mask layer, 2 stencil layer.
+    CMangaLayer* addLayer8(int& pos, bool useTree, int maskingKind);
+    // maskingKind is ignored.
+    CMangaLayer* addLayer16(int& pos, bool useTree, int maskingKind);
+    CMangaLayer* addLayer1(int& pos, bool useTree);
+    // In animation mode with a frame folder current: a new top-level frame.
+    CMangaLayer* addFolder(int& pos, bool useTree);
+    CMangaLayer* addVectorLayer(int& pos, bool useTree);
+    CMangaLayer* addTextLayer(int& pos, bool useTree);
+    CMangaLayer* addPenLayer(int& pos, bool useTree);
+    CMangaLayer* addAdjustLayer(int& pos, bool useTree);
+    // By the layer channel bits: 8 gives 32 (gray: 8) bits, 16 gives 64
+    // (gray: 16); anything else null.
+    CMangaLayer* addColorLayer(int& pos, bool useTree, bool below);
+    CMangaLayer* addGrayLayer(int& pos, bool useTree, int maskingKind);
+    // A full copy of source (id and parent included) at index + 1.
+    CMangaLayer* insertLayerCopy(int index, const CMangaLayer* source);
+    // Copies of a folder and its contents (index order, the folder last)
+    // directly above index, with fresh ids; the copied folder keeps its
+    // source's parent. Returns the number of copies made.
+    int insertLayerCopies(const std::vector<CMangaLayer*>& sources, int index);
+    // A layer at index filled from the images given (the last one sets the
+    // kind); none of them is taken over.
+    CMangaLayer* insertImageLayer(int index, const CImageTile<CImage32, 128>* image32,
+                                  const CImageTile<CImage8, 128>* image8,
+                                  const CImageTile<CImage1, 128>* image1);
+    // A 1-bit layer at the bottom, every pixel set, in the colour, named BG.
+    CMangaLayer* addBackgroundLayer(uint32_t colour);
+
+private:
+    // A layer's cache upkeep as the document needs it: the reduced levels,
+    // the edge effect and the content bounds of the grid of its kind,
+    // wholly or over a rectangle of the grid.
+    static void rebuildLayerCaches(CMangaLayer& layer);
+    static void updateLayerCacheRect(CMangaLayer& layer, const TRect& rect);
 
 private:
     // Construction steps.

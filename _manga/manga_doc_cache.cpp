@@ -1,16 +1,368 @@
 // The document's pre-edit copies of the current layer, selection and mask:
 // they hold the state before the edit in progress, a stroke re-composes over
 // them and cancelling copies them back, so they follow every change of the
-// current layer.
+// current layer. Also the liquify state (the displacement grids and each
+// layer's effect copy), the sizes of every document cache, the memory
+// accounting and the default layer names.
+//
+// A layer's effect copy is its savedTiles: the tiles as they were before the
+// running liquify first reached them; its dirty cells say which of them hold
+// that state.
 #include "_manga/manga_doc.h"
 
 #include "_manga/document_anime.h"
 #include "_manga/layer_mask.h"
+#include "_manga/layer_memory.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
+#include "blend/blend_param.h"
+#include "blend/span_cov16.h"
+#include "canvas/overlay_images.h"
+#include "canvas/view_cache.h"
+#include "core/parallel_items.h"
+#include "core/ui_utils.h"
 #include "image/tile_copy.h"
+#include "image/tile_rows.h"
+#include "transform/samplers.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <vector>
 
 namespace vemo {
+
+namespace {
+
+// ---- Composite copies
+
+// The cache follows the layer grid over the tiles the rectangle touches
+// (whole tiles, also where the rectangle covers only part of one).
+template <class T>
+void updateCopyRect(CImageTile<T, 128>& cache, const CImageTile<T, 128>& grid, int x, int y, int w,
+                    int h)
+{
+    if (x == 0 && y == 0 && w == grid.width && h == grid.height) {
+        // A failed copy leaves the cache short of tiles: the stroke then
+        // re-composes over less, nothing breaks.
+        (void)copyFrom(cache, grid);
+        return;
+    }
+    const TRect rect(x, y, w, h);
+    copyTilesInRect(cache, grid, &rect);
+}
+
+// ---- The liquify warp of one layer
+
+// Position p of the displacement pixel: x offset in the low, y offset in
+// the high 32 bits, both signed 16.16.
+inline int32_t displacementX(uint64_t d) { return int32_t(uint32_t(d)); }
+inline int32_t displacementY(uint64_t d) { return int32_t(uint32_t(d >> 32)); }
+
+// The value of the effect copy at a 16.16 position of the layer grid.
+inline uint32_t samplePixel(const CImageTile32& src, int64_t x, int64_t y, int mode)
+{
+    uint32_t v = 0;
+    if (mode == kSampleBilinear)
+        (void)sampleBilinearTile32(src, x, y, v);
+    else if (mode == kSampleBicubic)
+        (void)sampleBicubicTile32(src, x, y, v, false);
+    else
+        v = src.getPixel(int(std::clamp<int64_t>(x >> 16, INT_MIN, INT_MAX)),
+                         int(std::clamp<int64_t>(y >> 16, INT_MIN, INT_MAX)));
+    return v;
+}
+
+inline uint8_t samplePixel(const CImageTile8& src, int64_t x, int64_t y, int mode)
+{
+    uint8_t v = 0;
+    if (mode == kSampleBilinear)
+        (void)sampleBilinearTile8(src, x, y, v);
+    else if (mode == kSampleBicubic)
+        (void)sampleBicubicTile8(src, x, y, v, false);
+    else
+        v = src.getPixel(int(std::clamp<int64_t>(x >> 16, INT_MIN, INT_MAX)),
+                         int(std::clamp<int64_t>(y >> 16, INT_MIN, INT_MAX)));
+    return v;
+}
+
+// Bits have nothing between them to interpolate: always the nearest pixel.
+inline uint8_t samplePixel(const CImageTile1& src, int64_t x, int64_t y, int /*mode*/)
+{
+    return uint8_t(src.getPixel(int(std::clamp<int64_t>(x >> 16, INT_MIN, INT_MAX)),
+                                int(std::clamp<int64_t>(y >> 16, INT_MIN, INT_MAX)))
+                   & 1);
+}
+
+// One layer tile recomputed from the effect copy. Every job writes only its
+// own tile and reads the effect copy and the displacement, which nothing
+// writes meanwhile.
+template <class T>
+struct TWarpJob {
+    const CImageTile<T, 128>* source = nullptr; // the effect copy
+    const CImageTile64* displacement = nullptr; // canvas coordinates
+    T* target = nullptr;                        // the layer's tile
+    int x0 = 0;                                 // layer pixel of the tile's corner
+    int y0 = 0;
+    int offsetX = 0; // layer offset: canvas = layer + offset
+    int offsetY = 0;
+    int mode = 0;
+};
+
+template <class T>
+void runWarpJob(TWarpJob<T>& job, int /*slot*/)
+{
+    for (int j = 0; j < 128; ++j) {
+        const int y = job.y0 + j;
+        for (int i = 0; i < 128; ++i) {
+            const int x = job.x0 + i;
+            const uint64_t d = job.displacement->getPixel(x + job.offsetX, y + job.offsetY);
+            const int64_t sx = (int64_t(x) << 16) + displacementX(d);
+            const int64_t sy = (int64_t(y) << 16) + displacementY(d);
+            job.target->setPixelUnchecked(i, j, samplePixel(*job.source, sx, sy, job.mode));
+        }
+    }
+}
+
+// The layer grid's tile (or fill value) at (c, r) into the effect copy.
+template <class T>
+void saveTile(CImageTile<T, 128>& saved, const CImageTile<T, 128>& grid, int c, int r)
+{
+    if (const T* t = grid.tile(c, r)) {
+        if (saved.copyIntoTile(c, r, *t))
+            saved.fills[size_t(r) * size_t(saved.cols) + size_t(c)] = grid.fillValue(c, r);
+    } else {
+        saved.setTileUniform(c, r, grid.fillValue(c, r));
+    }
+}
+
+// The listed cells (layer coordinates) go into the effect copy; then every
+// tile of rect whose effect copy holds something is sampled anew from it
+// through the displacement.
+template <class T>
+void warpGrid(CImageTile<T, 128>& grid, CImageTile<T, 128>& saved, const std::vector<TRect>& cells,
+              const CImageTile64& displacement, int mode, const TRect& rect, int offsetX,
+              int offsetY)
+{
+    if (saved.cols != grid.cols || saved.rows != grid.rows || grid.tileCount == 0)
+        return;
+    for (const TRect& cell : cells) {
+        TRect range = cell;
+        range.toCells(128);
+        for (int r = std::max(range.y, 0); r < std::min<int64_t>(int64_t(range.y) + range.height, grid.rows); ++r)
+            for (int c = std::max(range.x, 0); c < std::min<int64_t>(int64_t(range.x) + range.width, grid.cols); ++c)
+                saveTile(saved, grid, c, r);
+    }
+
+    TRect range = rect;
+    range.toCells(128);
+    std::vector<TWarpJob<T>> jobs;
+    for (int r = std::max(range.y, 0); r < std::min<int64_t>(int64_t(range.y) + range.height, grid.rows); ++r)
+        for (int c = std::max(range.x, 0); c < std::min<int64_t>(int64_t(range.x) + range.width, grid.cols); ++c) {
+            const size_t i = size_t(r) * size_t(saved.cols) + size_t(c);
+            if (!saved.tiles[i] && saved.fills[i] == 0)
+                continue;
+            T* target = grid.getOrCreateTile(c, r);
+            if (!target)
+                continue;
+            TWarpJob<T> job;
+            job.source = &saved;
+            job.displacement = &displacement;
+            job.target = target;
+            job.x0 = c * 128;
+            job.y0 = r * 128;
+            job.offsetX = offsetX;
+            job.offsetY = offsetY;
+            job.mode = mode;
+            jobs.push_back(job);
+        }
+    parallelForEach<TWarpJob<T>, &runWarpJob<T>>(jobs);
+}
+
+// The layer re-sampled from its effect copy inside rect (layer
+// coordinates): 32-, 8- and 1-bit layers; the other kinds stay.
+void warpLayer(CMangaLayer& layer, const std::vector<TRect>& cells, const CImageTile64& displacement,
+               int mode, const TRect& rect)
+{
+    const int ox = layer.offsetX(), oy = layer.offsetY();
+    if (layer.is32bpp())
+        warpGrid(layer.grid32, layer.savedTiles.grid32, cells, displacement, mode, rect, ox, oy);
+    else if (layer.is8bpp())
+        warpGrid(layer.grid8, layer.savedTiles.grid8, cells, displacement, mode, rect, ox, oy);
+    else if (layer.is1bpp())
+        warpGrid(layer.grid1, layer.savedTiles.grid1, cells, displacement, mode, rect, ox, oy);
+}
+
+// Puts back, for every dirty cell, the effect copy's tile or fill value.
+template <class T>
+bool restoreGrid(CImageTile<T, 128>& grid, const CImageTile<T, 128>& saved, const CDirtyGrid& dirty)
+{
+    if (saved.cols != grid.cols || saved.rows != grid.rows)
+        return false;
+    for (int r = 0; r < dirty.rows() && r < grid.rows; ++r)
+        for (int c = 0; c < dirty.cols() && c < grid.cols; ++c) {
+            const TDirtyCell* cell = dirty.cell(c, r);
+            if (!cell || !cell->dirty)
+                continue;
+            if (const T* t = saved.tile(c, r)) {
+                if (grid.copyIntoTile(c, r, *t))
+                    grid.fills[size_t(r) * size_t(grid.cols) + size_t(c)] = saved.fillValue(c, r);
+            } else {
+                grid.setTileUniform(c, r, saved.fillValue(c, r));
+            }
+        }
+    return true;
+}
+
+// A cancelled liquify: the pixels of every dirty cell back from the effect
+// copy, the caches there rebuilt, the cells forgotten.
+void restoreDirtyCells(CMangaLayer& layer, void (*updateRect)(CMangaLayer&, const TRect&))
+{
+    if (layer.dirtyCells.isClean())
+        return;
+    bool restored = false;
+    switch (layer.type()) {
+    case kLayerType64Bit:
+        restored = restoreGrid(layer.grid64, layer.savedTiles.grid64, layer.dirtyCells);
+        break;
+    case kLayerType32Bit:
+        restored = restoreGrid(layer.grid32, layer.savedTiles.grid32, layer.dirtyCells);
+        break;
+    case kLayerType16Bit:
+        restored = restoreGrid(layer.grid16, layer.savedTiles.grid16, layer.dirtyCells);
+        break;
+    case kLayerType8Bit:
+        restored = restoreGrid(layer.grid8, layer.savedTiles.grid8, layer.dirtyCells);
+        break;
+    case kLayerType1Bit:
+        restored = restoreGrid(layer.grid1, layer.savedTiles.grid1, layer.dirtyCells);
+        break;
+    default:
+        break;
+    }
+    if (restored)
+        updateRect(layer, layer.dirtyCells.dirtyCellBounds());
+    layer.dirtyCells.clear();
+}
+
+// ---- Merging a mask into its layer
+
+// Each row of the mask (at mx, my in the layer grid) takes its share of the
+// layer's alpha or value away through the 16-bit coverage span of op.
+template <class T, class Param, class Blend>
+void blendMaskRows(CImageTile<T, 128>& grid, const CImageTile16& mask, int mx, int my, TBlendOp op,
+                   Blend blend)
+{
+    const TRect area = intersectRects(TRect(mx, my, mask.width, mask.height),
+                                      TRect(grid.width, grid.height));
+    if (area.width <= 0 || area.height <= 0)
+        return;
+    Param param;
+    param.op = op;
+    uint16_t* maskRow = mask.getLine(0, 0);
+    typename CImageTile<T, 128>::Row* row = grid.getLine(0, 0);
+    if (!maskRow || !row)
+        return;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const int sx = area.x - mx, sy = y - my;
+        // A mask value of 0 hides nothing: rows without mask content stay.
+        if (!mask.hasLineData(sx, sy, area.width))
+            continue;
+        if (!mask.readLine(maskRow, sx, sy, area.width) || !grid.readLine(row, area.x, y, area.width))
+            continue;
+        blend(param, maskRow, sx, row, area.x, area.width);
+        grid.writeLine(row, area.x, y, area.width);
+    }
+}
+
+// The mask merged into the pixels (64 and 32 bits: alpha erased in
+// proportion; 8 and 1 bits: value taken away), then removed. 16-bit,
+// folder, text, pen and adjustment layers lose the mask and keep their
+// pixels; a vector layer keeps both.
+bool mergeMaskIntoLayer(CMangaLayer& layer)
+{
+    const CLayerMask* mask = layer.mask();
+    if (!mask || layer.isVector())
+        return false;
+    const int mx = mask->offsetX() - layer.offsetX();
+    const int my = mask->offsetY() - layer.offsetY();
+    switch (layer.type()) {
+    case kLayerType64Bit:
+        blendMaskRows<CImage64, TBlendParam64>(layer.grid64, mask->image, mx, my,
+                                               kBlendEraseProportional, blendSpanCov16To64);
+        break;
+    case kLayerType32Bit:
+        blendMaskRows<CImage32, TBlendParam32>(layer.grid32, mask->image, mx, my,
+                                               kBlendEraseProportional, blendSpanCov16To32);
+        break;
+    case kLayerType8Bit:
+        blendMaskRows<CImage8, TBlendParam8>(layer.grid8, mask->image, mx, my, kBlendSub,
+                                             blendSpanCov16To8);
+        break;
+    case kLayerType1Bit:
+        blendMaskRows<CImage1, TBlendParam8>(layer.grid1, mask->image, mx, my, kBlendSub,
+                                             blendSpanCov16To1);
+        break;
+    default:
+        break;
+    }
+    return layer.removeMask();
+}
+
+// ---- Memory
+
+// What a layer holds: its pixel grids with their levels, the effect copies,
+// the mask, the edge effect, the materials and the vector objects.
+uint64_t layerMemoryBytes(const CMangaLayer& layer)
+{
+    int64_t bytes = 0;
+    bytes += tileImageBytes(layer.grid64) + mipmapLevelBytes(layer.mip64);
+    bytes += tileImageBytes(layer.grid32) + mipmapLevelBytes(layer.mip32);
+    bytes += tileImageBytes(layer.grid16) + mipmapLevelBytes(layer.mip16);
+    bytes += tileImageBytes(layer.grid8) + mipmapLevelBytes(layer.mip8);
+    bytes += tileImageBytes(layer.grid1) + mipmapLevelBytes(layer.mip1);
+    bytes += tileImageBytes(layer.savedTiles.grid64) + tileImageBytes(layer.savedTiles.grid32)
+             + tileImageBytes(layer.savedTiles.grid16) + tileImageBytes(layer.savedTiles.grid8)
+             + tileImageBytes(layer.savedTiles.grid1);
+    if (const CLayerMask* mask = layer.mask())
+        bytes += mask->memoryUsage();
+    bytes += layer.effect().memoryUsage();
+    bytes += layer.materials().memoryUsage();
+    bytes += layer.vectorObjects().memoryUsage();
+    return bytes > 0 ? uint64_t(bytes) : 0;
+}
+
+// The bytes the grid of the layer's kind takes with every tile allocated.
+uint64_t fullPixelBytes(const CMangaLayer& layer)
+{
+    switch (layer.type()) {
+    case kLayerType32Bit:
+    case kLayerTypePen:
+        return uint64_t(layer.grid32.tileCount) * 65536u;
+    case kLayerType64Bit:
+        return uint64_t(layer.grid64.tileCount) * 131072u;
+    case kLayerType16Bit:
+        return uint64_t(layer.grid16.tileCount) * 32768u;
+    case kLayerType8Bit:
+        return uint64_t(layer.grid8.tileCount) * 16384u;
+    case kLayerType1Bit:
+        return uint64_t(layer.grid1.tileCount) * 2048u;
+    default:
+        return 0;
+    }
+}
+
+template <class T>
+uint64_t presentTileBytes(const CImageTile<T, 128>& grid, uint64_t perTile)
+{
+    return uint64_t(presentTileCount(grid)) * perTile;
+}
+
+uint64_t imageBytes(const CImage32& image) { return uint64_t(image.pitch) * uint64_t(image.height); }
+
+} // namespace
+
+// ---- Pre-edit copies
 
 void CMangaDoc::refreshCompositeCache()
 {
@@ -38,6 +390,25 @@ void CMangaDoc::refreshCompositeCache()
     (void)m_strokeBuffers.resizeTwo(layer->width(), layer->height());
 }
 
+void CMangaDoc::updateCompositeRect(int x, int y, int w, int h)
+{
+    const CMangaLayer* layer = currentLayer();
+    if (!layer)
+        return;
+    m_cachedLayerId = layer->id();
+    if (layer->is64bpp())
+        updateCopyRect(m_compositeCache64, layer->grid64, x, y, w, h);
+    if (layer->isColor32())
+        updateCopyRect(m_compositeCache32, layer->grid32, x, y, w, h);
+    if (layer->is16bpp())
+        updateCopyRect(m_compositeCache16, layer->grid16, x, y, w, h);
+    if (layer->is8bpp())
+        updateCopyRect(m_compositeCache8, layer->grid8, x, y, w, h);
+    if (layer->is1bpp())
+        updateCopyRect(m_compositeCache1, layer->grid1, x, y, w, h);
+    m_strokeBuffers.clearLast();
+}
+
 void CMangaDoc::refreshSelectionOverlay()
 {
     m_selectionOverlay.clear();
@@ -53,6 +424,20 @@ void CMangaDoc::refreshMaskOverlay()
         (void)copyFrom(m_maskOverlay, layer->mask()->image);
 }
 
+void CMangaDoc::updateMaskOverlayRect(int x, int y, int w, int h)
+{
+    const CMangaLayer* layer = currentLayer();
+    if (!layer || !layer->hasMask())
+        return;
+    const CImageTile16& mask = layer->mask()->image;
+    if (x == 0 && y == 0 && w == mask.width && h == mask.height) {
+        (void)copyFrom(m_maskOverlay, mask);
+        return;
+    }
+    // The copying blit clips to both grids.
+    (void)pasteRect(m_maskOverlay, mask, TRect(x, y, w, h));
+}
+
 void CMangaDoc::refreshForLayer(int index)
 {
     refreshCompositeCache();
@@ -61,6 +446,322 @@ void CMangaDoc::refreshForLayer(int index)
     resizeStrokeBuffers();
     if (isDocumentAnimeEnabled(m_anime))
         followDocumentAnimeFrame(m_anime, topLevelIndex(index));
+}
+
+void CMangaDoc::refreshCurrent()
+{
+    refreshForLayer(currentIndexOrNone());
+    markAncestorsActive();
+}
+
+void CMangaDoc::removeCurrentMask()
+{
+    CMangaLayer* layer = currentLayer();
+    if (!layer || !layer->hasMask())
+        return;
+    (void)layer->removeMask();
+    rebuildLayerCaches(*layer);
+    refreshCurrent();
+}
+
+void CMangaDoc::applyCurrentMask()
+{
+    CMangaLayer* layer = currentLayer();
+    if (!layer || !layer->hasMask())
+        return;
+    (void)mergeMaskIntoLayer(*layer);
+    rebuildLayerCaches(*layer);
+    refreshCurrent();
+}
+
+// ---- Layer cache upkeep
+
+void CMangaDoc::rebuildLayerCaches(CMangaLayer& layer)
+{
+    switch (layer.type()) {
+    case kLayerType64Bit:
+        layer.mip64.rebuildFull();
+        layer.mip64.compactLevels(0, 0, layer.grid64.width, layer.grid64.height);
+        layer.contentBounds = layer.grid64.tileBounds();
+        break;
+    case kLayerType32Bit:
+    case kLayerTypeVector:
+    case kLayerTypeText:
+    case kLayerTypePen:
+        layer.mip32.rebuildFull();
+        layer.mip32.compactLevels(0, 0, layer.grid32.width, layer.grid32.height);
+        layer.contentBounds = layer.grid32.tileBounds();
+        break;
+    case kLayerType16Bit:
+        layer.mip16.rebuildFull();
+        layer.mip16.compactLevels(0, 0, layer.grid16.width, layer.grid16.height);
+        layer.contentBounds = layer.grid16.tileBounds();
+        break;
+    case kLayerType8Bit:
+        layer.mip8.rebuildFull();
+        layer.mip8.compactLevels(0, 0, layer.grid8.width, layer.grid8.height);
+        layer.contentBounds = layer.grid8.tileBounds();
+        break;
+    case kLayerType1Bit:
+        layer.mip1.rebuildFull();
+        layer.mip1.compactLevels(0, 0, layer.grid1.width, layer.grid1.height);
+        layer.contentBounds = layer.grid1.tileBounds();
+        break;
+    default:
+        layer.contentBounds = TRect();
+        break;
+    }
+    layer.updateEffect(nullptr);
+}
+
+void CMangaDoc::updateLayerCacheRect(CMangaLayer& layer, const TRect& area)
+{
+    // Callers hand over grown and aligned rectangles that may reach past
+    // the grid.
+    const TRect rect = intersectRects(area, TRect(layer.width(), layer.height()));
+    if (rect.isNull())
+        return;
+    layer.updateLevelsRect(rect);
+    switch (layer.type()) {
+    case kLayerType64Bit:
+        layer.mip64.compactLevels(rect.x, rect.y, rect.width, rect.height);
+        layer.contentBounds = layer.grid64.tileBounds();
+        break;
+    case kLayerType32Bit:
+    case kLayerTypePen:
+        layer.mip32.compactLevels(rect.x, rect.y, rect.width, rect.height);
+        layer.contentBounds = layer.grid32.tileBounds();
+        break;
+    case kLayerType16Bit:
+        layer.mip16.compactLevels(rect.x, rect.y, rect.width, rect.height);
+        layer.contentBounds = layer.grid16.tileBounds();
+        break;
+    case kLayerType8Bit:
+        layer.mip8.compactLevels(rect.x, rect.y, rect.width, rect.height);
+        layer.contentBounds = layer.grid8.tileBounds();
+        break;
+    case kLayerType1Bit:
+        layer.mip1.compactLevels(rect.x, rect.y, rect.width, rect.height);
+        layer.contentBounds = layer.grid1.tileBounds();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Liquify
+
+void CMangaDoc::maxDisplacement(const CImageTile<CImage64, 128>& grid, const TRect& rect, int& mx,
+                                int& my)
+{
+    int ax = 0, ay = 0;
+    TRect cells = rect;
+    cells.toCells(128);
+    const int64_t r1 = std::min<int64_t>(int64_t(cells.y) + cells.height, grid.rows);
+    const int64_t c1 = std::min<int64_t>(int64_t(cells.x) + cells.width, grid.cols);
+    for (int r = std::max(cells.y, 0); r < r1; ++r)
+        for (int c = std::max(cells.x, 0); c < c1; ++c)
+            if (const CImage64* t = grid.tile(c, r)) {
+                int a = 0, b = 0;
+                t->maxAbsComponents(a, b);
+                ax = std::max(ax, a);
+                ay = std::max(ay, b);
+            }
+    mx = (ax >> 16) + 1;
+    my = (ay >> 16) + 1;
+}
+
+void CMangaDoc::warpSelectedLayers(int samplingMode, const TRect& rect, bool markDirty)
+{
+    const CMangaLayer* current = currentLayer();
+    if (!current)
+        return;
+    const TRect r(rect, current->offsetX(), current->offsetY());
+    const CImageTile64& displacement = m_strokeBuffers.displacement64;
+    int mx = 1, my = 1;
+    maxDisplacement(displacement, r, mx, my);
+    TRect g = r;
+    g.inflate(mx, my);
+    g.alignToGrid(128, 128);
+
+    std::vector<TRect> cells;
+    for (int i = 0; i < m_layers.count(); ++i) {
+        CMangaLayer* layer = m_layers.at(i);
+        if (!layer->isVisible() || layer->isHiddenOrLocked() || !isLayerSelectedInTree(i))
+            continue;
+        const TRect q(g, -layer->offsetX(), -layer->offsetY());
+        if (intersectRects(q, layer->contentBounds).isNull())
+            continue;
+        cells.clear();
+        if (markDirty) {
+            layer->dirtyCells.markRect(q);
+            layer->dirtyCells.takeNewDirtyCells(cells);
+        }
+        warpLayer(*layer, cells, displacement, samplingMode, q);
+        updateLayerCacheRect(*layer, q);
+    }
+}
+
+void CMangaDoc::clearLiquifyCache()
+{
+    m_strokeBuffers.displacement64.clear();
+    m_strokeBuffers.displacementSpare.clear();
+    clearEffectCopies();
+}
+
+void CMangaDoc::clearEffectCopies()
+{
+    for (int i = 0; i < m_layers.count(); ++i)
+        m_layers.at(i)->clearSavedTiles();
+}
+
+void CMangaDoc::resetStrokeBuffers(bool alsoEffectCopies)
+{
+    m_strokeBuffers.clear(true, false);
+    m_strokeBuffers.clearLast();
+    if (alsoEffectCopies)
+        clearEffectCopies();
+}
+
+void CMangaDoc::flushDirtyRegions()
+{
+    for (int i = 0; i < m_layers.count(); ++i)
+        restoreDirtyCells(*m_layers.at(i), &CMangaDoc::updateLayerCacheRect);
+}
+
+bool CMangaDoc::anyDirtyRegions() const
+{
+    for (int i = 0; i < m_layers.count(); ++i)
+        if (!m_layers.at(i)->dirtyCells.isClean())
+            return true;
+    return false;
+}
+
+// ---- Canvas size
+
+void CMangaDoc::setCanvasSize(int w, int h)
+{
+    clampImageSize(w, h);
+    m_width = w;
+    m_height = h;
+
+    clearMergedCache();
+    (void)m_mergedTiles.resize(w, h);
+    if (m_viewCache)
+        (void)m_viewCache->reset(w, h);
+
+    // The rows were freed by clearMergedCache; the new slots start empty.
+    std::free(m_mergedRows);
+    m_mergedRows = static_cast<uint32_t**>(std::calloc(size_t(h), sizeof(uint32_t*)));
+    m_mergedRowCount = m_mergedRows ? h : 0;
+    std::free(m_rowBuffer);
+    m_rowBuffer = static_cast<uint32_t*>(std::malloc(size_t(w) * sizeof(uint32_t)));
+
+    (void)m_strokeBuffers.resize(w, h);
+    (void)m_compositeCache64.resize(w, h);
+    (void)m_compositeCache32.resize(w, h);
+    (void)m_compositeCache16.resize(w, h);
+    (void)m_compositeCache8.resize(w, h);
+    (void)m_compositeCache1.resize(w, h);
+    (void)m_selectionOverlay.resize(w, h);
+    (void)m_maskOverlay.resize(w, h);
+    (void)m_overviewReduced->resize(w / 4, h / 4);
+}
+
+void CMangaDoc::resetWithSize(int w, int h)
+{
+    setCanvasSize(w, h);
+    m_layers.deleteAll();
+    m_selections.deleteAll();
+    if (m_overlays)
+        m_overlays->clear();
+    // The stored (clamped) size, so the selection always matches the canvas.
+    (void)addSizedSelection(m_width, m_height);
+    m_comicGuide.fitToDocument(*this);
+    m_comicGuide.visible = 0;
+}
+
+void CMangaDoc::allocLayerLevels(CMangaLayer* layer)
+{
+    resizeStrokeBuffers();
+    if (!layer)
+        return;
+    if (layer->is64bpp()) {
+        if (layer->mip64.base)
+            (void)layer->mip64.resizeLevels();
+    } else if (layer->is32bpp()) {
+        if (layer->mip32.base)
+            (void)layer->mip32.resizeLevels();
+    } else if (layer->is16bpp()) {
+        if (layer->mip16.base)
+            (void)layer->mip16.resizeLevels();
+    } else if (layer->is8bpp()) {
+        if (layer->mip8.base)
+            (void)layer->mip8.resizeLevels();
+    } else if (layer->is1bpp()) {
+        if (layer->mip1.base)
+            (void)layer->mip1.resizeLevels();
+    }
+}
+
+// ---- Memory and names
+
+uint64_t CMangaDoc::memoryUsage() const
+{
+    uint64_t bytes = imageBytes(*m_overview) + imageBytes(*m_overviewReduced);
+    bytes += m_strokeBuffers.memoryUsage();
+    bytes += presentTileBytes(m_compositeCache64, 131072u);
+    bytes += presentTileBytes(m_compositeCache32, 65536u);
+    bytes += presentTileBytes(m_mergedTiles, 65536u);
+    bytes += presentTileBytes(m_compositeCache16, 32768u);
+    bytes += presentTileBytes(m_compositeCache8, 16384u);
+    bytes += presentTileBytes(m_compositeCache1, 2048u);
+    for (int i = 0; i < m_layers.count(); ++i)
+        bytes += layerMemoryBytes(*m_layers.at(i));
+    for (int i = 0; i < m_selections.count(); ++i)
+        if (const CMangaSelect* s = m_selections.at(i)) {
+            const int64_t n = s->memoryUsage();
+            bytes += n > 0 ? uint64_t(n) : 0;
+        }
+    return bytes;
+}
+
+uint64_t CMangaDoc::maxLayerBytes() const
+{
+    uint64_t best = 0;
+    for (int i = 0; i < m_layers.count(); ++i)
+        best = std::max(best, fullPixelBytes(*m_layers.at(i)));
+    return best;
+}
+
+std::wstring CMangaDoc::uniqueLayerName(const std::wstring& base) const
+{
+    // A candidate is base and a decimal number without leading zeros, so
+    // only such names can block one. With n layers one of 1..n + 1 is free:
+    // one pass marks the numbers taken, instead of comparing every candidate
+    // with every name.
+    const int count = m_layers.count();
+    std::vector<bool> taken(size_t(count) + 2, false);
+    for (int i = 0; i < count; ++i) {
+        const std::wstring& name = m_layers.at(i)->name();
+        if (name.size() <= base.size() || name.compare(0, base.size(), base) != 0)
+            continue;
+        const size_t first = base.size();
+        if (name[first] < L'1' || name[first] > L'9' || name.size() - first > 10)
+            continue;
+        int64_t n = 0;
+        bool digits = true;
+        for (size_t k = first; k < name.size() && digits; ++k) {
+            digits = name[k] >= L'0' && name[k] <= L'9';
+            n = n * 10 + (name[k] - L'0');
+        }
+        if (digits && n < int64_t(taken.size()))
+            taken[size_t(n)] = true;
+    }
+    size_t n = 1;
+    while (n < taken.size() && taken[n])
+        ++n;
+    return base + std::to_wstring(n);
 }
 
 } // namespace vemo

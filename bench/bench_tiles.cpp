@@ -76,7 +76,8 @@ bool paintTiles(vemo::CImageTile32& im, int parity)
 // ---- Paste versus memcpy
 
 // A fully painted source copied over a destination whose tiles exist after
-// the first pass, so the steady state copies rows, as memcpy does.
+// the first pass. Grid-aligned, the inner tiles go over as whole blocks and
+// only the partial edge tiles row by row.
 void BM_TilePaste4000x3000(benchmark::State& state)
 {
     vemo::CImageTile32 src(kWidth, kHeight);
@@ -92,6 +93,27 @@ void BM_TilePaste4000x3000(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kImageBytes));
 }
 BENCHMARK(BM_TilePaste4000x3000)->Unit(benchmark::kMillisecond);
+
+// The same paste off the tile grid (by 37, 19): every row is gathered from
+// the source tiles and written straight into the destination tiles. Bytes
+// processed count the pixels that land inside the destination.
+void BM_TilePasteUnaligned4000x3000(benchmark::State& state)
+{
+    vemo::CImageTile32 src(kWidth, kHeight);
+    vemo::CImageTile32 dst(kWidth, kHeight);
+    if (src.width != kWidth || dst.width != kWidth || !paintTiles(src, -1)) {
+        state.SkipWithError("tile image setup failed");
+        return;
+    }
+    constexpr int kDx = 37, kDy = 19;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vemo::paste(dst, kDx, kDy, src));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kWidth - kDx)
+                            * int64_t(kHeight - kDy) * 4);
+}
+BENCHMARK(BM_TilePasteUnaligned4000x3000)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyImageBytes(benchmark::State& state)
 {
@@ -112,9 +134,9 @@ BENCHMARK(BM_MemcpyImageBytes)->Unit(benchmark::kMillisecond);
 // ---- Fill versus memset
 
 // The whole image overwritten with a colour other than the default fill.
-// A fill never turns tiles into uniform fill values: it writes every row
-// into stored tiles (created on the first pass, reused after), so this
-// measures the row path, not a per-tile shortcut.
+// A fill never turns tiles into uniform fill values: it writes the pixels of
+// stored tiles (created on the first pass, reused after), each wholly
+// covered inner tile as one block and the partial edge tiles row by row.
 void BM_TileFillRect4000x3000(benchmark::State& state)
 {
     vemo::CImageTile32 im(kWidth, kHeight);
@@ -151,6 +173,8 @@ BENCHMARK(BM_MemsetImageBytes)->Unit(benchmark::kMillisecond);
 // Half the tiles painted (a checkerboard), half absent, as a layer with a
 // few strokes. Bytes processed count only the painted tiles' pixels, the
 // same bytes the bare Snappy cases compress, so the rates compare directly.
+// A load decodes each block once, into a staging tile that then replaces
+// the target's tile.
 struct THalfLayer {
     vemo::CImageTile32 image{kWidth, kHeight};
     std::vector<const char*> tiles; // painted tile buffers, owned by image

@@ -8,8 +8,9 @@
 // 50..52 the erases, 61 normal except where the source is the key colour,
 // 62 the param's colour through the source alpha; any other op copies.
 // Into a 64-bit row: 0 copy shifted to 16 bits (255 becomes 65280), 4, 5..25
-// and 28..48 on the source widened by 257, 26 and 49 unchanged, 27 textured
-// source-over, 56 maximum; any other op copies shifted.
+// and 28..48 on the source widened by 257, 26 and 49 unchanged, 27
+// source-over with the source alpha shaped by the texture and the falloff,
+// 56 maximum; any other op copies shifted.
 // Into an 8-bit row the source's ink (255 - luma) is painted: 0 by the
 // source alpha, 4 and 27 mixed, 7 subtracted, 63 the key mask, 65 the
 // source alpha; any other op as 0.

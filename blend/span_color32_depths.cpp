@@ -6,6 +6,7 @@
 #include "blend/pixel_average.h"
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_blend64.h"
+#include "draw/dab_kernel.h"
 #include "image/pixel_color.h"
 
 #include <cstdlib>
@@ -126,10 +127,9 @@ void color32To64Over(const TBlendParam64& param, uint64_t* dst, const uint32_t* 
     }
 }
 
-// Op 27: source-over with the source alpha shaped by the texture. An empty
-// destination takes the shifted colour and the alpha (c O) >> 8. The param's
-// radial falloff is not applied yet: the dab kernel has no definition to
-// read its centre, radius and weights from.
+// Op 27: source-over with the source alpha shaped by the texture, then by the
+// radial falloff of the param's dab kernel (0 outside its radius). An empty
+// destination takes the shifted colour and the alpha (c O) >> 8.
 void color32To64NormalOver(const TBlendParam64& param, uint64_t* dst, const uint32_t* src,
                            int count)
 {
@@ -140,6 +140,8 @@ void color32To64NormalOver(const TBlendParam64& param, uint64_t* dst, const uint
         if (c == 0)
             continue;
         c = shapeByTexture(param, i, c);
+        if (param.falloff)
+            c = param.falloff->falloffCoverage(param.x + i, param.y, c);
         if ((dst[i] >> 48) == 0)
             dst[i] = shiftColor32(s, uint64_t((uint32_t(c) * o) >> 8) << 48);
         else

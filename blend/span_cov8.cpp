@@ -5,6 +5,7 @@
 
 #include "blend/div255.h"
 #include "blend/pixel_average.h"
+#include "draw/dab_kernel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,6 +29,15 @@ inline uint16_t mix16(uint32_t d, uint32_t v, uint32_t a)
 
 // ---- 16-bit destination. The coverage byte widens as c * 257.
 
+// Coverage shaping of ops 4, 27 and 56: the radial falloff of the param's
+// dab kernel (0 outside its radius), then the texture.
+inline uint32_t shapeCoverage16(const TBlendParam16& param, int i, int c)
+{
+    if (param.falloff)
+        c = param.falloff->falloffCoverage(param.x + i, param.y, c);
+    return uint32_t(shapeByTexture(param, i, c));
+}
+
 void spanCov8To16Copy(const TBlendParam16&, uint16_t* dst, const uint8_t* src, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -42,7 +52,7 @@ void spanCov8To16Mix(const TBlendParam16& param, uint16_t* dst, const uint8_t* s
     for (int i = 0; i < count; ++i) {
         if (src[i] == 0)
             continue;
-        uint32_t e = uint32_t(shapeByTexture(param, i, src[i])) * 257u;
+        uint32_t e = shapeCoverage16(param, i, src[i]) * 257u;
         if (o != 65535)
             e = div65535(e * o);
         dst[i] = mix16(dst[i], v, e);
@@ -84,7 +94,7 @@ void spanCov8To16Max(const TBlendParam16& param, uint16_t* dst, const uint8_t* s
     for (int i = 0; i < count; ++i) {
         if (src[i] == 0)
             continue;
-        const uint32_t e = uint32_t(shapeByTexture(param, i, src[i])) * 257u;
+        const uint32_t e = shapeCoverage16(param, i, src[i]) * 257u;
         const uint32_t t = v == 65535 ? e : div65535(v * e);
         const uint16_t h = mix16(dst[i], t, o);
         if (h > dst[i])

@@ -14,9 +14,10 @@
 //    1-bit: 2, 7, 57, 66, 68                   (2)
 //
 // The param's texture shapes the coverage where a span says so. Its falloff
-// is not read yet: the dab profile type belongs to the dab rasterisers and
-// has no definition in this program so far, so every span treats the
-// falloff as absent.
+// (a soft dab's kernel) attenuates the coverage radially in the spans of
+// ops 27, 54, 55 and 56 into 64-bit rows (after the texture) and of ops 4,
+// 27 and 56 into 16-bit rows (before the texture); every other span ignores
+// it.
 #pragma once
 
 #include "blend/blend_param.h"

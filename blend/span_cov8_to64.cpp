@@ -5,6 +5,7 @@
 #include "blend/blend_tables.h"
 #include "blend/div255.h"
 #include "blend/pixel_blend64.h"
+#include "draw/dab_kernel.h"
 
 #include <algorithm>
 
@@ -34,6 +35,16 @@ inline uint32_t coverageWeight(uint32_t c, uint32_t o)
 {
     const uint32_t t = c * o + 1;
     return (t + (t >> 8)) >> 8;
+}
+
+// Coverage shaping of ops 27, 54, 55 and 56: the texture, then the radial
+// falloff of the param's dab kernel (0 outside its radius).
+inline uint32_t shapeCoverage(const TBlendParam64& param, int i, int c)
+{
+    c = shapeByTexture(param, i, c);
+    if (param.falloff)
+        c = param.falloff->falloffCoverage(param.x + i, param.y, c);
+    return uint32_t(c);
 }
 
 // Source-over of the colour channels at weight w (times the colour alpha)
@@ -107,6 +118,8 @@ void spanCov8To64Mode(const TBlendParam64& param, uint64_t* dst, const uint8_t* 
 void spanCov8To64Unchanged(const TBlendParam64&, uint64_t*, const uint8_t*, int) {}
 
 // Op 27: source-over of the colour by the shaped coverage times opacity.
+// Outside the falloff's radius the weight is 0: an empty pixel takes the
+// colour's channels at alpha 0, any other is left as it is.
 void spanCov8To64NormalOver(const TBlendParam64& param, uint64_t* dst, const uint8_t* src,
                             int count)
 {
@@ -116,7 +129,7 @@ void spanCov8To64NormalOver(const TBlendParam64& param, uint64_t* dst, const uin
     for (int i = 0; i < count; ++i) {
         if (src[i] == 0)
             continue;
-        const uint32_t c = uint32_t(shapeByTexture(param, i, src[i]));
+        const uint32_t c = shapeCoverage(param, i, src[i]);
         const uint32_t w = coverageWeight(c, o);
         const uint64_t d = dst[i];
         const uint32_t da = chan(d, 48);
@@ -204,7 +217,7 @@ void spanCov8To64AlphaMix(const TBlendParam64& param, uint64_t* dst, const uint8
         const uint64_t d = dst[i];
         if (src[i] == 0 || d == color)
             continue;
-        uint32_t v = uint32_t(shapeByTexture(param, i, src[i])) * 257u;
+        uint32_t v = shapeCoverage(param, i, src[i]) * 257u;
         if (o != 65535)
             v = div65535(v * o);
         const uint32_t da = chan(d, 48);
@@ -233,7 +246,7 @@ void spanCov8To64Max(const TBlendParam64& param, uint64_t* dst, const uint8_t* s
     for (int i = 0; i < count; ++i) {
         if (src[i] == 0)
             continue;
-        const uint32_t v = coverageWeight(uint32_t(shapeByTexture(param, i, src[i])), o);
+        const uint32_t v = coverageWeight(shapeCoverage(param, i, src[i]), o);
         const uint64_t d = dst[i];
         const uint32_t da = chan(d, 48);
         if (da < v) {

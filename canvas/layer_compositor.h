@@ -5,11 +5,14 @@
 // TRenderOptions selects what one run draws and how.
 #pragma once
 
+#include "image/tile_image.h"
+
 #include <cstdint>
 
 namespace vemo {
 
 class CMangaDoc;
+class CMangaLayer;
 
 struct TRenderOptions {
     uint32_t background = 0xFFFFFFFFu; // the band's colour before the first layer; 0 transparent
@@ -43,6 +46,19 @@ public:
     // The document composed (not owned).
     void setDocument(CMangaDoc* document) { m_document = document; }
     CMangaDoc* document() const { return m_document; }
+
+    // The target emptied and sized to the canvas, then one layer drawn into
+    // it over transparency. A folder is flattened with everything inside it
+    // as the canvas shows it (visibility, blend modes, opacity, clipping,
+    // masking layers, layer masks; drafts left out), its own opacity, blend
+    // mode and mask included; a hidden folder gives the empty image. Any
+    // other layer has its own pixels drawn at its offset whatever its
+    // visibility, opacity, blend mode and mask: 1- and 8-bit pixels in
+    // opaque black (8-bit values as coverage), 32- and 64-bit pixels as they
+    // are; other kinds leave the target empty. False without a document or
+    // when the target cannot be sized (it is then the empty 0 by 0 image);
+    // memory running out later leaves parts of the picture out.
+    bool composeLayerToTiles(CImageTile32& target, const CMangaLayer& layer);
 
 private:
     CMangaDoc* m_document = nullptr;

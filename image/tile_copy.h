@@ -5,12 +5,15 @@
 // tiles uniform: an absent source tile arrives as one fill value, a present
 // one with one image copy. The scratch rows are not used.
 //
-// Copying a present tile means taking the destination's tile at that
-// position, or creating it holding the destination's fill value, and giving
-// it the source tile's pixels; when creation fails the position keeps its
+// Copying a present tile means giving the destination's tile at that
+// position the source tile's pixels, or a new tile holding them
+// (CImageTile::copyIntoTile); when no tile can be had the position keeps its
 // fill value and the copy lacks that tile's pixels. Outside the source's grid
 // the source counts as absent with its defaultFill. The destination's
 // defaultFill never changes.
+//
+// The grid copy itself (CImageTile::copyGridFrom) lives with the class, so
+// that the copy constructor and copyFrom share it.
 //
 // No locks: neither image may be changed by another thread meanwhile.
 #pragma once
@@ -47,8 +50,7 @@ void copyTileInto(CImageTile<T, 128>& dst, int c, int r, const CImageTile<T, 128
         dst.setTileUniform(c, r, f);
         return;
     }
-    if (T* to = dst.getOrCreateTileChecked(c, r))
-        (void)to->copyFrom(*from);
+    (void)dst.copyIntoTile(c, r, *from);
     dst.fills[size_t(r) * size_t(dst.cols) + size_t(c)] = f;
 }
 
@@ -70,8 +72,9 @@ bool cellRange(const CImageTile<T, 128>& im, const TRect& rect, int& c0, int& c1
 
 // dst becomes a copy of src, size included: src's tiles (as separate copies)
 // and fill values; dst's own defaultFill stays. False when the resize fails
-// (dst is then the empty image). Copying an image onto itself changes
-// nothing.
+// (dst is then the empty image) or a tile could not be had (dst then lacks
+// that tile's pixels, reading as src's fill value there). Copying an image
+// onto itself changes nothing.
 template <class T>
 [[nodiscard]] bool copyFrom(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src)
 {
@@ -79,10 +82,7 @@ template <class T>
         return true;
     if (!dst.resize(src.width, src.height))
         return false;
-    for (int r = 0; r < dst.rows; ++r)
-        for (int c = 0; c < dst.cols; ++c)
-            tile_copy_detail::copyTileInto(dst, c, r, src, c, r);
-    return true;
+    return dst.copyGridFrom(src);
 }
 
 // dst is emptied and receives src's tiles and fill values with src's tile
@@ -166,8 +166,7 @@ void copyTilesInRect(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src, con
     for (int r = r0; r < r1; ++r)
         for (int c = c0; c < c1; ++c) {
             if (const T* from = src.tile(c, r)) {
-                if (T* to = dst.getOrCreateTileChecked(c, r))
-                    (void)to->copyFrom(*from);
+                (void)dst.copyIntoTile(c, r, *from);
             } else {
                 dst.setTileUniform(c, r, src.fillValue(c, r));
             }

@@ -20,9 +20,14 @@
 // tasks each pass their own slot (0..15) so that no two share a scratch row.
 //
 // Ownership: the image owns its tiles outright for now. Every creation and
-// deletion of a tile object goes through createTileAt / deleteTileAt so that
-// sharing tiles with the history later (reference-counted, copy on write) is a
-// change of those two places and of the writers that reach into a tile.
+// deletion of a tile object goes through newUnfilledTile / adoptTile /
+// deleteTileAt (createTileAt builds on the first) so that sharing tiles with
+// the history later (reference-counted, copy on write) is a change of those
+// places and of the writers that reach into a tile.
+//
+// Copies are deep: copying an image copies every tile. A copy that runs out
+// of memory is the empty 0 by 0 image (see the copy constructor); moves take
+// the arrays over and cannot fail.
 //
 // Failure: allocations go through imageMalloc. A failed resize frees whatever
 // it had allocated and leaves the empty 0 by 0 image (no arrays, no scratch
@@ -47,6 +52,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace vemo {
 
@@ -79,6 +85,27 @@ void freePointerArray(E*** array, int* count)
 }
 
 namespace tile_detail {
+
+// A full 128 by 128 tile whose rows lie back to back, rowBytes apart, gets
+// its first row from fillRow and the others as copies of it, in blocks that
+// double each time: a few block copies beat a store per pixel. False, with
+// nothing done, for any other image.
+template <class T, class FillRow>
+bool fillByRowCopies(T& t, size_t rowBytes, FillRow fillRow)
+{
+    if (!t.data || t.width != 128 || t.height != 128 || size_t(t.pitch) != rowBytes
+        || !t.isContiguous())
+        return false;
+    unsigned char* p = reinterpret_cast<unsigned char*>(t.data);
+    fillRow(p, int(rowBytes));
+    const size_t total = rowBytes * 128;
+    for (size_t done = rowBytes; done < total;) {
+        const size_t n = done < total - done ? done : total - done;
+        std::memcpy(p + done, p, n);
+        done += n;
+    }
+    return true;
+}
 
 // What the tile image needs to know of each plain pixel type: the pixel value
 // (the type of every fill value), the element of a row buffer, the size of one
@@ -149,7 +176,11 @@ struct TTileTraits<CImage16> {
     static constexpr int kSegmentElems = 128;
 
     static Pixel read(const CImage16& t, int x, int y) { return Pixel(t.getPixel(x, y)); }
-    static void fillTile(CImage16& t, Pixel v) { t.fill(int(v)); }
+    static void fillTile(CImage16& t, Pixel v)
+    {
+        if (!fillByRowCopies(t, kSegmentElems * 2, [v](void* row, int n) { fillRow16(row, n, v); }))
+            t.fill(int(v));
+    }
     static void fillSegment(Row* seg, Pixel v) { fillRow16(seg, kSegmentElems * 2, v); }
     static bool isUniform(const CImage16& t, Pixel& v)
     {
@@ -179,7 +210,11 @@ struct TTileTraits<CImage32> {
     static constexpr int kSegmentElems = 128;
 
     static Pixel read(const CImage32& t, int x, int y) { return t.getPixel(x, y); }
-    static void fillTile(CImage32& t, Pixel v) { t.fill(v); }
+    static void fillTile(CImage32& t, Pixel v)
+    {
+        if (!fillByRowCopies(t, kSegmentElems * 4, [v](void* row, int n) { fillRow32(row, n, v); }))
+            t.fill(v);
+    }
     static void fillSegment(Row* seg, Pixel v) { fillRow32(seg, kSegmentElems * 4, v); }
     static bool isUniform(const CImage32& t, Pixel& v) { return t.isUniform(v); }
     static bool isZero(Pixel v) { return v == 0; }
@@ -213,7 +248,12 @@ struct TTileTraits<CImage64> {
     static constexpr int kSegmentElems = 128;
 
     static Pixel read(const CImage64& t, int x, int y) { return t.getPixel(x, y); }
-    static void fillTile(CImage64& t, Pixel v) { t.fill(v); }
+    static void fillTile(CImage64& t, Pixel v)
+    {
+        auto fillRow = [v](void* row, int n) { fillRow64(row, n, uint32_t(v), uint32_t(v >> 32)); };
+        if (!fillByRowCopies(t, kSegmentElems * 8, fillRow))
+            t.fill(v);
+    }
     static void fillSegment(Row* seg, Pixel v)
     {
         fillRow64(seg, kSegmentElems * 8, uint32_t(v), uint32_t(v >> 32));
@@ -283,10 +323,41 @@ public:
         freeTiles();
         freePointerArray(&scratchRows, &scratchRowCount);
     }
-    // Copies come with the tile-level copy operations; until then an
-    // accidental copy must not share (and double-free) the tiles.
-    CImageTile(const CImageTile&) = delete;
-    CImageTile& operator=(const CImageTile&) = delete;
+    // A deep copy: src's size, a separate copy of each of its tiles and its
+    // fill values. defaultFill is 0, as for any new image. When memory runs
+    // out the result is the empty 0 by 0 image holding no tiles, so a copy
+    // whose size differs from a sized source is a failed one.
+    CImageTile(const CImageTile& src)
+    {
+        if (!(resize(src.width, src.height) && copyGridFrom(src)))
+            releaseAll();
+    }
+    // This image becomes a copy of src as the copy constructor makes one,
+    // except that its own defaultFill stays (as the free copyFrom of the
+    // tile copies does). Out of memory it is left as the empty 0 by 0 image.
+    CImageTile& operator=(const CImageTile& src)
+    {
+        if (this == &src)
+            return *this;
+        // The same size keeps the grid, and present tiles take the copy in
+        // place.
+        const bool sameSize = width == src.width && height == src.height;
+        if (!((sameSize || resize(src.width, src.height)) && copyGridFrom(src)))
+            releaseAll();
+        return *this;
+    }
+    // Moves take over the arrays; the source is left the empty 0 by 0 image
+    // with defaultFill 0.
+    CImageTile(CImageTile&& src) noexcept { swapWith(src); }
+    CImageTile& operator=(CImageTile&& src) noexcept
+    {
+        if (this != &src) {
+            releaseAll();
+            defaultFill = 0;
+            swapWith(src);
+        }
+        return *this;
+    }
 
     // ---- Life cycle and grid
 
@@ -418,6 +489,84 @@ public:
     }
     // setTileUniform with defaultFill.
     void releaseTile(int col, int row) { setTileUniform(col, row, defaultFill); }
+
+    // A new 128 by 128 tile that belongs to no image yet and whose pixels are
+    // undefined: for a writer that sets every pixel before adoptTile places
+    // it (a decoder, a whole-tile copy or fill). Null when it cannot be had.
+    // The caller owns it (plain delete) until adoptTile takes it.
+    static T* newUnfilledTile()
+    {
+        T* t = new (std::nothrow) T();
+        if (!t)
+            return nullptr;
+        if (!t->resize(kTileSize, kTileSize)) {
+            delete t;
+            return nullptr;
+        }
+        return t;
+    }
+    // Makes `t`, a 128 by 128 tile owned by the caller until now (from
+    // newUnfilledTile), the tile at (col, row): the tile there is deleted,
+    // the fill value stays. False, with t still the caller's, for a null or
+    // wrongly sized tile or a position outside the grid.
+    bool adoptTile(int col, int row, T* t)
+    {
+        if (!t || t->width != kTileSize || t->height != kTileSize
+            || unsigned(col) >= unsigned(cols) || unsigned(row) >= unsigned(rows))
+            return false;
+        const size_t i = size_t(row) * size_t(cols) + size_t(col);
+        if (tiles[i] == t)
+            return true;
+        deleteTileAt(i);
+        tiles[i] = t;
+        return true;
+    }
+    // Gives (col, row) the pixels of `from`: copied into the tile there, or
+    // into a new tile that is never first filled with the fill value, which
+    // stays. The tile, or null (the position unchanged) outside the grid or
+    // when no tile can be had.
+    T* copyIntoTile(int col, int row, const T& from)
+    {
+        if (unsigned(col) >= unsigned(cols) || unsigned(row) >= unsigned(rows))
+            return nullptr;
+        const size_t i = size_t(row) * size_t(cols) + size_t(col);
+        if (T* t = tiles[i]) {
+            copyPixels(*t, from);
+            return t;
+        }
+        T* t = newUnfilledTile();
+        if (!t)
+            return nullptr;
+        copyPixels(*t, from);
+        tiles[i] = t;
+        return t;
+    }
+
+    // Every position of src's grid copied into this image, whose grid must
+    // have the same columns and rows: a present tile as a separate copy, an
+    // absent one as no tile; every fill value taken over. defaultFill stays.
+    // False when the grids differ (nothing copied) or a tile could not be
+    // had (that position is left without a tile, reading as src's fill
+    // value there; the others are copied).
+    [[nodiscard]] bool copyGridFrom(const CImageTile& src)
+    {
+        if (&src == this)
+            return true;
+        if (src.cols != cols || src.rows != rows)
+            return false;
+        bool ok = true;
+        for (size_t i = 0; i < tileCount; ++i) {
+            fills[i] = src.fills[i];
+            if (const T* from = src.tiles[i]) {
+                const int c = int(i % size_t(cols)), r = int(i / size_t(cols));
+                if (!copyIntoTile(c, r, *from))
+                    ok = false;
+            } else {
+                deleteTileAt(i);
+            }
+        }
+        return ok;
+    }
 
     // ---- Compaction
 
@@ -570,6 +719,20 @@ public:
         return stored;
     }
 
+    // Whether the segment's bytes are all zero: writeLine's test for a
+    // segment that may stay absent.
+    static bool isBlank(const Row* seg)
+    {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(seg);
+        for (size_t k = 0; k < kSegmentBytes; k += 4) {
+            uint32_t word;
+            std::memcpy(&word, p + k, 4);
+            if (word != 0)
+                return false;
+        }
+        return true;
+    }
+
     // Whether row y may hold data in [x, x + w): false outside the rows;
     // else whether a position of the tile columns from the one holding x to
     // the one holding x + w (cut to the grid) has content. The whole row
@@ -692,16 +855,37 @@ private:
     // null (position left absent) when it cannot be had.
     T* createTileAt(size_t i)
     {
-        T* t = new (std::nothrow) T();
+        T* t = newUnfilledTile();
         if (!t)
             return nullptr;
-        if (!t->resize(kTileSize, kTileSize)) {
-            delete t;
-            return nullptr;
-        }
         Traits::fillTile(*t, fills[i]);
         tiles[i] = t;
         return t;
+    }
+
+    // Tiles share one geometry, so a copy is one block copy; anything else
+    // takes the plain image's own copy.
+    static void copyPixels(T& to, const T& from)
+    {
+        if (to.width == from.width && to.height == from.height && to.pitch == from.pitch
+            && to.data && from.data && to.isContiguous() && from.isContiguous())
+            std::memcpy(to.data, from.data, from.byteCount());
+        else
+            (void)to.copyFrom(from);
+    }
+
+    void swapWith(CImageTile& o) noexcept
+    {
+        std::swap(width, o.width);
+        std::swap(height, o.height);
+        std::swap(scratchRows, o.scratchRows);
+        std::swap(scratchRowCount, o.scratchRowCount);
+        std::swap(tiles, o.tiles);
+        std::swap(cols, o.cols);
+        std::swap(rows, o.rows);
+        std::swap(tileCount, o.tileCount);
+        std::swap(fills, o.fills);
+        std::swap(defaultFill, o.defaultFill);
     }
     void deleteTileAt(size_t i)
     {
@@ -754,18 +938,6 @@ private:
         };
         first = column(x0);
         last = column(x1);
-    }
-
-    static bool isBlank(const Row* seg)
-    {
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(seg);
-        for (size_t k = 0; k < kSegmentBytes; k += 4) {
-            uint32_t word;
-            std::memcpy(&word, p + k, 4);
-            if (word != 0)
-                return false;
-        }
-        return true;
     }
 
     bool rowHasNonZero(int y, int x0, int x1) const

@@ -2,12 +2,22 @@
 // and without anti-aliasing, blits and pastes from another tile image of the
 // same pixel type, and the conversion of a plain 32-bit image.
 //
-// Every operation works the same way: for each affected image row it loads
-// the touched tile segments into a scratch row (readLine), lets a span
-// function of the blending code change the buffer, and stores the segments
+// The model of every operation is the row path: for each affected image row
+// load the touched tile segments into a scratch row (readLine), let a span
+// function of the blending code change the buffer, and store the segments
 // back (writeLine), which creates tiles only where content arrives. The pixel
 // arithmetic lives in the span functions; here are the clipping, the order of
 // the steps, the blend parameters and which rows may be skipped.
+//
+// Fills and copying blits (op 0, and pastes) take shorter ways to the same
+// result, tile for tile: the same pixels, also in the parts of edge tiles
+// beyond the image, and the same tiles created. A fill works on each tile's
+// own rows (its span functions do not depend on the position), writing whole
+// tiles at once where it overwrites them. A copy never reads the destination
+// rows it overwrites: grid-aligned whole tiles are copied as blocks, other
+// rows go straight from the gathered source row into present tiles, and only
+// segments over absent tiles are composed in the scratch row and stored by
+// writeLine's rule. Other blits keep the row path.
 //
 // These operations never delete a tile or change a fill value (fromImage
 // excepted, through its resize); compaction is what turns uniform tiles back
@@ -29,8 +39,10 @@
 #include "image/rect.h"
 #include "image/tile_image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace vemo {
 
@@ -52,6 +64,8 @@ struct TRowOps<CImage1> {
         runSpanMask1To1(p, fn, src, sx, dst, dx, n);
     }
     static void fill(const Param& p, Row* row, int x, int n) { fillSpan1(p, row, x, n); }
+    // Whether the fill sets every pixel to the colour, whatever it held.
+    static bool fillWrites(const Param& p) { return p.op == kBlendCopy || p.op == kBlendNormalOver; }
     // The 1-bit range fill does not keep to the image by itself: its ends are
     // cut to the row first, and a span wholly outside is skipped.
     static void fillAA(const Param& p, Row* row, int width, double x0, double x1)
@@ -76,6 +90,7 @@ struct TRowOps<CImage8> {
         runSpanCov8To8(p, fn, src, sx, dst, dx, n);
     }
     static void fill(const Param& p, Row* row, int x, int n) { fillSpan8(p, row, x, n); }
+    static bool fillWrites(const Param& p) { return fillSpanOp8(p) == fillSpanOp8(Param()); }
     static void fillAA(const Param& p, Row* row, int width, double x0, double x1)
     {
         fillSpanAA8(p, row, width, x0, x1);
@@ -94,6 +109,7 @@ struct TRowOps<CImage16> {
         runSpanCov16To16(p, fn, src, sx, dst, dx, n);
     }
     static void fill(const Param& p, Row* row, int x, int n) { fillSpan16(p, row, x, n); }
+    static bool fillWrites(const Param& p) { return fillSpanOp16(p) == fillSpanOp16(Param()); }
     static void fillAA(const Param& p, Row* row, int width, double x0, double x1)
     {
         fillSpanAA16(p, row, width, x0, x1);
@@ -112,6 +128,7 @@ struct TRowOps<CImage32> {
         runSpanColor32To32(p, fn, src, sx, dst, dx, n);
     }
     static void fill(const Param& p, Row* row, int x, int n) { fillSpan32(p, row, x, n); }
+    static bool fillWrites(const Param& p) { return fillSpanOp32(p) == fillSpanOp32(Param()); }
     static void fillAA(const Param& p, Row* row, int width, double x0, double x1)
     {
         fillSpanAA32(p, row, width, x0, x1);
@@ -130,6 +147,7 @@ struct TRowOps<CImage64> {
         runSpanColor64To64(p, fn, src, sx, dst, dx, n);
     }
     static void fill(const Param& p, Row* row, int x, int n) { fillSpan64(p, row, x, n); }
+    static bool fillWrites(const Param& p) { return fillSpanOp64(p) == fillSpanOp64(Param()); }
     static void fillAA(const Param& p, Row* row, int width, double x0, double x1)
     {
         fillSpanAA64(p, row, width, x0, x1);
@@ -144,6 +162,236 @@ inline double clampSpanEnd(double v)
     constexpr double kLow = -536870912.0;  // -2^29
     constexpr double kHigh = 1073741824.0; // 2^30
     return v < kLow ? kLow : (v > kHigh ? kHigh : v);
+}
+
+// ---- Shorter ways of the fills and copies, each giving what the row path
+// gives (see the file comment).
+
+// Whether a segment of value v is blank (all bytes zero).
+template <class T>
+bool valueIsBlank(typename CImageTile<T, 128>::Pixel v)
+{
+    using Image = CImageTile<T, 128>;
+    typename Image::Row seg[Image::kSegmentElems];
+    tile_detail::TTileTraits<T>::fillSegment(seg, v);
+    return Image::isBlank(seg);
+}
+
+// (c, r), inside the grid, made to hold v in every pixel: its tile filled,
+// or a new tile holding v (never first filled with the fill value, which
+// stays). Nothing when no tile can be had.
+template <class T>
+void fillWholeTile(CImageTile<T, 128>& im, int c, int r, typename CImageTile<T, 128>::Pixel v)
+{
+    using Traits = tile_detail::TTileTraits<T>;
+    if (T* t = im.tile(c, r)) {
+        Traits::fillTile(*t, v);
+        return;
+    }
+    T* t = CImageTile<T, 128>::newUnfilledTile();
+    if (!t)
+        return;
+    Traits::fillTile(*t, v);
+    if (!im.adoptTile(c, r, t))
+        delete t;
+}
+
+// The fill of the piece [px, px + n) x [ty0, ty1) of tile (c, r), in tile
+// coordinates; n is 0 for the segment just past a rectangle that ends on a
+// tile boundary, which the row path loads and stores unchanged.
+template <class T>
+void fillTilePiece(CImageTile<T, 128>& im, const typename TRowOps<T>::Param& param, bool writes,
+                   int c, int r, int px, int n, int ty0, int ty1)
+{
+    using Image = CImageTile<T, 128>;
+    using Ops = TRowOps<T>;
+    const bool whole = n == Image::kTileSize && ty0 == 0 && ty1 == Image::kTileSize;
+    if (T* t = im.tile(c, r)) {
+        if (n <= 0)
+            return;
+        if (whole && writes) {
+            tile_detail::TTileTraits<T>::fillTile(*t, typename Image::Pixel(param.color));
+            return;
+        }
+        for (int ty = ty0; ty < ty1; ++ty)
+            Ops::fill(param, t->getLine(0, ty), px, n);
+        return;
+    }
+    // Every row of an absent tile starts as its fill value, so every row of
+    // the piece comes out as this one segment; writeLine's rule on it
+    // decides whether the tile is made at all.
+    typename Image::Row seg[Image::kSegmentElems];
+    const typename Image::Pixel f = im.fillValue(c, r);
+    tile_detail::TTileTraits<T>::fillSegment(seg, f);
+    if (n > 0)
+        Ops::fill(param, seg, px, n);
+    if (f == im.defaultFill && Image::isBlank(seg))
+        return;
+    if (whole && writes) {
+        fillWholeTile(im, c, r, typename Image::Pixel(param.color));
+        return;
+    }
+    T* t = im.getOrCreateTile(c, r);
+    if (!t)
+        return;
+    for (int ty = ty0; ty < ty1; ++ty)
+        std::memcpy(t->getLine(0, ty), seg, Image::kSegmentBytes);
+}
+
+// A copy of src's tile (sc, sr) over the whole of dst's tile (c, r); both lie
+// wholly inside their images.
+template <class T>
+void pasteWholeTile(CImageTile<T, 128>& dst, int c, int r, const CImageTile<T, 128>& src, int sc,
+                    int sr)
+{
+    using Image = CImageTile<T, 128>;
+    const T* from = src.tile(sc, sr);
+    const bool content = dst.tile(c, r) || dst.fillValue(c, r) != dst.defaultFill;
+    if (!from) {
+        const typename Image::Pixel fs = src.fillValue(sc, sr);
+        if (content || !valueIsBlank<T>(fs))
+            fillWholeTile(dst, c, r, fs);
+        return;
+    }
+    if (content) {
+        (void)dst.copyIntoTile(c, r, *from);
+        return;
+    }
+    // Over a position without content writeLine skips blank rows until the
+    // first row with data makes the tile; the skipped rows then hold the
+    // fill value, which equals the blank source rows unless it is not zero.
+    int k = 0;
+    while (k < Image::kTileSize && Image::isBlank(from->getLine(0, k)))
+        ++k;
+    if (k == Image::kTileSize)
+        return;
+    if (k == 0 || valueIsBlank<T>(dst.fillValue(c, r))) {
+        (void)dst.copyIntoTile(c, r, *from);
+        return;
+    }
+    T* t = dst.getOrCreateTile(c, r);
+    if (!t)
+        return;
+    for (int y = k; y < Image::kTileSize; ++y)
+        std::memcpy(t->getLine(0, y), from->getLine(0, y), Image::kSegmentBytes);
+}
+
+// A block copy through the C library's memcpy. Its size is bounded here by a
+// tile row, and for bounded sizes the compiler inlines a string move, which
+// is several times slower for the unaligned pieces of an off-grid copy.
+[[gnu::noinline]] inline void copyPiece(void* to, const void* from, size_t bytes)
+{
+    std::memcpy(to, from, bytes);
+}
+
+// n pixels of source row s from x = sx into `to`, straight from the source
+// tiles (an absent tile gives its fill value): what readLine and the copying
+// span would leave there, for the pixel-addressed types.
+template <class T>
+void copySourcePixels(const CImageTile<T, 128>& src, int sx, int s, int n,
+                      typename TRowOps<T>::Row* to)
+{
+    using Image = CImageTile<T, 128>;
+    const int r = s >> Image::kTileShift, ty = s & Image::kTileMask;
+    while (n > 0) {
+        const int c = sx >> Image::kTileShift, off = sx & Image::kTileMask;
+        const int m = std::min(n, Image::kTileSize - off);
+        if (const T* t = src.tile(c, r))
+            copyPiece(to, t->getLine(0, ty) + off, size_t(m) * sizeof(*to));
+        else
+            std::fill_n(to, m, src.fillValue(c, r));
+        to += m;
+        sx += m;
+        n -= m;
+    }
+}
+
+// Destination row y, tile columns ca..cb, of a copying blit whose clipped
+// destination columns are [x0, x1) and whose source lies shiftX pixels to
+// the right and at row s. Present tiles take their piece straight into their
+// row, absent ones are composed in the scratch row and stored by writeLine's
+// rule. The source pixels come straight from its tiles; 1-bit rows, whose
+// pieces need not start on a byte, are gathered into the source's scratch
+// row first and copied by the span.
+template <class T>
+void copyRowRun(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src,
+                const typename TRowOps<T>::Param& param, typename TRowOps<T>::Func fn,
+                typename TRowOps<T>::Row* srcRow, typename TRowOps<T>::Row* dstRow, int y, int s,
+                int shiftX, int x0, int x1, int ca, int cb)
+{
+    using Image = CImageTile<T, 128>;
+    using Ops = TRowOps<T>;
+    constexpr int kSide = Image::kTileSize;
+    constexpr bool kBits = Image::kSegmentElems != kSide;
+    if constexpr (kBits) {
+        const int runX0 = std::max(x0, ca * kSide), runX1 = std::min(x1, cb * kSide + kSide);
+        if (runX1 > runX0 && !src.readLine(srcRow, runX0 + shiftX, s, runX1 - runX0))
+            return;
+    }
+    // The pixels [px0, px0 + n) of the row into `row`, which holds pixel
+    // `base` at its start.
+    auto put = [&](typename Ops::Row* row, int base, int px0, int n) {
+        if constexpr (kBits)
+            Ops::run(param, fn, srcRow, px0 + shiftX, row, px0 - base, n);
+        else
+            copySourcePixels(src, px0 + shiftX, s, n, row + (px0 - base));
+    };
+    const int r = y >> Image::kTileShift, ty = y & Image::kTileMask;
+    for (int c = ca; c <= cb; ++c) {
+        const int px0 = std::max(x0, c * kSide), n = std::min(x1, c * kSide + kSide) - px0;
+        if (T* t = dst.tile(c, r)) {
+            if (n > 0)
+                put(t->getLine(0, ty), c * kSide, px0, n);
+            continue;
+        }
+        tile_detail::TTileTraits<T>::fillSegment(dstRow + size_t(c) * Image::kSegmentElems,
+                                                 dst.fillValue(c, r));
+        if (n > 0)
+            put(dstRow, 0, px0, n);
+        (void)dst.writeLine(dstRow, c * kSide, y, 1);
+    }
+}
+
+// The blit b (clipped) of src into dst through the copying span fn; src is
+// not dst.
+template <class T>
+void copyBlit(CImageTile<T, 128>& dst, const typename TRowOps<T>::Param& param,
+              typename TRowOps<T>::Func fn, const TBlitRect& b, const CImageTile<T, 128>& src)
+{
+    using Image = CImageTile<T, 128>;
+    constexpr int kSide = Image::kTileSize;
+    typename TRowOps<T>::Row* srcRow = src.getLine(0, 0);
+    typename TRowOps<T>::Row* dstRow = dst.getLine(0, 0);
+    if (!srcRow || !dstRow)
+        return;
+    const int shiftX = b.sx - b.dx, shiftY = b.sy - b.dy;
+    const bool aligned = shiftX % kSide == 0 && shiftY % kSide == 0;
+    const int x0 = b.dx, x1 = b.dx + b.width;
+    const int c0 = x0 >> Image::kTileShift;
+    const int c1 = std::min(x1 >> Image::kTileShift, dst.cols - 1);
+    // The columns whose whole width the blit covers.
+    const int wc0 = (x0 + kSide - 1) >> Image::kTileShift, wc1 = (x1 >> Image::kTileShift) - 1;
+    const int r0 = b.dy >> Image::kTileShift, r1 = (b.dy + b.height - 1) >> Image::kTileShift;
+    for (int r = r0; r <= r1; ++r) {
+        const int y0 = std::max(b.dy, r * kSide), y1 = std::min(b.dy + b.height, r * kSide + kSide);
+        const bool wholeRows = aligned && y0 == r * kSide && y1 == r * kSide + kSide;
+        const int w0 = wholeRows ? wc0 : c1 + 1, w1 = wholeRows ? wc1 : c1;
+        for (int c = w0; c <= w1; ++c)
+            pasteWholeTile(dst, c, r, src, c + shiftX / kSide, r + shiftY / kSide);
+        for (int y = y0; y < y1; ++y) {
+            if (w0 > w1) {
+                copyRowRun(dst, src, param, fn, srcRow, dstRow, y, y + shiftY, shiftX, x0, x1, c0,
+                           c1);
+                continue;
+            }
+            if (c0 < w0)
+                copyRowRun(dst, src, param, fn, srcRow, dstRow, y, y + shiftY, shiftX, x0, x1, c0,
+                           w0 - 1);
+            if (w1 < c1)
+                copyRowRun(dst, src, param, fn, srcRow, dstRow, y, y + shiftY, shiftX, x0, x1,
+                           w1 + 1, c1);
+        }
+    }
 }
 
 } // namespace tile_rows_detail
@@ -178,6 +426,11 @@ bool blit(CImageTile<T, 128>& dst, const TTileBlendParam<T>& param, int dx, int 
     const typename Ops::Func fn = Ops::select(param);
     const bool mayskip = blendOpSkipsEmptySource(param.op);
     const bool self = &src == &dst;
+    if (!self && !mayskip && fn == Ops::select(Ops::defaults())) {
+        // A plain copy overwrites what it covers: no destination reads.
+        tile_rows_detail::copyBlit(dst, param, fn, b, src);
+        return true;
+    }
     typename Ops::Row* srcRow = src.getLine(self ? 1 : 0, 0);
     typename Ops::Row* dstRow = dst.getLine(0, 0);
     const bool upward = self && b.dy > b.sy;
@@ -231,20 +484,33 @@ bool pasteRect(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src, const TRe
 // Fills the rectangle (x, y, w, h), clipped to the image, through the fill
 // span with param's op, colour and opacity. False when nothing of it lies
 // inside the image. A fill never replaces tiles by fill values: it creates
-// every tile whose stored segments are not blank.
+// every tile whose stored segments are not blank, and writes whole tiles it
+// overwrites in one go.
 template <class T>
 bool fillRectWith(CImageTile<T, 128>& im, const TTileBlendParam<T>& param, int x, int y, int w,
                   int h)
 {
     using Ops = tile_rows_detail::TRowOps<T>;
+    using Image = CImageTile<T, 128>;
+    constexpr int kSide = Image::kTileSize;
     if (!clipRectToSize(im.width, im.height, x, y, w, h))
         return false;
-    typename Ops::Row* row = im.getLine(0, 0);
-    for (int r = y; r < y + h; ++r) {
-        if (!im.readLine(row, x, r, w))
-            continue;
-        Ops::fill(param, row, x, w);
-        im.writeLine(row, x, r, w);
+    // As the row path, an image without scratch rows is left alone.
+    if (!im.getLine(0, 0))
+        return true;
+    const bool writes = Ops::fillWrites(param);
+    // Tile by tile, down to the segment just past a rectangle ending on a
+    // tile boundary, which the row path also stores.
+    const int c0 = x >> Image::kTileShift, c1 = std::min((x + w) >> Image::kTileShift, im.cols - 1);
+    const int r0 = y >> Image::kTileShift, r1 = (y + h - 1) >> Image::kTileShift;
+    for (int r = r0; r <= r1; ++r) {
+        const int ty0 = std::max(y, r * kSide) - r * kSide;
+        const int ty1 = std::min(y + h, r * kSide + kSide) - r * kSide;
+        for (int c = c0; c <= c1; ++c) {
+            const int px0 = std::max(x, c * kSide);
+            const int n = std::min(x + w, c * kSide + kSide) - px0;
+            tile_rows_detail::fillTilePiece(im, param, writes, c, r, px0 - c * kSide, n, ty0, ty1);
+        }
     }
     return true;
 }

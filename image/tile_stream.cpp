@@ -315,10 +315,11 @@ bool CTileStream::load(CImageTile<T, 128>& image)
                 return false;
             e.offset = pos;
             e.length = size_t(n);
+            // The block itself is proven by decoding it (step 3); its
+            // stated size can be checked at once.
             const char* block = reinterpret_cast<const char*>(data + pos);
             size_t decoded = 0;
-            if (!snappy::GetUncompressedLength(block, e.length, &decoded) || decoded != kBytes
-                || !snappy::IsValidCompressedBuffer(block, e.length))
+            if (!snappy::GetUncompressedLength(block, e.length, &decoded) || decoded != kBytes)
                 return false;
             if (!skip(e.length))
                 return false;
@@ -352,19 +353,56 @@ bool CTileStream::load(CImageTile<T, 128>& image)
         plans.push_back(p);
     }
 
-    // 3. Every tile a block goes into exists before any pixel changes; new
-    // tiles hold their fill value, so they show nothing new and are undone
-    // by deleting them.
+    // 3. Before any pixel changes: every Snappy block that will be applied
+    // is decoded into a staging tile of its own, which is what proves it
+    // sound; a block a later entry overrides is only validated. Every tile
+    // a raw block goes into exists; new tiles hold their fill value, so they
+    // show nothing new and are undone by deleting them.
+    std::vector<T*> staged;
+    try {
+        staged.assign(plans.size(), nullptr);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     auto rollBack = [&]() {
+        for (T*& t : staged) {
+            delete t;
+            t = nullptr;
+        }
         for (size_t cell : created) {
             const int col = int(cell % size_t(image.cols)), row = int(cell / size_t(image.cols));
             image.setTileUniform(col, row, image.fillValue(col, row));
         }
         return false;
     };
-    for (const TPlan& p : plans) {
-        const TEntry& e = entries[p.last];
-        if (!isBlock(e.kind))
+    {
+        size_t k = 0; // entries[order[k]] walks the positions in plan order
+        for (const TPlan& p : plans) {
+            for (; k < order.size() && entries[order[k]].cell == entries[p.last].cell; ++k) {
+                const TEntry& o = entries[order[k]];
+                if (order[k] != p.last && o.kind == kKindSnappy
+                    && !snappy::IsValidCompressedBuffer(
+                        reinterpret_cast<const char*>(data + o.offset), o.length))
+                    return rollBack();
+            }
+        }
+    }
+    for (size_t i = 0; i < plans.size(); ++i) {
+        const TEntry& e = entries[plans[i].last];
+        if (e.kind == kKindSnappy) {
+            T* t = Image::newUnfilledTile();
+            if (!t)
+                return rollBack();
+            staged[i] = t;
+            // RawUncompress fails unless it wrote exactly the stated size,
+            // which step 1 held to one tile.
+            if (!tileFits(*t)
+                || !snappy::RawUncompress(reinterpret_cast<const char*>(data + e.offset), e.length,
+                                          reinterpret_cast<char*>(tileBytes(*t))))
+                return rollBack();
+            continue;
+        }
+        if (e.kind != kKindRaw)
             continue;
         T* t = image.tile(e.col, e.row);
         if (!t) {
@@ -377,9 +415,10 @@ bool CTileStream::load(CImageTile<T, 128>& image)
             return rollBack();
     }
 
-    // 4. Apply. Nothing here allocates; every block was checked in step 1.
-    bool ok = true;
-    for (const TPlan& p : plans) {
+    // 4. Apply. Nothing here allocates or fails: every position lies in the
+    // grid and every staging tile is a full one.
+    for (size_t i = 0; i < plans.size(); ++i) {
+        const TPlan& p = plans[i];
         const TEntry& e = entries[p.last];
         if (!isBlock(e.kind)) {
             image.setTileUniform(e.col, e.row,
@@ -390,19 +429,15 @@ bool CTileStream::load(CImageTile<T, 128>& image)
             const TEntry& f = entries[p.fillFrom];
             image.fills[e.cell] = f.kind == kKindEmpty ? image.defaultFill : Pixel(f.value);
         }
-        T* t = image.tile(e.col, e.row);
-        uint8_t* dst = tileBytes(*t);
         if (e.kind == kKindRaw) {
-            std::memcpy(dst, data + e.offset, kBytes);
-        } else if (!snappy::RawUncompress(reinterpret_cast<const char*>(data + e.offset), e.length,
-                                          reinterpret_cast<char*>(dst))) {
-            // Not reached for a block that passed the check; never leave
-            // half-decoded pixels behind.
-            tile_detail::TTileTraits<T>::fillTile(*t, image.fills[e.cell]);
-            ok = false;
+            std::memcpy(tileBytes(*image.tile(e.col, e.row)), data + e.offset, kBytes);
+        } else {
+            if (!image.adoptTile(e.col, e.row, staged[i]))
+                delete staged[i]; // not reached: checked in step 3
+            staged[i] = nullptr;
         }
     }
-    return ok;
+    return true;
 }
 
 bool CTileStream::storeTiles1(const CImageTile1& image, const TRect* rect)

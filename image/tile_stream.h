@@ -26,12 +26,16 @@
 // Load treats the bytes as outside data. It checks the whole stream before
 // it touches the image: the entry count against the bytes present, every
 // kind, length, padding and value, every non-empty position against the grid,
-// and each Snappy block (valid, and decoding to exactly one tile). Empty
-// entries outside the grid are ignored, as a store of a rectangle reaching
-// outside the image writes them. Then it makes sure every tile it will write
-// exists, and only then applies the entries. A load that fails for any
-// reason, running out of memory included, leaves the image exactly as it was.
-// A load never compacts: a block that happens to be uniform stays a tile.
+// and each Snappy block's stated size (exactly one tile). Empty entries
+// outside the grid are ignored, as a store of a rectangle reaching outside
+// the image writes them. Then it decodes every Snappy block it will apply
+// into a staging tile of its own (decoding is the validity check, so each
+// block is read once) and makes sure every tile a raw block goes into
+// exists; only then does it apply the entries, handing the staging tiles to
+// the image in place of the tiles there. A load that fails for any reason,
+// running out of memory included, leaves the image exactly as it was. Until
+// it commits, a load holds one extra tile per Snappy block. A load never
+// compacts: a block that happens to be uniform stays a tile.
 #pragma once
 
 #include "core/memory_stream.h"

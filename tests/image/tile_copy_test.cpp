@@ -1,4 +1,5 @@
 #include "image/tile_copy.h"
+#include "image/image_base.h"
 #include "image/tile_rows.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,36 @@ TEST(TileCopy, CopyFromOfAbsentTilesCreatesNone)
     EXPECT_EQ(src.getPixel(200, 150), 3);
     ASSERT_TRUE(copyFrom(dst, dst));
     EXPECT_EQ(dst.getPixel(200, 150), 4);
+}
+
+// A tile that cannot be had is a failed copy, not a quietly incomplete one;
+// the position then reads as the source's fill value.
+TEST(TileCopy, CopyFromReportsATileItCouldNotHave)
+{
+    CImageTile8 src(300, 200);
+    src.setTileUniform(0, 0, 4);
+    src.setPixel(5, 5, 9);
+    src.setPixel(200, 150, 3);
+    int missing = 0;
+    bool ok = false;
+    for (int n = 0; n < 64 && !ok; ++n) {
+        CImageTile8 dst;
+        {
+            CImageAllocFailScope fail(n);
+            ok = copyFrom(dst, src);
+        }
+        if (ok || dst.width == 0)
+            continue;
+        ASSERT_EQ(dst.width, 300);
+        for (int r = 0; r < src.rows; ++r)
+            for (int c = 0; c < src.cols; ++c) {
+                EXPECT_EQ(dst.fillValue(c, r), src.fillValue(c, r));
+                if (src.tile(c, r) && !dst.tile(c, r))
+                    ++missing;
+            }
+    }
+    EXPECT_TRUE(ok);
+    EXPECT_GE(missing, 1);
 }
 
 TEST(TileCopy, CopyTilesAtIsTileAligned)

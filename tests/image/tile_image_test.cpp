@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <random>
+#include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vemo {
@@ -452,6 +455,174 @@ TYPED_TEST(TileImageModel, HugeAndNegativeSizesFailToTheEmptyImage)
         EXPECT_EQ(tile.tiles, nullptr);
         EXPECT_EQ(tile.getLine(0, 0), nullptr);
     }
+}
+
+// ---- Copies and moves
+
+// Presence, fill value and every byte of every tile (edge remainders too).
+template <class Tile>
+std::string gridStateOf(const Tile& im)
+{
+    std::string out = std::to_string(im.width) + "x" + std::to_string(im.height) + ":";
+    for (size_t i = 0; i < im.tileCount; ++i) {
+        out.push_back(im.tiles[i] ? 'T' : '-');
+        out.append(reinterpret_cast<const char*>(&im.fills[i]), sizeof(im.fills[i]));
+        if (im.tiles[i])
+            out.append(reinterpret_cast<const char*>(im.tiles[i]->data), im.tiles[i]->byteCount());
+    }
+    return out;
+}
+
+template <class T>
+class TileImageCopy : public ::testing::Test {
+protected:
+    using Tile = CImageTile<T, 128>;
+    using Pixel = typename Tile::Pixel;
+
+    // 3 by 2 tiles: absent with the default, absent with a value other than
+    // the default, a present tile with a gradient (beyond the edge too), and
+    // the default itself not zero, so that every field shows in a copy.
+    static Pixel value(int k)
+    {
+        return std::is_same<T, CImage1>::value ? Pixel(k & 1) : Pixel(k);
+    }
+    static void sample(Tile& im)
+    {
+        ASSERT_TRUE(im.resize(300, 200));
+        im.defaultFill = value(1);
+        im.clear();
+        im.setTileUniform(1, 0, value(0));
+        im.setTileUniform(2, 1, value(3));
+        for (int y = 0; y < 100; ++y)
+            for (int x = 128; x < 300; ++x)
+                im.setPixel(x, y, value(x * 7 + y));
+        T* t = im.getOrCreateTile(0, 1);
+        ASSERT_NE(t, nullptr);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                tile_detail::TTileTraits<T>::setPixel(*t, x, y, value(x + 3 * y));
+    }
+
+    static void expectDeepCopy(const Tile& copy, const Tile& src)
+    {
+        EXPECT_EQ(gridStateOf(copy), gridStateOf(src));
+        for (size_t i = 0; i < src.tileCount; ++i) {
+            if (src.tiles[i]) {
+                EXPECT_NE(copy.tiles[i], src.tiles[i]) << "tile " << i << " shared";
+            }
+        }
+    }
+};
+
+TYPED_TEST_SUITE(TileImageCopy, TileTypes);
+
+TYPED_TEST(TileImageCopy, CopyIsDeepAndEqual)
+{
+    using Tile = typename TestFixture::Tile;
+    using Pixel = typename TestFixture::Pixel;
+    Tile src;
+    TestFixture::sample(src);
+    const std::string before = gridStateOf(src);
+
+    const Tile copy(src);
+    TestFixture::expectDeepCopy(copy, src);
+    EXPECT_EQ(copy.defaultFill, Pixel(0)); // as any new image
+    EXPECT_EQ(copy.scratchRowCount, 16);
+
+    // Assignment over an image of another size keeps its own default.
+    Tile assigned(40, 40);
+    assigned.defaultFill = Pixel(2);
+    assigned.setPixel(1, 1, Pixel(1));
+    assigned = src;
+    TestFixture::expectDeepCopy(assigned, src);
+    EXPECT_EQ(assigned.defaultFill, Pixel(2));
+    // Over the same size the present tiles take the copy in place.
+    Tile same(300, 200);
+    ASSERT_NE(same.getOrCreateTile(0, 1), nullptr);
+    ASSERT_NE(same.getOrCreateTile(1, 1), nullptr);
+    same = src;
+    TestFixture::expectDeepCopy(same, src);
+    const Tile& alias = same;
+    same = alias;
+    TestFixture::expectDeepCopy(same, src);
+
+    // Writing into the copies leaves the source alone.
+    Tile mutableCopy(src);
+    mutableCopy.setPixel(5, 130, Pixel(1));
+    mutableCopy.setPixel(140, 10, Pixel(0));
+    mutableCopy.setTileUniform(2, 1, Pixel(0));
+    assigned.clear();
+    EXPECT_EQ(gridStateOf(src), before);
+
+    // Empty images copy to empty images.
+    const Tile none;
+    const Tile noneCopy(none);
+    EXPECT_EQ(noneCopy.width, 0);
+    EXPECT_EQ(noneCopy.tiles, nullptr);
+}
+
+TYPED_TEST(TileImageCopy, MovesTakeTheArraysOver)
+{
+    using Tile = typename TestFixture::Tile;
+    using Pixel = typename TestFixture::Pixel;
+    Tile src;
+    TestFixture::sample(src);
+    const std::string before = gridStateOf(src);
+    const auto* firstTile = src.tile(0, 1);
+
+    Tile moved(std::move(src));
+    EXPECT_EQ(gridStateOf(moved), before);
+    EXPECT_EQ(moved.tile(0, 1), firstTile);
+    EXPECT_EQ(moved.defaultFill, Pixel(1));
+    EXPECT_EQ(src.width, 0);
+    EXPECT_EQ(src.tiles, nullptr);
+    EXPECT_EQ(src.scratchRows, nullptr);
+
+    Tile target(50, 50);
+    target.setPixel(3, 3, Pixel(1));
+    target = std::move(moved);
+    EXPECT_EQ(gridStateOf(target), before);
+    EXPECT_EQ(moved.width, 0);
+    EXPECT_EQ(moved.defaultFill, Pixel(0));
+    // A moved-from image is an ordinary empty one.
+    ASSERT_TRUE(moved.resize(10, 10));
+    moved.setPixel(1, 1, Pixel(1));
+    EXPECT_EQ(moved.getPixel(1, 1), Pixel(1));
+}
+
+// Out of memory at any allocation, a copy is the empty image: never a grid
+// with tiles missing.
+TYPED_TEST(TileImageCopy, CopyThatRunsOutOfMemoryIsEmpty)
+{
+    using Tile = typename TestFixture::Tile;
+    Tile src;
+    TestFixture::sample(src);
+    bool succeeded = false;
+    int failures = 0;
+    for (int n = 0; n < 64 && !succeeded; ++n) {
+        std::unique_ptr<Tile> copy;
+        Tile assigned(10, 10);
+        {
+            CImageAllocFailScope fail(n);
+            copy.reset(new Tile(src));
+            assigned = src;
+        }
+        succeeded = copy->width == src.width;
+        if (succeeded) {
+            TestFixture::expectDeepCopy(*copy, src);
+            continue;
+        }
+        ++failures;
+        SCOPED_TRACE(n);
+        EXPECT_EQ(copy->width, 0);
+        EXPECT_EQ(copy->tileCount, 0u);
+        EXPECT_EQ(copy->tiles, nullptr);
+        EXPECT_EQ(copy->scratchRows, nullptr);
+        EXPECT_TRUE(assigned.width == 0 || gridStateOf(assigned) == gridStateOf(src));
+        EXPECT_EQ(assigned.width == 0, assigned.tiles == nullptr);
+    }
+    EXPECT_TRUE(succeeded);
+    EXPECT_GE(failures, 3); // the arrays, the scratch rows and a tile
 }
 
 // ---- The 32-bit blend rule on absent tiles

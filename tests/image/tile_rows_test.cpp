@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <cstring>
 #include <random>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vemo {
@@ -305,6 +308,341 @@ TYPED_TEST(TileRowsModel, RandomOperationsMatchAPlainImage)
         this->runModel(s.w, s.h, s.w2, s.h2, seed++);
         this->runModel(s.w, s.h, s.w2, s.h2, seed++);
     }
+}
+
+// ---- Fills and copying blits take shorter ways than the row path; they
+// must end with exactly what it gives: the same tiles present, the same fill
+// values and the same bytes in every tile, beyond the image edge included.
+
+// The row path itself, as the model.
+template <class T>
+bool rowPathBlit(CImageTile<T, 128>& dst, const TTileBlendParam<T>& param, int dx, int dy,
+                 const CImageTile<T, 128>& src, int sx, int sy, int sw, int sh)
+{
+    using Ops = TRowOps<T>;
+    TBlitRect b(sx, sy, sw, sh, dx, dy);
+    if (!clipBlit(src.width, src.height, dst.width, dst.height, b))
+        return false;
+    const typename Ops::Func fn = Ops::select(param);
+    const bool mayskip = blendOpSkipsEmptySource(param.op);
+    for (int k = 0; k < b.height; ++k) {
+        const int y = b.dy + k, s = b.sy + k;
+        if (mayskip && !src.hasLineData(b.sx, s, b.width))
+            continue;
+        const typename Ops::Row* from = src.readLine(src.getLine(0, 0), b.sx, s, b.width);
+        typename Ops::Row* to = dst.readLine(dst.getLine(0, 0), b.dx, y, b.width);
+        if (!from || !to)
+            continue;
+        Ops::run(param, fn, from, b.sx, to, b.dx, b.width);
+        dst.writeLine(to, b.dx, y, b.width);
+    }
+    return true;
+}
+
+template <class T>
+bool rowPathFill(CImageTile<T, 128>& im, const TTileBlendParam<T>& param, int x, int y, int w,
+                 int h)
+{
+    if (!clipRectToSize(im.width, im.height, x, y, w, h))
+        return false;
+    for (int r = y; r < y + h; ++r) {
+        typename TRowOps<T>::Row* row = im.readLine(im.getLine(0, 0), x, r, w);
+        if (!row)
+            continue;
+        TRowOps<T>::fill(param, row, x, w);
+        im.writeLine(row, x, r, w);
+    }
+    return true;
+}
+
+// Presence, fill value and every byte of every tile, position by position.
+template <class T>
+std::string tileStateOf(const CImageTile<T, 128>& im)
+{
+    std::string out;
+    for (size_t i = 0; i < im.tileCount; ++i) {
+        out.push_back(im.tiles[i] ? 'T' : '-');
+        out.append(reinterpret_cast<const char*>(&im.fills[i]), sizeof(im.fills[i]));
+        if (const T* t = im.tiles[i])
+            out.append(reinterpret_cast<const char*>(t->data), t->byteCount());
+    }
+    return out;
+}
+
+// Where two states first differ, for the failure message.
+std::string firstDifference(const std::string& a, const std::string& b)
+{
+    size_t k = 0;
+    while (k < a.size() && k < b.size() && a[k] == b[k])
+        ++k;
+    return "byte " + std::to_string(k) + " of " + std::to_string(a.size()) + " / "
+           + std::to_string(b.size());
+}
+
+template <class T>
+class TileRowsShortPaths : public TileRowsModel<T> {
+protected:
+    using Image = CImageTile<T, 128>;
+    using Traits = tile_detail::TTileTraits<T>;
+    using typename TileRowsModel<T>::Pixel;
+    using typename TileRowsModel<T>::Param;
+
+    Pixel noise()
+    {
+        const Pixel v = Pixel(this->rng() * 0x9E3779B97F4A7C15ull >> 13);
+        return std::is_same<T, CImage1>::value ? Pixel(v & 1) : v;
+    }
+
+    // Every kind of position: absent with the default, a zero or another
+    // fill value; present and uniform, noisy, or blank in its first rows
+    // (which decides where writeLine first makes a tile). Present tiles
+    // hold noise beyond the image edge too.
+    void randomImage(Image& im, int w, int h, Pixel defaultFill)
+    {
+        ASSERT_TRUE(im.resize(w, h));
+        im.defaultFill = defaultFill;
+        im.clear();
+        for (int r = 0; r < im.rows; ++r)
+            for (int c = 0; c < im.cols; ++c) {
+                const int kind = this->rand(0, 5);
+                if (kind == 0)
+                    continue;
+                if (kind == 1) {
+                    im.setTileUniform(c, r, 0);
+                    continue;
+                }
+                if (kind == 2) {
+                    im.setTileUniform(c, r, this->value());
+                    continue;
+                }
+                T* t = im.getOrCreateTile(c, r);
+                ASSERT_NE(t, nullptr);
+                const Pixel flat = this->value();
+                const int blankRows = kind == 5 ? this->rand(1, 127) : 0;
+                for (int y = 0; y < 128; ++y)
+                    for (int x = 0; x < 128; ++x)
+                        Traits::setPixel(*t, x, y,
+                                         y < blankRows ? Pixel(0) : (kind == 3 ? flat : noise()));
+            }
+    }
+
+    // A coordinate of a rectangle side: on tile lines, near them, or
+    // anywhere, often reaching outside.
+    int edge(int size)
+    {
+        switch (this->rand(0, 2)) {
+        case 0:
+            return this->rand(-1, (size + 127) / 128 + 1) * 128;
+        case 1:
+            return this->rand(-1, (size + 127) / 128 + 1) * 128 + this->rand(-2, 2);
+        default:
+            return this->rand(-size / 4, size + size / 4);
+        }
+    }
+
+    void expectSame(const Image& fast, const Image& model, const char* what, int k)
+    {
+        const std::string a = tileStateOf(fast), b = tileStateOf(model);
+        if (a != b)
+            ADD_FAILURE() << what << " #" << k << " differs from the row path at "
+                          << firstDifference(a, b);
+    }
+
+    // A span [a, b) from two random sides; often empty.
+    void span(int size, int& a, int& len)
+    {
+        a = edge(size);
+        int b = edge(size);
+        if (b < a)
+            std::swap(a, b);
+        len = b - a;
+    }
+
+    void run(int w, int h, int w2, int h2)
+    {
+        const TBlendOp fillOps[] = {kBlendCopy, kBlendNormal, kBlendNormalOver, kBlendMax,
+                                    kBlendOr, kBlendAnd, kBlendInvert};
+        for (int k = 0; k < 40 && !this->HasFailure(); ++k) {
+            const Pixel def = this->rand(0, 1) == 0 ? this->value() : Pixel(0);
+            Image src, fast, model;
+            randomImage(src, w2, h2, this->rand(0, 3) == 0 ? this->value() : Pixel(0));
+            randomImage(fast, w, h, def);
+            ASSERT_TRUE(model.resize(w, h));
+            model.defaultFill = def;
+            ASSERT_TRUE(model.copyGridFrom(fast));
+            // Copies first, while many positions are still absent.
+            for (int op = 0; op < 6 && !this->HasFailure(); ++op) {
+                if (op % 3 == 2) {
+                    // A fill with a random op over a rectangle on or off the
+                    // tile lines.
+                    Param fp = TRowOps<T>::defaults();
+                    fp.op = fillOps[this->rand(0, 6)];
+                    fp.color = this->value();
+                    fp.opacity = this->opacity();
+                    int fx = 0, fy = 0, fw = 0, fh = 0;
+                    span(w, fx, fw);
+                    span(h, fy, fh);
+                    EXPECT_EQ(fillRectWith(fast, fp, fx, fy, fw, fh),
+                              rowPathFill(model, fp, fx, fy, fw, fh));
+                    expectSame(fast, model, "fill", k);
+                    continue;
+                }
+                // A copy: grid-aligned (the source offset a multiple of 128)
+                // or not, of the whole source or of a part of it.
+                const bool aligned = this->rand(0, 2) != 0;
+                int sx = 0, sy = 0, bw = 0, bh = 0;
+                span(w2, sx, bw);
+                span(h2, sy, bh);
+                if (!aligned) {
+                    sx += this->rand(-3, 3);
+                    sy += this->rand(-3, 3);
+                }
+                const int dx = aligned ? sx + 128 * this->rand(-2, 2) : this->coord(w);
+                const int dy = aligned ? sy + 128 * this->rand(-2, 2) : this->coord(h);
+                const bool whole = this->rand(0, 3) == 0;
+                Param bp = TRowOps<T>::defaults();
+                bp.opacity = this->opacity();
+                if (this->rand(0, 3) == 0) {
+                    const std::vector<TBlendOp> ops = TRowModel<T>::blitOps();
+                    bp.op = ops[size_t(this->rand(0, int(ops.size()) - 1))];
+                }
+                bool drawn = false, modelDrawn = false;
+                if (whole) {
+                    drawn = blit(fast, bp, dx - sx, dy - sy, src, 0, 0, w2, h2);
+                    modelDrawn = rowPathBlit(model, bp, dx - sx, dy - sy, src, 0, 0, w2, h2);
+                } else {
+                    drawn = blit(fast, bp, dx, dy, src, sx, sy, bw, bh);
+                    modelDrawn = rowPathBlit(model, bp, dx, dy, src, sx, sy, bw, bh);
+                }
+                EXPECT_EQ(drawn, modelDrawn);
+                expectSame(fast, model, "blit", k);
+            }
+        }
+    }
+};
+
+TYPED_TEST_SUITE(TileRowsShortPaths, TileTypes);
+
+TYPED_TEST(TileRowsShortPaths, FillsAndCopiesEndAsTheRowPathDoes)
+{
+    struct Size {
+        int w, h, w2, h2;
+    };
+    // Sides on and off the tile lines, and sources larger and smaller than
+    // the destination.
+    const Size sizes[] = {{300, 200, 260, 330}, {512, 384, 640, 512}, {256, 256, 384, 128},
+                          {129, 1, 130, 260}, {128, 300, 512, 512}};
+    unsigned seed = 77;
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(::testing::Message() << s.w << "x" << s.h << " / " << s.w2 << "x" << s.h2);
+        this->rng.seed(seed++);
+        this->run(s.w, s.h, s.w2, s.h2);
+    }
+}
+
+TEST(TileRows, AlignedPasteCopiesTilesAndKeepsBlankOnesAbsent)
+{
+    CImageTile32 src(512, 256), dst(512, 256);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            src.setPixel(x, y, 0xFF000000u | uint32_t(x * 131 + y));
+    // Tile (1, 0) is blank in its top 100 rows: the copy is made on the
+    // first row with data, as the row path makes it.
+    for (int y = 100; y < 128; ++y)
+        src.setPixel(128 + y, y, 0x80112233u);
+    src.setTileUniform(2, 0, 0x11223344u); // absent but coloured
+    // Tile (3, 0) absent with 0, tile (0, 1) present but all zero.
+    ASSERT_NE(src.getOrCreateTile(0, 1), nullptr);
+    dst.setTileUniform(3, 1, 7u); // content under a blank source tile
+
+    EXPECT_TRUE(paste(dst, 0, 0, src));
+    ASSERT_NE(dst.tile(0, 0), nullptr);
+    EXPECT_NE(dst.tile(0, 0), src.tile(0, 0));
+    EXPECT_EQ(std::memcmp(dst.tile(0, 0)->data, src.tile(0, 0)->data, 65536), 0);
+    ASSERT_NE(dst.tile(1, 0), nullptr);
+    EXPECT_EQ(std::memcmp(dst.tile(1, 0)->data, src.tile(1, 0)->data, 65536), 0);
+    ASSERT_NE(dst.tile(2, 0), nullptr); // the colour arrives as pixels
+    EXPECT_EQ(dst.fillValue(2, 0), 0u);
+    EXPECT_EQ(dst.getPixel(300, 5), 0x11223344u);
+    EXPECT_EQ(dst.tile(3, 0), nullptr);
+    EXPECT_EQ(dst.tile(0, 1), nullptr); // all-zero rows over no content
+    ASSERT_NE(dst.tile(3, 1), nullptr); // zeros over content are stored
+    EXPECT_EQ(dst.getPixel(400, 200), 0u);
+    EXPECT_EQ(dst.fillValue(3, 1), 7u);
+
+    // Moved by one tile: the same tiles one column on; the rest untouched.
+    CImageTile32 moved(512, 256);
+    moved.setTileUniform(0, 0, 9u);
+    EXPECT_TRUE(paste(moved, 128, 0, src));
+    EXPECT_EQ(moved.getPixel(0, 0), 9u);
+    EXPECT_EQ(moved.getPixel(128 + 5, 7), src.getPixel(5, 7));
+    EXPECT_EQ(moved.getPixel(511, 5), 0x11223344u);
+}
+
+TEST(TileRows, CopiesAndFillsKeepPixelsBeyondTheImageEdge)
+{
+    // 200 x 150: tile (1, 1) holds 72 x 22 pixels of the image.
+    CImageTile8 src(200, 150), dst(200, 150);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            src.setPixel(x, y, uint8_t(1 + (x ^ y) % 200));
+    CImage8* edge = dst.getOrCreateTile(1, 1);
+    ASSERT_NE(edge, nullptr);
+    edge->fill(42);
+
+    EXPECT_TRUE(paste(dst, 0, 0, src));
+    EXPECT_EQ(dst.getPixel(199, 149), src.getPixel(199, 149));
+    EXPECT_EQ(edge->getPixel(72, 0), 42);   // x = 200
+    EXPECT_EQ(edge->getPixel(0, 22), 42);   // y = 150
+    EXPECT_EQ(edge->getPixel(127, 127), 42);
+
+    EXPECT_TRUE(fillRect(dst, 0, 0, 200, 150, uint8_t(3)));
+    EXPECT_EQ(dst.getPixel(199, 149), 3);
+    EXPECT_EQ(edge->getPixel(72, 0), 42);
+    EXPECT_EQ(edge->getPixel(127, 127), 42);
+    // An inner tile wholly overwritten is written as one block.
+    ASSERT_NE(dst.tile(0, 0), nullptr);
+    int v = -1;
+    EXPECT_TRUE(dst.tile(0, 0)->isUniform(v));
+    EXPECT_EQ(v, 3);
+}
+
+TEST(TileRows, WholeTileFillThenPixelWritesAndCompaction)
+{
+    CImageTile32 im(384, 256);
+    im.setTileUniform(1, 0, 0xFF0000FFu);
+    // Tile (0, 0) absent with nothing, (1, 0) absent with a colour, (2, 0)
+    // present: all three end up as tiles holding the fill colour.
+    ASSERT_NE(im.getOrCreateTile(2, 0), nullptr);
+    EXPECT_TRUE(fillRect(im, 0, 0, 384, 128, 0xFF336699u));
+    for (int c = 0; c < 3; ++c) {
+        ASSERT_NE(im.tile(c, 0), nullptr) << c;
+        uint32_t v = 0;
+        EXPECT_TRUE(im.tile(c, 0)->isUniform(v));
+        EXPECT_EQ(v, 0xFF336699u);
+    }
+    EXPECT_EQ(im.fillValue(1, 0), 0xFF0000FFu); // fills never change fill values
+    EXPECT_EQ(im.tile(0, 1), nullptr);
+
+    im.setPixel(130, 5, 0xFFFFFFFFu);
+    EXPECT_EQ(im.getPixel(130, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(im.getPixel(131, 5), 0xFF336699u);
+    EXPECT_EQ(im.getPixel(129, 5), 0xFF336699u);
+    im.compact();
+    EXPECT_EQ(im.tile(0, 0), nullptr);
+    EXPECT_EQ(im.fillValue(0, 0), 0xFF336699u);
+    EXPECT_NE(im.tile(1, 0), nullptr);
+    EXPECT_EQ(im.getPixel(130, 5), 0xFFFFFFFFu);
+    // A pixel write into the tile compaction made uniform recreates it.
+    im.setPixel(3, 3, 0u);
+    ASSERT_NE(im.tile(0, 0), nullptr);
+    EXPECT_EQ(im.getPixel(3, 3), 0u);
+    EXPECT_EQ(im.getPixel(4, 3), 0xFF336699u);
+
+    // Zero over positions without content makes no tile at all.
+    CImageTile32 empty(384, 256);
+    EXPECT_TRUE(fillRect(empty, 0, 0, 384, 256, 0u));
+    EXPECT_FALSE(empty.hasContent());
 }
 
 int tileCountOf(const CImageTile8& im)

@@ -616,6 +616,14 @@ TEST_F(TileStreamLoad, CorruptStreamsFailCleanly)
         {"snappy garbage", lead().block(1, 0, zGarbage).build()},
         {"snappy empty", lead().block(1, 0, {}).build()},
         {"valid then bad kind", lead().raw(1, 0, px).head(2, 0, 7).build()},
+        // Blocks are proven by decoding them, also where a later entry
+        // overrides the block and it is never applied.
+        {"overridden garbage block", lead().block(1, 0, zGarbage).raw(1, 0, px).build()},
+        {"overridden cut block", lead().block(1, 0, zBroken).uniform8(1, 0, 3).build()},
+        // A sound block over the present tile, then a bad one: the present
+        // tile must keep its pixels.
+        {"good block then garbage", lead().packed(2, 1, pixels8(5)).block(1, 0, zGarbage).build()},
+        {"garbage then good block", lead().block(1, 0, zGarbage).packed(2, 1, pixels8(5)).build()},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(loadChecked(c.bytes)) << c.name;

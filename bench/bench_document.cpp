@@ -1,0 +1,281 @@
+// The document's layer stack: what creating, duplicating and deleting layers
+// cost on a large canvas as the stack fills up to a thousand layers, and
+// what the tree queries cost on a full stack of deeply nested folders, where
+// every query walks the parent ids. Each operation should stay far below a
+// 16 ms frame; the counter "s_per_op" gives the time of one (in seconds,
+// with the usual prefixes: 1.5m is 1.5 ms, 20u is 20 microseconds).
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using vemo::CMangaDoc;
+using vemo::CMangaLayer;
+
+constexpr int kCanvas = 4000;
+constexpr int kOps = 1000;
+
+// Seconds per operation from a count of operations per iteration.
+benchmark::Counter perOp(int opsPerIteration)
+{
+    return benchmark::Counter(double(opsPerIteration),
+                              benchmark::Counter::kIsIterationInvariantRate
+                                  | benchmark::Counter::kInvert);
+}
+
+std::unique_ptr<CMangaDoc> newDocument(vemo::TPartsBundle& parts, int size)
+{
+    auto doc = std::make_unique<CMangaDoc>(&parts);
+    doc->resetWithSize(size, size);
+    return doc;
+}
+
+// A few painted tiles, as a small stroke leaves them: what a copy carries.
+void paintTiles(CMangaLayer& layer)
+{
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col)
+            if (vemo::CImage32* t = layer.grid32.getOrCreateTile(col + 10, row + 10))
+                t->fill(0xFF336699u);
+}
+
+// ---- Creating, duplicating, deleting
+
+// Adds 1000 empty 32-bit layers to a 4000 x 4000 document, one above the
+// other, each getting an id, a unique name and the current layer's caches.
+void BM_DocumentAddLayers(benchmark::State& state)
+{
+    vemo::TPartsBundle parts;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = newDocument(parts, kCanvas);
+        state.ResumeTiming();
+        int pos = 0;
+        for (int i = 0; i < kOps; ++i)
+            benchmark::DoNotOptimize(doc->addLayer32(pos, true, false));
+        state.PauseTiming();
+        if (doc->layerCount() != kOps)
+            state.SkipWithError("a layer was refused");
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["s_per_op"] = perOp(kOps);
+}
+BENCHMARK(BM_DocumentAddLayers)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Duplicates the current layer (four painted tiles) 1000 times above
+// itself, as the duplicate command does: a full copy, then a fresh id.
+void BM_DocumentDuplicateLayers(benchmark::State& state)
+{
+    vemo::TPartsBundle parts;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = newDocument(parts, kCanvas);
+        int pos = 0;
+        paintTiles(*doc->addLayer32(pos, true, false));
+        state.ResumeTiming();
+        for (int i = 0; i < kOps; ++i) {
+            const int cur = doc->currentLayerIndex();
+            CMangaLayer* copy = doc->insertLayerCopy(cur, doc->layerAt(cur));
+            if (copy)
+                copy->setId(doc->maxLayerId() + 1);
+        }
+        state.PauseTiming();
+        if (doc->layerCount() != kOps + 1)
+            state.SkipWithError("a copy was refused");
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["s_per_op"] = perOp(kOps);
+}
+BENCHMARK(BM_DocumentDuplicateLayers)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Deletes 1000 layers from the top of a full stack: the layer goes and the
+// one below becomes current with its caches.
+void BM_DocumentDeleteLayers(benchmark::State& state)
+{
+    vemo::TPartsBundle parts;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = newDocument(parts, kCanvas);
+        int pos = 0;
+        for (int i = 0; i < kOps + 1; ++i)
+            paintTiles(*doc->addLayer32(pos, true, false));
+        state.ResumeTiming();
+        for (int i = 0; i < kOps; ++i) {
+            const int cur = doc->currentLayerIndex();
+            doc->layers().removeAt(cur);
+            doc->setCurrentLayer(cur - 1);
+        }
+        state.PauseTiming();
+        if (doc->layerCount() != 1)
+            state.SkipWithError("a layer was left");
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["s_per_op"] = perOp(kOps);
+}
+BENCHMARK(BM_DocumentDeleteLayers)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- Tree queries
+
+// 1024 layers: 100 folders nested one inside the next, each holding nine
+// layers (every third clipping onto the one below) besides the next folder,
+// and 24 layers at top level. The canvas is small: no query reads pixels.
+class CDeepTree {
+public:
+    static constexpr int kDepth = 100;
+    static constexpr int kPerFolder = 9;
+
+    CDeepTree()
+    {
+        doc = newDocument(parts, 256);
+        int id = 1;
+        addFolder(0, -1, id);
+        for (int i = 0; doc->layerCount() < CMangaDoc::kMaxLayers; ++i)
+            add(vemo::kLayerType32Bit, -1, id++, i % 3 == 2);
+        doc->setCurrentLayer(0);
+    }
+
+    vemo::TPartsBundle parts;
+    std::unique_ptr<CMangaDoc> doc;
+
+private:
+    void add(int kind, int parent, int id, bool clipping)
+    {
+        auto* l = new CMangaLayer();
+        l->initAs(kind, doc->width(), doc->height(), doc.get());
+        l->setId(id);
+        l->setParentId(parent);
+        l->setClipping(clipping);
+        if (kind == vemo::kLayerTypeFolder)
+            l->setBlendMode(0);
+        if (!doc->layers().insert(l, doc->layerCount()))
+            delete l;
+    }
+
+    // The folder's contents go first (below it), then the folder entry.
+    void addFolder(int depth, int parent, int& id)
+    {
+        const int folderId = id++;
+        if (depth + 1 < kDepth)
+            addFolder(depth + 1, folderId, id);
+        for (int i = 0; i < kPerFolder; ++i)
+            add(vemo::kLayerType32Bit, folderId, id++, i % 3 == 2);
+        add(vemo::kLayerTypeFolder, parent, folderId, false);
+    }
+};
+
+CDeepTree& deepTree()
+{
+    static CDeepTree tree;
+    return tree;
+}
+
+// Runs the query on every listed index (every layer when the list is
+// empty) in each iteration.
+template <class F>
+void runQuery(benchmark::State& state, F query, bool foldersOnly = false)
+{
+    CMangaDoc& doc = *deepTree().doc;
+    if (doc.layerCount() != CMangaDoc::kMaxLayers) {
+        state.SkipWithError("tree setup failed");
+        return;
+    }
+    std::vector<int> indices;
+    for (int i = 0; i < doc.layerCount(); ++i)
+        if (!foldersOnly || doc.layerAt(i)->isFolder())
+            indices.push_back(i);
+    for (auto _ : state)
+        for (const int i : indices)
+            benchmark::DoNotOptimize(query(doc, i));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(indices.size()));
+    state.counters["s_per_op"] = perOp(int(indices.size()));
+}
+
+template <class F>
+void runOverAllLayers(benchmark::State& state, F query)
+{
+    runQuery(state, query, false);
+}
+
+void BM_TreeVisibleInTree(benchmark::State& state)
+{
+    runOverAllLayers(state, [](CMangaDoc& d, int i) { return d.isLayerVisibleInTree(i); });
+}
+BENCHMARK(BM_TreeVisibleInTree)->Unit(benchmark::kMillisecond);
+
+void BM_TreeEditableInTree(benchmark::State& state)
+{
+    runOverAllLayers(state, [](CMangaDoc& d, int i) { return d.isLayerEditableInTree(i); });
+}
+BENCHMARK(BM_TreeEditableInTree)->Unit(benchmark::kMillisecond);
+
+void BM_TreeSelectedInTree(benchmark::State& state)
+{
+    runOverAllLayers(state, [](CMangaDoc& d, int i) { return d.isLayerSelectedInTree(i); });
+}
+BENCHMARK(BM_TreeSelectedInTree)->Unit(benchmark::kMillisecond);
+
+void BM_TreeLayerDepth(benchmark::State& state)
+{
+    runOverAllLayers(state, [](CMangaDoc& d, int i) { return d.layerDepth(i); });
+}
+BENCHMARK(BM_TreeLayerDepth)->Unit(benchmark::kMillisecond);
+
+void BM_TreeTopLevelIndex(benchmark::State& state)
+{
+    runOverAllLayers(state, [](CMangaDoc& d, int i) { return d.topLevelIndex(i); });
+}
+BENCHMARK(BM_TreeTopLevelIndex)->Unit(benchmark::kMillisecond);
+
+void BM_TreeClipBaseIndex(benchmark::State& state)
+{
+    runOverAllLayers(state, [](CMangaDoc& d, int i) { return d.clipBaseIndex(i); });
+}
+BENCHMARK(BM_TreeClipBaseIndex)->Unit(benchmark::kMillisecond);
+
+void BM_TreeHasClippingAbove(benchmark::State& state)
+{
+    runOverAllLayers(state, [](CMangaDoc& d, int i) { return d.hasClippingAbove(i); });
+}
+BENCHMARK(BM_TreeHasClippingAbove)->Unit(benchmark::kMillisecond);
+
+void BM_TreeFolderRange(benchmark::State& state)
+{
+    runOverAllLayers(state, [](CMangaDoc& d, int i) {
+        int first = 0, last = 0;
+        return d.folderRange(i, first, last) ? first : -1;
+    });
+}
+BENCHMARK(BM_TreeFolderRange)->Unit(benchmark::kMillisecond);
+
+// Over the 100 folders only: each query looks at every layer of the stack.
+void BM_TreeFolderContents(benchmark::State& state)
+{
+    runQuery(state, [](CMangaDoc& d, int i) { return d.folderContents(i).size(); }, true);
+}
+BENCHMARK(BM_TreeFolderContents)->Unit(benchmark::kMillisecond);
+
+void BM_TreeShownRows(benchmark::State& state)
+{
+    CMangaDoc& doc = *deepTree().doc;
+    std::vector<CMangaLayer*> layers;
+    std::vector<int> indices;
+    for (auto _ : state) {
+        layers.clear();
+        indices.clear();
+        doc.shownRows(layers, indices);
+        benchmark::DoNotOptimize(indices.data());
+    }
+    state.counters["s_per_op"] = perOp(1);
+}
+BENCHMARK(BM_TreeShownRows)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,126 @@
+// Round dabs along a stroke: 10 000 dabs of radius 32 spaced a quarter of
+// the radius apart on a looping path over a 4000 x 4000 tile image, the
+// shape of a long brush stroke. Each run starts from an empty image, so tile
+// creation under the stroke is part of the cost, as it is for a real stroke.
+// With libmypaint present, its fixed tiled surface draws the same soft dabs
+// along the same path beside ours (it queues dabs per tile and renders them
+// when the atomic section ends, so both runs cover all the pixel work).
+#include "draw/dab_small.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#ifdef MARROWLARK_HAVE_MYPAINT
+#include <mypaint-fixed-tiled-surface.h>
+#include <mypaint-surface.h>
+#endif
+
+namespace {
+
+constexpr int kSize = 4000;
+constexpr int kDabs = 10000;
+constexpr double kRadius = 32.0;
+
+// Dab centres a quarter radius apart along a closed Lissajous path.
+const std::vector<vemo::TDabPoint>& strokePath()
+{
+    static const std::vector<vemo::TDabPoint> path = [] {
+        std::vector<vemo::TDabPoint> p;
+        p.reserve(kDabs);
+        double t = 0.0;
+        while (int(p.size()) < kDabs) {
+            const double x = 2000.0 + 1800.0 * std::sin(1.3 * t);
+            const double y = 2000.0 + 1800.0 * std::sin(0.7 * t + 0.5);
+            p.emplace_back(x, y, kRadius);
+            const double dx = 1800.0 * 1.3 * std::cos(1.3 * t);
+            const double dy = 1800.0 * 0.7 * std::cos(0.7 * t + 0.5);
+            t += 0.25 * kRadius / std::max(1.0, std::hypot(dx, dy));
+        }
+        return p;
+    }();
+    return path;
+}
+
+template <class Paint, class Image, class Stamp>
+void runStroke(benchmark::State& state, const Paint& paint, Stamp stamp)
+{
+    Image image(kSize, kSize);
+    const vemo::TDabTarget target;
+    const auto& path = strokePath();
+    for (auto _ : state) {
+        state.PauseTiming();
+        image.clear();
+        state.ResumeTiming();
+        for (const vemo::TDabPoint& dab : path)
+            benchmark::DoNotOptimize(stamp(paint, image, dab, target));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kDabs);
+}
+
+// The stroke of the issue: soft dabs into 32-bit colour tiles.
+void BM_SoftDabStroke32(benchmark::State& state)
+{
+    vemo::TDabPaint32 paint;
+    paint.value = 0xFF3060C0u;
+    paint.opacity = 255;
+    paint.soft = 1;
+    paint.overMode = 1;
+    runStroke<vemo::TDabPaint32, vemo::CImageTile32>(state, paint, vemo::stampDabTile32);
+}
+BENCHMARK(BM_SoftDabStroke32)->Unit(benchmark::kMillisecond);
+
+// Hard antialiased dabs: the corner test and the rim sub-sampling.
+void BM_HardDabStroke32(benchmark::State& state)
+{
+    vemo::TDabPaint32 paint;
+    paint.value = 0xFF3060C0u;
+    paint.antialias = 1;
+    paint.overMode = 1;
+    runStroke<vemo::TDabPaint32, vemo::CImageTile32>(state, paint, vemo::stampDabTile32);
+}
+BENCHMARK(BM_HardDabStroke32)->Unit(benchmark::kMillisecond);
+
+// Soft dabs into 8-bit coverage, the brush engine's usual stroke buffer.
+void BM_SoftDabStroke8(benchmark::State& state)
+{
+    vemo::TDabPaint8 paint;
+    paint.value = 255;
+    paint.opacity = 255;
+    paint.soft = 1;
+    paint.maxMode = 1;
+    runStroke<vemo::TDabPaint8, vemo::CImageTile8>(state, paint, vemo::stampDabTile8);
+}
+BENCHMARK(BM_SoftDabStroke8)->Unit(benchmark::kMillisecond);
+
+#ifdef MARROWLARK_HAVE_MYPAINT
+// The same soft stroke through libmypaint's fixed tiled surface (16-bit
+// premultiplied RGBA); hardness 0.5 gives a falloff of similar width.
+void BM_MyPaintSoftDabStroke(benchmark::State& state)
+{
+    MyPaintFixedTiledSurface* fixed = mypaint_fixed_tiled_surface_new(kSize, kSize);
+    if (!fixed) {
+        state.SkipWithError("libmypaint could not make its surface");
+        return;
+    }
+    MyPaintSurface* surface = mypaint_fixed_tiled_surface_interface(fixed);
+    const auto& path = strokePath();
+    for (auto _ : state) {
+        mypaint_surface_begin_atomic(surface);
+        for (const vemo::TDabPoint& dab : path)
+            benchmark::DoNotOptimize(mypaint_surface_draw_dab(
+                surface, float(dab.x), float(dab.y), float(dab.radius), 0.75f, 0.375f, 0.1875f,
+                1.0f, 0.5f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f));
+        MyPaintRectangle roi;
+        mypaint_surface_end_atomic(surface, &roi);
+        benchmark::ClobberMemory();
+    }
+    mypaint_surface_unref(surface);
+    state.SetItemsProcessed(state.iterations() * kDabs);
+}
+BENCHMARK(BM_MyPaintSoftDabStroke)->Unit(benchmark::kMillisecond);
+#endif
+
+} // namespace

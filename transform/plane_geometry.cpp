@@ -1,0 +1,77 @@
+#include "transform/plane_geometry.h"
+
+namespace vemo {
+
+bool TSegment::lineIntersection(const TSegment& o, double& x, double& y) const
+{
+    const bool aVertical = x1 == x2, aHorizontal = y1 == y2;
+    const bool bVertical = o.x1 == o.x2, bHorizontal = o.y1 == o.y2;
+    double px = 0.0, py = 0.0;
+    if (!aVertical && !aHorizontal) {
+        const double m = (y2 - y1) / (x2 - x1);
+        if (!bVertical && !bHorizontal) {
+            const double k = (o.y2 - o.y1) / (o.x2 - o.x1);
+            if (m == k)
+                return false;
+            px = ((o.y1 - o.x1 * k) - (y1 - x1 * m)) / (m - k);
+            py = (y1 - x1 * m) + m * px;
+        } else if (bHorizontal) {
+            px = x1 + (o.y1 - y1) / m;
+            py = o.y1;
+        } else {
+            px = o.x1;
+            py = y1 + m * (o.x1 - x1);
+        }
+    } else if (aVertical && !aHorizontal) {
+        if (bHorizontal) {
+            px = x1;
+            py = o.y1;
+        } else if (bVertical) {
+            return false;
+        } else {
+            px = x1;
+            py = o.y1 + (o.y2 - o.y1) / (o.x2 - o.x1) * (x1 - o.x1);
+        }
+    } else {
+        if (bVertical) {
+            px = o.x1;
+            py = y1;
+        } else if (bHorizontal) {
+            return false;
+        } else {
+            px = o.x1 + (y1 - o.y1) / ((o.y2 - o.y1) / (o.x2 - o.x1));
+            py = y1;
+        }
+    }
+    x = px;
+    y = py;
+    return true;
+}
+
+bool TSegment::lineIntersectionPoint(const TSegment& other, TPointD& point) const
+{
+    return lineIntersection(other, point.x, point.y);
+}
+
+int isPolygonConvex(const std::vector<TPointD>& points)
+{
+    const size_t n = points.size();
+    if (n < 3)
+        return 0;
+    bool negative = false, positive = false;
+    for (size_t i = 0; i < n; ++i) {
+        const TPointD& a = points[i];
+        const TPointD& b = points[(i + 1) % n];
+        const TPointD& c = points[(i + 2) % n];
+        const double turn = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        if (turn < 0.0)
+            negative = true;
+        else if (turn > 0.0)
+            positive = true;
+        if (negative && positive)
+            return -1;
+    }
+    return (negative || positive) ? 1 : 0;
+}
+
+} // namespace vemo

@@ -1,0 +1,406 @@
+#include "transform/texture_map.h"
+
+#include "transform/samplers.h"
+
+#include <cmath>
+
+namespace vemo {
+
+namespace {
+
+// ---- Fixed-point texture positions
+
+// 16.16 positions are held in 64 bits and clamped to +-2^60: a span of at
+// most 2^31 steps of at most 1000 x 65536 each then stays far inside int64,
+// and no double is converted out of range.
+constexpr double kFixedLimit = 1152921504606846976.0; // 2^60
+
+inline int64_t toFixed(double v)
+{
+    const double f = v * 65536.0;
+    if (!(f == f))
+        return 0;
+    if (f >= kFixedLimit)
+        return int64_t(1) << 60;
+    if (f <= -kFixedLimit)
+        return -(int64_t(1) << 60);
+    return int64_t(f);
+}
+
+// ---- Texel fetch per source type
+
+template <class S>
+inline auto readTexel(const S& s, int64_t i, int64_t j) -> decltype(s.getPixel(0, 0))
+{
+    if (i < 0 || j < 0 || i >= s.width || j >= s.height)
+        return 0;
+    return s.getPixel(int(i), int(j));
+}
+
+template <class S>
+inline auto readTexelWrapped(const S& s, int64_t i, int64_t j) -> decltype(s.getPixel(0, 0))
+{
+    if (s.width < 1 || s.height < 1)
+        return 0;
+    return s.getPixel(int(wrapSampleIndex(i, s.width)), int(wrapSampleIndex(j, s.height)));
+}
+
+template <class S>
+struct TFetch;
+
+template <>
+struct TFetch<CImageTile1> {
+    using Texel = uint8_t;
+    static Texel nearest(const CImageTile1& s, int64_t i, int64_t j)
+    {
+        return Texel(readTexel(s, i, j));
+    }
+    static Texel nearestWrapped(const CImageTile1& s, int64_t i, int64_t j)
+    {
+        return Texel(readTexelWrapped(s, i, j));
+    }
+    // A 1-bit source has no interpolation: the pixel under the shifted
+    // position.
+    static Texel bilinear(const CImageTile1& s, int64_t x, int64_t y)
+    {
+        return nearest(s, x >> 16, y >> 16);
+    }
+    static Texel bilinearWrapped(const CImageTile1& s, int64_t x, int64_t y)
+    {
+        Texel t = 0;
+        sampleWrapTile1(s, x, y, t);
+        return t;
+    }
+    static Texel bicubic(const CImageTile1& s, int64_t x, int64_t y) { return bilinear(s, x, y); }
+};
+
+// The interpolating fetches of one source type, from its three samplers.
+#define VEMO_TEXEL_FETCH(SrcType, TexelType, Bilinear, BilinearWrapped, Bicubic)              \
+    template <>                                                                              \
+    struct TFetch<SrcType> {                                                                 \
+        using Texel = TexelType;                                                             \
+        static Texel nearest(const SrcType& s, int64_t i, int64_t j)                         \
+        {                                                                                    \
+            return Texel(readTexel(s, i, j));                                                \
+        }                                                                                    \
+        static Texel nearestWrapped(const SrcType& s, int64_t i, int64_t j)                  \
+        {                                                                                    \
+            return Texel(readTexelWrapped(s, i, j));                                         \
+        }                                                                                    \
+        static Texel bilinear(const SrcType& s, int64_t x, int64_t y)                        \
+        {                                                                                    \
+            Texel t = 0;                                                                     \
+            (void)Bilinear(s, x, y, t);                                                      \
+            return t;                                                                        \
+        }                                                                                    \
+        static Texel bilinearWrapped(const SrcType& s, int64_t x, int64_t y)                 \
+        {                                                                                    \
+            Texel t = 0;                                                                     \
+            BilinearWrapped(s, x, y, t);                                                     \
+            return t;                                                                        \
+        }                                                                                    \
+        static Texel bicubic(const SrcType& s, int64_t x, int64_t y)                         \
+        {                                                                                    \
+            Texel t = 0;                                                                     \
+            (void)Bicubic(s, x, y, t, false);                                                \
+            return t;                                                                        \
+        }                                                                                    \
+    };
+
+// No caller repeats a 64-bit source; its wrapped bilinear fetch is the
+// unwrapped one.
+inline void sampleBilinearTile64Unwrapped(const CImageTile64& s, int64_t x, int64_t y,
+                                          uint64_t& out)
+{
+    (void)sampleBilinearTile64(s, x, y, out);
+}
+
+VEMO_TEXEL_FETCH(CImage8, uint8_t, sampleBilinearImage8, sampleWrapBilinearImage8,
+                 sampleBicubicImage8)
+VEMO_TEXEL_FETCH(CImageTile8, uint8_t, sampleBilinearTile8, sampleWrapBilinearTile8,
+                 sampleBicubicTile8)
+VEMO_TEXEL_FETCH(CImageTile16, uint16_t, sampleBilinearTile16, sampleWrapBilinearTile16,
+                 sampleBicubicTile16)
+VEMO_TEXEL_FETCH(CImage32, uint32_t, sampleBilinearImage32, sampleWrapBilinearImage32,
+                 sampleBicubicImage32)
+VEMO_TEXEL_FETCH(CImageTile32, uint32_t, sampleBilinearTile32, sampleWrapBilinearTile32,
+                 sampleBicubicTile32)
+VEMO_TEXEL_FETCH(CImageTile64, uint64_t, sampleBilinearTile64, sampleBilinearTile64Unwrapped,
+                 sampleBicubicTile64)
+
+#undef VEMO_TEXEL_FETCH
+
+// ---- The scanline walk
+
+struct TSpanEnd {
+    double x = 0.0, u = 0.0, v = 0.0;
+};
+
+template <class Fetch, class Plot>
+void rasterise(const TTexQuad& quad, int W, int H, const CImageTile8* mask, bool halfShift,
+               Fetch fetch, Plot plot)
+{
+    const int n = quad.size() < 4 ? quad.size() : 4;
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(quad.vertex(i)->x) || !std::isfinite(quad.vertex(i)->y))
+            return;
+
+    TTexQuadEdges edges;
+    double minY = quad.vertex(0)->y, maxY = minY;
+    for (int i = 0; i < n; ++i) {
+        (void)edges.addEdge(quad.vertex(i), quad.vertex((i + 1) % n));
+        minY = std::fmin(minY, quad.vertex(i)->y);
+        maxY = std::fmax(maxY, quad.vertex(i)->y);
+    }
+
+    // Rows whose centre line can meet the polygon: ceil(minY - 0.5) ..
+    // floor(maxY - 0.5), clamped to the destination.
+    double first = std::trunc(minY);
+    if (minY - first > 0.5)
+        first += 1.0;
+    double last = std::trunc(maxY);
+    if (maxY - last < 0.5)
+        last -= 1.0;
+    const double bottom = double(H - 1);
+    first = std::fmin(std::fmax(first, 0.0), bottom);
+    last = std::fmin(std::fmax(last, 0.0), bottom);
+    if (last < first)
+        return;
+
+    for (int j = int(first); j <= int(last); ++j) {
+        const double y = j + 0.5;
+        TSpanEnd a, b;
+        int found = 0;
+        for (int e = 0; e < edges.size() && found < 2; ++e) {
+            TSpanEnd c;
+            if (!edges.intersect(e, y, c.x, c.u, c.v))
+                continue;
+            if (found == 0) {
+                a = c;
+                found = 1;
+            } else if (c.x != a.x) {
+                b = c;
+                found = 2;
+            }
+        }
+        if (found < 2)
+            continue;
+        if ((a.x <= 0.0 && b.x <= 0.0) || (a.x >= W && b.x >= W))
+            continue;
+        TSpanEnd left = a.x < b.x ? a : b;
+        const TSpanEnd right = a.x < b.x ? b : a;
+        const double du = (right.u - left.u) / (right.x - left.x);
+        const double dv = (right.v - left.v) / (right.x - left.x);
+        // An extreme shrink or a sliver of a row; also skips slopes that
+        // are not numbers.
+        if (!(std::fabs(du) <= 1000.0) || !(std::fabs(dv) <= 1000.0))
+            continue;
+
+        int start = 0;
+        double f = 0.0;
+        if (left.x < 0.0) {
+            left.u += du * -left.x;
+            left.v += dv * -left.x;
+        } else {
+            const double t = std::trunc(left.x); // 0 <= left.x < W
+            f = left.x - t;
+            start = int(t) + (f > 0.5 ? 1 : 0);
+        }
+        int end = W;
+        if (right.x <= W) {
+            const double t = std::trunc(right.x); // 0 < right.x <= W
+            end = int(t) + (right.x - t > 0.5 ? 1 : 0);
+        }
+        if (start >= end)
+            continue;
+
+        const double d = f <= 0.5 ? 0.5 - f : 1.5 - f;
+        int64_t U = toFixed(left.u + du * d), V = toFixed(left.v + dv * d);
+        const int64_t dU = toFixed(du), dV = toFixed(dv);
+        if (halfShift) {
+            // The interpolating samplers put texel i at position i.
+            U -= 0x8000;
+            V -= 0x8000;
+        }
+        for (int x = start; x < end; ++x, U += dU, V += dV) {
+            int alpha = 255;
+            if (mask) {
+                alpha = mask->getPixel(x, j);
+                if (alpha == 0)
+                    continue;
+            }
+            plot(x, j, fetch(U, V), alpha);
+        }
+    }
+}
+
+template <class Src, class Dst, class PlotFn>
+int mapTexture(const TTexMapParam* param, Dst& dst, const Src& src, const CImageTile8* mask,
+               const TTexQuad* quad, PlotFn plotFn)
+{
+    if (!param || !quad || quad->size() < 3)
+        return 0;
+    if (dst.width <= 0 || dst.height <= 0)
+        return 1;
+    using F = TFetch<Src>;
+    using Texel = typename F::Texel;
+    const TTexMapParam& p = *param;
+    const int W = dst.width, H = dst.height;
+    auto plot = [&](int x, int y, Texel t, int a) { plotFn(p, dst, x, y, t, a); };
+    switch (p.sampling) {
+    case kSampleNearest:
+        if (p.wrap)
+            rasterise(*quad, W, H, mask, false,
+                      [&](int64_t U, int64_t V) { return F::nearestWrapped(src, U >> 16, V >> 16); },
+                      plot);
+        else
+            rasterise(*quad, W, H, mask, false,
+                      [&](int64_t U, int64_t V) { return F::nearest(src, U >> 16, V >> 16); },
+                      plot);
+        break;
+    case kSampleBilinear:
+        if (p.wrap)
+            rasterise(*quad, W, H, mask, true,
+                      [&](int64_t U, int64_t V) { return F::bilinearWrapped(src, U, V); }, plot);
+        else
+            rasterise(*quad, W, H, mask, true,
+                      [&](int64_t U, int64_t V) { return F::bilinear(src, U, V); }, plot);
+        break;
+    case kSampleBicubic:
+        rasterise(*quad, W, H, mask, true,
+                  [&](int64_t U, int64_t V) { return F::bicubic(src, U, V); }, plot);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+// The plot of a member as a callable the walk can inline.
+#define VEMO_PLOT(Fn)                                                                       \
+    [](const TTexMapParam& p, auto& d, int x, int y, auto t, int a) { Fn(p, d, x, y, t, a); }
+
+} // namespace
+
+int mapTextureTile1ToTile1(const TTexMapParam* param, CImageTile1& dst, const CImageTile1& src,
+                           const CImageTile8* mask, const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile1));
+}
+
+int mapTextureImage8ToTile8(const TTexMapParam* param, CImageTile8& dst, const CImage8& src,
+                            const CImageTile8* mask, const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile8));
+}
+
+int mapTextureTile8ToTile8(const TTexMapParam* param, CImageTile8& dst, const CImageTile8& src,
+                           const CImageTile8* mask, const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile8));
+}
+
+int mapTextureImage8ToTile16(const TTexMapParam* param, CImageTile16& dst, const CImage8& src,
+                             const CImageTile8* mask, const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile16From8));
+}
+
+int mapTextureTile16ToTile16(const TTexMapParam* param, CImageTile16& dst,
+                             const CImageTile16& src, const CImageTile8* mask,
+                             const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile16));
+}
+
+int mapTextureTile1ToTile32(const TTexMapParam* param, CImageTile32& dst, const CImageTile1& src,
+                            const CImageTile8* mask, const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile32Mask1));
+}
+
+int mapTextureTile8ToTile32(const TTexMapParam* param, CImageTile32& dst, const CImageTile8& src,
+                            const CImageTile8* mask, const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile32Alpha8));
+}
+
+int mapTextureTile16ToTile32(const TTexMapParam* param, CImageTile32& dst,
+                             const CImageTile16& src, const CImageTile8* mask,
+                             const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile32Alpha16));
+}
+
+int mapTextureTile64ToTile32(const TTexMapParam* param, CImageTile32& dst,
+                             const CImageTile64& src, const CImageTile8* mask,
+                             const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile32From64));
+}
+
+int mapTextureImage32ToTile32(const TTexMapParam* param, CImageTile32& dst, const CImage32& src,
+                              const CImageTile8* mask, const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile32));
+}
+
+int mapTextureTile32ToTile32(const TTexMapParam* param, CImageTile32& dst,
+                             const CImageTile32& src, const CImageTile8* mask,
+                             const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile32));
+}
+
+int mapTextureImage32ToTile64(const TTexMapParam* param, CImageTile64& dst, const CImage32& src,
+                              const CImageTile8* mask, const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile64From32));
+}
+
+int mapTextureTile64ToTile64(const TTexMapParam* param, CImageTile64& dst,
+                             const CImageTile64& src, const CImageTile8* mask,
+                             const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile64));
+}
+
+int mapTextureImage32ToImage32(const TTexMapParam* param, CImage32& dst, const CImage32& src,
+                               const CImageTile8* mask, const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexel32));
+}
+
+int mapTextureTile1ToImage1(const TTexMapParam* param, CImage1& dst, const CImageTile1& src,
+                            const CImageTile8* mask, const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexel1));
+}
+
+int mapTextureTile8ToImage8(const TTexMapParam* param, CImage8& dst, const CImageTile8& src,
+                            const CImageTile8* mask, const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexel8));
+}
+
+int mapTextureTile16ToImage16(const TTexMapParam* param, CImage16& dst, const CImageTile16& src,
+                              const CImageTile8* mask, const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexel16));
+}
+
+int mapTextureTile32ToImage32(const TTexMapParam* param, CImage32& dst, const CImageTile32& src,
+                              const CImageTile8* mask, const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexel32));
+}
+
+int mapTextureTile64ToImage64(const TTexMapParam* param, CImage64& dst, const CImageTile64& src,
+                              const CImageTile8* mask, const TTexQuad* quad)
+{
+    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexel64));
+}
+
+#undef VEMO_PLOT
+
+} // namespace vemo
