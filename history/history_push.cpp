@@ -1,0 +1,821 @@
+// The push operations: the only way anything enters a document's history.
+// Each takes the data of one operation and fills one entry with its type
+// code and exactly the fields that the undo step for that code reads.
+#include "history/history_push.h"
+
+#include "_manga/layer_mask.h"
+#include "_manga/layer_materials.h"
+#include "_manga/layer_memory.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
+#include "core/memory_stream.h"
+#include "history/undo_history.h"
+#include "image/image_base.h"
+
+#include <snappy.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace vemo {
+
+// ---- The dirty-cell stream writer
+
+namespace {
+
+template <class T>
+bool writeDirtyCells(CTileStream& stream, const CImageTile<T, 128>& grid,
+                     const std::vector<TRect>& cells)
+{
+    using Traits = tile_detail::TTileTraits<T>;
+    using Pixel = typename CImageTile<T, 128>::Pixel;
+    constexpr size_t kBytes = size_t(tileBytes<T>());
+    constexpr bool kBits = std::is_same<T, CImage1>::value;
+
+    stream.stream().clear();
+    if (cells.empty())
+        return true;
+    const bool snappyBlocks = stream.blockMode() != CTileStream::kBlockRaw;
+    CMemoryStream local(0x100000);
+    bool ok = local.writeInt32(uint32_t(cells.size()));
+    char* scratch = nullptr;
+    if (snappyBlocks) {
+        scratch = static_cast<char*>(imageMalloc(snappy::MaxCompressedLength(kBytes)));
+        ok = ok && scratch != nullptr;
+    }
+    auto writeValue = [&](Pixel v) {
+        uint8_t bytes[8] = {};
+        const uint64_t value = kBits ? uint64_t(v & 1) : uint64_t(v);
+        for (size_t k = 0; k < sizeof(Pixel); ++k)
+            bytes[k] = uint8_t(value >> (8 * k));
+        return local.writeInt32(uint32_t(CTileStream::kKindUniform))
+               && local.writeBytes(bytes, int64_t(sizeof(Pixel))) && local.padTo4(false);
+    };
+    for (size_t i = 0; ok && i < cells.size(); ++i) {
+        const int col = cells[i].x >> 7, row = cells[i].y >> 7;
+        const bool inGrid = unsigned(col) < unsigned(grid.cols) && unsigned(row) < unsigned(grid.rows);
+        const T* tile = inGrid ? grid.tile(col, row) : nullptr;
+        const Pixel fill = inGrid ? grid.fillValue(col, row) : grid.defaultFill;
+        ok = local.writeInt32(uint32_t(col)) && local.writeInt32(uint32_t(row));
+        Pixel value = 0;
+        if (!ok)
+            break;
+        if (tile && !Traits::isUniform(*tile, value)) {
+            if (!tile->data || !tile->isContiguous() || tile->byteCount() != kBytes) {
+                ok = false;
+                break;
+            }
+            const char* pixels = reinterpret_cast<const char*>(tile->data);
+            if (snappyBlocks) {
+                size_t n = 0;
+                snappy::RawCompress(pixels, kBytes, scratch, &n);
+                ok = local.writeInt32(uint32_t(CTileStream::kKindSnappy))
+                     && local.writeInt32(uint32_t(n)) && local.writeBytes(scratch, int64_t(n))
+                     && local.padTo4(false);
+            } else {
+                ok = local.writeInt32(uint32_t(CTileStream::kKindRaw))
+                     && local.writeInt32(uint32_t(kBytes))
+                     && local.writeBytes(pixels, int64_t(kBytes)) && local.padTo4(false);
+            }
+        } else if (tile) {
+            ok = writeValue(value);
+        } else if (!inGrid || (fill == 0 && grid.defaultFill == 0)) {
+            // An empty cell reads back as the grid's default, so it may only
+            // stand for a zero fill of a grid whose default is zero.
+            ok = local.writeInt32(uint32_t(CTileStream::kKindEmpty));
+        } else {
+            ok = writeValue(fill);
+        }
+    }
+    std::free(scratch);
+    if (!ok || local.outOfMemory() || !stream.stream().assign(local.data(), local.length())) {
+        stream.stream().clear();
+        return false;
+    }
+    return true;
+}
+
+template <class T>
+bool fillRect(TUndoEntry& e, std::unique_ptr<CTileStream> TUndoEntry::*field,
+              const CImageTile<T, 128>& grid, const TRect& rect, int index, int mode)
+{
+    e.rect = rect;
+    e.ints[0] = index;
+    e.*field = storeGridTiles(grid, &rect, mode);
+    return (e.*field) != nullptr;
+}
+
+template <class T>
+bool fillRegions(TUndoEntry& e, std::unique_ptr<CTileStream> TUndoEntry::*field,
+                 const CImageTile<T, 128>& grid, const CDirtyGrid& dirty, int index, int mode)
+{
+    e.rect = dirty.dirtyBounds();
+    e.ints[0] = index;
+    e.*field = newTileStream(mode);
+    if (!(e.*field))
+        return false;
+    std::vector<TRect> cells;
+    dirty.getDirtyCells(cells);
+    return writeDirtyCells(*(e.*field), grid, cells);
+}
+
+// The current material's placement and colour; false without one.
+bool storeMaterial(TUndoEntry& e, const CMaterial* m)
+{
+    if (!m)
+        return false;
+    const TMaterialPlacement& p = m->placement;
+    e.ints[2] = m->kind;
+    e.materialColor = int32_t(p.color);
+    switch (m->kind) {
+    case kMaterialBitmap:
+        e.reals = {p.x, p.y, p.mulx, p.muly, p.rot, 0.0, 0.0, 0.0};
+        break;
+    case kMaterialFrameRect:
+        e.reals = {p.x0, p.y0, p.x1, p.y1, double(p.fw), 0.0, 0.0, 0.0};
+        break;
+    case kMaterialFramePoly:
+        e.reals[0] = double(p.fw);
+        e.points = p.points;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// A tile-level copy of image into out; false when it could not be had.
+bool copyImage(std::unique_ptr<CImageTile32>& out, const CImageTile32& image)
+{
+    out.reset(new (std::nothrow) CImageTile32(image));
+    // A copy that ran out of memory is the empty image.
+    return out && out->width == image.width && out->height == image.height
+           && presentTileCount(*out) == presentTileCount(image);
+}
+
+std::vector<int32_t> parentIds(const CMangaDoc& document)
+{
+    std::vector<int32_t> ids;
+    ids.reserve(size_t(document.layerCount()));
+    for (int i = 0; i < document.layerCount(); ++i)
+        ids.push_back(document.layerAt(i)->parentId());
+    return ids;
+}
+
+// Ascending indices of the visible, selected objects of a vector layer.
+std::vector<int32_t> selectedVisibleObjects(const CMangaLayer& layer)
+{
+    std::vector<int32_t> list;
+    const TPtrArray<CVectorObject>& objects = layer.vectorObjects().objects();
+    for (int i = 0; i < objects.count(); ++i)
+        if (objects.isSelected(i) && objects.at(i)->isVisible())
+            list.push_back(i);
+    return list;
+}
+
+} // namespace
+
+bool storeDirtyCells(CTileStream& stream, const CImageTile1& grid, const std::vector<TRect>& cells)
+{
+    return writeDirtyCells(stream, grid, cells);
+}
+bool storeDirtyCells(CTileStream& stream, const CImageTile8& grid, const std::vector<TRect>& cells)
+{
+    return writeDirtyCells(stream, grid, cells);
+}
+bool storeDirtyCells(CTileStream& stream, const CImageTile16& grid, const std::vector<TRect>& cells)
+{
+    return writeDirtyCells(stream, grid, cells);
+}
+bool storeDirtyCells(CTileStream& stream, const CImageTile32& grid, const std::vector<TRect>& cells)
+{
+    return writeDirtyCells(stream, grid, cells);
+}
+bool storeDirtyCells(CTileStream& stream, const CImageTile64& grid, const std::vector<TRect>& cells)
+{
+    return writeDirtyCells(stream, grid, cells);
+}
+
+// ---- The common protocol
+
+template <class F>
+bool CMangaUndo::record(int type, const std::string& name, F&& fill)
+{
+    TUndoEntry* e = beginPush();
+    e->type = type;
+    e->name = name;
+    if (!fill(*e)) {
+        abortPush();
+        return false;
+    }
+    endPush();
+    return true;
+}
+
+// ---- Regions, rectangle variants
+
+bool CMangaUndo::pushRect64(const CImageTile64& grid, const TRect& rect, int layerIndex,
+                            const std::string& name)
+{
+    if (rect.isNull())
+        return true;
+    return record(kUndoRect64, name, [&](TUndoEntry& e) {
+        return fillRect(e, &TUndoEntry::stream64, grid, rect, layerIndex, m_compressionMode);
+    });
+}
+
+bool CMangaUndo::pushRect32(const CImageTile32& grid, const TRect& rect, int layerIndex,
+                            const std::string& name)
+{
+    if (rect.isNull())
+        return true;
+    return record(kUndoRect32, name, [&](TUndoEntry& e) {
+        return fillRect(e, &TUndoEntry::stream32, grid, rect, layerIndex, m_compressionMode);
+    });
+}
+
+bool CMangaUndo::pushRect8(const CImageTile8& grid, const TRect& rect, int layerIndex,
+                           const std::string& name)
+{
+    if (rect.isNull())
+        return true;
+    return record(kUndoRect8, name, [&](TUndoEntry& e) {
+        return fillRect(e, &TUndoEntry::stream8, grid, rect, layerIndex, m_compressionMode);
+    });
+}
+
+bool CMangaUndo::pushRect1(const CImageTile1& grid, const TRect& rect, int layerIndex,
+                           const std::string& name)
+{
+    if (rect.isNull())
+        return true;
+    return record(kUndoRect1, name, [&](TUndoEntry& e) {
+        return fillRect(e, &TUndoEntry::stream1, grid, rect, layerIndex, m_compressionMode);
+    });
+}
+
+bool CMangaUndo::pushMaskRect(const CImageTile16& grid, const TRect& rect, int layerIndex,
+                              const std::string& name)
+{
+    if (rect.isNull())
+        return true;
+    return record(kUndoMaskRect, name, [&](TUndoEntry& e) {
+        return fillRect(e, &TUndoEntry::stream16, grid, rect, layerIndex, m_compressionMode);
+    });
+}
+
+bool CMangaUndo::pushRect32Pen(const CImageTile32& grid, const TRect& rect, int layerIndex,
+                               const std::string& name)
+{
+    if (rect.isNull())
+        return true;
+    return record(kUndoRect32Pen, name, [&](TUndoEntry& e) {
+        return fillRect(e, &TUndoEntry::stream32, grid, rect, layerIndex, m_compressionMode);
+    });
+}
+
+bool CMangaUndo::pushRect64Pen(const CImageTile64& grid, const TRect& rect, int layerIndex,
+                               const std::string& name)
+{
+    if (rect.isNull())
+        return true;
+    return record(kUndoRect64Pen, name, [&](TUndoEntry& e) {
+        return fillRect(e, &TUndoEntry::stream64, grid, rect, layerIndex, m_compressionMode);
+    });
+}
+
+bool CMangaUndo::pushSelection(const CImageTile8& grid, const TRect& rect, int selectionIndex,
+                               int mode, const std::string& name)
+{
+    return record(kUndoSelection, name, [&](TUndoEntry& e) {
+        e.selectMode = mode;
+        return fillRect(e, &TUndoEntry::stream8, grid, rect, selectionIndex, m_compressionMode);
+    });
+}
+
+// ---- Regions, dirty-cell variants
+
+bool CMangaUndo::pushRegions64(const CImageTile64& grid, const CDirtyGrid& dirty, int layerIndex,
+                               const std::string& name)
+{
+    if (dirty.isClean())
+        return true;
+    return record(kUndoRect64, name, [&](TUndoEntry& e) {
+        return fillRegions(e, &TUndoEntry::stream64, grid, dirty, layerIndex, m_compressionMode);
+    });
+}
+
+bool CMangaUndo::pushRegions32(const CImageTile32& grid, const CDirtyGrid& dirty, int layerIndex,
+                               const std::string& name)
+{
+    if (dirty.isClean())
+        return true;
+    return record(kUndoRect32, name, [&](TUndoEntry& e) {
+        return fillRegions(e, &TUndoEntry::stream32, grid, dirty, layerIndex, m_compressionMode);
+    });
+}
+
+bool CMangaUndo::pushRegions8(const CImageTile8& grid, const CDirtyGrid& dirty, int layerIndex,
+                              const std::string& name)
+{
+    if (dirty.isClean())
+        return true;
+    return record(kUndoRect8, name, [&](TUndoEntry& e) {
+        return fillRegions(e, &TUndoEntry::stream8, grid, dirty, layerIndex, m_compressionMode);
+    });
+}
+
+bool CMangaUndo::pushRegions1(const CImageTile1& grid, const CDirtyGrid& dirty, int layerIndex,
+                              const std::string& name)
+{
+    if (dirty.isClean())
+        return true;
+    return record(kUndoRect1, name, [&](TUndoEntry& e) {
+        return fillRegions(e, &TUndoEntry::stream1, grid, dirty, layerIndex, m_compressionMode);
+    });
+}
+
+bool CMangaUndo::pushMaskRegions(const CImageTile16& grid, const CDirtyGrid& dirty,
+                                 int layerIndex, const std::string& name)
+{
+    if (dirty.isClean())
+        return true;
+    return record(kUndoMaskRect, name, [&](TUndoEntry& e) {
+        return fillRegions(e, &TUndoEntry::stream16, grid, dirty, layerIndex, m_compressionMode);
+    });
+}
+
+bool CMangaUndo::pushRegions32Pen(const CImageTile32& grid, const CDirtyGrid& dirty,
+                                  int layerIndex, const std::string& name)
+{
+    if (dirty.isClean())
+        return true;
+    return record(kUndoRect32Pen, name, [&](TUndoEntry& e) {
+        return fillRegions(e, &TUndoEntry::stream32, grid, dirty, layerIndex, m_compressionMode);
+    });
+}
+
+bool CMangaUndo::pushRegions64Pen(const CImageTile64& grid, const CDirtyGrid& dirty,
+                                  int layerIndex, const std::string& name)
+{
+    if (dirty.isClean())
+        return true;
+    return record(kUndoRect64Pen, name, [&](TUndoEntry& e) {
+        return fillRegions(e, &TUndoEntry::stream64, grid, dirty, layerIndex, m_compressionMode);
+    });
+}
+
+bool CMangaUndo::pushSelectionRegions(const CImageTile8& grid, const CDirtyGrid& dirty,
+                                      int selectionIndex, const std::string& name)
+{
+    return record(kUndoSelection, name, [&](TUndoEntry& e) {
+        return fillRegions(e, &TUndoEntry::stream8, grid, dirty, selectionIndex,
+                           m_compressionMode);
+    });
+}
+
+// ---- Parameters
+
+bool CMangaUndo::pushDpi(int before, int after, const std::string& name)
+{
+    return record(kUndoDpi, name, [&](TUndoEntry& e) {
+        e.ints[0] = before;
+        e.ints[1] = after;
+        return true;
+    });
+}
+
+bool CMangaUndo::pushBackground(const CMangaDoc& document, const std::string& name)
+{
+    return record(kUndoBackground, name, [&](TUndoEntry& e) {
+        const uint32_t c = document.backgroundColor();
+        e.ints[0] = document.isCheckerBackground() ? 1 : 0;
+        e.ints[1] = int32_t((c >> 16) & 0xFF);
+        e.ints[2] = int32_t((c >> 8) & 0xFF);
+        e.ints[3] = int32_t(c & 0xFF);
+        return true;
+    });
+}
+
+bool CMangaUndo::pushRotateCanvas(int mode, const std::string& name)
+{
+    return record(kUndoRotateCanvas, name, [&](TUndoEntry& e) {
+        e.rotateMode = mode;
+        return true;
+    });
+}
+
+bool CMangaUndo::pushLayerAdd(int addedIndex, int previousCurrent, const std::string& name)
+{
+    return record(kUndoLayerAdd, name, [&](TUndoEntry& e) {
+        e.ints[0] = addedIndex;
+        e.ints[1] = previousCurrent;
+        return true;
+    });
+}
+
+bool CMangaUndo::pushMaskAdded(int layerIndex, const std::string& name)
+{
+    return record(kUndoMaskAdded, name, [&](TUndoEntry& e) {
+        e.ints[0] = layerIndex;
+        return true;
+    });
+}
+
+bool CMangaUndo::pushMaskEnabled(const CMangaLayer& layer, int layerIndex, const std::string& name)
+{
+    return record(kUndoMaskEnabled, name, [&](TUndoEntry& e) {
+        e.ints[0] = layerIndex;
+        e.ints[1] = layer.isMaskEnabled() ? 1 : 0;
+        return true;
+    });
+}
+
+bool CMangaUndo::pushLayerOffset(const CMangaLayer& /*layer*/, int layerIndex, int dx, int dy,
+                                 const std::string& name)
+{
+    return record(kUndoLayerOffset, name, [&](TUndoEntry& e) {
+        e.ints[0] = layerIndex;
+        e.ints[1] = dx;
+        e.ints[2] = dy;
+        return true;
+    });
+}
+
+bool CMangaUndo::pushMaterialOrder(const CMangaLayer& /*layer*/, int layerIndex, int before,
+                                   int after, const std::string& name)
+{
+    return record(kUndoMaterialOrder, name, [&](TUndoEntry& e) {
+        e.ints[0] = layerIndex;
+        e.ints[1] = before;
+        e.ints[2] = after;
+        return true;
+    });
+}
+
+bool CMangaUndo::pushVectorAdded(int layerIndex, int objectIndex, const std::string& name)
+{
+    return record(kUndoVectorAdded, name, [&](TUndoEntry& e) {
+        e.ints[0] = layerIndex;
+        e.ints[1] = objectIndex;
+        return true;
+    });
+}
+
+bool CMangaUndo::pushThreeInts(int a, int b, int c, const std::string& name)
+{
+    return record(kUndoThreeInts, name, [&](TUndoEntry& e) {
+        e.ints[0] = a;
+        e.ints[1] = b;
+        e.ints[2] = c;
+        return true;
+    });
+}
+
+// ---- Snapshots
+
+bool CMangaUndo::pushDocument(const CMangaDoc& document, const std::string& name,
+                              TProgressFunc progress)
+{
+    return record(kUndoDocument, name, [&](TUndoEntry& e) {
+        e.docSnapshot.reset(new (std::nothrow) CUndoDocument());
+        return e.docSnapshot && e.docSnapshot->captureAll(document, progress);
+    });
+}
+
+bool CMangaUndo::pushLayer(const CMangaLayer& layer, int layerIndex, const std::string& name)
+{
+    return record(kUndoLayer, name, [&](TUndoEntry& e) {
+        e.ints[0] = layerIndex;
+        e.layerSnapshot.reset(new (std::nothrow) CUndoLayer());
+        return e.layerSnapshot && e.layerSnapshot->capture(layer);
+    });
+}
+
+bool CMangaUndo::pushTwoLayers(const CMangaLayer& a, const CMangaLayer& b, int indexA, int indexB,
+                               const std::string& name)
+{
+    return record(kUndoTwoLayers, name, [&](TUndoEntry& e) {
+        e.ints[0] = indexA;
+        e.ints[1] = indexB;
+        e.layerSnapshot.reset(new (std::nothrow) CUndoLayer());
+        e.layerSnapshot2.reset(new (std::nothrow) CUndoLayer());
+        return e.layerSnapshot && e.layerSnapshot2 && e.layerSnapshot->capture(a)
+               && e.layerSnapshot2->capture(b);
+    });
+}
+
+bool CMangaUndo::pushLayerAndSelection(const CMangaLayer& layer, int layerIndex,
+                                       const CMangaSelect& selection, const std::string& name)
+{
+    return record(kUndoLayerAndSelection, name, [&](TUndoEntry& e) {
+        e.ints[0] = layerIndex;
+        e.selectMode = selection.mode;
+        e.layerSnapshot.reset(new (std::nothrow) CUndoLayer());
+        if (!e.layerSnapshot || !e.layerSnapshot->capture(layer))
+            return false;
+        e.stream8 = storeGridTiles(selection.mask, nullptr, m_compressionMode);
+        return e.stream8 != nullptr;
+    });
+}
+
+bool CMangaUndo::pushLayersAt(const CMangaDoc& document, int first, int last,
+                              const std::string& name)
+{
+    return record(kUndoLayersAt, name, [&](TUndoEntry& e) {
+        e.ints[0] = first;
+        e.ints[1] = last;
+        e.docSnapshot.reset(new (std::nothrow) CUndoDocument());
+        return e.docSnapshot && e.docSnapshot->captureRange(document, first, last);
+    });
+}
+
+bool CMangaUndo::pushLayers(const CMangaDoc& document, const std::vector<int>& indices,
+                            bool withSelection, const std::string& name)
+{
+    return record(kUndoLayers, name, [&](TUndoEntry& e) {
+        e.indices.assign(indices.begin(), indices.end());
+        e.ints[0] = withSelection ? 1 : 0;
+        e.docSnapshot.reset(new (std::nothrow) CUndoDocument());
+        return e.docSnapshot && e.docSnapshot->captureLayers(document, indices, withSelection);
+    });
+}
+
+bool CMangaUndo::pushLayersRegion(const CMangaDoc& document, const std::vector<int>& indices,
+                                  const TRect& rect, bool effectCopies, const std::string& name)
+{
+    return record(kUndoLayersRegion, name, [&](TUndoEntry& e) {
+        e.indices.assign(indices.begin(), indices.end());
+        e.rect = rect;
+        e.docSnapshot.reset(new (std::nothrow) CUndoDocument());
+        return e.docSnapshot
+               && e.docSnapshot->captureLayersRect(document, indices, rect, effectCopies);
+    });
+}
+
+bool CMangaUndo::pushLiquify(const CMangaDoc& document, const std::vector<int>& indices,
+                             const CImageTile64& displacement, const TRect& rect,
+                             const std::string& name)
+{
+    return record(kUndoLiquify, name, [&](TUndoEntry& e) {
+        e.indices.assign(indices.begin(), indices.end());
+        e.ints[0] = document.currentIndexOrNone();
+        e.rect = rect;
+        e.stream64 = storeGridTiles(displacement, &rect, m_compressionMode);
+        return e.stream64 != nullptr;
+    });
+}
+
+bool CMangaUndo::pushLiquifyDone(const CMangaDoc& document, const std::vector<int>& indices,
+                                 const CImageTile64& displacement, const TRect& rect,
+                                 const std::string& name)
+{
+    return record(kUndoLiquifyDone, name, [&](TUndoEntry& e) {
+        e.indices.assign(indices.begin(), indices.end());
+        e.ints[0] = document.currentIndexOrNone();
+        e.rect = rect;
+        e.docSnapshot.reset(new (std::nothrow) CUndoDocument());
+        if (!e.docSnapshot || !e.docSnapshot->captureLayersRect(document, indices, rect, true))
+            return false;
+        e.stream64 = storeGridTiles(displacement, &rect, m_compressionMode);
+        return e.stream64 != nullptr;
+    });
+}
+
+bool CMangaUndo::pushLayerDeleted(const CMangaLayer& layer, int layerIndex,
+                                  const std::string& name)
+{
+    return record(kUndoLayerDeleted, name, [&](TUndoEntry& e) {
+        e.ints[0] = layerIndex;
+        e.layerSnapshot.reset(new (std::nothrow) CUndoLayer());
+        return e.layerSnapshot && e.layerSnapshot->capture(layer);
+    });
+}
+
+bool CMangaUndo::pushMaskRemoved(const CMangaLayer& layer, int layerIndex, const std::string& name)
+{
+    return record(kUndoMaskRemoved, name, [&](TUndoEntry& e) {
+        e.ints[0] = layerIndex;
+        const CLayerMask* mask = layer.mask();
+        if (!mask)
+            return true;
+        e.ints[1] = mask->enabled ? 1 : 0;
+        e.ints[2] = mask->offsetX();
+        e.ints[3] = mask->offsetY();
+        // The mask's own size, which the restore gives it before reading.
+        e.ints[4] = mask->width();
+        e.ints[5] = mask->height();
+        e.ints[6] = layer.editTarget();
+        e.stream16 = storeGridTiles(mask->image, nullptr, m_compressionMode);
+        return e.stream16 != nullptr;
+    });
+}
+
+bool CMangaUndo::pushMergeDown(const CMangaLayer& upper, int upperIndex, const CMangaLayer& lower,
+                               int lowerIndex, bool flag, const std::string& name)
+{
+    return record(kUndoMergeDown, name, [&](TUndoEntry& e) {
+        e.ints[0] = upperIndex;
+        e.ints[1] = lowerIndex;
+        e.ints[2] = flag ? 1 : 0;
+        e.layerSnapshot.reset(new (std::nothrow) CUndoLayer());
+        e.layerSnapshot2.reset(new (std::nothrow) CUndoLayer());
+        return e.layerSnapshot && e.layerSnapshot2 && e.layerSnapshot->capture(upper)
+               && e.layerSnapshot2->capture(lower);
+    });
+}
+
+bool CMangaUndo::pushLayerProperty(int layerIndex, const TLayerProperty& property, int effectType,
+                                   int effectWidth, int effectAlpha, const std::string& name)
+{
+    return record(kUndoLayerProperty, name, [&](TUndoEntry& e) {
+        e.ints[0] = layerIndex;
+        e.property.reset(new (std::nothrow) TLayerProperty(property));
+        e.values.reset(new (std::nothrow) std::array<int32_t, 3>{effectType, effectWidth, effectAlpha});
+        return e.property && e.values;
+    });
+}
+
+// ---- Objects, materials, pen strokes
+
+bool CMangaUndo::pushVectorObject(const CVectorObject& object, int layerIndex, int objectIndex,
+                                  const std::string& name)
+{
+    return record(kUndoVectorObject, name, [&](TUndoEntry& e) {
+        e.ints[0] = layerIndex;
+        e.ints[1] = objectIndex;
+        e.object.reset(new (std::nothrow) CVectorObject());
+        if (!e.object)
+            return false;
+        e.object->copyFrom(object, object.document);
+        return true;
+    });
+}
+
+bool CMangaUndo::pushVectorObject2(const CVectorObject& object, int layerIndex, int objectIndex,
+                                   const std::string& name)
+{
+    return record(kUndoVectorObject2, name, [&](TUndoEntry& e) {
+        e.ints[0] = layerIndex;
+        e.ints[1] = objectIndex;
+        e.object.reset(new (std::nothrow) CVectorObject());
+        if (!e.object)
+            return false;
+        e.object->copyFrom(object, object.document);
+        return true;
+    });
+}
+
+bool CMangaUndo::pushObjectProperty(const TVectorObjectProps& props, int layerIndex,
+                                    int objectIndex, const std::string& name)
+{
+    return record(kUndoObjectProperty, name, [&](TUndoEntry& e) {
+        e.ints[0] = layerIndex;
+        e.ints[1] = objectIndex;
+        e.objectProps.reset(new (std::nothrow) TVectorObjectProps(props));
+        return e.objectProps != nullptr;
+    });
+}
+
+bool CMangaUndo::pushVectorShift(const CMangaLayer& layer, int layerIndex, double dx, double dy,
+                                 const std::string& name)
+{
+    return record(kUndoVectorShift, name, [&](TUndoEntry& e) {
+        e.ints[0] = layerIndex;
+        e.reals[0] = dx;
+        e.reals[1] = dy;
+        e.indices = selectedVisibleObjects(layer);
+        return true;
+    });
+}
+
+bool CMangaUndo::pushVectorTransform(const CMangaLayer& layer, int layerIndex, double angle,
+                                     double centerX, double centerY, const std::string& name)
+{
+    return record(kUndoVectorTransform, name, [&](TUndoEntry& e) {
+        e.ints[0] = layerIndex;
+        e.reals[0] = angle;
+        e.reals[1] = centerX;
+        e.reals[2] = centerY;
+        e.indices = selectedVisibleObjects(layer);
+        return true;
+    });
+}
+
+bool CMangaUndo::pushMaterialAdded(const CMangaLayer& layer, int layerIndex,
+                                   const CImageTile32& image, const std::string& name)
+{
+    return record(kUndoMaterialAdded, name, [&](TUndoEntry& e) {
+        const CMaterialList& list = layer.materials();
+        e.ints[0] = layerIndex;
+        e.ints[1] = list.hasMaterials() ? list.items.current() : -1;
+        return storeMaterial(e, list.items.currentItem()) && copyImage(e.grid32, image);
+    });
+}
+
+bool CMangaUndo::pushMaterialDeleted(const CMangaLayer& layer, int layerIndex,
+                                     const std::string& name)
+{
+    return record(kUndoMaterialDeleted, name, [&](TUndoEntry& e) {
+        const CMaterialList& list = layer.materials();
+        const CMaterial* material = list.items.currentItem();
+        e.ints[0] = layerIndex;
+        e.ints[1] = list.hasMaterials() ? list.items.current() : -1;
+        return storeMaterial(e, material) && copyImage(e.grid32, material->pixels);
+    });
+}
+
+bool CMangaUndo::pushMaterial(const CMangaLayer& layer, int layerIndex, const std::string& name)
+{
+    return record(kUndoMaterial, name, [&](TUndoEntry& e) {
+        const CMaterialList& list = layer.materials();
+        e.ints[0] = layerIndex;
+        e.ints[1] = list.items.current();
+        return storeMaterial(e, list.items.currentItem());
+    });
+}
+
+bool CMangaUndo::pushPenStrokeMove(int layerIndex, double dx, double dy,
+                                   const std::vector<int>& strokes, const std::string& name)
+{
+    return record(kUndoPenStrokeMove, name, [&](TUndoEntry& e) {
+        e.ints[0] = layerIndex;
+        e.reals[0] = dx;
+        e.reals[1] = dy;
+        e.indices.assign(strokes.begin(), strokes.end());
+        return true;
+    });
+}
+
+// ---- Lists of layers
+
+bool CMangaUndo::pushLayerMove(const CMangaDoc& document, int to, int from,
+                               const std::string& name)
+{
+    return record(kUndoLayerMove, name, [&](TUndoEntry& e) {
+        e.ints[0] = to;
+        e.ints[1] = from;
+        e.indices = parentIds(document);
+        return true;
+    });
+}
+
+bool CMangaUndo::pushLayerStack(const CMangaDoc& document, const std::string& name)
+{
+    return record(kUndoLayerStack, name, [&](TUndoEntry& e) {
+        for (int i = 0; i < document.layerCount(); ++i)
+            e.ids.push_back(document.layerAt(i)->id());
+        e.indices = parentIds(document);
+        e.ints[0] = document.currentIndexOrNone();
+        return true;
+    });
+}
+
+bool CMangaUndo::pushLayersProperty(const CMangaDoc& document, const std::vector<int>& indices,
+                                    const std::string& name)
+{
+    return record(kUndoLayersProperty, name, [&](TUndoEntry& e) {
+        e.indices.assign(indices.begin(), indices.end());
+        for (int index : indices) {
+            const CMangaLayer* layer = document.layerAt(index);
+            // A missing layer keeps its place in the list; its restore is
+            // skipped.
+            e.properties.push_back(layer ? layer->property() : TLayerProperty());
+        }
+        return true;
+    });
+}
+
+bool CMangaUndo::pushVisibility(const CMangaDoc& document, const std::string& name)
+{
+    return record(kUndoVisibility, name, [&](TUndoEntry& e) {
+        for (int i = 0; i < document.layerCount(); ++i)
+            e.indices.push_back(document.layerAt(i)->isVisible() ? 1 : 0);
+        return true;
+    });
+}
+
+bool CMangaUndo::pushLayerOrder(const CMangaDoc& document, const std::string& name)
+{
+    return record(kUndoLayerOrder, name, [&](TUndoEntry& e) {
+        for (int i = 0; i < document.layerCount(); ++i)
+            e.properties.push_back(document.layerAt(i)->property());
+        e.ints[0] = document.currentIndexOrNone();
+        return true;
+    });
+}
+
+bool CMangaUndo::pushLayersMove(const std::vector<int>& indices, int dx, int dy,
+                                const std::string& name)
+{
+    return record(kUndoLayersMove, name, [&](TUndoEntry& e) {
+        e.ints[1] = dx;
+        e.ints[2] = dy;
+        e.indices.assign(indices.begin(), indices.end());
+        return true;
+    });
+}
+
+} // namespace vemo

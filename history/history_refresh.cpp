@@ -1,0 +1,229 @@
+#include "history/history_refresh.h"
+
+#include "_manga/layer_mask.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "canvas/view_cache.h"
+
+namespace vemo {
+
+namespace {
+
+// The cells of rect (grid pixels) copied from src into dst, which must have
+// src's grid; false when the grids differ.
+template <class T>
+bool copyCells(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src, const TRect& rect)
+{
+    if (dst.cols != src.cols || dst.rows != src.rows)
+        return false;
+    TRect cells = rect;
+    cells.toCells(128);
+    const int c0 = cells.x < 0 ? 0 : cells.x, r0 = cells.y < 0 ? 0 : cells.y;
+    const int64_t c1 = int64_t(cells.x) + cells.width, r1 = int64_t(cells.y) + cells.height;
+    for (int r = r0; r < r1 && r < src.rows; ++r)
+        for (int c = c0; c < c1 && c < src.cols; ++c) {
+            if (const T* t = src.tile(c, r)) {
+                if (!dst.copyIntoTile(c, r, *t))
+                    return false;
+            } else {
+                dst.setTileUniform(c, r, src.fillValue(c, r));
+            }
+        }
+    return true;
+}
+
+void invalidateWholeView(CMangaDoc* document, CHistoryView* view)
+{
+    if (document && document->viewCache())
+        document->viewCache()->invalidateAll();
+    if (view)
+        view->invalidateAll();
+}
+
+void markModified(CMangaDoc* document, CMangaLayer* layer)
+{
+    if (document) {
+        document->setModified();
+        document->markLayerChanged(layer);
+    } else {
+        layer->markChanged();
+    }
+}
+
+} // namespace
+
+void updateLayerCaches(CMangaLayer& layer)
+{
+    switch (layer.type()) {
+    case kLayerType1Bit:
+        layer.mip1.rebuildFull();
+        layer.contentBounds = layer.grid1.tileBounds();
+        break;
+    case kLayerType8Bit:
+        layer.mip8.rebuildFull();
+        layer.contentBounds = layer.grid8.tileBounds();
+        break;
+    case kLayerType16Bit:
+        layer.mip16.rebuildFull();
+        layer.contentBounds = layer.grid16.tileBounds();
+        break;
+    case kLayerType32Bit:
+    case kLayerTypeVector:
+    case kLayerTypeText:
+    case kLayerTypePen:
+        layer.mip32.rebuildFull();
+        layer.contentBounds = layer.grid32.tileBounds();
+        break;
+    case kLayerType64Bit:
+        layer.mip64.rebuildFull();
+        layer.contentBounds = layer.grid64.tileBounds();
+        break;
+    default:
+        break;
+    }
+    layer.updateEffect(nullptr);
+    if (CLayerMask* mask = layer.mask())
+        mask->updateMipmap();
+    layer.setHistogramStale(true);
+}
+
+void updateLayerCachesRect(CMangaLayer& layer, const TRect& rect)
+{
+    if (rect.isNull())
+        return;
+    layer.updateLevelsRect(rect);
+    TRect bounds = layer.contentBounds;
+    TRect cells = rect;
+    cells.alignToCell(128);
+    bounds.unite(cells);
+    // The bounds only ever grow here; a whole rebuild makes them exact.
+    layer.contentBounds.setIntersection(bounds, TRect(layer.width(), layer.height()));
+    layer.setHistogramStale(true);
+}
+
+void syncPreEditCopies(CMangaDoc& document, const CMangaLayer* layer, const TRect* rect)
+{
+    if (!layer || layer != document.currentLayer())
+        return;
+    if (!rect) {
+        document.refreshCompositeCache();
+        document.refreshMaskOverlay();
+        return;
+    }
+    bool ok = true;
+    switch (layer->type()) {
+    case kLayerType64Bit:
+        ok = copyCells(document.compositeCache64(), layer->grid64, *rect);
+        break;
+    case kLayerType32Bit:
+    case kLayerTypePen:
+        ok = copyCells(document.compositeCache32(), layer->grid32, *rect);
+        break;
+    case kLayerType16Bit:
+        ok = copyCells(document.compositeCache16(), layer->grid16, *rect);
+        break;
+    case kLayerType8Bit:
+        ok = copyCells(document.compositeCache8(), layer->grid8, *rect);
+        break;
+    case kLayerType1Bit:
+        ok = copyCells(document.compositeCache1(), layer->grid1, *rect);
+        break;
+    default:
+        break;
+    }
+    if (!ok || document.cachedLayerId() != layer->id())
+        document.refreshCompositeCache();
+}
+
+void clearEffectCopies(CMangaDoc& document)
+{
+    for (int i = 0; i < document.layerCount(); ++i) {
+        CMangaLayer* layer = document.layerAt(i);
+        layer->savedTiles.grid64.clear();
+        layer->savedTiles.grid32.clear();
+        layer->savedTiles.grid16.clear();
+        layer->savedTiles.grid8.clear();
+        layer->savedTiles.grid1.clear();
+    }
+}
+
+void refreshLayer(CHistoryView* view, CMangaLayer* layer, bool rebuild)
+{
+    if (!layer)
+        return;
+    updateLayerCaches(*layer);
+    CMangaDoc* document = layer->owner();
+    if (document && rebuild) {
+        document->clearMergedCache();
+        syncPreEditCopies(*document, layer, nullptr);
+    }
+    invalidateWholeView(document, view);
+    markModified(document, layer);
+}
+
+void refreshLayerRebuild(CHistoryView* view, CMangaLayer* layer)
+{
+    refreshLayer(view, layer, true);
+}
+
+void refreshLayerRect(CHistoryView* view, CMangaLayer* layer, int x, int y, int width, int height)
+{
+    if (!layer)
+        return;
+    const TRect rect(x, y, width, height);
+    updateLayerCachesRect(*layer, rect);
+    CMangaDoc* document = layer->owner();
+    if (document) {
+        document->clearMergedCache();
+        syncPreEditCopies(*document, layer, &rect);
+    }
+    // The view works in canvas pixels.
+    const TRect onCanvas(rect, layer->offsetX(), layer->offsetY());
+    if (document && document->viewCache())
+        document->viewCache()->invalidateRegion(onCanvas.x, onCanvas.y, onCanvas.width,
+                                                onCanvas.height);
+    markModified(document, layer);
+    (void)view; // the caller renders the rectangle through the view's updateArea
+}
+
+void refreshLayerRectR(CHistoryView* view, CMangaLayer* layer, const TRect& rect)
+{
+    refreshLayerRect(view, layer, rect.x, rect.y, rect.width, rect.height);
+}
+
+void refreshMaskRect(CHistoryView* view, CMangaLayer* layer, int x, int y, int width, int height)
+{
+    if (!layer || !layer->mask())
+        return;
+    CLayerMask* mask = layer->mask();
+    const TRect rect(x, y, width, height);
+    mask->updateLevelsRect(rect);
+    CMangaDoc* document = layer->owner();
+    const TRect onCanvas(rect, mask->offsetX(), mask->offsetY());
+    if (document && document->viewCache())
+        document->viewCache()->invalidateRegion(onCanvas.x, onCanvas.y, onCanvas.width,
+                                                onCanvas.height);
+    markModified(document, layer);
+    if (document) {
+        document->clearMergedCache();
+        if (layer == document->currentLayer())
+            document->refreshMaskOverlay();
+    }
+    (void)view; // the mask region is redrawn by the caller's updateArea
+}
+
+void refreshMaskRectR(CHistoryView* view, CMangaLayer* layer, const TRect& rect)
+{
+    refreshMaskRect(view, layer, rect.x, rect.y, rect.width, rect.height);
+}
+
+void refreshMask(CHistoryView* view, CMangaLayer* layer)
+{
+    if (!layer || !layer->mask())
+        return;
+    refreshMaskRect(view, layer, 0, 0, layer->mask()->width(), layer->mask()->height());
+    if (view)
+        view->invalidateAll();
+}
+
+} // namespace vemo

@@ -1,0 +1,735 @@
+#include "history/undo_snapshot.h"
+
+#include "_manga/layer_mask.h"
+#include "_manga/layer_materials.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
+#include "canvas/view_cache.h"
+#include "history/history_refresh.h"
+
+#include <new>
+
+namespace vemo {
+
+namespace {
+
+bool store(CTileStream& s, const CImageTile1& g, const TRect* r) { return s.storeTiles1(g, r); }
+bool store(CTileStream& s, const CImageTile8& g, const TRect* r) { return s.storeTiles8(g, r); }
+bool store(CTileStream& s, const CImageTile16& g, const TRect* r) { return s.storeTiles16(g, r); }
+bool store(CTileStream& s, const CImageTile32& g, const TRect* r) { return s.storeTiles32(g, r); }
+bool store(CTileStream& s, const CImageTile64& g, const TRect* r) { return s.storeTiles64(g, r); }
+
+bool load(CTileStream& s, CImageTile1& g) { return s.loadTiles1(g); }
+bool load(CTileStream& s, CImageTile8& g) { return s.loadTiles8(g); }
+bool load(CTileStream& s, CImageTile16& g) { return s.loadTiles16(g); }
+bool load(CTileStream& s, CImageTile32& g) { return s.loadTiles32(g); }
+bool load(CTileStream& s, CImageTile64& g) { return s.loadTiles64(g); }
+
+template <class T>
+std::unique_ptr<CTileStream> storeTiles(const CImageTile<T, 128>& grid, const TRect* rect, int mode)
+{
+    std::unique_ptr<CTileStream> s = newTileStream(mode);
+    if (!s || !store(*s, grid, rect))
+        return nullptr;
+    return s;
+}
+
+template <class T>
+bool restoreTiles(CTileStream* stream, CImageTile<T, 128>& grid)
+{
+    if (!hasTileData(stream))
+        return true;
+    return load(*stream, grid);
+}
+
+// The content cells of the grid into out; false when they could not be
+// stored.
+template <class T>
+bool storeContent(std::unique_ptr<CTileStream>& out, const CImageTile<T, 128>& grid, int mode)
+{
+    const TRect content = gridContentRect(grid);
+    out = storeTiles(grid, &content, mode);
+    return out != nullptr;
+}
+
+// The cells of rect into out, only when the grid holds anything (the saved
+// tiles of a layer outside an operation do not).
+template <class T>
+bool storeIfContent(std::unique_ptr<CTileStream>& out, const CImageTile<T, 128>& grid,
+                    const TRect& rect, int mode)
+{
+    if (!grid.hasContent())
+        return true;
+    out = storeTiles(grid, &rect, mode);
+    return out != nullptr;
+}
+
+int64_t streamBytes(const std::unique_ptr<CTileStream>& s)
+{
+    return s ? s->stream().capacity() : 0;
+}
+
+// A layer object holding layer's properties and attached data but no pixels.
+std::unique_ptr<CMangaLayer> copyLayerRecord(const CMangaLayer& layer)
+{
+    std::unique_ptr<CMangaLayer> copy(new (std::nothrow) CMangaLayer());
+    if (!copy)
+        return nullptr;
+    copy->copyProperties(layer, layer.owner());
+    // The object copy reports no failure of its own; a short list is one.
+    if (layer.isVector()
+        && copy->vectorObjects().objects().count() != layer.vectorObjects().objects().count())
+        return nullptr;
+    return copy;
+}
+
+} // namespace
+
+bool hasTileData(const CTileStream* stream)
+{
+    return stream && stream->stream().length() >= 4;
+}
+
+bool restoreTiles1(CTileStream* stream, CImageTile1& grid) { return restoreTiles(stream, grid); }
+bool restoreTiles8(CTileStream* stream, CImageTile8& grid) { return restoreTiles(stream, grid); }
+bool restoreTiles16(CTileStream* stream, CImageTile16& grid) { return restoreTiles(stream, grid); }
+bool restoreTiles32(CTileStream* stream, CImageTile32& grid) { return restoreTiles(stream, grid); }
+bool restoreTiles64(CTileStream* stream, CImageTile64& grid) { return restoreTiles(stream, grid); }
+
+std::unique_ptr<CTileStream> newTileStream(int compressionMode)
+{
+    return std::unique_ptr<CTileStream>(new (std::nothrow) CTileStream(compressionMode));
+}
+
+std::unique_ptr<CTileStream> storeGridTiles(const CImageTile1& grid, const TRect* rect, int mode)
+{
+    return storeTiles(grid, rect, mode);
+}
+std::unique_ptr<CTileStream> storeGridTiles(const CImageTile8& grid, const TRect* rect, int mode)
+{
+    return storeTiles(grid, rect, mode);
+}
+std::unique_ptr<CTileStream> storeGridTiles(const CImageTile16& grid, const TRect* rect, int mode)
+{
+    return storeTiles(grid, rect, mode);
+}
+std::unique_ptr<CTileStream> storeGridTiles(const CImageTile32& grid, const TRect* rect, int mode)
+{
+    return storeTiles(grid, rect, mode);
+}
+std::unique_ptr<CTileStream> storeGridTiles(const CImageTile64& grid, const TRect* rect, int mode)
+{
+    return storeTiles(grid, rect, mode);
+}
+
+// ---- Layer snapshots
+
+CUndoLayer::~CUndoLayer()
+{
+    release();
+}
+
+void CUndoLayer::release()
+{
+    layer.reset();
+    width = height = 0;
+    region = TRect();
+    isRegion = false;
+    stream64.reset();
+    stream32.reset();
+    stream16.reset();
+    stream8.reset();
+    stream1.reset();
+    effect64.reset();
+    effect32.reset();
+    effect16.reset();
+    effect8.reset();
+    effect1.reset();
+    maskStream.reset();
+    maskWidth = maskHeight = 0;
+    editTarget = 0;
+    maskOffsetX = maskOffsetY = 0;
+    maskEnabled = 0;
+    materials.reset();
+    dirtyGrid.reset();
+}
+
+bool CUndoLayer::capture(const CMangaLayer& source)
+{
+    release();
+    layer = copyLayerRecord(source);
+    bool ok = layer != nullptr;
+    width = source.width();
+    height = source.height();
+    const int mode = compressionMode;
+
+    // Every kind whose picture lives in a grid keeps it: 16-bit layers too,
+    // and vector layers, whose pixels are a rendering of their objects that
+    // is cheaper to keep than to redo.
+    switch (source.type()) {
+    case kLayerType1Bit:
+        ok = ok && storeContent(stream1, source.grid1, mode);
+        break;
+    case kLayerType8Bit:
+        ok = ok && storeContent(stream8, source.grid8, mode);
+        break;
+    case kLayerType16Bit:
+        ok = ok && storeContent(stream16, source.grid16, mode);
+        break;
+    case kLayerType32Bit:
+    case kLayerTypeVector:
+    case kLayerTypeText:
+    case kLayerTypePen:
+        ok = ok && storeContent(stream32, source.grid32, mode);
+        break;
+    case kLayerType64Bit:
+        ok = ok && storeContent(stream64, source.grid64, mode);
+        break;
+    default:
+        break;
+    }
+
+    editTarget = source.editTarget();
+    if (const CLayerMask* mask = source.mask()) {
+        ok = ok && storeContent(maskStream, mask->image, mode);
+        maskWidth = mask->width();
+        maskHeight = mask->height();
+        maskOffsetX = mask->offsetX();
+        maskOffsetY = mask->offsetY();
+        maskEnabled = mask->enabled;
+    }
+
+    if (ok && source.materials().hasMaterials()) {
+        materials.reset(new (std::nothrow) CMaterialList());
+        if (materials) {
+            materials->copyFrom(source.materials());
+            ok = materials->count() == source.materials().count();
+        } else {
+            ok = false;
+        }
+    }
+    if (ok) {
+        dirtyGrid.reset(new (std::nothrow) CDirtyGrid(source.dirtyCells));
+        ok = dirtyGrid != nullptr;
+    }
+    if (!ok)
+        release();
+    return ok;
+}
+
+bool CUndoLayer::captureRect(const CMangaLayer& source, const TRect& rect, bool effectCopies)
+{
+    release();
+    isRegion = true;
+    layer = copyLayerRecord(source);
+    bool ok = layer != nullptr;
+    width = source.width();
+    height = source.height();
+    region = TRect(rect, -source.offsetX(), -source.offsetY());
+    const int mode = compressionMode;
+    const TLayerSavedTiles& saved = source.savedTiles;
+
+    switch (source.type()) {
+    case kLayerType1Bit:
+        ok = ok && (stream1 = storeTiles(source.grid1, &region, mode)) != nullptr;
+        ok = ok && (!effectCopies || storeIfContent(effect1, saved.grid1, region, mode));
+        break;
+    case kLayerType8Bit:
+        ok = ok && (stream8 = storeTiles(source.grid8, &region, mode)) != nullptr;
+        ok = ok && (!effectCopies || storeIfContent(effect8, saved.grid8, region, mode));
+        break;
+    case kLayerType16Bit:
+        ok = ok && (stream16 = storeTiles(source.grid16, &region, mode)) != nullptr;
+        ok = ok && (!effectCopies || storeIfContent(effect16, saved.grid16, region, mode));
+        break;
+    case kLayerType32Bit:
+        ok = ok && (stream32 = storeTiles(source.grid32, &region, mode)) != nullptr;
+        ok = ok && (!effectCopies || storeIfContent(effect32, saved.grid32, region, mode));
+        break;
+    case kLayerType64Bit:
+        ok = ok && (stream64 = storeTiles(source.grid64, &region, mode)) != nullptr;
+        ok = ok && (!effectCopies || storeIfContent(effect64, saved.grid64, region, mode));
+        break;
+    default:
+        break;
+    }
+
+    if (const CLayerMask* mask = source.mask()) {
+        const TRect onMask(rect, -mask->offsetX(), -mask->offsetY());
+        ok = ok && (maskStream = storeTiles(mask->image, &onMask, mode)) != nullptr;
+        maskWidth = mask->width();
+        maskHeight = mask->height();
+    }
+    if (ok) {
+        dirtyGrid.reset(new (std::nothrow) CDirtyGrid(source.dirtyCells));
+        ok = dirtyGrid != nullptr;
+    }
+    if (!ok)
+        release();
+    return ok;
+}
+
+bool CUndoLayer::restoreTo(CMangaLayer* target, CMangaDoc* document) const
+{
+    if (!layer || !target)
+        return false;
+    // The kind first, so that the pixels go into the grid of the captured kind.
+    target->copyProperties(*layer, document);
+    target->setCanvasSize(width, height);
+
+    bool ok = true;
+    switch (layer->type()) {
+    case kLayerType1Bit:
+        ok = restoreTiles1(stream1.get(), target->grid1);
+        break;
+    case kLayerType8Bit:
+        ok = restoreTiles8(stream8.get(), target->grid8);
+        if (target->halftoneType() != 0)
+            target->rebuildHalftone();
+        break;
+    case kLayerType16Bit:
+        ok = restoreTiles16(stream16.get(), target->grid16);
+        break;
+    case kLayerType32Bit:
+    case kLayerTypeVector:
+    case kLayerTypeText:
+    case kLayerTypePen:
+        ok = restoreTiles32(stream32.get(), target->grid32);
+        break;
+    case kLayerType64Bit:
+        ok = restoreTiles64(stream64.get(), target->grid64);
+        break;
+    default:
+        break;
+    }
+
+    if (materials)
+        target->materials().copyFrom(*materials);
+    else if (target->materials().hasMaterials())
+        target->materials().clear();
+
+    if (maskStream) {
+        CLayerMask* mask = target->createMask(editTarget);
+        if (mask) {
+            // The mask has its own size; reading its cells into a mask of
+            // the layer's size would lose those beyond it.
+            if (mask->width() != maskWidth || mask->height() != maskHeight)
+                mask->resize(maskWidth, maskHeight);
+            else
+                mask->clear();
+            ok = restoreTiles16(maskStream.get(), mask->image) && ok;
+            mask->setOffset(maskOffsetX, maskOffsetY);
+            mask->enabled = uint8_t(maskEnabled ? 1 : 0);
+            // As captured, also when the mask is disabled (setEditTarget
+            // would then force the layer).
+            TLayerProperty property = target->property();
+            property.editTarget = editTarget;
+            target->setProperty(property);
+        } else {
+            ok = false;
+        }
+    } else {
+        (void)target->removeMask();
+    }
+
+    updateLayerCaches(*target);
+    target->setChanged(true);
+    if (dirtyGrid)
+        target->dirtyCells = *dirtyGrid;
+    return ok;
+}
+
+bool CUndoLayer::restoreRectTo(CMangaLayer* target, CMangaDoc* /*document*/) const
+{
+    if (!layer || !target)
+        return false;
+    // Only the property block: the pixel grids keep their size, and the
+    // cells outside the captured rectangle their pixels.
+    target->setProperty(layer->property());
+    TLayerSavedTiles& saved = target->savedTiles;
+    bool ok = true;
+    switch (layer->type()) {
+    case kLayerType1Bit:
+        ok = restoreTiles1(stream1.get(), target->grid1);
+        ok = restoreTiles1(effect1.get(), saved.grid1) && ok;
+        break;
+    case kLayerType8Bit:
+        ok = restoreTiles8(stream8.get(), target->grid8);
+        ok = restoreTiles8(effect8.get(), saved.grid8) && ok;
+        break;
+    case kLayerType16Bit:
+        ok = restoreTiles16(stream16.get(), target->grid16);
+        ok = restoreTiles16(effect16.get(), saved.grid16) && ok;
+        break;
+    case kLayerType32Bit:
+        ok = restoreTiles32(stream32.get(), target->grid32);
+        ok = restoreTiles32(effect32.get(), saved.grid32) && ok;
+        break;
+    case kLayerType64Bit:
+        ok = restoreTiles64(stream64.get(), target->grid64);
+        ok = restoreTiles64(effect64.get(), saved.grid64) && ok;
+        break;
+    default:
+        break;
+    }
+    updateLayerCachesRect(*target, region);
+    if (maskStream) {
+        if (CLayerMask* mask = target->mask()) {
+            ok = restoreTiles16(maskStream.get(), mask->image) && ok;
+            mask->updateMipmap();
+        }
+    }
+    if (dirtyGrid)
+        target->dirtyCells = *dirtyGrid;
+    return ok;
+}
+
+int64_t CUndoLayer::memoryUsage() const
+{
+    int64_t bytes = streamBytes(stream64) + streamBytes(stream32) + streamBytes(stream16)
+                    + streamBytes(stream8) + streamBytes(stream1) + streamBytes(effect64)
+                    + streamBytes(effect32) + streamBytes(effect16) + streamBytes(effect8)
+                    + streamBytes(effect1) + streamBytes(maskStream);
+    if (layer)
+        bytes += layer->vectorObjects().memoryUsage();
+    if (materials)
+        bytes += materials->memoryUsage();
+    return bytes;
+}
+
+// ---- Selections
+
+bool captureSelectionMask(const CMangaSelect& selection, int compressionMode,
+                          TSelectionSnapshot& out)
+{
+    out.width = selection.mask.width;
+    out.height = selection.mask.height;
+    out.mode = selection.mode;
+    const TRect content = gridContentRect(selection.mask);
+    out.stream = storeTiles(selection.mask, &content, compressionMode);
+    return out.stream != nullptr;
+}
+
+bool restoreSelectionMask(const TSelectionSnapshot& snapshot, CMangaSelect& selection)
+{
+    if (!snapshot.stream)
+        return false;
+    // Read into a grid of its own first, so a failed read leaves the
+    // selection as it was.
+    CImageTile8 grid;
+    if (!grid.resize(snapshot.width, snapshot.height))
+        return false;
+    if (!restoreTiles8(snapshot.stream.get(), grid))
+        return false;
+    if (selection.mask.width != snapshot.width || selection.mask.height != snapshot.height) {
+        if (!selection.resize(snapshot.width, snapshot.height))
+            return false;
+    }
+    grid.defaultFill = selection.mask.defaultFill;
+    selection.mask = std::move(grid);
+    selection.updatePreviewSize();
+    selection.rebuildAll();
+    selection.outline.clearPaths();
+    selection.outline.reset(&selection.mask);
+    selection.mode = snapshot.mode;
+    return true;
+}
+
+// ---- Document settings
+
+void TDocumentSettings::captureFrom(const CMangaDoc& document)
+{
+    width = document.width();
+    height = document.height();
+    dpi = document.dpi();
+    layerChannelBits = document.layerChannelBits();
+    deep = document.deepFlag();
+    checkerBackground = document.isCheckerBackground();
+    backgroundColor = document.backgroundColor();
+    comicGuide = document.comicGuide();
+    snaps = document.snaps();
+    guides = document.guides();
+}
+
+void TDocumentSettings::applyTo(CMangaDoc& document) const
+{
+    document.setSize(width, height);
+    document.setDpi(dpi);
+    document.setLayerChannelBits(layerChannelBits);
+    document.setDeep(deep);
+    document.setCheckerBackground(checkerBackground);
+    document.setBackgroundColor(backgroundColor);
+    document.comicGuide() = comicGuide;
+    document.snaps() = snaps;
+    document.guides() = guides;
+}
+
+// ---- Document snapshots
+
+CUndoDocument::~CUndoDocument()
+{
+    release();
+}
+
+void CUndoDocument::release()
+{
+    settings.reset();
+    layers.clear();
+    layerCount = 0;
+    currentLayer = -1;
+    selections.clear();
+    selectionCount = -1;
+    currentSelection = -1;
+    hasSnap = false;
+    snap = CSnapState();
+}
+
+bool CUndoDocument::beginCapture(const CMangaDoc& document)
+{
+    release();
+    settings.reset(new (std::nothrow) TDocumentSettings());
+    if (!settings)
+        return false;
+    settings->captureFrom(document);
+    return true;
+}
+
+bool CUndoDocument::captureSelectionAt(const CMangaDoc& document, int index)
+{
+    const CMangaSelect* selection = document.selectionAt(index);
+    if (!selection)
+        return true;
+    TSelectionSnapshot s;
+    s.index = index;
+    if (!captureSelectionMask(*selection, compressionMode, s))
+        return false;
+    selections.push_back(std::move(s));
+    return true;
+}
+
+bool CUndoDocument::captureAll(const CMangaDoc& document, TProgressFunc progress)
+{
+    if (!beginCapture(document))
+        return false;
+    const int n = document.layerCount();
+    layers.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        std::unique_ptr<CUndoLayer> s(new (std::nothrow) CUndoLayer());
+        if (!s || !s->capture(*document.layerAt(i))) {
+            release();
+            return false;
+        }
+        layers.push_back(std::move(s));
+        (void)reportProgressCount(progress, i, n);
+    }
+    layerCount = n;
+    currentLayer = document.currentIndexOrNone();
+    selectionCount = document.selectionCount();
+    currentSelection = document.currentSelectionIndex();
+    for (int i = 0; i < selectionCount; ++i)
+        if (!captureSelectionAt(document, i)) {
+            release();
+            return false;
+        }
+    if (const CSnapState* state = document.snapState()) {
+        snap = *state;
+        hasSnap = true;
+    }
+    return true;
+}
+
+bool CUndoDocument::captureRange(const CMangaDoc& document, int first, int last)
+{
+    if (!beginCapture(document))
+        return false;
+    const int n = last - first + 1;
+    for (int i = 0; i < n; ++i) {
+        const CMangaLayer* layer = document.layerAt(first + i);
+        std::unique_ptr<CUndoLayer> s(new (std::nothrow) CUndoLayer());
+        // A position outside the stack keeps an empty snapshot, which
+        // restores nothing.
+        if (!s || (layer && !s->capture(*layer))) {
+            release();
+            return false;
+        }
+        layers.push_back(std::move(s));
+    }
+    layerCount = n > 0 ? n : 0;
+    return true;
+}
+
+bool CUndoDocument::captureLayers(const CMangaDoc& document, const std::vector<int>& indices,
+                                  bool withSelection)
+{
+    if (!beginCapture(document))
+        return false;
+    for (int index : indices) {
+        const CMangaLayer* layer = document.layerAt(index);
+        std::unique_ptr<CUndoLayer> s(new (std::nothrow) CUndoLayer());
+        if (!s || (layer && !s->capture(*layer))) {
+            release();
+            return false;
+        }
+        layers.push_back(std::move(s));
+    }
+    layerCount = int(layers.size());
+    if (withSelection && !captureSelection(document)) {
+        release();
+        return false;
+    }
+    return true;
+}
+
+bool CUndoDocument::captureLayersRect(const CMangaDoc& document, const std::vector<int>& indices,
+                                      const TRect& rect, bool effectCopies)
+{
+    if (!beginCapture(document))
+        return false;
+    for (int index : indices) {
+        const CMangaLayer* layer = document.layerAt(index);
+        std::unique_ptr<CUndoLayer> s(new (std::nothrow) CUndoLayer());
+        if (!s || (layer && !s->captureRect(*layer, rect, effectCopies))) {
+            release();
+            return false;
+        }
+        layers.push_back(std::move(s));
+    }
+    layerCount = int(layers.size());
+    return true;
+}
+
+bool CUndoDocument::captureSelection(const CMangaDoc& document)
+{
+    selections.clear();
+    return captureSelectionAt(document, document.currentSelectionIndex());
+}
+
+bool CUndoDocument::restoreAll(CMangaDoc& document, TProgressFunc progress) const
+{
+    if (!settings || int(layers.size()) != layerCount || selectionCount < 0)
+        return false;
+    const bool sizeChanged =
+        document.width() != settings->width || document.height() != settings->height;
+    settings->applyTo(document);
+
+    // A stack of the captured shape, made of fresh layers so that nothing of
+    // the replaced ones lingers.
+    bool ok = true;
+    document.layers().deleteAll();
+    for (int i = 0; i < layerCount; ++i) {
+        CMangaLayer* layer = new (std::nothrow) CMangaLayer();
+        if (!layer || !document.layers().insert(layer, document.layerCount())) {
+            delete layer;
+            ok = false;
+            break;
+        }
+        ok = layers[size_t(i)]->restoreTo(layer, &document) && ok;
+        (void)reportProgressCount(progress, i, layerCount);
+    }
+
+    while (document.selectionCount() < selectionCount)
+        if (!document.addSelection(nullptr)) {
+            ok = false;
+            break;
+        }
+    // Selections the document gained since cannot leave the list; they are
+    // emptied to the captured canvas.
+    for (int i = selectionCount; i < document.selectionCount(); ++i) {
+        CMangaSelect* extra = document.selectionAt(i);
+        if (!extra->resize(settings->width, settings->height))
+            ok = false;
+    }
+    for (const TSelectionSnapshot& s : selections)
+        if (CMangaSelect* selection = document.selectionAt(s.index))
+            ok = restoreSelectionMask(s, *selection) && ok;
+    document.setCurrentSelection(currentSelection);
+    if (hasSnap && document.snapState())
+        *document.snapState() = snap;
+
+    document.resizeStrokeBuffers();
+    if (sizeChanged && document.viewCache())
+        ok = document.viewCache()->reset(settings->width, settings->height) && ok;
+    document.setCurrentLayer(currentLayer < 0 ? 0 : currentLayer);
+    document.refreshSelectionOverlay();
+    return ok;
+}
+
+bool CUndoDocument::restoreRange(CMangaDoc& document, int first) const
+{
+    bool ok = true;
+    for (size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i]->isEmpty())
+            continue;
+        ok = layers[i]->restoreTo(document.layerAt(first + int(i)), &document) && ok;
+    }
+    return ok;
+}
+
+bool CUndoDocument::restoreListed(CMangaDoc& document, const std::vector<int>& indices) const
+{
+    bool ok = true;
+    for (size_t i = 0; i < layers.size() && i < indices.size(); ++i) {
+        if (layers[i]->isEmpty())
+            continue;
+        ok = layers[i]->restoreTo(document.layerAt(indices[i]), &document) && ok;
+    }
+    return restoreSelection(document) && ok;
+}
+
+bool CUndoDocument::restoreListedRect(CMangaDoc& document, const std::vector<int>& indices) const
+{
+    bool ok = true;
+    for (size_t i = 0; i < layers.size() && i < indices.size(); ++i) {
+        if (layers[i]->isEmpty())
+            continue;
+        ok = layers[i]->restoreRectTo(document.layerAt(indices[i]), &document) && ok;
+    }
+    return ok;
+}
+
+bool CUndoDocument::restoreSelection(CMangaDoc& document) const
+{
+    bool ok = true;
+    for (const TSelectionSnapshot& s : selections)
+        if (CMangaSelect* selection = document.selectionAt(s.index)) {
+            ok = restoreSelectionMask(s, *selection) && ok;
+            if (selection == document.currentSelection())
+                document.refreshSelectionOverlay();
+        }
+    return ok;
+}
+
+int64_t CUndoDocument::memoryUsage() const
+{
+    int64_t bytes = 0;
+    for (const std::unique_ptr<CUndoLayer>& s : layers)
+        bytes += s->memoryUsage();
+    for (const TSelectionSnapshot& s : selections)
+        bytes += streamBytes(s.stream);
+    return bytes;
+}
+
+// ---- Re-inserting a layer
+
+bool reinsertLayer(CMangaDoc& document, const CUndoLayer& snapshot, int index)
+{
+    if (snapshot.isEmpty() || document.layers().isFull())
+        return false;
+    CMangaLayer* layer = new (std::nothrow) CMangaLayer();
+    if (!layer)
+        return false;
+    layer->setOwnerAndSize(document.width(), document.height(), &document);
+    const int count = document.layerCount();
+    const int at = (index < 0 || index > count) ? count : index;
+    if (!document.layers().insert(layer, at)) {
+        delete layer;
+        return false;
+    }
+    const bool ok = snapshot.restoreTo(layer, &document);
+    layer->markChanged();
+    document.setCurrentLayer(at);
+    return ok;
+}
+
+} // namespace vemo

@@ -1,0 +1,471 @@
+// A long random sequence of recorded edits over a document of one layer
+// depth (with masks, one of another size than its layer, and a selection),
+// with undo and redo interleaved at random points: undoing everything must
+// give back the starting document bit for bit, redoing everything the final
+// one, and every undo-then-redo in between the state it started from.
+#include "doc_compare.h"
+#include "history_fixture.h"
+
+#include "history/history_apply.h"
+#include "history/undo_history.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+namespace vemo::test {
+namespace {
+
+class CRandomEditor {
+public:
+    CRandomEditor(CMangaDoc& doc, CMangaUndo& history, int kind, std::mt19937& rng)
+        : m_doc(doc), m_history(history), m_kind(kind), m_rng(rng)
+    {
+    }
+
+    // One random edit with its record. Returns the name of what it did.
+    std::string edit()
+    {
+        for (;;) {
+            const unsigned which = m_rng() % 21;
+            if (const char* name = tryEdit(which))
+                return name;
+        }
+    }
+
+private:
+    CMangaDoc& m_doc;
+    CMangaUndo& m_history;
+    int m_kind;
+    std::mt19937& m_rng;
+    int m_nextId = 100;
+
+    int pick(int n) { return int(m_rng() % unsigned(n)); }
+    bool chance(int percent) { return pick(100) < percent; }
+
+    std::vector<int> kindLayers() const
+    {
+        std::vector<int> list;
+        for (int i = 0; i < m_doc.layerCount(); ++i)
+            if (m_doc.layerAt(i)->type() == m_kind)
+                list.push_back(i);
+        return list;
+    }
+    std::vector<int> maskedLayers() const
+    {
+        std::vector<int> list;
+        for (int i = 0; i < m_doc.layerCount(); ++i)
+            if (m_doc.layerAt(i)->hasMask())
+                list.push_back(i);
+        return list;
+    }
+    int pickFrom(const std::vector<int>& list) { return list[size_t(pick(int(list.size())))]; }
+
+    void paintLayer(CMangaLayer& layer)
+    {
+        withKindGrid(layer, [&](auto& grid) {
+            paintRect(grid, randomRect(m_rng, grid.width, grid.height), m_rng);
+        });
+    }
+    void paintMask(CMangaLayer& layer)
+    {
+        if (CLayerMask* mask = layer.mask())
+            paintRect(mask->image, randomRect(m_rng, mask->width(), mask->height()), m_rng);
+    }
+    void paintSelection()
+    {
+        CMangaSelect* s = m_doc.currentSelection();
+        paintRect(s->mask, randomRect(m_rng, s->mask.width, s->mask.height), m_rng);
+        s->mode = pick(4);
+        s->rebuildAll();
+    }
+
+    // The region push of the layer's depth; 16-bit layers keep their pixels
+    // through whole-layer records only.
+    bool pushPixels(CMangaLayer& layer, int index, const TRect& rect, bool cells)
+    {
+        CDirtyGrid dirty(layer.width(), layer.height(), 128);
+        dirty.markRect(rect);
+        switch (m_kind) {
+        case kLayerType1Bit:
+            return cells ? m_history.pushRegions1(layer.grid1, dirty, index, "Brush")
+                         : m_history.pushRect1(layer.grid1, rect, index, "Fill (Rect)");
+        case kLayerType8Bit:
+            return cells ? m_history.pushRegions8(layer.grid8, dirty, index, "Brush")
+                         : m_history.pushRect8(layer.grid8, rect, index, "Fill (Rect)");
+        case kLayerType32Bit:
+            return cells ? m_history.pushRegions32(layer.grid32, dirty, index, "Brush")
+                         : m_history.pushRect32(layer.grid32, rect, index, "Fill (Rect)");
+        case kLayerType64Bit:
+            return cells ? m_history.pushRegions64(layer.grid64, dirty, index, "Brush")
+                         : m_history.pushRect64(layer.grid64, rect, index, "Fill (Rect)");
+        default:
+            return m_history.pushLayer(layer, index, "Filter (Gauss)");
+        }
+    }
+
+    const char* tryEdit(unsigned which)
+    {
+        const int count = m_doc.layerCount();
+        switch (which) {
+        case 0:
+        case 1: { // pixels of one layer, by rectangle or by dirty cells
+            const std::vector<int> list = kindLayers();
+            if (list.empty())
+                return nullptr;
+            const int index = pickFrom(list);
+            CMangaLayer& layer = *m_doc.layerAt(index);
+            const TRect rect = randomRect(m_rng, layer.width(), layer.height());
+            EXPECT_TRUE(pushPixels(layer, index, rect, which == 1));
+            withKindGrid(layer, [&](auto& grid) { paintRect(grid, rect, m_rng); });
+            return which == 1 ? "stroke" : "fill";
+        }
+        case 2: { // mask pixels
+            const std::vector<int> list = maskedLayers();
+            if (list.empty())
+                return nullptr;
+            const int index = pickFrom(list);
+            CLayerMask& mask = *m_doc.layerAt(index)->mask();
+            const TRect rect = randomRect(m_rng, mask.width(), mask.height());
+            if (chance(50)) {
+                EXPECT_TRUE(m_history.pushMaskRect(mask.image, rect, index, "Brush"));
+            } else {
+                CDirtyGrid dirty(mask.width(), mask.height(), 128);
+                dirty.markRect(rect);
+                EXPECT_TRUE(m_history.pushMaskRegions(mask.image, dirty, index, "Brush"));
+            }
+            paintRect(mask.image, rect, m_rng);
+            return "mask pixels";
+        }
+        case 3: { // selection
+            CMangaSelect& s = *m_doc.currentSelection();
+            const int variant = pick(3);
+            const TRect rect = variant == 2 ? randomRect(m_rng, s.mask.width, s.mask.height)
+                                            : TRect(s.mask.width, s.mask.height);
+            EXPECT_TRUE(m_history.pushSelection(s.mask, rect, m_doc.currentSelectionIndex(),
+                                                s.mode, "Select (Rect)"));
+            if (variant == 0) {
+                s.mask.fill(255); // select all: fill values only
+                s.mode = kSelectModeAll;
+            } else if (variant == 1) {
+                s.mask.clear();
+                s.mode = kSelectModeNone;
+            } else {
+                paintRect(s.mask, rect, m_rng);
+                s.mode = pick(2) ? kSelectModeRect : kSelectModeShape;
+            }
+            s.rebuildAll();
+            return "selection";
+        }
+        case 4: { // add a layer
+            if (count >= 12)
+                return nullptr;
+            const int at = pick(count + 1);
+            const int before = m_doc.currentIndexOrNone();
+            CMangaLayer* layer = newLayer(m_doc, chance(80) ? m_kind : kLayerTypeFolder, m_nextId++);
+            paintLayer(*layer);
+            if (chance(30)) {
+                CLayerMask* m = layer->createMask(0);
+                m->resize(kDocW + 64, kDocH);
+                paintRect(m->image, TRect(0, 0, 200, 200), m_rng);
+            }
+            EXPECT_TRUE(m_doc.layers().insert(layer, at));
+            m_doc.setCurrentLayer(at);
+            EXPECT_TRUE(m_history.pushLayerAdd(at, before, "Layer Add"));
+            return "add layer";
+        }
+        case 5: { // delete a layer
+            if (count < 2)
+                return nullptr;
+            const int index = pick(count);
+            EXPECT_TRUE(m_history.pushLayerDeleted(*m_doc.layerAt(index), index, "Layer (Delete)"));
+            m_doc.layers().removeAt(index);
+            m_doc.setCurrentLayer(index - 1);
+            return "delete layer";
+        }
+        case 6: { // move a layer in the stack
+            if (count < 2)
+                return nullptr;
+            const int from = pick(count);
+            int to = pick(count - 1);
+            to += to >= from ? 1 : 0;
+            EXPECT_TRUE(m_history.pushLayerMove(m_doc, to, from, "Layer (Insert)"));
+            m_doc.layers().move(to, from);
+            m_doc.setCurrentLayer(to);
+            return "move layer";
+        }
+        case 7: { // one layer's properties
+            const int index = pick(count);
+            CMangaLayer& layer = *m_doc.layerAt(index);
+            EXPECT_TRUE(m_history.pushLayerProperty(index, layer.property(), layer.effect().type(),
+                                                    layer.effect().width(), layer.effect().alpha(),
+                                                    "Opacity"));
+            layer.setOpacity(pick(256));
+            layer.setBlendMode(1 + pick(22));
+            layer.setLocked(chance(50));
+            layer.setName(L"renamed" + std::to_wstring(pick(1000)));
+            layer.effect().setWidth(1 + pick(10));
+            return "layer property";
+        }
+        case 8: { // visibility of all layers
+            EXPECT_TRUE(m_history.pushVisibility(m_doc, "Layer Visible"));
+            for (int i = 0; i < count; ++i)
+                if (chance(40))
+                    m_doc.layerAt(i)->setVisible(!m_doc.layerAt(i)->isVisible());
+            return "visibility";
+        }
+        case 9: { // several layers' properties
+            std::vector<int> list;
+            for (int i = 0; i < count; ++i)
+                if (chance(50))
+                    list.push_back(i);
+            EXPECT_TRUE(m_history.pushLayersProperty(m_doc, list, "Opacity2"));
+            for (int i : list) {
+                m_doc.layerAt(i)->setOpacity(pick(256));
+                m_doc.layerAt(i)->setDraft(chance(50));
+            }
+            return "layers property";
+        }
+        case 10: { // whole layer: pixels and mask, the mask resized or moved
+            const int index = pick(count);
+            CMangaLayer& layer = *m_doc.layerAt(index);
+            EXPECT_TRUE(m_history.pushLayer(layer, index, "Layer Mirror"));
+            paintLayer(layer);
+            if (CLayerMask* mask = layer.mask()) {
+                if (chance(30)) {
+                    mask->resize(64 + pick(600), 64 + pick(400));
+                    mask->setOffset(-128 * pick(3), 128 * pick(2));
+                }
+                paintMask(layer);
+            }
+            return "whole layer";
+        }
+        case 11: { // add or remove a mask
+            const int index = pick(count);
+            CMangaLayer& layer = *m_doc.layerAt(index);
+            if (layer.hasMask()) {
+                EXPECT_TRUE(m_history.pushMaskRemoved(layer, index, "Remove Mask"));
+                layer.removeMask();
+                return "remove mask";
+            }
+            layer.createMaskForEdit();
+            EXPECT_TRUE(m_history.pushMaskAdded(index, "Layer Mask"));
+            return "add mask";
+        }
+        case 12: { // mask enabled flag
+            const std::vector<int> list = maskedLayers();
+            if (list.empty())
+                return nullptr;
+            const int index = pickFrom(list);
+            CMangaLayer& layer = *m_doc.layerAt(index);
+            EXPECT_TRUE(m_history.pushMaskEnabled(layer, index, "Enable LM"));
+            layer.mask()->enabled = layer.mask()->enabled ? 0 : 1;
+            return "mask enabled";
+        }
+        case 13: { // listed layers with the selection
+            std::vector<int> list = {pick(count), pick(count)};
+            EXPECT_TRUE(m_history.pushLayers(m_doc, list, true, "Filter (Noise)"));
+            for (int i : list)
+                paintLayer(*m_doc.layerAt(i));
+            paintSelection();
+            return "listed layers";
+        }
+        case 14: { // a region of listed layers and their masks
+            std::vector<int> list;
+            for (int i = 0; i < count; ++i)
+                if (chance(50))
+                    list.push_back(i);
+            const TRect rect = randomRect(m_rng, kDocW, kDocH);
+            EXPECT_TRUE(m_history.pushLayersRegion(m_doc, list, rect, false, "Clear (Many R)"));
+            for (int i : list) {
+                CMangaLayer& layer = *m_doc.layerAt(i);
+                withKindGrid(layer, [&](auto& grid) { paintRect(grid, rect, m_rng); });
+                if (CLayerMask* mask = layer.mask()) {
+                    TRect onMask(rect, -mask->offsetX(), -mask->offsetY());
+                    onMask.setIntersection(onMask, TRect(mask->width(), mask->height()));
+                    if (!onMask.isNull())
+                        paintRect(mask->image, onMask, m_rng);
+                }
+            }
+            return "layers region";
+        }
+        case 15: { // the whole document
+            EXPECT_TRUE(m_history.pushDocument(m_doc, "Merge All", nullptr));
+            m_doc.setDpi(72 + pick(1200));
+            m_doc.setBackgroundColor(0xFF000000u | m_rng());
+            if (count > 1)
+                m_doc.layers().removeAt(pick(count));
+            paintLayer(*m_doc.layerAt(pick(m_doc.layerCount())));
+            paintSelection();
+            m_doc.setCurrentLayer(0);
+            return "document";
+        }
+        case 16: { // merge down
+            std::vector<int> uppers;
+            for (int i = 1; i < count; ++i)
+                if (m_doc.layerAt(i)->type() == m_kind && m_doc.layerAt(i - 1)->type() == m_kind)
+                    uppers.push_back(i);
+            if (uppers.empty())
+                return nullptr;
+            const int upper = pickFrom(uppers);
+            CMangaLayer& u = *m_doc.layerAt(upper);
+            CMangaLayer& l = *m_doc.layerAt(upper - 1);
+            EXPECT_TRUE(m_history.pushMergeDown(u, upper, l, upper - 1, false, "Merge Down"));
+            mergePixels(u, l);
+            m_doc.layers().removeAt(upper);
+            m_doc.setCurrentLayer(upper - 1);
+            return "merge down";
+        }
+        case 17: { // combine in a new folder
+            if (count >= 12)
+                return nullptr;
+            EXPECT_TRUE(m_history.pushLayerOrder(m_doc, "Combine In Folder"));
+            const int at = 1 + pick(count);
+            CMangaLayer* folder = newLayer(m_doc, kLayerTypeFolder, m_nextId++);
+            folder->setBlendMode(0);
+            EXPECT_TRUE(m_doc.layers().insert(folder, at));
+            m_doc.layerAt(at - 1)->setParentId(folder->id());
+            m_doc.layerAt(at - 1)->setOpacity(77);
+            m_doc.setCurrentLayer(at);
+            return "combine";
+        }
+        case 18: { // reorder the stack
+            if (count < 2)
+                return nullptr;
+            EXPECT_TRUE(m_history.pushLayerStack(m_doc, "Layer (Inserts)"));
+            for (int k = 0; k < 3; ++k)
+                m_doc.layers().move(pick(count), pick(count));
+            m_doc.layerAt(pick(count))->setParentId(-1);
+            m_doc.setCurrentLayer(pick(count));
+            return "stack";
+        }
+        case 19: { // one layer and the selection
+            const int index = pick(count);
+            CMangaLayer& layer = *m_doc.layerAt(index);
+            EXPECT_TRUE(m_history.pushLayerAndSelection(layer, index, *m_doc.currentSelection(),
+                                                        "Layer Mirror"));
+            paintLayer(layer);
+            paintSelection();
+            return "layer and selection";
+        }
+        default: { // a range of layers
+            const int first = pick(count);
+            const int last = first + pick(count - first);
+            EXPECT_TRUE(m_history.pushLayersAt(m_doc, first, last, "Transform F"));
+            for (int i = first; i <= last; ++i) {
+                paintLayer(*m_doc.layerAt(i));
+                paintMask(*m_doc.layerAt(i));
+            }
+            return "layer range";
+        }
+        }
+    }
+
+    // The upper layer's non-zero pixels laid over the lower one.
+    void mergePixels(CMangaLayer& upper, CMangaLayer& lower)
+    {
+        withKindGrid(upper, [&](auto& from) {
+            withKindGrid(lower, [&](auto& to) {
+                if constexpr (std::is_same_v<decltype(from), decltype(to)>) {
+                    for (int y = 0; y < from.height && y < to.height; ++y)
+                        for (int x = 0; x < from.width && x < to.width; ++x)
+                            if (const auto v = from.getPixel(x, y))
+                                to.setPixel(x, y, v);
+                    to.compact();
+                }
+            });
+        });
+    }
+};
+
+class HistoryRandomTest : public ::testing::TestWithParam<std::tuple<int, unsigned>> {};
+
+TEST_P(HistoryRandomTest, UndoAllGivesStartRedoAllGivesEnd)
+{
+    const int kind = std::get<0>(GetParam());
+    TTestDocument work(kind);
+    CMangaDoc& doc = *work.doc;
+    CMangaUndo history(&doc);
+    history.setMemoryLimit(int64_t(1) << 40); // nothing trimmed: undo must reach the start
+    std::mt19937 rng(std::get<1>(GetParam()) * 1000u + unsigned(kind));
+    CRandomEditor editor(doc, history, kind, rng);
+
+    std::vector<std::string> done;
+    for (int step = 0; step < 1000 && history.count() < 110; ++step) {
+        if (rng() % 100 < 15 && history.canUndo()) {
+            // Undo a few steps; redo them and check nothing moved, or carry
+            // on editing from there (which drops them).
+            TTestDocument before(kind);
+            copyDocument(doc, *before.doc);
+            const int steps = 1 + int(rng() % 4);
+            int undone = 0;
+            while (undone < steps && history.canUndo()) {
+                int type = -1;
+                undo(&doc, nullptr, &history, &type);
+                ASSERT_NE(type, -1);
+                ++undone;
+            }
+            if (rng() % 2) {
+                for (int k = 0; k < undone; ++k) {
+                    int type = -1;
+                    redo(&doc, nullptr, &history, &type);
+                    ASSERT_NE(type, -1);
+                }
+                ASSERT_EQ(compareDocuments(doc, *before.doc), "")
+                    << "undo then redo of " << undone << " steps after "
+                    << (done.empty() ? std::string() : done.back());
+            } else {
+                done.resize(done.size() - std::min(done.size(), size_t(undone)));
+            }
+            continue;
+        }
+        done.push_back(editor.edit());
+    }
+    // Steps left undone at the end would be redone below: an edit drops them.
+    if (history.canRedo())
+        done.push_back(editor.edit());
+    ASSERT_FALSE(history.canRedo());
+    ASSERT_GE(history.count(), 110); // a long chain, still inside the ring
+
+    TTestDocument end(kind);
+    copyDocument(doc, *end.doc);
+    while (history.canUndo()) {
+        int type = -1;
+        EXPECT_NE(undo(&doc, nullptr, &history, &type), 0u);
+        ASSERT_NE(type, -1);
+    }
+    TTestDocument start(kind);
+    EXPECT_EQ(compareDocuments(doc, *start.doc), "");
+    EXPECT_EQ(history.position(), 0);
+    EXPECT_EQ(doc.changeCount(), 0);
+
+    while (history.canRedo()) {
+        int type = -1;
+        EXPECT_NE(redo(&doc, nullptr, &history, &type), 0u);
+        ASSERT_NE(type, -1);
+    }
+    EXPECT_EQ(compareDocuments(doc, *end.doc), "");
+    EXPECT_EQ(history.position(), history.count());
+}
+
+std::string caseName(const ::testing::TestParamInfo<std::tuple<int, unsigned>>& info)
+{
+    return "Bits" + std::to_string(int(layerGridDepth(std::get<0>(info.param)))) + "Seed"
+           + std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDepth, HistoryRandomTest,
+                         ::testing::Combine(::testing::Values(int(kLayerType1Bit),
+                                                              int(kLayerType8Bit),
+                                                              int(kLayerType16Bit),
+                                                              int(kLayerType32Bit),
+                                                              int(kLayerType64Bit)),
+                                            ::testing::Values(1u, 2u, 3u)),
+                         caseName);
+
+} // namespace
+} // namespace vemo::test
