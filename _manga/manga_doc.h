@@ -602,6 +602,14 @@ private:
     TWalkEnd walkAncestors(int i, F&& visit) const;
     int firstFlaggedOrSelf() const;
 
+    // Layer id -> index for the lookups and walks (manga_doc_tree.cpp). An
+    // entry counts only while its slot still holds a layer with that id, and
+    // a stale one brings a new table, so edits made straight to the layer
+    // array need no notice. Tables are swapped whole, never changed in
+    // place, so const queries may run on several threads at once.
+    struct TLayerIdIndex;
+    mutable std::shared_ptr<const TLayerIdIndex> m_idIndex;
+
     CToolState* m_toolState = nullptr;
     CPaintState* m_paintState = nullptr;
     CSnapState* m_snapState = nullptr;

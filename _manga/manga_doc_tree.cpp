@@ -6,6 +6,8 @@
 //
 // Every walk up the parent chain takes at most layerCount - 1 steps (the
 // deepest a real tree can be), so a chain that loops reads as broken.
+// Parents are found by id through a hash table, so a walk costs its depth
+// and a query over every layer one table plus one walk per layer.
 #include "_manga/manga_doc.h"
 
 #include "_manga/document_anime.h"
@@ -18,7 +20,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace vemo {
 
@@ -89,6 +94,408 @@ bool mergeDownHasRuleFor(const CMangaLayer& lower)
 
 } // namespace
 
+// ---- Parent lookups and walks
+//
+// Single queries look parents up through the document's id table; queries
+// over the whole stack resolve every parent once per call (CTreeView), so a
+// walk step is an array read. Both walk exactly as the bound above says.
+
+namespace {
+
+using TLayerStack = CMangaDoc::TLayerStack;
+
+// A walk step's answer besides an index.
+constexpr int kParentTop = -1;     // the layer is at top level
+constexpr int kParentMissing = -2; // its parent id names no layer
+
+// Layer id -> the lowest index holding it, for the stack as it was when the
+// table was built. Open addressing, at most half full, so every probe ends
+// at an empty entry.
+class CIdTable {
+public:
+    explicit CIdTable(const TLayerStack& layers)
+    {
+        const int n = layers.count();
+        int bits = 4;
+        while ((1 << bits) < 2 * n)
+            ++bits;
+        m_shift = 32 - bits;
+        m_entries.assign(size_t(1) << bits, TEntry{0, -1});
+        for (int k = 0; k < n; ++k) {
+            const CMangaLayer* layer = layers.at(k);
+            if (!layer)
+                continue;
+            TEntry& entry = m_entries[slotFor(layer->id())];
+            if (entry.index < 0)
+                entry = TEntry{layer->id(), k};
+        }
+    }
+
+    // The index recorded for the id, -1 when no layer had it.
+    int find(int id) const { return m_entries[slotFor(id)].index; }
+
+private:
+    struct TEntry {
+        int id;
+        int index; // -1: empty
+    };
+
+    size_t slotFor(int id) const
+    {
+        const size_t mask = m_entries.size() - 1;
+        size_t s = size_t((uint32_t(id) * 0x9E3779B1u) >> m_shift);
+        while (m_entries[s].index >= 0 && m_entries[s].id != id)
+            s = (s + 1) & mask;
+        return s;
+    }
+
+    std::vector<TEntry> m_entries;
+    int m_shift = 28;
+};
+
+// One query's use of the document's shared table: taken on the first
+// lookup, an entry believed only while its slot still holds a layer with
+// that id. A stale entry, or an id the table lacks but the stack has, makes
+// a fresh table, which the document keeps for later queries. An id no layer
+// has (a broken chain) costs one scan of the stack. With unique ids a
+// believed entry is the lowest index; a second layer given an existing id
+// below it, straight through the array, is seen only once the table is
+// rebuilt (ids are unique once fixDuplicateIds has run).
+template <class Table>
+class TCachedIds {
+public:
+    TCachedIds(const TLayerStack& layers, std::shared_ptr<const Table>& shared)
+        : m_layers(layers), m_shared(shared)
+    {
+    }
+
+    const TLayerStack& layers() const { return m_layers; }
+
+    int indexOf(int id) const
+    {
+        if (id == -1)
+            return -1;
+        if (!m_table)
+            m_table = std::atomic_load(&m_shared);
+        if (m_table) {
+            const int k = m_table->find(id);
+            if (holds(k, id))
+                return k;
+            if (k < 0 && !scanFinds(id))
+                return -1;
+        }
+        m_table = std::make_shared<Table>(m_layers);
+        std::atomic_store(&m_shared, m_table);
+        return m_table->find(id);
+    }
+
+    // The index of layer k's folder, kParentTop or kParentMissing; k valid.
+    int parentOf(int k) const
+    {
+        const int parent = m_layers.at(k)->parentId();
+        if (parent == -1)
+            return kParentTop;
+        const int a = indexOf(parent);
+        return a < 0 ? kParentMissing : a;
+    }
+
+private:
+    bool holds(int k, int id) const
+    {
+        const CMangaLayer* layer = m_layers.at(k);
+        return layer && layer->id() == id;
+    }
+
+    bool scanFinds(int id) const
+    {
+        for (int k = 0; k < m_layers.count(); ++k)
+            if (m_layers.at(k)->id() == id)
+                return true;
+        return false;
+    }
+
+    const TLayerStack& m_layers;
+    std::shared_ptr<const Table>& m_shared;
+    mutable std::shared_ptr<const Table> m_table;
+};
+
+template <class Table>
+TCachedIds<Table> cachedIds(const TLayerStack& layers, std::shared_ptr<const Table>& shared)
+{
+    return TCachedIds<Table>(layers, shared);
+}
+
+// The tree as one whole-stack query sees it: every layer's folder resolved
+// to an index through a table built for the call. Valid while the query
+// runs (no query changes ids or the array).
+class CTreeView {
+public:
+    explicit CTreeView(const TLayerStack& layers)
+        : m_layers(layers), m_parents(size_t(layers.count()), kParentTop)
+    {
+        const CIdTable ids(layers);
+        for (int k = 0; k < layers.count(); ++k) {
+            const int parent = layers.at(k)->parentId();
+            if (parent != -1) {
+                const int a = ids.find(parent);
+                m_parents[size_t(k)] = a < 0 ? kParentMissing : a;
+            }
+        }
+    }
+
+    const TLayerStack& layers() const { return m_layers; }
+    int parentOf(int k) const { return m_parents[size_t(k)]; }
+
+private:
+    const TLayerStack& m_layers;
+    std::vector<int> m_parents;
+};
+
+enum class TChainEnd { top, broken, stopped };
+
+// Calls visit(index) for each ancestor of layer i, innermost first, until it
+// returns false. Ends at the top, at a parent id no layer has, or after
+// layerCount - 1 steps (both broken).
+template <class Tree, class F>
+TChainEnd walkChain(const Tree& tree, int i, F&& visit)
+{
+    const TLayerStack& layers = tree.layers();
+    if (!layers.at(i))
+        return TChainEnd::broken;
+    const int bound = layers.count() - 1;
+    int visited = 0;
+    for (int a = tree.parentOf(i); a != kParentTop; a = tree.parentOf(a)) {
+        if (visited >= bound || a == kParentMissing)
+            return TChainEnd::broken;
+        ++visited;
+        if (!visit(a))
+            return TChainEnd::stopped;
+    }
+    return TChainEnd::top;
+}
+
+// For every layer: whether matches(parent id) holds for its own parent id or
+// that of an ancestor the walk reaches (isInFolder for a set of folder ids).
+// Within its bound a walk reaches every layer its chain can reach, so the
+// answer is the same along a chain and each layer is looked at once; a chain
+// that loops had every member looked at before the loop closed.
+template <class P>
+std::vector<uint8_t> chainsMeeting(const CTreeView& tree, P matches)
+{
+    enum : uint8_t { kUnknown, kVisiting, kNo, kYes };
+    const TLayerStack& layers = tree.layers();
+    const int n = layers.count();
+    std::vector<uint8_t> state(size_t(n), kUnknown);
+    std::vector<int> path;
+    for (int k = 0; k < n; ++k) {
+        int cur = k;
+        uint8_t result = kNo;
+        for (;;) {
+            const uint8_t s = state[size_t(cur)];
+            if (s == kYes || s == kNo) {
+                result = s;
+                break;
+            }
+            if (s == kVisiting)
+                break;
+            if (matches(layers.at(cur)->parentId())) {
+                result = kYes;
+                break;
+            }
+            const int p = tree.parentOf(cur);
+            if (p < 0)
+                break;
+            state[size_t(cur)] = kVisiting;
+            path.push_back(cur);
+            cur = p;
+        }
+        state[size_t(cur)] = result;
+        for (int q : path)
+            state[size_t(q)] = result;
+        path.clear();
+    }
+    for (uint8_t& s : state)
+        s = s == kYes ? 1 : 0;
+    return state;
+}
+
+template <class Tree>
+bool inFolderOf(const Tree& tree, int i, int folderId)
+{
+    const CMangaLayer* layer = tree.layers().at(i);
+    if (!layer)
+        return false;
+    if (layer->parentId() == folderId)
+        return true;
+    bool found = false;
+    walkChain(tree, i, [&](int a) {
+        found = tree.layers().at(a)->parentId() == folderId;
+        return !found;
+    });
+    return found;
+}
+
+// Every index inside the folder of layer i (by its id), ascending.
+std::vector<int> contentsOf(const CTreeView& tree, int i)
+{
+    std::vector<int> contents;
+    const CMangaLayer* layer = tree.layers().at(i);
+    if (!layer)
+        return contents;
+    const int id = layer->id();
+    const std::vector<uint8_t> inside = chainsMeeting(tree, [id](int parent) { return parent == id; });
+    for (int k = 0; k < int(inside.size()); ++k)
+        if (k != i && inside[size_t(k)])
+            contents.push_back(k);
+    return contents;
+}
+
+// The indices inside any folder whose id is listed (sorted).
+std::vector<uint8_t> insideAnyOf(const CTreeView& tree, const std::vector<int>& sortedIds)
+{
+    return chainsMeeting(tree, [&sortedIds](int parent) {
+        return std::binary_search(sortedIds.begin(), sortedIds.end(), parent);
+    });
+}
+
+void sortUnique(std::vector<int>& list)
+{
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
+template <class Tree>
+bool visibleInTree(const Tree& tree, int i)
+{
+    const CMangaLayer* layer = tree.layers().at(i);
+    if (!layer || !layer->isVisible())
+        return false;
+    bool visible = true;
+    const TChainEnd end = walkChain(tree, i, [&](int a) {
+        visible = tree.layers().at(a)->isVisible();
+        return visible;
+    });
+    return visible && end != TChainEnd::broken;
+}
+
+template <class Tree>
+bool lockedInTree(const Tree& tree, int i)
+{
+    const CMangaLayer* layer = tree.layers().at(i);
+    if (!layer)
+        return false;
+    bool locked = layer->isLocked();
+    if (!locked)
+        walkChain(tree, i, [&](int a) {
+            locked = tree.layers().at(a)->isLocked();
+            return !locked;
+        });
+    return locked;
+}
+
+template <class Tree>
+bool shownInTree(const Tree& tree, int i)
+{
+    if (!tree.layers().isValid(i))
+        return false;
+    bool shown = true;
+    walkChain(tree, i, [&](int a) {
+        shown = tree.layers().at(a)->isFolderOpen();
+        return shown;
+    });
+    return shown;
+}
+
+template <class Tree>
+bool inSelectedFolder(const Tree& tree, int i)
+{
+    bool selected = false;
+    walkChain(tree, i, [&](int a) {
+        selected = tree.layers().isSelected(a);
+        return !selected;
+    });
+    return selected;
+}
+
+template <class Tree>
+bool selectedInTree(const Tree& tree, int i)
+{
+    if (!tree.layers().isValid(i))
+        return false;
+    return tree.layers().isSelected(i) || inSelectedFolder(tree, i);
+}
+
+template <class Tree>
+std::vector<CMangaLayer*> passThroughChain(const Tree& tree, int i, bool foldersOnly)
+{
+    std::vector<CMangaLayer*> chain;
+    const CMangaLayer* layer = tree.layers().at(i);
+    if (!layer || layer->isFolder())
+        return chain;
+    walkChain(tree, i, [&](int a) {
+        CMangaLayer* ancestor = tree.layers().at(a);
+        if (ancestor->isFolder() && ancestor->isPassThrough())
+            chain.push_back(ancestor);
+        return !(foldersOnly && ancestor->isFolder());
+    });
+    return chain;
+}
+
+// A raster layer's pixel rectangle in canvas coordinates; null for the
+// other kinds.
+TRect rasterBounds(const CMangaLayer& layer, bool exact)
+{
+    if (!layer.isRaster())
+        return TRect();
+    return movedBy(kindGridBounds(layer, exact), layer.offsetX(), layer.offsetY());
+}
+
+// The content rectangle of the folders with each listed id (sorted), as
+// folderContentRect unites it; each raster layer's bounds are taken once.
+std::vector<TRect> folderRectsById(const CTreeView& tree, const std::vector<int>& sortedIds, bool exact)
+{
+    const TLayerStack& layers = tree.layers();
+    const int n = layers.count();
+    std::vector<TRect> rects(sortedIds.size());
+    std::vector<TRect> bounds(static_cast<size_t>(n));
+    std::vector<uint8_t> known(size_t(n), 0);
+    for (size_t j = 0; j < sortedIds.size(); ++j) {
+        const int id = sortedIds[j];
+        const std::vector<uint8_t> inside = chainsMeeting(tree, [id](int parent) { return parent == id; });
+        for (int k = 0; k < n; ++k) {
+            if (!inside[size_t(k)] || !layers.at(k)->isRaster())
+                continue;
+            if (!known[size_t(k)]) {
+                bounds[size_t(k)] = rasterBounds(*layers.at(k), exact);
+                known[size_t(k)] = 1;
+            }
+            rects[j].unite(bounds[size_t(k)]);
+        }
+    }
+    return rects;
+}
+
+TRect folderRectIn(const CTreeView& tree, int i, bool exact)
+{
+    const CMangaLayer* folder = tree.layers().at(i);
+    if (!folder || !folder->isFolder())
+        return TRect();
+    std::vector<int> members = contentsOf(tree, i);
+    if (members.empty())
+        return TRect();
+    members.push_back(i);
+    TRect bounds;
+    for (int k : members)
+        bounds.unite(rasterBounds(*tree.layers().at(k), exact));
+    return bounds;
+}
+
+} // namespace
+
+struct CMangaDoc::TLayerIdIndex : CIdTable {
+    using CIdTable::CIdTable;
+};
+
 int lastActiveChild(const CMangaLayer& folder) { return folder.spareValue1(); }
 
 void setLastActiveChild(CMangaLayer& folder, int id) { folder.setSpareValue1(id); }
@@ -96,24 +503,14 @@ void setLastActiveChild(CMangaLayer& folder, int id) { folder.setSpareValue1(id)
 template <class F>
 CMangaDoc::TWalkEnd CMangaDoc::walkAncestors(int i, F&& visit) const
 {
-    const CMangaLayer* layer = m_layers.at(i);
-    if (!layer)
+    switch (walkChain(cachedIds(m_layers, m_idIndex), i, visit)) {
+    case TChainEnd::top:
+        return TWalkEnd::top;
+    case TChainEnd::stopped:
+        return TWalkEnd::stopped;
+    default:
         return TWalkEnd::broken;
-    const int bound = m_layers.count() - 1;
-    int visited = 0;
-    int parent = layer->parentId();
-    while (parent != -1) {
-        if (visited >= bound)
-            return TWalkEnd::broken;
-        const int a = layerIndexById(parent);
-        if (a < 0)
-            return TWalkEnd::broken;
-        ++visited;
-        if (!visit(a))
-            return TWalkEnd::stopped;
-        parent = m_layers.at(a)->parentId();
     }
-    return TWalkEnd::top;
 }
 
 // ---- Current layer, selected flags and lookups
@@ -173,15 +570,7 @@ void CMangaDoc::markAncestorsActive()
 
 CMangaLayer* CMangaDoc::layerById(int id) const { return m_layers.at(layerIndexById(id)); }
 
-int CMangaDoc::layerIndexById(int id) const
-{
-    if (id == -1)
-        return -1;
-    for (int i = 0; i < m_layers.count(); ++i)
-        if (m_layers.at(i)->id() == id)
-            return i;
-    return -1;
-}
+int CMangaDoc::layerIndexById(int id) const { return cachedIds(m_layers, m_idIndex).indexOf(id); }
 
 int CMangaDoc::indexOfLayer(const CMangaLayer* layer) const
 {
@@ -388,17 +777,7 @@ int CMangaDoc::breakParentCycles()
 
 bool CMangaDoc::isInFolder(int i, int folderId) const
 {
-    const CMangaLayer* layer = m_layers.at(i);
-    if (!layer)
-        return false;
-    if (layer->parentId() == folderId)
-        return true;
-    bool found = false;
-    walkAncestors(i, [&](int a) {
-        found = m_layers.at(a)->parentId() == folderId;
-        return !found;
-    });
-    return found;
+    return inFolderOf(cachedIds(m_layers, m_idIndex), i, folderId);
 }
 
 bool CMangaDoc::folderRange(int i, int& first, int& last) const
@@ -409,24 +788,19 @@ bool CMangaDoc::folderRange(int i, int& first, int& last) const
     if (!layer || !layer->isFolder())
         return false;
     last = i;
-    for (int k = 0; k < m_layers.count(); ++k)
-        if (k != i && isInFolder(k, layer->id())) {
+    // The scan ends at the first member; each walk costs its depth.
+    const auto ids = cachedIds(m_layers, m_idIndex);
+    for (int k = 0; k < m_layers.count() && first < 0; ++k)
+        if (k != i && inFolderOf(ids, k, layer->id()))
             first = k;
-            break;
-        }
     return first >= 0;
 }
 
 std::vector<int> CMangaDoc::folderContents(int i) const
 {
-    std::vector<int> contents;
-    const CMangaLayer* layer = m_layers.at(i);
-    if (!layer)
-        return contents;
-    for (int k = 0; k < m_layers.count(); ++k)
-        if (k != i && isInFolder(k, layer->id()))
-            contents.push_back(k);
-    return contents;
+    if (!m_layers.at(i))
+        return {};
+    return contentsOf(CTreeView(m_layers), i);
 }
 
 int CMangaDoc::layerDepth(int i) const
@@ -450,23 +824,14 @@ int CMangaDoc::layerDepthAndClip(int i, bool& clipped) const
 
 std::vector<CMangaLayer*> CMangaDoc::ancestorChain(int i, bool foldersOnly) const
 {
-    std::vector<CMangaLayer*> chain;
-    const CMangaLayer* layer = m_layers.at(i);
-    if (!layer || layer->isFolder())
-        return chain;
-    walkAncestors(i, [&](int a) {
-        CMangaLayer* ancestor = m_layers.at(a);
-        if (ancestor->isFolder() && ancestor->isPassThrough())
-            chain.push_back(ancestor);
-        return !(foldersOnly && ancestor->isFolder());
-    });
-    return chain;
+    return passThroughChain(cachedIds(m_layers, m_idIndex), i, foldersOnly);
 }
 
 void CMangaDoc::cacheAncestorChains(bool foldersOnly)
 {
+    const CTreeView tree(m_layers);
     for (int i = 0; i < m_layers.count(); ++i)
-        m_layers.at(i)->ancestorChain = ancestorChain(i, foldersOnly);
+        m_layers.at(i)->ancestorChain = passThroughChain(tree, i, foldersOnly);
 }
 
 void CMangaDoc::openAncestorFolders(int i)
@@ -479,20 +844,14 @@ void CMangaDoc::openAncestorFolders(int i)
 
 bool CMangaDoc::isShownInTree(int i) const
 {
-    if (!m_layers.isValid(i))
-        return false;
-    bool shown = true;
-    walkAncestors(i, [&](int a) {
-        shown = m_layers.at(a)->isFolderOpen();
-        return shown;
-    });
-    return shown;
+    return shownInTree(cachedIds(m_layers, m_idIndex), i);
 }
 
 void CMangaDoc::shownRows(std::vector<CMangaLayer*>& layers, std::vector<int>& indices) const
 {
+    const CTreeView tree(m_layers);
     for (int i = 0; i < m_layers.count(); ++i)
-        if (isShownInTree(i)) {
+        if (shownInTree(tree, i)) {
             layers.push_back(m_layers.at(i));
             indices.push_back(i);
         }
@@ -519,29 +878,12 @@ int CMangaDoc::nextOpaqueAncestor(int i, bool& visible, int& opacity, int stop) 
 
 bool CMangaDoc::isLayerVisibleInTree(int i) const
 {
-    const CMangaLayer* layer = m_layers.at(i);
-    if (!layer || !layer->isVisible())
-        return false;
-    bool visible = true;
-    const TWalkEnd end = walkAncestors(i, [&](int a) {
-        visible = m_layers.at(a)->isVisible();
-        return visible;
-    });
-    return visible && end != TWalkEnd::broken;
+    return visibleInTree(cachedIds(m_layers, m_idIndex), i);
 }
 
 bool CMangaDoc::isLayerLockedInTree(int i) const
 {
-    const CMangaLayer* layer = m_layers.at(i);
-    if (!layer)
-        return false;
-    bool locked = layer->isLocked();
-    if (!locked)
-        walkAncestors(i, [&](int a) {
-            locked = m_layers.at(a)->isLocked();
-            return !locked;
-        });
-    return locked;
+    return lockedInTree(cachedIds(m_layers, m_idIndex), i);
 }
 
 bool CMangaDoc::isDraftInTree(int i) const
@@ -586,19 +928,12 @@ bool CMangaDoc::isLayerSelectedInTree(int i) const
 
 bool CMangaDoc::isInSelectedFolder(int i) const
 {
-    bool selected = false;
-    walkAncestors(i, [&](int a) {
-        selected = m_layers.isSelected(a);
-        return !selected;
-    });
-    return selected;
+    return inSelectedFolder(cachedIds(m_layers, m_idIndex), i);
 }
 
 bool CMangaDoc::isSelectedInTree(int i) const
 {
-    if (!m_layers.isValid(i))
-        return false;
-    return m_layers.isSelected(i) || isInSelectedFolder(i);
+    return selectedInTree(cachedIds(m_layers, m_idIndex), i);
 }
 
 bool CMangaDoc::isEffectivelyHidden(int i) const
@@ -737,40 +1072,47 @@ CMangaLayer* CMangaDoc::maskingLayerAbove(const CMangaLayer* layer, bool& stenci
 
 std::vector<int> CMangaDoc::selectedIndicesOrdered() const
 {
+    const CTreeView tree(m_layers);
     std::vector<int> list;
     for (int i = 0; i < m_layers.count(); ++i)
-        if (isSelectedInTree(i))
+        if (selectedInTree(tree, i))
             list.push_back(i);
     return list;
 }
 
 std::vector<int> CMangaDoc::selectedLayerIndices() const
 {
+    // The flagged layers and the contents of every flagged folder, found in
+    // one pass over the stack for all those folders together.
+    std::vector<int> folderIds;
+    for (int i = 0; i < m_layers.count(); ++i)
+        if (m_layers.isSelected(i) && m_layers.at(i)->isFolder())
+            folderIds.push_back(m_layers.at(i)->id());
+    sortUnique(folderIds);
+    std::vector<uint8_t> inside;
+    if (!folderIds.empty())
+        inside = insideAnyOf(CTreeView(m_layers), folderIds);
     std::vector<int> list;
-    for (int i = 0; i < m_layers.count(); ++i) {
-        if (!m_layers.isSelected(i))
-            continue;
-        list.push_back(i);
-        if (m_layers.at(i)->isFolder()) {
-            const std::vector<int> contents = folderContents(i);
-            list.insert(list.end(), contents.begin(), contents.end());
-        }
-    }
-    std::sort(list.begin(), list.end());
-    list.erase(std::unique(list.begin(), list.end()), list.end());
+    for (int i = 0; i < m_layers.count(); ++i)
+        if (m_layers.isSelected(i) || (!inside.empty() && inside[size_t(i)]))
+            list.push_back(i);
     return list;
 }
 
 std::vector<int> CMangaDoc::selectedTopmostIndices() const
 {
-    const std::vector<int> selected = selectedIndicesOrdered();
+    const CTreeView tree(m_layers);
+    std::vector<int> selected;
+    for (int i = 0; i < m_layers.count(); ++i)
+        if (selectedInTree(tree, i))
+            selected.push_back(i);
     std::vector<uint8_t> member(size_t(m_layers.count()), 0);
     for (int i : selected)
         member[size_t(i)] = 1;
     std::vector<int> list;
     for (int i : selected) {
         bool inside = false;
-        walkAncestors(i, [&](int a) {
+        walkChain(tree, i, [&](int a) {
             inside = member[size_t(a)] != 0;
             return !inside;
         });
@@ -782,10 +1124,11 @@ std::vector<int> CMangaDoc::selectedTopmostIndices() const
 
 std::vector<int> CMangaDoc::selectedLayerList(bool paintableOnly) const
 {
+    const CTreeView tree(m_layers);
     std::vector<int> list;
     for (int i = 0; i < m_layers.count(); ++i) {
         const CMangaLayer* layer = m_layers.at(i);
-        if (isSelectedInTree(i) && (!paintableOnly || layer->hasMask() || layer->isPaintable()))
+        if (selectedInTree(tree, i) && (!paintableOnly || layer->hasMask() || layer->isPaintable()))
             list.push_back(i);
     }
     return list;
@@ -793,10 +1136,11 @@ std::vector<int> CMangaDoc::selectedLayerList(bool paintableOnly) const
 
 std::vector<int> CMangaDoc::selectedRasterLayers() const
 {
+    const CTreeView tree(m_layers);
     std::vector<int> list;
     for (int i = 0; i < m_layers.count(); ++i) {
         const CMangaLayer* layer = m_layers.at(i);
-        if (isSelectedInTree(i) && !layer->isHiddenOrLocked() && layer->isRaster())
+        if (selectedInTree(tree, i) && !layer->isHiddenOrLocked() && layer->isRaster())
             list.push_back(i);
     }
     return list;
@@ -804,10 +1148,11 @@ std::vector<int> CMangaDoc::selectedRasterLayers() const
 
 std::vector<int> CMangaDoc::layersForConversion(int kind) const
 {
+    const CTreeView tree(m_layers);
     std::vector<int> list;
     for (int i = 0; i < m_layers.count(); ++i) {
         const CMangaLayer* layer = m_layers.at(i);
-        if (!isSelectedInTree(i) || layer->type() == kind || layer->isHiddenOrLocked())
+        if (!selectedInTree(tree, i) || layer->type() == kind || layer->isHiddenOrLocked())
             continue;
         if (layer->isRaster() || (layer->isText() && kind == kLayerType32Bit))
             list.push_back(i);
@@ -819,12 +1164,13 @@ std::vector<int> CMangaDoc::layersInRect(const TRect& rect, bool selectedOnly, b
 {
     const bool dropClipping =
         skipClipping && m_canvasSettings && m_canvasSettings->pickSkipsClipping != 0;
+    const CTreeView tree(m_layers);
     std::vector<int> list;
     for (int i = 0; i < m_layers.count(); ++i) {
         const CMangaLayer* layer = m_layers.at(i);
-        if (layer->isFolder() || !isLayerVisibleInTree(i) || isLayerLockedInTree(i))
+        if (layer->isFolder() || !visibleInTree(tree, i) || lockedInTree(tree, i))
             continue;
-        if (selectedOnly && !isSelectedInTree(i))
+        if (selectedOnly && !selectedInTree(tree, i))
             continue;
         if (dropClipping && layer->isClipping())
             continue;
@@ -1007,15 +1353,28 @@ bool CMangaDoc::hasEditableContent(const CMangaLayer* layer) const
 bool CMangaDoc::selectedPenLayersHaveContent() const
 {
     const bool selectionEmpty = !hasSelection();
+    const CTreeView tree(m_layers);
+    std::vector<int> folderIds;
     for (int i = 0; i < m_layers.count(); ++i) {
         const CMangaLayer* layer = m_layers.at(i);
-        if (!m_layers.isSelected(i) || isLayerLockedInTree(i))
+        if (!m_layers.isSelected(i) || lockedInTree(tree, i))
             continue;
         if (layer->isPen() && !selectionEmpty)
             continue;
-        if (hasEditableContent(layer))
+        if (layer->isFolder())
+            folderIds.push_back(layer->id());
+        else if (hasEditableContent(layer))
             return true;
     }
+    // A folder has editable content when a raster layer inside it has
+    // tiles: all the folders are answered in one pass.
+    if (folderIds.empty())
+        return false;
+    sortUnique(folderIds);
+    const std::vector<uint8_t> inside = insideAnyOf(tree, folderIds);
+    for (int k = 0; k < m_layers.count(); ++k)
+        if (inside[size_t(k)] && !rasterBounds(*m_layers.at(k), false).isNull())
+            return true;
     return false;
 }
 
@@ -1208,10 +1567,11 @@ int CMangaDoc::needsColorOutput() const
 
 int CMangaDoc::maxSelectedDepth() const
 {
+    const CTreeView tree(m_layers);
     int depth = 0;
     for (int i = 0; i < m_layers.count(); ++i) {
         const CMangaLayer* l = m_layers.at(i);
-        if (!isSelectedInTree(i) || l->isHiddenOrLocked() || !l->isRaster())
+        if (!selectedInTree(tree, i) || l->isHiddenOrLocked() || !l->isRaster())
             continue;
         if (l->is32bpp() || l->is64bpp())
             return 32;
@@ -1301,17 +1661,7 @@ TRect CMangaDoc::folderContentRect(int i, bool exact) const
     const CMangaLayer* folder = m_layers.at(i);
     if (!folder || !folder->isFolder())
         return TRect();
-    std::vector<int> members = folderContents(i);
-    if (members.empty())
-        return TRect();
-    members.push_back(i);
-    TRect bounds;
-    for (int k : members) {
-        const CMangaLayer* l = m_layers.at(k);
-        if (l->isRaster())
-            bounds.unite(movedBy(kindGridBounds(*l, exact), l->offsetX(), l->offsetY()));
-    }
-    return bounds;
+    return folderRectIn(CTreeView(m_layers), i, exact);
 }
 
 TRect CMangaDoc::currentFolderContentRect(bool exact) const
@@ -1330,6 +1680,21 @@ TRect CMangaDoc::selectionBounds(bool exact) const
         return r;
     }
     const bool pathTool = m_toolState && m_toolState->isPathGroup();
+    // The rectangles of the targeted folders, all from one view of the tree.
+    std::vector<int> folderIds;
+    for (int i = 0; i < m_layers.count(); ++i) {
+        const CMangaLayer* l = m_layers.at(i);
+        bool targetLayer = false, targetMask = false;
+        if (m_layers.isSelected(i) && l->isFolder()) {
+            l->editTargets(targetLayer, targetMask);
+            if (targetLayer)
+                folderIds.push_back(l->id());
+        }
+    }
+    sortUnique(folderIds);
+    std::vector<TRect> folderRects;
+    if (!folderIds.empty())
+        folderRects = folderRectsById(CTreeView(m_layers), folderIds, exact);
     TRect bounds;
     for (int i = 0; i < m_layers.count(); ++i) {
         if (!m_layers.isSelected(i))
@@ -1338,7 +1703,8 @@ TRect CMangaDoc::selectionBounds(bool exact) const
         bool targetLayer = false, targetMask = false;
         l->editTargets(targetLayer, targetMask);
         if (targetLayer && l->isFolder()) {
-            bounds.unite(folderContentRect(i, exact));
+            const auto at = std::lower_bound(folderIds.begin(), folderIds.end(), l->id());
+            bounds.unite(folderRects[size_t(at - folderIds.begin())]);
         } else if (targetLayer && l->isPaintable()) {
             TRect r;
             if (l->isPen()) {

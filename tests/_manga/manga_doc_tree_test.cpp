@@ -903,3 +903,454 @@ TEST(MangaDocTree, FindIndexAndIndexOrCount)
     EXPECT_EQ(doc->indexOrCount({2, 0}, 2), 3);
     EXPECT_EQ(doc->indexOrCount({2, 0}, -4), 0);
 }
+
+// ---- Edits made straight to the layer array
+
+namespace {
+
+// The tree queries answered the slow way, from their definitions: every
+// parent found by a search of the stack from the bottom, every walk bounded
+// by the layer count.
+class CReferenceTree {
+public:
+    explicit CReferenceTree(const CMangaDoc& doc) : m_doc(doc) {}
+
+    int indexById(int id) const
+    {
+        if (id == -1)
+            return -1;
+        for (int k = 0; k < m_doc.layerCount(); ++k)
+            if (m_doc.layerAt(k)->id() == id)
+                return k;
+        return -1;
+    }
+
+    // Every ancestor the walk from i meets, innermost first.
+    std::vector<int> ancestors(int i, bool& broken) const
+    {
+        std::vector<int> found;
+        broken = true;
+        const CMangaLayer* layer = m_doc.layerAt(i);
+        if (!layer)
+            return found;
+        for (int parent = layer->parentId(); parent != -1;) {
+            const int a = indexById(parent);
+            if (int(found.size()) >= m_doc.layerCount() - 1 || a < 0)
+                return found;
+            found.push_back(a);
+            parent = m_doc.layerAt(a)->parentId();
+        }
+        broken = false;
+        return found;
+    }
+
+    std::vector<int> ancestors(int i) const
+    {
+        bool broken = false;
+        return ancestors(i, broken);
+    }
+
+    int topLevel(int i) const
+    {
+        bool broken = false;
+        const std::vector<int> up = ancestors(i, broken);
+        if (!m_doc.layerAt(i) || broken)
+            return -1;
+        return up.empty() ? i : up.back();
+    }
+
+    bool inFolder(int i, int folderId) const
+    {
+        const CMangaLayer* layer = m_doc.layerAt(i);
+        if (!layer)
+            return false;
+        if (layer->parentId() == folderId)
+            return true;
+        for (int a : ancestors(i))
+            if (m_doc.layerAt(a)->parentId() == folderId)
+                return true;
+        return false;
+    }
+
+    std::vector<int> contents(int i) const
+    {
+        std::vector<int> list;
+        const CMangaLayer* layer = m_doc.layerAt(i);
+        for (int k = 0; layer && k < m_doc.layerCount(); ++k)
+            if (k != i && inFolder(k, layer->id()))
+                list.push_back(k);
+        return list;
+    }
+
+    bool visible(int i) const
+    {
+        bool broken = false;
+        const std::vector<int> up = ancestors(i, broken);
+        const CMangaLayer* layer = m_doc.layerAt(i);
+        if (!layer || !layer->isVisible())
+            return false;
+        for (int a : up)
+            if (!m_doc.layerAt(a)->isVisible())
+                return false;
+        return !broken;
+    }
+
+    bool locked(int i) const
+    {
+        const CMangaLayer* layer = m_doc.layerAt(i);
+        if (!layer)
+            return false;
+        bool locked = layer->isLocked();
+        for (int a : ancestors(i))
+            locked = locked || m_doc.layerAt(a)->isLocked();
+        return locked;
+    }
+
+    bool shown(int i) const
+    {
+        if (!m_doc.layerAt(i))
+            return false;
+        for (int a : ancestors(i))
+            if (!m_doc.layerAt(a)->isFolderOpen())
+                return false;
+        return true;
+    }
+
+    bool selected(int i) const
+    {
+        if (!m_doc.layerAt(i))
+            return false;
+        bool selected = m_doc.isLayerFlagged(i);
+        for (int a : ancestors(i))
+            selected = selected || m_doc.isLayerFlagged(a);
+        return selected;
+    }
+
+    std::vector<int> chain(int i, bool foldersOnly) const
+    {
+        std::vector<int> list;
+        const CMangaLayer* layer = m_doc.layerAt(i);
+        if (!layer || layer->isFolder())
+            return list;
+        for (int a : ancestors(i)) {
+            const CMangaLayer* up = m_doc.layerAt(a);
+            if (up->isFolder() && up->isPassThrough())
+                list.push_back(a);
+            if (foldersOnly && up->isFolder())
+                break;
+        }
+        return list;
+    }
+
+private:
+    const CMangaDoc& m_doc;
+};
+
+// Each query over every index (one past each end too), as one line of text
+// per query, against the reference.
+void expectQueriesMatchReference(const CMangaDoc& doc)
+{
+    const CReferenceTree ref(doc);
+    const int n = doc.layerCount();
+    std::vector<int> probeIds = {-1, 0, 99999, INT_MIN, INT_MAX};
+    std::vector<int> folderIds = {-1, 99999};
+    for (int k = 0; k < n; ++k) {
+        probeIds.push_back(doc.layerAt(k)->id());
+        probeIds.push_back(doc.layerAt(k)->parentId());
+        if (doc.layerAt(k)->isFolder())
+            folderIds.push_back(doc.layerAt(k)->id());
+    }
+
+    std::vector<int> got, want;
+    for (int id : probeIds) {
+        got.push_back(doc.layerIndexById(id));
+        want.push_back(ref.indexById(id));
+        got.push_back(doc.indexOfLayer(doc.layerById(id)));
+        want.push_back(ref.indexById(id));
+    }
+    EXPECT_EQ(show(got), show(want)) << "layerIndexById, layerById";
+
+    auto expectOverIndices = [&](const char* name, auto query, auto reference) {
+        std::string g, w;
+        for (int i = -1; i <= n; ++i) {
+            g += show(query(i)) + ' ';
+            w += show(reference(i)) + ' ';
+        }
+        EXPECT_EQ(g, w) << name;
+    };
+    expectOverIndices(
+        "parentIndex", [&](int i) { return doc.parentIndex(i); },
+        [&](int i) { return doc.layerAt(i) ? ref.indexById(doc.layerAt(i)->parentId()) : -1; });
+    expectOverIndices(
+        "topLevelIndex", [&](int i) { return doc.topLevelIndex(i); }, [&](int i) { return ref.topLevel(i); });
+    expectOverIndices(
+        "layerDepth", [&](int i) { return doc.layerDepth(i); },
+        [&](int i) { return int(ref.ancestors(i).size()); });
+    expectOverIndices(
+        "folderContents", [&](int i) { return doc.folderContents(i); }, [&](int i) { return ref.contents(i); });
+    expectOverIndices(
+        "folderRange",
+        [&](int i) {
+            int first = 99, last = 99;
+            const bool ok = doc.folderRange(i, first, last);
+            return std::vector<int>{ok ? 1 : 0, first, last};
+        },
+        [&](int i) {
+            const CMangaLayer* l = doc.layerAt(i);
+            if (!l || !l->isFolder())
+                return std::vector<int>{0, -1, -1};
+            const std::vector<int> c = ref.contents(i);
+            return c.empty() ? std::vector<int>{0, -1, i} : std::vector<int>{1, c.front(), i};
+        });
+    expectOverIndices(
+        "isInFolder",
+        [&](int i) {
+            std::vector<int> r;
+            for (int f : folderIds)
+                r.push_back(doc.isInFolder(i, f) ? 1 : 0);
+            return r;
+        },
+        [&](int i) {
+            std::vector<int> r;
+            for (int f : folderIds)
+                r.push_back(ref.inFolder(i, f) ? 1 : 0);
+            return r;
+        });
+    expectOverIndices(
+        "isLayerVisibleInTree", [&](int i) { return doc.isLayerVisibleInTree(i); },
+        [&](int i) { return ref.visible(i); });
+    expectOverIndices(
+        "isLayerLockedInTree", [&](int i) { return doc.isLayerLockedInTree(i); },
+        [&](int i) { return ref.locked(i); });
+    expectOverIndices(
+        "isShownInTree", [&](int i) { return doc.isShownInTree(i); }, [&](int i) { return ref.shown(i); });
+    expectOverIndices(
+        "isSelectedInTree", [&](int i) { return doc.isSelectedInTree(i); },
+        [&](int i) { return ref.selected(i); });
+    expectOverIndices(
+        "ancestorChain",
+        [&](int i) {
+            std::vector<int> r = chainIndices(doc, i, false);
+            r.push_back(-9);
+            for (int a : chainIndices(doc, i, true))
+                r.push_back(a);
+            return r;
+        },
+        [&](int i) {
+            std::vector<int> r = ref.chain(i, false);
+            r.push_back(-9);
+            for (int a : ref.chain(i, true))
+                r.push_back(a);
+            return r;
+        });
+
+    std::vector<int> shown, selected, flaggedOrInside, topmost;
+    for (int i = 0; i < n; ++i) {
+        if (ref.shown(i))
+            shown.push_back(i);
+        if (ref.selected(i))
+            selected.push_back(i);
+        bool inside = doc.isLayerFlagged(i);
+        for (int f = 0; f < n && !inside; ++f)
+            inside = doc.isLayerFlagged(f) && doc.layerAt(f)->isFolder() && ref.inFolder(i, doc.layerAt(f)->id());
+        if (inside)
+            flaggedOrInside.push_back(i);
+    }
+    for (int i : selected) {
+        bool under = false;
+        for (int a : ref.ancestors(i))
+            under = under || std::find(selected.begin(), selected.end(), a) != selected.end();
+        if (!under)
+            topmost.push_back(i);
+    }
+    EXPECT_EQ(show(shownIndices(doc)), show(shown)) << "shownRows";
+    EXPECT_EQ(show(doc.selectedIndicesOrdered()), show(selected)) << "selectedIndicesOrdered";
+    EXPECT_EQ(show(doc.selectedLayerIndices()), show(flaggedOrInside)) << "selectedLayerIndices";
+    EXPECT_EQ(show(doc.selectedTopmostIndices()), show(topmost)) << "selectedTopmostIndices";
+}
+
+// Small and reproducible: the same stacks and edits on every run.
+struct TTestRandom {
+    uint64_t state;
+    int below(int n)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return n > 0 ? int((state >> 33) % uint64_t(n)) : 0;
+    }
+};
+
+CMangaLayer* newTreeLayer(CMangaDoc& doc, int kind, int id, int parent)
+{
+    auto* l = new CMangaLayer();
+    l->initAs(kind, doc.width(), doc.height(), &doc);
+    l->setId(id);
+    l->setParentId(parent);
+    if (kind == kFolder)
+        l->setBlendMode(0);
+    return l;
+}
+
+} // namespace
+
+TEST(MangaDocTree, QueriesFollowEditsMadeStraightToTheLayerArray)
+{
+    // 4 H
+    // 3 F ─┬ 2 G ─ 1 B
+    //      └ 0 A
+    CTestDoc doc({{k32, 3}, {k32, 2}, {kFolder, 3}, {kFolder}, {k32}});
+    ASSERT_EQ(doc->topLevelIndex(1), 3); // every lookup has been through the table now
+    expectQueriesMatchReference(*doc);
+
+    // F and H swap slots through the array.
+    CMangaLayer* f = doc->layers().replaceAt(3, doc->layerAt(4));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(doc->layers().replaceAt(4, f), nullptr);
+    EXPECT_EQ(doc->parentIndex(0), 4);
+    EXPECT_EQ(doc->topLevelIndex(1), 4);
+    EXPECT_EQ(doc->layerDepth(1), 2);
+    EXPECT_EQ(show(doc->folderContents(4)), "[0,1,2]");
+    EXPECT_EQ(show(doc->folderContents(3)), "[]");
+    expectQueriesMatchReference(*doc);
+
+    // G takes a new id: B's chain breaks at it, A's stays whole.
+    doc.layer(2).setId(30);
+    EXPECT_EQ(doc->parentIndex(1), -1);
+    EXPECT_EQ(doc->topLevelIndex(1), -1);
+    EXPECT_FALSE(doc->isLayerVisibleInTree(1));
+    EXPECT_EQ(show(doc->folderContents(4)), "[0,2]");
+    EXPECT_EQ(doc->layerById(3), nullptr);
+    expectQueriesMatchReference(*doc);
+
+    // B follows the new id; the old one goes to H, and A moves into H.
+    doc.layer(1).setParentId(30);
+    doc.layer(3).setId(3);
+    doc.layer(0).setParentId(3);
+    EXPECT_EQ(doc->parentIndex(1), 2);
+    EXPECT_EQ(doc->parentIndex(0), 3);
+    EXPECT_EQ(doc->topLevelIndex(0), 3);
+    EXPECT_EQ(show(doc->folderContents(4)), "[1,2]");
+    expectQueriesMatchReference(*doc);
+
+    // A move through the array shifts every slot between.
+    ASSERT_TRUE(doc->layers().move(0, 4)); // F to the bottom: A B G H F -> F A B G H
+    EXPECT_EQ(doc->parentIndex(3), 0);
+    EXPECT_EQ(doc->parentIndex(1), 4);
+    EXPECT_EQ(show(doc->folderContents(0)), "[2,3]");
+    expectQueriesMatchReference(*doc);
+
+    // A layer removed under its contents leaves their chains broken.
+    ASSERT_TRUE(doc->layers().removeAt(0));
+    EXPECT_EQ(doc->topLevelIndex(2), -1);
+    EXPECT_EQ(doc->layerDepth(1), 1); // G found, then its folder is gone
+    expectQueriesMatchReference(*doc);
+}
+
+TEST(MangaDocTree, DuplicateIdsFromAFileResolveToTheLowestSlotAfterSwaps)
+{
+    // Two layers with id 7, before the reader repairs them; 2 sits in the first.
+    CTestDoc doc({{kFolder, kTopLevel, 0, 7}, {k32, kTopLevel, 0, 9}, {k32, 0, 0, 4}, {kFolder, kTopLevel, 0, 7}});
+    EXPECT_EQ(doc->layerIndexById(7), 0);
+    EXPECT_EQ(doc->topLevelIndex(2), 0);
+    const CMangaLayer* first = doc->layerAt(0);
+    const CMangaLayer* second = doc->layerAt(3);
+
+    ASSERT_TRUE(doc->layers().move(0, 1)); // 9 7 4 7
+    EXPECT_EQ(doc->layerById(7), first);
+    EXPECT_EQ(doc->parentIndex(2), 1);
+    expectQueriesMatchReference(*doc);
+
+    CMangaLayer* a = doc->layers().replaceAt(1, doc->layerAt(3)); // 9 7' 4 7
+    ASSERT_NE(doc->layers().replaceAt(3, a), nullptr);
+    EXPECT_EQ(doc->layerById(7), second);
+    EXPECT_EQ(doc->parentIndex(2), 1);
+    expectQueriesMatchReference(*doc);
+
+    doc.layer(1).setId(12); // the other one is the only 7 now
+    EXPECT_EQ(doc->layerById(7), first);
+    EXPECT_EQ(doc->parentIndex(2), 3);
+    expectQueriesMatchReference(*doc);
+}
+
+TEST(MangaDocTree, QueriesFollowRandomEditsOfTheArray)
+{
+    // Random stacks whose folders need not be contiguous, with parents that
+    // are missing, loop or name non-folders, as hostile files have them;
+    // after every edit the queries must match the reference. Ids stay
+    // unique, as every document's are once read.
+    TTestRandom rng{12345};
+    for (int round = 0; round < 4; ++round) {
+        TPartsBundle parts;
+        CMangaDoc doc(&parts);
+        doc.setSize(8, 8);
+        int nextId = 1;
+        auto someParent = [&]() {
+            const int pick = rng.below(10);
+            if (pick < 3 || doc.layerCount() == 0)
+                return -1;
+            if (pick == 3)
+                return 100000 + rng.below(5); // no layer has it
+            return doc.layerAt(rng.below(doc.layerCount()))->id();
+        };
+        auto someLayer = [&]() {
+            return newTreeLayer(doc, rng.below(5) < 2 ? kFolder : k32, nextId++, someParent());
+        };
+        for (int i = 0; i < 30; ++i) {
+            std::unique_ptr<CMangaLayer> l(someLayer());
+            if (doc.layers().insert(l.get(), rng.below(doc.layerCount() + 1)))
+                l.release();
+        }
+        for (int k = 0; k < doc.layerCount(); ++k)
+            if (doc.layerAt(k)->parentId() == -1 && rng.below(4) == 0)
+                doc.layerAt(k)->setParentId(someParent()); // loops, often
+
+        for (int step = 0; step < 60; ++step) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(step));
+            expectQueriesMatchReference(doc);
+            if (HasFailure())
+                return;
+            CMangaDoc::TLayerStack& layers = doc.layers();
+            const int n = layers.count();
+            const int i = rng.below(n), j = rng.below(n);
+            CMangaLayer* layer = layers.at(i);
+            switch (rng.below(9)) {
+            case 0:
+                layers.move(i, j);
+                break;
+            case 1:
+                if (i != j) {
+                    CMangaLayer* old = layers.replaceAt(i, layers.at(j));
+                    layers.replaceAt(j, old);
+                }
+                break;
+            case 2:
+                layer->setId(nextId++);
+                break;
+            case 3:
+                layer->setParentId(someParent());
+                break;
+            case 4: {
+                std::unique_ptr<CMangaLayer> old(layers.replaceAt(i, someLayer()));
+                break;
+            }
+            case 5:
+                if (n > 10)
+                    layers.removeAt(i);
+                break;
+            case 6: {
+                std::unique_ptr<CMangaLayer> l(someLayer());
+                if (layers.insert(l.get(), i))
+                    l.release();
+                break;
+            }
+            case 7:
+                layer->setVisible(!layer->isVisible());
+                layer->setFolderOpen(rng.below(2) == 0);
+                layer->setLocked(rng.below(4) == 0);
+                break;
+            default:
+                layers.setFlag(i, !layers.isSelected(i));
+                break;
+            }
+        }
+    }
+}
