@@ -1,0 +1,209 @@
+// Flood fill: a four-connected fill of a 4000 x 4000 maze whose corridors
+// and walls are one pixel wide, so the region (about half the image) is
+// millions of short runs, the hard case for a span fill. The maze is a
+// depth-first maze from a fixed seed, the same on every run.
+//
+// Our fill reads an 8-bit tile image and writes a fresh 8-bit tile mask
+// (emptied outside the timing). OpenCV's cv::floodFill runs beside it on the
+// same picture, when it is installed: in place on a plain image (its plain
+// span fill, the picture restored outside the timing) and into a mask only
+// (the mask cleared outside the timing), which is the job our fill does.
+#include "draw/flood_fill.h"
+
+#include <benchmark/benchmark.h>
+
+#ifdef MARROWLARK_HAVE_OPENCV
+#include <opencv2/imgproc.hpp>
+#endif
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 4000;
+constexpr uint8_t kCorridor = 200;
+
+// Corridor pixels at odd coordinates; a depth-first walk over the cells
+// knocks out the wall between a cell and the next unvisited neighbour.
+const std::vector<uint8_t>& maze()
+{
+    static const std::vector<uint8_t> pixels = [] {
+        std::vector<uint8_t> p(size_t(kSide) * kSide, 0);
+        const int cells = (kSide - 1) / 2;
+        std::vector<uint8_t> seen(size_t(cells) * cells, 0);
+        std::vector<std::pair<int, int>> stack;
+        uint32_t rng = 12345;
+        auto next = [&rng] {
+            rng = rng * 1103515245u + 12345u;
+            return (rng >> 16) & 0x7FFF;
+        };
+        auto open = [&p](int x, int y) { p[size_t(y) * kSide + size_t(x)] = kCorridor; };
+        stack.emplace_back(0, 0);
+        seen[0] = 1;
+        open(1, 1);
+        while (!stack.empty()) {
+            const auto [cx, cy] = stack.back();
+            const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+            int options[4], n = 0;
+            for (int k = 0; k < 4; ++k) {
+                const int nx = cx + dx[k], ny = cy + dy[k];
+                if (nx >= 0 && ny >= 0 && nx < cells && ny < cells
+                    && !seen[size_t(ny) * cells + size_t(nx)])
+                    options[n++] = k;
+            }
+            if (n == 0) {
+                stack.pop_back();
+                continue;
+            }
+            const int k = options[next() % uint32_t(n)];
+            const int nx = cx + dx[k], ny = cy + dy[k];
+            seen[size_t(ny) * cells + nx] = 1;
+            open(2 * cx + 1 + dx[k], 2 * cy + 1 + dy[k]);
+            open(2 * nx + 1, 2 * ny + 1);
+            stack.emplace_back(nx, ny);
+        }
+        return p;
+    }();
+    return pixels;
+}
+
+int64_t corridorPixels()
+{
+    int64_t n = 0;
+    for (uint8_t v : maze())
+        n += v == kCorridor;
+    return n;
+}
+
+const vemo::CImageTile8& mazeTiles()
+{
+    static const vemo::CImageTile8 im = [] {
+        vemo::CImageTile8 t(kSide, kSide);
+        const std::vector<uint8_t>& p = maze();
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                t.setPixel(x, y, p[size_t(y) * kSide + size_t(x)]);
+        return t;
+    }();
+    return im;
+}
+
+void BM_FloodFillMaze_Tile8(benchmark::State& state)
+{
+    const vemo::CImageTile8& ref = mazeTiles();
+    vemo::CImageTile8 mask(kSide, kSide);
+    const int64_t corridors = corridorPixels();
+    int64_t filled = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mask.clear();
+        state.ResumeTiming();
+        vemo::TFloodFillStats st;
+        const bool ok = vemo::floodFillTile8(ref, mask, 1, 1, 255, 0, nullptr, &st);
+        benchmark::DoNotOptimize(ok);
+        filled += st.count;
+        if (!ok || st.count != corridors)
+            state.SkipWithError("the fill missed corridor pixels");
+    }
+    state.SetItemsProcessed(filled);
+}
+BENCHMARK(BM_FloodFillMaze_Tile8)->Unit(benchmark::kMillisecond);
+
+// The same maze as merged-image rows of 32-bit colours.
+void BM_FloodFillMaze_Rows32(benchmark::State& state)
+{
+    vemo::CImage32 im;
+    if (!im.resize(kSide, kSide)) {
+        state.SkipWithError("no memory for the picture");
+        return;
+    }
+    const std::vector<uint8_t>& p = maze();
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            im.setPixel(x, y, p[size_t(y) * kSide + size_t(x)] ? 0xFFFFFFFFu : 0xFF000000u);
+    vemo::CImageRowSource rows(im);
+    vemo::CImageTile8 mask(kSide, kSide);
+    for (auto _ : state) {
+        state.PauseTiming();
+        mask.clear();
+        state.ResumeTiming();
+        const bool ok = vemo::floodFillDocumentRef(rows, mask, 1, 1, 255, 0, nullptr, nullptr);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.SetItemsProcessed(state.iterations() * corridorPixels());
+}
+BENCHMARK(BM_FloodFillMaze_Rows32)->Unit(benchmark::kMillisecond);
+
+// A uniform picture: every tile absent, the best case of the tile reads.
+void BM_FloodFillUniform_Tile8(benchmark::State& state)
+{
+    vemo::CImageTile8 ref(kSide, kSide);
+    ref.fill(7);
+    vemo::CImageTile8 mask(kSide, kSide);
+    for (auto _ : state) {
+        state.PauseTiming();
+        mask.clear();
+        state.ResumeTiming();
+        const bool ok = vemo::floodFillTile8(ref, mask, 2000, 2000, 255, 0, nullptr, nullptr);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+}
+BENCHMARK(BM_FloodFillUniform_Tile8)->Unit(benchmark::kMillisecond);
+
+#ifdef MARROWLARK_HAVE_OPENCV
+
+cv::Mat mazeMat()
+{
+    cv::Mat m(kSide, kSide, CV_8UC1);
+    const std::vector<uint8_t>& p = maze();
+    for (int y = 0; y < kSide; ++y)
+        std::copy(p.begin() + ptrdiff_t(y) * kSide, p.begin() + ptrdiff_t(y + 1) * kSide,
+                  m.ptr<uint8_t>(y));
+    return m;
+}
+
+// In place: the corridors are painted with a new value.
+void BM_FloodFillMaze_OpenCVInPlace(benchmark::State& state)
+{
+    const cv::Mat original = mazeMat();
+    cv::Mat im = original.clone();
+    int64_t filled = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        original.copyTo(im);
+        state.ResumeTiming();
+        const int n = cv::floodFill(im, cv::Point(1, 1), cv::Scalar(255), nullptr, cv::Scalar(0),
+                                    cv::Scalar(0), 4);
+        benchmark::DoNotOptimize(n);
+        filled += n;
+    }
+    state.SetItemsProcessed(filled);
+}
+BENCHMARK(BM_FloodFillMaze_OpenCVInPlace)->Unit(benchmark::kMillisecond);
+
+// Into a mask only, the picture untouched: the job of our fill.
+void BM_FloodFillMaze_OpenCVMaskOnly(benchmark::State& state)
+{
+    const cv::Mat im = mazeMat();
+    cv::Mat mask(kSide + 2, kSide + 2, CV_8UC1);
+    int64_t filled = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mask.setTo(cv::Scalar(0));
+        state.ResumeTiming();
+        const int n = cv::floodFill(im, mask, cv::Point(1, 1), cv::Scalar(255), nullptr,
+                                    cv::Scalar(0), cv::Scalar(0),
+                                    4 | cv::FLOODFILL_MASK_ONLY | (255 << 8));
+        benchmark::DoNotOptimize(n);
+        filled += n;
+    }
+    state.SetItemsProcessed(filled);
+}
+BENCHMARK(BM_FloodFillMaze_OpenCVMaskOnly)->Unit(benchmark::kMillisecond);
+
+#endif
+
+} // namespace
