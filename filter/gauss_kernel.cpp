@@ -1,0 +1,288 @@
+#include "filter/gauss_kernel.h"
+
+#include "filter/line_driver.h"
+#include "filter/line_windows.h"
+#include "filter/tile_lines.h"
+#include "image/image_base.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <type_traits>
+
+namespace vemo {
+
+namespace {
+
+using line_driver::clampTo;
+using line_driver::kGroupOut;
+using line_driver::reportColumns;
+using line_driver::reportRows;
+using line_driver::TFormatOf;
+using line_windows::TKernelWindow;
+using tile_lines::kGroupLines;
+using tile_lines::TLineScratch;
+using tile_lines::TPixelOf;
+
+// The weights of one driver call, freed with it.
+class TKernel {
+public:
+    explicit TKernel(double sigma) : m_w(makeGaussKernel(sigma, m_n)) {}
+    ~TKernel() { std::free(m_w); }
+    TKernel(const TKernel&) = delete;
+    TKernel& operator=(const TKernel&) = delete;
+
+    const int* weights() const { return m_w; }
+    int n() const { return m_n; }
+    explicit operator bool() const { return m_w != nullptr; }
+
+private:
+    int m_n = 0;
+    int* m_w;
+};
+
+// Bytes of the term buffer of a kernel pass over lines of `length` in
+// groups of g: the widest term (64-bit sums of a colour pixel) per entry.
+size_t termBytes(int length, int g)
+{
+    return size_t(std::max(length, 1)) * size_t(g) * sizeof(line_windows::TColourTerm<uint64_t>);
+}
+
+// One kernel pass over the group of lines first .. first + g - 1 (rows, or
+// columns); `length` is the line length the scratch holds, `terms` a buffer
+// of termBytes(length, g). True when the range had content; `dropped`
+// becomes true when outputs were lost to a tile that could not be created.
+template <class T>
+bool kernelGroup(bool columns, int first, int g, int start, int end, int n, const int* weights,
+                 int length, TPixelOf<T>* scratch, TPixelOf<T>* out, void* terms,
+                 const CImageTile<T, 128>& src, CImageTile<T, 128>& dst, bool& dropped)
+{
+    using F = typename TFormatOf<T>::F;
+    if (length <= 0 || !scratch || !out || !weights || !terms
+        || !line_driver::groupFitsBoth(columns, first, g, src, dst))
+        return false;
+    start = clampTo(start, 0, length);
+    end = clampTo(end, 0, length);
+    // Taps beyond the line never land in the range.
+    n = clampTo(n, 0, length);
+    if (start >= end)
+        return false;
+    auto run = [&](auto& window) {
+        return tile_lines::runGroupPass(src, dst, columns, first, g, start, end - 1, start, end,
+                                        scratch, out, window, dropped);
+    };
+    if constexpr (std::is_same_v<F, line_windows::TFormat32>) {
+        if (F::fits32(2 * int64_t(n) + 1, 64)) {
+            using W = TKernelWindow<F, uint32_t>;
+            W window(weights, n, static_cast<typename W::Term*>(terms));
+            return run(window);
+        }
+    }
+    using W = TKernelWindow<F, uint64_t>;
+    W window(weights, n, static_cast<typename W::Term*>(terms));
+    return run(window);
+}
+
+// Every line of the work rectangle, rows or columns, in groups. Rows report
+// 0 .. 50 per cent, columns 50 .. 100: plain (8- and 16-bit) drivers on
+// processed lines that are multiples of 10, colour drivers on every line
+// that is a multiple of 100.
+template <class T>
+bool kernelPass(bool columns, const TFilterScope& scope, CImageTile<T, 128>& dst,
+                const CImageTile<T, 128>& src, double sigma)
+{
+    constexpr bool plain = std::is_same_v<T, CImage8> || std::is_same_v<T, CImage16>;
+    const int length = std::max(columns ? src.height : src.width, 1);
+    const TKernel kernel(sigma);
+    TLineScratch<TPixelOf<T>> scratch(size_t(length) * kGroupLines + kGroupOut);
+    TLineScratch<uint8_t> terms(termBytes(length, kGroupLines));
+    if (!kernel || !scratch || !terms)
+        return false;
+    int x0, y0, x1, y1;
+    if (!scope.clampedWorkRect(src.width, src.height, x0, y0, x1, y1))
+        return true;
+    TPixelOf<T>* out = scratch.get() + size_t(length) * kGroupLines;
+    const int l0 = columns ? x0 : y0, l1 = columns ? x1 : y1;
+    const int start = columns ? y0 : x0, end = columns ? y1 : x1;
+    bool dropped = false;
+    tile_lines::forEachGroup(l0, l1, [&](int first, int g) {
+        const bool had = kernelGroup<T>(columns, first, g, start, end, kernel.n(),
+                                        kernel.weights(), length, scratch.get(), out, terms.get(),
+                                        src, dst, dropped);
+        if (had || !plain)
+            line_driver::forEachReportingLine(first, g, plain ? 10 : 100, [&](int line) {
+                if (columns)
+                    reportColumns(scope, line, 50.0, 100 * 0.5);
+                else
+                    reportRows(scope, line, 0.0, 100 * 0.5);
+            });
+    });
+    return !dropped;
+}
+
+template <class T>
+bool kernelRows(const TFilterScope& scope, CImageTile<T, 128>& dst,
+                const CImageTile<T, 128>& src, double sigma)
+{
+    return kernelPass<T>(false, scope, dst, src, sigma);
+}
+
+template <class T>
+bool kernelColumns(const TFilterScope& scope, CImageTile<T, 128>& dst,
+                   const CImageTile<T, 128>& src, double sigma)
+{
+    return kernelPass<T>(true, scope, dst, src, sigma);
+}
+
+template <class T, class Copy>
+bool kernelBlur(const TFilterScope& scope, CImageTile<T, 128>& target, double sigma, Copy copy)
+{
+    CImageTile<T, 128> t;
+    if (!t.resize(target.width, target.height))
+        return false;
+    if (scope.mask) {
+        CImageTile<T, 128> s;
+        if (!s.resize(target.width, target.height))
+            return false;
+        if (!kernelRows<T>(scope, t, target, sigma) || !kernelColumns<T>(scope, s, t, sigma))
+            return false;
+        copy(scope, target, s);
+        return true;
+    }
+    // The target is first written by the column pass, so a row pass that
+    // could not run leaves it untouched.
+    return kernelRows<T>(scope, t, target, sigma) && kernelColumns<T>(scope, target, t, sigma);
+}
+
+// The single-line form over a plain scratch image.
+template <class T, class Scratch>
+void kernelSingleLine(bool columns, int index, int start, int end, int n, Scratch& scratch,
+                      const int* weights, const CImageTile<T, 128>& src, CImageTile<T, 128>& dst)
+{
+    TPixelOf<T>* line = scratch.pixelPtr(0, 0);
+    if (!line)
+        return;
+    const int length = std::min(scratch.width, columns ? src.height : src.width);
+    TLineScratch<uint8_t> terms(termBytes(length, 1));
+    TPixelOf<T> out[128];
+    bool dropped = false;
+    kernelGroup<T>(columns, index, 1, start, end, n, weights, length, line, out, terms.get(), src,
+                   dst, dropped);
+}
+
+} // namespace
+
+int* makeGaussKernel(double sigma, int& n)
+{
+    n = 0;
+    const bool usable = std::isfinite(sigma) && sigma > 0;
+    double reach = usable ? std::trunc(sigma * 3) : 0.0;
+    if (reach > kMaxImageSide)
+        reach = kMaxImageSide;
+    const int count = int(reach);
+    int* w = static_cast<int*>(imageMalloc(size_t(count + 1) * sizeof(int)));
+    if (!w)
+        return nullptr;
+    w[0] = 64;
+    const double c = 2 * sigma * sigma;
+    for (int i = 1; i <= count; ++i)
+        w[i] = int(std::exp(-(double(i) * i) / c) * 64);
+    n = count;
+    return w;
+}
+
+void gaussKernelRowTile32(int y, int start, int end, int n, CImage32& scratch, const int* weights,
+                          const CImageTile32& source, CImageTile32& destination)
+{
+    kernelSingleLine<CImage32>(false, y, start, end, n, scratch, weights, source, destination);
+}
+
+void gaussKernelColumnTile32(int x, int start, int end, int n, CImage32& scratch,
+                             const int* weights, const CImageTile32& source,
+                             CImageTile32& destination)
+{
+    kernelSingleLine<CImage32>(true, x, start, end, n, scratch, weights, source, destination);
+}
+
+void gaussKernelRowTile64(int y, int start, int end, int n, CImage64& scratch, const int* weights,
+                          const CImageTile64& source, CImageTile64& destination)
+{
+    kernelSingleLine<CImage64>(false, y, start, end, n, scratch, weights, source, destination);
+}
+
+void gaussKernelColumnTile64(int x, int start, int end, int n, CImage64& scratch,
+                             const int* weights, const CImageTile64& source,
+                             CImageTile64& destination)
+{
+    kernelSingleLine<CImage64>(true, x, start, end, n, scratch, weights, source, destination);
+}
+
+bool gaussKernelRowsTile32(const TFilterScope& scope, CImageTile32& destination,
+                           const CImageTile32& source, double sigma)
+{
+    return kernelRows<CImage32>(scope, destination, source, sigma);
+}
+
+bool gaussKernelColumnsTile32(const TFilterScope& scope, CImageTile32& destination,
+                              const CImageTile32& source, double sigma)
+{
+    return kernelColumns<CImage32>(scope, destination, source, sigma);
+}
+
+bool gaussKernelRowsTile64(const TFilterScope& scope, CImageTile64& destination,
+                           const CImageTile64& source, double sigma)
+{
+    return kernelRows<CImage64>(scope, destination, source, sigma);
+}
+
+bool gaussKernelColumnsTile64(const TFilterScope& scope, CImageTile64& destination,
+                              const CImageTile64& source, double sigma)
+{
+    return kernelColumns<CImage64>(scope, destination, source, sigma);
+}
+
+bool gaussKernelRowsTile8(const TFilterScope& scope, CImageTile8& destination,
+                          const CImageTile8& source, double sigma)
+{
+    return kernelRows<CImage8>(scope, destination, source, sigma);
+}
+
+bool gaussKernelColumnsTile8(const TFilterScope& scope, CImageTile8& destination,
+                             const CImageTile8& source, double sigma)
+{
+    return kernelColumns<CImage8>(scope, destination, source, sigma);
+}
+
+bool gaussKernelRowsTile16(const TFilterScope& scope, CImageTile16& destination,
+                           const CImageTile16& source, double sigma)
+{
+    return kernelRows<CImage16>(scope, destination, source, sigma);
+}
+
+bool gaussKernelColumnsTile16(const TFilterScope& scope, CImageTile16& destination,
+                              const CImageTile16& source, double sigma)
+{
+    return kernelColumns<CImage16>(scope, destination, source, sigma);
+}
+
+bool gaussKernelBlurTile32(const TFilterScope& scope, CImageTile32& target, double sigma)
+{
+    return kernelBlur<CImage32>(scope, target, sigma, maskedCopyTile32);
+}
+
+bool gaussKernelBlurTile64(const TFilterScope& scope, CImageTile64& target, double sigma)
+{
+    return kernelBlur<CImage64>(scope, target, sigma, maskedCopyTile64);
+}
+
+bool gaussKernelBlurTile8(const TFilterScope& scope, CImageTile8& target, double sigma)
+{
+    return kernelBlur<CImage8>(scope, target, sigma, maskedCopyTile8);
+}
+
+bool gaussKernelBlurTile16(const TFilterScope& scope, CImageTile16& target, double sigma)
+{
+    return kernelBlur<CImage16>(scope, target, sigma, maskedCopyTile16);
+}
+
+} // namespace vemo

@@ -1,0 +1,303 @@
+// The arithmetic of the line blurs: weighted means of a line's pixels, as a
+// moving box window (equal weights, running sums) or as a symmetric integer
+// kernel. Both cut their window to the pass's range [start, end), so the
+// range's ends act as image edges.
+//
+// Colour pixels are averaged with alpha weights: a pixel of weight v and
+// alpha a adds v a to the alpha sum E and v a c to each colour sum; the mean
+// is alpha E / V (V the sum of the weights, the pixel count for the box) and
+// colour sum / E, truncating; 0 when E is 0. Transparent pixels thus lower
+// the mean alpha without darkening the colour. Single-value pixels are the
+// plain mean S / V.
+//
+// A pixel enters the sums as its term: (a, a r, a g, a b) for colour, the
+// value for plain pixels. The sums of 32-bit pixels fit 32 bits for every
+// window the blurs use in practice; wider windows take 64-bit sums, which
+// give the same means. The truncating divisions go through a reciprocal in
+// single precision with an exact correction, which is much faster than
+// integer division and gives the same quotients.
+//
+// Internal to the filters; the windows work on the scratch layout of
+// tile_lines.h (entry p * g + k is line k of the group at position p).
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace vemo::line_windows {
+
+constexpr int kMaxGroup = 16;
+
+// floor(num / den) for den > 0, num < 2^62 and a quotient below 2^16, given
+// inv = 1 / den in single precision: the product is within one of the
+// quotient, and the remainder settles it.
+template <class Acc>
+inline uint32_t divTrunc(Acc num, Acc den, float inv)
+{
+    uint32_t q = uint32_t(float(num) * inv);
+    const int64_t rest = int64_t(num) - int64_t(q) * int64_t(den);
+    if (rest >= int64_t(den))
+        ++q;
+    else if (rest < 0)
+        --q;
+    return q;
+}
+
+template <class Acc>
+struct TColourTerm {
+    Acc a = 0, r = 0, g = 0, b = 0;
+
+    TColourTerm& operator+=(const TColourTerm& o)
+    {
+        a += o.a;
+        r += o.r;
+        g += o.g;
+        b += o.b;
+        return *this;
+    }
+    TColourTerm& operator-=(const TColourTerm& o)
+    {
+        a -= o.a;
+        r -= o.r;
+        g -= o.g;
+        b -= o.b;
+        return *this;
+    }
+    TColourTerm operator+(const TColourTerm& o) const
+    {
+        TColourTerm t = *this;
+        t += o;
+        return t;
+    }
+    TColourTerm operator*(Acc v) const { return {a * v, r * v, g * v, b * v}; }
+};
+
+// Colour pixels with 8-bit (Shift 8) or 16-bit (Shift 16) channels, alpha on
+// top: 0xAARRGGBB and 0xAAAARRRRGGGGBBBB.
+template <class P, int Shift>
+struct TFormatColour {
+    using Pixel = P;
+    static constexpr uint32_t kMask = (1u << Shift) - 1u;
+    template <class Acc>
+    using Term = TColourTerm<Acc>;
+
+    template <class Acc>
+    static Term<Acc> term(Pixel px)
+    {
+        const Acc a = Acc(uint32_t(px >> (3 * Shift)) & kMask);
+        return {a, a * Acc(uint32_t(px >> (2 * Shift)) & kMask),
+                a * Acc(uint32_t(px >> Shift) & kMask), a * Acc(uint32_t(px) & kMask)};
+    }
+    template <class Acc>
+    static Pixel mean(const Term<Acc>& s, Acc weight, float invWeight)
+    {
+        if (s.a == 0 || weight == 0)
+            return 0;
+        const float inv = 1.0f / float(s.a);
+        return Pixel(divTrunc(s.a, weight, invWeight)) << (3 * Shift)
+               | Pixel(divTrunc(s.r, s.a, inv)) << (2 * Shift)
+               | Pixel(divTrunc(s.g, s.a, inv)) << Shift | Pixel(divTrunc(s.b, s.a, inv));
+    }
+    // Whether 32-bit sums hold a window of `taps` weights of at most
+    // maxWeight.
+    static bool fits32(int64_t taps, int64_t maxWeight)
+    {
+        return taps * maxWeight * int64_t(kMask) * int64_t(kMask) <= int64_t(UINT32_MAX);
+    }
+};
+
+using TFormat32 = TFormatColour<uint32_t, 8>;
+using TFormat64 = TFormatColour<uint64_t, 16>;
+
+// One 8- or 16-bit value.
+template <class P>
+struct TFormatPlain {
+    using Pixel = P;
+    template <class Acc>
+    using Term = Acc;
+
+    template <class Acc>
+    static Term<Acc> term(Pixel px)
+    {
+        return Acc(px);
+    }
+    template <class Acc>
+    static Pixel mean(Term<Acc> s, Acc weight, float invWeight)
+    {
+        return (s == 0 || weight == 0) ? Pixel(0) : Pixel(divTrunc(s, weight, invWeight));
+    }
+};
+
+// The moving box of radius r: the output at i is the mean over positions
+// [i - r, i + r] cut to [start, end). Each step adds one entering and drops
+// one leaving pixel, so the cost does not grow with r.
+template <class F, class Acc>
+class TBoxWindow {
+public:
+    using Pixel = typename F::Pixel;
+    using Term = typename F::template Term<Acc>;
+
+    explicit TBoxWindow(int radius) : m_r(radius) {}
+
+    void reset(const Pixel* scratch, int g, int start, int end)
+    {
+        m_s = scratch;
+        m_g = g;
+        m_start = start;
+        m_end = end;
+        m_n = 0;
+        for (int k = 0; k < g; ++k)
+            m_sums[k] = Term();
+        const int last = int(std::min<int64_t>(int64_t(start) + m_r, int64_t(end) - 1));
+        for (int p = start; p <= last; ++p) {
+            const Pixel* px = m_s + size_t(p) * size_t(g);
+            for (int k = 0; k < g; ++k)
+                m_sums[k] += F::template term<Acc>(px[k]);
+            ++m_n;
+        }
+    }
+
+    // Outputs for i0 .. i1 - 1, which continue where the last call ended.
+    void produce(int i0, int i1, Pixel* out)
+    {
+        if (m_g == 1)
+            produceGroup<1>(i0, i1, out);
+        else if (m_g == kMaxGroup)
+            produceGroup<kMaxGroup>(i0, i1, out);
+        else
+            produceGroup<0>(i0, i1, out);
+    }
+
+private:
+    // G: the group size when known at compile time, else 0.
+    template <int G>
+    void produceGroup(int i0, int i1, Pixel* out)
+    {
+        const int g = G ? G : m_g;
+        Acc lastN = 0;
+        float invN = 0;
+        for (int i = i0; i < i1; ++i) {
+            if (m_n != lastN) {
+                lastN = m_n;
+                invN = 1.0f / float(m_n);
+            }
+            Pixel* o = out + size_t(i - i0) * size_t(g);
+            for (int k = 0; k < g; ++k)
+                o[k] = F::mean(m_sums[k], m_n, invN);
+            if (int64_t(i) - m_r >= m_start) {
+                const Pixel* px = m_s + size_t(i - m_r) * size_t(g);
+                for (int k = 0; k < g; ++k)
+                    m_sums[k] -= F::template term<Acc>(px[k]);
+                --m_n;
+            }
+            if (int64_t(i) + m_r + 1 < m_end) {
+                const Pixel* px = m_s + size_t(i + m_r + 1) * size_t(g);
+                for (int k = 0; k < g; ++k)
+                    m_sums[k] += F::template term<Acc>(px[k]);
+                ++m_n;
+            }
+        }
+    }
+
+    int m_r;
+    const Pixel* m_s = nullptr;
+    int m_g = 1;
+    int m_start = 0;
+    int m_end = 0;
+    Acc m_n = 0;
+    Term m_sums[kMaxGroup];
+};
+
+// The symmetric kernel w[0..n]: the output at i weighs position i + t by
+// w[|t|] for t in [-n, n], leaving out (weights included) the positions
+// outside [start, end), so the kernel is renormalised at the range's ends.
+// The terms of the range are computed once per line into `terms` (at least
+// g * (end - start) entries, the caller's), and inside the range the two
+// taps of one weight are added before they are weighted.
+template <class F, class Acc>
+class TKernelWindow {
+public:
+    using Pixel = typename F::Pixel;
+    using Term = typename F::template Term<Acc>;
+
+    TKernelWindow(const int* weights, int n, Term* terms) : m_w(weights), m_n(n), m_t(terms)
+    {
+        for (int t = 0; t <= n; ++t)
+            m_full += Acc(weights[t]) * (t ? 2 : 1);
+    }
+
+    void reset(const Pixel* scratch, int g, int start, int end)
+    {
+        m_g = g;
+        m_start = start;
+        m_end = end;
+        const size_t count = size_t(end - start) * size_t(g);
+        const Pixel* s = scratch + size_t(start) * size_t(g);
+        for (size_t k = 0; k < count; ++k)
+            m_t[k] = F::template term<Acc>(s[k]);
+    }
+
+    void produce(int i0, int i1, Pixel* out)
+    {
+        if (m_g == 1)
+            produceGroup<1>(i0, i1, out);
+        else if (m_g == kMaxGroup)
+            produceGroup<kMaxGroup>(i0, i1, out);
+        else
+            produceGroup<0>(i0, i1, out);
+    }
+
+private:
+    template <int G>
+    void produceGroup(int i0, int i1, Pixel* out)
+    {
+        const int g = G ? G : m_g;
+        const float invFull = 1.0f / float(m_full);
+        Term sums[kMaxGroup];
+        for (int i = i0; i < i1; ++i) {
+            const Term* at = m_t + size_t(i - m_start) * size_t(g);
+            Pixel* o = out + size_t(i - i0) * size_t(g);
+            if (int64_t(i) - m_n >= m_start && int64_t(i) + m_n < m_end) {
+                const Acc w0 = Acc(m_w[0]);
+                for (int k = 0; k < g; ++k)
+                    sums[k] = at[k] * w0;
+                for (int t = 1; t <= m_n; ++t) {
+                    const Acc v = Acc(m_w[t]);
+                    const Term* lo = at - size_t(t) * size_t(g);
+                    const Term* hi = at + size_t(t) * size_t(g);
+                    for (int k = 0; k < g; ++k)
+                        sums[k] += (lo[k] + hi[k]) * v;
+                }
+                for (int k = 0; k < g; ++k)
+                    o[k] = F::mean(sums[k], m_full, invFull);
+                continue;
+            }
+            const int lo = int(std::max<int64_t>(-int64_t(m_n), int64_t(m_start) - i));
+            const int hi = int(std::min<int64_t>(m_n, int64_t(m_end) - 1 - i));
+            for (int k = 0; k < g; ++k)
+                sums[k] = Term();
+            Acc weight = 0;
+            for (int t = lo; t <= hi; ++t) {
+                const Acc v = Acc(m_w[t < 0 ? -t : t]);
+                weight += v;
+                const Term* px = at + ptrdiff_t(t) * g;
+                for (int k = 0; k < g; ++k)
+                    sums[k] += px[k] * v;
+            }
+            const float invWeight = 1.0f / float(weight);
+            for (int k = 0; k < g; ++k)
+                o[k] = F::mean(sums[k], weight, invWeight);
+        }
+    }
+
+    const int* m_w;
+    int m_n;
+    Term* m_t;
+    Acc m_full = 0;
+    int m_g = 1;
+    int m_start = 0;
+    int m_end = 0;
+};
+
+} // namespace vemo::line_windows
