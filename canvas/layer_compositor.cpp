@@ -1,17 +1,25 @@
 #include "canvas/layer_compositor.h"
 
+#include "_manga/document_anime.h"
 #include "_manga/layer_mask.h"
+#include "_manga/manga_anime.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "blend/blend_op.h"
 #include "blend/blend_param.h"
+#include "blend/div255.h"
 #include "blend/region_blend.h"
-#include "image/image32.h"
-#include "image/rect.h"
+#include "blend/span_color64.h"
+#include "canvas/overlay_images.h"
+#include "formats/color_manager.h"
+#include "image/clip.h"
+#include "image/pixel_color.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace vemo {
@@ -25,8 +33,6 @@ void TRenderOptions::setBackgroundOr(const CMangaDoc& doc, uint32_t colour)
 
 namespace {
 
-constexpr int kBandRows = 128;
-
 // Positions come from files; sums of two of them are kept in range instead
 // of wrapping (a position that far out misses every image anyway).
 int clampToInt(int64_t v)
@@ -38,365 +44,773 @@ int clampToInt(int64_t v)
     return int(v);
 }
 
-// A band-sized transparent buffer; false when it cannot be had.
-bool clearBand(CImage32& band, int width)
+int sourceKindOf(const CMangaLayer& layer, bool ignoreHalftone)
 {
-    if (!band.resize(width, kBandRows))
-        return false;
-    band.fill(0);
-    return true;
+    switch (layer.type()) {
+    case kLayerTypeVector:
+        return kSourceVector;
+    case kLayerType1Bit:
+        return kSourceBits;
+    case kLayerType8Bit:
+        return layer.halftoneType() != 0 && !ignoreHalftone ? kSourceBits : kSourceCoverage;
+    case kLayerType64Bit:
+        return kSourceDeep;
+    case kLayerType32Bit:
+    case kLayerTypeText:
+    case kLayerTypePen:
+        return kSourceColor;
+    default:
+        return kSourceNone; // 16-bit, folder and adjustment layers add nothing
+    }
 }
 
-// ---- The folder flatten
-//
-// The interim folder path of composeLayerToTiles, until the band compositor
-// of the whole document exists. It renders one folder as the canvas shows
-// it, band by band, with buffers of its own instead of the layers' per-slot
-// scratch: the children of each folder bottom to top; pass-through folders
-// hand their visibility and opacity down to their children and their mask
-// to every layer below them; any other folder composes its children into a
-// transparent buffer and lays it down once with its blend mode, opacity and
-// mask; a clipping layer draws into its base's clip buffer keeping the
-// base's alpha, a masking layer erases it by its values (inside or, as a
-// stencil, outside), and the topmost member of the group lays the buffer
-// down with the base's blend mode. Drafts are left out. The folder is drawn
-// as if it stood at the top level: its ancestors' opacity, visibility and
-// masks do not enter.
-//
-// Not drawn yet: vector objects (their renderer does not exist), the
-// overlay images and the colour management of a document run, and the
-// activeLayerOnly and selectedOnly filters, which no caller of this path
-// sets.
+// Vector objects have no renderer in the program yet: until they do, a
+// vector layer's objects draw nothing into the scratch image, and the caller
+// skips the blend. The arguments are what the renderer will need: the band
+// origin as the objects' offset, the layer's antialias setting, whether 3D
+// objects and comic extras are left out and whether text objects are.
+bool renderVectorObjectsNotYetAvailable(const CMangaLayer& /*layer*/, CImageTile32& /*scratch*/,
+                                        int64_t /*originX*/, int64_t /*originY*/,
+                                        bool /*skipExtras*/, bool /*skipText*/, int /*slot*/)
+{
+    return false;
+}
 
-// What the layers of one folder level inherit from the folders around them.
-struct TDrawContext {
-    CImage32* target = nullptr; // where layers of the normal draw mode go
-    bool* taken = nullptr;      // set once a layer reached the folder owning target
-    bool hidden = false;        // a pass-through folder up to target is hidden
-    bool draft = false;         // a folder on the way up (the root aside) is a draft
-    std::vector<int> opacities; // of the pass-through folders up to target, innermost first
-    std::vector<const CLayerMask*> masks; // enabled masks of the pass-through folders above
+// Takes M / 65535 of each pixel's alpha away where the mask (read at pixel
+// position + (dx, dy)) holds M, with the rounding of the tile blends' cut
+// masks, so that a masked folder comes out as if its buffer had gone through
+// a masked tile blend.
+inline void cutAlpha(uint32_t& p, uint32_t m)
+{
+    const uint32_t a = p >> 24;
+    p = (p & 0x00FFFFFFu) | (uint32_t(a - uint32_t(div255(int((m >> 8) * a)))) << 24);
+}
+inline void cutAlpha(uint64_t& p, uint32_t m)
+{
+    const uint32_t a = uint32_t(p >> 48);
+    p = (p & 0x0000FFFFFFFFFFFFull) | (uint64_t(a - div65535(m * a)) << 48);
+}
+
+template <class Image>
+void cutByMask(Image& image, const CImageTile16& mask, int64_t dx, int64_t dy)
+{
+    const int64_t first = std::max<int64_t>(0, -dx);
+    const int64_t end = std::min<int64_t>(image.width, int64_t(mask.width) - dx);
+    if (first >= end)
+        return;
+    for (int u = 0; u < image.height; ++u) {
+        const int64_t my = int64_t(u) + dy;
+        if (my < 0 || my >= mask.height)
+            continue;
+        auto* row = image.pixelAddress(0, u);
+        if (!row)
+            continue;
+        const int tileRow = int(my >> 7);
+        const int inRow = int(my & 127);
+        for (int64_t k = first; k < end;) {
+            const int64_t mx = k + dx;
+            const int col = int(mx >> 7);
+            const int64_t segmentEnd = std::min<int64_t>(end, k + (128 - (mx & 127)));
+            if (const CImage16* tile = mask.tile(col, tileRow)) {
+                const uint16_t* m = tile->pixelAddress(0, inRow);
+                for (; k < segmentEnd; ++k)
+                    if (const uint32_t v = m[(k + dx) & 127])
+                        cutAlpha(row[k], v);
+            } else if (const uint32_t v = mask.fillValue(col, tileRow)) {
+                for (; k < segmentEnd; ++k)
+                    cutAlpha(row[k], v);
+            } else {
+                k = segmentEnd;
+            }
+        }
+    }
+}
+
+// 32-bit colour into a 64-bit band, source-over. The blend family's op 27
+// for this pair works on shifted channels (255 becomes 65280, a brush dab's
+// convention), which would leave every opaque 32-bit layer a little
+// transparent in a 64-bit band. Here each source row is widened (255
+// becomes 65535, as every other op of the pair does it) and goes through the
+// 64-bit source-over span; the masks cut the widened alpha.
+void blendColor32OverImage64(const TBlendParam64& p, CImage64& dst, int x, int y,
+                             const CImageTile32& src, const TBlendCutMaskList* masks)
+{
+    TBlitRect b(0, 0, src.width, src.height, x, y);
+    if (!clipBlit(src.width, src.height, dst.width, dst.height, b))
+        return;
+    uint32_t* row = src.getLine(p.slot, 0);
+    if (!row)
+        return;
+    std::vector<uint64_t> wide(size_t(b.width));
+    for (int j = 0; j < b.height; ++j) {
+        const int u = b.sy + j;
+        if (!src.hasLineData(b.sx, u, b.width))
+            continue;
+        uint64_t* out = dst.pixelAddress(b.dx, b.dy + j);
+        if (!out || !src.readLine(row, b.sx, u, b.width))
+            continue;
+        for (int k = 0; k < b.width; ++k)
+            wide[size_t(k)] = color32To64(row[b.sx + k]);
+        if (masks)
+            for (const TBlendCutMask& entry : *masks) {
+                if (!entry.mask)
+                    continue;
+                const int64_t my = int64_t(u) + entry.offsetY;
+                if (my < 0 || my >= entry.mask->height)
+                    continue;
+                for (int k = 0; k < b.width; ++k) {
+                    const int64_t mx = int64_t(b.sx) + k + entry.offsetX;
+                    if (mx < 0 || mx >= entry.mask->width)
+                        continue;
+                    if (const uint32_t m = entry.mask->getPixel(int(mx), int(my)))
+                        cutAlpha(wide[size_t(k)], m);
+                }
+            }
+        blendSpanColor64To64(p, wide.data(), 0, out, 0, b.width);
+    }
+}
+
+// ---- The two depths. A band run is the same algorithm on 32-bit and on
+// 64-bit images; these say how each depth reaches its buffers and blends.
+
+struct TDepth32 {
+    using Image = CImage32;
+    using Param = TBlendParam32;
+    static constexpr int kImageKind = kSourceColor; // the source family of image blends
+
+    static Image* folderBuffer(CMangaLayer& layer, int slot) { return layer.levelBuffer(slot); }
+    static Image* clipBuffer(CMangaLayer& layer, int slot) { return layer.clipBaseBuffer(slot); }
+    static void fillBackground(Image& image, uint32_t background) { image.fill(background); }
+    static Param param(int op, int opacity, const TLayerRun& run, int slot)
+    {
+        Param p;
+        p.slot = slot;
+        p.op = op;
+        p.opacity = uint8_t(std::clamp(opacity, 0, 255));
+        p.color = run.color32;
+        return p;
+    }
+    static Param fullParam(int op, int slot)
+    {
+        Param p;
+        p.slot = slot;
+        p.op = op;
+        return p;
+    }
+    // Every source kind can erase a 32-bit buffer.
+    static bool canDraw(int /*kind*/, int /*op*/) { return true; }
+    static void bits(Param& p, Image& t, int x, int y, const CImageTile1& s, const TBlendCutMaskList* m)
+    {
+        (void)blendTile1ToImage32At(p, t, x, y, s, m);
+    }
+    static void coverage(Param& p, Image& t, int x, int y, const CImageTile8& s, const TBlendCutMaskList* m)
+    {
+        (void)blendTile8ToImage32At(p, t, x, y, s, m);
+    }
+    static void deep(Param& p, Image& t, int x, int y, const CImageTile64& s, const TBlendCutMaskList* m)
+    {
+        (void)blendTile64ToImage32At(p, t, x, y, s, m);
+    }
+    static void color(Param& p, Image& t, int x, int y, const CImageTile32& s, const TBlendCutMaskList* m)
+    {
+        (void)blendTile32ToImage32At(p, t, x, y, s, m);
+    }
+    static void image(Param& p, Image& t, const Image& s) { (void)blendImage32ToImage32At(p, t, 0, 0, s); }
 };
 
-class CFolderFlatten {
+struct TDepth64 {
+    using Image = CImage64;
+    using Param = TBlendParam64;
+    static constexpr int kImageKind = kSourceDeep;
+
+    static Image* folderBuffer(CMangaLayer& layer, int slot) { return layer.levelBuffer64(slot); }
+    static Image* clipBuffer(CMangaLayer& layer, int slot) { return layer.clipBaseBuffer64(slot); }
+    static void fillBackground(Image& image, uint32_t background)
+    {
+        image.fill(color32To64(background));
+    }
+    static Param param(int op, int opacity, const TLayerRun& run, int slot)
+    {
+        Param p;
+        p.slot = slot;
+        p.op = op;
+        p.opacity = uint16_t(std::clamp(opacity, 0, 255) * 257);
+        p.color = run.color64;
+        return p;
+    }
+    static Param fullParam(int op, int slot)
+    {
+        Param p;
+        p.slot = slot;
+        p.op = op;
+        return p;
+    }
+    // The 64-bit blends erase only from 8-bit coverage (inside and outside)
+    // and from 64-bit colour (inside); the other families would paint the
+    // masking layer instead, so such a layer is left out of a 64-bit band.
+    static bool canDraw(int kind, int op)
+    {
+        if (op != kBlendErase && op != kBlendEraseOutside)
+            return true;
+        return kind == kSourceCoverage || (kind == kSourceDeep && op == kBlendErase);
+    }
+    static void bits(Param& p, Image& t, int x, int y, const CImageTile1& s, const TBlendCutMaskList* m)
+    {
+        (void)blendTile1ToImage64At(p, t, x, y, s, m);
+    }
+    static void coverage(Param& p, Image& t, int x, int y, const CImageTile8& s, const TBlendCutMaskList* m)
+    {
+        (void)blendTile8ToImage64At(p, t, x, y, s, m);
+    }
+    static void deep(Param& p, Image& t, int x, int y, const CImageTile64& s, const TBlendCutMaskList* m)
+    {
+        (void)blendTile64ToImage64At(p, t, x, y, s, m);
+    }
+    static void color(Param& p, Image& t, int x, int y, const CImageTile32& s, const TBlendCutMaskList* m)
+    {
+        if (p.op == kBlendNormalOver)
+            blendColor32OverImage64(p, t, x, y, s, m);
+        else
+            (void)blendTile32ToImage64At(p, t, x, y, s, m);
+    }
+    static void image(Param& p, Image& t, const Image& s) { (void)blendImage64ToImage64At(p, t, 0, 0, s); }
+};
+
+// One band of one depth. Buffers are prepared when something first draws
+// into them: a folder buffer or clip buffer nobody draws into stays
+// transparent, and laying a transparent buffer down changes nothing, so such
+// buffers are neither cleared nor composited.
+template <class D>
+class CBandRun {
 public:
-    CFolderFlatten(const CMangaDoc& doc, const TRenderOptions& options, const CMangaLayer& root,
-                   int width)
-        : m_doc(doc), m_options(options), m_root(root), m_width(width)
+    using Image = typename D::Image;
+
+    CBandRun(const CComposition& composition, Image& band, int64_t originX, int64_t originY,
+             int slot)
+        : m_runs(composition.layers()),
+          m_options(composition.options()),
+          m_band(band),
+          m_originX(originX),
+          m_originY(originY),
+          m_slot(slot),
+          m_folderState(m_runs.size(), kUntouched),
+          m_clipState(m_runs.size(), kUntouched)
     {
     }
 
-    // The root folder over band, whose row 0 is canvas row top.
-    void composeBand(CImage32& band, int top)
+    void run()
     {
-        m_top = top;
-        TDrawContext context;
-        context.target = &band;
-        composeFolder(m_root, context, m_root.isVisible(), &band, m_root.compositeOp(),
-                      m_root.opacity(), 0);
+        for (size_t i = 0; i < m_runs.size(); ++i) {
+            const TLayerRun& r = m_runs[i];
+            if (!r.takesPart || !r.reachesBand)
+                continue;
+            if (r.drawsSource && D::canDraw(r.sourceKind, r.op))
+                drawSource(int(i), r);
+            if (r.drawsMaterials)
+                drawMaterials(int(i), r);
+            if (r.composites && m_folderState[i] == kInUse)
+                composite(int(i), r);
+            if (r.flushBase >= 0 && m_clipState[size_t(r.flushBase)] == kInUse)
+                flush(r);
+        }
     }
 
 private:
-    const CMangaDoc& m_doc;
+    enum : int8_t { kUntouched = 0, kInUse = 1, kUnavailable = -1 };
+
+    const std::vector<TLayerRun>& m_runs;
     const TRenderOptions& m_options;
-    const CMangaLayer& m_root;
-    int m_width = 0;
-    int m_top = 0;
+    Image& m_band;
+    int64_t m_originX;
+    int64_t m_originY;
+    int m_slot;
+    std::vector<int8_t> m_folderState;
+    std::vector<int8_t> m_clipState;
+    CImageTile32 m_vectorScratch; // one per run, reused by every vector layer
 
-    // The nearest sibling at or below i that can carry clipping layers; -1
-    // when there is none.
-    int clipBaseAtOrBelow(int i) const
+    // A layer's per-slot buffer, sized to the band and cleared the first
+    // time it is asked for; null when it cannot be had.
+    template <class Get>
+    Image* buffer(std::vector<int8_t>& state, int owner, Get get)
     {
-        const int parent = m_doc.layerAt(i)->parentId();
-        for (int k = i; k >= 0; --k) {
-            const CMangaLayer* l = m_doc.layerAt(k);
-            if (l->parentId() == parent && l->isClipBase())
-                return k;
+        int8_t& s = state[size_t(owner)];
+        Image* image = get(*m_runs[size_t(owner)].layer, m_slot);
+        if (s == kUntouched) {
+            const bool ok = image && image->resize(m_band.width, m_band.height);
+            if (ok)
+                image->fill(0);
+            s = ok ? kInUse : kUnavailable;
         }
-        return -1;
+        return s == kInUse ? image : nullptr;
+    }
+    Image* folderBuffer(int folder) { return buffer(m_folderState, folder, &D::folderBuffer); }
+    Image* clipBuffer(int owner) { return buffer(m_clipState, owner, &D::clipBuffer); }
+
+    Image* walkTarget(const TLayerRun& r)
+    {
+        return r.drawTarget < 0 ? &m_band : folderBuffer(r.drawTarget);
     }
 
-    static int foldOpacity(int opacity, const std::vector<int>& opacities)
+    // Where layer i draws in its draw mode. A clipping or masking layer
+    // whose base's buffer holds nothing yet is left out: keeping an empty
+    // buffer's alpha, or erasing it, leaves it empty.
+    Image* targetOf(int i, const TLayerRun& r)
     {
-        for (int a : opacities)
-            opacity = opacity * a / 255;
-        return opacity;
-    }
-
-    uint32_t layerColour(const CMangaLayer& layer) const
-    {
-        uint32_t c = layer.color();
-        if (m_options.monoLayerColor)
-            c = blackOrWhiteFor(c);
-        if (m_options.blackLayerColor)
-            c = 0xFF000000u;
-        return c;
-    }
-
-    void composeChildren(int folderId, const TDrawContext& context, int depth)
-    {
-        CImage32 clip;      // the open clipping group's buffer
-        int clipOwner = -1; // its base, -1 when no group is open
-        const int n = m_doc.layerCount();
-        for (int i = 0; i < n; ++i) {
-            const CMangaLayer* layer = m_doc.layerAt(i);
-            if (layer->parentId() != folderId || layer == &m_root)
-                continue;
-            const bool clipOrMask = layer->isClippingOrMasking() != 0;
-            const int base = clipBaseAtOrBelow(i);
-            if (base < 0)
-                continue; // clips to nothing: not drawn at all
-            if (context.taken)
-                *context.taken = true;
-
-            // A base carrying clipping layers draws into its own buffer, even
-            // when hidden, so that a hidden base hides its whole group.
-            bool baseMode = false;
-            if (base == i && !clipOrMask && m_doc.hasClippingAbove(i)) {
-                baseMode = true;
-                clipOwner = clearBand(clip, m_width) ? i : -1;
-            }
-            const bool draft = context.draft || layer->isDraft();
-            const bool shown =
-                layer->isVisible() && !context.hidden && (m_options.showDrafts || !draft);
-            const int opacity = foldOpacity(layer->opacity(), context.opacities);
-            CImage32* target = context.target;
-            TBlendOp op = layer->compositeOp();
-            if (baseMode) {
-                target = clipOwner == i ? &clip : nullptr;
-                op = kBlendNormalOver;
-            } else if (layer->isMasking()) {
-                target = clipOwner == base ? &clip : nullptr;
-                op = layer->maskingType() == 1 ? kBlendEraseOutside : kBlendErase;
-            } else if (layer->isClipping()) {
-                target = clipOwner == base ? &clip : nullptr;
-                op = layer->compositeOpKeepAlpha();
-            }
-
-            if (layer->isFolder())
-                composeFolder(*layer, context, shown, target, op, opacity, depth + 1);
-            else if (shown && target)
-                drawLayer(*layer, context, *target, op, opacity);
-
-            // The topmost member of a group lays it down with the base's blend
-            // mode; the base's opacity went in when it was drawn.
-            if (clipOrMask && clipOwner >= 0 && m_doc.clipBaseIndex(i) == clipOwner
-                && context.target) {
-                TBlendParam32 param;
-                param.op = m_doc.layerAt(clipOwner)->compositeOp();
-                (void)blendImage32ToImage32At(param, *context.target, 0, 0, clip);
-                clipOwner = -1;
-            }
+        switch (r.drawMode) {
+        case kDrawClipBase:
+            return clipBuffer(i);
+        case kDrawClipped:
+        case kDrawMasking:
+            if (r.clipOwner < 0 || m_clipState[size_t(r.clipOwner)] != kInUse)
+                return nullptr;
+            return clipBuffer(r.clipOwner);
+        case kDrawNormal:
+        default:
+            return walkTarget(r);
         }
     }
 
-    void composeFolder(const CMangaLayer& folder, const TDrawContext& context, bool shown,
-                       CImage32* target, TBlendOp op, int opacity, int depth)
+    int bandX(int64_t x) const { return clampToInt(m_originX + x); }
+    int bandY(int64_t y) const { return clampToInt(m_originY + y); }
+
+    void drawSource(int i, const TLayerRun& r)
     {
-        // The depth bound ends a walk that ids shared by nested folders
-        // would make endless.
-        if (!shown || depth > m_doc.layerCount())
-            return;
-        TDrawContext inner;
-        inner.draft = context.draft || (&folder != &m_root && folder.isDraft());
-        inner.masks = context.masks;
-        if (folder.isPassThrough()) {
-            inner.target = context.target;
-            inner.taken = context.taken;
-            inner.opacities = context.opacities;
-            inner.opacities.insert(inner.opacities.begin(), folder.opacity());
-            if (folder.isMaskEnabled())
-                inner.masks.insert(inner.masks.begin(), folder.mask());
-            composeChildren(folder.id(), inner, depth);
+        const CMangaLayer& layer = *r.layer;
+        if (r.sourceKind == kSourceVector) {
+            drawVectorLayer(i, r);
             return;
         }
-        CImage32 buffer;
-        if (!target || !clearBand(buffer, m_width))
+        Image* target = targetOf(i, r);
+        if (!target)
             return;
-        bool taken = false;
-        inner.target = &buffer;
-        inner.taken = &taken;
-        composeChildren(folder.id(), inner, depth);
-        if (taken)
-            layDownFolder(folder, buffer, *target, op, opacity);
+        typename D::Param p = D::param(r.op, r.opacity, r, m_slot);
+        const TBlendCutMaskList* masks = r.masks.empty() ? nullptr : &r.masks;
+        const int x = bandX(r.x);
+        const int y = bandY(r.y);
+        switch (r.sourceKind) {
+        case kSourceBits:
+            D::bits(p, *target, x, y, layer.grid1, masks);
+            break;
+        case kSourceCoverage:
+            D::coverage(p, *target, x, y, layer.grid8, masks);
+            break;
+        case kSourceDeep:
+            D::deep(p, *target, x, y, layer.grid64, masks);
+            break;
+        case kSourceColor:
+            D::color(p, *target, x, y,
+                     layer.effect().isEnabled() ? layer.effect().output : layer.grid32, masks);
+            break;
+        default:
+            break;
+        }
     }
 
-    void layDownFolder(const CMangaLayer& folder, const CImage32& buffer, CImage32& target,
-                       TBlendOp op, int opacity) const
+    void drawVectorLayer(int i, const TLayerRun& r)
     {
-        TBlendParam32 param;
-        param.op = op;
-        param.opacity = uint8_t(opacity);
-        if (!folder.isMaskEnabled()) {
-            (void)blendImage32ToImage32At(param, target, 0, 0, buffer);
+        if (r.layer->vectorObjects().objects().count() == 0)
             return;
-        }
-        // Masks cut tile sources only: the buffer goes through a tile image,
-        // its empty segments staying absent.
-        CImageTile32 tiles;
-        if (!tiles.resize(buffer.width, buffer.height))
-            return;
-        TBlendParam32 copy;
-        (void)blendImage32ToTile32At(copy, tiles, 0, 0, buffer);
-        const CLayerMask* mask = folder.mask();
-        const TBlendCutMaskList masks{{&mask->image, clampToInt(-int64_t(mask->offsetX())),
-                                       clampToInt(int64_t(m_top) - mask->offsetY())}};
-        (void)blendTile32ToImage32At(param, target, 0, 0, tiles, &masks);
-    }
-
-    void drawLayer(const CMangaLayer& layer, const TDrawContext& context, CImage32& target,
-                   TBlendOp op, int opacity) const
-    {
-        TBlendParam32 param;
-        param.op = op;
-        param.opacity = uint8_t(opacity);
-        param.color = layerColour(layer);
-        int64_t x = layer.offsetX();
-        int64_t y = layer.offsetY();
-        if (layer.isText()) {
-            x += layer.textData().x();
-            y += layer.textData().y();
-        }
-        // Each mask is met at the canvas position of the source pixel.
-        TBlendCutMaskList masks;
-        auto addMask = [&](const CLayerMask* m) {
-            masks.push_back({&m->image, clampToInt(x - m->offsetX()), clampToInt(y - m->offsetY())});
-        };
-        for (const CLayerMask* m : context.masks)
-            addMask(m);
-        if (layer.isMaskEnabled())
-            addMask(layer.mask());
-        const TBlendCutMaskList* cut = masks.empty() ? nullptr : &masks;
-        const int bx = clampToInt(x);
-        const int by = clampToInt(y - m_top);
-
-        if (layer.effect().isEnabled()) {
-            (void)blendTile32ToImage32At(param, target, bx, by, layer.effect().output, cut);
+        if (m_vectorScratch.width != m_band.width || m_vectorScratch.height != m_band.height) {
+            if (!m_vectorScratch.resize(m_band.width, m_band.height))
+                return;
         } else {
-            switch (layer.type()) {
-            case kLayerType1Bit:
-                (void)blendTile1ToImage32At(param, target, bx, by, layer.grid1, cut);
-                break;
-            case kLayerType8Bit:
-                if (layer.halftoneType() != 0 && !m_options.ignoreHalftone)
-                    (void)blendTile1ToImage32At(param, target, bx, by, layer.grid1, cut);
-                else
-                    (void)blendTile8ToImage32At(param, target, bx, by, layer.grid8, cut);
-                break;
-            case kLayerType32Bit:
-            case kLayerTypeText:
-            case kLayerTypePen:
-                (void)blendTile32ToImage32At(param, target, bx, by, layer.grid32, cut);
-                break;
-            case kLayerType64Bit:
-                (void)blendTile64ToImage32At(param, target, bx, by, layer.grid64, cut);
-                break;
-            default:
-                break; // 16-bit and adjustment layers add nothing
-            }
+            m_vectorScratch.clear();
         }
-        // Materials lie in canvas coordinates and take no mask.
-        if (layer.materials().hasMaterials())
-            (void)blendTile32ToImage32At(param, target, 0, -m_top, layer.materials().composite);
+        if (!renderVectorObjectsNotYetAvailable(*r.layer, m_vectorScratch, m_originX, m_originY,
+                                                !m_options.render3D, m_options.excludeText != 0,
+                                                m_slot))
+            return;
+        Image* target = targetOf(i, r);
+        if (!target)
+            return;
+        typename D::Param p = D::param(r.op, r.opacity, r, m_slot);
+        D::color(p, *target, 0, 0, m_vectorScratch, r.masks.empty() ? nullptr : &r.masks);
+    }
+
+    // Materials lie in canvas coordinates and take no mask.
+    void drawMaterials(int i, const TLayerRun& r)
+    {
+        if (!D::canDraw(kSourceColor, r.op))
+            return;
+        Image* target = targetOf(i, r);
+        if (!target)
+            return;
+        typename D::Param p = D::param(r.op, r.opacity, r, m_slot);
+        D::color(p, *target, bandX(0), bandY(0), r.layer->materials().composite, nullptr);
+    }
+
+    void composite(int i, const TLayerRun& r)
+    {
+        // A folder buffer is laid down by the image blends of the depth,
+        // which erase as the depth's own colour family does.
+        Image* source = folderBuffer(i);
+        if (!source || !D::canDraw(D::kImageKind, r.op))
+            return;
+        if (r.folderMask)
+            cutByMask(*source, r.folderMask->image, -m_originX - r.folderMask->offsetX(),
+                      -m_originY - r.folderMask->offsetY());
+        Image* target = targetOf(i, r);
+        if (!target)
+            return;
+        typename D::Param p = D::param(r.op, r.opacity, r, m_slot);
+        D::image(p, *target, *source);
+    }
+
+    // The top member of a clipping group lays the group down with its base's
+    // blend mode; the base's opacity went in when it was drawn.
+    void flush(const TLayerRun& r)
+    {
+        Image* source = clipBuffer(r.flushBase);
+        Image* target = walkTarget(r);
+        if (!source || !target)
+            return;
+        typename D::Param p = D::fullParam(r.clipBaseOp, m_slot);
+        D::image(p, *target, *source);
     }
 };
 
-void flattenFolder(CImageTile32& target, const CMangaDoc& doc, const CMangaLayer& folder)
+template <class D>
+void drawOverlays(const COverlayImageList* overlays, typename D::Image& band, int64_t originX,
+                  int64_t originY, int slot)
 {
-    TRenderOptions options;
-    options.background = 0;
-    options.rootLayerId = folder.id();
-    if (!folder.isVisible() || target.width <= 0 || target.height <= 0)
+    if (!overlays)
         return;
-    CImage32 band;
-    if (!clearBand(band, target.width))
-        return;
-    CFolderFlatten flatten(doc, options, folder, target.width);
-    for (int top = 0; top < target.height; top += kBandRows) {
-        band.fill(options.background);
-        flatten.composeBand(band, top);
-        // Or-ing onto the empty target copies; blank segments stay absent.
-        TBlendParam32 param;
-        param.op = kBlendOr;
-        (void)blendImage32ToTile32(param, target, 0, top, band, 0, 0, band.width, kBandRows);
-        target.compactRect(TRect(0, top, target.width, kBandRows));
+    for (int i = 0; i < overlays->count(); ++i) {
+        const COverlayImage* entry = overlays->at(i);
+        if (!entry)
+            continue;
+        typename D::Param p = D::fullParam(kBlendNormalOver, slot);
+        D::color(p, band, clampToInt(originX + entry->x), clampToInt(originY + entry->y),
+                 entry->image, nullptr);
     }
 }
 
-// ---- A single layer's own pixels
-
-// No tile-to-tile blend reads 1-bit sources, so the set bits go through a
-// band of the target's width, one tile row at a time.
-void drawBits(CImageTile32& target, const CImageTile1& bits, int x, int y)
+// The colour manager builds its transforms lazily and keeps failure marks:
+// bands composed in parallel take turns.
+std::mutex& colourManagerLock()
 {
-    const int64_t first = y < 0 ? 0 : y;
-    const int64_t end = std::min<int64_t>(int64_t(y) + bits.height, target.height);
-    if (first >= end)
-        return;
-    CImage32 band;
-    if (!band.resize(target.width, kBandRows))
-        return;
-    for (int64_t top = first & ~int64_t(kBandRows - 1); top < end; top += kBandRows) {
-        band.fill(0);
-        TBlendParam32 param; // opaque black
-        param.op = kBlendOr;
-        (void)blendTile1ToImage32At(param, band, x, clampToInt(int64_t(y) - top), bits);
-        TBlendParam32 copy;
-        copy.op = kBlendOr;
-        (void)blendImage32ToTile32(copy, target, 0, int(top), band, 0, 0, band.width, kBandRows);
-    }
-}
-
-void drawOwnPixels(CImageTile32& target, const CMangaLayer& layer)
-{
-    TBlendParam32 param; // slot -1, opacity 255, opaque black
-    const int x = layer.offsetX();
-    const int y = layer.offsetY();
-    switch (layer.type()) {
-    case kLayerType1Bit:
-        if (layer.grid1.hasContent())
-            drawBits(target, layer.grid1, x, y);
-        break;
-    case kLayerType8Bit:
-        if (layer.grid8.hasContent()) {
-            param.op = kBlendNormalOver;
-            (void)blendTile8ToTile32(param, target, x, y, layer.grid8, 0, 0, layer.grid8.width,
-                                     layer.grid8.height);
-        }
-        break;
-    case kLayerType32Bit:
-        if (layer.grid32.hasContent()) {
-            param.op = kBlendOr; // onto the empty target: a copy
-            (void)blendTile32ToTile32(param, target, x, y, layer.grid32, 0, 0, layer.grid32.width,
-                                      layer.grid32.height);
-        }
-        break;
-    case kLayerType64Bit:
-        if (layer.grid64.hasContent()) {
-            param.op = kBlendNormalOver;
-            (void)blendTile64ToTile32(param, target, x, y, layer.grid64, 0, 0, layer.grid64.width,
-                                      layer.grid64.height);
-        }
-        break;
-    default:
-        break;
-    }
+    static std::mutex lock;
+    return lock;
 }
 
 } // namespace
 
-bool CLayerCompositor::composeLayerToTiles(CImageTile32& target, const CMangaLayer& layer)
+// ---- The decisions of a run
+
+CComposition::CComposition(CMangaDoc& document, const TRenderOptions& options)
+    : m_doc(document), m_options(options)
 {
-    target.clear();
+    decide();
+}
+
+void CComposition::decide()
+{
+    const int n = m_doc.layerCount();
+    m_runs.assign(size_t(std::max(n, 0)), TLayerRun());
+    if (n <= 0)
+        return;
+    const TRenderOptions& o = m_options;
+    auto at = [this](int i) { return m_doc.layerAt(i); };
+    for (int i = 0; i < n; ++i)
+        m_runs[size_t(i)].layer = at(i);
+
+    // The tree as the document's walks see it: a parent id names the lowest
+    // index holding it; a walk takes at most count - 1 steps and ends at the
+    // top level or at an id nobody holds.
+    std::unordered_map<int, int> indexOfId;
+    indexOfId.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        indexOfId.emplace(at(i)->id(), i);
+    auto ancestors = [&](int i, std::vector<int>& chain) {
+        chain.clear();
+        int parent = at(i)->parentId();
+        while (parent != -1 && int(chain.size()) < n - 1) {
+            const auto it = indexOfId.find(parent);
+            if (it == indexOfId.end())
+                break;
+            chain.push_back(it->second);
+            parent = at(it->second)->parentId();
+        }
+    };
+
+    // A root folder is rendered as if it stood at the top level: what lies
+    // outside it takes no part, and the folders around it do not enter.
+    const bool rootMode = o.rootLayerId != -1;
+    int root = -1;
+    if (rootMode) {
+        const auto it = indexOfId.find(o.rootLayerId);
+        if (it == indexOfId.end() || !at(it->second)->isFolder())
+            return; // nothing lies inside: only the background and overlays
+        root = it->second;
+    }
+
+    // Clipping groups, per parent and in index order: the clip base at or
+    // below each layer, each clipping or masking layer's base (the nearest
+    // lower sibling that is neither), whether the sibling above a layer
+    // cannot carry clipping layers, and each group's top member (pass-through
+    // folders above it aside).
+    std::vector<int> clipBaseAtOrBelow(size_t(n), -1);
+    std::vector<int> baseOfMember(size_t(n), -1);
+    std::vector<int> siblingAbove(size_t(n), -1);
+    std::vector<int> topMember(size_t(n), -1);
+    {
+        std::unordered_map<int, int> lastClipBase, lastPlain, nextAbove;
+        for (int i = 0; i < n; ++i) {
+            const CMangaLayer* l = at(i);
+            const int parent = l->parentId();
+            if (l->isClipBase())
+                lastClipBase[parent] = i;
+            const auto b = lastClipBase.find(parent);
+            clipBaseAtOrBelow[size_t(i)] = b == lastClipBase.end() ? -1 : b->second;
+            if (l->isClippingOrMasking()) {
+                const auto p = lastPlain.find(parent);
+                baseOfMember[size_t(i)] = p == lastPlain.end() ? -1 : p->second;
+            } else {
+                lastPlain[parent] = i;
+            }
+            const int base = baseOfMember[size_t(i)];
+            if (base >= 0 && !(l->isFolder() && l->isPassThrough()))
+                topMember[size_t(base)] = i;
+        }
+        for (int i = n - 1; i >= 0; --i) {
+            const int parent = at(i)->parentId();
+            const auto a = nextAbove.find(parent);
+            siblingAbove[size_t(i)] = a == nextAbove.end() ? -1 : a->second;
+            nextAbove[parent] = i;
+        }
+    }
+    auto hasClippingAbove = [&](int i) {
+        const int above = siblingAbove[size_t(i)];
+        return !at(i)->isClippingOrMasking() && above >= 0 && !at(above)->isClipBase();
+    };
+
+    const int currentIndex = m_doc.layerAt(m_doc.currentLayerIndex()) ? m_doc.currentLayerIndex() : -1;
+    const CMangaLayer* current = currentIndex >= 0 ? at(currentIndex) : nullptr;
+    // Capturing a folder for a transform leaves out the masks that are not
+    // transformed with it.
+    bool currentEditsLayerOnly = false;
+    if (current) {
+        bool editsLayer = false, editsMask = false;
+        current->editTargets(editsLayer, editsMask);
+        currentEditsLayerOnly = editsLayer && !editsMask;
+    }
+    const bool folderMasksApply = !(o.rasterOnly && current && current->isFolder()
+                                    && current->isPassThrough() && currentEditsLayerOnly);
+    const bool currentFolderIsolated =
+        o.rasterOnly && current && current->isFolder() && !current->isPassThrough();
+    const CMangaAnime* anime = m_doc.anime();
+    const bool byFrame = !rootMode && isDocumentAnimeEnabled(anime);
+
+    std::vector<int> chain;
+    for (int i = 0; i < n; ++i) {
+        TLayerRun& r = m_runs[size_t(i)];
+        const CMangaLayer& layer = *r.layer;
+        const bool isRoot = i == root;
+        ancestors(i, chain);
+        if (rootMode && !isRoot) {
+            const auto it = std::find(chain.begin(), chain.end(), root);
+            if (it == chain.end())
+                continue;
+            chain.erase(it + 1, chain.end());
+        } else if (isRoot) {
+            chain.clear();
+        }
+        // A layer that clips to nothing is not drawn at all.
+        if (!isRoot && clipBaseAtOrBelow[size_t(i)] < 0)
+            continue;
+        r.takesPart = true;
+
+        // The draw target: up through the pass-through folders, which hand
+        // down their visibility and opacity, to the first isolated folder.
+        bool visible = layer.isVisible();
+        int opacity = layer.opacity();
+        for (int a : chain) {
+            const CMangaLayer* folder = at(a);
+            if (!folder->isPassThrough()) {
+                r.drawTarget = a;
+                break;
+            }
+            if (!folder->isVisible())
+                visible = false;
+            opacity = opacity * folder->opacity() / 255;
+        }
+        r.opacity = opacity;
+
+        // The draw mode.
+        const bool clipOrMask = !isRoot && layer.isClippingOrMasking();
+        if (isRoot || o.activeLayerOnly)
+            r.drawMode = kDrawNormal;
+        else if (hasClippingAbove(i))
+            r.drawMode = kDrawClipBase;
+        else if (layer.isMasking())
+            r.drawMode = kDrawMasking;
+        else if (layer.isClipping())
+            r.drawMode = kDrawClipped;
+        else
+            r.drawMode = kDrawNormal;
+        switch (r.drawMode) {
+        case kDrawClipBase:
+            r.op = kBlendNormalOver;
+            r.clipOwner = i;
+            break;
+        case kDrawMasking:
+            r.op = layer.maskingType() == 1 ? kBlendEraseOutside : kBlendErase;
+            r.clipOwner = clipBaseAtOrBelow[size_t(i)];
+            break;
+        case kDrawClipped:
+            r.op = layer.compositeOpKeepAlpha();
+            r.clipOwner = clipBaseAtOrBelow[size_t(i)];
+            break;
+        default:
+            r.op = layer.compositeOp();
+            break;
+        }
+        if (clipOrMask) {
+            const int base = baseOfMember[size_t(i)];
+            if (base >= 0 && topMember[size_t(base)] <= i) {
+                r.flushBase = base;
+                r.clipBaseOp = at(base)->compositeOp();
+            }
+        }
+
+        // Shown: visible through its pass-through folders, not a draft (the
+        // root aside), in the current frame, and of a kind the options draw.
+        bool shown = visible;
+        bool draft = !isRoot && layer.isDraft();
+        for (int a : chain)
+            if (a != root && at(a)->isDraft())
+                draft = true;
+        bool draftsAllowed = o.showDrafts || !draft;
+        if (byFrame)
+            shown = shown && anime->isCurrentFrame(i);
+        if (rootMode && o.rasterOnly) {
+            draftsAllowed = true;
+            if (!layer.isRaster() && !layer.isFolder())
+                shown = false;
+        }
+        r.shown = shown && draftsAllowed;
+
+        int kind = sourceKindOf(layer, o.ignoreHalftone != 0);
+        if (layer.effect().isEnabled() && !layer.isFolder())
+            kind = kSourceColor;
+        if (!r.shown)
+            kind = kSourceNone;
+        r.sourceKind = kind;
+        const bool drawing = (!o.activeLayerOnly || i == currentIndex)
+                             && (!o.selectedOnly || m_doc.isLayerSelectedInTree(i));
+        r.drawsSource = drawing && kind != kSourceNone && !(layer.isText() && o.excludeText);
+        r.drawsMaterials = drawing && r.shown && layer.materials().hasMaterials();
+        r.composites = r.shown && layer.isFolder() && !layer.isPassThrough();
+
+        r.x = layer.offsetX();
+        r.y = layer.offsetY();
+        if (layer.isText()) {
+            r.x += layer.textData().x();
+            r.y += layer.textData().y();
+        }
+
+        uint32_t c32 = layer.color();
+        uint64_t c64 = color32To64(c32);
+        if (o.monoLayerColor) {
+            c32 = blackOrWhiteFor(c32);
+            c64 = blackOrWhiteFor64(c64);
+        }
+        if (o.blackLayerColor) {
+            c32 = 0xFF000000u;
+            c64 = 0xFFFF000000000000ull;
+        }
+        r.color32 = c32;
+        r.color64 = c64;
+
+        // Masks, each met at the canvas position of the source pixel: those
+        // of the pass-through folders above a layer reach it even inside
+        // isolated folders; a folder's own mask goes with its buffer.
+        const bool ownMaskApplies = !(currentFolderIsolated && i == currentIndex);
+        auto addMask = [&](const CLayerMask* m) {
+            r.masks.push_back({&m->image, clampToInt(r.x - m->offsetX()), clampToInt(r.y - m->offsetY())});
+        };
+        if (!layer.isFolder()) {
+            if (folderMasksApply)
+                for (int a : chain) {
+                    const CMangaLayer* folder = at(a);
+                    if (folder->isFolder() && folder->isPassThrough() && folder->isMaskEnabled())
+                        addMask(folder->mask());
+                }
+            if (ownMaskApplies && layer.isMaskEnabled())
+                addMask(layer.mask());
+        } else if (ownMaskApplies && layer.isMaskEnabled()) {
+            r.folderMask = layer.mask();
+        }
+    }
+
+    // What a layer draws reaches the band when every isolated folder on its
+    // way there takes part and is shown; the rest is not drawn at all.
+    std::vector<int8_t> live(size_t(n), 0); // 0 unknown, 1 computing, 2 live, 3 dead
+    auto folderLive = [&](int f, auto&& self) -> bool {
+        int8_t& s = live[size_t(f)];
+        if (s == 0) {
+            s = 1;
+            const TLayerRun& r = m_runs[size_t(f)];
+            bool ok = r.takesPart && r.composites;
+            if (ok && r.drawTarget >= 0)
+                ok = self(r.drawTarget, self);
+            s = ok ? 2 : 3;
+        }
+        return s == 2; // a folder met again while computing is in a cycle: dead
+    };
+    for (int i = 0; i < n; ++i) {
+        TLayerRun& r = m_runs[size_t(i)];
+        if (r.takesPart)
+            r.reachesBand = r.drawTarget < 0 || folderLive(r.drawTarget, folderLive);
+    }
+}
+
+void CComposition::composeBand(CImage32* target32, CImage64* target64, int row, int originX,
+                               int slot) const
+{
+    if (!target32 && !target64)
+        return;
+    const int h = target32 ? target32->height : target64->height;
+    const int64_t originY = -int64_t(h) * row;
+    const COverlayImageList* overlays = m_doc.overlays();
+    if (target32) {
+        TDepth32::fillBackground(*target32, m_options.background);
+        CBandRun<TDepth32>(*this, *target32, originX, originY, slot).run();
+        drawOverlays<TDepth32>(overlays, *target32, originX, originY, slot);
+        if (m_options.colorManaged && m_doc.colorManager()) {
+            std::lock_guard<std::mutex> guard(colourManagerLock());
+            m_doc.colorManager()->applyToImage(*target32);
+        }
+    }
+    if (target64) {
+        TDepth64::fillBackground(*target64, m_options.background);
+        CBandRun<TDepth64>(*this, *target64, originX, originY, slot).run();
+        drawOverlays<TDepth64>(overlays, *target64, originX, originY, slot);
+    }
+}
+
+// ---- The compositor
+
+void CLayerCompositor::composeBand(CImage32* target32, CImage64* target64,
+                                   const TRenderOptions& options, int row, int originX, int slot)
+{
     if (!m_document)
-        return false;
-    if (!target.resize(m_document->width(), m_document->height()))
-        return false;
-    if (layer.isFolder())
-        flattenFolder(target, *m_document, layer);
-    else
-        drawOwnPixels(target, layer);
-    return true;
+        return;
+    CComposition(*m_document, options).composeBand(target32, target64, row, originX, slot);
+}
+
+void CLayerCompositor::composeBandAll(CImage32* target32, CImage64* target64,
+                                      const TRenderOptions& options, int row, int originX)
+{
+    composeBand(target32, target64, options, row, originX, -1);
+}
+
+void CLayerCompositor::composeTile(CImage32& target, const TRenderOptions& options, int column,
+                                   int row)
+{
+    if (target.width != kBandRows || target.height != kBandRows)
+        return;
+    composeBand(&target, nullptr, options, row, clampToInt(-int64_t(kBandRows) * column), -1);
 }
 
 } // namespace vemo
