@@ -1,8 +1,99 @@
 #include "brush/paint_state.h"
 
+#include "core/mem_buffer.h"
+#include "formats/color_manager.h"
+
+#include <QFileInfo>
+#include <QString>
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace vemo {
+
+namespace {
+
+enum TProfileClass { kRgbProfile = 0, kCmykProfile = 1 };
+
+// Opens ICC bytes and tells an RGB profile from a CMYK one; any other
+// colour space, or bytes Little CMS cannot open, give false.
+bool probeIccProfile(const uint8_t* bytes, size_t size, int& profileClass,
+                     std::string& description)
+{
+    if (!bytes || size == 0 || size > UINT32_MAX)
+        return false;
+    cmsHPROFILE profile = cmsOpenProfileFromMem(bytes, cmsUInt32Number(size));
+    if (!profile)
+        return false;
+    description = iccProfileDescription(profile);
+    const cmsColorSpaceSignature space = cmsGetColorSpace(profile);
+    cmsCloseProfile(profile);
+    if (space == cmsSigRgbData) {
+        profileClass = kRgbProfile;
+        return true;
+    }
+    if (space == cmsSigCmykData) {
+        profileClass = kCmykProfile;
+        return true;
+    }
+    return false;
+}
+
+// Byte length of the first n UTF-8 characters of s (all of s when shorter).
+size_t utf8Prefix(const std::string& s, size_t n)
+{
+    size_t chars = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const bool continuation = (uint8_t(s[i]) & 0xC0u) == 0x80u;
+        if (!continuation) {
+            if (chars == n)
+                return i;
+            ++chars;
+        }
+    }
+    return s.size();
+}
+
+uint32_t inverted(uint32_t c)
+{
+    const uint32_t mean = (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3;
+    return ~mean;
+}
+
+uint32_t contrast(uint32_t c)
+{
+    const uint32_t inv = inverted(c);
+    return (inv & ~0xFFu) | ((inv >> 7) & 1u);
+}
+
+} // namespace
+
+// ---- Colour profiles
+
+bool TColorProfileSettings::scanProfiles(const std::wstring& path)
+{
+    const QFileInfo info(QString::fromStdWString(path));
+    if (!info.isFile() || info.size() > kMaxProfileBytes)
+        return false;
+    CMemBuffer buffer;
+    if (!buffer.loadFile(path))
+        return false;
+    int profileClass = 0;
+    std::string description;
+    if (!probeIccProfile(buffer.data(), buffer.size(), profileClass, description))
+        return false;
+    if (profileClass == kRgbProfile) {
+        rgbPaths.push_back(path);
+        rgbDescriptions.push_back(std::move(description));
+    } else {
+        cmykPaths.push_back(path);
+        cmykDescriptions.push_back(std::move(description));
+    }
+    return true;
+}
 
 void TColorProfileSettings::clear()
 {
@@ -15,9 +106,63 @@ void TColorProfileSettings::clear()
 void TColorProfileSettings::truncateDescriptions(size_t n)
 {
     for (std::vector<std::string>* list : {&rgbDescriptions, &cmykDescriptions})
-        for (std::string& d : *list)
-            if (d.size() > n)
-                d = d.substr(0, n) + "...";
+        for (std::string& d : *list) {
+            const size_t cut = utf8Prefix(d, n);
+            if (cut < d.size())
+                d = d.substr(0, cut) + "...";
+        }
+}
+
+// ---- Brush images
+
+bool loadBrushImagesUnavailable(TBrushImageSet& set, CBrushInfo& brush)
+{
+    (void)set;
+    (void)brush;
+    return false;
+}
+
+// ---- The paint state
+
+CPaintState::CPaintState()
+{
+    mainBrush.resetKind();
+
+    patternBrush.setPatternKind();
+    patternBrush.setSizeDefaults(30.0, true, false, 0.8);
+
+    // setLiquifyKind installs mode 0, strength 10 and the flag off.
+    liquifyBrush.setLiquifyKind();
+    liquifyBrush.setSizeDefaults(80.0, true, true, 0.8);
+
+    dotBrush.setDotPenKind();
+
+    m_stroke.setBrush(&mainBrush);
+}
+
+CPaintState::~CPaintState() = default;
+
+CBrushInfo& CPaintState::currentBrush()
+{
+    CBrushInfo* brush = m_stroke.brush();
+    return brush ? *brush : mainBrush;
+}
+
+const CBrushInfo& CPaintState::currentBrush() const
+{
+    const CBrushInfo* brush = m_stroke.brushConst();
+    return brush ? *brush : mainBrush;
+}
+
+CBrushInfo& CPaintState::setStrokeBrush(CBrushInfo* brush)
+{
+    m_stroke.setBrush(brush);
+    return currentBrush();
+}
+
+bool CPaintState::loadCurrentBrushImages()
+{
+    return loadBrushImagesUnavailable(brushImages, currentBrush());
 }
 
 void CPaintState::setForeColor(uint32_t colour)
@@ -39,26 +184,45 @@ void CPaintState::resetColors()
     foreTransparent = false;
 }
 
-namespace {
-
-uint32_t inverted(uint32_t c)
-{
-    const uint32_t mean = (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3;
-    return ~mean;
-}
-
-uint32_t contrast(uint32_t c)
-{
-    const uint32_t inv = inverted(c);
-    return (inv & ~0xFFu) | ((inv >> 7) & 1u);
-}
-
-} // namespace
-
 uint32_t CPaintState::foreColorInverted() const { return inverted(foreColor()); }
 uint32_t CPaintState::backColorInverted() const { return inverted(backColor()); }
 uint32_t CPaintState::foreColorContrast() const { return contrast(foreColor()); }
 uint32_t CPaintState::backColorContrast() const { return contrast(backColor()); }
+
+// ---- Option bars
+
+void CPaintState::setBrushShape(bool enabled, int entry)
+{
+    static const int kShapes[8] = {1, 2, 3, 4, 4, 5, 5, 6};
+    if (!enabled || entry < 0 || entry > 7) {
+        brushShapeMode = 0;
+        brushShapeFlag = false;
+        return;
+    }
+    brushShapeMode = kShapes[entry];
+    brushShapeFlag = entry == 4 || entry == 6;
+}
+
+void CPaintState::setDotPenOptions(int sizeIndex, int opacity, bool antialias)
+{
+    const int size = sizeIndex < 0 ? 1 : (sizeIndex == INT32_MAX ? sizeIndex : sizeIndex + 1);
+    dotBrush.options.dotSize = size;
+    dotBrush.alpha = std::clamp(opacity, 0, 255) / 255.0;
+    dotBrush.unified.stroke[0].uAA = antialias ? CBrushStroke::kAAOn : CBrushStroke::kAAOff;
+}
+
+void CPaintState::setLiquifyOptions(bool fixed, int strength)
+{
+    liquifyBrush.options.liquifyFlag = fixed ? 1 : 0;
+    liquifyBrush.options.liquifyAmount = std::clamp(strength, 0, 100);
+}
+
+int CPaintState::leakSizeFor(bool enabled, int index)
+{
+    return enabled ? countForIndex(index) : 0;
+}
+
+// ---- Free functions
 
 int countForIndex(int index)
 {
@@ -74,6 +238,14 @@ int countForIndex(int index)
     default:
         return 2;
     }
+}
+
+bool colorManagedCopy(CColorManager* manager, CImage32& image)
+{
+    if (!manager || !manager->isEnabled() || !manager->canDisplay())
+        return false;
+    manager->applyToImage(image);
+    return true;
 }
 
 } // namespace vemo

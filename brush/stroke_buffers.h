@@ -2,8 +2,15 @@
 // over the target layer. Every document owns one set, in document
 // coordinates; the grids start empty (0 by 0) and every uniform value is 0,
 // so a set costs nothing until a dab creates tiles.
+//
+// Beside the set: the binding of one stroke segment to its target (the layer
+// grid of one depth, the layer as it was when the stroke began, the
+// selection and the buffers), and the snapshots that copy target pixels into
+// a buffer the first time a stroke touches a cell.
 #pragma once
 
+#include "image/dirty_grid.h"
+#include "image/image1.h"
 #include "image/image16.h"
 #include "image/image32.h"
 #include "image/image64.h"
@@ -65,5 +72,64 @@ public:
 
 // The memory figure of a set, as the document's accounting adds it.
 inline uint64_t strokeBufferBytes(const CStrokeBuffers& buffers) { return buffers.memoryUsage(); }
+
+class CMangaDoc;
+
+// The pixel depth a stroke draws on.
+enum TStrokeTargetMode : int {
+    kTargetNone = 0,
+    kTarget1 = 1,  // 1-bit layer
+    kTarget8 = 2,  // 8-bit layer, or the selection's mask
+    kTarget16 = 3, // 16-bit layer, or a layer mask
+    kTarget32 = 4,
+    kTarget64 = 5,
+};
+
+// What one stroke segment draws on. Everything is borrowed from the document
+// and its layers, which outlive the stroke; only the grids of the bound mode
+// are set. The target and its backup are in layer coordinates, the
+// selection and the buffers in document coordinates.
+struct TStrokeTarget {
+    int mode = kTargetNone;
+    CMangaDoc* document = nullptr;
+    CImageTile<CImage1, 128>* target1 = nullptr;
+    CImageTile<CImage8, 128>* target8 = nullptr;
+    CImageTile<CImage16, 128>* target16 = nullptr;
+    CImageTile<CImage32, 128>* target32 = nullptr;
+    CImageTile<CImage64, 128>* target64 = nullptr;
+    // The target as it was when the stroke began, of the same depth.
+    CImageTile<CImage1, 128>* backup1 = nullptr;
+    CImageTile<CImage8, 128>* backup8 = nullptr;
+    CImageTile<CImage16, 128>* backup16 = nullptr;
+    CImageTile<CImage32, 128>* backup32 = nullptr;
+    CImageTile<CImage64, 128>* backup64 = nullptr;
+    // Null when nothing restricts the stroke.
+    CImageTile<CImage8, 128>* selection = nullptr;
+    CStrokeBuffers* buffers = nullptr;
+
+    // Drops the whole binding, then binds the mode and the buffer set.
+    void bindBuffers(int targetMode, CStrokeBuffers* set)
+    {
+        *this = TStrokeTarget();
+        mode = targetMode;
+        buffers = set;
+    }
+
+    // The bound target grid's size for the mode; 1 by 1 with none bound.
+    int width() const;
+    int height() const;
+};
+
+// Snapshots: marks rect (document pixels) in progress and, for every cell of
+// it not copied before during the stroke, copies the source's pixels under
+// the cell (the cell moved by minus the layer offset, as the source is in
+// layer coordinates) into dst at the cell. 32-bit colours widen to 64 bits,
+// 8-bit values to 16 bits (v x 256). Nothing happens without a source.
+void snapshotCells(CDirtyGrid& progress, const TRect& rect, CImageTile<CImage64, 128>& dst,
+                   const CImageTile<CImage64, 128>* source, int offsetX, int offsetY);
+void snapshotCells(CDirtyGrid& progress, const TRect& rect, CImageTile<CImage64, 128>& dst,
+                   const CImageTile<CImage32, 128>* source, int offsetX, int offsetY);
+void snapshotCells(CDirtyGrid& progress, const TRect& rect, CImageTile<CImage16, 128>& dst,
+                   const CImageTile<CImage8, 128>* source, int offsetX, int offsetY);
 
 } // namespace vemo

@@ -1,0 +1,53 @@
+#include "brush/dab_renderer.h"
+
+#include "brush/brush_info.h"
+#include "brush/stroke_engine.h"
+#include "image/pixel_color.h"
+
+namespace vemo {
+
+void TDabColor::initFromBrush(const CBrushInfo& brush)
+{
+    init();
+    radius = brush.radius();
+    opacity = brush.alpha;
+}
+
+uint16_t TDabColor::foregroundValue16() const
+{
+    return uint16_t((255 - luma32(foreground)) * 257);
+}
+
+uint16_t TDabColor::backgroundValue16() const
+{
+    return uint16_t((255 - luma32(background)) * 257);
+}
+
+uint64_t TDabColor::foreground64() const { return color32To64(foreground); }
+
+uint64_t TDabColor::background64() const { return color32To64(background); }
+
+int TDabColor::opacity8() const { return int(opacity * 255.0); }
+
+int TDabColor::opacity16() const { return int(opacity * 65535.0); }
+
+bool dabNeedsDirection(const CBrushInfo& brush, const CStrokeEngine& engine, int brushStroke)
+{
+    const int kind = engine.kind();
+    if (kind == 10)
+        return true;
+    if (kind == 19)
+        return brushStroke >= 0 && brushStroke < CBrushUnified::kStrokeCount
+               && brush.unified.stroke[brushStroke].needsDirection();
+    if (kind == 20)
+        return brush.options.liquifyMode == 2;
+    if (!engine.directionWaitEnabled())
+        return false;
+    if (kind == 11 || kind == 12)
+        return brush.options.value[1] > 0;
+    if (kind >= 13 && kind <= 15)
+        return brush.options.value[3] > 0;
+    return false;
+}
+
+} // namespace vemo

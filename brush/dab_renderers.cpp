@@ -1,0 +1,135 @@
+// The kind table of the dab callbacks and the services the callbacks share.
+#include "brush/dab_renderers.h"
+
+#include "brush/brush_info.h"
+#include "brush/dab_renderer.h"
+#include "brush/stroke_engine.h"
+#include "brush/stroke_raster.h"
+
+namespace vemo {
+
+namespace {
+
+// The table is what pulls the callbacks into every program that has a
+// stroke engine, so the rasterisers the callbacks feed are registered from
+// here too, before main runs.
+const bool g_rasteriserRegistered = (registerStrokeRasteriser(), true);
+
+int clampStroke(int i)
+{
+    return i < 0 ? 0 : (i >= CBrushUnified::kStrokeCount ? CBrushUnified::kStrokeCount - 1 : i);
+}
+
+template <class Param>
+void applyTexture(Param& param, const CBrushInfo& brush, int brushStroke,
+                  const CStrokeEngine& engine)
+{
+    const int i = clampStroke(brushStroke);
+    const CBrushStroke& s = brush.unified.stroke[i];
+    const int strength = s.textureEffect8();
+    param.texture = s.textureImage();
+    param.textureMode = s.textureOp();
+    param.textureStrength = strength < 0 ? 0 : (strength > 255 ? 255 : strength);
+    param.textureOffsetX = engine.textureOffsetX(i);
+    param.textureOffsetY = engine.textureOffsetY(i);
+}
+
+} // namespace
+
+TDabRenderer dabRendererForKind(int kind)
+{
+    (void)g_rasteriserRegistered;
+    switch (kind) {
+    case 0:
+        return &renderDabPen;
+    case 1:
+        return &renderDabAirbrush;
+    case 3:
+        return &renderDabEraser;
+    case 4:
+        return &renderDabDot;
+    case 5:
+        return &renderDabEdge;
+    case 6:
+        return &renderDabEdge2;
+    case 7:
+        return &renderDabBlur;
+    case 16:
+        return &renderDabRestore;
+    case 17:
+        return &renderDabPattern;
+    // Kinds whose callbacks are built with their own renderers; until then
+    // their dabs are placed but stamp nothing.
+    case 2:  // watercolour
+    case 8:  // finger
+    case 9:  // mix
+    case 10: // script
+    case 11: // bitmap
+    case 12: // bitmap watercolour
+    case 13: // scatter
+    case 14: // scatter watercolour
+    case 15: // scatter mix
+    case 18: // roller
+    case 19: // unified
+    case 20: // liquify
+        return nullptr;
+    default:
+        return &renderDabPen;
+    }
+}
+
+// The image-tip jitter belongs to the image-tip kinds, which have no
+// callbacks yet: placed dabs keep their tip index, angle and random values.
+void prepareImageDab(CBrushInfo& /*brush*/, CStrokeEngine& /*engine*/, TStrokeDab& /*dab*/) {}
+
+void initDabMask(TDabMask& mask, const CBrushInfo& brush, int brushStroke,
+                 const CImageTile8* selection, int offsetX, int offsetY,
+                 const CStrokeEngine& engine)
+{
+    mask = TDabMask();
+    mask.mask = selection;
+    mask.offsetX = offsetX;
+    mask.offsetY = offsetY;
+    applyTexture(mask, brush, brushStroke, engine);
+}
+
+void applyStrokeTexture64(TBlendParam64& param, const CBrushInfo& brush, int brushStroke,
+                          const CStrokeEngine& engine)
+{
+    applyTexture(param, brush, brushStroke, engine);
+}
+
+void applyStrokeTexture32(TBlendParam32& param, const CBrushInfo& brush, int brushStroke,
+                          const CStrokeEngine& engine)
+{
+    applyTexture(param, brush, brushStroke, engine);
+}
+
+void applyStrokeTexture16(TBlendParam16& param, const CBrushInfo& brush, int brushStroke,
+                          const CStrokeEngine& engine)
+{
+    applyTexture(param, brush, brushStroke, engine);
+}
+
+void applyStrokeTexture8(TBlendParam8& param, const CBrushInfo& brush, int brushStroke,
+                         const CStrokeEngine& engine)
+{
+    applyTexture(param, brush, brushStroke, engine);
+}
+
+bool dabRect8(const TDabPoint& dab, const CImageTile8& grid, TRect& rect)
+{
+    return dabTileBounds(dab, grid, rect);
+}
+
+bool dabRect16(const TDabPoint& dab, const CImageTile16& grid, TRect& rect)
+{
+    return dabTileBounds(dab, grid, rect);
+}
+
+bool dabRect64(const TDabPoint& dab, const CImageTile64& grid, TRect& rect)
+{
+    return dabTileBounds(dab, grid, rect);
+}
+
+} // namespace vemo

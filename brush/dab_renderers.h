@@ -1,0 +1,115 @@
+// The dab callbacks of the disc kinds (pen, airbrush, eraser, dot pen, the
+// two edge pens, blur, the restore brush and the pattern brush), the
+// services every callback shares (the render context of a brush stroke's
+// selection and texture, the dab rectangles of the tile rasterisers) and
+// the tile-by-tile drawing of stored pen-layer dabs.
+//
+// A callback stamps one dab into the engine's stroke buffers (document
+// pixels, centre at the dab's layer position plus the layer offset) or, for
+// a few kinds on 1- and 8-bit layers, straight into the target (layer
+// pixels); it grows the dab's rectangle (layer pixels) over what it may
+// have touched and sets drew to 1 when its target mode is one it handles,
+// also when the rasteriser then finds nothing to draw. The callbacks keep no
+// state between dabs and run on the stroke's thread.
+//
+// The kind table (dabRendererForKind, brush/dab_renderer.h) maps 0, 1, 3,
+// 4, 5, 6, 7, 16, 17 and every value outside 0..20 to these callbacks. The
+// kinds with renderers of their own that are not built yet get a null
+// callback, so the engine places their dabs and stamps nothing: 2
+// watercolour, 8 finger, 9 mix, 10 script, 11 bitmap, 12 bitmap
+// watercolour, 13 scatter, 14 scatter watercolour, 15 scatter mix, 18
+// roller, 19 unified, 20 liquify.
+#pragma once
+
+#include "blend/blend_param.h"
+#include "draw/dab_geometry.h"
+#include "draw/dab_paint.h"
+#include "image/rect.h"
+#include "image/tile_image.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vemo {
+
+class CBrushInfo;
+class CDirtyGrid;
+class CStrokeEngine;
+struct TStrokeDab;
+
+// ---- The disc kinds (TDabRenderer)
+
+// Kind 0: a hard disc of the pressure opacity, raise-only, into coverage16[0]
+// on 16- and 64-bit targets and into coverage8 on the others.
+void renderDabPen(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+// Kind 1: soft accumulating dabs into coverage16[0]; on 1-bit targets soft
+// dabs straight into the target.
+void renderDabAirbrush(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+// Kind 3: erase coverage into coverage16[0].
+void renderDabEraser(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+// Kind 4: a square of the brush's dot size in whole pixels, placed to 1/17
+// pixel, into coverage8 (1-, 8- and 32-bit targets).
+void renderDabDot(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+// Kinds 5 and 6: the full disc into edge outer and the disc shrunk by the
+// edge width (percent of the radius, or pixels) into edge inner.
+void renderDabEdge(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+void renderDabEdge2(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+// Kind 7: soft weight dabs into coverage8 (8- and 32-bit targets).
+void renderDabBlur(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+// Kind 16: on 32-bit targets coverage through which the rasteriser copies
+// displaced pixels; on 8- and 1-bit targets the displaced pixels straight
+// into the target.
+void renderDabRestore(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+// Kind 17: coverage through which the rasteriser fills the pattern (1-, 8-
+// and 32-bit targets).
+void renderDabPattern(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+
+// ---- Shared services
+
+// The render context of brush stroke i's dabs: the selection (null for
+// none) read with the given offset, and the stroke's texture, its op, its
+// effect at the stroke's current dab inputs and the engine's texture offset
+// of the stroke.
+void initDabMask(TDabMask& mask, const CBrushInfo& brush, int brushStroke,
+                 const CImageTile8* selection, int offsetX, int offsetY,
+                 const CStrokeEngine& engine);
+
+// The same texture written into a blend parameter of each width.
+void applyStrokeTexture64(TBlendParam64& param, const CBrushInfo& brush, int brushStroke,
+                          const CStrokeEngine& engine);
+void applyStrokeTexture32(TBlendParam32& param, const CBrushInfo& brush, int brushStroke,
+                          const CStrokeEngine& engine);
+void applyStrokeTexture16(TBlendParam16& param, const CBrushInfo& brush, int brushStroke,
+                          const CStrokeEngine& engine);
+void applyStrokeTexture8(TBlendParam8& param, const CBrushInfo& brush, int brushStroke,
+                         const CStrokeEngine& engine);
+
+// The pixels a dab may touch on a grid: floor(x - r), floor(y - r) to
+// ceil(x + r), ceil(y + r), clipped to the grid; false when nothing is left
+// (or the dab is not finite).
+[[nodiscard]] bool dabRect8(const TDabPoint& dab, const CImageTile8& grid, TRect& rect);
+[[nodiscard]] bool dabRect16(const TDabPoint& dab, const CImageTile16& grid, TRect& rect);
+[[nodiscard]] bool dabRect64(const TDabPoint& dab, const CImageTile64& grid, TRect& rect);
+
+// ---- Pen-layer tiles: a pen layer renders its stored dabs one 128-pixel
+// cell at a time, the engine bound to the layer's 32-bit render grid.
+
+// Clears grid and rect, then marks and unites, for every dab, the 1 by 1
+// square at its truncated centre grown by trunc(r) + 2.
+void unionTileRects(const std::vector<TStrokeDab>& dabs, CDirtyGrid& grid, TRect& rect);
+// The tile of the engine's 32-bit target holding the cell's top-left corner
+// is released (nothing when the corner lies outside the grid).
+void clearTileOfGrid(CStrokeEngine& engine, const TRect& cell);
+// The square of side ceil(2r) around the dab's truncated centre, grown by 2.
+void penLayerDabRect(TRect& rect, const CStrokeEngine& engine, const TStrokeDab& dab,
+                     int brushStroke);
+// The dab as an antialiased filled circle into the cell's coverage16[0]
+// tile (made when missing), raise-only, at the dab opacity (thinned by the
+// dab's third random value when stroke 0 scatters).
+void drawPenLayerDab16(CStrokeEngine& engine, const TStrokeDab& dab, const TRect& cell);
+// When the cell has a coverage16[0] tile: blended source-over in the
+// foreground of the dab's colours into the cell's 32-bit target tile, then
+// the coverage tile released.
+void compositePenLayerTile32(CStrokeEngine& engine, const TStrokeDab& first, const TRect& cell);
+
+} // namespace vemo

@@ -1,0 +1,357 @@
+#include "brush/dab_renderers.h"
+
+#include "brush/brush_info.h"
+#include "brush/dab_renderer.h"
+#include "brush/pen_stroke.h"
+#include "brush/stroke_buffers.h"
+#include "brush/stroke_engine.h"
+#include "image/dirty_grid.h"
+#include "image/tile_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vemo;
+
+namespace {
+
+template <class T>
+int tileCountOf(const CImageTile<T, 128>& g)
+{
+    int n = 0;
+    for (size_t i = 0; i < g.tileCount; ++i)
+        n += g.tiles[i] ? 1 : 0;
+    return n;
+}
+
+// An engine bound to layers of every depth over a 256 by 256 document.
+struct DabFixture : ::testing::Test {
+    static constexpr int kSize = 256;
+    CStrokeEngine engine;
+    CStrokeBuffers buffers;
+    CImageTile1 layer1{kSize, kSize}, backup1{kSize, kSize};
+    CImageTile8 layer8{kSize, kSize}, backup8{kSize, kSize};
+    CImageTile16 layer16{kSize, kSize}, backup16{kSize, kSize};
+    CImageTile32 layer32{kSize, kSize}, backup32{kSize, kSize};
+    CImageTile64 layer64{kSize, kSize}, backup64{kSize, kSize};
+    CImageTile8 selection{kSize, kSize};
+    CBrushInfo brush;
+    CPenStroke stroke;
+    TDabColor colours;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(buffers.resize(kSize, kSize));
+        stroke.setBrush(&brush);
+        bindDepth(32);
+    }
+
+    void bindDepth(int bits, CImageTile8* mask = nullptr)
+    {
+        switch (bits) {
+        case 1:
+            engine.setTarget1(nullptr, &layer1, &backup1, mask, &buffers);
+            break;
+        case 8:
+            engine.setTarget8(nullptr, &layer8, &backup8, mask, &buffers);
+            break;
+        case 16:
+            engine.setTarget16(nullptr, &layer16, &backup16, mask, &buffers);
+            break;
+        case 64:
+            engine.setTarget64(nullptr, &layer64, &backup64, mask, &buffers);
+            break;
+        default:
+            engine.setTarget(nullptr, &layer32, &backup32, mask, &buffers);
+            break;
+        }
+    }
+
+    TStrokeDab dabAt(double x, double y, double r)
+    {
+        TStrokeDab d;
+        d.init(&stroke, &colours);
+        d.x = x;
+        d.y = y;
+        d.radius = r;
+        return d;
+    }
+
+    // Renders one dab with the kind's callback; returns drew.
+    uint8_t render(int kind, TStrokeDab& dab)
+    {
+        brush.type = kind;
+        engine.setKind(kind);
+        const TDabRenderer renderer = dabRendererForKind(kind);
+        EXPECT_NE(renderer, nullptr) << kind;
+        uint8_t drew = 0;
+        if (renderer)
+            renderer(engine, dab, drew);
+        return drew;
+    }
+};
+
+} // namespace
+
+TEST(DabRendererTable, DiscKindsAndTheKindsStillToCome)
+{
+    struct Row {
+        int kind;
+        TDabRenderer renderer;
+    };
+    const Row rows[] = {
+        {0, &renderDabPen},       {1, &renderDabAirbrush}, {3, &renderDabEraser},
+        {4, &renderDabDot},       {5, &renderDabEdge},     {6, &renderDabEdge2},
+        {7, &renderDabBlur},      {16, &renderDabRestore}, {17, &renderDabPattern},
+        {21, &renderDabPen},      {-1, &renderDabPen},     {1000, &renderDabPen},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(dabRendererForKind(row.kind), row.renderer) << row.kind;
+    for (int kind : {2, 8, 9, 10, 11, 12, 13, 14, 15, 18, 19, 20})
+        EXPECT_EQ(dabRendererForKind(kind), nullptr) << kind;
+}
+
+TEST_F(DabFixture, PenStampsTheBufferOfTheDepth)
+{
+    struct Row {
+        int bits;
+        bool wide; // coverage16[0] rather than coverage8
+    };
+    const Row rows[] = {{1, false}, {8, false}, {16, true}, {32, false}, {64, true}};
+    for (const Row row : rows) {
+        buffers.clear(true, true);
+        bindDepth(row.bits);
+        TStrokeDab dab = dabAt(100.0, 100.0, 6.0);
+        EXPECT_EQ(render(0, dab), 1);
+        if (row.wide) {
+            EXPECT_EQ(buffers.coverage16[0].getPixel(100, 100), 65535) << row.bits;
+            EXPECT_EQ(tileCountOf(buffers.coverage8), 0) << row.bits;
+        } else {
+            EXPECT_EQ(buffers.coverage8.getPixel(100, 100), 255) << row.bits;
+            EXPECT_EQ(tileCountOf(buffers.coverage16[0]), 0) << row.bits;
+        }
+        EXPECT_EQ(buffers.coverage8.getPixel(120, 100), 0);
+    }
+}
+
+TEST_F(DabFixture, PenRaisesOnlyWhileTheAirbrushAccumulates)
+{
+    TStrokeDab pen = dabAt(60.0, 60.0, 8.0);
+    pen.pressureOpacity = 0.5;
+    render(0, pen);
+    const int once = buffers.coverage8.getPixel(60, 60);
+    render(0, pen);
+    EXPECT_EQ(buffers.coverage8.getPixel(60, 60), once);
+    EXPECT_EQ(once, 127);
+
+    TStrokeDab air = dabAt(160.0, 160.0, 8.0);
+    air.opacity = 0.3;
+    render(1, air);
+    const int first = buffers.coverage16[0].getPixel(160, 160);
+    render(1, air);
+    const int second = buffers.coverage16[0].getPixel(160, 160);
+    EXPECT_GT(first, 0);
+    EXPECT_GT(second, first);
+    EXPECT_LE(second, 65535);
+}
+
+TEST_F(DabFixture, LayerOffsetMovesTheStampNotTheRectangle)
+{
+    engine.setLayerOffset(10, 20);
+    TStrokeDab dab = dabAt(5.0, 5.0, 3.0);
+    render(0, dab);
+    EXPECT_EQ(buffers.coverage8.getPixel(15, 25), 255);
+    EXPECT_EQ(buffers.coverage8.getPixel(5, 5), 0);
+    EXPECT_EQ(dab.rect, TRect(0, 0, 10, 10));
+}
+
+TEST_F(DabFixture, SelectionLimitsTheStamp)
+{
+    fillRect(selection, 0, 0, 100, kSize, 255); // left of x = 100 only
+    bindDepth(32, &selection);
+    TStrokeDab dab = dabAt(100.0, 50.0, 10.0);
+    render(0, dab);
+    EXPECT_EQ(buffers.coverage8.getPixel(95, 50), 255);
+    EXPECT_EQ(buffers.coverage8.getPixel(104, 50), 0);
+}
+
+TEST_F(DabFixture, EdgePensShrinkTheInnerDisc)
+{
+    brush.options.value[0] = 25; // percent of the radius: inner radius 6
+    TStrokeDab dab = dabAt(64.0, 64.0, 8.0);
+    EXPECT_EQ(render(5, dab), 1);
+    EXPECT_EQ(buffers.edgeOuter.getPixel(70, 64), 255);
+    EXPECT_EQ(buffers.edgeInner.getPixel(68, 64), 255);
+    EXPECT_EQ(buffers.edgeInner.getPixel(71, 64), 0);
+
+    buffers.clear(true, false);
+    brush.options.value[0] = 10; // pixels: 8 - 10 leaves no inner disc
+    TStrokeDab dab2 = dabAt(64.0, 64.0, 8.0);
+    EXPECT_EQ(render(6, dab2), 1);
+    EXPECT_EQ(buffers.edgeOuter.getPixel(64, 64), 255);
+    EXPECT_EQ(tileCountOf(buffers.edgeInner), 0);
+}
+
+TEST_F(DabFixture, DotPenSquareWeights)
+{
+    brush.options.dotSize = 2;
+    TStrokeDab dab = dabAt(10.5, 10.5, 0.5);
+    EXPECT_EQ(render(4, dab), 1);
+    // hx = 178 / 17 + 1 / 34 - 1 = 9.5: columns and rows 9, 10, 11 with
+    // weights 9/17, 1 and 8/17 (0.5 quantises to 8/17).
+    const double w[3] = {9.0 / 17.0, 1.0, 8.0 / 17.0};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const int want = std::min(int(w[i] * w[j] * 256.0), 255);
+            EXPECT_EQ(buffers.coverage8.getPixel(9 + i, 9 + j), want) << i << "," << j;
+        }
+    EXPECT_EQ(buffers.coverage8.getPixel(12, 10), 0);
+    EXPECT_EQ(buffers.coverage8.getPixel(8, 10), 0);
+    // The whole square lies inside the dab's rectangle.
+    EXPECT_TRUE(dab.rect.contains(9, 9));
+    EXPECT_TRUE(dab.rect.contains(11, 11));
+
+    // At the left edge the weights come from the fraction of a negative hx
+    // and the columns left of 0 are skipped.
+    TStrokeDab edge = dabAt(0.2, 50.5, 0.5);
+    render(4, edge);
+    EXPECT_EQ(buffers.coverage8.getPixel(0, 50), 255);
+    EXPECT_EQ(buffers.coverage8.getPixel(1, 50), int(3.0 / 17.0 * 256.0));
+
+    // A square wider than the dab's disc still lies inside its rectangle.
+    brush.options.dotSize = 8;
+    TStrokeDab big = dabAt(100.0, 100.0, 0.5);
+    render(4, big);
+    EXPECT_GT(buffers.coverage8.getPixel(96, 96), 0);
+    EXPECT_GT(buffers.coverage8.getPixel(103, 103), 0);
+    EXPECT_TRUE(big.rect.contains(96, 96));
+    EXPECT_TRUE(big.rect.contains(104, 104));
+}
+
+TEST_F(DabFixture, DotPenThroughTheSelectionAndOnWideTargets)
+{
+    brush.options.dotSize = 1;
+    bindDepth(8);
+    TStrokeDab plain = dabAt(30.3, 30.3, 0.5);
+    render(4, plain);
+    int w[3][3];
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            w[j][i] = buffers.coverage8.getPixel(29 + i, 29 + j);
+
+    // The same dab through a selection of 128 everywhere: each weight w
+    // becomes (w s + ((w s + 1) >> 8) + 1) >> 8.
+    buffers.clear(true, true);
+    fillRect(selection, 0, 0, kSize, kSize, 128);
+    bindDepth(8, &selection);
+    TStrokeDab masked = dabAt(30.3, 30.3, 0.5);
+    render(4, masked);
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const int t = w[j][i] * 128;
+            EXPECT_EQ(buffers.coverage8.getPixel(29 + i, 29 + j), (t + ((t + 1) >> 8) + 1) >> 8);
+        }
+
+    for (int bits : {16, 64}) {
+        buffers.clear(true, true);
+        bindDepth(bits);
+        TStrokeDab wide = dabAt(30.0, 30.0, 0.5);
+        EXPECT_EQ(render(4, wide), 0) << bits;
+        EXPECT_EQ(tileCountOf(buffers.coverage8), 0) << bits;
+    }
+}
+
+TEST_F(DabFixture, BlurStampsWeightOnlyOnEightAndThirtyTwoBits)
+{
+    for (int bits : {1, 8, 16, 32, 64}) {
+        buffers.clear(true, true);
+        bindDepth(bits);
+        TStrokeDab dab = dabAt(40.0, 40.0, 6.0);
+        const bool handled = bits == 8 || bits == 32;
+        EXPECT_EQ(render(7, dab), handled ? 1 : 0) << bits;
+        EXPECT_EQ(buffers.coverage8.getPixel(40, 40) > 0, handled) << bits;
+    }
+}
+
+TEST_F(DabFixture, RestoreBrushCopiesWrappedPixelsOnEightBits)
+{
+    // Each pixel holds its column, so a copy shows where it came from.
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            layer8.setPixel(x, y, uint8_t(x));
+    brush.unified.stroke[0].cloneOffsetX = 100;
+    brush.unified.stroke[0].cloneOffsetY = 0;
+    colours.antiAlias = 0;
+    bindDepth(8);
+    TStrokeDab dab = dabAt(200.0, 50.0, 4.0);
+    EXPECT_EQ(render(16, dab), 1);
+    EXPECT_EQ(layer8.getPixel(200, 50), uint8_t((200 + 100) % kSize));
+    EXPECT_EQ(layer8.getPixel(220, 50), 220); // outside the dab
+
+    buffers.clear(true, true);
+    bindDepth(16);
+    TStrokeDab wide = dabAt(50.0, 50.0, 4.0);
+    EXPECT_EQ(render(16, wide), 0);
+    EXPECT_EQ(tileCountOf(layer16), 0);
+
+    bindDepth(32);
+    TStrokeDab cover = dabAt(50.0, 50.0, 4.0);
+    EXPECT_EQ(render(16, cover), 1);
+    EXPECT_GT(buffers.coverage8.getPixel(50, 50), 0);
+}
+
+TEST_F(DabFixture, PatternDrawsNothingOnWideTargets)
+{
+    for (int bits : {16, 64}) {
+        bindDepth(bits);
+        TStrokeDab dab = dabAt(40.0, 40.0, 6.0);
+        EXPECT_EQ(render(17, dab), 0) << bits;
+    }
+    EXPECT_EQ(tileCountOf(buffers.coverage8), 0);
+    bindDepth(1);
+    TStrokeDab dab = dabAt(40.0, 40.0, 6.0);
+    EXPECT_EQ(render(17, dab), 1);
+    EXPECT_EQ(buffers.coverage8.getPixel(40, 40), 255);
+}
+
+TEST_F(DabFixture, EraserAndOneBitAirbrush)
+{
+    TStrokeDab dab = dabAt(80.0, 80.0, 5.0);
+    EXPECT_EQ(render(3, dab), 1);
+    EXPECT_EQ(buffers.coverage16[0].getPixel(80, 80), 65535);
+
+    // The airbrush on a 1-bit layer sets bits of the layer itself.
+    bindDepth(1);
+    colours.foreground = 0xFF000000u;
+    TStrokeDab air = dabAt(30.0, 30.0, 6.0);
+    EXPECT_EQ(render(1, air), 1);
+    EXPECT_EQ(layer1.getPixel(30, 30), 1);
+    EXPECT_EQ(tileCountOf(buffers.coverage16[0]), 1); // only the eraser's
+}
+
+TEST_F(DabFixture, PenLayerCellRendering)
+{
+    std::vector<TStrokeDab> dabs = {dabAt(10.4, 20.6, 3.2), dabAt(130.0, 20.0, 1.0)};
+    CDirtyGrid grid(kSize, kSize, 128);
+    TRect all;
+    unionTileRects(dabs, grid, all);
+    // (10, 20) grown by 3 + 2, and (130, 20) grown by 1 + 2.
+    EXPECT_EQ(all, TRect(5, 15, 129, 11));
+    EXPECT_NE(grid.cell(0, 0), nullptr);
+
+    TRect r;
+    penLayerDabRect(r, engine, dabs[0], 0);
+    // b = ceil(6.4) = 7, c = -3: (7, 17, 7, 7) grown by 2.
+    EXPECT_EQ(r, TRect(5, 15, 11, 11));
+
+    colours.foreground = 0xFF0000FFu;
+    const TRect cell(0, 0, 128, 128);
+    drawPenLayerDab16(engine, dabs[0], cell);
+    EXPECT_EQ(buffers.coverage16[0].getPixel(10, 20), 65535);
+    compositePenLayerTile32(engine, dabs[0], cell);
+    EXPECT_EQ(layer32.getPixel(10, 20), 0xFF0000FFu);
+    EXPECT_EQ(tileCountOf(buffers.coverage16[0]), 0);
+    clearTileOfGrid(engine, cell);
+    EXPECT_EQ(layer32.getPixel(10, 20), 0u);
+}
