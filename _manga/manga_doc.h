@@ -238,6 +238,45 @@ public:
     // Frees every cached row and tile (tiles back to the grid's fill value).
     void clearMergedCache();
 
+    // ---- Merged-image sampling (manga_doc_merged.cpp)
+    //
+    // The picture as shown, through the layer compositor (flatPixelAt walks
+    // the stack itself). A cached tile or row stays as it was until
+    // clearMergedCache, however the document changes: a reader empties the
+    // caches before its series of reads.
+
+    // Pixel of the tile cache, its 128 by 128 tile composed over
+    // transparency on first use; 0 outside the canvas.
+    uint32_t mergedPixel(int x, int y);
+    // Row y of the row cache, composed over transparency 64 rows at a time;
+    // with maskBySelection the current selection is laid over the rows it
+    // composes (a row already cached is returned as it is). The row belongs
+    // to the document and stays valid and unchanged until clearMergedCache
+    // or setCanvasSize. Null outside the canvas, without the row table,
+    // with maskBySelection and no current selection, and when memory for
+    // the strip or the row cannot be had (never a row of undefined pixels).
+    [[nodiscard]] const uint32_t* mergedRowCached(int y, bool maskBySelection);
+    // The eyedropper's colour: the pixel composed over the document
+    // background and laid over white. With clipToCanvas 0 outside the canvas
+    // and a transparent pixel returned as it is.
+    uint32_t samplePixel(int x, int y, bool blackLayerColours, bool skipDrafts,
+                         bool clipToCanvas);
+    // The pixel composed over the document background, not flattened; 0
+    // for a column outside the canvas.
+    uint32_t displayPixel(int x, int y);
+    // The pixel composed over white with 1- and 8-bit layer colours reduced
+    // to black or white; 0 for a column outside the canvas.
+    uint32_t mergedPixelUncached(int x, int y);
+    // A simplified composite for previews (no masks, clipping, folder
+    // opacity or effects), laid over white; outside the canvas the
+    // background colour (0 when transparent), not flattened.
+    uint32_t flatPixelAt(int x, int y) const;
+    // image resized to size's width by height and filled by nearest sampling
+    // of flatPixelAt over the source rectangle. False for an empty size or
+    // when the image cannot be sized.
+    [[nodiscard]] bool sampleMergedScaled(const TRect& source, const TRect& size,
+                                          CImage32& image) const;
+
     // ---- The layer stack (owned) and the selections (owned)
 
     TLayerStack& layers() { return m_layers; }
