@@ -1,0 +1,150 @@
+#include "formats/png/png_encoder.h"
+
+#include "core/byte_array.h"
+#include "image/image32.h"
+#include "image/image64.h"
+#include "image/image8.h"
+
+#include <zlib.h>
+
+#include <memory>
+#include <new>
+
+namespace vemo {
+
+namespace {
+
+struct TDeflater {
+    z_stream zs{};
+    bool open = false;
+    TDeflater() { open = deflateInit(&zs, Z_DEFAULT_COMPRESSION) == Z_OK; }
+    ~TDeflater()
+    {
+        if (open)
+            deflateEnd(&zs);
+    }
+    TDeflater(const TDeflater&) = delete;
+    TDeflater& operator=(const TDeflater&) = delete;
+};
+
+// Row packers: the pixels x .. x + n - 1 of row y in the file's sample order.
+void packRow(const CImage32& image, int x, int y, int n, uint8_t* out)
+{
+    const uint32_t* src = image.pixelAddress(x, y);
+    for (int i = 0; i < n; ++i, out += 4) {
+        const uint32_t c = src[i];
+        out[0] = uint8_t(c >> 16);
+        out[1] = uint8_t(c >> 8);
+        out[2] = uint8_t(c);
+        out[3] = uint8_t(c >> 24);
+    }
+}
+
+void packRow(const CImage64& image, int x, int y, int n, uint8_t* out)
+{
+    const uint64_t* src = image.pixelAddress(x, y);
+    for (int i = 0; i < n; ++i, out += 8) {
+        const uint64_t c = src[i];
+        const uint16_t channels[4] = {uint16_t(c >> 32), uint16_t(c >> 16), uint16_t(c),
+                                      uint16_t(c >> 48)};
+        for (int k = 0; k < 4; ++k) {
+            out[2 * k] = uint8_t(channels[k] >> 8);
+            out[2 * k + 1] = uint8_t(channels[k]);
+        }
+    }
+}
+
+void packRow(const CImage8& image, int x, int y, int n, uint8_t* out)
+{
+    const uint8_t* src = image.pixelAddress(x, y);
+    for (int i = 0; i < n; ++i)
+        out[i] = src[i];
+}
+
+template <class TImage>
+bool encodeRows(const TImage& image, const TRect& rect, size_t pieceSize, int bytesPerPixel,
+                const TPngPieceSink& sink)
+{
+    if (rect.width < 1 || rect.height < 1 || rect.x < 0 || rect.y < 0
+        || int64_t(rect.x) + rect.width > image.width
+        || int64_t(rect.y) + rect.height > image.height || pieceSize == 0 || pieceSize > (1u << 30))
+        return false;
+    const size_t rowBytes = size_t(rect.width) * size_t(bytesPerPixel) + 1;
+    std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[rowBytes]);
+    std::unique_ptr<uint8_t[]> piece(new (std::nothrow) uint8_t[pieceSize]);
+    TDeflater deflater;
+    if (!row || !piece || !deflater.open)
+        return false;
+    z_stream& zs = deflater.zs;
+    zs.next_out = piece.get();
+    zs.avail_out = uInt(pieceSize);
+
+    // Runs deflate over the input given; every full piece goes to the sink.
+    auto pump = [&](int flush) {
+        for (;;) {
+            const int rc = deflate(&zs, flush);
+            if (rc == Z_STREAM_ERROR
+                || (rc == Z_BUF_ERROR && zs.avail_in > 0 && zs.avail_out > 0))
+                return false;
+            if (zs.avail_out == 0) {
+                if (!sink(piece.get(), pieceSize))
+                    return false;
+                zs.next_out = piece.get();
+                zs.avail_out = uInt(pieceSize);
+                continue;
+            }
+            if (flush == Z_FINISH) {
+                if (rc != Z_STREAM_END)
+                    continue;
+                const size_t left = pieceSize - zs.avail_out;
+                return left == 0 || sink(piece.get(), left);
+            }
+            if (zs.avail_in == 0)
+                return true;
+        }
+    };
+
+    row[0] = 0; // no filter
+    for (int j = 0; j < rect.height; ++j) {
+        packRow(image, rect.x, rect.y + j, rect.width, row.get() + 1);
+        zs.next_in = row.get();
+        zs.avail_in = uInt(rowBytes);
+        if (!pump(Z_NO_FLUSH))
+            return false;
+    }
+    return pump(Z_FINISH);
+}
+
+} // namespace
+
+bool pngEncodeRows(const CImage32& image, const TRect& rect, size_t pieceSize,
+                   const TPngPieceSink& sink)
+{
+    return encodeRows(image, rect, pieceSize, 4, sink);
+}
+
+bool pngEncodeRows(const CImage64& image, const TRect& rect, size_t pieceSize,
+                   const TPngPieceSink& sink)
+{
+    return encodeRows(image, rect, pieceSize, 8, sink);
+}
+
+bool pngEncodeRows(const CImage8& image, const TRect& rect, size_t pieceSize,
+                   const TPngPieceSink& sink)
+{
+    return encodeRows(image, rect, pieceSize, 1, sink);
+}
+
+bool pngEncodeImageData(CByteArray& out, const CImage32& image, const TRect& rect)
+{
+    const size_t start = out.size();
+    const bool ok = pngEncodeRows(image, rect, size_t(1) << 16, [&out](const uint8_t* d, size_t n) {
+        out.append(d, n);
+        return true;
+    });
+    if (!ok)
+        out.truncate(start);
+    return ok;
+}
+
+} // namespace vemo

@@ -1,0 +1,153 @@
+#include "formats/png/png_image_loader.h"
+
+#include "formats/png/png_chunk_source.h"
+#include "formats/png/png_frame_decoder.h"
+#include "formats/png/png_image_chunks.h"
+#include "image/image32.h"
+#include "image/image64.h"
+#include "image/image8.h"
+
+#include <algorithm>
+
+namespace vemo {
+
+namespace {
+
+// Reads chunks up to the end of the image data and decodes it.
+template <class TImage>
+TPngError loadFrom(CPngChunkSource& source, TImage& image, TPngHeader& header,
+                   const TPngLimits& limits)
+{
+    TPngColorInfo colors;
+    CPngFrameDecoder decoder;
+    bool haveHeader = false;
+    bool inData = false;
+    uint8_t piece[16384];
+    for (;;) {
+        TPngChunk chunk;
+        bool atEnd = false;
+        TPngError e = source.nextChunk(chunk, atEnd);
+        if (e == kPngOk && atEnd)
+            e = kPngTruncated;
+        if (e == kPngOk && inData && chunk.kind != kPngChunkIDAT) {
+            // The data run is over: the image is complete.
+            return decoder.finish(colors, image);
+        }
+        if (e == kPngOk) {
+            if (!haveHeader) {
+                e = readPngHeaderChunk(source, chunk, limits, header);
+                haveHeader = e == kPngOk;
+                if (haveHeader)
+                    continue;
+                return e;
+            }
+            switch (chunk.kind) {
+            case kPngChunkIHDR:
+                return kPngBadOrder;
+            case kPngChunkIEND:
+                return kPngBadData; // no image data
+            case kPngChunkPLTE:
+            case kPngChunkTRNS:
+                e = readPngColorChunk(source, chunk, header, colors);
+                break;
+            case kPngChunkIDAT:
+                if (!inData) {
+                    e = decoder.begin(header, header.width, header.height);
+                    inData = e == kPngOk;
+                }
+                while (e == kPngOk && source.payloadLeft() > 0) {
+                    const size_t n = std::min<size_t>(source.payloadLeft(), sizeof(piece));
+                    if (!source.readPayload(piece, n))
+                        e = kPngTruncated;
+                    else
+                        decoder.feed(piece, n);
+                }
+                if (e == kPngOk)
+                    e = source.finishChunk();
+                break;
+            default:
+                e = source.skipChunk() ? kPngOk : kPngTruncated;
+                break;
+            }
+            if (e == kPngOk)
+                continue;
+        }
+        // A fault inside the data still shows what was decoded.
+        if (inData) {
+            const TPngError decoded = decoder.finish(colors, image);
+            return decoded == kPngNoMemory ? decoded : e;
+        }
+        return e;
+    }
+}
+
+template <class TImage>
+bool finishLoad(CPngChunkSource& source, TPngError opened, TImage& image, TPngLoadInfo* info,
+                const TPngLimits& limits)
+{
+    TPngHeader header;
+    const TPngError e = opened == kPngOk ? loadFrom(source, image, header, limits) : opened;
+    if (info) {
+        info->header = header;
+        info->error = e;
+    }
+    return e == kPngOk;
+}
+
+template <class TImage>
+bool loadFile(const std::wstring& path, TImage& image, TPngLoadInfo* info,
+              const TPngLimits& limits)
+{
+    CPngChunkSource source;
+    const TPngError opened = source.openFile(path);
+    return finishLoad(source, opened, image, info, limits);
+}
+
+template <class TImage>
+bool loadMemory(const void* data, size_t size, TImage& image, TPngLoadInfo* info,
+                const TPngLimits& limits)
+{
+    CPngChunkSource source;
+    const TPngError opened = source.openMemory(data, size);
+    return finishLoad(source, opened, image, info, limits);
+}
+
+} // namespace
+
+bool loadPngImage(const std::wstring& path, CImage32& image, TPngLoadInfo* info,
+                  const TPngLimits& limits)
+{
+    return loadFile(path, image, info, limits);
+}
+
+bool loadPngImage(const std::wstring& path, CImage64& image, TPngLoadInfo* info,
+                  const TPngLimits& limits)
+{
+    return loadFile(path, image, info, limits);
+}
+
+bool loadPngImage(const std::wstring& path, CImage8& image, TPngLoadInfo* info,
+                  const TPngLimits& limits)
+{
+    return loadFile(path, image, info, limits);
+}
+
+bool decodePngImage(const void* data, size_t size, CImage32& image, TPngLoadInfo* info,
+                    const TPngLimits& limits)
+{
+    return loadMemory(data, size, image, info, limits);
+}
+
+bool decodePngImage(const void* data, size_t size, CImage64& image, TPngLoadInfo* info,
+                    const TPngLimits& limits)
+{
+    return loadMemory(data, size, image, info, limits);
+}
+
+bool decodePngImage(const void* data, size_t size, CImage8& image, TPngLoadInfo* info,
+                    const TPngLimits& limits)
+{
+    return loadMemory(data, size, image, info, limits);
+}
+
+} // namespace vemo

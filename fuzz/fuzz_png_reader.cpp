@@ -1,0 +1,69 @@
+// Fuzz target: arbitrary bytes read as a PNG or APNG file. The animation
+// reader delivers every frame it can (at sizes capped low, so one input stays
+// cheap), the plain loaders decode the image at 8, 32 and 64 bits, and the
+// profile reader looks for an iCCP chunk. A clean read must give frames of
+// the header's size; anything else only has to end without harm.
+#include "formats/png/png_icc_profile.h"
+#include "formats/png/png_image_loader.h"
+#include "formats/png/png_reader.h"
+#include "image/image32.h"
+#include "image/image64.h"
+#include "image/image8.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using namespace vemo;
+
+TPngLimits fuzzLimits()
+{
+    TPngLimits limits;
+    limits.maxSide = 4096;
+    limits.maxPixels = uint64_t(1) << 20;
+    return limits;
+}
+
+void readFrames(const uint8_t* data, size_t size)
+{
+    CPngReader reader;
+    reader.setLimits(fuzzLimits());
+    if (!reader.openMemory(data, size))
+        return;
+    CImage32 frame;
+    std::vector<int> sizes;
+    for (int calls = 0; calls < (1 << 16); ++calls) {
+        bool isFrame = false;
+        int index = 0, num = 0, den = 0;
+        const bool more = reader.readFrame(frame, isFrame, index, num, den);
+        if (isFrame && reader.error() == kPngOk
+            && (uint32_t(frame.width) != reader.header().width
+                || uint32_t(frame.height) != reader.header().height))
+            std::abort(); // a clean frame is the whole canvas
+        if (!more)
+            return;
+    }
+    std::abort(); // every call consumes a chunk: the loop must end
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    readFrames(data, size);
+    const TPngLimits limits = fuzzLimits();
+    CImage32 narrow;
+    CImage64 wide;
+    CImage8 grey;
+    TPngLoadInfo info;
+    if (decodePngImage(data, size, narrow, &info, limits)
+        && (uint32_t(narrow.width) != info.header.width || uint32_t(narrow.height) != info.header.height))
+        std::abort();
+    (void)decodePngImage(data, size, wide, nullptr, limits);
+    (void)decodePngImage(data, size, grey, nullptr, limits);
+    std::vector<uint8_t> profile;
+    (void)readPngIccProfile(data, size, profile);
+    return 0;
+}
