@@ -1,0 +1,381 @@
+#include "formats/kvp/layer_chunks.h"
+
+#include "_manga/manga_layer.h"
+#include "formats/kvp/row_blocks.h"
+#include "kvp_chunk_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace vemo {
+namespace {
+
+using test::TBytes;
+using test::appendInt32;
+using test::gridState;
+
+std::unique_ptr<CMangaLayer> makeLayer(int kind, int w, int h)
+{
+    auto layer = std::make_unique<CMangaLayer>();
+    layer->initAs(kind, w, h, nullptr);
+    layer->setName(L"L" + std::to_wstring(kind));
+    return layer;
+}
+
+// A pattern, a uniform opaque position and a uniform transparent one in
+// the grid of the layer's kind.
+template <class Grid>
+void paint(Grid& g)
+{
+    using Pixel = typename Grid::Pixel;
+    const Pixel on = sizeof(Pixel) == 1 ? Pixel(1) : Pixel(~Pixel(0));
+    for (int y = 0; y < g.height; y += 3)
+        for (int x = y % 4; x < g.width; x += 3)
+            g.setPixel(x, y, Pixel(((uint64_t(x) * 40503u + y) | 1) | (uint64_t(on) & ~uint64_t(0xFFFF))));
+    if (g.cols > 1)
+        g.setTileUniform(1, 0, on);
+    if (g.rows > 1)
+        g.setTileUniform(0, 1, 0);
+}
+
+// State of the grid of the layer's kind; empty for kinds without pixels.
+std::string kindGridState(const CMangaLayer& l)
+{
+    switch (l.type()) {
+    case kLayerType64Bit: return gridState(l.grid64);
+    case kLayerType32Bit:
+    case kLayerTypeText: return gridState(l.grid32);
+    case kLayerType16Bit: return gridState(l.grid16);
+    case kLayerType8Bit: return gridState(l.grid8);
+    case kLayerType1Bit: return gridState(l.grid1);
+    default: return std::string();
+    }
+}
+
+bool firstLevelHasContent(const CMangaLayer& l)
+{
+    switch (l.type()) {
+    case kLayerType64Bit: return l.mip64.level(1)->hasContent();
+    case kLayerType32Bit:
+    case kLayerTypeText: return l.mip32.level(1)->hasContent();
+    case kLayerType16Bit: return l.mip16.level(1)->hasContent();
+    case kLayerType8Bit: return l.mip8.level(1)->hasContent();
+    case kLayerType1Bit: return l.mip1.level(1)->hasContent();
+    default: return false;
+    }
+}
+
+void paintKindGrid(CMangaLayer& l)
+{
+    switch (l.type()) {
+    case kLayerType64Bit: paint(l.grid64); break;
+    case kLayerType32Bit:
+    case kLayerTypeText: paint(l.grid32); break;
+    case kLayerType16Bit: paint(l.grid16); break;
+    case kLayerType8Bit: paint(l.grid8); break;
+    case kLayerType1Bit: paint(l.grid1); break;
+    default: break;
+    }
+}
+
+class KvpLayerChunks : public test::KvpChunkTest {
+protected:
+    // Writes a PAC header for compression 1 followed by bytes that are no
+    // zlib stream.
+    void addBrokenDeflatedChunk(const std::string& name)
+    {
+        const TBytes junk = {0x78, 0x9c, 0xff, 0xff, 0xff, 0x00, 'j', 'u', 'n', 'k'};
+        TPacHeader h;
+        ASSERT_TRUE(makePacHeader(h, name, kPacZlib));
+        h.storedSize = uint32_t(junk.size());
+        h.rawSize = 4096;
+        h.chunkSize = h.storedSize + kPacHeaderSize;
+        ASSERT_TRUE(writer().write(&h, kPacHeaderSize));
+        ASSERT_TRUE(writer().write(junk.data(), int64_t(junk.size())));
+    }
+};
+
+TEST_F(KvpLayerChunks, EveryPixelKindComesBackTileForTileWithZlibAndSnappy)
+{
+    const int kinds[] = {kLayerType1Bit, kLayerType8Bit, kLayerType16Bit, kLayerType32Bit,
+                         kLayerType64Bit, kLayerTypeText};
+    std::vector<std::unique_ptr<CMangaLayer>> sources;
+    for (int zlib = 0; zlib < 2; ++zlib)
+        for (int kind : kinds) {
+            auto src = makeLayer(kind, 300, 140);
+            paintKindGrid(*src);
+            if (kind != kLayerTypeText)
+                src->compactTiles();
+            TKvpSaveParam param;
+            param.zlibTiles = uint8_t(zlib);
+            const std::string name = "k" + std::to_string(kind) + "z" + std::to_string(zlib);
+            ASSERT_TRUE(writeLayerTiles(writer(), name, *src, param)) << name;
+            sources.push_back(std::move(src));
+        }
+
+    size_t i = 0;
+    for (int zlib = 0; zlib < 2; ++zlib)
+        for (int kind : kinds) {
+            const CMangaLayer& src = *sources[i++];
+            const std::string name = "k" + std::to_string(kind) + "z" + std::to_string(zlib);
+            TPacHeader header;
+            ASSERT_TRUE(reader()->findChunk(name, header));
+            EXPECT_EQ(header.compression, kPacStored) << name;
+
+            // A text layer's grid follows the record, not the canvas.
+            auto dst = makeLayer(kind, kind == kLayerTypeText ? 20 : 300, kind == kLayerTypeText ? 20 : 140);
+            TKvpLoadParam load;
+            ASSERT_TRUE(readLayerTiles(*dst, 300, 140, name, "2", reader(), load, true)) << name;
+            EXPECT_TRUE(load.missingLayers.empty()) << name;
+            EXPECT_EQ(kindGridState(*dst), kindGridState(src)) << name;
+            EXPECT_TRUE(firstLevelHasContent(*dst)) << name;
+            EXPECT_FALSE(dst->contentBounds.isNull()) << name;
+        }
+}
+
+TEST_F(KvpLayerChunks, TransparentLayerIsStoredAsCountZeroAlone)
+{
+    auto layer = makeLayer(kLayerType32Bit, 300, 140);
+    // Tile buffers each holding one transparent colour, the rest uniform 0.
+    layer->grid32.getOrCreateTile(1, 0)->fill(0x00FFFFFFu);
+    layer->grid32.getOrCreateTile(0, 1)->fill(0x00123456u);
+    layer->compactTiles();
+    ASSERT_TRUE(writeLayerTiles(writer(), "layer0img", *layer, TKvpSaveParam()));
+    TPacHeader h;
+    TBytes bytes;
+    ASSERT_TRUE(chunk("layer0img", h, bytes));
+    EXPECT_EQ(bytes, (TBytes{0, 0, 0, 0}));
+}
+
+TEST_F(KvpLayerChunks, OpaqueFilledLayerStoresOneFullTilePerPosition)
+{
+    auto layer = makeLayer(kLayerType32Bit, 300, 140);
+    layer->grid32.fill(0xFF203040u);
+    layer->compactTiles();
+    ASSERT_TRUE(writeLayerTiles(writer(), "layer0img", *layer, TKvpSaveParam()));
+    TPacHeader h;
+    TBytes bytes;
+    ASSERT_TRUE(chunk("layer0img", h, bytes));
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(bytes[0], 6); // 3 by 2 positions
+    EXPECT_EQ(bytes[4], 128);
+
+    auto back = makeLayer(kLayerType32Bit, 300, 140);
+    TKvpLoadParam load;
+    ASSERT_TRUE(readLayerTiles(*back, 300, 140, "layer0img", "2", reader(), load, false));
+    EXPECT_EQ(back->grid32.tile(2, 1), nullptr);
+    EXPECT_EQ(back->grid32.fillValue(2, 1), 0xFF203040u);
+}
+
+TEST_F(KvpLayerChunks, TransparentTileOfMixedColoursReadsBackAsUniformZero)
+{
+    auto layer = makeLayer(kLayerType32Bit, 128, 128);
+    for (int x = 0; x < 128; ++x)
+        layer->grid32.setPixel(x, 0, 0x00000001u * uint32_t(x + 1));
+    layer->compactTiles();
+    ASSERT_TRUE(writeLayerTiles(writer(), "l", *layer, TKvpSaveParam()));
+    auto back = makeLayer(kLayerType32Bit, 128, 128);
+    TKvpLoadParam load;
+    ASSERT_TRUE(readLayerTiles(*back, 128, 128, "l", "2", reader(), load, false));
+    EXPECT_EQ(back->grid32.tile(0, 0), nullptr);
+    EXPECT_EQ(back->grid32.fillValue(0, 0), 0u);
+}
+
+TEST_F(KvpLayerChunks, SaveOptionsDecideWhichLayersAreWritten)
+{
+    struct TCase {
+        const char* name;
+        bool changed, stored, changedOnly, pixels, written;
+    };
+    const TCase cases[] = {
+        {"full save", false, false, false, true, true},
+        {"unchanged layer read from a file", false, false, true, true, false},
+        {"new layer", false, true, true, true, true},
+        {"changed layer", true, false, true, true, true},
+        {"pixels off", true, true, false, false, false},
+    };
+    for (const TCase& c : cases) {
+        auto layer = makeLayer(kLayerType8Bit, 64, 64);
+        layer->grid8.setPixel(1, 1, 200);
+        layer->setChanged(c.changed); // clears the pending-store flag
+        layer->setStored(c.stored);
+        TKvpSaveParam param;
+        param.changedLayersOnly = c.changedOnly;
+        param.writeLayerPixels = c.pixels;
+        ASSERT_TRUE(writeLayerTiles(writer(), c.name, *layer, param)) << c.name;
+    }
+    for (const TCase& c : cases)
+        EXPECT_EQ(hasChunk(c.name), c.written) << c.name;
+}
+
+TEST_F(KvpLayerChunks, KindsWithoutPixelsWriteAndReadNothing)
+{
+    for (int kind : {kLayerTypeFolder, kLayerTypeVector, kLayerTypePen, kLayerTypeAdjust}) {
+        auto layer = makeLayer(kind, 64, 64);
+        ASSERT_TRUE(writeLayerTiles(writer(), "k" + std::to_string(kind), *layer, TKvpSaveParam()));
+    }
+    for (int kind : {kLayerTypeFolder, kLayerTypeVector, kLayerTypePen, kLayerTypeAdjust}) {
+        EXPECT_FALSE(hasChunk("k" + std::to_string(kind)));
+        auto layer = makeLayer(kind, 64, 64);
+        TKvpLoadParam load;
+        EXPECT_TRUE(readLayerTiles(*layer, 64, 64, "k", "2", reader(), load, true));
+        EXPECT_TRUE(load.missingLayers.empty());
+    }
+}
+
+TEST_F(KvpLayerChunks, MissingOrEmptyChunkLeavesTheLayerEmptyAndListsIt)
+{
+    addChunk("empty", TBytes());
+    auto layer = makeLayer(kLayerType32Bit, 300, 140);
+    TKvpLoadParam load;
+    EXPECT_TRUE(readLayerTiles(*layer, 300, 140, "layer0img", "2", reader(), load, true));
+    EXPECT_TRUE(readLayerTiles(*layer, 300, 140, "empty", "2", reader(), load, true));
+    EXPECT_TRUE(readLayerTiles(*layer, 300, 140, "layer0img", "2", nullptr, load, true));
+    EXPECT_EQ(load.missingLayers, (std::vector<std::wstring>(3, L"L4")));
+    EXPECT_FALSE(layer->grid32.hasContent());
+}
+
+TEST_F(KvpLayerChunks, DamagedChunksFailListTheLayerAndLeaveItEmpty)
+{
+    auto good = makeLayer(kLayerType32Bit, 300, 140);
+    paint(good->grid32);
+    ASSERT_TRUE(writeLayerTiles(writer(), "good", *good, TKvpSaveParam()));
+    addBrokenDeflatedChunk("junk");
+    TBytes rows;
+    appendInt32(rows, 0);
+    rows.resize(rows.size() + rowBlockSize(300, 32) - 10, 0xFF);
+    addChunk("shortRows", rows, kPacZlib);
+    TBytes outside;
+    appendInt32(outside, 1);
+    appendInt32(outside, 128);
+    appendInt32(outside, 7); // column outside the 3 by 2 grid
+    appendInt32(outside, 0);
+    appendInt32(outside, 0);
+    appendInt32(outside, 0);
+    addChunk("outside", outside);
+    struct TCase {
+        const char* chunkName;
+        const char* binType;
+        int width, height;
+    };
+    const TCase cases[] = {
+        {"junk", "2", 300, 140},
+        {"shortRows", "1", 300, 140},
+        {"outside", "2", 300, 140},
+        {"good", "2", 301, 140},  // not the grid's size
+        {"good", "2", 0, 140},    // out of range
+        {"good", "2", 70000, 140},
+    };
+    for (const TCase& c : cases) {
+        auto layer = makeLayer(kLayerType32Bit, 300, 140);
+        TKvpLoadParam load;
+        EXPECT_FALSE(readLayerTiles(*layer, c.width, c.height, c.chunkName, c.binType, reader(),
+                                    load, true))
+            << c.chunkName << " " << c.width;
+        EXPECT_EQ(load.missingLayers, (std::vector<std::wstring>{L"L4"})) << c.chunkName;
+        EXPECT_FALSE(layer->grid32.hasContent()) << c.chunkName;
+    }
+}
+
+TEST_F(KvpLayerChunks, TruncatedTileBlockFails)
+{
+    auto good = makeLayer(kLayerType64Bit, 300, 140);
+    paint(good->grid64);
+    ASSERT_TRUE(writeLayerTiles(writer(), "good", *good, TKvpSaveParam()));
+    TPacHeader h;
+    TBytes block;
+    ASSERT_TRUE(chunk("good", h, block));
+
+    CPacWriter second;
+    const std::wstring cutPath = path("cut.bin");
+    ASSERT_TRUE(second.open(cutPath));
+    ASSERT_TRUE(second.writeChunk(block.data(), block.size() - 7, "cut", kPacStored));
+    ASSERT_TRUE(second.close());
+    CPacReader cut;
+    ASSERT_TRUE(cut.open(cutPath));
+    auto layer = makeLayer(kLayerType64Bit, 300, 140);
+    TKvpLoadParam load;
+    EXPECT_FALSE(readLayerTiles(*layer, 300, 140, "cut", "2", &cut, load, true));
+    EXPECT_FALSE(layer->grid64.hasContent());
+}
+
+TEST_F(KvpLayerChunks, NothingIsReadWhilePixelLoadingIsOff)
+{
+    auto layer = makeLayer(kLayerType32Bit, 300, 140);
+    layer->grid32.setPixel(3, 3, 0xFF010203u);
+    const std::string before = kindGridState(*layer);
+    TKvpLoadParam load;
+    load.loadPixels = false;
+    EXPECT_TRUE(readLayerTiles(*layer, 300, 140, "layer0img", "2", reader(), load, true));
+    EXPECT_TRUE(load.missingLayers.empty());
+    EXPECT_EQ(kindGridState(*layer), before);
+}
+
+TEST_F(KvpLayerChunks, LegacyDeepRowsAreCutIntoTileColumnSegments)
+{
+    // 256 wide: rows of 2048 bytes, two 1024-byte segments.
+    TBytes rows;
+    appendInt32(rows, 4);
+    for (int x = 0; x < 256; ++x) {
+        const uint64_t v = 0xFFFF000000000000ull | uint64_t(x);
+        for (int b = 0; b < 8; ++b)
+            rows.push_back(uint8_t(v >> (8 * b)));
+    }
+    ASSERT_EQ(rows.size(), 4u + 2048u);
+    addChunk("wide", rows, kPacZlib);
+    // 130 wide: rows of 1536 bytes.
+    TBytes narrow;
+    appendInt32(narrow, 0);
+    narrow.resize(4 + 1536, 0x11);
+    addChunk("narrow", narrow);
+
+    auto wide = makeLayer(kLayerType64Bit, 256, 10);
+    TKvpLoadParam load;
+    ASSERT_TRUE(readLayerTiles(*wide, 256, 10, "wide", "0", reader(), load, true));
+    EXPECT_EQ(wide->grid64.getPixel(3, 4), 0xFFFF000000000003ull);
+    EXPECT_EQ(wide->grid64.getPixel(200, 4), 0xFFFF0000000000C8ull);
+    EXPECT_NE(wide->grid64.tile(0, 0), nullptr);
+    EXPECT_NE(wide->grid64.tile(1, 0), nullptr);
+
+    auto small = makeLayer(kLayerType64Bit, 130, 10);
+    ASSERT_TRUE(readLayerTiles(*small, 130, 10, "narrow", "", reader(), load, true));
+    EXPECT_EQ(small->grid64.getPixel(129, 0), 0x1111111111111111ull);
+    EXPECT_TRUE(load.missingLayers.empty());
+}
+
+TEST_F(KvpLayerChunks, ReducedLevelsAreSizedForTheLayerAndFilledOnlyWithCaches)
+{
+    auto src = makeLayer(kLayerType32Bit, 1000, 600);
+    src->grid32.fill(0xFF00FF00u);
+    ASSERT_TRUE(writeLayerTiles(writer(), "big", *src, TKvpSaveParam()));
+    auto one = makeLayer(kLayerType32Bit, 1, 1);
+    one->grid32.setPixel(0, 0, 0xFF000000u);
+    ASSERT_TRUE(writeLayerTiles(writer(), "one", *one, TKvpSaveParam()));
+
+    auto lazy = makeLayer(kLayerType32Bit, 1000, 600);
+    TKvpLoadParam load;
+    ASSERT_TRUE(readLayerTiles(*lazy, 1000, 600, "big", "2", reader(), load, false));
+    const int expected[][2] = {{500, 300}, {250, 150}, {126, 76}, {62, 38}};
+    for (unsigned k = 1; k <= 4; ++k) {
+        EXPECT_EQ(lazy->mip32.level(k)->width, expected[k - 1][0]) << k;
+        EXPECT_EQ(lazy->mip32.level(k)->height, expected[k - 1][1]) << k;
+    }
+    EXPECT_FALSE(lazy->mip32.level(1)->hasContent());
+
+    auto eager = makeLayer(kLayerType32Bit, 1000, 600);
+    ASSERT_TRUE(readLayerTiles(*eager, 1000, 600, "big", "2", reader(), load, true));
+    EXPECT_EQ(eager->mip32.level(2)->getPixel(100, 100), 0xFF00FF00u);
+    EXPECT_EQ(eager->contentBounds, TRect(0, 0, 1000, 600));
+
+    auto tiny = makeLayer(kLayerType32Bit, 1, 1);
+    ASSERT_TRUE(readLayerTiles(*tiny, 1, 1, "one", "2", reader(), load, true));
+    for (unsigned k = 1; k <= 10; ++k) {
+        EXPECT_EQ(tiny->mip32.level(k)->width, 1) << k;
+        EXPECT_EQ(tiny->mip32.level(k)->height, 1) << k;
+    }
+}
+
+} // namespace
+} // namespace vemo
