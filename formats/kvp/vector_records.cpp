@@ -1,0 +1,740 @@
+#include "formats/kvp/vector_records.h"
+
+#include "_manga/manga_layer.h"
+#include "core/memory_stream.h"
+#include "core/numeric.h"
+#include "core/pac_container.h"
+#include "core/text_convert.h"
+#include "core/xml_helpers.h"
+#include "formats/kvp/kvp_options.h"
+#include "formats/kvp/row_blocks.h"
+#include "formats/kvp/text_attributes.h"
+#include "image/tile_blocks.h"
+#include "objects/vector_object.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+#include <QtCore/QString>
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace vemo {
+
+std::string numberText(double value)
+{
+    return std::isfinite(value) ? formatDouble(value, 3) : std::string("0");
+}
+
+double snapToEighth(double value)
+{
+    return std::trunc(value * 8.0) / 8.0;
+}
+
+double snapTo128th(double value)
+{
+    return std::trunc(value * 128.0) / 128.0;
+}
+
+double snapTo1024th(double value)
+{
+    return std::trunc(value * 1024.0) / 1024.0;
+}
+
+namespace {
+
+constexpr uint32_t kChunkGrowStep = 1u << 20;
+constexpr double kMaxCoordinate = double(kKvpMaxOffset);
+
+double clampCoordinate(double v)
+{
+    return std::min(std::max(v, -kMaxCoordinate), kMaxCoordinate);
+}
+
+int coordinateInt(double v)
+{
+    return saturateTrunc(clampCoordinate(v));
+}
+
+int lineWidthInt(double v)
+{
+    return std::min(std::max(saturateTrunc(v), 0), kMaxVectorLineWidth);
+}
+
+// A number attribute; missing or empty reads as 0.
+bool number(const TiXmlElement* e, const char* name, double& v)
+{
+    return readKvpDouble(e, name, 0.0, v);
+}
+
+// The pieces of a point list in groups of `group` numbers: empty pieces
+// between commas are dropped, a trailing incomplete group too. False for a
+// piece that is not a number.
+bool readPointList(const TiXmlElement* e, size_t group, std::vector<double>& values)
+{
+    values.clear();
+    for (const std::string& piece : splitString(xmlAttr(e, "p"), ",")) {
+        if (piece.empty())
+            continue;
+        double v = 0.0;
+        if (!parseKvpDouble(piece, v))
+            return false;
+        values.push_back(clampCoordinate(v));
+    }
+    values.resize(values.size() - values.size() % group);
+    return true;
+}
+
+bool readPoints(const TiXmlElement* e, std::vector<TPointD>& points)
+{
+    std::vector<double> v;
+    if (!readPointList(e, 2, v))
+        return false;
+    points.clear();
+    for (size_t i = 0; i < v.size(); i += 2)
+        points.emplace_back(v[i], v[i + 1]);
+    return true;
+}
+
+// A curve point carries a third value that the object does not keep yet.
+bool readCurvePoints(const TiXmlElement* e, std::vector<TPointD>& points)
+{
+    std::vector<double> v;
+    if (!readPointList(e, 3, v))
+        return false;
+    points.clear();
+    for (size_t i = 0; i < v.size(); i += 3)
+        points.emplace_back(v[i], v[i + 1]);
+    return true;
+}
+
+std::string pointListText(const std::vector<TPointD>& points, bool curve)
+{
+    std::string s;
+    for (const TPointD& p : points) {
+        if (!s.empty())
+            s += ',';
+        s += numberText(p.x);
+        s += ',';
+        s += numberText(p.y);
+        if (curve)
+            s += ",0";
+    }
+    return s;
+}
+
+// Kinds that are placed by their rectangle.
+bool hasRectangle(int kind)
+{
+    return kind == kVectorRect || kind == kVectorEllipse || kind == kVectorFrameRect
+           || kind == kVectorImage || kind == kVectorText || kind == kVector3D;
+}
+
+void moveTo(CVectorObject& o, int x, int y)
+{
+    if (!hasRectangle(o.kind()))
+        return;
+    o.rect.x = x;
+    o.rect.y = y;
+}
+
+void setRectKind(CVectorObject& o, int kind, double x, double y, double w, double h)
+{
+    o.props.kind = kind;
+    o.rect = TRect(coordinateInt(x), coordinateInt(y), coordinateInt(w), coordinateInt(h));
+}
+
+// A frame rectangle of negative size is stored from its other corner.
+void setFrameRect(CVectorObject& o, double x, double y, double w, double h, double r)
+{
+    setRectKind(o, kVectorFrameRect, x, y, w, h);
+    if (o.rect.width < 0) {
+        o.rect.x += o.rect.width;
+        o.rect.width = -o.rect.width;
+    }
+    if (o.rect.height < 0) {
+        o.rect.y += o.rect.height;
+        o.rect.height = -o.rect.height;
+    }
+    o.props.lineWidth = lineWidthInt(r);
+}
+
+template <class T>
+void adoptContent(CVectorObject& o, int depth, int kind, CImageTile<T, 128>& grid, CMipmap<T>& mip)
+{
+    o.contentDepth = depth;
+    o.props.kind = kind;
+    o.rect = TRect(0, 0, grid.width, grid.height);
+    mip.base = &grid;
+    (void)mip.resizeLevels();
+    (void)mip.rebuild();
+}
+
+// Decodes a row-block chunk straight into the object's grid of that depth
+// and makes it the content. Depth 0 (a "bpp" of another value) sets nothing
+// and succeeds; a bad size or a chunk cut short fails.
+bool loadContent(CVectorObject& o, int depth, int kind, int w, int h, const void* data,
+                 size_t size)
+{
+    if (depth == 0)
+        return true;
+    if (!isKvpPlaneSizeValid(w, h))
+        return false;
+    if (depth == 32) {
+        if (!o.content32.resize(w, h) || !decodeRowBlocks32(o.content32, data, size))
+            return false;
+        adoptContent(o, 32, kind, o.content32, o.mip32);
+    } else if (depth == 8) {
+        if (!o.content8.resize(w, h) || !decodeRowBlocks8(o.content8, data, size))
+            return false;
+        adoptContent(o, 8, kind, o.content8, o.mip8);
+    } else {
+        if (!o.content1.resize(w, h) || !decodeRowBlocks1(o.content1, data, size))
+            return false;
+        adoptContent(o, 1, kind, o.content1, o.mip1);
+    }
+    return true;
+}
+
+int depthFromText(const std::string& bpp)
+{
+    if (bpp == "32")
+        return 32;
+    if (bpp == "8")
+        return 8;
+    if (bpp == "1")
+        return 1;
+    return 0;
+}
+
+enum class TChunkRead { missing, empty, data, broken };
+
+// The object's chunk. A chunk that is there but cannot be read (bad
+// compression, sizes past the file) is told apart from a missing one.
+struct TObjectChunk {
+    void* data = nullptr; // malloc'ed by the chunk reader, freed here
+    size_t size = 0;
+    TObjectChunk() = default;
+    TObjectChunk(const TObjectChunk&) = delete;
+    TObjectChunk& operator=(const TObjectChunk&) = delete;
+    ~TObjectChunk() { std::free(data); }
+
+    TChunkRead read(CPacReader& pac, const std::string& name)
+    {
+        TPacHeader header;
+        if (pac.readChunk(name, header, data)) {
+            size = data ? header.rawSize : 0;
+            return size ? TChunkRead::data : TChunkRead::empty;
+        }
+        return pac.findChunk(name, header) ? TChunkRead::broken : TChunkRead::missing;
+    }
+};
+
+struct TReadContext {
+    CPacReader* chunks;
+    const std::string& prefix;
+};
+
+bool readImage(const TiXmlElement* e, CVectorObject& o, const TReadContext& c, int index)
+{
+    double x = 0, y = 0, w = 0, h = 0, dpi = 0;
+    double zoomX = 0, zoomY = 0, repeatX = 1, repeatY = 1;
+    if (!number(e, "x", x) || !number(e, "y", y) || !number(e, "width", w)
+        || !number(e, "height", h) || !number(e, "dpi", dpi) || !number(e, "zoomx", zoomX)
+        || !number(e, "zoomy", zoomY) || !readKvpDouble(e, "repeatx", 1.0, repeatX)
+        || !readKvpDouble(e, "repeaty", 1.0, repeatY))
+        return false;
+    if (c.chunks) {
+        TObjectChunk chunk;
+        const TChunkRead got = chunk.read(*c.chunks, c.prefix + intToString(index));
+        if (got == TChunkRead::broken)
+            return false;
+        if (got == TChunkRead::data
+            && !loadContent(o, depthFromText(xmlAttr(e, "bpp")), kVectorImage, saturateTrunc(w),
+                            saturateTrunc(h), chunk.data, chunk.size))
+            return false;
+    }
+    moveTo(o, coordinateInt(x), coordinateInt(y));
+    o.props.zoomX = zoomX;
+    o.props.zoomY = zoomY;
+    o.props.dpi = saturateTrunc(dpi);
+    o.props.repeatX = std::min(std::max(saturateTrunc(repeatX), 1), kMaxVectorRepeat);
+    o.props.repeatY = std::min(std::max(saturateTrunc(repeatY), 1), kMaxVectorRepeat);
+    return true;
+}
+
+bool readText(const TiXmlElement* e, CVectorObject& o, const TReadContext& c, int index)
+{
+    o.props.kind = kVectorText;
+    o.contentDepth = 32;
+    readTextInfo(e, o.text);
+    o.props.name = o.text.firstLine();
+    // The object's own colour and antialiasing are the text's.
+    o.text.color = o.props.color;
+    o.text.antialias = o.props.antialias;
+
+    double w = 0, h = 0;
+    if (!number(e, "width", w) || !number(e, "height", h))
+        return false;
+    // A position that is not a number only cancels the move, as it always did.
+    double ofsX = 0, ofsY = 0;
+    const bool placed = number(e, "ofsx", ofsX) && number(e, "ofsy", ofsY);
+    if (placed)
+        moveTo(o, coordinateInt(ofsX), coordinateInt(ofsY));
+
+    const std::string bpp = xmlAttr(e, "bpp");
+    if (!c.chunks || bpp.empty())
+        return true; // rasterised from the text by the text painter
+    TObjectChunk chunk;
+    const TChunkRead got = chunk.read(*c.chunks, c.prefix + intToString(index));
+    if (got == TChunkRead::broken)
+        return false;
+    if (got == TChunkRead::missing)
+        return true; // rasterised from the text by the text painter
+    if (got == TChunkRead::data
+        && !loadContent(o, depthFromText(bpp), kVectorText, saturateTrunc(w), saturateTrunc(h),
+                        chunk.data, chunk.size))
+        return false;
+    if (placed)
+        moveTo(o, coordinateInt(ofsX), coordinateInt(ofsY)); // the content started at the origin
+    return true;
+}
+
+// "round" and "roundRate", each only when present.
+bool readRounding(const TiXmlElement* e, CVectorObject& o)
+{
+    if (!xmlAttr(e, "round").empty())
+        o.props.round = recordBool(e, "round");
+    return readKvpDouble(e, "roundRate", o.props.roundRate, o.props.roundRate);
+}
+
+bool readKind(const TiXmlElement* e, CVectorObject& o, const TReadContext& c, int index)
+{
+    const std::string type = xmlAttr(e, "type");
+    if (type.empty()) {
+        double r = 0, m = 0;
+        if (!number(e, "r", r) || !number(e, "m", m) || !readCurvePoints(e, o.points))
+            return false;
+        o.props.kind = kVectorCurve;
+        o.props.lineWidth = lineWidthInt(r);
+        o.props.pathValue = m;
+        o.props.pathFlag = true;
+        return true;
+    }
+    if (type == "rect" || type == "ellipse" || type == "frect") {
+        double x = 0, y = 0, w = 0, h = 0, r = 0;
+        if (!number(e, "x", x) || !number(e, "y", y) || !number(e, "w", w) || !number(e, "h", h)
+            || (type == "frect" && !number(e, "r", r)))
+            return false;
+        if (type == "rect")
+            setRectKind(o, kVectorRect, x, y, w, h);
+        else if (type == "ellipse")
+            setRectKind(o, kVectorEllipse, x, y, w, h);
+        else
+            setFrameRect(o, x, y, w, h, r);
+        return readRounding(e, o);
+    }
+    if (type == "poly" || type == "frame" || type == "line") {
+        double r = 0;
+        if (!readPoints(e, o.points) || (type != "poly" && !number(e, "r", r)))
+            return false;
+        if (type == "poly") {
+            o.props.kind = kVectorPolygon;
+            o.props.round = false;
+            o.props.roundRate = 1.0;
+            if (!readRounding(e, o))
+                return false;
+            if (!xmlAttr(e, "oddEven").empty())
+                o.props.oddEven = recordBool(e, "oddEven");
+        } else if (type == "frame") {
+            o.props.kind = kVectorFrame;
+            o.props.lineWidth = lineWidthInt(r);
+        } else {
+            // A line is never rounded, whatever the record says.
+            o.props.kind = kVectorLine;
+            o.props.round = false;
+            o.props.roundRate = 0.5;
+            o.props.lineWidth = lineWidthInt(r);
+        }
+        return true;
+    }
+    if (type == "img")
+        return readImage(e, o, c, index);
+    if (type == "text")
+        return readText(e, o, c, index);
+    if (type == "comic") {
+        // The object does not keep a page of its own yet; the record must
+        // still be sound.
+        TComicPageSize page;
+        if (!readComicPageSize(e, page))
+            return false;
+        o.props.kind = kVectorComic;
+        return true;
+    }
+    if (type == "3d") {
+        double x = 0, y = 0, w = 0, h = 0;
+        if (!number(e, "x", x) || !number(e, "y", y) || !number(e, "w", w) || !number(e, "h", h))
+            return false;
+        setRectKind(o, kVector3D, x, y, w, h);
+        return true;
+    }
+    return true; // an unknown kind keeps its common attributes and draws nothing
+}
+
+bool readObject(const TiXmlElement* e, CVectorObject& o, const TReadContext& c, int index)
+{
+    const std::string color = xmlAttr(e, "c");
+    o.props.color = color.empty() ? 0xFF000000u : recordColorFromText(color);
+    if (!readKvpDouble(e, "rot", o.rotation, o.rotation))
+        return false;
+    o.props.antialias = recordBool(e, "aa");
+    o.props.name = xmlAttrW(e, "name");
+    if (!xmlAttr(e, "visible").empty())
+        o.props.visible = recordBool(e, "visible");
+    int alpha = 0;
+    if (parseKvpInt(xmlAttr(e, "alpha"), alpha)) // anything else leaves 255
+        o.props.alpha = uint8_t(alpha & 0xFF);
+    return readKind(e, o, c, index);
+}
+
+// ---- Writing
+
+int contentWidth(const CVectorObject& o, bool height)
+{
+    switch (o.contentDepth) {
+    case 32: return height ? o.content32.height : o.content32.width;
+    case 8: return height ? o.content8.height : o.content8.width;
+    case 1: return height ? o.content1.height : o.content1.width;
+    default: return 1;
+    }
+}
+
+bool writeContentChunk(const CVectorObject& o, CPacWriter& pac, const std::string& name)
+{
+    CMemoryStream rows(kChunkGrowStep);
+    bool ok = true;
+    if (o.contentDepth == 32)
+        ok = writeTileRows32(o.content32, rows);
+    else if (o.contentDepth == 8)
+        ok = writeTileRows8(o.content8, rows);
+    else if (o.contentDepth == 1)
+        ok = writeTileRows1(o.content1, rows);
+    if (!ok || rows.outOfMemory())
+        return false;
+    static const uint8_t nothing = 0;
+    const void* data = rows.length() > 0 ? static_cast<const void*>(rows.data()) : &nothing;
+    return pac.writeChunk(data, size_t(rows.length()), name, kPacZlib) && !pac.writeFailed();
+}
+
+void setNumber(TiXmlElement* e, const char* name, double v)
+{
+    e->SetAttribute(name, numberText(v));
+}
+
+void setInt(TiXmlElement* e, const char* name, int v)
+{
+    e->SetAttribute(name, intToString(v));
+}
+
+void writeRect(TiXmlElement* e, const CVectorObject& o)
+{
+    setInt(e, "x", o.rect.x);
+    setInt(e, "y", o.rect.y);
+    setInt(e, "w", o.rect.width);
+    setInt(e, "h", o.rect.height);
+}
+
+void writeContentAttributes(TiXmlElement* e, const CVectorObject& o)
+{
+    setInt(e, "width", contentWidth(o, false));
+    setInt(e, "height", contentWidth(o, true));
+    setInt(e, "bpp", o.contentDepth);
+}
+
+bool writeObject(TiXmlElement* e, const CVectorObject& o, CPacWriter* pac, const std::string& prefix,
+                 int index)
+{
+    const TVectorObjectProps& p = o.props;
+    if (p.color != 0xFF000000u)
+        e->SetAttribute("c", recordColorText(p.color));
+    e->SetAttribute("aa", boolToString(p.antialias));
+    xmlSetAttrW(e, "name", p.name);
+    e->SetAttribute("visible", boolToString(p.visible));
+    setInt(e, "alpha", p.alpha);
+
+    switch (p.kind) {
+    case kVectorCurve:
+        setInt(e, "r", p.lineWidth);
+        if (p.pathValue != 0.0)
+            setNumber(e, "m", p.pathValue);
+        if (p.alpha != 255)
+            setInt(e, "a", p.alpha);
+        e->SetAttribute("p", pointListText(o.points, true));
+        break;
+    case kVectorRect:
+        e->SetAttribute("type", "rect");
+        writeRect(e, o);
+        if (p.round) {
+            e->SetAttribute("round", "true");
+            e->SetAttribute("roundRate", doubleToString(p.roundRate));
+        }
+        break;
+    case kVectorEllipse:
+        e->SetAttribute("type", "ellipse");
+        writeRect(e, o);
+        break;
+    case kVectorFrameRect:
+        e->SetAttribute("type", "frect");
+        setInt(e, "r", p.lineWidth);
+        writeRect(e, o);
+        break;
+    case kVectorPolygon:
+        e->SetAttribute("type", "poly");
+        if (p.round) {
+            e->SetAttribute("round", "true");
+            e->SetAttribute("roundRate", doubleToString(p.roundRate));
+        }
+        e->SetAttribute("oddEven", boolToString(p.oddEven));
+        e->SetAttribute("p", pointListText(o.points, false));
+        break;
+    case kVectorFrame:
+    case kVectorLine:
+        e->SetAttribute("type", p.kind == kVectorFrame ? "frame" : "line");
+        setInt(e, "r", p.lineWidth);
+        e->SetAttribute("p", pointListText(o.points, false));
+        break;
+    case kVectorImage:
+        e->SetAttribute("type", "img");
+        setInt(e, "x", o.rect.x);
+        setInt(e, "y", o.rect.y);
+        writeContentAttributes(e, o);
+        setInt(e, "dpi", p.dpi);
+        setNumber(e, "zoomx", p.zoomX);
+        setNumber(e, "zoomy", p.zoomY);
+        setInt(e, "repeatx", p.repeatX);
+        setInt(e, "repeaty", p.repeatY);
+        break;
+    case kVectorText:
+        writeTextInfo(e, o.text);
+        setInt(e, "ofsx", o.rect.x);
+        setInt(e, "ofsy", o.rect.y);
+        writeContentAttributes(e, o);
+        break;
+    case kVectorComic:
+        e->SetAttribute("type", "comic");
+        writeComicPageSize(e, TComicPageSize());
+        break;
+    case kVector3D:
+        e->SetAttribute("type", "3d");
+        writeRect(e, o);
+        break;
+    default:
+        break;
+    }
+    if (pac && (p.kind == kVectorImage || p.kind == kVectorText)) {
+        const std::string name = prefix + intToString(index);
+        e->SetAttribute("bin", name);
+        return writeContentChunk(o, *pac, name);
+    }
+    return true;
+}
+
+} // namespace
+
+bool readVectorObjects(CMangaLayer& layer, const TiXmlElement* parent, CPacReader* chunks,
+                       const std::string& prefix, TProgressFunc progress)
+{
+    TPtrArray<CVectorObject>& list = layer.vectorObjects().objects();
+    const int n = xmlChildCount(parent, "S");
+    const int room = std::max(0, std::min(kMaxVectorObjects, list.capacity()) - list.count());
+    const TReadContext context{chunks, prefix};
+
+    std::vector<std::unique_ptr<CVectorObject>> read;
+    int index = 0;
+    for (const TiXmlElement* e = parent ? parent->FirstChildElement("S") : nullptr;
+         e && int(read.size()) < room; e = e->NextSiblingElement("S"), ++index) {
+        std::unique_ptr<CVectorObject> o(new (std::nothrow) CVectorObject());
+        if (!o)
+            return false;
+        o->document = layer.owner();
+        if (!readObject(e, *o, context, index))
+            return false;
+        read.push_back(std::move(o));
+        (void)reportProgressCount(progress, index, n);
+    }
+    const int before = list.count();
+    for (std::unique_ptr<CVectorObject>& o : read) {
+        if (!list.insert(o.get(), list.count())) {
+            // Out of memory for a selection flag: take back what joined.
+            while (list.count() > before)
+                (void)list.removeAt(list.count() - 1);
+            return false;
+        }
+        o.release();
+    }
+    return true;
+}
+
+bool writeVectorObjects(const CMangaLayer& layer, TiXmlElement* parent, CPacWriter* chunks,
+                        const std::string& prefix)
+{
+    const TPtrArray<CVectorObject>& list = layer.vectorObjects().objects();
+    bool ok = true;
+    for (int i = 0; i < list.count(); ++i) {
+        const CVectorObject* o = list.at(i);
+        if (!o)
+            continue;
+        TiXmlElement* e = new TiXmlElement("S");
+        parent->LinkEndChild(e); // the parent owns it from here
+        ok = writeObject(e, *o, chunks, prefix, i) && ok;
+    }
+    return ok;
+}
+
+// ---- The object list file
+
+bool saveVectorObjectsFile(int width, int height, const CMangaLayer& layer, const std::wstring& path)
+{
+    TiXmlDocument doc;
+    doc.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", ""));
+    TiXmlElement root("VL");
+    root.SetAttribute("w", intToString(width));
+    root.SetAttribute("h", intToString(height));
+    if (!writeVectorObjects(layer, &root, nullptr, std::string()))
+        return false;
+    doc.InsertEndChild(root);
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+
+    QSaveFile file(QString::fromStdWString(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const qint64 size = qint64(printer.Size());
+    if (file.write(printer.CStr(), size) != size) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool readVectorObjectsXml(CMangaLayer& layer, const TiXmlDocument& document, TProgressFunc progress)
+{
+    const TiXmlElement* root = document.FirstChildElement("VL");
+    if (!root)
+        return false;
+    return readVectorObjects(layer, root, nullptr, std::string(), progress);
+}
+
+bool loadVectorObjectsFile(CMangaLayer& layer, const std::wstring& path, TProgressFunc progress)
+{
+    QFile file(QString::fromStdWString(path));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxVectorObjectsFileBytes)
+        return false;
+    const QByteArray bytes = file.readAll();
+    TiXmlDocument doc;
+    if (bytes.isEmpty() || !parseUntrustedXml(doc, bytes.constData(), size_t(bytes.size())))
+        return false;
+    return readVectorObjectsXml(layer, doc, progress);
+}
+
+// ---- Nesting estimate
+
+namespace {
+
+bool startsWith(const char* p, const char* end, const char* s)
+{
+    const size_t n = std::strlen(s);
+    return size_t(end - p) >= n && std::memcmp(p, s, n) == 0;
+}
+
+// Past the first occurrence of s at or after p; end when there is none.
+const char* skipPast(const char* p, const char* end, const char* s)
+{
+    const size_t n = std::strlen(s);
+    for (; size_t(end - p) >= n; ++p)
+        if (std::memcmp(p, s, n) == 0)
+            return p + n;
+    return end;
+}
+
+bool isNameStart(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x7F;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+} // namespace
+
+// Follows the parser's own reading of markup: comments and CDATA end at
+// their closing marks, other "<!" and "<?" markup at the first ">", and
+// quotes count only where an attribute value starts. Wherever the two could
+// disagree the estimate counts an element too many, never one too few.
+bool xmlDepthWithin(const char* text, size_t length, int maxDepth)
+{
+    const char* p = text;
+    const char* end = text + length;
+    int depth = 0;
+    while (p < end) {
+        if (*p != '<') {
+            ++p;
+            continue;
+        }
+        if (startsWith(p, end, "<!--")) {
+            p = skipPast(p + 4, end, "-->");
+        } else if (startsWith(p, end, "<![CDATA[")) {
+            p = skipPast(p + 9, end, "]]>");
+        } else if (startsWith(p, end, "</")) {
+            depth = std::max(0, depth - 1);
+            p = skipPast(p + 2, end, ">");
+        } else if (p + 1 < end && isNameStart(static_cast<unsigned char>(p[1]))) {
+            bool afterEquals = false;
+            char previous = 0;
+            for (++p; p < end && *p != '>'; ++p) {
+                const char ch = *p;
+                if (afterEquals && (ch == '"' || ch == '\'')) {
+                    const char* close = static_cast<const char*>(std::memchr(p + 1, ch, size_t(end - p - 1)));
+                    p = close ? close : end - 1;
+                    afterEquals = false;
+                } else if (ch == '=') {
+                    afterEquals = true;
+                } else if (!isSpace(ch)) {
+                    afterEquals = false;
+                }
+                previous = ch;
+            }
+            if (p < end && previous != '/' && ++depth > maxDepth)
+                return false;
+            if (p < end)
+                ++p;
+        } else {
+            p = skipPast(p + 1, end, ">");
+        }
+    }
+    return true;
+}
+
+bool parseUntrustedXml(TiXmlDocument& document, const char* text, size_t length, int maxDepth)
+{
+    const void* nul = std::memchr(text, 0, length);
+    if (nul)
+        length = size_t(static_cast<const char*>(nul) - text);
+    if (!xmlDepthWithin(text, length, maxDepth))
+        return false;
+    constexpr size_t kPadding = 8; // more than a UTF-8 sequence is long
+    std::string padded(text, length);
+    padded.append(kPadding, '\0');
+    document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    return !document.Error();
+}
+
+} // namespace vemo

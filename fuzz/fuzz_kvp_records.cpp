@@ -1,0 +1,174 @@
+// Fuzz target: arbitrary bytes read as one record element of a document's
+// XML part. The bytes up to the first NUL are the XML; any bytes after it
+// are the document's chunk file, from which image and text objects take
+// their pixels (chunk names "v0", "v1", ...).
+//
+// The root element is read by every record reader: vector objects, brush,
+// pen strokes, text and comic page. A failed vector read must leave the
+// layer exactly as it was. Whatever a reader accepted must write records
+// that read back, and from then on writing and reading must agree.
+#include "_manga/manga_layer.h"
+#include "brush/brush_info.h"
+#include "core/pac_container.h"
+#include "formats/kvp/brush_xml.h"
+#include "formats/kvp/pen_stroke_records.h"
+#include "formats/kvp/text_attributes.h"
+#include "formats/kvp/vector_records.h"
+
+#include <QtCore/QTemporaryFile>
+
+#include <tinyxml.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vemo;
+
+std::string printed(const TiXmlElement& e)
+{
+    TiXmlPrinter printer;
+    e.Accept(&printer);
+    return printer.CStr();
+}
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+std::unique_ptr<CMangaLayer> vectorLayer()
+{
+    auto layer = std::make_unique<CMangaLayer>();
+    layer->initAs(kLayerTypeVector, 256, 256, nullptr);
+    return layer;
+}
+
+std::string objectRecords(const CMangaLayer& layer)
+{
+    TiXmlElement e("Layer");
+    check(writeVectorObjects(layer, &e, nullptr, ""));
+    return printed(e);
+}
+
+// Reads the records of a printed "Layer" element into a fresh layer.
+std::unique_ptr<CMangaLayer> reread(const std::string& text)
+{
+    TiXmlDocument doc;
+    check(parseUntrustedXml(doc, text.data(), text.size()) && doc.RootElement());
+    auto layer = vectorLayer();
+    check(readVectorObjects(*layer, doc.RootElement(), nullptr, ""));
+    return layer;
+}
+
+void fuzzVectorObjects(const TiXmlElement* root, CPacReader* chunks)
+{
+    auto layer = vectorLayer();
+    CVectorObject* kept = layer->vectorObjects().objects().insertNew(0);
+    if (!kept)
+        return;
+    kept->props.kind = kVectorEllipse;
+    kept->props.name = L"kept";
+    const std::string before = objectRecords(*layer);
+    if (!readVectorObjects(*layer, root, chunks, "v")) {
+        check(objectRecords(*layer) == before);
+        return;
+    }
+    // Without a chunk file an image object comes back without content and
+    // so without a kind, and a record without a kind reads as a curve: after
+    // those two steps writing and reading must agree.
+    std::string text = objectRecords(*layer);
+    for (int generation = 0; generation < 2; ++generation)
+        text = objectRecords(*reread(text));
+    check(objectRecords(*reread(text)) == text);
+}
+
+// The brush as written, read into a new brush and written again.
+std::string rewrittenBrush(const std::string& text)
+{
+    TiXmlDocument doc;
+    check(parseUntrustedXml(doc, text.data(), text.size()) && doc.RootElement());
+    CBrushInfo brush;
+    check(readBrushXml(doc.RootElement(), brush, true, true));
+    TiXmlElement e("Brush");
+    writeBrushXml(&e, brush, true, true);
+    return printed(e);
+}
+
+void fuzzBrush(const TiXmlElement* root)
+{
+    CBrushInfo brush;
+    (void)readBrushXml(root, brush, true, false);
+    TiXmlElement first("Brush");
+    writeBrushXml(&first, brush, true, true);
+    // A unified brush whose strokes are all off is stored without strokes,
+    // and a new brush starts with stroke 0 on: one step, then agreement.
+    const std::string second = rewrittenBrush(printed(first));
+    check(rewrittenBrush(second) == second);
+}
+
+void fuzzPenStrokes(const TiXmlElement* root)
+{
+    std::vector<TPenStrokeRecord> strokes;
+    if (!readKvpPenStrokes(root, strokes))
+        return;
+    TiXmlElement first("Layer");
+    TiXmlElement* pen = new TiXmlElement("Pen");
+    first.LinkEndChild(pen);
+    writeKvpPenStrokes(strokes, pen);
+    std::vector<TPenStrokeRecord> again;
+    check(readKvpPenStrokes(&first, again) && again.size() == strokes.size());
+}
+
+void fuzzTextAndPage(const TiXmlElement* root)
+{
+    CTextInfo text;
+    readTextInfo(root, text);
+    TiXmlElement first("S");
+    writeTextInfo(&first, text);
+    CTextInfo again;
+    readTextInfo(&first, again);
+    TiXmlElement second("S");
+    writeTextInfo(&second, again);
+    check(printed(first) == printed(second));
+
+    TComicPageSize page;
+    (void)readComicPageSize(root, page);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(data, 0, size));
+    const size_t xmlSize = nul ? size_t(nul - data) : size;
+    TiXmlDocument doc;
+    if (!parseUntrustedXml(doc, reinterpret_cast<const char*>(data), xmlSize))
+        return 0;
+    const TiXmlElement* root = doc.RootElement();
+    if (!root)
+        return 0;
+
+    std::unique_ptr<CPacReader> chunks;
+    QTemporaryFile file;
+    if (nul && file.open()) {
+        const qint64 n = qint64(size - xmlSize - 1);
+        if (file.write(reinterpret_cast<const char*>(nul + 1), n) == n && file.flush()) {
+            chunks = std::make_unique<CPacReader>();
+            if (!chunks->open(file.fileName().toStdWString()))
+                chunks.reset();
+        }
+    }
+
+    fuzzVectorObjects(root, chunks.get());
+    fuzzBrush(root);
+    fuzzPenStrokes(root);
+    fuzzTextAndPage(root);
+    return 0;
+}
