@@ -1,10 +1,12 @@
 // Round dabs along a stroke: 10 000 dabs of radius 32 spaced a quarter of
 // the radius apart on a looping path over a 4000 x 4000 tile image, the
-// shape of a long brush stroke. Each run starts from an empty image, so tile
+// shape of a long brush stroke. Each run starts from an image of uniform
+// cells (empty, or one colour where a stroke goes over paint), so tile
 // creation under the stroke is part of the cost, as it is for a real stroke.
 // With libmypaint present, its fixed tiled surface draws the same soft dabs
 // along the same path beside ours (it queues dabs per tile and renders them
 // when the atomic section ends, so both runs cover all the pixel work).
+#include "draw/dab_dispatch.h"
 #include "draw/dab_small.h"
 
 #include <benchmark/benchmark.h>
@@ -43,15 +45,18 @@ const std::vector<vemo::TDabPoint>& strokePath()
     return path;
 }
 
+// `under` is the uniform value every cell starts from (0: empty, the
+// default fill).
 template <class Paint, class Image, class Stamp>
-void runStroke(benchmark::State& state, const Paint& paint, Stamp stamp)
+void runStroke(benchmark::State& state, const Paint& paint, Stamp stamp,
+               typename Image::Pixel under = 0)
 {
     Image image(kSize, kSize);
     const vemo::TDabTarget target;
     const auto& path = strokePath();
     for (auto _ : state) {
         state.PauseTiming();
-        image.clear();
+        image.fill(under);
         state.ResumeTiming();
         for (const vemo::TDabPoint& dab : path)
             benchmark::DoNotOptimize(stamp(paint, image, dab, target));
@@ -71,6 +76,20 @@ void BM_SoftDabStroke32(benchmark::State& state)
     runStroke<vemo::TDabPaint32, vemo::CImageTile32>(state, paint, vemo::stampDabTile32);
 }
 BENCHMARK(BM_SoftDabStroke32)->Unit(benchmark::kMillisecond);
+
+// The same stroke over half-transparent paint of another colour: every
+// pixel mixes two colours, the source-over path that divides.
+void BM_SoftDabStrokeOverPaint32(benchmark::State& state)
+{
+    vemo::TDabPaint32 paint;
+    paint.value = 0xFF3060C0u;
+    paint.opacity = 255;
+    paint.soft = 1;
+    paint.overMode = 1;
+    runStroke<vemo::TDabPaint32, vemo::CImageTile32>(state, paint, vemo::stampDabTile32,
+                                                     0x80C08020u);
+}
+BENCHMARK(BM_SoftDabStrokeOverPaint32)->Unit(benchmark::kMillisecond);
 
 // Hard antialiased dabs: the corner test and the rim sub-sampling.
 void BM_HardDabStroke32(benchmark::State& state)
@@ -94,6 +113,33 @@ void BM_SoftDabStroke8(benchmark::State& state)
     runStroke<vemo::TDabPaint8, vemo::CImageTile8>(state, paint, vemo::stampDabTile8);
 }
 BENCHMARK(BM_SoftDabStroke8)->Unit(benchmark::kMillisecond);
+
+// Large soft dabs (radius 300 to 499) take the parallel bands of the
+// dispatcher: 200 of them across the image. Real time, since the bands run
+// on the worker threads.
+void BM_LargeSoftDabs32(benchmark::State& state)
+{
+    vemo::TDabPaint32 paint;
+    paint.value = 0xFF3060C0u;
+    paint.opacity = 255;
+    paint.soft = 1;
+    paint.overMode = 1;
+    vemo::CImageTile32 image(kSize, kSize);
+    const vemo::TDabTarget target;
+    for (auto _ : state) {
+        state.PauseTiming();
+        image.clear();
+        state.ResumeTiming();
+        for (int i = 0; i < 200; ++i) {
+            const vemo::TDabPoint dab(500.0 + 15.0 * i, 2000.0 + 1500.0 * std::sin(0.05 * i),
+                                      300.0 + i);
+            benchmark::DoNotOptimize(vemo::drawDabTile32(paint, image, dab, target));
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 200);
+}
+BENCHMARK(BM_LargeSoftDabs32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef MARROWLARK_HAVE_MYPAINT
 // The same soft stroke through libmypaint's fixed tiled surface (16-bit

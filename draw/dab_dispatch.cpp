@@ -96,6 +96,8 @@ bool drawLargeDab(const TDabPaint<T>& paint, CImageTile<T, 128>& image, const TD
     if (paint.noise)
         (void)noiseTexturePixels(); // built here, never first by a band
 
+    // Each band has its own stamp for the per-row fields; the soft table and
+    // its lookup, which the bands only read, are built once by the first.
     std::array<TDabStamp<T>, kMaxDabBands> stamps;
     std::vector<TDabBand<T>> bands;
     bands.reserve(size_t(n));
@@ -104,7 +106,10 @@ bool drawLargeDab(const TDabPaint<T>& paint, CImageTile<T, 128>& image, const TD
         dabBandRows(bounds.y, bounds.height, n, i, band.firstRow, band.endRow);
         if (band.firstRow >= band.endRow)
             continue;
-        stamps[size_t(i)].prepare(paint, dab, bounds);
+        if (bands.empty())
+            stamps[size_t(i)].prepare(paint, dab, bounds);
+        else
+            stamps[size_t(i)].prepareBand(paint, dab, bounds, *bands.front().stamp);
         band.stamp = &stamps[size_t(i)];
         band.target = &image;
         band.context = &target;

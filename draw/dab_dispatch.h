@@ -6,10 +6,11 @@
 //
 // The large path creates every missing tile under the dab on the calling
 // thread before any band starts (the row kernels create tiles without a
-// lock), gives each band its own stamp state and kernel, and builds the
-// noise texture first when the dab dithers. When some tile cannot be had
-// up front, the bands run one after another on the calling thread instead,
-// where the row kernels' own creation is safe.
+// lock), gives each band its own stamp state (the bands share the first
+// band's soft table, which they only read), and builds the noise texture
+// first when the dab dithers. When some tile cannot be had up front, the
+// bands run one after another on the calling thread instead, where the row
+// kernels' own creation is safe.
 #pragma once
 
 #include "draw/dab_geometry.h"

@@ -22,8 +22,19 @@ namespace vemo {
 // is written to *count when count is not null. Returns a block of ints the
 // caller owns and frees with std::free; null when the radius is not a
 // number, larger than kMaxDabRadius, or the block cannot be had.
+//
+// The profile values v depend on h, the kind and the exponent only, not on
+// the radius itself or the scale, and a stroke asks for the same few again
+// and again. Each thread therefore keeps the values of its last few
+// (h, kind, exponent) keys, so a repeated table costs one multiplication per
+// entry instead of a pow and an exp; the entries are exactly those of a
+// fresh computation. Being per thread, the cache needs no lock.
 [[nodiscard]] int* buildDabKernelTable(double radius, int scale, int kind, double exponent,
                                        int* count = nullptr);
+
+// Forgets the calling thread's cached profile values (the next table of
+// every key is computed afresh) and frees their memory.
+void clearDabKernelCache();
 
 // The number of entries buildDabKernelTable makes for a radius (0 for one
 // it refuses).

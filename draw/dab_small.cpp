@@ -101,25 +101,6 @@ private:
     int m_fill = 0;
 };
 
-// The share of the pixel's sub-samples inside the dab, 0..255.
-template <class T>
-int sampledCoverage(const TDabStamp<T>& s, int x, int row)
-{
-    const int64_t m = s.subdivisions;
-    const int64_t sy0 = int64_t(row) * m - s.centreYSub;
-    const int64_t sx0 = int64_t(x) * m - s.centreXSub;
-    int inside = 0, samples = 0;
-    for (int64_t sy = sy0; sy - sy0 < m; sy += s.stepY) {
-        const int64_t sy2 = sy * sy;
-        for (int64_t sx = sx0; sx - sx0 < m; sx += s.stepX) {
-            ++samples;
-            if (sx * sx + sy2 < s.radiusSubSquared)
-                ++inside;
-        }
-    }
-    return inside * 255 / samples;
-}
-
 // How a hard dab covers pixel x of the row: 0 not at all, 1 partly (to be
 // sampled), 2 wholly.
 template <class T>
@@ -138,38 +119,259 @@ int hardCoverageClass(const TDabStamp<T>& s, int x, int x0)
     return corners == 0 ? 0 : (corners == 4 ? 2 : 1);
 }
 
-// The soft table's value at pixel (x, row), measured at the pixel's centre;
-// 0 outside the dab.
-// The soft table's value for squared distance d2 (d2 < radius8Squared) by
-// the index rule. Tiny dabs divide the exact squares; others drop 8 bits of
-// both first. Either way the index stays within the table.
+// Exact floor(n / d) by one multiplication, for 0 <= n < 2^bits: with
+// 2^l >= d and m = ceil(2^(bits + l) / d), floor(n / d) = (n m) >> (bits + l),
+// since n m / 2^(bits + l) exceeds n / d by less than 2^-l <= 1 / d.
+struct TReciprocal {
+    uint64_t magic = 0;
+    int shift = 0;
+
+    // False, leaving the record, for d < 1 or bits outside 1 .. 62.
+    bool set(int64_t d, int bits)
+    {
+        if (d < 1 || bits < 1 || bits > 62)
+            return false;
+        int l = 0;
+        while ((int64_t(1) << l) < d)
+            ++l;
+        const unsigned __int128 p = (unsigned __int128)(1) << (bits + l);
+        magic = uint64_t((p + uint64_t(d) - 1) / uint64_t(d)); // at most 2^(bits + 1)
+        shift = bits + l;
+        return true;
+    }
+    uint64_t divide(uint64_t n) const
+    {
+        return uint64_t(static_cast<unsigned __int128>(n) * magic >> shift);
+    }
+};
+
+// The soft table's value for squared distance d2 (0 <= d2 < radius8Squared)
+// by the index rule: d2 * indexScale / radius8Squared for tiny dabs,
+// (d2 >> 8) * indexScale / (radius8Squared >> 8) for others. The stamp's
+// reciprocal stands in for the division. The index stays within the table.
 template <class T>
 int softTableWeight(const TDabStamp<T>& s, int64_t d2)
 {
-    const int64_t index = s.tiny ? d2 * s.indexScale / s.radius8Squared
-                                 : (d2 >> 8) * s.indexScale / (s.radius8Squared >> 8);
-    if (index < 0 || index >= s.kernel.tableSize)
+    const int64_t num = (d2 >> s.weightShift) * int64_t(s.indexScale);
+    int64_t index;
+    if (s.weightMagic != 0)
+        index = int64_t(TReciprocal{s.weightMagic, s.weightMagicShift}.divide(uint64_t(num)));
+    else
+        index = num / s.weightDivisor;
+    const TDabKernel& kernel = s.softKernel();
+    if (index < 0 || index >= kernel.tableSize)
         return 0;
-    return s.kernel.table[index];
+    return kernel.table[index];
 }
 
+// The same through the lookup by squared distance when the stamp has one.
 template <class T>
-int softWeight(const TDabStamp<T>& s, int x, int row)
+inline int softWeightAt(const TDabStamp<T>& s, const int* weights, int64_t d2)
 {
-    const int64_t dx = s.centreX8 - (8 * int64_t(x) + 4);
-    const int64_t dy = s.centreY8 - (8 * int64_t(row) + 4);
-    const int64_t d2 = dx * dx + dy * dy;
-    if (d2 >= s.radius8Squared)
-        return 0;
-    if (!s.softWeights.empty())
-        return s.softWeights[size_t(d2 >> s.weightShift)];
-    return softTableWeight(s, d2);
+    return weights ? weights[d2 >> s.weightShift] : softTableWeight(s, d2);
 }
 
 // Dabs up to about radius 512 get the lookup by squared distance.
 constexpr int64_t kMaxSoftWeights = int64_t(1) << 16;
 
-// ---- The write rules of the colour and value depths.
+// ---- Row spans: exact integer bounds of the columns a row can cover.
+
+// floor(v / 8) and ceil(v / 8) for either sign.
+inline int64_t floorDiv8(int64_t v)
+{
+    return v >= 0 ? v / 8 : -((7 - v) / 8);
+}
+inline int64_t ceilDiv8(int64_t v)
+{
+    return -floorDiv8(-v);
+}
+
+// The largest h >= 0 with h * h < v, for 0 < v < 2^62.
+inline int64_t rootBelow(int64_t v)
+{
+    int64_t h = int64_t(std::sqrt(double(v)));
+    while (h > 0 && h * h >= v)
+        --h;
+    while ((h + 1) * (h + 1) < v)
+        ++h;
+    return h;
+}
+
+struct TRowSpan {
+    int begin = 0;      // columns begin .. end - 1 may be covered; elsewhere
+    int end = 0;        // the row kernel would skip every pixel
+    int innerBegin = 0; // hard dabs: columns the inner radius covers wholly
+    int innerEnd = 0;
+    int64_t dy2 = 0;    // soft dabs: the row's part of the squared distance
+};
+
+// Columns lo .. hi (inclusive) clipped to x0 .. x1 - 1, as [begin, end);
+// empty as begin = end.
+inline void clipColumns(int64_t lo, int64_t hi, int x0, int x1, int& begin, int& end)
+{
+    lo = std::max<int64_t>(lo, x0);
+    hi = std::min<int64_t>(hi + 1, x1);
+    begin = int(lo);
+    end = int(lo < hi ? hi : lo);
+}
+
+// The covered columns of a row, found from the same squared distances the
+// pixel tests use, so a column outside the span is one the tests refuse:
+// - soft: d2 = (centreX8 - 8 x - 4)^2 + dy2 < radius8Squared;
+// - hard: some corner inside, min(X^2, (X + 8)^2) + min(Y^2, (Y + 8)^2) <
+//   radius8Squared with X = cornerX8 + 8 (x - x0), Y = cornerY8; the inner
+//   test X^2 + Y^2 < inner8Squared makes a pixel full;
+// - hard tiny dabs sample every pixel of the row.
+template <class T>
+TRowSpan rowSpan(const TDabStamp<T>& s, bool soft, int row, int x0, int x1)
+{
+    TRowSpan span;
+    span.begin = span.end = x0;
+    span.innerBegin = span.innerEnd = x0;
+    if (soft) {
+        const int64_t dy = s.centreY8 - (8 * int64_t(row) + 4);
+        span.dy2 = dy * dy;
+        const int64_t rest = s.radius8Squared - span.dy2;
+        if (rest > 0) {
+            const int64_t h = rootBelow(rest); // |dx| <= h
+            const int64_t c = s.centreX8 - 4;  // dx = c - 8 x
+            clipColumns(ceilDiv8(c - h), floorDiv8(c + h), x0, x1, span.begin, span.end);
+        }
+        return span;
+    }
+    if (s.tiny) {
+        span.end = x1;
+        return span;
+    }
+    const int64_t Y = s.cornerY8, Y1 = Y + 8;
+    const int64_t base = s.cornerX8 - 8 * int64_t(x0); // X = base + 8 x
+    const int64_t rest = s.radius8Squared - std::min(Y * Y, Y1 * Y1);
+    if (rest > 0) {
+        const int64_t h = rootBelow(rest); // X in [-h - 8, h]
+        clipColumns(ceilDiv8(-h - 8 - base), floorDiv8(h - base), x0, x1, span.begin, span.end);
+    }
+    const int64_t restInner = s.inner8Squared - Y * Y;
+    if (restInner > 0) {
+        const int64_t h = rootBelow(restInner); // X in [-h, h]
+        clipColumns(ceilDiv8(-h - base), floorDiv8(h - base), x0, x1, span.innerBegin,
+                    span.innerEnd);
+    }
+    return span;
+}
+
+// floor(v / d) for d > 0 and either sign of v.
+inline int64_t floorDiv(int64_t v, int64_t d)
+{
+    return v >= 0 ? v / d : -((d - 1 - v) / d);
+}
+
+// The sub-samples of a row's pixels, counted by sample row. The sample rows
+// sy = row m - centreYSub + j stepY (while j stepY < m) are the same for
+// every pixel of the row, so each gets its half width once: the samples of
+// row j inside the dab are those with sx^2 + sy^2 < radiusSubSquared, that
+// is |sx| <= half[j] (-1: none). A pixel's count is then a few comparisons
+// per sample row. Made on the first pixel that needs it.
+template <class T>
+class CSampleRows {
+public:
+    CSampleRows(const TDabStamp<T>& s, int row) : m_s(s), m_row(row) {}
+
+    // The share of pixel x's sub-samples inside the dab, 0..255.
+    int coverage(int x)
+    {
+        if (m_rows == 0)
+            prepare();
+        const int64_t m = m_s.subdivisions;
+        const int64_t step = m_s.stepX;
+        const int64_t sx0 = int64_t(x) * m - m_s.centreXSub;
+        int64_t inside = 0;
+        if (step == 1) {
+            const int64_t last = sx0 + m - 1;
+            for (int j = 0; j < m_rows; ++j) {
+                const int64_t h = m_half[j];
+                const int64_t lo = std::max(sx0, -h), hi = std::min(last, h);
+                if (lo <= hi)
+                    inside += hi - lo + 1;
+            }
+        } else {
+            // Samples sx = sx0 + k step, k = 0 .. columns - 1.
+            for (int j = 0; j < m_rows; ++j) {
+                const int64_t h = m_half[j];
+                const int64_t lo = std::max<int64_t>(0, -floorDiv(sx0 + h, step));
+                const int64_t hi = std::min<int64_t>(m_columns - 1, floorDiv(h - sx0, step));
+                if (lo <= hi)
+                    inside += hi - lo + 1;
+            }
+        }
+        return int(m_perSample.divide(uint64_t(inside) * 255));
+    }
+
+private:
+    void prepare()
+    {
+        const int64_t m = m_s.subdivisions;
+        const int64_t sy0 = int64_t(m_row) * m - m_s.centreYSub;
+        m_columns = (m + m_s.stepX - 1) / m_s.stepX;
+        for (int64_t sy = sy0; sy - sy0 < m; sy += m_s.stepY) {
+            const int64_t rest = m_s.radiusSubSquared - sy * sy;
+            m_half[m_rows++] = rest > 0 ? rootBelow(rest) : -1;
+        }
+        // inside * 255 < 2^24 for up to 256 x 256 samples.
+        (void)m_perSample.set(m_columns * m_rows, 24);
+    }
+
+    const TDabStamp<T>& m_s;
+    int m_row;
+    int m_rows = 0;
+    int64_t m_columns = 0;
+    TReciprocal m_perSample;
+    int64_t m_half[kMaxSubdivisions];
+};
+
+// The squared distance of a soft dab stepped along a row: d2 of column x,
+// and what it grows by to the next column, d2(x + 1) - d2(x) = 64 - 16 dx.
+struct TSoftWalk {
+    int64_t d2 = 0;
+    int64_t step = 0;
+
+    template <class T>
+    TSoftWalk(const TDabStamp<T>& s, const TRowSpan& span, int x)
+    {
+        const int64_t dx = s.centreX8 - (8 * int64_t(x) + 4);
+        d2 = dx * dx + span.dy2;
+        step = 64 - 16 * dx;
+    }
+    void next()
+    {
+        d2 += step;
+        step += 128;
+    }
+};
+
+// The selection mask position walked along a row: sought at the first
+// visited column and at every mask cell boundary after it. A seek depends
+// only on the column's cell, so skipping columns in between changes nothing.
+class CMaskWalk {
+public:
+    CMaskWalk(const CImageTile8* mask, int maskY) : m_cursor(mask, maskY) {}
+
+    int value(int mx)
+    {
+        if (mx >= m_nextSeek) {
+            m_cursor.seek(mx);
+            m_nextSeek = (mx & ~127) + 128;
+        }
+        return m_cursor.value(mx);
+    }
+
+private:
+    CMaskCursor m_cursor;
+    int m_nextSeek = INT_MIN;
+};
+
+// ---- The write rules of the colour and value depths. Each takes what it
+// reads of the stamp and the paint record once per row, so the pixel loop
+// keeps them in registers.
 
 struct TWrite8 {
     using T = CImage8;
@@ -178,16 +380,30 @@ struct TWrite8 {
     static constexpr bool kDither = true;
     static constexpr bool kTexture = true;
 
-    static void write(uint8_t& pixel, uint32_t t, const TDabStamp<CImage8>& s)
+    uint32_t v;
+    int valueOpacity;
+    bool maxMode;
+    bool unionMode;
+
+    explicit TWrite8(const TDabStamp<CImage8>& s)
+        : v(uint32_t(s.value)), valueOpacity(s.valueOpacity), maxMode(s.maxMode),
+          unionMode(s.paint->unionMode != 0)
+    {
+    }
+
+    // Max mode leaves pixels already at valueOpacity or above alone,
+    // whatever the weight.
+    bool skips(uint8_t pixel) const { return maxMode && int(pixel) >= valueOpacity; }
+
+    [[gnu::always_inline]] void operator()(uint8_t& pixel, uint32_t t) const
     {
         const uint32_t d = pixel;
-        const uint32_t v = s.value;
-        if (s.maxMode) {
-            if (t > d)
+        if (maxMode) {
+            if (int(d) < valueOpacity && t > d)
                 pixel = uint8_t(t);
         } else if (t == 255) {
             pixel = uint8_t(v);
-        } else if (s.paint->unionMode) {
+        } else if (unionMode) {
             const uint32_t sv = t * v;
             pixel = uint8_t(div255u(255 * d + sv - d * div255u(sv)));
         } else {
@@ -203,17 +419,27 @@ struct TWrite16 {
     static constexpr bool kDither = true;
     static constexpr bool kTexture = true;
 
-    static void write(uint16_t& pixel, uint32_t t, const TDabStamp<CImage16>& s)
+    uint32_t v;
+    bool maxMode;
+    bool unionMode;
+
+    explicit TWrite16(const TDabStamp<CImage16>& s)
+        : v(uint32_t(s.value)), maxMode(s.maxMode), unionMode(s.paint->unionMode != 0)
+    {
+    }
+
+    bool skips(uint16_t) const { return false; }
+
+    [[gnu::always_inline]] void operator()(uint16_t& pixel, uint32_t t) const
     {
         const uint32_t d = pixel;
-        const uint32_t v = s.value;
-        if (s.maxMode) {
+        if (maxMode) {
             // The weight itself, not scaled by the value.
             if (t > d)
                 pixel = uint16_t(t);
         } else if (t == 65535) {
             pixel = uint16_t(v);
-        } else if (s.paint->unionMode) {
+        } else if (unionMode) {
             // Modulo 2^32 on the way; the union itself fits.
             const uint32_t sv = t * v;
             pixel = uint16_t(div65535u(65535u * d + sv - d * div65535u(sv)));
@@ -230,48 +456,79 @@ struct TWrite32 {
     static constexpr bool kDither = true;
     static constexpr bool kTexture = false;
 
-    static void write(uint32_t& pixel, uint32_t t, const TDabStamp<CImage32>& s)
+    uint32_t color;
+    uint32_t ca;
+    bool overMode;
+
+    explicit TWrite32(const TDabStamp<CImage32>& s)
+        : color(s.value), ca(s.value >> 24), overMode(s.paint->overMode != 0)
     {
-        const uint32_t color = s.value;
-        if (!s.paint->overMode) {
+    }
+
+    bool skips(uint32_t) const { return false; }
+
+    // The cases a stroke of one colour meets, inline; mixing with another
+    // colour out of line.
+    [[gnu::always_inline]] void operator()(uint32_t& pixel, uint32_t t) const
+    {
+        if (!overMode) {
             pixelBlend32Normal(pixel, color, t);
             return;
         }
-        const uint32_t ca = color >> 24;
-        const uint32_t da = pixel >> 24;
+        const uint32_t p = pixel;
+        const uint32_t da = p >> 24;
         if (da == 0) {
             pixel = t == 255 ? color : (color & 0x00FFFFFFu) | (div255u(ca * t) << 24);
             return;
         }
+        if (((p ^ color) & 0x00FFFFFFu) != 0) {
+            pixel = overOtherColour(p, t);
+            return;
+        }
+        // Channels equal to the colour's stay as they are in both mixes of
+        // the other path (div255(255 c) = c): only the alpha can change.
         if (t == 255 && ca == 255) {
             pixel = color;
             return;
         }
+        if (da == 255)
+            return;
+        const uint32_t sv = t * ca;
+        const uint32_t A = 255 * da + sv - div255u(sv) * da;
+        if (A != 0)
+            pixel = (p & 0x00FFFFFFu) | (div255u(A) << 24);
+    }
+
+    // Source-over onto a pixel of alpha da > 0 whose colour channels are
+    // not all the colour's.
+    [[gnu::noinline]] uint32_t overOtherColour(uint32_t p, uint32_t t) const
+    {
+        const uint32_t da = p >> 24;
+        if (t == 255 && ca == 255)
+            return color;
         if (da == 255) {
             const uint32_t sa = div255u(ca * t);
             uint32_t out = 0xFF000000u;
             for (int shift = 0; shift < 24; shift += 8) {
-                const uint32_t c = (pixel >> shift) & 0xFFu;
+                const uint32_t c = (p >> shift) & 0xFFu;
                 const uint32_t cc = (color >> shift) & 0xFFu;
                 out |= div255u(c * (255 - sa) + cc * sa) << shift;
             }
-            pixel = out;
-            return;
+            return out;
         }
         const uint32_t sv = t * ca;
         const uint32_t sa = div255u(sv);
         const uint32_t A = 255 * da + sv - sa * da;
         if (A == 0)
-            return;
+            return p;
+        // A = f + sv, so each channel (c f + cc sv) / A lies between c and
+        // cc: one equal to the colour's stays, and none exceeds 255. The
+        // three divisions then need no tests between them.
         const uint32_t f = da * (255 - sa);
-        uint32_t out = div255u(A) << 24;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const uint32_t c = (pixel >> shift) & 0xFFu;
-            const uint32_t cc = (color >> shift) & 0xFFu;
-            const uint32_t n = c == cc ? c : std::min<uint32_t>((c * f + cc * sv) / A, 255);
-            out |= n << shift;
-        }
-        pixel = out;
+        const uint32_t r = (((p >> 16) & 0xFFu) * f + ((color >> 16) & 0xFFu) * sv) / A;
+        const uint32_t g = (((p >> 8) & 0xFFu) * f + ((color >> 8) & 0xFFu) * sv) / A;
+        const uint32_t b = ((p & 0xFFu) * f + (color & 0xFFu) * sv) / A;
+        return (div255u(A) << 24) | (r << 16) | (g << 8) | b;
     }
 };
 
@@ -279,6 +536,8 @@ inline uint32_t chan64(uint64_t p, int shift)
 {
     return uint32_t((p >> shift) & 0xFFFFu);
 }
+
+constexpr uint64_t kColorBits64 = 0x0000FFFFFFFFFFFFull;
 
 // Source-over of the colour at weight t onto a pixel of alpha da (0 < da),
 // the shared step of both 64-bit over rules: the colour channels into `out`
@@ -293,6 +552,10 @@ inline bool over64Channels(uint64_t pixel, uint64_t color, uint32_t t, uint64_t&
     A = uint32_t(std::min<uint64_t>(div65535w(65535 * da + sv - uint64_t(sa) * da), 65535));
     if (A == 0)
         return false;
+    if (((pixel ^ color) & kColorBits64) == 0) {
+        out = pixel & kColorBits64; // equal channels stay
+        return true;
+    }
     const uint64_t f = div65535w((65535 - uint64_t(sa)) * da);
     out = 0;
     for (int shift = 0; shift < 48; shift += 16) {
@@ -304,8 +567,6 @@ inline bool over64Channels(uint64_t pixel, uint64_t color, uint32_t t, uint64_t&
     return true;
 }
 
-constexpr uint64_t kColorBits64 = 0x0000FFFFFFFFFFFFull;
-
 struct TWrite64 {
     using T = CImage64;
     static constexpr uint32_t kFull = 65535;
@@ -313,15 +574,25 @@ struct TWrite64 {
     static constexpr bool kDither = true;
     static constexpr bool kTexture = true;
 
-    static void write(uint64_t& pixel, uint32_t t, const TDabStamp<CImage64>& s)
+    uint64_t color;
+    uint32_t ca;
+    bool overMode;
+
+    explicit TWrite64(const TDabStamp<CImage64>& s)
+        : color(s.value), ca(chan64(s.value, 48)), overMode(s.paint->overMode != 0)
     {
-        const uint64_t color = s.value;
-        if (!s.paint->overMode) {
+    }
+
+    bool skips(uint64_t) const { return false; }
+
+    [[gnu::always_inline]] void operator()(uint64_t& pixel, uint32_t t) const
+    {
+        if (!overMode) {
             pixelBlend64Normal(pixel, color, t);
             return;
         }
-        const uint32_t ca = chan64(color, 48);
-        const uint32_t da = chan64(pixel, 48);
+        const uint64_t p = pixel;
+        const uint32_t da = chan64(p, 48);
         if (da == 0) {
             pixel = t == 65535 ? color
                                : (color & kColorBits64) | (uint64_t(div65535u(ca * t)) << 48);
@@ -332,10 +603,12 @@ struct TWrite64 {
             return;
         }
         if (da == 65535) {
+            if (((p ^ color) & kColorBits64) == 0)
+                return; // div65535(65535 c) = c: nothing changes
             const uint32_t sa = div65535u(ca * t);
-            uint64_t out = pixel & ~kColorBits64;
+            uint64_t out = p & ~kColorBits64;
             for (int shift = 0; shift < 48; shift += 16) {
-                const uint32_t c = chan64(pixel, shift);
+                const uint32_t c = chan64(p, shift);
                 const uint32_t cc = chan64(color, shift);
                 out |= uint64_t(div65535u(cc * sa + c * (65535 - sa))) << shift;
             }
@@ -344,7 +617,7 @@ struct TWrite64 {
         }
         uint64_t rgb = 0;
         uint32_t A = 0, sa = 0;
-        if (over64Channels(pixel, color, t, rgb, A, sa))
+        if (over64Channels(p, color, t, rgb, A, sa))
             pixel = rgb | (uint64_t(A) << 48);
     }
 };
@@ -356,11 +629,20 @@ struct TWrite64Over {
     static constexpr bool kDither = false;
     static constexpr bool kTexture = true;
 
-    static void write(uint64_t& pixel, uint32_t t, const TDabStamp<CImage64>& s)
+    uint64_t color;
+    uint32_t ca;
+
+    explicit TWrite64Over(const TDabStamp<CImage64>& s)
+        : color(s.value), ca(chan64(s.value, 48))
     {
-        const uint64_t color = s.value;
-        const uint32_t ca = chan64(color, 48);
-        const uint32_t da = chan64(pixel, 48);
+    }
+
+    bool skips(uint64_t) const { return false; }
+
+    [[gnu::always_inline]] void operator()(uint64_t& pixel, uint32_t t) const
+    {
+        const uint64_t p = pixel;
+        const uint32_t da = chan64(p, 48);
         if (da == 0) {
             const uint32_t a = t == 65535 ? ca : div65535u(t * ca);
             pixel = (color & kColorBits64) | (uint64_t(a) << 48);
@@ -368,7 +650,7 @@ struct TWrite64Over {
         }
         uint64_t rgb = 0;
         uint32_t A = 0, sa = 0;
-        if (!over64Channels(pixel, color, t, rgb, A, sa))
+        if (!over64Channels(p, color, t, rgb, A, sa))
             return;
         // The alpha moves toward the colour's alpha by the weight instead of
         // uniting with it.
@@ -387,9 +669,13 @@ void stampRow(CImageTile<typename W::T, 128>& image, const CImageTile8* mask,
     const TRect& b = *s.bounds;
     const auto& paint = *s.paint;
     const bool soft = paint.soft != 0;
-    if (soft && s.kernel.table == nullptr)
+    if (soft && s.softKernel().table == nullptr)
         return; // no table could be had: the dab covers nothing
     if (unsigned(row) >= unsigned(image.height))
+        return;
+    const int x0 = b.x;
+    const int x1 = b.x + b.width;
+    if (x1 <= x0)
         return;
     const int tileRow = row >> 7;
     const int ty = row & 127;
@@ -399,65 +685,109 @@ void stampRow(CImageTile<typename W::T, 128>& image, const CImageTile8* mask,
         noise ? noise + size_t(unsigned(row) & 511u) * kNoiseTextureSize : nullptr;
     if (!W::kTexture)
         texture = nullptr;
-    CMaskCursor cursor(mask, s.maskY);
+    const W write(s);
     const uint32_t baseWeight =
         W::kMaxSkip && s.maxMode ? uint32_t(s.valueOpacity) : uint32_t(paint.opacity);
+    const TRowSpan span = rowSpan(s, soft, row, x0, x1);
+    const std::vector<int>& lookup = s.softLookup();
+    const int* weights = lookup.empty() ? nullptr : lookup.data();
+    // Without mask, noise or texture (the common brush stroke) a soft dab
+    // costs one lookup and one write per covered pixel, and a hard dab one
+    // write per pixel inside its inner radius.
+    const bool plain = !mask && !noiseRow && !texture;
+    const bool antialias = paint.antialias != 0;
+    CMaskWalk maskWalk(mask, s.maskY);
+    CSampleRows<T> samples(s, row);
 
-    const int x0 = b.x;
-    const int x1 = b.x + b.width;
-    Row* line = nullptr;
-    for (int x = x0; x < x1; ++x) {
-        if (x == x0 || (x & 127) == 0) {
-            T* tile = image.getOrCreateTileChecked(x >> 7, tileRow);
-            if (!tile)
-                return; // outside the grid, or no memory: the rest of the row stays
-            line = tile->getLine(0, ty);
+    // Every test of the rule for pixels from .. to - 1 of one tile line.
+    auto visit = [&](Row* line, int from, int to) {
+        TSoftWalk walk(s, span, from);
+        for (int x = from; x < to; ++x, walk.next()) {
+            Row& pixel = line[x & 127];
+            if (write.skips(pixel))
+                continue;
+            uint32_t t;
+            bool partial;
+            if (!soft) {
+                const int cls = x >= span.innerBegin && x < span.innerEnd
+                                    ? 2
+                                    : hardCoverageClass(s, x, x0);
+                if (cls == 0)
+                    continue;
+                t = baseWeight;
+                partial = cls == 1;
+            } else {
+                const int k = softWeightAt(s, weights, walk.d2);
+                if (k <= 0)
+                    continue;
+                t = uint32_t(k);
+                partial = s.tiny;
+            }
+            if (mask) {
+                const uint32_t v = uint32_t(maskWalk.value(s.maskX + (x - x0)));
+                if (v == 0)
+                    continue;
+                if (v != 255)
+                    t = div255u(t * v);
+            }
+            if (partial) {
+                const uint32_t p = uint32_t(samples.coverage(x));
+                if (antialias)
+                    t = div255u(p * t);
+                else if (p < 128)
+                    continue;
+            }
+            if (noiseRow) {
+                const uint32_t n = noiseRow[unsigned(x) & 511u];
+                if ((W::kFull == 255 ? t : t >> 8) < n)
+                    continue;
+                t = W::kFull;
+            }
+            if (texture)
+                t = div255u(t * uint32_t(texture->getPixelWrapped(x, row)));
+            write(pixel, t);
         }
-        const int mx = s.maskX + (x - x0);
-        if (mask && (x == x0 || (mx & 127) == 0))
-            cursor.seek(mx);
-        Row& pixel = line[x & 127];
-        if (W::kMaxSkip && s.maxMode && int(pixel) >= s.valueOpacity)
+    };
+
+    for (int cell = x0 >> 7; cell <= (x1 - 1) >> 7; ++cell) {
+        // Every cell under the bounds gets its tile, covered or not; a cell
+        // without one ends the row.
+        T* tile = image.getOrCreateTileChecked(cell, tileRow);
+        if (!tile)
+            return;
+        const int a = std::max(span.begin, cell << 7);
+        const int e = std::min(span.end, (cell + 1) << 7);
+        if (a >= e)
             continue;
-
-        uint32_t t;
-        bool partial;
-        if (!soft) {
-            const int cls = hardCoverageClass(s, x, x0);
-            if (cls == 0)
-                continue;
-            t = baseWeight;
-            partial = cls == 1;
+        Row* line = tile->getLine(0, ty);
+        if (plain && soft && !s.tiny) {
+            TSoftWalk walk(s, span, a);
+            if (weights) {
+                // Not tiny: the lookup drops 8 bits of the squared distance.
+                for (int x = a; x < e; ++x, walk.next()) {
+                    const int k = weights[walk.d2 >> 8];
+                    if (k > 0)
+                        write(line[x & 127], uint32_t(k));
+                }
+            } else {
+                for (int x = a; x < e; ++x, walk.next()) {
+                    const int k = softTableWeight(s, walk.d2);
+                    if (k > 0)
+                        write(line[x & 127], uint32_t(k));
+                }
+            }
+        } else if (plain && !soft) {
+            // The rim on both sides goes through the tests; the pixels in
+            // between are full.
+            const int ia = std::clamp(span.innerBegin, a, e);
+            const int ie = std::clamp(span.innerEnd, ia, e);
+            visit(line, a, ia);
+            for (int x = ia; x < ie; ++x)
+                write(line[x & 127], baseWeight);
+            visit(line, ie, e);
         } else {
-            const int k = softWeight(s, x, row);
-            if (k <= 0)
-                continue;
-            t = uint32_t(k);
-            partial = s.tiny;
+            visit(line, a, e);
         }
-        if (mask) {
-            const uint32_t v = uint32_t(cursor.value(mx));
-            if (v == 0)
-                continue;
-            if (v != 255)
-                t = div255u(t * v);
-        }
-        if (partial) {
-            const uint32_t p = uint32_t(sampledCoverage(s, x, row));
-            if (paint.antialias)
-                t = div255u(p * t);
-            else if (p < 128)
-                continue;
-        }
-        if (noiseRow) {
-            const uint32_t n = noiseRow[unsigned(x) & 511u];
-            if ((W::kFull == 255 ? t : t >> 8) < n)
-                continue;
-            t = W::kFull;
-        }
-        if (texture)
-            t = div255u(t * uint32_t(texture->getPixelWrapped(x, row)));
-        W::write(pixel, t, s);
     }
 }
 
@@ -494,8 +824,8 @@ bool stampDab(const TDabPaint<T>& paint, CImageTile<T, 128>& image, const TDabPo
 // ---- The stamp
 
 template <class T>
-void TDabStamp<T>::prepare(const Paint& paintRecord, const TDabPoint& dab,
-                           const TRect& clippedBounds)
+void TDabStamp<T>::prepareGeometry(const Paint& paintRecord, const TDabPoint& dab,
+                                   const TRect& clippedBounds)
 {
     x = dab.x;
     y = dab.y;
@@ -523,19 +853,61 @@ void TDabStamp<T>::prepare(const Paint& paintRecord, const TDabPoint& dab,
     paint = &paintRecord;
     bounds = &clippedBounds;
     softWeights.clear();
+    shared = nullptr;
     weightShift = tiny ? 0 : 8;
+    weightDivisor = radius8Squared >> weightShift;
+    weightMagic = 0;
+    weightMagicShift = 0;
+    if (paintRecord.soft) {
+        // The numerators (d2 >> shift) indexScale stay at most divisor times
+        // indexScale; past 2^61 (only for a stray radius) the index divides.
+        constexpr int kBits = 61;
+        const int64_t limit = ((int64_t(1) << kBits) - 1) / std::max(indexScale, 1);
+        TReciprocal r;
+        if (weightDivisor < limit && r.set(weightDivisor, kBits)) {
+            weightMagic = r.magic;
+            weightMagicShift = r.shift;
+        }
+    }
+}
+
+template <class T>
+void TDabStamp<T>::prepare(const Paint& paintRecord, const TDabPoint& dab,
+                           const TRect& clippedBounds)
+{
+    prepareGeometry(paintRecord, dab, clippedBounds);
     if (paintRecord.soft) {
         kernel.build(radius, int(paintRecord.opacity), paintRecord.kernelKind,
                      paintRecord.exponent);
-        const int64_t n = (radius8Squared >> weightShift) + 1;
-        if (kernel.table && radius8Squared > 0 && n <= kMaxSoftWeights) {
+        const int64_t n = weightDivisor + 1;
+        if (kernel.table && weightDivisor > 0 && n <= kMaxSoftWeights) {
             softWeights.resize(size_t(n));
             // Entry q stands for every d2 with d2 >> shift = q, which all
-            // give the same index (the shift is the rule's own).
-            for (int64_t q = 0; q < n; ++q)
-                softWeights[size_t(q)] = softTableWeight(*this, q << weightShift);
+            // give the index q * indexScale / divisor; the index is stepped
+            // along q as a quotient and remainder, without dividing.
+            const int64_t d = weightDivisor;
+            const int64_t S = indexScale;
+            const int64_t stepQuot = S / d, stepRem = S % d;
+            int64_t index = 0, rem = 0;
+            for (int64_t q = 0; q < n; ++q) {
+                softWeights[size_t(q)] = index < kernel.tableSize ? kernel.table[index] : 0;
+                index += stepQuot;
+                rem += stepRem;
+                if (rem >= d) {
+                    rem -= d;
+                    ++index;
+                }
+            }
         }
     }
+}
+
+template <class T>
+void TDabStamp<T>::prepareBand(const Paint& paintRecord, const TDabPoint& dab,
+                               const TRect& clippedBounds, const TDabStamp& first)
+{
+    prepareGeometry(paintRecord, dab, clippedBounds);
+    shared = first.shared ? first.shared : &first;
 }
 
 template <class T>
@@ -561,58 +933,66 @@ void stampDabRowsTile1(CImageTile1& image, const CImageTile8* mask, const CImage
     const TRect& b = *s.bounds;
     const TDabPaint8& paint = *s.paint;
     const bool soft = paint.soft != 0;
-    if (soft && s.kernel.table == nullptr)
+    if (soft && s.softKernel().table == nullptr)
         return;
     if (unsigned(row) >= unsigned(image.height))
+        return;
+    const int x0 = b.x;
+    const int x1 = b.x + b.width;
+    if (x1 <= x0)
         return;
     const int tileRow = row >> 7;
     const int ty = row & 127;
     const uint8_t* noise = paint.noise ? noiseTexturePixels() : nullptr;
     const uint8_t* noiseRow =
         noise ? noise + size_t(unsigned(row) & 511u) * kNoiseTextureSize : nullptr;
-    CMaskCursor cursor(mask, s.maskY);
     const bool set = (s.value & 1) != 0;
+    const TRowSpan span = rowSpan(s, soft, row, x0, x1);
+    const std::vector<int>& lookup = s.softLookup();
+    const int* weights = lookup.empty() ? nullptr : lookup.data();
+    CMaskWalk maskWalk(mask, s.maskY);
+    CSampleRows<CImage1> samples(s, row);
 
-    const int x0 = b.x;
-    const int x1 = b.x + b.width;
-    uint8_t* line = nullptr;
-    for (int x = x0; x < x1; ++x) {
-        if (x == x0 || (x & 127) == 0) {
-            CImage1* tile = image.getOrCreateTileChecked(x >> 7, tileRow);
-            if (!tile)
-                return;
-            line = tile->getLine(0, ty);
-        }
-        const int mx = s.maskX + (x - x0);
-        if (mask && (x == x0 || (mx & 127) == 0))
-            cursor.seek(mx);
-
-        // The 1-bit kernel never samples soft dabs; a hard one is sampled
-        // where its edge crosses the pixel.
-        int threshold; // the weight the noise must not exceed
-        bool partial;
-        if (!soft) {
-            const int cls = hardCoverageClass(s, x, x0);
-            if (cls == 0)
+    for (int cell = x0 >> 7; cell <= (x1 - 1) >> 7; ++cell) {
+        CImage1* tile = image.getOrCreateTileChecked(cell, tileRow);
+        if (!tile)
+            return;
+        const int a = std::max(span.begin, cell << 7);
+        const int e = std::min(span.end, (cell + 1) << 7);
+        if (a >= e)
+            continue;
+        uint8_t* line = tile->getLine(0, ty);
+        TSoftWalk walk(s, span, a);
+        for (int x = a; x < e; ++x, walk.next()) {
+            // The 1-bit kernel never samples soft dabs; a hard one is sampled
+            // where its edge crosses the pixel.
+            int threshold; // the weight the noise must not exceed
+            bool partial;
+            if (!soft) {
+                const int cls = x >= span.innerBegin && x < span.innerEnd
+                                    ? 2
+                                    : hardCoverageClass(s, x, x0);
+                if (cls == 0)
+                    continue;
+                partial = cls == 1;
+                threshold = paint.opacity;
+            } else {
+                const int k = softWeightAt(s, weights, walk.d2);
+                if (k <= 0)
+                    continue;
+                partial = false;
+                threshold = k;
+            }
+            if (mask && maskWalk.value(s.maskX + (x - x0)) < 128)
                 continue;
-            partial = cls == 1;
-            threshold = paint.opacity;
-        } else {
-            const int k = softWeight(s, x, row);
-            if (k <= 0)
+            if (partial && samples.coverage(x) < 128)
                 continue;
-            partial = false;
-            threshold = k;
+            if (noiseRow && threshold < int(noiseRow[unsigned(x) & 511u]))
+                continue;
+            uint8_t& byte = line[(x & 127) >> 3];
+            const uint8_t bit = uint8_t(1u << (x & 7));
+            byte = uint8_t(set ? (byte | bit) : (byte & ~bit));
         }
-        if (mask && cursor.value(mx) < 128)
-            continue;
-        if (partial && sampledCoverage(s, x, row) < 128)
-            continue;
-        if (noiseRow && threshold < int(noiseRow[unsigned(x) & 511u]))
-            continue;
-        uint8_t& byte = line[(x & 127) >> 3];
-        const uint8_t bit = uint8_t(1u << (x & 7));
-        byte = uint8_t(set ? (byte | bit) : (byte & ~bit));
     }
 }
 

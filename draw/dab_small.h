@@ -17,6 +17,17 @@
 // Row kernels may run at the same time on different rows when each caller
 // has its own stamp and every tile cell under the dab already exists (the
 // kernels create missing tiles without a lock).
+//
+// Speed: a row kernel first works out, exactly, the columns of its row the
+// dab can cover (outside them every pixel would be skipped) and, for hard
+// dabs, the columns the inner radius covers wholly; it then walks the row's
+// tile cells, creating each, and visits only the covered columns with one
+// tile line per cell. Soft dabs step the squared distance along the row by
+// additions and read the weight from the stamp's lookup by squared
+// distance; rim pixels count their sub-samples per sample row, whose half
+// widths the row works out once. Divisions left per pixel: the source-over
+// mix of two different colours, and the soft index of a stray radius past
+// kMaxDabRadius. The pixels are those of the plain per-pixel rule.
 #pragma once
 
 #include "draw/dab_geometry.h"
@@ -33,7 +44,8 @@ namespace vemo {
 // The per-dab state of the row kernels, for tiles of the plain pixel type T
 // (CImage1 .. CImage64). It points to the paint record and the clipped
 // bounds (both the caller's, alive while the stamp is used) and owns its
-// kernel.
+// kernel; a band stamp of a large dab reads another stamp's instead
+// (`shared`).
 template <class T>
 struct TDabStamp {
     using Paint = TDabPaint<T>;
@@ -69,9 +81,21 @@ struct TDabStamp {
     // is the table value the index rule gives for d2. Made for dabs whose
     // range of d2 >> weightShift is small (weightShift 0 for tiny dabs, else
     // 8), so a pixel costs one lookup instead of a 64-bit division; empty
-    // for larger dabs, which divide.
+    // for larger dabs, which take the index from weightDivisor instead.
     std::vector<int> softWeights;
     int weightShift = 8;
+    // The index rule's divisor (radius8Squared >> weightShift) and its
+    // reciprocal: index = ((d2 >> weightShift) * indexScale * weightMagic)
+    // >> weightMagicShift, exact for every d2 under the dab. weightMagic 0
+    // (only a stray radius past kMaxDabRadius, whose numerators could pass
+    // 2^61): the index is divided.
+    int64_t weightDivisor = 0;
+    uint64_t weightMagic = 0;
+    int weightMagicShift = 0;
+    // Another stamp of the same dab whose kernel and lookup the row kernels
+    // read instead of this stamp's own (the bands of a large dab build them
+    // once), or null. Not owned; it outlives every row run with this stamp.
+    const TDabStamp* shared = nullptr;
 
     TDabStamp() { kernel.resetCache(); }
     TDabStamp(const TDabStamp&) = delete;
@@ -81,6 +105,11 @@ struct TDabStamp {
     // the soft table (full value: the opacity) when the paint record says
     // soft. Sub-sample counts and steps below 1 read as 1.
     void prepare(const Paint& paintRecord, const TDabPoint& dab, const TRect& clippedBounds);
+    // The same fill for another band of the dab `first` was prepared for
+    // (same paint record, dab and bounds), without a kernel of its own: it
+    // reads first's, which must stay prepared while this stamp is used.
+    void prepareBand(const Paint& paintRecord, const TDabPoint& dab,
+                     const TRect& clippedBounds, const TDabStamp& first);
     // The per-row fields for row `row` under the context's mask offset.
     void setRow(int row, const TDabTarget& target);
     // Frees the soft table.
@@ -88,7 +117,20 @@ struct TDabStamp {
     {
         kernel.clear();
         softWeights.clear();
+        shared = nullptr;
     }
+    // The soft table and its lookup by squared distance as the row kernels
+    // read them: the shared stamp's when there is one.
+    const TDabKernel& softKernel() const { return shared ? shared->kernel : kernel; }
+    const std::vector<int>& softLookup() const
+    {
+        return shared ? shared->softWeights : softWeights;
+    }
+
+private:
+    // Every field but the kernel and the lookup.
+    void prepareGeometry(const Paint& paintRecord, const TDabPoint& dab,
+                         const TRect& clippedBounds);
 };
 
 // ---- Stampers: false (nothing touched) for a radius of 0 or less, one above

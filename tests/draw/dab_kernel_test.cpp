@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -120,6 +122,90 @@ TEST(DabKernelTable, RefusesRadiiNoRendererTakes)
     EXPECT_EQ(buildDabKernelTable(std::numeric_limits<double>::infinity(), 255, 0, 1.0),
               nullptr);
     EXPECT_EQ(dabKernelTableSize(std::nan("")), 0);
+}
+
+// ---- The per-thread cache of profile values
+
+struct TKernelKey {
+    double radius;
+    int scale;
+    int kind;
+    double exponent;
+};
+
+std::vector<int> table(const TKernelKey& k)
+{
+    return table(k.radius, k.scale, k.kind, k.exponent);
+}
+
+// Table requests as a stroke makes them: radii sharing an index scale (one
+// pair of them with entry counts one apart), changing scales, kinds and
+// exponents (some of them the same key after clamping), more distinct keys
+// than a thread keeps, returns to keys seen before, and one table longer
+// than any kept.
+std::vector<TKernelKey> kernelKeySequence()
+{
+    const double justBelow8 = std::nextafter(8.0, 0.0); // h 31 like 7.9, one entry more
+    std::vector<TKernelKey> keys = {
+        {32.0, 255, 0, 1.0},    {32.1, 255, 0, 1.0},      {32.2, 128, 0, 1.0},
+        {7.9, 255, 1, 1.0},     {justBelow8, 255, 1, 1.0}, {7.9, 65535, 1, 1.0},
+        {0.1, 255, 0, 1.0},     {0.2, 40000, 1, 1.0},     {-5.0, 255, 0, 1.0},
+        {10.0, 255, 0, 0.5},    {10.0, 255, 0, 1.0},      {10.0, 255, 0, 250.0},
+        {10.0, 255, 0, 100.0},  {10.0, 255, 1, std::nan("")}, {10.0, 255, 2, 3.0},
+        {10.0, 255, 7, 1.0},    {10.0, 0, 0, 2.5},        {3000.0, 255, 0, 1.0},
+    };
+    for (double r : {3.3, 5.0, 17.5, 40.0, 64.2, 90.0, 150.0, 300.0, 1500.0})
+        keys.push_back({r, 200, 0, 1.7});
+    keys.push_back({32.05, 255, 0, 1.0}); // back to the first index scale
+    keys.push_back({justBelow8, 255, 1, 1.0});
+    return keys;
+}
+
+// Each table as a build with nothing cached before it makes it.
+std::vector<std::vector<int>> freshTables(const std::vector<TKernelKey>& keys)
+{
+    std::vector<std::vector<int>> fresh;
+    for (const TKernelKey& k : keys) {
+        clearDabKernelCache();
+        fresh.push_back(table(k));
+    }
+    clearDabKernelCache();
+    return fresh;
+}
+
+TEST(DabKernelCache, TablesEqualFreshBuilds)
+{
+    const std::vector<TKernelKey> keys = kernelKeySequence();
+    ASSERT_EQ(dabKernelTableSize(keys[3].radius) + 1, dabKernelTableSize(keys[4].radius));
+    const std::vector<std::vector<int>> fresh = freshTables(keys);
+    for (size_t i = 0; i < keys.size(); ++i)
+        ASSERT_EQ(int(fresh[i].size()), dabKernelTableSize(keys[i].radius)) << i;
+    for (int pass = 0; pass < 3; ++pass)
+        for (size_t i = 0; i < keys.size(); ++i)
+            ASSERT_EQ(table(keys[i]), fresh[i]) << "pass " << pass << ", key " << i;
+    // Backwards, so the keys come back in another order of eviction.
+    for (size_t i = keys.size(); i-- > 0;)
+        ASSERT_EQ(table(keys[i]), fresh[i]) << "key " << i;
+}
+
+TEST(DabKernelCache, ThreadsBuildTheSameTables)
+{
+    const std::vector<TKernelKey> keys = kernelKeySequence();
+    const std::vector<std::vector<int>> fresh = freshTables(keys);
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&keys, &fresh, &mismatches, t] {
+            for (int pass = 0; pass < 4; ++pass)
+                for (size_t i = 0; i < keys.size(); ++i) {
+                    const size_t j = (i * size_t(t + 1) + size_t(pass)) % keys.size();
+                    if (table(keys[j]) != fresh[j])
+                        ++mismatches;
+                }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 // ---- The kernel record

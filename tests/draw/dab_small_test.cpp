@@ -1,5 +1,7 @@
 #include "draw/dab_small.h"
 
+#include "draw/dab_dispatch.h"
+
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_blend64.h"
 #include "dab_reference.h"
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -834,6 +837,143 @@ TEST(DabStamp, StampCanBeReused)
     EXPECT_EQ(s.cornerY8, 24 - 40);
     EXPECT_EQ(s.maskX, 7);
     EXPECT_EQ(s.maskY, 1);
+}
+
+// ---- The kernel cache under a stroke
+
+// A stroke of soft dabs whose radius, opacity, profile and exponent change
+// from dab to dab (with some dabs returning to earlier keys, and two large
+// ones taking the bands), drawn once through the kernel cache and once with
+// the cache emptied before every dab: the pixels are the same.
+TEST(DabStampKernelCache, StrokeEqualsFreshKernels)
+{
+    struct TStrokeDab {
+        TDabPoint dab;
+        int opacity;
+        int kind;
+        double exponent;
+    };
+    std::vector<TStrokeDab> stroke;
+    for (int i = 0; i < 90; ++i) {
+        double r = 2.0 + 30.0 * (0.5 + 0.5 * std::sin(i * 0.37)) + (i % 3) * 0.07;
+        if (i % 5 == 0)
+            r = 12.0;
+        if (i == 40 || i == 70)
+            r = 260.0 + i;
+        stroke.push_back({TDabPoint(30.0 + 3.7 * i, 150.0 + 90.0 * std::cos(i * 0.21), r),
+                          100 + (i * 37) % 156, (i / 10) % 3, i % 4 == 0 ? 2.5 : 1.0});
+    }
+    auto draw = [&stroke](bool fresh, CImageTile32& colour, CImageTile8& cover) {
+        ASSERT_TRUE(colour.resize(400, 300));
+        ASSERT_TRUE(cover.resize(400, 300));
+        colour.fill(0x80C08020u);
+        for (const TStrokeDab& d : stroke) {
+            TDabPaint32 p32;
+            p32.value = 0xFF3060C0u;
+            p32.opacity = uint8_t(d.opacity);
+            p32.soft = 1;
+            p32.overMode = 1;
+            p32.kernelKind = d.kind;
+            p32.exponent = d.exponent;
+            TDabPaint8 p8;
+            p8.value = 255;
+            p8.opacity = uint8_t(d.opacity);
+            p8.soft = 1;
+            p8.maxMode = 1;
+            p8.kernelKind = d.kind;
+            p8.exponent = d.exponent;
+            if (fresh)
+                clearDabKernelCache();
+            EXPECT_TRUE(drawDabTile32(p32, colour, d.dab, TDabTarget()));
+            if (fresh)
+                clearDabKernelCache();
+            EXPECT_TRUE(drawDabTile8(p8, cover, d.dab, TDabTarget()));
+        }
+    };
+    CImageTile32 cachedColour, freshColour;
+    CImageTile8 cachedCover, freshCover;
+    draw(false, cachedColour, cachedCover);
+    draw(true, freshColour, freshCover);
+    int painted = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            ASSERT_EQ(cachedColour.getPixel(x, y), freshColour.getPixel(x, y)) << x << "," << y;
+            ASSERT_EQ(cachedCover.getPixel(x, y), freshCover.getPixel(x, y)) << x << "," << y;
+            painted += cachedCover.getPixel(x, y) != 0;
+        }
+    EXPECT_GT(painted, 20000);
+}
+
+// ---- Row spans: random dabs against the per-pixel reference
+
+// The row kernels visit only the columns their span says a row can cover,
+// count sub-samples by sample row and write a hard dab's inner run without
+// tests. Random centres (also off the image and on exact eighths), radii
+// from sub-pixel to large, sub-sample counts and steps, hard and soft:
+// every pixel equals the reference, on an 8-bit and a 32-bit image.
+TEST(DabStampSpans, RandomDabsMatchPerPixelReference)
+{
+    std::mt19937 rng(20240611);
+    auto uniform = [&rng](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    constexpr int kW = 150, kH = 140;
+    for (int i = 0; i < 400; ++i) {
+        double x = uniform(-30.0, kW + 30.0), y = uniform(-30.0, kH + 30.0);
+        if (i % 4 == 1) {
+            x = std::floor(x * 8.0) / 8.0; // centres on exact eighths
+            y = std::floor(y) + 0.5;
+        }
+        const int band = i % 5;
+        const double r = band == 0   ? uniform(0.05, 3.0)
+                         : band == 1 ? double(pick(3, 40)) * 0.5
+                         : band == 4 ? uniform(60.0, 120.0)
+                                     : uniform(3.0, 40.0);
+        const TDabPoint dab(x, y, r);
+        TDabPaint8 p8;
+        p8.value = 200;
+        p8.opacity = uint8_t(pick(1, 255));
+        p8.antialias = uint8_t(pick(0, 1));
+        p8.subdivisions = pick(1, 6);
+        p8.stepX = pick(0, 4) == 0 ? pick(2, 3) : 1;
+        p8.stepY = pick(0, 4) == 0 ? pick(2, 3) : 1;
+        p8.soft = uint8_t(pick(0, 1));
+        p8.kernelKind = pick(0, 2);
+        TDabPaint32 p32;
+        p32.value = TDepth32::value();
+        p32.opacity = p8.opacity;
+        p32.antialias = p8.antialias;
+        p32.subdivisions = p8.subdivisions;
+        p32.stepX = p8.stepX;
+        p32.stepY = p8.stepY;
+        p32.soft = p8.soft;
+        p32.kernelKind = p8.kernelKind;
+        p32.overMode = uint8_t(i % 2);
+        SCOPED_TRACE(testing::Message() << "dab " << i << " at " << x << "," << y << " r " << r
+                                        << (p8.soft ? " soft" : " hard"));
+
+        CImageTile8 image8(kW, kH);
+        CImageTile32 image32(kW, kH);
+        for (int py = 0; py < kH; ++py)
+            for (int px = 0; px < kW; ++px)
+                image32.setPixel(px, py, TDepth32::pattern(px, py));
+        TRect bounds;
+        const bool drawn = dabTileBounds(dab, image8, bounds);
+        EXPECT_EQ(stampDabTile8(p8, image8, dab, TDabTarget()), drawn);
+        EXPECT_EQ(stampDabTile32(p32, image32, dab, TDabTarget()), drawn);
+        for (int py = 0; py < kH; ++py)
+            for (int px = 0; px < kW; ++px) {
+                const auto w = drawn && bounds.contains(px, py)
+                                   ? refWeight(p8, dab, px, py, 255, -1, nullptr)
+                                   : std::nullopt;
+                const uint8_t e8 = w ? TDepth8::rule(0, *w, p8) : 0;
+                const uint32_t before = TDepth32::pattern(px, py);
+                const uint32_t e32 = w ? TDepth32::rule(before, *w, p32) : before;
+                ASSERT_EQ(image8.getPixel(px, py), e8) << "pixel " << px << "," << py;
+                ASSERT_EQ(image32.getPixel(px, py), e32) << "pixel " << px << "," << py;
+            }
+    }
 }
 
 } // namespace
