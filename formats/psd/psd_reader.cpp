@@ -1,0 +1,931 @@
+#include "formats/psd/psd_reader.h"
+
+#include "_manga/layer_mask.h"
+#include "_manga/layer_memory.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "core/mem_buffer.h"
+#include "core/numeric.h"
+#include "formats/color_manager.h"
+#include "formats/psd/psd_channel_codec.h"
+#include "formats/psd/psd_input.h"
+#include "formats/psd/psd_layout.h"
+#include "formats/psd/psd_packbits.h"
+#include "formats/psd/psd_zip.h"
+#include "image/bit_tables.h"
+#include "image/image_base.h"
+#include "image/pixel_color.h"
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace vemo {
+
+namespace {
+
+// Records may hold a divider per folder besides the layers themselves.
+constexpr int kMaxRecords = 2 * CMangaDoc::kMaxLayers;
+
+struct THeader {
+    int channels = 0;
+    int width = 0;
+    int height = 0;
+    int depth = 0;
+    int mode = 0;
+};
+
+struct TChannel {
+    int id = 0;
+    uint32_t length = 0;
+};
+
+// A rectangle of the file in canvas coordinates, kept in 64 bits so that no
+// field combination overflows; sides are checked to be 0..30000.
+struct TFileRect {
+    int64_t top = 0;
+    int64_t left = 0;
+    int64_t bottom = 0;
+    int64_t right = 0;
+    int width() const { return int(right - left); }
+    int height() const { return int(bottom - top); }
+    bool isEmpty() const { return right <= left || bottom <= top; }
+};
+
+struct TRecord {
+    TFileRect rect;
+    std::vector<TChannel> channels;
+    uint8_t key[4] = {'n', 'o', 'r', 'm'};
+    uint8_t opacity = 255;
+    uint8_t clipping = 0;
+    uint8_t flags = 0;
+    bool hasMask = false;
+    TFileRect maskRect;
+    uint8_t maskDefault = 0;
+    uint8_t maskFlags = 0;
+    std::wstring name;
+    int section = kPsdSectionOther;
+    bool hasSectionKey = false;
+    uint8_t sectionKey[4] = {};
+    CMangaLayer* layer = nullptr; // staged, owned by the reader until commit
+
+    bool hasChannel(int id) const
+    {
+        for (const TChannel& c : channels)
+            if (c.id == id)
+                return true;
+        return false;
+    }
+};
+
+// A Little CMS transform with its two profiles, closed together.
+struct TCmsTransform {
+    cmsHTRANSFORM transform = nullptr;
+    TCmsTransform() = default;
+    TCmsTransform(const TCmsTransform&) = delete;
+    TCmsTransform& operator=(const TCmsTransform&) = delete;
+    ~TCmsTransform()
+    {
+        if (transform)
+            cmsDeleteTransform(transform);
+    }
+};
+
+bool readRect(CPsdInput& in, TFileRect& r)
+{
+    int32_t top = 0, left = 0, bottom = 0, right = 0;
+    if (!in.readI32(top) || !in.readI32(left) || !in.readI32(bottom) || !in.readI32(right))
+        return false;
+    r.top = top;
+    r.left = left;
+    r.bottom = bottom;
+    r.right = right;
+    const int64_t w = r.right - r.left, h = r.bottom - r.top;
+    return w >= 0 && h >= 0 && w <= kPsdMaxSide && h <= kPsdMaxSide;
+}
+
+// Whether every pixel is transparent or opaque in one single colour.
+bool isTwoLevel32(const CImageTile32& grid)
+{
+    bool haveColour = false;
+    uint32_t colour = 0;
+    auto accept = [&](uint32_t p) {
+        const uint32_t a = p >> 24;
+        if (a == 0)
+            return true;
+        if (a != 255)
+            return false;
+        if (!haveColour) {
+            haveColour = true;
+            colour = p;
+        }
+        return p == colour;
+    };
+    for (size_t i = 0; i < grid.tileCount; ++i) {
+        if (const CImage32* t = grid.tiles[i]) {
+            for (int y = 0; y < t->height; ++y)
+                for (int x = 0; x < t->width; ++x)
+                    if (!accept(t->getPixelUnchecked(x, y)))
+                        return false;
+        } else if (!accept(grid.fills[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class CPsdReader {
+public:
+    CPsdReader(CPsdInput& in, CMangaDoc& doc, TPsdReadOption& options, TProgressFunc progress)
+        : m_in(in), m_doc(doc), m_options(options), m_progress(progress)
+    {
+    }
+    ~CPsdReader()
+    {
+        for (TRecord& r : m_records)
+            delete r.layer;
+        delete m_flatLayer;
+    }
+    CPsdReader(const CPsdReader&) = delete;
+    CPsdReader& operator=(const CPsdReader&) = delete;
+
+    bool run();
+
+private:
+    bool readHeader();
+    bool readColorModeData();
+    bool readResources();
+    void takeResource(int id, const std::vector<uint8_t>& data);
+    bool readLayerSection();
+    bool readRecord(TRecord& r, int64_t infoEnd);
+    bool readExtraData(TRecord& r, int64_t extraEnd);
+    bool stageLayers();
+    bool readChannelData(int64_t infoEnd);
+    bool readChannel(TRecord& r, const TChannel& c, int64_t channelEnd);
+    bool decodeRows(int compression, int width, int height, int64_t channelEnd, const TPsdRowSink& sink);
+    bool finishLayer(TRecord& r);
+    bool readMergedImage();
+    bool chargeMemory(int64_t bytes);
+    void prepareCmykTransform();
+    void buildTree();
+    void commit();
+
+    bool isCmyk() const { return m_header.mode == kPsdModeCmyk; }
+    // The part of a file rectangle on the canvas.
+    TRect clipToCanvas(const TFileRect& r) const
+    {
+        const int x0 = int(std::clamp<int64_t>(r.left, 0, m_header.width));
+        const int y0 = int(std::clamp<int64_t>(r.top, 0, m_header.height));
+        const int x1 = int(std::clamp<int64_t>(r.right, 0, m_header.width));
+        const int y1 = int(std::clamp<int64_t>(r.bottom, 0, m_header.height));
+        return x1 > x0 && y1 > y0 ? TRect(x0, y0, x1 - x0, y1 - y0) : TRect();
+    }
+    bool isColourChannel(int id) const
+    {
+        switch (m_header.mode) {
+        case kPsdModeRgb: return id >= 0 && id <= 2;
+        case kPsdModeCmyk: return id >= 0 && id <= 3;
+        default: return id == 0;
+        }
+    }
+    void place(CMangaLayer& layer, int id, const TPsdPlaneRow& row);
+
+    CPsdInput& m_in;
+    CMangaDoc& m_doc;
+    TPsdReadOption& m_options;
+    TProgressFunc m_progress;
+
+    THeader m_header;
+    uint8_t m_palette[768] = {};
+    bool m_hasDpi = false;
+    int m_dpi = 0;
+    bool m_hasTarget = false;
+    int m_target = -1;
+    bool m_hasGuides = false;
+    std::vector<TGuideLine> m_guides;
+    std::vector<uint8_t> m_icc;
+    std::vector<uint8_t> m_monitorProfile;
+    TCmsTransform m_cmyk;
+    uint8_t m_warnings = 0;
+
+    std::vector<TRecord> m_records;
+    CImageTile8 m_cmykAlpha;     // the transparency of one CMYK record
+    CMangaLayer* m_flatLayer = nullptr; // the merged image's layer, owned until commit
+    int64_t m_budget = 0;        // bytes the staged document may still take
+};
+
+bool CPsdReader::run()
+{
+    const size_t cap = imageMemoryCap();
+    m_budget = cap > size_t(INT64_MAX) ? INT64_MAX : int64_t(cap);
+    if (!readHeader() || !readColorModeData() || !readResources())
+        return false;
+    prepareCmykTransform();
+    if (!readLayerSection())
+        return false;
+    bool anyLayer = false;
+    for (const TRecord& r : m_records)
+        anyLayer = anyLayer || r.layer;
+    bool complete = false;
+    if (anyLayer) {
+        // The merged image of a layered file only has to be passed; a damaged
+        // one leaves the layers good but the file incomplete.
+        uint16_t compression = 0;
+        const int bits = m_header.depth == 1 ? 1 : 8;
+        complete = m_in.readU16(compression)
+                   && psdSkipChannelData(m_in, compression, m_header.channels, m_header.width,
+                                         m_header.height, bits)
+                   && m_in.position() == m_in.size();
+    } else {
+        if (!readMergedImage())
+            return false;
+        complete = m_in.position() == m_in.size();
+    }
+    buildTree();
+    commit();
+    m_options.complete = complete ? 1 : 0;
+    m_options.warnings = m_warnings;
+    return true;
+}
+
+bool CPsdReader::readHeader()
+{
+    uint8_t b[kPsdHeaderBytes];
+    if (!m_in.read(b, sizeof(b)) || std::memcmp(b, "8BPS", 4) != 0 || psdLoad16(b + 4) != 1)
+        return false;
+    m_header.channels = psdLoad16(b + 12);
+    const uint32_t height = psdLoad32(b + 14), width = psdLoad32(b + 18);
+    m_header.depth = psdLoad16(b + 22);
+    m_header.mode = psdLoad16(b + 24);
+    if (m_header.channels < 1 || m_header.channels > kPsdMaxChannels)
+        return false;
+    if (width < 1 || height < 1 || width > uint32_t(kPsdMaxSide) || height > uint32_t(kPsdMaxSide))
+        return false;
+    m_header.width = int(width);
+    m_header.height = int(height);
+    if (m_header.mode > kPsdModeCmyk)
+        return false;
+    const int depth = m_header.mode == kPsdModeBitmap ? 1 : 8;
+    return m_header.depth == depth;
+}
+
+bool CPsdReader::readColorModeData()
+{
+    uint32_t length = 0;
+    if (!m_in.readU32(length) || int64_t(length) > m_in.remaining())
+        return false;
+    if (m_header.mode != kPsdModeIndexed)
+        return m_in.skip(length);
+    // 256 red, 256 green, 256 blue entries; anything beyond is not ours.
+    if (length < sizeof(m_palette))
+        return false;
+    return m_in.read(m_palette, sizeof(m_palette)) && m_in.skip(length - sizeof(m_palette));
+}
+
+bool CPsdReader::readResources()
+{
+    uint32_t length = 0;
+    if (!m_in.readU32(length) || int64_t(length) > m_in.remaining())
+        return false;
+    const int64_t end = m_in.position() + length;
+    std::vector<uint8_t> data;
+    // Signature, id, empty name with its pad, size: 12 bytes at the least.
+    while (end - m_in.position() >= 12) {
+        uint8_t sig[4];
+        uint16_t id = 0;
+        uint8_t nameLength = 0;
+        if (!m_in.read(sig, 4))
+            return false;
+        if (!is8BimSignature(sig))
+            break; // the rest of the section is not ours to read
+        if (!m_in.readU16(id) || !m_in.readU8(nameLength))
+            return false;
+        const int64_t namePad = (1 + nameLength) % 2;
+        uint32_t size = 0;
+        if (end - m_in.position() < nameLength + namePad + 4 || !m_in.skip(nameLength + namePad)
+            || !m_in.readU32(size))
+            return false;
+        if (int64_t(size) > end - m_in.position())
+            return false;
+        const bool wanted = id == kPsdResResolution || id == kPsdResTargetLayer
+                            || id == kPsdResGuides || id == kPsdResIccProfile;
+        if (wanted) {
+            data.resize(size);
+            if (size && !m_in.read(data.data(), size))
+                return false;
+            takeResource(id, data);
+        } else if (!m_in.skip(size)) {
+            return false;
+        }
+        if (size % 2 && m_in.position() < end && !m_in.skip(1))
+            return false;
+    }
+    return m_in.seek(end);
+}
+
+void CPsdReader::takeResource(int id, const std::vector<uint8_t>& data)
+{
+    switch (id) {
+    case kPsdResResolution:
+        m_hasDpi = psdParseResolution(data.data(), data.size(), m_dpi) || m_hasDpi;
+        break;
+    case kPsdResTargetLayer:
+        if (data.size() == 2) {
+            m_hasTarget = true;
+            m_target = psdLoad16(data.data());
+        }
+        break;
+    case kPsdResGuides:
+        m_hasGuides = psdParseGuides(data.data(), data.size(), m_guides) || m_hasGuides;
+        break;
+    case kPsdResIccProfile:
+        m_icc = data;
+        break;
+    default:
+        break;
+    }
+}
+
+bool CPsdReader::readLayerSection()
+{
+    uint32_t length = 0;
+    if (!m_in.readU32(length) || int64_t(length) > m_in.remaining())
+        return false;
+    const int64_t sectionEnd = m_in.position() + length;
+    if (length >= 4) {
+        uint32_t infoLength = 0;
+        if (!m_in.readU32(infoLength) || int64_t(infoLength) > sectionEnd - m_in.position())
+            return false;
+        const int64_t infoEnd = m_in.position() + infoLength;
+        if (infoLength >= 2) {
+            int16_t signedCount = 0;
+            if (!m_in.readI16(signedCount))
+                return false;
+            // A negative count says the first alpha channel is the merged
+            // transparency; the records are the same.
+            const int count = signedCount < 0 ? -int(signedCount) : int(signedCount);
+            // Bitmap documents have no layers; records there are not ours.
+            if (count > kMaxRecords || (count > 0 && m_header.mode == kPsdModeBitmap))
+                return false;
+            m_records.resize(size_t(count));
+            for (int i = 0; i < count; ++i) {
+                (void)reportProgressCount(m_progress, i, count);
+                if (!readRecord(m_records[size_t(i)], infoEnd))
+                    return false;
+            }
+            if (!stageLayers() || !readChannelData(infoEnd))
+                return false;
+        }
+    }
+    return m_in.seek(sectionEnd);
+}
+
+bool CPsdReader::readRecord(TRecord& r, int64_t infoEnd)
+{
+    // Rectangle, channel count: 18 bytes.
+    if (infoEnd - m_in.position() < 18 || !readRect(m_in, r.rect))
+        return false;
+    uint16_t channelCount = 0;
+    if (!m_in.readU16(channelCount) || channelCount > kPsdMaxChannels)
+        return false;
+    if (infoEnd - m_in.position() < int64_t(channelCount) * 6 + 16)
+        return false;
+    r.channels.resize(channelCount);
+    for (TChannel& c : r.channels) {
+        int16_t id = 0;
+        if (!m_in.readI16(id) || !m_in.readU32(c.length))
+            return false;
+        c.id = id;
+    }
+    uint8_t sig[4];
+    uint8_t bytes[4];
+    uint32_t extraLength = 0;
+    if (!m_in.read(sig, 4) || !is8BimSignature(sig) || !m_in.read(r.key, 4) || !m_in.read(bytes, 4)
+        || !m_in.readU32(extraLength))
+        return false;
+    r.opacity = bytes[0];
+    r.clipping = bytes[1] == 1;
+    r.flags = bytes[2];
+    if (int64_t(extraLength) > infoEnd - m_in.position())
+        return false;
+    const int64_t extraEnd = m_in.position() + extraLength;
+    return readExtraData(r, extraEnd) && m_in.seek(extraEnd);
+}
+
+bool CPsdReader::readExtraData(TRecord& r, int64_t extraEnd)
+{
+    auto left = [&]() { return extraEnd - m_in.position(); };
+    if (left() < 4)
+        return true; // a record may end before its mask field
+    uint32_t maskLength = 0;
+    if (!m_in.readU32(maskLength) || int64_t(maskLength) > left())
+        return false;
+    const int64_t maskEnd = m_in.position() + maskLength;
+    if (maskLength >= 18) {
+        if (!readRect(m_in, r.maskRect) || !m_in.readU8(r.maskDefault) || !m_in.readU8(r.maskFlags))
+            return false;
+        r.hasMask = true;
+    }
+    if (!m_in.seek(maskEnd))
+        return false;
+
+    uint32_t rangesLength = 0;
+    if (left() < 4)
+        return true;
+    if (!m_in.readU32(rangesLength) || int64_t(rangesLength) > left() || !m_in.skip(rangesLength))
+        return false;
+
+    if (left() < 1)
+        return true;
+    const int64_t nameStart = m_in.position();
+    uint8_t nameLength = 0;
+    if (!m_in.readU8(nameLength) || nameLength > left())
+        return false;
+    uint8_t name[255];
+    if (nameLength && !m_in.read(name, nameLength))
+        return false;
+    (void)psdDecodeShiftJis(name, nameLength, r.name);
+    const int64_t nameEnd = nameStart + ((1 + int64_t(nameLength) + 3) & ~int64_t(3));
+    if (!m_in.seek(std::min(nameEnd, extraEnd)))
+        return false;
+
+    // Additional layer information: signature, key, length, data.
+    while (left() >= 12) {
+        uint8_t sig[4], key[4];
+        uint32_t length = 0;
+        if (!m_in.read(sig, 4) || !m_in.read(key, 4) || !m_in.readU32(length))
+            return false;
+        if ((!is8BimSignature(sig) && std::memcmp(sig, "8B64", 4) != 0) || int64_t(length) > left())
+            break; // not a block we can walk: the rest of the record is passed
+        const int64_t blockEnd = m_in.position() + length;
+        if (std::memcmp(key, "luni", 4) == 0 && length >= 4) {
+            uint32_t count = 0;
+            if (!m_in.readU32(count))
+                return false;
+            const uint32_t units = std::min<uint32_t>(count, (length - 4) / 2);
+            std::vector<uint8_t> text(size_t(units) * 2);
+            if (units && !m_in.read(text.data(), int64_t(text.size())))
+                return false;
+            std::wstring unicodeName;
+            if (psdDecodeUtf16Be(text.data(), units, unicodeName))
+                r.name = unicodeName;
+        } else if ((std::memcmp(key, "lsct", 4) == 0 || std::memcmp(key, "lsdk", 4) == 0)
+                   && length >= 4) {
+            uint32_t type = 0;
+            if (!m_in.readU32(type))
+                return false;
+            if (type >= kPsdSectionOpenFolder && type <= kPsdSectionDivider)
+                r.section = int(type);
+            if (length >= 12) {
+                uint8_t keySig[4];
+                if (!m_in.read(keySig, 4) || !m_in.read(r.sectionKey, 4))
+                    return false;
+                r.hasSectionKey = true;
+            }
+        }
+        if (!m_in.seek(blockEnd))
+            return false;
+    }
+    return true;
+}
+
+bool CPsdReader::chargeMemory(int64_t bytes)
+{
+    m_budget -= bytes;
+    return m_budget >= 0;
+}
+
+bool CPsdReader::stageLayers()
+{
+    int layers = 0;
+    for (const TRecord& r : m_records)
+        layers += r.section != kPsdSectionDivider ? 1 : 0;
+    if (layers > CMangaDoc::kMaxLayers)
+        return false;
+    // What an empty layer costs before any pixel arrives: the scratch rows
+    // and tile arrays of its five grids and their levels. A file of many
+    // records on a large canvas is refused here rather than by the kernel.
+    const int64_t cols = (int64_t(m_header.width) + 127) / 128;
+    const int64_t tiles = cols * ((int64_t(m_header.height) + 127) / 128);
+    const int64_t perLayer = 2 * 16 * cols * 128 * 16 + tiles * 64 * 4 / 3;
+    if (!chargeMemory(perLayer * layers))
+        return false;
+    int id = 0;
+    for (TRecord& r : m_records) {
+        if (r.section == kPsdSectionDivider)
+            continue;
+        auto* layer = new (std::nothrow) CMangaLayer();
+        if (!layer)
+            return false;
+        r.layer = layer;
+        const bool folder = r.section == kPsdSectionOpenFolder || r.section == kPsdSectionClosedFolder;
+        layer->initAs(folder ? kLayerTypeFolder : kLayerType32Bit, m_header.width, m_header.height,
+                      &m_doc);
+        if (layer->grid32.width != m_header.width)
+            return false; // the grids could not be had
+        layer->setId(++id);
+        layer->setName(r.name);
+        psdBlendModeFromKey(r.key, *layer);
+        if (r.hasSectionKey)
+            psdBlendModeFromKey(r.sectionKey, *layer);
+        layer->setOpacity(r.opacity);
+        layer->setClipping(r.clipping != 0);
+        layer->setProtectAlpha(r.flags & 1);
+        layer->setVisible(!(r.flags & 2));
+        if (folder)
+            layer->setFolderOpen(r.section == kPsdSectionOpenFolder);
+    }
+    return !isCmyk() || m_cmykAlpha.resize(m_header.width, m_header.height);
+}
+
+void CPsdReader::prepareCmykTransform()
+{
+    if (!isCmyk())
+        return;
+    if (m_icc.empty()) {
+        m_warnings |= kPsdWarnNoProfile;
+        return;
+    }
+    const std::wstring monitorPath = displayProfileName();
+    if (!monitorPath.empty()) {
+        CMemBuffer file;
+        if (file.loadFile(monitorPath))
+            m_monitorProfile.assign(file.data(), file.data() + file.size());
+    }
+    cmsHPROFILE input = cmsOpenProfileFromMem(m_icc.data(), cmsUInt32Number(m_icc.size()));
+    cmsHPROFILE output = nullptr;
+    if (!m_monitorProfile.empty())
+        output = cmsOpenProfileFromMem(m_monitorProfile.data(), cmsUInt32Number(m_monitorProfile.size()));
+    if (!output) {
+        m_monitorProfile.clear();
+        output = cmsCreate_sRGBProfile();
+    }
+    if (input && output && cmsGetColorSpace(input) == cmsSigCmykData
+        && cmsGetColorSpace(output) == cmsSigRgbData)
+        m_cmyk.transform = cmsCreateTransform(input, TYPE_CMYK_8, output, TYPE_RGB_8,
+                                              INTENT_PERCEPTUAL, 0);
+    if (input)
+        cmsCloseProfile(input);
+    if (output)
+        cmsCloseProfile(output);
+    if (!m_cmyk.transform) {
+        // A profile that does not open or convert counts as none.
+        m_warnings |= kPsdWarnNoProfile;
+        m_icc.clear();
+        m_monitorProfile.clear();
+    } else if (m_monitorProfile.empty()) {
+        m_warnings |= kPsdWarnNoMonitorProfile;
+    }
+}
+
+bool CPsdReader::readChannelData(int64_t infoEnd)
+{
+    int total = 0;
+    for (const TRecord& r : m_records)
+        total += int(r.channels.size());
+    int done = 0;
+    for (TRecord& r : m_records) {
+        CMangaLayer* layer = r.layer;
+        const bool pixels = layer && !layer->isFolder();
+        if (pixels) {
+            if (isCmyk())
+                m_cmykAlpha.clear();
+            else if (!r.hasChannel(kPsdChannelAlpha))
+                psdMakeOpaque(layer->grid32, clipToCanvas(r.rect));
+        }
+        for (const TChannel& c : r.channels) {
+            (void)reportProgressCount(m_progress, done++, total);
+            if (int64_t(c.length) > infoEnd - m_in.position())
+                return false;
+            const int64_t channelEnd = m_in.position() + c.length;
+            if (!readChannel(r, c, channelEnd) || m_in.position() > channelEnd || !m_in.seek(channelEnd))
+                return false;
+        }
+        if (layer && !finishLayer(r))
+            return false;
+    }
+    return true;
+}
+
+bool CPsdReader::decodeRows(int compression, int width, int height, int64_t channelEnd,
+                            const TPsdRowSink& sink)
+{
+    if (compression == 0) {
+        if (int64_t(width) * height > channelEnd - m_in.position())
+            return false;
+        return psdReadRawRows(m_in, width, height, sink);
+    }
+    if (compression == 2 || compression == 3)
+        return psdInflateRows(m_in, channelEnd - m_in.position(), width, height, compression == 3,
+                              false, sink);
+    if (compression != 1 || int64_t(height) * 2 > channelEnd - m_in.position())
+        return false;
+    std::vector<uint16_t> table;
+    if (!psdReadByteCounts(m_in, table, height))
+        return false;
+    int64_t packed = 0;
+    for (uint16_t n : table)
+        packed += n;
+    if (packed > channelEnd - m_in.position())
+        return false;
+    return psdDecodeRows(m_in, width, height, table, 0, sink);
+}
+
+void CPsdReader::place(CMangaLayer& layer, int id, const TPsdPlaneRow& row)
+{
+    switch (m_header.mode) {
+    case kPsdModeRgb: psdPlaceRgbPlane(layer.grid32, row, id); break;
+    case kPsdModeCmyk: psdPlaceCmykPlane(layer.grid32, &m_cmykAlpha, row, id); break;
+    case kPsdModeIndexed: psdPlaceIndexedPlane(layer.grid32, row, id, m_palette); break;
+    default: psdPlaceGrayAlphaPlane(layer.grid32, row, id); break;
+    }
+}
+
+bool CPsdReader::readChannel(TRecord& r, const TChannel& c, int64_t channelEnd)
+{
+    CMangaLayer* layer = r.layer;
+    // A channel too short for its compression field carries nothing.
+    if (c.length < 2 || !layer || (layer->isFolder() && c.id != kPsdChannelUserMask))
+        return true;
+    uint16_t compression = 0;
+    if (!m_in.readU16(compression))
+        return false;
+    if (c.id == kPsdChannelUserMask) {
+        if (!r.hasMask)
+            return true;
+        CLayerMask* mask = layer->createMask(0);
+        if (!mask)
+            return false;
+        // Outside its rectangle a mask holds its default colour.
+        const uint16_t outside = uint16_t((255 - r.maskDefault) * 257);
+        if (outside)
+            mask->image.fill(outside);
+        mask->enabled = (r.maskFlags & 2) ? 0 : 1;
+        if (r.maskRect.isEmpty())
+            return true;
+        const TFileRect& m = r.maskRect;
+        return decodeRows(compression, m.width(), m.height(), channelEnd,
+                          [&](int row, const uint8_t* bytes) {
+                              psdPlaceMaskPlane(mask->image, {bytes, m.width(), m.left, m.top + row});
+                          });
+    }
+    if (!isColourChannel(c.id) && c.id != kPsdChannelAlpha)
+        return true; // other channels (a real user mask among them) are passed
+    if (r.rect.isEmpty())
+        return true;
+    const int id = c.id;
+    return decodeRows(compression, r.rect.width(), r.rect.height(), channelEnd,
+                      [&](int row, const uint8_t* bytes) {
+                          place(*layer, id, {bytes, r.rect.width(), r.rect.left, r.rect.top + row});
+                      });
+}
+
+bool CPsdReader::finishLayer(TRecord& r)
+{
+    CMangaLayer& layer = *r.layer;
+    int64_t bytes = 0;
+    if (CLayerMask* mask = layer.mask()) {
+        mask->updateMipmap();
+        bytes += tileImageBytes(mask->image) + mipmapLevelBytes(mask->mipmap);
+    }
+    if (layer.isFolder())
+        return chargeMemory(bytes);
+    CImageTile32& grid = layer.grid32;
+    const TRect clipped = clipToCanvas(r.rect);
+    if (isCmyk())
+        psdCmykTilesToRgbManaged(grid, r.hasChannel(kPsdChannelAlpha) ? &m_cmykAlpha : nullptr,
+                                 clipped, m_cmyk.transform);
+    if (m_options.lineArt) {
+        for (int y = clipped.y; y < clipped.y + clipped.height; ++y) {
+            uint32_t* line = grid.getLine(0, y);
+            if (!line || !grid.readLine(line, clipped.x, y, clipped.width))
+                continue;
+            for (int x = clipped.x; x < clipped.x + clipped.width; ++x) {
+                const uint32_t a = line[x] >> 24;
+                line[x] = a ? (a * uint32_t(255 - luma32(line[x])) / 255) << 24 : 0;
+            }
+            (void)grid.writeLine(line, clipped.x, y, clipped.width);
+        }
+    }
+    grid.compact();
+    if (!(m_options.skipTwoLevelRefresh && isTwoLevel32(grid))) {
+        layer.mip32.rebuildFull();
+        layer.mip32.compactLevels(0, 0, grid.width, grid.height);
+    }
+    layer.contentBounds = grid.tileBounds();
+    layer.setHistogramStale(true);
+    bytes += tileImageBytes(grid) + mipmapLevelBytes(layer.mip32);
+    return chargeMemory(bytes);
+}
+
+bool CPsdReader::readMergedImage()
+{
+    uint16_t compression = 0;
+    if (!m_in.readU16(compression) || compression > 3)
+        return false;
+    const int w = m_header.width, h = m_header.height, channels = m_header.channels;
+    int planes = 1;
+    int type = kLayerType32Bit;
+    switch (m_header.mode) {
+    case kPsdModeBitmap: type = kLayerType1Bit; break;
+    case kPsdModeGrayscale: type = kLayerType8Bit; break;
+    case kPsdModeRgb: planes = 3; break;
+    case kPsdModeCmyk: planes = 4; break;
+    default: break;
+    }
+    if (channels < planes)
+        return false;
+    const int rowBytes = type == kLayerType1Bit ? (w + 7) / 8 : w;
+    const int64_t cols = (int64_t(w) + 127) / 128;
+    if (!chargeMemory(2 * 16 * cols * 128 * 16 + int64_t(w) * h * 4))
+        return false;
+    m_flatLayer = new (std::nothrow) CMangaLayer();
+    if (!m_flatLayer)
+        return false;
+    CMangaLayer& layer = *m_flatLayer;
+    layer.initAs(type, w, h, &m_doc);
+    layer.setId(1);
+    layer.setName(L"Layer 1");
+    const bool ok = type == kLayerType1Bit ? layer.grid1.width == w
+                    : type == kLayerType8Bit ? layer.grid8.width == w
+                                             : layer.grid32.width == w;
+    if (!ok)
+        return false;
+    if (type == kLayerType32Bit && m_header.mode != kPsdModeCmyk)
+        psdMakeOpaque(layer.grid32, TRect(0, 0, w, h));
+
+    const int totalRows = planes * h;
+    auto placeRow = [&](int p, int row, const uint8_t* bytes) {
+        (void)reportProgressRatio(m_progress, p * h + row, totalRows);
+        if (type == kLayerType1Bit) {
+            uint8_t* line = layer.grid1.getLine(0, row);
+            if (!line)
+                return;
+            std::memset(line, 0, size_t(layer.grid1.cols) * CImageTile1::kSegmentBytes);
+            for (int i = 0; i < rowBytes; ++i) {
+                uint8_t b = bytes[i];
+                reverseBits(b);
+                line[i] = b;
+            }
+            // Bits past the last pixel are not the file's to set.
+            if (w % 8)
+                line[rowBytes - 1] &= uint8_t((1u << (w % 8)) - 1);
+            (void)layer.grid1.writeLine(line, 0, row, w);
+        } else if (type == kLayerType8Bit) {
+            uint8_t* line = layer.grid8.getLine(0, row);
+            if (!line)
+                return;
+            for (int x = 0; x < w; ++x)
+                line[x] = uint8_t(255 - bytes[x]);
+            (void)layer.grid8.writeLine(line, 0, row, w);
+        } else if (m_header.mode == kPsdModeCmyk) {
+            psdPlaceCmykPlane(layer.grid32, nullptr, {bytes, w, 0, row}, p);
+        } else {
+            place(layer, p, {bytes, w, 0, row});
+        }
+    };
+
+    if (compression >= 2) {
+        // One stream holds every plane; the ones this program has no use for
+        // (extra alpha channels) are inflated and dropped.
+        if (!psdInflateRows(m_in, m_in.remaining(), rowBytes, int64_t(channels) * h, compression == 3,
+                            true, [&](int r, const uint8_t* bytes) {
+                                if (r / h < planes)
+                                    placeRow(r / h, r % h, bytes);
+                            }))
+            return false;
+    } else {
+        std::vector<uint16_t> table;
+        if (compression == 1 && !psdReadByteCounts(m_in, table, int64_t(channels) * h))
+            return false;
+        for (int p = 0; p < planes; ++p) {
+            auto sink = [&](int row, const uint8_t* bytes) { placeRow(p, row, bytes); };
+            const bool decoded = compression == 1 ? psdDecodeRows(m_in, rowBytes, h, table, p, sink)
+                                                  : psdReadRawRows(m_in, rowBytes, h, sink);
+            if (!decoded)
+                return false;
+        }
+        // Extra planes are passed over.
+        if (compression == 1) {
+            int64_t rest = 0;
+            for (size_t i = size_t(planes) * size_t(h); i < table.size(); ++i)
+                rest += table[i];
+            if (!m_in.skip(rest))
+                return false;
+        } else if (!m_in.skip(int64_t(channels - planes) * h * rowBytes)) {
+            return false;
+        }
+    }
+
+    if (type == kLayerType1Bit) {
+        layer.grid1.compact();
+        layer.mip1.rebuildFull();
+        layer.mip1.compactLevels(0, 0, w, h);
+        layer.contentBounds = layer.grid1.tileBounds();
+    } else if (type == kLayerType8Bit) {
+        layer.grid8.compact();
+        layer.mip8.rebuildFull();
+        layer.mip8.compactLevels(0, 0, w, h);
+        layer.contentBounds = layer.grid8.tileBounds();
+    } else {
+        if (m_header.mode == kPsdModeCmyk)
+            psdCmykTilesToRgbManaged(layer.grid32, nullptr, TRect(0, 0, w, h), m_cmyk.transform);
+        layer.grid32.compact();
+        layer.mip32.rebuildFull();
+        layer.mip32.compactLevels(0, 0, w, h);
+        layer.contentBounds = layer.grid32.tileBounds();
+    }
+    layer.setHistogramStale(true);
+    return true;
+}
+
+void CPsdReader::buildTree()
+{
+    // From the top down a folder record opens its folder and the divider
+    // below its contents closes it; unbalanced markers close nothing or
+    // leave the folder open to the bottom.
+    std::vector<int> open;
+    for (size_t i = m_records.size(); i-- > 0;) {
+        TRecord& r = m_records[i];
+        if (r.section == kPsdSectionDivider) {
+            if (!open.empty())
+                open.pop_back();
+            continue;
+        }
+        if (!r.layer)
+            continue;
+        r.layer->setParentId(open.empty() ? -1 : open.back());
+        if (r.layer->isFolder())
+            open.push_back(r.layer->id());
+    }
+}
+
+void CPsdReader::commit()
+{
+    m_doc.resetWithSize(m_header.width, m_header.height);
+    if (m_hasDpi)
+        m_doc.setDpi(m_dpi);
+    if (m_hasGuides)
+        m_doc.guides() = m_guides;
+
+    CColorManager* colours = m_doc.colorManager();
+    if (colours && !m_icc.empty()) {
+        if (m_header.mode == kPsdModeRgb) {
+            if (colours->setRgbProfileData(m_icc.data(), m_icc.size()))
+                colours->setEnabled(true);
+        } else if (isCmyk() && m_cmyk.transform) {
+            const bool cmyk = colours->setCmykProfileData(m_icc.data(), m_icc.size());
+            if (!m_monitorProfile.empty()
+                && colours->setRgbProfileData(m_monitorProfile.data(), m_monitorProfile.size()) && cmyk) {
+                colours->setEnabled(true);
+                colours->setProofing(true);
+            }
+        }
+        colours->invalidate();
+    }
+
+    for (TRecord& r : m_records)
+        if (r.layer) {
+            if (m_doc.layers().insert(r.layer, m_doc.layerCount()))
+                r.layer = nullptr;
+        }
+    if (m_flatLayer && m_doc.layers().insert(m_flatLayer, m_doc.layerCount()))
+        m_flatLayer = nullptr;
+
+    const int count = m_doc.layerCount();
+    const int current = m_hasTarget && m_target >= 0 && m_target < count ? m_target : count - 1;
+    if (count > 0)
+        m_doc.setCurrentLayer(current);
+}
+
+bool readWith(CPsdInput& in, CMangaDoc& document, TPsdReadOption& options, TProgressFunc progress)
+{
+    options.complete = 0;
+    CPsdReader reader(in, document, options, progress);
+    return reader.run();
+}
+
+} // namespace
+
+bool readPsd(const std::wstring& path, CMangaDoc& document, TPsdReadOption& options,
+             TProgressFunc progress)
+{
+    options.complete = 0;
+    CPsdInput in;
+    if (!in.openFile(path))
+        return false;
+    return readWith(in, document, options, progress);
+}
+
+bool readPsdFromMemory(const uint8_t* data, size_t size, CMangaDoc& document,
+                       TPsdReadOption& options, TProgressFunc progress)
+{
+    CPsdInput in;
+    in.openMemory(data, size);
+    return readWith(in, document, options, progress);
+}
+
+} // namespace vemo

@@ -1,0 +1,56 @@
+// The layered PSD reader: a PSD file becomes a document with one layer per
+// layer record, folders rebuilt from the section markers, blend modes,
+// opacity, visibility, clipping, transparency protection, layer masks and
+// names, resolution, guides, the current layer and the embedded ICC
+// profile. A file without layer records becomes a one-layer document from
+// its merged image: 8-bit for grayscale, 1-bit for bitmap, 32-bit otherwise.
+//
+// The file is outside data: every length is checked against what remains
+// of its section, sizes and counts are capped (sides up to 30000, 1 to 56
+// channels, 8 bits per channel or 1 for bitmap, 1024 layers), and the whole
+// file is parsed and decoded into layers of its own before the document is
+// touched. A failed read therefore leaves the document exactly as it was.
+#pragma once
+
+#include "core/progress.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vemo {
+
+class CMangaDoc;
+
+enum TPsdReadWarning : uint8_t {
+    kPsdWarnNoProfile = 1,        // an 8-bit CMYK file without a usable ICC profile
+    kPsdWarnNoMonitorProfile = 2, // its profile was used without a monitor profile
+};
+
+struct TPsdReadOption {
+    // Input: layers that could be held in one colour (every pixel
+    // transparent or fully opaque in a single colour) skip the refresh of
+    // their reduced levels; the caller converts them.
+    uint8_t skipTwoLevelRefresh = 0;
+    // Input: every layer becomes black line art, alpha = alpha x (255 -
+    // luma) / 255.
+    uint8_t lineArt = 0;
+    // Output: TPsdReadWarning bits, set for 8-bit CMYK files only.
+    uint8_t warnings = 0;
+    // Output: 1 when the reader ended exactly at the end of the file.
+    uint8_t complete = 0;
+};
+
+// True when the file was read and the document replaced by its content;
+// `complete` then also tells whether the file ended where its last section
+// did (trailing bytes or a damaged merged image after good layers leave it
+// 0). False, with the document untouched and `complete` 0, for any file
+// that cannot be read. Progress: records and channels as done-of-total
+// counts, merged-image rows as a ratio.
+[[nodiscard]] bool readPsd(const std::wstring& path, CMangaDoc& document, TPsdReadOption& options,
+                           TProgressFunc progress);
+// The same over a block of memory (the caller's).
+[[nodiscard]] bool readPsdFromMemory(const uint8_t* data, size_t size, CMangaDoc& document,
+                                     TPsdReadOption& options, TProgressFunc progress);
+
+} // namespace vemo
