@@ -213,3 +213,511 @@ blocks = {
 }
 for name, data in blocks.items():
     put("tile_blocks", name, data)
+
+
+def kvp_layer_chunks_corpus():
+    """Seeds of fuzz_kvp_layer_chunks: the reader byte (0 layer pixels,
+    1 mask, 2 materials, 3 bare row blocks), the kind or depth byte, the XML
+    length, the XML text standing for the "Layer" element, then the chunk
+    file (for mode 3 the row blocks)."""
+    def seed(mode, pick, xml, tail=b""):
+        x = xml.encode()
+        return bytes([mode, pick]) + struct.pack("<H", len(x)) + x + tail
+
+    def block(records):
+        if not records:
+            return i32(0)
+        return i32(len(records)) + i32(128) + b"".join(records)
+
+    def record(c, r, kind, data):
+        return padded(i32(c) + i32(r) + i32(kind) + i32(len(data)) + data)
+
+    def rows(width, bits, ys, fill=0x5A):
+        row = bytes([fill]) * ((width + 63) // 64 * 64 * bits // 8)
+        return b"".join(i32(y) + row for y in ys)
+
+    tile32 = zlib.compress(pattern(3), 6)
+    tile16 = snappy_block(pattern(2), 8)
+    good32 = stored("layer0img", block([record(1, 0, 0, tile32)]))
+    pixels = '<Layer bin="layer0img" binType="2" width="300" height="200"/>'
+    legacy = '<Layer bin="a" binType="%s" width="%d" height="%d"/>'
+    mask = '<Layer><LayerMask %s/></Layer>'
+    bitmap = ('<Material type="bitmap" width="100" height="3" bpp="32" x="12" y="-3" '
+              'mulx="2" muly="0.5" rot="0.25" bin="layer0overlay0"/>')
+    frames = ('<Material type="frameRect" x0="1" fw="2" red="300"/>'
+              '<Material type="framePoly" num="3" x0="0" y0="0" x1="10" y1="0" x2="5" y2="8"/>')
+    seeds = {
+        "pixels32_zlib": seed(0, 3, pixels, good32),
+        "pixels16_snappy": seed(0, 2, pixels, stored("layer0img", block([record(2, 1, 1, tile16)]))),
+        "pixels_text": seed(0, 5, pixels, good32),
+        "pixels_count_zero": seed(0, 3, pixels, stored("layer0img", block([]))),
+        "pixels_missing": seed(0, 4, pixels, stored("other", block([]))),
+        "pixels_outside": seed(0, 3, pixels, stored("layer0img", block([record(9, 0, 0, tile32)]))),
+        "pixels_truncated": seed(0, 3, pixels, stored("layer0img", block([record(1, 0, 0, tile32)])[:-50])),
+        "pixels_size_mismatch": seed(0, 3, pixels.replace("300", "301"), good32),
+        "pixels_huge": seed(0, 3, pixels.replace("300", "70000"), good32),
+        "pixels_bad_width": seed(0, 1, pixels.replace("300", "3x0"), good32),
+        "legacy64": seed(0, 4, legacy % ("0", 256, 10), deflated("a", rows(256, 64, [0, 4, 9]))),
+        "legacy8_cut": seed(0, 1, legacy % ("", 100, 10), deflated("a", rows(100, 8, [1, 2])[:-3])),
+        "legacy1": seed(0, 0, legacy % ("1", 300, 200), stored("a", rows(300, 1, [0, 199, 200, -1]))),
+        "legacy32_uniform": seed(0, 3, legacy % ("1", 128, 128), deflated("a", rows(128, 32, range(128), 0xFF))),
+        "mask_block": seed(1, 0, mask % 'width="260" height="150" ofsx="-5" ofsy="3" link="false" '
+                           'enabled="false" binType="2" bin="layer0mask"',
+                           stored("layer0mask", block([record(2, 1, 1, tile16)]))),
+        "mask_rows": seed(1, 0, mask % 'width="100" height="200" binType="1" bin="m"',
+                          deflated("m", rows(100, 16, [130, -1, 200, 5]))),
+        "mask_rows_cut": seed(1, 0, mask % 'width="100" height="200" binType="1" bin="m"',
+                              stored("m", rows(100, 16, [3])[:-2])),
+        "mask_unknown_kind": seed(1, 0, mask % 'width="40" height="30" binType="7" bin="m"',
+                                  stored("m", b"12345")),
+        "mask_no_size": seed(1, 0, mask % 'link="yes"'),
+        "mask_bad_numbers": seed(1, 0, mask % 'width="abc" ofsx="1e3"'),
+        "mask_over_budget": seed(1, 0, mask % 'width="65535" height="65535" binType="2" bin="m"',
+                                 stored("m", block([]))),
+        "materials": seed(2, 0, "<Layer>" + bitmap + frames + "</Layer>",
+                          deflated("layer0overlay0", rows(100, 32, [0, 2]))),
+        "materials_rows_cut": seed(2, 0, "<Layer>" + bitmap + "</Layer>",
+                                   deflated("layer0overlay0", rows(100, 32, [0])[:-1])),
+        "materials_empty_chunk": seed(2, 0, "<Layer>" + bitmap + "</Layer>", deflated("layer0overlay0", b"")),
+        "materials_bad_count": seed(2, 0, '<Layer><Material type="frameRect"/>'
+                                    '<Material type="framePoly" num="1000000"/></Layer>'),
+        "materials_nan": seed(2, 0, "<Layer>" + bitmap.replace('mulx="2"', 'mulx="nan"') + "</Layer>"),
+        "rows32": seed(3, 3, "", rows(300, 32, [0, 5, 199])),
+        "rows1_cut": seed(3, 0, "", rows(300, 1, [3])[:-1]),
+        "rows64": seed(3, 4, "", rows(300, 64, [128])),
+        "rows16": seed(3, 2, "", rows(300, 16, [-5, 7])),
+        "rows8_empty": seed(3, 1, ""),
+    }
+    for name, data in seeds.items():
+        put("kvp_layer_chunks", name, data)
+
+
+kvp_layer_chunks_corpus()
+
+
+def kvp_records_corpus():
+    """Seeds of fuzz_kvp_records: the XML text of one record element, then,
+    after a NUL byte, the chunk file that image and text objects read their
+    row blocks from (chunks "v0", "v1", ... by object index)."""
+    def seed(xml, chunks=None):
+        return xml.encode() + (b"\0" + chunks if chunks is not None else b"")
+
+    def rows(width, bits, ys, fill=0x5A):
+        row = bytes([fill]) * ((width + 63) // 64 * 64 * bits // 8)
+        return b"".join(i32(y) + row for y in ys)
+
+    shapes = ('<Layer><S type="rect" x="10" y="-20" w="300" h="40" round="true" roundRate="0.25" '
+              'c="102030" name="box"/><S type="ellipse" x="1" y="2" w="3" h="4" visible="false" '
+              'alpha="100"/><S type="frect" r="9" x="100" y="50" w="-20" h="-5"/>'
+              '<S type="poly" oddEven="true" p="0,0,12.5,3,,7.25,100.125"/>'
+              '<S type="frame" r="4" p="1,1,50,1,50,60"/><S type="line" r="2" p="-3,4,5,-6"/>'
+              '<S r="3" m="0.5" a="128" alpha="128" p="1,2,0,3,4,0,5,6,0"/>'
+              '<S type="comic" name="page" innerWidth="18.2" open="true"/>'
+              '<S type="3d" x="0" y="0" w="640" h="480"/><S type="star" name="n"/></Layer>')
+    images = ('<Layer><S type="img" x="5" y="6" width="64" height="4" bpp="32" dpi="350" '
+              'zoomx="1.5" zoomy="0.25" repeatx="3" bin="v0"/>'
+              '<S type="img" width="100" height="130" bpp="8"/>'
+              '<S type="img" width="130" height="3" bpp="1"/>'
+              '<S type="text" font="Sans" unit="pixel" cs="24" align="center" edgePixel="2" '
+              'edgeColor="FF0000" ofsx="7" ofsy="8" width="64" height="2" bpp="32">'
+              '<Line text="Hello"/><Line text=""/></S></Layer>')
+    chunks = (deflated("v0", rows(64, 32, [0, 3])) + stored("v1", rows(100, 8, [129, 0]))
+              + deflated("v2", rows(130, 1, [2])) + stored("v3", rows(64, 32, [1])))
+    unified = ('<Brush type="unified" name="u" R="12" curR="6" alpha="0.8" pp="true" '
+               'ppFadeFunc="smooth"><uUnified uDest="mono" uOrder="below" uEraser="true" '
+               'uEraseThrough="true"/><uStroke uEnabled="true" uMerge="mask" uDraw="normal" '
+               'uInterval="0.25" uSizeMul="1.5" uOpacity="0.75" uAA="on" uStrokeColor="spec" '
+               'uStrokeColorSpec="#123456" uStrokeMix="wc" uWcAround="10" uScatterEnabled="true" '
+               'uScatterTimes="4" uColorJitterHue="5" uOfsXPer="-12.5" uTextureFile="paper.png" '
+               'uTextureOp="2" uTextureBrightness="-20.5" uTipIndex="random" uTipOrder="descend">'
+               '<uSizeControl><uInput uType="speed" uPoints="0 0.2 0.5 0.9 1 1"/></uSizeControl>'
+               '<uWcWaterControl><uInput uType="azimuth"/></uWcWaterControl>'
+               '<uTextureEffectControl><uInput uType="pressure" uPoints="0 1 1 0.5"/>'
+               '</uTextureEffectControl><uTips><uTip uType="circle"/><uTip uType="bmp" '
+               'uFile="leaf.png" uRotAlong="false" uRotDeg="45" uMul="150" uColor="spec" '
+               'uColorSpec="#ABCDEF"/><uTip uType="path" uPath="M 0 0 L 10 0 L 10 10 Z" '
+               'uPathRule="nonZero"/></uTips></uStroke><uStroke uEnabled="true"/></Brush>')
+    seeds = {
+        "shapes": seed(shapes),
+        "images_with_chunks": seed(images, chunks),
+        "images_without_chunks": seed(images),
+        "image_chunk_cut": seed(images, deflated("v0", rows(64, 32, [0])[:-7])),
+        "image_chunk_bad_zlib": seed(images, header("v0", 1, 8, 100) + b"\x78\x9c\xff\xff\0\1\2\3"),
+        "image_too_wide": seed('<Layer><S type="img" width="70000" height="1" bpp="8"/></Layer>',
+                               stored("v0", rows(64, 8, [0]))),
+        "bad_number": seed('<Layer><S type="rect" x="ten"/></Layer>'),
+        "bad_points": seed('<Layer><S type="poly" p="1,2,x"/></Layer>'),
+        "huge_geometry": seed('<Layer><S type="frect" x="-2147483648" w="-1e300" r="1e12"/></Layer>'),
+        "pen_brush": seed('<Brush type="pen" name="p" R="5000" control="5" correction="-7" '
+                          'pressWidth="true" drawColor="spec" drawColorFixedR="255" aa="off"/>'),
+        "bitmap_upgrade": seed('<Brush type="bitmap" R="5" option0="50" option1="1" option2="1" '
+                               'option3="0" option4="1" option5="7" file="../../x.png" '
+                               'texFile="t.png" texOp="mul2" texRandom="true"/>'),
+        "script_brush": seed('<Brush type="program" file="C:\\s\\ink.lua" option0="-50"/>'),
+        "unified_brush": seed(unified),
+        "brush_bad_real": seed('<Brush type="air" R="4" alpha="dim"/>'),
+        "pen_strokes": seed('<Layer><Pen><Obj width="12.5" aa="true" r="255" g="0" b="0">'
+                            '<Info type="wc" R="12.5" alpha="0.5"/><V x="1234.57" y="10"/>'
+                            '<V x="3" y="4" p="0.25"/></Obj><Obj width="5000" eraser="true" '
+                            'r="257"><V p="1.7"/></Obj><Obj/></Pen></Layer>'),
+        "pen_bad_sample": seed('<Layer><Pen><Obj><V x="1" y="nan"/></Obj></Pen></Layer>'),
+        "text": seed('<S type="text" font="Serif" unit="pt" cs="abc" cm="2" bold="true" '
+                     'align="right" rotRad="0.5" edgePixel2="3" edgeColor2="00FF00">'
+                     '<Line text="a"/></S>'),
+        "deep": seed("<a>" * 200),
+        # A UTF-8 lead byte right before the end: the parser must not step
+        # over the terminator.
+        "utf8_cut_at_end": b'<Layer><S type="text" edgeColor="FF\xc4\xc4',
+    }
+    for name, data in seeds.items():
+        put("kvp_records", name, data)
+
+
+kvp_records_corpus()
+
+
+def png_reader_corpus():
+    """Seeds for the PNG reader: plain PNGs of each colour type (interlaced
+    too), animations with both default-image layouts, an embedded profile,
+    and broken files named after their fault."""
+
+    def chunk(kind, payload=b"", crc_delta=0):
+        crc = (zlib.crc32(kind + payload) + crc_delta) & 0xFFFFFFFF
+        return struct.pack(">I", len(payload)) + kind + payload + struct.pack(">I", crc)
+
+    def ihdr(w, h, depth, ctype, interlace=0):
+        return chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, ctype, 0, 0, interlace))
+
+    def actl(frames, plays=0):
+        return chunk(b"acTL", struct.pack(">II", frames, plays))
+
+    def fctl(seq, w, h, x=0, y=0, num=1, den=10, dispose=0, blend=0):
+        return chunk(b"fcTL", struct.pack(">IIIIIHHBB", seq, w, h, x, y, num, den, dispose, blend))
+
+    def fdat(seq, data):
+        return chunk(b"fdAT", struct.pack(">I", seq) + data)
+
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}
+    sig = b"\x89PNG\r\n\x1a\n"
+    iend = chunk(b"IEND")
+
+    def rows(w, h, depth, ctype, x0=0, y0=0, dx=1, dy=1, seed=1, filt=0):
+        """Packed rows of a pass (filter type filt, values from a counter)."""
+        out = b""
+        bpp = max(1, channels[ctype] * depth // 8)
+        prior = None
+        for y in range(y0, h, dy):
+            bits = "".join(format((seed * 31 + x * 7 + y * 13 + c) % (1 << depth), "0%db" % depth)
+                           for x in range(x0, w, dx) for c in range(channels[ctype]))
+            bits += "0" * (-len(bits) % 8)
+            raw = bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+            line = bytearray(raw)
+            if filt == 1:
+                line = bytearray((raw[i] - (raw[i - bpp] if i >= bpp else 0)) & 0xFF
+                                 for i in range(len(raw)))
+            elif filt == 2 and prior is not None:
+                line = bytearray((raw[i] - prior[i]) & 0xFF for i in range(len(raw)))
+            out += bytes([filt if (filt != 2 or prior is not None) else 0]) + bytes(line)
+            prior = raw
+        return out
+
+    def data(w, h, depth, ctype, interlace=0, seed=1, filt=0):
+        if not interlace:
+            return zlib.compress(rows(w, h, depth, ctype, seed=seed, filt=filt))
+        raw = b""
+        for x0, y0, dx, dy in ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4),
+                               (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)):
+            if x0 < w and y0 < h:
+                raw += rows(w, h, depth, ctype, x0, y0, dx, dy, seed)
+        return zlib.compress(raw)
+
+    def png(w, h, depth, ctype, extra=b"", interlace=0, filt=0):
+        return (sig + ihdr(w, h, depth, ctype, interlace) + extra
+                + chunk(b"IDAT", data(w, h, depth, ctype, interlace, filt=filt)) + iend)
+
+    palette = chunk(b"PLTE", bytes(range(48))) + chunk(b"tRNS", bytes([0, 128, 255]))
+    idat44 = chunk(b"IDAT", data(4, 4, 8, 6))
+    anim_first = (sig + ihdr(4, 4, 8, 6) + actl(3) + fctl(0, 4, 4) + idat44
+                  + fctl(1, 2, 2, 1, 1, dispose=1, blend=1) + fdat(2, data(2, 2, 8, 6, seed=2))
+                  + fctl(3, 3, 1, 0, 3, dispose=2) + fdat(4, data(3, 1, 8, 6, seed=3)) + iend)
+    anim_hidden = (sig + ihdr(4, 4, 8, 6) + actl(2) + idat44
+                   + fctl(0, 4, 4, blend=1) + fdat(1, data(4, 4, 8, 6, seed=4))
+                   + fctl(2, 1, 1, 3, 3) + fdat(3, data(1, 1, 8, 6, seed=5)) + iend)
+    profile = chunk(b"iCCP", b"sRGB\0\0" + zlib.compress(b"acsp" * 64))
+    good = png(5, 3, 8, 6)
+    seeds = {
+        "grey1": png(13, 5, 1, 0),
+        "grey16_interlaced": png(9, 9, 16, 0, interlace=1),
+        "palette4_trns": png(7, 6, 4, 3, palette),
+        "rgb8_sub": png(6, 4, 8, 2, filt=1),
+        "rgb16_up": png(3, 5, 16, 2, filt=2),
+        "grey_alpha8": png(4, 4, 8, 4),
+        "rgba8_interlaced": png(11, 10, 8, 6, interlace=1),
+        "rgba16": png(3, 3, 16, 6),
+        "with_profile": png(2, 2, 8, 6, profile),
+        "apng_default_first": anim_first,
+        "apng_hidden_default": anim_hidden,
+        "bad_crc": sig + ihdr(5, 3, 8, 6) + chunk(b"IDAT", data(5, 3, 8, 6), 1) + iend,
+        "truncated": good[:len(good) - 20],
+        "length_past_end": sig + ihdr(4, 4, 8, 6) + struct.pack(">I", 100000) + b"IDAT" + b"x" * 8,
+        "huge_header": sig + ihdr(0x7FFFFFFF, 0x7FFFFFFF, 8, 6) + idat44 + iend,
+        "bomb": sig + ihdr(16, 16, 8, 0) + chunk(b"IDAT", zlib.compress(bytes(1 << 20), 9)) + iend,
+        "frame_outside": (sig + ihdr(4, 4, 8, 6) + actl(2) + fctl(0, 4, 4) + idat44
+                          + fctl(1, 4, 4, 2, 2) + fdat(2, data(4, 4, 8, 6)) + iend),
+        "fdat_before_idat": (sig + ihdr(4, 4, 8, 6) + actl(1) + fctl(0, 4, 4)
+                             + fdat(1, data(4, 4, 8, 6)) + idat44 + iend),
+        "zero_frames": sig + ihdr(4, 4, 8, 6) + actl(0) + idat44 + iend,
+        "bad_filter": sig + ihdr(2, 2, 8, 0) + chunk(b"IDAT", zlib.compress(b"\x07ab\x00cd")) + iend,
+    }
+    for name, payload in seeds.items():
+        put("png_reader", name, payload)
+
+
+png_reader_corpus()
+
+
+def kvp_document_corpus():
+    """Seeds of fuzz_kvp_document: whole kvp files (header, XML part, chunk
+    part) with layers of every kind, and broken ones named after their
+    fault."""
+    def kvp(xml, bin=b"", reserved=0, xml_length=None, magic=b"kvipack\0"):
+        x = xml.encode("utf-8")
+        n = len(x) if xml_length is None else xml_length
+        return magic + struct.pack("<III", reserved, n, len(bin)) + x + bin
+
+    def block(records):
+        if not records:
+            return i32(0)
+        return i32(len(records)) + i32(128) + b"".join(records)
+
+    def record(c, r, kind, data):
+        return padded(i32(c) + i32(r) + i32(kind) + i32(len(data)) + data)
+
+    def rows(width, bits, ys, fill=0x5A):
+        row = bytes([fill]) * ((width + 63) // 64 * 64 * bits // 8)
+        return b"".join(i32(y) + row for y in ys)
+
+    pixels32 = block([record(1, 0, 0, zlib.compress(pattern(3), 6))])
+    pixels8 = block([record(0, 1, 1, snappy_block(pattern(1), 8))])
+    mask16 = block([record(2, 1, 1, snappy_block(pattern(2), 8))])
+    chunks = (deflated("thumb", bytes(256 * 170 * 4)) + stored("layer0img", pixels32)
+              + stored("layer0mask", mask16) + stored("layer1img", pixels8)
+              + deflated("layer3overlay0", rows(100, 32, [0, 2]))
+              + deflated("layer4vector1", rows(64, 32, [0, 3]))
+              + stored("select0", block([record(0, 0, 0, zlib.compress(bytes([255]) * 16384))])))
+    root = ('<Kviapp width="300" height="200" dpi="350" checkerBG="false" bgColorR="10" '
+            'bgColorG="20" bgColorB="30">'
+            '<CreateTime time="1600000000" timeString="2020-09-13T21:26:40+09:00"/>'
+            '<UpdateTime time="1600000001" timeString="" rev="7"/>'
+            '<Thumb width="256" height="170" bin="thumb"/>'
+            '<Snaps><Snap name="a" type="para" rad="0.5"/><Snap type="vanish"><point x="1" y="2"/>'
+            '</Snap><Snap type="curve" ellipse="true"><point x="1" y="2"/></Snap></Snaps>'
+            '<Guides><Guide dir="1" pos="12.5"/></Guides>'
+            '<ICCProfiles enabled="true" renderingIntent="relative"/>'
+            '<ComicGuide visible="true" spread="true" outerWidthUnit="inch"/>'
+            '<Animation enabled="true" fps="12" baseLayer="true"/>')
+    layers = ('<Layers active="1">'
+              '<Layer name="colour" width="300" height="200" mode="mul" alpha="200" id="1" '
+              'parentId="5" ofsx="128" effect="wcEdge" wcEdgePx="3" wcEdgeAlpha="90" binType="2" '
+              'bin="layer0img" type="32bpp"><LayerMask width="300" height="200" ofsy="-128" '
+              'enabled="false" binType="2" bin="layer0mask"/></Layer>'
+              '<Layer name="tone" width="300" height="200" id="2" parentId="5" binType="2" '
+              'bin="layer1img" color="FF00FF00" halftoneType="circle" halftoneLine="85" '
+              'halftoneDensityType="fixed" halftoneDensityValue="40" type="8bpp"/>'
+              '<Layer name="gray" width="300" height="200" id="3" parentId="5" binType="2" '
+              'bin="layer2img" type="16bpp"/>'
+              '<Layer name="frames" width="300" height="200" id="4" binType="2" bin="layer3img" '
+              'type="adjust"><Material type="bitmap" width="100" height="3" bpp="32" x="12" '
+              'y="-3" bin="layer3overlay0"/><Material type="frameRect" x0="1" fw="2" red="300"/>'
+              '</Layer>'
+              '<Layer name="folder" width="300" height="200" id="5" folderOpen="false" '
+              'frameNum="2" binType="2" bin="layer4img" type="folder"/>'
+              '<Layer name="shapes" width="300" height="200" id="6" vectorCount="4" aa="off" '
+              'binType="2" bin="layer5img" type="vector"><S type="rect" x="1" y="2" w="30" '
+              'h="40" c="102030"/><S type="img" x="5" y="6" width="64" height="4" bpp="32" '
+              'bin="layer5vector1"/></Layer>'
+              '<Layer name="words" width="300" height="200" id="7" binType="2" bin="layer6img" '
+              'font="Sans" cs="24" tofsx="3" tofsy="4" taa="false" color="FF0000FF" '
+              'type="text"><Line text="Hello"/></Layer>'
+              '<Layer name="pen" width="300" height="200" id="8" binType="2" bin="layer7img" '
+              'type="pen"><Pen><Obj width="12.5" aa="true" r="255" g="0" b="0"><V x="1" y="2"/>'
+              '<V x="3" y="4" p="0.25"/></Obj></Pen></Layer>'
+              '<Layer name="deep" width="300" height="200" id="9" mode="add" lumi="false" '
+              'binType="2" bin="layer8img" type="64bpp"/>'
+              '<Layer name="ink" width="300" height="200" id="10" binType="0" bin="ink" '
+              'color="FF102030" type="1bpp"/>'
+              '</Layers>')
+    selections = ('<Selections current="0"><Selection mode="3" width="300" height="200" '
+                  'bin="select0"/></Selections>')
+    legacy = deflated("ink", rows(300, 1, [0, 5, 199]))
+    whole_xml = root + layers + selections + "</Kviapp>"
+    whole = kvp(whole_xml, chunks + legacy)
+    seeds = {
+        "whole": whole,
+        "import_only_layers": kvp('<Kviapp><Layers><Layer name="x" width="8" height="8" '
+                                  'type="1bpp"/></Layers></Kviapp>'),
+        "no_root": kvp("<Other/>"),
+        "empty_parts": kvp(""),
+        "truncated": whole[:len(whole) - 100],
+        "wrong_magic": kvp(whole_xml, chunks + legacy, magic=b"kvipacx\0"),
+        "reserved_set": kvp(whole_xml, chunks + legacy, reserved=1),
+        "xml_past_end": kvp("<Kviapp/>", xml_length=100000),
+        "bad_number": kvp(whole_xml.replace('alpha="200"', 'alpha="2OO"'), chunks + legacy),
+        "huge_canvas": kvp(whole_xml.replace('width="300" height="200" dpi', 'width="99999" height="9" dpi'),
+                           chunks + legacy),
+        "huge_layers": kvp('<Kviapp width="10" height="10"><Layers>'
+                           + '<Layer width="65535" height="65535" type="8bpp"/>' * 80
+                           + '</Layers></Kviapp>'),
+        "layer_too_wide": kvp('<Kviapp width="10" height="10"><Layers>'
+                              '<Layer width="70000" height="1" type="32bpp"/></Layers></Kviapp>'),
+        "chunk_past_end": kvp(whole_xml, header("thumb", 1, 0xFFFFF000, 10) + b"x" * 40),
+        "tile_count_huge": kvp(whole_xml, stored("layer0img", i32(0x40000000) + i32(128) + bytes(40))),
+        "deep": kvp("<Kviapp>" + "<a>" * 5000 + "</a>" * 5000 + "</Kviapp>"),
+        "duplicate_ids": kvp('<Kviapp width="10" height="10"><Layers>'
+                             '<Layer id="1" parentId="1" width="10" height="10" type="folder"/>'
+                             '<Layer id="1" parentId="2" width="10" height="10" type="32bpp"/>'
+                             '<Layer id="2" parentId="1" width="10" height="10" type="folder"/>'
+                             '</Layers></Kviapp>'),
+    }
+    for name, data in seeds.items():
+        put("kvp_document", name, data)
+
+
+kvp_document_corpus()
+
+
+def psd_reader_corpus():
+    """PSD files for the layered reader: flat files of every colour mode,
+    a layered file with a group, a mask, names and resources, zlib
+    channels, and damaged variants (cut short, lengths past their
+    sections, impossible rectangles and counts)."""
+    def be16(v):
+        return struct.pack(">H", v & 0xFFFF)
+
+    def be32(v):
+        return struct.pack(">I", v & 0xFFFFFFFF)
+
+    def header(w, h, channels, mode, depth=8):
+        return b"8BPS" + be16(1) + bytes(6) + be16(channels) + be32(h) + be32(w) + be16(depth) + be16(mode)
+
+    def literal_rows(plane, row_bytes, rows):
+        table, data = b"", b""
+        for y in range(rows):
+            row = plane[y * row_bytes:(y + 1) * row_bytes]
+            packed = b"".join(bytes([len(row[i:i + 128]) - 1]) + row[i:i + 128]
+                              for i in range(0, len(row), 128))
+            table += be16(len(packed))
+            data += packed
+        return table, data
+
+    def merged(planes, row_bytes, rows, compression):
+        if compression == 0:
+            return be16(0) + b"".join(planes)
+        table, data = b"", b""
+        for p in planes:
+            t, d = literal_rows(p, row_bytes, rows)
+            table += t
+            data += d
+        return be16(1) + table + data
+
+    def resource(rid, data):
+        return b"8BIM" + be16(rid) + bytes(2) + be32(len(data)) + data + bytes(len(data) % 2)
+
+    def resources(*blocks):
+        body = b"".join(blocks)
+        return be32(len(body)) + body
+
+    def channel(plane, w, h, compression=1):
+        if compression == 1:
+            t, d = literal_rows(plane, w, h)
+            return be16(1) + t + d
+        if compression == 2:
+            return be16(2) + zlib.compress(plane)
+        return be16(0) + plane
+
+    def record(rect, channels, name, key=b"norm", opacity=255, clip=0, flags=8, mask=None,
+               section=None, unicode=None):
+        top, left, bottom, right = rect
+        head = b"".join(be32(v) for v in (top, left, bottom, right)) + be16(len(channels))
+        head += b"".join(struct.pack(">hI", cid, len(data)) for cid, data in channels)
+        extra = be32(0) if mask is None else be32(20) + b"".join(be32(v) for v in mask) + bytes([255, 0]) + bytes(2)
+        extra += be32(0)
+        field = bytes([len(name)]) + name
+        extra += field + bytes((4 - len(field) % 4) % 4)
+        if unicode is not None:
+            units = unicode.encode("utf-16-be")
+            extra += b"8BIMluni" + be32(4 + len(units)) + be32(len(units) // 2) + units
+        if section is not None:
+            extra += b"8BIMlsct" + be32(12) + be32(section) + b"8BIM" + key
+        head += b"8BIM" + key + bytes([opacity, clip, flags, 0]) + be32(len(extra)) + extra
+        return head, b"".join(data for _, data in channels)
+
+    def layer_section(records, count=None):
+        info = be16(len(records) if count is None else count)
+        info += b"".join(r[0] for r in records) + b"".join(r[1] for r in records)
+        info += bytes(len(info) % 2)
+        return be32(len(info) + 8) + be32(len(info)) + info + be32(0)
+
+    w, h = 8, 6
+    solid = lambda v, n=w * h: bytes([v]) * n
+    empty = [(cid, be16(1)) for cid in (0, 1, 2, -1)]
+    layered_records = [
+        record((0, 0, h, w), [(-1, channel(solid(255), w, h)), (0, channel(bytes(range(48)), w, h)),
+                              (1, channel(solid(9), w, h)), (2, channel(solid(200), w, h))], b"base"),
+        record((0, 0, 0, 0), empty, b"</Layer group>", section=3),
+        record((1, 2, 4, 6), [(0, channel(solid(1, 12), 4, 3)), (1, channel(solid(2, 12), 4, 3)),
+                              (2, channel(solid(3, 12), 4, 3)), (-1, channel(solid(128, 12), 4, 3)),
+                              (-2, channel(bytes([255, 0]) * 4, 2, 4))],
+               b"masked", key=b"mul ", opacity=100, clip=1, mask=(1, 2, 5, 4), unicode="\u7dda\u753b"),
+        record((0, 0, 0, 0), empty, b"group", key=b"pass", section=2),
+        record((-3, -3, 3, 3), [(0, channel(solid(7, 36), 6, 6, 2)), (1, channel(solid(8, 36), 6, 6, 0)),
+                                (2, channel(solid(9, 36), 6, 6, 2)), (-3, be16(0) + bytes(4))],
+               b"off canvas", flags=8 | 2),
+    ]
+    res = resources(resource(1005, be32(72 << 16) + be16(1) + be16(2) + be32(72 << 16) + be16(1) + be16(2)),
+                    resource(1024, be16(1)),
+                    resource(1032, be32(1) + bytes([0, 0, 2, 0x40, 0, 0, 2, 0x40]) + be32(2)
+                             + be32(100) + b"\0" + be32(64) + b"\1"),
+                    resource(1039, b"not a profile"))
+    rgb_planes = [solid(10), solid(20), solid(30)]
+    layered = (header(w, h, 3, 3) + be32(0) + res + layer_section(layered_records)
+               + merged(rgb_planes, w, h, 1))
+    flat = lambda mode, channels, planes, row_bytes, compression, depth=8, colour=b"": (
+        header(w, h, channels, mode, depth) + be32(len(colour)) + colour + resources()
+        + be32(0) + merged(planes, row_bytes, h, compression))
+    palette = bytes(range(256)) + bytes(range(255, -1, -1)) + bytes(256)
+    masked_head, masked_data = layered_records[2]
+    at = masked_head.index(b"8BIMluni") + 12
+    luni_huge = (masked_head[:at] + be32(0x7FFFFFFF) + masked_head[at + 4:], masked_data)
+    seeds = {
+        "flat_gray_raw": flat(1, 1, [bytes(range(0, 240, 5))], w, 0),
+        "flat_rgb_packed": flat(3, 3, rgb_planes, w, 1),
+        "flat_rgba_zip": header(w, h, 4, 3) + be32(0) + resources() + be32(0) + be16(2)
+        + zlib.compress(b"".join(rgb_planes) + solid(255)),
+        "flat_bitmap": flat(0, 1, [bytes([0x81]) * h], 1, 1, depth=1),
+        "flat_indexed": flat(2, 1, [bytes(range(48))], w, 0, colour=palette),
+        "flat_cmyk": flat(4, 4, [solid(255), solid(0), solid(128), solid(255)], w, 1),
+        "layered": layered,
+        "layered_truncated": layered[:len(layered) * 2 // 3],
+        "layered_trailing": layered + b"trailing",
+        "layer_count_huge": header(w, h, 3, 3) + be32(0) + resources()
+        + layer_section(layered_records, count=0x7FFF) + merged(rgb_planes, w, h, 0),
+        "record_inverted": header(w, h, 3, 3) + be32(0) + resources()
+        + layer_section([record((6, 8, 0, 0), empty, b"x")]) + merged(rgb_planes, w, h, 0),
+        "record_huge": header(w, h, 3, 3) + be32(0) + resources()
+        + layer_section([record((0, 0, 40000, 40000), empty, b"x")]) + merged(rgb_planes, w, h, 0),
+        "resources_past_end": header(w, h, 3, 3) + be32(0) + be32(0x7FFFFFF0) + res,
+        "layer_section_past_end": header(w, h, 3, 3) + be32(0) + res + be32(0x10000) + be32(0x8000),
+        "luni_count_huge": header(w, h, 3, 3) + be32(0) + resources()
+        + layer_section([luni_huge]) + merged(rgb_planes, w, h, 0),
+        "guides_count_huge": header(w, h, 3, 3) + be32(0)
+        + resources(resource(1032, be32(1) + bytes(8) + be32(0xFFFFFFFF) + be32(64) + b"\0"))
+        + be32(0) + merged(rgb_planes, w, h, 1),
+        "bad_signature": b"8BPX" + flat(3, 3, rgb_planes, w, 1)[4:],
+        "depth_16": header(w, h, 3, 3, depth=16) + be32(0) + resources() + be32(0),
+    }
+    for name, data in seeds.items():
+        put("psd_reader", name, data)
+
+
+psd_reader_corpus()

@@ -1,0 +1,236 @@
+// The native document file: the full save, the fast save of one changed
+// layer, the open (with and without pixels) and the verification of a
+// 4000 by 4000 document of 20 layers, with two peers on the same bytes:
+// deflating every stored tile on one thread at the writer's zlib level (the
+// encoder's share of a zlib save, which the writer spreads over cores) and
+// copying the saved file (the disk's share). Byte rates count the layers'
+// raw tile bytes; "file_MB" is what the save wrote.
+//
+// The layers hold paint-like pixels in about half of their tiles, a few
+// uniform tiles, and nothing elsewhere.
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "core/file_system.h"
+#include "formats/kvp/kvp_document.h"
+#include "formats/kvp/kvp_options.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QTemporaryDir>
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vemo;
+
+constexpr int kSide = 4000;
+constexpr int kLayers = 20;
+
+uint32_t paintPixel(int x, int y, uint32_t& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    const uint32_t noise = (seed >> 24) & 3u;
+    const uint32_t r = (uint32_t(x) / 3u + noise) & 0xFFu;
+    const uint32_t g = (uint32_t(y) / 2u + uint32_t(x) / 7u) & 0xFFu;
+    const uint32_t b = (uint32_t(x + y) / 5u + noise) & 0xFFu;
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+// Tiles of a diagonal band (a different one per layer) get pixels, every
+// 17th of them is uniform instead.
+template <class Grid, class Pixel>
+size_t paintLayer(Grid& grid, int layer, Pixel (*pixel)(int, int, uint32_t&))
+{
+    uint32_t seed = 977u * uint32_t(layer + 1);
+    size_t painted = 0;
+    for (int r = 0; r < grid.rows; ++r)
+        for (int c = 0; c < grid.cols; ++c) {
+            const int band = (c + r + layer * 3) % 32;
+            if (band >= 16)
+                continue;
+            if ((c * 31 + r) % 17 == 0) {
+                grid.setTileUniform(c, r, pixel(c, r, seed));
+                continue;
+            }
+            auto* t = grid.getOrCreateTile(c, r);
+            for (int y = 0; y < 128; ++y)
+                for (int x = 0; x < 128; ++x)
+                    t->data[size_t(y) * 128 + size_t(x)] = pixel(c * 128 + x, r * 128 + y, seed);
+            ++painted;
+        }
+    return painted;
+}
+
+uint8_t grayPixel(int x, int y, uint32_t& seed)
+{
+    return uint8_t(paintPixel(x, y, seed) >> 8);
+}
+
+struct TBenchDoc {
+    TPartsBundle parts;
+    std::unique_ptr<CMangaDoc> doc = std::make_unique<CMangaDoc>(&parts);
+    QTemporaryDir dir;
+    int64_t rawBytes = 0;
+
+    TBenchDoc()
+    {
+        doc->resetWithSize(kSide, kSide);
+        for (int i = 0; i < kLayers; ++i) {
+            int pos = 0;
+            CMangaLayer* layer = nullptr;
+            if (i == 7) {
+                layer = doc->addLayer8(pos, false, 0);
+                rawBytes += int64_t(paintLayer(layer->grid8, i, &grayPixel)) * 128 * 128;
+            } else {
+                layer = doc->addLayer32(pos, false, false);
+                rawBytes += int64_t(paintLayer(layer->grid32, i, &paintPixel)) * 128 * 128 * 4;
+            }
+        }
+    }
+
+    std::wstring file(const char* name) const
+    {
+        return dir.filePath(QString::fromLatin1(name)).toStdWString();
+    }
+};
+
+TBenchDoc& benchDoc()
+{
+    static TBenchDoc doc;
+    return doc;
+}
+
+void setRates(benchmark::State& state, const TBenchDoc& b, const std::wstring& file)
+{
+    state.SetBytesProcessed(int64_t(state.iterations()) * b.rawBytes);
+    state.counters["raw_MB"] = double(b.rawBytes) / 1e6;
+    if (!file.empty())
+        state.counters["file_MB"] = double(fileSize(file)) / 1e6;
+}
+
+void BM_SaveKvp(benchmark::State& state)
+{
+    TBenchDoc& b = benchDoc();
+    const std::wstring file = b.file("save.kvp");
+    for (auto _ : state) {
+        TKvpSaveParam param;
+        param.zlibTiles = uint8_t(state.range(0));
+        if (!saveKvpFile(*b.doc, file, param))
+            state.SkipWithError("save failed");
+    }
+    setRates(state, b, file);
+    state.SetLabel(state.range(0) ? "zlib" : "snappy");
+}
+BENCHMARK(BM_SaveKvp)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// One layer changed since the last save: the rest is copied from the file.
+void BM_FastSaveOneChanged(benchmark::State& state)
+{
+    TBenchDoc& b = benchDoc();
+    const std::wstring file = b.file("fast.kvp");
+    TKvpSaveParam first;
+    if (!saveKvpFile(*b.doc, file, first)) {
+        state.SkipWithError("first save failed");
+        return;
+    }
+    for (auto _ : state) {
+        b.doc->layerAt(3)->markChanged();
+        TKvpFastSaveInfo info;
+        TKvpSaveParam param;
+        if (!saveKvpDocument(*b.doc, file, true, info, param))
+            state.SkipWithError("fast save failed");
+    }
+    setRates(state, b, file);
+}
+BENCHMARK(BM_FastSaveOneChanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_OpenKvp(benchmark::State& state)
+{
+    TBenchDoc& b = benchDoc();
+    const std::wstring file = b.file("open.kvp");
+    TKvpSaveParam save;
+    if (!saveKvpFile(*b.doc, file, save)) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    for (auto _ : state) {
+        TPartsBundle parts;
+        CMangaDoc doc(&parts);
+        TKvpLoadParam param;
+        param.loadPixels = state.range(0) != 0;
+        if (!openKvp(doc, file, param, nullptr))
+            state.SkipWithError("open failed");
+    }
+    setRates(state, b, file);
+    state.SetLabel(state.range(0) ? "pixels and caches" : "structure only");
+}
+BENCHMARK(BM_OpenKvp)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_VerifyKvp(benchmark::State& state)
+{
+    TBenchDoc& b = benchDoc();
+    const std::wstring file = b.file("verify.kvp");
+    TKvpSaveParam save;
+    if (!saveKvpFile(*b.doc, file, save)) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    for (auto _ : state)
+        if (!verifyKvpLayers(file, kLayers))
+            state.SkipWithError("verification failed");
+    setRates(state, b, file);
+}
+BENCHMARK(BM_VerifyKvp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Peer: every stored tile deflated at the writer's level on one thread.
+void BM_PeerDeflateTilesOneThread(benchmark::State& state)
+{
+    TBenchDoc& b = benchDoc();
+    std::vector<uint8_t> out(compressBound(128 * 128 * 4));
+    for (auto _ : state) {
+        for (int i = 0; i < b.doc->layerCount(); ++i) {
+            const CMangaLayer* layer = b.doc->layerAt(i);
+            const bool gray = layer->is8bpp();
+            const size_t count = gray ? layer->grid8.tileCount : layer->grid32.tileCount;
+            for (size_t k = 0; k < count; ++k) {
+                const void* data = gray ? static_cast<const void*>(layer->grid8.tiles[k] ? layer->grid8.tiles[k]->data : nullptr)
+                                        : static_cast<const void*>(layer->grid32.tiles[k] ? layer->grid32.tiles[k]->data : nullptr);
+                if (!data)
+                    continue;
+                uLongf n = uLongf(out.size());
+                compress2(out.data(), &n, static_cast<const Bytef*>(data),
+                          uLong(gray ? 128 * 128 : 128 * 128 * 4), Z_DEFAULT_COMPRESSION);
+                benchmark::DoNotOptimize(n);
+            }
+        }
+    }
+    setRates(state, b, std::wstring());
+}
+BENCHMARK(BM_PeerDeflateTilesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Peer: a plain copy of the saved file.
+void BM_PeerCopyFile(benchmark::State& state)
+{
+    TBenchDoc& b = benchDoc();
+    const std::wstring file = b.file("copy.kvp");
+    TKvpSaveParam save;
+    if (!saveKvpFile(*b.doc, file, save)) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    const std::wstring copy = b.file("copy2.kvp");
+    for (auto _ : state)
+        if (!copyFile(file, copy))
+            state.SkipWithError("copy failed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * fileSize(file));
+    state.counters["file_MB"] = double(fileSize(file)) / 1e6;
+}
+BENCHMARK(BM_PeerCopyFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace

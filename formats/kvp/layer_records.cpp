@@ -1,0 +1,516 @@
+#include "formats/kvp/layer_records.h"
+
+#include "_manga/layer_mask.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "blend/blend_modes.h"
+#include "core/pac_container.h"
+#include "core/progress.h"
+#include "core/text_convert.h"
+#include "core/timer.h"
+#include "core/xml_helpers.h"
+#include "formats/kvp/layer_chunks.h"
+#include "formats/kvp/mask_records.h"
+#include "formats/kvp/material_records.h"
+#include "formats/kvp/pen_stroke_records.h"
+#include "formats/kvp/row_blocks.h"
+#include "formats/kvp/text_attributes.h"
+#include "formats/kvp/vector_records.h"
+#include "history/layer_extent.h"
+
+#include <tinyxml.h>
+
+namespace vemo {
+
+namespace {
+
+struct TKindName {
+    int type;
+    const char* name;
+};
+
+constexpr TKindName kKindNames[] = {
+    {kLayerType1Bit, "1bpp"},   {kLayerType8Bit, "8bpp"},     {kLayerType16Bit, "16bpp"},
+    {kLayerType32Bit, "32bpp"}, {kLayerType64Bit, "64bpp"},   {kLayerTypeFolder, "folder"},
+    {kLayerTypeVector, "vector"}, {kLayerTypeText, "text"},   {kLayerTypePen, "pen"},
+    {kLayerTypeAdjust, "adjust"},
+};
+
+constexpr const char* kHalftoneNames[] = {"none", "circle", "xline", "yline"};
+
+constexpr int kBlendAdd = 3;
+
+void setText(TiXmlElement* e, const char* name, const std::string& value)
+{
+    e->SetAttribute(name, value.c_str());
+}
+
+void setInt(TiXmlElement* e, const char* name, int value)
+{
+    setText(e, name, intToString(value));
+}
+
+void setBool(TiXmlElement* e, const char* name, bool value)
+{
+    setText(e, name, boolToString(value));
+}
+
+std::string colorText(uint32_t color)
+{
+    return toHex(color, 8);
+}
+
+bool isRasterKind(int type)
+{
+    return type >= kLayerType1Bit && type <= kLayerType64Bit;
+}
+
+// ---- Writing
+
+// The text attributes of a text layer go on the "Layer" element itself,
+// but "type" must stay the element's last attribute: they are written into
+// a scratch element first and copied over without it.
+void appendTextAttributes(TiXmlElement* e, const CTextInfo& text)
+{
+    TiXmlElement scratch("Layer");
+    writeTextInfo(&scratch, text);
+    for (const TiXmlAttribute* a = scratch.FirstAttribute(); a; a = a->Next())
+        if (std::string(a->Name()) != "type")
+            e->SetAttribute(a->Name(), a->Value());
+    for (const TiXmlNode* child = scratch.FirstChild(); child; child = child->NextSibling())
+        e->InsertEndChild(*child);
+}
+
+bool writeLayer(CMangaLayer& layer, int index, TiXmlElement* layers, CPacWriter& writer,
+                const TKvpSaveParam& param)
+{
+    const int type = layer.type();
+    TiXmlElement e("Layer");
+    xmlSetAttrW(&e, "name", layer.name());
+    setInt(&e, "width", layer.width());
+    setInt(&e, "height", layer.height());
+    setText(&e, "mode", blendModeName(layer.blendMode()));
+    setInt(&e, "alpha", layer.opacity());
+    setInt(&e, "id", layer.id());
+    setInt(&e, "parentId", layer.parentId());
+    if (!layer.isVisible())
+        setBool(&e, "visible", false);
+    if (layer.offsetX() != 0)
+        setInt(&e, "ofsx", layer.offsetX());
+    if (layer.offsetY() != 0)
+        setInt(&e, "ofsy", layer.offsetY());
+    if (layer.isProtectAlpha())
+        setBool(&e, "protectAlpha", true);
+    if (layer.isLocked())
+        setBool(&e, "locked", true);
+    if (layer.isClipping())
+        setBool(&e, "clipping", true);
+    if (layer.isMasking()) {
+        setBool(&e, "masking", true);
+        setInt(&e, "maskingType", layer.maskingType());
+    }
+    if (layer.isDraft())
+        setBool(&e, "draft", true);
+    // The flag only means something in add mode, where it is always
+    // written; elsewhere only a set flag is, so that it reads back as it was.
+    if (layer.blendMode() == kBlendAdd || layer.isLuminous())
+        setBool(&e, "lumi", layer.isLuminous());
+    if (layer.frameNum() != 1)
+        setInt(&e, "frameNum", layer.frameNum());
+    if (layer.isFolder())
+        setBool(&e, "folderOpen", layer.isFolderOpen());
+    if (layer.effect().isEnabled()) {
+        setText(&e, "effect", layer.effect().type() == CLayerEffect::kWcEdge2 ? "wcEdge2" : "wcEdge");
+        setInt(&e, "wcEdgePx", layer.effect().width());
+        setInt(&e, "wcEdgeAlpha", layer.effect().alpha());
+    }
+    if (layer.isVector()) {
+        setInt(&e, "vectorCount", layer.vectorObjects().objectCounter());
+        setText(&e, "aa", vectorAaModeName(layer.property().aa));
+    }
+
+    bool ok = true;
+    if (layer.materials().hasMaterials())
+        ok = writeKvpMaterials(layer, &e, writer, layerChunkName(index, "overlay")) && ok;
+    if (layer.hasMask())
+        ok = writeKvpLayerMask(layer, &e, writer, layerChunkName(index, "mask"), param) && ok;
+
+    const std::string bin = layerChunkName(index, "img");
+    setInt(&e, "binType", 2);
+    setText(&e, "bin", bin);
+
+    if (isRasterKind(type)) {
+        ok = writeLayerPixelChunk(writer, bin, layer, param) && ok;
+        if (layer.is8bpp()) {
+            setText(&e, "color", colorText(layer.color()));
+            const std::string halftone = halftoneTypeName(layer.halftoneType());
+            if (!halftone.empty())
+                setText(&e, "halftoneType", halftone);
+            setInt(&e, "halftoneLine", layer.halftoneLines());
+            if (layer.property().halftoneDensityFixed == 1) {
+                setText(&e, "halftoneDensityType", "fixed");
+                setInt(&e, "halftoneDensityValue", layer.property().halftoneDensityValue);
+            }
+        } else if (layer.is1bpp()) {
+            setText(&e, "color", colorText(layer.color()));
+        }
+    } else if (layer.isVector()) {
+        ok = writeVectorObjects(layer, &e, &writer, layerChunkName(index, "vector")) && ok;
+    } else if (layer.isText()) {
+        const CTextInfo& text = layer.textData().text();
+        appendTextAttributes(&e, text);
+        setInt(&e, "tofsx", layer.textData().x());
+        setInt(&e, "tofsy", layer.textData().y());
+        setBool(&e, "taa", text.antialias);
+        setText(&e, "color", colorText(text.color));
+        ok = writeLayerPixelChunk(writer, bin, layer, param) && ok;
+    } else if (layer.isPen()) {
+        TiXmlElement pen("Pen");
+        writeKvpPenStrokes(layer, &pen);
+        e.InsertEndChild(pen);
+    }
+    setText(&e, "type", layerKindName(type));
+    layers->InsertEndChild(e);
+    return ok;
+}
+
+// ---- Reading
+
+enum class TRead { kAdded, kSkipped, kFailed };
+
+CMangaLayer* addLayerOfKind(CMangaDoc& doc, int type)
+{
+    int pos = 0;
+    switch (type) {
+    case kLayerType1Bit: return doc.addLayer1(pos, false);
+    case kLayerType8Bit: return doc.addLayer8(pos, false, 0);
+    case kLayerType16Bit: return doc.addLayer16(pos, false, 0);
+    case kLayerType32Bit: return doc.addLayer32(pos, false, false);
+    case kLayerType64Bit: return doc.addLayer64(pos, false, false);
+    case kLayerTypeFolder: return doc.addFolder(pos, false);
+    case kLayerTypeVector: return doc.addVectorLayer(pos, false);
+    case kLayerTypeText: return doc.addTextLayer(pos, false);
+    case kLayerTypePen: return doc.addPenLayer(pos, false);
+    case kLayerTypeAdjust: return doc.addAdjustLayer(pos, false);
+    default: return nullptr;
+    }
+}
+
+// The edge effect of a 32-bit layer's record; true when one was set.
+bool readEffect(CMangaLayer& layer, const TiXmlElement* e, bool& ok)
+{
+    const std::string effect = xmlAttr(e, "effect");
+    const int type = effect == "wcEdge" ? CLayerEffect::kWcEdge
+                     : effect == "wcEdge2" ? CLayerEffect::kWcEdge2
+                                           : CLayerEffect::kNone;
+    if (type == CLayerEffect::kNone)
+        return false;
+    int width = layer.effect().width();
+    int alpha = layer.effect().alpha();
+    if (!readKvpInt(e, "wcEdgePx", width, width) || !readKvpInt(e, "wcEdgeAlpha", alpha, alpha)) {
+        ok = false;
+        return false;
+    }
+    layer.effect().setType(type);
+    layer.effect().setWidth(width);
+    layer.effect().setAlpha(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
+    return true;
+}
+
+// An integer with a fallback of its own for text that is not a number.
+int intOrFallback(const TiXmlElement* e, const char* name, int emptyValue, int badValue)
+{
+    const std::string text = xmlAttr(e, name);
+    if (text.empty())
+        return emptyValue;
+    int v = badValue;
+    return parseKvpInt(text, v) ? v : badValue;
+}
+
+// The 8-bit layer's colour and halftone screen.
+bool read8BitExtras(CMangaLayer& layer, const TiXmlElement* e)
+{
+    layer.setColor(parseHex(xmlAttr(e, "color")));
+    const int lines = intOrFallback(e, "halftoneLine", 0, 60);
+    const int halftone = halftoneTypeFromName(xmlAttr(e, "halftoneType"));
+    const std::string density = xmlAttr(e, "halftoneDensityType");
+    if (density == "fixed" || density == "step") {
+        TLayerProperty p = layer.property();
+        p.halftoneDensityFixed = 1;
+        p.halftoneDensityValue = intOrFallback(e, "halftoneDensityValue", 0, 10);
+        layer.setProperty(p);
+    }
+    if (halftone >= 0)
+        layer.setHalftone(halftone, lines, true);
+    return true;
+}
+
+// Re-fits an imported layer to the canvas it now belongs to when its grid
+// is placed or sized otherwise; raster content is kept whole.
+void fitToCanvas(CMangaLayer& layer, int width, int height)
+{
+    if (layer.isAtOrigin() && layer.width() == width && layer.height() == height)
+        return;
+    if (isRasterKind(layer.type()))
+        fitLayerExtent(layer, 0, 0);
+    else if (!layer.isText())
+        layer.setCanvasSize(width, height);
+}
+
+// The tile positions the layer elements ask for, counted before any layer
+// is made, so that an oversized file is refused before memory goes to it.
+int64_t describedTilePositions(const TiXmlElement* layers)
+{
+    int64_t sum = 0;
+    int count = 0;
+    for (const TiXmlElement* e = layers ? layers->FirstChildElement("Layer") : nullptr;
+         e && count < CMangaDoc::kMaxLayers; e = e->NextSiblingElement("Layer")) {
+        int w = 0, h = 0;
+        if (!parseKvpInt(xmlAttr(e, "width"), w) || !parseKvpInt(xmlAttr(e, "height"), h) || w <= 0
+            || h <= 0 || layerKindFromName(xmlAttr(e, "type")) == 0)
+            continue;
+        sum += ((int64_t(w) + 127) / 128) * ((int64_t(h) + 127) / 128);
+        ++count;
+    }
+    return sum;
+}
+
+TRead readLayer(CMangaDoc& doc, const TiXmlElement* e, int index, CPacReader* reader,
+                TKvpLoadParam& param, int idBase, TKvpLayersRead& result,
+                std::vector<TKvpLayerChunks>* chunks)
+{
+    const uint32_t start = uint32_t(elapsedMs());
+    int id = 0;
+    int parentId = -1;
+    if (!readKvpInt(e, "id", 0, id) || !readKvpInt(e, "parentId", -1, parentId))
+        return TRead::kFailed;
+    const int fileId = id;
+    const bool visible = readKvpBool(e, "visible", true);
+    bool buildCaches = param.buildCaches;
+
+    // A size that is not a number, or 0, skips the element as it always
+    // did; one that cannot be real is a damaged file.
+    int width = 0, height = 0;
+    if (!parseKvpInt(xmlAttr(e, "width"), width) || !parseKvpInt(xmlAttr(e, "height"), height)
+        || width == 0 || height == 0)
+        return TRead::kSkipped;
+    if (!isKvpPlaneSizeValid(width, height))
+        return TRead::kFailed;
+
+    const int type = layerKindFromName(xmlAttr(e, "type"));
+    if (type == 0)
+        return TRead::kSkipped;
+    const int64_t positions = ((int64_t(width) + 127) / 128) * ((int64_t(height) + 127) / 128);
+    if (result.tilePositions + positions > kKvpMaxDocumentTiles)
+        return TRead::kFailed;
+    CMangaLayer* added = addLayerOfKind(doc, type);
+    if (!added)
+        return TRead::kSkipped;
+    result.tilePositions += positions;
+    CMangaLayer& layer = *added;
+    // Named at once, so that a missing chunk is reported under the name the
+    // user knows.
+    layer.setName(xmlAttrW(e, "name"));
+
+    const std::string bin = xmlAttr(e, "bin");
+    const std::string binType = xmlAttr(e, "binType");
+    bool ok = true;
+    if (isRasterKind(type)) {
+        layer.setCanvasSize(width, height);
+        if (layer.is32bpp() && readEffect(layer, e, ok))
+            buildCaches = true;
+        ok = ok && readLayerTiles(layer, width, height, bin, binType, reader, param, buildCaches);
+        if (ok && layer.is8bpp())
+            ok = read8BitExtras(layer, e);
+        else if (layer.is1bpp())
+            layer.setColor(parseHex(xmlAttr(e, "color")));
+    } else {
+        // Folders, vector, pen and adjustment layers report the canvas size
+        // they were given; keep the stored one.
+        if (!layer.isText() && (layer.width() != width || layer.height() != height))
+            layer.setCanvasSize(width, height);
+        switch (type) {
+        case kLayerTypeText:
+            ok = readLayerTiles(layer, width, height, bin, binType, reader, param, buildCaches);
+            readTextInfo(e, layer.textData().text());
+            layer.textData().text().color = parseHex(xmlAttr(e, "color"));
+            break;
+        case kLayerTypeVector: {
+            ok = readVectorObjects(layer, e, reader, layerChunkName(index, "vector"), nullptr);
+            int counter = layer.vectorObjects().objects().count();
+            ok = ok && readKvpInt(e, "vectorCount", counter, counter);
+            layer.vectorObjects().setObjectCounter(counter);
+            rebuildLayerLevels(layer);
+            break;
+        }
+        case kLayerTypeFolder:
+            layer.setFolderOpen(readKvpBool(e, "folderOpen", true));
+            break;
+        case kLayerTypePen:
+            ok = readKvpPenStrokes(layer, e);
+            break;
+        default:
+            break;
+        }
+    }
+    if (!ok)
+        return TRead::kFailed;
+
+    // The part every kind shares.
+    if (!readKvpMaterials(layer, e, reader, layerChunkName(index, "overlay"))
+        || !readKvpLayerMask(layer, e, reader, layerChunkName(index, "mask")))
+        return TRead::kFailed;
+    int ofsx = 0, ofsy = 0, opacity = 255, maskingType = 0, frameNum = 1;
+    if (!readKvpInt(e, "ofsx", 0, ofsx) || !readKvpInt(e, "ofsy", 0, ofsy)
+        || !isKvpOffsetValid(ofsx) || !isKvpOffsetValid(ofsy)
+        || !readKvpInt(e, "alpha", 255, opacity) || !readKvpInt(e, "maskingType", 0, maskingType)
+        || !readKvpInt(e, "frameNum", 1, frameNum))
+        return TRead::kFailed;
+    layer.setOffset(ofsx, ofsy);
+    if (!layer.isTileAligned())
+        fitLayerExtent(layer, 0, 0);
+    layer.setName(xmlAttrW(e, "name"));
+    layer.setBlendMode(blendModeFromName(xmlAttr(e, "mode")));
+    layer.setOpacity(opacity & 0xFF);
+    layer.setVisible(visible);
+    layer.setProtectAlpha(readKvpBool(e, "protectAlpha", false));
+    layer.setLocked(readKvpBool(e, "locked", false));
+    {
+        TLayerProperty p = layer.property();
+        p.aa = vectorAaModeFromName(xmlAttr(e, "aa"));
+        layer.setProperty(p);
+    }
+    layer.setClipping(readKvpBool(e, "clipping", false));
+    layer.setMasking(readKvpBool(e, "masking", false));
+    layer.setMaskingType(maskingType);
+    layer.setDraft(readKvpBool(e, "draft", false));
+    layer.setFrameNum(frameNum);
+    // Add mode reads a missing flag as set; other modes keep a new layer's.
+    layer.setLuminous(readKvpBool(e, "lumi", layer.blendMode() == kBlendAdd || layer.isLuminous()));
+    if (!param.importLayers)
+        layer.setStored(false);
+    if (layer.isText()) {
+        int tx = 0, ty = 0;
+        if (!readKvpInt(e, "tofsx", 0, tx) || !readKvpInt(e, "tofsy", 0, ty)
+            || !isKvpOffsetValid(tx) || !isKvpOffsetValid(ty))
+            return TRead::kFailed;
+        layer.textData().setPosition(tx, ty);
+        layer.textData().text().antialias = readKvpBool(e, "taa", true);
+    }
+
+    if (param.importLayers) {
+        id = int(int64_t(id) + idBase);
+        if (parentId != -1)
+            parentId = int(int64_t(parentId) + idBase);
+        fitToCanvas(layer, doc.width(), doc.height());
+        result.lastImportedId = id;
+    }
+    layer.setId(id);
+    layer.setParentId(parentId);
+    layer.setHistogramStale(true);
+    ++result.importedCount;
+    if (chunks) {
+        TKvpLayerChunks names;
+        names.id = fileId;
+        names.image = bin;
+        if (layer.hasMask()) {
+            names.mask = xmlAttr(e->FirstChildElement("LayerMask"), "bin");
+            if (names.mask.empty())
+                names.mask = layerChunkName(index, "mask");
+        }
+        chunks->push_back(names);
+    }
+    param.layerTimes.emplace_back(int32_t(uint32_t(elapsedMs()) - start), layer.name());
+    return TRead::kAdded;
+}
+
+} // namespace
+
+std::string layerChunkName(int index, const char* suffix)
+{
+    return "layer" + intToString(index) + suffix;
+}
+
+std::string layerKindName(int type)
+{
+    for (const TKindName& k : kKindNames)
+        if (k.type == type)
+            return k.name;
+    return {};
+}
+
+int layerKindFromName(const std::string& name)
+{
+    for (const TKindName& k : kKindNames)
+        if (name == k.name)
+            return k.type;
+    return 0;
+}
+
+std::string halftoneTypeName(int type)
+{
+    return type >= 0 && type < 4 ? kHalftoneNames[type] : std::string();
+}
+
+int halftoneTypeFromName(const std::string& name)
+{
+    for (int i = 0; i < 4; ++i)
+        if (name == kHalftoneNames[i])
+            return i;
+    return -1;
+}
+
+void cleanLayerTiles(CMangaLayer& layer)
+{
+    if (layer.isText())
+        layer.grid32.compact();
+    else
+        layer.compactTiles();
+}
+
+bool writeLayerPixelChunk(CPacWriter& writer, const std::string& name, CMangaLayer& layer,
+                          const TKvpSaveParam& param)
+{
+    if (!param.writeLayerPixels || (param.changedLayersOnly && !layer.isChanged() && !layer.isStored()))
+        return true;
+    cleanLayerTiles(layer);
+    return writeLayerTiles(writer, name, layer, param);
+}
+
+bool writeKvpLayers(CMangaDoc& doc, TiXmlElement* parent, CPacWriter& writer,
+                    const TKvpSaveParam& param)
+{
+    TiXmlElement layers("Layers");
+    setInt(&layers, "active", doc.currentIndexOrNone());
+    const int count = doc.layerCount();
+    bool ok = true;
+    for (int i = 0; i < count; ++i) {
+        (void)reportProgressCount(param.progress, i, count);
+        if (CMangaLayer* layer = doc.layerAt(i))
+            ok = writeLayer(*layer, i, &layers, writer, param) && ok;
+    }
+    parent->InsertEndChild(layers);
+    return ok;
+}
+
+bool readKvpLayers(CMangaDoc& doc, const TiXmlElement* layers, CPacReader* reader,
+                   TKvpLoadParam& param, int idBase, TProgressFunc progress,
+                   TKvpLayersRead& result, std::vector<TKvpLayerChunks>* chunks)
+{
+    result.active = intOrFallback(layers, "active", 0, 0);
+    if (describedTilePositions(layers) > kKvpMaxDocumentTiles)
+        return false;
+    const int n = xmlChildCount(layers, "Layer");
+    // Siblings are walked in one pass: looking each element up by its index
+    // would make a file of many elements quadratic.
+    int i = 0;
+    for (const TiXmlElement* e = layers ? layers->FirstChildElement("Layer") : nullptr; e;
+         e = e->NextSiblingElement("Layer"), ++i) {
+        (void)reportProgressCount(progress, i, n);
+        if (readLayer(doc, e, i, reader, param, idBase, result, chunks) == TRead::kFailed)
+            return false;
+    }
+    return true;
+}
+
+} // namespace vemo

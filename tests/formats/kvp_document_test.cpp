@@ -1,0 +1,371 @@
+// The whole document through a kvp file: the full save, the open, the fast
+// save and the guarantees around failures.
+#include "formats/kvp/kvp_document.h"
+
+#include "_manga/layer_mask.h"
+#include "_manga/manga_anime.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "core/pac_container.h"
+#include "formats/color_manager.h"
+#include "formats/kvp/document_xml.h"
+#include "history/doc_compare.h"
+#include "kvp_sample_doc.h"
+#include "kvp_test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+using namespace vemo;
+using namespace vemo::test;
+
+namespace {
+
+class KvpDocument : public KvpFileTest {
+protected:
+    // Saves the document with the full save; fails the test otherwise.
+    void save(CMangaDoc& doc, const std::wstring& target)
+    {
+        TKvpSaveParam param;
+        ASSERT_TRUE(saveKvpFile(doc, target, param)) << "error code " << param.errorCode;
+        EXPECT_EQ(param.errorCode, 0u);
+    }
+
+    // Opens the file into a new document.
+    std::unique_ptr<TOwnDoc> open(const std::wstring& file, TKvpLoadParam* param = nullptr)
+    {
+        auto doc = std::make_unique<TOwnDoc>();
+        TKvpLoadParam local;
+        EXPECT_TRUE(openKvp(**doc, file, param ? *param : local, nullptr));
+        return doc;
+    }
+};
+
+// The stored bytes of one chunk of a kvp file.
+QByteArray storedChunk(const std::wstring& file, const std::string& name)
+{
+    TKvpPieces pieces;
+    QFile f(QString::fromStdWString(file));
+    if (!f.open(QIODevice::ReadOnly) || !splitKvp(f.readAll(), pieces))
+        return {};
+    int pos = 0;
+    const QByteArray& bin = pieces.bin;
+    while (pos + kPacHeaderSize <= bin.size()) {
+        TPacHeader h;
+        std::memcpy(&h, bin.constData() + pos, kPacHeaderSize);
+        if (pacHeaderName(h) == name)
+            return bin.mid(pos + kPacHeaderSize, int(h.storedSize));
+        pos += kPacHeaderSize + int(h.storedSize);
+    }
+    return {};
+}
+
+TEST_F(KvpDocument, EverythingRoundTripsBitForBit)
+{
+    CSampleDoc original;
+    const std::wstring first = path("first.kvp");
+    save(*original, first);
+    for (int i = 0; i < original->layerCount(); ++i)
+        EXPECT_FALSE(original.layer(i).isChanged() || original.layer(i).isStored()) << i;
+
+    TKvpLoadParam loadParam;
+    auto back = open(first, &loadParam);
+    CMangaDoc& b = **back;
+    EXPECT_TRUE(loadParam.missingLayers.empty());
+    EXPECT_EQ(int(loadParam.layerTimes.size()), CSampleDoc::kLayers);
+    TDocCompareOptions options;
+    options.currentLayer = true;
+    EXPECT_EQ(compareDocuments(*original, b, options), "");
+
+    // What the comparison leaves out.
+    EXPECT_EQ(b.isCheckerDark(), true);
+    EXPECT_EQ(b.createTime(), 1600000000);
+    EXPECT_EQ(b.saveRevision(), 5);
+    EXPECT_EQ(b.currentSelectionIndex(), 1);
+    ASSERT_EQ(b.snaps().size(), 4u);
+    EXPECT_EQ(b.snaps()[0].name, L"lines");
+    EXPECT_EQ(b.snaps()[1].centre.y, -20);
+    EXPECT_TRUE(b.snaps()[2].closed);
+    EXPECT_EQ(b.snaps()[2].points.size(), 3u);
+    EXPECT_EQ(b.snaps()[3].fourPointCount, 4);
+    EXPECT_EQ(b.snaps()[3].fourPoints[3].x, 200);
+    ASSERT_EQ(b.guides().size(), 2u);
+    EXPECT_EQ(b.guides()[1].dir, 1);
+    EXPECT_EQ(b.guides()[1].pos, 100);
+    const TComicGuide& g = b.comicGuide();
+    EXPECT_TRUE(g.defined && g.visible && g.spread);
+    EXPECT_EQ(g.spineWidth, 1.25);
+    EXPECT_EQ(g.outerWidthUnit, kGuideUnitInch);
+    EXPECT_EQ(g.innerHeightUnit, kGuideUnitPixel);
+    EXPECT_EQ(g.innerWidthUnit, kGuideUnitCm);
+    ASSERT_NE(b.anime(), nullptr);
+    EXPECT_EQ(b.anime()->enabled, 1);
+    EXPECT_EQ(b.anime()->showNextPrev, 0);
+    EXPECT_EQ(b.anime()->baseLayer, 1);
+    EXPECT_EQ(b.anime()->fps(), 12);
+    ASSERT_NE(b.colorManager(), nullptr);
+    EXPECT_TRUE(b.colorManager()->isEnabled());
+    EXPECT_EQ(b.colorManager()->intent(), 2);
+    EXPECT_FALSE(b.colorManager()->blackPointCompensation());
+    EXPECT_EQ(b.colorManager()->rgbProfileData(), original->colorManager()->rgbProfileData());
+    EXPECT_EQ(b.layerAt(8)->textData().text().lines, original.layer(8).textData().text().lines);
+    EXPECT_EQ(b.layerAt(8)->textData().text().color, 0xFF0000FFu);
+    EXPECT_FALSE(b.layerAt(8)->textData().text().antialias);
+    EXPECT_EQ(b.layerAt(7)->vectorObjects().objectCounter(), 7);
+    EXPECT_EQ(b.layerAt(5)->materials().items.at(1)->kind, kMaterialFrameRect);
+    for (int i = 0; i < b.layerCount(); ++i)
+        EXPECT_FALSE(b.layerAt(i)->isStored()) << i;
+
+    // The reopened document saved again gives the same file, but for the
+    // update time and revision.
+    const std::wstring second = path("second.kvp");
+    save(b, second);
+    TKvpPieces p1, p2;
+    ASSERT_TRUE(splitKvp(readAll(first), p1));
+    ASSERT_TRUE(splitKvp(readAll(second), p2));
+    EXPECT_EQ(stableXml(p1.xml).toStdString(), stableXml(p2.xml).toStdString());
+    EXPECT_TRUE(p1.bin == p2.bin);
+    EXPECT_NE(p1.xml, p2.xml); // the revision moved on
+}
+
+TEST_F(KvpDocument, OpeningTwiceIntoTheSameDocumentReplacesItsContent)
+{
+    CSampleDoc original;
+    const std::wstring file = path("doc.kvp");
+    save(*original, file);
+    TOwnDoc doc;
+    TKvpLoadParam param;
+    ASSERT_TRUE(openKvp(*doc, file, param, nullptr));
+    ASSERT_TRUE(openKvp(*doc, file, param, nullptr));
+    EXPECT_EQ(compareDocuments(*original, *doc), "");
+    EXPECT_EQ(doc->selectionCount(), 2);
+}
+
+TEST_F(KvpDocument, FullSaveLeavesNoTemporaryFilesAndKeepsPermissions)
+{
+    CSampleDoc original;
+    const std::wstring file = path("doc.kvp");
+    writeAll(file, "old contents");
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdWString(file),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    save(*original, file);
+    EXPECT_EQ(folderEntries(), QStringList{"doc.kvp"});
+    const QFileDevice::Permissions who = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                         | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                         | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_EQ(QFile::permissions(QString::fromStdWString(file)) & who,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(verifyKvpLayers(file, CSampleDoc::kLayers));
+}
+
+// ---- Failures leave the previous file as it was
+
+bool g_refuseInstall = false;
+bool refuseInstall(const std::wstring&, const std::wstring&)
+{
+    return !g_refuseInstall;
+}
+
+TEST_F(KvpDocument, ACrashBeforeTheRenameLeavesThePreviousFile)
+{
+    CSampleDoc original;
+    const std::wstring file = path("doc.kvp");
+    save(*original, file);
+    const QByteArray before = readAll(file);
+    original.layer(5).grid32.setPixel(1, 1, 0xFFFFFFFFu);
+    original->markLayerChanged(5);
+
+    setKvpInstallHookForTest(&refuseInstall);
+    g_refuseInstall = true;
+    TKvpSaveParam param;
+    EXPECT_FALSE(saveKvpFile(*original, file, param));
+    EXPECT_NE(param.errorCode, 0u);
+    TKvpFastSaveInfo info;
+    EXPECT_FALSE(saveKvpDocument(*original, file, true, info, param));
+    g_refuseInstall = false;
+    setKvpInstallHookForTest(nullptr);
+
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(folderEntries(), QStringList{"doc.kvp"});
+    // The edit is still waiting to be saved.
+    EXPECT_TRUE(original.layer(5).isChanged());
+}
+
+// Writing more than the limit fails with EFBIG, as a full disk would.
+class CFileSizeLimit {
+public:
+    explicit CFileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        m_ok = ::getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_ok = m_ok && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~CFileSizeLimit()
+    {
+        (void)::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_old {};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+
+TEST_F(KvpDocument, AFullDiskDuringTheSaveLeavesThePreviousFile)
+{
+    CSampleDoc original;
+    const std::wstring file = path("doc.kvp");
+    save(*original, file);
+    const QByteArray before = readAll(file);
+    original->markAllLayersChanged();
+    for (const bool fast : {false, true}) {
+        TKvpSaveParam param;
+        TKvpFastSaveInfo info;
+        bool saved = true;
+        {
+            CFileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.ok());
+            saved = saveKvpDocument(*original, file, fast, info, param);
+        }
+        EXPECT_FALSE(saved) << fast;
+        EXPECT_NE(param.errorCode, 0u) << fast;
+        EXPECT_EQ(readAll(file), before) << fast;
+        EXPECT_EQ(folderEntries(), QStringList{"doc.kvp"}) << fast;
+        EXPECT_TRUE(original.layer(0).isChanged()) << fast;
+    }
+}
+
+TEST_F(KvpDocument, AnUnusableTemporaryFolderFailsTheSaveCleanly)
+{
+    CSampleDoc original;
+    const std::wstring file = path("doc.kvp");
+    save(*original, file);
+    const QByteArray before = readAll(file);
+    // A file where the folder should be: nothing can be created in it, even
+    // by a user who may write anywhere.
+    const std::wstring notAFolder = path("not-a-folder");
+    writeAll(notAFolder, "x");
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(QString::fromStdWString(notAFolder)));
+    TKvpSaveParam param;
+    const bool saved = saveKvpFile(*original, file, param);
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(param.errorCode, kKvpErrorChunkFileCreate);
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(folderEntries(), (QStringList{"doc.kvp", "not-a-folder"}));
+}
+
+// ---- Fast save
+
+TEST_F(KvpDocument, FastSaveRewritesChangedLayersAndCopiesTheRest)
+{
+    CSampleDoc original;
+    const std::wstring file = path("doc.kvp");
+    save(*original, file);
+    const QByteArray deepChunk = storedChunk(file, "layer3img");
+    ASSERT_FALSE(deepChunk.isEmpty());
+
+    original.layer(0).grid1.setPixel(5, 5, 0);
+    original->markLayerChanged(0);
+    // An unchanged layer moved down the stack keeps its stored chunks under
+    // its new index.
+    ASSERT_TRUE(original->layers().move(0, 3));
+    TKvpFastSaveInfo info;
+    TKvpSaveParam param;
+    ASSERT_TRUE(saveKvpDocument(*original, file, true, info, param));
+    EXPECT_FALSE(info.stepTimes.empty());
+    EXPECT_FALSE(info.loadParam.loadPixels);
+    EXPECT_EQ(folderEntries(), QStringList{"doc.kvp"});
+    EXPECT_EQ(storedChunk(file, "layer0img"), deepChunk);
+    for (int i = 0; i < original->layerCount(); ++i)
+        EXPECT_FALSE(original.layer(i).isChanged()) << i;
+
+    auto back = open(file);
+    EXPECT_EQ(compareDocuments(*original, **back), "");
+}
+
+TEST_F(KvpDocument, FastSaveCopiesByTheNamesTheOldFileUsed)
+{
+    // An old file in which an element the reader skips sits before other
+    // layers: their chunks are not named after their index in the document
+    // that was read.
+    TOwnDoc doc;
+    doc->resetWithSize(256, 256);
+    for (int i = 0; i < 3; ++i) {
+        int pos = 0;
+        CMangaLayer* l = doc->addLayer32(pos, false, false);
+        ASSERT_NE(l, nullptr);
+        paintPattern(l->grid32, 0xFF000000u + uint32_t(i + 1) * 0x111111u, 0);
+        CLayerMask* m = l->createMask(0);
+        m->image.setPixel(3, 3, uint16_t(1000 * (i + 1)));
+    }
+    const std::wstring plain = path("plain.kvp");
+    save(*doc, plain);
+    TKvpPieces pieces;
+    ASSERT_TRUE(splitKvp(readAll(plain), pieces));
+    const int second = pieces.xml.indexOf("<Layer ", pieces.xml.indexOf("<Layer ") + 1);
+    const int type = pieces.xml.indexOf("type=\"32bpp\"", second);
+    pieces.xml.replace(type, 12, "type=\"later\"");
+    const std::wstring old = path("old.kvp");
+    writeAll(old, joinKvp(pieces));
+
+    TOwnDoc current;
+    TKvpLoadParam param;
+    ASSERT_TRUE(openKvp(*current, old, param, nullptr));
+    ASSERT_EQ(current->layerCount(), 2);
+    TKvpFastSaveInfo info;
+    TKvpSaveParam save;
+    ASSERT_TRUE(saveKvpDocument(*current, old, true, info, save));
+    auto back = open(old);
+    EXPECT_EQ(compareDocuments(*current, **back), "");
+    EXPECT_EQ((*back)->layerAt(1)->grid32.getPixel(5, 5), 0xFF333333u);
+    EXPECT_EQ((*back)->layerAt(1)->mask()->image.getPixel(3, 3), 3000);
+}
+
+TEST_F(KvpDocument, FastSaveWithoutAPreviousFileWritesEverything)
+{
+    CSampleDoc original;
+    TKvpFastSaveInfo info;
+    std::wstring out;
+    ASSERT_TRUE(saveKvp(*original, info, path("never.kvp"), m_dir.path().toStdWString(), out));
+    auto back = open(out);
+    EXPECT_EQ(compareDocuments(*original, **back), "");
+}
+
+TEST_F(KvpDocument, FastSaveRefusesToWriteOverItsSource)
+{
+    CSampleDoc original;
+    const std::wstring file = path("doc.kvp");
+    save(*original, file);
+    const QByteArray before = readAll(file);
+    TKvpFastSaveInfo info;
+    EXPECT_FALSE(saveKvpFast(*original, info, file, path("x.kvi"), path("x.kvibin"), file));
+    EXPECT_EQ(readAll(file), before);
+}
+
+TEST_F(KvpDocument, FastSaveOverADamagedFileRewritesEveryLayer)
+{
+    CSampleDoc original;
+    const std::wstring file = path("doc.kvp");
+    writeAll(file, QByteArray("kvipack\0garbage garbage garbage", 31));
+    TKvpFastSaveInfo info;
+    TKvpSaveParam param;
+    ASSERT_TRUE(saveKvpDocument(*original, file, true, info, param));
+    auto back = open(file);
+    EXPECT_EQ(compareDocuments(*original, **back), "");
+}
+
+} // namespace
