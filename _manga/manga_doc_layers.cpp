@@ -104,6 +104,23 @@ CMangaLayer* CMangaDoc::insertPosition(bool& inFolder, bool& below, bool folderK
     return layerById(current->parentId());
 }
 
+namespace {
+
+// The last step of every addition: the new layer made current, then put
+// into its folder. Current before the parent is set, so the folder does not
+// yet record the new layer as its last active child.
+CMangaLayer* placeAddedLayer(CMangaDoc& doc, CMangaLayer* layer, CMangaLayer* parent, int pos)
+{
+    doc.setCurrentLayer(pos);
+    if (parent) {
+        layer->setParentId(parent->id());
+        doc.openAncestorFolders(pos);
+    }
+    return layer;
+}
+
+} // namespace
+
 void CMangaDoc::initAddedLayer(int bits, int maskingKind, CMangaLayer* parentFolder,
                                CMangaLayer* layer, int pos)
 {
@@ -118,13 +135,7 @@ void CMangaDoc::initAddedLayer(int bits, int maskingKind, CMangaLayer* parentFol
         text = maskingKind == 1 ? kTextMask : kTextStencil;
     }
     layer->setName(uniqueLayerName(coreText(text)));
-    // Current before the parent is set, so the folder does not yet record
-    // the new layer as its last active child.
-    setCurrentLayer(pos);
-    if (parentFolder) {
-        layer->setParentId(parentFolder->id());
-        openAncestorFolders(pos);
-    }
+    (void)placeAddedLayer(*this, layer, parentFolder, pos);
 }
 
 namespace {
@@ -151,6 +162,22 @@ CMangaLayer* addRasterLayer(CMangaDoc& doc, int bits, int& pos, bool useTree, bo
     if (layer)
         doc.initAddedLayer(bits, maskingKind, parent, layer, pos);
     return layer;
+}
+
+// A new empty layer of the type at the canvas size, above the current one,
+// with the next free id; init(layer) completes it before it is placed.
+template <class Init>
+CMangaLayer* addTypedLayer(CMangaDoc& doc, int type, bool folderKind, bool useTree, int& pos,
+                           Init init)
+{
+    CMangaLayer* parent = nullptr;
+    CMangaLayer* layer = insertNewLayer(doc, folderKind, useTree, false, pos, parent);
+    if (!layer)
+        return nullptr;
+    layer->initAs(type, doc.width(), doc.height(), &doc);
+    layer->setId(doc.maxLayerId() + 1);
+    init(*layer);
+    return placeAddedLayer(doc, layer, parent, pos);
 }
 
 } // namespace
@@ -188,78 +215,38 @@ CMangaLayer* CMangaDoc::addFolder(int& pos, bool useTree)
     const bool frame = isAnimationFolder(m_layers.current());
     if (frame)
         useTree = false;
-    CMangaLayer* parent = nullptr;
-    CMangaLayer* layer = insertNewLayer(*this, true, useTree, false, pos, parent);
-    if (!layer)
-        return nullptr;
-    layer->initAs(kLayerTypeFolder, m_width, m_height, this);
-    layer->setId(maxLayerId() + 1);
-    layer->setBlendMode(0);
-    layer->setName(uniqueLayerName(coreText(kTextFolder)));
-    if (frame)
-        layer->setName(coreText(kTextFrame) + L" " + std::to_wstring(countTopLevel()));
-    resetHistograms(*layer, false);
-    setCurrentLayer(pos);
-    if (parent) {
-        layer->setParentId(parent->id());
-        openAncestorFolders(pos);
-    }
-    return layer;
+    return addTypedLayer(*this, kLayerTypeFolder, true, useTree, pos, [&](CMangaLayer& layer) {
+        layer.setBlendMode(0);
+        layer.setName(uniqueLayerName(coreText(kTextFolder)));
+        if (frame)
+            layer.setName(coreText(kTextFrame) + L" " + std::to_wstring(countTopLevel()));
+        resetHistograms(layer, false);
+    });
 }
 
 CMangaLayer* CMangaDoc::addVectorLayer(int& pos, bool useTree)
 {
-    CMangaLayer* parent = nullptr;
-    CMangaLayer* layer = insertNewLayer(*this, false, useTree, false, pos, parent);
-    if (!layer)
-        return nullptr;
-    layer->initAs(kLayerTypeVector, m_width, m_height, this);
-    layer->setId(maxLayerId() + 1);
-    // Picks the overview's reduced level again now that vector content can
-    // appear.
-    resizeOverview(m_overview->width, m_overview->height);
-    layer->setName(uniqueLayerName(coreText(kTextLayer)));
-    setCurrentLayer(pos);
-    if (parent) {
-        layer->setParentId(parent->id());
-        openAncestorFolders(pos);
-    }
-    return layer;
+    return addTypedLayer(*this, kLayerTypeVector, false, useTree, pos, [&](CMangaLayer& layer) {
+        // Picks the overview's reduced level again now that vector content
+        // can appear.
+        resizeOverview(m_overview->width, m_overview->height);
+        layer.setName(uniqueLayerName(coreText(kTextLayer)));
+    });
 }
 
 CMangaLayer* CMangaDoc::addTextLayer(int& pos, bool useTree)
 {
-    CMangaLayer* parent = nullptr;
-    CMangaLayer* layer = insertNewLayer(*this, false, useTree, false, pos, parent);
-    if (!layer)
-        return nullptr;
-    layer->initAs(kLayerTypeText, m_width, m_height, this);
-    layer->setId(maxLayerId() + 1);
-    layer->setName(uniqueLayerName(coreText(kTextLayer)));
-    setCurrentLayer(pos);
-    if (parent) {
-        layer->setParentId(parent->id());
-        openAncestorFolders(pos);
-    }
-    return layer;
+    return addTypedLayer(*this, kLayerTypeText, false, useTree, pos, [&](CMangaLayer& layer) {
+        layer.setName(uniqueLayerName(coreText(kTextLayer)));
+    });
 }
 
 CMangaLayer* CMangaDoc::addPenLayer(int& pos, bool useTree)
 {
-    CMangaLayer* parent = nullptr;
-    CMangaLayer* layer = insertNewLayer(*this, false, useTree, false, pos, parent);
-    if (!layer)
-        return nullptr;
-    layer->initAs(kLayerTypePen, m_width, m_height, this);
-    layer->setId(maxLayerId() + 1);
-    layer->setName(uniqueLayerName(coreText(kTextLayer)));
-    resetHistograms(*layer, false);
-    setCurrentLayer(pos);
-    if (parent) {
-        layer->setParentId(parent->id());
-        openAncestorFolders(pos);
-    }
-    return layer;
+    return addTypedLayer(*this, kLayerTypePen, false, useTree, pos, [&](CMangaLayer& layer) {
+        layer.setName(uniqueLayerName(coreText(kTextLayer)));
+        resetHistograms(layer, false);
+    });
 }
 
 CMangaLayer* CMangaDoc::addAdjustLayer(int& pos, bool useTree)
@@ -273,12 +260,7 @@ CMangaLayer* CMangaDoc::addAdjustLayer(int& pos, bool useTree)
     layer->setOwnerAndSize(layer->canvasWidth(), layer->canvasHeight(), this);
     layer->setType(kLayerTypeAdjust);
     layer->setId(maxLayerId() + 1);
-    setCurrentLayer(pos);
-    if (parent) {
-        layer->setParentId(parent->id());
-        openAncestorFolders(pos);
-    }
-    return layer;
+    return placeAddedLayer(*this, layer, parent, pos);
 }
 
 CMangaLayer* CMangaDoc::addColorLayer(int& pos, bool useTree, bool below)

@@ -211,149 +211,145 @@ TPatternKind patternKind(const TPatternFill& f)
     return kNoPattern;
 }
 
-// The clipped region, and whether there is anything to fill.
-template <class T>
-bool fillRegion(const TPatternFill& f, const CImageTile<T, 128>& target, const TRect& region,
-                TRect& r)
+// visit(x, y) for each pixel of the region clipped to the grid, row by row.
+template <class T, class Visit>
+void forRegionPixels(const CImageTile<T, 128>& grid, const TRect& region, Visit visit)
 {
-    r = region;
-    return f.coverage && clipRectToSize(target.width, target.height, r);
+    TRect r = region;
+    if (!clipRectToSize(grid.width, grid.height, r))
+        return;
+    for (int y = r.y; y < r.bottom(); ++y)
+        for (int x = r.x; x < r.right(); ++x)
+            visit(x, y);
+}
+
+// visit(x, y, h) for each pixel of the region (clipped to the target) whose
+// coverage h is not 0; nothing without a coverage buffer.
+template <class T, class Visit>
+void forCoveredPixels(const TPatternFill& f, const CImageTile<T, 128>& target,
+                      const TRect& region, Visit visit)
+{
+    if (!f.coverage)
+        return;
+    forRegionPixels(target, region, [&](int x, int y) {
+        if (const int h = f.coverage->getPixel(x + f.offsetX, y + f.offsetY))
+            visit(x, y, h);
+    });
 }
 
 } // namespace
 
 void fillPatternTile32(const TPatternFill& f, CImageTile32& target, const TRect& region)
 {
-    TRect r;
-    if (!fillRegion(f, target, region, r))
-        return;
     const TPatternKind kind = patternKind(f);
-    for (int y = r.y; y < r.bottom(); ++y)
-        for (int x = r.x; x < r.right(); ++x) {
-            const int h = f.coverage->getPixel(x + f.offsetX, y + f.offsetY);
-            if (h == 0)
-                continue;
-            uint32_t c = 0;
-            if (f.tip) {
-                c = f.mono ? withAlpha(f.foreground, uint32_t(f.tip->mask.getPixelWrapped(x, y)))
-                           : f.tip->image.getPixelWrapped(x, y);
-            } else {
-                c = f.mono ? f.foreground : 0xFF000000u;
-                if (kind == kPattern32) {
-                    const uint32_t p = f.source32->getPixelWrapped(x, y);
-                    c = f.mono ? withAlpha(c, uint32_t(255 - average32(overWhite(p)))) : p;
-                } else if (kind == kPattern8) {
-                    c = withAlpha(c, uint32_t(f.source8->getPixelWrapped(x, y)) & 0xFFu);
-                } else if (kind == kPattern1) {
-                    c = withAlpha(c, (f.source1->getPixelWrapped(x, y) & 1) ? 255u : 0u);
-                }
-            }
-            if (f.option1)
-                c = uint32_t(div255((255 - luma32(c)) * int(alphaOf(c)))) << 24;
-            if (f.erase) {
-                const uint32_t e = uint32_t(h) * alphaOf(c) / 255u;
-                if (e == 0)
-                    continue;
-                const uint32_t d = target.getPixel(x, y);
-                const uint32_t a = alphaOf(d);
-                target.setPixel(x, y, withAlpha(d, a > e ? a - e : 0u));
-            } else if (alphaOf(c) == 0) {
-                continue; // a transparent pattern pixel paints nothing
-            } else if (f.protectAlpha) {
-                target.blendPixelKeepAlpha(x, y, c, h);
-            } else {
-                target.blendPixel(x, y, c, h);
+    forCoveredPixels(f, target, region, [&](int x, int y, int h) {
+        uint32_t c = 0;
+        if (f.tip) {
+            c = f.mono ? withAlpha(f.foreground, uint32_t(f.tip->mask.getPixelWrapped(x, y)))
+                       : f.tip->image.getPixelWrapped(x, y);
+        } else {
+            c = f.mono ? f.foreground : 0xFF000000u;
+            if (kind == kPattern32) {
+                const uint32_t p = f.source32->getPixelWrapped(x, y);
+                c = f.mono ? withAlpha(c, uint32_t(255 - average32(overWhite(p)))) : p;
+            } else if (kind == kPattern8) {
+                c = withAlpha(c, uint32_t(f.source8->getPixelWrapped(x, y)) & 0xFFu);
+            } else if (kind == kPattern1) {
+                c = withAlpha(c, (f.source1->getPixelWrapped(x, y) & 1) ? 255u : 0u);
             }
         }
+        if (f.option1)
+            c = uint32_t(div255((255 - luma32(c)) * int(alphaOf(c)))) << 24;
+        if (f.erase) {
+            const uint32_t e = uint32_t(h) * alphaOf(c) / 255u;
+            if (e == 0)
+                return;
+            const uint32_t d = target.getPixel(x, y);
+            const uint32_t a = alphaOf(d);
+            target.setPixel(x, y, withAlpha(d, a > e ? a - e : 0u));
+        } else if (alphaOf(c) == 0) {
+            return; // a transparent pattern pixel paints nothing
+        } else if (f.protectAlpha) {
+            target.blendPixelKeepAlpha(x, y, c, h);
+        } else {
+            target.blendPixel(x, y, c, h);
+        }
+    });
 }
 
 void fillPatternTile8(const TPatternFill& f, CImageTile8& target, const TRect& region)
 {
-    TRect r;
-    if (!fillRegion(f, target, region, r))
-        return;
     const TPatternKind kind = patternKind(f);
-    for (int y = r.y; y < r.bottom(); ++y)
-        for (int x = r.x; x < r.right(); ++x) {
-            int l = f.coverage->getPixel(x + f.offsetX, y + f.offsetY);
-            if (l == 0)
-                continue;
-            int v = 255;
-            if (f.tip) {
-                // The cache keeps every picture in colour: its ink is the
-                // complement of the mean channel, thinned by its alpha.
-                const uint32_t p = f.tip->image.getPixelWrapped(x, y);
+    forCoveredPixels(f, target, region, [&](int x, int y, int l) {
+        int v = 255;
+        if (f.tip) {
+            // The cache keeps every picture in colour: its ink is the
+            // complement of the mean channel, thinned by its alpha.
+            const uint32_t p = f.tip->image.getPixelWrapped(x, y);
+            v = 255 - average32(p);
+            if (alphaOf(p) < 255)
+                l = l * int(alphaOf(p)) / 255;
+        } else if (kind == kPattern1) {
+            const bool set = (f.source1->getPixelWrapped(x, y) & 1) != 0;
+            if (!set && f.erase)
+                return;
+            v = set ? 255 : 0;
+        } else if (kind == kPattern8) {
+            v = f.source8->getPixelWrapped(x, y) & 0xFF;
+        } else if (kind == kPattern32) {
+            const uint32_t p = f.source32->getPixelWrapped(x, y);
+            const int a = int(alphaOf(p));
+            if (a == 0)
+                return;
+            if (a == 255) {
                 v = 255 - average32(p);
-                if (alphaOf(p) < 255)
-                    l = l * int(alphaOf(p)) / 255;
-            } else if (kind == kPattern1) {
-                const bool set = (f.source1->getPixelWrapped(x, y) & 1) != 0;
-                if (!set && f.erase)
-                    continue;
-                v = set ? 255 : 0;
-            } else if (kind == kPattern8) {
-                v = f.source8->getPixelWrapped(x, y) & 0xFF;
-            } else if (kind == kPattern32) {
-                const uint32_t p = f.source32->getPixelWrapped(x, y);
-                const int a = int(alphaOf(p));
-                if (a == 0)
-                    continue;
-                if (a == 255) {
-                    v = 255 - average32(p);
-                } else {
-                    v = 255 - average32(overWhite(p));
-                    l = l * a / 255;
-                }
+            } else {
+                v = 255 - average32(overWhite(p));
+                l = l * a / 255;
             }
-            if (l == 0)
-                continue;
-            if (f.erase) {
-                const int e = div255(l * v);
-                if (e == 0)
-                    continue;
-                const int t = target.getPixel(x, y);
-                target.setPixel(x, y, uint8_t(t > e ? t - e : 0));
-                continue;
-            }
-            if (f.option1)
-                v = 255 - div255((255 - v) * (255 - int(target.getPixel(x, y))));
-            target.blendPixelKeepAlpha(x, y, uint8_t(v), l);
         }
+        if (l == 0)
+            return;
+        if (f.erase) {
+            const int e = div255(l * v);
+            if (e == 0)
+                return;
+            const int t = target.getPixel(x, y);
+            target.setPixel(x, y, uint8_t(t > e ? t - e : 0));
+            return;
+        }
+        if (f.option1)
+            v = 255 - div255((255 - v) * (255 - int(target.getPixel(x, y))));
+        target.blendPixelKeepAlpha(x, y, uint8_t(v), l);
+    });
 }
 
 void fillPatternTile1(const TPatternFill& f, CImageTile1& target, const TRect& region)
 {
-    TRect r;
-    if (!fillRegion(f, target, region, r))
-        return;
     const TPatternKind kind = patternKind(f);
-    for (int y = r.y; y < r.bottom(); ++y)
-        for (int x = r.x; x < r.right(); ++x) {
-            const int h = f.coverage->getPixel(x + f.offsetX, y + f.offsetY);
-            if (h == 0)
-                continue;
-            bool b = true;
-            if (f.tip || kind == kPattern32) {
-                const uint32_t p = f.tip ? f.tip->image.getPixelWrapped(x, y)
-                                         : f.source32->getPixelWrapped(x, y);
-                if (alphaOf(p) < 128)
-                    continue;
-                b = sumRGB(p) <= 383;
-            } else if (kind == kPattern1) {
-                b = (f.source1->getPixelWrapped(x, y) & 1) != 0;
-            } else if (kind == kPattern8) {
-                b = (f.source8->getPixelWrapped(x, y) & 0xFF) >= 128;
-            }
-            if (f.erase) {
-                if (b && h >= 128)
-                    target.setPixel(x, y, 0);
-            } else if (f.option1) {
-                if (b)
-                    target.setPixel(x, y, 1);
-            } else {
-                target.setPixel(x, y, b ? 1 : 0);
-            }
+    forCoveredPixels(f, target, region, [&](int x, int y, int h) {
+        bool b = true;
+        if (f.tip || kind == kPattern32) {
+            const uint32_t p = f.tip ? f.tip->image.getPixelWrapped(x, y)
+                                     : f.source32->getPixelWrapped(x, y);
+            if (alphaOf(p) < 128)
+                return;
+            b = sumRGB(p) <= 383;
+        } else if (kind == kPattern1) {
+            b = (f.source1->getPixelWrapped(x, y) & 1) != 0;
+        } else if (kind == kPattern8) {
+            b = (f.source8->getPixelWrapped(x, y) & 0xFF) >= 128;
         }
+        if (f.erase) {
+            if (b && h >= 128)
+                target.setPixel(x, y, 0);
+        } else if (f.option1) {
+            if (b)
+                target.setPixel(x, y, 1);
+        } else {
+            target.setPixel(x, y, b ? 1 : 0);
+        }
+    });
 }
 
 // ---- Masked mixes and copies
@@ -376,36 +372,27 @@ int mixChannel(uint32_t a, uint32_t b, int shift, int m)
 void mergeMaskedTile8(CImageTile8& dst, const CImageTile8& a, const CImageTile8& b,
                       const CImageTile8* weight, int weightDx, int weightDy, const TRect& region)
 {
-    TRect r = region;
-    if (!clipRectToSize(dst.width, dst.height, r))
-        return;
-    for (int y = r.y; y < r.bottom(); ++y)
-        for (int x = r.x; x < r.right(); ++x) {
-            const int m = weightAt(weight, x + weightDx, y + weightDy);
-            const int v = div255(int(a.getPixel(x, y)) * m + int(b.getPixel(x, y)) * (255 - m));
-            dst.setPixel(x, y, uint8_t(v));
-        }
+    forRegionPixels(dst, region, [&](int x, int y) {
+        const int m = weightAt(weight, x + weightDx, y + weightDy);
+        const int v = div255(int(a.getPixel(x, y)) * m + int(b.getPixel(x, y)) * (255 - m));
+        dst.setPixel(x, y, uint8_t(v));
+    });
 }
 
 void mergeMaskedTile32(CImageTile32& dst, const CImageTile32& a, const CImageTile32& b,
                        const CImageTile8* weight, int weightDx, int weightDy, bool protectAlpha,
                        const TRect& region)
 {
-    TRect r = region;
-    if (!clipRectToSize(dst.width, dst.height, r))
-        return;
-    for (int y = r.y; y < r.bottom(); ++y)
-        for (int x = r.x; x < r.right(); ++x) {
-            const int m = weightAt(weight, x + weightDx, y + weightDy);
-            const uint32_t pa = a.getPixel(x, y), pb = b.getPixel(x, y);
-            const uint32_t alpha = protectAlpha ? alphaOf(pb) : uint32_t(mixChannel(pa, pb, 24, m));
-            uint32_t rgb = pa & 0x00FFFFFFu;
-            if (alphaOf(pb) != 0)
-                rgb = uint32_t(mixChannel(pa, pb, 16, m)) << 16
-                      | uint32_t(mixChannel(pa, pb, 8, m)) << 8
-                      | uint32_t(mixChannel(pa, pb, 0, m));
-            dst.setPixel(x, y, rgb | alpha << 24);
-        }
+    forRegionPixels(dst, region, [&](int x, int y) {
+        const int m = weightAt(weight, x + weightDx, y + weightDy);
+        const uint32_t pa = a.getPixel(x, y), pb = b.getPixel(x, y);
+        const uint32_t alpha = protectAlpha ? alphaOf(pb) : uint32_t(mixChannel(pa, pb, 24, m));
+        uint32_t rgb = pa & 0x00FFFFFFu;
+        if (alphaOf(pb) != 0)
+            rgb = uint32_t(mixChannel(pa, pb, 16, m)) << 16
+                  | uint32_t(mixChannel(pa, pb, 8, m)) << 8 | uint32_t(mixChannel(pa, pb, 0, m));
+        dst.setPixel(x, y, rgb | alpha << 24);
+    });
 }
 
 void copyMasked32(CImageTile32& dst, const CImageTile32& source, const TRect& region,
@@ -413,16 +400,10 @@ void copyMasked32(CImageTile32& dst, const CImageTile32& source, const TRect& re
 {
     if (&dst == &source)
         return;
-    TRect r = region;
-    if (!clipRectToSize(dst.width, dst.height, r))
-        return;
-    for (int y = r.y; y < r.bottom(); ++y)
-        for (int x = r.x; x < r.right(); ++x) {
-            const int k = mask.getPixel(x + maskDx, y + maskDy);
-            if (k == 0)
-                continue;
+    forRegionPixels(dst, region, [&](int x, int y) {
+        if (const int k = mask.getPixel(x + maskDx, y + maskDy))
             dst.blendPixel(x, y, source.getPixel(x + sourceDx, y + sourceDy), k);
-        }
+    });
 }
 
 // ---- Bound to an engine

@@ -49,39 +49,37 @@ void forMixSamplePoints(double x, double y, double side, Visit visit)
 }
 
 // Alpha-weighted mean colour of the points; transparent black when no point
-// has alpha. Channels are read through the pixel type's accessors.
-uint32_t mixSample32(const CImageTile32& grid, double x, double y, double side)
+// has alpha. The pixels hold four channels of kBits bits, alpha highest,
+// blue lowest.
+template <class T, int kBits>
+typename CImageTile<T, 128>::Pixel mixSampleColour(const CImageTile<T, 128>& grid, double x,
+                                                   double y, double side)
 {
+    constexpr uint64_t kMask = (uint64_t(1) << kBits) - 1;
     uint64_t w = 0, r = 0, g = 0, b = 0, n = 0;
     forMixSamplePoints(x, y, side, [&](int px, int py) {
-        const uint32_t c = grid.getPixel(px, py);
-        const uint64_t a = alpha32(c);
+        const uint64_t c = grid.getPixel(px, py);
+        const uint64_t a = c >> (3 * kBits);
         w += a;
-        r += red32(c) * a;
-        g += green32(c) * a;
-        b += blue32(c) * a;
+        r += ((c >> (2 * kBits)) & kMask) * a;
+        g += ((c >> kBits) & kMask) * a;
+        b += (c & kMask) * a;
         ++n;
     });
     if (w == 0 || n == 0)
         return 0;
-    return makeColor32(unsigned(r / w), unsigned(g / w), unsigned(b / w), unsigned(w / n));
+    return typename CImageTile<T, 128>::Pixel(((w / n) << (3 * kBits)) | ((r / w) << (2 * kBits))
+                                              | ((g / w) << kBits) | (b / w));
+}
+
+uint32_t mixSample32(const CImageTile32& grid, double x, double y, double side)
+{
+    return mixSampleColour<CImage32, 8>(grid, x, y, side);
 }
 
 uint64_t mixSample64(const CImageTile64& grid, double x, double y, double side)
 {
-    uint64_t w = 0, r = 0, g = 0, b = 0, n = 0;
-    forMixSamplePoints(x, y, side, [&](int px, int py) {
-        const uint64_t c = grid.getPixel(px, py);
-        const uint64_t a = c >> 48;
-        w += a;
-        r += ((c >> 32) & 0xFFFFu) * a;
-        g += ((c >> 16) & 0xFFFFu) * a;
-        b += (c & 0xFFFFu) * a;
-        ++n;
-    });
-    if (w == 0 || n == 0)
-        return 0;
-    return ((w / n) << 48) | ((r / w) << 32) | ((g / w) << 16) | (b / w);
+    return mixSampleColour<CImage64, 16>(grid, x, y, side);
 }
 
 int mixSample8(const CImageTile8& grid, double x, double y, double side)
@@ -94,18 +92,28 @@ int mixSample8(const CImageTile8& grid, double x, double y, double side)
     return n ? int(sum / n) : 0;
 }
 
+// A paint channel moved towards the picked one by k.
+double towards(double paint, double picked, double k) { return paint + k * (picked - paint); }
+
+// The binding of one depth's target and backup.
+template <class T>
+void bindTarget(TStrokeTarget& binding, int mode, CMangaDoc* doc,
+                CImageTile<T, 128>* TStrokeTarget::*targetField, CImageTile<T, 128>* target,
+                CImageTile<T, 128>* TStrokeTarget::*backupField, CImageTile<T, 128>* backup,
+                CImageTile8* selection, CStrokeBuffers* buffers)
+{
+    binding.bindBuffers(mode, buffers);
+    binding.document = doc;
+    binding.*targetField = target;
+    binding.*backupField = backup;
+    binding.selection = selection;
+}
+
 } // namespace
 
 // ---- Per-copy records
 
-TScriptState::TScriptState(TScriptState&& other) noexcept
-    : lua(other.lua), ok(other.ok), dirtyRect(other.dirtyRect),
-      dirtyCells(std::move(other.dirtyCells)), bigRegion(other.bigRegion),
-      logLines(std::move(other.logLines))
-{
-    other.lua = nullptr;
-    other.ok = 0;
-}
+TScriptState::TScriptState(TScriptState&& other) noexcept { *this = std::move(other); }
 
 TScriptState& TScriptState::operator=(TScriptState&& other) noexcept
 {
@@ -137,9 +145,9 @@ void TMixAccumulator::init32(uint32_t picked, uint32_t paint, double factor, dou
 {
     paint32 = paint;
     const double k = alpha32(picked) / 255.0 * factor;
-    red = red32(paint) + k * (double(red32(picked)) - red32(paint));
-    green = green32(paint) + k * (double(green32(picked)) - green32(paint));
-    blue = blue32(paint) + k * (double(blue32(picked)) - blue32(paint));
+    red = towards(red32(paint), red32(picked), k);
+    green = towards(green32(paint), green32(picked), k);
+    blue = towards(blue32(paint), blue32(picked), k);
     amount = startAmount;
 }
 
@@ -148,9 +156,9 @@ void TMixAccumulator::init64(uint64_t picked, uint64_t paint, double factor, dou
     paint64 = paint;
     auto channel = [](uint64_t c, int shift) { return double((c >> shift) & 0xFFFFu); };
     const double k = channel(picked, 48) / 65535.0 * factor;
-    red = channel(paint, 32) + k * (channel(picked, 32) - channel(paint, 32));
-    green = channel(paint, 16) + k * (channel(picked, 16) - channel(paint, 16));
-    blue = channel(paint, 0) + k * (channel(picked, 0) - channel(paint, 0));
+    red = towards(channel(paint, 32), channel(picked, 32), k);
+    green = towards(channel(paint, 16), channel(picked, 16), k);
+    blue = towards(channel(paint, 0), channel(picked, 0), k);
     amount = startAmount;
 }
 
@@ -576,51 +584,36 @@ void CStrokeEngine::rasteriseRegion(const CBrushInfo& brush, const TDabColor& co
 void CStrokeEngine::setTarget1(CMangaDoc* doc, CImageTile1* target, CImageTile1* backup,
                                CImageTile8* selection, CStrokeBuffers* buffers)
 {
-    m_target.bindBuffers(kTarget1, buffers);
-    m_target.document = doc;
-    m_target.target1 = target;
-    m_target.backup1 = backup;
-    m_target.selection = selection;
+    bindTarget(m_target, kTarget1, doc, &TStrokeTarget::target1, target, &TStrokeTarget::backup1,
+               backup, selection, buffers);
 }
 
 void CStrokeEngine::setTarget8(CMangaDoc* doc, CImageTile8* target, CImageTile8* backup,
                                CImageTile8* selection, CStrokeBuffers* buffers)
 {
-    m_target.bindBuffers(kTarget8, buffers);
-    m_target.document = doc;
-    m_target.target8 = target;
-    m_target.backup8 = backup;
-    m_target.selection = selection;
+    bindTarget(m_target, kTarget8, doc, &TStrokeTarget::target8, target, &TStrokeTarget::backup8,
+               backup, selection, buffers);
 }
 
 void CStrokeEngine::setTarget16(CMangaDoc* doc, CImageTile16* target, CImageTile16* backup,
                                 CImageTile8* selection, CStrokeBuffers* buffers)
 {
-    m_target.bindBuffers(kTarget16, buffers);
-    m_target.document = doc;
-    m_target.target16 = target;
-    m_target.backup16 = backup;
-    m_target.selection = selection;
+    bindTarget(m_target, kTarget16, doc, &TStrokeTarget::target16, target, &TStrokeTarget::backup16,
+               backup, selection, buffers);
 }
 
 void CStrokeEngine::setTarget(CMangaDoc* doc, CImageTile32* target, CImageTile32* backup,
                               CImageTile8* selection, CStrokeBuffers* buffers)
 {
-    m_target.bindBuffers(kTarget32, buffers);
-    m_target.document = doc;
-    m_target.target32 = target;
-    m_target.backup32 = backup;
-    m_target.selection = selection;
+    bindTarget(m_target, kTarget32, doc, &TStrokeTarget::target32, target, &TStrokeTarget::backup32,
+               backup, selection, buffers);
 }
 
 void CStrokeEngine::setTarget64(CMangaDoc* doc, CImageTile64* target, CImageTile64* backup,
                                 CImageTile8* selection, CStrokeBuffers* buffers)
 {
-    m_target.bindBuffers(kTarget64, buffers);
-    m_target.document = doc;
-    m_target.target64 = target;
-    m_target.backup64 = backup;
-    m_target.selection = selection;
+    bindTarget(m_target, kTarget64, doc, &TStrokeTarget::target64, target, &TStrokeTarget::backup64,
+               backup, selection, buffers);
 }
 
 CDirtyGrid& CStrokeEngine::snapshotProgressAt(int index)

@@ -96,6 +96,30 @@ void blendBetweenBuffers(const TRaster& r, CImageTile<D, 128>& dst, const CImage
                                 r.bufferRegion, true);
 }
 
+// A blend record with the op, and the colour and opacity where given; the
+// rest keeps the record's defaults.
+template <class P>
+P blendParam(TBlendOp op)
+{
+    P p;
+    p.op = op;
+    return p;
+}
+template <class P>
+P blendParam(TBlendOp op, typename P::color_type colour)
+{
+    P p = blendParam<P>(op);
+    p.color = colour;
+    return p;
+}
+template <class P>
+P blendParam(TBlendOp op, typename P::color_type colour, typename P::opacity_type opacity)
+{
+    P p = blendParam<P>(op, colour);
+    p.opacity = opacity;
+    return p;
+}
+
 // Erase-through of the eraser kind; false when the step should fall back to
 // erasing the target alone.
 bool eraseThrough(const TRaster& r)
@@ -108,6 +132,88 @@ bool eraseThrough(const TRaster& r)
     step(r.engine, r.brush, r.bufferRegion, r.buffers->coverage16[0]);
     return true;
 }
+
+// The rebuild steps every depth is made of, over the target of one depth,
+// its backup and the stroke buffers.
+template <class D>
+class CRebuild {
+public:
+    using Image = CImageTile<D, 128>;
+    using Param = TTileBlendParam<D>;
+
+    CRebuild(const TRaster& r, Image* target, Image* backup)
+        : m_r(r), m_target(target), m_backup(backup)
+    {
+    }
+
+    // Nothing is drawn without a target or buffers.
+    bool ready() const { return m_target && m_r.buffers; }
+
+    bool restore() const { return vemo::restore(m_target, m_backup, m_r.region); }
+
+    // A buffer blended over the target as it is.
+    template <class S>
+    void blend(const CImageTile<S, 128>& buffer, const Param& p, bool parallel) const
+    {
+        blendBuffer<S>(m_r, *m_target, buffer, p, parallel);
+    }
+
+    // The region restored, then one buffer blended over it.
+    template <class S>
+    void rebuild(const CImageTile<S, 128>& buffer, const Param& p, bool parallel) const
+    {
+        if (restore())
+            blend(buffer, p, parallel);
+    }
+
+    // The same through the 16-bit (wide) or the 8-bit coverage.
+    void rebuildCoverage(bool wide, const Param& p, bool parallel) const
+    {
+        if (wide)
+            rebuild(m_r.buffers->coverage16[0], p, parallel);
+        else
+            rebuild(m_r.buffers->coverage8, p, parallel);
+    }
+
+    // The eraser's row: erase-through where it applies, else the target
+    // erased through the coverage.
+    void erase(bool wide, const Param& p) const
+    {
+        if (!eraseThrough(m_r))
+            rebuildCoverage(wide, p, true);
+    }
+
+    // The edge pens straight into the target: the outer edge, then the
+    // inner one over it.
+    void edges(const Param& outer, const Param& inner) const
+    {
+        if (!restore())
+            return;
+        blend(m_r.buffers->edgeOuter, outer, true);
+        blend(m_r.buffers->edgeInner, inner, true);
+    }
+
+    // The edge pens of colour targets: both edges painted into the colour
+    // buffer, which is then blended into the target.
+    void edgesThroughColour(Image& colourBuffer, typename Param::color_type outer,
+                            typename Param::color_type inner) const
+    {
+        if (!restore())
+            return;
+        blendBetweenBuffers<CImage8>(m_r, colourBuffer, m_r.buffers->edgeOuter,
+                                     blendParam<Param>(kBlendNormalOver, outer));
+        blendBetweenBuffers<CImage8>(m_r, colourBuffer, m_r.buffers->edgeInner,
+                                     blendParam<Param>(kBlendNormalOver, inner));
+        blend(colourBuffer, blendParam<Param>(m_r.erase ? kBlendErase : m_r.layerOp), true);
+        // The composition is made afresh from the marks every time.
+        colourBuffer.clear();
+    }
+
+private:
+    const TRaster& m_r;
+    Image* m_target;
+    Image* m_backup;
+};
 
 void liquify(CStrokeEngine& engine, const CBrushInfo& brush, const TRect& region)
 {
@@ -157,134 +263,79 @@ void blurRegion(const TRaster& r, CImageTile<T, 128>& target, const CImageTile<T
 
 void composite32(const TRaster& r)
 {
+    using P = TBlendParam32;
     CImageTile32* t = r.target.target32;
     CImageTile32* b = r.target.backup32;
-    CStrokeBuffers* buf = r.buffers;
-    if (!t || !buf)
+    const CRebuild<CImage32> rb(r, t, b);
+    if (!rb.ready())
         return;
-    const int kind = r.kind;
+    CStrokeBuffers& buf = *r.buffers;
+    const TBlendOp eraseOr = r.erase ? kBlendErase : r.layerOp;
+    const TBlendOp eraseProportionalOr = r.erase ? kBlendEraseProportional : r.layerOp;
     if (r.penRow()) {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam32 p;
-        p.op = r.erase ? kBlendErase : r.layerOp;
-        p.color = r.colour;
-        p.opacity = uint8_t(r.opacity8);
-        blendBuffer<CImage8>(r, *t, buf->coverage8, p, false);
+        rb.rebuildCoverage(false, blendParam<P>(eraseOr, r.colour, uint8_t(r.opacity8)), false);
         return;
     }
     if (r.eraserRow()) {
-        if (eraseThrough(r) || !restore(t, b, r.region))
-            return;
-        TBlendParam32 p;
-        p.op = kBlendEraseProportional;
-        if (kind == 3)
-            blendBuffer<CImage16>(r, *t, buf->coverage16[0], p, true);
-        else
-            blendBuffer<CImage8>(r, *t, buf->coverage8, p, true);
+        rb.erase(r.kind == 3, blendParam<P>(kBlendEraseProportional));
         return;
     }
-    switch (kind) {
-    case 10: {
-        if (!r.scriptColour || !restore(t, b, r.region))
-            return;
-        TBlendParam32 p;
-        p.op = r.erase ? kBlendEraseProportional : r.layerOp;
-        blendBuffer<CImage32>(r, *t, buf->color32, p, true);
+    switch (r.kind) {
+    case 10:
+        if (r.scriptColour)
+            rb.rebuild(buf.color32, blendParam<P>(eraseProportionalOr), true);
         return;
-    }
     case 4: {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam32 p;
-        p.color = r.colour;
-        p.opacity = uint8_t(r.opacity8);
-        if (r.colours.antiAlias)
-            p.op = r.erase ? kBlendEraseProportional : r.layerOp;
-        else
-            p.op = r.erase ? kBlendEraseWhereSet
-                           : (r.protect ? kBlendNormalWhereSet : kBlendNormalOverWhereSet);
-        blendBuffer<CImage8>(r, *t, buf->coverage8, p, false);
+        const TBlendOp op = r.colours.antiAlias ? eraseProportionalOr
+                            : r.erase           ? kBlendEraseWhereSet
+                            : r.protect         ? kBlendNormalWhereSet
+                                                : kBlendNormalOverWhereSet;
+        rb.rebuild(buf.coverage8, blendParam<P>(op, r.colour, uint8_t(r.opacity8)), false);
         return;
     }
     case 5:
     case 6: {
-        if (!restore(t, b, r.region))
-            return;
-        uint32_t outer = r.colours.foreground, inner = r.colours.background;
-        if (r.brush.options.value[1] == 1) {
-            outer = r.colours.background;
-            inner = r.colours.foreground;
-        }
-        TBlendParam32 p;
-        p.op = kBlendNormalOver;
-        p.color = outer;
-        blendBetweenBuffers<CImage8>(r, buf->color32, buf->edgeOuter, p);
-        p.color = inner;
-        blendBetweenBuffers<CImage8>(r, buf->color32, buf->edgeInner, p);
-        TBlendParam32 q;
-        q.op = r.erase ? kBlendErase : r.layerOp;
-        blendBuffer<CImage32>(r, *t, buf->color32, q, true);
-        // The composition is made afresh from the marks every time.
-        buf->color32.clear();
+        // Option 1 swaps the edges' colours (on these targets only).
+        const bool swap = r.brush.options.value[1] == 1;
+        rb.edgesThroughColour(buf.color32, swap ? r.colours.background : r.colours.foreground,
+                              swap ? r.colours.foreground : r.colours.background);
         return;
     }
-    case 1: {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam32 p;
-        p.op = r.erase ? kBlendEraseProportional : r.layerOp;
-        p.color = r.colour;
-        blendBuffer<CImage16>(r, *t, buf->coverage16[0], p, true);
+    case 1:
+        rb.rebuild(buf.coverage16[0], blendParam<P>(eraseProportionalOr, r.colour), true);
         return;
-    }
     case 2:
     case 11:
     case 12:
     case 13:
-    case 14: {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam32 p;
-        p.op = r.erase ? kBlendEraseProportional : r.layerOp;
-        blendBuffer<CImage64>(r, *t, buf->color64[0], p, true);
+    case 14:
+        rb.rebuild(buf.color64[0], blendParam<P>(eraseProportionalOr), true);
         return;
-    }
-    case 16: {
-        if (!restore(t, b, r.region))
-            return;
-        const CBrushStroke& s0 = r.brush.unified.stroke[0];
-        copyMasked32(*t, *b, r.region, buf->coverage8, s0.cloneOffsetX, s0.cloneOffsetY,
-                     r.engine.layerOffsetX(), r.engine.layerOffsetY());
+    case 16:
+        if (rb.restore()) {
+            const CBrushStroke& s0 = r.brush.unified.stroke[0];
+            copyMasked32(*t, *b, r.region, buf.coverage8, s0.cloneOffsetX, s0.cloneOffsetY,
+                         r.engine.layerOffsetX(), r.engine.layerOffsetY());
+        }
         return;
-    }
     case 8:
     case 9:
-    case 15: {
+    case 15:
         r.engine.snapshotTarget32(r.bufferRegion);
-        TBlendParam32 p; // op 0: the mixed colours replace the target
-        blendBuffer<CImage64>(r, *t, buf->color64[0], p, true);
+        rb.blend(buf.color64[0], P(), true); // op 0: the mixed colours replace the target
         return;
-    }
     case 7:
         if (b)
-            blurRegion(r, *t, *b, buf->blur32, gaussBlurTile32,
-                       [](const CStrokeEngine& e, const TRect& region, CImageTile32& dst,
-                          const CImageTile32& a, const CImageTile32& bb, const CImageTile8* w) {
-                           mergeMasked32(e, region, dst, a, bb, w);
-                       });
+            blurRegion(r, *t, *b, buf.blur32, gaussBlurTile32, mergeMasked32);
         return;
     case 17:
-        if (restore(t, b, r.region))
+        if (rb.restore())
             fillPattern32(r.engine, r.brush, r.colours, r.region);
         return;
     case 18: {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam32 p;
-        p.op = r.erase ? kBlendErase : r.layerOp;
+        P p = blendParam<P>(eraseOr);
         p.opacity = uint8_t(r.opacity8);
-        blendBuffer<CImage32>(r, *t, buf->color32, p, false);
+        rb.rebuild(buf.color32, p, false);
         return;
     }
     default:
@@ -296,98 +347,57 @@ void composite32(const TRaster& r)
 
 void composite8(const TRaster& r)
 {
+    using P = TBlendParam8;
     CImageTile8* t = r.target.target8;
     CImageTile8* b = r.target.backup8;
-    CStrokeBuffers* buf = r.buffers;
-    if (!t || !buf)
+    const CRebuild<CImage8> rb(r, t, b);
+    if (!rb.ready())
         return;
-    const int kind = r.kind;
+    CStrokeBuffers& buf = *r.buffers;
     const uint8_t value = uint8_t(invertedPixelValue(r.colours.foreground));
     const TBlendOp paintOp = r.erase ? kBlendSub : kBlendNormal;
     if (r.penRow()) {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam8 p;
-        p.op = paintOp;
-        p.color = value;
-        p.opacity = uint8_t(r.opacity8);
-        blendBuffer<CImage8>(r, *t, buf->coverage8, p, false);
+        rb.rebuildCoverage(false, blendParam<P>(paintOp, value, uint8_t(r.opacity8)), false);
         return;
     }
     if (r.eraserRow()) {
-        if (eraseThrough(r) || !restore(t, b, r.region))
-            return;
-        TBlendParam8 p;
-        p.op = kBlendEraseProportionalValue;
-        p.color = 255;
-        if (kind == 3)
-            blendBuffer<CImage16>(r, *t, buf->coverage16[0], p, true);
-        else
-            blendBuffer<CImage8>(r, *t, buf->coverage8, p, true);
+        rb.erase(r.kind == 3, blendParam<P>(kBlendEraseProportionalValue, 255));
         return;
     }
-    switch (kind) {
+    switch (r.kind) {
     case 4: {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam8 p;
-        p.op = r.colours.antiAlias ? paintOp
-                                   : (r.erase ? kBlendEraseWhereSet : kBlendNormalWhereSet);
-        p.color = value;
-        p.opacity = uint8_t(r.opacity8);
-        blendBuffer<CImage8>(r, *t, buf->coverage8, p, true);
+        const TBlendOp op = r.colours.antiAlias ? paintOp
+                            : r.erase           ? kBlendEraseWhereSet
+                                                : kBlendNormalWhereSet;
+        rb.rebuild(buf.coverage8, blendParam<P>(op, value, uint8_t(r.opacity8)), true);
         return;
     }
     case 5:
-    case 6: {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam8 p;
-        p.op = paintOp;
-        p.color = value;
-        blendBuffer<CImage8>(r, *t, buf->edgeOuter, p, true);
-        p.color = uint8_t(invertedPixelValue(r.colours.background));
-        blendBuffer<CImage8>(r, *t, buf->edgeInner, p, true);
+    case 6:
+        rb.edges(blendParam<P>(paintOp, value),
+                 blendParam<P>(paintOp, uint8_t(invertedPixelValue(r.colours.background))));
         return;
-    }
-    case 1: {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam8 p;
-        p.op = kBlendNormal;
-        p.color = r.erase ? 0 : value;
-        blendBuffer<CImage16>(r, *t, buf->coverage16[0], p, true);
+    case 1:
+        rb.rebuild(buf.coverage16[0], blendParam<P>(kBlendNormal, r.erase ? 0 : value), true);
         return;
-    }
     case 8:
     case 9:
-    case 15: {
+    case 15:
         r.engine.snapshotTarget8To16(r.bufferRegion);
-        TBlendParam8 p; // op 0: the mixed values replace the target
-        blendBuffer<CImage16>(r, *t, buf->coverage16[0], p, true);
+        rb.blend(buf.coverage16[0], P(), true); // op 0: the mixed values replace the target
         return;
-    }
     case 7:
         if (b)
-            blurRegion(r, *t, *b, buf->blur8, gaussBlurTile8,
-                       [](const CStrokeEngine& e, const TRect& region, CImageTile8& dst,
-                          const CImageTile8& a, const CImageTile8& bb, const CImageTile8* w) {
-                           mergeMasked8(e, region, dst, a, bb, w);
-                       });
+            blurRegion(r, *t, *b, buf.blur8, gaussBlurTile8, mergeMasked8);
         return;
     case 17:
-        if (restore(t, b, r.region))
+        if (rb.restore())
             fillPattern8(r.engine, r.brush, r.colours, r.region);
         return;
-    case 18: {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam8 p;
-        p.op = paintOp;
-        p.color = value;
-        blendBuffer<CImage8>(r, *t, buf->coverage8, p, false);
+    case 18:
+        // As the pen, but at full opacity.
+        rb.rebuild(buf.coverage8, blendParam<P>(paintOp, value), false);
         return;
-    }
     default:
         // 2, 10 in colour mode, 11 to 14 and 16 (which writes the target
         // itself) leave the target as it is.
@@ -399,57 +409,30 @@ void composite8(const TRaster& r)
 
 void composite16(const TRaster& r)
 {
-    CImageTile16* t = r.target.target16;
-    CImageTile16* b = r.target.backup16;
-    CStrokeBuffers* buf = r.buffers;
-    if (!t || !buf)
+    using P = TBlendParam16;
+    const CRebuild<CImage16> rb(r, r.target.target16, r.target.backup16);
+    if (!rb.ready())
         return;
     const uint16_t fore = uint16_t(alphaFromLuminance(r.colours.foreground));
     const uint16_t back = uint16_t(alphaFromLuminance(r.colours.background));
     const TBlendOp paintOp = r.erase ? kBlendSub : kBlendNormal;
     if (r.penRow()) {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam16 p;
-        p.op = paintOp;
-        p.color = fore;
-        p.opacity = uint16_t(r.opacity16);
-        blendBuffer<CImage16>(r, *t, buf->coverage16[0], p, false);
+        rb.rebuildCoverage(true, blendParam<P>(paintOp, fore, uint16_t(r.opacity16)), false);
         return;
     }
     if (r.eraserRow()) {
-        if (eraseThrough(r) || !restore(t, b, r.region))
-            return;
-        TBlendParam16 p;
-        p.op = kBlendSub;
-        if (r.kind == 3)
-            blendBuffer<CImage16>(r, *t, buf->coverage16[0], p, true);
-        else
-            blendBuffer<CImage8>(r, *t, buf->coverage8, p, true);
+        rb.erase(r.kind == 3, blendParam<P>(kBlendSub));
         return;
     }
     switch (r.kind) {
     case 5:
-    case 6: {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam16 p;
-        p.op = paintOp;
-        p.color = fore;
-        blendBuffer<CImage8>(r, *t, buf->edgeOuter, p, true);
-        p.color = back;
-        blendBuffer<CImage8>(r, *t, buf->edgeInner, p, true);
+    case 6:
+        rb.edges(blendParam<P>(paintOp, fore), blendParam<P>(paintOp, back));
         return;
-    }
-    case 1: {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam16 p;
-        p.op = kBlendNormalOver;
-        p.color = r.erase ? 0 : fore;
-        blendBuffer<CImage16>(r, *t, buf->coverage16[0], p, true);
+    case 1:
+        rb.rebuild(r.buffers->coverage16[0], blendParam<P>(kBlendNormalOver, r.erase ? 0 : fore),
+                   true);
         return;
-    }
     default:
         return;
     }
@@ -460,54 +443,37 @@ void composite16(const TRaster& r)
 
 void composite1(const TRaster& r)
 {
+    using P = TBlendParam1;
     CImageTile1* t = r.target.target1;
     CImageTile1* b = r.target.backup1;
-    CStrokeBuffers* buf = r.buffers;
-    if (!t || !buf)
+    const CRebuild<CImage1> rb(r, t, b);
+    if (!rb.ready())
         return;
-    auto inkOp = [&r](uint32_t colour) {
-        return r.erase || !isDarkColor(colour) ? kBlendSub : kBlendOr;
+    CStrokeBuffers& buf = *r.buffers;
+    auto ink = [&r](uint32_t colour) {
+        return blendParam<P>(r.erase || !isDarkColor(colour) ? kBlendSub : kBlendOr);
     };
     switch (r.kind) {
     case 0:
-    case 18: {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam1 p;
-        p.op = inkOp(r.colours.foreground);
-        blendBuffer<CImage8>(r, *t, buf->coverage8, p, false);
+    case 18:
+        rb.rebuild(buf.coverage8, ink(r.colours.foreground), false);
         return;
-    }
-    case 3: {
-        if (eraseThrough(r) || !restore(t, b, r.region))
-            return;
-        TBlendParam1 p;
-        p.op = kBlendSub;
-        blendBuffer<CImage16>(r, *t, buf->coverage16[0], p, true);
+    case 3:
+        rb.erase(true, blendParam<P>(kBlendSub));
         return;
-    }
-    case 4: {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam1 p;
-        p.op = r.erase || !isDarkColor(r.colours.foreground) ? kBlendEraseWhereSet
-                                                            : kBlendNormalWhereSet;
-        blendBuffer<CImage8>(r, *t, buf->coverage8, p, false);
+    case 4:
+        rb.rebuild(buf.coverage8,
+                   blendParam<P>(r.erase || !isDarkColor(r.colours.foreground)
+                                     ? kBlendEraseWhereSet
+                                     : kBlendNormalWhereSet),
+                   false);
         return;
-    }
     case 5:
-    case 6: {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam1 p;
-        p.op = inkOp(r.colours.foreground);
-        blendBuffer<CImage8>(r, *t, buf->edgeOuter, p, true);
-        p.op = inkOp(r.colours.background);
-        blendBuffer<CImage8>(r, *t, buf->edgeInner, p, true);
+    case 6:
+        rb.edges(ink(r.colours.foreground), ink(r.colours.background));
         return;
-    }
     case 17:
-        if (restore(t, b, r.region))
+        if (rb.restore())
             fillPattern1(r.engine, r.brush, r.colours, r.region);
         return;
     default:
@@ -520,76 +486,62 @@ void composite1(const TRaster& r)
 
 void composite64(const TRaster& r)
 {
-    CImageTile64* t = r.target.target64;
-    CImageTile64* b = r.target.backup64;
-    CStrokeBuffers* buf = r.buffers;
-    if (!t || !buf)
+    using P = TBlendParam64;
+    const CRebuild<CImage64> rb(r, r.target.target64, r.target.backup64);
+    if (!rb.ready())
         return;
+    CStrokeBuffers& buf = *r.buffers;
     const uint64_t colour = color32To64(r.colour);
+    const TBlendOp eraseProportionalOr = r.erase ? kBlendEraseProportional : r.layerOp;
     if (r.penRow()) {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam64 p;
-        p.op = r.erase ? kBlendErase : r.layerOp;
-        p.color = colour;
-        p.opacity = uint16_t(r.opacity16);
-        blendBuffer<CImage16>(r, *t, buf->coverage16[0], p, false);
+        rb.rebuildCoverage(true,
+                           blendParam<P>(r.erase ? kBlendErase : r.layerOp, colour,
+                                         uint16_t(r.opacity16)),
+                           false);
         return;
     }
     if (r.eraserRow()) {
-        if (eraseThrough(r) || !restore(t, b, r.region))
-            return;
-        TBlendParam64 p;
-        p.op = kBlendEraseProportional;
-        blendBuffer<CImage16>(r, *t, buf->coverage16[0], p, true);
+        rb.erase(true, blendParam<P>(kBlendEraseProportional));
         return;
     }
     switch (r.kind) {
     case 5:
-    case 6: {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam64 p;
-        p.op = kBlendNormalOver;
-        p.color = color32To64(r.colours.foreground);
-        blendBetweenBuffers<CImage8>(r, buf->color64[0], buf->edgeOuter, p);
-        p.color = color32To64(r.colours.background);
-        blendBetweenBuffers<CImage8>(r, buf->color64[0], buf->edgeInner, p);
-        TBlendParam64 q;
-        q.op = r.erase ? kBlendErase : r.layerOp;
-        blendBuffer<CImage64>(r, *t, buf->color64[0], q, true);
-        buf->color64[0].clear();
+    case 6:
+        rb.edgesThroughColour(buf.color64[0], color32To64(r.colours.foreground),
+                              color32To64(r.colours.background));
         return;
-    }
-    case 1: {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam64 p;
-        p.op = r.erase ? kBlendEraseProportional : r.layerOp;
-        p.color = colour;
-        blendBuffer<CImage16>(r, *t, buf->coverage16[0], p, true);
+    case 1:
+        rb.rebuild(buf.coverage16[0], blendParam<P>(eraseProportionalOr, colour), true);
         return;
-    }
     case 2:
     case 12:
-    case 14: {
-        if (!restore(t, b, r.region))
-            return;
-        TBlendParam64 p;
-        p.op = r.erase ? kBlendEraseProportional : r.layerOp;
-        blendBuffer<CImage64>(r, *t, buf->color64[0], p, true);
+    case 14:
+        rb.rebuild(buf.color64[0], blendParam<P>(eraseProportionalOr), true);
         return;
-    }
     case 8:
     case 9:
-    case 15: {
+    case 15:
         r.engine.snapshotTarget64(r.bufferRegion);
-        TBlendParam64 p; // op 0
-        blendBuffer<CImage64>(r, *t, buf->color64[0], p, true);
+        rb.blend(buf.color64[0], P(), true); // op 0
         return;
-    }
     default:
         return;
+    }
+}
+
+// One entry per depth: kind 19 to the unified compositor (only the 16-, 32-
+// and 64-bit depths have one), kind 20 to the liquify step, every other
+// kind to the depth's rebuild.
+void compositeEntry(CStrokeEngine& engine, const CBrushInfo& brush, const TDabColor& colours,
+                    const TRect& region, int depth, void (*rebuild)(const TRaster&))
+{
+    if (engine.kind() == 19) {
+        if (depth >= kTarget16)
+            unified(engine, brush, colours, region, depth);
+    } else if (engine.kind() == 20) {
+        liquify(engine, brush, region);
+    } else {
+        rebuild(TRaster(engine, brush, colours, region));
     }
 }
 
@@ -637,56 +589,31 @@ void registerStrokeRasteriser() { setDefaultStrokeRasteriser(&rasteriseStroke); 
 void compositeTarget64(CStrokeEngine& engine, const CBrushInfo& brush, const TDabColor& colours,
                        const TRect& region)
 {
-    if (engine.kind() == 19)
-        unified(engine, brush, colours, region, kTarget64);
-    else if (engine.kind() == 20)
-        liquify(engine, brush, region);
-    else
-        compositeLayer64(engine, brush, colours, region);
+    compositeEntry(engine, brush, colours, region, kTarget64, composite64);
 }
 
 void compositeTarget32(CStrokeEngine& engine, const CBrushInfo& brush, const TDabColor& colours,
                        const TRect& region)
 {
-    if (engine.kind() == 19)
-        unified(engine, brush, colours, region, kTarget32);
-    else if (engine.kind() == 20)
-        liquify(engine, brush, region);
-    else
-        composite32(TRaster(engine, brush, colours, region));
+    compositeEntry(engine, brush, colours, region, kTarget32, composite32);
 }
 
 void compositeTarget16(CStrokeEngine& engine, const CBrushInfo& brush, const TDabColor& colours,
                        const TRect& region)
 {
-    if (engine.kind() == 19)
-        unified(engine, brush, colours, region, kTarget16);
-    else if (engine.kind() == 20)
-        liquify(engine, brush, region);
-    else
-        compositeLayer16(engine, brush, colours, region);
+    compositeEntry(engine, brush, colours, region, kTarget16, composite16);
 }
 
 void compositeTarget8(CStrokeEngine& engine, const CBrushInfo& brush, const TDabColor& colours,
                       const TRect& region)
 {
-    if (engine.kind() == 19)
-        return;
-    if (engine.kind() == 20)
-        liquify(engine, brush, region);
-    else
-        composite8(TRaster(engine, brush, colours, region));
+    compositeEntry(engine, brush, colours, region, kTarget8, composite8);
 }
 
 void compositeTarget1(CStrokeEngine& engine, const CBrushInfo& brush, const TDabColor& colours,
                       const TRect& region)
 {
-    if (engine.kind() == 19)
-        return;
-    if (engine.kind() == 20)
-        liquify(engine, brush, region);
-    else
-        compositeLayer1(engine, brush, colours, region);
+    compositeEntry(engine, brush, colours, region, kTarget1, composite1);
 }
 
 void compositeLayer64(CStrokeEngine& engine, const CBrushInfo& brush, const TDabColor& colours,

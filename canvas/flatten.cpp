@@ -154,6 +154,87 @@ void composeBandsReporting(const TBandBody& body, int total, const std::function
     }
 }
 
+// ---- Bands
+
+// Band i composed into the slot's scratch band of the width; null when the
+// scratch band could not be had (the scratch remembers the failure).
+CImage32* composedBand(const CComposition& composition, CBandScratch<CImage32>& scratch, int i,
+                       int slot, int width)
+{
+    CImage32* band = scratch.band(slot, width);
+    if (band)
+        composition.composeBand(band, nullptr, i, 0, slot);
+    return band;
+}
+
+CImage64* composedBand(const CComposition& composition, CBandScratch<CImage64>& scratch, int i,
+                       int slot, int width)
+{
+    CImage64* band = scratch.band(slot, width);
+    if (band)
+        composition.composeBand(nullptr, band, i, 0, slot);
+    return band;
+}
+
+// A composed band as the new content of tile row i: or-ing onto the emptied
+// row copies, and blank segments stay absent; each band writes only its own
+// row of tiles.
+void replaceTileRow(CImageTile32& target, CImage32& band, int i, int slot)
+{
+    emptyTileRow(target, i);
+    TBlendParam32 param;
+    param.slot = slot;
+    param.op = kBlendOr;
+    (void)blendImage32ToTile32At(param, target, 0, i * kBand, band);
+    compactTileRow(target, i);
+}
+
+void replaceTileRow(CImageTile64& target, CImage64& band, int i, int slot)
+{
+    emptyTileRow(target, i);
+    TBlendParam64 param;
+    param.slot = slot;
+    param.op = kBlendOr;
+    (void)blendImage64ToTile64(param, target, 0, i * kBand, band, 0, 0, band.width, band.height);
+    compactTileRow(target, i);
+}
+
+// The band job that composes band i and makes it the target's tile row i.
+// The composition, the scratch and the target outlive the run.
+template <class Band, class T>
+TBandBody tileRowBody(const CComposition& composition, CBandScratch<Band>& scratch,
+                      CImageTile<T, 128>& target)
+{
+    return [&composition, &scratch, &target](int i, int slot) {
+        if (Band* band = composedBand(composition, scratch, i, slot, target.width))
+            replaceTileRow(target, *band, i, slot);
+    };
+}
+
+// Every tile row of the target composed afresh, on the batch form; false
+// when a scratch band could not be had.
+template <class Band, class T>
+bool composeAllTileRows(const CComposition& composition, CImageTile<T, 128>& target)
+{
+    CBandScratch<Band> scratch;
+    const TBandBody body = tileRowBody(composition, scratch, target);
+    std::vector<TBandJob> jobs = jobsFor(body, bandCount(target.height), nullptr);
+    composeBandBatch(jobs);
+    return !scratch.failed();
+}
+
+// The key-mask blend into an 8-bit target: where the composed colour lies
+// within the tolerance of the reference colour.
+TBlendParam8 keyMaskParam(uint32_t referenceColour, int tolerance, int slot)
+{
+    TBlendParam8 param;
+    param.slot = slot;
+    param.op = kBlendKeyMask;
+    param.keyColor32 = referenceColour;
+    param.tolerance = tolerance;
+    return param;
+}
+
 // ---- A single layer's own pixels
 
 // No tile-to-tile blend reads 1-bit sources, so the set bits go through a
@@ -238,12 +319,9 @@ bool CLayerCompositor::flattenToImage(CImage32& target, const TRenderOptions& op
     CBandScratch<CImage32> scratch;
     const int bands = bandCount(target.height);
     const TBandBody body = [&](int i, int slot) {
-        CImage32* band = scratch.band(slot, target.width);
-        if (!band)
-            return;
-        composition.composeBand(band, nullptr, i, 0, slot);
         // Different bands write different rows of the target.
-        (void)target.paste(0, i * kBand, *band);
+        if (CImage32* band = composedBand(composition, scratch, i, slot, target.width))
+            (void)target.paste(0, i * kBand, *band);
     };
     composeBandsReporting(body, target.height / kBand, [bands](int i) { return i < bands; },
                           progress, false);
@@ -255,24 +333,7 @@ bool CLayerCompositor::flattenToTiles(CImageTile32& target, const TRenderOptions
     if (!m_document)
         return false;
     const CComposition composition(*m_document, options);
-    CBandScratch<CImage32> scratch;
-    const TBandBody body = [&](int i, int slot) {
-        CImage32* band = scratch.band(slot, target.width);
-        if (!band)
-            return;
-        composition.composeBand(band, nullptr, i, 0, slot);
-        // Or-ing onto the emptied row copies, and blank segments stay
-        // absent; each band writes only its own row of tiles.
-        emptyTileRow(target, i);
-        TBlendParam32 param;
-        param.slot = slot;
-        param.op = kBlendOr;
-        (void)blendImage32ToTile32At(param, target, 0, i * kBand, *band);
-        compactTileRow(target, i);
-    };
-    std::vector<TBandJob> jobs = jobsFor(body, bandCount(target.height), nullptr);
-    composeBandBatch(jobs);
-    return !scratch.failed();
+    return composeAllTileRows<CImage32>(composition, target);
 }
 
 bool CLayerCompositor::flattenToTiles64(CImageTile64& target, const TRenderOptions& options)
@@ -280,23 +341,7 @@ bool CLayerCompositor::flattenToTiles64(CImageTile64& target, const TRenderOptio
     if (!m_document)
         return false;
     const CComposition composition(*m_document, options);
-    CBandScratch<CImage64> scratch;
-    const TBandBody body = [&](int i, int slot) {
-        CImage64* band = scratch.band(slot, target.width);
-        if (!band)
-            return;
-        composition.composeBand(nullptr, band, i, 0, slot);
-        emptyTileRow(target, i);
-        TBlendParam64 param;
-        param.slot = slot;
-        param.op = kBlendOr;
-        (void)blendImage64ToTile64(param, target, 0, i * kBand, *band, 0, 0, band->width,
-                                   band->height);
-        compactTileRow(target, i);
-    };
-    std::vector<TBandJob> jobs = jobsFor(body, bandCount(target.height), nullptr);
-    composeBandBatch(jobs);
-    return !scratch.failed();
+    return composeAllTileRows<CImage64>(composition, target);
 }
 
 bool CLayerCompositor::flattenBandsToTiles(CImageTile32& target, const TRenderOptions& options,
@@ -307,18 +352,7 @@ bool CLayerCompositor::flattenBandsToTiles(CImageTile32& target, const TRenderOp
     const CComposition composition(*m_document, options);
     CBandScratch<CImage32> scratch;
     const int bands = bandCount(target.height);
-    const TBandBody body = [&](int i, int slot) {
-        CImage32* band = scratch.band(slot, target.width);
-        if (!band)
-            return;
-        composition.composeBand(band, nullptr, i, 0, slot);
-        emptyTileRow(target, i);
-        TBlendParam32 param;
-        param.slot = slot;
-        param.op = kBlendOr;
-        (void)blendImage32ToTile32At(param, target, 0, i * kBand, *band);
-        compactTileRow(target, i);
-    };
+    const TBandBody body = tileRowBody(composition, scratch, target);
     const auto meets = [&](int i) {
         const int64_t top = int64_t(i) * kBand;
         return i < bands && top + kBand >= y && top < int64_t(y) + rows;
@@ -341,10 +375,7 @@ void CLayerCompositor::composeTilesNear(CImageTile8& target, const CImageTile8* 
             if (changes && !changedNear(*changes, c, r))
                 continue;
             composition.composeBand(&tile, nullptr, r, clampToInt(-int64_t(kBand) * c), -1);
-            TBlendParam8 param;
-            param.op = kBlendKeyMask;
-            param.keyColor32 = referenceColour;
-            param.tolerance = options.tolerance;
+            TBlendParam8 param = keyMaskParam(referenceColour, options.tolerance, -1);
             (void)blendImage32ToTile8At(param, target, c * kBand, r * kBand, tile);
         }
 }
@@ -375,16 +406,10 @@ void flattenToTilesParallel(CImageTile8& target, CMangaDoc& document, const TRen
     CBandScratch<CImage32> scratch;
     const int width = document.width();
     const TBandBody body = [&](int i, int slot) {
-        CImage32* band = scratch.band(slot, width);
-        if (!band)
-            return;
-        composition.composeBand(band, nullptr, i, 0, slot);
-        TBlendParam8 param;
-        param.slot = slot;
-        param.op = kBlendKeyMask;
-        param.keyColor32 = referenceColour;
-        param.tolerance = options.tolerance;
-        (void)blendImage32ToTile8At(param, target, 0, i * kBand, *band);
+        if (CImage32* band = composedBand(composition, scratch, i, slot, width)) {
+            TBlendParam8 param = keyMaskParam(referenceColour, options.tolerance, slot);
+            (void)blendImage32ToTile8At(param, target, 0, i * kBand, *band);
+        }
     };
     const auto meets = [rect](int i) {
         if (!rect)
@@ -403,10 +428,9 @@ void composeLayerParallel(CImageTile32* target32, CImageTile8* target8, CMangaDo
     CBandScratch<CImage32> scratch;
     const int width = document.width();
     const TBandBody body = [&](int i, int slot) {
-        CImage32* band = scratch.band(slot, width);
+        CImage32* band = composedBand(composition, scratch, i, slot, width);
         if (!band)
             return;
-        composition.composeBand(band, nullptr, i, 0, slot);
         if (target32) {
             TBlendParam32 param;
             param.slot = slot;

@@ -1,5 +1,8 @@
 #include "draw/circle_fill.h"
 
+#include "blend/div255.h"
+#include "draw/circle_coverage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -7,31 +10,6 @@
 namespace vemo {
 
 namespace {
-
-inline uint32_t div255u(uint32_t v)
-{
-    return ((v + 1) + ((v + 1) >> 8)) >> 8;
-}
-inline uint32_t div65535u(uint32_t v)
-{
-    return ((v + 1) + ((v + 1) >> 16)) >> 16;
-}
-
-// Truncation toward zero, saturating at 2^30: past every accepted circle in
-// 1/32 pixel and in sub-samples, and small enough for sums of squares.
-inline int64_t trunc64(double v)
-{
-    constexpr double kLimit = 1073741824.0; // 2^30
-    if (!(v == v))
-        return 0;
-    if (v > kLimit)
-        return int64_t(kLimit);
-    if (v < -kLimit)
-        return -int64_t(kLimit);
-    return int64_t(v);
-}
-
-constexpr int64_t kMaxSubdivisions = 256;
 
 // Walks the circle's pixels and hands each one to be painted, with its
 // weight above 0, to plot(x, y, weight).
@@ -62,15 +40,9 @@ bool fillCircle(const Paint& paint, int width, int height, const TDabPoint& circ
 
     for (int j = b.y; j < b.y + b.height; ++j) {
         const int64_t top = 32 * int64_t(j) - cy32;
-        const int64_t bottom = top + 32;
         for (int i = b.x; i < b.x + b.width; ++i) {
             if (!tiny) {
-                const int64_t left = 32 * int64_t(i) - cx32;
-                const int64_t right = left + 32;
-                const int corners = int(left * left + top * top < r32sq)
-                                    + int(right * right + top * top < r32sq)
-                                    + int(left * left + bottom * bottom < r32sq)
-                                    + int(right * right + bottom * bottom < r32sq);
+                const int corners = cornersInside(32 * int64_t(i) - cx32, top, 32, r32sq);
                 if (corners == 0)
                     continue;
                 if (corners == 4) {
@@ -81,18 +53,7 @@ bool fillCircle(const Paint& paint, int width, int height, const TDabPoint& circ
             }
             uint32_t cov = 0;
             if (m >= 1) {
-                const int64_t sx0 = m * i, sy0 = m * j;
-                int inside = 0, count = 0;
-                for (int64_t bb = 0; bb < m; bb += stepY) {
-                    const int64_t dy = sy0 + bb - cym;
-                    for (int64_t a = 0; a < m; a += stepX) {
-                        const int64_t dx = sx0 + a - cxm;
-                        ++count;
-                        if (dx * dx + dy * dy < rm2)
-                            ++inside;
-                    }
-                }
-                cov = uint32_t(inside * 255 / count);
+                cov = subSampleCoverage(m, stepX, stepY, i, j, cxm, cym, rm2);
             } else if (!antialias) {
                 continue;
             }
@@ -128,11 +89,11 @@ bool fillCircleAAImage16(const TDabPaint16& paint, CImage16& image, const TDabPo
         if (!p)
             return;
         if (maxMode) {
-            const uint32_t n = div65535u(w * value);
+            const uint32_t n = div65535(w * value);
             if (*p < n)
                 *p = uint16_t(n);
         } else {
-            *p = uint16_t(div65535u(w * value + uint32_t(*p) * (65535 - w)));
+            *p = uint16_t(div65535(w * value + uint32_t(*p) * (65535 - w)));
         }
     });
 }

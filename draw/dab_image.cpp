@@ -2,6 +2,8 @@
 
 #include "blend/blend_op.h"
 #include "blend/blend_param.h"
+#include "blend/div255.h"
+#include "draw/circle_coverage.h"
 #include "image/clip.h"
 
 #include <algorithm>
@@ -12,34 +14,6 @@ namespace vemo {
 
 namespace {
 
-// Divisions by 255 and 65535 with the rounding of all dab code.
-inline uint32_t div255u(uint32_t v)
-{
-    return ((v + 1) + ((v + 1) >> 8)) >> 8;
-}
-inline uint32_t div65535u(uint32_t v)
-{
-    return ((v + 1) + ((v + 1) >> 16)) >> 16;
-}
-inline uint64_t div65535w(uint64_t v)
-{
-    return ((v + 1) + ((v + 1) >> 16)) >> 16;
-}
-
-// Truncation toward zero into 64 bits, saturating at 2^30 (not a number
-// reads as 0). Every accepted dab stays well inside it in eighths and in
-// sub-samples, and sums of two squares of such values stay inside 64 bits.
-inline int64_t trunc64(double v)
-{
-    constexpr double kLimit = 1073741824.0; // 2^30
-    if (!(v == v))
-        return 0;
-    if (v > kLimit)
-        return int64_t(kLimit);
-    if (v < -kLimit)
-        return -int64_t(kLimit);
-    return int64_t(v);
-}
 inline int64_t floor64(double v)
 {
     return trunc64(std::floor(v));
@@ -50,8 +24,6 @@ inline int32_t saturate32(int64_t v)
     return int32_t(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v));
 }
 
-// Sub-sample counts beyond this only cost time.
-constexpr int64_t kMaxSubdivisions = 256;
 // Rim widths beyond the largest dab change nothing.
 constexpr int64_t kMaxRimWidth = int64_t(1) << 20;
 
@@ -186,37 +158,42 @@ inline double profileFactor(double t, double exponent)
 // (skipEarly: the sub-pixel path's maximum test) and writes a pixel at a
 // weight above 0.
 
-struct TWrite8 {
-    using Image = CImage8;
-    using Paint = TDabPaint8;
-    using Pixel = uint8_t;
-    static constexpr uint32_t kFull = 255;
+// Values (8- and 16-bit images, kFull 255 or 65535): the paint's value
+// mixed over the pixel by the weight, or in max mode the pixel raised to
+// the weighted value.
+template <class I, class P, class Param, uint32_t kScale>
+struct TWriteValue {
+    using Image = I;
+    using Paint = P;
+    using Pixel = decltype(P::value);
+    static constexpr uint32_t kFull = kScale;
 
-    TWrite8(const Paint& paint, const TSoftDabJob&)
+    TWriteValue(const Paint& paint, const TSoftDabJob&)
         : m_value(paint.value), m_maxMode(paint.maxMode != 0),
-          m_maxTarget(uint32_t(paint.value) * paint.opacity / 255)
+          m_maxTarget(uint32_t(uint64_t(paint.value) * paint.opacity / kFull))
     {
     }
     bool active() const { return true; }
     bool skipEarly(Pixel p) const { return m_maxMode && p >= m_maxTarget; }
-    static uint32_t byTable(uint32_t w, uint32_t k) { return div255u(w * k); }
+    static uint32_t byFull(uint32_t v) { return kFull == 255 ? div255u(v) : div65535(v); }
+    static uint32_t byTable(uint32_t w, uint32_t k) { return byFull(w * k); }
 
     void write(Pixel& p, uint32_t w, int, int) const
     {
         if (m_maxMode) {
-            const uint32_t target = w == 255 ? m_value : div255u(m_value * w);
+            const uint32_t target = w == kFull ? m_value : byFull(m_value * w);
             if (p < target)
                 p = Pixel(target);
-        } else if (w == 255) {
+        } else if (w == kFull) {
             p = Pixel(m_value);
         } else {
-            p = Pixel(div255u(m_value * w + uint32_t(p) * (255 - w)));
+            p = Pixel(byFull(m_value * w + uint32_t(p) * (kFull - w)));
         }
     }
 
     static void fillWhole(const Paint& paint, Image& image)
     {
-        TBlendParam8 param;
+        Param param;
         param.op = paint.maxMode ? kBlendMax : kBlendNormal;
         param.color = paint.value;
         param.opacity = paint.opacity;
@@ -229,48 +206,8 @@ private:
     uint32_t m_maxTarget;
 };
 
-struct TWrite16 {
-    using Image = CImage16;
-    using Paint = TDabPaint16;
-    using Pixel = uint16_t;
-    static constexpr uint32_t kFull = 65535;
-
-    TWrite16(const Paint& paint, const TSoftDabJob&)
-        : m_value(paint.value), m_maxMode(paint.maxMode != 0),
-          m_maxTarget(uint32_t(uint64_t(paint.value) * paint.opacity / 65535))
-    {
-    }
-    bool active() const { return true; }
-    bool skipEarly(Pixel p) const { return m_maxMode && p >= m_maxTarget; }
-    static uint32_t byTable(uint32_t w, uint32_t k) { return div65535u(w * k); }
-
-    void write(Pixel& p, uint32_t w, int, int) const
-    {
-        if (m_maxMode) {
-            const uint32_t target = w == 65535 ? m_value : div65535u(m_value * w);
-            if (p < target)
-                p = Pixel(target);
-        } else if (w == 65535) {
-            p = Pixel(m_value);
-        } else {
-            p = Pixel(div65535u(m_value * w + uint32_t(p) * (65535 - w)));
-        }
-    }
-
-    static void fillWhole(const Paint& paint, Image& image)
-    {
-        TBlendParam16 param;
-        param.op = paint.maxMode ? kBlendMax : kBlendNormal;
-        param.color = paint.value;
-        param.opacity = paint.opacity;
-        (void)image.fillWith(param);
-    }
-
-private:
-    uint32_t m_value;
-    bool m_maxMode;
-    uint32_t m_maxTarget;
-};
+using TWrite8 = TWriteValue<CImage8, TDabPaint8, TBlendParam8, 255>;
+using TWrite16 = TWriteValue<CImage16, TDabPaint16, TBlendParam16, 65535>;
 
 // Straight-alpha source-over of the colour at the weight.
 struct TWrite32 {
@@ -363,7 +300,7 @@ public:
 
     bool active() const { return m_mode != kDisplace || (m_liquifyMode >= 0 && m_liquifyMode <= 4); }
     bool skipEarly(Pixel) const { return false; }
-    static uint32_t byTable(uint32_t w, uint32_t k) { return div65535u(w * k); }
+    static uint32_t byTable(uint32_t w, uint32_t k) { return div65535(w * k); }
 
     void write(Pixel& p, uint32_t w, int j, int i) const
     {
@@ -398,12 +335,12 @@ private:
                               uint64_t& united)
     {
         const uint64_t da = chan(p, 3);
-        const uint64_t sa = div65535w(ca * w);
-        const uint64_t dap = div65535w(da * 65535);
-        united = div65535w(da * 65535 + ca * w - sa * dap);
+        const uint64_t sa = div65535Wide(ca * w);
+        const uint64_t dap = div65535Wide(da * 65535);
+        united = div65535Wide(da * 65535 + ca * w - sa * dap);
         if (united == 0)
             return false;
-        const uint64_t wd = div65535w((65535 - sa) * dap);
+        const uint64_t wd = div65535Wide((65535 - sa) * dap);
         rgb = 0;
         for (int k = 0; k < 3; ++k)
             rgb |= std::min<uint64_t>((chan(p, k) * wd + chan(c, k) * sa) / united, 65535)
@@ -416,7 +353,7 @@ private:
         const uint64_t color = m_paint.value;
         const uint64_t ac = chan(color, 3);
         const uint64_t da = chan(p, 3);
-        const uint64_t sa = div65535w(ac * w);
+        const uint64_t sa = div65535Wide(ac * w);
         const uint64_t colorRgb = color & kColorBits;
         uint64_t out = p;
         uint64_t rgb = 0, united = 0;
@@ -424,7 +361,7 @@ private:
             if (da == 0)
                 out = colorRgb | ((w == 65535 ? ac : sa) << 48);
             else if (blendChannels(p, color, ac, w, rgb, united))
-                out = rgb | (div65535w(ac * w + (65535 - w) * da) << 48);
+                out = rgb | (div65535Wide(ac * w + (65535 - w) * da) << 48);
         } else if (m_paint.maxMode) {
             if (da < w) {
                 out = colorRgb | (uint64_t(w) << 48);
@@ -456,7 +393,7 @@ private:
     {
         uint64_t out = p & ~kColorBits;
         for (int k = 0; k < 3; ++k)
-            out |= div65535w(chan(color, k) * sa + chan(p, k) * (65535 - sa)) << (16 * k);
+            out |= div65535Wide(chan(color, k) * sa + chan(p, k) * (65535 - sa)) << (16 * k);
         return out;
     }
 
@@ -475,7 +412,7 @@ private:
         if (!blendChannels(p, s, as, w, rgb, united))
             return;
         const uint64_t alpha =
-            m_paint.sourceKeepAlpha ? da : div65535w((65535 - uint64_t(w)) * da + as * w);
+            m_paint.sourceKeepAlpha ? da : div65535Wide((65535 - uint64_t(w)) * da + as * w);
         p = rgb | (alpha << 48);
     }
 
@@ -643,29 +580,14 @@ void drawSubPixel(const typename W::Paint& paint, typename W::Image& image,
             const int64_t T = 8 * int64_t(i) - cy8;
             bool partial = true;
             if (!tiny) {
-                const int64_t L1 = L + 8, T1 = T + 8;
-                const int corners = int(L * L + T * T < r8sq) + int(L1 * L1 + T * T < r8sq)
-                                    + int(L * L + T1 * T1 < r8sq)
-                                    + int(L1 * L1 + T1 * T1 < r8sq);
+                const int corners = cornersInside(L, T, 8, r8sq);
                 if (corners == 0)
                     continue;
                 partial = corners != 4;
             }
             uint32_t w = opacity;
-            if (partial && (antialias || tiny) && m > 0) {
-                const int64_t sx0 = m * j, sy0 = m * i;
-                int inside = 0, count = 0;
-                for (int64_t b = 0; b < m; b += stepY) {
-                    const int64_t dy = sy0 + b - cys;
-                    for (int64_t a = 0; a < m; a += stepX) {
-                        const int64_t dx = sx0 + a - cxs;
-                        ++count;
-                        if (dx * dx + dy * dy < rs2)
-                            ++inside;
-                    }
-                }
-                w = div255u(uint32_t(inside * 255 / count) * opacity);
-            }
+            if (partial && (antialias || tiny) && m > 0)
+                w = div255u(subSampleCoverage(m, stepX, stepY, j, i, cxs, cys, rs2) * opacity);
             if (rim > 0 && L * L + T * T > inner) {
                 const float dx = float(j) + 0.5f - lxf;
                 const float dy = float(i) + 0.5f - lyf;

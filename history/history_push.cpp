@@ -97,28 +97,118 @@ bool writeDirtyCells(CTileStream& stream, const CImageTile<T, 128>& grid,
     return true;
 }
 
+using TStreamField = std::unique_ptr<CTileStream> TUndoEntry::*;
+
+// The fill of a region entry: the cells of rect of the grid into the
+// stream, the grid's index in ints[0]. The grid outlives the push.
 template <class T>
-bool fillRect(TUndoEntry& e, std::unique_ptr<CTileStream> TUndoEntry::*field,
-              const CImageTile<T, 128>& grid, const TRect& rect, int index, int mode)
+auto rectEntry(TStreamField field, const CImageTile<T, 128>& grid, const TRect& rect, int index,
+               int mode)
 {
-    e.rect = rect;
-    e.ints[0] = index;
-    e.*field = storeGridTiles(grid, &rect, mode);
-    return (e.*field) != nullptr;
+    return [field, &grid, rect, index, mode](TUndoEntry& e) {
+        e.rect = rect;
+        e.ints[0] = index;
+        e.*field = storeGridTiles(grid, &rect, mode);
+        return (e.*field) != nullptr;
+    };
 }
 
+// The same from the dirty cells of the grid, the rect their bounds.
 template <class T>
-bool fillRegions(TUndoEntry& e, std::unique_ptr<CTileStream> TUndoEntry::*field,
-                 const CImageTile<T, 128>& grid, const CDirtyGrid& dirty, int index, int mode)
+auto regionsEntry(TStreamField field, const CImageTile<T, 128>& grid, const CDirtyGrid& dirty,
+                  int index, int mode)
 {
-    e.rect = dirty.dirtyBounds();
-    e.ints[0] = index;
-    e.*field = newTileStream(mode);
-    if (!(e.*field))
-        return false;
-    std::vector<TRect> cells;
-    dirty.getDirtyCells(cells);
-    return writeDirtyCells(*(e.*field), grid, cells);
+    return [field, &grid, &dirty, index, mode](TUndoEntry& e) {
+        e.rect = dirty.dirtyBounds();
+        e.ints[0] = index;
+        e.*field = newTileStream(mode);
+        if (!(e.*field))
+            return false;
+        std::vector<TRect> cells;
+        dirty.getDirtyCells(cells);
+        return writeDirtyCells(*(e.*field), grid, cells);
+    };
+}
+
+// The fill of an entry that keeps only the values, in ints[0], ints[1], ...
+template <class... V>
+auto intsEntry(V... values)
+{
+    return [values...](TUndoEntry& e) {
+        size_t i = 0;
+        ((e.ints[i++] = int32_t(values)), ...);
+        return true;
+    };
+}
+
+// A snapshot of the layer into out; false when it could not be had.
+bool captureLayer(std::unique_ptr<CUndoLayer>& out, const CMangaLayer& layer)
+{
+    out.reset(new (std::nothrow) CUndoLayer());
+    return out && out->capture(layer);
+}
+
+// The fill of an entry with one layer's snapshot, its index in ints[0].
+auto layerEntry(const CMangaLayer& layer, int index)
+{
+    return [&layer, index](TUndoEntry& e) {
+        e.ints[0] = index;
+        return captureLayer(e.layerSnapshot, layer);
+    };
+}
+
+// The fill of an entry with the snapshots of two layers, after the values
+// in ints[0], ints[1], ...
+template <class... V>
+auto twoLayersEntry(const CMangaLayer& a, const CMangaLayer& b, V... values)
+{
+    return [&a, &b, values...](TUndoEntry& e) {
+        (void)intsEntry(values...)(e);
+        return captureLayer(e.layerSnapshot, a) && captureLayer(e.layerSnapshot2, b);
+    };
+}
+
+// The fill of an entry with a copy of a vector object, its layer and
+// position in ints[0] and ints[1].
+auto objectEntry(const CVectorObject& object, int layerIndex, int objectIndex)
+{
+    return [&object, layerIndex, objectIndex](TUndoEntry& e) {
+        e.ints[0] = layerIndex;
+        e.ints[1] = objectIndex;
+        e.object.reset(new (std::nothrow) CVectorObject());
+        if (!e.object)
+            return false;
+        e.object->copyFrom(object, object.document);
+        return true;
+    };
+}
+
+// The fill of a liquify entry: the layers, the current layer's index and the
+// rect; with withLayers the snapshots of the layers' pixels under the rect;
+// then the displacement's cells under the rect. Everything outlives the
+// push.
+auto liquifyEntry(const CMangaDoc& document, const std::vector<int>& indices,
+                  const CImageTile64& displacement, const TRect& rect, bool withLayers, int mode)
+{
+    return [&document, &indices, &displacement, rect, withLayers, mode](TUndoEntry& e) {
+        e.indices.assign(indices.begin(), indices.end());
+        e.ints[0] = document.currentIndexOrNone();
+        e.rect = rect;
+        if (withLayers) {
+            e.docSnapshot.reset(new (std::nothrow) CUndoDocument());
+            if (!e.docSnapshot
+                || !e.docSnapshot->captureLayersRect(document, indices, rect, true))
+                return false;
+        }
+        e.stream64 = storeGridTiles(displacement, &rect, mode);
+        return e.stream64 != nullptr;
+    };
+}
+
+// The current material of a list, -1 for an empty list.
+int currentMaterial(const CMaterialList& list)
+{
+    return list.hasMaterials() ? list.items.current() : -1;
 }
 
 // The current material's placement and colour; false without one.
@@ -219,79 +309,67 @@ bool CMangaUndo::record(int type, const std::string& name, F&& fill)
 bool CMangaUndo::pushRect64(const CImageTile64& grid, const TRect& rect, int layerIndex,
                             const std::string& name)
 {
-    if (rect.isNull())
-        return true;
-    return record(kUndoRect64, name, [&](TUndoEntry& e) {
-        return fillRect(e, &TUndoEntry::stream64, grid, rect, layerIndex, m_compressionMode);
-    });
+    return rect.isNull()
+           || record(kUndoRect64, name,
+                     rectEntry(&TUndoEntry::stream64, grid, rect, layerIndex, m_compressionMode));
 }
 
 bool CMangaUndo::pushRect32(const CImageTile32& grid, const TRect& rect, int layerIndex,
                             const std::string& name)
 {
-    if (rect.isNull())
-        return true;
-    return record(kUndoRect32, name, [&](TUndoEntry& e) {
-        return fillRect(e, &TUndoEntry::stream32, grid, rect, layerIndex, m_compressionMode);
-    });
+    return rect.isNull()
+           || record(kUndoRect32, name,
+                     rectEntry(&TUndoEntry::stream32, grid, rect, layerIndex, m_compressionMode));
 }
 
 bool CMangaUndo::pushRect8(const CImageTile8& grid, const TRect& rect, int layerIndex,
                            const std::string& name)
 {
-    if (rect.isNull())
-        return true;
-    return record(kUndoRect8, name, [&](TUndoEntry& e) {
-        return fillRect(e, &TUndoEntry::stream8, grid, rect, layerIndex, m_compressionMode);
-    });
+    return rect.isNull()
+           || record(kUndoRect8, name,
+                     rectEntry(&TUndoEntry::stream8, grid, rect, layerIndex, m_compressionMode));
 }
 
 bool CMangaUndo::pushRect1(const CImageTile1& grid, const TRect& rect, int layerIndex,
                            const std::string& name)
 {
-    if (rect.isNull())
-        return true;
-    return record(kUndoRect1, name, [&](TUndoEntry& e) {
-        return fillRect(e, &TUndoEntry::stream1, grid, rect, layerIndex, m_compressionMode);
-    });
+    return rect.isNull()
+           || record(kUndoRect1, name,
+                     rectEntry(&TUndoEntry::stream1, grid, rect, layerIndex, m_compressionMode));
 }
 
 bool CMangaUndo::pushMaskRect(const CImageTile16& grid, const TRect& rect, int layerIndex,
                               const std::string& name)
 {
-    if (rect.isNull())
-        return true;
-    return record(kUndoMaskRect, name, [&](TUndoEntry& e) {
-        return fillRect(e, &TUndoEntry::stream16, grid, rect, layerIndex, m_compressionMode);
-    });
+    return rect.isNull()
+           || record(kUndoMaskRect, name,
+                     rectEntry(&TUndoEntry::stream16, grid, rect, layerIndex, m_compressionMode));
 }
 
 bool CMangaUndo::pushRect32Pen(const CImageTile32& grid, const TRect& rect, int layerIndex,
                                const std::string& name)
 {
-    if (rect.isNull())
-        return true;
-    return record(kUndoRect32Pen, name, [&](TUndoEntry& e) {
-        return fillRect(e, &TUndoEntry::stream32, grid, rect, layerIndex, m_compressionMode);
-    });
+    return rect.isNull()
+           || record(kUndoRect32Pen, name,
+                     rectEntry(&TUndoEntry::stream32, grid, rect, layerIndex, m_compressionMode));
 }
 
 bool CMangaUndo::pushRect64Pen(const CImageTile64& grid, const TRect& rect, int layerIndex,
                                const std::string& name)
 {
-    if (rect.isNull())
-        return true;
-    return record(kUndoRect64Pen, name, [&](TUndoEntry& e) {
-        return fillRect(e, &TUndoEntry::stream64, grid, rect, layerIndex, m_compressionMode);
-    });
+    return rect.isNull()
+           || record(kUndoRect64Pen, name,
+                     rectEntry(&TUndoEntry::stream64, grid, rect, layerIndex, m_compressionMode));
 }
 
 bool CMangaUndo::pushSelection(const CImageTile8& grid, const TRect& rect, int selectionIndex,
                                int mode, const std::string& name)
 {
+    const auto fill =
+        rectEntry(&TUndoEntry::stream8, grid, rect, selectionIndex, m_compressionMode);
     return record(kUndoSelection, name, [&](TUndoEntry& e) {
         e.selectMode = mode;
-        return fillRect(e, &TUndoEntry::stream8, grid, rect, selectionIndex, m_compressionMode);
+        return fill(e);
     });
 }
 
@@ -300,91 +378,79 @@ bool CMangaUndo::pushSelection(const CImageTile8& grid, const TRect& rect, int s
 bool CMangaUndo::pushRegions64(const CImageTile64& grid, const CDirtyGrid& dirty, int layerIndex,
                                const std::string& name)
 {
-    if (dirty.isClean())
-        return true;
-    return record(kUndoRect64, name, [&](TUndoEntry& e) {
-        return fillRegions(e, &TUndoEntry::stream64, grid, dirty, layerIndex, m_compressionMode);
-    });
+    return dirty.isClean()
+           || record(kUndoRect64, name,
+                     regionsEntry(&TUndoEntry::stream64, grid, dirty, layerIndex,
+                                  m_compressionMode));
 }
 
 bool CMangaUndo::pushRegions32(const CImageTile32& grid, const CDirtyGrid& dirty, int layerIndex,
                                const std::string& name)
 {
-    if (dirty.isClean())
-        return true;
-    return record(kUndoRect32, name, [&](TUndoEntry& e) {
-        return fillRegions(e, &TUndoEntry::stream32, grid, dirty, layerIndex, m_compressionMode);
-    });
+    return dirty.isClean()
+           || record(kUndoRect32, name,
+                     regionsEntry(&TUndoEntry::stream32, grid, dirty, layerIndex,
+                                  m_compressionMode));
 }
 
 bool CMangaUndo::pushRegions8(const CImageTile8& grid, const CDirtyGrid& dirty, int layerIndex,
                               const std::string& name)
 {
-    if (dirty.isClean())
-        return true;
-    return record(kUndoRect8, name, [&](TUndoEntry& e) {
-        return fillRegions(e, &TUndoEntry::stream8, grid, dirty, layerIndex, m_compressionMode);
-    });
+    return dirty.isClean()
+           || record(kUndoRect8, name,
+                     regionsEntry(&TUndoEntry::stream8, grid, dirty, layerIndex,
+                                  m_compressionMode));
 }
 
 bool CMangaUndo::pushRegions1(const CImageTile1& grid, const CDirtyGrid& dirty, int layerIndex,
                               const std::string& name)
 {
-    if (dirty.isClean())
-        return true;
-    return record(kUndoRect1, name, [&](TUndoEntry& e) {
-        return fillRegions(e, &TUndoEntry::stream1, grid, dirty, layerIndex, m_compressionMode);
-    });
+    return dirty.isClean()
+           || record(kUndoRect1, name,
+                     regionsEntry(&TUndoEntry::stream1, grid, dirty, layerIndex,
+                                  m_compressionMode));
 }
 
 bool CMangaUndo::pushMaskRegions(const CImageTile16& grid, const CDirtyGrid& dirty,
                                  int layerIndex, const std::string& name)
 {
-    if (dirty.isClean())
-        return true;
-    return record(kUndoMaskRect, name, [&](TUndoEntry& e) {
-        return fillRegions(e, &TUndoEntry::stream16, grid, dirty, layerIndex, m_compressionMode);
-    });
+    return dirty.isClean()
+           || record(kUndoMaskRect, name,
+                     regionsEntry(&TUndoEntry::stream16, grid, dirty, layerIndex,
+                                  m_compressionMode));
 }
 
 bool CMangaUndo::pushRegions32Pen(const CImageTile32& grid, const CDirtyGrid& dirty,
                                   int layerIndex, const std::string& name)
 {
-    if (dirty.isClean())
-        return true;
-    return record(kUndoRect32Pen, name, [&](TUndoEntry& e) {
-        return fillRegions(e, &TUndoEntry::stream32, grid, dirty, layerIndex, m_compressionMode);
-    });
+    return dirty.isClean()
+           || record(kUndoRect32Pen, name,
+                     regionsEntry(&TUndoEntry::stream32, grid, dirty, layerIndex,
+                                  m_compressionMode));
 }
 
 bool CMangaUndo::pushRegions64Pen(const CImageTile64& grid, const CDirtyGrid& dirty,
                                   int layerIndex, const std::string& name)
 {
-    if (dirty.isClean())
-        return true;
-    return record(kUndoRect64Pen, name, [&](TUndoEntry& e) {
-        return fillRegions(e, &TUndoEntry::stream64, grid, dirty, layerIndex, m_compressionMode);
-    });
+    return dirty.isClean()
+           || record(kUndoRect64Pen, name,
+                     regionsEntry(&TUndoEntry::stream64, grid, dirty, layerIndex,
+                                  m_compressionMode));
 }
 
 bool CMangaUndo::pushSelectionRegions(const CImageTile8& grid, const CDirtyGrid& dirty,
                                       int selectionIndex, const std::string& name)
 {
-    return record(kUndoSelection, name, [&](TUndoEntry& e) {
-        return fillRegions(e, &TUndoEntry::stream8, grid, dirty, selectionIndex,
-                           m_compressionMode);
-    });
+    return record(kUndoSelection, name,
+                  regionsEntry(&TUndoEntry::stream8, grid, dirty, selectionIndex,
+                               m_compressionMode));
 }
 
 // ---- Parameters
 
 bool CMangaUndo::pushDpi(int before, int after, const std::string& name)
 {
-    return record(kUndoDpi, name, [&](TUndoEntry& e) {
-        e.ints[0] = before;
-        e.ints[1] = after;
-        return true;
-    });
+    return record(kUndoDpi, name, intsEntry(before, after));
 }
 
 bool CMangaUndo::pushBackground(const CMangaDoc& document, const std::string& name)
@@ -409,69 +475,39 @@ bool CMangaUndo::pushRotateCanvas(int mode, const std::string& name)
 
 bool CMangaUndo::pushLayerAdd(int addedIndex, int previousCurrent, const std::string& name)
 {
-    return record(kUndoLayerAdd, name, [&](TUndoEntry& e) {
-        e.ints[0] = addedIndex;
-        e.ints[1] = previousCurrent;
-        return true;
-    });
+    return record(kUndoLayerAdd, name, intsEntry(addedIndex, previousCurrent));
 }
 
 bool CMangaUndo::pushMaskAdded(int layerIndex, const std::string& name)
 {
-    return record(kUndoMaskAdded, name, [&](TUndoEntry& e) {
-        e.ints[0] = layerIndex;
-        return true;
-    });
+    return record(kUndoMaskAdded, name, intsEntry(layerIndex));
 }
 
 bool CMangaUndo::pushMaskEnabled(const CMangaLayer& layer, int layerIndex, const std::string& name)
 {
-    return record(kUndoMaskEnabled, name, [&](TUndoEntry& e) {
-        e.ints[0] = layerIndex;
-        e.ints[1] = layer.isMaskEnabled() ? 1 : 0;
-        return true;
-    });
+    return record(kUndoMaskEnabled, name, intsEntry(layerIndex, layer.isMaskEnabled() ? 1 : 0));
 }
 
 bool CMangaUndo::pushLayerOffset(const CMangaLayer& /*layer*/, int layerIndex, int dx, int dy,
                                  const std::string& name)
 {
-    return record(kUndoLayerOffset, name, [&](TUndoEntry& e) {
-        e.ints[0] = layerIndex;
-        e.ints[1] = dx;
-        e.ints[2] = dy;
-        return true;
-    });
+    return record(kUndoLayerOffset, name, intsEntry(layerIndex, dx, dy));
 }
 
 bool CMangaUndo::pushMaterialOrder(const CMangaLayer& /*layer*/, int layerIndex, int before,
                                    int after, const std::string& name)
 {
-    return record(kUndoMaterialOrder, name, [&](TUndoEntry& e) {
-        e.ints[0] = layerIndex;
-        e.ints[1] = before;
-        e.ints[2] = after;
-        return true;
-    });
+    return record(kUndoMaterialOrder, name, intsEntry(layerIndex, before, after));
 }
 
 bool CMangaUndo::pushVectorAdded(int layerIndex, int objectIndex, const std::string& name)
 {
-    return record(kUndoVectorAdded, name, [&](TUndoEntry& e) {
-        e.ints[0] = layerIndex;
-        e.ints[1] = objectIndex;
-        return true;
-    });
+    return record(kUndoVectorAdded, name, intsEntry(layerIndex, objectIndex));
 }
 
 bool CMangaUndo::pushThreeInts(int a, int b, int c, const std::string& name)
 {
-    return record(kUndoThreeInts, name, [&](TUndoEntry& e) {
-        e.ints[0] = a;
-        e.ints[1] = b;
-        e.ints[2] = c;
-        return true;
-    });
+    return record(kUndoThreeInts, name, intsEntry(a, b, c));
 }
 
 // ---- Snapshots
@@ -487,24 +523,13 @@ bool CMangaUndo::pushDocument(const CMangaDoc& document, const std::string& name
 
 bool CMangaUndo::pushLayer(const CMangaLayer& layer, int layerIndex, const std::string& name)
 {
-    return record(kUndoLayer, name, [&](TUndoEntry& e) {
-        e.ints[0] = layerIndex;
-        e.layerSnapshot.reset(new (std::nothrow) CUndoLayer());
-        return e.layerSnapshot && e.layerSnapshot->capture(layer);
-    });
+    return record(kUndoLayer, name, layerEntry(layer, layerIndex));
 }
 
 bool CMangaUndo::pushTwoLayers(const CMangaLayer& a, const CMangaLayer& b, int indexA, int indexB,
                                const std::string& name)
 {
-    return record(kUndoTwoLayers, name, [&](TUndoEntry& e) {
-        e.ints[0] = indexA;
-        e.ints[1] = indexB;
-        e.layerSnapshot.reset(new (std::nothrow) CUndoLayer());
-        e.layerSnapshot2.reset(new (std::nothrow) CUndoLayer());
-        return e.layerSnapshot && e.layerSnapshot2 && e.layerSnapshot->capture(a)
-               && e.layerSnapshot2->capture(b);
-    });
+    return record(kUndoTwoLayers, name, twoLayersEntry(a, b, indexA, indexB));
 }
 
 bool CMangaUndo::pushLayerAndSelection(const CMangaLayer& layer, int layerIndex,
@@ -513,8 +538,7 @@ bool CMangaUndo::pushLayerAndSelection(const CMangaLayer& layer, int layerIndex,
     return record(kUndoLayerAndSelection, name, [&](TUndoEntry& e) {
         e.ints[0] = layerIndex;
         e.selectMode = selection.mode;
-        e.layerSnapshot.reset(new (std::nothrow) CUndoLayer());
-        if (!e.layerSnapshot || !e.layerSnapshot->capture(layer))
+        if (!captureLayer(e.layerSnapshot, layer))
             return false;
         e.stream8 = storeGridTiles(selection.mask, nullptr, m_compressionMode);
         return e.stream8 != nullptr;
@@ -559,39 +583,22 @@ bool CMangaUndo::pushLiquify(const CMangaDoc& document, const std::vector<int>& 
                              const CImageTile64& displacement, const TRect& rect,
                              const std::string& name)
 {
-    return record(kUndoLiquify, name, [&](TUndoEntry& e) {
-        e.indices.assign(indices.begin(), indices.end());
-        e.ints[0] = document.currentIndexOrNone();
-        e.rect = rect;
-        e.stream64 = storeGridTiles(displacement, &rect, m_compressionMode);
-        return e.stream64 != nullptr;
-    });
+    return record(kUndoLiquify, name,
+                  liquifyEntry(document, indices, displacement, rect, false, m_compressionMode));
 }
 
 bool CMangaUndo::pushLiquifyDone(const CMangaDoc& document, const std::vector<int>& indices,
                                  const CImageTile64& displacement, const TRect& rect,
                                  const std::string& name)
 {
-    return record(kUndoLiquifyDone, name, [&](TUndoEntry& e) {
-        e.indices.assign(indices.begin(), indices.end());
-        e.ints[0] = document.currentIndexOrNone();
-        e.rect = rect;
-        e.docSnapshot.reset(new (std::nothrow) CUndoDocument());
-        if (!e.docSnapshot || !e.docSnapshot->captureLayersRect(document, indices, rect, true))
-            return false;
-        e.stream64 = storeGridTiles(displacement, &rect, m_compressionMode);
-        return e.stream64 != nullptr;
-    });
+    return record(kUndoLiquifyDone, name,
+                  liquifyEntry(document, indices, displacement, rect, true, m_compressionMode));
 }
 
 bool CMangaUndo::pushLayerDeleted(const CMangaLayer& layer, int layerIndex,
                                   const std::string& name)
 {
-    return record(kUndoLayerDeleted, name, [&](TUndoEntry& e) {
-        e.ints[0] = layerIndex;
-        e.layerSnapshot.reset(new (std::nothrow) CUndoLayer());
-        return e.layerSnapshot && e.layerSnapshot->capture(layer);
-    });
+    return record(kUndoLayerDeleted, name, layerEntry(layer, layerIndex));
 }
 
 bool CMangaUndo::pushMaskRemoved(const CMangaLayer& layer, int layerIndex, const std::string& name)
@@ -616,15 +623,8 @@ bool CMangaUndo::pushMaskRemoved(const CMangaLayer& layer, int layerIndex, const
 bool CMangaUndo::pushMergeDown(const CMangaLayer& upper, int upperIndex, const CMangaLayer& lower,
                                int lowerIndex, bool flag, const std::string& name)
 {
-    return record(kUndoMergeDown, name, [&](TUndoEntry& e) {
-        e.ints[0] = upperIndex;
-        e.ints[1] = lowerIndex;
-        e.ints[2] = flag ? 1 : 0;
-        e.layerSnapshot.reset(new (std::nothrow) CUndoLayer());
-        e.layerSnapshot2.reset(new (std::nothrow) CUndoLayer());
-        return e.layerSnapshot && e.layerSnapshot2 && e.layerSnapshot->capture(upper)
-               && e.layerSnapshot2->capture(lower);
-    });
+    return record(kUndoMergeDown, name,
+                  twoLayersEntry(upper, lower, upperIndex, lowerIndex, flag ? 1 : 0));
 }
 
 bool CMangaUndo::pushLayerProperty(int layerIndex, const TLayerProperty& property, int effectType,
@@ -643,29 +643,13 @@ bool CMangaUndo::pushLayerProperty(int layerIndex, const TLayerProperty& propert
 bool CMangaUndo::pushVectorObject(const CVectorObject& object, int layerIndex, int objectIndex,
                                   const std::string& name)
 {
-    return record(kUndoVectorObject, name, [&](TUndoEntry& e) {
-        e.ints[0] = layerIndex;
-        e.ints[1] = objectIndex;
-        e.object.reset(new (std::nothrow) CVectorObject());
-        if (!e.object)
-            return false;
-        e.object->copyFrom(object, object.document);
-        return true;
-    });
+    return record(kUndoVectorObject, name, objectEntry(object, layerIndex, objectIndex));
 }
 
 bool CMangaUndo::pushVectorObject2(const CVectorObject& object, int layerIndex, int objectIndex,
                                    const std::string& name)
 {
-    return record(kUndoVectorObject2, name, [&](TUndoEntry& e) {
-        e.ints[0] = layerIndex;
-        e.ints[1] = objectIndex;
-        e.object.reset(new (std::nothrow) CVectorObject());
-        if (!e.object)
-            return false;
-        e.object->copyFrom(object, object.document);
-        return true;
-    });
+    return record(kUndoVectorObject2, name, objectEntry(object, layerIndex, objectIndex));
 }
 
 bool CMangaUndo::pushObjectProperty(const TVectorObjectProps& props, int layerIndex,
@@ -710,7 +694,7 @@ bool CMangaUndo::pushMaterialAdded(const CMangaLayer& layer, int layerIndex,
     return record(kUndoMaterialAdded, name, [&](TUndoEntry& e) {
         const CMaterialList& list = layer.materials();
         e.ints[0] = layerIndex;
-        e.ints[1] = list.hasMaterials() ? list.items.current() : -1;
+        e.ints[1] = currentMaterial(list);
         return storeMaterial(e, list.items.currentItem()) && copyImage(e.grid32, image);
     });
 }
@@ -722,7 +706,7 @@ bool CMangaUndo::pushMaterialDeleted(const CMangaLayer& layer, int layerIndex,
         const CMaterialList& list = layer.materials();
         const CMaterial* material = list.items.currentItem();
         e.ints[0] = layerIndex;
-        e.ints[1] = list.hasMaterials() ? list.items.current() : -1;
+        e.ints[1] = currentMaterial(list);
         return storeMaterial(e, material) && copyImage(e.grid32, material->pixels);
     });
 }

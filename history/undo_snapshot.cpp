@@ -8,6 +8,7 @@
 #include "canvas/view_cache.h"
 #include "history/history_refresh.h"
 
+#include <algorithm>
 #include <new>
 
 namespace vemo {
@@ -63,6 +64,53 @@ bool storeIfContent(std::unique_ptr<CTileStream>& out, const CImageTile<T, 128>&
         return true;
     out = storeTiles(grid, &rect, mode);
     return out != nullptr;
+}
+
+// A layer's grid and its saved copy read back (each also when the other
+// fails); false when either read failed.
+template <class T>
+bool restoreRegion(const std::unique_ptr<CTileStream>& stream,
+                   const std::unique_ptr<CTileStream>& effect, CImageTile<T, 128>& grid,
+                   CImageTile<T, 128>& saved)
+{
+    const bool ok = restoreTiles(stream.get(), grid);
+    return restoreTiles(effect.get(), saved) && ok;
+}
+
+using TLayerSnapshots = std::vector<std::unique_ptr<CUndoLayer>>;
+
+// The whole-layer capture, for appendSnapshot.
+bool captureWhole(CUndoLayer& snapshot, const CMangaLayer& layer)
+{
+    return snapshot.capture(layer);
+}
+
+// One more snapshot at the end of the list, taken by capture(snapshot,
+// layer); a layer outside the stack (null) keeps an empty snapshot, which
+// restores nothing. False when the snapshot could not be had.
+template <class Capture>
+bool appendSnapshot(TLayerSnapshots& layers, const CMangaLayer* layer, Capture capture)
+{
+    std::unique_ptr<CUndoLayer> s(new (std::nothrow) CUndoLayer());
+    if (!s || (layer && !capture(*s, *layer)))
+        return false;
+    layers.push_back(std::move(s));
+    return true;
+}
+
+// The first count snapshots restored by restore into the layers at
+// indexOf(i), empty ones skipped; false when any restore failed.
+template <class IndexOf>
+bool restoreEach(const TLayerSnapshots& layers, size_t count, CMangaDoc& document,
+                 IndexOf indexOf, bool (CUndoLayer::*restore)(CMangaLayer*, CMangaDoc*) const)
+{
+    bool ok = true;
+    for (size_t i = 0; i < count; ++i) {
+        if (layers[i]->isEmpty())
+            continue;
+        ok = ((*layers[i]).*restore)(document.layerAt(indexOf(i)), &document) && ok;
+    }
+    return ok;
 }
 
 int64_t streamBytes(const std::unique_ptr<CTileStream>& s)
@@ -230,26 +278,27 @@ bool CUndoLayer::captureRect(const CMangaLayer& source, const TRect& rect, bool 
     const int mode = compressionMode;
     const TLayerSavedTiles& saved = source.savedTiles;
 
+    // The cells of the region, and with effectCopies those of the saved
+    // copy when it holds anything.
+    const auto store = [&](auto& stream, auto& effect, const auto& grid, const auto& copy) {
+        stream = storeTiles(grid, &region, mode);
+        return stream != nullptr && (!effectCopies || storeIfContent(effect, copy, region, mode));
+    };
     switch (source.type()) {
     case kLayerType1Bit:
-        ok = ok && (stream1 = storeTiles(source.grid1, &region, mode)) != nullptr;
-        ok = ok && (!effectCopies || storeIfContent(effect1, saved.grid1, region, mode));
+        ok = ok && store(stream1, effect1, source.grid1, saved.grid1);
         break;
     case kLayerType8Bit:
-        ok = ok && (stream8 = storeTiles(source.grid8, &region, mode)) != nullptr;
-        ok = ok && (!effectCopies || storeIfContent(effect8, saved.grid8, region, mode));
+        ok = ok && store(stream8, effect8, source.grid8, saved.grid8);
         break;
     case kLayerType16Bit:
-        ok = ok && (stream16 = storeTiles(source.grid16, &region, mode)) != nullptr;
-        ok = ok && (!effectCopies || storeIfContent(effect16, saved.grid16, region, mode));
+        ok = ok && store(stream16, effect16, source.grid16, saved.grid16);
         break;
     case kLayerType32Bit:
-        ok = ok && (stream32 = storeTiles(source.grid32, &region, mode)) != nullptr;
-        ok = ok && (!effectCopies || storeIfContent(effect32, saved.grid32, region, mode));
+        ok = ok && store(stream32, effect32, source.grid32, saved.grid32);
         break;
     case kLayerType64Bit:
-        ok = ok && (stream64 = storeTiles(source.grid64, &region, mode)) != nullptr;
-        ok = ok && (!effectCopies || storeIfContent(effect64, saved.grid64, region, mode));
+        ok = ok && store(stream64, effect64, source.grid64, saved.grid64);
         break;
     default:
         break;
@@ -351,24 +400,19 @@ bool CUndoLayer::restoreRectTo(CMangaLayer* target, CMangaDoc* /*document*/) con
     bool ok = true;
     switch (layer->type()) {
     case kLayerType1Bit:
-        ok = restoreTiles1(stream1.get(), target->grid1);
-        ok = restoreTiles1(effect1.get(), saved.grid1) && ok;
+        ok = restoreRegion(stream1, effect1, target->grid1, saved.grid1);
         break;
     case kLayerType8Bit:
-        ok = restoreTiles8(stream8.get(), target->grid8);
-        ok = restoreTiles8(effect8.get(), saved.grid8) && ok;
+        ok = restoreRegion(stream8, effect8, target->grid8, saved.grid8);
         break;
     case kLayerType16Bit:
-        ok = restoreTiles16(stream16.get(), target->grid16);
-        ok = restoreTiles16(effect16.get(), saved.grid16) && ok;
+        ok = restoreRegion(stream16, effect16, target->grid16, saved.grid16);
         break;
     case kLayerType32Bit:
-        ok = restoreTiles32(stream32.get(), target->grid32);
-        ok = restoreTiles32(effect32.get(), saved.grid32) && ok;
+        ok = restoreRegion(stream32, effect32, target->grid32, saved.grid32);
         break;
     case kLayerType64Bit:
-        ok = restoreTiles64(stream64.get(), target->grid64);
-        ok = restoreTiles64(effect64.get(), saved.grid64) && ok;
+        ok = restoreRegion(stream64, effect64, target->grid64, saved.grid64);
         break;
     default:
         break;
@@ -515,12 +559,10 @@ bool CUndoDocument::captureAll(const CMangaDoc& document, TProgressFunc progress
     const int n = document.layerCount();
     layers.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
-        std::unique_ptr<CUndoLayer> s(new (std::nothrow) CUndoLayer());
-        if (!s || !s->capture(*document.layerAt(i))) {
+        if (!appendSnapshot(layers, document.layerAt(i), captureWhole)) {
             release();
             return false;
         }
-        layers.push_back(std::move(s));
         (void)reportProgressCount(progress, i, n);
     }
     layerCount = n;
@@ -544,17 +586,11 @@ bool CUndoDocument::captureRange(const CMangaDoc& document, int first, int last)
     if (!beginCapture(document))
         return false;
     const int n = last - first + 1;
-    for (int i = 0; i < n; ++i) {
-        const CMangaLayer* layer = document.layerAt(first + i);
-        std::unique_ptr<CUndoLayer> s(new (std::nothrow) CUndoLayer());
-        // A position outside the stack keeps an empty snapshot, which
-        // restores nothing.
-        if (!s || (layer && !s->capture(*layer))) {
+    for (int i = 0; i < n; ++i)
+        if (!appendSnapshot(layers, document.layerAt(first + i), captureWhole)) {
             release();
             return false;
         }
-        layers.push_back(std::move(s));
-    }
     layerCount = n > 0 ? n : 0;
     return true;
 }
@@ -564,15 +600,11 @@ bool CUndoDocument::captureLayers(const CMangaDoc& document, const std::vector<i
 {
     if (!beginCapture(document))
         return false;
-    for (int index : indices) {
-        const CMangaLayer* layer = document.layerAt(index);
-        std::unique_ptr<CUndoLayer> s(new (std::nothrow) CUndoLayer());
-        if (!s || (layer && !s->capture(*layer))) {
+    for (int index : indices)
+        if (!appendSnapshot(layers, document.layerAt(index), captureWhole)) {
             release();
             return false;
         }
-        layers.push_back(std::move(s));
-    }
     layerCount = int(layers.size());
     if (withSelection && !captureSelection(document)) {
         release();
@@ -586,15 +618,14 @@ bool CUndoDocument::captureLayersRect(const CMangaDoc& document, const std::vect
 {
     if (!beginCapture(document))
         return false;
-    for (int index : indices) {
-        const CMangaLayer* layer = document.layerAt(index);
-        std::unique_ptr<CUndoLayer> s(new (std::nothrow) CUndoLayer());
-        if (!s || (layer && !s->captureRect(*layer, rect, effectCopies))) {
+    const auto captureRect = [&rect, effectCopies](CUndoLayer& s, const CMangaLayer& layer) {
+        return s.captureRect(layer, rect, effectCopies);
+    };
+    for (int index : indices)
+        if (!appendSnapshot(layers, document.layerAt(index), captureRect)) {
             release();
             return false;
         }
-        layers.push_back(std::move(s));
-    }
     layerCount = int(layers.size());
     return true;
 }
@@ -657,35 +688,22 @@ bool CUndoDocument::restoreAll(CMangaDoc& document, TProgressFunc progress) cons
 
 bool CUndoDocument::restoreRange(CMangaDoc& document, int first) const
 {
-    bool ok = true;
-    for (size_t i = 0; i < layers.size(); ++i) {
-        if (layers[i]->isEmpty())
-            continue;
-        ok = layers[i]->restoreTo(document.layerAt(first + int(i)), &document) && ok;
-    }
-    return ok;
+    return restoreEach(layers, layers.size(), document,
+                       [first](size_t i) { return first + int(i); }, &CUndoLayer::restoreTo);
 }
 
 bool CUndoDocument::restoreListed(CMangaDoc& document, const std::vector<int>& indices) const
 {
-    bool ok = true;
-    for (size_t i = 0; i < layers.size() && i < indices.size(); ++i) {
-        if (layers[i]->isEmpty())
-            continue;
-        ok = layers[i]->restoreTo(document.layerAt(indices[i]), &document) && ok;
-    }
+    const bool ok = restoreEach(layers, std::min(layers.size(), indices.size()), document,
+                                [&indices](size_t i) { return indices[i]; },
+                                &CUndoLayer::restoreTo);
     return restoreSelection(document) && ok;
 }
 
 bool CUndoDocument::restoreListedRect(CMangaDoc& document, const std::vector<int>& indices) const
 {
-    bool ok = true;
-    for (size_t i = 0; i < layers.size() && i < indices.size(); ++i) {
-        if (layers[i]->isEmpty())
-            continue;
-        ok = layers[i]->restoreRectTo(document.layerAt(indices[i]), &document) && ok;
-    }
-    return ok;
+    return restoreEach(layers, std::min(layers.size(), indices.size()), document,
+                       [&indices](size_t i) { return indices[i]; }, &CUndoLayer::restoreRectTo);
 }
 
 bool CUndoDocument::restoreSelection(CMangaDoc& document) const

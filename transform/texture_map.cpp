@@ -48,17 +48,19 @@ inline auto readTexelWrapped(const S& s, int64_t i, int64_t j) -> decltype(s.get
 template <class S>
 struct TFetch;
 
-template <>
-struct TFetch<CImageTile1> {
-    using Texel = uint8_t;
-    static Texel nearest(const CImageTile1& s, int64_t i, int64_t j)
-    {
-        return Texel(readTexel(s, i, j));
-    }
-    static Texel nearestWrapped(const CImageTile1& s, int64_t i, int64_t j)
+// The nearest fetches, alike for every source type.
+template <class S, class T>
+struct TNearestFetch {
+    using Texel = T;
+    static Texel nearest(const S& s, int64_t i, int64_t j) { return Texel(readTexel(s, i, j)); }
+    static Texel nearestWrapped(const S& s, int64_t i, int64_t j)
     {
         return Texel(readTexelWrapped(s, i, j));
     }
+};
+
+template <>
+struct TFetch<CImageTile1> : TNearestFetch<CImageTile1, uint8_t> {
     // A 1-bit source has no interpolation: the pixel under the shifted
     // position.
     static Texel bilinear(const CImageTile1& s, int64_t x, int64_t y)
@@ -77,16 +79,7 @@ struct TFetch<CImageTile1> {
 // The interpolating fetches of one source type, from its three samplers.
 #define VEMO_TEXEL_FETCH(SrcType, TexelType, Bilinear, BilinearWrapped, Bicubic)              \
     template <>                                                                              \
-    struct TFetch<SrcType> {                                                                 \
-        using Texel = TexelType;                                                             \
-        static Texel nearest(const SrcType& s, int64_t i, int64_t j)                         \
-        {                                                                                    \
-            return Texel(readTexel(s, i, j));                                                \
-        }                                                                                    \
-        static Texel nearestWrapped(const SrcType& s, int64_t i, int64_t j)                  \
-        {                                                                                    \
-            return Texel(readTexelWrapped(s, i, j));                                         \
-        }                                                                                    \
+    struct TFetch<SrcType> : TNearestFetch<SrcType, TexelType> {                             \
         static Texel bilinear(const SrcType& s, int64_t x, int64_t y)                        \
         {                                                                                    \
             Texel t = 0;                                                                     \
@@ -247,28 +240,28 @@ int mapTexture(const TTexMapParam* param, Dst& dst, const Src& src, const CImage
     const TTexMapParam& p = *param;
     const int W = dst.width, H = dst.height;
     auto plot = [&](int x, int y, Texel t, int a) { plotFn(p, dst, x, y, t, a); };
+    // The walk of the polygon with one fetch (halfShift: an interpolating
+    // sampler's).
+    auto walk = [&](bool halfShift, auto fetch) {
+        rasterise(*quad, W, H, mask, halfShift, fetch, plot);
+    };
     switch (p.sampling) {
     case kSampleNearest:
         if (p.wrap)
-            rasterise(*quad, W, H, mask, false,
-                      [&](int64_t U, int64_t V) { return F::nearestWrapped(src, U >> 16, V >> 16); },
-                      plot);
+            walk(false, [&](int64_t U, int64_t V) {
+                return F::nearestWrapped(src, U >> 16, V >> 16);
+            });
         else
-            rasterise(*quad, W, H, mask, false,
-                      [&](int64_t U, int64_t V) { return F::nearest(src, U >> 16, V >> 16); },
-                      plot);
+            walk(false, [&](int64_t U, int64_t V) { return F::nearest(src, U >> 16, V >> 16); });
         break;
     case kSampleBilinear:
         if (p.wrap)
-            rasterise(*quad, W, H, mask, true,
-                      [&](int64_t U, int64_t V) { return F::bilinearWrapped(src, U, V); }, plot);
+            walk(true, [&](int64_t U, int64_t V) { return F::bilinearWrapped(src, U, V); });
         else
-            rasterise(*quad, W, H, mask, true,
-                      [&](int64_t U, int64_t V) { return F::bilinear(src, U, V); }, plot);
+            walk(true, [&](int64_t U, int64_t V) { return F::bilinear(src, U, V); });
         break;
     case kSampleBicubic:
-        rasterise(*quad, W, H, mask, true,
-                  [&](int64_t U, int64_t V) { return F::bicubic(src, U, V); }, plot);
+        walk(true, [&](int64_t U, int64_t V) { return F::bicubic(src, U, V); });
         break;
     default:
         break;
@@ -282,125 +275,35 @@ int mapTexture(const TTexMapParam* param, Dst& dst, const Src& src, const CImage
 
 } // namespace
 
-int mapTextureTile1ToTile1(const TTexMapParam* param, CImageTile1& dst, const CImageTile1& src,
-                           const CImageTile8* mask, const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile1));
-}
+// The members, one per pairing of destination and source.
+#define VEMO_MAP_TEXTURE(Name, Dst, Src, Plot)                                                \
+    int Name(const TTexMapParam* param, Dst& dst, const Src& src, const CImageTile8* mask,   \
+             const TTexQuad* quad)                                                           \
+    {                                                                                        \
+        return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(Plot));                     \
+    }
 
-int mapTextureImage8ToTile8(const TTexMapParam* param, CImageTile8& dst, const CImage8& src,
-                            const CImageTile8* mask, const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile8));
-}
+VEMO_MAP_TEXTURE(mapTextureTile1ToTile1, CImageTile1, CImageTile1, plotTexelTile1)
+VEMO_MAP_TEXTURE(mapTextureImage8ToTile8, CImageTile8, CImage8, plotTexelTile8)
+VEMO_MAP_TEXTURE(mapTextureTile8ToTile8, CImageTile8, CImageTile8, plotTexelTile8)
+VEMO_MAP_TEXTURE(mapTextureImage8ToTile16, CImageTile16, CImage8, plotTexelTile16From8)
+VEMO_MAP_TEXTURE(mapTextureTile16ToTile16, CImageTile16, CImageTile16, plotTexelTile16)
+VEMO_MAP_TEXTURE(mapTextureTile1ToTile32, CImageTile32, CImageTile1, plotTexelTile32Mask1)
+VEMO_MAP_TEXTURE(mapTextureTile8ToTile32, CImageTile32, CImageTile8, plotTexelTile32Alpha8)
+VEMO_MAP_TEXTURE(mapTextureTile16ToTile32, CImageTile32, CImageTile16, plotTexelTile32Alpha16)
+VEMO_MAP_TEXTURE(mapTextureTile64ToTile32, CImageTile32, CImageTile64, plotTexelTile32From64)
+VEMO_MAP_TEXTURE(mapTextureImage32ToTile32, CImageTile32, CImage32, plotTexelTile32)
+VEMO_MAP_TEXTURE(mapTextureTile32ToTile32, CImageTile32, CImageTile32, plotTexelTile32)
+VEMO_MAP_TEXTURE(mapTextureImage32ToTile64, CImageTile64, CImage32, plotTexelTile64From32)
+VEMO_MAP_TEXTURE(mapTextureTile64ToTile64, CImageTile64, CImageTile64, plotTexelTile64)
+VEMO_MAP_TEXTURE(mapTextureImage32ToImage32, CImage32, CImage32, plotTexel32)
+VEMO_MAP_TEXTURE(mapTextureTile1ToImage1, CImage1, CImageTile1, plotTexel1)
+VEMO_MAP_TEXTURE(mapTextureTile8ToImage8, CImage8, CImageTile8, plotTexel8)
+VEMO_MAP_TEXTURE(mapTextureTile16ToImage16, CImage16, CImageTile16, plotTexel16)
+VEMO_MAP_TEXTURE(mapTextureTile32ToImage32, CImage32, CImageTile32, plotTexel32)
+VEMO_MAP_TEXTURE(mapTextureTile64ToImage64, CImage64, CImageTile64, plotTexel64)
 
-int mapTextureTile8ToTile8(const TTexMapParam* param, CImageTile8& dst, const CImageTile8& src,
-                           const CImageTile8* mask, const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile8));
-}
-
-int mapTextureImage8ToTile16(const TTexMapParam* param, CImageTile16& dst, const CImage8& src,
-                             const CImageTile8* mask, const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile16From8));
-}
-
-int mapTextureTile16ToTile16(const TTexMapParam* param, CImageTile16& dst,
-                             const CImageTile16& src, const CImageTile8* mask,
-                             const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile16));
-}
-
-int mapTextureTile1ToTile32(const TTexMapParam* param, CImageTile32& dst, const CImageTile1& src,
-                            const CImageTile8* mask, const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile32Mask1));
-}
-
-int mapTextureTile8ToTile32(const TTexMapParam* param, CImageTile32& dst, const CImageTile8& src,
-                            const CImageTile8* mask, const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile32Alpha8));
-}
-
-int mapTextureTile16ToTile32(const TTexMapParam* param, CImageTile32& dst,
-                             const CImageTile16& src, const CImageTile8* mask,
-                             const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile32Alpha16));
-}
-
-int mapTextureTile64ToTile32(const TTexMapParam* param, CImageTile32& dst,
-                             const CImageTile64& src, const CImageTile8* mask,
-                             const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile32From64));
-}
-
-int mapTextureImage32ToTile32(const TTexMapParam* param, CImageTile32& dst, const CImage32& src,
-                              const CImageTile8* mask, const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile32));
-}
-
-int mapTextureTile32ToTile32(const TTexMapParam* param, CImageTile32& dst,
-                             const CImageTile32& src, const CImageTile8* mask,
-                             const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile32));
-}
-
-int mapTextureImage32ToTile64(const TTexMapParam* param, CImageTile64& dst, const CImage32& src,
-                              const CImageTile8* mask, const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile64From32));
-}
-
-int mapTextureTile64ToTile64(const TTexMapParam* param, CImageTile64& dst,
-                             const CImageTile64& src, const CImageTile8* mask,
-                             const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile64));
-}
-
-int mapTextureImage32ToImage32(const TTexMapParam* param, CImage32& dst, const CImage32& src,
-                               const CImageTile8* mask, const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexel32));
-}
-
-int mapTextureTile1ToImage1(const TTexMapParam* param, CImage1& dst, const CImageTile1& src,
-                            const CImageTile8* mask, const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexel1));
-}
-
-int mapTextureTile8ToImage8(const TTexMapParam* param, CImage8& dst, const CImageTile8& src,
-                            const CImageTile8* mask, const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexel8));
-}
-
-int mapTextureTile16ToImage16(const TTexMapParam* param, CImage16& dst, const CImageTile16& src,
-                              const CImageTile8* mask, const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexel16));
-}
-
-int mapTextureTile32ToImage32(const TTexMapParam* param, CImage32& dst, const CImageTile32& src,
-                              const CImageTile8* mask, const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexel32));
-}
-
-int mapTextureTile64ToImage64(const TTexMapParam* param, CImage64& dst, const CImageTile64& src,
-                              const CImageTile8* mask, const TTexQuad* quad)
-{
-    return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexel64));
-}
-
+#undef VEMO_MAP_TEXTURE
 #undef VEMO_PLOT
 
 } // namespace vemo
