@@ -1,5 +1,7 @@
 #include "draw/dab_small.h"
 
+#include "draw/circle_coverage.h"
+
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_blend64.h"
 
@@ -12,12 +14,8 @@ namespace vemo {
 
 namespace {
 
-// Divisions by 255 and 65535 with the rounding of all dab code, on unsigned
-// 32-bit values.
-inline uint32_t div255u(uint32_t v)
-{
-    return ((v + 1) + ((v + 1) >> 8)) >> 8;
-}
+// Divisions by 65535 with the rounding of all dab code, on unsigned
+// 32- and 64-bit values.
 inline uint32_t div65535u(uint32_t v)
 {
     return ((v + 1) + ((v + 1) >> 16)) >> 16;
@@ -25,22 +23,6 @@ inline uint32_t div65535u(uint32_t v)
 inline uint64_t div65535w(uint64_t v)
 {
     return ((v + 1) + ((v + 1) >> 16)) >> 16;
-}
-
-// Truncation toward zero into 64 bits, saturating at 2^30: beyond every
-// accepted dab in eighths and in sub-samples (the stampers refuse larger
-// ones), and small enough that sums of two squares stay inside 64 bits for
-// a stray caller.
-inline int64_t trunc64(double v)
-{
-    constexpr double kLimit = 1073741824.0; // 2^30
-    if (!(v == v))
-        return 0;
-    if (v > kLimit)
-        return int64_t(kLimit);
-    if (v < -kLimit)
-        return -int64_t(kLimit);
-    return int64_t(v);
 }
 
 inline int clampInt(int64_t v)
@@ -56,9 +38,6 @@ inline int clampMaskPos(int64_t v)
     return int(v > kLimit ? kLimit : (v < -kLimit ? -kLimit : v));
 }
 
-// Sub-sample counts beyond this only cost time: 256 x 256 samples per pixel
-// already resolve any edge.
-constexpr int kMaxSubdivisions = 256;
 
 // The selection mask as a row kernel reads it: looked up once per 128
 // mask columns, 0 outside the mask image.
@@ -836,7 +815,7 @@ void TDabStamp<T>::prepareGeometry(const Paint& paintRecord, const TDabPoint& da
     radius8Squared = r8 * r8;
     const int64_t i8 = radius > 2.0 ? trunc64(8.0 * (radius - 2.0)) : 0;
     inner8Squared = i8 * i8;
-    subdivisions = std::clamp(paintRecord.subdivisions, 1, kMaxSubdivisions);
+    subdivisions = std::clamp(paintRecord.subdivisions, 1, int(kMaxSubdivisions));
     stepX = std::max(paintRecord.stepX, 1);
     stepY = std::max(paintRecord.stepY, 1);
     radiusSub = trunc64(radius * subdivisions);

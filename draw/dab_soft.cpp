@@ -3,6 +3,7 @@
 #include "core/parallel_for.h"
 #include "core/parallel_items.h"
 #include "core/timer.h"
+#include "draw/circle_coverage.h"
 #include "draw/dab_kernel.h"
 
 #include <algorithm>
@@ -14,19 +15,6 @@ namespace vemo {
 
 namespace {
 
-// Truncation toward zero, saturating at 2^30 (not a number reads as 0).
-inline int64_t trunc64(double v)
-{
-    constexpr double kLimit = 1073741824.0; // 2^30
-    if (!(v == v))
-        return 0;
-    if (v > kLimit)
-        return int64_t(kLimit);
-    if (v < -kLimit)
-        return -int64_t(kLimit);
-    return int64_t(v);
-}
-
 inline int truncInt(double v)
 {
     return int(std::clamp<int64_t>(trunc64(v), INT_MIN, INT_MAX));
@@ -34,7 +22,6 @@ inline int truncInt(double v)
 
 // From this many listed cells on, the cells are drawn on the parallel-for.
 constexpr size_t kParallelCells = 16;
-constexpr int64_t kMaxSubdivisions = 256;
 
 // What the wrappers need to know of each depth.
 template <class T>
