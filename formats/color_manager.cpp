@@ -87,13 +87,16 @@ uint32_t CColorManager::transformFlags() const
 
 void CColorManager::clearFailureFlags()
 {
-    for (bool& f : m_failed)
+    for (std::atomic<bool>& f : m_failed)
         f = false;
 }
 
 void CColorManager::ensureTransform(int kind)
 {
-    if (kind < 0 || kind >= kTransformCount || m_transforms[kind])
+    if (kind < 0 || kind >= kTransformCount || m_transforms[kind].load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> guard(m_buildLock);
+    if (m_transforms[kind].load(std::memory_order_relaxed))
         return;
     cmsHPROFILE rgb = m_profiles[kRgbSlot];
     cmsHPROFILE cmyk = m_profiles[kCmykSlot];
@@ -115,15 +118,15 @@ void CColorManager::ensureTransform(int kind)
     default:
         break;
     }
-    m_transforms[kind] = t;
+    m_transforms[kind].store(t, std::memory_order_release);
 }
 
 void CColorManager::dropTransforms()
 {
-    for (void*& t : m_transforms) {
-        if (t)
+    std::lock_guard<std::mutex> guard(m_buildLock);
+    for (std::atomic<void*>& slot : m_transforms) {
+        if (void* t = slot.exchange(nullptr))
             cmsDeleteTransform(static_cast<cmsHTRANSFORM>(t));
-        t = nullptr;
     }
 }
 
@@ -149,7 +152,7 @@ bool CColorManager::transformRow(int kind, const void* source, void* destination
         m_failed[kind] = true;
         return false;
     }
-    cmsDoTransform(static_cast<cmsHTRANSFORM>(m_transforms[kind]), source, destination,
+    cmsDoTransform(static_cast<cmsHTRANSFORM>(m_transforms[kind].load(std::memory_order_acquire)), source, destination,
                    cmsUInt32Number(count));
     return true;
 }

@@ -10,8 +10,10 @@
 #include "image/image32.h"
 #include "image/rect.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -124,11 +126,15 @@ private:
     int m_intent = 0;
     bool m_blackPointCompensation = true;
     bool m_useMonitorProfile = true;
-    void* m_transforms[kTransformCount] = {};
+    // Render workers may reach a transform that the driving thread did not
+    // prepare; the handles are published atomically and built under the
+    // lock, so two workers never build (or see half of) the same transform.
+    std::atomic<void*> m_transforms[kTransformCount] = {};
+    std::mutex m_buildLock;
     void* m_profiles[kSlotCount] = {};
     std::string m_names[kSlotCount];
     std::vector<uint8_t> m_data[kSlotCount];
-    bool m_failed[kTransformCount] = {};
+    std::atomic<bool> m_failed[kTransformCount] = {};
 };
 
 // The profile's description (cmsInfoDescription, at most 255 characters);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 using namespace vemo;
@@ -79,4 +80,25 @@ TEST(ColorManager, DisplayConversionKeepsAlphaAndOnlyRunsWhenEnabled)
     const uint8_t rgb[3] = {10, 20, 30};
     m.toCmykRow(rgb, cmyk, 1); // not proofing: untouched
     EXPECT_EQ(cmyk[0], 1);
+}
+
+// Render workers may be the first to need a transform: they build it once
+// between them and all convert alike.
+TEST(ColorManager, WorkersBuildTheLazyTransformOnce)
+{
+    CColorManager m;
+    const std::vector<uint8_t> bytes = srgbBytes();
+    ASSERT_TRUE(m.setRgbProfileData(bytes.data(), bytes.size()));
+    m.setEnabled(true); // no invalidate: nothing built yet
+    std::vector<CImage32> images(8, CImage32(64, 4));
+    for (CImage32& image : images)
+        image.fill(0xFF336699u);
+    std::vector<std::thread> workers;
+    for (CImage32& image : images)
+        workers.emplace_back([&m, &image] { m.applyToImage(image); });
+    for (std::thread& t : workers)
+        t.join();
+    for (const CImage32& image : images)
+        EXPECT_EQ(image.getPixel(63, 3), images[0].getPixel(0, 0));
+    EXPECT_TRUE(m.canDisplay());
 }
