@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -380,19 +381,14 @@ void PsdInterop::checkImageMagickFile(const QImage& background, const QImage& sm
         }
 }
 
-TEST_F(PsdInterop, PsdToolsFileWithGroupsAndMasksOpensInOurs)
+// What a psd-tools file must become in ours: every record but the dividers a
+// layer, with its name, folder, blend, opacity, visibility, clipping, pixels
+// and mask, as the maker's layout description says.
+void checkPsdToolsLayout(const std::wstring& psdPath, const QJsonObject& layout)
 {
-    const QString maker = dataFolder() + QStringLiteral("/psd_tools_make_layers.py");
-    const TRun made = run(m_python, {maker, file("tools.psd")});
-    ASSERT_TRUE(made.started);
-    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-    const TRun described = run(m_python, {maker, QStringLiteral("--describe")});
-    ASSERT_EQ(described.exitCode, 0) << described.err.toStdString();
-    const QJsonObject layout = QJsonDocument::fromJson(described.out).object();
-
     TestDoc doc(1, 1);
     TPsdReadOption options;
-    ASSERT_TRUE(readPsd(path("tools.psd"), *doc, options, nullptr));
+    ASSERT_TRUE(readPsd(psdPath, *doc, options, nullptr));
     EXPECT_EQ(options.complete, 1);
     EXPECT_EQ(doc->width(), layout.value("width").toInt());
     EXPECT_EQ(doc->height(), layout.value("height").toInt());
@@ -470,6 +466,32 @@ TEST_F(PsdInterop, PsdToolsFileWithGroupsAndMasksOpensInOurs)
             EXPECT_EQ(mask.image.getPixel(0, 0), 0xFFFF) << "outside hidden, by the background 0";
         }
     }
+}
+
+TEST_F(PsdInterop, PsdToolsFileWithGroupsAndMasksOpensInOurs)
+{
+    const QString maker = dataFolder() + QStringLiteral("/psd_tools_make_layers.py");
+    const TRun made = run(m_python, {maker, file("tools.psd")});
+    ASSERT_TRUE(made.started);
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const TRun described = run(m_python, {maker, QStringLiteral("--describe")});
+    ASSERT_EQ(described.exitCode, 0) << described.err.toStdString();
+    const QJsonObject layout = QJsonDocument::fromJson(described.out).object();
+
+    checkPsdToolsLayout(path("tools.psd"), layout);
+}
+
+// The same layout kept as a file, made once with
+//   python3 tests/formats/data/psd_tools_make_layers.py psd_tools_groups.psd
+//   python3 tests/formats/data/psd_tools_make_layers.py --describe > psd_tools_groups.json
+// so the reader is also held to bytes that do not change with psd-tools.
+TEST(PsdToolsFixture, KeptFileWithGroupsAndMasksOpensInOurs)
+{
+    QFile json(dataFolder() + QStringLiteral("/psd_tools_groups.json"));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    const QJsonObject layout = QJsonDocument::fromJson(json.readAll()).object();
+    ASSERT_FALSE(layout.isEmpty());
+    checkPsdToolsLayout((dataFolder() + QStringLiteral("/psd_tools_groups.psd")).toStdWString(), layout);
 }
 
 } // namespace
