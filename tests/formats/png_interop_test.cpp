@@ -304,3 +304,27 @@ TEST_F(PngInterop, ImageMagickPngsReadBackEqual)
             }
     }
 }
+
+// ffmpeg's reader counts our animation's frames and times each one by the
+// delays we wrote.
+TEST_F(PngInterop, FfprobeCountsFramesAndDelays)
+{
+    ASSERT_TRUE(writeAnimation(path("anim.png")));
+    QByteArray out;
+    ASSERT_TRUE(run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                                "stream=nb_read_frames", "-of", "csv=p=0", file("anim.png")},
+                    &out));
+    EXPECT_EQ(out.trimmed().toInt(), 12) << out.toStdString();
+
+    ASSERT_TRUE(run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "frame=pts_time", "-of",
+                                "csv=p=0", file("anim.png")},
+                    &out));
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 12) << out.toStdString();
+    // Frame 0 shows for 2/24 s, frame i for i/24 s.
+    double start = 0;
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_NEAR(lines[i].trimmed().toDouble(), start, 1e-4) << "frame " << i;
+        start += (i == 0 ? 2 : i) / 24.0;
+    }
+}
