@@ -1,0 +1,313 @@
+// Interchange files: a 4000 by 4000 32-bit image written and read as PNG
+// beside libpng on the same pixels at the same settings (zlib's default
+// level, filter None, RGBA), and a 10-layer 4000 by 4000 PSD written and read
+// beside ImageMagick working on the same file in the same run.
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "formats/png/apng_writer.h"
+#include "formats/png/png_image_loader.h"
+#include "formats/psd/psd_reader.h"
+#include "formats/psd/psd_writer.h"
+#include "image/image32.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+
+#ifdef MARROWLARK_HAVE_LIBPNG
+#include <png.h>
+#endif
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vemo;
+
+constexpr int kSide = 4000;
+constexpr int kPsdLayers = 10;
+
+// Brush-like content: smooth gradients with a little noise, as paintings
+// compress, not as random bytes do.
+uint32_t paintPixel(int x, int y, uint32_t& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    const uint32_t noise = (seed >> 24) & 3u;
+    const uint32_t r = (uint32_t(x) / 3u + noise) & 0xFFu;
+    const uint32_t g = (uint32_t(y) / 2u + uint32_t(x) / 7u) & 0xFFu;
+    const uint32_t b = (uint32_t(x + y) / 5u + noise) & 0xFFu;
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+struct TBenchFiles {
+    QTemporaryDir dir;
+    CImage32 image{kSide, kSide};
+
+    TBenchFiles()
+    {
+        uint32_t seed = 7;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                image.setPixel(x, y, paintPixel(x, y, seed));
+    }
+    std::wstring file(const char* name) const { return dir.filePath(QString::fromLatin1(name)).toStdWString(); }
+};
+
+TBenchFiles& files()
+{
+    static TBenchFiles f;
+    return f;
+}
+
+void setPixelRate(benchmark::State& state, int64_t pixelsPerIteration)
+{
+    state.SetItemsProcessed(int64_t(state.iterations()) * pixelsPerIteration);
+}
+
+void BM_WritePng(benchmark::State& state)
+{
+    TBenchFiles& f = files();
+    const std::wstring path = f.file("ours.png");
+    for (auto _ : state)
+        if (!savePng(path, f.image))
+            state.SkipWithError("write failed");
+    setPixelRate(state, int64_t(kSide) * kSide);
+}
+BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ReadPng(benchmark::State& state)
+{
+    TBenchFiles& f = files();
+    const std::wstring path = f.file("read.png");
+    if (!savePng(path, f.image)) {
+        state.SkipWithError("write failed");
+        return;
+    }
+    for (auto _ : state) {
+        CImage32 back;
+        if (!loadPngImage(path, back))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(back.data);
+    }
+    setPixelRate(state, int64_t(kSide) * kSide);
+}
+BENCHMARK(BM_ReadPng)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+#ifdef MARROWLARK_HAVE_LIBPNG
+// libpng with our writer's settings: RGBA 8-bit, filter None, zlib default.
+void BM_PeerLibpngWrite(benchmark::State& state)
+{
+    TBenchFiles& f = files();
+    const std::string path = QString::fromStdWString(f.file("libpng.png")).toStdString();
+    std::vector<uint8_t> row(size_t(kSide) * 4);
+    for (auto _ : state) {
+        FILE* fp = std::fopen(path.c_str(), "wb");
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        if (!fp || !png || !info || setjmp(png_jmpbuf(png))) {
+            state.SkipWithError("libpng write failed");
+            png_destroy_write_struct(&png, &info);
+            if (fp)
+                std::fclose(fp);
+            return;
+        }
+        png_init_io(png, fp);
+        png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(png, Z_DEFAULT_COMPRESSION);
+        png_write_info(png, info);
+        for (int y = 0; y < kSide; ++y) {
+            const uint32_t* src = f.image.data + size_t(y) * size_t(kSide);
+            for (int x = 0; x < kSide; ++x) {
+                const uint32_t p = src[x];
+                row[size_t(x) * 4] = uint8_t(p >> 16);
+                row[size_t(x) * 4 + 1] = uint8_t(p >> 8);
+                row[size_t(x) * 4 + 2] = uint8_t(p);
+                row[size_t(x) * 4 + 3] = uint8_t(p >> 24);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        std::fclose(fp);
+    }
+    setPixelRate(state, int64_t(kSide) * kSide);
+}
+BENCHMARK(BM_PeerLibpngWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// libpng reading our file into ARGB rows.
+void BM_PeerLibpngRead(benchmark::State& state)
+{
+    TBenchFiles& f = files();
+    const std::wstring wpath = f.file("peer_read.png");
+    if (!savePng(wpath, f.image)) {
+        state.SkipWithError("write failed");
+        return;
+    }
+    const std::string path = QString::fromStdWString(wpath).toStdString();
+    CImage32 out(kSide, kSide);
+    std::vector<uint8_t> row(size_t(kSide) * 4);
+    for (auto _ : state) {
+        FILE* fp = std::fopen(path.c_str(), "rb");
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        if (!fp || !png || !info || setjmp(png_jmpbuf(png))) {
+            state.SkipWithError("libpng read failed");
+            png_destroy_read_struct(&png, &info, nullptr);
+            if (fp)
+                std::fclose(fp);
+            return;
+        }
+        png_init_io(png, fp);
+        png_read_info(png, info);
+        const int h = int(png_get_image_height(png, info));
+        for (int y = 0; y < h; ++y) {
+            png_read_row(png, row.data(), nullptr);
+            uint32_t* dst = out.data + size_t(y) * size_t(kSide);
+            for (int x = 0; x < kSide; ++x)
+                dst[x] = uint32_t(row[size_t(x) * 4 + 3]) << 24 | uint32_t(row[size_t(x) * 4]) << 16
+                         | uint32_t(row[size_t(x) * 4 + 1]) << 8 | row[size_t(x) * 4 + 2];
+        }
+        png_read_end(png, nullptr);
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(fp);
+        benchmark::DoNotOptimize(out.data);
+    }
+    setPixelRate(state, int64_t(kSide) * kSide);
+}
+BENCHMARK(BM_PeerLibpngRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+#endif
+
+// Ten half-painted layers, a different diagonal band each.
+struct TPsdDoc {
+    TPartsBundle parts;
+    std::unique_ptr<CMangaDoc> doc = std::make_unique<CMangaDoc>(&parts);
+
+    TPsdDoc()
+    {
+        doc->resetWithSize(kSide, kSide);
+        for (int i = 0; i < kPsdLayers; ++i) {
+            int pos = 0;
+            CMangaLayer* layer = doc->addLayer32(pos, false, false);
+            uint32_t seed = 977u * uint32_t(i + 1);
+            CImageTile32& grid = layer->grid32;
+            for (int r = 0; r < grid.rows; ++r)
+                for (int c = 0; c < grid.cols; ++c) {
+                    if ((c + r + i * 3) % 32 >= 16)
+                        continue;
+                    auto* t = grid.getOrCreateTile(c, r);
+                    for (int y = 0; y < 128; ++y)
+                        for (int x = 0; x < 128; ++x)
+                            t->data[size_t(y) * 128 + size_t(x)] = paintPixel(c * 128 + x, r * 128 + y, seed);
+                }
+        }
+    }
+};
+
+TPsdDoc& psdDoc()
+{
+    static TPsdDoc d;
+    return d;
+}
+
+bool writeOurPsd(const std::wstring& path)
+{
+    TPsdWriteOption options;
+    return writePsd(path, *psdDoc().doc, options, nullptr, nullptr, nullptr);
+}
+
+void BM_WritePsd10Layers(benchmark::State& state)
+{
+    const std::wstring path = files().file("ours.psd");
+    for (auto _ : state)
+        if (!writeOurPsd(path))
+            state.SkipWithError("write failed");
+    setPixelRate(state, int64_t(kSide) * kSide * kPsdLayers);
+}
+BENCHMARK(BM_WritePsd10Layers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_ReadPsd10Layers(benchmark::State& state)
+{
+    const std::wstring path = files().file("read.psd");
+    if (!writeOurPsd(path)) {
+        state.SkipWithError("write failed");
+        return;
+    }
+    for (auto _ : state) {
+        TPartsBundle parts;
+        CMangaDoc doc(&parts);
+        TPsdReadOption options;
+        if (!readPsd(path, doc, options, nullptr))
+            state.SkipWithError("read failed");
+    }
+    setPixelRate(state, int64_t(kSide) * kSide * kPsdLayers);
+}
+BENCHMARK(BM_ReadPsd10Layers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// ImageMagick on our file: "read" decodes every layer and drops it; "read
+// and write" decodes and writes the layered file again (PackBits, as we
+// write). Our read + write is the sum of the two rows above.
+void BM_PeerImageMagickPsd(benchmark::State& state)
+{
+    QString convert = QStandardPaths::findExecutable(QStringLiteral("convert-im6.q16"));
+    if (convert.isEmpty())
+        convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    if (convert.isEmpty()) {
+        state.SkipWithError("ImageMagick's convert is missing");
+        return;
+    }
+    const std::wstring path = files().file("im_in.psd");
+    if (!writeOurPsd(path)) {
+        state.SkipWithError("write failed");
+        return;
+    }
+    const QString in = QString::fromStdWString(path);
+    const QString out = QString::fromStdWString(files().file("im_out.psd"));
+    // The system policy caps ImageMagick's pixel cache far below ten
+    // 4000 x 4000 layers; a private policy lifts the caps for this run.
+    const QString policyDir = QString::fromStdWString(files().file("magick"));
+    QDir().mkpath(policyDir);
+    QFile policy(policyDir + QStringLiteral("/policy.xml"));
+    if (!policy.open(QIODevice::WriteOnly)
+        || policy.write("<policymap>\n"
+                        "  <policy domain=\"resource\" name=\"memory\" value=\"16GiB\"/>\n"
+                        "  <policy domain=\"resource\" name=\"map\" value=\"16GiB\"/>\n"
+                        "  <policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/>\n"
+                        "  <policy domain=\"resource\" name=\"area\" value=\"4GP\"/>\n"
+                        "</policymap>\n")
+               < 0) {
+        state.SkipWithError("cannot write the ImageMagick policy");
+        return;
+    }
+    policy.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MAGICK_CONFIGURE_PATH"), policyDir);
+    const bool write = state.range(0) != 0;
+    const QStringList args = write ? QStringList{in, QStringLiteral("-compress"), QStringLiteral("RLE"), out}
+                                   : QStringList{in, QStringLiteral("null:")};
+    for (auto _ : state) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(convert, args);
+        if (!p.waitForStarted(30000) || !p.waitForFinished(600000) || p.exitCode() != 0) {
+            const std::string why = "convert failed: " + p.readAllStandardError().left(300).toStdString();
+            state.SkipWithError(why.c_str());
+            return;
+        }
+    }
+    setPixelRate(state, int64_t(kSide) * kSide * kPsdLayers);
+    state.SetLabel(write ? "read and write" : "read");
+}
+BENCHMARK(BM_PeerImageMagickPsd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+} // namespace
