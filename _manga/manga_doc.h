@@ -227,6 +227,15 @@ public:
     void refreshSelectionOverlay();
     // The current layer's mask copied into the mask overlay (empty without).
     void refreshMaskOverlay();
+    // A stroke thrown away: its target back from the pre-edit copy inside
+    // the rectangle (the target's coordinates). finishLayerStroke works on
+    // the grid of the current layer's depth while the copies hold that
+    // layer, finishMaskStroke on the current layer's mask, and
+    // finishSelectionStroke on the current selection; each does nothing
+    // when the copy and the target differ in size.
+    void finishLayerStroke(const TRect& rect);
+    void finishMaskStroke(const TRect& rect);
+    void finishSelectionStroke(const TRect& rect);
     // Every pre-edit copy refilled for a newly current layer, the stroke
     // buffers sized, and in animation mode the frame of the layer's
     // top-level entry made current.

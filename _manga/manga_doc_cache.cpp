@@ -438,6 +438,40 @@ void CMangaDoc::updateMaskOverlayRect(int x, int y, int w, int h)
     (void)pasteRect(m_maskOverlay, mask, TRect(x, y, w, h));
 }
 
+void CMangaDoc::finishLayerStroke(const TRect& rect)
+{
+    CMangaLayer* layer = currentLayer();
+    if (!layer || layer->id() != m_cachedLayerId || rect.isNull())
+        return;
+    // copyRect leaves the grid alone when the sizes differ.
+    if (layer->is64bpp())
+        copyRect(layer->grid64, m_compositeCache64, rect);
+    else if (layer->isColor32() || layer->isFolder())
+        copyRect(layer->grid32, m_compositeCache32, rect);
+    else if (layer->is16bpp())
+        copyRect(layer->grid16, m_compositeCache16, rect);
+    else if (layer->is8bpp())
+        copyRect(layer->grid8, m_compositeCache8, rect);
+    else if (layer->is1bpp())
+        copyRect(layer->grid1, m_compositeCache1, rect);
+}
+
+void CMangaDoc::finishMaskStroke(const TRect& rect)
+{
+    CMangaLayer* layer = currentLayer();
+    if (!layer || !layer->hasMask() || rect.isNull())
+        return;
+    copyRect(layer->mask()->image, m_maskOverlay, rect);
+}
+
+void CMangaDoc::finishSelectionStroke(const TRect& rect)
+{
+    CMangaSelect* selection = currentSelection();
+    if (!selection || rect.isNull())
+        return;
+    copyRect(selection->mask, m_selectionOverlay, rect);
+}
+
 void CMangaDoc::refreshForLayer(int index)
 {
     refreshCompositeCache();

@@ -219,7 +219,12 @@ int qtKeyToVirtualKey(int qtKey, bool keypad)
     return 0;
 }
 
-bool isKeyDown(int virtualKey)
+namespace {
+
+// Null: the default answer below.
+std::atomic<CKeyStateProvider*> g_provider{nullptr};
+
+bool defaultKeyDown(int virtualKey)
 {
     if (!qGuiApp)
         return false;
@@ -267,6 +272,80 @@ bool isKeyDown(int virtualKey)
     if (virtualKey <= 0 || virtualKey >= kVkCount)
         return false;
     return g_down[virtualKey].load(std::memory_order_relaxed);
+}
+
+} // namespace
+
+bool isKeyDown(int virtualKey)
+{
+    if (const CKeyStateProvider* p = g_provider.load(std::memory_order_acquire))
+        return p->isKeyDown(virtualKey);
+    return defaultKeyDown(virtualKey);
+}
+
+CKeyStateProvider* setKeyStateProvider(CKeyStateProvider* provider)
+{
+    return g_provider.exchange(provider, std::memory_order_acq_rel);
+}
+
+bool allKeysUp()
+{
+    static const int kNamedKeys[] = {
+        VK_BACK,  VK_TAB,    VK_CLEAR,  VK_RETURN, VK_SHIFT,    VK_CONTROL,
+        VK_MENU,  VK_ESCAPE, VK_SPACE,  VK_LEFT,   VK_UP,       VK_RIGHT,
+        VK_DOWN,  VK_INSERT, VK_DELETE, VK_ADD,    VK_SUBTRACT, VK_NONCONVERT,
+        VK_PRIOR, VK_NEXT,
+    };
+    for (int vk = 'A'; vk <= 'Z'; ++vk)
+        if (isKeyDown(vk))
+            return false;
+    for (int vk = '0'; vk <= '9'; ++vk)
+        if (isKeyDown(vk))
+            return false;
+    for (int vk = VK_F1; vk < VK_F1 + 10; ++vk)
+        if (isKeyDown(vk))
+            return false;
+    for (int vk : kNamedKeys)
+        if (isKeyDown(vk))
+            return false;
+    return true;
+}
+
+CFakeKeyState::CFakeKeyState()
+{
+    for (auto& d : m_down)
+        d.store(false, std::memory_order_relaxed);
+    m_previous = setKeyStateProvider(this);
+}
+
+CFakeKeyState::~CFakeKeyState()
+{
+    setKeyStateProvider(m_previous);
+}
+
+void CFakeKeyState::press(int virtualKey)
+{
+    if (virtualKey > 0 && virtualKey < kVkCount)
+        m_down[size_t(virtualKey)].store(true, std::memory_order_relaxed);
+}
+
+void CFakeKeyState::release(int virtualKey)
+{
+    if (virtualKey > 0 && virtualKey < kVkCount)
+        m_down[size_t(virtualKey)].store(false, std::memory_order_relaxed);
+}
+
+void CFakeKeyState::releaseAll()
+{
+    for (auto& d : m_down)
+        d.store(false, std::memory_order_relaxed);
+}
+
+bool CFakeKeyState::isKeyDown(int virtualKey) const
+{
+    if (virtualKey <= 0 || virtualKey >= kVkCount)
+        return false;
+    return m_down[size_t(virtualKey)].load(std::memory_order_relaxed);
 }
 
 bool isKeyPressed(int virtualKey)

@@ -1,12 +1,17 @@
 // Key-state tests by Windows virtual-key number.
 //
 // Callers throughout the program ask "is Space / Ctrl / key 'A' down?" with
-// the Windows virtual-key numbers, which stay the interface here. Shift, Ctrl
-// and Alt come from Qt's query of the keyboard modifiers; mouse buttons from
-// Qt's button state; every other key from an application-wide key tracker
-// that records key presses and releases. The interface installs the tracker
-// once, right after creating the application object.
+// the Windows virtual-key numbers, which stay the interface here. The answer
+// comes from a provider: by default Shift, Ctrl and Alt come from Qt's query
+// of the keyboard modifiers, mouse buttons from Qt's button state, and every
+// other key from an application-wide key tracker that records key presses
+// and releases (the interface installs the tracker once, right after creating
+// the application object). The interface may install a provider that asks the
+// window system directly; tests install CFakeKeyState.
 #pragma once
+
+#include <array>
+#include <atomic>
 
 namespace vemo {
 
@@ -80,10 +85,11 @@ constexpr int VK_OEM_7 = 0xDE;      // '"
 constexpr int VK_OEM_102 = 0xE2;    // the extra key of 102-key keyboards
 
 // True while the key is held: stands in for the high bit of GetKeyState.
-// Shift, Ctrl and Alt (either side) are asked of the window system at the
-// call; other keys are what the key tracker last saw. False without a
-// QGuiApplication, for an unknown key, or for any key before the tracker is
-// installed. May be called from any thread.
+// Asks the installed provider. The default one asks the window system for
+// Shift, Ctrl and Alt (either side) at the call, and answers other keys with
+// what the key tracker last saw; it says false without a QGuiApplication, for
+// an unknown key, or for any key before the tracker is installed. May be
+// called from any thread.
 bool isKeyDown(int virtualKey);
 bool isKeyPressed(int virtualKey); // the same test, the name the list widgets use
 
@@ -92,6 +98,47 @@ bool isKeyPressed(int virtualKey); // the same test, the name the list widgets u
 // QGuiApplication exists; later calls do nothing. False when there is no
 // QGuiApplication or this is not its thread.
 bool installKeyTracker();
+
+// True when none of the keys a canvas cares about is down now: the letters,
+// the digits, F1..F10, Backspace, Tab, Clear, Return, Shift, Ctrl, Alt, Esc,
+// Space, the arrows, Insert, Delete, the numeric-pad Add and Subtract,
+// NonConvert, Page Up and Page Down. Asked through isKeyDown.
+bool allKeysUp();
+
+// What isKeyDown asks. Implementations answer from any thread.
+class CKeyStateProvider {
+public:
+    virtual ~CKeyStateProvider() = default;
+    virtual bool isKeyDown(int virtualKey) const = 0;
+};
+
+// Makes `provider` the one isKeyDown asks; null goes back to the default
+// (Qt's modifiers and the key tracker). Not owned: it must stay alive until
+// it is replaced. Returns the provider installed before, null for the
+// default. Install before canvases run; swapping while another thread asks
+// is safe, but that thread may still see the old provider once.
+CKeyStateProvider* setKeyStateProvider(CKeyStateProvider* provider);
+
+// A provider whose keys are pressed and released by hand, for tests. It
+// installs itself when made and puts the previous provider back when
+// destroyed, so instances must be destroyed in reverse order of creation.
+class CFakeKeyState : public CKeyStateProvider {
+public:
+    CFakeKeyState();
+    ~CFakeKeyState() override;
+    CFakeKeyState(const CFakeKeyState&) = delete;
+    CFakeKeyState& operator=(const CFakeKeyState&) = delete;
+
+    // Keys outside 1..255 are ignored.
+    void press(int virtualKey);
+    void release(int virtualKey);
+    void releaseAll();
+    bool isKeyDown(int virtualKey) const override;
+
+private:
+    std::array<std::atomic<bool>, 256> m_down{};
+    CKeyStateProvider* m_previous = nullptr;
+};
 
 // The virtual key of a Qt::Key, 0 when it has none. Shifted symbols map to
 // their key on a US layout ('!' to '1'); `keypad` selects the numeric-pad

@@ -9,7 +9,6 @@
 #include "history/undo_history.h"
 
 #include <initializer_list>
-#include <new>
 
 namespace vemo {
 
@@ -47,28 +46,6 @@ void setupScopeFor(TFilterScope& scope, const CMangaDoc& document, int offsetX, 
         r.translate(-offsetX, -offsetY);
         scope.workRect = r;
     }
-}
-
-// A copy of src with its size and fill values, holding src's tiles that
-// meet region; null when it cannot be made.
-template <class T>
-std::unique_ptr<CImageTile<T, 128>> copyRegion(const CImageTile<T, 128>& src, const TRect& region)
-{
-    std::unique_ptr<CImageTile<T, 128>> copy(new (std::nothrow) CImageTile<T, 128>());
-    if (!copy)
-        return nullptr;
-    copy->defaultFill = src.defaultFill;
-    if (!copy->resize(src.width, src.height))
-        return nullptr;
-    for (int r = 0; r < src.rows; ++r)
-        for (int c = 0; c < src.cols; ++c) {
-            copy->setTileUniform(c, r, src.fillValue(c, r));
-            const T* t = src.tile(c, r);
-            if (t && !intersectRects(TRect(c * 128, r * 128, 128, 128), region).isNull()
-                && !copy->copyIntoTile(c, r, *t))
-                return nullptr;
-        }
-    return copy;
 }
 
 // Which edit targets a filter row works on.
@@ -175,25 +152,26 @@ void previewRow(TFilterCore& core, const Row& row)
     if (!core.document)
         return;
     if (CFilterPreview* preview = core.preview) {
-        preview->setDocument(core.document);
         (void)preview->begin(filterTargetLayers(*core.document), kPreviewMargin);
         for (int i = 0; i < preview->count(); ++i) {
-            CFilterPreview::TEntry* entry = preview->entryAt(i);
+            TFilterPreviewEntry* entry = preview->entryAt(i);
             const CMangaLayer* layer = core.document->layerAt(entry->layerIndex);
             if (!layer)
                 continue;
             TFilterScope scope;
             preview->setupScope(*layer, scope);
-            if (entry->grid64 && Row::kinds.k64)
-                row.run(scope, *entry->grid64);
-            if (entry->grid32 && Row::kinds.k32)
-                row.run(scope, *entry->grid32);
-            if (entry->grid8 && Row::kinds.k8)
-                row.run(scope, *entry->grid8);
-            if (entry->grid1 && Row::kinds.k1)
-                row.run(scope, *entry->grid1);
-            if (entry->mask && Row::kinds.kMask)
-                row.run(scope, *entry->mask);
+            // The 8-bit copy of a 1-bit layer (a reduced level) takes the
+            // 8-bit variant when the row has one for 1-bit layers.
+            if (entry->image64 && Row::kinds.k64)
+                row.run(scope, *entry->image64);
+            if (entry->image32 && Row::kinds.k32)
+                row.run(scope, *entry->image32);
+            if (entry->image8 && (layer->is1bpp() ? Row::kinds.k1 : Row::kinds.k8))
+                row.run(scope, *entry->image8);
+            if (entry->image1 && Row::kinds.k1)
+                row.run(scope, *entry->image1);
+            if (entry->imageMask && Row::kinds.kMask)
+                row.run(scope, *entry->imageMask);
         }
     }
     core.redrawAll();
@@ -350,105 +328,6 @@ bool currentLayerTakes(const TFilterCore& core, std::initializer_list<int> kinds
 
 } // namespace
 
-// ---- The preview's working copies
-
-int CFilterPreview::layerIndexAt(int i) const
-{
-    return i >= 0 && i < count() ? m_entries[size_t(i)].layerIndex : -1;
-}
-
-CFilterPreview::TEntry* CFilterPreview::entryAt(int i)
-{
-    return i >= 0 && i < count() ? &m_entries[size_t(i)] : nullptr;
-}
-
-TRect CFilterPreview::previewRegion(const CMangaLayer& layer, int kind)
-{
-    TRect visible = m_visible;
-    if (visible.isNull() && m_document)
-        visible.setSize(m_document->width(), m_document->height());
-    int ox = layer.offsetX(), oy = layer.offsetY();
-    if (kind == 0) {
-        ox = layer.editOffsetX();
-        oy = layer.editOffsetY();
-    } else if (kind == 2 && layer.mask()) {
-        ox = layer.mask()->offsetX();
-        oy = layer.mask()->offsetY();
-    }
-    // Full size: reduction level 0.
-    m_scale = 1.0;
-    m_offsetX = ox;
-    m_offsetY = oy;
-    const CMangaSelect* selection = m_document ? m_document->currentSelection() : nullptr;
-    m_selection = selection ? &selection->mask : nullptr;
-    return TRect(visible.x - ox, visible.y - oy, visible.width + 128, visible.height + 128);
-}
-
-void CFilterPreview::setupScope(const CMangaLayer& layer, TFilterScope& scope)
-{
-    scope = TFilterScope();
-    scope.workRect = previewRegion(layer, 0);
-    scope.maskOffsetX = m_offsetX;
-    scope.maskOffsetY = m_offsetY;
-    scope.mask = m_document && activeSelection(*m_document) ? m_selection : nullptr;
-}
-
-bool CFilterPreview::begin(const std::vector<int>& indices, int margin)
-{
-    end();
-    m_active = true;
-    if (!m_document)
-        return true;
-    bool ok = true;
-    for (int index : indices) {
-        const CMangaLayer* layer = m_document->layerAt(index);
-        if (!layer)
-            continue;
-        TEntry entry;
-        entry.layerIndex = index;
-        if (layer->isEditingLayer()) {
-            TRect region = previewRegion(*layer, 1);
-            region.inflate(margin, margin);
-            switch (layer->type()) {
-            case kLayerType64Bit:
-                ok = bool(entry.grid64 = copyRegion(layer->grid64, region)) && ok;
-                break;
-            case kLayerType32Bit:
-                ok = bool(entry.grid32 = copyRegion(layer->grid32, region)) && ok;
-                break;
-            case kLayerType8Bit:
-                ok = bool(entry.grid8 = copyRegion(layer->grid8, region)) && ok;
-                break;
-            case kLayerType1Bit:
-                ok = bool(entry.grid1 = copyRegion(layer->grid1, region)) && ok;
-                break;
-            default:
-                break;
-            }
-        } else if (const CLayerMask* mask = layer->mask()) {
-            TRect region = previewRegion(*layer, 2);
-            region.inflate(margin, margin);
-            ok = bool(entry.mask = copyRegion(mask->image, region)) && ok;
-        }
-        m_entries.push_back(std::move(entry));
-    }
-    return ok;
-}
-
-bool CFilterPreview::beginCurrentLayer(int margin)
-{
-    std::vector<int> indices;
-    if (m_document && m_document->layerCount() > 0)
-        indices.push_back(m_document->currentLayerIndex());
-    return begin(indices, margin);
-}
-
-void CFilterPreview::end()
-{
-    m_entries.clear();
-    m_active = false;
-}
-
 // ---- The core and the frame
 
 void TFilterCore::redrawAll() const
@@ -486,10 +365,8 @@ void runFilterCommand(TFilterCore& core, TFilterCommandFunc command)
 
 void beginFilterPreview(TFilterCore& core)
 {
-    if (core.preview) {
-        core.preview->setDocument(core.document);
+    if (core.preview)
         (void)core.preview->beginCurrentLayer(kPreviewMargin);
-    }
     core.redrawAll();
 }
 
@@ -506,10 +383,8 @@ void beginFilterPreviewWithCommand(TFilterCore& core, TFilterCommandFunc command
         core.controller->commandMode = 1;
         core.controller->pendingCommand = command;
     }
-    if (core.preview) {
-        core.preview->setDocument(core.document);
+    if (core.preview)
         (void)core.preview->beginCurrentLayer(kPreviewMargin);
-    }
 }
 
 void endFilterPreviewKeepMode(TFilterCore& core)

@@ -9,11 +9,12 @@
 // controller's command state). Any part but the document may be null: no
 // view means nothing is redrawn, no preview means previews render nowhere,
 // no history means nothing can be applied (an apply never runs without its
-// undo record).
+// undo record). The preview works on its own view's document, which is the
+// core's.
 //
 // Targets are taken afresh by every call (filterTargetLayers). A preview
-// rebuilds the working copies of the targets and renders into them; the
-// layers stay untouched. An apply pushes one record snapshotting every
+// rebuilds the working copies of the targets at the view's display level
+// and renders into them; the layers stay untouched. An apply pushes one record snapshotting every
 // target before any pixel changes, filters each target by its kind, then
 // compacts and refreshes them. A target of a kind the filter has no
 // variant for is snapshotted and committed unchanged; 16-bit layers have no
@@ -22,6 +23,7 @@
 // All commands run on the GUI thread, never while a stroke runs.
 #pragma once
 
+#include "canvas/filter_preview.h"
 #include "core/progress.h"
 #include "filter/filter_scope.h"
 #include "filter/table_filters.h"
@@ -30,7 +32,6 @@
 #include "image/tile_image.h"
 
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,85 +58,6 @@ struct TFilterCommandState {
         pendingCommand = nullptr;
         commandMode = mode;
     }
-};
-
-// The working copies a preview renders into, one entry per previewed layer,
-// as the canvas view keeps them; while a preview is on, the display shows
-// the copies in place of the layers.
-//
-// A copy has the size of the grid it copies and holds that grid's tiles
-// under the layer's preview region grown by the margin (the fill values of
-// all positions), so copy pixels lie where the layer's do. The preview
-// region is the visible canvas rectangle relative to the grid, 128 wider
-// and taller. Until the canvas view exists this preview works at full size
-// (reduction scale 1) and the visible rectangle is the one given, by default
-// the whole canvas.
-class CFilterPreview {
-public:
-    struct TEntry {
-        int layerIndex = -1;
-        // Copies owned by the entry; null where the layer's kind and edit
-        // target need none (or the copy could not be made).
-        std::unique_ptr<CImageTile64> grid64;
-        std::unique_ptr<CImageTile32> grid32;
-        std::unique_ptr<CImageTile8> grid8;
-        std::unique_ptr<CImageTile1> grid1;
-        std::unique_ptr<CImageTile16> mask;
-    };
-
-    // The document is not owned and may be set later.
-    explicit CFilterPreview(const CMangaDoc* document = nullptr)
-        : m_document(document)
-    {
-    }
-
-    void setDocument(const CMangaDoc* document) { m_document = document; }
-    // The view's visible canvas rectangle; null for the whole canvas.
-    void setVisibleRect(const TRect& canvasRect) { m_visible = canvasRect; }
-
-    bool isActive() const { return m_active; }
-    // Turns the preview on and replaces every entry: for each valid index in
-    // order, copies of the layer's pixel grid of its kind (64-, 32-, 8- or
-    // 1-bit, while its pixels are edited) or of its mask (while the mask is
-    // edited). False when a copy could not be made; that copy is then
-    // missing and the other entries are complete.
-    bool begin(const std::vector<int>& indices, int margin);
-    // begin with the current layer alone (no entry without layers).
-    bool beginCurrentLayer(int margin);
-    // Off; every copy freed.
-    void end();
-
-    int count() const { return int(m_entries.size()); }
-    // -1 outside the entries.
-    int layerIndexAt(int i) const;
-    // Null outside the entries; the preview keeps ownership.
-    TEntry* entryAt(int i);
-
-    // What the last region computed left: the reduction scale, the preview
-    // offsets (the grid's canvas position times the scale) and the
-    // selection grid of the level (the document's, not owned).
-    double scale() const { return m_scale; }
-    int offsetX() const { return m_offsetX; }
-    int offsetY() const { return m_offsetY; }
-    const CImageTile8* selection() const { return m_selection; }
-
-    // The preview region of a layer in its grid's coordinates. kind 0: the
-    // edit target's grid, 1 the pixel grid, 2 the mask.
-    TRect previewRegion(const CMangaLayer& layer, int kind);
-    // Fills a reset scope for the copies of a layer: the preview's selection
-    // when the document's selection limits anything, the layer's region
-    // (kind 0) as work rectangle, the preview offsets.
-    void setupScope(const CMangaLayer& layer, TFilterScope& scope);
-
-private:
-    const CMangaDoc* m_document = nullptr; // not owned
-    TRect m_visible;
-    bool m_active = false;
-    std::vector<TEntry> m_entries;
-    double m_scale = 1.0;
-    int m_offsetX = 0;
-    int m_offsetY = 0;
-    const CImageTile8* m_selection = nullptr;
 };
 
 // What a filter command reaches through the canvas core. Nothing is owned.

@@ -1,69 +1,371 @@
 #include "objects/vector_object.h"
 
 #include "_manga/layer_memory.h"
+#include "_manga/manga_doc.h"
+#include "blend/region_blend.h"
+#include "core/numeric.h"
+#include "core/ui_utils.h"
 #include "image/tile_copy.h"
+#include "objects/object_geometry.h"
+#include "objects/scene3d.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace vemo {
 
 namespace {
 
-template <class T>
-void copyWithLevels(CImageTile<T, 128>& dst, CMipmap<T>& mip, const CImageTile<T, 128>& src)
+TTextRasterizer g_textRasterizer;
+
+// Setters take at most kMaxObjectPoints of a list.
+template <class P>
+void copyPoints(std::vector<P>& to, const std::vector<P>& from)
 {
-    (void)copyFrom(dst, src);
-    mip.base = &dst;
-    (void)mip.resizeLevels();
-    (void)mip.rebuild();
+    if (&to == &from)
+        return;
+    const size_t n = std::min(from.size(), kMaxObjectPoints);
+    to.assign(from.begin(), from.begin() + std::ptrdiff_t(n));
+}
+
+// Points the pyramid at its grid and rebuilds every level.
+template <class T>
+bool rebuildLevels(CImageTile<T, 128>& grid, CMipmap<T>& mip)
+{
+    mip.base = &grid;
+    const bool sized = mip.resizeLevels();
+    return mip.rebuild() && sized;
+}
+
+template <class T>
+bool copyWithLevels(CImageTile<T, 128>& dst, CMipmap<T>& mip, const CImageTile<T, 128>& src)
+{
+    const bool copied = copyFrom(dst, src);
+    return rebuildLevels(dst, mip) && copied;
+}
+
+int documentDpi(const CMangaDoc* doc)
+{
+    return doc ? doc->dpi() : 600;
 }
 
 } // namespace
 
-void CVectorObject::copyContent(const CVectorObject& source)
+void setTextRasterizer(const TTextRasterizer& rasterizer)
 {
-    contentDepth = source.contentDepth;
-    if (contentDepth == 32)
-        copyWithLevels(content32, mip32, source.content32);
-    else if (contentDepth == 8)
-        copyWithLevels(content8, mip8, source.content8);
-    else if (contentDepth == 1)
-        copyWithLevels(content1, mip1, source.content1);
+    g_textRasterizer = rasterizer;
 }
 
-void CVectorObject::copyFrom(const CVectorObject& source, CMangaDoc* doc)
+const TTextRasterizer& textRasterizer()
+{
+    return g_textRasterizer;
+}
+
+CVectorObject::CVectorObject()
+{
+    props.init();
+}
+
+CVectorObject::~CVectorObject()
+{
+    // The view must not point at a scene that is gone.
+    view3D.setScene(nullptr);
+}
+
+int CVectorObject::contentDisplayDepth() const
+{
+    if ((props.kind == kVectorImage || props.kind == kVectorText)
+        && (contentDepth == 8 || contentDepth == 1))
+        return 8;
+    return 32;
+}
+
+int CVectorObject::contentWidth() const
+{
+    switch (contentDepth) {
+    case 32: return content32.width;
+    case 8: return content8.width;
+    case 1: return content1.width;
+    default: return 0;
+    }
+}
+
+int CVectorObject::contentHeight() const
+{
+    switch (contentDepth) {
+    case 32: return content32.height;
+    case 8: return content8.height;
+    case 1: return content1.height;
+    default: return 0;
+    }
+}
+
+int CVectorObject::copyFrom(const CVectorObject& source, CMangaDoc* doc)
 {
     if (&source == this)
-        return;
+        return 1;
     document = doc;
     props = source.props;
     rotation = source.rotation;
     rect = source.rect;
+    bool ok = true;
+
+    auto copyContent = [&]() {
+        contentDepth = source.contentDepth;
+        if (contentDepth == 32)
+            ok = copyWithLevels(content32, mip32, source.content32) && ok;
+        else if (contentDepth == 8)
+            ok = copyWithLevels(content8, mip8, source.content8) && ok;
+        else if (contentDepth == 1)
+            ok = copyWithLevels(content1, mip1, source.content1) && ok;
+    };
+
     if (props.kind == kVectorText) {
         text = source.text;
-        copyContent(source);
+        copyContent();
+    } else if (props.kind == kVector3D) {
+        view3D.setScene(nullptr);
+        scene.reset(new (std::nothrow) C3DScene());
+        if (scene && source.scene)
+            scene->copyFrom(*source.scene);
+        ok = ok && scene != nullptr;
+        view3D.copyFrom(source.view3D);
+        view3D.setScene(scene.get());
     } else if (props.kind == kVectorImage) {
-        copyContent(source);
+        copyContent();
+        sourceData = source.sourceData;
+        sourceName = source.sourceName;
     }
     points = source.points;
+    if (props.kind == kVectorCurve)
+        pathPoints = source.pathPoints;
+    ok = thumbnail.copyFrom(source.thumbnail) && ok;
+    ok = thumbnailMask.copyFrom(source.thumbnailMask) && ok;
+    return ok ? 1 : 0;
 }
 
-void CVectorObject::center(double& x, double& y) const
+// ---- Setters
+
+void CVectorObject::setRect(double x, double y, double w, double h)
 {
-    if (hasPointList(props.kind) && !points.empty()) {
-        double x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
-        for (const TPointD& p : points) {
-            x0 = std::min(x0, p.x);
-            x1 = std::max(x1, p.x);
-            y0 = std::min(y0, p.y);
-            y1 = std::max(y1, p.y);
-        }
-        x = (x0 + x1) / 2.0;
-        y = (y0 + y1) / 2.0;
-        return;
+    props.kind = kVectorRect;
+    rect = TRect(saturateTrunc(x), saturateTrunc(y), saturateTrunc(w), saturateTrunc(h));
+}
+
+void CVectorObject::setEllipse(double x, double y, double w, double h)
+{
+    props.kind = kVectorEllipse;
+    rect = TRect(saturateTrunc(x), saturateTrunc(y), saturateTrunc(w), saturateTrunc(h));
+}
+
+void CVectorObject::setFrameRect(double x, double y, double w, double h, double lineWidth)
+{
+    props.kind = kVectorFrameRect;
+    if (w < 0) {
+        x += w;
+        w = -w;
     }
-    x = rect.x + rect.width / 2.0;
-    y = rect.y + rect.height / 2.0;
+    if (h < 0) {
+        y += h;
+        h = -h;
+    }
+    rect = TRect(saturateTrunc(x), saturateTrunc(y), saturateTrunc(w), saturateTrunc(h));
+    props.lineWidth = saturateTrunc(lineWidth);
+}
+
+void CVectorObject::setPolygon(const std::vector<TPointD>& vertices, bool round, double roundRate)
+{
+    props.kind = kVectorPolygon;
+    copyPoints(points, vertices);
+    props.round = round;
+    props.roundRate = roundRate;
+}
+
+void CVectorObject::setLine(const std::vector<TPointD>& vertices, bool round, double roundRate,
+                            double width)
+{
+    props.kind = kVectorLine;
+    copyPoints(points, vertices);
+    props.round = round;
+    props.roundRate = roundRate;
+    props.lineWidth = saturateTrunc(width);
+}
+
+void CVectorObject::setFramePolygon(const std::vector<TPointD>& vertices, double lineWidth)
+{
+    props.kind = kVectorFrame;
+    copyPoints(points, vertices);
+    props.lineWidth = saturateTrunc(lineWidth);
+}
+
+void CVectorObject::setCurve(const std::vector<TVector3>& path, double radius, double pathValue,
+                             bool pathFlag)
+{
+    props.kind = kVectorCurve;
+    copyPoints(pathPoints, path);
+    props.lineWidth = saturateTrunc(radius);
+    props.pathValue = pathValue;
+    props.pathFlag = pathFlag;
+}
+
+void CVectorObject::setText(const std::wstring& objectName)
+{
+    props.kind = kVectorText;
+    props.name = objectName;
+    contentDepth = 32;
+}
+
+void CVectorObject::setComic(const std::wstring& objectName)
+{
+    props.kind = kVectorComic;
+    props.name = objectName;
+    refreshContent();
+}
+
+void CVectorObject::set3D(const std::wstring& objectName)
+{
+    props.kind = kVector3D;
+    props.name = objectName;
+    rect = TRect(0, 0, kDefault3DWidth, kDefault3DHeight);
+    view3D.setScene(nullptr);
+    scene.reset(new (std::nothrow) C3DScene());
+    view3D.setScene(scene.get());
+}
+
+bool CVectorObject::adoptContent(int depth, int objectKind, bool ok)
+{
+    props.kind = objectKind;
+    contentDepth = depth;
+    rect = TRect(0, 0, contentWidth(), contentHeight());
+    refreshContent();
+    return ok;
+}
+
+bool CVectorObject::setImage(const CImage32& image, int objectKind)
+{
+    bool ok = content32.resize(image.width, image.height);
+    if (ok) {
+        TBlendParam32 copy;
+        copy.op = kBlendCopy;
+        ok = blendImage32ToTile32(copy, content32, 0, 0, image, 0, 0, image.width, image.height);
+    }
+    return adoptContent(32, objectKind, ok);
+}
+
+bool CVectorObject::setImage8(const CImage8& image, int objectKind)
+{
+    bool ok = content8.resize(image.width, image.height);
+    if (ok) {
+        TBlendParam8 copy;
+        copy.op = kBlendCopy;
+        ok = blendImage8ToTile8(copy, content8, 0, 0, image, 0, 0, image.width, image.height);
+    }
+    return adoptContent(8, objectKind, ok);
+}
+
+bool CVectorObject::setImage1(const CImage1& image, int objectKind)
+{
+    bool ok = content1.resize(image.width, image.height);
+    if (ok) {
+        TBlendParam1 copy;
+        copy.op = kBlendCopy;
+        ok = blendImage1ToTile1(copy, content1, 0, 0, image, 0, 0, image.width, image.height);
+    }
+    return adoptContent(1, objectKind, ok);
+}
+
+bool CVectorObject::setImage32Grid(const CImageTile32& grid, int objectKind)
+{
+    return adoptContent(32, objectKind, vemo::copyFrom(content32, grid));
+}
+
+bool CVectorObject::setImage8Grid(const CImageTile8& grid, int objectKind)
+{
+    return adoptContent(8, objectKind, vemo::copyFrom(content8, grid));
+}
+
+bool CVectorObject::setImage1Grid(const CImageTile1& grid, int objectKind)
+{
+    return adoptContent(1, objectKind, vemo::copyFrom(content1, grid));
+}
+
+bool CVectorObject::setSourceData(const void* bytes, size_t length,
+                                  const std::wstring& sourceDataName)
+{
+    if (length > kMaxObjectSourceBytes || (!bytes && length > 0))
+        return false;
+    std::vector<uint8_t> data;
+    try {
+        data.resize(length);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (length > 0)
+        std::memcpy(data.data(), bytes, length);
+    sourceData.swap(data);
+    sourceName = sourceDataName;
+    return true;
+}
+
+// ---- Content and thumbnail
+
+void CVectorObject::refreshContent()
+{
+    if (contentDepth == 32)
+        (void)rebuildLevels(content32, mip32);
+    else if (contentDepth == 8)
+        (void)rebuildLevels(content8, mip8);
+    else if (contentDepth == 1)
+        (void)rebuildLevels(content1, mip1);
+    resetThumbnail();
+}
+
+void CVectorObject::resetThumbnail()
+{
+    const int a = std::max(1, scaleUi(kThumbnailSide));
+    const int shortSide = std::max(1, saturateTrunc(0.7 * a));
+    TRect box;
+    if (props.kind == kVectorImage || props.kind == kVectorText) {
+        fitAspectRect(a, a, contentWidth(), contentHeight(), box);
+    } else if (props.kind == kVectorComic) {
+        box = props.comic.open ? TRect(a, shortSide) : TRect(shortSide, a);
+    } else {
+        const TRect b = objectBounds(*this);
+        fitAspectRect(a, a, b.width, b.height, box);
+    }
+    // Degenerate aspects (an empty content grid, negative sizes) still get
+    // a usable box.
+    const int w = std::min(std::max(box.width, 1), a);
+    const int h = std::min(std::max(box.height, 1), a);
+    if (thumbnail.resize(w, h))
+        thumbnail.fill(0xffffffffu);
+    if (thumbnailMask.resize(w, h))
+        thumbnailMask.fill(0);
+}
+
+bool CVectorObject::rebuild()
+{
+    const int keepX = rect.x, keepY = rect.y;
+    const TTextRasterizer& r = textRasterizer();
+    const int dpi = documentDpi(document);
+    bool done = false;
+    if (!props.antialias && text.edgeWidth[0] == 0 && text.edgeWidth[1] == 0
+        && text.rotation == 0.0) {
+        CImage1 image;
+        if (r.render1 && r.render1(text, dpi, image))
+            done = setImage1(image, kVectorText);
+    } else {
+        text.color = props.color;
+        text.antialias = props.antialias;
+        CImage32 image;
+        if (r.render32 && r.render32(text, dpi, image))
+            done = setImage(image, kVectorText);
+    }
+    rect.x = keepX;
+    rect.y = keepY;
+    resetThumbnail();
+    return done;
 }
 
 int64_t CVectorObject::memoryUsage() const

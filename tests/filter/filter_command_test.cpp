@@ -9,6 +9,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
+#include "canvas/canvas_view.h"
 #include "filter_test_util.h"
 #include "history/doc_compare.h"
 #include "history/history_apply.h"
@@ -31,16 +32,21 @@ using test::kDocW;
 using test::TTestDocument;
 
 // The history, preview and controller a canvas window would hand a filter.
+// The view has the document's size at zoom 1, so it shows all of it and its
+// preview works at full size over the whole canvas.
 struct TRig {
     CMangaUndo history;
-    CFilterPreview preview;
+    CCanvasView view;
+    CFilterPreview& preview;
     TFilterCommandState controller;
     TFilterCore core;
 
     explicit TRig(CMangaDoc& doc)
         : history(&doc)
-        , preview(&doc)
+        , view(&doc)
+        , preview(*view.filterPreview())
     {
+        view.resize(doc.width(), doc.height());
         core.document = &doc;
         core.history = &history;
         core.preview = &preview;
@@ -710,21 +716,21 @@ TEST(FilterPreviewTest, CopiesShowWhatTheApplyWrites)
     ASSERT_EQ(rig.preview.count(), 4);
     ASSERT_TRUE(applyLevelFilter(rig.core, someLevels(), nullptr));
     for (int i = 0; i < rig.preview.count(); ++i) {
-        CFilterPreview::TEntry* entry = rig.preview.entryAt(i);
+        TFilterPreviewEntry* entry = rig.preview.entryAt(i);
         CMangaLayer& layer = *t.doc->layerAt(entry->layerIndex);
         const TRect region = rig.preview.previewRegion(layer, 0);
         if (layer.isEditingMask()) {
-            ASSERT_TRUE(entry->mask) << i;
-            EXPECT_FALSE(entry->grid32);
+            ASSERT_TRUE(entry->imageMask) << i;
+            EXPECT_FALSE(entry->image32);
             const TRect r =
                 intersectRects(region, TRect(layer.mask()->width(), layer.mask()->height()));
             for (int y = r.y; y < r.bottom(); ++y)
                 for (int x = r.x; x < r.right(); ++x)
-                    ASSERT_EQ(entry->mask->getPixel(x, y), layer.mask()->image.getPixel(x, y))
+                    ASSERT_EQ(entry->imageMask->getPixel(x, y), layer.mask()->image.getPixel(x, y))
                         << i << ": " << x << "," << y;
         } else {
-            ASSERT_TRUE(entry->grid32) << i;
-            EXPECT_EQ(visibleDifference(*entry->grid32, layer.grid32), "") << i;
+            ASSERT_TRUE(entry->image32) << i;
+            EXPECT_EQ(visibleDifference(*entry->image32, layer.grid32), "") << i;
         }
     }
 }
@@ -743,8 +749,8 @@ TEST(FilterPreviewTest, OpeningAndClosingKeepTheCommandState)
     EXPECT_EQ(rig.preview.layerIndexAt(0), 3);
     EXPECT_EQ(rig.preview.layerIndexAt(1), -1);
     // The copy is the current layer unfiltered.
-    EXPECT_EQ(
-        filter_test::firstDifference(*rig.preview.entryAt(0)->grid8, t.doc->layerAt(3)->grid8), "");
+    const TFilterPreviewEntry* entry = rig.preview.entryAt(0);
+    EXPECT_EQ(filter_test::firstDifference(*entry->image8, t.doc->layerAt(3)->grid8), "");
 
     endFilterPreviewKeepMode(rig.core);
     EXPECT_FALSE(rig.preview.isActive());

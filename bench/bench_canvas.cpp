@@ -1,0 +1,230 @@
+// The latency of one pen sample on the canvas road: from the pen event
+// handed to the canvas window's worker (queued) to the dirty rectangle the
+// window's repaint can take, on a 4000 by 4000 document of 20 32-bit layers
+// (the even ones painted) in a 1280 by 800 view at 100 %, with a pen of
+// radius 20. One stroke of 1000 samples; the median and the worst sample
+// are reported as counters (milliseconds), and the same stroke fed to the
+// canvas core directly on the calling thread gives the cost without the
+// queue's hand-off.
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "brush/brush_info.h"
+#include "brush/paint_state.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_hooks.h"
+#include "canvas/canvas_thread.h"
+#include "canvas/document_slot.h"
+#include "canvas/pen_state.h"
+#include "image/rect.h"
+#include "image/tile_image.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 4000;
+constexpr int kLayers = 20;
+constexpr int kViewW = 1280;
+constexpr int kViewH = 800;
+constexpr int kSamples = 1000;
+constexpr double kRadius = 20.0;
+
+// The process-wide state for the benchmark's own canvas.
+class CBenchAppState : public vemo::CCanvasAppServices {
+public:
+    vemo::CDocumentSlot* allocSlot() override { return table.allocSlot(*this); }
+    vemo::CDocumentSlot* retainSlot(vemo::CDocumentSlot* slot) override
+    {
+        return table.retainSlot(slot);
+    }
+    void releaseSlot(vemo::CDocumentSlot* slot) override { table.releaseSlot(slot); }
+    vemo::CMangaDoc* newDocument() override { return new vemo::CMangaDoc(&parts); }
+    vemo::CPaintState* paintState() override { return &parts.paintState; }
+    vemo::CPenState* penState() override { return &pen; }
+    vemo::CCanvasSettings* canvasSettings() override { return &parts.canvasSettings; }
+    bool singleTouchPaint() const override { return true; }
+    bool multiTouchRotate() const override { return true; }
+
+    vemo::TPartsBundle parts;
+    vemo::CPenState pen;
+    vemo::CDocumentSlotTable table;
+};
+
+uint32_t paintPixel(int layer, int x, int y)
+{
+    const uint32_t r = uint32_t(x / 3 + layer * 37) & 0xFFu;
+    const uint32_t g = uint32_t(y / 2 + x / 7 + layer * 11) & 0xFFu;
+    const uint32_t b = uint32_t((x + y) / 5 + layer * 53) & 0xFFu;
+    const int band = (x + 2 * y + layer * 97) % 400;
+    const uint32_t a = band < 250 ? 255u : band < 330 ? uint32_t(255 - (band - 250) * 3) : 0u;
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+bool paintLayer(vemo::CImageTile32& grid, int layer)
+{
+    for (int r = 0; r < grid.rows; ++r)
+        for (int c = 0; c < grid.cols; ++c) {
+            vemo::CImage32* tile = grid.getOrCreateTile(c, r);
+            if (!tile)
+                return false;
+            for (int y = 0; y < 128; ++y) {
+                uint32_t* row = tile->pixelAddress(0, y);
+                for (int x = 0; x < 128; ++x)
+                    row[x] = paintPixel(layer, c * 128 + x, r * 128 + y);
+            }
+        }
+    return true;
+}
+
+// One canvas: core, worker, document and view, built once.
+struct TBenchCanvas {
+    CBenchAppState app;
+    std::unique_ptr<vemo::CCanvasCore> core;
+    std::unique_ptr<vemo::LarkCanvasThread> worker;
+    bool ok = false;
+
+    TBenchCanvas()
+    {
+        core = std::make_unique<vemo::CCanvasCore>(&app);
+        if (!core->isValid() || !core->initDocument32(kSide, kSide, 0))
+            return;
+        vemo::CMangaDoc& doc = *core->document();
+        for (int i = 1; i < kLayers; ++i) {
+            int pos = 0;
+            if (!doc.addLayer32(pos, false, false))
+                return;
+        }
+        for (int i = 0; i < kLayers; i += 2) {
+            vemo::CMangaLayer* layer = doc.layerAt(i);
+            if (!paintLayer(layer->grid32, i))
+                return;
+            layer->mip32.update();
+        }
+        doc.setCurrentLayer(kLayers - 2); // a painted layer
+        app.parts.paintState.currentBrush().setRadius(kRadius, true);
+        core->setViewSize(kViewW, kViewH);
+        worker = std::make_unique<vemo::LarkCanvasThread>();
+        worker->setCanvas(core.get());
+        vemo::TRect ignored;
+        (void)core->takeDirtyBounds(ignored, true);
+        ok = true;
+    }
+    ~TBenchCanvas() { worker.reset(); }
+};
+
+TBenchCanvas& canvas()
+{
+    static TBenchCanvas* c = new TBenchCanvas();
+    return *c;
+}
+
+// A Lissajous path over the view, about 5 to 6 pixels per sample.
+void samplePoint(int k, double& x, double& y, double& pressure)
+{
+    x = kViewW / 2 + 450.0 * std::sin(k * 0.013);
+    y = kViewH / 2 + 250.0 * std::sin(k * 0.021 + 0.5);
+    pressure = 0.5 + 0.5 * std::fabs(std::sin(k * 0.05));
+}
+
+struct TLatency {
+    std::vector<double> ms;
+    int withoutDirty = 0;
+};
+
+void report(benchmark::State& state, TLatency& lat)
+{
+    std::sort(lat.ms.begin(), lat.ms.end());
+    double total = 0;
+    for (double v : lat.ms)
+        total += v;
+    state.SetIterationTime(total / 1000.0);
+    state.counters["median_ms"] = lat.ms.empty() ? 0.0 : lat.ms[lat.ms.size() / 2];
+    state.counters["p99_ms"] = lat.ms.empty() ? 0.0 : lat.ms[lat.ms.size() * 99 / 100];
+    state.counters["worst_ms"] = lat.ms.empty() ? 0.0 : lat.ms.back();
+    state.counters["samples_without_dirty"] = lat.withoutDirty;
+}
+
+using TClock = std::chrono::steady_clock;
+
+double elapsed(TClock::time_point a, TClock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+void BM_QueuedPenSampleToDirtyRect(benchmark::State& state)
+{
+    TBenchCanvas& c = canvas();
+    if (!c.ok) {
+        state.SkipWithError("document set-up failed");
+        return;
+    }
+    c.app.parts.canvasSettings.threadedInput = 1;
+    for (auto _ : state) {
+        TLatency lat;
+        vemo::TRect dirty;
+        double x, y, p;
+        samplePoint(0, x, y, p);
+        c.worker->press(x, y, p, -1, vemo::kPointerPen);
+        while (c.worker->readIndex() < 1)
+            std::this_thread::yield();
+        (void)c.core->takeDirtyBounds(dirty, true);
+        for (int k = 1; k <= kSamples; ++k) {
+            samplePoint(k, x, y, p);
+            const TClock::time_point t0 = TClock::now();
+            c.worker->move(x, y, p, -1, vemo::kPointerPen);
+            // Every sample of a stroke is processed, in order; once the
+            // worker is past it its render has marked the dirty list.
+            while (c.worker->readIndex() < k + 1)
+                std::this_thread::yield();
+            const bool marked = c.core->takeDirtyBounds(dirty, true);
+            lat.ms.push_back(elapsed(t0, TClock::now()));
+            lat.withoutDirty += marked ? 0 : 1;
+        }
+        c.worker->release(x, y, p, -1, vemo::kPointerPen);
+        while (!c.worker->drained())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        c.worker->setDrained(false);
+        (void)c.core->undo(); // the next run paints the same pixels
+        report(state, lat);
+    }
+    c.app.parts.canvasSettings.threadedInput = 0;
+}
+BENCHMARK(BM_QueuedPenSampleToDirtyRect)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DirectPenSampleToDirtyRect(benchmark::State& state)
+{
+    TBenchCanvas& c = canvas();
+    if (!c.ok) {
+        state.SkipWithError("document set-up failed");
+        return;
+    }
+    for (auto _ : state) {
+        TLatency lat;
+        vemo::TRect dirty;
+        double x, y, p;
+        samplePoint(0, x, y, p);
+        c.core->press(x, y, p, -1, vemo::kPointerPen);
+        (void)c.core->takeDirtyBounds(dirty, true);
+        for (int k = 1; k <= kSamples; ++k) {
+            samplePoint(k, x, y, p);
+            const TClock::time_point t0 = TClock::now();
+            c.core->move(x, y, p, -1, vemo::kPointerPen);
+            const bool marked = c.core->takeDirtyBounds(dirty, true);
+            lat.ms.push_back(elapsed(t0, TClock::now()));
+            lat.withoutDirty += marked ? 0 : 1;
+        }
+        c.core->release(x, y, p, -1, vemo::kPointerPen);
+        (void)c.core->undo();
+        report(state, lat);
+    }
+}
+BENCHMARK(BM_DirectPenSampleToDirtyRect)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,321 @@
+// The display path: the screen tiles of a 1920 by 1080 view over a 4000 by
+// 4000 document of 20 32-bit layers (the even ones painted, in several
+// blend modes or all normal), composed at 25 %, 100 % and 400 % through the screen tile
+// cache and the view compositor as the view's render does it (tiles
+// reserved on the calling thread, composed on the parallel-for with a
+// worker slot each); the recomposition after a 64 by 64 change; and, when
+// pixman is there, its OVER of the same ten layers into the same tiles as
+// the floor of plain source-over compositing.
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "canvas/screen_tile_cache.h"
+#include "canvas/view_compositor.h"
+#include "canvas/view_transform.h"
+#include "core/parallel_for.h"
+#include "image/image32.h"
+#include "image/rect.h"
+#include "image/tile_image.h"
+
+#include <benchmark/benchmark.h>
+
+#ifdef MARROWLARK_HAVE_PIXMAN
+#include <pixman.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 4000;
+constexpr int kLayers = 20;
+constexpr int kViewW = 1920;
+constexpr int kViewH = 1080;
+
+// Paint-like pixels: smooth per-layer gradients, mostly opaque with soft
+// and empty stretches.
+uint32_t paintPixel(int layer, int x, int y)
+{
+    const uint32_t r = uint32_t(x / 3 + layer * 37) & 0xFFu;
+    const uint32_t g = uint32_t(y / 2 + x / 7 + layer * 11) & 0xFFu;
+    const uint32_t b = uint32_t((x + y) / 5 + layer * 53) & 0xFFu;
+    const int band = (x + 2 * y + layer * 97) % 400;
+    const uint32_t a = band < 250 ? 255u : band < 330 ? uint32_t(255 - (band - 250) * 3) : 0u;
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+bool paintLayer(vemo::CImageTile32& grid, int layer)
+{
+    for (int r = 0; r < grid.rows; ++r)
+        for (int c = 0; c < grid.cols; ++c) {
+            vemo::CImage32* tile = grid.getOrCreateTile(c, r);
+            if (!tile)
+                return false;
+            for (int y = 0; y < 128; ++y) {
+                uint32_t* row = tile->pixelAddress(0, y);
+                for (int x = 0; x < 128; ++x)
+                    row[x] = paintPixel(layer, c * 128 + x, r * 128 + y);
+            }
+        }
+    return true;
+}
+
+struct TViewDoc {
+    vemo::TPartsBundle parts;
+    std::unique_ptr<vemo::CMangaDoc> doc;
+    bool ok = true;
+
+    TViewDoc() : doc(std::make_unique<vemo::CMangaDoc>(&parts))
+    {
+        doc->setSize(kSide, kSide);
+        doc->setCheckerBackground(false);
+        const int modes[] = {1, 2, 8, 1, 7, 1, 3, 1, 12, 1};
+        for (int i = 0; i < kLayers && ok; ++i) {
+            auto* l = new vemo::CMangaLayer();
+            l->initAs(vemo::kLayerType32Bit, kSide, kSide, doc.get());
+            l->setId(i + 1);
+            if (!doc->layers().insert(l, doc->layerCount())) {
+                delete l;
+                ok = false;
+                break;
+            }
+            if (i % 2 == 0) {
+                l->setBlendMode(modes[i / 2]);
+                ok = paintLayer(l->grid32, i);
+                l->mip32.update();
+            }
+        }
+    }
+};
+
+TViewDoc& viewDoc()
+{
+    static TViewDoc* d = new TViewDoc();
+    return *d;
+}
+
+// The canvas tiles a view centred on the document needs at the zoom.
+std::vector<vemo::TRect> visibleTiles(double zoom, int& level, double& scale)
+{
+    const vemo::TMipLevel mip(zoom);
+    level = std::max(mip.level, 0);
+    scale = mip.scale;
+    const int span = vemo::CScreenTileCache::tileSpan(scale);
+    const double halfW = kViewW / 2.0 / zoom, halfH = kViewH / 2.0 / zoom;
+    const int x0 = std::max(0, int(kSide / 2 - halfW)), x1 = std::min(kSide, int(kSide / 2 + halfW) + 1);
+    const int y0 = std::max(0, int(kSide / 2 - halfH)), y1 = std::min(kSide, int(kSide / 2 + halfH) + 1);
+    std::vector<vemo::TRect> tiles;
+    for (int y = y0 / span * span; y < y1; y += span)
+        for (int x = x0 / span * span; x < x1; x += span)
+            tiles.emplace_back(x, y, span, span);
+    return tiles;
+}
+
+struct TRenderItem {
+    vemo::CScreenTileCache* cache;
+    vemo::CViewCompositor* compositor;
+    int index;
+    vemo::TRect tile;
+    int level;
+    double scale;
+};
+
+void renderItem(void* p)
+{
+    int slot = 0, batch = 0, id = 0;
+    auto* item = static_cast<TRenderItem*>(static_cast<vemo::TParallelFuncParam*>(p)->get(slot, batch, id));
+    item->cache->renderTile(item->compositor, item->index, item->tile.x, item->tile.y, item->level,
+                            item->scale, slot);
+}
+
+// The view's refresh: 16 or more tiles reserved and composed in parallel,
+// fewer one after the other.
+int refresh(vemo::CScreenTileCache& cache, vemo::CViewCompositor& compositor,
+            const std::vector<vemo::TRect>& tiles, int level, double scale)
+{
+    int composed = 0;
+    if (tiles.size() < 16) {
+        for (const vemo::TRect& t : tiles) {
+            bool upToDate = false;
+            (void)cache.getTile(&compositor, t.x, t.y, level, scale, upToDate);
+            composed += upToDate ? 0 : 1;
+        }
+        return composed;
+    }
+    std::vector<TRenderItem> items;
+    for (const vemo::TRect& t : tiles) {
+        const int i = cache.reserveTile(t.x, t.y, scale);
+        if (i >= 0)
+            items.push_back({&cache, &compositor, i, t, level, scale});
+    }
+    std::vector<void*> list;
+    for (TRenderItem& item : items)
+        list.push_back(&item);
+    vemo::TParallelJob job(&renderItem);
+    vemo::parallelFor(&job, list);
+    return int(items.size());
+}
+
+void BM_ViewComposeTiles(benchmark::State& state)
+{
+    TViewDoc& d = viewDoc();
+    if (!d.ok) {
+        state.SkipWithError("could not build the document");
+        return;
+    }
+    const double zoom = double(state.range(0)) / 100.0;
+    const int threads = int(state.range(1));
+    // Without the blend modes every painted layer is plain source-over, the
+    // work pixman's OVER does.
+    const bool modes = state.range(2) != 0;
+    std::vector<int> kept;
+    for (int i = 0; i < kLayers; ++i) {
+        kept.push_back(d.doc->layerAt(i)->blendMode());
+        if (!modes)
+            d.doc->layerAt(i)->setBlendMode(1);
+    }
+    vemo::setMultiThreadEnabled(true);
+    vemo::setThreadCount(threads);
+    int level = 0;
+    double scale = 1.0;
+    const std::vector<vemo::TRect> tiles = visibleTiles(zoom, level, scale);
+    vemo::CViewCompositor compositor(d.doc.get(), nullptr, nullptr);
+    vemo::CScreenTileCache cache;
+    cache.setSize(kViewW, kViewH);
+    for (auto _ : state) {
+        cache.clear();
+        benchmark::DoNotOptimize(refresh(cache, compositor, tiles, level, scale));
+    }
+    for (int i = 0; i < kLayers; ++i)
+        d.doc->layerAt(i)->setBlendMode(kept[size_t(i)]);
+    vemo::setThreadCount(0);
+    state.counters["tiles"] = double(tiles.size());
+    state.SetItemsProcessed(state.iterations() * int64_t(tiles.size()));
+}
+BENCHMARK(BM_ViewComposeTiles)
+    ->ArgNames({"zoom%", "threads", "modes"})
+    ->ArgsProduct({{25, 100, 400}, {0, 1}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 64 by 64 change in the middle of the view: the covering tiles keep
+// their images and recompose only the changed part.
+void BM_ViewRecomposeAfterChange(benchmark::State& state)
+{
+    TViewDoc& d = viewDoc();
+    if (!d.ok) {
+        state.SkipWithError("could not build the document");
+        return;
+    }
+    const double zoom = double(state.range(0)) / 100.0;
+    vemo::setMultiThreadEnabled(true);
+    int level = 0;
+    double scale = 1.0;
+    const std::vector<vemo::TRect> tiles = visibleTiles(zoom, level, scale);
+    vemo::CViewCompositor compositor(d.doc.get(), nullptr, nullptr);
+    vemo::CScreenTileCache cache;
+    cache.setSize(kViewW, kViewH);
+    (void)refresh(cache, compositor, tiles, level, scale);
+    // Across a tile corner, the worst case for a small change.
+    const vemo::TRect change(2048 - 32, 2048 - 32, 64, 64);
+    int composed = 0;
+    for (auto _ : state) {
+        cache.invalidateRegion(change, scale);
+        composed = refresh(cache, compositor, tiles, level, scale);
+    }
+    state.counters["dirty_tiles"] = composed;
+}
+BENCHMARK(BM_ViewRecomposeAfterChange)
+    ->ArgName("zoom%")->Arg(25)->Arg(100)->Arg(400)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef MARROWLARK_HAVE_PIXMAN
+// pixman's OVER of the ten painted layers (premultiplied copies of their
+// level over the view's tiles) onto white, one tile per task.
+struct TPixmanTile {
+    std::vector<pixman_image_t*>* sources;
+    int sx, sy;
+    uint32_t bits[128 * 128];
+};
+
+void pixmanTile(void* p)
+{
+    int slot = 0, batch = 0, id = 0;
+    auto* t = static_cast<TPixmanTile*>(static_cast<vemo::TParallelFuncParam*>(p)->get(slot, batch, id));
+    std::fill(std::begin(t->bits), std::end(t->bits), 0xFFFFFFFFu);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, 128, 128, t->bits, 128 * 4);
+    for (pixman_image_t* s : *t->sources)
+        pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, dst, t->sx, t->sy, 0, 0, 0, 0, 128, 128);
+    pixman_image_unref(dst);
+}
+
+void BM_PixmanViewTiles(benchmark::State& state)
+{
+    TViewDoc& d = viewDoc();
+    if (!d.ok) {
+        state.SkipWithError("could not build the document");
+        return;
+    }
+    const double zoom = double(state.range(0)) / 100.0;
+    vemo::setMultiThreadEnabled(true);
+    vemo::setThreadCount(int(state.range(1)));
+    int level = 0;
+    double scale = 1.0;
+    const std::vector<vemo::TRect> tiles = visibleTiles(zoom, level, scale);
+    // The level pixels the tiles cover, as one premultiplied image per layer.
+    const int span = vemo::CScreenTileCache::tileSpan(scale);
+    int x0 = kSide, y0 = kSide, x1 = 0, y1 = 0;
+    for (const vemo::TRect& t : tiles) {
+        x0 = std::min(x0, t.x);
+        y0 = std::min(y0, t.y);
+        x1 = std::max(x1, t.x + span);
+        y1 = std::max(y1, t.y + span);
+    }
+    const int w = int((x1 - x0) * scale), h = int((y1 - y0) * scale);
+    std::vector<std::vector<uint32_t>> pixels;
+    std::vector<pixman_image_t*> sources;
+    for (int i = 0; i < kLayers; i += 2) {
+        const vemo::CMangaLayer* l = d.doc->layerAt(i);
+        const vemo::CImageTile32* g = l->mip32.level(unsigned(level));
+        pixels.emplace_back(size_t(w) * size_t(h));
+        std::vector<uint32_t>& px = pixels.back();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = g->getPixel(int(x0 * scale) + x, int(y0 * scale) + y);
+                const uint32_t a = p >> 24;
+                auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
+                px[size_t(y) * size_t(w) + size_t(x)] = (a << 24) | (pre((p >> 16) & 255) << 16)
+                                                        | (pre((p >> 8) & 255) << 8) | pre(p & 255);
+            }
+        sources.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, px.data(), w * 4));
+    }
+    std::vector<std::unique_ptr<TPixmanTile>> jobs;
+    std::vector<void*> list;
+    for (const vemo::TRect& t : tiles) {
+        jobs.push_back(std::make_unique<TPixmanTile>());
+        jobs.back()->sources = &sources;
+        jobs.back()->sx = int((t.x - x0) * scale);
+        jobs.back()->sy = int((t.y - y0) * scale);
+        list.push_back(jobs.back().get());
+    }
+    for (auto _ : state) {
+        vemo::TParallelJob job(&pixmanTile);
+        vemo::parallelFor(&job, list);
+        benchmark::DoNotOptimize(jobs.front()->bits);
+    }
+    for (pixman_image_t* s : sources)
+        pixman_image_unref(s);
+    vemo::setThreadCount(0);
+    state.counters["tiles"] = double(tiles.size());
+    state.SetItemsProcessed(state.iterations() * int64_t(tiles.size()));
+}
+BENCHMARK(BM_PixmanViewTiles)
+    ->ArgNames({"zoom%", "threads"})
+    ->Args({25, 0})->Args({100, 0})->Args({400, 0})
+    ->Args({25, 1})->Args({100, 1})->Args({400, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+} // namespace

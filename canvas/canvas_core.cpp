@@ -1,0 +1,585 @@
+#include "canvas/canvas_core.h"
+
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "blend/region_blend.h"
+#include "canvas/canvas_hooks.h"
+#include "canvas/canvas_settings.h"
+#include "canvas/canvas_view.h"
+#include "canvas/document_slot.h"
+#include "canvas/filter_preview.h"
+#include "canvas/layer_compositor.h"
+#include "canvas/manga_event.h"
+#include "canvas/pen_state.h"
+#include "canvas/pointer_tool.h"
+#include "canvas/screen_tile_cache.h"
+#include "canvas/stroke_tool.h"
+#include "canvas/transform_state.h"
+#include "canvas/view_navigator.h"
+#include "canvas/view_transform.h"
+#include "core/timer.h"
+#include "core/ui_utils.h"
+#include "history/edit_command.h"
+#include "history/history_apply.h"
+#include "history/undo_history.h"
+#include "image/dirty_image_list.h"
+
+#include <QtCore/QRect>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace vemo {
+
+namespace {
+
+// A repaint of the dirty cells one by one stops paying off from this area
+// on (512 by 512): the union is repainted at once.
+constexpr int64_t kCellRepaintLimit = 0x3FFFF;
+
+// The selection outline's dash phase, one step per idle call.
+int g_outlinePhase = 0;
+
+// Holds the view's dirty-list mutex for a scope, whatever its mutex type.
+template <class TMutex>
+class TDirtyLock {
+public:
+    explicit TDirtyLock(TMutex& mutex) : m_mutex(mutex) { m_mutex.lock(); }
+    ~TDirtyLock() { m_mutex.unlock(); }
+    TDirtyLock(const TDirtyLock&) = delete;
+    TDirtyLock& operator=(const TDirtyLock&) = delete;
+
+private:
+    TMutex& m_mutex;
+};
+template <class TMutex>
+TDirtyLock(TMutex&) -> TDirtyLock<TMutex>;
+
+} // namespace
+
+// ---- Life cycle
+
+CCanvasCore::CCanvasCore(CCanvasAppServices* appState) : m_appState(appState)
+{
+    if (m_appState)
+        m_slot = m_appState->allocSlot();
+    init();
+}
+
+CCanvasCore::CCanvasCore(CCanvasAppServices* appState, CDocumentSlot* slot)
+    : m_appState(appState)
+{
+    if (m_appState && slot)
+        m_slot = m_appState->retainSlot(slot);
+    init();
+}
+
+void CCanvasCore::init()
+{
+    m_clock = [] { return uint32_t(elapsedMs()); };
+    if (!m_slot)
+        return;
+    m_view = new CCanvasView(m_slot->document());
+    m_controller = new CMangaEvent(m_view, m_slot->history(), m_appState->paintState(),
+                                   m_appState->penState());
+}
+
+CCanvasCore::~CCanvasCore()
+{
+    // The worker must not touch the controller or the view once they go:
+    // it finishes the event it is in and stops.
+    if (m_worker)
+        m_worker->releaseCanvas();
+    m_worker = nullptr;
+    // The controller and the view refer to the slot's document and history,
+    // so they go before the slot may be deleted.
+    delete m_controller;
+    m_controller = nullptr;
+    delete m_view;
+    m_view = nullptr;
+    if (m_slot)
+        m_appState->releaseSlot(m_slot);
+    m_slot = nullptr;
+}
+
+CMangaDoc* CCanvasCore::document() const
+{
+    return m_slot ? m_slot->document() : nullptr;
+}
+
+CMangaUndo* CCanvasCore::history() const
+{
+    return m_slot ? m_slot->history() : nullptr;
+}
+
+void CCanvasCore::setClock(TClock clock)
+{
+    m_clock = clock ? std::move(clock) : TClock([] { return uint32_t(elapsedMs()); });
+}
+
+uint32_t CCanvasCore::now() const
+{
+    return m_clock();
+}
+
+bool CCanvasCore::workerBusy() const
+{
+    return m_worker && m_worker->hasPendingEvents();
+}
+
+// ---- Document set-up
+
+bool CCanvasCore::initDocument(int width, int height, int layerKind, int dpi)
+{
+    CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    doc->resetWithSize(width, height);
+    int pos = 0;
+    CMangaLayer* layer = nullptr;
+    switch (layerKind) {
+    case 1:
+        layer = doc->addLayer1(pos, false);
+        break;
+    case 2:
+        layer = doc->addLayer8(pos, false, 0);
+        break;
+    case 3:
+        layer = doc->addLayer16(pos, false, 0);
+        break;
+    case 5:
+        layer = doc->addLayer64(pos, false, false);
+        break;
+    default:
+        layer = doc->addLayer32(pos, false, false);
+        break;
+    }
+    doc->setDpi(dpi);
+    doc->setDeepFromType(layerKind);
+    if (m_view)
+        m_view->invalidateAll();
+    return layer != nullptr;
+}
+
+void CCanvasCore::setDocument(CMangaDoc* document)
+{
+    if (!m_slot || !document || workerBusy())
+        return;
+    m_slot->replaceDocument(document);
+    m_view->setDocument(document);
+    m_view->invalidateAll();
+}
+
+// ---- View
+
+void CCanvasCore::setViewSize(int width, int height)
+{
+    if (!m_view || workerBusy())
+        return;
+    m_view->navigator()->resizeView(width, height);
+    m_view->updateView();
+}
+
+void CCanvasCore::requestRedraw()
+{
+    if (m_view && !workerBusy())
+        m_view->updateView();
+}
+
+void CCanvasCore::redrawAll()
+{
+    if (m_view && !workerBusy())
+        m_view->updateViewDirty();
+}
+
+void CCanvasCore::markScreenDirty()
+{
+    if (m_view)
+        m_view->markScreenDirty();
+}
+
+void CCanvasCore::secureHeap()
+{
+    if (!m_view || workerBusy())
+        return;
+    m_view->tileCache()->clear();
+    history()->clear();
+}
+
+// ---- Undo and redo
+
+uint32_t CCanvasCore::undoInto(int* outType)
+{
+    if (!m_view)
+        return 0;
+    return vemo::undo(document(), m_view->historyView(), history(), outType);
+}
+
+uint32_t CCanvasCore::redoInto(int* outType)
+{
+    if (!m_view)
+        return 0;
+    return vemo::redo(document(), m_view->historyView(), history(), outType);
+}
+
+uint32_t CCanvasCore::undo()
+{
+    int type = -1;
+    return undoInto(&type);
+}
+
+uint32_t CCanvasCore::redo()
+{
+    int type = -1;
+    return redoInto(&type);
+}
+
+bool CCanvasCore::canUndo() const
+{
+    return history() && history()->canUndo();
+}
+
+bool CCanvasCore::canRedo() const
+{
+    return history() && history()->canRedo();
+}
+
+uint32_t CCanvasCore::endFloating(bool commitLiquifyToo)
+{
+    if (!m_controller || workerBusy())
+        return 0;
+    const uint32_t r = m_controller->commitFloating();
+    if (commitLiquifyToo)
+        (void)vemo::commitLiquify(m_controller);
+    return r;
+}
+
+void CCanvasCore::commitLiquify()
+{
+    if (m_controller && !workerBusy())
+        (void)vemo::commitLiquify(m_controller);
+}
+
+void CCanvasCore::commitLiquifyIfPending()
+{
+    if (m_controller && !workerBusy())
+        vemo::commitLiquifyIfPending(m_controller);
+}
+
+bool CCanvasCore::blendImageIntoLayer(int layerId, const CImage32& image, int x, int y)
+{
+    CMangaDoc* doc = document();
+    if (!doc || workerBusy())
+        return false;
+    CMangaLayer* layer = doc->layerById(layerId);
+    if (!layer || layer == doc->currentLayer() || layerGridDepth(layer->type()) != kLayerGrid32)
+        return false;
+    TBlendParam32 param;
+    const bool blended = blendImage32ToTile32(param, layer->grid32, x, y, image, 0, 0, image.width,
+                                              image.height);
+    const TRect rect(x, y, image.width, image.height);
+    layer->updateLevelsRect(rect);
+    m_view->invalidateRect(rect);
+    m_view->updateRect(rect);
+    return blended;
+}
+
+// ---- Controller forwarding
+
+uint32_t CCanvasCore::controllerTimer(bool& stepped, bool& rendered)
+{
+    stepped = false;
+    rendered = false;
+    if (!m_controller || workerBusy())
+        return 0;
+    return m_controller->onTimer(stepped, rendered);
+}
+
+uint32_t CCanvasCore::checkLongPress()
+{
+    if (!m_controller || workerBusy())
+        return 0;
+    return m_controller->pointerTool()->checkLongPress();
+}
+
+uint32_t CCanvasCore::keyPress(int key)
+{
+    if (!m_controller)
+        return 0;
+    // The held-key modes that act on keys build on this record.
+    m_controller->keyTracker.keyDown(key);
+    return 0;
+}
+
+uint32_t CCanvasCore::keyRelease(int key)
+{
+    if (!m_controller)
+        return 0;
+    m_controller->keyTracker.keyUp(key);
+    m_controller->heldKeysText.clear();
+    return 0;
+}
+
+bool CCanvasCore::isStroking() const
+{
+    return m_controller && m_controller->strokeTool()->strokeActive;
+}
+
+bool CCanvasCore::isPointerDown() const
+{
+    return m_controller && m_controller->pointerTool()->isPointerDown();
+}
+
+bool CCanvasCore::supportsQueuedInput() const
+{
+    return m_controller && m_controller->strokeTool()->supportsQueuedInput();
+}
+
+bool CCanvasCore::isThreadedInput() const
+{
+    const CMangaDoc* doc = document();
+    return doc && doc->canvasSettings() && doc->canvasSettings()->threadedInput != 0;
+}
+
+void CCanvasCore::cancelDrag()
+{
+    if (m_worker && m_worker->hasPendingEvents()) {
+        m_worker->cancelDrag();
+        return;
+    }
+    (void)cancelInput();
+}
+
+uint32_t CCanvasCore::cancelInput()
+{
+    if (!m_controller)
+        return 0;
+    // A stroke cut off here must not stay open: the controller cancels it
+    // (while the pointer is down) and puts its target back.
+    m_controller->cancelDrag();
+    if (m_controller->strokeTool()->strokeActive)
+        m_controller->strokeTool()->cancelStroke();
+    m_controller->pointerTool()->setPointerDown(false);
+    m_pressBalance = 0;
+    m_pointers.clear();
+    // A pinch cut off here would otherwise apply its old factors at the
+    // next release.
+    m_pinchActive = false;
+    resetPinch();
+    return 0;
+}
+
+void CCanvasCore::cancelDragOnFocusLoss()
+{
+    if (m_appState && m_appState->penState() && m_appState->penState()->isInProximity())
+        cancelDrag();
+}
+
+// ---- Filter-command gate
+
+void CCanvasCore::runFilterCommand(std::function<void(CMangaEvent&)> command)
+{
+    if (!m_controller || workerBusy())
+        return;
+    m_controller->setCommandMode(1);
+    m_controller->setCommand(std::move(command));
+    (void)m_view->filterPreview()->beginCurrentLayer(32);
+}
+
+void CCanvasCore::endFilterCommand()
+{
+    if (!m_controller || workerBusy())
+        return;
+    m_controller->setCommandMode(0);
+    m_view->filterPreview()->end();
+}
+
+uint32_t CCanvasCore::statusInfo()
+{
+    if (!m_controller || workerBusy())
+        return 0;
+    const CMangaDoc* doc = document();
+    const CPointerTool* tool = m_controller->pointerTool();
+    if (isStroking() || tool->isPointerDown() || m_pointers.size() >= 2 || !doc ||
+        doc->isBusy() || !tool->isNotNavigating() || !m_controller->keyTracker.noKeysHeld())
+        return 0;
+    const CSnapState* snaps = m_controller->snapState();
+    if (snaps && snaps->settingPoints)
+        return 0;
+    int x = int(std::floor(m_controller->dragDeltaX() + 0.5));
+    int y = int(std::floor(m_controller->dragDeltaY() + 0.5));
+    const CTransformState* transform = m_view->transformState();
+    if (transform && transform->isPlainTransform() && transform->isActive()) {
+        x += int(transform->positionX());
+        y += int(transform->positionY());
+    }
+    const int phase = g_outlinePhase++;
+    return m_view->navigator()->drawSelectionOutline(phase, x, y, tool->selectionMove) ? 1u : 0u;
+}
+
+// ---- Repaint hand-off
+
+bool CCanvasCore::paintToWidget(CCanvasWindowHooks* window)
+{
+    if (!m_view || !window)
+        return false;
+    // Asked before the dirty-list mutex is taken: nothing else is locked
+    // while it is held. While the worker strokes, its own flag answers.
+    bool stroking;
+    if (m_worker && m_worker->hasPendingEvents())
+        stroking = m_worker->lastBusy();
+    else
+        stroking = isStroking();
+    const bool perCell = stroking && brushDirtyDebug();
+
+    TDirtyLock lock(m_view->dirtyMutex());
+    CDirtyImageList& list = m_view->dirtyRegions();
+    if (list.size() == 0)
+        return false;
+    m_inRepaint = true;
+    if (perCell) {
+        for (int i = 0; i < list.size(); ++i) {
+            const TDirtyImageEntry* entry = list.entry(i);
+            const TRect bounds = entry->grid.dirtyCellBounds();
+            if (bounds.area() > kCellRepaintLimit) {
+                window->repaintRect(bounds);
+                continue;
+            }
+            for (const TRect& cell : entry->grid.dirtyRects())
+                window->repaintRect(cell);
+        }
+    } else {
+        const TRect bounds = list.firstDirtyBounds();
+        if (bounds.width > 0 && bounds.height > 0)
+            window->repaintRect(bounds);
+    }
+    list.clear();
+    m_inRepaint = false;
+    return true;
+}
+
+TRect CCanvasCore::dirtyRectForPaint(QPainter& painter, const QRect& exposed)
+{
+    const TRect rect(exposed.x(), exposed.y(), exposed.width(), exposed.height());
+    if (!m_view)
+        return rect;
+    // Outside paintToWidget (an expose of the window) the worker may be
+    // marking or drawing the screen: take the lock for the draw.
+    auto& mutex = m_view->dirtyMutex();
+    const bool takeLock = !m_inRepaint;
+    if (takeLock)
+        mutex.lock();
+    CImage32* image = m_view->dirtyRegions().firstImage();
+    CImageView& screen = m_view->screenImage();
+    CImageView& copy = m_view->screenCopy();
+    if (!image || image == &screen) {
+        screen.drawRect(painter, rect);
+    } else if (image == &copy) {
+        copy.drawRect(painter, rect);
+    } else if (image->isContiguous() && image->data) {
+        const QImage view(reinterpret_cast<const uchar*>(image->data), image->width,
+                          image->height, image->width * 4, QImage::Format_RGB32);
+        const QRect r(rect.x, rect.y, rect.width, rect.height);
+        painter.drawImage(r, view, r);
+    }
+    if (takeLock)
+        mutex.unlock();
+    return rect;
+}
+
+bool CCanvasCore::takeDirtyBounds(TRect& out, bool clear)
+{
+    out.clear();
+    if (!m_view)
+        return false;
+    TDirtyLock lock(m_view->dirtyMutex());
+    CDirtyImageList& list = m_view->dirtyRegions();
+    out = list.firstDirtyBounds();
+    if (clear)
+        list.clear();
+    return out.width > 0 && out.height > 0;
+}
+
+// ---- The transform tool's outline on screen
+
+bool CCanvasCore::transformOutlineOnScreen(std::vector<TPointD>& out) const
+{
+    const CTransformState* transform = m_view ? m_view->transformState() : nullptr;
+    if (!transform || !transform->isActive() || !transform->isPlainTransform())
+        return false;
+    std::vector<TPointD> points;
+    transform->outline(points);
+    for (const TPointD& p : points)
+        out.push_back(m_view->canvasToScreen(p.x, p.y));
+    return true;
+}
+
+bool CCanvasCore::freeTransformCornersOnScreen(std::vector<TPointD>& out) const
+{
+    const CTransformState* transform = m_view ? m_view->transformState() : nullptr;
+    if (!transform || !transform->isActive() || !transform->isFreeTransform())
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        const TPointD& p = transform->corner(i);
+        out.push_back(m_view->canvasToScreen(p.x, p.y));
+    }
+    return true;
+}
+
+// ---- Document preview
+
+const CImage32& CCanvasCore::renderPreview(int width, int height, bool mirror, bool useCache)
+{
+    CMangaDoc* doc = document();
+    if (!doc || width < 1 || height < 1 || workerBusy())
+        return m_previewImage;
+    const int changes = doc->changeCount();
+    const CTransformState* transform = m_view->transformState();
+    const bool idle = !transform || transform->isIdle();
+    const bool mirrored = mirror && m_view->transform()->isMirrored();
+    // The size and the mirror belong to the key: callers of different sizes
+    // must not get one another's image.
+    if (useCache && changes == m_previewChangeCount && idle == m_previewTransformIdle &&
+        width == m_previewWidth && height == m_previewHeight && mirrored == m_previewMirror)
+        return m_previewImage;
+
+    const int64_t start = elapsedMs();
+    double scale = 1.0;
+    int w = doc->width();
+    int h = doc->height();
+    while ((w > width || h > height) && scale > 1.0 / 1024.0) {
+        scale *= 0.5;
+        w = std::max(1, int(doc->width() * scale));
+        h = std::max(1, int(doc->height() * scale));
+    }
+    CImage32 full;
+    TRenderOptions options;
+    options.background = doc->isCheckerBackground() ? 0u : doc->backgroundColor();
+    if (!full.resize(doc->width(), doc->height()) ||
+        !doc->compositor()->flattenToImage(full, options, nullptr) ||
+        !m_previewImage.resize(w, h))
+        return m_previewImage;
+    if (w == full.width && h == full.height)
+        m_previewImage.copyFrom(full);
+    else
+        (void)m_previewImage.stretchFrom(full);
+    if (mirrored) {
+        for (int y = 0; y < m_previewImage.height; ++y) {
+            uint32_t* row = m_previewImage.pixelAddress(0, y);
+            std::reverse(row, row + m_previewImage.width);
+        }
+    }
+    m_previewChangeCount = changes;
+    m_previewTransformIdle = idle;
+    m_previewWidth = width;
+    m_previewHeight = height;
+    m_previewMirror = mirrored;
+    m_previewScale = scale;
+    m_lastPreviewMs = int32_t(elapsedMs() - start);
+    return m_previewImage;
+}
+
+} // namespace vemo

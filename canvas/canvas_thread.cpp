@@ -1,0 +1,392 @@
+#include "canvas/canvas_thread.h"
+
+#include <chrono>
+
+namespace vemo {
+
+namespace {
+
+// The idle loop's longest sleep; an appended event wakes it at once.
+constexpr auto kIdleWait = std::chrono::milliseconds(5);
+// A queue that grew past this many events gives its storage back when it
+// empties, so that one long stroke does not pin its memory for good.
+constexpr size_t kKeptCapacity = 4096;
+
+} // namespace
+
+LarkCanvasThread::LarkCanvasThread() = default;
+
+LarkCanvasThread::~LarkCanvasThread()
+{
+    stop();
+    if (m_canvas)
+        m_canvas->attachWorker(nullptr);
+}
+
+void LarkCanvasThread::setCanvas(CCanvasInput* canvas)
+{
+    if (canvas == m_canvas)
+        return;
+    if (m_canvas) {
+        stop();
+        m_canvas->attachWorker(nullptr);
+    }
+    m_canvas = canvas;
+    if (m_canvas)
+        m_canvas->attachWorker(this);
+}
+
+void LarkCanvasThread::releaseCanvas()
+{
+    stop();
+    m_canvas = nullptr;
+}
+
+// ---- Routing
+
+bool LarkCanvasThread::queueEmpty() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_events.empty();
+}
+
+bool LarkCanvasThread::hasPendingEvents() const
+{
+    return !queueEmpty();
+}
+
+int LarkCanvasThread::queueLength() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int(m_events.size());
+}
+
+bool LarkCanvasThread::isQueuing() const
+{
+    return m_canvas && m_canvas->isThreadedInput() && m_queueMode;
+}
+
+bool LarkCanvasThread::routesToQueue() const
+{
+    // A pending queue keeps the road whatever the switches say now: the
+    // worker may still be running the canvas core.
+    return !queueEmpty() || isQueuing();
+}
+
+void LarkCanvasThread::updateQueueMode()
+{
+    // The tool is asked only while the worker is idle; with events pending
+    // the mode stays, so one stroke keeps one road.
+    if (m_canvas && queueEmpty())
+        m_queueMode = m_canvas->supportsQueuedInput();
+}
+
+uint32_t LarkCanvasThread::press(double x, double y, double pressure, int pointerId,
+                                 int pointerType)
+{
+    if (!m_canvas)
+        return 0;
+    m_pointerDown = true;
+    updateQueueMode();
+    if (routesToQueue()) {
+        enqueue(kCanvasPress, x, y, pressure, pointerId, pointerType);
+        return 0;
+    }
+    return m_canvas->press(x, y, pressure, pointerId, pointerType);
+}
+
+uint32_t LarkCanvasThread::release(double x, double y, double pressure, int pointerId,
+                                   int pointerType)
+{
+    if (!m_canvas)
+        return 0;
+    m_pointerDown = false;
+    if (routesToQueue()) {
+        enqueue(kCanvasRelease, x, y, pressure, pointerId, pointerType);
+        return 0;
+    }
+    return m_canvas->release(x, y, pressure, pointerId, pointerType);
+}
+
+uint32_t LarkCanvasThread::move(double x, double y, double pressure, int pointerId,
+                                int pointerType)
+{
+    if (!m_canvas)
+        return 0;
+    if (routesToQueue()) {
+        enqueue(kCanvasMove, x, y, pressure, pointerId, pointerType);
+        return 0;
+    }
+    return m_canvas->move(x, y, pressure, pointerId, pointerType);
+}
+
+uint32_t LarkCanvasThread::undo()
+{
+    if (!m_canvas)
+        return 0;
+    if (queueEmpty())
+        return m_pointerDown ? 0 : m_canvas->undo();
+    if (!m_pointerDown)
+        enqueueCommand(kCanvasUndo);
+    return 0;
+}
+
+uint32_t LarkCanvasThread::redo()
+{
+    if (!m_canvas)
+        return 0;
+    if (queueEmpty())
+        return m_pointerDown ? 0 : m_canvas->redo();
+    if (!m_pointerDown)
+        enqueueCommand(kCanvasRedo);
+    return 0;
+}
+
+uint32_t LarkCanvasThread::keyPress(int key)
+{
+    if (!m_canvas)
+        return 0;
+    if (queueEmpty())
+        return m_canvas->keyPress(key);
+    enqueue(kCanvasKeyPress, 0, 0, 0, key, 3);
+    return 0;
+}
+
+uint32_t LarkCanvasThread::keyRelease(int key)
+{
+    if (!m_canvas)
+        return 0;
+    if (queueEmpty())
+        return m_canvas->keyRelease(key);
+    enqueue(kCanvasKeyRelease, 0, 0, 0, key, 3);
+    return 0;
+}
+
+void LarkCanvasThread::cancelDrag()
+{
+    if (!m_canvas)
+        return;
+    m_pointerDown = false;
+    if (queueEmpty()) {
+        (void)m_canvas->cancelInput();
+        return;
+    }
+    enqueueCommand(kCanvasCancel);
+}
+
+void LarkCanvasThread::enqueue(int kind, double x, double y, double pressure, int pointerId,
+                               int pointerType)
+{
+    if (m_startPending)
+        startThread();
+    // A hovering pointer is never queued: with nothing pending the worker is
+    // idle, so the move runs here. Its flags are dropped, as for any queued
+    // event's caller.
+    if (kind == kCanvasMove && queueEmpty() && !m_canvas->isPointerDown()) {
+        (void)m_canvas->move(x, y, pressure, pointerId, pointerType);
+        return;
+    }
+    TCanvasPenEvent event;
+    event.kind = kind;
+    event.x = x;
+    event.y = y;
+    event.pressure = pressure;
+    event.pointerId = pointerId;
+    event.pointerType = pointerType;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_events.push_back(event);
+    }
+    m_wake.notify_one();
+}
+
+// ---- Thread control
+
+void LarkCanvasThread::startThread()
+{
+    if (m_started)
+        return;
+    m_startPending = false;
+    m_started = true;
+    m_stop.store(false);
+    m_thread = std::thread([this] { run(); });
+}
+
+void LarkCanvasThread::stop()
+{
+    if (!m_started)
+        return;
+    if (m_thread.get_id() == std::this_thread::get_id())
+        return; // a thread cannot join itself; the GUI thread stops the loop
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop.store(true);
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_events.clear();
+        m_events.shrink_to_fit();
+    }
+    m_readIndex.store(0);
+    m_stop.store(false);
+    m_started = false;
+    m_startPending = true;
+}
+
+void LarkCanvasThread::setPaused(bool on)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_paused.store(on);
+    }
+    m_wake.notify_all();
+}
+
+bool LarkCanvasThread::resetState()
+{
+    if (!queueEmpty())
+        return false;
+    m_drained.store(false);
+    m_loopCount.store(0);
+    setPaused(false);
+    m_lastResult.store(0);
+    m_strokeSeen.store(false);
+    m_lastBusy.store(false);
+    m_queueMode = true;
+    m_pointerDown = false;
+    return true;
+}
+
+bool LarkCanvasThread::isPointerToolDown() const
+{
+    if (!m_canvas)
+        return false;
+    if (!queueEmpty())
+        return m_pointerDown;
+    return m_canvas->isPointerDown();
+}
+
+// ---- The worker
+
+namespace {
+thread_local bool t_canvasWorker = false;
+} // namespace
+
+bool isCanvasWorkerThread()
+{
+    return t_canvasWorker;
+}
+
+void LarkCanvasThread::run()
+{
+    t_canvasWorker = true;
+    while (!m_stop.load()) {
+        m_loopCount.fetch_add(1);
+        if (processNext())
+            continue;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait_for(lock, kIdleWait, [this] {
+            return m_stop.load() ||
+                   (!m_paused.load() && size_t(m_readIndex.load()) < m_events.size());
+        });
+    }
+}
+
+bool LarkCanvasThread::processNext()
+{
+    if (m_paused.load())
+        return false;
+    TCanvasPenEvent event;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const int index = m_readIndex.load();
+        if (size_t(index) >= m_events.size())
+            return false;
+        event = m_events[size_t(index)];
+    }
+    bool busy = false;
+    try {
+        busy = processEvent(event);
+    } catch (...) {
+        // The event counts as processed; the loop goes on.
+        busy = m_canvas->isStroking();
+    }
+    m_readIndex.fetch_add(1);
+    m_lastBusy.store(busy);
+    if (busy)
+        m_strokeSeen.store(true);
+
+    // The queue keeps the whole stroke until the pointer is up.
+    if (m_canvas->isPointerDown())
+        return true;
+    bool emptied = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // An event appended since the last one was taken is processed first.
+        if (size_t(m_readIndex.load()) == m_events.size()) {
+            m_events.clear();
+            if (m_events.capacity() > kKeptCapacity)
+                m_events.shrink_to_fit();
+            m_readIndex.store(0);
+            emptied = true;
+        }
+    }
+    if (emptied)
+        m_drained.store(true);
+    return true;
+}
+
+bool LarkCanvasThread::processEvent(const TCanvasPenEvent& event)
+{
+    CCanvasInput* canvas = m_canvas;
+    switch (event.kind) {
+    case kCanvasPress:
+        m_lastResult.store(0);
+        m_lastResult.fetch_or(
+            canvas->press(event.x, event.y, event.pressure, event.pointerId, event.pointerType));
+        m_strokeSeen.store(false);
+        break;
+    case kCanvasMove:
+        if (!canvas->isStroking()) {
+            // Hover moves: of an unbroken run only the first (this one) and
+            // the last are processed.
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const size_t i = size_t(m_readIndex.load());
+            size_t j = i;
+            while (j + 1 < m_events.size() && m_events[j + 1].kind == kCanvasMove)
+                ++j;
+            if (j > i)
+                m_readIndex.store(int(j) - 1);
+        }
+        m_lastResult.fetch_or(
+            canvas->move(event.x, event.y, event.pressure, event.pointerId, event.pointerType));
+        break;
+    case kCanvasRelease:
+        m_lastResult.fetch_or(canvas->release(event.x, event.y, event.pressure, event.pointerId,
+                                              event.pointerType));
+        break;
+    case kCanvasUndo:
+        m_lastResult.fetch_or(canvas->undo());
+        break;
+    case kCanvasRedo:
+        m_lastResult.fetch_or(canvas->redo());
+        break;
+    case kCanvasKeyPress:
+        m_lastResult.fetch_or(canvas->keyPress(event.pointerId));
+        break;
+    case kCanvasKeyRelease:
+        m_lastResult.fetch_or(canvas->keyRelease(event.pointerId));
+        break;
+    case kCanvasCancel:
+        m_lastResult.fetch_or(canvas->cancelInput());
+        break;
+    default:
+        break;
+    }
+    return canvas->isStroking();
+}
+
+} // namespace vemo

@@ -1,0 +1,263 @@
+// The input controller of one canvas: every pointer, pen and key event of a
+// document window reaches the document through it. It owns the stroke tool
+// (freehand strokes), the pointer tool (everything else a pointer does), the
+// guide overlay, the key history with its modifier-key view, and the small
+// state these share: the held-key mode, the command mode of a running filter
+// preview, the points of a polyline being clicked together, the handle hit
+// records and the status texts.
+//
+// Pointer events go unchanged to the pointer tool, which decides by tool
+// what happens and sends stroke samples back through hoverSample and
+// strokeSample. Samples read directly from the tablet come in through
+// penSample, which feeds the stroke tool itself.
+//
+// Threads: every entry point runs on the thread that processes the canvas's
+// input: the GUI thread, or the canvas worker for queued events. The canvas
+// window and the worker make sure the two never run the controller at once,
+// so nothing here locks. The one GUI-only service of the controller, asking
+// which window lies under the pen (penSample), goes through a hook the window
+// implements and is skipped off the GUI thread.
+#pragma once
+
+#include "canvas/guide_overlay.h"
+#include "canvas/modifier_keys.h"
+#include "canvas/pen_sample.h"
+#include "history/update_flags.h"
+#include "image/rect.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vemo {
+
+class CBrushInfo;
+class CCanvasSettings;
+class CCanvasView;
+class CMangaDoc;
+class CMangaLayer;
+class CMangaUndo;
+class CPaintState;
+class CPenState;
+class CPointerTool;
+class CSnapState;
+class CStrokeTool;
+class CToolState;
+
+// A native window as the direct tablet road compares them: an opaque id that
+// the canvas window chooses (its top-level widget's address, say); 0 none.
+using TNativeWindow = uintptr_t;
+
+// Stands in for ClientToScreen, GetCursorPos and WindowFromPoint, which the
+// direct tablet road uses to learn whether the pen is over this canvas
+// window. The canvas window implements it over Qt (mapToGlobal, QCursor::pos,
+// QApplication::widgetAt and its window); tests give a fake. Asked on the GUI
+// thread only.
+class CPenWindowHook {
+public:
+    virtual ~CPenWindowHook() = default;
+    // Window pixels of `window` to screen pixels; false for an unknown window.
+    virtual bool clientToScreen(TNativeWindow window, int x, int y, int& sx, int& sy) = 0;
+    // The cursor's screen position now; false when it cannot be had.
+    virtual bool cursorPos(int& sx, int& sy) = 0;
+    // The top-level window at the screen point, 0 none.
+    virtual TNativeWindow windowFromPoint(int sx, int sy) = 0;
+};
+
+class CMangaEvent;
+// The command of a running filter preview, re-run on the controller.
+using TControllerCommand = std::function<void(CMangaEvent&)>;
+
+class CMangaEvent {
+public:
+    // None of the four is owned. The view gives the document (and through
+    // it the tool, snap and canvas settings); the pen state may be null.
+    // The tools are made here, and the noise texture of the brush engine is
+    // built anew.
+    CMangaEvent(CCanvasView* view, CMangaUndo* history, CPaintState* paintState,
+                CPenState* penState);
+    ~CMangaEvent();
+    CMangaEvent(const CMangaEvent&) = delete;
+    CMangaEvent& operator=(const CMangaEvent&) = delete;
+
+    // ---- What the controller works on
+
+    CCanvasView* view() const { return m_view; }
+    // The view's document; null without a view or document.
+    CMangaDoc* document() const;
+    CMangaUndo* history() const { return m_history; }
+    CPaintState* paintState() const { return m_paintState; }
+    CPenState* penState() const { return m_penState; }
+    // The document's shared parts; null without a document.
+    CToolState* toolState() const;
+    CSnapState* snapState() const;
+    CCanvasSettings* canvasSettings() const;
+
+    // Owned by the controller, alive from construction to destruction.
+    CStrokeTool* strokeTool() const { return m_strokeTool.get(); }
+    CGuideOverlay* guideOverlay() const { return m_guideOverlay.get(); }
+    CPointerTool* pointerTool() const { return m_pointerTool.get(); }
+    CModifierKeys* modifierKeys() const { return m_modifierKeys.get(); }
+
+    // The window hook of the direct tablet road (not owned; null: the road
+    // starts no press). The canvas window sets it with `canvasWindow`.
+    void setPenWindowHook(CPenWindowHook* hook) { m_windowHook = hook; }
+    CPenWindowHook* penWindowHook() const { return m_windowHook; }
+
+    // ---- State the tools share (read and written by them directly)
+
+    bool fractionalSamples = false; // a tablet sample had a fractional position this contact
+    bool snapPressActive = false;   // a press on a snap ruler's handle runs; every release clears it
+    TNativeWindow penDownWindow = 0; // the window under the pen when the contact began
+    TNativeWindow canvasWindow = 0;  // this canvas window, set by the window
+    std::wstring statusText;       // pointer position, sizes, offsets
+    std::wstring heldKeysText;     // "[Space]" and the like; emptied on key release
+    std::wstring secondStatusText; // tool hint, pixel information
+    CKeyHistory keyTracker;        // fed by the key handling
+    int32_t heldKeyMode = 0;       // the mode chosen from the held keys, 0 none
+    bool keyPressedDuringStroke = false; // the release then ends the navigation
+    bool crosshairShown = false;
+    TVectorHit vectorHit;
+    double pressObjectRect[4] = {0.0, 0.0, 0.0, 0.0}; // x0, y0, x1, y1 at the press
+    int32_t pressAnchor[4] = {0, 0, 0, 0};
+    TTransformHit transformHit;
+    std::vector<TPointD> polylinePoints; // document pixels
+    std::function<void()> materialPropertyCallback; // the material bar's fifth button
+
+    // ---- Resets
+
+    // Pointer drag state, the stroke and the polyline cleared, then
+    // resetPointerTool. A stroke still running is cancelled and its target
+    // put back, so no pixels stay without an undo record.
+    void resetState(bool alsoKeys);
+    // The pointer tool's edit modes ended; with alsoKeys the held-key mode
+    // 0 and the key history cleared.
+    void resetPointerTool(bool alsoKeys);
+    // The key history cleared and the held-key mode back to none.
+    void resetKeys();
+
+    // ---- Pointer events, forwarded to the pointer tool. Positions are
+    // window pixels of the view; kind 1 primary, 2 secondary, 4 middle.
+    // Each returns the update flags for the main window's panel refresh.
+
+    TUpdateFlags pointerPress(int kind, double x, double y, double pressure);
+    TUpdateFlags pointerMove(double x, double y, bool flag);
+    TUpdateFlags pointerDrag(int kind, double x, double y, double pressure);
+    // fractionalSamples and snapPressActive are cleared first.
+    TUpdateFlags pointerRelease(int kind, double x, double y, double pressure);
+    TUpdateFlags doubleClick();
+    // Only while the pointer is down: the stroke is cancelled (its target
+    // put back) and the pointer tool's drag too.
+    void cancelDrag();
+    TUpdateFlags commitFloating();
+    TUpdateFlags cancelFloating();
+
+    // ---- Pen samples
+
+    // The direct tablet road (GUI thread): a sample in window pixels. It is
+    // converted to document pixels in place; a sample of pressure 0 ends the
+    // stroke, and strokeEnded says one was ended.
+    TUpdateFlags penSample(TPenSample& sample, bool& strokeEnded);
+    // The stroke sample of a press or drag of the ordinary road (kinds 1
+    // and 2; kind 2 erases). Window pixels.
+    void hoverSample(int kind, double x, double y, double pressure);
+    // Ends the current stroke with this sample (document pixels).
+    TUpdateFlags strokeSample(const TPenSample& sample);
+    // The stroke is costly, so the direct tablet road stays out of it.
+    bool brushCursorVisible() const;
+    bool isNotCostly() const { return !brushCursorVisible(); }
+    // Raw tablet positions are used: the pointer tool skips its smoothing.
+    bool usesRawPositions() const;
+    // A pen state exists, a tablet pen is known and it is in proximity.
+    bool isPenInProximity() const;
+
+    // ---- Command mode: 0 none, 1 a filter preview runs
+
+    // The pending command dropped, then the mode stored.
+    void setCommandMode(int mode);
+    void setCommand(TControllerCommand command) { m_pendingCommand = std::move(command); }
+    int commandMode() const { return m_commandMode; }
+    bool isCommandModeOff() const { return m_commandMode == 0; }
+    bool isCommandMode1() const { return m_commandMode == 1; }
+    bool isCommandMode2() const { return m_commandMode == 2; }
+    // Nothing sets it; it would make every input be ignored.
+    bool isCommandMode3() const { return m_commandMode == 3; }
+    // In mode 1 with a pending command: run it on the controller.
+    void runCommandCallback();
+    // In mode 1 with a pending command: the filter preview restarted over
+    // the current layer and the whole view redrawn.
+    void previewPendingCommand();
+
+    // ---- Permissions (no side effects)
+
+    // The current layer (or the selection, in selection-pen mode) may be
+    // edited by the pointer now.
+    bool canEditSelection() const;
+    // The layer (the current one with useCurrent, else `index`) may be
+    // edited by the pointer now.
+    bool canEditLayer(bool useCurrent, int index) const;
+    // A drag may start: no command, no transform, not the middle button,
+    // not the right-button eyedropper.
+    bool canStartDrag() const;
+    // False for the rectangle, ellipse and rectangle-frame fills on a vector
+    // layer in a rotated or mirrored view, and without a current layer.
+    bool isShapeToolOnEditableLayer() const;
+    // A floating layer move, or a move or paste transform with a
+    // translation.
+    bool hasActiveTransform() const;
+    // True when no key at all is held in the key history.
+    bool isKeyTrackerBusy() const;
+    // The plain-modifiers test with the document's tool state.
+    bool isShiftDown() const;
+    // Exactly Ctrl is held.
+    bool isCtrlDown() const;
+    // The selection combine mode: 3 intersect for exactly Shift and Ctrl,
+    // 2 subtract for exactly Ctrl, 1 add for exactly Shift (or the tool
+    // state's override), else the paint state's default.
+    int gridSnapEnabled() const;
+
+    // While the selection-move drag runs: the pointer minus the press, in
+    // document pixels; otherwise 0.
+    double dragDeltaX() const;
+    double dragDeltaY() const;
+
+    // ---- Timer (the canvas core, every tick on the GUI thread)
+
+    // The pointer tool's long-press check (stepped says it acted); pen
+    // layers still rendering go on (rendered says one did).
+    TUpdateFlags onTimer(bool& stepped, bool& rendered);
+
+private:
+    CCanvasView* m_view = nullptr;       // not owned
+    CMangaUndo* m_history = nullptr;     // not owned
+    CPaintState* m_paintState = nullptr; // not owned
+    CPenState* m_penState = nullptr;     // not owned, may be null
+    std::unique_ptr<CModifierKeys> m_modifierKeys;
+    std::unique_ptr<CStrokeTool> m_strokeTool;
+    std::unique_ptr<CGuideOverlay> m_guideOverlay;
+    std::unique_ptr<CPointerTool> m_pointerTool;
+    int32_t m_commandMode = 0;
+    TControllerCommand m_pendingCommand;
+    CPenWindowHook* m_windowHook = nullptr; // not owned
+
+    // Whether the pen's window position lies over this canvas window; false
+    // without a hook or off the GUI thread.
+    bool isPenOverCanvas(int x, int y, TNativeWindow& found) const;
+};
+
+// ---- Stroke-buffer steps of a stroke's start and end
+
+// At the start: the marks of the previous edge-brush stroke are kept only
+// while Ctrl continues it; an edge brush at full opacity without opacity by
+// pressure keeps its marks for the next stroke when Ctrl is down.
+void resetStrokeMarks(CMangaDoc& document, const CBrushInfo& brush);
+// At the end: the marks released (unless kept by Ctrl), the stroke buffers
+// cleared, and the layers' effect copies for liquify and erase-through.
+void resetStrokeBuffers(CMangaDoc& document, const CBrushInfo& brush);
+// mask: the layer's mask is the edit target; notMask otherwise. Each flag
+// is only ever set.
+void maskTargetFlags(const CMangaLayer& layer, bool& notMask, bool& mask);
+
+} // namespace vemo

@@ -1,0 +1,387 @@
+#include "canvas/pointer_tool.h"
+
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "brush/paint_state.h"
+#include "canvas/canvas_settings.h"
+#include "canvas/canvas_view.h"
+#include "canvas/manga_event.h"
+#include "canvas/snap_state.h"
+#include "canvas/stroke_tool.h"
+#include "canvas/tool_state.h"
+#include "canvas/view_transform.h"
+#include "core/key_state.h"
+#include "core/timer.h"
+
+#include <cmath>
+
+namespace vemo {
+
+namespace {
+
+uint32_t nowMs()
+{
+    return static_cast<uint32_t>(elapsedMs());
+}
+
+// A press held this long acts as a double click.
+constexpr uint32_t kLongPressMs = 500;
+// Samples closer than this (window pixels) to the last one are smoothed.
+constexpr double kSmoothingReach = 3.0;
+
+} // namespace
+
+// ---- TSamplePair
+
+void TSamplePair::clear()
+{
+    current.clear();
+    previous.clear();
+}
+
+void TSamplePair::setBoth(double x, double y, double pressure)
+{
+    for (TPenSample* s : {&current, &previous}) {
+        s->x = x;
+        s->y = y;
+        s->pressure = pressure;
+    }
+}
+
+void TSamplePair::average3(double& x, double& y, double& pressure) const
+{
+    x = (x + current.x + previous.x) / 3.0;
+    y = (y + current.y + previous.y) / 3.0;
+    pressure = (pressure + current.pressure + previous.pressure) / 3.0;
+}
+
+double TSamplePair::distanceTo(double x, double y) const
+{
+    const double dx = x - current.x;
+    const double dy = y - current.y;
+    const double d2 = dx * dx + dy * dy;
+    return d2 > 0.0 ? std::sqrt(d2) : 0.0;
+}
+
+void TSamplePair::push(double x, double y, double pressure)
+{
+    previous = current;
+    current.x = x;
+    current.y = y;
+    current.pressure = pressure;
+}
+
+// ---- CPointerTool
+
+CPointerTool::CPointerTool(CMangaEvent* controller) : m_controller(controller) {}
+
+CPointerTool::~CPointerTool() = default;
+
+bool CPointerTool::isStrokeTool() const
+{
+    const CToolState* tools = m_controller->toolState();
+    const CCanvasSettings* settings = m_controller->canvasSettings();
+    return (tools && tools->isBrushGroup()) || (settings && settings->selectionPenMode);
+}
+
+int CPointerTool::navigationMode() const
+{
+    if (rotateMode)
+        return 2;
+    return handMode ? 1 : 0;
+}
+
+void CPointerTool::setPenContact(bool contact)
+{
+    m_penContact = contact;
+    if (contact)
+        lastEventMs = nowMs();
+}
+
+void CPointerTool::updatePointer(double x, double y)
+{
+    pressScreen = TPointD(x, y);
+    const CCanvasView* view = m_controller->view();
+    pressCanvas = view ? view->screenToCanvas(x, y) : pressScreen;
+    // Grid snapping of the press comes with the snap tools; until then the
+    // snapped press is the press itself.
+    snappedPress = pressCanvas;
+    snappedPressScreen = view ? view->canvasToScreen(snappedPress.x, snappedPress.y) : pressScreen;
+}
+
+void CPointerTool::anchorZoomAtPointer()
+{
+    zoomAnchor = pointerScreen;
+}
+
+void CPointerTool::resetDrag()
+{
+    m_pressed = false;
+    m_pointerDown = false;
+    m_penContact = false;
+    longPressFired = false;
+    selectionMove = false;
+    doubleClickPending = false;
+    patternOriginSet = false;
+    m_dragState = 1;
+}
+
+void CPointerTool::resetEdits()
+{
+    handMode = false;
+    rotateMode = false;
+    floatingMove = false;
+    materialMove = false;
+    materialRotate = false;
+    penStrokeMove = false;
+    brushSizeDrag = false;
+    brushSizeChanged = false;
+    hoveredStroke = -1;
+    previousHoveredStroke = -1;
+    draggedBoxHandle = -1;
+}
+
+TUpdateFlags CPointerTool::hover(double x, double y, bool /*flag*/)
+{
+    if (m_controller->isCommandMode3())
+        return 0;
+    previousPointerScreen = pointerScreen;
+    hoverDelta = TPointD(x - pointerScreen.x, y - pointerScreen.y);
+    if (CStrokeTool* stroke = m_controller->strokeTool()) {
+        stroke->motionVector[0] = (stroke->motionVector[0] + hoverDelta.x) * 0.7;
+        stroke->motionVector[1] = (stroke->motionVector[1] + hoverDelta.y) * 0.7;
+    }
+    const CCanvasView* view = m_controller->view();
+    pointerScreen = TPointD(x, y);
+    pointerCanvas = view ? view->screenToCanvas(x, y) : pointerScreen;
+    snappedPointer = pointerCanvas;
+    snappedPointerScreen =
+        view ? view->canvasToScreen(snappedPointer.x, snappedPointer.y) : pointerScreen;
+    // Status texts, snap-ruler hovers, vector and transform handle hovers
+    // and the guides come with their tools.
+    return 0;
+}
+
+TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure)
+{
+    m_pressed = true;
+    lastNavigation = TPointD(x, y);
+    lastEventMs = nowMs();
+    if (m_controller->isCommandMode3())
+        return 0;
+
+    polylineAtPress = !m_controller->polylinePoints.empty();
+    spaceAtPress = isKeyDown(VK_SPACE);
+    m_samples.setBoth(x, y, pressure);
+    updatePointer(x, y);
+    TUpdateFlags flags = hover(x, y, false);
+
+    const CCanvasView* view = m_controller->view();
+    if (!view || x < 0.0 || x >= view->width() || y < 0.0 || y >= view->height())
+        return flags;
+
+    const CMangaDoc* doc = m_controller->document();
+    const CToolState* tools = m_controller->toolState();
+    const CPaintState* paint = m_controller->paintState();
+    if (doubleClickPending) {
+        doubleClickPending = false;
+        m_pressed = false;
+        m_pointerDown = false;
+        const CModifierKeys* keys = m_controller->modifierKeys();
+        const bool polyline =
+            tools && paint && (tools->shapeFillMode(*paint) || tools->isBrushCurveMode(*paint));
+        const CMangaLayer* layer = doc ? doc->currentLayer() : nullptr;
+        if ((polyline && keys && tools && keys->isShiftDown(*tools)) || (tools && tools->isText())
+            || (layer && layer->isPen()))
+            return flags;
+    }
+
+    bool taken = false;
+    snapPress(kind, flags, taken);
+    if (taken)
+        return flags;
+
+    m_pointerDown = true;
+    m_dragState = kind;
+    pressMs = nowMs();
+    longPressFired = false;
+
+    if (isStrokeTool() && m_controller->isCommandModeOff() && paint && paint->brushShapeMode == 0) {
+        CStrokeTool* stroke = m_controller->strokeTool();
+        if (stroke && stroke->supportsQueuedInput())
+            m_controller->hoverSample(kind, x, y, pressure);
+    }
+    // Brush-size drags, pattern origins, straight lines, object and anchor
+    // edits, materials, pen-layer strokes, transform handles, the
+    // eyedropper, the move tool, selection moves, polygon points and the
+    // bucket come with their tools.
+    return flags;
+}
+
+void CPointerTool::smoothDragSample(double& x, double& y, double& pressure) const
+{
+    const CToolState* tools = m_controller->toolState();
+    const CCanvasView* view = m_controller->view();
+    if (!tools || !tools->isFreehandTool())
+        return;
+    if (m_controller->usesRawPositions() || (view && view->transform()->zoom() >= 2.0))
+        return;
+    if (!tools->isBrushLikeTool()) {
+        m_samples.average3(x, y, pressure);
+        return;
+    }
+    if (m_samples.distanceTo(x, y) >= kSmoothingReach)
+        return;
+    const CPaintState* paint = m_controller->paintState();
+    const int n = paint ? paint->stroke().count() : 0;
+    if (m_controller->brushCursorVisible()) {
+        if (n > 0) {
+            x = (x + m_samples.current.x) * 0.5;
+            y = (y + m_samples.current.y) * 0.5;
+            pressure = (pressure + m_samples.current.pressure) * 0.5;
+        }
+    } else if (n > 1) {
+        m_samples.average3(x, y, pressure);
+    }
+}
+
+TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure)
+{
+    if (m_controller->isCommandMode3())
+        return 0;
+    smoothDragSample(x, y, pressure);
+    m_samples.push(x, y, pressure);
+
+    CStrokeTool* stroke = m_controller->strokeTool();
+    if (isStrokeTool() && m_controller->canEditSelection() && stroke) {
+        const CPaintState* paint = m_controller->paintState();
+        const CCanvasSettings* settings = m_controller->canvasSettings();
+        const bool freehand = (paint && paint->brushShapeMode == 0)
+                              || (settings && settings->selectionPenMode);
+        if (freehand && stroke->strokeActive)
+            m_controller->hoverSample(kind, x, y, pressure);
+        if (stroke->strokeActive)
+            return 0;
+    }
+    // View scroll and rotation, edits of objects, strokes and materials,
+    // the move tool, brush-size and zoom drags, lassos, selection moves, the
+    // eyedropper and the bucket come with their tools.
+    return 0;
+}
+
+TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure)
+{
+    m_pressed = false;
+    pressMs = 0;
+    lastEventMs = nowMs();
+    if (m_controller->isCommandMode3())
+        return 0;
+
+    TUpdateFlags flags = 0;
+    // Every release ends a running stroke, whatever became of the pointer,
+    // the tool or the layer meanwhile: a stroke left open would keep its
+    // pixels without an undo record and continue at the next press.
+    CStrokeTool* stroke = m_controller->strokeTool();
+    if (stroke && stroke->strokeActive) {
+        const CCanvasView* view = m_controller->view();
+        const TPointD p = view ? view->screenToCanvas(x, y) : TPointD(x, y);
+        TPenSample sample;
+        sample.set(p.x, p.y, pressure, kind == 2 ? -1.0 : 0.0, static_cast<int32_t>(elapsedMs()));
+        flags |= m_controller->strokeSample(sample);
+    }
+
+    if (!m_pointerDown) {
+        m_controller->resetState(false);
+        return flags;
+    }
+    // Shape, frame and ellipse commits, brush shape strokes, polygon
+    // completion, transform, gradation, bucket and move releases, the end of
+    // navigations, vector, pen-stroke and material commits, zoom clicks and
+    // layer picks come with their tools.
+
+    if (allKeysUp())
+        m_controller->resetKeys();
+
+    m_pointerDown = false;
+    m_dragState = 1;
+    zoomDragStarted = false;
+    if (CMangaDoc* doc = m_controller->document())
+        doc->setDragMark(false, -1);
+    m_controller->keyPressedDuringStroke = false;
+    m_controller->vectorHit.reset();
+    m_controller->transformHit.reset();
+    return flags;
+}
+
+TUpdateFlags CPointerTool::doubleClick()
+{
+    doubleClickPending = true;
+    // Polygon and curve completion, the lasso's clear, the rotation reset
+    // and the pen-layer stroke selection come with their tools.
+    return 0;
+}
+
+TUpdateFlags CPointerTool::checkLongPress()
+{
+    if (longPressFired || (!m_pressed && !m_penContact))
+        return 0;
+    if (nowMs() - lastEventMs < kLongPressMs)
+        return 0;
+    const CToolState* tools = m_controller->toolState();
+    if (!tools || tools->isLasso())
+        return 0;
+    const CSnapState* snap = m_controller->snapState();
+    if (snap && snap->moveDrag)
+        return 0; // the curve ruler is being moved as a whole
+    const bool hasPoints = !m_controller->polylinePoints.empty();
+    const CStrokeTool* stroke = m_controller->strokeTool();
+    bool fires = false;
+    if (tools->isFillGroup() || tools->isSelectGroup())
+        fires = hasPoints;
+    else if (tools->isBrushGroup() && !(stroke && stroke->strokeActive))
+        fires = hasPoints || (snap && snap->settingPoints);
+    if (!fires)
+        return 0;
+    TUpdateFlags flags = doubleClick();
+    longPressFired = true;
+    doubleClickPending = false;
+    return flags | update_flag::CHILD;
+}
+
+void CPointerTool::cancelDrag()
+{
+    // Floating moves, material and vector edits end here once their tools
+    // exist; none of them runs yet.
+}
+
+TUpdateFlags CPointerTool::commitFloating()
+{
+    floatingMove = false;
+    return 0;
+}
+
+TUpdateFlags CPointerTool::cancelFloating()
+{
+    floatingMove = false;
+    return 0;
+}
+
+bool CPointerTool::clickOverlayPanel(double x, double y)
+{
+    const CCanvasView* view = m_controller->view();
+    if (!view)
+        return false;
+    TViewPanel* panel = view->overlayPanelAt(int(std::floor(x)), int(std::floor(y)));
+    if (!panel || !panel->hasAction())
+        return false;
+    panel->activate();
+    return true;
+}
+
+void CPointerTool::snapPress(int /*kind*/, TUpdateFlags& /*flags*/, bool& taken)
+{
+    // The snap rulers' handles take presses once their editing exists.
+    taken = false;
+}
+
+} // namespace vemo

@@ -1,0 +1,184 @@
+// The half of the canvas controller that receives every pointer event that
+// is not a freehand stroke sample, and decides by tool what happens: it owns
+// the press and pointer positions, the pair of recent samples and the flags
+// of the drag modes.
+//
+// So far it carries the state and the routing that the controller and the
+// stroke tool rely on: a press, drag and release with a stroke tool send
+// their samples to the controller's stroke road, positions follow the
+// pointer, the pointer-down flag and drag state follow the button. The tools
+// proper (shapes, selections, fills, navigation, the move tool, vector
+// objects, materials, pen-layer strokes, snap rulers, guides) arrive later;
+// until then their steps do nothing and return no flags.
+//
+// Runs on whichever thread processes the canvas's pen events (the GUI thread
+// or the canvas worker) and takes no lock; the worker reads isPointerDown
+// between events.
+#pragma once
+
+#include "canvas/pen_sample.h"
+#include "history/update_flags.h"
+#include "image/rect.h"
+
+#include <cstdint>
+
+namespace vemo {
+
+class CMangaEvent;
+
+// The two most recent pen samples the pointer tool saw (window pixels).
+struct TSamplePair {
+    TPenSample current;
+    TPenSample previous;
+
+    // Both samples cleared.
+    void clear();
+    // Both samples' x, y and pressure set to the values (the press).
+    void setBoth(double x, double y, double pressure);
+    // The values replaced by their mean with the two stored samples.
+    void average3(double& x, double& y, double& pressure) const;
+    // Distance from the current sample to (x, y); 0 unless positive.
+    double distanceTo(double x, double y) const;
+    // previous := current; then the current sample's x, y and pressure (its
+    // other fields keep their values).
+    void push(double x, double y, double pressure);
+};
+
+class CPointerTool {
+public:
+    // The controller is not owned and outlives the tool.
+    explicit CPointerTool(CMangaEvent* controller);
+    ~CPointerTool();
+    CPointerTool(const CPointerTool&) = delete;
+    CPointerTool& operator=(const CPointerTool&) = delete;
+
+    CMangaEvent* controller() const { return m_controller; }
+
+    // ---- Entry points. Positions are window pixels of the view; kind is
+    // the button: 1 primary, 2 secondary, 4 middle.
+
+    TUpdateFlags press(int kind, double x, double y, double pressure);
+    // Every move, pressed or not; flag is ignored. Always 0.
+    TUpdateFlags hover(double x, double y, bool flag);
+    // After the hover, while exactly one pointer is down.
+    TUpdateFlags drag(int kind, double x, double y, double pressure);
+    TUpdateFlags release(int kind, double x, double y, double pressure);
+    TUpdateFlags doubleClick();
+    // The controller's 100 ms timer: a press held 500 ms or more on a tool
+    // with pending polyline points (or a ruler being set) acts as a double
+    // click, once per press.
+    TUpdateFlags checkLongPress();
+    // Focus loss or Escape: ends drag edits without records.
+    void cancelDrag();
+    // A floating layer move committed or thrown away.
+    TUpdateFlags commitFloating();
+    TUpdateFlags cancelFloating();
+    // True when an overlay panel of the view at the point took the click.
+    bool clickOverlayPanel(double x, double y);
+    // Lets a snap ruler's handle take a press; `taken` says it did.
+    void snapPress(int kind, TUpdateFlags& flags, bool& taken);
+    // The press position: window, canvas, grid-snapped canvas and its
+    // window point.
+    void updatePointer(double x, double y);
+    // The zoom anchor := the pointer's window position.
+    void anchorZoomAtPointer();
+
+    // ---- Resets (the controller's resetState and resetPointerTool)
+
+    // Pressed, pointer-down, pen-contact, long-press, selection-move,
+    // double-click and pattern-origin flags cleared; drag state 1.
+    void resetDrag();
+    // Navigation, floating-move, material, pen-stroke and brush-size drag
+    // modes ended; hovered strokes and the dragged handle -1.
+    void resetEdits();
+
+    // ---- State others read
+
+    bool isPressed() const { return m_pressed; }
+    bool isPointerDown() const { return m_pointerDown; }
+    void setPointerDown(bool down) { m_pointerDown = down; }
+    // The button kind of the press that started the drag; 1 while idle.
+    int dragState() const { return m_dragState; }
+    bool penContact() const { return m_penContact; }
+    // Pen contact from the pointer-message input; setting it restarts the
+    // long-press clock.
+    void setPenContact(bool contact);
+    // 0 none, 1 scroll (hand), 2 rotate.
+    int navigationMode() const;
+    bool isNotNavigating() const { return navigationMode() == 0; }
+    // The pen-layer stroke under the pointer, -1 none.
+    int hoveredPenStroke() const { return hoveredStroke; }
+    TSamplePair& samples() { return m_samples; }
+    const TSamplePair& samples() const { return m_samples; }
+    // Where the stroke tool last drew (document pixels): the start of the
+    // straight-line preview.
+    void setLastStrokePoint(double x, double y) { lastStrokePoint = TPointD(x, y); }
+
+    // ---- Positions (doubles; "screen" are window pixels of the view,
+    // "canvas" document pixels)
+
+    TPointD pointerScreen;
+    TPointD pointerCanvas;
+    TPointD previousPointerScreen;
+    TPointD hoverDelta; // screen motion of the last hover
+    TPointD snappedPointer; // canvas, snapped to the grid where the snap asks
+    TPointD snappedPointerScreen;
+    TPointD pressScreen;
+    TPointD pressCanvas;
+    TPointD snappedPress;
+    TPointD snappedPressScreen;
+    TPointD zoomAnchor;     // screen
+    TPointD lastNavigation; // screen
+    TPointD lastStrokePoint; // canvas
+
+    // ---- Times (elapsedMs, low 32 bits; compared by unsigned difference)
+
+    uint32_t lastEventMs = 0; // last press, release or pen contact
+    uint32_t pressMs = 0;     // press that started the drag; 0 after release
+
+    // ---- Per-press flags
+
+    bool longPressFired = false;
+    bool doubleClickPending = false; // the next press consumes it
+    bool spaceAtPress = false;
+    bool polylineAtPress = false; // the controller held polyline points at the press
+
+    // ---- Drag modes, each owned by one tool
+
+    bool floatingMove = false;  // move tool: a floating layer move runs
+    bool selectionMove = false; // a selection move drag runs
+    bool handMode = false;      // navigation by scroll
+    bool rotateMode = false;    // navigation by rotation
+    bool zoomDragStarted = false;
+    bool zoomClickSuppressed = false;
+    bool bucketSuppressed = false; // a second pointer came down: no bucket fill
+    bool brushSizeDrag = false;
+    bool brushSizeChanged = false;
+    double brushSizeLastX = 0.0;
+    uint32_t rotateResetMs = 0;
+    uint32_t lastNavigationMs = 0;
+    bool patternOriginSet = false;
+    bool materialMove = false;
+    bool materialRotate = false;
+    bool penStrokeMove = false;
+    TPointD penStrokeMoveTotal;
+    int32_t hoveredStroke = -1;
+    int32_t previousHoveredStroke = -1;
+    int32_t draggedBoxHandle = -1;
+
+private:
+    // The tools that draw with the stroke tool: the brush group, or any tool
+    // while the selection pen paints.
+    bool isStrokeTool() const;
+    // The freehand smoothing of a drag sample (window pixels).
+    void smoothDragSample(double& x, double& y, double& pressure) const;
+
+    CMangaEvent* m_controller = nullptr; // not owned
+    bool m_pressed = false;
+    bool m_pointerDown = false;
+    int32_t m_dragState = 1;
+    bool m_penContact = false;
+    TSamplePair m_samples;
+};
+
+} // namespace vemo

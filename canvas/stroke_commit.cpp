@@ -1,0 +1,652 @@
+// The stroke tool's release: the stroke finished, its undo record pushed and
+// the shadow brought up to date; and the cancel, which puts the target back.
+//
+// Every release of an active stroke ends it, and a stroke that changed
+// pixels leaves exactly one record, also when its layer became hidden or
+// locked while it was drawn (the drawing then stops, but what was drawn is
+// recorded). When the history cannot store the record, the target is put
+// back from its shadow: no change stays without a record.
+#include "canvas/stroke_tool.h"
+
+#include "_manga/layer_mask.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
+#include "brush/brush_info.h"
+#include "brush/paint_state.h"
+#include "brush/pen_stroke.h"
+#include "brush/stroke_buffers.h"
+#include "brush/stroke_engine.h"
+#include "canvas/canvas_settings.h"
+#include "canvas/manga_event.h"
+#include "canvas/modifier_keys.h"
+#include "canvas/snap_state.h"
+#include "canvas/tool_state.h"
+#include "core/profiler.h"
+#include "core/ui_utils.h"
+#include "draw/dab_noise.h"
+#include "history/undo_history.h"
+#include "image/tile_copy.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vemo {
+
+namespace {
+
+constexpr unsigned kSlotRelease = 12;
+constexpr unsigned kSlotRecord = 17;
+
+// Opens a profiler slot for the scope.
+class CProfileScope {
+public:
+    explicit CProfileScope(unsigned slot) : m_slot(slot) { profiler()->begin(slot); }
+    ~CProfileScope() { profiler()->end(m_slot); }
+    CProfileScope(const CProfileScope&) = delete;
+    CProfileScope& operator=(const CProfileScope&) = delete;
+
+private:
+    unsigned m_slot;
+};
+
+// The layer's content bounds grown by the 128-pixel cells of the rectangle
+// (layer coordinates); they only ever grow here, a full rebuild makes them
+// exact.
+void growContentBounds(CMangaLayer& layer, const TRect& rect)
+{
+    if (rect.isNull())
+        return;
+    TRect cells = rect;
+    cells.alignToCell(128);
+    TRect bounds = layer.contentBounds;
+    bounds.unite(cells);
+    layer.contentBounds = intersectRects(bounds, TRect(layer.width(), layer.height()));
+}
+
+// The tiles of the layer's grid that the rectangle touches, compacted.
+void compactLayerRect(CMangaLayer& layer, const TRect& rect)
+{
+    switch (layerGridDepth(layer.type())) {
+    case kLayerGrid64:
+        layer.grid64.compactRect(rect);
+        break;
+    case kLayerGrid32:
+        layer.grid32.compactRect(rect);
+        break;
+    case kLayerGrid16:
+        layer.grid16.compactRect(rect);
+        break;
+    case kLayerGrid8:
+        layer.grid8.compactRect(rect);
+        break;
+    case kLayerGrid1:
+        layer.grid1.compactRect(rect);
+        break;
+    default:
+        if (layer.isFolder())
+            layer.grid32.compactRect(rect);
+        break;
+    }
+}
+
+void updateLevelsInside(CMangaLayer& layer, const TRect& rect)
+{
+    const TRect inside = intersectRects(rect, TRect(layer.width(), layer.height()));
+    if (!inside.isNull())
+        layer.updateLevelsRect(inside);
+}
+
+// The layer's grid and its effect copy exchange, cell by cell, wherever the
+// copy holds content; twice restores both.
+template <class T>
+void exchangeWithCopy(CImageTile<T, 128>& grid, CImageTile<T, 128>& copy)
+{
+    if (grid.cols != copy.cols || grid.rows != copy.rows || !grid.tiles || !copy.tiles)
+        return;
+    for (size_t i = 0; i < grid.tileCount; ++i) {
+        if (!copy.tiles[i] && copy.fills[i] == copy.defaultFill)
+            continue;
+        std::swap(grid.tiles[i], copy.tiles[i]);
+        std::swap(grid.fills[i], copy.fills[i]);
+    }
+}
+
+void exchangeEffectCopy(CMangaLayer& layer)
+{
+    switch (layerGridDepth(layer.type())) {
+    case kLayerGrid64:
+        exchangeWithCopy(layer.grid64, layer.savedTiles.grid64);
+        break;
+    case kLayerGrid32:
+        exchangeWithCopy(layer.grid32, layer.savedTiles.grid32);
+        break;
+    case kLayerGrid16:
+        exchangeWithCopy(layer.grid16, layer.savedTiles.grid16);
+        break;
+    case kLayerGrid8:
+        exchangeWithCopy(layer.grid8, layer.savedTiles.grid8);
+        break;
+    case kLayerGrid1:
+        exchangeWithCopy(layer.grid1, layer.savedTiles.grid1);
+        break;
+    default:
+        break;
+    }
+}
+
+template <class T>
+bool holdsContent(const CImageTile<T, 128>& grid)
+{
+    for (size_t i = 0; i < grid.tileCount; ++i)
+        if (grid.tiles[i] || grid.fills[i] != grid.defaultFill)
+            return true;
+    return false;
+}
+
+// Some layer keeps pixels in its effect copy.
+bool anyEffectCopy(const CMangaDoc& doc)
+{
+    for (int i = 0; i < doc.layerCount(); ++i) {
+        const TLayerSavedTiles& saved = doc.layerAt(i)->savedTiles;
+        if (holdsContent(saved.grid64) || holdsContent(saved.grid32) || holdsContent(saved.grid16)
+            || holdsContent(saved.grid8) || holdsContent(saved.grid1))
+            return true;
+    }
+    return false;
+}
+
+// The grid's touched tiles compacted, then copied into the shadow (when the
+// two have one size).
+template <class T>
+void compactIntoShadow(CImageTile<T, 128>& grid, CImageTile<T, 128>& shadow, const TRect& rect,
+                       bool copyToShadow)
+{
+    grid.compactRect(rect);
+    if (copyToShadow && !rect.isNull() && grid.width == shadow.width
+        && grid.height == shadow.height)
+        copyTilesInRect(shadow, grid, &rect);
+}
+
+} // namespace
+
+// ---- The release
+
+TUpdateFlags CStrokeTool::finishStroke(const TPenSample& sample)
+{
+    if (!strokeActive)
+        return 0;
+    CMangaDoc* doc = document();
+    CPaintState* paint = paintState();
+    const TTarget target = strokeTarget();
+    if (!doc || !paint || !paint->stroke().brush() || target.kind == TTargetKind::none) {
+        // Nothing left to record into (the current layer changed under the
+        // stroke, or the document went): the stroke still ends.
+        if (paint && m_host)
+            m_host->storeLastStroke(paint->stroke());
+        endStroke();
+        return 0;
+    }
+    const CProfileScope releaseSlot(kSlotRelease);
+    CPenStroke& stroke = paint->stroke();
+    CBrushInfo& brush = *stroke.brush();
+    CStrokeEngine& engine = paint->engine;
+    const CToolState* tools = doc->toolState();
+    const CCanvasSettings* settings = canvasSettings();
+    const bool eraseThrough = brush.isEraseThrough();
+    slowDraw = false;
+
+    // A layer that was hidden or locked during the stroke, or a tool
+    // switched away, takes no more drawing; what was drawn is recorded.
+    bool mayDraw = strokeBlockReason() == kCanStroke;
+    if (target.kind == TTargetKind::layer
+        && (!tools || !tools->isBrushGroup() || target.layer->isHiddenOrLocked()))
+        mayDraw = false;
+
+    std::string name = "Brush";
+    bool postProcess = brush.pp.on && tools && !tools->keepStrokeMarks && brush.supportsPP()
+                       && target.kind == TTargetKind::layer;
+    if (target.kind == TTargetKind::selection) {
+        const bool selectErase = settings && settings->selectErase;
+        name = selectErase ? "SelectErase" : "SelectPen";
+        dabColor.foreground = selectErase || isZDown() ? 0xFFFFFFFFu : 0xFF000000u;
+        postProcess = false;
+    }
+
+    if (mayDraw) {
+        // The smoothing window is flushed onto the release point, unless the
+        // stroke is a click that never moved. The comparison is made in the
+        // target's coordinates, like the accepted samples.
+        const TPointD releaseOnTarget{sample.x - target.offsetX, sample.y - target.offsetY};
+        const bool click = !acceptedSamples.empty() && samePoint(releaseOnTarget, acceptedSamples[0]);
+        if (!click && !acceptedSamples.empty()) {
+            double p = sample.pressure == 1.0 ? 1.0 : 0.0;
+            if (!paint->usePressure)
+                p = 1.0;
+            if (paint->brushBothZero)
+                p = 0.0;
+            TPenSample flush;
+            flush.x = sample.x;
+            flush.y = sample.y;
+            flush.pressure = p;
+            flush.timeMs = sample.timeMs;
+            flush.altitude = sample.altitude;
+            flush.twist = sample.twist;
+            flush.azimuth = sample.azimuth;
+            flush.extra = 0.0;
+            const int times = stroke.windowSize() + 3;
+            for (int i = 0; i < times; ++i)
+                processSample(flush, true, true);
+        }
+        const CSnapState* snap = doc->snapState();
+        if (!snapEngaged && isSnapActive() && snap && snap->isLineKind()) {
+            engageSnap();
+            snapEngaged = true;
+        }
+    }
+
+    TRect rect = engine.dirtyRect();
+    const CDirtyGrid cells = engine.dirtyCells();
+    if (mayDraw && tools && tools->isBrushOrSelectPen() && brush.isScript()
+        && !acceptedSamples.empty())
+        runScriptFinish(target, rect);
+
+    const TRect saved = rect;
+    if (!saved.isNull()) {
+        bool recorded = false;
+        TRect changed = saved;
+        if (postProcess) {
+            recorded = redrawWithPostProcessing(target, changed, name);
+        } else {
+            recorded = recordTarget(target, saved, cells, name);
+        }
+        const TRect onDocument(changed, target.offsetX, target.offsetY);
+        if (target.kind == TTargetKind::layer)
+            growContentBounds(*target.layer, changed);
+        m_host->invalidateViewCache(onDocument);
+        resetStrokeBuffers(*doc, brush);
+        if (recorded) {
+            doc->setModified();
+            if (target.kind != TTargetKind::selection && !eraseThrough
+                && !target.layer->isFolder())
+                target.layer->markChanged();
+        }
+        if (tools) {
+            const bool noise = brush.options.noise != 0;
+            const bool monoKind = brush.kind() == 1 || brush.kind() == 2;
+            if ((tools->isBrush() && noise)
+                || (tools->isBrush() && target.layer && target.layer->is1bpp() && monoKind)
+                || (tools->isBrushSub3() && paint->engineOption3 == 2)
+                || (tools->isEraser() && noise))
+                buildNoiseTexture();
+        }
+    }
+
+    m_host->storeLastStroke(stroke);
+    endStroke();
+    return 0;
+}
+
+void CStrokeTool::runScriptFinish(const TTarget& /*target*/, TRect& /*rect*/)
+{
+    // The brush-script host has no call for the script's "last" function
+    // yet; script strokes end with what their dabs drew.
+}
+
+// ---- Records
+
+bool CStrokeTool::recordTarget(const TTarget& target, const TRect& rect, const CDirtyGrid& cells,
+                               const std::string& name)
+{
+    CMangaDoc* doc = document();
+    CMangaUndo* history = m_host->history();
+    switch (target.kind) {
+    case TTargetKind::mask: {
+        bool ok = false;
+        {
+            const CProfileScope recordSlot(kSlotRecord);
+            ok = history
+                 && history->pushMaskRect(doc->maskOverlay(), rect, target.layerIndex, name);
+        }
+        if (!ok) {
+            restoreTarget(target, rect);
+            return false;
+        }
+        const CTileChangeScope tileChange(m_host);
+        compactIntoShadow(target.layer->mask()->image, doc->maskOverlay(), rect, true);
+        return true;
+    }
+    case TTargetKind::selection: {
+        bool ok = false;
+        {
+            const CProfileScope recordSlot(kSlotRecord);
+            ok = history
+                 && history->pushSelection(doc->selectionOverlay(), rect, target.selectionIndex,
+                                           kSelectModeShape, name);
+        }
+        if (!ok) {
+            restoreTarget(target, rect);
+            return false;
+        }
+        CMangaSelect& selection = *target.selection;
+        {
+            const CTileChangeScope tileChange(m_host);
+            compactIntoShadow(selection.mask, doc->selectionOverlay(), rect, true);
+            selection.updateRect(rect);
+        }
+        selection.outline.resetForRect(&selection.mask, rect.x, rect.y, rect.width, rect.height);
+        m_host->redrawRect(rect, true);
+        return true;
+    }
+    case TTargetKind::layer:
+        return recordLayer(target, rect, cells, name);
+    case TTargetKind::none:
+        break;
+    }
+    return false;
+}
+
+bool CStrokeTool::recordLayer(const TTarget& target, const TRect& rect, const CDirtyGrid& cells,
+                              const std::string& name)
+{
+    CMangaDoc* doc = document();
+    CMangaUndo* history = m_host->history();
+    CMangaLayer& layer = *target.layer;
+    const CPaintState* paint = paintState();
+    const CBrushInfo& brush = *paint->stroke().brushConst();
+    const CToolState* tools = doc->toolState();
+    const bool liquifyTool = tools && tools->isLiquify();
+
+    bool single = (layer.isRaster() || layer.isFolder()) ? !brush.isEraseThrough() : true;
+    // The multi-layer record takes each layer's pixels from before the
+    // stroke from its effect copy. When no layer holds one, the stroke
+    // changed the target layer alone (erase-through fell back to erasing
+    // it), and only its shadow knows the earlier pixels.
+    if (!single && !liquifyTool && !anyEffectCopy(*doc))
+        single = true;
+    if (liquifyTool)
+        single = false;
+    if (!single) {
+        const bool ok = liquifyTool && !brush.options.liquifyFlag
+                            ? commitLiquify(&layer, rect)
+                            : commitBrushes(&layer, rect);
+        if (ok)
+            syncLayerShadow(&layer, rect);
+        return ok;
+    }
+
+    const int index = target.layerIndex;
+    const bool byCells = brushDirtyDebug();
+    bool ok = false;
+    {
+        const CProfileScope recordSlot(kSlotRecord);
+        if (history) {
+            if (layer.isPen())
+                ok = history->pushRect32Pen(doc->compositeCache32(), rect, index, name);
+            else if (layer.is64bpp())
+                ok = byCells ? history->pushRegions64(doc->compositeCache64(), cells, index, name)
+                             : history->pushRect64(doc->compositeCache64(), rect, index, name);
+            else if (layer.is32bpp() || layer.isFolder())
+                ok = byCells ? history->pushRegions32(doc->compositeCache32(), cells, index, name)
+                             : history->pushRect32(doc->compositeCache32(), rect, index, name);
+            else if (layer.is8bpp())
+                ok = byCells ? history->pushRegions8(doc->compositeCache8(), cells, index, name)
+                             : history->pushRect8(doc->compositeCache8(), rect, index, name);
+            else if (layer.is1bpp())
+                ok = byCells ? history->pushRegions1(doc->compositeCache1(), cells, index, name)
+                             : history->pushRect1(doc->compositeCache1(), rect, index, name);
+        }
+    }
+    if (!ok) {
+        restoreTarget(target, rect);
+        return false;
+    }
+    syncLayerShadow(&layer, rect);
+    return true;
+}
+
+bool CStrokeTool::redrawWithPostProcessing(const TTarget& target, TRect& rect,
+                                           const std::string& name)
+{
+    CMangaDoc* doc = document();
+    CPaintState* paint = paintState();
+    CMangaUndo* history = m_host->history();
+    CPenStroke& stroke = paint->stroke();
+    CStrokeEngine& engine = paint->engine;
+    const CBrushInfo& brush = *stroke.brushConst();
+    CMangaLayer& layer = *target.layer;
+    const TRect saved = rect;
+
+    CDirtyGrid cells(layer.width(), layer.height(), 128);
+    stroke.applyPressureProcessing(brush.pp);
+    stroke.setCurved(true);
+    doc->strokeBuffers().clear(true, false);
+    const int count = stroke.count();
+
+    TRect drawn;
+    bool drew = false;
+    bool ok = true;
+    {
+        const CTileChangeScope tileChange(m_host);
+        // Back to the pixels from before the stroke, then the whole stroke
+        // again with the reshaped pressures.
+        doc->finishLayerStroke(saved);
+        bindTarget(target);
+        drew = engine.drawFromStart(stroke, dabColor, count, drawn, cells) && !drawn.isNull();
+        if (drew) {
+            const int index = target.layerIndex;
+            {
+                const CProfileScope recordSlot(kSlotRecord);
+                ok = false;
+                if (history) {
+                    if (layer.isPen())
+                        ok = history->pushRect32Pen(doc->compositeCache32(), drawn, index, name);
+                    else if (layer.is64bpp())
+                        ok = history->pushRect64(doc->compositeCache64(), drawn, index, name);
+                    else if (layer.is32bpp() || layer.isFolder())
+                        ok = history->pushRect32(doc->compositeCache32(), drawn, index, name);
+                    else if (layer.is8bpp())
+                        ok = history->pushRect8(doc->compositeCache8(), drawn, index, name);
+                    else if (layer.is1bpp())
+                        ok = history->pushRect1(doc->compositeCache1(), drawn, index, name);
+                }
+            }
+            if (!ok) {
+                doc->finishLayerStroke(drawn);
+                compactLayerRect(layer, drawn);
+            } else if (layer.is64bpp()) {
+                copyRect(doc->compositeCache64(), layer.grid64, drawn);
+            } else if (layer.isColor32() || layer.isFolder()) {
+                copyRect(doc->compositeCache32(), layer.grid32, drawn);
+            } else if (layer.is8bpp()) {
+                copyRect(doc->compositeCache8(), layer.grid8, drawn);
+            } else if (layer.is1bpp()) {
+                copyRect(doc->compositeCache1(), layer.grid1, drawn);
+            }
+        }
+        rect = saved;
+        if (drew)
+            rect.unite(drawn);
+        compactLayerRect(layer, rect);
+        updateLevelsInside(layer, rect);
+    }
+    m_host->redrawRect(TRect(rect, target.offsetX, target.offsetY), true);
+    // Nothing drawn: the layer is as it was before the stroke, and there is
+    // nothing to record.
+    return drew && ok;
+}
+
+bool CStrokeTool::commitBrushes(CMangaLayer* layer, const TRect& rect)
+{
+    CMangaDoc* doc = document();
+    CMangaUndo* history = m_host ? m_host->history() : nullptr;
+    if (!doc || !layer)
+        return false;
+    const CProfileScope recordSlot(kSlotRecord);
+    const TRect r(rect, layer->offsetX(), layer->offsetY());
+    const std::vector<int> layers = doc->layersInRect(r, false, true);
+    bool ok = false;
+    {
+        const CTileChangeScope tileChange(m_host);
+        // Each layer shows its pixels from before the stroke while the
+        // record is taken.
+        for (int i : layers)
+            exchangeEffectCopy(*doc->layerAt(i));
+        ok = history && history->pushLayersRegion(*doc, layers, r, false, "Brushes");
+        for (int i : layers) {
+            CMangaLayer* l = doc->layerAt(i);
+            if (ok)
+                exchangeEffectCopy(*l);
+            l->clearSavedTiles();
+            if (ok && !l->isFolder())
+                l->markChanged();
+        }
+        if (!ok)
+            doc->updateLayersInRect(r);
+    }
+    // Without a record the layers keep their pixels from before the stroke.
+    if (!ok)
+        m_host->redrawRect(r, true);
+    return ok;
+}
+
+bool CStrokeTool::commitLiquify(CMangaLayer* layer, const TRect& rect)
+{
+    CMangaDoc* doc = document();
+    CMangaUndo* history = m_host ? m_host->history() : nullptr;
+    if (!doc || !layer)
+        return false;
+    CStrokeBuffers& buffers = doc->strokeBuffers();
+    TRect q = rect;
+    q.alignToGrid(128, 128);
+    q.translate(layer->offsetX(), layer->offsetY());
+    bool ok = false;
+    {
+        const CProfileScope recordSlot(kSlotRecord);
+        const std::vector<int> layers = doc->layersInRect(q, true, false);
+        ok = history && history->pushLiquify(*doc, layers, buffers.displacementSpare, q, "Liquify");
+        if (ok)
+            for (int i : layers)
+                doc->layerAt(i)->markChanged();
+    }
+    const bool sameSize = buffers.displacement64.width == buffers.displacementSpare.width
+                          && buffers.displacement64.height == buffers.displacementSpare.height;
+    if (!ok) {
+        // The warp is taken back: every layer's cells from their saved
+        // copies, the displacement from the committed one.
+        {
+            const CTileChangeScope tileChange(m_host);
+            doc->flushDirtyRegions();
+        }
+        if (!q.isNull() && sameSize)
+            copyTilesInRect(buffers.displacement64, buffers.displacementSpare, &q);
+        m_host->redrawRect(q, true);
+        return false;
+    }
+    if (!q.isNull() && sameSize)
+        copyTilesInRect(buffers.displacementSpare, buffers.displacement64, &q);
+    return true;
+}
+
+void CStrokeTool::syncLayerShadow(CMangaLayer* layer, const TRect& rect)
+{
+    CMangaDoc* doc = document();
+    if (!doc || !layer)
+        return;
+    // The shadows hold the current layer only: another layer is compacted
+    // but must not be copied over them.
+    const bool isShadowed = doc->cachedLayerId() == layer->id() && layer == doc->currentLayer();
+    const CTileChangeScope tileChange(m_host);
+    switch (layerGridDepth(layer->type())) {
+    case kLayerGrid64:
+        compactIntoShadow(layer->grid64, doc->compositeCache64(), rect, isShadowed);
+        break;
+    case kLayerGrid32:
+        compactIntoShadow(layer->grid32, doc->compositeCache32(), rect, isShadowed);
+        break;
+    case kLayerGrid16:
+        compactIntoShadow(layer->grid16, doc->compositeCache16(), rect, isShadowed);
+        break;
+    case kLayerGrid8:
+        compactIntoShadow(layer->grid8, doc->compositeCache8(), rect, isShadowed);
+        break;
+    case kLayerGrid1:
+        compactIntoShadow(layer->grid1, doc->compositeCache1(), rect, isShadowed);
+        break;
+    default:
+        // A folder keeps no pixels of its own, but an erase-through stroke
+        // may have drawn into its grid.
+        if (layer->isFolder())
+            compactIntoShadow(layer->grid32, doc->compositeCache32(), rect, isShadowed);
+        break;
+    }
+}
+
+// ---- Restoring and cancelling
+
+void CStrokeTool::restoreTarget(const TTarget& target, const TRect& rect)
+{
+    CMangaDoc* doc = document();
+    if (!doc || rect.isNull())
+        return;
+    TRect onDocument(rect, target.offsetX, target.offsetY);
+    {
+        const CTileChangeScope tileChange(m_host);
+        switch (target.kind) {
+        case TTargetKind::selection:
+            doc->finishSelectionStroke(rect);
+            target.selection->mask.compactRect(rect);
+            target.selection->updateRect(rect);
+            target.selection->outline.resetForRect(&target.selection->mask, rect.x, rect.y,
+                                                   rect.width, rect.height);
+            break;
+        case TTargetKind::mask: {
+            CMangaLayer& layer = *target.layer;
+            doc->finishMaskStroke(rect);
+            layer.mask()->image.compactRect(rect);
+            layer.mask()->updateLevelsRect(rect);
+            updateLevelsInside(layer, TRect(onDocument, -layer.offsetX(), -layer.offsetY()));
+            break;
+        }
+        case TTargetKind::layer:
+            doc->finishLayerStroke(rect);
+            compactLayerRect(*target.layer, rect);
+            updateLevelsInside(*target.layer, rect);
+            break;
+        case TTargetKind::none:
+            return;
+        }
+    }
+    m_host->invalidateViewCache(onDocument);
+    m_host->redrawRect(onDocument, true);
+}
+
+void CStrokeTool::cancelStroke()
+{
+    if (!strokeActive)
+        return;
+    CMangaDoc* doc = document();
+    CPaintState* paint = paintState();
+    const TRect rect = paint ? paint->engine.dirtyRect() : TRect();
+    const TTarget target = strokeTarget();
+    endStroke();
+    if (!doc || rect.isNull() || target.kind == TTargetKind::none)
+        return;
+    if (target.kind == TTargetKind::layer && doc->anyDirtyRegions()) {
+        // A multi-layer stroke: every layer's cells from their saved copies.
+        const TRect onDocument(rect, target.offsetX, target.offsetY);
+        {
+            const CTileChangeScope tileChange(m_host);
+            doc->flushDirtyRegions();
+            doc->clearEffectCopies();
+        }
+        m_host->invalidateViewCache(onDocument);
+        m_host->redrawRect(onDocument, true);
+    } else {
+        // A mask stroke goes back from the mask's shadow, not the layer's.
+        restoreTarget(target, rect);
+    }
+    doc->resetStrokeBuffers(true);
+}
+
+} // namespace vemo

@@ -1,0 +1,893 @@
+// The stroke tool: stroke start, samples and the incremental drawing. The
+// release, the undo records and the cancel are in stroke_commit.cpp.
+#include "canvas/stroke_tool.h"
+
+#include "canvas/canvas_thread.h"
+
+#include "_manga/layer_mask.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
+#include "brush/brush_info.h"
+#include "brush/paint_state.h"
+#include "brush/pen_stroke.h"
+#include "brush/stroke_buffers.h"
+#include "brush/stroke_engine.h"
+#include "canvas/canvas_settings.h"
+#include "canvas/canvas_view.h"
+#include "canvas/manga_event.h"
+#include "canvas/modifier_keys.h"
+#include "canvas/snap_state.h"
+#include "canvas/pointer_tool.h"
+#include "canvas/tool_state.h"
+#include "canvas/transform_state.h"
+#include "canvas/view_cache.h"
+#include "canvas/view_transform.h"
+#include "core/key_state.h"
+#include "core/profiler.h"
+#include "core/random.h"
+#include "core/timer.h"
+#include "core/ui_utils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vemo {
+
+namespace {
+
+// Profiler slots of a draw pass.
+constexpr unsigned kSlotDraw = 8;
+constexpr unsigned kSlotLevels = 9;
+constexpr unsigned kSlotView = 10;
+
+// The samples of a slow pass arrive faster than they are drawn while input
+// is threaded; after one, passes are spaced at least this far apart.
+constexpr uint32_t kThrottleMs = 99;
+constexpr int64_t kSlowPassMs = 50;
+// A line snap engages once the pointer is this far (screen pixels) from the
+// stroke's first sample.
+constexpr double kSnapEngageDistance = 15.0;
+
+int32_t now32() { return int32_t(uint32_t(elapsedMs())); }
+
+template <class T>
+bool sameSize(const CImageTile<T, 128>& a, const CImageTile<T, 128>& b)
+{
+    return a.width == b.width && a.height == b.height;
+}
+
+// The display name of a key of the held-keys text.
+std::wstring heldKeyName(int key)
+{
+    switch (key) {
+    case VK_SPACE:
+        return L"Space";
+    case VK_MENU:
+        return L"Alt";
+    case VK_SHIFT:
+        return L"Shift";
+    case VK_NONCONVERT:
+        return L"\u7121\u5909\u63db"; // the key's own label on Japanese keyboards
+    default:
+        return std::wstring();
+    }
+}
+
+} // namespace
+
+// ---- Coordinates
+
+void toTargetCoords(const CCanvasSettings* settings, const CMangaLayer* layer, TPenSample& sample)
+{
+    if ((settings && settings->selectionPenMode) || !layer)
+        return;
+    sample.x -= layer->editOffsetX();
+    sample.y -= layer->editOffsetY();
+}
+
+void toDocumentCoords(const CCanvasSettings* settings, const CMangaLayer* layer,
+                      TPenSample& sample)
+{
+    if ((settings && settings->selectionPenMode) || !layer)
+        return;
+    sample.x += layer->editOffsetX();
+    sample.y += layer->editOffsetY();
+}
+
+// ---- The plain host
+
+CStrokeToolHost::CStrokeToolHost(CMangaDoc* document, CMangaUndo* history,
+                                 CPaintState* paintState)
+    : m_document(document), m_history(history), m_paintState(paintState)
+{
+}
+
+CPaintState* CStrokeToolHost::paintState() const
+{
+    if (m_paintState)
+        return m_paintState;
+    CMangaDoc* doc = document();
+    return doc ? doc->paintState() : nullptr;
+}
+
+bool CStrokeToolHost::canEditSelection() const
+{
+    const CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    if (doc->canvasSettings() && doc->canvasSettings()->selectionPenMode)
+        return true;
+    const int i = doc->currentIndexOrNone();
+    return doc->isLayerVisibleInTree(i) && !doc->isLayerLockedInTree(i);
+}
+
+void CStrokeToolHost::invalidateViewCache(const TRect& documentRect)
+{
+    CMangaDoc* doc = document();
+    if (doc && doc->viewCache() && !documentRect.isNull())
+        doc->viewCache()->invalidateRegion(documentRect.x, documentRect.y, documentRect.width,
+                                           documentRect.height);
+}
+
+// ---- The controller's host
+
+namespace {
+
+// The redraws of a stroke: smoothing allowed, the extras, no highlighted
+// stroke, the redrawn screen marked dirty; the overlay pass only for the
+// final redraw, so that drawing stays cheap.
+TViewUpdateOptions strokeUpdateOptions(bool overlayPass)
+{
+    TViewUpdateOptions options;
+    for (uint8_t& f : options.flags)
+        f = 0;
+    options.flags[kUpdateSmoothingAllowed] = 1;
+    options.flags[kUpdateExtras] = 1;
+    options.values[kUpdateHighlightedStroke] = -1;
+    options.values[kUpdateOverlayOn] = overlayPass ? 1 : 0;
+    options.values[kUpdateReservedValue] = 0;
+    options.values[kUpdateMarkDirty] = 1;
+    return options;
+}
+
+class CControllerStrokeHost final : public CStrokeToolHost {
+public:
+    explicit CControllerStrokeHost(CMangaEvent* controller) : m_controller(controller) {}
+
+    CMangaDoc* document() const override { return m_controller->document(); }
+    CMangaUndo* history() const override { return m_controller->history(); }
+    CPaintState* paintState() const override
+    {
+        if (CPaintState* paint = m_controller->paintState())
+            return paint;
+        return CStrokeToolHost::paintState();
+    }
+    const CModifierKeys* modifierKeys() const override { return m_controller->modifierKeys(); }
+
+    bool isPointerDown() const override
+    {
+        const CPointerTool* pointer = m_controller->pointerTool();
+        return pointer && pointer->isPointerDown();
+    }
+    int pointerDragState() const override
+    {
+        const CPointerTool* pointer = m_controller->pointerTool();
+        return pointer ? pointer->dragState() : 1;
+    }
+    void setLastStrokePoint(double x, double y) override
+    {
+        if (CPointerTool* pointer = m_controller->pointerTool())
+            pointer->setLastStrokePoint(x, y);
+    }
+
+    void setHeldKeysText(const std::wstring& text) override
+    {
+        CStrokeToolHost::setHeldKeysText(text);
+        m_controller->heldKeysText = text;
+    }
+    bool isPenInProximity() const override { return m_controller->isPenInProximity(); }
+    bool canEditSelection() const override { return m_controller->canEditSelection(); }
+
+    bool isTransformActive() const override
+    {
+        const CCanvasView* view = m_controller->view();
+        return view && view->transformState() && view->transformState()->isActive();
+    }
+    double viewZoom() const override
+    {
+        const CCanvasView* view = m_controller->view();
+        return view ? view->transform()->zoom() : 1.0;
+    }
+    double viewRotation() const override
+    {
+        const CCanvasView* view = m_controller->view();
+        return view ? view->transform()->rotation() : 0.0;
+    }
+    TPointD canvasToScreen(double x, double y) const override
+    {
+        const CCanvasView* view = m_controller->view();
+        return view ? view->canvasToScreen(x, y) : TPointD{x, y};
+    }
+    void redrawRect(const TRect& documentRect, bool overlayPass) override
+    {
+        CCanvasView* view = m_controller->view();
+        if (!view || documentRect.isNull())
+            return;
+        view->invalidateRect(documentRect);
+        view->updateRectWithOptions(documentRect, strokeUpdateOptions(overlayPass));
+    }
+    void invalidateViewCache(const TRect& documentRect) override
+    {
+        CCanvasView* view = m_controller->view();
+        if (!view) {
+            CStrokeToolHost::invalidateViewCache(documentRect);
+            return;
+        }
+        if (!documentRect.isNull())
+            view->invalidateViewCache(documentRect.x, documentRect.y, documentRect.width,
+                                      documentRect.height);
+    }
+    CDocumentLock* documentLock() const override
+    {
+        CCanvasView* view = m_controller->view();
+        return view ? &view->documentLock() : nullptr;
+    }
+
+private:
+    CMangaEvent* m_controller; // not owned
+};
+
+} // namespace
+
+// ---- Construction
+
+CStrokeTool::CStrokeTool(CMangaEvent* controller)
+    : m_controller(controller),
+      m_ownHost(controller ? std::make_unique<CControllerStrokeHost>(controller)
+                           : std::make_unique<CStrokeToolHost>())
+{
+    m_host = m_ownHost.get();
+    dabColor.init();
+    lastSample.clear();
+}
+
+CStrokeTool::CStrokeTool(CStrokeToolHost* host) : m_host(host)
+{
+    dabColor.init();
+    lastSample.clear();
+}
+
+CStrokeTool::~CStrokeTool() = default;
+
+// ---- Reaching the surroundings
+
+CMangaDoc* CStrokeTool::document() const { return m_host ? m_host->document() : nullptr; }
+
+CPaintState* CStrokeTool::paintState() const { return m_host ? m_host->paintState() : nullptr; }
+
+CMangaLayer* CStrokeTool::currentLayer() const
+{
+    const CMangaDoc* doc = document();
+    return doc ? doc->layerAt(doc->currentIndexOrNone()) : nullptr;
+}
+
+const CCanvasSettings* CStrokeTool::canvasSettings() const
+{
+    const CMangaDoc* doc = document();
+    return doc ? doc->canvasSettings() : nullptr;
+}
+
+bool CStrokeTool::isSelectionPenMode() const
+{
+    const CCanvasSettings* settings = canvasSettings();
+    return settings && settings->selectionPenMode;
+}
+
+bool CStrokeTool::isZDown() const
+{
+    const CModifierKeys* keys = m_host ? m_host->modifierKeys() : nullptr;
+    return keys && keys->isZDown();
+}
+
+CStrokeTool::TTarget CStrokeTool::currentTarget() const
+{
+    TTarget t;
+    CMangaDoc* doc = document();
+    if (!doc)
+        return t;
+    t.layerIndex = doc->currentIndexOrNone();
+    t.layer = doc->layerAt(t.layerIndex);
+    if (isSelectionPenMode()) {
+        t.selection = doc->currentSelection();
+        t.selectionIndex = doc->currentSelection() ? doc->currentSelectionIndex() : -1;
+        if (t.selection)
+            t.kind = TTargetKind::selection;
+        return t;
+    }
+    if (!t.layer)
+        return t;
+    if (t.layer->isEditingMask()) {
+        t.kind = TTargetKind::mask;
+        t.offsetX = t.layer->mask()->offsetX();
+        t.offsetY = t.layer->mask()->offsetY();
+    } else {
+        t.kind = TTargetKind::layer;
+        t.offsetX = t.layer->offsetX();
+        t.offsetY = t.layer->offsetY();
+    }
+    return t;
+}
+
+CStrokeTool::TTarget CStrokeTool::strokeTarget() const
+{
+    TTarget t = currentTarget();
+    // The shadows follow the current layer: once another layer is current
+    // they no longer hold this stroke's target, and nothing may be drawn,
+    // recorded or restored through them.
+    if (t.kind != m_targetKind
+        || (t.kind != TTargetKind::selection && (!t.layer || t.layer->id() != m_targetLayerId)))
+        return TTarget();
+    return t;
+}
+
+// ---- Questions
+
+bool CStrokeTool::canDrawOnLayer() const
+{
+    const CPaintState* paint = paintState();
+    const CMangaDoc* doc = document();
+    const CBrushInfo* brush = paint ? paint->stroke().brushConst() : nullptr;
+    if (!brush || !doc)
+        return false;
+    int code = 0;
+    if (isSelectionPenMode()) {
+        code = 8;
+    } else if (!doc->toolState() || !doc->toolState()->isBrush()) {
+        return true;
+    } else if (const CMangaLayer* layer = currentLayer()) {
+        if (layer->isEditingMask())
+            code = 16;
+        else if (layer->is64bpp())
+            code = 64;
+        else if (layer->is32bpp())
+            code = 32;
+        else if (layer->is8bpp())
+            code = 8;
+        else if (layer->is1bpp())
+            code = 1;
+    }
+    return kindSupportsLayerDepth(brush->kind(), code);
+}
+
+int CStrokeTool::strokeBlockReason() const
+{
+    const CMangaDoc* doc = document();
+    if (!doc)
+        return kBlockedHidden;
+    const int i = doc->currentIndexOrNone();
+    if (!doc->isLayerVisibleInTree(i))
+        return kBlockedHidden;
+    if (doc->isLayerLockedInTree(i))
+        return kBlockedLocked;
+    const CMangaLayer* layer = doc->layerAt(i);
+    if (layer && layer->isPenRendering())
+        return kBlockedPenRendering;
+    if (!canDrawOnLayer())
+        return kBlockedBrushKind;
+    return kCanStroke;
+}
+
+bool CStrokeTool::isSnapActive() const
+{
+    const CMangaDoc* doc = document();
+    const CPaintState* paint = paintState();
+    return doc && paint && doc->snapState() && doc->snapState()->snapKind() != CSnapState::kOff
+           && paint->brushShapeMode == 0;
+}
+
+bool CStrokeTool::keysIdle()
+{
+    const CMangaDoc* doc = document();
+    const CPaintState* paint = paintState();
+    const CSnapState* snap = doc ? doc->snapState() : nullptr;
+    if (snap && snap->snapKind() == CSnapState::kCurve) {
+        const uint32_t sinceSetting = uint32_t(now32()) - uint32_t(snap->settingFinishedAt);
+        if (isKeyDown(VK_CONTROL) || !snap->pressNearCurve || sinceSetting <= 299)
+            return false;
+    }
+    std::wstring text;
+    for (int key : {VK_SPACE, VK_MENU, VK_NONCONVERT})
+        if (isKeyDown(key))
+            text += L"[" + heldKeyName(key) + L"]";
+    if (isKeyDown('A'))
+        text += L"[A]";
+    if (isKeyDown(VK_SHIFT) && paint && paint->brushShapeMode == 0)
+        text += L"[" + heldKeyName(VK_SHIFT) + L"]";
+    if (text.empty())
+        return true;
+    if (m_host)
+        m_host->setHeldKeysText(text);
+    return false;
+}
+
+bool CStrokeTool::supportsQueuedInput()
+{
+    const CMangaDoc* doc = document();
+    const CPaintState* paint = paintState();
+    if (!doc || !paint || !m_host || !keysIdle())
+        return false;
+    const bool brushGroup = doc->toolState() && doc->toolState()->isBrushGroup();
+    if (!brushGroup && !isSelectionPenMode())
+        return false;
+    if (paint->brushShapeMode != 0)
+        return false;
+    const int drag = m_host->pointerDragState();
+    if (drag == 4 || drag == 0)
+        return false;
+    return !m_host->isTransformActive() && m_host->canEditSelection();
+}
+
+// ---- Set-up
+
+void CStrokeTool::makeDabColor(TDabColor& out, const CBrushInfo& brush, const CPaintState& paint,
+                               const CStrokeEngine& engine) const
+{
+    out.foreground = paint.foreColor();
+    out.background = paint.backColor();
+    out.erase = engine.eraseMode();
+    out.pressureExponent = paint.brushPressureGamma;
+    out.radius = brush.radius();
+    out.opacity = brush.alpha;
+    out.antiAlias = paint.brushAA ? 1 : 0;
+    const CBrushStroke& own = brush.unified.stroke[0];
+    if (!brush.isUnified())
+        out.antiAlias = uint8_t(own.antialiasFor(out.antiAlias) ? 1 : 0);
+    if (own.isColorSpec() && !brush.isUnified())
+        out.foreground = own.uStrokeColorSpec;
+    if (brush.kind() == 4)
+        out.radius = double(brush.options.dotSize);
+    if (isSelectionPenMode()) {
+        const CCanvasSettings* settings = canvasSettings();
+        const bool erase = (settings && settings->selectErase) || isZDown();
+        out.foreground = erase ? 0xFFFFFFFFu : 0xFF000000u;
+        out.antiAlias = paint.selectPenAA ? 1 : 0;
+    }
+}
+
+bool CStrokeTool::configureEngine(CStrokeEngine& engine, bool eraserEnd)
+{
+    seedRandom(uint32_t(elapsedMs() * 10));
+    const CPaintState* paint = paintState();
+    const CMangaDoc* doc = document();
+    engine.setPatternSources(nullptr, nullptr, nullptr);
+    engine.setEraseMode(0);
+    if (!paint)
+        return true;
+    engine.setSymmetry(paint->brushSymmetry);
+    const bool erase = paint->foreTransparent || paint->penEraseFlag || isZDown() || eraserEnd;
+    const CBrushInfo& brush = paint->currentBrush();
+    int kind = brush.kind();
+    if (doc && doc->toolState() && doc->toolState()->isBrushSub3()) {
+        // The pattern mode of the option bar: restore or pattern. No pattern
+        // images exist yet, so the pattern kind draws without sources.
+        if (paint->engineOption1 == 0)
+            kind = 16;
+        else if (paint->engineOption1 == 1)
+            kind = 17;
+    }
+    engine.setKind(kind);
+    if (brush.unified.stroke[0].isTransparent() || erase) {
+        engine.setEraseMode(1);
+        if (engine.isSmudgeKind())
+            engine.setKind(3);
+    }
+    if (isSelectionPenMode()) {
+        engine.setKind(brush.kind());
+        const CCanvasSettings* settings = canvasSettings();
+        if (settings && settings->selectErase)
+            engine.setEraseMode(1);
+    }
+    return true;
+}
+
+void CStrokeTool::setupStroke(CPenStroke& stroke) const
+{
+    stroke.setAveragePosition(true);
+    stroke.setAveragePressure(true);
+    const CPaintState* paint = paintState();
+    const CBrushInfo* brush = stroke.brushConst();
+    int window = 0;
+    if (!isSnapActive())
+        window = brush && brush->correction >= 0 ? brush->correction
+                                                 : (paint ? paint->brushCorrection : 0);
+    if (m_host && m_host->isPenInProximity())
+        ++window;
+    stroke.setWindowSize(window);
+    if (paint) {
+        if (paint->strokeAverageMode == 0)
+            stroke.setCurved(false);
+        else if (paint->strokeAverageMode == 1)
+            stroke.setCurved(true);
+    }
+    if (brush) {
+        if (brush->interpolation == 1)
+            stroke.setCurved(false);
+        else if (brush->interpolation == 2)
+            stroke.setCurved(true);
+    }
+}
+
+void CStrokeTool::prepareShadows(const TTarget& target)
+{
+    CMangaDoc* doc = document();
+    if (!doc)
+        return;
+    const CStrokeBuffers& buffers = doc->strokeBuffers();
+    if (buffers.coverage8.width != doc->width() || buffers.coverage8.height != doc->height())
+        doc->resizeStrokeBuffers();
+    switch (target.kind) {
+    case TTargetKind::selection:
+        if (!sameSize(doc->selectionOverlay(), target.selection->mask))
+            doc->refreshSelectionOverlay();
+        break;
+    case TTargetKind::mask:
+        if (!sameSize(doc->maskOverlay(), target.layer->mask()->image))
+            doc->refreshMaskOverlay();
+        break;
+    case TTargetKind::layer: {
+        const CMangaLayer& l = *target.layer;
+        bool stale = doc->cachedLayerId() != l.id();
+        if (l.is64bpp())
+            stale = stale || !sameSize(doc->compositeCache64(), l.grid64);
+        else if (l.isColor32())
+            stale = stale || !sameSize(doc->compositeCache32(), l.grid32);
+        else if (l.is8bpp())
+            stale = stale || !sameSize(doc->compositeCache8(), l.grid8);
+        else if (l.is1bpp())
+            stale = stale || !sameSize(doc->compositeCache1(), l.grid1);
+        if (stale)
+            doc->refreshCompositeCache();
+        // A folder keeps no pixels of its own: its shadow is its empty grid.
+        if (l.isFolder() && !sameSize(doc->compositeCache32(), l.grid32))
+            (void)doc->compositeCache32().resize(l.grid32.width, l.grid32.height);
+        break;
+    }
+    case TTargetKind::none:
+        break;
+    }
+}
+
+// ---- Samples
+
+void CStrokeTool::processSample(const TPenSample& sample, bool force, bool drawNow)
+{
+    if (!m_host || (!force && !m_host->isPointerDown()))
+        return;
+    CMangaDoc* doc = document();
+    CPaintState* paint = paintState();
+    if (!doc || !paint)
+        return;
+    CPenStroke& stroke = paint->stroke();
+    CBrushInfo* brush = stroke.brush();
+    if (!brush || !currentLayer() || strokeBlockReason() != kCanStroke)
+        return;
+    if (!isSelectionPenMode() && !doc->canPaintCurrentLayer(brush->isEraseThrough(), brush->kind() == 20))
+        return;
+    // With Ctrl the press of a base-point script sets the base point.
+    if (brush->scriptUsesBase() && isKeyDown(VK_CONTROL))
+        return;
+    CStrokeEngine& engine = paint->engine;
+    engine.setSnapState(doc->snapState());
+
+    const bool first = stroke.count() == 0;
+    TTarget target;
+    if (first) {
+        target = currentTarget();
+        if (target.kind == TTargetKind::none)
+            return;
+        slowDraw = false;
+        strokeActive = true;
+        snapEngaged = false;
+        m_host->clearRawSamples();
+        lastSample = sample;
+        acceptedSamples.clear();
+        m_targetKind = target.kind;
+        m_targetLayerId = target.layer ? target.layer->id() : -1;
+        setupStroke(stroke);
+        (void)configureEngine(engine, sample.altitude < 0.0);
+        makeDabColor(dabColor, *brush, *paint, engine);
+        resetStrokeMarks(*doc, *brush);
+        engine.markTime();
+        prepareShadows(target);
+    } else {
+        target = strokeTarget();
+        if (target.kind == TTargetKind::none)
+            return;
+    }
+
+    m_host->addRawSample(sample);
+    TPenSample s = sample;
+    if (first) {
+        if (paint->pointerPenInput)
+            s.pressure *= 0.35;
+        if (paint->brushBothZero)
+            s.pressure = 0.0;
+    }
+    m_host->setLastStrokePoint(sample.x, sample.y);
+    s.x -= target.offsetX;
+    s.y -= target.offsetY;
+
+    s.extra = 0.0;
+    if (!acceptedSamples.empty() && paint->strokeDistanceDivisor != 0) {
+        const TPenSample& last = acceptedSamples.back();
+        const TPointD a = m_host->canvasToScreen(s.x, s.y);
+        const TPointD b = m_host->canvasToScreen(last.x, last.y);
+        const double d = std::hypot(a.x - b.x, a.y - b.y);
+        s.extra = std::clamp(d / double(paint->strokeDistanceDivisor), 0.0, 1.0);
+    }
+    lastSample = s;
+    addSamples({s}, drawNow, force);
+}
+
+void CStrokeTool::addSamples(const std::vector<TPenSample>& samples, bool drawNow, bool force)
+{
+    CMangaDoc* doc = document();
+    CPaintState* paint = paintState();
+    if (samples.empty() || !doc || !paint || !paint->stroke().brush())
+        return;
+    const TTarget target = strokeTarget();
+    if (target.kind == TTargetKind::none)
+        return;
+    CPenStroke& stroke = paint->stroke();
+    CStrokeEngine& engine = paint->engine;
+    std::vector<TPenSample> list = samples;
+
+    const CSnapState* snap = doc->snapState();
+    if (isSnapActive() && snap && !snap->isCircleOrCurve()) {
+        if (snap->isLineKind() && stroke.count() > 2 && !snapEngaged) {
+            const TPenSample& a = stroke.sample(0);
+            const TPointD p = m_host->canvasToScreen(a.x, a.y);
+            const TPointD q = m_host->canvasToScreen(list.back().x, list.back().y);
+            if (std::hypot(p.x - q.x, p.y - q.y) >= kSnapEngageDistance) {
+                engageSnap();
+                snapEngaged = true;
+            }
+        }
+        snapSample(list.back());
+    }
+
+    engine.setCanvasInfo(doc->width(), doc->height(), doc->dpi(), m_host->viewRotation(),
+                         m_host->viewZoom());
+
+    const int64_t start = elapsedMs();
+    const int32_t now = int32_t(uint32_t(start));
+    // Queued input that draws slowly skips passes to catch up with the pen;
+    // forced samples (the flush at release) always draw, or the stroke's
+    // tail would be lost. Whether the input is queued is a property of the
+    // thread, not of the GUI's switch, which may change mid-stroke.
+    if (!force && isCanvasWorkerThread() && slowDraw && uint32_t(now) - uint32_t(lastDrawTime) <= kThrottleMs)
+        drawNow = false;
+
+    int accepted = 0;
+    for (const TPenSample& s : list) {
+        TPenSample in = s, out;
+        if (stroke.addSmoothedSample(in, out)) {
+            acceptedSamples.push_back(out);
+            ++accepted;
+        }
+    }
+    if (accepted == 0 || !drawNow)
+        return;
+
+    lastDrawTime = now;
+    const int from = drawnCount;
+    drawnCount = stroke.count();
+    (void)drawPass(target, from);
+    if (elapsedMs() - start > kSlowPassMs)
+        slowDraw = true;
+}
+
+void CStrokeTool::endStroke()
+{
+    strokeActive = false;
+    if (CPaintState* paint = paintState()) {
+        paint->stroke().clear();
+        paint->engine.dirtyRect().clear();
+        paint->engine.dirtyCells().clear();
+        paint->engine.setFirstDabPending(1);
+    }
+    drawnCount = 0;
+    m_targetKind = TTargetKind::none;
+    m_targetLayerId = -1;
+}
+
+// ---- Drawing
+
+void CStrokeTool::bindTarget(const TTarget& target)
+{
+    CMangaDoc* doc = document();
+    CStrokeEngine& engine = paintState()->engine;
+    CStrokeBuffers* buffers = &doc->strokeBuffers();
+    CImageTile8* selectionMask = nullptr;
+    if (target.kind != TTargetKind::selection && doc->currentSelection())
+        selectionMask = doc->currentSelection()->activeMask();
+    switch (target.kind) {
+    case TTargetKind::selection:
+        engine.setLayerOffset(0, 0);
+        engine.setTargetFlag(0);
+        engine.setTarget8(doc, &target.selection->mask, &doc->selectionOverlay(), nullptr, buffers);
+        return;
+    case TTargetKind::mask:
+        engine.setLayerOffset(target.offsetX, target.offsetY);
+        engine.setTargetFlag(0);
+        engine.setTarget16(doc, &target.layer->mask()->image, &doc->maskOverlay(), selectionMask,
+                           buffers);
+        return;
+    case TTargetKind::layer:
+        break;
+    case TTargetKind::none:
+        return;
+    }
+    CMangaLayer& l = *target.layer;
+    engine.setLayerOffset(target.offsetX, target.offsetY);
+    engine.setTargetFlag(l.isProtectAlpha() ? 1 : 0);
+    if (l.is64bpp())
+        engine.setTarget64(doc, &l.grid64, &doc->compositeCache64(), selectionMask, buffers);
+    else if (l.is32bpp() || l.isPen() || l.isFolder())
+        engine.setTarget(doc, &l.grid32, &doc->compositeCache32(), selectionMask, buffers);
+    else if (l.is8bpp())
+        engine.setTarget8(doc, &l.grid8, &doc->compositeCache8(), selectionMask, buffers);
+    else if (l.is1bpp())
+        engine.setTarget1(doc, &l.grid1, &doc->compositeCache1(), selectionMask, buffers);
+}
+
+bool CStrokeTool::drawPass(const TTarget& target, int from)
+{
+    CMangaDoc* doc = document();
+    CPaintState* paint = paintState();
+    CStrokeEngine& engine = paint->engine;
+    int w = 0, h = 0;
+    switch (target.kind) {
+    case TTargetKind::selection:
+        w = doc->width();
+        h = doc->height();
+        break;
+    case TTargetKind::mask:
+        w = target.layer->mask()->width();
+        h = target.layer->mask()->height();
+        break;
+    case TTargetKind::layer: {
+        const CMangaLayer& l = *target.layer;
+        // Other kinds (16-bit, vector, text, adjustment) take no strokes.
+        if (!(l.is64bpp() || l.is32bpp() || l.isPen() || l.isFolder() || l.is8bpp() || l.is1bpp()))
+            return false;
+        w = l.width();
+        h = l.height();
+        break;
+    }
+    case TTargetKind::none:
+        return false;
+    }
+    CDirtyGrid cells(w, h, 128);
+    TRect touched;
+    // Canvas rectangles to redraw once the tiles are settled.
+    std::vector<TRect> redraws;
+    {
+        const CTileChangeScope tileChange(m_host);
+        bindTarget(target);
+        profiler()->begin(kSlotDraw);
+        const bool drew = engine.drawPoints(paint->stroke(), dabColor, from, touched, cells);
+        profiler()->end(kSlotDraw);
+        if (!drew || touched.isNull())
+            return false;
+
+        switch (target.kind) {
+        case TTargetKind::selection:
+            if (m_host->viewZoom() < 1.0)
+                target.selection->updateRect(touched);
+            if (touched.width > 0 && touched.height > 0)
+                redraws.push_back(touched);
+            break;
+        case TTargetKind::mask: {
+            CMangaLayer& l = *target.layer;
+            profiler()->begin(kSlotLevels);
+            l.mask()->updateLevelsRect(touched);
+            // The layer's levels under the changed mask pixels, in layer
+            // pixels.
+            const TRect onLayer = intersectRects(
+                TRect(touched, target.offsetX - l.offsetX(), target.offsetY - l.offsetY()),
+                TRect(l.width(), l.height()));
+            if (!onLayer.isNull())
+                l.updateLevelsRect(onLayer);
+            profiler()->end(kSlotLevels);
+            redraws.push_back(TRect(touched, target.offsetX, target.offsetY));
+            break;
+        }
+        case TTargetKind::layer: {
+            CMangaLayer& l = *target.layer;
+            if ((l.is32bpp() || l.isPen() || l.isFolder()) && l.effect().type() > 0)
+                touched.inflate(l.effect().width(), l.effect().width());
+            const CBrushInfo* brush = paint->stroke().brushConst();
+            updateLayerRegion(target, touched, cells,
+                              brush && brush->isEraseThrough() && !l.is1bpp(), redraws);
+            break;
+        }
+        case TTargetKind::none:
+            break;
+        }
+    }
+    profiler()->begin(kSlotView);
+    for (const TRect& r : redraws)
+        m_host->redrawRect(r, false);
+    profiler()->end(kSlotView);
+    return true;
+}
+
+void CStrokeTool::updateLayerRegion(const TTarget& target, const TRect& touched,
+                                    const CDirtyGrid& cells, bool eraseThrough,
+                                    std::vector<TRect>& redraws)
+{
+    CMangaDoc* doc = document();
+    CMangaLayer& l = *target.layer;
+    const CStrokeEngine& engine = paintState()->engine;
+    const bool perCell = useDirtyRectPath(cells, engine.isSingleCopy());
+    const std::vector<TRect> rects =
+        perCell ? cells.dirtyRectList(engine.isSingleCopy()) : std::vector<TRect>{touched};
+    const TRect bounds(l.width(), l.height());
+    profiler()->begin(kSlotLevels);
+    for (const TRect& r : rects) {
+        if (eraseThrough && !perCell) {
+            doc->updateLayersInRect(TRect(r, target.offsetX, target.offsetY));
+        } else {
+            const TRect inside = intersectRects(r, bounds);
+            if (!inside.isNull())
+                l.updateLevelsRect(inside);
+        }
+        redraws.push_back(TRect(r, target.offsetX, target.offsetY));
+    }
+    profiler()->end(kSlotLevels);
+}
+
+// ---- The document lock around tile changes
+
+CStrokeTool::CTileChangeScope::CTileChangeScope(const CStrokeToolHost* host)
+    : m_lock(host ? host->documentLock() : nullptr)
+{
+    if (m_lock)
+        m_lock->lockForWrite();
+}
+
+CStrokeTool::CTileChangeScope::~CTileChangeScope()
+{
+    if (m_lock)
+        m_lock->unlockWrite();
+}
+
+// ---- Ruler snapping
+//
+// The ruler snaps of the line, four-point and radial rulers are not built
+// yet: samples pass unchanged, and an engaged snap only records the
+// stroke's direction.
+
+void CStrokeTool::snapSample(TPenSample& /*sample*/) {}
+
+void CStrokeTool::engageSnap()
+{
+    const CPaintState* paint = paintState();
+    if (!paint || paint->stroke().count() == 0)
+        return;
+    const CPenStroke& stroke = paint->stroke();
+    const TPenSample& a = stroke.sample(0);
+    const TPenSample& b = stroke.sample(stroke.count() - 1);
+    double dx = b.x - a.x, dy = b.y - a.y;
+    const double len = std::hypot(dx, dy);
+    if (len > 0.0) {
+        dx /= len;
+        dy /= len;
+    }
+    motionVector[0] = dx;
+    motionVector[1] = dy;
+}
+
+} // namespace vemo

@@ -1,0 +1,318 @@
+// The whole road of a pen stroke: synthetic pen events into the canvas
+// core, through the controller and the stroke tool into the layer, with its
+// undo record, and back out through the view's dirty list to the window's
+// repaint; once directly on this thread and once through the worker's
+// queue, which must give the same result.
+
+#include "canvas/canvas_core.h"
+
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "canvas/canvas_hooks.h"
+#include "canvas/canvas_thread.h"
+#include "canvas/canvas_view.h"
+#include "canvas/document_slot.h"
+#include "canvas/manga_event.h"
+#include "canvas/pen_state.h"
+#include "canvas/stroke_tool.h"
+#include "history/doc_compare.h"
+#include "history/undo_history.h"
+
+#include <QtCore/QRect>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace vemo {
+namespace {
+
+class CTestAppState : public CCanvasAppServices {
+public:
+    CDocumentSlot* allocSlot() override { return table.allocSlot(*this); }
+    CDocumentSlot* retainSlot(CDocumentSlot* slot) override { return table.retainSlot(slot); }
+    void releaseSlot(CDocumentSlot* slot) override { table.releaseSlot(slot); }
+    CMangaDoc* newDocument() override { return new CMangaDoc(&parts); }
+    CPaintState* paintState() override { return &parts.paintState; }
+    CPenState* penState() override { return &pen; }
+    CCanvasSettings* canvasSettings() override { return &parts.canvasSettings; }
+    bool singleTouchPaint() const override { return true; }
+    bool multiTouchRotate() const override { return true; }
+
+    TPartsBundle parts;
+    CPenState pen;
+    CDocumentSlotTable table;
+};
+
+// The window's repaint: the union of every repainted rectangle, painted
+// through the core inside the repaint as the widget's paint handler does.
+class CRepaintLog : public CCanvasWindowHooks {
+public:
+    explicit CRepaintLog(CCanvasCore& core) : core(core), target(400, 300, QImage::Format_RGB32) {}
+    void repaintRect(const TRect& rect) override
+    {
+        repainted.unite(rect);
+        QPainter painter(&target);
+        (void)core.dirtyRectForPaint(painter, QRect(rect.x, rect.y, rect.width, rect.height));
+    }
+    CCanvasCore& core;
+    QImage target;
+    TRect repainted;
+};
+
+struct TPenEvent {
+    int kind; // 0 press, 1 move, 2 release
+    double x, y, pressure;
+};
+
+// A curved stroke of 60 samples, pressure rising and falling.
+std::vector<TPenEvent> penStroke()
+{
+    std::vector<TPenEvent> events;
+    events.push_back({0, 80, 120, 0.2});
+    for (int i = 1; i <= 60; ++i) {
+        const double t = i / 60.0;
+        events.push_back({1, 80 + 200 * t, 120 + 40 * std::sin(t * 6.0),
+                          0.2 + 0.8 * std::sin(t * 3.14159)});
+    }
+    events.push_back({2, 280, 120 + 40 * std::sin(6.0), 0.1});
+    return events;
+}
+
+bool waitFor(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 20000; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+// One canvas window's engine side: a core over a 256 by 256 document with
+// one 32-bit layer in a 400 by 300 view, its worker, and the pen leaning a
+// little (the controller copies the tilt into every sample).
+class CRoad {
+public:
+    CRoad()
+    {
+        core = std::make_unique<CCanvasCore>(&app);
+        EXPECT_TRUE(core->initDocument32(256, 256, 0));
+        core->setViewSize(400, 300);
+        app.pen.altitude = 0.7;
+        app.pen.azimuth = 0.125;
+        worker = std::make_unique<LarkCanvasThread>();
+        worker->setCanvas(core.get());
+        window = std::make_unique<CRepaintLog>(*core);
+        (void)core->paintToWidget(window.get()); // the first full render
+        window->repainted.clear();
+    }
+    ~CRoad()
+    {
+        worker.reset(); // stopped and joined before the core goes
+    }
+
+    CMangaDoc& doc() { return *core->document(); }
+    CMangaLayer& layer() { return *doc().layerAt(0); }
+    void setThreaded(bool on) { app.parts.canvasSettings.threadedInput = on ? 1 : 0; }
+
+    // Straight into the core, with the window's repaint after every event.
+    void feedDirect(const std::vector<TPenEvent>& events, size_t from = 0,
+                    size_t to = size_t(-1))
+    {
+        for (size_t i = from; i < events.size() && i < to; ++i) {
+            const TPenEvent& e = events[i];
+            if (e.kind == 0)
+                core->press(e.x, e.y, e.pressure, -1, kPointerPen);
+            else if (e.kind == 1)
+                core->move(e.x, e.y, e.pressure, -1, kPointerPen);
+            else
+                core->release(e.x, e.y, e.pressure, -1, kPointerPen);
+            (void)core->paintToWidget(window.get());
+        }
+    }
+    // Through the worker, as the canvas window routes them; every queued
+    // event returns 0.
+    void feedWorker(const std::vector<TPenEvent>& events, size_t from = 0,
+                    size_t to = size_t(-1))
+    {
+        for (size_t i = from; i < events.size() && i < to; ++i) {
+            const TPenEvent& e = events[i];
+            uint32_t r;
+            if (e.kind == 0)
+                r = worker->press(e.x, e.y, e.pressure, -1, kPointerPen);
+            else if (e.kind == 1)
+                r = worker->move(e.x, e.y, e.pressure, -1, kPointerPen);
+            else
+                r = worker->release(e.x, e.y, e.pressure, -1, kPointerPen);
+            EXPECT_EQ(r, 0u);
+            EXPECT_TRUE(worker->hasPendingEvents());
+        }
+    }
+    // The window's poll: repaints while the worker strokes, until the queue
+    // has drained.
+    void pollUntilDrained()
+    {
+        ASSERT_TRUE(waitFor([&] {
+            (void)core->paintToWidget(window.get());
+            return worker->drained();
+        }));
+        worker->setDrained(false);
+        (void)core->paintToWidget(window.get());
+        EXPECT_FALSE(worker->hasPendingEvents());
+    }
+
+    CTestAppState app;
+    std::unique_ptr<CCanvasCore> core;
+    std::unique_ptr<LarkCanvasThread> worker;
+    std::unique_ptr<CRepaintLog> window;
+};
+
+// Bounds of the pixels in which the two grids differ.
+TRect changedBounds(const CImageTile32& a, const CImageTile32& b)
+{
+    TRect r;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.getPixel(x, y) != b.getPixel(x, y))
+                r.unitePoint(x, y);
+    return r;
+}
+
+void expectSameScreen(CCanvasView& a, CCanvasView& b)
+{
+    const CImage32& sa = a.screenImage();
+    const CImage32& sb = b.screenImage();
+    ASSERT_EQ(sa.width, sb.width);
+    ASSERT_EQ(sa.height, sb.height);
+    int differing = 0;
+    for (int y = 0; y < sa.height; ++y)
+        for (int x = 0; x < sa.width; ++x)
+            differing += sa.getPixel(x, y) != sb.getPixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(CanvasRoadTest, QueuedStrokeEqualsTheDirectOne)
+{
+    const std::vector<TPenEvent> events = penStroke();
+    CRoad direct;
+    direct.feedDirect(events);
+    ASSERT_FALSE(direct.core->isStroking());
+
+    CRoad queued;
+    queued.setThreaded(true);
+    queued.feedWorker(events);
+    queued.pollUntilDrained();
+    ASSERT_FALSE(queued.core->isStroking());
+
+    // The stroke drew, and both roads drew the same pixels.
+    CRoad blank;
+    EXPECT_NE(test::compareGrids(direct.layer().grid32, blank.layer().grid32), "");
+    EXPECT_EQ(test::compareGrids(direct.layer().grid32, queued.layer().grid32), "");
+    // One record each, named for the brush.
+    for (CRoad* road : {&direct, &queued}) {
+        CMangaUndo& history = *road->core->history();
+        EXPECT_EQ(history.count(), 1);
+        ASSERT_NE(history.lastEntry(), nullptr);
+        EXPECT_EQ(history.lastEntry()->name, "Brush");
+    }
+    // The view rendered the same and the window repainted the same area,
+    // which covers the stroke on screen.
+    expectSameScreen(*direct.core->view(), *queued.core->view());
+    EXPECT_EQ(direct.window->repainted, queued.window->repainted);
+    const TRect changed = changedBounds(direct.layer().grid32, blank.layer().grid32);
+    ASSERT_GT(changed.width, 0);
+    double sx, sy;
+    direct.core->view()->canvasToScreen(changed.x, changed.y, sx, sy);
+    const TRect onScreen(int(sx), int(sy), changed.width, changed.height);
+    EXPECT_TRUE(direct.window->repainted.containsRect(onScreen));
+
+    // Undo through the worker puts the layer back.
+    ASSERT_FALSE(queued.worker->hasPendingEvents());
+    (void)queued.worker->undo();
+    EXPECT_EQ(test::compareGrids(queued.layer().grid32, blank.layer().grid32), "");
+}
+
+TEST(CanvasRoadTest, StrokeEndsWhenItsLayerIsHiddenOrLockedMidway)
+{
+    const std::vector<TPenEvent> events = penStroke();
+    struct TCase {
+        const char* name;
+        void (*change)(CMangaLayer&);
+    };
+    const TCase cases[] = {
+        {"hidden", [](CMangaLayer& l) { l.setVisible(false); }},
+        {"locked", [](CMangaLayer& l) { l.setLocked(true); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRoad road;
+        CTestAppState copyParts;
+        CMangaDoc before(&copyParts.parts);
+        test::copyDocument(road.doc(), before);
+
+        road.feedDirect(events, 0, 20);
+        ASSERT_TRUE(road.core->isStroking());
+        c.change(road.layer());
+        road.feedDirect(events, 20);
+        EXPECT_FALSE(road.core->isStroking());
+        EXPECT_FALSE(road.core->isPointerDown());
+
+        // Either committed with its record or put back: never pixels
+        // without a record. Undoing the record restores the layer.
+        CMangaUndo& history = *road.core->history();
+        const bool changed =
+            test::compareGrids(road.layer().grid32, before.layerAt(0)->grid32) != "";
+        EXPECT_EQ(history.count(), changed ? 1 : 0);
+        if (changed) {
+            EXPECT_EQ(history.lastEntry()->name, "Brush");
+            (void)road.core->undo();
+            EXPECT_EQ(test::compareGrids(road.layer().grid32, before.layerAt(0)->grid32), "");
+        }
+        // The next press starts a new stroke on a usable layer.
+        road.layer().setVisible(true);
+        road.layer().setLocked(false);
+        road.feedDirect(events);
+        EXPECT_FALSE(road.core->isStroking());
+    }
+}
+
+TEST(CanvasRoadTest, ThreadedInputSwitchedOffMidStrokeStaysOnOneThread)
+{
+    const std::vector<TPenEvent> events = penStroke();
+    CRoad reference;
+    reference.feedDirect(events);
+
+    CRoad road;
+    road.setThreaded(true);
+    road.feedWorker(events, 0, 30);
+    // The Help-menu toggle asks first and is refused while events are
+    // pending; flipped anyway, the rest of the stroke still queues.
+    EXPECT_FALSE(road.worker->canSwitchThreadedInput());
+    road.setThreaded(false);
+    road.feedWorker(events, 30);
+    road.pollUntilDrained();
+
+    EXPECT_EQ(test::compareGrids(road.layer().grid32, reference.layer().grid32), "");
+    EXPECT_EQ(road.core->history()->count(), 1);
+    EXPECT_TRUE(road.worker->canSwitchThreadedInput());
+
+    // Drained: the next stroke runs here, directly.
+    EXPECT_EQ(road.worker->queueLength(), 0);
+    road.worker->press(100, 100, 0.5, -1, kPointerPen);
+    EXPECT_EQ(road.worker->queueLength(), 0);
+    EXPECT_TRUE(road.core->isStroking());
+    road.worker->release(100, 100, 0.5, -1, kPointerPen);
+    EXPECT_FALSE(road.core->isStroking());
+    EXPECT_EQ(road.core->history()->count(), 2);
+}
+
+} // namespace
+} // namespace vemo

@@ -1,0 +1,408 @@
+// The release of a stroke: one undo record under its name, an undo that
+// gives back exactly the earlier pixels, a shadow that follows the target,
+// the cancel that puts the target back, and releases that always end the
+// stroke (a layer hidden or locked mid-stroke, a record the history cannot
+// store).
+#include "canvas/stroke_tool.h"
+
+#include "_manga/doc_builder.h"
+#include "brush/paint_state.h"
+#include "canvas/canvas_settings.h"
+#include "canvas/tool_state.h"
+#include "history/doc_compare.h"
+#include "history/history_apply.h"
+#include "history/undo_history.h"
+#include "image/image_base.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+using namespace vemo;
+using namespace vemo::test;
+
+namespace {
+
+// A deep copy of a document to compare with later.
+struct TSnapshot {
+    explicit TSnapshot(const CMangaDoc& source) { copyDocument(source, doc); }
+    TPartsBundle parts;
+    CMangaDoc doc{&parts};
+};
+
+// Some content in the kind's grid, crossing a tile border, compacted as the
+// edit commands leave grids.
+void paintBlock(CMangaLayer& layer, const TRect& r)
+{
+    for (int y = r.y; y < r.bottom(); ++y)
+        for (int x = r.x; x < r.right(); ++x) {
+            const int v = (x * 7 + y * 3) % 200 + 40;
+            switch (layer.type()) {
+            case kLayerType1Bit:
+                layer.grid1.setPixel(x, y, uint8_t((x + y) & 1));
+                break;
+            case kLayerType8Bit:
+                layer.grid8.setPixel(x, y, uint8_t(v));
+                break;
+            case kLayerType64Bit:
+                layer.grid64.setPixel(x, y, 0xFFFF000000000000ull | uint64_t(v) << 20);
+                break;
+            default:
+                layer.grid32.setPixel(x, y, 0xFF000000u | uint32_t(v) << 8);
+                break;
+            }
+        }
+    layer.grid64.compact();
+    layer.grid32.compact();
+    layer.grid8.compact();
+    layer.grid1.compact();
+}
+
+struct TCommitSetup {
+    explicit TCommitSetup(const TLayerSpec& layerSpec)
+        : doc({layerSpec}), history(doc.doc.get()), host(doc.doc.get(), &history), tool(&host),
+          paint(doc.parts.paintState)
+    {
+        paint.setStrokeBrush(&paint.mainBrush);
+        paint.mainBrush.setRadius(6.0, true);
+        paint.brushCorrection = 0;
+        doc.parts.toolState.setBrush();
+    }
+
+    void sample(double x, double y)
+    {
+        TPenSample s;
+        s.set(x, y, 1.0, 1.0, 0);
+        tool.processSample(s, false, true);
+    }
+    void drag(double x0, double y0, double x1, double y1)
+    {
+        const int n = 1 + int(std::max(std::abs(x1 - x0), std::abs(y1 - y0)) / 4.0);
+        for (int i = 0; i <= n; ++i)
+            sample(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n);
+    }
+    void release(double x, double y)
+    {
+        TPenSample s;
+        s.set(x, y, 1.0, 1.0, 0);
+        EXPECT_EQ(tool.finishStroke(s), 0u);
+    }
+    void stroke(double x0, double y0, double x1, double y1)
+    {
+        drag(x0, y0, x1, y1);
+        release(x1, y1);
+    }
+    int undoStep()
+    {
+        int type = -1;
+        (void)undo(doc.doc.get(), nullptr, &history, &type);
+        return type;
+    }
+    int redoStep()
+    {
+        int type = -1;
+        (void)redo(doc.doc.get(), nullptr, &history, &type);
+        return type;
+    }
+    // The newest record's type and name.
+    std::string lastRecord()
+    {
+        TUndoEntry* e = history.lastEntry();
+        return e ? std::to_string(e->type) + " " + e->name : "none";
+    }
+
+    CTestDoc doc;
+    CMangaUndo history;
+    CStrokeToolHost host;
+    CStrokeTool tool;
+    CPaintState& paint;
+};
+
+std::string record(int type, const char* name) { return std::to_string(type) + " " + name; }
+
+template <class T>
+bool samePixels(const CImageTile<T, 128>& a, const CImageTile<T, 128>& b)
+{
+    if (a.width != b.width || a.height != b.height)
+        return false;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.getPixel(x, y) != b.getPixel(x, y))
+                return false;
+    return true;
+}
+
+// The shadow of the layer's depth holds the layer's pixels.
+bool shadowFollowsLayer(CMangaDoc& doc, const CMangaLayer& layer)
+{
+    switch (layer.type()) {
+    case kLayerType64Bit:
+        return samePixels(doc.compositeCache64(), layer.grid64);
+    case kLayerType8Bit:
+        return samePixels(doc.compositeCache8(), layer.grid8);
+    case kLayerType1Bit:
+        return samePixels(doc.compositeCache1(), layer.grid1);
+    default:
+        return samePixels(doc.compositeCache32(), layer.grid32);
+    }
+}
+
+} // namespace
+
+// One record per stroke, of the layer's depth, whose undo gives back the
+// exact earlier pixels and whose redo the stroke; a second stroke records
+// the first one's result.
+TEST(StrokeCommit, BrushStrokeRecordsAndUndoes)
+{
+    struct TCase {
+        int kind;
+        int undoType;
+        int offsetX, offsetY;
+        bool postProcessing;
+    };
+    const TCase cases[] = {
+        {k32, kUndoRect32, 0, 0, false}, {k8, kUndoRect8, 0, 0, false},
+        {k64, kUndoRect64, 0, 0, false}, {k1, kUndoRect1, 0, 0, false},
+        {k32, kUndoRect32, 37, -21, false}, {k32, kUndoRect32, 0, 0, true},
+        {kPen, kUndoRect32Pen, 0, 0, false},
+    };
+    for (const TCase& c : cases) {
+        const std::string what = "kind " + std::to_string(c.kind) + " offset "
+                                 + std::to_string(c.offsetX) + (c.postProcessing ? " pp" : "");
+        TCommitSetup s({c.kind, kTopLevel, kCurrent});
+        CMangaLayer& layer = s.doc.layer(0);
+        layer.setOffset(c.offsetX, c.offsetY);
+        paintBlock(layer, TRect(100, 90, 60, 60));
+        s.paint.mainBrush.pp.on = c.postProcessing ? 1 : 0;
+        const TSnapshot before(*s.doc);
+
+        s.stroke(60, 120, 200, 128);
+        EXPECT_EQ(s.history.count(), 1) << what;
+        EXPECT_EQ(s.lastRecord(), record(c.undoType, "Brush")) << what;
+        EXPECT_FALSE(compareDocuments(*s.doc, before.doc).empty()) << what;
+        EXPECT_TRUE(shadowFollowsLayer(*s.doc, layer)) << what;
+        EXPECT_TRUE(s.doc->isModified()) << what;
+        const TSnapshot first(*s.doc);
+
+        s.stroke(130, 60, 130, 200);
+        EXPECT_EQ(s.history.count(), 2) << what;
+        EXPECT_EQ(s.undoStep(), c.undoType) << what;
+        EXPECT_EQ(compareDocuments(*s.doc, first.doc), "") << what;
+        EXPECT_EQ(s.undoStep(), c.undoType) << what;
+        EXPECT_EQ(compareDocuments(*s.doc, before.doc), "") << what;
+        EXPECT_EQ(s.redoStep(), c.undoType) << what;
+        EXPECT_EQ(compareDocuments(*s.doc, first.doc), "") << what;
+    }
+}
+
+// The release flushes the smoothing onto the release point (window + 3
+// samples), unless the stroke is a click that never moved; the flushed
+// samples end at full pressure for the mouse, at 0 for a pen, at 1 without
+// pressure and at 0 with both ends at zero.
+TEST(StrokeCommit, ReleaseFlush)
+{
+    // Keeps what the view would keep of the finished stroke.
+    class CLastStrokeHost : public CStrokeToolHost {
+    public:
+        using CStrokeToolHost::CStrokeToolHost;
+        void storeLastStroke(const CPenStroke& stroke) override { last.copySamples(stroke); }
+        CPenStroke last;
+    };
+    struct TCase {
+        const char* what;
+        double releaseX;
+        double releasePressure;
+        bool usePressure;
+        bool bothZero;
+        int samples;
+        double endPressure;
+    };
+    const TCase cases[] = {
+        {"click", 50.0, 1.0, true, false, 1, 1.0},
+        {"click moved a little", 50.25, 1.0, true, false, 4, 1.0},
+        {"mouse", 90.0, 1.0, true, false, 5, 1.0},
+        {"pen", 90.0, 0.6, true, false, 5, 0.0},
+        {"pen without pressure", 90.0, 0.6, false, false, 5, 1.0},
+        {"both ends zero", 90.0, 1.0, true, true, 5, 0.0},
+    };
+    for (const TCase& c : cases) {
+        CTestDoc doc({{k32, kTopLevel, kCurrent}});
+        CMangaUndo history(doc.doc.get());
+        CLastStrokeHost host(doc.doc.get(), &history);
+        CStrokeTool tool(&host);
+        CPaintState& paint = doc.parts.paintState;
+        paint.setStrokeBrush(&paint.mainBrush);
+        paint.brushCorrection = 0;
+        paint.usePressure = c.usePressure;
+        paint.brushBothZero = c.bothZero;
+        TPenSample s;
+        s.set(50, 50, 1.0, 1.0, 0);
+        tool.processSample(s, false, true);
+        if (c.releaseX == 90.0) {
+            s.set(70, 50, 1.0, 1.0, 0);
+            tool.processSample(s, false, true);
+        }
+        s.set(c.releaseX, 50, c.releasePressure, 1.0, 0);
+        (void)tool.finishStroke(s);
+        EXPECT_FALSE(tool.strokeActive) << c.what;
+        ASSERT_EQ(host.last.count(), c.samples) << c.what;
+        const TPenSample& end = host.last.sample(host.last.count() - 1);
+        EXPECT_DOUBLE_EQ(end.x, c.releaseX) << c.what;
+        EXPECT_DOUBLE_EQ(end.pressure, c.endPressure) << c.what;
+        EXPECT_EQ(history.count(), 1) << c.what;
+    }
+}
+
+// The eraser, and an erase-through brush whose erasing stayed on the
+// current layer: both undo to the earlier pixels.
+TEST(StrokeCommit, EraserStrokes)
+{
+    for (bool through : {false, true}) {
+        TCommitSetup s({k32, kTopLevel, kCurrent});
+        CMangaLayer& layer = s.doc.layer(0);
+        paintBlock(layer, TRect(40, 40, 160, 100));
+        s.doc.parts.toolState.setEraser();
+        s.paint.mainBrush.setEraseKind();
+        s.paint.mainBrush.options.value[0] = through ? 1 : 0;
+        ASSERT_EQ(s.paint.mainBrush.isEraseThrough(), through);
+        const TSnapshot before(*s.doc);
+        s.stroke(60, 90, 180, 90);
+        EXPECT_LT(layer.grid32.getPixel(120, 90) >> 24, 255u) << through;
+        EXPECT_EQ(s.history.count(), 1) << through;
+        EXPECT_EQ(s.lastRecord(), record(kUndoRect32, "Brush")) << through;
+        (void)s.undoStep();
+        EXPECT_EQ(compareDocuments(*s.doc, before.doc), "") << through;
+    }
+}
+
+// The selection pen paints the selection, the selection eraser clears it;
+// each records the selection under its own name.
+TEST(StrokeCommit, SelectionPenAndEraser)
+{
+    for (bool erase : {false, true}) {
+        TCommitSetup s({k32, kTopLevel, kCurrent});
+        s.doc.parts.toolState.setSelectPen();
+        s.doc.parts.canvasSettings.selectionPenMode = 1;
+        s.doc.parts.canvasSettings.selectErase = erase ? 1 : 0;
+        if (erase)
+            s.doc.select(TRect(20, 20, 200, 200));
+        const CImageTile32 layerBefore = s.doc.layer(0).grid32;
+        const TSnapshot before(*s.doc);
+        s.stroke(50, 100, 170, 100);
+        const CMangaSelect& selection = *s.doc->currentSelection();
+        if (erase)
+            EXPECT_EQ(selection.mask.getPixel(110, 100), 0);
+        else
+            EXPECT_EQ(selection.mask.getPixel(110, 100), 255);
+        EXPECT_EQ(selection.mask.getPixel(110, 150), erase ? 255 : 0);
+        EXPECT_TRUE(samePixels(layerBefore, s.doc.layer(0).grid32));
+        EXPECT_EQ(s.lastRecord(), record(kUndoSelection, erase ? "SelectErase" : "SelectPen"));
+        EXPECT_TRUE(samePixels(s.doc->selectionOverlay(), selection.mask));
+        EXPECT_EQ(s.undoStep(), kUndoSelection);
+        EXPECT_EQ(compareGrids(s.doc->currentSelection()->mask, before.doc.selectionAt(0)->mask),
+                  "");
+    }
+}
+
+// A stroke on a mask (with an offset of its own) records the mask, and its
+// cancel puts back the mask from the mask's shadow, leaving the layer.
+TEST(StrokeCommit, MaskStrokeAndCancel)
+{
+    TCommitSetup s({k32, kTopLevel, kCurrent | kMaskEdit | kMaskContent});
+    CMangaLayer& layer = s.doc.layer(0);
+    paintBlock(layer, TRect(40, 40, 160, 100));
+    layer.mask()->setOffset(12, -7);
+    const TSnapshot before(*s.doc);
+
+    s.drag(50, 90, 170, 95);
+    ASSERT_TRUE(s.tool.strokeActive);
+    EXPECT_FALSE(compareDocuments(*s.doc, before.doc).empty());
+    s.tool.cancelStroke();
+    EXPECT_FALSE(s.tool.strokeActive);
+    EXPECT_EQ(compareDocuments(*s.doc, before.doc), "");
+    EXPECT_FALSE(s.history.canUndo());
+
+    s.stroke(50, 90, 170, 95);
+    EXPECT_GT(layer.mask()->image.getPixel(110 - 12, 92 + 7), 0);
+    EXPECT_EQ(s.lastRecord(), record(kUndoMaskRect, "Brush"));
+    EXPECT_TRUE(samePixels(s.doc->maskOverlay(), layer.mask()->image));
+    EXPECT_EQ(s.undoStep(), kUndoMaskRect);
+    EXPECT_EQ(compareDocuments(*s.doc, before.doc), "");
+}
+
+// A cancelled layer stroke leaves the layer as it was and records nothing.
+TEST(StrokeCommit, CancelRestoresTheLayer)
+{
+    TCommitSetup s({k8, kTopLevel, kCurrent});
+    paintBlock(s.doc.layer(0), TRect(60, 60, 100, 100));
+    const TSnapshot before(*s.doc);
+    s.drag(30, 100, 220, 120);
+    s.tool.cancelStroke();
+    EXPECT_EQ(compareDocuments(*s.doc, before.doc), "");
+    EXPECT_FALSE(s.history.canUndo());
+    EXPECT_FALSE(s.doc->isModified());
+    // The next press starts a new stroke.
+    s.sample(40, 40);
+    EXPECT_TRUE(s.tool.strokeActive);
+    EXPECT_EQ(s.tool.acceptedSamples.size(), 1u);
+}
+
+// A layer hidden or locked while the stroke runs: later samples draw
+// nothing, the release still ends the stroke and records what was drawn.
+TEST(StrokeCommit, LayerHiddenOrLockedMidStroke)
+{
+    for (bool hide : {true, false}) {
+        const char* what = hide ? "hidden" : "locked";
+        TCommitSetup s({k32, kTopLevel, kCurrent});
+        CMangaLayer& layer = s.doc.layer(0);
+        paintBlock(layer, TRect(60, 60, 100, 100));
+        const TSnapshot before(*s.doc);
+        s.drag(40, 80, 120, 80);
+        if (hide)
+            layer.setVisible(false);
+        else
+            layer.setLocked(true);
+        const CImageTile32 drawn = layer.grid32;
+        s.drag(120, 80, 220, 160);
+        EXPECT_TRUE(samePixels(drawn, layer.grid32)) << what;
+        s.release(220, 160);
+        EXPECT_FALSE(s.tool.strokeActive) << what;
+        EXPECT_EQ(s.history.count(), 1) << what;
+        EXPECT_EQ(s.lastRecord(), record(kUndoRect32, "Brush")) << what;
+        EXPECT_TRUE(shadowFollowsLayer(*s.doc, layer)) << what;
+
+        layer.setVisible(true);
+        layer.setLocked(false);
+        // A new press starts a new stroke rather than continuing the old.
+        s.sample(30, 200);
+        EXPECT_EQ(s.tool.acceptedSamples.size(), 1u) << what;
+        s.tool.cancelStroke();
+        (void)s.undoStep();
+        EXPECT_EQ(compareDocuments(*s.doc, before.doc), "") << what;
+    }
+}
+
+// When the history cannot store the record, the stroke's pixels go back
+// to the shadow: nothing changed stays without a record.
+TEST(StrokeCommit, UnstorableRecordRestoresTheTarget)
+{
+    for (bool mask : {true, false}) {
+        TCommitSetup s({k32, kTopLevel, kCurrent | (mask ? kMaskEdit | kMaskContent : 0u)});
+        paintBlock(s.doc.layer(0), TRect(10, 10, 100, 100));
+        const TSnapshot before(*s.doc);
+        // Through cells whose earlier pixels are not uniform, so that the
+        // record has tiles to store.
+        s.drag(15, 20, 200, 60);
+        {
+            CImageAllocFailScope failAll(0);
+            s.release(200, 60);
+        }
+        EXPECT_FALSE(s.tool.strokeActive) << mask;
+        EXPECT_FALSE(s.history.canUndo()) << mask;
+        EXPECT_FALSE(s.doc->isModified()) << mask;
+        EXPECT_EQ(compareDocuments(*s.doc, before.doc), "") << mask;
+    }
+}

@@ -1,0 +1,212 @@
+#include "canvas/view_navigator.h"
+
+#include "_manga/doc_builder.h"
+#include "canvas/canvas_view.h"
+#include "canvas/view_transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vemo {
+namespace {
+
+using test::CTestDoc;
+using test::k32;
+using test::kTopLevel;
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct TNavigated {
+    CTestDoc doc;
+    CCanvasView view;
+    CViewNavigator& nav;
+    CViewTransform& t;
+
+    TNavigated(int docW, int docH, int viewW, int viewH)
+        : doc({{k32, kTopLevel, 0}}, docW, docH), view(doc.doc.get()), nav(*view.navigator()),
+          t(*view.transform())
+    {
+        doc.parts.canvasSettings.showRulers = 0;
+        nav.resizeView(viewW, viewH);
+    }
+};
+
+TEST(ViewNavigator, ZoomAtKeepsThePointUnderThePointer)
+{
+    struct TCase {
+        double zoom, degrees;
+        bool mirror;
+        int sx, sy;
+    };
+    const TCase cases[] = {{1, 0, false, 40, 170},  {0.665, 30, false, 250, 20},
+                           {3, 200, true, 0, 0},    {1.5, 90, true, 299, 199},
+                           {0.25, 0, true, 150, 100}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zoom << " " << c.degrees << " " << c.mirror);
+        TNavigated n(512, 384, 300, 200);
+        n.t.setZoom(c.zoom);
+        n.t.setRotation(c.degrees * kPi / 180.0);
+        n.t.setMirrored(c.mirror);
+        n.view.centerOn(256, 192);
+        const TPointD before = n.view.screenToCanvas(c.sx, c.sy);
+        ASSERT_TRUE(before.x >= 0 && before.x <= 512 && before.y >= 0 && before.y <= 384);
+        n.nav.zoomInAt(c.sx, c.sy);
+        EXPECT_GT(n.t.zoom(), c.zoom);
+        TPointD after = n.view.screenToCanvas(c.sx, c.sy);
+        EXPECT_NEAR(after.x, before.x, 1e-6);
+        EXPECT_NEAR(after.y, before.y, 1e-6);
+        n.nav.zoomOutAt(c.sx, c.sy);
+        after = n.view.screenToCanvas(c.sx, c.sy);
+        EXPECT_NEAR(after.x, before.x, 1e-6);
+        EXPECT_NEAR(after.y, before.y, 1e-6);
+        // The explicit form with a canvas point.
+        n.nav.zoomAt(10.5, 20.25, c.sx, c.sy);
+        const TPointD s = n.view.canvasToScreen(10.5, 20.25);
+        EXPECT_NEAR(s.x, c.sx, 1e-6);
+        EXPECT_NEAR(s.y, c.sy, 1e-6);
+    }
+}
+
+TEST(ViewNavigator, ZoomStepsWalkTheStepList)
+{
+    TNavigated n(512, 384, 300, 200);
+    struct TCase {
+        double from;
+        bool in;
+        double to;
+    };
+    const TCase cases[] = {{1, true, 1.5},       {1, false, 0.665},
+                           {0.7, true, 1},       {0.7, false, 0.665},
+                           {64, true, 64},       {0.015625, false, 0.015625},
+                           {2, true, 3},         {0.0415625, false, 0.03125}};
+    for (const TCase& c : cases) {
+        n.t.setZoom(c.from);
+        if (c.in)
+            n.nav.zoomIn();
+        else
+            n.nav.zoomOut();
+        EXPECT_EQ(n.t.zoom(), c.to) << c.from << (c.in ? " in" : " out");
+    }
+    n.nav.setZoom(1000);
+    EXPECT_EQ(n.t.zoom(), 64);
+    n.nav.setZoom(0.4);
+    EXPECT_EQ(n.t.zoom(), 0.4);
+}
+
+TEST(ViewNavigator, ZoomAboutTheCentreBringsItBackOntoTheCanvas)
+{
+    TNavigated n(512, 384, 300, 200);
+    // Centred left of the canvas: the zoom turns about canvas x = 0.
+    n.view.centerOn(-100, 100);
+    n.nav.zoomIn();
+    TPointD c = n.view.viewCenterOnCanvas();
+    EXPECT_NEAR(c.x, 0, 1e-9);
+    EXPECT_NEAR(c.y, 100, 1e-9);
+    // At the last step the zoom stays, the centre is still clamped and the
+    // view updated.
+    n.t.setZoom(64);
+    n.view.centerOn(600, -5);
+    (void)n.view.takeScreenDirtyBounds();
+    n.nav.zoomIn();
+    EXPECT_EQ(n.t.zoom(), 64);
+    c = n.view.viewCenterOnCanvas();
+    EXPECT_NEAR(c.x, 512, 1e-9);
+    EXPECT_NEAR(c.y, 0, 1e-9);
+    EXPECT_FALSE(n.view.takeScreenDirtyBounds().isNull());
+}
+
+TEST(ViewNavigator, ZoomAboutCentreSettingIgnoresThePointer)
+{
+    TNavigated n(512, 384, 300, 200);
+    n.doc.parts.canvasSettings.zoomAboutCentre = 1;
+    n.view.centerOn(200, 150);
+    n.nav.zoomInAt(10, 10);
+    EXPECT_EQ(n.t.zoom(), 1.5);
+    const TPointD c = n.view.viewCenterOnCanvas();
+    EXPECT_NEAR(c.x, 200, 1e-9);
+    EXPECT_NEAR(c.y, 150, 1e-9);
+}
+
+TEST(ViewNavigator, FitToWindow)
+{
+    {
+        TNavigated n(1000, 500, 1000, 1000);
+        n.nav.fitToWindow();
+        EXPECT_DOUBLE_EQ(n.t.zoom(), 0.99);
+        EXPECT_EQ(n.t.scrollX(), 0);
+        EXPECT_EQ(n.t.scrollY(), 0);
+    }
+    {
+        TNavigated n(2000, 2000, 1000, 1000);
+        n.nav.fitToWindow();
+        EXPECT_DOUBLE_EQ(n.t.zoom(), 0.495);
+    }
+    {
+        // With the rulers the area beside them is fitted and the document
+        // centred in it.
+        TNavigated n(1000, 1000, 520, 520);
+        n.doc.parts.canvasSettings.showRulers = 1;
+        n.nav.fitToWindow();
+        EXPECT_DOUBLE_EQ(n.t.zoom(), 0.5 * 0.99);
+        EXPECT_EQ(n.t.scrollX(), 10);
+        EXPECT_EQ(n.t.scrollY(), 10);
+    }
+    {
+        TNavigated n(1000, 500, 9, 1000);
+        n.t.setZoom(2);
+        n.nav.fitToWindow();
+        EXPECT_EQ(n.t.zoom(), 2);
+    }
+}
+
+TEST(ViewNavigator, RotationAndMirror)
+{
+    TNavigated n(512, 384, 300, 200);
+    n.nav.setRotation(-kPi / 2, false);
+    EXPECT_NEAR(n.t.rotation(), 3 * kPi / 2, 1e-12);
+    n.nav.setRotation(2 * kPi, false);
+    EXPECT_EQ(n.t.rotation(), 0);
+    n.nav.rotateBy(kPi / 4);
+    EXPECT_NEAR(n.t.rotation(), kPi / 4, 1e-12);
+    // The canvas point at the view centre stays where it was.
+    n.view.centerOn(100, 50);
+    n.nav.rotateBy(1.0);
+    const TPointD c = n.view.viewCenterOnCanvas();
+    EXPECT_NEAR(c.x, 100, 1e-9);
+    EXPECT_NEAR(c.y, 50, 1e-9);
+
+    n.nav.toggleMirror();
+    EXPECT_TRUE(n.t.isMirrored());
+    n.nav.toggleMirror();
+    EXPECT_FALSE(n.t.isMirrored());
+    n.nav.toggleMirror();
+    n.nav.resetRotation();
+    EXPECT_EQ(n.t.rotation(), 0);
+    EXPECT_FALSE(n.t.isMirrored());
+    EXPECT_FALSE(n.nav.drawSelectionOutline(0, 0, 0, true));
+}
+
+TEST(ViewNavigator, CentreResizeAndFlags)
+{
+    TNavigated n(512, 384, 300, 200);
+    n.nav.centerOn(30, 40);
+    const TPointD c = n.view.viewCenterOnCanvas();
+    EXPECT_NEAR(c.x, 30, 1e-9);
+    EXPECT_NEAR(c.y, 40, 1e-9);
+    n.nav.resizeView(640, 480);
+    EXPECT_EQ(n.view.width(), 640);
+    EXPECT_EQ(n.view.screenImage().height, 480);
+    double x = -5, y = 1000;
+    n.nav.clampToDocument(x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 384);
+    n.nav.setDragging(true);
+    EXPECT_TRUE(n.nav.isDragging());
+    n.nav.setPending(3, 4);
+    EXPECT_EQ(n.nav.pendingX(), 3);
+    EXPECT_EQ(n.nav.pendingY(), 4);
+}
+
+} // namespace
+} // namespace vemo
