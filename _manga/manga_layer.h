@@ -213,6 +213,23 @@ public:
     const TTextLayerData& textData() const { return m_textData; }
     bool isPenRendering() const { return isPen() && m_penStrokes.isRendering(); }
 
+    // ---- Pen-layer rendering (layer_pen_render.cpp)
+
+    // Starts an incremental render of the strokes into grid32 at the owner
+    // document's resolution. False without an owner document (nothing
+    // starts) or when the render could not be set up.
+    bool renderPenStrokes();
+    // Every stroke's dabs collected again and the whole layer queued, so
+    // that cells no stroke covers any more are cleared too.
+    void redrawPenStrokes();
+    // The next time slice of a running render (budgetMs, at least one
+    // batch of cells). The rendered cells go into grid32 and, only while the
+    // document's pre-edit copy holds this layer, into backupGrid (null: not
+    // at all); rect receives their bounds (untouched when none was drawn)
+    // and the levels are brought up to date there. done: the render ended
+    // (false, at once, when none is running).
+    void continuePenRender(CImageTile32* backupGrid, int budgetMs, TRect& rect, bool& done);
+
     // ---- Kind predicates
 
     bool is1bpp() const { return m_property.type == kLayerType1Bit; }

@@ -113,17 +113,40 @@ void fuzzBrush(const TiXmlElement* root)
     check(rewrittenBrush(second) == second);
 }
 
+// The strokes as written into a fresh "Layer" element, printed.
+std::string penRecords(const std::vector<TPenLayerStroke>& strokes)
+{
+    TiXmlElement layer("Layer");
+    TiXmlElement* pen = new TiXmlElement("Pen");
+    layer.LinkEndChild(pen); // the layer element owns it
+    writeKvpPenStrokes(strokes, pen);
+    return printed(layer);
+}
+
+std::vector<TPenLayerStroke> rereadStrokes(const std::string& text)
+{
+    TiXmlDocument doc;
+    check(parseUntrustedXml(doc, text.data(), text.size()) && doc.RootElement());
+    std::vector<TPenLayerStroke> strokes;
+    check(readKvpPenStrokes(doc.RootElement(), strokes));
+    for (const TPenLayerStroke& s : strokes)
+        check(s.samples.brushConst() == &s.brush);
+    return strokes;
+}
+
 void fuzzPenStrokes(const TiXmlElement* root)
 {
-    std::vector<TPenStrokeRecord> strokes;
+    std::vector<TPenLayerStroke> strokes;
     if (!readKvpPenStrokes(root, strokes))
         return;
-    TiXmlElement first("Layer");
-    TiXmlElement* pen = new TiXmlElement("Pen");
-    first.LinkEndChild(pen);
-    writeKvpPenStrokes(strokes, pen);
-    std::vector<TPenStrokeRecord> again;
-    check(readKvpPenStrokes(&first, again) && again.size() == strokes.size());
+    // Whatever was read writes records that read back as many strokes; the
+    // brush records settle after one step (see fuzzBrush), and from then on
+    // the strokes are written the same, exact values included.
+    const std::string first = penRecords(strokes);
+    const std::vector<TPenLayerStroke> again = rereadStrokes(first);
+    check(again.size() == strokes.size());
+    const std::string second = penRecords(again);
+    check(penRecords(rereadStrokes(second)) == second);
 }
 
 void fuzzTextAndPage(const TiXmlElement* root)

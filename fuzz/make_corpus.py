@@ -3,6 +3,7 @@
 files for the chunk reader, zlib streams and Base64 texts for the codecs, and
 tile streams and document tile blocks for their loaders.
 Run from the repository root; the output is committed."""
+import base64
 import os
 import struct
 import zlib
@@ -337,6 +338,22 @@ def kvp_records_corpus():
                'uFile="leaf.png" uRotAlong="false" uRotDeg="45" uMul="150" uColor="spec" '
                'uColorSpec="#ABCDEF"/><uTip uType="path" uPath="M 0 0 L 10 0 L 10 10 Z" '
                'uPathRule="nonZero"/></uTips></uStroke><uStroke uEnabled="true"/></Brush>')
+    def pen_samples(points):
+        """The exact sample block of a pen stroke: per sample x, y, pressure,
+        altitude, twist, azimuth, extra (doubles) and the time (int32)."""
+        return base64.b64encode(b"".join(struct.pack("<7di", *p) for p in points)).decode()
+
+    exact = ('<Layer><Pen><Obj width="7.12346" aa="false" r="32" g="64" b="96" eraser="true">'
+             '<Info type="pen" R="3.33333" curR="7.12346" alpha="0.777778"/>'
+             '<V x="0.1" y="300" p="0.1"/><V x="14.3857" y="284.444" p="0.203093"/>'
+             '<Exact seed="-123456" curved="false" window="12" fgAlpha="128" bg="FF102030" '
+             'pressureExp="0.8123" radius="7.123456789" opacity="0.33333333" curR="7.123456789" '
+             'R="3.3333333333333335" alpha="0.7777777777" sizeExp="1.25" interpolation="2" '
+             'name="ink" group="3" n="2">'
+             + pen_samples([(0.1, 300.0, 0.1, 0.83, 0.0, 1 / 3, 0.0, 5000),
+                            (100 / 7 + 0.1, 300 - 2 ** 0.5 * 11, 0.1 + 1 / 9.7, 0.83, 0.015625,
+                             1 / 3, 0.05, 5007)])
+             + '</Exact></Obj></Pen></Layer>')
     seeds = {
         "shapes": seed(shapes),
         "images_with_chunks": seed(images, chunks),
@@ -361,6 +378,17 @@ def kvp_records_corpus():
                             '<V x="3" y="4" p="0.25"/></Obj><Obj width="5000" eraser="true" '
                             'r="257"><V p="1.7"/></Obj><Obj/></Pen></Layer>'),
         "pen_bad_sample": seed('<Layer><Pen><Obj><V x="1" y="nan"/></Obj></Pen></Layer>'),
+        "pen_exact": seed(exact),
+        # Blocks for another count, cut short, outside Base64, holding NaN;
+        # values far outside their ranges.
+        "pen_exact_unsound": seed('<Layer><Pen><Obj><V x="3" y="4"/><Exact n="2">AAAA</Exact>'
+                                  '</Obj><Obj><V x="3" y="4"/><Exact n="1">' + "A" * 79 + '*'
+                                  '</Exact></Obj><Obj><V/><Exact n="1">'
+                                  + pen_samples([(float("nan"), 0, 1, 0, 0, 0, 0, 0)])
+                                  + '</Exact></Obj><Obj><Exact pressureExp="1e300" '
+                                  'opacity="-7" fgAlpha="300" window="100000" group="-9" '
+                                  'interpolation="9" curR="1e-300"/></Obj></Pen></Layer>'),
+        "pen_exact_bad_number": seed('<Layer><Pen><Obj><Exact bg="GG000000"/></Obj></Pen></Layer>'),
         "text": seed('<S type="text" font="Serif" unit="pt" cs="abc" cm="2" bold="true" '
                      'align="right" rotRad="0.5" edgePixel2="3" edgeColor2="00FF00">'
                      '<Line text="a"/></S>'),
@@ -374,6 +402,52 @@ def kvp_records_corpus():
 
 
 kvp_records_corpus()
+
+
+def kvp_vector_object_corpus():
+    """Seeds of fuzz_kvp_records for the object records' geometry: curves
+    with their third values, comic pages, and 3D scenes with their view,
+    counters, solids, cameras and meshes."""
+    def seed(xml):
+        return xml.encode()
+
+    scene = ('<Layer><S type="3d" name="scene" x="10" y="20" w="320" h="240" culling="true" '
+             'shadowing="false"><ObjectCount camera="2" box="3" plane="1" roof="4" stairway="5"/>'
+             '<Camera ax="1" ay="2" az="3" distance="450" rx="-0.25" ry="1.5" rz="0.125" '
+             'angle="60"/><Objects>'
+             '<Object type="camera" ax="0" ay="50" az="0" distance="300" rx="-0.5" ry="0" '
+             'rz="0" angle="45" defaultCamera="true" name="Camera1" visible="true" '
+             'color="FF0000" billboard="false"/>'
+             '<Object type="box" x="10" y="20" z="30" px="5" py="0" pz="-5" rx="0.25" ry="0.5" '
+             'rz="-1" divlong="4" divshort="2" name="Box1" visible="true" color="123456" '
+             'billboard="true"/>'
+             '<Object type="plane_xz" x="400" z="300" stage="true" visible="false"/>'
+             '<Object type="roof" x="100" y="20" z="30" m="0.25"/>'
+             '<Object type="stairway" x="100" y="20" z="20" n="100000"/>'
+             '<Object type="obj" x="2" y="2" z="1"><Vertices><Vertex x="0" y="0" z="0"/>'
+             '<Vertex x="4" y="0" z="0"/><Vertex x="4" y="2" z="0"/><Vertex x="0" y="2" z="1"/>'
+             '</Vertices><Mesh><Face num="3" idx0="0" idx1="1" idx2="2"/>'
+             '<Face num="4" idx0="0" idx1="1" idx2="2" idx3="3"/>'
+             '<Face num="4" idx0="0" idx1="1" idx2="2" idx3="99"/>'
+             '<Face num="5" idx0="0" idx1="1" idx2="2"/></Mesh></Object>'
+             '<Object px="3" name="plain"/><Object type="camera"/></Objects></S></Layer>')
+    seeds = {
+        "vector_curves": seed('<Layer><S r="3" m="0.5" p="1,2,0.5,3,4,-7,5.125,6,0"/>'
+                              '<S r="1" p="1,2,9,3,4"/><S p=",,1,2,3,,"/></Layer>'),
+        "vector_comic_pages": seed('<Layer><S type="comic" innerWidth="18" innerHeight="26.8" '
+                                   'outerWidth="21" outerHeight="29.7" cutSize="0.5" open="true" '
+                                   'openOffset="0.75"/><S type="comic"/></Layer>'),
+        "vector_3d_scene": seed(scene),
+        "vector_3d_bare": seed('<Layer><S type="3d"/><S type="3d"><Camera ax="1" distance="50"/>'
+                               '<Objects><Object type="obj"/></Objects></S></Layer>'),
+        "vector_3d_bad_number": seed('<Layer><S type="3d"><Objects><Object type="box" x="wide"/>'
+                                     '</Objects></S></Layer>'),
+    }
+    for name, data in seeds.items():
+        put("kvp_records", name, data)
+
+
+kvp_vector_object_corpus()
 
 
 def png_reader_corpus():

@@ -81,28 +81,12 @@ void appendLayer(CMangaDoc& doc, CMangaLayer* layer)
 
 void translateObject(CVectorObject& object, int dx, int dy)
 {
-    if (hasPointList(object.kind())) {
-        for (TPointD& p : object.points) {
-            p.x += dx;
-            p.y += dy;
-        }
-    } else {
-        object.rect.translate(dx, dy);
-    }
+    object.translate(dx, dy);
 }
 
 void rotateObjectPoints(CVectorObject& object, double angle, double cx, double cy)
 {
-    const int kind = object.kind();
-    if (kind != kVectorPolygon && kind != kVectorFrame && kind != kVectorLine
-        && kind != kVectorCurve)
-        return;
-    const double c = std::cos(angle), s = std::sin(angle);
-    for (TPointD& p : object.points) {
-        const double x = p.x - cx, y = p.y - cy;
-        p.x = cx + x * c - y * s;
-        p.y = cy + x * s + y * c;
-    }
+    object.rotatePoints(angle, cx, cy);
 }
 
 // ---- Regions of a layer and of its mask

@@ -10,6 +10,7 @@
 #include "formats/kvp/row_blocks.h"
 #include "formats/kvp/text_attributes.h"
 #include "image/tile_blocks.h"
+#include "objects/scene3d.h"
 #include "objects/vector_object.h"
 
 #include <QtCore/QFile>
@@ -73,72 +74,98 @@ bool number(const TiXmlElement* e, const char* name, double& v)
     return readKvpDouble(e, name, 0.0, v);
 }
 
-// The pieces of a point list in groups of `group` numbers: empty pieces
-// between commas are dropped, a trailing incomplete group too. False for a
-// piece that is not a number.
-bool readPointList(const TiXmlElement* e, size_t group, std::vector<double>& values)
+// The numbers of the point list "p", for at most kMaxObjectPoints groups of
+// `group`: pieces past those are not looked at, so an outsized list costs no
+// more than the cap. Empty pieces between commas are dropped; a trailing
+// incomplete group stays in values for the caller. False for a piece that is
+// not a number.
+bool readPointValues(const TiXmlElement* e, size_t group, std::vector<double>& values)
 {
     values.clear();
-    for (const std::string& piece : splitString(xmlAttr(e, "p"), ",")) {
-        if (piece.empty())
-            continue;
-        double v = 0.0;
-        if (!parseKvpDouble(piece, v))
-            return false;
-        values.push_back(clampCoordinate(v));
+    const char* p = e->Attribute("p");
+    if (!p)
+        return true;
+    const size_t limit = kMaxObjectPoints * group;
+    std::string piece;
+    while (*p && values.size() < limit) {
+        const char* comma = std::strchr(p, ',');
+        const size_t n = comma ? size_t(comma - p) : std::strlen(p);
+        if (n > 0) {
+            piece.assign(p, n);
+            double v = 0.0;
+            if (!parseKvpDouble(piece, v))
+                return false;
+            values.push_back(clampCoordinate(v));
+        }
+        p += comma ? n + 1 : n;
     }
-    values.resize(values.size() - values.size() % group);
     return true;
 }
 
+// Pairs; a lone trailing number is dropped.
 bool readPoints(const TiXmlElement* e, std::vector<TPointD>& points)
 {
     std::vector<double> v;
-    if (!readPointList(e, 2, v))
+    if (!readPointValues(e, 2, v))
         return false;
     points.clear();
-    for (size_t i = 0; i < v.size(); i += 2)
+    points.reserve(v.size() / 2);
+    for (size_t i = 0; i + 1 < v.size(); i += 2)
         points.emplace_back(v[i], v[i + 1]);
     return true;
 }
 
-// A curve point carries a third value that the object does not keep yet.
-bool readCurvePoints(const TiXmlElement* e, std::vector<TPointD>& points)
+// Triples (x, y, z). A trailing pair is a point whose third value is 0, the
+// value every curve point had before the third one was kept; a lone
+// trailing number is dropped.
+bool readPathPoints(const TiXmlElement* e, std::vector<TVector3>& points)
 {
     std::vector<double> v;
-    if (!readPointList(e, 3, v))
+    if (!readPointValues(e, 3, v))
         return false;
     points.clear();
-    for (size_t i = 0; i < v.size(); i += 3)
-        points.emplace_back(v[i], v[i + 1]);
+    points.reserve((v.size() + 1) / 3);
+    size_t i = 0;
+    for (; i + 2 < v.size(); i += 3)
+        points.emplace_back(v[i], v[i + 1], v[i + 2]);
+    if (v.size() - i == 2)
+        points.emplace_back(v[i], v[i + 1], 0.0);
     return true;
 }
 
-std::string pointListText(const std::vector<TPointD>& points, bool curve)
+std::string pointListText(const std::vector<TPointD>& points)
 {
     std::string s;
-    for (const TPointD& p : points) {
-        if (!s.empty())
+    const size_t n = std::min(points.size(), kMaxObjectPoints);
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0)
             s += ',';
-        s += numberText(p.x);
+        s += numberText(points[i].x);
         s += ',';
-        s += numberText(p.y);
-        if (curve)
-            s += ",0";
+        s += numberText(points[i].y);
     }
     return s;
 }
 
-// Kinds that are placed by their rectangle.
-bool hasRectangle(int kind)
+std::string pathListText(const std::vector<TVector3>& points)
 {
-    return kind == kVectorRect || kind == kVectorEllipse || kind == kVectorFrameRect
-           || kind == kVectorImage || kind == kVectorText || kind == kVector3D;
+    std::string s;
+    const size_t n = std::min(points.size(), kMaxObjectPoints);
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0)
+            s += ',';
+        s += numberText(points[i].x);
+        s += ',';
+        s += numberText(points[i].y);
+        s += ',';
+        s += numberText(points[i].z);
+    }
+    return s;
 }
 
 void moveTo(CVectorObject& o, int x, int y)
 {
-    if (!hasRectangle(o.kind()))
+    if (!isRectLikeKind(o.kind()))
         return;
     o.rect.x = x;
     o.rect.y = y;
@@ -306,6 +333,165 @@ bool readText(const TiXmlElement* e, CVectorObject& o, const TReadContext& c, in
     return true;
 }
 
+// ---- 3D objects
+
+// A number attribute taken as an integer (truncated); missing reads as 0.
+bool integer(const TiXmlElement* e, const char* name, int& v)
+{
+    double d = 0.0;
+    if (!number(e, name, d))
+        return false;
+    v = saturateTrunc(d);
+    return true;
+}
+
+// The placement values of a camera or of the object's view: every value
+// but "rz" reads as 0 when missing; "rz" is kept then.
+bool readCameraValues(const TiXmlElement* e, T3DCamera& c)
+{
+    return number(e, "ax", c.target.x) && number(e, "ay", c.target.y)
+           && number(e, "az", c.target.z) && number(e, "distance", c.distance)
+           && number(e, "rx", c.rx) && number(e, "ry", c.ry) && number(e, "angle", c.angle)
+           && readKvpDouble(e, "rz", c.rz, c.rz);
+}
+
+// A mesh's vertices and faces, each list cut to kMaxObjectPoints. A face of
+// neither 3 nor 4 corners is passed over; the object drops faces that name
+// a missing vertex.
+bool readMesh(const TiXmlElement* e, C3DObject& object, double x, double y, double z)
+{
+    C3DVertexList vertices;
+    C3DFaceList faces;
+    const TiXmlElement* list = e->FirstChildElement("Vertices");
+    for (const TiXmlElement* v = list ? list->FirstChildElement("Vertex") : nullptr;
+         v && size_t(vertices.count()) < kMaxObjectPoints; v = v->NextSiblingElement("Vertex")) {
+        double vx = 0, vy = 0, vz = 0;
+        if (!number(v, "x", vx) || !number(v, "y", vy) || !number(v, "z", vz))
+            return false;
+        vertices.addVertex(vx, vy, vz);
+    }
+    list = e->FirstChildElement("Mesh");
+    for (const TiXmlElement* f = list ? list->FirstChildElement("Face") : nullptr;
+         f && size_t(faces.count()) < kMaxObjectPoints; f = f->NextSiblingElement("Face")) {
+        int num = 0, i0 = 0, i1 = 0, i2 = 0, i3 = 0;
+        if (!integer(f, "num", num) || !integer(f, "idx0", i0) || !integer(f, "idx1", i1)
+            || !integer(f, "idx2", i2) || (num == 4 && !integer(f, "idx3", i3)))
+            return false;
+        if (num == 4)
+            faces.addQuad(i0, i1, i2, i3);
+        else if (num == 3)
+            faces.addTriangle(i0, i1, i2);
+    }
+    (void)object.setMesh(vertices, faces, x, y, z);
+    return true;
+}
+
+// One "Object" element as a new object of the scene (which has room).
+bool read3DObject(const TiXmlElement* e, C3DScene& scene)
+{
+    C3DObject* object = scene.addObject();
+    if (!object)
+        return true; // not reached: the caller checks for room
+    const std::string color = xmlAttr(e, "color");
+    const uint32_t noted = color.empty() ? 0xFF000000u : recordColorFromText(color);
+    object->name = xmlAttrW(e, "name");
+    if (!xmlAttr(e, "visible").empty())
+        object->visible = recordBool(e, "visible");
+    if (!xmlAttr(e, "billboard").empty())
+        object->billboard = recordBool(e, "billboard");
+
+    const T3DObjectKind kind = objectKindFromTypeName(xmlAttr(e, "type"));
+    if (kind == k3DObjectCamera) {
+        // A camera keeps its own colour and has no placement of its own.
+        T3DCamera placement;
+        if (!readCameraValues(e, placement))
+            return false;
+        C3DView view;
+        view.setFromCamera(placement);
+        object->setCamera(view);
+        object->defaultCamera = recordBool(e, "defaultCamera");
+        return true;
+    }
+    // The colour first, so that the rebuilt mesh of a solid takes it too.
+    object->color = noted | 0xFF000000u;
+    double x = 0, y = 0, z = 0, m = 0;
+    int n = 0;
+    switch (kind) {
+    case k3DObjectBox:
+        if (!number(e, "x", x) || !number(e, "y", y) || !number(e, "z", z))
+            return false;
+        object->setBox(x, y, z);
+        break;
+    case k3DObjectRoof:
+        if (!number(e, "x", x) || !number(e, "y", y) || !number(e, "z", z) || !number(e, "m", m))
+            return false;
+        object->setRoof(x, y, z, m);
+        break;
+    case k3DObjectStairway:
+        if (!number(e, "x", x) || !number(e, "y", y) || !number(e, "z", z) || !integer(e, "n", n))
+            return false;
+        object->setStairway(x, y, z, n);
+        break;
+    case k3DObjectPlane:
+        if (!number(e, "x", x) || !number(e, "z", z))
+            return false;
+        object->setPlane(x, z, 1, 1);
+        if (!xmlAttr(e, "stage").empty())
+            object->stage = recordBool(e, "stage");
+        break;
+    case k3DObjectMesh:
+        if (!number(e, "x", x) || !number(e, "y", y) || !number(e, "z", z)
+            || !readMesh(e, *object, x, y, z))
+            return false;
+        break;
+    default:
+        break; // an unknown type keeps kind 0
+    }
+    return number(e, "px", object->position.x) && number(e, "py", object->position.y)
+           && number(e, "pz", object->position.z) && number(e, "rx", object->rx)
+           && number(e, "ry", object->ry) && number(e, "rz", object->rz)
+           && integer(e, "divlong", object->divLong) && integer(e, "divshort", object->divShort);
+}
+
+// The "3d" record: rectangle and view flags, then the children
+// "ObjectCount", "Camera" and "Objects", each found by name and each
+// optional. The scene's content picture is rendered by whoever draws it.
+bool read3D(const TiXmlElement* e, CVectorObject& o)
+{
+    double x = 0, y = 0, w = 0, h = 0;
+    if (!number(e, "x", x) || !number(e, "y", y) || !number(e, "w", w) || !number(e, "h", h))
+        return false;
+    o.set3D(o.props.name);
+    if (!o.scene)
+        return false; // out of memory
+    setRectKind(o, kVector3D, x, y, w, h);
+    // Both flags as stored: a missing "shadowing" turns shadows off.
+    o.view3D.culling = recordBool(e, "culling");
+    o.view3D.shadowing = recordBool(e, "shadowing");
+
+    C3DScene& scene = *o.scene;
+    if (const TiXmlElement* c = e->FirstChildElement("ObjectCount")) {
+        T3DNameCounters& n = scene.counters;
+        if (!integer(c, "camera", n.camera) || !integer(c, "box", n.box)
+            || !integer(c, "plane", n.plane) || !integer(c, "roof", n.roof)
+            || !integer(c, "stairway", n.stairway))
+            return false;
+    }
+    if (const TiXmlElement* c = e->FirstChildElement("Camera")) {
+        T3DCamera placement = o.view3D.cameraRecord();
+        if (!readCameraValues(c, placement))
+            return false;
+        o.view3D.setFromCamera(placement);
+    }
+    if (const TiXmlElement* list = e->FirstChildElement("Objects"))
+        for (const TiXmlElement* item = list->FirstChildElement("Object");
+             item && !scene.isFull(); item = item->NextSiblingElement("Object"))
+            if (!read3DObject(item, scene))
+                return false;
+    scene.selectFirstIfCamera();
+    return true;
+}
+
 // "round" and "roundRate", each only when present.
 bool readRounding(const TiXmlElement* e, CVectorObject& o)
 {
@@ -319,7 +505,7 @@ bool readKind(const TiXmlElement* e, CVectorObject& o, const TReadContext& c, in
     const std::string type = xmlAttr(e, "type");
     if (type.empty()) {
         double r = 0, m = 0;
-        if (!number(e, "r", r) || !number(e, "m", m) || !readCurvePoints(e, o.points))
+        if (!number(e, "r", r) || !number(e, "m", m) || !readPathPoints(e, o.pathPoints))
             return false;
         o.props.kind = kVectorCurve;
         o.props.lineWidth = lineWidthInt(r);
@@ -369,21 +555,13 @@ bool readKind(const TiXmlElement* e, CVectorObject& o, const TReadContext& c, in
     if (type == "text")
         return readText(e, o, c, index);
     if (type == "comic") {
-        // The object does not keep a page of its own yet; the record must
-        // still be sound.
-        TComicPageSize page;
-        if (!readComicPageSize(e, page))
+        if (!readComicPageSize(e, o.props.comic))
             return false;
         o.props.kind = kVectorComic;
         return true;
     }
-    if (type == "3d") {
-        double x = 0, y = 0, w = 0, h = 0;
-        if (!number(e, "x", x) || !number(e, "y", y) || !number(e, "w", w) || !number(e, "h", h))
-            return false;
-        setRectKind(o, kVector3D, x, y, w, h);
-        return true;
-    }
+    if (type == "3d")
+        return read3D(e, o);
     return true; // an unknown kind keeps its common attributes and draws nothing
 }
 
@@ -450,6 +628,132 @@ void writeRect(TiXmlElement* e, const CVectorObject& o)
     setInt(e, "h", o.rect.height);
 }
 
+void setReal(TiXmlElement* e, const char* name, double v)
+{
+    e->SetAttribute(name, doubleToString(v));
+}
+
+TiXmlElement* appendChild(TiXmlElement* parent, const char* name)
+{
+    TiXmlElement* child = new TiXmlElement(name);
+    parent->LinkEndChild(child); // the parent owns it from here
+    return child;
+}
+
+void writeCameraValues(TiXmlElement* e, const T3DCamera& c)
+{
+    setReal(e, "ax", c.target.x);
+    setReal(e, "ay", c.target.y);
+    setReal(e, "az", c.target.z);
+    setReal(e, "distance", c.distance);
+    setReal(e, "rx", c.rx);
+    setReal(e, "ry", c.ry);
+    setReal(e, "rz", c.rz);
+    setReal(e, "angle", c.angle);
+}
+
+void writeSize3(TiXmlElement* e, const double (&size)[3])
+{
+    setReal(e, "x", size[0]);
+    setReal(e, "y", size[1]);
+    setReal(e, "z", size[2]);
+}
+
+void writeMesh(TiXmlElement* e, const C3DObject& object)
+{
+    TiXmlElement* vertices = appendChild(e, "Vertices");
+    const int nv = int(std::min(size_t(object.vertices.count()), kMaxObjectPoints));
+    for (int i = 0; i < nv; ++i) {
+        const T3DVertex* v = object.vertices.vertex(i);
+        TiXmlElement* item = appendChild(vertices, "Vertex");
+        setReal(item, "x", v->position.x);
+        setReal(item, "y", v->position.y);
+        setReal(item, "z", v->position.z);
+    }
+    TiXmlElement* mesh = appendChild(e, "Mesh");
+    const int nf = int(std::min(size_t(object.faces.count()), kMaxObjectPoints));
+    for (int i = 0; i < nf; ++i) {
+        const T3DFace* f = object.faces.face(i);
+        TiXmlElement* item = appendChild(mesh, "Face");
+        setInt(item, "num", f->count);
+        setInt(item, "idx0", f->index[0]);
+        setInt(item, "idx1", f->index[1]);
+        setInt(item, "idx2", f->index[2]);
+        if (f->count == 4)
+            setInt(item, "idx3", f->index[3]);
+    }
+}
+
+void write3DObject(TiXmlElement* e, const C3DObject& object)
+{
+    const char* type = objectKindTypeName(object.kind);
+    if (type)
+        e->SetAttribute("type", type);
+    switch (object.kind) {
+    case k3DObjectCamera:
+        writeCameraValues(e, object.camera);
+        e->SetAttribute("defaultCamera", boolToString(object.defaultCamera));
+        break;
+    case k3DObjectBox:
+        writeSize3(e, object.boxSize);
+        break;
+    case k3DObjectRoof:
+        writeSize3(e, object.roofSize);
+        setReal(e, "m", object.roofRidge);
+        break;
+    case k3DObjectStairway:
+        writeSize3(e, object.stairSize);
+        setInt(e, "n", object.stairSteps);
+        break;
+    case k3DObjectPlane:
+        setReal(e, "x", object.planeSize[0]);
+        setReal(e, "z", object.planeSize[1]);
+        e->SetAttribute("stage", boolToString(object.stage));
+        break;
+    case k3DObjectMesh:
+        writeSize3(e, object.meshSize);
+        writeMesh(e, object);
+        break;
+    default:
+        break;
+    }
+    if (object.kind != k3DObjectCamera) {
+        setReal(e, "px", object.position.x);
+        setReal(e, "py", object.position.y);
+        setReal(e, "pz", object.position.z);
+        setReal(e, "rx", object.rx);
+        setReal(e, "ry", object.ry);
+        setReal(e, "rz", object.rz);
+        setInt(e, "divlong", object.divLong);
+        setInt(e, "divshort", object.divShort);
+    }
+    xmlSetAttrW(e, "name", object.name);
+    e->SetAttribute("visible", boolToString(object.visible));
+    e->SetAttribute("color", recordColorText(object.color));
+    e->SetAttribute("billboard", boolToString(object.billboard));
+}
+
+void write3D(TiXmlElement* e, const CVectorObject& o)
+{
+    e->SetAttribute("type", "3d");
+    writeRect(e, o);
+    e->SetAttribute("culling", boolToString(o.view3D.culling));
+    e->SetAttribute("shadowing", boolToString(o.view3D.shadowing));
+
+    const T3DNameCounters n = o.scene ? o.scene->counters : T3DNameCounters();
+    TiXmlElement* counts = appendChild(e, "ObjectCount");
+    setInt(counts, "camera", n.camera);
+    setInt(counts, "box", n.box);
+    setInt(counts, "plane", n.plane);
+    setInt(counts, "roof", n.roof);
+    setInt(counts, "stairway", n.stairway);
+    writeCameraValues(appendChild(e, "Camera"), o.view3D.cameraRecord());
+    TiXmlElement* objects = appendChild(e, "Objects");
+    for (int i = 0; o.scene && i < o.scene->count(); ++i)
+        if (const C3DObject* object = o.scene->object(i))
+            write3DObject(appendChild(objects, "Object"), *object);
+}
+
 void writeContentAttributes(TiXmlElement* e, const CVectorObject& o)
 {
     setInt(e, "width", contentWidth(o, false));
@@ -475,7 +779,7 @@ bool writeObject(TiXmlElement* e, const CVectorObject& o, CPacWriter* pac, const
             setNumber(e, "m", p.pathValue);
         if (p.alpha != 255)
             setInt(e, "a", p.alpha);
-        e->SetAttribute("p", pointListText(o.points, true));
+        e->SetAttribute("p", pathListText(o.pathPoints));
         break;
     case kVectorRect:
         e->SetAttribute("type", "rect");
@@ -501,13 +805,13 @@ bool writeObject(TiXmlElement* e, const CVectorObject& o, CPacWriter* pac, const
             e->SetAttribute("roundRate", doubleToString(p.roundRate));
         }
         e->SetAttribute("oddEven", boolToString(p.oddEven));
-        e->SetAttribute("p", pointListText(o.points, false));
+        e->SetAttribute("p", pointListText(o.points));
         break;
     case kVectorFrame:
     case kVectorLine:
         e->SetAttribute("type", p.kind == kVectorFrame ? "frame" : "line");
         setInt(e, "r", p.lineWidth);
-        e->SetAttribute("p", pointListText(o.points, false));
+        e->SetAttribute("p", pointListText(o.points));
         break;
     case kVectorImage:
         e->SetAttribute("type", "img");
@@ -528,11 +832,10 @@ bool writeObject(TiXmlElement* e, const CVectorObject& o, CPacWriter* pac, const
         break;
     case kVectorComic:
         e->SetAttribute("type", "comic");
-        writeComicPageSize(e, TComicPageSize());
+        writeComicPageSize(e, p.comic);
         break;
     case kVector3D:
-        e->SetAttribute("type", "3d");
-        writeRect(e, o);
+        write3D(e, o);
         break;
     default:
         break;

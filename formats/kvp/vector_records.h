@@ -9,9 +9,16 @@
 // lists as numbers joined by commas, colours as RRGGBB. The chunk of object i
 // is named by the caller's prefix followed by i ("layer3vector0").
 //
-// What the object model does not hold yet is not kept: a curve point's third
-// value is written as 0, a comic page as the B4 template, and a 3D object as
-// its rectangle only (its scene and view flags are dropped).
+// A curve's points are (x, y, z) triples; a list that ends in a lone pair
+// keeps that pair as a point with z 0. A comic page carries its page size. A
+// 3D object carries its view flags and three children: "ObjectCount" (the
+// naming counters), "Camera" (the view) and "Objects" (one "Object" per
+// solid, camera or mesh; a mesh with "Vertices" and "Mesh" children).
+//
+// Point lists hold at most kMaxObjectPoints points, as do a mesh's vertex
+// and face lists: the reader takes the first kMaxObjectPoints and does not
+// look at the rest, the writer writes no more. A scene holds at most
+// C3DScene::kCapacity objects; further "Object" elements are skipped.
 //
 // Reading is all or nothing: the objects are built apart and join the layer
 // only when every record read cleanly. A present number that does not parse

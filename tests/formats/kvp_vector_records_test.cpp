@@ -4,15 +4,19 @@
 #include "formats/kvp/kvp_options.h"
 #include "formats/kvp/text_attributes.h"
 #include "kvp_chunk_test_support.h"
+#include "objects/comic_page.h"
+#include "objects/scene3d.h"
 #include "objects/vector_object.h"
 
 #include <gtest/gtest.h>
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace vemo;
 using vemo::test::gridState;
@@ -123,7 +127,7 @@ void fillGeometryKinds(CMangaLayer& layer)
     line.props.lineWidth = 2;
     line.props.roundRate = 0.5;
     CVectorObject& curve = addObject(layer, kVectorCurve);
-    curve.points = {{1, 2}, {3, 4}, {5, 6}};
+    curve.pathPoints = {{1, 2, 0.5}, {3, 4, -7}, {5.125, 6, 0}};
     curve.props.lineWidth = 3;
     curve.props.pathValue = 0.5;
     curve.props.alpha = 128;
@@ -154,6 +158,7 @@ void expectSameObject(const CVectorObject& a, const CVectorObject& b)
         EXPECT_DOUBLE_EQ(a.points[i].x, b.points[i].x);
         EXPECT_DOUBLE_EQ(a.points[i].y, b.points[i].y);
     }
+    EXPECT_EQ(a.pathPoints, b.pathPoints);
 }
 
 TEST(KvpVectorRecords, EveryGeometryKindSurvivesAWriteAndARead)
@@ -189,7 +194,7 @@ TEST(KvpVectorRecords, EveryGeometryKindSurvivesAWriteAndARead)
     // stays one from then on.
     EXPECT_EQ(objectsOf(*back).at(9)->kind(), kVectorCurve);
     EXPECT_EQ(objectsOf(*back).at(9)->props.name, L"nothing");
-    EXPECT_TRUE(objectsOf(*back).at(9)->points.empty());
+    EXPECT_TRUE(objectsOf(*back).at(9)->pathPoints.empty());
     const std::string once = recordsText(*back);
     EXPECT_EQ(recordsText(*readLayer(once)), once);
 }
@@ -247,16 +252,276 @@ TEST(KvpVectorRecords, KindStepsFollowTheirRules)
     EXPECT_FALSE(only(*line).props.round);
     EXPECT_DOUBLE_EQ(only(*line).props.roundRate, 0.5);
 
-    auto curve = readLayer("<Layer><S r='2' m='0.25' a='junk' p='1,2,9,3,4,9,5'/></Layer>");
-    EXPECT_EQ(only(*curve).kind(), kVectorCurve);
-    ASSERT_EQ(only(*curve).points.size(), 2u); // the incomplete last triple is dropped
-    EXPECT_TRUE(samePoint(only(*curve).points[1], 3, 4));
+    struct Curve {
+        const char* p;
+        std::vector<TVector3> points;
+    } curves[] = {
+        {"1,2,9,3,4,9,5", {{1, 2, 9}, {3, 4, 9}}}, // a lone trailing number is dropped
+        {"1,2,9,3,4", {{1, 2, 9}, {3, 4, 0}}},     // a trailing pair has z 0
+        {"1.5,-2,0.25,,", {{1.5, -2, 0.25}}},
+        {"", {}},
+    };
+    for (const Curve& c : curves) {
+        SCOPED_TRACE(c.p);
+        auto curve = readLayer(std::string("<Layer><S r='2' m='0.25' a='junk' p='") + c.p
+                               + "'/></Layer>");
+        EXPECT_EQ(only(*curve).kind(), kVectorCurve);
+        EXPECT_EQ(only(*curve).pathPoints, c.points);
+        EXPECT_TRUE(only(*curve).points.empty());
+        EXPECT_EQ(only(*curve).props.lineWidth, 2);
+        EXPECT_DOUBLE_EQ(only(*curve).props.pathValue, 0.25);
+    }
 
+    // A page without sizes is a page of no size, not the default template.
     auto comic = readLayer("<Layer><S type='comic' name='page'/></Layer>");
     EXPECT_EQ(only(*comic).kind(), kVectorComic);
+    EXPECT_EQ(only(*comic).props.comic.outerWidth, 0.0);
+    EXPECT_EQ(only(*comic).props.comic.cutSize, 0.0);
+    EXPECT_FALSE(only(*comic).props.comic.open);
     auto scene = readLayer("<Layer><S type='3d'/></Layer>");
     EXPECT_EQ(only(*scene).kind(), kVector3D);
     EXPECT_EQ(only(*scene).rect, TRect(0, 0, 0, 0));
+}
+
+TEST(KvpVectorRecords, ComicPagesKeepTheirSize)
+{
+    TComicPageSize spread;
+    setA4Template(spread);
+    spread.open = true;
+    spread.openOffset = 0.75;
+    TComicPageSize odd;
+    odd.innerWidth = 10.25;
+    odd.outerHeight = 40;
+    odd.cutSize = 0;
+    std::vector<TComicPageSize> pages(5);
+    pages[0].setB4Template();
+    setB4Template2(pages[1]);
+    setA4Template(pages[2]);
+    setA5Template(pages[3]);
+    setB5Template(pages[4]);
+    pages.push_back(spread);
+    pages.push_back(odd);
+
+    auto layer = vectorLayer();
+    for (const TComicPageSize& page : pages)
+        addObject(*layer, kVectorComic).props.comic = page;
+    auto back = readLayer(recordsText(*layer));
+    ASSERT_EQ(objectsOf(*back).count(), int(pages.size()));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TComicPageSize& a = pages[i];
+        const TComicPageSize& b = objectsOf(*back).at(int(i))->props.comic;
+        EXPECT_EQ(objectsOf(*back).at(int(i))->kind(), kVectorComic);
+        EXPECT_EQ(b.innerWidth, a.innerWidth);
+        EXPECT_EQ(b.innerHeight, a.innerHeight);
+        EXPECT_EQ(b.outerWidth, a.outerWidth);
+        EXPECT_EQ(b.outerHeight, a.outerHeight);
+        EXPECT_EQ(b.cutSize, a.cutSize);
+        EXPECT_EQ(b.open, a.open);
+        EXPECT_EQ(b.openOffset, a.openOffset);
+    }
+}
+
+TEST(KvpVectorRecords, PointListsStopAtTheCap)
+{
+    // One point more than the cap, then a piece that is no number: the
+    // reader takes the cap's worth and never looks further.
+    std::string pairs, triples;
+    for (size_t i = 0; i <= kMaxObjectPoints; ++i) {
+        pairs += "1,2,";
+        triples += "1,2,3,";
+    }
+    pairs += "x";
+    triples += "x";
+    TiXmlElement records("Layer");
+    TiXmlElement* poly = new TiXmlElement("S");
+    poly->SetAttribute("type", "poly");
+    poly->SetAttribute("p", pairs);
+    records.LinkEndChild(poly);
+    TiXmlElement* curve = new TiXmlElement("S");
+    curve->SetAttribute("p", triples);
+    records.LinkEndChild(curve);
+    auto layer = vectorLayer();
+    ASSERT_TRUE(readVectorObjects(*layer, &records, nullptr, ""));
+    EXPECT_EQ(objectsOf(*layer).at(0)->points.size(), kMaxObjectPoints);
+    EXPECT_EQ(objectsOf(*layer).at(1)->pathPoints.size(), kMaxObjectPoints);
+
+    // Nor does the writer store more than the reader would take.
+    auto big = vectorLayer();
+    addObject(*big, kVectorLine).points.assign(kMaxObjectPoints + 3, TPointD(1, 2));
+    addObject(*big, kVectorCurve).pathPoints.assign(kMaxObjectPoints + 3, TVector3(1, 2, 3));
+    TiXmlElement e("Layer");
+    ASSERT_TRUE(writeVectorObjects(*big, &e, nullptr, ""));
+    const std::string line = e.FirstChildElement("S")->Attribute("p");
+    const std::string path = e.FirstChildElement("S")->NextSiblingElement("S")->Attribute("p");
+    EXPECT_EQ(size_t(std::count(line.begin(), line.end(), ',')), 2 * kMaxObjectPoints - 1);
+    EXPECT_EQ(size_t(std::count(path.begin(), path.end(), ',')), 3 * kMaxObjectPoints - 1);
+}
+
+// A scene with one object of every kind, a view and counters of its own.
+void fillScene(CVectorObject& o)
+{
+    o.set3D(L"scene");
+    ASSERT_NE(o.scene, nullptr);
+    o.rect = TRect(10, 20, 320, 240);
+    o.view3D.culling = true;
+    o.view3D.shadowing = false;
+    T3DCamera view;
+    view.target = TVector3(1, 2, 3);
+    view.distance = 450;
+    view.rx = -0.25;
+    view.ry = 1.5;
+    view.rz = 0.125;
+    view.angle = 60;
+    o.view3D.setFromCamera(view);
+
+    C3DScene& s = *o.scene;
+    s.counters.camera = 2;
+    s.counters.box = 3;
+    s.counters.plane = 1;
+    s.counters.roof = 4;
+    s.counters.stairway = 5;
+    C3DObject* camera = s.addObject();
+    C3DView cameraView;
+    T3DCamera placement;
+    placement.target = TVector3(0, 50, 0);
+    placement.distance = 300;
+    placement.rx = -0.5;
+    placement.angle = 45;
+    cameraView.setFromCamera(placement);
+    camera->setCamera(cameraView);
+    camera->defaultCamera = true;
+    camera->name = L"Camera1";
+    C3DObject* box = s.addObject();
+    box->color = 0xFF123456u;
+    box->setBox(10, 20, 30);
+    box->position = TVector3(5, 0, -5);
+    box->rx = 0.25;
+    box->ry = 0.5;
+    box->rz = -1;
+    box->divLong = 4;
+    box->divShort = 2;
+    box->billboard = true;
+    box->name = L"Box \x00fc";
+    C3DObject* plane = s.addObject();
+    plane->setPlane(400, 300, 1, 1);
+    plane->stage = true;
+    plane->visible = false;
+    s.addObject()->setRoof(100, 20, 30, 0.25);
+    s.addObject()->setStairway(100, 20, 20, 7);
+    C3DVertexList vertices;
+    vertices.addVertex(0, 0, 0);
+    vertices.addVertex(4, 0, 0);
+    vertices.addVertex(4, 2, 0);
+    vertices.addVertex(0, 2, 1);
+    C3DFaceList faces;
+    faces.addTriangle(0, 1, 2);
+    faces.addQuad(0, 1, 2, 3);
+    (void)s.addObject()->setMesh(vertices, faces, 2, 2, 1);
+    s.addObject()->name = L"plain";
+}
+
+TEST(KvpVectorRecords, ThreeDScenesSurviveAWriteAndARead)
+{
+    auto layer = vectorLayer();
+    fillScene(addObject(*layer, kVector3D));
+    const std::string once = recordsText(*layer);
+    auto back = readLayer(once);
+    EXPECT_EQ(recordsText(*back), once);
+
+    const CVectorObject& o = only(*back);
+    EXPECT_EQ(o.kind(), kVector3D);
+    EXPECT_EQ(o.rect, TRect(10, 20, 320, 240));
+    EXPECT_TRUE(o.view3D.culling);
+    EXPECT_FALSE(o.view3D.shadowing);
+    EXPECT_EQ(o.view3D.target, TVector3(1, 2, 3));
+    EXPECT_EQ(o.view3D.rz, 0.125);
+    EXPECT_EQ(o.view3D.angle, 60);
+    ASSERT_NE(o.scene, nullptr);
+    EXPECT_EQ(o.view3D.scene, o.scene.get());
+    const C3DScene& s = *o.scene;
+    EXPECT_EQ(s.counters.roof, 4);
+    EXPECT_EQ(s.counters.stairway, 5);
+    ASSERT_EQ(s.count(), 7);
+    const int kinds[] = {k3DObjectCamera, k3DObjectBox, k3DObjectPlane, k3DObjectRoof,
+                         k3DObjectStairway, k3DObjectMesh, k3DObjectNone};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(s.object(i)->kind, kinds[i]) << i;
+
+    const C3DObject& camera = *s.object(0);
+    EXPECT_TRUE(camera.defaultCamera);
+    EXPECT_EQ(camera.camera.target, TVector3(0, 50, 0));
+    EXPECT_EQ(camera.camera.distance, 300);
+    EXPECT_EQ(camera.camera.rx, -0.5);
+    const C3DObject& box = *s.object(1);
+    EXPECT_EQ(box.color, 0xFF123456u);
+    EXPECT_EQ(box.vertices.vertex(0)->color, 0xFF123456u); // the mesh is built in it
+    EXPECT_EQ(box.position, TVector3(5, 0, -5));
+    EXPECT_EQ(box.rz, -1);
+    EXPECT_EQ(box.divLong, 4);
+    EXPECT_EQ(box.divShort, 2);
+    EXPECT_TRUE(box.billboard);
+    EXPECT_EQ(box.name, L"Box \x00fc");
+    EXPECT_TRUE(s.object(2)->stage);
+    EXPECT_FALSE(s.object(2)->visible);
+    EXPECT_EQ(s.object(3)->roofRidge, 0.25);
+    EXPECT_EQ(s.object(4)->stairSteps, 7);
+    const C3DObject& mesh = *s.object(5);
+    ASSERT_EQ(mesh.vertices.count(), 4);
+    EXPECT_EQ(mesh.vertices.vertex(3)->position, TVector3(0, 2, 1));
+    ASSERT_EQ(mesh.faces.count(), 2);
+    EXPECT_EQ(mesh.faces.face(1)->count, 4);
+    EXPECT_EQ(mesh.faces.face(1)->index[3], 3);
+    EXPECT_DOUBLE_EQ(mesh.meshScale[0], 0.5); // size 2 over an extent of 4
+    EXPECT_EQ(s.object(6)->name, L"plain");
+}
+
+TEST(KvpVectorRecords, ThreeDRecordsReadByTheirRules)
+{
+    // Only "type": the rectangle and the flags as stored (shadows off), the
+    // view of a new object, an empty scene.
+    auto bare = readLayer("<Layer><S type='3d'/></Layer>");
+    const CVectorObject& b = only(*bare);
+    EXPECT_EQ(b.rect, TRect(0, 0, 0, 0));
+    EXPECT_FALSE(b.view3D.shadowing);
+    EXPECT_FALSE(b.view3D.culling);
+    EXPECT_EQ(b.view3D.distance, 600);
+    ASSERT_NE(b.scene, nullptr);
+    EXPECT_TRUE(b.scene->isEmpty());
+
+    auto layer = readLayer(
+        "<Layer><S type='3d'><Camera ax='1' distance='50'/><Objects>"
+        "<Object type='camera' color='00FF00' px='9'/>"
+        "<Object type='box' color='00FF00' x='1' y='1' z='1'/>"
+        "<Object type='obj' x='1' y='1' z='1'><Vertices><Vertex/><Vertex x='1'/><Vertex y='1'/>"
+        "</Vertices><Mesh><Face num='5' idx0='0' idx1='1' idx2='2' idx3='0'/>"
+        "<Face num='3' idx0='0' idx1='1' idx2='2'/></Mesh></Object>"
+        "<Object type='cone' px='3'/><Object type='camera'/></Objects></S></Layer>");
+    const CVectorObject& o = only(*layer);
+    // A view without "rz" keeps its own; missing values are 0 and the eye
+    // follows from what was read.
+    EXPECT_EQ(o.view3D.rz, 0.0);
+    EXPECT_EQ(o.view3D.angle, 0.0);
+    EXPECT_EQ(o.view3D.eye, TVector3(1, 0, -50));
+    const C3DScene& s = *o.scene;
+    ASSERT_EQ(s.count(), 5);
+    EXPECT_EQ(s.object(0)->color, 0xFFFF0000u); // a camera keeps its colour
+    EXPECT_EQ(s.object(0)->position, TVector3());
+    EXPECT_EQ(s.object(1)->color, 0xFF00FF00u);
+    EXPECT_EQ(s.object(1)->divLong, 0); // missing divisions read as 0
+    EXPECT_EQ(s.object(1)->divShort, 0);
+    EXPECT_EQ(s.object(2)->faces.count(), 1); // the five-cornered face is passed over
+    EXPECT_EQ(s.object(3)->kind, k3DObjectNone);
+    EXPECT_EQ(s.object(3)->position.x, 3);
+    // The last object read is a camera, which is never the current one.
+    EXPECT_EQ(s.current(), 0);
+    EXPECT_TRUE(s.isSelected(0));
+
+    std::string full = "<Layer><S type='3d'><Objects>";
+    for (int i = 0; i <= C3DScene::kCapacity; ++i)
+        full += "<Object type='box'/>";
+    auto crowded = readLayer(full + "<Object px='broken'/></Objects></S></Layer>");
+    EXPECT_EQ(only(*crowded).scene->count(), C3DScene::kCapacity);
 }
 
 TEST(KvpVectorRecords, PointListsAndShortNumbers)
@@ -303,6 +568,12 @@ TEST(KvpVectorRecords, MalformedRecordsLeaveTheLayerAsItWas)
         "<Layer><S type='text' width='wide'/></Layer>",
         "<Layer><S type='comic' cutSize='x'/></Layer>",
         "<Layer><S type='3d' w='0x10'/></Layer>",
+        "<Layer><S type='3d'><Camera distance='far'/></S></Layer>",
+        "<Layer><S type='3d'><ObjectCount box='many'/></S></Layer>",
+        "<Layer><S type='3d'><Objects><Object type='box' px='?'/></Objects></S></Layer>",
+        "<Layer><S type='3d'><Objects><Object type='obj'><Vertices><Vertex y='-'/></Vertices>"
+        "</Object></Objects></S></Layer>",
+        "<Layer><S p='1,2,3,4,5,nan'/></Layer>",
     };
     for (const char* xml : bad) {
         SCOPED_TRACE(xml);
