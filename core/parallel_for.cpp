@@ -19,7 +19,14 @@ namespace {
 
 // Written from the GUI thread, read everywhere; relaxed atomics so that a
 // read on a worker thread is defined, at no cost.
+// Qt's thread pool is not built for ThreadSanitizer, so its hand-offs would
+// read as races there; such builds start serial and check the program's own
+// threads (the canvas worker and the GUI) instead.
+#if defined(__SANITIZE_THREAD__)
+std::atomic<bool> g_multiThread{false};
+#else
 std::atomic<bool> g_multiThread{true};
+#endif
 std::atomic<int> g_threadOverride{0};
 
 // One batch slot: the task's record, what it threw, and a flag it raises
