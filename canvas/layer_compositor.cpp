@@ -1,5 +1,7 @@
 #include "canvas/layer_compositor.h"
 
+#include "objects/object_render.h"
+
 #include "_manga/document_anime.h"
 #include "_manga/layer_mask.h"
 #include "_manga/manga_anime.h"
@@ -62,18 +64,6 @@ int sourceKindOf(const CMangaLayer& layer, bool ignoreHalftone)
     default:
         return kSourceNone; // 16-bit, folder and adjustment layers add nothing
     }
-}
-
-// Vector objects have no renderer in the program yet: until they do, a
-// vector layer's objects draw nothing into the scratch image, and the caller
-// skips the blend. The arguments are what the renderer will need: the band
-// origin as the objects' offset, the layer's antialias setting, whether 3D
-// objects and comic extras are left out and whether text objects are.
-bool renderVectorObjectsNotYetAvailable(const CMangaLayer& /*layer*/, CImageTile32& /*scratch*/,
-                                        int64_t /*originX*/, int64_t /*originY*/,
-                                        bool /*skipExtras*/, bool /*skipText*/, int /*slot*/)
-{
-    return false;
 }
 
 // Takes M / 65535 of each pixel's alpha away where the mask (read at pixel
@@ -416,9 +406,10 @@ private:
         } else {
             m_vectorScratch.clear();
         }
-        if (!renderVectorObjectsNotYetAvailable(*r.layer, m_vectorScratch, m_originX, m_originY,
-                                                !m_options.render3D, m_options.excludeText != 0,
-                                                m_slot))
+        // The band origin is the objects' offset; 3D extras and text are
+        // left out when the options say so.
+        if (!renderVectorLayer(*r.layer, m_vectorScratch, m_originX, m_originY, !m_options.render3D,
+                               m_options.excludeText != 0, m_slot))
             return;
         Image* target = targetOf(i, r);
         if (!target)

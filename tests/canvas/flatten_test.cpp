@@ -10,6 +10,7 @@
 #include "core/parallel_for.h"
 #include "core/progress.h"
 #include "image/pixel_color.h"
+#include "objects/vector_object.h"
 
 #include <gtest/gtest.h>
 
@@ -685,4 +686,31 @@ TEST(Flatten, AnimationFramesLieOverTheirBase)
 }
 
 } // namespace
+} // namespace vemo::test
+
+namespace vemo::test {
+
+// A vector layer's objects are drawn into every band they cross, at their
+// canvas place.
+TEST(Flatten, VectorLayerObjectsAreDrawn)
+{
+    CTestDoc doc({{kVector}}, 256, 256);
+    CMangaLayer* layer = doc->layerAt(0);
+    CVectorObject* box = doc->insertVectorObject(layer, 0);
+    ASSERT_NE(box, nullptr);
+    box->setRect(20, 100, 60, 80); // crosses the band edge at row 128
+    box->props.color = 0xFF3366CCu;
+    box->props.antialias = false;
+
+    TRenderOptions options;
+    options.background = 0;
+    CImage32 image;
+    ASSERT_TRUE(image.resize(256, 256));
+    ASSERT_TRUE(doc->compositor()->flattenToImage(image, options, nullptr));
+    for (const auto& [x, y] : {std::pair{21, 101}, std::pair{50, 127}, std::pair{50, 128}, std::pair{78, 178}})
+        EXPECT_EQ(image.getPixelCleared(x, y) & 0xFFFFFFu, 0x3366CCu) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{10, 101}, std::pair{50, 99}, std::pair{50, 190}, std::pair{90, 130}})
+        EXPECT_EQ(image.getPixelCleared(x, y) >> 24, 0u) << x << "," << y;
+}
+
 } // namespace vemo::test

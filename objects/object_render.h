@@ -1,0 +1,77 @@
+// Drawing vector objects into a 32-bit tile image: the render entry of one
+// object, the shapes (rectangle, ellipse, polygon, line, curve) and panel
+// frames with their gap guides, the placed content of image and text
+// objects, the white sheet and picture of 3D objects, and the objects of a
+// whole vector layer for one band of the compositor.
+//
+// Coordinates: an object's outline is built for the render parameters'
+// transform (CVectorObject::buildOutline), so the target's pixel (0, 0) is
+// where the transform puts it; yShift moves everything down by whole rows
+// (a band below the first). Colours: a shape is filled in the object's
+// colour at the object's alpha; 8- and 1-bit content is tinted with the
+// colour.
+//
+// Threads: the compositor renders the same objects from several workers at
+// once, each into its own target with its own scratch slot. A render reads
+// the object and writes only the target and the object's renderMs (atomic);
+// the outline it draws is the caller's. renderObjectClipped also writes the
+// object's cached outline and so belongs to one thread.
+#pragma once
+
+#include "image/tile_image.h"
+#include "objects/object_outline.h"
+
+#include <cstdint>
+
+namespace vemo {
+
+class CMangaLayer;
+class CVectorList;
+class CVectorObject;
+
+// The colour and opacities of frame gap guides.
+constexpr uint32_t kFrameGuideColor = 0xffff0000u;
+constexpr uint8_t kFrameGuideLineOpacity = 128;
+constexpr uint8_t kFrameGuideAreaOpacity = 48;
+
+// Draws the object by its kind with an outline built for it under
+// param.transform; slot is the scratch slot the content blends use (-1 for
+// slot 0). Kinds: 1 rectangle, 2 polygon, 3 ellipse, 5 and 6 frames, 7 and 8
+// content, 9 curve (draws nothing: it has no outline), 10 line, 11 comic
+// page, 12 3D content unless param.omitGuides; others draw nothing. The
+// object's renderMs becomes the call's whole milliseconds. Returns 1.
+int renderObject(CVectorObject& object, CImageTile32& target, const TObjectRenderParam& param,
+                 const TObjectOutline& outline, int yShift, int slot);
+
+// Builds the object's cached outline for param.transform, then renderObject
+// with it and slot -1. Returns 1.
+int renderObjectClipped(CVectorObject& object, CImageTile32& target,
+                        const TObjectRenderParam& param, int yShift);
+
+// Image and text content (kinds 7 and 8) at the outline's first point,
+// from the mipmap level that suits the display scale; nothing for other
+// kinds, and for text when param.omitText.
+void renderObjectContent(const CVectorObject& object, CImageTile32& target,
+                         const TObjectRenderParam& param, const TObjectOutline& outline,
+                         int yShift, int slot);
+
+// A 3D object's opaque white sheet of its size with its rendered picture
+// (content32) over it; nothing for other kinds or when param.omitGuides.
+void renderObject3D(const CVectorObject& object, CImageTile32& target,
+                    const TObjectRenderParam& param, int yShift, int slot);
+
+// Every visible object of the list in order, each with a fresh outline for
+// param.transform. False when the list holds no object (nothing drawn).
+// The list is only read; its objects' renderMs are written.
+bool renderVectorObjects(const CVectorList& objects, CImageTile32& target,
+                         const TObjectRenderParam& param, int slot);
+
+// The compositor's form: a vector layer's objects into a band (or tile)
+// image whose pixel (0, 0) lies at canvas (-originX, -originY): offset
+// (originX, originY), scale 1, the layer's antialias setting as aaMode,
+// no frame guides and no active vertex. False when the layer holds no
+// object.
+bool renderVectorLayer(const CMangaLayer& layer, CImageTile32& target, int64_t originX,
+                       int64_t originY, bool omitGuides, bool omitText, int slot);
+
+} // namespace vemo

@@ -1,0 +1,416 @@
+#include "objects/object_render.h"
+
+#include "_manga/layer_text_vector.h"
+#include "_manga/manga_doc.h"
+#include "image/image32.h"
+#include "image/tile_image.h"
+#include "image/tile_rows.h"
+#include "objects/vector_object.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vemo;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr uint32_t kRed = 0xFFFF0000u;
+
+CImageTile32 target(int w, int h)
+{
+    CImageTile32 t;
+    EXPECT_TRUE(t.resize(w, h));
+    return t;
+}
+
+int alphaAt(const CImageTile32& t, int x, int y)
+{
+    return int(t.getPixel(x, y) >> 24);
+}
+
+struct TAlphas {
+    int opaque = 0, partial = 0, clear = 0;
+};
+
+TAlphas countAlphas(const CImageTile32& t)
+{
+    TAlphas a;
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) {
+            const int v = alphaAt(t, x, y);
+            (v == 255 ? a.opaque : (v == 0 ? a.clear : a.partial))++;
+        }
+    return a;
+}
+
+// Renders with an outline built for the parameters' transform.
+void render(CVectorObject& o, CImageTile32& t, const TObjectRenderParam& param = {},
+            int yShift = 0)
+{
+    TObjectOutline outline;
+    o.buildOutline(outline, param.transform);
+    EXPECT_EQ(renderObject(o, t, param, outline, yShift, -1), 1);
+}
+
+TObjectRenderParam withAa(uint32_t aaMode)
+{
+    TObjectRenderParam p;
+    p.aaMode = aaMode;
+    return p;
+}
+
+std::vector<TPointD> star(double cx, double cy, double r)
+{
+    std::vector<TPointD> v;
+    for (int k = 0; k < 5; ++k) {
+        const double a = -kPi / 2 + k * 4 * kPi / 5;
+        v.push_back(TPointD(cx + r * std::cos(a), cy + r * std::sin(a)));
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(ObjectRender, UnturnedRectangleFillsWholePixelsWithHardEdges)
+{
+    // An outline at fractional view positions, whatever the antialias mode.
+    for (uint32_t aa : {1u, 2u}) {
+        CVectorObject o;
+        o.setRect(0, 0, 10, 10);
+        o.props.color = 0xFF00FF00u;
+        TObjectOutline outline;
+        outline.outline = {TPointD(10.4, 20.6), TPointD(50.2, 20.6), TPointD(50.2, 60.1),
+                           TPointD(10.4, 60.1)};
+        CImageTile32 t = target(80, 90);
+        renderObject(o, t, withAa(aa), outline, 0, -1);
+        for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x) {
+                const bool inside = x >= 10 && x < 50 && y >= 20 && y < 60;
+                ASSERT_EQ(t.getPixel(x, y), inside ? 0xFF00FF00u : 0u) << x << ", " << y;
+            }
+    }
+}
+
+TEST(ObjectRender, RectangleAlphaWritesOrBlendsSourceOver)
+{
+    const uint32_t under = 0x800000FFu;
+    for (int alpha : {255, 128}) {
+        CVectorObject o;
+        o.setRect(4, 4, 10, 10);
+        o.props.color = kRed;
+        o.props.alpha = uint8_t(alpha);
+        CImageTile32 t = target(20, 20);
+        (void)fillRect(t, 0, 0, 20, 20, under);
+        render(o, t);
+        CImage32 expected(1, 1);
+        expected.setPixel(0, 0, under);
+        expected.blendPixel(0, 0, (kRed & 0x00FFFFFFu) | (uint32_t(alpha) << 24), 255);
+        EXPECT_EQ(t.getPixel(8, 8), alpha == 255 ? kRed : expected.getPixel(0, 0));
+        EXPECT_EQ(t.getPixel(2, 2), under);
+    }
+}
+
+TEST(ObjectRender, AntialiasFollowsTheModeAndTheObjectFlag)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CVectorObject&)> make;
+    };
+    const std::vector<Case> shapes = {
+        {"turned rectangle",
+         [](CVectorObject& o) {
+             o.setRect(20, 20, 60, 40);
+             o.rotation = 0.3;
+         }},
+        {"rounded rectangle",
+         [](CVectorObject& o) {
+             o.setRect(20, 20, 60, 40);
+             o.props.round = true;
+         }},
+        {"ellipse", [](CVectorObject& o) { o.setEllipse(15, 25, 70, 45); }},
+        {"polygon", [](CVectorObject& o) { o.setPolygon(star(50, 50, 40), false, 1.0); }},
+        {"line",
+         [](CVectorObject& o) {
+             o.setLine({TPointD(10, 15), TPointD(85, 70), TPointD(30, 90)}, false, 1.0, 5);
+         }},
+    };
+    struct Mode {
+        uint32_t aaMode;
+        bool objectFlag;
+        bool smooth;
+    };
+    for (const Case& c : shapes)
+        for (const Mode m : {Mode{0, true, true}, Mode{0, false, false}, Mode{1, false, true},
+                             Mode{2, true, false}}) {
+            CVectorObject o;
+            c.make(o);
+            o.props.antialias = m.objectFlag;
+            CImageTile32 t = target(100, 100);
+            render(o, t, withAa(m.aaMode));
+            const TAlphas a = countAlphas(t);
+            EXPECT_GT(a.opaque, 200) << c.name;
+            EXPECT_EQ(a.partial > 0, m.smooth) << c.name << " aaMode " << m.aaMode;
+        }
+}
+
+TEST(ObjectRender, SelfCrossingPolygonFollowsItsFillRule)
+{
+    for (bool oddEven : {false, true}) {
+        CVectorObject o;
+        o.setPolygon(star(50, 50, 45), false, 1.0);
+        o.props.oddEven = oddEven;
+        CImageTile32 t = target(100, 100);
+        render(o, t);
+        EXPECT_EQ(alphaAt(t, 50, 52), oddEven ? 0 : 255);
+        EXPECT_EQ(alphaAt(t, 50, 12), 255); // the top point
+        EXPECT_EQ(alphaAt(t, 3, 97), 0);
+    }
+}
+
+TEST(ObjectRender, FramesDrawTheirRingAndOnlySlantedFramesAreSmoothed)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CVectorObject&)> make;
+        bool smooth;
+    };
+    const std::vector<Case> cases = {
+        {"frame rectangle", [](CVectorObject& o) { o.setFrameRect(20, 20, 60, 50, 4); }, false},
+        {"upright frame polygon",
+         [](CVectorObject& o) {
+             o.setFramePolygon({TPointD(20, 20), TPointD(80, 20), TPointD(80, 70), TPointD(20, 70)},
+                               4);
+         },
+         false},
+        {"slanted frame polygon",
+         [](CVectorObject& o) {
+             o.setFramePolygon({TPointD(20, 20), TPointD(80, 26), TPointD(76, 70), TPointD(20, 70)},
+                               4);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        CVectorObject o;
+        c.make(o);
+        o.props.color = kRed;
+        CImageTile32 t = target(100, 100);
+        render(o, t, withAa(1));
+        EXPECT_EQ(alphaAt(t, 50, 45), 0) << c.name << ": the inside stays open";
+        EXPECT_EQ(alphaAt(t, 21, 45), 255) << c.name << ": the ring";
+        EXPECT_EQ(alphaAt(t, 10, 10), 0) << c.name;
+        EXPECT_EQ(countAlphas(t).partial > 0, c.smooth) << c.name;
+    }
+}
+
+TEST(ObjectRender, FrameGuidesShowTheGapsOnlyWhenAsked)
+{
+    TPartsBundle parts;
+    CMangaDoc doc(&parts);
+    parts.canvasSettings.divideUnit = 1;
+    parts.canvasSettings.divideX = 10;
+    parts.canvasSettings.divideY = 20;
+    ASSERT_EQ(doc.canvasSettings(), &parts.canvasSettings);
+    for (bool guides : {false, true}) {
+        CVectorObject o;
+        o.document = &doc;
+        o.setFrameRect(60, 100, 80, 60, 3);
+        o.props.color = 0xFF000000u;
+        CImageTile32 t = target(300, 300);
+        TObjectRenderParam p;
+        p.frameGuides = guides;
+        render(o, t, p);
+        bool red = false;
+        for (int y = 0; y < t.height && !red; ++y)
+            for (int x = 0; x < t.width && !red; ++x)
+                red = ((t.getPixel(x, y) >> 16) & 0xFF) != 0;
+        EXPECT_EQ(red, guides);
+        if (!guides)
+            continue;
+        // Lines across the whole target at the panel's edges...
+        for (int x : {59, 60, 139, 140})
+            EXPECT_EQ(alphaAt(t, x, 2), 128) << x;
+        for (int y : {99, 100, 159, 160})
+            EXPECT_EQ(alphaAt(t, 2, y), 128) << y;
+        // ...and the panel grown by the gaps, lightly.
+        EXPECT_EQ(alphaAt(t, 52, 130), 48);
+        EXPECT_EQ(alphaAt(t, 100, 85), 48);
+        EXPECT_EQ(alphaAt(t, 48, 130), 0);
+        EXPECT_EQ(alphaAt(t, 100, 78), 0);
+        EXPECT_EQ(t.getPixel(100, 130) >> 24, 48u); // inside the panel
+    }
+}
+
+TEST(ObjectRender, SlantedFrameGuidesGrowThePolygonAndMarkTheActiveVertex)
+{
+    TPartsBundle parts;
+    CMangaDoc doc(&parts);
+    parts.canvasSettings.divideUnit = 1;
+    parts.canvasSettings.divideX = 8;
+    parts.canvasSettings.divideY = 8;
+    CVectorObject o;
+    o.document = &doc;
+    o.setFramePolygon({TPointD(60, 60), TPointD(200, 70), TPointD(190, 200), TPointD(60, 190)}, 3);
+    CImageTile32 t = target(260, 260);
+    TObjectRenderParam p;
+    p.frameGuides = true;
+    p.activeVertex = 2;
+    render(o, t, p);
+    EXPECT_EQ(alphaAt(t, 190, 5), 128);
+    EXPECT_EQ(alphaAt(t, 191, 5), 128);
+    EXPECT_EQ(alphaAt(t, 5, 200), 128);
+    EXPECT_GT(alphaAt(t, 55, 120), 0);   // inside the grown outline
+    EXPECT_EQ(alphaAt(t, 45, 120), 0);   // beyond it
+    EXPECT_EQ(alphaAt(t, 120, 120), 48); // inside the panel
+}
+
+TEST(ObjectRender, RecordsItsTimeAndTheClippedFormKeepsItsOutline)
+{
+    CVectorObject o;
+    o.setEllipse(0, 0, 50, 50);
+    o.renderMs.store(-5);
+    CImageTile32 t = target(64, 64);
+    render(o, t);
+    EXPECT_GE(o.renderMs.load(), 0);
+
+    CImageTile32 clipped = target(64, 64);
+    TObjectRenderParam p;
+    p.transform.offsetX = 7;
+    EXPECT_EQ(renderObjectClipped(o, clipped, p, 0), 1);
+    ASSERT_FALSE(o.outline.outline.empty());
+    EXPECT_EQ(alphaAt(clipped, 7 + 25, 25), 255);
+    EXPECT_EQ(alphaAt(clipped, 3, 25), 0);
+}
+
+TEST(ObjectRender, BandsComposeToTheWholeImage)
+{
+    CVectorList list;
+    auto add = [&](const std::function<void(CVectorObject&)>& make) {
+        CVectorObject* o = list.objects().insertNew(list.objects().count());
+        ASSERT_NE(o, nullptr);
+        make(*o);
+        o->props.antialias = true;
+    };
+    add([](CVectorObject& o) { o.setEllipse(30, 40, 200, 250); o.props.color = 0xFF2040A0u; });
+    add([](CVectorObject& o) {
+        o.setRect(100, 90, 120, 100);
+        o.rotation = 0.4;
+        o.props.alpha = 160;
+    });
+    add([](CVectorObject& o) { o.setRect(10, 120, 90, 60); });
+    add([](CVectorObject& o) { o.setPolygon(star(150, 200, 90), true, 0.5); });
+    add([](CVectorObject& o) { o.setFrameRect(5, 5, 280, 290, 6); });
+    add([](CVectorObject& o) {
+        o.setLine({TPointD(0, 300), TPointD(290, 10)}, false, 1.0, 4);
+    });
+    add([](CVectorObject& o) {
+        o.setEllipse(0, 0, 80, 80);
+        o.props.visible = false;
+    });
+
+    CImageTile32 whole = target(300, 300);
+    ASSERT_TRUE(renderVectorObjects(list, whole, withAa(0), -1));
+    CImageTile32 band = target(300, 128);
+    for (int top = 0; top < 300; top += 128) {
+        band.clear();
+        TObjectRenderParam p = withAa(0);
+        p.transform.offsetY = -top;
+        ASSERT_TRUE(renderVectorObjects(list, band, p, 3));
+        for (int y = 0; y < 128 && top + y < 300; ++y)
+            for (int x = 0; x < 300; ++x)
+                ASSERT_EQ(band.getPixel(x, y), whole.getPixel(x, top + y)) << x << ", " << top + y;
+    }
+    // The same band drawn by moving everything up instead.
+    CImageTile32 shifted = target(300, 128);
+    for (int i = 0; i < list.objects().count(); ++i) {
+        CVectorObject* o = list.objects().at(i);
+        if (o->isVisible())
+            render(*o, shifted, withAa(0), -128);
+    }
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 300; ++x)
+            ASSERT_EQ(shifted.getPixel(x, y), whole.getPixel(x, 128 + y)) << x << ", " << y;
+    CVectorList empty;
+    EXPECT_FALSE(renderVectorObjects(empty, whole, {}, -1));
+}
+
+TEST(ObjectRender, ImageContentRepeatsAndTextContentCanBeLeftOut)
+{
+    CImage32 tile(10, 6);
+    tile.fill(0xFF336699u);
+    CVectorObject image;
+    ASSERT_TRUE(image.setImage(tile, kVectorImage));
+    image.moveTo(20, 30);
+    image.props.repeatX = 3;
+    image.props.repeatY = 2;
+    CImageTile32 t = target(100, 100);
+    render(image, t);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const bool inside = x >= 20 && x < 50 && y >= 30 && y < 42;
+            ASSERT_EQ(t.getPixel(x, y), inside ? 0xFF336699u : 0u) << x << ", " << y;
+        }
+
+    CVectorObject text;
+    ASSERT_TRUE(text.setImage(tile, kVectorText));
+    text.moveTo(5, 5);
+    text.props.repeatX = 4;
+    CImageTile32 shown = target(60, 60), hidden = target(60, 60);
+    render(text, shown);
+    TObjectRenderParam omit;
+    omit.omitText = true;
+    render(text, hidden, omit);
+    EXPECT_EQ(shown.getPixel(5, 5), 0xFF336699u);
+    EXPECT_EQ(shown.getPixel(14, 10), 0xFF336699u);
+    EXPECT_EQ(shown.getPixel(16, 5), 0u); // drawn once, whatever the repeat
+    EXPECT_FALSE(hidden.hasContent());
+}
+
+TEST(ObjectRender, ContentIsDrawnFromTheLevelOfTheDisplayScale)
+{
+    CImage32 picture(64, 32);
+    picture.fill(0xFF804020u);
+    CVectorObject o;
+    ASSERT_TRUE(o.setImage(picture, kVectorImage));
+    struct Case {
+        double scale;
+        int width, height;
+    };
+    for (const Case c : {Case{1.0, 64, 32}, Case{0.5, 32, 16}, Case{0.75, 48, 24},
+                         Case{2.0, 128, 64}}) {
+        CImageTile32 t = target(200, 100);
+        TObjectRenderParam p;
+        p.transform.scaleX = p.transform.scaleY = c.scale;
+        render(o, t, p);
+        const TRect box = t.contentBounds();
+        EXPECT_EQ(box, TRect(0, 0, c.width, c.height)) << "scale " << c.scale;
+        EXPECT_EQ(t.getPixel(c.width / 2, c.height / 2), 0xFF804020u) << "scale " << c.scale;
+    }
+    // Far too small to show.
+    CImageTile32 t = target(20, 20);
+    TObjectRenderParam tiny;
+    tiny.transform.scaleX = tiny.transform.scaleY = 1.0 / 2048;
+    render(o, t, tiny);
+    EXPECT_FALSE(t.hasContent());
+}
+
+TEST(ObjectRender, ThreeDObjectsLeaveAWhiteSheetUnlessGuidesAreOmitted)
+{
+    for (bool omit : {false, true}) {
+        CVectorObject o;
+        o.set3D(L"scene");
+        o.rect = TRect(10, 20, 40, 30);
+        CImageTile32 t = target(100, 100);
+        TObjectRenderParam p;
+        p.omitGuides = omit;
+        render(o, t, p);
+        EXPECT_EQ(t.getPixel(30, 35), omit ? 0u : 0xFFFFFFFFu);
+        EXPECT_EQ(t.getPixel(5, 5), 0u);
+        EXPECT_EQ(t.getPixel(55, 35), 0u);
+    }
+}
