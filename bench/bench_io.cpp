@@ -6,6 +6,7 @@
 #include "_manga/manga_layer.h"
 #include "formats/png/apng_writer.h"
 #include "formats/png/png_image_loader.h"
+#include "formats/psd/psd_packbits.h"
 #include "formats/psd/psd_reader.h"
 #include "formats/psd/psd_writer.h"
 #include "image/image32.h"
@@ -188,6 +189,30 @@ void BM_PeerLibpngRead(benchmark::State& state)
 BENCHMARK(BM_PeerLibpngRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 #endif
 
+// PackBits alone on the colour channels of painted rows (the red, green and
+// blue bytes of the benchmark picture): bytes in per second.
+void BM_PackBitsPaintedRows(benchmark::State& state)
+{
+    TBenchFiles& f = files();
+    constexpr int kRows = 256;
+    std::vector<std::vector<uint8_t>> rows;
+    for (int y = 0; y < kRows; ++y)
+        for (int shift : {16, 8, 0}) {
+            std::vector<uint8_t> row(static_cast<size_t>(kSide));
+            for (int x = 0; x < kSide; ++x)
+                row[size_t(x)] = uint8_t(f.image.getPixel(x, y) >> shift);
+            rows.push_back(std::move(row));
+        }
+    std::vector<uint8_t> out(psdPackBitsBound(kSide));
+    size_t packed = 0;
+    for (auto _ : state)
+        for (const auto& row : rows)
+            packed += psdPackBitsTo(row.data(), kSide, out.data());
+    benchmark::DoNotOptimize(packed);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rows.size()) * kSide);
+}
+BENCHMARK(BM_PackBitsPaintedRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Ten half-painted layers, a different diagonal band each.
 struct TPsdDoc {
     TPartsBundle parts;
@@ -229,6 +254,7 @@ bool writeOurPsd(const std::wstring& path)
 void BM_WritePsd10Layers(benchmark::State& state)
 {
     const std::wstring path = files().file("ours.psd");
+    psdDoc(); // built before the clock runs, as for the other PSD rows
     for (auto _ : state)
         if (!writeOurPsd(path))
             state.SkipWithError("write failed");

@@ -3,6 +3,7 @@
 #include <QtCore/QString>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
@@ -108,6 +109,15 @@ std::string doubleToString(double v)
     std::ostringstream os = classicStream();
     os << v;
     return os.str();
+}
+
+std::string doubleToExactString(double v)
+{
+    if (!std::isfinite(v))
+        return "0";
+    char buffer[32];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, r.ptr);
 }
 
 std::string formatDouble(double v, int decimals)

@@ -35,6 +35,11 @@ std::wstring doubleToWString(double v);
 // zeros ("0.5", "0.333333", "1e+06").
 std::string doubleToString(double v);
 
+// The shortest text that reads back as exactly v ("0.5", "-0.5235987755982988",
+// "1e+20"), in the C locale; non-finite values as "0" so a reader never
+// meets them.
+std::string doubleToExactString(double v);
+
 // The integer part alone when v differs from it by less than 0.1^(decimals+1)
 // (always for decimals < 0); otherwise fixed notation with `decimals` places,
 // fewer when the exact stored value needs fewer (2.5 -> "2.5" with 3 places,

@@ -91,16 +91,16 @@ void writeTextInfo(TiXmlElement* e, const CTextInfo& text)
     e->SetAttribute("type", "text");
     xmlSetAttrW(e, "font", text.face);
     e->SetAttribute("unit", text.unit == 1 ? "pixel" : "pt");
-    e->SetAttribute("cs", doubleToString(text.size));
-    e->SetAttribute("lm", doubleToString(text.lineSpacing));
-    e->SetAttribute("cm", doubleToString(text.charSpacing));
+    e->SetAttribute("cs", doubleToExactString(text.size));
+    e->SetAttribute("lm", doubleToExactString(text.lineSpacing));
+    e->SetAttribute("cm", doubleToExactString(text.charSpacing));
     e->SetAttribute("column", boolToString(text.vertical));
     e->SetAttribute("bold", boolToString(text.bold));
     e->SetAttribute("italic", boolToString(text.italic));
     e->SetAttribute("strike", boolToString(text.strikeOut));
     e->SetAttribute("under", boolToString(text.underline));
     e->SetAttribute("align", text.align == 1 ? "center" : text.align == 2 ? "bottom" : "top");
-    e->SetAttribute("rotRad", doubleToString(text.rotation));
+    e->SetAttribute("rotRad", doubleToExactString(text.rotation));
     if (text.edgeWidth[0] > 0) {
         e->SetAttribute("edgePixel", intToString(text.edgeWidth[0]));
         e->SetAttribute("edgeColor", recordColorText(text.edgeColor[0]));

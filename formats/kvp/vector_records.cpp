@@ -628,9 +628,11 @@ void writeRect(TiXmlElement* e, const CVectorObject& o)
     setInt(e, "h", o.rect.height);
 }
 
+// Exact, so a saved camera or scene reads back as it was (six digits lost
+// the default camera's pitch, for one).
 void setReal(TiXmlElement* e, const char* name, double v)
 {
-    e->SetAttribute(name, doubleToString(v));
+    e->SetAttribute(name, doubleToExactString(v));
 }
 
 TiXmlElement* appendChild(TiXmlElement* parent, const char* name)
@@ -771,6 +773,9 @@ bool writeObject(TiXmlElement* e, const CVectorObject& o, CPacWriter* pac, const
     xmlSetAttrW(e, "name", p.name);
     e->SetAttribute("visible", boolToString(p.visible));
     setInt(e, "alpha", p.alpha);
+    // Read back as "rot"; an unrotated object writes nothing, as before.
+    if (o.rotation != 0.0)
+        e->SetAttribute("rot", doubleToExactString(o.rotation));
 
     switch (p.kind) {
     case kVectorCurve:

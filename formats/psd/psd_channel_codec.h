@@ -3,9 +3,14 @@
 // written out (raw or PackBits with the byte-count table patched in
 // afterwards), and the CMYK to RGB conversions.
 //
-// Everything works a row at a time through the tile image's scratch row 0
-// (readLine, change, writeLine), so no channel is ever held whole and tiles
-// appear only where content arrives. Single-threaded.
+// Placing works a row at a time straight on the tiles, as loading the row,
+// changing it and storing it back would (a segment that comes out blank over
+// a position without content stays absent), so no channel is ever held
+// whole and tiles appear only where content arrives. The writers' streaming
+// forms read through scratch row 0 and are single-threaded. On the writer
+// side, besides the streaming channel writers, rows can be packed into
+// memory (CPsdPackedRows) by several tasks at once, each packing its own
+// strip of rows, and written afterwards in file order.
 //
 // 32-bit pixels are 0xAARRGGBB with straight alpha; the byte of channel 0
 // (red) is bits 16..23, 1 (green) 8..15, 2 (blue) 0..7, 3 or -1 (alpha)
@@ -101,5 +106,78 @@ int64_t psdWriteChannel1(CPsdOutput& out, const CImageTile1& image, uint32_t col
 // the 8-bit value; 255 outside.
 int64_t psdWriteMaskChannel(CPsdOutput& out, const CImageTile16& mask, bool compress, int x, int y,
                             int width, int height);
+
+// ---- Packing in memory (writer side)
+
+// Rows of one channel packed (or kept raw) in memory: the big-endian table
+// of their byte counts and the rows back to back. A channel is written as
+// one of these, or as several strips of consecutive rows in order: first
+// every strip's table, then every strip's rows. Growth failures are kept in
+// a sticky flag rather than thrown; a failed object ignores further rows.
+class CPsdPackedRows {
+public:
+    CPsdPackedRows() = default;
+    ~CPsdPackedRows();
+    CPsdPackedRows(CPsdPackedRows&& other) noexcept;
+    CPsdPackedRows& operator=(CPsdPackedRows&& other) noexcept;
+    CPsdPackedRows(const CPsdPackedRows&) = delete;
+    CPsdPackedRows& operator=(const CPsdPackedRows&) = delete;
+
+    // Empties the rows and chooses packed (compress) or raw rows; keeps the
+    // storage. rowsHint rows of width bytes are made room for.
+    void reset(bool compress, int rowsHint = 0, int width = 0);
+    // Appends a row of width bytes: packed, or packed as a run without
+    // looking further than its first byte when the caller knows it is
+    // constant; raw rows are copied.
+    void addRow(const uint8_t* bytes, int width, bool constant = false);
+    // Appends a row of width copies of value.
+    void addRun(int width, uint8_t value);
+
+    bool compressed() const { return m_compress; }
+    int rows() const { return m_rows; }
+    bool failed() const { return m_failed; }
+    // The table: 2 bytes a row, empty for raw rows.
+    const uint8_t* table() const { return m_table; }
+    size_t tableSize() const { return m_tableSize; }
+    // The rows' bytes.
+    const uint8_t* data() const { return m_data; }
+    size_t dataSize() const { return m_dataSize; }
+
+private:
+    // Room for `more` bytes past `size` in *buffer (capacity *capacity).
+    bool reserve(uint8_t*& buffer, size_t& capacity, size_t size, size_t more);
+    void addCount(size_t count);
+    void release();
+
+    bool m_compress = true;
+    bool m_failed = false;
+    int m_rows = 0;
+    uint8_t* m_table = nullptr; // malloc'ed, owned
+    size_t m_tableSize = 0;
+    size_t m_tableCapacity = 0;
+    uint8_t* m_data = nullptr; // malloc'ed, owned
+    size_t m_dataSize = 0;
+    size_t m_dataCapacity = 0;
+};
+
+// The strips of one channel written as the file keeps them: every table in
+// order, then every strip's rows (the parts are the caller's; null entries
+// are skipped). Returns the bytes written; failures show in the output's
+// flag.
+int64_t psdWritePackedRows(CPsdOutput& out, const CPsdPackedRows* const* parts, size_t count);
+
+// Pixels [x, x + width) of row y of the image read straight from its tiles
+// and split into four channel rows of width bytes: planes[0] red, [1]
+// green, [2] blue, [3] alpha; 0 outside the image. Safe on several threads
+// at once (no scratch row is used). True when the row is known to be one
+// pixel value throughout (every byte of each plane is its first byte).
+bool psdSplitRow32(const CImageTile32& image, int x, int y, int width, uint8_t* const planes[4]);
+// The same split of width plain pixels.
+void psdSplitPixels32(const uint32_t* pixels, int width, uint8_t* const planes[4]);
+// Row y of a layer mask over [x, x + width) as the file's user-mask bytes
+// (255 - the 8-bit value, 255 outside), read through scratch row `slot`
+// (0..15, one per concurrent task). True when the row is known to be
+// constant (it lies outside the mask).
+bool psdMaskRow(const CImageTile16& mask, int x, int y, int width, uint8_t* bytes, int slot);
 
 } // namespace vemo

@@ -2,9 +2,25 @@
 
 #include "core/byte_array.h"
 
+#include <QtCore/QFileDevice>
 #include <QtCore/QIODevice>
 
+#include <fcntl.h>
+
 namespace vemo {
+
+namespace {
+
+// Written bytes gathered before their disk writes are started.
+constexpr int64_t kWriteBehindBytes = int64_t(8) << 20;
+
+} // namespace
+
+CPsdOutput::CPsdOutput(QIODevice* device) : m_device(device), m_failed(device == nullptr)
+{
+    if (auto* file = qobject_cast<QFileDevice*>(device))
+        m_handle = file->handle();
+}
 
 bool CPsdOutput::write(const void* data, size_t n)
 {
@@ -14,7 +30,29 @@ bool CPsdOutput::write(const void* data, size_t n)
         return true;
     if (m_device->write(static_cast<const char*>(data), qint64(n)) != qint64(n))
         m_failed = true;
+    else if (m_handle >= 0)
+        writeBehind();
     return !m_failed;
+}
+
+void CPsdOutput::writeBehind()
+{
+    // A large save ends in a sync of the whole file (the save file's commit);
+    // starting the disk writes while later parts are still being made
+    // leaves that sync little to wait for. Only a hint: the page cache
+    // keeps the data either way, so a refusal changes nothing.
+    const int64_t end = int64_t(m_device->pos());
+    if (end - m_flushedTo < kWriteBehindBytes)
+        return;
+    auto* file = static_cast<QFileDevice*>(m_device);
+    if (!file->flush()) {
+        m_failed = true; // what the device still held could not be written
+        return;
+    }
+#ifdef SYNC_FILE_RANGE_WRITE
+    (void)::sync_file_range(m_handle, m_flushedTo, end - m_flushedTo, SYNC_FILE_RANGE_WRITE);
+#endif
+    m_flushedTo = end;
 }
 
 bool CPsdOutput::write(const CByteArray& bytes)

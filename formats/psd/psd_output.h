@@ -2,7 +2,9 @@
 // buffer in tests) with a sticky failed flag, so that a writer issues its
 // writes and asks once at the end. Byte-count tables and length fields are
 // patched by seeking back to a position taken earlier. Multi-byte values go
-// out big-endian.
+// out big-endian. On a file the disk writes of what has been written are
+// started every few megabytes (write-behind), so that a save's closing sync
+// has little left to wait for.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +19,7 @@ class CByteArray;
 class CPsdOutput {
 public:
     // The device (not owned) must be open for writing and seekable.
-    explicit CPsdOutput(QIODevice* device) : m_device(device), m_failed(device == nullptr) {}
+    explicit CPsdOutput(QIODevice* device);
     CPsdOutput(const CPsdOutput&) = delete;
     CPsdOutput& operator=(const CPsdOutput&) = delete;
 
@@ -37,8 +39,14 @@ public:
     void fail() { m_failed = true; }
 
 private:
+    // On a file: starts the disk writes of what has been written so far
+    // once enough has gathered (see write).
+    void writeBehind();
+
     QIODevice* m_device;
     bool m_failed;
+    int m_handle = -1;          // the file's descriptor, or -1 (not a file)
+    int64_t m_flushedTo = 0;    // end of the last range handed to the disk
 };
 
 } // namespace vemo

@@ -62,4 +62,16 @@ bool psdPackRun(int count, uint8_t value, std::vector<uint8_t>& out);
 // Appends the packets of a row of length bytes. Always true.
 bool psdPackBits(const uint8_t* in, int length, std::vector<uint8_t>& out);
 
+// The most bytes psdPackBitsTo or psdPackRunTo stores for a row of length
+// bytes (literals of two or more cost one header byte per two bytes at
+// worst; a lone last byte costs two).
+constexpr size_t psdPackBitsBound(int length)
+{
+    return length <= 0 ? 0 : size_t(length) + size_t(length) / 2 + 2;
+}
+// The same packets as psdPackRun and psdPackBits, stored from out on (room
+// for psdPackBitsBound(count or length) bytes); return the bytes stored.
+size_t psdPackRunTo(int count, uint8_t value, uint8_t* out);
+size_t psdPackBitsTo(const uint8_t* in, int length, uint8_t* out);
+
 } // namespace vemo

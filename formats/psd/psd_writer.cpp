@@ -6,6 +6,7 @@
 #include "blend/pixel_blend32.h"
 #include "canvas/layer_compositor.h"
 #include "core/byte_array.h"
+#include "core/parallel_for.h"
 #include "formats/color_manager.h"
 #include "formats/psd/psd_channel_codec.h"
 #include "formats/psd/psd_output.h"
@@ -16,7 +17,12 @@
 #include <QtCore/QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace vemo {
@@ -68,6 +74,114 @@ struct TEntry {
     bool masked = false;
     TRect maskRect;               // canvas rectangle of the user mask
     std::vector<size_t> lengthFields; // offsets in the records buffer, per channel
+    int firstStrip = 0;           // the entry's strips in its group's list
+    int colourStrips = 0;
+    int maskStrips = 0;           // after the colour strips
+};
+
+// Rows a channel-packing task takes on: its strip of a record (and a band
+// of the merged image, the compositor's band height).
+constexpr int kStripRows = 128;
+
+// Channel data is packed in groups of records whose raw channels come to
+// about this many bytes (a larger record is a group of its own); two
+// groups' packed rows are held at most.
+std::atomic<int64_t> g_groupBytes{int64_t(256) << 20};
+
+// One task's share of a record's channel data: rows [row0, row0 + rows) of
+// its four colour channels, or of its mask channel (channels[0]).
+struct TStrip {
+    int entry = 0;
+    bool mask = false;
+    int row0 = 0;
+    int rows = 0;
+    CPsdPackedRows channels[4];
+};
+
+// One band of the merged image, its four planes packed.
+struct TBandPlanes {
+    CPsdPackedRows channels[4];
+};
+
+// What each worker of a pulled run gets: the shared task counter and body.
+struct TPullRun {
+    const std::function<void(int task, int slot)>* body = nullptr;
+    std::atomic<int>* next = nullptr;
+    std::atomic<bool>* failed = nullptr;
+    int count = 0;
+};
+
+void pullWorker(void* param)
+{
+    int slot = 0, batchSize = 0, itemId = 0;
+    auto* run = static_cast<TPullRun*>(static_cast<TParallelFuncParam*>(param)->get(slot, batchSize, itemId));
+    if (!run)
+        return;
+    for (;;) {
+        const int task = run->next->fetch_add(1, std::memory_order_relaxed);
+        if (task >= run->count)
+            return;
+        try {
+            (*run->body)(task, slot);
+        } catch (const std::bad_alloc&) {
+            run->failed->store(true, std::memory_order_relaxed);
+        }
+    }
+}
+
+// Runs body(task, slot) for tasks 0 .. count - 1 on the parallel-for: each
+// worker takes the next task nobody has taken yet, so that tasks of uneven
+// cost share out evenly under a single barrier. slot is the worker's
+// scratch slot (0..15). False when a task ran out of memory.
+bool runPulled(int count, const std::function<void(int task, int slot)>& body)
+{
+    if (count <= 0)
+        return true;
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    const int workers = isMultiThreadEnabled() ? clampWorkerCount(count) : 1;
+    std::vector<TPullRun> runs(size_t(workers), TPullRun{&body, &next, &failed, count});
+    std::vector<void*> items;
+    for (TPullRun& run : runs)
+        items.push_back(&run);
+    TParallelJob job(&pullWorker);
+    parallelFor(&job, items);
+    return !failed.load(std::memory_order_relaxed);
+}
+
+// Runs one job at a time beside the caller: on a thread of its own when
+// multi-threading is on (and a thread can be had), else at once. wait (and
+// the destructor) return once the job has finished.
+class CBackgroundJob {
+public:
+    CBackgroundJob() = default;
+    CBackgroundJob(const CBackgroundJob&) = delete;
+    CBackgroundJob& operator=(const CBackgroundJob&) = delete;
+    ~CBackgroundJob() { wait(); }
+
+    void start(std::function<void()> job)
+    {
+        wait();
+        m_job = std::move(job);
+        if (isMultiThreadEnabled()) {
+            try {
+                m_thread = std::thread([this] { m_job(); });
+                return;
+            } catch (const std::system_error&) {
+                // No thread: the job runs here instead.
+            }
+        }
+        m_job();
+    }
+    void wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::function<void()> m_job;
+    std::thread m_thread;
 };
 
 // Puts the paper layer in for the write and takes it out again, leaving
@@ -139,7 +253,10 @@ private:
     void writeHeader(int channels, int depth, int mode);
     void writeResources();
     bool writeLayerSection();
-    int64_t writeChannel(const TEntry& e, int channel);
+    bool writeChannelData(std::vector<TEntry>& entries, int64_t recordsStart);
+    void packColourStrip(const TEntry& e, TStrip& s, int slot) const;
+    void packMaskStrip(const TEntry& e, TStrip& s, int slot) const;
+    bool packMergedImage();
     bool writeMergedImage();
     void writeFlatImage();
     int targetRecordIndex() const;
@@ -153,6 +270,8 @@ private:
     int m_target;                 // document index of the layer to make current, or -1
     std::vector<int> m_writable;  // document indices, bottom first
     std::vector<int> m_order;     // record order, top first: writable index or divider
+    std::vector<TBandPlanes> m_merged; // the merged image's packed bands
+    bool m_mergedPacked = false;       // packMergedImage has run (m_merged empty: it failed)
 };
 
 bool CPsdWriter::write()
@@ -379,7 +498,8 @@ void CPsdWriter::appendRecord(CByteArray& records, TEntry& e)
 
 // Row y of the layer's grid from column gx on, width pixels, as 32-bit
 // pixels (mono sources painted in the entry's colour); 0 outside the grid.
-void sourceRow(const TEntry& e, int y, int gx, int width, uint32_t* pixels)
+// Reads through the grids' scratch row `slot`.
+void sourceRow(const TEntry& e, int y, int gx, int width, uint32_t* pixels, int slot)
 {
     std::fill(pixels, pixels + width, 0u);
     const CMangaLayer& l = *e.layer;
@@ -389,7 +509,7 @@ void sourceRow(const TEntry& e, int y, int gx, int width, uint32_t* pixels)
         const int x1 = int(std::min<int64_t>(int64_t(gx) + width, grid.width));
         if (y < 0 || y >= grid.height || x0 >= x1)
             return;
-        const auto* line = grid.readLine(grid.getLine(0, y), x0, y, x1 - x0);
+        const auto* line = grid.readLine(grid.getLine(slot, y), x0, y, x1 - x0);
         for (int x = x0; line && x < x1; ++x)
             pixels[x - gx] = convert(line, x);
     };
@@ -419,66 +539,70 @@ void sourceRow(const TEntry& e, int y, int gx, int width, uint32_t* pixels)
     }
 }
 
-int64_t CPsdWriter::writeChannel(const TEntry& e, int channel)
+void CPsdWriter::packColourStrip(const TEntry& e, TStrip& s, int slot) const
 {
-    const bool compress = m_options.compress != 0;
-    const TRect& r = channel == 4 ? e.maskRect : e.rect;
-    if (r.width <= 0 || r.height <= 0)
-        return 0;
-    if (channel == 4) {
-        const CLayerMask* mask = e.layer->mask();
-        return psdWriteMaskChannel(m_out, mask->image, compress, r.x - mask->offsetX(),
-                                   r.y - mask->offsetY(), r.width, r.height);
-    }
     static const int kShift[4] = {16, 8, 0, 24};
+    const bool compress = m_options.compress != 0;
+    const TRect& r = e.rect;
+    const int w = r.width;
+    for (CPsdPackedRows& c : s.channels)
+        c.reset(compress, s.rows, w);
+    std::vector<uint8_t> bytes(size_t(w) * 4);
+    uint8_t* const planes[4] = {bytes.data(), bytes.data() + w, bytes.data() + 2 * size_t(w),
+                                bytes.data() + 3 * size_t(w)};
     const CMangaLayer& l = *e.layer;
     const int gx = r.x - e.originX, gy = r.y - e.originY;
-    const bool mono = e.source == kSourceGrid8 || e.source == kSourceGrid1
-                      || e.source == kSourceHalftone || e.source == kSourceGrid16;
-    if (!e.materials) {
-        if (mono && channel != 3) {
-            // The colour channels of a mono layer are its colour throughout.
-            const uint8_t value = uint8_t(e.colour >> kShift[channel]);
-            return psdWriteChannelRows(m_out, compress, r.width, r.height, [&](int, uint8_t* bytes) {
-                std::memset(bytes, value, size_t(r.width));
-                return true;
-            });
+    if (e.source == kSourceGrid32 && !e.materials) {
+        for (int row = s.row0; row < s.row0 + s.rows; ++row) {
+            const bool uniform = psdSplitRow32(l.grid32, gx, gy + row, w, planes);
+            for (int c = 0; c < 4; ++c)
+                s.channels[c].addRow(planes[c], w, uniform);
         }
-        switch (e.source) {
-        case kSourceGrid32:
-            return psdWriteChannel32(m_out, l.grid32, channel, compress, gx, gy, r.width, r.height);
-        case kSourceGrid8:
-            return psdWriteChannel8(m_out, l.grid8, e.colour, channel, compress, gx, gy, r.width,
-                                    r.height);
-        case kSourceGrid1:
-        case kSourceHalftone:
-            return psdWriteChannel1(m_out, l.grid1, e.colour, channel, compress, gx, gy, r.width,
-                                    r.height);
-        default:
-            break;
-        }
+        return;
     }
     // Every other case as 32-bit rows: the grid's pixels with the materials'
-    // composite (canvas coordinates) laid over them.
-    std::vector<uint32_t> pixels(size_t(r.width));
-    return psdWriteChannelRows(m_out, compress, r.width, r.height, [&](int row, uint8_t* bytes) {
-        sourceRow(e, gy + row, gx, r.width, pixels.data());
+    // composite (canvas coordinates) laid over them. The colour channels of
+    // a mono layer without materials are its colour throughout.
+    const bool mono = e.source == kSourceGrid8 || e.source == kSourceGrid1
+                      || e.source == kSourceHalftone || e.source == kSourceGrid16;
+    const bool constantColour = mono && !e.materials;
+    std::vector<uint32_t> pixels(static_cast<size_t>(w));
+    for (int row = s.row0; row < s.row0 + s.rows; ++row) {
+        sourceRow(e, gy + row, gx, w, pixels.data(), slot);
         if (e.materials) {
             const CImageTile32& composite = l.materials().composite;
             const int cy = r.y + row;
             const int c0 = std::max(r.x, 0);
-            const int c1 = int(std::min<int64_t>(int64_t(r.x) + r.width, composite.width));
+            const int c1 = int(std::min<int64_t>(int64_t(r.x) + w, composite.width));
             const uint32_t* line = cy >= 0 && cy < composite.height && c0 < c1
-                                       ? composite.readLine(composite.getLine(0, cy), c0, cy, c1 - c0)
+                                       ? composite.readLine(composite.getLine(slot, cy), c0, cy, c1 - c0)
                                        : nullptr;
             for (int x = c0; line && x < c1; ++x)
                 if (line[x] >> 24)
                     pixelBlend32NormalOver(pixels[size_t(x - r.x)], line[x], 255);
         }
-        for (int x = 0; x < r.width; ++x)
-            bytes[x] = uint8_t(pixels[size_t(x)] >> kShift[channel]);
-        return false;
-    });
+        psdSplitPixels32(pixels.data(), w, planes);
+        for (int c = 0; c < 4; ++c) {
+            if (constantColour && c != 3)
+                s.channels[c].addRun(w, uint8_t(e.colour >> kShift[c]));
+            else
+                s.channels[c].addRow(planes[c], w);
+        }
+    }
+}
+
+void CPsdWriter::packMaskStrip(const TEntry& e, TStrip& s, int slot) const
+{
+    const CLayerMask* mask = e.layer->mask();
+    const TRect& r = e.maskRect;
+    CPsdPackedRows& out = s.channels[0];
+    out.reset(m_options.compress != 0, s.rows, r.width);
+    std::vector<uint8_t> bytes(size_t(r.width));
+    const int x = r.x - mask->offsetX(), y = r.y - mask->offsetY();
+    for (int row = s.row0; row < s.row0 + s.rows; ++row) {
+        const bool constant = psdMaskRow(mask->image, x, y + row, r.width, bytes.data(), slot);
+        out.addRow(bytes.data(), r.width, constant);
+    }
 }
 
 bool CPsdWriter::writeLayerSection()
@@ -504,18 +628,9 @@ bool CPsdWriter::writeLayerSection()
     m_out.writeU32(0); // layer info length
     const int64_t recordsStart = m_out.position();
     m_out.write(records);
+    if (!writeChannelData(entries, recordsStart))
+        return false;
 
-    int total = 0;
-    for (const TEntry& e : entries)
-        total += int(e.lengthFields.size());
-    int done = 0;
-    for (const TEntry& e : entries)
-        for (size_t c = 0; c < e.lengthFields.size(); ++c) {
-            (void)reportProgressCount(m_progress, done++, total);
-            m_out.writeU16(m_options.compress ? 1 : 0);
-            const int64_t bytes = e.layer ? writeChannel(e, int(c)) : 0;
-            m_out.patchU32(recordsStart + int64_t(e.lengthFields[c]), uint32_t(bytes + 2));
-        }
     // The layer info is kept to an even length.
     int64_t infoLength = m_out.position() - recordsStart;
     if (infoLength % 2) {
@@ -529,29 +644,198 @@ bool CPsdWriter::writeLayerSection()
     return !m_out.failed();
 }
 
-bool CPsdWriter::writeMergedImage()
+bool CPsdWriter::writeChannelData(std::vector<TEntry>& entries, int64_t recordsStart)
 {
+    auto hasColour = [](const TEntry& e) { return e.layer && e.rect.width > 0 && e.rect.height > 0; };
+    auto hasMask = [](const TEntry& e) {
+        return e.layer && e.masked && e.layer->mask() && e.maskRect.width > 0 && e.maskRect.height > 0;
+    };
+    auto rawBytes = [&](const TEntry& e) {
+        int64_t n = 0;
+        if (hasColour(e))
+            n += int64_t(e.rect.width) * e.rect.height * 4;
+        if (hasMask(e))
+            n += int64_t(e.maskRect.width) * e.maskRect.height;
+        return n;
+    };
+    int total = 0;
+    for (const TEntry& e : entries)
+        total += int(e.lengthFields.size());
+    int done = 0;
+    const uint16_t compression = m_options.compress ? 1 : 0;
+
+    // Writes records [start, end) from their group's strips; it runs beside
+    // the packing of the next group and touches nothing but the output, the
+    // strips and those records.
+    auto writeGroup = [this, &entries, recordsStart, compression](const std::vector<TStrip>& strips,
+                                                                  size_t start, size_t end) {
+        try {
+            std::vector<const CPsdPackedRows*> parts;
+            for (size_t k = start; k < end; ++k) {
+                const TEntry& e = entries[k];
+                for (size_t c = 0; c < e.lengthFields.size(); ++c) {
+                    m_out.writeU16(compression);
+                    parts.clear();
+                    const bool mask = c == 4;
+                    const int first = e.firstStrip + (mask ? e.colourStrips : 0);
+                    const int count = mask ? e.maskStrips : e.colourStrips;
+                    for (int i = first; i < first + count; ++i)
+                        parts.push_back(&strips[size_t(i)].channels[mask ? 0 : c]);
+                    const int64_t bytes = psdWritePackedRows(m_out, parts.data(), parts.size());
+                    m_out.patchU32(recordsStart + int64_t(e.lengthFields[c]), uint32_t(bytes + 2));
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            m_out.fail();
+        }
+    };
+
+    // Groups of records are packed in parallel strips; each group is written
+    // while the next one (and after the last, the merged image) is packed,
+    // so two groups' strips are held at most.
+    const int64_t groupLimit = g_groupBytes.load(std::memory_order_relaxed);
+    CBackgroundJob writing;
+    std::vector<TStrip> buffers[2];
+    int group = 0;
+    bool ok = true;
+    for (size_t start = 0; ok && start < entries.size(); ++group) {
+        size_t end = start;
+        int64_t groupBytes = 0;
+        while (end < entries.size() && (end == start || groupBytes + rawBytes(entries[end]) <= groupLimit))
+            groupBytes += rawBytes(entries[end++]);
+
+        // The other buffer's group may still be being written.
+        std::vector<TStrip>& strips = buffers[group % 2];
+        strips.clear();
+        for (size_t k = start; k < end; ++k) {
+            TEntry& e = entries[k];
+            e.firstStrip = int(strips.size());
+            e.colourStrips = e.maskStrips = 0;
+            auto add = [&](bool mask, int height, int& count) {
+                for (int row0 = 0; row0 < height; row0 += kStripRows) {
+                    strips.emplace_back();
+                    TStrip& s = strips.back();
+                    s.entry = int(k);
+                    s.mask = mask;
+                    s.row0 = row0;
+                    s.rows = std::min(kStripRows, height - row0);
+                    ++count;
+                }
+            };
+            if (hasColour(e))
+                add(false, e.rect.height, e.colourStrips);
+            if (hasMask(e))
+                add(true, e.maskRect.height, e.maskStrips);
+        }
+        const std::function<void(int, int)> pack = [&](int task, int slot) {
+            TStrip& s = strips[size_t(task)];
+            const TEntry& e = entries[size_t(s.entry)];
+            if (s.mask)
+                packMaskStrip(e, s, slot);
+            else
+                packColourStrip(e, s, slot);
+        };
+        ok = runPulled(int(strips.size()), pack);
+        for (const TStrip& s : strips)
+            for (const CPsdPackedRows& c : s.channels)
+                ok = ok && !c.failed();
+        writing.wait();
+        for (size_t k = start; k < end; ++k)
+            done += int(entries[k].lengthFields.size());
+        (void)reportProgressCount(m_progress, done, total);
+        if (ok)
+            writing.start([&writeGroup, &strips, start, end] { writeGroup(strips, start, end); });
+        start = end;
+    }
+    // The merged image does not depend on the file: it is composed while
+    // the last group goes out.
+    if (ok)
+        ok = packMergedImage();
+    writing.wait();
+    if (!ok)
+        m_out.fail();
+    return !m_out.failed();
+}
+
+bool CPsdWriter::packMergedImage()
+{
+    m_mergedPacked = true;
     (void)reportProgressCount(m_progress, 0, 100);
-    CImageTile32 merged;
-    if (!merged.resize(m_doc.width(), m_doc.height()) || !m_doc.compositor())
+    if (!m_doc.compositor())
         return false;
     TRenderOptions options;
     options.init();
     options.setBackground(m_doc);
-    if (!m_doc.compositor()->flattenToTiles(merged, options))
-        return false;
-    static const int kShift[4] = {16, 8, 0, 24};
+    const CComposition composition(m_doc, options);
     const int w = m_doc.width(), h = m_doc.height();
-    m_out.writeU16(m_options.compress ? 1 : 0);
-    (void)psdWritePlanes(m_out, m_options.compress != 0, w, h, 4, [&](int c, int row, uint8_t* bytes) {
-        if (row % 128 == 0)
-            (void)reportProgressCount(m_progress, int((int64_t(c) * h + row) * 100 / (int64_t(4) * h)), 100);
-        const uint32_t* line = merged.readLine(merged.getLine(0, row), 0, row, w);
-        for (int x = 0; x < w; ++x)
-            bytes[x] = line ? uint8_t(line[x] >> kShift[c]) : 0;
+    const bool compress = m_options.compress != 0;
+    const int bands = (h + kStripRows - 1) / kStripRows;
+
+    // Each band is composed once and split into its four planes, packed
+    // apart; the file wants every red row before the first green one.
+    m_merged.clear();
+    m_merged.resize(size_t(bands));
+    std::vector<CImage32> scratch(kMaxParallelTasks);
+    std::atomic<bool> failed{false};
+    const std::function<void(int, int)> pack = [&](int band, int slot) {
+        CImage32& image = scratch[size_t(slot) % scratch.size()];
+        if (!image.resize(w, kStripRows)) {
+            failed.store(true, std::memory_order_relaxed);
+            return;
+        }
+        composition.composeBand(&image, nullptr, band, 0, slot);
+        const int rows = std::min(kStripRows, h - band * kStripRows);
+        TBandPlanes& out = m_merged[size_t(band)];
+        for (CPsdPackedRows& c : out.channels)
+            c.reset(compress, rows, w);
+        std::vector<uint8_t> bytes(size_t(w) * 4);
+        uint8_t* const rowPlanes[4] = {bytes.data(), bytes.data() + w, bytes.data() + 2 * size_t(w),
+                                       bytes.data() + 3 * size_t(w)};
+        for (int y = 0; y < rows; ++y) {
+            uint32_t* line = image.pixelPtrUnchecked(0, y);
+            // Transparent pixels are written as 0 whatever colour they hold.
+            for (int x = 0; x < w; ++x)
+                CImage32::cleanTransparentPixel(line[x]);
+            psdSplitPixels32(line, w, rowPlanes);
+            for (int c = 0; c < 4; ++c)
+                out.channels[c].addRow(rowPlanes[c], w);
+        }
+    };
+    // In rounds of a few bands per worker, for progress on this thread.
+    const int round = std::max(1, 2 * (isMultiThreadEnabled() ? threadCount() : 1));
+    for (int first = 0; first < bands; first += round) {
+        const int count = std::min(round, bands - first);
+        if (!runPulled(count, [&](int task, int slot) { pack(first + task, slot); }))
+            failed.store(true, std::memory_order_relaxed);
+        if (failed.load(std::memory_order_relaxed))
+            break;
+        (void)reportProgressCount(m_progress, int(int64_t(first + count) * 100 / bands), 100);
+    }
+    for (const TBandPlanes& band : m_merged)
+        for (const CPsdPackedRows& c : band.channels)
+            if (c.failed())
+                failed.store(true, std::memory_order_relaxed);
+    if (failed.load(std::memory_order_relaxed)) {
+        m_merged.clear();
         return false;
-    });
+    }
+    return true;
+}
+
+bool CPsdWriter::writeMergedImage()
+{
+    if (!m_mergedPacked && !packMergedImage())
+        return false;
+    if (m_merged.empty())
+        return false;
+    std::vector<const CPsdPackedRows*> parts;
+    for (int c = 0; c < 4; ++c)
+        for (const TBandPlanes& band : m_merged)
+            parts.push_back(&band.channels[c]);
+    m_out.writeU16(m_options.compress ? 1 : 0);
+    (void)psdWritePackedRows(m_out, parts.data(), parts.size());
     (void)reportProgressCount(m_progress, 100, 100);
+    m_merged.clear();
     return !m_out.failed();
 }
 
@@ -602,6 +886,14 @@ void CPsdWriter::writeFlatImage()
 }
 
 } // namespace
+
+int64_t setPsdPackGroupBytes(int64_t bytes)
+{
+    const int64_t before = g_groupBytes.load(std::memory_order_relaxed);
+    if (bytes >= 1)
+        g_groupBytes.store(bytes, std::memory_order_relaxed);
+    return before;
+}
 
 bool psdNeedsLayerData(const CMangaDoc& document)
 {

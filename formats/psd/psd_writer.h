@@ -9,6 +9,12 @@
 // The file is written to a temporary file beside the target and renamed
 // over it only when every write succeeded, so a failed save never destroys
 // the previous good file.
+//
+// Channel data is packed in memory by parallel tasks, a group of records at
+// a time, each group written out in file order while the next one (and
+// after the last, the merged image) is packed; the merged image is composed
+// once, band by band in parallel. The bytes do not depend on the thread
+// count or the group size.
 #pragma once
 
 #include "core/progress.h"
@@ -43,6 +49,11 @@ bool psdNeedsLayerData(const CMangaDoc& document);
 // cannot be added, the merged image cannot be composed or any write fails.
 // Progress: records and channels as done-of-total counts, the merged image
 // of a layered file as percent of 100, a flat file's rows every 128 rows.
+// The raw channel bytes (width x height x channels of the records) packed
+// ahead of writing at a time, 256 MiB at first; a larger record is a group
+// of its own. bytes < 1 keeps the value. Returns the value before the call.
+int64_t setPsdPackGroupBytes(int64_t bytes);
+
 [[nodiscard]] bool writePsd(const std::wstring& path, CMangaDoc& document,
                             const TPsdWriteOption& options, const CImage32* thumbnail,
                             TPsdJpegEncoder encoder, TProgressFunc progress);

@@ -895,3 +895,29 @@ TEST(KvpVectorRecords, SnapHelpersTruncateTowardZero)
 }
 
 } // namespace
+
+// Numbers that six significant digits would round come back exactly: an
+// object's rotation, a view's pitch (the default camera's -30 degrees),
+// a text's size and rotation.
+TEST(KvpVectorRecords, RealNumbersReadBackExactly)
+{
+    const double pitch = -0.5235987755982988;
+    auto layer = vectorLayer();
+    CVectorObject& box = addObject(*layer, kVectorRect);
+    box.setRect(3, 4, 50, 60);
+    box.rotation = 0.123456789012345;
+    CVectorObject& scene = addObject(*layer, kVector3D);
+    fillScene(scene);
+    T3DCamera view;
+    view.rx = pitch;
+    view.distance = 1234.56789012;
+    scene.view3D.setFromCamera(view);
+
+    const std::string once = recordsText(*layer);
+    auto back = readLayer(once);
+    ASSERT_EQ(objectsOf(*back).count(), 2);
+    EXPECT_EQ(objectsOf(*back).at(0)->rotation, box.rotation);
+    EXPECT_EQ(objectsOf(*back).at(1)->view3D.rx, pitch);
+    EXPECT_EQ(objectsOf(*back).at(1)->view3D.distance, 1234.56789012);
+    EXPECT_EQ(recordsText(*back), once);
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -87,6 +88,75 @@ TEST(PsdPackBits, PackedRowsDecodeToThemselves)
         Bytes back(static_cast<size_t>(n));
         ASSERT_TRUE(psdDecodeRow(packed.data(), packed.size(), back.data(), n));
         ASSERT_EQ(back, row);
+    }
+}
+
+// The encoder's rules byte by byte, as plainly as they can be written: the
+// fast encoder must give exactly these packets.
+Bytes packPlainly(const Bytes& row)
+{
+    Bytes out;
+    const int length = int(row.size());
+    for (int q = 0; q < length;) {
+        const int limit = std::min(125, length - q);
+        if (q == length - 1) {
+            out.insert(out.end(), {0, row[size_t(q)]});
+            ++q;
+        } else if (row[size_t(q)] == row[size_t(q) + 1]) {
+            int k = 2;
+            while (k < limit && row[size_t(q + k)] == row[size_t(q)])
+                ++k;
+            out.insert(out.end(), {uint8_t(1 - k), row[size_t(q)]});
+            q += k;
+        } else {
+            int k = 2;
+            while (k < limit && row[size_t(q + k)] != row[size_t(q + k - 1)])
+                ++k;
+            out.push_back(uint8_t(k - 1));
+            out.insert(out.end(), row.begin() + q, row.begin() + q + k);
+            q += k;
+        }
+    }
+    return out;
+}
+
+TEST(PsdPackBits, FastEncoderGivesThePlainPacketsWithinItsBound)
+{
+    // Stretches of runs and literals of every length, across the 16-byte
+    // copies, the 64-bit words of the encoder's maps and the 125-byte cap;
+    // a few rows longer than any canvas take the byte loop.
+    std::mt19937 rng(777);
+    std::vector<Bytes> rows;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int n = trial % 50 == 0 ? 33000 + int(rng() % 200) : int(rng() % 1500) + 1;
+        const unsigned alphabet = 1 + rng() % 4;
+        const unsigned stretch = trial % 3 == 0 ? 4 : trial % 3 == 1 ? 140 : 300;
+        Bytes row(static_cast<size_t>(n));
+        for (int i = 0; i < n;) {
+            const bool run = rng() % 2;
+            const uint8_t v = uint8_t(rng() % alphabet * 60);
+            for (int k = int(rng() % stretch) + 1; k > 0 && i < n; --k, ++i)
+                row[size_t(i)] = run ? v : uint8_t(rng() % alphabet * 60);
+        }
+        rows.push_back(std::move(row));
+    }
+    // The worst expansion: literals of two bytes cut by pairs (1 2 2 3 3 ...).
+    for (int n : {1, 2, 3, 15, 16, 17, 63, 64, 65, 127, 128, 1000}) {
+        Bytes row(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            row[size_t(i)] = uint8_t((i + 1) / 2);
+        rows.push_back(std::move(row));
+    }
+    constexpr uint8_t kGuard = 0xEE;
+    for (const Bytes& row : rows) {
+        const int n = int(row.size());
+        const size_t bound = psdPackBitsBound(n);
+        Bytes out(bound + 32, kGuard);
+        const size_t stored = psdPackBitsTo(row.data(), n, out.data());
+        const Bytes expected = packPlainly(row);
+        ASSERT_EQ(Bytes(out.begin(), out.begin() + long(stored)), expected) << "row of " << n;
+        ASSERT_EQ(Bytes(out.begin() + long(bound), out.end()), Bytes(32, kGuard))
+            << "nothing stored past the bound, row of " << n;
     }
 }
 

@@ -4,7 +4,11 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "blend/blend_modes.h"
+#include "canvas/layer_compositor.h"
+#include "core/parallel_for.h"
 #include "formats/color_manager.h"
+#include "formats/psd/psd_input.h"
+#include "formats/psd/psd_packbits.h"
 #include "formats/psd/psd_reader.h"
 #include "image/image_base.h"
 #include "image/pixel_color.h"
@@ -435,6 +439,124 @@ TEST_F(PsdWriter, ResourcesCarryThumbnailAndProfile)
     }
     EXPECT_EQ(ids, (std::vector<int>{kPsdResResolution, kPsdResTargetLayer, kPsdResThumbnail,
                                      kPsdResIccProfile}));
+}
+
+// 0 where the pixel's alpha is 0.
+uint32_t cleared(uint32_t p)
+{
+    return p >> 24 ? p : 0u;
+}
+
+// Restores the thread switch and the pack group size when a test ends.
+struct WriterSettingsScope {
+    int64_t groupBytes = setPsdPackGroupBytes(0);
+    bool threads = isMultiThreadEnabled();
+    ~WriterSettingsScope()
+    {
+        setPsdPackGroupBytes(groupBytes);
+        setMultiThreadEnabled(threads);
+    }
+};
+
+TEST_F(PsdWriter, StripsGroupsAndThreadsLeaveTheBytesAlone)
+{
+    // Taller than two 128-row strips and bands, with every pixel source and
+    // a mask reaching past its layer's pixels.
+    TestDoc doc(300, 270);
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    CMangaLayer& paint = doc.add(kLayerType32Bit, L"paint");
+    for (int y = 3; y < 265; ++y)
+        for (int x = 7; x < 291; ++x)
+            if ((x / 9 + y / 5) % 3 != 0) // runs, literals and gaps
+                paint.grid32.setPixel(x, y, (next() % 3 ? 0xFF000000u : next() << 24) | (x / 3 + next() % 3) << 16
+                                                | (y & 0xFF) << 8 | (x * y & 0xFF));
+    CMangaLayer& ink = doc.add(kLayerType8Bit, L"ink");
+    ink.setColor(0xFF2040C0u);
+    ink.setBlendMode(kModeMul);
+    for (int y = 100; y < 230; ++y)
+        for (int x = 0; x < 300; x += 2)
+            ink.grid8.setPixel(x, y, uint8_t(x + y));
+    CMangaLayer& tone = doc.add(kLayerType1Bit, L"tone");
+    for (int y = 0; y < 270; y += 3)
+        for (int x = y % 7; x < 150; x += 5)
+            tone.grid1.setPixel(x, y, 1);
+    CMangaLayer& deep = doc.add(kLayerType64Bit, L"deep");
+    for (int x = 0; x < 300; ++x)
+        deep.grid64.setPixel(x, 140, makeColor64(0xFFFF, uint16_t(x * 200), 0x1234, 0x8000));
+    CMangaLayer& masked = doc.add(kLayerType32Bit, L"masked");
+    fill(masked.grid32, TRect(50, 20, 60, 200), 0xC0336699u);
+    CLayerMask* mask = masked.createMask(0);
+    ASSERT_NE(mask, nullptr);
+    for (int y = 0; y < 260; ++y)
+        for (int x = 40; x < 200; x += 3)
+            mask->image.setPixel(x, y, uint16_t(y * 250));
+
+    WriterSettingsScope settings;
+    ASSERT_TRUE(write(*doc));
+    const Bytes reference = fileBytes(path("out.psd"));
+    setPsdPackGroupBytes(1); // every record a group of its own
+    ASSERT_TRUE(write(*doc));
+    EXPECT_EQ(fileBytes(path("out.psd")), reference) << "one record a group";
+    setPsdPackGroupBytes(settings.groupBytes);
+    setMultiThreadEnabled(false);
+    ASSERT_TRUE(write(*doc));
+    EXPECT_EQ(fileBytes(path("out.psd")), reference) << "one thread";
+    setMultiThreadEnabled(settings.threads);
+
+    // The merged image is the composite, transparent pixels as 0, in planes
+    // red, green, blue, alpha behind one table.
+    CImageTile32 expected;
+    ASSERT_TRUE(expected.resize(300, 270));
+    TRenderOptions options;
+    options.init();
+    options.setBackground(*doc);
+    ASSERT_TRUE(doc->compositor()->flattenToTiles(expected, options));
+    const Listing l = listFile(reference);
+    ASSERT_EQ(l.records.size(), 5u);
+    CPsdInput in;
+    in.openMemory(reference.data() + l.mergedAt, reference.size() - l.mergedAt);
+    uint8_t compression[2] = {};
+    ASSERT_TRUE(in.read(compression, 2));
+    EXPECT_EQ(compression[1], 1);
+    std::vector<uint16_t> table;
+    ASSERT_TRUE(psdReadByteCounts(in, table, 4 * 270));
+    std::vector<uint32_t> merged(300 * 270, 0);
+    static const int kShift[4] = {16, 8, 0, 24};
+    for (int c = 0; c < 4; ++c)
+        ASSERT_TRUE(psdDecodeRows(in, 300, 270, table, c, [&](int row, const uint8_t* b) {
+            for (int x = 0; x < 300; ++x)
+                merged[size_t(row) * 300 + size_t(x)] |= uint32_t(b[x]) << kShift[c];
+        }));
+    EXPECT_EQ(in.position(), int64_t(reference.size() - l.mergedAt)) << "the planes end the file";
+    int wrong = 0;
+    for (int y = 0; y < 270; ++y)
+        for (int x = 0; x < 300; ++x)
+            wrong += merged[size_t(y) * 300 + size_t(x)] != cleared(expected.getPixel(x, y));
+    EXPECT_EQ(wrong, 0);
+
+    // Raw channels read back as the packed ones do.
+    TPsdWriteOption raw;
+    raw.compress = 0;
+    ASSERT_TRUE(write(*doc, raw));
+    auto back = readBack();
+    CMangaDoc& d = **back;
+    ASSERT_EQ(d.layerCount(), 5);
+    wrong = 0;
+    for (int y = 0; y < 270; ++y)
+        for (int x = 0; x < 300; ++x) {
+            wrong += cleared(paint.grid32.getPixel(x, y)) != cleared(d.layerAt(0)->grid32.getPixel(x, y));
+            const int v = ink.grid8.getPixel(x, y);
+            if (v)
+                wrong += d.layerAt(1)->grid32.getPixel(x, y) != (uint32_t(v) << 24 | 0x2040C0u);
+            wrong += (tone.grid1.getPixel(x, y) ? 0xFF000000u : 0u) != cleared(d.layerAt(2)->grid32.getPixel(x, y));
+            wrong += d.layerAt(4)->mask()->image.getPixel(x, y) != (mask->image.getPixel(x, y) >> 8) * 257;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(d.layerAt(3)->grid32.getPixel(10, 140), color64To32(deep.grid64.getPixel(10, 140)));
 }
 
 TEST_F(PsdWriter, FailedSaveLeavesThePreviousFile)
