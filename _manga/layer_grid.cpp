@@ -66,6 +66,7 @@ void CMangaLayer::resizeLevelsOfKind()
         break;
     case kLayerType32Bit:
     case kLayerTypeVector:
+    case kLayerTypeText:
     case kLayerTypePen:
         (void)mip32.resizeLevels();
         break;
@@ -190,7 +191,11 @@ void CMangaLayer::updateLevelsXYWH(int x, int y, int w, int h)
         mip64.updateRect(x, y, w, h);
         break;
     case kLayerType32Bit:
+    case kLayerTypeVector:
+    case kLayerTypeText:
     case kLayerTypePen:
+        // Vector and text layers draw their objects into grid32 and are
+        // shown below full size from its levels like any 32-bit layer.
         mip32.updateRect(x, y, w, h);
         break;
     case kLayerType16Bit:

@@ -553,8 +553,14 @@ public:
     // coordinates), in whole pixels plus one; (1, 1) without tiles.
     static void maxDisplacement(const CImageTile<CImage64, 128>& grid, const TRect& rect, int& mx,
                                 int& my);
-    // Both displacement grids emptied, then clearEffectCopies.
+    // Both displacement grids emptied, then clearEffectCopies. The pending
+    // flag is left to the commit.
     void clearLiquifyCache();
+    // Liquify strokes have been recorded whose "Liquify Done" commit is
+    // still to come: set by the liquify stroke's record, cleared by the
+    // commit (and by a reset of the canvas, which drops the displacement).
+    bool isLiquifyPending() const { return m_liquifyPending != 0; }
+    void setLiquifyPending(bool on) { m_liquifyPending = on ? 1 : 0; }
     // Every layer's effect copy and dirty cells dropped.
     void clearEffectCopies();
     // The stroke work grids and marks emptied, the displacement kept; with
@@ -694,6 +700,7 @@ private:
     uint8_t m_ctrlDown = 0;
     uint8_t m_axisLock = 0;
     uint8_t m_busy = 0;
+    uint8_t m_liquifyPending = 0;
     uint8_t m_showActiveLayerOnly = 0;
     int32_t m_deep = 0;
     TLayerStack m_layers;      // 1024 slots

@@ -692,6 +692,9 @@ void CMangaDoc::setCanvasSize(int w, int h)
     m_rowBuffer = static_cast<uint32_t*>(std::malloc(size_t(w) * sizeof(uint32_t)));
 
     (void)m_strokeBuffers.resize(w, h);
+    // A new size drops the displacement, and with it what was pending.
+    if (!m_strokeBuffers.displacement64.hasContent())
+        m_liquifyPending = 0;
     (void)m_compositeCache64.resize(w, h);
     (void)m_compositeCache32.resize(w, h);
     (void)m_compositeCache16.resize(w, h);
@@ -707,6 +710,9 @@ void CMangaDoc::resetWithSize(int w, int h)
     setCanvasSize(w, h);
     m_layers.deleteAll();
     m_selections.deleteAll();
+    // No layer is left for a pending liquify to belong to.
+    clearLiquifyCache();
+    m_liquifyPending = 0;
     if (m_overlays)
         m_overlays->clear();
     // The stored (clamped) size, so the selection always matches the canvas.

@@ -8,6 +8,7 @@
 // queue's hand-off.
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "bench/bench_documents.h"
 #include "brush/brush_info.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
@@ -29,8 +30,8 @@
 
 namespace {
 
-constexpr int kSide = 4000;
-constexpr int kLayers = 20;
+using vemo::bench::kLayers;
+using vemo::bench::kSide;
 constexpr int kViewW = 1280;
 constexpr int kViewH = 800;
 constexpr int kSamples = 1000;
@@ -57,32 +58,6 @@ public:
     vemo::CDocumentSlotTable table;
 };
 
-uint32_t paintPixel(int layer, int x, int y)
-{
-    const uint32_t r = uint32_t(x / 3 + layer * 37) & 0xFFu;
-    const uint32_t g = uint32_t(y / 2 + x / 7 + layer * 11) & 0xFFu;
-    const uint32_t b = uint32_t((x + y) / 5 + layer * 53) & 0xFFu;
-    const int band = (x + 2 * y + layer * 97) % 400;
-    const uint32_t a = band < 250 ? 255u : band < 330 ? uint32_t(255 - (band - 250) * 3) : 0u;
-    return (a << 24) | (r << 16) | (g << 8) | b;
-}
-
-bool paintLayer(vemo::CImageTile32& grid, int layer)
-{
-    for (int r = 0; r < grid.rows; ++r)
-        for (int c = 0; c < grid.cols; ++c) {
-            vemo::CImage32* tile = grid.getOrCreateTile(c, r);
-            if (!tile)
-                return false;
-            for (int y = 0; y < 128; ++y) {
-                uint32_t* row = tile->pixelAddress(0, y);
-                for (int x = 0; x < 128; ++x)
-                    row[x] = paintPixel(layer, c * 128 + x, r * 128 + y);
-            }
-        }
-    return true;
-}
-
 // One canvas: core, worker, document and view, built once.
 struct TBenchCanvas {
     CBenchAppState app;
@@ -103,7 +78,7 @@ struct TBenchCanvas {
         }
         for (int i = 0; i < kLayers; i += 2) {
             vemo::CMangaLayer* layer = doc.layerAt(i);
-            if (!paintLayer(layer->grid32, i))
+            if (!vemo::bench::paintLayer(layer->grid32, i))
                 return;
             layer->mip32.update();
         }

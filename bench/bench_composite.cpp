@@ -19,6 +19,7 @@
 //     dirty screen rectangle taken (counter levels_us: the levels' part).
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "bench/bench_documents.h"
 #include "blend/blend_modes.h"
 #include "canvas/canvas_view.h"
 #include "canvas/layer_compositor.h"
@@ -45,8 +46,10 @@
 
 namespace {
 
-constexpr int kSide = 4000;
-constexpr int kLayers = 20;
+using vemo::bench::kLayers;
+using vemo::bench::kSide;
+using vemo::bench::paintPixel;
+using vemo::bench::premultiplied;
 constexpr int kViewW = 1920;
 constexpr int kViewH = 1080;
 constexpr int kChange = 64;
@@ -60,71 +63,26 @@ const vemo::TBlendMode kMixedModes[] = {
     vemo::kModeExclusion, vemo::kModeNormal,
 };
 
-// Paint-like pixels: smooth per-layer gradients, mostly opaque with soft
-// (partly transparent) and empty stretches, as brush strokes leave them.
-uint32_t paintPixel(int layer, int x, int y)
-{
-    const uint32_t r = uint32_t(x / 3 + layer * 37) & 0xFFu;
-    const uint32_t g = uint32_t(y / 2 + x / 7 + layer * 11) & 0xFFu;
-    const uint32_t b = uint32_t((x + y) / 5 + layer * 53) & 0xFFu;
-    const int band = (x + 2 * y + layer * 97) % 400;
-    const uint32_t a = band < 250 ? 255u : band < 330 ? uint32_t(255 - (band - 250) * 3) : 0u;
-    return (a << 24) | (r << 16) | (g << 8) | b;
-}
-
 bool paintedTile(int layer, int col, int row)
 {
     return (col / 4 + row / 4 + layer) % 2 == 0;
 }
 
-uint32_t premultiplied(uint32_t p)
-{
-    const uint32_t a = p >> 24;
-    auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-    return (a << 24) | (pre((p >> 16) & 255) << 16) | (pre((p >> 8) & 255) << 8) | pre(p & 255);
-}
-
-struct TBenchDoc {
-    vemo::TPartsBundle parts;
-    std::unique_ptr<vemo::CMangaDoc> doc;
-    bool ok = true;
-
-    TBenchDoc() : doc(std::make_unique<vemo::CMangaDoc>(&parts))
+// Half of every layer's tiles painted, in all normal mode to begin with.
+struct TBenchDoc : vemo::bench::TBenchDocument {
+    TBenchDoc()
     {
-        doc->setSize(kSide, kSide);
         doc->setCheckerBackground(false);
         for (int i = 0; i < kLayers && ok; ++i) {
-            auto* l = new vemo::CMangaLayer();
-            l->initAs(vemo::kLayerType32Bit, kSide, kSide, doc.get());
-            l->setId(i + 1);
-            if (!doc->layers().insert(l, doc->layerCount())) {
-                delete l;
-                ok = false;
+            vemo::CMangaLayer* l = add();
+            if (!l)
                 break;
-            }
-            ok = paint(l->grid32, i);
+            ok = vemo::bench::paintLayerTiles(l->grid32, i,
+                                              [i](int c, int r) { return paintedTile(i, c, r); });
             // The view composes from the levels; the bounds let the
             // compositor skip what a layer does not cover.
             vemo::updateLayerCaches(*l);
         }
-    }
-
-    static bool paint(vemo::CImageTile32& grid, int layer)
-    {
-        for (int r = 0; r < grid.rows; ++r)
-            for (int c = 0; c < grid.cols; ++c) {
-                if (!paintedTile(layer, c, r))
-                    continue;
-                vemo::CImage32* tile = grid.getOrCreateTile(c, r);
-                if (!tile)
-                    return false;
-                for (int y = 0; y < 128; ++y) {
-                    uint32_t* row = tile->pixelAddress(0, y);
-                    for (int x = 0; x < 128; ++x)
-                        row[x] = paintPixel(layer, c * 128 + x, r * 128 + y);
-                }
-            }
-        return true;
     }
 
     void setModes(bool mixed)

@@ -7,6 +7,7 @@
 #include "_manga/layer_mask.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "bench/bench_documents.h"
 #include "canvas/layer_compositor.h"
 #include "core/parallel_for.h"
 #include "image/image32.h"
@@ -26,59 +27,10 @@
 
 namespace {
 
-constexpr int kSide = 4000;
-constexpr int kLayers = 20;
-
-// Paint-like pixels: smooth per-layer gradients, mostly opaque with soft
-// (partly transparent) and empty stretches, as brush strokes leave them.
-uint32_t paintPixel(int layer, int x, int y)
-{
-    const uint32_t r = uint32_t(x / 3 + layer * 37) & 0xFFu;
-    const uint32_t g = uint32_t(y / 2 + x / 7 + layer * 11) & 0xFFu;
-    const uint32_t b = uint32_t((x + y) / 5 + layer * 53) & 0xFFu;
-    const int band = (x + 2 * y + layer * 97) % 400;
-    const uint32_t a = band < 250 ? 255u : band < 330 ? uint32_t(255 - (band - 250) * 3) : 0u;
-    return (a << 24) | (r << 16) | (g << 8) | b;
-}
-
-// Every tile of the grid painted straight into its buffer.
-bool paintLayer(vemo::CImageTile32& grid, int layer)
-{
-    for (int r = 0; r < grid.rows; ++r)
-        for (int c = 0; c < grid.cols; ++c) {
-            vemo::CImage32* tile = grid.getOrCreateTile(c, r);
-            if (!tile)
-                return false;
-            for (int y = 0; y < 128; ++y) {
-                uint32_t* row = tile->pixelAddress(0, y);
-                for (int x = 0; x < 128; ++x)
-                    row[x] = paintPixel(layer, c * 128 + x, r * 128 + y);
-            }
-        }
-    return true;
-}
-
-struct TBenchDoc {
-    vemo::TPartsBundle parts;
-    std::unique_ptr<vemo::CMangaDoc> doc;
-    bool ok = true;
-
-    TBenchDoc() : doc(std::make_unique<vemo::CMangaDoc>(&parts)) { doc->setSize(kSide, kSide); }
-
-    vemo::CMangaLayer* add(int type, int parentId = -1)
-    {
-        auto* l = new vemo::CMangaLayer();
-        l->initAs(type, kSide, kSide, doc.get());
-        l->setId(doc->layerCount() + 1);
-        l->setParentId(parentId);
-        if (!doc->layers().insert(l, doc->layerCount())) {
-            delete l;
-            ok = false;
-            return nullptr;
-        }
-        return l;
-    }
-};
+using vemo::bench::kLayers;
+using vemo::bench::kSide;
+using vemo::bench::paintLayer;
+using TBenchDoc = vemo::bench::TBenchDocument;
 
 // 20 normal layers, the even ones painted.
 TBenchDoc& plainDoc()
@@ -216,11 +168,8 @@ void BM_PixmanOverTenLayers(benchmark::State& state)
     for (size_t k = 0; k < layers.size(); ++k)
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x) {
-                const uint32_t p = paintPixel(int(2 * k), x, y);
-                const uint32_t a = p >> 24;
-                auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-                layers[k][size_t(y) * kSide + size_t(x)] = (a << 24) | (pre((p >> 16) & 255) << 16)
-                                                            | (pre((p >> 8) & 255) << 8) | pre(p & 255);
+                layers[k][size_t(y) * kSide + size_t(x)] =
+                    vemo::bench::premultiplied(vemo::bench::paintPixel(int(2 * k), x, y));
             }
     std::vector<uint32_t> dstBits(count);
     std::vector<pixman_image_t*> sources;

@@ -1,7 +1,8 @@
 // The mipmap pyramid: bringing the levels up to date after a stroke (a 512 by
-// 512 dirty rectangle) and rebuilding every level of a 4000 by 4000 32-bit
-// layer, beside one plain read of the same base bytes, which is what a
-// reduction cannot beat: every level together is a third of the base.
+// 512 dirty rectangle, and a 64 by 64 dab across a tile corner) and
+// rebuilding every level of a 4000 by 4000 32-bit layer, beside one plain
+// read of the same base bytes, which is what a reduction cannot beat: every
+// level together is a third of the base.
 //
 // Content: "opaque" is painted colour at full alpha (the kernels' shortcuts
 // for opaque blocks apply); "soft" has varying alpha everywhere, so every
@@ -32,15 +33,16 @@ uint32_t paintPixel(int x, int y, bool soft, uint32_t& seed)
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-// A 4000 by 4000 layer painted in every tile, with its pyramid built.
+// A square layer (4000 pixels unless told) painted in every tile, with its
+// pyramid built.
 struct TLayer {
-    vemo::CImageTile32 base{kSide, kSide};
+    vemo::CImageTile32 base;
     vemo::CMipmap32 mip;
     bool ok = false;
 
-    explicit TLayer(bool soft)
+    explicit TLayer(bool soft, int side = kSide) : base(side, side)
     {
-        if (base.width != kSide)
+        if (base.width != side)
             return;
         uint32_t seed = 12345u;
         for (int row = 0; row < base.rows; ++row)
@@ -121,6 +123,30 @@ void BM_MipmapUpdatePixels512(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kDirty * kDirty * 4);
 }
 BENCHMARK(BM_MipmapUpdatePixels512)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// ---- After a dab: a 64 by 64 change centred on a tile corner of a 4096 by
+// 4096 layer. The corner at (2048, 2048) stays a tile corner down to level
+// 4, so each of the first five level steps meets four cells, of which the
+// change covers a 32 by 32 block in each.
+
+// Args: content (0 opaque, 1 soft).
+void BM_MipmapUpdateRectCorner64(benchmark::State& state)
+{
+    TLayer layer(state.range(0) != 0, 4096);
+    if (!layer.ok) {
+        state.SkipWithError("layer setup failed");
+        return;
+    }
+    vemo::setMultiThreadEnabled(true);
+    vemo::setThreadCount(0);
+    for (auto _ : state) {
+        layer.mip.updateRect(2048 - 32, 2048 - 32, 64, 64);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(contentName(state.range(0)));
+    state.SetBytesProcessed(int64_t(state.iterations()) * 64 * 64 * 4);
+}
+BENCHMARK(BM_MipmapUpdateRectCorner64)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ---- Whole layer
 

@@ -8,6 +8,7 @@
 // the floor of plain source-over compositing.
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "bench/bench_documents.h"
 #include "canvas/screen_tile_cache.h"
 #include "canvas/view_compositor.h"
 #include "canvas/view_transform.h"
@@ -30,61 +31,23 @@
 
 namespace {
 
-constexpr int kSide = 4000;
-constexpr int kLayers = 20;
+using vemo::bench::kLayers;
+using vemo::bench::kSide;
 constexpr int kViewW = 1920;
 constexpr int kViewH = 1080;
 
-// Paint-like pixels: smooth per-layer gradients, mostly opaque with soft
-// and empty stretches.
-uint32_t paintPixel(int layer, int x, int y)
-{
-    const uint32_t r = uint32_t(x / 3 + layer * 37) & 0xFFu;
-    const uint32_t g = uint32_t(y / 2 + x / 7 + layer * 11) & 0xFFu;
-    const uint32_t b = uint32_t((x + y) / 5 + layer * 53) & 0xFFu;
-    const int band = (x + 2 * y + layer * 97) % 400;
-    const uint32_t a = band < 250 ? 255u : band < 330 ? uint32_t(255 - (band - 250) * 3) : 0u;
-    return (a << 24) | (r << 16) | (g << 8) | b;
-}
-
-bool paintLayer(vemo::CImageTile32& grid, int layer)
-{
-    for (int r = 0; r < grid.rows; ++r)
-        for (int c = 0; c < grid.cols; ++c) {
-            vemo::CImage32* tile = grid.getOrCreateTile(c, r);
-            if (!tile)
-                return false;
-            for (int y = 0; y < 128; ++y) {
-                uint32_t* row = tile->pixelAddress(0, y);
-                for (int x = 0; x < 128; ++x)
-                    row[x] = paintPixel(layer, c * 128 + x, r * 128 + y);
-            }
-        }
-    return true;
-}
-
-struct TViewDoc {
-    vemo::TPartsBundle parts;
-    std::unique_ptr<vemo::CMangaDoc> doc;
-    bool ok = true;
-
-    TViewDoc() : doc(std::make_unique<vemo::CMangaDoc>(&parts))
+struct TViewDoc : vemo::bench::TBenchDocument {
+    TViewDoc()
     {
-        doc->setSize(kSide, kSide);
         doc->setCheckerBackground(false);
         const int modes[] = {1, 2, 8, 1, 7, 1, 3, 1, 12, 1};
         for (int i = 0; i < kLayers && ok; ++i) {
-            auto* l = new vemo::CMangaLayer();
-            l->initAs(vemo::kLayerType32Bit, kSide, kSide, doc.get());
-            l->setId(i + 1);
-            if (!doc->layers().insert(l, doc->layerCount())) {
-                delete l;
-                ok = false;
+            vemo::CMangaLayer* l = add();
+            if (!l)
                 break;
-            }
             if (i % 2 == 0) {
                 l->setBlendMode(modes[i / 2]);
-                ok = paintLayer(l->grid32, i);
+                ok = vemo::bench::paintLayer(l->grid32, i);
                 l->mip32.update();
             }
         }
@@ -283,11 +246,8 @@ void BM_PixmanViewTiles(benchmark::State& state)
         std::vector<uint32_t>& px = pixels.back();
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const uint32_t p = g->getPixel(int(x0 * scale) + x, int(y0 * scale) + y);
-                const uint32_t a = p >> 24;
-                auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-                px[size_t(y) * size_t(w) + size_t(x)] = (a << 24) | (pre((p >> 16) & 255) << 16)
-                                                        | (pre((p >> 8) & 255) << 8) | pre(p & 255);
+                px[size_t(y) * size_t(w) + size_t(x)] =
+                    vemo::bench::premultiplied(g->getPixel(int(x0 * scale) + x, int(y0 * scale) + y));
             }
         sources.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, px.data(), w * 4));
     }

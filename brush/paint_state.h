@@ -108,7 +108,11 @@ public:
     bool penEraseFlag = false;   // the pointer pen asks to erase
     bool brushBothZero = false;  // "tool/brushBothZero": strokes start at pressure 0
     int strokeDistanceDivisor = 30;
-    bool pressureInputMode = false; // the inverse of "env/huion"
+    // Raw tablet positions: once a contact has brought sub-pixel samples,
+    // the controller and the pointer tool pass them on unsmoothed. Loaded as
+    // the inverse of "env/huion" (drivers of that kind report whole pixels
+    // and need the smoothing).
+    bool pressureInputMode = false;
     double brushPressureGamma = 1.0; // "env/brushPressureGamma"
     bool reservedFlag = true;
     CSymmetryRuler brushSymmetry;
@@ -173,17 +177,21 @@ public:
     int reservedValue2 = 0;
     int reservedValue3 = 1;
     int selectOperation = 0; // new, add, subtract, intersect
+    // The selection bar: anti-aliasing, the round-corner ratio and the
+    // buttons and check boxes the selection shapes read.
     bool selectAA = true;    // "tool/selectAA"
     bool selectOption1 = false;
     bool selectOption2 = false;
-    double selectScale = 1.0; // list value / 100
+    double selectScale = 1.0; // the round-corner ratio: list value / 100
     bool selectPolygonOption = false;
     bool selectOption3 = false;
-    int wandMode = 0;
-    int wandExtend = 0; // "tool/wandExtend"
-    int wandLeakSize = 0;
+    // The magic-wand bar: reference (0 canvas, 1 active layer), expansion,
+    // gap closing, tolerance and anti-aliasing.
+    int wandMode = 0;   // the reference list index
+    int wandExtend = 0; // "tool/wandExtend": list index - 3
+    int wandLeakSize = 0; // gap-closing size, 0 off
     bool wandOption = true;
-    int wandThreshold = 1; // "tool/wandThre"
+    int wandThreshold = 1; // "tool/wandThre": the tolerance, 1..254
     bool wandAA = false;   // "tool/wandAA"
     bool selectPenAA = true; // "tool/selectPenAA"; also strokes on masks
     // A drag that starts on a selected pixel does not move the selection.

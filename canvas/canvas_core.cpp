@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <utility>
 
 namespace vemo {
@@ -42,6 +43,13 @@ constexpr int64_t kCellRepaintLimit = 0x3FFFF;
 
 // The selection outline's dash phase, one step per idle call.
 int g_outlinePhase = 0;
+
+// Every live core, so that the cores of one slot share one document lock
+// and a replaced document reaches every view of the slot. Cores are made
+// and deleted on the GUI thread; the mutex keeps the list sound should a
+// program build cores elsewhere.
+std::mutex g_coresMutex;
+std::vector<CCanvasCore*> g_cores;
 
 // Holds the view's dirty-list mutex for a scope, whatever its mutex type.
 template <class TMutex>
@@ -85,10 +93,26 @@ void CCanvasCore::init()
     m_view = new CCanvasView(m_slot->document());
     m_controller = new CMangaEvent(m_view, m_slot->history(), m_appState->paintState(),
                                    m_appState->penState());
+    {
+        std::lock_guard<std::mutex> lock(g_coresMutex);
+        for (const CCanvasCore* other : g_cores)
+            if (other->m_slot == m_slot && other->m_documentLock) {
+                m_documentLock = other->m_documentLock;
+                break;
+            }
+        if (!m_documentLock)
+            m_documentLock = std::make_shared<CDocumentLock>();
+        g_cores.push_back(this);
+    }
+    m_view->setDocumentLock(m_documentLock.get());
 }
 
 CCanvasCore::~CCanvasCore()
 {
+    {
+        std::lock_guard<std::mutex> lock(g_coresMutex);
+        g_cores.erase(std::remove(g_cores.begin(), g_cores.end(), this), g_cores.end());
+    }
     // The worker must not touch the controller or the view once they go:
     // it finishes the event it is in and stops.
     if (m_worker)
@@ -130,6 +154,18 @@ bool CCanvasCore::workerBusy() const
     return m_worker && m_worker->hasPendingEvents();
 }
 
+std::vector<CCanvasCore*> CCanvasCore::slotCores() const
+{
+    std::vector<CCanvasCore*> cores;
+    if (!m_slot)
+        return cores;
+    std::lock_guard<std::mutex> lock(g_coresMutex);
+    for (CCanvasCore* core : g_cores)
+        if (core->m_slot == m_slot)
+            cores.push_back(core);
+    return cores;
+}
+
 // ---- Document set-up
 
 bool CCanvasCore::initDocument(int width, int height, int layerKind, int dpi)
@@ -137,40 +173,74 @@ bool CCanvasCore::initDocument(int width, int height, int layerKind, int dpi)
     CMangaDoc* doc = document();
     if (!doc)
         return false;
-    doc->resetWithSize(width, height);
-    int pos = 0;
+    const std::vector<CCanvasCore*> cores = slotCores();
+    for (const CCanvasCore* core : cores)
+        if (core->workerBusy())
+            return false;
+    // A stroke of any view would otherwise end on layers that are gone.
+    for (CCanvasCore* core : cores)
+        if (core->isStroking())
+            (void)core->cancelInput();
     CMangaLayer* layer = nullptr;
-    switch (layerKind) {
-    case 1:
-        layer = doc->addLayer1(pos, false);
-        break;
-    case 2:
-        layer = doc->addLayer8(pos, false, 0);
-        break;
-    case 3:
-        layer = doc->addLayer16(pos, false, 0);
-        break;
-    case 5:
-        layer = doc->addLayer64(pos, false, false);
-        break;
-    default:
-        layer = doc->addLayer32(pos, false, false);
-        break;
+    {
+        // Every tile of the old contents is freed here.
+        CDocumentWriteLocker lock(*m_documentLock);
+        doc->resetWithSize(width, height);
+        int pos = 0;
+        switch (layerKind) {
+        case 1:
+            layer = doc->addLayer1(pos, false);
+            break;
+        case 2:
+            layer = doc->addLayer8(pos, false, 0);
+            break;
+        case 3:
+            layer = doc->addLayer16(pos, false, 0);
+            break;
+        case 5:
+            layer = doc->addLayer64(pos, false, false);
+            break;
+        default:
+            layer = doc->addLayer32(pos, false, false);
+            break;
+        }
+        doc->setDpi(dpi);
+        doc->setDeepFromType(layerKind);
+        // The records describe the old contents; undoing one into the new
+        // document would write into layers it does not have.
+        if (CMangaUndo* records = history())
+            records->clear();
     }
-    doc->setDpi(dpi);
-    doc->setDeepFromType(layerKind);
-    if (m_view)
-        m_view->invalidateAll();
+    for (CCanvasCore* core : cores)
+        if (core->m_view)
+            core->m_view->invalidateAll();
     return layer != nullptr;
 }
 
-void CCanvasCore::setDocument(CMangaDoc* document)
+bool CCanvasCore::setDocument(CMangaDoc* document)
 {
-    if (!m_slot || !document || workerBusy())
-        return;
-    m_slot->replaceDocument(document);
-    m_view->setDocument(document);
-    m_view->invalidateAll();
+    if (!m_slot || !document)
+        return false;
+    const std::vector<CCanvasCore*> cores = slotCores();
+    for (const CCanvasCore* core : cores)
+        if (core->workerBusy())
+            return false;
+    for (CCanvasCore* core : cores)
+        if (core->isStroking())
+            (void)core->cancelInput();
+    {
+        // The old document and its tiles are deleted here, and no view may
+        // be left pointing at it.
+        CDocumentWriteLocker lock(*m_documentLock);
+        m_slot->replaceDocument(document);
+        for (CCanvasCore* core : cores)
+            if (core->m_view)
+                core->m_view->setDocument(document);
+    }
+    for (CCanvasCore* core : cores)
+        if (core->m_view)
+            core->m_view->invalidateAll();
+    return true;
 }
 
 // ---- View
@@ -211,18 +281,26 @@ void CCanvasCore::secureHeap()
 
 // ---- Undo and redo
 
+uint32_t CCanvasCore::applyHistoryStep(int direction, int* outType)
+{
+    if (outType)
+        *outType = -1;
+    if (!m_view || !m_controller || isStroking())
+        return 0;
+    // The step replaces tiles of the document and may delete layers; the
+    // view's refresh inside it renders through the held lock.
+    CDocumentWriteLocker lock(*m_documentLock);
+    return applyHistory(direction, document(), m_view->historyView(), history(), outType);
+}
+
 uint32_t CCanvasCore::undoInto(int* outType)
 {
-    if (!m_view)
-        return 0;
-    return vemo::undo(document(), m_view->historyView(), history(), outType);
+    return applyHistoryStep(0, outType);
 }
 
 uint32_t CCanvasCore::redoInto(int* outType)
 {
-    if (!m_view)
-        return 0;
-    return vemo::redo(document(), m_view->historyView(), history(), outType);
+    return applyHistoryStep(1, outType);
 }
 
 uint32_t CCanvasCore::undo()
@@ -278,10 +356,15 @@ bool CCanvasCore::blendImageIntoLayer(int layerId, const CImage32& image, int x,
     if (!layer || layer == doc->currentLayer() || layerGridDepth(layer->type()) != kLayerGrid32)
         return false;
     TBlendParam32 param;
-    const bool blended = blendImage32ToTile32(param, layer->grid32, x, y, image, 0, 0, image.width,
-                                              image.height);
     const TRect rect(x, y, image.width, image.height);
-    layer->updateLevelsRect(rect);
+    bool blended = false;
+    {
+        // The blend creates tiles of the layer.
+        CDocumentWriteLocker lock(*m_documentLock);
+        blended = blendImage32ToTile32(param, layer->grid32, x, y, image, 0, 0, image.width,
+                                       image.height);
+        layer->updateLevelsRect(rect);
+    }
     m_view->invalidateRect(rect);
     m_view->updateRect(rect);
     return blended;

@@ -16,9 +16,15 @@
 // outline, filter commands, floating and liquify commits, double click,
 // wheel, previews) do nothing and the cancel goes through the queue, so the
 // controller and the view never run on two threads at once; the window
-// repeats what it needs after the queue has drained. The only lock the core
-// takes is the view's dirty-list mutex, in the repaint hand-off; it is held
-// across the synchronous widget repaint and nothing else is locked with it.
+// repeats what it needs after the queue has drained. The core takes two
+// locks: the view's dirty-list mutex, in the repaint hand-off, held across
+// the synchronous widget repaint with nothing else locked with it; and the
+// exclusive side of the document lock around the edits it makes itself that
+// free or replace the document's tiles (undo, redo, a document reset or
+// replacement), so that a render on the other thread never reads freed
+// tiles. Every core of one slot shares one document lock, so a second view
+// of the document renders under the same lock as the edits made through
+// the first.
 //
 // Pointer entry (canvas_pointer.cpp): the core keeps the list of pointers
 // that are down. With one pointer down it hands the event to the controller
@@ -33,6 +39,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -45,6 +52,7 @@ class CCanvasAppServices;
 class CCanvasSettings;
 class CCanvasView;
 class CCanvasWindowHooks;
+class CDocumentLock;
 class CDocumentSlot;
 class CMangaDoc;
 class CMangaEvent;
@@ -125,12 +133,18 @@ public:
 
     // The document emptied to width by height with one layer of the kind
     // (1, 8, 16, 32 or 64 bits: kinds 1 to 5; others give 32 bits), the dpi
-    // (0 or less: 600) and the 16-bit-channel flag of kinds 3 and 5. False
-    // when no layer could be made.
+    // (0 or less: 600) and the 16-bit-channel flag of kinds 3 and 5; the
+    // undo history, which described the old contents, emptied. A stroke in
+    // progress in any view of the slot is cancelled first. False when no
+    // layer could be made, and, with nothing changed, while a worker of the
+    // slot holds events.
     bool initDocument(int width, int height, int layerKind, int dpi);
     bool initDocument32(int width, int height, int dpi) { return initDocument(width, height, 4, dpi); }
-    // The slot takes over the document (not null) and the view shows it.
-    void setDocument(CMangaDoc* document);
+    // The slot takes over the document (not null) and every view of the
+    // slot shows it; strokes in progress there are cancelled first. False,
+    // and the caller keeps the document, without a slot or while a worker of
+    // the slot holds events.
+    [[nodiscard]] bool setDocument(CMangaDoc* document);
 
     // ---- View
 
@@ -142,7 +156,9 @@ public:
     // The screen tile cache and the undo history emptied (memory release).
     void secureHeap();
 
-    // ---- Undo and redo (direct; the window goes through the worker)
+    // ---- Undo and redo (direct; the window goes through the worker).
+    // Refused (0, nothing applied) while a stroke is in progress: the
+    // stroke's pre-stroke copies would no longer match its layer.
 
     uint32_t undo() override;
     uint32_t redo() override;
@@ -317,6 +333,10 @@ private:
     uint32_t now() const;
     // The worker holds events: the GUI side must not run the controller.
     bool workerBusy() const;
+    // Every core showing this core's slot, this one included (GUI thread).
+    std::vector<CCanvasCore*> slotCores() const;
+    // Undo (direction 0) or redo (1) under the document lock.
+    uint32_t applyHistoryStep(int direction, int* outType);
     TCanvasPointer* findPointer(int pointerId);
     uint32_t zoomStepAt(double x, double y, bool zoomIn);
     uint32_t wheelSteps(int delta, double x, double y);
@@ -326,6 +346,8 @@ private:
     CMangaEvent* m_controller = nullptr;      // owned
     CCanvasView* m_view = nullptr;            // owned
     LarkCanvasThread* m_worker = nullptr;     // not owned; set by the worker
+    // The lock the view renders under, shared by every core of the slot.
+    std::shared_ptr<CDocumentLock> m_documentLock;
     TClock m_clock;
     bool m_inRepaint = false; // paintToWidget holds the dirty-list mutex
 

@@ -57,6 +57,23 @@ struct TSavedTransform {
     double scrollX, scrollY, zoom, rotation;
 };
 
+// The mean of the pinching (first two) pointers' positions, read through
+// px and py; (0, 0) when there is no pointer.
+void pinchCentre(const std::vector<TCanvasPointer>& pointers, double TCanvasPointer::*px,
+                 double TCanvasPointer::*py, double& x, double& y)
+{
+    x = y = 0.0;
+    const size_t n = std::min<size_t>(pointers.size(), 2);
+    if (n == 0)
+        return;
+    for (size_t i = 0; i < n; ++i) {
+        x += pointers[i].*px;
+        y += pointers[i].*py;
+    }
+    x /= double(n);
+    y /= double(n);
+}
+
 } // namespace
 
 // ---- Settings
@@ -309,30 +326,12 @@ bool CCanvasCore::ignorePressAt(double x, double y)
 
 void CCanvasCore::pinchReferenceCentre(double& x, double& y) const
 {
-    x = y = 0.0;
-    const size_t n = std::min<size_t>(m_pointers.size(), 2);
-    if (n == 0)
-        return;
-    for (size_t i = 0; i < n; ++i) {
-        x += m_pointers[i].startX;
-        y += m_pointers[i].startY;
-    }
-    x /= double(n);
-    y /= double(n);
+    pinchCentre(m_pointers, &TCanvasPointer::startX, &TCanvasPointer::startY, x, y);
 }
 
 void CCanvasCore::pinchCurrentCentre(double& x, double& y) const
 {
-    x = y = 0.0;
-    const size_t n = std::min<size_t>(m_pointers.size(), 2);
-    if (n == 0)
-        return;
-    for (size_t i = 0; i < n; ++i) {
-        x += m_pointers[i].x;
-        y += m_pointers[i].y;
-    }
-    x /= double(n);
-    y /= double(n);
+    pinchCentre(m_pointers, &TCanvasPointer::x, &TCanvasPointer::y, x, y);
 }
 
 void CCanvasCore::computePinchFactors(double& scale, double& rotation) const

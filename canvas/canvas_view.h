@@ -19,8 +19,11 @@
 //     read, and no lock is taken while it is held (the window's repaint
 //     must not render while holding it);
 //   - the document lock (CDocumentLock) guards the document's tiles against
-//     edits that free or replace them on another thread: a render composes
-//     under its shared side, such edits hold its exclusive side.
+//     edits that free or replace them on another thread: such edits hold
+//     its exclusive side, and so does a render while it composes (the
+//     compositor's scratch buffers live in the layers, so two views of one
+//     document compose one after the other). The shared side is for
+//     readers that write nothing of the document.
 // Lock order: document lock first, dirty-list mutex second, never the
 // other way round (an edit holding the document lock may render).
 #pragma once
@@ -142,10 +145,11 @@ struct TViewPanel {
 };
 
 // The lock between the view's render and edits that free or replace the
-// document's tiles. Renders take the shared side; an edit holds the
-// exclusive side only around the change of the tiles. A thread holding the
-// exclusive side may render (its shared requests then pass through) and may
-// take the exclusive side again.
+// document's tiles. An edit holds the exclusive side only around the change
+// of the tiles, a render while it composes; readers that write nothing of
+// the document may take the shared side. A thread holding the exclusive
+// side may render (its requests then pass through) and may take the
+// exclusive side again. The cores of one document slot share one lock.
 class CDocumentLock {
 public:
     CDocumentLock() = default;
@@ -394,7 +398,8 @@ public:
     void updateViewHalfResAuto() { updateViewHalfRes(false); }
     void updateViewHalfRes(bool force);
 
-    // ---- Invalidation (view_update.cpp); no drawing
+    // ---- Invalidation (view_update.cpp); no drawing. Each holds the
+    // exclusive side of the document lock while it changes the caches.
 
     void invalidateAll();
     void invalidateRegion(int x, int y, int w, int h);
@@ -420,8 +425,8 @@ public:
     // are then removed from the list. Null when nothing was dirty.
     TRect takeScreenDirtyBounds();
 
-    // The lock a render composes under: the view's own, or a shared one
-    // (not owned; null returns to the own lock).
+    // The lock a render composes under: the view's own, or one shared by
+    // every view of the document (not owned; null returns to the own lock).
     CDocumentLock& documentLock() { return *m_documentLock; }
     void setDocumentLock(CDocumentLock* shared);
 

@@ -43,13 +43,6 @@ bool onGuiThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
-// The paint state has no raw-position option yet; while it has none, tablet
-// samples are always smoothed.
-bool rawPositionOption(const CPaintState& /*paint*/)
-{
-    return false;
-}
-
 bool isTransformActive(const CCanvasView* view)
 {
     return view && view->transformState() && view->transformState()->isActive();
@@ -317,7 +310,7 @@ bool CMangaEvent::brushCursorVisible() const
 
 bool CMangaEvent::usesRawPositions() const
 {
-    return m_paintState && rawPositionOption(*m_paintState) && fractionalSamples;
+    return m_paintState && m_paintState->pressureInputMode && fractionalSamples;
 }
 
 bool CMangaEvent::isPenInProximity() const

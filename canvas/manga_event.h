@@ -125,6 +125,10 @@ public:
     TTransformHit transformHit;
     std::vector<TPointD> polylinePoints; // document pixels
     std::function<void()> materialPropertyCallback; // the material bar's fifth button
+    // Set while a long edit command runs (its progress reports may let
+    // further events in); guarded commands decline while it is set. Held
+    // through CCommandRunningScope (history/edit_command.h).
+    uint8_t commandRunning = 0;
 
     // ---- Resets
 

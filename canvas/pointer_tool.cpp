@@ -263,10 +263,14 @@ TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure)
         if (stroke->strokeActive)
             return 0;
     }
+    // A drag of the brush group's sub-tool 3 (the pattern brush with its
+    // source point) asks for the tool panels' refresh.
+    const CToolState* tools = m_controller->toolState();
+    const TUpdateFlags flags = tools && tools->isBrushSub3() ? update_flag::TOOL : 0;
     // View scroll and rotation, edits of objects, strokes and materials,
     // the move tool, brush-size and zoom drags, lassos, selection moves, the
     // eyedropper and the bucket come with their tools.
-    return 0;
+    return flags;
 }
 
 TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure)

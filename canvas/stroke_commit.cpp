@@ -270,6 +270,10 @@ TUpdateFlags CStrokeTool::finishStroke(const TPenSample& sample)
             if (target.kind != TTargetKind::selection && !eraseThrough
                 && !target.layer->isFolder())
                 target.layer->markChanged();
+            // A pen layer keeps its picture as strokes: the stroke joins the
+            // list after its record, so undo takes the last one off again.
+            if (target.kind == TTargetKind::layer && target.layer->isPen() && !(tools && tools->isLiquify()))
+                target.layer->penStrokes().addStroke(stroke, dabColor, changed, cells);
         }
         if (tools) {
             const bool noise = brush.options.noise != 0;
@@ -545,6 +549,9 @@ bool CStrokeTool::commitLiquify(CMangaLayer* layer, const TRect& rect)
     }
     if (!q.isNull() && sameSize)
         copyTilesInRect(buffers.displacementSpare, buffers.displacement64, &q);
+    // The warped pixels wait for their "Liquify Done" commit, which the next
+    // press of another tool or the next edit command makes.
+    doc->setLiquifyPending(true);
     return true;
 }
 

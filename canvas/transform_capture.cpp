@@ -211,38 +211,39 @@ void clearOutside(TTile<T>& im, const TRect& keep)
     (void)fillRect(im, in.right(), in.y, im.width - in.right(), in.height, 0);
 }
 
+// The selection's rectangle source blended into the grid at (x, y) by op;
+// blend is the blend for the grid's depth, Param its parameters.
+template <class Param, class Grid, class Blend>
+void blendSelection(Grid& g, TBlendOp op, int x, int y, const CImageTile8& sel, const TRect& source,
+                    Blend blend)
+{
+    Param p;
+    p.op = op;
+    (void)blend(p, g, x, y, sel, source, nullptr);
+}
+
 // ---- Keeping the selected part of a floating image (op 51 for colour,
 // 57 for values and masks), the selection's rectangle source at (0, 0).
 
 void keepBySelection(CImageTile64& f, const CImageTile8& sel, const TRect& source)
 {
-    TBlendParam64 p;
-    p.op = kBlendEraseOutside;
-    (void)blendTile8ToTile64Rect(p, f, 0, 0, sel, source);
+    blendSelection<TBlendParam64>(f, kBlendEraseOutside, 0, 0, sel, source, &blendTile8ToTile64Rect);
 }
 void keepBySelection(CImageTile32& f, const CImageTile8& sel, const TRect& source)
 {
-    TBlendParam32 p;
-    p.op = kBlendEraseOutside;
-    (void)blendTile8ToTile32Rect(p, f, 0, 0, sel, source);
+    blendSelection<TBlendParam32>(f, kBlendEraseOutside, 0, 0, sel, source, &blendTile8ToTile32Rect);
 }
 void keepBySelection(CImageTile8& f, const CImageTile8& sel, const TRect& source)
 {
-    TBlendParam8 p;
-    p.op = kBlendIntersect;
-    (void)blendTile8ToTile8Rect(p, f, 0, 0, sel, source);
+    blendSelection<TBlendParam8>(f, kBlendIntersect, 0, 0, sel, source, &blendTile8ToTile8Rect);
 }
 void keepBySelection(CImageTile1& f, const CImageTile8& sel, const TRect& source)
 {
-    TBlendParam1 p;
-    p.op = kBlendIntersect;
-    (void)blendTile8ToTile1Rect(p, f, 0, 0, sel, source);
+    blendSelection<TBlendParam1>(f, kBlendIntersect, 0, 0, sel, source, &blendTile8ToTile1Rect);
 }
 void keepBySelection(CImageTile16& f, const CImageTile8& sel, const TRect& source)
 {
-    TBlendParam16 p;
-    p.op = kBlendIntersect;
-    (void)blendTile8ToTile16Rect(p, f, 0, 0, sel, source);
+    blendSelection<TBlendParam16>(f, kBlendIntersect, 0, 0, sel, source, &blendTile8ToTile16Rect);
 }
 
 // ---- Erasing the selected part from a layer grid (op 50 for colour, 7
@@ -250,27 +251,19 @@ void keepBySelection(CImageTile16& f, const CImageTile8& sel, const TRect& sourc
 
 void cutBySelection(CImageTile64& g, const CImageTile8& sel, const TRect& source, const TRect& k)
 {
-    TBlendParam64 p;
-    p.op = kBlendErase;
-    (void)blendTile8ToTile64Rect(p, g, k.x, k.y, sel, source);
+    blendSelection<TBlendParam64>(g, kBlendErase, k.x, k.y, sel, source, &blendTile8ToTile64Rect);
 }
 void cutBySelection(CImageTile32& g, const CImageTile8& sel, const TRect& source, const TRect& k)
 {
-    TBlendParam32 p;
-    p.op = kBlendErase;
-    (void)blendTile8ToTile32Rect(p, g, k.x, k.y, sel, source);
+    blendSelection<TBlendParam32>(g, kBlendErase, k.x, k.y, sel, source, &blendTile8ToTile32Rect);
 }
 void cutBySelection(CImageTile8& g, const CImageTile8& sel, const TRect& source, const TRect& k)
 {
-    TBlendParam8 p;
-    p.op = kBlendSub;
-    (void)blendTile8ToTile8Rect(p, g, k.x, k.y, sel, source);
+    blendSelection<TBlendParam8>(g, kBlendSub, k.x, k.y, sel, source, &blendTile8ToTile8Rect);
 }
 void cutBySelection(CImageTile1& g, const CImageTile8& sel, const TRect& source, const TRect& k)
 {
-    TBlendParam1 p;
-    p.op = kBlendSub;
-    (void)blendTile8ToTile1Rect(p, g, k.x, k.y, sel, source);
+    blendSelection<TBlendParam1>(g, kBlendSub, k.x, k.y, sel, source, &blendTile8ToTile1Rect);
 }
 
 // What a capture keeps and cuts by.

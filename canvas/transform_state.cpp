@@ -18,6 +18,24 @@ void rotateAbout(TPointD& p, double cx, double cy, double c, double s)
     p.y = cy + s * x + c * y;
 }
 
+// Every point turned by a radians about (cx, cy).
+template <class Points>
+void rotatePoints(Points& points, double cx, double cy, double a)
+{
+    const double c = std::cos(a), s = std::sin(a);
+    for (TPointD& p : points)
+        rotateAbout(p, cx, cy, c, s);
+}
+
+template <class Points>
+void translatePoints(Points& points, double dx, double dy)
+{
+    for (TPointD& p : points) {
+        p.x += dx;
+        p.y += dy;
+    }
+}
+
 double roundedPosition(double v)
 {
     return std::floor(v + 0.5);
@@ -259,9 +277,7 @@ void CTransformState::outline(std::vector<TPointD>& out) const
     out = {TPointD(cx - hw, cy - hh), TPointD(cx, cy - hh), TPointD(cx + hw, cy - hh),
            TPointD(cx + hw, cy),      TPointD(cx + hw, cy + hh), TPointD(cx, cy + hh),
            TPointD(cx - hw, cy + hh), TPointD(cx - hw, cy)};
-    const double c = std::cos(m_angle), s = std::sin(m_angle);
-    for (TPointD& p : out)
-        rotateAbout(p, cx, cy, c, s);
+    rotatePoints(out, cx, cy, m_angle);
 }
 
 double CTransformState::currentScale() const
@@ -276,32 +292,22 @@ double CTransformState::currentScale() const
 
 void CTransformState::rotateCorners(double cx, double cy, double a)
 {
-    const double c = std::cos(a), s = std::sin(a);
-    for (TPointD& p : corners)
-        rotateAbout(p, cx, cy, c, s);
+    rotatePoints(corners, cx, cy, a);
 }
 
 void CTransformState::translateMesh(double dx, double dy)
 {
-    for (TPointD& p : meshPoints) {
-        p.x += dx;
-        p.y += dy;
-    }
+    translatePoints(meshPoints, dx, dy);
 }
 
 void CTransformState::rotateMesh(double cx, double cy, double a)
 {
-    const double c = std::cos(a), s = std::sin(a);
-    for (TPointD& p : meshPoints)
-        rotateAbout(p, cx, cy, c, s);
+    rotatePoints(meshPoints, cx, cy, a);
 }
 
 void CTransformState::translateAll(double dx, double dy)
 {
-    for (TPointD& p : corners) {
-        p.x += dx;
-        p.y += dy;
-    }
+    translatePoints(corners, dx, dy);
     translateMesh(dx, dy);
 }
 

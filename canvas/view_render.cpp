@@ -259,8 +259,10 @@ void CCanvasView::render(int x, int y, int w, int h, const TViewUpdateOptions& o
     buildTileList(mip.scale, mag, residual, rect);
     {
         // The tiles of the document are read from here to the end of the
-        // composition; edits that free tiles wait.
-        CDocumentReadLocker lock(*m_documentLock);
+        // composition; edits that free tiles wait. The exclusive side: the
+        // compositor's per-slot folder and clip buffers live in the layers,
+        // so two views of one document must not compose at the same time.
+        CDocumentWriteLocker lock(*m_documentLock);
         if (full)
             m_compositor->prepareTransformPreview(level);
         prof->begin(kPhaseRefreshTiles);
@@ -420,7 +422,9 @@ void CCanvasView::buildTileList(double scale, int mag, double residual, const TR
 
 void CCanvasView::refreshTiles(double scale, int level)
 {
-    m_document->cacheAncestorChains(false);
+    // Nothing here writes the document beyond the compositor's scratch
+    // buffers; the layers' ancestor chains are worked out by the
+    // compositor itself, not cached into the layers.
     CScreenTileCache& cache = *m_tileCache;
     CProfiler* prof = profiler();
     const std::vector<TRect>& tiles = cache.tileList;

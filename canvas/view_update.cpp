@@ -75,7 +75,11 @@ void CCanvasView::updateWithOptions(const TViewUpdateOptions& options)
         if (colors->isEnabled())
             colors->prepareTransforms();
     }
-    refreshObjectLayers(-1);
+    {
+        // The outlines are kept in the document's objects.
+        CDocumentWriteLocker lock(*m_documentLock);
+        refreshObjectLayers(-1);
+    }
     render(0, 0, 0, 0, options);
 }
 
@@ -156,8 +160,13 @@ void CCanvasView::updateViewHalfRes(bool force)
 
 // ---- Invalidation
 
+// The document's view cache is shared by every view of the document and
+// read by their renders, so it is changed under the document lock like the
+// tiles (an edit holding the lock passes straight through).
+
 void CCanvasView::invalidateAll()
 {
+    CDocumentWriteLocker lock(*m_documentLock);
     if (m_document && m_document->viewCache())
         m_document->viewCache()->invalidateAll();
     m_tileCache->clear();
@@ -165,6 +174,7 @@ void CCanvasView::invalidateAll()
 
 void CCanvasView::invalidateRegion(int x, int y, int w, int h)
 {
+    CDocumentWriteLocker lock(*m_documentLock);
     if (m_document && m_document->viewCache())
         m_document->viewCache()->invalidateRegion(x, y, w, h);
     m_tileCache->invalidateRegion(TRect(x, y, w, h), TMipLevel(*m_transform).scale);
@@ -172,6 +182,7 @@ void CCanvasView::invalidateRegion(int x, int y, int w, int h)
 
 void CCanvasView::invalidateViewCache(int x, int y, int w, int h)
 {
+    CDocumentWriteLocker lock(*m_documentLock);
     if (m_document && m_document->viewCache())
         m_document->viewCache()->invalidateRegion(x, y, w, h);
 }

@@ -3,18 +3,29 @@
 #include "core/file_system.h"
 #include "core/zlib_codec.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace vemo {
 
 namespace {
 
 constexpr char kPacTag[4] = {'P', 'A', 'C', ' '};
-constexpr int64_t kCopyBufferSize = 65536;
+// Chunk copies move this much per read and write.
+constexpr int64_t kCopyBufferSize = int64_t(1) << 20;
+// The writer's stream buffer: chunk headers and small records gather here
+// instead of costing a system call each.
+constexpr size_t kWriteBufferSize = size_t(256) << 10;
+// The reader's look-ahead when it walks headers.
+constexpr size_t kReadAhead = 8192;
 
 // Deflate cannot expand data by more than this ratio, so a raw size beyond it
 // is a lie and is refused before anything is allocated for it.
@@ -30,6 +41,24 @@ struct FreeOnExit {
     void* p;
     ~FreeOnExit() { std::free(p); }
 };
+
+// n bytes at offset, however many reads it takes; false when the file ends
+// first or a read fails.
+bool preadAll(int fd, void* buffer, size_t n, int64_t offset)
+{
+    auto* p = static_cast<char*>(buffer);
+    while (n > 0) {
+        const ssize_t got = ::pread(fd, p, n, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        p += got;
+        n -= size_t(got);
+        offset += got;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -64,8 +93,33 @@ CPacWriter::~CPacWriter()
 bool CPacWriter::open(const std::wstring& path)
 {
     m_broken = false;
+    m_writebackDone = 0;
     m_opened = openWrite(path);
+    if (m_opened) {
+        if (!m_buffer)
+            m_buffer.reset(new (std::nothrow) char[kWriteBufferSize]);
+        // Without a buffer of our own the C library's default one serves.
+        if (m_buffer)
+            (void)std::setvbuf(handle(), m_buffer.get(), _IOFBF, kWriteBufferSize);
+    }
     return m_opened;
+}
+
+void CPacWriter::startWriteback()
+{
+    if (!handle())
+        return;
+    // A flush that fails has lost bytes the close would no longer see.
+    if (std::fflush(handle()) != 0) {
+        m_broken = true;
+        return;
+    }
+    const int64_t end = position();
+    if (end > m_writebackDone) {
+        (void)::sync_file_range(::fileno(handle()), off_t(m_writebackDone),
+                                off_t(end - m_writebackDone), SYNC_FILE_RANGE_WRITE);
+        m_writebackDone = end;
+    }
 }
 
 bool CPacWriter::writeChunk(const void* data, size_t size, const std::string& name, int compression)
@@ -151,42 +205,118 @@ CPacReader::~CPacReader()
 
 bool CPacReader::open(const std::wstring& path)
 {
+    forgetWalk();
     m_fileSize = vemo::fileSize(path);
     return openRead(path);
 }
 
-bool CPacReader::search(const std::string& name, TPacHeader& header)
+void CPacReader::setBaseOffset(int64_t offset)
+{
+    if (offset != m_baseOffset)
+        forgetWalk();
+    m_baseOffset = offset;
+}
+
+void CPacReader::forgetWalk()
+{
+    m_aheadLength = 0;
+    m_firstChunk.clear();
+    m_walkStarted = false;
+    m_walkEnded = false;
+    m_walkNext = 0;
+    m_forgottenFrom = -1;
+}
+
+bool CPacReader::headerAt(int64_t pos, TPacHeader& header)
+{
+    // Positions only move forward, by at least a header each step, and every
+    // stored size is checked against what is left of the file, so a hostile
+    // header can neither loop a walk nor send it past the end.
+    if (pos < 0 || m_fileSize - pos < kPacHeaderSize || !handle())
+        return false;
+    const int fd = ::fileno(handle());
+    if (pos < m_aheadStart || pos + kPacHeaderSize > m_aheadStart + int64_t(m_aheadLength)) {
+        m_aheadLength = 0;
+        if (!m_ahead)
+            m_ahead.reset(new (std::nothrow) uint8_t[kReadAhead]);
+        const ssize_t got = m_ahead ? ::pread(fd, m_ahead.get(), kReadAhead, off_t(pos)) : -1;
+        if (got >= kPacHeaderSize) {
+            m_aheadStart = pos;
+            m_aheadLength = size_t(got);
+        }
+    }
+    if (m_aheadLength > 0)
+        std::memcpy(&header, m_ahead.get() + (pos - m_aheadStart), kPacHeaderSize);
+    else if (!preadAll(fd, &header, kPacHeaderSize, pos))
+        return false;
+    if (std::memcmp(header.tag, kPacTag, 4) != 0)
+        return false;
+    return int64_t(header.storedSize) <= m_fileSize - pos - kPacHeaderSize;
+}
+
+bool CPacReader::search(const std::string& name, TPacHeader& header, int64_t& dataOffset)
 {
     if (!handle() || m_baseOffset < 0 || m_baseOffset > m_fileSize)
         return false;
-    if (!rewind() || !skip(m_baseOffset))
-        return false;
-
-    // Positions only move forward, by at least a header each step, and every
-    // stored size is checked against what is left of the file, so a hostile
-    // header can neither loop the scan nor send it past the end.
-    int64_t pos = m_baseOffset;
-    for (;;) {
-        if (m_fileSize - pos < kPacHeaderSize)
-            return false;
-        if (!read(&header, kPacHeaderSize) || std::memcmp(header.tag, kPacTag, 4) != 0)
-            return false;
-        pos += kPacHeaderSize;
-        if (int64_t(header.storedSize) > m_fileSize - pos)
-            return false;
-        if (pacHeaderName(header) == name)
-            return true;
-        if (!skip(header.storedSize))
-            return false;
-        pos += header.storedSize;
+    if (!m_walkStarted) {
+        m_walkStarted = true;
+        m_walkNext = m_baseOffset;
     }
+    const auto known = m_firstChunk.find(name);
+    if (known != m_firstChunk.end()) {
+        if (!headerAt(known->second, header))
+            return false;
+        dataOffset = known->second + kPacHeaderSize;
+        return true;
+    }
+    if (m_forgottenFrom >= 0) {
+        // The name may lie among the headers walked but not kept: walk them
+        // again, keeping nothing.
+        for (int64_t pos = m_forgottenFrom; headerAt(pos, header);
+             pos += kPacHeaderSize + int64_t(header.storedSize)) {
+            if (pacHeaderName(header) == name) {
+                dataOffset = pos + kPacHeaderSize;
+                return true;
+            }
+        }
+        return false;
+    }
+    while (!m_walkEnded) {
+        const int64_t pos = m_walkNext;
+        if (!headerAt(pos, header)) {
+            m_walkEnded = true;
+            break;
+        }
+        m_walkNext = pos + kPacHeaderSize + int64_t(header.storedSize);
+        std::string found = pacHeaderName(header);
+        const bool match = found == name;
+        if (m_firstChunk.size() < kMaxRememberedChunks)
+            m_firstChunk.emplace(std::move(found), pos); // a later duplicate keeps the first
+        else if (m_firstChunk.find(found) == m_firstChunk.end())
+            m_forgottenFrom = pos;
+        if (match) {
+            dataOffset = pos + kPacHeaderSize;
+            return true;
+        }
+        if (m_forgottenFrom >= 0)
+            return search(name, header, dataOffset);
+    }
+    return false;
 }
 
-bool CPacReader::readFoundData(const TPacHeader& header, void*& data)
+bool CPacReader::seekTo(int64_t offset)
+{
+    return rewind() && skip(offset);
+}
+
+bool CPacReader::readChunkDataAt(const TPacHeader& header, int64_t dataOffset, void*& data) const
 {
     data = nullptr;
     if (header.rawSize == 0)
         return true;
+    if (!handle() || dataOffset < 0 || int64_t(header.storedSize) > m_fileSize - dataOffset)
+        return false;
+    const int fd = ::fileno(handle());
 
     if (header.compression == kPacStored) {
         if (header.rawSize != header.storedSize)
@@ -194,7 +324,7 @@ bool CPacReader::readFoundData(const TPacHeader& header, void*& data)
         void* block = std::malloc(header.rawSize);
         if (!block)
             return false;
-        if (!read(block, header.rawSize)) {
+        if (!preadAll(fd, block, header.rawSize, dataOffset)) {
             std::free(block);
             return false;
         }
@@ -210,7 +340,7 @@ bool CPacReader::readFoundData(const TPacHeader& header, void*& data)
     if (!packed)
         return false;
     FreeOnExit holdPacked{packed};
-    if (!read(packed, header.storedSize))
+    if (!preadAll(fd, packed, header.storedSize, dataOffset))
         return false;
     void* block = std::malloc(header.rawSize);
     if (!block)
@@ -224,23 +354,32 @@ bool CPacReader::readFoundData(const TPacHeader& header, void*& data)
     return true;
 }
 
+bool CPacReader::locateChunk(const std::string& name, TPacHeader& header, int64_t& dataOffset)
+{
+    dataOffset = 0;
+    return search(name, header, dataOffset);
+}
+
 bool CPacReader::readChunk(const std::string& name, TPacHeader& header, void*& data)
 {
     data = nullptr;
-    if (!search(name, header))
+    int64_t offset = 0;
+    if (!search(name, header, offset))
         return false;
-    return readFoundData(header, data);
+    return readChunkDataAt(header, offset, data);
 }
 
 bool CPacReader::findChunk(const std::string& name, TPacHeader& header)
 {
-    return search(name, header);
+    int64_t offset = 0;
+    return search(name, header, offset) && seekTo(offset);
 }
 
 bool CPacReader::copyChunkTo(const std::string& name, const std::string& newName, CFileStream& destination)
 {
     TPacHeader header;
-    if (!search(name, header))
+    int64_t offset = 0;
+    if (!search(name, header, offset))
         return false;
     void* buffer = std::malloc(kCopyBufferSize);
     if (!buffer)
@@ -250,11 +389,13 @@ bool CPacReader::copyChunkTo(const std::string& name, const std::string& newName
     setName(header, newName);
     if (!destination.write(&header, kPacHeaderSize))
         return false;
+    const int fd = ::fileno(handle());
     int64_t left = header.storedSize;
     while (left > 0) {
         const int64_t piece = std::min(left, kCopyBufferSize);
-        if (!read(buffer, piece) || !destination.write(buffer, piece))
+        if (!preadAll(fd, buffer, size_t(piece), offset) || !destination.write(buffer, piece))
             return false;
+        offset += piece;
         left -= piece;
     }
     return true;

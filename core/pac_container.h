@@ -1,14 +1,18 @@
 // PAC chunk files: a flat run of named binary chunks, each a 132-byte header
 // followed by its data. The binary body of kvp documents and the whole of kvb
-// brush files are PAC chunks. There is no directory: every lookup scans the
-// headers from the base offset.
+// brush files are PAC chunks. There is no directory in the file: a lookup
+// walks the headers from the base offset until the first chunk of the name.
+// The reader remembers what its walk has seen, so every header is read once
+// however many chunks are looked up.
 #pragma once
 
 #include "core/file_stream.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace vemo {
 
@@ -63,9 +67,16 @@ public:
     // final flush included, succeeded.
     [[nodiscard]] bool close();
 
+    // Hands what was written so far to the kernel and asks it to start
+    // putting it on disk without waiting, so that a later fsync of a large
+    // file has little left to do. Only worth it for a file that is kept.
+    void startWriteback();
+
 private:
     bool m_opened = false;
     bool m_broken = false;
+    int64_t m_writebackDone = 0;        // bytes already handed to the disk
+    std::unique_ptr<char[]> m_buffer;   // the stream's buffer; outlives the FILE
 };
 
 class CPacReader : public CFileStream {
@@ -74,7 +85,8 @@ public:
     ~CPacReader() override;
 
     [[nodiscard]] bool open(const std::wstring& path);
-    void setBaseOffset(int64_t offset) { m_baseOffset = offset; }
+    // A new base starts a new walk.
+    void setBaseOffset(int64_t offset);
     int64_t baseOffset() const { return m_baseOffset; }
     int64_t fileSize() const { return m_fileSize; }
 
@@ -88,12 +100,44 @@ public:
     // (cut to 63 bytes), to the end of another PAC file's stream.
     [[nodiscard]] bool copyChunkTo(const std::string& name, const std::string& newName, CFileStream& destination);
 
+    // The lookup of findChunk without moving the stream: the header and the
+    // file offset of the chunk's first data byte.
+    [[nodiscard]] bool locateChunk(const std::string& name, TPacHeader& header, int64_t& dataOffset);
+    // The data of a located chunk, as readChunk gives it (a malloc'ed block
+    // the caller frees; null for raw size 0), read with positioned reads
+    // that leave the stream alone. Several threads may call this at once
+    // while nothing else uses the reader.
+    [[nodiscard]] bool readChunkDataAt(const TPacHeader& header, int64_t dataOffset, void*& data) const;
+
+    // Chunk names the reader remembers at most; a file with more distinct
+    // names is walked from the first one it forgot for the names it does not
+    // know, as if there were no memory at all.
+    static constexpr size_t kMaxRememberedChunks = size_t(1) << 18;
+
 private:
-    bool search(const std::string& name, TPacHeader& header);
-    bool readFoundData(const TPacHeader& header, void*& data);
+    bool search(const std::string& name, TPacHeader& header, int64_t& dataOffset);
+    // Reads the header at pos when it starts a chunk that fits the file.
+    bool headerAt(int64_t pos, TPacHeader& header);
+    bool seekTo(int64_t offset);
+    void forgetWalk();
 
     int64_t m_baseOffset = 0;
     int64_t m_fileSize = 0;
+
+    // The walk so far: the header offset of the first chunk of each name,
+    // where the walk goes on, and whether it has met the end (the end of the
+    // file, a header that is no chunk's, or a failed read).
+    std::unordered_map<std::string, int64_t> m_firstChunk;
+    bool m_walkStarted = false;
+    bool m_walkEnded = false;
+    int64_t m_walkNext = 0;
+    // The first header whose name the walk could not keep (-1: none).
+    int64_t m_forgottenFrom = -1;
+    // The bytes from a header on, so that a file of many small chunks does
+    // not cost a read per header.
+    std::unique_ptr<uint8_t[]> m_ahead;
+    int64_t m_aheadStart = 0;
+    size_t m_aheadLength = 0;
 };
 
 // Reads one chunk of a file without keeping a reader: the first chunk starts

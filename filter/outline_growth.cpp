@@ -261,19 +261,9 @@ private:
                            m_g.data(), m_h.data());
             }
         }
-        for (int y = 0; y < kSide; ++y) {
-            uint8_t* dst = &m_tile[size_t(y) * kSide];
-            std::memset(dst, 0, kSide);
-            for (int dy = -m_d; dy <= m_d; ++dy) {
-                const int j = y + m_d + dy;
-                if (!m_rowAny[size_t(j)])
-                    continue;
-                const size_t q = size_t(m_chordOf[size_t(dy < 0 ? -dy : dy)]);
-                const uint8_t* src = &m_chords[q * plane + size_t(j) * kSide];
-                for (int x = 0; x < kSide; ++x)
-                    dst[x] = std::max(dst[x], src[x]);
-            }
-        }
+        maxOfChords([&](size_t q, int j) -> const uint8_t* {
+            return &m_chords[q * plane + size_t(j) * kSide];
+        });
     }
 
     // The same without the chord store: every result row computes the
@@ -281,6 +271,20 @@ private:
     void growRoundRowByRow()
     {
         uint8_t chord[kSide];
+        maxOfChords([&](size_t q, int j) -> const uint8_t* {
+            const int w = m_widths[q];
+            const uint8_t* src = &m_window[size_t(j) * size_t(m_span) + size_t(m_d - w)];
+            slidingMax(src, 1, kSide, w, chord, 1, m_g.data(), m_h.data());
+            return chord;
+        });
+    }
+
+    // Every result row the maximum of the chords its disc covers:
+    // chordRow(q, j) gives the chord of half width m_widths[q] over window
+    // row j, q being the disc row's. Empty window rows add nothing.
+    template <class ChordRow>
+    void maxOfChords(ChordRow chordRow)
+    {
         for (int y = 0; y < kSide; ++y) {
             uint8_t* dst = &m_tile[size_t(y) * kSide];
             std::memset(dst, 0, kSide);
@@ -288,11 +292,9 @@ private:
                 const int j = y + m_d + dy;
                 if (!m_rowAny[size_t(j)])
                     continue;
-                const int w = m_widths[size_t(m_chordOf[size_t(dy < 0 ? -dy : dy)])];
-                const uint8_t* src = &m_window[size_t(j) * size_t(m_span) + size_t(m_d - w)];
-                slidingMax(src, 1, kSide, w, chord, 1, m_g.data(), m_h.data());
+                const uint8_t* src = chordRow(size_t(m_chordOf[size_t(dy < 0 ? -dy : dy)]), j);
                 for (int x = 0; x < kSide; ++x)
-                    dst[x] = std::max(dst[x], chord[x]);
+                    dst[x] = std::max(dst[x], src[x]);
             }
         }
     }

@@ -6,24 +6,17 @@
 #include "_manga/manga_select.h"
 #include "canvas/canvas_view.h"
 #include "canvas/manga_event.h"
+#include "canvas/stroke_tool.h"
 #include "canvas/tool_state.h"
 #include "canvas/view_cache.h"
 #include "history/history_refresh.h"
 #include "history/undo_history.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace vemo {
 
 namespace {
-
-// The controllers whose command-running flag is set. The controller has no
-// byte of its own for it, so the frame keeps the flags: few controllers,
-// few long commands, a plain list under a lock (a flag may be asked from the
-// GUI thread while the canvas worker holds it).
-std::mutex g_runningMutex;
-std::vector<const CMangaEvent*> g_running;
 
 // The history's refresh functions without a history view: the commands
 // invalidate the canvas view themselves, with the grid offset added.
@@ -127,30 +120,30 @@ CPaintState* commandPaintState(const CMangaEvent* controller)
     return controller ? controller->paintState() : nullptr;
 }
 
+// The flag is the controller's own: like the rest of its state it is only
+// touched by the thread that runs the controller, so it takes no lock.
 bool isCommandRunning(const CMangaEvent* controller)
 {
-    if (!controller)
-        return false;
-    std::lock_guard<std::mutex> lock(g_runningMutex);
-    return std::find(g_running.begin(), g_running.end(), controller) != g_running.end();
+    return controller && controller->commandRunning != 0;
 }
 
-CCommandRunningScope::CCommandRunningScope(const CMangaEvent* controller)
+CCommandRunningScope::CCommandRunningScope(CMangaEvent* controller)
     : m_controller(controller), m_wasSet(isCommandRunning(controller))
 {
-    if (!m_controller || m_wasSet)
-        return;
-    std::lock_guard<std::mutex> lock(g_runningMutex);
-    g_running.push_back(m_controller);
+    if (m_controller && !m_wasSet)
+        m_controller->commandRunning = 1;
 }
 
 CCommandRunningScope::~CCommandRunningScope()
 {
-    if (!m_controller || m_wasSet)
-        return;
-    std::lock_guard<std::mutex> lock(g_runningMutex);
-    g_running.erase(std::remove(g_running.begin(), g_running.end(), m_controller),
-                    g_running.end());
+    if (m_controller && !m_wasSet)
+        m_controller->commandRunning = 0;
+}
+
+bool isStrokeInProgress(const CMangaEvent* controller)
+{
+    const CStrokeTool* stroke = controller ? controller->strokeTool() : nullptr;
+    return stroke && stroke->strokeActive;
 }
 
 CEditLock::CEditLock(CCanvasView* view) : m_lock(view ? &view->documentLock() : nullptr)
@@ -173,13 +166,18 @@ bool commitLiquify(CMangaEvent* controller)
     if (!document)
         return true;
     CWaitCursorScope cursor;
+    // Whatever follows, nothing is pending afterwards: the liquify is either
+    // recorded or taken back.
+    document->setLiquifyPending(false);
     const CImageTile64& displacement = document->strokeBuffers().displacement64;
     const TRect used = displacement.tileBounds();
     CMangaLayer* current = document->currentLayer();
     if (used.isNull()) {
         // A missing layer counts as clean.
-        if (current && !current->dirtyCells.isClean())
+        if (current && !current->dirtyCells.isClean()) {
+            CEditLock lock(commandView(controller));
             document->clearLiquifyCache();
+        }
         return true;
     }
     // The record holds the tiles the warp can read or write: the used cells
@@ -219,12 +217,7 @@ void commitLiquifyIfPending(CMangaEvent* controller)
         return;
     if (const CToolState* tools = document->toolState(); tools && tools->isLiquify())
         return;
-    // The pending state is what a liquify stroke leaves behind: a used
-    // displacement grid, or dirty cells of the current layer.
-    const CMangaLayer* current = document->currentLayer();
-    const bool pending = document->strokeBuffers().displacement64.hasContent()
-                         || (current && !current->dirtyCells.isClean());
-    if (pending)
+    if (document->isLiquifyPending())
         (void)commitLiquify(controller);
 }
 

@@ -56,24 +56,31 @@ CMangaDoc* commandDocument(const CMangaEvent* controller);
 CMangaUndo* commandHistory(const CMangaEvent* controller);
 CPaintState* commandPaintState(const CMangaEvent* controller);
 
-// ---- The command-running flag: set while a long command runs (its
-// progress reports may let further events in); every guarded command
-// declines while it is set. Per controller; false for null.
+// ---- The command-running flag (CMangaEvent::commandRunning): set while a
+// long command runs (its progress reports may let further events in); every
+// guarded command declines while it is set. Per controller; false for null.
 
 bool isCommandRunning(const CMangaEvent* controller);
 
-// Holds the flag for its lifetime and gives it back on every way out.
+// Holds the flag for its lifetime and gives it back on every way out; a
+// scope opened while the flag is already set leaves it to the outer one.
 class CCommandRunningScope {
 public:
-    explicit CCommandRunningScope(const CMangaEvent* controller);
+    explicit CCommandRunningScope(CMangaEvent* controller);
     ~CCommandRunningScope();
     CCommandRunningScope(const CCommandRunningScope&) = delete;
     CCommandRunningScope& operator=(const CCommandRunningScope&) = delete;
 
 private:
-    const CMangaEvent* m_controller;
+    CMangaEvent* m_controller;
     bool m_wasSet;
 };
+
+// A freehand stroke is in progress on the controller. Commands that change
+// the current layer or its edit target decline meanwhile: the stroke's
+// pre-stroke copies follow the current layer, and the pixels it drew would
+// be left without their undo record.
+bool isStrokeInProgress(const CMangaEvent* controller);
 
 // The wait cursor for its lifetime (beginWaitCursor / restoreCursor).
 class CWaitCursorScope {
@@ -106,11 +113,12 @@ private:
 // record. True when there was nothing to commit or the record was pushed;
 // false when the record could not be stored, in which case the liquify is
 // cancelled (the layers get their pixels from before it back) so that
-// nothing stays changed without a record.
+// nothing stays changed without a record. Either way the document's
+// liquify-pending flag is cleared.
 bool commitLiquify(CMangaEvent* controller);
-// Nothing while the liquify tool is current; otherwise commitLiquify when a
-// liquify is pending (the displacement grid or the current layer's dirty
-// cells hold something).
+// Nothing while the liquify tool is current; otherwise commitLiquify when
+// the document's liquify-pending flag is set (liquify strokes were recorded
+// since the last commit).
 void commitLiquifyIfPending(CMangaEvent* controller);
 // commitLiquify, then one record of the listed layers under the name. False
 // (nothing recorded) when either could not be stored.

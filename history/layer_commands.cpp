@@ -28,7 +28,9 @@ namespace {
 
 using namespace update_flag;
 
-// What a stack command works on; usable when document and history exist.
+// What a stack command works on; usable when document and history exist
+// and no freehand stroke is in progress (every stack change moves or
+// replaces the current layer under the stroke).
 struct TStackCommand {
     CMangaEvent* controller;
     CMangaDoc* doc;
@@ -39,7 +41,7 @@ struct TStackCommand {
         : controller(c), doc(commandDocument(c)), history(commandHistory(c)), view(commandView(c))
     {
     }
-    bool usable() const { return doc && history; }
+    bool usable() const { return doc && history && !isStrokeInProgress(controller); }
 };
 
 // After the stack changed: the picture redrawn, the document modified.

@@ -7,7 +7,9 @@
 // with the index it produced) and returns the update flags for the panels.
 // A refused command records and changes nothing and returns 0; so does one
 // whose record cannot be stored (an addition made before its record is
-// taken back).
+// taken back). Every command here is refused while a freehand stroke is in
+// progress: the stroke's pre-stroke copies belong to the current layer, and
+// changing it under the stroke would leave the drawn pixels unrecorded.
 //
 // The stack stays a tree: a folder's contents lie directly below it, and no
 // command gives a layer a parent that is the layer itself, one of its

@@ -144,6 +144,8 @@ TUpdateFlags setBlendCommand(CMangaEvent* controller, int blendMode)
 TUpdateFlags setEditTargetCommand(CMangaEvent* controller, int index, int target,
                                   const std::string& name)
 {
+    if (isStrokeInProgress(controller))
+        return 0;
     CMangaDoc* document = commandDocument(controller);
     CMangaUndo* history = commandHistory(controller);
     CMangaLayer* layer = document ? document->layerAt(index) : nullptr;
@@ -224,6 +226,8 @@ TUpdateFlags setLayerColorFromFore(CMangaEvent* controller)
 
 TUpdateFlags addLayerMaskCommand(CMangaEvent* controller)
 {
+    if (isStrokeInProgress(controller))
+        return 0;
     (void)commitLiquify(controller);
     CMangaDoc* document = commandDocument(controller);
     CMangaUndo* history = commandHistory(controller);
@@ -232,13 +236,18 @@ TUpdateFlags addLayerMaskCommand(CMangaEvent* controller)
         return 0;
     if (!history->pushMaskAdded(document->currentLayerIndex(), "Layer Mask"))
         return 0;
-    document->ensureCurrentMask();
+    {
+        CEditLock lock(commandView(controller));
+        document->ensureCurrentMask();
+    }
     refreshLayerAndMask(commandView(controller), layer);
     return historyUpdateFlags(kUndoMaskAdded);
 }
 
 TUpdateFlags removeMaskCommand(CMangaEvent* controller)
 {
+    if (isStrokeInProgress(controller))
+        return 0;
     (void)commitLiquify(controller);
     CMangaDoc* document = commandDocument(controller);
     CMangaUndo* history = commandHistory(controller);
@@ -257,6 +266,8 @@ TUpdateFlags removeMaskCommand(CMangaEvent* controller)
 
 TUpdateFlags applyMaskCommand(CMangaEvent* controller)
 {
+    if (isStrokeInProgress(controller))
+        return 0;
     (void)commitLiquify(controller);
     CMangaDoc* document = commandDocument(controller);
     CMangaUndo* history = commandHistory(controller);
@@ -276,6 +287,8 @@ TUpdateFlags applyMaskCommand(CMangaEvent* controller)
 
 TUpdateFlags toggleMaskEnabledCommand(CMangaEvent* controller)
 {
+    if (isStrokeInProgress(controller))
+        return 0;
     CMangaDoc* document = commandDocument(controller);
     CMangaUndo* history = commandHistory(controller);
     CMangaLayer* layer = document ? document->currentLayer() : nullptr;

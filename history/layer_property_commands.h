@@ -9,6 +9,9 @@
 // it was refused (nothing recorded, nothing changed) or when its record
 // could not be stored (nothing changed either).
 //
+// The commands that change what a stroke draws into (the edit target and
+// the mask commands) are refused while a freehand stroke is in progress.
+//
 // The flag commands act on the current layer when exactly one layer is
 // selected (one "Opacity"-style record of that layer) and on every selected
 // layer otherwise (one "Opacity2"-style record over the list).

@@ -1,7 +1,6 @@
 #include "image/mipmap.h"
 
 #include "blend/fill_row.h"
-#include "blend/pixel_average.h"
 #include "core/parallel_items.h"
 #include "image/clip.h"
 
@@ -18,26 +17,26 @@ namespace {
 constexpr int kTile = 128;
 constexpr int kQuarter = 64;
 
-// ---- Quarter reductions on raw pixels: 64 by 64 outputs from a 128 by 128
-// source tile whose rows are 128 pixels apart, into rows `stride` pixels
-// apart.
+// ---- Block reductions on raw pixels: w by h outputs (at most 64 by 64, a
+// quarter) from the 2w by 2h source pixels at src, whose rows are 128 pixels
+// apart (a tile's), into rows `stride` pixels apart.
 
-void quarter8(const uint8_t* src, uint8_t* dst, ptrdiff_t stride)
+void block8(const uint8_t* src, uint8_t* dst, ptrdiff_t stride, int w, int h)
 {
-    for (int y = 0; y < kQuarter; ++y, dst += stride) {
+    for (int y = 0; y < h; ++y, dst += stride) {
         const uint8_t* s0 = src + ptrdiff_t(2 * y) * kTile;
         const uint8_t* s1 = s0 + kTile;
-        for (int x = 0; x < kQuarter; ++x)
+        for (int x = 0; x < w; ++x)
             dst[x] = uint8_t((unsigned(s0[2 * x]) + s0[2 * x + 1] + s1[2 * x] + s1[2 * x + 1]) >> 2);
     }
 }
 
-void quarter16(const uint16_t* src, uint16_t* dst, ptrdiff_t stride)
+void block16(const uint16_t* src, uint16_t* dst, ptrdiff_t stride, int w, int h)
 {
-    for (int y = 0; y < kQuarter; ++y, dst += stride) {
+    for (int y = 0; y < h; ++y, dst += stride) {
         const uint16_t* s0 = src + ptrdiff_t(2 * y) * kTile;
         const uint16_t* s1 = s0 + kTile;
-        for (int x = 0; x < kQuarter; ++x)
+        for (int x = 0; x < w; ++x)
             dst[x] = uint16_t((uint32_t(s0[2 * x]) + s0[2 * x + 1] + s1[2 * x] + s1[2 * x + 1]) >> 2);
     }
 }
@@ -97,31 +96,35 @@ inline uint32_t reduce32(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3)
            (divideBySum(g, s) << 8) | divideBySum(uint32_t(rb), s);
 }
 
-void quarter32(const uint32_t* src, uint32_t* dst, ptrdiff_t stride)
+void block32(const uint32_t* src, uint32_t* dst, ptrdiff_t stride, int w, int h)
 {
-    for (int y = 0; y < kQuarter; ++y, dst += stride) {
+    for (int y = 0; y < h; ++y, dst += stride) {
         const uint32_t* s0 = src + ptrdiff_t(2 * y) * kTile;
         const uint32_t* s1 = s0 + kTile;
         // Two opaque rows (the usual painted content) need only the plain
         // mean, without a branch per pixel.
         uint32_t all = 0xFFFFFFFFu;
-        for (int x = 0; x < kTile; ++x)
+        for (int x = 0; x < 2 * w; ++x)
             all &= s0[x] & s1[x];
         if ((all >> 24) == 0xFF) {
-            for (int x = 0; x < kQuarter; ++x)
+            for (int x = 0; x < w; ++x)
                 dst[x] = mean32(s0[2 * x], s0[2 * x + 1], s1[2 * x], s1[2 * x + 1]);
             continue;
         }
-        for (int x = 0; x < kQuarter; ++x)
+        for (int x = 0; x < w; ++x)
             dst[x] = reduce32(s0[2 * x], s0[2 * x + 1], s1[2 * x], s1[2 * x + 1]);
     }
 }
 
 inline uint32_t ch64(uint64_t p, int shift) { return uint32_t((p >> shift) & 0xFFFF); }
 
-// The cell kernel's mean of four 64-bit pixels: equal alphas give the plain
-// mean of the colours, unequal ones the weights a >> 2. The weighted sums
-// reach 4 294 639 620 and fit an unsigned 32-bit sum.
+// The mean of four 64-bit pixels, for every family: equal alphas give the
+// plain mean of the colours with that alpha, unequal ones the weights a >> 2
+// with the divisor and alpha e = sum >> 2. Equal alphas must not take the
+// weighted form: where an alpha is not a multiple of 4 the quartered weights
+// add up to less than e, which darkens four equal pixels (alpha 0x7FFF, a
+// channel 0x433D becomes 0x433B) and blacks out alphas 1 to 3. The weighted
+// sums reach 4 294 639 620 and fit an unsigned 32-bit sum.
 inline uint64_t reduce64(uint64_t p0, uint64_t p1, uint64_t p2, uint64_t p3)
 {
     const uint32_t a0 = uint32_t(p0 >> 48), a1 = uint32_t(p1 >> 48), a2 = uint32_t(p2 >> 48),
@@ -152,24 +155,63 @@ inline uint64_t reduce64(uint64_t p0, uint64_t p1, uint64_t p2, uint64_t p3)
     return result;
 }
 
-void quarter64(const uint64_t* src, uint64_t* dst, ptrdiff_t stride)
+void block64(const uint64_t* src, uint64_t* dst, ptrdiff_t stride, int w, int h)
 {
-    for (int y = 0; y < kQuarter; ++y, dst += stride) {
+    for (int y = 0; y < h; ++y, dst += stride) {
         const uint64_t* s0 = src + ptrdiff_t(2 * y) * kTile;
         const uint64_t* s1 = s0 + kTile;
-        for (int x = 0; x < kQuarter; ++x)
+        for (int x = 0; x < w; ++x)
             dst[x] = reduce64(s0[2 * x], s0[2 * x + 1], s1[2 * x], s1[2 * x + 1]);
     }
 }
 
-// The per-pixel 64-bit rule (weights a >> 2 also for equal alphas).
-void quarter64Rule(const uint64_t* src, uint64_t* dst, ptrdiff_t stride)
+// A block of w by h destination pixels (rows 128 apart) filled with one
+// value.
+template <class P>
+void fillBlock(P* dst, P value, int w, int h);
+template <>
+void fillBlock(uint8_t* dst, uint8_t value, int w, int h)
 {
-    for (int y = 0; y < kQuarter; ++y, dst += stride) {
-        const uint64_t* s0 = src + ptrdiff_t(2 * y) * kTile;
-        for (int x = 0; x < kQuarter; ++x)
-            dst[x] = average2x2Pixel64(s0 + 2 * x, kTile);
+    for (int y = 0; y < h; ++y)
+        fillRow8(dst + ptrdiff_t(y) * kTile, w, value);
+}
+template <>
+void fillBlock(uint16_t* dst, uint16_t value, int w, int h)
+{
+    for (int y = 0; y < h; ++y)
+        fillRow16(dst + ptrdiff_t(y) * kTile, w * 2, value);
+}
+template <>
+void fillBlock(uint32_t* dst, uint32_t value, int w, int h)
+{
+    for (int y = 0; y < h; ++y)
+        fillRow32(dst + ptrdiff_t(y) * kTile, w * 4, value);
+}
+template <>
+void fillBlock(uint64_t* dst, uint64_t value, int w, int h)
+{
+    for (int y = 0; y < h; ++y)
+        fillRow64(dst + ptrdiff_t(y) * kTile, w * 8, uint32_t(value), uint32_t(value >> 32));
+}
+
+// The kernel of a job: its block reduced from src, or filled with its value.
+template <class P>
+void runBlock(const P* src, P* dst, P value, int w, int h)
+{
+    if (!dst)
+        return;
+    if (!src) {
+        fillBlock(dst, value, w, h);
+        return;
     }
+    if constexpr (sizeof(P) == 1)
+        block8(src, dst, kTile, w, h);
+    else if constexpr (sizeof(P) == 2)
+        block16(src, dst, kTile, w, h);
+    else if constexpr (sizeof(P) == 4)
+        block32(src, dst, kTile, w, h);
+    else
+        block64(src, dst, kTile, w, h);
 }
 
 // ---- The reduction rule of each source pixel class, for the per-pixel
@@ -216,7 +258,7 @@ struct TRule<CImage8> {
     static void quarter(const CImage8& t, Out* dst, ptrdiff_t stride)
     {
         assert(t.pitch == kTile);
-        quarter8(t.getLine(0, 0), dst, stride);
+        block8(t.getLine(0, 0), dst, stride, kQuarter, kQuarter);
     }
 };
 
@@ -236,7 +278,7 @@ struct TRule<CImage16> {
     static void quarter(const CImage16& t, Out* dst, ptrdiff_t stride)
     {
         assert(t.pitch == kTile * 2);
-        quarter16(t.getLine(0, 0), dst, stride);
+        block16(t.getLine(0, 0), dst, stride, kQuarter, kQuarter);
     }
 };
 
@@ -249,7 +291,7 @@ struct TRule<CImage32> {
     static void quarter(const CImage32& t, Out* dst, ptrdiff_t stride)
     {
         assert(t.pitch == kTile * 4);
-        quarter32(t.getLine(0, 0), dst, stride);
+        block32(t.getLine(0, 0), dst, stride, kQuarter, kQuarter);
     }
 };
 
@@ -258,11 +300,20 @@ struct TRule<CImage64> {
     using Out = uint64_t;
     static Out mapFill(uint64_t v) { return v; }
     static bool uniform(const CImage64& t, Out& u) { return t.isUniform(u); }
-    static Out blockChecked(const CImage64& t, int x, int y) { return t.average2x2(x, y); }
+    // The rule of the cell kernel, also here: both families give the same
+    // levels, and four equal pixels give themselves back.
+    static Out blockChecked(const CImage64& t, int x, int y)
+    {
+        if (x < 0 || y < 0 || int64_t(x) + 1 >= t.width || int64_t(y) + 1 >= t.height || !t.data)
+            return 0;
+        const uint64_t* p0 = t.getLine(0, y) + x;
+        const uint64_t* p1 = t.getLine(0, y + 1) + x;
+        return reduce64(p0[0], p0[1], p1[0], p1[1]);
+    }
     static void quarter(const CImage64& t, Out* dst, ptrdiff_t stride)
     {
         assert(t.pitch == kTile * 8);
-        quarter64Rule(t.getLine(0, 0), dst, stride);
+        block64(t.getLine(0, 0), dst, stride, kQuarter, kQuarter);
     }
 };
 
@@ -472,24 +523,9 @@ void reduceFourTiles(L& dst, const CImageTile<S, 128>& src)
 template <class P>
 struct TCellKernel;
 
-template <>
-struct TCellKernel<uint8_t> {
-    static void run(TReduceTileJob8& j, int) { reduceTile8(j.src, j.dst, j.value); }
-};
-template <>
-struct TCellKernel<uint16_t> {
-    static void run(TReduceTileJob16& j, int) { reduceTile16(j.src, j.dst, j.value); }
-};
-template <>
-struct TCellKernel<uint32_t> {
-    static void run(TReduceTileJob32& j, int) { reduceTile32(j.src, j.dst, j.value); }
-};
-template <>
-struct TCellKernel<uint64_t> {
-    static void run(TReduceTileJob64& j, int)
-    {
-        reduceTile64(j.src, j.dst, uint32_t(j.value), uint32_t(j.value >> 32));
-    }
+template <class P>
+struct TCellKernel {
+    static void run(TReduceTileJob<P>& j, int) { runBlock(j.src, j.dst, j.value, j.width, j.height); }
 };
 
 // Task bodies per pixel width, for the batched runner.
@@ -517,8 +553,8 @@ struct TCellWorkers<uint64_t> {
 };
 
 // Steps 1 to 3 of a cell reduction: the job for cell (cx, cy) of src into
-// dst, with its destination tile looked up or created here. False when the
-// cell changes nothing (or its tile cannot be had).
+// dst, the whole quarter, with its destination tile looked up or created
+// here. False when the cell changes nothing (or its tile cannot be had).
 template <class L>
 bool prepareCellJob(L& dst, const L& src, int cx, int cy, TReduceTileJob<typename L::Pixel>& job)
 {
@@ -564,7 +600,23 @@ bool prepareCellJob(L& dst, const L& src, int cx, int cy, TReduceTileJob<typenam
     }
     assert(size_t(tile->pitch) == kTile * sizeof(Pixel));
     job.dst = tile->getLine(0, int(dy % kTile)) + (dx % kTile);
+    job.width = kQuarter;
+    job.height = kQuarter;
     return true;
+}
+
+// Narrows a whole-quarter job of cell (cx, cy) to the part of the cell
+// [x0, x1) x [y0, y1) (source pixels, even edges, inside the cell).
+template <class P>
+void narrowJob(TReduceTileJob<P>& job, int cx, int cy, int x0, int y0, int x1, int y1)
+{
+    const int ox = x0 - cx * kTile, oy = y0 - cy * kTile;
+    assert(ox >= 0 && oy >= 0 && !(ox & 1) && !(oy & 1));
+    if (job.src)
+        job.src += ptrdiff_t(oy) * kTile + ox;
+    job.dst += ptrdiff_t(oy / 2) * kTile + ox / 2;
+    job.width = (x1 - x0) / 2;
+    job.height = (y1 - y0) / 2;
 }
 
 } // namespace
@@ -573,50 +625,22 @@ bool prepareCellJob(L& dst, const L& src, int cx, int cy, TReduceTileJob<typenam
 
 void reduceTile8(const uint8_t* src, uint8_t* dst, uint8_t value)
 {
-    if (!dst)
-        return;
-    if (!src) {
-        for (int y = 0; y < kQuarter; ++y)
-            fillRow8(dst + ptrdiff_t(y) * kTile, kQuarter, value);
-        return;
-    }
-    quarter8(src, dst, kTile);
+    runBlock(src, dst, value, kQuarter, kQuarter);
 }
 
 void reduceTile16(const uint16_t* src, uint16_t* dst, uint16_t value)
 {
-    if (!dst)
-        return;
-    if (!src) {
-        for (int y = 0; y < kQuarter; ++y)
-            fillRow16(dst + ptrdiff_t(y) * kTile, kQuarter * 2, value);
-        return;
-    }
-    quarter16(src, dst, kTile);
+    runBlock(src, dst, value, kQuarter, kQuarter);
 }
 
 void reduceTile32(const uint32_t* src, uint32_t* dst, uint32_t value)
 {
-    if (!dst)
-        return;
-    if (!src) {
-        for (int y = 0; y < kQuarter; ++y)
-            fillRow32(dst + ptrdiff_t(y) * kTile, kQuarter * 4, value);
-        return;
-    }
-    quarter32(src, dst, kTile);
+    runBlock(src, dst, value, kQuarter, kQuarter);
 }
 
 void reduceTile64(const uint64_t* src, uint64_t* dst, uint32_t low, uint32_t high)
 {
-    if (!dst)
-        return;
-    if (!src) {
-        for (int y = 0; y < kQuarter; ++y)
-            fillRow64(dst + ptrdiff_t(y) * kTile, kQuarter * 8, low, high);
-        return;
-    }
-    quarter64(src, dst, kTile);
+    runBlock(src, dst, uint64_t(low) | (uint64_t(high) << 32), kQuarter, kQuarter);
 }
 
 void reduceTile8Worker(void* param)
@@ -813,34 +837,59 @@ void CMipmap<T>::updateLevels(int x, int y, int w, int h, bool parallel)
     TRect clipped(x, y, w, h);
     if (!clipRectToSize(base->width, base->height, clipped))
         return;
+    // The changed block of level i, [x0, x1) by [y0, y1) in its pixels. Only
+    // its 2 by 2 blocks are reduced: the rest of each touched cell would give
+    // what its quarter already holds.
+    int64_t x0 = clipped.x, y0 = clipped.y, x1 = clipped.right64(), y1 = clipped.bottom64();
     std::vector<TReduceTileJob<Pixel>> jobs;
     for (int i = 0; i < kLevelCount; ++i) {
         TLevel* s = level(unsigned(i));
         TLevel* d = levels[i];
         if (!s || !d)
             break;
-        // The changed base pixels cover [x >> i, ceil((x + w) / 2^i)) of level
-        // i: rounding both ends outward keeps a change near a cell edge from
-        // vanishing on the smaller levels.
-        TRect cells = clipped;
-        cells.alignToCell(1 << i);
-        cells.divide(1 << i);
-        cells.toCells(kTile);
-        if (!parallel || cells.area() < kParallelCells) {
-            reduceCells(d, s, cells);
-            continue;
-        }
-        // Every destination tile is looked up or created here, on the
-        // calling thread; the tasks then only read their source tile and
-        // write their own quarter.
+        // A block that reaches the level's last column or row also takes the
+        // rest of its last tiles, beyond the level's size: a whole-cell
+        // reduction reads those pixels, and the next level reads what they
+        // give. This keeps an update of the whole base equal to one by whole
+        // cells whatever the levels held before.
+        const int64_t gridW = int64_t(s->cols) * kTile, gridH = int64_t(s->rows) * kTile;
+        if (x1 >= s->width)
+            x1 = gridW;
+        if (y1 >= s->height)
+            y1 = gridH;
+        x0 = std::max<int64_t>(0, x0 & ~int64_t(1));
+        y0 = std::max<int64_t>(0, y0 & ~int64_t(1));
+        x1 = std::min(gridW, (x1 + 1) & ~int64_t(1));
+        y1 = std::min(gridH, (y1 + 1) & ~int64_t(1));
+        if (x0 >= x1 || y0 >= y1)
+            break;
+        const int c0 = int(x0 / kTile), c1 = int((x1 - 1) / kTile);
+        const int r0 = int(y0 / kTile), r1 = int((y1 - 1) / kTile);
+        const bool serial = !parallel || int64_t(c1 - c0 + 1) * (r1 - r0 + 1) < kParallelCells;
+        // In parallel every destination tile is looked up or created here,
+        // on the calling thread; the tasks then only read their source block
+        // and write their own part of a quarter.
         jobs.clear();
-        jobs.reserve(size_t(cells.area()));
         TReduceTileJob<Pixel> job;
-        for (int cy = cells.y; cy < cells.y + cells.height; ++cy)
-            for (int cx = cells.x; cx < cells.x + cells.width; ++cx)
-                if (prepareCellJob(*d, *s, cx, cy, job))
+        for (int cy = r0; cy <= r1; ++cy)
+            for (int cx = c0; cx <= c1; ++cx) {
+                if (!prepareCellJob(*d, *s, cx, cy, job))
+                    continue;
+                narrowJob(job, cx, cy, int(std::max<int64_t>(x0, int64_t(cx) * kTile)),
+                          int(std::max<int64_t>(y0, int64_t(cy) * kTile)),
+                          int(std::min<int64_t>(x1, int64_t(cx + 1) * kTile)),
+                          int(std::min<int64_t>(y1, int64_t(cy + 1) * kTile)));
+                if (serial)
+                    TCellKernel<Pixel>::run(job, 0);
+                else
                     jobs.push_back(job);
-        parallelForEachBatched(jobs, 0, TCellWorkers<Pixel>::one, TCellWorkers<Pixel>::batch);
+            }
+        if (!jobs.empty())
+            parallelForEachBatched(jobs, 0, TCellWorkers<Pixel>::one, TCellWorkers<Pixel>::batch);
+        x0 /= 2;
+        y0 /= 2;
+        x1 /= 2;
+        y1 /= 2;
     }
 }
 

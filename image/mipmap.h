@@ -21,14 +21,18 @@
 //   pixel by pixel  rebuild, updatePixels and the static reduce* operations:
 //                   they never write destination pixels beyond the level's
 //                   size;
-//   by whole cells  update, updateRect, updateCells and rebuildFull: a kernel
-//                   reduces a whole source tile into a whole quarter, also
-//                   where the quarter reaches past the level's size; a level
-//                   with 16 or more cells to redo runs them in parallel.
-// For 64-bit pixels the two differ where the four alphas of a block are
-// equal: the cell kernels then take the plain mean of the colours, the
-// per-pixel rule weights them by the quartered alphas (four pixels of alpha
-// 1 with blue 100, 100, 100, 104 give blue 101 by cells and 0 by pixels).
+//   by cells        update, updateRect, updateCells, reduceCells and
+//                   rebuildFull: the levels' last tiles are reduced whole,
+//                   also where they reach past the level's size. reduceCells
+//                   and rebuildFull redo whole quarters; the updates redo,
+//                   in each cell a dirty rectangle touches, only the 2 by 2
+//                   blocks under the rectangle (halved level by level), which
+//                   gives the same levels as redoing the whole quarters; a
+//                   level with 16 or more cells to redo runs them in
+//                   parallel.
+// Both families reduce by the same rule. For 64-bit pixels four equal alphas
+// give the plain mean of the colours (so four equal pixels give themselves
+// back), unequal ones the mean weighted by the quartered alphas.
 // The 1-bit pyramid has no level 0 of the level class, so its cell updates
 // do nothing: it is kept with updatePixels, rebuild or rebuildFull.
 //
@@ -64,15 +68,22 @@ struct TLevelClass<CImage1> {
 
 } // namespace mipmap_detail
 
-// One cell to reduce: a whole source tile, or a value, into one quarter.
-// P is the level's pixel (uint8_t, uint16_t, uint32_t or uint64_t; a 64-bit
-// value holds the low half in its low 32 bits). Rows of the source tile and
-// of the destination tile are 128 pixels apart.
+// One cell to reduce: a source tile, or a value, into one quarter, or a part
+// of each: width by height destination pixels (64 by 64: the whole quarter)
+// from the 2 width by 2 height source pixels at src. P is the level's pixel
+// (uint8_t, uint16_t, uint32_t or uint64_t; a 64-bit value holds the low half
+// in its low 32 bits). Rows of the source tile and of the destination tile
+// are 128 pixels apart.
 template <class P>
 struct TReduceTileJob {
-    const P* src = nullptr; // pixel (0, 0) of the source tile; null: the source is uniform
-    P* dst = nullptr;       // top-left pixel of the destination quarter
-    P value = 0;            // written into the whole quarter when src is null
+    // First source pixel in its tile (pixel (0, 0) for a whole tile); null
+    // when the source is uniform.
+    const P* src = nullptr;
+    // First destination pixel (the quarter's top-left for a whole tile).
+    P* dst = nullptr;
+    P value = 0;            // written into the whole block when src is null
+    int width = 64;         // destination pixels per row, 1 to 64
+    int height = 64;        // destination rows, 1 to 64
 };
 using TReduceTileJob8 = TReduceTileJob<uint8_t>;
 using TReduceTileJob16 = TReduceTileJob<uint16_t>;
@@ -168,10 +179,13 @@ public:
     // ---- By whole cells
 
     // Reduces every cell of the cell rectangle (source tiles) of src into
-    // dst, serially.
+    // dst, whole quarters, serially.
     static void reduceCells(TLevel* dst, const TLevel* src, const TRect& cells);
-    // Reduces the cells a base rectangle touches on every level in turn,
-    // serially.
+    // Brings every level in turn up to date after a change of a base
+    // rectangle, serially: in each cell the rectangle touches, only the
+    // blocks under it. The levels come out as if the touched cells had been
+    // reduced whole (with reduceCells), given that they held the reduction
+    // of the base before the change.
     void updateCells(int x, int y, int w, int h);
     // The same, a level's cells in parallel when there are 16 or more.
     void updateRect(int x, int y, int w, int h);

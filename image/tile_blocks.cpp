@@ -6,8 +6,10 @@
 #include <snappy.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -18,7 +20,7 @@ namespace {
 
 constexpr int kTileSide = 128;
 constexpr int kMaxTasks = 16;
-constexpr uint32_t kTaskStreamStep = 1024;
+constexpr uint32_t kTaskStreamStep = 1024; // grow step of an encodeTileBlocksTask stream
 
 // Bytes of one tile's pixel buffer and the task split shift (one task per
 // 4 MiB of uncompressed tiles) by plain pixel type.
@@ -120,6 +122,44 @@ const uint8_t* recordSource(const CImageTile<T, 128>& image, int col, int row, u
         return nullptr;
     fillTileBuffer<T>(uniform, fill);
     return uniform;
+}
+
+// Whether cleaning the transparent pixels of a whole 128 by 128 tile would
+// change any. Most tiles have none, and reading them costs less than
+// rewriting every pixel.
+template <class T>
+bool hasUncleanPixels(const T& t)
+{
+    if constexpr (std::is_same<T, CImage32>::value || std::is_same<T, CImage64>::value) {
+        using P = std::remove_const_t<std::remove_pointer_t<decltype(t.data)>>;
+        const P* d = t.data;
+        const size_t n = size_t(kTileSide) * size_t(kTileSide);
+        bool unclean = false;
+        for (size_t i = 0; i < n; ++i) {
+            P q = d[i];
+            T::cleanTransparentPixel(q);
+            unclean |= q != d[i];
+        }
+        return unclean;
+    } else {
+        (void)t;
+        return false;
+    }
+}
+
+// A tile's clean-up as a compacting image does it: true when it is uniform,
+// with the value (transparent cleaned to 0) in v; otherwise its transparent
+// pixels are cleaned.
+template <class T, class Pixel>
+bool compactTileInPlace(T& t, Pixel& v)
+{
+    if (tile_detail::TTileTraits<T>::isUniform(t, v)) {
+        T::cleanTransparentPixel(v);
+        return true;
+    }
+    if (!tileFits(t) || hasUncleanPixels(t))
+        t.cleanTransparent();
+    return false;
 }
 
 const uint8_t kZeros[4] = {0, 0, 0, 0};
@@ -241,92 +281,222 @@ bool writeSerial(const CImageTile<T, 128>& image, CFileStream& out, bool zlib)
     return ok;
 }
 
+// ---- The parallel block writer
+//
+// The records, in the order they go into the file, are cut into pieces.
+// Workers take pieces in turn and compress each into
+// a buffer of its own; whichever worker finds the next piece due in the
+// file writes it, and every piece after it that is ready, while the others
+// go on compressing. So the file is written while the compression runs.
+
+// Records per piece: about 1 MiB of pixels, a quarter of that for zlib,
+// which is slower, so that the last pieces of a block keep few workers
+// waiting.
+template <class T>
+constexpr size_t piecePositions(bool zlib)
+{
+    return std::max<size_t>(1, (size_t(1) << (zlib ? 18 : 20)) / TBlockTraits<T>::kBytes);
+}
+
+// Bytes one record can take at most.
+template <class T>
+size_t maxRecordBytes()
+{
+    return 16 + scratchBytesFor(TBlockTraits<T>::kBytes) + 3;
+}
+
+template <class T>
+struct TPieceWrite {
+    const CImageTile<T, 128>* image = nullptr;
+    const std::vector<int32_t>* positions = nullptr; // column, row pairs
+    bool zlib = true;
+    CFileStream* out = nullptr;
+    size_t pieceCount = 0;
+    size_t bufferBytes = 0;
+    std::atomic<size_t> nextPiece{0};
+    std::atomic<bool> failed{false};
+
+    // Guarded by lock.
+    std::mutex lock;
+    std::vector<uint8_t*> buffers; // per piece: its records, until written
+    std::vector<size_t> lengths;
+    std::vector<uint8_t> ready;
+    std::vector<uint8_t*> spare;   // written pieces' buffers, for reuse
+    size_t spareLimit = 0;
+    size_t nextToWrite = 0;
+    bool writing = false;
+
+    uint8_t* takeBuffer()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (!spare.empty()) {
+                uint8_t* b = spare.back();
+                spare.pop_back();
+                return b;
+            }
+        }
+        return static_cast<uint8_t*>(std::malloc(bufferBytes));
+    }
+
+    // Piece k is in buffer (length bytes); writes what has become due
+    // unless another worker is writing already (it will find this piece).
+    void finish(size_t k, uint8_t* buffer, size_t length)
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        buffers[k] = buffer;
+        lengths[k] = length;
+        ready[k] = 1;
+        if (writing)
+            return;
+        writing = true;
+        while (nextToWrite < pieceCount && ready[nextToWrite] && !failed.load()) {
+            const size_t j = nextToWrite;
+            uint8_t* b = buffers[j];
+            const size_t n = lengths[j];
+            hold.unlock();
+            const bool ok = n == 0 || out->write(b, int64_t(n));
+            hold.lock();
+            buffers[j] = nullptr;
+            if (spare.size() < spareLimit)
+                spare.push_back(b); // capacity reserved: cannot throw
+            else
+                std::free(b);
+            if (!ok)
+                failed.store(true);
+            ++nextToWrite;
+        }
+        writing = false;
+    }
+};
+
+// The records of piece k into buffer; false when a tile cannot be had or
+// compressed.
+template <class T>
+bool encodePiece(TPieceWrite<T>& w, size_t k, uint8_t* buffer, size_t& length, uint8_t*& uniform)
+{
+    constexpr size_t kBytes = TBlockTraits<T>::kBytes;
+    const size_t scratchBytes = scratchBytesFor(kBytes);
+    const std::vector<int32_t>& list = *w.positions;
+    const size_t entries = list.size() / 2;
+    const size_t first = k * piecePositions<T>(w.zlib);
+    const size_t last = std::min(entries, first + piecePositions<T>(w.zlib));
+    size_t pos = 0;
+    for (size_t i = first; i < last; ++i) {
+        const int col = list[2 * i], row = list[2 * i + 1];
+        if (!w.image->tile(col, row) && !uniform) {
+            uniform = static_cast<uint8_t*>(imageMalloc(kBytes));
+            if (!uniform)
+                return false;
+        }
+        const uint8_t* src = recordSource(*w.image, col, row, uniform);
+        uint8_t* record = buffer + pos;
+        size_t n = 0;
+        if (!src || !compressTile(src, kBytes, w.zlib, record + 16, scratchBytes, n))
+            return false;
+        const uint32_t head[4] = {uint32_t(col), uint32_t(row),
+                                  uint32_t(w.zlib ? kTileBlockZlib : kTileBlockSnappy), uint32_t(n)};
+        std::memcpy(record, head, 16);
+        std::memset(record + 16 + n, 0, padOf(n));
+        pos += 16 + n + padOf(n);
+    }
+    length = pos;
+    return true;
+}
+
+template <class T>
+void pieceWorker(void* param)
+{
+    auto* p = static_cast<TParallelFuncParam*>(param);
+    auto& w = *static_cast<TPieceWrite<T>*>(p->item);
+    uint8_t* uniform = nullptr; // the worker's own uniform tile, made on first need
+    for (;;) {
+        const size_t k = w.nextPiece.fetch_add(1);
+        if (k >= w.pieceCount || w.failed.load())
+            break;
+        uint8_t* buffer = w.takeBuffer();
+        size_t length = 0;
+        if (!buffer || !encodePiece(w, k, buffer, length, uniform)) {
+            std::free(buffer);
+            w.failed.store(true);
+            break;
+        }
+        w.finish(k, buffer, length);
+    }
+    std::free(uniform);
+}
+
 template <class T>
 bool writeBlock(const CImageTile<T, 128>& image, CFileStream& out, bool zlib)
 {
-    constexpr size_t kBytes = TBlockTraits<T>::kBytes;
     if (!image.tiles || image.tileCount == 0)
         return out.writeInt32(0);
     const int64_t count = countPositions(image);
+    // The record order of the parallel writer: tasks entries apart, task 0's
+    // records first, then task 1's, and so on (files already hold blocks in
+    // this order, so it stays).
     const int64_t wanted = count >> TBlockTraits<T>::kTaskShift;
     const int tasks = std::min(
         clampWorkerCount(int(std::min<int64_t>(wanted, kMaxTasks))), kMaxTasks);
     if (tasks <= 1 || !isMultiThreadEnabled() || count > INT32_MAX)
         return writeSerial(image, out, zlib);
+    const int64_t perPiece = int64_t(piecePositions<T>(zlib));
+    const size_t pieces = size_t((count + perPiece - 1) / perPiece);
+    const int workers = clampWorkerCount(int(std::min<size_t>(pieces, kMaxTasks)));
 
-    if (!out.writeInt32(int32_t(count)) || !out.writeInt32(kTileBlockTileSize))
-        return false;
-
-    std::vector<int32_t> positions;
-    std::vector<TTileBlockJob> jobs;
-    std::vector<CMemoryStream> streams;
-    std::vector<void*> items;
+    TPieceWrite<T> w;
+    std::vector<int32_t> rowMajor, positions;
     try {
+        rowMajor.reserve(size_t(count) * 2);
         positions.reserve(size_t(count) * 2);
-        jobs.resize(size_t(tasks));
-        streams.reserve(size_t(tasks));
-        for (int k = 0; k < tasks; ++k)
-            streams.emplace_back(kTaskStreamStep);
-        items.resize(size_t(tasks));
+        w.buffers.assign(pieces, nullptr);
+        w.lengths.assign(pieces, 0);
+        w.ready.assign(pieces, 0);
+        w.spareLimit = size_t(workers) + 2;
+        w.spare.reserve(w.spareLimit);
     } catch (const std::bad_alloc&) {
         return false;
     }
     for (int r = 0; r < image.rows; ++r)
         for (int c = 0; c < image.cols; ++c)
             if (positionCounts(image, c, r)) {
-                positions.push_back(c); // reserved: cannot throw
-                positions.push_back(r);
+                rowMajor.push_back(c); // reserved: cannot throw
+                rowMajor.push_back(r);
             }
-
-    const size_t scratchBytes = scratchBytesFor(kBytes);
-    bool ok = true;
-    for (int k = 0; k < tasks; ++k) {
-        TTileBlockJob& job = jobs[size_t(k)];
-        job.image = &image;
-        job.scratch = static_cast<uint8_t*>(imageMalloc(scratchBytes));
-        job.scratchBytes = scratchBytes;
-        job.positions = &positions;
-        job.zlib = zlib;
-        job.out = &streams[size_t(k)];
-        job.taskIndex = k;
-        job.taskCount = tasks;
-        items[size_t(k)] = &job;
-        if (!job.scratch)
-            ok = false;
-    }
-    if (ok) {
-        TParallelJob run(&encodeTask<T>);
-        run.threadRequest = tasks;
-        parallelFor(&run, items);
-        for (const TTileBlockJob& job : jobs) {
-            if (job.error)
-                ok = false;
-            if (job.out->length() > 0 && !out.write(job.out->data(), job.out->length()))
-                ok = false;
+    for (size_t k = 0; k < size_t(tasks); ++k)
+        for (size_t i = k; i < size_t(count); i += size_t(tasks)) {
+            positions.push_back(rowMajor[2 * i]);
+            positions.push_back(rowMajor[2 * i + 1]);
         }
-    }
-    for (TTileBlockJob& job : jobs)
-        std::free(job.scratch);
+    if (!out.writeInt32(int32_t(count)) || !out.writeInt32(kTileBlockTileSize))
+        return false;
+
+    w.image = &image;
+    w.positions = &positions;
+    w.zlib = zlib;
+    w.out = &out;
+    w.pieceCount = pieces;
+    w.bufferBytes = size_t(perPiece) * maxRecordBytes<T>();
+    std::vector<void*> items(size_t(workers), &w);
+    TParallelJob run(&pieceWorker<T>);
+    run.threadRequest = workers;
+    parallelFor(&run, items);
+
+    // Every worker is done: what is still due can only be a piece whose
+    // worker stopped on a failure.
+    bool ok = !w.failed.load();
+    for (size_t j = w.nextToWrite; ok && j < pieces; ++j)
+        ok = w.ready[j] && (w.lengths[j] == 0 || out.write(w.buffers[j], int64_t(w.lengths[j])));
+    for (uint8_t* b : w.buffers)
+        std::free(b);
+    for (uint8_t* b : w.spare)
+        std::free(b);
     return ok;
 }
 
 uint32_t readU32(const uint8_t* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-// One decoded record waiting to be applied.
-struct TDecoded {
-    int col;
-    int row;
-    uint8_t* pixels; // imageMalloc'ed tile buffer, owned by the list
-};
-
-void freeDecoded(std::vector<TDecoded>& list)
-{
-    for (TDecoded& d : list)
-        std::free(d.pixels);
-    list.clear();
 }
 
 // Decodes one record's data into exactly kBytes of output.
@@ -340,23 +510,6 @@ bool decodeRecord(int32_t kind, const uint8_t* data, size_t n, uint8_t* out, siz
     size_t decoded = 0;
     return snappy::GetUncompressedLength(src, n, &decoded) && decoded == kBytes
            && snappy::RawUncompress(src, n, reinterpret_cast<char*>(out));
-}
-
-// Turns a tile into its fill value when uniform, else cleans its
-// transparent pixels, as a compacting tile image does.
-template <class T>
-void compactTile(CImageTile<T, 128>& image, int col, int row)
-{
-    T* t = image.tile(col, row);
-    if (!t)
-        return;
-    typename CImageTile<T, 128>::Pixel v = 0;
-    if (tile_detail::TTileTraits<T>::isUniform(*t, v)) {
-        T::cleanTransparentPixel(v);
-        image.setTileUniform(col, row, v);
-    } else {
-        t->cleanTransparent();
-    }
 }
 
 // Largest other tile size a block may declare: one decoded record of 64-bit
@@ -468,6 +621,89 @@ bool readOtherSize(CImageTile<T, 128>& image, const uint8_t* data, size_t length
     return true;
 }
 
+// One record of a tile block, checked for framing, waiting to be decoded.
+struct TBlockRecord {
+    int32_t col;
+    int32_t row;
+    int32_t kind;
+    uint32_t n;
+    size_t offset;  // of the record's data in the block
+    bool last;      // the last record of its position: the one that stays
+};
+
+// A record decoded into a tile that is not in the image yet, or found
+// uniform (tile null, value kept).
+template <class T>
+struct TStagedTile {
+    T* tile = nullptr; // owned until committed
+    typename CImageTile<T, 128>::Pixel value = 0;
+    bool uniform = false;
+};
+
+template <class T>
+struct TBlockDecode {
+    const uint8_t* data = nullptr;
+    const std::vector<TBlockRecord>* records = nullptr;
+    std::vector<TStagedTile<T>>* staged = nullptr; // per record; filled for last records
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+};
+
+// Records per turn of a decoding worker.
+constexpr size_t kDecodeStep = 4;
+
+// Decodes record i: the staying record of a position into a new tile,
+// compacted as the image would compact it; any other one only to check it.
+template <class T>
+bool decodeOne(const TBlockDecode<T>& d, size_t i, uint8_t*& scratch)
+{
+    using Image = CImageTile<T, 128>;
+    constexpr size_t kBytes = TBlockTraits<T>::kBytes;
+    const TBlockRecord& r = (*d.records)[i];
+    const uint8_t* body = d.data + r.offset;
+    if (!r.last) {
+        if (!scratch)
+            scratch = static_cast<uint8_t*>(imageMalloc(kBytes));
+        return scratch && decodeRecord(r.kind, body, r.n, scratch, kBytes);
+    }
+    T* t = Image::newUnfilledTile();
+    if (!t || !tileFits(*t) || !decodeRecord(r.kind, body, r.n, tileBytes(*t), kBytes)) {
+        delete t;
+        return false;
+    }
+    TStagedTile<T>& out = (*d.staged)[i];
+    typename Image::Pixel v = 0;
+    if (compactTileInPlace(*t, v)) {
+        delete t;
+        out.uniform = true;
+        out.value = v;
+    } else {
+        out.tile = t;
+    }
+    return true;
+}
+
+template <class T>
+void decodeWorker(void* param)
+{
+    auto* p = static_cast<TParallelFuncParam*>(param);
+    auto& d = *static_cast<TBlockDecode<T>*>(p->item);
+    const size_t n = d.records->size();
+    uint8_t* scratch = nullptr;
+    for (;;) {
+        const size_t first = d.next.fetch_add(kDecodeStep);
+        if (first >= n || d.failed.load())
+            break;
+        const size_t last = std::min(n, first + kDecodeStep);
+        for (size_t i = first; i < last; ++i)
+            if (!decodeOne(d, i, scratch)) {
+                d.failed.store(true);
+                break;
+            }
+    }
+    std::free(scratch);
+}
+
 template <class T>
 bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length)
 {
@@ -487,94 +723,156 @@ bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length)
         return false;
     if (tileSize != kTileBlockTileSize)
         return readOtherSize(image, data, length, count, tileSize);
-    size_t pos = 8;
 
-    // 1. Check and decode every record aside; the image is not touched yet,
-    // so a malformed block leaves it exactly as it was.
-    // A position named twice keeps one buffer (the later record wins), so
-    // the staged pixels never exceed one image's worth.
-    std::vector<TDecoded> decoded;
-    std::vector<int32_t> slotOf; // per cell: index into decoded, or -1
+    // 1. Check the framing of every record; the image is not touched until
+    // every record has decoded, so a malformed block leaves it exactly as it
+    // was. A position named twice takes its last record; the earlier ones
+    // are decoded all the same, since a broken one breaks the block.
+    std::vector<TBlockRecord> records;
+    std::vector<int32_t> lastOf; // per cell: index into records, or -1
     try {
-        decoded.reserve(std::min(size_t(count), image.tileCount));
-        slotOf.assign(image.tileCount, -1);
+        lastOf.assign(image.tileCount, -1);
     } catch (const std::bad_alloc&) {
         return false;
     }
+    size_t pos = 8;
     for (int32_t i = 0; i < count; ++i) {
-        if (length - pos < 16) {
-            freeDecoded(decoded);
+        if (length - pos < 16)
             return false;
-        }
         const int32_t col = int32_t(readU32(data + pos));
         const int32_t row = int32_t(readU32(data + pos + 4));
         const int32_t kind = int32_t(readU32(data + pos + 8));
         const int32_t n = int32_t(readU32(data + pos + 12));
         pos += 16;
         if (n < 0 || size_t(n) > length - pos
-            || unsigned(col) >= unsigned(image.cols) || unsigned(row) >= unsigned(image.rows)) {
-            freeDecoded(decoded);
+            || unsigned(col) >= unsigned(image.cols) || unsigned(row) >= unsigned(image.rows))
             return false;
-        }
-        const uint8_t* body = data + pos;
+        const size_t offset = pos;
         // The last record's padding may be missing; nothing follows it.
         pos += std::min(size_t(n) + padOf(size_t(n)), length - pos);
         if (kind != kTileBlockZlib && kind != kTileBlockSnappy)
             continue; // unknown kinds are skipped by their length
+        // No empty record decodes to a tile, and a Snappy record states its
+        // size up front: both fail here before anything is held for them.
+        size_t stated = 0;
+        if (n == 0
+            || (kind == kTileBlockSnappy
+                && !(snappy::GetUncompressedLength(reinterpret_cast<const char*>(data + offset),
+                                                   size_t(n), &stated)
+                     && stated == kBytes)))
+            return false;
         const size_t cell = size_t(row) * size_t(image.cols) + size_t(col);
-        const bool reused = slotOf[cell] >= 0;
-        uint8_t* pixels = reused ? decoded[size_t(slotOf[cell])].pixels
-                                 : static_cast<uint8_t*>(imageMalloc(kBytes));
-        if (!pixels || !decodeRecord(kind, body, size_t(n), pixels, kBytes)) {
-            if (!reused)
-                std::free(pixels);
-            freeDecoded(decoded);
+        try {
+            if (lastOf[cell] >= 0)
+                records[size_t(lastOf[cell])].last = false;
+            lastOf[cell] = int32_t(records.size());
+            records.push_back({col, row, kind, uint32_t(n), offset, true});
+        } catch (const std::bad_alloc&) {
             return false;
         }
-        if (!reused) {
-            slotOf[cell] = int32_t(decoded.size());
-            decoded.push_back({col, row, pixels}); // reserved: at most one per cell
-        }
     }
 
-    // 2. Make sure every tile a record goes into exists and has the
-    // expected buffer; undo the creations when one cannot be had.
-    std::vector<size_t> created;
+    // 2. Decode, on several threads when there is enough to share.
+    std::vector<TStagedTile<T>> staged;
     try {
-        created.reserve(decoded.size());
+        staged.resize(records.size());
     } catch (const std::bad_alloc&) {
-        freeDecoded(decoded);
         return false;
     }
-    bool ok = true;
-    for (const TDecoded& d : decoded) {
-        T* t = image.tile(d.col, d.row);
-        if (!t) {
-            t = image.getOrCreateTileChecked(d.col, d.row);
-            if (t)
-                created.push_back(size_t(d.row) * size_t(image.cols) + size_t(d.col));
-        }
-        if (!t || !tileFits(*t)) {
-            ok = false;
-            break;
-        }
+    TBlockDecode<T> d;
+    d.data = data;
+    d.records = &records;
+    d.staged = &staged;
+    const int workers = clampWorkerCount(int(std::min<size_t>(records.size() / (2 * kDecodeStep), kMaxTasks)));
+    if (workers > 1 && isMultiThreadEnabled()) {
+        std::vector<void*> items(size_t(workers), &d);
+        TParallelJob run(&decodeWorker<T>);
+        run.threadRequest = workers;
+        parallelFor(&run, items);
+    } else {
+        TParallelFuncParam one;
+        one.item = &d;
+        decodeWorker<T>(&one);
     }
-    if (!ok) {
-        for (size_t cell : created) {
-            const int col = int(cell % size_t(image.cols)), row = int(cell / size_t(image.cols));
-            image.setTileUniform(col, row, image.fillValue(col, row));
-        }
-        freeDecoded(decoded);
+    if (d.failed.load()) {
+        for (TStagedTile<T>& t : staged)
+            delete t.tile;
         return false;
     }
 
-    // 3. Apply, then compact each written tile.
-    for (const TDecoded& d : decoded)
-        std::memcpy(tileBytes(*image.tile(d.col, d.row)), d.pixels, kBytes);
-    for (const TDecoded& d : decoded)
-        compactTile(image, d.col, d.row);
-    freeDecoded(decoded);
+    // 3. Apply: nothing can fail from here on.
+    for (size_t i = 0; i < records.size(); ++i) {
+        const TBlockRecord& r = records[i];
+        if (!r.last)
+            continue;
+        TStagedTile<T>& t = staged[i];
+        if (t.uniform)
+            image.setTileUniform(r.col, r.row, t.value);
+        else if (image.adoptTile(r.col, r.row, t.tile))
+            t.tile = nullptr;
+    }
+    for (TStagedTile<T>& t : staged)
+        delete t.tile; // only a tile adoptTile refused, which the checks rule out
     return true;
+}
+
+// ---- Compaction on several threads
+
+template <class T>
+struct TCompactJob {
+    CImageTile<T, 128>* image = nullptr;
+    std::atomic<size_t> next{0};
+};
+
+// Cells per turn of a compacting worker.
+constexpr size_t kCompactStep = 16;
+
+template <class T>
+void compactCells(CImageTile<T, 128>& image, size_t first, size_t last)
+{
+    for (size_t i = first; i < last; ++i) {
+        T* t = image.tiles[i];
+        if (!t)
+            continue;
+        typename CImageTile<T, 128>::Pixel v = 0;
+        if (compactTileInPlace(*t, v))
+            image.setTileUniform(int(i % size_t(image.cols)), int(i / size_t(image.cols)), v);
+    }
+}
+
+template <class T>
+void compactWorker(void* param)
+{
+    auto& job = *static_cast<TCompactJob<T>*>(static_cast<TParallelFuncParam*>(param)->item);
+    const size_t n = job.image->tileCount;
+    for (;;) {
+        const size_t first = job.next.fetch_add(kCompactStep);
+        if (first >= n)
+            break;
+        compactCells(*job.image, first, std::min(n, first + kCompactStep));
+    }
+}
+
+// Each cell is its own: workers never touch the same one.
+template <class T>
+void compactImage(CImageTile<T, 128>& image)
+{
+    if (!image.tiles)
+        return;
+    size_t present = 0;
+    for (size_t i = 0; i < image.tileCount; ++i)
+        present += image.tiles[i] ? 1 : 0;
+    const int workers = clampWorkerCount(int(std::min<size_t>(present / kCompactStep, kMaxTasks)));
+    if (workers <= 1 || !isMultiThreadEnabled()) {
+        compactCells(image, 0, image.tileCount);
+        return;
+    }
+    TCompactJob<T> job;
+    job.image = &image;
+    std::vector<void*> items(size_t(workers), &job);
+    TParallelJob run(&compactWorker<T>);
+    run.threadRequest = workers;
+    parallelFor(&run, items);
 }
 
 template <class T>
@@ -705,6 +1003,27 @@ bool readTileBlock32(CImageTile32& image, const uint8_t* data, size_t length)
 bool readTileBlock64(CImageTile64& image, const uint8_t* data, size_t length)
 {
     return readBlock(image, data, length);
+}
+
+void compactTileImage1(CImageTile1& image)
+{
+    compactImage(image);
+}
+void compactTileImage8(CImageTile8& image)
+{
+    compactImage(image);
+}
+void compactTileImage16(CImageTile16& image)
+{
+    compactImage(image);
+}
+void compactTileImage32(CImageTile32& image)
+{
+    compactImage(image);
+}
+void compactTileImage64(CImageTile64& image)
+{
+    compactImage(image);
 }
 
 bool writeTileRows1(const CImageTile1& image, CMemoryStream& out)

@@ -12,7 +12,8 @@
 // Every position whose tile exists or whose fill value is not zero gets a
 // record; uniform tiles and absent non-zero fills are written as full tiles
 // of their value. The serial writer goes row-major; the parallel one writes
-// task 0's records, then task 1's, and so on. Readers take any order.
+// task 0's records (entries 0, T, 2T, ... of the row-major list for T
+// tasks), then task 1's, and so on. Readers take any order.
 //
 // Row records: for every row with content, in increasing y, y and then the
 // row's pixels padded to a multiple of 64 pixels (the tile pixels as they lie
@@ -36,8 +37,9 @@ constexpr int32_t kTileBlockSnappy = 1;
 // The tile size the writers store and the readers decode.
 constexpr int32_t kTileBlockTileSize = 128;
 
-// The work record of one parallel encoding task. The image, scratch buffer,
-// position list and stream belong to the caller (writeTileBlock).
+// The work record of one parallel encoding task that gathers its records in
+// a memory stream (encodeTileBlocksTask). The image, scratch buffer,
+// position list and stream belong to the caller.
 struct TTileBlockJob {
     const void* image = nullptr;             // the CImageTile of the member's type
     uint8_t* scratch = nullptr;              // compression output
@@ -53,9 +55,11 @@ struct TTileBlockJob {
 };
 
 // Write the tile block of the image at the stream's position, in parallel
-// when the image is large enough and multi-threading is on. False when an
-// allocation, a compression or a file write failed (the block is then
-// incomplete and the save must be treated as failed).
+// when the image is large enough and multi-threading is on: the workers
+// compress pieces of the block while finished pieces are written, in order,
+// by whichever worker is free. False when an allocation, a compression or a
+// file write failed (the block is then incomplete and the save must be
+// treated as failed).
 [[nodiscard]] bool writeTileBlock1(const CImageTile1& image, CFileStream& out, bool zlib);
 [[nodiscard]] bool writeTileBlock8(const CImageTile8& image, CFileStream& out, bool zlib);
 [[nodiscard]] bool writeTileBlock16(const CImageTile16& image, CFileStream& out, bool zlib);
@@ -83,8 +87,9 @@ void encodeTileBlocksTask64(void* param);
 // positions without a record stay as they were. Length 0 or count 0: true,
 // nothing changes. A block of another tile size T (1..1024) is accepted:
 // each record then covers T by T pixels at (column x T, row x T), clipped to
-// the image, and the whole image is compacted afterwards. False when the
-// block is malformed in any way: a record running past the end, a negative
+// the image, and the whole image is compacted afterwards. Large blocks are
+// decoded on several threads, each record straight into the tile that will
+// hold it. False when the block is malformed in any way: a record running past the end, a negative
 // or oversized length, a position outside the grid (tile size 128), data
 // that does not decode to exactly one tile, a tile size out of range, or an
 // allocation failure. A failed read leaves the image exactly as it was.
@@ -93,6 +98,16 @@ void encodeTileBlocksTask64(void* param);
 [[nodiscard]] bool readTileBlock16(CImageTile16& image, const uint8_t* data, size_t length);
 [[nodiscard]] bool readTileBlock32(CImageTile32& image, const uint8_t* data, size_t length);
 [[nodiscard]] bool readTileBlock64(CImageTile64& image, const uint8_t* data, size_t length);
+
+// The clean-up before a block is written, with the result of
+// CImageTile::compact: every tile whose pixels are all equal becomes its
+// value (transparent colours cleaned to 0), the others get their
+// transparent pixels cleaned. On several threads for a large image.
+void compactTileImage1(CImageTile1& image);
+void compactTileImage8(CImageTile8& image);
+void compactTileImage16(CImageTile16& image);
+void compactTileImage32(CImageTile32& image);
+void compactTileImage64(CImageTile64& image);
 
 // Append the row records of the image to the stream. True unless the row
 // buffer cannot be allocated (then nothing is appended); the caller checks

@@ -50,6 +50,20 @@ int documentDpi(const CMangaDoc* doc)
     return doc ? doc->dpi() : 600;
 }
 
+// The whole image copied into the tiled content, which takes its size;
+// blend is the copy for that pair of depths, Param its parameters.
+template <class Param, class Tile, class Image, class Blend>
+bool copyIntoContent(Tile& content, const Image& image, Blend blend)
+{
+    bool ok = content.resize(image.width, image.height);
+    if (ok) {
+        Param copy;
+        copy.op = kBlendCopy;
+        ok = blend(copy, content, 0, 0, image, 0, 0, image.width, image.height, nullptr);
+    }
+    return ok;
+}
+
 } // namespace
 
 void setTextRasterizer(const TTextRasterizer& rasterizer)
@@ -244,34 +258,19 @@ bool CVectorObject::adoptContent(int depth, int objectKind, bool ok)
 
 bool CVectorObject::setImage(const CImage32& image, int objectKind)
 {
-    bool ok = content32.resize(image.width, image.height);
-    if (ok) {
-        TBlendParam32 copy;
-        copy.op = kBlendCopy;
-        ok = blendImage32ToTile32(copy, content32, 0, 0, image, 0, 0, image.width, image.height);
-    }
+    const bool ok = copyIntoContent<TBlendParam32>(content32, image, &blendImage32ToTile32);
     return adoptContent(32, objectKind, ok);
 }
 
 bool CVectorObject::setImage8(const CImage8& image, int objectKind)
 {
-    bool ok = content8.resize(image.width, image.height);
-    if (ok) {
-        TBlendParam8 copy;
-        copy.op = kBlendCopy;
-        ok = blendImage8ToTile8(copy, content8, 0, 0, image, 0, 0, image.width, image.height);
-    }
+    const bool ok = copyIntoContent<TBlendParam8>(content8, image, &blendImage8ToTile8);
     return adoptContent(8, objectKind, ok);
 }
 
 bool CVectorObject::setImage1(const CImage1& image, int objectKind)
 {
-    bool ok = content1.resize(image.width, image.height);
-    if (ok) {
-        TBlendParam1 copy;
-        copy.op = kBlendCopy;
-        ok = blendImage1ToTile1(copy, content1, 0, 0, image, 0, 0, image.width, image.height);
-    }
+    const bool ok = copyIntoContent<TBlendParam1>(content1, image, &blendImage1ToTile1);
     return adoptContent(1, objectKind, ok);
 }
 

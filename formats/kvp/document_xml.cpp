@@ -11,8 +11,10 @@
 #include "canvas/view_cache.h"
 #include "core/date_text.h"
 #include "core/file_stream.h"
+#include "core/file_system.h"
 #include "core/mem_buffer.h"
 #include "core/numeric.h"
+#include "core/parallel_for.h"
 #include "core/pac_container.h"
 #include "core/text_convert.h"
 #include "core/xml_helpers.h"
@@ -24,8 +26,11 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace vemo {
@@ -662,24 +667,27 @@ void kvpThumbnailSize(int w, int h, int& thumbWidth, int& thumbHeight)
     thumbHeight = thumbHeight < 1 ? 1 : thumbHeight;
 }
 
-void renderDocumentThumbnail(CMangaDoc& doc, CImage32& target)
+namespace {
+
+// The thumbnail's rows, each one canvas row composed in full and averaged
+// across; taken in turn by whoever is free.
+struct TThumbRows {
+    const CComposition* composition = nullptr;
+    CImage32* target = nullptr;
+    int canvasWidth = 0;
+    int canvasHeight = 0;
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+};
+
+void thumbRows(TThumbRows& job, int slot, CImage32& row)
 {
-    const int tw = target.width, th = target.height;
-    const int w = doc.width(), h = doc.height();
-    if (tw <= 0 || th <= 0 || w <= 0 || h <= 0)
-        return;
-    TRenderOptions options;
-    options.setBackground(doc);
-    CComposition composition(doc, options);
-    CImage32 row;
-    if (!row.resize(w, 1)) {
-        target.fill(0);
-        return;
-    }
-    for (int ty = 0; ty < th; ++ty) {
+    const int tw = job.target->width, th = job.target->height;
+    const int w = job.canvasWidth, h = job.canvasHeight;
+    for (int ty = job.next.fetch_add(1); ty < th; ty = job.next.fetch_add(1)) {
         const int y = int(int64_t(ty) * h / th + int64_t(h) / (2 * th)) % h;
-        composition.composeBand(&row, nullptr, y, 0, -1);
-        uint32_t* out = target.pixelAddress(0, ty);
+        job.composition->composeBand(&row, nullptr, y, 0, slot);
+        uint32_t* out = job.target->pixelAddress(0, ty);
         for (int tx = 0; tx < tw; ++tx) {
             const int x0 = int(int64_t(tx) * w / tw);
             int x1 = int(int64_t(tx + 1) * w / tw);
@@ -699,6 +707,99 @@ void renderDocumentThumbnail(CMangaDoc& doc, CImage32& target)
     }
 }
 
+void thumbRowsWorker(void* param)
+{
+    auto* p = static_cast<TParallelFuncParam*>(param);
+    auto& job = *static_cast<TThumbRows*>(p->item);
+    CImage32 row;
+    if (!row.resize(job.canvasWidth, 1)) {
+        job.failed.store(true);
+        return;
+    }
+    // The task's place in its batch is its scratch slot.
+    thumbRows(job, p->indexInBatch, row);
+}
+
+} // namespace
+
+void renderDocumentThumbnail(CMangaDoc& doc, CImage32& target)
+{
+    const int tw = target.width, th = target.height;
+    const int w = doc.width(), h = doc.height();
+    if (tw <= 0 || th <= 0 || w <= 0 || h <= 0)
+        return;
+    TRenderOptions options;
+    options.setBackground(doc);
+    const CComposition composition(doc, options);
+    TThumbRows job;
+    job.composition = &composition;
+    job.target = &target;
+    job.canvasWidth = w;
+    job.canvasHeight = h;
+    // Rows on several slots at once, unless objects are drawn: vector
+    // objects are not safe to draw twice at once (a 3D scene's camera came
+    // back changed when they were).
+    bool objects = false;
+    for (int i = 0; i < doc.layerCount() && !objects; ++i)
+        objects = doc.layerAt(i) && doc.layerAt(i)->isVector();
+    const int tasks = objects ? 1 : clampWorkerCount(std::min(th / 8, kMaxParallelTasks));
+    if (tasks > 1 && isMultiThreadEnabled()) {
+        std::vector<void*> items(size_t(tasks), &job);
+        TParallelJob run(&thumbRowsWorker);
+        run.threadRequest = tasks;
+        parallelFor(&run, items);
+        if (!job.failed.load())
+            return;
+        job.next.store(0); // a task found no row buffer: all again, here
+    }
+    CImage32 row;
+    if (!row.resize(w, 1)) {
+        target.fill(0);
+        return;
+    }
+    thumbRows(job, -1, row);
+}
+
+namespace {
+
+// The XML tree of doc, with every chunk written through writer but, with
+// pending, the layers' pixel chunks, which are listed there instead.
+// False when a chunk could not be written (the tree is complete all the
+// same).
+bool buildKvpXml(CMangaDoc& doc, TiXmlDocument& xml, CPacWriter& writer, TKvpSaveParam& param,
+                 std::vector<TKvpPendingPixels>* pending)
+{
+    xml.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", ""));
+    TiXmlElement root("Kviapp");
+    setInt(&root, "width", doc.width());
+    setInt(&root, "height", doc.height());
+    setInt(&root, "dpi", doc.dpi());
+    setBool(&root, "checkerBG", doc.isCheckerBackground());
+    if (doc.isCheckerDark())
+        setBool(&root, "checkerDark", true);
+    const uint32_t bg = doc.backgroundColor();
+    setInt(&root, "bgColorR", int((bg >> 16) & 0xFF));
+    setInt(&root, "bgColorG", int((bg >> 8) & 0xFF));
+    setInt(&root, "bgColorB", int(bg & 0xFF));
+
+    writeTimes(doc, &root);
+    bool chunksOk = writeThumb(doc, &root, writer);
+    writeSnaps(doc, &root);
+    writeGuides(doc, &root);
+    chunksOk = writeProfiles(doc, &root, writer) && chunksOk;
+    writeComicGuide(doc, &root);
+    writeAnimation(doc, &root);
+    chunksOk = writeKvpLayers(doc, &root, writer, param, pending) && chunksOk;
+    chunksOk = writeSelections(doc, &root, writer, param) && chunksOk;
+    xml.InsertEndChild(root);
+    return chunksOk;
+}
+
+// Bytes per piece when the spooled chunks are copied into the file.
+constexpr int64_t kSpoolCopyBytes = int64_t(1) << 20;
+
+} // namespace
+
 bool writeKvpXml(CMangaDoc& doc, const std::wstring& xmlPath, const std::wstring& binPath,
                  TKvpSaveParam& param)
 {
@@ -714,31 +815,7 @@ bool writeKvpXml(CMangaDoc& doc, const std::wstring& xmlPath, const std::wstring
     }
 
     TiXmlDocument xml;
-    xml.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", ""));
-    TiXmlElement root("Kviapp");
-    setInt(&root, "width", doc.width());
-    setInt(&root, "height", doc.height());
-    setInt(&root, "dpi", doc.dpi());
-    setBool(&root, "checkerBG", doc.isCheckerBackground());
-    if (doc.isCheckerDark())
-        setBool(&root, "checkerDark", true);
-    const uint32_t bg = doc.backgroundColor();
-    setInt(&root, "bgColorR", int((bg >> 16) & 0xFF));
-    setInt(&root, "bgColorG", int((bg >> 8) & 0xFF));
-    setInt(&root, "bgColorB", int(bg & 0xFF));
-
-    writeTimes(doc, &root);
-    bool chunksOk = writeThumb(doc, &root, *writer);
-    writeSnaps(doc, &root);
-    writeGuides(doc, &root);
-    chunksOk = writeProfiles(doc, &root, *writer) && chunksOk;
-    writeComicGuide(doc, &root);
-    writeAnimation(doc, &root);
-    chunksOk = writeKvpLayers(doc, &root, *writer, param) && chunksOk;
-    chunksOk = writeSelections(doc, &root, *writer, param) && chunksOk;
-    xml.InsertEndChild(root);
-
-    if (!chunksOk) {
+    if (!buildKvpXml(doc, xml, *writer, param, nullptr)) {
         param.errorCode = kKvpErrorLayerChunk;
         return false;
     }
@@ -751,6 +828,84 @@ bool writeKvpXml(CMangaDoc& doc, const std::wstring& xmlPath, const std::wstring
         param.errorCode = kKvpErrorXmlWrite;
         return false;
     }
+    return true;
+}
+
+bool writeKvpDocumentFile(CMangaDoc& doc, const std::wstring& kvpPath,
+                          const std::wstring& spoolPath, TKvpSaveParam& param,
+                          const TKvpMoreChunks& more)
+{
+    // 1. The XML part and the chunks other than pixels, those into the spool.
+    CPacWriter spool;
+    if (!spool.open(spoolPath)) {
+        param.errorCode = kKvpErrorChunkFileCreate;
+        return false;
+    }
+    std::vector<TKvpPendingPixels> pending;
+    TiXmlDocument xml;
+    if (!buildKvpXml(doc, xml, spool, param, &pending)) {
+        param.errorCode = kKvpErrorLayerChunk;
+        return false;
+    }
+    if (!spool.close()) {
+        param.errorCode = kKvpErrorChunkFileClose;
+        return false;
+    }
+    TiXmlPrinter printer;
+    xml.Accept(&printer);
+    const std::string& text = printer.Str();
+    const int64_t spoolSize = fileSize(spoolPath);
+    if (uint64_t(text.size()) > 0xFFFFFFFFull) {
+        param.errorCode = kKvpErrorXmlWrite;
+        return false;
+    }
+
+    // 2. The file: header, XML part, the spooled chunks, then every layer's
+    // pixels straight from the layer, then what the caller adds. The
+    // binary length goes into the header once it is known.
+    CPacWriter out;
+    TKvpHeader header;
+    header.xmlLength = uint32_t(text.size());
+    auto failPack = [&param]() {
+        param.errorCode = kKvpErrorPack;
+        return false;
+    };
+    if (!out.open(kvpPath))
+        return failPack();
+    bool written = out.write(&header, kKvpHeaderSize);
+    written = (text.empty() || out.write(text.data(), int64_t(text.size()))) && written;
+    if (spoolSize > 0) {
+        std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size_t(kSpoolCopyBytes)]);
+        CFileStream in;
+        if (!buffer || !in.openRead(spoolPath))
+            return failPack();
+        copyStreamBytes(out, in, buffer.get(), kSpoolCopyBytes, spoolSize);
+        written = !in.readFailed() && written;
+    }
+    if (!written)
+        return failPack();
+    // Each layer's chunk is handed to the disk as soon as it is written, so
+    // that the flush before the file is put in place finds little to do.
+    bool pixelsOk = true;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        (void)reportProgressCount(param.progress, int(i), int(pending.size()));
+        pixelsOk = writeLayerPixelChunk(out, pending[i].name, *pending[i].layer, param) && pixelsOk;
+        out.startWriteback();
+    }
+    if (!pixelsOk) {
+        param.errorCode = kKvpErrorLayerChunk;
+        return false;
+    }
+    if (more && !more(out)) {
+        param.errorCode = kKvpErrorLayerChunk;
+        return false;
+    }
+    const int64_t binLength = out.position() - kKvpHeaderSize - int64_t(text.size());
+    if (binLength < 0 || uint64_t(binLength) > 0xFFFFFFFFull)
+        return failPack();
+    header.binLength = uint32_t(binLength);
+    if (!out.rewind() || !out.write(&header, kKvpHeaderSize) || !out.close())
+        return failPack();
     return true;
 }
 

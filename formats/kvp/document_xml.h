@@ -41,6 +41,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ namespace vemo {
 
 class CImage32;
 class CMangaDoc;
+class CPacWriter;
 
 // Largest canvas side a document may give (the document's own limit).
 constexpr int kKvpMaxCanvasSide = 32760;
@@ -81,6 +83,24 @@ void renderDocumentThumbnail(CMangaDoc& doc, CImage32& target);
 // own chunk file failed to close.
 [[nodiscard]] bool writeKvpXml(CMangaDoc& doc, const std::wstring& xmlPath,
                                const std::wstring& binPath, TKvpSaveParam& param);
+
+// Appends chunks at the end of a file writeKvpDocumentFile writes; false
+// when the file can no longer be trusted.
+using TKvpMoreChunks = std::function<bool(CPacWriter&)>;
+
+// The same document written as one whole kvp file at kvpPath (created or
+// truncated), without part files to pack: the header, the XML part, the
+// chunks other than the layers' pixels (gathered first in the chunk file
+// spoolPath, which the caller names and removes), then each layer's pixel
+// chunk written straight from the layer, then whatever more appends. So the
+// bulk of the document is written once. The chunks are those writeKvpXml
+// writes, the pixel chunks coming last. param.chunkWriter is not used.
+// False with param.errorCode: 300 or 301 the spool could not be created or
+// closed, 500 a chunk could not be written, 302 the XML part is too large,
+// 100 kvpPath could not be written completely.
+[[nodiscard]] bool writeKvpDocumentFile(CMangaDoc& doc, const std::wstring& kvpPath,
+                                        const std::wstring& spoolPath, TKvpSaveParam& param,
+                                        const TKvpMoreChunks& more = {});
 
 // Rebuilds doc from the XML part in the file xmlPath and the chunks of the
 // kvp file kvpPath, whose chunk part runs from binStart to binEnd (the end

@@ -38,7 +38,7 @@ namespace vemo {
 namespace {
 
 constexpr char kMagic[8] = {'k', 'v', 'i', 'p', 'a', 'c', 'k', '\0'};
-constexpr int64_t kCopyBufferSize = 65536;
+constexpr int64_t kCopyBufferSize = int64_t(1) << 20;
 const wchar_t kPartPrefix[] = L"_kviapp_kvi_tmp_";
 
 TKvpInstallHook g_installHook = nullptr;
@@ -393,8 +393,9 @@ bool openKvpFile(CMangaDoc& doc, const std::wstring& path, TKvpLoadParam& loadPa
 }
 
 // The whole document into a new verified file at target (which must not
-// be the document's current file unless the caller installs it): parts in
-// the system temporary folder, packed beside the target, verified, renamed.
+// be the document's current file unless the caller installs it): written
+// beside the target in one pass (the chunks other than pixels spooled in
+// the system temporary folder first), verified, renamed.
 bool writeKvpFileSafely(CMangaDoc& doc, const std::wstring& target, TKvpSaveParam& param)
 {
     CPartFiles parts;
@@ -402,13 +403,13 @@ bool writeKvpFileSafely(CMangaDoc& doc, const std::wstring& target, TKvpSavePara
         param.errorCode = kKvpErrorChunkFileCreate;
         return false;
     }
-    if (!writeKvpParts(doc, parts.xml(), param))
-        return false;
     CSiblingFile packed(target);
-    if (!packed.isValid() || !packKvp(parts.xml(), parts.bin(), packed.path())) {
+    if (!packed.isValid()) {
         param.errorCode = kKvpErrorPack;
         return false;
     }
+    if (!writeKvpDocumentFile(doc, packed.path(), parts.bin(), param))
+        return false;
     if (!verifyKvpLayers(packed.path(), doc.layerCount())) {
         param.errorCode = kKvpErrorVerify;
         return false;
@@ -589,22 +590,18 @@ bool saveKvpFast(CMangaDoc& doc, TKvpFastSaveInfo& info, const std::wstring& exi
             layer->markChanged();
     }
 
-    TKvpSaveParam p(info.progress);
-    p.changedLayersOnly = 1;
-    if (!writeKvpXml(doc, xmlPath, binPath, p))
+    // The new file in one pass: the changed layers from the document, then
+    // the unchanged layers' stored chunks, under the names of this save,
+    // straight from the previous file.
+    TKvpHeader header;
+    int64_t size = 0;
+    CPacReader reader;
+    if (!readHeaderOf(existingPath, header, size) || !checkHeader(header, size)
+        || !reader.open(existingPath))
         return fail();
-    step();
-
-    // The unchanged layers' stored chunks, under the names of this save.
-    {
-        TKvpHeader header;
-        int64_t size = 0;
-        CPacReader reader;
-        CFileStream out;
-        if (!readHeaderOf(existingPath, header, size) || !checkHeader(header, size)
-            || !reader.open(existingPath) || !out.openAppend(binPath))
-            return fail();
-        reader.setBaseOffset(int64_t(kKvpHeaderSize) + header.xmlLength);
+    reader.setBaseOffset(int64_t(kKvpHeaderSize) + header.xmlLength);
+    const auto copyUnchanged = [&](CPacWriter& out) {
+        step();
         for (int i = 0; i < doc.layerCount(); ++i) {
             const CMangaLayer* layer = doc.layerAt(i);
             if (!layer || wasWritten(*layer))
@@ -621,16 +618,15 @@ bool saveKvpFast(CMangaDoc& doc, TKvpFastSaveInfo& info, const std::wstring& exi
                 (void)reader.copyChunkTo(old->chunks.mask, layerChunkName(i, "mask"), out);
             info.layerCopyTimes.push_back(msSince(copyStart));
         }
-        const bool closed = out.close() == 0;
-        if (!closed || out.writeFailed())
-            return fail();
-    }
-
-    const bool packed = packKvp(xmlPath, binPath, outPath);
+        return !out.writeFailed();
+    };
+    TKvpSaveParam p(info.progress);
+    p.changedLayersOnly = 1;
+    const bool written = writeKvpDocumentFile(doc, outPath, binPath, p, copyUnchanged);
     removeFile(xmlPath);
     removeFile(binPath);
     step();
-    if (!packed)
+    if (!written)
         return fail();
     const bool verified = verifyKvpLayers(outPath, doc.layerCount());
     step();

@@ -18,16 +18,26 @@
 // and leaves the target as it was. The layers' changed marks are cleared
 // only once the new file is in place.
 //
-//   full save   the parts are written to private temporary files
-//               ("_kviapp_kvi_tmp_" + a unique tail, ".kvi" and ".kvibin")
-//               in the system temporary folder and packed into the new file;
+//   full save   the new file is written in one pass (writeKvpDocumentFile):
+//               the XML part, the small chunks (spooled first through a
+//               private chunk file "_kviapp_kvi_tmp_" + a unique tail +
+//               ".kvibin" in the system temporary folder), then each layer's
+//               pixels, compressed on all cores while they are written;
 //   fast save   the previous file is read without pixels, only changed and
 //               new layers are encoded, and the stored chunks of the other
 //               layers are copied from the previous file byte for byte, by
-//               the names they were read under.
+//               the names they were read under, straight into the new file.
+//
+// Chunk order: the thumbnail, the profiles, the layers' masks, materials and
+// objects, the selections, then the layers' pixels (the fast save's copied
+// chunks last). Readers find chunks by name, so older files, with the
+// pixels among the other layer chunks, read the same.
 //
 // Opening parses the XML part in memory; no temporary file is involved, so
 // any number of opens and saves may run at once, in this process or another.
+// The layer records are read first, then every layer's pixels are read and
+// decoded together on all cores, all into a staging document that replaces
+// the open one only when everything has been read.
 #pragma once
 
 #include "core/progress.h"
@@ -71,7 +81,8 @@ struct TKvpFastSaveInfo {
 // Builds a kvp file at targetPath from an XML part file and a chunk file
 // (a missing part counts as empty). Writes targetPath in place: callers give
 // it a fresh name. False when a part is too large for the header, cannot be
-// read whole, or the target cannot be written.
+// read whole, or the target cannot be written. (The saves write their files
+// directly; the autosave packs its parts.)
 [[nodiscard]] bool packKvp(const std::wstring& xmlPath, const std::wstring& binPath,
                            const std::wstring& targetPath);
 

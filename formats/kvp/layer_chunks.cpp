@@ -1,12 +1,16 @@
 #include "formats/kvp/layer_chunks.h"
 
 #include "_manga/manga_layer.h"
-#include "core/pac_container.h"
+#include "core/parallel_for.h"
 #include "core/profiler.h"
+#include "core/timer.h"
 #include "formats/kvp/row_blocks.h"
 #include "image/tile_blocks.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <new>
 
 namespace vemo {
 
@@ -70,21 +74,84 @@ struct TChunkData {
 
 enum class TChunkRead { kFound, kMissing, kBroken };
 
-// The chunk's bytes: found with data, missing (or without data), or present
-// but unreadable.
-TChunkRead readPixelChunk(CPacReader* reader, const std::string& name, TChunkData& chunk,
-                          size_t& size)
+// Where the chunk's bytes lie: found (with data to read), missing (or
+// without data).
+TChunkRead locatePixelChunk(CPacReader* reader, const std::string& name, TPacHeader& header,
+                            int64_t& dataOffset)
 {
-    size = 0;
-    TPacHeader header;
-    if (!reader || name.empty() || !reader->findChunk(name, header))
+    if (!reader || name.empty() || !reader->locateChunk(name, header, dataOffset))
         return TChunkRead::kMissing;
-    if (!reader->readChunk(name, header, chunk.data))
-        return TChunkRead::kBroken;
-    if (!chunk.data)
-        return TChunkRead::kMissing;
-    size = header.rawSize;
-    return TChunkRead::kFound;
+    return header.rawSize == 0 ? TChunkRead::kMissing : TChunkRead::kFound;
+}
+
+// Reads and decodes the chunk into the layer's grid; false when the chunk
+// cannot be read or does not decode (the grid is then as it was).
+bool decodePixels(const CLayerPixelReads::TRead& r)
+{
+    bool ok = false;
+    (void)withKindGrid(*r.layer, [&](auto& grid, auto&) {
+        TChunkData chunk;
+        if (!r.reader->readChunkDataAt(r.header, r.dataOffset, chunk.data) || !chunk.data)
+            return;
+        const size_t size = r.header.rawSize;
+        ok = r.rowBlocks ? decodeRows(grid, chunk.data, size)
+                         : readBlock(grid, static_cast<const uint8_t*>(chunk.data), size);
+    });
+    return ok;
+}
+
+void finishLevels(const CLayerPixelReads::TRead& r)
+{
+    resetLayerLevels(*r.layer);
+    if (r.buildCaches)
+        rebuildLayerLevels(*r.layer);
+}
+
+// The reads shared out: each worker takes the next read until none is left,
+// so a large layer does not hold up a batch of small ones.
+struct TReadBatch {
+    std::vector<CLayerPixelReads::TRead*> reads;
+    void (*step)(CLayerPixelReads::TRead&) = nullptr;
+    std::atomic<size_t> next{0};
+};
+
+void readBatchWorker(void* param)
+{
+    auto& batch = *static_cast<TReadBatch*>(static_cast<TParallelFuncParam*>(param)->item);
+    for (;;) {
+        const size_t k = batch.next.fetch_add(1);
+        if (k >= batch.reads.size())
+            break;
+        CLayerPixelReads::TRead& r = *batch.reads[k];
+        const uint32_t start = uint32_t(elapsedMs());
+        batch.step(r);
+        r.ms += int32_t(uint32_t(elapsedMs()) - start);
+    }
+}
+
+void runBatch(TReadBatch& batch)
+{
+    const int workers = clampWorkerCount(int(std::min<size_t>(batch.reads.size(), kMaxParallelTasks)));
+    if (workers > 1 && isMultiThreadEnabled()) {
+        std::vector<void*> items(size_t(workers), &batch);
+        TParallelJob run(&readBatchWorker);
+        run.threadRequest = workers;
+        parallelFor(&run, items);
+    } else {
+        TParallelFuncParam one;
+        one.item = &batch;
+        readBatchWorker(&one);
+    }
+}
+
+void decodeStep(CLayerPixelReads::TRead& r)
+{
+    r.ok = decodePixels(r);
+}
+
+void levelsStep(CLayerPixelReads::TRead& r)
+{
+    finishLevels(r);
 }
 
 } // namespace
@@ -113,12 +180,18 @@ bool writeLayerTiles(CPacWriter& writer, const std::string& name, const CMangaLa
 
 bool readLayerTiles(CMangaLayer& layer, int width, int height, const std::string& bin,
                     const std::string& binType, CPacReader* reader, TKvpLoadParam& param,
-                    bool buildCaches)
+                    bool buildCaches, CLayerPixelReads* later)
 {
     if (!param.loadPixels)
         return true;
     const bool text = layer.isText();
     bool ok = true;
+    CLayerPixelReads::TRead read;
+    read.layer = &layer;
+    read.reader = reader;
+    read.rowBlocks = binType != "2";
+    read.buildCaches = buildCaches;
+    TChunkRead got = TChunkRead::kBroken;
     const bool hasGrid = withKindGrid(layer, [&](auto& grid, auto& levels) {
         if (!isKvpPlaneSizeValid(width, height)) {
             ok = false;
@@ -130,26 +203,35 @@ bool readLayerTiles(CMangaLayer& layer, int width, int height, const std::string
         } else {
             ok = grid.width == width && grid.height == height;
         }
-        TChunkData chunk;
-        size_t size = 0;
-        const TChunkRead got = ok ? readPixelChunk(reader, bin, chunk, size) : TChunkRead::kBroken;
-        if (got == TChunkRead::kFound) {
-            CProfiler* prof = profiler();
-            if (!text)
-                prof->begin(kSlotDecodePixels);
-            // Both decoders leave the grid as it was when they fail.
-            ok = binType == "2" ? readBlock(grid, static_cast<const uint8_t*>(chunk.data), size)
-                                : decodeRows(grid, chunk.data, size);
-            if (!text)
-                prof->end(kSlotDecodePixels);
-        } else if (got == TChunkRead::kBroken) {
-            ok = false;
-        }
-        if (got != TChunkRead::kFound || !ok)
-            param.missingLayers.push_back(layer.name());
+        if (ok)
+            got = locatePixelChunk(reader, bin, read.header, read.dataOffset);
     });
     if (!hasGrid)
         return true;
+    if (got == TChunkRead::kFound) {
+        if (later && !text) {
+            read.timesIndex = param.layerTimes.size();
+            try {
+                later->m_reads.push_back(read);
+                return true;
+            } catch (const std::bad_alloc&) {
+                // Read it now instead.
+            }
+        }
+        CProfiler* prof = profiler();
+        if (!text)
+            prof->begin(kSlotDecodePixels);
+        // Both decoders leave the grid as it was when they fail.
+        ok = decodePixels(read);
+        if (!text)
+            prof->end(kSlotDecodePixels);
+    } else {
+        ok = false;
+    }
+    if (got != TChunkRead::kFound || !ok)
+        param.missingLayers.push_back(layer.name());
+    if (got == TChunkRead::kMissing)
+        ok = true;
     resetLayerLevels(layer);
     if (buildCaches) {
         CProfiler* prof = profiler();
@@ -159,6 +241,62 @@ bool readLayerTiles(CMangaLayer& layer, int width, int height, const std::string
         if (!text)
             prof->end(kSlotBuildCaches);
     }
+    return ok;
+}
+
+bool CLayerPixelReads::runNow(const CMangaLayer& layer)
+{
+    for (TRead& r : m_reads) {
+        if (r.layer != &layer || r.done)
+            continue;
+        const uint32_t start = uint32_t(elapsedMs());
+        r.done = true;
+        r.ok = decodePixels(r);
+        if (r.ok)
+            finishLevels(r);
+        r.ms += int32_t(uint32_t(elapsedMs()) - start);
+        return r.ok;
+    }
+    return true;
+}
+
+bool CLayerPixelReads::runAll(TKvpLoadParam& param)
+{
+    TReadBatch decode, levels;
+    try {
+        for (TRead& r : m_reads)
+            if (!r.done)
+                decode.reads.push_back(&r);
+        levels.reads.reserve(decode.reads.size());
+    } catch (const std::bad_alloc&) {
+        m_reads.clear();
+        return false;
+    }
+    CProfiler* prof = profiler();
+    decode.step = &decodeStep;
+    prof->begin(kSlotDecodePixels);
+    runBatch(decode);
+    prof->end(kSlotDecodePixels);
+    for (TRead* r : decode.reads) {
+        r->done = true;
+        if (r->ok)
+            levels.reads.push_back(r); // reserved: cannot throw
+    }
+    levels.step = &levelsStep;
+    prof->begin(kSlotBuildCaches);
+    runBatch(levels);
+    prof->end(kSlotBuildCaches);
+
+    bool ok = true;
+    for (const TRead& r : m_reads) {
+        if (!r.ok) {
+            ok = false;
+            param.missingLayers.push_back(r.layer->name());
+        }
+        if (r.timesIndex < param.layerTimes.size())
+            param.layerTimes[r.timesIndex].first += r.ms;
+    }
+    m_reads.clear();
     return ok;
 }
 

@@ -18,15 +18,17 @@
 // text layer's grid is written as it is.
 #pragma once
 
+#include "core/pac_container.h"
 #include "formats/kvp/kvp_options.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vemo {
 
 class CMangaLayer;
-class CPacReader;
-class CPacWriter;
 
 // Writes the layer's pixel chunk under name at the end of the chunk file:
 // a reserved header, the tile block streamed straight into the file, then
@@ -53,9 +55,63 @@ class CPacWriter;
 // (broken compression, a malformed tile block, row blocks cut short): the
 // file is damaged and the loader should not open it as if it were whole.
 // The reader is optional (null reads as a missing chunk).
+//
+// With later, the chunk of a raster layer that is there is only looked up:
+// reading, decoding and the levels wait for later.runAll, which does them
+// for all layers at once (text layers are read at once all the same).
+// Whatever can be told without the pixels (sizes, a missing chunk) is told
+// here as without later.
+class CLayerPixelReads;
 [[nodiscard]] bool readLayerTiles(CMangaLayer& layer, int width, int height, const std::string& bin,
                                   const std::string& binType, CPacReader* reader,
-                                  TKvpLoadParam& param, bool buildCaches);
+                                  TKvpLoadParam& param, bool buildCaches,
+                                  CLayerPixelReads* later = nullptr);
+
+// The pixel reads of a document's layers, gathered while the layer records
+// are read and then run together: every layer's chunk read and decoded, on
+// as many threads as there are layers to share (and the tiles of a large
+// layer shared out as well), then every layer's reduced levels and caches
+// rebuilt the same way. Each read touches only its own layer. The layers
+// and the reader must outlive the reads; a reads object dropped before
+// runAll simply leaves its layers unread.
+class CLayerPixelReads {
+public:
+    CLayerPixelReads() = default;
+    CLayerPixelReads(const CLayerPixelReads&) = delete;
+    CLayerPixelReads& operator=(const CLayerPixelReads&) = delete;
+
+    bool empty() const { return m_reads.empty(); }
+
+    // Runs the layer's read now, if it has one waiting, for a step that
+    // needs its pixels before the others are read. False when it failed.
+    [[nodiscard]] bool runNow(const CMangaLayer& layer);
+
+    // Runs every read still waiting. False when any read failed: its
+    // layer's pixels were damaged (the document is not to be opened); the
+    // failed layers' names go to missingLayers, in the order they were
+    // queued. Each layer's time goes into its layerTimes entry. Nothing is
+    // left waiting afterwards.
+    [[nodiscard]] bool runAll(TKvpLoadParam& param);
+
+    // One read (its worker is internal).
+    struct TRead {
+        CMangaLayer* layer = nullptr;
+        const CPacReader* reader = nullptr;
+        TPacHeader header{};
+        int64_t dataOffset = 0;
+        bool rowBlocks = false;  // an older writer's row blocks, else a tile block
+        bool buildCaches = false;
+        bool done = false;
+        bool ok = true;
+        int32_t ms = 0;
+        size_t timesIndex = 0;   // the layer's layerTimes entry, once there
+    };
+
+private:
+    friend bool readLayerTiles(CMangaLayer&, int, int, const std::string&, const std::string&,
+                               CPacReader*, TKvpLoadParam&, bool, CLayerPixelReads*);
+    std::vector<TRead> m_reads;
+};
 
 // The reduced levels of the grid of the layer's kind sized for that grid
 // (and emptied); nothing for kinds without pixels.

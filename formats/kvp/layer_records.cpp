@@ -17,8 +17,11 @@
 #include "formats/kvp/text_attributes.h"
 #include "formats/kvp/vector_records.h"
 #include "history/layer_extent.h"
+#include "image/tile_blocks.h"
 
 #include <tinyxml.h>
+
+#include <new>
 
 namespace vemo {
 
@@ -81,8 +84,23 @@ void appendTextAttributes(TiXmlElement* e, const CTextInfo& text)
         e->InsertEndChild(*child);
 }
 
+// The pixel chunk now, or on the caller's list.
+bool writePixels(CPacWriter& writer, const std::string& name, CMangaLayer& layer,
+                 const TKvpSaveParam& param, std::vector<TKvpPendingPixels>* pending)
+{
+    if (pending) {
+        try {
+            pending->push_back({&layer, name});
+            return true;
+        } catch (const std::bad_alloc&) {
+            // Written now instead.
+        }
+    }
+    return writeLayerPixelChunk(writer, name, layer, param);
+}
+
 bool writeLayer(CMangaLayer& layer, int index, TiXmlElement* layers, CPacWriter& writer,
-                const TKvpSaveParam& param)
+                const TKvpSaveParam& param, std::vector<TKvpPendingPixels>* pending)
 {
     const int type = layer.type();
     TiXmlElement e("Layer");
@@ -140,7 +158,7 @@ bool writeLayer(CMangaLayer& layer, int index, TiXmlElement* layers, CPacWriter&
     setText(&e, "bin", bin);
 
     if (isRasterKind(type)) {
-        ok = writeLayerPixelChunk(writer, bin, layer, param) && ok;
+        ok = writePixels(writer, bin, layer, param, pending) && ok;
         if (layer.is8bpp()) {
             setText(&e, "color", colorText(layer.color()));
             const std::string halftone = halftoneTypeName(layer.halftoneType());
@@ -163,7 +181,7 @@ bool writeLayer(CMangaLayer& layer, int index, TiXmlElement* layers, CPacWriter&
         setInt(&e, "tofsy", layer.textData().y());
         setBool(&e, "taa", text.antialias);
         setText(&e, "color", colorText(text.color));
-        ok = writeLayerPixelChunk(writer, bin, layer, param) && ok;
+        ok = writePixels(writer, bin, layer, param, pending) && ok;
     } else if (layer.isPen()) {
         TiXmlElement pen("Pen");
         writeKvpPenStrokes(layer, &pen);
@@ -277,7 +295,7 @@ int64_t describedTilePositions(const TiXmlElement* layers)
 
 TRead readLayer(CMangaDoc& doc, const TiXmlElement* e, int index, CPacReader* reader,
                 TKvpLoadParam& param, int idBase, TKvpLayersRead& result,
-                std::vector<TKvpLayerChunks>* chunks)
+                std::vector<TKvpLayerChunks>* chunks, CLayerPixelReads& pixels)
 {
     const uint32_t start = uint32_t(elapsedMs());
     int id = 0;
@@ -319,7 +337,9 @@ TRead readLayer(CMangaDoc& doc, const TiXmlElement* e, int index, CPacReader* re
         layer.setCanvasSize(width, height);
         if (layer.is32bpp() && readEffect(layer, e, ok))
             buildCaches = true;
-        ok = ok && readLayerTiles(layer, width, height, bin, binType, reader, param, buildCaches);
+        ok = ok
+             && readLayerTiles(layer, width, height, bin, binType, reader, param, buildCaches,
+                               &pixels);
         if (ok && layer.is8bpp())
             ok = read8BitExtras(layer, e);
         else if (layer.is1bpp())
@@ -367,6 +387,10 @@ TRead readLayer(CMangaDoc& doc, const TiXmlElement* e, int index, CPacReader* re
         || !readKvpInt(e, "frameNum", 1, frameNum))
         return TRead::kFailed;
     layer.setOffset(ofsx, ofsy);
+    // Re-fitting moves pixels: this layer's cannot wait for the others.
+    const bool refits = !layer.isTileAligned() || param.importLayers;
+    if (refits && !pixels.runNow(layer))
+        return TRead::kFailed;
     if (!layer.isTileAligned())
         fitLayerExtent(layer, 0, 0);
     layer.setName(xmlAttrW(e, "name"));
@@ -462,10 +486,27 @@ int halftoneTypeFromName(const std::string& name)
 
 void cleanLayerTiles(CMangaLayer& layer)
 {
-    if (layer.isText())
-        layer.grid32.compact();
-    else
-        layer.compactTiles();
+    // CMangaLayer::compactTiles on several threads: the grid of the kind.
+    switch (layer.type()) {
+    case kLayerType64Bit:
+        compactTileImage64(layer.grid64);
+        break;
+    case kLayerType32Bit:
+    case kLayerTypeText:
+        compactTileImage32(layer.grid32);
+        break;
+    case kLayerType16Bit:
+        compactTileImage16(layer.grid16);
+        break;
+    case kLayerType8Bit:
+        compactTileImage8(layer.grid8);
+        break;
+    case kLayerType1Bit:
+        compactTileImage1(layer.grid1);
+        break;
+    default:
+        break;
+    }
 }
 
 bool writeLayerPixelChunk(CPacWriter& writer, const std::string& name, CMangaLayer& layer,
@@ -478,16 +519,17 @@ bool writeLayerPixelChunk(CPacWriter& writer, const std::string& name, CMangaLay
 }
 
 bool writeKvpLayers(CMangaDoc& doc, TiXmlElement* parent, CPacWriter& writer,
-                    const TKvpSaveParam& param)
+                    const TKvpSaveParam& param, std::vector<TKvpPendingPixels>* pending)
 {
     TiXmlElement layers("Layers");
     setInt(&layers, "active", doc.currentIndexOrNone());
     const int count = doc.layerCount();
     bool ok = true;
     for (int i = 0; i < count; ++i) {
-        (void)reportProgressCount(param.progress, i, count);
+        if (!pending)
+            (void)reportProgressCount(param.progress, i, count);
         if (CMangaLayer* layer = doc.layerAt(i))
-            ok = writeLayer(*layer, i, &layers, writer, param) && ok;
+            ok = writeLayer(*layer, i, &layers, writer, param, pending) && ok;
     }
     parent->InsertEndChild(layers);
     return ok;
@@ -501,16 +543,19 @@ bool readKvpLayers(CMangaDoc& doc, const TiXmlElement* layers, CPacReader* reade
     if (describedTilePositions(layers) > kKvpMaxDocumentTiles)
         return false;
     const int n = xmlChildCount(layers, "Layer");
+    // The records first, one after the other; the layers' pixels then all
+    // together, on as many threads as they can share.
+    CLayerPixelReads pixels;
     // Siblings are walked in one pass: looking each element up by its index
     // would make a file of many elements quadratic.
     int i = 0;
     for (const TiXmlElement* e = layers ? layers->FirstChildElement("Layer") : nullptr; e;
          e = e->NextSiblingElement("Layer"), ++i) {
         (void)reportProgressCount(progress, i, n);
-        if (readLayer(doc, e, i, reader, param, idBase, result, chunks) == TRead::kFailed)
+        if (readLayer(doc, e, i, reader, param, idBase, result, chunks, pixels) == TRead::kFailed)
             return false;
     }
-    return true;
+    return pixels.runAll(param);
 }
 
 } // namespace vemo

@@ -99,19 +99,32 @@ void cleanLayerTiles(CMangaLayer& layer);
 [[nodiscard]] bool writeLayerPixelChunk(CPacWriter& writer, const std::string& name,
                                         CMangaLayer& layer, const TKvpSaveParam& param);
 
+// A layer's pixel chunk that writeKvpLayers left for its caller to write
+// (writeLayerPixelChunk) under name.
+struct TKvpPendingPixels {
+    CMangaLayer* layer = nullptr;
+    std::string name;
+};
+
 // Appends the "Layers" element with every layer of doc to parent and the
 // layers' chunks to the writer. Progress (i, count) per layer. False when
 // any pixel, mask or material chunk could not be written; every layer is
 // visited all the same, so the element is complete.
+//
+// With pending, the layers' pixel chunks are not written but listed there,
+// in stack order, and no progress is reported (the pixels are the work).
 [[nodiscard]] bool writeKvpLayers(CMangaDoc& doc, TiXmlElement* parent, CPacWriter& writer,
-                                  const TKvpSaveParam& param);
+                                  const TKvpSaveParam& param,
+                                  std::vector<TKvpPendingPixels>* pending = nullptr);
 
 // Appends the layers of the "Layers" element to doc, each above the current
 // layer, in file order. Ids and parents come from the file; with
 // importLayers both are moved up by idBase (-1 parents stay) and each layer
 // is fitted to doc's canvas. chunks (optional) receives one entry per layer
 // added, in the order added. False for a damaged record (see above); doc
-// then holds the layers added so far and is meant to be dropped.
+// then holds the layers added so far and is meant to be dropped. The
+// records are read first; the layers' pixels are then read and decoded all
+// together, on several threads (CLayerPixelReads), before this returns.
 [[nodiscard]] bool readKvpLayers(CMangaDoc& doc, const TiXmlElement* layers, CPacReader* reader,
                                  TKvpLoadParam& param, int idBase, TProgressFunc progress,
                                  TKvpLayersRead& result, std::vector<TKvpLayerChunks>* chunks);

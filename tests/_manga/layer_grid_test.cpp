@@ -111,6 +111,12 @@ TEST(LayerGridSizing, OwnKindLevelsResizeAlone)
     l.resizeLevelsOfKind();
     EXPECT_EQ(l.mip32.level(1)->width, 500);
     EXPECT_EQ(l.mip8.level(1)->width, 150);
+    // Text layers keep their levels over grid32 like the other 32-bit kinds.
+    CMangaLayer text;
+    text.initAs(kLayerTypeText, 300, 200, nullptr);
+    ASSERT_TRUE(text.grid32.resize(1000, 20));
+    text.resizeLevelsOfKind();
+    EXPECT_EQ(text.mip32.level(1)->width, 500);
     // A pen layer reports the canvas size, so its saved tiles keep it.
     l.resizeSavedTiles();
     EXPECT_EQ(l.savedTiles.grid32.width, 300);
@@ -348,17 +354,19 @@ TEST(LayerGridLevels, UpdateOverRectEqualsRebuild)
     checkLevelUpdate(kLayerType16Bit, &CMangaLayer::grid16, &CMangaLayer::mip16, value16, false);
     checkLevelUpdate(kLayerType32Bit, &CMangaLayer::grid32, &CMangaLayer::mip32, value32, true);
     checkLevelUpdate(kLayerTypePen, &CMangaLayer::grid32, &CMangaLayer::mip32, value32, true);
+    checkLevelUpdate(kLayerTypeVector, &CMangaLayer::grid32, &CMangaLayer::mip32, value32, true);
+    checkLevelUpdate(kLayerTypeText, &CMangaLayer::grid32, &CMangaLayer::mip32, value32, true);
     checkLevelUpdate(kLayerType64Bit, &CMangaLayer::grid64, &CMangaLayer::mip64, value64, true);
 }
 
-TEST(LayerGridLevels, TextLayerUpdatesOnlyTheEffect)
+TEST(LayerGridLevels, TextLayerUpdatesLevelsAndEffect)
 {
     CMangaLayer l;
     l.initAs(kLayerTypeText, 300, 200, nullptr);
     l.effect().setType(5); // an output without edges: a plain copy
     l.grid32.setPixel(10, 10, 0xFF123456u);
     l.updateLevelsRect(TRect(0, 0, 64, 64));
-    EXPECT_TRUE(isEmptyGrid(*l.mip32.level(1)));
+    EXPECT_EQ(l.mip32.level(1)->getPixel(5, 5), 0x3F123456u);
     EXPECT_EQ(l.effect().output.getPixel(10, 10), 0xFF123456u);
     EXPECT_EQ(l.effect().outputLevels.level(1)->getPixel(5, 5), 0x3F123456u);
 

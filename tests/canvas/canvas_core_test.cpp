@@ -21,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace vemo {
@@ -176,10 +178,124 @@ TEST(CanvasCoreLifeTest, ReplacedDocumentDropsTheOldHistory)
     const CImageTile32& grid = core.document()->layerAt(0)->grid32;
     ASSERT_TRUE(core.history()->pushRect32(grid, TRect(0, 0, 64, 64), 0, "Brush"));
     ASSERT_TRUE(core.canUndo());
-    core.setDocument(new CMangaDoc(&app.parts));
+    ASSERT_TRUE(core.setDocument(new CMangaDoc(&app.parts)));
     EXPECT_EQ(core.view()->document(), core.document());
     EXPECT_EQ(core.history()->document(), core.document());
     EXPECT_FALSE(core.canUndo());
+}
+
+// The views of one slot render under one lock, and a document given to the
+// slot through one of them reaches all of them (none keeps the deleted one).
+TEST(CanvasCoreLifeTest, CoresOfOneSlotShareTheLockAndTheDocument)
+{
+    CTestAppState app;
+    auto first = std::make_unique<CCanvasCore>(&app);
+    auto second = std::make_unique<CCanvasCore>(&app, first->slot());
+    CCanvasCore other(&app);
+    EXPECT_EQ(&first->view()->documentLock(), &second->view()->documentLock());
+    EXPECT_NE(&first->view()->documentLock(), &other.view()->documentLock());
+
+    // A stroke in the second view is cancelled, not left on a deleted
+    // document.
+    ASSERT_TRUE(second->initDocument32(64, 64, 0));
+    second->setViewSize(100, 100);
+    second->setClock([] { return 100000u; }); // past the mouse guard
+    second->press(50, 50, 1, -1, kPointerMouseLeft);
+    ASSERT_TRUE(second->isStroking());
+    ASSERT_TRUE(first->setDocument(new CMangaDoc(&app.parts)));
+    EXPECT_FALSE(second->isStroking());
+    EXPECT_EQ(second->view()->document(), first->document());
+    EXPECT_EQ(second->view()->document(), second->document());
+    EXPECT_NE(other.view()->document(), first->document());
+
+    // The lock outlives the core that made it.
+    first.reset();
+    CDocumentLock& lock = second->view()->documentLock();
+    lock.lockForWrite();
+    lock.unlockWrite();
+    EXPECT_TRUE(second->initDocument32(32, 32, 0));
+}
+
+// ---- Undo, redo and resets against a running stroke
+
+TEST(CanvasCoreLifeTest, UndoAndResetAgainstARunningStroke)
+{
+    CTestAppState app;
+    CCanvasCore core(&app);
+    ASSERT_TRUE(core.initDocument32(128, 128, 0));
+    core.setViewSize(128, 128);
+    core.setClock([] { return 100000u; }); // past the mouse guard
+    core.press(40, 40, 1, -1, kPointerMouseLeft);
+    core.move(60, 50, 1, -1, kPointerMouseLeft);
+    core.release(60, 50, 1, -1, kPointerMouseLeft);
+    ASSERT_EQ(core.history()->count(), 1);
+
+    // Mid-stroke the shadows hold the layer as the stroke found it; an undo
+    // applied under it would be recorded over by the stroke.
+    core.press(40, 80, 1, -1, kPointerMouseLeft);
+    core.move(70, 90, 1, -1, kPointerMouseLeft);
+    ASSERT_TRUE(core.isStroking());
+    int type = 7;
+    EXPECT_EQ(core.undoInto(&type), 0u);
+    EXPECT_EQ(type, -1);
+    EXPECT_EQ(core.history()->count(), 1);
+    EXPECT_TRUE(core.canUndo());
+    core.release(70, 90, 1, -1, kPointerMouseLeft);
+    EXPECT_EQ(core.history()->count(), 2);
+    EXPECT_NE(core.undo(), 0u);
+    EXPECT_NE(core.redo(), 0u);
+
+    // A reset during a stroke cancels it and drops the records of the old
+    // contents.
+    core.press(40, 40, 1, -1, kPointerMouseLeft);
+    core.move(50, 60, 1, -1, kPointerMouseLeft);
+    core.document()->setLiquifyPending(true);
+    ASSERT_TRUE(core.initDocument32(64, 64, 0));
+    EXPECT_FALSE(core.isStroking());
+    EXPECT_FALSE(core.canUndo());
+    EXPECT_FALSE(core.document()->isLiquifyPending()) << "no layer is left to commit into";
+    EXPECT_EQ(core.document()->layerAt(0)->grid32.getPixel(10, 10), 0u);
+    core.release(50, 60, 1, -1, kPointerMouseLeft);
+    EXPECT_EQ(core.history()->count(), 0);
+}
+
+// One view renders on another thread while strokes, undo and redo change
+// the document through a second view of the slot: the shared lock keeps the
+// render off the tiles being replaced (a ThreadSanitizer build checks it).
+TEST(CanvasCoreLifeTest, SecondViewRendersWhileTheFirstEdits)
+{
+    CTestAppState app;
+    CCanvasCore editor(&app);
+    ASSERT_TRUE(editor.initDocument32(256, 256, 0));
+    editor.setViewSize(256, 256);
+    editor.setClock([] { return 100000u; }); // past the mouse guard
+    CCanvasCore watcher(&app, editor.slot());
+    watcher.setViewSize(160, 120);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> renders{0};
+    std::thread renderer([&] {
+        while (!stop.load()) {
+            watcher.view()->updateViewDirty();
+            renders.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 8; ++i) {
+        const double y = 20 + 25 * i;
+        editor.press(20, y, 1, -1, kPointerMouseLeft);
+        for (int k = 1; k <= 10; ++k)
+            editor.move(20 + 20 * k, y + k, 1, -1, kPointerMouseLeft);
+        editor.release(220, y + 10, 1, -1, kPointerMouseLeft);
+        EXPECT_NE(editor.undo(), 0u);
+        EXPECT_NE(editor.redo(), 0u);
+    }
+    // At least one render overlapped the edits before the thread stops.
+    while (renders.load() < 2)
+        std::this_thread::yield();
+    stop.store(true);
+    renderer.join();
+    EXPECT_EQ(editor.history()->count(), 8);
+    EXPECT_NE(editor.document()->layerAt(0)->grid32.getPixel(120, 25) >> 24, 0u);
 }
 
 // ---- Repaint hand-off

@@ -409,6 +409,53 @@ TEST(Controller, DirectTabletStartsNoPressOverAnotherWindowOrWithTheCheckOff)
     EXPECT_GT(size_t(unchecked.paint().stroke().count()), before);
 }
 
+// Close samples of a contact are averaged with the two before them, unless
+// the raw-position option is on and the contact has brought sub-pixel
+// positions.
+TEST(Controller, RawPositionOptionSkipsTheSmoothingOfSubPixelSamples)
+{
+    const struct {
+        const char* name;
+        bool rawOption;
+        double firstX; // a fractional first sample marks the contact
+        bool raw;
+    } cases[] = {
+        {"option off", false, 30.5, false},
+        {"option on, sub-pixel contact", true, 30.5, true},
+        {"option on, whole pixels", true, 30.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTabletRig rig;
+        rig.paint().pressureInputMode = c.rawOption;
+        bool ended = false;
+        rig.sample(c.firstX, 30, 0.5, ended);
+        rig.sample(31, 30, 0.5, ended);
+        rig.sample(32, 30, 0.5, ended);
+        EXPECT_EQ(rig.ctl->usesRawPositions(), c.raw);
+        const TPenSample& last = rig.pointer().samples().current;
+        if (c.raw)
+            EXPECT_EQ(last.x, 32.0);
+        else
+            EXPECT_LT(last.x, 32.0); // pulled back towards the earlier samples
+    }
+}
+
+// The drag of the brush group's sub-tool 3 asks for the tool panels'
+// refresh; other tools' drags do not.
+TEST(Controller, PatternBrushDragReportsTheTool)
+{
+    for (bool sub3 : {false, true}) {
+        TRig rig;
+        if (sub3)
+            rig.tools().setBrushSub3();
+        else
+            rig.tools().setHand();
+        const TUpdateFlags flags = rig.ctl->pointerDrag(1, 30, 30, 0.5);
+        EXPECT_EQ((flags & update_flag::TOOL) != 0, sub3);
+    }
+}
+
 TEST(Controller, CostlyStrokesStayOffTheDirectRoad)
 {
     const std::function<void(TTabletRig&)> costly[] = {

@@ -406,3 +406,25 @@ TEST(StrokeCommit, UnstorableRecordRestoresTheTarget)
         EXPECT_EQ(compareDocuments(*s.doc, before.doc), "") << mask;
     }
 }
+
+// A recorded liquify stroke leaves its commit pending: the document's flag
+// asks the next press of another tool (or the next command) for the
+// "Liquify Done" record. A stroke whose record cannot be stored leaves
+// nothing pending. (The liquify dabs are not drawn by the engine yet, so
+// the stroke's record is taken directly.)
+TEST(StrokeCommit, LiquifyRecordLeavesItsCommitPending)
+{
+    for (bool storable : {true, false}) {
+        SCOPED_TRACE(storable ? "recorded" : "record refused");
+        TCommitSetup s({k32, kTopLevel, kCurrent | kSelected});
+        paintBlock(s.doc.layer(0), TRect(10, 10, 100, 100));
+        s.doc.parts.toolState.setLiquify();
+        s.paint.setStrokeBrush(&s.paint.liquifyBrush);
+        s.doc->resizeStrokeBuffers();
+        if (!storable)
+            s.host.setHistory(nullptr); // nowhere to store the record
+        EXPECT_EQ(s.tool.commitLiquify(&s.doc.layer(0), TRect(20, 20, 60, 40)), storable);
+        EXPECT_EQ(s.lastRecord(), storable ? record(kUndoLiquify, "Liquify") : "none");
+        EXPECT_EQ(s.doc->isLiquifyPending(), storable);
+    }
+}

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -272,6 +272,118 @@ TEST_F(PacContainer, CorruptFilesFailAtOnce)
         ASSERT_TRUE(w.open(path("copy.pac")));
         EXPECT_EQ(r.copyChunkTo(c.name, "x", w), c.framed);
         EXPECT_TRUE(w.close());
+    }
+}
+
+// ---- Lookups remember the walk: every header is read once, and the answer
+// is the one a fresh walk from the base would give.
+
+// A stored chunk of that data under a name of up to 64 bytes (a full 64-byte
+// name has no NUL, as only a foreign writer would make it).
+Bytes rawChunk(const std::string& name, const std::string& data, const char* tag = "PAC ")
+{
+    vemo::TPacHeader h;
+    std::memset(&h, 0, sizeof h);
+    std::memcpy(h.tag, tag, 4);
+    h.storedSize = h.rawSize = uint32_t(data.size());
+    h.chunkSize = h.storedSize + 132;
+    std::memcpy(h.name, name.data(), std::min<size_t>(name.size(), sizeof h.name));
+    Bytes b(sizeof h + data.size());
+    std::memcpy(b.data(), &h, sizeof h);
+    if (!data.empty())
+        std::memcpy(b.data() + sizeof h, data.data(), data.size());
+    return b;
+}
+
+// What readChunk gives for the name: the data, or "-" when not found.
+std::string lookUp(vemo::CPacReader& r, const std::string& name)
+{
+    vemo::TPacHeader h;
+    Freed data;
+    if (!r.readChunk(name, h, data.p))
+        return "-";
+    return data.p ? std::string(static_cast<const char*>(data.p), h.rawSize) : std::string();
+}
+
+TEST_F(PacContainer, LookupsInAnyOrderFindTheFirstChunkOfAName)
+{
+    const std::string full(64, 'f');
+    Bytes file(10, 0xEE); // leading bytes the base offset skips
+    for (const Bytes& c : {rawChunk("a", "1"), rawChunk("b", "22"), rawChunk("a", "333"),
+                           rawChunk(full, "4444"), rawChunk("", "5"), rawChunk("c", "6"),
+                           rawChunk("d", "7", "PAK "), rawChunk("e", "8")})
+        file.insert(file.end(), c.begin(), c.end());
+    writeBytes(path("dup.pac"), file);
+
+    // Behind the header that is no chunk's nothing is found, however the
+    // walk got there.
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"b", "22"}, {"a", "1"}, {full, "4444"}, {"", "5"}, {"c", "6"},
+        {"d", "-"},  {"e", "-"}, {"zz", "-"},    {"a", "1"}, {full.substr(0, 63), "-"},
+    };
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "in order");
+        vemo::CPacReader r;
+        ASSERT_TRUE(r.open(path("dup.pac")));
+        r.setBaseOffset(10);
+        std::vector<std::pair<std::string, std::string>> order = expected;
+        if (reversed)
+            std::reverse(order.begin(), order.end());
+        for (const auto& e : order)
+            EXPECT_EQ(lookUp(r, e.first), e.second) << "'" << e.first << "'";
+
+        // The other ways in agree, and a stream left at the data reads it.
+        vemo::TPacHeader h;
+        ASSERT_TRUE(r.findChunk("a", h));
+        char byte = 0;
+        ASSERT_TRUE(r.read(&byte, 1));
+        EXPECT_EQ(byte, '1');
+        int64_t offset = 0;
+        ASSERT_TRUE(r.locateChunk("c", h, offset));
+        Freed data;
+        ASSERT_TRUE(r.readChunkDataAt(h, offset, data.p));
+        EXPECT_EQ(static_cast<const char*>(data.p)[0], '6');
+        vemo::CPacWriter w;
+        ASSERT_TRUE(w.open(path("copy.pac")));
+        EXPECT_TRUE(r.copyChunkTo("a", "z", w));
+        EXPECT_FALSE(r.copyChunkTo("e", "z", w));
+        ASSERT_TRUE(w.close());
+        EXPECT_EQ(fileBytes(path("copy.pac")), rawChunk("z", "1"));
+
+        // A new base is a new walk: from the second "a" on, it is the first.
+        r.setBaseOffset(10 + 2 * (132 + 1) + 1);
+        EXPECT_EQ(lookUp(r, "a"), "333");
+        EXPECT_EQ(lookUp(r, "b"), "-");
+        r.setBaseOffset(10);
+        EXPECT_EQ(lookUp(r, "a"), "1");
+    }
+}
+
+TEST_F(PacContainer, MoreNamesThanTheReaderKeepsAreStillFoundInFull)
+{
+    // Past the names the reader keeps, "late" comes twice and a kept name
+    // once more; the first of each must still be the one found.
+    const size_t kept = vemo::CPacReader::kMaxRememberedChunks;
+    Bytes file;
+    file.reserve((kept + 8) * 140);
+    for (size_t i = 0; i < kept + 4; ++i) {
+        const Bytes c = rawChunk("n" + std::to_string(i), i == 5 ? "early" : "");
+        file.insert(file.end(), c.begin(), c.end());
+    }
+    for (const Bytes& c : {rawChunk("late", "first"), rawChunk("n5", "again"), rawChunk("late", "second")})
+        file.insert(file.end(), c.begin(), c.end());
+    writeBytes(path("many.pac"), file);
+
+    const std::string last = "n" + std::to_string(kept + 3);
+    const std::vector<std::vector<std::pair<std::string, std::string>>> orders = {
+        {{"late", "first"}, {"n5", "early"}, {last, ""}, {"late", "first"}, {"none", "-"}},
+        {{"n5", "early"}, {"none", "-"}, {"late", "first"}, {last, ""}, {"n7", ""}},
+    };
+    for (const auto& order : orders) {
+        vemo::CPacReader r;
+        ASSERT_TRUE(r.open(path("many.pac")));
+        for (const auto& e : order)
+            EXPECT_EQ(lookUp(r, e.first), e.second) << e.first;
     }
 }
 

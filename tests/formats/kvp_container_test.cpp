@@ -296,6 +296,59 @@ TEST_F(KvpHostile, DamagedChunksAndDeepXmlAreRefused)
     expectRefused(joinKvp(notXml), "unfinished XML");
 }
 
+// The layers' pixels are decoded together, after every record has been
+// read; one that fails among them must still sink the whole open, whether
+// it was decoded with the others or on its own (a layer off the tile grid is
+// decoded before it is moved into place).
+TEST_F(KvpHostile, OneLayerThatFailsToDecodeAmongManyRefusesTheFile)
+{
+    constexpr int kLayers = 12;
+    TOwnDoc doc;
+    doc->resetWithSize(400, 300);
+    for (int i = 0; i < kLayers; ++i) {
+        int pos = 0;
+        CMangaLayer* layer = doc->addLayer32(pos, false, false);
+        paintPattern(layer->grid32, 0xFF000000u | uint32_t(i * 0x010203), 0x80FFFFFFu);
+    }
+    TKvpSaveParam save; // zlib tiles: a damaged stream cannot pass for a tile
+    const std::wstring file = path("many.kvp");
+    ASSERT_TRUE(saveKvpFile(*doc, file, save));
+    TKvpPieces good;
+    ASSERT_TRUE(splitKvp(readAll(file), good));
+    {
+        TOwnDoc back;
+        TKvpLoadParam param;
+        ASSERT_TRUE(openKvp(*back, file, param, nullptr));
+        EXPECT_EQ(compareDocuments(*doc, *back), "");
+    }
+
+    const struct {
+        int layer;
+        bool offGrid;
+    } cases[] = {{5, false}, {kLayers - 1, false}, {0, false}, {5, true}};
+    for (const auto& c : cases) {
+        const std::string what = "layer " + std::to_string(c.layer) + (c.offGrid ? " off the grid" : "");
+        TKvpPieces p = good;
+        const QByteArray name = QByteArray("layer") + QByteArray::number(c.layer) + "img";
+        const int at = p.bin.indexOf(name + '\0');
+        ASSERT_GE(at, 0) << what;
+        // The first record of the chunk's tile block: its framing stays
+        // sound, the second half of its zlib stream is garbled.
+        const int data = at - (kPacHeaderSize - 64) + kPacHeaderSize;
+        ASSERT_GE(wordAt(p.bin, data), 1u) << what;
+        const uint32_t n = wordAt(p.bin, data + 8 + 12);
+        ASSERT_GT(n, 8u) << what;
+        for (uint32_t k = n / 2; k < n; ++k)
+            p.bin[data + 8 + 16 + int(k)] = char(p.bin[data + 8 + 16 + int(k)] ^ 0x5A);
+        if (c.offGrid) {
+            const QByteArray bin = "bin=\"" + name + "\"";
+            ASSERT_GE(p.xml.indexOf(bin), 0) << what;
+            p.xml.replace(bin, "ofsx=\"5\" " + bin);
+        }
+        expectRefused(joinKvp(p), what);
+    }
+}
+
 TEST_F(KvpHostile, AChunkPartThatDoesNotEndTheFileIsRefused)
 {
     TOwnDoc doc;

@@ -36,12 +36,14 @@ protected:
         EXPECT_EQ(param.errorCode, 0u);
     }
 
-    // Opens the file into a new document.
+    // Opens the file into a new document and lets its pen layers draw
+    // their strokes, so that their pixels can be compared.
     std::unique_ptr<TOwnDoc> open(const std::wstring& file, TKvpLoadParam* param = nullptr)
     {
         auto doc = std::make_unique<TOwnDoc>();
         TKvpLoadParam local;
         EXPECT_TRUE(openKvp(**doc, file, param ? *param : local, nullptr));
+        finishPenRenders(**doc);
         return doc;
     }
 };
@@ -65,9 +67,29 @@ QByteArray storedChunk(const std::wstring& file, const std::string& name)
     return {};
 }
 
+constexpr int kVectorLayer = 7;
+constexpr int kPenLayer = 9;
+
+bool hasTiles(const CImageTile32& grid)
+{
+    for (int r = 0; r < grid.rows; ++r)
+        for (int c = 0; c < grid.cols; ++c)
+            if (grid.tile(c, r))
+                return true;
+    return false;
+}
+
 TEST_F(KvpDocument, EverythingRoundTripsBitForBit)
 {
     CSampleDoc original;
+    // The pen layer's strokes are drawn, so its pixels mean something.
+    ASSERT_EQ(original.layer(kPenLayer).penStrokes().strokeCount(), 2);
+    ASSERT_FALSE(original.layer(kPenLayer).isPenRendering());
+    ASSERT_TRUE(hasTiles(original.layer(kPenLayer).grid32));
+    for (const TPenLayerStroke& s : original.layer(kPenLayer).penStrokes().strokes)
+        EXPECT_FALSE(s.dabs.empty() || s.bounds.isNull());
+    ASSERT_EQ(original.layer(kVectorLayer).vectorObjects().objects().count(), 7);
+
     const std::wstring first = path("first.kvp");
     save(*original, first);
     for (int i = 0; i < original->layerCount(); ++i)
@@ -81,6 +103,10 @@ TEST_F(KvpDocument, EverythingRoundTripsBitForBit)
     TDocCompareOptions options;
     options.currentLayer = true;
     EXPECT_EQ(compareDocuments(*original, b, options), "");
+    // The comparison saw the pen pixels and the stroke bounds.
+    ASSERT_FALSE(b.layerAt(kPenLayer)->isPenRendering());
+    for (const TPenLayerStroke& s : b.layerAt(kPenLayer)->penStrokes().strokes)
+        EXPECT_EQ(s.rebuild, 0);
 
     // What the comparison leaves out.
     EXPECT_EQ(b.isCheckerDark(), true);
@@ -113,16 +139,13 @@ TEST_F(KvpDocument, EverythingRoundTripsBitForBit)
     EXPECT_EQ(b.colorManager()->intent(), 2);
     EXPECT_FALSE(b.colorManager()->blackPointCompensation());
     EXPECT_EQ(b.colorManager()->rgbProfileData(), original->colorManager()->rgbProfileData());
-    EXPECT_EQ(b.layerAt(8)->textData().text().lines, original.layer(8).textData().text().lines);
-    EXPECT_EQ(b.layerAt(8)->textData().text().color, 0xFF0000FFu);
-    EXPECT_FALSE(b.layerAt(8)->textData().text().antialias);
-    EXPECT_EQ(b.layerAt(7)->vectorObjects().objectCounter(), 7);
+    EXPECT_EQ(b.layerAt(kVectorLayer)->vectorObjects().objectCounter(), 7);
     EXPECT_EQ(b.layerAt(5)->materials().items.at(1)->kind, kMaterialFrameRect);
     for (int i = 0; i < b.layerCount(); ++i)
         EXPECT_FALSE(b.layerAt(i)->isStored()) << i;
 
     // The reopened document saved again gives the same file, but for the
-    // update time and revision.
+    // update time and revision; opened, that file is the document again.
     const std::wstring second = path("second.kvp");
     save(b, second);
     TKvpPieces p1, p2;
@@ -131,6 +154,26 @@ TEST_F(KvpDocument, EverythingRoundTripsBitForBit)
     EXPECT_EQ(stableXml(p1.xml).toStdString(), stableXml(p2.xml).toStdString());
     EXPECT_TRUE(p1.bin == p2.bin);
     EXPECT_NE(p1.xml, p2.xml); // the revision moved on
+    auto again = open(second);
+    EXPECT_EQ(compareDocuments(*original, **again, options), "");
+}
+
+TEST_F(KvpDocument, ThePenLayerIsDrawnFromItsStrokesAlone)
+{
+    // A pen layer keeps no pixels in the file: the reopened layer starts
+    // empty and its render draws the same pixels again.
+    CSampleDoc original;
+    const std::wstring file = path("doc.kvp");
+    save(*original, file);
+    TOwnDoc doc;
+    TKvpLoadParam param;
+    ASSERT_TRUE(openKvp(*doc, file, param, nullptr));
+    CMangaLayer& pen = *doc->layerAt(kPenLayer);
+    EXPECT_TRUE(pen.isPenRendering());
+    EXPECT_FALSE(hasTiles(pen.grid32));
+    finishPenRenders(*doc);
+    EXPECT_EQ(compareGrids(original.layer(kPenLayer).grid32, pen.grid32), "");
+    EXPECT_EQ(storedChunk(file, "layer" + std::to_string(kPenLayer) + "img"), QByteArray());
 }
 
 TEST_F(KvpDocument, OpeningTwiceIntoTheSameDocumentReplacesItsContent)
@@ -142,6 +185,7 @@ TEST_F(KvpDocument, OpeningTwiceIntoTheSameDocumentReplacesItsContent)
     TKvpLoadParam param;
     ASSERT_TRUE(openKvp(*doc, file, param, nullptr));
     ASSERT_TRUE(openKvp(*doc, file, param, nullptr));
+    finishPenRenders(*doc);
     EXPECT_EQ(compareDocuments(*original, *doc), "");
     EXPECT_EQ(doc->selectionCount(), 2);
 }

@@ -1,12 +1,17 @@
 // A document holding something of everything a kvp file stores, for the
 // round-trip tests and the benchmark: layers of all ten kinds (every raster
 // depth), folders two deep, masks (one moved, one disabled), materials of
-// the three kinds, vector objects with an image, a text layer, a pen layer,
-// an adjustment layer, two selections, a comic guide, animation settings,
-// snap rulers, guides and an RGB profile.
+// the three kinds, vector objects of every stored kind (shapes, an image, a
+// curve with depth values, a comic page, a text object, a 3D scene), a text
+// layer, a pen layer with two rendered strokes, an adjustment layer, two
+// selections, a comic guide, animation settings, snap rulers, guides and an
+// RGB profile.
 //
 // Pixels cover the cases the writer treats apart: a uniform tile, scattered
-// pixels, a patterned tile, transparent colours, untouched tiles.
+// pixels, a patterned tile, transparent colours, untouched tiles. Numbers
+// the file keeps in a short form (object coordinates, 3D and text values)
+// are chosen so that the short form holds them exactly; pen samples carry
+// values of every kind, as a tablet gives them.
 #pragma once
 
 #include "_manga/layer_mask.h"
@@ -16,12 +21,17 @@
 #include "_manga/manga_select.h"
 #include "formats/color_manager.h"
 #include "formats/kvp/layer_chunks.h"
+#include "objects/camera3d.h"
+#include "objects/comic_page.h"
+#include "objects/scene3d.h"
+#include "objects/vector_object.h"
 
 #include <lcms2.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -38,6 +48,21 @@ void paintPattern(Grid& g, typename Grid::Pixel a, typename Grid::Pixel b)
     for (int y = 128; y < g.height; ++y)
         for (int x = 256; x < g.width; ++x)
             g.setPixel(x, y, ((x ^ y) & 4) ? a : b);
+}
+
+// Drives the render of every pen layer to its end, as the canvas timer
+// does; an opened document starts these renders without finishing them.
+inline void finishPenRenders(CMangaDoc& doc)
+{
+    for (int i = 0; i < doc.layerCount(); ++i) {
+        CMangaLayer& layer = *doc.layerAt(i);
+        for (int guard = 0; guard < 10000 && layer.isPenRendering(); ++guard) {
+            TRect rect;
+            bool done = false;
+            layer.continuePenRender(nullptr, 1000, rect, done);
+        }
+        EXPECT_FALSE(layer.isPenRendering()) << i;
+    }
 }
 
 // The sRGB profile as bytes, made by Little CMS.
@@ -81,6 +106,194 @@ private:
         l->setName(name);
         EXPECT_TRUE(doc->layers().insert(l, doc->layerCount()));
         return *l;
+    }
+
+    // Two strokes of different brushes and colours, with every sample field
+    // set, then rendered into the layer.
+    static void addPenStrokes(CMangaLayer& pen)
+    {
+        CBrushInfo ink;
+        ink.setRadius(5.5, true);
+        ink.setCurrentRadius(4.0 / 3.0 + 3.0);
+        ink.alpha = 0.9;
+        ink.name = L"ink pen";
+        ink.control = 0.8;
+        CBrushInfo air;
+        air.setAirKind();
+        air.setRadius(9.25, true);
+        air.alpha = 0.6;
+        air.group = 2;
+        air.sizeExponent = 1.5;
+
+        CPenStroke first;
+        first.setBrush(&ink);
+        for (int i = 0; i < 12; ++i) {
+            TPenSample p;
+            p.set(20.0 + 100.0 / 7.0 * i, 30.0 + std::sqrt(2.0) * i * 9, 0.3 + i / 17.0, 0.75,
+                  1000 + 9 * i);
+            p.twist = 0.03125 * i;
+            p.azimuth = 1.0 / 3.0;
+            p.extra = 0.01 * i;
+            first.addSample(p);
+        }
+        TDabColor firstColours;
+        firstColours.initFromBrush(ink);
+        firstColours.foreground = 0xFFC02010u;
+        // As the stroke tool adds it after painting: with the area it painted.
+        TRect painted(0, 0, 256, 256);
+        CDirtyGrid cells(pen.width(), pen.height(), 128);
+        cells.markRect(painted);
+        pen.penStrokes().addStroke(first, firstColours, painted, cells);
+
+        CPenStroke second;
+        second.setBrush(&air);
+        second.setCurved(false);
+        for (int i = 0; i < 8; ++i) {
+            TPenSample p;
+            p.set(280.0 - 31.25 * i, 20.0 + 21.0 * i + 0.1, 1.0 - i / 9.0, -0.5, 5000 + 11 * i);
+            p.azimuth = 0.6;
+            second.addSample(p);
+        }
+        TDabColor secondColours;
+        secondColours.initFromBrush(air);
+        secondColours.foreground = 0x801030D0u;
+        secondColours.background = 0xFF102030u;
+        secondColours.pressureExponent = 0.8125;
+        secondColours.antiAlias = 0;
+        pen.penStrokes().appendStroke(second, secondColours).seed = -4321;
+
+        pen.redrawPenStrokes();
+        for (int guard = 0; guard < 10000 && pen.isPenRendering(); ++guard) {
+            TRect rect;
+            bool done = false;
+            pen.continuePenRender(nullptr, 1000, rect, done);
+        }
+    }
+
+    // A curve with depth values, an A5 spread, a text object with its
+    // pixels and a 3D object with a scene of every solid and a camera.
+    static void addObjects(TPtrArray<CVectorObject>& objects)
+    {
+        CVectorObject* curve = objects.insertNew(objects.count());
+        curve->setCurve({{10, 20, 1.5}, {40.25, 60, -2}, {80, 30.125, 0.75}, {120, 90, 0}}, 6,
+                        0.375, true);
+        curve->props.name = L"path";
+        curve->props.color = 0xFF123456u;
+        curve->props.alpha = 200;
+        curve->props.antialias = true;
+
+        CVectorObject* page = objects.insertNew(objects.count());
+        page->setComic(L"page");
+        setA5Template(page->props.comic);
+        page->props.comic.open = true;
+        page->props.comic.openOffset = 0.5;
+
+        CVectorObject* caption = objects.insertNew(objects.count());
+        caption->setText(L"Caption");
+        CTextInfo& t = caption->text;
+        t.face = L"Serif";
+        t.lines = {L"Caption", L"z\x00e4hlt"};
+        t.unit = 1;
+        t.size = 18.5;
+        t.charSpacing = 1.5;
+        t.lineSpacing = -2;
+        t.italic = true;
+        t.underline = true;
+        t.align = 1;
+        t.rotation = 0.25;
+        t.edgeWidth[0] = 2;
+        t.edgeColor[0] = 0xFFFFFF00u;
+        t.edgeWidth[1] = 3;
+        t.edgeColor[1] = 0xFF0000FFu;
+        // The object's colour and antialiasing are its text's.
+        t.color = 0xFFAA0000u;
+        t.antialias = true;
+        caption->props.color = t.color;
+        caption->props.antialias = true;
+        {
+            CImage32 glyphs(60, 24);
+            glyphs.fill(0x00000000u);
+            for (int y = 4; y < 20; ++y)
+                for (int x = 3 + y % 3; x < 57; x += 4)
+                    glyphs.setPixel(x, y, 0xFFAA0000u - uint32_t(y) * 0x01000000u);
+            EXPECT_TRUE(caption->setImage(glyphs, kVectorText));
+        }
+        caption->rect.x = 150;
+        caption->rect.y = 12;
+
+        CVectorObject* model = objects.insertNew(objects.count());
+        model->set3D(L"room");
+        ASSERT_NE(model->scene, nullptr);
+        model->rect = TRect(20, 30, 200, 150);
+        model->props.color = 0xFF808000u;
+        model->view3D.culling = true;
+        model->view3D.shadowing = false;
+        T3DCamera placement;
+        placement.target = TVector3(10, 0, -20);
+        placement.distance = 450;
+        placement.rx = -0.5;
+        placement.ry = 0.25;
+        placement.rz = 0.125;
+        placement.angle = 60;
+        model->view3D.setFromCamera(placement);
+
+        C3DScene& scene = *model->scene;
+        C3DObject* stage = addPlaneObject(scene, default3DSecondColor);
+        ASSERT_NE(stage, nullptr);
+        stage->setPlane(400, 300, 1, 1);
+        stage->stage = true;
+        stage->name = L"stage";
+        C3DObject* box = addBoxObject(scene, 0xFF40FF40u);
+        ASSERT_NE(box, nullptr);
+        box->setBox(120, 80, 60);
+        box->position = TVector3(50, 40, -25);
+        box->ry = 0.5;
+        box->divLong = 4;
+        box->divShort = 2;
+        box->name = L"box 1";
+        C3DObject* stairs = addStairwayObject(scene, 0xFF0080FFu);
+        ASSERT_NE(stairs, nullptr);
+        stairs->setStairway(90, 15, 25, 7);
+        stairs->billboard = true;
+        stairs->visible = false;
+        C3DObject* roof = addRoofObject(scene, 0xFFFF8000u);
+        ASSERT_NE(roof, nullptr);
+        roof->setRoof(100, 30, 40, 0.25);
+        roof->rx = -0.125;
+        roof->rz = 1.5;
+        C3DObject* mesh = scene.addObject();
+        ASSERT_NE(mesh, nullptr);
+        C3DVertexList vertices;
+        vertices.addVertex(0, 0, 0);
+        vertices.addVertex(10, 0, 0);
+        vertices.addVertex(0, 10.5, 0);
+        vertices.addVertex(0, 0, -10);
+        C3DFaceList faces;
+        faces.addTriangle(0, 1, 2);
+        faces.addQuad(0, 1, 3, 2);
+        EXPECT_EQ(mesh->setMesh(vertices, faces, 30, 31.5, 30), 0);
+        mesh->color = 0xFF00FFFFu;
+        mesh->position = TVector3(-40, 0, 10.5);
+        mesh->name = L"tetra";
+        C3DObject* camera = scene.addObject();
+        ASSERT_NE(camera, nullptr);
+        {
+            T3DCamera other;
+            other.target = TVector3(0, 50, 0);
+            other.distance = 800;
+            other.rx = -0.75; // the default pitch has no short exact form
+            other.ry = -1.25;
+            C3DView view;
+            view.setFromCamera(other);
+            camera->setCamera(view);
+        }
+        camera->name = L"camera 1";
+        scene.setDefaultCamera(scene.count() - 1);
+        scene.counters.camera = 1;
+        scene.counters.box = 1;
+        scene.counters.plane = 1;
+        scene.counters.roof = 1;
+        scene.counters.stairway = 1;
     }
 
     void build()
@@ -171,6 +384,7 @@ private:
             EXPECT_TRUE(image->content32.resize(140, 30));
             paintPattern(image->content32, 0xFF445566u, 0xFF000000u);
             image->rect = TRect(-7, 9, 140, 30);
+            addObjects(objects);
             for (int i = 0; i < objects.count(); ++i)
                 objects.at(i)->document = &d;
             vector.vectorObjects().setObjectCounter(7);
@@ -194,6 +408,7 @@ private:
 
         CMangaLayer& pen = add(kLayerTypePen, 8, -1, L"pen");
         pen.setFrameNum(3);
+        addPenStrokes(pen);
         add(kLayerTypeAdjust, 9, -1, L"adjust");
 
         CMangaLayer& extra = add(kLayerType32Bit, 12, -1, L"hidden");

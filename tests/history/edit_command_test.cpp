@@ -169,18 +169,35 @@ TEST(EditCommandTest, PendingLiquifyIsCommittedFirst)
     }
 }
 
-TEST(EditCommandTest, PendingLiquifyWaitsWhileTheLiquifyToolIsCurrent)
+// Only the pending flag that liquify strokes set asks for the commit; a
+// displacement without it is not guessed at, and the commit clears the flag.
+TEST(EditCommandTest, PendingLiquifyFollowsItsFlag)
 {
-    TCommandBench b({{k32, kTopLevel, kCurrent | kContent}});
-    b->resizeStrokeBuffers();
-    b->strokeBuffers().displacement64.setPixel(5, 5, uint64_t(1) << 16);
-    b->toolState()->setLiquify();
-    commitLiquifyIfPending(&b.controller);
-    EXPECT_EQ(b.history.count(), 0);
-    b->toolState()->setBrush();
-    commitLiquifyIfPending(&b.controller);
-    EXPECT_EQ(b.history.count(), 1);
-    EXPECT_FALSE(b->strokeBuffers().displacement64.hasContent());
+    struct TCase {
+        const char* name;
+        bool flag;
+        bool liquifyTool;
+        int records;
+    } const cases[] = {
+        {"displacement without the flag", false, false, 0},
+        {"flag set, liquify tool current", true, true, 0},
+        {"flag set, another tool", true, false, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCommandBench b({{k32, kTopLevel, kCurrent | kContent}});
+        b->resizeStrokeBuffers();
+        b->strokeBuffers().displacement64.setPixel(5, 5, uint64_t(1) << 16);
+        b->setLiquifyPending(c.flag);
+        if (c.liquifyTool)
+            b->toolState()->setLiquify();
+        else
+            b->toolState()->setBrush();
+        commitLiquifyIfPending(&b.controller);
+        EXPECT_EQ(b.history.count(), c.records);
+        EXPECT_EQ(b->isLiquifyPending(), c.records == 0 && c.flag);
+        EXPECT_EQ(b->strokeBuffers().displacement64.hasContent(), c.records == 0);
+    }
 }
 
 // A liquify whose record cannot be stored is dropped rather than left in
@@ -190,12 +207,14 @@ TEST(EditCommandTest, UnrecordableLiquifyIsDropped)
     TCommandBench b({{k32, kTopLevel, kCurrent | kContent}});
     b->resizeStrokeBuffers();
     b->strokeBuffers().displacement64.setPixel(5, 5, uint64_t(1) << 16);
+    b->setLiquifyPending(true);
     {
         CImageAllocFailScope failAll(0);
         EXPECT_FALSE(commitLiquify(&b.controller));
     }
     EXPECT_EQ(b.history.count(), 0);
     EXPECT_FALSE(b->strokeBuffers().displacement64.hasContent());
+    EXPECT_FALSE(b->isLiquifyPending()) << "nothing is left to commit";
 }
 
 TEST(EditCommandTest, CommandRunningFlagIsHeldByItsScope)
@@ -206,6 +225,7 @@ TEST(EditCommandTest, CommandRunningFlagIsHeldByItsScope)
     {
         CCommandRunningScope running(&b.controller);
         EXPECT_TRUE(isCommandRunning(&b.controller));
+        EXPECT_EQ(b.controller.commandRunning, 1);
         EXPECT_FALSE(isCommandRunning(&other.controller));
         {
             CCommandRunningScope nested(&b.controller);

@@ -5,7 +5,10 @@
 #include "edit_command_fixture.h"
 
 #include "_manga/layer_mask.h"
+#include "canvas/stroke_tool.h"
+#include "canvas/tool_state.h"
 #include "history/layer_commands.h"
+#include "history/layer_property_commands.h"
 #include "image/image_base.h"
 
 #include <gtest/gtest.h>
@@ -408,6 +411,49 @@ TEST(LayerCommandsTest, RefusalsRecordAndChangeNothing)
         TCommandBench b(row.specs);
         expectRefused(
             b, [&] { return row.run(b); }, row.what);
+    }
+}
+
+// A command that moves, replaces or retargets the current layer while a
+// freehand stroke runs would leave the stroke's pixels without their record:
+// each is refused, and the stroke still ends with exactly one record.
+TEST(LayerCommandsTest, StackAndTargetChangesWaitForTheStroke)
+{
+    const struct {
+        const char* what;
+        TRun run;
+    } table[] = {
+        {"add", [](TCommandBench& b) { return addLayerCommand(&b.controller, kAddLayer32); }},
+        {"duplicate", [](TCommandBench& b) { return duplicateLayersCommand(&b.controller); }},
+        {"delete", [](TCommandBench& b) { return deleteLayersCommand(&b.controller); }},
+        {"merge down", [](TCommandBench& b) { return mergeDownCommand(&b.controller); }},
+        {"move", [](TCommandBench& b) { return moveLayersTo(&b.controller, 0, 1, -1); }},
+        {"edit the mask",
+         [](TCommandBench& b) { return setEditTargetCommand(&b.controller, 1, 1, "Edit Mask"); }},
+        {"remove the mask", [](TCommandBench& b) { return removeMaskCommand(&b.controller); }},
+        {"apply the mask", [](TCommandBench& b) { return applyMaskCommand(&b.controller); }},
+        {"disable the mask",
+         [](TCommandBench& b) { return toggleMaskEnabledCommand(&b.controller); }},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        TCommandBench b({{k32, kTopLevel, kContent}, {k32, kTopLevel, kCurrent | kMask}});
+        b->toolState()->setBrush();
+        const TDocCopy before(*b);
+        b.controller.pointerPress(1, 40, 40, 0.8);
+        for (int i = 1; i <= 6; ++i)
+            b.controller.pointerDrag(1, 40 + 6 * i, 40 + 4 * i, 0.8);
+        ASSERT_TRUE(b.controller.strokeTool()->strokeActive);
+        expectRefused(
+            b, [&] { return row.run(b); }, "during the stroke");
+
+        b.controller.pointerRelease(1, 76, 64, 0.8);
+        ASSERT_EQ(b.history.count(), 1);
+        EXPECT_EQ(b.history.lastEntry()->name, "Brush");
+        EXPECT_NE(undoStep(b, 0), 0u);
+        EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, before.doc), "") << "the stroke's undo";
+        EXPECT_NE(undoStep(b, 1), 0u);
+        EXPECT_NE(row.run(b), 0u) << "allowed once the stroke has ended";
     }
 }
 

@@ -1,7 +1,8 @@
 #include "image/mipmap.h"
 
-#include "core/parallel_for.h"
 #include "blend/pixel_average.h"
+#include "core/parallel_for.h"
+#include "image/clip.h"
 #include "image/mip_chain.h"
 #include "image/tile_image.h"
 
@@ -74,22 +75,47 @@ struct TPix<CImage32> {
     }
     static P clean(P v) { return (v >> 24) ? v : 0; }
 };
-// The per-pixel 64-bit rule returns four equal pixels unchanged only when
-// their alpha is 0, 65535 or a multiple of 4, and the pixel family fills a
-// uniform tile in one place (whole levels) and reduces it in another
-// (rectangles); so random alphas keep to those values here, and the rule's
-// rounding gets a test of its own.
 template <>
 struct TPix<CImage64> {
     using P = uint64_t;
     static P random(std::mt19937& g)
     {
         const uint32_t k = g() % 6;
-        const uint32_t a = k == 0 ? 0 : (k <= 2 ? 65535 : (k == 3 ? 4 : g() & 0xFFFC));
+        const uint32_t a = k == 0 ? 0 : (k <= 2 ? 65535 : (k == 3 ? 1 + g() % 3 : g() & 0xFFFF));
         return px64(g() & 0xFFFF, g() & 0xFFFF, g() & 0xFFFF, a);
     }
     static P clean(P v) { return (v >> 48) ? v : 0; }
 };
+
+// Every pixel of every tile of every level of a and b, also beyond the level
+// sizes (where the cell updates write and the next level reads).
+template <class T>
+testing::AssertionResult sameTiles(const CMipmap<T>& a, const CMipmap<T>& b)
+{
+    using Pix = TPix<typename CMipmap<T>::TLevelImage>;
+    for (unsigned k = 1; k <= 10; ++k) {
+        const auto* la = a.level(k);
+        const auto* lb = b.level(k);
+        if (!la || !lb || la->cols != lb->cols || la->rows != lb->rows)
+            return testing::AssertionFailure() << "level " << k << " grids differ";
+        for (int r = 0; r < la->rows; ++r)
+            for (int c = 0; c < la->cols; ++c) {
+                const auto* ta = la->tile(c, r);
+                const auto* tb = lb->tile(c, r);
+                for (int y = 0; y < 128; ++y)
+                    for (int x = 0; x < 128; ++x) {
+                        const auto va = Pix::clean(ta ? ta->getPixel(x, y) : la->fillValue(c, r));
+                        const auto vb = Pix::clean(tb ? tb->getPixel(x, y) : lb->fillValue(c, r));
+                        if (va != vb)
+                            return testing::AssertionFailure()
+                                   << "level " << k << " pixel (" << c * 128 + x << ", "
+                                   << r * 128 + y << "): " << std::hex << uint64_t(va)
+                                   << " != " << uint64_t(vb);
+                    }
+            }
+    }
+    return testing::AssertionSuccess();
+}
 
 // Every level of a and b, pixel by pixel inside the level sizes.
 template <class T>
@@ -304,9 +330,10 @@ TEST_F(Mipmap, ResizeClearsAndReleaseKeepsSizes)
 // ---- The reduction rule, through every way of building the levels
 
 // Builds level 1 of a 256 by 256 base holding the four pixels at (0, 0) by
-// rebuild, update and rebuildFull; each gives out[i].
+// rebuild, update, rebuildFull and updatePixels; each gives out[i].
+constexpr int kWays = 4;
 template <class T, class P>
-void reduceBlockThreeWays(const P (&block)[4], P out[3])
+void reduceBlockFourWays(const P (&block)[4], P out[kWays])
 {
     CImageTile<T, 128> base(256, 256);
     base.setPixel(0, 0, block[0]);
@@ -323,6 +350,9 @@ void reduceBlockThreeWays(const P (&block)[4], P out[3])
     out[1] = mip.level(1)->getPixel(0, 0);
     mip.rebuildFull();
     out[2] = mip.level(1)->getPixel(0, 0);
+    ASSERT_TRUE(mip.resizeLevels());
+    mip.updatePixels(0, 0, 2, 2);
+    out[3] = mip.level(1)->getPixel(0, 0);
 }
 
 TEST_F(Mipmap, Reduce32)
@@ -342,9 +372,9 @@ TEST_F(Mipmap, Reduce32)
         {{0xFF0000FF, 0x01000000, 0x00000000, 0x00000000}, 0x400000FE},
     };
     for (const TCase& c : cases) {
-        uint32_t out[3] = {};
-        reduceBlockThreeWays<CImage32>(c.block, out);
-        for (int i = 0; i < 3; ++i)
+        uint32_t out[kWays] = {};
+        reduceBlockFourWays<CImage32>(c.block, out);
+        for (int i = 0; i < kWays; ++i)
             EXPECT_EQ(out[i], c.expected) << std::hex << c.block[0] << " way " << i;
     }
 }
@@ -352,41 +382,91 @@ TEST_F(Mipmap, Reduce32)
 TEST_F(Mipmap, Reduce8And16ArePlainMeans)
 {
     const uint8_t b8[4] = {10, 20, 30, 41};
-    uint8_t o8[3] = {};
-    reduceBlockThreeWays<CImage8>(b8, o8);
+    uint8_t o8[kWays] = {};
+    reduceBlockFourWays<CImage8>(b8, o8);
     const uint16_t b16[4] = {65535, 65535, 65535, 65534};
-    uint16_t o16[3] = {};
-    reduceBlockThreeWays<CImage16>(b16, o16);
-    for (int i = 0; i < 3; ++i) {
+    uint16_t o16[kWays] = {};
+    reduceBlockFourWays<CImage16>(b16, o16);
+    for (int i = 0; i < kWays; ++i) {
         EXPECT_EQ(o8[i], 25);
         EXPECT_EQ(o16[i], 65535 - 1); // (4 * 65535 - 1) >> 2, summed without overflow
     }
 }
 
-// The cell kernel takes the plain mean where the four alphas are equal; the
-// per-pixel rule weights them by a >> 2 (here 0), as documented.
-TEST_F(Mipmap, Reduce64EqualAlphasDifferByFamily)
+// Equal alphas take the plain mean of the colours, unequal ones the mean
+// weighted by a >> 2 with divisor and alpha e = sum >> 2; every way of
+// building the levels agrees.
+TEST_F(Mipmap, Reduce64)
 {
-    const uint64_t block[4] = {px64(100, 0, 0, 1), px64(100, 0, 0, 1), px64(100, 0, 0, 1),
-                               px64(104, 0, 0, 1)};
-    uint64_t out[3] = {};
-    reduceBlockThreeWays<CImage64>(block, out);
-    EXPECT_EQ(out[0], px64(0, 0, 0, 1));   // rebuild
-    EXPECT_EQ(out[1], px64(101, 0, 0, 1)); // update (cells)
-    EXPECT_EQ(out[2], px64(0, 0, 0, 1));   // rebuildFull uses the per-pixel rule
+    struct TCase {
+        uint64_t block[4];
+        uint64_t expected;
+    };
+    const uint64_t odd = px64(0x1234, 0x433D, 0xFFFF, 0x7FFF);
+    const TCase cases[] = {
+        // four equal pixels whose alpha is no multiple of 4 stay as they are
+        {{odd, odd, odd, odd}, odd},
+        {{px64(9, 8, 7, 3), px64(9, 8, 7, 3), px64(9, 8, 7, 3), px64(9, 8, 7, 3)}, px64(9, 8, 7, 3)},
+        {{px64(100, 0, 0, 1), px64(100, 0, 0, 1), px64(100, 0, 0, 1), px64(104, 0, 0, 1)},
+         px64(101, 0, 0, 1)},
+        // The weighted sums here are the largest there are (4 x 16383 x
+        // 65535), which a signed 32-bit sum would overflow; divided by e =
+        // 65534 they give 65532.
+        {{px64(65535, 65535, 65535, 65535), px64(65535, 65535, 65535, 65535),
+          px64(65535, 65535, 65535, 65535), px64(65535, 65535, 65535, 65532)},
+         px64(65532, 65532, 65532, 65534)},
+        {{px64(9, 9, 9, 1), px64(9, 9, 9, 2), 0, 0}, 0}, // e = 3 >> 2 = 0
+        {{px64(400, 0, 0, 8), px64(0, 0, 0, 4), 0, 0}, px64(266, 0, 0, 3)},
+    };
+    for (const TCase& c : cases) {
+        uint64_t out[kWays] = {};
+        reduceBlockFourWays<CImage64>(c.block, out);
+        for (int i = 0; i < kWays; ++i)
+            EXPECT_EQ(out[i], c.expected) << std::hex << c.block[3] << " way " << i;
+    }
+}
 
-    // Unequal alphas: both families agree. The weighted sums here are the
-    // largest there are (4 x 16383 x 65535), which a signed 32-bit sum would
-    // overflow; divided by e = 65534 they give 65532.
-    const uint64_t heavy[4] = {px64(65535, 65535, 65535, 65535), px64(65535, 65535, 65535, 65535),
-                               px64(65535, 65535, 65535, 65535), px64(65535, 65535, 65535, 65532)};
-    reduceBlockThreeWays<CImage64>(heavy, out);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(out[i], px64(65532, 65532, 65532, 65534)) << i;
-    const uint64_t faint[4] = {px64(9, 9, 9, 1), px64(9, 9, 9, 2), 0, 0};
-    reduceBlockThreeWays<CImage64>(faint, out);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(out[i], 0u) << i; // e = 3 >> 2 = 0
+// A tile of one value (kept from being uniform by one other pixel, so that
+// every level reduces it pixel by pixel) gives that value on every level
+// that does not reach the other pixel, in every pixel class and by every way
+// of building the levels.
+template <class T>
+void checkEqualPixelsStay(typename CMipmap<T>::Pixel value, typename CImageTile<T, 128>::Pixel raw)
+{
+    CImageTile<T, 128> base(128, 128);
+    base.fill(raw);
+    base.setPixel(127, 127, typename CImageTile<T, 128>::Pixel(0));
+    CMipmap<T> mip;
+    mip.base = &base;
+    for (int way = 0; way < 4; ++way) {
+        ASSERT_TRUE(mip.resizeLevels());
+        if (way == 0)
+            ASSERT_TRUE(mip.rebuild());
+        else if (way == 1)
+            mip.update();
+        else if (way == 2)
+            mip.rebuildFull();
+        else
+            mip.updatePixels(0, 0, 128, 128);
+        if (way == 1 && std::is_same<T, CImage1>::value)
+            continue; // the cell updates leave a 1-bit pyramid alone
+        for (unsigned k = 1; k <= 6; ++k)
+            EXPECT_EQ(uint64_t(mip.level(k)->getPixel(0, 0)), uint64_t(value))
+                << std::hex << uint64_t(value) << " way " << way << " level " << k;
+    }
+}
+
+TEST_F(Mipmap, EqualPixelsKeepTheirValueOnEveryLevel)
+{
+    checkEqualPixelsStay<CImage1>(255, 1);
+    checkEqualPixelsStay<CImage8>(0x9B, 0x9B);
+    checkEqualPixelsStay<CImage16>(0x4335, 0x4335);
+    for (uint32_t v : {0x7F433D12u, 0x01FFFFFFu, 0xFF102030u})
+        checkEqualPixelsStay<CImage32>(v, v);
+    for (uint32_t a : {1u, 2u, 3u, 5u, 0x7FFFu, 0x8001u, 0xFFFEu, 0xFFFFu}) {
+        const uint64_t v = px64(0x1234, 0x433D, 0xFFFF, a);
+        checkEqualPixelsStay<CImage64>(v, v);
+    }
 }
 
 // The cell kernels straight on buffers: each output equals the pixel rule
@@ -691,8 +771,30 @@ TEST_F(Mipmap, CompactLevelsTurnsUniformTilesIntoFills)
 }
 
 // ---- Randomized: after random edits, every incremental update equals a
-// fresh build of its own family, and the parallel update equals the serial
-// one whatever the thread count.
+// fresh build of its own family, the block updates (serial and parallel,
+// whatever the thread count) equal redoing every touched cell whole, tile
+// pixel for tile pixel.
+
+// The changed rectangle's cells of every level reduced whole: level i redoes
+// the cells under the base rectangle divided by 2^i, rounded outward.
+template <class T>
+void updateWholeCells(CMipmap<T>& m, const TRect& r)
+{
+    TRect clipped = r;
+    if (!m.base || !vemo::clipRectToSize(m.base->width, m.base->height, clipped))
+        return;
+    for (unsigned i = 0; i < 10; ++i) {
+        auto* s = m.level(i);
+        auto* d = m.level(i + 1);
+        if (!s || !d)
+            return;
+        TRect cells = clipped;
+        cells.alignToCell(1 << i);
+        cells.divide(1 << i);
+        cells.toCells(128);
+        CMipmap<T>::reduceCells(d, s, cells);
+    }
+}
 
 template <class T>
 void checkIncrementalUpdates(int width, int height, bool crossFamilies, uint32_t seed)
@@ -700,14 +802,18 @@ void checkIncrementalUpdates(int width, int height, bool crossFamilies, uint32_t
     std::mt19937 g(seed);
     CImageTile<T, 128> base(width, height);
     randomBase(base, g);
-    CMipmap<T> byRect, byCells, byPixels;
-    for (CMipmap<T>* m : {&byRect, &byCells, &byPixels}) {
+    CMipmap<T> byRect, byCells, byWhole, byPixels;
+    for (CMipmap<T>* m : {&byRect, &byCells, &byWhole, &byPixels}) {
         m->base = &base;
         ASSERT_TRUE(m->resizeLevels());
     }
     const bool cells = !std::is_same<T, CImage1>::value;
     byRect.update();
     byCells.update();
+    updateWholeCells(byWhole, TRect(0, 0, width, height));
+    if (cells) {
+        ASSERT_TRUE(sameTiles(byRect, byWhole));
+    }
     ASSERT_TRUE(byPixels.rebuild());
     const int threads[] = {1, 2, 4, 16};
     for (int step = 0; step < 15; ++step) {
@@ -717,10 +823,15 @@ void checkIncrementalUpdates(int width, int height, bool crossFamilies, uint32_t
         vemo::setMultiThreadEnabled(step % 7 != 6);
         byRect.updateRect(r);
         byCells.updateCells(r.x, r.y, r.width, r.height);
+        updateWholeCells(byWhole, r);
         byPixels.updatePixels(r.x, r.y, r.width, r.height);
         if (step % 3 == 1)
-            for (CMipmap<T>* m : {&byRect, &byCells, &byPixels})
+            for (CMipmap<T>* m : {&byRect, &byCells, &byWhole, &byPixels})
                 m->compactLevels(r.x, r.y, r.width, r.height);
+        if (cells) {
+            ASSERT_TRUE(sameTiles(byRect, byWhole));
+            ASSERT_TRUE(sameTiles(byCells, byWhole));
+        }
 
         CMipmap<T> freshCells, freshPixels;
         freshCells.base = freshPixels.base = &base;
@@ -737,12 +848,8 @@ void checkIncrementalUpdates(int width, int height, bool crossFamilies, uint32_t
             CMipmap<T> full;
             full.base = &base;
             full.rebuildFull();
-            // For 64 bits the four-tile rebuild reduces uniform tiles by the
-            // per-pixel rule, which need not give their own value back.
-            if (!std::is_same<T, CImage64>::value) {
-                ASSERT_TRUE(sameLevels(full, freshPixels));
-            }
-            if (cells && !std::is_same<T, CImage64>::value) {
+            ASSERT_TRUE(sameLevels(full, freshPixels));
+            if (cells) {
                 ASSERT_TRUE(sameLevels(freshCells, freshPixels));
             }
         }
