@@ -185,6 +185,11 @@ TEST(StrokeCommit, BrushStrokeRecordsAndUndoes)
         EXPECT_FALSE(compareDocuments(*s.doc, before.doc).empty()) << what;
         EXPECT_TRUE(shadowFollowsLayer(*s.doc, layer)) << what;
         EXPECT_TRUE(s.doc->isModified()) << what;
+        // A pen layer keeps the stroke itself, not only its pixels.
+        if (c.kind == kPen) {
+            ASSERT_EQ(layer.penStrokes().strokeCount(), 1) << what;
+            EXPECT_GT(layer.penStrokes().strokes[0].samples.count(), 2) << what;
+        }
         const TSnapshot first(*s.doc);
 
         s.stroke(130, 60, 130, 200);
