@@ -351,21 +351,36 @@ int64_t psdWritePlanes(CPsdOutput& out, bool compress, int width, int height, in
     return int64_t(rows) * 2 + total;
 }
 
+namespace {
+
+// One row of a grid's channel: zeros, then the grid's columns under the row
+// through copy(line, c0, c1, bytes). True when the row stayed all zeros (off
+// the grid or unreadable), as the row writers count a constant row.
+template <class Grid, class Copy>
+bool readGridChannelRow(Grid& image, int x, int iy, int width, uint8_t* bytes, Copy copy)
+{
+    std::memset(bytes, 0, size_t(width));
+    int c0 = 0, c1 = 0;
+    if (iy < 0 || iy >= image.height || !columns(image.width, x, width, c0, c1))
+        return true;
+    auto* line = image.getLine(0, iy);
+    if (!line || !image.readLine(line, c0, iy, c1 - c0))
+        return true;
+    copy(line, c0, c1, bytes + (c0 - x));
+    return false;
+}
+
+} // namespace
+
 int64_t psdWriteChannel32(CPsdOutput& out, const CImageTile32& image, int channel, bool compress,
                           int x, int y, int width, int height)
 {
     return psdWriteChannelRows(out, compress, width, height, [&](int r, uint8_t* bytes) {
-        std::memset(bytes, 0, size_t(width));
-        const int iy = y + r;
-        int c0 = 0, c1 = 0;
-        if (iy < 0 || iy >= image.height || !columns(image.width, x, width, c0, c1))
-            return true;
-        uint32_t* line = image.getLine(0, iy);
-        if (!line || !image.readLine(line, c0, iy, c1 - c0))
-            return true;
-        for (int ix = c0; ix < c1; ++ix)
-            bytes[ix - x] = channelByte(line[ix], channel);
-        return false;
+        return readGridChannelRow(image, x, y + r, width, bytes,
+                                  [channel](const uint32_t* line, int c0, int c1, uint8_t* to) {
+                                      for (int ix = c0; ix < c1; ++ix)
+                                          *to++ = channelByte(line[ix], channel);
+                                  });
     });
 }
 
@@ -377,16 +392,10 @@ int64_t psdWriteChannel8(CPsdOutput& out, const CImageTile8& image, uint32_t col
             std::memset(bytes, channelByte(colour, channel), size_t(width));
             return true;
         }
-        std::memset(bytes, 0, size_t(width));
-        const int iy = y + r;
-        int c0 = 0, c1 = 0;
-        if (iy < 0 || iy >= image.height || !columns(image.width, x, width, c0, c1))
-            return true;
-        uint8_t* line = image.getLine(0, iy);
-        if (!line || !image.readLine(line, c0, iy, c1 - c0))
-            return true;
-        std::memcpy(bytes + (c0 - x), line + c0, size_t(c1 - c0));
-        return false;
+        return readGridChannelRow(image, x, y + r, width, bytes,
+                                  [](const uint8_t* line, int c0, int c1, uint8_t* to) {
+                                      std::memcpy(to, line + c0, size_t(c1 - c0));
+                                  });
     });
 }
 
@@ -398,17 +407,11 @@ int64_t psdWriteChannel1(CPsdOutput& out, const CImageTile1& image, uint32_t col
             std::memset(bytes, channelByte(colour, channel), size_t(width));
             return true;
         }
-        std::memset(bytes, 0, size_t(width));
-        const int iy = y + r;
-        int c0 = 0, c1 = 0;
-        if (iy < 0 || iy >= image.height || !columns(image.width, x, width, c0, c1))
-            return true;
-        uint8_t* line = image.getLine(0, iy);
-        if (!line || !image.readLine(line, c0, iy, c1 - c0))
-            return true;
-        for (int ix = c0; ix < c1; ++ix)
-            bytes[ix - x] = (line[ix >> 3] >> (ix & 7)) & 1 ? 255 : 0;
-        return false;
+        return readGridChannelRow(image, x, y + r, width, bytes,
+                                  [](const uint8_t* line, int c0, int c1, uint8_t* to) {
+                                      for (int ix = c0; ix < c1; ++ix)
+                                          *to++ = (line[ix >> 3] >> (ix & 7)) & 1 ? 255 : 0;
+                                  });
     });
 }
 
