@@ -1,8 +1,63 @@
 #include "_manga/layer_text_vector.h"
 
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "blend/blend_param.h"
+#include "blend/region_blend.h"
+#include "image/image32.h"
+#include "objects/object_render.h"
+
 #include <new>
 
 namespace vemo {
+
+namespace {
+
+// The resolution text is drawn at without a document.
+constexpr int kTextFallbackDpi = 600;
+
+} // namespace
+
+bool CMangaLayer::renderText()
+{
+    if (!isText())
+        return false;
+    CImage32 image;
+    if (!m_textData.text().renderTo(image, m_owner ? m_owner->dpi() : kTextFallbackDpi))
+        return false;
+    const int w = image.width, h = image.height;
+    bool ok = grid32.resize(w, h);
+    if (ok) {
+        TBlendParam32 copy;
+        copy.op = kBlendCopy;
+        ok = blendImage32ToTile32(copy, grid32, 0, 0, image, 0, 0, w, h);
+    }
+    mip32.base = &grid32;
+    if (mip32.resizeLevels() && mip32.rebuild())
+        mip32.compactLevels(0, 0, w, h);
+    setChanged(true);
+    return ok;
+}
+
+bool renderVectorLayerThumbnail(const CMangaLayer& layer, CImage32& image)
+{
+    image.fill(0);
+    const int W = layer.canvasWidth(), H = layer.canvasHeight();
+    if (W <= 0 || H <= 0 || layer.vectorObjects().objects().count() == 0)
+        return false;
+    CImageTile32 target;
+    if (!target.resize(image.width, image.height))
+        return false;
+    TObjectRenderParam param;
+    param.transform.scaleX = double(image.width) / W;
+    param.transform.scaleY = double(image.height) / H;
+    param.aaMode = 1;
+    if (!renderVectorObjects(layer.vectorObjects(), target, param, -1))
+        return false;
+    TBlendParam32 copy;
+    copy.op = kBlendCopy;
+    return blendTile32ToImage32(copy, image, 0, 0, target, 0, 0, image.width, image.height);
+}
 
 int CVectorList::insertIndex() const
 {

@@ -3,9 +3,9 @@
 // TTextLayerData is the text of a text layer and the canvas position of its
 // rendered image (the layer's 32-bit grid). CVectorList keeps the objects of
 // a vector layer in drawing order, at most 1024, with selection flags, a
-// current object and the counter that numbers new objects. Drawing the
-// objects into the layer needs the object renderer of the vector-object
-// subsystem and is not here yet.
+// current object and the counter that numbers new objects. The objects are
+// drawn by the object renderer (objects/object_render.h); the layer's own
+// text rendering (CMangaLayer::renderText) lives in the .cpp beside them.
 #pragma once
 
 #include "core/ptr_array.h"
@@ -19,7 +19,9 @@
 
 namespace vemo {
 
+class CImage32;
 class CMangaDoc;
+class CMangaLayer;
 
 class TTextLayerData {
 public:
@@ -96,5 +98,12 @@ private:
     TPtrArray<CVectorObject> m_objects;
     int m_vectorCount = 0; // stored as "vectorCount"
 };
+
+// The list picture of a vector layer: its visible objects drawn over the
+// whole image (already sized to the canvas's aspect), the canvas scaled onto
+// it, antialiased, 3D objects and comic page guides included. The image is
+// cleared first. False, image cleared, for a layer without objects or a
+// canvas without size.
+bool renderVectorLayerThumbnail(const CMangaLayer& layer, CImage32& image);
 
 } // namespace vemo

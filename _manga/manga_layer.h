@@ -230,6 +230,16 @@ public:
     // (false, at once, when none is running).
     void continuePenRender(CImageTile32* backupGrid, int budgetMs, TRect& rect, bool& done);
 
+    // ---- Text-layer rendering (layer_text_vector.cpp)
+
+    // Rasterises the text at the owner's resolution (600 dpi without an
+    // owner) into grid32, which takes the text image's size with the image
+    // at its origin (the text position places it on the canvas); rebuilds
+    // the 32-bit levels and marks the layer changed. False for a layer that
+    // is not a text layer or a text that cannot be drawn (nothing changed),
+    // and when the grid cannot be had (the grid is then empty).
+    bool renderText();
+
     // ---- Kind predicates
 
     bool is1bpp() const { return m_property.type == kLayerType1Bit; }

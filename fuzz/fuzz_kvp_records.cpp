@@ -14,6 +14,7 @@
 #include "formats/kvp/pen_stroke_records.h"
 #include "formats/kvp/text_attributes.h"
 #include "formats/kvp/vector_records.h"
+#include "objects/vector_object.h"
 
 #include <QtCore/QTemporaryFile>
 
@@ -80,6 +81,10 @@ void fuzzVectorObjects(const TiXmlElement* root, CPacReader* chunks)
         check(objectRecords(*layer) == before);
         return;
     }
+    // Nothing read holds more source bytes than an object may.
+    const TPtrArray<CVectorObject>& objects = layer->vectorObjects().objects();
+    for (int i = 0; i < objects.count(); ++i)
+        check(!objects.at(i) || objects.at(i)->sourceData.size() <= kMaxObjectSourceBytes);
     // Without a chunk file an image object comes back without content and
     // so without a kind, and a record without a kind reads as a curve: after
     // those two steps writing and reading must agree.

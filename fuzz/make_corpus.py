@@ -795,3 +795,71 @@ def psd_reader_corpus():
 
 
 psd_reader_corpus()
+
+
+def kvp_kept_state_corpus():
+    """Seeds for what a document keeps beside the plain records: an image
+    object's source bytes in their own chunk with their name, a layer's
+    edit target on its mask record, a free halftone density; and hostile
+    forms of each (sizes past the cap, broken streams, numbers that are not
+    numbers, names that look like paths)."""
+    def record_seed(xml, chunks=None):
+        return xml.encode() + (b"\0" + chunks if chunks is not None else b"")
+
+    def kvp(xml, bin=b""):
+        x = xml.encode("utf-8")
+        return b"kvipack\0" + struct.pack("<III", 0, len(x), len(bin)) + x + bin
+
+    def rows(width, bits, ys, fill=0x5A):
+        row = bytes([fill]) * ((width + 63) // 64 * 64 * bits // 8)
+        return b"".join(i32(y) + row for y in ys)
+
+    source = bytes((i * 31 + (i >> 9)) & 0xFF for i in range(3000))
+    junk = b"\x78\x9c\xff\xff\0\1\2\3"
+    image = ('<Layer><S type="img" x="5" y="6" width="64" height="4" bpp="32" bin="v0" '
+             'srcName="%s" srcBin="v0src"/>'
+             '<S type="text" cs="12" ofsx="1" ofsy="2" width="8" height="8"><Line text="a"/></S>'
+             '<S type="text" cs="12" bpp="32" width="8" height="8"><Line text="b"/></S></Layer>')
+    records = {
+        "source_kept": record_seed(image % "scan.png",
+                                   deflated("v0", rows(64, 32, [0, 3])) + deflated("v0src", source)),
+        "source_name_is_a_path": record_seed(image % "../../x/\\y.png",
+                                             deflated("v0src", source[:10])),
+        "source_past_cap": record_seed(image % "big.png",
+                                       header("v0src", 1, len(junk), 0x10000001) + junk),
+        "source_bad_zlib": record_seed(image % "bad.png", header("v0src", 1, len(junk), 100) + junk),
+        "source_empty": record_seed(image % "", stored("v0src", b"")),
+    }
+    for name, data in records.items():
+        put("kvp_records", name, data)
+
+    layers = ('<Kviapp width="200" height="100"><Layers active="0">'
+              '<Layer name="tone" width="200" height="100" id="1" binType="2" bin="layer0img" '
+              'color="FF00FF00" halftoneType="xline" halftoneLine="60" '
+              'halftoneDensityUnfixedValue="%s" type="8bpp"/>'
+              '<Layer name="masked" width="200" height="100" id="2" binType="2" bin="layer1img" '
+              'type="32bpp"><LayerMask width="200" height="100" enabled="%s" binType="2" '
+              'bin="layer1mask" editTarget="%s"/></Layer>'
+              '<Layer name="shapes" width="200" height="100" id="3" binType="2" bin="layer2img" '
+              'type="vector"><S type="img" x="5" y="6" width="64" height="4" bpp="32" '
+              'bin="layer2vector0" srcName="%s" srcBin="%s"/></Layer>'
+              '</Layers></Kviapp>')
+    pixels = stored("layer0img", i32(0)) + stored("layer1img", i32(0)) + stored("layer1mask", i32(0))
+    picture = deflated("layer2vector0", rows(64, 32, [1]))
+    documents = {
+        "kept_state": kvp(layers % ("25", "true", "1", "photo.png", "layer2vector0src"),
+                          pixels + picture + deflated("layer2vector0src", source)),
+        "kept_state_disabled_mask": kvp(layers % ("-7", "false", "1", "", "layer2vector0src"),
+                                        pixels + picture + stored("layer2vector0src", source[:5])),
+        "kept_state_not_numbers": kvp(layers % ("9e99", "true", "2147483648", "a\x01b", "x"),
+                                      pixels + picture),
+        "kept_state_source_past_cap": kvp(layers % ("25", "true", "1", "p.png", "../../etc/passwd"),
+                                          pixels + picture
+                                          + header("layer2vector0src", 1, len(junk), 0xFFFFFFF0)
+                                          + junk),
+    }
+    for name, data in documents.items():
+        put("kvp_document", name, data)
+
+
+kvp_kept_state_corpus()

@@ -91,7 +91,54 @@ public:
     // none or no scene. hitFace, when given, receives the winning face's
     // index (-1 when no face was hit).
     int pick(const TRect& rect, int x, int y, int* hitFace = nullptr);
+
+    // ---- Wireframe drawing (view3d_render.cpp). The images are the
+    // caller's; every pass takes the viewport first. A pass writes the view's
+    // viewport, scale and vanishing lists, so one view draws on one thread.
+
+    // The scene as a perspective guide into image over rect: a faint
+    // horizon, then every visible object far to near as lines with its face
+    // grids, the current object's vanishing data into vanishingPoints and
+    // vanishingAngles, and, when shadowing is set, the ground shadows in
+    // black into shadowImage (null: no shadows). The caller fills
+    // shadowImage with the key 0xffff0000 first and blends it on afterwards.
+    // Nothing without a scene.
+    void render(CImage32& image, CImage32* shadowImage, const TRect& rect);
+    // One object's edges, grids, axis edges and (current) vanishing data;
+    // nothing for an invisible object or a camera.
+    void drawObject(CImage32& image, const TRect& rect, const C3DObject& object, bool isCurrent);
+    // drawShadow, except without an image or scene, and for invisible
+    // objects, cameras and the stage.
+    void drawShadowIfShown(CImage32* shadowImage, const TRect& rect, const C3DObject& object,
+                           bool isCurrent);
+    // The object's faces flattened onto the ground, filled black (lighter
+    // for the others while dimOthers is set).
+    void drawShadow(CImage32& shadowImage, const TRect& rect, const C3DObject& object,
+                    bool isCurrent);
+    // Fills n camera-space corners as a polygon; nothing when any lies
+    // nearer than nearZ.
+    void fillFace(CImage32& image, const TVector3* corners, int n, uint32_t colour) const;
+    // The segment clipped to the near plane and projected; kind 1 one
+    // pixel, kind 2 two pixels wide, others nothing.
+    void drawLine3D(CImage32& image, const TVector3& a, const TVector3& b, uint32_t colour,
+                    int lineKind) const;
+    // The n - 1 inner lines from A + (B - A) i / n to C + (D - C) i / n,
+    // every tenth darker; n is bounded by k3DMaxGridDivisions.
+    void drawGridLines(CImage32& image, const TVector3& a, const TVector3& b, const TVector3& c,
+                       const TVector3& d, uint32_t colour, int n) const;
+    // The icon of the axis (0 X, 1 Y, 2 Z) at the projected middle of the
+    // edge, blue 0xff0000ff keyed out; nothing without the icon or behind
+    // the near plane.
+    void drawAxisIcon(CImage32& image, const TVector3& a, const TVector3& b, int axis) const;
 };
+
+// Line kinds of the wireframe.
+constexpr int k3DLineThin = 1;  // one pixel
+constexpr int k3DLineThick = 2; // two pixels
+
+// A wireframe line from a to b at full opacity by kind (see drawLine3D).
+void drawLineByKind(CImage32& image, const TPointD& a, const TPointD& b, uint32_t colour,
+                    int lineKind);
 
 // The axis (0 x, 1 y, 2 z) along which p and q differ most: 0 when dx exceeds
 // both others, else 1 when dx < dy and dy > dz, else 2.

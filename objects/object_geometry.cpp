@@ -344,8 +344,8 @@ void CVectorObject::scale(double sx, double sy, bool keepPlace)
         rect.width = saturateTrunc(rect.width * sx);
         rect.height = saturateTrunc(rect.height * sy);
         scalePosition();
-        // A 3D object's content is rendered again at its new size by the
-        // object renderer.
+        // The picture of a 3D object follows its new size.
+        render3DImage();
     } else if (k == kVectorImage) {
         scalePosition();
         props.zoomX *= sx;

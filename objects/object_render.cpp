@@ -439,7 +439,7 @@ void renderObject3D(const CVectorObject& object, CImageTile32& target,
                               std::min(h, picture.height));
 }
 
-int renderObject(CVectorObject& object, CImageTile32& target, const TObjectRenderParam& param,
+int renderObject(const CVectorObject& object, CImageTile32& target, const TObjectRenderParam& param,
                  const TObjectOutline& outline, int yShift, int slot)
 {
     const bool antialias =
@@ -499,6 +499,17 @@ int renderObjectClipped(CVectorObject& object, CImageTile32& target,
 {
     object.buildOutline(object.outline, param.transform);
     return renderObject(object, target, param, object.outline, yShift, -1);
+}
+
+int CVectorObject::render(CImageTile32& target, const TObjectRenderParam& param,
+                          const TObjectOutline& outline, int yShift, int slot) const
+{
+    return renderObject(*this, target, param, outline, yShift, slot);
+}
+
+int CVectorObject::renderClipped(CImageTile32& target, const TObjectRenderParam& param, int yShift)
+{
+    return renderObjectClipped(*this, target, param, yShift);
 }
 
 bool renderVectorObjects(const CVectorList& objects, CImageTile32& target,

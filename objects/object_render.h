@@ -40,11 +40,13 @@ constexpr uint8_t kFrameGuideAreaOpacity = 48;
 // content, 9 curve (draws nothing: it has no outline), 10 line, 11 comic
 // page, 12 3D content unless param.omitGuides; others draw nothing. The
 // object's renderMs becomes the call's whole milliseconds. Returns 1.
-int renderObject(CVectorObject& object, CImageTile32& target, const TObjectRenderParam& param,
+// CVectorObject::render is the member form.
+int renderObject(const CVectorObject& object, CImageTile32& target, const TObjectRenderParam& param,
                  const TObjectOutline& outline, int yShift, int slot);
 
 // Builds the object's cached outline for param.transform, then renderObject
-// with it and slot -1. Returns 1.
+// with it and slot -1. Returns 1. CVectorObject::renderClipped is the member
+// form.
 int renderObjectClipped(CVectorObject& object, CImageTile32& target,
                         const TObjectRenderParam& param, int yShift);
 

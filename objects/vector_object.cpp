@@ -318,6 +318,7 @@ void CVectorObject::refreshContent()
     else if (contentDepth == 1)
         (void)rebuildLevels(content1, mip1);
     resetThumbnail();
+    updateThumbnail();
 }
 
 void CVectorObject::resetThumbnail()
@@ -364,6 +365,7 @@ bool CVectorObject::rebuild()
     rect.x = keepX;
     rect.y = keepY;
     resetThumbnail();
+    updateThumbnail();
     return done;
 }
 

@@ -9,8 +9,9 @@
 // Where things live: the record, its setters, content and thumbnail box
 // here (vector_object.cpp); moving, scaling, turning, handles and bounds in
 // object_geometry.cpp (object_geometry.h has the free functions); outlines in
-// object_outline.cpp; the comic page in comic_page.cpp. Drawing shapes and
-// content into a layer and painting thumbnails belong to the object renderer.
+// object_outline.cpp; the comic page in comic_page.cpp; drawing into a layer
+// in object_render.cpp; the 3D picture and the thumbnails in
+// object_thumbnail.cpp (the wireframe itself is C3DView's).
 //
 // Outside values: the document reader fills fields directly, so nothing here
 // trusts them. Point lists handed to setters are cut to kMaxObjectPoints,
@@ -255,8 +256,8 @@ public:
 
     // ---- Content and thumbnail
 
-    // Rebuilds the levels of contentDepth's pyramid (any other depth: none)
-    // and the thumbnail box.
+    // Rebuilds the levels of contentDepth's pyramid (any other depth: none),
+    // then resets and renders the thumbnail.
     void refreshContent();
     // Sizes the thumbnail and its mask to the kind's box inside 40 x 40 at
     // the interface scale; thumbnail white, mask 0.
@@ -264,8 +265,31 @@ public:
     // Text objects: rasterises the text again at the document resolution,
     // 1-bit when antialias is off and the text has no edges and no rotation,
     // else 32-bit with the object's colour and antialias flag; the position
-    // stays. False (content unchanged) without a rasteriser or when it fails.
+    // stays and the thumbnail is redrawn. False (content unchanged) without a
+    // rasteriser or when it fails.
     bool rebuild();
+
+    // ---- Rendering (object_render.cpp, object_thumbnail.cpp)
+
+    // Draws the object by its kind into target with an outline built for it
+    // under param.transform (see renderObject). Reads the object and writes
+    // only target and renderMs, so several threads may render it at once
+    // into targets of their own. Returns 1.
+    int render(CImageTile32& target, const TObjectRenderParam& param,
+               const TObjectOutline& outline, int yShift, int slot) const;
+    // Builds the cached outline for param.transform, then render with slot
+    // -1. Writes the outline: one thread at a time. Returns 1.
+    int renderClipped(CImageTile32& target, const TObjectRenderParam& param, int yShift);
+    // 3D objects: renders the scene through the object's view into content32
+    // at the rectangle's size. Nothing for other kinds.
+    void render3DImage();
+    // Draws the object's list picture into image and mask, already sized by
+    // resetThumbnail; content kinds resample their content, a comic page
+    // draws its page outlines, every other kind is rendered scaled into its
+    // grown bounds.
+    void renderThumbnail(CImage32& image, CImage8& mask) const;
+    // renderThumbnail into the object's own thumbnail and mask.
+    void updateThumbnail();
 
     // ---- Geometry (object_geometry.cpp). W, H and dpi are the document's.
 
@@ -279,7 +303,7 @@ public:
     void centerOnCanvas();
     // Sizes (rectangles), zooms (images) or points (point kinds) scaled;
     // positions too unless keepPlace, which scales point lists about their
-    // top-left corner.
+    // top-left corner. A 3D object renders its picture again at the new size.
     void scale(double sx, double sy, bool keepPlace);
     // Canvas turns: W and H are the sizes before the turn.
     void flipHorizontal();
@@ -323,7 +347,7 @@ public:
     CImage32 thumbnail;
     CImage8 thumbnailMask;
     TObjectOutline outline;          // cached outline for the current view
-    std::atomic<int32_t> renderMs{0}; // written by parallel renders: relaxed
+    mutable std::atomic<int32_t> renderMs{0}; // written by (parallel) renders: relaxed
     double rotation = 0.0;           // radians; outlines of rectangle kinds
 
 private:

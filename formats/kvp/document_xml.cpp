@@ -736,13 +736,8 @@ void renderDocumentThumbnail(CMangaDoc& doc, CImage32& target)
     job.target = &target;
     job.canvasWidth = w;
     job.canvasHeight = h;
-    // Rows on several slots at once, unless objects are drawn: vector
-    // objects are not safe to draw twice at once (a 3D scene's camera came
-    // back changed when they were).
-    bool objects = false;
-    for (int i = 0; i < doc.layerCount() && !objects; ++i)
-        objects = doc.layerAt(i) && doc.layerAt(i)->isVector();
-    const int tasks = objects ? 1 : clampWorkerCount(std::min(th / 8, kMaxParallelTasks));
+    // Rows on several slots at once: object renders write only their target.
+    const int tasks = clampWorkerCount(std::min(th / 8, kMaxParallelTasks));
     if (tasks > 1 && isMultiThreadEnabled()) {
         std::vector<void*> items(size_t(tasks), &job);
         TParallelJob run(&thumbRowsWorker);

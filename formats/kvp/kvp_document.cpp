@@ -327,9 +327,12 @@ int collectRequired(const TiXmlElement* root, std::vector<TRequiredChunk>& list)
              m = m->NextSiblingElement("Material"))
             if (xmlAttr(m, "type") == "bitmap")
                 need(list, xmlAttr(m, "bin"), false);
-        for (const TiXmlElement* s = l->FirstChildElement("S"); s; s = s->NextSiblingElement("S"))
+        for (const TiXmlElement* s = l->FirstChildElement("S"); s; s = s->NextSiblingElement("S")) {
             if (s->Attribute("bin"))
                 need(list, xmlAttr(s, "bin"), false);
+            if (s->Attribute("srcBin"))
+                need(list, xmlAttr(s, "srcBin"), false);
+        }
     }
     return count;
 }

@@ -165,9 +165,15 @@ bool writeLayer(CMangaLayer& layer, int index, TiXmlElement* layers, CPacWriter&
             if (!halftone.empty())
                 setText(&e, "halftoneType", halftone);
             setInt(&e, "halftoneLine", layer.halftoneLines());
-            if (layer.property().halftoneDensityFixed == 1) {
+            const TLayerProperty& p = layer.property();
+            if (p.halftoneDensityFixed == 1) {
                 setText(&e, "halftoneDensityType", "fixed");
-                setInt(&e, "halftoneDensityValue", layer.property().halftoneDensityValue);
+                setInt(&e, "halftoneDensityValue", p.halftoneDensityValue);
+            } else if (p.halftoneDensityFixed == 0
+                       && p.halftoneDensityValue != kDefaultHalftoneDensity) {
+                // The plain records keep a density only with the fixed type;
+                // this one rides beside them so that it is not lost.
+                setInt(&e, kUnfixedDensityAttribute, p.halftoneDensityValue);
             }
         } else if (layer.is1bpp()) {
             setText(&e, "color", colorText(layer.color()));
@@ -257,6 +263,15 @@ bool read8BitExtras(CMangaLayer& layer, const TiXmlElement* e)
         p.halftoneDensityFixed = 1;
         p.halftoneDensityValue = intOrFallback(e, "halftoneDensityValue", 0, 10);
         layer.setProperty(p);
+    } else if (layer.property().halftoneDensityFixed == 0) {
+        // The value alone: the type stays. Text that is not a number keeps
+        // the layer's value.
+        int value = 0;
+        if (parseKvpInt(xmlAttr(e, kUnfixedDensityAttribute), value)) {
+            TLayerProperty p = layer.property();
+            p.halftoneDensityValue = value;
+            layer.setProperty(p);
+        }
     }
     if (halftone >= 0)
         layer.setHalftone(halftone, lines, true);

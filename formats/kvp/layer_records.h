@@ -24,6 +24,11 @@
 // whenever it is set; a record without it reads as set in add mode and as
 // unset otherwise, so every layer reads back as it was written.
 //
+// An 8-bit layer's halftone density value is also kept when its density
+// type is not fixed, in kUnfixedDensityAttribute after the plain halftone
+// attributes; the mask record carries the layer's edit target
+// (mask_records.h).
+//
 // Reading never throws and never half-succeeds: a number that is not a
 // number, a size or offset out of range, or a chunk that is present but
 // damaged makes the read report failure, and the loader then drops the
@@ -48,6 +53,12 @@ class CMangaDoc;
 class CMangaLayer;
 class CPacReader;
 class CPacWriter;
+
+// An 8-bit layer whose halftone density type is 0 keeps a density value
+// other than the default in this attribute (the plain records store one only
+// with the fixed type); a reader sets the value from it and leaves the type.
+constexpr const char* kUnfixedDensityAttribute = "halftoneDensityUnfixedValue";
+constexpr int kDefaultHalftoneDensity = 10;
 
 // "layer" + index + suffix: layerChunkName(3, "img") is "layer3img".
 std::string layerChunkName(int index, const char* suffix);

@@ -32,6 +32,7 @@ struct TMaskRecord {
     int offsetY = 0;
     bool linked = true;
     bool enabled = true;
+    int editTarget = -1; // -1 not stored: the layer's stays
     std::string bin;
 };
 
@@ -47,6 +48,13 @@ bool parseMaskRecord(const TiXmlElement* e, TMaskRecord& r)
     r.linked = readKvpBool(e, "link", true);
     r.enabled = readKvpBool(e, "enabled", true);
     r.bin = xmlAttr(e, "bin");
+    // A value other than these two keeps the layer's, as an unknown keyword
+    // would.
+    const std::string target = xmlAttr(e, kMaskEditTargetAttribute);
+    if (target == "1")
+        r.editTarget = 1;
+    else if (target == "0")
+        r.editTarget = 0;
     return true;
 }
 
@@ -105,7 +113,7 @@ bool readKvpLayerMask(CMangaLayer& layer, const TiXmlElement* layerElement, CPac
     mask->enabled = record.enabled ? 1 : 0;
     layer.setMaskLinked(record.linked);
     // A disabled mask is never the edit target.
-    layer.setEditTarget(layer.editTarget());
+    layer.setEditTarget(record.editTarget >= 0 ? record.editTarget : layer.editTarget());
     return true;
 }
 
@@ -147,6 +155,9 @@ bool writeKvpLayerMask(const CMangaLayer& layer, TiXmlElement* layerElement, CPa
         element.SetAttribute("enabled", boolToString(false));
     element.SetAttribute("binType", intToString(kMaskTileBlock));
     element.SetAttribute("bin", chunkName);
+    // Only what a reader would take: edits never go to a disabled mask.
+    if (layer.isMaskEnabled() && layer.editTarget() == 1)
+        element.SetAttribute(kMaskEditTargetAttribute, "1");
     const bool ok = writeKvpMaskChunk(writer, kMaskTileBlock, chunkName, layer, param);
     layerElement->InsertEndChild(element);
     return ok;

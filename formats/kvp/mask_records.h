@@ -3,9 +3,14 @@
 // ("layer", the layer's stack index in this save, "mask": layer0mask).
 //
 //   <LayerMask width="" height="" [ofsx=""] [ofsy=""] [link="false"]
-//              [enabled="false"] binType="2" bin="layer0mask"/>
+//              [enabled="false"] binType="2" bin="layer0mask"
+//              [editTarget="1"]/>
 //
 // Attributes holding their default (offset 0, linked, enabled) are left out.
+// "editTarget" is "1" when edits go to the mask rather than the layer's
+// pixels; it comes last so that readers which do not know it pass it over,
+// and a reader takes it only for an enabled mask ("0" also reads, anything
+// else keeps the layer's edit target).
 // Missing "width" and "height" read as 1. The chunk, by "binType":
 //   2      the document tile block of the mask's 16-bit grid, stored (the
 //          only form written);
@@ -25,6 +30,8 @@ namespace vemo {
 class CMangaLayer;
 class CPacReader;
 class CPacWriter;
+
+constexpr const char* kMaskEditTargetAttribute = "editTarget";
 
 // Reads the first "LayerMask" child of the layer element into the layer's
 // mask, creating the mask when the layer has none. No such child: true,

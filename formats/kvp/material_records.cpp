@@ -67,7 +67,8 @@ void setInt(TiXmlElement& e, const char* name, int v)
 bool writeBitmapChunk(const CMaterial& material, CPacWriter& writer, const std::string& name)
 {
     CMemoryStream rows(kRowStreamStep);
-    if (!writeTileRows32(material.pixels, rows) || rows.outOfMemory())
+    if (!writeTileRows32(material.pixels, rows)
+        || !clearRowBlockPadding(rows, material.pixels.width, 32) || rows.outOfMemory())
         return false;
     return writer.writeChunk(rows.data(), size_t(rows.length()), name, kPacZlib);
 }

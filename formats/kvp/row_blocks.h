@@ -22,7 +22,9 @@
 // row: an all-zero segment over a position without content creates nothing.
 // After the last block every tile whose pixels came out equal becomes its
 // position's fill value, and transparent colour pixels become 0 (32-bit and
-// 64-bit only).
+// 64-bit only). For a tile on the right or bottom edge only the pixels inside
+// the picture count: what lies past it is no content, so a one-colour area
+// reaching the edge comes back as fill values there too.
 //
 // Failure: a chunk that is empty or does not end on a block boundary is
 // refused before anything is written, so a failed decode leaves the target
@@ -38,6 +40,8 @@
 
 namespace vemo {
 
+class CMemoryStream;
+
 [[nodiscard]] bool decodeRowBlocks64(CImageTile64& grid, const void* data, size_t size);
 [[nodiscard]] bool decodeRowBlocks32(CImageTile32& grid, const void* data, size_t size);
 [[nodiscard]] bool decodeRowBlocks16(CImageTile16& grid, const void* data, size_t size);
@@ -47,6 +51,14 @@ namespace vemo {
 // Bytes of one block (4 + the row) for a target of width w, pixel depth bits
 // (1, 8, 16, 32 or 64); 0 for another depth or a negative width.
 size_t rowBlockSize(int w, int bits);
+
+// Sets the padding of every block in rows (a run of blocks for width w at
+// depth bits, as writeTileRows* gives it) to zero: the pixels from w up to
+// the multiple of 64. Row writers copy whatever a tile holds past the
+// picture's edge there, which is no content; zeros make the chunk depend on
+// the picture alone, so a picture read back and written again gives the same
+// bytes. False for a depth rowBlockSize does not know or a failed write.
+[[nodiscard]] bool clearRowBlockPadding(CMemoryStream& rows, int w, int bits);
 
 // The anti-aliasing mode of a vector layer, stored as its "aa" attribute.
 enum TVectorAaMode : int32_t {

@@ -268,6 +268,38 @@ struct TReadContext {
     const std::string& prefix;
 };
 
+// The chunk beside an image object's picture chunk that holds the bytes the
+// picture was made from.
+std::string sourceChunkName(const std::string& prefix, int index)
+{
+    return prefix + intToString(index) + kObjectSourceChunkSuffix;
+}
+
+// The image's source: its name from "srcName" and, with a chunk file, its
+// bytes from the source chunk. The chunk's size is checked against what an
+// object may hold before anything is allocated for it. False for a chunk
+// that is there but too large or unreadable.
+bool readSource(const TiXmlElement* e, CVectorObject& o, const TReadContext& c, int index)
+{
+    const std::wstring name = xmlAttrW(e, "srcName");
+    void* data = nullptr; // malloc'ed by the chunk reader, freed below
+    size_t size = 0;
+    if (c.chunks) {
+        TPacHeader header;
+        int64_t offset = 0;
+        if (c.chunks->locateChunk(sourceChunkName(c.prefix, index), header, offset)) {
+            if (header.rawSize > kMaxObjectSourceBytes
+                || !c.chunks->readChunkDataAt(header, offset, data))
+                return false;
+            size = data ? header.rawSize : 0;
+        }
+    }
+    const std::unique_ptr<void, void (*)(void*)> hold(data, std::free);
+    if (size == 0 && name.empty())
+        return true;
+    return o.setSourceData(data, size, name);
+}
+
 bool readImage(const TiXmlElement* e, CVectorObject& o, const TReadContext& c, int index)
 {
     double x = 0, y = 0, w = 0, h = 0, dpi = 0;
@@ -293,7 +325,7 @@ bool readImage(const TiXmlElement* e, CVectorObject& o, const TReadContext& c, i
     o.props.dpi = saturateTrunc(dpi);
     o.props.repeatX = std::min(std::max(saturateTrunc(repeatX), 1), kMaxVectorRepeat);
     o.props.repeatY = std::min(std::max(saturateTrunc(repeatY), 1), kMaxVectorRepeat);
-    return true;
+    return readSource(e, o, c, index);
 }
 
 bool readText(const TiXmlElement* e, CVectorObject& o, const TReadContext& c, int index)
@@ -315,15 +347,20 @@ bool readText(const TiXmlElement* e, CVectorObject& o, const TReadContext& c, in
     if (placed)
         moveTo(o, coordinateInt(ofsX), coordinateInt(ofsY));
 
+    // Without its pixels the object is drawn again from its text, where it
+    // stands (nothing is lost: the text is what the object is). Without a
+    // rasteriser it stays without content.
     const std::string bpp = xmlAttr(e, "bpp");
-    if (!c.chunks || bpp.empty())
-        return true; // rasterised from the text by the text painter
+    if (!c.chunks || bpp.empty()) {
+        (void)o.rebuild();
+        return true;
+    }
     TObjectChunk chunk;
     const TChunkRead got = chunk.read(*c.chunks, c.prefix + intToString(index));
-    if (got == TChunkRead::broken)
-        return false;
-    if (got == TChunkRead::missing)
-        return true; // rasterised from the text by the text painter
+    if (got == TChunkRead::missing || got == TChunkRead::broken) {
+        (void)o.rebuild();
+        return true;
+    }
     if (got == TChunkRead::data
         && !loadContent(o, depthFromText(bpp), kVectorText, saturateTrunc(w), saturateTrunc(h),
                         chunk.data, chunk.size))
@@ -455,7 +492,7 @@ bool read3DObject(const TiXmlElement* e, C3DScene& scene)
 
 // The "3d" record: rectangle and view flags, then the children
 // "ObjectCount", "Camera" and "Objects", each found by name and each
-// optional. The scene's content picture is rendered by whoever draws it.
+// optional. The scene's picture is not stored: it is rendered once read.
 bool read3D(const TiXmlElement* e, CVectorObject& o)
 {
     double x = 0, y = 0, w = 0, h = 0;
@@ -488,6 +525,7 @@ bool read3D(const TiXmlElement* e, CVectorObject& o)
              item && !scene.isFull(); item = item->NextSiblingElement("Object"))
             if (!read3DObject(item, scene))
                 return false;
+    o.render3DImage();
     scene.selectFirstIfCamera();
     return true;
 }
@@ -603,11 +641,29 @@ bool writeContentChunk(const CVectorObject& o, CPacWriter& pac, const std::strin
         ok = writeTileRows8(o.content8, rows);
     else if (o.contentDepth == 1)
         ok = writeTileRows1(o.content1, rows);
+    if (ok && (o.contentDepth == 32 || o.contentDepth == 8 || o.contentDepth == 1))
+        ok = clearRowBlockPadding(rows, contentWidth(o, false), o.contentDepth);
     if (!ok || rows.outOfMemory())
         return false;
     static const uint8_t nothing = 0;
     const void* data = rows.length() > 0 ? static_cast<const void*>(rows.data()) : &nothing;
     return pac.writeChunk(data, size_t(rows.length()), name, kPacZlib) && !pac.writeFailed();
+}
+
+// After every attribute a reader of the plain records knows, so that those
+// stay as they were: the source's name, and with a chunk writer its bytes
+// (deflated) and the chunk's name.
+bool writeSource(TiXmlElement* e, const CVectorObject& o, CPacWriter* pac,
+                 const std::string& prefix, int index)
+{
+    if (!o.sourceName.empty())
+        xmlSetAttrW(e, "srcName", o.sourceName);
+    if (!pac || o.sourceData.empty())
+        return true;
+    const std::string name = sourceChunkName(prefix, index);
+    e->SetAttribute("srcBin", name);
+    return pac->writeChunk(o.sourceData.data(), o.sourceData.size(), name, kPacZlib)
+           && !pac->writeFailed();
 }
 
 void setNumber(TiXmlElement* e, const char* name, double v)
@@ -845,12 +901,15 @@ bool writeObject(TiXmlElement* e, const CVectorObject& o, CPacWriter* pac, const
     default:
         break;
     }
+    bool ok = true;
     if (pac && (p.kind == kVectorImage || p.kind == kVectorText)) {
         const std::string name = prefix + intToString(index);
         e->SetAttribute("bin", name);
-        return writeContentChunk(o, *pac, name);
+        ok = writeContentChunk(o, *pac, name);
     }
-    return true;
+    if (p.kind == kVectorImage)
+        ok = writeSource(e, o, pac, prefix, index) && ok;
+    return ok;
 }
 
 } // namespace
@@ -873,6 +932,8 @@ bool readVectorObjects(CMangaLayer& layer, const TiXmlElement* parent, CPacReade
         o->document = layer.owner();
         if (!readObject(e, *o, context, index))
             return false;
+        o->resetThumbnail();
+        o->updateThumbnail();
         read.push_back(std::move(o));
         (void)reportProgressCount(progress, index, n);
     }

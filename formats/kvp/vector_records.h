@@ -20,12 +20,25 @@
 // look at the rest, the writer writes no more. A scene holds at most
 // C3DScene::kCapacity objects; further "Object" elements are skipped.
 //
+// An image object also keeps what its picture was made from: the source's
+// name in "srcName" and, in the chunk file, its bytes in a deflated chunk
+// named like the picture's with kObjectSourceChunkSuffix after it
+// ("layer3vector0src"), that name in "srcBin". These come after every other
+// attribute of the record and readers that do not know them pass them over.
+// A source chunk larger than kMaxObjectSourceBytes is refused unread.
+//
+// A text object whose chunk is missing or unreadable, or that is read
+// without a chunk file or without "bpp", is drawn again from its text
+// (CVectorObject::rebuild; without an installed rasteriser it stays without
+// content). A 3D object's picture is rendered from its scene once read.
+// Every object read gets its thumbnail drawn.
+//
 // Reading is all or nothing: the objects are built apart and join the layer
 // only when every record read cleanly. A present number that does not parse
 // (outside "alpha", "ofsx" and "ofsy", which are passed over as before), an
-// image size out of range, or an image chunk that is present but unreadable
-// or cut short makes the read fail with the layer untouched. A missing or
-// empty chunk is no failure: the image object then has no content.
+// image size out of range, or an image or source chunk that is present but
+// unreadable or cut short makes the read fail with the layer untouched. A
+// missing or empty chunk is no failure: the image object then has no content.
 #pragma once
 
 #include "core/progress.h"
@@ -50,6 +63,8 @@ constexpr int kMaxVectorObjects = 1024;
 // within 1..kMaxVectorRepeat.
 constexpr int kMaxVectorLineWidth = 65535;
 constexpr int kMaxVectorRepeat = 1024;
+// Appended to an image object's chunk name to name its source chunk.
+constexpr const char* kObjectSourceChunkSuffix = "src";
 
 // The short number form: a whole value as its integer, any other with at
 // most three decimals (formatDouble). A value that is not finite, which no
@@ -59,16 +74,18 @@ std::string numberText(double value);
 // Appends one object for each "S" child of parent to the layer's object
 // list, as far as the list has room; each becomes the current object and the
 // only selected one. chunks: the document's chunk file, or null (image
-// objects then get no content, text objects keep none). Progress is reported
-// per record read. False (layer untouched) for a malformed record.
+// objects then get no content or source bytes, text objects are drawn from
+// their text). Progress is reported per record read. False (layer
+// untouched) for a malformed record.
 [[nodiscard]] bool readVectorObjects(CMangaLayer& layer, const TiXmlElement* parent,
                                      CPacReader* chunks, const std::string& prefix,
                                      TProgressFunc progress = nullptr);
 
 // Appends one "S" element per object of the layer, in list order. With a
 // chunk writer, image and text objects also get their chunk (zlib) and the
-// chunk's name in "bin". False when a chunk could not be written (a name of
-// 64 bytes or more, memory, or a write error of the writer).
+// chunk's name in "bin", image objects with source bytes their source chunk.
+// False when a chunk could not be written (a name of 64 bytes or more,
+// memory, or a write error of the writer).
 [[nodiscard]] bool writeVectorObjects(const CMangaLayer& layer, TiXmlElement* parent,
                                       CPacWriter* chunks, const std::string& prefix);
 
@@ -81,7 +98,8 @@ std::string numberText(double value);
                                          const std::wstring& path);
 
 // Reads the records of an object list file into the layer (no chunks, so
-// image objects come back without content). "w" and "h" are not read back.
+// image objects come back without content and text objects are drawn from
+// their text). "w" and "h" are not read back.
 // False, layer untouched, when the file is missing, larger than
 // kMaxVectorObjectsFileBytes, nested too deeply, not XML, without "VL", or
 // holds a malformed record.

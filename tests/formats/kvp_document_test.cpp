@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 
 #include <sys/resource.h>
 
@@ -69,6 +70,8 @@ QByteArray storedChunk(const std::wstring& file, const std::string& name)
 
 constexpr int kVectorLayer = 7;
 constexpr int kPenLayer = 9;
+constexpr int kScreenLayer = 12;
+constexpr int kImageObject = 2;
 
 bool hasTiles(const CImageTile32& grid)
 {
@@ -89,6 +92,14 @@ TEST_F(KvpDocument, EverythingRoundTripsBitForBit)
     for (const TPenLayerStroke& s : original.layer(kPenLayer).penStrokes().strokes)
         EXPECT_FALSE(s.dabs.empty() || s.bounds.isNull());
     ASSERT_EQ(original.layer(kVectorLayer).vectorObjects().objects().count(), 7);
+    // What the plain records leave out is there to be compared.
+    ASSERT_EQ(original.layer(0).editTarget(), 1);
+    ASSERT_EQ(original.layer(kScreenLayer).property().halftoneDensityFixed, 0);
+    ASSERT_EQ(original.layer(kScreenLayer).property().halftoneDensityValue, 25);
+    const CVectorObject& image =
+        *original.layer(kVectorLayer).vectorObjects().objects().at(kImageObject);
+    ASSERT_FALSE(image.sourceData.empty());
+    ASSERT_EQ(image.content32.tile(0, 0), nullptr); // one colour, on the picture's edge
 
     const std::wstring first = path("first.kvp");
     save(*original, first);
@@ -156,6 +167,40 @@ TEST_F(KvpDocument, EverythingRoundTripsBitForBit)
     EXPECT_NE(p1.xml, p2.xml); // the revision moved on
     auto again = open(second);
     EXPECT_EQ(compareDocuments(*original, **again, options), "");
+}
+
+TEST_F(KvpDocument, WithoutTheAddedRecordsAFileOpensAsBefore)
+{
+    // A file as a writer of the plain records makes it: without the source
+    // chunk and the attributes that carry what those records leave out.
+    CSampleDoc original;
+    const std::wstring file = path("doc.kvp");
+    save(*original, file);
+    TKvpPieces pieces;
+    ASSERT_TRUE(splitKvp(readAll(file), pieces));
+    QString xml = QString::fromUtf8(pieces.xml);
+    const QRegularExpression added(
+        " (srcName|srcBin|editTarget|halftoneDensityUnfixedValue)=\"[^\"]*\"");
+    ASSERT_EQ(xml.count(added), 4);
+    xml.remove(added);
+    pieces.xml = xml.toUtf8();
+    const int src = pieces.bin.indexOf(QByteArray("layer7vector2src") + '\0');
+    ASSERT_GE(src, 0);
+    pieces.bin.replace(src, 3, "old"); // the chunk is there no more by its name
+    const std::wstring plain = path("plain.kvp");
+    writeAll(plain, joinKvp(pieces));
+
+    CSampleDoc expected;
+    expected.layer(0).setEditTarget(0);
+    TLayerProperty p = expected.layer(kScreenLayer).property();
+    p.halftoneDensityValue = 10;
+    expected.layer(kScreenLayer).setProperty(p);
+    CVectorObject& image = *expected.layer(kVectorLayer).vectorObjects().objects().at(kImageObject);
+    image.sourceData.clear();
+    image.sourceName.clear();
+    save(*expected, path("expected.kvp")); // a save cleans tiles as it did the original's
+    auto back = open(plain);
+    EXPECT_EQ(compareDocuments(*expected, **back), "");
 }
 
 TEST_F(KvpDocument, ThePenLayerIsDrawnFromItsStrokesAlone)

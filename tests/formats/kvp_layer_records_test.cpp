@@ -134,6 +134,55 @@ TEST_F(KvpLayerRecords, KindAttributesAreWrittenAsTheKindsNeedThem)
     EXPECT_EQ(xmlAttr(v, "bin"), "layer4img");
 }
 
+TEST_F(KvpLayerRecords, AHalftoneDensityIsKeptWhateverItsType)
+{
+    // The plain records keep the density only with the fixed type; a free
+    // density other than the default rides in an attribute of its own.
+    const struct {
+        int fixed, value;
+        const char* type;  // "halftoneDensityType"; null when not written
+        const char* plain; // "halftoneDensityValue"
+        const char* free;  // the added attribute
+    } cases[] = {
+        {0, 25, nullptr, nullptr, "25"},
+        {0, -3, nullptr, nullptr, "-3"},
+        {0, kDefaultHalftoneDensity, nullptr, nullptr, nullptr},
+        {1, 40, "fixed", "40", nullptr},
+        {1, kDefaultHalftoneDensity, "fixed", "10", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fixed) + " " + std::to_string(c.value));
+        TOwnDoc doc;
+        doc->resetWithSize(64, 64);
+        int pos = 0;
+        CMangaLayer* tone = doc->addLayer8(pos, false, 0);
+        TLayerProperty p = tone->property();
+        p.halftoneDensityFixed = c.fixed;
+        p.halftoneDensityValue = c.value;
+        tone->setProperty(p);
+        tone->setHalftone(1, 60, true);
+
+        const TiXmlElement* e = layerElement(*doc, 0);
+        // Present exactly when expected, with the expected text.
+        auto expectAttribute = [e](const char* name, const char* text) {
+            EXPECT_EQ(e->Attribute(name) != nullptr, text != nullptr) << name;
+            if (text && e->Attribute(name)) {
+                EXPECT_EQ(xmlAttr(e, name), text);
+            }
+        };
+        expectAttribute("halftoneDensityType", c.type);
+        expectAttribute("halftoneDensityValue", c.plain);
+        expectAttribute(kUnfixedDensityAttribute, c.free);
+        EXPECT_EQ(std::string(e->LastAttribute()->Name()), "type");
+
+        TOwnDoc back;
+        TKvpLoadParam param;
+        ASSERT_TRUE(openKvp(*back, path("saved.kvp"), param, nullptr));
+        EXPECT_EQ(back->layerAt(0)->property().halftoneDensityFixed, c.fixed);
+        EXPECT_EQ(back->layerAt(0)->property().halftoneDensityValue, c.value);
+    }
+}
+
 TEST_F(KvpLayerRecords, AnEmptyStackIsWrittenAsNoneAndReadsAsOneLayer)
 {
     TOwnDoc doc;
@@ -168,6 +217,24 @@ TEST_F(KvpLayerRecords, RecordsReadWithTheFallbacksOfOlderFiles)
          }},
         {"density value not a number",
          R"(<Layer width="64" height="64" halftoneDensityType="fixed" halftoneDensityValue="?" type="8bpp"/>)",
+         [](const CMangaLayer& l) { EXPECT_EQ(l.property().halftoneDensityValue, 10); }},
+        {"free density",
+         R"(<Layer width="64" height="64" halftoneDensityUnfixedValue="25" type="8bpp"/>)",
+         [](const CMangaLayer& l) {
+             EXPECT_EQ(l.property().halftoneDensityFixed, 0);
+             EXPECT_EQ(l.property().halftoneDensityValue, 25);
+         }},
+        {"free density beside a fixed one",
+         R"(<Layer width="64" height="64" halftoneDensityType="fixed" halftoneDensityValue="40" halftoneDensityUnfixedValue="25" type="8bpp"/>)",
+         [](const CMangaLayer& l) {
+             EXPECT_EQ(l.property().halftoneDensityFixed, 1);
+             EXPECT_EQ(l.property().halftoneDensityValue, 40);
+         }},
+        {"free density not a number",
+         R"(<Layer width="64" height="64" halftoneDensityUnfixedValue="25%" type="8bpp"/>)",
+         [](const CMangaLayer& l) { EXPECT_EQ(l.property().halftoneDensityValue, 10); }},
+        {"free density on 32 bits",
+         R"(<Layer width="64" height="64" halftoneDensityUnfixedValue="25" type="32bpp"/>)",
          [](const CMangaLayer& l) { EXPECT_EQ(l.property().halftoneDensityValue, 10); }},
         {"add mode without lumi", R"(<Layer width="64" height="64" mode="add" type="32bpp"/>)",
          [](const CMangaLayer& l) { EXPECT_TRUE(l.isLuminous()); }},

@@ -135,6 +135,48 @@ TEST_F(KvpMaskRecords, PixelsOffsetAndFlagsComeBackWithZlibAndSnappy)
     }
 }
 
+TEST_F(KvpMaskRecords, EditsAimedAtTheMaskComeBackSo)
+{
+    auto layer = makeLayer();
+    ASSERT_NE(layer->createMask(1), nullptr);
+    ASSERT_EQ(layer->editTarget(), 1);
+    TiXmlElement e("Layer");
+    ASSERT_TRUE(writeKvpLayerMask(*layer, &e, writer(), "layer0mask", TKvpSaveParam()));
+    const TiXmlElement* m = e.FirstChildElement("LayerMask");
+    // Last, after everything a reader of the plain record knows.
+    EXPECT_EQ(attributeNames(m), (std::vector<std::string>{"width", "height", "binType", "bin",
+                                                            kMaskEditTargetAttribute}));
+    EXPECT_EQ(*m->Attribute(std::string(kMaskEditTargetAttribute)), "1");
+    auto back = makeLayer();
+    ASSERT_TRUE(readKvpLayerMask(*back, &e, reader(), "unused"));
+    EXPECT_EQ(back->editTarget(), 1);
+    EXPECT_TRUE(back->isEditingMask());
+
+    // Read into a layer whose edits go to its enabled mask already.
+    const struct {
+        const char* target;
+        const char* enabled;
+        int expected;
+    } cases[] = {
+        {"1", "true", 1},
+        {"1", "false", 0}, // a disabled mask is never the edit target
+        {"0", "true", 0},
+        {"mask", "true", 1}, // unknown: the layer's stays
+        {"", "true", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + " " + c.enabled);
+        auto into = makeLayer();
+        ASSERT_NE(into->createMask(1), nullptr);
+        std::vector<std::pair<const char*, std::string>> attributes = {{"enabled", c.enabled}};
+        if (*c.target)
+            attributes.emplace_back(kMaskEditTargetAttribute, c.target);
+        const TiXmlElement record = maskElement(attributes);
+        ASSERT_TRUE(readKvpLayerMask(*into, &record, nullptr, "layer0mask"));
+        EXPECT_EQ(into->editTarget(), c.expected);
+    }
+}
+
 TEST_F(KvpMaskRecords, FlagsOtherThanFalseReadAsOn)
 {
     auto layer = makeLayer();

@@ -117,6 +117,111 @@ TEST(KvpRowBlocks, UniformTilesFoldIntoFillValues)
     EXPECT_EQ(grid.fillValue(1, 0), 0u);
 }
 
+// A 300 by 140 picture of one value but for one pixel in tile (1, 0), with
+// the corner tile (2, 1) stored: only the odd tile stays, the edge tiles
+// folding on the pixels inside the picture.
+template <class Grid, class Write, class Decode>
+void checkEdgeFold(typename Grid::Pixel value, typename Grid::Pixel odd, Write write, Decode decode)
+{
+    Grid src(300, 140);
+    src.fill(value);
+    ASSERT_NE(src.getOrCreateTile(2, 1), nullptr);
+    src.setPixel(130, 5, odd);
+    CMemoryStream rows;
+    ASSERT_TRUE(write(src, rows));
+    Grid dst(300, 140);
+    ASSERT_TRUE(decode(dst, rows.data(), size_t(rows.length())));
+    for (int r = 0; r < dst.rows; ++r)
+        for (int c = 0; c < dst.cols; ++c) {
+            SCOPED_TRACE(std::to_string(c) + "," + std::to_string(r));
+            EXPECT_EQ(dst.tile(c, r) != nullptr, c == 1 && r == 0);
+            if (!dst.tile(c, r)) {
+                EXPECT_EQ(dst.fillValue(c, r), value);
+            }
+        }
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 300; ++x)
+            ASSERT_EQ(dst.getPixel(x, y), src.getPixel(x, y)) << x << "," << y;
+}
+
+TEST(KvpRowBlocks, OneValueUpToThePictureEdgeFoldsIntoFillValues)
+{
+    checkEdgeFold<CImageTile32>(0xFF336699u, 0xFF000000u, writeTileRows32, decodeRowBlocks32);
+    checkEdgeFold<CImageTile8>(77, 5, writeTileRows8, decodeRowBlocks8);
+    checkEdgeFold<CImageTile1>(1, 0, writeTileRows1, decodeRowBlocks1);
+
+    // Older masks: 16-bit rows of a 100 by 50 picture all 0x1234.
+    CImageTile16 mask(100, 50);
+    TBytes data;
+    for (int y = 0; y < 50; ++y) {
+        appendInt32(data, y);
+        for (int x = 0; x < 128; ++x) {
+            data.push_back(0x34);
+            data.push_back(0x12);
+        }
+    }
+    ASSERT_TRUE(decodeRowBlocks16(mask, data.data(), data.size()));
+    EXPECT_EQ(mask.tile(0, 0), nullptr);
+    EXPECT_EQ(mask.fillValue(0, 0), 0x1234);
+}
+
+// A picture 100 wide whose only tile is stored holding `value` everywhere,
+// past the picture's edge too.
+template <class Grid>
+void storedEverywhere(Grid& g, typename Grid::Pixel value)
+{
+    ASSERT_TRUE(g.resize(100, 3));
+    g.fill(value);
+    ASSERT_NE(g.getOrCreateTile(0, 0), nullptr);
+}
+
+template <class Grid, class Write, class Decode>
+void checkPaddingCleared(int bits, typename Grid::Pixel value, Write write, Decode decode)
+{
+    SCOPED_TRACE(bits);
+    Grid src;
+    storedEverywhere(src, value);
+    CMemoryStream rows;
+    ASSERT_TRUE(write(src, rows));
+    ASSERT_TRUE(clearRowBlockPadding(rows, 100, bits));
+    const size_t block = rowBlockSize(100, bits);
+    ASSERT_EQ(size_t(rows.length()), 3 * block);
+    const uint8_t* p = rows.data();
+    for (int y = 0; y < 3; ++y, p += block) {
+        int32_t stored = 0;
+        std::memcpy(&stored, p, 4);
+        EXPECT_EQ(stored, y);
+        // Bits 100 x bits onwards of the row are padding.
+        for (size_t bit = 0; bit < (block - 4) * 8; ++bit) {
+            const bool set = (p[4 + bit / 8] >> (bit % 8)) & 1;
+            if (bit >= size_t(100 * bits)) {
+                ASSERT_FALSE(set) << y << " " << bit;
+            }
+        }
+    }
+    // Read back (the tile now folds into a fill value) and written again:
+    // the same bytes.
+    Grid dst(100, 3);
+    ASSERT_TRUE(decode(dst, rows.data(), size_t(rows.length())));
+    EXPECT_EQ(dst.tile(0, 0), nullptr);
+    CMemoryStream again;
+    ASSERT_TRUE(write(dst, again));
+    ASSERT_TRUE(clearRowBlockPadding(again, 100, bits));
+    ASSERT_EQ(again.length(), rows.length());
+    EXPECT_EQ(std::memcmp(again.data(), rows.data(), size_t(rows.length())), 0);
+}
+
+TEST(KvpRowBlocks, PaddingIsClearedSoAPictureReadBackWritesTheSameBytes)
+{
+    checkPaddingCleared<CImageTile32>(32, 0xFF336699u, writeTileRows32, decodeRowBlocks32);
+    checkPaddingCleared<CImageTile8>(8, 0xA5, writeTileRows8, decodeRowBlocks8);
+    checkPaddingCleared<CImageTile1>(1, 1, writeTileRows1, decodeRowBlocks1);
+
+    CMemoryStream rows;
+    EXPECT_TRUE(clearRowBlockPadding(rows, 100, 32)); // nothing to clear
+    EXPECT_FALSE(clearRowBlockPadding(rows, 100, 24));
+}
+
 TEST(KvpRowBlocks, TransparentPixelsOfMixedTilesAreCleared)
 {
     CImageTile32 grid(64, 2);

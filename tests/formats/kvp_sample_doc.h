@@ -1,14 +1,16 @@
 // A document holding something of everything a kvp file stores, for the
 // round-trip tests and the benchmark: layers of all ten kinds (every raster
 // depth), folders two deep, masks (one moved, one disabled), materials of
-// the three kinds, vector objects of every stored kind (shapes, an image, a
-// curve with depth values, a comic page, a text object, a 3D scene), a text
-// layer, a pen layer with two rendered strokes, an adjustment layer, two
-// selections, a comic guide, animation settings, snap rulers, guides and an
-// RGB profile.
+// the three kinds, vector objects of every stored kind (shapes, an image with
+// its source bytes, a curve with depth values, a comic page, a text object,
+// a 3D scene), a text layer, a pen layer with two rendered strokes, an
+// adjustment layer, a layer whose edits go to its mask, 8-bit layers with
+// fixed and with free halftone density, two selections, a comic guide,
+// animation settings, snap rulers, guides and an RGB profile.
 //
 // Pixels cover the cases the writer treats apart: a uniform tile, scattered
-// pixels, a patterned tile, transparent colours, untouched tiles. Numbers
+// pixels, a patterned tile, transparent colours, untouched tiles; the image
+// object's uniform tile lies on the picture's edge. Numbers
 // the file keeps in a short form (object coordinates, 3D and text values)
 // are chosen so that the short form holds them exactly; pen samples carry
 // values of every kind, as a tablet gives them.
@@ -85,7 +87,7 @@ class CSampleDoc {
 public:
     static constexpr int kWidth = 300;
     static constexpr int kHeight = 200;
-    static constexpr int kLayers = 12;
+    static constexpr int kLayers = 13;
 
     CSampleDoc() : doc(std::make_unique<CMangaDoc>(&parts)) { build(); }
 
@@ -294,6 +296,17 @@ private:
         scene.counters.plane = 1;
         scene.counters.roof = 1;
         scene.counters.stairway = 1;
+        // As the editor leaves it after any change to the scene.
+        model->render3DImage();
+    }
+
+    // Bytes of every value, as an image file's would be.
+    static std::vector<uint8_t> sourceBytes()
+    {
+        std::vector<uint8_t> bytes(3000);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = uint8_t(i * 7 + (i >> 8));
+        return bytes;
     }
 
     void build()
@@ -315,6 +328,7 @@ private:
         CLayerMask* inkMask = ink.createMask(0);
         paintPattern(inkMask->image, 0xFFFF, 0x1234);
         inkMask->setOffset(-128, 256);
+        ink.setEditTarget(1);
 
         CMangaLayer& tone = add(kLayerType8Bit, 2, 10, L"tone");
         paintPattern(tone.grid8, 200, 17);
@@ -384,6 +398,8 @@ private:
             EXPECT_TRUE(image->content32.resize(140, 30));
             paintPattern(image->content32, 0xFF445566u, 0xFF000000u);
             image->rect = TRect(-7, 9, 140, 30);
+            const std::vector<uint8_t> source = sourceBytes();
+            EXPECT_TRUE(image->setSourceData(source.data(), source.size(), L"photo \x00e9.png"));
             addObjects(objects);
             for (int i = 0; i < objects.count(); ++i)
                 objects.at(i)->document = &d;
@@ -420,6 +436,16 @@ private:
         extra.setLuminous(false);
         extra.setOpacity(77);
         paintPattern(extra.grid32, 0x80FF8000u, 0xFF000000u);
+
+        CMangaLayer& screen = add(kLayerType8Bit, 13, -1, L"screen");
+        paintPattern(screen.grid8, 90, 255);
+        {
+            TLayerProperty p = screen.property();
+            p.halftoneDensityFixed = 0;
+            p.halftoneDensityValue = 25;
+            screen.setProperty(p);
+        }
+        screen.setHalftone(2, 60, true);
 
         for (int i = 0; i < d.layerCount(); ++i)
             rebuildLayerLevels(*d.layerAt(i));

@@ -1,11 +1,14 @@
 #include "formats/kvp/vector_records.h"
 
 #include "_manga/manga_layer.h"
+#include "core/ui_utils.h"
+#include "core/xml_helpers.h"
 #include "formats/kvp/kvp_options.h"
 #include "formats/kvp/text_attributes.h"
 #include "kvp_chunk_test_support.h"
 #include "objects/comic_page.h"
 #include "objects/scene3d.h"
+#include "objects/text_info.h"
 #include "objects/vector_object.h"
 
 #include <gtest/gtest.h>
@@ -762,7 +765,8 @@ TEST_F(KvpVectorChunks, BrokenChunksAndSizesFailTheRead)
         {"<S/><S/><S type='img' width='0' height='4' bpp='32'/>", false},  // no size
         {"<S/><S/><S type='img' width='70000' height='4' bpp='32'/>", false},
         {"<S/><S/><S/><S type='img' width='64' height='4' bpp='32'/>", false}, // v3: bad zlib
-        {"<S/><S/><S/><S type='text' width='64' height='4' bpp='32'/>", false},
+        // A text is drawn again from its text instead.
+        {"<S/><S/><S/><S type='text' width='64' height='4' bpp='32'/>", true},
         {"<S/><S/><S type='img' width='64' height='4' bpp='24'/>", true}, // no depth: no content
     };
     for (const Case& c : cases) {
@@ -774,6 +778,276 @@ TEST_F(KvpVectorChunks, BrokenChunksAndSizesFailTheRead)
         EXPECT_EQ(objectsOf(*layer).count() > 1, c.ok);
         EXPECT_EQ(objectsOf(*layer).at(0)->kind(), kVectorEllipse);
     }
+}
+
+TEST_F(KvpVectorChunks, AOneColourAreaComesBackAsFillValues)
+{
+    // 300 by 200 in one colour but for a patch in tile (1, 0): every other
+    // tile, those on the right and bottom edges included, comes back absent.
+    auto layer = vectorLayer();
+    CVectorObject& img = addObject(*layer, kVectorImage);
+    img.contentDepth = 8;
+    ASSERT_TRUE(img.content8.resize(300, 200));
+    img.content8.fill(77);
+    img.content8.getOrCreateTile(2, 1); // stored, yet one value inside the picture
+    for (int y = 10; y < 20; ++y)
+        img.content8.setPixel(130 + y, y, 5);
+    TiXmlElement e("Layer");
+    ASSERT_TRUE(writeVectorObjects(*layer, &e, &writer(), "v"));
+
+    auto back = vectorLayer();
+    ASSERT_TRUE(readVectorObjects(*back, &e, reader(), "v"));
+    const CImageTile8& g = objectsOf(*back).at(0)->content8;
+    for (int r = 0; r < g.rows; ++r)
+        for (int c = 0; c < g.cols; ++c) {
+            SCOPED_TRACE(std::to_string(c) + "," + std::to_string(r));
+            EXPECT_EQ(g.tile(c, r) != nullptr, c == 1 && r == 0);
+            if (!g.tile(c, r)) {
+                EXPECT_EQ(g.fillValue(c, r), 77);
+            }
+        }
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            ASSERT_EQ(g.getPixel(x, y), img.content8.getPixel(x, y)) << x << "," << y;
+}
+
+std::vector<uint8_t> sourceBytes(size_t n)
+{
+    std::vector<uint8_t> b(n);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = uint8_t(i * 31 + (i >> 9));
+    return b;
+}
+
+std::vector<std::string> attributeNames(const TiXmlElement* e)
+{
+    std::vector<std::string> names;
+    for (const TiXmlAttribute* a = e ? e->FirstAttribute() : nullptr; a; a = a->Next())
+        names.push_back(a->Name());
+    return names;
+}
+
+TEST_F(KvpVectorChunks, AnImagesSourceTravelsInAChunkOfItsOwn)
+{
+    auto layer = vectorLayer();
+    const std::vector<uint8_t> bytes = sourceBytes(5000);
+    CVectorObject& both = addObject(*layer, kVectorImage);
+    both.contentDepth = 8;
+    paint(both.content8, 20, 10, 9, 200);
+    ASSERT_TRUE(both.setSourceData(bytes.data(), bytes.size(), L"../scan \x00fc.png"));
+    CVectorObject& named = addObject(*layer, kVectorImage);
+    named.contentDepth = 8;
+    paint(named.content8, 20, 10, 9, 200);
+    ASSERT_TRUE(named.setSourceData(nullptr, 0, L"lost.png"));
+    CVectorObject& plain = addObject(*layer, kVectorImage);
+    plain.contentDepth = 8;
+    paint(plain.content8, 20, 10, 9, 200);
+
+    TiXmlElement e("Layer");
+    ASSERT_TRUE(writeVectorObjects(*layer, &e, &writer(), "layer3vector"));
+    const TiXmlElement* first = e.FirstChildElement("S");
+    const TiXmlElement* second = first->NextSiblingElement("S");
+    const TiXmlElement* third = second->NextSiblingElement("S");
+    // After every attribute of the plain record, which stays as it was.
+    std::vector<std::string> names = attributeNames(third);
+    EXPECT_EQ(names.back(), "bin");
+    names.insert(names.end(), {"srcName", "srcBin"});
+    EXPECT_EQ(attributeNames(first), names);
+    EXPECT_EQ(xmlAttr(first, "srcBin"), "layer3vector0src");
+    EXPECT_EQ(second->Attribute("srcBin"), nullptr);
+    EXPECT_EQ(xmlAttrW(second, "srcName"), L"lost.png");
+    TPacHeader h;
+    TBytes stored;
+    ASSERT_TRUE(chunk("layer3vector0src", h, stored));
+    EXPECT_EQ(h.compression, kPacZlib);
+    EXPECT_EQ(stored, bytes);
+    EXPECT_FALSE(hasChunk("layer3vector1src"));
+    EXPECT_FALSE(hasChunk("layer3vector2src"));
+
+    auto back = vectorLayer();
+    ASSERT_TRUE(readVectorObjects(*back, &e, reader(), "layer3vector"));
+    EXPECT_EQ(objectsOf(*back).at(0)->sourceData, bytes);
+    // A name is only a name: kept as it was, never taken as a path.
+    EXPECT_EQ(objectsOf(*back).at(0)->sourceName, L"../scan \x00fc.png");
+    EXPECT_TRUE(objectsOf(*back).at(1)->sourceData.empty());
+    EXPECT_EQ(objectsOf(*back).at(1)->sourceName, L"lost.png");
+    EXPECT_TRUE(objectsOf(*back).at(2)->sourceData.empty());
+    EXPECT_TRUE(objectsOf(*back).at(2)->sourceName.empty());
+
+    // Without the chunk file only the name comes back.
+    auto bare = vectorLayer();
+    ASSERT_TRUE(readVectorObjects(*bare, &e, nullptr, "layer3vector"));
+    EXPECT_TRUE(objectsOf(*bare).at(0)->sourceData.empty());
+    EXPECT_EQ(objectsOf(*bare).at(0)->sourceName, L"../scan \x00fc.png");
+}
+
+TEST_F(KvpVectorChunks, SourceChunksAreCheckedBeforeTheyAreKept)
+{
+    // v0src: larger than an object may hold (the header alone says so);
+    // v1src: a zlib stream that is garbage; v2src: empty.
+    const uint8_t junk[8] = {0x78, 0x9c, 0xff, 0xff, 0, 1, 2, 3};
+    const struct {
+        const char* name;
+        uint32_t raw;
+    } broken[] = {{"v0src", uint32_t(kMaxObjectSourceBytes + 1)}, {"v1src", 100}};
+    for (const auto& b : broken) {
+        TPacHeader header;
+        ASSERT_TRUE(makePacHeader(header, b.name, kPacZlib));
+        header.storedSize = 8;
+        header.rawSize = b.raw;
+        header.chunkSize = 8 + kPacHeaderSize;
+        ASSERT_TRUE(writer().write(&header, kPacHeaderSize));
+        ASSERT_TRUE(writer().write(junk, 8));
+    }
+    addChunk("v2src", TBytes());
+
+    const struct {
+        const char* records;
+        bool ok;
+    } cases[] = {
+        {"<S type='img' srcName='a.png'/>", false},
+        {"<S/><S type='img' srcName='a.png'/>", false},
+        {"<S/><S/><S type='img' srcName='a.png'/>", true},
+        {"<S/><S/><S/><S type='img' srcName='a.png'/>", true}, // no chunk: the name alone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.records);
+        Xml doc(std::string("<Layer>") + c.records + "</Layer>");
+        auto layer = vectorLayer();
+        addObject(*layer, kVectorEllipse);
+        EXPECT_EQ(readVectorObjects(*layer, doc.root(), reader(), "v"), c.ok);
+        ASSERT_EQ(objectsOf(*layer).count() > 1, c.ok);
+        if (c.ok) {
+            const CVectorObject& o = *objectsOf(*layer).at(objectsOf(*layer).count() - 1);
+            EXPECT_TRUE(o.sourceData.empty());
+            EXPECT_EQ(o.sourceName, L"a.png");
+        }
+    }
+}
+
+// A stand-in for the text painter: the picture's size tells which text it
+// was drawn from (width from the size and first line, height from the line
+// count).
+bool stampText32(const CTextInfo& text, int, CImage32& image)
+{
+    if (!image.resize(int(text.size) + int(text.firstLine().size()), 2 * text.lineCount()))
+        return false;
+    image.fill(0xFF000000u | text.color);
+    return true;
+}
+
+bool stampText1(const CTextInfo& text, int, CImage1& image)
+{
+    if (!image.resize(int(text.size) + int(text.firstLine().size()), 2 * text.lineCount()))
+        return false;
+    image.fill(1);
+    return true;
+}
+
+class KvpTextObjects : public KvpChunkTest {
+protected:
+    void SetUp() override
+    {
+        KvpChunkTest::SetUp();
+        setTextRasterizer({stampText32, stampText1});
+    }
+    void TearDown() override { setTextRasterizer(TTextRasterizer()); }
+};
+
+TEST_F(KvpTextObjects, WithoutTheirPixelsTextsAreDrawnFromTheirText)
+{
+    const uint8_t junk[8] = {0x78, 0x9c, 0xff, 0xff, 0, 1, 2, 3};
+    TPacHeader header;
+    ASSERT_TRUE(makePacHeader(header, "v1", kPacZlib));
+    header.storedSize = 8;
+    header.rawSize = 100;
+    header.chunkSize = 8 + kPacHeaderSize;
+    ASSERT_TRUE(writer().write(&header, kPacHeaderSize));
+    ASSERT_TRUE(writer().write(junk, 8));
+    addChunk("v2", TBytes());
+
+    // cs 20 and first line "ab": 22 by 4 at depth 1 (no antialiasing, no
+    // edge, no rotation), placed at (ofsx, ofsy).
+    const std::string text = "type='text' cs='20' unit='pixel' ofsx='7' ofsy='-8' width='64' "
+                             "height='4'><Line text='ab'/><Line text='c'/></S>";
+    const struct {
+        const char* name;
+        std::string records;
+        bool chunks;
+        bool drawn;
+    } cases[] = {
+        {"chunk missing", "<S bpp='32' " + text, true, true},
+        {"chunk unreadable", "<S/><S bpp='32' " + text, true, true},
+        {"chunk empty", "<S/><S/><S bpp='32' " + text, true, false},
+        {"no bpp", "<S " + text, true, true},
+        {"no chunk file", "<S bpp='32' " + text, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Xml doc("<Layer>" + c.records + "</Layer>");
+        auto layer = vectorLayer();
+        ASSERT_TRUE(readVectorObjects(*layer, doc.root(), c.chunks ? reader() : nullptr, "v"));
+        const CVectorObject& o = *objectsOf(*layer).at(objectsOf(*layer).count() - 1);
+        EXPECT_EQ(o.kind(), kVectorText);
+        if (c.drawn) {
+            EXPECT_EQ(o.contentDepth, 1);
+            EXPECT_EQ(o.rect, TRect(7, -8, 22, 4));
+            EXPECT_EQ(o.content1.getPixel(21, 3), 1);
+        } else {
+            EXPECT_EQ(o.contentWidth(), 0);
+            EXPECT_EQ(o.rect, TRect(7, -8, 0, 0));
+        }
+    }
+}
+
+TEST_F(KvpTextObjects, ObjectListFilesBringTextsBackDrawn)
+{
+    auto layer = vectorLayer();
+    CVectorObject& t = addObject(*layer, kVectorText);
+    t.text.lines = {L"abc"};
+    t.text.size = 10;
+    t.props.antialias = true;
+    t.props.color = 0xFF123456u;
+    t.rect = TRect(5, 6, 0, 0);
+    const std::wstring file = path("texts.xml");
+    ASSERT_TRUE(saveVectorObjectsFile(100, 100, *layer, file));
+    auto back = vectorLayer();
+    ASSERT_TRUE(loadVectorObjectsFile(*back, file));
+    const CVectorObject& o = only(*back);
+    EXPECT_EQ(o.contentDepth, 32); // antialiased: the colour picture
+    EXPECT_EQ(o.rect, TRect(5, 6, 13, 2));
+    EXPECT_EQ(o.content32.getPixel(12, 1), 0xFF123456u);
+}
+
+TEST(KvpVectorRecords, ObjectsReadGetTheirThumbnailAndScenesTheirPicture)
+{
+    setUiScale(1.0);
+    auto layer = vectorLayer();
+    CVectorObject& rect = addObject(*layer, kVectorRect);
+    rect.rect = TRect(0, 0, 80, 20);
+    CVectorObject& model = addObject(*layer, kVector3D);
+    model.set3D(L"scene");
+    ASSERT_NE(model.scene, nullptr);
+    model.rect = TRect(0, 0, 64, 48);
+    C3DObject* box = model.scene->addObject();
+    ASSERT_NE(box, nullptr);
+    box->setBox(20, 20, 20);
+    model.render3DImage();
+
+    auto back = readLayer(recordsText(*layer));
+    ASSERT_EQ(objectsOf(*back).count(), 2);
+    CVectorObject sized;
+    sized.props.kind = kVectorRect;
+    sized.rect = rect.rect;
+    sized.resetThumbnail();
+    const CVectorObject& r = *objectsOf(*back).at(0);
+    EXPECT_EQ(r.thumbnail.width, sized.thumbnail.width);
+    EXPECT_EQ(r.thumbnail.height, sized.thumbnail.height);
+    EXPECT_EQ(r.thumbnailMask.width, sized.thumbnail.width);
+    // The scene's picture is drawn as the editor draws it.
+    const CVectorObject& m = *objectsOf(*back).at(1);
+    EXPECT_EQ(m.contentDepth, model.contentDepth);
+    EXPECT_EQ(gridState(m.content32), gridState(model.content32));
 }
 
 TEST_F(KvpVectorChunks, ChunkNamesThatDoNotFitFailTheWrite)

@@ -5,7 +5,8 @@
 // fill values of absent tiles), its mask (size, offset, enabled flag,
 // pixels), edge effect, material count, text (every field and the
 // position), vector objects (properties with the comic page, placement,
-// points, content pixels, text, 3D view and scene) and pen strokes (samples,
+// points, content tiles and pixels, source bytes and name, text, 3D view and
+// scene) and pen strokes (samples,
 // colours, brush, seed, bounds), and every selection's mask and mode.
 // Derived data (levels, thumbnails, outlines, caches, collected dabs) is not
 // compared.
@@ -77,7 +78,7 @@ std::string compareGrids(const CImageTile<T, 128>& a, const CImageTile<T, 128>& 
 }
 
 // The pixels alone: a uniform tile and a stored tile of the same pixels are
-// equal here. For grids whose stored form has no tiles (object contents).
+// equal here.
 template <class T>
 std::string compareGridPixels(const CImageTile<T, 128>& a, const CImageTile<T, 128>& b)
 {
@@ -93,6 +94,35 @@ std::string compareGridPixels(const CImageTile<T, 128>& a, const CImageTile<T, 1
                 return s.str();
             }
     return {};
+}
+
+// Object contents, whose stored form is rows rather than tiles: which tiles
+// are present and the fill values of the absent ones (what the content costs
+// in memory), then the pixels inside the picture. What a stored edge tile
+// holds past the picture is no content and is not compared.
+template <class T>
+std::string compareContentGrids(const CImageTile<T, 128>& a, const CImageTile<T, 128>& b)
+{
+    std::ostringstream s;
+    if (a.width != b.width || a.height != b.height) {
+        s << "size " << a.width << "x" << a.height << " vs " << b.width << "x" << b.height;
+        return s.str();
+    }
+    for (int r = 0; r < a.rows; ++r)
+        for (int c = 0; c < a.cols; ++c) {
+            const bool pa = a.tile(c, r) != nullptr, pb = b.tile(c, r) != nullptr;
+            if (pa != pb) {
+                s << "tile (" << c << "," << r << ") present in " << (pa ? "first" : "second")
+                  << " only";
+                return s.str();
+            }
+            if (!pa && a.fillValue(c, r) != b.fillValue(c, r)) {
+                s << "fill (" << c << "," << r << ") " << uint64_t(a.fillValue(c, r)) << " vs "
+                  << uint64_t(b.fillValue(c, r));
+                return s.str();
+            }
+        }
+    return compareGridPixels(a, b);
 }
 
 inline std::string compareProperties(const TLayerProperty& a, const TLayerProperty& b)
@@ -368,11 +398,11 @@ inline std::string compareVectorObjects(const CVectorObject& a, const CVectorObj
     VEMO_CMP(contentDepth)
     // Grids of depths not in use carry no meaning: a copy leaves them out.
     if (a.contentDepth == 32)
-        d = compareGridPixels(a.content32, b.content32);
+        d = compareContentGrids(a.content32, b.content32);
     else if (a.contentDepth == 8)
-        d = compareGridPixels(a.content8, b.content8);
+        d = compareContentGrids(a.content8, b.content8);
     else if (a.contentDepth == 1)
-        d = compareGridPixels(a.content1, b.content1);
+        d = compareContentGrids(a.content1, b.content1);
     if (!d.empty())
         return "content: " + d;
     VEMO_CMP(sourceData)

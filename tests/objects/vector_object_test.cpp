@@ -200,7 +200,7 @@ TEST_F(VectorObjectTest, ImageContentOfEveryDepthBuildsLevelsAndThumbnailBox)
     EXPECT_EQ(o32.mip32.level(3)->width, 26); // 25 rounded up to even
     EXPECT_EQ(o32.thumbnail.width, 40);
     EXPECT_EQ(o32.thumbnail.height, 20);
-    EXPECT_EQ(o32.thumbnail.getPixel(5, 5), 0xffffffffu);
+    EXPECT_EQ(o32.thumbnail.getPixel(5, 5), 0xff336699u); // the content, averaged
     EXPECT_EQ(o32.thumbnailMask.width, 40);
 
     CImage8 grey(30, 60);
