@@ -1,18 +1,32 @@
 // The coverage path of the polygon fill: each pixel row is sampled on n
-// sub-rows into an 8-bit buffer of n rows, the n entries of a column add up
-// to the pixel's coverage, and the coverage, shaped by the kernel, the hard
-// edge, the opacity, the texture and the mask, is the strength with which
-// the target's own pixel operation plots the value.
+// sub-rows, every sub-row's spans give each pixel a value 0..255 (255
+// inside, the covered part at the span ends), the n values of a column add
+// up to the pixel's coverage, and the coverage, shaped by the kernel, the
+// hard edge, the opacity, the texture and the mask, is the strength with
+// which the target's own pixel operation plots the value.
+//
+// The sub-row values are never stored as n rows of bytes: a sub-row's
+// run of fully covered pixels is two steps in one row of running sums, and
+// only its end pixels are added one by one. The sum of a column is then one
+// pass over the row, whatever n is. A sub-row's end pixels are mixed as the
+// 8-bit antialiased span mixes them (a pixel reached by two spans of one
+// sub-row takes the second over the first), so the sums are those of n
+// byte rows painted span by span.
 #include "draw/dab_kernel.h"
 #include "draw/polygon_scan.h"
 
 #include "blend/div255.h"
+#include "blend/pixel_average.h"
+#include "blend/pixel_blend32.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vemo {
 
@@ -100,20 +114,324 @@ void plotWithMode(T& im, TPlotMode mode, int px0, int y, const int* strength, in
     }
 }
 
-// Plots row y from column x0 on. A pixel of strength 0 is left alone: the
-// plot could not change it, and no tile is made for it (touch-only, whose
-// point is making the tiles, makes them under every column visited). An
-// absent tile stays absent where no plot can change its pixels: the blend
-// of its own fill value (when that leaves the pixel as it is), or the
-// keep-the-larger plot of a value below it.
+// ---- Runs of one strength
+
+// CImage32::blendPixel over a run of pixels at one strength. The interior
+// of a shape meets the same pixel value again and again (an empty target,
+// or a shape painted earlier), so the last result is kept: such a pixel
+// costs a comparison instead of a blend with divisions.
+class TBlendRun32 {
+public:
+    explicit TBlendRun32(uint32_t colour) : m_colour(colour), m_alpha(colour >> 24) {}
+
+    void run(uint32_t* row, int count, int s)
+    {
+        const unsigned o = s < 0 ? 0u : (s > 255 ? 255u : unsigned(s));
+        if (o == 0)
+            return;
+        if (o == 255 && m_alpha == 255) {
+            // Every pixel, empty or not, becomes the colour.
+            std::fill(row, row + count, m_colour);
+            return;
+        }
+        for (int k = 0; k < count;) {
+            const uint32_t d = row[k];
+            if (d != m_in || o != m_opacity) {
+                m_in = d;
+                m_opacity = o;
+                m_out = blend(d, o);
+            }
+            row[k++] = m_out;
+            k = repeat(row, k, count);
+        }
+    }
+
+private:
+    // Pixels from k on that hold the kept input take the kept result; the
+    // first column that does not (or count).
+    int repeat(uint32_t* row, int k, int count) const
+    {
+        const uint32_t in = m_in, out = m_out;
+#ifdef __SSE2__
+        const __m128i in4 = _mm_set1_epi32(int(in));
+        const __m128i out4 = _mm_set1_epi32(int(out));
+        while (k + 4 <= count) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, in4)) != 0xFFFF)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k), out4);
+            k += 4;
+        }
+#endif
+        while (k < count && row[k] == in)
+            row[k++] = out;
+        return k;
+    }
+
+    uint32_t blend(uint32_t pixel, unsigned o) const
+    {
+        const unsigned d = pixel >> 24;
+        if (d == 0) {
+            if (o == 255)
+                return m_colour;
+            return (m_colour & 0x00FFFFFFu) | (unsigned(div255(int(o * m_alpha))) << 24);
+        }
+        if (o == 255 && m_alpha == 255)
+            return m_colour;
+        if (d == 255)
+            pixelBlend32Normal(pixel, m_colour, o);
+        else
+            pixelBlend32NormalOver(pixel, m_colour, o);
+        return pixel;
+    }
+
+    uint32_t m_colour;
+    unsigned m_alpha;
+    // Opacity 0 never reaches the kept result, so it starts empty.
+    uint32_t m_in = 0;
+    unsigned m_opacity = 0;
+    uint32_t m_out = 0;
+};
+
+// The plots of a fill on one plain pixel type: a run of pixels at one
+// strength, and a row of pixels each with its own. The generic form calls
+// the image's per-pixel operation; 32- and 8-bit images have row forms of
+// the normal plot with the same arithmetic.
 template <class T>
-void plotRow(CImageTile<T, 128>& im, TPlotMode mode, int x0, int y, const int* strength,
+class TRowPlot {
+public:
+    using Value = typename TPlotOps<T>::Value;
+    TRowPlot(TPlotMode mode, Value v) : m_mode(mode), m_value(v) {}
+    TPlotMode mode() const { return m_mode; }
+    void run(T& im, int px0, int y, int count, int s)
+    {
+        if (s == 0)
+            return;
+        switch (m_mode) {
+        case TPlotMode::normal:
+            for (int k = 0; k < count; ++k)
+                TPlotOps<T>::normal(im, px0 + k, y, m_value, s);
+            break;
+        case TPlotMode::keepMax:
+            for (int k = 0; k < count; ++k)
+                TPlotOps<T>::keepMax(im, px0 + k, y, m_value, s);
+            break;
+        case TPlotMode::touchOnly:
+            for (int k = 0; k < count; ++k)
+                TPlotOps<T>::touch(im, px0 + k, y, m_value, s);
+            break;
+        }
+    }
+    void pixels(T& im, int px0, int y, const int* strength, int count)
+    {
+        plotWithMode(im, m_mode, px0, y, strength, count, m_value);
+    }
+
+private:
+    TPlotMode m_mode;
+    Value m_value;
+};
+
+template <>
+class TRowPlot<CImage32> {
+public:
+    TRowPlot(TPlotMode mode, uint32_t v) : m_mode(mode), m_value(v), m_blend(v) {}
+    TPlotMode mode() const { return m_mode; }
+    void run(CImage32& im, int px0, int y, int count, int s)
+    {
+        if (s == 0)
+            return;
+        if (m_mode == TPlotMode::normal) {
+            if (uint32_t* row = rowOf(im, y)) {
+                m_blend.run(row + px0, count, s);
+                return;
+            }
+        }
+        for (int k = 0; k < count; ++k)
+            plotWithMode(im, m_mode, px0 + k, y, &s, 1, m_value);
+    }
+    void pixels(CImage32& im, int px0, int y, const int* strength, int count)
+    {
+        if (m_mode == TPlotMode::normal) {
+            if (uint32_t* row = rowOf(im, y)) {
+                for (int k = 0; k < count; ++k)
+                    m_blend.run(row + px0 + k, 1, strength[k]);
+                return;
+            }
+        }
+        plotWithMode(im, m_mode, px0, y, strength, count, m_value);
+    }
+
+private:
+    // Row y when its pixels lie one after another (screen images may keep
+    // their rows elsewhere), else null; kept for the runs of a row that
+    // fall into the same image (a tile stays where it is during a fill).
+    uint32_t* rowOf(CImage32& im, int y)
+    {
+        if (&im != m_rowImage || y != m_rowY) {
+            m_rowImage = &im;
+            m_rowY = y;
+            uint32_t* first = im.pixelAddress(0, y);
+            const uint32_t* last = im.pixelAddress(im.width - 1, y);
+            m_row = first && last && last - first == im.width - 1 ? first : nullptr;
+        }
+        return m_row;
+    }
+
+    TPlotMode m_mode;
+    uint32_t m_value;
+    TBlendRun32 m_blend;
+    const CImage32* m_rowImage = nullptr;
+    int m_rowY = -1;
+    uint32_t* m_row = nullptr;
+};
+
+template <>
+class TRowPlot<CImage8> {
+public:
+    TRowPlot(TPlotMode mode, uint8_t v) : m_mode(mode), m_value(v) {}
+    TPlotMode mode() const { return m_mode; }
+    void run(CImage8& im, int px0, int y, int count, int s)
+    {
+        if (s == 0)
+            return;
+        uint8_t* row = m_mode == TPlotMode::normal ? consecutive(im, px0, y, count) : nullptr;
+        if (!row) {
+            for (int k = 0; k < count; ++k)
+                plotWithMode(im, m_mode, px0 + k, y, &s, 1, m_value);
+            return;
+        }
+        for (int k = 0; k < count; ++k)
+            mixValue8(row[k], m_value, uint8_t(s));
+    }
+    void pixels(CImage8& im, int px0, int y, const int* strength, int count)
+    {
+        uint8_t* row = m_mode == TPlotMode::normal ? consecutive(im, px0, y, count) : nullptr;
+        if (!row) {
+            plotWithMode(im, m_mode, px0, y, strength, count, m_value);
+            return;
+        }
+        for (int k = 0; k < count; ++k)
+            if (strength[k] != 0)
+                mixValue8(row[k], m_value, uint8_t(strength[k]));
+    }
+
+private:
+    static uint8_t* consecutive(CImage8& im, int px0, int y, int count)
+    {
+        return im.pixelAddress(px0 + count - 1, y) ? im.pixelAddress(px0, y) : nullptr;
+    }
+
+    TPlotMode m_mode;
+    uint8_t m_value;
+};
+
+// One pixel row's strengths as runs: run k holds `value[k]` from column
+// start[k] up to the next run's start, the last one up to `end`.
+struct TStrengthRuns {
+    std::vector<int> start;
+    std::vector<int> value;
+    int count = 0;
+    int end = 0;
+
+    TStrengthRuns()
+    {
+        start.reserve(256);
+        value.reserve(256);
+    }
+    void clear(int endColumn)
+    {
+        start.clear();
+        value.clear();
+        count = 0;
+        end = endColumn;
+    }
+    // Appends columns from x on at v; joined to the run before when equal.
+    void add(int x, int v)
+    {
+        if (count > 0 && value.back() == v)
+            return;
+        start.push_back(x);
+        value.push_back(v);
+        ++count;
+    }
+    int runEnd(int k) const { return k + 1 < count ? start[size_t(k) + 1] : end; }
+};
+
+// Whether a tile whose pixels the fill would reach must be made: an absent
+// tile stays absent where no plot can change its pixels (the blend of its
+// own fill value when that leaves a pixel as it is, the keep-the-larger
+// plot of a value below it). Null when the tile is absent and stays so, or
+// cannot be had (its pixels are skipped).
+template <class T>
+T* tileToPlot(CImageTile<T, 128>& im, TPlotMode mode, int c, int r,
+              typename CImageTile<T, 128>::Pixel v)
+{
+    using Traits = tile_detail::TTileTraits<T>;
+    if (T* t = im.tile(c, r))
+        return t;
+    const typename CImageTile<T, 128>::Pixel f = im.fillValue(c, r);
+    if (mode == TPlotMode::normal && f == v && Traits::blendKeeps(f))
+        return nullptr;
+    if (mode == TPlotMode::keepMax && f > v)
+        return nullptr;
+    return im.getOrCreateTile(c, r);
+}
+
+// Plots row y from its runs. A pixel of strength 0 is left alone: the plot
+// could not change it, and no tile is made for it (touch-only, whose point
+// is making the tiles, makes them under every column visited). The tile is
+// looked up once per run and 128-pixel segment of the row.
+template <class T>
+void plotRuns(CImageTile<T, 128>& im, TRowPlot<T>& plot, int y, const TStrengthRuns& runs,
+              typename CImageTile<T, 128>::Pixel v)
+{
+    using Image = CImageTile<T, 128>;
+    if (unsigned(y) >= unsigned(im.height))
+        return;
+    const TPlotMode mode = plot.mode();
+    const int r = y >> Image::kTileShift, ty = y & Image::kTileMask;
+    for (int k = 0; k < runs.count; ++k) {
+        const int s = runs.value[size_t(k)];
+        if (s == 0 && mode != TPlotMode::touchOnly)
+            continue;
+        const int end = runs.runEnd(k);
+        for (int x = runs.start[size_t(k)]; x < end;) {
+            const int c = x >> Image::kTileShift;
+            const int segEnd = int(std::min<int64_t>(end, int64_t(c + 1) * Image::kTileSize));
+            if (T* t = tileToPlot(im, mode, c, r, v))
+                plot.run(*t, x & Image::kTileMask, ty, segEnd - x, s);
+            x = segEnd;
+        }
+    }
+}
+
+template <class Plain>
+void plotRuns(Plain& im, TRowPlot<Plain>& plot, int y, const TStrengthRuns& runs,
+              typename TPlotOps<Plain>::Value)
+{
+    if (unsigned(y) >= unsigned(im.height))
+        return;
+    for (int k = 0; k < runs.count; ++k) {
+        // Columns beyond the image are skipped as the pixel operations skip
+        // them.
+        const int a = std::max(runs.start[size_t(k)], 0);
+        const int b = std::min(runs.runEnd(k), im.width);
+        if (a < b)
+            plot.run(im, a, y, b - a, runs.value[size_t(k)]);
+    }
+}
+
+// Plots row y from column x0 on, each pixel with its own strength, under
+// the rules of plotRuns.
+template <class T>
+void plotRow(CImageTile<T, 128>& im, TRowPlot<T>& plot, int x0, int y, const int* strength,
              int count, typename CImageTile<T, 128>::Pixel v)
 {
     using Image = CImageTile<T, 128>;
-    using Traits = tile_detail::TTileTraits<T>;
     if (unsigned(y) >= unsigned(im.height))
         return;
+    const TPlotMode mode = plot.mode();
     const int r = y >> Image::kTileShift, ty = y & Image::kTileMask;
     const int end = x0 + count;
     for (int x = x0; x < end;) {
@@ -124,30 +442,32 @@ void plotRow(CImageTile<T, 128>& im, TPlotMode mode, int x0, int y, const int* s
         x = segEnd;
         if (mode != TPlotMode::touchOnly && std::all_of(s, s + n, [](int k) { return k == 0; }))
             continue;
-        T* t = im.tile(c, r);
-        if (!t) {
-            const typename Image::Pixel f = im.fillValue(c, r);
-            if (mode == TPlotMode::normal && f == v && Traits::blendKeeps(f))
-                continue;
-            if (mode == TPlotMode::keepMax && f > v)
-                continue;
-            t = im.getOrCreateTile(c, r);
-            if (!t)
-                continue; // no memory: these pixels are skipped
-        }
-        plotWithMode(*t, mode, (segEnd - n) & Image::kTileMask, ty, s, n, v);
+        if (T* t = tileToPlot(im, mode, c, r, v))
+            plot.pixels(*t, (segEnd - n) & Image::kTileMask, ty, s, n);
     }
 }
 
-void plotRow(CImage8& im, TPlotMode mode, int x0, int y, const int* strength, int count, uint8_t v)
+template <class Plain>
+void plotRow(Plain& im, TRowPlot<Plain>& plot, int x0, int y, const int* strength, int count,
+             typename TPlotOps<Plain>::Value)
 {
-    plotWithMode(im, mode, x0, y, strength, count, v);
+    if (unsigned(y) >= unsigned(im.height))
+        return;
+    const int a = std::max(x0, 0);
+    const int b = int(std::min<int64_t>(int64_t(x0) + count, im.width));
+    if (a < b)
+        plot.pixels(im, a, y, strength + (a - x0), b - a);
 }
-void plotRow(CImage32& im, TPlotMode mode, int x0, int y, const int* strength, int count,
-             uint32_t v)
-{
-    plotWithMode(im, mode, x0, y, strength, count, v);
-}
+
+// The plain pixel type of a target.
+template <class Target>
+struct TPlainOf {
+    using Type = Target;
+};
+template <class T>
+struct TPlainOf<CImageTile<T, 128>> {
+    using Type = T;
+};
 
 // ---- Strength
 
@@ -203,8 +523,9 @@ struct TShaper {
         return mask->getPixel(int(mx), int(my));
     }
 
-    // Whether strength changes a coverage at all.
-    bool shapes() const { return kernel || hardEdge || opacity != 255 || texture || mask; }
+    // Whether the strength depends on the pixel's place (else it is a
+    // function of the coverage alone).
+    bool perPixel() const { return kernel || texture || mask; }
 
     // Coverage g (0..255) of pixel (x, y) to plot strength.
     template <bool kWide>
@@ -253,53 +574,231 @@ struct TShaper {
     }
 };
 
-// sum[k] = (first ? 0 : sum[k]) + row[k], and row[k] = 0.
-void addRow(int* __restrict sum, uint8_t* __restrict row, int count, bool first)
-{
-    if (first)
-        for (int k = 0; k < count; ++k)
-            sum[k] = row[k];
-    else
-        for (int k = 0; k < count; ++k)
-            sum[k] += row[k];
-    std::memset(row, 0, size_t(count));
-}
+// ---- Coverage of one pixel row
 
-// sum[k] /= n, n one of the sub-row counts (a constant divisor per case).
-template <int kN>
-void divideBy(int* sum, int count)
-{
-    for (int k = 0; k < count; ++k)
-        sum[k] /= kN;
-}
-void divideAll(int* sum, int count, int n)
-{
-    switch (n) {
-    case 1:
-        break;
-    case 4:
-        divideBy<4>(sum, count);
-        break;
-    case 8:
-        divideBy<8>(sum, count);
-        break;
-    case 12:
-        divideBy<12>(sum, count);
-        break;
-    case 16:
-        divideBy<16>(sum, count);
-        break;
-    default:
-        for (int k = 0; k < count; ++k)
-            sum[k] /= n;
-        break;
+// The sums of the sub-row values of one pixel row, kept as changes along
+// the row: a run of fully covered pixels of a sub-row adds 255 to the sum
+// at its first column and takes it off after its last; a partial end pixel
+// adds its value to its column alone. Between two changes the sum stays, so
+// a row costs its changes, not its width.
+class TRowCoverage {
+public:
+    // n sub-rows (1..16). Running out of memory here reaches the entry
+    // points as bad_alloc, which fail the fill.
+    TRowCoverage(int width, int n)
+        : m_width(width), m_reciprocal((65536 + n - 1) / n), m_buffer(2 * kStartSize)
+    {
+        m_changes = m_buffer.data();
+        m_capacity = kStartSize;
     }
-}
+
+    void startSubRow()
+    {
+        if (m_count != m_bounds[m_lists])
+            m_bounds[++m_lists] = m_count;
+        m_pending = -1;
+        m_pendingValue = 0;
+        m_lastFull = -1;
+    }
+    void endSubRow() { flushPending(); }
+
+    // Columns a..b (a <= b) at 255, clipped to the row: CImage8::drawHLine
+    // at value and opacity 255 into a byte row. Columns already at 255 in
+    // this sub-row are not counted twice.
+    void addFull(int a, int b)
+    {
+        if (b < 0 || a >= m_width)
+            return;
+        a = std::max({a, 0, m_lastFull + 1});
+        b = std::min(b, m_width - 1);
+        if (a > b)
+            return;
+        addRun(a, b);
+        m_lastFull = b;
+    }
+
+    // The antialiased span left..right: CImage8::drawHLineAA at value and
+    // opacity 255 into a byte row. The spans of a sub-row come from left to
+    // right and meet only in their end pixels, so an end pixel mixes only
+    // with the end pixel before it. The caller passes finite ends with
+    // left < right, right >= 0 and left < the width.
+    void addAntialiased(double left, double right)
+    {
+        // The split of antialiasedSpan, in line as it runs for every span
+        // of every sub-row: the ends truncated, a start left of 0 taken as
+        // 0, an end at or right of the width as width - 1 (fraction 0);
+        // x - trunc(x) is modf's exact fraction.
+        int firstEnd = 0, first = 0;
+        double fa = 0.0;
+        if (left >= 0.0) {
+            firstEnd = int(left);
+            first = firstEnd;
+            fa = left - double(firstEnd);
+        } else {
+            firstEnd = left > -1.0 ? 0 : -1;
+        }
+        int lastEnd = m_width, last = m_width - 1;
+        double fb = 0.0;
+        if (right < double(m_width)) {
+            lastEnd = int(right);
+            last = lastEnd;
+            fb = right - double(lastEnd);
+        }
+        if (firstEnd == lastEnd) {
+            mixPending(first, div255(int((fb - fa) * 255.0) * 255));
+            return;
+        }
+        int lo = first, hi = last;
+        if (firstEnd == lo) {
+            mixPending(lo, div255((255 - int(fa * 255.0)) * 255));
+            ++lo;
+        }
+        const bool lastPart = lastEnd == last && last >= lo;
+        if (lastPart)
+            --hi;
+        if (lo <= hi) {
+            // No later span of the sub-row reaches the pixels before the
+            // run: the changes of a sub-row come in column order.
+            flushPending();
+            addRun(lo, hi);
+        }
+        if (lastPart)
+            mixPending(last, div255(int(fb * 255.0) * 255));
+    }
+
+    // The coverages (column sums divided by n) of columns x0..x1 as runs;
+    // the changes are used up. Every column a sub-row reached lies in the
+    // range.
+    void resolve(int x0, int x1, TStrengthRuns& runs)
+    {
+        runs.clear(x1 + 1);
+        const uint64_t* c = sortChanges();
+        int sum = 0;
+        int x = x0; // the first column not yet in a run
+        const size_t count = m_count;
+        for (size_t i = 0; i < count;) {
+            const int m = int(c[i] >> 32);
+            if (m > x && x <= x1) {
+                runs.add(x, divide(sum));
+                x = std::min(m, x1 + 1);
+            }
+            int part = 0;
+            for (; i < count && int(c[i] >> 32) == m; ++i) {
+                const uint32_t low = uint32_t(c[i]);
+                sum += int((low >> 8) & 0x3FFu) - 255;
+                part += int(low & 0xFFu);
+            }
+            if (m >= x && m <= x1) {
+                runs.add(m, divide(sum + part));
+                x = m + 1;
+            }
+        }
+        if (x <= x1)
+            runs.add(x, divide(sum));
+        m_count = 0;
+        m_lists = 0;
+    }
+
+private:
+    static constexpr size_t kStartSize = 256;
+    static constexpr int kMaxLists = 16; // one per sub-row
+
+    // mixValue8(d, 255, a): the pixel moved toward 255 by a / 255.
+    static int mixUp(int d, int a) { return div255(255 * a + (255 - a) * d); }
+
+    // s / n for a sum of n values 0..255: a multiplication by the rounded-up
+    // reciprocal, exact while s * (reciprocal * n - 65536) < 65536, which
+    // holds for every n of 1..16 and s up to 16 x 255.
+    int divide(int s) const { return int((uint32_t(s) * uint32_t(m_reciprocal)) >> 16); }
+
+    // The changes by column. Each sub-row's list comes in column order, so
+    // the lists are merged pairwise, between the two halves of the buffer,
+    // as many rounds as it takes. Returns where the sorted changes lie.
+    const uint64_t* sortChanges()
+    {
+        if (m_count != m_bounds[m_lists])
+            m_bounds[++m_lists] = m_count;
+        uint64_t* from = m_changes;
+        uint64_t* to = m_changes + m_capacity;
+        size_t* bounds = m_bounds;
+        size_t* next = m_nextBounds;
+        int lists = m_lists;
+        while (lists > 1) {
+            int out = 0;
+            next[0] = 0;
+            for (int k = 0; k < lists; k += 2) {
+                const size_t end = bounds[std::min(k + 2, lists)];
+                std::merge(from + bounds[k], from + bounds[k + 1], from + bounds[k + 1], from + end,
+                           to + bounds[k]);
+                next[++out] = end;
+            }
+            std::swap(from, to);
+            std::swap(bounds, next);
+            lists = out;
+        }
+        return from;
+    }
+
+    // A change as one number, the column in the high half, so that its
+    // order is the column order: from column x (0 or more) on the sum
+    // moves by step (-255, 0 or 255), and x alone gains part (0..255).
+    void push(int x, int step, int part)
+    {
+        if (m_count == m_capacity)
+            grow();
+        m_changes[m_count++] = (uint64_t(uint32_t(x)) << 32)
+                               | (uint64_t(uint32_t(step + 255)) << 8) | uint64_t(uint32_t(part));
+    }
+    void grow()
+    {
+        std::vector<uint64_t> larger(4 * m_capacity);
+        std::copy(m_changes, m_changes + m_count, larger.data());
+        m_buffer.swap(larger);
+        m_changes = m_buffer.data();
+        m_capacity *= 2;
+    }
+    void addRun(int a, int b)
+    {
+        push(a, 255, 0);
+        push(b + 1, -255, 0);
+    }
+    void mixPending(int x, int a)
+    {
+        if (x != m_pending) {
+            flushPending();
+            m_pending = x;
+            m_pendingValue = 0;
+        }
+        m_pendingValue = mixUp(m_pendingValue, a);
+    }
+    void flushPending()
+    {
+        if (m_pending >= 0)
+            push(m_pending, 0, m_pendingValue);
+        m_pending = -1;
+    }
+
+    int m_width;
+    int m_reciprocal;
+    std::vector<uint64_t> m_buffer; // the changes, then as much again for the merge
+    uint64_t* m_changes = nullptr;  // since the last resolve
+    size_t m_count = 0;
+    size_t m_capacity = 0;
+    // Where each sub-row's list starts (bounds[0] = 0, bounds[lists] = the
+    // end), and the bounds of a merge round.
+    size_t m_bounds[kMaxLists + 2] = {};
+    size_t m_nextBounds[kMaxLists + 2] = {};
+    int m_lists = 0;
+    int m_pending = -1; // the end pixel that the next span may still mix into
+    int m_pendingValue = 0;
+    int m_lastFull = -1;
+};
 
 template <class Target>
 bool fillCoverage(const TPolygonFill& fill, Target& target, const TPolygonEdgeList& edges,
                   TFillValue<Target> value, int opacity, int firstRow, int lastRow, bool nonZero)
 {
+    using Plain = typename TPlainOf<Target>::Type;
     constexpr bool kWide = TFillTarget<Target>::kWide;
     const int w = target.width, h = target.height;
     const int quality = std::clamp(int(fill.quality), 1, 4);
@@ -308,40 +807,44 @@ bool fillCoverage(const TPolygonFill& fill, Target& target, const TPolygonEdgeLi
                            : fill.keepMax ? TPlotMode::keepMax
                                           : TPlotMode::normal;
 
-    // One buffer row per sub-row, cleared once: every entry read is set
-    // back to 0, so the buffer is clear again when the next row starts.
-    CImage8 buffer;
-    if (!buffer.resize(std::max(w, 1), n))
-        return false;
-    buffer.fill(0);
+    // Per call, so that fills into different targets may run at once.
+    const int width = std::max(w, 1);
+    TRowCoverage coverage(width, n);
+    TStrengthRuns runs;
     std::vector<TCrossings> crossings(static_cast<size_t>(n));
-    std::vector<int> sums(static_cast<size_t>(std::max(w, 1)));
-    TPolygonEdgeList active;
-    active.reserve(size_t(edges.size()));
+    TEdgeScan scan(edges);
     const TShaper shaper(fill, opacity);
+    // Without a kernel, texture or mask the strength is a function of the
+    // coverage alone (one table for the fill) and runs are plotted whole;
+    // else each pixel is shaped on its own.
+    const bool perPixel = shaper.perPixel();
+    std::vector<int> strengths(perPixel ? static_cast<size_t>(width) : 0);
+    int strengthOf[256];
+    for (int g = 0; g < 256; ++g)
+        strengthOf[g] = perPixel ? g : shaper.strength<kWide>(g, 0, 0);
+    TRowPlot<Plain> plot(mode, value);
     const double step = 1.0 / double(n);
 
     // A 64-bit counter: the last row may be the largest int.
     for (int64_t row = firstRow; row <= lastRow; ++row) {
         const int r = int(row);
-        refreshActive(edges, active, r, r == firstRow);
         for (int j = 0; j < n; ++j) {
             const double y = double(r) + (double(j) + 0.5) * step;
-            if (!collectCrossings(active, y, crossings[size_t(j)]))
+            if (!scan.collect(y, crossings[size_t(j)]))
                 return false;
         }
-        for (int j = 0; j < n; ++j)
-            sortCrossings(crossings[size_t(j)]);
-        if (!fill.paint)
+        if (!fill.paint || r < 0 || r >= h)
             continue;
 
-        // The spans of every sub-row into its buffer row, with the extreme
-        // columns they reach.
+        // The spans of every sub-row, with the extreme columns they reach.
         bool any = false;
         double minLeft = 0.0, maxRight = 0.0;
         int lastColumn = 0;
         for (int j = 0; j < n; ++j) {
-            forEachSpan(crossings[size_t(j)], nonZero, [&](double left, double right) {
+            TCrossings& c = crossings[size_t(j)];
+            sortCrossings(c);
+            coverage.startSubRow();
+            forEachSpan(c, nonZero, [&](double left, double right) {
                 if (right < 0.0 || left >= double(w) || left == right)
                     return;
                 // Ends beyond the row paint as the row's ends do.
@@ -351,36 +854,38 @@ bool fillCoverage(const TPolygonFill& fill, Target& target, const TPolygonEdgeLi
                 maxRight = any ? std::max(maxRight, right) : right;
                 any = true;
                 if (fill.antialiasX) {
-                    (void)buffer.drawHLineAA(left, right, j, 255, 255);
+                    coverage.addAntialiased(left, right);
                     return;
                 }
                 const int a = int(left + 0.5), b = int(right + 0.5);
                 if (b > a) {
-                    (void)buffer.drawHLine(a, b - 1, j, 255, 255);
+                    coverage.addFull(a, b - 1);
                 } else {
-                    (void)buffer.drawHLine(a, a, j, 255, 255);
+                    coverage.addFull(a, a);
                     lastColumn = std::max(lastColumn, a);
                 }
             });
+            coverage.endSubRow();
         }
         if (!any)
             continue;
         const int x0 = std::min(std::max(0, int(minLeft)), w - 1);
         const int x1 = std::min(std::max({0, int(maxRight), lastColumn}), w - 1);
-        const int count = x1 - x0 + 1;
 
-        // Column sums, clearing the buffer as it is read.
-        int* const sum = sums.data();
-        addRow(sum, buffer.pixelAddressUnchecked(x0, 0), count, true);
-        for (int j = 1; j < n; ++j)
-            addRow(sum, buffer.pixelAddressUnchecked(x0, j), count, false);
-        if (r < 0 || r >= h)
+        coverage.resolve(x0, x1, runs);
+        if (!perPixel) {
+            for (int k = 0; k < runs.count; ++k)
+                runs.value[size_t(k)] = strengthOf[runs.value[size_t(k)]];
+            plotRuns(target, plot, r, runs, value);
             continue;
-        divideAll(sum, count, n);
-        if (shaper.shapes())
-            for (int k = 0; k < count; ++k)
-                sum[k] = shaper.strength<kWide>(sum[k], x0 + k, r);
-        plotRow(target, mode, x0, r, sum, count, value);
+        }
+        int* const s = strengths.data();
+        for (int k = 0; k < runs.count; ++k) {
+            const int a = runs.start[size_t(k)], b = runs.runEnd(k);
+            for (int x = a; x < b; ++x)
+                s[x - x0] = shaper.strength<kWide>(runs.value[size_t(k)], x, r);
+        }
+        plotRow(target, plot, x0, r, s, x1 - x0 + 1, value);
     }
     return true;
 }

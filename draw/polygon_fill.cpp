@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <type_traits>
 
 namespace vemo {
 
@@ -16,10 +17,42 @@ namespace {
 
 // ---- Row operations of the span path, per target kind.
 
+// The tile image's drawHLine, straight into the tiles' rows when every tile
+// it would gather is present: the span operation then runs on each tile's
+// segment of the row as it would on the gathered row, and storing the row
+// back would only copy the segments into the tiles they came from. Anything
+// else (an absent tile, whose making drawHLine decides; 1-bit rows; ends
+// outside the image) takes drawHLine itself.
 template <class T>
 void spanInto(CImageTile<T, 128>& im, int x0, int x1, int y,
               typename CImageTile<T, 128>::Pixel value, int opacity)
 {
+    using Image = CImageTile<T, 128>;
+    if constexpr (!std::is_same<T, CImage1>::value) {
+        if (unsigned(y) < unsigned(im.height) && 0 <= x0 && x0 <= x1 && x1 < im.width) {
+            const int r = y >> Image::kTileShift, ty = y & Image::kTileMask;
+            // drawHLine gathers up to the tile holding x1 + 1.
+            const int c0 = x0 >> Image::kTileShift;
+            const int c1 = std::min((x1 + 1) >> Image::kTileShift, im.cols - 1);
+            bool present = true;
+            for (int c = c0; c <= c1 && present; ++c)
+                present = im.tile(c, r) != nullptr;
+            if (present) {
+                TTileBlendParam<T> p;
+                p.op = kBlendNormalOver;
+                p.color = value;
+                p.opacity = TTileOpacity<T>(opacity);
+                for (int x = x0; x <= x1;) {
+                    const int c = x >> Image::kTileShift;
+                    const int end = std::min(x1 + 1, (c + 1) * Image::kTileSize);
+                    tile_rows_detail::TRowOps<T>::fill(p, im.tile(c, r)->getLine(0, ty),
+                                                       x & Image::kTileMask, end - x);
+                    x = end;
+                }
+                return;
+            }
+        }
+    }
     (void)drawHLine(im, x0, x1, y, value, TTileOpacity<T>(opacity));
 }
 template <class T>
@@ -50,14 +83,12 @@ bool fillSpans(const TPolygonFill& fill, Target& target, const TPolygonEdgeList&
                TFillValue<Target> value, int opacity, int firstRow, int lastRow, bool nonZero)
 {
     const int w = target.width, h = target.height;
-    TPolygonEdgeList active;
-    active.reserve(size_t(edges.size()));
+    TEdgeScan scan(edges);
     TCrossings crossings;
     // A 64-bit counter: the last row may be the largest int.
     for (int64_t row = firstRow; row <= lastRow; ++row) {
         const int r = int(row);
-        refreshActive(edges, active, r, r == firstRow);
-        if (!collectCrossings(active, double(r), crossings))
+        if (!scan.collect(double(r), crossings))
             return false;
         if (crossings.count == 0 || (crossings.count & 1) != 0)
             continue;

@@ -14,8 +14,10 @@
 // straight into the target with the target's own row operation. Anything
 // else (vertical antialiasing, kernel, mask, texture, keep-the-larger,
 // touch-only) takes the coverage path: every row is sampled on 4 x quality
-// sub-rows into an 8-bit coverage buffer, and each pixel is plotted with the
-// coverage shaped by the kernel, hard edge, opacity, texture and mask.
+// sub-rows, each sub-row giving a pixel 0..255 as an 8-bit antialiased span
+// would, the average of the sub-rows is the pixel's coverage, and each
+// pixel is plotted with the coverage shaped by the kernel, hard edge,
+// opacity, texture and mask (runs of equal coverage are plotted whole).
 //
 // Values are the target's pixel value: a byte for 1-bit (bit 0 is the bit)
 // and 8-bit targets, 16 bits for 16-bit tiles, 0xAARRGGBB for 32-bit targets,
@@ -27,11 +29,15 @@
 // has fewer than three points, a coordinate that is not a finite number, or
 // lies wholly above or below the target; when a scanline meets 256 crossings
 // (the rows above it stay painted); or when memory for the edge table or the
-// buffers cannot be had (nothing painted). In a list, polygons with fewer
-// than three points or a non-finite coordinate are skipped.
+// buffers cannot be had (nothing painted; a row with far more spans than
+// usual may still need more on the coverage path, and if that fails the
+// rows above it stay painted). In a list, polygons with fewer than three
+// points or a non-finite coordinate are skipped.
 //
 // Threads: a fill runs on the calling thread and writes only its target;
-// tile targets go through their scratch row 0. The record (with its kernel,
+// all its working memory is its own. Spans into tile targets whose tiles
+// are all present go straight into the tiles; any other span goes through
+// the target's scratch row 0. The record (with its kernel,
 // mask and texture) and the point lists are only read, so fills into
 // different targets may share them; none may change while a fill runs.
 #pragma once
@@ -132,10 +138,11 @@ struct TPolygonEdge {
     uint8_t down = 0;           // 1 when b.y > a.y
 };
 
-// The edge table of one fill, and the active list the workers refill from
-// it. Because edges point into the caller's point lists, those must neither
-// change nor move while the table is in use. Storage comes from std::vector;
-// its allocation failure is caught by the entry points.
+// The edge table of one fill (the workers scan it through an active list
+// of their own, which collectActive describes: the edges near a band of
+// rows). Because edges point into the caller's point lists, those must
+// neither change nor move while the table is in use. Storage comes from
+// std::vector; its allocation failure is caught by the entry points.
 class TPolygonEdgeList {
 public:
     TPolygonEdgeList() = default;

@@ -7,17 +7,16 @@
 
 #include "draw/polygon_fill.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace vemo {
 namespace polygon_detail {
 
 // A scanline with this many crossings ends the fill with false.
 constexpr int kMaxCrossings = 256;
-// The active list is refilled every this many rows, from the band of the
-// rows up to the next refill.
-constexpr int kActiveBand = 16;
 // Crossings are kept inside this range so that every later conversion to
 // int is defined; no image reaches that far, so nothing painted changes.
 constexpr double kFarCrossing = 1073741824.0; // 2^30
@@ -51,61 +50,118 @@ constexpr int maxFillOpacity()
     return TFillTarget<Target>::kWide ? 65535 : 255;
 }
 
-// The crossings of one sampled line, with the down flag of each edge.
+// The crossings of one sampled line, with the down flag of each edge and
+// its place in the edge table (which orders equal crossings).
 struct TCrossings {
     double x[kMaxCrossings];
+    uint32_t edge[kMaxCrossings];
     uint8_t down[kMaxCrossings];
     int count = 0;
 };
 
-// Refills the active list at the first row and on every 16th row.
-inline void refreshActive(const TPolygonEdgeList& edges, TPolygonEdgeList& active, int row,
-                          bool first)
-{
-    if (!first && (row & (kActiveBand - 1)) != 0)
-        return;
-    active.clear();
-    edges.collectActive(active, double(row), double(kActiveBand));
-    active.prepare();
-}
-
-// The crossings of the line y (plus the scan offset) with the active edges,
-// in list order. False when the count reaches the limit.
-inline bool collectCrossings(const TPolygonEdgeList& active, double y, TCrossings& out)
-{
-    out.count = 0;
-    const int n = active.size();
-    for (int i = 0; i < n; ++i) {
-        double x = 0.0;
-        if (!active.crossingAt(i, y, x))
-            continue;
-        if (x < -kFarCrossing)
-            x = -kFarCrossing;
-        else if (x > kFarCrossing)
-            x = kFarCrossing;
-        out.x[out.count] = x;
-        out.down[out.count] = active.isDown(i) ? 1 : 0;
-        if (++out.count >= kMaxCrossings)
-            return false;
+// The edges of a fill in the order the scan meets them: sorted once by
+// their top, and an active list that takes an edge in when the sampled
+// lines reach its top and drops it when they pass its bottom. Each edge is
+// held as TPolygonEdgeList::crossingAt reads it (its y range, the end with
+// the smaller y, the slope), so that a line reads no point; horizontal
+// edges never cross and are left out. The crossings of a line are those of
+// every edge of the table whose closed y range holds the line, as refilling
+// an active list from the table every few rows would find them.
+class TEdgeScan {
+public:
+    explicit TEdgeScan(const TPolygonEdgeList& edges)
+    {
+        const int n = edges.size();
+        m_edges.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            const TPolygonEdge& e = edges.edge(i);
+            const double ay = e.a->y, by = e.b->y;
+            if (ay == by)
+                continue;
+            TEdge t;
+            t.lo = ay < by ? ay : by;
+            t.hi = ay < by ? by : ay;
+            const TPointD* p = ay > by ? e.b : e.a;
+            t.px = p->x;
+            t.py = p->y;
+            t.slope = (e.b->x - e.a->x) / (by - ay);
+            t.index = uint32_t(i);
+            t.down = by > ay ? 1 : 0;
+            m_edges.push_back(t);
+        }
+        std::sort(m_edges.begin(), m_edges.end(), [](const TEdge& u, const TEdge& v) {
+            return u.lo < v.lo || (u.lo == v.lo && u.index < v.index);
+        });
+        m_live.reserve(m_edges.size());
     }
-    return true;
-}
 
-// Ascending, equal crossings keeping their order (what passes of adjacent
-// exchanges give); the down flags move along. Rows hold few crossings and
-// neighbouring rows nearly the same order, so insertion is quick.
+    // The crossings of the line y (plus the scan offset), in no particular
+    // order (sortCrossings orders them). The lines of one scan must come
+    // in increasing order. False when the count reaches the limit; the scan
+    // is then over.
+    bool collect(double y, TCrossings& out)
+    {
+        const double line = y + kPolygonScanOffset;
+        while (m_next < m_edges.size() && m_edges[m_next].lo <= line)
+            m_live.push_back(m_edges[m_next++]);
+        out.count = 0;
+        size_t keep = 0;
+        for (size_t i = 0; i < m_live.size(); ++i) {
+            const TEdge& e = m_live[i];
+            if (!(line <= e.hi))
+                continue; // passed: no later line meets it
+            m_live[keep++] = e;
+            double x = e.px + e.slope * (line - e.py);
+            // An edge so steep that its slope overflowed can give inf x 0
+            // here; such a crossing has no place on the line.
+            if (std::isnan(x))
+                continue;
+            if (x < -kFarCrossing)
+                x = -kFarCrossing;
+            else if (x > kFarCrossing)
+                x = kFarCrossing;
+            out.x[out.count] = x;
+            out.edge[out.count] = e.index;
+            out.down[out.count] = e.down;
+            if (++out.count >= kMaxCrossings)
+                return false;
+        }
+        m_live.resize(keep);
+        return true;
+    }
+
+private:
+    struct TEdge {
+        double lo, hi; // the y range, ends included
+        double px, py; // the end with the smaller y
+        double slope;
+        uint32_t index; // place in the edge table
+        uint8_t down;
+    };
+    std::vector<TEdge> m_edges; // by top, then table order
+    size_t m_next = 0;          // the first edge not yet taken in
+    std::vector<TEdge> m_live;
+};
+
+// Ascending, equal crossings in edge-table order (the order in which the
+// table meets them, kept by stable adjacent exchanges); the down flags move
+// along. Rows hold few crossings and neighbouring rows nearly the same
+// order, so insertion is quick.
 inline void sortCrossings(TCrossings& c)
 {
     for (int i = 1; i < c.count; ++i) {
         const double x = c.x[i];
+        const uint32_t e = c.edge[i];
         const uint8_t d = c.down[i];
         int j = i;
-        while (j > 0 && c.x[j - 1] > x) {
+        while (j > 0 && (c.x[j - 1] > x || (c.x[j - 1] == x && c.edge[j - 1] > e))) {
             c.x[j] = c.x[j - 1];
+            c.edge[j] = c.edge[j - 1];
             c.down[j] = c.down[j - 1];
             --j;
         }
         c.x[j] = x;
+        c.edge[j] = e;
         c.down[j] = d;
     }
 }

@@ -1,7 +1,9 @@
 #include "draw/polygon_fill.h"
 
+#include "blend/div255.h"
 #include "draw/dab_kernel.h"
 #include "draw/polygon_scan.h"
+#include "image/tile_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,10 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -994,6 +999,389 @@ TEST(PolygonFillReference, SpansMatchTheSampledLine)
             }
         }
     }
+}
+
+// ---- The coverage path against its plain form
+
+// The crossings of the sampled line (scan offset included) with every edge,
+// in polygon order, and the spans the rule makes of them: even-odd pairs
+// (a last odd crossing left over), nonzero pairs of non-zero winding with
+// abutting ones joined.
+std::vector<std::pair<double, double>> sampledSpans(const std::vector<Poly>& polys, double line,
+                                                    bool nonZero, size_t& crossings)
+{
+    std::vector<std::pair<double, int>> xs; // crossing, +1 downwards
+    for (const Poly& p : polys)
+        for (size_t i = 0; i < p.size(); ++i) {
+            const TPointD& a = p[i];
+            const TPointD& b = p[(i + 1) % p.size()];
+            if (a.y == b.y || line < std::min(a.y, b.y) || line > std::max(a.y, b.y))
+                continue;
+            const TPointD& top = a.y > b.y ? b : a;
+            const double x = top.x + (b.x - a.x) / (b.y - a.y) * (line - top.y);
+            xs.push_back({std::clamp(x, -1073741824.0, 1073741824.0), b.y > a.y ? 1 : -1});
+        }
+    std::stable_sort(xs.begin(), xs.end(),
+                     [](const auto& u, const auto& v) { return u.first < v.first; });
+    crossings = xs.size();
+    std::vector<std::pair<double, double>> spans;
+    int winding = 0;
+    for (size_t k = 1; k < xs.size(); ++k) {
+        if (!nonZero) {
+            if (k % 2 == 1)
+                spans.push_back({xs[k - 1].first, xs[k].first});
+            continue;
+        }
+        winding += xs[k - 1].second;
+        if (winding == 0)
+            continue;
+        if (!spans.empty() && spans.back().second == xs[k - 1].first)
+            spans.back().second = xs[k].first;
+        else
+            spans.push_back({xs[k - 1].first, xs[k].first});
+    }
+    return spans;
+}
+
+// The coverage path written the plain way: each sub-row painted into its
+// own byte row with the byte image's span operations, the column sums of
+// the rows divided by n, the hard edge and opacity applied, and every pixel
+// of non-zero strength plotted with the target's own blendPixel. The fill
+// must give the same pixels and the same tiles. (Shapes inside the rows
+// scanned only; the crossing limit is tested above.)
+template <class Target, class Value>
+void plainCoverageFill(const TPolygonFill& f, Target& target, const std::vector<Poly>& polys,
+                       Value value, int opacity, bool wide)
+{
+    const int w = target.width, h = target.height;
+    const int n = f.antialiasY ? 4 * std::clamp(int(f.quality), 1, 4) : 1;
+    const bool nonZero = f.fillRule != kFillRuleEvenOdd;
+    opacity = std::clamp(opacity, 0, wide ? 65535 : 255);
+    CImage8 rows(std::max(w, 1), n);
+    for (int r = 0; r < h; ++r) {
+        rows.fill(0);
+        bool any = false;
+        double minLeft = 0, maxRight = 0;
+        int lastColumn = 0;
+        for (int j = 0; j < n; ++j) {
+            const double line = r + (j + 0.5) * (1.0 / n) + kPolygonScanOffset;
+            size_t crossings = 0;
+            for (auto [left, right] : sampledSpans(polys, line, nonZero, crossings)) {
+                if (right < 0.0 || left >= double(w) || left == right)
+                    continue;
+                left = std::max(left, -1.0);
+                right = std::min(right, double(w) + 1.0);
+                minLeft = any ? std::min(minLeft, left) : left;
+                maxRight = any ? std::max(maxRight, right) : right;
+                any = true;
+                if (f.antialiasX) {
+                    rows.drawHLineAA(left, right, j, 255, 255);
+                    continue;
+                }
+                const int a = int(left + 0.5), b = int(right + 0.5);
+                rows.drawHLine(a, b > a ? b - 1 : a, j, 255, 255);
+                if (b <= a)
+                    lastColumn = std::max(lastColumn, a);
+            }
+        }
+        if (!any)
+            continue;
+        const int x0 = std::min(std::max(0, int(minLeft)), w - 1);
+        const int x1 = std::min(std::max({0, int(maxRight), lastColumn}), w - 1);
+        for (int x = x0; x <= x1; ++x) {
+            int g = 0;
+            for (int j = 0; j < n; ++j)
+                g += rows.getPixel(x, j);
+            g /= n;
+            if (f.hardEdge)
+                g = g < 128 ? 0 : 255;
+            if (opacity != 255)
+                g = wide ? int(uint32_t(opacity) * uint32_t(g) / 255u) : div255(opacity * g);
+            if (g != 0)
+                target.blendPixel(x, r, value, g);
+        }
+    }
+}
+
+// The target's own span operations, as the span path uses them.
+template <class T, class Value>
+void spanOf(CImageTile<T, 128>& t, double a, double b, int y, Value v, int o, bool aa)
+{
+    if (aa)
+        (void)drawHLineAA(t, a, b, y, v, TTileOpacity<T>(o));
+    else
+        (void)drawHLine(t, int(a), int(b), y, v, TTileOpacity<T>(o));
+}
+template <class Plain, class Value>
+void spanOf(Plain& t, double a, double b, int y, Value v, int o, bool aa)
+{
+    if (aa)
+        (void)t.drawHLineAA(a, b, y, v, o);
+    else
+        (void)t.drawHLine(int(a), int(b), y, v, o);
+}
+
+// The span path written the plain way: each row sampled once at its top
+// (rows with an odd number of crossings skipped), every span clamped to the
+// row and painted with the target's span operation.
+template <class Target, class Value>
+void plainSpanFill(const TPolygonFill& f, Target& target, const std::vector<Poly>& polys,
+                   Value value, int opacity, bool wide)
+{
+    const int w = target.width;
+    opacity = std::clamp(opacity, 0, wide ? 65535 : 255);
+    for (int r = 0; r < target.height; ++r) {
+        size_t crossings = 0;
+        const auto spans = sampledSpans(polys, r + kPolygonScanOffset,
+                                        f.fillRule != kFillRuleEvenOdd, crossings);
+        if (crossings % 2 != 0)
+            continue;
+        for (auto [left, right] : spans) {
+            if (right < 0.0 || left >= double(w) || left == right)
+                continue;
+            left = std::max(left, 0.0);
+            right = std::min(right, double(w));
+            if (f.antialiasX) {
+                spanOf(target, left, right, r, value, opacity, true);
+                continue;
+            }
+            const int a = int(left + 0.5), b = int(right + 0.5);
+            spanOf(target, a, b > a ? b - 1 : a, r, value, opacity, false);
+        }
+    }
+}
+
+bool fillAny(const TPolygonFill* f, CImage8& t, const std::vector<Poly>& p, uint8_t v, int o)
+{
+    return fillPolygonsImage8(f, t, p, v, o);
+}
+bool fillAny(const TPolygonFill* f, CImage32& t, const std::vector<Poly>& p, uint32_t v, int o)
+{
+    return fillPolygonsImage32(f, t, p, v, o);
+}
+bool fillAny(const TPolygonFill* f, CImageTile1& t, const std::vector<Poly>& p, uint8_t v, int o)
+{
+    return fillPolygonsTile1(f, t, p, v, o);
+}
+bool fillAny(const TPolygonFill* f, CImageTile8& t, const std::vector<Poly>& p, uint8_t v, int o)
+{
+    return fillPolygonsTile8(f, t, p, v, o);
+}
+bool fillAny(const TPolygonFill* f, CImageTile16& t, const std::vector<Poly>& p, uint16_t v,
+             int o)
+{
+    return fillPolygonsTile16(f, t, p, v, o);
+}
+bool fillAny(const TPolygonFill* f, CImageTile32& t, const std::vector<Poly>& p, uint32_t v,
+             int o)
+{
+    return fillPolygonsTile32(f, t, p, v, o);
+}
+bool fillAny(const TPolygonFill* f, CImageTile64& t, const std::vector<Poly>& p, uint64_t v,
+             int o)
+{
+    return fillPolygonsTile64(f, t, p, v, o);
+}
+
+template <class T>
+struct TIsTiles : std::false_type {
+};
+template <class T>
+struct TIsTiles<CImageTile<T, 128>> : std::true_type {
+};
+
+template <class Target>
+void makeTarget(Target& t, int w, int h)
+{
+    ASSERT_TRUE(t.resize(w, h));
+    if constexpr (!TIsTiles<Target>::value)
+        t.fill(0);
+}
+
+// The first pixel (or tile) where two targets differ, "" when none does.
+template <class Target>
+std::string firstDifference(const Target& got, const Target& want)
+{
+    for (int y = 0; y < want.height; ++y)
+        for (int x = 0; x < want.width; ++x)
+            if (got.getPixel(x, y) != want.getPixel(x, y))
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": "
+                       + std::to_string(uint64_t(got.getPixel(x, y))) + " instead of "
+                       + std::to_string(uint64_t(want.getPixel(x, y)));
+    if constexpr (TIsTiles<Target>::value) {
+        for (int r = 0; r < want.rows; ++r)
+            for (int c = 0; c < want.cols; ++c)
+                if ((got.tile(c, r) != nullptr) != (want.tile(c, r) != nullptr))
+                    return "tile " + std::to_string(c) + "," + std::to_string(r);
+    }
+    return "";
+}
+
+Poly ellipsePoly(double cx, double cy, double rx, double ry, int points)
+{
+    Poly p;
+    for (int k = 0; k < points; ++k) {
+        const double a = 2 * M_PI * k / points;
+        p.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
+    }
+    return p;
+}
+Poly turned(const Poly& p, double cx, double cy, double angle)
+{
+    Poly out;
+    for (const TPointD& q : p) {
+        const double dx = q.x - cx, dy = q.y - cy;
+        out.push_back({cx + dx * std::cos(angle) - dy * std::sin(angle),
+                       cy + dx * std::sin(angle) + dy * std::cos(angle)});
+    }
+    return out;
+}
+
+// Shapes over a 260 x 200 target (tile edges at x = 128 and 256, y = 128).
+std::vector<std::vector<Poly>> plainFormShapes()
+{
+    // Teeth 0.3 pixels wide: many span ends share one pixel of a sub-row.
+    Poly comb = {{20, 150}, {20, 140}};
+    for (int k = 0; k < 30; ++k) {
+        comb.push_back({20.4 + 0.7 * k, 140});
+        comb.push_back({20.55 + 0.7 * k, 152.5});
+        comb.push_back({20.7 + 0.7 * k, 140});
+    }
+    comb.push_back({45, 140});
+    comb.push_back({45, 150});
+    return {
+        // First, ending on the edge of tile (1, 0) while that is absent.
+        {rectPoly(100.3, 20.2, 128.0, 60.4)},
+        {starPoly(128.4, 100.3, 95.2)},
+        {ellipsePoly(120.7, 90.2, 88.4, 51.3, 96)},
+        {{{8.2, 6.9}, {250.6, 190.1}, {250.9, 190.3}, {8.5, 7.1}}}, // a thin line
+        {turned(rectPoly(90.3, 95.6, 170.2, 160.4), 128, 128, 0.3)},
+        {rectPoly(30.5, 20.25, 230.75, 180.5), reversed(rectPoly(80, 60.5, 180.5, 140))},
+        {rectPoly(30.5, 20.25, 230.75, 180.5), rectPoly(80, 60.5, 180.5, 140)},
+        {{{50.2, 50.3}, {50.7, 50.4}, {50.5, 50.9}}}, // inside one pixel
+        {rectPoly(-1e6, -1e6, 1e6, 1e6)},
+        {{{-30.5, 40.2}, {150, -20.7}, {300.3, 100.1}, {200, 230.6}}},
+        {{{128, 118.5}, {138.25, 128}, {128, 137.75}, {117.5, 128}},
+         {{256, 118.5}, {266.25, 128}, {256, 137.75}, {245.5, 128}}},
+        {comb},
+        {rectPoly(10, 10, 100, 100.5)},
+        // Fractions whose 255ths fall just below a whole step.
+        {rectPoly(140.2, 150, 200.6, 190.5)},
+    };
+}
+
+template <class Target, class Value>
+void expectSameAsPlainForm(const char* kind, Value value, int opacity, bool wide)
+{
+    // Coverage path: with and without antialiased ends, with the hard edge.
+    // Span path: with and without antialiased ends.
+    for (bool nonZero : {false, true})
+        for (int quality : {1, 4})
+            for (int variant = 0; variant < 5; ++variant) {
+                TPolygonFill f(true);
+                f.setQuality(quality);
+                if (nonZero)
+                    f.setNonZero();
+                f.antialiasX = variant != 1 && variant != 3;
+                f.antialiasY = variant <= 2;
+                f.hardEdge = variant == 2;
+                Target got, want;
+                makeTarget(got, 260, 200);
+                makeTarget(want, 260, 200);
+                if constexpr (TIsTiles<Target>::value) {
+                    // An absent tile that already holds the value, beside
+                    // a present one.
+                    got.setTileUniform(1, 0, value);
+                    want.setTileUniform(1, 0, value);
+                    ASSERT_TRUE(got.getOrCreateTile(0, 0) && want.getOrCreateTile(0, 0));
+                }
+                // Each shape over the ones before, so that blends meet
+                // painted pixels too.
+                int index = 0;
+                for (const std::vector<Poly>& shape : plainFormShapes()) {
+                    ASSERT_TRUE(fillAny(&f, got, shape, value, opacity));
+                    if (f.isPlain())
+                        plainSpanFill(f, want, shape, value, opacity, wide);
+                    else
+                        plainCoverageFill(f, want, shape, value, opacity, wide);
+                    const std::string d = firstDifference(got, want);
+                    ASSERT_EQ(d, "") << kind << " shape " << index << (nonZero ? " nonzero" : "")
+                                     << " quality " << quality << " variant " << variant;
+                    ++index;
+                }
+            }
+}
+
+TEST(PolygonFillPlainForm, SamePixelsAndTilesOnEveryTarget)
+{
+    expectSameAsPlainForm<CImageTile32>("tile32", uint32_t(0xFF3366CCu), 255, false);
+    expectSameAsPlainForm<CImageTile32>("tile32 at 128", uint32_t(0xFF3366CCu), 128, false);
+    expectSameAsPlainForm<CImageTile32>("tile32 translucent", uint32_t(0x80C08040u), 200, false);
+    expectSameAsPlainForm<CImage32>("image32", uint32_t(0xFF3366CCu), 128, false);
+    expectSameAsPlainForm<CImage8>("image8", uint8_t(200), 255, false);
+    expectSameAsPlainForm<CImageTile8>("tile8", uint8_t(255), 128, false);
+    expectSameAsPlainForm<CImageTile16>("tile16", uint16_t(50000), 65535, true);
+    expectSameAsPlainForm<CImageTile64>("tile64", uint64_t(0xFFFF123456789ABCull), 32768, true);
+    expectSameAsPlainForm<CImageTile1>("tile1", uint8_t(1), 255, false);
+}
+
+// Random polygons, partly outside the target, one over another.
+TEST(PolygonFillPlainForm, SamePixelsForRandomPolygons)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> px(-40.0, 300.0), py(-40.0, 240.0);
+    CImageTile32 got, want;
+    makeTarget(got, 260, 200);
+    makeTarget(want, 260, 200);
+    for (int i = 0; i < 150; ++i) {
+        std::vector<Poly> shape(1 + rng() % 2);
+        for (Poly& p : shape)
+            for (int k = 3 + int(rng() % 7); k > 0; --k)
+                p.push_back({px(rng), py(rng)});
+        TPolygonFill f(true);
+        f.setQuality(1 + int(rng() % 4));
+        f.antialiasX = rng() % 4 != 0;
+        f.antialiasY = rng() % 4 != 0;
+        if (rng() % 2)
+            f.setNonZero();
+        const uint32_t colour = uint32_t(rng()) | (rng() % 2 ? 0xFF000000u : 0u);
+        const int opacity = rng() % 3 ? 255 : int(rng() % 256);
+        ASSERT_TRUE(fillAny(&f, got, shape, colour, opacity));
+        if (f.isPlain())
+            plainSpanFill(f, want, shape, colour, opacity, false);
+        else
+            plainCoverageFill(f, want, shape, colour, opacity, false);
+        ASSERT_EQ(firstDifference(got, want), "") << "polygon " << i;
+    }
+}
+
+// Fills into separate targets may run at once, sharing the record and the
+// points: each thread's picture is the one a lone fill makes.
+TEST(PolygonFillPlainForm, FillsIntoSeparateTargetsMayRunAtOnce)
+{
+    const std::vector<std::vector<Poly>> shapes = plainFormShapes();
+    TPolygonFill f(true);
+    f.setNonZero();
+    CImageTile32 alone;
+    makeTarget(alone, 260, 200);
+    for (const std::vector<Poly>& shape : shapes)
+        ASSERT_TRUE(fillAny(&f, alone, shape, 0xC0306090u, 200));
+    std::vector<CImageTile32> targets(6);
+    for (CImageTile32& t : targets)
+        makeTarget(t, 260, 200);
+    std::vector<std::thread> threads;
+    for (CImageTile32& t : targets)
+        threads.emplace_back([&f, &shapes, &t] {
+            for (int k = 0; k < 3; ++k) {
+                t.clear();
+                for (const std::vector<Poly>& shape : shapes)
+                    (void)fillAny(&f, t, shape, 0xC0306090u, 200);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const CImageTile32& t : targets)
+        ASSERT_EQ(firstDifference(t, alone), "");
 }
 
 // ---- Every target kind gives the same picture
