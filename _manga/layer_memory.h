@@ -36,6 +36,13 @@ int64_t tileImageBytes(const CImageTile<T, 128>& grid)
     return presentTileCount(grid) * tileBytes<T>();
 }
 
+// The bytes the image would hold with every tile present.
+template <class T>
+int64_t fullTileImageBytes(const CImageTile<T, 128>& grid)
+{
+    return int64_t(grid.cols) * int64_t(grid.rows) * tileBytes<T>();
+}
+
 // The ten reduced levels of a pyramid (not its base).
 template <class T>
 int64_t mipmapLevelBytes(const CMipmap<T>& mip)

@@ -4,6 +4,7 @@
 #include "_manga/manga_layer.h"
 #include "blend/blend_param.h"
 #include "blend/region_blend.h"
+#include "core/wait_cursor.h"
 #include "image/image32.h"
 #include "objects/object_render.h"
 
@@ -32,11 +33,40 @@ bool CMangaLayer::renderText()
         copy.op = kBlendCopy;
         ok = blendImage32ToTile32(copy, grid32, 0, 0, image, 0, 0, w, h);
     }
-    mip32.base = &grid32;
-    if (mip32.resizeLevels() && mip32.rebuild())
-        mip32.compactLevels(0, 0, w, h);
+    rebuildTextLevels();
+    updateThumbnail();
     setChanged(true);
     return ok;
+}
+
+void CMangaLayer::renderVectorObjects()
+{
+    if (!isVector())
+        return;
+    const TCursorHandle cursor = beginWaitCursor();
+    grid32.clear();
+    const TPtrArray<CVectorObject>& list = m_vectorObjects.objects();
+    TObjectRenderParam param;
+    param.aaMode = uint32_t(m_property.aa);
+    // The selected objects show where the pending move drag has taken them.
+    const int dx = moveDx(), dy = moveDy();
+    TObjectOutline outline;
+    for (int i = 0; i < list.count(); ++i) {
+        const CVectorObject* o = list.at(i);
+        if (!o || !o->isVisible())
+            continue;
+        param.transform = TObjectTransform();
+        if (list.isSelected(i)) {
+            param.transform.offsetX = dx;
+            param.transform.offsetY = dy;
+        }
+        o->buildOutline(outline, param.transform);
+        (void)renderObject(*o, grid32, param, outline, 0, -1);
+    }
+    mip32.base = &grid32;
+    mip32.rebuildFull();
+    mip32.compactLevels(0, 0, grid32.width, grid32.height);
+    restoreCursor(cursor);
 }
 
 bool renderVectorLayerThumbnail(const CMangaLayer& layer, CImage32& image)

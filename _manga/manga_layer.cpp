@@ -71,6 +71,7 @@ void CMangaLayer::initAs(int type, int width, int height, CMangaDoc* document)
     m_owner = document;
     setCanvasSize(width, height);
     setType(type);
+    updateThumbnail();
 }
 
 void CMangaLayer::setOwnerAndSize(int width, int height, CMangaDoc* document)
@@ -183,6 +184,7 @@ void CMangaLayer::copyFrom(const CMangaLayer& source, CMangaDoc* document)
     } else {
         (void)removeMask();
     }
+    updateHistogram();
 }
 
 bool CMangaLayer::removeMask()

@@ -12,8 +12,8 @@
 // The document owns its layers and hands each one a pointer back to itself
 // (owner), which the layer never frees. A layer is used from one thread at a
 // time; nothing here locks. Whoever changes pixels brings the reduced levels
-// up to date explicitly (updateLevelsRect or a full rebuild): nothing marks
-// them stale.
+// up to date explicitly (updateCacheArea over the changed rectangle, or
+// updateCache): nothing marks them stale.
 #pragma once
 
 #include "_manga/layer_effect.h"
@@ -67,14 +67,15 @@ public:
 
     // ---- Lifecycle
 
-    // Sets the owner, gives every grid the size, sets the kind. The thumbnails
-    // are rendered by the cache code once it exists; until then they stay 1 by 1.
+    // Sets the owner, gives every grid the size, sets the kind and renders
+    // the thumbnails (updateThumbnail).
     void initAs(int type, int width, int height, CMangaDoc* document);
     // Sets the owner and gives every grid the size.
     void setOwnerAndSize(int width, int height, CMangaDoc* document);
     // Everything but pixels, mask and materials (see manga_layer.cpp).
     void copyProperties(const CMangaLayer& source, CMangaDoc* document);
-    // A full, independent copy of source (pixels, levels, mask, materials).
+    // A full, independent copy of source (pixels, levels, mask, materials);
+    // the histograms are computed afresh.
     void copyFrom(const CMangaLayer& source, CMangaDoc* document);
 
     // False when there is no mask. Otherwise a stream id the mask carries is
@@ -115,12 +116,108 @@ public:
     void clearSavedTiles();
     // Folds uniform tiles of the kind's grid into fill values.
     void compactTiles();
-    // The kind's levels over a rectangle of the grid, then the edge effect.
+    // The kind's levels over a rectangle of the grid, then the edge effect:
+    // the level part of updateCacheArea without its compaction, and unlike
+    // it also the levels of text layers. Kept for the callers that refresh
+    // their other caches themselves.
     void updateLevelsXYWH(int x, int y, int w, int h);
     void updateLevelsRect(const TRect& r) { updateLevelsXYWH(r.x, r.y, r.width, r.height); }
     // The edge-effect output over a rectangle of the layer grid, or the whole
     // layer for null. Nothing while the effect is off.
     void updateEffect(const TRect* rect);
+
+    // ---- Caches: levels, thumbnails, histograms, bounds (layer_cache.cpp)
+    //
+    // Derived from the pixels and never stored. Whoever changes pixels ends
+    // with updateCacheArea over the changed rectangle or with updateCache.
+
+    // Every reduced level of the kind's pyramid rebuilt from its grid and
+    // compacted (a vector layer first redraws its objects, text layers get
+    // their ten levels too), then the edge effect, an 8-bit layer's halftone
+    // preview, contentBounds and, withThumbnail, the thumbnails. Folders and
+    // adjustment layers only get the last steps.
+    void updateCache(bool withThumbnail);
+    // What the commands call after a change of a whole layer.
+    void updateCacheAndThumbnail() { updateCache(true); }
+    // The same inside a rectangle of the grid: the cells of every level
+    // under it reduced again and compacted. A vector layer redraws all its
+    // objects; a text layer's levels are left alone (renderText and
+    // updateCache rebuild them).
+    void updateCacheArea(int x, int y, int w, int h, bool withThumbnail);
+    void updateCacheRect(const TRect& r) { updateCacheArea(r.x, r.y, r.width, r.height, true); }
+    void updateCacheXYWH(int x, int y, int w, int h) { updateCacheArea(x, y, w, h, true); }
+    void updateCacheRectFlag(const TRect& r, bool withThumbnail)
+    {
+        updateCacheArea(r.x, r.y, r.width, r.height, withThumbnail);
+    }
+    // Empties the reduced levels of what is edited: the kind's levels, the
+    // edge-effect images and the thumbnails (an 8-bit layer's halftone
+    // preview is rebuilt), or, while the mask is edited, the mask's levels
+    // and preview.
+    void clearLevels();
+
+    // Renders the layer into the four images, each resized to the largest
+    // rectangle of the source's aspect inside the owner's thumbnail box; only
+    // the image of the kind gets pixels, the others are cleared. The source
+    // is the layer (its content bounds when the owner's canvas settings fit
+    // thumbnails to content), averaged from the smallest level at most twice
+    // the thumbnail size. Vector layers draw their objects at thumbnail
+    // scale, so the picture is right before their grid is drawn.
+    void renderThumbnail(CImage64& image64, CImage32& image32, CImage16& image16,
+                         CImage8& image8) const;
+    // renderThumbnail into the layer's own thumbnails.
+    void updateThumbnail();
+    void refreshThumbnail() { updateThumbnail(); }
+    // All four thumbnails filled with 0; the sizes stay.
+    void clearThumbnails();
+    // The four histograms (combined, red, green, blue) from the first level
+    // not larger than 1536 by 1536: 64- and 32-bit layers count the pixels
+    // with alpha, 8-bit layers every value into histogram 0; other kinds all
+    // zeros. Clears the stale flag.
+    void updateHistogram();
+
+    // The 32-bit grid (level 0) or one of its levels 1..10, or the same level
+    // of the edge-effect image while the effect is on; null for any other
+    // level. The layer keeps ownership.
+    CImageTile32* colorLevel(int level);
+    const CImageTile32* colorLevel(int level) const;
+    // The 64-bit grid or one of its levels 1..10; null for any other level.
+    CImageTile64* color64Level(int level);
+    const CImageTile64* color64Level(int level) const;
+
+    // Bytes the grid of the kind would take with every tile allocated; 0 for
+    // folders, vector, text and adjustment layers.
+    int64_t maxBytes() const;
+    // Kilobytes held by the allocated tiles of that grid and its ten levels,
+    // plus the materials.
+    int64_t memoryUsageKB() const;
+    // Whether the grid of the kind (1..5, and the 32-bit grid of a pen layer)
+    // holds an allocated tile or a non-zero fill value.
+    bool hasContent() const;
+    // Whether such a tile of a raster layer (1..5) meets the rectangle
+    // (layer coordinates).
+    bool hasContentIn(const TRect& rect) const;
+    // The content by whole tiles in grid coordinates: raster and pen layers
+    // the tiles with content (null when none), a text layer its text
+    // rectangle, other kinds (0, 0, width, height).
+    TRect tileBounds() const;
+    void updateContentBounds() { contentBounds = tileBounds(); }
+
+    // ---- Halftone preview of an 8-bit layer (layer_cache.cpp)
+    //
+    // grid1 of an 8-bit layer with a halftone type holds grid8 screened with
+    // the tone patterns; its levels give the reduced display. Only 8-bit
+    // layers are touched: the 1-bit grid of any other kind is its pixels.
+
+    // Empties the preview and its levels, then screens every tile of grid8
+    // that holds content (when a halftone type is set).
+    void rebuildHalftonePreview();
+    void updateHalftonePreview() { rebuildHalftonePreview(); }
+    // Screens the tiles under the rectangle and brings the preview's levels
+    // up to date there; nothing without a halftone type.
+    void renderHalftoneRect(int x, int y, int w, int h);
+    void renderHalftoneXYWH(int x, int y, int w, int h) { renderHalftoneRect(x, y, w, h); }
+    void updateHalftoneRect(const TRect& r) { renderHalftoneRect(r.x, r.y, r.width, r.height); }
 
     // ---- Property accessors
 
@@ -235,10 +332,20 @@ public:
     // Rasterises the text at the owner's resolution (600 dpi without an
     // owner) into grid32, which takes the text image's size with the image
     // at its origin (the text position places it on the canvas); rebuilds
-    // the 32-bit levels and marks the layer changed. False for a layer that
+    // the 32-bit levels and the thumbnails and marks the layer changed
+    // (changed set, stored cleared). False for a layer that
     // is not a text layer or a text that cannot be drawn (nothing changed),
     // and when the grid cannot be had (the grid is then empty).
     bool renderText();
+
+    // ---- Vector-layer rendering (layer_text_vector.cpp)
+
+    // Redraws grid32 of a vector layer from its visible objects (the
+    // selected ones where the pending move drag has taken them) and rebuilds
+    // the 32-bit levels. Nothing for other kinds.
+    void renderVectorObjects();
+    void updateVectorImage() { renderVectorObjects(); }
+    void refreshVectorImage() { renderVectorObjects(); }
 
     // ---- Kind predicates
 
@@ -407,6 +514,8 @@ private:
     double constrainedX(double dx, double dy) const;
     double constrainedY(double dx, double dy) const;
     void copyKindGrid(const CMangaLayer& source, int kind);
+    // The text reduction: grid32's ten levels sized and rebuilt, compacted.
+    void rebuildTextLevels();
 };
 
 // 1-bit nearest-neighbour scaling of the whole source into the destination

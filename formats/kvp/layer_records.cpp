@@ -375,7 +375,6 @@ TRead readLayer(CMangaDoc& doc, const TiXmlElement* e, int index, CPacReader* re
             int counter = layer.vectorObjects().objects().count();
             ok = ok && readKvpInt(e, "vectorCount", counter, counter);
             layer.vectorObjects().setObjectCounter(counter);
-            rebuildLayerLevels(layer);
             break;
         }
         case kLayerTypeFolder:
@@ -550,6 +549,27 @@ bool writeKvpLayers(CMangaDoc& doc, TiXmlElement* parent, CPacWriter& writer,
     return ok;
 }
 
+namespace {
+
+// What is drawn from the pixels once they are all in: the objects of vector
+// layers into their grid (the view shows its levels), the halftone screens
+// of 8-bit layers, and every layer's thumbnails.
+void finishLayerCaches(CMangaDoc& doc, int first)
+{
+    for (int i = first; i < doc.layerCount(); ++i) {
+        CMangaLayer* layer = doc.layerAt(i);
+        if (!layer)
+            continue;
+        if (layer->isVector())
+            layer->renderVectorObjects();
+        else if (layer->is8bpp() && layer->halftoneType() != 0)
+            layer->updateHalftonePreview();
+        layer->updateThumbnail();
+    }
+}
+
+} // namespace
+
 bool readKvpLayers(CMangaDoc& doc, const TiXmlElement* layers, CPacReader* reader,
                    TKvpLoadParam& param, int idBase, TProgressFunc progress,
                    TKvpLayersRead& result, std::vector<TKvpLayerChunks>* chunks)
@@ -561,6 +581,7 @@ bool readKvpLayers(CMangaDoc& doc, const TiXmlElement* layers, CPacReader* reade
     // The records first, one after the other; the layers' pixels then all
     // together, on as many threads as they can share.
     CLayerPixelReads pixels;
+    const int first = doc.layerCount();
     // Siblings are walked in one pass: looking each element up by its index
     // would make a file of many elements quadratic.
     int i = 0;
@@ -570,7 +591,11 @@ bool readKvpLayers(CMangaDoc& doc, const TiXmlElement* layers, CPacReader* reade
         if (readLayer(doc, e, i, reader, param, idBase, result, chunks, pixels) == TRead::kFailed)
             return false;
     }
-    return pixels.runAll(param);
+    if (!pixels.runAll(param))
+        return false;
+    if (param.buildCaches)
+        finishLayerCaches(doc, first);
+    return true;
 }
 
 } // namespace vemo

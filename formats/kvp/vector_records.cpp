@@ -947,6 +947,8 @@ bool readVectorObjects(CMangaLayer& layer, const TiXmlElement* parent, CPacReade
         }
         o.release();
     }
+    // Also for a layer without objects: its list picture shows the change.
+    layer.updateThumbnail();
     return true;
 }
 

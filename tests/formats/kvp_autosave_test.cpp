@@ -48,6 +48,11 @@ protected:
     {
         ASSERT_TRUE(history.pushDpi(doc.dpi(), doc.dpi() + 1, "dpi"));
         doc.setDpi(doc.dpi() + 1);
+        // Comic pages are sized by the resolution: drawn again, as an opened
+        // document draws them.
+        for (int i = 0; i < doc.layerCount(); ++i)
+            if (doc.layerAt(i)->isVector())
+                doc.layerAt(i)->renderVectorObjects();
         doc.setModified();
     }
 

@@ -398,6 +398,7 @@ private:
             EXPECT_TRUE(image->content32.resize(140, 30));
             paintPattern(image->content32, 0xFF445566u, 0xFF000000u);
             image->rect = TRect(-7, 9, 140, 30);
+            image->refreshContent();
             const std::vector<uint8_t> source = sourceBytes();
             EXPECT_TRUE(image->setSourceData(source.data(), source.size(), L"photo \x00e9.png"));
             addObjects(objects);
@@ -447,8 +448,17 @@ private:
         }
         screen.setHalftone(2, 60, true);
 
-        for (int i = 0; i < d.layerCount(); ++i)
-            rebuildLayerLevels(*d.layerAt(i));
+        // Levels, halftone screens, the vector layer's drawn objects and the
+        // thumbnails, as an opened document has them.
+        for (int i = 0; i < d.layerCount(); ++i) {
+            CMangaLayer& l = *d.layerAt(i);
+            rebuildLayerLevels(l);
+            if (l.isVector())
+                l.renderVectorObjects();
+            else if (l.is8bpp() && l.halftoneType() != 0)
+                l.updateHalftonePreview();
+            l.updateThumbnail();
+        }
         d.setCurrentLayer(5);
 
         // Two selections, the second current.
