@@ -190,7 +190,8 @@ void CPenLayerStrokes::sizeCellGrids()
 // ---- Adding
 
 TPenLayerStroke& CPenLayerStrokes::addStroke(const CPenStroke& samples, const TDabColor& colors,
-                                             const TRect& bounds, const CDirtyGrid& coverage)
+                                             const TRect& bounds, const CDirtyGrid& coverage,
+                                             int32_t seed)
 {
     strokes.emplace_back();
     TPenLayerStroke& s = strokes.back();
@@ -206,7 +207,7 @@ TPenLayerStroke& CPenLayerStrokes::addStroke(const CPenStroke& samples, const TD
     s.samples.setBrush(&s.brush);
     s.bounds = bounds;
     s.coverage = coverage;
-    s.seed = 0;
+    s.seed = seed;
     return s;
 }
 
@@ -525,6 +526,11 @@ void CPenLayerStrokes::rebuildStroke(TPenLayerStroke& s)
 {
     int w = 0, h = 0;
     canvasSize(w, h);
+    rebuildStroke(s, w, h);
+}
+
+void CPenLayerStrokes::rebuildStroke(TPenLayerStroke& s, int w, int h)
+{
     (void)s.coverage.resize(w, h, 128, true);
     s.bounds.clear();
     seedRandom(uint32_t(s.seed));
@@ -601,6 +607,56 @@ void CPenLayerStrokes::renderRect(const TRect& cell)
         }
         compositePenLayerTile32(*e, s.dabs.front(), cell);
     }
+}
+
+bool CPenLayerStrokes::drawLastStroke(CImageTile32& grid, const CImageTile32& before,
+                                      const CDirtyGrid& touched, int dpi, TRect& rect)
+{
+    rect.clear();
+    const int w = grid.width, h = grid.height;
+    CStrokeEngine* e = engine();
+    if (strokes.empty() || !e || before.width != w || before.height != h)
+        return false;
+    CImageTile16& work = buffers.coverage16[0];
+    if ((work.width != w || work.height != h) && !buffers.resize(w, h))
+        return false;
+    TPenLayerStroke& s = strokes.back();
+    rebuildStroke(s, w, h);
+
+    CDirtyGrid cells(w, h, 128);
+    std::vector<TRect> marked;
+    touched.getDirtyCells(marked);
+    for (const TRect& r : marked)
+        cells.markRect(r);
+    s.coverage.getDirtyCells(marked);
+    for (const TRect& r : marked)
+        cells.markRect(r);
+    cells.getDirtyCells(marked);
+
+    e->setCanvasInfo(w, h, dpi, 0.0, 1.0);
+    e->setLayerOffset(0, 0);
+    e->setTarget(nullptr, &grid, nullptr, nullptr, &buffers);
+    const TRect whole(w, h);
+    for (const TRect& cell : marked) {
+        // The cell as the earlier strokes left it, then this stroke over it,
+        // the steps of renderRect for the last stroke.
+        copyTile(grid, before, cell.x >> 7, cell.y >> 7);
+        rect.unite(intersectRects(cell, whole));
+        if (s.dabs.empty() || !meets(s.bounds, cell))
+            continue;
+        for (const TStrokeDab& dab : s.dabs) {
+            if (!dab.enabled)
+                continue;
+            TRect r;
+            penLayerDabRect(r, *e, dab, 0);
+            if (meets(r, cell))
+                drawPenLayerDab16(*e, dab, cell);
+        }
+        compositePenLayerTile32(*e, s.dabs.front(), cell);
+    }
+    // A render still to come draws into the render grid again.
+    e->setTarget(nullptr, &renderGrid, nullptr, nullptr, &buffers);
+    return true;
 }
 
 void CPenLayerStrokes::copyCells(const std::vector<TRect>& cells, CImageTile32& grid) const

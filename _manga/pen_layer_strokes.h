@@ -98,9 +98,13 @@ public:
     // Appends the stroke just painted: flagged for rebuild, the colours,
     // a copy of the samples' brush (without prepared input tables) and of
     // the samples with their flags, the bounds and the covered cells (target
-    // layer pixels); seed 0, no dabs. Returns the new stroke (the list's).
+    // layer pixels), no dabs. seed is what the random generator was seeded
+    // with when the painting began, so that every collection of the stroke's
+    // dabs draws the random numbers the painting drew. Returns the new
+    // stroke (the list's).
     TPenLayerStroke& addStroke(const CPenStroke& samples, const TDabColor& colors,
-                               const TRect& bounds, const CDirtyGrid& coverage);
+                               const TRect& bounds, const CDirtyGrid& coverage,
+                               int32_t seed = 0);
     // addStroke with null bounds and no covered cells: a stored stroke.
     TPenLayerStroke& appendStroke(const CPenStroke& samples, const TDabColor& colors);
 
@@ -185,6 +189,16 @@ public:
                         int budgetMs);
     // One 128-pixel cell of the render grid drawn afresh from every stroke.
     void renderRect(const TRect& cell);
+    // The last stroke drawn into grid (the layer's pixels, which before
+    // holds from before that stroke) exactly as a render draws it: its dabs
+    // are collected again, and every cell they cover or touched marks goes
+    // back to before and takes the stroke's dabs. Where grid held the render
+    // of the earlier strokes it then holds the render of all of them. rect
+    // receives the redrawn cells (clipped to grid). False, grid untouched,
+    // without strokes, when grid and before differ in size or when the
+    // engine or its work grid cannot be had.
+    [[nodiscard]] bool drawLastStroke(CImageTile32& grid, const CImageTile32& before,
+                                      const CDirtyGrid& touched, int dpi, TRect& rect);
     bool isRendering() const { return m_rendering != 0; }
     // While rendering: the clock at the start; after it: the milliseconds it
     // took.
@@ -205,6 +219,7 @@ private:
     // and covered cells.
     void rebuildDabs();
     void rebuildStroke(TPenLayerStroke& stroke);
+    void rebuildStroke(TPenLayerStroke& stroke, int width, int height);
     // The engine, made on first use; null when it cannot be had.
     CStrokeEngine* engine();
     // The size the cell grids take: the owner's 32-bit grid, else the

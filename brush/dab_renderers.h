@@ -108,8 +108,9 @@ void penLayerDabRect(TRect& rect, const CStrokeEngine& engine, const TStrokeDab&
 // dab's third random value when stroke 0 scatters).
 void drawPenLayerDab16(CStrokeEngine& engine, const TStrokeDab& dab, const TRect& cell);
 // When the cell has a coverage16[0] tile: blended source-over in the
-// foreground of the dab's colours into the cell's 32-bit target tile, then
-// the coverage tile released.
+// foreground of the dab's colours into the cell's 32-bit target tile (an
+// eraser-kind brush erases in proportion through it instead, and colours in
+// erase mode erase through it), then the coverage tile released.
 void compositePenLayerTile32(CStrokeEngine& engine, const TStrokeDab& first, const TRect& cell);
 
 } // namespace vemo

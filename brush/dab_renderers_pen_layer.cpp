@@ -1,6 +1,7 @@
 // The stored dabs of a pen layer drawn one 128-pixel cell at a time: every
 // stroke becomes the maximum of its dabs' coverage in coverage16[0], laid in
-// its own colour over the layer's 32-bit render grid, stroke after stroke.
+// its own colour over the layer's 32-bit render grid (or erased out of it,
+// for a stroke that erased), stroke after stroke.
 #include "brush/dab_renderers.h"
 
 #include "blend/blend_op.h"
@@ -119,6 +120,15 @@ void compositePenLayerTile32(CStrokeEngine& engine, const TStrokeDab& first, con
     TBlendParam32 p;
     p.op = kBlendNormalOver;
     p.color = colours.foreground;
+    // A stroke that erased when it was painted erases when it is drawn
+    // again, through its coverage as the painting did: the eraser kind in
+    // proportion to what is there, any other kind in erase mode outright.
+    const CBrushInfo* brush = brushOf(first);
+    const bool eraserKind = brush && brush->kind() == 3;
+    if (eraserKind)
+        p.op = kBlendEraseProportional;
+    else if (colours.erase)
+        p.op = kBlendErase;
     (void)blendImage16ToImage32(p, *tile, 0, 0, *source, 0, 0, 128, 128);
     coverage.releaseTile(col, row);
 }

@@ -12,6 +12,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
+#include "_manga/pen_layer_strokes.h"
 #include "brush/brush_info.h"
 #include "brush/paint_state.h"
 #include "brush/pen_stroke.h"
@@ -23,6 +24,7 @@
 #include "canvas/snap_state.h"
 #include "canvas/tool_state.h"
 #include "core/profiler.h"
+#include "core/random.h"
 #include "core/ui_utils.h"
 #include "draw/dab_noise.h"
 #include "history/undo_history.h"
@@ -255,10 +257,23 @@ TUpdateFlags CStrokeTool::finishStroke(const TPenSample& sample)
     if (!saved.isNull()) {
         bool recorded = false;
         TRect changed = saved;
+        const bool penLayer = target.kind == TTargetKind::layer && target.layer->isPen()
+                              && !(tools && tools->isLiquify());
         if (postProcess) {
             recorded = redrawWithPostProcessing(target, changed, name);
         } else {
-            recorded = recordTarget(target, saved, cells, name);
+            // The stroke joins the list before its record, which then covers
+            // the redrawn cells too; undo takes the last stroke off again.
+            if (penLayer) {
+                {
+                    const CTileChangeScope tileChange(m_host);
+                    addPenLayerStroke(target, changed, cells);
+                }
+                m_host->redrawRect(TRect(changed, target.offsetX, target.offsetY), false);
+            }
+            recorded = recordTarget(target, changed, cells, name);
+            if (!recorded && penLayer && !target.layer->penStrokes().strokes.empty())
+                target.layer->penStrokes().strokes.pop_back();
         }
         const TRect onDocument(changed, target.offsetX, target.offsetY);
         if (target.kind == TTargetKind::layer)
@@ -270,10 +285,6 @@ TUpdateFlags CStrokeTool::finishStroke(const TPenSample& sample)
             if (target.kind != TTargetKind::selection && !eraseThrough
                 && !target.layer->isFolder())
                 target.layer->markChanged();
-            // A pen layer keeps its picture as strokes: the stroke joins the
-            // list after its record, so undo takes the last one off again.
-            if (target.kind == TTargetKind::layer && target.layer->isPen() && !(tools && tools->isLiquify()))
-                target.layer->penStrokes().addStroke(stroke, dabColor, changed, cells);
         }
         if (tools) {
             const bool noise = brush.options.noise != 0;
@@ -289,6 +300,22 @@ TUpdateFlags CStrokeTool::finishStroke(const TPenSample& sample)
     m_host->storeLastStroke(stroke);
     endStroke();
     return 0;
+}
+
+void CStrokeTool::addPenLayerStroke(const TTarget& target, TRect& rect, const CDirtyGrid& cells)
+{
+    CMangaDoc* doc = document();
+    CPaintState* paint = paintState();
+    CMangaLayer& layer = *target.layer;
+    CPenLayerStrokes& list = layer.penStrokes();
+    (void)list.addStroke(paint->stroke(), dabColor, rect, cells, int32_t(strokeSeed));
+    TRect redrawn;
+    // Without the redraw the layer keeps what the engine painted, which a
+    // later render draws a little differently.
+    if (!list.drawLastStroke(layer.grid32, doc->compositeCache32(), cells, doc->dpi(), redrawn))
+        return;
+    rect.unite(redrawn);
+    updateLevelsInside(layer, redrawn);
 }
 
 void CStrokeTool::runScriptFinish(const TTarget& /*target*/, TRect& /*rect*/)
@@ -436,7 +463,12 @@ bool CStrokeTool::redrawWithPostProcessing(const TTarget& target, TRect& rect,
         // again with the reshaped pressures.
         doc->finishLayerStroke(saved);
         bindTarget(target);
+        // The redraw draws the random numbers the first draw did.
+        seedRandom(strokeSeed);
         drew = engine.drawFromStart(stroke, dabColor, count, drawn, cells) && !drawn.isNull();
+        const bool penLayer = drew && layer.isPen();
+        if (penLayer)
+            addPenLayerStroke(target, drawn, cells);
         if (drew) {
             const int index = target.layerIndex;
             {
@@ -458,6 +490,8 @@ bool CStrokeTool::redrawWithPostProcessing(const TTarget& target, TRect& rect,
             if (!ok) {
                 doc->finishLayerStroke(drawn);
                 compactLayerRect(layer, drawn);
+                if (penLayer && !layer.penStrokes().strokes.empty())
+                    layer.penStrokes().strokes.pop_back();
             } else if (layer.is64bpp()) {
                 copyRect(doc->compositeCache64(), layer.grid64, drawn);
             } else if (layer.isColor32() || layer.isFolder()) {

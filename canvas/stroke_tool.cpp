@@ -457,7 +457,8 @@ void CStrokeTool::makeDabColor(TDabColor& out, const CBrushInfo& brush, const CP
 
 bool CStrokeTool::configureEngine(CStrokeEngine& engine, bool eraserEnd)
 {
-    seedRandom(uint32_t(elapsedMs() * 10));
+    strokeSeed = uint32_t(elapsedMs() * 10);
+    seedRandom(strokeSeed);
     const CPaintState* paint = paintState();
     const CMangaDoc* doc = document();
     engine.setPatternSources(nullptr, nullptr, nullptr);
@@ -682,6 +683,10 @@ void CStrokeTool::addSamples(const std::vector<TPenSample>& samples, bool drawNo
 
     lastDrawTime = now;
     const int from = drawnCount;
+    // The engine draws the stroke's random numbers when its first segment
+    // begins; a redraw from the stored seed must find the same ones.
+    if (from == 0)
+        seedRandom(strokeSeed);
     drawnCount = stroke.count();
     (void)drawPass(target, from);
     if (elapsedMs() - start > kSlowPassMs)

@@ -161,6 +161,11 @@ public:
     int32_t lastDrawTime = 0;  // elapsedMs at the start of the last draw pass
     bool slowDraw = false;     // a draw pass of this stroke took more than 50 ms
     TPenSample lastSample;     // previous raw sample, target coordinates
+    // What configureEngine seeded the random generator with. The first draw
+    // pass seeds it again, so that the stroke's random numbers follow from it
+    // whatever drew numbers since the press; a pen layer keeps it with the
+    // stroke, whose redraws then draw the same numbers.
+    uint32_t strokeSeed = 0;
     std::vector<TPenSample> acceptedSamples; // what the smoothing accepted, in order
 
     bool isStrokeActive() const { return strokeActive; }
@@ -294,6 +299,12 @@ private:
     // The pressure post-processing redraw of a layer target; rect in and out.
     [[nodiscard]] bool redrawWithPostProcessing(const TTarget& target, TRect& rect,
                                                 const std::string& name);
+    // A pen layer's pixels are a render of its strokes: the stroke just
+    // drawn joins the layer's list, and its area (rect and cells, layer
+    // pixels) is drawn again the way the render draws it, over the shadow,
+    // so that what stays on the layer is what every later render gives. rect
+    // grows by the redrawn cells. The caller holds the tile change scope.
+    void addPenLayerStroke(const TTarget& target, TRect& rect, const CDirtyGrid& cells);
     // Puts the target back to its shadow inside the rectangle (target
     // coordinates) and refreshes its levels.
     void restoreTarget(const TTarget& target, const TRect& rect);

@@ -7,6 +7,9 @@
 
 #include "_manga/doc_builder.h"
 #include "brush/paint_state.h"
+#include "brush/stroke_engine.h"
+#include "core/random.h"
+#include "formats/kvp/pen_stroke_records.h"
 #include "canvas/canvas_settings.h"
 #include "canvas/tool_state.h"
 #include "history/doc_compare.h"
@@ -15,6 +18,7 @@
 #include "image/image_base.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <cmath>
@@ -432,4 +436,118 @@ TEST(StrokeCommit, LiquifyRecordLeavesItsCommitPending)
         EXPECT_EQ(s.lastRecord(), storable ? record(kUndoLiquify, "Liquify") : "none");
         EXPECT_EQ(s.doc->isLiquifyPending(), storable);
     }
+}
+
+namespace {
+
+// Drives the layer's render to its end, as the canvas timer does.
+void finishPenRender(CMangaLayer& layer)
+{
+    for (int guard = 0; guard < 1000 && layer.isPenRendering(); ++guard) {
+        TRect rect;
+        bool done = false;
+        layer.continuePenRender(nullptr, 100, rect, done);
+    }
+    ASSERT_FALSE(layer.isPenRendering());
+}
+
+} // namespace
+
+// A pen layer's picture is a render of its strokes: what a stroke leaves on
+// the layer at its release is what every later render gives, from the list
+// and from the list written to the document XML and read back, for a jittery
+// brush and for each way of erasing over it. The stroke keeps the seed its
+// random numbers came from, also when other work drew numbers between the
+// press and the first drawn segment.
+TEST(StrokeCommit, PenLayerStrokesRenderAsTheyWereDrawn)
+{
+    enum TErase { kNoErase, kTransparentForeground, kEraserKind, kEraserEnd };
+    TCommitSetup s({kPen, kTopLevel, kCurrent});
+    CMangaLayer& layer = s.doc.layer(0);
+    CBrushInfo& brush = s.paint.mainBrush;
+    brush.setRadius(9.0, true);
+    brush.alpha = 0.8;
+    brush.unified.stroke[0].colorJitter.uColorJitterHue = 60;
+    brush.unified.stroke[0].colorJitter.uColorJitterLight = 40;
+
+    // A stroke whose first segment is drawn only after other work drew
+    // random numbers; altitude -1 is the pen's eraser end.
+    const auto stroke = [&](double x0, double y0, double x1, double y1, double altitude) {
+        TPenSample p;
+        p.set(x0, y0, 1.0, altitude, 0);
+        s.tool.processSample(p, false, false);
+        for (int i = 0; i < 7; ++i)
+            (void)vemo::random();
+        const int n = 24;
+        for (int i = 1; i <= n; ++i) {
+            p.set(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n, 1.0 - 0.3 * i / n, altitude, 0);
+            s.tool.processSample(p, false, true);
+        }
+        EXPECT_EQ(s.tool.finishStroke(p), 0u);
+    };
+
+    const struct {
+        TErase erase;
+        double x0, y0, x1, y1;
+    } steps[] = {
+        {kNoErase, 30, 40, 220, 150},        {kNoErase, 40, 170, 230, 30},
+        {kTransparentForeground, 20, 95, 240, 95}, {kEraserKind, 130, 10, 130, 190},
+        {kEraserEnd, 60, 20, 200, 180},
+    };
+    int count = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(int(step.erase));
+        s.paint.foreTransparent = step.erase == kTransparentForeground;
+        if (step.erase == kEraserKind) {
+            s.doc.parts.toolState.setEraser();
+            brush.setEraseKind();
+        }
+        const CImageTile32 before = layer.grid32;
+        stroke(step.x0, step.y0, step.x1, step.y1, step.erase == kEraserEnd ? -1.0 : 1.0);
+        ASSERT_EQ(layer.penStrokes().strokeCount(), ++count);
+        const TPenLayerStroke& stored = layer.penStrokes().strokes.back();
+        EXPECT_EQ(stored.seed, int32_t(s.tool.strokeSeed));
+        EXPECT_EQ(stored.colors.erase != 0,
+                  step.erase == kTransparentForeground || step.erase == kEraserEnd);
+
+        // The live stroke and a collection of the stored one start from the
+        // same random numbers.
+        CStrokeEngine collector;
+        collector.setKind(stored.brush.kind());
+        TPenLayerStroke copy(stored);
+        std::vector<TStrokeDab> dabs;
+        CDirtyGrid cells(layer.width(), layer.height(), 128);
+        seedRandom(uint32_t(copy.seed));
+        ASSERT_TRUE(collector.collectStrokeDabs(dabs, copy.samples, copy.colors, cells, 0));
+        EXPECT_EQ(collector.strokeRandom(), s.paint.engine.strokeRandom());
+        EXPECT_EQ(collector.strokeColorRandom(0), s.paint.engine.strokeColorRandom(0));
+        EXPECT_EQ(collector.dabColor(0), s.paint.engine.dabColor(0));
+
+        // Erasing strokes take paint away where they pass.
+        const int x = int((step.x0 + step.x1) / 2), y = int((step.y0 + step.y1) / 2);
+        if (step.erase != kNoErase && (before.getPixel(x, y) >> 24) > 0) {
+            EXPECT_LT(layer.grid32.getPixel(x, y) >> 24, before.getPixel(x, y) >> 24);
+        }
+    }
+    const CImageTile32 drawn = layer.grid32;
+    EXPECT_GT(drawn.contentBounds().width, 100);
+
+    layer.redrawPenStrokes();
+    finishPenRender(layer);
+    EXPECT_TRUE(samePixels(layer.grid32, drawn));
+
+    TiXmlElement stored("Layer");
+    TiXmlElement* pen = new TiXmlElement("Pen");
+    stored.LinkEndChild(pen); // the element owns it
+    writeKvpPenStrokes(layer, pen);
+    CTestDoc reopened({{kPen, kTopLevel, kCurrent}});
+    ASSERT_TRUE(readKvpPenStrokes(reopened.layer(0), &stored));
+    finishPenRender(reopened.layer(0));
+    EXPECT_TRUE(samePixels(reopened.layer(0).grid32, drawn));
+
+    // Undo takes the strokes off one by one, down to the empty layer.
+    for (int i = 0; i < count; ++i)
+        (void)s.undoStep();
+    EXPECT_EQ(layer.penStrokes().strokeCount(), 0);
+    EXPECT_TRUE(layer.grid32.contentBounds().isNull());
 }
