@@ -13,6 +13,7 @@
 // count the layers' raw tile bytes.
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "bench/bench_documents.h"
 #include "canvas/layer_compositor.h"
 #include "core/file_system.h"
 #include "formats/kvp/kvp_document.h"
@@ -22,7 +23,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 
 #ifdef MARROWLARK_HAVE_LIBPNG
 #include <png.h>
@@ -45,52 +45,6 @@ namespace {
 
 using namespace vemo;
 
-constexpr int kSide = 4000;
-constexpr int kLayers = 20;
-
-// ---- The content of bench_kvp: paint-like pixels in about half of each
-// layer's tiles, a few uniform tiles, nothing elsewhere.
-
-uint32_t paintPixel(int x, int y, uint32_t& seed)
-{
-    seed = seed * 1664525u + 1013904223u;
-    const uint32_t noise = (seed >> 24) & 3u;
-    const uint32_t r = (uint32_t(x) / 3u + noise) & 0xFFu;
-    const uint32_t g = (uint32_t(y) / 2u + uint32_t(x) / 7u) & 0xFFu;
-    const uint32_t b = (uint32_t(x + y) / 5u + noise) & 0xFFu;
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
-}
-
-// Tiles of a diagonal band (a different one per layer) get pixels, every
-// 17th of them is uniform instead.
-template <class Grid, class Pixel>
-size_t paintLayer(Grid& grid, int layer, Pixel (*pixel)(int, int, uint32_t&))
-{
-    uint32_t seed = 977u * uint32_t(layer + 1);
-    size_t painted = 0;
-    for (int r = 0; r < grid.rows; ++r)
-        for (int c = 0; c < grid.cols; ++c) {
-            const int band = (c + r + layer * 3) % 32;
-            if (band >= 16)
-                continue;
-            if ((c * 31 + r) % 17 == 0) {
-                grid.setTileUniform(c, r, pixel(c, r, seed));
-                continue;
-            }
-            auto* t = grid.getOrCreateTile(c, r);
-            for (int y = 0; y < 128; ++y)
-                for (int x = 0; x < 128; ++x)
-                    t->data[size_t(y) * 128 + size_t(x)] = pixel(c * 128 + x, r * 128 + y, seed);
-            ++painted;
-        }
-    return painted;
-}
-
-uint8_t grayPixel(int x, int y, uint32_t& seed)
-{
-    return uint8_t(paintPixel(x, y, seed) >> 8);
-}
-
 // One stored tile as the save sees it: its pixel buffer, or a uniform value
 // that the save writes out as a full tile.
 struct TStoredTile {
@@ -100,27 +54,13 @@ struct TStoredTile {
     bool gray = false;
 };
 
-struct TBenchDoc {
-    TPartsBundle parts;
-    std::unique_ptr<CMangaDoc> doc = std::make_unique<CMangaDoc>(&parts);
-    QTemporaryDir dir;
-    int64_t rawBytes = 0;
+// The banded document (the content of bench_kvp), a folder for its files
+// and the tiles the save stores.
+struct TBenchDoc : bench::TBandedDocument, bench::TBenchFolder {
     std::vector<TStoredTile> stored;
 
     TBenchDoc()
     {
-        doc->resetWithSize(kSide, kSide);
-        for (int i = 0; i < kLayers; ++i) {
-            int pos = 0;
-            CMangaLayer* layer = nullptr;
-            if (i == 7) {
-                layer = doc->addLayer8(pos, false, 0);
-                rawBytes += int64_t(paintLayer(layer->grid8, i, &grayPixel)) * 128 * 128;
-            } else {
-                layer = doc->addLayer32(pos, false, false);
-                rawBytes += int64_t(paintLayer(layer->grid32, i, &paintPixel)) * 128 * 128 * 4;
-            }
-        }
         for (int i = 0; i < doc->layerCount(); ++i) {
             const CMangaLayer* layer = doc->layerAt(i);
             if (layer->is8bpp())
@@ -144,10 +84,6 @@ struct TBenchDoc {
             }
     }
 
-    std::wstring file(const char* name) const
-    {
-        return dir.filePath(QString::fromLatin1(name)).toStdWString();
-    }
     std::string nativeFile(const char* name) const
     {
         return QFile::encodeName(dir.filePath(QString::fromLatin1(name))).toStdString();
@@ -331,7 +267,7 @@ void BM_PeerLibpngFlattened(benchmark::State& state)
     compositor.setDocument(b.doc.get());
     TRenderOptions options;
     options.setBackground(*b.doc);
-    if (!flat.resize(kSide, kSide) || !compositor.flattenToImage(flat, options, nullptr)) {
+    if (!flat.resize(bench::kSide, bench::kSide) || !compositor.flattenToImage(flat, options, nullptr)) {
         state.SkipWithError("flatten failed");
         return;
     }
@@ -348,18 +284,18 @@ void BM_PeerLibpngFlattened(benchmark::State& state)
             return;
         }
         png_init_io(png, fp);
-        png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+        png_set_IHDR(png, info, bench::kSide, bench::kSide, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         // The pixels lie in memory as B, G, R, A.
         png_set_bgr(png);
-        for (int y = 0; y < kSide; ++y)
+        for (int y = 0; y < bench::kSide; ++y)
             png_write_row(png, reinterpret_cast<png_const_bytep>(flat.pixelAddress(0, y)));
         png_write_end(png, nullptr);
         png_destroy_write_struct(&png, &info);
         std::fclose(fp);
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+    state.SetItemsProcessed(int64_t(state.iterations()) * bench::kSide * bench::kSide);
     state.counters["file_MB"] = double(fileSize(b.file("flat.png"))) / 1e6;
 }
 BENCHMARK(BM_PeerLibpngFlattened)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

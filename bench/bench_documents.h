@@ -1,6 +1,8 @@
-// The documents the display and compositing benchmarks share: paint-like
-// pixel content and a large document of 32-bit layers built one layer at a
-// time. Header-only: each benchmark is its own program.
+// The documents and pixel content the benchmarks share: paint-like pixel
+// content, a large document of 32-bit layers built one layer at a time (the
+// display and compositing benchmarks), noisy paint-like tiles and the
+// banded document of the native-file benchmarks, and a folder for the files
+// a benchmark writes. Header-only: each benchmark is its own program.
 #pragma once
 
 #include "_manga/manga_doc.h"
@@ -8,8 +10,13 @@
 #include "image/image32.h"
 #include "image/tile_image.h"
 
+#include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
+
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace vemo {
 namespace bench {
@@ -65,21 +72,28 @@ inline bool paintLayer(CImageTile32& grid, int layer)
     return paintLayerTiles(grid, layer, [](int, int) { return true; });
 }
 
-// A kSide by kSide document with its own parts, filled by add(); ok turns
-// false for good once a layer could not be added.
+// A document with its own parts (kSide by kSide unless sized otherwise),
+// filled by add(); ok turns false for good once a layer could not be added.
 struct TBenchDocument {
     TPartsBundle parts;
     std::unique_ptr<CMangaDoc> doc;
+    int width;
+    int height;
     bool ok = true;
 
-    TBenchDocument() : doc(std::make_unique<CMangaDoc>(&parts)) { doc->setSize(kSide, kSide); }
+    explicit TBenchDocument(int w = kSide, int h = kSide)
+        : doc(std::make_unique<CMangaDoc>(&parts)), width(w), height(h)
+    {
+        doc->setSize(w, h);
+    }
 
-    // A new layer on top of the stack, its id one past the layer count.
-    // The document owns it; null (and ok false) when it could not be added.
+    // A new layer of the document's size on top of the stack, its id one
+    // past the layer count. The document owns it; null (and ok false) when
+    // it could not be added.
     CMangaLayer* add(int type = kLayerType32Bit, int parentId = -1)
     {
         auto* l = new CMangaLayer();
-        l->initAs(type, kSide, kSide, doc.get());
+        l->initAs(type, width, height, doc.get());
         l->setId(doc->layerCount() + 1);
         l->setParentId(parentId);
         if (!doc->layers().insert(l, doc->layerCount())) {
@@ -88,6 +102,115 @@ struct TBenchDocument {
             return nullptr;
         }
         return l;
+    }
+};
+
+// ---- Content for the file, history and tile benchmarks
+
+// Paint-like opaque pixels: smooth gradients with a little low-bit noise
+// from a running seed, so a compressor finds some but not all repetition
+// (as in painted strokes, unlike a flat colour or white noise).
+inline uint32_t noisyPixel(int x, int y, uint32_t& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    const uint32_t noise = (seed >> 24) & 3u;
+    const uint32_t r = (uint32_t(x) / 3u + noise) & 0xFFu;
+    const uint32_t g = (uint32_t(y) / 2u + uint32_t(x) / 7u) & 0xFFu;
+    const uint32_t b = (uint32_t(x + y) / 5u + noise) & 0xFFu;
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+// The green channel of noisyPixel, for 8-bit grids.
+inline uint8_t noisyGrayPixel(int x, int y, uint32_t& seed)
+{
+    return uint8_t(noisyPixel(x, y, seed) >> 8);
+}
+
+// The tiles of the grid for which wanted(col, row) holds, in row order,
+// created and painted with noisyPixel from one running seed straight into
+// their buffers; the others are left as they are. False when a tile could
+// not be had.
+template <class Wanted>
+bool paintNoisyTiles(CImageTile32& grid, uint32_t seed, Wanted wanted)
+{
+    for (int r = 0; r < grid.rows; ++r)
+        for (int c = 0; c < grid.cols; ++c) {
+            if (!wanted(c, r))
+                continue;
+            CImage32* tile = grid.getOrCreateTile(c, r);
+            if (!tile)
+                return false;
+            for (int y = 0; y < 128; ++y) {
+                uint32_t* row = tile->data + size_t(y) * 128;
+                for (int x = 0; x < 128; ++x)
+                    row[x] = noisyPixel(c * 128 + x, r * 128 + y, seed);
+            }
+        }
+    return true;
+}
+
+// The layer content of the file benchmarks: the tiles of a diagonal band
+// (a different one per layer) get pixels, from a seed of the layer's own;
+// with uniformTiles every 17th of them is a uniform tile instead. Returns
+// the number of tiles painted with pixels (uniform ones not counted); stops
+// early when a tile could not be had.
+template <class Grid, class Pixel>
+size_t paintBandedLayer(Grid& grid, int layer, Pixel (*pixel)(int, int, uint32_t&),
+                        bool uniformTiles = true)
+{
+    uint32_t seed = 977u * uint32_t(layer + 1);
+    size_t painted = 0;
+    for (int r = 0; r < grid.rows; ++r)
+        for (int c = 0; c < grid.cols; ++c) {
+            if ((c + r + layer * 3) % 32 >= 16)
+                continue;
+            if (uniformTiles && (c * 31 + r) % 17 == 0) {
+                grid.setTileUniform(c, r, pixel(c, r, seed));
+                continue;
+            }
+            auto* t = grid.getOrCreateTile(c, r);
+            if (!t)
+                return painted;
+            for (int y = 0; y < 128; ++y)
+                for (int x = 0; x < 128; ++x)
+                    t->data[size_t(y) * 128 + size_t(x)] = pixel(c * 128 + x, r * 128 + y, seed);
+            ++painted;
+        }
+    return painted;
+}
+
+// The document of the native-file benchmarks: kSide by kSide, kLayers
+// banded layers, 32-bit but for one 8-bit layer (index 7). rawBytes counts
+// the bytes of the tiles painted with pixels.
+struct TBandedDocument {
+    TPartsBundle parts;
+    std::unique_ptr<CMangaDoc> doc = std::make_unique<CMangaDoc>(&parts);
+    int64_t rawBytes = 0;
+
+    TBandedDocument()
+    {
+        doc->resetWithSize(kSide, kSide);
+        for (int i = 0; i < kLayers; ++i) {
+            int pos = 0;
+            if (i == 7) {
+                if (CMangaLayer* layer = doc->addLayer8(pos, false, 0))
+                    rawBytes += int64_t(paintBandedLayer(layer->grid8, i, &noisyGrayPixel))
+                                * 128 * 128;
+            } else if (CMangaLayer* layer = doc->addLayer32(pos, false, false)) {
+                rawBytes += int64_t(paintBandedLayer(layer->grid32, i, &noisyPixel)) * 128 * 128 * 4;
+            }
+        }
+    }
+};
+
+// A temporary folder, removed with the object, for the files a benchmark
+// writes.
+struct TBenchFolder {
+    QTemporaryDir dir;
+
+    std::wstring file(const char* name) const
+    {
+        return dir.filePath(QString::fromLatin1(name)).toStdWString();
     }
 };
 

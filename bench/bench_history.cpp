@@ -7,6 +7,7 @@
 // counters show the bytes a record keeps.
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "bench/bench_documents.h"
 #include "history/history_apply.h"
 #include "history/undo_history.h"
 #include "image/dirty_grid.h"
@@ -26,48 +27,25 @@ using namespace vemo;
 
 constexpr size_t kTileBytes = 128 * 128 * 4;
 
-// Paint-like content: smooth gradients with a little low-bit noise, opaque.
-uint32_t paintPixel(int x, int y, uint32_t& seed)
-{
-    seed = seed * 1664525u + 1013904223u;
-    const uint32_t noise = (seed >> 24) & 3u;
-    const uint32_t r = (uint32_t(x) / 3u + noise) & 0xFFu;
-    const uint32_t g = (uint32_t(y) / 2u + uint32_t(x) / 7u) & 0xFFu;
-    const uint32_t b = (uint32_t(x + y) / 5u + noise) & 0xFFu;
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
-}
-
-// Paints `tiles` tiles row by row from the top left, straight into their
-// buffers.
+// Paints `tiles` tiles row by row from the top left with paint-like
+// content (bench::noisyPixel), straight into their buffers.
 void paintTiles(CImageTile32& grid, int tiles)
 {
-    uint32_t seed = 12345u;
-    for (int i = 0; i < tiles && size_t(i) < grid.tileCount; ++i) {
-        const int c = i % grid.cols, r = i / grid.cols;
-        CImage32* t = grid.getOrCreateTile(c, r);
-        for (int y = 0; y < 128; ++y) {
-            uint32_t* row = t->data + size_t(y) * 128;
-            for (int x = 0; x < 128; ++x)
-                row[x] = paintPixel(c * 128 + x, r * 128 + y, seed);
-        }
-    }
+    (void)bench::paintNoisyTiles(grid, 12345u,
+                                 [&](int c, int r) { return r * grid.cols + c < tiles; });
 }
 
-struct TBenchDocument {
-    TPartsBundle parts;
-    std::unique_ptr<CMangaDoc> doc;
+// A w by h document with a selection of its size and one 32-bit layer,
+// current, whose first `tiles` tiles are painted.
+struct TBenchDocument : bench::TBenchDocument {
     CMangaLayer* layer = nullptr;
 
-    TBenchDocument(int w, int h, int tiles)
+    TBenchDocument(int w, int h, int tiles) : bench::TBenchDocument(w, h)
     {
-        doc = std::make_unique<CMangaDoc>(&parts);
-        doc->setSize(w, h);
         (void)doc->addSizedSelection(w, h);
-        layer = new CMangaLayer();
-        layer->initAs(kLayerType32Bit, w, h, doc.get());
-        layer->setId(1);
-        paintTiles(layer->grid32, tiles);
-        (void)doc->layers().insert(layer, 0);
+        layer = add();
+        if (layer)
+            paintTiles(layer->grid32, tiles);
         doc->setCurrentLayer(0);
     }
 };

@@ -4,6 +4,7 @@
 // beside ImageMagick working on the same file in the same run.
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "bench/bench_documents.h"
 #include "formats/png/apng_writer.h"
 #include "formats/png/png_image_loader.h"
 #include "formats/psd/psd_packbits.h"
@@ -17,7 +18,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QTemporaryDir>
 
 #ifdef MARROWLARK_HAVE_LIBPNG
 #include <png.h>
@@ -34,23 +34,12 @@ namespace {
 
 using namespace vemo;
 
-constexpr int kSide = 4000;
+constexpr int kSide = bench::kSide;
 constexpr int kPsdLayers = 10;
 
-// Brush-like content: smooth gradients with a little noise, as paintings
-// compress, not as random bytes do.
-uint32_t paintPixel(int x, int y, uint32_t& seed)
-{
-    seed = seed * 1664525u + 1013904223u;
-    const uint32_t noise = (seed >> 24) & 3u;
-    const uint32_t r = (uint32_t(x) / 3u + noise) & 0xFFu;
-    const uint32_t g = (uint32_t(y) / 2u + uint32_t(x) / 7u) & 0xFFu;
-    const uint32_t b = (uint32_t(x + y) / 5u + noise) & 0xFFu;
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
-}
-
-struct TBenchFiles {
-    QTemporaryDir dir;
+// Brush-like content (bench::noisyPixel) as paintings compress, not as
+// random bytes do, and a folder for the files.
+struct TBenchFiles : bench::TBenchFolder {
     CImage32 image{kSide, kSide};
 
     TBenchFiles()
@@ -58,9 +47,8 @@ struct TBenchFiles {
         uint32_t seed = 7;
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x)
-                image.setPixel(x, y, paintPixel(x, y, seed));
+                image.setPixel(x, y, bench::noisyPixel(x, y, seed));
     }
-    std::wstring file(const char* name) const { return dir.filePath(QString::fromLatin1(name)).toStdWString(); }
 };
 
 TBenchFiles& files()
@@ -223,18 +211,8 @@ struct TPsdDoc {
         doc->resetWithSize(kSide, kSide);
         for (int i = 0; i < kPsdLayers; ++i) {
             int pos = 0;
-            CMangaLayer* layer = doc->addLayer32(pos, false, false);
-            uint32_t seed = 977u * uint32_t(i + 1);
-            CImageTile32& grid = layer->grid32;
-            for (int r = 0; r < grid.rows; ++r)
-                for (int c = 0; c < grid.cols; ++c) {
-                    if ((c + r + i * 3) % 32 >= 16)
-                        continue;
-                    auto* t = grid.getOrCreateTile(c, r);
-                    for (int y = 0; y < 128; ++y)
-                        for (int x = 0; x < 128; ++x)
-                            t->data[size_t(y) * 128 + size_t(x)] = paintPixel(c * 128 + x, r * 128 + y, seed);
-                }
+            if (CMangaLayer* layer = doc->addLayer32(pos, false, false))
+                (void)bench::paintBandedLayer(layer->grid32, i, &bench::noisyPixel, false);
         }
     }
 };

@@ -10,13 +10,13 @@
 // uniform tiles, and nothing elsewhere.
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "bench/bench_documents.h"
 #include "core/file_system.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QtCore/QTemporaryDir>
 
 #include <zlib.h>
 
@@ -29,75 +29,8 @@ namespace {
 
 using namespace vemo;
 
-constexpr int kSide = 4000;
-constexpr int kLayers = 20;
-
-uint32_t paintPixel(int x, int y, uint32_t& seed)
-{
-    seed = seed * 1664525u + 1013904223u;
-    const uint32_t noise = (seed >> 24) & 3u;
-    const uint32_t r = (uint32_t(x) / 3u + noise) & 0xFFu;
-    const uint32_t g = (uint32_t(y) / 2u + uint32_t(x) / 7u) & 0xFFu;
-    const uint32_t b = (uint32_t(x + y) / 5u + noise) & 0xFFu;
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
-}
-
-// Tiles of a diagonal band (a different one per layer) get pixels, every
-// 17th of them is uniform instead.
-template <class Grid, class Pixel>
-size_t paintLayer(Grid& grid, int layer, Pixel (*pixel)(int, int, uint32_t&))
-{
-    uint32_t seed = 977u * uint32_t(layer + 1);
-    size_t painted = 0;
-    for (int r = 0; r < grid.rows; ++r)
-        for (int c = 0; c < grid.cols; ++c) {
-            const int band = (c + r + layer * 3) % 32;
-            if (band >= 16)
-                continue;
-            if ((c * 31 + r) % 17 == 0) {
-                grid.setTileUniform(c, r, pixel(c, r, seed));
-                continue;
-            }
-            auto* t = grid.getOrCreateTile(c, r);
-            for (int y = 0; y < 128; ++y)
-                for (int x = 0; x < 128; ++x)
-                    t->data[size_t(y) * 128 + size_t(x)] = pixel(c * 128 + x, r * 128 + y, seed);
-            ++painted;
-        }
-    return painted;
-}
-
-uint8_t grayPixel(int x, int y, uint32_t& seed)
-{
-    return uint8_t(paintPixel(x, y, seed) >> 8);
-}
-
-struct TBenchDoc {
-    TPartsBundle parts;
-    std::unique_ptr<CMangaDoc> doc = std::make_unique<CMangaDoc>(&parts);
-    QTemporaryDir dir;
-    int64_t rawBytes = 0;
-
-    TBenchDoc()
-    {
-        doc->resetWithSize(kSide, kSide);
-        for (int i = 0; i < kLayers; ++i) {
-            int pos = 0;
-            CMangaLayer* layer = nullptr;
-            if (i == 7) {
-                layer = doc->addLayer8(pos, false, 0);
-                rawBytes += int64_t(paintLayer(layer->grid8, i, &grayPixel)) * 128 * 128;
-            } else {
-                layer = doc->addLayer32(pos, false, false);
-                rawBytes += int64_t(paintLayer(layer->grid32, i, &paintPixel)) * 128 * 128 * 4;
-            }
-        }
-    }
-
-    std::wstring file(const char* name) const
-    {
-        return dir.filePath(QString::fromLatin1(name)).toStdWString();
-    }
+// The banded document and a folder for its files.
+struct TBenchDoc : bench::TBandedDocument, bench::TBenchFolder {
 };
 
 TBenchDoc& benchDoc()
@@ -182,7 +115,7 @@ void BM_VerifyKvp(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        if (!verifyKvpLayers(file, kLayers))
+        if (!verifyKvpLayers(file, bench::kLayers))
             state.SkipWithError("verification failed");
     setRates(state, b, file);
 }

@@ -2,6 +2,7 @@
 // whole-image tile operations (paste, fill, tile streams) each beside the
 // plain memory operation of the same bytes, so the overhead of the tile rows
 // and the stream layout shows as a ratio.
+#include "bench/bench_documents.h"
 #include "core/parallel_for.h"
 #include "image/tile_image.h"
 #include "image/tile_rows.h"
@@ -39,38 +40,16 @@ void BM_ParallelForBatchOf16Empty(benchmark::State& state)
 }
 BENCHMARK(BM_ParallelForBatchOf16Empty)->UseRealTime();
 
-// Paint-like content: smooth gradients that differ per tile, opaque, with a
-// little low-bit noise, so Snappy finds some but not all repetition (as in a
-// painted stroke, unlike a flat colour or white noise).
-uint32_t paintPixel(int x, int y, uint32_t& seed)
-{
-    seed = seed * 1664525u + 1013904223u;
-    const uint32_t noise = (seed >> 24) & 3u;
-    const uint32_t r = (uint32_t(x) / 3u + noise) & 0xFFu;
-    const uint32_t g = (uint32_t(y) / 2u + uint32_t(x) / 7u) & 0xFFu;
-    const uint32_t b = (uint32_t(x + y) / 5u + noise) & 0xFFu;
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
-}
-
 // Paints the tiles whose (column + row) parity matches `parity`, or every
-// tile when parity is negative, straight into the tile buffers; the others
-// stay absent. False when a tile cannot be had.
+// tile when parity is negative, with paint-like content
+// (bench::noisyPixel: Snappy finds some but not all repetition, as in a
+// painted stroke), straight into the tile buffers; the others stay absent.
+// False when a tile cannot be had.
 bool paintTiles(vemo::CImageTile32& im, int parity)
 {
-    uint32_t seed = 12345u;
-    for (int row = 0; row < im.rows; ++row) {
-        for (int col = 0; col < im.cols; ++col) {
-            if (parity >= 0 && ((col + row) & 1) != parity)
-                continue;
-            vemo::CImage32* t = im.getOrCreateTile(col, row);
-            if (!t)
-                return false;
-            for (int y = 0; y < 128; ++y)
-                for (int x = 0; x < 128; ++x)
-                    t->data[x + y * 128] = paintPixel(col * 128 + x, row * 128 + y, seed);
-        }
-    }
-    return true;
+    return vemo::bench::paintNoisyTiles(im, 12345u, [parity](int col, int row) {
+        return parity < 0 || ((col + row) & 1) == parity;
+    });
 }
 
 // ---- Paste versus memcpy
@@ -121,7 +100,7 @@ void BM_MemcpyImageBytes(benchmark::State& state)
     std::vector<uint32_t> dst(kImageBytes / 4, 0);
     uint32_t seed = 12345u;
     for (size_t i = 0; i < src.size(); ++i)
-        src[i] = paintPixel(int(i % kWidth), int(i / kWidth), seed);
+        src[i] = vemo::bench::noisyPixel(int(i % kWidth), int(i / kWidth), seed);
     for (auto _ : state) {
         std::memcpy(dst.data(), src.data(), kImageBytes);
         benchmark::DoNotOptimize(dst.data());

@@ -66,10 +66,8 @@ int sourceKindOf(const CMangaLayer& layer, bool ignoreHalftone)
     }
 }
 
-// Takes M / 65535 of each pixel's alpha away where the mask (read at pixel
-// position + (dx, dy)) holds M, with the rounding of the tile blends' cut
-// masks, so that a masked folder comes out as if its buffer had gone through
-// a masked tile blend.
+// One pixel's alpha cut by mask value m (0..65535), rounded as the tile
+// blends' cut masks round.
 inline void cutAlpha(uint32_t& p, uint32_t m)
 {
     const uint32_t a = p >> 24;
@@ -283,8 +281,7 @@ public:
           m_originX(originX),
           m_originY(originY),
           m_slot(slot),
-          m_folderState(m_runs.size(), kUntouched),
-          m_clipState(m_runs.size(), kUntouched)
+          m_buffers(m_runs, band, slot, &D::folderBuffer, &D::clipBuffer)
     {
     }
 
@@ -298,67 +295,22 @@ public:
                 drawSource(int(i), r);
             if (r.drawsMaterials)
                 drawMaterials(int(i), r);
-            if (r.composites && m_folderState[i] == kInUse)
+            if (r.composites && m_buffers.folderInUse(int(i)))
                 composite(int(i), r);
-            if (r.flushBase >= 0 && m_clipState[size_t(r.flushBase)] == kInUse)
+            if (r.flushBase >= 0 && m_buffers.clipInUse(r.flushBase))
                 flush(r);
         }
     }
 
 private:
-    enum : int8_t { kUntouched = 0, kInUse = 1, kUnavailable = -1 };
-
     const std::vector<TLayerRun>& m_runs;
     const TRenderOptions& m_options;
     Image& m_band;
     int64_t m_originX;
     int64_t m_originY;
     int m_slot;
-    std::vector<int8_t> m_folderState;
-    std::vector<int8_t> m_clipState;
+    CScratchBuffers<Image> m_buffers;
     CImageTile32 m_vectorScratch; // one per run, reused by every vector layer
-
-    // A layer's per-slot buffer, sized to the band and cleared the first
-    // time it is asked for; null when it cannot be had.
-    template <class Get>
-    Image* buffer(std::vector<int8_t>& state, int owner, Get get)
-    {
-        int8_t& s = state[size_t(owner)];
-        Image* image = get(*m_runs[size_t(owner)].layer, m_slot);
-        if (s == kUntouched) {
-            const bool ok = image && image->resize(m_band.width, m_band.height);
-            if (ok)
-                image->fill(0);
-            s = ok ? kInUse : kUnavailable;
-        }
-        return s == kInUse ? image : nullptr;
-    }
-    Image* folderBuffer(int folder) { return buffer(m_folderState, folder, &D::folderBuffer); }
-    Image* clipBuffer(int owner) { return buffer(m_clipState, owner, &D::clipBuffer); }
-
-    Image* walkTarget(const TLayerRun& r)
-    {
-        return r.drawTarget < 0 ? &m_band : folderBuffer(r.drawTarget);
-    }
-
-    // Where layer i draws in its draw mode. A clipping or masking layer
-    // whose base's buffer holds nothing yet is left out: keeping an empty
-    // buffer's alpha, or erasing it, leaves it empty.
-    Image* targetOf(int i, const TLayerRun& r)
-    {
-        switch (r.drawMode) {
-        case kDrawClipBase:
-            return clipBuffer(i);
-        case kDrawClipped:
-        case kDrawMasking:
-            if (r.clipOwner < 0 || m_clipState[size_t(r.clipOwner)] != kInUse)
-                return nullptr;
-            return clipBuffer(r.clipOwner);
-        case kDrawNormal:
-        default:
-            return walkTarget(r);
-        }
-    }
 
     int bandX(int64_t x) const { return clampToInt(m_originX + x); }
     int bandY(int64_t y) const { return clampToInt(m_originY + y); }
@@ -370,7 +322,7 @@ private:
             drawVectorLayer(i, r);
             return;
         }
-        Image* target = targetOf(i, r);
+        Image* target = m_buffers.targetOf(i, r);
         if (!target)
             return;
         typename D::Param p = D::param(r.op, r.opacity, r, m_slot);
@@ -411,7 +363,7 @@ private:
         if (!renderVectorLayer(*r.layer, m_vectorScratch, m_originX, m_originY, !m_options.render3D,
                                m_options.excludeText != 0, m_slot))
             return;
-        Image* target = targetOf(i, r);
+        Image* target = m_buffers.targetOf(i, r);
         if (!target)
             return;
         typename D::Param p = D::param(r.op, r.opacity, r, m_slot);
@@ -423,7 +375,7 @@ private:
     {
         if (!D::canDraw(kSourceColor, r.op))
             return;
-        Image* target = targetOf(i, r);
+        Image* target = m_buffers.targetOf(i, r);
         if (!target)
             return;
         typename D::Param p = D::param(r.op, r.opacity, r, m_slot);
@@ -434,13 +386,13 @@ private:
     {
         // A folder buffer is laid down by the image blends of the depth,
         // which erase as the depth's own colour family does.
-        Image* source = folderBuffer(i);
+        Image* source = m_buffers.folderBuffer(i);
         if (!source || !D::canDraw(D::kImageKind, r.op))
             return;
         if (r.folderMask)
-            cutByMask(*source, r.folderMask->image, -m_originX - r.folderMask->offsetX(),
-                      -m_originY - r.folderMask->offsetY());
-        Image* target = targetOf(i, r);
+            cutAlphaByMask(*source, r.folderMask->image, -m_originX - r.folderMask->offsetX(),
+                           -m_originY - r.folderMask->offsetY());
+        Image* target = m_buffers.targetOf(i, r);
         if (!target)
             return;
         typename D::Param p = D::param(r.op, r.opacity, r, m_slot);
@@ -451,8 +403,8 @@ private:
     // blend mode; the base's opacity went in when it was drawn.
     void flush(const TLayerRun& r)
     {
-        Image* source = clipBuffer(r.flushBase);
-        Image* target = walkTarget(r);
+        Image* source = m_buffers.clipBuffer(r.flushBase);
+        Image* target = m_buffers.walkTarget(r);
         if (!source || !target)
             return;
         typename D::Param p = D::fullParam(r.clipBaseOp, m_slot);
@@ -485,6 +437,16 @@ std::mutex& colourManagerLock()
 }
 
 } // namespace
+
+void cutAlphaByMask(CImage32& image, const CImageTile16& mask, int64_t dx, int64_t dy)
+{
+    cutByMask(image, mask, dx, dy);
+}
+
+void cutAlphaByMask(CImage64& image, const CImageTile16& mask, int64_t dx, int64_t dy)
+{
+    cutByMask(image, mask, dx, dy);
+}
 
 // ---- The decisions of a run
 

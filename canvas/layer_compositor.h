@@ -102,6 +102,94 @@ struct TLayerRun {
     int clipBaseOp = 0;       // a clip base's blend mode, for the group's top member
 };
 
+// Takes M / 65535 of each pixel's alpha away where the mask (read at pixel
+// position + (dx, dy)) holds M, with the rounding of the tile blends' cut
+// masks, so that a masked folder buffer comes out as a masked tile blend
+// would.
+void cutAlphaByMask(CImage32& image, const CImageTile16& mask, int64_t dx, int64_t dy);
+void cutAlphaByMask(CImage64& image, const CImageTile16& mask, int64_t dx, int64_t dy);
+
+// The folder and clip buffers that one composition call (a band, a view
+// tile) draws into: a layer's buffer of the call's slot is sized to the
+// call's target and cleared the first time it is asked for, and stays out
+// of the call (null) when it cannot be had. Image: CImage32 or CImage64.
+template <class Image>
+class CScratchBuffers {
+public:
+    // Where a layer keeps its buffer of a slot (CMangaLayer::levelBuffer,
+    // clipBaseBuffer and their 64-bit kin); the layer owns it.
+    using TBufferOf = Image* (*)(CMangaLayer& layer, int slot);
+
+    // runs and target (not owned) must outlive the buffers.
+    CScratchBuffers(const std::vector<TLayerRun>& runs, Image& target, int slot,
+                    TBufferOf folderOf, TBufferOf clipOf)
+        : m_runs(runs),
+          m_target(target),
+          m_slot(slot),
+          m_folderOf(folderOf),
+          m_clipOf(clipOf),
+          m_folderState(runs.size(), kUntouched),
+          m_clipState(runs.size(), kUntouched)
+    {
+    }
+
+    Image* folderBuffer(int folder) { return buffer(m_folderState, folder, m_folderOf); }
+    Image* clipBuffer(int owner) { return buffer(m_clipState, owner, m_clipOf); }
+    // The buffer was had and has been drawn into (or at least cleared).
+    bool folderInUse(int folder) const { return m_folderState[size_t(folder)] == kInUse; }
+    bool clipInUse(int owner) const { return m_clipState[size_t(owner)] == kInUse; }
+
+    // The call's target, or the buffer of the folder the layer draws into.
+    Image* walkTarget(const TLayerRun& r)
+    {
+        return r.drawTarget < 0 ? &m_target : folderBuffer(r.drawTarget);
+    }
+
+    // Where layer i draws in its draw mode. A clipping or masking layer
+    // whose base's buffer holds nothing yet is left out: keeping an empty
+    // buffer's alpha, or erasing it, leaves it empty.
+    Image* targetOf(int i, const TLayerRun& r)
+    {
+        switch (r.drawMode) {
+        case kDrawClipBase:
+            return clipBuffer(i);
+        case kDrawClipped:
+        case kDrawMasking:
+            if (r.clipOwner < 0 || !clipInUse(r.clipOwner))
+                return nullptr;
+            return clipBuffer(r.clipOwner);
+        case kDrawNormal:
+        default:
+            return walkTarget(r);
+        }
+    }
+
+private:
+    enum : int8_t { kUntouched = 0, kInUse = 1, kUnavailable = -1 };
+
+    const std::vector<TLayerRun>& m_runs;
+    Image& m_target;
+    const int m_slot;
+    const TBufferOf m_folderOf;
+    const TBufferOf m_clipOf;
+    std::vector<int8_t> m_folderState;
+    std::vector<int8_t> m_clipState;
+
+    Image* buffer(std::vector<int8_t>& state, int owner, TBufferOf bufferOf)
+    {
+        int8_t& s = state[size_t(owner)];
+        Image* image = bufferOf(*m_runs[size_t(owner)].layer, m_slot);
+        if (s == kUntouched) {
+            const int w = m_target.width, h = m_target.height;
+            const bool ok = image && image->resize(w, h) && image->width == w && image->height == h;
+            if (ok)
+                image->fill(0);
+            s = ok ? kInUse : kUnavailable;
+        }
+        return s == kInUse ? image : nullptr;
+    }
+};
+
 class CComposition {
 public:
     // Reads the document and keeps a copy of the options. The document (not

@@ -91,47 +91,6 @@ const TFilterPreviewEntry* previewEntry(const CFilterPreview* preview, int layer
     return k < 0 ? nullptr : preview->entryAt(k);
 }
 
-// Takes M / 65535 of each pixel's alpha away where the mask (read at pixel
-// position + (dx, dy)) holds M, rounded as the tile blends' cut masks round,
-// so that a masked folder buffer comes out as a masked tile blend would.
-void cutByMask(CImage32& image, const CImageTile16& mask, int64_t dx, int64_t dy)
-{
-    const int64_t first = std::max<int64_t>(0, -dx);
-    const int64_t end = std::min<int64_t>(image.width, int64_t(mask.width) - dx);
-    if (first >= end)
-        return;
-    for (int u = 0; u < image.height; ++u) {
-        const int64_t my = int64_t(u) + dy;
-        if (my < 0 || my >= mask.height)
-            continue;
-        uint32_t* row = image.pixelAddress(0, u);
-        if (!row)
-            continue;
-        const int tileRow = int(my >> 7);
-        const int inRow = int(my & 127);
-        for (int64_t k = first; k < end;) {
-            const int64_t mx = k + dx;
-            const int col = int(mx >> 7);
-            const int64_t segmentEnd = std::min<int64_t>(end, k + (128 - (mx & 127)));
-            const CImage16* tile = mask.tile(col, tileRow);
-            const uint16_t* m = tile ? tile->pixelAddress(0, inRow) : nullptr;
-            const uint32_t fill = tile ? 0u : uint32_t(mask.fillValue(col, tileRow));
-            if (!m && fill == 0) {
-                k = segmentEnd;
-                continue;
-            }
-            for (; k < segmentEnd; ++k) {
-                const uint32_t v = m ? m[(k + dx) & 127] : fill;
-                if (!v)
-                    continue;
-                uint32_t& p = row[k];
-                const uint32_t a = p >> 24;
-                p = (p & 0x00FFFFFFu) | (uint32_t(a - uint32_t(div255(int((v >> 8) * a)))) << 24);
-            }
-        }
-    }
-}
-
 // Catmull-Rom weights at t for the four points around a span.
 void catmullRomWeights(double t, double w[4])
 {
@@ -181,8 +140,9 @@ public:
           m_transform(transform),
           m_preview(preview),
           m_activeOnly(composition.options().activeLayerOnly != 0),
-          m_folderState(m_runs.size(), kUntouched),
-          m_clipState(m_runs.size(), kUntouched)
+          m_buffers(m_runs, tile, slot,
+                    [](CMangaLayer& layer, int s) { return layer.levelBuffer(s); },
+                    [](CMangaLayer& layer, int s) { return layer.clipBaseBuffer(s); })
     {
         m_current = doc.layerAt(doc.currentLayerIndex()) ? doc.currentLayerIndex() : -1;
     }
@@ -202,17 +162,15 @@ public:
                 drawTransformPreview(i, r, e);
             if (r.drawsMaterials)
                 drawMaterials(i, r);
-            if (r.composites && m_folderState[k] == kInUse)
+            if (r.composites && m_buffers.folderInUse(i))
                 composite(i, r, e, target);
-            if (r.flushBase >= 0 && m_clipState[size_t(r.flushBase)] == kInUse)
+            if (r.flushBase >= 0 && m_buffers.clipInUse(r.flushBase))
                 flush(r);
         }
         drawMaskOverlays();
     }
 
 private:
-    enum : int8_t { kUntouched = 0, kInUse = 1, kUnavailable = -1 };
-
     const CViewCompositor& m_owner;
     CMangaDoc& m_doc;
     const std::vector<TLayerRun>& m_runs;
@@ -225,8 +183,7 @@ private:
     const CFilterPreview* m_preview;    // null unless active
     const bool m_activeOnly;
     int m_current = -1;
-    std::vector<int8_t> m_folderState;
-    std::vector<int8_t> m_clipState;
+    CScratchBuffers<CImage32> m_buffers;
     std::unordered_map<const CMangaLayer*, int> m_indexOf; // built on first need
 
     int toTileX(double canvasX) const { return floorToInt((canvasX - m_rect.x) * m_scale); }
@@ -242,49 +199,6 @@ private:
     }
 
     const TFilterPreviewEntry* entry(int i) const { return previewEntry(m_preview, i); }
-
-    // A layer's per-slot buffer, sized to the tile and cleared the first
-    // time it is asked for in this call; null when it cannot be had.
-    CImage32* buffer(std::vector<int8_t>& state, int owner, bool clip)
-    {
-        int8_t& s = state[size_t(owner)];
-        CMangaLayer& layer = *m_runs[size_t(owner)].layer;
-        CImage32* image = clip ? layer.clipBaseBuffer(m_slot) : layer.levelBuffer(m_slot);
-        if (s == kUntouched) {
-            const bool ok = image && image->resize(m_tile.width, m_tile.height)
-                            && image->width == m_tile.width && image->height == m_tile.height;
-            if (ok)
-                image->fill(0);
-            s = ok ? kInUse : kUnavailable;
-        }
-        return s == kInUse ? image : nullptr;
-    }
-    CImage32* folderBuffer(int folder) { return buffer(m_folderState, folder, false); }
-    CImage32* clipBuffer(int owner) { return buffer(m_clipState, owner, true); }
-
-    CImage32* walkTarget(const TLayerRun& r)
-    {
-        return r.drawTarget < 0 ? &m_tile : folderBuffer(r.drawTarget);
-    }
-
-    // Where layer i draws in its role. A clipping or masking layer whose
-    // base's buffer holds nothing yet is left out: keeping an empty
-    // buffer's alpha, or erasing it, leaves it empty.
-    CImage32* targetOf(int i, const TLayerRun& r)
-    {
-        switch (r.drawMode) {
-        case kDrawClipBase:
-            return clipBuffer(i);
-        case kDrawClipped:
-        case kDrawMasking:
-            if (r.clipOwner < 0 || m_clipState[size_t(r.clipOwner)] != kInUse)
-                return nullptr;
-            return clipBuffer(r.clipOwner);
-        case kDrawNormal:
-        default:
-            return walkTarget(r);
-        }
-    }
 
     // The role's operation; a stencil that is the current layer shows its
     // pixels instead of cutting while the transform tool moves them.
@@ -366,7 +280,7 @@ private:
     void drawSource(int i, const TLayerRun& r, const TEdit& e, bool target)
     {
         const CMangaLayer& layer = *r.layer;
-        CImage32* dest = targetOf(i, r);
+        CImage32* dest = m_buffers.targetOf(i, r);
         if (!dest)
             return;
         int64_t lx = r.x, ly = r.y;
@@ -436,7 +350,7 @@ private:
                                              : levelOf(r.layer->materials().compositeLevels, m_level);
         if (!g)
             return;
-        CImage32* dest = targetOf(i, r);
+        CImage32* dest = m_buffers.targetOf(i, r);
         if (!dest)
             return;
         TBlendParam32 p = param(opOf(i, r), r.opacity, r.color32);
@@ -445,7 +359,7 @@ private:
 
     void composite(int i, const TLayerRun& r, const TEdit& e, bool target)
     {
-        CImage32* source = folderBuffer(i);
+        CImage32* source = m_buffers.folderBuffer(i);
         if (!source)
             return;
         const CMangaLayer& folder = *r.layer;
@@ -453,9 +367,9 @@ private:
             TBlendCutMaskList own;
             addOwnMask(i, folder, e, 0, 0, own);
             if (!own.empty())
-                cutByMask(*source, *own.front().mask, own.front().offsetX, own.front().offsetY);
+                cutAlphaByMask(*source, *own.front().mask, own.front().offsetX, own.front().offsetY);
         }
-        CImage32* dest = targetOf(i, r);
+        CImage32* dest = m_buffers.targetOf(i, r);
         if (!dest)
             return;
         TBlendParam32 p = param(opOf(i, r), r.opacity, r.color32);
@@ -466,8 +380,8 @@ private:
     // blend mode; the base's opacity went in when it was drawn.
     void flush(const TLayerRun& r)
     {
-        CImage32* source = clipBuffer(r.flushBase);
-        CImage32* dest = walkTarget(r);
+        CImage32* source = m_buffers.clipBuffer(r.flushBase);
+        CImage32* dest = m_buffers.walkTarget(r);
         if (!source || !dest)
             return;
         TBlendParam32 p = param(r.clipBaseOp, 255, 0xFF000000u);
@@ -609,7 +523,7 @@ private:
         if (!t)
             return;
         const CMangaLayer& layer = *r.layer;
-        CImage32* dest = targetOf(i, r);
+        CImage32* dest = m_buffers.targetOf(i, r);
         if (!dest)
             return;
         CImageTile32 moved;

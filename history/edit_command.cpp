@@ -9,6 +9,7 @@
 #include "canvas/stroke_tool.h"
 #include "canvas/tool_state.h"
 #include "canvas/view_cache.h"
+#include "history/history_apply.h"
 #include "history/history_refresh.h"
 #include "history/undo_history.h"
 
@@ -156,6 +157,36 @@ CEditLock::~CEditLock()
 {
     if (m_lock)
         m_lock->unlockWrite();
+}
+
+// ---- The start every command shares
+
+TEditContext::TEditContext(CMangaEvent* c)
+    : controller(c), doc(commandDocument(c)), history(commandHistory(c)), view(commandView(c))
+{
+}
+
+CMangaLayer* TEditContext::currentLayer() const
+{
+    return doc ? doc->currentLayer() : nullptr;
+}
+
+CMangaLayer* TEditContext::layerAt(int index) const
+{
+    return doc ? doc->layerAt(index) : nullptr;
+}
+
+bool beginEdit(const TEditContext& context, unsigned steps)
+{
+    if ((steps & kEditRefuseDuringStroke) && isStrokeInProgress(context.controller))
+        return false;
+    if ((steps & kEditNeedsHistory) && !(context.doc && context.history))
+        return false;
+    if (steps & kEditCommitLiquify)
+        (void)commitLiquify(context.controller);
+    if ((steps & kEditNeedsCurrentLayer) && !(context.history && context.currentLayer()))
+        return false;
+    return true;
 }
 
 // ---- Commit and undo helpers
@@ -530,6 +561,19 @@ void refreshDocumentView(CMangaEvent* controller)
         return;
     document->clearMergedCache();
     invalidateWholeView(document, commandView(controller));
+}
+
+void finishDocumentChange(CMangaEvent* controller)
+{
+    refreshDocumentView(controller);
+    if (CMangaDoc* document = commandDocument(controller))
+        document->setModified();
+}
+
+TUpdateFlags finishRecordedChange(CMangaEvent* controller, int undoType)
+{
+    finishDocumentChange(controller);
+    return historyUpdateFlags(undoType);
 }
 
 } // namespace vemo

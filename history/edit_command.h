@@ -107,6 +107,41 @@ private:
     CDocumentLock* m_lock;
 };
 
+// ---- The start every command shares
+
+// What a command works on, read from the controller once: each part null
+// when the controller (or the controller itself) lacks it.
+struct TEditContext {
+    CMangaEvent* controller = nullptr;
+    CMangaDoc* doc = nullptr;
+    CMangaUndo* history = nullptr;
+    CCanvasView* view = nullptr;
+
+    explicit TEditContext(CMangaEvent* controller);
+    // The document's current layer as it is now; null without a document
+    // or for an empty stack.
+    CMangaLayer* currentLayer() const;
+    // Layer `index` of the document; null without a document or outside
+    // the stack.
+    CMangaLayer* layerAt(int index) const;
+};
+
+// The guards and steps of a command's start, taken in this order.
+enum TEditStart : unsigned {
+    kEditRefuseDuringStroke = 1u << 0, // declined while a freehand stroke is in progress
+    kEditNeedsHistory = 1u << 1,       // declined without a document and a history
+    kEditCommitLiquify = 1u << 2,      // a pending liquify committed (its result ignored)
+    kEditNeedsCurrentLayer = 1u << 3,  // declined without a history and a current layer
+};
+// The start of a command that changes the layer stack.
+inline constexpr unsigned kEditStackChange =
+    kEditRefuseDuringStroke | kEditNeedsHistory | kEditCommitLiquify;
+
+// Takes the steps the flags name (TEditStart) in their order and stops at
+// the first guard that declines: false then, and nothing after that guard
+// has run (a liquify committed before it stays committed).
+[[nodiscard]] bool beginEdit(const TEditContext& context, unsigned steps);
+
 // ---- Commit and undo helpers
 
 // Commits the liquify displacement into the layers under one "Liquify Done"
@@ -212,5 +247,10 @@ void refreshCurrentVectorObject(CMangaDoc* document);
 // The document's merged picture dropped and the whole view invalidated,
 // after a change of the stack or of a property that the picture shows.
 void refreshDocumentView(CMangaEvent* controller);
+// refreshDocumentView, then the document marked modified.
+void finishDocumentChange(CMangaEvent* controller);
+// finishDocumentChange, then the update flags of the record type the
+// command pushed (historyUpdateFlags), for the command to return.
+TUpdateFlags finishRecordedChange(CMangaEvent* controller, int undoType);
 
 } // namespace vemo

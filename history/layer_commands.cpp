@@ -28,29 +28,9 @@ namespace {
 
 using namespace update_flag;
 
-// What a stack command works on; usable when document and history exist
-// and no freehand stroke is in progress (every stack change moves or
-// replaces the current layer under the stroke).
-struct TStackCommand {
-    CMangaEvent* controller;
-    CMangaDoc* doc;
-    CMangaUndo* history;
-    CCanvasView* view;
-
-    explicit TStackCommand(CMangaEvent* c)
-        : controller(c), doc(commandDocument(c)), history(commandHistory(c)), view(commandView(c))
-    {
-    }
-    bool usable() const { return doc && history && !isStrokeInProgress(controller); }
-};
-
-// After the stack changed: the picture redrawn, the document modified.
-void finishStackChange(const TStackCommand& c)
-{
-    c.doc->clearMergedCache();
-    refreshDocumentView(c.controller);
-    c.doc->setModified();
-}
+// The guards of a stack change without the liquify commit: for the commands
+// that only choose which command runs (that one commits it).
+constexpr unsigned kStackGuards = kEditRefuseDuringStroke | kEditNeedsHistory;
 
 // The index of the current layer after layers went: the one below the
 // lowest removed index, clamped into the stack.
@@ -424,10 +404,9 @@ const char* addLayerUndoName(int kind)
 TUpdateFlags addLayerCommand(CMangaEvent* controller, int kind)
 {
     const char* name = addLayerUndoName(kind);
-    TStackCommand c(controller);
-    if (!name || !c.usable())
+    const TEditContext c(controller);
+    if (!name || !beginEdit(c, kEditStackChange))
         return 0;
-    (void)commitLiquify(controller);
     const int previous = c.doc->currentIndexOrNone();
     bool clip = false;
     c.doc->clipFlagForNewLayer(clip);
@@ -451,16 +430,14 @@ TUpdateFlags addLayerCommand(CMangaEvent* controller, int kind)
         return 0;
     }
     c.doc->setCurrentLayer(index);
-    finishStackChange(c);
-    return historyUpdateFlags(kUndoLayerAdd);
+    return finishRecordedChange(c.controller, kUndoLayerAdd);
 }
 
 TUpdateFlags addFolderAboveCommand(CMangaEvent* controller, bool normalBlend)
 {
-    TStackCommand c(controller);
-    if (!c.usable())
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditStackChange))
         return 0;
-    (void)commitLiquify(controller);
     CMangaLayer* current = c.doc->currentLayer();
     if (!current)
         return 0;
@@ -482,16 +459,15 @@ TUpdateFlags addFolderAboveCommand(CMangaEvent* controller, bool normalBlend)
         return 0;
     }
     c.doc->setCurrentLayer(index);
-    finishStackChange(c);
-    return historyUpdateFlags(kUndoLayerAdd);
+    return finishRecordedChange(c.controller, kUndoLayerAdd);
 }
 
 // ---- Duplicating
 
 TUpdateFlags duplicateLayersCommand(CMangaEvent* controller)
 {
-    TStackCommand c(controller);
-    if (!c.usable() || !c.doc->currentLayer() || !c.doc->canDuplicateSelected())
+    const TEditContext c(controller);
+    if (!beginEdit(c, kStackGuards) || !c.doc->currentLayer() || !c.doc->canDuplicateSelected())
         return 0;
     CWaitCursorScope cursor;
     const TUpdateFlags flags = c.doc->flaggedCount() == 1 ? duplicateCurrentLayer(controller)
@@ -503,10 +479,9 @@ TUpdateFlags duplicateLayersCommand(CMangaEvent* controller)
 
 TUpdateFlags duplicateCurrentLayer(CMangaEvent* controller)
 {
-    TStackCommand c(controller);
-    if (!c.usable())
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditStackChange))
         return 0;
-    (void)commitLiquify(controller);
     CMangaLayer* current = c.doc->currentLayer();
     if (!current)
         return 0;
@@ -523,8 +498,7 @@ TUpdateFlags duplicateCurrentLayer(CMangaEvent* controller)
             sources.push_back(c.doc->layerAt(i));
         const int made = c.doc->insertLayerCopies(sources, index);
         c.doc->setCurrentLayer(index + made);
-        finishStackChange(c);
-        return historyUpdateFlags(kUndoDocument);
+        return finishRecordedChange(c.controller, kUndoDocument);
     }
     CMangaLayer* copy = c.doc->insertLayerCopy(index, current);
     if (!copy)
@@ -538,16 +512,14 @@ TUpdateFlags duplicateCurrentLayer(CMangaEvent* controller)
     }
     updateLayerCaches(*copy);
     c.doc->setCurrentLayer(copyIndex);
-    finishStackChange(c);
-    return historyUpdateFlags(kUndoLayerAdd);
+    return finishRecordedChange(c.controller, kUndoLayerAdd);
 }
 
 TUpdateFlags duplicateSelectedLayers(CMangaEvent* controller)
 {
-    TStackCommand c(controller);
-    if (!c.usable())
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditStackChange))
         return 0;
-    (void)commitLiquify(controller);
     const std::vector<int> tops = c.doc->selectedTopmostIndices();
     if (tops.empty())
         return 0;
@@ -576,16 +548,15 @@ TUpdateFlags duplicateSelectedLayers(CMangaEvent* controller)
     for (int id : copyIds)
         layers.setFlag(c.doc->layerIndexById(id), true);
     layers.fixSelection();
-    finishStackChange(c);
-    return historyUpdateFlags(kUndoDocument);
+    return finishRecordedChange(c.controller, kUndoDocument);
 }
 
 // ---- Deleting
 
 TUpdateFlags deleteLayersCommand(CMangaEvent* controller)
 {
-    TStackCommand c(controller);
-    if (!c.usable() || !c.doc->canDeleteLayer())
+    const TEditContext c(controller);
+    if (!beginEdit(c, kStackGuards) || !c.doc->canDeleteLayer())
         return 0;
     CWaitCursorScope cursor;
     return c.doc->flaggedCount() == 1 ? deleteCurrentLayer(controller)
@@ -594,10 +565,9 @@ TUpdateFlags deleteLayersCommand(CMangaEvent* controller)
 
 TUpdateFlags deleteCurrentLayer(CMangaEvent* controller)
 {
-    TStackCommand c(controller);
-    if (!c.usable())
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditStackChange))
         return 0;
-    (void)commitLiquify(controller);
     CMangaLayer* current = c.doc->currentLayer();
     if (!current || !c.doc->canDeleteLayer())
         return 0;
@@ -611,23 +581,20 @@ TUpdateFlags deleteCurrentLayer(CMangaEvent* controller)
         const std::vector<int> block = blockOf(*c.doc, index);
         removeIndices(*c.doc, block);
         selectAfterRemoval(*c.doc, block.front());
-        finishStackChange(c);
-        return historyUpdateFlags(kUndoDocument);
+        return finishRecordedChange(c.controller, kUndoDocument);
     }
     if (!c.history->pushLayerDeleted(*current, index, "Layer (Delete)"))
         return 0;
     (void)c.doc->layers().removeAt(index);
     selectAfterRemoval(*c.doc, index);
-    finishStackChange(c);
-    return historyUpdateFlags(kUndoLayerDeleted);
+    return finishRecordedChange(c.controller, kUndoLayerDeleted);
 }
 
 TUpdateFlags deleteSelectedLayersCommand(CMangaEvent* controller)
 {
-    TStackCommand c(controller);
-    if (!c.usable())
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditStackChange))
         return 0;
-    (void)commitLiquify(controller);
     const std::vector<int> doomed = c.doc->selectedLayerIndices();
     // Never the last layer, never while the current one is locked.
     if (doomed.empty() || int(doomed.size()) >= c.doc->layerCount()
@@ -638,18 +605,16 @@ TUpdateFlags deleteSelectedLayersCommand(CMangaEvent* controller)
         return 0;
     removeIndices(*c.doc, doomed);
     selectAfterRemoval(*c.doc, doomed.front());
-    finishStackChange(c);
-    return historyUpdateFlags(kUndoDocument);
+    return finishRecordedChange(c.controller, kUndoDocument);
 }
 
 // ---- Merging
 
 TUpdateFlags mergeDownCommand(CMangaEvent* controller)
 {
-    TStackCommand c(controller);
-    if (!c.usable())
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditStackChange))
         return 0;
-    (void)commitLiquify(controller);
     const int index = c.doc->currentLayerIndex();
     CMangaLayer* upper = c.doc->currentLayer();
     CMangaLayer* lower = c.doc->layerAt(index - 1);
@@ -668,16 +633,14 @@ TUpdateFlags mergeDownCommand(CMangaEvent* controller)
     (void)c.doc->layers().removeAt(index);
     c.doc->setCurrentLayer(index - 1);
     refreshLayer(c.view, lower);
-    finishStackChange(c);
-    return historyUpdateFlags(kUndoMergeDown);
+    return finishRecordedChange(c.controller, kUndoMergeDown);
 }
 
 TUpdateFlags mergeFolderCommand(CMangaEvent* controller)
 {
-    TStackCommand c(controller);
-    if (!c.usable())
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditStackChange))
         return 0;
-    (void)commitLiquify(controller);
     CMangaLayer* folder = c.doc->currentLayer();
     if (!folder || !folder->isFolder() || !c.doc->compositor())
         return 0;
@@ -709,16 +672,14 @@ TUpdateFlags mergeFolderCommand(CMangaEvent* controller)
         merged->setMasking(props.masking != 0);
         merged->setMaskingType(props.maskingType);
     }
-    finishStackChange(c);
-    return historyUpdateFlags(kUndoDocument);
+    return finishRecordedChange(c.controller, kUndoDocument);
 }
 
 TUpdateFlags mergeSelectedCommand(CMangaEvent* controller)
 {
-    TStackCommand c(controller);
-    if (!c.usable())
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditStackChange))
         return 0;
-    (void)commitLiquify(controller);
     const std::vector<int> merged = c.doc->selectedLayerIndices();
     const std::vector<int> tops = c.doc->selectedTopmostIndices();
     if (merged.size() < 2 || tops.empty() || !c.doc->compositor())
@@ -744,16 +705,14 @@ TUpdateFlags mergeSelectedCommand(CMangaEvent* controller)
     removeIndices(*c.doc, merged);
     if (CMangaLayer* layer = insertMergedLayer(*c.doc, place, image))
         layer->setParentId(parentId);
-    finishStackChange(c);
-    return historyUpdateFlags(kUndoDocument);
+    return finishRecordedChange(c.controller, kUndoDocument);
 }
 
 TUpdateFlags mergeAllWithOptions(CMangaEvent* controller, const TMergeAllOptions& options)
 {
-    TStackCommand c(controller);
-    if (!c.usable())
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditStackChange))
         return 0;
-    (void)commitLiquify(controller);
     if (c.doc->layerCount() == 0 || !c.doc->compositor())
         return 0;
     CWaitCursorScope cursor;
@@ -806,16 +765,14 @@ TUpdateFlags mergeAllWithOptions(CMangaEvent* controller, const TMergeAllOptions
         c.doc->setCheckerBackground(true);
         c.doc->setBackgroundColor(0);
     }
-    finishStackChange(c);
-    return historyUpdateFlags(kUndoDocument);
+    return finishRecordedChange(c.controller, kUndoDocument);
 }
 
 TUpdateFlags mergeAllCommand(CMangaEvent* controller)
 {
-    TStackCommand c(controller);
-    if (!c.usable())
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditStackChange))
         return 0;
-    (void)commitLiquify(controller);
     if (c.doc->layerCount() == 0 || !c.doc->compositor())
         return 0;
     CWaitCursorScope cursor;
@@ -829,18 +786,16 @@ TUpdateFlags mergeAllCommand(CMangaEvent* controller)
         return 0;
     c.doc->layers().deleteAll();
     (void)insertMergedLayer(*c.doc, 0, image);
-    finishStackChange(c);
-    return historyUpdateFlags(kUndoDocument);
+    return finishRecordedChange(c.controller, kUndoDocument);
 }
 
 // ---- Folders
 
 TUpdateFlags combineInFolder(CMangaEvent* controller)
 {
-    TStackCommand c(controller);
-    if (!c.usable())
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditStackChange))
         return 0;
-    (void)commitLiquify(controller);
     const std::vector<int> members = c.doc->selectedLayerIndices();
     if (members.empty() || !c.doc->layers().isValid(members.back())
         || c.doc->layerCount() >= CMangaDoc::kMaxLayers)
@@ -869,16 +824,14 @@ TUpdateFlags combineInFolder(CMangaEvent* controller)
     const int index = c.doc->indexOfLayer(folder);
     c.doc->setCurrentLayer(index);
     c.doc->openAncestorFolders(index);
-    finishStackChange(c);
-    return historyUpdateFlags(kUndoLayerOrder);
+    return finishRecordedChange(c.controller, kUndoLayerOrder);
 }
 
 TUpdateFlags dissolveFolder(CMangaEvent* controller)
 {
-    TStackCommand c(controller);
-    if (!c.usable())
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditStackChange))
         return 0;
-    (void)commitLiquify(controller);
     CMangaLayer* folder = c.doc->currentLayer();
     if (!folder || !folder->isFolder() || c.doc->flaggedCount() > 1)
         return 0;
@@ -892,16 +845,15 @@ TUpdateFlags dissolveFolder(CMangaEvent* controller)
             layer->setParentId(folder->parentId());
     (void)c.doc->layers().removeAt(index);
     selectAfterRemoval(*c.doc, index);
-    finishStackChange(c);
-    return historyUpdateFlags(kUndoDocument);
+    return finishRecordedChange(c.controller, kUndoDocument);
 }
 
 // ---- Moves
 
 TUpdateFlags moveLayersTo(CMangaEvent* controller, int target, int source, int newParentId)
 {
-    TStackCommand c(controller);
-    if (!c.usable() || target < 0 || target > c.doc->layerCount()
+    const TEditContext c(controller);
+    if (!beginEdit(c, kStackGuards) || target < 0 || target > c.doc->layerCount()
         || !c.doc->layers().isValid(source) || !c.doc->canMoveLayerTo(target, source))
         return 0;
     const TUpdateFlags done = c.doc->flaggedCount() == 1
@@ -912,10 +864,9 @@ TUpdateFlags moveLayersTo(CMangaEvent* controller, int target, int source, int n
 
 TUpdateFlags moveLayerTo(CMangaEvent* controller, int target, int source, int newParentId)
 {
-    TStackCommand c(controller);
-    if (!c.usable())
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditStackChange))
         return 0;
-    (void)commitLiquify(controller);
     CMangaLayer* layer = c.doc->layerAt(source);
     const int n = c.doc->layerCount();
     if (!layer || target < 0 || target > n)
@@ -952,16 +903,15 @@ TUpdateFlags moveLayerTo(CMangaEvent* controller, int target, int source, int ne
     }
     layer->setParentId(parentId);
     c.doc->setCurrentLayerById(id);
-    finishStackChange(c);
+    finishDocumentChange(c.controller);
     return NAVI_R | CHILD | LAYER_R;
 }
 
 TUpdateFlags moveSelectedLayersTo(CMangaEvent* controller, int target, int newParentId)
 {
-    TStackCommand c(controller);
-    if (!c.usable())
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditStackChange))
         return 0;
-    (void)commitLiquify(controller);
     const std::vector<int> members = c.doc->selectedLayerIndices();
     const int n = c.doc->layerCount();
     if (members.empty() || target < 0 || target > n)
@@ -998,7 +948,7 @@ TUpdateFlags moveSelectedLayersTo(CMangaEvent* controller, int target, int newPa
         layers.setFlag(c.doc->layerIndexById(id), true);
         layers.fixSelection();
     }
-    finishStackChange(c);
+    finishDocumentChange(c.controller);
     return NAVI_R | CHILD | LAYER_R;
 }
 

@@ -21,6 +21,10 @@ namespace vemo {
 
 namespace {
 
+// The start of the mask commands: they change what a stroke draws into.
+constexpr unsigned kMaskEditStart =
+    kEditRefuseDuringStroke | kEditCommitLiquify | kEditNeedsCurrentLayer;
+
 // The type 25 record of one layer: its whole property block and its edge
 // effect as they are now.
 bool pushProperty(CMangaUndo& history, const CMangaLayer& layer, int index,
@@ -41,15 +45,6 @@ std::vector<int> flaggedIndices(const CMangaDoc& document)
     return list;
 }
 
-// After a property change: the picture the stack shows is redrawn and the
-// document is modified.
-void finishPropertyChange(CMangaEvent* controller)
-{
-    refreshDocumentView(controller);
-    if (CMangaDoc* document = commandDocument(controller))
-        document->setModified();
-}
-
 // One command of the flag family: the value is taken from the current
 // layer (and the argument), then given to the current layer under a single
 // selection or to every selected layer otherwise.
@@ -64,32 +59,28 @@ struct TFlagCommand {
 
 TUpdateFlags runFlagCommand(CMangaEvent* controller, const TFlagCommand& command, int argument)
 {
-    (void)commitLiquify(controller);
-    CMangaDoc* document = commandDocument(controller);
-    CMangaUndo* history = commandHistory(controller);
-    CMangaLayer* current = document ? document->currentLayer() : nullptr;
+    const TEditContext c(controller);
     // An empty stack has no value to take.
-    if (!current || !history)
+    if (!beginEdit(c, kEditCommitLiquify | kEditNeedsCurrentLayer))
         return 0;
+    CMangaLayer* current = c.currentLayer();
     std::unique_ptr<CWaitCursorScope> cursor;
     if (command.waitCursor)
         cursor = std::make_unique<CWaitCursorScope>();
     const int value = command.valueFor(*current, argument);
-    if (document->flaggedCount() == 1) {
-        if (!pushProperty(*history, *current, document->currentLayerIndex(), command.singleName))
+    if (c.doc->flaggedCount() == 1) {
+        if (!pushProperty(*c.history, *current, c.doc->currentLayerIndex(), command.singleName))
             return 0;
         command.apply(*current, value);
-        finishPropertyChange(controller);
-        return historyUpdateFlags(kUndoLayerProperty);
+        return finishRecordedChange(controller, kUndoLayerProperty);
     }
-    const std::vector<int> list = flaggedIndices(*document);
-    if (!history->pushLayersProperty(*document, list, command.listName))
+    const std::vector<int> list = flaggedIndices(*c.doc);
+    if (!c.history->pushLayersProperty(*c.doc, list, command.listName))
         return 0;
     for (int index : list)
-        if (!command.shownLayersOnly || document->isShownInTree(index))
-            command.apply(*document->layerAt(index), value);
-    finishPropertyChange(controller);
-    return historyUpdateFlags(kUndoLayersProperty);
+        if (!command.shownLayersOnly || c.doc->isShownInTree(index))
+            command.apply(*c.doc->layerAt(index), value);
+    return finishRecordedChange(controller, kUndoLayersProperty);
 }
 
 const TFlagCommand kClippingCommand = {
@@ -115,6 +106,54 @@ const TFlagCommand kDraftCommand = {
     "Draft", "Draft2", false, false, [](const CMangaLayer& c, int) { return c.isDraft() ? 0 : 1; },
     [](CMangaLayer& l, int v) { l.setDraft(v != 0); }};
 
+// One command of the mask family on the current layer: offered when the
+// layer passes `offered`; recorded, then carried out on the document under
+// the edit lock, then shown.
+struct TMaskCommand {
+    bool (*offered)(const CMangaLayer& layer);
+    bool (*push)(CMangaUndo& history, const CMangaLayer& layer, int index);
+    void (*change)(CMangaDoc& document);
+    void (*refresh)(CCanvasView* view, CMangaLayer* layer);
+    int undoType;
+};
+
+TUpdateFlags runMaskCommand(CMangaEvent* controller, const TMaskCommand& command)
+{
+    const TEditContext c(controller);
+    if (!beginEdit(c, kMaskEditStart))
+        return 0;
+    CMangaLayer* layer = c.currentLayer();
+    if (!command.offered(*layer) || !command.push(*c.history, *layer, c.doc->currentLayerIndex()))
+        return 0;
+    {
+        CEditLock lock(c.view);
+        command.change(*c.doc);
+    }
+    command.refresh(c.view, layer);
+    return historyUpdateFlags(command.undoType);
+}
+
+const TMaskCommand kAddMaskCommand = {
+    [](const CMangaLayer& l) { return !l.hasMask(); },
+    [](CMangaUndo& h, const CMangaLayer&, int i) { return h.pushMaskAdded(i, "Layer Mask"); },
+    [](CMangaDoc& d) { d.ensureCurrentMask(); },
+    [](CCanvasView* v, CMangaLayer* l) { refreshLayerAndMask(v, l); }, kUndoMaskAdded};
+
+const TMaskCommand kRemoveMaskCommand = {
+    [](const CMangaLayer& l) { return l.hasMask(); },
+    [](CMangaUndo& h, const CMangaLayer& l, int i) {
+        return h.pushMaskRemoved(l, i, "Remove Mask");
+    },
+    [](CMangaDoc& d) { d.removeCurrentMask(); },
+    [](CCanvasView* v, CMangaLayer* l) { refreshLayer(v, l); }, kUndoMaskRemoved};
+
+// Only what the menu offers: a raster layer whose mask shows.
+const TMaskCommand kApplyMaskCommand = {
+    [](const CMangaLayer& l) { return l.isRaster() && l.isMaskEnabled(); },
+    [](CMangaUndo& h, const CMangaLayer& l, int i) { return h.pushLayer(l, i, "Apply Mask"); },
+    [](CMangaDoc& d) { d.applyCurrentMask(); },
+    [](CCanvasView* v, CMangaLayer* l) { refreshLayer(v, l); }, kUndoLayer};
+
 const CMangaLayer* currentLayerOf(const CCanvasView* view)
 {
     const CMangaDoc* document = view ? view->document() : nullptr;
@@ -127,29 +166,24 @@ const CMangaLayer* currentLayerOf(const CCanvasView* view)
 
 TUpdateFlags setBlendCommand(CMangaEvent* controller, int blendMode)
 {
-    (void)commitLiquify(controller);
-    CMangaDoc* document = commandDocument(controller);
-    CMangaUndo* history = commandHistory(controller);
-    CMangaLayer* layer = document ? document->currentLayer() : nullptr;
-    if (!layer || !history || blendMode < 0 || blendMode > 22)
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditCommitLiquify | kEditNeedsCurrentLayer) || blendMode < 0
+        || blendMode > 22)
         return 0;
+    CMangaLayer* layer = c.currentLayer();
     CWaitCursorScope cursor;
-    if (!pushProperty(*history, *layer, document->currentLayerIndex(), "Layer Property (Blend)"))
+    if (!pushProperty(*c.history, *layer, c.doc->currentLayerIndex(), "Layer Property (Blend)"))
         return 0;
     layer->setBlendMode(blendMode);
-    finishPropertyChange(controller);
-    return historyUpdateFlags(kUndoLayerProperty);
+    return finishRecordedChange(controller, kUndoLayerProperty);
 }
 
 TUpdateFlags setEditTargetCommand(CMangaEvent* controller, int index, int target,
                                   const std::string& name)
 {
-    if (isStrokeInProgress(controller))
-        return 0;
-    CMangaDoc* document = commandDocument(controller);
-    CMangaUndo* history = commandHistory(controller);
-    CMangaLayer* layer = document ? document->layerAt(index) : nullptr;
-    if (!layer || !history)
+    const TEditContext c(controller);
+    CMangaLayer* layer = c.layerAt(index);
+    if (!beginEdit(c, kEditRefuseDuringStroke) || !layer || !c.history)
         return 0;
     // Only a switch that happens: to the mask while the pixels are edited
     // and the mask is enabled (a disabled mask is never the target), back to
@@ -158,25 +192,24 @@ TUpdateFlags setEditTargetCommand(CMangaEvent* controller, int index, int target
     const bool toLayer = target == 0 && layer->isEditingMask();
     if (!toMask && !toLayer)
         return 0;
-    if (!pushProperty(*history, *layer, index, name))
+    if (!pushProperty(*c.history, *layer, index, name))
         return 0;
     layer->setEditTarget(target);
-    if (index == document->currentLayerIndex())
-        document->refreshCurrent();
+    if (index == c.doc->currentLayerIndex())
+        c.doc->refreshCurrent();
     return historyUpdateFlags(kUndoLayerProperty);
 }
 
 TUpdateFlags toggleMaskLinkCommand(CMangaEvent* controller, int index, const std::string& name)
 {
-    CMangaDoc* document = commandDocument(controller);
-    CMangaUndo* history = commandHistory(controller);
-    CMangaLayer* layer = document ? document->layerAt(index) : nullptr;
-    if (!layer || !history || !layer->hasMask())
+    const TEditContext c(controller);
+    CMangaLayer* layer = c.layerAt(index);
+    if (!layer || !c.history || !layer->hasMask())
         return 0;
-    if (!pushProperty(*history, *layer, index, name))
+    if (!pushProperty(*c.history, *layer, index, name))
         return 0;
     layer->setMaskLinked(!layer->isMaskLinked());
-    document->setModified();
+    c.doc->setModified();
     return historyUpdateFlags(kUndoLayerProperty);
 }
 
@@ -187,122 +220,71 @@ bool pushLayerVisibleUndo(CMangaDoc* document, CMangaUndo* history)
 
 TUpdateFlags setLayerVisibleCommand(CMangaEvent* controller, int index, bool visible)
 {
-    CMangaDoc* document = commandDocument(controller);
-    CMangaUndo* history = commandHistory(controller);
-    CMangaLayer* layer = document ? document->layerAt(index) : nullptr;
+    const TEditContext c(controller);
+    CMangaLayer* layer = c.layerAt(index);
     if (!layer || layer->isVisible() == visible)
         return 0;
-    const CCanvasSettings* settings = document->canvasSettings();
+    const CCanvasSettings* settings = c.doc->canvasSettings();
     const bool recorded = settings && settings->undoLayerVisibility != 0;
-    if (recorded && !pushLayerVisibleUndo(document, history))
+    if (recorded && !pushLayerVisibleUndo(c.doc, c.history))
         return 0;
     layer->setVisible(visible);
-    finishPropertyChange(controller);
-    return historyUpdateFlags(kUndoVisibility);
+    return finishRecordedChange(controller, kUndoVisibility);
 }
 
 TUpdateFlags setLayerColorFromFore(CMangaEvent* controller)
 {
     (void)commitLiquify(controller);
-    CMangaDoc* document = commandDocument(controller);
-    CMangaUndo* history = commandHistory(controller);
+    const TEditContext c(controller);
     const CPaintState* paint = commandPaintState(controller);
-    if (!paint && document)
-        paint = document->paintState();
-    if (!document || !history || !paint)
+    if (!paint && c.doc)
+        paint = c.doc->paintState();
+    if (!c.doc || !c.history || !paint)
         return 0;
-    const std::vector<int> list = document->selectedRasterLayers();
+    const std::vector<int> list = c.doc->selectedRasterLayers();
     if (list.empty())
         return 0;
-    if (!history->pushLayersProperty(*document, list, "LayerColor"))
+    if (!c.history->pushLayersProperty(*c.doc, list, "LayerColor"))
         return 0;
     const uint32_t colour = paint->foreColor();
     for (int index : list)
-        if (CMangaLayer* layer = document->layerAt(index); layer->isMono())
+        if (CMangaLayer* layer = c.doc->layerAt(index); layer->isMono())
             layer->setColor(colour);
-    finishPropertyChange(controller);
-    return historyUpdateFlags(kUndoLayersProperty);
+    return finishRecordedChange(controller, kUndoLayersProperty);
 }
 
 TUpdateFlags addLayerMaskCommand(CMangaEvent* controller)
 {
-    if (isStrokeInProgress(controller))
-        return 0;
-    (void)commitLiquify(controller);
-    CMangaDoc* document = commandDocument(controller);
-    CMangaUndo* history = commandHistory(controller);
-    CMangaLayer* layer = document ? document->currentLayer() : nullptr;
-    if (!layer || !history || layer->hasMask())
-        return 0;
-    if (!history->pushMaskAdded(document->currentLayerIndex(), "Layer Mask"))
-        return 0;
-    {
-        CEditLock lock(commandView(controller));
-        document->ensureCurrentMask();
-    }
-    refreshLayerAndMask(commandView(controller), layer);
-    return historyUpdateFlags(kUndoMaskAdded);
+    return runMaskCommand(controller, kAddMaskCommand);
 }
 
 TUpdateFlags removeMaskCommand(CMangaEvent* controller)
 {
-    if (isStrokeInProgress(controller))
-        return 0;
-    (void)commitLiquify(controller);
-    CMangaDoc* document = commandDocument(controller);
-    CMangaUndo* history = commandHistory(controller);
-    CMangaLayer* layer = document ? document->currentLayer() : nullptr;
-    if (!layer || !history || !layer->hasMask())
-        return 0;
-    if (!history->pushMaskRemoved(*layer, document->currentLayerIndex(), "Remove Mask"))
-        return 0;
-    {
-        CEditLock lock(commandView(controller));
-        document->removeCurrentMask();
-    }
-    refreshLayer(commandView(controller), layer);
-    return historyUpdateFlags(kUndoMaskRemoved);
+    return runMaskCommand(controller, kRemoveMaskCommand);
 }
 
 TUpdateFlags applyMaskCommand(CMangaEvent* controller)
 {
-    if (isStrokeInProgress(controller))
-        return 0;
-    (void)commitLiquify(controller);
-    CMangaDoc* document = commandDocument(controller);
-    CMangaUndo* history = commandHistory(controller);
-    CMangaLayer* layer = document ? document->currentLayer() : nullptr;
-    // Only what the menu offers: a raster layer whose mask shows.
-    if (!layer || !history || !layer->isRaster() || !layer->isMaskEnabled())
-        return 0;
-    if (!history->pushLayer(*layer, document->currentLayerIndex(), "Apply Mask"))
-        return 0;
-    {
-        CEditLock lock(commandView(controller));
-        document->applyCurrentMask();
-    }
-    refreshLayer(commandView(controller), layer);
-    return historyUpdateFlags(kUndoLayer);
+    return runMaskCommand(controller, kApplyMaskCommand);
 }
 
 TUpdateFlags toggleMaskEnabledCommand(CMangaEvent* controller)
 {
-    if (isStrokeInProgress(controller))
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditRefuseDuringStroke | kEditNeedsCurrentLayer))
         return 0;
-    CMangaDoc* document = commandDocument(controller);
-    CMangaUndo* history = commandHistory(controller);
-    CMangaLayer* layer = document ? document->currentLayer() : nullptr;
-    if (!layer || !history || !layer->hasMask())
+    CMangaLayer* layer = c.currentLayer();
+    if (!layer->hasMask())
         return 0;
-    if (!history->pushMaskEnabled(*layer, document->currentLayerIndex(), "Enable LM"))
+    if (!c.history->pushMaskEnabled(*layer, c.doc->currentLayerIndex(), "Enable LM"))
         return 0;
     CLayerMask* mask = layer->mask();
     const bool wasEnabled = mask->enabled != 0;
     mask->enabled = wasEnabled ? 0 : 1;
     if (wasEnabled)
         layer->setEditTarget(0);
-    document->refreshCurrent();
-    refreshLayer(commandView(controller), layer);
+    c.doc->refreshCurrent();
+    refreshLayer(c.view, layer);
     return historyUpdateFlags(kUndoMaskEnabled);
 }
 
