@@ -588,6 +588,26 @@ bool CPenLayerStrokes::beginRender(const CImageTile32& layerGrid, int dpi)
     return true;
 }
 
+namespace {
+
+// One stroke's dabs that meet the cell, then the stroke composited there.
+void stampStrokeInCell(CStrokeEngine& e, const TPenLayerStroke& s, const TRect& cell)
+{
+    if (s.dabs.empty() || !meets(s.bounds, cell))
+        return;
+    for (const TStrokeDab& dab : s.dabs) {
+        if (!dab.enabled)
+            continue;
+        TRect r;
+        penLayerDabRect(r, e, dab, 0);
+        if (meets(r, cell))
+            drawPenLayerDab16(e, dab, cell);
+    }
+    compositePenLayerTile32(e, s.dabs.front(), cell);
+}
+
+} // namespace
+
 void CPenLayerStrokes::renderRect(const TRect& cell)
 {
     CStrokeEngine* e = m_engine.get();
@@ -595,17 +615,7 @@ void CPenLayerStrokes::renderRect(const TRect& cell)
         return;
     clearTileOfGrid(*e, cell);
     for (const TPenLayerStroke& s : strokes) {
-        if (s.dabs.empty() || !meets(s.bounds, cell))
-            continue;
-        for (const TStrokeDab& dab : s.dabs) {
-            if (!dab.enabled)
-                continue;
-            TRect r;
-            penLayerDabRect(r, *e, dab, 0);
-            if (meets(r, cell))
-                drawPenLayerDab16(*e, dab, cell);
-        }
-        compositePenLayerTile32(*e, s.dabs.front(), cell);
+        stampStrokeInCell(*e, s, cell);
     }
 }
 
@@ -642,17 +652,7 @@ bool CPenLayerStrokes::drawLastStroke(CImageTile32& grid, const CImageTile32& be
         // the steps of renderRect for the last stroke.
         copyTile(grid, before, cell.x >> 7, cell.y >> 7);
         rect.unite(intersectRects(cell, whole));
-        if (s.dabs.empty() || !meets(s.bounds, cell))
-            continue;
-        for (const TStrokeDab& dab : s.dabs) {
-            if (!dab.enabled)
-                continue;
-            TRect r;
-            penLayerDabRect(r, *e, dab, 0);
-            if (meets(r, cell))
-                drawPenLayerDab16(*e, dab, cell);
-        }
-        compositePenLayerTile32(*e, s.dabs.front(), cell);
+        stampStrokeInCell(*e, s, cell);
     }
     // A render still to come draws into the render grid again.
     e->setTarget(nullptr, &renderGrid, nullptr, nullptr, &buffers);
