@@ -44,11 +44,12 @@ inline uint32_t premultiplied(uint32_t p)
     return (a << 24) | (pre((p >> 16) & 255) << 16) | (pre((p >> 8) & 255) << 8) | pre(p & 255);
 }
 
-// The tiles of the grid for which wanted(col, row) holds, created and
-// painted straight into their buffers; the others are left as they are.
-// False when a tile could not be had.
-template <class Wanted>
-bool paintLayerTiles(CImageTile32& grid, int layer, Wanted wanted)
+// The tiles of the grid for which wanted(col, row) holds, in row order,
+// created and painted with pixel(x, y) of grid coordinates straight into
+// their buffers; the others are left as they are. False when a tile could
+// not be had.
+template <class Wanted, class Pixel>
+bool paintTilesWith(CImageTile32& grid, Wanted wanted, Pixel pixel)
 {
     for (int r = 0; r < grid.rows; ++r)
         for (int c = 0; c < grid.cols; ++c) {
@@ -60,10 +61,17 @@ bool paintLayerTiles(CImageTile32& grid, int layer, Wanted wanted)
             for (int y = 0; y < 128; ++y) {
                 uint32_t* row = tile->pixelAddress(0, y);
                 for (int x = 0; x < 128; ++x)
-                    row[x] = paintPixel(layer, c * 128 + x, r * 128 + y);
+                    row[x] = pixel(c * 128 + x, r * 128 + y);
             }
         }
     return true;
+}
+
+// The tiles for which wanted(col, row) holds, painted with the layer's paint.
+template <class Wanted>
+bool paintLayerTiles(CImageTile32& grid, int layer, Wanted wanted)
+{
+    return paintTilesWith(grid, wanted, [layer](int x, int y) { return paintPixel(layer, x, y); });
 }
 
 // Every tile of the grid painted.
@@ -126,27 +134,12 @@ inline uint8_t noisyGrayPixel(int x, int y, uint32_t& seed)
     return uint8_t(noisyPixel(x, y, seed) >> 8);
 }
 
-// The tiles of the grid for which wanted(col, row) holds, in row order,
-// created and painted with noisyPixel from one running seed straight into
-// their buffers; the others are left as they are. False when a tile could
-// not be had.
+// The tiles for which wanted(col, row) holds, painted with noisyPixel from
+// one seed.
 template <class Wanted>
 bool paintNoisyTiles(CImageTile32& grid, uint32_t seed, Wanted wanted)
 {
-    for (int r = 0; r < grid.rows; ++r)
-        for (int c = 0; c < grid.cols; ++c) {
-            if (!wanted(c, r))
-                continue;
-            CImage32* tile = grid.getOrCreateTile(c, r);
-            if (!tile)
-                return false;
-            for (int y = 0; y < 128; ++y) {
-                uint32_t* row = tile->data + size_t(y) * 128;
-                for (int x = 0; x < 128; ++x)
-                    row[x] = noisyPixel(c * 128 + x, r * 128 + y, seed);
-            }
-        }
-    return true;
+    return paintTilesWith(grid, wanted, [&seed](int x, int y) { return noisyPixel(x, y, seed); });
 }
 
 // The layer content of the file benchmarks: the tiles of a diagonal band
