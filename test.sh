@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps
+# The folders keep one order (tools/layer-order.txt); a wrong include fails
+# before anything is built.
+tools/layer-order
 jobs=$(nproc)
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON

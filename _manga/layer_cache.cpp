@@ -5,14 +5,14 @@
 //
 // Everything here is rebuilt from the pixels on request; nothing is stored
 // with a document and nothing marks anything stale.
-#include "_manga/layer_memory.h"
+#include "_manga/canvas_settings.h"
 #include "_manga/layer_owner.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
-#include "canvas/canvas_settings.h"
+#include "blend/pixel_color.h"
 #include "core/parallel_items.h"
 #include "image/clip.h"
-#include "image/pixel_color.h"
+#include "image/tile_memory.h"
 
 #include <algorithm>
 #include <array>

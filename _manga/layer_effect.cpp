@@ -1,11 +1,11 @@
 #include "_manga/layer_effect.h"
 
-#include "_manga/layer_memory.h"
 #include "blend/blend_param.h"
 #include "blend/pixel_blend32.h"
-#include "blend/region_blend.h"
 #include "image/clip.h"
+#include "image/region_blend.h"
 #include "image/tile_copy.h"
+#include "image/tile_memory.h"
 #include "image/tile_rows.h"
 
 #include <algorithm>

@@ -13,8 +13,8 @@
 // Used by the thread that works on its layer; nothing locks.
 #pragma once
 
+#include "core/rect.h"
 #include "image/mipmap.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 #include <cstdint>

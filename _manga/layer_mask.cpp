@@ -1,9 +1,9 @@
 #include "_manga/layer_mask.h"
 
-#include "_manga/layer_memory.h"
 #include "_manga/layer_owner.h"
 #include "image/clip.h"
 #include "image/tile_copy.h"
+#include "image/tile_memory.h"
 
 #include <algorithm>
 

@@ -9,9 +9,9 @@
 // createMask, removeMask); the mask never frees its owner document.
 #pragma once
 
+#include "core/rect.h"
 #include "image/image16.h"
 #include "image/mipmap.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "_manga/layer_materials.h"
 
-#include "_manga/layer_memory.h"
 #include "blend/blend_param.h"
-#include "blend/region_blend.h"
+#include "image/region_blend.h"
+#include "image/tile_memory.h"
 #include "image/tile_rows.h"
 
 #include <climits>

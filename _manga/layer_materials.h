@@ -14,9 +14,9 @@
 #pragma once
 
 #include "core/ptr_array.h"
+#include "core/rect.h"
 #include "image/image32.h"
 #include "image/mipmap.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 #include <cstdint>

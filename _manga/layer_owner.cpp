@@ -1,7 +1,7 @@
 #include "_manga/layer_owner.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
-#include "canvas/canvas_settings.h"
 
 namespace vemo {
 

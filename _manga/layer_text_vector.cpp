@@ -3,9 +3,9 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "blend/blend_param.h"
-#include "blend/region_blend.h"
 #include "core/wait_cursor.h"
 #include "image/image32.h"
+#include "image/region_blend.h"
 #include "objects/object_render.h"
 
 #include <new>
@@ -89,83 +89,18 @@ bool renderVectorLayerThumbnail(const CMangaLayer& layer, CImage32& image)
     return blendTile32ToImage32(copy, image, 0, 0, target, 0, 0, image.width, image.height);
 }
 
-int CVectorList::insertIndex() const
+bool renderVectorLayer(const CMangaLayer& layer, CImageTile32& target, int64_t originX,
+                       int64_t originY, bool omitGuides, bool omitText, int slot)
 {
-    if (m_objects.selectedCount() > 1) {
-        for (int i = m_objects.count() - 1; i >= 0; --i)
-            if (m_objects.isSelected(i))
-                return i + 1;
-        return 1;
-    }
-    return m_objects.isEmpty() ? 0 : m_objects.current() + 1;
-}
-
-void CVectorList::select(const std::vector<int>& indices)
-{
-    m_objects.clearFlags();
-    for (int i : indices) {
-        if (i < 0 || i >= m_objects.flagCount())
-            continue;
-        m_objects.setFlag(i, true);
-        m_objects.fixSelection();
-    }
-    m_objects.fixSelection();
-}
-
-int CVectorList::selectionCenter(double& x, double& y) const
-{
-    double sx = 0.0, sy = 0.0;
-    int n = 0;
-    for (int i = 0; i < m_objects.count(); ++i) {
-        const CVectorObject* o = m_objects.at(i);
-        if (!m_objects.isSelected(i) || !hasPointList(o->kind()))
-            continue;
-        double cx = 0.0, cy = 0.0;
-        o->center(cx, cy);
-        sx += cx;
-        sy += cy;
-        ++n;
-    }
-    x = n ? sx / n : 0.0;
-    y = n ? sy / n : 0.0;
-    return n;
-}
-
-bool CVectorList::hasTextObject() const
-{
-    for (int i = 0; i < m_objects.count(); ++i)
-        if (m_objects.at(i)->kind() == kVectorText)
-            return true;
-    return false;
-}
-
-bool CVectorList::copyObjectsFrom(const CVectorList& other, CMangaDoc* document)
-{
-    if (&other == this)
-        return true;
-    m_objects.deleteAll();
-    for (int i = 0; i < other.m_objects.count(); ++i) {
-        CVectorObject* copy = new (std::nothrow) CVectorObject();
-        if (!copy)
-            return false;
-        copy->copyFrom(*other.m_objects.at(i), document);
-        if (!m_objects.insert(copy, -1)) {
-            delete copy;
-            return false;
-        }
-    }
-    for (int i = 0; i < m_objects.count(); ++i)
-        m_objects.setFlag(i, other.m_objects.isSelected(i));
-    m_objects.fixSelection();
-    return true;
-}
-
-int64_t CVectorList::memoryUsage() const
-{
-    int64_t bytes = 0;
-    for (int i = 0; i < m_objects.count(); ++i)
-        bytes += m_objects.at(i)->memoryUsage();
-    return bytes;
+    TObjectRenderParam param;
+    param.transform.offsetX = double(originX);
+    param.transform.offsetY = double(originY);
+    param.aaMode = uint32_t(layer.property().aa);
+    param.omitGuides = omitGuides;
+    param.omitText = omitText;
+    param.frameGuides = false;
+    param.activeVertex = -1;
+    return renderVectorObjects(layer.vectorObjects(), target, param, slot);
 }
 
 } // namespace vemo

@@ -1,17 +1,17 @@
 // The holders of a text layer's text and a vector layer's objects.
 //
 // TTextLayerData is the text of a text layer and the canvas position of its
-// rendered image (the layer's 32-bit grid). CVectorList keeps the objects of
-// a vector layer in drawing order, at most 1024, with selection flags, a
-// current object and the counter that numbers new objects. The objects are
+// rendered image (the layer's 32-bit grid). The objects of a vector layer
+// are a CVectorList (objects/vector_list.h). The objects are
 // drawn by the object renderer (objects/object_render.h); the layer's own
 // text rendering (CMangaLayer::renderText) lives in the .cpp beside them.
 #pragma once
 
 #include "core/ptr_array.h"
-#include "image/rect.h"
+#include "core/rect.h"
 #include "image/tile_image.h"
 #include "objects/text_info.h"
+#include "objects/vector_list.h"
 #include "objects/vector_object.h"
 
 #include <cstdint>
@@ -62,48 +62,19 @@ private:
     int m_y = 0; // stored as "tofsy"
 };
 
-class CVectorList {
-public:
-    CVectorList() = default;
-    CVectorList(const CVectorList&) = delete;
-    CVectorList& operator=(const CVectorList&) = delete;
-
-    TPtrArray<CVectorObject>& objects() { return m_objects; }
-    const TPtrArray<CVectorObject>& objects() const { return m_objects; }
-
-    void setObjectCounter(int n) { m_vectorCount = n; }
-    int objectCounter() const { return m_vectorCount; }
-    // The number of a new object: 1 for the first.
-    int nextObjectNumber() { return ++m_vectorCount; }
-
-    // Where a new object goes: above the whole selection when several
-    // objects are selected, else just above the current object.
-    int insertIndex() const;
-    // The listed objects become the selection; invalid indices are ignored.
-    // The first valid one becomes current.
-    void select(const std::vector<int>& indices);
-    // Mean centre of the selected point-list objects; their count (0 and
-    // (0, 0) when none).
-    int selectionCenter(double& x, double& y) const;
-    bool hasTextObject() const;
-
-    // Replaces the objects by deep copies of other's bound to document, with
-    // their selection flags. Fails (false, the list as far as it got) when an
-    // object cannot be made.
-    bool copyObjectsFrom(const CVectorList& other, CMangaDoc* document);
-    // Present tiles of every object's grids and levels.
-    int64_t memoryUsage() const;
-
-private:
-    TPtrArray<CVectorObject> m_objects;
-    int m_vectorCount = 0; // stored as "vectorCount"
-};
-
 // The list picture of a vector layer: its visible objects drawn over the
 // whole image (already sized to the canvas's aspect), the canvas scaled onto
 // it, antialiased, 3D objects and comic page guides included. The image is
 // cleared first. False, image cleared, for a layer without objects or a
 // canvas without size.
 bool renderVectorLayerThumbnail(const CMangaLayer& layer, CImage32& image);
+
+// The compositor's form: a vector layer's objects into a band (or tile)
+// image whose pixel (0, 0) lies at canvas (-originX, -originY): offset
+// (originX, originY), scale 1, the layer's antialias setting as aaMode,
+// no frame guides and no active vertex. False when the layer holds no
+// object.
+bool renderVectorLayer(const CMangaLayer& layer, CImageTile32& target, int64_t originX,
+                       int64_t originY, bool omitGuides, bool omitText, int slot);
 
 } // namespace vemo

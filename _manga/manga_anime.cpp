@@ -5,9 +5,9 @@
 #include "_manga/manga_layer.h"
 #include "blend/blend_op.h"
 #include "blend/blend_param.h"
-#include "blend/region_blend.h"
-#include "canvas/layer_compositor.h"
 #include "image/image32.h"
+#include "image/region_blend.h"
+#include "render/layer_compositor.h"
 
 #include <cstddef>
 

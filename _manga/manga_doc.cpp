@@ -3,11 +3,11 @@
 #include "_manga/manga_anime.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
-#include "canvas/layer_compositor.h"
-#include "canvas/overlay_images.h"
-#include "canvas/view_cache.h"
+#include "color/color_manager.h"
 #include "core/key_state.h"
-#include "formats/color_manager.h"
+#include "render/layer_compositor.h"
+#include "render/overlay_images.h"
+#include "render/view_cache.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -245,6 +245,22 @@ CMangaSelect* CMangaDoc::addSizedSelection(int w, int h)
     selection->updatePreviewSize();
     selection->clearPreview();
     return selection;
+}
+
+TFrameDivision CMangaDoc::hostFrameDivision() const
+{
+    TFrameDivision d;
+    if (m_canvasSettings) {
+        d.x = m_canvasSettings->divideX;
+        d.y = m_canvasSettings->divideY;
+        d.unit = m_canvasSettings->divideUnit;
+    }
+    return d;
+}
+
+bool CMangaDoc::hostIs3DSnap() const
+{
+    return m_snapState && m_snapState->is3D();
 }
 
 } // namespace vemo

@@ -23,20 +23,21 @@
 // operation.
 #pragma once
 
+#include "_manga/canvas_settings.h"
 #include "_manga/comic_guide.h"
+#include "_manga/snap_state.h"
+#include "_manga/tool_state.h"
 #include "brush/paint_state.h"
 #include "brush/stroke_buffers.h"
-#include "canvas/canvas_settings.h"
-#include "canvas/snap_state.h"
-#include "canvas/tool_state.h"
 #include "core/ptr_array.h"
+#include "core/rect.h"
 #include "image/image1.h"
 #include "image/image16.h"
 #include "image/image32.h"
 #include "image/image64.h"
 #include "image/image8.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
+#include "objects/object_host.h"
 
 #include <cstdint>
 #include <memory>
@@ -73,7 +74,7 @@ struct TPartsBundle {
     CCanvasSettings canvasSettings;
 };
 
-class CMangaDoc {
+class CMangaDoc final : public CObjectHost {
 public:
     using TLayerStack = TPtrArray<CMangaLayer>;
     using TSelections = TPtrSlots<CMangaSelect>;
@@ -632,6 +633,13 @@ public:
                                   const CImageTile<CImage1, 128>* image1);
     // A 1-bit layer at the bottom, every pixel set, in the colour, named BG.
     CMangaLayer* addBackgroundLayer(uint32_t colour);
+
+    // ---- What the objects of the document's vector layers ask of it
+    int hostWidth() const override { return m_width; }
+    int hostHeight() const override { return m_height; }
+    int hostDpi() const override { return m_dpi; }
+    TFrameDivision hostFrameDivision() const override;
+    bool hostIs3DSnap() const override;
 
 private:
     // A layer's cache upkeep as the document needs it: the reduced levels,

@@ -12,17 +12,17 @@
 
 #include "_manga/document_anime.h"
 #include "_manga/layer_mask.h"
-#include "_manga/layer_memory.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
 #include "blend/blend_param.h"
 #include "blend/span_cov16.h"
-#include "canvas/overlay_images.h"
-#include "canvas/view_cache.h"
 #include "core/parallel_items.h"
 #include "core/ui_utils.h"
 #include "image/tile_copy.h"
+#include "image/tile_memory.h"
 #include "image/tile_rows.h"
+#include "render/overlay_images.h"
+#include "render/view_cache.h"
 #include "transform/samplers.h"
 
 #include <algorithm>

@@ -18,11 +18,11 @@
 #include "_manga/manga_select.h"
 #include "blend/blend_op.h"
 #include "blend/pixel_blend32.h"
+#include "blend/pixel_color.h"
 #include "blend/span_cov8.h"
-#include "canvas/layer_compositor.h"
 #include "image/clip.h"
 #include "image/image_base.h"
-#include "image/pixel_color.h"
+#include "render/layer_compositor.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -16,7 +16,7 @@
 #include "_manga/manga_select.h"
 #include "blend/blend_modes.h"
 #include "blend/pixel_blend32.h"
-#include "image/pixel_color.h"
+#include "blend/pixel_color.h"
 
 #include <algorithm>
 #include <climits>

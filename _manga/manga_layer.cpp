@@ -1,6 +1,7 @@
 #include "_manga/manga_layer.h"
 
 #include "_manga/layer_owner.h"
+#include "_manga/manga_doc.h"
 #include "blend/blend_modes.h"
 #include "core/timer.h"
 #include "image/tile_copy.h"

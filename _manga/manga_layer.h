@@ -24,6 +24,7 @@
 #include "_manga/pen_layer_strokes.h"
 #include "blend/blend_op.h"
 #include "core/progress.h"
+#include "core/rect.h"
 #include "draw/tone_patterns.h"
 #include "image/dirty_grid.h"
 #include "image/image16.h"
@@ -31,7 +32,6 @@
 #include "image/image64.h"
 #include "image/image8.h"
 #include "image/mipmap.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 #include "_manga/manga_select.h"
 
 #include "blend/blend_op.h"
-#include "image/resample.h"
 #include "image/tile_copy.h"
 #include "image/tile_rows.h"
+#include "transform/resample.h"
 
 #include <algorithm>
 

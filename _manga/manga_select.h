@@ -25,9 +25,9 @@
 
 #include "_manga/select_outline.h"
 #include "core/progress.h"
+#include "core/rect.h"
 #include "image/image8.h"
 #include "image/mipmap.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 #include <cstdint>

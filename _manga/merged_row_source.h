@@ -8,8 +8,8 @@
 // empty it or change the document while the source is in use.
 #pragma once
 
+#include "core/rect.h"
 #include "draw/flood_fill.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 #include <cstdint>

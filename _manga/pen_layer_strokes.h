@@ -22,8 +22,8 @@
 #include "brush/pen_stroke.h"
 #include "brush/stroke_buffers.h"
 #include "brush/stroke_dab.h"
+#include "core/rect.h"
 #include "image/dirty_grid.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 #include <cstdint>

@@ -12,8 +12,8 @@
 // No lock: used by one thread at a time, like its selection.
 #pragma once
 
+#include "core/rect.h"
 #include "image/mipmap.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 #include <cstdint>

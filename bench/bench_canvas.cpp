@@ -16,7 +16,7 @@
 #include "canvas/canvas_thread.h"
 #include "canvas/document_slot.h"
 #include "canvas/pen_state.h"
-#include "image/rect.h"
+#include "core/rect.h"
 #include "image/tile_image.h"
 
 #include <benchmark/benchmark.h>

@@ -22,14 +22,14 @@
 #include "bench/bench_documents.h"
 #include "blend/blend_modes.h"
 #include "canvas/canvas_view.h"
-#include "canvas/layer_compositor.h"
 #include "canvas/screen_tile_cache.h"
 #include "canvas/view_transform.h"
 #include "core/parallel_for.h"
+#include "core/rect.h"
 #include "history/history_refresh.h"
 #include "image/image32.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
+#include "render/layer_compositor.h"
 
 #include <benchmark/benchmark.h>
 

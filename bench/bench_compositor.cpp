@@ -8,11 +8,11 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "bench/bench_documents.h"
-#include "canvas/layer_compositor.h"
 #include "core/parallel_for.h"
 #include "image/image32.h"
 #include "image/image64.h"
 #include "image/tile_image.h"
+#include "render/layer_compositor.h"
 
 #include <benchmark/benchmark.h>
 

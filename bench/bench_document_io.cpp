@@ -14,11 +14,11 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "bench/bench_documents.h"
-#include "canvas/layer_compositor.h"
 #include "core/file_system.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
 #include "image/image32.h"
+#include "render/layer_compositor.h"
 
 #include <benchmark/benchmark.h>
 

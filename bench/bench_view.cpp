@@ -13,8 +13,8 @@
 #include "canvas/view_compositor.h"
 #include "canvas/view_transform.h"
 #include "core/parallel_for.h"
+#include "core/rect.h"
 #include "image/image32.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 #include <benchmark/benchmark.h>

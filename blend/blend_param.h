@@ -4,7 +4,7 @@
 
 #include "blend/blend_op.h"
 #include "blend/div255.h"
-#include "image/rect.h"
+#include "core/rect.h"
 
 namespace vemo {
 

@@ -2,12 +2,12 @@
 #include "blend/span_color32.h"
 
 #include "blend/blend_tables.h"
+#include "blend/dab_kernel.h"
 #include "blend/div255.h"
 #include "blend/pixel_average.h"
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_blend64.h"
-#include "draw/dab_kernel.h"
-#include "image/pixel_color.h"
+#include "blend/pixel_color.h"
 
 #include <cstdlib>
 

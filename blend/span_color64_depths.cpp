@@ -4,7 +4,7 @@
 #include "blend/blend_tables.h"
 #include "blend/div255.h"
 #include "blend/pixel_blend32.h"
-#include "image/pixel_color.h"
+#include "blend/pixel_color.h"
 
 namespace vemo {
 

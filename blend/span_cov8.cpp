@@ -3,9 +3,9 @@
 // span_cov8_to32.cpp and span_cov8_to64.cpp.
 #include "blend/span_cov8.h"
 
+#include "blend/dab_kernel.h"
 #include "blend/div255.h"
 #include "blend/pixel_average.h"
-#include "draw/dab_kernel.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,9 +3,9 @@
 #include "blend/span_cov8.h"
 
 #include "blend/blend_tables.h"
+#include "blend/dab_kernel.h"
 #include "blend/div255.h"
 #include "blend/pixel_blend64.h"
-#include "draw/dab_kernel.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "blend/span_mask1.h"
 
+#include "blend/bit_tables.h"
 #include "blend/div255.h"
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_blend64.h"
-#include "image/bit_tables.h"
 
 #include <cmath>
 

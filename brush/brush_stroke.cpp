@@ -1,12 +1,12 @@
 #include "brush/brush_stroke.h"
 
 #include "blend/color_model.h"
+#include "blend/pixel_color.h"
 #include "brush/tip_image_cache.h"
 #include "core/file_name_component.h"
 #include "core/numeric.h"
 #include "image/image8.h"
-#include "image/pixel_color.h"
-#include "image/resample.h"
+#include "transform/resample.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "brush/dab_renderer.h"
 
+#include "blend/pixel_color.h"
 #include "brush/brush_info.h"
 #include "brush/stroke_engine.h"
-#include "image/pixel_color.h"
 
 namespace vemo {
 

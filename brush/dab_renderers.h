@@ -22,9 +22,9 @@
 #pragma once
 
 #include "blend/blend_param.h"
+#include "core/rect.h"
 #include "draw/dab_geometry.h"
 #include "draw/dab_paint.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 #include <cstdint>

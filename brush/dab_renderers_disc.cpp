@@ -2,6 +2,7 @@
 // pens, blur, restore brush and pattern brush.
 #include "brush/dab_renderers.h"
 
+#include "blend/dab_kernel.h"
 #include "blend/div255.h"
 #include "brush/brush_info.h"
 #include "brush/dab_renderer.h"
@@ -9,7 +10,6 @@
 #include "brush/stroke_buffers.h"
 #include "brush/stroke_engine.h"
 #include "draw/dab_dispatch.h"
-#include "draw/dab_kernel.h"
 #include "draw/dab_small.h"
 #include "draw/dab_soft.h"
 

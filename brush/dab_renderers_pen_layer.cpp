@@ -5,7 +5,6 @@
 #include "brush/dab_renderers.h"
 
 #include "blend/blend_op.h"
-#include "blend/region_blend.h"
 #include "brush/brush_info.h"
 #include "brush/dab_renderer.h"
 #include "brush/pen_stroke.h"
@@ -14,6 +13,7 @@
 #include "core/numeric.h"
 #include "draw/circle_fill.h"
 #include "image/dirty_grid.h"
+#include "image/region_blend.h"
 
 #include <cmath>
 

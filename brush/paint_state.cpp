@@ -1,7 +1,7 @@
 #include "brush/paint_state.h"
 
+#include "color/color_manager.h"
 #include "core/mem_buffer.h"
-#include "formats/color_manager.h"
 
 #include <QFileInfo>
 #include <QString>

@@ -17,8 +17,8 @@
 #include "brush/brush_info.h"
 #include "brush/pen_stroke.h"
 #include "brush/stroke_engine.h"
+#include "brush/symmetry_ruler.h"
 #include "brush/tip_image_cache.h"
-#include "canvas/symmetry_ruler.h"
 #include "image/image32.h"
 #include "image/image8.h"
 

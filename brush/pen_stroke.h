@@ -9,8 +9,8 @@
 // engine on that same thread.
 #pragma once
 
-#include "canvas/pen_sample.h"
-#include "image/rect.h"
+#include "brush/pen_sample.h"
+#include "core/rect.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "brush/stroke_buffers.h"
 
-#include "_manga/layer_memory.h"
-#include "blend/region_blend.h"
+#include "image/region_blend.h"
+#include "image/tile_memory.h"
 
 #include <cstdint>
 #include <vector>

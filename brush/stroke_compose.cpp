@@ -2,6 +2,7 @@
 
 #include "blend/div255.h"
 #include "blend/pixel_blend32.h"
+#include "blend/pixel_color.h"
 #include "blend/span_color32.h"
 #include "blend/span_color64.h"
 #include "blend/span_cov16.h"
@@ -12,7 +13,6 @@
 #include "brush/tip_image_cache.h"
 #include "core/parallel_for.h"
 #include "image/clip.h"
-#include "image/pixel_color.h"
 
 #include <type_traits>
 #include <vector>

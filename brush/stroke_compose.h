@@ -22,10 +22,10 @@
 // of the same destination.
 #pragma once
 
+#include "core/rect.h"
 #include "image/image1.h"
 #include "image/image32.h"
 #include "image/image8.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 #include "image/tile_rows.h"
 

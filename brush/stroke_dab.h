@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/numeric.h"
-#include "image/rect.h"
+#include "core/rect.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,12 +1,13 @@
 #include "brush/stroke_engine.h"
 
+#include "blend/pixel_color.h"
 #include "brush/brush_info.h"
 #include "brush/pen_stroke.h"
 #include "core/profiler.h"
 #include "core/random.h"
 #include "core/timer.h"
 #include "core/ui_utils.h"
-#include "image/pixel_color.h"
+#include "image/ui_paint.h"
 
 #include <lua.hpp>
 

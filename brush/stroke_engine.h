@@ -21,9 +21,9 @@
 #include "brush/dab_renderer.h"
 #include "brush/stroke_buffers.h"
 #include "brush/stroke_dab.h"
-#include "canvas/symmetry_ruler.h"
+#include "brush/symmetry_ruler.h"
+#include "core/rect.h"
 #include "image/dirty_grid.h"
-#include "image/rect.h"
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,7 @@
 #include "blend/blend_modes.h"
 #include "blend/blend_op.h"
 #include "blend/blend_param.h"
+#include "blend/pixel_color.h"
 #include "brush/brush_info.h"
 #include "brush/dab_renderer.h"
 #include "brush/stroke_buffers.h"
@@ -10,7 +11,6 @@
 #include "brush/stroke_engine.h"
 #include "filter/filter_scope.h"
 #include "filter/gauss_blur.h"
-#include "image/pixel_color.h"
 
 #include <atomic>
 

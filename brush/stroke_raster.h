@@ -28,7 +28,7 @@
 // mode, which are process-wide and set at start-up or by the script host.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 #include "image/tile_image.h"
 
 namespace vemo {

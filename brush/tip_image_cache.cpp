@@ -1,7 +1,7 @@
 #include "brush/tip_image_cache.h"
 
 #include "blend/pixel_blend32.h"
-#include "image/pixel_color.h"
+#include "blend/pixel_color.h"
 
 #include <algorithm>
 

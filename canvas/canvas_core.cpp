@@ -1,14 +1,13 @@
 #include "canvas/canvas_core.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
-#include "blend/region_blend.h"
 #include "canvas/canvas_hooks.h"
-#include "canvas/canvas_settings.h"
 #include "canvas/canvas_view.h"
+#include "canvas/command_frame.h"
 #include "canvas/document_slot.h"
 #include "canvas/filter_preview.h"
-#include "canvas/layer_compositor.h"
 #include "canvas/manga_event.h"
 #include "canvas/pen_state.h"
 #include "canvas/pointer_tool.h"
@@ -19,10 +18,11 @@
 #include "canvas/view_transform.h"
 #include "core/timer.h"
 #include "core/ui_utils.h"
-#include "history/edit_command.h"
 #include "history/history_apply.h"
 #include "history/undo_history.h"
 #include "image/dirty_image_list.h"
+#include "image/region_blend.h"
+#include "render/layer_compositor.h"
 
 #include <QtCore/QRect>
 #include <QtGui/QImage>

@@ -34,8 +34,8 @@
 #pragma once
 
 #include "canvas/canvas_thread.h"
+#include "core/rect.h"
 #include "image/image32.h"
-#include "image/rect.h"
 
 #include <cstdint>
 #include <functional>

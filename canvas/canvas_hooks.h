@@ -8,7 +8,7 @@
 // and tests give fakes.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 
 namespace vemo {
 

@@ -3,19 +3,19 @@
 
 #include "canvas/canvas_core.h"
 
+#include "_manga/canvas_settings.h"
+#include "_manga/manga_doc.h"
+#include "_manga/tool_state.h"
 #include "canvas/canvas_hooks.h"
-#include "canvas/canvas_settings.h"
 #include "canvas/canvas_view.h"
+#include "canvas/command_frame.h"
 #include "canvas/manga_event.h"
 #include "canvas/pointer_tool.h"
 #include "canvas/stroke_tool.h"
-#include "canvas/tool_state.h"
 #include "canvas/view_navigator.h"
 #include "canvas/view_transform.h"
 #include "core/numeric.h"
 #include "core/wait_cursor.h"
-#include "history/edit_command.h"
-#include "_manga/manga_doc.h"
 
 #include <QtCore/QSettings>
 

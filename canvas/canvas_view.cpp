@@ -1,7 +1,7 @@
 #include "canvas/canvas_view.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
-#include "canvas/canvas_settings.h"
 #include "canvas/filter_preview.h"
 #include "canvas/screen_tile_cache.h"
 #include "canvas/transform_state.h"

@@ -28,10 +28,10 @@
 // other way round (an edit holding the document lock may render).
 #pragma once
 
+#include "core/rect.h"
 #include "history/history_view.h"
 #include "image/dirty_image_list.h"
 #include "image/image32.h"
-#include "image/rect.h"
 
 #include <QImage>
 #include <QThread>

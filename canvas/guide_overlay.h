@@ -9,7 +9,7 @@
 // cleared names the handle's axis.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 
 #include <cstdint>
 #include <vector>

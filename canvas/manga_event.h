@@ -19,11 +19,11 @@
 // implements and is skipped off the GUI thread.
 #pragma once
 
+#include "brush/pen_sample.h"
 #include "canvas/guide_overlay.h"
 #include "canvas/modifier_keys.h"
-#include "canvas/pen_sample.h"
+#include "core/rect.h"
 #include "history/update_flags.h"
-#include "image/rect.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "canvas/modifier_keys.h"
 
-#include "canvas/tool_state.h"
+#include "_manga/tool_state.h"
 #include "core/key_state.h"
 #include "core/timer.h"
 

@@ -16,9 +16,9 @@
 // between events.
 #pragma once
 
-#include "canvas/pen_sample.h"
+#include "brush/pen_sample.h"
+#include "core/rect.h"
 #include "history/update_flags.h"
-#include "image/rect.h"
 
 #include <cstdint>
 

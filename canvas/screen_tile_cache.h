@@ -19,8 +19,8 @@
 // and clearing run on the view's thread between renders.
 #pragma once
 
+#include "core/rect.h"
 #include "image/image32.h"
-#include "image/rect.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -27,10 +27,10 @@
 #pragma once
 
 #include "brush/dab_renderer.h"
-#include "canvas/pen_sample.h"
+#include "brush/pen_sample.h"
+#include "core/rect.h"
 #include "history/update_flags.h"
 #include "image/dirty_grid.h"
-#include "image/rect.h"
 
 #include <cstdint>
 #include <memory>

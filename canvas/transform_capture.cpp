@@ -25,13 +25,13 @@
 #include "_manga/manga_select.h"
 #include "blend/blend_op.h"
 #include "blend/blend_param.h"
-#include "blend/region_blend.h"
 #include "canvas/canvas_view.h"
-#include "canvas/flatten.h"
-#include "canvas/view_cache.h"
 #include "core/profiler.h"
 #include "history/history_refresh.h"
+#include "image/region_blend.h"
 #include "image/tile_rows.h"
+#include "render/flatten.h"
+#include "render/view_cache.h"
 
 #include <memory>
 #include <new>

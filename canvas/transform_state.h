@@ -28,13 +28,13 @@
 // half-updated drag, never from freed memory.
 #pragma once
 
+#include "core/rect.h"
 #include "image/image1.h"
 #include "image/image16.h"
 #include "image/image32.h"
 #include "image/image64.h"
 #include "image/image8.h"
 #include "image/mipmap.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 #include <array>

@@ -25,8 +25,8 @@
 // side, before the workers start; nothing here takes a lock.
 #pragma once
 
+#include "core/rect.h"
 #include "image/image32.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 #include "transform/tex_quad.h"
 

@@ -1,11 +1,11 @@
 #include "canvas/view_navigator.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
-#include "canvas/canvas_settings.h"
 #include "canvas/canvas_view.h"
 #include "canvas/view_transform.h"
+#include "core/rect.h"
 #include "core/ui_utils.h"
-#include "image/rect.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,9 +12,10 @@
 
 #include "canvas/canvas_view.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "blend/blend_op.h"
-#include "canvas/canvas_settings.h"
+#include "blend/pixel_color.h"
 #include "canvas/screen_tile_cache.h"
 #include "canvas/view_compositor.h"
 #include "canvas/view_transform.h"
@@ -22,7 +23,6 @@
 #include "core/parallel_for.h"
 #include "core/profiler.h"
 #include "image/clip.h"
-#include "image/pixel_color.h"
 
 #include <cmath>
 

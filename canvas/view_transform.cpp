@@ -1,7 +1,7 @@
 #include "canvas/view_transform.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
-#include "canvas/canvas_settings.h"
 #include "canvas/canvas_view.h"
 
 #include <cmath>

@@ -4,18 +4,18 @@
 
 #include "canvas/canvas_view.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/layer_text_vector.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "blend/blend_op.h"
-#include "canvas/canvas_settings.h"
 #include "canvas/filter_preview.h"
 #include "canvas/screen_tile_cache.h"
-#include "canvas/view_cache.h"
 #include "canvas/view_compositor.h"
 #include "canvas/view_transform.h"
-#include "formats/color_manager.h"
+#include "color/color_manager.h"
 #include "objects/vector_object.h"
+#include "render/view_cache.h"
 
 namespace vemo {
 

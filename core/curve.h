@@ -12,7 +12,7 @@
 // stroke starts and then only read, so workers never touch a curve.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 
 #include <cmath>
 #include <limits>

@@ -1,9 +1,6 @@
 #include "core/ui_utils.h"
 
 #include "core/numeric.h"
-#include "image/dirty_grid.h"
-#include "image/image32.h"
-#include "image/pixel_color.h"
 
 #include <atomic>
 #include <cmath>
@@ -184,20 +181,6 @@ void normalizeDragRect(double& x, double& y, double& w, double& h, bool square)
     if (square)
         equalizeMagnitude(w, h);
     normalizeRectF(x, y, w, h);
-}
-
-// ---- Drop indicator
-
-void drawDropIndicator(CImage32& image, int x, int y, int width, uint32_t colour)
-{
-    // Each blend is clipped by the image; rows outside it simply draw nothing.
-    (void)image.blendRect(x, y - 2, width, 4, colour, 192);
-    (void)image.blendRect(x, y - 3, width, 1, colour, 128);
-    (void)image.blendRect(x, y + 2, width, 1, colour, 128);
-    (void)image.blendRect(x, y - 4, width, 1, colour, 64);
-    (void)image.blendRect(x, y + 3, width, 1, colour, 64);
-    (void)image.blendRect(x, y - 5, width, 1, colour, 48);
-    (void)image.blendRect(x, y + 4, width, 1, colour, 48);
 }
 
 // ---- Switches
@@ -383,31 +366,6 @@ uint32_t themePanelBackground()
 uint32_t themePanelLine()
 {
     return themed(kPanelLine);
-}
-
-void drawThemeBox(CImage32& image, int x, int y, int w, int h, bool selected)
-{
-    (void)image.blendRect(x, y, w, h, highlightColor(), selected ? 196 : 148);
-}
-
-void drawThemeHover(CImage32& image, int x, int y, int w, int h)
-{
-    if (isDarkTheme())
-        (void)image.blendRect(x, y, w, h, 0xFFFFFFFFu, 12);
-    else
-        (void)image.blendRect(x, y, w, h, highlightColor(), 24);
-}
-
-// ---- Dirty-part refresh
-
-bool useDirtyRectPath(const CDirtyGrid& grid, bool check)
-{
-    if (!brushDirtyDebug())
-        return false;
-    if (!check)
-        return true;
-    constexpr int64_t kMinSparseArea = 16384;
-    return grid.dirtyBounds().area() >= kMinSparseArea && grid.dirtyPercent() <= 50;
 }
 
 void clampImageSize(int& width, int& height)

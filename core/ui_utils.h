@@ -18,8 +18,6 @@
 
 namespace vemo {
 
-class CDirtyGrid;
-class CImage32;
 
 // ---- Key names
 
@@ -60,12 +58,6 @@ void equalizeMagnitude(double& a, double& b);
 void normalizeRectF(double& x, double& y, double& w, double& h);
 // equalizeMagnitude(w, h) when square, then normalizeRectF.
 void normalizeDragRect(double& x, double& y, double& w, double& h, bool square);
-
-// ---- Drop indicator
-
-// A soft horizontal band, rows y-5 .. y+4, darkest in the middle, blended
-// source-over into the image while a list item is dragged between rows.
-void drawDropIndicator(CImage32& image, int x, int y, int width, uint32_t colour);
 
 // ---- Process-wide switches and folders (all off or empty at start)
 
@@ -122,22 +114,6 @@ uint32_t themeTipOutline();        // dark 0xFFC0C0C0, light 0xFF000000
 uint32_t themeTipBackground();     // dark 0xFF202020, light 0xFFFFFFFF
 uint32_t themePanelBackground();   // dark 0xFF585858, light 0xFFFFFFFF
 uint32_t themePanelLine();         // dark 0xFF404040, light 0xFFE8E8E8
-
-// The selected-row box of the brush and layer lists: the highlight colour at
-// opacity 196 when selected, 148 otherwise, in both themes.
-void drawThemeBox(CImage32& image, int x, int y, int w, int h, bool selected);
-// The hover tint of an unselected row: white at 12 in the dark theme, the
-// highlight colour at 24 in the light one.
-void drawThemeHover(CImage32& image, int x, int y, int w, int h);
-
-// ---- Dirty-part refresh
-
-// Whether a change recorded in `grid` is refreshed part by part: never while
-// the dirty-part switch is off; always when `check` is false; with `check`,
-// only for a large sparse change (dirty bounds of 16384 pixels or more, filled
-// at most half by the dirty parts). Small or dense changes go as one
-// rectangle.
-bool useDirtyRectPath(const CDirtyGrid& grid, bool check);
 
 // Canvas and layer sides: each value below 1 becomes 1, each above 32760
 // becomes 32760.

@@ -13,7 +13,7 @@
 // A path is used by one thread at a time; nothing here keeps global state.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 
 #include <string>
 #include <vector>

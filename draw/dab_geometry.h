@@ -4,8 +4,9 @@
 // integer circle.
 #pragma once
 
+#include "blend/dab_profile.h"
+#include "core/rect.h"
 #include "image/clip.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 #include <cmath>
@@ -42,10 +43,6 @@ constexpr double kLargeDabRadius = 256.0;
 constexpr double kTinyDabRadius = 3.0;
 // The plain-image dabs test whole pixels from this radius on.
 constexpr double kWholePixelDabRadius = 50.0;
-// No renderer takes a dab larger than this: a canvas side is at most 32760
-// pixels, and the cap keeps every fixed-point square of the rasterisers (in
-// 1/32 pixel and in sub-samples) well inside 64 bits.
-constexpr double kMaxDabRadius = double(1 << 20);
 
 inline bool isLargeDab(const TDabPoint& dab)
 {
@@ -70,16 +67,6 @@ template <class T>
 {
     return dabBounds(dab, image.width, image.height, bounds);
 }
-
-// ---- Soft profiles
-
-// The falloff at normalised distance t (0 at the centre, 1 at the edge):
-// d = t^exponent (t itself for exponent 1), v = exp(-d^2 / 0.1458), faded
-// linearly to 0 between d = 0.9 and d = 1. Negative beyond d = 1; callers
-// clamp.
-double softDabProfile(double t, double exponent);
-// The same with the wider divisor 0.22217778.
-double softDabProfileWide(double t, double exponent);
 
 // ---- Circle spans
 

@@ -30,8 +30,8 @@
 // kMaxDabRadius. The pixels are those of the plain per-pixel rule.
 #pragma once
 
+#include "blend/dab_kernel.h"
 #include "draw/dab_geometry.h"
-#include "draw/dab_kernel.h"
 #include "draw/dab_noise.h"
 #include "draw/dab_paint.h"
 #include "image/tile_image.h"

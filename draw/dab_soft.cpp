@@ -1,10 +1,10 @@
 #include "draw/dab_soft.h"
 
+#include "blend/dab_kernel.h"
 #include "core/parallel_for.h"
 #include "core/parallel_items.h"
 #include "core/timer.h"
 #include "draw/circle_coverage.h"
-#include "draw/dab_kernel.h"
 
 #include <algorithm>
 #include <climits>

@@ -18,11 +18,11 @@
 // patterns draw their dots with.
 #pragma once
 
+#include "core/rect.h"
 #include "draw/dab_geometry.h"
 #include "draw/dab_image.h"
 #include "draw/dab_paint.h"
 #include "image/image1.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 #include <cstdint>

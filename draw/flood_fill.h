@@ -38,8 +38,8 @@
 // reference, the masks or the row source while a fill runs.
 #pragma once
 
+#include "core/rect.h"
 #include "image/image32.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 // 8-bit antialiased span mixes them (a pixel reached by two spans of one
 // sub-row takes the second over the first), so the sums are those of n
 // byte rows painted span by span.
-#include "draw/dab_kernel.h"
+#include "blend/dab_kernel.h"
 #include "draw/polygon_scan.h"
 
 #include "blend/div255.h"

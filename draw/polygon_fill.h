@@ -42,9 +42,9 @@
 // different targets may share them; none may change while a fill runs.
 #pragma once
 
+#include "core/rect.h"
 #include "image/image32.h"
 #include "image/image8.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 #include <cstdint>

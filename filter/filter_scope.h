@@ -23,7 +23,7 @@
 #pragma once
 
 #include "core/progress.h"
-#include "image/rect.h"
+#include "core/rect.h"
 #include "image/tile_image.h"
 
 #include <cstdint>

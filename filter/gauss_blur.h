@@ -25,10 +25,10 @@
 // earlier pass had written the target.
 #pragma once
 
+#include "core/rect.h"
 #include "filter/filter_scope.h"
 #include "image/image16.h"
 #include "image/image8.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 namespace vemo {

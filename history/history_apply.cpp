@@ -5,12 +5,12 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
-#include "blend/region_blend.h"
-#include "canvas/view_cache.h"
 #include "core/wait_cursor.h"
 #include "history/history_refresh.h"
 #include "history/layer_extent.h"
 #include "history/undo_history.h"
+#include "image/region_blend.h"
+#include "render/view_cache.h"
 
 #include <algorithm>
 #include <cmath>

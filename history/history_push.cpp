@@ -5,13 +5,13 @@
 
 #include "_manga/layer_mask.h"
 #include "_manga/layer_materials.h"
-#include "_manga/layer_memory.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
 #include "core/memory_stream.h"
 #include "history/undo_history.h"
 #include "image/image_base.h"
+#include "image/tile_memory.h"
 
 #include <snappy.h>
 

@@ -5,7 +5,7 @@
 // in history_push.cpp.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 #include "image/tile_image.h"
 #include "image/tile_stream.h"
 

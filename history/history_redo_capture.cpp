@@ -9,11 +9,11 @@
 // nothing there. False only when something could not be stored.
 #include "_manga/layer_mask.h"
 #include "_manga/layer_materials.h"
-#include "_manga/layer_memory.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
 #include "history/undo_history.h"
+#include "image/tile_memory.h"
 
 #include <new>
 

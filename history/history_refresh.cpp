@@ -3,7 +3,7 @@
 #include "_manga/layer_mask.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
-#include "canvas/view_cache.h"
+#include "render/view_cache.h"
 
 namespace vemo {
 

@@ -10,8 +10,8 @@
 // accepted everywhere.
 #pragma once
 
+#include "core/rect.h"
 #include "history/history_view.h"
-#include "image/rect.h"
 
 namespace vemo {
 

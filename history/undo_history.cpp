@@ -1,7 +1,7 @@
 #include "history/undo_history.h"
 
 #include "_manga/manga_doc.h"
-#include "_manga/layer_memory.h"
+#include "image/tile_memory.h"
 
 #include <cassert>
 

@@ -5,8 +5,8 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
-#include "canvas/view_cache.h"
 #include "history/history_refresh.h"
+#include "render/view_cache.h"
 
 #include <algorithm>
 #include <new>

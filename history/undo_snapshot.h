@@ -29,10 +29,10 @@
 
 #include "_manga/comic_guide.h"
 #include "_manga/manga_doc.h"
-#include "canvas/snap_state.h"
+#include "_manga/snap_state.h"
 #include "core/progress.h"
+#include "core/rect.h"
 #include "image/dirty_grid.h"
-#include "image/rect.h"
 #include "image/tile_stream.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // coordinates near the int range cannot wrap into the image.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 
 namespace vemo {
 

@@ -10,7 +10,7 @@
 // A plain rectangle list with a running bounding box sits beside the grid.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 
 #include <cstdint>
 #include <vector>

@@ -7,8 +7,8 @@
 // read with one mutex, whether or not a worker thread is running at the time.
 #pragma once
 
+#include "core/rect.h"
 #include "image/dirty_grid.h"
-#include "image/rect.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "image/image1.h"
 
+#include "blend/bit_tables.h"
 #include "blend/span_mask1.h"
 #include "core/numeric.h"
-#include "image/bit_tables.h"
 #include "image/clip.h"
 
 #include <cstdlib>

@@ -3,9 +3,9 @@
 #include "blend/div255.h"
 #include "blend/pixel_average.h"
 #include "blend/pixel_blend32.h"
+#include "blend/pixel_color.h"
 #include "blend/span_color32.h"
 #include "image/clip.h"
-#include "image/pixel_color.h"
 
 #include "core/numeric.h"
 

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "blend/blend_param.h"
+#include "core/rect.h"
 #include "image/image_base.h"
-#include "image/rect.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -42,12 +42,12 @@
 // unchanged while one runs.
 #pragma once
 
+#include "core/rect.h"
 #include "image/image1.h"
 #include "image/image16.h"
 #include "image/image32.h"
 #include "image/image64.h"
 #include "image/image8.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 #include <cstdint>

@@ -18,7 +18,7 @@
 // No locks: neither image may be changed by another thread meanwhile.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 #include "image/tile_image.h"
 
 #include <cstdint>

@@ -39,13 +39,13 @@
 #pragma once
 
 #include "blend/fill_row.h"
+#include "core/rect.h"
 #include "image/image1.h"
 #include "image/image16.h"
 #include "image/image32.h"
 #include "image/image64.h"
 #include "image/image8.h"
 #include "image/image_base.h"
-#include "image/rect.h"
 
 #include <cstddef>
 #include <cstdint>

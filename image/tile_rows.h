@@ -35,8 +35,8 @@
 #include "blend/span_cov16.h"
 #include "blend/span_cov8.h"
 #include "blend/span_mask1.h"
+#include "core/rect.h"
 #include "image/clip.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 #include <algorithm>

@@ -39,7 +39,7 @@
 #pragma once
 
 #include "core/memory_stream.h"
-#include "image/rect.h"
+#include "core/rect.h"
 #include "image/tile_image.h"
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 // it stays.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 #include "objects/math3d.h"
 #include "objects/scene3d.h"
 

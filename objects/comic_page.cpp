@@ -1,8 +1,8 @@
 #include "objects/comic_page.h"
 
-#include "_manga/manga_doc.h"
 #include "core/numeric.h"
 #include "image/clip.h"
+#include "objects/object_host.h"
 #include "objects/vector_object.h"
 
 #include <cmath>
@@ -277,11 +277,12 @@ void drawComicMarks(CImageTile32& target, const std::vector<TComicMark>& marks)
 void drawComicPage(const CVectorObject& object, CImageTile32& target,
                    const TObjectRenderParam& param, int yShift)
 {
-    const CMangaDoc* doc = object.document;
+    const CObjectHost* doc = object.document;
     if (!doc)
         return;
     std::vector<TComicMark> marks;
-    comicPageMarks(object.props.comic, doc->width(), doc->height(), doc->dpi(), param.transform,
+    comicPageMarks(object.props.comic, doc->hostWidth(), doc->hostHeight(), doc->hostDpi(),
+                   param.transform,
                    yShift, param.omitGuides, marks);
     drawComicMarks(target, marks);
 }

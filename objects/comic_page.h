@@ -5,9 +5,9 @@
 // black crop and centre marks at the trim and bleed edges. An open page is a
 // two-page spread drawn side by side.
 //
-// The page-size record itself lives beside its document attributes
-// (formats/kvp/text_attributes.h), which read and write it; the templates
-// other than B4 are free functions here.
+// The page-size record is in objects/comic_page_size.h; the document
+// attributes (formats/kvp/text_attributes.h) read and write it; the
+// templates other than B4 are free functions here.
 //
 // The drawing is split in two: comicPageMarks lists every line and
 // rectangle outline in view pixels, drawComicPage plots them. Both only read
@@ -15,9 +15,9 @@
 // several threads at once into different targets.
 #pragma once
 
-#include "formats/kvp/text_attributes.h"
-#include "image/rect.h"
+#include "core/rect.h"
 #include "image/tile_image.h"
+#include "objects/comic_page_size.h"
 #include "objects/object_outline.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 // radians; the world has y up.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 
 namespace vemo {
 

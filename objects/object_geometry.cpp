@@ -1,7 +1,7 @@
 #include "objects/object_geometry.h"
 
-#include "_manga/manga_doc.h"
 #include "core/numeric.h"
+#include "objects/object_host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +13,12 @@ namespace {
 
 int canvasWidth(const CVectorObject& o)
 {
-    return o.document ? o.document->width() : 0;
+    return o.document ? o.document->hostWidth() : 0;
 }
 
 int canvasHeight(const CVectorObject& o)
 {
-    return o.document ? o.document->height() : 0;
+    return o.document ? o.document->hostHeight() : 0;
 }
 
 // The canvas turns of this file, as one code per mapping.
@@ -159,7 +159,7 @@ double objectDisplayScale(const CVectorObject& object, double zoom)
 {
     if (object.kind() != kVectorImage)
         return 1.0;
-    const int docDpi = object.document ? object.document->dpi() : 0;
+    const int docDpi = object.document ? object.document->hostDpi() : 0;
     if (docDpi <= 0 || object.props.dpi <= 0)
         return zoom;
     return zoom * (double(docDpi) / double(object.props.dpi));

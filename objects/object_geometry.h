@@ -12,7 +12,7 @@
 // displayed size (rect size x objectDisplayScale of zoomX and of zoomY).
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 #include "objects/vector_object.h"
 
 #include <vector>

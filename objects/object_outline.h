@@ -10,7 +10,7 @@
 // the object's cached `outline`.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 
 #include <cstdint>
 #include <vector>

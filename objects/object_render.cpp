@@ -1,20 +1,18 @@
 #include "objects/object_render.h"
 
-#include "_manga/layer_text_vector.h"
-#include "_manga/manga_doc.h"
-#include "_manga/manga_layer.h"
 #include "blend/blend_op.h"
 #include "blend/blend_param.h"
-#include "blend/region_blend.h"
 #include "blend/span_mask1.h"
-#include "canvas/canvas_settings.h"
 #include "core/numeric.h"
 #include "core/timer.h"
 #include "draw/polygon_fill.h"
 #include "image/clip.h"
+#include "image/region_blend.h"
 #include "image/tile_rows.h"
 #include "objects/comic_page.h"
 #include "objects/object_geometry.h"
+#include "objects/object_host.h"
+#include "objects/vector_list.h"
 #include "objects/vector_object.h"
 #include "transform/samplers.h"
 #include "transform/tex_quad.h"
@@ -191,17 +189,16 @@ void renderRect(const CVectorObject& object, CImageTile32& target, const TPolygo
 // millimetres at the document's resolution.
 void frameGaps(const CVectorObject& object, int& gx, int& gy)
 {
-    const CCanvasSettings defaults;
-    const CMangaDoc* doc = object.document;
-    const CCanvasSettings& s = doc && doc->canvasSettings() ? *doc->canvasSettings() : defaults;
-    const int dpi = doc ? doc->dpi() : 600;
-    if (s.divideUnit == 1) {
-        gx = s.divideX;
-        gy = s.divideY;
+    const CObjectHost* doc = object.document;
+    const TFrameDivision s = doc ? doc->hostFrameDivision() : TFrameDivision();
+    const int dpi = doc ? doc->hostDpi() : 600;
+    if (s.unit == 1) {
+        gx = s.x;
+        gy = s.y;
         return;
     }
-    gx = saturateTrunc(cmToPixelF(s.divideX / 10.0, dpi)) + 1;
-    gy = saturateTrunc(cmToPixelF(s.divideY / 10.0, dpi)) + 1;
+    gx = saturateTrunc(cmToPixelF(s.x / 10.0, dpi)) + 1;
+    gy = saturateTrunc(cmToPixelF(s.y / 10.0, dpi)) + 1;
 }
 
 void drawFrameGuides(const CVectorObject& object, CImageTile32& target,
@@ -527,20 +524,6 @@ bool renderVectorObjects(const CVectorList& objects, CImageTile32& target,
         (void)renderObject(*o, target, param, outline, 0, slot);
     }
     return true;
-}
-
-bool renderVectorLayer(const CMangaLayer& layer, CImageTile32& target, int64_t originX,
-                       int64_t originY, bool omitGuides, bool omitText, int slot)
-{
-    TObjectRenderParam param;
-    param.transform.offsetX = double(originX);
-    param.transform.offsetY = double(originY);
-    param.aaMode = uint32_t(layer.property().aa);
-    param.omitGuides = omitGuides;
-    param.omitText = omitText;
-    param.frameGuides = false;
-    param.activeVertex = -1;
-    return renderVectorObjects(layer.vectorObjects(), target, param, slot);
 }
 
 } // namespace vemo

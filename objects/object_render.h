@@ -25,7 +25,6 @@
 
 namespace vemo {
 
-class CMangaLayer;
 class CVectorList;
 class CVectorObject;
 
@@ -67,13 +66,5 @@ void renderObject3D(const CVectorObject& object, CImageTile32& target,
 // The list is only read; its objects' renderMs are written.
 bool renderVectorObjects(const CVectorList& objects, CImageTile32& target,
                          const TObjectRenderParam& param, int slot);
-
-// The compositor's form: a vector layer's objects into a band (or tile)
-// image whose pixel (0, 0) lies at canvas (-originX, -originY): offset
-// (originX, originY), scale 1, the layer's antialias setting as aaMode,
-// no frame guides and no active vertex. False when the layer holds no
-// object.
-bool renderVectorLayer(const CMangaLayer& layer, CImageTile32& target, int64_t originX,
-                       int64_t originY, bool omitGuides, bool omitText, int slot);
 
 } // namespace vemo

@@ -2,14 +2,14 @@
 // and the small list thumbnail of every kind.
 #include "objects/vector_object.h"
 
-#include "_manga/manga_doc.h"
 #include "blend/blend_param.h"
-#include "blend/region_blend.h"
 #include "core/numeric.h"
 #include "image/image32.h"
 #include "image/image8.h"
+#include "image/region_blend.h"
 #include "objects/camera3d.h"
 #include "objects/object_geometry.h"
+#include "objects/object_host.h"
 #include "objects/picture_lines.h"
 #include "objects/scene3d.h"
 
@@ -221,8 +221,7 @@ void CVectorObject::render3DImage()
     }
     picture.fill(0xffffffffu);
     shadow.fill(kShadowKey);
-    const CSnapState* snap = document ? document->snapState() : nullptr;
-    view3D.dimOthers = snap && snap->is3D();
+    view3D.dimOthers = document && document->hostIs3DSnap();
     view3D.render(picture, &shadow, TRect(0, 0, w, h));
 
     TBlendParam32 shade;

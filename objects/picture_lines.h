@@ -7,7 +7,7 @@
 // drawn then).
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 
 #include <cstdint>
 

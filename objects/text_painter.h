@@ -29,7 +29,7 @@
 // Threads: the GUI thread. A painter is never shared.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "objects/vector_object.h"
 
-#include "_manga/layer_memory.h"
-#include "_manga/manga_doc.h"
-#include "blend/region_blend.h"
 #include "core/numeric.h"
 #include "core/ui_utils.h"
+#include "image/region_blend.h"
 #include "image/tile_copy.h"
+#include "image/tile_memory.h"
 #include "objects/object_geometry.h"
+#include "objects/object_host.h"
 #include "objects/scene3d.h"
 
 #include <algorithm>
@@ -45,9 +45,9 @@ bool copyWithLevels(CImageTile<T, 128>& dst, CMipmap<T>& mip, const CImageTile<T
     return rebuildLevels(dst, mip) && copied;
 }
 
-int documentDpi(const CMangaDoc* doc)
+int documentDpi(const CObjectHost* doc)
 {
-    return doc ? doc->dpi() : 600;
+    return doc ? doc->hostDpi() : 600;
 }
 
 // The whole image copied into the tiled content, which takes its size;
@@ -115,7 +115,7 @@ int CVectorObject::contentHeight() const
     }
 }
 
-int CVectorObject::copyFrom(const CVectorObject& source, CMangaDoc* doc)
+int CVectorObject::copyFrom(const CVectorObject& source, CObjectHost* doc)
 {
     if (&source == this)
         return 1;

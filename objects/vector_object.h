@@ -20,11 +20,11 @@
 // by saturating truncation.
 #pragma once
 
+#include "core/rect.h"
 #include "image/image1.h"
 #include "image/image32.h"
 #include "image/image8.h"
 #include "image/mipmap.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 #include "objects/camera3d.h"
 #include "objects/comic_page.h"
@@ -42,7 +42,7 @@
 
 namespace vemo {
 
-class CMangaDoc;
+class CObjectHost;
 class C3DScene;
 
 // Object kinds; kind 4 is not used. Any other value stays in its list and is
@@ -222,7 +222,7 @@ public:
     // data (image), or a scene of its own with the camera (3D). Grids of
     // depths not in use are not copied. 1, or 0 when a grid or the scene
     // could not be had (that part is then empty).
-    int copyFrom(const CVectorObject& source, CMangaDoc* doc);
+    int copyFrom(const CVectorObject& source, CObjectHost* doc);
 
     // ---- Setters: each sets the kind. Doubles become ints by truncation.
 
@@ -327,7 +327,7 @@ public:
 
     // ---- Fields (the object owns everything but the document)
 
-    CMangaDoc* document = nullptr; // not owned; canvas size and dpi
+    CObjectHost* document = nullptr; // not owned; canvas size and dpi
     TVectorObjectProps props;
     int32_t contentDepth = 0;      // 32, 8 or 1: the grid that holds the content
     CImageTile32 content32;

@@ -4,10 +4,10 @@
 
 #include "blend/blend_param.h"
 #include "blend/pixel_blend32.h"
-#include "blend/region_blend.h"
 #include "core/numeric.h"
 #include "draw/polygon_fill.h"
 #include "image/image32.h"
+#include "image/region_blend.h"
 #include "objects/picture_lines.h"
 #include "transform/plane_geometry.h"
 

@@ -16,7 +16,7 @@
 // between calls; the split reports no progress.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 #include "transform/plane_geometry.h"
 #include "transform/tex_quad.h"
 

@@ -3,7 +3,7 @@
 // point list. Coordinates are doubles, x to the right and y downwards.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 
 #include <vector>
 

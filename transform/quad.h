@@ -16,7 +16,7 @@
 // corners in this order.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 #include "image/tile_image.h"
 #include "transform/tex_quad.h"
 #include "transform/texel_plot.h"

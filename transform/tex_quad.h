@@ -7,7 +7,7 @@
 // transform/quad.h). Vertices stay in the order in which they were added.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 
 #include <cassert>
 

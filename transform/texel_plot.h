@@ -15,12 +15,12 @@
 #pragma once
 
 #include "blend/div255.h"
+#include "blend/pixel_color.h"
 #include "image/image1.h"
 #include "image/image16.h"
 #include "image/image32.h"
 #include "image/image64.h"
 #include "image/image8.h"
-#include "image/pixel_color.h"
 #include "image/tile_image.h"
 
 #include <cstdint>

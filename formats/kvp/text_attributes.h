@@ -14,6 +14,7 @@
 // half-read document never replaces the open one.
 #pragma once
 
+#include "objects/comic_page_size.h"
 #include "objects/text_info.h"
 
 #include <cstdint>
@@ -22,20 +23,6 @@
 class TiXmlElement;
 
 namespace vemo {
-
-// The page of a comic page object, in centimetres. A new object holds the
-// B4 template below.
-struct TComicPageSize {
-    double innerWidth = 21.2;  // the inner (basic) frame
-    double innerHeight = 30.0;
-    double outerWidth = 25.7;  // the trim size
-    double outerHeight = 36.4;
-    double cutSize = 0.5;      // bleed beyond the trim
-    bool open = false;         // a two-page spread, drawn twice side by side
-    double openOffset = 0.0;   // how far each page of a spread moves from the centre line
-
-    void setB4Template() { *this = TComicPageSize(); }
-};
 
 // ---- Value forms of the object records
 

@@ -1,5 +1,6 @@
 #include "formats/kvp/vector_records.h"
 
+#include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "core/memory_stream.h"
 #include "core/numeric.h"

@@ -1,7 +1,7 @@
 #include "formats/png/apng_writer.h"
 
+#include "color/color_manager.h"
 #include "core/zlib_codec.h"
-#include "formats/color_manager.h"
 #include "formats/png/png_chunks.h"
 #include "formats/png/png_encoder.h"
 #include "image/image32.h"

@@ -19,8 +19,8 @@
 #include "core/byte_array.h"
 #include "core/crc32.h"
 #include "core/file_stream.h"
+#include "core/rect.h"
 #include "formats/png/replacing_file.h"
-#include "image/rect.h"
 
 #include <cstddef>
 #include <cstdint>

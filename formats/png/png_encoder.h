@@ -5,7 +5,7 @@
 // any size costs one row and one piece of memory.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 
 #include <cstddef>
 #include <cstdint>

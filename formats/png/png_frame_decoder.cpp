@@ -1,11 +1,11 @@
 #include "formats/png/png_frame_decoder.h"
 
+#include "blend/pixel_color.h"
 #include "formats/png/png_unfilter.h"
 #include "image/image32.h"
 #include "image/image64.h"
 #include "image/image8.h"
 #include "image/image_base.h"
-#include "image/pixel_color.h"
 
 #include <zlib.h>
 

@@ -1,6 +1,6 @@
 #include "formats/png/png_icc_profile.h"
 
-#include "formats/color_manager.h"
+#include "color/color_manager.h"
 #include "formats/png/png_chunk_source.h"
 
 #include <zlib.h>

@@ -17,8 +17,8 @@
 // 24..31.
 #pragma once
 
+#include "core/rect.h"
 #include "formats/psd/psd_output.h"
-#include "image/rect.h"
 #include "image/tile_image.h"
 
 #include <cstdint>

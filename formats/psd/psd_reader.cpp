@@ -1,20 +1,20 @@
 #include "formats/psd/psd_reader.h"
 
 #include "_manga/layer_mask.h"
-#include "_manga/layer_memory.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "blend/bit_tables.h"
+#include "blend/pixel_color.h"
+#include "color/color_manager.h"
 #include "core/mem_buffer.h"
 #include "core/numeric.h"
-#include "formats/color_manager.h"
 #include "formats/psd/psd_channel_codec.h"
 #include "formats/psd/psd_input.h"
 #include "formats/psd/psd_layout.h"
 #include "formats/psd/psd_packbits.h"
 #include "formats/psd/psd_zip.h"
-#include "image/bit_tables.h"
 #include "image/image_base.h"
-#include "image/pixel_color.h"
+#include "image/tile_memory.h"
 
 #include <lcms2.h>
 

@@ -3,15 +3,15 @@
 #include "_manga/layer_mask.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "blend/bit_tables.h"
 #include "blend/pixel_blend32.h"
-#include "canvas/layer_compositor.h"
+#include "blend/pixel_color.h"
+#include "color/color_manager.h"
 #include "core/byte_array.h"
 #include "core/parallel_for.h"
-#include "formats/color_manager.h"
 #include "formats/psd/psd_channel_codec.h"
 #include "formats/psd/psd_output.h"
-#include "image/bit_tables.h"
-#include "image/pixel_color.h"
+#include "render/layer_compositor.h"
 
 #include <QtCore/QSaveFile>
 #include <QtCore/QString>

@@ -3,8 +3,8 @@
 #include "_manga/layer_mask.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
-#include "canvas/layer_compositor.h"
 #include "doc_builder.h"
+#include "render/layer_compositor.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "_manga/merged_row_source.h"
 #include "blend/blend_modes.h"
 #include "blend/pixel_blend32.h"
-#include "canvas/layer_compositor.h"
+#include "blend/pixel_color.h"
 #include "image/image_base.h"
-#include "image/pixel_color.h"
+#include "render/layer_compositor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "_manga/doc_builder.h"
 
-#include "canvas/layer_compositor.h"
-#include "canvas/overlay_images.h"
-#include "canvas/view_cache.h"
-#include "formats/color_manager.h"
+#include "color/color_manager.h"
+#include "render/layer_compositor.h"
+#include "render/overlay_images.h"
+#include "render/view_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "_manga/doc_builder.h"
 
 #include "blend/pixel_blend32.h"
-#include "image/pixel_color.h"
+#include "blend/pixel_color.h"
 
 #include <gtest/gtest.h>
 

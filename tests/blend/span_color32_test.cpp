@@ -3,8 +3,8 @@
 #include "blend/blend_tables.h"
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_blend64.h"
+#include "blend/pixel_color.h"
 #include "image/image8.h"
-#include "image/pixel_color.h"
 
 #include <gtest/gtest.h>
 

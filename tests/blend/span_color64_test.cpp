@@ -3,7 +3,7 @@
 #include "blend/blend_tables.h"
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_blend64.h"
-#include "image/pixel_color.h"
+#include "blend/pixel_color.h"
 
 #include <gtest/gtest.h>
 

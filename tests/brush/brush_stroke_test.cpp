@@ -1,8 +1,8 @@
 #include "brush/brush_stroke.h"
 
+#include "blend/pixel_color.h"
 #include "brush/tip_image_cache.h"
 #include "image/image8.h"
-#include "image/pixel_color.h"
 
 #include <gtest/gtest.h>
 

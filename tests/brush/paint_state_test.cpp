@@ -1,6 +1,6 @@
 #include "brush/paint_state.h"
 
-#include "formats/color_manager.h"
+#include "color/color_manager.h"
 
 #include <QFile>
 #include <QTemporaryDir>

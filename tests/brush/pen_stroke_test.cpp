@@ -1,7 +1,7 @@
 #include "brush/pen_stroke.h"
 
 #include "brush/brush_info.h"
-#include "canvas/pen_sample.h"
+#include "brush/pen_sample.h"
 #include "core/random.h"
 #include "draw/bezier_path.h"
 

@@ -1,13 +1,13 @@
 #include "brush/stroke_compose.h"
 
 #include "blend/blend_op.h"
-#include "blend/region_blend.h"
 #include "brush/tip_image_cache.h"
 #include "core/parallel_for.h"
 #include "image/image1.h"
 #include "image/image32.h"
 #include "image/image64.h"
 #include "image/image8.h"
+#include "image/region_blend.h"
 #include "image/tile_image.h"
 #include "image/tile_rows.h"
 

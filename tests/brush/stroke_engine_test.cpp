@@ -1,5 +1,6 @@
 #include "brush/stroke_engine.h"
 
+#include "blend/pixel_color.h"
 #include "brush/brush_info.h"
 #include "brush/pen_stroke.h"
 #include "core/parallel_for.h"
@@ -7,7 +8,6 @@
 #include "core/ui_utils.h"
 #include "image/image8.h"
 #include "image/tile_rows.h"
-#include "image/pixel_color.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "blend/blend_modes.h"
 #include "blend/blend_op.h"
-#include "blend/region_blend.h"
+#include "blend/pixel_color.h"
 #include "blend/span_cov16.h"
 #include "brush/brush_info.h"
 #include "brush/dab_renderer.h"
@@ -15,7 +15,7 @@
 #include "filter/filter_scope.h"
 #include "filter/gauss_blur.h"
 #include "image/dirty_grid.h"
-#include "image/pixel_color.h"
+#include "image/region_blend.h"
 #include "image/tile_rows.h"
 
 #include <gtest/gtest.h>

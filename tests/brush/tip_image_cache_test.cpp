@@ -1,7 +1,7 @@
 #include "brush/tip_image_cache.h"
 
+#include "blend/pixel_color.h"
 #include "image/image_base.h"
-#include "image/pixel_color.h"
 
 #include <gtest/gtest.h>
 

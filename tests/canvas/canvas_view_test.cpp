@@ -1,12 +1,12 @@
 #include "canvas/canvas_view.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/doc_builder.h"
-#include "canvas/canvas_settings.h"
 #include "canvas/screen_tile_cache.h"
-#include "canvas/view_cache.h"
 #include "canvas/view_transform.h"
 #include "core/parallel_for.h"
 #include "history/history_refresh.h"
+#include "render/view_cache.h"
 
 #include <gtest/gtest.h>
 

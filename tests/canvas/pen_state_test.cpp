@@ -1,6 +1,6 @@
 #include "canvas/pen_state.h"
 
-#include "canvas/pen_sample.h"
+#include "brush/pen_sample.h"
 
 #include <gtest/gtest.h>
 

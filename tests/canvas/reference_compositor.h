@@ -35,7 +35,7 @@
 #include "blend/div255.h"
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_blend64.h"
-#include "image/pixel_color.h"
+#include "blend/pixel_color.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -5,13 +5,13 @@
 // store).
 #include "canvas/stroke_tool.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/doc_builder.h"
+#include "_manga/tool_state.h"
 #include "brush/paint_state.h"
 #include "brush/stroke_engine.h"
 #include "core/random.h"
 #include "formats/kvp/pen_stroke_records.h"
-#include "canvas/canvas_settings.h"
-#include "canvas/tool_state.h"
 #include "history/doc_compare.h"
 #include "history/history_apply.h"
 #include "history/undo_history.h"

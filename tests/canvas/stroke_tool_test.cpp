@@ -3,16 +3,16 @@
 // per-stroke set-up follows the brush, the paint state and the keys.
 #include "canvas/stroke_tool.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/doc_builder.h"
+#include "_manga/snap_state.h"
+#include "_manga/tool_state.h"
 #include "brush/paint_state.h"
 #include "brush/pen_stroke.h"
-#include "canvas/canvas_settings.h"
 #include "canvas/canvas_view.h"
 #include "canvas/manga_event.h"
 #include "canvas/modifier_keys.h"
 #include "canvas/pointer_tool.h"
-#include "canvas/snap_state.h"
-#include "canvas/tool_state.h"
 #include "core/key_state.h"
 #include "history/undo_history.h"
 

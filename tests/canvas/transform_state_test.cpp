@@ -12,10 +12,10 @@
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
 #include "canvas/canvas_view.h"
-#include "canvas/flatten.h"
 #include "history/doc_compare.h"
 #include "history/history_refresh.h"
 #include "image/image_base.h"
+#include "render/flatten.h"
 
 #include <gtest/gtest.h>
 

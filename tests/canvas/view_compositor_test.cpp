@@ -1,5 +1,6 @@
 #include "canvas/view_compositor.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/doc_builder.h"
 #include "_manga/layer_mask.h"
 #include "_manga/manga_anime.h"
@@ -7,12 +8,11 @@
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
 #include "blend/pixel_blend32.h"
-#include "canvas/canvas_settings.h"
 #include "canvas/filter_preview.h"
-#include "canvas/layer_compositor.h"
 #include "canvas/transform_state.h"
 #include "core/parallel_for.h"
 #include "image/mipmap.h"
+#include "render/layer_compositor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "canvas/canvas_view.h"
 
 #include "_manga/doc_builder.h"
-#include "canvas/layer_compositor.h"
 #include "canvas/screen_tile_cache.h"
 #include "canvas/view_transform.h"
 #include "core/parallel_for.h"
 #include "history/history_refresh.h"
+#include "render/layer_compositor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 #include "core/ui_utils.h"
+#include "image/ui_paint.h"
 
+#include "blend/pixel_color.h"
 #include "image/dirty_grid.h"
 #include "image/image32.h"
-#include "image/pixel_color.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // A soft dab's kernel as the radial falloff of a blend parameter: the spans
 // that honour it must equal, pixel for pixel, the same span run without a
 // falloff on the coverage the falloff rule gives.
+#include "blend/dab_kernel.h"
 #include "blend/span_color32.h"
 #include "blend/span_cov8.h"
-#include "draw/dab_kernel.h"
 #include "image/image8.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "draw/dab_image.h"
 
-#include "draw/dab_kernel.h"
+#include "blend/dab_kernel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // kernels must agree with pixel for pixel.
 #pragma once
 
+#include "blend/dab_kernel.h"
 #include "draw/dab_geometry.h"
-#include "draw/dab_kernel.h"
 #include "draw/dab_noise.h"
 #include "draw/dab_paint.h"
 #include "image/image8.h"

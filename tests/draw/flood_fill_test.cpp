@@ -1,7 +1,7 @@
 #include "draw/flood_fill.h"
 
+#include "blend/pixel_color.h"
 #include "image/image_base.h"
-#include "image/pixel_color.h"
 
 #include <gtest/gtest.h>
 

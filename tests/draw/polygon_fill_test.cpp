@@ -1,7 +1,7 @@
 #include "draw/polygon_fill.h"
 
+#include "blend/dab_kernel.h"
 #include "blend/div255.h"
-#include "draw/dab_kernel.h"
 #include "draw/polygon_scan.h"
 #include "image/tile_rows.h"
 

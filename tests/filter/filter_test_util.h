@@ -3,7 +3,7 @@
 // slow and obvious way.
 #pragma once
 
-#include "image/rect.h"
+#include "core/rect.h"
 #include "image/tile_image.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 #include "_manga/manga_anime.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "color/color_manager.h"
 #include "core/file_system.h"
 #include "core/pac_container.h"
 #include "core/xml_helpers.h"
-#include "formats/color_manager.h"
 #include "formats/kvp/kvp_document.h"
 #include "kvp_test_files.h"
 

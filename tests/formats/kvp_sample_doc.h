@@ -21,7 +21,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
-#include "formats/color_manager.h"
+#include "color/color_manager.h"
 #include "formats/kvp/layer_chunks.h"
 #include "objects/camera3d.h"
 #include "objects/comic_page.h"

@@ -1,12 +1,12 @@
 // Decoding of PNG image data: every colour type and depth, the five filters,
 // Adam7, palettes and transparency, rounding to 8 bits, and damaged data.
+#include "blend/pixel_color.h"
 #include "formats/png/png_frame_decoder.h"
 #include "formats/png/png_image_loader.h"
 #include "formats/png/png_unfilter.h"
 #include "image/image32.h"
 #include "image/image64.h"
 #include "image/image8.h"
-#include "image/pixel_color.h"
 
 #include "png_test_files.h"
 

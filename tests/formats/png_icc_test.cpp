@@ -1,6 +1,6 @@
 // ICC profiles in PNG files: embedding through the colour manager, reading
 // the first iCCP chunk back, and what broken chunks leave alone.
-#include "formats/color_manager.h"
+#include "color/color_manager.h"
 #include "formats/png/apng_writer.h"
 #include "formats/png/png_icc_profile.h"
 #include "image/image32.h"

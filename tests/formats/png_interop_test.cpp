@@ -3,7 +3,7 @@
 // ImageMagick identifies them, and PNGs that ImageMagick writes (every
 // colour type it makes, interlaced ones included) read back as it reads them.
 // The tools come with tools/install-deps; a missing tool fails the test.
-#include "formats/color_manager.h"
+#include "color/color_manager.h"
 #include "formats/png/apng_writer.h"
 #include "formats/png/ico_writer.h"
 #include "formats/png/png_image_loader.h"

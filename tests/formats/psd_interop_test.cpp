@@ -8,7 +8,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "blend/blend_modes.h"
-#include "canvas/layer_compositor.h"
+#include "render/layer_compositor.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "blend/blend_modes.h"
-#include "formats/color_manager.h"
+#include "color/color_manager.h"
 #include "formats/psd/psd_layout.h"
 #include "psd_test_file.h"
 #include "support/temp_folder.h"

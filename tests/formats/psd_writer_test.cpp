@@ -4,15 +4,15 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "blend/blend_modes.h"
-#include "canvas/layer_compositor.h"
+#include "blend/pixel_color.h"
+#include "color/color_manager.h"
 #include "core/parallel_for.h"
-#include "formats/color_manager.h"
 #include "formats/psd/psd_input.h"
 #include "formats/psd/psd_packbits.h"
 #include "formats/psd/psd_reader.h"
 #include "image/image_base.h"
-#include "image/pixel_color.h"
 #include "psd_test_file.h"
+#include "render/layer_compositor.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "image/bit_tables.h"
+#include "blend/bit_tables.h"
 #include "image/image1.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "blend/blend_tables.h"
 #include "blend/pixel_blend32.h"
-#include "image/pixel_color.h"
+#include "blend/pixel_color.h"
 
 #include "core/numeric.h"
 

@@ -2,10 +2,11 @@
 // into its own band on its own slot: that must give the serial picture and
 // leave every object (its scene and camera too) exactly as it was.
 #include "_manga/doc_builder.h"
-#include "canvas/layer_compositor.h"
+#include "_manga/layer_text_vector.h"
 #include "image/image32.h"
 #include "objects/object_render.h"
 #include "objects/vector_object.h"
+#include "render/layer_compositor.h"
 
 #include "objects/every_kind_layer.h"
 

@@ -1,6 +1,6 @@
 #include "transform/samplers.h"
 
-#include "image/pixel_color.h"
+#include "blend/pixel_color.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // every destination pixel centre.
 #pragma once
 
-#include "image/pixel_color.h"
+#include "blend/pixel_color.h"
 #include "image/tile_image.h"
 #include "transform/samplers.h"
 #include "transform/tex_quad.h"

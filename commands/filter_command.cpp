@@ -1,0 +1,658 @@
+#include "commands/filter_command.h"
+
+#include "_manga/layer_mask.h"
+#include "_manga/layer_property.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
+#include "history/history_refresh.h"
+#include "history/undo_history.h"
+
+#include <initializer_list>
+
+namespace vemo {
+
+namespace {
+
+constexpr int kPreviewMargin = 32;
+
+const CImageTile8* activeSelection(const CMangaDoc& document)
+{
+    const CMangaSelect* selection = document.currentSelection();
+    return selection ? selection->activeMask() : nullptr;
+}
+
+// The current selection's mask as the grid-scope set-up takes it (it
+// decides itself whether the mask limits anything).
+const CImageTile8* selectionGrid(const CMangaDoc& document)
+{
+    const CMangaSelect* selection = document.currentSelection();
+    return selection ? &selection->mask : nullptr;
+}
+
+// A fresh scope for a grid of w by h at (offsetX, offsetY) on the canvas,
+// limited by the current selection's active mask.
+void setupScopeFor(TFilterScope& scope, const CMangaDoc& document, int offsetX, int offsetY,
+                   int width, int height, TProgressFunc progress)
+{
+    scope = TFilterScope();
+    scope.progress = progress;
+    scope.maskOffsetX = offsetX;
+    scope.maskOffsetY = offsetY;
+    scope.workRect.setSize(width, height);
+    scope.mask = activeSelection(document);
+    if (scope.mask) {
+        TRect r = scope.mask->tileBounds(); // the tiles holding anything, cut to the mask
+        r.translate(-offsetX, -offsetY);
+        scope.workRect = r;
+    }
+}
+
+// Which edit targets a filter row works on.
+enum class TRule {
+    editTarget, // pixel variants while the pixels are edited, the mask variant while the mask is
+    pixels,     // pixel variants whatever the edit target; masks never
+};
+
+// One filter's variants per grid. Each row type lists the kinds it has
+// (k64 .. kMask) and runs the algorithm on a grid with a scope.
+struct TRowKinds {
+    bool k64 = false, k32 = false, k8 = false, k1 = false, kMask = false;
+};
+
+template <class Row>
+void runPixelVariant(const Row& row, CMangaLayer& layer, const TFilterScope& scope)
+{
+    switch (layer.type()) {
+    case kLayerType64Bit:
+        if (Row::kinds.k64)
+            row.run(scope, layer.grid64);
+        break;
+    case kLayerType32Bit:
+        if (Row::kinds.k32)
+            row.run(scope, layer.grid32);
+        break;
+    case kLayerType8Bit:
+        if (Row::kinds.k8)
+            row.run(scope, layer.grid8);
+        break;
+    case kLayerType1Bit:
+        if (Row::kinds.k1)
+            row.run(scope, layer.grid1);
+        break;
+    default:
+        break; // 16-bit and the other kinds have no variant
+    }
+}
+
+// One target of an apply.
+template <class Row>
+void applyRowToLayer(const TFilterCore& core, const Row& row, TRule rule, bool gridScope,
+                     CMangaLayer& layer, TProgressFunc progress)
+{
+    const CMangaDoc& document = *core.document;
+    if (rule == TRule::pixels || layer.isEditingLayer()) {
+        TFilterScope scope;
+        if (gridScope) {
+            const CImageTile8* selection = selectionGrid(document);
+            const int ox = layer.offsetX(), oy = layer.offsetY();
+            switch (layer.type()) {
+            case kLayerType64Bit:
+                scope.setupTile64(layer.grid64, ox, oy, selection, progress);
+                break;
+            case kLayerType32Bit:
+                scope.setupTile32(layer.grid32, ox, oy, selection, progress);
+                break;
+            case kLayerType8Bit:
+                scope.setupTile8(layer.grid8, ox, oy, selection, progress);
+                break;
+            default:
+                setupScopeFor(scope, document, ox, oy, layer.width(), layer.height(), progress);
+                break;
+            }
+        } else {
+            // The pixel grid's own geometry, also while the mask is the edit
+            // target of a layer whose pixels this row filters.
+            setupScopeFor(scope, document, layer.offsetX(), layer.offsetY(), layer.width(),
+                          layer.height(), progress);
+        }
+        runPixelVariant(row, layer, scope);
+    }
+    if (rule == TRule::editTarget && layer.isEditingMask() && Row::kinds.kMask) {
+        TFilterScope scope;
+        setupLayerFilterScope(scope, core, layer, progress);
+        row.run(scope, layer.mask()->image);
+    }
+}
+
+template <class Row>
+bool applyRow(TFilterCore& core, const Row& row, TRule rule, bool gridScope,
+              const std::string& name, TProgressFunc progress)
+{
+    if (!core.document || !core.history)
+        return false;
+    const std::vector<int> targets = filterTargetLayers(*core.document);
+    if (!pushUndoLayers(core, targets, name))
+        return false;
+    // Whatever the algorithms did (or failed to do), the targets are
+    // committed and the record stays.
+    for (int index : targets)
+        if (CMangaLayer* layer = core.document->layerAt(index))
+            applyRowToLayer(core, row, rule, gridScope, *layer, progress);
+    commitLayers(core, targets);
+    return true;
+}
+
+// The multi-layer preview: fresh copies of the targets, the row run on
+// each copy present. The copies follow the edit target, so a pixels row
+// finds nothing to do on a layer whose mask is edited.
+template <class Row>
+void previewRow(TFilterCore& core, const Row& row)
+{
+    if (!core.document)
+        return;
+    if (CFilterPreview* preview = core.preview) {
+        (void)preview->begin(filterTargetLayers(*core.document), kPreviewMargin);
+        for (int i = 0; i < preview->count(); ++i) {
+            TFilterPreviewEntry* entry = preview->entryAt(i);
+            const CMangaLayer* layer = core.document->layerAt(entry->layerIndex);
+            if (!layer)
+                continue;
+            TFilterScope scope;
+            preview->setupScope(*layer, scope);
+            // The 8-bit copy of a 1-bit layer (a reduced level) takes the
+            // 8-bit variant when the row has one for 1-bit layers.
+            if (entry->image64 && Row::kinds.k64)
+                row.run(scope, *entry->image64);
+            if (entry->image32 && Row::kinds.k32)
+                row.run(scope, *entry->image32);
+            if (entry->image8 && (layer->is1bpp() ? Row::kinds.k1 : Row::kinds.k8))
+                row.run(scope, *entry->image8);
+            if (entry->image1 && Row::kinds.k1)
+                row.run(scope, *entry->image1);
+            if (entry->imageMask && Row::kinds.kMask)
+                row.run(scope, *entry->imageMask);
+        }
+    }
+    core.redrawAll();
+}
+
+// ---- The rows
+
+struct TLevelRow {
+    static constexpr TRowKinds kinds{true, true, true, false, true};
+    const TLevelParams& params;
+    void run(const TFilterScope& s, CImageTile64& g) const
+    {
+        (void)levelTile64(s, g, params, params, params);
+    }
+    void run(const TFilterScope& s, CImageTile32& g) const
+    {
+        (void)levelTile32(s, g, params, params, params);
+    }
+    void run(const TFilterScope& s, CImageTile8& g) const { (void)levelTile8(s, g, params); }
+    void run(const TFilterScope& s, CImageTile16& g) const { (void)levelTile16(s, g, params); }
+    void run(const TFilterScope&, CImageTile1&) const { }
+};
+
+struct TNegaPosiRow {
+    static constexpr TRowKinds kinds{true, true, true, true, true};
+    void run(const TFilterScope& s, CImageTile64& g) const { (void)negaPosiTile64(s, g); }
+    void run(const TFilterScope& s, CImageTile32& g) const { (void)negaPosiTile32(s, g); }
+    void run(const TFilterScope& s, CImageTile8& g) const { (void)negaPosiTile8(s, g); }
+    void run(const TFilterScope& s, CImageTile16& g) const { (void)negaPosiTile16(s, g); }
+    void run(const TFilterScope& s, CImageTile1& g) const { (void)negaPosiTile1(s, g); }
+};
+
+struct TPosterizeRow {
+    static constexpr TRowKinds kinds{true, true, true, false, false};
+    int levels;
+    void run(const TFilterScope& s, CImageTile64& g) const { (void)posterizeTile64(s, g, levels); }
+    void run(const TFilterScope& s, CImageTile32& g) const { (void)posterizeTile32(s, g, levels); }
+    void run(const TFilterScope& s, CImageTile8& g) const { (void)posterizeTile8(s, g, levels); }
+    void run(const TFilterScope&, CImageTile16&) const { }
+    void run(const TFilterScope&, CImageTile1&) const { }
+};
+
+// Tone curve: 64-bit layers take tables 1 to 3 whole, the others the
+// reduced tables (0 for 8-bit layers).
+struct TToneCurveRow {
+    static constexpr TRowKinds kinds{true, true, true, false, false};
+    const TToneCurveTables& full;
+    const std::array<std::vector<double>, 4>& reduced;
+    void run(const TFilterScope& s, CImageTile64& g) const
+    {
+        (void)toneCurveTile64(s, g, full[1], full[2], full[3]);
+    }
+    void run(const TFilterScope& s, CImageTile32& g) const
+    {
+        (void)toneCurveTile32(s, g, reduced[1], reduced[2], reduced[3]);
+    }
+    void run(const TFilterScope& s, CImageTile8& g) const
+    {
+        (void)toneCurveTile8(s, g, reduced[0]);
+    }
+    void run(const TFilterScope&, CImageTile16&) const { }
+    void run(const TFilterScope&, CImageTile1&) const { }
+};
+
+struct TToneCurve256Row {
+    static constexpr TRowKinds kinds{false, true, true, false, false};
+    const std::vector<double>& gray;
+    const std::vector<double>& red;
+    const std::vector<double>& green;
+    const std::vector<double>& blue;
+    void run(const TFilterScope&, CImageTile64&) const { }
+    void run(const TFilterScope& s, CImageTile32& g) const
+    {
+        (void)toneCurveTile32(s, g, red, green, blue);
+    }
+    void run(const TFilterScope& s, CImageTile8& g) const { (void)toneCurveTile8(s, g, gray); }
+    void run(const TFilterScope&, CImageTile16&) const { }
+    void run(const TFilterScope&, CImageTile1&) const { }
+};
+
+struct TBrightnessContrastRow {
+    static constexpr TRowKinds kinds{true, true, true, false, false};
+    int brightness;
+    int contrast;
+    void run(const TFilterScope& s, CImageTile64& g) const
+    {
+        (void)brightnessContrastTile64(s, g, brightness, contrast);
+    }
+    void run(const TFilterScope& s, CImageTile32& g) const
+    {
+        (void)brightnessContrastTile32(s, g, brightness, contrast);
+    }
+    // 8-bit layers hold ink, not light: brighter means less ink.
+    void run(const TFilterScope& s, CImageTile8& g) const
+    {
+        (void)brightnessContrastTile8(s, g, -brightness, contrast);
+    }
+    void run(const TFilterScope&, CImageTile16&) const { }
+    void run(const TFilterScope&, CImageTile1&) const { }
+};
+
+constexpr size_t kCurveLength = 65536;
+constexpr size_t kCurveLength256 = 256;
+
+bool curvesValid(const TToneCurveTables& curves)
+{
+    for (const std::vector<double>& t : curves)
+        if (t.size() != kCurveLength)
+            return false;
+    return true;
+}
+
+bool curves256Valid(std::initializer_list<const std::vector<double>*> tables)
+{
+    for (const std::vector<double>* t : tables)
+        if (t->size() != kCurveLength256)
+            return false;
+    return true;
+}
+
+// The four tables reduced to 256 entries: entry j = entry 256 j / 256.
+std::array<std::vector<double>, 4> reduceCurves(const TToneCurveTables& curves)
+{
+    std::array<std::vector<double>, 4> reduced;
+    for (size_t k = 0; k < 4; ++k) {
+        reduced[k].resize(kCurveLength256);
+        for (size_t j = 0; j < kCurveLength256; ++j)
+            reduced[k][j] = curves[k][256 * j] / 256.0;
+    }
+    return reduced;
+}
+
+// ---- Enable-test helpers
+
+int depthOf(const TFilterCore& core)
+{
+    return filterTargetDepth(core);
+}
+
+// The current layer itself can take a current-layer command: it exists, is
+// visible and unlocked, has its pixels edited and is of one of the kinds.
+bool currentLayerTakes(const TFilterCore& core, std::initializer_list<int> kinds)
+{
+    if (!core.document)
+        return false;
+    const CMangaLayer* layer = core.document->currentLayer();
+    if (!layer || layer->isHiddenOrLocked() || !layer->isEditingLayer())
+        return false;
+    for (int kind : kinds)
+        if (layer->type() == kind)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ---- The core and the frame
+
+void TFilterCore::redrawAll() const
+{
+    if (view) {
+        view->invalidateAll();
+        view->updateView();
+    }
+}
+
+std::vector<int> filterTargetLayers(const CMangaDoc& document)
+{
+    std::vector<int> targets;
+    const CMangaLayer* current = document.currentLayer();
+    if (current && current->isFolder() && current->isEditingMask()) {
+        // A locked or hidden folder keeps its mask as the user protected it.
+        if (!current->isHiddenOrLocked())
+            targets.push_back(document.currentLayerIndex());
+        return targets;
+    }
+    for (int i = 0; i < document.layerCount(); ++i) {
+        const CMangaLayer* layer = document.layerAt(i);
+        if (!document.isSelectedInTree(i) || layer->isHiddenOrLocked())
+            continue;
+        if (layer->isRaster() || (layer->isFolder() && layer->isEditingMask()))
+            targets.push_back(i);
+    }
+    return targets;
+}
+
+void runFilterCommand(TFilterCore& core, TFilterCommandFunc command)
+{
+    beginFilterPreviewWithCommand(core, command);
+}
+
+void beginFilterPreview(TFilterCore& core)
+{
+    if (core.preview)
+        (void)core.preview->beginCurrentLayer(kPreviewMargin);
+    core.redrawAll();
+}
+
+void endFilterPreview(TFilterCore& core)
+{
+    endFilterPreviewKeepMode(core);
+    if (core.controller)
+        core.controller->setCommandMode(0);
+}
+
+void beginFilterPreviewWithCommand(TFilterCore& core, TFilterCommandFunc command)
+{
+    if (core.controller) {
+        core.controller->commandMode = 1;
+        core.controller->pendingCommand = command;
+    }
+    if (core.preview)
+        (void)core.preview->beginCurrentLayer(kPreviewMargin);
+}
+
+void endFilterPreviewKeepMode(TFilterCore& core)
+{
+    if (core.preview)
+        core.preview->end();
+    core.redrawAll();
+}
+
+void setupLayerFilterScope(TFilterScope& scope, const TFilterCore& core, const CMangaLayer& layer,
+                           TProgressFunc progress)
+{
+    if (!core.document) {
+        scope = TFilterScope();
+        return;
+    }
+    setupScopeFor(scope, *core.document, layer.editOffsetX(), layer.editOffsetY(),
+                  layer.editWidth(), layer.editHeight(), progress);
+}
+
+bool pushUndoLayers(TFilterCore& core, const std::vector<int>& targets, const std::string& name)
+{
+    if (!core.document || !core.history)
+        return false;
+    return core.history->pushLayers(*core.document, targets, false, name);
+}
+
+void commitLayers(TFilterCore& core, const std::vector<int>& targets)
+{
+    if (!core.document)
+        return;
+    for (int index : targets) {
+        CMangaLayer* layer = core.document->layerAt(index);
+        if (!layer)
+            continue;
+        // A pixel row filters the pixels of a layer whose mask is edited as
+        // well, so both are brought up to date: the refresh of the layer
+        // rebuilds the mask's levels too.
+        layer->compactTiles();
+        if (layer->isEditingMask())
+            layer->mask()->image.compact();
+        refreshLayerRebuild(core.view, layer);
+    }
+    if (core.view)
+        core.view->updateView();
+}
+
+bool hasSeveralFilterTargets(const TFilterCore& core)
+{
+    return core.document && filterTargetLayers(*core.document).size() > 1;
+}
+
+bool isCurrentLayerMaskEdited(const TFilterCore& core)
+{
+    const CMangaLayer* layer = core.document ? core.document->currentLayer() : nullptr;
+    return layer && layer->isEditingMask();
+}
+
+bool hasSelectionOutline(const TFilterCore& core)
+{
+    const CMangaSelect* selection = core.document ? core.document->currentSelection() : nullptr;
+    return selection && selection->outline.hasOutline();
+}
+
+int filterTargetDepth(const TFilterCore& core)
+{
+    return core.document ? core.document->maxSelectedDepth() : 0;
+}
+
+// ---- The table colour filters
+
+void previewLevelFilter(TFilterCore& core, const TLevelParams& params)
+{
+    previewRow(core, TLevelRow{params});
+}
+
+bool applyLevelFilter(TFilterCore& core, const TLevelParams& params, TProgressFunc progress)
+{
+    return applyRow(core, TLevelRow{params}, TRule::editTarget, false, "Filter (Level)", progress);
+}
+
+void previewNegaPosiFilter(TFilterCore& core)
+{
+    previewRow(core, TNegaPosiRow{});
+}
+
+bool applyNegaPosiFilter(TFilterCore& core, TProgressFunc progress)
+{
+    return applyRow(core, TNegaPosiRow{}, TRule::editTarget, false, "Filter (NegaPosi)", progress);
+}
+
+void previewPosterizeFilter(TFilterCore& core, int levels)
+{
+    previewRow(core, TPosterizeRow{levels});
+}
+
+bool applyPosterizeFilter(TFilterCore& core, int levels, TProgressFunc progress)
+{
+    return applyRow(core, TPosterizeRow{levels}, TRule::pixels, true, "Filter (Poster)", progress);
+}
+
+void previewToneCurveFilter(TFilterCore& core, const TToneCurveTables& curves)
+{
+    if (!curvesValid(curves))
+        return;
+    const auto reduced = reduceCurves(curves);
+    previewRow(core, TToneCurveRow{curves, reduced});
+}
+
+bool applyToneCurveFilter(TFilterCore& core, const TToneCurveTables& curves, TProgressFunc progress)
+{
+    if (!curvesValid(curves))
+        return false;
+    const auto reduced = reduceCurves(curves);
+    return applyRow(core, TToneCurveRow{curves, reduced}, TRule::pixels, true, "", progress);
+}
+
+void previewToneCurve256Filter(TFilterCore& core, const std::vector<double>& gray,
+                               const std::vector<double>& red, const std::vector<double>& green,
+                               const std::vector<double>& blue)
+{
+    if (!curves256Valid({&gray, &red, &green, &blue}))
+        return;
+    previewRow(core, TToneCurve256Row{gray, red, green, blue});
+}
+
+bool applyToneCurve256Filter(TFilterCore& core, const std::vector<double>& gray,
+                             const std::vector<double>& red, const std::vector<double>& green,
+                             const std::vector<double>& blue, TProgressFunc progress)
+{
+    if (!curves256Valid({&gray, &red, &green, &blue}))
+        return false;
+    return applyRow(core, TToneCurve256Row{gray, red, green, blue}, TRule::pixels, true, "",
+                    progress);
+}
+
+void previewBrightnessContrastFilter(TFilterCore& core, int brightness, int contrast)
+{
+    previewRow(core, TBrightnessContrastRow{brightness, contrast});
+}
+
+bool applyBrightnessContrastFilter(TFilterCore& core, int brightness, int contrast,
+                                   TProgressFunc progress)
+{
+    return applyRow(core, TBrightnessContrastRow{brightness, contrast}, TRule::editTarget, false,
+                    "Filter (Brightness/Contrast)", progress);
+}
+
+// ---- Enable tests
+
+bool canApplyLevelFilter(const TFilterCore& core)
+{
+    return depthOf(core) >= 8;
+}
+
+bool canApplyBrightFilter(const TFilterCore& core)
+{
+    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 8;
+}
+
+bool canApplyHueFilter(const TFilterCore& core)
+{
+    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 32;
+}
+
+bool canApplyToneCurveFilter(const TFilterCore& core)
+{
+    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 8;
+}
+
+bool canApplyToneCurve256Filter(const TFilterCore& core)
+{
+    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 8;
+}
+
+bool canApplyPosterizeFilter(const TFilterCore& core)
+{
+    return depthOf(core) >= 8;
+}
+
+bool canApplyBalanceFilter(const TFilterCore& core)
+{
+    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 32;
+}
+
+bool canApplyHlsFilter(const TFilterCore& core)
+{
+    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 32;
+}
+
+bool canApplyGradMapFilter(const TFilterCore& core)
+{
+    return !hasSeveralFilterTargets(core) && !isCurrentLayerMaskEdited(core) && depthOf(core) >= 32
+           && currentLayerTakes(core, {kLayerType32Bit, kLayerType64Bit});
+}
+
+bool canApplyNegaPosiFilter(const TFilterCore& core)
+{
+    return depthOf(core) >= 1;
+}
+
+bool canApplyMonoFilter(const TFilterCore& core)
+{
+    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 32;
+}
+
+bool canApplyChannelOpFilter(const TFilterCore& core)
+{
+    return !isCurrentLayerMaskEdited(core) && !hasSelectionOutline(core) && depthOf(core) >= 32;
+}
+
+bool canApplyChromaticAberrationFilter(const TFilterCore& core)
+{
+    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 32;
+}
+
+bool canApplyUnsharpMaskFilter(const TFilterCore& core)
+{
+    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 8;
+}
+
+bool canApplyGaussFilter(const TFilterCore& core)
+{
+    return depthOf(core) >= 8;
+}
+
+bool canApplyMosaicFilter(const TFilterCore& core)
+{
+    return depthOf(core) >= 8;
+}
+
+bool canApplyLineExtractFilter(const TFilterCore& core)
+{
+    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 32;
+}
+
+bool canApplyNoiseFilter(const TFilterCore& core)
+{
+    return depthOf(core) >= 1;
+}
+
+bool canApplyCloudSandFilter(const TFilterCore& core, int kind)
+{
+    if (kind < 0 || kind > 3)
+        return false;
+    return !hasSeveralFilterTargets(core) && !isCurrentLayerMaskEdited(core) && depthOf(core) >= 8
+           && currentLayerTakes(core, {kLayerType32Bit, kLayerType8Bit});
+}
+
+bool canApplyWagaraFilter(const TFilterCore& core)
+{
+    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 1
+           && currentLayerTakes(core, {kLayerType32Bit, kLayerType8Bit, kLayerType1Bit});
+}
+
+bool canApplyMedianFilter(const TFilterCore&)
+{
+    return false;
+}
+
+bool canApplySwirlFilter(const TFilterCore&)
+{
+    return false;
+}
+
+bool canApplyWaveFilter(const TFilterCore&)
+{
+    return false;
+}
+
+} // namespace vemo

@@ -1,0 +1,197 @@
+// The filter commands: the entry points through which the interface
+// previews and applies a filter to the selected layers of a document, with
+// one undo record per application, the enable tests of the filter menu and
+// the opening and closing of the preview.
+//
+// Every command takes the filter core first: what the canvas core of the
+// current canvas window hands a filter (its document, the document's
+// history, the view to redraw, the view's filter preview and the
+// controller's command state). Any part but the document may be null: no
+// view means nothing is redrawn, no preview means previews render nowhere,
+// no history means nothing can be applied (an apply never runs without its
+// undo record). The preview works on its own view's document, which is the
+// core's.
+//
+// Targets are taken afresh by every call (filterTargetLayers). A preview
+// rebuilds the working copies of the targets at the view's display level
+// and renders into them; the layers stay untouched. An apply pushes one record snapshotting every
+// target before any pixel changes, filters each target by its kind, then
+// compacts and refreshes them. A target of a kind the filter has no
+// variant for is snapshotted and committed unchanged; 16-bit layers have no
+// variant in any filter here.
+//
+// All commands run on the GUI thread, never while a stroke runs.
+#pragma once
+
+#include "canvas/filter_preview.h"
+#include "core/progress.h"
+#include "core/rect.h"
+#include "filter/filter_scope.h"
+#include "filter/table_filters.h"
+#include "history/history_view.h"
+#include "image/tile_image.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace vemo {
+
+class CMangaDoc;
+class CMangaLayer;
+class CMangaUndo;
+struct TFilterCore;
+
+// A command the controller re-runs while a filter dialog is open; filters
+// leave it none.
+using TFilterCommandFunc = void (*)(TFilterCore& core);
+
+// The controller's command state: the mode (0 none, 1 while a filter dialog
+// is open) and the pending command.
+struct TFilterCommandState {
+    int commandMode = 0;
+    TFilterCommandFunc pendingCommand = nullptr;
+
+    // Clears the pending command and stores the mode.
+    void setCommandMode(int mode)
+    {
+        pendingCommand = nullptr;
+        commandMode = mode;
+    }
+};
+
+// What a filter command reaches through the canvas core. Nothing is owned.
+struct TFilterCore {
+    CMangaDoc* document = nullptr;
+    CMangaUndo* history = nullptr;             // null: nothing can be applied
+    CHistoryView* view = nullptr;              // null: nothing to redraw
+    CFilterPreview* preview = nullptr;         // null: previews render nowhere
+    TFilterCommandState* controller = nullptr; // null: no command state kept
+
+    // A full redraw of the view.
+    void redrawAll() const;
+};
+
+// ---- Targets and the frame
+
+// The layers a filter works on, in stack order: when the current layer is a
+// folder whose mask is edited, that folder alone (while it is visible and
+// unlocked); otherwise every layer selected (by its own flag or through a
+// selected folder), visible and unlocked that is a raster layer (kinds 1 to
+// 5) or a folder whose mask is edited.
+std::vector<int> filterTargetLayers(const CMangaDoc& document);
+
+// The preview opened for a dialog: command mode 1, the given pending
+// command, the current layer shown through a fresh working copy (margin 32).
+void runFilterCommand(TFilterCore& core, TFilterCommandFunc command);
+// The current layer shown unfiltered through a fresh working copy, redrawn.
+void beginFilterPreview(TFilterCore& core);
+// Copies freed, preview off, redrawn, command mode 0 (pending command none).
+void endFilterPreview(TFilterCore& core);
+// As runFilterCommand.
+void beginFilterPreviewWithCommand(TFilterCore& core, TFilterCommandFunc command);
+// Copies freed, preview off, redrawn; the command mode stays.
+void endFilterPreviewKeepMode(TFilterCore& core);
+
+// Fills a reset scope for one target of an apply: the current selection's
+// active mask, the edit target's offset and size, the callback; with a mask
+// the work rectangle is the selection's tiles that hold anything, cut to the
+// selection and moved into the edit target's coordinates.
+void setupLayerFilterScope(TFilterScope& scope, const TFilterCore& core, const CMangaLayer& layer,
+                           TProgressFunc progress);
+
+// One history record snapshotting every listed layer under the name; false
+// (nothing recorded) without a history or when the record cannot be stored.
+[[nodiscard]] bool pushUndoLayers(TFilterCore& core, const std::vector<int>& targets,
+                                  const std::string& name);
+// Each listed layer compacted and refreshed (its mask too while the mask is
+// edited); then the view updated.
+void commitLayers(TFilterCore& core, const std::vector<int>& targets);
+
+bool hasSeveralFilterTargets(const TFilterCore& core);
+bool isCurrentLayerMaskEdited(const TFilterCore& core);
+bool hasSelectionOutline(const TFilterCore& core);
+// The largest depth of the selected, visible, unlocked raster layers: 32,
+// 8 or 1, 0 when there is none.
+int filterTargetDepth(const TFilterCore& core);
+
+// ---- The table colour filters. Applies return false, with nothing changed
+// and nothing recorded, when there is no document or history, when the
+// arguments are malformed or when the undo record cannot be stored; else
+// true.
+
+// Edit target: 64-, 32- and 8-bit pixels, or the mask (16-bit). The three
+// colour channels take the same settings. Undo name "Filter (Level)".
+void previewLevelFilter(TFilterCore& core, const TLevelParams& params);
+bool applyLevelFilter(TFilterCore& core, const TLevelParams& params, TProgressFunc progress);
+
+// Edit target: 64-, 32-, 8- and 1-bit pixels, or the mask. "Filter (NegaPosi)".
+void previewNegaPosiFilter(TFilterCore& core);
+bool applyNegaPosiFilter(TFilterCore& core, TProgressFunc progress);
+
+// Pixels whatever the edit target, grid scope: 64, 32 and 8 bits.
+// "Filter (Poster)".
+void previewPosterizeFilter(TFilterCore& core, int levels);
+bool applyPosterizeFilter(TFilterCore& core, int levels, TProgressFunc progress);
+
+// Four curve tables of 65536 values on the 0..65535 scale: table 0 for
+// 8-bit layers, 1 to 3 for red, green and blue. 64-bit layers take tables
+// 1 to 3 whole; 32- and 8-bit layers the tables reduced to 256 entries
+// (entry j = entry 256 j / 256). Pixels, grid scope; recorded under an empty
+// name. Tables of another length do nothing.
+using TToneCurveTables = std::array<std::vector<double>, 4>;
+void previewToneCurveFilter(TFilterCore& core, const TToneCurveTables& curves);
+bool applyToneCurveFilter(TFilterCore& core, const TToneCurveTables& curves,
+                          TProgressFunc progress);
+
+// The same on 256-entry tables (8-bit table, red, green, blue): 32- and
+// 8-bit layers only.
+void previewToneCurve256Filter(TFilterCore& core, const std::vector<double>& gray,
+                               const std::vector<double>& red, const std::vector<double>& green,
+                               const std::vector<double>& blue);
+bool applyToneCurve256Filter(TFilterCore& core, const std::vector<double>& gray,
+                             const std::vector<double>& red, const std::vector<double>& green,
+                             const std::vector<double>& blue, TProgressFunc progress);
+
+// Edit target, pixels only (no mask variant): 64, 32 and 8 bits; 8-bit
+// layers take the brightness negated. "Filter (Brightness/Contrast)".
+void previewBrightnessContrastFilter(TFilterCore& core, int brightness, int contrast);
+bool applyBrightnessContrastFilter(TFilterCore& core, int brightness, int contrast,
+                                   TProgressFunc progress);
+
+// ---- Enable tests of the filter menu. D = filterTargetDepth, M =
+// isCurrentLayerMaskEdited, S = hasSeveralFilterTargets, O =
+// hasSelectionOutline. Commands that work on the current layer alone also
+// need that layer itself to be visible, unlocked, of a kind they change and
+// with its pixels edited.
+
+bool canApplyLevelFilter(const TFilterCore& core);        // D >= 8
+bool canApplyBrightFilter(const TFilterCore& core);       // not M, D >= 8
+bool canApplyHueFilter(const TFilterCore& core);          // not M, D >= 32
+bool canApplyToneCurveFilter(const TFilterCore& core);    // not M, D >= 8
+bool canApplyToneCurve256Filter(const TFilterCore& core); // not M, D >= 8
+bool canApplyPosterizeFilter(const TFilterCore& core);    // D >= 8
+bool canApplyBalanceFilter(const TFilterCore& core);      // not M, D >= 32
+bool canApplyHlsFilter(const TFilterCore& core);          // not M, D >= 32
+// Not S, not M, D >= 32; the current layer 32- or 64-bit.
+bool canApplyGradMapFilter(const TFilterCore& core);
+bool canApplyNegaPosiFilter(const TFilterCore& core);            // D >= 1
+bool canApplyMonoFilter(const TFilterCore& core);                // not M, D >= 32
+bool canApplyChannelOpFilter(const TFilterCore& core);           // not M, not O, D >= 32
+bool canApplyChromaticAberrationFilter(const TFilterCore& core); // not M, D >= 32
+bool canApplyUnsharpMaskFilter(const TFilterCore& core);         // not M, D >= 8
+bool canApplyGaussFilter(const TFilterCore& core);               // D >= 8
+bool canApplyMosaicFilter(const TFilterCore& core);              // D >= 8
+bool canApplyLineExtractFilter(const TFilterCore& core);         // not M, D >= 32
+bool canApplyNoiseFilter(const TFilterCore& core);               // D >= 1
+// kind 0 Cloud, 1 Sand (2 and 3 accepted likewise; any other kind false):
+// not S, not M, D >= 8; the current layer 32- or 8-bit.
+bool canApplyCloudSandFilter(const TFilterCore& core, int kind);
+// Not M, D >= 1; the current layer 32-, 8- or 1-bit.
+bool canApplyWagaraFilter(const TFilterCore& core);
+// Never enabled.
+bool canApplyMedianFilter(const TFilterCore& core);
+bool canApplySwirlFilter(const TFilterCore& core);
+bool canApplyWaveFilter(const TFilterCore& core);
+
+} // namespace vemo

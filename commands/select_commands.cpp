@@ -1,0 +1,731 @@
+#include "commands/select_commands.h"
+
+#include "_manga/layer_mask.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
+#include "blend/blend_op.h"
+#include "blend/blend_param.h"
+#include "blend/pixel_color.h"
+#include "brush/paint_state.h"
+#include "commands/edit_command.h"
+#include "core/parallel_for.h"
+#include "core/rect.h"
+#include "filter/filter_scope.h"
+#include "filter/gauss_blur.h"
+#include "history/undo_history.h"
+#include "image/tile_copy.h"
+#include "image/tile_rows.h"
+#include "render/layer_compositor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace vemo {
+
+namespace {
+
+constexpr int kTile = CImageTile8::kTileSize;
+
+// ---- The command frame of a selection command
+
+struct TSelectTarget {
+    CMangaDoc* document = nullptr;
+    CMangaUndo* history = nullptr;
+    CCanvasView* view = nullptr;
+    CMangaSelect* selection = nullptr;
+};
+
+// Commits a pending liquify, then the guards: the flag when the command
+// tests it, and a document with its current selection and a history.
+bool beginSelectCommand(CMangaEvent* controller, bool testsRunning, TSelectTarget& t)
+{
+    (void)commitLiquify(controller);
+    if (testsRunning && isCommandRunning(controller))
+        return false;
+    t.document = commandDocument(controller);
+    t.history = commandHistory(controller);
+    t.view = commandView(controller);
+    t.selection = t.document ? t.document->currentSelection() : nullptr;
+    return t.selection && t.history;
+}
+
+// The one record of every selection command: the whole mask and the mode
+// from before the change.
+bool pushSelectionRecord(const TSelectTarget& t, const char* name)
+{
+    const CImageTile8& mask = t.selection->mask;
+    return t.history->pushSelection(mask, TRect(mask.width, mask.height),
+                                    t.document->currentSelectionIndex(), t.selection->mode, name);
+}
+
+// Records, then puts the worked-out mask in place of the selection's (the
+// selection object stays, so its levels keep their base). False, nothing
+// changed, when the record cannot be stored. The caller holds the edit lock.
+bool recordAndReplace(const TSelectTarget& t, const char* name, CImageTile8& result, int mode)
+{
+    if (result.width != t.selection->mask.width || result.height != t.selection->mask.height)
+        return false;
+    if (!pushSelectionRecord(t, name))
+        return false;
+    t.selection->mask = std::move(result);
+    t.selection->mode = mode;
+    return true;
+}
+
+TRect wholeMask(const CImageTile8& mask) { return TRect(mask.width, mask.height); }
+
+TRect unitedRects(TRect a, const TRect& b)
+{
+    a.unite(b);
+    return a;
+}
+
+// An empty mask of the selection's size; false when it cannot be had.
+bool makeEmptyLike(CImageTile8& image, const CImageTile8& like)
+{
+    return image.resize(like.width, like.height) && image.width == like.width;
+}
+
+// ---- Grow and shrink of a coverage mask
+//
+// These stand in for the grow and shrink operations of the mask grids
+// (square and round, which belong with the geometric transforms and the
+// tile images) until those exist. A result is written into a separate
+// image, so that a cancelled run never leaves a half-processed mask.
+//
+// One pass computes, for every pixel p of its output rectangle, the largest
+// (grow) or smallest (shrink) source value over the row offsets dy in
+// -reach..reach and, on each of those rows, over the columns within the
+// half-width given for dy. Pixels outside the image take no part, so the
+// canvas edge neither feeds a grow nor eats into a shrink. The output
+// rectangle's rows are dealt out by tile row to the parallel-for: a task
+// writes only the tiles of its own tile row.
+
+struct TMorphPass {
+    const CImageTile8* source = nullptr;
+    CImageTile8* target = nullptr; // starts empty, of the source's size
+    bool grow = true;
+    int reach = 0;
+    std::vector<int> halfWidths; // entry dy + reach
+    TRect out;                   // inside both images
+};
+
+struct TMorphBand {
+    const TMorphPass* pass = nullptr;
+    int y0 = 0;
+    int y1 = 0;
+};
+
+// out[i] = the extreme of p[i .. i + 2w], for i < n (p holds n + 2w
+// values). Two running extremes over blocks of 2w + 1 values give every
+// window from two lookups.
+template <bool kGrow>
+void slidingExtreme(const uint8_t* p, int n, int w, uint8_t* g, uint8_t* h, uint8_t* out)
+{
+    auto pick = [](uint8_t a, uint8_t b) { return kGrow ? std::max(a, b) : std::min(a, b); };
+    if (w == 0) {
+        std::memcpy(out, p, size_t(n));
+        return;
+    }
+    const int k = 2 * w + 1, length = n + 2 * w;
+    for (int i = 0; i < length; ++i)
+        g[i] = i % k == 0 ? p[i] : pick(g[i - 1], p[i]);
+    for (int i = length - 1; i >= 0; --i)
+        h[i] = (i == length - 1 || i % k == k - 1) ? p[i] : pick(h[i + 1], p[i]);
+    for (int i = 0; i < n; ++i)
+        out[i] = pick(h[i], g[i + 2 * w]);
+}
+
+template <bool kGrow>
+void runMorphBand(const TMorphBand& band)
+{
+    const TMorphPass& pass = *band.pass;
+    const CImageTile8& source = *pass.source;
+    CImageTile8& target = *pass.target;
+    const uint8_t identity = kGrow ? 0 : 255;
+    const int width = source.width, height = source.height;
+    const int x0 = pass.out.x, n = pass.out.width;
+    const int widest = *std::max_element(pass.halfWidths.begin(), pass.halfWidths.end());
+    const size_t span = size_t(n) + 2 * size_t(widest);
+    std::vector<uint8_t> line(size_t(source.cols) * kTile);
+    std::vector<uint8_t> outLine(size_t(target.cols) * kTile, 0);
+    const size_t count = size_t(n);
+    std::vector<uint8_t> padded(span), g(span), h(span), extreme(count), acc(count);
+    for (int y = band.y0; y < band.y1; ++y) {
+        std::fill(acc.begin(), acc.end(), identity);
+        bool contributed = false, empty = false;
+        for (int dy = -pass.reach; dy <= pass.reach && !empty; ++dy) {
+            const int yy = y + dy;
+            if (yy < 0 || yy >= height)
+                continue;
+            const int w = pass.halfWidths[size_t(dy + pass.reach)];
+            const int xa = std::max(0, x0 - w);
+            const int xb = std::min(width, x0 + n + w);
+            if (!source.hasLineData(xa, yy, xb - xa)) {
+                // An empty row adds nothing to a grow and empties a shrink.
+                empty = !kGrow;
+                continue;
+            }
+            if (!source.readLine(line.data(), xa, yy, xb - xa))
+                continue;
+            for (int j = 0; j < n + 2 * w; ++j) {
+                const int x = x0 - w + j;
+                padded[size_t(j)] = (x >= 0 && x < width) ? line[size_t(x)] : identity;
+            }
+            slidingExtreme<kGrow>(padded.data(), n, w, g.data(), h.data(), extreme.data());
+            for (int i = 0; i < n; ++i)
+                acc[size_t(i)] = kGrow ? std::max(acc[size_t(i)], extreme[size_t(i)])
+                                       : std::min(acc[size_t(i)], extreme[size_t(i)]);
+            contributed = true;
+        }
+        if (empty || !contributed)
+            continue; // the target row stays empty
+        std::memcpy(outLine.data() + x0, acc.data(), size_t(n));
+        target.writeLine(outLine.data(), x0, y, n);
+    }
+}
+
+void morphBandWorker(void* param)
+{
+    auto* band = static_cast<const TMorphBand*>(static_cast<TParallelFuncParam*>(param)->item);
+    if (band->pass->grow)
+        runMorphBand<true>(*band);
+    else
+        runMorphBand<false>(*band);
+}
+
+// False when the progress callback cancelled or memory ran out.
+bool runMorphPass(const TMorphPass& pass, TProgressFunc progress)
+{
+    if (pass.out.width <= 0 || pass.out.height <= 0)
+        return true;
+    std::vector<TMorphBand> bands;
+    const int last = pass.out.y + pass.out.height;
+    for (int y = pass.out.y; y < last;) {
+        const int end = std::min(last, (y / kTile + 1) * kTile);
+        bands.push_back({&pass, y, end});
+        y = end;
+    }
+    std::vector<void*> items;
+    for (TMorphBand& band : bands)
+        items.push_back(&band);
+    TParallelJob job(morphBandWorker, progress);
+    try {
+        parallelFor(&job, items);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return job.state == TParallelJob::kDone;
+}
+
+// Half-widths of a disc of radius n: the columns within n + 1/2 of the
+// centre on each row offset, which keeps small discs round rather than
+// starlike.
+std::vector<int> discHalfWidths(int n)
+{
+    std::vector<int> widths(size_t(2 * n + 1));
+    const double r2 = (n + 0.5) * (n + 0.5);
+    for (int dy = -n; dy <= n; ++dy)
+        widths[size_t(dy + n)] = int(std::floor(std::sqrt(r2 - double(dy) * dy)));
+    return widths;
+}
+
+// The mask grown (or shrunk) by n pixels over a square (two separable
+// passes) or a disc into result, an image of the mask's size. False, the
+// result incomplete, when cancelled or out of memory.
+bool morphMask(const CImageTile8& mask, CImageTile8& result, int n, bool round, bool grow,
+               TProgressFunc progress)
+{
+    if (!makeEmptyLike(result, mask))
+        return false;
+    const TRect bounds = mask.tileBounds();
+    if (bounds.isNull())
+        return true; // nothing selected: nothing to grow or shrink
+    // Beyond the whole canvas every pixel already sees every other one.
+    n = std::min(n, mask.width + mask.height);
+    const TRect canvas = wholeMask(mask);
+    TRect grown = bounds;
+    if (grow)
+        grown.inflate(n, n);
+    grown = intersectRects(grown, canvas);
+
+    TMorphPass pass;
+    pass.grow = grow;
+    pass.source = &mask;
+    pass.target = &result;
+    pass.out = grown;
+    if (round) {
+        pass.reach = n;
+        pass.halfWidths = discHalfWidths(n);
+        return runMorphPass(pass, progress);
+    }
+    CImageTile8 horizontal;
+    if (!makeEmptyLike(horizontal, mask))
+        return false;
+    TMorphPass across = pass;
+    across.target = &horizontal;
+    across.halfWidths = {n};
+    TRect acrossOut = bounds;
+    if (grow)
+        acrossOut.inflate(n, 0);
+    across.out = intersectRects(acrossOut, canvas);
+    pass.source = &horizontal;
+    pass.reach = n;
+    pass.halfWidths.assign(size_t(2 * n + 1), 0);
+    setProgressPhase(0, 2);
+    bool ok = runMorphPass(across, progress);
+    setProgressPhase(1, 2);
+    ok = ok && runMorphPass(pass, progress);
+    clearProgressPhase();
+    return ok;
+}
+
+// ---- The members
+
+// Walks the source tiles with content and hands each selection pixel under
+// them, with the source pixel, to the value rule.
+template <class T, class ValueOf>
+void selectionFromGrid(CImageTile8& mask, const CImageTile<T, 128>& source, int offsetX,
+                       int offsetY, bool add, ValueOf valueOf)
+{
+    using Pixel = typename CImageTile<T, 128>::Pixel;
+    if (mask.tileCount == 0 || source.tileCount == 0)
+        return;
+    std::vector<uint8_t> row(size_t(mask.cols) * kTile);
+    for (int r = 0; r < source.rows; ++r) {
+        for (int c = 0; c < source.cols; ++c) {
+            const T* tile = source.tile(c, r);
+            const Pixel fill = source.fillValue(c, r);
+            if (!tile && fill == 0)
+                continue;
+            const int64_t sx0 = int64_t(c) * kTile, sy0 = int64_t(r) * kTile;
+            const int64_t sx1 = std::min<int64_t>(sx0 + kTile, source.width);
+            const int64_t sy1 = std::min<int64_t>(sy0 + kTile, source.height);
+            const int64_t dx0 = std::max<int64_t>(sx0 + offsetX, 0);
+            const int64_t dx1 = std::min<int64_t>(sx1 + offsetX, mask.width);
+            const int64_t dy0 = std::max<int64_t>(sy0 + offsetY, 0);
+            const int64_t dy1 = std::min<int64_t>(sy1 + offsetY, mask.height);
+            if (dx0 >= dx1 || dy0 >= dy1)
+                continue;
+            const int x = int(dx0), w = int(dx1 - dx0);
+            for (int64_t y = dy0; y < dy1; ++y) {
+                if (!mask.readLine(row.data(), x, int(y), w))
+                    continue;
+                const int ty = int(y - offsetY - sy0);
+                for (int64_t px = dx0; px < dx1; ++px) {
+                    const int tx = int(px - offsetX - sx0);
+                    const Pixel p = tile ? Pixel(tile->getPixel(tx, ty)) : fill;
+                    const uint8_t v = uint8_t(valueOf(p));
+                    uint8_t& d = row[size_t(px)];
+                    d = add ? std::max(d, v) : v;
+                }
+                mask.writeLine(row.data(), x, int(y), w);
+            }
+        }
+    }
+}
+
+// ---- Layer pixels
+
+// Stands in for drawing a vector layer's objects into a canvas-sized image
+// (with the layer's antialias setting): the program has no object renderer
+// yet, so nothing is drawn and the layer adds nothing to the selection, as
+// it adds nothing to the composed picture.
+bool drawVectorObjects(const CMangaLayer& /*layer*/, CImageTile32& /*image*/)
+{
+    return false;
+}
+
+// The layer's contribution to the selection mask, or false when its source
+// image could not be made.
+bool addLayerPixels(CMangaDoc& document, const CMangaLayer& layer, CImageTile8& mask,
+                    bool brightness, bool add)
+{
+    if (layer.isEditingLayer()) {
+        if (layer.isFolder()) {
+            CImageTile32 composed;
+            CLayerCompositor* compositor = document.compositor();
+            if (!compositor || !compositor->composeLayerToTiles(composed, layer))
+                return false;
+            selectionFromTiles32(mask, composed, 0, 0, add, brightness);
+            return true;
+        }
+        if (layer.isVector()) {
+            CImageTile32 drawn;
+            if (!drawn.resize(document.width(), document.height()))
+                return false;
+            if (drawVectorObjects(layer, drawn))
+                selectionFromTiles32(mask, drawn, 0, 0, add, brightness);
+            return true;
+        }
+        const int ox = layer.offsetX(), oy = layer.offsetY();
+        switch (layer.type()) {
+        case kLayerType64Bit:
+            selectionFromTiles64(mask, layer.grid64, ox, oy, add, brightness);
+            break;
+        case kLayerType32Bit:
+            selectionFromTiles32(mask, layer.grid32, ox, oy, add, brightness);
+            break;
+        case kLayerType8Bit:
+            selectionFromTiles8(mask, layer.grid8, ox, oy, add);
+            break;
+        case kLayerType1Bit:
+            selectionFromTiles1(mask, layer.grid1, ox, oy, add);
+            break;
+        default:
+            break; // 16-bit, text, pen and adjustment layers add nothing
+        }
+        return true;
+    }
+    if (layer.isEditingMask() && layer.hasMask()) {
+        const CLayerMask& layerMask = *layer.mask();
+        selectionFromTiles16(mask, layerMask.image, layerMask.offsetX(), layerMask.offsetY(), add);
+    }
+    return true;
+}
+
+// ---- Select by colour
+
+// Marks in `work` (empty, canvas-sized) the canvas pixels of the 128 by 128
+// cell whose merged colour is opaque and equal to rgb.
+void markColourInCell(CMangaDoc& document, CImageTile8& work, int col, int row, uint32_t rgb)
+{
+    const int x0 = col * kTile, y0 = row * kTile;
+    const int x1 = std::min(x0 + kTile, document.width());
+    const int y1 = std::min(y0 + kTile, document.height());
+    // The first read composes the cell's merged tile; without one (out of
+    // memory) every pixel is composed on its own.
+    (void)document.mergedPixel(x0, y0);
+    const CImage32* merged = document.mergedTiles().tile(col, row);
+    CImage8* target = nullptr;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t p =
+                merged ? merged->getPixel(x - x0, y - y0) : document.mergedPixel(x, y);
+            if ((p >> 24) != 0xFFu || (p & 0xFFFFFFu) != rgb)
+                continue;
+            if (!target && !(target = work.getOrCreateTile(col, row)))
+                return; // no memory for the tile: the cell stays unselected
+            target->setPixel(x - x0, y - y0, 255);
+        }
+    }
+}
+
+// ---- Select by shape of the mask
+
+template <class Op>
+bool runMorphCommand(CMangaEvent* controller, const char* name, int pixels, bool round, bool grow,
+                     TProgressFunc progress, Op chooseRefresh)
+{
+    TSelectTarget t;
+    if (!beginSelectCommand(controller, true, t) || pixels < 1)
+        return false;
+    CCommandRunningScope running(controller);
+    CImageTile8& mask = t.selection->mask;
+    const TRect before = mask.tileBounds();
+    CImageTile8 result;
+    if (!morphMask(mask, result, pixels, round, grow, progress))
+        return false; // cancelled or out of memory: the selection stays as it was
+    result.compact();
+    const TRect after = result.tileBounds();
+    CEditLock lock(t.view);
+    if (!recordAndReplace(t, name, result, kSelectModeShape))
+        return false;
+    t.selection->outline.reset(&mask);
+    refreshSelectionRectR(t.view, t.selection, chooseRefresh(before, after));
+    return true;
+}
+
+} // namespace
+
+// ---- Combining
+
+std::string selectUndoName(int op, const std::string& shape)
+{
+    static const char* const kSigns[] = {"", "+", "-", "&"};
+    if (op < kSelectReplace || op > kSelectIntersect)
+        return {};
+    return std::string("Select (") + kSigns[op] + shape + ")";
+}
+
+bool combineSelection(CImageTile8& mask, const CImageTile8& shape, int op, bool saturatingAdd)
+{
+    TBlendParam8 param;
+    param.opacity = 255;
+    param.color = 255;
+    switch (op) {
+    case kSelectReplace:
+        mask.clear();
+        (void)paste(mask, 0, 0, shape);
+        return true;
+    case kSelectAdd:
+        param.op = saturatingAdd ? kBlendAdd : kBlendNormal;
+        break;
+    case kSelectSubtract:
+        param.op = kBlendSub;
+        break;
+    case kSelectIntersect:
+        param.op = kBlendMul;
+        break;
+    default:
+        return false;
+    }
+    (void)blitImage(mask, param, 0, 0, shape);
+    return true;
+}
+
+// ---- The members
+
+void selectionFromTiles64(CImageTile8& mask, const CImageTile64& source, int offsetX, int offsetY,
+                          bool add, bool brightness)
+{
+    selectionFromGrid(mask, source, offsetX, offsetY, add, [brightness](uint64_t p) {
+        const unsigned v = alpha64(p) >> 8;
+        return brightness ? unsigned(uint64_t(v) * (65535u - luma64(p)) / 65535u) : v;
+    });
+}
+
+void selectionFromTiles32(CImageTile8& mask, const CImageTile32& source, int offsetX, int offsetY,
+                          bool add, bool brightness)
+{
+    selectionFromGrid(mask, source, offsetX, offsetY, add, [brightness](uint32_t p) {
+        const unsigned v = alpha32(p);
+        return brightness ? v * unsigned(255 - luma32(p)) / 255u : v;
+    });
+}
+
+void selectionFromTiles16(CImageTile8& mask, const CImageTile16& source, int offsetX, int offsetY,
+                          bool add)
+{
+    selectionFromGrid(mask, source, offsetX, offsetY, add,
+                      [](uint16_t p) { return unsigned(p) >> 8; });
+}
+
+void selectionFromTiles8(CImageTile8& mask, const CImageTile8& source, int offsetX, int offsetY,
+                         bool add)
+{
+    selectionFromGrid(mask, source, offsetX, offsetY, add, [](uint8_t p) { return unsigned(p); });
+}
+
+void selectionFromTiles1(CImageTile8& mask, const CImageTile1& source, int offsetX, int offsetY,
+                         bool add)
+{
+    // A fill value other than 0 stands for a tile of set bits.
+    selectionFromGrid(mask, source, offsetX, offsetY, add,
+                      [](uint8_t p) { return p != 0 ? 255u : 0u; });
+}
+
+// ---- Commands
+
+bool selectAll(CMangaEvent* controller)
+{
+    TSelectTarget t;
+    if (!beginSelectCommand(controller, true, t))
+        return false;
+    CEditLock lock(t.view);
+    if (!pushSelectionRecord(t, "Select (All)"))
+        return false;
+    CMangaSelect& s = *t.selection;
+    s.mask.fill(255);
+    s.mode = kSelectModeAll;
+    refreshSelectionAll(t.view, &s);
+    s.outline.resetForSelection(&s.mask);
+    return true;
+}
+
+bool selectClear(CMangaEvent* controller)
+{
+    TSelectTarget t;
+    if (!beginSelectCommand(controller, true, t))
+        return false;
+    CEditLock lock(t.view);
+    if (!pushSelectionRecord(t, "Select (Clear)"))
+        return false;
+    t.selection->clear();
+    t.selection->mode = kSelectModeNone;
+    refreshSelectionNone(t.view, t.selection);
+    return true;
+}
+
+bool selectInverse(CMangaEvent* controller)
+{
+    TSelectTarget t;
+    if (!beginSelectCommand(controller, true, t))
+        return false;
+    CEditLock lock(t.view);
+    if (!pushSelectionRecord(t, "Select (Inverse)"))
+        return false;
+    CImageTile8& mask = t.selection->mask;
+    // Present tiles byte by byte, absent ones through their fill value.
+    for (size_t i = 0; i < mask.tileCount; ++i) {
+        if (mask.tiles[i])
+            mask.tiles[i]->applyBitOp(3, 0);
+        else
+            mask.fills[i] = uint8_t(255 - mask.fills[i]);
+    }
+    t.selection->mode = kSelectModeShape;
+    t.selection->outline.reset(&mask);
+    refreshSelectionRectR(t.view, t.selection, wholeMask(mask));
+    return true;
+}
+
+bool selectGauss(CMangaEvent* controller, int radius, TProgressFunc progress)
+{
+    TSelectTarget t;
+    if (!beginSelectCommand(controller, true, t) || radius < 1)
+        return false;
+    CCommandRunningScope running(controller);
+    CImageTile8& mask = t.selection->mask;
+    const TRect before = mask.tileBounds();
+    // The blur works on a copy: a blur that fails half-way leaves nothing
+    // behind.
+    CImageTile8 blurred;
+    if (!copyFrom(blurred, mask) || blurred.width != mask.width)
+        return false;
+    TFilterScope scope;
+    scope.setupWhole(blurred, progress);
+    if (!gaussBlurTile8(scope, blurred, double(radius)))
+        return false;
+    blurred.compact();
+    const TRect after = blurred.tileBounds();
+    CEditLock lock(t.view);
+    if (!recordAndReplace(t, "Select (Gauss)", blurred, kSelectModeShape))
+        return false;
+    t.selection->outline.reset(&mask);
+    // Faint edges can round away to nothing: the levels are brought up to
+    // date where the selection was, too.
+    refreshSelectionRectR(t.view, t.selection, unitedRects(after, before));
+    return true;
+}
+
+bool selectByForeColor(CMangaEvent* controller)
+{
+    TSelectTarget t;
+    if (!beginSelectCommand(controller, true, t))
+        return false;
+    const CPaintState* paint = commandPaintState(controller);
+    if (!paint)
+        return false;
+    CCommandRunningScope running(controller);
+    CMangaDoc& document = *t.document;
+    CImageTile8& mask = t.selection->mask;
+    CImageTile8 work;
+    if (!makeEmptyLike(work, mask))
+        return false;
+    const uint32_t rgb = paint->foreColor() & 0xFFFFFFu;
+    // Cached merged tiles may be older than the document; each cell's tile
+    // is let go once read, so the cache never holds the whole canvas.
+    document.clearMergedCache();
+    const int cols = (std::min(document.width(), mask.width) + kTile - 1) / kTile;
+    const int rows = (std::min(document.height(), mask.height) + kTile - 1) / kTile;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            markColourInCell(document, work, c, r, rgb);
+            document.mergedTiles().releaseTile(c, r);
+        }
+    }
+    document.clearMergedCache();
+    work.compact();
+    CEditLock lock(t.view);
+    if (!recordAndReplace(t, "Select (ForeColor)", work, kSelectModeShape))
+        return false;
+    t.selection->rebuildAll();
+    t.selection->outline.reset(&mask);
+    if (t.selection == document.currentSelection())
+        document.refreshSelectionOverlay();
+    return true;
+}
+
+bool selectLayerPixels(CMangaEvent* controller, int layerIndex, int brightness, uint8_t add)
+{
+    TSelectTarget t;
+    if (!beginSelectCommand(controller, false, t))
+        return false;
+    const CMangaLayer* layer = t.document->layerAt(layerIndex);
+    if (!layer)
+        return false;
+    CImageTile8& mask = t.selection->mask;
+    CImageTile8 work;
+    const bool ready = add ? copyFrom(work, mask) && work.width == mask.width
+                           : makeEmptyLike(work, mask);
+    if (!ready || !addLayerPixels(*t.document, *layer, work, brightness != 0, add != 0))
+        return false;
+    work.compact();
+    const TRect before = mask.tileBounds();
+    const TRect after = work.tileBounds();
+    CEditLock lock(t.view);
+    if (!recordAndReplace(t, "Select Pixels", work, kSelectModeShape))
+        return false;
+    refreshSelectionRectR(t.view, t.selection, unitedRects(before, after));
+    t.selection->outline.reset(&mask);
+    return true;
+}
+
+bool selectMove(CMangaEvent* controller, int dx, int dy)
+{
+    TSelectTarget t;
+    if (!beginSelectCommand(controller, true, t))
+        return false;
+    CWaitCursorScope cursor;
+    CImageTile8& mask = t.selection->mask;
+    CImageTile8 moved;
+    if (!makeEmptyLike(moved, mask))
+        return false;
+    // Whatever moves wholly off the canvas is simply gone.
+    if (std::abs(int64_t(dx)) < mask.width && std::abs(int64_t(dy)) < mask.height) {
+        TBlendParam8 param;
+        param.op = kBlendOr;
+        param.opacity = 255;
+        (void)blitImage(moved, param, dx, dy, mask);
+    }
+    moved.compact();
+    const TRect after = moved.tileBounds();
+    CEditLock lock(t.view);
+    // A moved selection is a shape, whatever it was before.
+    if (!recordAndReplace(t, "Select (Move)", moved, kSelectModeShape))
+        return false;
+    t.selection->outline.reset(&mask);
+    rebuildSelectionRectR(t.view, t.selection, after);
+    return true;
+}
+
+bool selectToRect(CMangaEvent* controller)
+{
+    TSelectTarget t;
+    if (!beginSelectCommand(controller, false, t))
+        return false;
+    CEditLock lock(t.view);
+    if (!pushSelectionRecord(t, "Select (to Rect)"))
+        return false;
+    CImageTile8& mask = t.selection->mask;
+    TRect rect = mask.contentBounds();
+    mask.clear();
+    if (rect.isNull() || !clipRectToSize(mask.width, mask.height, rect))
+        rect = TRect();
+    else
+        (void)fillRectOpacity(mask, rect.x, rect.y, rect.width, rect.height, uint8_t(255),
+                              uint8_t(255));
+    t.selection->mode = kSelectModeRect;
+    t.selection->outline.resetForRect(&mask, rect.x, rect.y, rect.width, rect.height);
+    refreshSelectionRectR(t.view, t.selection, rect);
+    return true;
+}
+
+bool selectExtend(CMangaEvent* controller, int pixels, uint8_t round, TProgressFunc progress)
+{
+    return runMorphCommand(controller, "Select (Extend)", pixels, round != 0, true, progress,
+                           [](const TRect&, const TRect& after) { return after; });
+}
+
+bool selectShrink(CMangaEvent* controller, int pixels, uint8_t round, TProgressFunc progress)
+{
+    return runMorphCommand(controller, "Select (Shrink)", pixels, round != 0, false, progress,
+                           [](const TRect& before, const TRect&) { return before; });
+}
+
+} // namespace vemo

@@ -1,0 +1,617 @@
+#include "image/region_blend.h"
+
+#include "blend/blend_op.h"
+#include "blend/div255.h"
+#include "blend/span_color32.h"
+#include "blend/span_color64.h"
+#include "blend/span_cov16.h"
+#include "blend/span_cov8.h"
+#include "blend/span_mask1.h"
+#include "image/clip.h"
+
+#include <cstdint>
+#include <type_traits>
+
+namespace vemo {
+
+namespace {
+
+template <class I> struct TIsTileImage : std::false_type {
+};
+template <class T> struct TIsTileImage<CImageTile<T, 128>> : std::true_type {
+};
+
+// How a cut-mask value M takes coverage or alpha away from one source pixel
+// of a fetched row.
+inline void cutPixel(uint8_t& s, uint32_t m) { s = uint8_t(s - div255((m >> 8) * s)); }
+inline void cutPixel(uint16_t& s, uint32_t m) { s = uint16_t(s - div65535(m * s)); }
+inline void cutPixel(uint32_t& p, uint32_t m)
+{
+    const uint32_t a = p >> 24;
+    p = (p & 0x00FFFFFFu) | (uint32_t(a - div255((m >> 8) * a)) << 24);
+}
+inline void cutPixel(uint64_t& p, uint32_t m)
+{
+    const uint32_t a = uint32_t(p >> 48);
+    p = (p & 0x0000FFFFFFFFFFFFull) | (uint64_t(a - div65535(m * a)) << 48);
+}
+
+// Reduces the fetched source span [srcX, srcX + width) of source row u by
+// every mask of the list; the source image itself is left alone.
+template <class T>
+void applyCutMasks(const CImageTile<T, 128>&, typename CImageTile<T, 128>::Row* row, int srcX,
+    int u, int width, const TBlendCutMaskList& list)
+{
+    for (const TBlendCutMask& entry : list) {
+        const CImageTile16* mask = entry.mask;
+        if (!mask)
+            continue;
+        const int64_t my = int64_t(u) + entry.offsetY;
+        if (my < 0 || my >= mask->height)
+            continue;
+        for (int k = srcX; k < srcX + width; ++k) {
+            const int64_t mx = int64_t(k) + entry.offsetX;
+            if (mx < 0 || mx >= mask->width)
+                continue;
+            const uint32_t m = mask->getPixel(int(mx), int(my));
+            if (m == 0)
+                continue;
+            if constexpr (std::is_same<T, CImage1>::value) {
+                if (m >= 32768)
+                    row[k >> 3] = uint8_t(row[k >> 3] & ~(1u << (k & 7)));
+            } else {
+                cutPixel(row[k], m);
+            }
+        }
+    }
+}
+
+// The steps every region blend shares; only the pixel types, the row access
+// and the span family differ. Plain images and tile images offer the same
+// row protocol (getLine, readLine, writeLine, hasLineData), the plain ones as
+// no-ops where there is nothing to gather or scatter.
+template <class Param, class Dst, class Src, class Func, class SrcRow, class DstRow>
+bool regionBlend(Param& param, Dst& dst, int x, int y, const Src& src, int srcX, int srcY,
+    int width, int height, const TBlendCutMaskList* cutMasks, Func (*select)(const Param&),
+    void (*run)(const Param&, Func, const SrcRow*, int, DstRow*, int, int))
+{
+    TBlitRect b(srcX, srcY, width, height, x, y);
+    if (!clipBlit(src.width, src.height, dst.width, dst.height, b))
+        return false;
+    const Func fn = select(param);
+    const int slot = param.slot == -1 ? 0 : param.slot;
+    const bool mayskip = blendOpSkipsEmptySource(param.op);
+    const bool masked = TIsTileImage<Src>::value && cutMasks && !cutMasks->empty();
+    for (int j = 0; j < b.height; ++j) {
+        const int i = b.dy + j;
+        const int u = b.sy + j;
+        if (mayskip && !src.hasLineData(b.sx, u, b.width))
+            continue;
+        auto* srow = src.getLine(slot, u);
+        DstRow* drow = dst.getLine(slot, i);
+        if (!srow || !drow)
+            continue;
+        // A plain source is read in place; only a tile source is gathered
+        // into its scratch row, which the cut masks may then change.
+        if constexpr (TIsTileImage<Src>::value) {
+            src.readLine(srow, b.sx, u, b.width);
+            if (masked)
+                applyCutMasks(src, srow, b.sx, u, b.width, *cutMasks);
+        }
+        dst.readLine(drow, b.dx, i, b.width);
+        param.x = b.dx;
+        param.y = i;
+        run(param, fn, srow, b.sx, drow, b.dx, b.width);
+        dst.writeLine(drow, b.dx, i, b.width);
+        param.touched.unitePoint(b.dx, i);
+        param.touched.unitePoint(b.dx + b.width + 1, i);
+    }
+    return true;
+}
+
+} // namespace
+
+bool blendTile8ToTile1(TBlendParam8& param, CImageTile1& dst, int x, int y, const CImageTile8& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To1,
+        &runSpanCov8To1);
+}
+
+bool blendTile1ToTile1(TBlendParam8& param, CImageTile1& dst, int x, int y, const CImageTile1& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpMask1To1,
+        &runSpanMask1To1);
+}
+
+bool blendTile16ToTile8(TBlendParam8& param, CImageTile8& dst, int x, int y,
+    const CImageTile16& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov16To8,
+        &runSpanCov16To8);
+}
+
+bool blendTile32ToTile8(TBlendParam8& param, CImageTile8& dst, int x, int y,
+    const CImageTile32& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
+        &spanOpColor32To8, &runSpanColor32To8);
+}
+
+bool blendTile8ToTile8(TBlendParam8& param, CImageTile8& dst, int x, int y, const CImageTile8& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To8,
+        &runSpanCov8To8);
+}
+
+bool blendTile8ToTile16(TBlendParam16& param, CImageTile16& dst, int x, int y,
+    const CImageTile8& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To16,
+        &runSpanCov8To16);
+}
+
+bool blendTile64ToTile16(TBlendParam16& param, CImageTile16& dst, int x, int y,
+    const CImageTile64& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
+        &spanOpColor64To16, &runSpanColor64To16);
+}
+
+bool blendTile8ToTile32(TBlendParam32& param, CImageTile32& dst, int x, int y,
+    const CImageTile8& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To32,
+        &runSpanCov8To32);
+}
+
+bool blendTile64ToTile32(TBlendParam32& param, CImageTile32& dst, int x, int y,
+    const CImageTile64& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
+        &spanOpColor64To32, &runSpanColor64To32);
+}
+
+bool blendTile32ToTile32(TBlendParam32& param, CImageTile32& dst, int x, int y,
+    const CImageTile32& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
+        &spanOpColor32To32, &runSpanColor32To32);
+}
+
+bool blendTile8ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y,
+    const CImageTile8& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To64,
+        &runSpanCov8To64);
+}
+
+bool blendTile32ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y,
+    const CImageTile32& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
+        &spanOpColor32To64, &runSpanColor32To64);
+}
+
+bool blendTile64ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y,
+    const CImageTile64& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
+        &spanOpColor64To64, &runSpanColor64To64);
+}
+
+bool blendTile8ToImage8(TBlendParam8& param, CImage8& dst, int x, int y, const CImageTile8& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To8,
+        &runSpanCov8To8);
+}
+
+bool blendTile1ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImageTile1& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpMask1To32,
+        &runSpanMask1To32);
+}
+
+bool blendTile8ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImageTile8& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To32,
+        &runSpanCov8To32);
+}
+
+bool blendTile64ToImage32(TBlendParam32& param, CImage32& dst, int x, int y,
+    const CImageTile64& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
+        &spanOpColor64To32, &runSpanColor64To32);
+}
+
+bool blendTile32ToImage32(TBlendParam32& param, CImage32& dst, int x, int y,
+    const CImageTile32& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
+        &spanOpColor32To32, &runSpanColor32To32);
+}
+
+bool blendTile1ToImage64(TBlendParam64& param, CImage64& dst, int x, int y, const CImageTile1& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpMask1To64,
+        &runSpanMask1To64);
+}
+
+bool blendTile8ToImage64(TBlendParam64& param, CImage64& dst, int x, int y, const CImageTile8& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To64,
+        &runSpanCov8To64);
+}
+
+bool blendTile32ToImage64(TBlendParam64& param, CImage64& dst, int x, int y,
+    const CImageTile32& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
+        &spanOpColor32To64, &runSpanColor32To64);
+}
+
+bool blendTile64ToImage64(TBlendParam64& param, CImage64& dst, int x, int y,
+    const CImageTile64& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
+        &spanOpColor64To64, &runSpanColor64To64);
+}
+
+bool blendImage1ToTile1(TBlendParam8& param, CImageTile1& dst, int x, int y, const CImage1& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpMask1To1,
+        &runSpanMask1To1);
+}
+
+bool blendImage32ToTile8(TBlendParam8& param, CImageTile8& dst, int x, int y, const CImage32& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
+        &spanOpColor32To8, &runSpanColor32To8);
+}
+
+bool blendImage8ToTile8(TBlendParam8& param, CImageTile8& dst, int x, int y, const CImage8& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To8,
+        &runSpanCov8To8);
+}
+
+bool blendImage8ToTile16(TBlendParam16& param, CImageTile16& dst, int x, int y, const CImage8& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To16,
+        &runSpanCov8To16);
+}
+
+bool blendImage16ToTile16(TBlendParam16& param, CImageTile16& dst, int x, int y,
+    const CImage16& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov16To16,
+        &runSpanCov16To16);
+}
+
+bool blendImage32ToTile32(TBlendParam32& param, CImageTile32& dst, int x, int y,
+    const CImage32& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
+        &spanOpColor32To32, &runSpanColor32To32);
+}
+
+bool blendImage64ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y,
+    const CImage64& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
+        &spanOpColor64To64, &runSpanColor64To64);
+}
+
+bool blendImage16ToImage8(TBlendParam8& param, CImage8& dst, int x, int y, const CImage16& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov16To8,
+        &runSpanCov16To8);
+}
+
+bool blendImage32ToImage8(TBlendParam8& param, CImage8& dst, int x, int y, const CImage32& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
+        &spanOpColor32To8, &runSpanColor32To8);
+}
+
+bool blendImage8ToImage8(TBlendParam8& param, CImage8& dst, int x, int y, const CImage8& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To8,
+        &runSpanCov8To8);
+}
+
+bool blendImage1ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImage1& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpMask1To32,
+        &runSpanMask1To32);
+}
+
+bool blendImage8ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImage8& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To32,
+        &runSpanCov8To32);
+}
+
+bool blendImage16ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImage16& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov16To32,
+        &runSpanCov16To32);
+}
+
+bool blendImage64ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImage64& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
+        &spanOpColor64To32, &runSpanColor64To32);
+}
+
+bool blendImage32ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImage32& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
+        &spanOpColor32To32, &runSpanColor32To32);
+}
+
+bool blendImage64ToImage64(TBlendParam64& param, CImage64& dst, int x, int y, const CImage64& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
+        &spanOpColor64To64, &runSpanColor64To64);
+}
+
+bool blendTile8ToTile1Rect(TBlendParam8& param, CImageTile1& dst, int x, int y,
+    const CImageTile8& src, const TRect& srcRect, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile8ToTile1(
+        param, dst, x, y, src, srcRect.x, srcRect.y, srcRect.width, srcRect.height, cutMasks);
+}
+
+bool blendTile8ToTile8Rect(TBlendParam8& param, CImageTile8& dst, int x, int y,
+    const CImageTile8& src, const TRect& srcRect, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile8ToTile8(
+        param, dst, x, y, src, srcRect.x, srcRect.y, srcRect.width, srcRect.height, cutMasks);
+}
+
+bool blendTile8ToTile16Rect(TBlendParam16& param, CImageTile16& dst, int x, int y,
+    const CImageTile8& src, const TRect& srcRect, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile8ToTile16(
+        param, dst, x, y, src, srcRect.x, srcRect.y, srcRect.width, srcRect.height, cutMasks);
+}
+
+bool blendTile8ToTile32Rect(TBlendParam32& param, CImageTile32& dst, int x, int y,
+    const CImageTile8& src, const TRect& srcRect, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile8ToTile32(
+        param, dst, x, y, src, srcRect.x, srcRect.y, srcRect.width, srcRect.height, cutMasks);
+}
+
+bool blendTile8ToTile64Rect(TBlendParam64& param, CImageTile64& dst, int x, int y,
+    const CImageTile8& src, const TRect& srcRect, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile8ToTile64(
+        param, dst, x, y, src, srcRect.x, srcRect.y, srcRect.width, srcRect.height, cutMasks);
+}
+
+bool blendTile8ToTile1At(TBlendParam8& param, CImageTile1& dst, int x, int y,
+    const CImageTile8& src, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile8ToTile1(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendTile1ToTile1At(TBlendParam8& param, CImageTile1& dst, int x, int y,
+    const CImageTile1& src, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile1ToTile1(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendImage32ToTile8At(TBlendParam8& param, CImageTile8& dst, int x, int y, const CImage32& src,
+    const TBlendCutMaskList* cutMasks)
+{
+    return blendImage32ToTile8(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendTile8ToTile8At(TBlendParam8& param, CImageTile8& dst, int x, int y,
+    const CImageTile8& src, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile8ToTile8(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendTile8ToTile16At(TBlendParam16& param, CImageTile16& dst, int x, int y,
+    const CImageTile8& src, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile8ToTile16(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendTile8ToTile32At(TBlendParam32& param, CImageTile32& dst, int x, int y,
+    const CImageTile8& src, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile8ToTile32(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendImage32ToTile32At(TBlendParam32& param, CImageTile32& dst, int x, int y,
+    const CImage32& src, const TBlendCutMaskList* cutMasks)
+{
+    return blendImage32ToTile32(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendTile8ToTile64At(TBlendParam64& param, CImageTile64& dst, int x, int y,
+    const CImageTile8& src, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile8ToTile64(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendImage8ToImage8At(TBlendParam8& param, CImage8& dst, int x, int y, const CImage8& src,
+    const TBlendCutMaskList* cutMasks)
+{
+    return blendImage8ToImage8(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendTile1ToImage32At(TBlendParam32& param, CImage32& dst, int x, int y,
+    const CImageTile1& src, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile1ToImage32(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendTile8ToImage32At(TBlendParam32& param, CImage32& dst, int x, int y,
+    const CImageTile8& src, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile8ToImage32(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendTile64ToImage32At(TBlendParam32& param, CImage32& dst, int x, int y,
+    const CImageTile64& src, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile64ToImage32(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendTile32ToImage32At(TBlendParam32& param, CImage32& dst, int x, int y,
+    const CImageTile32& src, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile32ToImage32(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendImage8ToImage32At(TBlendParam32& param, CImage32& dst, int x, int y, const CImage8& src,
+    const TBlendCutMaskList* cutMasks)
+{
+    return blendImage8ToImage32(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendImage32ToImage32At(TBlendParam32& param, CImage32& dst, int x, int y, const CImage32& src,
+    const TBlendCutMaskList* cutMasks)
+{
+    return blendImage32ToImage32(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendTile1ToImage64At(TBlendParam64& param, CImage64& dst, int x, int y,
+    const CImageTile1& src, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile1ToImage64(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendTile8ToImage64At(TBlendParam64& param, CImage64& dst, int x, int y,
+    const CImageTile8& src, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile8ToImage64(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendTile32ToImage64At(TBlendParam64& param, CImage64& dst, int x, int y,
+    const CImageTile32& src, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile32ToImage64(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendTile64ToImage64At(TBlendParam64& param, CImage64& dst, int x, int y,
+    const CImageTile64& src, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile64ToImage64(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendImage64ToImage64At(TBlendParam64& param, CImage64& dst, int x, int y, const CImage64& src,
+    const TBlendCutMaskList* cutMasks)
+{
+    return blendImage64ToImage64(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool blendTile1ToTile1InPlace(TBlendParam8& param, CImageTile1& dst, const CImageTile1& src,
+    const TRect& rect, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile1ToTile1(
+        param, dst, rect.x, rect.y, src, rect.x, rect.y, rect.width, rect.height, cutMasks);
+}
+
+bool blendTile8ToTile8InPlace(TBlendParam8& param, CImageTile8& dst, const CImageTile8& src,
+    const TRect& rect, const TBlendCutMaskList* cutMasks)
+{
+    return blendTile8ToTile8(
+        param, dst, rect.x, rect.y, src, rect.x, rect.y, rect.width, rect.height, cutMasks);
+}
+
+bool copyTile16ToTile8(
+    CImageTile8& dst, int x, int y, const CImageTile16& src, const TBlendCutMaskList* cutMasks)
+{
+    TBlendParam8 param;
+    return blendTile16ToTile8(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool copyTile32ToTile8(CImageTile8& dst, int x, int y, const CImageTile32& src, int srcX, int srcY,
+    int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    TBlendParam8 param;
+    return blendTile32ToTile8(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
+}
+
+bool copyTile64ToTile32(CImageTile32& dst, int x, int y, const CImageTile64& src,
+    const TRect& srcRect, const TBlendCutMaskList* cutMasks)
+{
+    TBlendParam32 param;
+    return blendTile64ToTile32(
+        param, dst, x, y, src, srcRect.x, srcRect.y, srcRect.width, srcRect.height, cutMasks);
+}
+
+bool copyTile64ToTile64(CImageTile64& dst, int x, int y, const CImageTile64& src,
+    const TRect& srcRect, const TBlendCutMaskList* cutMasks)
+{
+    TBlendParam64 param;
+    return blendTile64ToTile64(
+        param, dst, x, y, src, srcRect.x, srcRect.y, srcRect.width, srcRect.height, cutMasks);
+}
+
+bool copyTile8ToImage8(
+    CImage8& dst, int x, int y, const CImageTile8& src, const TBlendCutMaskList* cutMasks)
+{
+    TBlendParam8 param;
+    return blendTile8ToImage8(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+bool copyTile32ToImage32(
+    CImage32& dst, int x, int y, const CImageTile32& src, const TBlendCutMaskList* cutMasks)
+{
+    TBlendParam32 param;
+    return blendTile32ToImage32(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+void colorizeImage8IntoImage32(CImage32& dst, int x, int y, const CImage8& src, uint32_t colour)
+{
+    TBlendParam32 param;
+    param.color = colour;
+    (void)blendImage8ToImage32(param, dst, x, y, src, 0, 0, src.width, src.height, nullptr);
+}
+
+} // namespace vemo

@@ -1,0 +1,37 @@
+// The engine's painters of list pictures (the drop indicator and the theme's
+// row boxes, after the theme switches of core/ui_utils.h) and the test of
+// whether a dirty grid is refreshed part by part.
+#pragma once
+
+#include <cstdint>
+
+namespace vemo {
+
+class CDirtyGrid;
+class CImage32;
+
+// ---- Drop indicator
+
+// A soft horizontal band, rows y-5 .. y+4, darkest in the middle, blended
+// source-over into the image while a list item is dragged between rows.
+void drawDropIndicator(CImage32& image, int x, int y, int width, uint32_t colour);
+
+// ---- Theme row boxes
+
+// The selected-row box of the brush and layer lists: the highlight colour at
+// opacity 196 when selected, 148 otherwise, in both themes.
+void drawThemeBox(CImage32& image, int x, int y, int w, int h, bool selected);
+// The hover tint of an unselected row: white at 12 in the dark theme, the
+// highlight colour at 24 in the light one.
+void drawThemeHover(CImage32& image, int x, int y, int w, int h);
+
+// ---- Dirty-part refresh
+
+// Whether a change recorded in `grid` is refreshed part by part: never while
+// the dirty-part switch is off; always when `check` is false; with `check`,
+// only for a large sparse change (dirty bounds of 16384 pixels or more, filled
+// at most half by the dirty parts). Small or dense changes go as one
+// rectangle.
+bool useDirtyRectPath(const CDirtyGrid& grid, bool check);
+
+} // namespace vemo

@@ -1,0 +1,510 @@
+#include "render/flatten.h"
+
+#include "_manga/manga_anime.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "blend/blend_op.h"
+#include "blend/blend_param.h"
+#include "core/parallel_for.h"
+#include "core/parallel_items.h"
+#include "core/progress.h"
+#include "core/rect.h"
+#include "image/image32.h"
+#include "image/image64.h"
+#include "image/region_blend.h"
+#include "render/layer_compositor.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace vemo {
+
+namespace {
+
+constexpr int kBand = CLayerCompositor::kBandRows;
+
+int clampToInt(int64_t v)
+{
+    if (v < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    if (v > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    return int(v);
+}
+
+// Bands that hold canvas rows: 0 .. ceil(height / 128) - 1.
+int bandCount(int height) { return height <= 0 ? 0 : int((int64_t(height) + kBand - 1) / kBand); }
+
+// The tile row's compaction: a tile whose pixels are all equal becomes its
+// (cleaned) value, every other tile has its transparent pixels cleaned.
+// Unlike CImageTile::compactRect, which reaches one tile row further, it
+// stays inside the row, so workers can compact the rows they have just
+// written while others write theirs.
+bool uniformValue(const CImage32& tile, uint32_t& v) { return tile.isUniform(v); }
+bool uniformValue(const CImage64& tile, uint64_t& v) { return tile.isUniform(v); }
+bool uniformValue(const CImage8& tile, uint8_t& v)
+{
+    int value = 0;
+    const bool uniform = tile.isUniform(value);
+    v = uint8_t(value);
+    return uniform;
+}
+
+// Every tile of the row released to the default fill: a band is written
+// onto an empty row even when the target held an earlier picture there.
+template <class T>
+void emptyTileRow(CImageTile<T, 128>& image, int row)
+{
+    for (int c = 0; c < image.cols; ++c)
+        image.releaseTile(c, row);
+}
+
+template <class T>
+void compactTileRow(CImageTile<T, 128>& image, int row)
+{
+    for (int c = 0; c < image.cols; ++c) {
+        T* tile = image.tile(c, row);
+        if (!tile)
+            continue;
+        typename CImageTile<T, 128>::Pixel v = 0;
+        if (uniformValue(*tile, v)) {
+            T::cleanTransparentPixel(v);
+            image.setTileUniform(c, row, v);
+        } else {
+            tile->cleanTransparent();
+        }
+    }
+}
+
+// One scratch band per slot, sized on first use and reused for every band
+// its worker composes. A failure is remembered for the caller.
+template <class Image>
+class CBandScratch {
+public:
+    Image* band(int slot, int width)
+    {
+        Image& b = m_bands[size_t(slot < 0 ? 0 : slot % kMaxParallelTasks)];
+        if (b.resize(width, kBand))
+            return &b;
+        m_failed.store(true, std::memory_order_relaxed);
+        return nullptr;
+    }
+    bool failed() const { return m_failed.load(std::memory_order_relaxed); }
+
+private:
+    std::array<Image, kMaxParallelTasks> m_bands;
+    std::atomic<bool> m_failed{false};
+};
+
+// A band job of the parallel forms: the band index and what to do with it
+// (band, slot). The body is the caller's and outlives the run.
+using TBandBody = std::function<void(int band, int slot)>;
+
+struct TBandJob {
+    const TBandBody* body = nullptr;
+    int band = 0;
+};
+
+void composeBandJob(TBandJob& job, int slot) { (*job.body)(job.band, slot); }
+
+std::vector<TBandJob> jobsFor(const TBandBody& body, int bands,
+                              const std::function<bool(int)>& include)
+{
+    std::vector<TBandJob> jobs;
+    jobs.reserve(size_t(std::max(bands, 0)));
+    for (int i = 0; i < bands; ++i)
+        if (!include || include(i))
+            jobs.push_back({&body, i});
+    return jobs;
+}
+
+// Every job on the parallel-for's batch form: each worker composes its
+// share of the bands back to back.
+void composeBandBatch(std::vector<TBandJob>& jobs)
+{
+    parallelForEachBatched<TBandJob, composeBandJob>(jobs, 0);
+}
+
+// Bands 0 .. total (the last may lie below the canvas and is then left out
+// by include), one batch of workers at a time, with progress (i, total)
+// reported on the calling thread before or after each band.
+void composeBandsReporting(const TBandBody& body, int total, const std::function<bool(int)>& include,
+                           TProgressFunc progress, bool reportBefore)
+{
+    const int workers = isMultiThreadEnabled() ? threadCount() : 1;
+    std::vector<TBandJob> jobs;
+    for (int start = 0; start <= total; start += workers) {
+        const int end = std::min(total + 1, start + workers);
+        if (reportBefore)
+            for (int i = start; i < end; ++i)
+                (void)reportProgressCount(progress, i, total);
+        jobs.clear();
+        for (int i = start; i < end; ++i)
+            if (include(i))
+                jobs.push_back({&body, i});
+        parallelForEach<TBandJob, composeBandJob>(jobs);
+        if (!reportBefore)
+            for (int i = start; i < end; ++i)
+                (void)reportProgressCount(progress, i, total);
+    }
+}
+
+// ---- Bands
+
+// Band i composed into the slot's scratch band of the width; null when the
+// scratch band could not be had (the scratch remembers the failure).
+CImage32* composedBand(const CComposition& composition, CBandScratch<CImage32>& scratch, int i,
+                       int slot, int width)
+{
+    CImage32* band = scratch.band(slot, width);
+    if (band)
+        composition.composeBand(band, nullptr, i, 0, slot);
+    return band;
+}
+
+CImage64* composedBand(const CComposition& composition, CBandScratch<CImage64>& scratch, int i,
+                       int slot, int width)
+{
+    CImage64* band = scratch.band(slot, width);
+    if (band)
+        composition.composeBand(nullptr, band, i, 0, slot);
+    return band;
+}
+
+// A composed band as the new content of tile row i: or-ing onto the emptied
+// row copies, and blank segments stay absent; each band writes only its own
+// row of tiles.
+void replaceTileRow(CImageTile32& target, CImage32& band, int i, int slot)
+{
+    emptyTileRow(target, i);
+    TBlendParam32 param;
+    param.slot = slot;
+    param.op = kBlendOr;
+    (void)blendImage32ToTile32At(param, target, 0, i * kBand, band);
+    compactTileRow(target, i);
+}
+
+void replaceTileRow(CImageTile64& target, CImage64& band, int i, int slot)
+{
+    emptyTileRow(target, i);
+    TBlendParam64 param;
+    param.slot = slot;
+    param.op = kBlendOr;
+    (void)blendImage64ToTile64(param, target, 0, i * kBand, band, 0, 0, band.width, band.height);
+    compactTileRow(target, i);
+}
+
+// The band job that composes band i and makes it the target's tile row i.
+// The composition, the scratch and the target outlive the run.
+template <class Band, class T>
+TBandBody tileRowBody(const CComposition& composition, CBandScratch<Band>& scratch,
+                      CImageTile<T, 128>& target)
+{
+    return [&composition, &scratch, &target](int i, int slot) {
+        if (Band* band = composedBand(composition, scratch, i, slot, target.width))
+            replaceTileRow(target, *band, i, slot);
+    };
+}
+
+// Every tile row of the target composed afresh, on the batch form; false
+// when a scratch band could not be had.
+template <class Band, class T>
+bool composeAllTileRows(const CComposition& composition, CImageTile<T, 128>& target)
+{
+    CBandScratch<Band> scratch;
+    const TBandBody body = tileRowBody(composition, scratch, target);
+    std::vector<TBandJob> jobs = jobsFor(body, bandCount(target.height), nullptr);
+    composeBandBatch(jobs);
+    return !scratch.failed();
+}
+
+// The key-mask blend into an 8-bit target: where the composed colour lies
+// within the tolerance of the reference colour.
+TBlendParam8 keyMaskParam(uint32_t referenceColour, int tolerance, int slot)
+{
+    TBlendParam8 param;
+    param.slot = slot;
+    param.op = kBlendKeyMask;
+    param.keyColor32 = referenceColour;
+    param.tolerance = tolerance;
+    return param;
+}
+
+// ---- A single layer's own pixels
+
+// No tile-to-tile blend reads 1-bit sources, so the set bits go through a
+// band of the target's width, one tile row at a time.
+void drawBits(CImageTile32& target, const CImageTile1& bits, int x, int y)
+{
+    const int64_t first = y < 0 ? 0 : y;
+    const int64_t end = std::min<int64_t>(int64_t(y) + bits.height, target.height);
+    if (first >= end)
+        return;
+    CImage32 band;
+    if (!band.resize(target.width, kBand))
+        return;
+    for (int64_t top = first & ~int64_t(kBand - 1); top < end; top += kBand) {
+        band.fill(0);
+        TBlendParam32 param; // opaque black
+        param.op = kBlendOr;
+        (void)blendTile1ToImage32At(param, band, x, clampToInt(int64_t(y) - top), bits);
+        TBlendParam32 copy;
+        copy.op = kBlendOr;
+        (void)blendImage32ToTile32(copy, target, 0, int(top), band, 0, 0, band.width, kBand);
+    }
+}
+
+void drawOwnPixels(CImageTile32& target, const CMangaLayer& layer)
+{
+    TBlendParam32 param; // slot -1, opacity 255, opaque black
+    const int x = layer.offsetX();
+    const int y = layer.offsetY();
+    switch (layer.type()) {
+    case kLayerType1Bit:
+        if (layer.grid1.hasContent())
+            drawBits(target, layer.grid1, x, y);
+        break;
+    case kLayerType8Bit:
+        if (layer.grid8.hasContent()) {
+            param.op = kBlendNormalOver;
+            (void)blendTile8ToTile32(param, target, x, y, layer.grid8, 0, 0, layer.grid8.width,
+                                     layer.grid8.height);
+        }
+        break;
+    case kLayerType32Bit:
+        if (layer.grid32.hasContent()) {
+            param.op = kBlendOr; // onto the empty target: a copy
+            (void)blendTile32ToTile32(param, target, x, y, layer.grid32, 0, 0, layer.grid32.width,
+                                      layer.grid32.height);
+        }
+        break;
+    case kLayerType64Bit:
+        if (layer.grid64.hasContent()) {
+            param.op = kBlendNormalOver;
+            (void)blendTile64ToTile32(param, target, x, y, layer.grid64, 0, 0, layer.grid64.width,
+                                      layer.grid64.height);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Whether a change grid holds anything in the 3 by 3 cells around (c, r);
+// cells outside the grid hold nothing.
+bool changedNear(const CImageTile8& changes, int c, int r)
+{
+    for (int rr = r - 1; rr <= r + 1; ++rr)
+        for (int cc = c - 1; cc <= c + 1; ++cc)
+            if (changes.tile(cc, rr) || changes.fillValue(cc, rr) != changes.defaultFill)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// ---- The compositor's flatten family
+
+bool CLayerCompositor::flattenToImage(CImage32& target, const TRenderOptions& options,
+                                      TProgressFunc progress)
+{
+    if (!m_document)
+        return false;
+    const CComposition composition(*m_document, options);
+    CBandScratch<CImage32> scratch;
+    const int bands = bandCount(target.height);
+    const TBandBody body = [&](int i, int slot) {
+        // Different bands write different rows of the target.
+        if (CImage32* band = composedBand(composition, scratch, i, slot, target.width))
+            (void)target.paste(0, i * kBand, *band);
+    };
+    composeBandsReporting(body, target.height / kBand, [bands](int i) { return i < bands; },
+                          progress, false);
+    return !scratch.failed();
+}
+
+bool CLayerCompositor::flattenToTiles(CImageTile32& target, const TRenderOptions& options)
+{
+    if (!m_document)
+        return false;
+    const CComposition composition(*m_document, options);
+    return composeAllTileRows<CImage32>(composition, target);
+}
+
+bool CLayerCompositor::flattenToTiles64(CImageTile64& target, const TRenderOptions& options)
+{
+    if (!m_document)
+        return false;
+    const CComposition composition(*m_document, options);
+    return composeAllTileRows<CImage64>(composition, target);
+}
+
+bool CLayerCompositor::flattenBandsToTiles(CImageTile32& target, const TRenderOptions& options,
+                                           int y, int rows, TProgressFunc progress)
+{
+    if (!m_document)
+        return false;
+    const CComposition composition(*m_document, options);
+    CBandScratch<CImage32> scratch;
+    const int bands = bandCount(target.height);
+    const TBandBody body = tileRowBody(composition, scratch, target);
+    const auto meets = [&](int i) {
+        const int64_t top = int64_t(i) * kBand;
+        return i < bands && top + kBand >= y && top < int64_t(y) + rows;
+    };
+    composeBandsReporting(body, target.height / kBand, meets, progress, true);
+    return !scratch.failed();
+}
+
+void CLayerCompositor::composeTilesNear(CImageTile8& target, const CImageTile8* changes,
+                                        const TRenderOptions& options, uint32_t referenceColour)
+{
+    if (!m_document)
+        return;
+    const CComposition composition(*m_document, options);
+    CImage32 tile;
+    if (!tile.resize(kBand, kBand))
+        return;
+    for (int r = 0; r < target.rows; ++r)
+        for (int c = 0; c < target.cols; ++c) {
+            if (changes && !changedNear(*changes, c, r))
+                continue;
+            composition.composeBand(&tile, nullptr, r, clampToInt(-int64_t(kBand) * c), -1);
+            TBlendParam8 param = keyMaskParam(referenceColour, options.tolerance, -1);
+            (void)blendImage32ToTile8At(param, target, c * kBand, r * kBand, tile);
+        }
+}
+
+bool CLayerCompositor::composeLayerToTiles(CImageTile32& target, const CMangaLayer& layer)
+{
+    target.clear();
+    if (!m_document)
+        return false;
+    if (!target.resize(m_document->width(), m_document->height()))
+        return false;
+    if (!layer.isFolder()) {
+        drawOwnPixels(target, layer);
+        return true;
+    }
+    TRenderOptions options;
+    options.background = 0;
+    options.rootLayerId = layer.id();
+    return flattenToTiles(target, options);
+}
+
+// ---- The parallel and single-layer forms
+
+void flattenToTilesParallel(CImageTile8& target, CMangaDoc& document, const TRenderOptions& options,
+                            uint32_t referenceColour, const TRect* rect, TProgressFunc progress)
+{
+    const CComposition composition(document, options);
+    CBandScratch<CImage32> scratch;
+    const int width = document.width();
+    const TBandBody body = [&](int i, int slot) {
+        if (CImage32* band = composedBand(composition, scratch, i, slot, width)) {
+            TBlendParam8 param = keyMaskParam(referenceColour, options.tolerance, slot);
+            (void)blendImage32ToTile8At(param, target, 0, i * kBand, *band);
+        }
+    };
+    const auto meets = [rect](int i) {
+        if (!rect)
+            return true;
+        const int64_t top = int64_t(i) * kBand;
+        return !(top + kBand < rect->y || top > int64_t(rect->y) + rect->height);
+    };
+    std::vector<TBandJob> jobs = jobsFor(body, bandCount(document.height()), meets);
+    parallelForEach<TBandJob, composeBandJob>(jobs, progress);
+}
+
+void composeLayerParallel(CImageTile32* target32, CImageTile8* target8, CMangaDoc& document,
+                          const TRenderOptions& options, TProgressFunc progress)
+{
+    const CComposition composition(document, options);
+    CBandScratch<CImage32> scratch;
+    const int width = document.width();
+    const TBandBody body = [&](int i, int slot) {
+        CImage32* band = composedBand(composition, scratch, i, slot, width);
+        if (!band)
+            return;
+        if (target32) {
+            TBlendParam32 param;
+            param.slot = slot;
+            param.op = kBlendCopy;
+            (void)blendImage32ToTile32At(param, *target32, 0, i * kBand, *band);
+            compactTileRow(*target32, i);
+        }
+        if (target8) {
+            // The copy into 8 bits is the ink coverage.
+            TBlendParam8 param;
+            param.slot = slot;
+            param.op = kBlendCopy;
+            (void)blendImage32ToTile8At(param, *target8, 0, i * kBand, *band);
+            compactTileRow(*target8, i);
+        }
+    };
+    std::vector<TBandJob> jobs = jobsFor(body, bandCount(document.height()), nullptr);
+    if (progress)
+        parallelForEach<TBandJob, composeBandJob>(jobs, progress);
+    else
+        composeBandBatch(jobs);
+}
+
+void renderLayerSolo(int layerIndex, CImageTile32& target32, CImageTile8* target8,
+                     CMangaDoc& document, TProgressFunc progress)
+{
+    CMangaLayer* folder = document.layerAt(layerIndex);
+    if (!folder || !folder->isFolder())
+        return;
+    target32.clear();
+    if (!target32.resize(document.width(), document.height()))
+        return;
+    TRenderOptions options;
+    options.background = 0;
+    options.rootLayerId = folder->id();
+    options.rasterOnly = 1;
+    // The folder's opacity is left out for the duration of the run.
+    const int opacity = folder->opacity();
+    folder->setOpacity(255);
+    composeLayerParallel(&target32, target8, document, options, progress);
+    folder->setOpacity(opacity);
+}
+
+void renderAnimationFrame(CImageTile32& target, CMangaDoc& document, const std::vector<int>& frames,
+                          int position, int baseLayerIndex)
+{
+    if (position < 0 || size_t(position) >= frames.size())
+        return;
+    const int frameIndex = frames[size_t(position)];
+    const CMangaLayer* frame = document.layerAt(frameIndex);
+    CLayerCompositor* compositor = document.compositor();
+    if (!frame || !compositor)
+        return;
+    if (!frame->isVisible()) {
+        // A hidden frame is fully transparent.
+        target.clear();
+        (void)target.resize(document.width(), document.height());
+        return;
+    }
+    (void)compositor->composeLayerToTiles(target, *frame);
+    const CMangaAnime* anime = document.anime();
+    const CMangaLayer* base = document.layerAt(baseLayerIndex);
+    if (baseLayerIndex == frameIndex || !anime || !anime->baseLayer || !base || !base->isVisible())
+        return;
+    // The frame laid over the base layer.
+    const CImageTile32 frameCopy(target);
+    if (frameCopy.width != target.width || frameCopy.height != target.height)
+        return; // no memory for the copy: the frame alone
+    (void)compositor->composeLayerToTiles(target, *base);
+    TBlendParam32 param;
+    param.op = kBlendNormalOver;
+    (void)blendTile32ToTile32(param, target, 0, 0, frameCopy, 0, 0, frameCopy.width,
+                              frameCopy.height);
+    target.compact();
+}
+
+} // namespace vemo

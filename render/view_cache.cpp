@@ -1,0 +1,81 @@
+#include "render/view_cache.h"
+
+#include "_manga/manga_doc.h"
+
+#include <algorithm>
+
+namespace vemo {
+
+void CViewCache::init(CMangaDoc* document)
+{
+    m_document = document;
+    m_changeRect = TRect();
+    m_enabled = false;
+    m_eagerRebuild = false;
+    (void)m_composite.resize(0, 0);
+    m_levels.base = &m_composite;
+    // An empty base still gives every level its 1 by 1 minimum.
+    (void)m_levels.resizeLevels();
+    m_valid.clear();
+}
+
+bool CViewCache::reset(int w, int h)
+{
+    bool ok = true;
+    if (w != m_composite.width || h != m_composite.height)
+        ok = m_composite.resize(w, h);
+    else
+        m_composite.clear();
+    m_levels.base = &m_composite;
+    ok = m_levels.resizeLevels() && ok;
+    m_valid.assign(m_composite.tileCount, false);
+    return ok;
+}
+
+void CViewCache::freeAll()
+{
+    m_valid.clear();
+    m_valid.shrink_to_fit();
+    m_levels.destroyLevels();
+    (void)m_composite.resize(0, 0);
+}
+
+void CViewCache::invalidate(int x, int y, int w, int h, bool rebuild)
+{
+    m_changeRect.unite(TRect(x, y, w, h));
+    if (m_enabled)
+        invalidateTiles(x, y, w, h);
+    // Eager rebuilds compose tiles through the layer compositor, which the
+    // cache reaches only while enabled; no path enables it.
+    (void)rebuild;
+}
+
+void CViewCache::invalidateAll()
+{
+    if (m_document)
+        m_changeRect.unite(TRect(m_document->width(), m_document->height()));
+    invalidateAllTiles();
+}
+
+void CViewCache::invalidateTiles(int x, int y, int w, int h)
+{
+    TRect cells(x, y, w, h);
+    if (cells.isNull() || m_composite.cols == 0)
+        return;
+    cells.toCells(128);
+    const int64_t c0 = std::max(0, cells.x), r0 = std::max(0, cells.y);
+    const int64_t c1 = std::min<int64_t>(cells.right64(), m_composite.cols);
+    const int64_t r1 = std::min<int64_t>(cells.bottom64(), m_composite.rows);
+    for (int64_t r = r0; r < r1; ++r)
+        for (int64_t c = c0; c < c1; ++c)
+            m_valid[size_t(r * m_composite.cols + c)] = false;
+}
+
+void CViewCache::invalidateAllTiles() { std::fill(m_valid.begin(), m_valid.end(), false); }
+
+bool CViewCache::isComplete() const
+{
+    return m_enabled && std::all_of(m_valid.begin(), m_valid.end(), [](bool b) { return b; });
+}
+
+} // namespace vemo

@@ -1,0 +1,104 @@
+#include "color/color_manager.h"
+
+#include <lcms2.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using namespace vemo;
+
+namespace {
+
+// The bytes of Little CMS's own sRGB profile.
+std::vector<uint8_t> srgbBytes()
+{
+    cmsHPROFILE p = cmsCreate_sRGBProfile();
+    cmsUInt32Number n = 0;
+    cmsSaveProfileToMem(p, nullptr, &n);
+    std::vector<uint8_t> bytes(n);
+    cmsSaveProfileToMem(p, bytes.data(), &n);
+    cmsCloseProfile(p);
+    return bytes;
+}
+
+} // namespace
+
+TEST(ColorManager, BuiltInProfileAndSlots)
+{
+    CColorManager m;
+    EXPECT_FALSE(m.isEnabled());
+    EXPECT_TRUE(m.blackPointCompensation());
+    EXPECT_TRUE(m.hasDisplayProfile());
+    EXPECT_FALSE(m.hasRgbProfile());
+    EXPECT_FALSE(m.displayProfileName().empty());
+    EXPECT_FALSE(m.canDisplay());
+
+    const uint8_t junk[] = {1, 2, 3, 4, 5};
+    EXPECT_FALSE(m.setRgbProfileData(junk, sizeof junk));
+    EXPECT_FALSE(m.hasRgbProfile());
+    EXPECT_FALSE(m.setProfileData(4, junk, sizeof junk));
+    EXPECT_FALSE(m.setRgbProfileData(nullptr, 10));
+
+    const std::vector<uint8_t> bytes = srgbBytes();
+    ASSERT_TRUE(m.setRgbProfileData(bytes.data(), bytes.size()));
+    EXPECT_TRUE(m.hasRgbProfile());
+    EXPECT_EQ(m.rgbProfileData(), bytes);
+    EXPECT_EQ(m.rgbProfileName(), m.displayProfileName());
+    EXPECT_TRUE(m.canDisplay());
+    EXPECT_FALSE(m.canProof());
+    m.clearRgbProfile();
+    EXPECT_FALSE(m.hasRgbProfile());
+    EXPECT_TRUE(m.rgbProfileData().empty());
+}
+
+TEST(ColorManager, DisplayConversionKeepsAlphaAndOnlyRunsWhenEnabled)
+{
+    CColorManager m;
+    const std::vector<uint8_t> bytes = srgbBytes();
+    ASSERT_TRUE(m.setRgbProfileData(bytes.data(), bytes.size()));
+    m.invalidate();
+    CImage32 image(4, 2);
+    image.fill(0x80C08040u);
+    m.applyToImage(image); // disabled: untouched
+    EXPECT_EQ(image.getPixel(3, 1), 0x80C08040u);
+    m.setEnabled(true);
+    m.applyToImage(image); // sRGB to sRGB
+    const uint32_t p = image.getPixel(3, 1);
+    EXPECT_EQ(p >> 24, 0x80u);
+    EXPECT_NEAR(int((p >> 16) & 0xFF), 0xC0, 1);
+    EXPECT_NEAR(int(p & 0xFF), 0x40, 1);
+
+    CColorManager copy;
+    copy.copyFrom(m);
+    EXPECT_TRUE(copy.isEnabled());
+    EXPECT_EQ(copy.rgbProfileData(), bytes);
+    EXPECT_TRUE(copy.canDisplay());
+
+    uint16_t cmyk[4] = {1, 2, 3, 4};
+    const uint8_t rgb[3] = {10, 20, 30};
+    m.toCmykRow(rgb, cmyk, 1); // not proofing: untouched
+    EXPECT_EQ(cmyk[0], 1);
+}
+
+// Render workers may be the first to need a transform: they build it once
+// between them and all convert alike.
+TEST(ColorManager, WorkersBuildTheLazyTransformOnce)
+{
+    CColorManager m;
+    const std::vector<uint8_t> bytes = srgbBytes();
+    ASSERT_TRUE(m.setRgbProfileData(bytes.data(), bytes.size()));
+    m.setEnabled(true); // no invalidate: nothing built yet
+    std::vector<CImage32> images(8, CImage32(64, 4));
+    for (CImage32& image : images)
+        image.fill(0xFF336699u);
+    std::vector<std::thread> workers;
+    for (CImage32& image : images)
+        workers.emplace_back([&m, &image] { m.applyToImage(image); });
+    for (std::thread& t : workers)
+        t.join();
+    for (const CImage32& image : images)
+        EXPECT_EQ(image.getPixel(63, 3), images[0].getPixel(0, 0));
+    EXPECT_TRUE(m.canDisplay());
+}

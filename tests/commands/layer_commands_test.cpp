@@ -1,0 +1,461 @@
+// The layer stack commands: each records one entry under its name, undo
+// gives back the document from before and redo the one from after; refused
+// commands record and change nothing, and no move makes a folder its own
+// ancestor.
+#include "edit_command_fixture.h"
+
+#include "_manga/layer_mask.h"
+#include "_manga/tool_state.h"
+#include "canvas/stroke_tool.h"
+#include "commands/layer_commands.h"
+#include "commands/layer_property_commands.h"
+#include "image/image_base.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vemo::test
+{
+namespace
+{
+
+using namespace update_flag;
+using TRun = std::function<TUpdateFlags(TCommandBench&)>;
+using TCheck = std::function<void(CMangaDoc&)>;
+
+std::vector<int> idsInOrder(const CMangaDoc& d)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < d.layerCount(); ++i)
+        ids.push_back(d.layerAt(i)->id());
+    return ids;
+}
+
+TEST(LayerCommandsTest, EveryAddKindRecordsItsName)
+{
+    const struct {
+        int kind;
+        bool deep;
+        int type; // of the new layer
+    } table[] = {
+        {kAddFolder, false, kFolder},  {kAddFolderNormal, false, kFolder},
+        {kAddLayer1, false, k1},       {kAddLayer8, false, k8},
+        {kAddLayer16, false, k16},     {kAddLayer32, false, k32},
+        {kAddLayer64, false, k64},     {kAddColorLayer, false, k32},
+        {kAddColorLayer, true, k64},   {kAddGrayLayer, false, k8},
+        {kAddGrayLayer, true, k16},    {kAddVectorLayer, false, kVector},
+        {kAdd3DLayer, false, kVector}, {kAddTextLayer, false, kText},
+        {kAddPenLayer, false, kPen},   {kAddAdjustLayer, false, kAdjust},
+        {kAddMaskLayer, false, k8},    {kAddStencilLayer, false, k8},
+    };
+    for (const auto& row : table) {
+        TCommandBench b({{k32, kTopLevel, kCurrent | kContent}});
+        if (row.deep)
+            b->setDeep(1);
+        const std::string what = "kind " + std::to_string(row.kind) + (row.deep ? " deep" : "");
+        expectRecordedAndReversible(
+            b, [&] { return addLayerCommand(&b.controller, row.kind); },
+            {addLayerUndoName(row.kind), kUndoLayerAdd}, what);
+        ASSERT_EQ(b->layerCount(), 2) << what;
+        const CMangaLayer& added = *b->layerAt(1);
+        EXPECT_EQ(added.type(), row.type) << what;
+        EXPECT_EQ(b->currentLayerIndex(), 1) << what;
+        if (row.kind == kAddFolder || row.kind == kAddFolderNormal) {
+            EXPECT_EQ(added.blendMode(), row.kind == kAddFolderNormal ? 1 : 0);
+        }
+        if (row.kind == kAddMaskLayer || row.kind == kAddStencilLayer) {
+            EXPECT_TRUE(added.isMasking());
+            EXPECT_EQ(added.maskingType(), row.kind == kAddStencilLayer ? 1 : 0);
+        }
+        if (row.kind == kAdd3DLayer) {
+            ASSERT_EQ(added.vectorObjects().objects().count(), 1);
+            const CVectorObject& stage = *added.vectorObjects().objects().at(0);
+            EXPECT_EQ(stage.rect.width, 640);
+            EXPECT_EQ(stage.rect.height, 480);
+        }
+    }
+    EXPECT_EQ(addLayerUndoName(kAddColorLayer), std::string());
+    EXPECT_EQ(addLayerUndoName(16), nullptr);
+}
+
+TEST(LayerCommandsTest, NewLayerGoesIntoAnOpenFolderOnly)
+{
+    for (bool open : {true, false}) {
+        TCommandBench b({{k32, 1}, {kFolder, kTopLevel, kCurrent | (open ? 0u : kClosed)}});
+        ASSERT_NE(addLayerCommand(&b.controller, kAddLayer32), 0u);
+        const int index = b->currentLayerIndex();
+        EXPECT_EQ(index, open ? 1 : 2);
+        EXPECT_EQ(b->layerAt(index)->parentId(), open ? b->layerAt(2)->id() : -1);
+    }
+}
+
+TEST(LayerCommandsTest, EachCommandRecordsOnceAndUndoes)
+{
+    const std::vector<TLayerSpec> pair = {{k32, kTopLevel, kContent},
+                                          {k32, kTopLevel, kCurrent | kContent}};
+    const std::vector<TLayerSpec> folder = {
+        {k32, 1, kContent}, {kFolder, kTopLevel, kCurrent}, {k32, kTopLevel, kContent}};
+    const std::vector<TLayerSpec> fourFlat = {
+        {k32}, {k32}, {k32, kTopLevel, kCurrent}, {k32}, {k32}};
+    const struct {
+        const char* what;
+        std::vector<TLayerSpec> specs;
+        TRun run;
+        TRecordCheck record;
+        TCheck check;
+    } table[] = {
+        {"delete a layer",
+         pair,
+         [](TCommandBench& b) { return deleteLayersCommand(&b.controller); },
+         {"Layer (Delete)", kUndoLayerDeleted},
+         [](CMangaDoc& d) { EXPECT_EQ(d.layerCount(), 1); }},
+        {"delete a folder with its contents",
+         folder,
+         [](TCommandBench& b) { return deleteLayersCommand(&b.controller); },
+         {"Layer (Deletes)", kUndoDocument},
+         [](CMangaDoc& d) { EXPECT_EQ(idsInOrder(d), std::vector<int>{3}); }},
+        {"delete the selected layers",
+         {{k32, kTopLevel, kSelected}, {k32}, {k32, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return deleteLayersCommand(&b.controller); },
+         {"Layer (Deletes)", kUndoDocument},
+         [](CMangaDoc& d) { EXPECT_EQ(idsInOrder(d), std::vector<int>{2}); }},
+        {"delete while the mask is edited",
+         {{k32}, {k32, kTopLevel, kCurrent | kMaskEdit | kMaskContent}},
+         [](TCommandBench& b) { return deleteLayersCommand(&b.controller); },
+         {"Remove Mask", kUndoMaskRemoved},
+         [](CMangaDoc& d) {
+             EXPECT_EQ(d.layerCount(), 2);
+             EXPECT_FALSE(d.layerAt(1)->hasMask());
+         }},
+        {"duplicate a layer",
+         pair,
+         [](TCommandBench& b) { return duplicateLayersCommand(&b.controller); },
+         {"Layer (Duplicate)", kUndoLayerAdd},
+         [](CMangaDoc& d) {
+             ASSERT_EQ(d.layerCount(), 3);
+             EXPECT_EQ(d.layerAt(2)->grid32.getPixel(10, 10), 0xFF102030u);
+             EXPECT_NE(d.layerAt(2)->id(), d.layerAt(1)->id());
+         }},
+        {"duplicate an empty folder",
+         {{k32}, {kFolder, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return duplicateLayersCommand(&b.controller); },
+         {"Layer (Duplicate)", kUndoLayerAdd},
+         [](CMangaDoc& d) { EXPECT_TRUE(d.layerAt(2)->isFolder()); }},
+        {"duplicate a folder with contents",
+         folder,
+         [](TCommandBench& b) { return duplicateLayersCommand(&b.controller); },
+         {"Folder (Duplicate)", kUndoDocument},
+         [](CMangaDoc& d) {
+             ASSERT_EQ(d.layerCount(), 5);
+             EXPECT_TRUE(d.layerAt(3)->isFolder());
+             EXPECT_EQ(d.layerAt(2)->parentId(), d.layerAt(3)->id());
+             EXPECT_EQ(d.layerAt(0)->parentId(), d.layerAt(1)->id());
+         }},
+        {"duplicate the selected layers",
+         {{k32, kTopLevel, kSelected}, {k32}, {k32, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return duplicateLayersCommand(&b.controller); },
+         {"Layers (Duplicate)", kUndoDocument},
+         [](CMangaDoc& d) { EXPECT_EQ(d.layerCount(), 5); }},
+        {"merge down",
+         {{k32}, {k32, kTopLevel, kCurrent | kContent}},
+         [](TCommandBench& b) { return mergeDownCommand(&b.controller); },
+         {"Merge Down", kUndoMergeDown},
+         [](CMangaDoc& d) {
+             ASSERT_EQ(d.layerCount(), 1);
+             EXPECT_EQ(d.layerAt(0)->grid32.getPixel(10, 10), 0xFF102030u);
+             EXPECT_EQ(d.layerAt(0)->id(), 1);
+         }},
+        {"merge down into coverage",
+         {{k8, kTopLevel, 0}, {k8, kTopLevel, kCurrent | kContent}},
+         [](TCommandBench& b) { return mergeDownCommand(&b.controller); },
+         {"Merge Down", kUndoMergeDown},
+         [](CMangaDoc& d) {
+             ASSERT_EQ(d.layerCount(), 1);
+             EXPECT_EQ(d.layerAt(0)->grid8.getPixel(10, 10), 200);
+         }},
+        {"merge a folder",
+         folder,
+         [](TCommandBench& b) { return mergeFolderCommand(&b.controller); },
+         {"Merge Folder", kUndoDocument},
+         [](CMangaDoc& d) {
+             ASSERT_EQ(d.layerCount(), 2);
+             EXPECT_TRUE(d.layerAt(0)->is32bpp());
+             EXPECT_EQ(d.layerAt(0)->name(), L"L1");
+             EXPECT_EQ(d.layerAt(0)->grid32.getPixel(10, 10), 0xFF102030u);
+         }},
+        {"merge the selected layers",
+         {{k32, kTopLevel, kSelected | kContent}, {k32}, {k32, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return mergeSelectedCommand(&b.controller); },
+         {"Merge Selected", kUndoDocument},
+         [](CMangaDoc& d) {
+             ASSERT_EQ(d.layerCount(), 2);
+             EXPECT_EQ(d.layerAt(0)->id(), 2);
+             EXPECT_EQ(d.layerAt(1)->grid32.getPixel(10, 10), 0xFF102030u);
+         }},
+        {"merge all",
+         folder,
+         [](TCommandBench& b) { return mergeAllCommand(&b.controller); },
+         {"Merge All", kUndoDocument},
+         [](CMangaDoc& d) {
+             ASSERT_EQ(d.layerCount(), 1);
+             EXPECT_EQ(d.layerAt(0)->grid32.getPixel(10, 10), 0xFF102030u);
+             EXPECT_EQ(d.layerAt(0)->grid32.getPixel(100, 100), 0u) << "a transparent background";
+         }},
+        {"merge all, hidden layers kept",
+         {{k32, kTopLevel, kContent},
+          {k32, 2, kHidden | kContent},
+          {kFolder, kTopLevel, 0},
+          {k32, kTopLevel, kCurrent}},
+         [](TCommandBench& b) {
+             TMergeAllOptions options;
+             options.preserveInvisible = true;
+             return mergeAllWithOptions(&b.controller, options);
+         },
+         {"Merge All", kUndoDocument},
+         [](CMangaDoc& d) {
+             // The merged layer at the bottom, the hidden one with its folder.
+             ASSERT_EQ(d.layerCount(), 3);
+             EXPECT_EQ(d.layerAt(1)->id(), 2);
+             EXPECT_EQ(d.layerAt(2)->id(), 3);
+             EXPECT_EQ(d.layerAt(1)->parentId(), 3);
+             EXPECT_EQ(d.layerAt(0)->grid32.getPixel(10, 10), 0xFF102030u);
+         }},
+        {"combine in a folder",
+         {{k32, kTopLevel, kSelected}, {k32}, {k32, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return combineInFolder(&b.controller); },
+         {"Combine In Folder", kUndoLayerOrder},
+         [](CMangaDoc& d) {
+             ASSERT_EQ(d.layerCount(), 4);
+             EXPECT_EQ(idsInOrder(d), (std::vector<int>{2, 1, 3, d.layerAt(3)->id()}));
+             EXPECT_TRUE(d.layerAt(3)->isFolder());
+             EXPECT_EQ(d.layerAt(1)->parentId(), d.layerAt(3)->id());
+             EXPECT_EQ(d.layerAt(2)->parentId(), d.layerAt(3)->id());
+         }},
+        {"dissolve a folder",
+         {{k32, 1}, {kFolder, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return dissolveFolder(&b.controller); },
+         {"Dissolve Folder", kUndoDocument},
+         [](CMangaDoc& d) {
+             ASSERT_EQ(d.layerCount(), 1);
+             EXPECT_EQ(d.layerAt(0)->parentId(), -1);
+         }},
+        {"move a layer up",
+         fourFlat,
+         [](TCommandBench& b) {
+             const TUpdateFlags flags = moveLayersTo(&b.controller, 5, 2, -1);
+             EXPECT_EQ(flags, NAVI_R | CHILD | LAYER_R);
+             return flags;
+         },
+         {"Layer (Insert)", kUndoLayerMove},
+         [](CMangaDoc& d) {
+             EXPECT_EQ(idsInOrder(d), (std::vector<int>{1, 2, 4, 5, 3}));
+         }},
+        {"move a layer into a folder",
+         {{k32}, {k32, 2}, {kFolder}, {k32, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return moveLayersTo(&b.controller, 2, 3, 3); },
+         {"Layer (Insert)", kUndoLayerMove},
+         [](CMangaDoc& d) {
+             EXPECT_EQ(idsInOrder(d), (std::vector<int>{1, 2, 4, 3}));
+             EXPECT_EQ(d.layerAt(2)->parentId(), 3);
+         }},
+        {"move a folder with its contents",
+         {{k32, 1}, {kFolder, kTopLevel, kCurrent}, {k32}, {k32}},
+         [](TCommandBench& b) { return moveLayersTo(&b.controller, 4, 1, -1); },
+         {"Layer (Inserts)", kUndoLayerStack},
+         [](CMangaDoc& d) {
+             EXPECT_EQ(idsInOrder(d), (std::vector<int>{3, 4, 1, 2}));
+             EXPECT_EQ(d.layerAt(2)->parentId(), 2);
+         }},
+        {"move the selected layers",
+         {{k32, kTopLevel, kSelected}, {k32, kTopLevel, kCurrent}, {k32}, {k32}},
+         [](TCommandBench& b) { return moveLayersTo(&b.controller, 4, 1, -1); },
+         {"Layer (Inserts)", kUndoLayerStack},
+         [](CMangaDoc& d) {
+             EXPECT_EQ(idsInOrder(d), (std::vector<int>{3, 4, 1, 2}));
+         }},
+    };
+    for (const auto& row : table) {
+        TCommandBench b(row.specs);
+        expectRecordedAndReversible(
+            b, [&] { return row.run(b); }, row.record, row.what);
+        SCOPED_TRACE(row.what);
+        row.check(*b);
+    }
+}
+
+TEST(LayerCommandsTest, MovedLayersStaySelected)
+{
+    TCommandBench b({{k32, kTopLevel, kSelected}, {k32, kTopLevel, kCurrent}, {k32}, {k32}});
+    ASSERT_NE(moveLayersTo(&b.controller, 4, 1, -1), 0u);
+    EXPECT_EQ(b->currentLayer()->id(), 2);
+    EXPECT_EQ(b->flaggedCount(), 2);
+    EXPECT_TRUE(b->isLayerFlagged(2));
+    EXPECT_TRUE(b->isLayerFlagged(3));
+}
+
+// The stack: 0 in F1, F1 (1) in F2, 2 in F2, F2 (3) current, 4 at the top.
+const std::vector<TLayerSpec> kNested = {
+    {k32, 1}, {kFolder, 3}, {k32, 3}, {kFolder, kTopLevel, kCurrent}, {k32}};
+
+TEST(LayerCommandsTest, NoFolderBecomesItsOwnAncestor)
+{
+    const int f1 = 2, f2 = 4, top = 5; // ids
+    const struct {
+        const char* what;
+        int target;
+        int parent;
+        bool selectTop;  // layer 4 selected too: the several-layer form
+        bool dispatcher; // through moveLayersTo
+    } table[] = {
+        {"into its lowest content", 1, -1, false, false},
+        {"below its sub-folder", 1, -1, false, true},
+        {"above its sub-folder", 2, -1, false, false},
+        {"above its last content", 3, -1, false, false},
+        {"above itself, under its sub-folder", 5, f1, false, false},
+        {"above itself, under itself", 5, f2, false, false},
+        {"under a layer that is no folder", 5, top, false, false},
+        {"with the top layer, under its sub-folder", 0, f1, true, false},
+        {"with the top layer, under itself", 0, f2, true, true},
+    };
+    for (const auto& row : table) {
+        TCommandBench b(kNested);
+        if (row.selectTop) {
+            b->layers().setFlag(4, true);
+            b->layers().fixSelection();
+        }
+        const int source = 3;
+        expectRefused(
+            b,
+            [&] {
+                if (row.dispatcher)
+                    return moveLayersTo(&b.controller, row.target, source, row.parent);
+                return row.selectTop ? moveSelectedLayersTo(&b.controller, row.target, row.parent)
+                                     : moveLayerTo(&b.controller, row.target, source, row.parent);
+            },
+            row.what);
+        // Every parent chain still ends at the top level.
+        for (int i = 0; i < b->layerCount(); ++i)
+            EXPECT_LE(b->layerDepth(i), 2) << row.what;
+    }
+}
+
+TEST(LayerCommandsTest, RefusalsRecordAndChangeNothing)
+{
+    const struct {
+        const char* what;
+        std::vector<TLayerSpec> specs;
+        TRun run;
+    } table[] = {
+        {"delete the only layer",
+         {{k32, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return deleteLayersCommand(&b.controller); }},
+        {"delete a folder holding every layer",
+         {{k32, 1}, {kFolder, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return deleteCurrentLayer(&b.controller); }},
+        {"delete every selected layer",
+         {{k32, kTopLevel, kSelected}, {k32, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return deleteSelectedLayersCommand(&b.controller); }},
+        {"delete a locked layer",
+         {{k32}, {k32, kTopLevel, kCurrent | kLocked}},
+         [](TCommandBench& b) { return deleteLayersCommand(&b.controller); }},
+        {"merge down the bottom layer",
+         {{k32, kTopLevel, kCurrent}, {k32}},
+         [](TCommandBench& b) { return mergeDownCommand(&b.controller); }},
+        {"merge down onto a vector layer",
+         {{kVector}, {k32, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return mergeDownCommand(&b.controller); }},
+        {"merge a layer as a folder",
+         {{k32}, {k32, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return mergeFolderCommand(&b.controller); }},
+        {"merge one selected layer",
+         {{k32}, {k32, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return mergeSelectedCommand(&b.controller); }},
+        {"dissolve a layer",
+         {{k32}, {k32, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return dissolveFolder(&b.controller); }},
+        {"an unknown add kind",
+         {{k32, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return addLayerCommand(&b.controller, 16); }},
+        {"move onto itself",
+         {{k32}, {k32, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return moveLayersTo(&b.controller, 1, 1, -1); }},
+        {"into a folder the gap is not in",
+         {{k32}, {kFolder}, {k32, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return moveLayersTo(&b.controller, 0, 2, 2); }},
+        {"move to a slot outside the stack",
+         {{k32}, {k32, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return moveLayersTo(&b.controller, 7, 1, -1); }},
+        {"delete without room for the record",
+         {{k32}, {k32, kTopLevel, kCurrent | kContent}},
+         [](TCommandBench& b) {
+             CImageAllocFailScope failAll(0);
+             return deleteLayersCommand(&b.controller);
+         }},
+        {"duplicate a folder without room for the record",
+         {{k32, 1, kContent}, {kFolder, kTopLevel, kCurrent}},
+         [](TCommandBench& b) {
+             CImageAllocFailScope failAll(0);
+             return duplicateLayersCommand(&b.controller);
+         }},
+        {"merge down without memory",
+         {{k32, kTopLevel, kContent}, {k32, kTopLevel, kCurrent | kContent}},
+         [](TCommandBench& b) {
+             CImageAllocFailScope failAll(0);
+             return mergeDownCommand(&b.controller);
+         }},
+    };
+    for (const auto& row : table) {
+        TCommandBench b(row.specs);
+        expectRefused(
+            b, [&] { return row.run(b); }, row.what);
+    }
+}
+
+// A command that moves, replaces or retargets the current layer while a
+// freehand stroke runs would leave the stroke's pixels without their record:
+// each is refused, and the stroke still ends with exactly one record.
+TEST(LayerCommandsTest, StackAndTargetChangesWaitForTheStroke)
+{
+    const struct {
+        const char* what;
+        TRun run;
+    } table[] = {
+        {"add", [](TCommandBench& b) { return addLayerCommand(&b.controller, kAddLayer32); }},
+        {"duplicate", [](TCommandBench& b) { return duplicateLayersCommand(&b.controller); }},
+        {"delete", [](TCommandBench& b) { return deleteLayersCommand(&b.controller); }},
+        {"merge down", [](TCommandBench& b) { return mergeDownCommand(&b.controller); }},
+        {"move", [](TCommandBench& b) { return moveLayersTo(&b.controller, 0, 1, -1); }},
+        {"edit the mask",
+         [](TCommandBench& b) { return setEditTargetCommand(&b.controller, 1, 1, "Edit Mask"); }},
+        {"remove the mask", [](TCommandBench& b) { return removeMaskCommand(&b.controller); }},
+        {"apply the mask", [](TCommandBench& b) { return applyMaskCommand(&b.controller); }},
+        {"disable the mask",
+         [](TCommandBench& b) { return toggleMaskEnabledCommand(&b.controller); }},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        TCommandBench b({{k32, kTopLevel, kContent}, {k32, kTopLevel, kCurrent | kMask}});
+        b->toolState()->setBrush();
+        const TDocCopy before(*b);
+        b.controller.pointerPress(1, 40, 40, 0.8);
+        for (int i = 1; i <= 6; ++i)
+            b.controller.pointerDrag(1, 40 + 6 * i, 40 + 4 * i, 0.8);
+        ASSERT_TRUE(b.controller.strokeTool()->strokeActive);
+        expectRefused(
+            b, [&] { return row.run(b); }, "during the stroke");
+
+        b.controller.pointerRelease(1, 76, 64, 0.8);
+        ASSERT_EQ(b.history.count(), 1);
+        EXPECT_EQ(b.history.lastEntry()->name, "Brush");
+        EXPECT_NE(undoStep(b, 0), 0u);
+        EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, before.doc), "") << "the stroke's undo";
+        EXPECT_NE(undoStep(b, 1), 0u);
+        EXPECT_NE(row.run(b), 0u) << "allowed once the stroke has ended";
+    }
+}
+
+} // namespace
+} // namespace vemo::test
