@@ -1,17 +1,14 @@
 #include "core/file_system.h"
 
 #include "core/file_stream.h"
+#include "core/replacing_file.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QTemporaryFile>
 
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace vemo {
 
@@ -20,16 +17,6 @@ namespace {
 QString qs(const std::wstring& s)
 {
     return QString::fromStdWString(s);
-}
-
-// Makes a rename in the folder survive a crash; failures only cost that.
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 } // namespace
@@ -62,14 +49,9 @@ bool replaceFile(const std::wstring& source, const std::wstring& target)
     QFile src(qs(source));
     if (!src.open(QIODevice::ReadOnly))
         return false;
-
-    const QFileInfo targetInfo(qs(target));
-    const QString folder = targetInfo.absolutePath();
-    QTemporaryFile tmp(folder + QLatin1String("/.") + targetInfo.fileName()
-                       + QLatin1String(".XXXXXX"));
-    if (!tmp.open())
+    CReplacingFile out;
+    if (!out.begin(target))
         return false;
-
     char buffer[65536];
     for (;;) {
         const qint64 got = src.read(buffer, sizeof(buffer));
@@ -77,22 +59,10 @@ bool replaceFile(const std::wstring& source, const std::wstring& target)
             return false;
         if (got == 0)
             break;
-        if (tmp.write(buffer, got) != got)
+        if (!out.write(buffer, size_t(got)))
             return false;
     }
-    if (!src.atEnd())
-        return false;
-    if (!tmp.flush() || ::fsync(tmp.handle()) != 0)
-        return false;
-    tmp.setPermissions(src.permissions());
-
-    const QByteArray from = QFile::encodeName(tmp.fileName());
-    const QByteArray to = QFile::encodeName(targetInfo.absoluteFilePath());
-    if (std::rename(from.constData(), to.constData()) != 0)
-        return false;
-    tmp.setAutoRemove(false); // it is the target now
-    syncFolder(folder);
-    return true;
+    return src.atEnd() && out.commit();
 }
 
 bool filesEqual(const std::wstring& a, const std::wstring& b)

@@ -21,10 +21,10 @@ int64_t fileSize(const std::wstring& path);
 void removeFile(const std::wstring& path);
 
 // Copies source over target without ever leaving the target missing or half
-// written: the copy goes to a private temporary file in the target's folder,
-// is flushed to disk and then renamed over the target. False (target
-// untouched) when the source cannot be read or any step fails. The new
-// target gets the source's permissions, as a plain file copy would.
+// written (through CReplacingFile, core/replacing_file.h: links followed, a
+// read-only target refused, the target's permission bits kept, a new
+// target's from the umask). False (target untouched) when the source cannot
+// be read or any step fails.
 [[nodiscard]] bool replaceFile(const std::wstring& source, const std::wstring& target);
 
 // True when both files have the same size, both open, and their bytes are

@@ -5,6 +5,7 @@
 #include "core/file_system.h"
 #include "core/mem_buffer.h"
 #include "core/pac_container.h"
+#include "core/replacing_file.h"
 #include "core/text_convert.h"
 #include "core/timer.h"
 #include "core/xml_helpers.h"
@@ -14,8 +15,6 @@
 #include "formats/kvp/mask_records.h"
 #include "formats/kvp/vector_records.h"
 #include "history/undo_history.h"
-
-#include <QtCore/QSaveFile>
 
 #include <tinyxml.h>
 
@@ -237,15 +236,8 @@ bool writeAutoSaveIndex(const std::wstring& indexPath, const std::wstring& docum
     xml.InsertEndChild(root);
     TiXmlPrinter printer;
     xml.Accept(&printer);
-    QSaveFile file(QString::fromStdWString(indexPath));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const std::string& text = printer.Str();
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return replaceFileWith(indexPath, text.data(), text.size());
 }
 
 std::wstring readAutoSaveIndex(const std::wstring& indexPath)

@@ -7,6 +7,7 @@
 #include "core/pac_container.h"
 #include "core/path_helpers.h"
 #include "core/random.h"
+#include "core/replacing_file.h"
 #include "core/text_convert.h"
 #include "core/timer.h"
 #include "core/xml_helpers.h"
@@ -15,15 +16,11 @@
 #include "formats/kvp/vector_records.h"
 #include "image/tile_blocks.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryFile>
 
 #include <tinyxml.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,26 +58,6 @@ uint32_t elapsed32()
 int32_t msSince(uint32_t start)
 {
     return int32_t(elapsed32() - start);
-}
-
-// Makes a rename in the folder survive a crash; a failure only costs that.
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
-}
-
-bool syncFile(const std::wstring& path)
-{
-    const int fd = ::open(QFile::encodeName(qs(path)).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 // Creates the file only when nothing is there yet.
@@ -138,35 +115,13 @@ private:
     std::wstring m_bin;
 };
 
-// A new file beside the target, under a hidden private name, removed unless
-// it was handed on.
-class CSiblingFile {
-public:
-    explicit CSiblingFile(const std::wstring& target)
-    {
-        const QFileInfo info(qs(target));
-        QTemporaryFile file(info.absolutePath() + QLatin1String("/.") + info.fileName()
-                            + QLatin1String(".XXXXXX"));
-        if (file.open()) {
-            file.setAutoRemove(false);
-            m_path = ws(file.fileName());
-        }
-    }
-    CSiblingFile(const CSiblingFile&) = delete;
-    CSiblingFile& operator=(const CSiblingFile&) = delete;
-    ~CSiblingFile()
-    {
-        if (!m_kept)
-            removeFile(m_path);
-    }
-    bool isValid() const { return !m_path.empty(); }
-    const std::wstring& path() const { return m_path; }
-    void keep() { m_kept = true; }
-
-private:
-    std::wstring m_path;
-    bool m_kept = false;
-};
+// Puts the finished file in place; the test hook stands in for a process
+// dying just before the rename.
+bool install(CReplacingFile& file)
+{
+    file.setHook(g_installHook);
+    return file.commit();
+}
 
 bool readHeader(CFileStream& in, TKvpHeader& header)
 {
@@ -406,22 +361,21 @@ bool writeKvpFileSafely(CMangaDoc& doc, const std::wstring& target, TKvpSavePara
         param.errorCode = kKvpErrorChunkFileCreate;
         return false;
     }
-    CSiblingFile packed(target);
-    if (!packed.isValid()) {
+    CReplacingFile packed;
+    if (!packed.begin(target)) {
         param.errorCode = kKvpErrorPack;
         return false;
     }
-    if (!writeKvpDocumentFile(doc, packed.path(), parts.bin(), param))
+    if (!writeKvpDocumentFile(doc, packed.tempPath(), parts.bin(), param))
         return false;
-    if (!verifyKvpLayers(packed.path(), doc.layerCount())) {
+    if (!verifyKvpLayers(packed.tempPath(), doc.layerCount())) {
         param.errorCode = kKvpErrorVerify;
         return false;
     }
-    if (!installKvpFile(packed.path(), target)) {
+    if (!install(packed)) {
         param.errorCode = kKvpErrorPack;
         return false;
     }
-    packed.keep();
     return true;
 }
 
@@ -469,12 +423,9 @@ bool packKvp(const std::wstring& xmlPath, const std::wstring& binPath, const std
 bool packKvpOver(const std::wstring& xmlPath, const std::wstring& binPath,
                  const std::wstring& targetPath)
 {
-    CSiblingFile packed(targetPath);
-    if (!packed.isValid() || !packKvp(xmlPath, binPath, packed.path())
-        || !verifyKvpLayers(packed.path()) || !installKvpFile(packed.path(), targetPath))
-        return false;
-    packed.keep();
-    return true;
+    CReplacingFile packed;
+    return packed.begin(targetPath) && packKvp(xmlPath, binPath, packed.tempPath())
+           && verifyKvpLayers(packed.tempPath()) && install(packed);
 }
 
 bool isKvpChunkPartSound(const std::wstring& path, int64_t binStart, int64_t binEnd)
@@ -674,9 +625,11 @@ bool saveKvp(CMangaDoc& doc, TKvpFastSaveInfo& info, const std::wstring& existin
 bool saveKvpDocument(CMangaDoc& doc, const std::wstring& targetPath, bool fast,
                      TKvpFastSaveInfo& info, TKvpSaveParam& param)
 {
-    if (fast && fileExists(targetPath)) {
+    // The new file goes beside the file a link names, where the rename puts it.
+    const std::wstring resolved = CReplacingFile::resolveTarget(targetPath);
+    if (fast && !resolved.empty() && fileExists(resolved)) {
         std::wstring out;
-        const QString folder = QFileInfo(qs(targetPath)).absolutePath();
+        const QString folder = QFileInfo(qs(resolved)).absolutePath();
         if (saveKvp(doc, info, targetPath, ws(folder), out) && installKvpFile(out, targetPath)) {
             doc.clearChangedFlags();
             return true;
@@ -688,25 +641,10 @@ bool saveKvpDocument(CMangaDoc& doc, const std::wstring& targetPath, bool fast,
 
 bool installKvpFile(const std::wstring& newFile, const std::wstring& target)
 {
-    if (newFile.empty() || target.empty() || newFile == target || !syncFile(newFile))
+    if (newFile.empty() || target.empty() || newFile == target)
         return false;
-    const QFileInfo targetInfo(qs(target));
-    if (targetInfo.exists())
-        (void)QFile::setPermissions(qs(newFile), QFile::permissions(qs(target)));
-    else
-        (void)QFile::setPermissions(qs(newFile), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                     | QFileDevice::ReadUser
-                                                     | QFileDevice::WriteUser
-                                                     | QFileDevice::ReadGroup
-                                                     | QFileDevice::ReadOther);
-    if (g_installHook && !g_installHook(newFile, target))
-        return false;
-    const QByteArray from = QFile::encodeName(qs(newFile));
-    const QByteArray to = QFile::encodeName(targetInfo.absoluteFilePath());
-    if (std::rename(from.constData(), to.constData()) != 0)
-        return false;
-    syncFolder(targetInfo.absolutePath());
-    return true;
+    CReplacingFile file;
+    return file.adopt(newFile, target) && install(file);
 }
 
 bool extractKvpXml(const std::wstring& path, std::wstring& xmlPathOut, int64_t& binStart,

@@ -16,7 +16,9 @@
 // file under a private name beside the target, flush it to disk, verify it,
 // and only then rename it over the target; any failure removes the new file
 // and leaves the target as it was. The layers' changed marks are cleared
-// only once the new file is in place.
+// only once the new file is in place. The target is replaced as
+// core/replacing_file.h does it: a link is followed to the file it names
+// (the link stays), a read-only target is refused, permission bits are kept.
 //
 //   full save   the new file is written in one pass (writeKvpDocumentFile):
 //               the XML part, the small chunks (spooled first through a
@@ -114,8 +116,9 @@ bool isKvpSizeValid(const std::wstring& path);
                                  TKvpSaveParam& param);
 
 // The full save of doc over targetPath (see above). On failure errorCode
-// says why: the writer's codes, 100 when packing or the final rename failed,
-// 200 when the new file failed verification. The target is untouched then.
+// says why: the writer's codes, 100 when packing or the final rename failed
+// or the target was refused (read-only, not a file), 200 when the new file
+// failed verification. The target is untouched then.
 [[nodiscard]] bool saveKvpFile(CMangaDoc& doc, const std::wstring& targetPath,
                                TKvpSaveParam& param);
 
@@ -145,9 +148,11 @@ bool isKvpSizeValid(const std::wstring& path);
 [[nodiscard]] bool saveKvpDocument(CMangaDoc& doc, const std::wstring& targetPath, bool fast,
                                    TKvpFastSaveInfo& info, TKvpSaveParam& param);
 
-// Puts a verified new file in place of target: flushes it, gives it the
-// target's permissions (0644 for a new target) and renames it over target
-// in one step. False, source left as it is, when any step fails.
+// Puts a verified new file in place of target (through CReplacingFile):
+// flushes it, gives it the target's permission bits (a new target's from the
+// umask) and renames it over target, or over the file a link at target
+// names, in one step. False, source left as it is, when target is refused
+// (read-only, not a file) or any step fails.
 [[nodiscard]] bool installKvpFile(const std::wstring& newFile, const std::wstring& target);
 
 // Checks the file's header (magic, reserved word, XML extent) and copies

@@ -5,6 +5,7 @@
 #include "core/memory_stream.h"
 #include "core/numeric.h"
 #include "core/pac_container.h"
+#include "core/replacing_file.h"
 #include "core/text_convert.h"
 #include "core/xml_helpers.h"
 #include "formats/kvp/kvp_options.h"
@@ -15,7 +16,6 @@
 #include "objects/vector_object.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtCore/QString>
 
 #include <tinyxml.h>
@@ -984,15 +984,7 @@ bool saveVectorObjectsFile(int width, int height, const CMangaLayer& layer, cons
     TiXmlPrinter printer;
     doc.Accept(&printer);
 
-    QSaveFile file(QString::fromStdWString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const qint64 size = qint64(printer.Size());
-    if (file.write(printer.CStr(), size) != size) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return replaceFileWith(path, printer.CStr(), printer.Size());
 }
 
 bool readVectorObjectsXml(CMangaLayer& layer, const TiXmlDocument& document, TProgressFunc progress)

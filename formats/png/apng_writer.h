@@ -12,15 +12,16 @@
 // or 8-bit grey from 8-bit images; the first frame fixes the format.
 //
 // A file is written to a temporary file beside the target and renamed over
-// it by finish only when every write succeeded, so a failed or abandoned
-// export leaves the previous file as it was.
+// it by finish only when every write succeeded (CReplacingFile: links
+// followed, read-only targets refused), so a failed or abandoned export
+// leaves the previous file as it was.
 #pragma once
 
 #include "core/byte_array.h"
 #include "core/crc32.h"
 #include "core/file_stream.h"
 #include "core/rect.h"
-#include "formats/png/replacing_file.h"
+#include "core/replacing_file.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,8 @@
 #include "formats/png/ico_writer.h"
 
 #include "core/byte_array.h"
-#include "core/file_stream.h"
+#include "core/replacing_file.h"
 #include "formats/png/apng_writer.h"
-#include "formats/png/replacing_file.h"
 #include "image/image32.h"
 
 #include <cstdint>
@@ -33,17 +32,7 @@ bool saveIco(const std::wstring& path, const CImage32& image)
     ico.appendInt32(22); // the PNG follows the directory
     ico.append(png.data(), png.size());
 
-    CReplacingFile target;
-    if (!target.begin(path))
-        return false;
-    CFileStream stream;
-    if (!stream.openWrite(target.tempPath()))
-        return false;
-    const bool written = stream.write(ico.data(), int64_t(ico.size()));
-    const int closed = stream.close();
-    if (!written || closed != 0 || stream.writeFailed())
-        return false;
-    return target.commit();
+    return replaceFileWith(path, ico.data(), ico.size());
 }
 
 } // namespace vemo

@@ -9,12 +9,12 @@
 #include "color/color_manager.h"
 #include "core/byte_array.h"
 #include "core/parallel_for.h"
+#include "core/replacing_file.h"
 #include "formats/psd/psd_channel_codec.h"
 #include "formats/psd/psd_output.h"
 #include "render/layer_compositor.h"
 
-#include <QtCore/QSaveFile>
-#include <QtCore/QString>
+#include <QtCore/QFile>
 
 #include <algorithm>
 #include <atomic>
@@ -924,28 +924,29 @@ bool writePsd(const std::wstring& path, CMangaDoc& document, const TPsdWriteOpti
     if (document.width() < 1 || document.height() < 1 || document.width() > kPsdMaxSide
         || document.height() > kPsdMaxSide)
         return false;
-    QSaveFile file(QString::fromStdWString(path));
-    if (!file.open(QIODevice::WriteOnly))
+    CReplacingFile target;
+    if (!target.begin(path))
+        return false;
+    // The writer seeks back to patch lengths, so it goes through a Qt device
+    // on the temporary file's own descriptor.
+    QFile file;
+    if (!file.open(target.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         return false;
     const int current = document.currentIndexOrNone();
     bool ok = false;
     {
         CPaperLayer paper(document);
-        if (!document.isCheckerBackground() && !paper.add()) {
-            file.cancelWriting();
+        if (!document.isCheckerBackground() && !paper.add())
             return false;
-        }
-        const int target = current < 0 ? -1 : current + (paper.added() ? 1 : 0);
+        const int layer = current < 0 ? -1 : current + (paper.added() ? 1 : 0);
         CPsdOutput out(&file);
-        CPsdWriter writer(out, document, options, thumbnail, encoder, progress, target);
+        CPsdWriter writer(out, document, options, thumbnail, encoder, progress, layer);
         ok = writer.write();
     }
     document.clearMergedCache();
-    if (!ok) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    ok = ok && file.flush();
+    file.close();
+    return ok && target.commit();
 }
 
 } // namespace vemo

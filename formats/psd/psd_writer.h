@@ -7,8 +7,9 @@
 // grayscale for 8-bit and bitmap for 1-bit ones.
 //
 // The file is written to a temporary file beside the target and renamed
-// over it only when every write succeeded, so a failed save never destroys
-// the previous good file.
+// over it only when every write succeeded (CReplacingFile: links followed,
+// read-only targets refused), so a failed save never destroys the previous
+// good file.
 //
 // Channel data is packed in memory by parallel tasks, a group of records at
 // a time, each group written out in file order while the next one (and

@@ -12,15 +12,12 @@
 #include "history/doc_compare.h"
 #include "kvp_sample_doc.h"
 #include "kvp_test_files.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
-
-#include <sys/resource.h>
-
-#include <csignal>
 
 using namespace vemo;
 using namespace vemo::test;
@@ -284,30 +281,6 @@ TEST_F(KvpDocument, ACrashBeforeTheRenameLeavesThePreviousFile)
     // The edit is still waiting to be saved.
     EXPECT_TRUE(original.layer(5).isChanged());
 }
-
-// Writing more than the limit fails with EFBIG, as a full disk would.
-class CFileSizeLimit {
-public:
-    explicit CFileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        m_ok = ::getrlimit(RLIMIT_FSIZE, &m_old) == 0;
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_ok = m_ok && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~CFileSizeLimit()
-    {
-        (void)::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old {};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 TEST_F(KvpDocument, AFullDiskDuringTheSaveLeavesThePreviousFile)
 {

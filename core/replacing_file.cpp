@@ -1,0 +1,328 @@
+#include "core/replacing_file.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QFile>
+#include <QtCore/QString>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vemo {
+
+namespace {
+
+// As many links as the kernel follows before it gives up.
+constexpr int kMaxLinks = 40;
+// Room for the hidden prefix and the unique tail within a 255-byte name.
+constexpr int kMaxTempStemBytes = 200;
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+QByteArray encoded(const std::wstring& s)
+{
+    return QFile::encodeName(QString::fromStdWString(s));
+}
+
+std::wstring decoded(const QByteArray& bytes)
+{
+    return QFile::decodeName(bytes).toStdWString();
+}
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const int slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+// The process's file-creation mask, read without changing it (umask() would
+// set it, racing other threads).
+mode_t currentUmask()
+{
+    mode_t mask = 022;
+    if (FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof(line), f)) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = mode_t(value);
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+    return mask;
+}
+
+// The path with its folder in canonical form ("links/../real" is where the
+// kernel takes it, not where the text says); as it is when the folder does
+// not exist.
+QByteArray withRealFolder(const QByteArray& path)
+{
+    char* real = ::realpath(folderOf(path).constData(), nullptr);
+    if (!real)
+        return path;
+    QByteArray folder(real);
+    std::free(real);
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return folder + path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The path made absolute, with links followed until a name that is not a
+// link (which need not exist). False for a loop, an unreadable link, or a
+// name that would not come back the same through the wide paths callers
+// open the temporary file by.
+bool resolvePath(const std::wstring& path, QByteArray& out)
+{
+    QByteArray p = encoded(path);
+    if (p.isEmpty() || p.contains('\0'))
+        return false;
+    if (p[0] != '/') {
+        char* cwd = ::getcwd(nullptr, 0);
+        if (!cwd)
+            return false;
+        p = QByteArray(cwd) + '/' + p;
+        std::free(cwd);
+    }
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat st;
+        if (::lstat(p.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            out = withRealFolder(p);
+            return encoded(decoded(out)) == out;
+        }
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(p.constData(), link, sizeof(link));
+        if (n <= 0 || size_t(n) >= sizeof(link))
+            return false;
+        const QByteArray next(link, int(n));
+        p = next[0] == '/' ? next : folderOf(p) + '/' + next;
+    }
+    return false;
+}
+
+// Whether the user may write at path, as the kernel and the mode bits say
+// (see the header on files without write bits).
+bool mayWrite(const QByteArray& path, const struct stat& st, int how)
+{
+    return (st.st_mode & kWriteBits) != 0
+           && ::faccessat(AT_FDCWD, path.constData(), how, AT_EACCESS) == 0;
+}
+
+struct TTargetState {
+    QByteArray folder;
+    mode_t mode = 0; // what the new file gets
+    TReplaceError error = kReplaceOk;
+};
+
+// Checks a resolved target and its folder; false with state.error set when
+// the target is refused.
+bool checkTarget(const QByteArray& target, TTargetState& state)
+{
+    const int slash = target.lastIndexOf('/');
+    const QByteArray name = target.mid(slash + 1);
+    state.folder = folderOf(target);
+    if (name.isEmpty() || name == "." || name == "..") {
+        state.error = kReplaceNotAFile;
+        return false;
+    }
+    struct stat st;
+    if (::lstat(target.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            state.error = kReplaceNotAFile;
+            return false;
+        }
+        if (!mayWrite(target, st, W_OK)) {
+            state.error = kReplaceReadOnlyFile;
+            return false;
+        }
+        state.mode = st.st_mode & 0777;
+    } else if (errno == ENOENT) {
+        state.mode = 0666 & ~currentUmask();
+    } else {
+        state.error = kReplaceNotAFile;
+        return false;
+    }
+    if (::stat(state.folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        state.error = kReplaceNoFolder;
+        return false;
+    }
+    if (!mayWrite(state.folder, st, W_OK | X_OK)) {
+        state.error = kReplaceReadOnlyFolder;
+        return false;
+    }
+    return true;
+}
+
+// The hidden stem of the temporary file's name: the target's name, cut at
+// a character boundary when it is long.
+QByteArray tempStem(const QByteArray& name)
+{
+    QByteArray stem = name.left(kMaxTempStemBytes);
+    while (!stem.isEmpty() && stem.size() < name.size()
+           && (uchar(name[stem.size()]) & 0xC0) == 0x80)
+        stem.chop(1);
+    return stem;
+}
+
+// Makes a rename in the folder survive a crash; a failure only costs that.
+void syncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+CReplacingFile::~CReplacingFile()
+{
+    discard();
+}
+
+bool CReplacingFile::fail(TReplaceError error)
+{
+    discard();
+    m_error = error;
+    return false;
+}
+
+bool CReplacingFile::prepare(const std::wstring& target)
+{
+    discard();
+    m_target.clear();
+    m_error = kReplaceOk;
+    QByteArray resolved;
+    if (!resolvePath(target, resolved))
+        return fail(kReplaceNotAFile);
+    TTargetState state;
+    if (!checkTarget(resolved, state))
+        return fail(state.error);
+    m_target = decoded(resolved);
+    return true;
+}
+
+bool CReplacingFile::begin(const std::wstring& target)
+{
+    if (!prepare(target))
+        return false;
+    const QByteArray resolved = encoded(m_target);
+    QByteArray name = folderOf(resolved);
+    if (!name.endsWith('/'))
+        name += '/';
+    name += '.' + tempStem(resolved.mid(resolved.lastIndexOf('/') + 1)) + ".XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(kReplaceCreate);
+    m_fd = fd;
+    m_owned = true;
+    m_temp = decoded(name);
+    return true;
+}
+
+bool CReplacingFile::adopt(const std::wstring& finishedFile, const std::wstring& target)
+{
+    if (!prepare(target))
+        return false;
+    const QByteArray file = encoded(finishedFile);
+    struct stat st;
+    if (file.isEmpty() || ::lstat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return fail(kReplaceNotBegun);
+    // Renaming a file over another name of itself does nothing at all.
+    struct stat old;
+    if (::stat(encoded(m_target).constData(), &old) == 0 && old.st_dev == st.st_dev
+        && old.st_ino == st.st_ino)
+        return fail(kReplaceNotAFile);
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(kReplaceNotBegun);
+    m_fd = fd;
+    m_owned = false;
+    m_temp = finishedFile;
+    return true;
+}
+
+bool CReplacingFile::write(const void* data, size_t n)
+{
+    if (m_fd < 0 || m_writeFailed || (n > 0 && !data))
+        return false;
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t put = ::write(m_fd, p, n < size_t(1) << 30 ? n : size_t(1) << 30);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            m_writeFailed = true;
+            m_error = kReplaceWrite;
+            return false;
+        }
+        p += put;
+        n -= size_t(put);
+    }
+    return true;
+}
+
+bool CReplacingFile::commit()
+{
+    if (m_fd < 0)
+        return fail(kReplaceNotBegun);
+    if (m_writeFailed)
+        return fail(kReplaceWrite);
+    // Checked again: the target may have changed while the file was written.
+    const QByteArray target = encoded(m_target);
+    TTargetState state;
+    if (!checkTarget(target, state))
+        return fail(state.error);
+    // The bits first, so that the flush carries them too.
+    if (::fchmod(m_fd, state.mode) != 0)
+        return fail(kReplacePermissions);
+    if (::fsync(m_fd) != 0)
+        return fail(kReplaceSync);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return fail(kReplaceWrite);
+    if (m_hook && !m_hook(m_temp, m_target))
+        return fail(kReplaceStopped);
+    if (::rename(encoded(m_temp).constData(), target.constData()) != 0)
+        return fail(kReplaceRename);
+    m_temp.clear(); // it is the target now
+    m_owned = false;
+    syncFolder(state.folder);
+    m_error = kReplaceOk;
+    return true;
+}
+
+void CReplacingFile::discard()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (m_owned && !m_temp.empty())
+        (void)::unlink(encoded(m_temp).constData());
+    m_temp.clear();
+    m_owned = false;
+    m_writeFailed = false;
+}
+
+std::wstring CReplacingFile::resolveTarget(const std::wstring& path)
+{
+    QByteArray resolved;
+    return resolvePath(path, resolved) ? decoded(resolved) : std::wstring();
+}
+
+bool replaceFileWith(const std::wstring& target, const void* data, size_t n, TReplaceError* error)
+{
+    CReplacingFile file;
+    const bool ok = file.begin(target) && file.write(data, n) && file.commit();
+    if (error)
+        *error = file.error();
+    return ok;
+}
+
+} // namespace vemo
