@@ -33,7 +33,9 @@ namespace {
 
 QString dataFolder()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/data");
+    // Beside this file; not through __FILE__, which a compiler cache may make
+    // relative to the build folder.
+    return QStringLiteral(MARROWLARK_TEST_SOURCE "/formats/data");
 }
 
 struct TRun {
