@@ -40,14 +40,9 @@
 
 namespace vemo {
 
-class CCanvasView;
-class CDocumentLock;
-class CMangaDoc;
-class CMangaEvent;
+// The controller's parts are declared in canvas/command_frame.h.
 class CMangaLayer;
 class CMangaSelect;
-class CMangaUndo;
-class CPaintState;
 class CVectorObject;
 
 // ---- The start every command shares
