@@ -19,10 +19,11 @@
 // single-threaded calls): the per-slot folder and clip buffers live in the
 // layers, and every other write goes to the worker's own temporaries. The
 // document, the transform state, the filter preview and the mesh quads are
-// only read while tiles are composed. Callers compose under the shared side
-// of the view's document lock (CDocumentLock of canvas_view.h), and
-// prepareTransformPreview runs on the view's thread, under the same shared
-// side, before the workers start; nothing here takes a lock.
+// only read while tiles are composed. Callers compose under the exclusive
+// side of the view's document lock (CDocumentLock of canvas_view.h: the
+// scratch buffers in the layers allow one render of a document at a time),
+// and prepareTransformPreview runs on the view's thread, under the same
+// lock, before the workers start; nothing here takes a lock.
 #pragma once
 
 #include "core/rect.h"
