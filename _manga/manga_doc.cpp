@@ -6,7 +6,6 @@
 #include "canvas/layer_compositor.h"
 #include "canvas/overlay_images.h"
 #include "canvas/view_cache.h"
-#include "core/key_state.h"
 #include "formats/color_manager.h"
 
 #include <cmath>
@@ -79,11 +78,9 @@ void CMangaDoc::initBase(CToolState* toolState, CPaintState* paintState, CSnapSt
     m_overviewReduced = std::make_unique<CImage32>();
     m_overviewScale = 0.25;
     m_cachedLayerId = -1;
-    m_dragMarkFlag = 0;
-    m_dragMarkValue = -1;
     m_snaps.clear();
     m_guides.clear();
-    m_shiftDown = m_ctrlDown = m_axisLock = 0;
+    m_axisLock = 0;
     m_modified = 0;
     m_changeCount = 0;
     m_toolState = toolState;
@@ -181,12 +178,6 @@ void CMangaDoc::resizeOverview(int w, int h)
     int rh = int(std::trunc(m_height * scale));
     (void)m_overviewReduced->resize(rw == 0 ? 1 : rw, rh == 0 ? 1 : rh);
     m_overviewScale = scale;
-}
-
-void CMangaDoc::readModifierKeys()
-{
-    m_shiftDown = isKeyDown(VK_SHIFT) ? 1 : 0;
-    m_ctrlDown = isKeyDown(VK_CONTROL) ? 1 : 0;
 }
 
 void CMangaDoc::clearChangedFlags()

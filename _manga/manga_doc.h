@@ -145,26 +145,10 @@ public:
     const CImage32& overviewReduced() const { return *m_overviewReduced; }
     double overviewScale() const { return m_overviewScale; }
 
-    // Samples the keyboard's Shift and Ctrl (the canvas key handlers call it
-    // on every key press and release); setModifierKeys takes the state a key
-    // event carries.
-    void readModifierKeys();
-    void setModifierKeys(bool shift, bool ctrl)
-    {
-        m_shiftDown = shift ? 1 : 0;
-        m_ctrlDown = ctrl ? 1 : 0;
-    }
-    bool isShiftDown() const { return m_shiftDown != 0; }
-    bool isCtrlDown() const { return m_ctrlDown != 0; }
+    // Moves follow one axis only: set by the pointer controller, read by the
+    // layers' moves (which have no view at hand).
     void setAxisLock(bool on) { m_axisLock = on ? 1 : 0; }
     bool isAxisLocked() const { return m_axisLock != 0; }
-    void setDragMark(bool flag, int value)
-    {
-        m_dragMarkFlag = flag ? 1 : 0;
-        m_dragMarkValue = value;
-    }
-    bool dragMarkFlag() const { return m_dragMarkFlag != 0; }
-    int dragMarkValue() const { return m_dragMarkValue; }
     int createTime() const { return m_createTime; }
     void setCreateTime(int t) { m_createTime = t; }
     int saveRevision() const { return m_saveRevision; }
@@ -692,12 +676,8 @@ private:
     CImageTile<CImage8, 128> m_selectionOverlay;
     CImageTile<CImage16, 128> m_maskOverlay;
     int32_t m_cachedLayerId = -1;
-    uint8_t m_dragMarkFlag = 0;
-    int32_t m_dragMarkValue = -1;
     std::vector<TSnapRecord> m_snaps;  // file element "Snaps"
     std::vector<TGuideLine> m_guides;  // file element "Guides"
-    uint8_t m_shiftDown = 0;
-    uint8_t m_ctrlDown = 0;
     uint8_t m_axisLock = 0;
     uint8_t m_busy = 0;
     uint8_t m_liquifyPending = 0;
