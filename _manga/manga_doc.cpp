@@ -16,13 +16,13 @@ namespace vemo {
 
 CMangaDoc::CMangaDoc(CToolState* toolState, CPaintState* paintState, CSnapState* snapState,
                      CCanvasSettings* canvasSettings)
-    : m_layers(kMaxLayers), m_selections(kMaxSelections)
+    : m_selections(kMaxSelections)
 {
     initBase(toolState, paintState, snapState, canvasSettings);
     initParts();
 }
 
-CMangaDoc::CMangaDoc(TPartsBundle* bundle) : m_layers(kMaxLayers), m_selections(kMaxSelections)
+CMangaDoc::CMangaDoc(TPartsBundle* bundle) : m_selections(kMaxSelections)
 {
     if (bundle)
         initBase(&bundle->toolState, &bundle->paintState, &bundle->snapState,
@@ -55,7 +55,7 @@ CMangaDoc::~CMangaDoc()
     (void)m_mergedTiles.resize(0, 0);
 
     m_selections.deleteAll();
-    m_layers.deleteAll();
+    layers().deleteAll();
 
     freeBase();
 }
@@ -182,8 +182,8 @@ void CMangaDoc::resizeOverview(int w, int h)
 
 void CMangaDoc::clearChangedFlags()
 {
-    for (int i = 0; i < m_layers.count(); ++i)
-        if (CMangaLayer* layer = m_layers.at(i))
+    for (int i = 0; i < layerCount(); ++i)
+        if (CMangaLayer* layer = layerAt(i))
             layer->setChanged(false);
 }
 
