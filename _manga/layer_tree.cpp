@@ -949,40 +949,42 @@ bool CLayerTree::hasClippingAbove(int i) const
     return false;
 }
 
-CImage32* CLayerTree::clipBaseImage(int i, TRect& rect, int& baseIndex, int level) const
+namespace {
+
+// The first sibling of layer i at or below it that is a clip base: its
+// index in baseIndex (-1 when none) and its reduced-image rectangle of the
+// level in rect.
+CMangaLayer* clipBaseSibling(const TLayerStack& layers, int i, TRect& rect, int& baseIndex,
+                             int level)
 {
     baseIndex = -1;
-    const CMangaLayer* layer = m_layers.at(i);
+    const CMangaLayer* layer = layers.at(i);
     if (!layer)
         return nullptr;
     for (int k = i; k >= 0; --k) {
-        CMangaLayer* sibling = m_layers.at(k);
+        CMangaLayer* sibling = layers.at(k);
         if (sibling->parentId() != layer->parentId() || !sibling->isClipBase())
             continue;
         baseIndex = k;
         if (const TRect* r = sibling->clipBaseRect(level))
             rect = *r;
-        return sibling->clipBaseBuffer(level);
+        return sibling;
     }
     return nullptr;
 }
 
+} // namespace
+
+CImage32* CLayerTree::clipBaseImage(int i, TRect& rect, int& baseIndex, int level) const
+{
+    CMangaLayer* base = clipBaseSibling(m_layers, i, rect, baseIndex, level);
+    return base ? base->clipBaseBuffer(level) : nullptr;
+}
+
 CImage64* CLayerTree::clipBaseImage64(int i, TRect& rect, int& baseIndex, int level) const
 {
-    baseIndex = -1;
-    const CMangaLayer* layer = m_layers.at(i);
-    if (!layer)
-        return nullptr;
-    for (int k = i; k >= 0; --k) {
-        CMangaLayer* sibling = m_layers.at(k);
-        if (sibling->parentId() != layer->parentId() || !sibling->isClipBase())
-            continue;
-        baseIndex = k;
-        if (const TRect* r = sibling->clipBaseRect(level))
-            rect = *r;
-        return sibling->clipBaseBuffer64(level);
-    }
-    return nullptr;
+    CMangaLayer* base = clipBaseSibling(m_layers, i, rect, baseIndex, level);
+    return base ? base->clipBaseBuffer64(level) : nullptr;
 }
 
 void CLayerTree::clipFlagForNewLayer(bool& flag) const

@@ -8,7 +8,6 @@
 #include "canvas/view_cache.h"
 #include "formats/color_manager.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -74,9 +73,6 @@ void CMangaDoc::initBase(CToolState* toolState, CPaintState* paintState, CSnapSt
     m_bgColor = 0xFFFFFFFFu;
     m_checkerBG = 1;
     m_checkerDark = 0;
-    m_overview = std::make_unique<CImage32>();
-    m_overviewReduced = std::make_unique<CImage32>();
-    m_overviewScale = 0.25;
     m_cachedLayerId = -1;
     m_snaps.clear();
     m_guides.clear();
@@ -110,8 +106,7 @@ void CMangaDoc::initParts()
 
 void CMangaDoc::freeBase()
 {
-    m_overview.reset();
-    m_overviewReduced.reset();
+    m_overview.release();
     m_guides.clear();
     m_snaps.clear();
     (void)m_maskOverlay.resize(0, 0);
@@ -144,41 +139,6 @@ void CMangaDoc::clearMergedCache()
 }
 
 void CMangaDoc::resizeStrokeBuffers() { (void)m_strokeBuffers.resize(m_width, m_height); }
-
-void CMangaDoc::getOverview(CImage32& overview, CImage32& reduced, double& scale) const
-{
-    (void)overview.copyFrom(*m_overview);
-    (void)reduced.copyFrom(*m_overviewReduced);
-    scale = m_overviewScale;
-}
-
-void CMangaDoc::setOverview(const CImage32& overview, const CImage32& reduced, double scale)
-{
-    (void)m_overview->copyFrom(overview);
-    (void)m_overviewReduced->copyFrom(reduced);
-    m_overviewScale = scale;
-}
-
-void CMangaDoc::resizeOverview(int w, int h)
-{
-    (void)m_overview->resize(w, h);
-    // The largest scale whose next halving still fits, so the reduced image
-    // is at most twice the navigator's size.
-    double scale = std::ldexp(1.0, -10);
-    double cw = m_width, ch = m_height;
-    for (int i = 1; i <= 10; ++i) {
-        cw *= 0.5;
-        ch *= 0.5;
-        if (cw <= w && ch <= h) {
-            scale = std::ldexp(1.0, -(i - 1));
-            break;
-        }
-    }
-    int rw = int(std::trunc(m_width * scale));
-    int rh = int(std::trunc(m_height * scale));
-    (void)m_overviewReduced->resize(rw == 0 ? 1 : rw, rh == 0 ? 1 : rh);
-    m_overviewScale = scale;
-}
 
 void CMangaDoc::clearChangedFlags()
 {

@@ -23,6 +23,7 @@
 
 #include "_manga/comic_guide.h"
 #include "_manga/command_rules.h"
+#include "_manga/document_overview.h"
 #include "_manga/layer_tree.h"
 #include "brush/paint_state.h"
 #include "brush/stroke_buffers.h"
@@ -134,16 +135,21 @@ public:
     bool isCheckerDark() const { return m_checkerDark != 0; }
     void setCheckerDark(bool on) { m_checkerDark = on ? 1 : 0; }
 
-    // The navigator's overview image, the canvas reduced by the scale, and
-    // the scale, copied out and in.
-    void getOverview(CImage32& overview, CImage32& reduced, double& scale) const;
-    void setOverview(const CImage32& overview, const CImage32& reduced, double scale);
-    // The overview w by h, and the reduced canvas at the largest power of one
-    // half (1 down to 1/1024) whose next halving fits w by h.
-    void resizeOverview(int w, int h);
-    const CImage32& overview() const { return *m_overview; }
-    const CImage32& overviewReduced() const { return *m_overviewReduced; }
-    double overviewScale() const { return m_overviewScale; }
+    // Faces over the navigator's overview (document_overview.h): the image,
+    // the canvas reduced by the scale, and the scale, copied out and in;
+    // resizeOverview fits the reduced canvas to w by h.
+    void getOverview(CImage32& overview, CImage32& reduced, double& scale) const
+    {
+        m_overview.copyTo(overview, reduced, scale);
+    }
+    void setOverview(const CImage32& overview, const CImage32& reduced, double scale)
+    {
+        m_overview.copyFrom(overview, reduced, scale);
+    }
+    void resizeOverview(int w, int h) { m_overview.resize(w, h, m_width, m_height); }
+    const CImage32& overview() const { return m_overview.image(); }
+    const CImage32& overviewReduced() const { return m_overview.reduced(); }
+    double overviewScale() const { return m_overview.scale(); }
 
     // Moves follow one axis only: set by the pointer controller, read by the
     // layers' moves (which have no view at hand).
@@ -634,9 +640,7 @@ private:
     uint32_t m_bgColor = 0xFFFFFFFFu; // file attributes "bgColorR", "bgColorG", "bgColorB"
     uint8_t m_checkerBG = 1;   // "checkerBG"
     uint8_t m_checkerDark = 0; // "checkerDark"
-    std::unique_ptr<CImage32> m_overview;
-    std::unique_ptr<CImage32> m_overviewReduced;
-    double m_overviewScale = 0.25;
+    CDocumentOverview m_overview;
     CImageTile<CImage64, 128> m_compositeCache64;
     CImageTile<CImage32, 128> m_compositeCache32;
     CImageTile<CImage16, 128> m_compositeCache16;

@@ -358,8 +358,6 @@ uint64_t presentTileBytes(const CImageTile<T, 128>& grid, uint64_t perTile)
     return uint64_t(presentTileCount(grid)) * perTile;
 }
 
-uint64_t imageBytes(const CImage32& image) { return uint64_t(image.pitch) * uint64_t(image.height); }
-
 } // namespace
 
 // ---- Pre-edit copies
@@ -702,7 +700,7 @@ void CMangaDoc::setCanvasSize(int w, int h)
     (void)m_compositeCache1.resize(w, h);
     (void)m_selectionOverlay.resize(w, h);
     (void)m_maskOverlay.resize(w, h);
-    (void)m_overviewReduced->resize(w / 4, h / 4);
+    m_overview.resizeReduced(w / 4, h / 4);
 }
 
 void CMangaDoc::resetWithSize(int w, int h)
@@ -748,7 +746,7 @@ void CMangaDoc::allocLayerLevels(CMangaLayer* layer)
 
 uint64_t CMangaDoc::memoryUsage() const
 {
-    uint64_t bytes = imageBytes(*m_overview) + imageBytes(*m_overviewReduced);
+    uint64_t bytes = m_overview.memoryBytes();
     bytes += m_strokeBuffers.memoryUsage();
     bytes += presentTileBytes(m_compositeCache64, 131072u);
     bytes += presentTileBytes(m_compositeCache32, 65536u);

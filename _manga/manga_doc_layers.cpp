@@ -229,7 +229,7 @@ CMangaLayer* CMangaDoc::addVectorLayer(int& pos, bool useTree)
     return addTypedLayer(*this, kLayerTypeVector, false, useTree, pos, [&](CMangaLayer& layer) {
         // Picks the overview's reduced level again now that vector content
         // can appear.
-        resizeOverview(m_overview->width, m_overview->height);
+        resizeOverview(overview().width, overview().height);
         layer.setName(uniqueLayerName(coreText(kTextLayer)));
     });
 }
