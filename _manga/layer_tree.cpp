@@ -112,10 +112,10 @@ private:
     int m_shift = 28;
 };
 
-// One query's use of the document's shared table: taken on the first
+// One query's use of the tree's shared table: taken on the first
 // lookup, an entry believed only while its slot still holds a layer with
 // that id. A stale entry, or an id the table lacks but the stack has, makes
-// a fresh table, which the document keeps for later queries. An id no layer
+// a fresh table, which the tree keeps for later queries. An id no layer
 // has (a broken chain) costs one scan of the stack. With unique ids a
 // believed entry is the lowest index; a second layer given an existing id
 // below it, straight through the array, is seen only once the table is
