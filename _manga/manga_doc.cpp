@@ -4,12 +4,10 @@
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
 #include "color/color_manager.h"
-#include "core/key_state.h"
 #include "render/layer_compositor.h"
 #include "render/overlay_images.h"
 #include "render/view_cache.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -17,13 +15,13 @@ namespace vemo {
 
 CMangaDoc::CMangaDoc(CToolState* toolState, CPaintState* paintState, CSnapState* snapState,
                      CCanvasSettings* canvasSettings)
-    : m_layers(kMaxLayers), m_selections(kMaxSelections)
+    : m_selections(kMaxSelections)
 {
     initBase(toolState, paintState, snapState, canvasSettings);
     initParts();
 }
 
-CMangaDoc::CMangaDoc(TPartsBundle* bundle) : m_layers(kMaxLayers), m_selections(kMaxSelections)
+CMangaDoc::CMangaDoc(TPartsBundle* bundle) : m_selections(kMaxSelections)
 {
     if (bundle)
         initBase(&bundle->toolState, &bundle->paintState, &bundle->snapState,
@@ -56,7 +54,7 @@ CMangaDoc::~CMangaDoc()
     (void)m_mergedTiles.resize(0, 0);
 
     m_selections.deleteAll();
-    m_layers.deleteAll();
+    layers().deleteAll();
 
     freeBase();
 }
@@ -75,15 +73,10 @@ void CMangaDoc::initBase(CToolState* toolState, CPaintState* paintState, CSnapSt
     m_bgColor = 0xFFFFFFFFu;
     m_checkerBG = 1;
     m_checkerDark = 0;
-    m_overview = std::make_unique<CImage32>();
-    m_overviewReduced = std::make_unique<CImage32>();
-    m_overviewScale = 0.25;
     m_cachedLayerId = -1;
-    m_dragMarkFlag = 0;
-    m_dragMarkValue = -1;
     m_snaps.clear();
     m_guides.clear();
-    m_shiftDown = m_ctrlDown = m_axisLock = 0;
+    m_axisLock = 0;
     m_modified = 0;
     m_changeCount = 0;
     m_toolState = toolState;
@@ -113,8 +106,7 @@ void CMangaDoc::initParts()
 
 void CMangaDoc::freeBase()
 {
-    m_overview.reset();
-    m_overviewReduced.reset();
+    m_overview.release();
     m_guides.clear();
     m_snaps.clear();
     (void)m_maskOverlay.resize(0, 0);
@@ -148,51 +140,10 @@ void CMangaDoc::clearMergedCache()
 
 void CMangaDoc::resizeStrokeBuffers() { (void)m_strokeBuffers.resize(m_width, m_height); }
 
-void CMangaDoc::getOverview(CImage32& overview, CImage32& reduced, double& scale) const
-{
-    (void)overview.copyFrom(*m_overview);
-    (void)reduced.copyFrom(*m_overviewReduced);
-    scale = m_overviewScale;
-}
-
-void CMangaDoc::setOverview(const CImage32& overview, const CImage32& reduced, double scale)
-{
-    (void)m_overview->copyFrom(overview);
-    (void)m_overviewReduced->copyFrom(reduced);
-    m_overviewScale = scale;
-}
-
-void CMangaDoc::resizeOverview(int w, int h)
-{
-    (void)m_overview->resize(w, h);
-    // The largest scale whose next halving still fits, so the reduced image
-    // is at most twice the navigator's size.
-    double scale = std::ldexp(1.0, -10);
-    double cw = m_width, ch = m_height;
-    for (int i = 1; i <= 10; ++i) {
-        cw *= 0.5;
-        ch *= 0.5;
-        if (cw <= w && ch <= h) {
-            scale = std::ldexp(1.0, -(i - 1));
-            break;
-        }
-    }
-    int rw = int(std::trunc(m_width * scale));
-    int rh = int(std::trunc(m_height * scale));
-    (void)m_overviewReduced->resize(rw == 0 ? 1 : rw, rh == 0 ? 1 : rh);
-    m_overviewScale = scale;
-}
-
-void CMangaDoc::readModifierKeys()
-{
-    m_shiftDown = isKeyDown(VK_SHIFT) ? 1 : 0;
-    m_ctrlDown = isKeyDown(VK_CONTROL) ? 1 : 0;
-}
-
 void CMangaDoc::clearChangedFlags()
 {
-    for (int i = 0; i < m_layers.count(); ++i)
-        if (CMangaLayer* layer = m_layers.at(i))
+    for (int i = 0; i < layerCount(); ++i)
+        if (CMangaLayer* layer = layerAt(i))
             layer->setChanged(false);
 }
 

@@ -5,12 +5,10 @@
 // view options, and the caches that compositing, sampling and strokes work
 // through.
 //
-// Layer stack: index 0 is the bottom layer; a folder's contents occupy the
-// indices directly below the folder. Every layer has an id and the id of its
-// folder (-1 at top level), and every tree query walks these parent ids. A
-// walk is bounded by the layer count, so parent ids that form a cycle read
-// as a broken chain instead of hanging the query; fixDuplicateIds and
-// breakParentCycles repair such a stack after a file was read.
+// The layer stack and every query over its folders belong to the document's
+// layer tree (layer_tree.h); the tests that enable commands are the command
+// rules (command_rules.h). The document's members of those names are faces
+// over them.
 //
 // A document does not own the four parts describing the current tool, the
 // brushes and colours, snapping and the canvas options: it points to them.
@@ -25,6 +23,9 @@
 
 #include "_manga/canvas_settings.h"
 #include "_manga/comic_guide.h"
+#include "_manga/command_rules.h"
+#include "_manga/document_overview.h"
+#include "_manga/layer_tree.h"
 #include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
 #include "brush/paint_state.h"
@@ -76,14 +77,14 @@ struct TPartsBundle {
 
 class CMangaDoc final : public CObjectHost {
 public:
-    using TLayerStack = TPtrArray<CMangaLayer>;
+    using TLayerStack = CLayerTree::TLayerStack;
     using TSelections = TPtrSlots<CMangaSelect>;
 
-    static constexpr int kMaxLayers = 1024;
+    static constexpr int kMaxLayers = CLayerTree::kMaxLayers;
     static constexpr int kMaxSelections = 16;
     static constexpr int kDefaultDpi = 600;
     // minLayerId of an empty stack.
-    static constexpr int kNoMinLayerId = 9999999;
+    static constexpr int kNoMinLayerId = CLayerTree::kNoMinLayerId;
 
     // ---- Construction and destruction
 
@@ -135,37 +136,26 @@ public:
     bool isCheckerDark() const { return m_checkerDark != 0; }
     void setCheckerDark(bool on) { m_checkerDark = on ? 1 : 0; }
 
-    // The navigator's overview image, the canvas reduced by the scale, and
-    // the scale, copied out and in.
-    void getOverview(CImage32& overview, CImage32& reduced, double& scale) const;
-    void setOverview(const CImage32& overview, const CImage32& reduced, double scale);
-    // The overview w by h, and the reduced canvas at the largest power of one
-    // half (1 down to 1/1024) whose next halving fits w by h.
-    void resizeOverview(int w, int h);
-    const CImage32& overview() const { return *m_overview; }
-    const CImage32& overviewReduced() const { return *m_overviewReduced; }
-    double overviewScale() const { return m_overviewScale; }
-
-    // Samples the keyboard's Shift and Ctrl (the canvas key handlers call it
-    // on every key press and release); setModifierKeys takes the state a key
-    // event carries.
-    void readModifierKeys();
-    void setModifierKeys(bool shift, bool ctrl)
+    // Faces over the navigator's overview (document_overview.h): the image,
+    // the canvas reduced by the scale, and the scale, copied out and in;
+    // resizeOverview fits the reduced canvas to w by h.
+    void getOverview(CImage32& overview, CImage32& reduced, double& scale) const
     {
-        m_shiftDown = shift ? 1 : 0;
-        m_ctrlDown = ctrl ? 1 : 0;
+        m_overview.copyTo(overview, reduced, scale);
     }
-    bool isShiftDown() const { return m_shiftDown != 0; }
-    bool isCtrlDown() const { return m_ctrlDown != 0; }
+    void setOverview(const CImage32& overview, const CImage32& reduced, double scale)
+    {
+        m_overview.copyFrom(overview, reduced, scale);
+    }
+    void resizeOverview(int w, int h) { m_overview.resize(w, h, m_width, m_height); }
+    const CImage32& overview() const { return m_overview.image(); }
+    const CImage32& overviewReduced() const { return m_overview.reduced(); }
+    double overviewScale() const { return m_overview.scale(); }
+
+    // Moves follow one axis only: set by the pointer controller, read by the
+    // layers' moves (which have no view at hand).
     void setAxisLock(bool on) { m_axisLock = on ? 1 : 0; }
     bool isAxisLocked() const { return m_axisLock != 0; }
-    void setDragMark(bool flag, int value)
-    {
-        m_dragMarkFlag = flag ? 1 : 0;
-        m_dragMarkValue = value;
-    }
-    bool dragMarkFlag() const { return m_dragMarkFlag != 0; }
-    int dragMarkValue() const { return m_dragMarkValue; }
     int createTime() const { return m_createTime; }
     void setCreateTime(int t) { m_createTime = t; }
     int saveRevision() const { return m_saveRevision; }
@@ -287,19 +277,21 @@ public:
     [[nodiscard]] bool sampleMergedScaled(const TRect& source, const TRect& size,
                                           CImage32& image) const;
 
-    // ---- The layer stack (owned) and the selections (owned)
+    // ---- The layer tree (owned) and the selections (owned)
 
-    TLayerStack& layers() { return m_layers; }
-    const TLayerStack& layers() const { return m_layers; }
-    int layerCount() const { return m_layers.count(); }
+    CLayerTree& layerTree() { return m_tree; }
+    const CLayerTree& layerTree() const { return m_tree; }
+    TLayerStack& layers() { return m_tree.layers(); }
+    const TLayerStack& layers() const { return m_tree.layers(); }
+    int layerCount() const { return m_tree.count(); }
     // The current index; 0 for an empty stack.
-    int currentLayerIndex() const { return m_layers.current(); }
+    int currentLayerIndex() const { return m_tree.currentIndex(); }
     // The current index, or -1 when the stack is empty (as files store it).
-    int currentIndexOrNone() const { return m_layers.count() ? m_layers.current() : -1; }
-    CMangaLayer* currentLayer() const { return m_layers.at(m_layers.current()); }
+    int currentIndexOrNone() const { return layerCount() ? currentLayerIndex() : -1; }
+    CMangaLayer* currentLayer() const { return m_tree.currentLayer(); }
     // Whether layer i's own selected flag is set.
-    bool isLayerFlagged(int i) const { return m_layers.isSelected(i); }
-    int flaggedCount() const { return m_layers.selectedCount(); }
+    bool isLayerFlagged(int i) const { return layers().isSelected(i); }
+    int flaggedCount() const { return layers().selectedCount(); }
 
     int selectionCount() const { return m_selections.count(); }
     CMangaSelect* selectionAt(int i) const { return m_selections.at(i); }
@@ -314,51 +306,13 @@ public:
     // sized to fit 50 by 50 and cleared.
     CMangaSelect* addSizedSelection(int w, int h);
 
-    // ---- Current layer, selected flags and lookups (manga_doc_tree.cpp)
+    // ---- Current layer (manga_doc_tree.cpp)
 
-    // The layer at i (owned by the document), or null outside 0..count-1.
-    CMangaLayer* layerAt(int i) const { return m_layers.at(i); }
     // The index clamped into the stack becomes current and the only
     // selected layer; then every pre-edit copy follows it and its folders
     // remember it as their last active child.
     void setCurrentLayer(int i);
     void setCurrentLayerById(int id);
-    // Every listed valid index other than the current one selected (other
-    // flags untouched), then the selection repaired.
-    void selectIndices(const std::vector<int>& indices);
-    // Puts layer into slot i without deleting the old layer, which is
-    // returned to the caller (who then owns it); every flag cleared and the
-    // selection repaired. Null, and nothing changed, for an invalid i or a
-    // null layer.
-    CMangaLayer* replaceLayerAt(int i, CMangaLayer* layer);
-    // Each folder above the current layer records it as its last active
-    // child; nothing when the current layer is a folder.
-    void markAncestorsActive();
-    // The first layer (lowest index) with the id; null for -1 or none.
-    CMangaLayer* layerById(int id) const;
-    CMangaLayer* layerById2(int id) const { return layerById(id); }
-    int layerIndexById(int id) const;
-    // The index of a layer of this stack, -1 for another pointer.
-    int indexOfLayer(const CMangaLayer* layer) const;
-    // The index of layer i's folder; -1 at top level or when absent.
-    int parentIndex(int i) const;
-    // i for a top-level layer, else its outermost ancestor; -1 for a broken
-    // chain or a missing layer.
-    int topLevelIndex(int i) const;
-    // From the layer with the id upwards, the first top-level folder; null
-    // when the walk reaches a top-level non-folder or a missing id.
-    CMangaLayer* topFolderOf(int id) const;
-    int maxLayerId() const;          // 0 for an empty stack
-    int minLayerId() const;          // 9999999 for an empty stack
-    int nextLayerId() const { return maxLayerId() + 1; }
-    // After reading a file: while two layers share an id, the later of the
-    // first such pair gets the largest id + 1 and every layer under a folder
-    // of the old id moves to the top level; then parent cycles are broken.
-    void fixDuplicateIds();
-    // Breaks every cycle of parent ids: in each cycle the member with the
-    // highest index moves to the top level (a layer naming itself as its
-    // folder too). Returns the number of links broken.
-    int breakParentCycles();
 
     // ---- Animation frames (manga_anime.cpp)
 
@@ -371,116 +325,134 @@ public:
     // the stack or for a folder without children.
     void selectFrameLayer(int index);
 
-    // ---- Folders and the tree
+    // ---- Faces over the layer tree: layer_tree.h says what each answers
 
-    // The parent id of layer i or of an ancestor equals folderId (-1: the
-    // walk ends normally). False for a missing layer.
-    bool isInFolder(int i, int folderId) const;
-    bool isInFolder2(int i, int folderId) const { return isInFolder(i, folderId); }
-    // For a folder with contents: first = the lowest index inside it, last =
-    // i. False for a non-folder (both -1) or an empty folder (first -1).
-    bool folderRange(int i, int& first, int& last) const;
-    // Every index inside the folder of layer i, at any depth, ascending.
-    std::vector<int> folderContents(int i) const;
-    // Ancestors found by the walk (those before a break); 0 when missing.
-    int layerDepth(int i) const;
-    // The depth; clipped = the layer clips or masks (untouched when missing).
-    int layerDepthAndClip(int i, bool& clipped) const;
-    // The pass-through folders among the ancestors, innermost first; empty
-    // for a missing layer or a folder. With foldersOnly the walk ends at the
-    // first folder, so at most the direct parent is listed.
-    std::vector<CMangaLayer*> ancestorChain(int i, bool foldersOnly) const;
-    // Every layer's ancestor list replaced by its ancestorChain.
-    void cacheAncestorChains(bool foldersOnly);
-    void openAncestorFolders(int i);
-    // Every ancestor found is open (the row shows in the layer list).
-    bool isShownInTree(int i) const;
-    // Appends the rows of the layer list in stack order with their indices.
-    void shownRows(std::vector<CMangaLayer*>& layers, std::vector<int>& indices) const;
-    // Walks up by parent index: the first ancestor that is not pass-through
-    // is returned; pass-through ancestors (but the one at stop) fold their
-    // visibility and opacity (opacity x theirs / 255) in. -1 at the top.
-    int nextOpaqueAncestor(int i, bool& visible, int& opacity, int stop) const;
-    // The layer and every ancestor visible; false for a broken chain.
-    bool isLayerVisibleInTree(int i) const;
-    bool isLayerLockedInTree(int i) const;
-    bool isDraftInTree(int i) const;
-    bool isLayerEditableInTree(int i) const;
-    // The own flag or an ancestor's flag is set.
-    bool isLayerSelectedInTree(int i) const;
-    bool isInSelectedFolder(int i) const;
-    bool isSelectedInTree(int i) const;
-    bool isEffectivelyHidden(int i) const;
+    CMangaLayer* layerAt(int i) const { return m_tree.layerAt(i); }
+    void selectIndices(const std::vector<int>& indices) { m_tree.selectIndices(indices); }
+    CMangaLayer* replaceLayerAt(int i, CMangaLayer* layer) { return m_tree.replaceLayerAt(i, layer); }
+    void markAncestorsActive() { m_tree.markAncestorsActive(); }
+    CMangaLayer* layerById(int id) const { return m_tree.layerById(id); }
+    CMangaLayer* layerById2(int id) const { return m_tree.layerById(id); }
+    int layerIndexById(int id) const { return m_tree.layerIndexById(id); }
+    int indexOfLayer(const CMangaLayer* layer) const { return m_tree.indexOfLayer(layer); }
+    int parentIndex(int i) const { return m_tree.parentIndex(i); }
+    int topLevelIndex(int i) const { return m_tree.topLevelIndex(i); }
+    CMangaLayer* topFolderOf(int id) const { return m_tree.topFolderOf(id); }
+    int maxLayerId() const { return m_tree.maxLayerId(); }
+    int minLayerId() const { return m_tree.minLayerId(); }
+    int nextLayerId() const { return maxLayerId() + 1; }
+    void fixDuplicateIds() { m_tree.fixDuplicateIds(); }
+    int breakParentCycles() { return m_tree.breakParentCycles(); }
+
+    bool isInFolder(int i, int folderId) const { return m_tree.isInFolder(i, folderId); }
+    bool isInFolder2(int i, int folderId) const { return m_tree.isInFolder(i, folderId); }
+    bool folderRange(int i, int& first, int& last) const { return m_tree.folderRange(i, first, last); }
+    std::vector<int> folderContents(int i) const { return m_tree.folderContents(i); }
+    int layerDepth(int i) const { return m_tree.layerDepth(i); }
+    int layerDepthAndClip(int i, bool& clipped) const { return m_tree.layerDepthAndClip(i, clipped); }
+    std::vector<CMangaLayer*> ancestorChain(int i, bool foldersOnly) const
+    {
+        return m_tree.ancestorChain(i, foldersOnly);
+    }
+    void cacheAncestorChains(bool foldersOnly) { m_tree.cacheAncestorChains(foldersOnly); }
+    void openAncestorFolders(int i) { m_tree.openAncestorFolders(i); }
+    bool isShownInTree(int i) const { return m_tree.isShownInTree(i); }
+    void shownRows(std::vector<CMangaLayer*>& layers, std::vector<int>& indices) const
+    {
+        m_tree.shownRows(layers, indices);
+    }
+    int nextOpaqueAncestor(int i, bool& visible, int& opacity, int stop) const
+    {
+        return m_tree.nextOpaqueAncestor(i, visible, opacity, stop);
+    }
+    bool isLayerVisibleInTree(int i) const { return m_tree.isLayerVisibleInTree(i); }
+    bool isLayerLockedInTree(int i) const { return m_tree.isLayerLockedInTree(i); }
+    bool isDraftInTree(int i) const { return m_tree.isDraftInTree(i); }
+    bool isLayerEditableInTree(int i) const { return m_tree.isLayerEditableInTree(i); }
+    bool isLayerSelectedInTree(int i) const { return m_tree.isLayerSelectedInTree(i); }
+    bool isInSelectedFolder(int i) const { return m_tree.isInSelectedFolder(i); }
+    bool isSelectedInTree(int i) const { return m_tree.isSelectedInTree(i); }
+    bool isEffectivelyHidden(int i) const { return m_tree.isEffectivelyHidden(i); }
+    // Animation is on and layer i is a top-level folder (manga_doc_tree.cpp).
     bool isAnimationFolder(int i) const;
 
-    // ---- Clipping groups
+    int clipBaseFor(int i, bool& found) const { return m_tree.clipBaseFor(i, found); }
+    int clipBaseIndex(int i) const { return m_tree.clipBaseIndex(i); }
+    bool hasClippingAbove(int i) const { return m_tree.hasClippingAbove(i); }
+    CImage32* clipBaseImage(int i, TRect& rect, int& baseIndex, int level) const
+    {
+        return m_tree.clipBaseImage(i, rect, baseIndex, level);
+    }
+    CImage64* clipBaseImage64(int i, TRect& rect, int& baseIndex, int level) const
+    {
+        return m_tree.clipBaseImage64(i, rect, baseIndex, level);
+    }
+    void clipFlagForNewLayer(bool& flag) const { m_tree.clipFlagForNewLayer(flag); }
+    CMangaLayer* maskingLayerAbove(const CMangaLayer* layer, bool& stencil) const
+    {
+        return m_tree.maskingLayerAbove(layer, stencil);
+    }
 
-    // For a clipping or masking layer: the nearest lower sibling that does
-    // neither (found), or -1 (not found). For any other or a missing layer:
-    // -1, found.
-    int clipBaseFor(int i, bool& found) const;
-    // clipBaseFor, but -1 unless i is the topmost member of its group
-    // (pass-through folders above it aside).
-    int clipBaseIndex(int i) const;
-    bool hasClippingAbove(int i) const;
-    // The first clip-base sibling at or below i: its index, its reduced-image
-    // rectangle and its 32-bit (64-bit) clip buffer of the level (below 0 the
-    // first level; above 15 none). The buffers are owned by that layer.
-    CImage32* clipBaseImage(int i, TRect& rect, int& baseIndex, int level) const;
-    CImage64* clipBaseImage64(int i, TRect& rect, int& baseIndex, int level) const;
-    // Whether a layer added above the current one should clip.
-    void clipFlagForNewLayer(bool& flag) const;
-    // The layer directly above when it is an 8-bit masking layer (stencil:
-    // its masking type is 1).
-    CMangaLayer* maskingLayerAbove(const CMangaLayer* layer, bool& stencil) const;
+    std::vector<int> selectedIndicesOrdered() const { return m_tree.selectedIndicesOrdered(); }
+    std::vector<int> selectedLayerIndices() const { return m_tree.selectedLayerIndices(); }
+    std::vector<int> selectedTopmostIndices() const { return m_tree.selectedTopmostIndices(); }
+    std::vector<int> selectedLayerList(bool paintableOnly) const
+    {
+        return m_tree.selectedLayerList(paintableOnly);
+    }
+    std::vector<int> selectedRasterLayers() const { return m_tree.selectedRasterLayers(); }
+    std::vector<int> layersForConversion(int kind) const { return m_tree.layersForConversion(kind); }
+    // skipClipping drops clipping layers while the canvas settings' pick
+    // option says so.
+    std::vector<int> layersInRect(const TRect& rect, bool selectedOnly, bool skipClipping) const
+    {
+        return m_tree.layersInRect(rect, selectedOnly, skipClipping && m_canvasSettings
+                                                           && m_canvasSettings->pickSkipsClipping != 0);
+    }
 
-    // ---- Index lists, ascending
+    // ---- Faces over the command rules: command_rules.h says when each holds
 
-    std::vector<int> selectedIndicesOrdered() const;
-    std::vector<int> selectedLayerIndices() const;
-    std::vector<int> selectedTopmostIndices() const;
-    std::vector<int> selectedLayerList(bool paintableOnly) const;
-    std::vector<int> selectedRasterLayers() const;
-    std::vector<int> layersForConversion(int kind) const;
-    std::vector<int> layersInRect(const TRect& rect, bool selectedOnly, bool skipClipping) const;
-
-    // ---- Tests that enable commands
-
-    bool canAddLayer() const { return layerCount() != kMaxLayers; }
-    bool canAddLayerNow() const { return canAddLayer(); }
-    bool canAddToFolder() const;
-    bool canAddObject() const;
-    bool canImportAsLayer() const;
-    bool canAddMask() const;
-    bool hasCurrentMask() const;
-    bool hasCurrentMask2() const { return hasCurrentMask(); }
-    bool isCurrentMaskEnabled() const;
-    // Gives the current layer a mask as the edit target when it has none.
+    bool canAddLayer() const { return vemo::canAddLayer(*this); }
+    bool canAddLayerNow() const { return vemo::canAddLayerNow(*this); }
+    bool canAddToFolder() const { return vemo::canAddToFolder(*this); }
+    bool canAddObject() const { return vemo::canAddObject(*this); }
+    bool canImportAsLayer() const { return vemo::canImportAsLayer(*this); }
+    bool canAddMask() const { return vemo::canAddMask(*this); }
+    bool hasCurrentMask() const { return vemo::hasCurrentMask(*this); }
+    bool hasCurrentMask2() const { return vemo::hasCurrentMask2(*this); }
+    bool isCurrentMaskEnabled() const { return vemo::isCurrentMaskEnabled(*this); }
+    bool canMergeDown() const { return vemo::canMergeDown(*this); }
+    bool canSetClipping(int i) const { return vemo::canSetClipping(*this, i); }
+    bool canSetMasking(bool flag) const { return vemo::canSetMasking(*this, flag); }
+    bool canPaintCurrentLayer(bool a, bool b) const { return vemo::canPaintCurrentLayer(*this, a, b); }
+    bool canEditCurrentLayer() const { return vemo::canEditCurrentLayer(*this); }
+    bool isSingleEditableRaster() const { return vemo::isSingleEditableRaster(*this); }
+    bool currentLayerAcceptsPixelOp() const { return vemo::currentLayerAcceptsPixelOp(*this); }
+    bool currentLayerHasEditableContent() const
+    {
+        return vemo::currentLayerHasEditableContent(*this);
+    }
+    bool hasEditableContent(const CMangaLayer* layer) const
+    {
+        return vemo::hasEditableContent(*this, layer);
+    }
+    bool selectedPenLayersHaveContent() const { return vemo::selectedPenLayersHaveContent(*this); }
+    bool canDuplicateCurrent() const { return vemo::canDuplicateCurrent(*this); }
+    bool canDuplicateSelected() const { return vemo::canDuplicateSelected(*this); }
+    int canDeleteLayer() const { return vemo::canDeleteLayer(*this); }
+    bool canMoveLayerTo(int drop, int moved) const { return vemo::canMoveLayerTo(*this, drop, moved); }
+    bool canMoveCurrentUp() const { return vemo::canMoveCurrentUp(*this); }
+    bool canMoveCurrentDown() const { return vemo::canMoveCurrentDown(*this); }
+    bool canRaiseMaterial() const { return vemo::canRaiseMaterial(*this); }
+    bool canLowerMaterial() const { return vemo::canLowerMaterial(*this); }
+    bool hasSelection() const { return vemo::hasSelection(*this); }
+    bool hasSelectionOrForce(bool force) const { return vemo::hasSelectionOrForce(*this, force); }
+    bool alwaysEnabled() const { return vemo::alwaysEnabled(*this); }
+    // Not a test: gives the current layer a mask as the edit target when it
+    // has none.
     void ensureCurrentMask();
-    bool canMergeDown() const;
-    bool canSetClipping(int i) const;
-    bool canSetMasking(bool flag) const;
-    bool canPaintCurrentLayer(bool a, bool b) const;
-    bool canEditCurrentLayer() const;
-    bool isSingleEditableRaster() const;
-    bool currentLayerAcceptsPixelOp() const;
-    bool currentLayerHasEditableContent() const;
-    bool hasEditableContent(const CMangaLayer* layer) const;
-    bool selectedPenLayersHaveContent() const;
-    bool canDuplicateCurrent() const;
-    bool canDuplicateSelected() const;
-    int canDeleteLayer() const;
-    bool canMoveLayerTo(int drop, int moved) const;
-    bool canMoveCurrentUp() const;
-    bool canMoveCurrentDown() const;
-    bool canRaiseMaterial() const;
-    bool canLowerMaterial() const;
-    // The current selection mask holds anything (a tile or a non-zero fill).
-    bool hasSelection() const;
-    bool hasSelectionOrForce(bool force) const;
-    bool alwaysEnabled() const { return true; }
 
-    // ---- Whole-stack predicates, counts and bulk updates
+    // ---- Whole-stack predicates, counts and bulk updates (manga_doc_tree.cpp)
 
     bool hasColoredMonoLayer() const;
     bool hasTextLayer() const;
@@ -497,7 +469,7 @@ public:
     int countTopLevel() const;
     int countVisibleObjects() const;
     int countObjectsOfKind11() const;
-    void markLayerChanged(CMangaLayer* layer);
+    void markLayerChanged(CMangaLayer* layer) { m_tree.markLayerChanged(layer); }
     void markLayerChanged(int index) { markLayerChanged(layerAt(index)); }
     void markAllLayersChanged();
     void invalidateLevel(int level);
@@ -505,8 +477,11 @@ public:
 
     // ---- Bounds
 
-    TRect folderContentRect(int i, bool exact) const;
-    TRect currentFolderContentRect(bool exact) const;
+    TRect folderContentRect(int i, bool exact) const { return m_tree.folderContentRect(i, exact); }
+    TRect currentFolderContentRect(bool exact) const
+    {
+        return folderContentRect(currentIndexOrNone(), exact);
+    }
     TRect selectionBounds(bool exact) const;
 
     // ---- Small operations
@@ -656,22 +631,6 @@ private:
     void freeBase();
     void freeMergedRows();
 
-    enum class TWalkEnd { top, broken, stopped };
-    // Calls visit(index) for each ancestor of layer i, innermost first,
-    // until it returns false. The walk ends at parent -1 (top), at an id no
-    // layer has, or after layerCount steps (both broken).
-    template <class F>
-    TWalkEnd walkAncestors(int i, F&& visit) const;
-    int firstFlaggedOrSelf() const;
-
-    // Layer id -> index for the lookups and walks (manga_doc_tree.cpp). An
-    // entry counts only while its slot still holds a layer with that id, and
-    // a stale one brings a new table, so edits made straight to the layer
-    // array need no notice. Tables are swapped whole, never changed in
-    // place, so const queries may run on several threads at once.
-    struct TLayerIdIndex;
-    mutable std::shared_ptr<const TLayerIdIndex> m_idIndex;
-
     CToolState* m_toolState = nullptr;
     CPaintState* m_paintState = nullptr;
     CSnapState* m_snapState = nullptr;
@@ -689,9 +648,7 @@ private:
     uint32_t m_bgColor = 0xFFFFFFFFu; // file attributes "bgColorR", "bgColorG", "bgColorB"
     uint8_t m_checkerBG = 1;   // "checkerBG"
     uint8_t m_checkerDark = 0; // "checkerDark"
-    std::unique_ptr<CImage32> m_overview;
-    std::unique_ptr<CImage32> m_overviewReduced;
-    double m_overviewScale = 0.25;
+    CDocumentOverview m_overview;
     CImageTile<CImage64, 128> m_compositeCache64;
     CImageTile<CImage32, 128> m_compositeCache32;
     CImageTile<CImage16, 128> m_compositeCache16;
@@ -700,18 +657,14 @@ private:
     CImageTile<CImage8, 128> m_selectionOverlay;
     CImageTile<CImage16, 128> m_maskOverlay;
     int32_t m_cachedLayerId = -1;
-    uint8_t m_dragMarkFlag = 0;
-    int32_t m_dragMarkValue = -1;
     std::vector<TSnapRecord> m_snaps;  // file element "Snaps"
     std::vector<TGuideLine> m_guides;  // file element "Guides"
-    uint8_t m_shiftDown = 0;
-    uint8_t m_ctrlDown = 0;
     uint8_t m_axisLock = 0;
     uint8_t m_busy = 0;
     uint8_t m_liquifyPending = 0;
     uint8_t m_showActiveLayerOnly = 0;
     int32_t m_deep = 0;
-    TLayerStack m_layers;      // 1024 slots
+    CLayerTree m_tree;         // the layer stack, 1024 slots
     TSelections m_selections;  // 16 slots, given by the constructors
     CImageTile<CImage32, 128> m_mergedTiles;
     uint32_t** m_mergedRows = nullptr; // owned array of owned rows
@@ -724,11 +677,6 @@ private:
     std::unique_ptr<CColorManager> m_colorManager;
     CStrokeBuffers m_strokeBuffers;
 };
-
-// The last active child of a folder: the id of the layer inside it that was
-// current last, -1 when none. Kept in the layer's first spare value.
-int lastActiveChild(const CMangaLayer& folder);
-void setLastActiveChild(CMangaLayer& folder, int id);
 
 // Gives a layer copied from source (with sourceLayer its original there) an
 // id that cannot clash: base + (old id - source's minLayerId + 1); a parent

@@ -358,8 +358,6 @@ uint64_t presentTileBytes(const CImageTile<T, 128>& grid, uint64_t perTile)
     return uint64_t(presentTileCount(grid)) * perTile;
 }
 
-uint64_t imageBytes(const CImage32& image) { return uint64_t(image.pitch) * uint64_t(image.height); }
-
 } // namespace
 
 // ---- Pre-edit copies
@@ -619,8 +617,8 @@ void CMangaDoc::warpSelectedLayers(int samplingMode, const TRect& rect, bool mar
     g.alignToGrid(128, 128);
 
     std::vector<TRect> cells;
-    for (int i = 0; i < m_layers.count(); ++i) {
-        CMangaLayer* layer = m_layers.at(i);
+    for (int i = 0; i < layerCount(); ++i) {
+        CMangaLayer* layer = layerAt(i);
         if (!layer->isVisible() || layer->isHiddenOrLocked() || !isLayerSelectedInTree(i))
             continue;
         const TRect q(g, -layer->offsetX(), -layer->offsetY());
@@ -645,8 +643,8 @@ void CMangaDoc::clearLiquifyCache()
 
 void CMangaDoc::clearEffectCopies()
 {
-    for (int i = 0; i < m_layers.count(); ++i)
-        m_layers.at(i)->clearSavedTiles();
+    for (int i = 0; i < layerCount(); ++i)
+        layerAt(i)->clearSavedTiles();
 }
 
 void CMangaDoc::resetStrokeBuffers(bool alsoEffectCopies)
@@ -659,14 +657,14 @@ void CMangaDoc::resetStrokeBuffers(bool alsoEffectCopies)
 
 void CMangaDoc::flushDirtyRegions()
 {
-    for (int i = 0; i < m_layers.count(); ++i)
-        restoreDirtyCells(*m_layers.at(i), &CMangaDoc::updateLayerCacheRect);
+    for (int i = 0; i < layerCount(); ++i)
+        restoreDirtyCells(*layerAt(i), &CMangaDoc::updateLayerCacheRect);
 }
 
 bool CMangaDoc::anyDirtyRegions() const
 {
-    for (int i = 0; i < m_layers.count(); ++i)
-        if (!m_layers.at(i)->dirtyCells.isClean())
+    for (int i = 0; i < layerCount(); ++i)
+        if (!layerAt(i)->dirtyCells.isClean())
             return true;
     return false;
 }
@@ -702,13 +700,13 @@ void CMangaDoc::setCanvasSize(int w, int h)
     (void)m_compositeCache1.resize(w, h);
     (void)m_selectionOverlay.resize(w, h);
     (void)m_maskOverlay.resize(w, h);
-    (void)m_overviewReduced->resize(w / 4, h / 4);
+    m_overview.resizeReduced(w / 4, h / 4);
 }
 
 void CMangaDoc::resetWithSize(int w, int h)
 {
     setCanvasSize(w, h);
-    m_layers.deleteAll();
+    layers().deleteAll();
     m_selections.deleteAll();
     // No layer is left for a pending liquify to belong to.
     clearLiquifyCache();
@@ -748,7 +746,7 @@ void CMangaDoc::allocLayerLevels(CMangaLayer* layer)
 
 uint64_t CMangaDoc::memoryUsage() const
 {
-    uint64_t bytes = imageBytes(*m_overview) + imageBytes(*m_overviewReduced);
+    uint64_t bytes = m_overview.memoryBytes();
     bytes += m_strokeBuffers.memoryUsage();
     bytes += presentTileBytes(m_compositeCache64, 131072u);
     bytes += presentTileBytes(m_compositeCache32, 65536u);
@@ -756,8 +754,8 @@ uint64_t CMangaDoc::memoryUsage() const
     bytes += presentTileBytes(m_compositeCache16, 32768u);
     bytes += presentTileBytes(m_compositeCache8, 16384u);
     bytes += presentTileBytes(m_compositeCache1, 2048u);
-    for (int i = 0; i < m_layers.count(); ++i)
-        bytes += layerMemoryBytes(*m_layers.at(i));
+    for (int i = 0; i < layerCount(); ++i)
+        bytes += layerMemoryBytes(*layerAt(i));
     for (int i = 0; i < m_selections.count(); ++i)
         if (const CMangaSelect* s = m_selections.at(i)) {
             const int64_t n = s->memoryUsage();
@@ -769,8 +767,8 @@ uint64_t CMangaDoc::memoryUsage() const
 uint64_t CMangaDoc::maxLayerBytes() const
 {
     uint64_t best = 0;
-    for (int i = 0; i < m_layers.count(); ++i)
-        best = std::max(best, fullPixelBytes(*m_layers.at(i)));
+    for (int i = 0; i < layerCount(); ++i)
+        best = std::max(best, fullPixelBytes(*layerAt(i)));
     return best;
 }
 
@@ -780,10 +778,10 @@ std::wstring CMangaDoc::uniqueLayerName(const std::wstring& base) const
     // only such names can block one. With n layers one of 1..n + 1 is free:
     // one pass marks the numbers taken, instead of comparing every candidate
     // with every name.
-    const int count = m_layers.count();
+    const int count = layerCount();
     std::vector<bool> taken(size_t(count) + 2, false);
     for (int i = 0; i < count; ++i) {
-        const std::wstring& name = m_layers.at(i)->name();
+        const std::wstring& name = layerAt(i)->name();
         if (name.size() <= base.size() || name.compare(0, base.size(), base) != 0)
             continue;
         const size_t first = base.size();

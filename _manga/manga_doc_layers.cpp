@@ -75,14 +75,14 @@ bool hasChildren(const CMangaDoc& doc, const CMangaLayer* folder)
 CMangaLayer* CMangaDoc::insertPosition(bool& inFolder, bool& below, bool folderKind, bool useTree,
                                        int& pos) const
 {
-    const int count = m_layers.count();
-    const int cur = m_layers.current();
+    const int count = layerCount();
+    const int cur = currentLayerIndex();
     inFolder = false;
     pos = count > 0 ? cur + 1 : 0;
     if (!useTree)
         return nullptr;
 
-    CMangaLayer* current = m_layers.at(cur);
+    CMangaLayer* current = layerAt(cur);
     if (!current) {
         // No current layer: appended at the top.
         inFolder = true;
@@ -150,7 +150,7 @@ CMangaLayer* insertNewLayer(CMangaDoc& doc, bool folderKind, bool useTree, bool 
     parent = doc.insertPosition(inFolder, below, folderKind, useTree, pos);
     CMangaLayer* layer = doc.layers().addNew(pos);
     if (layer)
-        pos = doc.layers().current();
+        pos = doc.currentLayerIndex();
     return layer;
 }
 
@@ -212,7 +212,7 @@ CMangaLayer* CMangaDoc::addFolder(int& pos, bool useTree)
 {
     // A folder added while an animation frame is current is a new frame
     // beside it at the top level.
-    const bool frame = isAnimationFolder(m_layers.current());
+    const bool frame = isAnimationFolder(currentLayerIndex());
     if (frame)
         useTree = false;
     return addTypedLayer(*this, kLayerTypeFolder, true, useTree, pos, [&](CMangaLayer& layer) {
@@ -229,7 +229,7 @@ CMangaLayer* CMangaDoc::addVectorLayer(int& pos, bool useTree)
     return addTypedLayer(*this, kLayerTypeVector, false, useTree, pos, [&](CMangaLayer& layer) {
         // Picks the overview's reduced level again now that vector content
         // can appear.
-        resizeOverview(m_overview->width, m_overview->height);
+        resizeOverview(overview().width, overview().height);
         layer.setName(uniqueLayerName(coreText(kTextLayer)));
     });
 }
@@ -285,7 +285,7 @@ CMangaLayer* CMangaDoc::addGrayLayer(int& pos, bool useTree, int maskingKind)
 
 CMangaLayer* CMangaDoc::insertLayerCopy(int index, const CMangaLayer* source)
 {
-    CMangaLayer* layer = m_layers.addNew(index + 1);
+    CMangaLayer* layer = layers().addNew(index + 1);
     if (layer && source)
         layer->copyFrom(*source, this);
     return layer;
@@ -325,7 +325,7 @@ CMangaLayer* CMangaDoc::insertImageLayer(int index, const CImageTile<CImage32, 1
                                          const CImageTile<CImage8, 128>* image8,
                                          const CImageTile<CImage1, 128>* image1)
 {
-    CMangaLayer* layer = m_layers.addNew(index);
+    CMangaLayer* layer = layers().addNew(index);
     if (!layer)
         return nullptr;
     // Without any image the layer is an empty canvas-sized 32-bit layer
@@ -355,7 +355,7 @@ CMangaLayer* CMangaDoc::insertImageLayer(int index, const CImageTile<CImage32, 1
 
 CMangaLayer* CMangaDoc::addBackgroundLayer(uint32_t colour)
 {
-    CMangaLayer* layer = m_layers.addNew(0);
+    CMangaLayer* layer = layers().addNew(0);
     if (!layer)
         return nullptr;
     layer->initAs(kLayerType1Bit, m_width, m_height, this);

@@ -8,6 +8,7 @@
 #include "canvas/view_compositor.h"
 #include "canvas/view_navigator.h"
 #include "canvas/view_transform.h"
+#include "core/key_state.h"
 #include "core/numeric.h"
 
 #include <QPainter>
@@ -236,6 +237,12 @@ void CCanvasView::setDocument(CMangaDoc* document)
     if (document != m_document)
         m_tileCache->clear();
     m_document = document;
+}
+
+void CCanvasView::readModifierKeys()
+{
+    m_shiftDown = isKeyDown(VK_SHIFT);
+    m_ctrlDown = isKeyDown(VK_CONTROL);
 }
 
 void CCanvasView::setPointerInside(bool inside)

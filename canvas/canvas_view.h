@@ -324,6 +324,28 @@ public:
     bool halfResolution() const { return m_halfResolution; }
     void setHalfResolution(bool on) { m_halfResolution = on; }
 
+    // Shift and Ctrl as the canvas key handlers last captured them, on every
+    // key press and release: readModifierKeys samples the keyboard,
+    // setModifierKeys takes the state a key event carries. The pointer
+    // handlers and the guide and path drawing read them.
+    void readModifierKeys();
+    void setModifierKeys(bool shift, bool ctrl)
+    {
+        m_shiftDown = shift;
+        m_ctrlDown = ctrl;
+    }
+    bool isShiftDown() const { return m_shiftDown; }
+    bool isCtrlDown() const { return m_ctrlDown; }
+    // A state byte and a value the pointer controller sets on press and
+    // release (cleared to false and -1).
+    void setDragMark(bool flag, int value)
+    {
+        m_dragMarkFlag = flag;
+        m_dragMarkValue = value;
+    }
+    bool dragMarkFlag() const { return m_dragMarkFlag; }
+    int dragMarkValue() const { return m_dragMarkValue; }
+
     // Bytes of the five buffers plus 16384 per present tile of the filter
     // preview's selection grid.
     int64_t memoryBytes() const;
@@ -529,6 +551,10 @@ private:
     int m_width = 1;
     int m_height = 1;
     bool m_pointerInside = true;
+    bool m_shiftDown = false;
+    bool m_ctrlDown = false;
+    bool m_dragMarkFlag = false;
+    int m_dragMarkValue = -1;
     TRect m_cursorRect;
     std::unique_ptr<CHistoryView> m_historyView; // a CHistoryAdapter
     TLayout m_layout; // of the last full pass

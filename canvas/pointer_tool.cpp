@@ -309,8 +309,8 @@ TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure
     m_pointerDown = false;
     m_dragState = 1;
     zoomDragStarted = false;
-    if (CMangaDoc* doc = m_controller->document())
-        doc->setDragMark(false, -1);
+    if (CCanvasView* view = m_controller->view())
+        view->setDragMark(false, -1);
     m_controller->keyPressedDuringStroke = false;
     m_controller->vectorHit.reset();
     m_controller->transformHit.reset();

@@ -32,8 +32,6 @@ TEST(MangaDoc, ConstructedEmptyWithItsDefaults)
     EXPECT_FALSE(doc.isCheckerDark());
     EXPECT_DOUBLE_EQ(doc.overviewScale(), 0.25);
     EXPECT_EQ(doc.cachedLayerId(), -1);
-    EXPECT_FALSE(doc.dragMarkFlag());
-    EXPECT_EQ(doc.dragMarkValue(), -1);
     EXPECT_FALSE(doc.isModified());
     EXPECT_EQ(doc.changeCount(), 0);
     EXPECT_EQ(doc.createTime(), 0);
@@ -259,9 +257,6 @@ TEST(MangaDoc, PlainFlagsAndCounters)
     EXPECT_EQ(doc->saveRevision(), 1);
     doc->setAxisLock(true);
     EXPECT_TRUE(doc->isAxisLocked());
-    doc->setDragMark(true, 4);
-    EXPECT_TRUE(doc->dragMarkFlag());
-    EXPECT_EQ(doc->dragMarkValue(), 4);
     doc->setBusy(true);
     EXPECT_TRUE(doc->isBusy());
     doc->setShowActiveLayerOnly(true);
@@ -269,13 +264,6 @@ TEST(MangaDoc, PlainFlagsAndCounters)
     doc->setSize(0, 50000); // stored as given
     EXPECT_EQ(doc->width(), 0);
     EXPECT_EQ(doc->height(), 50000);
-
-    doc->setModifierKeys(true, false);
-    EXPECT_TRUE(doc->isShiftDown());
-    EXPECT_FALSE(doc->isCtrlDown());
-    doc->readModifierKeys(); // no window system here: nothing is held
-    EXPECT_FALSE(doc->isShiftDown());
-    EXPECT_FALSE(doc->isCtrlDown());
 }
 
 TEST(MangaDoc, MergedCacheAndStrokeBuffersFollowTheCanvas)

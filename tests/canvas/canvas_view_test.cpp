@@ -332,6 +332,25 @@ TEST(CanvasViewBuffers, ResizeSizesTheBuffersAndTheCopyOnlyWhenKept)
     EXPECT_EQ(view.screenImage().qimage().pixel(3, 4), 0xFF123456u);
 }
 
+// The held keys and the drag mark are the view's input state.
+TEST(CanvasViewInput, HeldKeysAndDragMarkAreStoredAndRead)
+{
+    CTestDoc doc({});
+    CCanvasView view(doc.doc.get());
+    EXPECT_FALSE(view.dragMarkFlag());
+    EXPECT_EQ(view.dragMarkValue(), -1);
+    view.setDragMark(true, 4);
+    EXPECT_TRUE(view.dragMarkFlag());
+    EXPECT_EQ(view.dragMarkValue(), 4);
+
+    view.setModifierKeys(true, false);
+    EXPECT_TRUE(view.isShiftDown());
+    EXPECT_FALSE(view.isCtrlDown());
+    view.readModifierKeys(); // no window system here: nothing is held
+    EXPECT_FALSE(view.isShiftDown());
+    EXPECT_FALSE(view.isCtrlDown());
+}
+
 // ---- Updates and the dirty list
 
 TEST(CanvasViewUpdate, FullUpdateMarksTheWholeScreen)
