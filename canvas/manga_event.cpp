@@ -305,7 +305,8 @@ bool CMangaEvent::brushCursorVisible() const
         return true;
     if (!m_paintState->brushSymmetry.isOff())
         return true;
-    return brush->kind() == 10 || brush->kind() == 7 || brush->radius() > kCostlyRadius;
+    return brush->kind() == kBrushKindScript || brush->kind() == kBrushKindBlur
+           || brush->radius() > kCostlyRadius;
 }
 
 bool CMangaEvent::usesRawPositions() const

@@ -445,7 +445,7 @@ void CStrokeTool::makeDabColor(TDabColor& out, const CBrushInfo& brush, const CP
         out.antiAlias = uint8_t(own.antialiasFor(out.antiAlias) ? 1 : 0);
     if (own.isColorSpec() && !brush.isUnified())
         out.foreground = own.uStrokeColorSpec;
-    if (brush.kind() == 4)
+    if (brush.kind() == kBrushKindDotPen)
         out.radius = double(brush.options.dotSize);
     if (isSelectionPenMode()) {
         const CCanvasSettings* settings = canvasSettings();
@@ -473,15 +473,15 @@ bool CStrokeTool::configureEngine(CStrokeEngine& engine, bool eraserEnd)
         // The pattern mode of the option bar: restore or pattern. No pattern
         // images exist yet, so the pattern kind draws without sources.
         if (paint->engineOption1 == 0)
-            kind = 16;
+            kind = kBrushKindRestore;
         else if (paint->engineOption1 == 1)
-            kind = 17;
+            kind = kBrushKindPattern;
     }
     engine.setKind(kind);
     if (brush.unified.stroke[0].isTransparent() || erase) {
         engine.setEraseMode(1);
         if (engine.isSmudgeKind())
-            engine.setKind(3);
+            engine.setKind(kBrushKindEraser);
     }
     if (isSelectionPenMode()) {
         engine.setKind(brush.kind());
@@ -573,7 +573,8 @@ void CStrokeTool::processSample(const TPenSample& sample, bool force, bool drawN
     CBrushInfo* brush = stroke.brush();
     if (!brush || !currentLayer() || strokeBlockReason() != kCanStroke)
         return;
-    if (!isSelectionPenMode() && !doc->canPaintCurrentLayer(brush->isEraseThrough(), brush->kind() == 20))
+    if (!isSelectionPenMode()
+        && !doc->canPaintCurrentLayer(brush->isEraseThrough(), brush->kind() == kBrushKindLiquify))
         return;
     // With Ctrl the press of a base-point script sets the base point.
     if (brush->scriptUsesBase() && isKeyDown(VK_CONTROL))

@@ -184,7 +184,8 @@ bool readSingleStroke(const TiXmlElement* e, CBrushInfo& b)
     s.uSizeControl.setEnabled(kInputPressure, readKvpBool(e, "pressWidth", false));
     s.uOpacityControl.setEnabled(kInputPressure, readKvpBool(e, "pressTrans", false));
     if (b.hasKindColorOption())
-        s.ensureTip(0).uSoftEdge = readKvpBool(e, "softEdge", b.kind() == 2) ? 1 : 0;
+        s.ensureTip(0).uSoftEdge =
+            readKvpBool(e, "softEdge", b.kind() == kBrushKindWatercolor) ? 1 : 0;
 
     for (int i = 0; i < CBrushOptions::kSlotCount; ++i) {
         int v = b.options.value[i];

@@ -596,7 +596,7 @@ TEST(Controller, EdgeBrushMarksSurviveOnlyWhileCtrlContinues)
         buffers.edgeOuter.setPixel(3, 3, 200);
         CBrushInfo brush;
         if (c.edge) {
-            brush.type = 5; // an edge pen at full opacity, opacity not by pressure
+            brush.type = kBrushKindEdgePercent; // at full opacity, opacity not by pressure
             brush.unified.stroke[0].uOpacityControl.setEnabled(kInputPressure, false);
         }
         ASSERT_EQ(brush.isEdgeWithoutPressureOpacity(), c.edge);
