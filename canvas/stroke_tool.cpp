@@ -383,7 +383,7 @@ bool CStrokeTool::isSnapActive() const
     const CMangaDoc* doc = document();
     const CPaintState* paint = paintState();
     return doc && paint && doc->snapState() && doc->snapState()->snapKind() != CSnapState::kOff
-           && paint->brushShapeMode == 0;
+           && paint->brushShapeMode == CPaintState::kFreehand;
 }
 
 bool CStrokeTool::keysIdle()
@@ -402,7 +402,7 @@ bool CStrokeTool::keysIdle()
             text += L"[" + heldKeyName(key) + L"]";
     if (isKeyDown('A'))
         text += L"[A]";
-    if (isKeyDown(VK_SHIFT) && paint && paint->brushShapeMode == 0)
+    if (isKeyDown(VK_SHIFT) && paint && paint->brushShapeMode == CPaintState::kFreehand)
         text += L"[" + heldKeyName(VK_SHIFT) + L"]";
     if (text.empty())
         return true;
@@ -420,7 +420,7 @@ bool CStrokeTool::supportsQueuedInput()
     const bool brushGroup = doc->toolState() && doc->toolState()->isBrushGroup();
     if (!brushGroup && !isSelectionPenMode())
         return false;
-    if (paint->brushShapeMode != 0)
+    if (paint->brushShapeMode != CPaintState::kFreehand)
         return false;
     const int drag = m_host->pointerDragState();
     if (drag == 4 || drag == 0)

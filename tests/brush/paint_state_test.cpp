@@ -461,7 +461,7 @@ TEST(PaintState, PrivateInstanceLeavesTheSharedOneAlone)
     EXPECT_EQ(shared.foreColor(), 0xFF336699u);
     EXPECT_EQ(shared.backColor(), 0xFFFFFFFFu);
     EXPECT_EQ(shared.brushCorrection, 7);
-    EXPECT_EQ(shared.brushShapeMode, 0);
+    EXPECT_EQ(shared.brushShapeMode, CPaintState::kFreehand);
     EXPECT_TRUE(shared.brushSymmetry.isMirror());
     EXPECT_EQ(shared.dotBrush.options.dotSize, 1);
     EXPECT_TRUE(shared.colorProfileSettings().rgbDescriptions.empty());

@@ -354,9 +354,9 @@ TEST(StrokeTool, QueuedInputSupport)
     s.host.transformActive = true;
     EXPECT_FALSE(s.tool.supportsQueuedInput());
     s.host.transformActive = false;
-    s.paint.brushShapeMode = 1;
+    s.paint.brushShapeMode = CPaintState::kShapeLine;
     EXPECT_FALSE(s.tool.supportsQueuedInput());
-    s.paint.brushShapeMode = 0;
+    s.paint.brushShapeMode = CPaintState::kFreehand;
     s.doc.parts.toolState.setBucket();
     EXPECT_FALSE(s.tool.supportsQueuedInput());
     s.doc.parts.canvasSettings.selectionPenMode = 1;
@@ -401,7 +401,7 @@ TEST(StrokeTool, HeldKeysText)
     EXPECT_FALSE(s.tool.keysIdle());
     EXPECT_EQ(s.host.heldKeysText(), L"[Space][Shift]");
     // Shift counts only for freehand strokes.
-    s.paint.brushShapeMode = 1;
+    s.paint.brushShapeMode = CPaintState::kShapeLine;
     EXPECT_FALSE(s.tool.keysIdle());
     EXPECT_EQ(s.host.heldKeysText(), L"[Space]");
     keys.releaseAll();
