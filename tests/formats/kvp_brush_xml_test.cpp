@@ -228,7 +228,7 @@ TEST(KvpBrushXml, SingleStrokeSettingsOfOlderKinds)
     CBrushStroke& s = tip.unified.stroke[0];
     s.tips[0].setFile(L"leaf.png");
     s.setTextureFile(L"paper.png");
-    s.uTextureOp = 2;
+    s.uTextureOp = kTextureModeMultiply;
     s.uTextureEffect = 0.75;
     s.uTextureRandomOfs = 1;
     s.setColorMode(CBrushStroke::kColorTransparent);
@@ -239,7 +239,7 @@ TEST(KvpBrushXml, SingleStrokeSettingsOfOlderKinds)
     const CBrushStroke& b = back.unified.stroke[0];
     EXPECT_EQ(b.tips[0].uFile, L"leaf.png");
     EXPECT_EQ(b.textureFile(), L"paper.png");
-    EXPECT_EQ(b.uTextureOp, 2);
+    EXPECT_EQ(b.uTextureOp, kTextureModeMultiply);
     EXPECT_DOUBLE_EQ(b.uTextureEffect, 0.75);
     EXPECT_TRUE(b.uTextureRandomOfs);
     EXPECT_TRUE(b.isTransparent());
