@@ -24,6 +24,7 @@
 #pragma once
 
 #include "_manga/comic_guide.h"
+#include "_manga/layer_property.h"
 #include "brush/paint_state.h"
 #include "brush/stroke_buffers.h"
 #include "canvas/canvas_settings.h"
@@ -179,7 +180,10 @@ public:
     bool isNotDeep() const { return !isDeep(); }
     void setDeep(int deep) { m_deep = deep; }
     // 1 for the 16-bit and 64-bit kinds (3 and 5), else 0.
-    void setDeepFromType(int layerType) { m_deep = (layerType == 3 || layerType == 5) ? 1 : 0; }
+    void setDeepFromType(int layerType)
+    {
+        m_deep = (layerType == kLayerType16Bit || layerType == kLayerType64Bit) ? 1 : 0;
+    }
     // Every layer's changed flag false (after saving).
     void clearChangedFlags();
     // Copies the settings of other: modified flag, change count, name, comic

@@ -1064,7 +1064,7 @@ CMangaLayer* CMangaDoc::maskingLayerAbove(const CMangaLayer* layer, bool& stenci
     CMangaLayer* above = m_layers.at(i + 1);
     if (!above || !above->is8bpp() || !above->isMasking())
         return nullptr;
-    stencil = above->maskingType() == 1;
+    stencil = above->maskingType() == kMaskingStencil;
     return above;
 }
 
@@ -1533,7 +1533,9 @@ bool CMangaDoc::hasMaskingLayer() const
 
 bool CMangaDoc::hasHalftoneLayer() const
 {
-    return anyLayer(m_layers, [](const CMangaLayer& l) { return l.is8bpp() && l.halftoneType() != 0; });
+    return anyLayer(m_layers, [](const CMangaLayer& l) {
+        return l.is8bpp() && l.halftoneType() != kHalftoneNone;
+    });
 }
 
 bool CMangaDoc::hasOffCanvasLayer() const
