@@ -5,6 +5,8 @@
 // painter read the fields directly.
 #pragma once
 
+#include "_manga/layer_property.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -92,8 +94,14 @@ public:
     bool isPenTabletMode() const { return m_tabletMode == 0 || m_tabletMode == 2; }
     // The kinds of new colour and grey layers: 64-bit and 16-bit when
     // colorDepthMode is 1, else 32-bit and 8-bit.
-    int defaultColorLayerKind() const { return colorDepthMode == 1 ? 5 : 4; }
-    int defaultGrayLayerKind() const { return colorDepthMode == 1 ? 3 : 2; }
+    int defaultColorLayerKind() const
+    {
+        return colorDepthMode == 1 ? kLayerType64Bit : kLayerType32Bit;
+    }
+    int defaultGrayLayerKind() const
+    {
+        return colorDepthMode == 1 ? kLayerType16Bit : kLayerType8Bit;
+    }
 
 private:
     // 0 "Touch PC + Pen Tablet", 1 "PC + Pen Tablet", 2 "Tablet PC".

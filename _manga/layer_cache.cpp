@@ -634,7 +634,7 @@ void CMangaLayer::rebuildHalftonePreview()
 
 void CMangaLayer::renderHalftoneRect(int x, int y, int w, int h)
 {
-    if (!is8bpp() || m_property.halftoneType == 0 || tonePatterns.isEmpty())
+    if (!is8bpp() || m_property.halftoneType == kHalftoneNone || tonePatterns.isEmpty())
         return;
     TRect r(x, y, w, h);
     if (!clipRectToSize(grid1.width, grid1.height, r))
@@ -643,8 +643,8 @@ void CMangaLayer::renderHalftoneRect(int x, int y, int w, int h)
     cells.toCells(kTile);
 
     // Dot screens repeat over two cells (the lattice is turned).
-    const int cw = tonePatterns.cellWidth() * (tonePatterns.kind() == 1 ? 2 : 1);
-    const int ch = tonePatterns.cellHeight() * (tonePatterns.kind() == 1 ? 2 : 1);
+    const int cw = tonePatterns.cellWidth() * (tonePatterns.kind() == kHalftoneCircle ? 2 : 1);
+    const int ch = tonePatterns.cellHeight() * (tonePatterns.kind() == kHalftoneCircle ? 2 : 1);
     const int px = screenPhase(m_property.offsetX, cw);
     const int py = screenPhase(m_property.offsetY, ch);
 

@@ -86,7 +86,7 @@ void CMangaLayer::setHalftone(int type, int lines, bool rebuild)
         lines = 5;
     m_property.halftoneLine = lines;
     m_property.halftoneType = type;
-    if (type == 0) {
+    if (type == kHalftoneNone) {
         tonePatterns.clear();
         return;
     }

@@ -75,6 +75,20 @@ constexpr TLayerGridDepth layerGridDepth(int32_t type)
     return k ? k->grid : kLayerGridNone;
 }
 
+// How a masking layer acts (maskingType).
+enum TMaskingType : int32_t {
+    kMaskingMask = 0,
+    kMaskingStencil = 1,
+};
+
+// The halftone screen of an 8-bit layer (halftoneType).
+enum THalftoneType : int32_t {
+    kHalftoneNone = 0,
+    kHalftoneCircle = 1, // dots
+    kHalftoneXLine = 2,  // horizontal lines
+    kHalftoneYLine = 3,  // vertical lines
+};
+
 // The layer's property block. Field order is the record's order.
 struct TLayerProperty {
     int32_t id = 0;           // unique in the document; the document assigns it
@@ -100,8 +114,8 @@ struct TLayerProperty {
     double savedMoveX = 0.0;  // the displacement last committed
     double savedMoveY = 0.0;
     uint8_t masking = 0;      // an 8-bit masking layer; never a clip base
-    int32_t maskingType = 0;  // 0 mask, 1 stencil
-    int32_t halftoneType = 0; // 0 none, 1 circle, 2 xline, 3 yline
+    int32_t maskingType = kMaskingMask;   // TMaskingType
+    int32_t halftoneType = kHalftoneNone; // THalftoneType
     int32_t halftoneLine = 60; // lines per inch, never below 5
     int32_t halftoneDensityFixed = 0;
     int32_t halftoneDensityValue = 10;

@@ -1008,7 +1008,7 @@ CMangaLayer* CLayerTree::maskingLayerAbove(const CMangaLayer* layer, bool& stenc
     CMangaLayer* above = m_layers.at(i + 1);
     if (!above || !above->is8bpp() || !above->isMasking())
         return nullptr;
-    stencil = above->maskingType() == 1;
+    stencil = above->maskingType() == kMaskingStencil;
     return above;
 }
 

@@ -25,6 +25,7 @@
 #include "_manga/comic_guide.h"
 #include "_manga/command_rules.h"
 #include "_manga/document_overview.h"
+#include "_manga/layer_property.h"
 #include "_manga/layer_tree.h"
 #include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
@@ -170,7 +171,10 @@ public:
     bool isNotDeep() const { return !isDeep(); }
     void setDeep(int deep) { m_deep = deep; }
     // 1 for the 16-bit and 64-bit kinds (3 and 5), else 0.
-    void setDeepFromType(int layerType) { m_deep = (layerType == 3 || layerType == 5) ? 1 : 0; }
+    void setDeepFromType(int layerType)
+    {
+        m_deep = (layerType == kLayerType16Bit || layerType == kLayerType64Bit) ? 1 : 0;
+    }
     // Every layer's changed flag false (after saving).
     void clearChangedFlags();
     // Copies the settings of other: modified flag, change count, name, comic

@@ -18,13 +18,6 @@ namespace vemo {
 
 namespace {
 
-// Ids of the engine's default layer names.
-constexpr int kTextLayer = 0;
-constexpr int kTextFolder = 2;
-constexpr int kTextFrame = 3;
-constexpr int kTextMask = 4;
-constexpr int kTextStencil = 5;
-
 int kindForBits(int bits)
 {
     switch (bits) {
@@ -128,11 +121,11 @@ void CMangaDoc::initAddedLayer(int bits, int maskingKind, CMangaLayer* parentFol
         return;
     layer->initAs(kindForBits(bits), m_width, m_height, this);
     layer->setId(maxLayerId() + 1);
-    int text = kTextLayer;
+    int text = kCoreTextLayer;
     if (bits == 8 && (maskingKind == 1 || maskingKind == 2)) {
         layer->setMasking(true);
         layer->setMaskingType(maskingKind - 1);
-        text = maskingKind == 1 ? kTextMask : kTextStencil;
+        text = maskingKind == 1 ? kCoreTextMask : kCoreTextStencil;
     }
     layer->setName(uniqueLayerName(coreText(text)));
     (void)placeAddedLayer(*this, layer, parentFolder, pos);
@@ -217,9 +210,9 @@ CMangaLayer* CMangaDoc::addFolder(int& pos, bool useTree)
         useTree = false;
     return addTypedLayer(*this, kLayerTypeFolder, true, useTree, pos, [&](CMangaLayer& layer) {
         layer.setBlendMode(0);
-        layer.setName(uniqueLayerName(coreText(kTextFolder)));
+        layer.setName(uniqueLayerName(coreText(kCoreTextFolder)));
         if (frame)
-            layer.setName(coreText(kTextFrame) + L" " + std::to_wstring(countTopLevel()));
+            layer.setName(coreText(kCoreTextFrame) + L" " + std::to_wstring(countTopLevel()));
         resetHistograms(layer, false);
     });
 }
@@ -230,21 +223,21 @@ CMangaLayer* CMangaDoc::addVectorLayer(int& pos, bool useTree)
         // Picks the overview's reduced level again now that vector content
         // can appear.
         resizeOverview(overview().width, overview().height);
-        layer.setName(uniqueLayerName(coreText(kTextLayer)));
+        layer.setName(uniqueLayerName(coreText(kCoreTextLayer)));
     });
 }
 
 CMangaLayer* CMangaDoc::addTextLayer(int& pos, bool useTree)
 {
     return addTypedLayer(*this, kLayerTypeText, false, useTree, pos, [&](CMangaLayer& layer) {
-        layer.setName(uniqueLayerName(coreText(kTextLayer)));
+        layer.setName(uniqueLayerName(coreText(kCoreTextLayer)));
     });
 }
 
 CMangaLayer* CMangaDoc::addPenLayer(int& pos, bool useTree)
 {
     return addTypedLayer(*this, kLayerTypePen, false, useTree, pos, [&](CMangaLayer& layer) {
-        layer.setName(uniqueLayerName(coreText(kTextLayer)));
+        layer.setName(uniqueLayerName(coreText(kCoreTextLayer)));
         resetHistograms(layer, false);
     });
 }
@@ -333,7 +326,7 @@ CMangaLayer* CMangaDoc::insertImageLayer(int index, const CImageTile<CImage32, 1
     if (!image32 && !image8 && !image1)
         layer->setOwnerAndSize(m_width, m_height, this);
     layer->setId(maxLayerId() + 1);
-    layer->setName(uniqueLayerName(coreText(kTextLayer)));
+    layer->setName(uniqueLayerName(coreText(kCoreTextLayer)));
     // The last image given sets the kind.
     if (image32) {
         layer->initAs(kLayerType32Bit, image32->width, image32->height, this);

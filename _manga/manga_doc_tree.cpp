@@ -144,7 +144,9 @@ bool CMangaDoc::hasMaskingLayer() const
 
 bool CMangaDoc::hasHalftoneLayer() const
 {
-    return anyLayer(layers(), [](const CMangaLayer& l) { return l.is8bpp() && l.halftoneType() != 0; });
+    return anyLayer(layers(), [](const CMangaLayer& l) {
+        return l.is8bpp() && l.halftoneType() != kHalftoneNone;
+    });
 }
 
 bool CMangaDoc::hasOffCanvasLayer() const

@@ -7,7 +7,8 @@ namespace vemo {
 bool CToolState::isBrushLikeTool() const
 {
     if (group == kBrushGroup)
-        return brushSub == 0 || brushSub == 1 || brushSub == 3 || brushSub == 4;
+        return brushSub == kBrushTool || brushSub == kEraserTool || brushSub == kPatternBrushTool
+               || brushSub == kLiquifyTool;
     return isSelectPen();
 }
 
@@ -15,11 +16,12 @@ bool CToolState::shapeFillMode(const CPaintState& paint) const
 {
     switch (group) {
     case kFillGroup:
-        return fillSub == 2 || fillSub == 3 || fillSub == 5;
+        return fillSub == kFillPolygonTool || fillSub == kFillLineTool || fillSub == kFillFrameTool;
     case kSelectGroup:
-        return selectSub == 2;
+        return selectSub == kSelectPolygonTool;
     case kBrushGroup:
-        return paint.brushShapeMode == 2 || paint.brushShapeMode == 3;
+        return paint.brushShapeMode == CPaintState::kShapePolyline
+               || paint.brushShapeMode == CPaintState::kShapePolygon;
     default:
         return false;
     }
@@ -27,21 +29,22 @@ bool CToolState::shapeFillMode(const CPaintState& paint) const
 
 bool CToolState::isBrushCurveMode(const CPaintState& paint) const
 {
-    return group == kBrushGroup && paint.brushShapeMode == 6;
+    return group == kBrushGroup && paint.brushShapeMode == CPaintState::kShapeCurve;
 }
 
 bool CToolState::isLineDragTool(const CPaintState& paint) const
 {
     return group == kGradationGroup || group == kDivideGroup || isViewSub5()
-           || (group == kBrushGroup && paint.brushShapeMode == 1);
+           || (group == kBrushGroup && paint.brushShapeMode == CPaintState::kShapeLine);
 }
 
 bool CToolState::isRectOrEllipseTool() const
 {
     if (group == kSelectGroup)
-        return selectSub == 0 || selectSub == 1;
+        return selectSub == kSelectRectTool || selectSub == kSelectEllipseTool;
     if (group == kFillGroup)
-        return fillSub == 0 || fillSub == 1 || fillSub == 6;
+        return fillSub == kFillRectTool || fillSub == kFillEllipseTool
+               || fillSub == kFillRectFrameTool;
     return false;
 }
 
@@ -69,24 +72,25 @@ bool CToolState::guidesVisible(bool currentIsPenLayer) const
 
 bool CToolState::isFillShapeOrSub56() const
 {
-    return group == kFillGroup && fillSub != 4 && fillSub != 7 && fillSub >= 0 && fillSub <= 6;
+    return group == kFillGroup && fillSub != kBucketTool && fillSub != kFillLassoTool
+           && fillSub >= kFillRectTool && fillSub <= kFillRectFrameTool;
 }
 
 bool CToolState::hasShape2() const
 {
     if (group == kFillGroup)
-        return fillSub == 0 || fillSub == 2;
+        return fillSub == kFillRectTool || fillSub == kFillPolygonTool;
     if (group == kSelectGroup)
-        return selectSub == 0 || selectSub == 2;
+        return selectSub == kSelectRectTool || selectSub == kSelectPolygonTool;
     return false;
 }
 
 bool CToolState::hasShape1() const
 {
     if (group == kFillGroup)
-        return fillSub == 0 || fillSub == 1;
+        return fillSub == kFillRectTool || fillSub == kFillEllipseTool;
     if (group == kSelectGroup)
-        return selectSub == 0 || selectSub == 1;
+        return selectSub == kSelectRectTool || selectSub == kSelectEllipseTool;
     return false;
 }
 

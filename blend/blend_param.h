@@ -11,6 +11,15 @@ namespace vemo {
 class CImage8;
 struct TDabKernel;
 
+// How a texture modulates coverage (textureMode of the blend records, the
+// dab and polygon fills, and a brush stroke's texture operation); any other
+// value leaves the coverage alone.
+enum TTextureMode : int32_t {
+    kTextureModeMix = 0,      // toward coverage times texel by the strength
+    kTextureModeSubtract = 1, // the inverted texel scaled by the strength
+    kTextureModeMultiply = 2, // by the texel, then by the strength
+};
+
 // The parameter record every span function and region blend takes. There are
 // four forms that differ only in the types of opacity and colour: the narrow
 // form for 1-bit and 8-bit destinations (TBlendParam8, with TBlendParam1 as
@@ -38,7 +47,7 @@ struct TBlendParamT {
     int tolerance = 1;
     // Optional coverage modulation; not owned.
     const CImage8* texture = nullptr;
-    int textureMode = 1;        // 0 mix, 1 subtract inverted, 2 multiply
+    int textureMode = kTextureModeSubtract; // TTextureMode
     int textureStrength = 255;  // 0..255
     int textureOffsetX = 0;
     int textureOffsetY = 0;
@@ -74,21 +83,21 @@ using TBlendParam32 = TBlendParamT<uint8_t, uint32_t, 255, 0xFF000000u>;
 using TBlendParam64 = TBlendParamT<uint16_t, uint64_t, 65535, 0xFFFF000000000000ull>;
 
 // Modulates a coverage value v (0..255) by the texel t with the param's
-// textureMode and textureStrength k: 0 mixes toward t * v by k, 1 subtracts
-// the inverted texel scaled by k, 2 multiplies by t and scales the product
-// by k; any other mode leaves v.
+// textureMode and textureStrength k: mix toward t * v by k, subtract the
+// inverted texel scaled by k, multiply by t and scale the product by k; any
+// other mode leaves v.
 constexpr int applyTextureToCoverage(int v, int t, int mode, int k)
 {
     switch (mode) {
-    case 0:
+    case kTextureModeMix:
         return div255((255 - k) * v + k * div255(t * v));
-    case 1: {
+    case kTextureModeSubtract: {
         int c = 255 - t;
         if (k != 255)
             c = div255(c * k);
         return c < v ? v - c : 0;
     }
-    case 2: {
+    case kTextureModeMultiply: {
         const int m = div255(t * v);
         return k == 255 ? m : div255(k * m);
     }

@@ -15,7 +15,7 @@ std::atomic<int32_t> g_nextBrushId{0};
 
 // One option slot as setKind installs it.
 struct TKindOption {
-    int kind;
+    TBrushKind kind;
     int slot;
     const wchar_t* label;
     int min;
@@ -27,70 +27,84 @@ struct TKindOption {
 
 // The labels are the program's own texts and are shown as they stand.
 const TKindOption kKindOptions[] = {
-    {2, 0, L"混ざりやすさ", 0, 100, 70, 0, false}, // ease of mixing
-    {2, 1, L"色補充", 0, 100, 30, 0, false},       // colour refill
-    {3, 0, L"貫通消し", 0, 1, 0, 0, false},        // erase through the layers
-    {5, 0, L"ふち幅 (%)", 5, 80, 25, 0, false},   // edge width, percent
-    {5, 1, L"色の入れ替え", 0, 1, 0, 0, false},    // swap the two colours
-    {6, 0, L"ふち幅 (px)", 1, 100, 2, 0, false},  // edge width, pixels
-    {6, 1, L"色の入れ替え", 0, 1, 0, 0, false},
-    {7, 0, L"ぼかし量", 0, 100, 40, 0, false}, // blur amount
-    {8, 0, L"柔らかさ", 0, 100, 50, 0, false}, // softness
-    {11, 0, L"描画間隔", 2, 100, 50, 0, false},   // drawing interval
-    {11, 1, L"沿って回転", 0, 1, 1, 0, false},    // rotate along the stroke
-    {11, 2, L"回転角", 0, 100, 50, -50, false},   // rotation angle
-    {11, 3, L"ランダム回転", 0, 100, 0, 0, false}, // random rotation
-    {11, 4, L"前景色の適用", 0, 1, 1, 0, false},   // apply the foreground colour
-    {11, 5, L"色ジッター", 0, 100, 0, 0, false},   // colour jitter
-    {11, 6, L"色相ジッター", 0, 100, 0, 0, false}, // hue jitter
-    {11, 7, L"ランダム回転2", 0, 100, 0, 0, false},
-    {11, 8, L"ランダム素材", 0, 1, 0, 0, true}, // random tip image
-    {12, 0, L"描画間隔", 2, 100, 25, 0, false},
-    {12, 1, L"沿って回転", 0, 1, 1, 0, false},
-    {12, 2, L"回転角", 0, 100, 50, -50, false},
-    {12, 3, L"ランダム回転", 0, 100, 0, 0, false},
-    {12, 4, L"混ざりやすさ", 0, 100, 70, 0, false},
-    {12, 5, L"色補充", 0, 100, 30, 0, false},
-    {12, 6, L"ランダム回転2", 0, 100, 0, 0, false},
-    {12, 7, L"ランダム素材", 0, 1, 0, 0, true},
-    {13, 0, L"散布強さ", 1, 100, 20, 0, false},   // scatter strength
-    {13, 1, L"粒子サイズ", 5, 100, 30, 0, false}, // particle size
-    {13, 2, L"粒子ランダム", 0, 100, 20, 0, false}, // particle randomness
-    {13, 3, L"沿って回転", 0, 1, 1, 0, false},
-    {13, 4, L"回転角", 0, 100, 50, -50, false},
-    {13, 5, L"ランダム回転", 0, 100, 100, 0, false},
-    {13, 6, L"前景色の適用", 0, 1, 1, 0, false},
-    {13, 7, L"色ジッター", 0, 100, 40, 0, false},
-    {13, 8, L"色相ジッター", 0, 100, 0, 0, false},
-    {14, 0, L"散布強さ", 1, 100, 80, 0, false},
-    {14, 1, L"粒子サイズ", 5, 100, 50, 0, false},
-    {14, 2, L"粒子ランダム", 0, 100, 20, 0, false},
-    {14, 3, L"沿って回転", 0, 1, 1, 0, false},
-    {14, 4, L"回転角", 0, 100, 50, -50, false},
-    {14, 5, L"ランダム回転", 0, 100, 100, 0, false},
-    {14, 6, L"混ざりやすさ", 0, 100, 70, 0, false},
-    {14, 7, L"色補充", 0, 100, 30, 0, false},
-    {15, 0, L"散布強さ", 1, 100, 80, 0, false},
-    {15, 1, L"粒子サイズ", 5, 100, 50, 0, false},
-    {15, 2, L"粒子ランダム", 0, 100, 20, 0, false},
-    {15, 3, L"沿って回転", 0, 1, 1, 0, false},
-    {15, 4, L"回転角", 0, 100, 50, -50, false},
-    {15, 5, L"ランダム回転", 0, 100, 100, 0, false},
-    {17, 0, L"前景色の適用", 0, 1, 0, 0, false},
-    {17, 1, L"トーン化する", 0, 1, 0, 0, false}, // turn into a tone
-    {18, 0, L"前景色の適用", 0, 1, 1, 0, false},
-    {18, 1, L"色相", 0, 100, 0, 0, false}, // hue
-    {18, 2, L"色相ジッター", 0, 100, 0, 0, false},
-    {18, 3, L"一巡だけ描画", 0, 1, 0, 0, false}, // draw the tip images once through
-    {18, 4, L"繰り返し描画", 0, 1, 1, 0, true},  // draw them repeatedly
-    {18, 5, L"ランダム描画", 0, 1, 0, 0, true},  // draw them at random
+    {kBrushKindWatercolor, 0, L"混ざりやすさ", 0, 100, 70, 0, false}, // ease of mixing
+    {kBrushKindWatercolor, 1, L"色補充", 0, 100, 30, 0, false},       // colour refill
+    {kBrushKindEraser, 0, L"貫通消し", 0, 1, 0, 0, false},        // erase through the layers
+    {kBrushKindEdgePercent, 0, L"ふち幅 (%)", 5, 80, 25, 0, false},   // edge width, percent
+    {kBrushKindEdgePercent, 1, L"色の入れ替え", 0, 1, 0, 0, false},    // swap the two colours
+    {kBrushKindEdgePixels, 0, L"ふち幅 (px)", 1, 100, 2, 0, false},  // edge width, pixels
+    {kBrushKindEdgePixels, 1, L"色の入れ替え", 0, 1, 0, 0, false},
+    {kBrushKindBlur, 0, L"ぼかし量", 0, 100, 40, 0, false}, // blur amount
+    {kBrushKindFinger, 0, L"柔らかさ", 0, 100, 50, 0, false}, // softness
+    {kBrushKindBitmap, 0, L"描画間隔", 2, 100, 50, 0, false},   // drawing interval
+    {kBrushKindBitmap, 1, L"沿って回転", 0, 1, 1, 0, false},    // rotate along the stroke
+    {kBrushKindBitmap, 2, L"回転角", 0, 100, 50, -50, false},   // rotation angle
+    {kBrushKindBitmap, 3, L"ランダム回転", 0, 100, 0, 0, false}, // random rotation
+    {kBrushKindBitmap, 4, L"前景色の適用", 0, 1, 1, 0, false},   // apply the foreground colour
+    {kBrushKindBitmap, 5, L"色ジッター", 0, 100, 0, 0, false},   // colour jitter
+    {kBrushKindBitmap, 6, L"色相ジッター", 0, 100, 0, 0, false}, // hue jitter
+    {kBrushKindBitmap, 7, L"ランダム回転2", 0, 100, 0, 0, false},
+    {kBrushKindBitmap, 8, L"ランダム素材", 0, 1, 0, 0, true}, // random tip image
+    {kBrushKindBitmapWatercolor, 0, L"描画間隔", 2, 100, 25, 0, false},
+    {kBrushKindBitmapWatercolor, 1, L"沿って回転", 0, 1, 1, 0, false},
+    {kBrushKindBitmapWatercolor, 2, L"回転角", 0, 100, 50, -50, false},
+    {kBrushKindBitmapWatercolor, 3, L"ランダム回転", 0, 100, 0, 0, false},
+    {kBrushKindBitmapWatercolor, 4, L"混ざりやすさ", 0, 100, 70, 0, false},
+    {kBrushKindBitmapWatercolor, 5, L"色補充", 0, 100, 30, 0, false},
+    {kBrushKindBitmapWatercolor, 6, L"ランダム回転2", 0, 100, 0, 0, false},
+    {kBrushKindBitmapWatercolor, 7, L"ランダム素材", 0, 1, 0, 0, true},
+    {kBrushKindScatter, 0, L"散布強さ", 1, 100, 20, 0, false},   // scatter strength
+    {kBrushKindScatter, 1, L"粒子サイズ", 5, 100, 30, 0, false}, // particle size
+    {kBrushKindScatter, 2, L"粒子ランダム", 0, 100, 20, 0, false}, // particle randomness
+    {kBrushKindScatter, 3, L"沿って回転", 0, 1, 1, 0, false},
+    {kBrushKindScatter, 4, L"回転角", 0, 100, 50, -50, false},
+    {kBrushKindScatter, 5, L"ランダム回転", 0, 100, 100, 0, false},
+    {kBrushKindScatter, 6, L"前景色の適用", 0, 1, 1, 0, false},
+    {kBrushKindScatter, 7, L"色ジッター", 0, 100, 40, 0, false},
+    {kBrushKindScatter, 8, L"色相ジッター", 0, 100, 0, 0, false},
+    {kBrushKindScatterWatercolor, 0, L"散布強さ", 1, 100, 80, 0, false},
+    {kBrushKindScatterWatercolor, 1, L"粒子サイズ", 5, 100, 50, 0, false},
+    {kBrushKindScatterWatercolor, 2, L"粒子ランダム", 0, 100, 20, 0, false},
+    {kBrushKindScatterWatercolor, 3, L"沿って回転", 0, 1, 1, 0, false},
+    {kBrushKindScatterWatercolor, 4, L"回転角", 0, 100, 50, -50, false},
+    {kBrushKindScatterWatercolor, 5, L"ランダム回転", 0, 100, 100, 0, false},
+    {kBrushKindScatterWatercolor, 6, L"混ざりやすさ", 0, 100, 70, 0, false},
+    {kBrushKindScatterWatercolor, 7, L"色補充", 0, 100, 30, 0, false},
+    {kBrushKindScatterMix, 0, L"散布強さ", 1, 100, 80, 0, false},
+    {kBrushKindScatterMix, 1, L"粒子サイズ", 5, 100, 50, 0, false},
+    {kBrushKindScatterMix, 2, L"粒子ランダム", 0, 100, 20, 0, false},
+    {kBrushKindScatterMix, 3, L"沿って回転", 0, 1, 1, 0, false},
+    {kBrushKindScatterMix, 4, L"回転角", 0, 100, 50, -50, false},
+    {kBrushKindScatterMix, 5, L"ランダム回転", 0, 100, 100, 0, false},
+    {kBrushKindPattern, 0, L"前景色の適用", 0, 1, 0, 0, false},
+    {kBrushKindPattern, 1, L"トーン化する", 0, 1, 0, 0, false}, // turn into a tone
+    {kBrushKindRoller, 0, L"前景色の適用", 0, 1, 1, 0, false},
+    {kBrushKindRoller, 1, L"色相", 0, 100, 0, 0, false}, // hue
+    {kBrushKindRoller, 2, L"色相ジッター", 0, 100, 0, 0, false},
+    {kBrushKindRoller, 3, L"一巡だけ描画", 0, 1, 0, 0, false}, // draw the tip images once through
+    {kBrushKindRoller, 4, L"繰り返し描画", 0, 1, 1, 0, true},  // draw them repeatedly
+    {kBrushKindRoller, 5, L"ランダム描画", 0, 1, 0, 0, true},  // draw them at random
 };
 
 const TBrushKeyword kKindKeywords[] = {
-    {0, "pen"},      {1, "air"},       {2, "wc"},          {3, "erase"},     {5, "edge"},
-    {6, "edge2"},    {7, "blur"},      {8, "finger"},      {9, "mix"},       {10, "program"},
-    {11, "bitmap"},  {12, "bitmapwc"}, {13, "scatter"},    {14, "scatterwc"}, {15, "scattermix"},
-    {17, "pattern"}, {18, "roller"},   {19, "unified"}};
+    {kBrushKindPen, "pen"},
+    {kBrushKindAirbrush, "air"},
+    {kBrushKindWatercolor, "wc"},
+    {kBrushKindEraser, "erase"},
+    {kBrushKindEdgePercent, "edge"},
+    {kBrushKindEdgePixels, "edge2"},
+    {kBrushKindBlur, "blur"},
+    {kBrushKindFinger, "finger"},
+    {kBrushKindMix, "mix"},
+    {kBrushKindScript, "program"},
+    {kBrushKindBitmap, "bitmap"},
+    {kBrushKindBitmapWatercolor, "bitmapwc"},
+    {kBrushKindScatter, "scatter"},
+    {kBrushKindScatterWatercolor, "scatterwc"},
+    {kBrushKindScatterMix, "scattermix"},
+    {kBrushKindPattern, "pattern"},
+    {kBrushKindRoller, "roller"},
+    {kBrushKindUnified, "unified"}};
 
 const TBrushKeyword kDestKeywords[] = {
     {CBrushUnified::kDestMono, "mono"}, {CBrushUnified::kDestColor, "color"},
@@ -540,7 +554,7 @@ void CBrushInfo::resetDefaults()
 {
     options.count = 0;
     id = g_nextBrushId.fetch_add(1);
-    type = 0;
+    type = kBrushKindPen;
     name = L"NONAME";
     group = -1;
     blend = 1;
@@ -557,7 +571,7 @@ void CBrushInfo::resetDefaults()
 void CBrushInfo::resetUnified()
 {
     resetDefaults();
-    setKind(19);
+    setKind(kBrushKindUnified);
     unified.resetDefaults();
     unified.stroke[0].uOpacityControl.setEnabled(kInputPressure, true);
 }
@@ -583,34 +597,34 @@ int CBrushInfo::kindOptionCount(int kind)
 void CBrushInfo::setKind(int k)
 {
     switch (k) {
-    case 0:
-    case 1:
-    case 4:
-    case 9:
-    case 10:
-    case 16:
-    case 19:
+    case kBrushKindPen:
+    case kBrushKindAirbrush:
+    case kBrushKindDotPen:
+    case kBrushKindMix:
+    case kBrushKindScript:
+    case kBrushKindRestore:
+    case kBrushKindUnified:
         if (type != k) {
             type = k;
             options.count = 0;
         }
         return;
-    case 2:
-    case 3:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 17:
-    case 18:
+    case kBrushKindWatercolor:
+    case kBrushKindEraser:
+    case kBrushKindEdgePercent:
+    case kBrushKindEdgePixels:
+    case kBrushKindBlur:
+    case kBrushKindFinger:
+    case kBrushKindBitmap:
+    case kBrushKindBitmapWatercolor:
+    case kBrushKindScatter:
+    case kBrushKindScatterWatercolor:
+    case kBrushKindScatterMix:
+    case kBrushKindPattern:
+    case kBrushKindRoller:
         break;
     default:
-        return; // 20 comes only through setLiquifyKind
+        return; // liquify comes only through setLiquifyKind
     }
     if (type == k)
         return; // the options keep their values
@@ -627,15 +641,15 @@ void CBrushInfo::setKind(int k)
         options.displayOffset[o.slot] = o.displayOffset;
         options.needsSeveralTips[o.slot] = o.needsSeveralTips ? 1 : 0;
     }
-    if (k >= 12 && k <= 15)
+    if (k >= kBrushKindBitmapWatercolor && k <= kBrushKindScatterMix)
         unified.stroke[0].uOpacityControl.setEnabled(kInputPressure, true);
 }
 
 void CBrushInfo::setLiquifyKind()
 {
-    if (type == 20)
+    if (type == kBrushKindLiquify)
         return;
-    type = 20;
+    type = kBrushKindLiquify;
     options.count = 0;
     options.liquifyMode = 0;
     options.liquifyAmount = 10;
@@ -720,35 +734,40 @@ const CBrushTip* CBrushInfo::firstTip(int stroke) const
 
 bool CBrushInfo::hasSoftEdgeSetting() const
 {
-    return type == 2 || type == 3 || type == 9 || type == 17 || type == 19;
+    return type == kBrushKindWatercolor || type == kBrushKindEraser || type == kBrushKindMix ||
+           type == kBrushKindPattern || type == kBrushKindUnified;
 }
 
 bool CBrushInfo::supportsPP() const
 {
-    return (type >= 0 && type <= 3) || type == 5 || type == 6 || type == 11 || type == 12 ||
-           type == 19;
+    return (type >= kBrushKindPen && type <= kBrushKindEraser) || isEdge() || isBitmapKind() ||
+           type == kBrushKindUnified;
 }
 
 bool CBrushInfo::usesTipImage() const
 {
-    return (type >= 11 && type <= 15) || (type >= 17 && type <= 19);
+    return (type >= kBrushKindBitmap && type <= kBrushKindScatterMix) ||
+           (type >= kBrushKindPattern && type <= kBrushKindUnified);
 }
 
 bool CBrushInfo::supportsTexture() const
 {
-    return (type >= 0 && type <= 3) || (type >= 11 && type <= 14) || type == 19;
+    return (type >= kBrushKindPen && type <= kBrushKindEraser) ||
+           (type >= kBrushKindBitmap && type <= kBrushKindScatterWatercolor) ||
+           type == kBrushKindUnified;
 }
 
 bool CBrushInfo::usesBlendMode() const
 {
-    return type != 3 && type != 7 && type != 8 && type != 9 && type != 15;
+    return type != kBrushKindEraser && type != kBrushKindBlur && type != kBrushKindFinger &&
+           type != kBrushKindMix && type != kBrushKindScatterMix;
 }
 
 bool CBrushInfo::isEraseThrough() const
 {
-    if (type == 3)
+    if (type == kBrushKindEraser)
         return options.value[0] == 1;
-    if (type == 19)
+    if (type == kBrushKindUnified)
         return unified.isEraser() && unified.eraseThrough();
     return false;
 }
@@ -760,15 +779,16 @@ bool CBrushInfo::isEdgeWithoutPressureOpacity() const
 
 bool CBrushInfo::appliesForegroundColor() const
 {
-    return (type == 11 && options.value[4] > 0) || (type == 13 && options.value[6] > 0) ||
-           (type == 18 && options.value[0] > 0);
+    return (type == kBrushKindBitmap && options.value[4] > 0) ||
+           (type == kBrushKindScatter && options.value[6] > 0) ||
+           (type == kBrushKindRoller && options.value[0] > 0);
 }
 
 bool CBrushInfo::wantsFineSpacing() const
 {
-    if (type == 1 || type == 2)
+    if (type == kBrushKindAirbrush || type == kBrushKindWatercolor)
         return true;
-    if (type == 3 || type == 19) {
+    if (type == kBrushKindEraser || type == kBrushKindUnified) {
         const CBrushTip* tip = firstTip(0);
         return tip && tip->uSoftEdge;
     }
@@ -777,14 +797,15 @@ bool CBrushInfo::wantsFineSpacing() const
 
 bool CBrushInfo::isSoftDab(int stroke) const
 {
-    if (type == 1 || type == 7 || type == 8 || type == 20)
+    if (type == kBrushKindAirbrush || type == kBrushKindBlur || type == kBrushKindFinger ||
+        type == kBrushKindLiquify)
         return true;
     const CBrushTip* tip = firstTip(stroke);
     if (!tip)
         return false;
-    if (type == 2 || type == 3 || type == 17)
+    if (type == kBrushKindWatercolor || type == kBrushKindEraser || type == kBrushKindPattern)
         return tip->uSoftEdge != 0;
-    if (type == 19)
+    if (type == kBrushKindUnified)
         return tip->uSoftEdge && tip->softDabBlocked == 0;
     return false;
 }
@@ -793,7 +814,7 @@ bool CBrushInfo::scatters(int stroke) const
 {
     if (isScatterKind())
         return true;
-    if (type != 19 || stroke < 0 || stroke >= CBrushUnified::kStrokeCount)
+    if (type != kBrushKindUnified || stroke < 0 || stroke >= CBrushUnified::kStrokeCount)
         return false;
     return unified.stroke[stroke].scatterEnabled();
 }
@@ -824,7 +845,7 @@ void CBrushInfo::releaseInputCurves()
 void CBrushInfo::clampStoredValues()
 {
     if (type < 0 || type >= kKindCount)
-        type = 0;
+        type = kBrushKindPen;
     R = clampFinite(R, kMinRadius, kMaxRadius, 10.0);
     curR = clampFinite(curR, kMinRadius, kMaxRadius, R);
     minR = clampFinite(minR, 0.0, 1.0, 0.0);
@@ -867,7 +888,7 @@ std::string brushKindName(int kind)
 
 int brushKindFromName(const std::string& name)
 {
-    int kind = 0;
+    int kind = kBrushKindPen;
     brushKeywordValue(kKindKeywords, int(sizeof(kKindKeywords) / sizeof(kKindKeywords[0])), name,
                       kind);
     return kind;

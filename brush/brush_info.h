@@ -213,15 +213,46 @@ private:
     const CBrushTip* tipOf(int row, int tip) const;
 };
 
+// ---- Brush kinds
+
+// The kind of a brush ("type" in the record). The record keeps it in an
+// int32 field and the kind functions take ints, so the enumerators mix with
+// ints; the brush file stores a kind by its keyword (brushKindName).
+enum TBrushKind : int32_t {
+    kBrushKindPen = 0,
+    kBrushKindAirbrush = 1,
+    kBrushKindWatercolor = 2,
+    kBrushKindEraser = 3,
+    kBrushKindDotPen = 4,
+    kBrushKindEdgePercent = 5, // edge pen, edge width in percent
+    kBrushKindEdgePixels = 6,  // edge pen, edge width in pixels
+    kBrushKindBlur = 7,
+    kBrushKindFinger = 8, // smudge
+    kBrushKindMix = 9,    // mixing brush
+    kBrushKindScript = 10,
+    kBrushKindBitmap = 11, // image tip
+    kBrushKindBitmapWatercolor = 12,
+    kBrushKindScatter = 13,
+    kBrushKindScatterWatercolor = 14,
+    kBrushKindScatterMix = 15,
+    kBrushKindRestore = 16, // clone from a displaced copy
+    kBrushKindPattern = 17,
+    kBrushKindRoller = 18,
+    kBrushKindUnified = 19, // three configurable strokes
+    kBrushKindLiquify = 20,
+};
+
+constexpr int kBrushKindCount = 21;
+
 // ---- The brush record
 
 class CBrushInfo {
 public:
-    static constexpr int kKindCount = 21;
+    static constexpr int kKindCount = kBrushKindCount;
     static constexpr double kMinRadius = 0.1;
     static constexpr double kMaxRadius = 2000.0;
 
-    int32_t type = 0;      // brush kind 0..20; stored as a keyword
+    int32_t type = kBrushKindPen; // TBrushKind; stored as a keyword
     CBrushUnified unified; // "uUnified"; stroke 0 serves every kind
     int32_t id = 0;        // identity: a process-wide counter, copied by copying
     uint8_t inputTablesReady = 0; // the input tables of all strokes are built
@@ -272,20 +303,20 @@ public:
     // installed with their defaults (12..15 also switch stroke 0's opacity by
     // pressure on). Any other kind, 20 included, changes nothing.
     void setKind(int kind);
-    void resetKind() { setKind(0); }
-    void setAirKind() { setKind(1); }
-    void setWatercolorKind() { setKind(2); }
-    void setEraseKind() { setKind(3); }
-    void setDotPenKind() { setKind(4); }
-    void setEdgeKind() { setKind(5); }
-    void setEdge2Kind() { setKind(6); }
-    void setBlurKind() { setKind(7); }
-    void setFingerKind() { setKind(8); }
-    void setMixKind() { setKind(9); }
-    void setScriptKind() { setKind(10); }
-    void setBitmapKind() { setKind(11); }
-    void setPatternKind() { setKind(17); }
-    void setUnifiedKind() { setKind(19); }
+    void resetKind() { setKind(kBrushKindPen); }
+    void setAirKind() { setKind(kBrushKindAirbrush); }
+    void setWatercolorKind() { setKind(kBrushKindWatercolor); }
+    void setEraseKind() { setKind(kBrushKindEraser); }
+    void setDotPenKind() { setKind(kBrushKindDotPen); }
+    void setEdgeKind() { setKind(kBrushKindEdgePercent); }
+    void setEdge2Kind() { setKind(kBrushKindEdgePixels); }
+    void setBlurKind() { setKind(kBrushKindBlur); }
+    void setFingerKind() { setKind(kBrushKindFinger); }
+    void setMixKind() { setKind(kBrushKindMix); }
+    void setScriptKind() { setKind(kBrushKindScript); }
+    void setBitmapKind() { setKind(kBrushKindBitmap); }
+    void setPatternKind() { setKind(kBrushKindPattern); }
+    void setUnifiedKind() { setKind(kBrushKindUnified); }
     // The only way to kind 20: when the kind differs, no options, liquify
     // mode 0, amount 10, flag 0.
     void setLiquifyKind();
@@ -323,14 +354,27 @@ public:
 
     // ---- Kind predicates
 
-    bool isUnified() const { return type == 19; }
-    bool isScript() const { return type == 10; }
-    bool isKind20() const { return type == 20; }
-    bool isErase() const { return type == 3; }
-    bool isEdge() const { return type == 5 || type == 6; }
-    bool isBitmapKind() const { return type == 11 || type == 12; }
-    bool isScatterKind() const { return type >= 13 && type <= 15; }
-    bool isWetKind() const { return type == 2 || type == 12 || type == 14 || type == 19; }
+    bool isUnified() const { return type == kBrushKindUnified; }
+    bool isScript() const { return type == kBrushKindScript; }
+    bool isKind20() const { return type == kBrushKindLiquify; }
+    bool isErase() const { return type == kBrushKindEraser; }
+    bool isEdge() const
+    {
+        return type == kBrushKindEdgePercent || type == kBrushKindEdgePixels;
+    }
+    bool isBitmapKind() const
+    {
+        return type == kBrushKindBitmap || type == kBrushKindBitmapWatercolor;
+    }
+    bool isScatterKind() const
+    {
+        return type >= kBrushKindScatter && type <= kBrushKindScatterMix;
+    }
+    bool isWetKind() const
+    {
+        return type == kBrushKindWatercolor || type == kBrushKindBitmapWatercolor ||
+               type == kBrushKindScatterWatercolor || type == kBrushKindUnified;
+    }
     // 2, 3, 9, 17, 19: the brush file stores "softEdge" for these.
     bool hasSoftEdgeSetting() const;
     bool hasKindColorOption() const { return hasSoftEdgeSetting(); }
@@ -346,7 +390,7 @@ public:
     bool wantsFineSpacing() const;
     bool isSoftDab(int stroke) const;
     bool scatters(int stroke) const;
-    bool scriptUsesBase() const { return type == 10 && options.usesBase; }
+    bool scriptUsesBase() const { return type == kBrushKindScript && options.usesBase; }
     bool scriptHasBasePoint() const;
 
     // ---- Input curve tables

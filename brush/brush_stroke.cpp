@@ -697,7 +697,7 @@ void CBrushStroke::clearTexture(bool dropFile)
         m_textureSource = nullptr;
         m_textureImage = nullptr;
     }
-    uTextureOp = 1;
+    uTextureOp = kTextureModeSubtract;
     uTextureEffect = 0.5;
     uTextureEffectControl.reset();
     uTextureInvert = 0;
@@ -748,7 +748,7 @@ void CBrushStroke::clampStoredValues()
     clampStored(uScatterSpread, 0.0, 2.0, 1.0);
     clampStored(uScatterPointDensityPer, 0.0, 1000.0, 150.0);
     colorJitter.clampStoredValues();
-    clampStored(uTextureOp, 0, 2);
+    clampStored(uTextureOp, kTextureModeMix, kTextureModeMultiply);
     clampStored(uTextureEffect, 0.0, 1.0, 0.5);
     clampStored(uTextureSizeMul, 0.1, 4.0, 1.0);
     clampStored(uTextureBrightness, -100, 100);

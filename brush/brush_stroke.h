@@ -15,6 +15,7 @@
 // its input tables; its tip-image cache and texture images are borrowed.
 #pragma once
 
+#include "blend/blend_param.h"
 #include "core/curve.h"
 #include "draw/bezier_path.h"
 
@@ -289,7 +290,7 @@ public:
     int32_t uTipIndex = kTipRepeat;
     int32_t uTipOrder = kTipAscend;
     std::wstring uTextureFile; // one file-name component
-    int32_t uTextureOp = 1;
+    int32_t uTextureOp = kTextureModeSubtract; // TTextureMode
     double uTextureEffect = 0.5;
     CBrushInputs uTextureEffectControl; // off, falling curves
     uint8_t uTextureInvert = 0;

@@ -27,9 +27,10 @@ bool firstTipSoft(const CBrushInfo& brush)
 
 bool isScatterPlacement(const CBrushInfo& brush, int kind, int brushStroke)
 {
-    if (kind >= 13 && kind <= 15)
+    if (kind >= kBrushKindScatter && kind <= kBrushKindScatterMix)
         return true;
-    return kind == 19 && brushStroke >= 0 && brushStroke < CBrushUnified::kStrokeCount
+    return kind == kBrushKindUnified && brushStroke >= 0
+           && brushStroke < CBrushUnified::kStrokeCount
            && brush.unified.stroke[brushStroke].scatterEnabled();
 }
 
@@ -102,14 +103,15 @@ bool CStrokeEngine::placeDabs(const CPenStroke& stroke, const TDabColor& colours
 
         // The step is often exactly the due distance; the tolerance keeps
         // rounding from dropping every other dab of a segment.
-        const bool due = (m_kind == 10 && m_scriptInterval != 0.0)
+        const bool due = (m_kind == kBrushKindScript && m_scriptInterval != 0.0)
                          || normalised >= spacing * (1.0 - kDueTolerance) || st.firstDabPending;
         int count = 0;
         if (due) {
             if (!scatter) {
                 count = 1;
             } else if (a >= 0 && dab.radius > 0.0) {
-                const double f = m_kind == 19 ? bs.uScatterTimes : brush->scatterAmount(0);
+                const double f =
+                    m_kind == kBrushKindUnified ? bs.uScatterTimes : brush->scatterAmount(0);
                 const double h = dab.countForTravel(f);
                 count = scatterCount(h, bs.scatterCarry);
                 if (count > 0)
@@ -212,13 +214,13 @@ bool CStrokeEngine::computeDab(TStrokeDab& dab, int index, double fraction,
         r = 0.5;
     if (brush->isSoftDab(brushStroke))
         r *= m_sizeBoost;
-    if (m_kind == 4)
+    if (m_kind == kBrushKindDotPen)
         r = 0.5;
 
     const double p4 = brush->applyOpacityExponent(p2);
     double pressureOpacity = bs.uOpacityControl.pressureOn() ? p4 : 1.0;
     double opacity = brush->alpha * pressureOpacity;
-    if (m_kind == 19) {
+    if (m_kind == kBrushKindUnified) {
         pressureOpacity = bs.uOpacityControl.evaluate(p4, speed);
         opacity = pressureOpacity;
     }
@@ -275,16 +277,16 @@ double CStrokeEngine::stepLength(const CBrushInfo& brush, double radius, double 
                                  double minSpacing, uint8_t scatter) const
 {
     const double length = segmentLength > 0.0 ? segmentLength : 0.01;
-    if (m_kind == 4)
+    if (m_kind == kBrushKindDotPen)
         return 0.005 / length;
     const double r = std::max(radius, 0.1);
     double m = (r >= 15.0 || brush.wantsFineSpacing()) ? 2.0 : 20.0;
-    if (m_kind != 10)
+    if (m_kind != kBrushKindScript)
         m = std::min(m, 100.0 * minSpacing);
     double v = r * m / 100.0 / length;
     if (brush.usesTipImage())
         v /= 5.0;
-    if (m_kind == 10 && segmentLength != 0.0 && m_scriptInterval != 0.0)
+    if (m_kind == kBrushKindScript && segmentLength != 0.0 && m_scriptInterval != 0.0)
         v = m_scriptInterval / length;
     const double w = (r < 1.5 && !scatter) ? 0.1 : 0.01;
     // A spacing of 0 (or one that is not a number) would never move on: the
@@ -297,34 +299,34 @@ double CStrokeEngine::stepLength(const CBrushInfo& brush, double radius, double 
 double CStrokeEngine::minDabSpacing(const CBrushInfo& brush, int brushStroke) const
 {
     switch (m_kind) {
-    case 1:
-    case 2:
-    case 16:
-    case 17:
-    case 18:
+    case kBrushKindAirbrush:
+    case kBrushKindWatercolor:
+    case kBrushKindRestore:
+    case kBrushKindPattern:
+    case kBrushKindRoller:
         return 0.15;
-    case 3:
+    case kBrushKindEraser:
         return firstTipSoft(brush) ? 0.15 : 0.1;
-    case 7:
+    case kBrushKindBlur:
         return 0.2;
-    case 8:
-    case 20:
+    case kBrushKindFinger:
+    case kBrushKindLiquify:
         return 0.05;
-    case 10:
+    case kBrushKindScript:
         return 0.01;
-    case 11:
-    case 12:
+    case kBrushKindBitmap:
+    case kBrushKindBitmapWatercolor:
         return brush.options.value[0] / 100.0 * 2.0;
-    case 13:
-    case 14:
+    case kBrushKindScatter:
+    case kBrushKindScatterWatercolor:
         return 0.02;
-    case 19: {
+    case kBrushKindUnified: {
         const CBrushStroke& bs = brush.unified.stroke[clampStroke(brushStroke)];
         if (bs.isDrawRoller())
             return 0.1;
         return 2.0 * (bs.scatterEnabled() ? 0.01 : bs.interval());
     }
-    default: // 0, 4, 5, 6, 9, 15 and kinds outside the table
+    default: // pen, dot pen, edge pens, mix, scatter mix and values outside the kinds
         return 0.1;
     }
 }

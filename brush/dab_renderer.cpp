@@ -34,18 +34,18 @@ int TDabColor::opacity16() const { return int(opacity * 65535.0); }
 bool dabNeedsDirection(const CBrushInfo& brush, const CStrokeEngine& engine, int brushStroke)
 {
     const int kind = engine.kind();
-    if (kind == 10)
+    if (kind == kBrushKindScript)
         return true;
-    if (kind == 19)
+    if (kind == kBrushKindUnified)
         return brushStroke >= 0 && brushStroke < CBrushUnified::kStrokeCount
                && brush.unified.stroke[brushStroke].needsDirection();
-    if (kind == 20)
+    if (kind == kBrushKindLiquify)
         return brush.options.liquifyMode == 2;
     if (!engine.directionWaitEnabled())
         return false;
-    if (kind == 11 || kind == 12)
+    if (kind == kBrushKindBitmap || kind == kBrushKindBitmapWatercolor)
         return brush.options.value[1] > 0;
-    if (kind >= 13 && kind <= 15)
+    if (kind >= kBrushKindScatter && kind <= kBrushKindScatterMix)
         return brush.options.value[3] > 0;
     return false;
 }

@@ -40,38 +40,38 @@ TDabRenderer dabRendererForKind(int kind)
 {
     (void)g_rasteriserRegistered;
     switch (kind) {
-    case 0:
+    case kBrushKindPen:
         return &renderDabPen;
-    case 1:
+    case kBrushKindAirbrush:
         return &renderDabAirbrush;
-    case 3:
+    case kBrushKindEraser:
         return &renderDabEraser;
-    case 4:
+    case kBrushKindDotPen:
         return &renderDabDot;
-    case 5:
+    case kBrushKindEdgePercent:
         return &renderDabEdge;
-    case 6:
+    case kBrushKindEdgePixels:
         return &renderDabEdge2;
-    case 7:
+    case kBrushKindBlur:
         return &renderDabBlur;
-    case 16:
+    case kBrushKindRestore:
         return &renderDabRestore;
-    case 17:
+    case kBrushKindPattern:
         return &renderDabPattern;
     // Kinds whose callbacks are built with their own renderers; until then
     // their dabs are placed but stamp nothing.
-    case 2:  // watercolour
-    case 8:  // finger
-    case 9:  // mix
-    case 10: // script
-    case 11: // bitmap
-    case 12: // bitmap watercolour
-    case 13: // scatter
-    case 14: // scatter watercolour
-    case 15: // scatter mix
-    case 18: // roller
-    case 19: // unified
-    case 20: // liquify
+    case kBrushKindWatercolor:
+    case kBrushKindFinger:
+    case kBrushKindMix:
+    case kBrushKindScript:
+    case kBrushKindBitmap:
+    case kBrushKindBitmapWatercolor:
+    case kBrushKindScatter:
+    case kBrushKindScatterWatercolor:
+    case kBrushKindScatterMix:
+    case kBrushKindRoller:
+    case kBrushKindUnified:
+    case kBrushKindLiquify:
         return nullptr;
     default:
         return &renderDabPen;

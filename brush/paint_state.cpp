@@ -193,9 +193,10 @@ uint32_t CPaintState::backColorContrast() const { return contrast(backColor()); 
 
 void CPaintState::setBrushShape(bool enabled, int entry)
 {
-    static const int kShapes[8] = {1, 2, 3, 4, 4, 5, 5, 6};
+    static const int kShapes[8] = {kShapeLine,    kShapePolyline, kShapePolygon, kShapeRect,
+                                   kShapeRect,    kShapeEllipse,  kShapeEllipse, kShapeCurve};
     if (!enabled || entry < 0 || entry > 7) {
-        brushShapeMode = 0;
+        brushShapeMode = kFreehand;
         brushShapeFlag = false;
         return;
     }

@@ -83,6 +83,19 @@ private:
     CPenStroke m_stroke; // its brush pointer chooses which brush draws
 
 public:
+    // How the brush draws (brushShapeMode): freehand, or the shape chosen in
+    // the brush option bar.
+    enum TBrushShape : int32_t {
+        kFreehand = 0,
+        kShapeLine = 1,
+        kShapePolyline = 2, // open
+        kShapePolygon = 3,  // closed
+        kShapeRect = 4,
+        kShapeEllipse = 5,
+        kShapeCurve = 6, // through the clicked points
+    };
+
+public:
     // The four brushes never change identity: tools choose among them by
     // pointing the stroke at one.
     CBrushInfo mainBrush;    // the brush chosen in the brush list
@@ -99,9 +112,7 @@ public:
     uint32_t foreColorValue = 0xFF000000u; // 0xAARRGGBB
     uint32_t backColorValue = 0xFFFFFFFFu;
     bool foreTransparent = false; // the foreground erases instead of painting
-    // 0 freehand; 1..6 the shape of the brush option bar: 1 line, 2 open
-    // polyline, 3 closed polygon, 4 rectangle, 5 ellipse, 6 curve.
-    int brushShapeMode = 0;
+    int brushShapeMode = kFreehand; // TBrushShape
     bool brushShapeFlag = false; // the shape keeps equal sides
     bool brushAA = true;         // "tool/brushAA"
     bool usePressure = true;     // off: every sample has pressure 1

@@ -170,13 +170,18 @@ void setDefaultStrokeRasteriser(TStrokeRasteriser rasteriser)
 
 TStrokeRasteriser defaultStrokeRasteriser() { return g_defaultRasteriser.load(); }
 
+static_assert(CStrokeEngine::kNoKind == kBrushKindCount, "the unset kind lies past the kinds");
+
 bool kindSupportsLayerDepth(int kind, int bitsPerPixel)
 {
     if (bitsPerPixel == 1)
-        return !(kind == 2 || kind == 7 || kind == 8 || kind == 9 || kind == 12 || kind == 14
-                 || kind == 15);
+        return !(kind == kBrushKindWatercolor || kind == kBrushKindBlur || kind == kBrushKindFinger
+                 || kind == kBrushKindMix || kind == kBrushKindBitmapWatercolor
+                 || kind == kBrushKindScatterWatercolor || kind == kBrushKindScatterMix);
     if (bitsPerPixel == 16)
-        return kind == 0 || kind == 1 || kind == 3 || kind == 5 || kind == 6 || kind == 19;
+        return kind == kBrushKindPen || kind == kBrushKindAirbrush || kind == kBrushKindEraser
+               || kind == kBrushKindEdgePercent || kind == kBrushKindEdgePixels
+               || kind == kBrushKindUnified;
     return true;
 }
 
@@ -191,7 +196,8 @@ CStrokeEngine::~CStrokeEngine() = default;
 
 bool CStrokeEngine::isSmudgeKind() const
 {
-    return m_kind == 7 || m_kind == 8 || m_kind == 9 || m_kind == 16 || m_kind == 17;
+    return m_kind == kBrushKindBlur || m_kind == kBrushKindFinger || m_kind == kBrushKindMix
+           || m_kind == kBrushKindRestore || m_kind == kBrushKindPattern;
 }
 
 int CStrokeEngine::copyCount() const
@@ -445,9 +451,9 @@ void CStrokeEngine::resetStroke(const CPenStroke& stroke, const TDabColor& colou
     (void)m_dirtyCells.resize(cells.width(), cells.height(), cells.cellSize(), false);
     m_strokeRandom = random01();
     prepareCopies(stroke, colours);
-    if (m_kind == 10)
+    if (m_kind == kBrushKindScript)
         ++m_scriptStrokeCount;
-    if (m_kind == 19)
+    if (m_kind == kBrushKindUnified)
         for (CBrushStroke& bs : brush->unified.stroke)
             bs.updatePathTips();
 }
@@ -466,7 +472,7 @@ void CStrokeEngine::prepareCopies(const CPenStroke& stroke, const TDabColor& col
             initMixAccumulator(int(i), stroke, colours, x, y);
         }
     }
-    if (m_kind == 18 || m_kind == 19)
+    if (m_kind == kBrushKindRoller || m_kind == kBrushKindUnified)
         for (TBrushStrokeState& s : m_strokes)
             s.ribbons.assign(n, TRibbonState());
 }
@@ -478,11 +484,11 @@ void CStrokeEngine::initMixAccumulator(int copy, const CPenStroke& stroke,
     if (!brush)
         return;
     double factor = 1.0;
-    if (brush->type == 2)
+    if (brush->type == kBrushKindWatercolor)
         factor = 1.0 - brush->options.value[1] / 100.0;
-    else if (brush->type == 12)
+    else if (brush->type == kBrushKindBitmapWatercolor)
         factor = 1.0 - brush->options.value[5] / 100.0;
-    else if (brush->type == 14)
+    else if (brush->type == kBrushKindScatterWatercolor)
         factor = 1.0 - brush->options.value[7] / 100.0;
     const double side = brush->radius() * 0.5;
     TMixAccumulator& acc = mixAccumulator(copy);
@@ -529,7 +535,7 @@ bool CStrokeEngine::renderDabs(std::vector<TStrokeDab>& dabs, CDirtyGrid& cells)
             continue;
         any = true;
         // Script dabs mark their own cells in their script state.
-        if (m_kind != 10)
+        if (m_kind != kBrushKindScript)
             cells.markRect(dab.rect);
     }
     return any;
@@ -538,7 +544,7 @@ bool CStrokeEngine::renderDabs(std::vector<TStrokeDab>& dabs, CDirtyGrid& cells)
 bool CStrokeEngine::dispatchSegment(const CBrushInfo& brush, const TDabColor& colours,
                                     TRect& region, CDirtyGrid& cells)
 {
-    const bool script = m_kind == 10;
+    const bool script = m_kind == kBrushKindScript;
     if (script)
         for (const TScriptState& s : m_scripts)
             cells.markFrom(s.dirtyCells);

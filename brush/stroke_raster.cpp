@@ -41,8 +41,8 @@ struct TRaster {
     uint32_t colour = 0xFF000000u; // the foreground, or the background by stroke 0's colour mode
     int opacity8 = 255;
     int opacity16 = 65535;
-    bool scriptMask = false;   // kind 10 reading coverage8
-    bool scriptColour = false; // kind 10 reading color32
+    bool scriptMask = false;   // a script reading coverage8
+    bool scriptColour = false; // a script reading color32
 
     TRaster(CStrokeEngine& e, const CBrushInfo& b, const TDabColor& c, const TRect& r)
         : engine(e), brush(b), colours(c), target(e.target()), buffers(e.buffers()), region(r),
@@ -50,14 +50,14 @@ struct TRaster {
     {
         kind = e.kind();
         if (kind < 0 || kind >= CBrushInfo::kKindCount)
-            kind = 0; // the dab table stamps such kinds as the pen
+            kind = kBrushKindPen; // the dab table stamps such kinds as the pen
         erase = e.eraseMode() != 0;
         protect = e.targetFlag() != 0;
         layerOp = blendOpForLayerMode(TBlendMode(b.blend), protect);
         colour = b.unified.stroke[0].isColorBg() ? c.background : c.foreground;
         opacity8 = clampInt(c.opacity8(), 0, 255);
         opacity16 = clampInt(c.opacity16(), 0, 65535);
-        if (kind == 10) {
+        if (kind == kBrushKindScript) {
             const int mode = scriptDrawMode();
             scriptMask = mode == 1;
             scriptColour = mode == 0;
@@ -65,9 +65,15 @@ struct TRaster {
     }
 
     // The pen's row: the pen, and a script in mask mode while painting.
-    bool penRow() const { return kind == 0 || (kind == 10 && scriptMask && !erase); }
+    bool penRow() const
+    {
+        return kind == kBrushKindPen || (kind == kBrushKindScript && scriptMask && !erase);
+    }
     // The eraser's row: the eraser, and a script in mask mode while erasing.
-    bool eraserRow() const { return kind == 3 || (kind == 10 && scriptMask && erase); }
+    bool eraserRow() const
+    {
+        return kind == kBrushKindEraser || (kind == kBrushKindScript && scriptMask && erase);
+    }
 };
 
 // The restore of the region; false (draw nothing) without a backup of the
@@ -124,7 +130,7 @@ P blendParam(TBlendOp op, typename P::color_type colour, typename P::opacity_typ
 // erasing the target alone.
 bool eraseThrough(const TRaster& r)
 {
-    if (r.kind != 3 || !r.brush.isEraseThrough() || !r.buffers)
+    if (r.kind != kBrushKindEraser || !r.brush.isEraseThrough() || !r.buffers)
         return false;
     const TEraseThroughStep step = eraseThroughStep();
     if (!step)
@@ -277,15 +283,15 @@ void composite32(const TRaster& r)
         return;
     }
     if (r.eraserRow()) {
-        rb.erase(r.kind == 3, blendParam<P>(kBlendEraseProportional));
+        rb.erase(r.kind == kBrushKindEraser, blendParam<P>(kBlendEraseProportional));
         return;
     }
     switch (r.kind) {
-    case 10:
+    case kBrushKindScript:
         if (r.scriptColour)
             rb.rebuild(buf.color32, blendParam<P>(eraseProportionalOr), true);
         return;
-    case 4: {
+    case kBrushKindDotPen: {
         const TBlendOp op = r.colours.antiAlias ? eraseProportionalOr
                             : r.erase           ? kBlendEraseWhereSet
                             : r.protect         ? kBlendNormalWhereSet
@@ -293,46 +299,46 @@ void composite32(const TRaster& r)
         rb.rebuild(buf.coverage8, blendParam<P>(op, r.colour, uint8_t(r.opacity8)), false);
         return;
     }
-    case 5:
-    case 6: {
+    case kBrushKindEdgePercent:
+    case kBrushKindEdgePixels: {
         // Option 1 swaps the edges' colours (on these targets only).
         const bool swap = r.brush.options.value[1] == 1;
         rb.edgesThroughColour(buf.color32, swap ? r.colours.background : r.colours.foreground,
                               swap ? r.colours.foreground : r.colours.background);
         return;
     }
-    case 1:
+    case kBrushKindAirbrush:
         rb.rebuild(buf.coverage16[0], blendParam<P>(eraseProportionalOr, r.colour), true);
         return;
-    case 2:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
+    case kBrushKindWatercolor:
+    case kBrushKindBitmap:
+    case kBrushKindBitmapWatercolor:
+    case kBrushKindScatter:
+    case kBrushKindScatterWatercolor:
         rb.rebuild(buf.color64[0], blendParam<P>(eraseProportionalOr), true);
         return;
-    case 16:
+    case kBrushKindRestore:
         if (rb.restore()) {
             const CBrushStroke& s0 = r.brush.unified.stroke[0];
             copyMasked32(*t, *b, r.region, buf.coverage8, s0.cloneOffsetX, s0.cloneOffsetY,
                          r.engine.layerOffsetX(), r.engine.layerOffsetY());
         }
         return;
-    case 8:
-    case 9:
-    case 15:
+    case kBrushKindFinger:
+    case kBrushKindMix:
+    case kBrushKindScatterMix:
         r.engine.snapshotTarget32(r.bufferRegion);
         rb.blend(buf.color64[0], P(), true); // op 0: the mixed colours replace the target
         return;
-    case 7:
+    case kBrushKindBlur:
         if (b)
             blurRegion(r, *t, *b, buf.blur32, gaussBlurTile32, mergeMasked32);
         return;
-    case 17:
+    case kBrushKindPattern:
         if (rb.restore())
             fillPattern32(r.engine, r.brush, r.colours, r.region);
         return;
-    case 18: {
+    case kBrushKindRoller: {
         P p = blendParam<P>(eraseOr);
         p.opacity = uint8_t(r.opacity8);
         rb.rebuild(buf.color32, p, false);
@@ -361,40 +367,40 @@ void composite8(const TRaster& r)
         return;
     }
     if (r.eraserRow()) {
-        rb.erase(r.kind == 3, blendParam<P>(kBlendEraseProportionalValue, 255));
+        rb.erase(r.kind == kBrushKindEraser, blendParam<P>(kBlendEraseProportionalValue, 255));
         return;
     }
     switch (r.kind) {
-    case 4: {
+    case kBrushKindDotPen: {
         const TBlendOp op = r.colours.antiAlias ? paintOp
                             : r.erase           ? kBlendEraseWhereSet
                                                 : kBlendNormalWhereSet;
         rb.rebuild(buf.coverage8, blendParam<P>(op, value, uint8_t(r.opacity8)), true);
         return;
     }
-    case 5:
-    case 6:
+    case kBrushKindEdgePercent:
+    case kBrushKindEdgePixels:
         rb.edges(blendParam<P>(paintOp, value),
                  blendParam<P>(paintOp, uint8_t(invertedPixelValue(r.colours.background))));
         return;
-    case 1:
+    case kBrushKindAirbrush:
         rb.rebuild(buf.coverage16[0], blendParam<P>(kBlendNormal, r.erase ? 0 : value), true);
         return;
-    case 8:
-    case 9:
-    case 15:
+    case kBrushKindFinger:
+    case kBrushKindMix:
+    case kBrushKindScatterMix:
         r.engine.snapshotTarget8To16(r.bufferRegion);
         rb.blend(buf.coverage16[0], P(), true); // op 0: the mixed values replace the target
         return;
-    case 7:
+    case kBrushKindBlur:
         if (b)
             blurRegion(r, *t, *b, buf.blur8, gaussBlurTile8, mergeMasked8);
         return;
-    case 17:
+    case kBrushKindPattern:
         if (rb.restore())
             fillPattern8(r.engine, r.brush, r.colours, r.region);
         return;
-    case 18:
+    case kBrushKindRoller:
         // As the pen, but at full opacity.
         rb.rebuild(buf.coverage8, blendParam<P>(paintOp, value), false);
         return;
@@ -421,15 +427,15 @@ void composite16(const TRaster& r)
         return;
     }
     if (r.eraserRow()) {
-        rb.erase(r.kind == 3, blendParam<P>(kBlendSub));
+        rb.erase(r.kind == kBrushKindEraser, blendParam<P>(kBlendSub));
         return;
     }
     switch (r.kind) {
-    case 5:
-    case 6:
+    case kBrushKindEdgePercent:
+    case kBrushKindEdgePixels:
         rb.edges(blendParam<P>(paintOp, fore), blendParam<P>(paintOp, back));
         return;
-    case 1:
+    case kBrushKindAirbrush:
         rb.rebuild(r.buffers->coverage16[0], blendParam<P>(kBlendNormalOver, r.erase ? 0 : fore),
                    true);
         return;
@@ -454,25 +460,25 @@ void composite1(const TRaster& r)
         return blendParam<P>(r.erase || !isDarkColor(colour) ? kBlendSub : kBlendOr);
     };
     switch (r.kind) {
-    case 0:
-    case 18:
+    case kBrushKindPen:
+    case kBrushKindRoller:
         rb.rebuild(buf.coverage8, ink(r.colours.foreground), false);
         return;
-    case 3:
+    case kBrushKindEraser:
         rb.erase(true, blendParam<P>(kBlendSub));
         return;
-    case 4:
+    case kBrushKindDotPen:
         rb.rebuild(buf.coverage8,
                    blendParam<P>(r.erase || !isDarkColor(r.colours.foreground)
                                      ? kBlendEraseWhereSet
                                      : kBlendNormalWhereSet),
                    false);
         return;
-    case 5:
-    case 6:
+    case kBrushKindEdgePercent:
+    case kBrushKindEdgePixels:
         rb.edges(ink(r.colours.foreground), ink(r.colours.background));
         return;
-    case 17:
+    case kBrushKindPattern:
         if (rb.restore())
             fillPattern1(r.engine, r.brush, r.colours, r.region);
         return;
@@ -505,22 +511,22 @@ void composite64(const TRaster& r)
         return;
     }
     switch (r.kind) {
-    case 5:
-    case 6:
+    case kBrushKindEdgePercent:
+    case kBrushKindEdgePixels:
         rb.edgesThroughColour(buf.color64[0], color32To64(r.colours.foreground),
                               color32To64(r.colours.background));
         return;
-    case 1:
+    case kBrushKindAirbrush:
         rb.rebuild(buf.coverage16[0], blendParam<P>(eraseProportionalOr, colour), true);
         return;
-    case 2:
-    case 12:
-    case 14:
+    case kBrushKindWatercolor:
+    case kBrushKindBitmapWatercolor:
+    case kBrushKindScatterWatercolor:
         rb.rebuild(buf.color64[0], blendParam<P>(eraseProportionalOr), true);
         return;
-    case 8:
-    case 9:
-    case 15:
+    case kBrushKindFinger:
+    case kBrushKindMix:
+    case kBrushKindScatterMix:
         r.engine.snapshotTarget64(r.bufferRegion);
         rb.blend(buf.color64[0], P(), true); // op 0
         return;
@@ -529,16 +535,16 @@ void composite64(const TRaster& r)
     }
 }
 
-// One entry per depth: kind 19 to the unified compositor (only the 16-, 32-
-// and 64-bit depths have one), kind 20 to the liquify step, every other
-// kind to the depth's rebuild.
+// One entry per depth: the unified kind to the unified compositor (only the
+// 16-, 32- and 64-bit depths have one), liquify to the liquify step, every
+// other kind to the depth's rebuild.
 void compositeEntry(CStrokeEngine& engine, const CBrushInfo& brush, const TDabColor& colours,
                     const TRect& region, int depth, void (*rebuild)(const TRaster&))
 {
-    if (engine.kind() == 19) {
+    if (engine.kind() == kBrushKindUnified) {
         if (depth >= kTarget16)
             unified(engine, brush, colours, region, depth);
-    } else if (engine.kind() == 20) {
+    } else if (engine.kind() == kBrushKindLiquify) {
         liquify(engine, brush, region);
     } else {
         rebuild(TRaster(engine, brush, colours, region));

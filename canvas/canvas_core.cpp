@@ -188,16 +188,16 @@ bool CCanvasCore::initDocument(int width, int height, int layerKind, int dpi)
         doc->resetWithSize(width, height);
         int pos = 0;
         switch (layerKind) {
-        case 1:
+        case kLayerType1Bit:
             layer = doc->addLayer1(pos, false);
             break;
-        case 2:
+        case kLayerType8Bit:
             layer = doc->addLayer8(pos, false, 0);
             break;
-        case 3:
+        case kLayerType16Bit:
             layer = doc->addLayer16(pos, false, 0);
             break;
-        case 5:
+        case kLayerType64Bit:
             layer = doc->addLayer64(pos, false, false);
             break;
         default:

@@ -33,6 +33,7 @@
 // pixels as they came; the pointer tool converts them.
 #pragma once
 
+#include "_manga/layer_property.h"
 #include "canvas/canvas_thread.h"
 #include "core/rect.h"
 #include "image/image32.h"
@@ -132,14 +133,17 @@ public:
     // ---- Document set-up
 
     // The document emptied to width by height with one layer of the kind
-    // (1, 8, 16, 32 or 64 bits: kinds 1 to 5; others give 32 bits), the dpi
+    // (a TLayerType of 1, 8, 16, 32 or 64 bits; others give 32 bits), the dpi
     // (0 or less: 600) and the 16-bit-channel flag of kinds 3 and 5; the
     // undo history, which described the old contents, emptied. A stroke in
     // progress in any view of the slot is cancelled first. False when no
     // layer could be made, and, with nothing changed, while a worker of the
     // slot holds events.
     bool initDocument(int width, int height, int layerKind, int dpi);
-    bool initDocument32(int width, int height, int dpi) { return initDocument(width, height, 4, dpi); }
+    bool initDocument32(int width, int height, int dpi)
+    {
+        return initDocument(width, height, kLayerType32Bit, dpi);
+    }
     // The slot takes over the document (not null) and every view of the
     // slot shows it; strokes in progress there are cancelled first. False,
     // and the caller keeps the document, without a slot or while a worker of

@@ -150,21 +150,21 @@ void CCanvasCore::removePointer(int pointerId)
 
 int CCanvasCore::buttonForPointer(int pointerId) const
 {
-    int button = m_appState && m_appState->singleTouchPaint() ? 1 : 0;
+    int button = m_appState && m_appState->singleTouchPaint() ? kButtonPrimary : kButtonNone;
     for (const TCanvasPointer& p : m_pointers) {
         if (p.pointerId != pointerId)
             continue;
         switch (p.pointerType) {
         case kPointerPen:
         case kPointerMouseLeft:
-            button = 1;
+            button = kButtonPrimary;
             break;
         case kPointerPenSecondary:
         case kPointerMouseRight:
-            button = 2;
+            button = kButtonSecondary;
             break;
         case kPointerMouseMiddle:
-            button = 4;
+            button = kButtonMiddle;
             break;
         default:
             break;

@@ -261,7 +261,7 @@ TUpdateFlags CMangaEvent::penSample(TPenSample& sample, bool& strokeEnded)
 
 void CMangaEvent::hoverSample(int kind, double x, double y, double pressure)
 {
-    if (kind != 1 && kind != 2)
+    if (kind != kButtonPrimary && kind != kButtonSecondary)
         return;
     const CCanvasSettings* settings = canvasSettings();
     if (settings && settings->isNonTouchMode() && isPenInProximity() && isNotCostly())
@@ -270,11 +270,12 @@ void CMangaEvent::hoverSample(int kind, double x, double y, double pressure)
         pressure = 1.0;
     const TPointD p = m_view ? m_view->screenToCanvas(x, y) : TPointD(x, y);
     TPenSample sample;
-    sample.set(p.x, p.y, pressure, kind == 2 ? -1.0 : 0.0, static_cast<int32_t>(elapsedMs()));
+    sample.set(p.x, p.y, pressure, kind == kButtonSecondary ? -1.0 : 0.0,
+               static_cast<int32_t>(elapsedMs()));
     if (m_penState) {
         sample.twist = m_penState->twist;
         sample.azimuth = m_penState->azimuth;
-        if (kind == 1)
+        if (kind == kButtonPrimary)
             sample.altitude = m_penState->altitude;
         // The pen state keeps what the tablet said; a sample is always in
         // range.
@@ -305,7 +306,8 @@ bool CMangaEvent::brushCursorVisible() const
         return true;
     if (!m_paintState->brushSymmetry.isOff())
         return true;
-    return brush->kind() == 10 || brush->kind() == 7 || brush->radius() > kCostlyRadius;
+    return brush->kind() == kBrushKindScript || brush->kind() == kBrushKindBlur
+           || brush->radius() > kCostlyRadius;
 }
 
 bool CMangaEvent::usesRawPositions() const
@@ -348,14 +350,14 @@ bool CMangaEvent::canEditSelection() const
     const CMangaDoc* doc = document();
     const CCanvasSettings* settings = canvasSettings();
     if (!doc || !settings || m_commandMode != 0 || isTransformActive(m_view)
-        || m_pointerTool->dragState() == 4)
+        || m_pointerTool->dragState() == kButtonMiddle)
         return false;
     if (settings->selectionPenMode)
         return true;
     const int index = doc->currentLayerIndex();
     if (!doc->isLayerVisibleInTree(index) || doc->isLayerLockedInTree(index))
         return false;
-    return !(m_pointerTool->isPointerDown() && m_pointerTool->dragState() == 2
+    return !(m_pointerTool->isPointerDown() && m_pointerTool->dragState() == kButtonSecondary
              && polylinePoints.empty() && settings->rightButtonEyedropper);
 }
 
@@ -363,7 +365,8 @@ bool CMangaEvent::canEditLayer(bool useCurrent, int index) const
 {
     const CMangaDoc* doc = document();
     const CCanvasSettings* settings = canvasSettings();
-    if (!doc || !settings || isTransformActive(m_view) || m_pointerTool->dragState() == 4)
+    if (!doc || !settings || isTransformActive(m_view)
+        || m_pointerTool->dragState() == kButtonMiddle)
         return false;
     if (settings->selectionPenMode)
         return true;
@@ -380,17 +383,18 @@ bool CMangaEvent::canEditLayer(bool useCurrent, int index) const
                || doc->isLayerLockedInTree(index)) {
         return false;
     }
-    return !(m_pointerTool->isPointerDown() && m_pointerTool->dragState() == 2
+    return !(m_pointerTool->isPointerDown() && m_pointerTool->dragState() == kButtonSecondary
              && settings->rightButtonEyedropper);
 }
 
 bool CMangaEvent::canStartDrag() const
 {
     const CCanvasSettings* settings = canvasSettings();
-    if (m_commandMode != 0 || isTransformActive(m_view) || m_pointerTool->dragState() == 4)
+    if (m_commandMode != 0 || isTransformActive(m_view)
+        || m_pointerTool->dragState() == kButtonMiddle)
         return false;
     return !(settings && settings->rightButtonEyedropper && m_pointerTool->isPointerDown()
-             && m_pointerTool->dragState() == 2);
+             && m_pointerTool->dragState() == kButtonSecondary);
 }
 
 bool CMangaEvent::isShapeToolOnEditableLayer() const

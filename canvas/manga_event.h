@@ -22,6 +22,7 @@
 #include "brush/pen_sample.h"
 #include "canvas/guide_overlay.h"
 #include "canvas/modifier_keys.h"
+#include "canvas/pointer_tool.h"
 #include "core/rect.h"
 #include "history/update_flags.h"
 
@@ -143,7 +144,7 @@ public:
     void resetKeys();
 
     // ---- Pointer events, forwarded to the pointer tool. Positions are
-    // window pixels of the view; kind 1 primary, 2 secondary, 4 middle.
+    // window pixels of the view; the kind is a TPointerButton.
     // Each returns the update flags for the main window's panel refresh.
 
     TUpdateFlags pointerPress(int kind, double x, double y, double pressure);
@@ -164,8 +165,8 @@ public:
     // converted to document pixels in place; a sample of pressure 0 ends the
     // stroke, and strokeEnded says one was ended.
     TUpdateFlags penSample(TPenSample& sample, bool& strokeEnded);
-    // The stroke sample of a press or drag of the ordinary road (kinds 1
-    // and 2; kind 2 erases). Window pixels.
+    // The stroke sample of a press or drag of the ordinary road (the
+    // primary and secondary buttons; the secondary erases). Window pixels.
     void hoverSample(int kind, double x, double y, double pressure);
     // Ends the current stroke with this sample (document pixels).
     TUpdateFlags strokeSample(const TPenSample& sample);

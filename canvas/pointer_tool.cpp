@@ -123,7 +123,7 @@ void CPointerTool::resetDrag()
     selectionMove = false;
     doubleClickPending = false;
     patternOriginSet = false;
-    m_dragState = 1;
+    m_dragState = kButtonPrimary;
 }
 
 void CPointerTool::resetEdits()
@@ -206,7 +206,8 @@ TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure)
     pressMs = nowMs();
     longPressFired = false;
 
-    if (isStrokeTool() && m_controller->isCommandModeOff() && paint && paint->brushShapeMode == 0) {
+    if (isStrokeTool() && m_controller->isCommandModeOff() && paint
+        && paint->brushShapeMode == CPaintState::kFreehand) {
         CStrokeTool* stroke = m_controller->strokeTool();
         if (stroke && stroke->supportsQueuedInput())
             m_controller->hoverSample(kind, x, y, pressure);
@@ -256,7 +257,7 @@ TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure)
     if (isStrokeTool() && m_controller->canEditSelection() && stroke) {
         const CPaintState* paint = m_controller->paintState();
         const CCanvasSettings* settings = m_controller->canvasSettings();
-        const bool freehand = (paint && paint->brushShapeMode == 0)
+        const bool freehand = (paint && paint->brushShapeMode == CPaintState::kFreehand)
                               || (settings && settings->selectionPenMode);
         if (freehand && stroke->strokeActive)
             m_controller->hoverSample(kind, x, y, pressure);
@@ -290,7 +291,8 @@ TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure
         const CCanvasView* view = m_controller->view();
         const TPointD p = view ? view->screenToCanvas(x, y) : TPointD(x, y);
         TPenSample sample;
-        sample.set(p.x, p.y, pressure, kind == 2 ? -1.0 : 0.0, static_cast<int32_t>(elapsedMs()));
+        sample.set(p.x, p.y, pressure, kind == kButtonSecondary ? -1.0 : 0.0,
+                   static_cast<int32_t>(elapsedMs()));
         flags |= m_controller->strokeSample(sample);
     }
 
@@ -307,7 +309,7 @@ TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure
         m_controller->resetKeys();
 
     m_pointerDown = false;
-    m_dragState = 1;
+    m_dragState = kButtonPrimary;
     zoomDragStarted = false;
     if (CCanvasView* view = m_controller->view())
         view->setDragMark(false, -1);

@@ -26,6 +26,15 @@ namespace vemo {
 
 class CMangaEvent;
 
+// The button of a pointer event (the kind of press, drag and release, and of
+// the controller's pointer events): the secondary button erases.
+enum TPointerButton : int32_t {
+    kButtonNone = 0,
+    kButtonPrimary = 1,
+    kButtonSecondary = 2,
+    kButtonMiddle = 4,
+};
+
 // The two most recent pen samples the pointer tool saw (window pixels).
 struct TSamplePair {
     TPenSample current;
@@ -97,7 +106,7 @@ public:
     bool isPressed() const { return m_pressed; }
     bool isPointerDown() const { return m_pointerDown; }
     void setPointerDown(bool down) { m_pointerDown = down; }
-    // The button kind of the press that started the drag; 1 while idle.
+    // The button of the press that started the drag; primary while idle.
     int dragState() const { return m_dragState; }
     bool penContact() const { return m_penContact; }
     // Pen contact from the pointer-message input; setting it restarts the
@@ -176,7 +185,7 @@ private:
     CMangaEvent* m_controller = nullptr; // not owned
     bool m_pressed = false;
     bool m_pointerDown = false;
-    int32_t m_dragState = 1;
+    int32_t m_dragState = kButtonPrimary;
     bool m_penContact = false;
     TSamplePair m_samples;
 };

@@ -384,7 +384,7 @@ bool CStrokeTool::isSnapActive() const
     const CMangaDoc* doc = document();
     const CPaintState* paint = paintState();
     return doc && paint && doc->snapState() && doc->snapState()->snapKind() != CSnapState::kOff
-           && paint->brushShapeMode == 0;
+           && paint->brushShapeMode == CPaintState::kFreehand;
 }
 
 bool CStrokeTool::keysIdle()
@@ -403,7 +403,7 @@ bool CStrokeTool::keysIdle()
             text += L"[" + heldKeyName(key) + L"]";
     if (isKeyDown('A'))
         text += L"[A]";
-    if (isKeyDown(VK_SHIFT) && paint && paint->brushShapeMode == 0)
+    if (isKeyDown(VK_SHIFT) && paint && paint->brushShapeMode == CPaintState::kFreehand)
         text += L"[" + heldKeyName(VK_SHIFT) + L"]";
     if (text.empty())
         return true;
@@ -421,7 +421,7 @@ bool CStrokeTool::supportsQueuedInput()
     const bool brushGroup = doc->toolState() && doc->toolState()->isBrushGroup();
     if (!brushGroup && !isSelectionPenMode())
         return false;
-    if (paint->brushShapeMode != 0)
+    if (paint->brushShapeMode != CPaintState::kFreehand)
         return false;
     const int drag = m_host->pointerDragState();
     if (drag == 4 || drag == 0)
@@ -446,7 +446,7 @@ void CStrokeTool::makeDabColor(TDabColor& out, const CBrushInfo& brush, const CP
         out.antiAlias = uint8_t(own.antialiasFor(out.antiAlias) ? 1 : 0);
     if (own.isColorSpec() && !brush.isUnified())
         out.foreground = own.uStrokeColorSpec;
-    if (brush.kind() == 4)
+    if (brush.kind() == kBrushKindDotPen)
         out.radius = double(brush.options.dotSize);
     if (isSelectionPenMode()) {
         const CCanvasSettings* settings = canvasSettings();
@@ -474,15 +474,15 @@ bool CStrokeTool::configureEngine(CStrokeEngine& engine, bool eraserEnd)
         // The pattern mode of the option bar: restore or pattern. No pattern
         // images exist yet, so the pattern kind draws without sources.
         if (paint->engineOption1 == 0)
-            kind = 16;
+            kind = kBrushKindRestore;
         else if (paint->engineOption1 == 1)
-            kind = 17;
+            kind = kBrushKindPattern;
     }
     engine.setKind(kind);
     if (brush.unified.stroke[0].isTransparent() || erase) {
         engine.setEraseMode(1);
         if (engine.isSmudgeKind())
-            engine.setKind(3);
+            engine.setKind(kBrushKindEraser);
     }
     if (isSelectionPenMode()) {
         engine.setKind(brush.kind());
@@ -574,7 +574,8 @@ void CStrokeTool::processSample(const TPenSample& sample, bool force, bool drawN
     CBrushInfo* brush = stroke.brush();
     if (!brush || !currentLayer() || strokeBlockReason() != kCanStroke)
         return;
-    if (!isSelectionPenMode() && !doc->canPaintCurrentLayer(brush->isEraseThrough(), brush->kind() == 20))
+    if (!isSelectionPenMode()
+        && !doc->canPaintCurrentLayer(brush->isEraseThrough(), brush->kind() == kBrushKindLiquify))
         return;
     // With Ctrl the press of a base-point script sets the base point.
     if (brush->scriptUsesBase() && isKeyDown(VK_CONTROL))

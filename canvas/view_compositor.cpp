@@ -205,7 +205,7 @@ private:
     int opOf(int i, const TLayerRun& r) const
     {
         if (r.drawMode == kDrawMasking && m_transform && i == m_current
-            && r.layer->maskingType() == 1)
+            && r.layer->maskingType() == kMaskingStencil)
             return kBlendNormalOver;
         return r.op;
     }

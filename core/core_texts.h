@@ -11,6 +11,16 @@
 
 namespace vemo {
 
+// The ids the engine asks for by name: the default names of new layers.
+enum TCoreTextId : int {
+    kCoreTextLayer = 0,
+    kCoreTextPaste = 1,
+    kCoreTextFolder = 2,
+    kCoreTextFrame = 3, // a frame folder, numbered after it
+    kCoreTextMask = 4,
+    kCoreTextStencil = 5,
+};
+
 // The text of id in the current interface language, English where that
 // language has none or its translation comes back empty; empty for an id
 // without a text.

@@ -92,9 +92,9 @@ public:
         const uint32_t s = m_strength;
         const uint32_t tw = div255u(w * tv);
         switch (m_mode) {
-        case 0:
+        case kTextureModeMix:
             return div255u(w * (255 - s) + s * tw);
-        case 1: {
+        case kTextureModeSubtract: {
             uint32_t k = 255 - tv;
             if (s != 255)
                 k = div255u(k * s);
@@ -102,7 +102,7 @@ public:
                 k *= 257;
             return k < w ? w - k : 0;
         }
-        case 2:
+        case kTextureModeMultiply:
             return s == 255 ? tw : div255u(s * tw);
         default:
             return w;

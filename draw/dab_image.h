@@ -62,7 +62,7 @@ struct TSoftDabJob {
     const CImage8* texture = nullptr;
     int textureOffsetX = 0;
     int textureOffsetY = 0;
-    int textureMode = 0;      // 0 mix, 1 subtract the inverse, 2 multiply; others: none
+    int textureMode = kTextureModeMix; // TTextureMode; other values: none
     int textureStrength = 255; // 0..255
 };
 

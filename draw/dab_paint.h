@@ -17,6 +17,7 @@
 // value 0 at full opacity.
 #pragma once
 
+#include "blend/blend_param.h"
 #include "image/tile_image.h"
 
 #include <cstdint>
@@ -153,7 +154,7 @@ struct TDabTarget {
     const CImage8* texture = nullptr;  // or null for none
     int textureOffsetX = 0;
     int textureOffsetY = 0;
-    int textureMode = 0;               // 0 mix, 1 subtract the inverse, 2 multiply
+    int textureMode = kTextureModeMix; // TTextureMode
     int textureStrength = 255;         // 0..255
 };
 

@@ -489,7 +489,7 @@ struct TShaper {
     bool hardEdge = false;
     int opacity = 255;
     const CImage8* texture = nullptr;
-    int textureX = 0, textureY = 0, textureMode = 0, textureStrength = 255;
+    int textureX = 0, textureY = 0, textureMode = kTextureModeMix, textureStrength = 255;
     const CImageTile<CImage8, 128>* mask = nullptr;
     int maskX = 0, maskY = 0;
 
@@ -542,13 +542,13 @@ struct TShaper {
             const int k = textureStrength;
             const int l = scaleBy<kWide>(g, t);
             switch (textureMode) {
-            case 0:
+            case kTextureModeMix:
                 if (kWide)
                     g = int((uint32_t(255 - k) * uint32_t(g) + uint32_t(k) * uint32_t(l)) / 255u);
                 else
                     g = div255((255 - k) * g + k * l);
                 break;
-            case 1: {
+            case kTextureModeSubtract: {
                 int m = 255 - t;
                 if (k != 255)
                     m = div255(k * m);
@@ -558,7 +558,7 @@ struct TShaper {
                 g = m < g ? g - m : 0;
                 break;
             }
-            case 2:
+            case kTextureModeMultiply:
                 g = k == 255 ? l : scaleBy<kWide>(k, l);
                 break;
             default:

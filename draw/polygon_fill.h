@@ -42,6 +42,7 @@
 // different targets may share them; none may change while a fill runs.
 #pragma once
 
+#include "blend/blend_param.h"
 #include "core/rect.h"
 #include "image/image32.h"
 #include "image/image8.h"
@@ -101,9 +102,7 @@ struct TPolygonFill {
     const CImage8* texture = nullptr;
     int32_t textureX = 0;
     int32_t textureY = 0;
-    // 0 mix, 1 subtract the inverted texture, 2 multiply; others leave the
-    // coverage alone.
-    int32_t textureMode = 0;
+    int32_t textureMode = kTextureModeMix; // TTextureMode; others leave the coverage alone
     int32_t textureStrength = 255; // 0..255
 
     TPolygonFill() = default;

@@ -334,7 +334,7 @@ bool CUndoLayer::restoreTo(CMangaLayer* target, CMangaDoc* document) const
         break;
     case kLayerType8Bit:
         ok = restoreTiles8(stream8.get(), target->grid8);
-        if (target->halftoneType() != 0)
+        if (target->halftoneType() != kHalftoneNone)
             target->rebuildHalftone();
         break;
     case kLayerType16Bit:

@@ -54,7 +54,8 @@ int sourceKindOf(const CMangaLayer& layer, bool ignoreHalftone)
     case kLayerType1Bit:
         return kSourceBits;
     case kLayerType8Bit:
-        return layer.halftoneType() != 0 && !ignoreHalftone ? kSourceBits : kSourceCoverage;
+        return layer.halftoneType() != kHalftoneNone && !ignoreHalftone ? kSourceBits
+                                                                        : kSourceCoverage;
     case kLayerType64Bit:
         return kSourceDeep;
     case kLayerType32Bit:
@@ -607,7 +608,7 @@ void CComposition::decide()
             r.clipOwner = i;
             break;
         case kDrawMasking:
-            r.op = layer.maskingType() == 1 ? kBlendEraseOutside : kBlendErase;
+            r.op = layer.maskingType() == kMaskingStencil ? kBlendEraseOutside : kBlendErase;
             r.clipOwner = clipBaseAtOrBelow[size_t(i)];
             break;
         case kDrawClipped:

@@ -16,9 +16,9 @@ namespace vemo {
 std::string textureOpName(int operation)
 {
     switch (operation) {
-    case 0: return "mul";
-    case 1: return "sub";
-    case 2: return "mul2";
+    case kTextureModeMix: return "mul";
+    case kTextureModeSubtract: return "sub";
+    case kTextureModeMultiply: return "mul2";
     default: return std::string();
     }
 }
@@ -26,10 +26,10 @@ std::string textureOpName(int operation)
 int textureOpFromName(const std::string& name)
 {
     if (name == "sub")
-        return 1;
+        return kTextureModeSubtract;
     if (name == "mul2")
-        return 2;
-    return 0;
+        return kTextureModeMultiply;
+    return kTextureModeMix;
 }
 
 namespace {
@@ -184,7 +184,8 @@ bool readSingleStroke(const TiXmlElement* e, CBrushInfo& b)
     s.uSizeControl.setEnabled(kInputPressure, readKvpBool(e, "pressWidth", false));
     s.uOpacityControl.setEnabled(kInputPressure, readKvpBool(e, "pressTrans", false));
     if (b.hasKindColorOption())
-        s.ensureTip(0).uSoftEdge = readKvpBool(e, "softEdge", b.kind() == 2) ? 1 : 0;
+        s.ensureTip(0).uSoftEdge =
+            readKvpBool(e, "softEdge", b.kind() == kBrushKindWatercolor) ? 1 : 0;
 
     for (int i = 0; i < CBrushOptions::kSlotCount; ++i) {
         int v = b.options.value[i];

@@ -21,6 +21,7 @@
 
 #include <tinyxml.h>
 
+#include <iterator>
 #include <new>
 
 namespace vemo {
@@ -40,6 +41,7 @@ constexpr TKindName kKindNames[] = {
 };
 
 constexpr const char* kHalftoneNames[] = {"none", "circle", "xline", "yline"};
+static_assert(std::size(kHalftoneNames) == kHalftoneYLine + 1, "one name per halftone type");
 
 constexpr int kBlendAdd = 3;
 
@@ -487,12 +489,12 @@ int layerKindFromName(const std::string& name)
 
 std::string halftoneTypeName(int type)
 {
-    return type >= 0 && type < 4 ? kHalftoneNames[type] : std::string();
+    return type >= kHalftoneNone && type <= kHalftoneYLine ? kHalftoneNames[type] : std::string();
 }
 
 int halftoneTypeFromName(const std::string& name)
 {
-    for (int i = 0; i < 4; ++i)
+    for (int i = kHalftoneNone; i <= kHalftoneYLine; ++i)
         if (name == kHalftoneNames[i])
             return i;
     return -1;
@@ -562,7 +564,7 @@ void finishLayerCaches(CMangaDoc& doc, int first)
             continue;
         if (layer->isVector())
             layer->renderVectorObjects();
-        else if (layer->is8bpp() && layer->halftoneType() != 0)
+        else if (layer->is8bpp() && layer->halftoneType() != kHalftoneNone)
             layer->updateHalftonePreview();
         layer->updateThumbnail();
     }

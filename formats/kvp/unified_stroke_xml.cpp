@@ -214,7 +214,7 @@ bool readStrokeAttributes(CBrushStroke& s, const TiXmlElement* e)
     s.uOfsPressure = readFlag(e, "uOfsPressure", false);
     s.setTextureFile(xmlAttrW(e, "uTextureFile"));
     if (!s.textureFile().empty()) {
-        if (!readInt(e, "uTextureOp", 1, s.uTextureOp)
+        if (!readInt(e, "uTextureOp", kTextureModeSubtract, s.uTextureOp)
             || !readReal(e, "uTextureEffect", 0.5, s.uTextureEffect)
             || !readReal(e, "uTextureSizeMul", 1.0, s.uTextureSizeMul)
             || !readTruncated(e, "uTextureBrightness", s.uTextureBrightness)

@@ -392,7 +392,9 @@ void CPsdWriter::describe(TEntry& e)
         e.source = kSourceGrid16;
         bounds = l.grid16.contentBounds();
     } else if (l.is8bpp()) {
-        e.source = l.halftoneType() != 0 && !m_options.grayHalftoneLayers ? kSourceHalftone : kSourceGrid8;
+        e.source = l.halftoneType() != kHalftoneNone && !m_options.grayHalftoneLayers
+                       ? kSourceHalftone
+                       : kSourceGrid8;
         bounds = l.grid8.contentBounds();
     } else if (l.is1bpp()) {
         e.source = kSourceGrid1;

@@ -25,9 +25,9 @@ TEST(CanvasSettings, DefaultsAndClamps)
     EXPECT_EQ(s.defaultDpi, 600);
     s.setDefaultDpi(350);
     EXPECT_EQ(s.defaultDpi, 350);
-    EXPECT_EQ(s.defaultColorLayerKind(), 4);
+    EXPECT_EQ(s.defaultColorLayerKind(), kLayerType32Bit);
     s.colorDepthMode = 1;
-    EXPECT_EQ(s.defaultGrayLayerKind(), 3);
+    EXPECT_EQ(s.defaultGrayLayerKind(), kLayerType16Bit);
 }
 
 TEST(CanvasSettings, RememberedPointOnlyForTheCopiedDocument)

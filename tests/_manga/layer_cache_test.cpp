@@ -479,7 +479,7 @@ TEST_F(LayerCache, HalftonePreviewScreensTheGrayPixels)
 {
     auto l = makeLayer(kLayerType8Bit, 400, 200);
     // Vertical lines of 8-pixel cells at 600 dpi.
-    l->setHalftone(3, 75, true);
+    l->setHalftone(kHalftoneYLine, 75, true);
     ASSERT_EQ(l->tonePatterns.cellWidth(), 8);
     l->grid8.setTileUniform(0, 0, 128);
     l->grid8.setTileUniform(1, 0, 255);
@@ -499,7 +499,7 @@ TEST_F(LayerCache, HalftonePreviewScreensTheGrayPixels)
     for (int offset : {-100, -128}) {
         SCOPED_TRACE(offset);
         auto shifted = makeLayer(kLayerType8Bit, 400, 200);
-        shifted->setHalftone(3, 75, true);
+        shifted->setHalftone(kHalftoneYLine, 75, true);
         shifted->setOffset(offset, 0);
         shifted->grid8.setTileUniform(0, 0, 128);
         shifted->updateCacheArea(0, 0, 128, 128, false);
@@ -509,7 +509,7 @@ TEST_F(LayerCache, HalftonePreviewScreensTheGrayPixels)
     }
 
     // Without a screen the preview is emptied.
-    l->setHalftone(0, 75, true);
+    l->setHalftone(kHalftoneNone, 75, true);
     l->updateCache(false);
     EXPECT_FALSE(holdsAnything(l->grid1));
 

@@ -126,7 +126,7 @@ TEST(LayerGridSizing, HalftoneOnlyOnEightBitLayers)
 {
     CMangaLayer l;
     l.initAs(kLayerType8Bit, 300, 200, nullptr);
-    l.setHalftone(1, 3, false);
+    l.setHalftone(kHalftoneCircle, 3, false);
     EXPECT_EQ(l.halftoneLines(), 5);
     EXPECT_EQ(l.halftoneType(), 1);
     EXPECT_EQ(l.tonePatterns.kind(), 1);
@@ -134,7 +134,7 @@ TEST(LayerGridSizing, HalftoneOnlyOnEightBitLayers)
 
     // Clearing the screen leaves the 1-bit grid alone.
     l.grid1.setPixel(3, 3, 1);
-    l.setHalftone(0, 60, true);
+    l.setHalftone(kHalftoneNone, 60, true);
     EXPECT_TRUE(l.tonePatterns.isEmpty());
     EXPECT_EQ(l.grid1.getPixel(3, 3), 1);
 
@@ -142,7 +142,7 @@ TEST(LayerGridSizing, HalftoneOnlyOnEightBitLayers)
     ASSERT_TRUE(l.grid8.resize(90, 40));
     l.rebuildHalftone();
     EXPECT_TRUE(l.tonePatterns.isEmpty());
-    l.setHalftone(2, 60, true);
+    l.setHalftone(kHalftoneXLine, 60, true);
     EXPECT_EQ(l.grid1.width, 90);
     EXPECT_EQ(l.grid1.getPixel(3, 3), 0);
     EXPECT_EQ(l.mip1.level(1)->width, 46);
@@ -150,7 +150,7 @@ TEST(LayerGridSizing, HalftoneOnlyOnEightBitLayers)
 
     CMangaLayer colour;
     colour.initAs(kLayerType32Bit, 30, 30, nullptr);
-    colour.setHalftone(1, 3, true);
+    colour.setHalftone(kHalftoneCircle, 3, true);
     EXPECT_EQ(colour.halftoneLines(), 60);
     EXPECT_EQ(colour.halftoneType(), 0);
     EXPECT_TRUE(colour.tonePatterns.isEmpty());

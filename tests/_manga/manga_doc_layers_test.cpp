@@ -199,7 +199,7 @@ TEST(MangaDocLayers, NamesFillTheFirstGap)
     int pos = 0;
     EXPECT_EQ(doc->addLayer32(pos, true, false)->name(), L"Layer3");
     EXPECT_EQ(doc->addLayer32(pos, true, false)->name(), L"Layer5");
-    EXPECT_EQ(coreText(0), L"Layer");
+    EXPECT_EQ(coreText(kCoreTextLayer), L"Layer");
 }
 
 TEST(MangaDocLayers, AFolderAddedOnAnAnimationFrameIsTheNextFrame)

@@ -118,7 +118,7 @@ TEST(MangaDoc, DeepFlagFollowsTheFirstLayerKind)
     CTestDoc doc({});
     for (int kind = 0; kind <= 11; ++kind) {
         doc->setDeepFromType(kind);
-        EXPECT_EQ(doc->isDeep(), kind == 3 || kind == 5) << kind;
+        EXPECT_EQ(doc->isDeep(), kind == kLayerType16Bit || kind == kLayerType64Bit) << kind;
         EXPECT_EQ(doc->isNotDeep(), !doc->isDeep());
     }
     doc->setDeep(2);

@@ -712,7 +712,7 @@ TEST(MangaDocTree, HalftoneOffCanvasAndObjectCounts)
     CTestDoc doc({{k8}, {k32}, {kVector, kTopLevel, kContent}, {kVector, kTopLevel, kHidden | kContent}});
     EXPECT_FALSE(doc->hasHalftoneLayer());
     TLayerProperty p = doc.layer(0).property();
-    p.halftoneType = 1;
+    p.halftoneType = kHalftoneCircle;
     doc.layer(0).setProperty(p);
     EXPECT_TRUE(doc->hasHalftoneLayer());
 

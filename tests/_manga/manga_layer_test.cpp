@@ -507,7 +507,7 @@ TEST(MangaLayerOwner, ReadsItsDocument)
     EXPECT_EQ(l.moveDy(), 2);
 
     // The screen is built at the document's resolution: 300 / 60 lines.
-    l.setHalftone(2, 60, false);
+    l.setHalftone(kHalftoneXLine, 60, false);
     EXPECT_EQ(l.tonePatterns.cellWidth(), 5);
 
     // The mask and its preview belong to the same document.

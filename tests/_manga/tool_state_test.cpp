@@ -27,7 +27,7 @@ TEST(ToolState, EachGroupKeepsItsSubTool)
     t.setPath();
     EXPECT_TRUE(t.isPathGroup());
     EXPECT_TRUE(t.isPathSub0());
-    EXPECT_EQ(t.fillSub, 1);
+    EXPECT_EQ(t.fillSub, CToolState::kFillEllipseTool);
     t.group = CToolState::kFillGroup;
     EXPECT_TRUE(t.isFillShape1());
     t.setSelectPen();
@@ -67,11 +67,11 @@ TEST(ToolState, CompositePredicates)
 
     t.setBrush();
     EXPECT_FALSE(t.shapeFillMode(paint));
-    paint.brushShapeMode = 3;
+    paint.brushShapeMode = CPaintState::kShapePolygon;
     EXPECT_TRUE(t.shapeFillMode(paint));
-    paint.brushShapeMode = 1;
+    paint.brushShapeMode = CPaintState::kShapeLine;
     EXPECT_TRUE(t.isLineDragTool(paint));
-    paint.brushShapeMode = 6;
+    paint.brushShapeMode = CPaintState::kShapeCurve;
     EXPECT_TRUE(t.isBrushCurveMode(paint));
     t.setViewSub5();
     EXPECT_TRUE(t.isLineDragTool(paint));

@@ -80,7 +80,7 @@ TEST(BlendParam, ConstructorDefaults)
     EXPECT_EQ(p32.keyColor32, 0u);
     EXPECT_EQ(p32.tolerance, 1);
     EXPECT_EQ(p32.texture, nullptr);
-    EXPECT_EQ(p32.textureMode, 1);
+    EXPECT_EQ(p32.textureMode, kTextureModeSubtract);
     EXPECT_EQ(p32.textureStrength, 255);
     EXPECT_EQ(p32.textureOffsetX, 0);
     EXPECT_EQ(p32.textureOffsetY, 0);

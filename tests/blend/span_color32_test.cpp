@@ -628,7 +628,7 @@ TEST(SpanColor32ToDeeperAndNarrower, TextureShapesTheCoverageOfOps27And56)
     texture.pixelAddress(0, 0)[1] = 255;
     TBlendParam64 param;
     param.texture = &texture;
-    param.textureMode = 2; // multiply by the texel
+    param.textureMode = kTextureModeMultiply;
     param.x = 1;
     const uint32_t src[2] = {0xFF804020u, 0xFF804020u};
     for (int op : {27, 56}) {

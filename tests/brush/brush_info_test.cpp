@@ -137,7 +137,7 @@ void expectSameBrush(const CBrushInfo& a, const CBrushInfo& b)
 TEST(BrushInfo, ConstructorDefaults)
 {
     const CBrushInfo b;
-    EXPECT_EQ(b.type, 0);
+    EXPECT_EQ(b.type, kBrushKindPen);
     EXPECT_EQ(b.name, L"NONAME");
     EXPECT_EQ(b.group, -1);
     EXPECT_EQ(b.blend, 1);
@@ -235,20 +235,20 @@ TEST(BrushInfo, SetKindKeepsOptionsOfTheSameKindAndLeavesLaterSlots)
     EXPECT_EQ(b.options.label[0], L"描画間隔");
     EXPECT_TRUE(b.options.needsSeveralTips[8]);
     b.options.value[0] = 80;
-    b.setKind(11);
+    b.setKind(kBrushKindBitmap);
     EXPECT_EQ(b.options.value[0], 80);
 
     // Slots beyond a smaller table keep what the bigger one installed.
-    b.setKind(5);
+    b.setKind(kBrushKindEdgePercent);
     EXPECT_EQ(b.options.count, 2);
     EXPECT_EQ(b.options.label[8], L"ランダム素材");
     EXPECT_EQ(b.options.displayOffset[2], -50);
 
     // Kinds 12..15 switch opacity by pressure on; others leave it.
     b.unified.stroke[0].uOpacityControl.setEnabled(kInputPressure, false);
-    b.setKind(11);
+    b.setKind(kBrushKindBitmap);
     EXPECT_FALSE(opacityByPressure(b));
-    b.setKind(14);
+    b.setKind(kBrushKindScatterWatercolor);
     EXPECT_TRUE(opacityByPressure(b));
 }
 
@@ -257,11 +257,11 @@ TEST(BrushInfo, LiquifyOnlyThroughItsSetter)
     CBrushInfo b;
     b.setBlurKind();
     b.options.liquifyAmount = 77;
-    b.setKind(20);
-    EXPECT_EQ(b.kind(), 7);
+    b.setKind(kBrushKindLiquify);
+    EXPECT_EQ(b.kind(), kBrushKindBlur);
     EXPECT_EQ(b.options.count, 1);
     b.setLiquifyKind();
-    EXPECT_EQ(b.kind(), 20);
+    EXPECT_EQ(b.kind(), kBrushKindLiquify);
     EXPECT_EQ(b.options.count, 0);
     EXPECT_EQ(b.options.liquifyMode, 0);
     EXPECT_EQ(b.options.liquifyAmount, 10);
@@ -274,7 +274,7 @@ TEST(BrushInfo, LiquifyOnlyThroughItsSetter)
 TEST(BrushInfo, ResetDefaultsLeavesSlotsAndStrokesAndTakesANewId)
 {
     CBrushInfo b;
-    b.setKind(13);
+    b.setKind(kBrushKindScatter);
     b.options.value[4] = 33;
     b.unified.stroke[1].setEnabled(true);
     b.unified.stroke[1].uSizeMul = 2.5;
@@ -284,7 +284,7 @@ TEST(BrushInfo, ResetDefaultsLeavesSlotsAndStrokesAndTakesANewId)
     b.pp.fadeInLen = 0.1;
     const int oldId = b.id;
     b.resetDefaults();
-    EXPECT_EQ(b.type, 0);
+    EXPECT_EQ(b.type, kBrushKindPen);
     EXPECT_EQ(b.options.count, 0);
     EXPECT_EQ(b.options.value[4], 33);
     EXPECT_EQ(b.options.label[0], L"散布強さ");
@@ -302,7 +302,7 @@ TEST(BrushInfo, ResetDefaultsLeavesSlotsAndStrokesAndTakesANewId)
 TEST(BrushInfo, CopyIsEqualAndDeep)
 {
     CBrushInfo a;
-    a.setKind(12);
+    a.setKind(kBrushKindBitmapWatercolor);
     a.name = L"水彩";
     a.setRadius(42.0, true);
     a.minR = 0.25;
@@ -457,7 +457,7 @@ TEST(BrushInfo, KindPredicatesAsTable)
          {0, 1, 2, 4, 5, 6, 10, 11, 12, 13, 14, 16, 17, 18, 19, 20}},
     };
     for (const Row& r : rows)
-        for (int kind = 0; kind <= 20; ++kind) {
+        for (int kind = 0; kind < kBrushKindCount; ++kind) {
             CBrushInfo b;
             b.type = kind;
             const bool expected = std::find(r.kinds.begin(), r.kinds.end(), kind) != r.kinds.end();
@@ -479,7 +479,7 @@ TEST(BrushInfo, PredicatesThatReadSettings)
     b.unified.setEraser(true);
     EXPECT_TRUE(b.isEraseThrough());
 
-    b.type = 5;
+    b.type = kBrushKindEdgePercent;
     b.unified.stroke[0].uOpacityControl.setEnabled(kInputPressure, false);
     EXPECT_TRUE(b.isEdgeWithoutPressureOpacity());
     b.alpha = 0.99;
@@ -490,22 +490,22 @@ TEST(BrushInfo, PredicatesThatReadSettings)
     EXPECT_TRUE(f.appliesForegroundColor()); // option 4 defaults to 1
     f.options.value[4] = 0;
     EXPECT_FALSE(f.appliesForegroundColor());
-    f.setKind(18);
+    f.setKind(kBrushKindRoller);
     EXPECT_TRUE(f.appliesForegroundColor());
 
     CBrushInfo s;
-    s.type = 3;
+    s.type = kBrushKindEraser;
     EXPECT_FALSE(s.wantsFineSpacing());
     EXPECT_FALSE(s.isSoftDab(0));
     s.unified.stroke[0].tips[0].uSoftEdge = 1;
     EXPECT_TRUE(s.wantsFineSpacing());
     EXPECT_TRUE(s.isSoftDab(0));
-    s.type = 19;
+    s.type = kBrushKindUnified;
     EXPECT_FALSE(s.isSoftDab(0)); // a unified tip is blocked until the engine allows it
     s.unified.stroke[0].tips[0].softDabBlocked = 0;
     EXPECT_TRUE(s.isSoftDab(0));
     EXPECT_FALSE(s.isSoftDab(5));
-    s.type = 8;
+    s.type = kBrushKindFinger;
     EXPECT_TRUE(s.isSoftDab(5));
 
     CBrushInfo u;
@@ -515,7 +515,7 @@ TEST(BrushInfo, PredicatesThatReadSettings)
     EXPECT_TRUE(u.scatters(1));
     u.unified.stroke[1].setDrawMode(CBrushStroke::kDrawRoller);
     EXPECT_FALSE(u.scatters(1));
-    u.type = 14;
+    u.type = kBrushKindScatterWatercolor;
     EXPECT_TRUE(u.scatters(0));
 
     CBrushInfo p;
@@ -533,7 +533,7 @@ TEST(BrushInfo, PredicatesThatReadSettings)
 TEST(BrushOptions, CheckboxesAndScriptParamClamp)
 {
     CBrushInfo b;
-    b.setKind(11);
+    b.setKind(kBrushKindBitmap);
     EXPECT_TRUE(b.options.isCheckboxOption(1));
     EXPECT_FALSE(b.options.isCheckboxOption(0));
     EXPECT_FALSE(b.options.isCheckboxOption(10));
@@ -583,7 +583,7 @@ TEST(BrushInfo, StoredValuesClampedOnRead)
     }
 
     CBrushInfo b;
-    b.setKind(6);
+    b.setKind(kBrushKindEdgePixels);
     b.options.count = 40;
     b.options.value[0] = 500;
     b.blend = 99;
@@ -593,7 +593,7 @@ TEST(BrushInfo, StoredValuesClampedOnRead)
     EXPECT_EQ(b.options.count, 10);
     EXPECT_EQ(b.options.value[0], 100);
     EXPECT_EQ(b.blend, 1);
-    EXPECT_EQ(b.type, 0);
+    EXPECT_EQ(b.type, kBrushKindPen);
     EXPECT_EQ(b.options.scriptFile, L"evil.lua");
 }
 
@@ -634,7 +634,7 @@ TEST(BrushOptions, VersionZeroUpgrades)
 {
     // A "bitmap" brush stored with 30, 1, 1, 1, 0, 0.
     CBrushInfo b;
-    b.setKind(11);
+    b.setKind(kBrushKindBitmap);
     const int stored[] = {30, 1, 1, 1, 0, 0};
     for (int i = 0; i < 6; ++i)
         b.options.value[i] = stored[i];
@@ -647,7 +647,7 @@ TEST(BrushOptions, VersionZeroUpgrades)
     // An old value times 100 that leaves the new slot's range is clamped
     // again rather than left at 5000.
     CBrushInfo c;
-    c.setKind(11);
+    c.setKind(kBrushKindBitmap);
     c.options.value[2] = 50;
     upgradeBrushOptions1(c.options);
     EXPECT_EQ(c.options.value[3], 100);
@@ -692,7 +692,8 @@ TEST(BrushKeywords, KindsAndFunctions)
                            "edge2",  "blur",     "finger",  "mix",       "program",    "bitmap",
                            "bitmapwc", "scatter", "scatterwc", "scattermix", "pen", "pattern",
                            "roller", "unified", "pen"};
-    for (int kind = 0; kind <= 20; ++kind) {
+    static_assert(sizeof(names) / sizeof(names[0]) == kBrushKindCount, "one keyword per kind");
+    for (int kind = 0; kind < kBrushKindCount; ++kind) {
         EXPECT_EQ(brushKindName(kind), names[kind]) << kind;
         const int back = brushKindFromName(names[kind]);
         EXPECT_EQ(back, (kind == 4 || kind == 16 || kind == 20) ? 0 : kind);
@@ -855,10 +856,10 @@ TEST(BrushUnified, EditorRules)
 TEST(BrushInfo, BuiltInUnifiedSettings)
 {
     CBrushInfo b;
-    b.setKind(13);
+    b.setKind(kBrushKindScatter);
     b.unified.stroke[0].uOpacityControl.setEnabled(kInputPressure, false);
     b.resetUnified();
-    EXPECT_EQ(b.kind(), 19);
+    EXPECT_EQ(b.kind(), kBrushKindUnified);
     EXPECT_EQ(b.options.count, 0);
     EXPECT_TRUE(opacityByPressure(b));
 

@@ -54,7 +54,7 @@ TEST(BrushStroke, DefaultsAndReset)
     EXPECT_EQ(s.uWcBrush, 30);
     EXPECT_EQ(s.uScatterTimes, 10.0);
     EXPECT_EQ(s.uScatterPointDensityPer, 150.0);
-    EXPECT_EQ(s.uTextureOp, 1);
+    EXPECT_EQ(s.uTextureOp, kTextureModeSubtract);
     EXPECT_EQ(s.textureEffect(), 0.5);
     EXPECT_EQ(s.subMode(), 1);
     EXPECT_TRUE(s.uSizeControl.pressureOn());
@@ -412,9 +412,9 @@ TEST(BrushStroke, TexturePreparation)
     // Without both images nothing happens; clearing forgets them.
     CBrushStroke empty;
     EXPECT_TRUE(empty.updateTexture());
-    s.uTextureOp = 2;
+    s.uTextureOp = kTextureModeMultiply;
     s.clearTexture(false);
-    EXPECT_EQ(s.uTextureOp, 1);
+    EXPECT_EQ(s.uTextureOp, kTextureModeSubtract);
     EXPECT_EQ(s.uTextureSizeMul, 1.0);
     EXPECT_EQ(s.textureImage(), &work);
     s.clearTexture(true);

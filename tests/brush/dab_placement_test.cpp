@@ -78,11 +78,11 @@ TEST_F(DabPlacement, SpacingFollowsTheRadius)
         double minGap, maxGap; // between consecutive dabs
     } cases[] = {
         // Step 1 px (10 % of the radius), due at 1 px: a dab every step.
-        {0, 20.0, 10.0, 1.0 - 1e-9, 1.0 + 1e-9},
+        {kBrushKindPen, 20.0, 10.0, 1.0 - 1e-9, 1.0 + 1e-9},
         // Step 0.4 px (2 %), due at 2 px: every fifth step.
-        {0, 40.0, 20.0, 2.0 - 1e-9, 2.0 + 1e-9},
-        // Dot pen: step 0.005 px, due at 0.05 px.
-        {4, 20.0, 0.5, 0.05 - 1e-9, 0.05 + 1e-9},
+        {kBrushKindPen, 40.0, 20.0, 2.0 - 1e-9, 2.0 + 1e-9},
+        // Step 0.005 px, due at 0.05 px.
+        {kBrushKindDotPen, 20.0, 0.5, 0.05 - 1e-9, 0.05 + 1e-9},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -120,7 +120,7 @@ TEST_F(DabPlacement, RadiusLimits)
         {0.1, false, 0.5},
     };
     for (const TCase& c : cases) {
-        useKind(0, c.curR);
+        useKind(kBrushKindPen, c.curR);
         colours.radius = c.curR;
         colours.antiAlias = c.antiAlias;
         const std::vector<TStrokeDab> dabs = place({{0, 0, 1}, {3, 0, 1}});
@@ -128,7 +128,7 @@ TEST_F(DabPlacement, RadiusLimits)
         EXPECT_DOUBLE_EQ(dabs[0].radius, c.radius) << c.curR << " " << c.antiAlias;
     }
     // Soft dabs are boosted by the engine's factor.
-    useKind(1, 20.0);
+    useKind(kBrushKindAirbrush, 20.0);
     const std::vector<TStrokeDab> air = place({{0, 0, 1}, {3, 0, 1}});
     ASSERT_FALSE(air.empty());
     EXPECT_DOUBLE_EQ(air[0].radius, 15.0);
@@ -138,7 +138,7 @@ TEST_F(DabPlacement, RadiusLimits)
 // brush's control, the size inputs with the minimum ratio and the opacity.
 TEST_F(DabPlacement, PressureCurves)
 {
-    useKind(0, 20.0);
+    useKind(kBrushKindPen, 20.0);
     brush.alpha = 0.8;
     brush.control = 2.0;
     brush.minR = 0.25;
@@ -169,14 +169,14 @@ TEST_F(DabPlacement, PressureCurves)
 // max(size / 10, 2) pixels from the start point.
 TEST_F(DabPlacement, DirectionWait)
 {
-    useKind(11, 10.0); // bitmap, rotate along on
+    useKind(kBrushKindBitmap, 10.0); // rotate along on
     std::vector<TStrokeDab> dabs = place({{0, 0, 1}, {40, 0, 1}});
     ASSERT_FALSE(dabs.empty());
     EXPECT_GT(dabs[0].x, 2.0);
     EXPECT_LE(dabs[0].x, 2.2 + 1e-9);
     EXPECT_TRUE(engine.directionReached(0));
 
-    useKind(11, 60.0);
+    useKind(kBrushKindBitmap, 60.0);
     dabs = place({{0, 0, 1}, {40, 0, 1}});
     ASSERT_FALSE(dabs.empty());
     EXPECT_GT(dabs[0].x, 6.0);
@@ -199,7 +199,7 @@ TEST_F(DabPlacement, DirectionWait)
 // clamped first sample.
 TEST_F(DabPlacement, NegativeStart)
 {
-    useKind(0, 20.0);
+    useKind(kBrushKindPen, 20.0);
     makeStroke(stroke, brush, {{5, 5, 1}, {30, 5, 1}});
     std::vector<TStrokeDab> dabs;
     ASSERT_TRUE(engine.beginSegment(stroke, colours, -3, 2, cells));
@@ -217,7 +217,7 @@ TEST_F(DabPlacement, NegativeStart)
     for (const TStrokeDab& d : dabs)
         EXPECT_GE(d.x, 5.0);
 
-    useKind(11, 10.0);
+    useKind(kBrushKindBitmap, 10.0);
     dabs.clear();
     ASSERT_TRUE(engine.beginSegment(stroke, colours, -3, 2, cells)); // -3 < 2: a new stroke
     ASSERT_TRUE(engine.placeDabs(stroke, colours, -3, 2, dabs, 0));
@@ -230,7 +230,7 @@ TEST_F(DabPlacement, NegativeStart)
 // keeps its spacing.
 TEST_F(DabPlacement, ZeroLengthSegmentKeepsSpacing)
 {
-    useKind(0, 20.0);
+    useKind(kBrushKindPen, 20.0);
     const std::vector<TStrokeDab> dabs = place({{0, 0, 1}, {10, 0, 1}, {10, 0, 1}, {110, 0, 1}});
     ASSERT_GT(dabs.size(), 100u);
     for (size_t k = 1; k < dabs.size(); ++k)
@@ -243,7 +243,7 @@ TEST_F(DabPlacement, ZeroLengthSegmentKeepsSpacing)
 // placed once they add up to one; the fraction carries over.
 TEST_F(DabPlacement, ScatterCarry)
 {
-    useKind(13, 20.0);
+    useKind(kBrushKindScatter, 20.0);
     brush.options.value[3] = 0; // no rotation along the path, no wait
     const std::vector<TStrokeDab> dabs = place({{0, 0, 1}, {60, 0, 1}, {60, 40, 1}});
     const CBrushStroke& bs = brush.unified.stroke[0];
@@ -268,7 +268,7 @@ TEST_F(DabPlacement, ScatterCarry)
 TEST_F(DabPlacement, ScatterIsCappedPerStep)
 {
     brush.resetUnified();
-    useKind(19, 10.0);
+    useKind(kBrushKindUnified, 10.0);
     CBrushStroke& bs = brush.unified.stroke[0];
     bs.uScatterEnabled = 1;
     bs.uScatterTimes = 1e12;
@@ -295,13 +295,13 @@ TEST_F(DabPlacement, MinimumSpacingTable)
         EXPECT_DOUBLE_EQ(engine.minDabSpacing(brush, 0), c.spacing) << c.kind;
     }
     brush.unified.stroke[0].tips[0].uSoftEdge = 1;
-    engine.setKind(3);
+    engine.setKind(kBrushKindEraser);
     EXPECT_DOUBLE_EQ(engine.minDabSpacing(brush, 0), 0.15);
-    brush.setKind(11);
+    brush.setKind(kBrushKindBitmap);
     brush.options.value[0] = 30;
-    engine.setKind(11);
+    engine.setKind(kBrushKindBitmap);
     EXPECT_DOUBLE_EQ(engine.minDabSpacing(brush, 0), 0.6);
-    engine.setKind(19);
+    engine.setKind(kBrushKindUnified);
     CBrushStroke& bs = brush.unified.stroke[1];
     bs.setInterval(0.25);
     EXPECT_DOUBLE_EQ(engine.minDabSpacing(brush, 1), 0.5);
@@ -314,7 +314,7 @@ TEST_F(DabPlacement, MinimumSpacingTable)
 // A spacing of 0 (an option value below its range) must still move on.
 TEST_F(DabPlacement, ZeroSpacingTerminates)
 {
-    useKind(11, 10.0);
+    useKind(kBrushKindBitmap, 10.0);
     brush.options.value[0] = 0;
     brush.options.value[1] = 0;
     EXPECT_GT(engine.stepLength(brush, 5.0, 100.0, 0.0, 0), 0.0);
@@ -326,7 +326,7 @@ TEST_F(DabPlacement, ZeroSpacingTerminates)
 // are the ruler's images of copy 0.
 TEST_F(DabPlacement, SymmetryCopies)
 {
-    useKind(0, 20.0);
+    useKind(kBrushKindPen, 20.0);
     CSymmetryRuler ruler;
     ruler.setMode(CSymmetryRuler::kRotational);
     ruler.sectorCount = 3;
@@ -358,7 +358,7 @@ TEST_F(DabPlacement, SymmetryCopies)
 // nothing else.
 TEST_F(DabPlacement, GridCopiesIgnoreTheLayerOffset)
 {
-    useKind(0, 20.0);
+    useKind(kBrushKindPen, 20.0);
     CSymmetryRuler ruler;
     ruler.setMode(CSymmetryRuler::kGrid);
     ruler.setGridCounts(2, 2);
@@ -385,7 +385,7 @@ TEST_F(DabPlacement, GridCopiesIgnoreTheLayerOffset)
 // Shape strokes restart the steps at every sample.
 TEST_F(DabPlacement, SampleAlignedSteps)
 {
-    useKind(0, 20.0);
+    useKind(kBrushKindPen, 20.0);
     makeStroke(stroke, brush, {{0, 0, 1}, {10.5, 0, 1}, {21, 0, 1}});
     static std::vector<TStrokeDab> seen;
     seen.clear();

@@ -123,7 +123,7 @@ TEST_F(DabFixture, PenStampsTheBufferOfTheDepth)
         buffers.clear(true, true);
         bindDepth(row.bits);
         TStrokeDab dab = dabAt(100.0, 100.0, 6.0);
-        EXPECT_EQ(render(0, dab), 1);
+        EXPECT_EQ(render(kBrushKindPen, dab), 1);
         if (row.wide) {
             EXPECT_EQ(buffers.coverage16[0].getPixel(100, 100), 65535) << row.bits;
             EXPECT_EQ(tileCountOf(buffers.coverage8), 0) << row.bits;
@@ -139,17 +139,17 @@ TEST_F(DabFixture, PenRaisesOnlyWhileTheAirbrushAccumulates)
 {
     TStrokeDab pen = dabAt(60.0, 60.0, 8.0);
     pen.pressureOpacity = 0.5;
-    render(0, pen);
+    render(kBrushKindPen, pen);
     const int once = buffers.coverage8.getPixel(60, 60);
-    render(0, pen);
+    render(kBrushKindPen, pen);
     EXPECT_EQ(buffers.coverage8.getPixel(60, 60), once);
     EXPECT_EQ(once, 127);
 
     TStrokeDab air = dabAt(160.0, 160.0, 8.0);
     air.opacity = 0.3;
-    render(1, air);
+    render(kBrushKindAirbrush, air);
     const int first = buffers.coverage16[0].getPixel(160, 160);
-    render(1, air);
+    render(kBrushKindAirbrush, air);
     const int second = buffers.coverage16[0].getPixel(160, 160);
     EXPECT_GT(first, 0);
     EXPECT_GT(second, first);
@@ -160,7 +160,7 @@ TEST_F(DabFixture, LayerOffsetMovesTheStampNotTheRectangle)
 {
     engine.setLayerOffset(10, 20);
     TStrokeDab dab = dabAt(5.0, 5.0, 3.0);
-    render(0, dab);
+    render(kBrushKindPen, dab);
     EXPECT_EQ(buffers.coverage8.getPixel(15, 25), 255);
     EXPECT_EQ(buffers.coverage8.getPixel(5, 5), 0);
     EXPECT_EQ(dab.rect, TRect(0, 0, 10, 10));
@@ -171,7 +171,7 @@ TEST_F(DabFixture, SelectionLimitsTheStamp)
     fillRect(selection, 0, 0, 100, kSize, 255); // left of x = 100 only
     bindDepth(32, &selection);
     TStrokeDab dab = dabAt(100.0, 50.0, 10.0);
-    render(0, dab);
+    render(kBrushKindPen, dab);
     EXPECT_EQ(buffers.coverage8.getPixel(95, 50), 255);
     EXPECT_EQ(buffers.coverage8.getPixel(104, 50), 0);
 }
@@ -180,7 +180,7 @@ TEST_F(DabFixture, EdgePensShrinkTheInnerDisc)
 {
     brush.options.value[0] = 25; // percent of the radius: inner radius 6
     TStrokeDab dab = dabAt(64.0, 64.0, 8.0);
-    EXPECT_EQ(render(5, dab), 1);
+    EXPECT_EQ(render(kBrushKindEdgePercent, dab), 1);
     EXPECT_EQ(buffers.edgeOuter.getPixel(70, 64), 255);
     EXPECT_EQ(buffers.edgeInner.getPixel(68, 64), 255);
     EXPECT_EQ(buffers.edgeInner.getPixel(71, 64), 0);
@@ -188,7 +188,7 @@ TEST_F(DabFixture, EdgePensShrinkTheInnerDisc)
     buffers.clear(true, false);
     brush.options.value[0] = 10; // pixels: 8 - 10 leaves no inner disc
     TStrokeDab dab2 = dabAt(64.0, 64.0, 8.0);
-    EXPECT_EQ(render(6, dab2), 1);
+    EXPECT_EQ(render(kBrushKindEdgePixels, dab2), 1);
     EXPECT_EQ(buffers.edgeOuter.getPixel(64, 64), 255);
     EXPECT_EQ(tileCountOf(buffers.edgeInner), 0);
 }
@@ -197,7 +197,7 @@ TEST_F(DabFixture, DotPenSquareWeights)
 {
     brush.options.dotSize = 2;
     TStrokeDab dab = dabAt(10.5, 10.5, 0.5);
-    EXPECT_EQ(render(4, dab), 1);
+    EXPECT_EQ(render(kBrushKindDotPen, dab), 1);
     // hx = 178 / 17 + 1 / 34 - 1 = 9.5: columns and rows 9, 10, 11 with
     // weights 9/17, 1 and 8/17 (0.5 quantises to 8/17).
     const double w[3] = {9.0 / 17.0, 1.0, 8.0 / 17.0};
@@ -215,14 +215,14 @@ TEST_F(DabFixture, DotPenSquareWeights)
     // At the left edge the weights come from the fraction of a negative hx
     // and the columns left of 0 are skipped.
     TStrokeDab edge = dabAt(0.2, 50.5, 0.5);
-    render(4, edge);
+    render(kBrushKindDotPen, edge);
     EXPECT_EQ(buffers.coverage8.getPixel(0, 50), 255);
     EXPECT_EQ(buffers.coverage8.getPixel(1, 50), int(3.0 / 17.0 * 256.0));
 
     // A square wider than the dab's disc still lies inside its rectangle.
     brush.options.dotSize = 8;
     TStrokeDab big = dabAt(100.0, 100.0, 0.5);
-    render(4, big);
+    render(kBrushKindDotPen, big);
     EXPECT_GT(buffers.coverage8.getPixel(96, 96), 0);
     EXPECT_GT(buffers.coverage8.getPixel(103, 103), 0);
     EXPECT_TRUE(big.rect.contains(96, 96));
@@ -234,7 +234,7 @@ TEST_F(DabFixture, DotPenThroughTheSelectionAndOnWideTargets)
     brush.options.dotSize = 1;
     bindDepth(8);
     TStrokeDab plain = dabAt(30.3, 30.3, 0.5);
-    render(4, plain);
+    render(kBrushKindDotPen, plain);
     int w[3][3];
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
@@ -246,7 +246,7 @@ TEST_F(DabFixture, DotPenThroughTheSelectionAndOnWideTargets)
     fillRect(selection, 0, 0, kSize, kSize, 128);
     bindDepth(8, &selection);
     TStrokeDab masked = dabAt(30.3, 30.3, 0.5);
-    render(4, masked);
+    render(kBrushKindDotPen, masked);
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             const int t = w[j][i] * 128;
@@ -257,7 +257,7 @@ TEST_F(DabFixture, DotPenThroughTheSelectionAndOnWideTargets)
         buffers.clear(true, true);
         bindDepth(bits);
         TStrokeDab wide = dabAt(30.0, 30.0, 0.5);
-        EXPECT_EQ(render(4, wide), 0) << bits;
+        EXPECT_EQ(render(kBrushKindDotPen, wide), 0) << bits;
         EXPECT_EQ(tileCountOf(buffers.coverage8), 0) << bits;
     }
 }
@@ -269,7 +269,7 @@ TEST_F(DabFixture, BlurStampsWeightOnlyOnEightAndThirtyTwoBits)
         bindDepth(bits);
         TStrokeDab dab = dabAt(40.0, 40.0, 6.0);
         const bool handled = bits == 8 || bits == 32;
-        EXPECT_EQ(render(7, dab), handled ? 1 : 0) << bits;
+        EXPECT_EQ(render(kBrushKindBlur, dab), handled ? 1 : 0) << bits;
         EXPECT_EQ(buffers.coverage8.getPixel(40, 40) > 0, handled) << bits;
     }
 }
@@ -285,19 +285,19 @@ TEST_F(DabFixture, RestoreBrushCopiesWrappedPixelsOnEightBits)
     colours.antiAlias = 0;
     bindDepth(8);
     TStrokeDab dab = dabAt(200.0, 50.0, 4.0);
-    EXPECT_EQ(render(16, dab), 1);
+    EXPECT_EQ(render(kBrushKindRestore, dab), 1);
     EXPECT_EQ(layer8.getPixel(200, 50), uint8_t((200 + 100) % kSize));
     EXPECT_EQ(layer8.getPixel(220, 50), 220); // outside the dab
 
     buffers.clear(true, true);
     bindDepth(16);
     TStrokeDab wide = dabAt(50.0, 50.0, 4.0);
-    EXPECT_EQ(render(16, wide), 0);
+    EXPECT_EQ(render(kBrushKindRestore, wide), 0);
     EXPECT_EQ(tileCountOf(layer16), 0);
 
     bindDepth(32);
     TStrokeDab cover = dabAt(50.0, 50.0, 4.0);
-    EXPECT_EQ(render(16, cover), 1);
+    EXPECT_EQ(render(kBrushKindRestore, cover), 1);
     EXPECT_GT(buffers.coverage8.getPixel(50, 50), 0);
 }
 
@@ -306,26 +306,26 @@ TEST_F(DabFixture, PatternDrawsNothingOnWideTargets)
     for (int bits : {16, 64}) {
         bindDepth(bits);
         TStrokeDab dab = dabAt(40.0, 40.0, 6.0);
-        EXPECT_EQ(render(17, dab), 0) << bits;
+        EXPECT_EQ(render(kBrushKindPattern, dab), 0) << bits;
     }
     EXPECT_EQ(tileCountOf(buffers.coverage8), 0);
     bindDepth(1);
     TStrokeDab dab = dabAt(40.0, 40.0, 6.0);
-    EXPECT_EQ(render(17, dab), 1);
+    EXPECT_EQ(render(kBrushKindPattern, dab), 1);
     EXPECT_EQ(buffers.coverage8.getPixel(40, 40), 255);
 }
 
 TEST_F(DabFixture, EraserAndOneBitAirbrush)
 {
     TStrokeDab dab = dabAt(80.0, 80.0, 5.0);
-    EXPECT_EQ(render(3, dab), 1);
+    EXPECT_EQ(render(kBrushKindEraser, dab), 1);
     EXPECT_EQ(buffers.coverage16[0].getPixel(80, 80), 65535);
 
     // The airbrush on a 1-bit layer sets bits of the layer itself.
     bindDepth(1);
     colours.foreground = 0xFF000000u;
     TStrokeDab air = dabAt(30.0, 30.0, 6.0);
-    EXPECT_EQ(render(1, air), 1);
+    EXPECT_EQ(render(kBrushKindAirbrush, air), 1);
     EXPECT_EQ(layer1.getPixel(30, 30), 1);
     EXPECT_EQ(tileCountOf(buffers.coverage16[0]), 1); // only the eraser's
 }

@@ -195,17 +195,17 @@ TEST(PaintState, TheFourBrushesAndTheStrokeBrush)
     const CPaintState p;
     EXPECT_EQ(p.stroke().brushConst(), &p.mainBrush);
     EXPECT_EQ(&p.currentBrush(), &p.mainBrush);
-    EXPECT_EQ(p.mainBrush.kind(), 0);
+    EXPECT_EQ(p.mainBrush.kind(), kBrushKindPen);
     EXPECT_DOUBLE_EQ(p.mainBrush.radius(), 10.0);
 
-    EXPECT_EQ(p.patternBrush.kind(), 17);
+    EXPECT_EQ(p.patternBrush.kind(), kBrushKindPattern);
     EXPECT_DOUBLE_EQ(p.patternBrush.curR, 30.0);
     EXPECT_DOUBLE_EQ(p.patternBrush.R, 30.0);
     EXPECT_TRUE(sizeByPressure(p.patternBrush));
     EXPECT_FALSE(opacityByPressure(p.patternBrush));
     EXPECT_DOUBLE_EQ(p.patternBrush.minR, 0.8);
 
-    EXPECT_EQ(p.liquifyBrush.kind(), 20);
+    EXPECT_EQ(p.liquifyBrush.kind(), kBrushKindLiquify);
     EXPECT_DOUBLE_EQ(p.liquifyBrush.curR, 80.0);
     EXPECT_TRUE(sizeByPressure(p.liquifyBrush));
     EXPECT_TRUE(opacityByPressure(p.liquifyBrush));
@@ -214,7 +214,7 @@ TEST(PaintState, TheFourBrushesAndTheStrokeBrush)
     EXPECT_EQ(p.liquifyBrush.options.liquifyAmount, 10);
     EXPECT_EQ(p.liquifyBrush.options.liquifyFlag, 0);
 
-    EXPECT_EQ(p.dotBrush.kind(), 4);
+    EXPECT_EQ(p.dotBrush.kind(), kBrushKindDotPen);
 
     // Four distinct records, none borrowing the image set yet.
     EXPECT_NE(p.mainBrush.id, p.dotBrush.id);
@@ -461,7 +461,7 @@ TEST(PaintState, PrivateInstanceLeavesTheSharedOneAlone)
     EXPECT_EQ(shared.foreColor(), 0xFF336699u);
     EXPECT_EQ(shared.backColor(), 0xFFFFFFFFu);
     EXPECT_EQ(shared.brushCorrection, 7);
-    EXPECT_EQ(shared.brushShapeMode, 0);
+    EXPECT_EQ(shared.brushShapeMode, CPaintState::kFreehand);
     EXPECT_TRUE(shared.brushSymmetry.isMirror());
     EXPECT_EQ(shared.dotBrush.options.dotSize, 1);
     EXPECT_TRUE(shared.colorProfileSettings().rgbDescriptions.empty());

@@ -100,7 +100,7 @@ protected:
         stroke.setWindowSize(0);
         stroke.setCurved(false);
         stroke.setBrush(&brush);
-        engine.setKind(0);
+        engine.setKind(kBrushKindPen);
         engine.setDabRendererOverride(&recordingRenderer);
         engine.setStrokeRasteriser(&recordingRasteriser);
         engine.setTarget(nullptr, &layer, &backup, nullptr, &buffers);
@@ -280,7 +280,7 @@ TEST_F(StrokeEngine, RasteriserCascade)
 // the region by 2, always works cell by cell and flags wide regions.
 TEST_F(StrokeEngine, ScriptDispatch)
 {
-    engine.setKind(10);
+    engine.setKind(kBrushKindScript);
     engine.setScriptInterval(5.0);
     engine.setDabRendererOverride([](CStrokeEngine& e, TStrokeDab& dab, uint8_t& drew) {
         TScriptState& s = e.scriptState(e.currentCopy());
@@ -368,7 +368,7 @@ TEST_F(StrokeEngine, StrokeColoursFromTheSeed)
 // and whatever the worker count.
 TEST_F(StrokeEngine, Deterministic)
 {
-    brush.setKind(13); // scatter: counts depend on the carried fraction
+    brush.setKind(kBrushKindScatter); // counts depend on the carried fraction
     brush.options.value[3] = 0;
     brush.unified.stroke[0].colorJitter.uColorJitterHue = 50;
     CSymmetryRuler ruler;
@@ -380,7 +380,7 @@ TEST_F(StrokeEngine, Deterministic)
         const int previous = threadCount();
         setThreadCount(workers);
         CStrokeEngine e;
-        e.setKind(13);
+        e.setKind(kBrushKindScatter);
         e.setDabRendererOverride(&recordingRenderer);
         e.setSymmetry(ruler);
         e.setCanvasInfo(1024, 1024, 600, 0, 1);
@@ -417,8 +417,8 @@ TEST_F(StrokeEngine, Deterministic)
 
 TEST_F(StrokeEngine, PerCopyStates)
 {
-    brush.setKind(2); // watercolour: a wet kind
-    engine.setKind(2);
+    brush.setKind(kBrushKindWatercolor); // a wet kind
+    engine.setKind(kBrushKindWatercolor);
     addLine(10, 10, 40, 10);
     CDirtyGrid cells(1024, 1024);
     TRect region;
@@ -435,7 +435,7 @@ TEST_F(StrokeEngine, PerCopyStates)
     EXPECT_EQ(engine.mixAccumulatorCount(), 4);
 
     brush.resetUnified();
-    engine.setKind(19);
+    engine.setKind(kBrushKindUnified);
     engine.ribbonState(1, 3).points.push_back(TPointD(1, 1));
     ASSERT_TRUE(engine.drawFromStart(stroke, colours, 2, region, cells));
     EXPECT_TRUE(engine.ribbonState(1, 3).points.empty());
@@ -448,8 +448,8 @@ TEST_F(StrokeEngine, PerCopyStates)
 // A wet brush starts its paint from the colour under the first point.
 TEST_F(StrokeEngine, MixAccumulatorStart)
 {
-    brush.setKind(2);
-    engine.setKind(2);
+    brush.setKind(kBrushKindWatercolor);
+    engine.setKind(kBrushKindWatercolor);
     colours.foreground = 0xFF0000FFu; // blue paint
     (void)fillRect(layer, 0, 0, 64, 64, 0xFFFF0000u); // opaque red under the start
     addLine(20, 20, 40, 20);
@@ -538,7 +538,7 @@ TEST_F(StrokeEngine, MirrorCopiesThroughTheLayerOffset)
 
 TEST(StrokeEngineRules, KindSupportsLayerDepth)
 {
-    for (int kind = 0; kind <= 20; ++kind) {
+    for (int kind = 0; kind < kBrushKindCount; ++kind) {
         const bool on1 = !(kind == 2 || kind == 7 || kind == 8 || kind == 9 || kind == 12
                            || kind == 14 || kind == 15);
         const bool on16 = kind == 0 || kind == 1 || kind == 3 || kind == 5 || kind == 6
@@ -557,10 +557,11 @@ TEST(StrokeEngineRules, KindSupportsLayerDepth)
     EXPECT_DOUBLE_EQ(engine.sizeBoost(), 1.5);
     EXPECT_EQ(engine.scriptStateCount(), 1);
     EXPECT_TRUE(engine.firstDabPending(0));
-    for (int kind : {7, 8, 9, 16, 17}) {
+    for (int kind : {kBrushKindBlur, kBrushKindFinger, kBrushKindMix, kBrushKindRestore,
+                     kBrushKindPattern}) {
         engine.setKind(kind);
         EXPECT_TRUE(engine.isSmudgeKind());
     }
-    engine.setKind(3);
+    engine.setKind(kBrushKindEraser);
     EXPECT_FALSE(engine.isSmudgeKind());
 }

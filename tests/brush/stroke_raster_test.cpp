@@ -170,7 +170,7 @@ TEST_F(RasterFixture, PenOn32BitLayers)
         blendTile8ToTile32(p, e, region.x, region.y, buffers.coverage8, region.x + kOffsetX,
                            region.y + kOffsetY, region.width, region.height);
     });
-    run(0);
+    run(kBrushKindPen);
     EXPECT_SAME_PIXELS(layer32, want);
     // Full coverage over a transparent pixel gives the colour at the
     // opacity; outside the region the layer keeps what it had.
@@ -200,10 +200,10 @@ TEST_F(RasterFixture, PenOn8BitLayersPaintsInkDensity)
         blendTile8ToTile8(p, e, region.x, region.y, buffers.coverage8, region.x + kOffsetX,
                           region.y + kOffsetY, region.width, region.height);
     });
-    run(0);
+    run(kBrushKindPen);
     EXPECT_SAME_PIXELS(layer8, want);
     colours.opacity = 1.0;
-    run(0);
+    run(kBrushKindPen);
     EXPECT_EQ(layer8.getPixel(70 - kOffsetX, 70 - kOffsetY), 255);
 }
 
@@ -217,12 +217,12 @@ TEST_F(RasterFixture, PenOn1BitLayersSetsOrClearsBits)
         blendTile8ToTile1(p, e, region.x, region.y, buffers.coverage8, region.x + kOffsetX,
                           region.y + kOffsetY, region.width, region.height);
     });
-    run(0);
+    run(kBrushKindPen);
     EXPECT_SAME_PIXELS(layer1, want);
     EXPECT_EQ(layer1.getPixel(70 - kOffsetX, 70 - kOffsetY), 1);
 
     colours.foreground = 0xFFF0F0F0u; // light: op 7 clears
-    run(0);
+    run(kBrushKindPen);
     EXPECT_EQ(layer1.getPixel(70 - kOffsetX, 70 - kOffsetY), 0);
 }
 
@@ -242,7 +242,7 @@ TEST_F(RasterFixture, PenOn16And64BitLayersReadsTheWideCoverage)
                 e.setPixel(x, y, blendPixelCov16To16(p, &d, &s));
             }
     });
-    run(0);
+    run(kBrushKindPen);
     EXPECT_SAME_PIXELS(layer16, want16);
 
     bind(64);
@@ -259,7 +259,7 @@ TEST_F(RasterFixture, PenOn16And64BitLayersReadsTheWideCoverage)
                 e.setPixel(x, y, blendPixelCov16To64(p, &d, &s));
             }
     });
-    run(0);
+    run(kBrushKindPen);
     EXPECT_SAME_PIXELS(layer64, want64);
 }
 
@@ -267,11 +267,11 @@ TEST_F(RasterFixture, RebuildingTwiceShowsTheSameStroke)
 {
     for (int bits : {8, 32, 64}) {
         bind(bits);
-        run(1); // the airbrush: parallel blends
+        run(kBrushKindAirbrush); // parallel blends
         const CImageTile32 once32 = layer32;
         const CImageTile8 once8 = layer8;
         const CImageTile64 once64 = layer64;
-        run(1);
+        run(kBrushKindAirbrush);
         EXPECT_SAME_PIXELS(layer32, once32);
         EXPECT_SAME_PIXELS(layer8, once8);
         EXPECT_SAME_PIXELS(layer64, once64);
@@ -283,7 +283,8 @@ TEST_F(RasterFixture, BackupOfAnotherSizeDrawsNothing)
     CImageTile32 small(128, 128);
     engine.setTarget(nullptr, &layer32, &small, nullptr, &buffers);
     const CImageTile32 before = layer32;
-    for (int kind : {0, 1, 3, 4, 5, 17})
+    for (int kind : {kBrushKindPen, kBrushKindAirbrush, kBrushKindEraser, kBrushKindDotPen,
+                     kBrushKindEdgePercent, kBrushKindPattern})
         run(kind);
     EXPECT_SAME_PIXELS(layer32, before);
 }
@@ -296,15 +297,15 @@ TEST_F(RasterFixture, ErasingFollowsTheDepthsRules)
     engine.setEraseMode(1);
     colours.opacity = 1.0;
     // The pen erases by coverage x opacity (op 50): full coverage clears.
-    run(0);
+    run(kBrushKindPen);
     EXPECT_EQ(layer32.getPixel(70 - kOffsetX, 70 - kOffsetY), 0u);
     buffers.coverage8.setPixel(100 + kOffsetX, 100 + kOffsetY, 100);
-    run(0);
+    run(kBrushKindPen);
     EXPECT_EQ(layer32.getPixel(100, 100), 0x9B336699u);
 
     // The eraser kind erases in proportion through its 16-bit coverage.
     buffers.coverage16[0].setPixel(100 + kOffsetX, 100 + kOffsetY, 100 * 257);
-    run(3);
+    run(kBrushKindEraser);
     TBlendParam32 p;
     p.op = kBlendEraseProportional;
     const uint32_t d = 0xFF336699u;
@@ -314,20 +315,20 @@ TEST_F(RasterFixture, ErasingFollowsTheDepthsRules)
 
     bind(8);
     fillRect(backup8, 0, 0, kWidth, kHeight, 200);
-    run(3);
+    run(kBrushKindEraser);
     EXPECT_EQ(layer8.getPixel(70 - kOffsetX, 70 - kOffsetY), 0);
     bind(1);
     fillRect(backup1, 0, 0, kWidth, kHeight, 1);
-    run(3);
+    run(kBrushKindEraser);
     EXPECT_EQ(layer1.getPixel(70 - kOffsetX, 70 - kOffsetY), 0);
     bind(64);
     fillRect(backup64, 0, 0, kWidth, kHeight, color32To64(0xFF336699u));
-    run(3);
+    run(kBrushKindEraser);
     EXPECT_EQ(layer64.getPixel(70 - kOffsetX, 70 - kOffsetY) >> 48, 0u);
     // A layer mask painted in erase mode loses mask value (op 7).
     bind(16);
     fillRect(backup16, 0, 0, kWidth, kHeight, 65535);
-    run(0);
+    run(kBrushKindPen);
     EXPECT_EQ(layer16.getPixel(70 - kOffsetX, 70 - kOffsetY), 0);
 }
 
@@ -338,13 +339,13 @@ TEST_F(RasterFixture, ProtectedAlphaKeepsTransparentPixels)
     colours.foreground = 0xFFFF0000u;
     colours.opacity = 1.0;
     engine.setTargetFlag(1);
-    run(0, TRect(60, 55, 20, 10));
+    run(kBrushKindPen, TRect(60, 55, 20, 10));
     EXPECT_EQ(layer32.getPixel(65, 60) >> 24, 0u);
     EXPECT_EQ(layer32.getPixel(66, 60), 0xFFFF0000u);
 
     bind(64);
     backup64.setPixel(65, 60, 0u);
-    run(0, TRect(60, 55, 20, 10));
+    run(kBrushKindPen, TRect(60, 55, 20, 10));
     EXPECT_EQ(layer64.getPixel(65, 60) >> 48, 0u);
 }
 
@@ -360,17 +361,17 @@ TEST_F(RasterFixture, EdgePensSwapColoursOnlyOn32Bits)
     colours.opacity = 1.0;
     const int cx = 120 - kOffsetX, cy = 120 - kOffsetY; // interior
     const int rx = 102 - kOffsetX, ry = 102 - kOffsetY; // rim
-    run(5);
+    run(kBrushKindEdgePercent);
     EXPECT_EQ(layer32.getPixel(cx, cy), 0xFF0000FFu);
     EXPECT_EQ(layer32.getPixel(rx, ry), 0xFFFF0000u);
     EXPECT_EQ(tileCountOf(buffers.color32), 0);
     brush.options.value[1] = 1; // colour swap
-    run(5);
+    run(kBrushKindEdgePercent);
     EXPECT_EQ(layer32.getPixel(cx, cy), 0xFFFF0000u);
     EXPECT_EQ(layer32.getPixel(rx, ry), 0xFF0000FFu);
 
     bind(64);
-    run(6);
+    run(kBrushKindEdgePixels);
     EXPECT_EQ(layer64.getPixel(cx, cy), color32To64(0xFF0000FFu));
     EXPECT_EQ(layer64.getPixel(rx, ry), color32To64(0xFFFF0000u));
     EXPECT_EQ(tileCountOf(buffers.color64[0]), 0);
@@ -378,7 +379,7 @@ TEST_F(RasterFixture, EdgePensSwapColoursOnlyOn32Bits)
     bind(8);
     colours.foreground = 0xFF000000u; // ink 255 on the rim
     colours.background = 0xFFFFFFFFu; // ink 0 inside
-    run(5);
+    run(kBrushKindEdgePercent);
     EXPECT_EQ(layer8.getPixel(cx, cy), 0);
     EXPECT_EQ(layer8.getPixel(rx, ry), 255);
 }
@@ -394,18 +395,18 @@ TEST_F(RasterFixture, DotPenWithoutAntialiasActsFromHalfCoverage)
     colours.antiAlias = 0;
     colours.opacity = 1.0;
     colours.foreground = 0xFF000000u;
-    run(4);
+    run(kBrushKindDotPen);
     EXPECT_EQ(layer32.getPixel(50, 50), 0xFFFFFFFFu);
     EXPECT_EQ(layer32.getPixel(51, 50), 0xFF000000u);
     EXPECT_EQ(layer32.getPixel(52, 50), 0xFF000000u); // source-over (op 67)
 
     engine.setTargetFlag(1); // op 66 keeps the transparent pixel
-    run(4);
+    run(kBrushKindDotPen);
     EXPECT_EQ(layer32.getPixel(52, 50) >> 24, 0u);
     EXPECT_EQ(layer32.getPixel(51, 50), 0xFF000000u);
 
     engine.setEraseMode(1); // op 68 wins
-    run(4);
+    run(kBrushKindDotPen);
     EXPECT_EQ(layer32.getPixel(51, 50), 0x00FFFFFFu);
     EXPECT_EQ(layer32.getPixel(50, 50), 0xFFFFFFFFu);
 }
@@ -432,7 +433,7 @@ TEST_F(RasterFixture, BlurMixesTheBlurredBackupByTheWeight)
     brush.options.value[0] = 50; // sigma 5.05, margin 17
     buffers.coverage8.clear();
     fillRect(buffers.coverage8, region.x + kOffsetX, region.y + kOffsetY, 60, region.height, 255);
-    run(7);
+    run(kBrushKindBlur);
     CImageTile32 blurred = backup32;
     TFilterScope scope;
     TRect grown = region;
@@ -451,14 +452,16 @@ TEST_F(RasterFixture, KindsThatDrawOnlyOnSomeDepths)
     fillRect(buffers.color64[0], 0, 0, kWidth, kHeight, color32To64(0xFFFF0000u));
     fillRect(buffers.color32, 0, 0, kWidth, kHeight, 0xFF00FF00u);
     const int x = 70 - kOffsetX, y = 70 - kOffsetY;
-    for (int kind : {11, 12, 13, 14}) {
+    for (int kind : {kBrushKindBitmap, kBrushKindBitmapWatercolor, kBrushKindScatter,
+                     kBrushKindScatterWatercolor}) {
         bind(32);
         run(kind);
         EXPECT_EQ(layer32.getPixel(x, y), 0xFFFF0000u) << kind;
         bind(64);
         fillRect(layer64, 0, 0, kWidth, kHeight, 0);
         run(kind);
-        const bool draws = kind == 12 || kind == 14;
+        const bool draws =
+            kind == kBrushKindBitmapWatercolor || kind == kBrushKindScatterWatercolor;
         EXPECT_EQ(layer64.getPixel(x, y) == color32To64(0xFFFF0000u), draws) << kind;
     }
     // A unified brush draws nothing on 8- and 1-bit layers; a script in
@@ -471,15 +474,15 @@ TEST_F(RasterFixture, KindsThatDrawOnlyOnSomeDepths)
         const CImageTile16 b16 = layer16;
         const CImageTile64 b64 = layer64;
         if (bits <= 8)
-            run(19);
-        run(10);
+            run(kBrushKindUnified);
+        run(kBrushKindScript);
         EXPECT_SAME_PIXELS(layer8, b8);
         EXPECT_SAME_PIXELS(layer1, b1);
         EXPECT_SAME_PIXELS(layer16, b16);
         EXPECT_SAME_PIXELS(layer64, b64);
     }
     bind(32);
-    run(10);
+    run(kBrushKindScript);
     EXPECT_EQ(layer32.getPixel(x, y), 0xFF00FF00u);
     setScriptDrawMode(1);
 }
@@ -494,13 +497,13 @@ TEST_F(RasterFixture, PatternAndRestoreBrushOn32Bits)
     brush.options.value[0] = 1; // mono: the foreground through the pattern
     brush.options.value[1] = 0;
     const int x = 64 - kOffsetX, y = 64 - kOffsetY; // full coverage, even x - offset
-    run(17);
+    run(kBrushKindPattern);
     const bool even = ((x % 2) == (y % 2));
     EXPECT_EQ(layer32.getPixel(x, y), even ? 0xFF0000FFu : backup32.getPixel(x, y));
 
     brush.unified.stroke[0].cloneOffsetX = 40;
     brush.unified.stroke[0].cloneOffsetY = 3;
-    run(16);
+    run(kBrushKindRestore);
     const uint32_t want = backup32.getPixel(x, y);
     CImage32 one(1, 1);
     one.setPixel(0, 0, want);
@@ -593,7 +596,7 @@ TStrokeRun drawStroke(int kind, int bits, uint32_t seed)
         p.op = kBlendNormal;
         p.color = uint8_t(invertedPixelValue(colours.foreground));
         p.opacity = uint8_t(colours.opacity8());
-        if (kind == 1) {
+        if (kind == kBrushKindAirbrush) {
             p.opacity = 255;
             blendTile16ToTile8(p, want, 0, 0, buffers.coverage16[0], ox, oy, kW, kH);
         } else {
@@ -607,7 +610,7 @@ TStrokeRun drawStroke(int kind, int bits, uint32_t seed)
         p.op = kBlendNormalOver;
         p.color = colours.foreground;
         p.opacity = uint8_t(colours.opacity8());
-        if (kind == 0) {
+        if (kind == kBrushKindPen) {
             blendTile8ToTile32(p, want, 0, 0, buffers.coverage8, ox, oy, kW, kH);
         } else {
             p.opacity = 255;
@@ -627,7 +630,7 @@ TStrokeRun drawStroke(int kind, int bits, uint32_t seed)
         TBlendParam64 p;
         p.op = kBlendNormalOver;
         p.color = color32To64(colours.foreground);
-        p.opacity = kind == 0 ? uint16_t(colours.opacity16()) : 65535;
+        p.opacity = kind == kBrushKindPen ? uint16_t(colours.opacity16()) : 65535;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 const uint16_t s = buffers.coverage16[0].getPixel(x + ox, y + oy);
@@ -648,7 +651,7 @@ TStrokeRun drawStroke(int kind, int bits, uint32_t seed)
 
 TEST(StrokeRasterEngine, StrokesOnEveryDepthAreDeterministic)
 {
-    for (int kind : {0, 1}) {
+    for (int kind : {kBrushKindPen, kBrushKindAirbrush}) {
         for (int bits : {8, 32, 64}) {
             setThreadCount(1);
             const TStrokeRun first = drawStroke(kind, bits, 1234);

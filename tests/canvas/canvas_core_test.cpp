@@ -156,7 +156,7 @@ TEST(CanvasCoreLifeTest, InitDocumentTakesKindAndDpi)
 {
     CTestAppState app;
     CCanvasCore core(&app);
-    ASSERT_TRUE(core.initDocument(300, 200, 5, 0));
+    ASSERT_TRUE(core.initDocument(300, 200, kLayerType64Bit, 0));
     CMangaDoc* doc = core.document();
     EXPECT_EQ(doc->width(), 300);
     EXPECT_EQ(doc->height(), 200);

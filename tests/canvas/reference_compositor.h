@@ -251,7 +251,7 @@ private:
             uint32_t v = l.grid8.getPixel(lx, ly);
             for (const CLayerMask* m : masks)
                 v = TReference32::cut(v, maskValue(*m, x, y)); // coverage loses as 8-bit alpha does
-            if (l.maskingType() == 1)
+            if (l.maskingType() == kMaskingStencil)
                 R::eraseOutside(dst, int(v), uint32_t(opacity));
             else
                 R::erase(dst, int(v), uint32_t(opacity));

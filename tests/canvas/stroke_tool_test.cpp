@@ -263,19 +263,19 @@ TEST(StrokeTool, EngineAndColourSetUp)
     CBrushInfo& brush = s.paint.mainBrush;
 
     EXPECT_TRUE(s.tool.configureEngine(engine, false));
-    EXPECT_EQ(engine.kind(), 0);
+    EXPECT_EQ(engine.kind(), kBrushKindPen);
     EXPECT_EQ(engine.eraseMode(), 0);
     // The pen's eraser end erases.
     (void)s.tool.configureEngine(engine, true);
     EXPECT_EQ(engine.eraseMode(), 1);
     // An erasing smudge brush draws as the eraser.
-    brush.type = 7;
+    brush.type = kBrushKindBlur;
     s.paint.foreTransparent = true;
     (void)s.tool.configureEngine(engine, false);
-    EXPECT_EQ(engine.kind(), 3);
+    EXPECT_EQ(engine.kind(), kBrushKindEraser);
     EXPECT_EQ(engine.eraseMode(), 1);
     s.paint.foreTransparent = false;
-    brush.type = 0;
+    brush.type = kBrushKindPen;
 
     // Z alone erases; Z with another key does not.
     CKeyHistory keys;
@@ -354,9 +354,9 @@ TEST(StrokeTool, QueuedInputSupport)
     s.host.transformActive = true;
     EXPECT_FALSE(s.tool.supportsQueuedInput());
     s.host.transformActive = false;
-    s.paint.brushShapeMode = 1;
+    s.paint.brushShapeMode = CPaintState::kShapeLine;
     EXPECT_FALSE(s.tool.supportsQueuedInput());
-    s.paint.brushShapeMode = 0;
+    s.paint.brushShapeMode = CPaintState::kFreehand;
     s.doc.parts.toolState.setBucket();
     EXPECT_FALSE(s.tool.supportsQueuedInput());
     s.doc.parts.canvasSettings.selectionPenMode = 1;
@@ -401,7 +401,7 @@ TEST(StrokeTool, HeldKeysText)
     EXPECT_FALSE(s.tool.keysIdle());
     EXPECT_EQ(s.host.heldKeysText(), L"[Space][Shift]");
     // Shift counts only for freehand strokes.
-    s.paint.brushShapeMode = 1;
+    s.paint.brushShapeMode = CPaintState::kShapeLine;
     EXPECT_FALSE(s.tool.keysIdle());
     EXPECT_EQ(s.host.heldKeysText(), L"[Space]");
     keys.releaseAll();

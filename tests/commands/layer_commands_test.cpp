@@ -440,14 +440,14 @@ TEST(LayerCommandsTest, StackAndTargetChangesWaitForTheStroke)
         TCommandBench b({{k32, kTopLevel, kContent}, {k32, kTopLevel, kCurrent | kMask}});
         b->toolState()->setBrush();
         const TDocCopy before(*b);
-        b.controller.pointerPress(1, 40, 40, 0.8);
+        b.controller.pointerPress(kButtonPrimary, 40, 40, 0.8);
         for (int i = 1; i <= 6; ++i)
-            b.controller.pointerDrag(1, 40 + 6 * i, 40 + 4 * i, 0.8);
+            b.controller.pointerDrag(kButtonPrimary, 40 + 6 * i, 40 + 4 * i, 0.8);
         ASSERT_TRUE(b.controller.strokeTool()->strokeActive);
         expectRefused(
             b, [&] { return row.run(b); }, "during the stroke");
 
-        b.controller.pointerRelease(1, 76, 64, 0.8);
+        b.controller.pointerRelease(kButtonPrimary, 76, 64, 0.8);
         ASSERT_EQ(b.history.count(), 1);
         EXPECT_EQ(b.history.lastEntry()->name, "Brush");
         EXPECT_NE(undoStep(b, 0), 0u);

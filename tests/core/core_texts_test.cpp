@@ -141,6 +141,23 @@ const LanguageState& state(const char* name)
     return kStates[0];
 }
 
+// The named ids against the English of their rows, so that a row moved in
+// the data file cannot leave a name pointing at another text.
+TEST_F(CoreTexts, NamedIdsAreTheirRows)
+{
+    use(kStates[0]);
+    const struct {
+        int id;
+        const wchar_t* en;
+    } rows[] = {
+        {vemo::kCoreTextLayer, L"Layer"}, {vemo::kCoreTextPaste, L"Paste"},
+        {vemo::kCoreTextFolder, L"Folder"}, {vemo::kCoreTextFrame, L"Frame"},
+        {vemo::kCoreTextMask, L"Mask"}, {vemo::kCoreTextStencil, L"Stencil"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(coreText(r.id), r.en) << r.id;
+}
+
 TEST_F(CoreTexts, EveryRowInEveryLanguageFollowsTheLookupRule)
 {
     std::map<int, std::wstring> english;

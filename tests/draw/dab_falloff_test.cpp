@@ -90,7 +90,7 @@ TEST_F(TFalloffFixture, Cov8To64OpsShapeByTextureThenFalloff)
                         p.y = row;
                         if (textured) {
                             p.texture = &texture;
-                            p.textureMode = 1;
+                            p.textureMode = kTextureModeSubtract;
                             p.textureStrength = 200;
                             p.textureOffsetX = 3;
                         }
@@ -141,7 +141,7 @@ TEST_F(TFalloffFixture, Cov8To16OpsShapeByFalloffThenTexture)
                     p.y = row;
                     if (textured) {
                         p.texture = &texture;
-                        p.textureMode = 1;
+                        p.textureMode = kTextureModeSubtract;
                         p.textureStrength = 255;
                     }
                     const std::vector<uint8_t> src = coverageRow();
@@ -180,7 +180,7 @@ TEST_F(TFalloffFixture, Color32To64NormalOverShapesSourceAlpha)
             p.y = row;
             if (textured) {
                 p.texture = &texture;
-                p.textureMode = 2;
+                p.textureMode = kTextureModeMultiply;
                 p.textureStrength = 180;
             }
             std::vector<uint32_t> src(kCount);

@@ -271,7 +271,7 @@ TEST_F(SoftDab, ThreadedCellsEqualSerialCells)
                                 drawSoftDabTile8);
 
     target.texture = &texture;
-    target.textureMode = 1;
+    target.textureMode = kTextureModeSubtract;
     target.textureStrength = 180;
     TDabPaint16 paint16;
     paint16.value = 60000;

@@ -729,7 +729,7 @@ TEST(PolygonFillCoverage, TextureModes)
     TPicture p(16, 16);
     TPolygonFill f = coverageFill(1, false);
     f.texture = &stripes;
-    f.textureMode = 2;
+    f.textureMode = kTextureModeMultiply;
     f.textureX = 1;
     EXPECT_TRUE(fillPolygonImage8(&f, p.im, rectPoly(2, 2, 12, 12), 255, 255));
     EXPECT_EQ(p.at(6, 6), 255);
@@ -858,7 +858,7 @@ TEST(PolygonFillCoverage, OneBitThresholdAndWideStrength)
         texture.fill(texel);
         TPolygonFill t = coverageFill(1, false);
         t.texture = &texture;
-        t.textureMode = 1;
+        t.textureMode = kTextureModeSubtract;
         CImageTile16 textured(32, 32);
         EXPECT_TRUE(fillPolygonTile16(&t, textured, rectPoly(2, 2, 20, 20), 65535, 65535));
         EXPECT_EQ(textured.getPixel(8, 8), texel ? 65535 : 0) << "texel " << texel;
@@ -1567,7 +1567,7 @@ TEST(PolygonFillRobustness, OutOfRangeArgumentsAreSafe)
     f.textureX = 2147483647;
     f.textureY = -2147483647 - 1;
     f.textureStrength = 1000;
-    f.textureMode = 2;
+    f.textureMode = kTextureModeMultiply;
     f.mask = &mask;
     f.maskX = 2147483647;
     f.maskY = -2147483647 - 1;

@@ -58,10 +58,10 @@ bool has(const TiXmlElement& e, const char* name)
 
 TEST(KvpBrushXml, EveryKindKeepsItsGeneralSettings)
 {
-    for (int kind = 0; kind <= 20; ++kind) {
+    for (int kind = 0; kind < kBrushKindCount; ++kind) {
         SCOPED_TRACE(kind);
         CBrushInfo b;
-        if (kind == 20)
+        if (kind == kBrushKindLiquify)
             b.setLiquifyKind();
         else
             b.setKind(kind);
@@ -76,7 +76,9 @@ TEST(KvpBrushXml, EveryKindKeepsItsGeneralSettings)
         b.correction = 4;
         const CBrushInfo back = roundTrip(b);
         // Kinds without a keyword are stored as pens.
-        EXPECT_EQ(back.kind(), (kind == 4 || kind == 16 || kind == 20) ? 0 : kind);
+        const bool keyword =
+            kind != kBrushKindDotPen && kind != kBrushKindRestore && kind != kBrushKindLiquify;
+        EXPECT_EQ(back.kind(), keyword ? kind : kBrushKindPen);
         EXPECT_EQ(back.name, b.name);
         EXPECT_EQ(back.group, 3);
         EXPECT_EQ(back.blend, 2);
@@ -167,7 +169,7 @@ TEST(KvpBrushXml, PostProcessingFollowsItsOwnSwitch)
     EXPECT_DOUBLE_EQ(back.pp.inkOutAdd, 0.3);
 
     CBrushInfo blur;
-    blur.setKind(7);
+    blur.setKind(kBrushKindBlur);
     blur.pp.on = 1;
     const TiXmlElement b = written(blur);
     EXPECT_FALSE(has(b, "iriNuki"));
@@ -222,11 +224,11 @@ TEST(KvpBrushXml, SingleStrokeSettingsOfOlderKinds)
               L"ink.lua");
 
     CBrushInfo tip;
-    tip.setKind(11);
+    tip.setKind(kBrushKindBitmap);
     CBrushStroke& s = tip.unified.stroke[0];
     s.tips[0].setFile(L"leaf.png");
     s.setTextureFile(L"paper.png");
-    s.uTextureOp = 2;
+    s.uTextureOp = kTextureModeMultiply;
     s.uTextureEffect = 0.75;
     s.uTextureRandomOfs = 1;
     s.setColorMode(CBrushStroke::kColorTransparent);
@@ -237,7 +239,7 @@ TEST(KvpBrushXml, SingleStrokeSettingsOfOlderKinds)
     const CBrushStroke& b = back.unified.stroke[0];
     EXPECT_EQ(b.tips[0].uFile, L"leaf.png");
     EXPECT_EQ(b.textureFile(), L"paper.png");
-    EXPECT_EQ(b.uTextureOp, 2);
+    EXPECT_EQ(b.uTextureOp, kTextureModeMultiply);
     EXPECT_DOUBLE_EQ(b.uTextureEffect, 0.75);
     EXPECT_TRUE(b.uTextureRandomOfs);
     EXPECT_TRUE(b.isTransparent());
@@ -267,7 +269,7 @@ TEST(KvpBrushXml, UnifiedStrokesMoveUpOverDisabledOnes)
     EXPECT_FALSE(has(e, "pressWidth")); // a unified brush keeps them in its strokes
 
     const CBrushInfo back = roundTrip(b);
-    EXPECT_EQ(back.kind(), 19);
+    EXPECT_EQ(back.kind(), kBrushKindUnified);
     EXPECT_EQ(back.unified.dest(), CBrushUnified::kDestMono);
     EXPECT_TRUE(back.unified.isOrderBelow());
     EXPECT_TRUE(back.unified.isEraser());

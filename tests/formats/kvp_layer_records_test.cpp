@@ -96,7 +96,7 @@ TEST_F(KvpLayerRecords, KindAttributesAreWrittenAsTheKindsNeedThem)
     add->setOffset(-128, 256);
     CMangaLayer* tone = doc->addLayer8(pos, false, 0);
     tone->setColor(0x80112233u);
-    tone->setHalftone(2, 3, true);
+    tone->setHalftone(kHalftoneXLine, 3, true);
     CMangaLayer* text = doc->addTextLayer(pos, false);
     text->textData().text().lines = {L"a", L"b"};
     text->textData().setPosition(-5, 7);
@@ -160,7 +160,7 @@ TEST_F(KvpLayerRecords, AHalftoneDensityIsKeptWhateverItsType)
         p.halftoneDensityFixed = c.fixed;
         p.halftoneDensityValue = c.value;
         tone->setProperty(p);
-        tone->setHalftone(1, 60, true);
+        tone->setHalftone(kHalftoneCircle, 60, true);
 
         const TiXmlElement* e = layerElement(*doc, 0);
         // Present exactly when expected, with the expected text.

@@ -60,7 +60,7 @@ TPenLayerStroke strokeOf(const CBrushInfo& brush, uint32_t colour, std::vector<T
 TPenLayerStroke redStroke()
 {
     CBrushInfo brush;
-    brush.setKind(2);
+    brush.setKind(kBrushKindWatercolor);
     brush.setRadius(12.5, true);
     brush.alpha = 0.5;
     return strokeOf(brush, 0xFFFF0000u, {sampleAt(1234.5678, 10, 1.0), sampleAt(3, 4, 0.25)});
@@ -267,7 +267,7 @@ TEST(KvpPenStrokes, PlainRecordsReadWithLimitsAndDefaults)
         EXPECT_TRUE(s.samples.isCurved());
         // Without "Info" the brush keeps its defaults.
         EXPECT_DOUBLE_EQ(s.colors.opacity, 1.0);
-        EXPECT_EQ(s.brush.kind(), 0);
+        EXPECT_EQ(s.brush.kind(), kBrushKindPen);
     }
     const auto bare = readStrokes(penXml("<Obj/>"));
     ASSERT_EQ(bare.size(), 1u);
@@ -278,7 +278,7 @@ TEST(KvpPenStrokes, PlainRecordsReadWithLimitsAndDefaults)
     // A brush that could not be read whole still draws its stroke.
     const auto broken = readStrokes(penXml("<Obj width='4'><Info type='air' R='6' alpha='dim'/><V x='1'/></Obj>"));
     ASSERT_EQ(broken.size(), 1u);
-    EXPECT_EQ(broken[0].brush.kind(), 1);
+    EXPECT_EQ(broken[0].brush.kind(), kBrushKindAirbrush);
     EXPECT_DOUBLE_EQ(broken[0].brush.R, 6);
     EXPECT_DOUBLE_EQ(broken[0].brush.radius(), 4);
 }

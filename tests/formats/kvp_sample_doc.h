@@ -339,9 +339,9 @@ private:
             p.halftoneDensityValue = 40;
             tone.setProperty(p);
         }
-        tone.setHalftone(1, 85, true);
+        tone.setHalftone(kHalftoneCircle, 85, true);
         tone.setMasking(true);
-        tone.setMaskingType(1);
+        tone.setMaskingType(kMaskingStencil);
 
         CMangaLayer& gray = add(kLayerType16Bit, 3, 11, L"gray");
         paintPattern(gray.grid16, 40000, 7);
@@ -446,7 +446,7 @@ private:
             p.halftoneDensityValue = 25;
             screen.setProperty(p);
         }
-        screen.setHalftone(2, 60, true);
+        screen.setHalftone(kHalftoneXLine, 60, true);
 
         // Levels, halftone screens, the vector layer's drawn objects and the
         // thumbnails, as an opened document has them.
@@ -455,7 +455,7 @@ private:
             rebuildLayerLevels(l);
             if (l.isVector())
                 l.renderVectorObjects();
-            else if (l.is8bpp() && l.halftoneType() != 0)
+            else if (l.is8bpp() && l.halftoneType() != kHalftoneNone)
                 l.updateHalftonePreview();
             l.updateThumbnail();
         }

@@ -95,7 +95,7 @@ TEST(KvpUnifiedStroke, AStrokeWithEverySettingSurvivesAWriteAndARead)
     s.uOfsYPer = 7;
     s.uOfsPressure = 1;
     s.setTextureFile(L"canvas \x00e9.png");
-    s.uTextureOp = 2;
+    s.uTextureOp = kTextureModeMultiply;
     s.uTextureEffect = 0.3;
     s.uTextureSizeMul = 1.25;
     s.uTextureBrightness = -20;
@@ -157,7 +157,7 @@ TEST(KvpUnifiedStroke, AStrokeWithEverySettingSurvivesAWriteAndARead)
     EXPECT_DOUBLE_EQ(b.uOfsYPer, 7);
     EXPECT_TRUE(b.uOfsPressure);
     EXPECT_EQ(b.textureFile(), s.textureFile());
-    EXPECT_EQ(b.uTextureOp, 2);
+    EXPECT_EQ(b.uTextureOp, kTextureModeMultiply);
     EXPECT_DOUBLE_EQ(b.uTextureEffect, 0.3);
     EXPECT_DOUBLE_EQ(b.uTextureSizeMul, 1.25);
     EXPECT_EQ(b.uTextureBrightness, -20);
@@ -232,10 +232,10 @@ TEST(KvpUnifiedStroke, SettingsOutsideTheirModeAreNotStored)
     // Reading a stroke without a texture empties the name and nothing else.
     CBrushStroke target;
     target.setTextureFile(L"old.png");
-    target.uTextureOp = 2;
+    target.uTextureOp = kTextureModeMultiply;
     ASSERT_TRUE(readStrokeXml(target, &pl));
     EXPECT_TRUE(target.textureFile().empty());
-    EXPECT_EQ(target.uTextureOp, 2);
+    EXPECT_EQ(target.uTextureOp, kTextureModeMultiply);
 
     // Tip index mode 4 has no keyword: written empty, read as no change.
     CBrushStroke four;

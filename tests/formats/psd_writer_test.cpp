@@ -389,7 +389,7 @@ TEST_F(PsdWriter, EveryKindKeepsItsContent)
     text.textData().setPosition(5, 3);
     text.grid32.setPixel(0, 0, 0xFF778899u);
     CMangaLayer& half = doc.add(kLayerType8Bit, L"halftone");
-    half.setHalftone(1, 60, true);
+    half.setHalftone(kHalftoneCircle, 60, true);
     half.grid8.setPixel(7, 7, 255);
     half.grid1.setPixel(7, 7, 1);
     ASSERT_TRUE(write(*doc));

@@ -130,7 +130,7 @@ TEST(LayerCompositor, LayerKindsAndTheirColours)
     CMangaLayer& halftoned = doc.layer(2);
     halftoned.grid8.setPixel(2, 0, 255);
     halftoned.grid1.setPixel(2, 1, 1); // the screened preview
-    halftoned.setHalftone(1, 60, false);
+    halftoned.setHalftone(kHalftoneCircle, 60, false);
     doc.layer(3).grid16.setPixel(3, 0, 0xFFFF);
     doc.layer(5).grid64.setPixel(5, 0, 0xFFFF00000000FFFFull);
     doc.layer(6).grid32.setPixel(6, 0, kGreen);

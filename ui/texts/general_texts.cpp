@@ -16,14 +16,12 @@ static_assert(textRowsSorted(kRows), "general_texts.inc must be sorted by id");
 
 constexpr TextTable kTable{kRows, sizeof(kRows) / sizeof(kRows[0]), false};
 
-constexpr int kAlreadyOpen = 52;
-
 } // namespace
 
 QString generalTexts(int id)
 {
     QString text = lookupText(kTable, id);
-    if (id == kAlreadyOpen) {
+    if (id == kGeneralTextAlreadyOpen) {
         // The Japanese, Chinese and Korean texts name no file.
         const UiLanguage* lang = UiLanguage::instance();
         if (!lang->isJapanese() && !lang->isChineseSimplified() && !lang->isChineseTraditional() &&
@@ -41,7 +39,7 @@ QString generalTextWithPath(int id, const QString& path)
 QString alreadyOpenText(const QString& path)
 {
     UiLanguage::instance()->setArgument(QFileInfo(path).fileName());
-    return generalTextWithPath(kAlreadyOpen, path);
+    return generalTextWithPath(kGeneralTextAlreadyOpen, path);
 }
 
 } // namespace vemo

@@ -12,6 +12,31 @@
 
 namespace vemo {
 
+// The ids that callers compose into longer texts (the rows listed above).
+enum TGeneralTextId : int {
+    kGeneralTextFileMissing = 51,
+    kGeneralTextAlreadyOpen = 52,
+    kGeneralTextOpenFailed = 67,
+    kGeneralTextSnapParallel = 75, // 75..79: the Snap menu's snap kinds
+    kGeneralTextSnapRadial = 76,
+    kGeneralTextSnapCircle = 77,
+    kGeneralTextSnapCurve = 78,
+    kGeneralTextSnapVanishingPoint = 79,
+    kGeneralTextNotKvpFile = 92,
+    kGeneralTextRecoverAutoSaved = 133,
+    kGeneralTextPaletteFilter = 182,
+    kGeneralTextAcoPaletteFilter = 185,
+    // The symmetry menu's items are put together from these parts, blanks
+    // included.
+    kGeneralTextBilateral = 200,
+    kGeneralTextVertical = 201,
+    kGeneralTextRotate = 202,
+    kGeneralTextMirror = 203,
+    kGeneralTextTile = 204,
+    kGeneralTextSymmetry = 205,
+    kGeneralTextHalfDrop = 206,
+};
+
 // The text of id in the current interface language, English where that
 // language has none, "" for an id without a row. For 52, in the languages
 // whose text names the file (English and every language showing English,

@@ -27,34 +27,35 @@ QString saveMessageTexts(int id)
 
 QString saveBeforeCloseText(const QString& documentName)
 {
-    return withBlankLine(0, documentName);
+    return withBlankLine(kSaveMessageSaveBeforeClose, documentName);
 }
 
 QString saveFailedText(const QString& path)
 {
-    return withBlankLine(3, path);
+    return withBlankLine(kSaveMessageSaveFailed, path);
 }
 
 QString missingLayerDataText(const QStringList& layerNames)
 {
-    return withBlankLine(11, layerNames.join(QStringLiteral(", ")));
+    return withBlankLine(kSaveMessageLayerDataMissing, layerNames.join(QStringLiteral(", ")));
 }
 
 QString memoryPressureText(qint64 mebibytes)
 {
-    return withBlankLine(26, QString::number(mebibytes) + QStringLiteral(" MB"));
+    return withBlankLine(kSaveMessageMemoryPressure,
+                         QString::number(mebibytes) + QStringLiteral(" MB"));
 }
 
 QString timeLapseSourceLine(const QString& path)
 {
-    return saveMessageTexts(25) + QStringLiteral("  ") + path;
+    return saveMessageTexts(kSaveMessageSourceFile) + QStringLiteral("  ") + path;
 }
 
 QString timeLapseLengthLine(int frames, double seconds)
 {
-    return QString::number(frames) + QLatin1Char(' ') + saveMessageTexts(23) +
+    return QString::number(frames) + QLatin1Char(' ') + saveMessageTexts(kSaveMessageFrames) +
            QStringLiteral("  ") + QString::number(seconds, 'f', 1) + QLatin1Char(' ') +
-           saveMessageTexts(24);
+           saveMessageTexts(kSaveMessageSeconds);
 }
 
 } // namespace vemo

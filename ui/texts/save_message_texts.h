@@ -15,6 +15,17 @@
 
 namespace vemo {
 
+// The ids that the composed messages below use.
+enum TSaveMessageId : int {
+    kSaveMessageSaveBeforeClose = 0,
+    kSaveMessageSaveFailed = 3,
+    kSaveMessageLayerDataMissing = 11,
+    kSaveMessageFrames = 23,
+    kSaveMessageSeconds = 24,
+    kSaveMessageSourceFile = 25,
+    kSaveMessageMemoryPressure = 26,
+};
+
 // The text of id in the current interface language, English where that
 // language has none, "" for an id without a row.
 QString saveMessageTexts(int id);

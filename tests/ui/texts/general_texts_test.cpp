@@ -194,19 +194,22 @@ TEST_F(GeneralTexts, AlreadyOpenQuestionTakesTheArgumentWhereItsTextNamesTheFile
     };
     for (const auto& c : cases) {
         use(c.lang);
-        EXPECT_EQ(generalTexts(52), QString::fromUtf8(c.text)) << c.lang;
+        EXPECT_EQ(generalTexts(vemo::kGeneralTextAlreadyOpen), QString::fromUtf8(c.text))
+            << c.lang;
     }
     // The argument stays for a later question.
     EXPECT_EQ(UiLanguage::instance()->argument(), name);
     // Other rows with "%1" leave it for their callers.
     use("en");
-    EXPECT_TRUE(generalTexts(92).startsWith(QStringLiteral("%1 could")));
+    EXPECT_TRUE(
+        generalTexts(vemo::kGeneralTextNotKvpFile).startsWith(QStringLiteral("%1 could")));
 }
 
 TEST_F(GeneralTexts, MessagesWithPaths)
 {
     use("en");
-    EXPECT_EQ(vemo::generalTextWithPath(51, QStringLiteral("/tmp/x.kvp")),
+    EXPECT_EQ(vemo::generalTextWithPath(vemo::kGeneralTextFileMissing,
+                                        QStringLiteral("/tmp/x.kvp")),
               QStringLiteral("File does not exist\n\n/tmp/x.kvp"));
     EXPECT_EQ(vemo::alreadyOpenText(QStringLiteral("/home/u/pics/cat.kvp")),
               QStringLiteral("cat.kvp is already opened, proceed?\n\n/home/u/pics/cat.kvp"));
@@ -216,16 +219,50 @@ TEST_F(GeneralTexts, MessagesWithPaths)
               QString::fromUtf8("b.png ist bereits geöffnet.  Weitermachen?\n\n/d/b.png"));
 }
 
+TEST_F(GeneralTexts, NamedIdsAreTheirRows)
+{
+    texttest::expectNamedRows(generalTexts, {
+        {vemo::kGeneralTextFileMissing, "File does not exist"},
+        {vemo::kGeneralTextOpenFailed, "Failed to open"},
+        {vemo::kGeneralTextSnapParallel, "Parallel"},
+        {vemo::kGeneralTextSnapRadial, "Radial"},
+        {vemo::kGeneralTextSnapCircle, "Circle"},
+        {vemo::kGeneralTextSnapCurve, "Curve"},
+        {vemo::kGeneralTextSnapVanishingPoint, "Vanishing Point"},
+        {vemo::kGeneralTextNotKvpFile,
+         "%1 could not be opened because it isn’t a valid KVP file."},
+        {vemo::kGeneralTextRecoverAutoSaved, "Recover Auto Saved Image?"},
+        {vemo::kGeneralTextPaletteFilter, "Marrowlark Palette (*.mlp);;Marrowlark Palette (*.mlp)"},
+        {vemo::kGeneralTextAcoPaletteFilter,
+         "ACO Color Palette (*.aco);;ACO Color Palette (*.aco)"},
+        {vemo::kGeneralTextBilateral, "Bilateral "},
+        {vemo::kGeneralTextVertical, "Vertical"},
+        {vemo::kGeneralTextRotate, "Rotate"},
+        {vemo::kGeneralTextMirror, " (Mirror)"},
+        {vemo::kGeneralTextTile, "Tile"},
+        {vemo::kGeneralTextSymmetry, "Symmetry"},
+        {vemo::kGeneralTextHalfDrop, " (Half Drop)"},
+    });
+    UiLanguage::instance()->setArgument(QString());
+    EXPECT_EQ(generalTexts(vemo::kGeneralTextAlreadyOpen),
+              QStringLiteral(" is already opened, proceed?"));
+}
+
 TEST_F(GeneralTexts, SymmetryItemsKeepTheBlanksOfTheirRows)
 {
     use("en");
-    EXPECT_EQ(generalTexts(202) + QStringLiteral(" 2") + generalTexts(203),
-              QStringLiteral("Rotate 2 (Mirror)"));
-    EXPECT_EQ(QStringLiteral("2x2 ") + generalTexts(206), QStringLiteral("2x2  (Half Drop)"));
-    EXPECT_EQ(generalTexts(200) + generalTexts(201), QStringLiteral("Bilateral Vertical"));
+    const QString rotate = generalTexts(vemo::kGeneralTextRotate);
+    const QString mirror = generalTexts(vemo::kGeneralTextMirror);
+    const QString halfDrop = generalTexts(vemo::kGeneralTextHalfDrop);
+    EXPECT_EQ(rotate + QStringLiteral(" 2") + mirror, QStringLiteral("Rotate 2 (Mirror)"));
+    EXPECT_EQ(QStringLiteral("2x2 ") + halfDrop, QStringLiteral("2x2  (Half Drop)"));
+    EXPECT_EQ(generalTexts(vemo::kGeneralTextBilateral) + generalTexts(vemo::kGeneralTextVertical),
+              QStringLiteral("Bilateral Vertical"));
     use("ko");
-    EXPECT_EQ(QStringLiteral(" 2") + generalTexts(203), QString::fromUtf8(" 2(거울)"));
-    EXPECT_EQ(QStringLiteral("2x2 ") + generalTexts(206), QString::fromUtf8("2x2 (하프 드롭)"));
+    EXPECT_EQ(QStringLiteral(" 2") + generalTexts(vemo::kGeneralTextMirror),
+              QString::fromUtf8(" 2(거울)"));
+    EXPECT_EQ(QStringLiteral("2x2 ") + generalTexts(vemo::kGeneralTextHalfDrop),
+              QString::fromUtf8("2x2 (하프 드롭)"));
 }
 
 TEST_F(GeneralTexts, TranslatorReplacesTheLiteralOfTheCurrentLanguage)

@@ -122,6 +122,22 @@ TEST_F(SaveMessageTexts, IdsWithoutRowsAreEmptyInEveryLanguage)
     }
 }
 
+TEST_F(SaveMessageTexts, NamedIdsAreTheirRows)
+{
+    texttest::expectNamedRows(saveMessageTexts, {
+        {vemo::kSaveMessageSaveBeforeClose, "Save data before closing?"},
+        {vemo::kSaveMessageSaveFailed,
+         "Failed to save\n\n(There is a possibility to be saved under a different name)"},
+        {vemo::kSaveMessageLayerDataMissing, "Layer data is missing"},
+        {vemo::kSaveMessageFrames, "frames"},
+        {vemo::kSaveMessageSeconds, "sec"},
+        {vemo::kSaveMessageSourceFile, "Source File"},
+        {vemo::kSaveMessageMemoryPressure,
+         "Main memory is under pressure. Memory was released in emergency processing. Please "
+         "save again."},
+    });
+}
+
 TEST_F(SaveMessageTexts, ComposedMessages)
 {
     use("en");

@@ -11,6 +11,7 @@
 #include <QtCore/QTranslator>
 #include <QtWidgets/QApplication>
 
+#include <initializer_list>
 #include <string>
 
 namespace texttest {
@@ -71,6 +72,21 @@ inline const char* const kAll = "111111111";
 inline const char* const kCjk = "111100000";
 inline const char* const kCjkRu = "111100001";
 inline const char* const kNone = "000000000";
+
+// A named id and the English of its row: checked against the table so that
+// a row moved in the data file cannot leave a name pointing at another text.
+struct NamedRow {
+    int id;
+    const char* en;
+};
+
+template <class Lookup>
+void expectNamedRows(Lookup lookup, std::initializer_list<NamedRow> rows)
+{
+    use("en");
+    for (const NamedRow& r : rows)
+        EXPECT_EQ(lookup(r.id), QString::fromUtf8(r.en)) << r.id;
+}
 
 class TextTableTest : public ::testing::Test {
 protected:
