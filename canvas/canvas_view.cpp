@@ -251,11 +251,8 @@ int64_t CCanvasView::memoryBytes() const
                                   static_cast<const CImage32*>(&m_screenCopy), &m_overlay,
                                   &m_backBuffer, &m_workBuffer})
         bytes += int64_t(image->height) * image->pitch;
-    if (const CImageTile<CImage8, 128>* grid = m_filterPreview->selectionLevel) {
-        for (size_t i = 0; i < grid->tileCount; ++i)
-            if (grid->tiles[i])
-                bytes += 16384;
-    }
+    if (const CImageTile<CImage8, 128>* grid = m_filterPreview->selectionLevel)
+        bytes += int64_t(grid->presentTileCount()) * 16384;
     return bytes;
 }
 

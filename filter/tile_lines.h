@@ -122,7 +122,7 @@ bool gatherGroup(const CImageTile<T, 128>& image, bool columns, int first, int g
         }
         const int e = std::min(std::min(b + 1, ((p >> 7) + 1) * 128), along);
         const size_t i = grp.tileIndex(p);
-        if (T* t = image.tiles[i]) {
+        if (T* t = grp.im->tileAt(i)) {
             if (columns) {
                 for (int q = p; q < e; ++q) {
                     const P* s = grp.at(t, q, 0);
@@ -142,7 +142,7 @@ bool gatherGroup(const CImageTile<T, 128>& image, bool columns, int first, int g
                 }
             }
         } else {
-            const P f = image.fills[i];
+            const P f = image.fillAt(i);
             std::fill(buf + size_t(p) * g, buf + size_t(e) * g, f);
             any |= f;
         }
@@ -161,9 +161,9 @@ namespace detail {
 template <class T, class Differs>
 T* tileToWrite(CImageTile<T, 128>& im, size_t i, Differs differs, bool& dropped)
 {
-    if (T* t = im.tiles[i])
+    if (T* t = im.tileAt(i))
         return t;
-    if (!differs(im.fills[i]))
+    if (!differs(im.fillAt(i)))
         return nullptr;
     T* t = im.getOrCreateTile(int(i % size_t(im.cols)), int(i / size_t(im.cols)));
     if (!t)
