@@ -8,11 +8,11 @@
 #include "canvas/view_compositor.h"
 #include "canvas/view_navigator.h"
 #include "canvas/view_transform.h"
+#include "core/invariant.h"
 #include "core/numeric.h"
 
 #include <QPainter>
 
-#include <cassert>
 #include <cmath>
 
 
@@ -128,7 +128,7 @@ void CDocumentLock::lockForWrite()
 
 void CDocumentLock::unlockWrite()
 {
-    assert(isWriteLockedByCurrentThread());
+    VEMO_ASSERT(isWriteLockedByCurrentThread());
     if (--m_writeDepth > 0)
         return;
     m_writer.store(nullptr, std::memory_order_relaxed);
