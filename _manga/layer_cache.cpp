@@ -51,10 +51,8 @@ int levelFitting(double w, double h, double boxW, double boxH, int lastLevel)
 template <class T>
 bool holdsContent(const CImageTile<T, kTile>& grid)
 {
-    if (!grid.tiles || !grid.fills)
-        return false;
     for (size_t i = 0; i < grid.tileCount; ++i)
-        if (grid.tiles[i] || grid.fills[i] != 0)
+        if (grid.tileAt(i) || grid.fillAt(i) != 0)
             return true;
     return false;
 }
@@ -62,8 +60,6 @@ bool holdsContent(const CImageTile<T, kTile>& grid)
 template <class T>
 bool holdsContentIn(const CImageTile<T, kTile>& grid, const TRect& rect)
 {
-    if (!grid.tiles || !grid.fills)
-        return false;
     TRect r = rect;
     if (!clipRectToSize(grid.width, grid.height, r))
         return false;
@@ -71,7 +67,7 @@ bool holdsContentIn(const CImageTile<T, kTile>& grid, const TRect& rect)
     for (int64_t row = r.y; row < r.bottom64() && row < grid.rows; ++row)
         for (int64_t col = r.x; col < r.right64() && col < grid.cols; ++col) {
             const size_t i = size_t(row) * size_t(grid.cols) + size_t(col);
-            if (grid.tiles[i] || grid.fills[i] != 0)
+            if (grid.tileAt(i) || grid.fillAt(i) != 0)
                 return true;
         }
     return false;
@@ -197,8 +193,6 @@ template <class T>
 void countPixels(const CImageTile<T, kTile>& grid, THistogramCounts& counts)
 {
     using Pixel = typename CImageTile<T, kTile>::Pixel;
-    if (!grid.tiles || !grid.fills)
-        return;
     for (int r = 0; r < grid.rows; ++r)
         for (int c = 0; c < grid.cols; ++c) {
             const int w = std::min(kTile, grid.width - c * kTile);

@@ -14,10 +14,8 @@ namespace {
 // Whether a grid holds anything: a tile, or a fill value other than 0.
 bool holdsContent(const CImageTile16& grid)
 {
-    if (!grid.tiles)
-        return false;
     for (size_t i = 0; i < grid.tileCount; ++i)
-        if (grid.tiles[i] || grid.fills[i] != 0)
+        if (grid.tileAt(i) || grid.fillAt(i) != 0)
             return true;
     return false;
 }

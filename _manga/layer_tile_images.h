@@ -19,8 +19,7 @@ namespace vemo {
 template <class T>
 void freeTileImage(CImageTile<T, 128>& grid)
 {
-    grid.freeTiles();
-    freePointerArray(&grid.scratchRows, &grid.scratchRowCount);
+    grid.releaseAll();
 }
 
 // Every member in reverse declaration order.

@@ -130,7 +130,7 @@ void saveTile(CImageTile<T, 128>& saved, const CImageTile<T, 128>& grid, int c, 
 {
     if (const T* t = grid.tile(c, r)) {
         if (saved.copyIntoTile(c, r, *t))
-            saved.fills[size_t(r) * size_t(saved.cols) + size_t(c)] = grid.fillValue(c, r);
+            saved.setFillValue(c, r, grid.fillValue(c, r));
     } else {
         saved.setTileUniform(c, r, grid.fillValue(c, r));
     }
@@ -160,7 +160,7 @@ void warpGrid(CImageTile<T, 128>& grid, CImageTile<T, 128>& saved, const std::ve
     for (int r = std::max(range.y, 0); r < std::min<int64_t>(int64_t(range.y) + range.height, grid.rows); ++r)
         for (int c = std::max(range.x, 0); c < std::min<int64_t>(int64_t(range.x) + range.width, grid.cols); ++c) {
             const size_t i = size_t(r) * size_t(saved.cols) + size_t(c);
-            if (!saved.tiles[i] && saved.fills[i] == 0)
+            if (!saved.tileAt(i) && saved.fillAt(i) == 0)
                 continue;
             T* target = grid.getOrCreateTile(c, r);
             if (!target)
@@ -206,7 +206,7 @@ bool restoreGrid(CImageTile<T, 128>& grid, const CImageTile<T, 128>& saved, cons
                 continue;
             if (const T* t = saved.tile(c, r)) {
                 if (grid.copyIntoTile(c, r, *t))
-                    grid.fills[size_t(r) * size_t(grid.cols) + size_t(c)] = saved.fillValue(c, r);
+                    grid.setFillValue(c, r, saved.fillValue(c, r));
             } else {
                 grid.setTileUniform(c, r, saved.fillValue(c, r));
             }

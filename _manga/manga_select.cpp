@@ -11,15 +11,6 @@ namespace vemo {
 
 namespace {
 
-int64_t presentTiles(const CImageTile8& im)
-{
-    int64_t n = 0;
-    for (size_t i = 0; i < im.tileCount; ++i)
-        if (im.tiles[i])
-            ++n;
-    return n;
-}
-
 // Whether the mask leaves its users unrestricted: no present tile and one
 // fill value throughout, 0 (nothing selected) or 255 (everything). A
 // selection made of fill values only, as a grid-aligned rectangle compacts
@@ -28,11 +19,11 @@ bool isUnrestricted(const CImageTile8& mask)
 {
     if (mask.tileCount == 0)
         return true;
-    const uint8_t first = mask.fills[0];
+    const uint8_t first = mask.fillAt(0);
     if (first != 0 && first != 255)
         return false;
     for (size_t i = 0; i < mask.tileCount; ++i)
-        if (mask.tiles[i] || mask.fills[i] != first)
+        if (mask.tileAt(i) || mask.fillAt(i) != first)
             return false;
     return true;
 }
@@ -111,10 +102,10 @@ bool CMangaSelect::hasShapedMask() const
 
 int64_t CMangaSelect::memoryUsage() const
 {
-    int64_t tiles = presentTiles(mask);
+    int64_t tiles = int64_t(mask.presentTileCount());
     for (int i = 1; i <= kLevelCount; ++i)
         if (const CImageTile8* level = levels.level(unsigned(i)))
-            tiles += presentTiles(*level);
+            tiles += int64_t(level->presentTileCount());
     return tiles * kTileBytes;
 }
 

@@ -60,7 +60,7 @@ void copyTile(CImageTile32& dst, const CImageTile32& src, int c, int r)
     }
     // A tile that cannot be had keeps the position uniform.
     (void)dst.copyIntoTile(c, r, *from);
-    dst.fills[size_t(r) * size_t(dst.cols) + size_t(c)] = fill;
+    dst.setFillValue(c, r, fill);
 }
 
 double distance(double ax, double ay, double bx, double by)

@@ -99,7 +99,7 @@ void flattenTiles(benchmark::State& state, TBenchDoc& d, int threads)
             state.SkipWithError("flatten failed");
             break;
         }
-        benchmark::DoNotOptimize(target.tiles);
+        benchmark::DoNotOptimize(target.tileAt(0));
     }
     vemo::setThreadCount(0);
     state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
@@ -152,7 +152,7 @@ void BM_FlattenToTiles64From32BitLayers(benchmark::State& state)
             state.SkipWithError("flatten failed");
             break;
         }
-        benchmark::DoNotOptimize(target.tiles);
+        benchmark::DoNotOptimize(target.tileAt(0));
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
 }

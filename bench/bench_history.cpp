@@ -54,9 +54,9 @@ struct TBenchDocument : bench::TBenchDocument {
 std::vector<const char*> tileBuffers(const CImageTile32& grid)
 {
     std::vector<const char*> list;
-    for (size_t i = 0; i < grid.tileCount; ++i)
-        if (grid.tiles[i])
-            list.push_back(reinterpret_cast<const char*>(grid.tiles[i]->data));
+    grid.forEachTile([&list](size_t, const CImage32& tile) {
+        list.push_back(reinterpret_cast<const char*>(tile.data));
+    });
     return list;
 }
 

@@ -132,8 +132,8 @@ void BM_PeerDeflateTilesOneThread(benchmark::State& state)
             const bool gray = layer->is8bpp();
             const size_t count = gray ? layer->grid8.tileCount : layer->grid32.tileCount;
             for (size_t k = 0; k < count; ++k) {
-                const void* data = gray ? static_cast<const void*>(layer->grid8.tiles[k] ? layer->grid8.tiles[k]->data : nullptr)
-                                        : static_cast<const void*>(layer->grid32.tiles[k] ? layer->grid32.tiles[k]->data : nullptr);
+                const void* data = gray ? static_cast<const void*>(layer->grid8.tileAt(k) ? layer->grid8.tileAt(k)->data : nullptr)
+                                        : static_cast<const void*>(layer->grid32.tileAt(k) ? layer->grid32.tileAt(k)->data : nullptr);
                 if (!data)
                     continue;
                 uLongf n = uLongf(out.size());

@@ -1,5 +1,7 @@
 #include "canvas/canvas_thread.h"
 
+#include "core/invariant.h"
+
 #include <chrono>
 
 namespace vemo {
@@ -302,7 +304,10 @@ bool LarkCanvasThread::processNext()
     TCanvasPenEvent event;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // The read index only ever reaches the end of the queue: there the
+        // worker is idle.
         const int index = m_readIndex.load();
+        VEMO_ASSERT(index >= 0 && size_t(index) <= m_events.size());
         if (size_t(index) >= m_events.size())
             return false;
         event = m_events[size_t(index)];

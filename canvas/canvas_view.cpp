@@ -8,12 +8,12 @@
 #include "canvas/view_compositor.h"
 #include "canvas/view_navigator.h"
 #include "canvas/view_transform.h"
+#include "core/invariant.h"
 #include "core/key_state.h"
 #include "core/numeric.h"
 
 #include <QPainter>
 
-#include <cassert>
 #include <cmath>
 
 
@@ -129,7 +129,7 @@ void CDocumentLock::lockForWrite()
 
 void CDocumentLock::unlockWrite()
 {
-    assert(isWriteLockedByCurrentThread());
+    VEMO_ASSERT(isWriteLockedByCurrentThread());
     if (--m_writeDepth > 0)
         return;
     m_writer.store(nullptr, std::memory_order_relaxed);
@@ -258,11 +258,8 @@ int64_t CCanvasView::memoryBytes() const
                                   static_cast<const CImage32*>(&m_screenCopy), &m_overlay,
                                   &m_backBuffer, &m_workBuffer})
         bytes += int64_t(image->height) * image->pitch;
-    if (const CImageTile<CImage8, 128>* grid = m_filterPreview->selectionLevel) {
-        for (size_t i = 0; i < grid->tileCount; ++i)
-            if (grid->tiles[i])
-                bytes += 16384;
-    }
+    if (const CImageTile<CImage8, 128>* grid = m_filterPreview->selectionLevel)
+        bytes += int64_t(grid->presentTileCount()) * 16384;
     return bytes;
 }
 

@@ -2,6 +2,7 @@
 
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_hooks.h"
+#include "core/invariant.h"
 #include "history/undo_history.h"
 
 namespace vemo {
@@ -37,13 +38,18 @@ void CDocumentSlot::replaceDocument(CMangaDoc* document)
 
 CDocumentSlotTable::~CDocumentSlotTable() = default;
 
+// A slot that is not in the table is the caller's (a stray or stale
+// pointer) and gets -1. An entry that holds a slot has a use count of at
+// least 1, which the table itself keeps.
 int CDocumentSlotTable::indexOf(const CDocumentSlot* slot) const
 {
     if (!slot)
         return -1;
     for (int i = 0; i < kSlots; ++i) {
-        if (m_slots[size_t(i)].get() == slot)
+        if (m_slots[size_t(i)].get() == slot) {
+            VEMO_ASSERT(m_counts[size_t(i)] >= 1);
             return i;
+        }
     }
     return -1;
 }

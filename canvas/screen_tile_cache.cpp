@@ -1,9 +1,9 @@
 #include "canvas/screen_tile_cache.h"
 
 #include "canvas/view_compositor.h"
+#include "core/invariant.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -245,7 +245,7 @@ void CScreenTileCache::renderTile(CViewCompositor* compositor, int index, int x,
     const TScreenTile& s = m_slots[size_t(index)];
     if (!s.image)
         return;
-    assert(s.rect.x == x && s.rect.y == y && s.scale == scale);
+    VEMO_ASSERT(s.rect.x == x && s.rect.y == y && s.scale == scale);
     (void)x;
     (void)y;
     (void)scale;

@@ -104,14 +104,11 @@ void updateLevelsInside(CMangaLayer& layer, const TRect& rect)
 template <class T>
 void exchangeWithCopy(CImageTile<T, 128>& grid, CImageTile<T, 128>& copy)
 {
-    if (grid.cols != copy.cols || grid.rows != copy.rows || !grid.tiles || !copy.tiles)
+    if (grid.cols != copy.cols || grid.rows != copy.rows)
         return;
-    for (size_t i = 0; i < grid.tileCount; ++i) {
-        if (!copy.tiles[i] && copy.fills[i] == copy.defaultFill)
-            continue;
-        std::swap(grid.tiles[i], copy.tiles[i]);
-        std::swap(grid.fills[i], copy.fills[i]);
-    }
+    for (size_t i = 0; i < grid.tileCount; ++i)
+        if (copy.hasContentAt(i))
+            grid.swapTileAt(i, copy);
 }
 
 void exchangeEffectCopy(CMangaLayer& layer)
@@ -137,22 +134,13 @@ void exchangeEffectCopy(CMangaLayer& layer)
     }
 }
 
-template <class T>
-bool holdsContent(const CImageTile<T, 128>& grid)
-{
-    for (size_t i = 0; i < grid.tileCount; ++i)
-        if (grid.tiles[i] || grid.fills[i] != grid.defaultFill)
-            return true;
-    return false;
-}
-
 // Some layer keeps pixels in its effect copy.
 bool anyEffectCopy(const CMangaDoc& doc)
 {
     for (int i = 0; i < doc.layerCount(); ++i) {
         const TLayerSavedTiles& saved = doc.layerAt(i)->savedTiles;
-        if (holdsContent(saved.grid64) || holdsContent(saved.grid32) || holdsContent(saved.grid16)
-            || holdsContent(saved.grid8) || holdsContent(saved.grid1))
+        if (saved.grid64.hasContent() || saved.grid32.hasContent() || saved.grid16.hasContent()
+            || saved.grid8.hasContent() || saved.grid1.hasContent())
             return true;
     }
     return false;

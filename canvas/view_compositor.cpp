@@ -13,6 +13,7 @@
 #include "canvas/filter_preview.h"
 #include "canvas/transform_state.h"
 #include "color/color_manager.h"
+#include "core/invariant.h"
 #include "core/ui_utils.h"
 #include "image/region_blend.h"
 #include "render/layer_compositor.h"
@@ -23,7 +24,6 @@
 #include "transform/texture_map.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -772,7 +772,7 @@ void CViewCompositor::drawOnionSkin(CImage32& target, const TRect& rect, int lev
 void CViewCompositor::composeTile(CImage32& target, const TRect& rect, int level, double scale,
                                   int slot)
 {
-    assert(slot >= -1 && slot < CMangaLayer::kLevelSlots);
+    VEMO_ASSERT(slot >= -1 && slot < CMangaLayer::kLevelSlots);
     CMangaDoc* doc = document();
     if (!doc || slot < -1 || slot >= CMangaLayer::kLevelSlots)
         return;

@@ -83,10 +83,7 @@ TRect depthGridRect(const CMangaLayer& layer)
 
 bool hasAllocatedTile(const CImageTile8& grid)
 {
-    for (size_t i = 0; i < grid.tileCount; ++i)
-        if (grid.tiles[i])
-            return true;
-    return false;
+    return grid.presentTileCount() != 0;
 }
 
 } // namespace

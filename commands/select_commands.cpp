@@ -562,12 +562,13 @@ bool selectInverse(CMangaEvent* controller)
         return false;
     CImageTile8& mask = t.selection->mask;
     // Present tiles byte by byte, absent ones through their fill value.
-    for (size_t i = 0; i < mask.tileCount; ++i) {
-        if (mask.tiles[i])
-            mask.tiles[i]->applyBitOp(3, 0);
-        else
-            mask.fills[i] = uint8_t(255 - mask.fills[i]);
-    }
+    for (int r = 0; r < mask.rows; ++r)
+        for (int c = 0; c < mask.cols; ++c) {
+            if (CImage8* tile = mask.tile(c, r))
+                tile->applyBitOp(3, 0);
+            else
+                mask.setFillValue(c, r, uint8_t(255 - mask.fillValue(c, r)));
+        }
     t.selection->mode = kSelectModeShape;
     t.selection->outline.reset(&mask);
     refreshSelectionRectR(t.view, t.selection, wholeMask(mask));

@@ -1,5 +1,6 @@
 #include "core/parallel_for.h"
 
+#include "core/invariant.h"
 #include "core/timer.h"
 
 #include <QFuture>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cassert>
 #include <cstdlib>
 #include <exception>
 
@@ -213,7 +213,7 @@ void setMultiThreadEnabled(bool enabled)
 
 void parallelFor(TParallelJob* job, const std::vector<void*>& items)
 {
-    assert(job && job->worker);
+    VEMO_ASSERT(job && job->worker);
     if (items.empty())
         return;
     if (items.size() >= 2 && isMultiThreadEnabled())

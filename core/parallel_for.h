@@ -8,6 +8,7 @@
 // blend parameter's slot) need no lock.
 #pragma once
 
+#include "core/invariant.h"
 #include "core/progress.h"
 
 #include <cstdint>
@@ -26,8 +27,11 @@ struct TParallelFuncParam {
     void* item = nullptr; // the caller's item, not owned
 
     // Writes position, batch size and item id; returns the item (caller's).
+    // The position is the task's scratch slot, so it must name one of the 16.
     void* get(int& indexInBatchOut, int& batchSizeOut, int& itemIdOut) const
     {
+        VEMO_ASSERT(indexInBatch >= 0 && indexInBatch < batchSize
+                    && batchSize <= kMaxParallelTasks);
         indexInBatchOut = indexInBatch;
         batchSizeOut = batchSize;
         itemIdOut = itemId;

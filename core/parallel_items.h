@@ -21,10 +21,10 @@
 // copied nor resized and must stay alone while a runner works on it.
 #pragma once
 
+#include "core/invariant.h"
 #include "core/parallel_for.h"
 #include "core/progress.h"
 
-#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -70,7 +70,7 @@ void batchWorker(void* param)
         return;
     std::vector<R>& items = *batch->items;
     for (const uint32_t k : batch->indices) {
-        assert(k < items.size());
+        VEMO_ASSERT(k < items.size());
         if (k >= items.size())
             return;
         Op(items[k], slot);
@@ -118,7 +118,7 @@ void parallelForEachBatched(std::vector<R>& records, int requested, TParallelWor
     }
     if (!batch)
         return;
-    assert(n <= UINT32_MAX);
+    VEMO_ASSERT(n <= UINT32_MAX);
     // The batch list is complete before any address of it is taken, so the
     // task list never points into a vector that moves.
     std::vector<TParallelBatch<R>> batches(static_cast<size_t>(w));

@@ -1,8 +1,7 @@
 #include "core/profiler.h"
 
+#include "core/invariant.h"
 #include "core/timer.h"
-
-#include <cassert>
 
 namespace vemo {
 
@@ -69,7 +68,7 @@ int64_t CProfiler::totalTicks(unsigned slot) const
 
 void CProfiler::resetRange(unsigned first, unsigned last)
 {
-    assert(first <= last && last < kSlotCount);
+    VEMO_ASSERT(first <= last && last < kSlotCount);
     for (unsigned i = first; i <= last && i < kSlotCount; ++i) {
         m_msTotal[i].store(0, kRelaxed);
         m_tickTotal[i].store(0, kRelaxed);

@@ -13,8 +13,9 @@
 // per item, at least one item selected, the active item selected.
 #pragma once
 
+#include "core/invariant.h"
+
 #include <algorithm>
-#include <cassert>
 #include <memory>
 #include <new>
 
@@ -348,7 +349,7 @@ public:
     {
         if (isEmpty())
             return;
-        assert(flagCount() == count());
+        VEMO_ASSERT(flagCount() == count());
         const int active = current();
         if (selectedCount() == 0 && isValid(active)) {
             clearFlags();

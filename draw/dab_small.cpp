@@ -57,8 +57,8 @@ public:
         if (!m_rowInside || unsigned(mx) >= unsigned(m_mask->width))
             return;
         const size_t i = size_t(m_tileRow) * size_t(m_mask->cols) + size_t(mx >> 7);
-        m_fill = m_mask->fills[i];
-        if (const CImage8* t = m_mask->tiles[i])
+        m_fill = m_mask->fillAt(i);
+        if (const CImage8* t = m_mask->tileAt(i))
             m_line = t->getLine(0, m_ty);
     }
 

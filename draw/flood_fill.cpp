@@ -134,7 +134,7 @@ public:
         m_im = &im;
         m_padded = padded;
         m_col = INT_MIN;
-        m_inside = unsigned(y) < unsigned(im.height) && im.tiles;
+        m_inside = unsigned(y) < unsigned(im.height) && im.tileCount != 0;
         if (m_inside) {
             m_base = size_t(y >> kShift) * size_t(im.cols);
             m_ty = y & kCellMask;
@@ -159,11 +159,11 @@ private:
             return;
         }
         const size_t i = m_base + size_t(c);
-        const T* t = im.tiles[i];
+        const T* t = im.tileAt(i);
         const int valid = im.width - (c << kShift);
         const bool partial = m_padded && valid < kSide;
         if (!t) {
-            const Pixel v = pixelValue(im.fills[i], kOneBit);
+            const Pixel v = pixelValue(im.fillAt(i), kOneBit);
             if (!partial) {
                 setUniform(v);
                 return;
@@ -222,7 +222,7 @@ private:
 
 bool maskCovers(const CImageTile8& mask, int width, int height)
 {
-    return mask.tiles && mask.width >= width && mask.height >= height;
+    return mask.tileCount != 0 && mask.width >= width && mask.height >= height;
 }
 
 void addCount(int32_t& field, int64_t n)
@@ -372,7 +372,9 @@ using TMatch64 = TMatchColor<uint64_t, 16>;
 // (null for an absent tile), gathered once per fill so that the scans reach
 // a pixel in one step instead of through the tile object. Every tile is a
 // 128 by 128 image whose rows lie one piece apart. The result mask's table
-// is kept up to date as tiles are created (TMaskTable).
+// is kept up to date as tiles are created (TMaskTable), and the mask is
+// painted through it, so the rows are held writable; a reference image's
+// table is const and only read.
 template <class T>
 class TTileTable {
 public:
@@ -386,14 +388,14 @@ public:
         if (!m_data)
             return;
         for (size_t i = 0; i < m_count; ++i) {
-            T* t = im.tiles[i];
+            const T* t = im.tileAt(i);
             if (t && (t->width != kSide || t->height != kSide
                       || size_t(t->pitch) != Image::kSegmentBytes || !t->data)) {
                 delete[] m_data;
                 m_data = nullptr;
                 return;
             }
-            m_data[i] = t ? reinterpret_cast<Row*>(t->data) : nullptr;
+            m_data[i] = t ? reinterpret_cast<Row*>(const_cast<T*>(t)->data) : nullptr;
         }
     }
     ~TTileTable() { delete[] m_data; }
@@ -420,7 +422,7 @@ public:
     {
         const size_t i = size_t(y >> kShift) * size_t(m_mask.cols) + size_t(x >> kShift);
         const uint8_t* p = m_table.tileRows(i);
-        return p ? p[size_t(y & kCellMask) * kSide + size_t(x & kCellMask)] : m_mask.fills[i];
+        return p ? p[size_t(y & kCellMask) * kSide + size_t(x & kCellMask)] : m_mask.fillAt(i);
     }
 
     // Pixels a..b (inclusive) of row y take the value; false when a tile
@@ -461,7 +463,7 @@ private:
             const size_t i = size_t(r) * size_t(m_mask.cols) + size_t(c);
             uint8_t* rows = m_table.tileRows(i);
             if (!rows) {
-                if (m_mask.fills[i] == value)
+                if (m_mask.fillAt(i) == value)
                     continue;
                 CImage8* t = m_mask.getOrCreateTile(c, r);
                 if (!t)
@@ -538,7 +540,7 @@ private:
             uniform = false;
             return;
         }
-        const Pixel v = pixelValue(m_im.fills[i], kOneBit);
+        const Pixel v = pixelValue(m_im.fillAt(i), kOneBit);
         if (!m_holds[k] || m_value[k] != v) {
             tile_detail::TTileTraits<T>::fillSegment(m_scratch[k], v);
             m_value[k] = v;
@@ -875,7 +877,7 @@ CTileRowSource::~CTileRowSource()
 const uint32_t* CTileRowSource::row(int y)
 {
     const CImageTile32& im = m_image;
-    if (unsigned(y) >= unsigned(im.height) || !im.tiles)
+    if (unsigned(y) >= unsigned(im.height) || im.tileCount == 0)
         return nullptr;
     if (!m_rows) {
         if (m_tableFailed)
@@ -898,10 +900,10 @@ const uint32_t* CTileRowSource::row(int y)
     for (int c = 0; c < im.cols; ++c) {
         const int x0 = c << kShift;
         const int n = std::min(kSide, im.width - x0);
-        if (const CImage32* t = im.tiles[base + size_t(c)])
+        if (const CImage32* t = im.tileAt(base + size_t(c)))
             std::memcpy(r + x0, t->data + size_t(ty) * size_t(t->width), size_t(n) * 4);
         else
-            std::fill(r + x0, r + x0 + n, im.fills[base + size_t(c)]);
+            std::fill(r + x0, r + x0 + n, im.fillAt(base + size_t(c)));
     }
     m_rows[y] = r;
     return r;

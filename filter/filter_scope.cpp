@@ -20,7 +20,7 @@ TRect selectionTileUnion(const CImageTile8& selection)
     for (int r = 0; r < selection.rows; ++r)
         for (int c = 0; c < selection.cols; ++c) {
             const size_t i = size_t(r) * size_t(selection.cols) + size_t(c);
-            if (selection.tiles[i] || selection.fills[i] != 0)
+            if (selection.tileAt(i) || selection.fillAt(i) != 0)
                 u.unite(TRect(c * 128, r * 128, 128, 128));
         }
     return intersectRects(u, TRect(selection.width, selection.height));
@@ -77,11 +77,11 @@ bool isSelectionUnrestricted(const CImageTile8* selection)
 {
     if (!selection || selection->tileCount == 0)
         return true;
-    const uint8_t first = selection->fills[0];
+    const uint8_t first = selection->fillAt(0);
     if (first != 0 && first != 255)
         return false;
     for (size_t i = 0; i < selection->tileCount; ++i)
-        if (selection->tiles[i] || selection->fills[i] != first)
+        if (selection->tileAt(i) || selection->fillAt(i) != first)
             return false;
     return true;
 }

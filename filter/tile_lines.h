@@ -20,11 +20,11 @@
 // Everything here is internal to the filters.
 #pragma once
 
+#include "core/invariant.h"
 #include "image/image_base.h"
 #include "image/tile_image.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -61,7 +61,7 @@ private:
 template <class T>
 auto tileRow(T* t, int ty) -> decltype(t->data)
 {
-    assert(t->width == 128 && t->height == 128);
+    VEMO_ASSERT(t->width == 128 && t->height == 128);
     return t->data + size_t(ty) * 128;
 }
 
@@ -110,7 +110,7 @@ bool gatherGroup(const CImageTile<T, 128>& image, bool columns, int first, int g
                  TPixelOf<T>* buf)
 {
     using P = TPixelOf<T>;
-    assert(groupFits(image, columns, first, g));
+    VEMO_ASSERT(groupFits(image, columns, first, g));
     const TGroup<T> grp{const_cast<CImageTile<T, 128>*>(&image), columns, first, g};
     const int along = grp.along();
     P any = 0;
@@ -122,7 +122,7 @@ bool gatherGroup(const CImageTile<T, 128>& image, bool columns, int first, int g
         }
         const int e = std::min(std::min(b + 1, ((p >> 7) + 1) * 128), along);
         const size_t i = grp.tileIndex(p);
-        if (T* t = image.tiles[i]) {
+        if (T* t = grp.im->tileAt(i)) {
             if (columns) {
                 for (int q = p; q < e; ++q) {
                     const P* s = grp.at(t, q, 0);
@@ -142,7 +142,7 @@ bool gatherGroup(const CImageTile<T, 128>& image, bool columns, int first, int g
                 }
             }
         } else {
-            const P f = image.fills[i];
+            const P f = image.fillAt(i);
             std::fill(buf + size_t(p) * g, buf + size_t(e) * g, f);
             any |= f;
         }
@@ -161,9 +161,9 @@ namespace detail {
 template <class T, class Differs>
 T* tileToWrite(CImageTile<T, 128>& im, size_t i, Differs differs, bool& dropped)
 {
-    if (T* t = im.tiles[i])
+    if (T* t = im.tileAt(i))
         return t;
-    if (!differs(im.fills[i]))
+    if (!differs(im.fillAt(i)))
         return nullptr;
     T* t = im.getOrCreateTile(int(i % size_t(im.cols)), int(i / size_t(im.cols)));
     if (!t)
@@ -180,7 +180,7 @@ void scatterGroup(CImageTile<T, 128>& im, bool columns, int first, int g, int i0
                   const TPixelOf<T>* out, bool& dropped)
 {
     using P = TPixelOf<T>;
-    assert(groupFits(im, columns, first, g));
+    VEMO_ASSERT(groupFits(im, columns, first, g));
     const TGroup<T> grp{&im, columns, first, g};
     const int from = std::max(i0, 0), to = std::min(i1, grp.along());
     for (int p = from; p < to;) {

@@ -294,9 +294,18 @@ template <class F>
 bool CMangaUndo::record(int type, const std::string& name, F&& fill)
 {
     TUndoEntry* e = beginPush();
-    e->type = type;
-    e->name = name;
-    if (!fill(*e)) {
+    bool filled = false;
+    try {
+        e->type = type;
+        e->name = name;
+        filled = fill(*e);
+    } catch (...) {
+        // A push that is begun is always ended: the history stays usable
+        // for whoever catches this.
+        abortPush();
+        throw;
+    }
+    if (!filled) {
         abortPush();
         return false;
     }

@@ -3,7 +3,7 @@
 #include "_manga/manga_doc.h"
 #include "image/tile_memory.h"
 
-#include <cassert>
+#include "core/invariant.h"
 
 namespace vemo {
 
@@ -80,6 +80,8 @@ int64_t CMangaUndo::memoryUsage() const
 
 void CMangaUndo::clear()
 {
+    // A push is begun and ended (or aborted) with nothing between.
+    VEMO_ASSERT(!m_pushOpen);
     for (int i = 0; i < kSlots; ++i) {
         m_entries[size_t(i)].clear();
         m_redoEntries[size_t(i)].clear();
@@ -95,7 +97,7 @@ void CMangaUndo::clear()
 
 TUndoEntry* CMangaUndo::beginPush()
 {
-    assert(!m_pushOpen);
+    VEMO_ASSERT(!m_pushOpen);
     m_staging.clear();
     m_pushOpen = true;
     return &m_staging;
@@ -103,13 +105,14 @@ TUndoEntry* CMangaUndo::beginPush()
 
 void CMangaUndo::abortPush()
 {
+    VEMO_ASSERT(m_pushOpen);
     m_staging.clear();
     m_pushOpen = false;
 }
 
 void CMangaUndo::endPush()
 {
-    assert(m_pushOpen);
+    VEMO_ASSERT(m_pushOpen);
     m_pushOpen = false;
     m_twinLost = false;
     // The undone entries go: they can no longer be redone once the document
@@ -156,6 +159,7 @@ void CMangaUndo::trimToMemoryLimit()
 
 TUndoEntry* CMangaUndo::takeUndoEntry(CMangaDoc* document)
 {
+    VEMO_ASSERT(!m_pushOpen);
     m_twinLost = false;
     if (!canUndo())
         return nullptr;
@@ -179,6 +183,7 @@ TUndoEntry* CMangaUndo::takeUndoEntry(CMangaDoc* document)
 
 TUndoEntry* CMangaUndo::takeRedoEntry()
 {
+    VEMO_ASSERT(!m_pushOpen);
     m_twinLost = false;
     if (!canRedo())
         return nullptr;

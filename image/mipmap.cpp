@@ -1,11 +1,11 @@
 #include "image/mipmap.h"
 
 #include "blend/fill_row.h"
+#include "core/invariant.h"
 #include "core/parallel_items.h"
 #include "image/clip.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstddef>
 #include <new>
 #include <vector>
@@ -257,7 +257,7 @@ struct TRule<CImage8> {
     static Out blockChecked(const CImage8& t, int x, int y) { return Out(t.average2x2(x, y)); }
     static void quarter(const CImage8& t, Out* dst, ptrdiff_t stride)
     {
-        assert(t.pitch == kTile);
+        VEMO_ASSERT(t.pitch == kTile);
         block8(t.getLine(0, 0), dst, stride, kQuarter, kQuarter);
     }
 };
@@ -277,7 +277,7 @@ struct TRule<CImage16> {
     static Out blockChecked(const CImage16& t, int x, int y) { return Out(t.average2x2(x, y)); }
     static void quarter(const CImage16& t, Out* dst, ptrdiff_t stride)
     {
-        assert(t.pitch == kTile * 2);
+        VEMO_ASSERT(t.pitch == kTile * 2);
         block16(t.getLine(0, 0), dst, stride, kQuarter, kQuarter);
     }
 };
@@ -290,7 +290,7 @@ struct TRule<CImage32> {
     static Out blockChecked(const CImage32& t, int x, int y) { return t.average2x2(x, y); }
     static void quarter(const CImage32& t, Out* dst, ptrdiff_t stride)
     {
-        assert(t.pitch == kTile * 4);
+        VEMO_ASSERT(t.pitch == kTile * 4);
         block32(t.getLine(0, 0), dst, stride, kQuarter, kQuarter);
     }
 };
@@ -312,7 +312,7 @@ struct TRule<CImage64> {
     }
     static void quarter(const CImage64& t, Out* dst, ptrdiff_t stride)
     {
-        assert(t.pitch == kTile * 8);
+        VEMO_ASSERT(t.pitch == kTile * 8);
         block64(t.getLine(0, 0), dst, stride, kQuarter, kQuarter);
     }
 };
@@ -565,7 +565,7 @@ bool prepareCellJob(L& dst, const L& src, int cx, int cy, TReduceTileJob<typenam
     if (cx >= 0 && cy >= 0 && sx < src.width && sy < src.height) {
         const Pixel v = src.fillValue(cx, cy);
         if (const auto* t = src.tile(cx, cy)) {
-            assert(size_t(t->pitch) == kTile * sizeof(Pixel));
+            VEMO_ASSERT(size_t(t->pitch) == kTile * sizeof(Pixel));
             job.src = t->getLine(0, 0);
             job.value = v;
             have = true;
@@ -598,7 +598,7 @@ bool prepareCellJob(L& dst, const L& src, int cx, int cy, TReduceTileJob<typenam
         if (!tile)
             return false;
     }
-    assert(size_t(tile->pitch) == kTile * sizeof(Pixel));
+    VEMO_ASSERT(size_t(tile->pitch) == kTile * sizeof(Pixel));
     job.dst = tile->getLine(0, int(dy % kTile)) + (dx % kTile);
     job.width = kQuarter;
     job.height = kQuarter;
@@ -611,7 +611,7 @@ template <class P>
 void narrowJob(TReduceTileJob<P>& job, int cx, int cy, int x0, int y0, int x1, int y1)
 {
     const int ox = x0 - cx * kTile, oy = y0 - cy * kTile;
-    assert(ox >= 0 && oy >= 0 && !(ox & 1) && !(oy & 1));
+    VEMO_ASSERT(ox >= 0 && oy >= 0 && !(ox & 1) && !(oy & 1));
     if (job.src)
         job.src += ptrdiff_t(oy) * kTile + ox;
     job.dst += ptrdiff_t(oy / 2) * kTile + ox / 2;

@@ -230,7 +230,7 @@ template <class T>
 bool writeSerial(const CImageTile<T, 128>& image, CFileStream& out, bool zlib)
 {
     constexpr size_t kBytes = TBlockTraits<T>::kBytes;
-    if (!image.tiles || image.tileCount == 0)
+    if (image.tileCount == 0)
         return out.writeInt32(0);
     const int64_t count = countPositions(image);
     if (count > INT32_MAX)
@@ -429,7 +429,7 @@ void pieceWorker(void* param)
 template <class T>
 bool writeBlock(const CImageTile<T, 128>& image, CFileStream& out, bool zlib)
 {
-    if (!image.tiles || image.tileCount == 0)
+    if (image.tileCount == 0)
         return out.writeInt32(0);
     const int64_t count = countPositions(image);
     // The record order of the parallel writer: tasks entries apart, task 0's
@@ -831,7 +831,7 @@ template <class T>
 void compactCells(CImageTile<T, 128>& image, size_t first, size_t last)
 {
     for (size_t i = first; i < last; ++i) {
-        T* t = image.tiles[i];
+        T* t = image.tileAt(i);
         if (!t)
             continue;
         typename CImageTile<T, 128>::Pixel v = 0;
@@ -857,11 +857,7 @@ void compactWorker(void* param)
 template <class T>
 void compactImage(CImageTile<T, 128>& image)
 {
-    if (!image.tiles)
-        return;
-    size_t present = 0;
-    for (size_t i = 0; i < image.tileCount; ++i)
-        present += image.tiles[i] ? 1 : 0;
+    const size_t present = image.presentTileCount();
     const int workers = clampWorkerCount(int(std::min<size_t>(present / kCompactStep, kMaxTasks)));
     if (workers <= 1 || !isMultiThreadEnabled()) {
         compactCells(image, 0, image.tileCount);
@@ -880,7 +876,7 @@ bool writeRows(const CImageTile<T, 128>& image, CMemoryStream& out)
 {
     using Image = CImageTile<T, 128>;
     using Traits = tile_detail::TTileTraits<T>;
-    if (!image.tiles || image.width <= 0 || image.height <= 0)
+    if (image.tileCount == 0 || image.width <= 0 || image.height <= 0)
         return true;
     const size_t groups = (size_t(image.width) + 63) / 64;
     // Bytes of 64 pixels: 8 for 1-bit, 64 x pixel size otherwise.

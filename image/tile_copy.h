@@ -51,7 +51,7 @@ void copyTileInto(CImageTile<T, 128>& dst, int c, int r, const CImageTile<T, 128
         return;
     }
     (void)dst.copyIntoTile(c, r, *from);
-    dst.fills[size_t(r) * size_t(dst.cols) + size_t(c)] = f;
+    dst.setFillValue(c, r, f);
 }
 
 // The cells a rectangle touches, cut to the grid: [c0, c1) by [r0, r1).

@@ -23,7 +23,9 @@
 // deletion of a tile object goes through newUnfilledTile / adoptTile /
 // deleteTileAt (createTileAt builds on the first) so that sharing tiles with
 // the history later (reference-counted, copy on write) is a change of those
-// places and of the writers that reach into a tile.
+// places and of the writers that reach into a tile. The tile, fill and
+// scratch-row arrays are private for that reason: callers reach a position
+// through the members below (by column and row, or by index for scans).
 //
 // Copies are deep: copying an image copies every tile. A copy that runs out
 // of memory is the empty 0 by 0 image (see the copy constructor); moves take
@@ -39,6 +41,7 @@
 #pragma once
 
 #include "blend/fill_row.h"
+#include "core/invariant.h"
 #include "core/rect.h"
 #include "image/image1.h"
 #include "image/image16.h"
@@ -300,20 +303,16 @@ public:
     static constexpr int kSegmentElems = Traits::kSegmentElems;
     static constexpr size_t kSegmentBytes = size_t(kSegmentElems) * sizeof(Row);
 
-    // Fields. The geometry is consistent with the arrays at all times: either
-    // the empty 0 by 0 image without arrays, or a grid whose tile and fill
-    // arrays hold tileCount entries and whose 16 scratch rows are cols
-    // segments wide.
+    // Geometry, read-only for callers: consistent with the private arrays at
+    // all times, either the empty 0 by 0 image without arrays, or a grid
+    // whose tile and fill arrays hold tileCount entries and whose 16 scratch
+    // rows are cols segments wide.
     int width = 0;
     int height = 0;
-    Row** scratchRows = nullptr; // owned (imageMalloc) array of owned rows
-    int scratchRowCount = 0;     // 0 without rows, else 16
-    T** tiles = nullptr;         // owned (imageMalloc); entry r x cols + c, null when absent
-    int cols = 0;                // (width + 127) / 128
-    int rows = 0;                // (height + 127) / 128
-    size_t tileCount = 0;        // cols x rows
-    Pixel* fills = nullptr;      // owned (imageMalloc); tileCount fill values
-    Pixel defaultFill = 0;       // the value standing for no content
+    int cols = 0;          // (width + 127) / 128
+    int rows = 0;          // (height + 127) / 128
+    size_t tileCount = 0;  // cols x rows; 0 exactly when there are no arrays
+    Pixel defaultFill = 0; // the value standing for no content
 
     CImageTile() = default;
     // Construction followed by resize; a failure leaves the empty image.
@@ -448,18 +447,26 @@ public:
         width = height = cols = rows = 0;
     }
 
+    // Back to the empty 0 by 0 image without arrays: tiles, tile and fill
+    // arrays and scratch rows all freed. A later resize allocates afresh.
+    void releaseAll()
+    {
+        freeTiles();
+        freePointerArray(&scratchRows, &scratchRowCount);
+    }
+
     // ---- Tiles
 
     // The tile at (col, row), created holding its fill value when absent;
     // null only when its pixels cannot be allocated. The position must lie
     // inside the grid. The image keeps ownership.
-    T* getOrCreateTile(int col, int row) { return tileAt(size_t(row) * size_t(cols) + size_t(col)); }
+    T* getOrCreateTile(int col, int row) { return tileOrNewAt(cellIndex(col, row)); }
     // The same, null for a position outside the grid.
     T* getOrCreateTileChecked(int col, int row)
     {
         if (unsigned(col) >= unsigned(cols) || unsigned(row) >= unsigned(rows))
             return nullptr;
-        return getOrCreateTile(col, row);
+        return tileOrNewAt(size_t(row) * size_t(cols) + size_t(col));
     }
     // The tile at (col, row) when present, else null (also outside the
     // grid); never creates.
@@ -489,6 +496,63 @@ public:
     }
     // setTileUniform with defaultFill.
     void releaseTile(int col, int row) { setTileUniform(col, row, defaultFill); }
+    // The fill value of (col, row) becomes `value`; a present tile stays and
+    // goes on showing its pixels. For writers that give a position its tile
+    // and its fill value separately (a decoder, a whole-tile copy). The
+    // position must lie inside the grid.
+    void setFillValue(int col, int row, Pixel value) { fills[cellIndex(col, row)] = value; }
+
+    // ---- Positions by index, for scans over the grid: position i is entry
+    // r x cols + c, and i must lie in 0..tileCount - 1. The readers check
+    // nothing, since per-pixel readers use them.
+
+    // The index of (col, row), which must lie inside the grid.
+    size_t cellIndex(int col, int row) const
+    {
+        VEMO_ASSERT(unsigned(col) < unsigned(cols) && unsigned(row) < unsigned(rows));
+        return size_t(row) * size_t(cols) + size_t(col);
+    }
+    // The tile at position i when present, else null; never creates.
+    T* tileAt(size_t i) { return tiles[i]; }
+    const T* tileAt(size_t i) const { return tiles[i]; }
+    // The fill value of position i.
+    Pixel fillAt(size_t i) const { return fills[i]; }
+    // Whether position i has content: a tile, or a fill value other than
+    // defaultFill.
+    bool hasContentAt(size_t i) const { return tiles[i] || fills[i] != defaultFill; }
+    // Position i of this image and of `other`, whose grid must have the same
+    // columns and rows, trade tiles and fill values; no tile is copied,
+    // created or deleted, and each image's defaultFill stays.
+    void swapTileAt(size_t i, CImageTile& other)
+    {
+        VEMO_ASSERT(other.cols == cols && other.rows == rows && i < tileCount);
+        std::swap(tiles[i], other.tiles[i]);
+        std::swap(fills[i], other.fills[i]);
+    }
+    // Calls f(i, tile) for each present tile in index order; f must not add
+    // or delete tiles of this image.
+    template <class F>
+    void forEachTile(F&& f)
+    {
+        for (size_t i = 0; i < tileCount; ++i)
+            if (T* t = tiles[i])
+                f(i, *t);
+    }
+    template <class F>
+    void forEachTile(F&& f) const
+    {
+        for (size_t i = 0; i < tileCount; ++i)
+            if (const T* t = tiles[i])
+                f(i, *t);
+    }
+    // The number of present tiles.
+    size_t presentTileCount() const
+    {
+        size_t n = 0;
+        for (size_t i = 0; i < tileCount; ++i)
+            n += tiles[i] ? 1 : 0;
+        return n;
+    }
 
     // A new 128 by 128 tile that belongs to no image yet and whose pixels are
     // undefined: for a writer that sets every pixel before adoptTile places
@@ -825,6 +889,11 @@ public:
     }
 
 private:
+    Row** scratchRows = nullptr; // owned (imageMalloc) array of owned rows
+    int scratchRowCount = 0;     // 0 without rows, else 16
+    T** tiles = nullptr;         // owned (imageMalloc); entry r x cols + c, null when absent
+    Pixel* fills = nullptr;      // owned (imageMalloc); tileCount fill values
+
     bool inside(int x, int y) const
     {
         return unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height);
@@ -833,7 +902,6 @@ private:
     {
         return size_t(y >> kTileShift) * size_t(cols) + size_t(x >> kTileShift);
     }
-    bool hasContentAt(size_t i) const { return tiles[i] || fills[i] != defaultFill; }
 
     // n entries of `size` bytes; null when the count overflows or the
     // allocation fails.
@@ -844,17 +912,11 @@ private:
         return imageMalloc(n * size);
     }
 
-    // Back to the empty 0 by 0 image without arrays.
-    void releaseAll()
-    {
-        freeTiles();
-        freePointerArray(&scratchRows, &scratchRowCount);
-    }
-
     // Tile creation: a 128 by 128 T holding the position's fill value, or
     // null (position left absent) when it cannot be had.
     T* createTileAt(size_t i)
     {
+        VEMO_ASSERT(i < tileCount && !tiles[i]);
         T* t = newUnfilledTile();
         if (!t)
             return nullptr;
@@ -889,10 +951,11 @@ private:
     }
     void deleteTileAt(size_t i)
     {
+        VEMO_ASSERT(i < tileCount);
         delete tiles[i];
         tiles[i] = nullptr;
     }
-    T* tileAt(size_t i) { return tiles[i] ? tiles[i] : createTileAt(i); }
+    T* tileOrNewAt(size_t i) { return tiles[i] ? tiles[i] : createTileAt(i); }
 
     // The tile of pixel (x, y) for a pixel operation: null outside the image,
     // when the tile is absent and stays so (keepsAbsent(fill value)), or when

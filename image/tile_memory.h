@@ -24,10 +24,7 @@ constexpr int64_t tileBytes()
 template <class T>
 int64_t presentTileCount(const CImageTile<T, 128>& grid)
 {
-    int64_t n = 0;
-    for (size_t i = 0; i < grid.tileCount; ++i)
-        n += grid.tiles[i] ? 1 : 0;
-    return n;
+    return int64_t(grid.presentTileCount());
 }
 
 template <class T>

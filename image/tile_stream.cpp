@@ -427,7 +427,8 @@ bool CTileStream::load(CImageTile<T, 128>& image)
         }
         if (p.fillFrom != SIZE_MAX) {
             const TEntry& f = entries[p.fillFrom];
-            image.fills[e.cell] = f.kind == kKindEmpty ? image.defaultFill : Pixel(f.value);
+            image.setFillValue(e.col, e.row,
+                               f.kind == kKindEmpty ? image.defaultFill : Pixel(f.value));
         }
         if (e.kind == kKindRaw) {
             std::memcpy(tileBytes(*image.tile(e.col, e.row)), data + e.offset, kBytes);

@@ -55,9 +55,9 @@ inline void gather2x2(const CImageTile<T, 128>& s, int64_t x, int64_t y, P p[4])
     if (x >= 0 && y >= 0 && x + 1 < s.width && y + 1 < s.height && (x & 127) != 127
         && (y & 127) != 127) {
         const size_t i = size_t(y >> 7) * size_t(s.cols) + size_t(x >> 7);
-        const T* t = s.tiles[i];
+        const T* t = s.tileAt(i);
         if (!t) {
-            p[0] = p[1] = p[2] = p[3] = P(s.fills[i]);
+            p[0] = p[1] = p[2] = p[3] = P(s.fillAt(i));
             return;
         }
         const int tx = int(x & 127), ty = int(y & 127);

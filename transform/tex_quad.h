@@ -7,9 +7,9 @@
 // transform/quad.h). Vertices stay in the order in which they were added.
 #pragma once
 
+#include "core/invariant.h"
 #include "core/rect.h"
 
-#include <cassert>
 
 namespace vemo {
 
@@ -33,12 +33,12 @@ struct TTexQuad {
 
     TTexVertex* vertex(int i)
     {
-        assert(i >= 0 && i < 4);
+        VEMO_ASSERT(i >= 0 && i < 4);
         return &vertices[i];
     }
     const TTexVertex* vertex(int i) const
     {
-        assert(i >= 0 && i < 4);
+        VEMO_ASSERT(i >= 0 && i < 4);
         return &vertices[i];
     }
     void getVertex(int i, TTexVertex& out) const { out = *vertex(i); }
@@ -73,7 +73,7 @@ struct TTexQuadEdges {
     bool addEdge(const TTexVertex* a, const TTexVertex* b);
     void getEdge(int i, const TTexVertex*& a, const TTexVertex*& b) const
     {
-        assert(i >= 0 && i < count);
+        VEMO_ASSERT(i >= 0 && i < count);
         a = edges[i].first;
         b = edges[i].second;
     }

@@ -93,7 +93,7 @@ bool decodeRows(CImageTile<T, 128>& grid, const void* data, size_t size, int bit
     // block boundary is known to be broken before any row is stored.
     if (block == 0 || size % block != 0)
         return false;
-    if (grid.width <= 0 || grid.height <= 0 || !grid.tiles)
+    if (grid.width <= 0 || grid.height <= 0 || grid.tileCount == 0)
         return true; // no row can land in an empty picture
     const size_t rowBytes = block - 4;
     const size_t scratchBytes = size_t(grid.cols) * Image::kSegmentBytes;

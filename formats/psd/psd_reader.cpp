@@ -125,12 +125,12 @@ bool isTwoLevel32(const CImageTile32& grid)
         return p == colour;
     };
     for (size_t i = 0; i < grid.tileCount; ++i) {
-        if (const CImage32* t = grid.tiles[i]) {
+        if (const CImage32* t = grid.tileAt(i)) {
             for (int y = 0; y < t->height; ++y)
                 for (int x = 0; x < t->width; ++x)
                     if (!accept(t->getPixelUnchecked(x, y)))
                         return false;
-        } else if (!accept(grid.fills[i])) {
+        } else if (!accept(grid.fillAt(i))) {
             return false;
         }
     }

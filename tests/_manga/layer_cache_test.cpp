@@ -49,7 +49,7 @@ template <class T>
 bool holdsAnything(const CImageTile<T, 128>& g)
 {
     for (size_t i = 0; i < g.tileCount; ++i)
-        if (g.tiles[i] || g.fills[i] != 0)
+        if (g.tileAt(i) || g.fillAt(i) != 0)
             return true;
     return false;
 }

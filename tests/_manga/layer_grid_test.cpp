@@ -28,7 +28,7 @@ template <class T>
 bool isEmptyGrid(const CImageTile<T, 128>& g)
 {
     for (size_t i = 0; i < g.tileCount; ++i)
-        if (g.tiles[i] || g.fills[i] != 0)
+        if (g.tileAt(i) || g.fillAt(i) != 0)
             return false;
     return true;
 }

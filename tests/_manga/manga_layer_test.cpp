@@ -38,10 +38,7 @@ bool sameLevels(const CMipmap<T>& a, const CMipmap<T>& b)
 template <class T>
 int presentTiles(const CImageTile<T, 128>& g)
 {
-    int n = 0;
-    for (size_t i = 0; i < g.tileCount; ++i)
-        n += g.tiles[i] ? 1 : 0;
-    return n;
+    return int(g.presentTileCount());
 }
 
 // A mark in every one of the five grids, so a copy shows which one it took.
@@ -753,15 +750,14 @@ TEST(MangaLayerPenStrokes, WorkGridsAreFreedWithTheStrokes)
     const CStrokeBuffers& b = strokes.buffers;
     for (const CImageTile8* g : {&b.coverage8, &b.edgeOuter, &b.edgeInner, &b.blur8}) {
         EXPECT_EQ(g->width, 0);
-        EXPECT_EQ(g->tiles, nullptr);
-        EXPECT_EQ(g->scratchRows, nullptr);
-        EXPECT_EQ(g->scratchRowCount, 0);
+        EXPECT_EQ(g->tileCount, 0u);
+        EXPECT_EQ(g->getLine(0, 0), nullptr);
     }
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(b.color64[i].width, 0);
-        EXPECT_EQ(b.coverage16[i].scratchRows, nullptr);
+        EXPECT_EQ(b.coverage16[i].getLine(0, 0), nullptr);
     }
-    EXPECT_EQ(b.scratch32.fills, nullptr);
+    EXPECT_EQ(b.scratch32.tileCount, 0u);
     // Freed images can be sized again.
     ASSERT_TRUE(strokes.buffers.resize(10, 10));
     EXPECT_EQ(strokes.buffers.coverage8.width, 10);

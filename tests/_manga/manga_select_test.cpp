@@ -24,10 +24,7 @@ void makeSelection(CMangaSelect& sel, int w, int h)
 
 int presentTiles(const CImageTile8& im)
 {
-    int n = 0;
-    for (size_t i = 0; i < im.tileCount; ++i)
-        n += im.tiles[i] ? 1 : 0;
-    return n;
+    return int(im.presentTileCount());
 }
 
 const CImageTile8& level(const CMangaSelect& sel, int i)

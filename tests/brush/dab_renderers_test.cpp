@@ -19,10 +19,7 @@ namespace {
 template <class T>
 int tileCountOf(const CImageTile<T, 128>& g)
 {
-    int n = 0;
-    for (size_t i = 0; i < g.tileCount; ++i)
-        n += g.tiles[i] ? 1 : 0;
-    return n;
+    return int(g.presentTileCount());
 }
 
 // An engine bound to layers of every depth over a 256 by 256 document.

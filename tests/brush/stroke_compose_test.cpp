@@ -21,19 +21,13 @@ namespace {
 
 int tileCount(const CImageTile32& g)
 {
-    int n = 0;
-    for (size_t i = 0; i < g.tileCount; ++i)
-        n += g.tiles[i] ? 1 : 0;
-    return n;
+    return int(g.presentTileCount());
 }
 
 template <class T>
 int tileCountOf(const CImageTile<T, 128>& g)
 {
-    int n = 0;
-    for (size_t i = 0; i < g.tileCount; ++i)
-        n += g.tiles[i] ? 1 : 0;
-    return n;
+    return int(g.presentTileCount());
 }
 
 template <class T>

@@ -30,10 +30,7 @@ namespace {
 template <class T>
 int tileCountOf(const CImageTile<T, 128>& g)
 {
-    int n = 0;
-    for (size_t i = 0; i < g.tileCount; ++i)
-        n += g.tiles[i] ? 1 : 0;
-    return n;
+    return int(g.presentTileCount());
 }
 
 // The first pixel where two grids differ, for failure messages; (-1, -1)

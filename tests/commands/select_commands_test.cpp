@@ -67,10 +67,7 @@ std::string showPixels(const std::vector<TSelected>& list)
 
 bool hasAllocatedTile(const CImageTile8& mask)
 {
-    for (size_t i = 0; i < mask.tileCount; ++i)
-        if (mask.tiles[i])
-            return true;
-    return false;
+    return mask.presentTileCount() != 0;
 }
 
 using TCommand = std::function<bool(CMangaEvent*)>;

@@ -49,10 +49,7 @@ std::string difference(const CImageTile<T, 128>& a, const CImageTile<T, 128>& b)
 template <class T>
 bool hasAnyTile(const CImageTile<T, 128>& image)
 {
-    for (size_t i = 0; i < image.tileCount; ++i)
-        if (image.tiles[i])
-            return true;
-    return false;
+    return image.presentTileCount() != 0;
 }
 
 // A target with something to blend with: a few tiles of a pattern and a few
@@ -430,9 +427,7 @@ TEST_F(DabDispatch, TilesThatCannotBeHadStayUniformLikeOnTheSmallPath)
         }
         EXPECT_EQ(difference(got, expected), "") << succeed << " allocations could be had";
         // 25 cells lie under the dab; only some got their tiles.
-        int tiles = 0;
-        for (size_t i = 0; i < got.tileCount; ++i)
-            tiles += got.tiles[i] != nullptr;
+        const int tiles = int(got.presentTileCount());
         EXPECT_LT(tiles, 25);
         EXPECT_EQ(tiles == 0, succeed == 0);
     }

@@ -99,8 +99,7 @@ TEST(BoxBlurLine, EmptyReadRangeWritesZerosAndCreatesNothing)
     std::vector<uint32_t> scratch32(512);
     for (int y = 0; y < 256; ++y)
         boxBlurRowTile32(y, 0, 512, 9, 512, scratch32.data(), s32, d32);
-    for (size_t i = 0; i < d32.tileCount; ++i)
-        EXPECT_EQ(d32.tiles[i], nullptr);
+    EXPECT_EQ(d32.presentTileCount(), 0u);
 }
 
 // Random lines of every depth against the reference, rows and columns, with

@@ -271,8 +271,7 @@ TEST(MaskedCopy, KeepsUniformTilesAndSurvivesAllocationFailure)
     dst.fill(4000);
     src.fill(4000);
     maskedCopyTile16(scope, dst, src);
-    for (size_t i = 0; i < dst.tileCount; ++i)
-        EXPECT_EQ(dst.tiles[i], nullptr);
+    EXPECT_EQ(dst.presentTileCount(), 0u);
     EXPECT_EQ(dst.getPixel(100, 100), 4000);
 
     // A tile that cannot be had keeps its fill value.
@@ -282,7 +281,7 @@ TEST(MaskedCopy, KeepsUniformTilesAndSurvivesAllocationFailure)
         CImageAllocFailScope fail(0);
         maskedCopyTile8(scope, d8, s8);
     }
-    EXPECT_EQ(d8.tiles[0], nullptr);
+    EXPECT_EQ(d8.tile(0, 0), nullptr);
     EXPECT_EQ(d8.getPixel(3, 3), 0);
     maskedCopyTile8(scope, d8, s8);
     EXPECT_EQ(d8.getPixel(3, 3), 128);

@@ -52,13 +52,12 @@ template <class I> void fillRandom(I& im, int bits, std::mt19937_64& rng)
     if constexpr (TIsTile<I>::value) {
         for (int r = 0; r < im.rows; ++r) {
             for (int c = 0; c < im.cols; ++c) {
-                const size_t i = size_t(r) * size_t(im.cols) + size_t(c);
                 const int kind = (c + 2 * r) % 3;
                 if (kind == 0) {
                     uint64_t f = randomPixel(rng, bits);
                     if (f == 0)
                         f = 1;
-                    im.fills[i] = static_cast<typename I::Pixel>(f);
+                    im.setFillValue(c, r, static_cast<typename I::Pixel>(f));
                 } else if (kind == 2) {
                     for (int y = r * 128; y < r * 128 + 128 && y < im.height; ++y)
                         for (int x = c * 128; x < c * 128 + 128 && x < im.width; ++x)
@@ -325,14 +324,11 @@ protected:
     {
         ASSERT_TRUE(src.resize(300, 300));
         ASSERT_TRUE(dst.resize(300, 300));
-        dst.fills[1] = 5; // tile (1, 0)
+        dst.setFillValue(1, 0, 5);
     }
     size_t tileCount() const
     {
-        size_t n = 0;
-        for (size_t i = 0; i < dst.tileCount; ++i)
-            n += dst.tiles[i] ? 1 : 0;
-        return n;
+        return dst.presentTileCount();
     }
     CImageTile8 src, dst;
 };
@@ -354,7 +350,7 @@ TEST_F(RegionBlendEmptySourceTest, CopyCreatesTilesOnlyWhereNeeded)
     // The zero rows over default tiles leave them absent; the tile with fill
     // 5 must hold the copied zeros.
     ASSERT_EQ(tileCount(), 1u);
-    ASSERT_NE(dst.tiles[1], nullptr);
+    ASSERT_NE(dst.tile(1, 0), nullptr);
     EXPECT_EQ(dst.getPixel(130, 0), 0);
     EXPECT_EQ(dst.getPixel(130, 127), 0);
     EXPECT_FALSE(param.touched.isNull());
@@ -362,13 +358,13 @@ TEST_F(RegionBlendEmptySourceTest, CopyCreatesTilesOnlyWhereNeeded)
 
 TEST_F(RegionBlendEmptySourceTest, SourceFillValueIsRead)
 {
-    src.fills[0] = 77;
+    src.setFillValue(0, 0, 77);
     TBlendParam8 param;
     param.op = kBlendNormalOver;
     ASSERT_TRUE(blendTile8ToTile8(param, dst, 0, 0, src, 0, 0, 300, 300, nullptr));
     EXPECT_EQ(dst.getPixel(0, 0), 77);
     EXPECT_EQ(dst.getPixel(127, 127), 77);
-    ASSERT_NE(dst.tiles[0], nullptr);
+    ASSERT_NE(dst.tile(0, 0), nullptr);
     // Rows below the first tile row have only default tiles: skipped.
     EXPECT_EQ(param.touched.y + param.touched.height, 128);
 }
@@ -382,7 +378,7 @@ TEST(RegionBlendTest, DestinationTilesAppearOnlyWhereWritten)
     TBlendParam8 param;
     ASSERT_TRUE(blendImage8ToTile8(param, dst, 130, 260, src, 0, 0, 50, 50, nullptr));
     for (size_t i = 0; i < dst.tileCount; ++i)
-        EXPECT_EQ(dst.tiles[i] != nullptr, i == 2 * 4 + 1) << i;
+        EXPECT_EQ(dst.tileAt(i) != nullptr, i == 2 * 4 + 1) << i;
     EXPECT_EQ(dst.getPixel(179, 309), 3);
     EXPECT_EQ(dst.getPixel(180, 309), 0);
 }
@@ -513,7 +509,7 @@ TEST(RegionBlendTest, CopiesUseTheDefaultParam)
     EXPECT_EQ(dst32.getPixel(1, 1), 0xFF1256ABu);
 
     CImageTile32 src32(10, 10);
-    src32.fills[0] = 0x80FFFFFFu;
+    src32.setFillValue(0, 0, 0x80FFFFFFu);
     CImage32 img;
     ASSERT_TRUE(img.resize(10, 10));
     ASSERT_TRUE(copyTile32ToImage32(img, 0, 0, src32, nullptr));

@@ -1,5 +1,5 @@
-#include "image/tile_copy.h"
 #include "image/image_base.h"
+#include "image/tile_copy.h"
 #include "image/tile_rows.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +83,7 @@ protected:
     {
         std::vector<bool> present(im.tileCount);
         for (size_t i = 0; i < im.tileCount; ++i)
-            present[i] = im.tiles[i] != nullptr;
+            present[i] = im.tileAt(i) != nullptr;
         for (int pass = 0; pass < 2; ++pass) {
             for (int r = 0; r < im.rows; ++r)
                 for (int c = 0; c < im.cols; ++c)

@@ -190,12 +190,12 @@ protected:
             bool content = false;
             for (int c = 0; c < tile.cols; ++c) {
                 const size_t i = size_t(r) * tile.cols + c;
-                content = content || tile.tiles[i] || tile.fills[i] != tile.defaultFill;
-                if (tile.tiles[i])
+                content = content || tile.tileAt(i) || tile.fillAt(i) != tile.defaultFill;
+                if (tile.tileAt(i))
                     continue;
                 for (int y = r * 128; y < std::min(tile.height, r * 128 + 128); y += 37)
                     for (int x = c * 128; x < std::min(tile.width, c * 128 + 128); x += 41)
-                        ASSERT_EQ(tile.getPixel(x, y), tile.fills[i]);
+                        ASSERT_EQ(tile.getPixel(x, y), tile.fillAt(i));
             }
             for (int y = r * 128; y < std::min(tile.height, r * 128 + 128); y += 64)
                 EXPECT_EQ(tile.hasLineData(0, y, tile.width), content) << "row " << y;
@@ -208,7 +208,7 @@ protected:
     {
         for (int r = 0; r < tile.rows; ++r)
             for (int c = 0; c < tile.cols; ++c) {
-                if (!tile.tiles[size_t(r) * tile.cols + c])
+                if (!tile.tileAt(size_t(r) * tile.cols + c))
                     continue;
                 for (int y = r * 128; y < std::min(ref.h, r * 128 + 128); ++y)
                     for (int x = c * 128; x < std::min(ref.w, c * 128 + 128); ++x)
@@ -339,9 +339,9 @@ protected:
         expectSame(tile, ref, steps);
         expectGridRules(tile);
         for (size_t i = 0; i < tile.tileCount; ++i)
-            if (tile.tiles[i]) {
+            if (tile.tileAt(i)) {
                 Pixel u = 0;
-                EXPECT_FALSE(tile_detail::TTileTraits<T>::isUniform(*tile.tiles[i], u));
+                EXPECT_FALSE(tile_detail::TTileTraits<T>::isUniform(*tile.tileAt(i), u));
             }
     }
 
@@ -349,7 +349,7 @@ protected:
     {
         size_t n = 0;
         for (size_t i = 0; i < tile.tileCount; ++i)
-            n += tile.tiles[i] != nullptr;
+            n += tile.tileAt(i) != nullptr;
         return n;
     }
 
@@ -359,7 +359,7 @@ protected:
         for (int64_t tr = std::max(0, r.y); tr <= int64_t(r.y) + r.height && tr < tile.rows; ++tr)
             for (int64_t tc = std::max(0, r.x); tc <= int64_t(r.x) + r.width && tc < tile.cols;
                  ++tc) {
-                if (!tile.tiles[size_t(tr) * tile.cols + size_t(tc)])
+                if (!tile.tileAt(size_t(tr) * tile.cols + size_t(tc)))
                     continue;
                 for (int y = int(tr) * 128; y < std::min<int64_t>(ref.h, tr * 128 + 128); ++y)
                     for (int x = int(tc) * 128; x < std::min<int64_t>(ref.w, tc * 128 + 128); ++x)
@@ -406,7 +406,7 @@ TYPED_TEST(TileImageModel, FailedResizeLeavesTheEmptyImage)
         }
         if (succeeded) {
             EXPECT_EQ(tile.width, 300);
-            EXPECT_EQ(tile.scratchRowCount, 16);
+            EXPECT_NE(tile.getLine(15, 0), nullptr);
             EXPECT_EQ(tile.tileCount, 6u);
             continue;
         }
@@ -416,10 +416,7 @@ TYPED_TEST(TileImageModel, FailedResizeLeavesTheEmptyImage)
         EXPECT_EQ(tile.cols, 0);
         EXPECT_EQ(tile.rows, 0);
         EXPECT_EQ(tile.tileCount, 0u);
-        EXPECT_EQ(tile.tiles, nullptr);
-        EXPECT_EQ(tile.fills, nullptr);
-        EXPECT_EQ(tile.scratchRowCount, 0);
-        EXPECT_EQ(tile.scratchRows, nullptr);
+        EXPECT_EQ(tile.getLine(0, 0), nullptr);
         tile.setPixel(5, 5, Pixel(1));
         tile.blendPixel(0, 0, Pixel(1), 255);
         tile.plotNop(0, 0, Pixel(1), 255);
@@ -452,7 +449,7 @@ TYPED_TEST(TileImageModel, HugeAndNegativeSizesFailToTheEmptyImage)
         Tile tile(10, 10);
         EXPECT_FALSE(tile.resize(c.w, c.h)) << c.w << " x " << c.h;
         EXPECT_EQ(tile.width, 0);
-        EXPECT_EQ(tile.tiles, nullptr);
+        EXPECT_EQ(tile.tileCount, 0u);
         EXPECT_EQ(tile.getLine(0, 0), nullptr);
     }
 }
@@ -465,10 +462,11 @@ std::string gridStateOf(const Tile& im)
 {
     std::string out = std::to_string(im.width) + "x" + std::to_string(im.height) + ":";
     for (size_t i = 0; i < im.tileCount; ++i) {
-        out.push_back(im.tiles[i] ? 'T' : '-');
-        out.append(reinterpret_cast<const char*>(&im.fills[i]), sizeof(im.fills[i]));
-        if (im.tiles[i])
-            out.append(reinterpret_cast<const char*>(im.tiles[i]->data), im.tiles[i]->byteCount());
+        const auto fill = im.fillAt(i);
+        out.push_back(im.tileAt(i) ? 'T' : '-');
+        out.append(reinterpret_cast<const char*>(&fill), sizeof(fill));
+        if (const auto* t = im.tileAt(i))
+            out.append(reinterpret_cast<const char*>(t->data), t->byteCount());
     }
     return out;
 }
@@ -507,8 +505,8 @@ protected:
     {
         EXPECT_EQ(gridStateOf(copy), gridStateOf(src));
         for (size_t i = 0; i < src.tileCount; ++i) {
-            if (src.tiles[i]) {
-                EXPECT_NE(copy.tiles[i], src.tiles[i]) << "tile " << i << " shared";
+            if (src.tileAt(i)) {
+                EXPECT_NE(copy.tileAt(i), src.tileAt(i)) << "tile " << i << " shared";
             }
         }
     }
@@ -527,7 +525,7 @@ TYPED_TEST(TileImageCopy, CopyIsDeepAndEqual)
     const Tile copy(src);
     TestFixture::expectDeepCopy(copy, src);
     EXPECT_EQ(copy.defaultFill, Pixel(0)); // as any new image
-    EXPECT_EQ(copy.scratchRowCount, 16);
+    EXPECT_NE(copy.getLine(15, 0), nullptr);
 
     // Assignment over an image of another size keeps its own default.
     Tile assigned(40, 40);
@@ -558,7 +556,7 @@ TYPED_TEST(TileImageCopy, CopyIsDeepAndEqual)
     const Tile none;
     const Tile noneCopy(none);
     EXPECT_EQ(noneCopy.width, 0);
-    EXPECT_EQ(noneCopy.tiles, nullptr);
+    EXPECT_EQ(noneCopy.tileCount, 0u);
 }
 
 TYPED_TEST(TileImageCopy, MovesTakeTheArraysOver)
@@ -575,8 +573,8 @@ TYPED_TEST(TileImageCopy, MovesTakeTheArraysOver)
     EXPECT_EQ(moved.tile(0, 1), firstTile);
     EXPECT_EQ(moved.defaultFill, Pixel(1));
     EXPECT_EQ(src.width, 0);
-    EXPECT_EQ(src.tiles, nullptr);
-    EXPECT_EQ(src.scratchRows, nullptr);
+    EXPECT_EQ(src.tileCount, 0u);
+    EXPECT_EQ(src.getLine(0, 0), nullptr);
 
     Tile target(50, 50);
     target.setPixel(3, 3, Pixel(1));
@@ -616,10 +614,9 @@ TYPED_TEST(TileImageCopy, CopyThatRunsOutOfMemoryIsEmpty)
         SCOPED_TRACE(n);
         EXPECT_EQ(copy->width, 0);
         EXPECT_EQ(copy->tileCount, 0u);
-        EXPECT_EQ(copy->tiles, nullptr);
-        EXPECT_EQ(copy->scratchRows, nullptr);
+        EXPECT_EQ(copy->getLine(0, 0), nullptr);
         EXPECT_TRUE(assigned.width == 0 || gridStateOf(assigned) == gridStateOf(src));
-        EXPECT_EQ(assigned.width == 0, assigned.tiles == nullptr);
+        EXPECT_EQ(assigned.width == 0, assigned.tileCount == 0);
     }
     EXPECT_TRUE(succeeded);
     EXPECT_GE(failures, 3); // the arrays, the scratch rows and a tile
@@ -644,7 +641,7 @@ TEST(TileImage, BlendOfATranslucentColourOntoItsOwnFillStillBlends)
     CImageTile32 opaque(128, 128);
     opaque.fill(0xFF00FF00u);
     opaque.blendPixel(3, 3, 0xFF00FF00u, 128);
-    EXPECT_EQ(opaque.tiles[0], nullptr);
+    EXPECT_EQ(opaque.tileAt(0), nullptr);
 }
 
 TEST(TileImage, MixingTheFillValueIntoAnAbsentTileKeepsItAbsent)
@@ -653,10 +650,10 @@ TEST(TileImage, MixingTheFillValueIntoAnAbsentTileKeepsItAbsent)
     tile.fill(40000);
     tile.blendPixel(3, 3, 40000, 32768);
     tile.blendPixelKeepAlpha(3, 3, 40000, 32768);
-    EXPECT_EQ(tile.tiles[0], nullptr);
+    EXPECT_EQ(tile.tileAt(0), nullptr);
     EXPECT_EQ(tile.getPixel(3, 3), 40000);
     tile.blendPixel(3, 3, 0, 65535);
-    EXPECT_NE(tile.tiles[0], nullptr);
+    EXPECT_NE(tile.tileAt(0), nullptr);
     EXPECT_EQ(tile.getPixel(3, 3), 0);
     EXPECT_EQ(tile.getPixel(4, 3), 40000);
 }
@@ -672,10 +669,10 @@ TEST(TileImage, NewImageHasAnEmptyGridAndSixteenScratchRows)
     EXPECT_EQ(tile.cols, 3);
     EXPECT_EQ(tile.rows, 2);
     EXPECT_EQ(tile.tileCount, 6u);
-    EXPECT_EQ(tile.scratchRowCount, 16);
+    EXPECT_NE(tile.getLine(15, 0), nullptr);
     for (size_t i = 0; i < tile.tileCount; ++i) {
-        EXPECT_EQ(tile.tiles[i], nullptr);
-        EXPECT_EQ(tile.fills[i], 0u);
+        EXPECT_EQ(tile.tileAt(i), nullptr);
+        EXPECT_EQ(tile.fillAt(i), 0u);
     }
     EXPECT_EQ(tile.getPixel(-1, 0), 0u);
     EXPECT_EQ(tile.getPixel(300, 0), 0u);
@@ -694,10 +691,10 @@ TEST(TileImage, ResizeToTheSameSizeEmptiesTheImage)
     CImageTile8 tile(200, 100);
     tile.setPixel(10, 10, 9);
     tile.setTileUniform(1, 0, 5);
-    ASSERT_NE(tile.tiles[0], nullptr);
+    ASSERT_NE(tile.tileAt(0), nullptr);
     EXPECT_TRUE(tile.resize(200, 100));
-    EXPECT_EQ(tile.tiles[0], nullptr);
-    EXPECT_EQ(tile.fills[1], 0);
+    EXPECT_EQ(tile.tileAt(0), nullptr);
+    EXPECT_EQ(tile.fillAt(1), 0);
     EXPECT_EQ(tile.getPixel(10, 10), 0);
 }
 
@@ -706,13 +703,13 @@ TEST(TileImage, SetPixelCreatesATileOnlyForANewValue)
     CImageTile8 tile(256, 128);
     tile.setTileUniform(1, 0, 42);
     tile.setPixel(130, 5, 42);
-    EXPECT_EQ(tile.tiles[1], nullptr);
+    EXPECT_EQ(tile.tileAt(1), nullptr);
     tile.setPixel(130, 5, 43);
-    ASSERT_NE(tile.tiles[1], nullptr);
+    ASSERT_NE(tile.tileAt(1), nullptr);
     EXPECT_EQ(tile.getPixel(130, 5), 43);
     EXPECT_EQ(tile.getPixel(131, 5), 42); // the new tile holds the fill value
     EXPECT_EQ(tile.getPixel(255, 127), 42);
-    EXPECT_EQ(tile.tiles[0], nullptr);
+    EXPECT_EQ(tile.tileAt(0), nullptr);
 }
 
 TEST(TileImage, PlotMaxAndPlotNopOnAbsentTiles)
@@ -720,19 +717,19 @@ TEST(TileImage, PlotMaxAndPlotNopOnAbsentTiles)
     CImageTile8 tile(128, 128);
     tile.setTileUniform(0, 0, 100);
     tile.plotMax(1, 1, 50, 255);
-    EXPECT_EQ(tile.tiles[0], nullptr);
+    EXPECT_EQ(tile.tileAt(0), nullptr);
     tile.plotMax(1, 1, 100, 255);
-    EXPECT_NE(tile.tiles[0], nullptr);
+    EXPECT_NE(tile.tileAt(0), nullptr);
     EXPECT_EQ(tile.getPixel(1, 1), 100);
 
     CImageTile32 nop(200, 10);
     nop.plotNop(150, 3, 0xFFFFFFFFu, 255);
-    EXPECT_EQ(nop.tiles[0], nullptr);
-    ASSERT_NE(nop.tiles[1], nullptr);
+    EXPECT_EQ(nop.tileAt(0), nullptr);
+    ASSERT_NE(nop.tileAt(1), nullptr);
     EXPECT_EQ(nop.getPixel(150, 3), 0u);
     nop.plotNop(200, 3, 0xFFFFFFFFu, 255); // outside: nothing
     nop.plotNop(-1, 3, 0xFFFFFFFFu, 255);
-    EXPECT_EQ(nop.tiles[0], nullptr);
+    EXPECT_EQ(nop.tileAt(0), nullptr);
 }
 
 TEST(TileImage, TileAccessAndRelease)
@@ -750,8 +747,8 @@ TEST(TileImage, TileAccessAndRelease)
     EXPECT_EQ(tile.getOrCreateTileChecked(-1, 0), nullptr);
     tile.setTileUniform(3, 0, 1); // outside the grid: nothing
     tile.releaseTile(2, 1);
-    EXPECT_EQ(tile.tiles[5], nullptr);
-    EXPECT_EQ(tile.fills[5], tile.defaultFill);
+    EXPECT_EQ(tile.tileAt(5), nullptr);
+    EXPECT_EQ(tile.fillAt(5), tile.defaultFill);
 }
 
 TEST(TileImage, TileWhosePixelsCannotBeHadStaysAbsent)
@@ -765,10 +762,64 @@ TEST(TileImage, TileWhosePixelsCannotBeHadStaysAbsent)
         std::vector<uint8_t> row(256, 3);
         EXPECT_FALSE(tile.writeLine(row.data(), 0, 0, 256));
     }
-    EXPECT_EQ(tile.tiles[0], nullptr);
-    EXPECT_EQ(tile.tiles[1], nullptr);
+    EXPECT_EQ(tile.tileAt(0), nullptr);
+    EXPECT_EQ(tile.tileAt(1), nullptr);
     EXPECT_EQ(tile.getPixel(200, 1), 7);
     EXPECT_EQ(tile.getPixel(0, 0), 0);
+}
+
+// A swap trades what each position holds, tile objects and fill values,
+// without copying; each image's defaultFill stays, so content follows the
+// position's own rule afterwards.
+TEST(TileImage, SwapTileAtTradesTilesAndFillValues)
+{
+    CImageTile8 a(256, 128), b(256, 128);
+    b.defaultFill = 9;
+    CImage8* painted = a.getOrCreateTile(0, 0);
+    ASSERT_NE(painted, nullptr);
+    painted->setPixelUnchecked(3, 4, 200);
+    b.setTileUniform(0, 0, 60);
+    a.setTileUniform(1, 0, 70);
+
+    a.swapTileAt(0, b);
+    a.swapTileAt(1, b);
+    EXPECT_EQ(b.tileAt(0), painted);
+    EXPECT_EQ(b.getPixel(3, 4), 200);
+    EXPECT_EQ(a.tileAt(0), nullptr);
+    EXPECT_EQ(a.getPixel(3, 4), 60);
+    EXPECT_EQ(b.fillAt(1), 70);
+    EXPECT_EQ(a.fillAt(1), 0);
+    EXPECT_EQ(a.defaultFill, 0);
+    EXPECT_EQ(b.defaultFill, 9);
+    EXPECT_TRUE(a.hasContentAt(0));   // fill 60 over defaultFill 0
+    EXPECT_FALSE(a.hasContentAt(1));  // b's fill 0 is a's defaultFill
+    EXPECT_EQ(a.presentTileCount() + b.presentTileCount(), 1u);
+
+    // Twice restores both.
+    a.swapTileAt(0, b);
+    a.swapTileAt(1, b);
+    EXPECT_EQ(a.tileAt(0), painted);
+    EXPECT_EQ(b.fillAt(0), 60);
+    EXPECT_EQ(a.fillAt(1), 70);
+    EXPECT_EQ(b.fillAt(1), 0);
+}
+
+// A fill value set over a present tile leaves the tile and its pixels in
+// place; an absent position reads its new value at once.
+TEST(TileImage, SetFillValueKeepsAPresentTile)
+{
+    CImageTile16 tile(256, 128);
+    tile.setPixel(1, 1, 500);
+    tile.setFillValue(0, 0, 40000);
+    tile.setFillValue(1, 0, 30000);
+    EXPECT_NE(tile.tile(0, 0), nullptr);
+    EXPECT_EQ(tile.getPixel(1, 1), 500);
+    EXPECT_EQ(tile.getPixel(0, 0), 0);
+    EXPECT_EQ(tile.getPixel(200, 5), 30000);
+    EXPECT_EQ(tile.fillValue(0, 0), 40000);
+    std::vector<size_t> visited;
+    tile.forEachTile([&visited](size_t i, CImage16&) { visited.push_back(i); });
+    EXPECT_EQ(visited, std::vector<size_t>{0});
 }
 
 TEST(TileImage, FreeTilesLeavesNoGrid)
@@ -776,8 +827,7 @@ TEST(TileImage, FreeTilesLeavesNoGrid)
     CImageTile16 tile(300, 300);
     tile.setPixel(1, 1, 5);
     tile.freeTiles();
-    EXPECT_EQ(tile.tiles, nullptr);
-    EXPECT_EQ(tile.fills, nullptr);
+    EXPECT_EQ(tile.tileCount, 0u);
     EXPECT_EQ(tile.getPixel(1, 1), 0);
     tile.setPixel(1, 1, 5);
     EXPECT_FALSE(tile.hasLineData(0, 1, 300));
@@ -797,19 +847,19 @@ TEST(TileImage, CompactRectVisitsOneTileBeyondTheRectangle)
     tile.compactRect(TRect(10, 10, 20, 20));
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(tile.tiles[r * 4 + c] == nullptr, r < 2 && c < 2) << c << ", " << r;
+            EXPECT_EQ(tile.tileAt(r * 4 + c) == nullptr, r < 2 && c < 2) << c << ", " << r;
 
     CImageTile8 nullRect(512, 512);
     ASSERT_NE(nullRect.getOrCreateTile(0, 0), nullptr);
     ASSERT_NE(nullRect.getOrCreateTile(1, 1), nullptr);
     nullRect.compactRect(TRect()); // the null rectangle is the one tile (0, 0)
-    EXPECT_EQ(nullRect.tiles[0], nullptr);
-    EXPECT_NE(nullRect.tiles[5], nullptr);
+    EXPECT_EQ(nullRect.tileAt(0), nullptr);
+    EXPECT_NE(nullRect.tileAt(5), nullptr);
 
     // Rectangles reaching past the grid, or wholly outside it, are safe.
     tile.compactRect(TRect(-1000, -1000, 5000, 5000));
     tile.compactRect(TRect(INT_MAX - 10, INT_MAX - 10, 10, 10));
-    EXPECT_EQ(tile.tiles[10], nullptr);
+    EXPECT_EQ(tile.tileAt(10), nullptr);
 }
 
 TEST(TileImage, CompactionCleansTransparentColours)
@@ -820,24 +870,24 @@ TEST(TileImage, CompactionCleansTransparentColours)
     t->fill(0x00FF0000u);
     t->setPixelUnchecked(5, 5, 0x0000FF00u);
     tile.compact(); // not uniform: cleaned, kept
-    ASSERT_EQ(tile.tiles[0], t);
+    ASSERT_EQ(tile.tileAt(0), t);
     EXPECT_EQ(tile.getPixel(5, 5), 0u);
     EXPECT_EQ(tile.getPixel(0, 0), 0u);
     tile.compact();
-    EXPECT_EQ(tile.tiles[0], nullptr);
-    EXPECT_EQ(tile.fills[0], 0u);
+    EXPECT_EQ(tile.tileAt(0), nullptr);
+    EXPECT_EQ(tile.fillAt(0), 0u);
 
     CImageTile64 wide(128, 128);
     wide.getOrCreateTile(0, 0)->fill(0x0000FFFF00000000ull);
     wide.compact();
-    EXPECT_EQ(wide.tiles[0], nullptr);
-    EXPECT_EQ(wide.fills[0], 0u);
+    EXPECT_EQ(wide.tileAt(0), nullptr);
+    EXPECT_EQ(wide.fillAt(0), 0u);
 
     CImageTile32 red(128, 128);
     red.getOrCreateTile(0, 0)->fill(0x00FF0000u);
     red.compact();
-    EXPECT_EQ(red.tiles[0], nullptr);
-    EXPECT_EQ(red.fills[0], 0u);
+    EXPECT_EQ(red.tileAt(0), nullptr);
+    EXPECT_EQ(red.fillAt(0), 0u);
 }
 
 // ---- Row protocol
@@ -888,8 +938,8 @@ TEST(TileImage, WriteLineCreatesTilesOnlyWhereContentArrives)
     ASSERT_NE(row, nullptr);
     std::fill(row, row + 256, uint8_t(0));
     EXPECT_TRUE(tile.writeLine(row, 0, 2, 200));
-    EXPECT_EQ(tile.tiles[0], nullptr); // blank over no content
-    ASSERT_NE(tile.tiles[1], nullptr); // blank over fill 255: a tile row of zeros
+    EXPECT_EQ(tile.tileAt(0), nullptr); // blank over no content
+    ASSERT_NE(tile.tileAt(1), nullptr); // blank over fill 255: a tile row of zeros
     EXPECT_EQ(tile.getPixel(130, 2), 0);
     EXPECT_EQ(tile.getPixel(130, 3), 255);
 

@@ -361,9 +361,10 @@ std::string tileStateOf(const CImageTile<T, 128>& im)
 {
     std::string out;
     for (size_t i = 0; i < im.tileCount; ++i) {
-        out.push_back(im.tiles[i] ? 'T' : '-');
-        out.append(reinterpret_cast<const char*>(&im.fills[i]), sizeof(im.fills[i]));
-        if (const T* t = im.tiles[i])
+        const typename CImageTile<T, 128>::Pixel fill = im.fillAt(i);
+        out.push_back(im.tileAt(i) ? 'T' : '-');
+        out.append(reinterpret_cast<const char*>(&fill), sizeof(fill));
+        if (const T* t = im.tileAt(i))
             out.append(reinterpret_cast<const char*>(t->data), t->byteCount());
     }
     return out;
@@ -647,10 +648,7 @@ TEST(TileRows, WholeTileFillThenPixelWritesAndCompaction)
 
 int tileCountOf(const CImageTile8& im)
 {
-    int n = 0;
-    for (size_t i = 0; i < im.tileCount; ++i)
-        n += im.tiles[i] != nullptr;
-    return n;
+    return int(im.presentTileCount());
 }
 
 TEST(TileRows, FillRectClipsAndCreatesOnlyTilesWithContent)
