@@ -129,7 +129,8 @@ public:
         }
     }
     // Through the worker, as the canvas window routes them; every queued
-    // event returns 0.
+    // event returns 0. Until the release the queue keeps the stroke; once
+    // the release is in, the worker may empty it at any moment.
     void feedWorker(const std::vector<TPenEvent>& events, size_t from = 0,
                     size_t to = size_t(-1))
     {
@@ -143,7 +144,9 @@ public:
             else
                 r = worker->release(e.x, e.y, e.pressure, -1, kPointerPen);
             EXPECT_EQ(r, 0u);
-            EXPECT_TRUE(worker->hasPendingEvents());
+            if (e.kind != 2) {
+                EXPECT_TRUE(worker->hasPendingEvents());
+            }
         }
     }
     // The window's poll: repaints while the worker strokes, until the queue
