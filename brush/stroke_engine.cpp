@@ -368,8 +368,9 @@ bool CStrokeEngine::drawPoints(const CPenStroke& stroke, const TDabColor& colour
     // Several new samples (a pass that catches up with skipped ones): each
     // sample's segment is drawn as a call of its own would draw it, into
     // cells of its own. Placed in one go, the dab steps would run on across
-    // the samples instead of starting at each, and a segment would not be
-    // rebuilt before the next one's dabs read the target.
+    // the samples instead of starting at each, the edge sampling pattern of
+    // one sample's dabs would carry into the next ones', and a segment would
+    // not be rebuilt before the next one's dabs read the target.
     CDirtyGrid own(cells.width(), cells.height(), cells.cellSize());
     bool drew = false;
     for (int i = firstNew; i < n; ++i) {

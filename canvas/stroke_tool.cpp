@@ -663,8 +663,9 @@ void CStrokeTool::addSamples(const std::vector<TPenSample>& samples, bool drawNo
     // a skipped pass only collects its samples, and the next pass draws each
     // of them as its own pass would have (see drawPoints), so the pixels do
     // not depend on how busy the machine was. Forced samples (the flush at
-    // release) always draw, or the stroke's tail would be lost. Whether the input is queued is a property of the
-    // thread, not of the GUI's switch, which may change mid-stroke.
+    // release) always draw, or the stroke's tail would be lost. Whether the
+    // input is queued is a property of the thread, not of the GUI's switch,
+    // which may change mid-stroke.
     if (!force && isCanvasWorkerThread() && slowDraw
         && uint32_t(now) - uint32_t(lastDrawTime) <= catchUp.spacingMs)
         drawNow = false;
