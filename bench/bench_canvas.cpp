@@ -5,7 +5,8 @@
 // radius 20. One stroke of 1000 samples; the median and the worst sample
 // are reported as counters (milliseconds), and the same stroke fed to the
 // canvas core directly on the calling thread gives the cost without the
-// queue's hand-off.
+// queue's hand-off. Then the whole stroke handed to the worker at once, drawn
+// pass by pass or caught up at the release.
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "bench/bench_documents.h"
@@ -15,7 +16,9 @@
 #include "canvas/canvas_hooks.h"
 #include "canvas/canvas_thread.h"
 #include "canvas/document_slot.h"
+#include "canvas/manga_event.h"
 #include "canvas/pen_state.h"
+#include "canvas/stroke_tool.h"
 #include "core/rect.h"
 #include "image/tile_image.h"
 
@@ -24,6 +27,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -201,5 +206,58 @@ void BM_DirectPenSampleToDirtyRect(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DirectPenSampleToDirtyRect)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The whole stroke handed to the worker at once, as a pen that outruns it
+// does, timed from the press to the drained queue. With catchUp on, every
+// pass after the first only collects its sample and the release draws them
+// all (what a worker that draws slowly does); off, every sample gets its
+// own pass.
+void queuedStrokeAtOnce(benchmark::State& state, bool catchUp)
+{
+    TBenchCanvas& c = canvas();
+    if (!c.ok) {
+        state.SkipWithError("document set-up failed");
+        return;
+    }
+    c.app.parts.canvasSettings.threadedInput = 1;
+    vemo::CStrokeTool& tool = *c.core->controller()->strokeTool();
+    const vemo::CStrokeTool::TCatchUp usual = tool.catchUp;
+    // Either no pass counts as slow, or every one does and the spacing
+    // never runs out.
+    tool.catchUp.slowPassMs = catchUp ? -1 : std::numeric_limits<int64_t>::max();
+    tool.catchUp.spacingMs = std::numeric_limits<uint32_t>::max();
+    for (auto _ : state) {
+        double x, y, p;
+        const TClock::time_point t0 = TClock::now();
+        samplePoint(0, x, y, p);
+        c.worker->press(x, y, p, -1, vemo::kPointerPen);
+        for (int k = 1; k <= kSamples; ++k) {
+            samplePoint(k, x, y, p);
+            c.worker->move(x, y, p, -1, vemo::kPointerPen);
+        }
+        c.worker->release(x, y, p, -1, vemo::kPointerPen);
+        while (!c.worker->drained())
+            std::this_thread::yield();
+        state.SetIterationTime(elapsed(t0, TClock::now()) / 1000.0);
+        c.worker->setDrained(false);
+        vemo::TRect dirty;
+        (void)c.core->takeDirtyBounds(dirty, true);
+        (void)c.core->undo();
+    }
+    tool.catchUp = usual;
+    c.app.parts.canvasSettings.threadedInput = 0;
+}
+
+void BM_QueuedStrokeEveryPassDrawn(benchmark::State& state)
+{
+    queuedStrokeAtOnce(state, false);
+}
+BENCHMARK(BM_QueuedStrokeEveryPassDrawn)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_QueuedStrokeCaughtUpAtRelease(benchmark::State& state)
+{
+    queuedStrokeAtOnce(state, true);
+}
+BENCHMARK(BM_QueuedStrokeCaughtUpAtRelease)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

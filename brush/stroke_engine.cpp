@@ -363,12 +363,33 @@ bool CStrokeEngine::drawPoints(const CPenStroke& stroke, const TDabColor& colour
 {
     const int k = stroke.isCurved() ? 3 : 2;
     const int n = stroke.count();
-    TRect region;
-    const bool drew = firstNew < n
-                          ? drawSegment(stroke, colours, firstNew - k, n - k, region, cells)
-                          : drawSegment(stroke, colours, 0, 1, region, cells);
-    if (drew)
+    if (firstNew >= n || n - firstNew == 1) {
+        TRect region;
+        const bool drew = firstNew < n
+                              ? drawSegment(stroke, colours, firstNew - k, n - k, region, cells)
+                              : drawSegment(stroke, colours, 0, 1, region, cells);
+        if (drew)
+            dirty.unite(region);
+        return drew;
+    }
+    // Several new samples (a pass that catches up with skipped ones): each
+    // sample's segment is drawn as a call of its own would draw it, into
+    // cells of its own. Placed in one go, the dab steps would run on across
+    // the samples instead of starting at each, the edge sampling pattern of
+    // one sample's dabs would carry into the next ones', and a segment would
+    // not be rebuilt before the next one's dabs read the target.
+    CDirtyGrid own(cells.width(), cells.height(), cells.cellSize());
+    bool drew = false;
+    for (int i = firstNew; i < n; ++i) {
+        if (i > firstNew)
+            own.clear();
+        TRect region;
+        if (!drawSegment(stroke, colours, i - k, i + 1 - k, region, own))
+            continue;
+        drew = true;
         dirty.unite(region);
+        cells.markFrom(own);
+    }
     return drew;
 }
 

@@ -284,6 +284,8 @@ public:
     // The part of the stroke that the new samples from firstNew on make
     // final: the last 3 samples of a curved stroke (2 of a straight one) stay
     // undrawn until later samples arrive. dirty is grown by what was drawn.
+    // Several new samples draw exactly as one call per sample would: the
+    // pixels do not depend on how the samples were grouped into calls.
     bool drawPoints(const CPenStroke& stroke, const TDabColor& colours, int firstNew,
                     TRect& dirty, CDirtyGrid& cells);
     // drawSegment with the dab steps restarting at every sample (shape

@@ -42,10 +42,6 @@ constexpr unsigned kSlotDraw = 8;
 constexpr unsigned kSlotLevels = 9;
 constexpr unsigned kSlotView = 10;
 
-// The samples of a slow pass arrive faster than they are drawn while input
-// is threaded; after one, passes are spaced at least this far apart.
-constexpr uint32_t kThrottleMs = 99;
-constexpr int64_t kSlowPassMs = 50;
 // A line snap engages once the pointer is this far (screen pixels) from the
 // stroke's first sample.
 constexpr double kSnapEngageDistance = 15.0;
@@ -665,11 +661,15 @@ void CStrokeTool::addSamples(const std::vector<TPenSample>& samples, bool drawNo
 
     const int64_t start = elapsedMs();
     const int32_t now = int32_t(uint32_t(start));
-    // Queued input that draws slowly skips passes to catch up with the pen;
-    // forced samples (the flush at release) always draw, or the stroke's
-    // tail would be lost. Whether the input is queued is a property of the
-    // thread, not of the GUI's switch, which may change mid-stroke.
-    if (!force && isCanvasWorkerThread() && slowDraw && uint32_t(now) - uint32_t(lastDrawTime) <= kThrottleMs)
+    // Queued input that draws slowly skips passes to catch up with the pen:
+    // a skipped pass only collects its samples, and the next pass draws each
+    // of them as its own pass would have (see drawPoints), so the pixels do
+    // not depend on how busy the machine was. Forced samples (the flush at
+    // release) always draw, or the stroke's tail would be lost. Whether the
+    // input is queued is a property of the thread, not of the GUI's switch,
+    // which may change mid-stroke.
+    if (!force && isCanvasWorkerThread() && slowDraw
+        && uint32_t(now) - uint32_t(lastDrawTime) <= catchUp.spacingMs)
         drawNow = false;
 
     int accepted = 0;
@@ -691,7 +691,7 @@ void CStrokeTool::addSamples(const std::vector<TPenSample>& samples, bool drawNo
         seedRandom(strokeSeed);
     drawnCount = stroke.count();
     (void)drawPass(target, from);
-    if (elapsedMs() - start > kSlowPassMs)
+    if (elapsedMs() - start > catchUp.slowPassMs)
         slowDraw = true;
 }
 

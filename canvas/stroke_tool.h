@@ -159,7 +159,18 @@ public:
     bool strokeActive = false; // a stroke is in progress
     int32_t drawnCount = 0;    // accepted samples whose segments went to the engine
     int32_t lastDrawTime = 0;  // elapsedMs at the start of the last draw pass
-    bool slowDraw = false;     // a draw pass of this stroke took more than 50 ms
+    bool slowDraw = false;     // a draw pass of this stroke took more than catchUp.slowPassMs
+    // How queued input that draws slowly catches up with the pen: once a
+    // pass of the stroke took longer than slowPassMs, a pass that would begin
+    // within spacingMs of the last drawn one only collects its samples, and
+    // the next pass that draws draws them too. Tests set slowPassMs below 0
+    // and spacingMs to its largest value to make every queued pass after the
+    // first one wait for the release, whatever the machine's speed.
+    struct TCatchUp {
+        int64_t slowPassMs = 50;
+        uint32_t spacingMs = 99;
+    };
+    TCatchUp catchUp;
     TPenSample lastSample;     // previous raw sample, target coordinates
     // What configureEngine seeded the random generator with. The first draw
     // pass seeds it again, so that the stroke's random numbers follow from it

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -79,6 +80,24 @@ TRect unionOfRects(const std::vector<TStrokeDab>& dabs)
     for (const TStrokeDab& d : dabs)
         r.unite(d.rect);
     return r;
+}
+
+// "" when the two lists hold the same dabs in the same order, else the
+// first that differs.
+std::string firstDifferentDab(const std::vector<TStrokeDab>& a, const std::vector<TStrokeDab>& b)
+{
+    for (size_t i = 0; i < a.size() || i < b.size(); ++i) {
+        if (i >= a.size() || i >= b.size())
+            return "dab " + std::to_string(i) + " only in one list";
+        const TStrokeDab& p = a[i];
+        const TStrokeDab& q = b[i];
+        if (p.sampleIndex != q.sampleIndex || p.fraction != q.fraction || p.x != q.x
+            || p.y != q.y || p.radius != q.radius || p.sequence != q.sequence)
+            return "dab " + std::to_string(i) + ": sample " + std::to_string(p.sampleIndex) + " at "
+                   + std::to_string(p.fraction) + " against sample "
+                   + std::to_string(q.sampleIndex) + " at " + std::to_string(q.fraction);
+    }
+    return "";
 }
 
 class StrokeEngine : public ::testing::Test {
@@ -516,6 +535,74 @@ TEST_F(StrokeEngine, DrawPointsHoldsBackTheTail)
         EXPECT_GE(d.sampleIndex, 7);
         EXPECT_LT(d.sampleIndex, 9);
         EXPECT_EQ(d.first, 0);
+    }
+}
+
+// A pass that catches up with skipped ones hands drawPoints several new
+// samples at once; what it draws must be what one call per sample draws:
+// the same dabs in the same order, the same rebuilt regions and cells.
+TEST_F(StrokeEngine, DrawPointsGivesTheSameDabsHoweverTheSamplesAreGrouped)
+{
+    struct TCase {
+        const char* name;
+        bool curved;
+        int kind;
+        std::vector<int> callsAfter; // samples after which drawPoints runs
+    };
+    const int last = int(recordedStroke().size()) - 1;
+    const std::vector<TCase> cases = {
+        {"straight, one catch-up to the end", false, 0, {0, last}},
+        {"curved, catch-ups of several lengths", true, 0, {0, 1, 2, 6, 7, 12, last}},
+        {"scatter, a catch-up over the stroke's start", false, 13, {0, 4, last}},
+        {"curved scatter, catch-ups of several lengths", true, 13, {0, 3, 4, 9, last}},
+    };
+    struct TDrawn {
+        std::vector<TStrokeDab> dabs;
+        std::vector<TRasterCall> rebuilt;
+        TRect dirty;
+        TRect cells;
+    };
+    const auto draw = [this](const TCase& c, const std::vector<int>& callsAfter) {
+        stroke.clear();
+        stroke.setCurved(c.curved);
+        brush.setKind(c.kind);
+        CStrokeEngine e;
+        e.setKind(c.kind);
+        e.setDabRendererOverride(&recordingRenderer);
+        e.setStrokeRasteriser(&recordingRasteriser);
+        e.setTarget(nullptr, &layer, &backup, nullptr, &buffers);
+        e.setCanvasInfo(1024, 1024, 600, 0, 1);
+        seedRandom(4242);
+        t_rendered.clear();
+        t_rasterised.clear();
+        TDrawn out;
+        int drawn = 0;
+        for (int i : callsAfter) {
+            addSamples(stroke, recordedStroke(), size_t(stroke.count()), size_t(i) + 1);
+            // A fresh grid per call, as every stroke pass has.
+            CDirtyGrid cells(1024, 1024);
+            (void)e.drawPoints(stroke, colours, drawn, out.dirty, cells);
+            out.cells.unite(cells.dirtyCellBounds());
+            drawn = stroke.count();
+        }
+        out.dabs = t_rendered;
+        out.rebuilt = t_rasterised;
+        return out;
+    };
+    std::vector<int> everySample;
+    for (int i = 0; i <= last; ++i)
+        everySample.push_back(i);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TDrawn one = draw(c, everySample);
+        const TDrawn grouped = draw(c, c.callsAfter);
+        ASSERT_GT(one.dabs.size(), 20u);
+        EXPECT_EQ(firstDifferentDab(grouped.dabs, one.dabs), "");
+        EXPECT_EQ(grouped.rebuilt.size(), one.rebuilt.size());
+        for (size_t i = 0; i < one.rebuilt.size() && i < grouped.rebuilt.size(); ++i)
+            EXPECT_EQ(grouped.rebuilt[i].region, one.rebuilt[i].region) << "rebuild " << i;
+        EXPECT_EQ(grouped.dirty, one.dirty);
+        EXPECT_EQ(grouped.cells, one.cells);
     }
 }
 

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -665,4 +666,112 @@ TEST(StrokeRasterEngine, StrokesOnEveryDepthAreDeterministic)
         }
     }
     setThreadCount(0);
+}
+
+namespace {
+
+// One stroke of 12 samples with the kind on a fresh 8- or 32-bit layer over
+// a patterned backup, drawn through drawPoints with a call after each
+// sample listed (the last one always). The layer and its backup come back
+// as 32 bits (8 bits as grey), so that one type serves every case.
+struct TGroupedRun {
+    CImageTile32 layer;
+    CImageTile32 backup;
+};
+
+CImageTile32 asGrey(const CImageTile8& image)
+{
+    CImageTile32 grey(image.width, image.height);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            grey.setPixel(x, y, 0xFF000000u | image.getPixel(x, y));
+    return grey;
+}
+
+TGroupedRun drawGrouped(int kind, int bits, const std::vector<int>& callsAfter)
+{
+    constexpr int kW = 400, kH = 300, kSamples = 12;
+    CStrokeBuffers buffers;
+    EXPECT_TRUE(buffers.resize(kW, kH));
+    CImageTile8 backup8(kW, kH);
+    CImageTile32 backup32(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if ((x / 7 + y / 5) % 3 == 0) {
+                backup8.setPixel(x, y, uint8_t(60 + x % 150));
+                backup32.setPixel(x, y, 0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF));
+            }
+    CImageTile8 layer8 = backup8;
+    CImageTile32 layer32 = backup32;
+
+    CBrushInfo brush;
+    brush.type = kind;
+    brush.setRadius(11.0, true);
+    brush.alpha = 0.7;
+    brush.unified.stroke[0].cloneOffsetX = 14;
+    brush.unified.stroke[0].cloneOffsetY = -9;
+    CPenStroke stroke;
+    stroke.setBrush(&brush);
+    stroke.setCurved(true);
+    TDabColor colours;
+    colours.initFromBrush(brush);
+    colours.foreground = 0xFF203040u;
+
+    seedRandom(99);
+    CStrokeEngine engine;
+    engine.setStrokeRasteriser(&rasteriseStroke);
+    engine.setKind(kind);
+    if (bits == 8)
+        engine.setTarget8(nullptr, &layer8, &backup8, nullptr, &buffers);
+    else
+        engine.setTarget(nullptr, &layer32, &backup32, nullptr, &buffers);
+    int drawn = 0;
+    TRect dirty;
+    for (int i : callsAfter) {
+        while (stroke.count() <= i) {
+            const int j = stroke.count();
+            TPenSample s;
+            s.set(40 + 27.0 * j, 150 + 90.0 * std::sin(j * 0.6), 0.3 + 0.06 * j, 1.0, 8 * j);
+            stroke.addSample(s);
+        }
+        CDirtyGrid cells(kW, kH, 128);
+        (void)engine.drawPoints(stroke, colours, drawn, dirty, cells);
+        drawn = stroke.count();
+    }
+    EXPECT_EQ(stroke.count(), kSamples);
+    if (bits == 32)
+        return {layer32, backup32};
+    return {asGrey(layer8), asGrey(backup8)};
+}
+
+} // namespace
+
+// A pass that catches up with skipped ones hands drawPoints several samples
+// at once. The layer must come out as when every sample had a call of its
+// own, for kinds whose rebuild reads only the backup and the buffers as for
+// the blur, whose result depends on the regions rebuilt, and the restore
+// brush, whose 8-bit dabs read the target.
+TEST(StrokeRasterEngine, GroupedSamplesDrawTheSamePixels)
+{
+    struct TCase {
+        const char* name;
+        int kind;
+        int bits;
+    };
+    const TCase cases[] = {
+        {"pen, 32 bits", 0, 32}, {"pen, 8 bits", 0, 8},  {"eraser", 3, 32},
+        {"dot pen", 4, 32},      {"blur", 7, 32},        {"restore, 8 bits", 16, 8},
+    };
+    std::vector<int> everySample;
+    for (int i = 0; i < 12; ++i)
+        everySample.push_back(i);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TGroupedRun one = drawGrouped(c.kind, c.bits, everySample);
+        EXPECT_NE(firstDifference(one.layer, one.backup).first, -1); // the stroke shows
+        const TGroupedRun grouped = drawGrouped(c.kind, c.bits, {0, 1, 5, 6, 11});
+        EXPECT_SAME_PIXELS(grouped.layer, one.layer);
+        const TGroupedRun atTheEnd = drawGrouped(c.kind, c.bits, {0, 11});
+        EXPECT_SAME_PIXELS(atTheEnd.layer, one.layer);
+    }
 }

@@ -17,6 +17,7 @@
 #include "canvas/stroke_tool.h"
 #include "history/doc_compare.h"
 #include "history/undo_history.h"
+#include "support/wait_until.h"
 
 #include <QtCore/QRect>
 #include <QtGui/QImage>
@@ -24,11 +25,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <functional>
+#include <cstdint>
+#include <limits>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace vemo {
@@ -86,16 +86,6 @@ std::vector<TPenEvent> penStroke()
     return events;
 }
 
-bool waitFor(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 20000; ++i) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
-
 // One canvas window's engine side: a core over a 256 by 256 document with
 // one 32-bit layer in a 400 by 300 view, its worker, and the pen leaning a
 // little (the controller copies the tilt into every sample).
@@ -139,7 +129,8 @@ public:
         }
     }
     // Through the worker, as the canvas window routes them; every queued
-    // event returns 0.
+    // event returns 0. Until the release the queue keeps the stroke; once
+    // the release is in, the worker may empty it at any moment.
     void feedWorker(const std::vector<TPenEvent>& events, size_t from = 0,
                     size_t to = size_t(-1))
     {
@@ -153,17 +144,19 @@ public:
             else
                 r = worker->release(e.x, e.y, e.pressure, -1, kPointerPen);
             EXPECT_EQ(r, 0u);
-            EXPECT_TRUE(worker->hasPendingEvents());
+            if (e.kind != 2) {
+                EXPECT_TRUE(worker->hasPendingEvents());
+            }
         }
     }
     // The window's poll: repaints while the worker strokes, until the queue
     // has drained.
     void pollUntilDrained()
     {
-        ASSERT_TRUE(waitFor([&] {
+        test::waitUntil([&] {
             (void)core->paintToWidget(window.get());
             return worker->drained();
-        }));
+        });
         worker->setDrained(false);
         (void)core->paintToWidget(window.get());
         EXPECT_FALSE(worker->hasPendingEvents());
@@ -238,6 +231,53 @@ TEST(CanvasRoadTest, QueuedStrokeEqualsTheDirectOne)
     ASSERT_FALSE(queued.worker->hasPendingEvents());
     (void)queued.worker->undo();
     EXPECT_EQ(test::compareGrids(queued.layer().grid32, blank.layer().grid32), "");
+}
+
+// A worker that draws slowly skips passes to catch up with the pen. Made to
+// skip every pass after the first, whatever the machine's speed, it draws
+// the whole stroke in one catch-up at the release, and that must give the
+// pixels of the stroke drawn pass by pass on the direct road.
+TEST(CanvasRoadTest, QueuedStrokeThatCatchesUpEqualsTheDirectOne)
+{
+    const std::vector<TPenEvent> events = penStroke();
+    const size_t release = events.size() - 1;
+    struct TCase {
+        const char* name;
+        int averageMode; // 0 straight segments, 1 curved
+        int correction;  // the stabiliser's window
+    };
+    const TCase cases[] = {
+        {"straight, no stabiliser", 0, 0},
+        {"curved, the default stabiliser", 1, 2},
+        {"curved, a wide stabiliser", 1, 8},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRoad direct;
+        CRoad queued;
+        for (CRoad* road : {&direct, &queued}) {
+            road->app.parts.paintState.strokeAverageMode = c.averageMode;
+            road->app.parts.paintState.brushCorrection = c.correction;
+        }
+        direct.feedDirect(events);
+
+        queued.setThreaded(true);
+        CStrokeTool& tool = *queued.core->controller()->strokeTool();
+        tool.catchUp.slowPassMs = -1;
+        tool.catchUp.spacingMs = std::numeric_limits<uint32_t>::max();
+        queued.feedWorker(events, 0, release);
+        test::waitUntil([&] { return queued.worker->readIndex() == int(release); });
+        // Only the press's pass drew; every later one collected its sample.
+        EXPECT_EQ(tool.drawnCount, 1);
+        queued.feedWorker(events, release);
+        queued.pollUntilDrained();
+
+        CRoad blank;
+        EXPECT_NE(test::compareGrids(direct.layer().grid32, blank.layer().grid32), "");
+        EXPECT_EQ(test::compareGrids(direct.layer().grid32, queued.layer().grid32), "");
+        EXPECT_EQ(queued.core->history()->count(), 1);
+        expectSameScreen(*direct.core->view(), *queued.core->view());
+    }
 }
 
 TEST(CanvasRoadTest, StrokeEndsWhenItsLayerIsHiddenOrLockedMidway)

@@ -1,5 +1,7 @@
 #include "canvas/canvas_thread.h"
 
+#include "support/wait_until.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -139,18 +141,6 @@ private:
     std::atomic<int> inside{0};
 };
 
-// Waits for a condition the worker brings about; fails the test after a
-// generous bound instead of hanging.
-bool waitFor(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 20000; ++i) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
-
 class CanvasThreadTest : public ::testing::Test {
 protected:
     void SetUp() override { worker.setCanvas(&canvas); }
@@ -160,7 +150,7 @@ protected:
     void drain()
     {
         worker.setPaused(false);
-        ASSERT_TRUE(waitFor([&] { return worker.drained(); }));
+        test::waitUntil([&] { return worker.drained(); });
         worker.setDrained(false);
     }
 
@@ -236,7 +226,7 @@ TEST_F(CanvasThreadTest, MovesAreCoalescedOnlyOutsideStrokes)
             }
             EXPECT_EQ(worker.queueLength(), int(c.events.size()));
             worker.setPaused(false);
-            ASSERT_TRUE(waitFor([&] { return worker.drained(); }));
+            test::waitUntil([&] { return worker.drained(); });
             EXPECT_EQ(worker.queueLength(), 0);
             EXPECT_EQ(worker.readIndex(), 0);
         }
@@ -275,7 +265,7 @@ TEST_F(CanvasThreadTest, QueueStaysWhileThePointerToolReportsThePointerDown)
     canvas.holdDown = true;
     worker.press(0, 0, 1, -1, 3);
     worker.release(1, 0, 1, -1, 3);
-    ASSERT_TRUE(waitFor([&] { return worker.readIndex() == 2; }));
+    test::waitUntil([&] { return worker.readIndex() == 2; });
     EXPECT_FALSE(worker.drained());
     EXPECT_EQ(worker.queueLength(), 2);
     EXPECT_TRUE(worker.hasPendingEvents());
@@ -391,10 +381,13 @@ TEST(CanvasThreadLifeTest, DestroyingTheWorkerMidEventWaitsForIt)
         worker.setCanvas(&canvas);
         worker.press(0, 0, 1, -1, 3);
         worker.move(1, 0, 1, -1, 3);
-        ASSERT_TRUE(waitFor([&] { return !canvas.kinds().empty() || canvas.pointerDown; }));
+        test::waitUntil([&] { return !canvas.kinds().empty() || canvas.pointerDown; });
     }
+    // The press had begun, and the worker went only after it was finished.
     // The loop has been joined: nothing reaches the canvas any more.
     const std::string seen = canvas.kinds();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0], 'p');
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(canvas.kinds(), seen);
     EXPECT_EQ(canvas.worker, nullptr);
@@ -410,7 +403,7 @@ TEST(CanvasThreadLifeTest, DestroyingTheCanvasFirstStopsTheWorker)
         worker.setCanvas(&canvas);
         worker.press(0, 0, 1, -1, 3);
         worker.move(1, 0, 1, -1, 3);
-        ASSERT_TRUE(waitFor([&] { return worker.readIndex() == 2; }));
+        test::waitUntil([&] { return worker.readIndex() == 2; });
     }
     EXPECT_EQ(worker.canvas(), nullptr);
     EXPECT_FALSE(worker.isRunning());
