@@ -3,14 +3,18 @@
 file of the interface text tables (the *.inc files under ui/texts/tables/ and
 core/tables/).
 
-    tools/text_tables_from_markdown.py DOCUMENT.md "Section title" > rows.inc
+    tools/text_tables_from_markdown.py DOCUMENT.md "Section title" [N ...] > rows.inc
 
 Every markdown table in the section (from the heading that holds the title to
 the next heading of the same or a higher level) whose first column is "id"
 and whose other columns name languages ("en", "ja", ..., "ja_hira", or
 "English text" for en) contributes rows. Rows of later tables fill in the
 cells of earlier ones with the same id. A quoted cell is a text; any other
-cell (a dash, a note in parentheses) means the language shows English.
+cell (a dash, a note in parentheses) means the language shows English. An
+id whose cells hold no text at all gets no row (it reads as empty). Where a
+section holds the tables of several text tables, the numbers N pick which of
+its contributing tables to read (1 is the first table with an "id" column and
+language columns; tables of other shapes are not counted).
 
 Inside a quoted cell \\n, \\t and \\" keep their C meaning and \\| is a pipe;
 everything else, blanks at the ends included, is copied byte for byte. The
@@ -101,14 +105,19 @@ def tables(lines):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         raise SystemExit(__doc__)
     with open(sys.argv[1], encoding="utf-8") as f:
         lines = f.read().split("\n")
+    picked = {int(n) for n in sys.argv[3:]}
     rows = {}
+    number = 0
     for block in tables(section_lines(lines, sys.argv[2])):
         head = [ALIASES.get(h.lower(), h) for h in split_cells(block[0])]
         if not head or head[0] != "id" or not any(h in COLUMNS for h in head[1:]):
+            continue
+        number += 1
+        if picked and number not in picked:
             continue
         for line in block[2:]:
             cells = split_cells(line)
@@ -121,7 +130,9 @@ def main():
                 text = c_literal(cell)
                 if text is not None:
                     row[name] = text
-    for ident in sorted(rows):
+    if picked - set(range(1, number + 1)):
+        raise SystemExit("the section has only %d text tables" % number)
+    for ident in sorted(i for i in rows if rows[i]):
         texts = [rows[ident].get(c, "nullptr") for c in COLUMNS]
         while texts and texts[-1] == "nullptr":
             texts.pop()
