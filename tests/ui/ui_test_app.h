@@ -18,4 +18,10 @@ inline QApplication* application()
     return qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
+// A base to list before a fixture's widget members, so the application
+// exists when they are made.
+struct WithApplication {
+    WithApplication() { application(); }
+};
+
 } // namespace uitest
