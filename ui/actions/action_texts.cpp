@@ -15,6 +15,10 @@ QString actionText(TTextTable table, int id)
         // The menu tables join here once they are written; until then every
         // row keeps its English text.
         return QString();
+    case kTextTableDialog:
+        // Until the dialog table is written: its one text the bars use, in
+        // English.
+        return id == 2200 ? QStringLiteral("(Global)") : QString();
     case kTextTableNone:
         break;
     }

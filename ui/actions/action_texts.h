@@ -13,6 +13,7 @@ enum TTextTable : int {
     kTextTableGeneral,  // generalTexts: tool tips and status tips of the bars
     kTextTableMenuFile, // menuFileTexts
     kTextTableMenuEdit, // menuEditTexts
+    kTextTableDialog,   // dialogTexts
 };
 
 // The table's text for id in the current interface language; empty where the

@@ -2,6 +2,7 @@
 
 #include "core/ui_utils.h"
 #include "ui/actions/action_registry.h"
+#include "ui/panels/tool_options/brush_option_bars.h"
 #include "ui/texts/general_texts.h"
 
 #include <QtWidgets/QAction>
@@ -111,8 +112,16 @@ void buildOptionBars(QMainWindow& window, ActionRegistry& registry)
             bar->setFocusPolicy(Qt::NoFocus);
             addSnapButtons(*bar, registry);
         }
+        if (qstrcmp(name, "BrushBar") == 0)
+            fillBrushBar(*bar);
+        else if (qstrcmp(name, "DotBar") == 0)
+            fillDotBar(*bar);
         window.addToolBar(Qt::TopToolBarArea, bar);
     }
+    QToolBar* brush = window.findChild<QToolBar*>(QStringLiteral("BrushBar"));
+    QToolBar* dot = window.findChild<QToolBar*>(QStringLiteral("DotBar"));
+    if (brush && dot)
+        linkShapeControls(*brush, *dot);
 }
 
 const char* optionBarForTool(int toolIndex)

@@ -13,6 +13,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,7 @@ TEST_F(Chrome, BothSnapBarsShowTheSameActions)
         "snap3DAction", "snapGridAction", "snapSettingAction", "|"};
     for (const char* n : {"BrushBar", "SelectPenBar"}) {
         std::vector<std::string> got = names(*bar(n));
+        got.resize(std::min(got.size(), snaps.size())); // the bar's own controls follow
         EXPECT_EQ(got, snaps) << n; // the label's own action has no name
     }
     EXPECT_EQ(bar("BrushBar")->actions()[1], bar("SelectPenBar")->actions()[1]);
