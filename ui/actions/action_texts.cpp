@@ -3,7 +3,49 @@
 #include "core/ui_language.h"
 #include "ui/texts/general_texts.h"
 
+
 namespace vemo {
+
+namespace {
+
+struct TPlaceholder {
+    TTextTable table;
+    int id;
+    const char* english;
+};
+
+// Until these tables are written: the few of their texts the bars and
+// strips use, in English.
+const TPlaceholder kPlaceholders[] = {
+    {kTextTableDialog, 2200, "(Global)"},
+    {kTextTableTransform, 0,
+     "Transform Image (Apply Free Transform by moving a vertex while holding down the Ctrl key.)"},
+    {kTextTableTransform, 1, "Ok"},
+    {kTextTableTransform, 2, "Cancel"},
+    {kTextTableTransform, 4, "Perspective"},
+    {kTextTableTransform, 5, "Nearest neighbor (Jaggies)"},
+    {kTextTableTransform, 6, "Bilinear (Smooth)"},
+    {kTextTableTransform, 7, "Bicubic (Sharp)"},
+    {kTextTableTransform, 10, "Column"},
+    {kTextTableTransform, 11, "Row"},
+    {kTextTableTransform, 14, "Flip"},
+    {kTextTableTransform, 15, "Fix Center"},
+    {kTextTableTransform, 16, "Fix Diagonal"},
+    {kTextTableTransform, 17, "Bilateral Symmetry"},
+    {kTextTableTransform, 18, "Upper and lower symmetry"},
+    {kTextTableTransform, 19, "Lock Translation and Rotation"},
+    {kTextTableRotateAngle, 2, "Degree"},
+};
+
+QString placeholder(TTextTable table, int id)
+{
+    for (const TPlaceholder& p : kPlaceholders)
+        if (p.table == table && p.id == id)
+            return QString::fromUtf8(p.english);
+    return QString();
+}
+
+} // namespace
 
 QString actionText(TTextTable table, int id)
 {
@@ -16,9 +58,9 @@ QString actionText(TTextTable table, int id)
         // row keeps its English text.
         return QString();
     case kTextTableDialog:
-        // Until the dialog table is written: its one text the bars use, in
-        // English.
-        return id == 2200 ? QStringLiteral("(Global)") : QString();
+    case kTextTableTransform:
+    case kTextTableRotateAngle:
+        return placeholder(table, id);
     case kTextTableNone:
         break;
     }

@@ -14,6 +14,8 @@ enum TTextTable : int {
     kTextTableMenuFile, // menuFileTexts
     kTextTableMenuEdit, // menuEditTexts
     kTextTableDialog,   // dialogTexts
+    kTextTableTransform, // transformTexts
+    kTextTableRotateAngle, // rotateAngleTexts
 };
 
 // The table's text for id in the current interface language; empty where the
