@@ -80,6 +80,20 @@ void paintStyled(QWidget* w)
     w->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, w);
 }
 
+// OK applies the transform (or cancels one without changes), Cancel puts
+// the pixels back.
+void connectEndButtons(QPushButton* ok, QPushButton* cancel, TransformStripHost& host)
+{
+    QObject::connect(ok, &QPushButton::clicked, ok, [&host] {
+        if (host.hasCanvas())
+            host.commit();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, cancel, [&host] {
+        if (host.hasCanvas())
+            host.cancel();
+    });
+}
+
 int clampFilter(int index) { return index >= 0 && index <= 2 ? index : 1; }
 
 } // namespace
@@ -117,14 +131,7 @@ WidgetTransform::WidgetTransform(TransformStripHost& host, QWidget* parent)
 
     connect(flipButton, &QPushButton::clicked, this, [this] { onFlip(); });
     connect(perspectiveCheck, &QCheckBox::clicked, this, [this] { onPersp(); });
-    connect(okButton, &QPushButton::clicked, this, [this] {
-        if (m_host.hasCanvas())
-            m_host.commit();
-    });
-    connect(cancelButton, &QPushButton::clicked, this, [this] {
-        if (m_host.hasCanvas())
-            m_host.cancel();
-    });
+    connectEndButtons(okButton, cancelButton, m_host);
     connect(filterCombo, QOverload<int>::of(&QComboBox::activated), this,
             [this](int i) { onFilterSelect(i); });
     connect(anchorCombo, QOverload<int>::of(&QComboBox::activated), this,
@@ -213,14 +220,7 @@ WidgetTransformMesh::WidgetTransformMesh(TransformStripHost& host, QWidget* pare
             [this] { onDiv(columnCombo, rowCombo); });
     connect(rowCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this] { onDiv(rowCombo, columnCombo); });
-    connect(okButton, &QPushButton::clicked, this, [this] {
-        if (m_host.hasCanvas())
-            m_host.commit();
-    });
-    connect(cancelButton, &QPushButton::clicked, this, [this] {
-        if (m_host.hasCanvas())
-            m_host.cancel();
-    });
+    connectEndButtons(okButton, cancelButton, m_host);
     connect(filterCombo, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
         if (!m_host.hasCanvas())
             return;
