@@ -89,6 +89,17 @@ void ActionRegistry::refresh(const TRuleContext& context) const
         m.action->setEnabled(enableAllowed(m.rule, context));
 }
 
+void ActionRegistry::setRecentTexts(const QStringList& files, const QStringList& folders) const
+{
+    // A "&" in a path is shown as it stands, not taken as an accelerator.
+    const auto show = [](const std::vector<QAction*>& rows, const QStringList& paths) {
+        for (std::size_t i = 0; i < rows.size() && int(i) < paths.size(); ++i)
+            rows[i]->setText(QString(paths[int(i)]).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    };
+    show(actionsInGroup(kGroupFileRecent), files);
+    show(actionsInGroup(kGroupFileRecentFolder), folders);
+}
+
 QStringList ActionRegistry::connectHandlers(QObject& receiver) const
 {
     static const QMetaMethod triggered = QMetaMethod::fromSignal(&QAction::triggered);

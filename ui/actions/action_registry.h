@@ -38,6 +38,10 @@ public:
     // Sets enabled, checked and visible states from the rules.
     void refresh(const TRuleContext& context) const;
 
+    // The recent rows show the lists' paths in list order (at most eight
+    // each); refresh shows as many rows as the counts say.
+    void setRecentTexts(const QStringList& files, const QStringList& folders) const;
+
     // Connects each row to receiver's slot of the row's name, where receiver
     // has one; returns the slots it lacks (with their argument lists), so a
     // row without its handler yet is listed, never silently dead. Calling it

@@ -149,6 +149,10 @@ TEST_F(Registry, RecentRowsShowAsManyAsTheListsHold)
         EXPECT_EQ(files[i]->isVisible(), i < 3) << i;
     for (QAction* a : registry.actionsInGroup(kGroupFileRecentFolder))
         EXPECT_FALSE(a->isVisible());
+    registry.setRecentTexts({"/a/one.kvp", "/b/R&D.png", "/c/three.kvp"}, {});
+    EXPECT_EQ(files[1]->text(), "/b/R&&D.png");
+    EXPECT_EQ(files[2]->text(), "/c/three.kvp");
+    EXPECT_EQ(files[3]->text(), "File3");
     EXPECT_FALSE(registry.action("action_FileExportMP4")->isVisible());
 }
 
