@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ui_language.h"
+#include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,7 @@
 namespace texttest {
 
 // One application for the whole binary, made on first use (offscreen).
-inline QApplication* application()
-{
-    static int argc = 1;
-    static char name[] = "test_ui_texts";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv); // lives until the process ends
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
+inline QApplication* application() { return uitest::application(); }
 
 // An interface state and the column of a table row it reads: 0 ja,
 // 1 zh_Hans, 2 zh_Hant, 3 ko, 4 pt, 5 es, 6 de, 7 fr, 8 ru; -1 English.

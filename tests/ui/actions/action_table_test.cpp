@@ -1,0 +1,60 @@
+#include "ui/actions/action_table.h"
+
+#include "ui/actions/shortcut_store.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+using namespace vemo;
+
+// Every row names a rule the table knows and a handler slot, and the flags
+// that go together agree.
+TEST(ActionTable, EveryRowHasItsRuleAndHandler)
+{
+    std::set<std::string> ids;
+    for (std::size_t i = 0; i < actionRowCount(); ++i) {
+        const TActionRow& row = actionRows()[i];
+        SCOPED_TRACE(row.id);
+        EXPECT_TRUE(ids.insert(row.id).second) << "twice";
+        EXPECT_NE(enableRuleName(row.enable), nullptr);
+        ASSERT_NE(row.slot, nullptr);
+        EXPECT_GT(std::string(row.slot).size(), 2u);
+        EXPECT_EQ(row.check != kCheckNone, row.checkable && row.group != kGroupFile);
+        EXPECT_EQ(row.textUse == kTextIsLabel, row.english != nullptr);
+        EXPECT_FALSE(row.checkedAtStart && !row.checkable);
+        EXPECT_EQ(findActionRow(row.id), &row);
+    }
+}
+
+TEST(ActionTable, CommandsAreShortcutCommandsAndEachBindsOneAction)
+{
+    const QStringList commands = ShortcutManager::commandIds();
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < actionRowCount(); ++i) {
+        const TActionRow& row = actionRows()[i];
+        if (!row.command)
+            continue;
+        EXPECT_TRUE(commands.contains(QString::fromLatin1(row.command))) << row.command;
+        EXPECT_TRUE(seen.insert(row.command).second) << row.command;
+    }
+    // Every File and Edit command reaches its row.
+    for (const QString& c : commands) {
+        if (c.startsWith("File") || c.startsWith("Edit")) {
+            EXPECT_TRUE(seen.count(c.toStdString())) << c.toStdString();
+        }
+    }
+}
+
+TEST(ActionTable, RuleNamesLeadBackToTheirRule)
+{
+    for (int i = 0; i < kEnableRuleCount; ++i) {
+        TEnableRule found = kEnableAlways;
+        ASSERT_TRUE(findEnableRule(enableRuleName(TEnableRule(i)), found));
+        EXPECT_EQ(found, TEnableRule(i));
+    }
+    TEnableRule untouched = kEnableCanRedo;
+    EXPECT_FALSE(findEnableRule("noSuchRule", untouched));
+    EXPECT_EQ(untouched, kEnableCanRedo);
+}

@@ -1,0 +1,153 @@
+#include "ui/mainwindow/menu_builder.h"
+
+#include "ui/actions/action_registry.h"
+#include "ui/ui_test_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QAction>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+
+#include <string>
+#include <vector>
+
+using namespace vemo;
+
+namespace {
+
+// One menu entry as the menu shows it: "-" for a separator, else the object
+// name (a submenu's own name) and its English text.
+struct TShown {
+    std::string name;
+    std::string text;
+    bool operator==(const TShown& o) const { return name == o.name && text == o.text; }
+};
+
+std::ostream& operator<<(std::ostream& os, const TShown& s) { return os << s.name << " " << s.text; }
+
+const TShown kSep = {"-", ""};
+
+std::vector<TShown> shown(const QMenu& menu)
+{
+    std::vector<TShown> out;
+    for (QAction* a : menu.actions()) {
+        if (a->isSeparator())
+            out.push_back(kSep);
+        else if (a->menu())
+            out.push_back({a->menu()->objectName().toStdString(), a->menu()->title().toStdString()});
+        else
+            out.push_back({a->objectName().toStdString(), a->text().toStdString()});
+    }
+    return out;
+}
+
+class Menus : public ::testing::Test, uitest::WithApplication {
+protected:
+    void SetUp() override { buildMenus(bar, registry); }
+    QMenu* menu(const char* name) { return bar.findChild<QMenu*>(QLatin1String(name)); }
+
+    QObject owner;
+    ActionRegistry registry{&owner};
+    QMenuBar bar;
+};
+
+class Refreshes : public QObject {
+    Q_OBJECT
+public:
+    int fileOpened = 0;
+public Q_SLOTS:
+    void onFileMenu() { ++fileOpened; }
+};
+
+} // namespace
+
+TEST_F(Menus, FileMenuHoldsItsRowsInOrder)
+{
+    const std::vector<TShown> expected = {
+        {"action_FileNew", "&New..."}, {"action_FileNewClip", "New &via Clipboard"}, kSep,
+        {"action_FileOpen", "&Open..."}, {"menu_FileRecent", "Open &Recent File"},
+        {"menu_FileRecentFolder", "Open Recent &Folder"},
+        {"action_FileOpenAsLayer", "Open As a New &Layer..."},
+        {"action_FileAutoBackup", "Open the Auto Backup Folder..."}, kSep,
+        {"action_FileSave", "&Save"}, {"action_FileSaveAs", "Save &As..."},
+        {"action_FileSaveAsDate", "Save As (Specify &Date)..."}, kSep,
+        {"action_FileExport", "Export..."}, {"action_FileExportCMYK", "Export as CMYK PSD..."},
+        {"action_FileExportICO", "Export as ICO..."},
+        {"action_FileExportBase64", "Export as Base64/PNG..."}, kSep,
+        {"action_FileExportAGIF", "Export as Animated GIF..."},
+        {"action_FileExportAPNG", "Export as APNG..."}, {"action_FileExportMP4", "Export as MP4..."},
+        kSep, {"menu_FileLapse", "&Time-lapse"}, kSep,
+        {"action_FileRasterize", "Rasteri&ze..."},
+        {"action_FileSerial", "Export Layers (Animation Mode)..."}, {"action_FilePrint", "&Print..."},
+        kSep, {"action_FileEnv", "&Environment Settings..."},
+        {"action_FileEnvBrush", "&Brush Environment Settings..."},
+        {"action_FileStylusAPI", "&Stylus Pressure API Settings..."},
+        {"action_FileShortcut", "Shortcut Settings..."}, kSep, {"action_FileClose", "&Close"},
+    };
+    ASSERT_NE(menu("menu_File"), nullptr);
+    EXPECT_EQ(shown(*menu("menu_File")), expected);
+    EXPECT_EQ(menu("menu_File")->title(), "&File");
+}
+
+TEST_F(Menus, SubmenusHoldTheirRows)
+{
+    std::vector<TShown> recent, folders;
+    for (int i = 0; i < 8; ++i) {
+        const std::string n = std::to_string(i);
+        recent.push_back({"action_File" + n, "File" + n});
+        folders.push_back({"action_FileFolder" + n, "Folder" + n});
+    }
+    EXPECT_EQ(shown(*menu("menu_FileRecent")), recent);
+    EXPECT_EQ(shown(*menu("menu_FileRecentFolder")), folders);
+    EXPECT_EQ(shown(*menu("menu_FileLapse")),
+              (std::vector<TShown>{{"action_FileLapseBegin", "Start Recording"},
+                                   {"action_FileLapseEnd", "End Recording"}}));
+    EXPECT_EQ(menu("menu_FileLapse")->parent(), menu("menu_File"));
+}
+
+TEST_F(Menus, EditMenuHoldsItsRowsInOrder)
+{
+    const std::vector<TShown> expected = {
+        {"action_EditUndo", "&Undo"}, {"action_EditRedo", "&Redo"}, kSep,
+        {"action_EditCut", "Cu&t"}, {"action_EditCopy", "&Copy (Layer)"},
+        {"action_EditCopyMerged", "Copy (Merged)"}, {"action_EditPaste", "&Paste"}, kSep,
+        {"action_EditTrimming", "Crop"}, kSep,
+        {"action_EditRotateLeft", "Rotate &Left"}, {"action_EditRotateRight", "R&otate Right"},
+        {"action_EditMirror", "Flip &Horizontally"}, kSep,
+        {"action_EditResolution", "&Image Size..."}, {"action_EditResize", "Canvas &Size..."},
+    };
+    EXPECT_EQ(shown(*menu("menu_Edit")), expected);
+}
+
+TEST_F(Menus, BarHoldsTheTopLevelMenusInOrder)
+{
+    std::vector<std::string> names;
+    for (QAction* a : bar.actions())
+        names.push_back(a->menu() ? a->menu()->objectName().toStdString() : "?");
+    EXPECT_EQ(names, (std::vector<std::string>{"menu_File", "menu_Edit"}));
+}
+
+TEST_F(Menus, SubmenusFollowTheirRules)
+{
+    TRuleContext none;
+    registry.refresh(none);
+    EXPECT_FALSE(menu("menu_FileRecent")->menuAction()->isEnabled());
+    EXPECT_FALSE(menu("menu_FileLapse")->menuAction()->isEnabled());
+    TRuleContext some;
+    some.recentFolderCount = 1;
+    registry.refresh(some);
+    EXPECT_FALSE(menu("menu_FileRecent")->menuAction()->isEnabled());
+    EXPECT_TRUE(menu("menu_FileRecentFolder")->menuAction()->isEnabled());
+}
+
+TEST_F(Menus, TopLevelMenusRunTheirRefreshBeforeOpening)
+{
+    Refreshes receiver;
+    const QStringList missing = connectMenuRefreshes(bar, receiver);
+    EXPECT_EQ(missing, QStringList{"onEditMenu()"});
+    Q_EMIT menu("menu_File")->aboutToShow();
+    EXPECT_EQ(receiver.fileOpened, 1);
+}
+
+#include "menu_builder_test.moc"

@@ -1,0 +1,150 @@
+#include "ui/actions/action_registry.h"
+
+#include "ui/actions/shortcut_store.h"
+#include "ui/widgets/icon_manager.h"
+
+#include <QtCore/QMetaMethod>
+#include <QtWidgets/QAction>
+
+namespace vemo {
+
+namespace {
+
+QString rowText(const TActionRow& row)
+{
+    return row.textUse == kTextIsLabel ? menuRowText(row.table, row.textId, row.english)
+                                       : actionText(row.table, row.textId);
+}
+
+QAction* makeAction(const TActionRow& row, QObject* parent)
+{
+    QAction* action = nullptr;
+    if (row.icon) {
+        action = UIIconManager::instance().createAction(
+            QStringLiteral(":/images/") + QLatin1String(row.icon), QString(), parent,
+            row.themeIcon ? QString::fromLatin1(row.themeIcon) : QString());
+    } else {
+        action = new QAction(parent);
+    }
+    action->setObjectName(QString::fromLatin1(row.id));
+    const QString text = rowText(row);
+    switch (row.textUse) {
+    case kTextIsLabel:
+        action->setText(text);
+        break;
+    case kTextIsStatusTip:
+        action->setStatusTip(text);
+        break;
+    case kTextIsToolTip:
+        action->setToolTip(text);
+        break;
+    }
+    action->setCheckable(row.checkable);
+    action->setChecked(row.checkedAtStart);
+    return action;
+}
+
+} // namespace
+
+ActionRegistry::ActionRegistry(QObject* parent)
+{
+    m_actions.reserve(actionRowCount());
+    for (std::size_t i = 0; i < actionRowCount(); ++i) {
+        QAction* action = makeAction(actionRows()[i], parent);
+        m_actions.push_back(action);
+        m_byId.insert(action->objectName(), action);
+    }
+}
+
+QAction* ActionRegistry::action(const QString& id) const { return m_byId.value(id, nullptr); }
+
+std::vector<QAction*> ActionRegistry::actionsInGroup(TActionGroup group) const
+{
+    std::vector<QAction*> out;
+    for (std::size_t i = 0; i < m_actions.size(); ++i)
+        if (actionRows()[i].group == group)
+            out.push_back(m_actions[i]);
+    return out;
+}
+
+void ActionRegistry::addMenuAction(const QString& menuName, QAction* menuAction, TEnableRule rule)
+{
+    if (!menuAction)
+        return;
+    m_menuActions.push_back({menuAction, rule});
+    m_byId.insert(menuName, menuAction);
+}
+
+void ActionRegistry::refresh(const TRuleContext& context) const
+{
+    for (std::size_t i = 0; i < m_actions.size(); ++i) {
+        const TActionRow& row = actionRows()[i];
+        QAction* action = m_actions[i];
+        action->setEnabled(enableAllowed(row.enable, context));
+        action->setVisible(visibleHolds(row.visible, row.parameter, context));
+        if (row.checkable && row.check != kCheckNone)
+            action->setChecked(checkHolds(row.check, row.parameter, context));
+    }
+    for (const TMenuAction& m : m_menuActions)
+        m.action->setEnabled(enableAllowed(m.rule, context));
+}
+
+void ActionRegistry::setRecentTexts(const QStringList& files, const QStringList& folders) const
+{
+    // A "&" in a path is shown as it stands, not taken as an accelerator.
+    const auto show = [](const std::vector<QAction*>& rows, const QStringList& paths) {
+        for (std::size_t i = 0; i < rows.size() && int(i) < paths.size(); ++i)
+            rows[i]->setText(QString(paths[int(i)]).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    };
+    show(actionsInGroup(kGroupFileRecent), files);
+    show(actionsInGroup(kGroupFileRecentFolder), folders);
+}
+
+QStringList ActionRegistry::connectHandlers(QObject& receiver) const
+{
+    static const QMetaMethod triggered = QMetaMethod::fromSignal(&QAction::triggered);
+    const QMetaObject* meta = receiver.metaObject();
+    QStringList missing;
+    for (std::size_t i = 0; i < m_actions.size(); ++i) {
+        const TActionRow& row = actionRows()[i];
+        if (!row.slot)
+            continue;
+        const QByteArray name(row.slot);
+        // A bool slot takes the checked state; a slot without arguments
+        // serves either signal.
+        int index = -1;
+        if (row.signal == kSlotTriggeredBool)
+            index = meta->indexOfSlot(name + "(bool)");
+        if (index < 0)
+            index = meta->indexOfSlot(name + "()");
+        if (index < 0) {
+            missing << QString::fromLatin1(name + (row.signal == kSlotTriggeredBool ? "(bool)" : "()"));
+            continue;
+        }
+        QObject::connect(m_actions[i], triggered, &receiver, meta->method(index),
+                         Qt::UniqueConnection);
+    }
+    return missing;
+}
+
+void ActionRegistry::clearShortcuts() const
+{
+    for (std::size_t i = 0; i < m_actions.size(); ++i)
+        if (actionRows()[i].command)
+            m_actions[i]->setShortcut(QKeySequence());
+}
+
+void ActionRegistry::applyShortcuts(const ShortcutManager& shortcuts) const
+{
+    for (std::size_t i = 0; i < m_actions.size(); ++i) {
+        const char* command = actionRows()[i].command;
+        if (!command)
+            continue;
+        const QKeySequence keys = QKeySequence::fromString(
+            shortcuts.shortcutText(QString::fromLatin1(command)), QKeySequence::NativeText);
+        if (!keys.isEmpty())
+            m_actions[i]->setShortcut(keys);
+    }
+}
+
+} // namespace vemo

@@ -1,0 +1,80 @@
+#include "ui/actions/action_texts.h"
+
+#include "core/ui_language.h"
+#include "ui/texts/general_texts.h"
+
+
+namespace vemo {
+
+namespace {
+
+struct TPlaceholder {
+    TTextTable table;
+    int id;
+    const char* english;
+};
+
+// Until these tables are written: the few of their texts the bars and
+// strips use, in English.
+const TPlaceholder kPlaceholders[] = {
+    {kTextTableDialog, 2200, "(Global)"},
+    {kTextTableTransform, 0,
+     "Transform Image (Apply Free Transform by moving a vertex while holding down the Ctrl key.)"},
+    {kTextTableTransform, 1, "Ok"},
+    {kTextTableTransform, 2, "Cancel"},
+    {kTextTableTransform, 4, "Perspective"},
+    {kTextTableTransform, 5, "Nearest neighbor (Jaggies)"},
+    {kTextTableTransform, 6, "Bilinear (Smooth)"},
+    {kTextTableTransform, 7, "Bicubic (Sharp)"},
+    {kTextTableTransform, 10, "Column"},
+    {kTextTableTransform, 11, "Row"},
+    {kTextTableTransform, 14, "Flip"},
+    {kTextTableTransform, 15, "Fix Center"},
+    {kTextTableTransform, 16, "Fix Diagonal"},
+    {kTextTableTransform, 17, "Bilateral Symmetry"},
+    {kTextTableTransform, 18, "Upper and lower symmetry"},
+    {kTextTableTransform, 19, "Lock Translation and Rotation"},
+    {kTextTableRotateAngle, 2, "Degree"},
+};
+
+QString placeholder(TTextTable table, int id)
+{
+    for (const TPlaceholder& p : kPlaceholders)
+        if (p.table == table && p.id == id)
+            return QString::fromUtf8(p.english);
+    return QString();
+}
+
+} // namespace
+
+QString actionText(TTextTable table, int id)
+{
+    switch (table) {
+    case kTextTableGeneral:
+        return generalTexts(id);
+    case kTextTableMenuFile:
+    case kTextTableMenuEdit:
+        // The menu tables join here once they are written; until then every
+        // row keeps its English text.
+        return QString();
+    case kTextTableDialog:
+    case kTextTableTransform:
+    case kTextTableRotateAngle:
+        return placeholder(table, id);
+    case kTextTableNone:
+        break;
+    }
+    return QString();
+}
+
+QString menuRowText(TTextTable table, int id, const char* english)
+{
+    const QString form = QString::fromUtf8(english ? english : "");
+    // Index 0 is English: the form's own texts stand, accelerators included.
+    if (UiLanguage::instance()->language() == 0 || table == kTextTableNone)
+        return form;
+    const QString localised = actionText(table, id);
+    return localised.isEmpty() ? form : localised;
+}
+
+} // namespace vemo

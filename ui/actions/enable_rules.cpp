@@ -1,0 +1,120 @@
+#include "ui/actions/enable_rules.h"
+
+#include "_manga/command_rules.h"
+#include "_manga/manga_doc.h"
+
+namespace vemo {
+
+namespace {
+
+bool slotFree(const TRuleContext& c) { return c.openDocuments < kMaxOpenDocuments; }
+
+bool documentAllows(const TRuleContext& c, TCommandRule rule)
+{
+    return c.doc && commandAllowed(rule, *c.doc);
+}
+
+// The kinds whose guide the user places: parallel, vanishing point, radial,
+// circle, curve and 3D perspective.
+bool snapKindHasSettings(int kind) { return kind == 1 || (kind >= 3 && kind <= 7); }
+
+const char* const kEnableNames[kEnableRuleCount] = {
+    "always",          "slotFree",         "slotFreeWithClipboard", "documentOpen",
+    "documentSlotFree", "severalLayers",   "notRecordingLapse",     "recordingLapse",
+    "canUndo",         "canRedo",          "documentSelection",     "documentClipboard",
+    "documentAlways",  "recentFiles",      "recentFolders",         "snapSettings",
+};
+
+} // namespace
+
+bool enableAllowed(TEnableRule rule, const TRuleContext& c)
+{
+    switch (rule) {
+    case kEnableAlways:
+        return true;
+    case kEnableSlotFree:
+        return slotFree(c);
+    case kEnableSlotFreeWithClipboard:
+        return slotFree(c) && c.clipboardHasContent;
+    case kEnableDocument:
+        return c.doc != nullptr;
+    case kEnableDocumentSlotFree:
+        return c.doc && slotFree(c);
+    case kEnableSeveralLayers:
+        return c.doc && c.doc->layerCount() > 1;
+    // Without a document these two sit in a disabled submenu, so their own
+    // answer is never seen there.
+    case kEnableNotRecordingLapse:
+        return c.doc && !c.recordingLapse;
+    case kEnableRecordingLapse:
+        return c.doc && c.recordingLapse;
+    case kEnableCanUndo:
+        return c.doc && c.canUndo;
+    case kEnableCanRedo:
+        return c.doc && c.canRedo;
+    case kEnableDocumentSelection:
+        return documentAllows(c, kRuleHasSelection);
+    case kEnableDocumentClipboard:
+        return c.doc && c.clipboardHasContent;
+    case kEnableDocumentAlways:
+        return documentAllows(c, kRuleAlways);
+    case kEnableRecentFiles:
+        return c.recentFileCount >= 1;
+    case kEnableRecentFolders:
+        return c.recentFolderCount >= 1;
+    case kEnableSnapSettings:
+        return c.doc && !c.snapSettingMode && snapKindHasSettings(c.snapKind);
+    case kEnableRuleCount:
+        break;
+    }
+    return false;
+}
+
+bool checkHolds(TCheckRule rule, int parameter, const TRuleContext& c)
+{
+    switch (rule) {
+    case kCheckTool:
+        return c.currentTool == parameter;
+    case kCheckSnapKind:
+        return c.snapKind == parameter;
+    case kCheckNone:
+    case kCheckRuleCount:
+        break;
+    }
+    return false;
+}
+
+bool visibleHolds(TVisibleRule rule, int parameter, const TRuleContext& c)
+{
+    switch (rule) {
+    case kVisibleAlways:
+        return true;
+    case kVisibleNever:
+        return false;
+    case kVisibleRecentFile:
+        return c.recentFileCount > parameter;
+    case kVisibleRecentFolder:
+        return c.recentFolderCount > parameter;
+    case kVisibleRuleCount:
+        break;
+    }
+    return false;
+}
+
+const char* enableRuleName(TEnableRule rule)
+{
+    return rule >= 0 && rule < kEnableRuleCount ? kEnableNames[rule] : nullptr;
+}
+
+bool findEnableRule(const std::string& name, TEnableRule& rule)
+{
+    for (int i = 0; i < kEnableRuleCount; ++i) {
+        if (name == kEnableNames[i]) {
+            rule = TEnableRule(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace vemo

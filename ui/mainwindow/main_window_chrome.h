@@ -1,0 +1,19 @@
+// The one call with which the main window gets its chrome: the menus, the
+// main tool bar, the undo bar and the option bars, all placing the
+// registry's actions. The main window then connects the handlers
+// (ActionRegistry::connectHandlers, connectMenuRefreshes) and the keys
+// (ActionRegistry::applyShortcuts).
+#pragma once
+
+class QMainWindow;
+
+namespace vemo {
+
+class ActionRegistry;
+
+// Builds the menus into the window's menu bar, then "ToolBar", "UndoBar"
+// and the fifteen option bars in this order, and sets the first states with
+// no document open.
+void installMainWindowChrome(QMainWindow& window, ActionRegistry& registry);
+
+} // namespace vemo

@@ -1,0 +1,71 @@
+#include "ui/mainwindow/menu_builder.h"
+
+#include "ui/actions/action_registry.h"
+#include "ui/mainwindow/menu_layout.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QMetaMethod>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+
+namespace vemo {
+
+void buildMenus(QMenuBar& bar, ActionRegistry& registry)
+{
+    QHash<QString, QMenu*> menus;
+    for (std::size_t i = 0; i < menuSpecCount(); ++i) {
+        const TMenuSpec& spec = menuSpecs()[i];
+        QWidget* parent = spec.parent ? static_cast<QWidget*>(menus.value(QLatin1String(spec.parent)))
+                                      : static_cast<QWidget*>(&bar);
+        auto* menu = new QMenu(parent ? parent : &bar);
+        menu->setObjectName(QLatin1String(spec.name));
+        menu->setTitle(menuRowText(spec.table, spec.textId, spec.english));
+        menus.insert(menu->objectName(), menu);
+        if (spec.parent)
+            registry.addMenuAction(menu->objectName(), menu->menuAction(), spec.enable);
+        else
+            bar.addAction(menu->menuAction());
+    }
+    for (std::size_t i = 0; i < menuSpecCount(); ++i) {
+        const TMenuSpec& spec = menuSpecs()[i];
+        QMenu* menu = menus.value(QLatin1String(spec.name));
+        for (std::size_t e = 0; e < spec.entryCount; ++e) {
+            const TMenuEntry& entry = spec.entries[e];
+            switch (entry.kind) {
+            case kEntrySeparator:
+                menu->addSeparator();
+                break;
+            case kEntrySubmenu:
+                if (QMenu* submenu = menus.value(QLatin1String(entry.name)))
+                    menu->addAction(submenu->menuAction());
+                break;
+            case kEntryAction:
+                if (QAction* action = registry.action(QLatin1String(entry.name)))
+                    menu->addAction(action);
+                break;
+            }
+        }
+    }
+}
+
+QStringList connectMenuRefreshes(QMenuBar& bar, QObject& receiver)
+{
+    static const QMetaMethod aboutToShow = QMetaMethod::fromSignal(&QMenu::aboutToShow);
+    QStringList missing;
+    for (std::size_t i = 0; i < menuSpecCount(); ++i) {
+        const TMenuSpec& spec = menuSpecs()[i];
+        if (!spec.refresh)
+            continue;
+        QMenu* menu = bar.findChild<QMenu*>(QLatin1String(spec.name), Qt::FindDirectChildrenOnly);
+        const int index = receiver.metaObject()->indexOfSlot(QByteArray(spec.refresh) + "()");
+        if (!menu || index < 0) {
+            missing << QLatin1String(spec.refresh) + QStringLiteral("()");
+            continue;
+        }
+        QObject::connect(menu, aboutToShow, &receiver, receiver.metaObject()->method(index),
+                         Qt::UniqueConnection);
+    }
+    return missing;
+}
+
+} // namespace vemo

@@ -1,0 +1,25 @@
+// Builds the main window's menus from the menu layout, placing the actions
+// the registry made; the menus hold no command bodies.
+#pragma once
+
+class QMenuBar;
+class QObject;
+
+#include <QtCore/QStringList>
+
+namespace vemo {
+
+class ActionRegistry;
+
+// Creates every menu of the layout (parented to the bar or to its parent
+// menu, named after it, titled in the interface language), appends the
+// top-level ones to the bar in layout order and fills each with its entries.
+// A submenu's own action joins the registry under the submenu's name with
+// its enabled rule. An entry whose action the registry lacks is left out.
+void buildMenus(QMenuBar& bar, ActionRegistry& registry);
+
+// Connects each top-level menu's aboutToShow() to receiver's refresh slot of
+// the layout; returns the refresh slots receiver lacks.
+QStringList connectMenuRefreshes(QMenuBar& bar, QObject& receiver);
+
+} // namespace vemo

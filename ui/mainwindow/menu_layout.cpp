@@ -1,0 +1,78 @@
+#include "ui/mainwindow/menu_layout.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace vemo {
+
+namespace {
+
+constexpr TMenuEntry act(const char* name) { return {kEntryAction, name}; }
+constexpr TMenuEntry sub(const char* name) { return {kEntrySubmenu, name}; }
+constexpr TMenuEntry kSeparator = {kEntrySeparator, nullptr};
+
+const TMenuEntry kFile[] = {
+    act("action_FileNew"), act("action_FileNewClip"), kSeparator,
+    act("action_FileOpen"), sub("menu_FileRecent"), sub("menu_FileRecentFolder"),
+    act("action_FileOpenAsLayer"), act("action_FileAutoBackup"), kSeparator,
+    act("action_FileSave"), act("action_FileSaveAs"), act("action_FileSaveAsDate"), kSeparator,
+    act("action_FileExport"), act("action_FileExportCMYK"), act("action_FileExportICO"),
+    act("action_FileExportBase64"), kSeparator,
+    act("action_FileExportAGIF"), act("action_FileExportAPNG"), act("action_FileExportMP4"),
+    kSeparator, sub("menu_FileLapse"), kSeparator,
+    act("action_FileRasterize"), act("action_FileSerial"), act("action_FilePrint"), kSeparator,
+    act("action_FileEnv"), act("action_FileEnvBrush"), act("action_FileStylusAPI"),
+    act("action_FileShortcut"), kSeparator, act("action_FileClose"),
+};
+
+const TMenuEntry kFileRecent[] = {
+    act("action_File0"), act("action_File1"), act("action_File2"), act("action_File3"),
+    act("action_File4"), act("action_File5"), act("action_File6"), act("action_File7"),
+};
+
+const TMenuEntry kFileRecentFolder[] = {
+    act("action_FileFolder0"), act("action_FileFolder1"), act("action_FileFolder2"),
+    act("action_FileFolder3"), act("action_FileFolder4"), act("action_FileFolder5"),
+    act("action_FileFolder6"), act("action_FileFolder7"),
+};
+
+const TMenuEntry kFileLapse[] = {act("action_FileLapseBegin"), act("action_FileLapseEnd")};
+
+const TMenuEntry kEdit[] = {
+    act("action_EditUndo"), act("action_EditRedo"), kSeparator,
+    act("action_EditCut"), act("action_EditCopy"), act("action_EditCopyMerged"),
+    act("action_EditPaste"), kSeparator, act("action_EditTrimming"), kSeparator,
+    act("action_EditRotateLeft"), act("action_EditRotateRight"), act("action_EditMirror"),
+    kSeparator, act("action_EditResolution"), act("action_EditResize"),
+};
+
+#define ENTRIES(list) list, std::size(list)
+
+const TMenuSpec kMenus[] = {
+    {"menu_File", nullptr, "&File", kTextTableMenuFile, 0, kEnableAlways, "onFileMenu", ENTRIES(kFile)},
+    {"menu_FileRecent", "menu_File", "Open &Recent File", kTextTableMenuFile, 4,
+     kEnableRecentFiles, nullptr, ENTRIES(kFileRecent)},
+    {"menu_FileRecentFolder", "menu_File", "Open Recent &Folder", kTextTableMenuFile, 21,
+     kEnableRecentFolders, nullptr, ENTRIES(kFileRecentFolder)},
+    {"menu_FileLapse", "menu_File", "&Time-lapse", kTextTableMenuFile, 27, kEnableDocument, nullptr,
+     ENTRIES(kFileLapse)},
+    {"menu_Edit", nullptr, "&Edit", kTextTableMenuEdit, 0, kEnableAlways, "onEditMenu", ENTRIES(kEdit)},
+};
+
+#undef ENTRIES
+
+} // namespace
+
+const TMenuSpec* menuSpecs() { return kMenus; }
+
+std::size_t menuSpecCount() { return std::size(kMenus); }
+
+const TMenuSpec* findMenuSpec(const char* name)
+{
+    for (const TMenuSpec& m : kMenus)
+        if (name && std::strcmp(m.name, name) == 0)
+            return &m;
+    return nullptr;
+}
+
+} // namespace vemo

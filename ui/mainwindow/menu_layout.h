@@ -1,0 +1,41 @@
+// The menus as data: each menu's object name, title, parent and entries in
+// order (actions by object name, separators, submenus by menu name). The
+// menu builder reads it; a test compares what it builds against it.
+#pragma once
+
+#include "ui/actions/action_texts.h"
+#include "ui/actions/enable_rules.h"
+
+#include <cstddef>
+
+namespace vemo {
+
+enum TMenuEntryKind : int {
+    kEntryAction,
+    kEntrySeparator,
+    kEntrySubmenu,
+};
+
+struct TMenuEntry {
+    TMenuEntryKind kind;
+    const char* name; // the action's or submenu's object name; null for a separator
+};
+
+struct TMenuSpec {
+    const char* name;     // "menu_File"
+    const char* parent;   // the parent menu's name; null on the menu bar
+    const char* english;  // the title in English, with its accelerator
+    TTextTable table;     // with textId: the localised title
+    int textId;
+    TEnableRule enable;   // a submenu's own enabled rule
+    const char* refresh;  // a top-level menu's refresh slot, run before it opens
+    const TMenuEntry* entries;
+    std::size_t entryCount;
+};
+
+// The menus in creation order: every menu after its parent.
+const TMenuSpec* menuSpecs();
+std::size_t menuSpecCount();
+const TMenuSpec* findMenuSpec(const char* name);
+
+} // namespace vemo

@@ -1,0 +1,149 @@
+#include "ui/mainwindow/tool_bars.h"
+
+#include "core/ui_utils.h"
+#include "ui/actions/action_registry.h"
+#include "ui/panels/tool_options/brush_option_bars.h"
+#include "ui/texts/general_texts.h"
+
+#include <QtWidgets/QAction>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+
+#include <iterator>
+
+namespace vemo {
+
+const char* const kOptionBarNames[15] = {
+    "BrushBar", "DotBar",    "FillBar",      "FillLassoBar", "BucketBar",
+    "WandBar",  "GradBar",   "MoveBar",      "DivideBar",    "SelectBar",
+    "SelectPenBar", "TextBar", "SpoitBar",   "LiquifyBar",   "NullBar",
+};
+
+namespace {
+
+// The bar each tool row shows, in tool row order.
+const char* const kToolBars[] = {
+    "BrushBar",  "BrushBar",   "DotBar",       "LiquifyBar",   "MoveBar",
+    "BucketBar", "GradBar",    "FillBar",      "FillLassoBar", "SelectBar",
+    "SelectBar", "WandBar",    "SelectPenBar", "SelectPenBar", "TextBar",
+    "NullBar",   "DivideBar",  "SpoitBar",     "NullBar",
+};
+
+// The main tool bar's buttons; null marks a separator.
+const char* const kMainToolBar[] = {
+    "brushToolAction", "eraserToolAction", "dotToolAction", nullptr,
+    "moveToolAction", nullptr,
+    "fillToolAction", "fillLassoToolAction", "bucketToolAction", "gradToolAction", nullptr,
+    "selectToolAction", "lassoToolAction", "wandToolAction", "selectPenToolAction",
+    "selectEraseToolAction", nullptr,
+    "textToolAction", "pathToolAction", "divToolAction", nullptr,
+    "spoitToolAction", "handToolAction",
+};
+
+// The bars whose icons are scaleUi(18) square and which take no focus, so
+// the canvas keeps the keys.
+bool isSmallIconBar(const char* name)
+{
+    return qstrcmp(name, "BrushBar") == 0 || qstrcmp(name, "SelectPenBar") == 0;
+}
+
+QToolBar* newBar(const char* name)
+{
+    auto* bar = new QToolBar;
+    bar->setObjectName(QLatin1String(name));
+    return bar;
+}
+
+QToolButton* undoButton(ActionRegistry& registry, const char* id)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(QLatin1String(id));
+    QAction* action = registry.action(QLatin1String(id));
+    button->setDefaultAction(action);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+QToolBar* buildMainToolBar(QMainWindow& window, ActionRegistry& registry)
+{
+    QToolBar* bar = newBar("ToolBar");
+    bar->setIconSize(QSize(scaleUi(24), scaleUi(24)));
+    for (const char* id : kMainToolBar) {
+        if (!id)
+            bar->addSeparator();
+        else if (QAction* action = registry.action(QLatin1String(id)))
+            bar->addAction(action);
+    }
+    window.addToolBar(Qt::LeftToolBarArea, bar);
+    return bar;
+}
+
+QToolBar* buildUndoBar(QMainWindow& window, ActionRegistry& registry)
+{
+    QToolBar* bar = newBar("UndoBar");
+    bar->addWidget(undoButton(registry, "UndoUndo"));
+    bar->addWidget(undoButton(registry, "UndoRedo"));
+    window.addToolBar(Qt::TopToolBarArea, bar);
+    return bar;
+}
+
+void addSnapButtons(QToolBar& bar, ActionRegistry& registry)
+{
+    auto* label = new QLabel(generalTexts(65));
+    label->setMargin(scaleUi(4));
+    bar.addWidget(label);
+    for (QAction* action : registry.actionsInGroup(kGroupSnap))
+        bar.addAction(action);
+    bar.addSeparator();
+}
+
+void buildOptionBars(QMainWindow& window, ActionRegistry& registry)
+{
+    for (const char* name : kOptionBarNames) {
+        QToolBar* bar = newBar(name);
+        if (qstrcmp(name, "BrushBar") != 0)
+            bar->setVisible(false);
+        if (isSmallIconBar(name)) {
+            bar->setIconSize(QSize(scaleUi(18), scaleUi(18)));
+            bar->setFocusPolicy(Qt::NoFocus);
+            addSnapButtons(*bar, registry);
+        }
+        if (qstrcmp(name, "BrushBar") == 0)
+            fillBrushBar(*bar);
+        else if (qstrcmp(name, "DotBar") == 0)
+            fillDotBar(*bar);
+        window.addToolBar(Qt::TopToolBarArea, bar);
+    }
+    QToolBar* brush = window.findChild<QToolBar*>(QStringLiteral("BrushBar"));
+    QToolBar* dot = window.findChild<QToolBar*>(QStringLiteral("DotBar"));
+    if (brush && dot)
+        linkShapeControls(*brush, *dot);
+}
+
+const char* optionBarForTool(int toolIndex)
+{
+    return toolIndex >= 0 && toolIndex < int(std::size(kToolBars)) ? kToolBars[toolIndex] : nullptr;
+}
+
+bool showToolChrome(QMainWindow& window, ActionRegistry& registry, int toolIndex)
+{
+    const char* barName = optionBarForTool(toolIndex);
+    const std::vector<QAction*> tools = registry.actionsInGroup(kGroupTool);
+    if (!barName || toolIndex >= int(tools.size()))
+        return false;
+    for (QAction* action : tools)
+        action->setChecked(false);
+    for (const char* name : kOptionBarNames)
+        if (QToolBar* bar = window.findChild<QToolBar*>(QLatin1String(name)))
+            bar->setVisible(false);
+    tools[size_t(toolIndex)]->setChecked(true);
+    if (QToolBar* bar = window.findChild<QToolBar*>(QLatin1String(barName)))
+        bar->setVisible(true);
+    return true;
+}
+
+} // namespace vemo

@@ -1,0 +1,231 @@
+#include "ui/panels/tool_options/brush_option_bars.h"
+
+#include "core/ui_language.h"
+#include "core/ui_utils.h"
+#include "ui/actions/action_texts.h"
+#include "ui/texts/general_texts.h"
+#include "ui/widgets/slider_alpha.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QToolBar>
+
+#include <algorithm>
+
+namespace vemo {
+
+namespace {
+
+// The shape list's general text ids, in index order.
+const int kShapeTextIds[] = {111, 112, 113, 114, 118, 115, 119, 116};
+constexpr int kGlobalTextId = 2200; // "(Global)" of the dialog texts
+// The unit after the dot size, as the bar shows it in every language.
+const char* const kPixelUnit = "pixel";
+
+QCheckBox* check(const char* name, const QString& text, bool focus)
+{
+    auto* box = new QCheckBox(text);
+    box->setObjectName(QLatin1String(name));
+    if (!focus)
+        box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+QComboBox* combo(const char* name, const QStringList& items, int maxVisible = 0)
+{
+    auto* box = new QComboBox;
+    box->setObjectName(QLatin1String(name));
+    box->setFocusPolicy(Qt::NoFocus);
+    if (maxVisible > 0)
+        box->setMaxVisibleItems(maxVisible);
+    box->addItems(items);
+    return box;
+}
+
+QLabel* label(const QString& text, const char* name = nullptr)
+{
+    auto* l = new QLabel(text);
+    if (name)
+        l->setObjectName(QLatin1String(name));
+    l->setMargin(scaleUi(4));
+    return l;
+}
+
+QString withGlobal(int id)
+{
+    return generalTexts(id) + QLatin1Char(' ') + actionText(kTextTableDialog, kGlobalTextId);
+}
+
+QStringList shapeItems()
+{
+    QStringList items;
+    for (int id : kShapeTextIds)
+        items << generalTexts(id);
+    return items;
+}
+
+QStringList symmetryItems()
+{
+    const QString rotate = generalTexts(kGeneralTextRotate);
+    const QString mirror = generalTexts(kGeneralTextMirror);
+    const QString tile = generalTexts(kGeneralTextTile);
+    const QString halfDrop = generalTexts(kGeneralTextHalfDrop);
+    QStringList items{generalTexts(kGeneralTextBilateral), generalTexts(kGeneralTextVertical)};
+    for (int n = 2; n <= 5; ++n) {
+        const QString r = rotate + QStringLiteral(" %1").arg(n);
+        items << r << r + mirror;
+    }
+    for (int n = 2; n <= 4; ++n)
+        items << tile + QStringLiteral(" %1x%1").arg(n);
+    items << QStringLiteral("2x2 ") + halfDrop << QStringLiteral("4x4 ") + halfDrop;
+    return items;
+}
+
+QStringList stabilizerItems()
+{
+    QStringList items;
+    for (int i = 0; i < kStabilizerItemCount; ++i)
+        items << QString::number(sliderToValue(i));
+    return items;
+}
+
+// Preset i of the symmetry lists (the shape list's first ten are the same).
+CSymmetryRuler symmetryPreset(int i)
+{
+    CSymmetryRuler r;
+    if (i < 2) {
+        r.mode = CSymmetryRuler::kMirror;
+        r.mirrorAxis = i;
+    } else if (i < 10) {
+        r.mode = CSymmetryRuler::kRotational;
+        r.sectorCount = i / 2 + 1;
+        r.kaleidoscope = i % 2 == 1;
+    } else {
+        const int n = i < 13 ? i - 8 : (i == 13 ? 2 : 4);
+        r.mode = CSymmetryRuler::kGrid;
+        r.setGridCounts(n, n);
+        r.setGridFlag(i >= 13);
+    }
+    return r;
+}
+
+template <typename T>
+T* child(QToolBar& bar, const char* name)
+{
+    return bar.findChild<T*>(QLatin1String(name));
+}
+
+} // namespace
+
+int sliderToValue(int index) { return index <= 40 ? index : 10 * index - 360; }
+
+int valueToSlider(int level)
+{
+    const int index = level <= 40 ? level : (level + 360) / 10;
+    return std::clamp(index, 0, kStabilizerItemCount - 1);
+}
+
+int strokeShapeFor(bool shapeChecked, int index, bool selectionTool, bool& equalSides)
+{
+    static const int kShapes[] = {1, 2, 3, 4, 4, 5, 5, 6};
+    equalSides = false;
+    if (!shapeChecked || selectionTool || index < 0 || index >= 8)
+        return 0;
+    equalSides = index == 4 || index == 6;
+    return kShapes[index];
+}
+
+std::array<CSymmetryRuler, 16> brushSymmetryPresets()
+{
+    std::array<CSymmetryRuler, 16> p{};
+    for (int i = 0; i < 15; ++i)
+        p[std::size_t(i)] = symmetryPreset(i);
+    return p;
+}
+
+std::array<CSymmetryRuler, 11> shapeSymmetryPresets()
+{
+    std::array<CSymmetryRuler, 11> p{};
+    for (int i = 0; i < 10; ++i)
+        p[std::size_t(i)] = symmetryPreset(i);
+    return p;
+}
+
+void fillBrushBar(QToolBar& bar)
+{
+    QComboBox* type = combo("brushTypeCombo", shapeItems());
+    type->setEnabled(false);
+    QComboBox* symmetry = combo("brushSymmetryCombo", symmetryItems(), 20);
+    symmetry->setEnabled(false);
+    QCheckBox* aa = check("brushAACheck", withGlobal(20), false);
+    aa->setChecked(true);
+
+    bar.addWidget(check("brushShapeCheck", generalTexts(117), true));
+    bar.addWidget(type);
+    bar.addSeparator();
+    QCheckBox* symmetryCheck = check("brushSymmetryCheck", generalTexts(kGeneralTextSymmetry), true);
+    bar.addWidget(symmetryCheck);
+    bar.addWidget(symmetry);
+    bar.addSeparator();
+    bar.addWidget(aa);
+    bar.addSeparator();
+    bar.addWidget(label(withGlobal(21)));
+    bar.addWidget(combo("brushCorrectionCombo", stabilizerItems(), 50));
+    bar.addSeparator();
+    bar.addWidget(check("brushBothZeroCheck", generalTexts(172), false));
+    QObject::connect(symmetryCheck, &QCheckBox::clicked, symmetry, &QComboBox::setEnabled);
+}
+
+void fillDotBar(QToolBar& bar)
+{
+    QComboBox* type = combo("dotTypeCombo", shapeItems());
+    type->setEnabled(false);
+    auto* alpha = new QSliderAlpha;
+    alpha->setObjectName(QStringLiteral("dotAlphaSlider"));
+    alpha->setOrientation(Qt::Horizontal);
+    alpha->setRange(3, 255);
+    alpha->setValue(255);
+    alpha->setFocusPolicy(Qt::NoFocus);
+    QLabel* percent = label(QStringLiteral("100%"), "dotAlphaLabel");
+
+    bar.addWidget(check("dotShapeCheck", generalTexts(117), true));
+    bar.addWidget(type);
+    bar.addSeparator();
+    bar.addWidget(combo("dotPxCombo", {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    bar.addWidget(label(QLatin1String(kPixelUnit)));
+    bar.addSeparator();
+    bar.addWidget(label(generalTexts(23)));
+    bar.addWidget(alpha);
+    bar.addWidget(percent);
+    bar.addSeparator();
+    bar.addWidget(check("dotAACheck", generalTexts(20), false));
+    QObject::connect(alpha, &QSlider::valueChanged, percent,
+                     [percent](int v) { percent->setText(UiLanguage::alphaPercentText(v)); });
+}
+
+void linkShapeControls(QToolBar& brushBar, QToolBar& dotBar)
+{
+    auto* brushCheck = child<QCheckBox>(brushBar, "brushShapeCheck");
+    auto* dotCheck = child<QCheckBox>(dotBar, "dotShapeCheck");
+    auto* brushType = child<QComboBox>(brushBar, "brushTypeCombo");
+    auto* dotType = child<QComboBox>(dotBar, "dotTypeCombo");
+    if (!brushCheck || !dotCheck || !brushType || !dotType)
+        return;
+    // Either box sets the other and both lists; setChecked and an equal
+    // index emit nothing back, so the mirroring stops after one step.
+    auto shape = [brushCheck, dotCheck, brushType, dotType](bool on) {
+        brushCheck->setChecked(on);
+        dotCheck->setChecked(on);
+        brushType->setEnabled(on);
+        dotType->setEnabled(on);
+    };
+    QObject::connect(brushCheck, &QCheckBox::clicked, dotCheck, shape);
+    QObject::connect(dotCheck, &QCheckBox::clicked, brushCheck, shape);
+    QObject::connect(brushType, QOverload<int>::of(&QComboBox::currentIndexChanged), dotType,
+                     &QComboBox::setCurrentIndex);
+    QObject::connect(dotType, QOverload<int>::of(&QComboBox::currentIndexChanged), brushType,
+                     &QComboBox::setCurrentIndex);
+}
+
+} // namespace vemo

@@ -1,0 +1,102 @@
+#include "ui/widgets/icon_manager.h"
+
+#include "core/ui_utils.h"
+
+#include <QtGui/QImage>
+#include <QtWidgets/QAction>
+
+// The resource bundle lives in the static interface library, whose
+// registration a linker may drop: register it by hand once.
+static void registerUiResources() { Q_INIT_RESOURCE(marrowlark_ui); }
+
+namespace vemo {
+
+UIIconManager& UIIconManager::instance()
+{
+    // Never destroyed: actions may still go away while the program ends.
+    static UIIconManager* manager = [] {
+        registerUiResources();
+        return new UIIconManager;
+    }();
+    return *manager;
+}
+
+UIIconManager::UIIconManager() { m_selector.setExtraSelectors({QString()}); }
+
+QString UIIconManager::iconFile(const QString& path) const
+{
+    return m_selector.select(path + QStringLiteral(".svg"));
+}
+
+QString UIIconManager::registeredFile(const QAction* action) const
+{
+    const auto it = m_actions.constFind(const_cast<QAction*>(action));
+    return it == m_actions.constEnd() ? QString() : it->path + QStringLiteral(".svg");
+}
+
+QString UIIconManager::styleName() const
+{
+    const QStringList extra = m_selector.extraSelectors();
+    return extra.isEmpty() ? QString() : extra.front();
+}
+
+QIcon UIIconManager::iconFor(const QString& file, const QString& themeName) const
+{
+    const QIcon own(file);
+    return themeName.isEmpty() ? own : QIcon::fromTheme(themeName, own);
+}
+
+QAction* UIIconManager::createAction(const QString& path, const QString& text, QObject* parent,
+                                     const QString& themeName)
+{
+    auto* action = new QAction(text, parent);
+    registerAction(action, path, themeName);
+    return action;
+}
+
+void UIIconManager::registerAction(QAction* action, const QString& path, const QString& themeName)
+{
+    if (!action)
+        return;
+    if (!m_actions.contains(action))
+        connect(action, &QObject::destroyed, this, [this](QObject* gone) { forget(gone); });
+    m_actions.insert(action, TEntry{path, themeName});
+    action->setIcon(iconFor(iconFile(path), themeName));
+}
+
+void UIIconManager::forget(QObject* action)
+{
+    // The action is only a QObject by now; its address is still the key.
+    m_actions.remove(static_cast<QAction*>(action));
+}
+
+void UIIconManager::updateIcons(const QString& style)
+{
+    m_selector.setExtraSelectors({style});
+    for (auto it = m_actions.begin(); it != m_actions.end(); ++it)
+        it.key()->setIcon(iconFor(iconFile(it->path), it->themeName));
+}
+
+void updateIconsForStyle(const QString& styleName) { UIIconManager::instance().updateIcons(styleName); }
+
+QIcon loadThemedIcon(const QString& path, const QString& themeName)
+{
+    UIIconManager::instance(); // registers the resources on first use
+    const QIcon own(path + QStringLiteral(".svg"));
+    return themeName.isEmpty() ? own : QIcon::fromTheme(themeName, own);
+}
+
+void tintIconImage(QImage& image)
+{
+    if (image.isNull())
+        return;
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const int grey = isDarkTheme() ? 220 : 128;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
+    }
+}
+
+} // namespace vemo
