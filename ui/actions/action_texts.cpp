@@ -2,7 +2,7 @@
 
 #include "core/ui_language.h"
 #include "ui/texts/general_texts.h"
-
+#include "ui/texts/menu_texts.h"
 
 namespace vemo {
 
@@ -53,10 +53,9 @@ QString actionText(TTextTable table, int id)
     case kTextTableGeneral:
         return generalTexts(id);
     case kTextTableMenuFile:
+        return menuFileTexts(id);
     case kTextTableMenuEdit:
-        // The menu tables join here once they are written; until then every
-        // row keeps its English text.
-        return QString();
+        return menuEditTexts(id);
     case kTextTableDialog:
     case kTextTableTransform:
     case kTextTableRotateAngle:
