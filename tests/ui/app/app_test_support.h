@@ -3,6 +3,8 @@
 // child process with those folders.
 #pragma once
 
+#include "support/offscreen_application.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QProcess>
@@ -18,19 +20,17 @@ namespace apptest {
 
 inline QApplication* application()
 {
-    static int argc = 1;
-    static char name[] = "test_ui_app";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv); // lives until the process ends
+    static bool first = true;
+    QApplication* app = vemo::test::offscreenApplication();
+    if (first) {
+        first = false;
         // Arguments for child processes are encoded as UTF-8, as the child's
         // C.UTF-8 locale decodes them.
         QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
         QCoreApplication::setOrganizationName(QStringLiteral("Marrowlark"));
         QCoreApplication::setApplicationName(QStringLiteral("Marrowlark"));
     }
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
+    return app;
 }
 
 // XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME inside a private folder,

@@ -1,6 +1,6 @@
 // The central document area: its strips in order, files dropped on it,
 // double clicks on its empty background, the timeline strip's picture.
-#include "canvas_test_support.h"
+#include "support/offscreen_application.h"
 
 #include "ui/canvas/central_document_hooks.h"
 #include "ui/canvas/widget_central.h"
@@ -52,7 +52,7 @@ class CentralTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(canvastest::application());
+        ASSERT_TRUE(vemo::test::offscreenApplication());
         central = std::make_unique<DroppableCentral>(&hooks);
         central->show();
     }
@@ -124,7 +124,7 @@ TEST_F(CentralTest, DoubleClickOpensTheDialogOnlyWithoutACanvas)
 
 TEST(Timeline, DarkBandWithAWhiteSquareAndADisabledScrollBar)
 {
-    ASSERT_TRUE(canvastest::application());
+    ASSERT_TRUE(vemo::test::offscreenApplication());
     WidgetTimeline timeline;
     timeline.resize(300, 60);
     timeline.show();

@@ -1,6 +1,6 @@
 // The busy state and the progress strip: what each kind of report puts on
 // the bar, the one-second rule, the wait cursor.
-#include "canvas_test_support.h"
+#include "support/offscreen_application.h"
 
 #include "ui/canvas/widget_central.h"
 #include "ui/canvas/widget_processing.h"
@@ -16,7 +16,7 @@ class ProgressStripTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(canvastest::application());
+        ASSERT_TRUE(vemo::test::offscreenApplication());
         central = std::make_unique<WidgetCentral>(nullptr);
         central->show();
     }
@@ -101,7 +101,7 @@ TEST_F(ProgressStripTest, WaitCursorDuringTheOperationOnly)
 
 TEST(ProgressStripGone, BusyFunctionsWithoutAStripDoNothingHarmful)
 {
-    ASSERT_TRUE(canvastest::application());
+    ASSERT_TRUE(vemo::test::offscreenApplication());
     {
         WidgetCentral central(nullptr);
     }

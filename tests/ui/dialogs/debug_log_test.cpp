@@ -2,6 +2,7 @@
 // or while hidden, the shared entry numbering, the status lines, the
 // stopwatch lines, the profiler switch.
 #include "core/profiler.h"
+#include "support/offscreen_application.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/dialogs/logs/dialog_bench.h"
 #include "ui/dialogs/logs/dialog_debug.h"
@@ -15,18 +16,6 @@
 
 namespace {
 
-QApplication* application()
-{
-    static int argc = 1;
-    static char name[] = "test_ui_dialogs";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv); // lives until the process ends
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
-
 QStringList paragraphs(const QTextEdit* edit)
 {
     return edit->toPlainText().split(QLatin1Char('\n'));
@@ -39,7 +28,7 @@ class LogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(application());
+        ASSERT_TRUE(vemo::test::offscreenApplication());
         firstLine = debugLogLineCount();
     }
     void TearDown() override

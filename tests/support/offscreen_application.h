@@ -1,14 +1,16 @@
-// One application object for the document-area tests (offscreen).
+// One QApplication for a whole interface test binary, made on first use on
+// the offscreen platform and kept until the process ends.
 #pragma once
 
 #include <QtWidgets/QApplication>
 
-namespace canvastest {
+namespace vemo {
+namespace test {
 
-inline QApplication* application()
+inline QApplication* offscreenApplication()
 {
     static int argc = 1;
-    static char name[] = "test_ui_canvas";
+    static char name[] = "marrowlark_test";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -17,4 +19,5 @@ inline QApplication* application()
     return qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
-} // namespace canvastest
+} // namespace test
+} // namespace vemo
