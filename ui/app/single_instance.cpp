@@ -69,7 +69,10 @@ bool SingleInstance::acquire()
     // covers a lock file that a dead owner left half written.
     if (m_lock.error() == QLockFile::LockFailedError && m_lock.removeStaleLockFile())
         return m_lock.tryLock(0);
-    return false;
+    // A folder where no lock can be made at all (read-only, full) must not
+    // keep the program from starting; without a lock nobody can be told
+    // apart, so this start runs.
+    return m_lock.error() != QLockFile::LockFailedError;
 }
 
 bool SingleInstance::listen()

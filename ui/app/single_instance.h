@@ -34,8 +34,9 @@ public:
     explicit SingleInstance(const QString& dataFolder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process now holds the lock and is the first instance.
-    // A lock whose process no longer runs is removed and taken.
+    // True when this process now holds the lock and is the first instance,
+    // or when no lock file can be made in the folder at all. A lock whose
+    // process no longer runs is removed and taken.
     bool acquire();
 
     // As the lock holder: listens for later starts, removing a socket that a

@@ -72,6 +72,16 @@ TEST_F(SingleInstanceTest, OnlyOneOfTwoLocksInTheSameFolderIsTaken)
     EXPECT_FALSE(b.acquire());
 }
 
+TEST_F(SingleInstanceTest, FolderWithoutRoomForALockDoesNotStopTheStart)
+{
+    // A plain file where the folder should be: no lock can be made inside.
+    QFile blocker(root() + QStringLiteral("/not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SingleInstance instance(blocker.fileName());
+    EXPECT_TRUE(instance.acquire());
+}
+
 TEST(SingleInstanceMessage, RoundTripKeepsEveryName)
 {
     const QStringList files = {QStringLiteral("/a b/c.kvp"), QStringLiteral("/ü/画像.png"), QString()};
