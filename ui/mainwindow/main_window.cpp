@@ -1,5 +1,6 @@
 #include "ui/mainwindow/main_window.h"
 
+#include "commands/program_defaults.h"
 #include "core/wait_cursor.h"
 #include "ui/app/app_state.h"
 #include "ui/app/ini_settings.h"
@@ -48,6 +49,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     statusBar();
     g_instance = this;
 
+    vemo::applyProgramBlendDefaults();
     setContextMenuPolicy(Qt::NoContextMenu);
     QCoreApplication::setOrganizationName(productName());
     // A neutral placeholder: the program has no web domain of its own yet.

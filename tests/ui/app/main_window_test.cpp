@@ -2,6 +2,7 @@
 // writes at close the next run reads.
 #include "app_test_support.h"
 
+#include "blend/blend_tables.h"
 #include "ui/app/data_paths.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/mainwindow/main_window.h"
@@ -100,6 +101,7 @@ TEST_F(MainWindowTest, ShellHasItsEmptyPlaces)
     EXPECT_EQ(window.toolBarArea(window.nullBar()), Qt::TopToolBarArea);
     EXPECT_EQ(window.centralWidget(), window.widgetCentral());
     EXPECT_FALSE(window.testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_TRUE(vemo::premultipliedAdd());
 }
 
 } // namespace
