@@ -64,6 +64,24 @@ TEST_F(SingleInstanceTest, LockOfAKilledRunDoesNotStopTheNextStart)
     EXPECT_EQ(next.waitForExit(), 0);
 }
 
+TEST_F(SingleInstanceTest, TwoStartsAtOnceGiveOneProgramWithBothFiles)
+{
+    Program a(root());
+    Program b(root());
+    a.start({QStringLiteral("/tmp/from-a.kvp")});
+    b.start({QStringLiteral("/tmp/from-b.kvp")});
+    // Whichever took the lock runs; the other hands its file over and ends.
+    while (!a.process().waitForFinished(5) && !b.process().waitForFinished(5)) {
+    }
+    Program& ended = a.process().state() == QProcess::Running ? b : a;
+    Program& running = &ended == &a ? b : a;
+    EXPECT_EQ(ended.waitForExit(), 0) << ended.trace().constData();
+    EXPECT_TRUE(running.waitForLine(QStringLiteral("open /tmp/from-a.kvp"))) << running.trace().constData();
+    EXPECT_TRUE(running.waitForLine(QStringLiteral("open /tmp/from-b.kvp")));
+    running.process().terminate();
+    EXPECT_EQ(running.waitForExit(), 0);
+}
+
 TEST_F(SingleInstanceTest, OnlyOneOfTwoLocksInTheSameFolderIsTaken)
 {
     SingleInstance a(dataFolder());
