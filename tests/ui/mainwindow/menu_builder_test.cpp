@@ -1,6 +1,8 @@
 #include "ui/mainwindow/menu_builder.h"
 
+#include "core/ui_language.h"
 #include "ui/actions/action_registry.h"
+#include "ui/texts/menu_texts.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +150,47 @@ TEST_F(Menus, TopLevelMenusRunTheirRefreshBeforeOpening)
     EXPECT_EQ(missing, QStringList{"onEditMenu()"});
     Q_EMIT menu("menu_File")->aboutToShow();
     EXPECT_EQ(receiver.fileOpened, 1);
+}
+
+
+// Built in Japanese, every File and Edit menu entry the text tables name
+// shows the table's Japanese text (the menus read the same tables).
+TEST(MenusInJapanese, FileAndEditEntriesShowTheTableTexts)
+{
+    uitest::WithApplication app;
+    UiLanguage* language = UiLanguage::instance();
+    const int savedIndex = language->language();
+    const bool savedEnabled = language->isEnabled();
+    language->setLanguage(1);
+    language->setEnabled(true);
+    QObject owner;
+    ActionRegistry registry{&owner};
+    QMenuBar bar;
+    buildMenus(bar, registry);
+    struct TTable {
+        MenuTextEntryList entries;
+        QString (*text)(int);
+    };
+    int checked = 0;
+    for (const TTable& t : {TTable{menuFileEntries(), menuFileTexts},
+                            TTable{menuEditEntries(), menuEditTexts}}) {
+        for (const MenuTextEntry& e : t.entries) {
+            const QString name = QLatin1String(e.objectName);
+            QString shownText;
+            if (const QMenu* m = bar.findChild<QMenu*>(name))
+                shownText = m->title();
+            else if (const QAction* a = registry.action(name))
+                shownText = a->text();
+            else
+                continue; // a row this build does not show (MP4 and the like)
+            EXPECT_EQ(shownText, t.text(e.id)) << e.objectName;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 30);
+    EXPECT_EQ(bar.findChild<QMenu*>(QStringLiteral("menu_File"))->title(), menuFileTexts(0));
+    language->setLanguage(savedIndex);
+    language->setEnabled(savedEnabled);
 }
 
 #include "menu_builder_test.moc"

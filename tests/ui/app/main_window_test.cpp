@@ -1,0 +1,112 @@
+// The main window's data folder, start-up marker and settings: what one run
+// writes at close the next run reads.
+#include "app_test_support.h"
+
+#include "blend/blend_tables.h"
+#include "ui/app/data_paths.h"
+#include "ui/canvas/widget_central.h"
+#include "ui/mainwindow/main_window.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QThread>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolBar>
+
+#include <memory>
+
+namespace {
+
+class MainWindowTest : public apptest::XdgFoldersTest {};
+
+// Runs events until the window's start-up step has run (no time limit of its
+// own; the test runner has one).
+void waitForStartupStep(const MainWindow& window)
+{
+    while (!window.startupStepDone()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+}
+
+// Records the folders the program asks the desktop to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls << url; }
+};
+
+TEST_F(MainWindowTest, FirstStartMakesTheFoldersAndClearsItsMarkerAfterStarting)
+{
+    auto window = std::make_unique<MainWindow>();
+    const DataPaths& paths = window->paths();
+    EXPECT_EQ(paths.dataFolder, dataFolder());
+    for (const QString& f : {paths.brushBitmap, paths.brushScript, paths.brushTexture, paths.profileFolder,
+                             paths.autosave, paths.autosaveBackup})
+        EXPECT_TRUE(QDir(f).exists()) << f.toStdString();
+    EXPECT_TRUE(QFile::exists(paths.abortMarker));
+
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    window->show();
+    waitForStartupStep(*window);
+    EXPECT_FALSE(QFile::exists(paths.abortMarker));
+    EXPECT_TRUE(recorder.urls.isEmpty());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+TEST_F(MainWindowTest, StartAfterARunThatDiedWhileStartingShowsTheDataFolder)
+{
+    const DataPaths paths = makeDataPaths(dataFolder());
+    ASSERT_FALSE(prepareDataFolders(paths));
+    ASSERT_TRUE(prepareDataFolders(paths)); // the first run's marker is still there
+
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    MainWindow window;
+    window.show();
+    waitForStartupStep(window);
+    EXPECT_EQ(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(dataFolder())});
+    EXPECT_FALSE(QFile::exists(paths.abortMarker));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+TEST_F(MainWindowTest, SettingsWrittenAtCloseAreReadAtTheNextStart)
+{
+    {
+        MainWindow window;
+        window.show();
+        window.resize(640, 480);
+        window.setLanguageIndex(1);
+        window.close();
+    }
+    MainWindow next;
+    EXPECT_EQ(next.size(), QSize(640, 480));
+    EXPECT_EQ(next.languageIndex(), 1);
+}
+
+TEST_F(MainWindowTest, ShellHoldsTheMenusAndBarsOfTheActionTable)
+{
+    MainWindow window;
+    EXPECT_EQ(MainWindow::instance(), &window);
+    ASSERT_NE(window.menuBar(), nullptr);
+    ASSERT_FALSE(window.menuBar()->actions().isEmpty());
+    EXPECT_EQ(window.menuBar()->actions().first()->menu()->objectName(), QStringLiteral("menu_File"));
+    ASSERT_NE(window.mainToolBar(), nullptr);
+    ASSERT_NE(window.nullBar(), nullptr);
+    EXPECT_EQ(window.mainToolBar()->objectName(), QStringLiteral("ToolBar"));
+    EXPECT_EQ(window.toolBarArea(window.mainToolBar()), Qt::LeftToolBarArea);
+    EXPECT_EQ(window.nullBar()->objectName(), QStringLiteral("NullBar"));
+    EXPECT_EQ(window.toolBarArea(window.nullBar()), Qt::TopToolBarArea);
+    EXPECT_EQ(window.centralWidget(), window.widgetCentral());
+    EXPECT_FALSE(window.testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_TRUE(vemo::premultipliedAdd());
+}
+
+} // namespace
+
+#include "main_window_test.moc"

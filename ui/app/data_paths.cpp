@@ -1,0 +1,68 @@
+#include "ui/app/data_paths.h"
+
+#include "core/ui_utils.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
+
+QString standardDataFolder()
+{
+    const QStringList found = QStandardPaths::standardLocations(QStandardPaths::AppLocalDataLocation);
+    QString folder = found.isEmpty() ? QDir::homePath() : found.first();
+    folder = QDir(folder).absolutePath();
+    QDir().mkpath(folder);
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+DataPaths makeDataPaths(const QString& dataFolder)
+{
+    DataPaths p;
+    const QString& d = dataFolder;
+    p.dataFolder = d;
+    p.profileFolder = d + QStringLiteral("icc_profile");
+    p.initialize = d + QStringLiteral("Initialize.ini");
+    p.config = d + QStringLiteral("Config.ini");
+    p.brush = d + QStringLiteral("Brush.ini");
+    p.brushGroup = d + QStringLiteral("BrushGroup.ini");
+    p.eraser = d + QStringLiteral("Eraser.ini");
+    p.eraserGroup = d + QStringLiteral("EraserGroup.ini");
+    p.brushSize = d + QStringLiteral("BrushSize.ini");
+    p.brushNew = d + QStringLiteral("BrushNew.xml");
+    p.eraserNew = d + QStringLiteral("EraserNew.xml");
+    p.language = d + QStringLiteral("Language.ini");
+    p.colorHistory = d + QStringLiteral("ColorHistory.ini");
+    p.newHistory = d + QStringLiteral("NewHistory.ini");
+    p.shortcut = d + QStringLiteral("Shortcut.ini");
+    p.grad = d + QStringLiteral("grad.xml");
+    p.abortMarker = d + QStringLiteral("_Abort.dat");
+    p.brushBitmap = d + QStringLiteral("brush_bitmap/");
+    p.brushScript = d + QStringLiteral("brush_script/");
+    p.brushTexture = d + QStringLiteral("brush_texture/");
+    p.autosave = d + QStringLiteral("autosave/");
+    p.autosaveBackup = d + QStringLiteral("autosave_backup/");
+    return p;
+}
+
+bool prepareDataFolders(const DataPaths& paths)
+{
+    for (const QString* folder : {&paths.brushBitmap, &paths.brushScript, &paths.brushTexture,
+                                  &paths.profileFolder, &paths.autosave, &paths.autosaveBackup})
+        QDir().mkpath(*folder);
+    vemo::setBrushBitmapFolder(paths.brushBitmap.toStdWString());
+    vemo::setBrushScriptFolder(paths.brushScript.toStdWString());
+    vemo::setBrushTextureFolder(paths.brushTexture.toStdWString());
+
+    const bool markerFound = QFile::exists(paths.abortMarker);
+    QFile marker(paths.abortMarker);
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        marker.close();
+    return markerFound;
+}
+
+void removeStartupMarker(const DataPaths& paths)
+{
+    QFile::remove(paths.abortMarker);
+}

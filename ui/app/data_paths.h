@@ -1,0 +1,58 @@
+// The settings and list files and the folders in the per-user data folder,
+// and the start-up marker.
+//
+// The data folder is Qt's standard per-user data location for the
+// organisation and application "Marrowlark" (on Linux
+// $XDG_DATA_HOME/Marrowlark/Marrowlark/), absolute and ending with "/".
+// Every path below is that folder followed by one name.
+//
+// The marker "_Abort.dat" exists from the main window's construction until
+// its start-up step has run; a start that finds it knows the run before
+// died while starting, and shows the user the data folder so that damaged
+// settings can be repaired. Nothing is reset or deleted because of it.
+#pragma once
+
+#include <QtCore/QString>
+
+struct DataPaths {
+    QString dataFolder;    // ends with "/"
+    QString profileFolder; // colour profiles: "icc_profile", no "/"
+
+    QString initialize;   // Initialize.ini: the default window layout
+    QString config;       // Config.ini: the main settings
+    QString brush;        // Brush.ini: the older brush list
+    QString brushGroup;   // BrushGroup.ini
+    QString eraser;       // Eraser.ini: the older eraser list
+    QString eraserGroup;  // EraserGroup.ini
+    QString brushSize;    // BrushSize.ini
+    QString brushNew;     // BrushNew.xml: the brush list
+    QString eraserNew;    // EraserNew.xml: the eraser list
+    QString language;     // Language.ini: "language/index"
+    QString colorHistory; // ColorHistory.ini
+    QString newHistory;   // NewHistory.ini: the new-canvas dialog's sizes
+    QString shortcut;     // Shortcut.ini
+    QString grad;         // grad.xml: the gradient list
+    QString abortMarker;  // _Abort.dat
+    QString brushBitmap;  // brush_bitmap/
+    QString brushScript;  // brush_script/
+    QString brushTexture; // brush_texture/
+    QString autosave;     // autosave/
+    QString autosaveBackup; // autosave_backup/
+};
+
+// The standard data folder, made if missing, absolute, ending with "/".
+// Needs the organisation and application names set.
+QString standardDataFolder();
+
+// Every path for that data folder (which should end with "/").
+DataPaths makeDataPaths(const QString& dataFolder);
+
+// What the main window does with the paths at construction: makes the brush
+// folders, the colour-profile folder and the autosave folders (a folder that
+// cannot be made is not reported), hands the brush folders to the engine,
+// and sets the start-up marker. Returns true when a marker of an earlier run
+// was found.
+bool prepareDataFolders(const DataPaths& paths);
+
+// The start-up step's end: the marker goes.
+void removeStartupMarker(const DataPaths& paths);

@@ -1,0 +1,6 @@
+#include "ui/app/program_start.h"
+
+int main(int argc, char** argv)
+{
+    return runProgram(argc, argv);
+}

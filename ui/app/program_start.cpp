@@ -1,0 +1,62 @@
+#include "ui/app/program_start.h"
+
+#include "core/ui_utils.h"
+#include "ui/app/data_paths.h"
+#include "ui/app/program_title.h"
+#include "ui/app/quit_signals.h"
+#include "ui/app/single_instance.h"
+#include "ui/mainwindow/main_window.h"
+
+#include <QtCore/QFileInfo>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+
+#include <clocale>
+
+QStringList commandLineFiles(const QStringList& arguments)
+{
+    QStringList files;
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (!arguments[i].isEmpty())
+            files << QFileInfo(arguments[i]).absoluteFilePath();
+    }
+    return files;
+}
+
+int runProgram(int argc, char** argv)
+{
+    const QString title = programTitle();
+    // Qt's own high-DPI scaling stays off: the interface scale below is the
+    // one way sizes follow the screen.
+    QApplication app(argc, argv);
+    // Numbers in files and scripts are read and written with '.', whatever
+    // the user's locale; the C++ global locale is left alone.
+    std::setlocale(LC_NUMERIC, "C");
+    QCoreApplication::setOrganizationName(productName());
+    QCoreApplication::setApplicationName(productName());
+
+    // The lock comes before any window or settings file is touched, so a
+    // second start never reads or writes this user's settings.
+    SingleInstance instance(standardDataFolder());
+    const QStringList files = commandLineFiles(QCoreApplication::arguments());
+    if (!instance.acquire()) {
+        const bool handed = files.isEmpty() || instance.handOver(files);
+        startupTrace(handed ? QStringLiteral("another instance runs; %1 file(s) handed over").arg(files.size())
+                            : QStringLiteral("another instance runs but took no files"));
+        return 0;
+    }
+    if (!instance.listen())
+        startupTrace(QStringLiteral("no socket for later starts"));
+    startupTrace(QStringLiteral("instance lock taken"));
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        vemo::setUiScaleFromDpi(screen->logicalDotsPerInchX());
+
+    MainWindow window;
+    window.setWindowTitle(title);
+    window.setCommandLineFiles(files);
+    QObject::connect(&instance, &SingleInstance::filesReceived, &window, &MainWindow::openHandedOverFiles);
+    closeOnQuitSignals(&window);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,16 @@
+// The program's start and end: single instance, the application object, the
+// interface scale, the main window, the event loop, and the teardown in the
+// reverse order.
+#pragma once
+
+#include <QtCore/QStringList>
+
+// The body of main. Returns 0 when another instance runs (after handing it
+// this start's files), otherwise the event loop's result.
+int runProgram(int argc, char** argv);
+
+// The files of the command line as the decoded argument list gives them
+// (the program's own name dropped), each made absolute against the current
+// folder so that another instance can open them; empty arguments are
+// skipped.
+QStringList commandLineFiles(const QStringList& arguments);

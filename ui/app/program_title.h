@@ -1,0 +1,20 @@
+// The product name, the window title and the start-up trace.
+#pragma once
+
+#include <QtCore/QString>
+
+// "Marrowlark": the organisation and application name of the settings and
+// data folders.
+QString productName();
+
+// The main window's title: the product name and the word size of this build,
+// " (64bit)" or " (32bit)". Only shown; the single-instance key does not use
+// it.
+QString programTitle();
+
+// With MARROWLARK_TRACE=1 in the environment, writes "marrowlark: " and the
+// text as a line to standard error: start-up milestones, handed-over files
+// and the window's widget tree, for scenario tests and for a person looking
+// into a start that goes wrong. Otherwise nothing.
+bool startupTraceEnabled();
+void startupTrace(const QString& text);

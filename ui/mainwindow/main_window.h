@@ -1,0 +1,122 @@
+// The program's one top-level window: the shell that everything else is
+// built into.
+//
+// The shell owns the order of construction, the data paths, the interface
+// language, the central document area, the settings read at construction
+// and written at close, and the one-time start-up step after the first
+// show. It holds no command bodies.
+//
+// The menus and bars are built from the action table by installChrome()
+// (through installMainWindowChrome of ui/mainwindow/main_window_chrome.h):
+//   - menuBar(): the menus the table holds so far;
+//   - mainToolBar(): the tool bar "ToolBar" in the left area;
+//   - the option bar area: the top tool bar area, with "UndoBar" and one
+//     option bar per tool ("NullBar" is what a tool without options shows);
+//     further bars join with addOptionBar.
+// The constructor calls installChrome() once, after the central area exists
+// and before the saved window layout is restored, so restoreState finds every
+// bar by its object name.
+//
+// Opening documents goes through CentralDocumentHooks: the file commands
+// give theirs with setDocumentHooks; until then a file to open is only
+// traced.
+#pragma once
+
+#include "ui/app/data_paths.h"
+#include "ui/canvas/central_document_hooks.h"
+
+#include <QtCore/QStringList>
+#include <QtWidgets/QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QKeySequence;
+class QTimer;
+class QToolBar;
+class WidgetCentral;
+
+namespace vemo {
+class ActionRegistry;
+}
+
+class MainWindow : public QMainWindow, private CentralDocumentHooks {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The one main window: set in the constructor, null again once it is
+    // destroyed.
+    static MainWindow* instance();
+
+    WidgetCentral* widgetCentral() const { return m_central; }
+    QToolBar* mainToolBar() const { return m_mainToolBar; }
+    QToolBar* nullBar() const { return m_nullBar; }
+    // Adds an option bar to the top area (its object name identifies it in
+    // the saved layout); the window takes it over.
+    void addOptionBar(QToolBar* bar);
+
+    const DataPaths& paths() const { return m_paths; }
+
+    // "language/index": 0 system language, 1 English, 2 to 14 one language.
+    // A new choice is written at close and applies at the next start.
+    int languageIndex() const { return m_languageIndex; }
+    void setLanguageIndex(int index) { m_languageIndex = index; }
+
+    // The hooks the file commands give; null restores the built-in ones,
+    // which only trace. Not owned.
+    void setDocumentHooks(CentralDocumentHooks* hooks);
+    CentralDocumentHooks* documentHooks();
+
+    // The command line's files, opened by the start-up step.
+    void setCommandLineFiles(const QStringList& files) { m_commandLineFiles = files; }
+    // Files a later start handed over: the window comes to the front and
+    // opens them.
+    void openHandedOverFiles(const QStringList& files);
+
+    // The general message table's text of id in the current language.
+    static QString generalText(int id);
+    // Sets sequence as the action's shortcut unless the sequence is empty.
+    static void setShortcutIfNotEmpty(QAction* action, const QKeySequence& sequence);
+
+    // Opens the data folder in the system's file browser.
+    void onHelpConfig();
+
+    // The one-time start-up step has run.
+    bool startupStepDone() const { return m_startupStepDone; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Menus, tool bars and option bars from the action table.
+    void installChrome();
+    void loadSettings();
+    [[nodiscard]] bool saveSettings();
+    void runStartupStep();
+    void showPendingStatus();
+    void traceWidgetTree();
+
+    // Built-in document hooks: no documents yet.
+    bool hasFreeSlot() override;
+    bool hasCurrentCanvas() override;
+    void openFileByExtension(const QString& path, bool remember) override;
+    void openFileDialog() override;
+    void relayoutCurrentCanvas() override;
+
+    DataPaths m_paths;
+    bool m_startupMarkerFound = false;
+    int m_languageIndex = 0;
+    WidgetCentral* m_central = nullptr;
+    QToolBar* m_mainToolBar = nullptr;
+    QToolBar* m_nullBar = nullptr;
+    vemo::ActionRegistry* m_registry = nullptr;
+    CentralDocumentHooks* m_documentHooks = nullptr; // not owned; null: this
+    QTimer* m_statusTimer = nullptr;
+    QStringList m_commandLineFiles;
+    bool m_firstShowPending = true;
+    bool m_startupStepDone = false;
+    bool m_settingsSaved = false;
+};

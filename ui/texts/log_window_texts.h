@@ -1,0 +1,21 @@
+// The texts of the Debug Log and Benchmark Log windows. These diagnostic
+// windows speak English in every interface language, so the table has one
+// column and does not follow the language state.
+#pragma once
+
+#include <QtCore/QString>
+
+enum TLogWindowTextId : int {
+    kLogTextDebugTitle,   // "Debug Log"
+    kLogTextBenchTitle,   // "Benchmark Log"
+    kLogTextClear,        // "Clear"
+    kLogTextInformation,  // "Information"
+    kLogTextAddLog,       // "Add Log"
+    kLogTextAddWmLog,     // "Add WM Log"
+    kLogTextClearLog,     // "Clear Log"
+    kLogTextStatusEmpty,  // "---": a status line not written yet
+    kLogTextThreadsCpu,   // " Threads CPU", after the thread count
+};
+
+// The text of id; "" for an id outside the table.
+QString logWindowTexts(int id);
