@@ -2,6 +2,7 @@
 
 #include "core/ui_utils.h"
 #include "ui/app/data_paths.h"
+#include "ui/app/first_paint.h"
 #include "ui/app/program_title.h"
 #include "ui/app/quit_signals.h"
 #include "ui/app/single_instance.h"
@@ -57,6 +58,8 @@ int runProgram(int argc, char** argv)
     window.setCommandLineFiles(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &window, &MainWindow::openHandedOverFiles);
     closeOnQuitSignals(&window);
+    if (startupTraceEnabled())
+        watchFirstPaint(window, [] { startupTrace(QStringLiteral("first paint")); });
     window.show();
     return app.exec();
 }
