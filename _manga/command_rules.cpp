@@ -214,6 +214,9 @@ bool selectedPenLayersHaveContent(const CMangaDoc& doc)
 {
     const bool selectionEmpty = !hasSelection(doc);
     std::vector<int> folderIds;
+    // The layers the first pass found without content: the folder pass
+    // need not walk their tile positions again.
+    std::vector<uint8_t> emptyFound(size_t(doc.layerCount()), 0);
     for (int i = 0; i < doc.layerCount(); ++i) {
         const CMangaLayer* layer = doc.layerAt(i);
         if (!doc.isLayerFlagged(i) || doc.isLayerLockedInTree(i))
@@ -224,15 +227,21 @@ bool selectedPenLayersHaveContent(const CMangaDoc& doc)
             folderIds.push_back(layer->id());
         else if (hasEditableContent(doc, layer))
             return true;
+        else
+            emptyFound[size_t(i)] = 1;
     }
     // A folder has editable content when a raster layer inside it has
-    // tiles: all the folders are answered in one pass.
+    // tiles: all the folders are answered in one pass, and the first tile
+    // with content ends a layer's walk (its tile bounds are not needed).
     if (folderIds.empty())
         return false;
     const std::vector<uint8_t> inside = doc.layerTree().insideAnyFolder(folderIds);
-    for (int k = 0; k < doc.layerCount(); ++k)
-        if (inside[size_t(k)] && !rasterBounds(*doc.layerAt(k), false).isNull())
+    for (int k = 0; k < doc.layerCount(); ++k) {
+        const CMangaLayer* layer = doc.layerAt(k);
+        if (inside[size_t(k)] && !emptyFound[size_t(k)] && layer->isRaster()
+            && kindGridHasContent(*layer))
             return true;
+    }
     return false;
 }
 

@@ -367,6 +367,10 @@ const std::vector<TQueryCase>& queryTable()
         {"painted pen", one({kPen, kTopLevel, kContent}), "selectedPenLayersHaveContent", Q(d->selectedPenLayersHaveContent()), "true"},
         {"empty pen", one({kPen}), "selectedPenLayersHaveContent", Q(d->selectedPenLayersHaveContent()), "false"},
         {"selected folder over paint", {{k32, 1, kContent}, {kFolder, kTopLevel, kSelected}, {k8, kTopLevel, kCurrent}}, "selectedPenLayersHaveContent", Q(d->selectedPenLayersHaveContent()), "true"},
+        {"selected folder over a painted layer and an empty selected one", {{k32, 2, kContent}, {k32, 2, kSelected}, {kFolder, kTopLevel, kSelected}, {k8, kTopLevel, kCurrent}}, "selectedPenLayersHaveContent", Q(d->selectedPenLayersHaveContent()), "true"},
+        {"selected folder over a painted locked selected layer", {{k32, 1, kContent | kLocked | kSelected}, {kFolder, kTopLevel, kSelected}, {k8, kTopLevel, kCurrent}}, "selectedPenLayersHaveContent", Q(d->selectedPenLayersHaveContent()), "true"},
+        {"selected folder over a painted pen", {{kPen, 1, kContent}, {kFolder, kTopLevel, kSelected}, {k8, kTopLevel, kCurrent}}, "selectedPenLayersHaveContent", Q(d->selectedPenLayersHaveContent()), "false"},
+        {"selected folder over empty selected layers", {{k32, 2, kSelected}, {k16, 2, kSelected}, {kFolder, kTopLevel, kSelected}, {k8, kTopLevel, kCurrent}}, "selectedPenLayersHaveContent", Q(d->selectedPenLayersHaveContent()), "false"},
         {"empty", {}, "hasSelection", Q(d->hasSelection()), "false"},
         {"empty", {}, "hasSelectionOrForce(true)", Q(d->hasSelectionOrForce(true)), "true"},
     };
