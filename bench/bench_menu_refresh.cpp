@@ -12,6 +12,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "bench/bench_documents.h"
+#include "bench/bench_main.h"
 #include "ui/actions/action_registry.h"
 #include "ui/actions/enable_rules.h"
 
@@ -152,10 +153,5 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vemo::bench::runBenchmarks(argc, argv);
 }

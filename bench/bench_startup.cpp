@@ -12,6 +12,8 @@
 //
 // `bench_startup --once PROGRAM [ARG ...]` starts one program that way and
 // returns after it quit, so a whole-process timer can time the two starts.
+#include "bench/bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QTemporaryDir>
@@ -219,10 +221,5 @@ int main(int argc, char** argv)
         const double t = timeStart(std::vector<std::string>(argv + 2, argv + argc));
         return t < 0 ? 1 : 0;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vemo::bench::runBenchmarks(argc, argv);
 }
