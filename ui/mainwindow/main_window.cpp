@@ -97,7 +97,7 @@ void MainWindow::installChrome()
     // Every action once, from the action table; the menus, "ToolBar", "UndoBar"
     // and the option bars (the brush bar shown, "NullBar" among the hidden
     // ones) are built from it.
-    m_registry = new vemo::ActionRegistry(this);
+    m_registry = std::make_unique<vemo::ActionRegistry>(this);
     vemo::installMainWindowChrome(*this, *m_registry);
     m_mainToolBar = findChild<QToolBar*>(QStringLiteral("ToolBar"));
     m_nullBar = findChild<QToolBar*>(QStringLiteral("NullBar"));

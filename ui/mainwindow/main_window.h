@@ -90,7 +90,7 @@ public:
     bool startupStepDone() const { return m_startupStepDone; }
 
     // Every action of the window, from the action table.
-    vemo::ActionRegistry* actionRegistry() const { return m_registry; }
+    vemo::ActionRegistry* actionRegistry() const { return m_registry.get(); }
 
 protected:
     // A key's shortcut fires only while its row would be enabled in its
@@ -214,7 +214,7 @@ private:
     WidgetCentral* m_central = nullptr;
     QToolBar* m_mainToolBar = nullptr;
     QToolBar* m_nullBar = nullptr;
-    vemo::ActionRegistry* m_registry = nullptr;
+    std::unique_ptr<vemo::ActionRegistry> m_registry; // its actions are the window's children
     CentralDocumentHooks* m_documentHooks = nullptr; // not owned; null: this
     QTimer* m_statusTimer = nullptr;
     QStringList m_commandLineFiles;
