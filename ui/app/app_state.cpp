@@ -57,6 +57,16 @@ vemo::CCanvasSettings* AppState::canvasSettings()
     return &m_parts->shared.canvasSettings;
 }
 
+vemo::CToolState* AppState::toolState()
+{
+    return &m_parts->shared.toolState;
+}
+
+vemo::CSnapState* AppState::snapState()
+{
+    return &m_parts->shared.snapState;
+}
+
 void AppState::setTouchOptions(bool singleTouchPaint, bool multiTouchRotate)
 {
     m_singleTouchPaint = singleTouchPaint;

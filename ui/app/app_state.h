@@ -12,6 +12,11 @@
 
 #include <memory>
 
+namespace vemo {
+class CSnapState;
+class CToolState;
+} // namespace vemo
+
 class AppState final : public vemo::CCanvasAppServices {
 public:
     static AppState* instance();
@@ -24,6 +29,9 @@ public:
     vemo::CPaintState* paintState() override;
     vemo::CPenState* penState() override;
     vemo::CCanvasSettings* canvasSettings() override;
+    // The chosen tool and the drawing snap every document shares.
+    vemo::CToolState* toolState();
+    vemo::CSnapState* snapState();
 
     bool singleTouchPaint() const override { return m_singleTouchPaint; }
     bool multiTouchRotate() const override { return m_multiTouchRotate; }

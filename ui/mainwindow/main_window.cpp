@@ -1,11 +1,19 @@
 #include "ui/mainwindow/main_window.h"
 
 #include "commands/program_defaults.h"
-#include "core/wait_cursor.h"
 #include "ui/app/app_state.h"
 #include "ui/app/ini_settings.h"
 #include "ui/app/program_title.h"
+#include "ui/actions/action_registry.h"
+#include "ui/actions/ui_registry.h"
 #include "ui/canvas/widget_central.h"
+#include "ui/commands/edit_commands.h"
+#include "ui/commands/file_commands.h"
+#include "ui/commands/program_context.h"
+#include "ui/commands/snap_commands.h"
+#include "ui/commands/tool_commands.h"
+#include "ui/mainwindow/main_window_chrome.h"
+#include "ui/mainwindow/menu_builder.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/language_setting.h"
 #include "ui/texts/qt_translation.h"
@@ -13,9 +21,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
-#include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAction>
@@ -23,9 +29,6 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
-
-#include "ui/actions/action_registry.h"
-#include "ui/mainwindow/main_window_chrome.h"
 
 namespace {
 
@@ -71,6 +74,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
     installChrome();
     loadSettings();
+    installShortcuts();
 
     // No input method on the main window: keys go to shortcuts and tools.
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -93,10 +97,31 @@ void MainWindow::installChrome()
     // Every action once, from the action table; the menus, "ToolBar", "UndoBar"
     // and the option bars (the brush bar shown, "NullBar" among the hidden
     // ones) are built from it.
-    m_registry = new vemo::ActionRegistry(this);
+    m_registry = std::make_unique<vemo::ActionRegistry>(this);
     vemo::installMainWindowChrome(*this, *m_registry);
     m_mainToolBar = findChild<QToolBar*>(QStringLiteral("ToolBar"));
     m_nullBar = findChild<QToolBar*>(QStringLiteral("NullBar"));
+    const QStringList missing =
+        m_registry->connectHandlers(*this) + vemo::connectMenuRefreshes(*menuBar(), *this);
+    if (!missing.isEmpty())
+        qWarning("Marrowlark: no main window slot for %s", qPrintable(missing.join(QStringLiteral(", "))));
+}
+
+void MainWindow::installShortcuts()
+{
+    vemo::ShortcutManager& shortcuts = vemo::UIRegistry::instance()->shortcuts;
+    shortcuts.load(m_paths.shortcut);
+    m_registry->clearShortcuts();
+    m_registry->applyShortcuts(shortcuts);
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        onFileMenu();
+        onEditMenu();
+    }
+    return QMainWindow::event(event);
 }
 
 void MainWindow::addOptionBar(QToolBar* bar)
@@ -138,6 +163,9 @@ void MainWindow::loadSettings()
         }
     }
     restoreState(config->value(kWindowStateKey).toByteArray());
+    // Whatever option bar the saved layout shows, the program starts with
+    // the brush.
+    setBrushTool();
 }
 
 bool MainWindow::saveSettings()
@@ -204,9 +232,7 @@ void MainWindow::openHandedOverFiles(const QStringList& files)
 
 void MainWindow::onHelpConfig()
 {
-    const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_paths.dataFolder));
-    vemo::restoreCursor(cursor);
+    vemo::showFolderInFileBrowser(m_paths.dataFolder);
 }
 
 void MainWindow::showPendingStatus()
@@ -266,3 +292,95 @@ void MainWindow::relayoutCurrentCanvas()
     if (m_documentHooks)
         m_documentHooks->relayoutCurrentCanvas();
 }
+
+void MainWindow::onFileMenu() { vemo::refreshFileMenu(*m_registry); }
+void MainWindow::onEditMenu() { vemo::refreshEditMenu(*m_registry); }
+
+void MainWindow::onFileOpen() { openFileDialog(); }
+void MainWindow::onFileAutoBackup() { vemo::showFolderInFileBrowser(m_paths.autosaveBackup); }
+
+// These rows are connected so that none is silently dead; their commands
+// come with the document windows, the dialogs and the recent lists.
+void MainWindow::onFileNew() {}
+void MainWindow::onFileNewClip() {}
+void MainWindow::onFileOpenAsLayer() {}
+void MainWindow::onFileSave() {}
+void MainWindow::onFileSaveAs() {}
+void MainWindow::onFileSaveAsDate() {}
+void MainWindow::onFileExport() {}
+void MainWindow::onFileExportCMYK() {}
+void MainWindow::onFileExportICO() {}
+void MainWindow::onFileExportBase64() {}
+void MainWindow::onFileExportAGIF() {}
+void MainWindow::onFileExportAPNG() {}
+void MainWindow::onFileExportMP4() {}
+void MainWindow::onFileRasterize() {}
+void MainWindow::onFileSerial() {}
+void MainWindow::onFilePrint() {}
+void MainWindow::onFileEnv() {}
+void MainWindow::onFileEnvBrush() {}
+void MainWindow::onFileStylusAPI() {}
+void MainWindow::onFileShortcut() {}
+void MainWindow::onFileClose() {}
+void MainWindow::onFileMRU0() {}
+void MainWindow::onFileMRU1() {}
+void MainWindow::onFileMRU2() {}
+void MainWindow::onFileMRU3() {}
+void MainWindow::onFileMRU4() {}
+void MainWindow::onFileMRU5() {}
+void MainWindow::onFileMRU6() {}
+void MainWindow::onFileMRU7() {}
+void MainWindow::onFileMRUFolder0() {}
+void MainWindow::onFileMRUFolder1() {}
+void MainWindow::onFileMRUFolder2() {}
+void MainWindow::onFileMRUFolder3() {}
+void MainWindow::onFileMRUFolder4() {}
+void MainWindow::onFileMRUFolder5() {}
+void MainWindow::onFileMRUFolder6() {}
+void MainWindow::onFileMRUFolder7() {}
+void MainWindow::onFileLapseBegin() {}
+void MainWindow::onFileLapseEnd() {}
+void MainWindow::onEditCut() {}
+void MainWindow::onEditCopy() {}
+void MainWindow::onEditCopyMerged() {}
+void MainWindow::onEditPaste() {}
+void MainWindow::onEditTrimming() {}
+void MainWindow::onEditRotateLeft() {}
+void MainWindow::onEditRotateRight() {}
+void MainWindow::onEditMirror() {}
+void MainWindow::onEditResolution() {}
+void MainWindow::onEditResize() {}
+
+void MainWindow::onEditUndo() { vemo::editUndo(vemo::currentCanvasCore()); }
+void MainWindow::onEditRedo() { vemo::editRedo(vemo::currentCanvasCore()); }
+
+void MainWindow::setBrushTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolBrush); }
+void MainWindow::setEraserTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolEraser); }
+void MainWindow::setDotTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolDot); }
+void MainWindow::setLiquifyTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolLiquify); }
+void MainWindow::setMoveTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolMove); }
+void MainWindow::setBucketTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolBucket); }
+void MainWindow::setGradTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolGradient); }
+void MainWindow::setFillTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolFill); }
+void MainWindow::setFillLassoTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolFillLasso); }
+void MainWindow::setSelectTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolSelect); }
+void MainWindow::setLassoTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolLasso); }
+void MainWindow::setWandTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolWand); }
+void MainWindow::setSelectPenTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolSelectPen); }
+void MainWindow::setSelectEraseTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolSelectErase); }
+void MainWindow::setTextTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolText); }
+void MainWindow::setPathTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolPath); }
+void MainWindow::setDivTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolDivide); }
+void MainWindow::setSpoitTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolSpoit); }
+void MainWindow::setHandTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolHand); }
+
+void MainWindow::onSnapOff(bool) { vemo::chooseSnapKind(*m_registry, 0); }
+void MainWindow::onSnapParaButton(bool) { vemo::chooseSnapKind(*m_registry, 1); }
+void MainWindow::onSnapXY(bool) { vemo::chooseSnapKind(*m_registry, 2); }
+void MainWindow::onSnapFour(bool) { vemo::chooseSnapKind(*m_registry, 3); }
+void MainWindow::onSnapRadial(bool) { vemo::chooseSnapKind(*m_registry, 4); }
+void MainWindow::onSnapCircle(bool) { vemo::chooseSnapKind(*m_registry, 5); }
+void MainWindow::onSnapCurve(bool) { vemo::chooseSnapKind(*m_registry, 6); }
+void MainWindow::onSnap3D(bool) { vemo::chooseSnapKind(*m_registry, 7); }
+void MainWindow::onSnapGrid(bool) { vemo::chooseSnapKind(*m_registry, 8); }
+void MainWindow::onSnapSettingButton(bool) { vemo::chooseSnapSetting(*m_registry); }

@@ -15,7 +15,10 @@
 //     further bars join with addOptionBar.
 // The constructor calls installChrome() once, after the central area exists
 // and before the saved window layout is restored, so restoreState finds every
-// bar by its object name.
+// bar by its object name. installChrome() also connects every action row to
+// the slot of its name and the File and Edit menus to their refreshes; the
+// keys of the shortcut store (with Shortcut.ini's bindings) are given after
+// the settings. The slots only call the commands of ui/commands/.
 //
 // Opening documents goes through CentralDocumentHooks: the file commands
 // give theirs with setDocumentHooks; until then a file to open is only
@@ -86,13 +89,112 @@ public:
     // The one-time start-up step has run.
     bool startupStepDone() const { return m_startupStepDone; }
 
+    // Every action of the window, from the action table.
+    vemo::ActionRegistry* actionRegistry() const { return m_registry.get(); }
+
 protected:
+    // A key's shortcut fires only while its row would be enabled in its
+    // menu, so the menus' states are refreshed before each shortcut.
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+private Q_SLOTS:
+    void onFileMenu();
+    void onEditMenu();
+
+    void onFileNew();
+    void onFileNewClip();
+    void onFileOpen();
+    void onFileOpenAsLayer();
+    void onFileAutoBackup();
+    void onFileSave();
+    void onFileSaveAs();
+    void onFileSaveAsDate();
+    void onFileExport();
+    void onFileExportCMYK();
+    void onFileExportICO();
+    void onFileExportBase64();
+    void onFileExportAGIF();
+    void onFileExportAPNG();
+    void onFileExportMP4();
+    void onFileRasterize();
+    void onFileSerial();
+    void onFilePrint();
+    void onFileEnv();
+    void onFileEnvBrush();
+    void onFileStylusAPI();
+    void onFileShortcut();
+    void onFileClose();
+    void onFileMRU0();
+    void onFileMRU1();
+    void onFileMRU2();
+    void onFileMRU3();
+    void onFileMRU4();
+    void onFileMRU5();
+    void onFileMRU6();
+    void onFileMRU7();
+    void onFileMRUFolder0();
+    void onFileMRUFolder1();
+    void onFileMRUFolder2();
+    void onFileMRUFolder3();
+    void onFileMRUFolder4();
+    void onFileMRUFolder5();
+    void onFileMRUFolder6();
+    void onFileMRUFolder7();
+    void onFileLapseBegin();
+    void onFileLapseEnd();
+
+    void onEditUndo();
+    void onEditRedo();
+    void onEditCut();
+    void onEditCopy();
+    void onEditCopyMerged();
+    void onEditPaste();
+    void onEditTrimming();
+    void onEditRotateLeft();
+    void onEditRotateRight();
+    void onEditMirror();
+    void onEditResolution();
+    void onEditResize();
+
+    void setBrushTool();
+    void setEraserTool();
+    void setDotTool();
+    void setLiquifyTool();
+    void setMoveTool();
+    void setBucketTool();
+    void setGradTool();
+    void setFillTool();
+    void setFillLassoTool();
+    void setSelectTool();
+    void setLassoTool();
+    void setWandTool();
+    void setSelectPenTool();
+    void setSelectEraseTool();
+    void setTextTool();
+    void setPathTool();
+    void setDivTool();
+    void setSpoitTool();
+    void setHandTool();
+
+    void onSnapOff(bool);
+    void onSnapParaButton(bool);
+    void onSnapXY(bool);
+    void onSnapFour(bool);
+    void onSnapRadial(bool);
+    void onSnapCircle(bool);
+    void onSnapCurve(bool);
+    void onSnap3D(bool);
+    void onSnapGrid(bool);
+    void onSnapSettingButton(bool);
+
 private:
-    // Menus, tool bars and option bars from the action table.
+    // Menus, tool bars and option bars from the action table, connected to
+    // the slots.
     void installChrome();
+    // Shortcut.ini's bindings into the shortcut store, then onto the actions.
+    void installShortcuts();
     void loadSettings();
     [[nodiscard]] bool saveSettings();
     void runStartupStep();
@@ -112,7 +214,7 @@ private:
     WidgetCentral* m_central = nullptr;
     QToolBar* m_mainToolBar = nullptr;
     QToolBar* m_nullBar = nullptr;
-    vemo::ActionRegistry* m_registry = nullptr;
+    std::unique_ptr<vemo::ActionRegistry> m_registry; // its actions are the window's children
     CentralDocumentHooks* m_documentHooks = nullptr; // not owned; null: this
     QTimer* m_statusTimer = nullptr;
     QStringList m_commandLineFiles;

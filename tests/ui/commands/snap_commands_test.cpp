@@ -1,0 +1,81 @@
+// The snap commands: the kind is set; a guide that lacks its points is
+// placed at once when a document is open; placing starts from no points.
+#include "_manga/snap_state.h"
+#include "ui/commands/snap_commands.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vemo::CSnapState;
+
+struct KindCase {
+    int kind;
+    int fourPoints;
+    int curvePoints;
+    bool documentOpen;
+    bool placing; // the guide is being placed afterwards
+};
+
+TEST(SnapCommands, AKindWithoutItsGuidePointsIsPlacedAtOnceWithADocument)
+{
+    const KindCase cases[] = {
+        {CSnapState::kFourPoint, 3, 0, true, true},  {CSnapState::kFourPoint, 4, 0, true, false},
+        {CSnapState::kFourPoint, 0, 0, false, false}, {CSnapState::kCurve, 0, 2, true, true},
+        {CSnapState::kCurve, 0, 3, true, false},     {CSnapState::kCurve, 0, 0, false, false},
+        {CSnapState::kParallel, 0, 0, true, false},  {CSnapState::kGrid, 0, 0, true, false},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " points " << c.fourPoints << "/"
+                                        << c.curvePoints << " document " << c.documentOpen);
+        CSnapState snap;
+        snap.fourPointCount = c.fourPoints;
+        snap.curvePoints.resize(size_t(c.curvePoints));
+        EXPECT_TRUE(vemo::setSnapKind(snap, c.kind, c.documentOpen));
+        EXPECT_EQ(snap.snapKind(), c.kind);
+        EXPECT_EQ(snap.settingPoints, c.placing);
+    }
+}
+
+TEST(SnapCommands, AKindOutsideTheNineIsRefused)
+{
+    CSnapState snap;
+    snap.setSnapKind(CSnapState::kRadial);
+    for (int kind : {-1, 9}) {
+        EXPECT_FALSE(vemo::setSnapKind(snap, kind, true));
+        EXPECT_EQ(snap.snapKind(), CSnapState::kRadial);
+    }
+}
+
+TEST(SnapCommands, PlacingNeedsADocumentAKindWithAGuideAndNoPlacingUnderWay)
+{
+    for (int kind = CSnapState::kOff; kind <= CSnapState::kGrid; ++kind) {
+        SCOPED_TRACE(kind);
+        CSnapState snap;
+        snap.setSnapKind(kind);
+        const bool hasGuide = kind != CSnapState::kOff && kind != CSnapState::kXY && kind != CSnapState::kGrid;
+        EXPECT_FALSE(vemo::beginSnapSetting(snap, false));
+        EXPECT_EQ(vemo::beginSnapSetting(snap, true), hasGuide);
+        EXPECT_EQ(snap.settingPoints, hasGuide);
+        EXPECT_FALSE(vemo::beginSnapSetting(snap, true));
+    }
+}
+
+TEST(SnapCommands, PlacingAVanishingPointOrACurveStartsFromNoPoints)
+{
+    CSnapState snap;
+    snap.setSnapKind(CSnapState::kFourPoint);
+    snap.fourPointCount = 4;
+    ASSERT_TRUE(vemo::beginSnapSetting(snap, true));
+    EXPECT_EQ(snap.fourPointCount, 0);
+
+    snap = CSnapState();
+    snap.setSnapKind(CSnapState::kCurve);
+    snap.curvePoints.resize(5);
+    snap.curveClosed = true;
+    ASSERT_TRUE(vemo::beginSnapSetting(snap, true));
+    EXPECT_TRUE(snap.curvePoints.empty());
+    EXPECT_FALSE(snap.curveClosed);
+}
+
+} // namespace

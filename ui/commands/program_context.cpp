@@ -1,0 +1,38 @@
+#include "ui/commands/program_context.h"
+
+#include "_manga/manga_doc.h"
+#include "canvas/canvas_core.h"
+#include "ui/app/app_state.h"
+#include "ui/commands/tool_commands.h"
+
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
+namespace vemo {
+
+CCanvasCore* currentCanvasCore()
+{
+    return nullptr;
+}
+
+TRuleContext programRuleContext()
+{
+    AppState& app = *AppState::instance();
+    TRuleContext context;
+    if (const CCanvasCore* canvas = currentCanvasCore()) {
+        context.doc = canvas->document();
+        context.canUndo = canvas->canUndo();
+        context.canRedo = canvas->canRedo();
+    }
+    context.openDocuments = app.slotsInUse();
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    context.clipboardHasContent = data && data->hasImage();
+    context.currentTool = toolIndexOf(*app.toolState(), *app.canvasSettings());
+    context.snapKind = app.snapState()->snapKind();
+    context.snapSettingMode = app.snapState()->settingPoints;
+    return context;
+}
+
+} // namespace vemo

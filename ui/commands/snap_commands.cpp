@@ -1,0 +1,60 @@
+#include "ui/commands/snap_commands.h"
+
+#include "_manga/snap_state.h"
+#include "canvas/canvas_core.h"
+#include "ui/actions/action_registry.h"
+#include "ui/app/app_state.h"
+#include "ui/commands/program_context.h"
+
+namespace vemo {
+
+namespace {
+
+void refreshSnapButtons(ActionRegistry& registry)
+{
+    registry.refresh(programRuleContext());
+    if (CCanvasCore* canvas = currentCanvasCore())
+        canvas->requestRedraw();
+}
+
+} // namespace
+
+bool setSnapKind(CSnapState& snap, int kind, bool documentOpen)
+{
+    if (kind < CSnapState::kOff || kind > CSnapState::kGrid)
+        return false;
+    snap.setSnapKind(kind);
+    const bool guideMissing = (snap.isFourPoint() && snap.fourPointCount < 4) ||
+                              (snap.isCurve() && snap.curvePoints.size() < 3);
+    if (guideMissing)
+        beginSnapSetting(snap, documentOpen);
+    return true;
+}
+
+bool beginSnapSetting(CSnapState& snap, bool documentOpen)
+{
+    if (!documentOpen || snap.settingPoints || !snap.hasSettingPoints())
+        return false;
+    if (snap.isFourPoint())
+        snap.resetFourPoint();
+    if (snap.isCurve()) {
+        snap.curvePoints.clear();
+        snap.curveClosed = false;
+    }
+    snap.settingPoints = true;
+    return true;
+}
+
+void chooseSnapKind(ActionRegistry& registry, int kind)
+{
+    setSnapKind(*AppState::instance()->snapState(), kind, currentCanvasCore() != nullptr);
+    refreshSnapButtons(registry);
+}
+
+void chooseSnapSetting(ActionRegistry& registry)
+{
+    beginSnapSetting(*AppState::instance()->snapState(), currentCanvasCore() != nullptr);
+    refreshSnapButtons(registry);
+}
+
+} // namespace vemo

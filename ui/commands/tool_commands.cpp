@@ -1,0 +1,108 @@
+#include "ui/commands/tool_commands.h"
+
+#include "_manga/canvas_settings.h"
+#include "_manga/tool_state.h"
+#include "ui/app/app_state.h"
+#include "ui/mainwindow/tool_bars.h"
+
+namespace vemo {
+
+namespace {
+
+// The three shapes the fill and select bars choose among come first in
+// both groups.
+int32_t shapeOrRectangle(int32_t sub)
+{
+    return sub >= 0 && sub <= 2 ? sub : 0;
+}
+
+} // namespace
+
+bool setToolState(int toolIndex, CToolState& tools, CCanvasSettings& settings)
+{
+    switch (toolIndex) {
+    case kToolBrush: tools.setBrush(); break;
+    case kToolEraser: tools.setEraser(); break;
+    case kToolDot: tools.setDot(); break;
+    case kToolLiquify: tools.setLiquify(); break;
+    case kToolMove: tools.setMoveLayer(); break;
+    case kToolBucket: tools.setBucket(); break;
+    case kToolGradient: tools.setGradation(); break;
+    case kToolFill:
+        tools.group = CToolState::kFillGroup;
+        tools.fillSub = shapeOrRectangle(tools.fillSub);
+        break;
+    case kToolFillLasso: tools.setFillLasso(); break;
+    case kToolSelect:
+        tools.group = CToolState::kSelectGroup;
+        tools.selectSub = shapeOrRectangle(tools.selectSub);
+        break;
+    case kToolLasso: tools.setLasso(); break;
+    case kToolWand: tools.setWand(); break;
+    case kToolSelectPen:
+    case kToolSelectErase:
+        tools.setSelectPen();
+        settings.selectErase = toolIndex == kToolSelectErase ? 1 : 0;
+        break;
+    case kToolText: tools.setText(); break;
+    case kToolPath: tools.setPath(); break;
+    case kToolDivide: tools.setDivide(); break;
+    case kToolSpoit: tools.setSpoit(); break;
+    case kToolHand: tools.setHand(); break;
+    default: return false;
+    }
+    settings.selectionPenMode = tools.isSelectPen() ? 1 : 0;
+    return true;
+}
+
+int toolIndexOf(const CToolState& tools, const CCanvasSettings& settings)
+{
+    if (tools.isBrush())
+        return kToolBrush;
+    if (tools.isEraser())
+        return kToolEraser;
+    if (tools.isDot())
+        return kToolDot;
+    if (tools.isLiquify())
+        return kToolLiquify;
+    if (tools.isMoveLayer())
+        return kToolMove;
+    if (tools.isBucket())
+        return kToolBucket;
+    if (tools.isGradation())
+        return kToolGradient;
+    if (tools.isFillShape0() || tools.isFillShape1() || tools.isFillShape2())
+        return kToolFill;
+    if (tools.isFillLasso())
+        return kToolFillLasso;
+    if (tools.isSelectShape0() || tools.isSelectShape1() || tools.isSelectShape2())
+        return kToolSelect;
+    if (tools.isLasso())
+        return kToolLasso;
+    if (tools.isWand())
+        return kToolWand;
+    if (tools.isSelectPen() && settings.selectErase == 0)
+        return kToolSelectPen;
+    if (tools.isSelectPen() && settings.selectErase == 1)
+        return kToolSelectErase;
+    if (tools.isText())
+        return kToolText;
+    if (tools.isPathGroup())
+        return kToolPath;
+    if (tools.isDivide())
+        return kToolDivide;
+    if (tools.isSpoit())
+        return kToolSpoit;
+    if (tools.isHand())
+        return kToolHand;
+    return kToolBrush;
+}
+
+void chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex)
+{
+    AppState& app = *AppState::instance();
+    if (setToolState(toolIndex, *app.toolState(), *app.canvasSettings()))
+        showToolChrome(window, registry, toolIndex);
+}
+
+} // namespace vemo

@@ -1,0 +1,51 @@
+// The tool commands: choosing a tool sets the shared tool state, then the
+// main window's frame of a tool switch checks the tool's action and shows
+// its option bar.
+#pragma once
+
+class QMainWindow;
+
+namespace vemo {
+
+class ActionRegistry;
+class CCanvasSettings;
+class CToolState;
+
+// The tools by their place among the action table's tool rows.
+enum TToolIndex : int {
+    kToolBrush,
+    kToolEraser,
+    kToolDot,
+    kToolLiquify,
+    kToolMove,
+    kToolBucket,
+    kToolGradient,
+    kToolFill,
+    kToolFillLasso,
+    kToolSelect,
+    kToolLasso,
+    kToolWand,
+    kToolSelectPen,
+    kToolSelectErase,
+    kToolText,
+    kToolPath,
+    kToolDivide,
+    kToolSpoit,
+    kToolHand,
+    kToolCount
+};
+
+// Sets the tool state of the tool, and the selection-painting and
+// selection-eraser flags of the canvas settings. The fill and select tools
+// keep their group's shape (a rectangle when the group's sub-tool is no
+// shape). False, nothing changed, outside the tool rows.
+bool setToolState(int toolIndex, CToolState& tools, CCanvasSettings& settings);
+
+// The tool row of the tool state; the brush when it matches none.
+int toolIndexOf(const CToolState& tools, const CCanvasSettings& settings);
+
+// A tool slot: the program's tool state, then the tool's action checked
+// alone and its option bar shown alone.
+void chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex);
+
+} // namespace vemo
