@@ -194,6 +194,9 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // A run closed the normal way did not die while starting, even when it
+    // closes before its start-up step.
+    removeStartupMarker(m_paths);
     if (!m_settingsSaved) {
         m_settingsSaved = true;
         if (!saveSettings())

@@ -75,6 +75,19 @@ TEST_F(MainWindowTest, StartAfterARunThatDiedWhileStartingShowsTheDataFolder)
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
+TEST_F(MainWindowTest, RunClosedBeforeItsStartupStepLeavesNoMarker)
+{
+    const DataPaths paths = makeDataPaths(dataFolder());
+    {
+        MainWindow window;
+        window.show();
+        EXPECT_TRUE(QFile::exists(paths.abortMarker));
+        window.close(); // before the start-up step has run
+    }
+    EXPECT_FALSE(QFile::exists(paths.abortMarker));
+    EXPECT_FALSE(prepareDataFolders(paths)); // the next start finds no marker
+}
+
 TEST_F(MainWindowTest, SettingsWrittenAtCloseAreReadAtTheNextStart)
 {
     {
