@@ -1,10 +1,12 @@
 #include "ui/mainwindow/main_window.h"
 
 #include "commands/program_defaults.h"
+#include "core/ui_language.h"
 #include "ui/app/app_state.h"
 #include "ui/app/ini_settings.h"
 #include "ui/app/program_title.h"
 #include "ui/actions/action_registry.h"
+#include "ui/actions/shortcut_titles.h"
 #include "ui/actions/ui_registry.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/commands/edit_commands.h"
@@ -73,8 +75,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(m_central);
 
     installChrome();
+    // The chrome is built in the chosen language already; this keeps every
+    // text on the one path a later change of language takes too.
+    if (vemo::UiLanguage::instance()->language() != 0)
+        retranslateMenus();
+    registerShortcutCommands();
     loadSettings();
-    installShortcuts();
+    loadShortcuts();
 
     // No input method on the main window: keys go to shortcuts and tools.
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -107,12 +114,44 @@ void MainWindow::installChrome()
         qWarning("Marrowlark: no main window slot for %s", qPrintable(missing.join(QStringLiteral(", "))));
 }
 
-void MainWindow::installShortcuts()
+void MainWindow::loadShortcuts()
 {
-    vemo::ShortcutManager& shortcuts = vemo::UIRegistry::instance()->shortcuts;
-    shortcuts.load(m_paths.shortcut);
+    vemo::UIRegistry::instance()->shortcuts.load(m_paths.shortcut);
+    clearShortcuts();
+    setupShortcuts();
+}
+
+void MainWindow::retranslateMenus()
+{
+    vemo::retranslateMainWindowChrome(*this, *m_registry);
+}
+
+void MainWindow::registerShortcutCommands()
+{
+    vemo::registerShortcutTitles(vemo::UIRegistry::instance()->shortcuts);
+}
+
+void MainWindow::clearShortcuts()
+{
     m_registry->clearShortcuts();
-    m_registry->applyShortcuts(shortcuts);
+}
+
+void MainWindow::applyShortcuts()
+{
+    m_registry->applyShortcuts(vemo::UIRegistry::instance()->shortcuts);
+}
+
+void MainWindow::setupShortcuts()
+{
+    // The Help menu's rows and the Window menu's show/hide row join with
+    // their menus; until then these find nothing.
+    if (QAction* aboutQt = m_registry->action(QStringLiteral("action_HelpQt")))
+        aboutQt->setMenuRole(QAction::AboutQtRole);
+    if (QAction* about = m_registry->action(QStringLiteral("action_HelpAbout")))
+        about->setMenuRole(QAction::AboutRole);
+    setShortcutIfNotEmpty(m_registry->action(QStringLiteral("action_WindowShowHide")),
+                          QKeySequence(Qt::Key_Tab));
+    applyShortcuts();
 }
 
 bool MainWindow::event(QEvent* event)

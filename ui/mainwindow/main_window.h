@@ -83,6 +83,20 @@ public:
     // Sets sequence as the action's shortcut unless the sequence is empty.
     static void setShortcutIfNotEmpty(QAction* action, const QKeySequence& sequence);
 
+    // Sets every menu title, row text and bar tip again from the text tables
+    // in the current interface language (English: the menus' own texts).
+    // The constructor runs it when the language is not English.
+    void retranslateMenus();
+    // Gives the shortcut store the commands' titles and categories in the
+    // current interface language.
+    void registerShortcutCommands();
+    // Removes the key of every command-bound action; others keep theirs.
+    void clearShortcuts();
+    // Gives every command-bound action its command's current binding.
+    void applyShortcuts();
+    // The menu roles, the fixed keys, then applyShortcuts.
+    void setupShortcuts();
+
     // Opens the data folder in the system's file browser.
     void onHelpConfig();
 
@@ -194,7 +208,7 @@ private:
     // the slots.
     void installChrome();
     // Shortcut.ini's bindings into the shortcut store, then onto the actions.
-    void installShortcuts();
+    void loadShortcuts();
     void loadSettings();
     [[nodiscard]] bool saveSettings();
     void runStartupStep();
