@@ -2,9 +2,11 @@
 
 #include "commands/program_defaults.h"
 #include "core/ui_language.h"
+#include "core/ui_utils.h"
 #include "ui/app/app_state.h"
 #include "ui/app/ini_settings.h"
 #include "ui/app/program_title.h"
+#include "ui/app/startup_layout.h"
 #include "ui/actions/action_registry.h"
 #include "ui/actions/shortcut_titles.h"
 #include "ui/actions/ui_registry.h"
@@ -21,6 +23,7 @@
 #include "ui/texts/qt_translation.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
@@ -80,6 +83,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     if (vemo::UiLanguage::instance()->language() != 0)
         retranslateMenus();
     registerShortcutCommands();
+    scaleCanvasSizesToUi(*AppState::instance()->canvasSettings(), vemo::uiScale());
     loadSettings();
     loadShortcuts();
 
@@ -191,6 +195,10 @@ void MainWindow::setShortcutIfNotEmpty(QAction* action, const QKeySequence& sequ
 
 void MainWindow::loadSettings()
 {
+    // The layout the constructor built, for the Window menu's reset.
+    if (!writeStartupLayout(m_paths.initialize, saveGeometry(), saveState()))
+        qWarning("Marrowlark: the start-up layout could not be written to %s",
+                 qPrintable(m_paths.initialize));
     const auto config = newIniSettings(m_paths.config);
     const QByteArray geometry = config->value(kGeometryKey).toByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
@@ -241,6 +249,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         if (!saveSettings())
             qWarning("Marrowlark: the settings could not be written to %s",
                      qPrintable(m_paths.dataFolder));
+        QFile::remove(m_paths.initialize);
     }
     event->accept();
 }
