@@ -210,6 +210,7 @@ void MainWindow::loadSettings()
         }
     }
     restoreState(config->value(kWindowStateKey).toByteArray());
+    m_installationId = ::installationId(*config);
     // Whatever option bar the saved layout shows, the program starts with
     // the brush.
     setBrushTool();
@@ -220,6 +221,7 @@ bool MainWindow::saveSettings()
     const auto config = newIniSettings(m_paths.config);
     config->setValue(kGeometryKey, saveGeometry());
     config->setValue(kWindowStateKey, saveState());
+    config->setValue(QStringLiteral("uuid"), m_installationId);
     config->sync();
     const bool configSaved = config->status() == QSettings::NoError;
     const bool languageSaved = vemo::writeLanguageSetting(m_paths.language, m_languageIndex);

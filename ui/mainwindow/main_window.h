@@ -65,6 +65,9 @@ public:
     // "language/index": 0 system language, 1 English, 2 to 14 one language.
     // A new choice is written at close and applies at the next start.
     int languageIndex() const { return m_languageIndex; }
+
+    // The installation id ("uuid" of the settings), made on the first run.
+    QString installationId() const { return m_installationId; }
     void setLanguageIndex(int index) { m_languageIndex = index; }
 
     // The hooks the file commands give; null restores the built-in ones,
@@ -235,4 +238,5 @@ private:
     bool m_firstShowPending = true;
     bool m_startupStepDone = false;
     bool m_settingsSaved = false;
+    QString m_installationId;
 };

@@ -8,6 +8,7 @@
 #include "ui/mainwindow/main_window.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 
 namespace {
@@ -53,6 +54,39 @@ TEST_F(StartupLayout, SnapshotLivesFromTheStartToTheClose)
     window.show();
     window.close();
     EXPECT_FALSE(QFile::exists(file));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartupLayout, InstallationIdIsMadeOnceAndKept)
+{
+    QString first;
+    {
+        MainWindow window;
+        first = window.installationId();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral(
+                        "^\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}$"))
+                        .match(first)
+                        .hasMatch())
+            << first.toStdString();
+        window.show();
+        window.close();
+    }
+    {
+        MainWindow next;
+        EXPECT_EQ(next.installationId(), first);
+        next.show();
+        next.close();
+    }
+    // A stored id is taken as it stands, whatever its form.
+    {
+        QSettings config(makeDataPaths(dataFolder()).config, QSettings::IniFormat);
+        config.setValue(QStringLiteral("uuid"), QStringLiteral("not-a-uuid"));
+    }
+    MainWindow third;
+    EXPECT_EQ(third.installationId(), QStringLiteral("not-a-uuid"));
 }
 
 } // namespace
