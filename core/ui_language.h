@@ -1,9 +1,9 @@
 // The interface language of this run: one process-wide state that every text
 // table asks which language to answer in.
 //
-// The main window chooses the language once while it is built; from then on
-// the index and the translation switch stay as they are, so texts already
-// shown never need refreshing. The state lives with the engine because the
+// The main window chooses the language once while it is built. Texts already
+// shown do not follow a later change by themselves: the main window sets its
+// menus' and bars' texts again when asked to (MainWindow::retranslateMenus). The state lives with the engine because the
 // engine's own texts (coreText) answer in the same language; it needs Qt Core
 // only.
 #pragma once

@@ -16,17 +16,8 @@ QString rowText(const TActionRow& row)
                                        : actionText(row.table, row.textId);
 }
 
-QAction* makeAction(const TActionRow& row, QObject* parent)
+void setRowText(const TActionRow& row, QAction* action)
 {
-    QAction* action = nullptr;
-    if (row.icon) {
-        action = UIIconManager::instance().createAction(
-            QStringLiteral(":/images/") + QLatin1String(row.icon), QString(), parent,
-            row.themeIcon ? QString::fromLatin1(row.themeIcon) : QString());
-    } else {
-        action = new QAction(parent);
-    }
-    action->setObjectName(QString::fromLatin1(row.id));
     const QString text = rowText(row);
     switch (row.textUse) {
     case kTextIsLabel:
@@ -39,6 +30,20 @@ QAction* makeAction(const TActionRow& row, QObject* parent)
         action->setToolTip(text);
         break;
     }
+}
+
+QAction* makeAction(const TActionRow& row, QObject* parent)
+{
+    QAction* action = nullptr;
+    if (row.icon) {
+        action = UIIconManager::instance().createAction(
+            QStringLiteral(":/images/") + QLatin1String(row.icon), QString(), parent,
+            row.themeIcon ? QString::fromLatin1(row.themeIcon) : QString());
+    } else {
+        action = new QAction(parent);
+    }
+    action->setObjectName(QString::fromLatin1(row.id));
+    setRowText(row, action);
     action->setCheckable(row.checkable);
     action->setChecked(row.checkedAtStart);
     return action;
@@ -87,6 +92,14 @@ void ActionRegistry::refresh(const TRuleContext& context) const
     }
     for (const TMenuAction& m : m_menuActions)
         m.action->setEnabled(enableAllowed(m.rule, context));
+}
+
+void ActionRegistry::retranslate() const
+{
+    // A row without a table keeps its text: the recent rows show paths.
+    for (std::size_t i = 0; i < m_actions.size(); ++i)
+        if (actionRows()[i].table != kTextTableNone)
+            setRowText(actionRows()[i], m_actions[i]);
 }
 
 void ActionRegistry::setRecentTexts(const QStringList& files, const QStringList& folders) const

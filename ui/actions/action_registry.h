@@ -38,6 +38,10 @@ public:
     // Sets enabled, checked and visible states from the rules.
     void refresh(const TRuleContext& context) const;
 
+    // Sets every row's text or tip again from its table in the current
+    // interface language (rows without a table keep theirs).
+    void retranslate() const;
+
     // The recent rows show the lists' paths in list order (at most eight
     // each); refresh shows as many rows as the counts say.
     void setRecentTexts(const QStringList& files, const QStringList& folders) const;

@@ -10,3 +10,8 @@ class QSettings;
 // The INI file at path; QSettings writes it through a temporary file and a
 // rename, so a failed write leaves the previous file.
 std::unique_ptr<QSettings> newIniSettings(const QString& path);
+
+// The installation id stored under "uuid" in config, taken as it stands; a
+// new random one in braced lower-case form ("{xxxxxxxx-...}") when none is
+// stored. The caller writes it back at close, so it stays across runs.
+QString installationId(const QSettings& config);

@@ -1,10 +1,14 @@
 #include "ui/mainwindow/main_window.h"
 
 #include "commands/program_defaults.h"
+#include "core/ui_language.h"
+#include "core/ui_utils.h"
 #include "ui/app/app_state.h"
 #include "ui/app/ini_settings.h"
 #include "ui/app/program_title.h"
+#include "ui/app/startup_layout.h"
 #include "ui/actions/action_registry.h"
+#include "ui/actions/shortcut_titles.h"
 #include "ui/actions/ui_registry.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/commands/edit_commands.h"
@@ -19,6 +23,7 @@
 #include "ui/texts/qt_translation.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
@@ -73,8 +78,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(m_central);
 
     installChrome();
+    // The chrome is built in the chosen language already; this keeps every
+    // text on the one path a later change of language takes too.
+    if (vemo::UiLanguage::instance()->language() != 0)
+        retranslateMenus();
+    registerShortcutCommands();
+    scaleCanvasSizesToUi(*AppState::instance()->canvasSettings(), vemo::uiScale());
     loadSettings();
-    installShortcuts();
+    loadShortcuts();
 
     // No input method on the main window: keys go to shortcuts and tools.
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -107,12 +118,44 @@ void MainWindow::installChrome()
         qWarning("Marrowlark: no main window slot for %s", qPrintable(missing.join(QStringLiteral(", "))));
 }
 
-void MainWindow::installShortcuts()
+void MainWindow::loadShortcuts()
 {
-    vemo::ShortcutManager& shortcuts = vemo::UIRegistry::instance()->shortcuts;
-    shortcuts.load(m_paths.shortcut);
+    vemo::UIRegistry::instance()->shortcuts.load(m_paths.shortcut);
+    clearShortcuts();
+    setupShortcuts();
+}
+
+void MainWindow::retranslateMenus()
+{
+    vemo::retranslateMainWindowChrome(*this, *m_registry);
+}
+
+void MainWindow::registerShortcutCommands()
+{
+    vemo::registerShortcutTitles(vemo::UIRegistry::instance()->shortcuts);
+}
+
+void MainWindow::clearShortcuts()
+{
     m_registry->clearShortcuts();
-    m_registry->applyShortcuts(shortcuts);
+}
+
+void MainWindow::applyShortcuts()
+{
+    m_registry->applyShortcuts(vemo::UIRegistry::instance()->shortcuts);
+}
+
+void MainWindow::setupShortcuts()
+{
+    // The Help menu's rows and the Window menu's show/hide row join with
+    // their menus; until then these find nothing.
+    if (QAction* aboutQt = m_registry->action(QStringLiteral("action_HelpQt")))
+        aboutQt->setMenuRole(QAction::AboutQtRole);
+    if (QAction* about = m_registry->action(QStringLiteral("action_HelpAbout")))
+        about->setMenuRole(QAction::AboutRole);
+    setShortcutIfNotEmpty(m_registry->action(QStringLiteral("action_WindowShowHide")),
+                          QKeySequence(Qt::Key_Tab));
+    applyShortcuts();
 }
 
 bool MainWindow::event(QEvent* event)
@@ -152,6 +195,10 @@ void MainWindow::setShortcutIfNotEmpty(QAction* action, const QKeySequence& sequ
 
 void MainWindow::loadSettings()
 {
+    // The layout the constructor built, for the Window menu's reset.
+    if (!writeStartupLayout(m_paths.initialize, saveGeometry(), saveState()))
+        qWarning("Marrowlark: the start-up layout could not be written to %s",
+                 qPrintable(m_paths.initialize));
     const auto config = newIniSettings(m_paths.config);
     const QByteArray geometry = config->value(kGeometryKey).toByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
@@ -163,6 +210,7 @@ void MainWindow::loadSettings()
         }
     }
     restoreState(config->value(kWindowStateKey).toByteArray());
+    m_installationId = ::installationId(*config);
     // Whatever option bar the saved layout shows, the program starts with
     // the brush.
     setBrushTool();
@@ -173,6 +221,7 @@ bool MainWindow::saveSettings()
     const auto config = newIniSettings(m_paths.config);
     config->setValue(kGeometryKey, saveGeometry());
     config->setValue(kWindowStateKey, saveState());
+    config->setValue(QStringLiteral("uuid"), m_installationId);
     config->sync();
     const bool configSaved = config->status() == QSettings::NoError;
     const bool languageSaved = vemo::writeLanguageSetting(m_paths.language, m_languageIndex);
@@ -202,6 +251,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         if (!saveSettings())
             qWarning("Marrowlark: the settings could not be written to %s",
                      qPrintable(m_paths.dataFolder));
+        QFile::remove(m_paths.initialize);
     }
     event->accept();
 }

@@ -65,6 +65,9 @@ public:
     // "language/index": 0 system language, 1 English, 2 to 14 one language.
     // A new choice is written at close and applies at the next start.
     int languageIndex() const { return m_languageIndex; }
+
+    // The installation id ("uuid" of the settings), made on the first run.
+    QString installationId() const { return m_installationId; }
     void setLanguageIndex(int index) { m_languageIndex = index; }
 
     // The hooks the file commands give; null restores the built-in ones,
@@ -82,6 +85,20 @@ public:
     static QString generalText(int id);
     // Sets sequence as the action's shortcut unless the sequence is empty.
     static void setShortcutIfNotEmpty(QAction* action, const QKeySequence& sequence);
+
+    // Sets every menu title, row text and bar tip again from the text tables
+    // in the current interface language (English: the menus' own texts).
+    // The constructor runs it when the language is not English.
+    void retranslateMenus();
+    // Gives the shortcut store the commands' titles and categories in the
+    // current interface language.
+    void registerShortcutCommands();
+    // Removes the key of every command-bound action; others keep theirs.
+    void clearShortcuts();
+    // Gives every command-bound action its command's current binding.
+    void applyShortcuts();
+    // The menu roles, the fixed keys, then applyShortcuts.
+    void setupShortcuts();
 
     // Opens the data folder in the system's file browser.
     void onHelpConfig();
@@ -194,7 +211,7 @@ private:
     // the slots.
     void installChrome();
     // Shortcut.ini's bindings into the shortcut store, then onto the actions.
-    void installShortcuts();
+    void loadShortcuts();
     void loadSettings();
     [[nodiscard]] bool saveSettings();
     void runStartupStep();
@@ -221,4 +238,5 @@ private:
     bool m_firstShowPending = true;
     bool m_startupStepDone = false;
     bool m_settingsSaved = false;
+    QString m_installationId;
 };

@@ -20,4 +20,11 @@ void installMainWindowChrome(QMainWindow& window, ActionRegistry& registry)
     registry.refresh(TRuleContext());
 }
 
+void retranslateMainWindowChrome(QMainWindow& window, const ActionRegistry& registry)
+{
+    registry.retranslate();
+    retranslateMenuTitles(*window.menuBar());
+    retranslateBarLabels(window);
+}
+
 } // namespace vemo

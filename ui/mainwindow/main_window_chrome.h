@@ -16,4 +16,9 @@ class ActionRegistry;
 // no document open.
 void installMainWindowChrome(QMainWindow& window, ActionRegistry& registry);
 
+// Sets every text of that chrome again from the text tables in the current
+// interface language: the menus' titles, the rows' texts, the bar buttons'
+// tips and the bars' labels. The recent rows keep their paths.
+void retranslateMainWindowChrome(QMainWindow& window, const ActionRegistry& registry);
+
 } // namespace vemo

@@ -48,6 +48,15 @@ void buildMenus(QMenuBar& bar, ActionRegistry& registry)
     }
 }
 
+void retranslateMenuTitles(QMenuBar& bar)
+{
+    for (std::size_t i = 0; i < menuSpecCount(); ++i) {
+        const TMenuSpec& spec = menuSpecs()[i];
+        if (QMenu* menu = bar.findChild<QMenu*>(QLatin1String(spec.name)))
+            menu->setTitle(menuRowText(spec.table, spec.textId, spec.english));
+    }
+}
+
 QStringList connectMenuRefreshes(QMenuBar& bar, QObject& receiver)
 {
     static const QMetaMethod aboutToShow = QMetaMethod::fromSignal(&QMenu::aboutToShow);

@@ -18,6 +18,10 @@ class ActionRegistry;
 // its enabled rule. An entry whose action the registry lacks is left out.
 void buildMenus(QMenuBar& bar, ActionRegistry& registry);
 
+// Sets the title of every menu of the layout that the bar holds again in the
+// current interface language.
+void retranslateMenuTitles(QMenuBar& bar);
+
 // Connects each top-level menu's aboutToShow() to receiver's refresh slot of
 // the layout; returns the refresh slots receiver lacks.
 QStringList connectMenuRefreshes(QMenuBar& bar, QObject& receiver);

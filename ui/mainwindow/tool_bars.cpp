@@ -66,6 +66,9 @@ QToolButton* undoButton(ActionRegistry& registry, const char* id)
     return button;
 }
 
+// The snap buttons' leading label, found again when the language changes.
+const char* const kSnapLabelName = "SnapLabel";
+
 } // namespace
 
 QToolBar* buildMainToolBar(QMainWindow& window, ActionRegistry& registry)
@@ -94,11 +97,18 @@ QToolBar* buildUndoBar(QMainWindow& window, ActionRegistry& registry)
 void addSnapButtons(QToolBar& bar, ActionRegistry& registry)
 {
     auto* label = new QLabel(generalTexts(65));
+    label->setObjectName(QLatin1String(kSnapLabelName));
     label->setMargin(scaleUi(4));
     bar.addWidget(label);
     for (QAction* action : registry.actionsInGroup(kGroupSnap))
         bar.addAction(action);
     bar.addSeparator();
+}
+
+void retranslateBarLabels(QMainWindow& window)
+{
+    for (QLabel* label : window.findChildren<QLabel*>(QLatin1String(kSnapLabelName)))
+        label->setText(generalTexts(65));
 }
 
 void buildOptionBars(QMainWindow& window, ActionRegistry& registry)

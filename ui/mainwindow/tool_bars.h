@@ -27,6 +27,10 @@ QToolBar* buildUndoBar(QMainWindow& window, ActionRegistry& registry);
 // The snap label, the ten snap actions and a separator, at the bar's end.
 void addSnapButtons(QToolBar& bar, ActionRegistry& registry);
 
+// Sets the bars' own labels (the snap buttons' label) again in the current
+// interface language; the buttons' tips follow their actions.
+void retranslateBarLabels(QMainWindow& window);
+
 // The fifteen option bars at the top, after the undo bar; "BrushBar" stays
 // visible, the others start hidden.
 void buildOptionBars(QMainWindow& window, ActionRegistry& registry);
