@@ -9,6 +9,7 @@
 #include "ui/canvas/widget_central.h"
 #include "ui/commands/edit_commands.h"
 #include "ui/commands/file_commands.h"
+#include "ui/commands/option_bar_commands.h"
 #include "ui/commands/program_context.h"
 #include "ui/commands/snap_commands.h"
 #include "ui/commands/tool_commands.h"
@@ -99,6 +100,7 @@ void MainWindow::installChrome()
     // ones) are built from it.
     m_registry = std::make_unique<vemo::ActionRegistry>(this);
     vemo::installMainWindowChrome(*this, *m_registry);
+    vemo::connectOptionBars(*this);
     m_mainToolBar = findChild<QToolBar*>(QStringLiteral("ToolBar"));
     m_nullBar = findChild<QToolBar*>(QStringLiteral("NullBar"));
     const QStringList missing =
@@ -163,6 +165,7 @@ void MainWindow::loadSettings()
         }
     }
     restoreState(config->value(kWindowStateKey).toByteArray());
+    vemo::loadOptionBarSettings(*config, *this);
     // Whatever option bar the saved layout shows, the program starts with
     // the brush.
     setBrushTool();
@@ -173,6 +176,7 @@ bool MainWindow::saveSettings()
     const auto config = newIniSettings(m_paths.config);
     config->setValue(kGeometryKey, saveGeometry());
     config->setValue(kWindowStateKey, saveState());
+    vemo::saveOptionBarSettings(*config);
     config->sync();
     const bool configSaved = config->status() == QSettings::NoError;
     const bool languageSaved = vemo::writeLanguageSetting(m_paths.language, m_languageIndex);
