@@ -3,7 +3,12 @@
 #include "_manga/canvas_settings.h"
 #include "_manga/tool_state.h"
 #include "ui/app/app_state.h"
+#include "ui/canvas/widget_processing.h"
 #include "ui/mainwindow/tool_bars.h"
+#include "ui/panels/tool_options/brush_bar_state.h"
+
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QToolBar>
 
 namespace vemo {
 
@@ -98,11 +103,20 @@ int toolIndexOf(const CToolState& tools, const CCanvasSettings& settings)
     return kToolBrush;
 }
 
-void chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex)
+bool chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex)
 {
+    // A long operation lets events run through its progress reports; a tool
+    // switch in the middle of it would change what it works with.
+    if (isInterfaceBusy())
+        return false;
     AppState& app = *AppState::instance();
-    if (setToolState(toolIndex, *app.toolState(), *app.canvasSettings()))
-        showToolChrome(window, registry, toolIndex);
+    if (!setToolState(toolIndex, *app.toolState(), *app.canvasSettings()))
+        return false;
+    showToolChrome(window, registry, toolIndex);
+    // The selection tools draw freehand whatever the shape list shows.
+    if (const QToolBar* brushBar = window.findChild<QToolBar*>(QStringLiteral("BrushBar")))
+        writeBrushShape(*brushBar, *app.paintState(), app.toolState()->isSelectGroup());
+    return true;
 }
 
 } // namespace vemo

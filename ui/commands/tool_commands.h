@@ -45,7 +45,9 @@ bool setToolState(int toolIndex, CToolState& tools, CCanvasSettings& settings);
 int toolIndexOf(const CToolState& tools, const CCanvasSettings& settings);
 
 // A tool slot: the program's tool state, then the tool's action checked
-// alone and its option bar shown alone.
-void chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex);
+// alone, its option bar shown alone and the brush bar's stroke shape
+// written for the tool. Refused (false, nothing changed) while the
+// interface is busy with a long operation, and outside the tool rows.
+bool chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex);
 
 } // namespace vemo

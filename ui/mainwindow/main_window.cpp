@@ -13,6 +13,7 @@
 #include "ui/canvas/widget_central.h"
 #include "ui/commands/edit_commands.h"
 #include "ui/commands/file_commands.h"
+#include "ui/commands/option_bar_commands.h"
 #include "ui/commands/program_context.h"
 #include "ui/commands/snap_commands.h"
 #include "ui/commands/tool_commands.h"
@@ -110,6 +111,7 @@ void MainWindow::installChrome()
     // ones) are built from it.
     m_registry = std::make_unique<vemo::ActionRegistry>(this);
     vemo::installMainWindowChrome(*this, *m_registry);
+    vemo::connectOptionBars(*this);
     m_mainToolBar = findChild<QToolBar*>(QStringLiteral("ToolBar"));
     m_nullBar = findChild<QToolBar*>(QStringLiteral("NullBar"));
     const QStringList missing =
@@ -211,6 +213,7 @@ void MainWindow::loadSettings()
     }
     restoreState(config->value(kWindowStateKey).toByteArray());
     m_installationId = ::installationId(*config);
+    vemo::loadOptionBarSettings(*config, *this);
     // Whatever option bar the saved layout shows, the program starts with
     // the brush.
     setBrushTool();
@@ -222,6 +225,7 @@ bool MainWindow::saveSettings()
     config->setValue(kGeometryKey, saveGeometry());
     config->setValue(kWindowStateKey, saveState());
     config->setValue(QStringLiteral("uuid"), m_installationId);
+    vemo::saveOptionBarSettings(*config);
     config->sync();
     const bool configSaved = config->status() == QSettings::NoError;
     const bool languageSaved = vemo::writeLanguageSetting(m_paths.language, m_languageIndex);

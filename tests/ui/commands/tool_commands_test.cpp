@@ -1,10 +1,28 @@
 // The tool commands' tool state: each tool row sets a state that names that
-// row again, and the fill and select tools keep their group's shape.
+// row again, and the fill and select tools keep their group's shape; the
+// tool slots refuse while the interface is busy and set the stroke shape
+// for the tool's family.
 #include "_manga/canvas_settings.h"
 #include "_manga/tool_state.h"
 #include "ui/commands/tool_commands.h"
 
+#include "brush/paint_state.h"
+#include "ui/actions/action_registry.h"
+#include "ui/app/app_state.h"
+#include "ui/canvas/widget_processing.h"
+#include "ui/mainwindow/main_window_chrome.h"
+#include "ui/ui_test_app.h"
+
 #include <gtest/gtest.h>
+
+#include <QtWidgets/QAction>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QToolBar>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -57,3 +75,62 @@ TEST(ToolCommands, TheFillAndSelectToolsKeepTheirShapeAndFallBackToTheRectangle)
 }
 
 } // namespace
+
+namespace {
+
+class ToolSlots : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        uitest::application();
+        window = std::make_unique<QMainWindow>();
+        registry = std::make_unique<vemo::ActionRegistry>(window.get());
+        vemo::installMainWindowChrome(*window, *registry);
+        ASSERT_TRUE(vemo::chooseTool(*window, *registry, vemo::kToolBrush));
+    }
+    QToolBar* bar(const char* name) { return window->findChild<QToolBar*>(QLatin1String(name)); }
+    template <typename T>
+    T* control(const char* name) { return bar("BrushBar")->findChild<T*>(QLatin1String(name)); }
+
+    std::unique_ptr<QMainWindow> window;
+    std::unique_ptr<vemo::ActionRegistry> registry;
+};
+
+} // namespace
+
+TEST_F(ToolSlots, ABusyInterfaceRefusesAToolSwitch)
+{
+    WidgetProcessing strip;
+    WidgetProcessing::setCurrent(&strip);
+    beginBusy();
+    EXPECT_FALSE(vemo::chooseTool(*window, *registry, vemo::kToolDot));
+    endBusy();
+    EXPECT_TRUE(AppState::instance()->toolState()->isBrush());
+    EXPECT_TRUE(bar("DotBar")->isHidden());
+    EXPECT_FALSE(bar("BrushBar")->isHidden());
+    EXPECT_TRUE(registry->actionsInGroup(vemo::kGroupTool)[vemo::kToolBrush]->isChecked());
+
+    EXPECT_TRUE(vemo::chooseTool(*window, *registry, vemo::kToolDot));
+    EXPECT_TRUE(AppState::instance()->toolState()->isDot());
+    EXPECT_FALSE(bar("DotBar")->isHidden());
+}
+
+TEST_F(ToolSlots, TheStrokeShapeFollowsTheToolFamily)
+{
+    control<QCheckBox>("brushShapeCheck")->setChecked(true);
+    control<QComboBox>("brushTypeCombo")->setCurrentIndex(6);
+    vemo::CPaintState& paint = *AppState::instance()->paintState();
+    const std::vector<std::pair<int, int>> cases = {
+        {vemo::kToolSelectPen, vemo::CPaintState::kFreehand},
+        {vemo::kToolBrush, vemo::CPaintState::kShapeEllipse},
+        {vemo::kToolLasso, vemo::CPaintState::kFreehand},
+        {vemo::kToolDot, vemo::CPaintState::kShapeEllipse},
+    };
+    for (const auto& [tool, shape] : cases) {
+        ASSERT_TRUE(vemo::chooseTool(*window, *registry, tool));
+        EXPECT_EQ(paint.brushShapeMode, shape) << tool;
+    }
+    control<QCheckBox>("brushShapeCheck")->setChecked(false);
+    vemo::chooseTool(*window, *registry, vemo::kToolBrush);
+    EXPECT_EQ(paint.brushShapeMode, vemo::CPaintState::kFreehand);
+}

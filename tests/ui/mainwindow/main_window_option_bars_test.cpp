@@ -1,0 +1,69 @@
+// The main window's brush and dot bars: a first start shows the paint
+// state's values, and what one run's bars held at close the next run shows.
+#include "ui/mainwindow/main_window.h"
+
+#include "brush/paint_state.h"
+#include "ui/app/app_state.h"
+#include "ui/ui_test_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QToolBar>
+
+namespace {
+
+class MainWindowOptionBars : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        uitest::application();
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            qputenv(name, root.filePath(QString::fromLatin1(name)).toUtf8());
+    }
+    template <typename T>
+    static T* control(MainWindow& window, const char* bar, const char* name)
+    {
+        QToolBar* b = window.findChild<QToolBar*>(QLatin1String(bar));
+        return b ? b->findChild<T*>(QLatin1String(name)) : nullptr;
+    }
+    QTemporaryDir root;
+};
+
+} // namespace
+
+TEST_F(MainWindowOptionBars, BarsHeldAtCloseAreShownAtTheNextStart)
+{
+    vemo::CPaintState& paint = *AppState::instance()->paintState();
+    {
+        MainWindow window;
+        auto* level = control<QComboBox>(window, "BrushBar", "brushCorrectionCombo");
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->currentIndex(), 2); // no stored level yet
+        EXPECT_EQ(paint.brushCorrection, 2);
+        level->setCurrentIndex(41);
+        control<QCheckBox>(window, "BrushBar", "brushBothZeroCheck")->click();
+        control<QComboBox>(window, "DotBar", "dotPxCombo")->setCurrentIndex(2);
+        control<QCheckBox>(window, "BrushBar", "brushAACheck")->click();
+        window.close();
+    }
+    // The paint state outlives the window; forget its values so the next
+    // window can only have them from the file.
+    paint.brushCorrection = 0;
+    paint.brushBothZero = false;
+    paint.dotBrush.options.dotSize = 1;
+
+    MainWindow next;
+    EXPECT_EQ(control<QComboBox>(next, "BrushBar", "brushCorrectionCombo")->currentIndex(), 41);
+    EXPECT_EQ(paint.brushCorrection, 50);
+    EXPECT_TRUE(control<QCheckBox>(next, "BrushBar", "brushBothZeroCheck")->isChecked());
+    EXPECT_TRUE(paint.brushBothZero);
+    EXPECT_EQ(control<QComboBox>(next, "DotBar", "dotPxCombo")->currentIndex(), 2);
+    EXPECT_EQ(paint.dotBrush.options.dotSize, 3);
+    // Anti-aliasing is switched on at every start unless the option says no.
+    EXPECT_TRUE(control<QCheckBox>(next, "BrushBar", "brushAACheck")->isChecked());
+    EXPECT_TRUE(paint.brushAA);
+}

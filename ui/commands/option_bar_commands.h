@@ -1,0 +1,23 @@
+// The option bars of the main window joined to the program's paint state:
+// the controls write it as they change, applyOptionBars shows it on them,
+// and the bars' values are kept in the configuration between runs.
+#pragma once
+
+class QMainWindow;
+class QSettings;
+
+namespace vemo {
+
+// Connects the brush and dot bars' controls to the application state's
+// paint state. Once, after the window's option bars exist.
+void connectOptionBars(QMainWindow& window);
+
+// The paint state shown on the brush and dot bars.
+void applyOptionBars(QMainWindow& window);
+
+// The bars' keys of the configuration into the paint state, then shown on
+// the bars; and the paint state's values back into the configuration.
+void loadOptionBarSettings(const QSettings& config, QMainWindow& window);
+void saveOptionBarSettings(QSettings& config);
+
+} // namespace vemo
