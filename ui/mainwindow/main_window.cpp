@@ -18,6 +18,7 @@
 #include "ui/commands/snap_commands.h"
 #include "ui/commands/tool_commands.h"
 #include "ui/mainwindow/main_window_chrome.h"
+#include "ui/mainwindow/tool_bar_icons.h"
 #include "ui/mainwindow/menu_builder.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/language_setting.h"
@@ -212,6 +213,7 @@ void MainWindow::loadSettings()
         }
     }
     restoreState(config->value(kWindowStateKey).toByteArray());
+    m_iconScaler.setEnabled(config->value(QStringLiteral("main/adjustIconSize"), false).toBool());
     m_installationId = ::installationId(*config);
     vemo::loadOptionBarSettings(*config, *this);
     // Whatever option bar the saved layout shows, the program starts with
@@ -243,6 +245,12 @@ void MainWindow::showEvent(QShowEvent* event)
     m_statusTimer->start(100);
     QTimer::singleShot(500, this, &MainWindow::runStartupStep);
     startupTrace(QStringLiteral("main window shown"));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    m_iconScaler.setSmallIcon(*this, vemo::ToolBarIconScaler::wantsSmallIcons(height()));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

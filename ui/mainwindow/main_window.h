@@ -27,6 +27,7 @@
 
 #include "ui/app/data_paths.h"
 #include "ui/canvas/central_document_hooks.h"
+#include "ui/mainwindow/tool_bar_icons.h"
 
 #include <QtCore/QStringList>
 #include <QtWidgets/QMainWindow>
@@ -114,6 +115,7 @@ protected:
     // menu, so the menus' states are refreshed before each shortcut.
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private Q_SLOTS:
@@ -232,6 +234,7 @@ private:
     QToolBar* m_mainToolBar = nullptr;
     QToolBar* m_nullBar = nullptr;
     std::unique_ptr<vemo::ActionRegistry> m_registry; // its actions are the window's children
+    vemo::ToolBarIconScaler m_iconScaler; // "main/adjustIconSize"
     CentralDocumentHooks* m_documentHooks = nullptr; // not owned; null: this
     QTimer* m_statusTimer = nullptr;
     QStringList m_commandLineFiles;

@@ -4,11 +4,13 @@
 
 #include "blend/blend_tables.h"
 #include "ui/app/data_paths.h"
+#include "ui/app/ini_settings.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/mainwindow/main_window.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QSettings>
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
@@ -86,6 +88,21 @@ TEST_F(MainWindowTest, RunClosedBeforeItsStartupStepLeavesNoMarker)
     }
     EXPECT_FALSE(QFile::exists(paths.abortMarker));
     EXPECT_FALSE(prepareDataFolders(paths)); // the next start finds no marker
+}
+
+TEST_F(MainWindowTest, LowWindowShrinksTheToolBarIconsWhenTheSettingAsksForIt)
+{
+    const DataPaths paths = makeDataPaths(dataFolder());
+    (void)prepareDataFolders(paths);
+    newIniSettings(paths.config)->setValue(QStringLiteral("main/adjustIconSize"), true);
+    MainWindow window;
+    window.resize(1000, 900);
+    window.show();
+    const QSize tall = window.mainToolBar()->iconSize();
+    window.resize(1000, 600);
+    EXPECT_LT(window.mainToolBar()->iconSize().width(), tall.width());
+    window.resize(1000, 900);
+    EXPECT_EQ(window.mainToolBar()->iconSize(), tall);
 }
 
 TEST_F(MainWindowTest, SettingsWrittenAtCloseAreReadAtTheNextStart)
