@@ -99,4 +99,8 @@ void tintIconImage(QImage& image)
     }
 }
 
+void prepareToolWindow(QWidget*)
+{
+}
+
 } // namespace vemo

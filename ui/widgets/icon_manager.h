@@ -14,6 +14,8 @@
 
 class QAction;
 
+class QWidget;
+
 namespace vemo {
 
 class UIIconManager : public QObject {
@@ -63,6 +65,11 @@ void updateIconsForStyle(const QString& styleName);
 // An icon that ignores the style: the theme's icon of themeName where it
 // has one, else the own icon of path.
 QIcon loadThemedIcon(const QString& path, const QString& themeName = QString());
+
+// Called with each modeless tool window when it is created (the logs, and
+// later the editors and the animation preview). Nothing is needed on this
+// desktop; the one place for a tool window's platform touches.
+void prepareToolWindow(QWidget* window);
 
 // Recolours an icon image in place for the current theme: every pixel keeps
 // its alpha and gets grey 220 in a dark theme, 128 otherwise.

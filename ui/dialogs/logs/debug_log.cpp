@@ -5,6 +5,7 @@
 #include "ui/dialogs/logs/dialog_bench.h"
 #include "ui/dialogs/logs/dialog_debug.h"
 #include "ui/mainwindow/main_window.h"
+#include "ui/widgets/icon_manager.h"
 #include "ui/texts/log_window_texts.h"
 
 #include <QtCore/QPointer>
@@ -41,6 +42,7 @@ Window* openLog(QPointer<Window>& instance, int titleId)
     if (!instance) {
         instance = new Window(MainWindow::instance());
         instance->setWindowTitle(logWindowTexts(titleId));
+        vemo::prepareToolWindow(instance);
     }
     instance->setVisible(true);
     return instance;
