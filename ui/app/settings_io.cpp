@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -112,7 +113,8 @@ void saveRows(QSettings& config, const std::vector<TKeyRow>& rows, const TSettin
 
 // The tables, each in the order its keys are read. The ranges are those of
 // the controls: a tolerance slider 1..254, an expand list -3..3, a gap
-// spin box 1..100, a unit list of two entries.
+// spin box 1..100, a unit list of two entries, a quality slider 1..100, a
+// line width of at least one pixel.
 
 const std::vector<TKeyRow>& colorRows()
 {
@@ -168,7 +170,8 @@ const std::vector<TKeyRow>& toolRows()
         {"tool/divideUnitX", [](const TSettingsTargets& t) -> TField { return &t.paint.divideUnitX; }, 0, 1},
         {"tool/divideUnitY", [](const TSettingsTargets& t) -> TField { return &t.paint.divideUnitY; }, 0, 1},
         {"tool/textAA", [](const TSettingsTargets& t) -> TField { return &t.stored.textAA; }},
-        {"tool/frameWidth", [](const TSettingsTargets& t) -> TField { return &t.stored.frameWidth; }},
+        {"tool/frameWidth", [](const TSettingsTargets& t) -> TField { return &t.stored.frameWidth; }, 1,
+         std::numeric_limits<int>::max()},
         {"tool/spoitIgnoreLayerColor",
          [](const TSettingsTargets& t) -> TField { return &t.paint.spoitIgnoreLayerColor; }},
         {"tool/spoitIgnoreDraft", [](const TSettingsTargets& t) -> TField { return &t.paint.spoitIgnoreDraft; }},
@@ -195,7 +198,7 @@ const std::vector<TKeyRow>& envInputRows()
     static const std::vector<TKeyRow> rows = {
         {"env/wheel", [](const TSettingsTargets& t) -> TField { return &t.canvas.invertZoomDirection; }},
         {"env/rotate", [](const TSettingsTargets& t) -> TField { return &t.canvas.rotateStep; }, 1, 90},
-        {"env/jpeg", [](const TSettingsTargets& t) -> TField { return &t.stored.jpegQuality; }, 0, 100},
+        {"env/jpeg", [](const TSettingsTargets& t) -> TField { return &t.stored.jpegQuality; }, 1, 100},
         {"env/zoomType", [](const TSettingsTargets& t) -> TField { return &t.canvas.zoomDragMode; }, 0, 3},
         {"env/zoomDir", [](const TSettingsTargets& t) -> TField { return &t.canvas.zoomDragAxis; }, 0, 1},
         {"env/wintabSens", [](const TSettingsTargets& t) -> TField { return &t.stored.wintabSensitive; }},

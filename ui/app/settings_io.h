@@ -68,7 +68,7 @@ struct TStoredSettings {
     TStoredGapClosing fillLassoGap;
 
     // Main window choices.
-    int frameWidth = 10; // comic frame line width
+    int frameWidth = 10; // comic frame line width, at least 1
     bool saveKvpFast = true;
     bool colorRestore = false; // colours of the last run restored at start
     int tabletApi = 1;         // pen input kind, 0..2; every kind is Qt's tablet events
@@ -86,7 +86,7 @@ struct TStoredSettings {
     int transformFilter = 2; // interpolation of the transform strips, 1..2
     int meshFilter = 2;
     int transformAnchor = 0; // 0..1
-    int jpegQuality = 95;    // 0..100
+    int jpegQuality = 95;    // 1..100
     bool useMonitorProfile = true;
     bool fullPathTitles = false;
     bool referenceSync = true;
