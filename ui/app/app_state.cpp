@@ -3,12 +3,14 @@
 #include "_manga/manga_doc.h"
 #include "canvas/document_slot.h"
 #include "canvas/pen_state.h"
+#include "ui/app/settings_io.h"
 
 // The slot table is declared last so that its documents go before the parts
 // they point at.
 struct AppState::Parts {
     vemo::TPartsBundle shared;
     vemo::CPenState pen;
+    vemo::TStoredSettings stored;
     vemo::CDocumentSlotTable slots;
 };
 
@@ -65,6 +67,11 @@ vemo::CToolState* AppState::toolState()
 vemo::CSnapState* AppState::snapState()
 {
     return &m_parts->shared.snapState;
+}
+
+vemo::TStoredSettings& AppState::storedSettings()
+{
+    return m_parts->stored;
 }
 
 void AppState::setTouchOptions(bool singleTouchPaint, bool multiTouchRotate)

@@ -15,6 +15,7 @@
 namespace vemo {
 class CSnapState;
 class CToolState;
+struct TStoredSettings;
 } // namespace vemo
 
 class AppState final : public vemo::CCanvasAppServices {
@@ -32,6 +33,9 @@ public:
     // The chosen tool and the drawing snap every document shares.
     vemo::CToolState* toolState();
     vemo::CSnapState* snapState();
+    // The settings kept for panels and dialogs that do not hold them yet
+    // (ui/app/settings_io.h).
+    vemo::TStoredSettings& storedSettings();
 
     bool singleTouchPaint() const override { return m_singleTouchPaint; }
     bool multiTouchRotate() const override { return m_multiTouchRotate; }

@@ -6,6 +6,7 @@
 #include "ui/app/app_state.h"
 #include "ui/app/ini_settings.h"
 #include "ui/app/program_title.h"
+#include "ui/app/settings_io.h"
 #include "ui/app/startup_layout.h"
 #include "ui/actions/action_registry.h"
 #include "ui/actions/shortcut_titles.h"
@@ -215,6 +216,7 @@ void MainWindow::loadSettings()
     restoreState(config->value(kWindowStateKey).toByteArray());
     m_iconScaler.setEnabled(config->value(QStringLiteral("main/adjustIconSize"), false).toBool());
     m_installationId = ::installationId(*config);
+    vemo::loadProgramSettings(*config, *AppState::instance());
     vemo::loadOptionBarSettings(*config, *this);
     // Whatever option bar the saved layout shows, the program starts with
     // the brush.
@@ -227,6 +229,7 @@ bool MainWindow::saveSettings()
     config->setValue(kGeometryKey, saveGeometry());
     config->setValue(kWindowStateKey, saveState());
     config->setValue(QStringLiteral("uuid"), m_installationId);
+    vemo::saveProgramSettings(*config, *AppState::instance());
     vemo::saveOptionBarSettings(*config);
     config->sync();
     const bool configSaved = config->status() == QSettings::NoError;
