@@ -91,6 +91,7 @@ public:
         EXPECT_TRUE(window->initNew(200, 150, 0, vemo::kLayerType32Bit));
         window->setReady(true);
         window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->relayout();
         window->zoom100();
     }
