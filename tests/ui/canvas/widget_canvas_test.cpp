@@ -17,11 +17,13 @@
 #include "core/key_state.h"
 #include "core/timer.h"
 #include "history/undo_history.h"
+#include "support/wait_until.h"
 #include "ui/canvas/canvas_tablet.h"
 #include "ui/canvas/canvas_view_steps.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/widget_canvas.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QKeyEvent>
@@ -165,24 +167,39 @@ public:
 
 TEST(WidgetCanvasTest, TabletPressureSetsTheStrokeWidth)
 {
-    CanvasWindow w;
-    w.services.parts.paintState.mainBrush.curR = 8.0;
-    w.penStroke(40, 0.15);
-    w.penStroke(110, 1.0);
-    ASSERT_FALSE(w.core().isStroking());
-    const int light = w.paintedRowsAt(100);
-    EXPECT_GT(light, 0);
-    // Only the lower half of the document holds the heavy stroke.
-    int heavy = 0;
-    for (int y = 75; y < w.doc().height(); ++y)
-        heavy += w.layer().grid32.getPixel(100, y) != w.blankPixel() ? 1 : 0;
-    const int lightOnly = light - heavy;
-    EXPECT_GT(lightOnly, 0);
-    EXPECT_GT(heavy, lightOnly + 4);
-    // The brush's full width is its diameter.
-    EXPECT_LE(heavy, 2 * 8 + 3);
-    // Each stroke is one record.
-    EXPECT_EQ(w.core().history()->count(), 2);
+    struct TCase {
+        const char* name;
+        bool threaded; // the pen events go through the window's worker thread
+    };
+    const TCase cases[] = {{"on the interface thread", false}, {"through the worker", true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasWindow w;
+        w.services.parts.canvasSettings.threadedInput = c.threaded ? 1 : 0;
+        w.services.parts.paintState.mainBrush.curR = 8.0;
+        w.penStroke(40, 0.15);
+        w.penStroke(110, 1.0);
+        vemo::test::waitUntil([&] {
+            QCoreApplication::processEvents();
+            return !w.window->worker()->hasPendingEvents();
+        });
+        ASSERT_FALSE(w.core().isStroking());
+        // The worker starts with the first event it queues.
+        EXPECT_EQ(w.window->worker()->isRunning(), c.threaded);
+        const int light = w.paintedRowsAt(100);
+        EXPECT_GT(light, 0);
+        // Only the lower half of the document holds the heavy stroke.
+        int heavy = 0;
+        for (int y = 75; y < w.doc().height(); ++y)
+            heavy += w.layer().grid32.getPixel(100, y) != w.blankPixel() ? 1 : 0;
+        const int lightOnly = light - heavy;
+        EXPECT_GT(lightOnly, 0);
+        EXPECT_GT(heavy, lightOnly + 4);
+        // The brush's full width is its diameter.
+        EXPECT_LE(heavy, 2 * 8 + 3);
+        // Each stroke is one record.
+        EXPECT_EQ(w.core().history()->count(), 2);
+    }
 }
 
 TEST(WidgetCanvasTest, MouseStrokePaintsAndUndoRedoRestoreThePixels)
