@@ -5,6 +5,7 @@
 
 #include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
+#include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
 #include "brush/paint_state.h"
 #include "brush/pen_sample.h"
@@ -78,6 +79,13 @@ void WidgetCanvas::inputMove(double x, double y, double pressure, int pointerId,
         repaint();
     }
     const uint32_t flags = m_worker->move(x, y, pressure, pointerId, pointerType);
+    // The snap rulers read the pointer's document position; while queued
+    // events are pending the worker owns the controller's state.
+    vemo::CSnapState* snap = m_core->controller()->snapState();
+    if (snap && !m_worker->hasPendingEvents()) {
+        const vemo::TPointD at = m_core->view()->screenToCanvas(x, y);
+        snap->pointer = vemo::TPointD(std::trunc(at.x), std::trunc(at.y));
+    }
     afterPointerInput(flags, (flags & vemo::update_flag::BRUSHCONTROL) != 0);
     showBrushCursorIfInside(0, false);
 }

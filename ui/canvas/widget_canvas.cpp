@@ -81,7 +81,7 @@ WidgetCanvas::WidgetCanvas(QWidget* parent, vemo::CDocumentSlot* slot,
     } else {
         m_core = std::make_unique<vemo::CCanvasCore>(m_services);
         if (m_core->slot())
-            m_core->slot()->createdTime = int32_t(QDateTime::currentSecsSinceEpoch());
+            m_core->slot()->createdTime = freeAutosaveId(int32_t(QDateTime::currentSecsSinceEpoch()));
     }
 
     // The two share panels. Their actions come with the share services;
@@ -145,6 +145,24 @@ int WidgetCanvas::viewsOfSlot(const vemo::CDocumentSlot* slot)
     for (const WidgetCanvas* w : openWindows())
         n += slot && w->slot() == slot ? 1 : 0;
     return n;
+}
+
+int32_t WidgetCanvas::freeAutosaveId(int32_t seconds)
+{
+    // Documents made in the same second would share their autosave files and
+    // overwrite each other's recovery copy.
+    int32_t id = seconds;
+    bool taken = true;
+    while (taken) {
+        taken = false;
+        for (const WidgetCanvas* w : openWindows())
+            if (w->slot() && w->slot()->createdTime == id) {
+                taken = true;
+                ++id;
+                break;
+            }
+    }
+    return id;
 }
 
 vemo::CMangaDoc* WidgetCanvas::document() const { return m_core ? m_core->document() : nullptr; }

@@ -281,6 +281,8 @@ public:
     static int brushDiameter(double radius, double zoom);
     // The scroll bars' thickness.
     static int barThickness();
+    // The first autosave id from seconds on that no open document uses.
+    static int32_t freeAutosaveId(int32_t seconds);
     // Open windows showing that document slot.
     static int viewsOfSlot(const vemo::CDocumentSlot* slot);
     // Whether the 20 ms and 100 ms ticks may reach into the document now.

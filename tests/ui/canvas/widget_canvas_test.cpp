@@ -13,6 +13,7 @@
 #include "canvas/document_slot.h"
 #include "canvas/manga_event.h"
 #include "canvas/pen_state.h"
+#include "canvas/transform_state.h"
 #include "canvas/view_transform.h"
 #include "core/key_state.h"
 #include "core/timer.h"
@@ -32,6 +33,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +230,58 @@ TEST(WidgetCanvasTest, MouseStrokePaintsAndUndoRedoRestoreThePixels)
         shown.save(QString::fromLocal8Bit(lookAt));
 }
 
+TEST(WidgetCanvasTest, OneFingerTouchPaints)
+{
+    CanvasWindow w;
+    static QTouchDevice* device = QTest::createTouchDevice();
+    const std::vector<uint32_t> before = w.pixels();
+    QWidget* canvas = w.window.get();
+    QTest::touchEvent(canvas, device).press(0, w.onScreen(40, 75).toPoint(), canvas);
+    for (int x = 44; x <= 160; x += 4)
+        QTest::touchEvent(canvas, device).move(0, w.onScreen(x, 75).toPoint(), canvas);
+    QTest::touchEvent(canvas, device).release(0, w.onScreen(160, 75).toPoint(), canvas);
+    EXPECT_NE(w.pixels(), before);
+    EXPECT_TRUE(w.core().pointers().empty());
+}
+
+TEST(WidgetCanvasTest, LayoutPlacesTheBarsAndSizesTheView)
+{
+    CanvasWindow w;
+    const int t = WidgetCanvas::barThickness();
+    EXPECT_EQ(w.window->verticalBar()->geometry(), QRect(320 - t, 0, t, 240 - t));
+    EXPECT_EQ(w.window->horizontalBar()->geometry(), QRect(0, 240 - t, 320, t));
+    EXPECT_EQ(w.core().view()->width(), 320 - t);
+    EXPECT_EQ(w.core().view()->height(), 240 - t);
+
+    // While a transform runs the view keeps its size; the bars follow the
+    // window.
+    vemo::CTransformState* transform = w.core().view()->transformState();
+    ASSERT_NE(transform, nullptr);
+    ASSERT_TRUE(transform->beginTransform());
+    w.window->resize(400, 300);
+    EXPECT_EQ(w.window->horizontalBar()->geometry(), QRect(0, 300 - t, 400, t));
+    EXPECT_EQ(w.core().view()->width(), 320 - t);
+    EXPECT_EQ(w.core().view()->height(), 240 - t);
+    transform->cancel();
+    w.window->relayout();
+    EXPECT_EQ(w.core().view()->width(), 400 - t);
+    EXPECT_EQ(w.core().view()->height(), 300 - t);
+}
+
+TEST(WidgetCanvasTest, ScrollBarsScrollTheView)
+{
+    CanvasWindow w;
+    const double x = w.onScreen(100, 75).x();
+    const double y = w.onScreen(100, 75).y();
+    w.host.refreshed = 0;
+    w.window->horizontalBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_NE(w.onScreen(100, 75).x(), x);
+    EXPECT_EQ(w.onScreen(100, 75).y(), y);
+    w.window->verticalBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_NE(w.onScreen(100, 75).y(), y);
+    EXPECT_NE(w.host.refreshed & vemo::update_flag::NAVI, 0u);
+}
+
 TEST(WidgetCanvasTest, RightButtonHoldsOffTheLeftOne)
 {
     CanvasWindow w;
@@ -377,6 +431,22 @@ TEST(WidgetCanvasTest, TheLastViewOfADocumentDropsItsAutosave)
     EXPECT_EQ(w.host.autosaveDrops, 0);
     w.window.reset();
     EXPECT_EQ(w.host.autosaveDrops, 1);
+}
+
+TEST(WidgetCanvasTest, DocumentsMadeTogetherGetTheirOwnAutosaveIds)
+{
+    CanvasWindow w;
+    const int32_t first = w.window->slot()->createdTime;
+    // A document made in the same second takes the next free id.
+    EXPECT_EQ(WidgetCanvas::freeAutosaveId(first), first + 1);
+    std::vector<std::unique_ptr<WidgetCanvas>> more;
+    QStringList ids{w.window->autosaveIdText()};
+    for (int i = 0; i < 3; ++i) {
+        more.push_back(std::make_unique<WidgetCanvas>(nullptr, nullptr, &w.services));
+        ids << more.back()->autosaveIdText();
+    }
+    ids.removeDuplicates();
+    EXPECT_EQ(ids.size(), 4);
 }
 
 TEST(WidgetCanvasTest, StepRotationGoesToTheNeighbouringMultiple)
