@@ -18,6 +18,7 @@
 #include "canvas/pen_state.h"
 #include "core/timer.h"
 #include "history/undo_history.h"
+#include "tests/support/canvas_app_services.h"
 #include "ui/canvas/widget_canvas.h"
 
 #include <benchmark/benchmark.h>
@@ -40,22 +41,7 @@ constexpr int kViewWidth = 1280;
 constexpr int kViewHeight = 800;
 constexpr int kMovesPerStroke = 200;
 
-class BenchServices : public CCanvasAppServices {
-public:
-    CDocumentSlot* allocSlot() override { return table.allocSlot(*this); }
-    CDocumentSlot* retainSlot(CDocumentSlot* slot) override { return table.retainSlot(slot); }
-    void releaseSlot(CDocumentSlot* slot) override { table.releaseSlot(slot); }
-    CMangaDoc* newDocument() override { return new CMangaDoc(&parts); }
-    CPaintState* paintState() override { return &parts.paintState; }
-    CPenState* penState() override { return &pen; }
-    CCanvasSettings* canvasSettings() override { return &parts.canvasSettings; }
-    bool singleTouchPaint() const override { return true; }
-    bool multiTouchRotate() const override { return true; }
-
-    TPartsBundle parts;
-    CPenState pen;
-    CDocumentSlotTable table;
-};
+using BenchServices = test::CCanvasServices;
 
 // Counts the paint events the window receives.
 class PaintCounter : public QObject {

@@ -2,6 +2,7 @@
 
 #include "_manga/tool_state.h"
 
+#include <QtCore/QStringList>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
@@ -51,185 +52,88 @@ void strokeTwice(QPainter& p, const QPainterPath& path)
     p.drawPath(path);
 }
 
-QPainterPath glyphPath(TGlyph glyph)
+// A glyph's outline in a small path language over the 24 by 24 box: "M x y"
+// moves, "L x y" draws a line, "Z" closes, "R x y w h" a rectangle, "E x y
+// w h" an ellipse, "A x y w h start span" an arc of that ellipse in degrees,
+// "+" the small cross at the hot spot (4, 4).
+QPainterPath parsePath(const char* text)
 {
     QPainterPath path;
-    // The small cross at the hot spot that every glyph but the brush family has.
-    auto hotCross = [&path] {
-        path.moveTo(0, 4);
-        path.lineTo(8, 4);
-        path.moveTo(4, 0);
-        path.lineTo(4, 8);
-    };
-    switch (glyph) {
-    case kGlyphCross:
-        path.moveTo(12, 2);
-        path.lineTo(12, 22);
-        path.moveTo(2, 12);
-        path.lineTo(22, 12);
-        break;
-    case kGlyphBrush: // a pen nib from the tip up to the right
-        path.moveTo(4, 4);
-        path.lineTo(9, 7);
-        path.lineTo(20, 18);
-        path.lineTo(18, 20);
-        path.lineTo(7, 9);
-        path.closeSubpath();
-        break;
-    case kGlyphEraser:
-        path.moveTo(4, 4);
-        path.lineTo(12, 4);
-        path.lineTo(20, 12);
-        path.lineTo(12, 20);
-        path.lineTo(4, 12);
-        path.closeSubpath();
-        break;
-    case kGlyphBucket:
-        hotCross();
-        path.addRect(10, 10, 10, 10);
-        path.moveTo(10, 10);
-        path.lineTo(15, 6);
-        path.lineTo(20, 10);
-        break;
-    case kGlyphMove:
-        path.moveTo(12, 2);
-        path.lineTo(12, 22);
-        path.moveTo(2, 12);
-        path.lineTo(22, 12);
-        path.moveTo(9, 5);
-        path.lineTo(12, 2);
-        path.lineTo(15, 5);
-        path.moveTo(9, 19);
-        path.lineTo(12, 22);
-        path.lineTo(15, 19);
-        path.moveTo(5, 9);
-        path.lineTo(2, 12);
-        path.lineTo(5, 15);
-        path.moveTo(19, 9);
-        path.lineTo(22, 12);
-        path.lineTo(19, 15);
-        break;
-    case kGlyphRotate:
-        path.arcMoveTo(4, 4, 16, 16, 90);
-        path.arcTo(4, 4, 16, 16, 90, 270);
-        path.lineTo(16, 9);
-        break;
-    case kGlyphDivide:
-        hotCross();
-        path.moveTo(10, 20);
-        path.lineTo(20, 10);
-        break;
-    case kGlyphRect:
-        hotCross();
-        path.addRect(10, 10, 10, 8);
-        break;
-    case kGlyphEllipse:
-        hotCross();
-        path.addEllipse(10, 10, 11, 8);
-        break;
-    case kGlyphPolygon:
-        hotCross();
-        path.moveTo(10, 20);
-        path.lineTo(14, 10);
-        path.lineTo(20, 14);
-        path.lineTo(18, 20);
-        path.closeSubpath();
-        break;
-    case kGlyphRope:
-        hotCross();
-        path.moveTo(10, 14);
-        path.cubicTo(10, 6, 22, 8, 20, 14);
-        path.cubicTo(19, 19, 12, 20, 12, 22);
-        break;
-    case kGlyphWand:
-        hotCross();
-        path.moveTo(10, 20);
-        path.lineTo(18, 12);
-        path.moveTo(18, 8);
-        path.lineTo(18, 10);
-        path.moveTo(20, 12);
-        path.lineTo(22, 12);
-        break;
-    case kGlyphSpoit: // a dropper whose tip is the hot spot
-        path.moveTo(4, 4);
-        path.lineTo(14, 14);
-        path.moveTo(12, 16);
-        path.lineTo(19, 9);
-        path.addEllipse(16, 4, 6, 6);
-        break;
-    case kGlyphZoomIn:
-    case kGlyphZoomOut:
-        path.addEllipse(2, 2, 12, 12);
-        path.moveTo(13, 13);
-        path.lineTo(21, 21);
-        path.moveTo(5, 8);
-        path.lineTo(11, 8);
-        if (glyph == kGlyphZoomIn) {
-            path.moveTo(8, 5);
-            path.lineTo(8, 11);
+    const QStringList words
+        = QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    int i = 0;
+    auto number = [&words, &i]() { return i < words.size() ? words[i++].toDouble() : 0.0; };
+    while (i < words.size()) {
+        const QString op = words[i++];
+        if (op == QLatin1String("M") || op == QLatin1String("L")) {
+            const double x = number();
+            const double y = number();
+            if (op == QLatin1String("M"))
+                path.moveTo(x, y);
+            else
+                path.lineTo(x, y);
+        } else if (op == QLatin1String("Z")) {
+            path.closeSubpath();
+        } else if (op == QLatin1String("R") || op == QLatin1String("E")
+                   || op == QLatin1String("A")) {
+            const double x = number();
+            const double y = number();
+            const double w = number();
+            const double h = number();
+            if (op == QLatin1String("R")) {
+                path.addRect(x, y, w, h);
+            } else if (op == QLatin1String("E")) {
+                path.addEllipse(x, y, w, h);
+            } else {
+                const double start = number();
+                const double span = number();
+                path.arcMoveTo(x, y, w, h, start);
+                path.arcTo(x, y, w, h, start, span);
+            }
+        } else if (op == QLatin1String("+")) {
+            path.addPath(parsePath("M 0 4 L 8 4 M 4 0 L 4 8"));
         }
-        break;
-    case kGlyphLayer:
-        hotCross();
-        path.moveTo(10, 14);
-        path.lineTo(16, 11);
-        path.lineTo(22, 14);
-        path.lineTo(16, 17);
-        path.closeSubpath();
-        path.moveTo(10, 18);
-        path.lineTo(16, 21);
-        path.lineTo(22, 18);
-        break;
-    case kGlyphGradient:
-        hotCross();
-        path.addRect(10, 10, 12, 8);
-        path.moveTo(14, 10);
-        path.lineTo(14, 18);
-        path.moveTo(18, 10);
-        path.lineTo(18, 18);
-        break;
     }
     return path;
 }
 
-QPainterPath markPath(TMark mark)
+const char* glyphText(TGlyph glyph)
 {
-    QPainterPath path;
-    switch (mark) {
-    case kMarkNone:
-        break;
-    case kMarkPlus:
-        path.moveTo(16, 3);
-        path.lineTo(22, 3);
-        path.moveTo(19, 0);
-        path.lineTo(19, 6);
-        break;
-    case kMarkMinus:
-        path.moveTo(16, 3);
-        path.lineTo(22, 3);
-        break;
-    case kMarkAnd:
-        path.moveTo(16, 6);
-        path.lineTo(19, 0);
-        path.lineTo(22, 6);
-        break;
-    case kMarkMove:
-        path.moveTo(17, 1);
-        path.lineTo(21, 5);
-        path.moveTo(21, 1);
-        path.lineTo(17, 5);
-        break;
-    case kMarkDisabled:
-        path.addEllipse(15, 0, 7, 7);
-        path.moveTo(16, 6);
-        path.lineTo(21, 1);
-        break;
-    case kMarkStraight:
-        path.moveTo(14, 2);
-        path.lineTo(22, 2);
-        break;
-    }
-    return path;
+    static const char* const texts[] = {
+        "M 12 2 L 12 22 M 2 12 L 22 12",                     // cross
+        "M 4 4 L 9 7 L 20 18 L 18 20 L 7 9 Z",               // brush: a nib, tip at the hot spot
+        "M 4 4 L 12 4 L 20 12 L 12 20 L 4 12 Z",             // eraser
+        "+ R 10 10 10 10 M 10 10 L 15 6 L 20 10",            // bucket
+        "M 12 2 L 12 22 M 2 12 L 22 12 M 9 5 L 12 2 L 15 5 M 9 19 L 12 22 L 15 19 "
+        "M 5 9 L 2 12 L 5 15 M 19 9 L 22 12 L 19 15",         // move
+        "A 4 4 16 16 90 270 L 16 9",                         // rotate
+        "+ M 10 20 L 20 10",                                 // divide
+        "+ R 10 10 10 8",                                    // rectangle
+        "+ E 10 10 11 8",                                    // ellipse
+        "+ M 10 20 L 14 10 L 20 14 L 18 20 Z",               // polygon
+        "+ M 10 14 L 12 9 L 17 9 L 20 13 L 17 18 L 13 19 L 12 22", // rope
+        "+ M 10 20 L 18 12 M 18 8 L 18 10 M 20 12 L 22 12",  // wand
+        "M 4 4 L 14 14 M 12 16 L 19 9 E 16 4 6 6",           // dropper, tip at the hot spot
+        "E 2 2 12 12 M 13 13 L 21 21 M 5 8 L 11 8 M 8 5 L 8 11", // zoom in
+        "E 2 2 12 12 M 13 13 L 21 21 M 5 8 L 11 8",          // zoom out
+        "+ M 10 14 L 16 11 L 22 14 L 16 17 Z M 10 18 L 16 21 L 22 18", // layer
+        "+ R 10 10 12 8 M 14 10 L 14 18 M 18 10 L 18 18",    // gradient
+    };
+    return texts[glyph];
+}
+
+const char* markText(TMark mark)
+{
+    static const char* const texts[] = {
+        "",                              // none
+        "M 16 3 L 22 3 M 19 0 L 19 6",   // plus
+        "M 16 3 L 22 3",                 // minus
+        "M 16 6 L 19 0 L 22 6",          // and
+        "M 17 1 L 21 5 M 21 1 L 17 5",   // move
+        "E 15 0 7 7 M 16 6 L 21 1",      // disabled
+        "M 14 2 L 22 2",                 // straight
+    };
+    return texts[mark];
 }
 
 // Where the glyph's point of action lies in its 24 by 24 box.
@@ -267,8 +171,8 @@ QCursor makeCanvasCursor(TCanvasCursor which, bool rightHanded, int scale)
             p.translate(23, 0);
             p.scale(-1, 1);
         }
-        strokeTwice(p, glyphPath(g.glyph));
-        strokeTwice(p, markPath(g.mark));
+        strokeTwice(p, parsePath(glyphText(g.glyph)));
+        strokeTwice(p, parsePath(markText(g.mark)));
     }
     QPoint hot = hotSpotOf(g.glyph);
     if (mirror)

@@ -2,6 +2,7 @@
 // widget reach the document as the brush says, undo and redo put the pixels
 // back, closing waits for a stroke, and the ticks keep out of busy
 // documents.
+#include "support/canvas_app_services.h"
 #include "support/offscreen_application.h"
 
 #include "_manga/manga_doc.h"
@@ -42,25 +43,7 @@
 
 namespace {
 
-class TestServices : public vemo::CCanvasAppServices {
-public:
-    vemo::CDocumentSlot* allocSlot() override { return table.allocSlot(*this); }
-    vemo::CDocumentSlot* retainSlot(vemo::CDocumentSlot* slot) override
-    {
-        return table.retainSlot(slot);
-    }
-    void releaseSlot(vemo::CDocumentSlot* slot) override { table.releaseSlot(slot); }
-    vemo::CMangaDoc* newDocument() override { return new vemo::CMangaDoc(&parts); }
-    vemo::CPaintState* paintState() override { return &parts.paintState; }
-    vemo::CPenState* penState() override { return &pen; }
-    vemo::CCanvasSettings* canvasSettings() override { return &parts.canvasSettings; }
-    bool singleTouchPaint() const override { return true; }
-    bool multiTouchRotate() const override { return true; }
-
-    vemo::TPartsBundle parts;
-    vemo::CPenState pen;
-    vemo::CDocumentSlotTable table;
-};
+using TestServices = vemo::test::CCanvasServices;
 
 class FakeHost : public CanvasWindowHost {
 public:
