@@ -30,6 +30,7 @@
 #include <QtGui/QCursor>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QRegion>
 #include <QtWidgets/QScrollBar>
 
 #include <cmath>
@@ -308,9 +309,18 @@ void WidgetCanvas::resizeEvent(QResizeEvent* event)
 
 void WidgetCanvas::paintEvent(QPaintEvent* event)
 {
+    QPainter painter(this);
+    // The widget paints all of itself (it is opaque): what the view does not
+    // cover, before the window is ready or while a transform keeps the view
+    // smaller than the window, shows the window's background.
+    const QRegion outside = isValid() && m_ready
+                                ? QRegion(event->rect())
+                                      - QRect(0, 0, m_core->view()->width(), m_core->view()->height())
+                                : QRegion(event->rect());
+    for (const QRect& r : outside)
+        painter.fillRect(r, palette().window());
     if (!m_ready || !isValid())
         return;
-    QPainter painter(this);
     vemo::CCanvasView& view = *m_core->view();
     if (document()->isBusy() || m_core->controller()->commandRunning) {
         view.screenImage().drawAt(painter, 0, 0);

@@ -54,6 +54,7 @@ public:
     QSettings* settings() override { return &config; }
     bool isCentralBusy() override { return centralBusy; }
     void dropCanvasAutosave(WidgetCanvas*) override { ++autosaveDrops; }
+    void hideTransformStrips() override { ++stripHides; }
 
     QTemporaryDir dir;
     QString settingsFile;
@@ -61,6 +62,7 @@ public:
     uint32_t refreshed = 0;
     bool centralBusy = false;
     int autosaveDrops = 0;
+    int stripHides = 0;
 };
 
 // One shown window over a white 200 by 150 document at 100 % zoom.
@@ -324,6 +326,53 @@ TEST(WidgetCanvasTest, CtrlSemicolonZoomsInWithoutReachingTheController)
     w.window->keyPress(&press);
     EXPECT_GT(w.core().view()->transform()->zoom(), zoom);
     EXPECT_FALSE(w.core().controller()->keyTracker.isHeld(vemo::qtKeyToVirtualKey(Qt::Key_Semicolon)));
+}
+
+TEST(WidgetCanvasTest, EscapeAbandonsARunningTransform)
+{
+    CanvasWindow w;
+    vemo::CTransformState* transform = w.core().view()->transformState();
+    ASSERT_NE(transform, nullptr);
+    ASSERT_TRUE(transform->beginTransform());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    w.window->keyPress(&escape);
+    EXPECT_FALSE(transform->isActive());
+    EXPECT_EQ(w.host.stripHides, 1);
+    // With no transform left, Escape has none to abandon.
+    w.window->keyPress(&escape);
+    EXPECT_EQ(w.host.stripHides, 1);
+}
+
+TEST(WidgetCanvasTest, BrushOutlineRingsThePointerWhenAsked)
+{
+    struct TCase {
+        const char* name;
+        bool brushSize; // View > Brush Size
+        bool ring;
+    };
+    const TCase cases[] = {{"brush size shown", true, true}, {"brush size off", false, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasWindow w;
+        w.host.config.setValue("view/brushSize", c.brushSize);
+        w.services.parts.paintState.mainBrush.curR = 10.0;
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(w.window.get(), &enter);
+        const QPoint at = w.onScreen(100, 75).toPoint();
+        QTest::mouseMove(w.window.get(), at);
+        EXPECT_EQ(w.window->isBrushOutlineVisible(), c.brushSize);
+        // The ring's dark circle, 11 pixels across, around the pointer; the
+        // document's own pixels there are all light.
+        const QImage shown = w.window->grab().toImage();
+        int dark = 0;
+        for (int y = at.y() - 10; y <= at.y() + 10; ++y)
+            for (int x = at.x() - 10; x <= at.x() + 10; ++x)
+                dark += qGray(shown.pixel(x, y)) < 64 ? 1 : 0;
+        if (c.ring)
+            EXPECT_GT(dark, 20);
+        else
+            EXPECT_EQ(dark, 0);
+    }
 }
 
 TEST(WidgetCanvasTest, WheelZoomsByItsVerticalAngle)
