@@ -21,6 +21,7 @@
 #include "canvas/stroke_tool.h"
 #include "core/rect.h"
 #include "image/tile_image.h"
+#include "tests/support/canvas_app_services.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,25 +44,7 @@ constexpr int kSamples = 1000;
 constexpr double kRadius = 20.0;
 
 // The process-wide state for the benchmark's own canvas.
-class CBenchAppState : public vemo::CCanvasAppServices {
-public:
-    vemo::CDocumentSlot* allocSlot() override { return table.allocSlot(*this); }
-    vemo::CDocumentSlot* retainSlot(vemo::CDocumentSlot* slot) override
-    {
-        return table.retainSlot(slot);
-    }
-    void releaseSlot(vemo::CDocumentSlot* slot) override { table.releaseSlot(slot); }
-    vemo::CMangaDoc* newDocument() override { return new vemo::CMangaDoc(&parts); }
-    vemo::CPaintState* paintState() override { return &parts.paintState; }
-    vemo::CPenState* penState() override { return &pen; }
-    vemo::CCanvasSettings* canvasSettings() override { return &parts.canvasSettings; }
-    bool singleTouchPaint() const override { return true; }
-    bool multiTouchRotate() const override { return true; }
-
-    vemo::TPartsBundle parts;
-    vemo::CPenState pen;
-    vemo::CDocumentSlotTable table;
-};
+using CBenchAppState = vemo::test::CCanvasServices;
 
 // One canvas: core, worker, document and view, built once.
 struct TBenchCanvas {

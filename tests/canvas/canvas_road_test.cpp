@@ -17,6 +17,7 @@
 #include "canvas/stroke_tool.h"
 #include "history/doc_compare.h"
 #include "history/undo_history.h"
+#include "support/canvas_app_services.h"
 #include "support/wait_until.h"
 
 #include <QtCore/QRect>
@@ -34,22 +35,7 @@
 namespace vemo {
 namespace {
 
-class CTestAppState : public CCanvasAppServices {
-public:
-    CDocumentSlot* allocSlot() override { return table.allocSlot(*this); }
-    CDocumentSlot* retainSlot(CDocumentSlot* slot) override { return table.retainSlot(slot); }
-    void releaseSlot(CDocumentSlot* slot) override { table.releaseSlot(slot); }
-    CMangaDoc* newDocument() override { return new CMangaDoc(&parts); }
-    CPaintState* paintState() override { return &parts.paintState; }
-    CPenState* penState() override { return &pen; }
-    CCanvasSettings* canvasSettings() override { return &parts.canvasSettings; }
-    bool singleTouchPaint() const override { return true; }
-    bool multiTouchRotate() const override { return true; }
-
-    TPartsBundle parts;
-    CPenState pen;
-    CDocumentSlotTable table;
-};
+using CTestAppState = test::CCanvasServices;
 
 // The window's repaint: the union of every repainted rectangle, painted
 // through the core inside the repaint as the widget's paint handler does.
