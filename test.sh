@@ -13,6 +13,7 @@ werror=OFF
 cmake -S . -B build -G Ninja -DMARROWLARK_WERROR=$werror
 cmake --build build -j "$jobs"
 (cd build && ctest -j "$jobs" --output-on-failure --timeout 600 "$@")
+tools/test-asan "$jobs"
 
 # The pen-event queue and worker thread, the canvas core, the view's dirty
 # list and the document lock, under ThreadSanitizer: the engine and the

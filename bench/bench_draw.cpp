@@ -5,7 +5,10 @@
 // creation under the stroke is part of the cost, as it is for a real stroke.
 // With libmypaint present, its fixed tiled surface draws the same soft dabs
 // along the same path beside ours (it queues dabs per tile and renders them
-// when the atomic section ends, so both runs cover all the pixel work).
+// when the atomic section ends, so both runs cover all the pixel work). It
+// renders those tiles on OpenMP threads, so every stroke here is timed by
+// the wall clock, ours too, and each of its runs starts from a new empty
+// surface as each of ours starts from empty cells.
 #include "draw/dab_dispatch.h"
 #include "draw/dab_small.h"
 
@@ -75,7 +78,7 @@ void BM_SoftDabStroke32(benchmark::State& state)
     paint.overMode = 1;
     runStroke<vemo::TDabPaint32, vemo::CImageTile32>(state, paint, vemo::stampDabTile32);
 }
-BENCHMARK(BM_SoftDabStroke32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftDabStroke32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same stroke over half-transparent paint of another colour: every
 // pixel mixes two colours, the source-over path that divides.
@@ -89,7 +92,7 @@ void BM_SoftDabStrokeOverPaint32(benchmark::State& state)
     runStroke<vemo::TDabPaint32, vemo::CImageTile32>(state, paint, vemo::stampDabTile32,
                                                      0x80C08020u);
 }
-BENCHMARK(BM_SoftDabStrokeOverPaint32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftDabStrokeOverPaint32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Hard antialiased dabs: the corner test and the rim sub-sampling.
 void BM_HardDabStroke32(benchmark::State& state)
@@ -100,7 +103,7 @@ void BM_HardDabStroke32(benchmark::State& state)
     paint.overMode = 1;
     runStroke<vemo::TDabPaint32, vemo::CImageTile32>(state, paint, vemo::stampDabTile32);
 }
-BENCHMARK(BM_HardDabStroke32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HardDabStroke32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Soft dabs into 8-bit coverage, the brush engine's usual stroke buffer.
 void BM_SoftDabStroke8(benchmark::State& state)
@@ -112,7 +115,7 @@ void BM_SoftDabStroke8(benchmark::State& state)
     paint.maxMode = 1;
     runStroke<vemo::TDabPaint8, vemo::CImageTile8>(state, paint, vemo::stampDabTile8);
 }
-BENCHMARK(BM_SoftDabStroke8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftDabStroke8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Large soft dabs (radius 300 to 499) take the parallel bands of the
 // dispatcher: 200 of them across the image. Real time, since the bands run
@@ -146,14 +149,16 @@ BENCHMARK(BM_LargeSoftDabs32)->Unit(benchmark::kMillisecond)->UseRealTime();
 // premultiplied RGBA); hardness 0.5 gives a falloff of similar width.
 void BM_MyPaintSoftDabStroke(benchmark::State& state)
 {
-    MyPaintFixedTiledSurface* fixed = mypaint_fixed_tiled_surface_new(kSize, kSize);
-    if (!fixed) {
-        state.SkipWithError("libmypaint could not make its surface");
-        return;
-    }
-    MyPaintSurface* surface = mypaint_fixed_tiled_surface_interface(fixed);
     const auto& path = strokePath();
     for (auto _ : state) {
+        state.PauseTiming();
+        MyPaintFixedTiledSurface* fixed = mypaint_fixed_tiled_surface_new(kSize, kSize);
+        state.ResumeTiming();
+        if (!fixed) {
+            state.SkipWithError("libmypaint could not make its surface");
+            break;
+        }
+        MyPaintSurface* surface = mypaint_fixed_tiled_surface_interface(fixed);
         mypaint_surface_begin_atomic(surface);
         for (const vemo::TDabPoint& dab : path)
             benchmark::DoNotOptimize(mypaint_surface_draw_dab(
@@ -162,11 +167,13 @@ void BM_MyPaintSoftDabStroke(benchmark::State& state)
         MyPaintRectangle roi;
         mypaint_surface_end_atomic(surface, &roi);
         benchmark::ClobberMemory();
+        state.PauseTiming();
+        mypaint_surface_unref(surface);
+        state.ResumeTiming();
     }
-    mypaint_surface_unref(surface);
     state.SetItemsProcessed(state.iterations() * kDabs);
 }
-BENCHMARK(BM_MyPaintSoftDabStroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MyPaintSoftDabStroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 } // namespace

@@ -280,6 +280,25 @@ TEST_F(PixelBlend32Flag, WorkedExamples)
         {"clear over clear keeps bytes", kBlendNormalOver, false, 0x00ABCDEFu, 0x00123456u, 255, 0x00ABCDEFu},
         {"inverse at zero opacity", kBlendInverse, false, 0xFF204060u, 0xFF000000u, 0, 0xFF204060u},
         {"inverse full black source", kBlendInverse, false, 0xFF204060u, 0xFF000000u, 255, 0xFFDFBF9Fu},
+        // The hue, chroma and luma modes, worked by hand in exact fractions
+        // from the split and rebuild formulas; every rebuilt channel lies at
+        // least 0.03 from a whole number, so single precision truncates alike.
+        // Luminosity of (60, 120, 200) onto (220, 40, 90): the destination's
+        // hue (40 - 90) * 60 / 180 + 360 = 343.33 is sector 5 (red, blue,
+        // green) with x = 1 - (343.33 / 60 - 5) = 0.2778 and chroma 180; the
+        // source's luma 0.3 * 60 + 0.59 * 120 + 0.11 * 200 = 110.8. Green =
+        // 110.8 - (0.3 * 180 + 0.11 * 0.2778 * 180) = 51.3, red = 180 + 51.3,
+        // blue = 0.2778 * 180 + 51.3 = 101.3.
+        {"luminosity", kBlendLuminosity, false, 0xFFDC285Au, 0xFF3C78C8u, 255, 0xFFE73365u},
+        {"luminosity, light source", kBlendLuminosity, false, 0xFF143CC8u, 0xFFFAFAF0u, 255, 0xFFF6F8FFu},
+        {"luminosity, dark source", kBlendLuminosity, false, 0xFFC83228u, 0xFF0A0C1Eu, 255, 0xFF270200u},
+        {"hue", kBlendHue, false, 0xFFC86432u, 0xFF0000FFu, 255, 0xFF6C6CFFu},
+        {"hue, alpha kept", kBlendHue, false, 0x8028A05Au, 0xFFFAC80Au, 255, 0x80907718u},
+        {"hue onto grey", kBlendHue, false, 0xFF808080u, 0xFFFF0000u, 255, 0xFF808080u},
+        {"saturation", kBlendSaturation, false, 0xFFC86432u, 0xFF1EC83Cu, 255, 0xFFD26028u},
+        {"saturation, light result", kBlendSaturation, false, 0xFF5A82C8u, 0xFFFF0080u, 255, 0xFF3F85FFu},
+        {"colour", kBlendColor, false, 0xFF3C78C8u, 0xFFDC285Au, 255, 0xFFE73365u},
+        {"colour onto a light destination", kBlendColor, false, 0xFFF0E6C8u, 0xFFC81414u, 255, 0xFFFFDADAu},
     };
     for (const TWorkedCase& c : cases) {
         setPremultipliedAdd(c.premul);

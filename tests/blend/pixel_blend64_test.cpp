@@ -326,6 +326,42 @@ TEST(PixelBlend64, To32NormalUsesHighBytes)
     EXPECT_EQ(px, 0x80808080u);
 }
 
+TEST(PixelBlend64, HueChromaLumaModesMatchWorkedExamples)
+{
+    // Worked by hand in exact fractions from the split and rebuild formulas
+    // at 16 bits per channel; every rebuilt channel lies at least 0.09 from a
+    // whole number, so single precision truncates alike. Alpha is kept.
+    const struct {
+        const char* what;
+        void (*blend)(uint64_t&, uint64_t, unsigned);
+        uint64_t dst;
+        uint64_t src;
+        uint64_t want;
+    } cases[] = {
+        {"hue", pixelBlend64Hue, 0xFFFFC8ED64893257ull, 0xFFFF00000000FFFFull, 0xFFFF6CF46CF4FFFFull},
+        {"hue, alpha kept", pixelBlend64Hue, 0x8000284DA0C55A7Full, 0xFFFFFB05C8D30A15ull, 0x800090F577DC187Dull},
+        {"hue onto grey", pixelBlend64Hue, 0xFFFF80A580A580A5ull, 0xFFFFFFFF00000000ull, 0xFFFF80A580A580A5ull},
+        {"saturation", pixelBlend64Saturation, 0xFFFFC8ED64893257ull, 0xFFFF1E29C8D33C47ull,
+         0xFFFFD3086141285Eull},
+        {"saturation, light result", pixelBlend64Saturation, 0xFFFF5A7F82A7C8EDull, 0xFFFFFFFF0000808Bull,
+         0xFFFF400985D6FFFFull},
+        {"colour", pixelBlend64Color, 0xFFFF3C61789DC8EDull, 0xFFFFDCE728335A65ull, 0xFFFFE85933A565D7ull},
+        {"colour onto a light destination", pixelBlend64Color, 0xFFFFF115E70BC8EDull, 0xFFFFC8D3141F141Full,
+         0xFFFFFFFFDBEBDBEBull},
+        {"luminosity", pixelBlend64Luminosity, 0xFFFFDD01284D5A7Full, 0xFFFF3C477883C8D3ull,
+         0xFFFFE83F338B65BDull},
+        {"luminosity, light source", pixelBlend64Luminosity, 0xFFFF14393C61C8EDull, 0xFFFFFB05FB05F0FBull,
+         0xFFFFF7FBF9C3FFFFull},
+        {"luminosity, dark source", pixelBlend64Luminosity, 0xFFFFC35036B02328ull, 0xFFFF0BB80DAC1F40ull,
+         0xFFFF286104EC0000ull},
+    };
+    for (const auto& c : cases) {
+        uint64_t px = c.dst;
+        c.blend(px, c.src, 65535);
+        EXPECT_EQ(px, c.want) << c.what << std::hex << " got " << px;
+    }
+}
+
 TEST(PixelBlend64, ForOpOutsideLayerOpsIsNull)
 {
     for (int op : {-5, 0, 2, 50, 69})

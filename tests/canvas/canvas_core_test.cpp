@@ -12,6 +12,7 @@
 #include "canvas/view_transform.h"
 #include "core/ui_utils.h"
 #include "history/undo_history.h"
+#include "support/wait_until.h"
 
 #include <QtCore/QRect>
 #include <QtCore/QSettings>
@@ -23,7 +24,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -262,6 +265,9 @@ TEST(CanvasCoreLifeTest, UndoAndResetAgainstARunningStroke)
 // One view renders on another thread while strokes, undo and redo change
 // the document through a second view of the slot: the shared lock keeps the
 // render off the tiles being replaced (a ThreadSanitizer build checks it).
+// The renders are made to overlap the edits: after each step, mid-stroke
+// ones included, the editor waits for a render begun after that step, and
+// what that render shows must be the document as the step left it.
 TEST(CanvasCoreLifeTest, SecondViewRendersWhileTheFirstEdits)
 {
     CTestAppState app;
@@ -271,30 +277,76 @@ TEST(CanvasCoreLifeTest, SecondViewRendersWhileTheFirstEdits)
     editor.setClock([] { return 100000u; }); // past the mouse guard
     CCanvasCore watcher(&app, editor.slot());
     watcher.setViewSize(160, 120);
+    // The whole document at half size: every stroke shows.
+    watcher.view()->transform()->setZoom(0.5);
+    watcher.view()->centerOn(128, 120);
+    constexpr int kStrokes = 8;
+    // Where stroke i passes (its sixth sample), on the watcher's screen.
+    std::vector<TPointD> probes;
+    for (int i = 0; i < kStrokes; ++i)
+        probes.push_back(watcher.view()->canvasToScreen(120.5, 20 + 25 * i + 5.5));
 
+    // The step the editor has finished, and per render begun after step s
+    // the probe pixels it showed; the editor waits on renderedStep.
+    std::atomic<int> step{0};
+    std::atomic<int> renderedStep{-1};
     std::atomic<bool> stop{false};
-    std::atomic<int> renders{0};
+    std::mutex seenMutex;
+    std::map<int, std::vector<uint32_t>> seen; // first render after each step
     std::thread renderer([&] {
         while (!stop.load()) {
+            const int begun = step.load();
             watcher.view()->updateViewDirty();
-            renders.fetch_add(1);
+            std::vector<uint32_t> pixels;
+            {
+                CDirtyListLocker lock(watcher.view()->dirtyMutex());
+                for (const TPointD& p : probes)
+                    pixels.push_back(watcher.view()->screenImage().getPixel(int(p.x), int(p.y)));
+            }
+            {
+                std::lock_guard<std::mutex> lock(seenMutex);
+                seen.emplace(begun, pixels);
+            }
+            renderedStep.store(begun);
         }
     });
-    for (int i = 0; i < 8; ++i) {
+    // Ends a step and returns the probes of a render begun after it.
+    auto rendered = [&] {
+        const int s = step.fetch_add(1) + 1;
+        test::waitUntil([&] { return renderedStep.load() >= s; });
+        std::lock_guard<std::mutex> lock(seenMutex);
+        return seen.at(s);
+    };
+    const std::vector<uint32_t> blank = rendered();
+    for (int i = 0; i < kStrokes; ++i) {
+        SCOPED_TRACE(i);
         const double y = 20 + 25 * i;
         editor.press(20, y, 1, -1, kPointerMouseLeft);
-        for (int k = 1; k <= 10; ++k)
+        for (int k = 1; k <= 10; ++k) {
             editor.move(20 + 20 * k, y + k, 1, -1, kPointerMouseLeft);
+            if (k == 3)
+                (void)rendered(); // a render in the middle of the stroke
+        }
         editor.release(220, y + 10, 1, -1, kPointerMouseLeft);
-        EXPECT_NE(editor.undo(), 0u);
-        EXPECT_NE(editor.redo(), 0u);
+        // Stroke i shows after it ends, not after its undo, and again after
+        // the redo; the strokes after it never show yet.
+        const bool inked[3] = {true, false, true};
+        for (int phase = 0; phase < 3; ++phase) {
+            if (phase == 1) {
+                EXPECT_NE(editor.undo(), 0u);
+            } else if (phase == 2) {
+                EXPECT_NE(editor.redo(), 0u);
+            }
+            const std::vector<uint32_t> shown = rendered();
+            for (int j = 0; j < kStrokes; ++j) {
+                const bool ink = j < i || (j == i && inked[phase]);
+                EXPECT_EQ(shown[size_t(j)] != blank[size_t(j)], ink) << "phase " << phase << " stroke " << j;
+            }
+        }
     }
-    // At least one render overlapped the edits before the thread stops.
-    while (renders.load() < 2)
-        std::this_thread::yield();
     stop.store(true);
     renderer.join();
-    EXPECT_EQ(editor.history()->count(), 8);
+    EXPECT_EQ(editor.history()->count(), kStrokes);
     EXPECT_NE(editor.document()->layerAt(0)->grid32.getPixel(120, 25) >> 24, 0u);
 }
 

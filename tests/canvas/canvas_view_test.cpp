@@ -7,12 +7,15 @@
 #include "core/parallel_for.h"
 #include "history/history_refresh.h"
 #include "render/view_cache.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -576,36 +579,89 @@ TEST(CanvasViewDirtyList, MarksAndTakesOnTwoThreads)
 }
 
 // A render on one thread while another repaints from the screen under the
-// mutex: the screen is only written under the mutex, so the repaint never
-// sees a half-drawn rectangle, and the end result is the full render.
+// mutex, in turns forced by a hand-shake: after each rectangle the worker
+// waits for the next repaint, which runs while the worker goes on to the
+// following one. The screen is only written under the mutex, so every
+// repaint sees each rectangle wholly old or wholly drawn, in the order of the
+// edits, and is told of a rectangle by the dirty list the first time it
+// shows it; the end result is the full render.
 TEST(CanvasViewDirtyList, RenderOnOneThreadRepaintOnAnother)
 {
     TSerialParallelFor serial;
     TRenderedView v;
+    // One screen pixel per document pixel, document and screen origins alike.
+    applyState(v.view, {1.0, 0.0, false, 0.0, 0.0});
+    v.view.centerOn(150, 100);
+    v.view.updateView();
+    (void)v.view.takeScreenDirtyBounds();
+    ASSERT_EQ(v.view.canvasToScreen(20.5, 20.5).x, 20.5);
+    ASSERT_EQ(v.view.canvasToScreen(20.5, 20.5).y, 20.5);
+
+    constexpr int kRects = 40;
+    auto rectOf = [](int i) { return TRect(20 + (i % 8) * 24, 20 + (i / 8) * 24, 16, 16); };
+    auto colourOf = [](int i) { return 0xFF000000u | uint32_t(i * 5 + 1); };
+    const uint32_t before = v.view.screenImage().getPixel(20, 20);
+    ASSERT_EQ(before, 0xFF2040A0u);
+
+    std::atomic<int> repaints{0};
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        for (int i = 0; i < 40; ++i) {
-            const TRect r(40 + i * 10, 100 + (i % 5) * 20, 16, 16);
-            v.fill(r, 0xFF000000u | uint32_t(i * 5));
+        for (int i = 0; i < kRects; ++i) {
+            const TRect r = rectOf(i);
+            v.fill(r, colourOf(i));
             v.view.invalidateRect(r);
             v.view.updateRect(r);
+            const int seen = repaints.load();
+            test::waitUntil([&] { return repaints.load() > seen; });
         }
         done = true;
     });
-    uint64_t sum = 0;
+
+    // What the repaints saw: rectangles shown drawn, per repaint, and every
+    // fault found, kept to be reported after the join.
+    std::vector<int> drawnCounts;
+    std::vector<std::string> faults;
+    int shown = 0; // rectangles already seen drawn
     while (!done) {
         CDirtyListLocker lock(v.view.dirtyMutex());
-        const TRect d = v.view.dirtyRegions().dirtyBoundsOf(&v.view.screenImage());
-        for (int y = d.y; y < d.bottom(); y += 7)
-            for (int x = d.x; x < d.right(); x += 7)
-                sum += v.view.screenImage().getPixel(x, y);
+        const CImage32& screen = v.view.screenImage();
+        const TRect dirty = v.view.dirtyRegions().dirtyBoundsOf(&screen);
         v.view.dirtyRegions().clear();
+        int drawn = 0;
+        for (int i = 0; i < kRects; ++i) {
+            const TRect r = rectOf(i);
+            int old = 0, now = 0;
+            for (int y = r.y; y < r.bottom(); ++y)
+                for (int x = r.x; x < r.right(); ++x) {
+                    const uint32_t p = screen.getPixel(x, y);
+                    old += p == before ? 1 : 0;
+                    now += p == colourOf(i) ? 1 : 0;
+                }
+            if (now == r.width * r.height) {
+                if (i != drawn)
+                    faults.push_back("rectangle " + std::to_string(i) + " drawn before an earlier one");
+                ++drawn;
+            } else if (old != r.width * r.height) {
+                faults.push_back("rectangle " + std::to_string(i) + " half drawn");
+            }
+        }
+        for (int i = shown; i < drawn; ++i)
+            if (!dirty.containsRect(rectOf(i)))
+                faults.push_back("rectangle " + std::to_string(i) + " shown but not marked dirty");
+        if (drawn < shown)
+            faults.push_back("a drawn rectangle went back");
+        shown = drawn;
+        drawnCounts.push_back(drawn);
+        repaints.fetch_add(1);
     }
     worker.join();
+    EXPECT_TRUE(faults.empty()) << (faults.empty() ? std::string() : faults.front());
+    // Every state of the edits was seen by a repaint between two renders.
+    for (int k = 1; k <= kRects; ++k)
+        EXPECT_NE(std::find(drawnCounts.begin(), drawnCounts.end(), k), drawnCounts.end()) << k;
     const CImage32 partial(v.view.screenImage());
     v.view.updateViewDirty();
     EXPECT_TRUE(v.view.screenImage().equals(partial));
-    (void)sum;
 }
 
 TEST(CanvasViewDocumentLock, TheWriterMayRenderAndLockAgain)

@@ -3,9 +3,10 @@
 // table of colours, with profiles from the Debian profile packages.
 #include "color/color_manager.h"
 
+#include "support/outside_tool.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QStringList>
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ std::vector<uint8_t> fileBytes(const char* path)
 std::vector<std::vector<double>> transicc(const QStringList& args, const QString& input)
 {
     QProcess p;
-    p.start(QStringLiteral("transicc"), args);
+    p.start(test::outsideToolPath(test::kTransicc), args);
     if (!p.waitForStarted(10000))
         return {};
     p.write(input.toUtf8());
@@ -77,8 +78,9 @@ protected:
         adobe = fileBytes(kAdobeRgb);
         srgb = fileBytes(kSrgb);
         cmyk = fileBytes(kCmyk);
-        if (adobe.empty() || srgb.empty() || cmyk.empty() || QStandardPaths::findExecutable(QStringLiteral("transicc")).isEmpty())
-            GTEST_SKIP() << "profile packages or transicc missing (tools/install-deps installs them)";
+        ASSERT_FALSE(test::requireOutsideTool(test::kTransicc).isEmpty());
+        MARROWLARK_REQUIRE_INSTALLED(!adobe.empty() && !srgb.empty(), "icc-profiles-free's profiles");
+        MARROWLARK_REQUIRE_INSTALLED(!cmyk.empty(), "libgs-common's CMYK profile");
         ASSERT_TRUE(manager.setRgbProfileData(adobe.data(), adobe.size()));
         ASSERT_TRUE(manager.setMonitorProfileData(srgb.data(), srgb.size()));
         ASSERT_TRUE(manager.setCmykProfileData(cmyk.data(), cmyk.size()));

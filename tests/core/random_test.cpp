@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -16,21 +19,56 @@ TEST(Random, ClassicSequenceFromSeed1)
         EXPECT_EQ(vemo::random(), v);
 }
 
+// The classic sequence from a seed, worked out here from its formula.
+std::vector<int> classicSequence(uint32_t seed, int n)
+{
+    std::vector<int> values;
+    uint32_t x = seed;
+    for (int i = 0; i < n; ++i) {
+        x = x * 214013u + 2531011u;
+        values.push_back(int((x >> 16) & 0x7FFF));
+    }
+    return values;
+}
+
 TEST(Random, StateIsPerThread)
 {
-    vemo::seedRandom(7);
-    std::vector<int> mine;
-    for (int i = 0; i < 5; ++i)
-        mine.push_back(vemo::random());
-
-    std::vector<int> other;
-    std::thread t([&] {
-        vemo::seedRandom(7);
-        for (int i = 0; i < 5; ++i)
-            other.push_back(vemo::random());
-    });
-    t.join();
-    EXPECT_EQ(mine, other);
+    // Three threads draw in strict turns, one value each, so a generator
+    // shared between them would hand each only every third value. Two seed
+    // first; the third never seeds and starts as if seeded with 1.
+    struct TDrawer {
+        bool seeds;
+        uint32_t seed;
+    };
+    const TDrawer drawers[] = {{true, 7}, {true, 99}, {false, 1}};
+    constexpr int kThreads = 3;
+    constexpr int kDraws = 8;
+    std::mutex mutex;
+    std::condition_variable turnChanged;
+    int turn = 0;
+    int seeded = 0;
+    std::vector<int> got[kThreads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (drawers[t].seeds)
+                vemo::seedRandom(drawers[t].seed);
+            ++seeded;
+            turnChanged.notify_all();
+            // Nobody draws before every thread has had its chance to seed.
+            turnChanged.wait(lock, [&] { return seeded == kThreads; });
+            for (int i = 0; i < kDraws; ++i) {
+                turnChanged.wait(lock, [&] { return turn % kThreads == t; });
+                got[t].push_back(vemo::random());
+                ++turn;
+                turnChanged.notify_all();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(got[t], classicSequence(drawers[t].seed, kDraws)) << "thread " << t;
 }
 
 TEST(Random, RangesHold)

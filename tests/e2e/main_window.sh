@@ -15,7 +15,7 @@ set -euo pipefail
 if [ "${1:-}" != "--inside" ]; then
   program=$1
   out=$2
-  for tool in xvfb-run xdotool import xwininfo; do
+  for tool in xvfb-run xdotool import-im6.q16 xwininfo; do
     command -v "$tool" >/dev/null || { echo "main_window.sh: $tool is missing (tools/install-deps)"; exit 1; }
   done
   rm -rf "$out"
@@ -42,7 +42,7 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 grep -q '^marrowlark: ready$' "$trace" || fail "the program did not finish starting"
-import -window root "$out/screenshot.png" || fail "no screenshot"
+import-im6.q16 -window root "$out/screenshot.png" || fail "no screenshot"
 
 title=$(xdotool getwindowname "$window")
 [ "$title" = "Marrowlark ($(getconf LONG_BIT)bit)" ] || fail "title is '$title'"

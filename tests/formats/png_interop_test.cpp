@@ -12,6 +12,7 @@
 #include "image/image64.h"
 #include "image/image8.h"
 
+#include "support/outside_tool.h"
 #include "support/temp_folder.h"
 
 #include <QtCore/QDir>
@@ -33,16 +34,18 @@ namespace {
 
 class PngInterop : public TempFolderTest {
 protected:
-    // Runs the tool in the test's folder; a tool that does not start fails
-    // the test rather than skipping it.
-    bool run(const QString& program, const QStringList& args, QByteArray* out = nullptr)
+    // Runs the tool in the test's folder; a tool that is missing or does not
+    // start fails the test rather than skipping it.
+    bool run(const test::TOutsideTool& tool, const QStringList& args, QByteArray* out = nullptr)
     {
+        const QString program = test::requireOutsideTool(tool);
+        if (program.isEmpty())
+            return false;
         QProcess process;
         process.setWorkingDirectory(m_dir.path());
         process.start(program, args);
         if (!process.waitForStarted(30000)) {
-            ADD_FAILURE() << program.toStdString()
-                          << " did not start; tools/install-deps installs it";
+            ADD_FAILURE() << program.toStdString() << " did not start";
             return false;
         }
         process.closeWriteChannel();
@@ -131,7 +134,7 @@ TEST_F(PngInterop, PngcheckAcceptsOurFiles)
     for (const char* name : {"rgba.png", "wide.png", "grey.png", "icc.png", "tiny.png", "anim.png"}) {
         SCOPED_TRACE(name);
         QByteArray out;
-        ASSERT_TRUE(run("pngcheck", {"-v", file(name)}, &out));
+        ASSERT_TRUE(run(test::kPngcheck, {"-v", file(name)}, &out));
         EXPECT_TRUE(out.contains("No errors detected")) << out.toStdString();
     }
 }
@@ -139,7 +142,7 @@ TEST_F(PngInterop, PngcheckAcceptsOurFiles)
 TEST_F(PngInterop, ApngdisComposesOurFramesAsWeDo)
 {
     ASSERT_TRUE(writeAnimation(path("anim.png")));
-    ASSERT_TRUE(run("apngdis", {file("anim.png"), "out"}));
+    ASSERT_TRUE(run(test::kApngdis, {file("anim.png"), "out"}));
 
     CPngReader reader;
     ASSERT_TRUE(reader.open(path("anim.png")));
@@ -203,11 +206,11 @@ TEST_F(PngInterop, IdentifyReadsOurPngAndIco)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QByteArray out;
-        ASSERT_TRUE(run("identify", {"-format", "%m %w %h %z\\n", file(c.name)}, &out));
+        ASSERT_TRUE(run(test::kImIdentify, {"-format", "%m %w %h %z\\n", file(c.name)}, &out));
         EXPECT_TRUE(out.contains(c.expected)) << out.toStdString();
     }
     QByteArray out;
-    ASSERT_TRUE(run("identify", {"-format", "%[colorspace]\\n", file("grey.png")}, &out));
+    ASSERT_TRUE(run(test::kImIdentify, {"-format", "%[colorspace]\\n", file("grey.png")}, &out));
     EXPECT_TRUE(out.startsWith("Gray")) << out.toStdString();
 }
 
@@ -254,7 +257,7 @@ TEST_F(PngInterop, ImageMagickPngsReadBackEqual)
         if (*v.args)
             args += QString::fromLatin1(v.args).split(' ');
         args += QString::fromLatin1(v.out);
-        ASSERT_TRUE(run("convert", args));
+        ASSERT_TRUE(run(test::kImConvert, args));
 
         CImage64 wide;
         CImage32 narrow;
@@ -266,8 +269,8 @@ TEST_F(PngInterop, ImageMagickPngsReadBackEqual)
         EXPECT_EQ(info.header.interlace, v.interlace);
 
         QByteArray raw16, raw8;
-        ASSERT_TRUE(run("convert", {file("v.png"), "-depth", "16", "-endian", "MSB", "RGBA:-"}, &raw16));
-        ASSERT_TRUE(run("convert", {file("v.png"), "-depth", "8", "RGBA:-"}, &raw8));
+        ASSERT_TRUE(run(test::kImConvert, {file("v.png"), "-depth", "16", "-endian", "MSB", "RGBA:-"}, &raw16));
+        ASSERT_TRUE(run(test::kImConvert, {file("v.png"), "-depth", "8", "RGBA:-"}, &raw8));
         ASSERT_EQ(raw16.size(), 37 * 23 * 8);
         ASSERT_EQ(raw8.size(), 37 * 23 * 4);
         const auto* p16 = reinterpret_cast<const uint8_t*>(raw16.constData());
@@ -311,12 +314,12 @@ TEST_F(PngInterop, FfprobeCountsFramesAndDelays)
 {
     ASSERT_TRUE(writeAnimation(path("anim.png")));
     QByteArray out;
-    ASSERT_TRUE(run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+    ASSERT_TRUE(run(test::kFfprobe, {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
                                 "stream=nb_read_frames", "-of", "csv=p=0", file("anim.png")},
                     &out));
     EXPECT_EQ(out.trimmed().toInt(), 12) << out.toStdString();
 
-    ASSERT_TRUE(run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "frame=pts_time", "-of",
+    ASSERT_TRUE(run(test::kFfprobe, {"-v", "error", "-select_streams", "v:0", "-show_entries", "frame=pts_time", "-of",
                                 "csv=p=0", file("anim.png")},
                     &out));
     const QList<QByteArray> lines = out.trimmed().split('\n');

@@ -1,5 +1,5 @@
 // PSD files against two independent implementations: ImageMagick (convert,
-// compare, identify) and psd-tools (through the scripts in data/). Both are
+// compare, identify under Debian's own names) and psd-tools (through the scripts in data/). Both are
 // installed by tools/install-deps; a missing tool fails these tests.
 #include "formats/psd/psd_reader.h"
 #include "formats/psd/psd_writer.h"
@@ -9,6 +9,7 @@
 #include "_manga/manga_layer.h"
 #include "blend/blend_modes.h"
 #include "render/layer_compositor.h"
+#include "support/outside_tool.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTextCodec>
 #include <QtGui/QImage>
 
@@ -60,32 +60,26 @@ TRun run(const QString& program, const QStringList& args)
     return r;
 }
 
-// An ImageMagick tool from PATH, or empty.
-QString imageMagick(const char* tool)
-{
-    return QStandardPaths::findExecutable(QString::fromLatin1(tool));
-}
+using vemo::test::kImCompare;
+using vemo::test::kImConvert;
+using vemo::test::kImIdentify;
+using vemo::test::outsideToolPath;
 
-// The first Python 3 that can import psd_tools, or empty.
+// Debian's Python 3 when it can import psd_tools, or empty.
 QString psdToolsPython()
 {
-    QStringList candidates = {QStringLiteral("/usr/bin/python3")};
-    const QString inPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (!inPath.isEmpty())
-        candidates << inPath;
-    for (const QString& python : candidates) {
-        const TRun r = run(python, {QStringLiteral("-c"), QStringLiteral("import psd_tools")});
-        if (r.started && r.exitCode == 0)
-            return python;
-    }
-    return QString();
+    const QString python = vemo::test::requireOutsideTool(vemo::test::kPython3);
+    if (python.isEmpty())
+        return python;
+    const TRun r = run(python, {QStringLiteral("-c"), QStringLiteral("import psd_tools")});
+    return r.started && r.exitCode == 0 ? python : QString();
 }
 
 // Pixels that differ by more than fuzz (percent), as ImageMagick counts
 // them; -1 when compare could not run.
 double differingPixels(const QString& a, const QString& b, int fuzz)
 {
-    const TRun r = run(imageMagick("compare"),
+    const TRun r = run(outsideToolPath(kImCompare),
                        {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"),
                         QStringLiteral("%1%").arg(fuzz), a, b, QStringLiteral("null:")});
     if (!r.started || (r.exitCode != 0 && r.exitCode != 1))
@@ -147,8 +141,8 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        for (const char* tool : {"convert", "compare", "identify"})
-            ASSERT_FALSE(imageMagick(tool).isEmpty()) << "ImageMagick's " << tool << " is missing (tools/install-deps)";
+        for (const vemo::test::TOutsideTool& tool : {kImConvert, kImCompare, kImIdentify})
+            ASSERT_FALSE(vemo::test::requireOutsideTool(tool).isEmpty());
         m_python = psdToolsPython();
         ASSERT_FALSE(m_python.isEmpty()) << "python3-psd-tools is missing (tools/install-deps)";
     }
@@ -268,7 +262,7 @@ TEST_F(PsdInterop, OurFileOpensInImageMagickWithItsLayersAndPixels)
     ASSERT_TRUE(writePsd(path("ours.psd"), *doc, TPsdWriteOption(), nullptr, nullptr, nullptr));
     ASSERT_TRUE(flattened(*doc).save(file("expected.png")));
 
-    const TRun id = run(imageMagick("identify"),
+    const TRun id = run(outsideToolPath(kImIdentify),
                         {QStringLiteral("-format"),
                          QStringLiteral("%s|%l|%[compose]|%X|%Y|%w|%h|%[psd:layer.opacity]|%[psd:layer.invisible]\n"),
                          file("ours.psd")});
@@ -294,10 +288,11 @@ TEST_F(PsdInterop, OurFileOpensInImageMagickWithItsLayersAndPixels)
 
     // The merged image, and ImageMagick's own flattening of the layers
     // (opacity, modes and the mask applied by it).
-    const TRun merged = run(imageMagick("convert"), {file("ours.psd") + QStringLiteral("[0]"), file("im_merged.png")});
+    const TRun merged
+        = run(outsideToolPath(kImConvert), {file("ours.psd") + QStringLiteral("[0]"), file("im_merged.png")});
     ASSERT_EQ(merged.exitCode, 0) << merged.err.toStdString();
     EXPECT_EQ(differingPixels(file("im_merged.png"), file("expected.png"), 0), 0);
-    const TRun flat = run(imageMagick("convert"),
+    const TRun flat = run(outsideToolPath(kImConvert),
                           {file("ours.psd"), QStringLiteral("-delete"), QStringLiteral("0"),
                            QStringLiteral("-background"), QStringLiteral("none"),
                            QStringLiteral("-flatten"), file("im_flat.png")});
@@ -328,7 +323,7 @@ TEST_F(PsdInterop, ImageMagicksLayeredFileOpensInOurs)
     for (const QStringList& compression : {QStringList(), QStringList{"-compress", "RLE"}}) {
         const std::string what = compression.join(' ').toStdString();
         const QString open = QStringLiteral("("), close = QStringLiteral(")");
-        const TRun made = run(imageMagick("convert"),
+        const TRun made = run(outsideToolPath(kImConvert),
                               QStringList{file("background.png"),
                                           open, file("background.png"), "-set", "label", "background", close,
                                           open, file("small.png"), "-set", "label", "small one", "-repage", "+5+7", close,

@@ -5,6 +5,7 @@
 #include "image/mipmap.h"
 #include "objects/text_info.h"
 #include "objects/text_painter.h"
+#include "support/outside_tool.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
@@ -43,8 +44,7 @@ void setText(CTextInfo& t)
 
 TEST(TextLayerRender, GridTakesTheTextImageAndItsLevels)
 {
-    if (!haveFonts())
-        GTEST_SKIP() << "no fonts";
+    MARROWLARK_REQUIRE_INSTALLED(haveFonts(), "a font (fonts-dejavu-core)");
     CTestDoc doc({{kText, kTopLevel, kCurrent}}, 300, 200);
     doc->setDpi(150);
     CMangaLayer& layer = doc.layer(0);
@@ -95,8 +95,7 @@ TEST(TextLayerRender, GridTakesTheTextImageAndItsLevels)
 
 TEST(TextLayerRender, OnlyTextLayersRenderText)
 {
-    if (!haveFonts())
-        GTEST_SKIP() << "no fonts";
+    MARROWLARK_REQUIRE_INSTALLED(haveFonts(), "a font (fonts-dejavu-core)");
     CTestDoc doc({{k32, kTopLevel, kContent}, {kText, kTopLevel, kCurrent}}, 300, 200);
     CMangaLayer& paint = doc.layer(0);
     setText(paint.textData().text());

@@ -160,34 +160,57 @@ TEST(View3DRender, ObjectPictureIsTheSceneOverWhiteWithLightShadows)
     ASSERT_NE(other, nullptr);
     other->position = TVector3(-200, 0, 0);
     o.scene->select(0);
+    // Thirty degrees down onto the origin from 600 away; the projection
+    // scales by the viewport diagonal, 400 for 320 x 240.
+    T3DCamera camera;
+    camera.target = TVector3(0, 0, 0);
+    camera.distance = 600;
+    camera.rx = -kPi / 6;
+    camera.ry = 0;
+    camera.rz = 0;
+    camera.angle = 90;
+    o.view3D.setFromCamera(camera);
     o.rect = TRect(10, 20, 320, 240);
     o.render3DImage();
     ASSERT_EQ(o.content32.width, 320);
     ASSERT_EQ(o.content32.height, 240);
-    EXPECT_EQ(o.content32.getPixel(2, 2), kWhite);
 
-    // The same picture drawn by hand: the view over white, the shadows
-    // keyed in at opacity 16.
-    C3DView view;
-    view.copyFrom(o.view3D);
-    view.scene = o.scene.get();
-    CImage32 picture = whiteImage(320, 240), shadow(320, 240);
-    shadow.fill(0xffff0000u);
-    view.render(picture, &shadow, TRect(0, 0, 320, 240));
-    int shaded = 0;
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x) {
-            uint32_t expected = picture.getPixel(x, y);
-            if (shadow.getPixel(x, y) != 0xffff0000u) {
-                CImage32 one(1, 1);
-                one.setPixel(0, 0, expected);
-                one.blendPixel(0, 0, shadow.getPixel(x, y), 16);
-                expected = one.getPixel(0, 0);
-                shaded += expected == 0xffefefefu ? 1 : 0;
-            }
-            ASSERT_EQ(o.content32.getPixel(x, y), expected) << x << ", " << y;
-        }
-    EXPECT_GT(shaded, 100); // shadow on white: 255 - 16
+    // Worked by hand: the eye is at (0, 300, -519.6); a point's camera
+    // coordinates are y' = 0.866 (y - 300) + 0.5 (z + 519.6) and depth
+    // z' = -0.5 (y - 300) + 0.866 (z + 519.6), and it shows at
+    // (160 + 400 x / z', 120 - 400 y' / z'), rounded to the nearest pixel.
+    // The boxes are 100 wide, from the ground up.
+    constexpr uint32_t kGreen = 0xff40ff40u, kBlue = 0xff0000ffu, kShadowOnWhite = 0xffefefefu;
+    const struct {
+        const char* what;
+        int x, y;
+        uint32_t colour;
+    } points[] = {
+        {"green top front left corner (120.53, 71.37)", 121, 71, kGreen},
+        {"green top front right corner (199.47, 71.37)", 199, 71, kGreen},
+        {"green top back left corner (126.29, 44.76)", 126, 45, kGreen},
+        {"green top back right corner (193.71, 44.76)", 194, 45, kGreen},
+        {"blue top front right corner (41.59, 71.37)", 42, 71, kBlue},
+        {"blue top back right corner (58.87, 44.76)", 59, 45, kBlue},
+        // Ground points inside the footprints, away from every edge: white
+        // under the shadow keyed in at opacity 16.
+        {"ground under the green box (0, 0, 0)", 160, 120, kShadowOnWhite},
+        {"ground under the green box (30, 0, 30)", 179, 110, kShadowOnWhite},
+        {"ground under the green box (-30, 0, -30)", 139, 130, kShadowOnWhite},
+        {"ground under the blue box (-200, 0, 0)", 27, 120, kShadowOnWhite},
+        // Outside both boxes and their shadows.
+        {"ground before the green box (0, 0, -70)", 160, 146, kWhite},
+        {"inside the green box's top face", 160, 58, kWhite},
+        {"corner of the picture", 2, 2, kWhite},
+        {"far right", 300, 200, kWhite},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(o.content32.getPixel(p.x, p.y), p.colour) << p.what;
+    // The green top front edge is level on screen: row 71 from x 121 to 199.
+    for (int x = 121; x <= 199; ++x)
+        ASSERT_EQ(o.content32.getPixel(x, 71), kGreen) << x;
+    EXPECT_EQ(o.content32.getPixel(119, 71), kWhite);
+    EXPECT_EQ(o.content32.getPixel(201, 71), kWhite);
 
     // In the 3D snap every object but the current one is drawn lighter.
     auto hasColour = [&](uint32_t c) {

@@ -1,6 +1,7 @@
 #include "ui/texts/qt_translation.h"
 
 #include "core/ui_language.h"
+#include "support/outside_tool.h"
 #include "text_test_support.h"
 
 #include <QtCore/QDir>
@@ -11,12 +12,10 @@ namespace {
 
 class QtTranslation : public texttest::TextTableTest {
 protected:
-    void SetUp() override
+    // Whether Qt's own translations (Debian: qttranslations5-l10n) are there.
+    static bool qtTranslationsInstalled()
     {
-        texttest::TextTableTest::SetUp();
-        const QDir folder(vemo::qtTranslationsFolder());
-        if (!QFileInfo::exists(folder.filePath(QStringLiteral("qt_ja.qm"))))
-            GTEST_SKIP() << "Qt's translations are not installed (Debian: qttranslations5-l10n)";
+        return QFileInfo::exists(QDir(vemo::qtTranslationsFolder()).filePath(QStringLiteral("qt_ja.qm")));
     }
     void TearDown() override
     {
@@ -30,6 +29,7 @@ protected:
 
 TEST_F(QtTranslation, EveryLanguageWithQtTextsFindsItsFile)
 {
+    MARROWLARK_REQUIRE_INSTALLED(qtTranslationsInstalled(), "Qt's translations (qttranslations5-l10n)");
     const struct {
         int index;
         const char* file; // empty: Qt has no translation for it
@@ -50,6 +50,7 @@ TEST_F(QtTranslation, EveryLanguageWithQtTextsFindsItsFile)
 
 TEST_F(QtTranslation, InstalledTranslationTranslatesQtsButtons)
 {
+    MARROWLARK_REQUIRE_INSTALLED(qtTranslationsInstalled(), "Qt's translations (qttranslations5-l10n)");
     texttest::use("ja");
     ASSERT_TRUE(vemo::installQtTranslation());
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"),

@@ -1,0 +1,71 @@
+// Outside programs and files the tests hold our results against. Programs are
+// taken from where their Debian package puts them, by the package's own
+// names, never as whatever comes first on PATH: a machine may have a
+// different program, or a stand-in, under a common name such as "convert".
+// tools/install-deps installs every package named here.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QString>
+
+#include <cstdlib>
+
+namespace vemo {
+namespace test {
+
+struct TOutsideTool {
+    const char* program; // its name in /usr/bin
+    const char* package; // the Debian package that installs it
+};
+
+// ImageMagick 6 under the names Debian gives it.
+constexpr TOutsideTool kImConvert{"convert-im6.q16", "imagemagick"};
+constexpr TOutsideTool kImIdentify{"identify-im6.q16", "imagemagick"};
+constexpr TOutsideTool kImCompare{"compare-im6.q16", "imagemagick"};
+constexpr TOutsideTool kPngcheck{"pngcheck", "pngcheck"};
+constexpr TOutsideTool kApngdis{"apngdis", "apngdis"};
+constexpr TOutsideTool kFfprobe{"ffprobe", "ffmpeg"};
+constexpr TOutsideTool kTransicc{"transicc", "liblcms2-utils"};
+constexpr TOutsideTool kPython3{"python3", "python3"};
+
+inline QString outsideToolPath(const TOutsideTool& tool)
+{
+    return QStringLiteral("/usr/bin/") + QString::fromLatin1(tool.program);
+}
+
+// The tool's full path; a missing tool is a failure of the calling test,
+// which then gets an empty path to stop on.
+inline QString requireOutsideTool(const TOutsideTool& tool)
+{
+    const QString path = outsideToolPath(tool);
+    const QFileInfo info(path);
+    if (info.isFile() && info.isExecutable())
+        return path;
+    ADD_FAILURE() << path.toStdString() << " is missing: tools/install-deps installs it (Debian package "
+                  << tool.package << ")";
+    return QString();
+}
+
+// The continuous-integration run (.ci/run sets CI), where everything
+// tools/install-deps provides must be there.
+inline bool underCi()
+{
+    const char* ci = std::getenv("CI");
+    return ci && *ci;
+}
+
+} // namespace test
+} // namespace vemo
+
+// Stops the test when a file that an installed package provides is missing:
+// under CI that is a failure, elsewhere the case skips with the reason.
+#define MARROWLARK_REQUIRE_INSTALLED(present, what)                                          \
+    do {                                                                                     \
+        if (!(present)) {                                                                    \
+            if (::vemo::test::underCi())                                                     \
+                FAIL() << what << " is missing (tools/install-deps installs it)";            \
+            GTEST_SKIP() << what << " is missing (tools/install-deps installs it)";          \
+        }                                                                                    \
+    } while (0)
