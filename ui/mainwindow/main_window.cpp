@@ -25,10 +25,7 @@
 #include "ui/texts/qt_translation.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFile>
 #include <QtCore/QSettings>
-#include <QtCore/QTimer>
-#include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAction>
@@ -161,15 +158,6 @@ void MainWindow::setupShortcuts()
     applyShortcuts();
 }
 
-bool MainWindow::event(QEvent* event)
-{
-    if (event->type() == QEvent::ShortcutOverride) {
-        onFileMenu();
-        onEditMenu();
-    }
-    return QMainWindow::event(event);
-}
-
 void MainWindow::addOptionBar(QToolBar* bar)
 {
     addToolBar(Qt::TopToolBarArea, bar);
@@ -234,38 +222,10 @@ bool MainWindow::saveSettings()
     return configSaved && languageSaved;
 }
 
-void MainWindow::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (!m_firstShowPending)
-        return;
-    m_firstShowPending = false;
-    m_statusTimer = new QTimer(this);
-    connect(m_statusTimer, &QTimer::timeout, this, &MainWindow::showPendingStatus);
-    m_statusTimer->start(100);
-    QTimer::singleShot(500, this, &MainWindow::runStartupStep);
-    startupTrace(QStringLiteral("main window shown"));
-}
-
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     m_iconScaler.setSmallIcon(*this, vemo::ToolBarIconScaler::wantsSmallIcons(height()));
-}
-
-void MainWindow::closeEvent(QCloseEvent* event)
-{
-    // A run closed the normal way did not die while starting, even when it
-    // closes before its start-up step.
-    removeStartupMarker(m_paths);
-    if (!m_settingsSaved) {
-        m_settingsSaved = true;
-        if (!saveSettings())
-            qWarning("Marrowlark: the settings could not be written to %s",
-                     qPrintable(m_paths.dataFolder));
-        QFile::remove(m_paths.initialize);
-    }
-    event->accept();
 }
 
 void MainWindow::runStartupStep()
