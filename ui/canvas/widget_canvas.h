@@ -1,0 +1,361 @@
+// The window of one open document. It owns the canvas core of its view (the
+// document slot with document and history, the view, the input controller)
+// and the worker that can take its pen events off the GUI thread, shows the
+// view's screen buffer with two scroll bars and the brush outline, sets the
+// tool cursor, and turns mouse, wheel, tablet, touch and forwarded key
+// events into pen events for the core. Edit and view commands that act on
+// one document run here; opening and saving live in widget_canvas_io.cpp.
+//
+// A document may be shown in several windows at once: a window made on an
+// existing slot is a further view of that document.
+//
+// The main window is reached through a CanvasWindowHost (set once; without
+// one the window works on its own and every refresh is skipped), and the
+// process-wide parts through the application services given.
+#pragma once
+
+#include "canvas/canvas_hooks.h"
+#include "formats/kvp/autosave.h"
+
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
+#include <QtCore/QString>
+#include <QtGui/QCursor>
+#include <QtGui/QImage>
+#include <QtWidgets/QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CanvasWindowHost;
+class QAction;
+class QPainter;
+class QSettings;
+class QScrollBar;
+class QTimer;
+class QTouchEvent;
+
+namespace vemo {
+class CCanvasAppServices;
+class CCanvasCore;
+class CDocumentSlot;
+class CMangaDoc;
+class LarkCanvasThread;
+struct TPenSample;
+class CTileImage;
+class CTileImage1;
+class CTileImage8;
+class CTileImage64;
+class CImage32;
+class CImage8;
+class CImage1;
+} // namespace vemo
+
+// The window's cursor images, in the order loadCursors makes them.
+enum TCanvasCursor : int {
+    kCursorBrush,
+    kCursorBrushStr,
+    kCursorEraser,
+    kCursorBrushDis,
+    kCursorBucket,
+    kCursorCross,
+    kCursorGrad,
+    kCursorMove,
+    kCursorMoveSelect,
+    kCursorLayer,
+    kCursorRot,
+    kCursorDiv,
+    kCursorSelect,
+    kCursorSelectPlus,
+    kCursorSelectMinus,
+    kCursorSelectAnd,
+    kCursorSellipse,
+    kCursorSellipsePlus,
+    kCursorSellipseMinus,
+    kCursorSellipseAnd,
+    kCursorSpolygon,
+    kCursorSpolygonPlus,
+    kCursorSpolygonMinus,
+    kCursorSpolygonAnd,
+    kCursorSrope,
+    kCursorSropePlus,
+    kCursorSropeMinus,
+    kCursorSropeAnd,
+    kCursorSelectMove,
+    kCursorWand,
+    kCursorWandPlus,
+    kCursorWandMinus,
+    kCursorWandAnd,
+    kCursorSpoit,
+    kCursorZoomIn,
+    kCursorZoomOut,
+    kCursorMaterialMove,
+    kCanvasCursorCount // 37
+};
+
+class WidgetCanvas : public QWidget, public vemo::CCanvasWindowHooks {
+    Q_OBJECT
+public:
+    // A new window. With a slot: a further view of that document (the slot
+    // is shared and the view is set up at once). Without: a new empty
+    // document slot whose autosave id is the current time in seconds; a
+    // document must then be set by an initialiser or by opening. services:
+    // not owned, outlives the window (null: the application state).
+    explicit WidgetCanvas(QWidget* parent = nullptr, vemo::CDocumentSlot* slot = nullptr,
+                          vemo::CCanvasAppServices* services = nullptr);
+    // Drops the document's autosave files when this is its last view, then
+    // stops the worker and deletes the core (which releases the slot).
+    ~WidgetCanvas() override;
+
+    // Not owned; set once right after construction.
+    void setHost(CanvasWindowHost* host) { m_host = host; }
+    CanvasWindowHost* host() const { return m_host; }
+
+    vemo::CCanvasCore* core() const { return m_core.get(); }
+    vemo::LarkCanvasThread* worker() const { return m_worker.get(); }
+    vemo::CMangaDoc* document() const;
+    vemo::CDocumentSlot* slot() const;
+    // The core has a slot and a controller.
+    bool isValid() const;
+
+    // ---- Initialisers: each sets the document, then setupDocumentView.
+    // False when the document could not be made.
+
+    bool initNew(int width, int height, int dpi, int layerKind);
+    bool initFromTileImage64(const vemo::CTileImage64& image);
+    bool initFromTileImage(const vemo::CTileImage& image);
+    bool initFromTileImage8(const vemo::CTileImage8& image);
+    bool initFromTileImage1(const vemo::CTileImage1& image);
+    bool initFromImage32(const vemo::CImage32& image);
+    bool initFromImage8(const vemo::CImage8& image);
+    bool initFromImage1(const vemo::CImage1& image);
+
+    // Binds the view to the window once a document exists.
+    void setupDocumentView();
+    // The display colour profile handed to the document's colour manager.
+    void applyDisplayProfile();
+
+    // ---- Ready flag: set by the main window once the window is in the
+    // document area with its path set; painting does nothing before.
+    bool isReady() const { return m_ready; }
+    void setReady(bool ready) { m_ready = ready; }
+
+    // ---- Repaint and layout
+
+    // The core's repaint hand-off: that rectangle repainted at once.
+    void repaintRect(const vemo::TRect& rect) override;
+
+    // Recomposes the dirty part of the view and repaints it.
+    void onUpdate();
+    // The whole document marked dirty first (changes the dirty tracking
+    // cannot see: grid, guides, background, a preview ended).
+    void onUpdateDirty();
+    // Only the repaint of what is dirty, no recomposition.
+    void requestRepaint();
+    // The whole window repainted at once.
+    void repaintNow();
+    // Scroll bars, overlay panels and the view size placed again.
+    void relayout();
+    void updateCursor();
+    void loadCursors();
+    void updateTitle();
+    // The outline of a brush of size (document pixels); centred: once at the
+    // view centre by a full update, otherwise around the pointer.
+    void showBrushCursorAt(double size, bool centred);
+    void showBrushCursorIfInside(double size, bool centred);
+    void setOutlineCentre(double x, double y);
+    bool isBrushOutlineVisible() const;
+    void repaintBrushOutline();
+    void drawPulseIndicator();
+    // The pointer-inside state from the global cursor position.
+    void updatePointerInside();
+    bool isPointerInside() const { return m_pointerInside; }
+
+    // The document slot's autosave id as decimal text.
+    QString autosaveIdText() const;
+    vemo::CAutoSave& autosave() { return m_autosave; }
+    const vemo::CAutoSave& autosave() const { return m_autosave; }
+
+    // ---- Input (also the entry of a native pointer handler)
+
+    void inputPress(double x, double y, double pressure, int pointerId, int pointerType);
+    void inputMove(double x, double y, double pressure, int pointerId, int pointerType);
+    void inputRelease(double x, double y, double pressure, int pointerId, int pointerType);
+    void dispatchTabletSample(const vemo::TPenSample& sample, int pointerId, int pointerType);
+    void feedTabletSample(const vemo::TPenSample& sample);
+    // Proximity events the application object passes to the current canvas.
+    void tabletProximity(QTabletEvent* event);
+    // Key events the main window forwards.
+    void keyPress(QKeyEvent* event);
+    void keyRelease(QKeyEvent* event);
+    bool acceptsMouseInput() const;
+    double mousePressure(bool forRelease) const;
+    bool hasTabletContact() const { return m_tabletContact; }
+    bool isRightButtonHeld() const { return m_rightButton; }
+
+    // ---- Edit commands
+
+    void undo();
+    void redo();
+    void cut();
+    void copy();
+    void copyMerged();
+    void paste();
+    void trim();
+    void rotateCanvasLeft();
+    void rotateCanvasRight();
+    void mirrorCanvas();
+    void changeResolution();
+    void resizeCanvas();
+    void commitTransformKey();
+    void cancelTransform();
+    void hideTransformPanels();
+    void toggleActiveLayerOnly();
+
+    // ---- View commands
+
+    void zoomIn();
+    void zoomOut();
+    void zoomFit();
+    void zoom100();
+    void zoom200();
+    void flipView();
+    void resetRotation();
+    void rotateRight();
+    void rotateLeft();
+
+    // ---- Opening and saving (widget_canvas_io.cpp)
+
+    // Under the document's name; an untitled one goes to saveAs.
+    bool save();
+    // Asks for a path; false when the dialog was cancelled.
+    bool saveAs();
+    // A dated name in the save folder; the document keeps its name and
+    // modified flag.
+    bool saveAsDate();
+    // By the path's suffix. forceNormalWriter: never the fast kvp writer;
+    // adoptPath: the file becomes the document's name and the folder and
+    // recent-file settings follow.
+    bool saveDocument(const QString& path, bool forceNormalWriter, bool adoptPath);
+    // The chosen path, or empty.
+    QString askSavePath();
+    QString askSavePathWithDate(const QString& filters);
+    static QString saveFilters();
+    // On a window made without a document.
+    void openDocument(const std::wstring& path);
+    void openPsd(const std::wstring& path);
+    void openAsLayer();
+
+    // Ask-to-save: set by an autosave recovery, cleared by a successful
+    // save; makes closing ask.
+    bool askToSave() const { return m_askToSave; }
+    void setAskToSave(bool on) { m_askToSave = on; }
+    // Set by the main window when the document's colour-management
+    // settings changed; cleared by a successful save; makes closing ask.
+    bool colorSettingsChanged() const { return m_colorSettingsChanged; }
+    void setColorSettingsChanged(bool on) { m_colorSettingsChanged = on; }
+
+    // Whether closing must be refused now: a filter preview on the view,
+    // the document busy, or queued pen events not yet processed.
+    bool isCloseRefused() const;
+    // Whether closing must ask to save first.
+    bool needsSaveQuestion() const;
+
+    // ---- Time-lapse recording (its recorder comes with the export work)
+    bool isRecordingTimeLapse() const { return false; }
+    void endTimeLapse() {}
+
+    // The widget position of the brush outline.
+    double outlineCentreX() const { return m_outlineX; }
+    double outlineCentreY() const { return m_outlineY; }
+    // Milliseconds of the last partial paint.
+    int paintTimeMs() const { return m_paintTimeMs; }
+    QScrollBar* horizontalBar() const { return m_hBar; }
+    QScrollBar* verticalBar() const { return m_vBar; }
+    // The cursor of an image, null before loadCursors.
+    const QCursor* toolCursor(TCanvasCursor which) const;
+
+Q_SIGNALS:
+    // An accepted close.
+    void closed(WidgetCanvas* canvas);
+
+public Q_SLOTS:
+    void timerBrush();
+    void onScrollBar(int action);
+    void onScrollBarReleased();
+    void scrollBarMoved();
+    void onActLarkClear(bool checked);
+    void onActLarkGetShare(bool checked);
+    void onActLarkGetWeb(bool checked);
+    void onActLarkWork(bool checked);
+    void onActLarkBeginLapse(bool checked);
+    void onActLarkEndLapse(bool checked);
+    void onActLarkPixivShare(bool checked);
+    void onActLarkPixivWeb(bool checked);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void tabletEvent(QTabletEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void touchInput(QTouchEvent* event);
+    // The diameter the outline has at the current brush size and zoom.
+    int outlineDiameter() const;
+    void drawBrushOutline(QPainter& painter);
+    void reportPaintRegion(const QRect& exposed);
+    void afterPointerInput(uint32_t flags, bool refreshPanels);
+    void refresh(uint32_t flags);
+    // Runs a whole-canvas rotation kind and recentres on the same content.
+    void rotateCanvasKind(int kind, const char* label);
+    void afterViewCommand(uint32_t flags, bool update);
+    QSettings* settings() const;
+
+    CanvasWindowHost* m_host = nullptr;
+    vemo::CCanvasAppServices* m_services = nullptr;
+    std::unique_ptr<vemo::CCanvasCore> m_core;
+    std::unique_ptr<vemo::LarkCanvasThread> m_worker;
+    vemo::CAutoSave m_autosave;
+
+    bool m_ready = false;
+    bool m_tabletContact = false;
+    bool m_askToSave = false;
+    bool m_colorSettingsChanged = false;
+    bool m_pointerInside = false;
+    bool m_rightButton = false;
+    bool m_centredOutline = false;
+    bool m_overPanel = false;
+    double m_centredSize = 0.0;
+    double m_outlineX = 0.0;
+    double m_outlineY = 0.0;
+    int m_keptWidth = 0;
+    int m_keptHeight = 0;
+    int m_slowTimerId = 0;
+    int m_paintTimeMs = 0;
+    int m_pushCountAtPress = 0;
+    int m_hValue = 0;
+    int m_vValue = 0;
+    QPoint m_globalPointer;
+    int m_pointerX = 0;
+    int m_pointerY = 0;
+    QRect m_lastOutline;
+    QTimer* m_fastTimer = nullptr;
+    QScrollBar* m_hBar = nullptr;
+    QScrollBar* m_vBar = nullptr;
+    QImage m_shareIcon;
+    QImage m_pixivIcon;
+    std::array<QAction*, 8> m_actions{};
+    std::array<std::unique_ptr<QCursor>, kCanvasCursorCount> m_cursors;
+};
