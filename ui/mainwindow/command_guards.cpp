@@ -69,3 +69,15 @@ int edgeScrollStep(int pos, int size, int step)
 }
 
 } // namespace vemo
+
+namespace vemo {
+
+bool dragScrollsAtEdge(const CToolState& tool, const CPaintState& paint, const TEdgeScrollState& s)
+{
+    const bool shape = tool.shapeFillMode(paint) && s.noKeyHeld && s.hasShapeVertex;
+    if (!s.pointerDown)
+        return shape;
+    return (tool.isRectOrEllipseTool() && s.onlyShiftCtrlHeld) || tool.isGradation() || shape;
+}
+
+} // namespace vemo

@@ -43,3 +43,20 @@ bool hasPendingPenEvents(const CCanvasCore* canvas);
 int edgeScrollStep(int pos, int size, int step);
 
 } // namespace vemo
+
+namespace vemo {
+
+// What the edge scroll of a drag looks at besides the tool.
+struct TEdgeScrollState {
+    bool pointerDown = false;
+    bool onlyShiftCtrlHeld = false; // no key other than Shift and Ctrl is held
+    bool noKeyHeld = false;
+    bool hasShapeVertex = false;    // the shape being drawn has a vertex
+};
+
+// A drag near the view's edge scrolls the view: with the pointer down for a
+// box tool with only Shift and Ctrl held, for the gradient tool, or for a
+// shape with a vertex and no key held; with the pointer up only the shape.
+bool dragScrollsAtEdge(const CToolState& tool, const CPaintState& paint, const TEdgeScrollState& s);
+
+} // namespace vemo

@@ -58,6 +58,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     menuBar();
     statusBar();
     g_instance = this;
+    vemo::setCurrentCanvasCoreSource([this] { return currentCanvasCore(); });
 
     vemo::applyProgramBlendDefaults();
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -93,8 +94,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow()
 {
-    if (g_instance == this)
+    if (g_instance == this) {
         g_instance = nullptr;
+        vemo::setCurrentCanvasCoreSource(nullptr);
+    }
 }
 
 MainWindow* MainWindow::instance()
@@ -225,6 +228,7 @@ bool MainWindow::saveSettings()
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    m_forceRelayout = true;
     m_iconScaler.setSmallIcon(*this, vemo::ToolBarIconScaler::wantsSmallIcons(height()));
 }
 

@@ -36,6 +36,7 @@
 #pragma once
 
 #include "ui/app/data_paths.h"
+#include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/central_document_hooks.h"
 #include "ui/mainwindow/tool_bar_icons.h"
 
@@ -50,6 +51,7 @@ class QAction;
 class QKeyEvent;
 class QKeySequence;
 class QToolBar;
+class WidgetCanvas;
 class WidgetCentral;
 
 namespace vemo {
@@ -57,7 +59,7 @@ class ActionRegistry;
 class CCanvasCore;
 }
 
-class MainWindow : public QMainWindow, private CentralDocumentHooks {
+class MainWindow : public QMainWindow, private CentralDocumentHooks, private CanvasWindowHost {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -125,37 +127,46 @@ public:
 
     // ---- The command frame (main_window_frame.cpp)
 
-    // The current document window's canvas core; null without one.
+    // The document area's current sub-window's canvas window; null without
+    // a sub-window, or when it holds something else.
+    WidgetCanvas* currentCanvas() override { return activeCanvas(); }
+    // Its canvas core; null without one.
     vemo::CCanvasCore* currentCanvasCore() const;
-    // The cores of every document window, in the document area's order.
-    std::vector<vemo::CCanvasCore*> canvasCores() const;
+    // Every canvas window of the document area, in its order.
+    std::vector<WidgetCanvas*> canvasWindows() const;
+    // What a canvas window reaches of the main window; set it on every new
+    // canvas window.
+    CanvasWindowHost* canvasHost() { return this; }
     // A stroke, a pressed pointer, a busy document or a long command's
     // event lock on the current canvas: commands must be refused now (the
     // reason goes to the Debug Log).
-    bool isMenuForbidden();
+    bool isMenuForbidden() override;
     // The canvas must ignore the wheel now: isMenuForbidden, unless the tool
     // keeps the wheel during a stroke.
-    bool isWheelForbidden();
+    bool isWheelForbidden() override;
     // Commits what floats on the current canvas (a paste, a move, a
     // transform, with commitLiquify also a pending liquify) and refreshes
     // when something was committed.
-    void endFloating(bool commitLiquify = true);
+    void endFloating(bool commitLiquify) override;
+    void endFloating() { endFloating(true); }
     // A transform in progress on the current canvas is put back unapplied.
     void cancelPendingTransform();
     // The refresh after an edit: a status line of the Debug Log, then the
     // panels the flags name.
-    void mangaUpdate(uint32_t flags);
+    void mangaUpdate(uint32_t flags) override;
     // After a layer is added, duplicated, merged, deleted or converted.
     void refreshAfterLayerChange();
     void updateUndoRedoButtons();
     // The option bars' buttons that follow the current document.
     void updateActionStates();
     // The Edit menu's states again (after undo and redo).
-    void refreshEditMenu();
+    void refreshEditMenu() override;
     // Every menu's states, as before a menu opens.
     void refreshAllMenus();
     // Frees every document window's screen tile cache and undo history.
-    void heapSecure();
+    void heapSecure() override;
+    // Hides the transform and mesh-transform strips of the central area.
+    void hideTransformStrips() override;
 
     // The five timers run (from the first show until a close succeeded).
     bool timersRunning() const { return m_debugTimer != 0; }
@@ -283,6 +294,11 @@ private:
     void onIdleTimer();
     void autoScrollAtEdge();
     void onStartupTimer();
+    WidgetCanvas* activeCanvas() const;
+    // The canvas host's reads of the window's state.
+    bool takeForceRelayout() override;
+    bool isCentralBusy() override;
+
     // The frame's parts the timers and keys use (main_window_frame.cpp).
     void refreshPanelsForNewCanvas();
     void refreshNavigatorMipmap();
@@ -322,6 +338,8 @@ private:
     // The current canvas the panel tick saw last; an impossible value
     // before the first tick, so that it counts as a change.
     const void* m_lastCanvasSeen = this;
+    // Set by a resize of the main window, taken by the canvas relayout.
+    bool m_forceRelayout = false;
     bool m_firstShowPending = true;
     bool m_startupStepDone = false;
     bool m_settingsSaved = false;

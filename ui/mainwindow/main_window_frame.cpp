@@ -3,17 +3,24 @@
 // refresh after an edit.
 #include "ui/mainwindow/main_window.h"
 
+#include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
 #include "canvas/manga_event.h"
+#include "canvas/modifier_keys.h"
+#include "canvas/transform_state.h"
+#include "canvas/view_transform.h"
 #include "core/wait_cursor.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
+#include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/mainwindow/command_guards.h"
 #include "ui/refresh/panel_refresh.h"
 
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -23,17 +30,23 @@ namespace {
 // Numbers the refresh lines of the Debug Log, for the whole run.
 int g_refreshCount = 0;
 
+// Screen pixels an edge scroll moves the view by at each tick.
+constexpr int kEdgeScrollStep = 30;
+
 // The main window's panels as the refresh by update flags reaches them.
 // The docked panels join in later work; until then their entries keep the
 // defaults, which do nothing.
 class MainWindowPanels : public vemo::PanelRefreshTargets {
 public:
-    explicit MainWindowPanels(MainWindow& window) : m_window(window), m_core(window.currentCanvasCore()) {}
+    explicit MainWindowPanels(MainWindow& window) : m_window(window), m_canvas(window.currentCanvas()) {}
 
-    bool hasCurrentCanvas() override { return m_core != nullptr; }
+    bool hasCurrentCanvas() override { return m_canvas != nullptr; }
+    void canvasRequestRepaint() override { m_canvas->requestRepaint(); }
+    void canvasOnUpdate() override { m_canvas->onUpdate(); }
+    void canvasRelayout() override { m_canvas->relayout(); }
     void canvasUpdateScrollBars() override
     {
-        if (vemo::CCanvasView* view = m_core->view())
+        if (vemo::CCanvasView* view = m_canvas->core()->view())
             view->updateScrollBars();
     }
     void updateUndoRedoButtons() override { m_window.updateUndoRedoButtons(); }
@@ -41,19 +54,32 @@ public:
 
 private:
     MainWindow& m_window;
-    vemo::CCanvasCore* m_core;
+    WidgetCanvas* m_canvas;
 };
 
 } // namespace
 
-vemo::CCanvasCore* MainWindow::currentCanvasCore() const
+WidgetCanvas* MainWindow::activeCanvas() const
 {
-    return nullptr;
+    const QMdiArea* area = m_central ? m_central->mdiArea() : nullptr;
+    const QMdiSubWindow* window = area ? area->currentSubWindow() : nullptr;
+    return window ? qobject_cast<WidgetCanvas*>(window->widget()) : nullptr;
 }
 
-std::vector<vemo::CCanvasCore*> MainWindow::canvasCores() const
+vemo::CCanvasCore* MainWindow::currentCanvasCore() const
 {
-    return {};
+    const WidgetCanvas* canvas = activeCanvas();
+    return canvas ? canvas->core() : nullptr;
+}
+
+std::vector<WidgetCanvas*> MainWindow::canvasWindows() const
+{
+    std::vector<WidgetCanvas*> out;
+    if (const QMdiArea* area = m_central ? m_central->mdiArea() : nullptr)
+        for (const QMdiSubWindow* window : area->subWindowList())
+            if (auto* canvas = qobject_cast<WidgetCanvas*>(window->widget()))
+                out.push_back(canvas);
+    return out;
 }
 
 bool MainWindow::isMenuForbidden()
@@ -75,13 +101,14 @@ bool MainWindow::isWheelForbidden()
 
 void MainWindow::endFloating(bool commitLiquify)
 {
-    vemo::CCanvasCore* core = currentCanvasCore();
-    if (!core)
+    WidgetCanvas* canvas = currentCanvas();
+    if (!canvas)
         return;
-    const uint32_t flags = core->endFloating(commitLiquify);
+    const uint32_t flags = canvas->core()->endFloating(commitLiquify);
     if (flags == 0)
         return;
     const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
+    canvas->relayout();
     mangaUpdate(flags);
     debugLog(QStringLiteral("endFloating: ") + QString::number(flags));
     vemo::restoreCursor(cursor);
@@ -89,9 +116,8 @@ void MainWindow::endFloating(bool commitLiquify)
 
 void MainWindow::cancelPendingTransform()
 {
-    if (vemo::CCanvasCore* core = currentCanvasCore())
-        if (core->controller())
-            core->controller()->cancelFloating();
+    if (WidgetCanvas* canvas = currentCanvas())
+        canvas->cancelTransform();
 }
 
 void MainWindow::mangaUpdate(uint32_t flags)
@@ -105,6 +131,8 @@ void MainWindow::mangaUpdate(uint32_t flags)
 void MainWindow::refreshAfterLayerChange()
 {
     mangaUpdate(vemo::update_flag::NAVI_R | vemo::update_flag::LAYER_R);
+    if (WidgetCanvas* canvas = currentCanvas())
+        canvas->onUpdateDirty();
 }
 
 void MainWindow::updateUndoRedoButtons()
@@ -137,8 +165,30 @@ void MainWindow::refreshAllMenus()
 
 void MainWindow::heapSecure()
 {
-    for (vemo::CCanvasCore* core : canvasCores())
-        core->secureHeap();
+    for (WidgetCanvas* canvas : canvasWindows())
+        canvas->core()->secureHeap();
+}
+
+void MainWindow::hideTransformStrips()
+{
+    if (!m_central)
+        return;
+    if (QWidget* strip = m_central->transformStrip())
+        strip->hide();
+    if (QWidget* strip = m_central->meshStrip())
+        strip->hide();
+}
+
+bool MainWindow::takeForceRelayout()
+{
+    const bool was = m_forceRelayout;
+    m_forceRelayout = false;
+    return was;
+}
+
+bool MainWindow::isCentralBusy()
+{
+    return m_central && m_central->isBusy();
 }
 
 void MainWindow::refreshPanelsForNewCanvas()
@@ -157,12 +207,51 @@ void MainWindow::repaintLayerThumbnails()
     MainWindowPanels(*this).layerListRepaintNow();
 }
 
-void MainWindow::repaintCurrentCanvas() {}
+void MainWindow::repaintCurrentCanvas()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        canvas->repaintNow();
+}
 
-void MainWindow::edgeScrollCurrentCanvas() {}
+void MainWindow::edgeScrollCurrentCanvas()
+{
+    WidgetCanvas* canvas = currentCanvas();
+    vemo::CCanvasCore* core = canvas ? canvas->core() : nullptr;
+    const vemo::CMangaDoc* doc = core ? core->document() : nullptr;
+    vemo::CCanvasView* view = core ? core->view() : nullptr;
+    vemo::CMangaEvent* controller = core ? core->controller() : nullptr;
+    if (!doc || !view || !controller || !canvas->isReady() || doc->isBusy() || vemo::isEventLocked(core) ||
+        vemo::hasPendingPenEvents(core))
+        return;
+    if (const vemo::CTransformState* transform = view->transformState())
+        if (transform->isActive())
+            return;
+    AppState& app = *AppState::instance();
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    vemo::TEdgeScrollState state;
+    state.pointerDown = core->isPointerDown();
+    state.onlyShiftCtrlHeld = (held & ~(Qt::ShiftModifier | Qt::ControlModifier)) == Qt::NoModifier;
+    state.noKeyHeld = controller->keyTracker.noKeysHeld();
+    state.hasShapeVertex = !controller->polylinePoints.empty();
+    if (!vemo::dragScrollsAtEdge(*app.toolState(), *app.paintState(), state))
+        return;
+    canvas->updatePointerInside();
+    const QPoint at = canvas->mapFromGlobal(QCursor::pos());
+    const int dx = vemo::edgeScrollStep(at.x(), canvas->width(), kEdgeScrollStep);
+    const int dy = vemo::edgeScrollStep(at.y(), canvas->height(), kEdgeScrollStep);
+    if (dx == 0 && dy == 0)
+        return;
+    view->viewTransform()->scrollByScreen(-dx, -dy);
+    canvas->onUpdateDirty();
+}
 
 void MainWindow::forwardKeyToCanvas(QKeyEvent* event, bool press)
 {
-    (void)event;
-    (void)press;
+    WidgetCanvas* canvas = currentCanvas();
+    if (!canvas)
+        return;
+    if (press)
+        canvas->keyPress(event);
+    else
+        canvas->keyRelease(event);
 }

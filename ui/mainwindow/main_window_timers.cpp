@@ -10,6 +10,7 @@
 #include "core/timer.h"
 #include "history/undo_history.h"
 #include "ui/app/program_title.h"
+#include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/mainwindow/command_guards.h"
@@ -107,9 +108,13 @@ void MainWindow::timerEvent(QTimerEvent* event)
 
 void MainWindow::onDebugTimer()
 {
-    const vemo::CCanvasCore* core = currentCanvasCore();
-    if (!core)
+    WidgetCanvas* canvas = currentCanvas();
+    if (!canvas)
         return;
+    const vemo::CCanvasCore* core = canvas->core();
+    const vemo::CMangaDoc* doc = core->document();
+    if (canvas->isReady() && doc && !doc->isBusy() && !vemo::isEventLocked(core))
+        canvas->updatePointerInside();
     const vemo::CMangaUndo* history = core->history();
     QString text = QStringLiteral("Touch: %1, MouseDown: %2, UndoIndex: %3")
                        .arg(core->touchPointCount())
@@ -128,23 +133,20 @@ void MainWindow::onDebugTimer()
 
 void MainWindow::onPanelTimer()
 {
-    vemo::CCanvasCore* core = currentCanvasCore();
-    if (static_cast<const void*>(core) != m_lastCanvasSeen) {
-        m_lastCanvasSeen = core;
+    WidgetCanvas* canvas = currentCanvas();
+    if (static_cast<const void*>(canvas) != m_lastCanvasSeen) {
+        m_lastCanvasSeen = canvas;
         refreshPanelsForNewCanvas();
         // A transform left running in a window that lost the focus is put
         // back, so no window keeps an unapplied transform in the background.
-        for (vemo::CCanvasCore* c : canvasCores())
-            if (c->controller())
-                c->controller()->cancelFloating();
-        if (m_central) {
-            if (QWidget* strip = m_central->transformStrip())
-                strip->hide();
-            if (QWidget* strip = m_central->meshStrip())
-                strip->hide();
-        }
+        for (WidgetCanvas* c : canvasWindows())
+            c->cancelTransform();
+        hideTransformStrips();
     }
-    const vemo::CMangaDoc* doc = core ? core->document() : nullptr;
+    if (!canvas || !canvas->isReady())
+        return;
+    vemo::CCanvasCore* core = canvas->core();
+    const vemo::CMangaDoc* doc = core->document();
     vemo::CMangaLayer* layer = doc && !doc->isBusy() ? doc->currentLayer() : nullptr;
     if (!layer || core->isPointerDown())
         return;
@@ -163,8 +165,10 @@ void MainWindow::onIdleTimer()
     if (now - m_idleLastRun < m_idleInterval)
         return;
     m_idleLastRun = now;
-    vemo::CCanvasCore* core = currentCanvasCore();
-    if (!core || vemo::isEventLocked(core) || vemo::hasPendingPenEvents(core) || core->isPointerDown())
+    WidgetCanvas* canvas = currentCanvas();
+    vemo::CCanvasCore* core = canvas ? canvas->core() : nullptr;
+    if (!core || !canvas->isReady() || vemo::isEventLocked(core) || vemo::hasPendingPenEvents(core) ||
+        core->isPointerDown())
         return;
     const vemo::CMangaDoc* doc = core->document();
     if (!doc || doc->isBusy())
