@@ -1,5 +1,5 @@
-// A main window over private data folders, with canvas windows of small
-// documents placed in its document area.
+// Private data folders for a test, and a main window over them with canvas
+// windows of small documents placed in its document area.
 #pragma once
 
 #include "canvas/canvas_core.h"
@@ -18,7 +18,9 @@
 
 namespace mwtest {
 
-class MainWindowFixture : public ::testing::Test {
+// The application, and the settings, data and cache folders inside a
+// private folder for this test.
+class PrivateFolders : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -26,6 +28,16 @@ protected:
         uitest::application();
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
             qputenv(name, root.filePath(QString::fromLatin1(name)).toUtf8());
+    }
+
+    QTemporaryDir root;
+};
+
+class MainWindowFixture : public PrivateFolders {
+protected:
+    void SetUp() override
+    {
+        PrivateFolders::SetUp();
         window = std::make_unique<MainWindow>();
     }
     void TearDown() override { window.reset(); }
@@ -54,7 +66,6 @@ protected:
         area().setActiveSubWindow(sub);
     }
 
-    QTemporaryDir root;
     std::unique_ptr<MainWindow> window;
 };
 
