@@ -94,6 +94,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow()
 {
+    // The canvas windows call their host as they go, so they go while the
+    // whole window still stands.
+    delete m_central;
+    m_central = nullptr;
     if (g_instance == this) {
         g_instance = nullptr;
         vemo::setCurrentCanvasCoreSource(nullptr);
