@@ -13,6 +13,8 @@
 #include "history/undo_history.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
+#include "ui/dialogs/logs/debug_log.h"
+#include "ui/dialogs/logs/dialog_debug.h"
 #include "ui/mainwindow/command_guards.h"
 
 #include <QtWidgets/QAction>
@@ -172,6 +174,19 @@ TEST_F(CommandFrame, TheUndoAndRedoButtonsFollowTheCurrentHistory)
     window->mangaUpdate(update_flag::LAYER);
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_TRUE(redo->isEnabled());
+}
+
+TEST_F(CommandFrame, EveryRefreshWritesItsNumberedLineEvenForNoFlags)
+{
+    openDebugLog();
+    const QLabel* line = debugLogWindow()->statusLabel(8);
+    window->mangaUpdate(0);
+    const QString first = line->text();
+    ASSERT_TRUE(first.startsWith(QLatin1Char('['))) << first.toStdString();
+    const int number = first.mid(1, first.indexOf(QLatin1Char(']')) - 1).toInt();
+    EXPECT_EQ(first, QStringLiteral("[%1] mangaUpdate: 0").arg(number));
+    window->mangaUpdate(update_flag::NAVI_R | update_flag::LAYER_R);
+    EXPECT_EQ(line->text(), QStringLiteral("[%1] mangaUpdate: 2080 (NAVI_R, LAYER_R, )").arg(number + 1));
 }
 
 TEST_F(CommandFrame, EndFloatingWithoutACanvasOrAnythingFloatingChangesNothing)
