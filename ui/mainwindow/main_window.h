@@ -304,7 +304,6 @@ private:
     void refreshNavigatorMipmap();
     void repaintLayerThumbnails();
     void repaintCurrentCanvas();
-    void edgeScrollCurrentCanvas();
     void forwardKeyToCanvas(QKeyEvent* event, bool press);
     // Closes every document window; true when none is left.
     bool closeCanvasWindows();

@@ -213,8 +213,9 @@ void MainWindow::repaintCurrentCanvas()
         canvas->repaintNow();
 }
 
-void MainWindow::edgeScrollCurrentCanvas()
+void MainWindow::autoScrollAtEdge()
 {
+    // The 80 ms tick: a drag that reaches an edge of the view scrolls it.
     WidgetCanvas* canvas = currentCanvas();
     vemo::CCanvasCore* core = canvas ? canvas->core() : nullptr;
     const vemo::CMangaDoc* doc = core ? core->document() : nullptr;

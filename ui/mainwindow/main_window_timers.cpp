@@ -87,10 +87,14 @@ bool MainWindow::timerEventsHeld() const
 
 void MainWindow::timerEvent(QTimerEvent* event)
 {
-    if (timerEventsHeld())
-        return;
     const int id = event->timerId();
-    if (id == 0)
+    const bool own = id != 0 && (id == m_debugTimer || id == m_panelTimer || id == m_idleTimer ||
+                                 id == m_scrollTimer || id == m_startupTimer);
+    if (!own) {
+        QMainWindow::timerEvent(event);
+        return;
+    }
+    if (timerEventsHeld())
         return;
     if (id == m_debugTimer)
         onDebugTimer();
@@ -100,10 +104,8 @@ void MainWindow::timerEvent(QTimerEvent* event)
         onIdleTimer();
     else if (id == m_scrollTimer)
         autoScrollAtEdge();
-    else if (id == m_startupTimer)
-        onStartupTimer();
     else
-        QMainWindow::timerEvent(event);
+        onStartupTimer();
 }
 
 void MainWindow::onDebugTimer()
@@ -177,13 +179,6 @@ void MainWindow::onIdleTimer()
         repaintCurrentCanvas();
         m_idleInterval = idleIntervalAfter(nowMs() - now);
     }
-}
-
-void MainWindow::autoScrollAtEdge()
-{
-    // The drag that reaches an edge comes with the canvas window's pointer
-    // position; without a current canvas there is nothing to scroll.
-    edgeScrollCurrentCanvas();
 }
 
 void MainWindow::onStartupTimer()
