@@ -7,6 +7,8 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "canvas/manga_event.h"
+#include "canvas/modifier_keys.h"
+#include "canvas/pointer_tool.h"
 #include "history/undo_history.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/data_paths.h"
@@ -167,6 +169,20 @@ TEST_F(MainWindowTimers, AShortcutOfADisabledActionDoesNothing)
         QTest::keyClick(window.get(), c.key, Qt::ControlModifier);
         EXPECT_EQ(fired.count(), c.fires ? 1 : 0);
     }
+}
+
+TEST_F(MainWindowTimers, LosingTheActivationEndsTheDragAndForgetsTheHeldKeys)
+{
+    window->show();
+    CCanvasCore& core = *addCanvas()->core();
+    core.controller()->pointerTool()->setPointerDown(true);
+    core.controller()->keyTracker.keyDown(Qt::Key_Space);
+    ASSERT_FALSE(core.controller()->keyTracker.noKeysHeld());
+    ASSERT_FALSE(window->isActiveWindow());
+    QEvent change(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(window.get(), &change);
+    EXPECT_FALSE(core.isPointerDown());
+    EXPECT_TRUE(core.controller()->keyTracker.noKeysHeld());
 }
 
 TEST_F(MainWindowTimers, AnAutoRepeatedKeyReachesNoShortcut)
