@@ -13,13 +13,23 @@
 #include "_manga/manga_layer.h"
 #include "bench/bench_documents.h"
 #include "bench/bench_main.h"
+#include "canvas/canvas_core.h"
 #include "ui/actions/action_registry.h"
 #include "ui/actions/enable_rules.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/canvas/widget_central.h"
+#include "ui/mainwindow/main_window.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QObject>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 
 #include <cstdlib>
 #include <memory>
@@ -144,6 +154,88 @@ BENCHMARK(BM_CommandRule)
     ->ArgsProduct({benchmark::CreateDenseRange(0, kCommandRuleCount - 1, 1),
                    benchmark::CreateDenseRange(kCurrentTopRaster, kEmptyFolderAllFlagged, 1)})
     ->Unit(benchmark::kMicrosecond);
+
+// ---- The main window over a 1024-layer document
+
+constexpr int kFullLayerCount = 1024;
+constexpr int kFullWidth = 4000;
+constexpr int kFullHeight = 3000;
+
+// A main window over private data folders with one canvas window of 1024
+// 32-bit layers, each with one uniform tile in its last position and the
+// top one current; built once.
+struct TFullWindow {
+    TFullWindow()
+    {
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            qputenv(name, folders.filePath(QString::fromLatin1(name)).toUtf8());
+        window = std::make_unique<MainWindow>();
+        window->show();
+        canvas = new WidgetCanvas;
+        canvas->setHost(window->canvasHost());
+        ok = canvas->core()->initDocument32(kFullWidth, kFullHeight, 0);
+        CMangaDoc* doc = canvas->document();
+        for (int i = 1; i < kFullLayerCount && ok; ++i) {
+            int pos = i;
+            ok = doc->addLayer32(pos, false, false) != nullptr;
+        }
+        for (int i = 0; i < doc->layerCount() && ok; ++i) {
+            CMangaLayer* l = doc->layerAt(i);
+            l->grid32.setTileUniform(l->grid32.cols - 1, l->grid32.rows - 1, kUniform);
+        }
+        QMdiArea* area = window->widgetCentral()->mdiArea();
+        QMdiSubWindow* sub = area->addSubWindow(canvas);
+        sub->show();
+        area->setActiveSubWindow(sub);
+        ok = ok && window->currentCanvas() == canvas && doc->layerCount() == kFullLayerCount;
+    }
+
+    QTemporaryDir folders;
+    std::unique_ptr<MainWindow> window;
+    WidgetCanvas* canvas = nullptr;
+    bool ok = false;
+};
+
+TFullWindow& fullWindow()
+{
+    static TFullWindow w;
+    return w;
+}
+
+// Everything a key press that reaches the main window costs before it is
+// handled: the menus computed, the status line; the key itself goes to the
+// canvas window, which takes no unbound key.
+void BM_AllMenusBeforeKey(benchmark::State& state)
+{
+    TFullWindow& w = fullWindow();
+    if (!w.ok) {
+        state.SkipWithError("the 1024-layer window could not be built");
+        return;
+    }
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.window.get(), &press);
+    }
+    state.SetLabel("1024 layers");
+}
+BENCHMARK(BM_AllMenusBeforeKey)->Unit(benchmark::kMicrosecond);
+
+// One menu opening, by its name.
+void BM_MenuOpens(benchmark::State& state)
+{
+    TFullWindow& w = fullWindow();
+    static const char* const kMenus[] = {"menu_File", "menu_Edit"};
+    const char* name = kMenus[state.range(0)];
+    QMenu* menu = w.window->menuBar()->findChild<QMenu*>(QLatin1String(name));
+    if (!w.ok || !menu) {
+        state.SkipWithError("the 1024-layer window or its menu is missing");
+        return;
+    }
+    for (auto _ : state)
+        QMetaObject::invokeMethod(menu, "aboutToShow");
+    state.SetLabel(std::string(name) + ", 1024 layers");
+}
+BENCHMARK(BM_MenuOpens)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

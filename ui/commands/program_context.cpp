@@ -9,11 +9,29 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
+#include <utility>
+
 namespace vemo {
+
+namespace {
+
+std::function<CCanvasCore*()>& canvasCoreSource()
+{
+    static std::function<CCanvasCore*()> source;
+    return source;
+}
+
+} // namespace
 
 CCanvasCore* currentCanvasCore()
 {
-    return nullptr;
+    const std::function<CCanvasCore*()>& source = canvasCoreSource();
+    return source ? source() : nullptr;
+}
+
+void setCurrentCanvasCoreSource(std::function<CCanvasCore*()> source)
+{
+    canvasCoreSource() = std::move(source);
 }
 
 TRuleContext programRuleContext()

@@ -4,13 +4,17 @@
 
 #include "ui/actions/enable_rules.h"
 
+#include <functional>
+
 namespace vemo {
 
 class CCanvasCore;
 
-// The current document window's canvas core; null while none is current
-// (always, until the document windows join the central area).
+// The current document window's canvas core; null while none is current.
 CCanvasCore* currentCanvasCore();
+// Where currentCanvasCore looks: the main window gives its own lookup
+// (null: no document window is ever current).
+void setCurrentCanvasCoreSource(std::function<CCanvasCore*()> source);
 
 // The rule context of this moment: the current document and its history,
 // the open document count, the clipboard, the tool and the snap.

@@ -26,10 +26,7 @@
 #include "ui/texts/qt_translation.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFile>
 #include <QtCore/QSettings>
-#include <QtCore/QTimer>
-#include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAction>
@@ -62,6 +59,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     menuBar();
     statusBar();
     g_instance = this;
+    vemo::setCurrentCanvasCoreSource([this] { return currentCanvasCore(); });
 
     vemo::applyProgramBlendDefaults();
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -97,8 +95,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow()
 {
-    if (g_instance == this)
+    // The canvas windows call their host as they go, so they go while the
+    // whole window still stands.
+    delete m_central;
+    m_central = nullptr;
+    if (g_instance == this) {
         g_instance = nullptr;
+        vemo::setCurrentCanvasCoreSource(nullptr);
+    }
 }
 
 MainWindow* MainWindow::instance()
@@ -160,15 +164,6 @@ void MainWindow::setupShortcuts()
     setShortcutIfNotEmpty(m_registry->action(QStringLiteral("action_WindowShowHide")),
                           QKeySequence(Qt::Key_Tab));
     applyShortcuts();
-}
-
-bool MainWindow::event(QEvent* event)
-{
-    if (event->type() == QEvent::ShortcutOverride) {
-        onFileMenu();
-        onEditMenu();
-    }
-    return QMainWindow::event(event);
 }
 
 void MainWindow::addOptionBar(QToolBar* bar)
@@ -237,38 +232,11 @@ bool MainWindow::saveSettings()
     return configSaved && languageSaved;
 }
 
-void MainWindow::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (!m_firstShowPending)
-        return;
-    m_firstShowPending = false;
-    m_statusTimer = new QTimer(this);
-    connect(m_statusTimer, &QTimer::timeout, this, &MainWindow::showPendingStatus);
-    m_statusTimer->start(100);
-    QTimer::singleShot(500, this, &MainWindow::runStartupStep);
-    startupTrace(QStringLiteral("main window shown"));
-}
-
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    m_forceRelayout = true;
     m_iconScaler.setSmallIcon(*this, vemo::ToolBarIconScaler::wantsSmallIcons(height()));
-}
-
-void MainWindow::closeEvent(QCloseEvent* event)
-{
-    // A run closed the normal way did not die while starting, even when it
-    // closes before its start-up step.
-    removeStartupMarker(m_paths);
-    if (!m_settingsSaved) {
-        m_settingsSaved = true;
-        if (!saveSettings())
-            qWarning("Marrowlark: the settings could not be written to %s",
-                     qPrintable(m_paths.dataFolder));
-        QFile::remove(m_paths.initialize);
-    }
-    event->accept();
 }
 
 void MainWindow::runStartupStep()

@@ -23,28 +23,43 @@
 // Opening documents goes through CentralDocumentHooks: the file commands
 // give theirs with setDocumentHooks; until then a file to open is only
 // traced.
+//
+// The command frame every command slot shares (main_window_frame.cpp):
+// currentCanvas, the guards isMenuForbidden and isWheelForbidden, the
+// commit of floating work (endFloating) and the panel refresh by update
+// flags (mangaUpdate, through ui/refresh). The periodic work runs on five
+// timers started at the first show (main_window_timers.cpp); every timer
+// event is dropped while the current canvas's long command holds its event
+// lock or the central area is busy. The menus' states are computed before
+// a menu opens, after undo and redo, and before every key press and
+// shortcut reaches the window.
 #pragma once
 
 #include "ui/app/data_paths.h"
+#include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/central_document_hooks.h"
 #include "ui/mainwindow/tool_bar_icons.h"
 
 #include <QtCore/QStringList>
 #include <QtWidgets/QMainWindow>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class QAction;
+class QKeyEvent;
 class QKeySequence;
-class QTimer;
 class QToolBar;
+class WidgetCanvas;
 class WidgetCentral;
 
 namespace vemo {
 class ActionRegistry;
+class CCanvasCore;
 }
 
-class MainWindow : public QMainWindow, private CentralDocumentHooks {
+class MainWindow : public QMainWindow, private CentralDocumentHooks, private CanvasWindowHost {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -110,6 +125,52 @@ public:
     // Every action of the window, from the action table.
     vemo::ActionRegistry* actionRegistry() const { return m_registry.get(); }
 
+    // ---- The command frame (main_window_frame.cpp)
+
+    // The document area's current sub-window's canvas window; null without
+    // a sub-window, or when it holds something else.
+    WidgetCanvas* currentCanvas() override { return activeCanvas(); }
+    // Its canvas core; null without one.
+    vemo::CCanvasCore* currentCanvasCore() const;
+    // Every canvas window of the document area, in its order.
+    std::vector<WidgetCanvas*> canvasWindows() const;
+    // What a canvas window reaches of the main window; set it on every new
+    // canvas window.
+    CanvasWindowHost* canvasHost() { return this; }
+    // A stroke, a pressed pointer, a busy document or a long command's
+    // event lock on the current canvas: commands must be refused now (the
+    // reason goes to the Debug Log).
+    bool isMenuForbidden() override;
+    // The canvas must ignore the wheel now: isMenuForbidden, unless the tool
+    // keeps the wheel during a stroke.
+    bool isWheelForbidden() override;
+    // Commits what floats on the current canvas (a paste, a move, a
+    // transform, with commitLiquify also a pending liquify) and refreshes
+    // when something was committed.
+    void endFloating(bool commitLiquify) override;
+    void endFloating() { endFloating(true); }
+    // A transform in progress on the current canvas is put back unapplied.
+    void cancelPendingTransform();
+    // The refresh after an edit: a status line of the Debug Log, then the
+    // panels the flags name.
+    void mangaUpdate(uint32_t flags) override;
+    // After a layer is added, duplicated, merged, deleted or converted.
+    void refreshAfterLayerChange();
+    void updateUndoRedoButtons();
+    // The option bars' buttons that follow the current document.
+    void updateActionStates();
+    // The Edit menu's states again (after undo and redo).
+    void refreshEditMenu() override;
+    // Every menu's states, as before a menu opens.
+    void refreshAllMenus();
+    // Frees every document window's screen tile cache and undo history.
+    void heapSecure() override;
+    // Hides the transform and mesh-transform strips of the central area.
+    void hideTransformStrips() override;
+
+    // The five timers run (from the first show until a close succeeded).
+    bool timersRunning() const { return m_debugTimer != 0; }
+
 protected:
     // A key's shortcut fires only while its row would be enabled in its
     // menu, so the menus' states are refreshed before each shortcut.
@@ -117,6 +178,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private Q_SLOTS:
     void onFileMenu();
@@ -220,6 +285,31 @@ private:
     void showPendingStatus();
     void traceWidgetTree();
 
+    // The timers' work (main_window_timers.cpp).
+    void startTimers();
+    void stopTimers();
+    bool timerEventsHeld() const;
+    void onDebugTimer();
+    void onPanelTimer();
+    void onIdleTimer();
+    void autoScrollAtEdge();
+    void onStartupTimer();
+    WidgetCanvas* activeCanvas() const;
+    // The canvas host's reads of the window's state.
+    bool takeForceRelayout() override;
+    bool isCentralBusy() override;
+
+    // The frame's parts the timers and keys use (main_window_frame.cpp).
+    void refreshPanelsForNewCanvas();
+    void refreshNavigatorMipmap();
+    void repaintLayerThumbnails();
+    void repaintCurrentCanvas();
+    void forwardKeyToCanvas(QKeyEvent* event, bool press);
+    // Closes every document window; true when none is left.
+    bool closeCanvasWindows();
+    // The settings and lists written once at a successful close.
+    void saveAtClose();
+
     // Built-in document hooks: no documents yet.
     bool hasFreeSlot() override;
     bool hasCurrentCanvas() override;
@@ -236,8 +326,19 @@ private:
     std::unique_ptr<vemo::ActionRegistry> m_registry; // its actions are the window's children
     vemo::ToolBarIconScaler m_iconScaler; // "main/adjustIconSize"
     CentralDocumentHooks* m_documentHooks = nullptr; // not owned; null: this
-    QTimer* m_statusTimer = nullptr;
     QStringList m_commandLineFiles;
+    int m_debugTimer = 0;   // 50 ms
+    int m_panelTimer = 0;   // 200 ms
+    int m_idleTimer = 0;    // 100 ms
+    int m_scrollTimer = 0;  // 80 ms
+    int m_startupTimer = 0; // 500 ms, once
+    uint32_t m_idleLastRun = 0;
+    uint32_t m_idleInterval = 150;
+    // The current canvas the panel tick saw last; an impossible value
+    // before the first tick, so that it counts as a change.
+    const void* m_lastCanvasSeen = this;
+    // Set by a resize of the main window, taken by the canvas relayout.
+    bool m_forceRelayout = false;
     bool m_firstShowPending = true;
     bool m_startupStepDone = false;
     bool m_settingsSaved = false;

@@ -1,36 +1,26 @@
 // The main window's brush and dot bars: a first start shows the paint
 // state's values, and what one run's bars held at close the next run shows.
-#include "ui/mainwindow/main_window.h"
+#include "main_window_fixture.h"
 
 #include "brush/paint_state.h"
 #include "ui/app/app_state.h"
-#include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QToolBar>
 
 namespace {
 
-class MainWindowOptionBars : public ::testing::Test {
+class MainWindowOptionBars : public mwtest::PrivateFolders {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(root.isValid());
-        uitest::application();
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-            qputenv(name, root.filePath(QString::fromLatin1(name)).toUtf8());
-    }
     template <typename T>
     static T* control(MainWindow& window, const char* bar, const char* name)
     {
         QToolBar* b = window.findChild<QToolBar*>(QLatin1String(bar));
         return b ? b->findChild<T*>(QLatin1String(name)) : nullptr;
     }
-    QTemporaryDir root;
 };
 
 } // namespace

@@ -1,0 +1,206 @@
+// The main window's timers, its close and the menu refresh before keys: a
+// long command's event lock or a busy central area holds every tick, a
+// document window that refuses to close keeps the program running, and a
+// shortcut meets actions whose states match the document.
+#include "main_window_fixture.h"
+
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "canvas/manga_event.h"
+#include "canvas/modifier_keys.h"
+#include "canvas/pointer_tool.h"
+#include "history/undo_history.h"
+#include "ui/actions/action_registry.h"
+#include "ui/app/data_paths.h"
+#include "ui/canvas/widget_processing.h"
+#include "ui/dialogs/logs/debug_log.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QStatusBar>
+
+#include <functional>
+
+using namespace vemo;
+
+namespace {
+
+class MainWindowTimers : public mwtest::MainWindowFixture {};
+
+// Runs events for a while: long enough that every timer of the window, the
+// 500 ms start-up tick too, had its turn several times.
+void runEventsForAWhile()
+{
+    QEventLoop loop;
+    QTimer::singleShot(1200, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs events until done holds (the test runner has the time limit).
+void runEventsUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A document-area window that refuses to close while it is told to.
+class RefusingWindow : public QLabel {
+public:
+    bool refuse = true;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (refuse)
+            event->ignore();
+        else
+            event->accept();
+    }
+};
+
+TEST_F(MainWindowTimers, ALongCommandOrABusyAreaHoldsEveryTickUntilItEnds)
+{
+    const struct {
+        const char* what;
+        std::function<void(WidgetCanvas&)> hold;
+        std::function<void(WidgetCanvas&)> release;
+    } cases[] = {
+        {"event lock", [](WidgetCanvas& c) { c.core()->controller()->commandRunning = 1; },
+         [](WidgetCanvas& c) { c.core()->controller()->commandRunning = 0; }},
+        {"busy central area", [](WidgetCanvas&) { beginBusy(); }, [](WidgetCanvas&) { endBusy(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window = std::make_unique<MainWindow>();
+        // Shown first: a window shown later takes the area's activation
+        // along and leaves no sub-window current.
+        window->show();
+        WidgetCanvas* canvas = addCanvas();
+        c.hold(*canvas);
+        const QString message = QStringLiteral("held during ") + QLatin1String(c.what);
+        showStatusMessage(message);
+        EXPECT_TRUE(window->timersRunning());
+        runEventsForAWhile();
+        EXPECT_FALSE(window->startupStepDone());
+        EXPECT_NE(window->statusBar()->currentMessage(), message);
+
+        c.release(*canvas);
+        runEventsUntil([&] { return window->startupStepDone(); });
+        runEventsUntil([&] { return window->statusBar()->currentMessage() == message; });
+    }
+}
+
+TEST_F(MainWindowTimers, AShowAfterTheFirstStartsNoFurtherTimers)
+{
+    window->show();
+    runEventsUntil([&] { return window->startupStepDone(); });
+    window->hide();
+    window->show();
+    // The start-up tick ran once and stays gone: its id is not started again.
+    EXPECT_TRUE(window->timersRunning());
+    runEventsForAWhile();
+    EXPECT_TRUE(window->startupStepDone());
+}
+
+TEST_F(MainWindowTimers, ClosingStopsAtADocumentWindowThatRefusesAndSavesNothing)
+{
+    const DataPaths paths = window->paths();
+    auto* refusing = new RefusingWindow;
+    addOther(new QLabel);
+    addOther(refusing);
+    window->show();
+    ASSERT_TRUE(QFile::exists(paths.initialize));
+    ASSERT_FALSE(QFile::exists(paths.config));
+
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->timersRunning());
+    EXPECT_TRUE(QFile::exists(paths.initialize));
+    EXPECT_FALSE(QFile::exists(paths.config));
+
+    refusing->refuse = false;
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->timersRunning());
+    EXPECT_FALSE(QFile::exists(paths.initialize));
+    EXPECT_TRUE(QFile::exists(paths.config));
+}
+
+TEST_F(MainWindowTimers, AShortcutOfADisabledActionDoesNothing)
+{
+    QAction* undo = window->actionRegistry()->action(QStringLiteral("action_EditUndo"));
+    QAction* redo = window->actionRegistry()->action(QStringLiteral("action_EditRedo"));
+    ASSERT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL + Qt::Key_Z));
+    ASSERT_EQ(redo->shortcut(), QKeySequence(Qt::CTRL + Qt::Key_Y));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    CCanvasCore* core = nullptr;
+    const auto pushStep = [&] {
+        const CImageTile32& grid = core->document()->layerAt(0)->grid32;
+        ASSERT_TRUE(core->history()->pushRect32(grid, TRect(0, 0, 64, 64), 0, "Brush"));
+    };
+    // Each state leaves both actions enabled, as an earlier state might
+    // have: the refresh before the key decides.
+    const struct {
+        const char* state;
+        std::function<void()> set;
+        QAction* action;
+        Qt::Key key;
+        bool fires;
+    } cases[] = {
+        {"no document", [] {}, undo, Qt::Key_Z, false},
+        {"a document with a step to undo", [&] { core = addCanvas()->core(); pushStep(); }, undo, Qt::Key_Z, true},
+        {"the history emptied", [&] { core->history()->clear(); }, undo, Qt::Key_Z, false},
+        {"nothing to redo", [] {}, redo, Qt::Key_Y, false},
+        {"another document without a history", [&] { core = addCanvas()->core(); }, undo, Qt::Key_Z, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        c.set();
+        undo->setEnabled(true);
+        redo->setEnabled(true);
+        QSignalSpy fired(c.action, &QAction::triggered);
+        QTest::keyClick(window.get(), c.key, Qt::ControlModifier);
+        EXPECT_EQ(fired.count(), c.fires ? 1 : 0);
+    }
+}
+
+TEST_F(MainWindowTimers, LosingTheActivationEndsTheDragAndForgetsTheHeldKeys)
+{
+    window->show();
+    CCanvasCore& core = *addCanvas()->core();
+    core.controller()->pointerTool()->setPointerDown(true);
+    core.controller()->keyTracker.keyDown(Qt::Key_Space);
+    ASSERT_FALSE(core.controller()->keyTracker.noKeysHeld());
+    ASSERT_FALSE(window->isActiveWindow());
+    QEvent change(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(window.get(), &change);
+    EXPECT_FALSE(core.isPointerDown());
+    EXPECT_TRUE(core.controller()->keyTracker.noKeysHeld());
+}
+
+TEST_F(MainWindowTimers, AnAutoRepeatedKeyReachesNoShortcut)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    WidgetCanvas* canvas = addCanvas();
+    CCanvasCore& core = *canvas->core();
+    const CImageTile32& grid = core.document()->layerAt(0)->grid32;
+    ASSERT_TRUE(core.history()->pushRect32(grid, TRect(0, 0, 64, 64), 0, "Brush"));
+    QAction* undo = window->actionRegistry()->action(QStringLiteral("action_EditUndo"));
+    QSignalSpy undone(undo, &QAction::triggered);
+    QTest::sendKeyEvent(QTest::Press, window.get(), Qt::Key_Z, QString(), Qt::ControlModifier);
+    EXPECT_EQ(undone.count(), 1);
+    QTest::simulateEvent(window.get(), true, Qt::Key_Z, Qt::ControlModifier, QString(), true);
+    EXPECT_EQ(undone.count(), 1);
+    QTest::sendKeyEvent(QTest::Release, window.get(), Qt::Key_Z, QString(), Qt::ControlModifier);
+}
+
+} // namespace

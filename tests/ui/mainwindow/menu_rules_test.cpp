@@ -1,0 +1,123 @@
+// The File and Edit menus' states as the main window computes them over the
+// current document when a menu opens, after undo and redo, and before a key.
+#include "main_window_fixture.h"
+
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
+#include "history/undo_history.h"
+#include "ui/actions/action_registry.h"
+#include "ui/app/app_state.h"
+
+#include <QtWidgets/QAction>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+
+#include <functional>
+#include <map>
+#include <string>
+
+using namespace vemo;
+
+namespace {
+
+class MenuRules : public mwtest::MainWindowFixture {
+protected:
+    QAction* action(const char* id) { return window->actionRegistry()->action(QLatin1String(id)); }
+    void openMenu(const char* name)
+    {
+        QMenu* menu = window->menuBar()->findChild<QMenu*>(QLatin1String(name));
+        ASSERT_TRUE(menu);
+        QMetaObject::invokeMethod(menu, "aboutToShow");
+    }
+    // Every action named in expected, set to the opposite first, so only the
+    // computation can give it the state it shows.
+    void expectEnabledAfter(const std::function<void()>& compute, const std::map<std::string, bool>& expected)
+    {
+        for (const auto& [id, enabled] : expected)
+            action(id.c_str())->setEnabled(!enabled);
+        compute();
+        for (const auto& [id, enabled] : expected)
+            EXPECT_EQ(action(id.c_str())->isEnabled(), enabled) << id;
+    }
+    static void pushStep(CCanvasCore& core)
+    {
+        const CImageTile32& grid = core.document()->layerAt(0)->grid32;
+        ASSERT_TRUE(core.history()->pushRect32(grid, TRect(0, 0, 64, 64), 0, "Brush"));
+    }
+};
+
+using TStates = std::map<std::string, bool>;
+
+TEST_F(MenuRules, OpeningAMenuComputesItsRowsOverTheCurrentDocument)
+{
+    WidgetCanvas* canvas = nullptr;
+    const struct {
+        const char* state;
+        std::function<void()> set;
+        TStates states;
+    } cases[] = {
+        {"no document", [] {},
+         {{"action_FileNew", true}, {"action_FileOpen", true}, {"action_FileSave", false},
+          {"action_FileClose", false}, {"action_FileExportAGIF", false}, {"action_EditUndo", false},
+          {"action_EditCopy", false}, {"action_EditResize", false}}},
+        {"a one-layer document",
+         [&] { canvas = addCanvas(); },
+         {{"action_FileSave", true}, {"action_FileClose", true}, {"action_FileRasterize", true},
+          {"action_FileExportAGIF", false}, {"action_FileExportAPNG", false}, {"action_FileSerial", false},
+          {"action_EditUndo", false}, {"action_EditRedo", false}, {"action_EditCut", false},
+          {"action_EditTrimming", false}, {"action_EditCopy", true}, {"action_EditResize", true}}},
+        {"a second layer",
+         [&] {
+             int pos = 0;
+             ASSERT_TRUE(canvas->document()->addLayer32(pos, false, false));
+         },
+         {{"action_FileExportAGIF", true}, {"action_FileExportAPNG", true}, {"action_FileSerial", true}}},
+        {"a selection",
+         [&] {
+             CMangaDoc& doc = *canvas->document();
+             if (!doc.currentSelection())
+                 doc.addSizedSelection(doc.width(), doc.height());
+             doc.currentSelection()->mask.setPixel(4, 4, 255);
+         },
+         {{"action_EditCut", true}, {"action_EditTrimming", true}}},
+        {"a step to undo", [&] { pushStep(*canvas->core()); },
+         {{"action_EditUndo", true}, {"action_EditRedo", false}}},
+        {"the step undone", [&] { canvas->core()->undo(); },
+         {{"action_EditUndo", false}, {"action_EditRedo", true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        c.set();
+        expectEnabledAfter(
+            [&] {
+                openMenu("menu_File");
+                openMenu("menu_Edit");
+            },
+            c.states);
+        EXPECT_FALSE(action("action_FileExportMP4")->isVisible());
+    }
+}
+
+TEST_F(MenuRules, UndoAndRedoRefreshTheEditMenu)
+{
+    CCanvasCore& core = *addCanvas()->core();
+    pushStep(core);
+    expectEnabledAfter([&] { window->refreshEditMenu(); }, {{"action_EditUndo", true}, {"action_EditRedo", false}});
+    core.undo();
+    expectEnabledAfter([&] { window->refreshEditMenu(); }, {{"action_EditUndo", false}, {"action_EditRedo", true}});
+}
+
+TEST_F(MenuRules, AFullSlotTableDisablesNewAndRasterize)
+{
+    std::vector<WidgetCanvas*> canvases;
+    while (AppState::instance()->hasFreeSlot())
+        canvases.push_back(addCanvas(16, 16));
+    EXPECT_EQ(AppState::instance()->slotsInUse(), kMaxOpenDocuments);
+    expectEnabledAfter([&] { openMenu("menu_File"); },
+                       {{"action_FileNew", false}, {"action_FileRasterize", false}, {"action_FileSave", true}});
+    delete area().subWindowList().back();
+    expectEnabledAfter([&] { openMenu("menu_File"); }, {{"action_FileNew", true}, {"action_FileRasterize", true}});
+}
+
+} // namespace

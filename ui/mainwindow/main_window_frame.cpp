@@ -1,0 +1,258 @@
+// The command frame of the main window: the current document window, the
+// guards every command asks, the commit of floating work and the panel
+// refresh after an edit.
+#include "ui/mainwindow/main_window.h"
+
+#include "_manga/manga_doc.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
+#include "canvas/manga_event.h"
+#include "canvas/modifier_keys.h"
+#include "canvas/transform_state.h"
+#include "canvas/view_transform.h"
+#include "core/wait_cursor.h"
+#include "ui/actions/action_registry.h"
+#include "ui/app/app_state.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/canvas/widget_central.h"
+#include "ui/dialogs/logs/debug_log.h"
+#include "ui/mainwindow/command_guards.h"
+#include "ui/refresh/panel_refresh.h"
+
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+
+namespace {
+
+// Numbers the refresh lines of the Debug Log, for the whole run.
+int g_refreshCount = 0;
+
+// Screen pixels an edge scroll moves the view by at each tick.
+constexpr int kEdgeScrollStep = 30;
+
+// The main window's panels as the refresh by update flags reaches them.
+// The docked panels join in later work; until then their entries keep the
+// defaults, which do nothing.
+class MainWindowPanels : public vemo::PanelRefreshTargets {
+public:
+    explicit MainWindowPanels(MainWindow& window) : m_window(window), m_canvas(window.currentCanvas()) {}
+
+    bool hasCurrentCanvas() override { return m_canvas != nullptr; }
+    void canvasRequestRepaint() override { m_canvas->requestRepaint(); }
+    void canvasOnUpdate() override { m_canvas->onUpdate(); }
+    void canvasRelayout() override { m_canvas->relayout(); }
+    void canvasUpdateScrollBars() override
+    {
+        if (vemo::CCanvasView* view = m_canvas->core()->view())
+            view->updateScrollBars();
+    }
+    void updateUndoRedoButtons() override { m_window.updateUndoRedoButtons(); }
+    void updateActionStates() override { m_window.updateActionStates(); }
+
+private:
+    MainWindow& m_window;
+    WidgetCanvas* m_canvas;
+};
+
+} // namespace
+
+WidgetCanvas* MainWindow::activeCanvas() const
+{
+    const QMdiArea* area = m_central ? m_central->mdiArea() : nullptr;
+    const QMdiSubWindow* window = area ? area->currentSubWindow() : nullptr;
+    return window ? qobject_cast<WidgetCanvas*>(window->widget()) : nullptr;
+}
+
+vemo::CCanvasCore* MainWindow::currentCanvasCore() const
+{
+    const WidgetCanvas* canvas = activeCanvas();
+    return canvas ? canvas->core() : nullptr;
+}
+
+std::vector<WidgetCanvas*> MainWindow::canvasWindows() const
+{
+    std::vector<WidgetCanvas*> out;
+    if (const QMdiArea* area = m_central ? m_central->mdiArea() : nullptr)
+        for (const QMdiSubWindow* window : area->subWindowList())
+            if (auto* canvas = qobject_cast<WidgetCanvas*>(window->widget()))
+                out.push_back(canvas);
+    return out;
+}
+
+bool MainWindow::isMenuForbidden()
+{
+    const vemo::TMenuRefusal refusal = vemo::menuRefusal(currentCanvasCore());
+    if (refusal == vemo::kMenuAllowed)
+        return false;
+    debugLog(QLatin1String(vemo::menuRefusalLogText(refusal)));
+    return true;
+}
+
+bool MainWindow::isWheelForbidden()
+{
+    AppState& app = *AppState::instance();
+    if (vemo::toolKeepsWheel(*app.toolState(), *app.paintState()))
+        return false;
+    return isMenuForbidden();
+}
+
+void MainWindow::endFloating(bool commitLiquify)
+{
+    WidgetCanvas* canvas = currentCanvas();
+    if (!canvas)
+        return;
+    const uint32_t flags = canvas->core()->endFloating(commitLiquify);
+    if (flags == 0)
+        return;
+    const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
+    canvas->relayout();
+    mangaUpdate(flags);
+    debugLog(QStringLiteral("endFloating: ") + QString::number(flags));
+    vemo::restoreCursor(cursor);
+}
+
+void MainWindow::cancelPendingTransform()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        canvas->cancelTransform();
+}
+
+void MainWindow::mangaUpdate(uint32_t flags)
+{
+    debugStatus(8, QStringLiteral("[%1] mangaUpdate: ").arg(g_refreshCount) + vemo::updateFlagsText(flags));
+    ++g_refreshCount;
+    MainWindowPanels panels(*this);
+    vemo::refreshPanels(flags, panels);
+}
+
+void MainWindow::refreshAfterLayerChange()
+{
+    mangaUpdate(vemo::update_flag::NAVI_R | vemo::update_flag::LAYER_R);
+    if (WidgetCanvas* canvas = currentCanvas())
+        canvas->onUpdateDirty();
+}
+
+void MainWindow::updateUndoRedoButtons()
+{
+    const vemo::CCanvasCore* core = currentCanvasCore();
+    if (QAction* undo = m_registry->action(QStringLiteral("UndoUndo")))
+        undo->setEnabled(core && core->canUndo());
+    if (QAction* redo = m_registry->action(QStringLiteral("UndoRedo")))
+        redo->setEnabled(core && core->canRedo());
+}
+
+void MainWindow::updateActionStates()
+{
+    // The buttons that follow the document sit on the selection, wand,
+    // fill, gradient, move, divide and liquify bars, which join with their
+    // tools; the brush and dot bars have none.
+}
+
+void MainWindow::refreshEditMenu()
+{
+    onEditMenu();
+}
+
+void MainWindow::refreshAllMenus()
+{
+    // One refresh sets every row of the action table, whichever menu holds
+    // it, so the File menu's (which also shows the recent lists) covers all.
+    onFileMenu();
+}
+
+void MainWindow::heapSecure()
+{
+    for (WidgetCanvas* canvas : canvasWindows())
+        canvas->core()->secureHeap();
+}
+
+void MainWindow::hideTransformStrips()
+{
+    if (!m_central)
+        return;
+    if (QWidget* strip = m_central->transformStrip())
+        strip->hide();
+    if (QWidget* strip = m_central->meshStrip())
+        strip->hide();
+}
+
+bool MainWindow::takeForceRelayout()
+{
+    const bool was = m_forceRelayout;
+    m_forceRelayout = false;
+    return was;
+}
+
+bool MainWindow::isCentralBusy()
+{
+    return m_central && m_central->isBusy();
+}
+
+void MainWindow::refreshPanelsForNewCanvas()
+{
+    MainWindowPanels panels(*this);
+    vemo::refreshPanelsForNewCanvas(panels);
+}
+
+void MainWindow::refreshNavigatorMipmap()
+{
+    MainWindowPanels(*this).naviRefreshMipmap();
+}
+
+void MainWindow::repaintLayerThumbnails()
+{
+    MainWindowPanels(*this).layerListRepaintNow();
+}
+
+void MainWindow::repaintCurrentCanvas()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        canvas->repaintNow();
+}
+
+void MainWindow::autoScrollAtEdge()
+{
+    // The 80 ms tick: a drag that reaches an edge of the view scrolls it.
+    WidgetCanvas* canvas = currentCanvas();
+    vemo::CCanvasCore* core = canvas ? canvas->core() : nullptr;
+    const vemo::CMangaDoc* doc = core ? core->document() : nullptr;
+    vemo::CCanvasView* view = core ? core->view() : nullptr;
+    vemo::CMangaEvent* controller = core ? core->controller() : nullptr;
+    if (!doc || !view || !controller || !canvas->isReady() || doc->isBusy() || vemo::isEventLocked(core) ||
+        vemo::hasPendingPenEvents(core))
+        return;
+    if (const vemo::CTransformState* transform = view->transformState())
+        if (transform->isActive())
+            return;
+    AppState& app = *AppState::instance();
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    vemo::TEdgeScrollState state;
+    state.pointerDown = core->isPointerDown();
+    state.onlyShiftCtrlHeld = (held & ~(Qt::ShiftModifier | Qt::ControlModifier)) == Qt::NoModifier;
+    state.noKeyHeld = controller->keyTracker.noKeysHeld();
+    state.hasShapeVertex = !controller->polylinePoints.empty();
+    if (!vemo::dragScrollsAtEdge(*app.toolState(), *app.paintState(), state))
+        return;
+    canvas->updatePointerInside();
+    const QPoint at = canvas->mapFromGlobal(QCursor::pos());
+    const int dx = vemo::edgeScrollStep(at.x(), canvas->width(), kEdgeScrollStep);
+    const int dy = vemo::edgeScrollStep(at.y(), canvas->height(), kEdgeScrollStep);
+    if (dx == 0 && dy == 0)
+        return;
+    view->viewTransform()->scrollByScreen(-dx, -dy);
+    canvas->onUpdateDirty();
+}
+
+void MainWindow::forwardKeyToCanvas(QKeyEvent* event, bool press)
+{
+    WidgetCanvas* canvas = currentCanvas();
+    if (!canvas)
+        return;
+    if (press)
+        canvas->keyPress(event);
+    else
+        canvas->keyRelease(event);
+}
