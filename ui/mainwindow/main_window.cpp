@@ -11,6 +11,7 @@
 #include "ui/actions/action_registry.h"
 #include "ui/actions/shortcut_titles.h"
 #include "ui/actions/ui_registry.h"
+#include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/commands/edit_commands.h"
 #include "ui/commands/file_commands.h"
@@ -387,8 +388,28 @@ void MainWindow::onEditMirror() {}
 void MainWindow::onEditResolution() {}
 void MainWindow::onEditResize() {}
 
-void MainWindow::onEditUndo() { vemo::editUndo(vemo::currentCanvasCore()); }
-void MainWindow::onEditRedo() { vemo::editRedo(vemo::currentCanvasCore()); }
+// Undo and redo first settle a transform in progress, then run on the
+// current canvas window, which repaints and refreshes itself.
+WidgetCanvas* MainWindow::canvasForHistoryStep()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        canvas->commitTransformKey();
+    if (isMenuForbidden())
+        return nullptr;
+    return currentCanvas();
+}
+
+void MainWindow::onEditUndo()
+{
+    if (WidgetCanvas* canvas = canvasForHistoryStep())
+        canvas->undo();
+}
+
+void MainWindow::onEditRedo()
+{
+    if (WidgetCanvas* canvas = canvasForHistoryStep())
+        canvas->redo();
+}
 
 void MainWindow::setBrushTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolBrush); }
 void MainWindow::setEraserTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolEraser); }

@@ -151,6 +151,9 @@ public:
     void endFloating() { endFloating(true); }
     // A transform in progress on the current canvas is put back unapplied.
     void cancelPendingTransform();
+    // The current canvas for undo or redo once a transform in progress is
+    // settled; null when the step may not run now.
+    WidgetCanvas* canvasForHistoryStep();
     // The refresh after an edit: a status line of the Debug Log, then the
     // panels the flags name.
     void mangaUpdate(uint32_t flags) override;
