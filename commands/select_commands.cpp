@@ -13,6 +13,7 @@
 #include "core/rect.h"
 #include "filter/filter_scope.h"
 #include "filter/gauss_blur.h"
+#include "filter/mask_morphology.h"
 #include "history/undo_history.h"
 #include "image/tile_copy.h"
 #include "image/tile_rows.h"
@@ -92,197 +93,18 @@ bool makeEmptyLike(CImageTile8& image, const CImageTile8& like)
 }
 
 // ---- Grow and shrink of a coverage mask
-//
-// These stand in for the grow and shrink operations of the mask grids
-// (square and round, which belong with the geometric transforms and the
-// tile images) until those exist. A result is written into a separate
-// image, so that a cancelled run never leaves a half-processed mask.
-//
-// One pass computes, for every pixel p of its output rectangle, the largest
-// (grow) or smallest (shrink) source value over the row offsets dy in
-// -reach..reach and, on each of those rows, over the columns within the
-// half-width given for dy. Pixels outside the image take no part, so the
-// canvas edge neither feeds a grow nor eats into a shrink. The output
-// rectangle's rows are dealt out by tile row to the parallel-for: a task
-// writes only the tiles of its own tile row.
 
-struct TMorphPass {
-    const CImageTile8* source = nullptr;
-    CImageTile8* target = nullptr; // starts empty, of the source's size
-    bool grow = true;
-    int reach = 0;
-    std::vector<int> halfWidths; // entry dy + reach
-    TRect out;                   // inside both images
-};
-
-struct TMorphBand {
-    const TMorphPass* pass = nullptr;
-    int y0 = 0;
-    int y1 = 0;
-};
-
-// out[i] = the extreme of p[i .. i + 2w], for i < n (p holds n + 2w
-// values). Two running extremes over blocks of 2w + 1 values give every
-// window from two lookups.
-template <bool kGrow>
-void slidingExtreme(const uint8_t* p, int n, int w, uint8_t* g, uint8_t* h, uint8_t* out)
-{
-    auto pick = [](uint8_t a, uint8_t b) { return kGrow ? std::max(a, b) : std::min(a, b); };
-    if (w == 0) {
-        std::memcpy(out, p, size_t(n));
-        return;
-    }
-    const int k = 2 * w + 1, length = n + 2 * w;
-    for (int i = 0; i < length; ++i)
-        g[i] = i % k == 0 ? p[i] : pick(g[i - 1], p[i]);
-    for (int i = length - 1; i >= 0; --i)
-        h[i] = (i == length - 1 || i % k == k - 1) ? p[i] : pick(h[i + 1], p[i]);
-    for (int i = 0; i < n; ++i)
-        out[i] = pick(h[i], g[i + 2 * w]);
-}
-
-template <bool kGrow>
-void runMorphBand(const TMorphBand& band)
-{
-    const TMorphPass& pass = *band.pass;
-    const CImageTile8& source = *pass.source;
-    CImageTile8& target = *pass.target;
-    const uint8_t identity = kGrow ? 0 : 255;
-    const int width = source.width, height = source.height;
-    const int x0 = pass.out.x, n = pass.out.width;
-    const int widest = *std::max_element(pass.halfWidths.begin(), pass.halfWidths.end());
-    const size_t span = size_t(n) + 2 * size_t(widest);
-    std::vector<uint8_t> line(size_t(source.cols) * kTile);
-    std::vector<uint8_t> outLine(size_t(target.cols) * kTile, 0);
-    const size_t count = size_t(n);
-    std::vector<uint8_t> padded(span), g(span), h(span), extreme(count), acc(count);
-    for (int y = band.y0; y < band.y1; ++y) {
-        std::fill(acc.begin(), acc.end(), identity);
-        bool contributed = false, empty = false;
-        for (int dy = -pass.reach; dy <= pass.reach && !empty; ++dy) {
-            const int yy = y + dy;
-            if (yy < 0 || yy >= height)
-                continue;
-            const int w = pass.halfWidths[size_t(dy + pass.reach)];
-            const int xa = std::max(0, x0 - w);
-            const int xb = std::min(width, x0 + n + w);
-            if (!source.hasLineData(xa, yy, xb - xa)) {
-                // An empty row adds nothing to a grow and empties a shrink.
-                empty = !kGrow;
-                continue;
-            }
-            if (!source.readLine(line.data(), xa, yy, xb - xa))
-                continue;
-            for (int j = 0; j < n + 2 * w; ++j) {
-                const int x = x0 - w + j;
-                padded[size_t(j)] = (x >= 0 && x < width) ? line[size_t(x)] : identity;
-            }
-            slidingExtreme<kGrow>(padded.data(), n, w, g.data(), h.data(), extreme.data());
-            for (int i = 0; i < n; ++i)
-                acc[size_t(i)] = kGrow ? std::max(acc[size_t(i)], extreme[size_t(i)])
-                                       : std::min(acc[size_t(i)], extreme[size_t(i)]);
-            contributed = true;
-        }
-        if (empty || !contributed)
-            continue; // the target row stays empty
-        std::memcpy(outLine.data() + x0, acc.data(), size_t(n));
-        target.writeLine(outLine.data(), x0, y, n);
-    }
-}
-
-void morphBandWorker(void* param)
-{
-    auto* band = static_cast<const TMorphBand*>(static_cast<TParallelFuncParam*>(param)->item);
-    if (band->pass->grow)
-        runMorphBand<true>(*band);
-    else
-        runMorphBand<false>(*band);
-}
-
-// False when the progress callback cancelled or memory ran out.
-bool runMorphPass(const TMorphPass& pass, TProgressFunc progress)
-{
-    if (pass.out.width <= 0 || pass.out.height <= 0)
-        return true;
-    std::vector<TMorphBand> bands;
-    const int last = pass.out.y + pass.out.height;
-    for (int y = pass.out.y; y < last;) {
-        const int end = std::min(last, (y / kTile + 1) * kTile);
-        bands.push_back({&pass, y, end});
-        y = end;
-    }
-    std::vector<void*> items;
-    for (TMorphBand& band : bands)
-        items.push_back(&band);
-    TParallelJob job(morphBandWorker, progress);
-    try {
-        parallelFor(&job, items);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return job.state == TParallelJob::kDone;
-}
-
-// Half-widths of a disc of radius n: the columns within n + 1/2 of the
-// centre on each row offset, which keeps small discs round rather than
-// starlike.
-std::vector<int> discHalfWidths(int n)
-{
-    std::vector<int> widths(size_t(2 * n + 1));
-    const double r2 = (n + 0.5) * (n + 0.5);
-    for (int dy = -n; dy <= n; ++dy)
-        widths[size_t(dy + n)] = int(std::floor(std::sqrt(r2 - double(dy) * dy)));
-    return widths;
-}
-
-// The mask grown (or shrunk) by n pixels over a square (two separable
-// passes) or a disc into result, an image of the mask's size. False, the
-// result incomplete, when cancelled or out of memory.
+// The mask grown (or shrunk) by n pixels over a square or a disc into
+// result, an image of the mask's size; the canvas edge neither feeds a grow
+// nor eats into a shrink. False, the result incomplete, when cancelled or
+// out of memory.
 bool morphMask(const CImageTile8& mask, CImageTile8& result, int n, bool round, bool grow,
                TProgressFunc progress)
 {
-    if (!makeEmptyLike(result, mask))
-        return false;
-    const TRect bounds = mask.tileBounds();
-    if (bounds.isNull())
-        return true; // nothing selected: nothing to grow or shrink
     // Beyond the whole canvas every pixel already sees every other one.
     n = std::min(n, mask.width + mask.height);
-    const TRect canvas = wholeMask(mask);
-    TRect grown = bounds;
-    if (grow)
-        grown.inflate(n, n);
-    grown = intersectRects(grown, canvas);
-
-    TMorphPass pass;
-    pass.grow = grow;
-    pass.source = &mask;
-    pass.target = &result;
-    pass.out = grown;
-    if (round) {
-        pass.reach = n;
-        pass.halfWidths = discHalfWidths(n);
-        return runMorphPass(pass, progress);
-    }
-    CImageTile8 horizontal;
-    if (!makeEmptyLike(horizontal, mask))
-        return false;
-    TMorphPass across = pass;
-    across.target = &horizontal;
-    across.halfWidths = {n};
-    TRect acrossOut = bounds;
-    if (grow)
-        acrossOut.inflate(n, 0);
-    across.out = intersectRects(acrossOut, canvas);
-    pass.source = &horizontal;
-    pass.reach = n;
-    pass.halfWidths.assign(size_t(2 * n + 1), 0);
-    setProgressPhase(0, 2);
-    bool ok = runMorphPass(across, progress);
-    setProgressPhase(1, 2);
-    ok = ok && runMorphPass(pass, progress);
-    clearProgressPhase();
-    return ok;
+    const TMaskElement element = round ? fullDiscMaskElement(n) : squareMaskElement(n);
+    return morphMask8(mask, result, element, grow, TMaskEdge::kEdgeIgnored, progress);
 }
 
 // ---- The members
