@@ -1,7 +1,10 @@
 #include "filter/mask_morphology.h"
 
+#include "blend/blend_op.h"
+#include "blend/blend_param.h"
 #include "core/parallel_for.h"
 #include "core/rect.h"
+#include "image/tile_rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -260,22 +263,6 @@ bool morphInPlace(CImageTile8& mask, const TMaskElement& element, bool grow, TMa
     return true;
 }
 
-// a := max(0, a - b) pixel by pixel (both of one size).
-void subtractMask(CImageTile8& a, const CImageTile8& b)
-{
-    std::vector<uint8_t> ra(size_t(a.cols) * kTile), rb(ra.size());
-    for (int y = 0; y < a.height; ++y) {
-        if (!a.hasLineData(0, y, a.width) || !b.hasLineData(0, y, b.width))
-            continue;
-        if (!a.readLine(ra.data(), 0, y, a.width) || !b.readLine(rb.data(), 0, y, b.width))
-            continue;
-        for (int x = 0; x < a.width; ++x)
-            ra[size_t(x)] = uint8_t(std::max(0, ra[size_t(x)] - rb[size_t(x)]));
-        a.writeLine(ra.data(), 0, y, a.width);
-    }
-    a.compact();
-}
-
 } // namespace
 
 TMaskElement squareMaskElement(int r)
@@ -444,7 +431,11 @@ bool borderMask8(const CImageTile8& selection, CImageTile8& band, int width, TBo
         || !morphMask8(selection, inner, element(shrinkBy), false, TMaskEdge::kEdgeEmpty,
                        progress))
         return false;
-    subtractMask(band, inner);
+    TBlendParam8 subtract;
+    subtract.op = kBlendSub;
+    subtract.color = 255;
+    (void)blitImage(band, subtract, 0, 0, inner);
+    band.compact();
     return true;
 }
 
