@@ -4,13 +4,16 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
+#include "_manga/merged_row_source.h"
 #include "blend/blend_op.h"
 #include "blend/blend_param.h"
 #include "blend/pixel_color.h"
 #include "brush/paint_state.h"
 #include "commands/edit_command.h"
+#include "commands/fill_regions.h"
 #include "core/parallel_for.h"
 #include "core/rect.h"
+#include "draw/flood_fill.h"
 #include "filter/filter_scope.h"
 #include "filter/gauss_blur.h"
 #include "filter/mask_morphology.h"
@@ -261,6 +264,37 @@ bool runMorphCommand(CMangaEvent* controller, const char* name, int pixels, bool
     t.selection->outline.reset(&mask);
     refreshSelectionRectR(t.view, t.selection, chooseRefresh(before, after));
     return true;
+}
+
+// ---- The magic wand
+
+// The region the wand finds into `region`, and where it lies on the canvas.
+bool findWandRegion(CMangaEvent* controller, const TSelectTarget& t, int x, int y,
+                    CImageTile8& region, int& ox, int& oy)
+{
+    const CPaintState* paint = commandPaintState(controller);
+    CMangaDoc& doc = *t.document;
+    ox = oy = 0;
+    if (!paint)
+        return false;
+    if (paint->wandMode == 0) {
+        if (paint->wandLeakSize != 0)
+            return closedRegionMergedForSelect(controller, x, y, region,
+                                               t.selection->mask.getPixel(x, y) == 0);
+        if (!region.resize(doc.width(), doc.height()))
+            return false;
+        doc.clearMergedCache();
+        const bool found = floodFillDocumentRef(doc, region, x, y, 255, paint->wandThreshold,
+                                                true, nullptr, nullptr);
+        doc.clearMergedCache();
+        return found;
+    }
+    const CMangaLayer* layer = doc.currentLayer();
+    if (paint->wandMode != 1 || !layer)
+        return false;
+    ox = layer->editOffsetX();
+    oy = layer->editOffsetY();
+    return layerRegion(*layer, x - ox, y - oy, paint->wandThreshold, paint->wandLeakSize, region);
 }
 
 } // namespace
@@ -549,6 +583,53 @@ bool selectShrink(CMangaEvent* controller, int pixels, uint8_t round, TProgressF
 {
     return runMorphCommand(controller, "Select (Shrink)", pixels, round != 0, false, progress,
                            [](const TRect& before, const TRect&) { return before; });
+}
+
+bool selectAuto(CMangaEvent* controller, int x, int y, int op, int expand,
+                TProgressFunc progress)
+{
+    TSelectTarget t;
+    const std::string name = selectUndoName(op, "Auto");
+    if (name.empty() || !beginSelectCommand(controller, true, t))
+        return false;
+    CCommandRunningScope running(controller);
+    CImageTile8 region;
+    int ox = 0, oy = 0;
+    if (!findWandRegion(controller, t, x, y, region, ox, oy))
+        return false;
+    if (expand > 0 && !extendMaskTile8(region, expand, progress))
+        return false;
+    if (expand < 0 && !shrinkMask(region, -expand, progress))
+        return false;
+
+    CImageTile8& mask = t.selection->mask;
+    const TRect bounds = region.tileBounds();
+    TRect placed(bounds.x + ox, bounds.y + oy, bounds.width, bounds.height);
+    placed = intersectRects(placed, wholeMask(mask));
+    const bool wholeRecord = op == kSelectReplace || op == kSelectIntersect || placed.isNull();
+    CEditLock lock(t.view);
+    if (!t.history->pushSelection(mask, wholeRecord ? wholeMask(mask) : placed,
+                                  t.document->currentSelectionIndex(), t.selection->mode, name))
+        return false;
+    t.selection->mode = kSelectModeShape;
+    TBlendParam8 param;
+    param.opacity = 255;
+    param.color = 255;
+    param.op = op == kSelectSubtract ? kBlendSub : op == kSelectIntersect ? kBlendMul : kBlendAdd;
+    if (op == kSelectIntersect) {
+        (void)blitImage(mask, param, ox, oy, region);
+        refreshSelectionRectR(t.view, t.selection, TRect(ox, oy, region.width, region.height));
+    } else {
+        if (op == kSelectReplace)
+            mask.clear();
+        (void)blitFromRect(mask, param, bounds.x + ox, bounds.y + oy, region, bounds);
+        if (op == kSelectReplace)
+            rebuildSelectionRectR(t.view, t.selection, placed);
+        else
+            refreshSelectionRectR(t.view, t.selection, placed);
+    }
+    t.selection->outline.reset(&mask);
+    return true;
 }
 
 } // namespace vemo

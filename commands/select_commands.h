@@ -115,4 +115,19 @@ bool selectExtend(CMangaEvent* controller, int pixels, uint8_t round, TProgressF
 // does not eat into the selection. Mode 3. Cancelled as selectExtend.
 bool selectShrink(CMangaEvent* controller, int pixels, uint8_t round, TProgressFunc progress);
 
+// "Select (Auto)", "Select (+Auto)", "Select (-Auto)", "Select (&Auto)"
+// for op 0..3, held: the magic wand. The connected region like the pixel at
+// (x, y) (canvas pixels) is found on the paint state's wand reference: 0
+// the merged image, marked by the current selection so that a region stops
+// at its edge (with gap closing the selection is a barrier only when the
+// seed lies outside it); 1 the current layer's edit target, the seed moved
+// by its offset and the region moved back. Tolerance and gap size are the
+// wand's. expand > 0 grows the region (square), < 0 shrinks it, the canvas
+// edge eating in. Replace and add sum coverages, subtract and intersect
+// take op 7 and 8; intersect leaves the selection outside a layer grid
+// alone. Mode 3. Nothing found, a refused progress callback or an op
+// outside 0..3: false, nothing recorded.
+bool selectAuto(CMangaEvent* controller, int x, int y, int op, int expand,
+                TProgressFunc progress);
+
 } // namespace vemo
