@@ -7,7 +7,9 @@
 #include "filter/mask_morphology.h"
 #include "image/tile_rows.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 namespace vemo {
 
@@ -33,17 +35,27 @@ void markMismatch(const CImageTile<T, 128>& ref, CImageTile8& barrier, int x, in
             CImage8* out = barrier.getOrCreateTile(c, r);
             if (!out)
                 continue; // no memory: the tile stays as it was
+            // Pixels of the tile past the reference's edge read as its
+            // default value.
+            const int wIn = std::min(kTile, ref.width - c * kTile);
+            const int hIn = std::min(kTile, ref.height - r * kTile);
+            const bool outsideDiffers = differs(ref.defaultFill, seed);
             for (int ty = 0; ty < kTile; ++ty) {
                 uint8_t* row = out->getLine(0, ty);
-                const int py = r * kTile + ty;
-                for (int tx = 0; tx < kTile; ++tx) {
-                    const int px = c * kTile + tx;
-                    const Pixel v = px < ref.width && py < ref.height
-                                        ? Pixel(tile->getPixel(tx, ty))
-                                        : ref.defaultFill;
-                    if (differs(v, seed))
-                        row[tx] = 255;
+                const int inRow = ty < hIn ? wIn : 0;
+                if constexpr (std::is_same_v<T, CImage1>) {
+                    for (int tx = 0; tx < inRow; ++tx)
+                        if (differs(Pixel(tile->getPixel(tx, ty)), seed))
+                            row[tx] = 255;
+                } else {
+                    const Pixel* in = tile->getLine(0, ty);
+                    for (int tx = 0; tx < inRow; ++tx)
+                        if (in[tx] != seed && differs(in[tx], seed))
+                            row[tx] = 255;
                 }
+                if (outsideDiffers)
+                    for (int tx = inRow; tx < kTile; ++tx)
+                        row[tx] = 255;
             }
         }
     }

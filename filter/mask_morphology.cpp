@@ -35,10 +35,15 @@ void slideRow(const uint8_t* p, int n, int w, uint8_t* g, uint8_t* h, uint8_t* o
         return;
     }
     const int k = 2 * w + 1, length = n + 2 * w;
-    for (int i = 0; i < length; ++i)
-        g[i] = i % k == 0 ? p[i] : pick<kGrow>(g[i - 1], p[i]);
-    for (int i = length - 1; i >= 0; --i)
-        h[i] = (i == length - 1 || i % k == k - 1) ? p[i] : pick<kGrow>(h[i + 1], p[i]);
+    for (int b = 0; b < length; b += k) {
+        const int e = std::min(b + k, length);
+        g[b] = p[b];
+        for (int i = b + 1; i < e; ++i)
+            g[i] = pick<kGrow>(g[i - 1], p[i]);
+        h[e - 1] = p[e - 1];
+        for (int i = e - 2; i >= b; --i)
+            h[i] = pick<kGrow>(h[i + 1], p[i]);
+    }
     for (int i = 0; i < n; ++i)
         out[i] = pick<kGrow>(h[i], g[i + 2 * w]);
 }
