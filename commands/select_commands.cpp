@@ -9,20 +9,27 @@
 #include "blend/blend_param.h"
 #include "blend/pixel_color.h"
 #include "brush/paint_state.h"
+#include "canvas/canvas_view.h"
+#include "canvas/view_transform.h"
+#include "core/ui_utils.h"
 #include "commands/edit_command.h"
 #include "commands/fill_regions.h"
 #include "core/parallel_for.h"
 #include "core/rect.h"
 #include "draw/flood_fill.h"
+#include "draw/polygon_fill.h"
+#include "draw/shape_outlines.h"
 #include "filter/filter_scope.h"
 #include "filter/gauss_blur.h"
 #include "filter/mask_morphology.h"
 #include "history/undo_history.h"
+#include "image/clip.h"
 #include "image/tile_copy.h"
 #include "image/tile_rows.h"
 #include "render/layer_compositor.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -295,6 +302,101 @@ bool findWandRegion(CMangaEvent* controller, const TSelectTarget& t, int x, int 
     ox = layer->editOffsetX();
     oy = layer->editOffsetY();
     return layerRegion(*layer, x - ox, y - oy, paint->wandThreshold, paint->wandLeakSize, region);
+}
+
+// ---- Selection shapes
+
+// The view's rotation in radians; 0 without a view.
+double viewRotation(const TSelectTarget& t)
+{
+    const CViewTransform* transform = t.view ? t.view->transform() : nullptr;
+    return transform ? transform->rotation() : 0.0;
+}
+
+// The square that holds a turned shape of the given extent about c.
+TRect marginSquare(double cx, double cy, double shapeWidth, double shapeHeight)
+{
+    const double q = (shapeWidth / 2) * (shapeWidth / 2) + (shapeHeight / 2) * (shapeHeight / 2);
+    const double d = q <= 0 ? 10.0 : 2.8284271247461903 * std::sqrt(q) + 10.0;
+    return TRect(int(cx - d / 2), int(cy - d / 2), int(d), int(d));
+}
+
+// What a shape command works out before it records: the region it may
+// change, how it draws, and the mode it leaves when replacing.
+struct TShapeJob {
+    TRect region;                                 // canvas pixels
+    std::function<void(CImageTile8&)> draw;       // into an empty canvas-sized mask
+    int replaceMode = kSelectModeShape;
+    TRect plainRect;                              // for the outline of a plain rectangle
+};
+
+TPolygonFill shapeFill(const CPaintState* paint, bool nonZero)
+{
+    TPolygonFill fill(true);
+    fill.hardEdge = paint && !paint->selectAA ? 1 : 0;
+    if (nonZero)
+        fill.setNonZero();
+    return fill;
+}
+
+// Records, draws and combines a shape under the name for op.
+bool runShapeCommand(const TSelectTarget& t, int op, const std::string& name,
+                     const TShapeJob& job)
+{
+    CImageTile8& mask = t.selection->mask;
+    const TRect canvas = wholeMask(mask);
+    const TRect old = mask.tileBounds();
+    const TRect region = intersectRects(job.region, canvas);
+    TRect record = region;
+    if (op == kSelectReplace)
+        record = canvas;
+    else if (op == kSelectIntersect)
+        record = intersectRects(unitedRects(region, old), canvas);
+    CImageTile8 shape;
+    if (op != kSelectReplace && !makeEmptyLike(shape, mask))
+        return false;
+    CEditLock lock(t.view);
+    if (!t.history->pushSelection(mask, record, t.document->currentSelectionIndex(),
+                                  t.selection->mode, name))
+        return false;
+    if (op == kSelectReplace) {
+        mask.clear();
+        job.draw(mask);
+        t.selection->mode = job.replaceMode;
+        mask.compact();
+        rebuildSelectionRectR(t.view, t.selection, unitedRects(region, old));
+        if (job.replaceMode == kSelectModeRect) {
+            const TRect& r = job.plainRect;
+            t.selection->outline.resetForRect(&mask, r.x, r.y, r.width, r.height);
+        } else {
+            t.selection->outline.reset(&mask);
+        }
+        return true;
+    }
+    job.draw(shape);
+    (void)combineSelection(mask, shape, op, false);
+    t.selection->mode = kSelectModeShape;
+    refreshSelectionRectR(t.view, t.selection, unitedRects(region, old));
+    t.selection->outline.reset(&mask);
+    return true;
+}
+
+// The start of a rectangle or ellipse: the guards, then the rectangle made
+// positive.
+bool beginBoxShape(CMangaEvent* controller, TSelectTarget& t, double& x, double& y, double& w,
+                   double& h)
+{
+    if (!beginSelectCommand(controller, true, t))
+        return false;
+    normalizeRectF(x, y, w, h);
+    return true;
+}
+
+// Deselects for a shape of no size: "Select (Clear)" when anything is
+// selected.
+bool deselectForEmptyShape(CMangaEvent* controller, const TSelectTarget& t)
+{
+    return t.selection->mask.hasContent() && selectClear(controller);
 }
 
 } // namespace
@@ -630,6 +732,82 @@ bool selectAuto(CMangaEvent* controller, int x, int y, int op, int expand,
     }
     t.selection->outline.reset(&mask);
     return true;
+}
+
+bool selectRect(CMangaEvent* controller, double x, double y, double width, double height,
+                double shapeWidth, double shapeHeight, int op)
+{
+    TSelectTarget t;
+    const std::string name = selectUndoName(op, "Rect");
+    if (name.empty() || !beginBoxShape(controller, t, x, y, width, height))
+        return false;
+    const double a = viewRotation(t);
+    const double cx = x + width / 2, cy = y + height / 2;
+    const bool sized = width * height != 0 || shapeWidth * shapeHeight != 0;
+    TShapeJob job;
+    if (a != 0.0 || std::isnan(a)) {
+        if (!sized)
+            return deselectForEmptyShape(controller, t);
+        job.region = marginSquare(cx, cy, shapeWidth, shapeHeight);
+        const TPolygonFill fill = shapeFill(commandPaintState(controller), false);
+        job.draw = [=](CImageTile8& target) {
+            TPointList outline;
+            rectOutline(outline, cx, cy, shapeWidth, shapeHeight, a);
+            (void)fillPolygonTile8(&fill, target, outline, 255, 255);
+        };
+    } else {
+        int ix = int(x), iy = int(y), iw = int(width), ih = int(height);
+        const CImageTile8& mask = t.selection->mask;
+        if (!clipRectToSize(mask.width, mask.height, ix, iy, iw, ih) || !sized)
+            return deselectForEmptyShape(controller, t);
+        job.region = TRect(ix, iy, iw, ih);
+        job.plainRect = job.region;
+        job.replaceMode = kSelectModeRect;
+        job.draw = [=](CImageTile8& target) { (void)fillRect(target, ix, iy, iw, ih, uint8_t(255)); };
+    }
+    return runShapeCommand(t, op, name, job);
+}
+
+bool selectEllipse(CMangaEvent* controller, double x, double y, double width, double height,
+                   double shapeWidth, double shapeHeight, int op)
+{
+    TSelectTarget t;
+    const std::string name = selectUndoName(op, "Ellipse");
+    if (name.empty() || !beginBoxShape(controller, t, x, y, width, height))
+        return false;
+    if (width * height == 0 && shapeWidth * shapeHeight == 0)
+        return deselectForEmptyShape(controller, t);
+    const double a = viewRotation(t);
+    const double cx = x + width / 2, cy = y + height / 2;
+    TShapeJob job;
+    job.region = a != 0.0 ? marginSquare(cx, cy, shapeWidth, shapeHeight)
+                          : TRect(int(x) - 2, int(y) - 2, int(width) + 4, int(height) + 4);
+    const double ew = a != 0.0 ? shapeWidth : width, eh = a != 0.0 ? shapeHeight : height;
+    const TPolygonFill fill = shapeFill(commandPaintState(controller), false);
+    job.draw = [=](CImageTile8& target) {
+        TPointList outline;
+        ellipseOutline(outline, cx, cy, ew, eh, a);
+        (void)fillPolygonTile8(&fill, target, outline, 255, 255);
+    };
+    return runShapeCommand(t, op, name, job);
+}
+
+bool selectPolygon(CMangaEvent* controller, const std::vector<TPointD>& points, int op)
+{
+    TSelectTarget t;
+    const std::string name = selectUndoName(op, "Polygon");
+    if (name.empty() || !beginSelectCommand(controller, true, t))
+        return false;
+    TShapeJob job;
+    for (const TPointD& p : points)
+        job.region.unite(TRect(int(p.x), int(p.y), 1, 1));
+    job.region.inflate(1, 1);
+    const TPolygonFill fill = shapeFill(commandPaintState(controller), true);
+    job.draw = [&points, fill](CImageTile8& target) {
+        if (points.size() >= 3)
+            (void)fillPolygonTile8(&fill, target, points, 255, 255);
+    };
+    return runShapeCommand(t, op, name, job);
 }
 
 } // namespace vemo

@@ -25,10 +25,12 @@
 #pragma once
 
 #include "core/progress.h"
+#include "core/rect.h"
 #include "image/tile_image.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vemo {
 
@@ -129,5 +131,28 @@ bool selectShrink(CMangaEvent* controller, int pixels, uint8_t round, TProgressF
 // outside 0..3: false, nothing recorded.
 bool selectAuto(CMangaEvent* controller, int x, int y, int op, int expand,
                 TProgressFunc progress);
+
+// ---- Selection shapes (tested; the view's rotation turns the shape so
+// that it stands upright on screen). (x, y, width, height) is the dragged
+// rectangle in canvas pixels; shape width and height are its extent along
+// the screen axes, which a rotated view draws turned about its centre.
+// Antialiased edges unless the paint state's selectAA is off (then only 0
+// and 255). Each records once under its name ("Select (Rect)", "Select
+// (+Rect)", ...) with the mode from before, and combines by op as
+// combineSelection does.
+
+// "Select (Rect)": on an upright view the pixel-exact rectangle cut to the
+// canvas (mode 1 when replacing); a rectangle of no size deselects through
+// "Select (Clear)" when anything is selected and does nothing otherwise.
+bool selectRect(CMangaEvent* controller, double x, double y, double width, double height,
+                double shapeWidth, double shapeHeight, int op);
+// "Select (Ellipse)": the ellipse inside the rectangle; mode 3. No size:
+// as selectRect.
+bool selectEllipse(CMangaEvent* controller, double x, double y, double width, double height,
+                   double shapeWidth, double shapeHeight, int op);
+// "Select (Polygon)": the closed polygon through the points, filled by the
+// non-zero winding rule (a figure eight selects both loops); fewer than three
+// points fill nothing but still record. Mode 3.
+bool selectPolygon(CMangaEvent* controller, const std::vector<TPointD>& points, int op);
 
 } // namespace vemo

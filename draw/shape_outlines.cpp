@@ -28,13 +28,6 @@ int roundCount(double radius, double share, int least, int most)
     return n > most ? most : int(n);
 }
 
-// The sign of the turn at b on the way from a to c.
-int turn(const TPointD& a, const TPointD& b, const TPointD& c)
-{
-    const double t = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
-    return t > 0 ? 1 : (t < 0 ? -1 : 0);
-}
-
 } // namespace
 
 void rectOutline(TPointList& list, double cx, double cy, double w, double h, double angle)
@@ -126,50 +119,6 @@ void starOutline(TPointList& list, double cx, double cy, double r, double innerR
         const double radius = i % 2 ? r * innerRatio : r;
         list.emplace_back(cx + radius * std::cos(t), cy + radius * std::sin(t));
     }
-}
-
-int polygonWinding(const TPointList& p)
-{
-    const size_t n = p.size();
-    if (n < 3)
-        return 0;
-    int sum = 0;
-    for (size_t i = 1; i <= n; ++i)
-        sum += turn(p[i - 1], p[i % n], p[(i + 1) % n]);
-    return sum > 0 ? -1 : (sum < 0 ? 1 : 0);
-}
-
-int isPolygonConvex(const TPointList& p)
-{
-    const size_t n = p.size();
-    if (n < 3)
-        return 0;
-    bool negative = false, positive = false;
-    for (size_t i = 0; i < n; ++i) {
-        const int t = turn(p[i], p[(i + 1) % n], p[(i + 2) % n]);
-        negative = negative || t < 0;
-        positive = positive || t > 0;
-        if (negative && positive)
-            return -1;
-    }
-    return negative || positive ? 1 : 0;
-}
-
-int pointInConvexPolygon(const TPointList& p, double x, double y)
-{
-    const size_t n = p.size();
-    if (n < 3)
-        return 0;
-    double previous = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const TPointD& a = p[i];
-        const TPointD& b = p[(i + 1) % n];
-        const double g = (b.x - a.x) * (y - b.y) - (b.y - a.y) * (x - b.x);
-        if (i > 0 && g * previous < 0)
-            return -1;
-        previous = g;
-    }
-    return 1;
 }
 
 } // namespace vemo

@@ -1,7 +1,6 @@
 // Closed point lists of the shapes the tools draw, for the polygon fill:
 // rectangles, ellipses, circles, rounded rectangles, regular polygons and
-// stars; and three tests on closed point lists (turning direction,
-// convexity, a point inside a convex polygon).
+// stars. The tests on closed point lists are in transform/plane_geometry.h.
 //
 // Coordinates are doubles in pixels, x to the right and y downwards; angles
 // are radians and turn clockwise on the screen: a rotation by a about c maps
@@ -36,13 +35,5 @@ void regularPolygonOutline(TPointList& list, double cx, double cy, int count, do
 // 2 count points alternating between radius r and r times the inner ratio,
 // the first straight above the centre; empty for a count below 1.
 void starOutline(TPointList& list, double cx, double cy, double r, double innerRatio, int count);
-
-// -1 for a list turning clockwise on the screen, +1 anticlockwise, 0 for
-// fewer than 3 points or as many turns each way.
-int polygonWinding(const TPointList& points);
-// 1 convex, -1 not, 0 for fewer than 3 points or no turn at all.
-int isPolygonConvex(const TPointList& points);
-// 1 inside or on an edge, -1 outside, 0 for fewer than 3 points.
-int pointInConvexPolygon(const TPointList& points, double x, double y);
 
 } // namespace vemo

@@ -1,5 +1,4 @@
-// Shape outlines: the points each builder makes, their counts, and the
-// tests on closed point lists.
+// Shape outlines: the points each builder makes and their counts.
 #include "draw/shape_outlines.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +30,6 @@ TEST(ShapeOutlinesTest, RectanglesStartTopLeftAndTurnClockwise)
     rectOutline(list, 10, 20, 4, 2, kPi / 2);
     expectPoint(list[0], 11, 18); // the top left turned a quarter clockwise
     expectPoint(list[2], 9, 22);
-    EXPECT_EQ(polygonWinding(list), -1);
 }
 
 TEST(ShapeOutlinesTest, PointCountsFollowTheSize)
@@ -90,29 +88,6 @@ TEST(ShapeOutlinesTest, CurvedOutlinesLieOnTheirCurves)
     starOutline(list, 0, 0, 10, 0.5, 4);
     expectPoint(list[0], 0, -10);
     expectPoint(list[1], 5 * std::cos(-kPi / 4), 5 * std::sin(-kPi / 4));
-}
-
-TEST(ShapeOutlinesTest, TestsOnClosedPointLists)
-{
-    const TPointList square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-    const TPointList backwards{{0, 0}, {0, 10}, {10, 10}, {10, 0}};
-    TPointList star;
-    starOutline(star, 0, 0, 10, 0.4, 5);
-    EXPECT_EQ(polygonWinding(square), -1);
-    EXPECT_EQ(polygonWinding(backwards), 1);
-    EXPECT_EQ(polygonWinding({{0, 0}, {1, 1}}), 0);
-    EXPECT_EQ(isPolygonConvex(square), 1);
-    EXPECT_EQ(isPolygonConvex(star), -1);
-    EXPECT_EQ(isPolygonConvex({{0, 0}, {1, 1}, {2, 2}}), 0);
-    const struct {
-        double x, y;
-        int want;
-    } points[] = {{5, 5, 1}, {10, 5, 1}, {0, 0, 1}, {11, 5, -1}, {5, -0.5, -1}};
-    for (const auto& p : points) {
-        EXPECT_EQ(pointInConvexPolygon(square, p.x, p.y), p.want) << p.x << ", " << p.y;
-        EXPECT_EQ(pointInConvexPolygon(backwards, p.x, p.y), p.want) << p.x << ", " << p.y;
-    }
-    EXPECT_EQ(pointInConvexPolygon({{0, 0}, {1, 0}}, 0, 0), 0);
 }
 
 } // namespace
