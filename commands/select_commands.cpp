@@ -21,6 +21,7 @@
 #include "draw/shape_outlines.h"
 #include "filter/filter_scope.h"
 #include "filter/gauss_blur.h"
+#include "filter/mask_edges.h"
 #include "filter/mask_morphology.h"
 #include "history/undo_history.h"
 #include "image/clip.h"
@@ -702,6 +703,10 @@ bool selectAuto(CMangaEvent* controller, int x, int y, int op, int expand,
     if (expand > 0 && !extendMaskTile8(region, expand, progress))
         return false;
     if (expand < 0 && !shrinkMask(region, -expand, progress))
+        return false;
+    const CPaintState* paint = commandPaintState(controller);
+    if (paint && paint->wandAA
+        && !smoothMaskEdges(region, intersectRects(region.tileBounds(), wholeMask(region))))
         return false;
 
     CImageTile8& mask = t.selection->mask;

@@ -125,7 +125,8 @@ bool selectShrink(CMangaEvent* controller, int pixels, uint8_t round, TProgressF
 // seed lies outside it); 1 the current layer's edit target, the seed moved
 // by its offset and the region moved back. Tolerance and gap size are the
 // wand's. expand > 0 grows the region (square), < 0 shrinks it, the canvas
-// edge eating in. Replace and add sum coverages, subtract and intersect
+// edge eating in; with the wand's antialiasing its edges are smoothed
+// (filter/mask_edges.h). Replace and add sum coverages, subtract and intersect
 // take op 7 and 8; intersect leaves the selection outside a layer grid
 // alone. Mode 3. Nothing found, a refused progress callback or an op
 // outside 0..3: false, nothing recorded.

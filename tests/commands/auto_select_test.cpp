@@ -180,6 +180,33 @@ TEST(AutoSelectTest, TheMaskAsEditTargetIsFloodedByItsValues)
     expectSelection(b, [](int x, int y) { return x >= 10 && x < 40 && y >= 10 && y < 30 ? 255 : 0; });
 }
 
+// With the wand's antialiasing the edge of an ellipse gets values between
+// 0 and 255; its inside stays fully selected.
+TEST(AutoSelectTest, AntialiasingSoftensTheEdge)
+{
+    for (const bool antialias : {false, true}) {
+        TCommandBench b({{k32, kTopLevel, kCurrent}}, 200, 150);
+        b->setCanvasSize(200, 150);
+        CImageTile32& grid = b.doc.layer(0).grid32;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x)
+                if ((x - 100) * (x - 100) * 4 + (y - 75) * (y - 75) * 9 <= 90 * 90)
+                    grid.setPixel(x, y, kBlack);
+        b->paintState()->wandMode = 0;
+        b->paintState()->wandAA = antialias;
+        ASSERT_TRUE(selectAuto(&b.controller, 100, 75, kSelectReplace, 0, nullptr));
+        int partial = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const int v = maskOf(b).getPixel(x, y);
+                partial += v > 0 && v < 255;
+            }
+        EXPECT_EQ(partial > 0, antialias);
+        EXPECT_EQ(maskOf(b).getPixel(100, 75), 255);
+        EXPECT_EQ(maskOf(b).getPixel(3, 3), 0);
+    }
+}
+
 int refuse(TProgress) { return 0; }
 
 TEST(AutoSelectTest, WhatFindsNothingRecordsNothing)
