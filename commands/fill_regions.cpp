@@ -12,6 +12,7 @@
 #include "filter/closed_region.h"
 #include "image/tile_rows.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace vemo {
@@ -215,6 +216,40 @@ bool layerRegion(const CMangaLayer& layer, int x, int y, int tolerance, int gapS
         return run(layer.grid1, floodFillTile1);
     default:
         return false; // no pixels of a kind the flood takes
+    }
+}
+
+bool layerRegionOnCanvas(const CMangaLayer& layer, int canvasWidth, int canvasHeight, int x,
+                         int y, int tolerance, const TRect* limit, CImageTile8& region)
+{
+    if (!region.resize(canvasWidth, canvasHeight) || region.width != canvasWidth)
+        return false;
+    const int ox = layer.editOffsetX(), oy = layer.editOffsetY();
+    // The grid itself when it lies on the canvas as it is, else a copy placed
+    // at its offset pixel for pixel.
+    auto run = [&](const auto& grid, auto flood) {
+        using Grid = std::decay_t<decltype(grid)>;
+        if (ox == 0 && oy == 0 && grid.width == canvasWidth && grid.height == canvasHeight)
+            return flood(grid, region, x, y, uint8_t(255), tolerance, limit, nullptr);
+        Grid placed;
+        if (!placed.resize(canvasWidth, canvasHeight) || placed.width != canvasWidth)
+            return false;
+        (void)paste(placed, ox, oy, grid);
+        return flood(placed, region, x, y, uint8_t(255), tolerance, limit, nullptr);
+    };
+    if (layer.isEditingMask())
+        return run(layer.mask()->image, floodFillTile16);
+    switch (layer.type()) {
+    case kLayerType64Bit:
+        return run(layer.grid64, floodFillTile64);
+    case kLayerType32Bit:
+        return run(layer.grid32, floodFillTile32);
+    case kLayerType8Bit:
+        return run(layer.grid8, floodFillTile8);
+    case kLayerType1Bit:
+        return run(layer.grid1, floodFillTile1);
+    default:
+        return false;
     }
 }
 

@@ -61,4 +61,13 @@ void buildLayerBarrierOnCanvas(const CMangaLayer& layer, CImageTile8& barrier, i
 [[nodiscard]] bool layerRegion(const CMangaLayer& layer, int x, int y, int tolerance, int gapSize,
                                CImageTile8& region);
 
+// The plain flood of the layer's edit target placed on the canvas at its
+// exact offset: the region (made canvas-sized here) of pixels like the one
+// at canvas (x, y), runs held inside the limit rectangle when one is given.
+// False for a seed outside the canvas or the grid, and for kinds without
+// pixels to flood.
+[[nodiscard]] bool layerRegionOnCanvas(const CMangaLayer& layer, int canvasWidth,
+                                       int canvasHeight, int x, int y, int tolerance,
+                                       const TRect* limit, CImageTile8& region);
+
 } // namespace vemo
