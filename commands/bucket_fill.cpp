@@ -71,38 +71,8 @@ bool bucketFillCommand(CMangaEvent* controller, CImageTile8& region, uint32_t fi
         && !smoothMaskEdges(region, intersectRects(region.tileBounds(),
                                                    TRect(region.width, region.height))))
         return false;
-    CEditLock lock(context.view);
-    TRect changed;
-    CMangaDoc& doc = *context.doc;
-    CMangaUndo& history = *context.history;
-    if (layer->isEditingMask()) {
-        if (!fillCoverageMask(changed, fillValue, region, doc, history, "Fill Mask (Bucket)"))
-            return false;
-        (void)refreshMaskRectR(context.view, layer, changed);
-        return !changed.isNull();
-    }
-    const char* name = "Fill (Bucket)";
-    bool filled = false;
-    switch (layer->type()) {
-    case kLayerType64Bit:
-        filled = fillCoverage64bpp(changed, fillValue, region, doc, history, name);
-        break;
-    case kLayerType32Bit:
-        filled = fillCoverage32bpp(changed, fillValue, region, doc, history, name);
-        break;
-    case kLayerType8Bit:
-        filled = fillCoverage8bpp(changed, fillValue, region, doc, history, name);
-        break;
-    case kLayerType1Bit:
-        filled = fillCoverage1bpp(changed, fillValue, region, doc, history, name);
-        break;
-    default:
-        return false; // 16-bit layers take no coverage fill
-    }
-    if (!filled)
-        return false;
-    refreshLayerRectR(context.view, layer, changed);
-    return !changed.isNull();
+    return fillCoverageEditTarget(controller, fillValue, region, "Fill (Bucket)",
+                                  "Fill Mask (Bucket)");
 }
 
 bool bucketFill(CMangaEvent* controller, int x, int y, uint32_t fillValue, int reference,

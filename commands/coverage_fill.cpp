@@ -158,4 +158,44 @@ bool fillCoverageMask(TRect& out, uint32_t colour, CImageTile8& coverage, CManga
         });
 }
 
+bool fillCoverageEditTarget(CMangaEvent* controller, uint32_t colour, CImageTile8& coverage,
+                            const std::string& layerName, const std::string& maskName)
+{
+    TEditContext context(controller);
+    CMangaLayer* layer = context.currentLayer();
+    if (!layer || !context.history)
+        return false;
+    CEditLock lock(context.view);
+    TRect changed;
+    CMangaDoc& doc = *context.doc;
+    CMangaUndo& history = *context.history;
+    if (layer->isEditingMask()) {
+        if (!fillCoverageMask(changed, colour, coverage, doc, history, maskName))
+            return false;
+        (void)refreshMaskRectR(context.view, layer, changed);
+        return !changed.isNull();
+    }
+    bool filled = false;
+    switch (layer->type()) {
+    case kLayerType64Bit:
+        filled = fillCoverage64bpp(changed, colour, coverage, doc, history, layerName);
+        break;
+    case kLayerType32Bit:
+        filled = fillCoverage32bpp(changed, colour, coverage, doc, history, layerName);
+        break;
+    case kLayerType8Bit:
+        filled = fillCoverage8bpp(changed, colour, coverage, doc, history, layerName);
+        break;
+    case kLayerType1Bit:
+        filled = fillCoverage1bpp(changed, colour, coverage, doc, history, layerName);
+        break;
+    default:
+        return false; // 16-bit layers take no coverage fill
+    }
+    if (!filled)
+        return false;
+    refreshLayerRectR(context.view, layer, changed);
+    return !changed.isNull();
+}
+
 } // namespace vemo

@@ -49,4 +49,14 @@ class CMangaUndo;
                                     CMangaDoc& document, CMangaUndo& history,
                                     const std::string& name);
 
+// The member of the current layer's edit target (the mask's while it is
+// edited, else the layer's depth) under layerName or maskName, then the
+// refresh of the changed rectangle. False when nothing was recorded (a kind
+// without a member, a coverage that meets nothing, or no room for the
+// record).
+class CMangaEvent;
+[[nodiscard]] bool fillCoverageEditTarget(CMangaEvent* controller, uint32_t colour,
+                                          CImageTile8& coverage, const std::string& layerName,
+                                          const std::string& maskName);
+
 } // namespace vemo
