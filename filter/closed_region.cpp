@@ -142,7 +142,9 @@ bool buildBankMask(const CImageTile8& barrier, CImageTile8& firstRegion, CImageT
     bank.compact();
     if (!erodeMask(bank, radius, nullptr))
         return false;
-    (void)blitImage(bank, maskParam(kBlendSub), 0, 0, barrier);
+    // Only where the bank holds anything can the subtraction change it.
+    const TRect used = bank.tileBounds();
+    (void)blitFromRect(bank, maskParam(kBlendSub), used.x, used.y, barrier, used);
     bank.compact();
     return true;
 }
@@ -167,7 +169,8 @@ bool prepareGapClosing(int x, int y, const CImageTile8& barrier, CImageTile8& al
     if (x >= 0 && y >= 0 && x < barrier.width && y < barrier.height
         && !floodFillTile8(allowed, first, x, y, 255, 1, nullptr, nullptr))
         return false;
-    (void)blitImage(allowed, maskParam(kBlendOr), 0, 0, first);
+    const TRect reached = first.tileBounds();
+    (void)blitFromRect(allowed, maskParam(kBlendOr), reached.x, reached.y, first, reached);
     allowed.compact();
     if (!erodeMask(allowed, 1, nullptr))
         return false;
