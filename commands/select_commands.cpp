@@ -4,21 +4,33 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
+#include "_manga/merged_row_source.h"
 #include "blend/blend_op.h"
 #include "blend/blend_param.h"
 #include "blend/pixel_color.h"
 #include "brush/paint_state.h"
+#include "canvas/canvas_view.h"
+#include "canvas/view_transform.h"
+#include "core/ui_utils.h"
 #include "commands/edit_command.h"
+#include "commands/fill_regions.h"
 #include "core/parallel_for.h"
 #include "core/rect.h"
+#include "draw/flood_fill.h"
+#include "draw/polygon_fill.h"
+#include "draw/shape_outlines.h"
 #include "filter/filter_scope.h"
 #include "filter/gauss_blur.h"
+#include "filter/mask_edges.h"
+#include "filter/mask_morphology.h"
 #include "history/undo_history.h"
+#include "image/clip.h"
 #include "image/tile_copy.h"
 #include "image/tile_rows.h"
 #include "render/layer_compositor.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -92,197 +104,18 @@ bool makeEmptyLike(CImageTile8& image, const CImageTile8& like)
 }
 
 // ---- Grow and shrink of a coverage mask
-//
-// These stand in for the grow and shrink operations of the mask grids
-// (square and round, which belong with the geometric transforms and the
-// tile images) until those exist. A result is written into a separate
-// image, so that a cancelled run never leaves a half-processed mask.
-//
-// One pass computes, for every pixel p of its output rectangle, the largest
-// (grow) or smallest (shrink) source value over the row offsets dy in
-// -reach..reach and, on each of those rows, over the columns within the
-// half-width given for dy. Pixels outside the image take no part, so the
-// canvas edge neither feeds a grow nor eats into a shrink. The output
-// rectangle's rows are dealt out by tile row to the parallel-for: a task
-// writes only the tiles of its own tile row.
 
-struct TMorphPass {
-    const CImageTile8* source = nullptr;
-    CImageTile8* target = nullptr; // starts empty, of the source's size
-    bool grow = true;
-    int reach = 0;
-    std::vector<int> halfWidths; // entry dy + reach
-    TRect out;                   // inside both images
-};
-
-struct TMorphBand {
-    const TMorphPass* pass = nullptr;
-    int y0 = 0;
-    int y1 = 0;
-};
-
-// out[i] = the extreme of p[i .. i + 2w], for i < n (p holds n + 2w
-// values). Two running extremes over blocks of 2w + 1 values give every
-// window from two lookups.
-template <bool kGrow>
-void slidingExtreme(const uint8_t* p, int n, int w, uint8_t* g, uint8_t* h, uint8_t* out)
-{
-    auto pick = [](uint8_t a, uint8_t b) { return kGrow ? std::max(a, b) : std::min(a, b); };
-    if (w == 0) {
-        std::memcpy(out, p, size_t(n));
-        return;
-    }
-    const int k = 2 * w + 1, length = n + 2 * w;
-    for (int i = 0; i < length; ++i)
-        g[i] = i % k == 0 ? p[i] : pick(g[i - 1], p[i]);
-    for (int i = length - 1; i >= 0; --i)
-        h[i] = (i == length - 1 || i % k == k - 1) ? p[i] : pick(h[i + 1], p[i]);
-    for (int i = 0; i < n; ++i)
-        out[i] = pick(h[i], g[i + 2 * w]);
-}
-
-template <bool kGrow>
-void runMorphBand(const TMorphBand& band)
-{
-    const TMorphPass& pass = *band.pass;
-    const CImageTile8& source = *pass.source;
-    CImageTile8& target = *pass.target;
-    const uint8_t identity = kGrow ? 0 : 255;
-    const int width = source.width, height = source.height;
-    const int x0 = pass.out.x, n = pass.out.width;
-    const int widest = *std::max_element(pass.halfWidths.begin(), pass.halfWidths.end());
-    const size_t span = size_t(n) + 2 * size_t(widest);
-    std::vector<uint8_t> line(size_t(source.cols) * kTile);
-    std::vector<uint8_t> outLine(size_t(target.cols) * kTile, 0);
-    const size_t count = size_t(n);
-    std::vector<uint8_t> padded(span), g(span), h(span), extreme(count), acc(count);
-    for (int y = band.y0; y < band.y1; ++y) {
-        std::fill(acc.begin(), acc.end(), identity);
-        bool contributed = false, empty = false;
-        for (int dy = -pass.reach; dy <= pass.reach && !empty; ++dy) {
-            const int yy = y + dy;
-            if (yy < 0 || yy >= height)
-                continue;
-            const int w = pass.halfWidths[size_t(dy + pass.reach)];
-            const int xa = std::max(0, x0 - w);
-            const int xb = std::min(width, x0 + n + w);
-            if (!source.hasLineData(xa, yy, xb - xa)) {
-                // An empty row adds nothing to a grow and empties a shrink.
-                empty = !kGrow;
-                continue;
-            }
-            if (!source.readLine(line.data(), xa, yy, xb - xa))
-                continue;
-            for (int j = 0; j < n + 2 * w; ++j) {
-                const int x = x0 - w + j;
-                padded[size_t(j)] = (x >= 0 && x < width) ? line[size_t(x)] : identity;
-            }
-            slidingExtreme<kGrow>(padded.data(), n, w, g.data(), h.data(), extreme.data());
-            for (int i = 0; i < n; ++i)
-                acc[size_t(i)] = kGrow ? std::max(acc[size_t(i)], extreme[size_t(i)])
-                                       : std::min(acc[size_t(i)], extreme[size_t(i)]);
-            contributed = true;
-        }
-        if (empty || !contributed)
-            continue; // the target row stays empty
-        std::memcpy(outLine.data() + x0, acc.data(), size_t(n));
-        target.writeLine(outLine.data(), x0, y, n);
-    }
-}
-
-void morphBandWorker(void* param)
-{
-    auto* band = static_cast<const TMorphBand*>(static_cast<TParallelFuncParam*>(param)->item);
-    if (band->pass->grow)
-        runMorphBand<true>(*band);
-    else
-        runMorphBand<false>(*band);
-}
-
-// False when the progress callback cancelled or memory ran out.
-bool runMorphPass(const TMorphPass& pass, TProgressFunc progress)
-{
-    if (pass.out.width <= 0 || pass.out.height <= 0)
-        return true;
-    std::vector<TMorphBand> bands;
-    const int last = pass.out.y + pass.out.height;
-    for (int y = pass.out.y; y < last;) {
-        const int end = std::min(last, (y / kTile + 1) * kTile);
-        bands.push_back({&pass, y, end});
-        y = end;
-    }
-    std::vector<void*> items;
-    for (TMorphBand& band : bands)
-        items.push_back(&band);
-    TParallelJob job(morphBandWorker, progress);
-    try {
-        parallelFor(&job, items);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return job.state == TParallelJob::kDone;
-}
-
-// Half-widths of a disc of radius n: the columns within n + 1/2 of the
-// centre on each row offset, which keeps small discs round rather than
-// starlike.
-std::vector<int> discHalfWidths(int n)
-{
-    std::vector<int> widths(size_t(2 * n + 1));
-    const double r2 = (n + 0.5) * (n + 0.5);
-    for (int dy = -n; dy <= n; ++dy)
-        widths[size_t(dy + n)] = int(std::floor(std::sqrt(r2 - double(dy) * dy)));
-    return widths;
-}
-
-// The mask grown (or shrunk) by n pixels over a square (two separable
-// passes) or a disc into result, an image of the mask's size. False, the
-// result incomplete, when cancelled or out of memory.
+// The mask grown (or shrunk) by n pixels over a square or a disc into
+// result, an image of the mask's size; the canvas edge neither feeds a grow
+// nor eats into a shrink. False, the result incomplete, when cancelled or
+// out of memory.
 bool morphMask(const CImageTile8& mask, CImageTile8& result, int n, bool round, bool grow,
                TProgressFunc progress)
 {
-    if (!makeEmptyLike(result, mask))
-        return false;
-    const TRect bounds = mask.tileBounds();
-    if (bounds.isNull())
-        return true; // nothing selected: nothing to grow or shrink
     // Beyond the whole canvas every pixel already sees every other one.
     n = std::min(n, mask.width + mask.height);
-    const TRect canvas = wholeMask(mask);
-    TRect grown = bounds;
-    if (grow)
-        grown.inflate(n, n);
-    grown = intersectRects(grown, canvas);
-
-    TMorphPass pass;
-    pass.grow = grow;
-    pass.source = &mask;
-    pass.target = &result;
-    pass.out = grown;
-    if (round) {
-        pass.reach = n;
-        pass.halfWidths = discHalfWidths(n);
-        return runMorphPass(pass, progress);
-    }
-    CImageTile8 horizontal;
-    if (!makeEmptyLike(horizontal, mask))
-        return false;
-    TMorphPass across = pass;
-    across.target = &horizontal;
-    across.halfWidths = {n};
-    TRect acrossOut = bounds;
-    if (grow)
-        acrossOut.inflate(n, 0);
-    across.out = intersectRects(acrossOut, canvas);
-    pass.source = &horizontal;
-    pass.reach = n;
-    pass.halfWidths.assign(size_t(2 * n + 1), 0);
-    setProgressPhase(0, 2);
-    bool ok = runMorphPass(across, progress);
-    setProgressPhase(1, 2);
-    ok = ok && runMorphPass(pass, progress);
-    clearProgressPhase();
-    return ok;
+    const TMaskElement element = round ? fullDiscMaskElement(n) : squareMaskElement(n);
+    return morphMask8(mask, result, element, grow, TMaskEdge::kEdgeIgnored, progress);
 }
 
 // ---- The members
@@ -439,6 +272,132 @@ bool runMorphCommand(CMangaEvent* controller, const char* name, int pixels, bool
     t.selection->outline.reset(&mask);
     refreshSelectionRectR(t.view, t.selection, chooseRefresh(before, after));
     return true;
+}
+
+// ---- The magic wand
+
+// The region the wand finds into `region`, and where it lies on the canvas.
+bool findWandRegion(CMangaEvent* controller, const TSelectTarget& t, int x, int y,
+                    CImageTile8& region, int& ox, int& oy)
+{
+    const CPaintState* paint = commandPaintState(controller);
+    CMangaDoc& doc = *t.document;
+    ox = oy = 0;
+    if (!paint)
+        return false;
+    if (paint->wandMode == 0) {
+        if (paint->wandLeakSize != 0)
+            return closedRegionMergedForSelect(controller, x, y, region,
+                                               t.selection->mask.getPixel(x, y) == 0);
+        if (!region.resize(doc.width(), doc.height()))
+            return false;
+        doc.clearMergedCache();
+        const bool found = floodFillDocumentRef(doc, region, x, y, 255, paint->wandThreshold,
+                                                true, nullptr, nullptr);
+        doc.clearMergedCache();
+        return found;
+    }
+    const CMangaLayer* layer = doc.currentLayer();
+    if (paint->wandMode != 1 || !layer)
+        return false;
+    ox = layer->editOffsetX();
+    oy = layer->editOffsetY();
+    return layerRegion(*layer, x - ox, y - oy, paint->wandThreshold, paint->wandLeakSize, region);
+}
+
+// ---- Selection shapes
+
+// The view's rotation in radians; 0 without a view.
+double viewRotation(const TSelectTarget& t)
+{
+    const CViewTransform* transform = t.view ? t.view->transform() : nullptr;
+    return transform ? transform->rotation() : 0.0;
+}
+
+// The square that holds a turned shape of the given extent about c.
+TRect marginSquare(double cx, double cy, double shapeWidth, double shapeHeight)
+{
+    const double q = (shapeWidth / 2) * (shapeWidth / 2) + (shapeHeight / 2) * (shapeHeight / 2);
+    const double d = q <= 0 ? 10.0 : 2.8284271247461903 * std::sqrt(q) + 10.0;
+    return TRect(int(cx - d / 2), int(cy - d / 2), int(d), int(d));
+}
+
+// What a shape command works out before it records: the region it may
+// change, how it draws, and the mode it leaves when replacing.
+struct TShapeJob {
+    TRect region;                                 // canvas pixels
+    std::function<void(CImageTile8&)> draw;       // into an empty canvas-sized mask
+    int replaceMode = kSelectModeShape;
+    TRect plainRect;                              // for the outline of a plain rectangle
+};
+
+TPolygonFill shapeFill(const CPaintState* paint, bool nonZero)
+{
+    TPolygonFill fill(true);
+    fill.hardEdge = paint && !paint->selectAA ? 1 : 0;
+    if (nonZero)
+        fill.setNonZero();
+    return fill;
+}
+
+// Records, draws and combines a shape under the name for op.
+bool runShapeCommand(const TSelectTarget& t, int op, const std::string& name,
+                     const TShapeJob& job)
+{
+    CImageTile8& mask = t.selection->mask;
+    const TRect canvas = wholeMask(mask);
+    const TRect old = mask.tileBounds();
+    const TRect region = intersectRects(job.region, canvas);
+    TRect record = region;
+    if (op == kSelectReplace)
+        record = canvas;
+    else if (op == kSelectIntersect)
+        record = intersectRects(unitedRects(region, old), canvas);
+    CImageTile8 shape;
+    if (op != kSelectReplace && !makeEmptyLike(shape, mask))
+        return false;
+    CEditLock lock(t.view);
+    if (!t.history->pushSelection(mask, record, t.document->currentSelectionIndex(),
+                                  t.selection->mode, name))
+        return false;
+    if (op == kSelectReplace) {
+        mask.clear();
+        job.draw(mask);
+        t.selection->mode = job.replaceMode;
+        mask.compact();
+        rebuildSelectionRectR(t.view, t.selection, unitedRects(region, old));
+        if (job.replaceMode == kSelectModeRect) {
+            const TRect& r = job.plainRect;
+            t.selection->outline.resetForRect(&mask, r.x, r.y, r.width, r.height);
+        } else {
+            t.selection->outline.reset(&mask);
+        }
+        return true;
+    }
+    job.draw(shape);
+    (void)combineSelection(mask, shape, op, false);
+    t.selection->mode = kSelectModeShape;
+    refreshSelectionRectR(t.view, t.selection, unitedRects(region, old));
+    t.selection->outline.reset(&mask);
+    return true;
+}
+
+// The start of a rectangle or ellipse: the guards, then the rectangle made
+// positive.
+bool beginBoxShape(CMangaEvent* controller, TSelectTarget& t, double& x, double& y, double& w,
+                   double& h)
+{
+    if (!beginSelectCommand(controller, true, t))
+        return false;
+    normalizeRectF(x, y, w, h);
+    return true;
+}
+
+// Deselects for a shape of no size: "Select (Clear)" when anything is
+// selected.
+bool deselectForEmptyShape(CMangaEvent* controller, const TSelectTarget& t)
+{
+    return t.selection->mask.hasContent() && selectClear(controller);
 }
 
 } // namespace
@@ -727,6 +686,133 @@ bool selectShrink(CMangaEvent* controller, int pixels, uint8_t round, TProgressF
 {
     return runMorphCommand(controller, "Select (Shrink)", pixels, round != 0, false, progress,
                            [](const TRect& before, const TRect&) { return before; });
+}
+
+bool selectAuto(CMangaEvent* controller, int x, int y, int op, int expand,
+                TProgressFunc progress)
+{
+    TSelectTarget t;
+    const std::string name = selectUndoName(op, "Auto");
+    if (name.empty() || !beginSelectCommand(controller, true, t))
+        return false;
+    CCommandRunningScope running(controller);
+    CImageTile8 region;
+    int ox = 0, oy = 0;
+    if (!findWandRegion(controller, t, x, y, region, ox, oy))
+        return false;
+    if (expand > 0 && !extendMaskTile8(region, expand, progress))
+        return false;
+    if (expand < 0 && !shrinkMask(region, -expand, progress))
+        return false;
+    const CPaintState* paint = commandPaintState(controller);
+    if (paint && paint->wandAA
+        && !smoothMaskEdges(region, intersectRects(region.tileBounds(), wholeMask(region))))
+        return false;
+
+    CImageTile8& mask = t.selection->mask;
+    const TRect bounds = region.tileBounds();
+    TRect placed(bounds.x + ox, bounds.y + oy, bounds.width, bounds.height);
+    placed = intersectRects(placed, wholeMask(mask));
+    const bool wholeRecord = op == kSelectReplace || op == kSelectIntersect || placed.isNull();
+    CEditLock lock(t.view);
+    if (!t.history->pushSelection(mask, wholeRecord ? wholeMask(mask) : placed,
+                                  t.document->currentSelectionIndex(), t.selection->mode, name))
+        return false;
+    t.selection->mode = kSelectModeShape;
+    TBlendParam8 param;
+    param.opacity = 255;
+    param.color = 255;
+    param.op = op == kSelectSubtract ? kBlendSub : op == kSelectIntersect ? kBlendMul : kBlendAdd;
+    if (op == kSelectIntersect) {
+        (void)blitImage(mask, param, ox, oy, region);
+        refreshSelectionRectR(t.view, t.selection, TRect(ox, oy, region.width, region.height));
+    } else {
+        if (op == kSelectReplace)
+            mask.clear();
+        (void)blitFromRect(mask, param, bounds.x + ox, bounds.y + oy, region, bounds);
+        if (op == kSelectReplace)
+            rebuildSelectionRectR(t.view, t.selection, placed);
+        else
+            refreshSelectionRectR(t.view, t.selection, placed);
+    }
+    t.selection->outline.reset(&mask);
+    return true;
+}
+
+bool selectRect(CMangaEvent* controller, double x, double y, double width, double height,
+                double shapeWidth, double shapeHeight, int op)
+{
+    TSelectTarget t;
+    const std::string name = selectUndoName(op, "Rect");
+    if (name.empty() || !beginBoxShape(controller, t, x, y, width, height))
+        return false;
+    const double a = viewRotation(t);
+    const double cx = x + width / 2, cy = y + height / 2;
+    const bool sized = width * height != 0 || shapeWidth * shapeHeight != 0;
+    TShapeJob job;
+    if (a != 0.0 || std::isnan(a)) {
+        if (!sized)
+            return deselectForEmptyShape(controller, t);
+        job.region = marginSquare(cx, cy, shapeWidth, shapeHeight);
+        const TPolygonFill fill = shapeFill(commandPaintState(controller), false);
+        job.draw = [=](CImageTile8& target) {
+            TPointList outline;
+            rectOutline(outline, cx, cy, shapeWidth, shapeHeight, a);
+            (void)fillPolygonTile8(&fill, target, outline, 255, 255);
+        };
+    } else {
+        int ix = int(x), iy = int(y), iw = int(width), ih = int(height);
+        const CImageTile8& mask = t.selection->mask;
+        if (!clipRectToSize(mask.width, mask.height, ix, iy, iw, ih) || !sized)
+            return deselectForEmptyShape(controller, t);
+        job.region = TRect(ix, iy, iw, ih);
+        job.plainRect = job.region;
+        job.replaceMode = kSelectModeRect;
+        job.draw = [=](CImageTile8& target) { (void)fillRect(target, ix, iy, iw, ih, uint8_t(255)); };
+    }
+    return runShapeCommand(t, op, name, job);
+}
+
+bool selectEllipse(CMangaEvent* controller, double x, double y, double width, double height,
+                   double shapeWidth, double shapeHeight, int op)
+{
+    TSelectTarget t;
+    const std::string name = selectUndoName(op, "Ellipse");
+    if (name.empty() || !beginBoxShape(controller, t, x, y, width, height))
+        return false;
+    if (width * height == 0 && shapeWidth * shapeHeight == 0)
+        return deselectForEmptyShape(controller, t);
+    const double a = viewRotation(t);
+    const double cx = x + width / 2, cy = y + height / 2;
+    TShapeJob job;
+    job.region = a != 0.0 ? marginSquare(cx, cy, shapeWidth, shapeHeight)
+                          : TRect(int(x) - 2, int(y) - 2, int(width) + 4, int(height) + 4);
+    const double ew = a != 0.0 ? shapeWidth : width, eh = a != 0.0 ? shapeHeight : height;
+    const TPolygonFill fill = shapeFill(commandPaintState(controller), false);
+    job.draw = [=](CImageTile8& target) {
+        TPointList outline;
+        ellipseOutline(outline, cx, cy, ew, eh, a);
+        (void)fillPolygonTile8(&fill, target, outline, 255, 255);
+    };
+    return runShapeCommand(t, op, name, job);
+}
+
+bool selectPolygon(CMangaEvent* controller, const std::vector<TPointD>& points, int op)
+{
+    TSelectTarget t;
+    const std::string name = selectUndoName(op, "Polygon");
+    if (name.empty() || !beginSelectCommand(controller, true, t))
+        return false;
+    TShapeJob job;
+    for (const TPointD& p : points)
+        job.region.unite(TRect(int(p.x), int(p.y), 1, 1));
+    job.region.inflate(1, 1);
+    const TPolygonFill fill = shapeFill(commandPaintState(controller), true);
+    job.draw = [&points, fill](CImageTile8& target) {
+        if (points.size() >= 3)
+            (void)fillPolygonTile8(&fill, target, points, 255, 255);
+    };
+    return runShapeCommand(t, op, name, job);
 }
 
 } // namespace vemo

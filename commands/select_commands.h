@@ -25,10 +25,12 @@
 #pragma once
 
 #include "core/progress.h"
+#include "core/rect.h"
 #include "image/tile_image.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vemo {
 
@@ -114,5 +116,44 @@ bool selectExtend(CMangaEvent* controller, int pixels, uint8_t round, TProgressF
 // (at least 1) over a square, or with round over a disc; the canvas edge
 // does not eat into the selection. Mode 3. Cancelled as selectExtend.
 bool selectShrink(CMangaEvent* controller, int pixels, uint8_t round, TProgressFunc progress);
+
+// "Select (Auto)", "Select (+Auto)", "Select (-Auto)", "Select (&Auto)"
+// for op 0..3, held: the magic wand. The connected region like the pixel at
+// (x, y) (canvas pixels) is found on the paint state's wand reference: 0
+// the merged image, marked by the current selection so that a region stops
+// at its edge (with gap closing the selection is a barrier only when the
+// seed lies outside it); 1 the current layer's edit target, the seed moved
+// by its offset and the region moved back. Tolerance and gap size are the
+// wand's. expand > 0 grows the region (square), < 0 shrinks it, the canvas
+// edge eating in; with the wand's antialiasing its edges are smoothed
+// (filter/mask_edges.h). Replace and add sum coverages, subtract and intersect
+// take op 7 and 8; intersect leaves the selection outside a layer grid
+// alone. Mode 3. Nothing found, a refused progress callback or an op
+// outside 0..3: false, nothing recorded.
+bool selectAuto(CMangaEvent* controller, int x, int y, int op, int expand,
+                TProgressFunc progress);
+
+// ---- Selection shapes (tested; the view's rotation turns the shape so
+// that it stands upright on screen). (x, y, width, height) is the dragged
+// rectangle in canvas pixels; shape width and height are its extent along
+// the screen axes, which a rotated view draws turned about its centre.
+// Antialiased edges unless the paint state's selectAA is off (then only 0
+// and 255). Each records once under its name ("Select (Rect)", "Select
+// (+Rect)", ...) with the mode from before, and combines by op as
+// combineSelection does.
+
+// "Select (Rect)": on an upright view the pixel-exact rectangle cut to the
+// canvas (mode 1 when replacing); a rectangle of no size deselects through
+// "Select (Clear)" when anything is selected and does nothing otherwise.
+bool selectRect(CMangaEvent* controller, double x, double y, double width, double height,
+                double shapeWidth, double shapeHeight, int op);
+// "Select (Ellipse)": the ellipse inside the rectangle; mode 3. No size:
+// as selectRect.
+bool selectEllipse(CMangaEvent* controller, double x, double y, double width, double height,
+                   double shapeWidth, double shapeHeight, int op);
+// "Select (Polygon)": the closed polygon through the points, filled by the
+// non-zero winding rule (a figure eight selects both loops); fewer than three
+// points fill nothing but still record. Mode 3.
+bool selectPolygon(CMangaEvent* controller, const std::vector<TPointD>& points, int op);
 
 } // namespace vemo

@@ -74,4 +74,43 @@ int isPolygonConvex(const std::vector<TPointD>& points)
     return (negative || positive) ? 1 : 0;
 }
 
+namespace {
+
+// The sign of the turn at b on the way from a to c.
+int turn(const TPointD& a, const TPointD& b, const TPointD& c)
+{
+    const double t = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+    return t > 0 ? 1 : (t < 0 ? -1 : 0);
+}
+
+} // namespace
+
+int polygonWinding(const std::vector<TPointD>& p)
+{
+    const size_t n = p.size();
+    if (n < 3)
+        return 0;
+    int sum = 0;
+    for (size_t i = 1; i <= n; ++i)
+        sum += turn(p[i - 1], p[i % n], p[(i + 1) % n]);
+    return sum > 0 ? -1 : (sum < 0 ? 1 : 0);
+}
+
+int pointInConvexPolygon(const std::vector<TPointD>& p, double x, double y)
+{
+    const size_t n = p.size();
+    if (n < 3)
+        return 0;
+    double previous = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const TPointD& a = p[i];
+        const TPointD& b = p[(i + 1) % n];
+        const double g = (b.x - a.x) * (y - b.y) - (b.y - a.y) * (x - b.x);
+        if (i > 0 && g * previous < 0)
+            return -1;
+        previous = g;
+    }
+    return 1;
+}
+
 } // namespace vemo

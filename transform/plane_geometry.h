@@ -1,6 +1,7 @@
 // The small plane geometry the quad subdivisions need: a line segment with
-// the crossing of two infinite lines, and the convexity test of a closed
-// point list. Coordinates are doubles, x to the right and y downwards.
+// the crossing of two infinite lines, and the convexity, turning and
+// inside tests of a closed point list. Coordinates are doubles, x to the
+// right and y downwards.
 #pragma once
 
 #include "core/rect.h"
@@ -40,5 +41,12 @@ struct TSegment {
 // some turn is non-zero and 0 when all are (every point on one line). Either
 // turning direction gives 1.
 int isPolygonConvex(const std::vector<TPointD>& points);
+// -1 for a list turning clockwise on the screen (the turns' signs summing
+// above 0), +1 anticlockwise, 0 for fewer than 3 points or as many turns
+// each way.
+int polygonWinding(const std::vector<TPointD>& points);
+// 1 inside a convex polygon or on an edge, -1 outside (the point lies on
+// opposite sides of two consecutive edges), 0 for fewer than 3 points.
+int pointInConvexPolygon(const std::vector<TPointD>& points, double x, double y);
 
 } // namespace vemo

@@ -1,0 +1,256 @@
+#include "commands/fill_regions.h"
+
+#include "_manga/layer_mask.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
+#include "blend/blend_op.h"
+#include "blend/blend_param.h"
+#include "brush/paint_state.h"
+#include "canvas/command_frame.h"
+#include "draw/flood_fill.h"
+#include "filter/closed_region.h"
+#include "image/tile_rows.h"
+
+#include <type_traits>
+#include <vector>
+
+namespace vemo {
+
+namespace {
+
+constexpr int kTile = CImageTile8::kTileSize;
+
+// The grid placed on a canvas-sized copy at (ox, oy), pixel for pixel, then
+// its barrier; the grid itself when it already lies so.
+template <class T, class Mark>
+void markPlaced(const CImageTile<T, 128>& grid, int ox, int oy, CImageTile8& barrier, int x,
+                int y, Mark mark)
+{
+    if (ox == 0 && oy == 0 && grid.width == barrier.width && grid.height == barrier.height) {
+        mark(grid, barrier, x, y);
+        return;
+    }
+    CImageTile<T, 128> placed;
+    if (!placed.resize(barrier.width, barrier.height))
+        return; // no memory: no barrier
+    (void)paste(placed, ox, oy, grid);
+    mark(placed, barrier, x, y);
+}
+
+// Calls mark with the edit target's grid, its offset and the mark of its
+// depth; nothing for a kind without one.
+template <class Visit>
+void visitEditTarget(const CMangaLayer& layer, int tolerance, Visit visit)
+{
+    if (layer.isEditingMask()) {
+        const CLayerMask& mask = *layer.mask();
+        visit(mask.image, [tolerance](const CImageTile16& g, CImageTile8& b, int x, int y) {
+            markSeedMismatch16(g, b, x, y, tolerance);
+        });
+        return;
+    }
+    switch (layer.type()) {
+    case kLayerType64Bit:
+        visit(layer.grid64, [tolerance](const CImageTile64& g, CImageTile8& b, int x, int y) {
+            markSeedMismatch64(g, b, x, y, tolerance);
+        });
+        break;
+    case kLayerType32Bit:
+        visit(layer.grid32, [tolerance](const CImageTile32& g, CImageTile8& b, int x, int y) {
+            markSeedMismatch32(g, b, x, y, tolerance);
+        });
+        break;
+    case kLayerType8Bit:
+        visit(layer.grid8, [tolerance](const CImageTile8& g, CImageTile8& b, int x, int y) {
+            markSeedMismatch8(g, b, x, y, tolerance);
+        });
+        break;
+    case kLayerType1Bit:
+        visit(layer.grid1, [](const CImageTile1& g, CImageTile8& b, int x, int y) {
+            markSeedMismatch1(g, b, x, y);
+        });
+        break;
+    default:
+        break; // 16-bit, folder, vector, text, pen and adjustment layers: no barrier
+    }
+}
+
+} // namespace
+
+void buildLayerBarrier(const CMangaLayer& layer, CImageTile8& barrier, int x, int y,
+                       int tolerance)
+{
+    visitEditTarget(layer, tolerance, [&](const auto& grid, auto mark) {
+        mark(grid, barrier, x, y);
+    });
+}
+
+void buildLayerBarrierOnCanvas(const CMangaLayer& layer, CImageTile8& barrier, int x, int y,
+                               int tolerance)
+{
+    const int ox = layer.editOffsetX(), oy = layer.editOffsetY();
+    visitEditTarget(layer, tolerance, [&](const auto& grid, auto mark) {
+        markPlaced(grid, ox, oy, barrier, x, y, mark);
+    });
+}
+
+bool buildMergedBarrier(CMangaDoc& document, CImageTile8& barrier, int x, int y, int tolerance,
+                        bool selectionBarrier)
+{
+    const int w = document.width(), h = document.height();
+    if (barrier.width != w || barrier.height != h)
+        return false;
+    document.clearMergedCache();
+    const uint32_t* seedRow = y >= 0 && y < h ? document.mergedRowCached(y, false) : nullptr;
+    if (y >= 0 && y < h && !seedRow)
+        return false;
+    const uint32_t key = seedRow && x >= 0 && x < w ? seedRow[x] : 0;
+    std::vector<uint8_t> line(size_t(barrier.cols) * kTile);
+    bool ok = true;
+    for (int row = 0; row < h && ok; ++row) {
+        const uint32_t* merged = document.mergedRowCached(row, false);
+        if (!merged) {
+            ok = false;
+            break;
+        }
+        bool any = false;
+        for (int col = 0; col < w; ++col) {
+            const bool differs = colorOutsideTolerance(merged[col], key, tolerance);
+            line[size_t(col)] = differs ? 255 : 0;
+            any = any || differs;
+        }
+        if (any)
+            barrier.writeLine(line.data(), 0, row, w);
+    }
+    document.clearMergedCache();
+    if (!ok)
+        return false;
+    const CMangaSelect* selection = document.currentSelection();
+    if (selectionBarrier && selection && selection->mask.hasContent()) {
+        TBlendParam8 add;
+        add.op = kBlendAdd;
+        add.color = 255;
+        (void)blitImage(barrier, add, 0, 0, selection->mask);
+    }
+    barrier.compact();
+    return true;
+}
+
+bool closedRegionMergedForSelect(CMangaEvent* controller, int x, int y, CImageTile8& region,
+                                 bool selectionBarrier)
+{
+    CMangaDoc* document = commandDocument(controller);
+    const CPaintState* paint = commandPaintState(controller);
+    if (!document || !paint)
+        return false;
+    CImageTile8 barrier;
+    if (!barrier.resize(document->width(), document->height())
+        || !region.resize(document->width(), document->height()))
+        return false;
+    return buildMergedBarrier(*document, barrier, x, y, 1, selectionBarrier)
+           && floodFillClosingGaps(x, y, nullptr, barrier, region, paint->wandLeakSize);
+}
+
+bool closedRegionMerged(CMangaEvent* controller, int x, int y, CImageTile8& region,
+                        const TRect* limit)
+{
+    CMangaDoc* document = commandDocument(controller);
+    const CPaintState* paint = commandPaintState(controller);
+    if (!document || !paint)
+        return false;
+    CImageTile8 barrier;
+    if (!barrier.resize(document->width(), document->height())
+        || !region.resize(document->width(), document->height()))
+        return false;
+    return buildMergedBarrier(*document, barrier, x, y, paint->bucketThreshold, false)
+           && floodFillClosingGaps(x, y, limit, barrier, region, paint->bucketLeakSize);
+}
+
+namespace {
+
+bool closeGapsOnLayer(const CMangaLayer& layer, int x, int y, int tolerance, int gapSize,
+                      const TRect* limit, CImageTile8& region)
+{
+    CImageTile8 barrier;
+    if (!barrier.resize(region.width, region.height))
+        return false;
+    buildLayerBarrier(layer, barrier, x, y, tolerance);
+    return floodFillClosingGaps(x, y, limit, barrier, region, gapSize);
+}
+
+} // namespace
+
+bool closedRegionLayer(CMangaEvent* controller, int x, int y, const CMangaLayer& layer,
+                       const TRect* limit, CImageTile8& region)
+{
+    const CPaintState* paint = commandPaintState(controller);
+    return paint
+           && closeGapsOnLayer(layer, x, y, paint->wandThreshold, paint->wandLeakSize, limit,
+                               region);
+}
+
+bool layerRegion(const CMangaLayer& layer, int x, int y, int tolerance, int gapSize,
+                 CImageTile8& region)
+{
+    // The region takes the grid's size; the plain flood or the gap closing
+    // then finds it.
+    auto run = [&](const auto& grid, auto flood) {
+        if (!region.resize(grid.width, grid.height) || region.width != grid.width
+            || region.height != grid.height)
+            return false;
+        if (gapSize != 0)
+            return closeGapsOnLayer(layer, x, y, tolerance, gapSize, nullptr, region);
+        return flood(grid, region, x, y, uint8_t(255), tolerance, nullptr, nullptr);
+    };
+    if (layer.isEditingMask())
+        return run(layer.mask()->image, floodFillTile16);
+    switch (layer.type()) {
+    case kLayerType64Bit:
+        return run(layer.grid64, floodFillTile64);
+    case kLayerType32Bit:
+        return run(layer.grid32, floodFillTile32);
+    case kLayerType8Bit:
+        return run(layer.grid8, floodFillTile8);
+    case kLayerType1Bit:
+        return run(layer.grid1, floodFillTile1);
+    default:
+        return false; // no pixels of a kind the flood takes
+    }
+}
+
+bool layerRegionOnCanvas(const CMangaLayer& layer, int canvasWidth, int canvasHeight, int x,
+                         int y, int tolerance, const TRect* limit, CImageTile8& region)
+{
+    if (!region.resize(canvasWidth, canvasHeight) || region.width != canvasWidth)
+        return false;
+    const int ox = layer.editOffsetX(), oy = layer.editOffsetY();
+    // The grid itself when it lies on the canvas as it is, else a copy placed
+    // at its offset pixel for pixel.
+    auto run = [&](const auto& grid, auto flood) {
+        using Grid = std::decay_t<decltype(grid)>;
+        if (ox == 0 && oy == 0 && grid.width == canvasWidth && grid.height == canvasHeight)
+            return flood(grid, region, x, y, uint8_t(255), tolerance, limit, nullptr);
+        Grid placed;
+        if (!placed.resize(canvasWidth, canvasHeight) || placed.width != canvasWidth)
+            return false;
+        (void)paste(placed, ox, oy, grid);
+        return flood(placed, region, x, y, uint8_t(255), tolerance, limit, nullptr);
+    };
+    if (layer.isEditingMask())
+        return run(layer.mask()->image, floodFillTile16);
+    switch (layer.type()) {
+    case kLayerType64Bit:
+        return run(layer.grid64, floodFillTile64);
+    case kLayerType32Bit:
+        return run(layer.grid32, floodFillTile32);
+    case kLayerType8Bit:
+        return run(layer.grid8, floodFillTile8);
+    case kLayerType1Bit:
+        return run(layer.grid1, floodFillTile1);
+    default:
+        return false;
+    }
+}
+
+} // namespace vemo

@@ -1,0 +1,37 @@
+// The fill tool's shapes painted into the current layer or its mask: a
+// rectangle, an ellipse and a polygon, drawn into a coverage map with the
+// opacity as value and painted by the coverage fill of the edit target
+// (commands/coverage_fill.h) under "Fill (Rect)" / "Fill Mask (Rect)" and
+// their sisters.
+//
+// Box shapes take the dragged box (x, y, w, h) and the shape's extent along
+// the screen axes (sw, sh); a rotated view turns the shape about the box
+// centre so that it stands upright on screen. Edges are antialiased when the
+// paint state's fillAA is on, else hard (0 or the opacity). The colour 0
+// erases.
+//
+// Each returns true when it recorded its one record; false, nothing
+// recorded, while a command runs, on a hidden or locked layer, on a layer
+// that is not raster, for a shape of no size or fewer than three points,
+// and when the shape meets nothing.
+#pragma once
+
+#include "core/rect.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vemo {
+
+class CMangaEvent;
+
+bool fillRectCommand(CMangaEvent* controller, double x, double y, double w, double h, double sw,
+                     double sh, uint32_t colour, int opacity);
+bool fillEllipseCommand(CMangaEvent* controller, double x, double y, double w, double h,
+                        double sw, double sh, uint32_t colour, int opacity);
+// The points are used and then emptied (also when too few); a last point
+// equal to the first is dropped. Filled by the non-zero winding rule.
+bool fillPolygonCommand(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
+                        int opacity, bool antialias);
+
+} // namespace vemo

@@ -1,0 +1,212 @@
+#include "filter/closed_region.h"
+
+#include "blend/blend_op.h"
+#include "blend/blend_param.h"
+#include "blend/pixel_color.h"
+#include "draw/flood_fill.h"
+#include "filter/mask_morphology.h"
+#include "image/tile_rows.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <type_traits>
+
+namespace vemo {
+
+namespace {
+
+constexpr int kTile = CImageTile8::kTileSize;
+
+template <class T, class Differs>
+void markMismatch(const CImageTile<T, 128>& ref, CImageTile8& barrier, int x, int y,
+                  Differs differs)
+{
+    using Pixel = typename CImageTile<T, 128>::Pixel;
+    const bool inside = x >= 0 && y >= 0 && x < ref.width && y < ref.height;
+    const Pixel seed = inside ? Pixel(ref.getPixel(x, y)) : Pixel(0);
+    for (int r = 0; r < barrier.rows; ++r) {
+        for (int c = 0; c < barrier.cols; ++c) {
+            const T* tile = ref.tile(c, r);
+            if (!tile) {
+                if (differs(ref.fillValue(c, r), seed))
+                    barrier.setTileUniform(c, r, 255);
+                continue;
+            }
+            CImage8* out = barrier.getOrCreateTile(c, r);
+            if (!out)
+                continue; // no memory: the tile stays as it was
+            // Pixels of the tile past the reference's edge read as its
+            // default value.
+            const int wIn = std::min(kTile, ref.width - c * kTile);
+            const int hIn = std::min(kTile, ref.height - r * kTile);
+            const bool outsideDiffers = differs(ref.defaultFill, seed);
+            for (int ty = 0; ty < kTile; ++ty) {
+                uint8_t* row = out->getLine(0, ty);
+                const int inRow = ty < hIn ? wIn : 0;
+                if constexpr (std::is_same_v<T, CImage1>) {
+                    for (int tx = 0; tx < inRow; ++tx)
+                        if (differs(Pixel(tile->getPixel(tx, ty)), seed))
+                            row[tx] = 255;
+                } else {
+                    const Pixel* in = tile->getLine(0, ty);
+                    for (int tx = 0; tx < inRow; ++tx)
+                        if (in[tx] != seed && differs(in[tx], seed))
+                            row[tx] = 255;
+                }
+                if (outsideDiffers)
+                    for (int tx = inRow; tx < kTile; ++tx)
+                        row[tx] = 255;
+            }
+        }
+    }
+}
+
+uint32_t readColour32(uint32_t c) { return alpha32(c) == 0 ? 0 : c; }
+uint64_t readColour64(uint64_t c) { return alpha64(c) == 0 ? 0 : c; }
+
+TBlendParam8 maskParam(TBlendOp op)
+{
+    TBlendParam8 p;
+    p.op = op;
+    p.opacity = 255;
+    p.color = 255;
+    return p;
+}
+
+bool sameSize(const CImageTile8& a, const CImageTile8& b)
+{
+    return a.width == b.width && a.height == b.height;
+}
+
+} // namespace
+
+void markSeedMismatch1(const CImageTile1& ref, CImageTile8& barrier, int x, int y)
+{
+    markMismatch(ref, barrier, x, y, [](uint8_t v, uint8_t s) { return (v & 1) != (s & 1); });
+}
+
+void markSeedMismatch8(const CImageTile8& ref, CImageTile8& barrier, int x, int y, int tolerance)
+{
+    const int t = std::max(tolerance, 0);
+    markMismatch(ref, barrier, x, y, [t](uint8_t v, uint8_t s) { return std::abs(v - s) > t; });
+}
+
+void markSeedMismatch16(const CImageTile16& ref, CImageTile8& barrier, int x, int y,
+                        int tolerance)
+{
+    const int t = 256 * std::max(tolerance, 0);
+    markMismatch(ref, barrier, x, y, [t](uint16_t v, uint16_t s) { return std::abs(v - s) > t; });
+}
+
+void markSeedMismatch32(const CImageTile32& ref, CImageTile8& barrier, int x, int y,
+                        int tolerance)
+{
+    const int t = std::max(tolerance, 0);
+    markMismatch(ref, barrier, x, y, [t](uint32_t v, uint32_t s) {
+        return colorOutsideTolerance(readColour32(v), readColour32(s), t);
+    });
+}
+
+void markSeedMismatch64(const CImageTile64& ref, CImageTile8& barrier, int x, int y,
+                        int tolerance)
+{
+    const int t = std::max(tolerance, 0);
+    markMismatch(ref, barrier, x, y, [t](uint64_t v, uint64_t s) {
+        return colorOutsideTolerance64(readColour64(v), readColour64(s), t);
+    });
+}
+
+bool buildBankMask(const CImageTile8& barrier, CImageTile8& firstRegion, CImageTile8& bank,
+                   int radius)
+{
+    bank = barrier;
+    if (!sameSize(bank, barrier) || !sameSize(firstRegion, barrier))
+        return false;
+    for (int r = 0; r < bank.rows; ++r)
+        for (int c = 0; c < bank.cols; ++c) {
+            bool near = false;
+            for (int dr = -1; dr <= 1 && !near; ++dr)
+                for (int dc = -1; dc <= 1 && !near; ++dc) {
+                    const int nc = c + dc, nr = r + dr;
+                    near = nc >= 0 && nr >= 0 && nc < bank.cols && nr < bank.rows
+                           && firstRegion.hasContentAt(size_t(nr) * size_t(bank.cols)
+                                                       + size_t(nc));
+                }
+            if (!near)
+                bank.releaseTile(c, r);
+        }
+    firstRegion.clear();
+    bank.compact();
+    if (!extendMaskTile8(bank, radius, nullptr))
+        return false;
+    bank.compact();
+    if (!erodeMask(bank, radius, nullptr))
+        return false;
+    // Only where the bank holds anything can the subtraction change it.
+    const TRect used = bank.tileBounds();
+    (void)blitFromRect(bank, maskParam(kBlendSub), used.x, used.y, barrier, used);
+    bank.compact();
+    return true;
+}
+
+bool prepareGapClosing(int x, int y, const CImageTile8& barrier, CImageTile8& allowed,
+                       CImageTile8& bank, int g)
+{
+    if (g < 1)
+        return false;
+    allowed = barrier;
+    if (!sameSize(allowed, barrier))
+        return false;
+    allowed.compact();
+    if (!extendMaskTile8(allowed, g, nullptr))
+        return false;
+    allowed.compact();
+    if (!erodeMask(allowed, g - 1, nullptr))
+        return false;
+    CImageTile8 first;
+    if (!first.resize(barrier.width, barrier.height) || !sameSize(first, barrier))
+        return false;
+    if (x >= 0 && y >= 0 && x < barrier.width && y < barrier.height
+        && !floodFillTile8(allowed, first, x, y, 255, 1, nullptr, nullptr))
+        return false;
+    const TRect reached = first.tileBounds();
+    (void)blitFromRect(allowed, maskParam(kBlendOr), reached.x, reached.y, first, reached);
+    allowed.compact();
+    if (!erodeMask(allowed, 1, nullptr))
+        return false;
+    return buildBankMask(barrier, first, bank, 2);
+}
+
+bool floodFillClosingGaps(int x, int y, const TRect* limit, CImageTile8& barrier,
+                          CImageTile8& region, int g)
+{
+    if (g < 1 || x < 0 || y < 0 || x >= barrier.width || y >= barrier.height)
+        return false;
+    CImageTile8 allowed, bank;
+    bool found = prepareGapClosing(x, y, barrier, allowed, bank, g);
+    TFloodFillStats stats;
+    found = found && floodFillMultiRef(barrier, region, bank, allowed, x, y, 255, limit, &stats);
+    barrier.clear();
+    return found;
+}
+
+bool closedRegionImage32(const CImageTile32& ref, int x, int y, CImageTile8& region,
+                         int tolerance, int g)
+{
+    CImageTile8 barrier;
+    if (!barrier.resize(ref.width, ref.height) || !region.resize(ref.width, ref.height))
+        return false;
+    markSeedMismatch32(ref, barrier, x, y, tolerance);
+    return floodFillClosingGaps(x, y, nullptr, barrier, region, g);
+}
+
+bool closedRegionImage1(const CImageTile1& ref, int x, int y, CImageTile8& region, int g)
+{
+    CImageTile8 barrier;
+    if (!barrier.resize(ref.width, ref.height) || !region.resize(ref.width, ref.height))
+        return false;
+    markSeedMismatch1(ref, barrier, x, y);
+    return floodFillClosingGaps(x, y, nullptr, barrier, region, g);
+}
+
+} // namespace vemo

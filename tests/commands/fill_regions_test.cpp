@@ -1,0 +1,73 @@
+// The barriers the gap-closing fills start from: a layer's edit target
+// placed on the canvas pixel for pixel at any offset, kinds without a
+// barrier, and the merged image with the selection as barrier.
+#include "edit_command_fixture.h"
+
+#include "_manga/manga_select.h"
+#include "commands/fill_regions.h"
+#include "image/tile_rows.h"
+
+#include <gtest/gtest.h>
+
+namespace vemo::test {
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000u;
+
+TEST(FillRegionsTest, LayerBarrierLandsAtTheExactOffset)
+{
+    const struct {
+        int kind, ox, oy;
+    } rows[] = {{k32, 0, 0}, {k32, 10, 20}, {k32, 100, 50}, {k8, 130, 7}, {k1, -5, 60},
+                {k64, 127, 129}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.kind) + " at " + std::to_string(row.ox) + ", "
+                     + std::to_string(row.oy));
+        TCommandBench b({{row.kind, kTopLevel, kCurrent}}, 300, 260);
+        CMangaLayer& layer = b.doc.layer(0);
+        layer.setOffset(row.ox, row.oy);
+        // One marked block in layer coordinates; the seed is elsewhere.
+        for (int y = 40; y < 44; ++y)
+            for (int x = 30; x < 36; ++x)
+                paintContent(layer, x, y);
+        CImageTile8 barrier;
+        ASSERT_TRUE(barrier.resize(300, 260));
+        buildLayerBarrierOnCanvas(layer, barrier, row.ox + 5, row.oy + 5, 1);
+        for (int y = 0; y < 260; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const int lx = x - row.ox, ly = y - row.oy;
+                const bool block = lx >= 30 && lx < 36 && ly >= 40 && ly < 44;
+                ASSERT_EQ(barrier.getPixel(x, y), block ? 255 : 0) << x << ", " << y;
+            }
+    }
+}
+
+TEST(FillRegionsTest, SixteenBitLayersGiveNoBarrier)
+{
+    TCommandBench b({{k16, kTopLevel, kCurrent}});
+    paintContent(b.doc.layer(0), 3, 3);
+    CImageTile8 barrier;
+    ASSERT_TRUE(barrier.resize(256, 256));
+    buildLayerBarrier(b.doc.layer(0), barrier, 0, 0, 1);
+    EXPECT_FALSE(barrier.hasContent());
+}
+
+TEST(FillRegionsTest, MergedBarrierTakesTheSelectionWhenAsked)
+{
+    for (const bool selectionBarrier : {false, true}) {
+        TCommandBench b({{k32, kTopLevel, kCurrent}}, 200, 150);
+        b->setCanvasSize(200, 150);
+        fillRect(b.doc.layer(0).grid32, 50, 0, 10, 150, kBlack);
+        b.doc.select(TRect(100, 20, 30, 30));
+        CImageTile8 barrier;
+        ASSERT_TRUE(barrier.resize(200, 150));
+        ASSERT_TRUE(buildMergedBarrier(*b, barrier, 5, 5, 1, selectionBarrier));
+        EXPECT_EQ(barrier.getPixel(55, 70), 255) << "the line";
+        EXPECT_EQ(barrier.getPixel(5, 70), 0);
+        EXPECT_EQ(barrier.getPixel(110, 30), selectionBarrier ? 255 : 0);
+        EXPECT_EQ(barrier.getPixel(150, 100), 0);
+    }
+}
+
+} // namespace
+} // namespace vemo::test

@@ -1,0 +1,144 @@
+// The fill tool's shapes: each paints its one record into the layer or the
+// mask and undoes exactly, with the opacity as coverage, hard or soft
+// edges, erasing, the selection limit, and the cases that paint nothing.
+#include "edit_command_fixture.h"
+
+#include "_manga/layer_mask.h"
+#include "_manga/manga_select.h"
+#include "brush/paint_state.h"
+#include "commands/shape_fill_commands.h"
+#include "image/tile_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vemo::test {
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000u, kBlack = 0xFF000000u;
+
+using TFill = std::function<bool(CMangaEvent*, uint32_t, int)>;
+
+TFill rect(double x, double y, double w, double h)
+{
+    return [=](CMangaEvent* c, uint32_t colour, int opacity) {
+        return fillRectCommand(c, x, y, w, h, w, h, colour, opacity);
+    };
+}
+TFill ellipse(double x, double y, double w, double h)
+{
+    return [=](CMangaEvent* c, uint32_t colour, int opacity) {
+        return fillEllipseCommand(c, x, y, w, h, w, h, colour, opacity);
+    };
+}
+TFill polygon(std::vector<TPointD> points, bool antialias = true)
+{
+    return [=](CMangaEvent* c, uint32_t colour, int opacity) {
+        std::vector<TPointD> list = points;
+        const bool ok = fillPolygonCommand(c, list, colour, opacity, antialias);
+        EXPECT_TRUE(list.empty()) << "the points are used up";
+        return ok;
+    };
+}
+
+TEST(ShapeFillCommandsTest, EveryShapeRecordsOnceIntoLayerOrMask)
+{
+    const struct {
+        const char* shape;
+        TFill run;
+        int insideX, insideY, outsideX, outsideY;
+    } shapes[] = {
+        {"Rect", rect(20, 30, 100, 50), 25, 35, 125, 35},
+        {"Ellipse", ellipse(20, 30, 100, 50), 70, 55, 21, 31},
+        {"Polygon", polygon({{20, 20}, {150, 30}, {60, 140}, {20, 20}}), 60, 50, 140, 130},
+    };
+    for (const auto& shape : shapes) {
+        for (const bool mask : {false, true}) {
+            const std::string name = std::string(mask ? "Fill Mask (" : "Fill (") + shape.shape + ")";
+            SCOPED_TRACE(name);
+            TCommandBench b({{k32, kTopLevel, kCurrent}});
+            CMangaLayer& layer = b.doc.layer(0);
+            if (mask) {
+                ASSERT_NE(layer.createMaskForEdit(), nullptr);
+            }
+            expectRecordedAndReversible(
+                b, [&] { return shape.run(&b.controller, kBlack, 255) ? 1u : 0u; },
+                {name.c_str(), mask ? kUndoMaskRect : kUndoRect32}, name);
+            auto painted = [&](int x, int y) {
+                return mask ? layer.mask()->image.getPixel(x, y) == 65535
+                            : layer.grid32.getPixel(x, y) == kBlack;
+            };
+            EXPECT_TRUE(painted(shape.insideX, shape.insideY));
+            EXPECT_FALSE(painted(shape.outsideX, shape.outsideY));
+        }
+    }
+}
+
+TEST(ShapeFillCommandsTest, OpacityEdgesErasingAndTheSelection)
+{
+    {
+        // The opacity is the coverage: black at 128 on an 8-bit layer.
+        TCommandBench b({{k8, kTopLevel, kCurrent}});
+        ASSERT_TRUE(rect(10, 10, 40, 40)(&b.controller, kBlack, 128));
+        EXPECT_EQ(b.doc.layer(0).grid8.getPixel(20, 20), 128);
+    }
+    for (const bool antialias : {false, true}) {
+        TCommandBench b({{k8, kTopLevel, kCurrent}});
+        b->paintState()->fillAA = antialias;
+        ASSERT_TRUE(ellipse(10, 10, 200, 120)(&b.controller, kBlack, 255));
+        std::set<int> values;
+        const CImageTile8& grid = b.doc.layer(0).grid8;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                values.insert(grid.getPixel(x, y));
+        EXPECT_EQ(values.size() > 2, antialias) << "antialias " << antialias;
+    }
+    {
+        TCommandBench b({{k32, kTopLevel, kCurrent}});
+        fillRect(b.doc.layer(0).grid32, 0, 0, 256, 256, kRed);
+        ASSERT_TRUE(rect(10, 10, 40, 40)(&b.controller, 0u, 255));
+        EXPECT_EQ(b.doc.layer(0).grid32.getPixel(20, 20) >> 24, 0u) << "colour 0 erases";
+        EXPECT_EQ(b.doc.layer(0).grid32.getPixel(60, 60), kRed);
+    }
+    {
+        TCommandBench b({{k32, kTopLevel, kCurrent}});
+        b.doc.select(TRect(0, 0, 30, 256));
+        ASSERT_TRUE(rect(10, 10, 100, 40)(&b.controller, kRed, 255));
+        EXPECT_EQ(b.doc.layer(0).grid32.getPixel(20, 20), kRed);
+        EXPECT_EQ(b.doc.layer(0).grid32.getPixel(40, 20), 0u) << "outside the selection";
+    }
+}
+
+TEST(ShapeFillCommandsTest, WhatPaintsNothingRecordsNothing)
+{
+    const struct {
+        const char* what;
+        int kind;
+        bool hide;
+        TFill run;
+    } rows[] = {
+        {"a hidden layer", k32, true, rect(10, 10, 40, 40)},
+        {"a vector layer", kVector, false, rect(10, 10, 40, 40)},
+        {"a box of no size", k32, false, rect(10, 10, 0, 40)},
+        {"a polygon of two points", k32, false, polygon({{10, 10}, {50, 50}})},
+        {"three points closing on the first", k32, false, polygon({{10, 10}, {50, 50}, {10, 10}})},
+        {"a box off the canvas", k32, false, rect(400, 400, 40, 40)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TCommandBench b({{row.kind, kTopLevel, kCurrent}});
+        if (row.hide)
+            b.doc.layer(0).setVisible(false);
+        const TDocCopy before(*b);
+        EXPECT_FALSE(row.run(&b.controller, kRed, 255));
+        EXPECT_EQ(b.history.count(), 0);
+        EXPECT_EQ(compareDocuments(*b, before.doc), "");
+    }
+}
+
+} // namespace
+} // namespace vemo::test
