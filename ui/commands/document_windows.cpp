@@ -1,0 +1,313 @@
+#include "ui/commands/document_windows.h"
+
+#include "_manga/manga_doc.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
+#include "canvas/document_slot.h"
+#include "canvas/filter_preview.h"
+#include "commands/document_image_files.h"
+#include "core/wait_cursor.h"
+#include "formats/kvp/kvp_document.h"
+#include "ui/app/app_state.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/commands/file_commands.h"
+#include "ui/texts/general_texts.h"
+#include "ui/texts/message_box.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+
+namespace {
+
+constexpr int kGeneralTextOpenImage = 55;
+constexpr int kGeneralTextInvalidKvp = 91;
+constexpr int kGeneralTextFilterRunning = 121;
+const QString kOpenFolderKey = QStringLiteral("main/openFolder");
+const QString kUntitled = QStringLiteral("Untitled");
+
+} // namespace
+
+bool askNewCanvas(QWidget* parent, TNewCanvasChoice& choice)
+{
+    (void)parent;
+    (void)choice;
+    return true;
+}
+
+DocumentWindows::DocumentWindows(QWidget* parent, QMdiArea* area, CanvasWindowHost* canvasHost)
+    : m_parent(parent), m_area(area), m_canvasHost(canvasHost), m_autosave(this)
+{
+}
+
+QList<WidgetCanvas*> DocumentWindows::canvasWindows() const
+{
+    QList<WidgetCanvas*> list;
+    if (!m_area)
+        return list;
+    for (QMdiSubWindow* sub : m_area->subWindowList())
+        if (auto* canvas = qobject_cast<WidgetCanvas*>(sub->widget()))
+            list << canvas;
+    return list;
+}
+
+WidgetCanvas* DocumentWindows::currentCanvasWindow() const
+{
+    QMdiSubWindow* sub = m_area ? m_area->activeSubWindow() : nullptr;
+    if (!sub && m_area && !m_area->subWindowList().isEmpty())
+        sub = m_area->currentSubWindow();
+    return sub ? qobject_cast<WidgetCanvas*>(sub->widget()) : nullptr;
+}
+
+WidgetCanvas* DocumentWindows::findCanvasWindow(const QString& path) const
+{
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    for (WidgetCanvas* canvas : canvasWindows())
+        if (canvas->document() && canvas->document()->name() == name)
+            return canvas;
+    return nullptr;
+}
+
+void DocumentWindows::refreshCanvasWindows()
+{
+    for (WidgetCanvas* canvas : canvasWindows())
+        canvas->updateTitle();
+}
+
+WidgetCanvas* DocumentWindows::makeCanvas()
+{
+    auto* canvas = new WidgetCanvas(m_parent);
+    if (m_canvasHost)
+        canvas->setHost(m_canvasHost);
+    return canvas;
+}
+
+void DocumentWindows::addCanvasWindow(WidgetCanvas* canvas, const QString& name)
+{
+    if (!m_area || !canvas)
+        return;
+    QMdiSubWindow* sub = m_area->addSubWindow(canvas, Qt::Window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
+    if (canvas->document())
+        canvas->document()->setName(name.toStdWString());
+    canvas->setReady(true);
+    refreshCanvasWindows();
+    const vemo::CMangaDoc* doc = canvas->document();
+    if (doc && (canvas->width() < doc->width() || canvas->height() < doc->height()))
+        canvas->zoomFit();
+}
+
+void DocumentWindows::warnOpenFailed(const QString& nativePath)
+{
+    vemo::execMessageBox(m_parent, QMessageBox::Warning,
+                         vemo::generalTextWithPath(vemo::kGeneralTextOpenFailed, nativePath));
+}
+
+WidgetCanvas* DocumentWindows::openFile(const QString& path, bool remember)
+{
+    const QString nativePath = QDir::toNativeSeparators(path);
+    if (!QFileInfo(path).isFile()) {
+        vemo::execMessageBox(m_parent, QMessageBox::Warning,
+                             vemo::generalTextWithPath(vemo::kGeneralTextFileMissing, nativePath));
+        return nullptr;
+    }
+    if (WidgetCanvas* current = currentCanvasWindow(); current && current->core() && current->core()->view()) {
+        const vemo::CFilterPreview* preview = current->core()->view()->filterPreview();
+        if (preview && preview->isActive()) {
+            vemo::execMessageBox(m_parent, QMessageBox::Warning, vemo::generalTexts(kGeneralTextFilterRunning));
+            return nullptr;
+        }
+    }
+    if (WidgetCanvas* open = findCanvasWindow(nativePath)) {
+        const QMessageBox::StandardButton answer =
+            vemo::execMessageBox(m_parent, QMessageBox::Question, vemo::alreadyOpenText(nativePath),
+                                 QMessageBox::Ok | QMessageBox::Cancel);
+        if (answer != QMessageBox::Ok) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget()))
+                m_area->setActiveSubWindow(sub);
+            return nullptr;
+        }
+    }
+    if (remember && m_settings)
+        m_settings->setValue(kOpenFolderKey, QFileInfo(path).absolutePath());
+
+    WidgetCanvas* canvas = nullptr;
+    switch (vemo::openRoadForPath(path)) {
+    case vemo::kOpenPng:
+        canvas = openRaster(path, true);
+        break;
+    case vemo::kOpenRaster:
+        canvas = openRaster(path, false);
+        break;
+    case vemo::kOpenKvp:
+        canvas = openKvp(path, nativePath);
+        break;
+    case vemo::kOpenPsd:
+        canvas = openPsd(path);
+        break;
+    case vemo::kOpenUnknown:
+        warnOpenFailed(nativePath);
+        break;
+    }
+    if (!canvas)
+        return nullptr;
+    m_autosave.adoptNewDocument(canvas);
+    addCanvasWindow(canvas, nativePath);
+    if (remember && m_addRecentFile)
+        m_addRecentFile(nativePath);
+    return canvas;
+}
+
+WidgetCanvas* DocumentWindows::openKvp(const QString& path, const QString& nativePath)
+{
+    const std::wstring file = path.toStdWString();
+    WidgetCanvas* canvas = nullptr;
+    if (vemo::isKvpSizeValid(file)) {
+        canvas = makeCanvas();
+        if (!canvas->openKvpDocument(file)) {
+            delete canvas;
+            canvas = nullptr;
+        }
+    }
+    if (!canvas) {
+        QString detail = vemo::generalTexts(vemo::kGeneralTextNotKvpFile);
+        detail.replace(QStringLiteral("%1"), nativePath);
+        vemo::execMessageBox(m_parent, QMessageBox::Critical,
+                             vemo::generalTexts(kGeneralTextInvalidKvp) + QStringLiteral("\n\n") + detail);
+    }
+    return canvas;
+}
+
+WidgetCanvas* DocumentWindows::openPsd(const QString& path)
+{
+    WidgetCanvas* canvas = makeCanvas();
+    // The reader shows its own message when the file is not a PSD it can read.
+    if (canvas->openPsdDocument(path.toStdWString()))
+        return canvas;
+    delete canvas;
+    return nullptr;
+}
+
+WidgetCanvas* DocumentWindows::openRaster(const QString& path, bool png)
+{
+    WidgetCanvas* canvas = makeCanvas();
+    const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
+    const int result = vemo::loadRasterImage(path.toStdWString(), png, [canvas](const vemo::CImage32& image, int dpi) {
+        if (!canvas->initFromImage32(image))
+            return false;
+        if (dpi > 0 && canvas->document())
+            canvas->document()->setDpi(dpi);
+        return true;
+    });
+    vemo::restoreCursor(cursor);
+    if (result == vemo::kRasterOpened)
+        return canvas;
+    delete canvas;
+    warnOpenFailed(QDir::toNativeSeparators(path));
+    return nullptr;
+}
+
+QString DocumentWindows::askOpenFile()
+{
+    QString folder = m_settings ? m_settings->value(kOpenFolderKey).toString() : QString();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    QFileDialog dialog(m_parent, vemo::generalTexts(kGeneralTextOpenImage), folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setNameFilters(vemo::openFileFilters().split(QStringLiteral(";;")));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+void DocumentWindows::newCanvas()
+{
+    if (!hasFreeSlot())
+        return;
+    TNewCanvasChoice choice;
+    if (!askNewCanvas(m_parent, choice))
+        return;
+    WidgetCanvas* canvas = makeCanvas();
+    if (!canvas->initNew(choice.width, choice.height, choice.dpi, choice.layerKind)) {
+        delete canvas;
+        return;
+    }
+    m_autosave.adoptNewDocument(canvas);
+    addCanvasWindow(canvas, kUntitled);
+}
+
+void DocumentWindows::openWithDialog()
+{
+    const QString path = askOpenFile();
+    if (!path.isEmpty())
+        openFile(path, true);
+}
+
+bool DocumentWindows::saveCurrent()
+{
+    WidgetCanvas* canvas = currentCanvasWindow();
+    return canvas && canvas->save();
+}
+
+bool DocumentWindows::saveCurrentAs()
+{
+    WidgetCanvas* canvas = currentCanvasWindow();
+    return canvas && canvas->saveAs();
+}
+
+bool DocumentWindows::saveCurrentAsDate()
+{
+    WidgetCanvas* canvas = currentCanvasWindow();
+    return canvas && canvas->saveAsDate();
+}
+
+void DocumentWindows::closeCurrent()
+{
+    if (QMdiSubWindow* sub = m_area ? m_area->activeSubWindow() : nullptr)
+        sub->close();
+}
+
+void DocumentWindows::dropCanvasAutosave(WidgetCanvas* canvas)
+{
+    if (canvas)
+        m_autosave.removeFiles(canvas->autosaveIdText(), true);
+}
+
+bool DocumentWindows::hasFreeSlot() { return AppState::instance()->hasFreeSlot(); }
+bool DocumentWindows::hasCurrentCanvas() { return currentCanvasWindow() != nullptr; }
+void DocumentWindows::openFileByExtension(const QString& path, bool remember) { openFile(path, remember); }
+void DocumentWindows::openFileDialog() { openWithDialog(); }
+
+void DocumentWindows::relayoutCurrentCanvas()
+{
+    if (WidgetCanvas* canvas = currentCanvasWindow())
+        canvas->relayout();
+}
+
+WidgetCanvas* DocumentWindows::currentCanvas() { return currentCanvasWindow(); }
+WidgetCanvas* DocumentWindows::openRecovered(const QString& path) { return openFile(path, false); }
+
+std::vector<int32_t> DocumentWindows::openDocumentIds()
+{
+    std::vector<int32_t> ids;
+    for (WidgetCanvas* canvas : canvasWindows())
+        if (canvas->slot())
+            ids.push_back(canvas->slot()->createdTime);
+    return ids;
+}
+
+void DocumentWindows::showStatusMessage(const QString& text)
+{
+    if (m_showStatus)
+        m_showStatus(text);
+    else
+        AppState::instance()->setStatusText(text);
+}
+
+QWidget* DocumentWindows::messageParent() { return m_parent; }
