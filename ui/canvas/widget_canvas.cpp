@@ -1,32 +1,200 @@
-// The canvas window: construction, layout and repaint.
+// The canvas window: construction, layout, repaint, brush outline, cursors
+// and timers. Input is canvas_input.cpp, the commands
+// canvas_view_commands.cpp, opening and saving widget_canvas_io.cpp.
 #include "ui/canvas/widget_canvas.h"
 
+#include "_manga/manga_doc.h"
+#include "_manga/tool_state.h"
+#include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_thread.h"
+#include "canvas/canvas_view.h"
 #include "canvas/document_slot.h"
+#include "canvas/manga_event.h"
+#include "canvas/pointer_tool.h"
+#include "canvas/stroke_tool.h"
+#include "canvas/transform_state.h"
+#include "canvas/view_navigator.h"
+#include "canvas/view_transform.h"
+#include "core/timer.h"
+#include "core/ui_utils.h"
+#include "history/update_flags.h"
 #include "ui/app/app_state.h"
+#include "ui/canvas/canvas_cursors.h"
+#include "ui/canvas/canvas_window_host.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QList>
+#include <QtCore/QSettings>
+#include <QtCore/QTimer>
+#include <QtGui/QCursor>
+#include <QtGui/QPaintEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QScrollBar>
+
+#include <cmath>
+
+namespace {
+
+// A window scroll bar as the view drives it.
+class CWidgetScrollBar final : public vemo::CViewScrollBar {
+public:
+    explicit CWidgetScrollBar(QScrollBar* bar) : m_bar(bar) {}
+    int maximum() const override { return m_bar->maximum(); }
+    int value() const override { return m_bar->value(); }
+    void setRange(int minimum, int maximum) override { m_bar->setRange(minimum, maximum); }
+    void setPageStep(int step) override { m_bar->setPageStep(step); }
+    void setValue(int value) override
+    {
+        // The bar's own signal must not feed back into the view.
+        const QSignalBlocker block(m_bar);
+        m_bar->setValue(value);
+    }
+
+private:
+    QScrollBar* m_bar;
+};
+
+// Every canvas window alive, so a window can tell whether it is the last
+// view of its document.
+QList<WidgetCanvas*>& openWindows()
+{
+    static QList<WidgetCanvas*> windows;
+    return windows;
+}
+
+// The share panels' icon side before the interface scale.
+constexpr int kShareIconSide = 32;
+
+} // namespace
 
 WidgetCanvas::WidgetCanvas(QWidget* parent, vemo::CDocumentSlot* slot,
                            vemo::CCanvasAppServices* services)
     : QWidget(parent), m_services(services ? services : AppState::instance())
 {
-    m_core = slot ? std::make_unique<vemo::CCanvasCore>(m_services, slot)
-                  : std::make_unique<vemo::CCanvasCore>(m_services);
+    const int side = vemo::scaleUi(kShareIconSide);
+    m_shareIconSize = QSize(side, side);
+    m_pixivIconSize = QSize(side, side);
+
+    if (slot) {
+        m_core = std::make_unique<vemo::CCanvasCore>(m_services, slot);
+    } else {
+        m_core = std::make_unique<vemo::CCanvasCore>(m_services);
+        if (m_core->slot())
+            m_core->slot()->createdTime = freeAutosaveId(int32_t(QDateTime::currentSecsSinceEpoch()));
+    }
+
+    // The two share panels. Their actions come with the share services;
+    // until then they stay hidden whatever the settings say.
+    if (m_core->view()) {
+        for (int i = 0; i < 2; ++i) {
+            auto panel = std::make_unique<vemo::TViewPanel>();
+            panel->visible = false;
+            m_core->view()->addPanel(std::move(panel));
+        }
+    }
+
     m_worker = std::make_unique<vemo::LarkCanvasThread>();
     m_worker->setCanvas(m_core.get());
+    openWindows().append(this);
+
+    setMouseTracking(true);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    loadCursors();
+
+    m_hBar = new QScrollBar(Qt::Horizontal, this);
+    m_vBar = new QScrollBar(Qt::Vertical, this);
+    for (QScrollBar* bar : {m_hBar, m_vBar}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+        connect(bar, &QScrollBar::actionTriggered, this, &WidgetCanvas::onScrollBar);
+        connect(bar, &QScrollBar::sliderReleased, this, &WidgetCanvas::onScrollBarReleased);
+    }
+    m_hScroll = std::make_unique<CWidgetScrollBar>(m_hBar);
+    m_vScroll = std::make_unique<CWidgetScrollBar>(m_vBar);
+
+    if (slot)
+        setupDocumentView();
+
+    m_slowTimerId = startTimer(100, Qt::CoarseTimer);
+    m_fastTimer = new QTimer(this);
+    m_fastTimer->setTimerType(Qt::PreciseTimer);
+    m_fastTimer->setInterval(20);
+    connect(m_fastTimer, &QTimer::timeout, this, &WidgetCanvas::timerBrush);
+    m_fastTimer->start();
 }
 
 WidgetCanvas::~WidgetCanvas()
 {
+    if (m_host && m_core && m_core->slot()) {
+        // Another view keeps the document (and its autosave) alive.
+        if (viewsOfSlot(m_core->slot()) == 1)
+            m_host->dropCanvasAutosave(this);
+    }
+    openWindows().removeAll(this);
+    if (m_core && m_core->view())
+        m_core->view()->setScrollBars(nullptr, nullptr);
+    // The worker goes first: it may still hold the core.
     m_worker.reset();
     m_core.reset();
+}
+
+int WidgetCanvas::viewsOfSlot(const vemo::CDocumentSlot* slot)
+{
+    int n = 0;
+    for (const WidgetCanvas* w : openWindows())
+        n += slot && w->slot() == slot ? 1 : 0;
+    return n;
+}
+
+int32_t WidgetCanvas::freeAutosaveId(int32_t seconds)
+{
+    // Documents made in the same second would share their autosave files and
+    // overwrite each other's recovery copy.
+    int32_t id = seconds;
+    bool taken = true;
+    while (taken) {
+        taken = false;
+        for (const WidgetCanvas* w : openWindows())
+            if (w->slot() && w->slot()->createdTime == id) {
+                taken = true;
+                ++id;
+                break;
+            }
+    }
+    return id;
 }
 
 vemo::CMangaDoc* WidgetCanvas::document() const { return m_core ? m_core->document() : nullptr; }
 vemo::CDocumentSlot* WidgetCanvas::slot() const { return m_core ? m_core->slot() : nullptr; }
 bool WidgetCanvas::isValid() const { return m_core && m_core->isValid(); }
 
-bool WidgetCanvas::initNew(int, int, int, int) { return false; }
+QSettings* WidgetCanvas::settings() const { return m_host ? m_host->settings() : nullptr; }
+
+bool WidgetCanvas::settingOn(const char* key, bool fallback) const
+{
+    const QSettings* s = settings();
+    return s ? s->value(QLatin1String(key), fallback).toBool() : fallback;
+}
+
+int WidgetCanvas::settingInt(const char* key, int fallback) const
+{
+    const QSettings* s = settings();
+    return s ? s->value(QLatin1String(key), fallback).toInt() : fallback;
+}
+
+// ---- Initialisers
+
+bool WidgetCanvas::initNew(int width, int height, int dpi, int layerKind)
+{
+    if (!isValid() || !m_core->initDocument(width, height, layerKind, dpi))
+        return false;
+    setupDocumentView();
+    return true;
+}
+
+// The engine has no document made from a single image yet; these report
+// failure until it has, and the callers show their message.
 bool WidgetCanvas::initFromTileImage64(const vemo::CTileImage64&) { return false; }
 bool WidgetCanvas::initFromTileImage(const vemo::CTileImage&) { return false; }
 bool WidgetCanvas::initFromTileImage8(const vemo::CTileImage8&) { return false; }
@@ -34,72 +202,398 @@ bool WidgetCanvas::initFromTileImage1(const vemo::CTileImage1&) { return false; 
 bool WidgetCanvas::initFromImage32(const vemo::CImage32&) { return false; }
 bool WidgetCanvas::initFromImage8(const vemo::CImage8&) { return false; }
 bool WidgetCanvas::initFromImage1(const vemo::CImage1&) { return false; }
-void WidgetCanvas::setupDocumentView() {}
+
+void WidgetCanvas::setupDocumentView()
+{
+    if (!isValid())
+        return;
+    m_core->view()->setScrollBars(m_hScroll.get(), m_vScroll.get());
+    m_core->controller()->canvasWindow = vemo::TNativeWindow(window());
+    applyDisplayProfile();
+}
+
+// No display profile is known on this platform's displays yet: the colour
+// manager keeps working without a monitor profile.
 void WidgetCanvas::applyDisplayProfile() {}
-void WidgetCanvas::repaintRect(const vemo::TRect&) {}
-void WidgetCanvas::onUpdate() {}
-void WidgetCanvas::onUpdateDirty() {}
-void WidgetCanvas::requestRepaint() {}
-void WidgetCanvas::repaintNow() {}
-void WidgetCanvas::relayout() {}
-void WidgetCanvas::updateCursor() {}
-void WidgetCanvas::loadCursors() {}
-void WidgetCanvas::updateTitle() {}
-void WidgetCanvas::showBrushCursorAt(double, bool) {}
-void WidgetCanvas::showBrushCursorIfInside(double, bool) {}
+
+// ---- Repaint and layout
+
+void WidgetCanvas::repaintRect(const vemo::TRect& rect)
+{
+    repaint(QRect(rect.x, rect.y, rect.width, rect.height));
+}
+
+void WidgetCanvas::onUpdate()
+{
+    if (!isValid())
+        return;
+    m_core->view()->updateView();
+    (void)m_core->paintToWidget(this);
+}
+
+void WidgetCanvas::onUpdateDirty()
+{
+    if (!isValid())
+        return;
+    m_core->view()->invalidateAll();
+    onUpdate();
+}
+
+void WidgetCanvas::requestRepaint()
+{
+    if (isValid())
+        (void)m_core->paintToWidget(this);
+}
+
+void WidgetCanvas::repaintNow() { repaint(); }
+
+int WidgetCanvas::barThickness() { return vemo::scaleUi(20); }
+
+void WidgetCanvas::relayout()
+{
+    if (!isValid())
+        return;
+    vemo::CMangaDoc* doc = document();
+    if (doc->isBusy())
+        return;
+    if (m_host && m_host->isCentralBusy()) {
+        m_core->view()->markScreenDirty();
+        return;
+    }
+    if (m_worker->hasPendingEvents())
+        return;
+
+    const vemo::CTransformState* transform = m_core->view()->transformState();
+    if (m_host && m_host->takeForceRelayout()) {
+        m_keptWidth = width();
+        m_keptHeight = height();
+    } else if (!(transform && transform->isActive())) {
+        m_keptWidth = width();
+        m_keptHeight = height();
+    }
+
+    const int t = barThickness();
+    m_vBar->setGeometry(width() - t, 0, t, std::max(0, height() - t));
+    m_hBar->setGeometry(0, height() - t, width(), t);
+
+    m_core->view()->navigator()->resizeView(std::max(1, m_keptWidth - t),
+                                            std::max(1, m_keptHeight - t));
+    m_core->view()->updateScrollBars();
+
+    placeSharePanels();
+    onUpdate();
+}
+
+void WidgetCanvas::placeSharePanels()
+{
+    const auto& panels = m_core->view()->panels();
+    if (panels.size() < 2)
+        return;
+    const int t = barThickness();
+    const int x = m_keptWidth - m_shareIconSize.width() - t - 8;
+    vemo::TViewPanel& share = *panels[0];
+    vemo::TViewPanel& pixiv = *panels[1];
+    share.rect = vemo::TRect(x, 8, m_shareIconSize.width(), m_shareIconSize.height());
+    share.visible = m_shareActionsReady && settingOn("env/showLarkButton", true);
+    const int y = share.visible ? 8 + m_shareIconSize.height() + 16 : 8;
+    pixiv.rect = vemo::TRect(x, y, m_pixivIconSize.width(), m_pixivIconSize.height());
+    pixiv.visible = m_shareActionsReady && settingOn("env/showPixivButton", true);
+}
+
+void WidgetCanvas::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void WidgetCanvas::paintEvent(QPaintEvent* event)
+{
+    if (!m_ready || !isValid())
+        return;
+    QPainter painter(this);
+    vemo::CCanvasView& view = *m_core->view();
+    if (document()->isBusy() || m_core->controller()->commandRunning) {
+        view.screenImage().drawAt(painter, 0, 0);
+        vemo::TRect ignored;
+        (void)m_core->takeDirtyBounds(ignored, true);
+        return;
+    }
+    const int64_t start = vemo::elapsedMs();
+    (void)m_core->dirtyRectForPaint(painter, event->rect());
+    if (isBrushOutlineVisible() || m_centredOutline)
+        drawBrushOutline(painter);
+    m_centredOutline = false;
+    m_paintTimeMs = int(vemo::elapsedMs() - start);
+}
+
+// ---- Brush outline
+
+int WidgetCanvas::brushDiameter(double radius, double zoom)
+{
+    double d = radius * zoom;
+    int n = int(d < 0 ? std::ceil(d - 0.5) : std::floor(d + 0.5));
+    if (n % 2 == 0)
+        ++n;
+    return n;
+}
+
+int WidgetCanvas::outlineDiameter() const
+{
+    const vemo::CPaintState* paint = m_services->paintState();
+    return brushDiameter(paint->currentBrush().radius(), m_core->view()->transform()->zoom());
+}
+
+QRect WidgetCanvas::outlineSquare() const
+{
+    int d;
+    double cx, cy;
+    if (m_centredOutline) {
+        d = int(m_centredSize * m_core->view()->transform()->zoom());
+        cx = m_core->view()->width() / 2;
+        cy = m_core->view()->height() / 2;
+    } else {
+        d = outlineDiameter();
+        cx = m_outlineX;
+        cy = m_outlineY;
+    }
+    return QRect(int(cx) - d / 2, int(cy) - d / 2, d, d);
+}
+
+void WidgetCanvas::drawBrushOutline(QPainter& painter)
+{
+    const QRect square = outlineSquare();
+    const int d = square.width();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    if (d > 0) {
+        painter.setPen(QColor(32, 32, 32));
+        painter.drawEllipse(square.x() - 1, square.y() - 1, d, d);
+    }
+    if (d - 3 >= 0) {
+        painter.setPen(Qt::white);
+        painter.drawEllipse(square.x(), square.y(), d - 2, d - 2);
+    }
+}
+
+void WidgetCanvas::repaintBrushOutline()
+{
+    const int d = outlineDiameter();
+    QRect grown(int(m_outlineX) - d / 2, int(m_outlineY) - d / 2, d, d);
+    grown.adjust(-8, -8, 8, 8);
+    const QRect area = grown.united(m_lastOutline);
+    m_lastOutline = grown;
+    repaint(area);
+}
+
+void WidgetCanvas::showBrushCursorAt(double size, bool centred)
+{
+    if (centred) {
+        m_centredOutline = true;
+        m_centredSize = size;
+        if (isValid())
+            m_core->view()->invalidateAll();
+        onUpdate();
+        update();
+        return;
+    }
+    repaintBrushOutline();
+}
+
+void WidgetCanvas::showBrushCursorIfInside(double size, bool centred)
+{
+    if (isBrushOutlineVisible())
+        showBrushCursorAt(size, centred);
+}
+
 void WidgetCanvas::setOutlineCentre(double x, double y)
 {
     m_outlineX = x;
     m_outlineY = y;
 }
-bool WidgetCanvas::isBrushOutlineVisible() const { return false; }
-void WidgetCanvas::repaintBrushOutline() {}
-void WidgetCanvas::drawPulseIndicator() {}
-void WidgetCanvas::updatePointerInside() {}
+
+bool WidgetCanvas::isBrushOutlineVisible() const
+{
+    if (!isValid())
+        return false;
+    const vemo::CCanvasView& view = *m_core->view();
+    const vemo::CTransformState* transform = view.transformState();
+    if (transform && transform->isActive())
+        return false;
+    const vemo::CMangaEvent& controller = *m_core->controller();
+    const vemo::TPointD at = controller.pointerTool()->pointerScreen;
+    const bool overPanel = view.overlayPanelAt(int(at.x), int(at.y)) != nullptr;
+    if (overPanel != m_overPanel) {
+        m_overPanel = overPanel;
+        m_panelTransition = true;
+    }
+    if (overPanel || m_core->isMultiTouch())
+        return false;
+    if (controller.strokeTool()->isStrokeActive())
+        return false;
+    if (!settingOn("view/brushSize", false))
+        return false;
+    const vemo::CToolState* tool = controller.toolState();
+    if (!tool || !tool->isBrushLikeTool() || !view.isPointerInside())
+        return false;
+    const vemo::CPaintState* paint = m_services->paintState();
+    return document()->canPaintCurrentLayer(paint->currentBrush().isEraseThrough(),
+                                            tool->brushSub == vemo::CToolState::kLiquifyTool);
+}
+
+void WidgetCanvas::drawPulseIndicator()
+{
+    // Web requests are not part of the program yet: nothing is ever pending.
+}
+
+// ---- Pointer tracking and cursors
+
+void WidgetCanvas::updatePointerInside()
+{
+    m_globalPointer = QCursor::pos();
+    const QPoint local = mapFromGlobal(m_globalPointer);
+    m_pointerX = local.x();
+    m_pointerY = local.y();
+    const bool inside = local.x() >= 0 && local.x() < width() - m_vBar->width() && local.y() >= 0
+                        && local.y() < height() - m_hBar->height();
+    if (m_pointerInside && !inside)
+        setCursor(Qt::ArrowCursor);
+    m_pointerInside = inside;
+}
+
+void WidgetCanvas::enterEvent(QEvent* event)
+{
+    QWidget::enterEvent(event);
+    pointerEnteredOrLeft(true);
+}
+
+void WidgetCanvas::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    pointerEnteredOrLeft(false);
+}
+
+void WidgetCanvas::pointerEnteredOrLeft(bool inside)
+{
+    if (!isValid())
+        return;
+    m_core->view()->setPointerInside(inside);
+    if (!m_worker->hasPendingEvents())
+        repaint();
+    updatePointerInside();
+}
+
+void WidgetCanvas::loadCursors()
+{
+    const bool rightHanded = settingOn("env/rightHanded", true);
+    const int scale = devicePixelRatioF() >= 2.0 || vemo::scaleUi(10) >= 20 ? 2 : 1;
+    for (int i = 0; i < kCanvasCursorCount; ++i)
+        m_cursors[size_t(i)] = std::make_unique<QCursor>(
+            makeCanvasCursor(TCanvasCursor(i), rightHanded, scale));
+}
+
+const QCursor* WidgetCanvas::toolCursor(TCanvasCursor which) const
+{
+    return m_cursors[size_t(which)].get();
+}
+
+void WidgetCanvas::updateCursor()
+{
+    if (!isValid())
+        return;
+    const vemo::CToolState* tool = m_core->controller()->toolState();
+    if (!tool) {
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
+    const vemo::CPointerTool& pointer = *m_core->controller()->pointerTool();
+    const TCanvasCursorChoice choice = canvasCursorForTool(*tool, pointer.handMode);
+    if (choice.drawn && m_cursors[size_t(choice.cursor)])
+        setCursor(*m_cursors[size_t(choice.cursor)]);
+    else
+        setCursor(choice.shape);
+}
+
+void WidgetCanvas::updateTitle()
+{
+    if (m_host)
+        m_host->updateWindowTitle(this);
+}
+
 QString WidgetCanvas::autosaveIdText() const
 {
     return slot() ? QString::number(slot()->createdTime) : QString();
 }
-void WidgetCanvas::inputPress(double, double, double, int, int) {}
-void WidgetCanvas::inputMove(double, double, double, int, int) {}
-void WidgetCanvas::inputRelease(double, double, double, int, int) {}
-void WidgetCanvas::dispatchTabletSample(const vemo::TPenSample&, int, int) {}
-void WidgetCanvas::feedTabletSample(const vemo::TPenSample&) {}
-void WidgetCanvas::tabletProximity(QTabletEvent*) {}
-void WidgetCanvas::keyPress(QKeyEvent*) {}
-void WidgetCanvas::keyRelease(QKeyEvent*) {}
-bool WidgetCanvas::acceptsMouseInput() const { return true; }
-double WidgetCanvas::mousePressure(bool) const { return 1.0; }
-void WidgetCanvas::undo() {}
-void WidgetCanvas::redo() {}
-void WidgetCanvas::cut() {}
-void WidgetCanvas::copy() {}
-void WidgetCanvas::copyMerged() {}
-void WidgetCanvas::paste() {}
-void WidgetCanvas::trim() {}
-void WidgetCanvas::rotateCanvasLeft() {}
-void WidgetCanvas::rotateCanvasRight() {}
-void WidgetCanvas::mirrorCanvas() {}
-void WidgetCanvas::changeResolution() {}
-void WidgetCanvas::resizeCanvas() {}
-void WidgetCanvas::commitTransformKey() {}
-void WidgetCanvas::cancelTransform() {}
-void WidgetCanvas::hideTransformPanels() {}
-void WidgetCanvas::toggleActiveLayerOnly() {}
-void WidgetCanvas::zoomIn() {}
-void WidgetCanvas::zoomOut() {}
-void WidgetCanvas::zoomFit() {}
-void WidgetCanvas::zoom100() {}
-void WidgetCanvas::zoom200() {}
-void WidgetCanvas::flipView() {}
-void WidgetCanvas::resetRotation() {}
-void WidgetCanvas::rotateRight() {}
-void WidgetCanvas::rotateLeft() {}
-const QCursor* WidgetCanvas::toolCursor(TCanvasCursor which) const { return m_cursors[size_t(which)].get(); }
-void WidgetCanvas::timerBrush() {}
-void WidgetCanvas::onScrollBar(int) {}
-void WidgetCanvas::onScrollBarReleased() {}
-void WidgetCanvas::scrollBarMoved() {}
+
+// ---- Scroll bars
+
+void WidgetCanvas::onScrollBar(int action)
+{
+    (void)action;
+    scrollBarMoved();
+}
+
+void WidgetCanvas::onScrollBarReleased() { scrollBarMoved(); }
+
+void WidgetCanvas::scrollBarMoved()
+{
+    if (!isValid())
+        return;
+    // actionTriggered comes before the bar takes its new value.
+    m_hBar->setValue(m_hBar->sliderPosition());
+    m_vBar->setValue(m_vBar->sliderPosition());
+    m_core->view()->onScrollBarsMoved();
+    onUpdate();
+    m_hValue = m_hBar->value();
+    m_vValue = m_vBar->value();
+    refresh(vemo::update_flag::NAVI);
+}
+
+// ---- Timers
+
+bool WidgetCanvas::timersMayRun() const
+{
+    // A long save, resize or rotation pumps events through its progress
+    // reports; the ticks must not reach into the document meanwhile.
+    if (!isValid() || document()->isBusy() || m_core->controller()->commandRunning)
+        return false;
+    return !(m_host && m_host->isCentralBusy());
+}
+
+void WidgetCanvas::timerBrush()
+{
+    if (!isValid() || !m_core->isThreadedInput() || !timersMayRun())
+        return;
+    if (m_worker->drained()) {
+        m_worker->setDrained(false);
+        (void)m_core->paintToWidget(this);
+        refresh(m_worker->lastResult());
+    } else if (m_worker->lastBusy()) {
+        (void)m_core->paintToWidget(this);
+    }
+}
+
+void WidgetCanvas::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_slowTimerId || !timersMayRun())
+        return;
+    bool longPress = false;
+    bool screenChanged = false;
+    const uint32_t flags = m_core->controllerTimer(longPress, screenChanged);
+    if (flags)
+        refresh(flags);
+    if (screenChanged)
+        (void)m_core->paintToWidget(this);
+}
+
+void WidgetCanvas::refresh(uint32_t flags)
+{
+    if (m_host)
+        m_host->mangaUpdate(flags);
+}
+
+// ---- Share and time-lapse actions: their services are not part of the
+// program yet.
+
 void WidgetCanvas::onActLarkClear(bool) {}
 void WidgetCanvas::onActLarkGetShare(bool) {}
 void WidgetCanvas::onActLarkGetWeb(bool) {}
@@ -108,24 +602,3 @@ void WidgetCanvas::onActLarkBeginLapse(bool) {}
 void WidgetCanvas::onActLarkEndLapse(bool) {}
 void WidgetCanvas::onActLarkPixivShare(bool) {}
 void WidgetCanvas::onActLarkPixivWeb(bool) {}
-void WidgetCanvas::timerEvent(QTimerEvent*) {}
-void WidgetCanvas::mousePressEvent(QMouseEvent*) {}
-void WidgetCanvas::mouseReleaseEvent(QMouseEvent*) {}
-void WidgetCanvas::mouseDoubleClickEvent(QMouseEvent*) {}
-void WidgetCanvas::mouseMoveEvent(QMouseEvent*) {}
-void WidgetCanvas::wheelEvent(QWheelEvent*) {}
-void WidgetCanvas::enterEvent(QEvent*) {}
-void WidgetCanvas::leaveEvent(QEvent*) {}
-void WidgetCanvas::paintEvent(QPaintEvent*) {}
-void WidgetCanvas::resizeEvent(QResizeEvent*) {}
-void WidgetCanvas::tabletEvent(QTabletEvent*) {}
-bool WidgetCanvas::event(QEvent* e) { return QWidget::event(e); }
-void WidgetCanvas::touchInput(QTouchEvent*) {}
-int WidgetCanvas::outlineDiameter() const { return 0; }
-void WidgetCanvas::drawBrushOutline(QPainter&) {}
-void WidgetCanvas::reportPaintRegion(const QRect&) {}
-void WidgetCanvas::afterPointerInput(uint32_t, bool) {}
-void WidgetCanvas::refresh(uint32_t) {}
-void WidgetCanvas::rotateCanvasKind(int, const char*) {}
-void WidgetCanvas::afterViewCommand(uint32_t, bool) {}
-QSettings* WidgetCanvas::settings() const { return nullptr; }

@@ -20,9 +20,9 @@
 
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QCursor>
-#include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
 #include <array>
@@ -39,6 +39,8 @@ class QTimer;
 class QTouchEvent;
 
 namespace vemo {
+class CViewNavigator;
+class CViewScrollBar;
 class CCanvasAppServices;
 class CCanvasCore;
 class CDocumentSlot;
@@ -279,6 +281,18 @@ public:
     int paintTimeMs() const { return m_paintTimeMs; }
     QScrollBar* horizontalBar() const { return m_hBar; }
     QScrollBar* verticalBar() const { return m_vBar; }
+    // The outline diameter of a brush radius at a zoom: rounded half away
+    // from zero, and odd.
+    static int brushDiameter(double radius, double zoom);
+    // The scroll bars' thickness.
+    static int barThickness();
+    // The first autosave id from seconds on that no open document uses.
+    static int32_t freeAutosaveId(int32_t seconds);
+    // Open windows showing that document slot.
+    static int viewsOfSlot(const vemo::CDocumentSlot* slot);
+    // Whether the 20 ms and 100 ms ticks may reach into the document now.
+    bool timersMayRun() const;
+
     // The cursor of an image, null before loadCursors.
     const QCursor* toolCursor(TCanvasCursor which) const;
 
@@ -320,13 +334,24 @@ private:
     // The diameter the outline has at the current brush size and zoom.
     int outlineDiameter() const;
     void drawBrushOutline(QPainter& painter);
-    void reportPaintRegion(const QRect& exposed);
     void afterPointerInput(uint32_t flags, bool refreshPanels);
     void refresh(uint32_t flags);
-    // Runs a whole-canvas rotation kind and recentres on the same content.
-    void rotateCanvasKind(int kind, const char* label);
-    void afterViewCommand(uint32_t flags, bool update);
+    // A view change under the wait cursor, the scroll bars recomputed, then
+    // a full update (or only the repaint) and the panels refreshed.
+    void viewCommand(void (vemo::CViewNavigator::*change)(), uint32_t flags, bool update);
+    void zoomTo(double zoom);
+    void rotateStep(int direction);
     QSettings* settings() const;
+    bool settingOn(const char* key, bool fallback) const;
+    int settingInt(const char* key, int fallback) const;
+    void placeSharePanels();
+    // The outline's square in widget pixels.
+    QRect outlineSquare() const;
+    void pointerEnteredOrLeft(bool inside);
+    // The key's Windows virtual key through the engine's one table.
+    static int virtualKeyOf(const QKeyEvent& event);
+    // Keys wait while queued pen events are pending, and repeats are dropped.
+    bool keysRefused(const QKeyEvent& event) const;
 
     CanvasWindowHost* m_host = nullptr;
     vemo::CCanvasAppServices* m_services = nullptr;
@@ -341,7 +366,12 @@ private:
     bool m_pointerInside = false;
     bool m_rightButton = false;
     bool m_centredOutline = false;
-    bool m_overPanel = false;
+    // Whether the pointer was over an overlay panel; a change asks the next
+    // move for a full repaint.
+    mutable bool m_overPanel = false;
+    mutable bool m_panelTransition = false;
+    // The share panels show once their actions exist.
+    bool m_shareActionsReady = false;
     double m_centredSize = 0.0;
     double m_outlineX = 0.0;
     double m_outlineY = 0.0;
@@ -349,7 +379,7 @@ private:
     int m_keptHeight = 0;
     int m_slowTimerId = 0;
     int m_paintTimeMs = 0;
-    int m_pushCountAtPress = 0;
+    uint32_t m_pushCountAtPress = 0;
     int m_hValue = 0;
     int m_vValue = 0;
     QPoint m_globalPointer;
@@ -359,8 +389,11 @@ private:
     QTimer* m_fastTimer = nullptr;
     QScrollBar* m_hBar = nullptr;
     QScrollBar* m_vBar = nullptr;
-    QImage m_shareIcon;
-    QImage m_pixivIcon;
+    // The two bars as the view drives them.
+    std::unique_ptr<vemo::CViewScrollBar> m_hScroll;
+    std::unique_ptr<vemo::CViewScrollBar> m_vScroll;
+    QSize m_shareIconSize;
+    QSize m_pixivIconSize;
     std::array<QAction*, 8> m_actions{};
     std::array<std::unique_ptr<QCursor>, kCanvasCursorCount> m_cursors;
 };

@@ -1,29 +1,36 @@
 #include "ui/commands/edit_commands.h"
 
 #include "canvas/canvas_core.h"
+#include "canvas/canvas_thread.h"
 
 namespace vemo {
 
 namespace {
 
-uint32_t historyStep(CCanvasCore* canvas, uint32_t (CCanvasCore::*step)())
+// The step goes through the canvas's worker when it has one: the worker
+// refuses it while a press is in and queues it behind pending pen events,
+// where a direct step would race the stroke the worker is drawing.
+uint32_t historyStep(CCanvasCore* canvas, uint32_t (LarkCanvasThread::*queued)(),
+                     uint32_t (CCanvasCore::*direct)())
 {
     if (!canvas)
         return 0;
     const uint32_t committed = canvas->endFloating(true);
-    return committed | (canvas->*step)();
+    if (LarkCanvasThread* worker = canvas->worker())
+        return committed | (worker->*queued)();
+    return committed | (canvas->*direct)();
 }
 
 } // namespace
 
 uint32_t editUndo(CCanvasCore* canvas)
 {
-    return historyStep(canvas, &CCanvasCore::undo);
+    return historyStep(canvas, &LarkCanvasThread::undo, &CCanvasCore::undo);
 }
 
 uint32_t editRedo(CCanvasCore* canvas)
 {
-    return historyStep(canvas, &CCanvasCore::redo);
+    return historyStep(canvas, &LarkCanvasThread::redo, &CCanvasCore::redo);
 }
 
 } // namespace vemo

@@ -1,0 +1,192 @@
+// From a pen event delivered to the canvas window to its repainted pixels:
+// a shown WidgetCanvas of 1280 by 800 over a 4000 by 4000 document of 20
+// painted 32-bit layers at 100 % zoom. Each timed step sends one tablet
+// move with pressure to the widget; it returns once the brush has drawn,
+// the view has recomposed the dirty part through all layers and the widget
+// has repainted it, for a brush of radius 12 and of 60. Strokes run diagonally over the view and are ended
+// (untimed) every 200 moves. The counters give the median and the worst
+// step in milliseconds; the aim is a median below 4 ms and a worst below
+// 16 ms, one frame of a 60 Hz display.
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "bench/bench_documents.h"
+#include "bench/bench_main.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_hooks.h"
+#include "canvas/canvas_view.h"
+#include "canvas/document_slot.h"
+#include "canvas/pen_state.h"
+#include "core/timer.h"
+#include "history/undo_history.h"
+#include "ui/canvas/widget_canvas.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QObject>
+#include <QtGui/QTabletEvent>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace vemo;
+
+constexpr int kViewWidth = 1280;
+constexpr int kViewHeight = 800;
+constexpr int kMovesPerStroke = 200;
+
+class BenchServices : public CCanvasAppServices {
+public:
+    CDocumentSlot* allocSlot() override { return table.allocSlot(*this); }
+    CDocumentSlot* retainSlot(CDocumentSlot* slot) override { return table.retainSlot(slot); }
+    void releaseSlot(CDocumentSlot* slot) override { table.releaseSlot(slot); }
+    CMangaDoc* newDocument() override { return new CMangaDoc(&parts); }
+    CPaintState* paintState() override { return &parts.paintState; }
+    CPenState* penState() override { return &pen; }
+    CCanvasSettings* canvasSettings() override { return &parts.canvasSettings; }
+    bool singleTouchPaint() const override { return true; }
+    bool multiTouchRotate() const override { return true; }
+
+    TPartsBundle parts;
+    CPenState pen;
+    CDocumentSlotTable table;
+};
+
+// Counts the paint events the window receives.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+    long paints = 0;
+};
+
+void sendTablet(WidgetCanvas& window, QEvent::Type type, QPointF at, double pressure)
+{
+    QTabletEvent event(type, at, window.mapToGlobal(at.toPoint()), QTabletEvent::Stylus,
+                       QTabletEvent::Pen, pressure, 0, 0, 0, 0, 0, Qt::NoModifier, 1,
+                       type == QEvent::TabletRelease ? Qt::LeftButton : Qt::NoButton,
+                       type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton);
+    QApplication::sendEvent(&window, &event);
+}
+
+// The window over its document; false when the document could not be built.
+bool buildWindow(BenchServices& services, std::unique_ptr<WidgetCanvas>& window, double radius)
+{
+    window = std::make_unique<WidgetCanvas>(nullptr, nullptr, &services);
+    window->resize(kViewWidth, kViewHeight);
+    if (!window->initNew(bench::kSide, bench::kSide, 0, kLayerType32Bit))
+        return false;
+    CMangaDoc& doc = *window->document();
+    if (!bench::paintLayer(doc.layerAt(0)->grid32, 0))
+        return false;
+    for (int i = 1; i < bench::kLayers; ++i) {
+        auto* l = new CMangaLayer();
+        l->initAs(kLayerType32Bit, bench::kSide, bench::kSide, &doc);
+        l->setId(doc.layerCount() + 1);
+        if (!doc.layers().insert(l, doc.layerCount())) {
+            delete l;
+            return false;
+        }
+        if (!bench::paintLayer(l->grid32, i))
+            return false;
+    }
+    doc.layers().setCurrent(doc.layerCount() - 1);
+    services.parts.paintState.mainBrush.curR = radius;
+    window->setReady(true);
+    window->show();
+    QApplication::processEvents();
+    window->relayout();
+    window->zoom100();
+    window->onUpdateDirty();
+    return true;
+}
+
+void BM_PenEventToRepaintedPixels(benchmark::State& state)
+{
+    BenchServices services;
+    std::unique_ptr<WidgetCanvas> window;
+    if (!buildWindow(services, window, double(state.range(0)))) {
+        state.SkipWithError("the document could not be built");
+        return;
+    }
+    // Mouse presses are guarded for a moment after start; pen events are not,
+    // but the core's clock should look like a running program.
+    window->core()->setClock([] { return uint32_t(elapsedMs()) + 100000u; });
+
+    PaintCounter counter;
+    window->installEventFilter(&counter);
+    std::vector<double> stepsMs;
+    int move = 0;
+    int stroke = 0;
+    auto pointAt = [&](int i) {
+        const double t = double(i) / kMovesPerStroke;
+        const double y0 = 60 + (stroke * 37) % (kViewHeight - 160);
+        return QPointF(80 + t * (kViewWidth - 200), y0 + t * 80);
+    };
+    for (auto _ : state) {
+        if (move == 0) {
+            state.PauseTiming();
+            sendTablet(*window, QEvent::TabletPress, pointAt(0), 0.6);
+            sendTablet(*window, QEvent::TabletMove, pointAt(0), 0.6);
+            state.ResumeTiming();
+        }
+        ++move;
+        const QPointF at = pointAt(move);
+        const double pressure = 0.3 + 0.6 * double(move % 50) / 50.0;
+        const auto start = std::chrono::steady_clock::now();
+        sendTablet(*window, QEvent::TabletMove, at, pressure);
+        const auto end = std::chrono::steady_clock::now();
+        stepsMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        if (move == kMovesPerStroke) {
+            state.PauseTiming();
+            sendTablet(*window, QEvent::TabletMove, at, 0.0);
+            sendTablet(*window, QEvent::TabletRelease, at, 0.0);
+            if (window->core()->history()->count() == 0) {
+                state.SkipWithError("the stroke left no record: nothing was drawn");
+                return;
+            }
+            // The history would otherwise grow with every stroke.
+            window->core()->history()->clear();
+            move = 0;
+            ++stroke;
+            state.ResumeTiming();
+        }
+    }
+    if (move != 0) {
+        sendTablet(*window, QEvent::TabletMove, pointAt(move), 0.0);
+        sendTablet(*window, QEvent::TabletRelease, pointAt(move), 0.0);
+    }
+    if (stepsMs.empty())
+        return;
+    std::sort(stepsMs.begin(), stepsMs.end());
+    state.counters["median_ms"] = stepsMs[stepsMs.size() / 2];
+    state.counters["worst_ms"] = stepsMs.back();
+    state.counters["paints_per_move"] = double(counter.paints) / double(stepsMs.size());
+    state.counters["p99_ms"] = stepsMs[std::min(stepsMs.size() - 1, stepsMs.size() * 99 / 100)];
+}
+// The brush radius in pixels: a fine pen and a broad brush.
+BENCHMARK(BM_PenEventToRepaintedPixels)
+    ->Arg(12)
+    ->Arg(60)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2000);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The window is shown on an offscreen screen unless a display is chosen.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return vemo::bench::runBenchmarks(argc, argv);
+}

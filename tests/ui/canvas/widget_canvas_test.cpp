@@ -1,0 +1,522 @@
+// The canvas window: pen, mouse, wheel and key events delivered to the
+// widget reach the document as the brush says, undo and redo put the pixels
+// back, closing waits for a stroke, and the ticks keep out of busy
+// documents.
+#include "support/offscreen_application.h"
+
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_hooks.h"
+#include "canvas/canvas_thread.h"
+#include "canvas/canvas_view.h"
+#include "canvas/document_slot.h"
+#include "canvas/manga_event.h"
+#include "canvas/pen_state.h"
+#include "canvas/transform_state.h"
+#include "canvas/view_transform.h"
+#include "core/key_state.h"
+#include "core/timer.h"
+#include "history/undo_history.h"
+#include "support/wait_until.h"
+#include "ui/canvas/canvas_tablet.h"
+#include "ui/canvas/canvas_view_steps.h"
+#include "ui/canvas/canvas_window_host.h"
+#include "ui/canvas/widget_canvas.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QTabletEvent>
+#include <QtGui/QWheelEvent>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class TestServices : public vemo::CCanvasAppServices {
+public:
+    vemo::CDocumentSlot* allocSlot() override { return table.allocSlot(*this); }
+    vemo::CDocumentSlot* retainSlot(vemo::CDocumentSlot* slot) override
+    {
+        return table.retainSlot(slot);
+    }
+    void releaseSlot(vemo::CDocumentSlot* slot) override { table.releaseSlot(slot); }
+    vemo::CMangaDoc* newDocument() override { return new vemo::CMangaDoc(&parts); }
+    vemo::CPaintState* paintState() override { return &parts.paintState; }
+    vemo::CPenState* penState() override { return &pen; }
+    vemo::CCanvasSettings* canvasSettings() override { return &parts.canvasSettings; }
+    bool singleTouchPaint() const override { return true; }
+    bool multiTouchRotate() const override { return true; }
+
+    vemo::TPartsBundle parts;
+    vemo::CPenState pen;
+    vemo::CDocumentSlotTable table;
+};
+
+class FakeHost : public CanvasWindowHost {
+public:
+    FakeHost() : settingsFile(dir.filePath("Config.ini")), config(settingsFile, QSettings::IniFormat)
+    {
+    }
+    void mangaUpdate(uint32_t flags) override { refreshed |= flags; }
+    QSettings* settings() override { return &config; }
+    bool isCentralBusy() override { return centralBusy; }
+    void dropCanvasAutosave(WidgetCanvas*) override { ++autosaveDrops; }
+
+    QTemporaryDir dir;
+    QString settingsFile;
+    QSettings config;
+    uint32_t refreshed = 0;
+    bool centralBusy = false;
+    int autosaveDrops = 0;
+};
+
+// One shown window over a white 200 by 150 document at 100 % zoom.
+class CanvasWindow {
+public:
+    CanvasWindow()
+    {
+        vemo::test::offscreenApplication();
+        window = std::make_unique<WidgetCanvas>(nullptr, nullptr, &services);
+        window->setHost(&host);
+        // Mouse presses just after a pen or touch release are ignored; the
+        // test process has only just started, which looks the same.
+        window->core()->setClock([] { return uint32_t(vemo::elapsedMs()) + 100000u; });
+        window->resize(320, 240);
+        EXPECT_TRUE(window->initNew(200, 150, 0, vemo::kLayerType32Bit));
+        window->setReady(true);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->relayout();
+        window->zoom100();
+    }
+    ~CanvasWindow() { window.reset(); }
+
+    vemo::CMangaDoc& doc() { return *window->document(); }
+    vemo::CMangaLayer& layer() { return *doc().layerAt(0); }
+    vemo::CCanvasCore& core() { return *window->core(); }
+
+    // Widget pixels of a document point.
+    QPointF onScreen(double x, double y)
+    {
+        double sx = 0, sy = 0;
+        core().view()->canvasToScreen(x, y, sx, sy);
+        return QPointF(sx, sy);
+    }
+
+    void tablet(QEvent::Type type, QPointF at, double pressure)
+    {
+        QTabletEvent event(type, at, window->mapToGlobal(at.toPoint()), QTabletEvent::Stylus,
+                           QTabletEvent::Pen, pressure, 0, 0, 0, 0, 0, Qt::NoModifier, 1,
+                           type == QEvent::TabletRelease ? Qt::LeftButton : Qt::NoButton,
+                           type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton);
+        QApplication::sendEvent(window.get(), &event);
+    }
+
+    // A horizontal pen stroke along document row y at one pressure, as the
+    // tablet sends it: the press (which Qt reports without pressure), moves
+    // with pressure, a last move without pressure, the release.
+    void penStroke(double y, double pressure)
+    {
+        tablet(QEvent::TabletPress, onScreen(40, y), pressure);
+        for (int x = 40; x <= 160; x += 4)
+            tablet(QEvent::TabletMove, onScreen(x, y), pressure);
+        tablet(QEvent::TabletMove, onScreen(160, y), 0.0);
+        tablet(QEvent::TabletRelease, onScreen(160, y), 0.0);
+    }
+
+    void mouseStroke(double y)
+    {
+        QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, onScreen(40, y).toPoint());
+        for (int x = 44; x <= 160; x += 4)
+            QTest::mouseMove(window.get(), onScreen(x, y).toPoint());
+        QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier,
+                            onScreen(160, y).toPoint());
+    }
+
+    // Rows of document column x whose pixel differs from the blank layer.
+    int paintedRowsAt(int x)
+    {
+        const uint32_t blank = blankPixel();
+        int rows = 0;
+        for (int y = 0; y < doc().height(); ++y)
+            rows += layer().grid32.getPixel(x, y) != blank ? 1 : 0;
+        return rows;
+    }
+    std::vector<uint32_t> pixels()
+    {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < doc().height(); ++y)
+            for (int x = 0; x < doc().width(); ++x)
+                out.push_back(layer().grid32.getPixel(x, y));
+        return out;
+    }
+    uint32_t blankPixel() { return layer().grid32.getPixel(0, 0); }
+
+    TestServices services;
+    FakeHost host;
+    std::unique_ptr<WidgetCanvas> window;
+};
+
+TEST(WidgetCanvasTest, TabletPressureSetsTheStrokeWidth)
+{
+    struct TCase {
+        const char* name;
+        bool threaded; // the pen events go through the window's worker thread
+    };
+    const TCase cases[] = {{"on the interface thread", false}, {"through the worker", true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasWindow w;
+        w.services.parts.canvasSettings.threadedInput = c.threaded ? 1 : 0;
+        w.services.parts.paintState.mainBrush.curR = 8.0;
+        w.penStroke(40, 0.15);
+        w.penStroke(110, 1.0);
+        vemo::test::waitUntil([&] {
+            QCoreApplication::processEvents();
+            return !w.window->worker()->hasPendingEvents();
+        });
+        ASSERT_FALSE(w.core().isStroking());
+        // The worker starts with the first event it queues.
+        EXPECT_EQ(w.window->worker()->isRunning(), c.threaded);
+        const int light = w.paintedRowsAt(100);
+        EXPECT_GT(light, 0);
+        // Only the lower half of the document holds the heavy stroke.
+        int heavy = 0;
+        for (int y = 75; y < w.doc().height(); ++y)
+            heavy += w.layer().grid32.getPixel(100, y) != w.blankPixel() ? 1 : 0;
+        const int lightOnly = light - heavy;
+        EXPECT_GT(lightOnly, 0);
+        EXPECT_GT(heavy, lightOnly + 4);
+        // The brush's full width is its diameter.
+        EXPECT_LE(heavy, 2 * 8 + 3);
+        // Each stroke is one record.
+        EXPECT_EQ(w.core().history()->count(), 2);
+    }
+}
+
+TEST(WidgetCanvasTest, MouseStrokePaintsAndUndoRedoRestoreThePixels)
+{
+    CanvasWindow w;
+    const std::vector<uint32_t> before = w.pixels();
+    w.mouseStroke(75);
+    const std::vector<uint32_t> after = w.pixels();
+    ASSERT_NE(after, before);
+    EXPECT_GT(w.paintedRowsAt(100), 0);
+
+    w.window->undo();
+    EXPECT_EQ(w.pixels(), before);
+    w.window->redo();
+    EXPECT_EQ(w.pixels(), after);
+
+    // What the window shows is the stroke: the grabbed widget has dark
+    // pixels along it and none far above it.
+    const QImage shown = w.window->grab().toImage();
+    const QPoint on = w.onScreen(100, 75).toPoint();
+    const QPoint off = w.onScreen(100, 10).toPoint();
+    EXPECT_LT(qGray(shown.pixel(on)), 128);
+    EXPECT_GT(qGray(shown.pixel(off)), 200);
+    const QByteArray lookAt = qgetenv("MARROWLARK_CANVAS_GRAB");
+    if (!lookAt.isEmpty())
+        shown.save(QString::fromLocal8Bit(lookAt));
+}
+
+TEST(WidgetCanvasTest, OneFingerTouchPaints)
+{
+    CanvasWindow w;
+    static QTouchDevice* device = QTest::createTouchDevice();
+    const std::vector<uint32_t> before = w.pixels();
+    QWidget* canvas = w.window.get();
+    QTest::touchEvent(canvas, device).press(0, w.onScreen(40, 75).toPoint(), canvas);
+    for (int x = 44; x <= 160; x += 4)
+        QTest::touchEvent(canvas, device).move(0, w.onScreen(x, 75).toPoint(), canvas);
+    QTest::touchEvent(canvas, device).release(0, w.onScreen(160, 75).toPoint(), canvas);
+    EXPECT_NE(w.pixels(), before);
+    EXPECT_TRUE(w.core().pointers().empty());
+}
+
+TEST(WidgetCanvasTest, LayoutPlacesTheBarsAndSizesTheView)
+{
+    CanvasWindow w;
+    const int t = WidgetCanvas::barThickness();
+    EXPECT_EQ(w.window->verticalBar()->geometry(), QRect(320 - t, 0, t, 240 - t));
+    EXPECT_EQ(w.window->horizontalBar()->geometry(), QRect(0, 240 - t, 320, t));
+    EXPECT_EQ(w.core().view()->width(), 320 - t);
+    EXPECT_EQ(w.core().view()->height(), 240 - t);
+
+    // While a transform runs the view keeps its size; the bars follow the
+    // window.
+    vemo::CTransformState* transform = w.core().view()->transformState();
+    ASSERT_NE(transform, nullptr);
+    ASSERT_TRUE(transform->beginTransform());
+    w.window->resize(400, 300);
+    EXPECT_EQ(w.window->horizontalBar()->geometry(), QRect(0, 300 - t, 400, t));
+    EXPECT_EQ(w.core().view()->width(), 320 - t);
+    EXPECT_EQ(w.core().view()->height(), 240 - t);
+    transform->cancel();
+    w.window->relayout();
+    EXPECT_EQ(w.core().view()->width(), 400 - t);
+    EXPECT_EQ(w.core().view()->height(), 300 - t);
+}
+
+TEST(WidgetCanvasTest, ScrollBarsScrollTheView)
+{
+    CanvasWindow w;
+    const double x = w.onScreen(100, 75).x();
+    const double y = w.onScreen(100, 75).y();
+    w.host.refreshed = 0;
+    w.window->horizontalBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_NE(w.onScreen(100, 75).x(), x);
+    EXPECT_EQ(w.onScreen(100, 75).y(), y);
+    w.window->verticalBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_NE(w.onScreen(100, 75).y(), y);
+    EXPECT_NE(w.host.refreshed & vemo::update_flag::NAVI, 0u);
+}
+
+TEST(WidgetCanvasTest, RightButtonHoldsOffTheLeftOne)
+{
+    CanvasWindow w;
+    const QPoint at = w.onScreen(100, 75).toPoint();
+    QTest::mousePress(w.window.get(), Qt::RightButton, Qt::NoModifier, at);
+    ASSERT_TRUE(w.window->isRightButtonHeld());
+    ASSERT_EQ(w.core().pointers().size(), 1u);
+    QTest::mousePress(w.window.get(), Qt::LeftButton, Qt::NoModifier, at + QPoint(10, 0));
+    QTest::mouseRelease(w.window.get(), Qt::LeftButton, Qt::NoModifier, at + QPoint(10, 0));
+    // Only the right press reached the core, and it is still down.
+    ASSERT_EQ(w.core().pointers().size(), 1u);
+    EXPECT_EQ(w.core().pointers()[0].pointerType, vemo::kPointerMouseRight);
+    QTest::mouseRelease(w.window.get(), Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_FALSE(w.window->isRightButtonHeld());
+    EXPECT_TRUE(w.core().pointers().empty());
+}
+
+TEST(WidgetCanvasTest, KeysReachTheControllerAsVirtualKeys)
+{
+    struct TCase {
+        int qtKey;
+        Qt::KeyboardModifiers modifiers;
+        int virtualKey;
+    };
+    const TCase cases[] = {
+        {Qt::Key_Space, Qt::NoModifier, vemo::VK_SPACE},
+        {Qt::Key_A, Qt::NoModifier, 'A'},
+        {Qt::Key_7, Qt::NoModifier, '7'},
+        {Qt::Key_Control, Qt::ControlModifier, vemo::VK_CONTROL},
+        {Qt::Key_Shift, Qt::ShiftModifier, vemo::VK_SHIFT},
+        {Qt::Key_Left, Qt::NoModifier, vemo::VK_LEFT},
+        {Qt::Key_Delete, Qt::NoModifier, vemo::VK_DELETE},
+    };
+    CanvasWindow w;
+    vemo::CKeyHistory& keys = w.core().controller()->keyTracker;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.virtualKey);
+        QKeyEvent press(QEvent::KeyPress, c.qtKey, c.modifiers);
+        w.window->keyPress(&press);
+        EXPECT_TRUE(keys.isHeld(c.virtualKey));
+        // A repeat of a held key is not a second press; its release is not
+        // the real one either.
+        QKeyEvent repeat(QEvent::KeyRelease, c.qtKey, c.modifiers, QString(), true);
+        w.window->keyRelease(&repeat);
+        EXPECT_TRUE(keys.isHeld(c.virtualKey));
+        QKeyEvent release(QEvent::KeyRelease, c.qtKey, c.modifiers);
+        w.window->keyRelease(&release);
+        EXPECT_FALSE(keys.isHeld(c.virtualKey));
+    }
+}
+
+TEST(WidgetCanvasTest, CtrlSemicolonZoomsInWithoutReachingTheController)
+{
+    CanvasWindow w;
+    const double zoom = w.core().view()->transform()->zoom();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Semicolon, Qt::ControlModifier);
+    w.window->keyPress(&press);
+    EXPECT_GT(w.core().view()->transform()->zoom(), zoom);
+    EXPECT_FALSE(w.core().controller()->keyTracker.isHeld(vemo::qtKeyToVirtualKey(Qt::Key_Semicolon)));
+}
+
+TEST(WidgetCanvasTest, WheelZoomsByItsVerticalAngle)
+{
+    struct TCase {
+        const char* name;
+        QPoint pixelDelta;
+        QPoint angleDelta;
+        bool invert; // "env/wheel"
+        int direction; // of the zoom change: 1 in, -1 out, 0 none (the engine zooms
+                       // out for a wheel turned away from the user)
+    };
+    const TCase cases[] = {
+        {"a notch away", QPoint(), QPoint(0, 120), false, -1},
+        {"a notch back", QPoint(), QPoint(0, -120), false, 1},
+        {"inverted", QPoint(), QPoint(0, 120), true, 1},
+        {"only a pixel delta", QPoint(0, 40), QPoint(), false, 0},
+        {"only a sideways angle", QPoint(), QPoint(120, 0), false, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasWindow w;
+        w.host.config.setValue("env/wheel", c.invert);
+        const double zoom = w.core().view()->transform()->zoom();
+        const QPointF at = w.onScreen(100, 75);
+        QWheelEvent wheel(at, w.window->mapToGlobal(at.toPoint()), c.pixelDelta, c.angleDelta,
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.window.get(), &wheel);
+        const double now = w.core().view()->transform()->zoom();
+        EXPECT_EQ(now > zoom ? 1 : (now < zoom ? -1 : 0), c.direction);
+    }
+}
+
+TEST(WidgetCanvasTest, ClosingWaitsForTheStrokeToEnd)
+{
+    CanvasWindow w;
+    QSignalSpy closed(w.window.get(), &WidgetCanvas::closed);
+    const QPoint at = w.onScreen(50, 75).toPoint();
+    QTest::mousePress(w.window.get(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(w.window.get(), at + QPoint(30, 0));
+    ASSERT_TRUE(w.core().isStroking());
+    EXPECT_FALSE(w.window->close());
+    EXPECT_TRUE(w.window->isVisible());
+    EXPECT_EQ(closed.count(), 0);
+
+    QTest::mouseRelease(w.window.get(), Qt::LeftButton, Qt::NoModifier, at + QPoint(30, 0));
+    ASSERT_FALSE(w.core().isStroking());
+    EXPECT_TRUE(w.window->close());
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST(WidgetCanvasTest, TicksKeepOutOfABusyDocument)
+{
+    struct TCase {
+        const char* name;
+        bool documentBusy;
+        bool commandRunning;
+        bool centralBusy;
+        bool mayRun;
+    };
+    const TCase cases[] = {
+        {"idle", false, false, false, true},
+        {"document busy", true, false, false, false},
+        {"a long command runs", false, true, false, false},
+        {"the central area is busy", false, false, true, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasWindow w;
+        w.doc().setBusy(c.documentBusy);
+        w.core().controller()->commandRunning = c.commandRunning ? 1 : 0;
+        w.host.centralBusy = c.centralBusy;
+        EXPECT_EQ(w.window->timersMayRun(), c.mayRun);
+        w.doc().setBusy(false);
+        w.core().controller()->commandRunning = 0;
+    }
+}
+
+TEST(WidgetCanvasTest, TheLastViewOfADocumentDropsItsAutosave)
+{
+    CanvasWindow w;
+    {
+        WidgetCanvas second(nullptr, w.window->slot(), &w.services);
+        second.setHost(&w.host);
+        EXPECT_EQ(WidgetCanvas::viewsOfSlot(w.window->slot()), 2);
+        EXPECT_EQ(second.autosaveIdText(), w.window->autosaveIdText());
+    }
+    EXPECT_EQ(w.host.autosaveDrops, 0);
+    w.window.reset();
+    EXPECT_EQ(w.host.autosaveDrops, 1);
+}
+
+TEST(WidgetCanvasTest, DocumentsMadeTogetherGetTheirOwnAutosaveIds)
+{
+    CanvasWindow w;
+    const int32_t first = w.window->slot()->createdTime;
+    // A document made in the same second takes the next free id.
+    EXPECT_EQ(WidgetCanvas::freeAutosaveId(first), first + 1);
+    std::vector<std::unique_ptr<WidgetCanvas>> more;
+    QStringList ids{w.window->autosaveIdText()};
+    for (int i = 0; i < 3; ++i) {
+        more.push_back(std::make_unique<WidgetCanvas>(nullptr, nullptr, &w.services));
+        ids << more.back()->autosaveIdText();
+    }
+    ids.removeDuplicates();
+    EXPECT_EQ(ids.size(), 4);
+}
+
+TEST(WidgetCanvasTest, StepRotationGoesToTheNeighbouringMultiple)
+{
+    struct TCase {
+        double from;
+        int direction;
+        bool mirrored;
+        int to;
+    };
+    const TCase cases[] = {
+        {0, 1, false, -30}, {0, 1, true, 30},   {45, 1, false, 30}, {30, 1, false, 0},
+        {30, 0, false, 60}, {44.6, 0, false, 60}, {-45, 1, false, -60}, {-30, 0, false, 0},
+        {29.5, 1, false, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " dir " << c.direction << " m " << c.mirrored);
+        EXPECT_EQ(rotationStepTarget(c.from, 30, c.direction, c.mirrored), c.to);
+    }
+}
+
+TEST(WidgetCanvasTest, RotateRightTurnsTheViewOneStep)
+{
+    CanvasWindow w;
+    w.window->rotateRight();
+    const double degrees = w.core().view()->transform()->rotation() * 180.0 / 3.14159265358979323846;
+    EXPECT_NEAR(degrees, 330.0, 1e-6);
+    w.window->resetRotation();
+    w.window->flipView();
+    w.window->rotateRight();
+    EXPECT_NEAR(w.core().view()->transform()->rotation() * 180.0 / 3.14159265358979323846, 30.0,
+                1e-6);
+}
+
+TEST(WidgetCanvasTest, BrushOutlineDiameterIsRoundedAndOdd)
+{
+    struct TCase {
+        double radius;
+        double zoom;
+        int diameter;
+    };
+    const TCase cases[] = {{10, 1, 11}, {10.5, 1, 11}, {9.4, 1, 9}, {5, 2, 11}, {0, 1, 1},
+                           {2.5, 1, 3}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.radius << " x " << c.zoom);
+        EXPECT_EQ(WidgetCanvas::brushDiameter(c.radius, c.zoom), c.diameter);
+    }
+}
+
+TEST(WidgetCanvasTest, TabletTiltBecomesAzimuthAndAltitude)
+{
+    struct TCase {
+        double xTilt, yTilt;
+        bool eraser;
+        double azimuth, altitude;
+    };
+    const TCase cases[] = {
+        {0, 0, false, 0.0, 1.0},
+        {45, 0, false, 0.0, 0.5},
+        {0, 45, false, 0.25, 0.5},
+        {-45, 0, false, 0.5, 0.5},
+        {0, -90, false, 0.75, 0.0},
+        {0, 0, true, 0.0, -1.0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.xTilt << ", " << c.yTilt);
+        const TTabletAngles a = tabletAngles(c.xTilt, c.yTilt, c.eraser);
+        EXPECT_NEAR(a.azimuth, c.azimuth, 1e-9);
+        EXPECT_NEAR(a.altitude, c.altitude, 1e-9);
+    }
+}
+
+} // namespace

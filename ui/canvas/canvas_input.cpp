@@ -1,0 +1,435 @@
+// The canvas window's input: mouse, wheel, tablet, touch and the keys the
+// main window forwards, turned into pen events for the canvas core through
+// the window's worker.
+#include "ui/canvas/widget_canvas.h"
+
+#include "_manga/canvas_settings.h"
+#include "_manga/manga_doc.h"
+#include "_manga/snap_state.h"
+#include "_manga/tool_state.h"
+#include "brush/paint_state.h"
+#include "brush/pen_sample.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_thread.h"
+#include "canvas/canvas_view.h"
+#include "canvas/manga_event.h"
+#include "canvas/pen_state.h"
+#include "canvas/pointer_tool.h"
+#include "canvas/stroke_tool.h"
+#include "canvas/transform_state.h"
+#include "core/key_state.h"
+#include "core/timer.h"
+#include "history/undo_history.h"
+#include "ui/canvas/canvas_tablet.h"
+#include "ui/canvas/canvas_window_host.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QTabletEvent>
+#include <QtGui/QTouchEvent>
+#include <QtGui/QWheelEvent>
+
+#include <cmath>
+
+TTabletAngles tabletAngles(double xTiltDegrees, double yTiltDegrees, bool eraserEnd)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    TTabletAngles a;
+    const double lean = std::min(90.0, std::hypot(xTiltDegrees, yTiltDegrees));
+    a.altitude = 1.0 - lean / 90.0;
+    if (eraserEnd)
+        a.altitude = -a.altitude;
+    if (lean > 0.0) {
+        double turn = std::atan2(yTiltDegrees, xTiltDegrees) / (2.0 * kPi);
+        if (turn < 0.0)
+            turn += 1.0;
+        a.azimuth = turn;
+    }
+    return a;
+}
+
+namespace {
+
+uint32_t pushCounter(const vemo::CCanvasCore& core)
+{
+    return core.history() ? core.history()->serial() : 0;
+}
+
+} // namespace
+
+// ---- The three entries every pointer road shares
+
+void WidgetCanvas::inputPress(double x, double y, double pressure, int pointerId, int pointerType)
+{
+    if (!isValid() || m_core->ignorePressAt(x, y) || m_rightButton)
+        return;
+    if (pointerType == vemo::kPointerMouseRight)
+        m_rightButton = true;
+    const uint32_t flags = m_worker->press(x, y, pressure, pointerId, pointerType);
+    afterPointerInput(flags, true);
+}
+
+void WidgetCanvas::inputMove(double x, double y, double pressure, int pointerId, int pointerType)
+{
+    if (!isValid())
+        return;
+    setOutlineCentre(x, y);
+    if (m_panelTransition) {
+        m_panelTransition = false;
+        repaint();
+    }
+    const uint32_t flags = m_worker->move(x, y, pressure, pointerId, pointerType);
+    // The snap rulers read the pointer's document position; while queued
+    // events are pending the worker owns the controller's state.
+    vemo::CSnapState* snap = m_core->controller()->snapState();
+    if (snap && !m_worker->hasPendingEvents()) {
+        const vemo::TPointD at = m_core->view()->screenToCanvas(x, y);
+        snap->pointer = vemo::TPointD(std::trunc(at.x), std::trunc(at.y));
+    }
+    afterPointerInput(flags, (flags & vemo::update_flag::BRUSHCONTROL) != 0);
+    showBrushCursorIfInside(0, false);
+}
+
+void WidgetCanvas::inputRelease(double x, double y, double pressure, int pointerId,
+                                int pointerType)
+{
+    if (!isValid())
+        return;
+    if (pointerType == vemo::kPointerMouseLeft && m_rightButton)
+        return;
+    const bool rightRelease = pointerType == vemo::kPointerMouseRight;
+    if (rightRelease)
+        m_rightButton = false;
+    const uint32_t flags = m_worker->release(x, y, pressure, pointerId, pointerType);
+    afterPointerInput(flags, true);
+    if (m_host)
+        m_host->updateSnapButton();
+
+    const vemo::CToolState* tool = m_core->controller()->toolState();
+    if (m_host && tool && pushCounter(*m_core) != m_pushCountAtPress && !tool->isMoveGroup()
+        && tool->brushSub != vemo::CToolState::kLiquifyTool && !tool->isSelectGroup())
+        m_host->pushColorHistory();
+    if (rightRelease) {
+        if (vemo::CPenState* pen = m_services->penState())
+            pen->setSample(pen->x, pen->y, pen->pressure, 1.0);
+        updateCursor();
+    }
+    m_autosave.noteInput();
+}
+
+void WidgetCanvas::afterPointerInput(uint32_t flags, bool refreshPanels)
+{
+    (void)m_core->paintToWidget(this);
+    updateTitle();
+    if (m_host)
+        m_host->updateStatusText();
+    if (refreshPanels)
+        refresh(flags);
+    updateCursor();
+}
+
+// ---- Mouse
+
+bool WidgetCanvas::acceptsMouseInput() const
+{
+    if (!isValid() || !m_core->isThreadedInput())
+        return true;
+    const vemo::CCanvasSettings* settings = m_services->canvasSettings();
+    const vemo::CMangaEvent& controller = *m_core->controller();
+    if (settings->isNonTouchMode() && controller.isPenInProximity()
+        && controller.strokeTool()->isStrokeActive())
+        return false;
+    if (settings->isPenTabletMode())
+        return !(m_host && m_host->isPenContact());
+    return true;
+}
+
+double WidgetCanvas::mousePressure(bool forRelease) const
+{
+    if (!isValid())
+        return 1.0;
+    const vemo::CCanvasSettings* settings = m_services->canvasSettings();
+    if (settings->isNonTouchMode() && m_core->controller()->isPenInProximity()) {
+        if (forRelease)
+            return 0.0;
+        const vemo::CPenState* pen = m_services->penState();
+        return pen ? pen->pressure : 1.0;
+    }
+    return 1.0;
+}
+
+void WidgetCanvas::mousePressEvent(QMouseEvent* event)
+{
+    if (m_host && m_host->isPointerInputActive())
+        return;
+    if (isValid())
+        m_pushCountAtPress = pushCounter(*m_core);
+    if (!acceptsMouseInput())
+        return;
+    const int type = event->button() == Qt::RightButton ? vemo::kPointerMouseRight
+                                                         : vemo::kPointerMouseLeft;
+    inputPress(event->localPos().x(), event->localPos().y(), mousePressure(false), -1, type);
+}
+
+void WidgetCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_host && m_host->isPointerInputActive())
+        return;
+    if (acceptsMouseInput())
+        inputMove(event->localPos().x(), event->localPos().y(), mousePressure(false), -1,
+                  vemo::kPointerMouseLeft);
+}
+
+void WidgetCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_host && m_host->isPointerInputActive())
+        return;
+    if (!acceptsMouseInput() && event->button() == Qt::LeftButton)
+        return;
+    const int type = event->button() == Qt::RightButton ? vemo::kPointerMouseRight
+                                                         : vemo::kPointerMouseLeft;
+    inputRelease(event->localPos().x(), event->localPos().y(), mousePressure(true), -1, type);
+}
+
+void WidgetCanvas::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!isValid())
+        return;
+    uint32_t flags = 0;
+    if (event->button() == Qt::LeftButton)
+        flags |= m_core->doubleClick();
+    // The second press of a double click arrives as this event; it goes to
+    // the core directly, as the first press of the pair did through the
+    // worker's road.
+    if (!m_worker->hasPendingEvents())
+        flags |= m_core->press(event->localPos().x(), event->localPos().y(), 1.0, -1,
+                               vemo::kPointerMouseLeft);
+    (void)m_core->paintToWidget(this);
+    refresh(flags);
+}
+
+void WidgetCanvas::wheelEvent(QWheelEvent* event)
+{
+    if (!isValid() || (m_host && m_host->isWheelForbidden()) || m_worker->hasPendingEvents())
+        return;
+    if (event->angleDelta().isNull() && event->pixelDelta().isNull())
+        return;
+    int delta = event->angleDelta().y();
+    if (settingOn("env/wheel", false))
+        delta = -delta;
+    const uint32_t flags = m_core->wheelZoom(delta);
+    (void)m_core->paintToWidget(this);
+    refresh(flags);
+    updateTitle();
+    if (m_host)
+        m_host->updateStatusText();
+}
+
+// ---- Tablet
+
+void WidgetCanvas::tabletEvent(QTabletEvent* event)
+{
+    if (!isValid())
+        return;
+    const vemo::CCanvasSettings* settings = m_services->canvasSettings();
+    if (settings->tabletMode() == 2) {
+        event->ignore();
+        return;
+    }
+    const bool ownPositions = settingInt("env/brushCoord", 0) == 0;
+    const bool eraserEnd = event->pointerType() == QTabletEvent::Eraser;
+    if (m_host)
+        m_host->setEraserTail(eraserEnd);
+
+    const QEvent::Type kind = event->type();
+    const double pressure
+        = (kind == QEvent::TabletPress || kind == QEvent::TabletRelease) ? 0.0 : event->pressure();
+    TTabletAngles angles = tabletAngles(event->xTilt(), event->yTilt(), eraserEnd);
+    if (m_rightButton)
+        angles.altitude = -1.0;
+    if (vemo::CPenState* pen = m_services->penState()) {
+        pen->setSample(event->posF().x(), event->posF().y(), pressure, angles.altitude);
+        pen->setAzimuth(angles.azimuth);
+    }
+
+    const bool sample = kind == QEvent::TabletMove || kind == QEvent::TabletPress
+                        || kind == QEvent::TabletRelease;
+    if (sample && ownPositions) {
+        vemo::TPenSample s;
+        s.x = event->posF().x();
+        s.y = event->posF().y();
+        s.pressure = pressure;
+        s.altitude = angles.altitude;
+        s.azimuth = angles.azimuth;
+        s.timeMs = int32_t(vemo::elapsedMs());
+        feedTabletSample(s);
+        // The samples drove the stroke; the mouse events Qt would make of
+        // them would press a second time.
+        event->accept();
+        return;
+    }
+    // Strokes then come from the mouse events Qt makes of the pen, with the
+    // pen state's pressure.
+    event->ignore();
+}
+
+void WidgetCanvas::feedTabletSample(const vemo::TPenSample& sample)
+{
+    if (!m_tabletContact && sample.pressure > 0.0)
+        m_worker->updateQueueMode();
+    // Whether the worker queues or runs the events at once, they take the
+    // same road into the core; only the thread differs.
+    dispatchTabletSample(sample, -1, vemo::kPointerPen);
+}
+
+void WidgetCanvas::dispatchTabletSample(const vemo::TPenSample& sample, int pointerId,
+                                        int pointerType)
+{
+    const double p = sample.pressure;
+    if (!m_tabletContact) {
+        if (p > 0.0) {
+            m_tabletContact = true;
+            inputPress(sample.x, sample.y, 0.0, pointerId, pointerType);
+        } else {
+            inputMove(sample.x, sample.y, p, pointerId, pointerType);
+        }
+        return;
+    }
+    if (p == 0.0) {
+        m_tabletContact = false;
+        inputRelease(sample.x, sample.y, p, pointerId, pointerType);
+    } else {
+        inputMove(sample.x, sample.y, p, pointerId, pointerType);
+    }
+}
+
+void WidgetCanvas::tabletProximity(QTabletEvent* event)
+{
+    const bool eraserEnd = event->pointerType() == QTabletEvent::Eraser;
+    if (event->type() == QEvent::TabletEnterProximity) {
+        if (m_host)
+            m_host->setEraserTail(eraserEnd);
+    } else if (event->type() == QEvent::TabletLeaveProximity) {
+        m_rightButton = false;
+        if (m_host)
+            m_host->setEraserTail(false);
+    }
+}
+
+// ---- Touch
+
+bool WidgetCanvas::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        touchInput(static_cast<QTouchEvent*>(event));
+        event->accept();
+        return true;
+    default:
+        return QWidget::event(event);
+    }
+}
+
+void WidgetCanvas::touchInput(QTouchEvent* event)
+{
+    if (!isValid())
+        return;
+    if (event->type() == QEvent::TouchCancel) {
+        m_core->cancelDrag();
+        return;
+    }
+    for (const QTouchEvent::TouchPoint& point : event->touchPoints()) {
+        const QPointF at = point.pos();
+        const double pressure = point.pressure() > 0.0 ? point.pressure() : 1.0;
+        switch (point.state()) {
+        case Qt::TouchPointPressed:
+            inputPress(at.x(), at.y(), pressure, point.id(), vemo::kPointerTouch);
+            break;
+        case Qt::TouchPointMoved:
+            inputMove(at.x(), at.y(), pressure, point.id(), vemo::kPointerTouch);
+            break;
+        case Qt::TouchPointReleased:
+            inputRelease(at.x(), at.y(), 0.0, point.id(), vemo::kPointerTouch);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// ---- Keys the main window forwards
+
+int WidgetCanvas::virtualKeyOf(const QKeyEvent& event)
+{
+    return vemo::qtKeyToVirtualKey(event.key(),
+                                   (event.modifiers() & Qt::KeypadModifier) != 0);
+}
+
+bool WidgetCanvas::keysRefused(const QKeyEvent& event) const
+{
+    if (!isValid() || event.isAutoRepeat())
+        return true;
+    if (m_worker->hasPendingEvents())
+        return true;
+    return false;
+}
+
+void WidgetCanvas::keyPress(QKeyEvent* event)
+{
+    if (keysRefused(*event) || m_core->isStroking())
+        return;
+    vemo::CMangaEvent& controller = *m_core->controller();
+    uint32_t flags = 0;
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        commitTransformKey();
+        flags |= controller.commitFloating();
+        relayout();
+    } else if (key == Qt::Key_Escape) {
+        const vemo::CTransformState* transform = m_core->view()->transformState();
+        if (transform && transform->isActive()) {
+            cancelTransform();
+        } else {
+            refresh(controller.cancelFloating() | vemo::update_flag::NAVI_R | vemo::update_flag::CHILD_R);
+            m_rightButton = false;
+            if (m_host)
+                m_host->setEraserTail(false);
+            vemo::CPointerTool& pointer = *controller.pointerTool();
+            if (pointer.isPointerDown())
+                flags |= controller.pointerRelease(pointer.dragState(), pointer.pointerScreen.x,
+                                                   pointer.pointerScreen.y, 0.0);
+            controller.cancelDrag();
+        }
+    } else if (key == Qt::Key_Semicolon && (event->modifiers() & Qt::ControlModifier)) {
+        zoomIn();
+        return;
+    }
+    const int virtualKey = virtualKeyOf(*event);
+    if (virtualKey != 0)
+        flags |= m_worker->keyPress(virtualKey);
+    (void)m_core->paintToWidget(this);
+    refresh(flags);
+    updateCursor();
+    updateTitle();
+    if (m_host)
+        m_host->updateStatusText();
+}
+
+void WidgetCanvas::keyRelease(QKeyEvent* event)
+{
+    if (keysRefused(*event))
+        return;
+    const int virtualKey = virtualKeyOf(*event);
+    const uint32_t flags = virtualKey != 0 ? m_worker->keyRelease(virtualKey) : 0;
+    (void)m_core->paintToWidget(this);
+    refresh(flags);
+    if (m_host)
+        m_host->updateSnapButton();
+    updateCursor();
+    updateTitle();
+    if (m_host)
+        m_host->updateStatusText();
+}

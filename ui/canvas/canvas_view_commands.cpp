@@ -1,0 +1,211 @@
+// The canvas window's edit and view commands: each runs one core command on
+// the window's document, view or controller, then refreshes the window and
+// the panels with the flags of what changed.
+#include "ui/canvas/widget_canvas.h"
+
+#include "_manga/manga_doc.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_thread.h"
+#include "canvas/canvas_view.h"
+#include "canvas/manga_event.h"
+#include "canvas/transform_state.h"
+#include "canvas/view_navigator.h"
+#include "canvas/view_transform.h"
+#include "core/wait_cursor.h"
+#include "ui/canvas/canvas_view_steps.h"
+#include "ui/canvas/canvas_window_host.h"
+
+#include <cmath>
+
+int rotationStepTarget(double degrees, int step, int direction, bool mirrored)
+{
+    const int angle = int(degrees < 0 ? std::ceil(degrees - 0.5) : std::floor(degrees + 0.5));
+    if (step <= 0)
+        return angle;
+    // Floor division that is right for negative angles too.
+    auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const bool down = (direction == 1) != mirrored;
+    if (down) {
+        const int below = floorDiv(angle, step) * step;
+        return below == angle ? angle - step : below;
+    }
+    return (floorDiv(angle, step) + 1) * step;
+}
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The wait cursor for the length of a scope.
+class CWaitCursorScope {
+public:
+    CWaitCursorScope() : m_handle(vemo::beginWaitCursor()) {}
+    ~CWaitCursorScope() { vemo::restoreCursor(m_handle); }
+    CWaitCursorScope(const CWaitCursorScope&) = delete;
+    CWaitCursorScope& operator=(const CWaitCursorScope&) = delete;
+
+private:
+    vemo::TCursorHandle m_handle;
+};
+
+} // namespace
+
+// ---- Edit commands
+
+void WidgetCanvas::undo()
+{
+    if (!isValid())
+        return;
+    if (m_host)
+        m_host->endFloating(false);
+    const uint32_t flags = m_worker->undo();
+    (void)m_core->paintToWidget(this);
+    refresh(flags);
+    if (m_host)
+        m_host->refreshEditMenu();
+}
+
+void WidgetCanvas::redo()
+{
+    if (!isValid())
+        return;
+    if (m_host)
+        m_host->endFloating(false);
+    const uint32_t flags = m_worker->redo();
+    (void)m_core->paintToWidget(this);
+    refresh(flags);
+    if (m_host)
+        m_host->refreshEditMenu();
+}
+
+// The clipboard, trimming, whole-canvas rotation, resolution and canvas-size
+// commands and applying a transform wait for their engine commands; until
+// the engine has them these find nothing to do and return, as a command
+// with nothing to do does.
+void WidgetCanvas::cut() {}
+void WidgetCanvas::copy() {}
+void WidgetCanvas::copyMerged() {}
+void WidgetCanvas::paste() {}
+void WidgetCanvas::trim() {}
+void WidgetCanvas::rotateCanvasLeft() {}
+void WidgetCanvas::rotateCanvasRight() {}
+void WidgetCanvas::mirrorCanvas() {}
+void WidgetCanvas::changeResolution() {}
+void WidgetCanvas::resizeCanvas() {}
+void WidgetCanvas::commitTransformKey() {}
+
+void WidgetCanvas::cancelTransform()
+{
+    if (!isValid())
+        return;
+    vemo::CTransformState* transform = m_core->view()->transformState();
+    if (!transform || !transform->isActive())
+        return;
+    {
+        CWaitCursorScope wait;
+        transform->cancel();
+    }
+    onUpdateDirty();
+    refresh(vemo::update_flag::LAYER | vemo::update_flag::NAVI_R);
+    hideTransformPanels();
+}
+
+void WidgetCanvas::hideTransformPanels()
+{
+    if (m_host)
+        m_host->hideTransformStrips();
+    relayout();
+}
+
+void WidgetCanvas::toggleActiveLayerOnly()
+{
+    if (!isValid())
+        return;
+    {
+        CWaitCursorScope wait;
+        vemo::CMangaDoc* doc = document();
+        doc->setShowActiveLayerOnly(!doc->showActiveLayerOnly());
+    }
+    onUpdateDirty();
+    refresh(vemo::update_flag::CHILD_R);
+}
+
+// ---- View commands
+
+void WidgetCanvas::viewCommand(void (vemo::CViewNavigator::*change)(), uint32_t flags,
+                               bool update)
+{
+    if (!isValid())
+        return;
+    {
+        CWaitCursorScope wait;
+        (m_core->view()->navigator()->*change)();
+        m_core->view()->updateScrollBars();
+    }
+    if (update)
+        onUpdate();
+    else
+        (void)m_core->paintToWidget(this);
+    refresh(flags);
+}
+
+void WidgetCanvas::zoomIn()
+{
+    viewCommand(&vemo::CViewNavigator::zoomIn, vemo::update_flag::BRUSHCONTROL | vemo::update_flag::NAVI, true);
+}
+
+void WidgetCanvas::zoomOut()
+{
+    viewCommand(&vemo::CViewNavigator::zoomOut, vemo::update_flag::BRUSHCONTROL | vemo::update_flag::NAVI, true);
+}
+
+void WidgetCanvas::zoomFit()
+{
+    viewCommand(&vemo::CViewNavigator::fitToWindow, vemo::update_flag::BRUSHCONTROL | vemo::update_flag::NAVI, true);
+}
+
+void WidgetCanvas::zoomTo(double zoom)
+{
+    if (!isValid())
+        return;
+    {
+        CWaitCursorScope wait;
+        m_core->view()->navigator()->setZoom(zoom);
+        m_core->view()->updateScrollBars();
+    }
+    onUpdate();
+    refresh(vemo::update_flag::BRUSHCONTROL | vemo::update_flag::NAVI);
+}
+
+void WidgetCanvas::zoom100() { zoomTo(1.0); }
+void WidgetCanvas::zoom200() { zoomTo(2.0); }
+
+void WidgetCanvas::flipView()
+{
+    viewCommand(&vemo::CViewNavigator::toggleMirror, vemo::update_flag::NAVI_R, false);
+}
+
+void WidgetCanvas::resetRotation()
+{
+    viewCommand(&vemo::CViewNavigator::resetRotation, vemo::update_flag::NAVI_R, false);
+}
+
+void WidgetCanvas::rotateStep(int direction)
+{
+    if (!isValid())
+        return;
+    vemo::CViewTransform& t = *m_core->view()->transform();
+    const int degrees = rotationStepTarget(t.rotation() * 180.0 / kPi,
+                                           settingInt("env/rotate", 30), direction,
+                                           t.isMirrored());
+    {
+        CWaitCursorScope wait;
+        m_core->view()->navigator()->setRotation(degrees * kPi / 180.0, true);
+        m_core->view()->updateScrollBars();
+    }
+    (void)m_core->paintToWidget(this);
+    refresh(vemo::update_flag::NAVI);
+}
+
+void WidgetCanvas::rotateRight() { rotateStep(1); }
+void WidgetCanvas::rotateLeft() { rotateStep(0); }
