@@ -2,6 +2,7 @@
 
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"
+#include "canvas/canvas_thread.h"
 #include "canvas/canvas_view.h"
 #include "canvas/document_slot.h"
 #include "canvas/filter_preview.h"
@@ -10,6 +11,7 @@
 #include "core/key_state.h"
 #include "core/timer.h"
 #include "formats/kvp/kvp_document.h"
+#include "ui/app/program_title.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/message_box.h"
@@ -147,6 +149,8 @@ bool AutosaveManager::isQuiet(WidgetCanvas* canvas)
     vemo::CCanvasCore* core = canvas->core();
     if (!core || !canvas->isValid() || core->isPointerDown())
         return false;
+    if (canvas->worker() && canvas->worker()->hasPendingEvents())
+        return false;
     for (const int key : {vemo::VK_SPACE, vemo::VK_CONTROL, vemo::VK_SHIFT, vemo::VK_MENU})
         if (vemo::isKeyDown(key))
             return false;
@@ -242,6 +246,8 @@ void AutosaveManager::restoreEntry(const QString& name, int32_t id)
         return;
     }
     const QString documentName = QString::fromStdWString(vemo::readAutoSaveIndex(paths.index));
+    if (startupTraceEnabled())
+        startupTrace(QStringLiteral("offering ") + name + QLatin1Char(' ') + documentName);
     QWidget* parent = m_host ? m_host->messageParent() : nullptr;
     const QMessageBox::StandardButton answer = vemo::execMessageBox(
         parent, QMessageBox::Question,
@@ -267,6 +273,8 @@ void AutosaveManager::restoreEntry(const QString& name, int32_t id)
     canvas->updateTitle();
     canvas->document()->markAllLayersChanged();
     canvas->setAskToSave(true);
+    if (startupTraceEnabled())
+        startupTrace(QStringLiteral("recovered ") + name + QLatin1Char(' ') + documentName);
 }
 
 void AutosaveManager::setIntervalSeconds(int seconds)

@@ -61,6 +61,14 @@ private:
     vemo::TCursorHandle m_cursor;
 };
 
+// The work's result, run under a BusyScope.
+template <typename TWork>
+auto whileBusy(TWork work)
+{
+    BusyScope busy;
+    return work();
+}
+
 } // namespace
 
 bool WidgetCanvas::save()
@@ -120,11 +128,7 @@ bool WidgetCanvas::saveDocument(const QString& path, bool forceNormalWriter, boo
                          : suffix == QLatin1String("bmp") ? vemo::kFlatBmp
                                                           : vemo::kFlatJpeg;
         options.transparent = doc->isCheckerBackground();
-        int result = vemo::kFlatWriteFailed;
-        {
-            BusyScope busy;
-            result = vemo::saveFlatImage(*doc, target, options);
-        }
+        const int result = whileBusy([&] { return vemo::saveFlatImage(*doc, target, options); });
         if (result == vemo::kFlatNoMemory)
             warn(this, vemo::saveMessageTexts(kSaveMessageMemoryError));
         written = result == vemo::kFlatSaved;
@@ -137,10 +141,7 @@ bool WidgetCanvas::saveDocument(const QString& path, bool forceNormalWriter, boo
         vemo::TKvpFastSaveInfo info;
         info.progress = progressCallback;
         vemo::TKvpSaveParam param(progressCallback);
-        {
-            BusyScope busy;
-            written = vemo::saveKvpDocument(*doc, target, fast, info, param);
-        }
+        written = whileBusy([&] { return vemo::saveKvpDocument(*doc, target, fast, info, param); });
         if (!written && param.errorCode > 0)
             warn(this, QStringLiteral("Error Code = ") + QString::number(param.errorCode));
         written = written && vemo::isKvpSizeValid(target);
@@ -151,9 +152,8 @@ bool WidgetCanvas::saveDocument(const QString& path, bool forceNormalWriter, boo
                                     QMessageBox::Ok | QMessageBox::Cancel)
                    != QMessageBox::Ok)
             return false;
-        vemo::TPsdWriteOption options;
-        BusyScope busy;
-        written = vemo::writePsd(target, *doc, options, nullptr, nullptr, progressCallback);
+        const vemo::TPsdWriteOption options;
+        written = whileBusy([&] { return vemo::writePsd(target, *doc, options, nullptr, nullptr, progressCallback); });
     }
     if (!written) {
         // The document keeps its name and stays modified.
@@ -165,7 +165,6 @@ bool WidgetCanvas::saveDocument(const QString& path, bool forceNormalWriter, boo
         doc->setName(target);
         doc->clearModified();
     }
-    doc->clearChangedFlags();
     if (m_host)
         m_host->refreshCanvasWindows();
     if (QSettings* config = m_host ? m_host->settings() : nullptr)
@@ -241,11 +240,7 @@ bool WidgetCanvas::openKvpDocument(const std::wstring& path)
     if (!doc)
         return false;
     vemo::TKvpLoadParam param;
-    bool opened = false;
-    {
-        BusyScope busy;
-        opened = vemo::openKvp(*doc, path, param, progressCallback);
-    }
+    const bool opened = whileBusy([&] { return vemo::openKvp(*doc, path, param, progressCallback); });
     setupDocumentView();
     if (opened && !param.missingLayers.empty()) {
         QStringList names;
@@ -264,11 +259,7 @@ bool WidgetCanvas::openPsdDocument(const std::wstring& path)
     if (!doc)
         return false;
     vemo::TPsdReadOption options;
-    bool opened = false;
-    {
-        BusyScope busy;
-        opened = vemo::readPsd(path, *doc, options, progressCallback);
-    }
+    const bool opened = whileBusy([&] { return vemo::readPsd(path, *doc, options, progressCallback); });
     // A file cut short after good layers still opens with what was read,
     // but the user hears that it is damaged.
     if (!opened || !options.complete)

@@ -9,6 +9,8 @@
 #include "core/wait_cursor.h"
 #include "formats/kvp/kvp_document.h"
 #include "ui/app/app_state.h"
+#include "ui/app/ini_settings.h"
+#include "ui/app/program_title.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/file_commands.h"
 #include "ui/texts/general_texts.h"
@@ -18,6 +20,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTimer>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -29,6 +32,9 @@ constexpr int kGeneralTextInvalidKvp = 91;
 constexpr int kGeneralTextFilterRunning = 121;
 const QString kOpenFolderKey = QStringLiteral("main/openFolder");
 const QString kUntitled = QStringLiteral("Untitled");
+constexpr int kAutosaveTickMs = 100;
+
+DocumentWindows* g_installed = nullptr;
 
 } // namespace
 
@@ -40,8 +46,55 @@ bool askNewCanvas(QWidget* parent, TNewCanvasChoice& choice)
 }
 
 DocumentWindows::DocumentWindows(QWidget* parent, QMdiArea* area, CanvasWindowHost* canvasHost)
-    : m_parent(parent), m_area(area), m_canvasHost(canvasHost), m_autosave(this)
+    : QObject(parent), m_parent(parent), m_area(area), m_canvasHost(canvasHost ? canvasHost : &m_fileHost),
+      m_autosave(this)
 {
+}
+
+DocumentWindows::~DocumentWindows()
+{
+    if (g_installed == this)
+        g_installed = nullptr;
+}
+
+DocumentWindows* DocumentWindows::install(QWidget* mainWindow, QMdiArea* area, const QString& dataFolder,
+                                          const QString& configPath)
+{
+    if (g_installed)
+        return g_installed;
+    auto* windows = new DocumentWindows(mainWindow, area, nullptr);
+    windows->m_ownSettings = newIniSettings(configPath);
+    windows->m_settings = windows->m_ownSettings.get();
+    AutosaveManager& autosave = windows->m_autosave;
+    autosave.init();
+    autosave.createFolders(dataFolder);
+    autosave.setEnabled(windows->m_settings->value(QStringLiteral("env/autoSave"), true).toBool());
+    AutosaveManager::setIntervalSeconds(
+        windows->m_settings
+            ->value(QStringLiteral("env/autoSaveSeconds"), AutosaveManager::kDefaultIntervalSeconds)
+            .toInt());
+    auto* timer = new QTimer(windows);
+    QObject::connect(timer, &QTimer::timeout, windows, [windows] { windows->m_autosave.tick(); });
+    timer->start(kAutosaveTickMs);
+    g_installed = windows;
+    return windows;
+}
+
+DocumentWindows* DocumentWindows::instance() { return g_installed; }
+
+void DocumentWindows::FileHost::updateWindowTitle(WidgetCanvas* canvas)
+{
+    if (!canvas || !canvas->document())
+        return;
+    const QString name = QString::fromStdWString(canvas->document()->name());
+    const QString title = QFileInfo(name).fileName();
+    canvas->setWindowTitle(title.isEmpty() ? name : title);
+}
+
+void DocumentWindows::FileHost::addMruFile(const QString& path)
+{
+    if (m_owner.m_addRecentFile)
+        m_owner.m_addRecentFile(path);
 }
 
 QList<WidgetCanvas*> DocumentWindows::canvasWindows() const
@@ -81,8 +134,7 @@ void DocumentWindows::refreshCanvasWindows()
 WidgetCanvas* DocumentWindows::makeCanvas()
 {
     auto* canvas = new WidgetCanvas(m_parent);
-    if (m_canvasHost)
-        canvas->setHost(m_canvasHost);
+    canvas->setHost(m_canvasHost);
     return canvas;
 }
 
@@ -97,6 +149,8 @@ void DocumentWindows::addCanvasWindow(WidgetCanvas* canvas, const QString& name)
         canvas->document()->setName(name.toStdWString());
     canvas->setReady(true);
     refreshCanvasWindows();
+    if (startupTraceEnabled())
+        startupTrace(QStringLiteral("document ") + name);
     const vemo::CMangaDoc* doc = canvas->document();
     if (doc && (canvas->width() < doc->width() || canvas->height() < doc->height()))
         canvas->zoomFit();
@@ -104,22 +158,24 @@ void DocumentWindows::addCanvasWindow(WidgetCanvas* canvas, const QString& name)
 
 void DocumentWindows::warnOpenFailed(const QString& nativePath)
 {
-    vemo::execMessageBox(m_parent, QMessageBox::Warning,
+    vemo::showMessageBox(m_parent, QMessageBox::Warning,
                          vemo::generalTextWithPath(vemo::kGeneralTextOpenFailed, nativePath));
 }
 
 WidgetCanvas* DocumentWindows::openFile(const QString& path, bool remember)
 {
     const QString nativePath = QDir::toNativeSeparators(path);
+    if (startupTraceEnabled())
+        startupTrace(QStringLiteral("open ") + path);
     if (!QFileInfo(path).isFile()) {
-        vemo::execMessageBox(m_parent, QMessageBox::Warning,
+        vemo::showMessageBox(m_parent, QMessageBox::Warning,
                              vemo::generalTextWithPath(vemo::kGeneralTextFileMissing, nativePath));
         return nullptr;
     }
     if (WidgetCanvas* current = currentCanvasWindow(); current && current->core() && current->core()->view()) {
         const vemo::CFilterPreview* preview = current->core()->view()->filterPreview();
         if (preview && preview->isActive()) {
-            vemo::execMessageBox(m_parent, QMessageBox::Warning, vemo::generalTexts(kGeneralTextFilterRunning));
+            vemo::showMessageBox(m_parent, QMessageBox::Warning, vemo::generalTexts(kGeneralTextFilterRunning));
             return nullptr;
         }
     }
@@ -177,7 +233,7 @@ WidgetCanvas* DocumentWindows::openKvp(const QString& path, const QString& nativ
     if (!canvas) {
         QString detail = vemo::generalTexts(vemo::kGeneralTextNotKvpFile);
         detail.replace(QStringLiteral("%1"), nativePath);
-        vemo::execMessageBox(m_parent, QMessageBox::Critical,
+        vemo::showMessageBox(m_parent, QMessageBox::Critical,
                              vemo::generalTexts(kGeneralTextInvalidKvp) + QStringLiteral("\n\n") + detail);
     }
     return canvas;
@@ -212,18 +268,19 @@ WidgetCanvas* DocumentWindows::openRaster(const QString& path, bool png)
     return nullptr;
 }
 
-QString DocumentWindows::askOpenFile()
+void DocumentWindows::askOpenFile(std::function<void(const QString&)> chosen)
 {
     QString folder = m_settings ? m_settings->value(kOpenFolderKey).toString() : QString();
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    QFileDialog dialog(m_parent, vemo::generalTexts(kGeneralTextOpenImage), folder);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setNameFilters(vemo::openFileFilters().split(QStringLiteral(";;")));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    auto* dialog = new QFileDialog(m_parent, vemo::generalTexts(kGeneralTextOpenImage), folder);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setNameFilters(vemo::openFileFilters().split(QStringLiteral(";;")));
+    QObject::connect(dialog, &QFileDialog::fileSelected, this, std::move(chosen));
+    // Shown without waiting: the main window goes on with its events.
+    dialog->open();
 }
 
 void DocumentWindows::newCanvas()
@@ -244,9 +301,10 @@ void DocumentWindows::newCanvas()
 
 void DocumentWindows::openWithDialog()
 {
-    const QString path = askOpenFile();
-    if (!path.isEmpty())
-        openFile(path, true);
+    askOpenFile([this](const QString& path) {
+        if (!path.isEmpty())
+            openFile(path, true);
+    });
 }
 
 bool DocumentWindows::saveCurrent()

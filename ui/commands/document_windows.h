@@ -10,14 +10,16 @@
 #pragma once
 
 #include "ui/app/autosave_manager.h"
+#include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/central_document_hooks.h"
 
 #include <QtCore/QList>
+#include <QtCore/QObject>
 #include <QtCore/QString>
 
 #include <functional>
+#include <memory>
 
-class CanvasWindowHost;
 class QMdiArea;
 class QSettings;
 class QWidget;
@@ -36,16 +38,30 @@ struct TNewCanvasChoice {
 // makes a default canvas.
 bool askNewCanvas(QWidget* parent, TNewCanvasChoice& choice);
 
-class DocumentWindows : public CentralDocumentHooks, public AutosaveHost {
+class DocumentWindows : public QObject, public CentralDocumentHooks, public AutosaveHost {
 public:
     // parent: the main window (the canvas windows' parent and the message
-    // boxes'); area: its document area; canvasHost: given to every canvas
-    // window (may be null). None owned.
+    // boxes', and this object's owner); area: its document area;
+    // canvasHost: given to every canvas window, null for the one here, which
+    // answers the file side of a host (settings, titles, autosave files).
+    // None owned.
     DocumentWindows(QWidget* parent, QMdiArea* area, CanvasWindowHost* canvasHost);
+    ~DocumentWindows() override;
+
+    // The one the main window uses: made once with the main window as owner,
+    // its autosave folders in dataFolder (ending in a separator) and its
+    // settings in the Config.ini at configPath; the autosave then ticks every
+    // 100 ms. "env/autoSave" switches it, "env/autoSaveSeconds" (1..60,
+    // default 60) is the wait between a change and its autosave.
+    static DocumentWindows* install(QWidget* mainWindow, QMdiArea* area, const QString& dataFolder,
+                                    const QString& configPath);
+    // The installed one, or null.
+    static DocumentWindows* instance();
 
     AutosaveManager& autosave() { return m_autosave; }
     // Config.ini as the main window keeps it (the open folder), or null.
     void setSettings(QSettings* settings) { m_settings = settings; }
+    QSettings* settings() const { return m_settings; }
     // Where a path goes to join the recent files, and where status texts go.
     void setRecentFileSink(std::function<void(const QString&)> sink) { m_addRecentFile = std::move(sink); }
     void setStatusSink(std::function<void(const QString&)> sink) { m_showStatus = std::move(sink); }
@@ -61,7 +77,8 @@ public:
     // Opens one file by its suffix; the new window, or null (after its
     // message) when nothing was opened.
     WidgetCanvas* openFile(const QString& path, bool remember);
-    QString askOpenFile();
+    // The Open dialog, in the open folder; chosen gets the file picked.
+    void askOpenFile(std::function<void(const QString&)> chosen);
 
     // ---- File menu
     void newCanvas();
@@ -95,10 +112,27 @@ private:
     WidgetCanvas* openRaster(const QString& path, bool png);
     void warnOpenFailed(const QString& nativePath);
 
+    // The file side of a canvas window's host, for windows without another.
+    class FileHost : public CanvasWindowHost {
+    public:
+        explicit FileHost(DocumentWindows& owner) : m_owner(owner) {}
+        WidgetCanvas* currentCanvas() override { return m_owner.currentCanvasWindow(); }
+        QSettings* settings() override { return m_owner.m_settings; }
+        void updateWindowTitle(WidgetCanvas* canvas) override;
+        void refreshCanvasWindows() override { m_owner.refreshCanvasWindows(); }
+        void dropCanvasAutosave(WidgetCanvas* canvas) override { m_owner.dropCanvasAutosave(canvas); }
+        void addMruFile(const QString& path) override;
+
+    private:
+        DocumentWindows& m_owner;
+    };
+
     QWidget* m_parent;
     QMdiArea* m_area;
+    FileHost m_fileHost{*this};
     CanvasWindowHost* m_canvasHost;
     QSettings* m_settings = nullptr;
+    std::unique_ptr<QSettings> m_ownSettings;
     AutosaveManager m_autosave;
     std::function<void(const QString&)> m_addRecentFile;
     std::function<void(const QString&)> m_showStatus;

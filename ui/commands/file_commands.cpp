@@ -2,6 +2,7 @@
 
 #include "core/wait_cursor.h"
 #include "ui/actions/action_registry.h"
+#include "ui/commands/document_windows.h"
 #include "ui/commands/program_context.h"
 #include "ui/texts/general_texts.h"
 
@@ -44,6 +45,20 @@ namespace {
 constexpr int kGeneralTextImages = 56;
 
 } // namespace
+
+// Runs the command on the installed document windows, if any.
+template <typename TCommand>
+void onDocumentWindows(TCommand command)
+{
+    if (DocumentWindows* windows = DocumentWindows::instance())
+        command(*windows);
+}
+
+void fileNew() { onDocumentWindows([](DocumentWindows& w) { w.newCanvas(); }); }
+void fileSave() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrent(); }); }
+void fileSaveAs() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrentAs(); }); }
+void fileSaveAsDate() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrentAsDate(); }); }
+void fileClose() { onDocumentWindows([](DocumentWindows& w) { w.closeCurrent(); }); }
 
 TOpenRoad openRoadForPath(const QString& path)
 {

@@ -17,6 +17,14 @@ void showFolderInFileBrowser(const QString& folder);
 void refreshFileMenu(ActionRegistry& registry);
 void refreshEditMenu(ActionRegistry& registry);
 
+// The File menu's document commands, on the installed document windows
+// (nothing without them).
+void fileNew();
+void fileSave();
+void fileSaveAs();
+void fileSaveAsDate();
+void fileClose();
+
 // How a file is opened, by its suffix (compared in lower case).
 enum TOpenRoad : int {
     kOpenPng,     // "png" and "apng": the engine's PNG reader

@@ -3,6 +3,8 @@
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"
 #include "ui/app/app_state.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/commands/document_windows.h"
 #include "ui/commands/tool_commands.h"
 
 #include <QtCore/QMimeData>
@@ -13,7 +15,9 @@ namespace vemo {
 
 CCanvasCore* currentCanvasCore()
 {
-    return nullptr;
+    const DocumentWindows* windows = DocumentWindows::instance();
+    const WidgetCanvas* canvas = windows ? windows->currentCanvasWindow() : nullptr;
+    return canvas ? canvas->core() : nullptr;
 }
 
 TRuleContext programRuleContext()

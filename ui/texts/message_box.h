@@ -31,7 +31,13 @@ QMessageBox::StandardButton execMessageBox(
     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
-// What execMessageBox calls instead of showing a box, while one is set: the
+// A box with only OK, shown without waiting for it: the caller goes on at
+// once, and the box deletes itself when closed. For warnings that need no
+// answer, so a run of them (several files that cannot be opened) does not
+// hold the program up one by one.
+void showMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text);
+
+// What execMessageBox and showMessageBox call instead of showing a box, while one is set: the
 // icon, the text and the buttons, and it answers with the button pressed.
 // Tests read the messages through it rather than block on a modal box; an
 // empty function restores the real boxes. Returns the one set before.

@@ -4,6 +4,7 @@
 #include "ui/commands/document_windows.h"
 
 #include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/psd/psd_writer.h"
 #include "ui/canvas/widget_canvas.h"
@@ -187,6 +188,26 @@ TEST_F(DocumentFiles, ASaveWithItsPathAdoptedNamesTheDocumentAndClearsModified)
     }
     EXPECT_TRUE(vemo::verifyKvpLayers(file("saved.kvp").toStdWString(), 1));
     EXPECT_EQ(QImage(file("saved.png")).size(), QSize(64, 48));
+}
+
+TEST_F(DocumentFiles, OnlyAKvpSaveTakesTheLayersChangedMarks)
+{
+    // The fast kvp save copies the chunks of unmarked layers from the file
+    // it replaces; a flat or PSD save that cleared the marks would make it
+    // keep stale pixels.
+    WidgetCanvas* canvas = openGood();
+    ASSERT_TRUE(canvas);
+    vemo::CMangaDoc* doc = canvas->document();
+    for (const char* flat : {"copy.png", "copy.psd", "copy.bmp"}) {
+        SCOPED_TRACE(flat);
+        doc->markAllLayersChanged();
+        MessageRecorder messages;
+        ASSERT_TRUE(canvas->saveDocument(file(flat), true, false)) << messages.joined().toStdString();
+        EXPECT_TRUE(doc->layerAt(0)->isChanged());
+    }
+    MessageRecorder messages;
+    ASSERT_TRUE(canvas->saveDocument(file("good.kvp"), false, true)) << messages.joined().toStdString();
+    EXPECT_FALSE(doc->layerAt(0)->isChanged());
 }
 
 } // namespace
