@@ -8,6 +8,7 @@
 #include "commands/document_image_files.h"
 #include "core/wait_cursor.h"
 #include "formats/kvp/kvp_document.h"
+#include "formats/png/png_reader.h"
 #include "ui/app/app_state.h"
 #include "ui/app/ini_settings.h"
 #include "ui/app/program_title.h"
@@ -196,6 +197,15 @@ WidgetCanvas* DocumentWindows::openFile(const QString& path, bool remember)
     switch (vemo::openRoadForPath(path)) {
     case vemo::kOpenPng:
         canvas = openRaster(path, true);
+        break;
+    case vemo::kOpenApng:
+        // Until the choice between a canvas and a GIF joins, an animated
+        // file opens its default image; a still one under this suffix is
+        // not what it claims.
+        if (vemo::isApngFile(path.toStdWString()))
+            canvas = openRaster(path, true);
+        else
+            warnOpenFailed(nativePath);
         break;
     case vemo::kOpenRaster:
         canvas = openRaster(path, false);

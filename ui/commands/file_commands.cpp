@@ -63,8 +63,10 @@ void fileClose() { onDocumentWindows([](DocumentWindows& w) { w.closeCurrent(); 
 TOpenRoad openRoadForPath(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("png") || suffix == QLatin1String("apng"))
+    if (suffix == QLatin1String("png"))
         return kOpenPng;
+    if (suffix == QLatin1String("apng"))
+        return kOpenApng;
     static const QStringList raster = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
                                        QStringLiteral("bmp"), QStringLiteral("gif")};
     if (raster.contains(suffix))

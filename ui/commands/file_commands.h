@@ -27,7 +27,8 @@ void fileClose();
 
 // How a file is opened, by its suffix (compared in lower case).
 enum TOpenRoad : int {
-    kOpenPng,     // "png" and "apng": the engine's PNG reader
+    kOpenPng,     // "png": the engine's PNG reader
+    kOpenApng,    // "apng": the same, for an animated file only
     kOpenRaster,  // "jpg", "jpeg", "jpe", "bmp", "gif": Qt's image readers
     kOpenKvp,     // the program's own documents
     kOpenPsd,     // layered PSD

@@ -90,6 +90,7 @@ TEST_F(DocumentFiles, ADamagedOrUnknownFileShowsItsMessageAndTouchesNoOpenDocume
         ASSERT_TRUE(uitest::writeFile(file("scrambled.kvp"), kvp));
     }
     ASSERT_TRUE(uitest::writeFile(file("picture.tif"), "II*\0"));
+    ASSERT_TRUE(QFile::copy(file("whole.png"), file("still.apng")));
 
     struct Case {
         QString path;
@@ -103,6 +104,7 @@ TEST_F(DocumentFiles, ADamagedOrUnknownFileShowsItsMessageAndTouchesNoOpenDocume
         {truncated(file("whole.png"), "short.png", 0.5), "Failed to open"},
         {file("huge.bmp"), "Failed to open"},
         {file("picture.tif"), "Failed to open"},
+        {file("still.apng"), "Failed to open"},
         {file("missing.kvp"), "File does not exist"},
     };
     for (const Case& c : cases) {

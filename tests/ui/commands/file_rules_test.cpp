@@ -16,7 +16,7 @@ TEST(OpenRoad, TheSuffixInAnyCaseChoosesTheReader)
     const Case cases[] = {
         {"/a/b.kvp", vemo::kOpenKvp},       {"/a/B.KVP", vemo::kOpenKvp},
         {"/a/b.psd", vemo::kOpenPsd},       {"/a/b.png", vemo::kOpenPng},
-        {"/a/b.PNG", vemo::kOpenPng},       {"/a/b.apng", vemo::kOpenPng},
+        {"/a/b.PNG", vemo::kOpenPng},       {"/a/b.apng", vemo::kOpenApng},
         {"/a/b.jpg", vemo::kOpenRaster},    {"/a/b.jpeg", vemo::kOpenRaster},
         {"/a/b.JPE", vemo::kOpenRaster},    {"/a/b.bmp", vemo::kOpenRaster},
         {"/a/b.gif", vemo::kOpenRaster},    {"/a/b.tif", vemo::kOpenUnknown},
