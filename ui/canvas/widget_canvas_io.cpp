@@ -10,6 +10,7 @@
 #include "commands/document_image_files.h"
 #include "core/wait_cursor.h"
 #include "formats/kvp/kvp_document.h"
+#include "formats/kvp/kvp_options.h"
 #include "formats/psd/psd_reader.h"
 #include "formats/psd/psd_writer.h"
 #include "history/undo_history.h"
@@ -116,6 +117,9 @@ bool WidgetCanvas::saveDocument(const QString& path, bool forceNormalWriter, boo
     const QString suffix = QFileInfo(path).suffix().toLower();
     const std::wstring target = path.toStdWString();
     bool written = false;
+    // Every failed write names its code: a file not put in place is the
+    // kvp writer's 100, a file that failed its check its 200.
+    uint32_t errorCode = vemo::kKvpErrorNone;
     if (vemo::isFlatSaveSuffix(suffix)) {
         if (doc->layerCount() > 1
             && vemo::execMessageBox(this, QMessageBox::Question,
@@ -132,6 +136,8 @@ bool WidgetCanvas::saveDocument(const QString& path, bool forceNormalWriter, boo
         if (result == vemo::kFlatNoMemory)
             warn(this, vemo::saveMessageTexts(kSaveMessageMemoryError));
         written = result == vemo::kFlatSaved;
+        if (result == vemo::kFlatWriteFailed)
+            errorCode = vemo::kKvpErrorPack;
     } else if (suffix == QLatin1String("gif")) {
         return saveAs();
     } else if (suffix == QLatin1String("kvp")) {
@@ -142,9 +148,11 @@ bool WidgetCanvas::saveDocument(const QString& path, bool forceNormalWriter, boo
         info.progress = progressCallback;
         vemo::TKvpSaveParam param(progressCallback);
         written = whileBusy([&] { return vemo::saveKvpDocument(*doc, target, fast, info, param); });
-        if (!written && param.errorCode > 0)
-            warn(this, QStringLiteral("Error Code = ") + QString::number(param.errorCode));
-        written = written && vemo::isKvpSizeValid(target);
+        if (!written)
+            errorCode = param.errorCode > 0 ? param.errorCode : vemo::kKvpErrorPack;
+        else if (!vemo::isKvpSizeValid(target))
+            errorCode = vemo::kKvpErrorVerify;
+        written = written && errorCode == vemo::kKvpErrorNone;
     } else if (suffix == QLatin1String("psd")) {
         if (doc->hasTextLayer()
             && vemo::execMessageBox(this, QMessageBox::Warning,
@@ -154,7 +162,11 @@ bool WidgetCanvas::saveDocument(const QString& path, bool forceNormalWriter, boo
             return false;
         const vemo::TPsdWriteOption options;
         written = whileBusy([&] { return vemo::writePsd(target, *doc, options, nullptr, nullptr, progressCallback); });
+        if (!written)
+            errorCode = vemo::kKvpErrorPack;
     }
+    if (errorCode != vemo::kKvpErrorNone)
+        warn(this, QStringLiteral("Error Code = ") + QString::number(errorCode));
     if (!written) {
         // The document keeps its name and stays modified.
         warn(this, vemo::saveFailedText(path));

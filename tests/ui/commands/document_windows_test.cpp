@@ -153,12 +153,25 @@ TEST_F(DocumentFiles, AFailedSaveSaysSoAndTheDocumentStaysModified)
     ASSERT_TRUE(QDir().mkpath(locked));
     ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
-    for (const char* target : {"locked/a.kvp", "locked/a.png", "locked/a.bmp", "locked/a.jpg", "locked/a.psd",
-                               "missing/a.kvp", "locked/a.tif"}) {
+    struct Case {
+        const char* target;
+        const char* code; // the first message, before the failure
+    };
+    const Case cases[] = {
+        {"locked/a.kvp", "Error Code = 100"}, {"locked/a.png", "Error Code = 100"},
+        {"locked/a.bmp", "Error Code = 100"}, {"locked/a.jpg", "Error Code = 100"},
+        {"locked/a.psd", "Error Code = 100"}, {"missing/a.kvp", "Error Code = 100"},
+        {"locked/a.tif", nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* target = c.target;
         SCOPED_TRACE(target);
         MessageRecorder messages;
         EXPECT_FALSE(canvas->saveDocument(file(target), true, true));
-        ASSERT_FALSE(messages.texts.isEmpty());
+        ASSERT_EQ(messages.texts.size(), c.code ? 2 : 1) << messages.joined().toStdString();
+        if (c.code) {
+            EXPECT_EQ(messages.texts.first(), QString::fromLatin1(c.code));
+        }
         EXPECT_TRUE(messages.texts.last().startsWith(QStringLiteral("Failed to save"))) << messages.joined().toStdString();
         EXPECT_TRUE(messages.texts.last().endsWith(file(target)));
         EXPECT_TRUE(doc->isModified());
