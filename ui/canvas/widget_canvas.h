@@ -16,6 +16,7 @@
 
 #include "canvas/canvas_hooks.h"
 #include "formats/kvp/autosave.h"
+#include "ui/app/autosave_manager.h"
 
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
@@ -248,6 +249,10 @@ public:
     // On a window made without a document.
     void openDocument(const std::wstring& path);
     void openPsd(const std::wstring& path);
+    // The same two, false when the file could not be read (the document
+    // is then as it was, and the reader's own message was shown).
+    bool openKvpDocument(const std::wstring& path);
+    bool openPsdDocument(const std::wstring& path);
     void openAsLayer();
 
     // Ask-to-save: set by an autosave recovery, cleared by a successful
@@ -352,7 +357,7 @@ private:
     vemo::CCanvasAppServices* m_services = nullptr;
     std::unique_ptr<vemo::CCanvasCore> m_core;
     std::unique_ptr<vemo::LarkCanvasThread> m_worker;
-    vemo::CAutoSave m_autosave;
+    vemo::CAutoSave m_autosave{AutosaveManager::clock()};
 
     bool m_ready = false;
     bool m_tabletContact = false;

@@ -7,10 +7,70 @@
 #include "canvas/canvas_view.h"
 #include "canvas/document_slot.h"
 #include "canvas/filter_preview.h"
+#include "commands/document_image_files.h"
+#include "core/wait_cursor.h"
+#include "formats/kvp/kvp_document.h"
+#include "formats/kvp/kvp_options.h"
+#include "formats/psd/psd_reader.h"
+#include "formats/psd/psd_writer.h"
 #include "history/undo_history.h"
+#include "ui/canvas/canvas_window_host.h"
+#include "ui/canvas/widget_processing.h"
+#include "ui/commands/file_commands.h"
+#include "ui/texts/general_texts.h"
+#include "ui/texts/message_box.h"
+#include "ui/texts/save_message_texts.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
 #include <QtGui/QCloseEvent>
+#include <QtWidgets/QFileDialog>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kSaveMessageSaveImage = 2;
+constexpr int kSaveMessageFlatLosesLayers = 4;
+constexpr int kSaveMessageMemoryError = 5;
+constexpr int kSaveMessageTextRasterized = 13;
+const QString kUntitled = QStringLiteral("Untitled");
+const QString kSaveFolderKey = QStringLiteral("main/saveFolder");
+constexpr int64_t kMinSaveMemory = int64_t(64) << 20;
+
+void warn(QWidget* parent, const QString& text)
+{
+    vemo::execMessageBox(parent, QMessageBox::Warning, text);
+}
+
+// The busy state and the wait cursor around one long read or write.
+class BusyScope {
+public:
+    BusyScope() : m_cursor(vemo::beginWaitCursor()) { beginBusy(); }
+    ~BusyScope()
+    {
+        endBusy();
+        vemo::restoreCursor(m_cursor);
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    vemo::TCursorHandle m_cursor;
+};
+
+// The work's result, run under a BusyScope.
+template <typename TWork>
+auto whileBusy(TWork work)
+{
+    BusyScope busy;
+    return work();
+}
+
+} // namespace
 
 bool WidgetCanvas::save()
 {
@@ -18,7 +78,7 @@ bool WidgetCanvas::save()
     if (!doc)
         return false;
     const QString name = QString::fromStdWString(doc->name());
-    if (name == QLatin1String("Untitled"))
+    if (name == kUntitled)
         return saveAs();
     return saveDocument(name, false, true);
 }
@@ -41,18 +101,142 @@ bool WidgetCanvas::saveAsDate()
 
 bool WidgetCanvas::saveDocument(const QString& path, bool forceNormalWriter, bool adoptPath)
 {
-    (void)path;
-    (void)forceNormalWriter;
-    (void)adoptPath;
-    return false;
+    vemo::CMangaDoc* doc = document();
+    if (!doc || path.isEmpty())
+        return false;
+    // The memory probe: a save that runs out of memory half way helps no one.
+    const int64_t needed = std::max(kMinSaveMemory, int64_t(doc->width()) * doc->height() * 4
+                                                        * std::max(1, doc->layerCount()));
+    if (vemo::availableMemoryBytes() < needed) {
+        warn(this, vemo::memoryPressureText(needed >> 20));
+        if (m_host)
+            m_host->heapSecure();
+        return false;
+    }
+
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const std::wstring target = path.toStdWString();
+    bool written = false;
+    // Every failed write names its code: a file not put in place is the
+    // kvp writer's 100, a file that failed its check its 200.
+    uint32_t errorCode = vemo::kKvpErrorNone;
+    if (vemo::isFlatSaveSuffix(suffix)) {
+        if (doc->layerCount() > 1
+            && vemo::execMessageBox(this, QMessageBox::Question,
+                                    vemo::saveMessageTexts(kSaveMessageFlatLosesLayers),
+                                    QMessageBox::Ok | QMessageBox::Cancel)
+                   != QMessageBox::Ok)
+            return false;
+        vemo::TFlatSaveOptions options;
+        options.format = suffix == QLatin1String("png")   ? vemo::kFlatPng
+                         : suffix == QLatin1String("bmp") ? vemo::kFlatBmp
+                                                          : vemo::kFlatJpeg;
+        options.transparent = doc->isCheckerBackground();
+        const int result = whileBusy([&] { return vemo::saveFlatImage(*doc, target, options); });
+        if (result == vemo::kFlatNoMemory)
+            warn(this, vemo::saveMessageTexts(kSaveMessageMemoryError));
+        written = result == vemo::kFlatSaved;
+        if (result == vemo::kFlatWriteFailed)
+            errorCode = vemo::kKvpErrorPack;
+    } else if (suffix == QLatin1String("gif")) {
+        return saveAs();
+    } else if (suffix == QLatin1String("kvp")) {
+        const QSettings* config = m_host ? m_host->settings() : nullptr;
+        const bool fast = !forceNormalWriter
+                          && (!config || config->value(QStringLiteral("tool/saveKvpFast"), true).toBool());
+        vemo::TKvpFastSaveInfo info;
+        info.progress = progressCallback;
+        vemo::TKvpSaveParam param(progressCallback);
+        written = whileBusy([&] { return vemo::saveKvpDocument(*doc, target, fast, info, param); });
+        if (!written)
+            errorCode = param.errorCode > 0 ? param.errorCode : vemo::kKvpErrorPack;
+        else if (!vemo::isKvpSizeValid(target))
+            errorCode = vemo::kKvpErrorVerify;
+        written = written && errorCode == vemo::kKvpErrorNone;
+    } else if (suffix == QLatin1String("psd")) {
+        if (doc->hasTextLayer()
+            && vemo::execMessageBox(this, QMessageBox::Warning,
+                                    vemo::saveMessageTexts(kSaveMessageTextRasterized),
+                                    QMessageBox::Ok | QMessageBox::Cancel)
+                   != QMessageBox::Ok)
+            return false;
+        const vemo::TPsdWriteOption options;
+        written = whileBusy([&] { return vemo::writePsd(target, *doc, options, nullptr, nullptr, progressCallback); });
+        if (!written)
+            errorCode = vemo::kKvpErrorPack;
+    }
+    if (errorCode != vemo::kKvpErrorNone)
+        warn(this, QStringLiteral("Error Code = ") + QString::number(errorCode));
+    if (!written) {
+        // The document keeps its name and stays modified.
+        warn(this, vemo::saveFailedText(path));
+        return false;
+    }
+
+    if (adoptPath) {
+        doc->setName(target);
+        doc->clearModified();
+    }
+    if (m_host)
+        m_host->refreshCanvasWindows();
+    if (QSettings* config = m_host ? m_host->settings() : nullptr)
+        config->setValue(kSaveFolderKey, QFileInfo(path).absolutePath());
+    if (adoptPath && m_host)
+        m_host->addMruFile(path);
+    m_colorSettingsChanged = false;
+    m_askToSave = false;
+    if (m_host)
+        m_host->dropCanvasAutosave(this);
+    m_autosave.clearPending();
+    return true;
 }
 
-QString WidgetCanvas::askSavePath() { return QString(); }
+namespace {
+
+QString runSaveDialog(QWidget* parent, const QString& proposal)
+{
+    QFileDialog dialog(parent, vemo::saveMessageTexts(kSaveMessageSaveImage));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Qt's own dialog: the same on every desktop, and one a script can type
+    // a name into.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setNameFilters(WidgetCanvas::saveFilters().split(QStringLiteral(";;")));
+    const QFileInfo info(proposal);
+    if (info.isDir()) {
+        dialog.setDirectory(proposal);
+    } else {
+        dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    QString chosen = dialog.selectedFiles().first();
+    // A typed name without a suffix takes the chosen filter's first one.
+    if (QFileInfo(chosen).suffix().isEmpty())
+        chosen += vemo::firstFilterSuffix(dialog.selectedNameFilter());
+    return chosen;
+}
+
+QString saveFolderOf(QSettings* config)
+{
+    const QString folder = config ? config->value(kSaveFolderKey).toString() : QString();
+    return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) : folder;
+}
+
+} // namespace
+
+QString WidgetCanvas::askSavePath()
+{
+    const vemo::CMangaDoc* doc = document();
+    const QString name = doc ? QString::fromStdWString(doc->name()) : kUntitled;
+    return runSaveDialog(this, vemo::proposedSaveName(name, saveFolderOf(m_host ? m_host->settings() : nullptr)));
+}
 
 QString WidgetCanvas::askSavePathWithDate(const QString& filters)
 {
     (void)filters;
-    return QString();
+    const QString dated = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hhmmss"));
+    return runSaveDialog(this, saveFolderOf(m_host ? m_host->settings() : nullptr) + QLatin1Char('/') + dated);
 }
 
 QString WidgetCanvas::saveFilters()
@@ -60,9 +244,41 @@ QString WidgetCanvas::saveFilters()
     return QStringLiteral("Marrowlark (*.kvp);;PNG (*.png);;JPEG (*.jpg);;Bitmap (*.bmp);;PSD (*.psd)");
 }
 
-void WidgetCanvas::openDocument(const std::wstring& path) { (void)path; }
+void WidgetCanvas::openDocument(const std::wstring& path) { (void)openKvpDocument(path); }
 
-void WidgetCanvas::openPsd(const std::wstring& path) { (void)path; }
+bool WidgetCanvas::openKvpDocument(const std::wstring& path)
+{
+    vemo::CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    vemo::TKvpLoadParam param;
+    const bool opened = whileBusy([&] { return vemo::openKvp(*doc, path, param, progressCallback); });
+    setupDocumentView();
+    if (opened && !param.missingLayers.empty()) {
+        QStringList names;
+        for (const std::wstring& name : param.missingLayers)
+            names << QString::fromStdWString(name);
+        warn(this, vemo::missingLayerDataText(names));
+    }
+    return opened;
+}
+
+void WidgetCanvas::openPsd(const std::wstring& path) { (void)openPsdDocument(path); }
+
+bool WidgetCanvas::openPsdDocument(const std::wstring& path)
+{
+    vemo::CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    vemo::TPsdReadOption options;
+    const bool opened = whileBusy([&] { return vemo::readPsd(path, *doc, options, progressCallback); });
+    // A file cut short after good layers still opens with what was read,
+    // but the user hears that it is damaged.
+    if (!opened || !options.complete)
+        warn(this, QStringLiteral("Not a valid PSD file"));
+    setupDocumentView();
+    return opened;
+}
 
 void WidgetCanvas::openAsLayer() {}
 
@@ -86,8 +302,10 @@ bool WidgetCanvas::needsSaveQuestion() const
 {
     if (m_colorSettingsChanged || m_askToSave)
         return true;
+    // Whenever the document is modified: the history's count can be reset
+    // when memory runs short, and the edits are still there.
     const vemo::CMangaDoc* doc = document();
-    return doc && doc->isModified() && m_core->history() && m_core->history()->position() != 0;
+    return doc && doc->isModified();
 }
 
 void WidgetCanvas::closeEvent(QCloseEvent* event)
@@ -95,6 +313,24 @@ void WidgetCanvas::closeEvent(QCloseEvent* event)
     if (isCloseRefused()) {
         event->ignore();
         return;
+    }
+    if (needsSaveQuestion()) {
+        const QString name = document() ? QString::fromStdWString(document()->name()) : QString();
+        const QMessageBox::StandardButton answer =
+            vemo::execMessageBox(this, QMessageBox::Question, vemo::saveBeforeCloseText(name),
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Yes) {
+            if (!save()) {
+                event->ignore();
+                return;
+            }
+            if (m_host)
+                m_host->dropCanvasAutosave(this);
+        } else if (answer != QMessageBox::No) {
+            event->ignore();
+            return;
+        }
+        endTimeLapse();
     }
     event->accept();
     Q_EMIT closed(this);

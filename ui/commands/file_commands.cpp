@@ -2,11 +2,17 @@
 
 #include "core/wait_cursor.h"
 #include "ui/actions/action_registry.h"
+#include "ui/commands/document_windows.h"
 #include "ui/commands/program_context.h"
+#include "ui/texts/general_texts.h"
 
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+
+#include <algorithm>
 
 namespace vemo {
 
@@ -32,6 +38,83 @@ void refreshFileMenu(ActionRegistry& registry)
 void refreshEditMenu(ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
+}
+
+namespace {
+
+constexpr int kGeneralTextImages = 56;
+
+} // namespace
+
+// Runs the command on the installed document windows, if any.
+template <typename TCommand>
+void onDocumentWindows(TCommand command)
+{
+    if (DocumentWindows* windows = DocumentWindows::instance())
+        command(*windows);
+}
+
+void fileNew() { onDocumentWindows([](DocumentWindows& w) { w.newCanvas(); }); }
+void fileSave() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrent(); }); }
+void fileSaveAs() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrentAs(); }); }
+void fileSaveAsDate() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrentAsDate(); }); }
+void fileClose() { onDocumentWindows([](DocumentWindows& w) { w.closeCurrent(); }); }
+
+TOpenRoad openRoadForPath(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png"))
+        return kOpenPng;
+    if (suffix == QLatin1String("apng"))
+        return kOpenApng;
+    static const QStringList raster = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
+                                       QStringLiteral("bmp"), QStringLiteral("gif")};
+    if (raster.contains(suffix))
+        return kOpenRaster;
+    if (suffix == QLatin1String("kvp"))
+        return kOpenKvp;
+    if (suffix == QLatin1String("psd"))
+        return kOpenPsd;
+    return kOpenUnknown;
+}
+
+QString openFileFilters()
+{
+    return generalTexts(kGeneralTextImages)
+           + QStringLiteral(" (*.kvp *.png *.jpg *.jpeg *.jpe *.bmp *.gif *.psd);;Marrowlark (*.kvp)"
+                            ";;PNG (*.png);;JPEG (*.jpg *.jpeg *.jpe);;Bitmap (*.bmp);;GIF (*.gif);;PSD (*.psd)");
+}
+
+bool isFlatSaveSuffix(const QString& suffix)
+{
+    static const QStringList flat = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                     QStringLiteral("jpe"), QStringLiteral("bmp")};
+    return flat.contains(suffix);
+}
+
+QString cutFileSuffix(const QString& path)
+{
+    const int nameStart = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    // A dot before the name belongs to a folder; one that starts the name
+    // makes a hidden file, not a suffix.
+    if (dot <= nameStart)
+        return path;
+    return path.left(dot);
+}
+
+QString proposedSaveName(const QString& documentName, const QString& saveFolder)
+{
+    if (documentName.isEmpty() || documentName == QLatin1String("Untitled"))
+        return saveFolder;
+    return cutFileSuffix(documentName);
+}
+
+QString firstFilterSuffix(const QString& filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*(\\.[A-Za-z0-9]+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 } // namespace vemo

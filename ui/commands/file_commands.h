@@ -1,5 +1,6 @@
-// The File menu's commands that need no document window yet, and the File
-// and Edit menus' refresh before they open.
+// The File menu's commands that need no document window yet, the rules of
+// opening and saving by suffix, and the File and Edit menus' refresh before
+// they open.
 #pragma once
 
 #include <QtCore/QString>
@@ -15,5 +16,44 @@ void showFolderInFileBrowser(const QString& folder);
 // state; the File menu's recent rows show the recent lists first.
 void refreshFileMenu(ActionRegistry& registry);
 void refreshEditMenu(ActionRegistry& registry);
+
+// The File menu's document commands, on the installed document windows
+// (nothing without them).
+void fileNew();
+void fileSave();
+void fileSaveAs();
+void fileSaveAsDate();
+void fileClose();
+
+// How a file is opened, by its suffix (compared in lower case).
+enum TOpenRoad : int {
+    kOpenPng,     // "png": the engine's PNG reader
+    kOpenApng,    // "apng": the same, for an animated file only
+    kOpenRaster,  // "jpg", "jpeg", "jpe", "bmp", "gif": Qt's image readers
+    kOpenKvp,     // the program's own documents
+    kOpenPsd,     // layered PSD
+    kOpenUnknown, // "Failed to open"
+};
+TOpenRoad openRoadForPath(const QString& path);
+
+// The Open dialog's filter list.
+QString openFileFilters();
+
+// The suffixes saved as one flattened image: png, jpg, jpeg, jpe, bmp
+// (given in lower case).
+bool isFlatSaveSuffix(const QString& suffix);
+
+// The path without the suffix of its file name: the last "." of the last
+// path element, never one of a folder ("/home/jane.doe/Desktop" stays as it
+// is) nor the leading dot of a hidden file's name. Either separator counts.
+QString cutFileSuffix(const QString& path);
+
+// What the Save As dialog proposes: an untitled document the save folder,
+// any other its name without the suffix.
+QString proposedSaveName(const QString& documentName, const QString& saveFolder);
+
+// The first suffix of a filter such as "PNG (*.png)", with its dot; empty
+// when the filter names none.
+QString firstFilterSuffix(const QString& filter);
 
 } // namespace vemo

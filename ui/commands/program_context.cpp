@@ -3,6 +3,8 @@
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"
 #include "ui/app/app_state.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/commands/document_windows.h"
 #include "ui/commands/tool_commands.h"
 
 #include <QtCore/QMimeData>
@@ -26,7 +28,13 @@ std::function<CCanvasCore*()>& canvasCoreSource()
 CCanvasCore* currentCanvasCore()
 {
     const std::function<CCanvasCore*()>& source = canvasCoreSource();
-    return source ? source() : nullptr;
+    if (source)
+        return source();
+    // Without a main window (tests, tools) the document windows know the
+    // current one.
+    const DocumentWindows* windows = DocumentWindows::instance();
+    const WidgetCanvas* canvas = windows ? windows->currentCanvasWindow() : nullptr;
+    return canvas ? canvas->core() : nullptr;
 }
 
 void setCurrentCanvasCoreSource(std::function<CCanvasCore*()> source)

@@ -13,6 +13,7 @@
 #include "ui/actions/ui_registry.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/widget_central.h"
+#include "ui/commands/document_windows.h"
 #include "ui/commands/edit_commands.h"
 #include "ui/commands/file_commands.h"
 #include "ui/commands/option_bar_commands.h"
@@ -78,6 +79,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
     m_central = new WidgetCentral(this);
     setCentralWidget(m_central);
+    setDocumentHooks(DocumentWindows::install(this, m_central->mdiArea(), m_paths.dataFolder, m_paths.config));
 
     installChrome();
     // The chrome is built in the chosen language already; this keeps every
@@ -251,6 +253,8 @@ void MainWindow::runStartupStep()
     for (const QString& file : m_commandLineFiles)
         openFileByExtension(file, true);
     m_commandLineFiles.clear();
+    if (DocumentWindows* windows = DocumentWindows::instance())
+        windows->autosave().restore();
     removeStartupMarker(m_paths);
     m_startupStepDone = true;
     startupTrace(QStringLiteral("ready"));
@@ -334,16 +338,17 @@ void MainWindow::onFileMenu() { vemo::refreshFileMenu(*m_registry); }
 void MainWindow::onEditMenu() { vemo::refreshEditMenu(*m_registry); }
 
 void MainWindow::onFileOpen() { openFileDialog(); }
+void MainWindow::onFileNew() { vemo::fileNew(); }
+void MainWindow::onFileSave() { vemo::fileSave(); }
+void MainWindow::onFileSaveAs() { vemo::fileSaveAs(); }
+void MainWindow::onFileSaveAsDate() { vemo::fileSaveAsDate(); }
+void MainWindow::onFileClose() { vemo::fileClose(); }
 void MainWindow::onFileAutoBackup() { vemo::showFolderInFileBrowser(m_paths.autosaveBackup); }
 
 // These rows are connected so that none is silently dead; their commands
 // come with the document windows, the dialogs and the recent lists.
-void MainWindow::onFileNew() {}
 void MainWindow::onFileNewClip() {}
 void MainWindow::onFileOpenAsLayer() {}
-void MainWindow::onFileSave() {}
-void MainWindow::onFileSaveAs() {}
-void MainWindow::onFileSaveAsDate() {}
 void MainWindow::onFileExport() {}
 void MainWindow::onFileExportCMYK() {}
 void MainWindow::onFileExportICO() {}
@@ -358,7 +363,6 @@ void MainWindow::onFileEnv() {}
 void MainWindow::onFileEnvBrush() {}
 void MainWindow::onFileStylusAPI() {}
 void MainWindow::onFileShortcut() {}
-void MainWindow::onFileClose() {}
 void MainWindow::onFileMRU0() {}
 void MainWindow::onFileMRU1() {}
 void MainWindow::onFileMRU2() {}

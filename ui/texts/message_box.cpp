@@ -4,6 +4,21 @@
 
 namespace vemo {
 
+namespace {
+TMessageBoxHook& messageBoxHook()
+{
+    static TMessageBoxHook hook;
+    return hook;
+}
+} // namespace
+
+TMessageBoxHook setMessageBoxHook(TMessageBoxHook hook)
+{
+    TMessageBoxHook previous = std::move(messageBoxHook());
+    messageBoxHook() = std::move(hook);
+    return previous;
+}
+
 std::unique_ptr<QMessageBox> createMessageBox(QWidget* parent, QMessageBox::Icon icon,
                                               const QString& text,
                                               QMessageBox::StandardButtons buttons,
@@ -30,8 +45,21 @@ QMessageBox::StandardButton execMessageBox(QWidget* parent, QMessageBox::Icon ic
                                            QMessageBox::StandardButtons buttons,
                                            QMessageBox::StandardButton defaultButton)
 {
+    if (const TMessageBoxHook& hook = messageBoxHook())
+        return hook(icon, text, buttons);
     std::unique_ptr<QMessageBox> box = createMessageBox(parent, icon, text, buttons, defaultButton);
     return static_cast<QMessageBox::StandardButton>(box->exec());
+}
+
+void showMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
+{
+    if (const TMessageBoxHook& hook = messageBoxHook()) {
+        hook(icon, text, QMessageBox::Ok);
+        return;
+    }
+    QMessageBox* box = createMessageBox(parent, icon, text).release();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 } // namespace vemo

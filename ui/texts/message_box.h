@@ -8,6 +8,7 @@
 
 #include <QtWidgets/QMessageBox>
 
+#include <functional>
 #include <memory>
 
 namespace vemo {
@@ -29,5 +30,19 @@ QMessageBox::StandardButton execMessageBox(
     QWidget* parent, QMessageBox::Icon icon, const QString& text,
     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// A box with only OK, shown without waiting for it: the caller goes on at
+// once, and the box deletes itself when closed. For warnings that need no
+// answer, so a run of them (several files that cannot be opened) does not
+// hold the program up one by one.
+void showMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text);
+
+// What execMessageBox and showMessageBox call instead of showing a box, while one is set: the
+// icon, the text and the buttons, and it answers with the button pressed.
+// Tests read the messages through it rather than block on a modal box; an
+// empty function restores the real boxes. Returns the one set before.
+using TMessageBoxHook = std::function<QMessageBox::StandardButton(
+    QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons)>;
+TMessageBoxHook setMessageBoxHook(TMessageBoxHook hook);
 
 } // namespace vemo

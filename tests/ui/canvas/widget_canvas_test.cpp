@@ -24,6 +24,7 @@
 #include "ui/canvas/canvas_view_steps.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/document_file_fixtures.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>
@@ -420,6 +421,9 @@ TEST(WidgetCanvasTest, ClosingWaitsForTheStrokeToEnd)
 
     QTest::mouseRelease(w.window.get(), Qt::LeftButton, Qt::NoModifier, at + QPoint(30, 0));
     ASSERT_FALSE(w.core().isStroking());
+    // The stroke left the document modified: the question to save is
+    // answered No.
+    uitest::MessageRecorder answers(QMessageBox::No);
     EXPECT_TRUE(w.window->close());
     EXPECT_EQ(closed.count(), 1);
 }

@@ -1,0 +1,54 @@
+// Whole documents to and from flat image files: a raster file read into a
+// plain 32-bit image for a new document, and a document flattened into a
+// PNG, JPEG or BMP file. Every file is written through the replacing file,
+// so a failed write leaves the previous file as it was.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace vemo {
+
+class CImage32;
+class CMangaDoc;
+
+// Longest side of an image read through the system's image readers: they
+// would otherwise allocate whatever a hostile header claims.
+constexpr int kRasterMaxSide = 20000;
+
+enum TRasterOpenResult : int {
+    kRasterOpened = 0,
+    kRasterUnreadable, // not an image of its kind, damaged or cut short
+    kRasterTooLarge,   // a side over kRasterMaxSide
+    kRasterRefused,    // the consumer could not take the image
+};
+
+// The image and its resolution in dots per inch (0 when the file names
+// none), for the consumer to build a document from. It returns false when
+// it could not.
+using TRasterConsumer = std::function<bool(const CImage32& image, int dpi)>;
+
+// Reads the file: PNG through the engine's reader (a file that does not
+// decode cleanly is refused), every other kind through Qt's image readers
+// after its announced size passed the limit.
+int loadRasterImage(const std::wstring& path, bool png, const TRasterConsumer& consume);
+
+enum TFlatFormat : int { kFlatPng, kFlatJpeg, kFlatBmp };
+
+struct TFlatSaveOptions {
+    TFlatFormat format = kFlatPng;
+    // PNG only: a transparent background instead of the document's paper.
+    bool transparent = false;
+    int jpegQuality = 90;
+};
+
+enum TFlatSaveResult : int {
+    kFlatSaved = 0,
+    kFlatNoMemory,    // the flattened image could not be allocated
+    kFlatWriteFailed, // encoding or the replacement of the file failed
+};
+
+// The document flattened with its colour management and written to path.
+int saveFlatImage(CMangaDoc& doc, const std::wstring& path, const TFlatSaveOptions& options);
+
+} // namespace vemo

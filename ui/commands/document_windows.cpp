@@ -1,0 +1,381 @@
+#include "ui/commands/document_windows.h"
+
+#include "_manga/manga_doc.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
+#include "canvas/document_slot.h"
+#include "canvas/filter_preview.h"
+#include "commands/document_image_files.h"
+#include "core/wait_cursor.h"
+#include "formats/kvp/kvp_document.h"
+#include "formats/png/png_reader.h"
+#include "ui/app/app_state.h"
+#include "ui/app/ini_settings.h"
+#include "ui/app/program_title.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/commands/file_commands.h"
+#include "ui/texts/general_texts.h"
+#include "ui/texts/message_box.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTimer>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+
+namespace {
+
+constexpr int kGeneralTextOpenImage = 55;
+constexpr int kGeneralTextInvalidKvp = 91;
+constexpr int kGeneralTextFilterRunning = 121;
+const QString kOpenFolderKey = QStringLiteral("main/openFolder");
+const QString kUntitled = QStringLiteral("Untitled");
+constexpr int kAutosaveTickMs = 100;
+
+DocumentWindows* g_installed = nullptr;
+
+} // namespace
+
+bool askNewCanvas(QWidget* parent, TNewCanvasChoice& choice)
+{
+    (void)parent;
+    (void)choice;
+    return true;
+}
+
+DocumentWindows::DocumentWindows(QWidget* parent, QMdiArea* area, CanvasWindowHost* canvasHost)
+    : QObject(parent), m_parent(parent), m_area(area), m_canvasHost(canvasHost ? canvasHost : &m_fileHost),
+      m_autosave(this)
+{
+}
+
+DocumentWindows::~DocumentWindows()
+{
+    if (g_installed == this)
+        g_installed = nullptr;
+}
+
+DocumentWindows* DocumentWindows::install(QWidget* mainWindow, QMdiArea* area, const QString& dataFolder,
+                                          const QString& configPath)
+{
+    if (g_installed)
+        return g_installed;
+    auto* windows = new DocumentWindows(mainWindow, area, nullptr);
+    windows->m_ownSettings = newIniSettings(configPath);
+    windows->m_settings = windows->m_ownSettings.get();
+    AutosaveManager& autosave = windows->m_autosave;
+    autosave.init();
+    autosave.createFolders(dataFolder);
+    autosave.setEnabled(windows->m_settings->value(QStringLiteral("env/autoSave"), true).toBool());
+    AutosaveManager::setIntervalSeconds(
+        windows->m_settings
+            ->value(QStringLiteral("env/autoSaveSeconds"), AutosaveManager::kDefaultIntervalSeconds)
+            .toInt());
+    auto* timer = new QTimer(windows);
+    QObject::connect(timer, &QTimer::timeout, windows, [windows] { windows->m_autosave.tick(); });
+    timer->start(kAutosaveTickMs);
+    g_installed = windows;
+    return windows;
+}
+
+DocumentWindows* DocumentWindows::instance() { return g_installed; }
+
+void DocumentWindows::FileHost::updateWindowTitle(WidgetCanvas* canvas)
+{
+    if (!canvas || !canvas->document())
+        return;
+    const QString name = QString::fromStdWString(canvas->document()->name());
+    const QString title = QFileInfo(name).fileName();
+    canvas->setWindowTitle(title.isEmpty() ? name : title);
+}
+
+void DocumentWindows::FileHost::addMruFile(const QString& path)
+{
+    if (m_owner.m_addRecentFile)
+        m_owner.m_addRecentFile(path);
+}
+
+QList<WidgetCanvas*> DocumentWindows::canvasWindows() const
+{
+    QList<WidgetCanvas*> list;
+    if (!m_area)
+        return list;
+    for (QMdiSubWindow* sub : m_area->subWindowList())
+        if (auto* canvas = qobject_cast<WidgetCanvas*>(sub->widget()))
+            list << canvas;
+    return list;
+}
+
+WidgetCanvas* DocumentWindows::currentCanvasWindow() const
+{
+    QMdiSubWindow* sub = m_area ? m_area->activeSubWindow() : nullptr;
+    if (!sub && m_area && !m_area->subWindowList().isEmpty())
+        sub = m_area->currentSubWindow();
+    return sub ? qobject_cast<WidgetCanvas*>(sub->widget()) : nullptr;
+}
+
+WidgetCanvas* DocumentWindows::findCanvasWindow(const QString& path) const
+{
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    for (WidgetCanvas* canvas : canvasWindows())
+        if (canvas->document() && canvas->document()->name() == name)
+            return canvas;
+    return nullptr;
+}
+
+void DocumentWindows::refreshCanvasWindows()
+{
+    for (WidgetCanvas* canvas : canvasWindows())
+        canvas->updateTitle();
+}
+
+WidgetCanvas* DocumentWindows::makeCanvas()
+{
+    auto* canvas = new WidgetCanvas(m_parent);
+    canvas->setHost(m_canvasHost);
+    return canvas;
+}
+
+void DocumentWindows::addCanvasWindow(WidgetCanvas* canvas, const QString& name)
+{
+    if (!m_area || !canvas)
+        return;
+    QMdiSubWindow* sub = m_area->addSubWindow(canvas, Qt::Window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
+    if (canvas->document())
+        canvas->document()->setName(name.toStdWString());
+    canvas->setReady(true);
+    refreshCanvasWindows();
+    if (startupTraceEnabled())
+        startupTrace(QStringLiteral("document ") + name);
+    const vemo::CMangaDoc* doc = canvas->document();
+    if (doc && (canvas->width() < doc->width() || canvas->height() < doc->height()))
+        canvas->zoomFit();
+}
+
+void DocumentWindows::warnOpenFailed(const QString& nativePath)
+{
+    vemo::showMessageBox(m_parent, QMessageBox::Warning,
+                         vemo::generalTextWithPath(vemo::kGeneralTextOpenFailed, nativePath));
+}
+
+WidgetCanvas* DocumentWindows::openFile(const QString& path, bool remember)
+{
+    const QString nativePath = QDir::toNativeSeparators(path);
+    if (startupTraceEnabled())
+        startupTrace(QStringLiteral("open ") + path);
+    if (!QFileInfo(path).isFile()) {
+        vemo::showMessageBox(m_parent, QMessageBox::Warning,
+                             vemo::generalTextWithPath(vemo::kGeneralTextFileMissing, nativePath));
+        return nullptr;
+    }
+    if (WidgetCanvas* current = currentCanvasWindow(); current && current->core() && current->core()->view()) {
+        const vemo::CFilterPreview* preview = current->core()->view()->filterPreview();
+        if (preview && preview->isActive()) {
+            vemo::showMessageBox(m_parent, QMessageBox::Warning, vemo::generalTexts(kGeneralTextFilterRunning));
+            return nullptr;
+        }
+    }
+    if (WidgetCanvas* open = findCanvasWindow(nativePath)) {
+        const QMessageBox::StandardButton answer =
+            vemo::execMessageBox(m_parent, QMessageBox::Question, vemo::alreadyOpenText(nativePath),
+                                 QMessageBox::Ok | QMessageBox::Cancel);
+        if (answer != QMessageBox::Ok) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget()))
+                m_area->setActiveSubWindow(sub);
+            return nullptr;
+        }
+    }
+    if (remember && m_settings)
+        m_settings->setValue(kOpenFolderKey, QFileInfo(path).absolutePath());
+
+    WidgetCanvas* canvas = nullptr;
+    switch (vemo::openRoadForPath(path)) {
+    case vemo::kOpenPng:
+        canvas = openRaster(path, true);
+        break;
+    case vemo::kOpenApng:
+        // Until the choice between a canvas and a GIF joins, an animated
+        // file opens its default image; a still one under this suffix is
+        // not what it claims.
+        if (vemo::isApngFile(path.toStdWString()))
+            canvas = openRaster(path, true);
+        else
+            warnOpenFailed(nativePath);
+        break;
+    case vemo::kOpenRaster:
+        canvas = openRaster(path, false);
+        break;
+    case vemo::kOpenKvp:
+        canvas = openKvp(path, nativePath);
+        break;
+    case vemo::kOpenPsd:
+        canvas = openPsd(path);
+        break;
+    case vemo::kOpenUnknown:
+        warnOpenFailed(nativePath);
+        break;
+    }
+    if (!canvas)
+        return nullptr;
+    m_autosave.adoptNewDocument(canvas);
+    addCanvasWindow(canvas, nativePath);
+    if (remember && m_addRecentFile)
+        m_addRecentFile(nativePath);
+    return canvas;
+}
+
+WidgetCanvas* DocumentWindows::openKvp(const QString& path, const QString& nativePath)
+{
+    const std::wstring file = path.toStdWString();
+    WidgetCanvas* canvas = nullptr;
+    if (vemo::isKvpSizeValid(file)) {
+        canvas = makeCanvas();
+        if (!canvas->openKvpDocument(file)) {
+            delete canvas;
+            canvas = nullptr;
+        }
+    }
+    if (!canvas) {
+        QString detail = vemo::generalTexts(vemo::kGeneralTextNotKvpFile);
+        detail.replace(QStringLiteral("%1"), nativePath);
+        vemo::showMessageBox(m_parent, QMessageBox::Critical,
+                             vemo::generalTexts(kGeneralTextInvalidKvp) + QStringLiteral("\n\n") + detail);
+    }
+    return canvas;
+}
+
+WidgetCanvas* DocumentWindows::openPsd(const QString& path)
+{
+    WidgetCanvas* canvas = makeCanvas();
+    // The reader shows its own message when the file is not a PSD it can read.
+    if (canvas->openPsdDocument(path.toStdWString()))
+        return canvas;
+    delete canvas;
+    return nullptr;
+}
+
+WidgetCanvas* DocumentWindows::openRaster(const QString& path, bool png)
+{
+    WidgetCanvas* canvas = makeCanvas();
+    const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
+    const int result = vemo::loadRasterImage(path.toStdWString(), png, [canvas](const vemo::CImage32& image, int dpi) {
+        if (!canvas->initFromImage32(image))
+            return false;
+        if (dpi > 0 && canvas->document())
+            canvas->document()->setDpi(dpi);
+        return true;
+    });
+    vemo::restoreCursor(cursor);
+    if (result == vemo::kRasterOpened)
+        return canvas;
+    delete canvas;
+    warnOpenFailed(QDir::toNativeSeparators(path));
+    return nullptr;
+}
+
+void DocumentWindows::askOpenFile(std::function<void(const QString&)> chosen)
+{
+    QString folder = m_settings ? m_settings->value(kOpenFolderKey).toString() : QString();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    auto* dialog = new QFileDialog(m_parent, vemo::generalTexts(kGeneralTextOpenImage), folder);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setNameFilters(vemo::openFileFilters().split(QStringLiteral(";;")));
+    QObject::connect(dialog, &QFileDialog::fileSelected, this, std::move(chosen));
+    // Shown without waiting: the main window goes on with its events.
+    dialog->open();
+}
+
+void DocumentWindows::newCanvas()
+{
+    if (!hasFreeSlot())
+        return;
+    TNewCanvasChoice choice;
+    if (!askNewCanvas(m_parent, choice))
+        return;
+    WidgetCanvas* canvas = makeCanvas();
+    if (!canvas->initNew(choice.width, choice.height, choice.dpi, choice.layerKind)) {
+        delete canvas;
+        return;
+    }
+    m_autosave.adoptNewDocument(canvas);
+    addCanvasWindow(canvas, kUntitled);
+}
+
+void DocumentWindows::openWithDialog()
+{
+    askOpenFile([this](const QString& path) {
+        if (!path.isEmpty())
+            openFile(path, true);
+    });
+}
+
+bool DocumentWindows::saveCurrent()
+{
+    WidgetCanvas* canvas = currentCanvasWindow();
+    return canvas && canvas->save();
+}
+
+bool DocumentWindows::saveCurrentAs()
+{
+    WidgetCanvas* canvas = currentCanvasWindow();
+    return canvas && canvas->saveAs();
+}
+
+bool DocumentWindows::saveCurrentAsDate()
+{
+    WidgetCanvas* canvas = currentCanvasWindow();
+    return canvas && canvas->saveAsDate();
+}
+
+void DocumentWindows::closeCurrent()
+{
+    if (QMdiSubWindow* sub = m_area ? m_area->activeSubWindow() : nullptr)
+        sub->close();
+}
+
+void DocumentWindows::dropCanvasAutosave(WidgetCanvas* canvas)
+{
+    if (canvas)
+        m_autosave.removeFiles(canvas->autosaveIdText(), true);
+}
+
+bool DocumentWindows::hasFreeSlot() { return AppState::instance()->hasFreeSlot(); }
+bool DocumentWindows::hasCurrentCanvas() { return currentCanvasWindow() != nullptr; }
+void DocumentWindows::openFileByExtension(const QString& path, bool remember) { openFile(path, remember); }
+void DocumentWindows::openFileDialog() { openWithDialog(); }
+
+void DocumentWindows::relayoutCurrentCanvas()
+{
+    if (WidgetCanvas* canvas = currentCanvasWindow())
+        canvas->relayout();
+}
+
+WidgetCanvas* DocumentWindows::currentCanvas() { return currentCanvasWindow(); }
+WidgetCanvas* DocumentWindows::openRecovered(const QString& path) { return openFile(path, false); }
+
+std::vector<int32_t> DocumentWindows::openDocumentIds()
+{
+    std::vector<int32_t> ids;
+    for (WidgetCanvas* canvas : canvasWindows())
+        if (canvas->slot())
+            ids.push_back(canvas->slot()->createdTime);
+    return ids;
+}
+
+void DocumentWindows::showStatusMessage(const QString& text)
+{
+    if (m_showStatus)
+        m_showStatus(text);
+    else
+        AppState::instance()->setStatusText(text);
+}
+
+QWidget* DocumentWindows::messageParent() { return m_parent; }

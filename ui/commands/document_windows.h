@@ -1,0 +1,139 @@
+// The document windows of the main window's document area: how they come
+// into being (File > New, opening a file by its suffix from the Open
+// dialog, the command line, dropped files and recovery), how they are
+// registered and titled, the File commands that forward to the current
+// window, and the autosave that runs over them.
+//
+// The document area is the list: nothing here keeps windows of its own.
+// Opening a file that cannot be read shows its message and leaves every
+// open document as it was; no window is made for it.
+#pragma once
+
+#include "ui/app/autosave_manager.h"
+#include "ui/canvas/canvas_window_host.h"
+#include "ui/canvas/central_document_hooks.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+
+class QMdiArea;
+class QSettings;
+class QWidget;
+class WidgetCanvas;
+
+// The choice of the new canvas dialog.
+struct TNewCanvasChoice {
+    int width = 1600;
+    int height = 1200;
+    int dpi = 350;
+    int layerKind = 4; // a 32-bit colour layer
+};
+
+// Runs the new canvas dialog; false when it was cancelled. Until the dialog
+// joins, the choice keeps its defaults and true comes back, so File > New
+// makes a default canvas.
+bool askNewCanvas(QWidget* parent, TNewCanvasChoice& choice);
+
+class DocumentWindows : public QObject, public CentralDocumentHooks, public AutosaveHost {
+public:
+    // parent: the main window (the canvas windows' parent and the message
+    // boxes', and this object's owner); area: its document area;
+    // canvasHost: given to every canvas window, null for the one here, which
+    // answers the file side of a host (settings, titles, autosave files).
+    // None owned.
+    DocumentWindows(QWidget* parent, QMdiArea* area, CanvasWindowHost* canvasHost);
+    ~DocumentWindows() override;
+
+    // The one the main window uses: made once with the main window as owner,
+    // its autosave folders in dataFolder (ending in a separator) and its
+    // settings in the Config.ini at configPath; the autosave then ticks every
+    // 100 ms. "env/autoSave" switches it, "env/autoSaveSeconds" (1..60,
+    // default 60) is the wait between a change and its autosave.
+    static DocumentWindows* install(QWidget* mainWindow, QMdiArea* area, const QString& dataFolder,
+                                    const QString& configPath);
+    // The installed one, or null.
+    static DocumentWindows* instance();
+
+    AutosaveManager& autosave() { return m_autosave; }
+    // Config.ini as the main window keeps it (the open folder), or null.
+    void setSettings(QSettings* settings) { m_settings = settings; }
+    QSettings* settings() const { return m_settings; }
+    // Where a path goes to join the recent files, and where status texts go.
+    void setRecentFileSink(std::function<void(const QString&)> sink) { m_addRecentFile = std::move(sink); }
+    void setStatusSink(std::function<void(const QString&)> sink) { m_showStatus = std::move(sink); }
+
+    QList<WidgetCanvas*> canvasWindows() const;
+    WidgetCanvas* currentCanvasWindow() const;
+    // The window whose document has this name (native separators), or null.
+    WidgetCanvas* findCanvasWindow(const QString& path) const;
+    void refreshCanvasWindows();
+    // Registers a new window under name, shown maximised.
+    void addCanvasWindow(WidgetCanvas* canvas, const QString& name);
+
+    // Opens one file by its suffix; the new window, or null (after its
+    // message) when nothing was opened.
+    WidgetCanvas* openFile(const QString& path, bool remember);
+    // The Open dialog, in the open folder; chosen gets the file picked.
+    void askOpenFile(std::function<void(const QString&)> chosen);
+
+    // ---- File menu
+    void newCanvas();
+    void openWithDialog();
+    bool saveCurrent();
+    bool saveCurrentAs();
+    bool saveCurrentAsDate();
+    void closeCurrent();
+    // Deletes the autosave files of the window's document.
+    void dropCanvasAutosave(WidgetCanvas* canvas);
+
+    // ---- CentralDocumentHooks
+    bool hasFreeSlot() override;
+    bool hasCurrentCanvas() override;
+    void openFileByExtension(const QString& path, bool remember) override;
+    void openFileDialog() override;
+    void relayoutCurrentCanvas() override;
+
+    // ---- AutosaveHost
+    WidgetCanvas* currentCanvas() override;
+    WidgetCanvas* openRecovered(const QString& path) override;
+    std::vector<int32_t> openDocumentIds() override;
+    void showStatusMessage(const QString& text) override;
+    QWidget* messageParent() override;
+
+private:
+    // A window without a document yet, for a new or opened document.
+    WidgetCanvas* makeCanvas();
+    WidgetCanvas* openKvp(const QString& path, const QString& nativePath);
+    WidgetCanvas* openPsd(const QString& path);
+    WidgetCanvas* openRaster(const QString& path, bool png);
+    void warnOpenFailed(const QString& nativePath);
+
+    // The file side of a canvas window's host, for windows without another.
+    class FileHost : public CanvasWindowHost {
+    public:
+        explicit FileHost(DocumentWindows& owner) : m_owner(owner) {}
+        WidgetCanvas* currentCanvas() override { return m_owner.currentCanvasWindow(); }
+        QSettings* settings() override { return m_owner.m_settings; }
+        void updateWindowTitle(WidgetCanvas* canvas) override;
+        void refreshCanvasWindows() override { m_owner.refreshCanvasWindows(); }
+        void dropCanvasAutosave(WidgetCanvas* canvas) override { m_owner.dropCanvasAutosave(canvas); }
+        void addMruFile(const QString& path) override;
+
+    private:
+        DocumentWindows& m_owner;
+    };
+
+    QWidget* m_parent;
+    QMdiArea* m_area;
+    FileHost m_fileHost{*this};
+    CanvasWindowHost* m_canvasHost;
+    QSettings* m_settings = nullptr;
+    std::unique_ptr<QSettings> m_ownSettings;
+    AutosaveManager m_autosave;
+    std::function<void(const QString&)> m_addRecentFile;
+    std::function<void(const QString&)> m_showStatus;
+};
