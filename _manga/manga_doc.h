@@ -556,6 +556,13 @@ public:
     // An empty document of that size: no layers, one empty selection, the
     // comic guide fitted and hidden.
     void resetWithSize(int w, int h);
+
+    // ---- New documents and whole-canvas changes (manga_doc_new.cpp)
+
+    // A blank document of that size (clamped as setCanvasSize does) with one
+    // empty layer of the kind (1..10) named from "Layer", current and
+    // selected, and one selection of the canvas size.
+    void initNew(int width, int height, int kind);
     // The stroke buffers sized, then the reduced levels of the grid of the
     // layer's kind.
     void allocLayerLevels(CMangaLayer* layer);
