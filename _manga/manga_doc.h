@@ -31,6 +31,7 @@
 #include "_manga/tool_state.h"
 #include "brush/paint_state.h"
 #include "brush/stroke_buffers.h"
+#include "core/progress.h"
 #include "core/ptr_array.h"
 #include "core/rect.h"
 #include "image/image1.h"
@@ -563,6 +564,19 @@ public:
     // empty layer of the kind (1..10) named from "Layer", current and
     // selected, and one selection of the canvas size.
     void initNew(int width, int height, int kind);
+
+    // The canvas becomes rect (in the old canvas's coordinates; x and y may
+    // be negative). With crop every raster layer and mask is laid into a
+    // grid of the new size at the origin and what falls outside is cut;
+    // without crop they only move by (-x, -y) and keep every pixel. Text
+    // positions, pen strokes, vector objects, selections, guides and snap
+    // rulers move by (-x, -y). The current layer stays. False, with nothing
+    // changed, for a rectangle without area.
+    bool resizeCanvas(const TRect& rect, bool crop, TProgressFunc progress);
+    // resizeCanvas with the rectangle placed by a 3 by 3 anchor (0 top left
+    // .. 8 bottom right) against the current size; false for another anchor.
+    bool resizeCanvasAnchored(int width, int height, int anchor, bool crop,
+                              TProgressFunc progress);
     // The stroke buffers sized, then the reduced levels of the grid of the
     // layer's kind.
     void allocLayerLevels(CMangaLayer* layer);

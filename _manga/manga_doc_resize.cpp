@@ -1,0 +1,146 @@
+// Changing the whole canvas: its size around the content by a rectangle or
+// an anchor.
+#include "_manga/layer_mask.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
+#include "image/tile_rows.h"
+
+namespace vemo {
+
+namespace {
+
+// grid replaced by a grid of w by h whose pixel (X, Y) is the old pixel
+// (X - dx, Y - dy); what falls outside is cut. Whole tiles move when the
+// shift is a tile multiple.
+template <class T>
+void shiftGrid(CImageTile<T, 128>& grid, int dx, int dy, int w, int h)
+{
+    CImageTile<T, 128> moved;
+    moved.defaultFill = grid.defaultFill;
+    if (!moved.resize(w, h))
+        return;
+    if (grid.width > 0 && grid.height > 0)
+        (void)blitImage(moved, TTileBlendParam<T>(), dx, dy, grid);
+    grid = std::move(moved);
+}
+
+// f on the grid that carries the layer's pixels (the 32-bit one for pen,
+// vector and text layers).
+template <class F>
+void withKindGrid(CMangaLayer& layer, F&& f)
+{
+    switch (layer.type()) {
+    case kLayerType1Bit: f(layer.grid1); break;
+    case kLayerType8Bit: f(layer.grid8); break;
+    case kLayerType16Bit: f(layer.grid16); break;
+    case kLayerType64Bit: f(layer.grid64); break;
+    default: f(layer.grid32); break;
+    }
+}
+
+bool carriesPixels(const CMangaLayer& layer)
+{
+    return layer.isRaster() || layer.isPen();
+}
+
+// Every grid takes the canvas size and is emptied, except the one a raster,
+// pen or text layer keeps its pixels in, which keeps its own size.
+void setCanvasSizeKeepingPixels(CMangaLayer& layer, int w, int h)
+{
+    const bool keep = carriesPixels(layer) || layer.isText();
+    if (!keep) {
+        layer.setCanvasSize(w, h);
+        return;
+    }
+    withKindGrid(layer, [&](auto& grid) {
+        auto kept = std::move(grid);
+        layer.setCanvasSize(w, h);
+        grid = std::move(kept);
+    });
+}
+
+// A raster or pen layer (and its mask) re-placed for the canvas rect.
+void replaceLayer(CMangaLayer& layer, const TRect& rect, bool crop)
+{
+    const bool pixels = carriesPixels(layer);
+    if (pixels && crop) {
+        const int dx = layer.offsetX() - rect.x, dy = layer.offsetY() - rect.y;
+        withKindGrid(layer, [&](auto& grid) { shiftGrid(grid, dx, dy, rect.width, rect.height); });
+        layer.setOffset(0, 0);
+    } else if (pixels) {
+        layer.setOffset(layer.offsetX() - rect.x, layer.offsetY() - rect.y);
+    }
+    if (CLayerMask* mask = layer.mask()) {
+        if (crop) {
+            shiftGrid(mask->image, mask->offsetX() - rect.x, mask->offsetY() - rect.y,
+                      rect.width, rect.height);
+            mask->setOffset(0, 0);
+            mask->allocMipmaps();
+            mask->updateMipmap();
+        } else {
+            mask->setOffset(mask->offsetX() - rect.x, mask->offsetY() - rect.y);
+        }
+    }
+    if (layer.isText())
+        layer.textData().movePosition(-rect.x, -rect.y);
+    if (layer.isPen())
+        layer.penStrokes().moveAll(-rect.x, -rect.y);
+    if (layer.isVector()) {
+        TPtrArray<CVectorObject>& objects = layer.vectorObjects().objects();
+        for (int i = 0; i < objects.count(); ++i)
+            objects.at(i)->translate(-rect.x, -rect.y);
+    }
+}
+
+} // namespace
+
+bool CMangaDoc::resizeCanvas(const TRect& rect, bool crop, TProgressFunc progress)
+{
+    if (rect.width <= 0 || rect.height <= 0)
+        return false;
+    m_busy = 1;
+    setCanvasSize(rect.width, rect.height);
+    const TRect canvas(rect.x, rect.y, m_width, m_height);
+    const int total = layerCount() + selectionCount();
+    int done = 0;
+    for (int i = 0; i < layerCount(); ++i) {
+        CMangaLayer* layer = layerAt(i);
+        setCanvasSizeKeepingPixels(*layer, m_width, m_height);
+        replaceLayer(*layer, canvas, crop);
+        layer->resizeSavedTiles();
+        layer->resizeLevelsOfKind();
+        layer->updateCache(true);
+        markLayerChanged(layer);
+        (void)reportProgressCount(progress, ++done, total);
+    }
+    for (int i = 0; i < selectionCount(); ++i) {
+        (void)selectionAt(i)->resizeCanvas(canvas);
+        (void)reportProgressCount(progress, ++done, total);
+    }
+    for (TGuideLine& guide : m_guides) {
+        if (guide.dir == 0)
+            guide.pos -= rect.x;
+        else if (guide.dir == 1)
+            guide.pos -= rect.y;
+    }
+    for (TSnapRecord& snap : m_snaps)
+        snap.translate(-rect.x, -rect.y);
+    if (m_snapState)
+        m_snapState->translate(-rect.x, -rect.y);
+    setCurrentLayer(currentLayerIndex());
+    m_busy = 0;
+    return true;
+}
+
+bool CMangaDoc::resizeCanvasAnchored(int width, int height, int anchor, bool crop,
+                                     TProgressFunc progress)
+{
+    if (anchor < 0 || anchor > 8)
+        return false;
+    int x = 0, y = 0;
+    anchorOffset(width, height, anchor, x, y);
+    return resizeCanvas(TRect(x, y, width, height), crop, progress);
+}
+
+} // namespace vemo

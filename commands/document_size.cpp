@@ -1,0 +1,65 @@
+#include "commands/document_size.h"
+
+#include "_manga/manga_doc.h"
+#include "core/timer.h"
+#include "history/undo_history.h"
+#include "image/image_base.h"
+
+#include <algorithm>
+
+namespace vemo {
+
+namespace {
+
+// The document's caches at the new size: composite copies and view images
+// of up to 8 bytes a pixel, a few of them.
+constexpr uint64_t kCacheBytesPerPixel = 16;
+
+bool fits(const CMangaDoc& doc, int width, int height, bool resample, size_t memoryCap)
+{
+    const uint64_t cap = memoryCap ? memoryCap : imageMemoryCap();
+    return documentSizeNeed(doc, width, height, resample) <= cap;
+}
+
+} // namespace
+
+uint64_t documentSizeNeed(const CMangaDoc& doc, int width, int height, bool resample)
+{
+    const uint64_t held = doc.memoryUsage();
+    uint64_t content = held;
+    if (resample && doc.width() > 0 && doc.height() > 0) {
+        const double ratio = double(width) * double(height) / (double(doc.width()) * doc.height());
+        content = uint64_t(double(held) * std::max(ratio, 1.0));
+    }
+    return held + content + uint64_t(width) * uint64_t(height) * kCacheBytesPerPixel;
+}
+
+TDocumentSizeResult canvasSizeCommand(CMangaDoc& doc, CMangaUndo& history, int width,
+                                      int height, int anchor, bool crop, TProgressFunc progress,
+                                      size_t memoryCap)
+{
+    TDocumentSizeResult result;
+    width = std::clamp(width, 1, kMaxDocumentSide);
+    height = std::clamp(height, 1, kMaxDocumentSide);
+    const bool sameSize = width == doc.width() && height == doc.height();
+    if (sameSize && !(crop && doc.hasOffCanvasLayer()))
+        return result;
+    if (anchor < 0 || anchor > 8)
+        return result;
+    if (!fits(doc, width, height, false, memoryCap)) {
+        result.refused = true;
+        return result;
+    }
+    const int64_t t0 = elapsedMs();
+    if (!history.pushDocument(doc, std::string(), nullptr))
+        return result;
+    doc.setModified();
+    const int64_t t1 = elapsedMs();
+    (void)doc.resizeCanvasAnchored(width, height, anchor, crop, progress);
+    result.pushMs = t1 - t0;
+    result.executeMs = elapsedMs() - t1;
+    result.changed = true;
+    return result;
+}
+
+} // namespace vemo
