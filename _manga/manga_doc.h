@@ -577,6 +577,12 @@ public:
     // .. 8 bottom right) against the current size; false for another anchor.
     bool resizeCanvasAnchored(int width, int height, int anchor, bool crop,
                               TProgressFunc progress);
+    // The content scaled to width by height (clamped as setCanvasSize does;
+    // the factors come from the stored size) with the interpolation kind of
+    // transform/resample.h: every layer's pixels, offset, mask, strokes,
+    // objects and text position, the selections, guides and snap rulers.
+    // The comic guide keeps its sizes. The current layer stays.
+    void resizeImage(int width, int height, int kind, TProgressFunc progress);
     // The stroke buffers sized, then the reduced levels of the grid of the
     // layer's kind.
     void allocLayerLevels(CMangaLayer* layer);

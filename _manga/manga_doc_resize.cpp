@@ -5,6 +5,9 @@
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
 #include "image/tile_rows.h"
+#include "transform/resample_tiles.h"
+
+#include <cmath>
 
 namespace vemo {
 
@@ -93,7 +96,93 @@ void replaceLayer(CMangaLayer& layer, const TRect& rect, bool crop)
     }
 }
 
+int scaledSide(int side, double factor)
+{
+    return std::max(1, int(std::lround(side * factor)));
+}
+
+// grid replaced by its pixels resampled to w by h.
+template <class T>
+void scaleGrid(CImageTile<T, 128>& grid, int w, int h, int kind)
+{
+    CImageTile<T, 128> scaled;
+    scaled.defaultFill = grid.defaultFill;
+    if (!scaled.resize(w, h))
+        return;
+    if (grid.width > 0 && grid.height > 0)
+        (void)resampleTiles(scaled, grid, kind, nullptr);
+    grid = std::move(scaled);
+}
+
+void scaleLayer(CMangaLayer& layer, double sx, double sy, int kind)
+{
+    if (carriesPixels(layer)) {
+        const int w = scaledSide(layer.width(), sx), h = scaledSide(layer.height(), sy);
+        withKindGrid(layer, [&](auto& grid) { scaleGrid(grid, w, h, kind); });
+        layer.setOffset(int(std::lround(layer.offsetX() * sx)),
+                        int(std::lround(layer.offsetY() * sy)));
+    }
+    if (CLayerMask* mask = layer.mask()) {
+        scaleGrid(mask->image, scaledSide(mask->width(), sx), scaledSide(mask->height(), sy),
+                  kind);
+        mask->setOffset(int(std::lround(mask->offsetX() * sx)),
+                        int(std::lround(mask->offsetY() * sy)));
+        mask->allocMipmaps();
+        mask->updateMipmap();
+    }
+    if (layer.isText())
+        layer.textData().setPosition(int(std::lround(layer.textData().x() * sx)),
+                                     int(std::lround(layer.textData().y() * sy)));
+    if (layer.isPen())
+        (void)layer.penStrokes().scaleAll(sx, sy, true);
+    if (layer.isVector()) {
+        TPtrArray<CVectorObject>& objects = layer.vectorObjects().objects();
+        for (int i = 0; i < objects.count(); ++i)
+            objects.at(i)->scale(sx, sy, false);
+    }
+}
+
 } // namespace
+
+void CMangaDoc::resizeImage(int width, int height, int kind, TProgressFunc progress)
+{
+    m_busy = 1;
+    const int oldWidth = m_width, oldHeight = m_height;
+    setCanvasSize(width, height);
+    // From the stored size: a clamped side must not leave layers larger
+    // than the canvas.
+    const double sx = double(m_width) / double(oldWidth);
+    const double sy = double(m_height) / double(oldHeight);
+    const int total = layerCount() + selectionCount();
+    for (int i = 0; i < layerCount(); ++i) {
+        setProgressPhase(i, total);
+        CMangaLayer* layer = layerAt(i);
+        scaleLayer(*layer, sx, sy, kind);
+        setCanvasSizeKeepingPixels(*layer, m_width, m_height);
+        layer->resizeSavedTiles();
+        layer->resizeLevelsOfKind();
+        layer->updateCache(true);
+        markLayerChanged(layer);
+        (void)reportProgress(progress, 100.0);
+    }
+    for (int i = 0; i < selectionCount(); ++i) {
+        setProgressPhase(layerCount() + i, total);
+        (void)selectionAt(i)->resizeImage(m_width, m_height, progress);
+    }
+    setProgressPhase(0, 0);
+    for (TGuideLine& guide : m_guides) {
+        if (guide.dir == 0)
+            guide.pos *= sx;
+        else if (guide.dir == 1)
+            guide.pos *= sy;
+    }
+    for (TSnapRecord& snap : m_snaps)
+        snap.scale(sx, sy);
+    if (m_snapState)
+        m_snapState->scale(sx, sy);
+    setCurrentLayer(currentLayerIndex());
+    m_busy = 0;
+}
 
 bool CMangaDoc::resizeCanvas(const TRect& rect, bool crop, TProgressFunc progress)
 {

@@ -62,4 +62,41 @@ TDocumentSizeResult canvasSizeCommand(CMangaDoc& doc, CMangaUndo& history, int w
     return result;
 }
 
+TDocumentSizeResult imageSizeCommand(CMangaDoc& doc, CMangaUndo& history, int width, int height,
+                                     int dpi, int kind, TProgressFunc progress, size_t memoryCap)
+{
+    TDocumentSizeResult result;
+    width = std::clamp(width, 1, kMaxDocumentSide);
+    height = std::clamp(height, 1, kMaxDocumentSide);
+    if (width == doc.width() && height == doc.height()) {
+        const int before = doc.dpi();
+        doc.setDpi(dpi);
+        if (doc.dpi() == before)
+            return result;
+        const int after = doc.dpi();
+        doc.setDpi(before);
+        if (!history.pushDpi(before, after, std::string()))
+            return result;
+        doc.setModified();
+        doc.setDpi(after);
+        result.changed = true;
+        return result;
+    }
+    if (!fits(doc, width, height, true, memoryCap)) {
+        result.refused = true;
+        return result;
+    }
+    const int64_t t0 = elapsedMs();
+    if (!history.pushDocument(doc, "Resolution", nullptr))
+        return result;
+    doc.setModified();
+    const int64_t t1 = elapsedMs();
+    doc.setDpi(dpi);
+    doc.resizeImage(width, height, kind, progress);
+    result.pushMs = t1 - t0;
+    result.executeMs = elapsedMs() - t1;
+    result.changed = true;
+    return result;
+}
+
 } // namespace vemo

@@ -36,4 +36,14 @@ TDocumentSizeResult canvasSizeCommand(CMangaDoc& doc, CMangaUndo& history, int w
                                       int height, int anchor, bool crop, TProgressFunc progress,
                                       size_t memoryCap = 0);
 
+// Image Size: with the size unchanged only a new resolution is recorded
+// (a resolution record with an empty name; nothing when it is the same);
+// otherwise one record "Resolution" of the whole document, the new
+// resolution and every layer, selection and guide resampled with the
+// interpolation kind (transform/resample.h). A resolution of 0 or less is
+// stored as the document's default.
+TDocumentSizeResult imageSizeCommand(CMangaDoc& doc, CMangaUndo& history, int width, int height,
+                                     int dpi, int kind, TProgressFunc progress,
+                                     size_t memoryCap = 0);
+
 } // namespace vemo

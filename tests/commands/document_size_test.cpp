@@ -154,3 +154,84 @@ TEST_F(SizeDocument, MemoryThatCannotBeHadIsRefusedBeforeAnyChange)
 }
 
 } // namespace
+
+namespace {
+
+// Image Size on a 64 x 32 document whose raster layers hold a uniform block
+// in columns 0..31 and a single marked pixel elsewhere.
+struct ImageSizeDocument : SizeDocument {
+    void SetUp() override
+    {
+        doc.initNew(64, 32, kLayerType32Bit);
+        int pos = 0;
+        ASSERT_TRUE(doc.addLayer64(pos, false, false));
+        ASSERT_TRUE(doc.addLayer16(pos, false, 0));
+        ASSERT_TRUE(doc.addLayer8(pos, false, 0));
+        ASSERT_TRUE(doc.addLayer1(pos, false));
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                mark(x, y);
+        doc.guides().clear();
+        doc.guides().push_back({0, 40.0});
+        doc.guides().push_back({1, 10.0});
+        doc.setDpi(300);
+    }
+};
+
+TEST_F(ImageSizeDocument, EveryInterpolationScalesEveryLayerKind)
+{
+    for (const int kind : {0, 1, 2, 3}) {
+        SetUp();
+        CMangaUndo history(&doc);
+        const TDocumentSizeResult r = imageSizeCommand(doc, history, 96, 48, 600, kind, nullptr);
+        ASSERT_TRUE(r.changed) << kind;
+        EXPECT_EQ(doc.width(), 96);
+        EXPECT_EQ(doc.height(), 48);
+        EXPECT_EQ(doc.dpi(), 600);
+        for (int i = 0; i < doc.layerCount(); ++i) {
+            EXPECT_EQ(doc.layerAt(i)->width(), 96) << "kind " << kind << " layer " << i;
+            EXPECT_EQ(doc.layerAt(i)->height(), 48);
+        }
+        EXPECT_TRUE(markedAt(10, 20)) << "inside the block, kind " << kind;
+        EXPECT_TRUE(markedAt(40, 40)) << kind;
+        EXPECT_FALSE(markedAt(70, 20)) << "far outside it, kind " << kind;
+        EXPECT_EQ(doc.layerAt(0)->grid32.getPixel(80, 30), 0u) << kind;
+        EXPECT_EQ(doc.guides()[0].pos, 60.0);
+        EXPECT_EQ(doc.guides()[1].pos, 15.0);
+        EXPECT_EQ(doc.selectionAt(0)->mask.width, 96);
+
+        (void)undo(&doc, nullptr, &history, nullptr);
+        EXPECT_EQ(doc.width(), 64);
+        EXPECT_EQ(doc.dpi(), 300);
+        EXPECT_TRUE(markedAt(31, 31));
+        EXPECT_FALSE(markedAt(32, 0));
+        EXPECT_EQ(doc.guides()[0].pos, 40.0);
+    }
+}
+
+TEST_F(ImageSizeDocument, AResolutionAloneIsItsOwnRecord)
+{
+    CMangaUndo history(&doc);
+    EXPECT_FALSE(imageSizeCommand(doc, history, 64, 32, 300, 1, nullptr).changed);
+    EXPECT_TRUE(imageSizeCommand(doc, history, 64, 32, 72, 1, nullptr).changed);
+    EXPECT_EQ(doc.dpi(), 72);
+    EXPECT_EQ(doc.width(), 64);
+    EXPECT_TRUE(markedAt(31, 31));
+    (void)undo(&doc, nullptr, &history, nullptr);
+    EXPECT_EQ(doc.dpi(), 300);
+    EXPECT_TRUE(imageSizeCommand(doc, history, 64, 32, 0, 1, nullptr).changed);
+    EXPECT_EQ(doc.dpi(), CMangaDoc::kDefaultDpi) << "0 dpi is stored as the default";
+}
+
+TEST_F(ImageSizeDocument, LayersNeverOutgrowAClampedCanvas)
+{
+    doc.resizeImage(40000, 32, 0, nullptr);
+    EXPECT_EQ(doc.width(), 32760);
+    for (int i = 0; i < doc.layerCount(); ++i)
+        EXPECT_EQ(doc.layerAt(i)->width(), 32760) << i;
+    CMangaUndo history(&doc);
+    EXPECT_TRUE(imageSizeCommand(doc, history, 20000, 20000, 300, 1, nullptr, 1 << 20).refused);
+    EXPECT_EQ(doc.width(), 32760);
+}
+
+} // namespace
