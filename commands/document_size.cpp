@@ -1,6 +1,7 @@
 #include "commands/document_size.h"
 
 #include "_manga/manga_doc.h"
+#include "core/rect.h"
 #include "core/timer.h"
 #include "history/undo_history.h"
 #include "image/image_base.h"
@@ -32,6 +33,25 @@ uint64_t documentSizeNeed(const CMangaDoc& doc, int width, int height, bool resa
         content = uint64_t(double(held) * std::max(ratio, 1.0));
     }
     return held + content + uint64_t(width) * uint64_t(height) * kCacheBytesPerPixel;
+}
+
+bool documentPreview(const CMangaDoc& doc, int boxWidth, int boxHeight,
+                     std::vector<uint32_t>& pixels, int& width, int& height)
+{
+    if (doc.width() <= 0 || doc.height() <= 0 || boxWidth <= 0 || boxHeight <= 0)
+        return false;
+    const TRect fitted = fitAspect(boxWidth, boxHeight, doc.width(), doc.height());
+    CImage32 image;
+    if (!doc.sampleMergedScaled(TRect(0, 0, doc.width(), doc.height()),
+                                TRect(0, 0, fitted.width, fitted.height), image))
+        return false;
+    width = image.width;
+    height = image.height;
+    pixels.assign(size_t(width) * size_t(height), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[size_t(y) * size_t(width) + size_t(x)] = image.getPixel(x, y);
+    return true;
 }
 
 TDocumentSizeResult canvasSizeCommand(CMangaDoc& doc, CMangaUndo& history, int width,

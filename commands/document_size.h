@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vemo {
 
@@ -28,6 +29,12 @@ constexpr int kMaxDocumentSide = 20000;
 // the undo snapshot and the content at the new size (scaled by the area
 // ratio when resampled).
 uint64_t documentSizeNeed(const CMangaDoc& doc, int width, int height, bool resample);
+
+// The flattened document fitted into a box of boxWidth by boxHeight with
+// its aspect (small documents are scaled up), as 0xAARRGGBB rows of width
+// pixels. False for an empty document or box.
+bool documentPreview(const CMangaDoc& doc, int boxWidth, int boxHeight,
+                     std::vector<uint32_t>& pixels, int& width, int& height);
 
 // Canvas Size: nothing when the size is the document's and, with crop, no
 // raster layer reaches beyond the canvas (the anchor alone is no change).
