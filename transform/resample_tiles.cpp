@@ -99,13 +99,18 @@ void runBand(TBand<T>& b, int /*slot*/)
             dst.setTileUniform(c, b.row, fill);
             continue;
         }
-        const int xEnd = std::min(dst.width, (c + 1) * 128);
-        const int yEnd = std::min(dst.height, (b.row + 1) * 128);
-        for (int y = b.row * 128; y < yEnd; ++y)
-            for (int x = c * 128; x < xEnd; ++x) {
+        // The band owns its tiles: write them directly.
+        T* tile = dst.getOrCreateTileChecked(c, b.row);
+        if (!tile)
+            continue;
+        const int x0 = c * 128, y0 = b.row * 128;
+        const int xEnd = std::min(dst.width, x0 + 128);
+        const int yEnd = std::min(dst.height, y0 + 128);
+        for (int y = y0; y < yEnd; ++y)
+            for (int x = x0; x < xEnd; ++x) {
                 typename CImageTile<T, 128>::Pixel v{};
                 sampleInto(b, c, x, y, v);
-                dst.setPixel(x, y, v);
+                tile->setPixelUnchecked(x - x0, y - y0, v);
             }
     }
 }

@@ -8,7 +8,10 @@
 #include "ui/dialogs/new_canvas/widget_new_standard.h"
 #include "ui/dialogs/new_canvas/widget_select_color_profile.h"
 
+#include "color/color_manager.h"
+
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -246,6 +249,45 @@ TEST_F(NewCanvas, AProfileOfTheOtherSpaceIsShownAsNone)
     EXPECT_EQ(picker.rgbPath, notAProfile) << "the caption entry changes nothing";
     picker.onComboProfileRGB(1);
     EXPECT_TRUE(picker.rgbPath.isEmpty());
+}
+
+TEST_F(NewCanvas, ProfilesReachOnlyTheSlotOfTheirColourSpace)
+{
+    const auto writeProfile = [this](const char* name, cmsHPROFILE profile) {
+        cmsUInt32Number size = 0;
+        EXPECT_TRUE(cmsSaveProfileToMem(profile, nullptr, &size));
+        QByteArray bytes(int(size), '\0');
+        EXPECT_TRUE(cmsSaveProfileToMem(profile, bytes.data(), &size));
+        cmsCloseProfile(profile);
+        QFile f(file(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return file(name);
+    };
+    const QString rgb = writeProfile("rgb.icc", cmsCreate_sRGBProfile());
+    const QString cmyk = writeProfile("cmyk.icc", cmsCreateInkLimitingDeviceLink(cmsSigCmykData, 300));
+    struct Case {
+        QString rgbPath, cmykPath;
+        bool hasRgb, hasCmyk;
+    };
+    const Case cases[] = {
+        {rgb, cmyk, true, true},
+        {cmyk, rgb, false, false}, // swapped: neither lands in the wrong slot
+        {QString(), cmyk, false, true},
+        {file("missing.icc"), QString(), false, false},
+    };
+    for (const Case& c : cases) {
+        vemo::CColorManager manager;
+        WidgetSelectColorProfile::applyPaths(&manager, c.rgbPath, c.cmykPath);
+        EXPECT_EQ(manager.hasRgbProfile(), c.hasRgb) << c.rgbPath.toStdString();
+        EXPECT_EQ(manager.hasCmykProfile(), c.hasCmyk) << c.cmykPath.toStdString();
+    }
+    WidgetSelectColorProfile picker(nullptr, nullptr);
+    picker.rgbPath = cmyk;
+    picker.cmykPath = cmyk;
+    picker.updateLabels();
+    EXPECT_EQ(picker.rgbLabel()->text(), QStringLiteral("-----"));
+    EXPECT_NE(picker.cmykLabel()->text(), QStringLiteral("-----"));
 }
 
 TEST_F(NewCanvas, SwatchColourTurnsTheBackgroundToColour)
