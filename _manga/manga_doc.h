@@ -583,6 +583,17 @@ public:
     // objects and text position, the selections, guides and snap rulers.
     // The comic guide keeps its sizes. The current layer stays.
     void resizeImage(int width, int height, int kind, TProgressFunc progress);
+    // The canvas turned or mirrored: kind 0 right (clockwise), 1 left, 2
+    // mirror (left and right exchanged), 3 upside down, 4 half turn. Every
+    // raster, pen and vector layer, mask and selection turns with it; text
+    // layers, guides and snap rulers stay. A single comic page exchanges its
+    // widths and heights on a quarter turn. False for another kind.
+    bool rotateCanvas(int kind, TProgressFunc progress);
+    bool rotateRight(TProgressFunc progress) { return rotateCanvas(0, progress); }
+    bool rotateLeft(TProgressFunc progress) { return rotateCanvas(1, progress); }
+    bool flipHorizontal(TProgressFunc progress) { return rotateCanvas(2, progress); }
+    bool flipVertical(TProgressFunc progress) { return rotateCanvas(3, progress); }
+    bool rotate180(TProgressFunc progress) { return rotateCanvas(4, progress); }
     // The stroke buffers sized, then the reduced levels of the grid of the
     // layer's kind.
     void allocLayerLevels(CMangaLayer* layer);

@@ -7,7 +7,9 @@
 #include "image/tile_rows.h"
 #include "transform/resample_tiles.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vemo {
 
@@ -142,7 +144,153 @@ void scaleLayer(CMangaLayer& layer, double sx, double sy, int kind)
     }
 }
 
+// Where destination (x, y) of a turned w by h grid reads its source.
+void turnSource(int kind, int w, int h, int x, int y, int& sx, int& sy)
+{
+    switch (kind) {
+    case 0: sx = y; sy = h - 1 - x; break;
+    case 1: sx = w - 1 - y; sy = x; break;
+    case 2: sx = w - 1 - x; sy = y; break;
+    case 3: sx = x; sy = h - 1 - y; break;
+    default: sx = w - 1 - x; sy = h - 1 - y; break;
+    }
+}
+
+// grid turned by the kind; a destination tile whose source holds no tile
+// takes the source's common fill value without a pixel being read.
+template <class T>
+void turnGrid(CImageTile<T, 128>& grid, int kind)
+{
+    const int w = grid.width, h = grid.height;
+    const bool quarter = kind == 0 || kind == 1;
+    CImageTile<T, 128> turned;
+    turned.defaultFill = grid.defaultFill;
+    if (w <= 0 || h <= 0 || !turned.resize(quarter ? h : w, quarter ? w : h))
+        return;
+    for (int r = 0; r < turned.rows; ++r)
+        for (int c = 0; c < turned.cols; ++c) {
+            const int x0 = c * 128, y0 = r * 128;
+            const int x1 = std::min(turned.width, x0 + 128) - 1;
+            const int y1 = std::min(turned.height, y0 + 128) - 1;
+            int ax = 0, ay = 0, bx = 0, by = 0;
+            turnSource(kind, w, h, x0, y0, ax, ay);
+            turnSource(kind, w, h, x1, y1, bx, by);
+            const int tc0 = std::min(ax, bx) / 128, tc1 = std::max(ax, bx) / 128;
+            const int tr0 = std::min(ay, by) / 128, tr1 = std::max(ay, by) / 128;
+            bool uniform = true;
+            const auto fill = grid.fillValue(tc0, tr0);
+            for (int tr = tr0; tr <= tr1 && uniform; ++tr)
+                for (int tc = tc0; tc <= tc1 && uniform; ++tc)
+                    uniform = !grid.tile(tc, tr) && grid.fillValue(tc, tr) == fill;
+            if (uniform) {
+                turned.setTileUniform(c, r, fill);
+                continue;
+            }
+            T* tile = turned.getOrCreateTileChecked(c, r);
+            if (!tile)
+                continue;
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) {
+                    int sx = 0, sy = 0;
+                    turnSource(kind, w, h, x, y, sx, sy);
+                    tile->setPixelUnchecked(x - x0, y - y0, grid.getPixel(sx, sy));
+                }
+        }
+    grid = std::move(turned);
+}
+
+// The offset of a lw by lh item at (ox, oy) on a W by H canvas once turned.
+void turnOffset(int kind, int W, int H, int lw, int lh, int& ox, int& oy)
+{
+    const int x = ox, y = oy;
+    switch (kind) {
+    case 0: ox = H - lh - y; oy = x; break;
+    case 1: ox = y; oy = W - lw - x; break;
+    case 2: ox = W - lw - x; break;
+    case 3: oy = H - lh - y; break;
+    default: ox = W - lw - x; oy = H - lh - y; break;
+    }
+}
+
+void turnLayer(CMangaLayer& layer, int kind, int W, int H)
+{
+    if (carriesPixels(layer)) {
+        int ox = layer.offsetX(), oy = layer.offsetY();
+        turnOffset(kind, W, H, layer.width(), layer.height(), ox, oy);
+        withKindGrid(layer, [kind](auto& grid) { turnGrid(grid, kind); });
+        layer.setOffset(ox, oy);
+    }
+    if (CLayerMask* mask = layer.mask()) {
+        int ox = mask->offsetX(), oy = mask->offsetY();
+        turnOffset(kind, W, H, mask->width(), mask->height(), ox, oy);
+        turnGrid(mask->image, kind);
+        mask->setOffset(ox, oy);
+        mask->allocMipmaps();
+        mask->updateMipmap();
+    }
+    if (layer.isPen())
+        layer.penStrokes().rotateAll(kind, W, H);
+    if (layer.isVector()) {
+        TPtrArray<CVectorObject>& objects = layer.vectorObjects().objects();
+        for (int i = 0; i < objects.count(); ++i) {
+            CVectorObject* o = objects.at(i);
+            switch (kind) {
+            case 0: o->rotateRight(); break;
+            case 1: o->rotateLeft(); break;
+            case 2: o->flipHorizontal(); break;
+            case 3: o->flipVertical(); break;
+            default: o->rotate180(); break;
+            }
+        }
+    }
+}
+
 } // namespace
+
+bool CMangaDoc::rotateCanvas(int kind, TProgressFunc progress)
+{
+    if (kind < 0 || kind > 4)
+        return false;
+    m_busy = 1;
+    const int W = m_width, H = m_height;
+    const bool quarter = kind == 0 || kind == 1;
+    const int total = layerCount() + selectionCount();
+    int done = 0;
+    // Objects turn against the canvas size from before the turn.
+    for (int i = 0; i < layerCount(); ++i)
+        turnLayer(*layerAt(i), kind, W, H);
+    if (quarter) {
+        setCanvasSize(H, W);
+        if (m_comicGuide.defined && !m_comicGuide.spread) {
+            std::swap(m_comicGuide.innerWidth, m_comicGuide.innerHeight);
+            std::swap(m_comicGuide.outerWidth, m_comicGuide.outerHeight);
+        }
+    } else {
+        setCanvasSize(W, H);
+    }
+    for (int i = 0; i < layerCount(); ++i) {
+        CMangaLayer* layer = layerAt(i);
+        setCanvasSizeKeepingPixels(*layer, m_width, m_height);
+        layer->resizeSavedTiles();
+        layer->resizeLevelsOfKind();
+        layer->updateCache(true);
+        markLayerChanged(layer);
+        (void)reportProgressCount(progress, ++done, total);
+    }
+    for (int i = 0; i < selectionCount(); ++i) {
+        CMangaSelect* selection = selectionAt(i);
+        turnGrid(selection->mask, kind);
+        selection->mask.compact();
+        (void)selection->resizeLevels();
+        selection->rebuildAll();
+        selection->outline.clearPaths();
+        selection->outline.reset(&selection->mask);
+        (void)reportProgressCount(progress, ++done, total);
+    }
+    setCurrentLayer(currentLayerIndex());
+    m_busy = 0;
+    return true;
+}
 
 void CMangaDoc::resizeImage(int width, int height, int kind, TProgressFunc progress)
 {
