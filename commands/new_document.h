@@ -33,6 +33,13 @@ struct TNewDocumentSpec {
 
     bool comic = false;         // guide becomes the document's comic guide
     TComicGuide guide;
+    // Four-panel pages: 0 none, 1 four panels, 2 four panels under a title
+    // panel, in two columns inside the safe line, drawn as frames of
+    // frameWidth pixels on the first layer (named panelsName) under a new
+    // drawing layer.
+    int fourPanel = 0;
+    int frameWidth = 16;
+    std::wstring panelsName = L"Panels";
 };
 
 // The spec limited as the document accepts it: sides 1..20000, resolution

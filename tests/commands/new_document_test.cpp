@@ -5,6 +5,7 @@
 #include "_manga/manga_anime.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/layer_materials.h"
 #include "_manga/manga_select.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,53 @@ TEST_F(NewDocument, ComicPageGetsItsGuide)
     EXPECT_EQ(doc.comicGuide().outerWidth, 25.7);
     EXPECT_EQ(doc.comicGuide().innerHeight, 30);
     EXPECT_EQ(doc.comicGuide().nuritashi, 0.5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NewDocument, FourPanelPagesGetTheirFramesUnderADrawingLayer)
+{
+    struct Case {
+        int fourPanel;
+        int frames;
+        double firstTop, firstBottom; // the first panel of the second column
+    };
+    const Case cases[] = {{1, 8, 874.19, 2516.74}, {2, 10, 1491.95, 2995.68}};
+    for (const Case& c : cases) {
+        TNewDocumentSpec spec;
+        spec.width = 6307;
+        spec.height = 8835;
+        spec.dpi = 600;
+        spec.comic = true;
+        spec.guide.defined = 1;
+        spec.guide.innerWidth = 21.2;
+        spec.guide.innerHeight = 30;
+        spec.fourPanel = c.fourPanel;
+        spec.frameWidth = 16;
+        buildNewDocument(doc, spec);
+        ASSERT_EQ(doc.layerCount(), 2);
+        EXPECT_EQ(doc.currentLayerIndex(), 1) << "the drawing layer is current";
+        const CMangaLayer* panels = doc.layerAt(0);
+        EXPECT_EQ(panels->name(), L"Panels");
+        const CMaterialList& materials = panels->materials();
+        ASSERT_EQ(materials.count(), c.frames);
+        // Inserted at the front: the last one laid out (the second column's
+        // bottom panel) comes first, the first column's top one last.
+        const TMaterialPlacement& topLeft = materials.items.at(c.frames - 1)->placement;
+        EXPECT_NEAR(topLeft.x0, 649.56, 0.01);
+        EXPECT_NEAR(topLeft.x1, 649.56 + 2356.09, 0.01);
+        const TMaterialPlacement& topRight = materials.items.at(c.frames / 2 - 1)->placement;
+        EXPECT_NEAR(topRight.x0, 3301.35, 0.01);
+        const TMaterialPlacement& firstPanel =
+            materials.items.at(c.frames / 2 - 1 - (c.fourPanel == 2 ? 1 : 0))->placement;
+        EXPECT_NEAR(firstPanel.y0, c.firstTop, 0.01);
+        EXPECT_NEAR(firstPanel.y1, c.firstBottom, 0.01);
+        EXPECT_EQ(firstPanel.fw, 16);
+        const TMaterialPlacement& lastPanel = materials.items.at(0)->placement;
+        EXPECT_NEAR(lastPanel.y1, 874.19 + 7086.61, 0.02) << "ends on the safe line";
+    }
 }
 
 } // namespace

@@ -29,6 +29,7 @@ enum TNewImageTextId : int {
     kNewImageStandard = 10,
     kNewImageComic = 11,
     kNewImageHistory = 19,
+    kNewImagePanels = 20,
     kNewImageResolution = 21,
     kNewImageBackground = 22,
     kNewImageTransparent = 23,

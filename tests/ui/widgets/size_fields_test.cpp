@@ -11,8 +11,10 @@
 
 namespace {
 
+// The application exists before any member widget of a fixture is made.
 class SizeFields : public ::testing::Test {
 protected:
+    SizeFields() { vemo::test::offscreenApplication(); }
     void SetUp() override { ASSERT_TRUE(vemo::test::offscreenApplication()); }
 };
 

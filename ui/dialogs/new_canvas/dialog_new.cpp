@@ -229,6 +229,12 @@ TNewCanvasChoice DialogNew::choice(int colorLayerKind, int grayLayerKind) const
         s.transparent = m_comic->backgroundIndex() == 0;
         s.comic = true;
         s.guide = m_comic->guide();
+        const int t = m_comic->templateBox()->currentIndex();
+        s.fourPanel = t == WidgetNewComic::kTemplateYonkoma
+                          ? 1
+                          : (t == WidgetNewComic::kTemplateYonkomaTitle ? 2 : 0);
+        s.frameWidth = m_comic->frameWidthBox()->value();
+        s.panelsName = vemo::newImageTexts(vemo::kNewImagePanels).toStdWString();
     } else {
         s.width = m_anime->pixelWidth();
         s.height = m_anime->pixelHeight();
