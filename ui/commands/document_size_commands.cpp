@@ -7,8 +7,10 @@
 #include "ui/dialogs/canvas_size/widget_resize_image.h"
 #include "ui/dialogs/image_size/dialog_canvas_reso2.h"
 #include "ui/dialogs/logs/debug_log.h"
+#include "ui/dialogs/new_canvas/dialog_bg_color.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"
+#include "history/undo_history.h"
 
 namespace {
 
@@ -78,4 +80,25 @@ vemo::TUpdateFlags execResolutionDialog(QWidget* parent, vemo::CMangaDoc& doc,
         return 0; // a new resolution alone refreshes no panel
     endBusy();
     return finish(parent, hooks, r, "Resolution");
+}
+
+vemo::TUpdateFlags execBackgroundColorDialog(QWidget* parent, vemo::CMangaDoc& doc,
+                                             vemo::CMangaUndo& history,
+                                             const std::function<void()>& onPreview,
+                                             const TDocumentDialogHooks& hooks)
+{
+    const uint32_t old = doc.backgroundColor();
+    DialogBgColor dialog(&doc, parent);
+    dialog.pickerWidget()->onPreview = onPreview;
+    dialog.setColor(old);
+    const bool accepted = runDialog(hooks, dialog) == QDialog::Accepted;
+    doc.setBackgroundColor(old);
+    const uint32_t picked = dialog.color();
+    if (!accepted || picked == old)
+        return 0;
+    if (!history.pushBackground(doc, "Change Background Color"))
+        return 0;
+    doc.setBackgroundColor(picked);
+    doc.setModified();
+    return vemo::update_flag::NAVI_R;
 }

@@ -29,6 +29,14 @@ struct TDocumentDialogHooks {
 vemo::TUpdateFlags execCanvasResizeDialog(QWidget* parent, vemo::CMangaDoc& doc,
                                           vemo::CMangaUndo& history,
                                           const TDocumentDialogHooks& hooks = {});
+// View > Background Color: the picker previews on the document (onPreview
+// redraws the canvas); the old colour is put back whatever the answer, and
+// an accepted different colour is recorded as "Change Background Color".
+// NAVI_R when the colour changed, else 0.
+vemo::TUpdateFlags execBackgroundColorDialog(QWidget* parent, vemo::CMangaDoc& doc,
+                                             vemo::CMangaUndo& history,
+                                             const std::function<void()>& onPreview,
+                                             const TDocumentDialogHooks& hooks = {});
 vemo::TUpdateFlags execResolutionDialog(QWidget* parent, vemo::CMangaDoc& doc,
                                         vemo::CMangaUndo& history,
                                         const TDocumentDialogHooks& hooks = {});

@@ -7,6 +7,7 @@
 #include "ui/commands/document_size_commands.h"
 #include "ui/dialogs/canvas_size/dialog_canvas_resize.h"
 #include "ui/dialogs/image_size/dialog_canvas_reso2.h"
+#include "ui/dialogs/new_canvas/dialog_bg_color.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,45 @@ TEST_F(DocumentSizeCommands, ImageSizeResamplesOrChangesOnlyTheResolution)
     EXPECT_NE(execResolutionDialog(nullptr, doc, history, hooks), 0u);
     EXPECT_EQ(doc.width(), 2000);
     EXPECT_EQ(doc.height(), 1000) << "the proportions were kept";
+}
+
+TEST_F(DocumentSizeCommands, BackgroundColourPreviewsAndRecordsOnlyAnAcceptedChange)
+{
+    vemo::CMangaUndo history(&doc);
+    doc.setBackgroundColor(0xFFFFFFFFu);
+    int previews = 0;
+    // Drags the picker to black and releases: the document previews it.
+    const auto pickBlack = [this, &previews](int answer) {
+        return [this, &previews, answer](QDialog& d) {
+            auto& dialog = static_cast<DialogBgColor&>(d);
+            dialog.show();
+            WidgetColorBG* w = dialog.pickerWidget();
+            QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(0, w->height() - 1));
+            QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(0, w->height() - 1));
+            EXPECT_EQ(doc.backgroundColor(), 0xFF000000u) << "previewed while open";
+            EXPECT_GE(previews, 1);
+            return answer;
+        };
+    };
+    const auto preview = [&previews] { ++previews; };
+    TDocumentDialogHooks hooks;
+    hooks.run = pickBlack(QDialog::Rejected);
+    EXPECT_EQ(execBackgroundColorDialog(nullptr, doc, history, preview, hooks), 0u);
+    EXPECT_EQ(doc.backgroundColor(), 0xFFFFFFFFu) << "Cancel puts the old colour back";
+    EXPECT_EQ(vemo::undo(&doc, nullptr, &history, nullptr), 0u) << "and records nothing";
+
+    hooks.run = [](QDialog& d) {
+        d.show();
+        return int(QDialog::Accepted);
+    };
+    EXPECT_EQ(execBackgroundColorDialog(nullptr, doc, history, preview, hooks), 0u)
+        << "the same colour records nothing";
+
+    hooks.run = pickBlack(QDialog::Accepted);
+    EXPECT_NE(execBackgroundColorDialog(nullptr, doc, history, preview, hooks), 0u);
+    EXPECT_EQ(doc.backgroundColor(), 0xFF000000u);
+    (void)vemo::undo(&doc, nullptr, &history, nullptr);
+    EXPECT_EQ(doc.backgroundColor(), 0xFFFFFFFFu);
 }
 
 } // namespace

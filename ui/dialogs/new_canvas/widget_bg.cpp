@@ -1,24 +1,27 @@
 #include "ui/dialogs/new_canvas/widget_bg.h"
 
+#include "ui/dialogs/new_canvas/dialog_bg_color.h"
+
 #include <QtGui/QPainter>
-#include <QtWidgets/QColorDialog>
 
 #include <algorithm>
 
 namespace {
 
-bool systemColorDialog(QWidget* parent, quint32& color)
+// The background colour dialog without a document: nothing is previewed.
+bool backgroundColorDialog(QWidget*, quint32& color)
 {
-    const QColor chosen = QColorDialog::getColor(QColor::fromRgb(color), parent);
-    if (!chosen.isValid())
+    DialogBgColor dialog(nullptr, nullptr);
+    dialog.setColor(color);
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    color = chosen.rgb() | 0xFF000000u;
+    color = dialog.color();
     return true;
 }
 
 } // namespace
 
-WidgetBG::WidgetBG(QWidget* parent) : QWidget(parent), m_chooser(systemColorDialog)
+WidgetBG::WidgetBG(QWidget* parent) : QWidget(parent), m_chooser(backgroundColorDialog)
 {
     setCursor(Qt::PointingHandCursor);
 }

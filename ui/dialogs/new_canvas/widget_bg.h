@@ -25,7 +25,7 @@ public:
     void render();
     const QImage& swatch() const { return m_swatch; }
 
-    // What a press runs; the default is the system colour dialog.
+    // What a press runs; the default is the background colour dialog.
     void setColorChooser(TColorChooser chooser) { m_chooser = std::move(chooser); }
     // Called after a colour was chosen (the page turns its choice to Color).
     std::function<void()> onColorChosen;
