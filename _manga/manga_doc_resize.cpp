@@ -25,8 +25,38 @@ void shiftGrid(CImageTile<T, 128>& grid, int dx, int dy, int w, int h)
     moved.defaultFill = grid.defaultFill;
     if (!moved.resize(w, h))
         return;
-    if (grid.width > 0 && grid.height > 0)
+    if (grid.width <= 0 || grid.height <= 0) {
+        grid = std::move(moved);
+        return;
+    }
+    if (dx % 128 != 0 || dy % 128 != 0) {
         (void)blitImage(moved, TTileBlendParam<T>(), dx, dy, grid);
+        grid = std::move(moved);
+        return;
+    }
+    // A whole-tile shift hands the whole source tiles over without a copy;
+    // the partly used tiles of the right and bottom edges are copied.
+    const int fullCols = grid.width / 128, fullRows = grid.height / 128;
+    const int dc = dx / 128, dr = dy / 128;
+    for (int r = 0; r < fullRows; ++r)
+        for (int c = 0; c < fullCols; ++c) {
+            const int tc = c + dc, tr = r + dr;
+            if (tc < 0 || tr < 0 || tc >= moved.cols || tr >= moved.rows)
+                continue;
+            const auto fill = grid.fillValue(c, r);
+            if (T* tile = grid.takeTile(c, r)) {
+                if (!moved.adoptTile(tc, tr, tile))
+                    delete tile;
+            }
+            moved.setFillValue(tc, tr, fill);
+        }
+    const TTileBlendParam<T> copy;
+    if (fullCols * 128 < grid.width)
+        (void)blit(moved, copy, dx + fullCols * 128, dy, grid, fullCols * 128, 0,
+                   grid.width - fullCols * 128, grid.height);
+    if (fullRows * 128 < grid.height)
+        (void)blit(moved, copy, dx, dy + fullRows * 128, grid, 0, fullRows * 128,
+                   fullCols * 128, grid.height - fullRows * 128);
     grid = std::move(moved);
 }
 

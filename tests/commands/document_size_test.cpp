@@ -8,6 +8,7 @@
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
 #include "history/history_apply.h"
+#include "image/tile_copy.h"
 #include "history/undo_history.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,47 @@ TEST_F(ImageSizeDocument, LayersNeverOutgrowAClampedCanvas)
     CMangaUndo history(&doc);
     EXPECT_TRUE(imageSizeCommand(doc, history, 20000, 20000, 300, 1, nullptr, 1 << 20).refused);
     EXPECT_EQ(doc.width(), 32760);
+}
+
+} // namespace
+
+namespace {
+
+// A whole-tile shift hands tiles over: every pixel lands where a copy would
+// put it, in whole tiles and in the partly used edge tiles alike.
+TEST(CanvasSizeTileShift, EveryPixelLandsAsACopyWouldPutIt)
+{
+    TPartsBundle parts;
+    CMangaDoc doc(&parts);
+    doc.initNew(300, 200, kLayerType32Bit);
+    CImageTile32& grid = doc.layerAt(0)->grid32;
+    const int points[][2] = {{5, 5}, {127, 127}, {128, 0}, {290, 10}, {10, 195}, {299, 199}};
+    for (const auto& p : points)
+        grid.setPixel(p[0], p[1], 0xFF000000u | uint32_t(p[0] * 1000 + p[1]));
+    grid.setTileUniform(1, 0, 0xFF00FF00u); // a uniform whole tile
+    for (const auto& shift : {std::pair<int, int>{8, 128}, {0, 256}, {4, 0}}) {
+        TPartsBundle p2;
+        CMangaDoc copy(&p2);
+        copy.initNew(300, 200, kLayerType32Bit);
+        (void)vemo::copyFrom(copy.layerAt(0)->grid32, grid);
+        const int anchor = shift.first;
+        const int grow = shift.second;
+        ASSERT_TRUE(copy.resizeCanvasAnchored(300 + grow, 200 + grow, anchor, true, nullptr));
+        int x0 = 0, y0 = 0;
+        if (anchor == 8) {
+            x0 = grow;
+            y0 = grow;
+        } else if (anchor == 4) {
+            x0 = (300 + grow) / 2 - 150;
+            y0 = (200 + grow) / 2 - 100;
+        }
+        const CImageTile32& moved = copy.layerAt(0)->grid32;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                ASSERT_EQ(moved.getPixel(x + x0, y + y0), grid.getPixel(x, y))
+                    << "anchor " << anchor << " at " << x << "," << y;
+        EXPECT_EQ(moved.getPixel(x0 - 1, y0 - 1), 0u);
+    }
 }
 
 } // namespace
