@@ -74,6 +74,30 @@ void withKindGrid(CMangaLayer& layer, F&& f)
     }
 }
 
+// Every material placement of the layer mapped by f(x, y).
+template <class F>
+void mapMaterials(CMangaLayer& layer, F&& f)
+{
+    CMaterialList& list = layer.materials();
+    if (!list.hasMaterials())
+        return;
+    for (int i = 0; i < list.items.count(); ++i) {
+        TMaterialPlacement& p = list.items.at(i)->placement;
+        f(p.x, p.y);
+        f(p.x0, p.y0);
+        f(p.x1, p.y1);
+        for (TPointD& point : p.points)
+            f(point.x, point.y);
+    }
+}
+
+// Sizing emptied the materials' picture: draw it again.
+void redrawMaterials(CMangaLayer& layer)
+{
+    if (layer.materials().hasMaterials())
+        layer.materials().render();
+}
+
 bool carriesPixels(const CMangaLayer& layer)
 {
     return layer.isRaster() || layer.isPen();
@@ -119,6 +143,10 @@ void replaceLayer(CMangaLayer& layer, const TRect& rect, bool crop)
     }
     if (layer.isText())
         layer.textData().movePosition(-rect.x, -rect.y);
+    mapMaterials(layer, [&rect](double& x, double& y) {
+        x -= rect.x;
+        y -= rect.y;
+    });
     if (layer.isPen())
         layer.penStrokes().moveAll(-rect.x, -rect.y);
     if (layer.isVector()) {
@@ -167,6 +195,10 @@ void scaleLayer(CMangaLayer& layer, double sx, double sy, int kind)
                                      int(std::lround(layer.textData().y() * sy)));
     if (layer.isPen())
         (void)layer.penStrokes().scaleAll(sx, sy, true);
+    mapMaterials(layer, [sx, sy](double& x, double& y) {
+        x *= sx;
+        y *= sy;
+    });
     if (layer.isVector()) {
         TPtrArray<CVectorObject>& objects = layer.vectorObjects().objects();
         for (int i = 0; i < objects.count(); ++i)
@@ -301,6 +333,7 @@ bool CMangaDoc::rotateCanvas(int kind, TProgressFunc progress)
     for (int i = 0; i < layerCount(); ++i) {
         CMangaLayer* layer = layerAt(i);
         setCanvasSizeKeepingPixels(*layer, m_width, m_height);
+        redrawMaterials(*layer);
         layer->resizeSavedTiles();
         layer->resizeLevelsOfKind();
         layer->updateCache(true);
@@ -337,6 +370,7 @@ void CMangaDoc::resizeImage(int width, int height, int kind, TProgressFunc progr
         CMangaLayer* layer = layerAt(i);
         scaleLayer(*layer, sx, sy, kind);
         setCanvasSizeKeepingPixels(*layer, m_width, m_height);
+        redrawMaterials(*layer);
         layer->resizeSavedTiles();
         layer->resizeLevelsOfKind();
         layer->updateCache(true);
@@ -375,6 +409,7 @@ bool CMangaDoc::resizeCanvas(const TRect& rect, bool crop, TProgressFunc progres
         CMangaLayer* layer = layerAt(i);
         setCanvasSizeKeepingPixels(*layer, m_width, m_height);
         replaceLayer(*layer, canvas, crop);
+        redrawMaterials(*layer);
         layer->resizeSavedTiles();
         layer->resizeLevelsOfKind();
         layer->updateCache(true);

@@ -5,6 +5,7 @@
 #include "commands/document_size.h"
 
 #include "_manga/manga_doc.h"
+#include "_manga/layer_materials.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
 #include "history/history_apply.h"
@@ -274,6 +275,32 @@ TEST(CanvasSizeTileShift, EveryPixelLandsAsACopyWouldPutIt)
                     << "anchor " << anchor << " at " << x << "," << y;
         EXPECT_EQ(moved.getPixel(x0 - 1, y0 - 1), 0u);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Panel frames move with Canvas Size and scale with Image Size, and their
+// picture is drawn again at the new size.
+TEST(DocumentSizeMaterials, FramesFollowTheCanvas)
+{
+    TPartsBundle parts;
+    CMangaDoc doc(&parts);
+    doc.initNew(200, 100, kLayerType32Bit);
+    CMangaLayer* layer = doc.layerAt(0);
+    TMaterialPlacement frame;
+    frame.setFrameRect(20, 10, 60, 50, 4);
+    ASSERT_TRUE(layer->materials().insert(0, frame, true, true));
+    ASSERT_TRUE(doc.resizeCanvasAnchored(300, 100, 8, true, nullptr)); // x = -100
+    const TMaterialPlacement& moved = layer->materials().items.at(0)->placement;
+    EXPECT_EQ(moved.x0, 120);
+    EXPECT_EQ(moved.x1, 160);
+    EXPECT_EQ(moved.y0, 10);
+    doc.resizeImage(600, 200, 1, nullptr);
+    EXPECT_EQ(moved.x0, 240);
+    EXPECT_EQ(moved.y1, 100);
+    EXPECT_TRUE(layer->materials().hasFrames());
 }
 
 } // namespace
