@@ -4,10 +4,22 @@
 // every query walks the parent ids. Each operation should stay far below a
 // 16 ms frame; the counter "s_per_op" gives the time of one (in seconds,
 // with the usual prefixes: 1.5m is 1.5 ms, 20u is 20 microseconds).
+//
+// The whole-document sizes on 20 fully painted 4000 x 4000 layers:
+//   - BM_DocumentImageSize: Image Size to 6000 x 6000 and back, bilinear;
+//   - BM_VipsResize (when libvips is there): vips_resize of the same 20
+//     layers to 6000 x 6000 and back, each written to memory, on libvips'
+//     own threads (aim: ours within 1.5 times of it);
+//   - BM_DocumentCanvasSize: Canvas Size by 256 pixels at the centre and
+//     back, a tile move (aim: far below a second).
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 
 #include <benchmark/benchmark.h>
+
+#ifdef MARROWLARK_HAVE_VIPS
+#include <vips/vips.h>
+#endif
 
 #include <cstdint>
 #include <memory>
@@ -277,5 +289,114 @@ void BM_TreeShownRows(benchmark::State& state)
     state.counters["s_per_op"] = perOp(1);
 }
 BENCHMARK(BM_TreeShownRows)->Unit(benchmark::kMillisecond);
+
+// ---- Whole-document sizes
+
+constexpr int kSizeLayers = 20;
+constexpr int kSizeSide = 4000;
+constexpr int kSizeLarge = 6000;
+
+uint32_t paintPixel(int layer, int x, int y)
+{
+    return 0xFF000000u | uint32_t((x * 7 + layer * 31) & 0xFF) << 16 |
+           uint32_t((y * 5 + layer * 17) & 0xFF) << 8 | uint32_t((x + y) & 0xFF);
+}
+
+// A 4000 x 4000 document of 20 fully painted 32-bit layers, made once.
+CMangaDoc& sizeDocument(vemo::TPartsBundle& parts)
+{
+    static std::unique_ptr<CMangaDoc> doc;
+    if (!doc) {
+        doc = newDocument(parts, kSizeSide);
+        doc->initNew(kSizeSide, kSizeSide, vemo::kLayerType32Bit);
+        int pos = 0;
+        for (int i = 1; i < kSizeLayers; ++i)
+            (void)doc->addLayer32(pos, false, false);
+        for (int i = 0; i < doc->layerCount(); ++i) {
+            vemo::CImageTile32& grid = doc->layerAt(i)->grid32;
+            for (int y = 0; y < kSizeSide; ++y)
+                for (int x = 0; x < kSizeSide; ++x)
+                    grid.setPixel(x, y, paintPixel(i, x, y));
+        }
+    }
+    return *doc;
+}
+
+void BM_DocumentImageSize(benchmark::State& state)
+{
+    static vemo::TPartsBundle parts;
+    CMangaDoc& doc = sizeDocument(parts);
+    for (auto _ : state) {
+        doc.resizeImage(kSizeLarge, kSizeLarge, 1, nullptr);
+        doc.resizeImage(kSizeSide, kSizeSide, 1, nullptr);
+    }
+    state.counters["s_per_op"] = perOp(2);
+}
+BENCHMARK(BM_DocumentImageSize)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DocumentCanvasSize(benchmark::State& state)
+{
+    static vemo::TPartsBundle parts;
+    CMangaDoc& doc = sizeDocument(parts);
+    for (auto _ : state) {
+        (void)doc.resizeCanvasAnchored(kSizeSide + 256, kSizeSide + 256, 4, true, nullptr);
+        (void)doc.resizeCanvasAnchored(kSizeSide, kSizeSide, 4, true, nullptr);
+    }
+    state.counters["s_per_op"] = perOp(2);
+}
+BENCHMARK(BM_DocumentCanvasSize)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+#ifdef MARROWLARK_HAVE_VIPS
+// vips_resize of one layer by the factor, written to memory (g_free it).
+void* vipsResize(VipsImage* in, double scale, size_t& size)
+{
+    VipsImage* out = nullptr;
+    if (vips_resize(in, &out, scale, "kernel", VIPS_KERNEL_LINEAR, nullptr) != 0)
+        return nullptr;
+    void* memory = vips_image_write_to_memory(out, &size);
+    g_object_unref(out);
+    return memory;
+}
+
+void BM_VipsResize(benchmark::State& state)
+{
+    if (VIPS_INIT("bench_document") != 0) {
+        state.SkipWithError("libvips did not start");
+        return;
+    }
+    vips_cache_set_max(0);
+    std::vector<std::vector<uint32_t>> layers(static_cast<size_t>(kSizeLayers));
+    for (int i = 0; i < kSizeLayers; ++i) {
+        layers[size_t(i)].resize(size_t(kSizeSide) * kSizeSide);
+        for (int y = 0; y < kSizeSide; ++y)
+            for (int x = 0; x < kSizeSide; ++x)
+                layers[size_t(i)][size_t(y) * kSizeSide + size_t(x)] = paintPixel(i, x, y);
+    }
+    const double up = double(kSizeLarge) / kSizeSide;
+    for (auto _ : state) {
+        for (std::vector<uint32_t>& px : layers) {
+            VipsImage* in = vips_image_new_from_memory(px.data(), px.size() * 4, kSizeSide,
+                                                       kSizeSide, 4, VIPS_FORMAT_UCHAR);
+            size_t size = 0;
+            void* large = in ? vipsResize(in, up, size) : nullptr;
+            if (in)
+                g_object_unref(in);
+            if (!large) {
+                state.SkipWithError(vips_error_buffer());
+                return;
+            }
+            VipsImage* back = vips_image_new_from_memory(large, size, kSizeLarge, kSizeLarge, 4,
+                                                         VIPS_FORMAT_UCHAR);
+            void* small = back ? vipsResize(back, 1.0 / up, size) : nullptr;
+            if (back)
+                g_object_unref(back);
+            g_free(large);
+            g_free(small);
+        }
+    }
+    state.counters["s_per_op"] = perOp(2);
+}
+BENCHMARK(BM_VipsResize)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
 
 } // namespace

@@ -73,7 +73,8 @@ uint32_t contrast(uint32_t c)
 
 // ---- Colour profiles
 
-bool TColorProfileSettings::scanProfiles(const std::wstring& path)
+bool TColorProfileSettings::readProfile(const std::wstring& path, bool& cmyk,
+                                        std::string& description)
 {
     const QFileInfo info(QString::fromStdWString(path));
     if (!info.isFile() || info.size() > kMaxProfileBytes)
@@ -82,10 +83,19 @@ bool TColorProfileSettings::scanProfiles(const std::wstring& path)
     if (!buffer.loadFile(path))
         return false;
     int profileClass = 0;
-    std::string description;
     if (!probeIccProfile(buffer.data(), buffer.size(), profileClass, description))
         return false;
-    if (profileClass == kRgbProfile) {
+    cmyk = profileClass == kCmykProfile;
+    return true;
+}
+
+bool TColorProfileSettings::scanProfiles(const std::wstring& path)
+{
+    bool cmyk = false;
+    std::string description;
+    if (!readProfile(path, cmyk, description))
+        return false;
+    if (!cmyk) {
         rgbPaths.push_back(path);
         rgbDescriptions.push_back(std::move(description));
     } else {

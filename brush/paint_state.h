@@ -48,6 +48,9 @@ struct TColorProfileSettings {
     // file, unreadable or too large, changes nothing. True when the file was
     // listed.
     bool scanProfiles(const std::wstring& path);
+    // Reads the file as scanProfiles does: true for an RGB or CMYK profile,
+    // with cmyk telling which and its description.
+    static bool readProfile(const std::wstring& path, bool& cmyk, std::string& description);
     void clear();
     // Every description longer than n characters becomes its first n
     // characters followed by "...". Characters are counted in UTF-8, so a

@@ -585,6 +585,18 @@ public:
         tiles[i] = t;
         return true;
     }
+    // The tile at (col, row) handed to the caller (who owns it from now on,
+    // for adoptTile or plain delete); the position is left without a tile,
+    // its fill value kept. Null for an absent tile or outside the grid.
+    T* takeTile(int col, int row)
+    {
+        if (unsigned(col) >= unsigned(cols) || unsigned(row) >= unsigned(rows))
+            return nullptr;
+        const size_t i = size_t(row) * size_t(cols) + size_t(col);
+        T* t = tiles[i];
+        tiles[i] = nullptr;
+        return t;
+    }
     // Gives (col, row) the pixels of `from`: copied into the tile there, or
     // into a new tile that is never first filled with the fill value, which
     // stays. The tile, or null (the position unchanged) outside the grid or

@@ -1,0 +1,448 @@
+// Changing the whole canvas: its size around the content by a rectangle or
+// an anchor.
+#include "_manga/layer_mask.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
+#include "image/tile_rows.h"
+#include "transform/resample_tiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace vemo {
+
+namespace {
+
+// grid replaced by a grid of w by h whose pixel (X, Y) is the old pixel
+// (X - dx, Y - dy); what falls outside is cut. Whole tiles move when the
+// shift is a tile multiple.
+template <class T>
+void shiftGrid(CImageTile<T, 128>& grid, int dx, int dy, int w, int h)
+{
+    CImageTile<T, 128> moved;
+    moved.defaultFill = grid.defaultFill;
+    if (!moved.resize(w, h))
+        return;
+    if (grid.width <= 0 || grid.height <= 0) {
+        grid = std::move(moved);
+        return;
+    }
+    if (dx % 128 != 0 || dy % 128 != 0) {
+        (void)blitImage(moved, TTileBlendParam<T>(), dx, dy, grid);
+        grid = std::move(moved);
+        return;
+    }
+    // A whole-tile shift hands the whole source tiles over without a copy;
+    // the partly used tiles of the right and bottom edges are copied.
+    const int fullCols = grid.width / 128, fullRows = grid.height / 128;
+    const int dc = dx / 128, dr = dy / 128;
+    for (int r = 0; r < fullRows; ++r)
+        for (int c = 0; c < fullCols; ++c) {
+            const int tc = c + dc, tr = r + dr;
+            if (tc < 0 || tr < 0 || tc >= moved.cols || tr >= moved.rows)
+                continue;
+            const auto fill = grid.fillValue(c, r);
+            if (T* tile = grid.takeTile(c, r)) {
+                if (!moved.adoptTile(tc, tr, tile))
+                    delete tile;
+            }
+            moved.setFillValue(tc, tr, fill);
+        }
+    const TTileBlendParam<T> copy;
+    if (fullCols * 128 < grid.width)
+        (void)blit(moved, copy, dx + fullCols * 128, dy, grid, fullCols * 128, 0,
+                   grid.width - fullCols * 128, grid.height);
+    if (fullRows * 128 < grid.height)
+        (void)blit(moved, copy, dx, dy + fullRows * 128, grid, 0, fullRows * 128,
+                   fullCols * 128, grid.height - fullRows * 128);
+    grid = std::move(moved);
+}
+
+// f on the grid that carries the layer's pixels (the 32-bit one for pen,
+// vector and text layers).
+template <class F>
+void withKindGrid(CMangaLayer& layer, F&& f)
+{
+    switch (layer.type()) {
+    case kLayerType1Bit: f(layer.grid1); break;
+    case kLayerType8Bit: f(layer.grid8); break;
+    case kLayerType16Bit: f(layer.grid16); break;
+    case kLayerType64Bit: f(layer.grid64); break;
+    default: f(layer.grid32); break;
+    }
+}
+
+// Every material placement of the layer mapped by f(x, y).
+template <class F>
+void mapMaterials(CMangaLayer& layer, F&& f)
+{
+    CMaterialList& list = layer.materials();
+    if (!list.hasMaterials())
+        return;
+    for (int i = 0; i < list.items.count(); ++i) {
+        TMaterialPlacement& p = list.items.at(i)->placement;
+        f(p.x, p.y);
+        f(p.x0, p.y0);
+        f(p.x1, p.y1);
+        for (TPointD& point : p.points)
+            f(point.x, point.y);
+    }
+}
+
+// Sizing emptied the materials' picture: draw it again.
+void redrawMaterials(CMangaLayer& layer)
+{
+    if (layer.materials().hasMaterials())
+        layer.materials().render();
+}
+
+bool carriesPixels(const CMangaLayer& layer)
+{
+    return layer.isRaster() || layer.isPen();
+}
+
+// Every grid takes the canvas size and is emptied, except the one a raster,
+// pen or text layer keeps its pixels in, which keeps its own size.
+void setCanvasSizeKeepingPixels(CMangaLayer& layer, int w, int h)
+{
+    const bool keep = carriesPixels(layer) || layer.isText();
+    if (!keep) {
+        layer.setCanvasSize(w, h);
+        return;
+    }
+    withKindGrid(layer, [&](auto& grid) {
+        auto kept = std::move(grid);
+        layer.setCanvasSize(w, h);
+        grid = std::move(kept);
+    });
+}
+
+// A raster or pen layer (and its mask) re-placed for the canvas rect.
+void replaceLayer(CMangaLayer& layer, const TRect& rect, bool crop)
+{
+    const bool pixels = carriesPixels(layer);
+    if (pixels && crop) {
+        const int dx = layer.offsetX() - rect.x, dy = layer.offsetY() - rect.y;
+        withKindGrid(layer, [&](auto& grid) { shiftGrid(grid, dx, dy, rect.width, rect.height); });
+        layer.setOffset(0, 0);
+    } else if (pixels) {
+        layer.setOffset(layer.offsetX() - rect.x, layer.offsetY() - rect.y);
+    }
+    if (CLayerMask* mask = layer.mask()) {
+        if (crop) {
+            shiftGrid(mask->image, mask->offsetX() - rect.x, mask->offsetY() - rect.y,
+                      rect.width, rect.height);
+            mask->setOffset(0, 0);
+            mask->allocMipmaps();
+            mask->updateMipmap();
+        } else {
+            mask->setOffset(mask->offsetX() - rect.x, mask->offsetY() - rect.y);
+        }
+    }
+    if (layer.isText())
+        layer.textData().movePosition(-rect.x, -rect.y);
+    mapMaterials(layer, [&rect](double& x, double& y) {
+        x -= rect.x;
+        y -= rect.y;
+    });
+    if (layer.isPen())
+        layer.penStrokes().moveAll(-rect.x, -rect.y);
+    if (layer.isVector()) {
+        TPtrArray<CVectorObject>& objects = layer.vectorObjects().objects();
+        for (int i = 0; i < objects.count(); ++i)
+            objects.at(i)->translate(-rect.x, -rect.y);
+    }
+}
+
+int scaledSide(int side, double factor)
+{
+    return std::max(1, int(std::lround(side * factor)));
+}
+
+// grid replaced by its pixels resampled to w by h.
+template <class T>
+void scaleGrid(CImageTile<T, 128>& grid, int w, int h, int kind)
+{
+    CImageTile<T, 128> scaled;
+    scaled.defaultFill = grid.defaultFill;
+    if (!scaled.resize(w, h))
+        return;
+    if (grid.width > 0 && grid.height > 0)
+        (void)resampleTiles(scaled, grid, kind, nullptr);
+    grid = std::move(scaled);
+}
+
+void scaleLayer(CMangaLayer& layer, double sx, double sy, int kind)
+{
+    if (carriesPixels(layer)) {
+        const int w = scaledSide(layer.width(), sx), h = scaledSide(layer.height(), sy);
+        withKindGrid(layer, [&](auto& grid) { scaleGrid(grid, w, h, kind); });
+        layer.setOffset(int(std::lround(layer.offsetX() * sx)),
+                        int(std::lround(layer.offsetY() * sy)));
+    }
+    if (CLayerMask* mask = layer.mask()) {
+        scaleGrid(mask->image, scaledSide(mask->width(), sx), scaledSide(mask->height(), sy),
+                  kind);
+        mask->setOffset(int(std::lround(mask->offsetX() * sx)),
+                        int(std::lround(mask->offsetY() * sy)));
+        mask->allocMipmaps();
+        mask->updateMipmap();
+    }
+    if (layer.isText())
+        layer.textData().setPosition(int(std::lround(layer.textData().x() * sx)),
+                                     int(std::lround(layer.textData().y() * sy)));
+    if (layer.isPen())
+        (void)layer.penStrokes().scaleAll(sx, sy, true);
+    mapMaterials(layer, [sx, sy](double& x, double& y) {
+        x *= sx;
+        y *= sy;
+    });
+    if (layer.isVector()) {
+        TPtrArray<CVectorObject>& objects = layer.vectorObjects().objects();
+        for (int i = 0; i < objects.count(); ++i)
+            objects.at(i)->scale(sx, sy, false);
+    }
+}
+
+// Where destination (x, y) of a turned w by h grid reads its source.
+void turnSource(int kind, int w, int h, int x, int y, int& sx, int& sy)
+{
+    switch (kind) {
+    case 0: sx = y; sy = h - 1 - x; break;
+    case 1: sx = w - 1 - y; sy = x; break;
+    case 2: sx = w - 1 - x; sy = y; break;
+    case 3: sx = x; sy = h - 1 - y; break;
+    default: sx = w - 1 - x; sy = h - 1 - y; break;
+    }
+}
+
+// grid turned by the kind; a destination tile whose source holds no tile
+// takes the source's common fill value without a pixel being read.
+template <class T>
+void turnGrid(CImageTile<T, 128>& grid, int kind)
+{
+    const int w = grid.width, h = grid.height;
+    const bool quarter = kind == 0 || kind == 1;
+    CImageTile<T, 128> turned;
+    turned.defaultFill = grid.defaultFill;
+    if (w <= 0 || h <= 0 || !turned.resize(quarter ? h : w, quarter ? w : h))
+        return;
+    for (int r = 0; r < turned.rows; ++r)
+        for (int c = 0; c < turned.cols; ++c) {
+            const int x0 = c * 128, y0 = r * 128;
+            const int x1 = std::min(turned.width, x0 + 128) - 1;
+            const int y1 = std::min(turned.height, y0 + 128) - 1;
+            int ax = 0, ay = 0, bx = 0, by = 0;
+            turnSource(kind, w, h, x0, y0, ax, ay);
+            turnSource(kind, w, h, x1, y1, bx, by);
+            const int tc0 = std::min(ax, bx) / 128, tc1 = std::max(ax, bx) / 128;
+            const int tr0 = std::min(ay, by) / 128, tr1 = std::max(ay, by) / 128;
+            bool uniform = true;
+            const auto fill = grid.fillValue(tc0, tr0);
+            for (int tr = tr0; tr <= tr1 && uniform; ++tr)
+                for (int tc = tc0; tc <= tc1 && uniform; ++tc)
+                    uniform = !grid.tile(tc, tr) && grid.fillValue(tc, tr) == fill;
+            if (uniform) {
+                turned.setTileUniform(c, r, fill);
+                continue;
+            }
+            T* tile = turned.getOrCreateTileChecked(c, r);
+            if (!tile)
+                continue;
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) {
+                    int sx = 0, sy = 0;
+                    turnSource(kind, w, h, x, y, sx, sy);
+                    tile->setPixelUnchecked(x - x0, y - y0, grid.getPixel(sx, sy));
+                }
+        }
+    grid = std::move(turned);
+}
+
+// The offset of a lw by lh item at (ox, oy) on a W by H canvas once turned.
+void turnOffset(int kind, int W, int H, int lw, int lh, int& ox, int& oy)
+{
+    const int x = ox, y = oy;
+    switch (kind) {
+    case 0: ox = H - lh - y; oy = x; break;
+    case 1: ox = y; oy = W - lw - x; break;
+    case 2: ox = W - lw - x; break;
+    case 3: oy = H - lh - y; break;
+    default: ox = W - lw - x; oy = H - lh - y; break;
+    }
+}
+
+void turnLayer(CMangaLayer& layer, int kind, int W, int H)
+{
+    if (carriesPixels(layer)) {
+        int ox = layer.offsetX(), oy = layer.offsetY();
+        turnOffset(kind, W, H, layer.width(), layer.height(), ox, oy);
+        withKindGrid(layer, [kind](auto& grid) { turnGrid(grid, kind); });
+        layer.setOffset(ox, oy);
+    }
+    if (CLayerMask* mask = layer.mask()) {
+        int ox = mask->offsetX(), oy = mask->offsetY();
+        turnOffset(kind, W, H, mask->width(), mask->height(), ox, oy);
+        turnGrid(mask->image, kind);
+        mask->setOffset(ox, oy);
+        mask->allocMipmaps();
+        mask->updateMipmap();
+    }
+    if (layer.isPen())
+        layer.penStrokes().rotateAll(kind, W, H);
+    if (layer.isVector()) {
+        TPtrArray<CVectorObject>& objects = layer.vectorObjects().objects();
+        for (int i = 0; i < objects.count(); ++i) {
+            CVectorObject* o = objects.at(i);
+            switch (kind) {
+            case 0: o->rotateRight(); break;
+            case 1: o->rotateLeft(); break;
+            case 2: o->flipHorizontal(); break;
+            case 3: o->flipVertical(); break;
+            default: o->rotate180(); break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool CMangaDoc::rotateCanvas(int kind, TProgressFunc progress)
+{
+    if (kind < 0 || kind > 4)
+        return false;
+    m_busy = 1;
+    const int W = m_width, H = m_height;
+    const bool quarter = kind == 0 || kind == 1;
+    const int total = layerCount() + selectionCount();
+    int done = 0;
+    // Objects turn against the canvas size from before the turn.
+    for (int i = 0; i < layerCount(); ++i)
+        turnLayer(*layerAt(i), kind, W, H);
+    if (quarter) {
+        setCanvasSize(H, W);
+        if (m_comicGuide.defined && !m_comicGuide.spread) {
+            std::swap(m_comicGuide.innerWidth, m_comicGuide.innerHeight);
+            std::swap(m_comicGuide.outerWidth, m_comicGuide.outerHeight);
+        }
+    } else {
+        setCanvasSize(W, H);
+    }
+    for (int i = 0; i < layerCount(); ++i) {
+        CMangaLayer* layer = layerAt(i);
+        setCanvasSizeKeepingPixels(*layer, m_width, m_height);
+        redrawMaterials(*layer);
+        layer->resizeSavedTiles();
+        layer->resizeLevelsOfKind();
+        layer->updateCache(true);
+        markLayerChanged(layer);
+        (void)reportProgressCount(progress, ++done, total);
+    }
+    for (int i = 0; i < selectionCount(); ++i) {
+        CMangaSelect* selection = selectionAt(i);
+        turnGrid(selection->mask, kind);
+        selection->mask.compact();
+        (void)selection->resizeLevels();
+        selection->rebuildAll();
+        selection->outline.clearPaths();
+        selection->outline.reset(&selection->mask);
+        (void)reportProgressCount(progress, ++done, total);
+    }
+    setCurrentLayer(currentLayerIndex());
+    m_busy = 0;
+    return true;
+}
+
+void CMangaDoc::resizeImage(int width, int height, int kind, TProgressFunc progress)
+{
+    m_busy = 1;
+    const int oldWidth = m_width, oldHeight = m_height;
+    setCanvasSize(width, height);
+    // From the stored size: a clamped side must not leave layers larger
+    // than the canvas.
+    const double sx = double(m_width) / double(oldWidth);
+    const double sy = double(m_height) / double(oldHeight);
+    const int total = layerCount() + selectionCount();
+    for (int i = 0; i < layerCount(); ++i) {
+        setProgressPhase(i, total);
+        CMangaLayer* layer = layerAt(i);
+        scaleLayer(*layer, sx, sy, kind);
+        setCanvasSizeKeepingPixels(*layer, m_width, m_height);
+        redrawMaterials(*layer);
+        layer->resizeSavedTiles();
+        layer->resizeLevelsOfKind();
+        layer->updateCache(true);
+        markLayerChanged(layer);
+        (void)reportProgress(progress, 100.0);
+    }
+    for (int i = 0; i < selectionCount(); ++i) {
+        setProgressPhase(layerCount() + i, total);
+        (void)selectionAt(i)->resizeImage(m_width, m_height, progress);
+    }
+    setProgressPhase(0, 0);
+    for (TGuideLine& guide : m_guides) {
+        if (guide.dir == 0)
+            guide.pos *= sx;
+        else if (guide.dir == 1)
+            guide.pos *= sy;
+    }
+    for (TSnapRecord& snap : m_snaps)
+        snap.scale(sx, sy);
+    if (m_snapState)
+        m_snapState->scale(sx, sy);
+    setCurrentLayer(currentLayerIndex());
+    m_busy = 0;
+}
+
+bool CMangaDoc::resizeCanvas(const TRect& rect, bool crop, TProgressFunc progress)
+{
+    if (rect.width <= 0 || rect.height <= 0)
+        return false;
+    m_busy = 1;
+    setCanvasSize(rect.width, rect.height);
+    const TRect canvas(rect.x, rect.y, m_width, m_height);
+    const int total = layerCount() + selectionCount();
+    int done = 0;
+    for (int i = 0; i < layerCount(); ++i) {
+        CMangaLayer* layer = layerAt(i);
+        setCanvasSizeKeepingPixels(*layer, m_width, m_height);
+        replaceLayer(*layer, canvas, crop);
+        redrawMaterials(*layer);
+        layer->resizeSavedTiles();
+        layer->resizeLevelsOfKind();
+        layer->updateCache(true);
+        markLayerChanged(layer);
+        (void)reportProgressCount(progress, ++done, total);
+    }
+    for (int i = 0; i < selectionCount(); ++i) {
+        (void)selectionAt(i)->resizeCanvas(canvas);
+        (void)reportProgressCount(progress, ++done, total);
+    }
+    for (TGuideLine& guide : m_guides) {
+        if (guide.dir == 0)
+            guide.pos -= rect.x;
+        else if (guide.dir == 1)
+            guide.pos -= rect.y;
+    }
+    for (TSnapRecord& snap : m_snaps)
+        snap.translate(-rect.x, -rect.y);
+    if (m_snapState)
+        m_snapState->translate(-rect.x, -rect.y);
+    setCurrentLayer(currentLayerIndex());
+    m_busy = 0;
+    return true;
+}
+
+bool CMangaDoc::resizeCanvasAnchored(int width, int height, int anchor, bool crop,
+                                     TProgressFunc progress)
+{
+    if (anchor < 0 || anchor > 8)
+        return false;
+    int x = 0, y = 0;
+    anchorOffset(width, height, anchor, x, y);
+    return resizeCanvas(TRect(x, y, width, height), crop, progress);
+}
+
+} // namespace vemo

@@ -1,0 +1,122 @@
+#include "commands/document_size.h"
+
+#include "_manga/manga_doc.h"
+#include "core/rect.h"
+#include "core/timer.h"
+#include "history/undo_history.h"
+#include "image/image_base.h"
+
+#include <algorithm>
+
+namespace vemo {
+
+namespace {
+
+// The document's caches at the new size: composite copies and view images
+// of up to 8 bytes a pixel, a few of them.
+constexpr uint64_t kCacheBytesPerPixel = 16;
+
+bool fits(const CMangaDoc& doc, int width, int height, bool resample, size_t memoryCap)
+{
+    const uint64_t cap = memoryCap ? memoryCap : imageMemoryCap();
+    return documentSizeNeed(doc, width, height, resample) <= cap;
+}
+
+} // namespace
+
+uint64_t documentSizeNeed(const CMangaDoc& doc, int width, int height, bool resample)
+{
+    const uint64_t held = doc.memoryUsage();
+    uint64_t content = held;
+    if (resample && doc.width() > 0 && doc.height() > 0) {
+        const double ratio = double(width) * double(height) / (double(doc.width()) * doc.height());
+        content = uint64_t(double(held) * std::max(ratio, 1.0));
+    }
+    return held + content + uint64_t(width) * uint64_t(height) * kCacheBytesPerPixel;
+}
+
+bool documentPreview(const CMangaDoc& doc, int boxWidth, int boxHeight,
+                     std::vector<uint32_t>& pixels, int& width, int& height)
+{
+    if (doc.width() <= 0 || doc.height() <= 0 || boxWidth <= 0 || boxHeight <= 0)
+        return false;
+    const TRect fitted = fitAspect(boxWidth, boxHeight, doc.width(), doc.height());
+    CImage32 image;
+    if (!doc.sampleMergedScaled(TRect(0, 0, doc.width(), doc.height()),
+                                TRect(0, 0, fitted.width, fitted.height), image))
+        return false;
+    width = image.width;
+    height = image.height;
+    pixels.assign(size_t(width) * size_t(height), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[size_t(y) * size_t(width) + size_t(x)] = image.getPixel(x, y);
+    return true;
+}
+
+TDocumentSizeResult canvasSizeCommand(CMangaDoc& doc, CMangaUndo& history, int width,
+                                      int height, int anchor, bool crop, TProgressFunc progress,
+                                      size_t memoryCap)
+{
+    TDocumentSizeResult result;
+    width = std::clamp(width, 1, kMaxDocumentSide);
+    height = std::clamp(height, 1, kMaxDocumentSide);
+    const bool sameSize = width == doc.width() && height == doc.height();
+    if (sameSize && !(crop && doc.hasOffCanvasLayer()))
+        return result;
+    if (anchor < 0 || anchor > 8)
+        return result;
+    if (!fits(doc, width, height, false, memoryCap)) {
+        result.refused = true;
+        return result;
+    }
+    const int64_t t0 = elapsedMs();
+    if (!history.pushDocument(doc, std::string(), nullptr))
+        return result;
+    doc.setModified();
+    const int64_t t1 = elapsedMs();
+    (void)doc.resizeCanvasAnchored(width, height, anchor, crop, progress);
+    result.pushMs = t1 - t0;
+    result.executeMs = elapsedMs() - t1;
+    result.changed = true;
+    return result;
+}
+
+TDocumentSizeResult imageSizeCommand(CMangaDoc& doc, CMangaUndo& history, int width, int height,
+                                     int dpi, int kind, TProgressFunc progress, size_t memoryCap)
+{
+    TDocumentSizeResult result;
+    width = std::clamp(width, 1, kMaxDocumentSide);
+    height = std::clamp(height, 1, kMaxDocumentSide);
+    if (width == doc.width() && height == doc.height()) {
+        const int before = doc.dpi();
+        doc.setDpi(dpi);
+        if (doc.dpi() == before)
+            return result;
+        const int after = doc.dpi();
+        doc.setDpi(before);
+        if (!history.pushDpi(before, after, std::string()))
+            return result;
+        doc.setModified();
+        doc.setDpi(after);
+        result.changed = true;
+        return result;
+    }
+    if (!fits(doc, width, height, true, memoryCap)) {
+        result.refused = true;
+        return result;
+    }
+    const int64_t t0 = elapsedMs();
+    if (!history.pushDocument(doc, "Resolution", nullptr))
+        return result;
+    doc.setModified();
+    const int64_t t1 = elapsedMs();
+    doc.setDpi(dpi);
+    doc.resizeImage(width, height, kind, progress);
+    result.pushMs = t1 - t0;
+    result.executeMs = elapsedMs() - t1;
+    result.changed = true;
+    return result;
+}
+
+} // namespace vemo

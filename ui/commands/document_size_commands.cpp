@@ -1,0 +1,104 @@
+#include "ui/commands/document_size_commands.h"
+
+#include "_manga/manga_doc.h"
+#include "commands/document_size.h"
+#include "ui/canvas/widget_processing.h"
+#include "ui/dialogs/canvas_size/dialog_canvas_resize.h"
+#include "ui/dialogs/canvas_size/widget_resize_image.h"
+#include "ui/dialogs/image_size/dialog_canvas_reso2.h"
+#include "ui/dialogs/logs/debug_log.h"
+#include "ui/dialogs/new_canvas/dialog_bg_color.h"
+#include "ui/texts/message_box.h"
+#include "ui/texts/save_message_texts.h"
+#include "history/undo_history.h"
+
+namespace {
+
+int runDialog(const TDocumentDialogHooks& hooks, QDialog& dialog)
+{
+    return hooks.run ? hooks.run(dialog) : dialog.exec();
+}
+
+// The timing lines and the refusal message of a finished command.
+vemo::TUpdateFlags finish(QWidget* parent, const TDocumentDialogHooks& hooks,
+                          const vemo::TDocumentSizeResult& r, const char* label)
+{
+    if (r.refused) {
+        // The memory error of saving says what happened here too.
+        const QString text = vemo::saveMessageTexts(5);
+        if (hooks.refuse)
+            hooks.refuse(text);
+        else
+            (void)vemo::execMessageBox(parent, QMessageBox::Warning, text);
+        return 0;
+    }
+    if (!r.changed)
+        return 0;
+    const QString name = QString::fromLatin1(label);
+    benchLog(name + QStringLiteral(" (Push Undo): ") + QString::number(r.pushMs) +
+             QStringLiteral(" [ms]"));
+    benchLog(name + QStringLiteral(" (Execute): ") + QString::number(r.executeMs) +
+             QStringLiteral(" [ms]"));
+    return vemo::update_flag::NAVI_R | vemo::update_flag::LAYER_R;
+}
+
+} // namespace
+
+vemo::TUpdateFlags execCanvasResizeDialog(QWidget* parent, vemo::CMangaDoc& doc,
+                                          vemo::CMangaUndo& history,
+                                          const TDocumentDialogHooks& hooks)
+{
+    DialogCanvasResize dialog(parent);
+    dialog.setDpi(doc.dpi());
+    dialog.setCanvasSize(doc.width(), doc.height());
+    dialog.preview()->setDocument(&doc);
+    if (runDialog(hooks, dialog) != QDialog::Accepted)
+        return 0;
+    beginBusy();
+    const vemo::TDocumentSizeResult r =
+        vemo::canvasSizeCommand(doc, history, dialog.newWidth(), dialog.newHeight(),
+                                dialog.anchor(), dialog.deleteCroppedArea(), progressCallback);
+    endBusy();
+    return finish(parent, hooks, r, "Resize");
+}
+
+vemo::TUpdateFlags execResolutionDialog(QWidget* parent, vemo::CMangaDoc& doc,
+                                        vemo::CMangaUndo& history,
+                                        const TDocumentDialogHooks& hooks)
+{
+    DialogCanvasReso2 dialog(parent);
+    dialog.setImageSize(doc.width(), doc.height(), doc.dpi());
+    if (runDialog(hooks, dialog) != QDialog::Accepted)
+        return 0;
+    const bool resample = dialog.newWidth() != doc.width() || dialog.newHeight() != doc.height();
+    if (resample)
+        beginBusy();
+    const vemo::TDocumentSizeResult r =
+        vemo::imageSizeCommand(doc, history, dialog.newWidth(), dialog.newHeight(),
+                               dialog.resolution(), dialog.samplingKind(), progressCallback);
+    if (!resample)
+        return 0; // a new resolution alone refreshes no panel
+    endBusy();
+    return finish(parent, hooks, r, "Resolution");
+}
+
+vemo::TUpdateFlags execBackgroundColorDialog(QWidget* parent, vemo::CMangaDoc& doc,
+                                             vemo::CMangaUndo& history,
+                                             const std::function<void()>& onPreview,
+                                             const TDocumentDialogHooks& hooks)
+{
+    const uint32_t old = doc.backgroundColor();
+    DialogBgColor dialog(&doc, parent);
+    dialog.pickerWidget()->onPreview = onPreview;
+    dialog.setColor(old);
+    const bool accepted = runDialog(hooks, dialog) == QDialog::Accepted;
+    doc.setBackgroundColor(old);
+    const uint32_t picked = dialog.color();
+    if (!accepted || picked == old)
+        return 0;
+    if (!history.pushBackground(doc, "Change Background Color"))
+        return 0;
+    doc.setBackgroundColor(picked);
+    doc.setModified();
+    return vemo::update_flag::NAVI_R;
+}

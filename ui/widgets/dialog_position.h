@@ -1,0 +1,11 @@
+// Dialogs keep their screen position for the rest of the run: the first
+// time a dialog class is shown it is centred over its parent window; when it
+// hides its position is kept for the class, and the next one opens there.
+#pragma once
+
+class QDialog;
+
+// From showEvent.
+void placeDialogOnShow(QDialog* dialog);
+// From hideEvent.
+void keepDialogPosition(const QDialog* dialog);
