@@ -1,0 +1,49 @@
+// The brush dock's content: the brush list above the size and control
+// panels. Image files dropped on it become image-tip brushes of the list.
+#pragma once
+
+#include <QtCore/QStringList>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+class CBrushListData;
+class WidgetBrushControl;
+class WidgetBrushList;
+class WidgetBrushSize;
+
+namespace vemo {
+class CPaintState;
+}
+
+class WidgetBrush : public QWidget {
+    Q_OBJECT
+public:
+    // tipFolder: where adopted tip images go (the brush-bitmap folder).
+    WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const QString& tipFolder,
+                QWidget* parent = nullptr);
+    ~WidgetBrush() override;
+
+    WidgetBrushList* brushList() const { return m_list; }
+    WidgetBrushControl* brushControl() const { return m_control; }
+    WidgetBrushSize* brushSize() const { return m_size; }
+
+    // Adds a brush for every PNG among the files, copied into the tip
+    // folder; the last added becomes current. Returns how many were added;
+    // files that are no PNG or do not copy are skipped.
+    int addDroppedFiles(const QStringList& paths);
+    // The refresh entry point of the three panels.
+    void refreshAll();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    CBrushListData* m_data;
+    vemo::CPaintState* m_paint;
+    QString m_tipFolder;
+    WidgetBrushList* m_list;
+    WidgetBrushSize* m_size;
+    WidgetBrushControl* m_control;
+};

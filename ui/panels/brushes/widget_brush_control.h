@@ -1,0 +1,33 @@
+// The brush control panel: the size and opacity of the brush the next
+// strokes draw with, edited in place in that brush.
+#pragma once
+
+#include <QtWidgets/QWidget>
+
+class QDoubleSpinBox;
+class QSpinBox;
+
+namespace vemo {
+class CPaintState;
+}
+
+class WidgetBrushControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit WidgetBrushControl(vemo::CPaintState* paint, QWidget* parent = nullptr);
+
+    // The refresh entry point: shows the current brush's values.
+    void updateControl();
+    // What the two controls do when the user changes them.
+    void setSize(double radius);
+    void setOpacityPercent(int percent);
+
+    QDoubleSpinBox* sizeEdit() const { return m_size; }
+    QSpinBox* opacityEdit() const { return m_opacity; }
+
+private:
+    vemo::CPaintState* m_paint;
+    QDoubleSpinBox* m_size;
+    QSpinBox* m_opacity;
+    bool m_showing = false;
+};
