@@ -42,17 +42,22 @@ void readGroups(const TiXmlElement* root, std::vector<TBrushGroup>& groups)
 
 void readBrushes(const TiXmlElement* root, TBrushListFile& out)
 {
+    // Building a brush record resamples its input curves, which costs far
+    // more than reading one; entries start as copies of one fresh record
+    // and take an identity of their own.
+    const CBrushInfo fresh;
     const TiXmlElement* list = root->FirstChildElement("Brushes");
     for (const TiXmlElement* e = list ? list->FirstChildElement("Brush") : nullptr; e;
          e = e->NextSiblingElement("Brush")) {
-        CBrushInfo brush;
-        if (!readBrushXml(e, brush, true, false)) {
+        auto brush = std::make_unique<CBrushInfo>(fresh);
+        brush->resetDefaults();
+        if (!readBrushXml(e, *brush, true, false)) {
             ++out.skippedBrushes;
             continue;
         }
-        if (brush.group < -1 || brush.group >= int(out.groups.size()))
-            brush.group = -1;
-        out.brushes.push_back(brush);
+        if (brush->group < -1 || brush->group >= int(out.groups.size()))
+            brush->group = -1;
+        out.brushes.push_back(std::move(brush));
     }
 }
 

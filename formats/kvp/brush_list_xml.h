@@ -13,6 +13,7 @@
 
 #include "brush/brush_info.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@ struct TBrushGroup {
 };
 
 struct TBrushListFile {
-    std::vector<CBrushInfo> brushes;
+    // Held by pointer: a brush record is large, and the list takes them over
+    // without copying.
+    std::vector<std::unique_ptr<CBrushInfo>> brushes;
     std::vector<TBrushGroup> groups;
     int activeIndex = 0;
     int scrollPos = 0;

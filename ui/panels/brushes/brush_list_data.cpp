@@ -137,8 +137,7 @@ bool CBrushListData::load(const QString& path, int* skipped)
         return false;
     clear();
     m_groups = file.groups;
-    for (const CBrushInfo& b : file.brushes)
-        m_brushes.push_back(std::make_unique<CBrushInfo>(b));
+    m_brushes = std::move(file.brushes);
     m_current = count() > 0 ? file.activeIndex : -1;
     return true;
 }
