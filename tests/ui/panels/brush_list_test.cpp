@@ -335,3 +335,24 @@ TEST_F(BrushDock, AFileMadeWritableIsTheOwnersNotEveryones)
 }
 
 } // namespace
+
+TEST_F(BrushDock, TheOlderSettingsFileListIsTakenOverOnlyWithoutAListFile)
+{
+    const QString legacy = dir.filePath(QStringLiteral("Brush.ini"));
+    writeText(legacy, "[General]\nactiveIndex=1\n[0]\nname=Old A\ngroup=3\n[1]\nname=Old B\n");
+    {
+        CBrushListData list;
+        const TBrushListLoad load =
+            loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes, legacy);
+        EXPECT_TRUE(load.fromLegacy);
+        EXPECT_EQ(names(list), (std::vector<std::wstring>{L"Old A", L"Old B"}));
+        EXPECT_EQ(list.at(0)->group, -1); // no group list came with it
+        EXPECT_EQ(list.currentIndex(), 1);
+        ASSERT_TRUE(saveBrushList(list, listPath));
+    }
+    writeText(legacy, "[0]\nname=Changed since\n");
+    CBrushListData list;
+    const TBrushListLoad load = loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes, legacy);
+    EXPECT_FALSE(load.fromLegacy);
+    EXPECT_EQ(names(list), (std::vector<std::wstring>{L"Old A", L"Old B"}));
+}

@@ -1,5 +1,6 @@
 #include "ui/panels/brushes/brush_list_store.h"
 
+#include "formats/kvp/brush_list_ini.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/builtin_brushes.h"
@@ -8,10 +9,31 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
-TBrushListLoad loadBrushListOrDefaults(CBrushListData& list, const QString& path, TBrushListKind kind)
+namespace {
+
+bool loadLegacy(CBrushListData& list, const QString& legacyPath)
+{
+    std::vector<std::unique_ptr<vemo::CBrushInfo>> brushes;
+    int active = 0;
+    if (legacyPath.isEmpty() || vemo::loadBrushListIni(legacyPath.toStdWString(), brushes, active) == 0)
+        return false;
+    list.clear();
+    for (const auto& b : brushes)
+        list.insert(*b); // this list has no groups: every entry is ungrouped
+    if (!list.select(active))
+        list.select(0);
+    return true;
+}
+
+} // namespace
+
+TBrushListLoad loadBrushListOrDefaults(CBrushListData& list, const QString& path, TBrushListKind kind,
+                                       const QString& legacyPath)
 {
     TBrushListLoad result;
-    if (QFileInfo::exists(path)) {
+    if (!QFileInfo::exists(path)) {
+        result.fromLegacy = result.fromFile = loadLegacy(list, legacyPath);
+    } else {
         result.fromFile = list.load(path, &result.skipped);
         if (!result.fromFile)
             debugLog(QStringLiteral("brush list not readable: ") + path);

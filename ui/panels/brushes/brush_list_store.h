@@ -1,6 +1,7 @@
 // Where the brush list comes from at start-up and where it goes at the end:
-// the list file when it reads, else the built-in brushes (the erasers for
-// the eraser list). A damaged file, or damaged entries in it, are reported
+// the list file when it exists and reads, else the older settings-file list
+// once (when a path for it is given), else the built-in brushes (the
+// erasers for the eraser list). A damaged file, or damaged entries in it, are reported
 // in the debug log and skipped; the rest of the list loads.
 #pragma once
 
@@ -10,12 +11,14 @@ class CBrushListData;
 
 struct TBrushListLoad {
     bool fromFile = false; // false: the defaults were built
+    bool fromLegacy = false; // taken over from the older settings file
     int skipped = 0;       // damaged entries left out of the file
 };
 
 enum class TBrushListKind { Brushes, Erasers };
 
-TBrushListLoad loadBrushListOrDefaults(CBrushListData& list, const QString& path, TBrushListKind kind);
+TBrushListLoad loadBrushListOrDefaults(CBrushListData& list, const QString& path, TBrushListKind kind,
+                                       const QString& legacyPath = QString());
 // False, the file as it was, when it could not be written.
 bool saveBrushList(const CBrushListData& list, const QString& path);
 
