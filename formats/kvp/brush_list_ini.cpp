@@ -69,6 +69,18 @@ private:
     QString m_prefix;
 };
 
+struct TPPReal {
+    const char* key;
+    double CBrushPP::*field;
+};
+
+constexpr TPPReal kPPReals[] = {
+    {"ppStylus", &CBrushPP::stylusMul},     {"ppFinger", &CBrushPP::fingerMul},
+    {"ppFadeInLen", &CBrushPP::fadeInLen},  {"ppFadeOutLen", &CBrushPP::fadeOutLen},
+    {"ppPoolInLen", &CBrushPP::inkInLen},   {"ppPoolOutLen", &CBrushPP::inkOutLen},
+    {"ppPoolInAdd", &CBrushPP::inkInAdd},   {"ppPoolOutAdd", &CBrushPP::inkOutAdd},
+};
+
 void readPressureSwitch(const CEntry& e, const char* key, CBrushInputs& inputs)
 {
     if (e.has(key))
@@ -84,16 +96,10 @@ void readPostProcessing(const CEntry& e, CBrushInfo& b)
     e.readBool("pp", b.pp.on);
     if (!b.pp.on)
         return;
-    e.readReal("ppStylus", b.pp.stylusMul);
-    e.readReal("ppFinger", b.pp.fingerMul);
-    e.readReal("ppFadeInLen", b.pp.fadeInLen);
-    e.readReal("ppFadeOutLen", b.pp.fadeOutLen);
+    for (const TPPReal& r : kPPReals)
+        e.readReal(r.key, b.pp.*r.field);
     if (e.has("ppFadeCurve"))
         b.pp.fadeFunc = curveModeIsSmooth(e.text("ppFadeCurve")) ? CBrushPP::kSmooth : CBrushPP::kLinear;
-    e.readReal("ppPoolInLen", b.pp.inkInLen);
-    e.readReal("ppPoolOutLen", b.pp.inkOutLen);
-    e.readReal("ppPoolInAdd", b.pp.inkInAdd);
-    e.readReal("ppPoolOutAdd", b.pp.inkOutAdd);
     if (e.has("ppPoolCurve"))
         b.pp.inkFunc = curveModeIsDrop(e.text("ppPoolCurve")) ? CBrushPP::kInkDrop : CBrushPP::kInkLinear;
 }
