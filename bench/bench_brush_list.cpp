@@ -73,7 +73,7 @@ void BM_LoadAndBuildDock(benchmark::State& state)
     for (auto _ : state) {
         CBrushListData list;
         loadBrushListOrDefaults(list, listFile().path, TBrushListKind::Brushes);
-        WidgetBrush dock(&list, &paint, listFile().dir.path());
+        WidgetBrush dock(&list, &paint, {listFile().dir.path() + '/', listFile().dir.path() + '/'});
         benchmark::DoNotOptimize(&dock);
         paint.setStrokeBrush(nullptr);
     }

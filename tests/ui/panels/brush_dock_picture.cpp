@@ -57,7 +57,7 @@ int main(int argc, char** argv)
 
     QWidget top;
     auto* layout = new QHBoxLayout(&top);
-    auto* dock = new WidgetBrush(&list, &services.parts.paintState, tips.path(), &top);
+    auto* dock = new WidgetBrush(&list, &services.parts.paintState, {tips.path() + '/', tips.path() + '/'}, &top);
     auto* canvas = new WidgetCanvas(&top, nullptr, &services);
     canvas->setHost(&host);
     layout->addWidget(dock);

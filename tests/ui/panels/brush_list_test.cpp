@@ -71,6 +71,7 @@ protected:
         EXPECT_TRUE(image.save(path, "PNG"));
         return path;
     }
+    TBrushFolders folders() const { return {tipFolder + '/', dir.path() + '/'}; }
     void writeText(const QString& path, const QByteArray& text) const
     {
         QFile f(path);
@@ -133,7 +134,7 @@ TEST_F(BrushDock, ChoosingAnEntryMakesItTheStrokeBrush)
 {
     CBrushListData list;
     loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
-    WidgetBrush dock(&list, &paint, tipFolder);
+    WidgetBrush dock(&list, &paint, folders());
     WidgetBrushList* panel = dock.brushList();
     panel->setCurrentRow(8); // as a click on the row does
     EXPECT_EQ(list.currentIndex(), 8);
@@ -148,7 +149,7 @@ TEST_F(BrushDock, SizeAndOpacityFromThePanelsReachTheNextStroke)
 {
     CBrushListData list;
     loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
-    WidgetBrush dock(&list, &paint, tipFolder);
+    WidgetBrush dock(&list, &paint, folders());
     dock.brushList()->selectBrush(2);
 
     dock.brushControl()->sizeEdit()->setValue(42.5);
@@ -275,7 +276,7 @@ TEST_F(BrushDock, AnImageDroppedOnTheDockBecomesABrush)
     };
     CBrushListData list;
     loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
-    Dock dock(&list, &paint, tipFolder);
+    Dock dock(&list, &paint, folders());
     const QString leaf = writePng(QStringLiteral("leaf.png"), Qt::black);
     const QString text = dir.filePath(QStringLiteral("notes.png"));
     writeText(text, "not an image");
@@ -355,4 +356,21 @@ TEST_F(BrushDock, TheOlderSettingsFileListIsTakenOverOnlyWithoutAListFile)
     const TBrushListLoad load = loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes, legacy);
     EXPECT_FALSE(load.fromLegacy);
     EXPECT_EQ(names(list), (std::vector<std::wstring>{L"Old A", L"Old B"}));
+}
+
+TEST_F(BrushDock, ChoosingABrushLoadsItsTextureFromTheTextureFolder)
+{
+    QImage paper(4, 4, QImage::Format_ARGB32);
+    paper.fill(0xFF000000u);
+    ASSERT_TRUE(paper.save(dir.filePath(QStringLiteral("paper.png")), "PNG"));
+    CBrushListData list;
+    CBrushInfo textured;
+    textured.unified.stroke[0].setTextureFile(L"paper.png");
+    list.insert(CBrushInfo());
+    list.insert(textured);
+    WidgetBrush dock(&list, &paint, folders());
+    EXPECT_EQ(paint.currentBrush().unified.stroke[0].textureSource(), nullptr);
+    dock.brushList()->selectBrush(1);
+    EXPECT_EQ(paint.currentBrush().unified.stroke[0].textureSource(), &paint.brushImages.textures[0]);
+    EXPECT_EQ(paint.brushImages.textures[0].getPixel(1, 1), 255);
 }

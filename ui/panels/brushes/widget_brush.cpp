@@ -1,5 +1,6 @@
 #include "ui/panels/brushes/widget_brush.h"
 
+#include "brush/brush_textures.h"
 #include "brush/paint_state.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/panels/brushes/brush_list_data.h"
@@ -43,9 +44,9 @@ QStringList localFiles(const QMimeData* mime)
 
 } // namespace
 
-WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const QString& tipFolder,
+WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const TBrushFolders& folders,
                          QWidget* parent)
-    : QWidget(parent), m_data(list), m_paint(paint), m_tipFolder(tipFolder),
+    : QWidget(parent), m_data(list), m_paint(paint), m_folders(folders),
       m_list(new WidgetBrushList(list, paint, this)),
       m_size(new WidgetBrushSize(paint, defaultBrushSizes(), this)),
       m_control(new WidgetBrushControl(paint, this))
@@ -56,16 +57,21 @@ WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const Q
     layout->addWidget(m_list, 1);
     layout->addWidget(m_size);
     layout->addWidget(m_control);
-    connect(m_list, &WidgetBrushList::brushSelected, this, [this] {
-        m_control->updateControl();
-        m_size->refresh();
-    });
+    connect(m_list, &WidgetBrushList::brushSelected, this, &WidgetBrush::onBrushSelected);
     connect(m_size, &WidgetBrushSize::sizeChosen, m_control, &WidgetBrushControl::updateControl);
     if (m_data->current())
         m_list->selectBrush(m_data->currentIndex());
 }
 
 WidgetBrush::~WidgetBrush() = default;
+
+void WidgetBrush::onBrushSelected()
+{
+    if (vemo::CBrushInfo* b = m_data->current())
+        vemo::loadBrushTextures(*b, m_paint->brushImages, m_folders.textures.toStdWString());
+    m_control->updateControl();
+    m_size->refresh();
+}
 
 int WidgetBrush::addDroppedFiles(const QStringList& paths)
 {
@@ -77,7 +83,7 @@ int WidgetBrush::addDroppedFiles(const QStringList& paths)
             debugLog(QStringLiteral("not a brush image: ") + path);
             continue;
         }
-        const QString name = adoptTipImage(path, m_tipFolder);
+        const QString name = adoptTipImage(path, m_folders.tips);
         if (name.isEmpty()) {
             debugLog(QStringLiteral("brush image not copied: ") + path);
             continue;

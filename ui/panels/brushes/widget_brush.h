@@ -16,11 +16,18 @@ namespace vemo {
 class CPaintState;
 }
 
+// The per-user folders the dock reads and writes brush files in, each
+// ending with "/".
+struct TBrushFolders {
+    QString tips;     // adopted tip images
+    QString textures; // stroke textures, looked up by name
+};
+
 class WidgetBrush : public QWidget {
     Q_OBJECT
 public:
-    // tipFolder: where adopted tip images go (the brush-bitmap folder).
-    WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const QString& tipFolder,
+    // Choosing a brush loads its textures into the paint state's images.
+    WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const TBrushFolders& folders,
                 QWidget* parent = nullptr);
     ~WidgetBrush() override;
 
@@ -40,9 +47,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void onBrushSelected();
+
     CBrushListData* m_data;
     vemo::CPaintState* m_paint;
-    QString m_tipFolder;
+    TBrushFolders m_folders;
     WidgetBrushList* m_list;
     WidgetBrushSize* m_size;
     WidgetBrushControl* m_control;
