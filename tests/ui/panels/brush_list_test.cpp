@@ -98,6 +98,7 @@ TEST_F(BrushDock, FirstStartShowsTheBuiltinBrushesInTheInterfaceLanguage)
         {0, 0, L"Pen"},          {0, 3, L"Pencil (Canvas)"}, {0, 13, L"Mix2"},
         {0, 33, L"Symmetry Rotate 2"}, {0, 40, L"Marrowlark3"}, {1, 0, L"ペン"},
         {1, 9, L"水彩 (にじみ)"}, {1, 14, L"ふちペン"},    {1, 38, L"Marrowlark"},
+        {4, 3, L"연필(캔버스)"},
     };
     for (const Case& c : cases) {
         use(c.language);
