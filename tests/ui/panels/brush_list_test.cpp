@@ -6,6 +6,7 @@
 #include "ui/panels/brushes/brush_list_store.h"
 #include "ui/panels/brushes/builtin_brushes.h"
 #include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/brushes/widget_brush_control.h"
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/panels/brushes/widget_brush_size.h"
@@ -23,6 +24,7 @@
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
 #include <QtGui/QImage>
+#include <QtWidgets/QAction>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QSpinBox>
 
@@ -374,4 +376,51 @@ TEST_F(BrushDock, ChoosingABrushLoadsItsTextureFromTheTextureFolder)
     dock.brushList()->selectBrush(1);
     EXPECT_EQ(paint.currentBrush().unified.stroke[0].textureSource(), &paint.brushImages.textures[0]);
     EXPECT_EQ(paint.brushImages.textures[0].getPixel(1, 1), 255);
+}
+
+namespace {
+
+QString g_asked;
+bool g_answer = false;
+
+bool answerQuestion(QWidget*, const QString& question)
+{
+    g_asked = question;
+    return g_answer;
+}
+
+bool nameGroup(QWidget*, const QString& proposed, QString* name)
+{
+    *name = QStringLiteral("Group ") + proposed;
+    return true;
+}
+
+} // namespace
+
+TEST_F(BrushDock, TheBottomBarAsksBeforeItDeletes)
+{
+    use(0);
+    CBrushListData list;
+    loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+    WidgetBrush dock(&list, &paint, folders());
+    WidgetBrushBottom* bar = dock.bottomBar();
+    bar->setDeleteQuestion(&answerQuestion);
+    bar->setGroupNameQuestion(&nameGroup);
+    dock.brushList()->selectBrush(1);
+
+    g_answer = false;
+    bar->deleteAction()->trigger();
+    EXPECT_EQ(g_asked, QStringLiteral("Delete this brush?\n\nPen (Fade In/Out)"));
+    EXPECT_EQ(list.count(), kBuiltinBrushCount);
+    g_answer = true;
+    bar->deleteAction()->trigger();
+    EXPECT_EQ(list.count(), kBuiltinBrushCount - 1);
+    EXPECT_EQ(list.at(1)->name, L"Pencil");
+
+    bar->duplicateAction()->trigger();
+    EXPECT_EQ(list.count(), kBuiltinBrushCount);
+    EXPECT_EQ(list.at(2)->name, L"Pencil");
+    bar->addGroupAction()->trigger();
+    ASSERT_EQ(list.groups().size(), 1u);
+    EXPECT_EQ(list.groups()[0].name, L"Group 1");
 }

@@ -5,6 +5,7 @@
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/brush_list_store.h"
+#include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/brushes/widget_brush_control.h"
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/panels/brushes/widget_brush_size.h"
@@ -47,7 +48,7 @@ QStringList localFiles(const QMimeData* mime)
 WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const TBrushFolders& folders,
                          QWidget* parent)
     : QWidget(parent), m_data(list), m_paint(paint), m_folders(folders),
-      m_list(new WidgetBrushList(list, paint, this)),
+      m_list(new WidgetBrushList(list, paint, this)), m_bottom(new WidgetBrushBottom(m_list, this)),
       m_size(new WidgetBrushSize(paint, defaultBrushSizes(), this)),
       m_control(new WidgetBrushControl(paint, this))
 {
@@ -55,6 +56,7 @@ WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const T
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list, 1);
+    layout->addWidget(m_bottom);
     layout->addWidget(m_size);
     layout->addWidget(m_control);
     connect(m_list, &WidgetBrushList::brushSelected, this, &WidgetBrush::onBrushSelected);

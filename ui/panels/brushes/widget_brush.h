@@ -1,5 +1,6 @@
-// The brush dock's content: the brush list above the size and control
-// panels. Image files dropped on it become image-tip brushes of the list.
+// The brush dock's content: the brush list with its bottom bar above the
+// size and control panels. Image files dropped on it become image-tip
+// brushes of the list.
 #pragma once
 
 #include <QtCore/QStringList>
@@ -9,6 +10,7 @@
 
 class CBrushListData;
 class WidgetBrushControl;
+class WidgetBrushBottom;
 class WidgetBrushList;
 class WidgetBrushSize;
 
@@ -34,6 +36,7 @@ public:
     WidgetBrushList* brushList() const { return m_list; }
     WidgetBrushControl* brushControl() const { return m_control; }
     WidgetBrushSize* brushSize() const { return m_size; }
+    WidgetBrushBottom* bottomBar() const { return m_bottom; }
 
     // Adds a brush for every PNG among the files, copied into the tip
     // folder; the last added becomes current. Returns how many were added;
@@ -53,6 +56,7 @@ private:
     vemo::CPaintState* m_paint;
     TBrushFolders m_folders;
     WidgetBrushList* m_list;
+    WidgetBrushBottom* m_bottom;
     WidgetBrushSize* m_size;
     WidgetBrushControl* m_control;
 };
