@@ -65,7 +65,8 @@ int main(int argc, char** argv)
     if (!canvas->initNew(460, 460, 0, vemo::kLayerType32Bit))
         return 1;
     canvas->setReady(true);
-    top.resize(760, 520);
+    dock->setFixedWidth(300);
+    top.resize(800, 520);
     top.show();
     settle();
     canvas->relayout();

@@ -20,7 +20,9 @@ bool askQuestion(QWidget* parent, const QString& question)
 
 QAction* iconAction(QToolBar* bar, const char* theme, int tip)
 {
-    QAction* a = bar->addAction(QIcon::fromTheme(QString::fromLatin1(theme)), QString());
+    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(theme));
+    // Without an icon theme the button would be blank: it shows its text.
+    QAction* a = bar->addAction(icon, icon.isNull() ? vemo::brushPanelTexts(tip) : QString());
     a->setStatusTip(vemo::brushPanelTexts(tip));
     a->setToolTip(vemo::brushPanelTexts(tip));
     return a;

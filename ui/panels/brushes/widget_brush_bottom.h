@@ -1,6 +1,6 @@
 // The brush dock's bottom bar: add a group, duplicate and delete the
-// current brush. Icons come from the desktop theme; the texts are status
-// tips, as the buttons carry no captions.
+// current brush. Icons come from the desktop theme and the texts are status
+// tips; without a theme icon a button shows its text instead.
 #pragma once
 
 #include <QtWidgets/QToolBar>
