@@ -17,13 +17,16 @@ constexpr TUpdateFlags kListChanged = update_flag::BRUSHLIST | update_flag::BRUS
 void emptyList(WidgetBrushList& panel)
 {
     while (panel.list()->count() > 0)
-        panel.removeBrush(panel.list()->count() - 1);
+        if (!panel.removeBrush(panel.list()->count() - 1))
+            return;
 }
 
 } // namespace
 
 TUpdateFlags brushAddGroup(WidgetBrushList& list, const QString& name)
 {
+    if (list.isBusy())
+        return 0;
     list.list()->addGroup(name.toStdWString());
     list.relayout();
     return update_flag::BRUSHLIST;
@@ -52,6 +55,8 @@ TUpdateFlags brushMoveCurrent(WidgetBrushList& list, int step)
 
 TUpdateFlags restoreDefaultBrushes(WidgetBrushList& brushes, WidgetBrushList& erasers)
 {
+    if (brushes.isBusy() || erasers.isBusy())
+        return 0;
     emptyList(erasers);
     erasers.list()->clear();
     createDefaultErasers(*erasers.list());

@@ -2,6 +2,7 @@
 // Help menu's restore run them. Each works on the list panel given, keeps
 // the stroke pointed at a brush that exists, and returns the update flags of
 // the change (0 when nothing changed) for the main window's panel refresh.
+// While the list panel is busy (a canvas draws) nothing changes.
 #pragma once
 
 #include "history/update_flags.h"

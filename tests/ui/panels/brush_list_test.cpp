@@ -30,6 +30,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -423,4 +424,43 @@ TEST_F(BrushDock, TheBottomBarAsksBeforeItDeletes)
     bar->addGroupAction()->trigger();
     ASSERT_EQ(list.groups().size(), 1u);
     EXPECT_EQ(list.groups()[0].name, L"Group 1");
+}
+
+TEST_F(BrushDock, WhileACanvasDrawsTheBrushesStayAsTheyAre)
+{
+    CBrushListData list;
+    loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+    WidgetBrush dock(&list, &paint, folders());
+    bool busy = true;
+    dock.setBusyCheck([&busy] { return busy; });
+    const QString leaf = writePng(QStringLiteral("leaf.png"), Qt::black);
+    CBrushInfo* inUse = &paint.currentBrush();
+    const double radius = inUse->curR;
+
+    struct TCase {
+        const char* what;
+        std::function<bool()> act; // true when the action took effect
+    };
+    WidgetBrushList* panel = dock.brushList();
+    const TCase cases[] = {
+        {"choose", [&] { return panel->selectBrush(5); }},
+        {"choose by row", [&] { panel->setCurrentRow(6); return list.currentIndex() == 6; }},
+        {"duplicate", [&] { return panel->duplicateBrush(0) >= 0; }},
+        {"remove", [&] { return panel->removeBrush(0); }},
+        {"move", [&] { return panel->moveBrush(0, 3); }},
+        {"size cell", [&] { return dock.brushSize()->chooseSize(3); }},
+        {"size field", [&] { dock.brushControl()->sizeEdit()->setValue(77); return inUse->curR == 77; }},
+        {"drop", [&] { return dock.addDroppedFiles({leaf}) > 0; }},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_FALSE(c.act()) << c.what;
+        EXPECT_EQ(list.count(), kBuiltinBrushCount) << c.what;
+        EXPECT_EQ(list.currentIndex(), 0) << c.what;
+        EXPECT_EQ(&paint.currentBrush(), inUse) << c.what;
+        EXPECT_EQ(inUse->curR, radius) << c.what;
+        EXPECT_EQ(panel->entryAtRow(panel->currentRow()), 0) << c.what;
+    }
+    busy = false;
+    EXPECT_TRUE(panel->selectBrush(5));
+    EXPECT_EQ(&paint.currentBrush(), list.at(5));
 }

@@ -77,6 +77,8 @@ void WidgetBrush::onBrushSelected()
 
 int WidgetBrush::addDroppedFiles(const QStringList& paths)
 {
+    if (m_list->isBusy())
+        return 0;
     int added = 0;
     int last = -1;
     for (const QString& path : paths) {
@@ -98,6 +100,13 @@ int WidgetBrush::addDroppedFiles(const QStringList& paths)
         m_list->selectBrush(last);
     }
     return added;
+}
+
+void WidgetBrush::setBusyCheck(const std::function<bool()>& busy)
+{
+    m_list->setBusyCheck(busy);
+    m_size->setBusyCheck(busy);
+    m_control->setBusyCheck(busy);
 }
 
 void WidgetBrush::refreshAll()

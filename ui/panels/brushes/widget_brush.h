@@ -6,6 +6,7 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <memory>
 
 class CBrushListData;
@@ -40,8 +41,10 @@ public:
 
     // Adds a brush for every PNG among the files, copied into the tip
     // folder; the last added becomes current. Returns how many were added;
-    // files that are no PNG or do not copy are skipped.
+    // files that are no PNG or do not copy are skipped. Nothing while busy.
     int addDroppedFiles(const QStringList& paths);
+    // The busy check of every panel of the dock (see WidgetBrushList).
+    void setBusyCheck(const std::function<bool()>& busy);
     // The refresh entry point of the three panels.
     void refreshAll();
 

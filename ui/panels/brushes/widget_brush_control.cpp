@@ -41,12 +41,20 @@ void WidgetBrushControl::updateControl()
 
 void WidgetBrushControl::setSize(double radius)
 {
+    if (m_busy && m_busy()) {
+        updateControl();
+        return;
+    }
     m_paint->currentBrush().setCurrentRadius(radius);
     updateControl();
 }
 
 void WidgetBrushControl::setOpacityPercent(int percent)
 {
+    if (m_busy && m_busy()) {
+        updateControl();
+        return;
+    }
     const int p = std::max(1, std::min(100, percent));
     m_paint->currentBrush().alpha = p / 100.0;
     updateControl();

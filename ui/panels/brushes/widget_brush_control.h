@@ -4,6 +4,8 @@
 
 #include <QtWidgets/QWidget>
 
+#include <functional>
+
 class QDoubleSpinBox;
 class QSpinBox;
 
@@ -16,6 +18,9 @@ class WidgetBrushControl : public QWidget {
 public:
     explicit WidgetBrushControl(vemo::CPaintState* paint, QWidget* parent = nullptr);
 
+    // As the list panel's: while busy, edits are refused.
+    void setBusyCheck(std::function<bool()> busy) { m_busy = std::move(busy); }
+
     // The refresh entry point: shows the current brush's values.
     void updateControl();
     // What the two controls do when the user changes them.
@@ -27,6 +32,7 @@ public:
 
 private:
     vemo::CPaintState* m_paint;
+    std::function<bool()> m_busy;
     QDoubleSpinBox* m_size;
     QSpinBox* m_opacity;
     bool m_showing = false;

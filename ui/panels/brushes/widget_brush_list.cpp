@@ -25,6 +25,8 @@ int WidgetBrushList::entryAtRow(int row) const
 
 bool WidgetBrushList::selectBrush(int entry)
 {
+    if (isBusy())
+        return false;
     if (!m_list->select(entry))
         return false;
     m_paint->setStrokeBrush(m_list->current());
@@ -41,6 +43,8 @@ bool WidgetBrushList::selectBrush(int entry)
 
 int WidgetBrushList::duplicateBrush(int entry)
 {
+    if (isBusy())
+        return -1;
     const int copy = m_list->duplicate(entry);
     if (copy >= 0) {
         relayout();
@@ -51,6 +55,8 @@ int WidgetBrushList::duplicateBrush(int entry)
 
 bool WidgetBrushList::removeBrush(int entry)
 {
+    if (isBusy())
+        return false;
     // The stroke must not keep drawing with a brush that is gone.
     if (m_list->at(entry) == &m_paint->currentBrush())
         m_paint->setStrokeBrush(nullptr);
@@ -64,6 +70,8 @@ bool WidgetBrushList::removeBrush(int entry)
 
 bool WidgetBrushList::moveBrush(int from, int to)
 {
+    if (isBusy())
+        return false;
     if (!m_list->move(from, to))
         return false;
     relayout();
@@ -106,6 +114,7 @@ void WidgetBrushList::onRowChanged(int row)
     if (m_filling)
         return;
     const int entry = entryAtRow(row);
-    if (entry >= 0)
-        selectBrush(entry);
+    // A refused choice puts the highlight back on the brush in use.
+    if (entry >= 0 && !selectBrush(entry))
+        relayout();
 }

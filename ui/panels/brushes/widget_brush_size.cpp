@@ -44,8 +44,10 @@ void WidgetBrushSize::setSizes(std::vector<double> sizes)
 
 bool WidgetBrushSize::chooseSize(int i)
 {
-    if (i < 0 || i >= int(m_sizes.size()))
+    if (i < 0 || i >= int(m_sizes.size()) || (m_busy && m_busy())) {
+        refresh();
         return false;
+    }
     m_paint->currentBrush().setCurrentRadius(m_sizes[size_t(i)]);
     refresh();
     Q_EMIT sizeChosen(m_paint->currentBrush().curR);

@@ -4,6 +4,8 @@
 
 #include <QtWidgets/QWidget>
 
+#include <functional>
+
 #include <vector>
 
 class QGridLayout;
@@ -29,6 +31,9 @@ public:
     // end of the list.
     void selectNext();
     void selectPrevious();
+    // As the list panel's: while busy, edits are refused.
+    void setBusyCheck(std::function<bool()> busy) { m_busy = std::move(busy); }
+
     // The refresh entry point.
     void refresh();
 
@@ -37,6 +42,7 @@ Q_SIGNALS:
 
 private:
     vemo::CPaintState* m_paint;
+    std::function<bool()> m_busy;
     std::vector<double> m_sizes;
     QGridLayout* m_grid;
 };
