@@ -1,0 +1,466 @@
+// The brush dock as a user meets it: the default list, choosing a brush,
+// sizing it, organising the list and finding it again at the next start,
+// damaged list files, dropped images, and the folder rules for file names
+// a brush carries.
+#include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/brush_list_store.h"
+#include "ui/panels/brushes/builtin_brushes.h"
+#include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/brushes/widget_brush_bottom.h"
+#include "ui/panels/brushes/widget_brush_control.h"
+#include "ui/panels/brushes/widget_brush_list.h"
+#include "ui/panels/brushes/widget_brush_size.h"
+
+#include "brush/paint_state.h"
+#include "core/ui_language.h"
+#include "ui/ui_test_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QMimeData>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
+#include <QtGui/QImage>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QSpinBox>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace vemo;
+
+namespace {
+
+class BrushDock : public ::testing::Test, uitest::WithApplication {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        listPath = dir.filePath(QStringLiteral("BrushNew.xml"));
+        tipFolder = dir.filePath(QStringLiteral("brush_bitmap"));
+        ASSERT_TRUE(QDir().mkpath(tipFolder));
+        language = UiLanguage::instance()->language();
+        enabled = UiLanguage::instance()->isEnabled();
+    }
+    void TearDown() override
+    {
+        UiLanguage::instance()->setLanguage(language);
+        UiLanguage::instance()->setEnabled(enabled);
+    }
+    static void use(int index)
+    {
+        UiLanguage::instance()->setLanguage(index);
+        UiLanguage::instance()->setEnabled(true);
+    }
+    std::vector<std::wstring> names(const CBrushListData& list) const
+    {
+        std::vector<std::wstring> out;
+        for (int i = 0; i < list.count(); ++i)
+            out.push_back(list.at(i)->name);
+        return out;
+    }
+    QString writePng(const QString& name, QColor color) const
+    {
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(color);
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+    TBrushFolders folders() const { return {tipFolder + '/', dir.path() + '/'}; }
+    void writeText(const QString& path, const QByteArray& text) const
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    QTemporaryDir dir;
+    QString listPath;
+    QString tipFolder;
+    CPaintState paint;
+    int language = 0;
+    bool enabled = true;
+};
+
+TEST_F(BrushDock, FirstStartShowsTheBuiltinBrushesInTheInterfaceLanguage)
+{
+    struct Case {
+        int language;
+        int entry;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {0, 0, L"Pen"},          {0, 3, L"Pencil (Canvas)"}, {0, 13, L"Mix2"},
+        {0, 33, L"Symmetry Rotate 2"}, {0, 40, L"Marrowlark3"}, {1, 0, L"ペン"},
+        {1, 9, L"水彩 (にじみ)"}, {1, 14, L"ふちペン"},    {1, 38, L"Marrowlark"},
+        {4, 3, L"연필(캔버스)"},
+    };
+    for (const Case& c : cases) {
+        use(c.language);
+        CBrushListData list;
+        const TBrushListLoad load = loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+        EXPECT_FALSE(load.fromFile);
+        ASSERT_EQ(list.count(), kBuiltinBrushCount);
+        WidgetBrushList panel(&list, &paint);
+        EXPECT_EQ(panel.count(), kBuiltinBrushCount);
+        EXPECT_EQ(panel.item(c.entry)->text().toStdWString(), c.name) << c.language << " " << c.entry;
+    }
+    EXPECT_TRUE(builtinBrushName(41).isEmpty());
+    EXPECT_TRUE(builtinBrushName(-1).isEmpty());
+}
+
+TEST_F(BrushDock, TheDefaultErasersAreSevenEraseBrushes)
+{
+    use(0);
+    CBrushListData list;
+    loadBrushListOrDefaults(list, listPath, TBrushListKind::Erasers);
+    const double radii[] = {8.5, 30, 15, 50, 150, 50, 50};
+    const wchar_t* names[] = {L"Eraser", L"Eraser", L"Eraser (Soft)", L"Eraser (Soft)",
+                              L"Eraser (Soft)", L"Eraser (Canvas)", L"Eraser (Sketchbook)"};
+    ASSERT_EQ(list.count(), 7);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_TRUE(list.at(i)->isErase());
+        EXPECT_EQ(list.at(i)->curR, radii[i]);
+        EXPECT_EQ(list.at(i)->name, names[i]);
+    }
+    EXPECT_EQ(list.at(5)->unified.stroke[0].textureFile(), L"preset_canvas.kvp");
+}
+
+TEST_F(BrushDock, ChoosingAnEntryMakesItTheStrokeBrush)
+{
+    CBrushListData list;
+    loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+    WidgetBrush dock(&list, &paint, folders());
+    WidgetBrushList* panel = dock.brushList();
+    panel->setCurrentRow(8); // as a click on the row does
+    EXPECT_EQ(list.currentIndex(), 8);
+    EXPECT_EQ(&paint.currentBrush(), list.at(8));
+    EXPECT_EQ(paint.currentBrush().kind(), kBrushKindWatercolor);
+    // The control panel follows the choice.
+    EXPECT_EQ(dock.brushControl()->sizeEdit()->value(), 80.0);
+    EXPECT_EQ(dock.brushControl()->opacityEdit()->value(), 70);
+}
+
+TEST_F(BrushDock, SizeAndOpacityFromThePanelsReachTheNextStroke)
+{
+    CBrushListData list;
+    loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+    WidgetBrush dock(&list, &paint, folders());
+    dock.brushList()->selectBrush(2);
+
+    dock.brushControl()->sizeEdit()->setValue(42.5);
+    dock.brushControl()->opacityEdit()->setValue(35);
+    EXPECT_EQ(list.at(2)->curR, 42.5);
+    EXPECT_DOUBLE_EQ(list.at(2)->alpha, 0.35);
+    EXPECT_EQ(&paint.currentBrush(), list.at(2));
+
+    struct Case {
+        int cell;
+        double radius;
+    };
+    for (const Case& c : {Case{0, 0.5}, Case{9, 10.0}, Case{27, 2000.0}}) {
+        ASSERT_TRUE(dock.brushSize()->chooseSize(c.cell));
+        EXPECT_EQ(paint.currentBrush().curR, c.radius);
+        EXPECT_EQ(dock.brushControl()->sizeEdit()->value(), c.radius);
+    }
+    EXPECT_FALSE(dock.brushSize()->chooseSize(28));
+    dock.brushSize()->chooseSize(9);
+    dock.brushSize()->selectNext();
+    EXPECT_EQ(paint.currentBrush().curR, 12.0);
+    dock.brushSize()->selectPrevious();
+    dock.brushSize()->selectPrevious();
+    EXPECT_EQ(paint.currentBrush().curR, 7.0);
+}
+
+TEST_F(BrushDock, GroupsCopiesDeletesAndMovesAreFoundAtTheNextStart)
+{
+    use(0);
+    {
+        CBrushListData list;
+        loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+        WidgetBrushList panel(&list, &paint);
+        ASSERT_EQ(panel.duplicateBrush(0), 1); // Pen, Pen, Pen (Fade In/Out), ...
+        list.at(1)->name = L"My Pen";
+        ASSERT_TRUE(panel.removeBrush(2));     // Pen, My Pen, Pencil, ...
+        ASSERT_TRUE(panel.moveBrush(0, 3));    // My Pen, Pencil, Pencil (Canvas), Pen, ...
+        const int inks = list.addGroup(L"Inks");
+        const int other = list.addGroup(L"Other");
+        ASSERT_TRUE(list.setGroup(0, inks));
+        ASSERT_TRUE(list.setGroup(3, other));
+        ASSERT_TRUE(list.setGroupExpanded(other, false));
+        panel.selectBrush(3);
+        EXPECT_NE(list.at(0)->id, list.at(3)->id);
+        ASSERT_TRUE(saveBrushList(list, listPath));
+    }
+    CBrushListData again;
+    const TBrushListLoad load = loadBrushListOrDefaults(again, listPath, TBrushListKind::Brushes);
+    EXPECT_TRUE(load.fromFile);
+    EXPECT_EQ(load.skipped, 0);
+    ASSERT_EQ(again.count(), kBuiltinBrushCount);
+    const std::vector<std::wstring> expect = {L"My Pen", L"Pencil", L"Pencil (Canvas)", L"Pen"};
+    const std::vector<std::wstring> loaded = names(again);
+    EXPECT_EQ(std::vector<std::wstring>(loaded.begin(), loaded.begin() + 4), expect);
+    ASSERT_EQ(again.groups().size(), 2u);
+    EXPECT_EQ(again.groups()[0].name, L"Inks");
+    EXPECT_TRUE(again.groups()[0].expand);
+    EXPECT_FALSE(again.groups()[1].expand);
+    EXPECT_EQ(again.at(0)->group, 0);
+    EXPECT_EQ(again.at(3)->group, 1);
+    EXPECT_EQ(again.currentIndex(), 3);
+
+    // A folded group hides its entries; its header stays.
+    WidgetBrushList panel(&again, &paint);
+    EXPECT_EQ(panel.count(), kBuiltinBrushCount - 1 + 2);
+    ASSERT_TRUE(again.removeGroup(0));
+    EXPECT_EQ(again.at(0)->group, -1);
+    EXPECT_EQ(again.at(3)->group, 0);
+}
+
+TEST_F(BrushDock, RemovingTheBrushInUseLeavesTheStrokeWithALiveBrush)
+{
+    CBrushListData list;
+    loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+    WidgetBrushList panel(&list, &paint);
+    panel.selectBrush(40);
+    ASSERT_TRUE(panel.removeBrush(40));
+    EXPECT_EQ(list.currentIndex(), 39);
+    EXPECT_EQ(&paint.currentBrush(), list.at(39));
+    while (list.count() > 0)
+        ASSERT_TRUE(panel.removeBrush(0));
+    EXPECT_EQ(&paint.currentBrush(), &paint.mainBrush);
+}
+
+TEST_F(BrushDock, DamagedListFilesAreSkippedAndTheRestLoads)
+{
+    const QByteArray good = "<Brush name=\"Kept\" type=\"air\" curR=\"12\" group=\"0\"/>";
+    struct Case {
+        const char* what;
+        QByteArray text;
+        bool fromFile;
+        int count; // entries after the load
+        int skipped;
+    };
+    const Case cases[] = {
+        {"one bad entry", "<Root><Brushes>" + good + "<Brush name=\"Bad\" curR=\"x\"/>" + good +
+                              "</Brushes><Groups><Group name=\"G\"/></Groups></Root>",
+         true, 2, 1},
+        {"an orphan group", "<Root><Brushes><Brush name=\"Lost\" group=\"7\"/></Brushes></Root>", true, 1, 0},
+        {"not XML", "\x89PNG garbage", false, kBuiltinBrushCount, 0},
+        {"cut short", "<Root><Brushes><Brush name=\"A\"", false, kBuiltinBrushCount, 0},
+        {"another root", "<Gradients/>", false, kBuiltinBrushCount, 0},
+        {"empty", "", false, kBuiltinBrushCount, 0},
+        {"no entry at all", "<Root><Brushes/></Root>", false, kBuiltinBrushCount, 0},
+    };
+    for (const Case& c : cases) {
+        writeText(listPath, c.text);
+        CBrushListData list;
+        const TBrushListLoad load = loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+        EXPECT_EQ(load.fromFile, c.fromFile) << c.what;
+        EXPECT_EQ(list.count(), c.count) << c.what;
+        EXPECT_EQ(load.skipped, c.skipped) << c.what;
+        for (int i = 0; i < list.count(); ++i)
+            EXPECT_TRUE(list.at(i)->group == -1 || list.at(i)->group < int(list.groups().size())) << c.what;
+    }
+}
+
+TEST_F(BrushDock, AnImageDroppedOnTheDockBecomesABrush)
+{
+    // The window system delivers a drop to the dock's drop handler.
+    struct Dock : WidgetBrush {
+        using WidgetBrush::WidgetBrush;
+        using WidgetBrush::dropEvent;
+    };
+    CBrushListData list;
+    loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+    Dock dock(&list, &paint, folders());
+    const QString leaf = writePng(QStringLiteral("leaf.png"), Qt::black);
+    const QString text = dir.filePath(QStringLiteral("notes.png"));
+    writeText(text, "not an image");
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(leaf), QUrl::fromLocalFile(text)});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    dock.dropEvent(&drop);
+
+    ASSERT_EQ(list.count(), kBuiltinBrushCount + 1);
+    const CBrushInfo* added = list.current();
+    EXPECT_EQ(added->name, L"leaf");
+    EXPECT_EQ(added->kind(), kBrushKindBitmap);
+    EXPECT_EQ(added->unified.stroke[0].tips[0].uFile, L"leaf.png");
+    EXPECT_EQ(&paint.currentBrush(), added);
+    EXPECT_TRUE(QFile::exists(QDir(tipFolder).filePath(QStringLiteral("leaf.png"))));
+
+    // A second image of the same name from elsewhere keeps both files.
+    QDir().mkpath(dir.filePath(QStringLiteral("other")));
+    QImage white(4, 4, QImage::Format_ARGB32);
+    white.fill(Qt::white);
+    const QString other = dir.filePath(QStringLiteral("other/leaf.png"));
+    ASSERT_TRUE(white.save(other, "PNG"));
+    ASSERT_EQ(dock.addDroppedFiles({other}), 1);
+    EXPECT_EQ(list.current()->unified.stroke[0].tips[0].uFile, L"2_leaf.png");
+    EXPECT_EQ(QImage(QDir(tipFolder).filePath(QStringLiteral("leaf.png"))).size(), QSize(8, 8));
+}
+
+TEST_F(BrushDock, NamesFromABrushStayInsideTheirFolder)
+{
+    struct Case {
+        const char* name;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"tip.png", true},       {"../tip.png", false},  {"/etc/passwd", false}, {"a/b.png", false},
+        {"..\\up.png", false},   {"..", false},          {".", false},           {"", false},
+    };
+    for (const Case& c : cases) {
+        QString path;
+        EXPECT_EQ(fileInFolder(tipFolder, QString::fromUtf8(c.name), &path), c.inside) << c.name;
+        if (c.inside) {
+            EXPECT_EQ(path, QDir(tipFolder).filePath(QString::fromUtf8(c.name)));
+        }
+    }
+}
+
+TEST_F(BrushDock, AFileMadeWritableIsTheOwnersNotEveryones)
+{
+    const QString path = dir.filePath(QStringLiteral("locked.bs"));
+    writeText(path, "x");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0400), 0);
+    ASSERT_TRUE(makeOwnerWritable(path));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+} // namespace
+
+TEST_F(BrushDock, TheOlderSettingsFileListIsTakenOverOnlyWithoutAListFile)
+{
+    const QString legacy = dir.filePath(QStringLiteral("Brush.ini"));
+    writeText(legacy, "[General]\nactiveIndex=1\n[0]\nname=Old A\ngroup=3\n[1]\nname=Old B\n");
+    {
+        CBrushListData list;
+        const TBrushListLoad load =
+            loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes, legacy);
+        EXPECT_TRUE(load.fromLegacy);
+        EXPECT_EQ(names(list), (std::vector<std::wstring>{L"Old A", L"Old B"}));
+        EXPECT_EQ(list.at(0)->group, -1); // no group list came with it
+        EXPECT_EQ(list.currentIndex(), 1);
+        ASSERT_TRUE(saveBrushList(list, listPath));
+    }
+    writeText(legacy, "[0]\nname=Changed since\n");
+    CBrushListData list;
+    const TBrushListLoad load = loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes, legacy);
+    EXPECT_FALSE(load.fromLegacy);
+    EXPECT_EQ(names(list), (std::vector<std::wstring>{L"Old A", L"Old B"}));
+}
+
+TEST_F(BrushDock, ChoosingABrushLoadsItsTextureFromTheTextureFolder)
+{
+    QImage paper(4, 4, QImage::Format_ARGB32);
+    paper.fill(0xFF000000u);
+    ASSERT_TRUE(paper.save(dir.filePath(QStringLiteral("paper.png")), "PNG"));
+    CBrushListData list;
+    CBrushInfo textured;
+    textured.unified.stroke[0].setTextureFile(L"paper.png");
+    list.insert(CBrushInfo());
+    list.insert(textured);
+    WidgetBrush dock(&list, &paint, folders());
+    EXPECT_EQ(paint.currentBrush().unified.stroke[0].textureSource(), nullptr);
+    dock.brushList()->selectBrush(1);
+    EXPECT_EQ(paint.currentBrush().unified.stroke[0].textureSource(), &paint.brushImages.textures[0]);
+    EXPECT_EQ(paint.brushImages.textures[0].getPixel(1, 1), 255);
+}
+
+namespace {
+
+QString g_asked;
+bool g_answer = false;
+
+bool answerQuestion(QWidget*, const QString& question)
+{
+    g_asked = question;
+    return g_answer;
+}
+
+bool nameGroup(QWidget*, const QString& proposed, QString* name)
+{
+    *name = QStringLiteral("Group ") + proposed;
+    return true;
+}
+
+} // namespace
+
+TEST_F(BrushDock, TheBottomBarAsksBeforeItDeletes)
+{
+    use(0);
+    CBrushListData list;
+    loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+    WidgetBrush dock(&list, &paint, folders());
+    WidgetBrushBottom* bar = dock.bottomBar();
+    bar->setDeleteQuestion(&answerQuestion);
+    bar->setGroupNameQuestion(&nameGroup);
+    dock.brushList()->selectBrush(1);
+
+    g_answer = false;
+    bar->deleteAction()->trigger();
+    EXPECT_EQ(g_asked, QStringLiteral("Delete this brush?\n\nPen (Fade In/Out)"));
+    EXPECT_EQ(list.count(), kBuiltinBrushCount);
+    g_answer = true;
+    bar->deleteAction()->trigger();
+    EXPECT_EQ(list.count(), kBuiltinBrushCount - 1);
+    EXPECT_EQ(list.at(1)->name, L"Pencil");
+
+    bar->duplicateAction()->trigger();
+    EXPECT_EQ(list.count(), kBuiltinBrushCount);
+    EXPECT_EQ(list.at(2)->name, L"Pencil");
+    bar->addGroupAction()->trigger();
+    ASSERT_EQ(list.groups().size(), 1u);
+    EXPECT_EQ(list.groups()[0].name, L"Group 1");
+}
+
+TEST_F(BrushDock, WhileACanvasDrawsTheBrushesStayAsTheyAre)
+{
+    CBrushListData list;
+    loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+    WidgetBrush dock(&list, &paint, folders());
+    bool busy = true;
+    dock.setBusyCheck([&busy] { return busy; });
+    const QString leaf = writePng(QStringLiteral("leaf.png"), Qt::black);
+    CBrushInfo* inUse = &paint.currentBrush();
+    const double radius = inUse->curR;
+
+    struct TCase {
+        const char* what;
+        std::function<bool()> act; // true when the action took effect
+    };
+    WidgetBrushList* panel = dock.brushList();
+    const TCase cases[] = {
+        {"choose", [&] { return panel->selectBrush(5); }},
+        {"choose by row", [&] { panel->setCurrentRow(6); return list.currentIndex() == 6; }},
+        {"duplicate", [&] { return panel->duplicateBrush(0) >= 0; }},
+        {"remove", [&] { return panel->removeBrush(0); }},
+        {"move", [&] { return panel->moveBrush(0, 3); }},
+        {"size cell", [&] { return dock.brushSize()->chooseSize(3); }},
+        {"size field", [&] { dock.brushControl()->sizeEdit()->setValue(77); return inUse->curR == 77; }},
+        {"drop", [&] { return dock.addDroppedFiles({leaf}) > 0; }},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_FALSE(c.act()) << c.what;
+        EXPECT_EQ(list.count(), kBuiltinBrushCount) << c.what;
+        EXPECT_EQ(list.currentIndex(), 0) << c.what;
+        EXPECT_EQ(&paint.currentBrush(), inUse) << c.what;
+        EXPECT_EQ(inUse->curR, radius) << c.what;
+        EXPECT_EQ(panel->entryAtRow(panel->currentRow()), 0) << c.what;
+    }
+    busy = false;
+    EXPECT_TRUE(panel->selectBrush(5));
+    EXPECT_EQ(&paint.currentBrush(), list.at(5));
+}

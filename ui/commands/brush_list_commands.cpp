@@ -1,0 +1,74 @@
+#include "ui/commands/brush_list_commands.h"
+
+#include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/builtin_brushes.h"
+#include "ui/panels/brushes/widget_brush_list.h"
+
+#include <algorithm>
+
+namespace vemo {
+
+namespace {
+
+constexpr TUpdateFlags kListChanged = update_flag::BRUSHLIST | update_flag::BRUSHCONTROL;
+
+// Empties the list through the panel, so the stroke lets go of each brush
+// before it goes.
+void emptyList(WidgetBrushList& panel)
+{
+    while (panel.list()->count() > 0)
+        if (!panel.removeBrush(panel.list()->count() - 1))
+            return;
+}
+
+} // namespace
+
+TUpdateFlags brushAddGroup(WidgetBrushList& list, const QString& name)
+{
+    if (list.isBusy())
+        return 0;
+    list.list()->addGroup(name.toStdWString());
+    list.relayout();
+    return update_flag::BRUSHLIST;
+}
+
+TUpdateFlags brushDuplicate(WidgetBrushList& list)
+{
+    return list.duplicateBrush(list.list()->currentIndex()) >= 0 ? kListChanged : 0;
+}
+
+TUpdateFlags brushRemoveCurrent(WidgetBrushList& list)
+{
+    if (list.list()->count() <= 1)
+        return 0;
+    return list.removeBrush(list.list()->currentIndex()) ? kListChanged : 0;
+}
+
+TUpdateFlags brushMoveCurrent(WidgetBrushList& list, int step)
+{
+    const int from = list.list()->currentIndex();
+    const int to = std::max(0, std::min(list.list()->count() - 1, from + step));
+    if (from < 0 || to == from)
+        return 0;
+    return list.moveBrush(from, to) ? kListChanged : 0;
+}
+
+TUpdateFlags restoreDefaultBrushes(WidgetBrushList& brushes, WidgetBrushList& erasers)
+{
+    if (brushes.isBusy() || erasers.isBusy())
+        return 0;
+    emptyList(erasers);
+    erasers.list()->clear();
+    createDefaultErasers(*erasers.list());
+    erasers.list()->select(0);
+    erasers.relayout();
+    emptyList(brushes);
+    brushes.list()->clear();
+    addBuiltinBrushes(*brushes.list());
+    brushes.relayout();
+    // The brush list's first entry is what the next stroke draws with.
+    brushes.selectBrush(0);
+    return kListChanged;
+}
+
+} // namespace vemo

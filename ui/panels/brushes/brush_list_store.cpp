@@ -1,0 +1,93 @@
+#include "ui/panels/brushes/brush_list_store.h"
+
+#include "formats/kvp/brush_list_ini.h"
+#include "ui/dialogs/logs/debug_log.h"
+#include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/builtin_brushes.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+namespace {
+
+bool loadLegacy(CBrushListData& list, const QString& legacyPath)
+{
+    std::vector<std::unique_ptr<vemo::CBrushInfo>> brushes;
+    int active = 0;
+    if (legacyPath.isEmpty() || vemo::loadBrushListIni(legacyPath.toStdWString(), brushes, active) == 0)
+        return false;
+    list.clear();
+    for (const auto& b : brushes)
+        list.insert(*b); // this list has no groups: every entry is ungrouped
+    if (!list.select(active))
+        list.select(0);
+    return true;
+}
+
+} // namespace
+
+TBrushListLoad loadBrushListOrDefaults(CBrushListData& list, const QString& path, TBrushListKind kind,
+                                       const QString& legacyPath)
+{
+    TBrushListLoad result;
+    if (!QFileInfo::exists(path)) {
+        result.fromLegacy = result.fromFile = loadLegacy(list, legacyPath);
+    } else {
+        result.fromFile = list.load(path, &result.skipped);
+        if (!result.fromFile)
+            debugLog(QStringLiteral("brush list not readable: ") + path);
+        else if (result.skipped > 0)
+            debugLog(QStringLiteral("brush list: ") + QString::number(result.skipped) +
+                     QStringLiteral(" damaged entries skipped in ") + path);
+    }
+    // A file without a single readable entry is as good as none.
+    if (!result.fromFile || list.count() == 0) {
+        result.fromFile = false;
+        list.clear();
+        if (kind == TBrushListKind::Brushes)
+            addBuiltinBrushes(list);
+        else
+            createDefaultErasers(list);
+        list.select(0);
+    }
+    return result;
+}
+
+bool saveBrushList(const CBrushListData& list, const QString& path)
+{
+    return list.save(path);
+}
+
+bool fileInFolder(const QString& folder, const QString& name, QString* path)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        QFileInfo(name).fileName() != name)
+        return false;
+    if (path)
+        *path = QDir(folder).filePath(name);
+    return true;
+}
+
+QString adoptTipImage(const QString& source, const QString& folder)
+{
+    const QString base = QFileInfo(source).fileName();
+    QString name = base;
+    QString target;
+    for (int n = 2; fileInFolder(folder, name, &target) && QFileInfo::exists(target); ++n)
+        name = QString::number(n) + QLatin1Char('_') + base;
+    if (!fileInFolder(folder, name, &target) || !QFile::copy(source, target)) {
+        QFile::remove(target);
+        return QString();
+    }
+    makeOwnerWritable(target);
+    return name;
+}
+
+bool makeOwnerWritable(const QString& path)
+{
+    QFile file(path);
+    return file.setPermissions(file.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                               QFileDevice::ReadUser | QFileDevice::WriteUser);
+}

@@ -1,0 +1,37 @@
+// Where the brush list comes from at start-up and where it goes at the end:
+// the list file when it exists and reads, else the older settings-file list
+// once (when a path for it is given), else the built-in brushes (the
+// erasers for the eraser list). A damaged file, or damaged entries in it, are reported
+// in the debug log and skipped; the rest of the list loads.
+#pragma once
+
+#include <QtCore/QString>
+
+class CBrushListData;
+
+struct TBrushListLoad {
+    bool fromFile = false; // false: the defaults were built
+    bool fromLegacy = false; // taken over from the older settings file
+    int skipped = 0;       // damaged entries left out of the file
+};
+
+enum class TBrushListKind { Brushes, Erasers };
+
+TBrushListLoad loadBrushListOrDefaults(CBrushListData& list, const QString& path, TBrushListKind kind,
+                                       const QString& legacyPath = QString());
+// False, the file as it was, when it could not be written.
+bool saveBrushList(const CBrushListData& list, const QString& path);
+
+// A plain file name inside folder (no folder part, not "." or ".."), with
+// the path it names; false for anything else, so a name taken from a brush
+// never reaches outside its folder.
+bool fileInFolder(const QString& folder, const QString& name, QString* path);
+
+// Copies an image file into the brush-tip folder under a name not in use
+// there (the file's own, else "<n>_" before it) and returns that name; empty
+// when the copy failed (nothing is left behind).
+QString adoptTipImage(const QString& source, const QString& folder);
+
+// Makes the file readable and writable by its owner, keeping its other
+// permission bits.
+bool makeOwnerWritable(const QString& path);

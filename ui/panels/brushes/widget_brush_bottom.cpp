@@ -1,0 +1,81 @@
+#include "ui/panels/brushes/widget_brush_bottom.h"
+
+#include "ui/commands/brush_list_commands.h"
+#include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/widget_brush_list.h"
+#include "ui/texts/brush_panel_texts.h"
+#include "ui/texts/message_box.h"
+
+#include <QtGui/QIcon>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QInputDialog>
+
+namespace {
+
+bool askQuestion(QWidget* parent, const QString& question)
+{
+    return vemo::execMessageBox(parent, QMessageBox::Question, question,
+                                QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+QAction* iconAction(QToolBar* bar, const char* theme, int tip)
+{
+    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(theme));
+    // Without an icon theme the button would be blank: it shows its text.
+    QAction* a = bar->addAction(icon, icon.isNull() ? vemo::brushPanelTexts(tip) : QString());
+    a->setStatusTip(vemo::brushPanelTexts(tip));
+    a->setToolTip(vemo::brushPanelTexts(tip));
+    return a;
+}
+
+} // namespace
+
+bool askBrushGroupName(QWidget* parent, const QString& proposed, QString* name)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, vemo::brushGroupTexts(vemo::kBrushGroupTitle),
+                                               vemo::brushGroupTexts(vemo::kBrushGroupName),
+                                               QLineEdit::Normal, proposed, &ok);
+    if (ok && name)
+        *name = text;
+    return ok;
+}
+
+WidgetBrushBottom::WidgetBrushBottom(WidgetBrushList* list, QWidget* parent)
+    : QToolBar(parent), m_list(list), m_ask(&askQuestion), m_askName(&askBrushGroupName)
+{
+    setIconSize(QSize(16, 16));
+    m_addGroup = iconAction(this, "folder-new", vemo::kBrushPanelAddGroup);
+    m_duplicate = iconAction(this, "edit-copy", vemo::kBrushPanelDuplicate);
+    addSeparator();
+    m_delete = iconAction(this, "edit-delete", vemo::kBrushPanelDelete);
+    connect(m_addGroup, &QAction::triggered, this, &WidgetBrushBottom::onAddGroup);
+    connect(m_duplicate, &QAction::triggered, this, &WidgetBrushBottom::onDuplicate);
+    connect(m_delete, &QAction::triggered, this, &WidgetBrushBottom::onDelete);
+}
+
+void WidgetBrushBottom::onAddGroup()
+{
+    // The field proposes the number the new group will have.
+    const QString proposed = QString::number(m_list->list()->groups().size() + 1);
+    QString name;
+    if (m_askName(this, proposed, &name))
+        Q_EMIT changed(vemo::brushAddGroup(*m_list, name));
+}
+
+void WidgetBrushBottom::onDuplicate()
+{
+    if (const unsigned flags = vemo::brushDuplicate(*m_list))
+        Q_EMIT changed(flags);
+}
+
+void WidgetBrushBottom::onDelete()
+{
+    const vemo::CBrushInfo* current = m_list->list()->current();
+    if (!current || m_list->list()->count() <= 1)
+        return;
+    if (!m_ask(this, vemo::deleteBrushQuestion(QString::fromStdWString(current->name))))
+        return;
+    if (const unsigned flags = vemo::brushRemoveCurrent(*m_list))
+        Q_EMIT changed(flags);
+}

@@ -1,0 +1,46 @@
+// The brush dock's bottom bar: add a group, duplicate and delete the
+// current brush. Icons come from the desktop theme and the texts are status
+// tips; without a theme icon a button shows its text instead.
+#pragma once
+
+#include <QtWidgets/QToolBar>
+
+class QAction;
+class WidgetBrushList;
+
+// The group name dialog: the title and field label from the brush group
+// texts, the field filled with the proposed name. False when cancelled.
+bool askBrushGroupName(QWidget* parent, const QString& proposed, QString* name);
+
+class WidgetBrushBottom : public QToolBar {
+    Q_OBJECT
+public:
+    WidgetBrushBottom(WidgetBrushList* list, QWidget* parent = nullptr);
+
+    QAction* addGroupAction() const { return m_addGroup; }
+    QAction* duplicateAction() const { return m_duplicate; }
+    QAction* deleteAction() const { return m_delete; }
+
+    // Asking stands between the delete action and the removal; tests and
+    // callers without a user answer it themselves.
+    using TAsk = bool (*)(QWidget* parent, const QString& question);
+    void setDeleteQuestion(TAsk ask) { m_ask = ask; }
+    using TAskName = bool (*)(QWidget* parent, const QString& proposed, QString* name);
+    void setGroupNameQuestion(TAskName ask) { m_askName = ask; }
+
+Q_SIGNALS:
+    // The update flags of a command that changed the list.
+    void changed(unsigned flags);
+
+private:
+    void onAddGroup();
+    void onDuplicate();
+    void onDelete();
+
+    WidgetBrushList* m_list;
+    QAction* m_addGroup;
+    QAction* m_duplicate;
+    QAction* m_delete;
+    TAsk m_ask;
+    TAskName m_askName;
+};

@@ -1,0 +1,53 @@
+// The brush list panel: the entries of one brush list by name, grouped, the
+// current one highlighted. Choosing an entry makes it the brush the next
+// strokes draw with; the panel holds no brush state of its own.
+#pragma once
+
+#include <QtWidgets/QListWidget>
+
+#include <functional>
+
+namespace vemo {
+class CPaintState;
+}
+class CBrushListData;
+
+class WidgetBrushList : public QListWidget {
+    Q_OBJECT
+public:
+    // Both must outlive the panel.
+    WidgetBrushList(CBrushListData* list, vemo::CPaintState* paint, QWidget* parent = nullptr);
+
+    CBrushListData* list() const { return m_list; }
+    // Brush records change only while no canvas draws with them: while
+    // busy answers true (a canvas has pen events waiting or a stroke
+    // running) every change here is refused. Without a check nothing is
+    // busy.
+    void setBusyCheck(std::function<bool()> busy) { m_busy = std::move(busy); }
+    bool isBusy() const { return m_busy && m_busy(); }
+    // Makes entry i current and the paint state's stroke brush. False for
+    // an index outside the list and while busy.
+    bool selectBrush(int entry);
+    // The list commands: each keeps the paint state pointing at the current
+    // entry (or at its own brush once the list is empty) and shows the
+    // list again. Their results are those of CBrushListData; while busy
+    // they fail.
+    int duplicateBrush(int entry);
+    bool removeBrush(int entry);
+    bool moveBrush(int from, int to);
+    // The refresh entry point: shows the list as it now is.
+    void relayout();
+    // The list entry a row shows, -1 for a group header.
+    int entryAtRow(int row) const;
+
+Q_SIGNALS:
+    void brushSelected(int entry);
+
+private:
+    void onRowChanged(int row);
+
+    CBrushListData* m_list;
+    vemo::CPaintState* m_paint;
+    bool m_filling = false;
+    std::function<bool()> m_busy;
+};

@@ -1,0 +1,33 @@
+// Two small text tables of the brush dock: brushPanelTexts, the actions of
+// the dock's bottom bar and add menu, the delete question, the warning about
+// a rejected brush script and the main window's brush actions;
+// brushGroupTexts, the brush group dialog's title (0) and name label (1).
+#pragma once
+
+#include <QtCore/QString>
+
+namespace vemo {
+
+enum TBrushPanelTextId : int {
+    kBrushPanelAddBrush = 0,
+    kBrushPanelDuplicate = 1,
+    kBrushPanelDelete = 2,
+    kBrushPanelDeleteQuestion = 3,
+    kBrushPanelAddGroup = 7,
+    kBrushPanelAddPreset = 20,
+};
+
+enum TBrushGroupTextId : int {
+    kBrushGroupTitle = 0,
+    kBrushGroupName = 1,
+};
+
+// The text of id in the current interface language, English where that
+// language has none, "" for an id without a row.
+QString brushPanelTexts(int id);
+QString brushGroupTexts(int id);
+
+// The delete question for a brush: text 3, a blank line and the name.
+QString deleteBrushQuestion(const QString& brushName);
+
+} // namespace vemo
