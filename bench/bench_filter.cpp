@@ -25,7 +25,7 @@
 #include <vector>
 
 #ifdef MARROWLARK_HAVE_VIPS
-#include <vips/vips.h>
+#include "bench/bench_vips.h"
 #endif
 
 namespace {
@@ -165,22 +165,11 @@ TVipsLayer& vipsLayer()
     return *v;
 }
 
-// The blurred image as 8-bit bands written to memory; false on failure.
+// The blurred image written to memory; false on failure.
 bool writeOut(VipsImage* out)
 {
-    if (!out)
-        return false;
-    VipsImage* bytes = out;
-    if (out->BandFmt != VIPS_FORMAT_UCHAR) {
-        bytes = nullptr;
-        const int failed = vips_cast_uchar(out, &bytes, nullptr);
-        g_object_unref(out);
-        if (failed != 0)
-            return false;
-    }
     size_t size = 0;
-    void* memory = vips_image_write_to_memory(bytes, &size);
-    g_object_unref(bytes);
+    void* memory = vemo::bench::vipsWriteBytes(out, size);
     benchmark::DoNotOptimize(memory);
     g_free(memory);
     return memory != nullptr;

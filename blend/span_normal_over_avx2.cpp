@@ -48,9 +48,9 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
     auto select = [&](__m256i mask, __m256i a, __m256i b) { return _mm256_blendv_epi8(b, a, mask); };
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        // The division chain keeps few rows' worth of loads in flight; on
-        // images beyond the cache the row then waited on memory, slower than
-        // the four-pixel one. Asking for the lines ahead keeps memory busy.
+        // Without asking for the lines ahead this row ran slower than the
+        // four-pixel one on images beyond the cache (waiting on memory),
+        // though twice as fast on rows inside it.
         _mm_prefetch(reinterpret_cast<const char*>(src + i) + kPrefetchAhead, _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(dst + i) + kPrefetchAhead, _MM_HINT_T0);
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
