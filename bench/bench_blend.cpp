@@ -3,6 +3,7 @@
 // premultiplied a8r8g8b8 with a constant 50 % mask (a different pixel
 // arithmetic, so the ratio is of throughput only), and memcpy of the same
 // bytes as the bandwidth limit. Each reports pixels per second.
+#include "blend/span_normal_over_rows.h"
 #include "image/image32.h"
 
 #include <benchmark/benchmark.h>
@@ -79,6 +80,34 @@ void BM_Image32BlitNormalOver50(benchmark::State& state)
 }
 // Argument: the destination alpha.
 BENCHMARK(BM_Image32BlitNormalOver50)->Arg(255)->Arg(192)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The vector rows of the same blend alone, row by row over the same images:
+// argument 0 the destination alpha, argument 1 the lanes (4 or 8).
+void BM_NormalOverRow(benchmark::State& state)
+{
+    vemo::CImage32 src(kSide, kSide), dst(kSide, kSide), fresh(kSide, kSide);
+    if (src.width != kSide || dst.width != kSide || fresh.width != kSide) {
+        state.SkipWithError("no memory for the images");
+        return;
+    }
+    if (state.range(1) == 8 && !vemo::normalOverRowsHaveAvx2()) {
+        state.SkipWithError("no AVX2 here");
+        return;
+    }
+    fillImages(src, fresh, uint32_t(state.range(0)));
+    const auto row = state.range(1) == 8 ? vemo::blendRowNormalOverAvx2 : vemo::blendRowNormalOverSse2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(dst.data, fresh.data, kPixels * 4);
+        state.ResumeTiming();
+        for (int y = 0; y < kSide; ++y)
+            benchmark::DoNotOptimize(row(dst.pixelAddress(0, y), src.pixelAddress(0, y), kSide, 128));
+        benchmark::ClobberMemory();
+    }
+    setRate(state);
+}
+BENCHMARK(BM_NormalOverRow)->Args({255, 4})->Args({255, 8})->Args({192, 4})->Args({192, 8})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef MARROWLARK_HAVE_PIXMAN
 // Premultiplies in place, so that pixman gets valid a8r8g8b8 data of the

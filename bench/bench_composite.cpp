@@ -34,7 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #ifdef MARROWLARK_HAVE_VIPS
-#include <vips/vips.h>
+#include "bench/bench_vips.h"
 #endif
 
 #include <algorithm>
@@ -186,17 +186,7 @@ struct TVipsLayers {
         if (vips_composite(images.data(), &out, int(images.size()), modes.data(), "premultiplied",
                            TRUE, nullptr) != 0)
             return nullptr;
-        VipsImage* bytes = out;
-        if (out->BandFmt != VIPS_FORMAT_UCHAR) {
-            bytes = nullptr;
-            const int failed = vips_cast_uchar(out, &bytes, nullptr);
-            g_object_unref(out);
-            if (failed != 0)
-                return nullptr;
-        }
-        void* memory = vips_image_write_to_memory(bytes, &size);
-        g_object_unref(bytes);
-        return memory;
+        return vemo::bench::vipsWriteBytes(out, size);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "blend/blend_tables.h"
 #include "blend/div255.h"
 #include "blend/pixel_blend32.h"
+#include "blend/span_normal_over_rows.h"
 
 #include <cstring>
 
@@ -92,6 +93,8 @@ void color32To32Normal(const TBlendParam32& param, uint32_t* dst, const uint32_t
             dst[i] = mixColor32(d, s, div255(sa * o), d & kAlpha32, gamma, inverse);
     }
 }
+
+} // namespace
 
 #ifdef __SSE2__
 // Source-over of a 32-bit colour row (the span of op 27 without gamma
@@ -206,10 +209,18 @@ __attribute__((noinline)) int blendRowNormalOverSse2(uint32_t* dst, const uint32
     }
     return i;
 }
+#else
+int blendRowNormalOverSse2(uint32_t*, const uint32_t*, int, int)
+{
+    return 0;
+}
 #endif
 
-// Op 27: normal source-over. Without gamma mixing, the vector loop takes the
-// row four pixels at a time and the scalar loop the rest.
+namespace {
+
+// Op 27: normal source-over. Without gamma mixing, the widest vector row the
+// processor runs takes the row, the four-pixel one what is left of a whole
+// vector, and the scalar loop the rest.
 void color32To32NormalOver(const TBlendParam32& param, uint32_t* dst, const uint32_t* src,
                            int count)
 {
@@ -217,12 +228,10 @@ void color32To32NormalOver(const TBlendParam32& param, uint32_t* dst, const uint
     const uint8_t* gamma;
     const uint8_t* inverse;
     int i = 0;
-#ifdef __SSE2__
-    if (!gammaTables(param, gamma, inverse) && o != 0)
-        i = blendRowNormalOverSse2(dst, src, count, o);
-#else
-    gammaTables(param, gamma, inverse);
-#endif
+    if (!gammaTables(param, gamma, inverse) && o != 0) {
+        i = blendRowNormalOverAvx2(dst, src, count, o);
+        i += blendRowNormalOverSse2(dst + i, src + i, count - i, o);
+    }
     for (; i < count; ++i) {
         const uint32_t s = src[i];
         const int sa = int(s >> 24);

@@ -4,6 +4,7 @@
 #include "core/progress.h"
 #include "filter/box_blur.h"
 #include "filter/gauss_kernel.h"
+#include "filter/tile_buffers.h"
 #include "image/tile_copy.h"
 #include "image/tile_rows.h"
 
@@ -26,25 +27,6 @@ int boxRadius(double radius)
 bool usableRadius(double radius)
 {
     return radius > 0; // false for NaN too
-}
-
-// Gives every tile of the work rectangle's tile range a buffer (filled with
-// its fill value) so that parallel passes never create one. False when one
-// could not be had; that tile stays without buffer.
-template <class T>
-bool giveBuffers(const TFilterScope& scope, CImageTile<T, 128>& im)
-{
-    TRect cells = scope.workRect;
-    cells.toCells(128);
-    const int c0 = std::max(cells.x, 0), r0 = std::max(cells.y, 0);
-    const int c1 = int(std::min<int64_t>(cells.right64(), im.cols));
-    const int r1 = int(std::min<int64_t>(cells.bottom64(), im.rows));
-    bool ok = true;
-    for (int r = r0; r < r1; ++r)
-        for (int c = c0; c < c1; ++c)
-            if (!im.getOrCreateTile(c, r))
-                ok = false;
-    return ok;
 }
 
 template <class T>
@@ -71,8 +53,8 @@ bool colourBoxBlur(const TFilterScope& scope, CImageTile<T, 128>& target, int r,
         if (!copyFrom(s, target))
             return false;
         bool ok;
-        if (isMultiThreadEnabled() && giveBuffers(scope, target) && giveBuffers(scope, t)
-            && giveBuffers(scope, s)) {
+        if (isMultiThreadEnabled() && giveTileBuffers(scope, target) && giveTileBuffers(scope, t)
+            && giveTileBuffers(scope, s)) {
             ok = rowsParallel(scope, t, s, r, 0);
             (void)reportProgressCount(scope.progress, 1, 2);
             ok = ok && columnsParallel(scope, s, t, r, 1);
@@ -87,7 +69,7 @@ bool colourBoxBlur(const TFilterScope& scope, CImageTile<T, 128>& target, int r,
         copy(scope, target, s);
         return true;
     }
-    if (isMultiThreadEnabled() && giveBuffers(scope, target) && giveBuffers(scope, t)) {
+    if (isMultiThreadEnabled() && giveTileBuffers(scope, target) && giveTileBuffers(scope, t)) {
         if (!rowsParallel(scope, t, target, r, 0))
             return false;
         (void)reportProgressCount(scope.progress, 1, 2);

@@ -3,18 +3,19 @@
 //
 // Radii whose integer part r is at most 8 convolve with a true Gaussian
 // kernel of sigma = radius (gauss_kernel.h): radius 8.99 still does. Larger
-// radii run three box passes of radius r along each axis (box_blur.h); the
-// 32- and 64-bit ones spread their lines over worker threads while
-// multi-threading is enabled, after giving every tile that the work
-// rectangle touches a buffer in each image involved. With a selection mask
+// radii run three box passes of radius r along each axis (box_blur.h). On
+// both paths the 32- and 64-bit blurs spread their lines over worker threads
+// while multi-threading is enabled, after giving every tile that the work
+// rectangle touches a buffer in each image a pass writes; the result is the
+// same on any number of threads. With a selection mask
 // the blur is computed in full over the work rectangle (selected or not) and
 // merged into the target through the mask, so unselected pixels keep their
 // values exactly. Pixels outside the clamped work rectangle neither change
 // nor contribute: its edges act as image edges.
 //
 // Progress: the kernel path reports 0 .. 50 per cent for rows, 50 .. 100 for
-// columns; the 32- and 64-bit box path the same when serial, and a count
-// report 1 of 2 and 2 of 2 after its parallel phases; the 8- and 16-bit box
+// columns; the 32- and 64-bit box path the same when serial; both colour
+// paths a count report 1 of 2 and 2 of 2 after their parallel phases; the 8- and 16-bit box
 // path six passes of about 16.7 per cent. Answers are ignored: a Gaussian
 // blur always runs to its end.
 //

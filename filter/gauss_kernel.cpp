@@ -1,7 +1,10 @@
 #include "filter/gauss_kernel.h"
 
+#include "core/parallel_for.h"
+#include "core/progress.h"
 #include "filter/line_driver.h"
 #include "filter/line_windows.h"
+#include "filter/tile_buffers.h"
 #include "filter/tile_lines.h"
 #include "image/image_base.h"
 
@@ -9,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
+#include <vector>
 
 namespace vemo {
 
@@ -120,6 +124,97 @@ bool kernelPass(bool columns, const TFilterScope& scope, CImageTile<T, 128>& dst
     return !dropped;
 }
 
+// One worker's share of a parallel kernel pass: blocks of 16 lines k, k + n,
+// ... of the pass's lines, with its own scratch. Lines are independent, so
+// the output is the serial pass's on any number of workers.
+template <class T>
+struct TKernelJob {
+    bool columns = false;
+    int l0 = 0, l1 = 0, start = 0, end = 0, length = 0;
+    const TKernel* kernel = nullptr;
+    const CImageTile<T, 128>* source = nullptr;
+    CImageTile<T, 128>* destination = nullptr;
+    bool failed = false;  // its scratch could not be had (nothing done)
+    bool dropped = false; // outputs were lost to a tile that could not be made
+};
+
+template <class T>
+bool runKernelJob(TKernelJob<T>& job, int k, int n)
+{
+    TLineScratch<TPixelOf<T>> scratch(size_t(job.length) * kGroupLines + kGroupOut);
+    TLineScratch<uint8_t> terms(termBytes(job.length, kGroupLines));
+    if (!scratch || !terms)
+        return false;
+    TPixelOf<T>* out = scratch.get() + size_t(job.length) * kGroupLines;
+    const int firstBlock = job.l0 / kGroupLines, lastBlock = (job.l1 - 1) / kGroupLines;
+    for (int blk = firstBlock + k; blk <= lastBlock; blk += n) {
+        const int g0 = std::max(blk * kGroupLines, job.l0);
+        const int g1 = std::min(blk * kGroupLines + kGroupLines, job.l1);
+        kernelGroup<T>(job.columns, g0, g1 - g0, job.start, job.end, job.kernel->n(),
+                       job.kernel->weights(), job.length, scratch.get(), out, terms.get(),
+                       *job.source, *job.destination, job.dropped);
+    }
+    return true;
+}
+
+template <class T>
+void kernelWorker(void* param)
+{
+    int k = 0, n = 1, id = 0;
+    auto* job = static_cast<TKernelJob<T>*>(static_cast<TParallelFuncParam*>(param)->get(k, n, id));
+    if (!job || n < 1)
+        return;
+    job->failed = !runKernelJob<T>(*job, k, n);
+}
+
+// The pass on worker threads; every tile of the work rectangle in dst must
+// have its buffer. Reports 1 of 2 after rows, 2 of 2 after columns; a pass
+// too small to share runs serially with the serial reports.
+template <class T>
+bool kernelPassParallel(bool columns, const TFilterScope& scope, CImageTile<T, 128>& dst,
+                        const CImageTile<T, 128>& src, double sigma)
+{
+    int x0, y0, x1, y1;
+    if (!scope.clampedWorkRect(src.width, src.height, x0, y0, x1, y1))
+        return true;
+    const int l0 = columns ? x0 : y0, l1 = columns ? x1 : y1;
+    const int n = clampWorkerCount((l1 - l0) / 256);
+    if (n == 1)
+        return kernelPass<T>(columns, scope, dst, src, sigma);
+    const TKernel kernel(sigma);
+    if (!kernel)
+        return false;
+    TKernelJob<T> proto;
+    proto.columns = columns;
+    proto.l0 = l0;
+    proto.l1 = l1;
+    proto.start = columns ? y0 : x0;
+    proto.end = columns ? y1 : x1;
+    proto.length = std::max(columns ? src.height : src.width, 1);
+    proto.kernel = &kernel;
+    proto.source = &src;
+    proto.destination = &dst;
+    std::vector<TKernelJob<T>> jobs(size_t(n), proto);
+    std::vector<void*> items;
+    items.reserve(jobs.size());
+    for (auto& j : jobs)
+        items.push_back(&j);
+    TParallelJob job(kernelWorker<T>, nullptr);
+    job.threadRequest = n;
+    parallelFor(&job, items);
+    // A worker that got no scratch did none of its lines; the calling thread
+    // does them now.
+    bool ok = true;
+    for (size_t k = 0; k < jobs.size(); ++k) {
+        if (jobs[k].failed && !runKernelJob<T>(jobs[k], int(k), n))
+            ok = false;
+        if (jobs[k].dropped)
+            ok = false;
+    }
+    (void)reportProgressCount(scope.progress, columns ? 2 : 1, 2);
+    return ok;
+}
+
 template <class T>
 bool kernelRows(const TFilterScope& scope, CImageTile<T, 128>& dst,
                 const CImageTile<T, 128>& src, double sigma)
@@ -134,24 +229,35 @@ bool kernelColumns(const TFilterScope& scope, CImageTile<T, 128>& dst,
     return kernelPass<T>(true, scope, dst, src, sigma);
 }
 
+// Colour images spread the lines of both passes over worker threads while
+// multi-threading is enabled, after giving every tile of the work rectangle
+// a buffer in each image a pass writes (as the box path does).
 template <class T, class Copy>
 bool kernelBlur(const TFilterScope& scope, CImageTile<T, 128>& target, double sigma, Copy copy)
 {
+    constexpr bool colour = std::is_same_v<T, CImage32> || std::is_same_v<T, CImage64>;
     CImageTile<T, 128> t;
     if (!t.resize(target.width, target.height))
         return false;
+    const bool threaded = colour && isMultiThreadEnabled() && giveTileBuffers(scope, t);
+    auto rows = threaded ? &kernelPassParallel<T> : &kernelPass<T>;
+    auto columns = rows;
     if (scope.mask) {
         CImageTile<T, 128> s;
         if (!s.resize(target.width, target.height))
             return false;
-        if (!kernelRows<T>(scope, t, target, sigma) || !kernelColumns<T>(scope, s, t, sigma))
+        if (threaded && !giveTileBuffers(scope, s))
+            columns = &kernelPass<T>;
+        if (!rows(false, scope, t, target, sigma) || !columns(true, scope, s, t, sigma))
             return false;
         copy(scope, target, s);
         return true;
     }
+    if (threaded && !giveTileBuffers(scope, target))
+        columns = &kernelPass<T>;
     // The target is first written by the column pass, so a row pass that
     // could not run leaves it untouched.
-    return kernelRows<T>(scope, t, target, sigma) && kernelColumns<T>(scope, target, t, sigma);
+    return rows(false, scope, t, target, sigma) && columns(true, scope, target, t, sigma);
 }
 
 // The single-line form over a plain scratch image.

@@ -11,6 +11,7 @@
 #include "blend/blend_param.h"
 #include "blend/div255.h"
 #include "blend/pixel_color.h"
+#include "blend/span_color32.h"
 #include "blend/span_color64.h"
 #include "color/color_manager.h"
 #include "image/clip.h"
@@ -159,6 +160,54 @@ void blendColor32OverImage64(const TBlendParam64& p, CImage64& dst, int x, int y
     }
 }
 
+// Normal source-over of a 32-bit tile layer into a 32-bit band without cut
+// masks, the common case of a flatten: each tile's row goes through the span
+// where it lies, where the general tile blit first gathers the whole row
+// into scratch (a copy of every painted pixel of the layer). The span works
+// pixel by pixel, so the bits are the general blit's: rows without content
+// are skipped as there, an absent tile goes through a segment of its fill
+// value, and one whose fill is transparent is left out (a transparent source
+// pixel leaves the band).
+void blendColor32OverImage32(const TBlendParam32& p, CImage32& dst, int x, int y,
+                             const CImageTile32& src)
+{
+    TBlitRect b(0, 0, src.width, src.height, x, y);
+    if (!clipBlit(src.width, src.height, dst.width, dst.height, b))
+        return;
+    constexpr int kSize = CImageTile32::kTileSize;
+    const TSpanColor32To32Func fn = spanOpColor32To32(p);
+    std::vector<uint32_t> fillSegment;
+    uint32_t segmentValue = 0;
+    const int end = b.sx + b.width;
+    for (int j = 0; j < b.height; ++j) {
+        const int u = b.sy + j;
+        if (!src.hasLineData(b.sx, u, b.width))
+            continue;
+        uint32_t* out = dst.pixelAddress(b.dx, b.dy + j);
+        if (!out)
+            continue;
+        const size_t base = size_t(u >> CImageTile32::kTileShift) * size_t(src.cols);
+        const int ty = u & CImageTile32::kTileMask;
+        for (int sx = b.sx; sx < end;) {
+            const int c = sx >> CImageTile32::kTileShift;
+            const int stop = std::min(end, (c + 1) * kSize);
+            const uint32_t* seg = nullptr;
+            if (const CImage32* tile = src.tileAt(base + size_t(c))) {
+                seg = tile->pixelAddress(0, ty);
+            } else if (const uint32_t fill = src.fillAt(base + size_t(c)); (fill >> 24) != 0) {
+                if (fillSegment.empty() || segmentValue != fill) {
+                    fillSegment.assign(size_t(kSize), fill);
+                    segmentValue = fill;
+                }
+                seg = fillSegment.data();
+            }
+            if (seg)
+                fn(p, out + (sx - b.sx), seg + (sx & CImageTile32::kTileMask), stop - sx);
+            sx = stop;
+        }
+    }
+}
+
 // ---- The two depths. A band run is the same algorithm on 32-bit and on
 // 64-bit images; these say how each depth reaches its buffers and blends.
 
@@ -202,7 +251,10 @@ struct TDepth32 {
     }
     static void color(Param& p, Image& t, int x, int y, const CImageTile32& s, const TBlendCutMaskList* m)
     {
-        (void)blendTile32ToImage32At(p, t, x, y, s, m);
+        if (p.op == kBlendNormalOver && (!m || m->empty()))
+            blendColor32OverImage32(p, t, x, y, s);
+        else
+            (void)blendTile32ToImage32At(p, t, x, y, s, m);
     }
     static void image(Param& p, Image& t, const Image& s) { (void)blendImage32ToImage32At(p, t, 0, 0, s); }
 };

@@ -335,7 +335,7 @@ TEST_F(GaussBlur, BuffersForParallelPhasesOnlyWhenThreaded)
 // ---- Threads
 
 template <class T>
-void checkThreads(bool withMask)
+void checkThreads(bool withMask, double radius)
 {
     CImageTile<T, 128> image(1100, 1000);
     filter_test::fillRandom(image, TRect(50, 40, 1000, 900), 111);
@@ -349,13 +349,13 @@ void checkThreads(bool withMask)
 
     setMultiThreadEnabled(false);
     CImageTile<T, 128> serial = copyOf(image);
-    ASSERT_TRUE(TBlur<T>::blur(scope, serial, 17.0));
+    ASSERT_TRUE(TBlur<T>::blur(scope, serial, radius));
     setMultiThreadEnabled(true);
     for (int threads : {1, 2, 4, 16}) {
         SCOPED_TRACE("threads " + std::to_string(threads));
         setThreadCount(threads);
         CImageTile<T, 128> threaded = copyOf(image);
-        ASSERT_TRUE(TBlur<T>::blur(scope, threaded, 17.0));
+        ASSERT_TRUE(TBlur<T>::blur(scope, threaded, radius));
         EXPECT_EQ(filter_test::firstDifference(threaded, serial), "");
     }
     setThreadCount(0);
@@ -363,11 +363,14 @@ void checkThreads(bool withMask)
 
 TEST_F(GaussBlur, ParallelEqualsSerial)
 {
-    for (bool withMask : {false, true}) {
-        SCOPED_TRACE(withMask ? "mask" : "no mask");
-        checkThreads<CImage32>(withMask);
-        checkThreads<CImage64>(withMask);
-    }
+    // The kernel path and the box path.
+    for (double radius : {5.0, 17.0})
+        for (bool withMask : {false, true}) {
+            SCOPED_TRACE(std::string(withMask ? "mask" : "no mask") + " radius "
+                         + std::to_string(radius));
+            checkThreads<CImage32>(withMask, radius);
+            checkThreads<CImage64>(withMask, radius);
+        }
 }
 
 // ---- Progress

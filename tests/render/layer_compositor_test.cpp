@@ -5,12 +5,15 @@
 #include "_manga/manga_anime.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "blend/blend_op.h"
 #include "blend/pixel_color.h"
+#include "image/region_blend.h"
 #include "render/overlay_images.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace vemo::test {
@@ -299,6 +302,58 @@ TEST(LayerCompositor, TilesAndRowsMatchTheBandWithMaskedFolders)
                 EXPECT_EQ(deep.getPixel(x, y), color32To64(band.getPixel(x, y))) << x << "," << y;
             }
     EXPECT_GT(opaque, 1000);
+}
+
+// A normal 32-bit layer off the tile grid, with painted tiles, absent ones
+// of a transparent and of a coloured fill, composed into a band: the bits of
+// the general tile blit of the same layer onto the background.
+TEST(LayerCompositor, ANormalLayerGivesTheTileBlitsBits)
+{
+    struct TCase {
+        const char* name;
+        uint32_t background;
+        int opacity;
+        int offsetX, offsetY;
+        int band;
+    };
+    const TCase cases[] = {
+        {"opaque background, full opacity, on the grid", 0xFFFFFFFFu, 255, 0, 0, 0},
+        {"opaque background, off the grid", 0xFF336699u, 200, -5, 9, 1},
+        {"transparent background", 0, 128, 37, -70, 1},
+        {"translucent background", 0x80204060u, 77, 130, 3, 0},
+    };
+    std::mt19937 rng(99);
+    for (const TCase& c : cases) {
+        CTestDoc doc({{k32}}, 420, 300);
+        CMangaLayer& layer = doc.layer(0);
+        layer.grid32.clear();
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 420; ++x) {
+                if ((x >> 7) == 1 && (y >> 7) != 1)
+                    continue; // tiles left absent
+                const uint32_t a = (rng() % 3 == 0) ? 0u : (rng() % 2 == 0 ? 255u : rng() % 256u);
+                layer.grid32.setPixel(x, y, (a << 24) | (rng() & 0xFFFFFFu));
+            }
+        layer.grid32.setFillValue(1, 2, 0xC0FF8000u);
+        layer.grid32.setFillValue(1, 0, 0x00FF8000u);
+        layer.setOpacity(c.opacity);
+        layer.setOffset(c.offsetX, c.offsetY);
+        TRenderOptions options;
+        options.background = c.background;
+
+        CImage32 band;
+        ASSERT_TRUE(band.resize(420, 128));
+        doc->compositor()->composeBandAll(&band, nullptr, options, c.band, 0);
+
+        CImage32 want;
+        ASSERT_TRUE(want.resize(420, 128));
+        want.fill(c.background);
+        TBlendParam32 param;
+        param.op = kBlendNormalOver;
+        param.opacity = uint8_t(c.opacity);
+        blendTile32ToImage32At(param, want, c.offsetX, c.offsetY - 128 * c.band, layer.grid32, nullptr);
+        EXPECT_TRUE(band.equals(want)) << c.name;
+    }
 }
 
 TEST(LayerCompositor, A64BitBandLeavesOutMaskingLayersItCannotErase)

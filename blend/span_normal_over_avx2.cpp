@@ -1,0 +1,149 @@
+#include "blend/span_normal_over_rows.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VEMO_NORMAL_OVER_AVX2 1
+#endif
+
+namespace vemo {
+
+#ifdef VEMO_NORMAL_OVER_AVX2
+
+bool normalOverRowsHaveAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace {
+
+constexpr int kPrefetchAhead = 1024; // bytes
+
+// The four-pixel row eight lanes wide, the same bits: see the reasoning there
+// for why every float step is exact. The byte and 16-bit shuffles work inside
+// each 128-bit half, so the half holding pixels 4..7 lays its channels out
+// just as the one holding pixels 0..3. The target is set for the whole
+// stretch so that the lambdas inside take it too; only the dispatch below
+// runs on any processor.
+int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i allSet = _mm256_set1_epi32(-1);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i opaque = _mm256_set1_epi32(255);
+    const __m256i alphaBits = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i one16 = _mm256_set1_epi16(1);
+    const __m256i opaque16 = _mm256_set1_epi16(255);
+    const __m256i byteMask = _mm256_set1_epi32(0xFF);
+    const __m256i opacity = _mm256_set1_epi32(o);
+    const __m256 f255 = _mm256_set1_ps(255.0f);
+    const __m256 fOne = _mm256_set1_ps(1.0f);
+    auto div255v = [&](__m256i x) {
+        const __m256i x1 = _mm256_add_epi32(x, one);
+        return _mm256_srli_epi32(_mm256_add_epi32(x1, _mm256_srli_epi32(x1, 8)), 8);
+    };
+    auto all = [&](__m256i mask) { return _mm256_testc_si256(mask, allSet) != 0; };
+    auto select = [&](__m256i mask, __m256i a, __m256i b) { return _mm256_blendv_epi8(b, a, mask); };
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        // Without asking for the lines ahead this row ran slower than the
+        // four-pixel one on images beyond the cache (waiting on memory),
+        // though twice as fast on rows inside it.
+        _mm_prefetch(reinterpret_cast<const char*>(src + i) + kPrefetchAhead, _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(dst + i) + kPrefetchAhead, _MM_HINT_T0);
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i sa = _mm256_srli_epi32(s, 24);
+        const __m256i clearSource = _mm256_cmpeq_epi32(sa, zero);
+        if (all(clearSource))
+            continue; // transparent source pixels leave the destination
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i da = _mm256_srli_epi32(d, 24);
+        const __m256i e = _mm256_mullo_epi32(sa, opacity);
+        const __m256i f = div255v(e);
+        auto keepPixels = [&] {
+            const __m256i f16 = _mm256_packs_epi32(f, f);
+            const __m256i f16x2 = _mm256_unpacklo_epi16(f16, f16);
+            const __m256i fLo = _mm256_unpacklo_epi32(f16x2, f16x2);
+            const __m256i fHi = _mm256_unpackhi_epi32(f16x2, f16x2);
+            auto mix = [&](__m256i dc, __m256i sc, __m256i fw) {
+                const __m256i x =
+                    _mm256_add_epi16(_mm256_mullo_epi16(dc, _mm256_sub_epi16(opaque16, fw)),
+                                     _mm256_mullo_epi16(sc, fw));
+                const __m256i x1 = _mm256_add_epi16(x, one16);
+                return _mm256_srli_epi16(_mm256_add_epi16(x1, _mm256_srli_epi16(x1, 8)), 8);
+            };
+            const __m256i lo =
+                mix(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero), fLo);
+            const __m256i hi =
+                mix(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero), fHi);
+            return _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaBits);
+        };
+        const __m256i useKeep = _mm256_cmpeq_epi32(da, opaque);
+        if (all(useKeep)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), keepPixels());
+            continue;
+        }
+        if (all(_mm256_cmpeq_epi32(da, zero))) {
+            const __m256i taken =
+                _mm256_or_si256(_mm256_andnot_si256(alphaBits, s), _mm256_slli_epi32(f, 24));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), select(clearSource, d, taken));
+            continue;
+        }
+        const __m256 daf = _mm256_cvtepi32_ps(da);
+        const __m256 ef = _mm256_cvtepi32_ps(e);
+        const __m256 ff = _mm256_cvtepi32_ps(f);
+        const __m256 wf = _mm256_mul_ps(_mm256_sub_ps(f255, ff), daf);
+        const __m256 af =
+            _mm256_sub_ps(_mm256_add_ps(ef, _mm256_mul_ps(f255, daf)), _mm256_mul_ps(ff, daf));
+        const __m256i a = _mm256_cvttps_epi32(af);
+        const __m256 divisor = _mm256_max_ps(af, fOne);
+        auto overChannel = [&](int shift) {
+            const __m256 dc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(d, shift), byteMask));
+            const __m256 sc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(s, shift), byteMask));
+            const __m256 n = _mm256_add_ps(_mm256_mul_ps(dc, wf), _mm256_mul_ps(sc, ef));
+            return _mm256_slli_epi32(_mm256_cvttps_epi32(_mm256_div_ps(n, divisor)), shift);
+        };
+        __m256i result = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi32(div255v(a), 24), overChannel(16)),
+            _mm256_or_si256(overChannel(8), overChannel(0)));
+        if (!_mm256_testz_si256(useKeep, useKeep))
+            result = select(useKeep, keepPixels(), result);
+        result = select(_mm256_cmpeq_epi32(a, zero), d, result);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), result);
+    }
+    return i;
+}
+
+} // namespace
+#pragma GCC pop_options
+
+int blendRowNormalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int opacity)
+{
+    if (!normalOverRowsHaveAvx2())
+        return 0;
+    // Large images start 16 bytes into a page; a row that does too would
+    // split every other 32-byte access across two cache lines, which cost
+    // more than the width gained. Four pixels by the narrower row align it.
+    int head = 0;
+    if ((reinterpret_cast<uintptr_t>(dst) & 31u) == 16u && count >= 12)
+        head = blendRowNormalOverSse2(dst, src, 4, opacity);
+    return head + normalOverAvx2(dst + head, src + head, count - head, opacity);
+}
+
+#else
+
+bool normalOverRowsHaveAvx2()
+{
+    return false;
+}
+
+int blendRowNormalOverAvx2(uint32_t*, const uint32_t*, int, int)
+{
+    return 0;
+}
+
+#endif
+
+} // namespace vemo

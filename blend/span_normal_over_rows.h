@@ -1,0 +1,23 @@
+// The vector rows of the 32-bit normal source-over span (op 27 without gamma
+// mixing). Each takes the row from its start and returns how many pixels it
+// did, fewer than one vector short of the count; the span does the rest with
+// its scalar loop. Every one gives the scalar loop's bits exactly; they are
+// declared here so tests can hold each to the scalar pixel on the same input.
+// Opacity 0 is the span's alone.
+#pragma once
+
+#include <cstdint>
+
+namespace vemo {
+
+// Four pixels at a time; 0 where SSE2 is not compiled in.
+int blendRowNormalOverSse2(uint32_t* dst, const uint32_t* src, int count, int opacity);
+
+// Eight pixels at a time (after four, to align the destination); 0 when the
+// processor has no AVX2.
+int blendRowNormalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int opacity);
+
+// Whether the processor runs the eight-pixel row (asked once).
+bool normalOverRowsHaveAvx2();
+
+} // namespace vemo

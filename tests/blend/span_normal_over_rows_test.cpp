@@ -1,0 +1,118 @@
+#include "blend/span_normal_over_rows.h"
+
+#include "blend/blend_op.h"
+#include "blend/span_color32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace vemo;
+
+// Every pair of source and destination alpha once, with random colour
+// channels, some of them equal between source and destination (the scalar
+// loop's shortcut), followed by a ragged tail the vector rows leave over.
+struct TRows {
+    std::vector<uint32_t> src;
+    std::vector<uint32_t> dst;
+};
+
+TRows everyAlphaPair(uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    TRows rows;
+    const int n = 256 * 256 + 13;
+    rows.src.resize(n);
+    rows.dst.resize(n);
+    for (int k = 0; k < n; ++k) {
+        const uint32_t sa = uint32_t(k & 0xFF), da = uint32_t((k >> 8) & 0xFF);
+        const uint32_t s = uint32_t(rng()) & 0x00FFFFFFu;
+        uint32_t d = uint32_t(rng()) & 0x00FFFFFFu;
+        if (rng() % 4 == 0)
+            d = (d & 0x00FF00FFu) | (s & 0x0000FF00u);
+        rows.src[k] = (sa << 24) | s;
+        rows.dst[k] = (da << 24) | d;
+    }
+    return rows;
+}
+
+// The scalar span one pixel at a time (a one-pixel run never reaches the
+// vector rows).
+std::vector<uint32_t> scalarRow(const TRows& rows, int opacity)
+{
+    TBlendParam32 param;
+    param.op = kBlendNormalOver;
+    param.opacity = uint8_t(opacity);
+    std::vector<uint32_t> out(rows.dst.size());
+    for (size_t k = 0; k < out.size(); ++k)
+        out[k] = blendPixelColor32To32(param, &rows.dst[k], &rows.src[k]);
+    return out;
+}
+
+using TRowFunc = int (*)(uint32_t*, const uint32_t*, int, int);
+
+struct TRowCase {
+    const char* name;
+    TRowFunc row;
+    int lanes;
+};
+
+const TRowCase kRowCases[] = {
+    {"four-pixel row", blendRowNormalOverSse2, 4},
+    {"eight-pixel row", blendRowNormalOverAvx2, 8},
+};
+
+const int kOpacities[] = {1, 2, 64, 127, 128, 129, 200, 254, 255};
+
+// At every start within a 32-byte line, so that both the aligned and the
+// aligning entry of each row are taken.
+TEST(NormalOverRows, EachVectorRowGivesTheScalarBitsForEveryAlphaPair)
+{
+    for (const TRowCase& c : kRowCases) {
+        for (int o : kOpacities) {
+            const TRows rows = everyAlphaPair(uint32_t(o) * 7919u);
+            const std::vector<uint32_t> want = scalarRow(rows, o);
+            for (int start = 0; start < 8; ++start) {
+                std::vector<uint32_t> got = rows.dst;
+                const int count = int(got.size()) - start;
+                const int done = c.row(got.data() + start, rows.src.data() + start, count, o);
+                if (done == 0)
+                    continue; // not compiled in or not on this processor
+                ASSERT_GT(done, count - c.lanes - 4) << c.name;
+                ASSERT_LE(done, count) << c.name;
+                for (int k = start; k < start + done; ++k)
+                    ASSERT_EQ(got[k], want[k]) << c.name << " opacity " << o << " start " << start
+                                               << " pixel " << k << std::hex << " src "
+                                               << rows.src[k] << " dst " << rows.dst[k];
+                for (int k = start + done; k < int(got.size()); ++k)
+                    ASSERT_EQ(got[k], rows.dst[k]) << c.name << ": wrote past what it did";
+            }
+        }
+    }
+}
+
+// The span as a whole (whichever rows this processor runs, then the scalar
+// tail), at offsets that leave every remainder to the smaller rows.
+TEST(NormalOverRows, TheSpanGivesTheScalarBitsAtEveryOffset)
+{
+    const TRows rows = everyAlphaPair(12345u);
+    for (int o : {1, 128, 255}) {
+        const std::vector<uint32_t> want = scalarRow(rows, o);
+        TBlendParam32 param;
+        param.op = kBlendNormalOver;
+        param.opacity = uint8_t(o);
+        for (int start = 0; start < 9; ++start) {
+            std::vector<uint32_t> got = rows.dst;
+            const int count = int(got.size()) - start;
+            blendSpanColor32To32(param, rows.src.data(), start, got.data(), start, count);
+            for (int k = start; k < int(got.size()); ++k)
+                ASSERT_EQ(got[k], want[k]) << "opacity " << o << " start " << start << " pixel " << k;
+        }
+    }
+}
+
+} // namespace
