@@ -11,11 +11,9 @@
 #include "history/undo_history.h"
 #include "kvp_sample_doc.h"
 #include "kvp_test_files.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace vemo;
 using namespace vemo::test;
@@ -197,29 +195,6 @@ TEST_F(KvpAutoSave, ASaveByTheUserStartsANewWait)
     EXPECT_EQ(save.savingRevision(), CAutoSave::kNone);
 }
 
-// Writes beyond this many bytes of any file fail as on a full disk, while
-// the scope lasts.
-class CFullDiskScope {
-public:
-    explicit CFullDiskScope(rlim_t bytes)
-    {
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        struct rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~CFullDiskScope()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    struct rlimit m_before {};
-    void (*m_signal)(int) = nullptr;
-};
-
 // A failed cycle, whatever failed, removes its part files, keeps the
 // previous recovery file and the revision unsaved, tells the user once,
 // and is tried again after a back-off that doubles; once the fault is gone
@@ -260,7 +235,7 @@ TEST_F(KvpAutoSave, AFailedCycleCleansUpAndIsTriedAgain)
             g_memory = !(faulty && c.fault == kNoMemory);
             int result = CAutoSave::kNotDue;
             {
-                CFullDiskScope full(faulty && c.fault == kDiskFullWriting ? 256 : RLIM_INFINITY);
+                CFileSizeLimit full(faulty && c.fault == kDiskFullWriting ? 256 : RLIM_INFINITY);
                 do
                     result = save.saveChangedLayers(*doc, history, m_xml, bin, false);
                 while (result == CAutoSave::kStarted || result == CAutoSave::kLayerDone);
@@ -268,7 +243,7 @@ TEST_F(KvpAutoSave, AFailedCycleCleansUpAndIsTriedAgain)
             g_memory = true;
             if (result != CAutoSave::kComplete)
                 return result;
-            CFullDiskScope full(faulty && c.fault == kDiskFullPacking ? 256 : RLIM_INFINITY);
+            CFileSizeLimit full(faulty && c.fault == kDiskFullPacking ? 256 : RLIM_INFINITY);
             return save.packCycle(m_kvp) ? int(CAutoSave::kComplete) : int(CAutoSave::kFailed);
         };
         ASSERT_EQ(cycle(false), CAutoSave::kComplete);
