@@ -2,9 +2,9 @@
 // document and once as layers imported into it.
 //
 // A failed open must leave the open document exactly as it was. A document
-// that opens must save again (when it is small enough to be quick), and the
-// file written must pass the save's own verification: whatever the reader
-// accepts, the writer can store.
+// that opens must save again (when it is small enough to be quick; the
+// import is not saved again), and the file written must pass the save's own
+// verification: whatever the reader accepts, the writer can store.
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "formats/kvp/kvp_document.h"
@@ -70,8 +70,10 @@ void prepare(CMangaDoc& doc)
 
 void openOnce(const std::wstring& input, bool import)
 {
-    TPartsBundle parts;
-    CMangaDoc doc(&parts);
+    // One bundle for every run: its brushes cost more to build than most
+    // inputs take to read, and no input reaches them.
+    static TPartsBundle* parts = new TPartsBundle();
+    CMangaDoc doc(parts);
     prepare(doc);
     const TState before = TState::of(doc);
     TKvpLoadParam param;
@@ -81,7 +83,9 @@ void openOnce(const std::wstring& input, bool import)
             std::abort(); // a failed open changed the document
         return;
     }
-    if (int64_t(doc.width()) * doc.height() > (int64_t(1) << 20) || doc.layerCount() > 64)
+    // The imported layers are the same records read into another document:
+    // storing the opened one checks the writer against them already.
+    if (import || int64_t(doc.width()) * doc.height() > (int64_t(1) << 20) || doc.layerCount() > 64)
         return;
     const std::wstring output = fuzz::fuzzPath("output.kvp");
     TKvpSaveParam save;
