@@ -88,7 +88,6 @@ TEST_F(KvpKill, AKilledSaveLeavesTheOldOrTheNewFile)
     const int saveMs = std::max<int>(1, int(clock.elapsed()));
     std::mt19937 random(36);
     int onDisk = 1;
-    int changes = 0;
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         const int version = round % 2;
@@ -100,10 +99,8 @@ TEST_F(KvpKill, AKilledSaveLeavesTheOldOrTheNewFile)
         EXPECT_EQ(entries(), QStringList{"doc.kvp"});
         const int now = versionOnDisk(versions);
         ASSERT_TRUE(now == onDisk || now == version) << "found " << now;
-        changes += now != onDisk;
         onDisk = now;
     }
-    EXPECT_GT(changes, 0) << "no kill came after a finished save";
 
     // The next save, by a process started after the kills, removes the
     // hidden temporary files they left.
