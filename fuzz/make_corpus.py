@@ -922,6 +922,7 @@ def file_reader_corpora():
         "no_list": "<Layer><S/></Layer>",
         "deep": "<VL>" + "<S>" * 100 + "</S>" * 100 + "</VL>",
         "trailing": "<VL><S/></VL>\x00<junk",
+        "unknown_kind": '<VL><S type="regt" x="10"/><S typen="ellipse" x="1"/></VL>',
     }
     for name, text in lists.items():
         put("vector_objects_file", name, text.encode())
