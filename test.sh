@@ -15,14 +15,5 @@ cmake --build build -j "$jobs"
 (cd build && ctest -j "$jobs" --output-on-failure --timeout 600 "$@")
 tools/test-asan "$jobs"
 
-# The pen-event queue and worker thread, the canvas core, the view's dirty
-# list and the document lock, under ThreadSanitizer: the engine and the
-# canvas tests only. MARROWLARK_NO_TSAN=1 skips it on a developer machine.
-if [ -z "${MARROWLARK_NO_TSAN:-}" ]; then
-  cmake -S . -B build-tsan -G Ninja -DMARROWLARK_SANITIZE=thread -DMARROWLARK_BENCH=OFF \
-    -DMARROWLARK_WERROR=$werror -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build build-tsan -j "$jobs" --target test_canvas
-  QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
-    build-tsan/tests/test_canvas \
-    --gtest_filter='CanvasRoad*:CanvasThread*:CanvasCore*:CanvasViewDirtyList*:CanvasViewDocumentLock*'
-fi
+# The threaded paths under ThreadSanitizer (tools/test-tsan).
+if [ -z "${MARROWLARK_NO_TSAN:-}" ]; then MARROWLARK_WERROR=$werror tools/test-tsan "$jobs"; fi

@@ -13,20 +13,32 @@
 #include <cstdlib>
 #include <exception>
 
+// Sanitizer builds run the parallel-for on a pool of their own (below).
+#if defined(__SANITIZE_THREAD__)
+#define VEMO_OWN_POOL 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VEMO_OWN_POOL 1
+#endif
+#endif
+#ifndef VEMO_OWN_POOL
+#define VEMO_OWN_POOL 0
+#endif
+
+#if VEMO_OWN_POOL
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#endif
+
 namespace vemo {
 
 namespace {
 
 // Written from the GUI thread, read everywhere; relaxed atomics so that a
 // read on a worker thread is defined, at no cost.
-// Qt's thread pool is not built for ThreadSanitizer, so its hand-offs would
-// read as races there; such builds start serial and check the program's own
-// threads (the canvas worker and the GUI) instead.
-#if defined(__SANITIZE_THREAD__)
-std::atomic<bool> g_multiThread{false};
-#else
 std::atomic<bool> g_multiThread{true};
-#endif
 std::atomic<int> g_threadOverride{0};
 
 // One batch slot: the task's record, what it threw, and a flag it raises
@@ -34,10 +46,12 @@ std::atomic<int> g_threadOverride{0};
 // into; the flag gives them the ordering the futures already guarantee.
 struct TTaskSlot {
     TParallelFuncParam param;
+    TParallelWorker worker = nullptr;
     std::exception_ptr error;
     std::atomic<int> finished{0};
 };
 
+#if !VEMO_OWN_POOL
 // Waits for tasks [0, started) in start order. Never throws: the task bodies
 // catch everything themselves.
 void waitForTasks(QFuture<void>* tasks, TTaskSlot* slots, int started)
@@ -47,6 +61,7 @@ void waitForTasks(QFuture<void>* tasks, TTaskSlot* slots, int started)
         (void)slots[k].finished.load(std::memory_order_acquire);
     }
 }
+#endif
 
 // A task body: runs the worker on its record and keeps what it throws.
 void runTask(TParallelWorker worker, TTaskSlot* slot) noexcept
@@ -60,22 +75,103 @@ void runTask(TParallelWorker worker, TTaskSlot* slot) noexcept
     slot->finished.store(1, std::memory_order_release);
 }
 
+#if VEMO_OWN_POOL
+// The pool of sanitizer builds: std::thread workers and a queue under a
+// std::mutex, all of which ThreadSanitizer sees (Qt's pool is not
+// instrumented there, so its hand-offs would read as races). The caller of
+// a batch takes back the tasks no worker has started and runs them itself,
+// so a task may run a parallel-for of its own.
+class COwnPool {
+public:
+    void run(TTaskSlot* slots, int count)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            while (int(m_workers.size()) < std::min(threadCount(), kMaxParallelTasks))
+                m_workers.emplace_back([this] { work(); });
+            for (int k = 0; k < count; ++k)
+                m_queue.push_back(&slots[k]);
+        }
+        m_wake.notify_all();
+        std::vector<TTaskSlot*> mine;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (auto it = m_queue.begin(); it != m_queue.end();) {
+                if (*it >= slots && *it < slots + count) {
+                    mine.push_back(*it);
+                    it = m_queue.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        for (TTaskSlot* slot : mine)
+            runTask(slot->worker, slot);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [slots, count] {
+            for (int k = 0; k < count; ++k)
+                if (!slots[k].finished.load(std::memory_order_acquire))
+                    return false;
+            return true;
+        });
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            TTaskSlot* slot = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return !m_queue.empty(); });
+                slot = m_queue.front();
+                m_queue.pop_front();
+            }
+            runTask(slot->worker, slot);
+            // Under the lock, so that a waiter between its check and its
+            // wait cannot miss the news.
+            { std::lock_guard<std::mutex> lock(m_mutex); }
+            m_done.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<TTaskSlot*> m_queue;
+    std::vector<std::thread> m_workers;
+};
+
+// Made once and never destroyed: its workers wait on it until the process ends.
+COwnPool& ownPool()
+{
+    static COwnPool* pool = new COwnPool();
+    return *pool;
+}
+#endif
+
 // Runs one batch: items [first, first + n) clipped to count, every task on
-// Qt's global pool (waiting steals a task that is still queued). Returns only
-// after every started task has finished; then rethrows the first exception in
-// start order, unchanged (Qt would wrap foreign types).
+// Qt's global pool (waiting steals a task that is still queued), or on the
+// pool of sanitizer builds. Returns only after every started task has
+// finished; then rethrows the first exception in start order, unchanged (Qt
+// would wrap foreign types).
 void runBatch(const TParallelJob& job, const std::vector<void*>& items, size_t first, int n,
               QFuture<void>* tasks, TTaskSlot* slots)
 {
-    QThreadPool* pool = QThreadPool::globalInstance();
     const TParallelWorker worker = job.worker;
     const int size = int(std::min(size_t(n), items.size() - first));
     for (int k = 0; k < size; ++k) {
         TTaskSlot& slot = slots[k];
         slot.param = {k, n, kThreadedItemIdBase + int(first + size_t(k)), items[first + size_t(k)]};
+        slot.worker = worker;
         slot.error = nullptr;
         slot.finished.store(0, std::memory_order_release);
     }
+#if VEMO_OWN_POOL
+    (void)tasks;
+    ownPool().run(slots, size);
+#else
+    QThreadPool* pool = QThreadPool::globalInstance();
     int started = 0;
     try {
         for (; started < size; ++started) {
@@ -89,6 +185,7 @@ void runBatch(const TParallelJob& job, const std::vector<void*>& items, size_t f
         throw;
     }
     waitForTasks(tasks, slots, started);
+#endif
     for (int k = 0; k < size; ++k) {
         if (slots[k].error) {
             std::exception_ptr error = slots[k].error;

@@ -1,6 +1,8 @@
 // The parallel-for: runs one worker per item on Qt's global thread pool in
 // batches of at most 16 concurrent tasks, or one after the other on the
-// calling thread; and the process-wide thread-count rules.
+// calling thread; and the process-wide thread-count rules. ThreadSanitizer
+// builds run the batches on a pool of their own std::thread workers, which
+// the sanitizer sees into, so their threaded paths are checked too.
 //
 // Each task learns its position in the batch (0..15). At most 16 tasks are in
 // flight and their positions are unique, so structures with 16 per-thread

@@ -4,12 +4,17 @@
 #include <QtCore/QFile>
 #include <QtCore/QString>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace vemo {
@@ -168,6 +173,63 @@ QByteArray tempStem(const QByteArray& name)
     return stem;
 }
 
+// Whether name is "." + stem + "." + six letters or digits, then nothing or
+// "." and one to eight letters or digits.
+bool isTempNameOf(const QByteArray& name, const QByteArray& stem)
+{
+    const QByteArray head = '.' + stem + '.';
+    if (!name.startsWith(head))
+        return false;
+    auto alnum = [](char c) { return std::isalnum(uchar(c)) != 0; };
+    const QByteArray rest = name.mid(head.size());
+    if (rest.size() < 6 || !std::all_of(rest.begin(), rest.begin() + 6, alnum))
+        return false;
+    if (rest.size() == 6)
+        return true;
+    const QByteArray suffix = rest.mid(7);
+    return rest[6] == '.' && !suffix.isEmpty() && suffix.size() <= 8
+           && std::all_of(suffix.begin(), suffix.end(), alnum);
+}
+
+// When this process started, in seconds of the real-time clock: the boot
+// moment (the real-time clock less the time since boot) plus the start
+// recorded in clock ticks since boot, which are whole ticks, so the result
+// is never later than the true start. 0 when unknown, which removes nothing.
+double processStartSeconds()
+{
+    static const double start = [] {
+        unsigned long long ticks = 0;
+        if (FILE* f = std::fopen("/proc/self/stat", "re")) {
+            char buffer[1024];
+            const size_t n = std::fread(buffer, 1, sizeof(buffer) - 1, f);
+            buffer[n] = '\0';
+            std::fclose(f);
+            // Field 22; the command name before it may hold spaces.
+            const char* p = std::strrchr(buffer, ')');
+            for (int field = 2; p && field < 22; ++field)
+                p = std::strchr(p + 1, ' ');
+            if (p)
+                ticks = std::strtoull(p + 1, nullptr, 10);
+        }
+        struct timespec real {}, sinceBoot {};
+        const long hz = ::sysconf(_SC_CLK_TCK);
+        if (ticks == 0 || hz <= 0 || ::clock_gettime(CLOCK_REALTIME, &real) != 0
+            || ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot) != 0)
+            return 0.0;
+        const double boot = double(real.tv_sec - sinceBoot.tv_sec)
+                            + double(real.tv_nsec - sinceBoot.tv_nsec) * 1e-9;
+        return boot + double(ticks) / double(hz);
+    }();
+    return start;
+}
+
+QByteArray withSlash(QByteArray folder)
+{
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return folder;
+}
+
 // Makes a rename in the folder survive a crash; a failure only costs that.
 void syncFolder(const QByteArray& folder)
 {
@@ -192,6 +254,51 @@ bool CReplacingFile::fail(TReplaceError error)
     return false;
 }
 
+std::wstring createTempFileFor(const std::wstring& folder, const std::wstring& targetName,
+                               const std::wstring& suffix)
+{
+    const QByteArray tail = encoded(suffix);
+    if (tail.size() > 9 || (!tail.isEmpty() && !isTempNameOf(".x.aaaaaa" + tail, "x")))
+        return std::wstring();
+    QByteArray name = withSlash(encoded(folder)) + '.' + tempStem(encoded(targetName)) + ".XXXXXX" + tail;
+    const int fd = ::mkostemps(name.data(), int(tail.size()), O_CLOEXEC);
+    if (fd < 0)
+        return std::wstring();
+    ::close(fd);
+    return decoded(name);
+}
+
+int removeStaleTempFiles(const std::wstring& target)
+{
+    const double start = processStartSeconds();
+    const QByteArray path = encoded(target);
+    const int slash = path.lastIndexOf('/');
+    if (start <= 0 || slash < 0)
+        return 0;
+    const QByteArray folder = withSlash(folderOf(path));
+    const QByteArray stem = tempStem(path.mid(slash + 1));
+    if (stem.isEmpty())
+        return 0;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!isTempNameOf(name, stem))
+            continue;
+        const QByteArray file = folder + name;
+        struct stat st;
+        if (::lstat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        const double changed = double(st.st_mtim.tv_sec) + double(st.st_mtim.tv_nsec) * 1e-9;
+        if (changed < start && ::unlink(file.constData()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
 bool CReplacingFile::prepare(const std::wstring& target)
 {
     discard();
@@ -204,6 +311,7 @@ bool CReplacingFile::prepare(const std::wstring& target)
     if (!checkTarget(resolved, state))
         return fail(state.error);
     m_target = decoded(resolved);
+    (void)removeStaleTempFiles(m_target);
     return true;
 }
 
@@ -212,10 +320,8 @@ bool CReplacingFile::begin(const std::wstring& target)
     if (!prepare(target))
         return false;
     const QByteArray resolved = encoded(m_target);
-    QByteArray name = folderOf(resolved);
-    if (!name.endsWith('/'))
-        name += '/';
-    name += '.' + tempStem(resolved.mid(resolved.lastIndexOf('/') + 1)) + ".XXXXXX";
+    QByteArray name = withSlash(folderOf(resolved)) + '.'
+                      + tempStem(resolved.mid(resolved.lastIndexOf('/') + 1)) + ".XXXXXX";
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(kReplaceCreate);

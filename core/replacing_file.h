@@ -16,6 +16,13 @@
 //   - an existing file keeps its permission bits (rwx for owner, group and
 //     others); a new file gets 0666 less the process's umask.
 //
+// Temporary files: every temporary file of a save to target is named
+// "." + the target's name (cut when long) + "." + six letters or digits,
+// optionally followed by a suffix such as ".kvi", in the target's folder.
+// A process that dies mid-save leaves such files behind; begin and adopt
+// remove those of their target that are older than the running process
+// (removeStaleTempFiles), so the next save of the file cleans up.
+//
 // Writers either write through write() (checked: a short write fails the
 // commit), or write tempPath() by name, or through handle(), and close their
 // own stream before commit.
@@ -113,6 +120,18 @@ private:
     TReplaceError m_error = kReplaceOk;
     THook m_hook = nullptr;
 };
+
+// Creates an empty temporary file of the target named targetName (see
+// above) in folder, exclusively, with suffix (empty, or "." and up to eight
+// letters or digits) after its tail. The path, or empty when it could not be
+// made.
+std::wstring createTempFileFor(const std::wstring& folder, const std::wstring& targetName,
+                               const std::wstring& suffix);
+
+// Removes the temporary files of target (absolute, links followed) that an
+// earlier process left: regular files of the user, named as above, last
+// changed before this process started. The number removed.
+int removeStaleTempFiles(const std::wstring& target);
 
 // The whole of data (n bytes) as the new content of target, through a
 // CReplacingFile. False, the target untouched, when any step fails;

@@ -2,16 +2,15 @@
 // document and once as layers imported into it.
 //
 // A failed open must leave the open document exactly as it was. A document
-// that opens must save again (when it is small enough to be quick), and the
-// file written must pass the save's own verification: whatever the reader
-// accepts, the writer can store.
+// that opens must save again (when it is small enough to be quick; the
+// import is not saved again), and the file written must pass the save's own
+// verification: whatever the reader accepts, the writer can store.
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
+#include "fuzz_input_file.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +19,10 @@
 namespace {
 
 using namespace vemo;
+
+// The seeds are a few kilobytes; larger inputs mostly make the reader
+// allocate and inflate.
+constexpr size_t kMaxInput = 64 << 10;
 
 // What a failed open must not have changed.
 struct TState {
@@ -65,21 +68,12 @@ void prepare(CMangaDoc& doc)
     layer->grid8.setPixel(3, 2, 99);
 }
 
-const QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-std::wstring fileIn(const char* name)
-{
-    return folder().filePath(QString::fromLatin1(name)).toStdWString();
-}
-
 void openOnce(const std::wstring& input, bool import)
 {
-    TPartsBundle parts;
-    CMangaDoc doc(&parts);
+    // One bundle for every run: its brushes cost more to build than most
+    // inputs take to read, and no input reaches them.
+    static TPartsBundle* parts = new TPartsBundle();
+    CMangaDoc doc(parts);
     prepare(doc);
     const TState before = TState::of(doc);
     TKvpLoadParam param;
@@ -89,9 +83,11 @@ void openOnce(const std::wstring& input, bool import)
             std::abort(); // a failed open changed the document
         return;
     }
-    if (int64_t(doc.width()) * doc.height() > (int64_t(1) << 20) || doc.layerCount() > 64)
+    // The imported layers are the same records read into another document:
+    // storing the opened one checks the writer against them already.
+    if (import || int64_t(doc.width()) * doc.height() > (int64_t(1) << 20) || doc.layerCount() > 64)
         return;
-    const std::wstring output = fileIn("output.kvp");
+    const std::wstring output = fuzz::fuzzPath("output.kvp");
     TKvpSaveParam save;
     if (!saveKvpFile(doc, output, save) || !verifyKvpLayers(output, doc.layerCount()))
         std::abort(); // a document we read could not be stored again
@@ -101,16 +97,11 @@ void openOnce(const std::wstring& input, bool import)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!folder().isValid())
+    if (size > kMaxInput)
         return 0;
-    const std::wstring input = fileIn("input.kvp");
-    {
-        QFile f(QString::fromStdWString(input));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        if (size > 0 && f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-            return 0;
-    }
+    const std::wstring input = fuzz::writeInputFile(data, size, "input.kvp");
+    if (input.empty())
+        return 0;
     (void)isKvpSizeValid(input);
     (void)verifyKvpLayers(input);
     openOnce(input, false);

@@ -16,6 +16,8 @@
 #include "formats/kvp/vector_records.h"
 #include "objects/vector_object.h"
 
+#include "fuzz_vector_layer.h"
+
 #include <QtCore/QTemporaryFile>
 
 #include <tinyxml.h>
@@ -44,19 +46,8 @@ void check(bool condition)
         std::abort();
 }
 
-std::unique_ptr<CMangaLayer> vectorLayer()
-{
-    auto layer = std::make_unique<CMangaLayer>();
-    layer->initAs(kLayerTypeVector, 256, 256, nullptr);
-    return layer;
-}
-
-std::string objectRecords(const CMangaLayer& layer)
-{
-    TiXmlElement e("Layer");
-    check(writeVectorObjects(layer, &e, nullptr, ""));
-    return printed(e);
-}
+using fuzz::objectRecords;
+using fuzz::vectorLayer;
 
 // Reads the records of a printed "Layer" element into a fresh layer.
 std::unique_ptr<CMangaLayer> reread(const std::string& text)

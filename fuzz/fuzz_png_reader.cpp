@@ -10,50 +10,18 @@
 #include "image/image64.h"
 #include "image/image8.h"
 
+#include "fuzz_png_check.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
-namespace {
-
 using namespace vemo;
-
-TPngLimits fuzzLimits()
-{
-    TPngLimits limits;
-    limits.maxSide = 4096;
-    limits.maxPixels = uint64_t(1) << 20;
-    return limits;
-}
-
-void readFrames(const uint8_t* data, size_t size)
-{
-    CPngReader reader;
-    reader.setLimits(fuzzLimits());
-    if (!reader.openMemory(data, size))
-        return;
-    CImage32 frame;
-    std::vector<int> sizes;
-    for (int calls = 0; calls < (1 << 16); ++calls) {
-        bool isFrame = false;
-        int index = 0, num = 0, den = 0;
-        const bool more = reader.readFrame(frame, isFrame, index, num, den);
-        if (isFrame && reader.error() == kPngOk
-            && (uint32_t(frame.width) != reader.header().width
-                || uint32_t(frame.height) != reader.header().height))
-            std::abort(); // a clean frame is the whole canvas
-        if (!more)
-            return;
-    }
-    std::abort(); // every call consumes a chunk: the loop must end
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    readFrames(data, size);
-    const TPngLimits limits = fuzzLimits();
+    fuzz::readPngFrames([data, size](CPngReader& reader) { return reader.openMemory(data, size); });
+    const TPngLimits limits = fuzz::fuzzPngLimits();
     CImage32 narrow;
     CImage64 wide;
     CImage8 grey;

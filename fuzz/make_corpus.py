@@ -863,3 +863,69 @@ def kvp_kept_state_corpus():
 
 
 kvp_kept_state_corpus()
+
+
+def file_reader_corpora():
+    """Seeds of the targets that read through a path: the PNG and PSD files
+    are the memory readers' seeds; profiles come out of the PNG seed that
+    carries one, bent into other colour spaces and cut short; index and
+    object list files are small texts, sound and broken."""
+    for source, target in (("png_reader", "png_file"), ("psd_reader", "psd_file")):
+        folder = os.path.join(root, source)
+        for name in sorted(os.listdir(folder)):
+            with open(os.path.join(folder, name), "rb") as f:
+                put(target, name, f.read())
+
+    with open(os.path.join(root, "png_reader", "with_profile"), "rb") as f:
+        png = f.read()
+    at = 8
+    profile = None
+    while at + 8 <= len(png):
+        length, kind = struct.unpack(">I4s", png[at:at + 8])
+        body = png[at + 8:at + 8 + length]
+        if kind == b"iCCP":
+            profile = zlib.decompress(body[body.index(b"\0") + 2:])
+            break
+        at += 12 + length
+    assert profile and len(profile) >= 128
+    profiles = {
+        "rgb": profile,
+        "cmyk_space": profile[:16] + b"CMYK" + profile[20:],
+        "gray_space": profile[:16] + b"GRAY" + profile[20:],
+        "header_only": profile[:128],
+        "cut_in_tags": profile[:len(profile) // 2],
+        "size_too_large": struct.pack(">I", 0x7FFFFFFF) + profile[4:],
+        "tag_count_huge": profile[:128] + struct.pack(">I", 0xFFFFFFF) + profile[132:],
+    }
+    for name, data in profiles.items():
+        put("icc_profile", name, data)
+
+    indexes = {
+        "sound": '<?xml version="1.0" encoding="UTF-8" ?>\n<Kviapp path="/home/a/p1.kvp" />\n',
+        "entities": '<Kviapp path="/a &amp; b/&#x00e9;&lt;&quot;.kvp"/>',
+        "no_path": "<Kviapp/>",
+        "other_root": '<Other path="/x.kvp"/>',
+        "deep": "<Kviapp>" + "<a>" * 200 + "</a>" * 200 + "</Kviapp>",
+        "not_xml": "\x00\xff\xfe garbage <",
+        "two_roots": '<Kviapp path="one"/><Kviapp path="two"/>',
+    }
+    for name, text in indexes.items():
+        put("autosave_index", name, text.encode("utf-8", "surrogateescape"))
+
+    lists = {
+        "shapes": '<VL w="400" h="300"><S type="rect" x="10" y="20" w="30" h="40"/>'
+                  '<S type="ellipse" x="1" y="2" w="50" h="60"/>'
+                  '<S r="3" m="0.5" p="1,2,0.5,3,4,-7,5.125,6,0"/></VL>',
+        "text": '<VL><S type="text" x="5" y="5" w="100" h="40" text="a b"/></VL>',
+        "bad_record": "<VL><S type='rect'/><S type='rect' y='?'/></VL>",
+        "empty": "<VL/>",
+        "no_list": "<Layer><S/></Layer>",
+        "deep": "<VL>" + "<S>" * 100 + "</S>" * 100 + "</VL>",
+        "trailing": "<VL><S/></VL>\x00<junk",
+        "unknown_kind": '<VL><S type="regt" x="10"/><S typen="ellipse" x="1"/></VL>',
+    }
+    for name, text in lists.items():
+        put("vector_objects_file", name, text.encode())
+
+
+file_reader_corpora()

@@ -20,6 +20,7 @@
 
 #include <sys/sysinfo.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -127,21 +128,58 @@ bool CAutoSave::openStream(const std::wstring& path)
     return m_chunkWriter->open(path);
 }
 
+void CAutoSave::removeParts()
+{
+    // Part files are this cycle's own; on a full disk they hold the last
+    // free bytes.
+    for (const std::wstring* p : {&m_binPath, &m_xmlPath})
+        if (!p->empty() && fileExists(*p))
+            removeFile(*p);
+    m_partsReady = 0;
+}
+
+void CAutoSave::failCycle()
+{
+    closeStream();
+    removeParts();
+    m_savingRevision = kNone;
+    m_nextLayer = -1;
+    if (m_failures == 0)
+        m_reportPending = 1;
+    if (m_failures < 30)
+        ++m_failures;
+    m_suspended = 1;
+    m_failTime = now();
+}
+
+bool CAutoSave::takeFailureReport()
+{
+    const bool report = m_reportPending != 0;
+    m_reportPending = 0;
+    return report;
+}
+
 bool CAutoSave::hasMemory()
 {
     const bool ok = m_memoryProbe ? m_memoryProbe() : systemHasMemory();
-    if (!ok) {
-        m_suspended = 1;
-        closeStream();
-    }
+    if (!ok)
+        failCycle();
     return ok;
 }
 
 bool CAutoSave::isDue(const CMangaDoc& doc, const CMangaUndo& history)
 {
-    if (m_suspended || m_savedRevision == revisionOf(history))
-        return false;
     const uint32_t t = now();
+    if (m_suspended) {
+        uint32_t delay = kRetryDelayMs;
+        for (int i = 1; i < m_failures && delay < kMaxRetryDelayMs; ++i)
+            delay *= 2;
+        if (t - m_failTime < std::min(delay, kMaxRetryDelayMs))
+            return false;
+        m_suspended = 0;
+    }
+    if (m_savedRevision == revisionOf(history))
+        return false;
     if (!m_changePending) {
         m_changePending = 1;
         m_changeTime = t;
@@ -166,7 +204,11 @@ int CAutoSave::saveChangedLayers(CMangaDoc& doc, const CMangaUndo& history,
     if (!isDue(doc, history))
         return kNotDue;
     const uint32_t revision = revisionOf(history);
-    if (revision != m_savingRevision) {
+    // A complete cycle that was not packed is written again.
+    if (revision != m_savingRevision || m_nextLayer < 0) {
+        removeParts();
+        m_xmlPath = xmlPath;
+        m_binPath = binPath;
         // A failure to create the file shows at the first layer.
         (void)openStream(binPath);
         m_savedRevision = 0;
@@ -194,8 +236,7 @@ int CAutoSave::saveChangedLayers(CMangaDoc& doc, const CMangaUndo& history,
                         && writeKvpMaskChunk(*m_chunkWriter, 2, layerChunkName(m_nextLayer, "mask"),
                                              *layer, param);
         if (!ok || m_chunkWriter->writeFailed()) {
-            m_suspended = 1;
-            closeStream();
+            failCycle();
             return kFailed;
         }
         ++m_nextLayer;
@@ -211,14 +252,29 @@ int CAutoSave::saveChangedLayers(CMangaDoc& doc, const CMangaUndo& history,
     const bool closed = m_chunkWriter && m_chunkWriter->close();
     m_chunkWriter.reset();
     if (!written || !closed) {
-        m_suspended = 1;
+        failCycle();
         return kFailed;
     }
-    m_savingRevision = m_savedRevision = revision;
-    m_changePending = 0;
     m_nextLayer = -1;
-    m_changeTime = m_lastInputTime = now();
+    m_partsReady = 1;
     return kComplete;
+}
+
+bool CAutoSave::packCycle(const std::wstring& targetPath)
+{
+    if (!m_partsReady)
+        return false;
+    if (!packAutoSaveFiles(m_xmlPath, m_binPath, targetPath)) {
+        failCycle();
+        return false;
+    }
+    removeParts();
+    m_savedRevision = m_savingRevision;
+    m_changePending = 0;
+    m_failures = 0;
+    m_reportPending = 0;
+    m_changeTime = m_lastInputTime = now();
+    return true;
 }
 
 bool packAutoSaveFiles(const std::wstring& xmlPath, const std::wstring& binPath,

@@ -14,8 +14,16 @@
 // the low 32 bits of a millisecond clock compared as unsigned differences;
 // the clock can be replaced for tests.
 //
-// Failures suspend the autosave of the window for good (until a new window,
-// that is a new CAutoSave). Used from the interface thread only.
+// After kComplete the caller calls packCycle, which packs the part files
+// into the recovery file; only a packed cycle marks its revision saved.
+//
+// A failure (a part file that cannot be made or written, too little memory,
+// a pack that fails) ends the cycle: its part files are removed, the
+// revision stays unsaved, and the next cycle comes after a back-off of
+// kRetryDelayMs, doubling with each failure in a row up to kMaxRetryDelayMs.
+// takeFailureReport is true once per run of failures, for one message to
+// the user. The previous recovery file is only ever replaced by a complete
+// one. Used from the interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +44,7 @@ public:
         kLayerDone = 1, // one layer written (or a missing one passed over)
         kComplete = 2,  // the XML part is written and both part files closed
         kNotDue = 3,    // nothing done
-        kFailed = 4,    // a failure: the autosave is suspended now
+        kFailed = 4,    // a failure: the cycle is abandoned, the next after a back-off
     };
 
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
@@ -44,6 +52,9 @@ public:
     static constexpr uint32_t kInputQuietMs = 5000;
     // A step runs only while this much memory is available.
     static constexpr int64_t kMinFreeMemory = int64_t(32) << 20;
+    // The wait after a failure, doubled with each failure in a row.
+    static constexpr uint32_t kRetryDelayMs = 60000;
+    static constexpr uint32_t kMaxRetryDelayMs = 16 * 60000;
 
     using TClock = uint32_t (*)();
     using TMemoryProbe = bool (*)();
@@ -64,9 +75,21 @@ public:
     [[nodiscard]] bool isDue(const CMangaDoc& doc, const CMangaUndo& history);
 
     // One step of the cycle (TStep). The tile blocks are deflated with
-    // zlibTiles set, Snappy-compressed otherwise.
+    // zlibTiles set, Snappy-compressed otherwise. The part files are the
+    // caller's paths; a failed cycle removes them.
     int saveChangedLayers(CMangaDoc& doc, const CMangaUndo& history, const std::wstring& xmlPath,
                           const std::wstring& binPath, bool zlibTiles);
+
+    // After kComplete: packs the part files over targetPath
+    // (packAutoSaveFiles) and removes them. True marks the cycle's revision
+    // saved; false is a failure (see above), the previous targetPath kept.
+    [[nodiscard]] bool packCycle(const std::wstring& targetPath);
+
+    // True once after the first failure of a run of them (a packed cycle
+    // ends the run): whether to tell the user now.
+    [[nodiscard]] bool takeFailureReport();
+    // Failures in a row since the last packed cycle.
+    int failureCount() const { return m_failures; }
 
     // The canvas window calls this whenever a pen or mouse press ends.
     void noteInput();
@@ -78,11 +101,12 @@ public:
     bool openStream(const std::wstring& path);
 
     // Whether kMinFreeMemory is available (or the probe given says so);
-    // false suspends the autosave and closes the chunk file.
+    // false fails the cycle in progress.
     [[nodiscard]] bool hasMemory();
     // Replaces the memory probe (tests); null restores the system's.
     void setMemoryProbe(TMemoryProbe probe) { m_memoryProbe = probe; }
 
+    // Waiting out the back-off after a failure.
     bool isSuspended() const { return m_suspended != 0; }
     int nextLayer() const { return m_nextLayer; }
     uint32_t savingRevision() const { return m_savingRevision; }
@@ -98,6 +122,9 @@ public:
 private:
     uint32_t now() const;
     void closeStream();
+    // Ends the cycle after a failure: part files removed, back-off started.
+    void failCycle();
+    void removeParts();
 
     TClock m_clock = nullptr;
     TMemoryProbe m_memoryProbe = nullptr;
@@ -111,6 +138,12 @@ private:
     std::unique_ptr<CPacWriter> m_chunkWriter;
     uint8_t m_suspended = 0;
     int m_nextLayer = -1;
+    std::wstring m_xmlPath; // the part files of the cycle in progress
+    std::wstring m_binPath;
+    uint8_t m_partsReady = 0; // kComplete came, packCycle not yet
+    int m_failures = 0;
+    uint32_t m_failTime = 0;
+    uint8_t m_reportPending = 0;
 };
 
 // Bytes of memory the system can still give this process: the kernel's

@@ -6,7 +6,6 @@
 #include "core/file_system.h"
 #include "core/pac_container.h"
 #include "core/path_helpers.h"
-#include "core/random.h"
 #include "core/replacing_file.h"
 #include "core/text_convert.h"
 #include "core/timer.h"
@@ -593,22 +592,21 @@ bool saveKvp(CMangaDoc& doc, TKvpFastSaveInfo& info, const std::wstring& existin
              const std::wstring& folder, std::wstring& outPath)
 {
     outPath.clear();
-    std::wstring base = folder;
-    if (!base.empty() && base.back() != L'/')
-        base += L'/';
+    const std::wstring resolved = CReplacingFile::resolveTarget(existingPath);
+    const std::wstring name = ws(QFileInfo(qs(resolved.empty() ? existingPath : resolved)).fileName());
     for (int attempt = 0; attempt < 64; ++attempt) {
-        const std::wstring name = base + L"tmp_" + intToWString(int32_t(elapsed32())) + L"_"
-                                  + intToWString(random());
-        const std::wstring xml = name + L".kvi", bin = name + L".kvibin", kvp = name + L".kvp";
-        if (!createExclusive(xml))
-            continue;
-        if (!createExclusive(bin)) {
-            removeFile(xml);
+        const std::wstring kvp = createTempFileFor(folder, name, L".kvp");
+        if (kvp.empty())
+            return false;
+        const std::wstring stem = kvp.substr(0, kvp.size() - 4);
+        const std::wstring xml = stem + L".kvi", bin = stem + L".kvibin";
+        if (!createExclusive(xml)) {
+            removeFile(kvp);
             continue;
         }
-        if (!createExclusive(kvp)) {
+        if (!createExclusive(bin)) {
             removeFile(xml);
-            removeFile(bin);
+            removeFile(kvp);
             continue;
         }
         outPath = kvp;

@@ -134,10 +134,12 @@ bool isKvpSizeValid(const std::wstring& path);
                                const std::wstring& existingPath, const std::wstring& xmlPath,
                                const std::wstring& binPath, const std::wstring& outPath);
 
-// saveKvpFast with new private names in folder: "tmp_" + the low 32 bits of
-// the millisecond clock + "_" + a random number, with ".kvi", ".kvibin" and
-// ".kvp", all three created exclusively. outPath receives the ".kvp" name;
-// on success the caller moves or removes that file, on failure it is gone.
+// saveKvpFast with new private names in folder: hidden temporary names of
+// the file existingPath names (core/replacing_file.h), one tail with ".kvp",
+// ".kvi" and ".kvibin", all three created exclusively, so that the next
+// save of that file removes what a crash left. outPath receives the ".kvp"
+// name; on success the caller moves or removes that file, on failure it is
+// gone.
 [[nodiscard]] bool saveKvp(CMangaDoc& doc, TKvpFastSaveInfo& info, const std::wstring& existingPath,
                            const std::wstring& folder, std::wstring& outPath);
 

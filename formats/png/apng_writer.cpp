@@ -50,9 +50,10 @@ CApngWriter::CApngWriter() = default;
 
 CApngWriter::~CApngWriter()
 {
-    if (m_isOpen)
-        (void)finish();
+    // Only an explicit finish may replace the target: a writer dropped on an
+    // error, a cancel or an exception holds a partial animation.
     m_stream.close();
+    m_target.discard();
 }
 
 void CApngWriter::reset()

@@ -43,7 +43,7 @@ struct TApngFrameOps {
 class CApngWriter {
 public:
     CApngWriter();
-    // Finishes a writer that is still open.
+    // Discards an unfinished file; the target stays as it was.
     ~CApngWriter();
     CApngWriter(const CApngWriter&) = delete;
     CApngWriter& operator=(const CApngWriter&) = delete;

@@ -103,6 +103,12 @@ bool CPsdOutput::seek(int64_t position)
     return !m_failed;
 }
 
+bool CPsdOutput::patchU16(int64_t position, uint16_t v)
+{
+    const int64_t back = this->position();
+    return seek(position) && writeU16(v) && seek(back);
+}
+
 bool CPsdOutput::patchU32(int64_t position, uint32_t v)
 {
     const int64_t back = this->position();

@@ -33,6 +33,7 @@ public:
     int64_t position() const;
     bool seek(int64_t position);
     // Seeks to position, writes the value and comes back.
+    bool patchU16(int64_t position, uint16_t v);
     bool patchU32(int64_t position, uint32_t v);
 
     bool failed() const { return m_failed; }

@@ -51,6 +51,24 @@ bool isOpaque(const CImageTile32& grid, int width, int height)
     return true;
 }
 
+// Readers take the merged image's colour as blended over white and remove
+// that white again where alpha is below 255: the pixel becomes its colour
+// over white, with its alpha kept (a transparent pixel is white). True when
+// the pixel is not opaque.
+bool matteWithWhite(uint32_t& pixel)
+{
+    const uint32_t a = pixel >> 24;
+    if (a == 255)
+        return false;
+    uint32_t out = a << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t c = (pixel >> shift) & 0xFFu;
+        out |= ((c * a + 255u * (255u - a) + 127u) / 255u) << shift;
+    }
+    pixel = out;
+    return true;
+}
+
 // Where a layer's pixels come from when its channels are written.
 enum TSource {
     kSourceEmpty,    // dividers, folders, adjustments: records without pixels
@@ -272,6 +290,7 @@ private:
     std::vector<int> m_order;     // record order, top first: writable index or divider
     std::vector<TBandPlanes> m_merged; // the merged image's packed bands
     bool m_mergedPacked = false;       // packMergedImage has run (m_merged empty: it failed)
+    std::atomic<bool> m_mergedTranslucent{false}; // a merged pixel has alpha below 255
 };
 
 bool CPsdWriter::write()
@@ -632,6 +651,12 @@ bool CPsdWriter::writeLayerSection()
     m_out.write(records);
     if (!writeChannelData(entries, recordsStart))
         return false;
+    if (!m_mergedPacked && !packMergedImage())
+        return false;
+    // A negative count tells readers that the merged image's alpha channel
+    // is its transparency; with a positive one they show it opaque.
+    if (m_mergedTranslucent.load(std::memory_order_relaxed))
+        m_out.patchU16(recordsStart, uint16_t(-int(entries.size())));
 
     // The layer info is kept to an even length.
     int64_t infoLength = m_out.position() - recordsStart;
@@ -793,15 +818,17 @@ bool CPsdWriter::packMergedImage()
         std::vector<uint8_t> bytes(size_t(w) * 4);
         uint8_t* const rowPlanes[4] = {bytes.data(), bytes.data() + w, bytes.data() + 2 * size_t(w),
                                        bytes.data() + 3 * size_t(w)};
+        bool translucent = false;
         for (int y = 0; y < rows; ++y) {
             uint32_t* line = image.pixelPtrUnchecked(0, y);
-            // Transparent pixels are written as 0 whatever colour they hold.
             for (int x = 0; x < w; ++x)
-                CImage32::cleanTransparentPixel(line[x]);
+                translucent = matteWithWhite(line[x]) || translucent;
             psdSplitPixels32(line, w, rowPlanes);
             for (int c = 0; c < 4; ++c)
                 out.channels[c].addRow(rowPlanes[c], w);
         }
+        if (translucent)
+            m_mergedTranslucent.store(true, std::memory_order_relaxed);
     };
     // In rounds of a few bands per worker, for progress on this thread.
     const int round = std::max(1, 2 * (isMultiThreadEnabled() ? threadCount() : 1));

@@ -7,6 +7,7 @@
 #include "core/invariant.h"
 #undef NDEBUG
 #else
+#include "core/invariant.h"
 #endif
 
 namespace {

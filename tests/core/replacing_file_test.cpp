@@ -8,10 +8,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegExp>
 
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -333,3 +335,52 @@ TEST_F(ReplacingFile, AWriterMayWriteTheTemporaryFileByName)
 }
 
 } // namespace
+
+// What a process that died mid-save left beside its target goes at the next
+// save of that target: only the target's own temporary names, only regular
+// files, only those older than this process.
+TEST_F(ReplacingFile, TheNextSaveRemovesWhatACrashLeft)
+{
+    const struct {
+        const char* name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {".doc.kvp.a1B2c3", true, true},
+        {".doc.kvp.a1B2c3.kvi", true, true},
+        {".doc.kvp.Zz09yy.kvibin", true, true},
+        {".doc.kvp.Zz09yy.kvp", true, true},
+        {".doc.kvp.n0wNow", false, false},      // another save running now
+        {".doc.kvp.n0wNow.kvi", false, false},
+        {".doc.kvp.a1B2", true, false},         // not the pattern
+        {".doc.kvp.a1B2c3d", true, false},
+        {".doc.kvp.a1B2c3.toolongsuffix", true, false},
+        {".doc.kvp.a-B2c3", true, false},
+        {"doc.kvp.a1B2c3", true, false},        // not hidden
+        {".other.kvp.a1B2c3", true, false},     // another file's
+        {".doc.kvp", true, false},
+    };
+    writeAll(path("doc.kvp"), "old");
+    for (const auto& c : cases) {
+        const std::wstring p = path(c.name);
+        writeAll(p, "left");
+        if (c.old) {
+            const struct timespec times[2] = {{1000000, 0}, {1000000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, encodedPath(p).constData(), times, 0), 0);
+        }
+    }
+    makeFolder(".doc.kvp.F0lder");
+    ASSERT_TRUE(replaceFileWith(path("doc.kvp"), "new", 3));
+    EXPECT_EQ(readAll(path("doc.kvp")), QByteArray("new"));
+    for (const auto& c : cases) {
+        const bool there = QFileInfo::exists(QString::fromStdWString(path(c.name)));
+        EXPECT_EQ(there, !c.removed) << c.name << (c.old ? " (old)" : " (new)");
+    }
+    EXPECT_TRUE(QFileInfo(QString::fromStdWString(path(".doc.kvp.F0lder"))).isDir());
+
+    // A temporary file made for the target takes such a name.
+    const std::wstring made = createTempFileFor(m_dir.path().toStdWString(), L"doc.kvp", L".kvi");
+    const QString name = QFileInfo(QString::fromStdWString(made)).fileName();
+    EXPECT_TRUE(QRegExp(QStringLiteral("\\.doc\\.kvp\\.[A-Za-z0-9]{6}\\.kvi")).exactMatch(name)) << name.toStdString();
+    EXPECT_TRUE(createTempFileFor(m_dir.path().toStdWString(), L"doc.kvp", L"kvi").empty());
+}

@@ -11,6 +11,7 @@
 #include "history/undo_history.h"
 #include "kvp_sample_doc.h"
 #include "kvp_test_files.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -102,10 +103,13 @@ TEST_F(KvpAutoSave, OneLayerPerStepThenAKvpThatOpens)
     EXPECT_FALSE(fileExists(m_xml)); // the XML part comes last
     EXPECT_EQ(step(save, *sample, history), CAutoSave::kComplete);
     EXPECT_EQ(save.nextLayer(), -1);
+    // Saved only once packed; the part files go then.
+    EXPECT_NE(save.savedRevision(), CAutoSave::revisionOf(history));
+    ASSERT_TRUE(save.packCycle(m_kvp));
     EXPECT_EQ(save.savedRevision(), CAutoSave::revisionOf(history));
     EXPECT_FALSE(save.isChangePending());
+    EXPECT_EQ(folderEntries(), QStringList{"auto_save.kvp"});
 
-    ASSERT_TRUE(packAutoSaveFiles(m_xml, m_bin, m_kvp));
     ASSERT_TRUE(verifyKvpLayers(m_kvp, CSampleDoc::kLayers));
     TOwnDoc back;
     TKvpLoadParam param;
@@ -149,6 +153,7 @@ TEST_F(KvpAutoSave, AnUndoAfterASaveIsAChange)
     waitUntilDue(save, *doc, history);
     while (step(save, *doc, history) != CAutoSave::kComplete)
         ASSERT_FALSE(save.isSuspended());
+    ASSERT_TRUE(save.packCycle(m_kvp));
     (void)undo(doc.doc.get(), nullptr, &history, nullptr);
     doc->setModified();
     waitUntilDue(save, *doc, history);
@@ -190,28 +195,94 @@ TEST_F(KvpAutoSave, ASaveByTheUserStartsANewWait)
     EXPECT_EQ(save.savingRevision(), CAutoSave::kNone);
 }
 
-TEST_F(KvpAutoSave, AFailureSuspendsThisWindowForGood)
+// A failed cycle, whatever failed, removes its part files, keeps the
+// previous recovery file and the revision unsaved, tells the user once,
+// and is tried again after a back-off that doubles; once the fault is gone
+// the next cycle packs a recovery file that opens.
+TEST_F(KvpAutoSave, AFailedCycleCleansUpAndIsTriedAgain)
 {
-    TOwnDoc doc;
-    doc->resetWithSize(64, 64);
-    int pos = 0;
-    (void)doc->addLayer32(pos, false, false);
-    CMangaUndo history(doc.doc.get());
-    CAutoSave broken(&testClock);
-    CAutoSave other(&testClock);
-    edit(*doc, history);
-    waitUntilDue(broken, *doc, history);
-    waitUntilDue(other, *doc, history);
-    const std::wstring nowhere = path("missing/auto_save.kvibin");
-    EXPECT_EQ(broken.saveChangedLayers(*doc, history, m_xml, nowhere, false), CAutoSave::kStarted);
-    EXPECT_EQ(broken.saveChangedLayers(*doc, history, m_xml, nowhere, false), CAutoSave::kFailed);
-    EXPECT_TRUE(broken.isSuspended());
-    edit(*doc, history);
-    g_now += 10 * CAutoSave::kFirstSaveDelayMs;
-    EXPECT_EQ(broken.saveChangedLayers(*doc, history, m_xml, m_bin, false), CAutoSave::kNotDue);
-    // Another window goes on.
-    EXPECT_EQ(step(other, *doc, history), CAutoSave::kStarted);
-    EXPECT_EQ(step(other, *doc, history), CAutoSave::kLayerDone);
+    enum TFault { kNoFolder, kDiskFullWriting, kNoMemory, kDiskFullPacking };
+    const struct {
+        TFault fault;
+        const char* name;
+    } cases[] = {
+        {kNoFolder, "no folder for the chunk file"},
+        {kDiskFullWriting, "disk full while a layer is written"},
+        {kNoMemory, "too little memory"},
+        {kDiskFullPacking, "disk full while packing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeFile(m_kvp);
+        TOwnDoc doc;
+        doc->resetWithSize(64, 64);
+        int pos = 0;
+        CMangaLayer* layer = doc->addLayer32(pos, false, false);
+        ASSERT_NE(layer, nullptr);
+        uint32_t seed = 7;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                layer->grid32.setPixel(x, y, seed);
+            }
+        CMangaUndo history(doc.doc.get());
+        CAutoSave save(&testClock);
+        save.setMemoryProbe(&testMemory);
+        edit(*doc, history);
+        waitUntilDue(save, *doc, history);
+        auto cycle = [&](bool faulty) {
+            const std::wstring bin = faulty && c.fault == kNoFolder ? path("missing/auto_save.kvibin") : m_bin;
+            g_memory = !(faulty && c.fault == kNoMemory);
+            int result = CAutoSave::kNotDue;
+            {
+                CFileSizeLimit full(faulty && c.fault == kDiskFullWriting ? 256 : RLIM_INFINITY);
+                do
+                    result = save.saveChangedLayers(*doc, history, m_xml, bin, false);
+                while (result == CAutoSave::kStarted || result == CAutoSave::kLayerDone);
+            }
+            g_memory = true;
+            if (result != CAutoSave::kComplete)
+                return result;
+            CFileSizeLimit full(faulty && c.fault == kDiskFullPacking ? 256 : RLIM_INFINITY);
+            return save.packCycle(m_kvp) ? int(CAutoSave::kComplete) : int(CAutoSave::kFailed);
+        };
+        ASSERT_EQ(cycle(false), CAutoSave::kComplete);
+        const QByteArray good = readAll(m_kvp);
+
+        edit(*doc, history);
+        waitUntilDue(save, *doc, history);
+        const uint32_t revision = CAutoSave::revisionOf(history);
+        ASSERT_EQ(cycle(true), CAutoSave::kFailed);
+        EXPECT_EQ(folderEntries(), QStringList{"auto_save.kvp"});
+        EXPECT_EQ(readAll(m_kvp), good);
+        EXPECT_NE(save.savedRevision(), revision);
+        EXPECT_TRUE(save.isSuspended());
+        EXPECT_TRUE(save.takeFailureReport());
+        EXPECT_FALSE(save.takeFailureReport());
+
+        // Tried again after the back-off, which doubles while it fails.
+        for (const uint32_t wait : {CAutoSave::kRetryDelayMs, 2 * CAutoSave::kRetryDelayMs}) {
+            g_now += wait - 1;
+            EXPECT_EQ(save.saveChangedLayers(*doc, history, m_xml, m_bin, false), CAutoSave::kNotDue);
+            g_now += 1;
+            EXPECT_EQ(cycle(true), CAutoSave::kFailed);
+            EXPECT_FALSE(save.takeFailureReport()) << "one message, not one per cycle";
+            EXPECT_EQ(folderEntries(), QStringList{"auto_save.kvp"});
+            EXPECT_EQ(readAll(m_kvp), good);
+        }
+        EXPECT_EQ(save.failureCount(), 3);
+
+        g_now += 4 * CAutoSave::kRetryDelayMs;
+        ASSERT_EQ(cycle(false), CAutoSave::kComplete);
+        EXPECT_EQ(save.savedRevision(), revision);
+        EXPECT_EQ(save.failureCount(), 0);
+        EXPECT_FALSE(save.isSuspended());
+        EXPECT_EQ(folderEntries(), QStringList{"auto_save.kvp"});
+        TOwnDoc back;
+        TKvpLoadParam param;
+        ASSERT_TRUE(openKvp(*back, m_kvp, param, nullptr));
+        EXPECT_EQ(compareDocuments(*doc, *back), "");
+    }
 }
 
 TEST_F(KvpAutoSave, LowMemorySuspendsBeforeWriting)

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 using namespace vemo;
@@ -291,4 +292,31 @@ TEST_F(PngWriter, PreviousFileSurvivesFailedSaves)
     EXPECT_FALSE(writer.addFrame(image, 1));
     EXPECT_FALSE(writer.finish());
     EXPECT_FALSE(savePng(path("missing/x.png"), image));
+}
+
+// A writer dropped before finish (an error, a cancel, an exception) holds a
+// partial animation: it never replaces the previous file and leaves no
+// temporary file.
+TEST_F(PngWriter, DroppedWriterKeepsThePreviousFile)
+{
+    ASSERT_TRUE(savePng(path("anim.png"), noise32(6, 6, 20)));
+    const std::string good = bytesOf(path("anim.png"));
+    struct TCase {
+        int frames;
+        bool thrown;
+    };
+    for (const TCase c : {TCase{0, false}, TCase{1, false}, TCase{3, false}, TCase{2, true}}) {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames, thrown " << c.thrown);
+        try {
+            CApngWriter writer;
+            ASSERT_TRUE(writer.open(path("anim.png"), 24, 0));
+            for (int i = 0; i < c.frames; ++i)
+                ASSERT_TRUE(writer.addFrame(noise32(6, 6, uint32_t(30 + i)), 1));
+            if (c.thrown)
+                throw std::runtime_error("cancelled");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(bytesOf(path("anim.png")), good);
+        EXPECT_EQ(fileCount(), 1);
+    }
 }

@@ -23,6 +23,7 @@
 #include <QtCore/QTextCodec>
 #include <QtGui/QImage>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -298,6 +299,58 @@ TEST_F(PsdInterop, OurFileOpensInImageMagickWithItsLayersAndPixels)
                            QStringLiteral("-flatten"), file("im_flat.png")});
     ASSERT_EQ(flat.exitCode, 0) << flat.err.toStdString();
     EXPECT_EQ(differingPixels(file("im_flat.png"), file("expected.png"), 2), 0);
+}
+
+// Pixels of two pictures that differ: alpha by more than 1, or colour by
+// more than tolerance where the pixel is not transparent (a transparent
+// pixel has no colour). Straight alpha on both sides.
+int differingPictures(const QImage& a, const QImage& b, int tolerance)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int wrong = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            bool differs = std::abs(qAlpha(p) - qAlpha(q)) > 1;
+            if (qAlpha(p) > 0)
+                differs = differs || std::abs(qRed(p) - qRed(q)) > tolerance
+                          || std::abs(qGreen(p) - qGreen(q)) > tolerance
+                          || std::abs(qBlue(p) - qBlue(q)) > tolerance;
+            wrong += differs;
+        }
+    return wrong;
+}
+
+// A document with opaque, translucent and empty pixels: the flattened view
+// other programs take from the file (ImageMagick's first image, psd-tools'
+// merged image) is the picture this program composes.
+TEST_F(PsdInterop, TranslucentMergedImageShowsTheSamePictureElsewhere)
+{
+    TestDoc doc(40, 30);
+    doc->setCheckerBackground(true);
+    CMangaLayer& under = doc.add(kLayerType32Bit, L"under");
+    fill(under.grid32, 0, 0, 20, 30, 0xFF3060C0u);
+    fill(under.grid32, 20, 0, 10, 30, 0x80C04020u);
+    CMangaLayer& over = doc.add(kLayerType32Bit, L"over");
+    fill(over.grid32, 10, 10, 25, 10, 0x4020E080u);
+    ASSERT_TRUE(writePsd(path("ours.psd"), *doc, TPsdWriteOption(), nullptr, nullptr, nullptr));
+    const QImage expected = flattened(*doc);
+    ASSERT_EQ(qAlpha(expected.pixel(5, 5)), 255);
+    ASSERT_EQ(qAlpha(expected.pixel(25, 5)), 0x80);
+    ASSERT_EQ(qAlpha(expected.pixel(32, 15)), 0x40);
+    ASSERT_EQ(qAlpha(expected.pixel(35, 25)), 0);
+
+    const TRun merged = run(imageMagick("convert"), {file("ours.psd") + QStringLiteral("[0]"), file("im_merged.png")});
+    ASSERT_EQ(merged.exitCode, 0) << merged.err.toStdString();
+    EXPECT_EQ(differingPictures(QImage(file("im_merged.png")), expected, 3), 0) << "ImageMagick";
+
+    const TRun dump = run(m_python, {dataFolder() + QStringLiteral("/psd_tools_dump.py"), file("ours.psd"),
+                                     QString::fromStdWString(path(""))});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+    EXPECT_EQ(differingPictures(QImage(file("merged.png")), expected, 3), 0) << "psd-tools";
 }
 
 TEST_F(PsdInterop, ImageMagicksLayeredFileOpensInOurs)

@@ -21,6 +21,7 @@
 
 #include <lcms2.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -447,6 +448,19 @@ uint32_t cleared(uint32_t p)
     return p >> 24 ? p : 0u;
 }
 
+// The pixel's colour blended over white, its alpha kept, as the merged
+// image stores it.
+uint32_t overWhite(uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    uint32_t out = a << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const double c = double((p >> shift) & 0xFFu) * a / 255.0 + 255.0 - a;
+        out |= uint32_t(std::lround(c)) << shift;
+    }
+    return out;
+}
+
 // Restores the thread switch and the pack group size when a test ends.
 struct WriterSettingsScope {
     int64_t groupBytes = setPsdPackGroupBytes(0);
@@ -507,8 +521,8 @@ TEST_F(PsdWriter, StripsGroupsAndThreadsLeaveTheBytesAlone)
     EXPECT_EQ(fileBytes(path("out.psd")), reference) << "one thread";
     setMultiThreadEnabled(settings.threads);
 
-    // The merged image is the composite, transparent pixels as 0, in planes
-    // red, green, blue, alpha behind one table.
+    // The merged image is the composite blended over white (transparent
+    // pixels white), in planes red, green, blue, alpha behind one table.
     CImageTile32 expected;
     ASSERT_TRUE(expected.resize(300, 270));
     TRenderOptions options;
@@ -535,7 +549,7 @@ TEST_F(PsdWriter, StripsGroupsAndThreadsLeaveTheBytesAlone)
     int wrong = 0;
     for (int y = 0; y < 270; ++y)
         for (int x = 0; x < 300; ++x)
-            wrong += merged[size_t(y) * 300 + size_t(x)] != cleared(expected.getPixel(x, y));
+            wrong += merged[size_t(y) * 300 + size_t(x)] != overWhite(expected.getPixel(x, y));
     EXPECT_EQ(wrong, 0);
 
     // Raw channels read back as the packed ones do.
