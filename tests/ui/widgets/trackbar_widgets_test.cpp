@@ -1,6 +1,7 @@
 #include "ui/widgets/trackbar_widgets.h"
 
 #include "ui/ui_test_app.h"
+#include "ui/widgets/color_picker_widget.h"
 #include "ui/widgets/scroll_range.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include <string>
+#include <vector>
 
 using namespace vemo;
 
@@ -164,4 +166,36 @@ TEST(ScrollRange, RowsAndPixels)
         bar.setValue(c.maximum);
         EXPECT_EQ(sliderValue(bar), c.maximum);
     }
+}
+
+TEST(ColorPickerWidget, AHiddenPickerTakesAColourAndPlacesItWhenShown)
+{
+    uitest::application();
+    ColorPickerWidget picker;
+    picker.setColor(0xFF3366CCu); // never laid out yet: no strip height to divide by
+    EXPECT_EQ(picker.color(), 0xFF3366CCu);
+    picker.resize(128, 100);
+    picker.show();
+    const uint32_t shown =
+        picker.picker().svImage().getPixel(picker.picker().svX(), picker.picker().svY());
+    const int dr = int((shown >> 16) & 255) - 0x33, dg = int((shown >> 8) & 255) - 0x66,
+              db = int(shown & 255) - 0xCC;
+    EXPECT_LE(dr * dr + dg * dg + db * db, 3 * 36);
+}
+
+TEST(ColorPickerWidget, DragsReportOpaqueColours)
+{
+    uitest::application();
+    ColorPickerWidget picker;
+    picker.resize(128, 100);
+    picker.show();
+    std::vector<uint32_t> colours;
+    picker.colorPicked = [&](uint32_t c) { colours.push_back(c); };
+    send(picker, QEvent::MouseButtonPress, 103, 0); // the square's red corner
+    send(picker, QEvent::MouseMove, 0, 99);         // its black corner
+    send(picker, QEvent::MouseButtonRelease, 0, 99);
+    send(picker, QEvent::MouseMove, 50, 50);        // no drag: nothing
+    ASSERT_EQ(colours.size(), 2u);
+    EXPECT_EQ(colours[0], 0xFFFF0000u);
+    EXPECT_EQ(colours[1], 0xFF000000u);
 }

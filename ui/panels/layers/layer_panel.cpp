@@ -113,6 +113,13 @@ LayerPanel::LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* paren
         connect(action, &QAction::triggered, this, [this, command] { run(command); });
     }
 
+    // Names for the scenarios' widget dump.
+    setObjectName(QStringLiteral("LayerPanel"));
+    m_blend->setObjectName(QStringLiteral("LayerBlend"));
+    m_opacity->setObjectName(QStringLiteral("LayerOpacity"));
+    m_list->setObjectName(QStringLiteral("LayerList"));
+    m_bottom->setObjectName(QStringLiteral("LayerBottomBar"));
+
     auto* strip = new QGridLayout;
     strip->addWidget(new QLabel(layerTexts(kLayerTextOpacity), this), 0, 0);
     strip->addWidget(m_opacity, 0, 1);
