@@ -176,6 +176,17 @@ TEST_F(LayerPanelTest, ListEyeHidesTheLayerWithOneRecord)
     ASSERT_FALSE(reports.empty());
 }
 
+TEST_F(LayerPanelTest, TheTickRedrawsChangedThumbnailsOnly)
+{
+    (void)panel.refreshThumbnails();
+    EXPECT_EQ(panel.refreshThumbnails(), 0);
+    current().grid32.fill(0xFF336699u);
+    current().updateCache(false);
+    current().markChanged();
+    EXPECT_EQ(panel.refreshThumbnails(), 1);
+    EXPECT_EQ(current().thumb32.getPixel(3, 3), 0xFF336699u);
+}
+
 TEST_F(LayerPanelTest, WithoutACanvasEverythingIsDisabled)
 {
     shown = nullptr;

@@ -228,9 +228,18 @@ void LayerPanel::refresh(uint32_t flags)
     m_list->refresh();
 }
 
-void LayerPanel::refreshThumbnails()
+int LayerPanel::refreshThumbnails()
 {
-    m_list->update();
+    CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
+    if (!canvas || !canvas->document() || canvas->isStroking() || canvas->isPointerDown())
+        return 0;
+    if (const LarkCanvasThread* worker = canvas->worker())
+        if (worker->hasPendingEvents())
+            return 0;
+    const int drawn = m_thumbnails.refresh(*canvas->document());
+    if (drawn > 0)
+        m_list->update();
+    return drawn;
 }
 
 } // namespace vemo

@@ -5,6 +5,8 @@
 // update flags of every change go to the sink the main window gives.
 #pragma once
 
+#include "_manga/layer_thumbnails.h"
+
 #include <QtWidgets/QWidget>
 
 #include <cstdint>
@@ -33,9 +35,11 @@ public:
     // The panel's share of the main window's refresh: the strip and the list
     // follow the document when the flags concern layers.
     void refresh(uint32_t flags);
-    // The 200 ms tick's thumbnail repaint (the layers keep their thumbnails
-    // current; the list only shows them again).
-    void refreshThumbnails();
+    // The panel tick's thumbnail pass: while the canvas is idle (no stroke,
+    // no pointer down, no queued pen event) the thumbnails of the layers
+    // changed since the last pass are drawn again on this thread and the list
+    // shows them. The number redrawn.
+    int refreshThumbnails();
     // The strip from the current layer: every control disabled without one.
     void updateControls();
 
@@ -65,6 +69,7 @@ private:
     LayerListWidget* m_list = nullptr;
     QToolBar* m_bottom = nullptr;
     bool m_blendFolder = false; // the kind the box was last filled for
+    CThumbnailWatch m_thumbnails;
 };
 
 } // namespace vemo
