@@ -189,21 +189,30 @@ int CLayerListView::rowAtPointer(const CCanvasView* view, int* yInRow) const
     return slot >= 0 && slot < count ? count - slot - 1 : -1;
 }
 
-int CLayerListView::zoneAtPointer(const CCanvasView* view) const
+bool CLayerListView::pointedRow(const CCanvasView* view, int& indent, bool& folder) const
 {
     const int row = rowAtPointer(view);
     if (row < 0)
-        return -1;
+        return false;
     std::vector<CMangaLayer*> layers;
     std::vector<int> indices;
     layerListRows(view, layers, indices);
-    const int indent = rowIndent(*view->document(), indices[size_t(row)]);
+    indent = rowIndent(*view->document(), indices[size_t(row)]);
+    folder = layers[size_t(row)]->isFolder();
+    return true;
+}
+
+int CLayerListView::zoneAtPointer(const CCanvasView* view) const
+{
+    int indent = 0;
+    bool folder = false;
+    if (!pointedRow(view, indent, folder))
+        return -1;
     if (m_pointerX < indent)
         return 4;
     if (m_pointerX < indent + eyeWidth())
         return 0;
-    if (layers[size_t(row)]->isFolder()
-        && m_pointerX < indent + eyeWidth() + scaleUi(20) / 4 + folderIconWidth())
+    if (folder && m_pointerX < indent + eyeWidth() + scaleUi(20) / 4 + folderIconWidth())
         return 2;
     return 3;
 }
@@ -441,18 +450,13 @@ TUpdateFlags CLayerListView::mouseRelease(CMangaEvent* controller, int x, int /*
 
 int CLayerListView::hoverLookKind(const CCanvasView* view) const
 {
-    const int row = rowAtPointer(view);
-    if (row < 0)
-        return 0;
-    std::vector<CMangaLayer*> layers;
-    std::vector<int> indices;
-    layerListRows(view, layers, indices);
-    const int i = rowIndent(*view->document(), indices[size_t(row)]);
-    if (m_pointerX < i)
+    int i = 0;
+    bool folder = false;
+    if (!pointedRow(view, i, folder) || m_pointerX < i)
         return 0;
     if (m_pointerX < i + eyeWidth())
         return isKeyDown(VK_SHIFT) ? 2 : 1;
-    if (layers[size_t(row)]->isFolder() && m_pointerX < i + eyeWidth() + folderIconWidth())
+    if (folder && m_pointerX < i + eyeWidth() + folderIconWidth())
         return 3;
     return 0;
 }

@@ -107,6 +107,8 @@ private:
     void paintRow(CImage32& row, const CMangaDoc& doc, const CMangaLayer& layer, int index,
                   int position, int indent, bool emphasis, bool strong, int hoverLook);
     int hoverLookKind(const CCanvasView* view) const;
+    // The indent and kind of the row under the pointer; false for none.
+    bool pointedRow(const CCanvasView* view, int& indent, bool& folder) const;
     void updateCtrlHover(const CCanvasView* view, int position, int x);
 
     int m_scroll = 0;

@@ -86,6 +86,18 @@ bool readMask(const QByteArray& bytes, Tile& image, int scale)
     return true;
 }
 
+// A plain image into a tile image of its size.
+template <class Plain, class Tile>
+bool copyToTiles(const Plain& image, Tile& tiles)
+{
+    if (!tiles.resize(image.width, image.height))
+        return false;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            tiles.setPixel(x, y, image.getPixel(x, y));
+    return true;
+}
+
 } // namespace
 
 bool copyTileImageToClipboard(const CImageTile32& image)
@@ -134,28 +146,14 @@ bool copyTileImage1ToClipboard(const CImageTile1& image)
 
 bool copyImageToClipboard(const CImage32* image)
 {
-    if (!image)
-        return false;
     CImageTile32 tiles;
-    if (!tiles.resize(image->width, image->height))
-        return false;
-    for (int y = 0; y < image->height; ++y)
-        for (int x = 0; x < image->width; ++x)
-            tiles.setPixel(x, y, image->getPixel(x, y));
-    return copyTileImageToClipboard(tiles);
+    return image && copyToTiles(*image, tiles) && copyTileImageToClipboard(tiles);
 }
 
 bool copyImage8ToClipboard(const CImage8* image)
 {
-    if (!image)
-        return false;
     CImageTile8 tiles;
-    if (!tiles.resize(image->width, image->height))
-        return false;
-    for (int y = 0; y < image->height; ++y)
-        for (int x = 0; x < image->width; ++x)
-            tiles.setPixel(x, y, uint8_t(image->getPixel(x, y)));
-    return copyTileImage8ToClipboard(tiles);
+    return image && copyToTiles(*image, tiles) && copyTileImage8ToClipboard(tiles);
 }
 
 bool clipboardHasImage()

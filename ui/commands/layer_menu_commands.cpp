@@ -21,10 +21,7 @@ namespace {
 // the document belongs to the stroke.
 bool strokeOwnsDocument(const CCanvasCore& canvas)
 {
-    if (const LarkCanvasThread* worker = canvas.worker())
-        if (worker->hasPendingEvents())
-            return true;
-    return canvas.isStroking() || canvas.isPointerDown();
+    return canvasHoldsPenEvents(canvas) || canvas.isStroking() || canvas.isPointerDown();
 }
 
 // The controller after the floating paste or transform is committed; null
@@ -195,6 +192,12 @@ const TLayerMenuRow kRows[] = {
 };
 
 } // namespace
+
+bool canvasHoldsPenEvents(const CCanvasCore& canvas)
+{
+    const LarkCanvasThread* worker = canvas.worker();
+    return worker && worker->hasPendingEvents();
+}
 
 const TLayerMenuRow* layerMenuRows() { return kRows; }
 

@@ -57,6 +57,10 @@ struct TLayerMenuRowState {
 // and unticked without a canvas; the hidden rows never visible.
 TLayerMenuRowState layerMenuRowState(const TLayerMenuRow& row, const CCanvasCore* canvas);
 
+// The canvas's worker holds queued pen events: the interface must not touch
+// the document until they are drawn.
+bool canvasHoldsPenEvents(const CCanvasCore& canvas);
+
 // ---- The rows' commands
 
 uint32_t layerAdd32(CCanvasCore* canvas);

@@ -2,8 +2,8 @@
 
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"
-#include "canvas/canvas_thread.h"
 #include "core/ui_utils.h"
+#include "ui/commands/layer_menu_commands.h"
 #include "ui/widgets/scroll_range.h"
 
 #include <QtGui/QMouseEvent>
@@ -34,12 +34,7 @@ QSize LayerListWidget::sizeHint() const
 CCanvasCore* LayerListWidget::readyCanvas() const
 {
     CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
-    if (!canvas || !canvas->document())
-        return nullptr;
-    if (const LarkCanvasThread* worker = canvas->worker())
-        if (worker->hasPendingEvents())
-            return nullptr;
-    return canvas;
+    return canvas && canvas->document() && !canvasHoldsPenEvents(*canvas) ? canvas : nullptr;
 }
 
 void LayerListWidget::layoutList()

@@ -4,7 +4,6 @@
 #include "_manga/manga_layer.h"
 #include "brush/brush_info.h"
 #include "canvas/canvas_core.h"
-#include "canvas/canvas_thread.h"
 #include "commands/layer_property_commands.h"
 #include "core/numeric.h"
 #include "core/ui_utils.h"
@@ -158,11 +157,8 @@ void LayerPanel::blendChosen(int index)
 {
     CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
     const CMangaLayer* layer = currentLayerOf(canvas);
-    if (!layer || !canvas->controller())
+    if (!layer || !canvas->controller() || canvasHoldsPenEvents(*canvas))
         return;
-    if (const LarkCanvasThread* worker = canvas->worker())
-        if (worker->hasPendingEvents())
-            return;
     uint32_t flags = canvas->endFloating(true);
     flags |= setBlendCommand(canvas->controller(), comboIndexToBlendMode(index, layer->isFolder()));
     report(flags);
@@ -172,11 +168,8 @@ void LayerPanel::blendChosen(int index)
 void LayerPanel::opacityReleased()
 {
     CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
-    if (!currentLayerOf(canvas) || !canvas->controller())
+    if (!currentLayerOf(canvas) || !canvas->controller() || canvasHoldsPenEvents(*canvas))
         return;
-    if (const LarkCanvasThread* worker = canvas->worker())
-        if (worker->hasPendingEvents())
-            return;
     uint32_t flags = canvas->endFloating(true);
     flags |= setOpacityCommand(canvas->controller(), int(m_opacity->bar.value(0)));
     report(flags);
@@ -231,11 +224,9 @@ void LayerPanel::refresh(uint32_t flags)
 int LayerPanel::refreshThumbnails()
 {
     CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
-    if (!canvas || !canvas->document() || canvas->isStroking() || canvas->isPointerDown())
+    if (!canvas || !canvas->document() || canvasHoldsPenEvents(*canvas) || canvas->isStroking()
+        || canvas->isPointerDown())
         return 0;
-    if (const LarkCanvasThread* worker = canvas->worker())
-        if (worker->hasPendingEvents())
-            return 0;
     const int drawn = m_thumbnails.refresh(*canvas->document());
     if (drawn > 0)
         m_list->update();
