@@ -61,7 +61,9 @@ void LayerListWidget::resizeEvent(QResizeEvent*)
 void LayerListWidget::paintEvent(QPaintEvent*)
 {
     CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
-    m_view.render(canvas ? canvas->view() : nullptr);
+    // While the worker draws queued pen events the last picture stays.
+    if (!canvas || !canvasHoldsPenEvents(*canvas))
+        m_view.render(canvas ? canvas->view() : nullptr);
     QPainter painter(this);
     painter.drawImage(0, 0, m_view.image().qimage());
     painter.setPen(QColor::fromRgba(themeListText()));
