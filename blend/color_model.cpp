@@ -1,5 +1,6 @@
 #include "blend/color_model.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vemo {
@@ -62,6 +63,55 @@ void hsvToRgbInts(int hue, int saturation, int value, int& red, int& green, int&
     case 4: red = t; green = p; blue = value; break;
     default: red = value; green = p; blue = q; break;
     }
+}
+
+void hsvToRgb32(float hue, float saturation, float value, uint32_t& colour)
+{
+    float r = value, g = value, b = value;
+    if (saturation > 0.0f) {
+        float h = hue / 60.0f;
+        if (!(h >= 0.0f && h < 6.0f))
+            h = 0.0f; // 360 and anything outside wraps to red
+        const int sector = int(h);
+        const float f = h - float(sector);
+        const float p = value * (1.0f - saturation);
+        const float q = value * (1.0f - saturation * f);
+        const float t = value * (1.0f - saturation * (1.0f - f));
+        switch (sector) {
+        case 0: r = value; g = t; b = p; break;
+        case 1: r = q; g = value; b = p; break;
+        case 2: r = p; g = value; b = t; break;
+        case 3: r = p; g = q; b = value; break;
+        case 4: r = t; g = p; b = value; break;
+        default: r = value; g = p; b = q; break;
+        }
+    }
+    auto byte = [](float c) { return uint32_t(int(c * 255.0f)) & 0xFFu; };
+    colour = (colour & 0xFF000000u) | (byte(r) << 16) | (byte(g) << 8) | byte(b);
+}
+
+bool rgb32ToHsv(uint32_t colour, float& hue, float& saturation, float& value)
+{
+    const float r = float((colour >> 16) & 0xFFu) / 255.0f;
+    const float g = float((colour >> 8) & 0xFFu) / 255.0f;
+    const float b = float(colour & 0xFFu) / 255.0f;
+    const float mx = std::max(r, std::max(g, b));
+    const float mn = std::min(r, std::min(g, b));
+    const float c = mx - mn;
+    value = mx;
+    saturation = mx > 0.0f ? c / mx : 0.0f;
+    hue = 0.0f;
+    if (c > 0.0f) {
+        if (mx == r)
+            hue = 60.0f * (g - b) / c;
+        else if (mx == g)
+            hue = 60.0f * (b - r) / c + 120.0f;
+        else
+            hue = 60.0f * (r - g) / c + 240.0f;
+        if (hue < 0.0f)
+            hue += 360.0f;
+    }
+    return true;
 }
 
 void hsvToRgb(int hue, int saturation, int value, uint8_t* out)

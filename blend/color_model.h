@@ -17,6 +17,16 @@ void hsvToRgb(int hue, int saturation, int value, uint8_t* out);
 // The same conversion into three integers.
 void hsvToRgbInts(int hue, int saturation, int value, int& red, int& green, int& blue);
 
+// ---- Float HSV of the colour pickers (hue in degrees, saturation and value
+// 0..1).
+
+// Writes the red, green and blue bytes of `colour` (each the truncated
+// channel times 255) and keeps its alpha byte; hue 360 gives red.
+void hsvToRgb32(float hue, float saturation, float value, uint32_t& colour);
+// Hue 0..360 (0 for greys), saturation (max - min) / max (0 for black),
+// value max, from channels divided by 255. Always succeeds.
+bool rgb32ToHsv(uint32_t colour, float& hue, float& saturation, float& value);
+
 // The piecewise hue ramp of the HLS conversions: rises from low to high over
 // 0..60 degrees, stays high to 180, falls back over 180..240, low above.
 float hueRampValue(float low, float high, float hue);

@@ -1,6 +1,7 @@
 #include "commands/layer_property_commands.h"
 
 #include "_manga/canvas_settings.h"
+#include "_manga/command_rules.h"
 #include "_manga/layer_mask.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -313,6 +314,28 @@ TUpdateFlags toggleProtectAlphaCommand(CMangaEvent* controller)
 TUpdateFlags toggleDraftCommand(CMangaEvent* controller)
 {
     return runFlagCommand(controller, kDraftCommand, 0);
+}
+
+TUpdateFlags toggleMaskingKindCommand(CMangaEvent* controller, int kind)
+{
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditCommitLiquify | kEditNeedsCurrentLayer))
+        return 0;
+    if (kind != kMaskingMask && kind != kMaskingStencil)
+        return 0;
+    CMangaLayer* layer = c.currentLayer();
+    if (!layer->is8bpp() || !canSetMasking(*c.doc, true))
+        return 0;
+    if (!pushProperty(*c.history, *layer, c.doc->currentLayerIndex(),
+                      "Layer Property (Masking)"))
+        return 0;
+    if (layer->isMasking() && layer->maskingType() == kind) {
+        layer->setMasking(false);
+    } else {
+        layer->setMasking(true);
+        layer->setMaskingType(kind);
+    }
+    return finishRecordedChange(controller, kUndoLayerProperty);
 }
 
 // ---- Predicates

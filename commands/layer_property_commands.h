@@ -80,6 +80,11 @@ TUpdateFlags setOpacityCommand(CMangaEvent* controller, int opacity);
 TUpdateFlags toggleLockCommand(CMangaEvent* controller);
 TUpdateFlags toggleProtectAlphaCommand(CMangaEvent* controller);
 TUpdateFlags toggleDraftCommand(CMangaEvent* controller);
+// An 8-bit current layer that is no masking layer becomes one of the kind
+// (TMaskingType); a masking layer of the other kind switches to this one;
+// one of this kind becomes a plain layer again ("Layer Property
+// (Masking)"). Refused for other layers and for a clipping layer.
+TUpdateFlags toggleMaskingKindCommand(CMangaEvent* controller, int kind);
 
 // ---- Predicates (no change)
 

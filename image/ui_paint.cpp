@@ -36,6 +36,22 @@ void drawThemeHover(CImage32& image, int x, int y, int w, int h)
         (void)image.blendRect(x, y, w, h, highlightColor(), 24);
 }
 
+// ---- Frames
+
+void drawRectOutline(CImage32& image, int x, int y, int w, int h, uint32_t colour, int opacity)
+{
+    w = w < 2 ? 1 : w;
+    h = h < 2 ? 1 : h;
+    (void)image.blendRect(x, y, w, 1, colour, opacity);
+    if (h > 1)
+        (void)image.blendRect(x, y + h - 1, w, 1, colour, opacity);
+    if (h > 2) {
+        (void)image.blendRect(x, y + 1, 1, h - 2, colour, opacity);
+        if (w > 1)
+            (void)image.blendRect(x + w - 1, y + 1, 1, h - 2, colour, opacity);
+    }
+}
+
 // ---- Dirty-part refresh
 
 bool useDirtyRectPath(const CDirtyGrid& grid, bool check)

@@ -25,6 +25,12 @@ void drawThemeBox(CImage32& image, int x, int y, int w, int h, bool selected);
 // highlight colour at 24 in the light one.
 void drawThemeHover(CImage32& image, int x, int y, int w, int h);
 
+// ---- Frames
+
+// The rectangle's border as four one-pixel lines blended at the opacity,
+// clipped to the image; a width or height below 2 counts as 1.
+void drawRectOutline(CImage32& image, int x, int y, int w, int h, uint32_t colour, int opacity);
+
 // ---- Dirty-part refresh
 
 // Whether a change recorded in `grid` is refreshed part by part: never while

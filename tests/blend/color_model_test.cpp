@@ -163,4 +163,46 @@ TEST(ColorModel, OklabRoundTripAndWhite)
     }
 }
 
+TEST(ColorModel, FloatHsvKeepsAlphaAndTruncates)
+{
+    struct Case {
+        float hue, saturation, value;
+        uint32_t start, result;
+    };
+    const Case cases[] = {
+        {0.0f, 1.0f, 1.0f, 0xFF000000u, 0xFFFF0000u},
+        {360.0f, 1.0f, 1.0f, 0x12000000u, 0x12FF0000u}, // 360 is red, alpha kept
+        {90.0f, 1.0f, 1.0f, 0xFF000000u, 0xFF7FFF00u},  // 127.5 truncated
+        {240.0f, 1.0f, 0.5f, 0x00ABCDEFu, 0x0000007Fu},
+        {123.0f, 0.0f, 0.5f, 0xFF000000u, 0xFF7F7F7Fu},
+    };
+    for (const Case& c : cases) {
+        uint32_t colour = c.start;
+        hsvToRgb32(c.hue, c.saturation, c.value, colour);
+        EXPECT_EQ(colour, c.result) << c.hue;
+    }
+}
+
+TEST(ColorModel, FloatHsvOfColours)
+{
+    struct Case {
+        uint32_t colour;
+        float hue, saturation, value;
+    };
+    const Case cases[] = {
+        {0xFF808080u, 0.0f, 0.0f, 128.0f / 255.0f},
+        {0xFF000000u, 0.0f, 0.0f, 0.0f},
+        {0x00FF00FFu, 300.0f, 1.0f, 1.0f},
+        {0xFF00FF00u, 120.0f, 1.0f, 1.0f},
+        {0xFFFF0080u, 360.0f - 128.0f * 60.0f / 255.0f, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        float h = -1, s = -1, v = -1;
+        EXPECT_TRUE(rgb32ToHsv(c.colour, h, s, v));
+        EXPECT_NEAR(h, c.hue, 1e-3) << std::hex << c.colour;
+        EXPECT_NEAR(s, c.saturation, 1e-5);
+        EXPECT_NEAR(v, c.value, 1e-5);
+    }
+}
+
 } // namespace

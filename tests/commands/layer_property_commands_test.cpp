@@ -103,6 +103,29 @@ TEST(LayerPropertyCommandsTest, EachCommandRecordsOnceAndUndoes)
                  << "hidden in the tree: recorded, not changed";
              EXPECT_TRUE(d.layerAt(2)->isClipping());
          }},
+        {"mask kind on a plain 8-bit layer",
+         {{k8, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return toggleMaskingKindCommand(&b.controller, kMaskingMask); },
+         {"Layer Property (Masking)", kUndoLayerProperty},
+         [](CMangaDoc& d) {
+             EXPECT_TRUE(d.layerAt(0)->isMasking());
+             EXPECT_EQ(d.layerAt(0)->maskingType(), kMaskingMask);
+         }},
+        {"stencil kind on a mask layer",
+         {{k8, kTopLevel, kCurrent | kMasking}},
+         [](TCommandBench& b) {
+             return toggleMaskingKindCommand(&b.controller, kMaskingStencil);
+         },
+         {"Layer Property (Masking)", kUndoLayerProperty},
+         [](CMangaDoc& d) {
+             EXPECT_TRUE(d.layerAt(0)->isMasking());
+             EXPECT_EQ(d.layerAt(0)->maskingType(), kMaskingStencil);
+         }},
+        {"mask kind again on a mask layer",
+         {{k8, kTopLevel, kCurrent | kMasking}},
+         [](TCommandBench& b) { return toggleMaskingKindCommand(&b.controller, kMaskingMask); },
+         {"Layer Property (Masking)", kUndoLayerProperty},
+         [](CMangaDoc& d) { EXPECT_FALSE(d.layerAt(0)->isMasking()); }},
         {"blend",
          kPair,
          [](TCommandBench& b) { return setBlendCommand(&b.controller, 3); },
@@ -233,6 +256,14 @@ TEST(LayerPropertyCommandsTest, RefusalsRecordAndChangeNothing)
                     toggleClippingCommand(&b.controller) | toggleDraftCommand(&b.controller) |
                     toggleProtectAlphaCommand(&b.controller) | setBlendCommand(&b.controller, 2);
          }},
+        {"mask kind on a colour layer", kPair,
+         [](TCommandBench& b) { return toggleMaskingKindCommand(&b.controller, kMaskingMask); }},
+        {"mask kind on a clipping 8-bit layer",
+         {{k8, kTopLevel, kContent}, {k8, kTopLevel, kCurrent | kClipping}},
+         [](TCommandBench& b) { return toggleMaskingKindCommand(&b.controller, kMaskingMask); }},
+        {"a masking kind outside the table",
+         {{k8, kTopLevel, kCurrent}},
+         [](TCommandBench& b) { return toggleMaskingKindCommand(&b.controller, 2); }},
         {"a record that cannot be stored",
          {{k32, kTopLevel, kCurrent | kContent | kMask | kMaskContent}},
          [](TCommandBench& b) {

@@ -7,7 +7,10 @@
 //   layers 1
 //   size 600x400
 //   flat 0123456789abcdef inked 1234
+//   layer 0 visible 1 blend 1 opacity 255
+// (one "layer" line per layer, bottom first)
 #include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
 #include "formats/png/apng_writer.h"
@@ -55,6 +58,11 @@ int main(int argc, char** argv)
     }
     std::printf("layers %d\nsize %dx%d\nflat %016" PRIx64 " inked %" PRId64 "\n", doc.layerCount(),
                 doc.width(), doc.height(), hash, inked);
+    for (int i = 0; i < doc.layerCount(); ++i) {
+        const vemo::CMangaLayer* layer = doc.layerAt(i);
+        std::printf("layer %d visible %d blend %d opacity %d\n", i, layer->isVisible() ? 1 : 0,
+                    layer->blendMode(), layer->opacity());
+    }
     if (argc > 2 && !vemo::savePng(QString::fromLocal8Bit(argv[2]).toStdWString(), flat)) {
         std::fprintf(stderr, "kvp_probe: cannot write %s\n", argv[2]);
         return 1;

@@ -1,0 +1,138 @@
+// The logic of the layer dock's list: one row per listed layer (every layer
+// whose folders are all open, the top of the stack on top), painted into an
+// off-screen image, hit-tested, and turning presses, moves and releases into
+// document changes (visibility, folder open state, current layer, edit
+// target, moves by drag and drop) or requests the widget acts on. It knows
+// no widgets: the widget hands it the scroll value and mouse positions,
+// draws its image and the row names it lists, and sets the scroll bar.
+#pragma once
+
+#include "canvas/canvas_view.h"
+#include "core/rect.h"
+#include "history/update_flags.h"
+
+#include <string>
+#include <vector>
+
+namespace vemo {
+
+class CMangaDoc;
+class CMangaEvent;
+class CMangaLayer;
+
+// The listed layers of a view: pointers and indices, bottom of the stack
+// first; empty lists without a document.
+void layerListRows(const CCanvasView* view, std::vector<CMangaLayer*>& layers,
+                   std::vector<int>& indices);
+// The name a row shows with its suffixes: mask or stencil kind, material
+// count, opacity and halftone, bit depth, and "!!! " before a masking layer
+// that is not 8-bit.
+std::wstring layerRowText(const CMangaDoc& doc, int index);
+
+// The request a press or release hands back to the widget.
+struct TLayerListAction {
+    int action = -1;      // TLayerListRequest, -1 none
+    int layer = -1;       // the layer it is about
+    int ctrlLayer = -1;   // the thumbnail's layer under Ctrl, -1 none
+};
+
+enum TLayerListRequest : int {
+    kListOpenProperties = 3,   // release in the gear column
+    kListSelectRange = 4,      // press with Shift only
+    kListToggleSelected = 5,   // press with Ctrl only
+    kListSelectPixels = 6,     // Ctrl over a thumbnail
+    kListAddPixels = 7,        // Ctrl and Shift over a thumbnail
+    kListLayersMoved = 8,      // release after a move
+};
+
+enum TButtonType : int { kButtonLeft = 1, kButtonRight = 2 };
+
+// A row name the widget draws over the image: position, height, bold.
+struct TLayerRowLabel {
+    int x = 0;
+    int y = 0;
+    int height = 0;
+    bool bold = false;
+    std::wstring text;
+};
+
+class CLayerListView {
+public:
+    CLayerListView();
+
+    static int rowHeight();
+    static int eyeWidth();
+    static int indentStep();
+    static int clipIndent();
+    static int folderIconWidth();
+
+    // The list image at the widget's size minus its scroll bar; the number of
+    // listed rows, for the scroll range.
+    int resize(const CCanvasView* view, int width, int height);
+    void setScrollValue(int value) { m_scroll = value; }
+    int scrollValue() const { return m_scroll; }
+    // The gear column is the rightmost gearWidth + 4 pixels; 0 for none.
+    void setGearWidth(int width) { m_gearWidth = width; }
+
+    // The row position under the stored pointer, -1 outside the rows.
+    int rowAtPointer(const CCanvasView* view, int* yInRow = nullptr) const;
+    // -1 no row, 4 left of the indent, 0 eye column, 2 folder icon, 3 the rest.
+    int zoneAtPointer(const CCanvasView* view) const;
+    // The target row position of a drop and its mode: 0 above, 1 into, 2
+    // below, 3 below and one level out; -1 without a drag or outside the rows.
+    int dropTarget(const CCanvasView* view, const std::vector<int>& indices, int& hovered,
+                   int& mode) const;
+    // False while the pointer is less than half a row from the press.
+    bool canDropAt(const CCanvasView* view, int target, int dragged) const;
+    // The indent of layer `index`: folder depth times the step, plus the clip
+    // indent for a clipping or masking layer.
+    static int rowIndent(const CMangaDoc& doc, int index);
+
+    TUpdateFlags mouseMove(CCanvasView* view, int x, int y);
+    TUpdateFlags mousePress(CMangaEvent* controller, int x, int y, int button,
+                            TLayerListAction& action);
+    TUpdateFlags mouseRelease(CMangaEvent* controller, int x, int y, TLayerListAction& action);
+
+    // Rebuilds the list image and the row names.
+    void render(const CCanvasView* view);
+    const CImageView& image() const { return m_image; }
+    const std::vector<TLayerRowLabel>& labels() const { return m_labels; }
+
+    int hoverRow() const { return m_hoverRow; }
+    int draggedLayer() const { return m_draggedLayer; }
+    bool dropIndicatorShown() const { return m_dropShown; }
+    const TRect& thumbnailHitRect() const { return m_thumbRect; }
+
+private:
+    void paintRow(CImage32& row, const CMangaDoc& doc, const CMangaLayer& layer, int index,
+                  int position, int indent, bool emphasis, bool strong, int hoverLook);
+    int hoverLookKind(const CCanvasView* view) const;
+    // The indent and kind of the row under the pointer; false for none.
+    bool pointedRow(const CCanvasView* view, int& indent, bool& folder) const;
+    void updateCtrlHover(const CCanvasView* view, int position, int x);
+
+    int m_scroll = 0;
+    int m_gearWidth = 0;
+    CImageView m_image;
+    std::vector<TLayerRowLabel> m_labels;
+    bool m_pressed = false;
+    int m_pointerX = 99999;
+    int m_pointerY = 99999;
+    int m_pressX = -1;
+    int m_pressY = -1;
+    int m_draggedLayer = -1;
+    int m_draggedRow = -1;
+    int m_pendingCurrent = -1;
+    int m_previewFolder = -1;
+    int m_hoverRow = -1;
+    bool m_dropShown = false;
+    int m_ctrlHoverRow = -1;
+    bool m_visibilityDrag = false;
+    std::vector<bool> m_visibleAtPress;
+    std::vector<bool> m_visited;
+    TRect m_thumbRect;
+    TRect m_maskRect;
+    TRect m_linkRect;
+};
+
+} // namespace vemo

@@ -1,0 +1,203 @@
+// The layer dock as a view of the current document: the strip shows the
+// current layer without changing it, and each control changes the document
+// with one record.
+#include "ui/panels/layers/layer_blend_items.h"
+
+#include "brush/brush_info.h"
+#include "ui/panels/layers/layer_list_widget.h"
+#include "ui/panels/layers/layer_panel.h"
+
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "canvas/canvas_core.h"
+#include "history/undo_history.h"
+#include "history/update_flags.h"
+#include "ui/app/app_state.h"
+#include "ui/ui_test_app.h"
+#include "ui/widgets/trackbar_widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QToolBar>
+
+#include <vector>
+
+using namespace vemo;
+
+namespace {
+
+class LayerPanelTest : public ::testing::Test, uitest::WithApplication {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(core.initDocument32(64, 64, 0));
+        panel.resize(260, 420);
+        panel.show();
+        panel.refresh(update_flag::LAYER);
+    }
+    CMangaLayer& current() { return *core.document()->currentLayer(); }
+    int records() { return core.history()->count(); }
+
+    CCanvasCore core{AppState::instance()};
+    CCanvasCore* shown = &core;
+    std::vector<uint32_t> reports;
+    LayerPanel panel{[this] { return shown; }, [this](uint32_t f) { reports.push_back(f); }};
+};
+
+void sendMouse(QWidget& widget, QEvent::Type type, int x, int y)
+{
+    QMouseEvent event(type, QPointF(x, y), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+TEST(LayerBlendItems, PositionsAndModes)
+{
+    uitest::application();
+    QComboBox layer, folder;
+    fillLayerBlend(&layer, false);
+    fillLayerBlend(&folder, true);
+    ASSERT_EQ(layer.count(), 20);
+    ASSERT_EQ(folder.count(), 21);
+    EXPECT_EQ(layer.itemText(0), "Normal");
+    EXPECT_EQ(layer.itemText(19), "Luminosity");
+    EXPECT_EQ(folder.itemText(0), "Pass Through");
+    // The texts stand at the engine's positions of their modes.
+    EXPECT_EQ(layer.itemText(blendModeToComboIndex(16, false)), "Linear Burn");
+    EXPECT_EQ(layer.itemText(blendModeToComboIndex(4, false)), "Subtract");
+    EXPECT_EQ(folder.itemText(blendModeToComboIndex(6, true)), "Divide");
+    struct Case {
+        int mode;
+        bool folder;
+        int index;
+    };
+    const Case cases[] = {{1, false, 0}, {2, false, 1}, {6, false, 4}, {16, false, 13}, {22, false, 19},
+                          {0, true, 0},  {1, true, 1},  {22, true, 20},
+                          // modes the box does not hold show "Normal"
+                          {5, false, 0}, {15, false, 0}, {0, false, 0}, {23, false, 0}, {-1, true, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(blendModeToComboIndex(c.mode, c.folder), c.index) << c.mode << " " << c.folder;
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(blendModeToComboIndex(comboIndexToBlendMode(i, false), false), i);
+    for (int i = 0; i < 21; ++i)
+        EXPECT_EQ(blendModeToComboIndex(comboIndexToBlendMode(i, true), true), i);
+}
+
+TEST_F(LayerPanelTest, ShowingALayerNeverRewritesItsBlendMode)
+{
+    current().setBlendMode(15);
+    const int before = records();
+    panel.refresh(update_flag::LAYER);
+    panel.refresh(update_flag::LAYER);
+    EXPECT_EQ(panel.blendBox()->currentIndex(), 0);
+    EXPECT_EQ(current().blendMode(), 15);
+    EXPECT_EQ(records(), before);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(LayerPanelTest, TheUsersBlendChoiceAppliesWithOneRecord)
+{
+    const int before = records();
+    QMetaObject::invokeMethod(panel.blendBox(), "activated", Q_ARG(int, 1));
+    EXPECT_EQ(current().blendMode(), 2); // multiply
+    EXPECT_EQ(records(), before + 1);
+    ASSERT_FALSE(reports.empty());
+}
+
+TEST_F(LayerPanelTest, OpacityAppliesOnReleaseAndShowsWhileDragging)
+{
+    WidgetTrackbarSimple& bar = *panel.opacityBar();
+    const int before = records();
+    const int w = bar.width();
+    sendMouse(bar, QEvent::MouseButtonPress, w / 2, 5);
+    EXPECT_EQ(current().opacity(), 255);
+    EXPECT_EQ(panel.opacityLabel()->text(), QString::number(int(bar.bar.value(0) * 100 / 255 + 0.5)) + " %");
+    sendMouse(bar, QEvent::MouseButtonRelease, w / 2, 5);
+    EXPECT_EQ(current().opacity(), int(bar.bar.value(0)));
+    EXPECT_LT(current().opacity(), 255);
+    EXPECT_EQ(records(), before + 1);
+    sendMouse(bar, QEvent::MouseButtonPress, -50, 5);
+    sendMouse(bar, QEvent::MouseButtonRelease, -50, 5);
+    EXPECT_EQ(current().opacity(), int(bar.bar.value(0))) << "left of the bar";
+}
+
+TEST_F(LayerPanelTest, CheckBoxesToggleTheCurrentLayer)
+{
+    struct Case {
+        QCheckBox* box;
+        bool (CMangaLayer::*flag)() const;
+    };
+    const Case cases[] = {{panel.protectAlphaBox(), &CMangaLayer::isProtectAlpha},
+                          {panel.lockBox(), &CMangaLayer::isLocked}};
+    for (const Case& c : cases) {
+        const int before = records();
+        c.box->click();
+        EXPECT_TRUE((current().*c.flag)());
+        EXPECT_TRUE(c.box->isChecked());
+        EXPECT_EQ(records(), before + 1);
+        c.box->click();
+        EXPECT_FALSE((current().*c.flag)());
+    }
+}
+
+TEST_F(LayerPanelTest, BottomBarRunsTheLayerCommands)
+{
+    const QList<QAction*> actions = panel.bottomBar()->actions();
+    ASSERT_EQ(actions.size(), 7);
+    for (QAction* a : actions)
+        EXPECT_FALSE(a->statusTip().isEmpty());
+    actions[0]->trigger(); // add
+    EXPECT_EQ(core.document()->layerCount(), 2);
+    actions[3]->trigger(); // folder
+    EXPECT_TRUE(current().isFolder());
+    EXPECT_EQ(panel.blendBox()->count(), 21);
+    EXPECT_EQ(panel.blendBox()->currentIndex(), 0) << "pass through";
+    actions[6]->trigger(); // delete the folder
+    EXPECT_EQ(core.document()->layerCount(), 2);
+    EXPECT_EQ(panel.blendBox()->count(), 20);
+}
+
+TEST_F(LayerPanelTest, ListEyeHidesTheLayerWithOneRecord)
+{
+    LayerListWidget& list = *panel.list();
+    const int before = records();
+    sendMouse(list, QEvent::MouseMove, 5, 20);
+    sendMouse(list, QEvent::MouseButtonPress, 5, 20);
+    sendMouse(list, QEvent::MouseButtonRelease, 5, 20);
+    EXPECT_FALSE(current().isVisible());
+    EXPECT_EQ(records(), before + 1);
+    ASSERT_FALSE(reports.empty());
+}
+
+TEST_F(LayerPanelTest, TheTickRedrawsChangedThumbnailsOnly)
+{
+    (void)panel.refreshThumbnails();
+    EXPECT_EQ(panel.refreshThumbnails(), 0);
+    current().grid32.fill(0xFF336699u);
+    current().updateCache(false);
+    current().markChanged();
+    EXPECT_EQ(panel.refreshThumbnails(), 1);
+    EXPECT_EQ(current().thumb32.getPixel(3, 3), 0xFF336699u);
+}
+
+TEST_F(LayerPanelTest, WithoutACanvasEverythingIsDisabled)
+{
+    shown = nullptr;
+    panel.refresh(update_flag::LAYER);
+    EXPECT_FALSE(panel.blendBox()->isEnabled());
+    EXPECT_FALSE(panel.opacityBar()->bar.isEnabled());
+    EXPECT_FALSE(panel.lockBox()->isEnabled());
+    EXPECT_EQ(panel.opacityLabel()->text(), "---");
+    panel.bottomBar()->actions()[0]->trigger();
+    EXPECT_EQ(core.document()->layerCount(), 1);
+    EXPECT_TRUE(reports.empty());
+}
+
+} // namespace

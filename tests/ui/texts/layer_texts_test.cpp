@@ -1,0 +1,93 @@
+#include "ui/texts/layer_menu_texts.h"
+#include "ui/texts/layer_texts.h"
+
+#include "text_test_support.h"
+
+#include <cstring>
+
+namespace {
+
+using texttest::kStates;
+using texttest::use;
+
+class LayerTexts : public texttest::TextTableTest { };
+
+struct Text {
+    const char* lang;
+    int id;
+    const char* text;
+};
+
+TEST_F(LayerTexts, RowsInTheirLanguages)
+{
+    const Text texts[] = {
+        {"en", 0, "Add Layer"},
+        {"zh_Hans", 7, "Add Layer (Halftone)"},
+        {"zh_Hant", 7, "添加圖層 (半色調)"},
+        {"fr", 310, "Normal"},
+        {"ru", 310, "Нормальный"},
+        {"de", 400, "Name"},
+        {"es", 403, "Color"},
+        {"es", 313, "Superposición "}, // the blank belongs to the text
+        {"ko", 323, "색조"},
+        {"ko", 324, "색조"},
+        {"ja_hira", 0, "Add Layer"},
+        {"ja", 315, "通過"},
+        {"off", 315, "Pass Through"},
+    };
+    for (const Text& t : texts) {
+        use(t.lang);
+        EXPECT_EQ(vemo::layerTexts(t.id), QString::fromUtf8(t.text)) << t.lang << " " << t.id;
+    }
+}
+
+TEST_F(LayerTexts, IdsWithoutRowsAreEmptyInEveryLanguage)
+{
+    for (const auto& s : kStates) {
+        use(s);
+        for (int id : {8, 99, 111, 206, 307, 309, 334, 429, 500, -1})
+            EXPECT_TRUE(vemo::layerTexts(id).isEmpty()) << s.name << " " << id;
+        for (int id : {54, 79, 99, 104, -1})
+            EXPECT_TRUE(vemo::menuLayerTexts(id).isEmpty()) << s.name << " " << id;
+    }
+}
+
+TEST_F(LayerTexts, NamedIdsAreTheirRows)
+{
+    texttest::expectNamedRows(vemo::layerTexts, {
+        {vemo::kLayerTextAdd, "Add Layer"},
+        {vemo::kLayerTextAddFolder, "Add Layer Folder"},
+        {vemo::kLayerTextOpacity, "Opacity"},
+        {vemo::kLayerTextProtectAlpha, "Protect Alpha"},
+        {vemo::kLayerTextVisible, "Visible"},
+        {vemo::kLayerTextDraft, "Draft"},
+        {vemo::kLayerTextPassThrough, "Pass Through"},
+        {vemo::kLayerTextMergeWithBackground, "Merge Including Background Color (Recommended)"},
+    });
+}
+
+TEST_F(LayerTexts, LayerMenuTitlesAndEntries)
+{
+    const Text texts[] = {
+        {"en", 0, "Layer(&L)"},      {"ja", 0, "レイヤー(&L)"}, {"ru", 0, "Слой(&L)"},
+        {"en", 71, "Aling Bottom Right"}, {"en", 103, "Enable Layer Mask"},
+        {"ja_hira", 0, "Layer(&L)"},
+    };
+    for (const Text& t : texts) {
+        use(t.lang);
+        EXPECT_EQ(vemo::menuLayerTexts(t.id), QString::fromUtf8(t.text)) << t.lang << " " << t.id;
+    }
+    use("en");
+    int previous = -1;
+    bool sawConvertMask = false;
+    for (const vemo::MenuTextEntry& e : vemo::menuLayerEntries()) {
+        EXPECT_GT(e.id, previous);
+        previous = e.id;
+        EXPECT_FALSE(vemo::menuLayerTexts(e.id).isEmpty()) << e.objectName;
+        sawConvertMask |= e.id == 50 && std::strcmp(e.objectName, "action_LayerConvertMask") == 0;
+    }
+    EXPECT_TRUE(sawConvertMask);
+    EXPECT_STREQ(vemo::menuLayerEntries().begin()->objectName, "menu_Layer");
+}
+
+} // namespace

@@ -1,0 +1,254 @@
+#include "ui/commands/layer_menu_commands.h"
+
+#include "_manga/command_rules.h"
+#include "_manga/layer_property.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_thread.h"
+#include "commands/edit_command.h"
+#include "commands/layer_property_commands.h"
+#include "ui/texts/layer_texts.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace vemo {
+
+namespace {
+
+// While the canvas paints, holds the pointer down or has queued pen events,
+// the document belongs to the stroke.
+bool strokeOwnsDocument(const CCanvasCore& canvas)
+{
+    return canvasHoldsPenEvents(canvas) || canvas.isStroking() || canvas.isPointerDown();
+}
+
+// The controller after the floating paste or transform is committed; null
+// (and nothing committed) while the stroke owns the document.
+CMangaEvent* readyController(CCanvasCore* canvas, uint32_t& committed)
+{
+    committed = 0;
+    if (!canvas || !canvas->document() || strokeOwnsDocument(*canvas))
+        return nullptr;
+    committed = canvas->endFloating(true);
+    return canvas->controller();
+}
+
+template <TUpdateFlags (*Command)(CMangaEvent*)>
+uint32_t run(CCanvasCore* canvas)
+{
+    uint32_t committed = 0;
+    CMangaEvent* controller = readyController(canvas, committed);
+    return controller ? committed | Command(controller) : committed;
+}
+
+template <int Kind>
+TUpdateFlags addOfKind(CMangaEvent* controller)
+{
+    return addLayerCommand(controller, Kind);
+}
+
+template <int Kind>
+TUpdateFlags maskingKind(CMangaEvent* controller)
+{
+    return toggleMaskingKindCommand(controller, Kind);
+}
+
+TUpdateFlags visibleToggle(CMangaEvent* controller)
+{
+    const TEditContext c(controller);
+    if (!c.doc || !c.currentLayer())
+        return 0;
+    return setLayerVisibleCommand(controller, c.doc->currentLayerIndex(),
+                                  !c.currentLayer()->isVisible());
+}
+
+const CMangaDoc& doc(const CCanvasCore& canvas)
+{
+    return *canvas.document();
+}
+
+const CMangaLayer* current(const CCanvasCore& canvas)
+{
+    return doc(canvas).layerCount() ? doc(canvas).currentLayer() : nullptr;
+}
+
+bool never(const CCanvasCore&) { return false; }
+bool always(const CCanvasCore&) { return true; }
+bool canAdd(const CCanvasCore& c) { return canAddLayer(doc(c)); }
+bool canDuplicate(const CCanvasCore& c)
+{
+    return doc(c).flaggedCount() <= 1 ? canDuplicateCurrent(doc(c)) : canDuplicateSelected(doc(c));
+}
+bool canMerge(const CCanvasCore& c) { return canMergeDown(doc(c)); }
+bool canMergeFolder(const CCanvasCore& c) { return canAddToFolder(doc(c)); }
+bool canCombine(const CCanvasCore& c) { return canAddLayer(doc(c)) && doc(c).flaggedCount() > 0; }
+bool canDelete(const CCanvasCore& c) { return canDeleteLayer(doc(c)) != 0; }
+bool severalLayers(const CCanvasCore& c) { return doc(c).layerCount() > 1; }
+bool isEightBit(const CCanvasCore& c)
+{
+    const CMangaLayer* layer = current(c);
+    return layer && layer->is8bpp();
+}
+bool isColourLayer(const CCanvasCore& c)
+{
+    const CMangaLayer* layer = current(c);
+    return layer && layer->isColor();
+}
+bool canClip(const CCanvasCore& c) { return canSetClipping(doc(c), doc(c).currentIndexOrNone()); }
+bool hasLayer(const CCanvasCore& c) { return current(c) != nullptr; }
+
+template <bool (CMangaLayer::*Flag)() const>
+bool currentFlag(const CCanvasCore& c)
+{
+    const CMangaLayer* layer = current(c);
+    return layer && (layer->*Flag)();
+}
+
+template <int Kind>
+bool isMaskingKind(const CCanvasCore& c)
+{
+    const CMangaLayer* layer = current(c);
+    return layer && layer->is8bpp() && layer->isMasking() && layer->maskingType() == Kind;
+}
+
+constexpr int kMenu = kLayerMenuTextMenu;
+constexpr int kLayer = kLayerMenuTextLayer;
+constexpr int kNone = kLayerMenuTextNone;
+
+// Rows whose command needs a dialog's answer or is not built yet carry no
+// run function and stay disabled until they get one.
+const TLayerMenuRow kRows[] = {
+    {"action_LayerAddPen", "menu_Layer", "Add Pen", kNone, 0, nullptr, false, true, nullptr, never, nullptr},
+    {"action_LayerAddAdjust", "menu_Layer", "Add Adjust", kNone, 0, nullptr, false, true, nullptr, never, nullptr},
+    {"action_LayerAdd64", "menu_Layer", "Add 64", kNone, 0, nullptr, false, true, nullptr, never, nullptr},
+    {"action_LayerAdd32", "menu_Layer", "&Add", kMenu, 1, "LayerAdd32", false, false, layerAdd32, canAdd, nullptr},
+    {"action_LayerAdd8", "menu_Layer", "Add / &8 bit", kMenu, 15, "LayerAdd8", false, false, layerAdd8, canAdd, nullptr},
+    {"action_LayerAdd1", "menu_Layer", "Add / &1 bit", kMenu, 16, "LayerAdd1", false, false, layerAdd1, canAdd, nullptr},
+    {"action_LayerAddFolder", "menu_Layer", "Add Folder", kMenu, 20, "LayerAddFolder", false, false, layerAddFolder, canAdd, nullptr},
+    {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerAddMask", "menu_Layer", "Add Mask (8 bit)", kMenu, 47, "LayerAddMask", false, false, layerAddMask, canAdd, nullptr},
+    {"action_LayerAddStencil", "menu_Layer", "Add Stencil (8 bit)", kMenu, 48, "LayerAddStencil", false, false, layerAddStencil, canAdd, nullptr},
+    {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerAddLM", "menu_Layer", "Add Layer Mask", kMenu, 100, nullptr, false, true, nullptr, never, nullptr},
+    {"action_LayerRemoveLM", "menu_Layer", "Remove Layer Mask", kMenu, 101, nullptr, false, true, nullptr, never, nullptr},
+    {"action_LayerApplyLM", "menu_Layer", "Apply Layer Mask", kMenu, 102, nullptr, false, true, nullptr, never, nullptr},
+    {"action_LayerEnableLM", "menu_Layer", "Enable Layer Mask", kMenu, 103, nullptr, true, true, nullptr, never, nullptr},
+    {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerDuplicate", "menu_Layer", "Dupli&cate", kMenu, 2, "LayerDuplicate", false, false, layerDuplicate, canDuplicate, nullptr},
+    {"action_LayerMerge", "menu_Layer", "&Merge Down", kMenu, 3, "LayerMerge", false, false, layerMerge, canMerge, nullptr},
+    {"action_LayerMergeFolder", "menu_Layer", "Merge F&older", kMenu, 21, "LayerMergeFolder", false, false, layerMergeFolder, canMergeFolder, nullptr},
+    {"action_LayerCombineInFolder", "menu_Layer", "Combine &In Folder", kMenu, 53, "LayerCombineInFolder", false, false, layerCombineInFolder, canCombine, nullptr},
+    {"action_LayerRemove", "menu_Layer", "&Delete", kMenu, 4, "LayerRemove", false, false, layerRemove, canDelete, nullptr},
+    {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
+    // Its handler asks the merge options, then calls layerMergeAll.
+    {"action_LayerMergeAll", "menu_Layer", "Merge All...", kMenu, 30, "LayerMergeAll", false, false, nullptr, severalLayers, nullptr},
+    {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
+    {"menu_LayerProperty", "menu_Layer", "Property", kMenu, 31, nullptr, false, false, nullptr, always, nullptr},
+    {"action_LayerVisible", "menu_LayerProperty", "Visible", kLayer, kLayerTextVisible, "LayerVisible", true, false, layerVisible, hasLayer, currentFlag<&CMangaLayer::isVisible>},
+    {nullptr, "menu_LayerProperty", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerProtectAlpha", "menu_LayerProperty", "Protect Alpha", kLayer, kLayerTextProtectAlpha, "LayerPropProtect", true, false, layerProtectAlpha, isColourLayer, currentFlag<&CMangaLayer::isProtectAlpha>},
+    {"action_LayerClipping", "menu_LayerProperty", "Clipping", kLayer, kLayerTextClipping, "LayerPropClipping", true, false, layerClipping, canClip, currentFlag<&CMangaLayer::isClipping>},
+    {"action_LayerLock", "menu_LayerProperty", "Lock", kLayer, kLayerTextLock, "LayerPropLock", true, false, layerLock, hasLayer, currentFlag<&CMangaLayer::isLocked>},
+    {"action_LayerDraft", "menu_LayerProperty", "Draft", kLayer, kLayerTextDraft, "LayerPropDraft", true, false, layerDraft, hasLayer, currentFlag<&CMangaLayer::isDraft>},
+    {"menu_LayerConvert", "menu_Layer", "Conver&t", kMenu, 17, nullptr, false, false, nullptr, always, nullptr},
+    {"action_LayerConvert64", "menu_LayerConvert", "Convert to &64 bit Layer", kNone, 0, nullptr, false, true, nullptr, never, nullptr},
+    {"action_LayerConvert32", "menu_LayerConvert", "Convert to Color Layer", kMenu, 18, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerConvert8", "menu_LayerConvert", "Convert to &8 bit Layer", kMenu, 19, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerConvert1", "menu_LayerConvert", "Convert to 1 bit Layer", kMenu, 23, nullptr, false, false, nullptr, never, nullptr},
+    {nullptr, "menu_LayerConvert", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerConvertMask", "menu_LayerConvert", "&Mask Layer", kMenu, 50, nullptr, true, false, layerConvertMask, isEightBit, isMaskingKind<kMaskingMask>},
+    {"action_LayerConvertStencil", "menu_LayerConvert", "&Stencil Layer", kMenu, 51, nullptr, true, false, layerConvertStencil, isEightBit, isMaskingKind<kMaskingStencil>},
+    {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
+    {"menu_LayerMaterial", "menu_Layer", "Material", kMenu, 24, nullptr, false, false, nullptr, always, nullptr},
+    {"action_LayerMaterialProperty", "menu_LayerMaterial", "Property...", kMenu, 27, nullptr, false, false, nullptr, never, nullptr},
+    {nullptr, "menu_LayerMaterial", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerMaterialDivide", "menu_LayerMaterial", "Divide...", kMenu, 28, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerAddKoma", "menu_Layer", "Add Panel Material...", kMenu, 25, "LayerAddKoma", false, false, nullptr, never, nullptr},
+    {"action_LayerRasterizeMaterial", "menu_Layer", "Rasterize Material", kMenu, 26, "LayerRasterMaterial", false, false, nullptr, never, nullptr},
+    {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerFill", "menu_Layer", "&Fill", kMenu, 5, "LayerFill", false, false, nullptr, never, nullptr},
+    {"action_LayerClear", "menu_Layer", "Cl&ear", kMenu, 6, "LayerClear", false, false, nullptr, never, nullptr},
+    {"action_LayerClearThrough", "menu_Layer", "Cl&ear Through", kMenu, 72, "LayerClearThrough", false, false, nullptr, never, nullptr},
+    {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
+    {"menu_LayerRotate", "menu_Layer", "&Rotate", kMenu, 7, nullptr, false, false, nullptr, always, nullptr},
+    {"action_LayerVertically", "menu_LayerRotate", "Flip &Vertically", kMenu, 8, "LayerVertically", false, false, nullptr, never, nullptr},
+    {"action_LayerHorizontally", "menu_LayerRotate", "Flip &Horizontally", kMenu, 9, "LayerHorizontally", false, false, nullptr, never, nullptr},
+    {nullptr, "menu_LayerRotate", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerRotateDeg", "menu_LayerRotate", "&Designate Rotate Degree...", kMenu, 14, nullptr, false, false, nullptr, never, nullptr},
+    {"menu_LayerMove", "menu_Layer", "&Move", kMenu, 62, nullptr, false, false, nullptr, always, nullptr},
+    {"action_LayerAlign0", "menu_LayerMove", "Top Left", kMenu, 63, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerAlign1", "menu_LayerMove", "Top Center", kMenu, 64, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerAlign2", "menu_LayerMove", "Top Right", kMenu, 65, nullptr, false, false, nullptr, never, nullptr},
+    {nullptr, "menu_LayerMove", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerAlign3", "menu_LayerMove", "Center Left", kMenu, 66, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerAlign4", "menu_LayerMove", "Center", kMenu, 67, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerAlign5", "menu_LayerMove", "Center Right", kMenu, 68, nullptr, false, false, nullptr, never, nullptr},
+    {nullptr, "menu_LayerMove", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerAlign6", "menu_LayerMove", "Bottom Left", kMenu, 69, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerAlign7", "menu_LayerMove", "Bottom Center", kMenu, 70, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerAlign8", "menu_LayerMove", "Bottom Right", kMenu, 71, nullptr, false, false, nullptr, never, nullptr},
+};
+
+} // namespace
+
+bool canvasHoldsPenEvents(const CCanvasCore& canvas)
+{
+    const LarkCanvasThread* worker = canvas.worker();
+    return worker && worker->hasPendingEvents();
+}
+
+const TLayerMenuRow* layerMenuRows() { return kRows; }
+
+std::size_t layerMenuRowCount() { return std::size(kRows); }
+
+const TLayerMenuRow* findLayerMenuRow(const char* id)
+{
+    if (!id)
+        return nullptr;
+    for (const TLayerMenuRow& row : kRows)
+        if (row.id && std::strcmp(row.id, id) == 0)
+            return &row;
+    return nullptr;
+}
+
+TLayerMenuRowState layerMenuRowState(const TLayerMenuRow& row, const CCanvasCore* canvas)
+{
+    TLayerMenuRowState state;
+    state.visible = !row.hidden;
+    if (row.hidden || !canvas || !canvas->document())
+        return state;
+    state.enabled = row.enabled(*canvas);
+    state.checked = row.checked && row.checked(*canvas);
+    return state;
+}
+
+uint32_t layerAdd32(CCanvasCore* canvas) { return run<addOfKind<kAddLayer32>>(canvas); }
+uint32_t layerAdd8(CCanvasCore* canvas) { return run<addOfKind<kAddLayer8>>(canvas); }
+uint32_t layerAdd1(CCanvasCore* canvas) { return run<addOfKind<kAddLayer1>>(canvas); }
+uint32_t layerAddFolder(CCanvasCore* canvas) { return run<addOfKind<kAddFolder>>(canvas); }
+uint32_t layerAddMask(CCanvasCore* canvas) { return run<addOfKind<kAddMaskLayer>>(canvas); }
+uint32_t layerAddStencil(CCanvasCore* canvas) { return run<addOfKind<kAddStencilLayer>>(canvas); }
+uint32_t layerDuplicate(CCanvasCore* canvas) { return run<duplicateLayersCommand>(canvas); }
+uint32_t layerMerge(CCanvasCore* canvas) { return run<mergeDownCommand>(canvas); }
+uint32_t layerMergeFolder(CCanvasCore* canvas) { return run<mergeFolderCommand>(canvas); }
+uint32_t layerCombineInFolder(CCanvasCore* canvas) { return run<combineInFolder>(canvas); }
+uint32_t layerRemove(CCanvasCore* canvas) { return run<deleteLayersCommand>(canvas); }
+
+uint32_t layerMergeAll(CCanvasCore* canvas, const TMergeAllOptions& options)
+{
+    uint32_t committed = 0;
+    CMangaEvent* controller = readyController(canvas, committed);
+    return controller ? committed | mergeAllWithOptions(controller, options) : committed;
+}
+
+uint32_t layerVisible(CCanvasCore* canvas) { return run<visibleToggle>(canvas); }
+uint32_t layerProtectAlpha(CCanvasCore* canvas) { return run<toggleProtectAlphaCommand>(canvas); }
+uint32_t layerClipping(CCanvasCore* canvas) { return run<toggleClippingCommand>(canvas); }
+uint32_t layerLock(CCanvasCore* canvas) { return run<toggleLockCommand>(canvas); }
+uint32_t layerDraft(CCanvasCore* canvas) { return run<toggleDraftCommand>(canvas); }
+uint32_t layerConvertMask(CCanvasCore* canvas) { return run<maskingKind<kMaskingMask>>(canvas); }
+uint32_t layerConvertStencil(CCanvasCore* canvas) { return run<maskingKind<kMaskingStencil>>(canvas); }
+
+} // namespace vemo

@@ -1,0 +1,87 @@
+// The Layer menu: its rows in menu order (with the separators and submenu
+// titles the menu shows), the command behind each row, and the rule that
+// enables, ticks and shows each row when the menu opens.
+//
+// A command takes the current document window's canvas core and returns the
+// update flags of the change (0 when nothing changed, also without a
+// canvas). The commands that change the layer stack or pixels do nothing
+// while the canvas paints a stroke, has the pointer down or holds queued pen
+// events; the test comes before any floating paste or transform is
+// committed, so the document never changes under the worker.
+#pragma once
+
+#include "commands/layer_commands.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vemo {
+
+class CCanvasCore;
+
+enum TLayerMenuTextTable : int {
+    kLayerMenuTextNone = 0, // the English text in every language
+    kLayerMenuTextMenu = 1, // menuLayerTexts
+    kLayerMenuTextLayer = 2, // layerTexts (the Property rows)
+};
+
+struct TLayerMenuRow {
+    // The action's object name; "menu_..." for a submenu title; null for a
+    // separator.
+    const char* id;
+    const char* menu; // the menu that holds the row
+    const char* english;
+    int textTable; // TLayerMenuTextTable
+    int textId;
+    const char* shortcutCommand; // null when the row has none
+    bool checkable;
+    bool hidden; // never shown, though the menu holds it
+    // Null where the row opens a dialog first (the lead's handler gathers the
+    // arguments) or has no command yet.
+    uint32_t (*run)(CCanvasCore* canvas);
+    bool (*enabled)(const CCanvasCore& canvas);
+    bool (*checked)(const CCanvasCore& canvas); // null for a row without a tick
+};
+
+const TLayerMenuRow* layerMenuRows();
+std::size_t layerMenuRowCount();
+const TLayerMenuRow* findLayerMenuRow(const char* id);
+
+struct TLayerMenuRowState {
+    bool enabled = false;
+    bool checked = false;
+    bool visible = true;
+};
+
+// The row's state as the menu shows it when it opens: every row disabled
+// and unticked without a canvas; the hidden rows never visible.
+TLayerMenuRowState layerMenuRowState(const TLayerMenuRow& row, const CCanvasCore* canvas);
+
+// The canvas's worker holds queued pen events: the interface must not touch
+// the document until they are drawn.
+bool canvasHoldsPenEvents(const CCanvasCore& canvas);
+
+// ---- The rows' commands
+
+uint32_t layerAdd32(CCanvasCore* canvas);
+uint32_t layerAdd8(CCanvasCore* canvas);
+uint32_t layerAdd1(CCanvasCore* canvas);
+uint32_t layerAddFolder(CCanvasCore* canvas);
+uint32_t layerAddMask(CCanvasCore* canvas);
+uint32_t layerAddStencil(CCanvasCore* canvas);
+uint32_t layerDuplicate(CCanvasCore* canvas);
+uint32_t layerMerge(CCanvasCore* canvas);
+uint32_t layerMergeFolder(CCanvasCore* canvas);
+uint32_t layerCombineInFolder(CCanvasCore* canvas);
+uint32_t layerRemove(CCanvasCore* canvas);
+// The merge-all dialog's choices, merged under the wait cursor.
+uint32_t layerMergeAll(CCanvasCore* canvas, const TMergeAllOptions& options);
+uint32_t layerVisible(CCanvasCore* canvas);
+uint32_t layerProtectAlpha(CCanvasCore* canvas);
+uint32_t layerClipping(CCanvasCore* canvas);
+uint32_t layerLock(CCanvasCore* canvas);
+uint32_t layerDraft(CCanvasCore* canvas);
+uint32_t layerConvertMask(CCanvasCore* canvas);
+uint32_t layerConvertStencil(CCanvasCore* canvas);
+
+} // namespace vemo

@@ -1,0 +1,102 @@
+#include "ui/dialogs/filter_frame/filter_dialog_frame.h"
+
+#include "core/timer.h"
+#include "ui/widgets/dialog_glue.h"
+
+#include <QtCore/QTimerEvent>
+#include <QtGui/QCursor>
+#include <QtWidgets/QApplication>
+
+namespace vemo {
+
+namespace {
+
+// The wait cursor around a preview or an apply, put back on every path.
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+} // namespace
+
+FilterDialogFrame::FilterDialogFrame(TDialogPlace& place, TFilterFrameTiming timing,
+                                     QWidget* centreOver, QWidget* parent)
+    : QDialog(parent), m_place(place), m_timing(timing), m_centreOver(centreOver)
+{
+    removeContextHelpButton(this);
+}
+
+void FilterDialogFrame::valueChanged()
+{
+    m_lastChange = elapsedMs();
+    m_pending = true;
+}
+
+void FilterDialogFrame::previewNow()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    {
+        const TWaitCursor cursor;
+        runPreview();
+    }
+    m_pending = false;
+    m_busy = false;
+}
+
+void FilterDialogFrame::apply()
+{
+    stopTimer();
+    if (m_busy)
+        return;
+    m_busy = true;
+    m_pending = false;
+    {
+        const TWaitCursor cursor;
+        runApply();
+    }
+    m_busy = false;
+}
+
+void FilterDialogFrame::stopTimer()
+{
+    if (m_timer != 0)
+        killTimer(m_timer);
+    m_timer = 0;
+}
+
+void FilterDialogFrame::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_place.stored)
+        move(m_place.position);
+    else if (m_centreOver)
+        centerOnWidget(this, m_centreOver);
+    if (m_constructed && m_timer == 0) {
+        m_timer = startTimer(m_timing.periodMs, Qt::CoarseTimer);
+        m_pending = false;
+    }
+}
+
+void FilterDialogFrame::hideEvent(QHideEvent* event)
+{
+    m_place.position = pos();
+    m_place.stored = true;
+    stopTimer();
+    QDialog::hideEvent(event);
+}
+
+void FilterDialogFrame::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_timer || m_timer == 0)
+        return;
+    if (!m_pending || m_busy)
+        return;
+    if (uint64_t(elapsedMs() - m_lastChange) > uint64_t(m_timing.quietMs))
+        previewNow();
+}
+
+} // namespace vemo

@@ -1,0 +1,72 @@
+// What every filter dialog shares: its place across openings, and the
+// debounced live preview. A value change only marks the preview pending; a
+// coarse timer runs the preview once the values have rested for the quiet
+// time. The apply stops the timer first and no preview runs inside another
+// preview or inside the apply, so a progress report that processes events
+// during a long apply never rebuilds the preview from a half-filtered layer.
+#pragma once
+
+#include <QtCore/QPoint>
+#include <QtWidgets/QDialog>
+
+#include <cstdint>
+
+namespace vemo {
+
+// Where a dialog class was last hidden; one per dialog class, kept for the
+// life of the process.
+struct TDialogPlace {
+    QPoint position;
+    bool stored = false;
+};
+
+struct TFilterFrameTiming {
+    int periodMs = 100; // the preview timer's period
+    int quietMs = 50;   // how long the values rest before a preview
+};
+
+class FilterDialogFrame : public QDialog {
+public:
+    // `place` belongs to the dialog class; `centreOver` is the window the
+    // first opening is centred over (null: as the window system places it).
+    FilterDialogFrame(TDialogPlace& place, TFilterFrameTiming timing, QWidget* centreOver,
+                      QWidget* parent = nullptr);
+
+    // For good, with the current values: the timer stops first. Called once
+    // after the dialog was accepted.
+    void apply();
+    // Runs the preview at once (the "Preview" box, a preview at show).
+    void previewNow();
+
+    bool previewPending() const { return m_pending; }
+    bool isTimerRunning() const { return m_timer != 0; }
+
+protected:
+    // The value-change slots call this: pending, and the rest starts now.
+    void valueChanged();
+    // The last step of a dialog's constructor: only then does show start
+    // the timer.
+    void finishConstruction() { m_constructed = true; }
+
+    // The filter's preview and apply on the current canvas.
+    virtual void runPreview() = 0;
+    virtual void runApply() = 0;
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void stopTimer();
+
+    TDialogPlace& m_place;
+    TFilterFrameTiming m_timing;
+    QWidget* m_centreOver = nullptr;
+    bool m_constructed = false;
+    int m_timer = 0;
+    int64_t m_lastChange = 0;
+    bool m_pending = false;
+    bool m_busy = false; // a preview or the apply runs
+};
+
+} // namespace vemo

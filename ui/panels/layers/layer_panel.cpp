@@ -1,0 +1,236 @@
+#include "ui/panels/layers/layer_panel.h"
+
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "brush/brush_info.h"
+#include "canvas/canvas_core.h"
+#include "commands/layer_property_commands.h"
+#include "core/numeric.h"
+#include "core/ui_utils.h"
+#include "history/update_flags.h"
+#include "ui/commands/layer_menu_commands.h"
+#include "ui/panels/layers/layer_blend_items.h"
+#include "ui/panels/layers/layer_list_widget.h"
+#include "ui/texts/layer_texts.h"
+#include "ui/widgets/trackbar_widgets.h"
+
+#include <QtWidgets/QAction>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QVBoxLayout>
+
+namespace vemo {
+
+namespace {
+
+constexpr uint32_t kLayerFlags = update_flag::LAYER | update_flag::LAYER_R | update_flag::CHILD
+                                 | update_flag::CHILD_R | update_flag::CHILD_LAYERPREVIEW;
+// The opacity bar never sets less than 3.
+constexpr int kMinOpacity = 3;
+
+QString percentText(int opacity)
+{
+    return QString::number(byteToPercent(opacity)) + QStringLiteral(" %");
+}
+
+QCheckBox* checkBox(int textId, QWidget* parent)
+{
+    auto* box = new QCheckBox(layerTexts(textId), parent);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setMinimumWidth(scaleUi(10));
+    return box;
+}
+
+const CMangaLayer* currentLayerOf(CCanvasCore* canvas)
+{
+    const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    return doc && doc->layerCount() ? doc->currentLayer() : nullptr;
+}
+
+struct TBottomButton {
+    int tipId;
+    const char* themeIcon;
+    uint32_t (*command)(CCanvasCore*);
+};
+
+// The bottom bar in its order: add, add 8-bit, add 1-bit, add folder,
+// duplicate, merge down, delete.
+const TBottomButton kBottomButtons[] = {
+    {kLayerTextAdd, "list-add", layerAdd32},
+    {kLayerTextAdd8, "insert-image", layerAdd8},
+    {kLayerTextAdd1, "insert-object", layerAdd1},
+    {kLayerTextAddFolder, "folder-new", layerAddFolder},
+    {kLayerTextDuplicate, "edit-copy", layerDuplicate},
+    {kLayerTextMergeDown, "go-down", layerMerge},
+    {kLayerTextDelete, "edit-delete", layerRemove},
+};
+
+} // namespace
+
+LayerPanel::LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* parent)
+    : QWidget(parent), m_canvas(std::move(canvas)), m_changed(std::move(changed))
+{
+    m_blend = new QComboBox(this);
+    m_blend->setFocusPolicy(Qt::NoFocus);
+    m_blend->setMaxVisibleItems(20);
+    fillLayerBlend(m_blend, false);
+    // Only the user's choice applies a mode; refills never do.
+    connect(m_blend, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { blendChosen(index); });
+
+    m_opacity = new WidgetTrackbarSimple(this);
+    m_opacity->bar.setRange(kMinOpacity, 255, 255);
+    m_opacity->bar.setEnabled(false);
+    m_percent = new QLabel(QStringLiteral("100 %"), this);
+    const auto showKnob = [this] {
+        if (currentLayerOf(m_canvas ? m_canvas() : nullptr))
+            m_percent->setText(percentText(int(m_opacity->bar.value(0))));
+    };
+    m_opacity->pressCallback = showKnob;
+    m_opacity->moveCallback = showKnob;
+    m_opacity->releaseCallback = [this] { opacityReleased(); };
+
+    m_protect = checkBox(kLayerTextProtectAlpha, this);
+    m_clip = checkBox(kLayerTextClipping, this);
+    m_lock = checkBox(kLayerTextLock, this);
+    connect(m_protect, &QCheckBox::clicked, this, [this] { run(layerProtectAlpha); });
+    connect(m_clip, &QCheckBox::clicked, this, [this] { run(layerClipping); });
+    connect(m_lock, &QCheckBox::clicked, this, [this] { run(layerLock); });
+
+    m_list = new LayerListWidget(m_canvas, [this](uint32_t flags) { report(flags); }, this);
+
+    m_bottom = new QToolBar(this);
+    for (const TBottomButton& button : kBottomButtons) {
+        QAction* action = m_bottom->addAction(QIcon::fromTheme(QString::fromLatin1(button.themeIcon)), QString());
+        action->setStatusTip(layerTexts(button.tipId));
+        action->setToolTip(layerTexts(button.tipId));
+        const auto command = button.command;
+        connect(action, &QAction::triggered, this, [this, command] { run(command); });
+    }
+
+    // Names for the scenarios' widget dump.
+    setObjectName(QStringLiteral("LayerPanel"));
+    m_blend->setObjectName(QStringLiteral("LayerBlend"));
+    m_opacity->setObjectName(QStringLiteral("LayerOpacity"));
+    m_list->setObjectName(QStringLiteral("LayerList"));
+    m_bottom->setObjectName(QStringLiteral("LayerBottomBar"));
+
+    auto* strip = new QGridLayout;
+    strip->addWidget(new QLabel(layerTexts(kLayerTextOpacity), this), 0, 0);
+    strip->addWidget(m_opacity, 0, 1);
+    strip->addWidget(m_percent, 0, 2);
+    strip->addWidget(new QLabel(layerTexts(kLayerTextBlend), this), 1, 0);
+    strip->addWidget(m_blend, 1, 1, 1, 2);
+    auto* checks = new QHBoxLayout;
+    checks->addWidget(m_protect);
+    checks->addWidget(m_clip);
+    checks->addWidget(m_lock);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(strip);
+    column->addLayout(checks);
+    column->addWidget(m_list, 1);
+    column->addWidget(m_bottom);
+    updateControls();
+}
+
+void LayerPanel::report(uint32_t flags)
+{
+    if (!flags)
+        return;
+    refresh(flags);
+    if (m_changed)
+        m_changed(flags);
+}
+
+void LayerPanel::run(uint32_t (*command)(CCanvasCore*))
+{
+    report(command(m_canvas ? m_canvas() : nullptr));
+    updateControls(); // a refused toggle puts the box back
+}
+
+void LayerPanel::blendChosen(int index)
+{
+    CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
+    const CMangaLayer* layer = currentLayerOf(canvas);
+    if (!layer || !canvas->controller() || canvasHoldsPenEvents(*canvas))
+        return;
+    uint32_t flags = canvas->endFloating(true);
+    flags |= setBlendCommand(canvas->controller(), comboIndexToBlendMode(index, layer->isFolder()));
+    report(flags);
+    updateControls();
+}
+
+void LayerPanel::opacityReleased()
+{
+    CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
+    if (!currentLayerOf(canvas) || !canvas->controller() || canvasHoldsPenEvents(*canvas))
+        return;
+    uint32_t flags = canvas->endFloating(true);
+    flags |= setOpacityCommand(canvas->controller(), int(m_opacity->bar.value(0)));
+    report(flags);
+    updateControls();
+}
+
+void LayerPanel::updateControls()
+{
+    CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
+    const CMangaLayer* layer = currentLayerOf(canvas);
+    const bool on = layer != nullptr;
+    m_blend->setEnabled(on);
+    m_opacity->bar.setEnabled(on);
+    m_protect->setEnabled(on);
+    m_clip->setEnabled(on);
+    m_lock->setEnabled(on);
+    m_percent->setEnabled(on);
+    if (!on) {
+        m_blendFolder = false;
+        fillLayerBlend(m_blend, false);
+        const QSignalBlocker blocker(m_blend);
+        m_blend->setCurrentIndex(0);
+        m_percent->setText(QStringLiteral("---"));
+        m_opacity->update();
+        return;
+    }
+    if (layer->isFolder() != m_blendFolder || m_blend->count() == 0) {
+        m_blendFolder = layer->isFolder();
+        fillLayerBlend(m_blend, m_blendFolder);
+    }
+    {
+        const QSignalBlocker blocker(m_blend);
+        m_blend->setCurrentIndex(blendModeToComboIndex(layer->blendMode(), layer->isFolder()));
+    }
+    m_opacity->bar.setValue(0, layer->opacity());
+    m_percent->setText(percentText(layer->opacity()));
+    const QSignalBlocker p(m_protect), c(m_clip), l(m_lock);
+    m_protect->setChecked(layer->isProtectAlpha());
+    m_clip->setChecked(layer->isClipping());
+    m_lock->setChecked(layer->isLocked());
+    m_opacity->update();
+}
+
+void LayerPanel::refresh(uint32_t flags)
+{
+    if (!(flags & kLayerFlags))
+        return;
+    updateControls();
+    m_list->refresh();
+}
+
+int LayerPanel::refreshThumbnails()
+{
+    CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
+    if (!canvas || !canvas->document() || canvasHoldsPenEvents(*canvas) || canvas->isStroking()
+        || canvas->isPointerDown())
+        return 0;
+    const int drawn = m_thumbnails.refresh(*canvas->document());
+    if (drawn > 0)
+        m_list->update();
+    return drawn;
+}
+
+} // namespace vemo

@@ -1,0 +1,75 @@
+// The layer dock's content: the property strip (opacity bar with its
+// percentage, blend-mode box, protect alpha, clipping and lock), the layer
+// list, and the bottom bar of layer commands. It shows the current layer of
+// the current canvas and turns each user action into one edit command; the
+// update flags of every change go to the sink the main window gives.
+#pragma once
+
+#include "_manga/layer_thumbnails.h"
+
+#include <QtWidgets/QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QToolBar;
+
+namespace vemo {
+
+class CCanvasCore;
+class LayerListWidget;
+class WidgetTrackbarSimple;
+
+class LayerPanel : public QWidget {
+public:
+    using TCanvasSource = std::function<CCanvasCore*()>;
+    using TUpdateSink = std::function<void(uint32_t flags)>;
+
+    // `canvas` gives the current canvas (null for none); `changed` receives
+    // the update flags of each change the panel makes.
+    LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* parent = nullptr);
+
+    // The panel's share of the main window's refresh: the strip and the list
+    // follow the document when the flags concern layers.
+    void refresh(uint32_t flags);
+    // The panel tick's thumbnail pass: while the canvas is idle (no stroke,
+    // no pointer down, no queued pen event) the thumbnails of the layers
+    // changed since the last pass are drawn again on this thread and the list
+    // shows them. The number redrawn.
+    int refreshThumbnails();
+    // The strip from the current layer: every control disabled without one.
+    void updateControls();
+
+    WidgetTrackbarSimple* opacityBar() const { return m_opacity; }
+    QLabel* opacityLabel() const { return m_percent; }
+    QComboBox* blendBox() const { return m_blend; }
+    QCheckBox* protectAlphaBox() const { return m_protect; }
+    QCheckBox* clippingBox() const { return m_clip; }
+    QCheckBox* lockBox() const { return m_lock; }
+    LayerListWidget* list() const { return m_list; }
+    QToolBar* bottomBar() const { return m_bottom; }
+
+private:
+    void run(uint32_t (*command)(CCanvasCore*));
+    void report(uint32_t flags);
+    void blendChosen(int index);
+    void opacityReleased();
+
+    TCanvasSource m_canvas;
+    TUpdateSink m_changed;
+    QComboBox* m_blend = nullptr;
+    WidgetTrackbarSimple* m_opacity = nullptr;
+    QLabel* m_percent = nullptr;
+    QCheckBox* m_protect = nullptr;
+    QCheckBox* m_clip = nullptr;
+    QCheckBox* m_lock = nullptr;
+    LayerListWidget* m_list = nullptr;
+    QToolBar* m_bottom = nullptr;
+    bool m_blendFolder = false; // the kind the box was last filled for
+    CThumbnailWatch m_thumbnails;
+};
+
+} // namespace vemo

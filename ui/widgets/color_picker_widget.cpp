@@ -1,0 +1,73 @@
+#include "ui/widgets/color_picker_widget.h"
+
+#include "core/ui_utils.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+
+namespace vemo {
+
+ColorPickerWidget::ColorPickerWidget(int mode, QWidget* parent) : QWidget(parent)
+{
+    m_picker.reset();
+    m_picker.setMode(mode);
+}
+
+QSize ColorPickerWidget::sizeHint() const
+{
+    return QSize(scaleUi(128), scaleUi(100));
+}
+
+void ColorPickerWidget::setColor(uint32_t colour)
+{
+    m_picker.setColor(colour);
+    update();
+}
+
+void ColorPickerWidget::setMode(int mode)
+{
+    m_picker.setMode(mode);
+    m_picker.layout(width(), height(), uiScale());
+    update();
+}
+
+void ColorPickerWidget::resizeEvent(QResizeEvent*)
+{
+    m_picker.layout(width(), height(), uiScale());
+}
+
+void ColorPickerWidget::paintEvent(QPaintEvent*)
+{
+    m_picker.render(palette().color(QPalette::Window).rgb());
+    QPainter painter(this);
+    m_picker.view().drawAt(painter, 0, 0);
+}
+
+void ColorPickerWidget::picked(uint32_t colour)
+{
+    update();
+    if ((m_picker.draggingSv() || m_picker.draggingHue()) && colorPicked)
+        colorPicked(colour);
+}
+
+void ColorPickerWidget::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->localPos().toPoint();
+    picked(m_picker.press(p.x(), p.y()));
+}
+
+void ColorPickerWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_picker.draggingSv() && !m_picker.draggingHue())
+        return;
+    const QPoint p = event->localPos().toPoint();
+    picked(m_picker.drag(p.x(), p.y()));
+}
+
+void ColorPickerWidget::mouseReleaseEvent(QMouseEvent*)
+{
+    m_picker.endDrag();
+    update();
+}
+
+} // namespace vemo

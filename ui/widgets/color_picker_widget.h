@@ -1,0 +1,45 @@
+// The colour picker control: a saturation/value square with a hue strip
+// (mode 0) or a hue ring (mode 1) over the picker logic of controls/. It
+// forwards pointer positions, paints the picker's image and hands each
+// colour picked by a drag to its owner.
+#pragma once
+
+#include "controls/color_picker.h"
+
+#include <QtWidgets/QWidget>
+
+#include <cstdint>
+#include <functional>
+
+namespace vemo {
+
+class ColorPickerWidget : public QWidget {
+public:
+    explicit ColorPickerWidget(int mode = 0, QWidget* parent = nullptr);
+
+    // Runs with the picked colour (opaque 0xAARRGGBB) after every press and
+    // move that drags the square or the hue.
+    std::function<void(uint32_t colour)> colorPicked;
+
+    // A colour from outside (a swatch, the history): the markers move to the
+    // nearest colour shown, even before the widget was ever laid out.
+    void setColor(uint32_t colour);
+    uint32_t color() const { return m_picker.color(); }
+    void setMode(int mode);
+    const CColorPicker& picker() const { return m_picker; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void picked(uint32_t colour);
+
+    CColorPicker m_picker;
+};
+
+} // namespace vemo

@@ -1,0 +1,41 @@
+#include "ui/widgets/dialog_glue.h"
+
+#include <QtCore/QStandardPaths>
+#include <QtGui/QDoubleValidator>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QWidget>
+
+namespace vemo {
+
+void removeContextHelpButton(QWidget* widget)
+{
+    if (widget)
+        widget->setWindowFlags(widget->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+}
+
+void centerOnWidget(QWidget* widget, const QWidget* other)
+{
+    if (!widget || !other)
+        return;
+    const QRect o = other->geometry();
+    const QRect w = widget->geometry();
+    widget->move((o.left() + o.right()) / 2 - (w.right() - w.left()) / 2,
+                 (o.top() + o.bottom()) / 2 - (w.bottom() - w.top()) / 2);
+}
+
+void setDoubleValidator(QLineEdit* edit, QObject* parent)
+{
+    if (!edit)
+        return;
+    auto* validator = new QDoubleValidator(0.01, 30000.0, 2, parent);
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    edit->setValidator(validator);
+}
+
+QString desktopFolder()
+{
+    const QStringList places = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation);
+    return places.isEmpty() ? QString() : places.first();
+}
+
+} // namespace vemo

@@ -1,0 +1,23 @@
+// Small helpers every dialog and size field uses.
+#pragma once
+
+#include <QtCore/QString>
+
+class QLineEdit;
+class QObject;
+class QWidget;
+
+namespace vemo {
+
+// No context-help button in the title bar.
+void removeContextHelpButton(QWidget* widget);
+// The widget's centre over the other's (Qt's inclusive right and bottom
+// edges, integer halves).
+void centerOnWidget(QWidget* widget, const QWidget* other);
+// 0.01 to 30000 with two decimals, owned by `parent`: the size fields of the
+// canvas dialogs.
+void setDoubleValidator(QLineEdit* edit, QObject* parent);
+// The first desktop location, the default folder of the file dialogs.
+QString desktopFolder();
+
+} // namespace vemo
