@@ -3,13 +3,16 @@
 // the press and pointer positions, the pair of recent samples and the flags
 // of the drag modes.
 //
-// So far it carries the state and the routing that the controller and the
-// stroke tool rely on: a press, drag and release with a stroke tool send
-// their samples to the controller's stroke road, positions follow the
-// pointer, the pointer-down flag and drag state follow the button. The tools
-// proper (shapes, selections, fills, navigation, the move tool, vector
-// objects, materials, pen-layer strokes, snap rulers, guides) arrive later;
-// until then their steps do nothing and return no flags.
+// It carries the state and the routing that the controller and the stroke
+// tool rely on: a press, drag and release with a stroke tool send their
+// samples to the controller's stroke road, positions follow the pointer, the
+// pointer-down flag and drag state follow the button. Every other tool
+// family is a CCanvasTool (canvas/canvas_tool.h): the press begins the tool
+// the tool state names, drags move it, the release ends it, and a tool
+// changed under a running drag cancels it, so the drag leaves no half edit.
+// The families built so far are the selection and fill shapes; the others
+// (navigation, the move tool, vector objects, materials, pen-layer strokes,
+// snap rulers, guides) do nothing here yet and return no flags.
 //
 // Runs on whichever thread processes the canvas's pen events (the GUI thread
 // or the canvas worker) and takes no lock; the worker reads isPointerDown
@@ -17,14 +20,18 @@
 #pragma once
 
 #include "brush/pen_sample.h"
+#include "canvas/canvas_tool.h"
+#include "canvas/shape_tools.h"
 #include "core/rect.h"
 #include "history/update_flags.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace vemo {
 
 class CMangaEvent;
+class CToolState;
 
 // The button of a pointer event (the kind of press, drag and release, and of
 // the controller's pointer events): the secondary button erases.
@@ -72,6 +79,14 @@ public:
     // After the hover, while exactly one pointer is down.
     TUpdateFlags drag(int kind, double x, double y, double pressure);
     TUpdateFlags release(int kind, double x, double y, double pressure);
+    // The same with the modifier set of the event; the ones above read the
+    // key-state provider instead.
+    TUpdateFlags press(int kind, double x, double y, double pressure,
+                       const TToolModifiers& modifiers);
+    TUpdateFlags drag(int kind, double x, double y, double pressure,
+                      const TToolModifiers& modifiers);
+    TUpdateFlags release(int kind, double x, double y, double pressure,
+                         const TToolModifiers& modifiers);
     TUpdateFlags doubleClick();
     // The controller's 100 ms timer: a press held 500 ms or more on a tool
     // with pending polyline points (or a ruler being set) acts as a double
@@ -91,6 +106,17 @@ public:
     void updatePointer(double x, double y);
     // The zoom anchor := the pointer's window position.
     void anchorZoomAtPointer();
+
+    // ---- Tool families
+
+    // The tool family that handles the tool, or null for the tools still
+    // handled by the pointer tool itself.
+    CCanvasTool* toolFor(const CToolState& tools) const;
+    // The tool whose drag runs, or null.
+    CCanvasTool* activeTool() const { return m_activeTool; }
+    // Where finished selection and fill shapes go (the engine's selection
+    // and fill commands); until one is set they commit nothing.
+    void setShapeCommit(TShapeCommit commit) { m_shapeCommit = std::move(commit); }
 
     // ---- Resets (the controller's resetState and resetPointerTool)
 
@@ -181,6 +207,13 @@ private:
     bool isStrokeTool() const;
     // The freehand smoothing of a drag sample (window pixels).
     void smoothDragSample(double& x, double& y, double& pressure) const;
+    // The record a tool receives for an event at window pixels (x, y).
+    TToolEvent toolEvent(int kind, double x, double y, double pressure,
+                         const TToolModifiers& modifiers) const;
+    // The running drag's tool, unless the tool state has named another one
+    // meanwhile: then that drag is cancelled and null returned.
+    CCanvasTool* continuingTool();
+    void cancelActiveTool();
 
     CMangaEvent* m_controller = nullptr; // not owned
     bool m_pressed = false;
@@ -188,6 +221,9 @@ private:
     int32_t m_dragState = kButtonPrimary;
     bool m_penContact = false;
     TSamplePair m_samples;
+    TShapeCommit m_shapeCommit;
+    std::unique_ptr<CShapeTool> m_shapeTools[5]; // by TShapeKind
+    CCanvasTool* m_activeTool = nullptr;         // one of the families above
 };
 
 } // namespace vemo
