@@ -74,7 +74,8 @@ void TSamplePair::push(double x, double y, double pressure)
 
 // ---- CPointerTool
 
-CPointerTool::CPointerTool(CMangaEvent* controller) : m_controller(controller)
+CPointerTool::CPointerTool(CMangaEvent* controller)
+    : m_controller(controller), m_eyedropper(std::make_unique<CEyedropperTool>(controller))
 {
     for (int k = kShapeSelectRect; k <= kShapeFillRectFrame; ++k)
         m_shapeTools[k] =
@@ -95,6 +96,8 @@ CCanvasTool* CPointerTool::toolFor(const CToolState& tools) const
         return m_shapeTools[kShapeFillEllipse].get();
     if (tools.isFillSub6())
         return m_shapeTools[kShapeFillRectFrame].get();
+    if (tools.isSpoit())
+        return m_eyedropper.get();
     return nullptr;
 }
 

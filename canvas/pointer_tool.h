@@ -10,7 +10,8 @@
 // family is a CCanvasTool (canvas/canvas_tool.h): the press begins the tool
 // the tool state names, drags move it, the release ends it, and a tool
 // changed under a running drag cancels it, so the drag leaves no half edit.
-// The families built so far are the selection and fill shapes; the others
+// The families built so far are the selection and fill shapes and the
+// eyedropper; the others
 // (navigation, the move tool, vector objects, materials, pen-layer strokes,
 // snap rulers, guides) do nothing here yet and return no flags.
 //
@@ -21,6 +22,7 @@
 
 #include "brush/pen_sample.h"
 #include "canvas/canvas_tool.h"
+#include "canvas/eyedropper_tool.h"
 #include "canvas/shape_tools.h"
 #include "core/rect.h"
 #include "history/update_flags.h"
@@ -223,6 +225,7 @@ private:
     TSamplePair m_samples;
     TShapeCommit m_shapeCommit;
     std::unique_ptr<CShapeTool> m_shapeTools[5]; // by TShapeKind
+    std::unique_ptr<CEyedropperTool> m_eyedropper;
     CCanvasTool* m_activeTool = nullptr;         // one of the families above
 };
 
