@@ -116,8 +116,9 @@ TShapeRect CShapeTool::currentRect() const
     const CPaintState* paint = m_controller->paintState();
     const CCanvasView* view = m_controller->view();
     const bool fill = isFillShape(m_kind);
-    const bool square = paint && (fill ? paint->fillOption1 : paint->selectOption1);
-    const bool fromCentre = paint && (fill ? paint->fillOption2 : paint->selectOption2);
+    // The bars' "Select From Center" and "Constrain Proportions" boxes.
+    const bool fromCentre = paint && (fill ? paint->fillOption1 : paint->selectOption1);
+    const bool square = paint && (fill ? paint->fillOption2 : paint->selectOption2);
     if (!view) {
         TShapeRect r;
         r.x = m_press.x;
@@ -148,7 +149,9 @@ TUpdateFlags CShapeTool::end(const TToolEvent& event)
         request.selectOp = effectiveSelectOp(paint->selectOperation, m_modifiers);
         request.colour = m_button == kButtonSecondary ? paint->backColor() : paint->drawColor();
         request.opacity = paint->fillOpacity;
-        request.cornerRate = clampUnit(fill ? paint->fillScale : paint->selectScale);
+        // The fill bar's "RoundCorner" box switches the corners on.
+        const bool rounded = !fill || paint->fillOption3;
+        request.cornerRate = rounded ? clampUnit(fill ? paint->fillScale : paint->selectScale) : 0.0;
     }
     if (!m_commit || !*m_commit || !(*m_commit)(request))
         return 0;

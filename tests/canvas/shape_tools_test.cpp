@@ -152,6 +152,7 @@ TEST(ShapeTools, ADragCommitsOnceWithTheShapeAndTheHeldOperation)
     for (const auto& c : cases) {
         TShapeRig rig;
         c.choose(rig.tools());
+        rig.paint().fillOption3 = true;
         rig.paint().fillScale = 1.7;
         rig.paint().selectScale = -3.0;
         for (int k : c.keys)
@@ -168,6 +169,36 @@ TEST(ShapeTools, ADragCommitsOnceWithTheShapeAndTheHeldOperation)
         EXPECT_DOUBLE_EQ(r.cornerRate, isFillShape(c.kind) ? 1.0 : 0.0) << c.name;
         EXPECT_NE(flags & update_flag::LAYER, 0u) << c.name;
         EXPECT_EQ(rig.ctl->pointerTool()->activeTool(), nullptr) << c.name;
+    }
+}
+
+TEST(ShapeTools, TheBarOptionsShapeTheDrag)
+{
+    const struct {
+        const char* name;
+        bool fromCentre, square, rounded;
+        double x, y, w, h, rate;
+    } cases[] = {
+        {"plain", false, false, false, 20, 20, 40, 30, 0},
+        {"from centre", true, false, false, -20, -10, 80, 60, 0},
+        {"constrained", false, true, false, 20, 20, 40, 40, 0},
+        {"rounded at 60 percent", false, false, true, 20, 20, 40, 30, 0.6},
+    };
+    for (const auto& c : cases) {
+        TShapeRig rig;
+        rig.tools().setFillShape0();
+        rig.paint().fillOption1 = c.fromCentre;
+        rig.paint().fillOption2 = c.square;
+        rig.paint().fillOption3 = c.rounded;
+        rig.paint().fillScale = cornerRateFromPercent(60);
+        rig.dragShape(20, 20, 60, 50);
+        ASSERT_EQ(rig.commits.size(), 1u) << c.name;
+        const TShapeRequest& r = rig.commits[0];
+        EXPECT_DOUBLE_EQ(r.rect.x, c.x) << c.name;
+        EXPECT_DOUBLE_EQ(r.rect.y, c.y) << c.name;
+        EXPECT_DOUBLE_EQ(r.rect.w, c.w) << c.name;
+        EXPECT_DOUBLE_EQ(r.rect.h, c.h) << c.name;
+        EXPECT_DOUBLE_EQ(r.cornerRate, c.rate) << c.name;
     }
 }
 
