@@ -75,7 +75,8 @@ void TSamplePair::push(double x, double y, double pressure)
 // ---- CPointerTool
 
 CPointerTool::CPointerTool(CMangaEvent* controller)
-    : m_controller(controller), m_eyedropper(std::make_unique<CEyedropperTool>(controller))
+    : m_controller(controller), m_eyedropper(std::make_unique<CEyedropperTool>(controller)),
+      m_bucket(std::make_unique<CBucketTool>(controller, &m_bucketFill))
 {
     for (int k = kShapeSelectRect; k <= kShapeFillRectFrame; ++k)
         m_shapeTools[k] =
@@ -98,6 +99,8 @@ CCanvasTool* CPointerTool::toolFor(const CToolState& tools) const
         return m_shapeTools[kShapeFillRectFrame].get();
     if (tools.isSpoit())
         return m_eyedropper.get();
+    if (tools.isBucket())
+        return m_bucket.get();
     return nullptr;
 }
 

@@ -10,8 +10,8 @@
 // family is a CCanvasTool (canvas/canvas_tool.h): the press begins the tool
 // the tool state names, drags move it, the release ends it, and a tool
 // changed under a running drag cancels it, so the drag leaves no half edit.
-// The families built so far are the selection and fill shapes and the
-// eyedropper; the others
+// The families built so far are the selection and fill shapes, the
+// eyedropper and the bucket; the others
 // (navigation, the move tool, vector objects, materials, pen-layer strokes,
 // snap rulers, guides) do nothing here yet and return no flags.
 //
@@ -21,6 +21,7 @@
 #pragma once
 
 #include "brush/pen_sample.h"
+#include "canvas/bucket_tool.h"
 #include "canvas/canvas_tool.h"
 #include "canvas/eyedropper_tool.h"
 #include "canvas/shape_tools.h"
@@ -119,6 +120,10 @@ public:
     // Where finished selection and fill shapes go (the engine's selection
     // and fill commands); until one is set they commit nothing.
     void setShapeCommit(TShapeCommit commit) { m_shapeCommit = std::move(commit); }
+    // The bucket's area fill (the engine's bucket command); until one is set
+    // the bucket fills nothing.
+    void setBucketFill(TBucketFill fill) { m_bucketFill = std::move(fill); }
+    CBucketTool& bucket() { return *m_bucket; }
 
     // ---- Resets (the controller's resetState and resetPointerTool)
 
@@ -226,6 +231,8 @@ private:
     TShapeCommit m_shapeCommit;
     std::unique_ptr<CShapeTool> m_shapeTools[5]; // by TShapeKind
     std::unique_ptr<CEyedropperTool> m_eyedropper;
+    TBucketFill m_bucketFill;
+    std::unique_ptr<CBucketTool> m_bucket;
     CCanvasTool* m_activeTool = nullptr;         // one of the families above
 };
 
