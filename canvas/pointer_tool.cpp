@@ -76,7 +76,9 @@ void TSamplePair::push(double x, double y, double pressure)
 
 CPointerTool::CPointerTool(CMangaEvent* controller)
     : m_controller(controller), m_eyedropper(std::make_unique<CEyedropperTool>(controller)),
-      m_bucket(std::make_unique<CBucketTool>(controller, &m_bucketFill))
+      m_bucket(std::make_unique<CBucketTool>(controller, &m_bucketFill)),
+      m_gradation(std::make_unique<CGradationTool>(controller, &m_gradationCommit)),
+      m_divide(std::make_unique<CDivideTool>(controller, &m_divideCommit))
 {
     for (int k = kShapeSelectRect; k <= kShapeFillRectFrame; ++k)
         m_shapeTools[k] =
@@ -101,6 +103,10 @@ CCanvasTool* CPointerTool::toolFor(const CToolState& tools) const
         return m_eyedropper.get();
     if (tools.isBucket())
         return m_bucket.get();
+    if (tools.isGradation())
+        return m_gradation.get();
+    if (tools.isDivide())
+        return m_divide.get();
     return nullptr;
 }
 

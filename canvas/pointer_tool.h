@@ -11,7 +11,7 @@
 // the tool state names, drags move it, the release ends it, and a tool
 // changed under a running drag cancels it, so the drag leaves no half edit.
 // The families built so far are the selection and fill shapes, the
-// eyedropper and the bucket; the others
+// eyedropper, the bucket, the gradation and the frame division; the others
 // (navigation, the move tool, vector objects, materials, pen-layer strokes,
 // snap rulers, guides) do nothing here yet and return no flags.
 //
@@ -24,6 +24,7 @@
 #include "canvas/bucket_tool.h"
 #include "canvas/canvas_tool.h"
 #include "canvas/eyedropper_tool.h"
+#include "canvas/line_tools.h"
 #include "canvas/shape_tools.h"
 #include "core/rect.h"
 #include "history/update_flags.h"
@@ -124,6 +125,9 @@ public:
     // the bucket fills nothing.
     void setBucketFill(TBucketFill fill) { m_bucketFill = std::move(fill); }
     CBucketTool& bucket() { return *m_bucket; }
+    // The gradation and frame-division commands; until set, nothing is drawn.
+    void setGradationCommit(TGradationCommit commit) { m_gradationCommit = std::move(commit); }
+    void setDivideCommit(TDivideCommit commit) { m_divideCommit = std::move(commit); }
 
     // ---- Resets (the controller's resetState and resetPointerTool)
 
@@ -233,6 +237,10 @@ private:
     std::unique_ptr<CEyedropperTool> m_eyedropper;
     TBucketFill m_bucketFill;
     std::unique_ptr<CBucketTool> m_bucket;
+    TGradationCommit m_gradationCommit;
+    std::unique_ptr<CGradationTool> m_gradation;
+    TDivideCommit m_divideCommit;
+    std::unique_ptr<CDivideTool> m_divide;
     CCanvasTool* m_activeTool = nullptr;         // one of the families above
 };
 
