@@ -14,4 +14,21 @@ TToolModifiers TToolModifiers::fromKeyState()
     return m;
 }
 
+TUpdateFlags CDragTool::begin(const TToolEvent& event)
+{
+    m_dragging = true;
+    m_button = event.button;
+    m_pressModifiers = event.modifiers;
+    m_press = event.canvas;
+    m_pointer = event.canvas;
+    return 0;
+}
+
+TUpdateFlags CDragTool::motion(const TToolEvent& event)
+{
+    if (m_dragging)
+        m_pointer = event.canvas;
+    return 0;
+}
+
 } // namespace vemo

@@ -62,4 +62,21 @@ public:
     virtual bool isDragging() const = 0;
 };
 
+// A tool that follows one drag from its press: the press and pointer in
+// document pixels, the button and the modifier set of the press.
+class CDragTool : public CCanvasTool {
+public:
+    TUpdateFlags begin(const TToolEvent& event) override;
+    TUpdateFlags motion(const TToolEvent& event) override;
+    void cancel() override { m_dragging = false; }
+    bool isDragging() const override { return m_dragging; }
+
+protected:
+    bool m_dragging = false;
+    int32_t m_button = 0;
+    TToolModifiers m_pressModifiers;
+    TPointD m_press;
+    TPointD m_pointer;
+};
+
 } // namespace vemo

@@ -17,22 +17,6 @@ TPointD pixelCentre(TPointD p)
 
 } // namespace
 
-TUpdateFlags CLineDragTool::begin(const TToolEvent& event)
-{
-    m_dragging = true;
-    m_spaceAtPress = event.modifiers.space;
-    m_press = event.canvas;
-    m_pointer = event.canvas;
-    return 0;
-}
-
-TUpdateFlags CLineDragTool::motion(const TToolEvent& event)
-{
-    if (m_dragging)
-        m_pointer = event.canvas;
-    return 0;
-}
-
 TUpdateFlags CGradationTool::end(const TToolEvent& event)
 {
     if (!m_dragging)
@@ -42,7 +26,7 @@ TUpdateFlags CGradationTool::end(const TToolEvent& event)
     const TUpdateFlags flags =
         update_flag::CHILD_R | update_flag::OBJECT_R | update_flag::NAVI | update_flag::LAYER;
     const TToolModifiers& m = event.modifiers;
-    if (m_spaceAtPress || m.space || m.ctrl || m.alt)
+    if (m_pressModifiers.space || m.space || m.ctrl || m.alt)
         return flags;
     const TPointD start = pixelCentre(m_press);
     TPointD end = pixelCentre(m_pointer);

@@ -18,22 +18,13 @@ using TGradationCommit = std::function<bool(TPointD start, TPointD end, bool cus
 // is the held Ctrl. True when it recorded its undo entry.
 using TDivideCommit = std::function<bool(int x0, int y0, int x1, int y1, bool withCtrl)>;
 
-// The press and the pointer of one drag.
-class CLineDragTool : public CCanvasTool {
+// A drag of the controller's view.
+class CLineDragTool : public CDragTool {
 public:
     explicit CLineDragTool(CMangaEvent* controller) : m_controller(controller) {}
 
-    TUpdateFlags begin(const TToolEvent& event) override;
-    TUpdateFlags motion(const TToolEvent& event) override;
-    void cancel() override { m_dragging = false; }
-    bool isDragging() const override { return m_dragging; }
-
 protected:
     CMangaEvent* m_controller; // not owned
-    bool m_dragging = false;
-    bool m_spaceAtPress = false;
-    TPointD m_press; // document pixels
-    TPointD m_pointer;
 };
 
 class CGradationTool : public CLineDragTool {

@@ -95,19 +95,9 @@ TUpdateFlags CShapeTool::begin(const TToolEvent& event)
 {
     // Selections are dragged with the primary button only; the fills also
     // take the secondary one, which fills with the background colour.
-    const bool primary = event.button == kButtonPrimary;
-    m_dragging = primary || (isFillShape(m_kind) && event.button == kButtonSecondary);
-    m_button = event.button;
-    m_press = event.canvas;
-    m_pointer = event.canvas;
-    m_modifiers = event.modifiers;
-    return 0;
-}
-
-TUpdateFlags CShapeTool::motion(const TToolEvent& event)
-{
-    if (m_dragging)
-        m_pointer = event.canvas;
+    CDragTool::begin(event);
+    m_dragging = event.button == kButtonPrimary
+                 || (isFillShape(m_kind) && event.button == kButtonSecondary);
     return 0;
 }
 
@@ -146,7 +136,7 @@ TUpdateFlags CShapeTool::end(const TToolEvent& event)
         return 0;
     const CPaintState* paint = m_controller->paintState();
     if (paint) {
-        request.selectOp = effectiveSelectOp(paint->selectOperation, m_modifiers);
+        request.selectOp = effectiveSelectOp(paint->selectOperation, m_pressModifiers);
         request.colour = m_button == kButtonSecondary ? paint->backColor() : paint->drawColor();
         request.opacity = paint->fillOpacity;
         // The fill bar's "RoundCorner" box switches the corners on.

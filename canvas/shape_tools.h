@@ -70,7 +70,7 @@ struct TShapeRequest {
 
 using TShapeCommit = std::function<bool(const TShapeRequest&)>;
 
-class CShapeTool : public CCanvasTool {
+class CShapeTool : public CDragTool {
 public:
     // Neither pointer is owned; both outlive the tool. The commit may be
     // empty, and then a finished drag commits nothing.
@@ -79,10 +79,7 @@ public:
     TShapeKind kind() const { return m_kind; }
 
     TUpdateFlags begin(const TToolEvent& event) override;
-    TUpdateFlags motion(const TToolEvent& event) override;
     TUpdateFlags end(const TToolEvent& event) override;
-    void cancel() override { m_dragging = false; }
-    bool isDragging() const override { return m_dragging; }
 
     // The shape the drag would commit now (also drawn as its guide).
     TShapeRect currentRect() const;
@@ -91,11 +88,6 @@ private:
     CMangaEvent* m_controller; // not owned
     TShapeKind m_kind;
     const TShapeCommit* m_commit; // not owned
-    bool m_dragging = false;
-    int32_t m_button = 0;
-    TPointD m_press;
-    TPointD m_pointer;
-    TToolModifiers m_modifiers;
 };
 
 } // namespace vemo

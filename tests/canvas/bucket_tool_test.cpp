@@ -3,16 +3,8 @@
 // once, starting at the press once the pointer is 10 window pixels away.
 #include "canvas/bucket_tool.h"
 
-#include "_manga/doc_builder.h"
 #include "_manga/manga_doc.h"
-#include "_manga/tool_state.h"
-#include "brush/paint_state.h"
-#include "canvas/canvas_view.h"
-#include "canvas/manga_event.h"
-#include "canvas/pen_state.h"
-#include "canvas/pointer_tool.h"
-#include "core/key_state.h"
-#include "history/undo_history.h"
+#include "canvas/tool_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -27,24 +19,16 @@ using namespace vemo::test;
 
 // Columns 0..49 are painted in one colour, 50..59 in another, the rest of
 // the layer is empty; the fill stand-in fills the column band of its seed.
-struct TBucketRig {
-    CFakeKeyState systemKeys;
-    CTestDoc doc;
-    CMangaUndo history;
-    CCanvasView view;
-    CPenState pen;
-    std::unique_ptr<CMangaEvent> ctl;
+struct TBucketRig : TToolRig {
     std::vector<std::pair<int, int>> fills;
 
-    TBucketRig() : doc({{k32, kTopLevel, kCurrent}}), history(&*doc), view(&*doc)
+    TBucketRig()
     {
         for (int y = 0; y < doc->height(); ++y)
             for (int x = 0; x < 60; ++x)
                 doc.layer(0).grid32.setPixel(x, y, x < 50 ? 0xFF2040A0u : 0xFFA04020u);
         doc->clearMergedCache();
-        view.resize(doc->width(), doc->height());
-        ctl = std::make_unique<CMangaEvent>(&view, &history, doc->paintState(), &pen);
-        doc->toolState()->setBucket();
+        tools().setBucket();
         ctl->pointerTool()->setBucketFill([this](int x, int y, uint32_t, CImageTile8& mask) {
             fills.emplace_back(x, y);
             const int x0 = x < 50 ? 0 : x < 60 ? 50 : 60;

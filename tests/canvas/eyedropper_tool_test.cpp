@@ -3,16 +3,8 @@
 // points off the document and inverted picks leave it alone.
 #include "canvas/eyedropper_tool.h"
 
-#include "_manga/doc_builder.h"
 #include "_manga/manga_doc.h"
-#include "_manga/tool_state.h"
-#include "brush/paint_state.h"
-#include "canvas/canvas_view.h"
-#include "canvas/manga_event.h"
-#include "canvas/pen_state.h"
-#include "canvas/pointer_tool.h"
-#include "core/key_state.h"
-#include "history/undo_history.h"
+#include "canvas/tool_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +20,9 @@ constexpr uint32_t kOther = 0xFFCC2211u;
 constexpr uint32_t kStart = 0xFF000000u;
 
 // One layer with a 4 by 4 patch of kPainted at (10, 10) and one of kOther at
-// (40, 10), in a view of the document's size at zoom 1, the eyedropper chosen.
-struct TPickRig {
-    CFakeKeyState systemKeys;
-    CTestDoc doc;
-    CMangaUndo history;
-    CCanvasView view;
-    CPenState pen;
-    std::unique_ptr<CMangaEvent> ctl;
-
-    TPickRig() : doc({{k32, kTopLevel, kCurrent}}), history(&*doc), view(&*doc)
+// (40, 10), the eyedropper chosen.
+struct TPickRig : TToolRig {
+    TPickRig()
     {
         for (int y = 10; y < 14; ++y)
             for (int x = 0; x < 4; ++x) {
@@ -45,12 +30,9 @@ struct TPickRig {
                 doc.layer(0).grid32.setPixel(40 + x, y, kOther);
             }
         doc->clearMergedCache();
-        view.resize(doc->width(), doc->height());
-        ctl = std::make_unique<CMangaEvent>(&view, &history, doc->paintState(), &pen);
-        doc->toolState()->setSpoit();
+        tools().setSpoit();
         paint().setForeColor(kStart);
     }
-    CPaintState& paint() { return *doc->paintState(); }
 };
 
 TEST(Eyedropper, APressPicksTheColourUnderIt)

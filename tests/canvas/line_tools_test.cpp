@@ -3,15 +3,7 @@
 // degrees as each tool's Shift rule says.
 #include "canvas/line_tools.h"
 
-#include "_manga/doc_builder.h"
-#include "_manga/tool_state.h"
-#include "brush/paint_state.h"
-#include "canvas/canvas_view.h"
-#include "canvas/manga_event.h"
-#include "canvas/pen_state.h"
-#include "canvas/pointer_tool.h"
-#include "core/key_state.h"
-#include "history/undo_history.h"
+#include "canvas/tool_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +15,7 @@ namespace {
 using namespace vemo;
 using namespace vemo::test;
 
-struct TLineRig {
-    CFakeKeyState systemKeys;
-    CTestDoc doc;
-    CMangaUndo history;
-    CCanvasView view;
-    CPenState pen;
-    std::unique_ptr<CMangaEvent> ctl;
-
+struct TLineRig : TToolRig {
     struct TGradation {
         TPointD start, end;
         bool custom;
@@ -42,10 +27,8 @@ struct TLineRig {
     std::vector<TGradation> gradations;
     std::vector<TDivide> divides;
 
-    TLineRig() : doc({{k32, kTopLevel, kCurrent}}), history(&*doc), view(&*doc)
+    TLineRig()
     {
-        view.resize(doc->width(), doc->height());
-        ctl = std::make_unique<CMangaEvent>(&view, &history, doc->paintState(), &pen);
         ctl->pointerTool()->setGradationCommit([this](TPointD s, TPointD e, bool custom) {
             gradations.push_back({s, e, custom});
             return true;

@@ -3,16 +3,8 @@
 // that is cancelled or whose tool changes under it.
 #include "canvas/shape_tools.h"
 
-#include "_manga/doc_builder.h"
-#include "_manga/tool_state.h"
-#include "brush/paint_state.h"
-#include "canvas/canvas_view.h"
-#include "canvas/manga_event.h"
-#include "canvas/pen_state.h"
-#include "canvas/pointer_tool.h"
+#include "canvas/tool_rig.h"
 #include "canvas/view_transform.h"
-#include "core/key_state.h"
-#include "history/undo_history.h"
 
 #include <gtest/gtest.h>
 
@@ -27,29 +19,17 @@ namespace {
 using namespace vemo;
 using namespace vemo::test;
 
-// One layer shown at zoom 1 in a view of its size, with a controller whose
-// shape commits are recorded.
-struct TShapeRig {
-    CFakeKeyState systemKeys;
-    CTestDoc doc;
-    CMangaUndo history;
-    CCanvasView view;
-    CPenState pen;
-    std::unique_ptr<CMangaEvent> ctl;
+// The shape commits recorded.
+struct TShapeRig : TToolRig {
     std::vector<TShapeRequest> commits;
 
-    TShapeRig() : doc({{k32, kTopLevel, kCurrent}}), history(&*doc), view(&*doc)
+    TShapeRig()
     {
-        view.resize(doc->width(), doc->height());
-        ctl = std::make_unique<CMangaEvent>(&view, &history, doc->paintState(), &pen);
         ctl->pointerTool()->setShapeCommit([this](const TShapeRequest& r) {
             commits.push_back(r);
             return true;
         });
     }
-
-    CToolState& tools() { return *doc->toolState(); }
-    CPaintState& paint() { return *doc->paintState(); }
 
     void press(double x, double y, int kind = kButtonPrimary) { ctl->pointerPress(kind, x, y, 1.0); }
     void drag(double x, double y, int kind = kButtonPrimary)
