@@ -89,9 +89,10 @@ TUpdateFlags CEyedropperTool::pick(const TToolEvent& event)
 
 TUpdateFlags CEyedropperTool::begin(const TToolEvent& event)
 {
-    // Shift inverts the source; any other key belongs to another mode.
+    // Shift inverts the source; Alt is the eyedropper's own key; Ctrl and
+    // Space belong to other modes.
     const TToolModifiers& m = event.modifiers;
-    m_dragging = event.button == kButtonPrimary && !m.ctrl && !m.alt && !m.space;
+    m_dragging = event.button == kButtonPrimary && !m.ctrl && !m.space;
     return m_dragging ? pick(event) : 0;
 }
 

@@ -110,6 +110,13 @@ CCanvasTool* CPointerTool::toolFor(const CToolState& tools) const
     return nullptr;
 }
 
+CCanvasTool* CPointerTool::toolFor(const CToolState& tools, const TToolModifiers& m) const
+{
+    if (m.alt && !m.ctrl && !m.space && !tools.isBrushSub3())
+        return m_eyedropper.get();
+    return toolFor(tools);
+}
+
 TToolEvent CPointerTool::toolEvent(int kind, double x, double y, double pressure,
                                    const TToolModifiers& modifiers) const
 {
@@ -129,7 +136,7 @@ CCanvasTool* CPointerTool::continuingTool()
     if (!m_activeTool)
         return nullptr;
     const CToolState* tools = m_controller->toolState();
-    if (tools && toolFor(*tools) == m_activeTool)
+    if (tools && toolFor(*tools, m_activeModifiers) == m_activeTool)
         return m_activeTool;
     cancelActiveTool();
     return nullptr;
@@ -297,7 +304,8 @@ TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure,
             m_controller->hoverSample(kind, x, y, pressure);
     }
     if (tools && !isStrokeTool()) {
-        m_activeTool = toolFor(*tools);
+        m_activeTool = toolFor(*tools, modifiers);
+        m_activeModifiers = modifiers;
         if (m_activeTool)
             flags |= m_activeTool->begin(toolEvent(kind, x, y, pressure, modifiers));
     }

@@ -116,6 +116,11 @@ public:
     // The tool family that handles the tool, or null for the tools still
     // handled by the pointer tool itself.
     CCanvasTool* toolFor(const CToolState& tools) const;
+    // The same for a press with these modifiers: Alt alone, or with Shift
+    // for the other pick source, stands for the eyedropper while it is held
+    // (but sets the pattern origin of the pattern brush), and the tool
+    // chosen comes back when the keys are released.
+    CCanvasTool* toolFor(const CToolState& tools, const TToolModifiers& modifiers) const;
     // The tool whose drag runs, or null.
     CCanvasTool* activeTool() const { return m_activeTool; }
     // Where finished selection and fill shapes go (the engine's selection
@@ -242,6 +247,7 @@ private:
     TDivideCommit m_divideCommit;
     std::unique_ptr<CDivideTool> m_divide;
     CCanvasTool* m_activeTool = nullptr;         // one of the families above
+    TToolModifiers m_activeModifiers;            // of the press that chose it
 };
 
 } // namespace vemo

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -87,6 +88,65 @@ TEST(Eyedropper, TheAverageIsTheMeanOfTheSquareAroundThePoint)
     for (int shift : {0, 8, 16}) {
         const double painted = (kPainted >> shift) & 0xFF;
         EXPECT_NEAR(double((c >> shift) & 0xFF), (9 * painted + 16 * 255.0) / 25, 1.0) << shift;
+    }
+}
+
+TEST(Eyedropper, AltStandsForItWhileHeldAndTheToolComesBack)
+{
+    TPickRig rig;
+    rig.tools().setSelectShape0();
+    int selections = 0;
+    rig.pointer().setShapeCommit([&](const TShapeRequest&) { return ++selections, true; });
+    TToolModifiers alt;
+    alt.alt = true;
+    CPointerTool& p = rig.pointer();
+
+    p.press(kButtonPrimary, 11, 11, 1.0, alt);
+    p.drag(kButtonPrimary, 30, 30, 1.0, alt);
+    p.release(kButtonPrimary, 30, 30, 1.0, alt);
+    EXPECT_EQ(rig.paint().foreColor(), kPainted);
+    EXPECT_EQ(selections, 0);
+
+    // Alt released: the rectangle selection again, and no pick.
+    p.press(kButtonPrimary, 41, 11, 1.0, TToolModifiers());
+    p.drag(kButtonPrimary, 60, 30, 1.0, TToolModifiers());
+    p.release(kButtonPrimary, 60, 30, 1.0, TToolModifiers());
+    EXPECT_EQ(selections, 1);
+    EXPECT_EQ(rig.paint().foreColor(), kPainted);
+    EXPECT_TRUE(rig.tools().isSelectShape0());
+}
+
+TEST(Eyedropper, WhichKeysStandForIt)
+{
+    TPickRig rig;
+    CPointerTool& p = rig.pointer();
+    rig.tools().setSpoit();
+    CCanvasTool* const eyedropper = p.toolFor(rig.tools());
+    ASSERT_NE(eyedropper, nullptr);
+    const auto mods = [](bool alt, bool shift, bool ctrl) {
+        TToolModifiers m;
+        m.alt = alt;
+        m.shift = shift;
+        m.ctrl = ctrl;
+        return m;
+    };
+    const struct {
+        const char* name;
+        std::function<void(CToolState&)> choose;
+        TToolModifiers keys;
+        bool picks;
+    } cases[] = {
+        {"Alt on a selection tool", [](CToolState& t) { t.setSelectShape0(); }, mods(1, 0, 0), 1},
+        {"Alt and Shift on the bucket", [](CToolState& t) { t.setBucket(); }, mods(1, 1, 0), 1},
+        {"Alt and Ctrl is another mode", [](CToolState& t) { t.setSelectShape0(); },
+         mods(1, 0, 1), 0},
+        {"Alt on the pattern brush sets its origin", [](CToolState& t) { t.setBrushSub3(); },
+         mods(1, 0, 0), 0},
+        {"no key", [](CToolState& t) { t.setSelectShape0(); }, mods(0, 0, 0), 0},
+    };
+    for (const auto& c : cases) {
+        c.choose(rig.tools());
+        EXPECT_EQ(p.toolFor(rig.tools(), c.keys) == eyedropper, c.picks) << c.name;
     }
 }
 
