@@ -78,7 +78,9 @@ CPointerTool::CPointerTool(CMangaEvent* controller)
     : m_controller(controller), m_eyedropper(std::make_unique<CEyedropperTool>(controller)),
       m_bucket(std::make_unique<CBucketTool>(controller, &m_bucketFill)),
       m_gradation(std::make_unique<CGradationTool>(controller, &m_gradationCommit)),
-      m_divide(std::make_unique<CDivideTool>(controller, &m_divideCommit))
+      m_divide(std::make_unique<CDivideTool>(controller, &m_divideCommit)),
+      m_selectLasso(std::make_unique<CLassoTool>(controller, false, &m_lassoCommit)),
+      m_fillLasso(std::make_unique<CLassoTool>(controller, true, &m_lassoCommit))
 {
     for (int k = kShapeSelectRect; k <= kShapeFillRectFrame; ++k)
         m_shapeTools[k] =
@@ -107,6 +109,10 @@ CCanvasTool* CPointerTool::toolFor(const CToolState& tools) const
         return m_gradation.get();
     if (tools.isDivide())
         return m_divide.get();
+    if (tools.isLasso())
+        return m_selectLasso.get();
+    if (tools.isFillLasso())
+        return m_fillLasso.get();
     return nullptr;
 }
 
@@ -348,10 +354,10 @@ TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure,
 {
     if (m_controller->isCommandMode3())
         return 0;
-    if (CCanvasTool* tool = continuingTool())
-        return tool->motion(toolEvent(kind, x, y, pressure, modifiers));
     smoothDragSample(x, y, pressure);
     m_samples.push(x, y, pressure);
+    if (CCanvasTool* tool = continuingTool())
+        return tool->motion(toolEvent(kind, x, y, pressure, modifiers));
 
     CStrokeTool* stroke = m_controller->strokeTool();
     if (isStrokeTool() && m_controller->canEditSelection() && stroke) {

@@ -10,8 +10,8 @@
 // family is a CCanvasTool (canvas/canvas_tool.h): the press begins the tool
 // the tool state names, drags move it, the release ends it, and a tool
 // changed under a running drag cancels it, so the drag leaves no half edit.
-// The families built so far are the selection and fill shapes, the
-// eyedropper, the bucket, the gradation and the frame division; the others
+// The families built so far are the selection and fill shapes and lassos,
+// the eyedropper, the bucket, the gradation and the frame division; the others
 // (navigation, the move tool, vector objects, materials, pen-layer strokes,
 // snap rulers, guides) do nothing here yet and return no flags.
 //
@@ -24,6 +24,7 @@
 #include "canvas/bucket_tool.h"
 #include "canvas/canvas_tool.h"
 #include "canvas/eyedropper_tool.h"
+#include "canvas/lasso_tools.h"
 #include "canvas/line_tools.h"
 #include "canvas/shape_tools.h"
 #include "core/rect.h"
@@ -133,6 +134,8 @@ public:
     // The gradation and frame-division commands; until set, nothing is drawn.
     void setGradationCommit(TGradationCommit commit) { m_gradationCommit = std::move(commit); }
     void setDivideCommit(TDivideCommit commit) { m_divideCommit = std::move(commit); }
+    // Where finished lasso outlines go; until set they commit nothing.
+    void setLassoCommit(TLassoCommit commit) { m_lassoCommit = std::move(commit); }
 
     // ---- Resets (the controller's resetState and resetPointerTool)
 
@@ -246,6 +249,9 @@ private:
     std::unique_ptr<CGradationTool> m_gradation;
     TDivideCommit m_divideCommit;
     std::unique_ptr<CDivideTool> m_divide;
+    TLassoCommit m_lassoCommit;
+    std::unique_ptr<CLassoTool> m_selectLasso;
+    std::unique_ptr<CLassoTool> m_fillLasso;
     CCanvasTool* m_activeTool = nullptr;         // one of the families above
     TToolModifiers m_activeModifiers;            // of the press that chose it
 };
