@@ -14,6 +14,7 @@
 #include "core/timer.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vemo {
 
@@ -73,9 +74,86 @@ void TSamplePair::push(double x, double y, double pressure)
 
 // ---- CPointerTool
 
-CPointerTool::CPointerTool(CMangaEvent* controller) : m_controller(controller) {}
+CPointerTool::CPointerTool(CMangaEvent* controller)
+    : m_controller(controller), m_eyedropper(std::make_unique<CEyedropperTool>(controller)),
+      m_bucket(std::make_unique<CBucketTool>(controller, &m_bucketFill)),
+      m_gradation(std::make_unique<CGradationTool>(controller, &m_gradationCommit)),
+      m_divide(std::make_unique<CDivideTool>(controller, &m_divideCommit)),
+      m_selectLasso(std::make_unique<CLassoTool>(controller, false, &m_lassoCommit)),
+      m_fillLasso(std::make_unique<CLassoTool>(controller, true, &m_lassoCommit))
+{
+    for (int k = kShapeSelectRect; k <= kShapeFillRectFrame; ++k)
+        m_shapeTools[k] =
+            std::make_unique<CShapeTool>(controller, static_cast<TShapeKind>(k), &m_shapeCommit);
+}
 
 CPointerTool::~CPointerTool() = default;
+
+CCanvasTool* CPointerTool::toolFor(const CToolState& tools) const
+{
+    if (tools.isSelectShape0())
+        return m_shapeTools[kShapeSelectRect].get();
+    if (tools.isSelectShape1())
+        return m_shapeTools[kShapeSelectEllipse].get();
+    if (tools.isFillShape0())
+        return m_shapeTools[kShapeFillRect].get();
+    if (tools.isFillShape1())
+        return m_shapeTools[kShapeFillEllipse].get();
+    if (tools.isFillSub6())
+        return m_shapeTools[kShapeFillRectFrame].get();
+    if (tools.isSpoit())
+        return m_eyedropper.get();
+    if (tools.isBucket())
+        return m_bucket.get();
+    if (tools.isGradation())
+        return m_gradation.get();
+    if (tools.isDivide())
+        return m_divide.get();
+    if (tools.isLasso())
+        return m_selectLasso.get();
+    if (tools.isFillLasso())
+        return m_fillLasso.get();
+    return nullptr;
+}
+
+CCanvasTool* CPointerTool::toolFor(const CToolState& tools, const TToolModifiers& m) const
+{
+    if (m.alt && !m.ctrl && !m.space && !tools.isBrushSub3())
+        return m_eyedropper.get();
+    return toolFor(tools);
+}
+
+TToolEvent CPointerTool::toolEvent(int kind, double x, double y, double pressure,
+                                   const TToolModifiers& modifiers) const
+{
+    TToolEvent event;
+    event.button = kind;
+    event.screen = TPointD(x, y);
+    const CCanvasView* view = m_controller->view();
+    event.canvas = view ? view->screenToCanvas(x, y) : event.screen;
+    event.sample.set(event.canvas.x, event.canvas.y, pressure, 0.0,
+                     static_cast<int32_t>(elapsedMs()));
+    event.modifiers = modifiers;
+    return event;
+}
+
+CCanvasTool* CPointerTool::continuingTool()
+{
+    if (!m_activeTool)
+        return nullptr;
+    const CToolState* tools = m_controller->toolState();
+    if (tools && toolFor(*tools, m_activeModifiers) == m_activeTool)
+        return m_activeTool;
+    cancelActiveTool();
+    return nullptr;
+}
+
+void CPointerTool::cancelActiveTool()
+{
+    if (m_activeTool)
+        m_activeTool->cancel();
+    m_activeTool = nullptr;
+}
 
 bool CPointerTool::isStrokeTool() const
 {
@@ -116,6 +194,7 @@ void CPointerTool::anchorZoomAtPointer()
 
 void CPointerTool::resetDrag()
 {
+    cancelActiveTool();
     m_pressed = false;
     m_pointerDown = false;
     m_penContact = false;
@@ -164,6 +243,24 @@ TUpdateFlags CPointerTool::hover(double x, double y, bool /*flag*/)
 
 TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure)
 {
+    return press(kind, x, y, pressure, TToolModifiers::fromKeyState());
+}
+
+TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure)
+{
+    return drag(kind, x, y, pressure, TToolModifiers::fromKeyState());
+}
+
+TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure)
+{
+    return release(kind, x, y, pressure, TToolModifiers::fromKeyState());
+}
+
+TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure,
+                                 const TToolModifiers& modifiers)
+{
+    // A press while a drag runs (a lost release) starts afresh.
+    cancelActiveTool();
     m_pressed = true;
     lastNavigation = TPointD(x, y);
     lastEventMs = nowMs();
@@ -171,7 +268,7 @@ TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure)
         return 0;
 
     polylineAtPress = !m_controller->polylinePoints.empty();
-    spaceAtPress = isKeyDown(VK_SPACE);
+    spaceAtPress = modifiers.space;
     m_samples.setBoth(x, y, pressure);
     updatePointer(x, y);
     TUpdateFlags flags = hover(x, y, false);
@@ -212,6 +309,12 @@ TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure)
         if (stroke && stroke->supportsQueuedInput())
             m_controller->hoverSample(kind, x, y, pressure);
     }
+    if (tools && !isStrokeTool()) {
+        m_activeTool = toolFor(*tools, modifiers);
+        m_activeModifiers = modifiers;
+        if (m_activeTool)
+            flags |= m_activeTool->begin(toolEvent(kind, x, y, pressure, modifiers));
+    }
     // Brush-size drags, pattern origins, straight lines, object and anchor
     // edits, materials, pen-layer strokes, transform handles, the
     // eyedropper, the move tool, selection moves, polygon points and the
@@ -246,12 +349,15 @@ void CPointerTool::smoothDragSample(double& x, double& y, double& pressure) cons
     }
 }
 
-TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure)
+TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure,
+                                const TToolModifiers& modifiers)
 {
     if (m_controller->isCommandMode3())
         return 0;
     smoothDragSample(x, y, pressure);
     m_samples.push(x, y, pressure);
+    if (CCanvasTool* tool = continuingTool())
+        return tool->motion(toolEvent(kind, x, y, pressure, modifiers));
 
     CStrokeTool* stroke = m_controller->strokeTool();
     if (isStrokeTool() && m_controller->canEditSelection() && stroke) {
@@ -274,7 +380,8 @@ TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure)
     return flags;
 }
 
-TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure)
+TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure,
+                                   const TToolModifiers& modifiers)
 {
     m_pressed = false;
     pressMs = 0;
@@ -294,6 +401,11 @@ TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure
         sample.set(p.x, p.y, pressure, kind == kButtonSecondary ? -1.0 : 0.0,
                    static_cast<int32_t>(elapsedMs()));
         flags |= m_controller->strokeSample(sample);
+    }
+
+    if (CCanvasTool* tool = continuingTool()) {
+        flags |= tool->end(toolEvent(kind, x, y, pressure, modifiers));
+        m_activeTool = nullptr;
     }
 
     if (!m_pointerDown) {
@@ -357,7 +469,8 @@ TUpdateFlags CPointerTool::checkLongPress()
 void CPointerTool::cancelDrag()
 {
     // Floating moves, material and vector edits end here once their tools
-    // exist; none of them runs yet.
+    // exist.
+    cancelActiveTool();
 }
 
 TUpdateFlags CPointerTool::commitFloating()

@@ -3,13 +3,17 @@
 // the press and pointer positions, the pair of recent samples and the flags
 // of the drag modes.
 //
-// So far it carries the state and the routing that the controller and the
-// stroke tool rely on: a press, drag and release with a stroke tool send
-// their samples to the controller's stroke road, positions follow the
-// pointer, the pointer-down flag and drag state follow the button. The tools
-// proper (shapes, selections, fills, navigation, the move tool, vector
-// objects, materials, pen-layer strokes, snap rulers, guides) arrive later;
-// until then their steps do nothing and return no flags.
+// It carries the state and the routing that the controller and the stroke
+// tool rely on: a press, drag and release with a stroke tool send their
+// samples to the controller's stroke road, positions follow the pointer, the
+// pointer-down flag and drag state follow the button. Every other tool
+// family is a CCanvasTool (canvas/canvas_tool.h): the press begins the tool
+// the tool state names, drags move it, the release ends it, and a tool
+// changed under a running drag cancels it, so the drag leaves no half edit.
+// The families built so far are the selection and fill shapes and lassos,
+// the eyedropper, the bucket, the gradation and the frame division; the others
+// (navigation, the move tool, vector objects, materials, pen-layer strokes,
+// snap rulers, guides) do nothing here yet and return no flags.
 //
 // Runs on whichever thread processes the canvas's pen events (the GUI thread
 // or the canvas worker) and takes no lock; the worker reads isPointerDown
@@ -17,14 +21,22 @@
 #pragma once
 
 #include "brush/pen_sample.h"
+#include "canvas/bucket_tool.h"
+#include "canvas/canvas_tool.h"
+#include "canvas/eyedropper_tool.h"
+#include "canvas/lasso_tools.h"
+#include "canvas/line_tools.h"
+#include "canvas/shape_tools.h"
 #include "core/rect.h"
 #include "history/update_flags.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace vemo {
 
 class CMangaEvent;
+class CToolState;
 
 // The button of a pointer event (the kind of press, drag and release, and of
 // the controller's pointer events): the secondary button erases.
@@ -72,6 +84,14 @@ public:
     // After the hover, while exactly one pointer is down.
     TUpdateFlags drag(int kind, double x, double y, double pressure);
     TUpdateFlags release(int kind, double x, double y, double pressure);
+    // The same with the modifier set of the event; the ones above read the
+    // key-state provider instead.
+    TUpdateFlags press(int kind, double x, double y, double pressure,
+                       const TToolModifiers& modifiers);
+    TUpdateFlags drag(int kind, double x, double y, double pressure,
+                      const TToolModifiers& modifiers);
+    TUpdateFlags release(int kind, double x, double y, double pressure,
+                         const TToolModifiers& modifiers);
     TUpdateFlags doubleClick();
     // The controller's 100 ms timer: a press held 500 ms or more on a tool
     // with pending polyline points (or a ruler being set) acts as a double
@@ -91,6 +111,31 @@ public:
     void updatePointer(double x, double y);
     // The zoom anchor := the pointer's window position.
     void anchorZoomAtPointer();
+
+    // ---- Tool families
+
+    // The tool family that handles the tool, or null for the tools still
+    // handled by the pointer tool itself.
+    CCanvasTool* toolFor(const CToolState& tools) const;
+    // The same for a press with these modifiers: Alt alone, or with Shift
+    // for the other pick source, stands for the eyedropper while it is held
+    // (but sets the pattern origin of the pattern brush), and the tool
+    // chosen comes back when the keys are released.
+    CCanvasTool* toolFor(const CToolState& tools, const TToolModifiers& modifiers) const;
+    // The tool whose drag runs, or null.
+    CCanvasTool* activeTool() const { return m_activeTool; }
+    // Where finished selection and fill shapes go (the engine's selection
+    // and fill commands); until one is set they commit nothing.
+    void setShapeCommit(TShapeCommit commit) { m_shapeCommit = std::move(commit); }
+    // The bucket's area fill (the engine's bucket command); until one is set
+    // the bucket fills nothing.
+    void setBucketFill(TBucketFill fill) { m_bucketFill = std::move(fill); }
+    CBucketTool& bucket() { return *m_bucket; }
+    // The gradation and frame-division commands; until set, nothing is drawn.
+    void setGradationCommit(TGradationCommit commit) { m_gradationCommit = std::move(commit); }
+    void setDivideCommit(TDivideCommit commit) { m_divideCommit = std::move(commit); }
+    // Where finished lasso outlines go; until set they commit nothing.
+    void setLassoCommit(TLassoCommit commit) { m_lassoCommit = std::move(commit); }
 
     // ---- Resets (the controller's resetState and resetPointerTool)
 
@@ -181,6 +226,13 @@ private:
     bool isStrokeTool() const;
     // The freehand smoothing of a drag sample (window pixels).
     void smoothDragSample(double& x, double& y, double& pressure) const;
+    // The record a tool receives for an event at window pixels (x, y).
+    TToolEvent toolEvent(int kind, double x, double y, double pressure,
+                         const TToolModifiers& modifiers) const;
+    // The running drag's tool, unless the tool state has named another one
+    // meanwhile: then that drag is cancelled and null returned.
+    CCanvasTool* continuingTool();
+    void cancelActiveTool();
 
     CMangaEvent* m_controller = nullptr; // not owned
     bool m_pressed = false;
@@ -188,6 +240,20 @@ private:
     int32_t m_dragState = kButtonPrimary;
     bool m_penContact = false;
     TSamplePair m_samples;
+    TShapeCommit m_shapeCommit;
+    std::unique_ptr<CShapeTool> m_shapeTools[5]; // by TShapeKind
+    std::unique_ptr<CEyedropperTool> m_eyedropper;
+    TBucketFill m_bucketFill;
+    std::unique_ptr<CBucketTool> m_bucket;
+    TGradationCommit m_gradationCommit;
+    std::unique_ptr<CGradationTool> m_gradation;
+    TDivideCommit m_divideCommit;
+    std::unique_ptr<CDivideTool> m_divide;
+    TLassoCommit m_lassoCommit;
+    std::unique_ptr<CLassoTool> m_selectLasso;
+    std::unique_ptr<CLassoTool> m_fillLasso;
+    CCanvasTool* m_activeTool = nullptr;         // one of the families above
+    TToolModifiers m_activeModifiers;            // of the press that chose it
 };
 
 } // namespace vemo

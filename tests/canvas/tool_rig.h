@@ -1,0 +1,42 @@
+// The fixture the canvas tool tests share: one 32-bit layer shown in a view
+// of the document's size at zoom 1 (window and document pixels coincide),
+// with a controller over both and the operating system's keys faked, so
+// nothing is held unless a test presses it.
+#pragma once
+
+#include "_manga/tool_state.h"
+#include "brush/paint_state.h"
+#include "canvas/canvas_view.h"
+#include "canvas/manga_event.h"
+#include "canvas/pen_state.h"
+#include "canvas/pointer_tool.h"
+#include "core/key_state.h"
+#include "history/undo_history.h"
+#include "_manga/doc_builder.h"
+
+#include <memory>
+
+namespace vemo {
+namespace test {
+
+struct TToolRig {
+    CFakeKeyState systemKeys;
+    CTestDoc doc;
+    CMangaUndo history;
+    CCanvasView view;
+    CPenState pen;
+    std::unique_ptr<CMangaEvent> ctl;
+
+    TToolRig() : doc({{k32, kTopLevel, kCurrent}}), history(&*doc), view(&*doc)
+    {
+        view.resize(doc->width(), doc->height());
+        ctl = std::make_unique<CMangaEvent>(&view, &history, doc->paintState(), &pen);
+    }
+
+    CToolState& tools() { return *doc->toolState(); }
+    CPaintState& paint() { return *doc->paintState(); }
+    CPointerTool& pointer() { return *ctl->pointerTool(); }
+};
+
+} // namespace test
+} // namespace vemo
