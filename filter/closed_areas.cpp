@@ -1,0 +1,202 @@
+#include "filter/closed_areas.h"
+
+#include "draw/flood_fill.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+namespace vemo {
+
+namespace {
+
+using TBits = std::vector<uint8_t>;
+
+// One pass of a square grow (any set within r) or shrink (all set within r,
+// the outside empty) along rows or columns, by running counts of set pixels.
+void squarePass(TBits& bits, int w, int h, int r, bool grow, bool alongRows)
+{
+    const int lines = alongRows ? h : w, length = alongRows ? w : h;
+    const size_t step = alongRows ? 1 : size_t(w);
+    std::vector<int> prefix(size_t(length) + 1);
+    for (int l = 0; l < lines; ++l) {
+        uint8_t* first = bits.data() + (alongRows ? size_t(l) * size_t(w) : size_t(l));
+        for (int i = 0; i < length; ++i)
+            prefix[size_t(i) + 1] = prefix[size_t(i)] + first[size_t(i) * step];
+        for (int i = 0; i < length; ++i) {
+            const int lo = i - r, hi = i + r;
+            const int set =
+                prefix[size_t(std::min(hi, length - 1)) + 1] - prefix[size_t(std::max(lo, 0))];
+            first[size_t(i) * step] =
+                grow ? uint8_t(set > 0) : uint8_t(lo >= 0 && hi < length && set == 2 * r + 1);
+        }
+    }
+}
+
+bool squareMorph(CImageTile1& mask, int r, bool grow)
+{
+    if (r <= 0 || mask.width <= 0 || mask.height <= 0)
+        return true;
+    const int w = mask.width, h = mask.height;
+    try {
+        TBits bits(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                bits[size_t(y) * size_t(w) + size_t(x)] = mask.getPixel(x, y) & 1;
+        squarePass(bits, w, h, r, grow, true);
+        squarePass(bits, w, h, r, grow, false);
+        CImageTile1 out(w, h);
+        if (out.width != w)
+            return false;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (bits[size_t(y) * size_t(w) + size_t(x)])
+                    out.setPixel(x, y, 1);
+        out.compact();
+        mask = std::move(out);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+struct TLineTest {
+    int kind;
+    int threshold;
+
+    bool colour(unsigned alpha, unsigned brightness, unsigned top, unsigned scaled) const
+    {
+        const bool dark = brightness + scaled <= top;
+        const bool opaque = alpha >= scaled;
+        return kind == 1 ? opaque : (kind == 2 ? dark : dark && opaque);
+    }
+    bool operator()(uint64_t c) const
+    {
+        const unsigned b = unsigned(c & 0xffff), g = unsigned((c >> 16) & 0xffff);
+        const unsigned r = unsigned((c >> 32) & 0xffff), a = unsigned(c >> 48);
+        return colour(a, (r + g + b) / 3, 65535, 256u * unsigned(threshold));
+    }
+    bool operator()(uint32_t c) const
+    {
+        const unsigned b = c & 0xff, g = (c >> 8) & 0xff, r = (c >> 16) & 0xff, a = c >> 24;
+        return colour(a, (r + g + b) / 3, 255, unsigned(threshold));
+    }
+};
+
+// Every pixel of the area with a non-zero value in from gets the value in to
+// (a bitwise or).
+void orInto(const CImageTile8& from, CImageTile8& to, const TRect& area)
+{
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x)
+            if (const uint8_t v = from.getPixel(x, y))
+                to.setPixel(x, y, uint8_t(to.getPixel(x, y) | v));
+}
+
+template <class Ref, class IsLine>
+int closedAreas(CImageTile8& result, const Ref& ref, const CImageTile8& lasso, int kind,
+                uint8_t value, bool skipNarrow, int gapSize, IsLine isLine)
+{
+    const int w = lasso.width, h = lasso.height;
+    if (ref.width != result.width || ref.height != result.height || ref.width != w
+        || ref.height != h || value == 0 || w <= 0 || h <= 0)
+        return 0;
+    TRect area = lasso.tileBounds();
+    if (area.isNull())
+        return 0;
+    area.inflate(2, 2);
+    area = intersectRects(area, TRect(w, h));
+
+    CImageTile1 lines(w, h);
+    CImageTile8 region(w, h), visited(w, h);
+    if (lines.width != w || region.width != w || visited.width != w)
+        return 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x)
+            if (isLine(ref.getPixel(x, y)))
+                lines.setPixel(x, y, 1);
+    CImageTile1 gap;
+    if (gapSize > 0 && !buildGapMask1(lines, gap, gapSize))
+        return 0;
+
+    int floods = 0;
+    for (int pass = gapSize > 0 ? 0 : 1; pass < 2; ++pass) {
+        for (int y = area.y; y < area.y + area.height; ++y)
+            for (int x = area.x; x < area.x + area.width; ++x) {
+                if (visited.getPixel(x, y) || !lasso.getPixel(x, y) || lines.getPixel(x, y))
+                    continue;
+                TFloodFillStats stats{};
+                const bool flooded = pass == 0
+                    ? floodFillMultiRefMasked(x, y, lines, region, lasso, gap, value, 0, &stats)
+                    : floodFillMasked(x, y, lines, region, lasso, value, 0, &stats);
+                ++floods;
+                const TRect painted = region.tileBounds();
+                if (flooded && !stats.blocked && (!skipNarrow || stats.count > 4))
+                    orInto(region, result, painted);
+                orInto(region, visited, painted);
+                if (!flooded && visited.getPixel(x, y) == 0)
+                    visited.setPixel(x, y, value); // a failed flood must not stall the scan
+                region.clear();
+            }
+    }
+    if (kind == 3)
+        for (int y = area.y; y < area.y + area.height; ++y)
+            for (int x = area.x; x < area.x + area.width; ++x)
+                if (lasso.getPixel(x, y) && lines.getPixel(x, y))
+                    result.setPixel(x, y, value);
+    return floods;
+}
+
+} // namespace
+
+bool extendMaskTile1(CImageTile1& mask, int r) { return squareMorph(mask, r, true); }
+
+bool erodeMask1(CImageTile1& mask, int r) { return squareMorph(mask, r, false); }
+
+bool buildGapMask1(const CImageTile1& lines, CImageTile1& gap, int g)
+{
+    CImageTile1 closed(lines);
+    if (closed.width != lines.width || closed.height != lines.height)
+        return false;
+    if (!extendMaskTile1(closed, g) || !erodeMask1(closed, g))
+        return false;
+    for (int y = 0; y < closed.height; ++y)
+        for (int x = 0; x < closed.width; ++x)
+            if (lines.getPixel(x, y))
+                closed.setPixel(x, y, 0);
+    closed.compact();
+    gap = std::move(closed);
+    return true;
+}
+
+int findClosedAreas64(CImageTile8& result, const CImageTile64& ref, const CImageTile8& lasso,
+                      int kind, uint8_t value, int threshold, bool skipNarrow, int gapSize)
+{
+    const TLineTest test{kind, threshold};
+    return closedAreas(result, ref, lasso, kind, value, skipNarrow, gapSize,
+                       [test](uint64_t c) { return test(c); });
+}
+
+int findClosedAreas32(CImageTile8& result, const CImageTile32& ref, const CImageTile8& lasso,
+                      int kind, uint8_t value, int threshold, bool skipNarrow, int gapSize)
+{
+    const TLineTest test{kind, threshold};
+    return closedAreas(result, ref, lasso, kind, value, skipNarrow, gapSize,
+                       [test](uint32_t c) { return test(c); });
+}
+
+int findClosedAreas8(CImageTile8& result, const CImageTile8& ref, const CImageTile8& lasso,
+                     int kind, uint8_t value, int threshold, bool skipNarrow, int gapSize)
+{
+    return closedAreas(result, ref, lasso, kind, value, skipNarrow, gapSize,
+                       [threshold](uint8_t v) { return v >= threshold; });
+}
+
+int findClosedAreas1(CImageTile8& result, const CImageTile1& ref, const CImageTile8& lasso,
+                     int kind, uint8_t value, int /*threshold*/, bool skipNarrow, int gapSize)
+{
+    return closedAreas(result, ref, lasso, kind, value, skipNarrow, gapSize,
+                       [](uint8_t v) { return (v & 1) != 0; });
+}
+
+} // namespace vemo
