@@ -2,13 +2,22 @@
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
+#include "blend/blend_op.h"
+#include "blend/blend_param.h"
 #include "brush/paint_state.h"
 #include "commands/coverage_fill.h"
 #include "commands/edit_command.h"
+#include "commands/shape_fill_commands.h"
+#include "draw/polygon_fill.h"
+#include "draw/polyline_smoothing.h"
 #include "filter/closed_areas.h"
 #include "filter/mask_edges.h"
 #include "filter/mask_morphology.h"
+#include "image/region_blend.h"
 #include "image/tile_rows.h"
+
+#include <algorithm>
 
 namespace vemo {
 
@@ -116,6 +125,37 @@ bool fillLassoClosed(CMangaEvent* controller, const CImageTile8& lasso, uint32_t
         return false;
     return fillCoverageEditTarget(controller, colour, region, "FillLasso (Closed)",
                                   "FillLasso (Closed)");
+}
+
+bool fillShapeFromTool(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
+                       int opacity)
+{
+    std::vector<TPointD> smooth;
+    smoothPolyline(points, smooth);
+    points.clear();
+    const CPaintState* paint = commandPaintState(controller);
+    const CMangaDoc* doc = commandDocument(controller);
+    if (!paint || !doc)
+        return false;
+    if (!paint->fillLassoOption1)
+        return fillPolygonOnce(controller, smooth, colour, opacity, paint->fillLassoOption2);
+    CImageTile8 lasso;
+    if (!lasso.resize(doc->width(), doc->height()))
+        return false;
+    TPolygonFill fill(false);
+    fill.setNonZero();
+    if (smooth.size() >= 3)
+        (void)fillPolygonTile8(&fill, lasso, smooth, uint8_t(std::clamp(opacity, 0, 255)), 255);
+    if (!lasso.hasContent())
+        return false;
+    const CMangaSelect* selection = doc->currentSelection();
+    if (selection && selection->mask.tileCount > 0 && selection->mask.hasContent()) {
+        TBlendParam8 limit;
+        limit.op = kBlendIntersect;
+        (void)blendTile8ToTile8InPlace(limit, lasso, selection->mask,
+                                       TRect(lasso.width, lasso.height));
+    }
+    return fillLassoClosed(controller, lasso, colour, opacity);
 }
 
 } // namespace vemo

@@ -16,6 +16,7 @@
 #include "image/tile_image.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace vemo {
 
@@ -29,5 +30,14 @@ class CMangaEvent;
 // closed area lies inside the lasso.
 bool fillLassoClosed(CMangaEvent* controller, const CImageTile8& lasso, uint32_t colour,
                      int opacity);
+
+// The fill lasso's outline when the tool finishes it (the points are used
+// and emptied): smoothed along the spline through the points, then filled
+// as "Fill (Polygon)" with fillLassoOption2 as anti-aliasing and no
+// symmetry copies, or, with the closed-area button (fillLassoOption1) on,
+// scanned hard-edged into a lasso coverage, limited by a selection holding
+// anything, and handed to fillLassoClosed. False when nothing was recorded.
+bool fillShapeFromTool(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
+                       int opacity);
 
 } // namespace vemo

@@ -241,8 +241,10 @@ bool fillFrameCommand(CMangaEvent* controller, std::vector<TPointD>& points, uin
     });
 }
 
-bool fillPolygonCommand(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
-                        int opacity, bool antialias)
+namespace {
+
+bool fillPolygonCopies(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
+                       int opacity, bool antialias, bool withCopies)
 {
     TPointList used;
     if (!takePoints(points, used, 3, true) || !beginShape(controller))
@@ -256,8 +258,22 @@ bool fillPolygonCommand(CMangaEvent* controller, std::vector<TPointD>& points, u
     const uint8_t value = uint8_t(std::clamp(opacity, 0, 255));
     const TPolygonFill fill = shapeFill(antialias, true);
     return paintShape(controller, "Polygon", colour, [&](CImageTile8& map) {
-        fillCopies(controller, map, fill, TPointLists{used}, value, true);
+        fillCopies(controller, map, fill, TPointLists{used}, value, withCopies);
     });
+}
+
+} // namespace
+
+bool fillPolygonCommand(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
+                        int opacity, bool antialias)
+{
+    return fillPolygonCopies(controller, points, colour, opacity, antialias, true);
+}
+
+bool fillPolygonOnce(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
+                     int opacity, bool antialias)
+{
+    return fillPolygonCopies(controller, points, colour, opacity, antialias, false);
 }
 
 } // namespace vemo

@@ -42,6 +42,9 @@ bool fillRectFrameCommand(CMangaEvent* controller, double x, double y, double w,
 // equal to the first is dropped. Filled by the non-zero winding rule.
 bool fillPolygonCommand(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
                         int opacity, bool antialias);
+// The same without symmetry copies (the fill lasso's outline).
+bool fillPolygonOnce(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
+                     int opacity, bool antialias);
 // The band along the polyline (at least two points), square ends and mitre
 // joins, filled by the non-zero rule.
 bool fillLineCommand(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,

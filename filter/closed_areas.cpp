@@ -12,24 +12,47 @@ namespace {
 
 using TBits = std::vector<uint8_t>;
 
-// One pass of a square grow (any set within r) or shrink (all set within r,
-// the outside empty) along rows or columns, by running counts of set pixels.
-void squarePass(TBits& bits, int w, int h, int r, bool grow, bool alongRows)
+// The horizontal pass of a square grow (any set within r) or shrink (all
+// set within r, the outside empty), by running counts along each row.
+void rowPass(TBits& bits, int w, int h, int r, bool grow)
 {
-    const int lines = alongRows ? h : w, length = alongRows ? w : h;
-    const size_t step = alongRows ? 1 : size_t(w);
-    std::vector<int> prefix(size_t(length) + 1);
-    for (int l = 0; l < lines; ++l) {
-        uint8_t* first = bits.data() + (alongRows ? size_t(l) * size_t(w) : size_t(l));
-        for (int i = 0; i < length; ++i)
-            prefix[size_t(i) + 1] = prefix[size_t(i)] + first[size_t(i) * step];
-        for (int i = 0; i < length; ++i) {
-            const int lo = i - r, hi = i + r;
+    std::vector<int> prefix(size_t(w) + 1);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = bits.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x)
+            prefix[size_t(x) + 1] = prefix[size_t(x)] + row[x];
+        for (int x = 0; x < w; ++x) {
+            const int lo = x - r, hi = x + r;
             const int set =
-                prefix[size_t(std::min(hi, length - 1)) + 1] - prefix[size_t(std::max(lo, 0))];
-            first[size_t(i) * step] =
-                grow ? uint8_t(set > 0) : uint8_t(lo >= 0 && hi < length && set == 2 * r + 1);
+                prefix[size_t(std::min(hi, w - 1)) + 1] - prefix[size_t(std::max(lo, 0))];
+            row[x] = grow ? uint8_t(set > 0) : uint8_t(lo >= 0 && hi < w && set == 2 * r + 1);
         }
+    }
+}
+
+// The vertical pass, row by row: a count per column of the set pixels in
+// the rows y - r .. y + r slides down, so the image is read in row order.
+void columnPass(TBits& bits, int w, int h, int r, bool grow)
+{
+    TBits source(bits);
+    std::vector<int> count(size_t(w), 0);
+    auto add = [&](int y, int sign) {
+        if (y < 0 || y >= h)
+            return;
+        const uint8_t* row = source.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x)
+            count[size_t(x)] += sign * row[x];
+    };
+    for (int y = 0; y < r && y < h; ++y)
+        add(y, 1);
+    for (int y = 0; y < h; ++y) {
+        add(y + r, 1);
+        add(y - r - 1, -1);
+        uint8_t* row = bits.data() + size_t(y) * size_t(w);
+        const bool whole = y - r >= 0 && y + r < h;
+        for (int x = 0; x < w; ++x)
+            row[x] = grow ? uint8_t(count[size_t(x)] > 0)
+                          : uint8_t(whole && count[size_t(x)] == 2 * r + 1);
     }
 }
 
@@ -43,8 +66,8 @@ bool squareMorph(CImageTile1& mask, int r, bool grow)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 bits[size_t(y) * size_t(w) + size_t(x)] = mask.getPixel(x, y) & 1;
-        squarePass(bits, w, h, r, grow, true);
-        squarePass(bits, w, h, r, grow, false);
+        rowPass(bits, w, h, r, grow);
+        columnPass(bits, w, h, r, grow);
         CImageTile1 out(w, h);
         if (out.width != w)
             return false;

@@ -3,6 +3,7 @@
 // nothing.
 #include "edit_command_fixture.h"
 
+#include "_manga/manga_select.h"
 #include "brush/paint_state.h"
 #include "commands/lasso_fill.h"
 #include "image/tile_rows.h"
@@ -97,6 +98,49 @@ TEST(LassoFillTest, WhatFillsNothingRecordsNothing)
     expectRefused(
         b, [&] { return fillLassoClosed(&b.controller, small, kRed, 255) ? 1u : 0u; },
         "a lasso of another size");
+}
+
+// The tool's outline: a polygon fill, or the closed areas inside it; a
+// selection away from the ring leaves nothing to fill.
+TEST(LassoFillTest, TheToolsOutlineFillsAsAPolygonOrItsClosedAreas)
+{
+    const struct {
+        const char* what;
+        bool closedArea;
+        bool selectAway;
+        const char* record;
+        bool outsidePainted;
+    } rows[] = {
+        {"a plain polygon", false, false, "Fill (Polygon)", true},
+        {"the closed areas", true, false, "FillLasso (Closed)", false},
+        {"a selection away from the ring", true, true, nullptr, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TCommandBench b({{k32, kTopLevel, kCurrent}}, 300, 200);
+        b->setCanvasSize(300, 200);
+        CMangaLayer& layer = b.doc.layer(0);
+        drawRing(layer.grid32);
+        if (row.selectAway)
+            b.doc.select(TRect(200, 150, 50, 40));
+        CPaintState& paint = *b->paintState();
+        paint.fillLassoOption1 = row.closedArea;
+        paint.fillLassoMode1 = 1;
+        const std::vector<TPointD> outline{{20, 10}, {190, 10}, {190, 140}, {20, 140}};
+        auto run = [&] {
+            std::vector<TPointD> points = outline;
+            const bool ok = fillShapeFromTool(&b.controller, points, kRed, 255);
+            EXPECT_TRUE(points.empty());
+            return ok ? 1u : 0u;
+        };
+        if (!row.record) {
+            expectRefused(b, run, row.what);
+            continue;
+        }
+        expectRecordedAndReversible(b, run, {row.record, kUndoRect32}, row.what);
+        EXPECT_EQ(layer.grid32.getPixel(100, 75), kRed);
+        EXPECT_EQ(layer.grid32.getPixel(30, 20) == kRed, row.outsidePainted);
+    }
 }
 
 } // namespace
