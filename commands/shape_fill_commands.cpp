@@ -209,36 +209,46 @@ bool fillRectFrameCommand(CMangaEvent* controller, double x, double y, double w,
     });
 }
 
+namespace {
+
+// The band or ring that build makes from the points and the line width,
+// filled under the shape's name; at least `least` points.
+bool fillBand(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour, int opacity,
+              const char* shape, size_t least, bool closed,
+              void (*build)(const TPointList&, double, TPointLists&))
+{
+    TPointList used;
+    if (!takePoints(points, used, least, closed) || !beginShape(controller))
+        return false;
+    const uint8_t value = uint8_t(std::clamp(opacity, 0, 255));
+    const TPolygonFill fill = shapeFill(antialiasOption(controller), !closed);
+    const double width = lineWidth(controller);
+    return paintShape(controller, shape, colour, [&](CImageTile8& map) {
+        TPointLists outlines;
+        build(used, width, outlines);
+        fillCopies(controller, map, fill, outlines, value, true);
+    });
+}
+
+} // namespace
+
 bool fillLineCommand(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
                      int opacity)
 {
-    TPointList used;
-    if (!takePoints(points, used, 2, false) || !beginShape(controller))
-        return false;
-    const uint8_t value = uint8_t(std::clamp(opacity, 0, 255));
-    const TPolygonFill fill = shapeFill(antialiasOption(controller), true);
-    const double width = lineWidth(controller);
-    return paintShape(controller, "Line", colour, [&](CImageTile8& map) {
-        TPointLists band(1);
-        offsetOutline(used, width, band[0]);
-        fillCopies(controller, map, fill, band, value, true);
-    });
+    return fillBand(controller, points, colour, opacity, "Line", 2, false,
+                    [](const TPointList& p, double width, TPointLists& out) {
+                        out.assign(1, TPointList());
+                        offsetOutline(p, width, out[0]);
+                    });
 }
 
 bool fillFrameCommand(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
                       int opacity)
 {
-    TPointList used;
-    if (!takePoints(points, used, 3, true) || !beginShape(controller))
-        return false;
-    const uint8_t value = uint8_t(std::clamp(opacity, 0, 255));
-    const TPolygonFill fill = shapeFill(antialiasOption(controller), false);
-    const double width = lineWidth(controller);
-    return paintShape(controller, "Frame", colour, [&](CImageTile8& map) {
-        TPointLists ring;
-        offsetPolygons(ring, used, width, false);
-        fillCopies(controller, map, fill, ring, value, true);
-    });
+    return fillBand(controller, points, colour, opacity, "Frame", 3, true,
+                    [](const TPointList& p, double width, TPointLists& out) {
+                        offsetPolygons(out, p, width, false);
+                    });
 }
 
 namespace {

@@ -30,27 +30,36 @@ TPointD normal(const TPointD& a, const TPointD& b) { return quarterTurn(unitDire
 
 } // namespace
 
+namespace {
+
+// Both sides of a band: point i at +d/2 along the normals at index i, then
+// at -d/2 from the end back; corner(i, e) gives each point.
+template <class Corner>
+void bothSides(size_t n, double d, TBandPoints& out, Corner corner)
+{
+    out.resize(2 * n);
+    for (int pass = 0; pass < 2; ++pass) {
+        const double e = pass == 0 ? d / 2 : -d / 2;
+        for (size_t i = 0; i < n; ++i)
+            out[pass == 0 ? i : 2 * n - 1 - i] = corner(i, e);
+    }
+}
+
+} // namespace
+
 void offsetOutline(const TBandPoints& p, double d, TBandPoints& out)
 {
     out.clear();
     const size_t n = p.size();
     if (n < 2)
         return;
-    out.resize(2 * n);
-    for (int pass = 0; pass < 2; ++pass) {
-        const double e = pass == 0 ? d / 2 : -d / 2;
-        for (size_t i = 0; i < n; ++i) {
-            TPointD q;
-            if (i == 0)
-                q = moved(p[0], normal(p[0], p[1]), e);
-            else if (i == n - 1)
-                q = moved(p[n - 1], normal(p[n - 2], p[n - 1]), e);
-            else
-                q = mitre(p[i - 1], p[i], p[i + 1], normal(p[i - 1], p[i]), normal(p[i], p[i + 1]),
-                          e);
-            out[pass == 0 ? i : 2 * n - 1 - i] = q;
-        }
-    }
+    bothSides(n, d, out, [&p, n](size_t i, double e) {
+        if (i == 0)
+            return moved(p[0], normal(p[0], p[1]), e);
+        if (i == n - 1)
+            return moved(p[n - 1], normal(p[n - 2], p[n - 1]), e);
+        return mitre(p[i - 1], p[i], p[i + 1], normal(p[i - 1], p[i]), normal(p[i], p[i + 1]), e);
+    });
 }
 
 void offsetOutlineClosed(const TBandPoints& p, double d, TBandPoints& out)
@@ -59,17 +68,12 @@ void offsetOutlineClosed(const TBandPoints& p, double d, TBandPoints& out)
     const size_t n = p.size();
     if (n < 4)
         return;
-    out.resize(2 * n);
-    for (int pass = 0; pass < 2; ++pass) {
-        const double e = pass == 0 ? d / 2 : -d / 2;
-        for (size_t i = 0; i < n; ++i) {
-            // The last point repeats the first, so the neighbours wrap past it.
-            const TPointD& before = p[i == 0 ? n - 2 : i - 1];
-            const TPointD& after = p[i == n - 1 ? 1 : i + 1];
-            out[pass == 0 ? i : 2 * n - 1 - i] =
-                mitre(before, p[i], after, normal(before, p[i]), normal(p[i], after), e);
-        }
-    }
+    bothSides(n, d, out, [&p, n](size_t i, double e) {
+        // The last point repeats the first, so the neighbours wrap past it.
+        const TPointD& before = p[i == 0 ? n - 2 : i - 1];
+        const TPointD& after = p[i == n - 1 ? 1 : i + 1];
+        return mitre(before, p[i], after, normal(before, p[i]), normal(p[i], after), e);
+    });
 }
 
 void offsetPolygons(std::vector<TBandPoints>& out, const TBandPoints& p, double b, bool inner)

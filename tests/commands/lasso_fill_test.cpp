@@ -24,6 +24,15 @@ void drawRing(CImageTile32& grid)
     fillRect(grid, 158, 30, 2, 90, kBlack);
 }
 
+// The current layer of the bench, holding the ring.
+CMangaLayer& ringLayer(TCommandBench& b)
+{
+    b->setCanvasSize(300, 200);
+    CMangaLayer& layer = b.doc.layer(0);
+    drawRing(layer.grid32);
+    return layer;
+}
+
 CImageTile8 lassoRect(int x, int y, int w, int h)
 {
     CImageTile8 lasso(300, 200);
@@ -45,9 +54,7 @@ TEST(LassoFillTest, ClosedAreasInsideTheLassoArePainted)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         TCommandBench b({{k32, kTopLevel, kCurrent}}, 300, 200);
-        b->setCanvasSize(300, 200);
-        CMangaLayer& layer = b.doc.layer(0);
-        drawRing(layer.grid32);
+        CMangaLayer& layer = ringLayer(b);
         layer.setOffset(row.ox, row.oy);
         CPaintState& paint = *b->paintState();
         paint.fillLassoMode1 = row.reference;
@@ -118,9 +125,7 @@ TEST(LassoFillTest, TheToolsOutlineFillsAsAPolygonOrItsClosedAreas)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         TCommandBench b({{k32, kTopLevel, kCurrent}}, 300, 200);
-        b->setCanvasSize(300, 200);
-        CMangaLayer& layer = b.doc.layer(0);
-        drawRing(layer.grid32);
+        CMangaLayer& layer = ringLayer(b);
         if (row.selectAway)
             b.doc.select(TRect(200, 150, 50, 40));
         CPaintState& paint = *b->paintState();

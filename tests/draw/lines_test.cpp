@@ -15,16 +15,8 @@ struct TPlot {
     int opacity;
 };
 
-bool sameImage(const CImageTile8& a, const CImageTile8& b)
-{
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.getPixel(x, y) != b.getPixel(x, y))
-                return false;
-    return true;
-}
-
-bool sameImage(const CImage32& a, const CImage32& b)
+template <class Image>
+bool sameImage(const Image& a, const Image& b)
 {
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x)
