@@ -329,7 +329,7 @@ void BM_SelectMorph1_Ours(benchmark::State& state)
         state.PauseTiming();
         vemo::CImageTile1 m(bits);
         state.ResumeTiming();
-        const bool ok = grow ? vemo::extendMaskTile1(m, kGrowBy) : vemo::erodeMask1(m, kGrowBy);
+        const bool ok = grow ? vemo::extendMaskTile1(m, kGrowBy) : vemo::shrinkMask(m, kGrowBy);
         benchmark::DoNotOptimize(ok);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);

@@ -12,9 +12,25 @@ namespace {
 
 using TBits = std::vector<uint8_t>;
 
-// The horizontal pass of a square grow (any set within r) or shrink (all
-// set within r, the outside empty), by running counts along each row.
-void rowPass(TBits& bits, int w, int h, int r, bool grow)
+enum class TMorph { kGrow, kShrink, kErode };
+
+// The new bit from the set pixels counted in a window of `inside` image
+// pixels: grow wants any, shrink all 2r + 1 (the outside empty), erode all
+// of those inside (the outside taking no part).
+uint8_t morphBit(TMorph kind, int set, int inside, int r)
+{
+    switch (kind) {
+    case TMorph::kGrow:
+        return uint8_t(set > 0);
+    case TMorph::kShrink:
+        return uint8_t(set == 2 * r + 1);
+    default:
+        return uint8_t(set == inside);
+    }
+}
+
+// The horizontal pass, by running counts along each row.
+void rowPass(TBits& bits, int w, int h, int r, TMorph kind)
 {
     std::vector<int> prefix(size_t(w) + 1);
     for (int y = 0; y < h; ++y) {
@@ -22,17 +38,16 @@ void rowPass(TBits& bits, int w, int h, int r, bool grow)
         for (int x = 0; x < w; ++x)
             prefix[size_t(x) + 1] = prefix[size_t(x)] + row[x];
         for (int x = 0; x < w; ++x) {
-            const int lo = x - r, hi = x + r;
-            const int set =
-                prefix[size_t(std::min(hi, w - 1)) + 1] - prefix[size_t(std::max(lo, 0))];
-            row[x] = grow ? uint8_t(set > 0) : uint8_t(lo >= 0 && hi < w && set == 2 * r + 1);
+            const int lo = std::max(x - r, 0), hi = std::min(x + r, w - 1);
+            const int set = prefix[size_t(hi) + 1] - prefix[size_t(lo)];
+            row[x] = morphBit(kind, set, hi - lo + 1, r);
         }
     }
 }
 
 // The vertical pass, row by row: a count per column of the set pixels in
 // the rows y - r .. y + r slides down, so the image is read in row order.
-void columnPass(TBits& bits, int w, int h, int r, bool grow)
+void columnPass(TBits& bits, int w, int h, int r, TMorph kind)
 {
     TBits source(bits);
     std::vector<int> count(size_t(w), 0);
@@ -49,14 +64,13 @@ void columnPass(TBits& bits, int w, int h, int r, bool grow)
         add(y + r, 1);
         add(y - r - 1, -1);
         uint8_t* row = bits.data() + size_t(y) * size_t(w);
-        const bool whole = y - r >= 0 && y + r < h;
+        const int inside = std::min(y + r, h - 1) - std::max(y - r, 0) + 1;
         for (int x = 0; x < w; ++x)
-            row[x] = grow ? uint8_t(count[size_t(x)] > 0)
-                          : uint8_t(whole && count[size_t(x)] == 2 * r + 1);
+            row[x] = morphBit(kind, count[size_t(x)], inside, r);
     }
 }
 
-bool squareMorph(CImageTile1& mask, int r, bool grow)
+bool squareMorph(CImageTile1& mask, int r, TMorph kind)
 {
     if (r <= 0 || mask.width <= 0 || mask.height <= 0)
         return true;
@@ -66,8 +80,8 @@ bool squareMorph(CImageTile1& mask, int r, bool grow)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 bits[size_t(y) * size_t(w) + size_t(x)] = mask.getPixel(x, y) & 1;
-        rowPass(bits, w, h, r, grow);
-        columnPass(bits, w, h, r, grow);
+        rowPass(bits, w, h, r, kind);
+        columnPass(bits, w, h, r, kind);
         CImageTile1 out(w, h);
         if (out.width != w)
             return false;
@@ -172,16 +186,18 @@ int closedAreas(CImageTile8& result, const Ref& ref, const CImageTile8& lasso, i
 
 } // namespace
 
-bool extendMaskTile1(CImageTile1& mask, int r) { return squareMorph(mask, r, true); }
+bool extendMaskTile1(CImageTile1& mask, int r) { return squareMorph(mask, r, TMorph::kGrow); }
 
-bool erodeMask1(CImageTile1& mask, int r) { return squareMorph(mask, r, false); }
+bool shrinkMask(CImageTile1& mask, int r) { return squareMorph(mask, r, TMorph::kShrink); }
+
+bool erodeMask(CImageTile1& mask, int r) { return squareMorph(mask, r, TMorph::kErode); }
 
 bool buildGapMask1(const CImageTile1& lines, CImageTile1& gap, int g)
 {
     CImageTile1 closed(lines);
     if (closed.width != lines.width || closed.height != lines.height)
         return false;
-    if (!extendMaskTile1(closed, g) || !erodeMask1(closed, g))
+    if (!extendMaskTile1(closed, g) || !erodeMask(closed, g))
         return false;
     for (int y = 0; y < closed.height; ++y)
         for (int x = 0; x < closed.width; ++x)

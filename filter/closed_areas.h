@@ -26,13 +26,15 @@
 namespace vemo {
 
 // Square grow and shrink of a 1-bit mask by r (|dx| <= r, |dy| <= r) in two
-// separable passes whose cost does not depend on r; the shrink counts the
-// outside of the image as empty. False, the mask unchanged, when memory runs
-// out; r of 0 or less changes nothing.
+// separable passes whose cost does not depend on r: shrinkMask counts the
+// outside of the image as empty (the border eats in), erodeMask lets it
+// take no part (a mask touching the border keeps touching it). False, the
+// mask unchanged, when memory runs out; r of 0 or less changes nothing.
 [[nodiscard]] bool extendMaskTile1(CImageTile1& mask, int r);
-[[nodiscard]] bool erodeMask1(CImageTile1& mask, int r);
+[[nodiscard]] bool shrinkMask(CImageTile1& mask, int r);
+[[nodiscard]] bool erodeMask(CImageTile1& mask, int r);
 
-// The pixels the closing of the line mask by g adds (grown by g, shrunk by
+// The pixels the closing of the line mask by g adds (grown by g, eroded by
 // g, minus the lines): bridges over gaps narrower than about 2 g and the
 // fillets beside lines. gap becomes an image of the line mask's size. False
 // when memory runs out.

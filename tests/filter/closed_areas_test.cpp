@@ -131,37 +131,46 @@ TEST(ClosedAreasTest, MismatchedSizesFindNothing)
     EXPECT_EQ(marked(result), 0);
 }
 
-bool bruteSquare(const CImageTile1& m, int x, int y, int r, bool grow)
+enum TKind { kGrow, kShrink, kErode };
+
+// Grow: any set pixel in the square; shrink: all of it set, the outside
+// empty; erode: all of it that lies inside set.
+bool bruteSquare(const CImageTile1& m, int x, int y, int r, TKind kind)
 {
     for (int dy = -r; dy <= r; ++dy)
         for (int dx = -r; dx <= r; ++dx) {
             const int u = x + dx, v = y + dy;
             const bool inside = u >= 0 && v >= 0 && u < m.width && v < m.height;
             const bool set = inside && m.getPixel(u, v);
-            if (grow && set)
+            if (kind == kGrow && set)
                 return true;
-            if (!grow && !set)
+            if (kind == kShrink && !set)
+                return false;
+            if (kind == kErode && inside && !set)
                 return false;
         }
-    return !grow;
+    return kind != kGrow;
 }
 
-TEST(ClosedAreasTest, OneBitSquareGrowAndShrinkMatchBruteForce)
+TEST(ClosedAreasTest, OneBitSquareGrowShrinkAndErodeMatchBruteForce)
 {
     CImageTile1 source(150, 140); // across a tile edge
     for (int y = 0; y < source.height; ++y)
         for (int x = 0; x < source.width; ++x)
             if ((x > 20 && x < 90 && y > 30 && y < 135) || (x * 7 + y * 13) % 23 == 0 || x > 140)
                 source.setPixel(x, y, 1);
+    const char* const names[] = {"grow", "shrink", "erode"};
     for (const int r : {1, 2, 5, 17}) {
-        for (const bool grow : {true, false}) {
+        for (const TKind kind : {kGrow, kShrink, kErode}) {
             CImageTile1 m(source);
-            ASSERT_TRUE(grow ? extendMaskTile1(m, r) : erodeMask1(m, r));
+            ASSERT_TRUE(kind == kGrow         ? extendMaskTile1(m, r)
+                            : kind == kShrink ? shrinkMask(m, r)
+                                              : erodeMask(m, r));
             int wrong = 0;
             for (int y = 0; y < m.height; ++y)
                 for (int x = 0; x < m.width; ++x)
-                    wrong += (m.getPixel(x, y) != 0) != bruteSquare(source, x, y, r, grow);
-            EXPECT_EQ(wrong, 0) << "r " << r << (grow ? " grow" : " shrink");
+                    wrong += (m.getPixel(x, y) != 0) != bruteSquare(source, x, y, r, kind);
+            EXPECT_EQ(wrong, 0) << "r " << r << " " << names[kind];
         }
     }
 }
