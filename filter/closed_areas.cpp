@@ -29,17 +29,27 @@ uint8_t morphBit(TMorph kind, int set, int inside, int r)
     }
 }
 
+// The work rectangle of a morph: bits holds its pixels row by row; the
+// image around it is W by H and empty outside the rectangle.
+struct TMorphArea {
+    TRect rect;
+    int imageWidth;
+    int imageHeight;
+};
+
 // The horizontal pass, by running counts along each row.
-void rowPass(TBits& bits, int w, int h, int r, TMorph kind)
+void rowPass(TBits& bits, const TMorphArea& a, int r, TMorph kind)
 {
+    const int w = a.rect.width, h = a.rect.height, ox = a.rect.x;
     std::vector<int> prefix(size_t(w) + 1);
     for (int y = 0; y < h; ++y) {
         uint8_t* row = bits.data() + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x)
             prefix[size_t(x) + 1] = prefix[size_t(x)] + row[x];
         for (int x = 0; x < w; ++x) {
-            const int lo = std::max(x - r, 0), hi = std::min(x + r, w - 1);
-            const int set = prefix[size_t(hi) + 1] - prefix[size_t(lo)];
+            const int lo = std::max(ox + x - r, 0), hi = std::min(ox + x + r, a.imageWidth - 1);
+            const int from = std::max(lo - ox, 0), to = std::min(hi - ox, w - 1);
+            const int set = to >= from ? prefix[size_t(to) + 1] - prefix[size_t(from)] : 0;
             row[x] = morphBit(kind, set, hi - lo + 1, r);
         }
     }
@@ -47,8 +57,9 @@ void rowPass(TBits& bits, int w, int h, int r, TMorph kind)
 
 // The vertical pass, row by row: a count per column of the set pixels in
 // the rows y - r .. y + r slides down, so the image is read in row order.
-void columnPass(TBits& bits, int w, int h, int r, TMorph kind)
+void columnPass(TBits& bits, const TMorphArea& a, int r, TMorph kind)
 {
+    const int w = a.rect.width, h = a.rect.height, oy = a.rect.y;
     TBits source(bits);
     std::vector<int> count(size_t(w), 0);
     auto add = [&](int y, int sign) {
@@ -64,31 +75,42 @@ void columnPass(TBits& bits, int w, int h, int r, TMorph kind)
         add(y + r, 1);
         add(y - r - 1, -1);
         uint8_t* row = bits.data() + size_t(y) * size_t(w);
-        const int inside = std::min(y + r, h - 1) - std::max(y - r, 0) + 1;
+        const int inside = std::min(oy + y + r, a.imageHeight - 1) - std::max(oy + y - r, 0) + 1;
         for (int x = 0; x < w; ++x)
             row[x] = morphBit(kind, count[size_t(x)], inside, r);
     }
 }
 
+// Works only over the tiles with content (grown by r for a grow): every
+// result pixel beyond them is empty whatever the kind.
 bool squareMorph(CImageTile1& mask, int r, TMorph kind)
 {
     if (r <= 0 || mask.width <= 0 || mask.height <= 0)
         return true;
     const int w = mask.width, h = mask.height;
+    TMorphArea area{mask.tileBounds(), w, h};
+    if (area.rect.isNull())
+        return true; // nothing set stays nothing set
+    if (kind == TMorph::kGrow) {
+        area.rect.inflate(r, r);
+        area.rect = intersectRects(area.rect, TRect(w, h));
+    }
+    const TRect& rc = area.rect;
     try {
-        TBits bits(size_t(w) * size_t(h));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                bits[size_t(y) * size_t(w) + size_t(x)] = mask.getPixel(x, y) & 1;
-        rowPass(bits, w, h, r, kind);
-        columnPass(bits, w, h, r, kind);
+        TBits bits(size_t(rc.width) * size_t(rc.height));
+        for (int y = 0; y < rc.height; ++y)
+            for (int x = 0; x < rc.width; ++x)
+                bits[size_t(y) * size_t(rc.width) + size_t(x)] =
+                    mask.getPixel(rc.x + x, rc.y + y) & 1;
+        rowPass(bits, area, r, kind);
+        columnPass(bits, area, r, kind);
         CImageTile1 out(w, h);
         if (out.width != w)
             return false;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (bits[size_t(y) * size_t(w) + size_t(x)])
-                    out.setPixel(x, y, 1);
+        for (int y = 0; y < rc.height; ++y)
+            for (int x = 0; x < rc.width; ++x)
+                if (bits[size_t(y) * size_t(rc.width) + size_t(x)])
+                    out.setPixel(rc.x + x, rc.y + y, 1);
         out.compact();
         mask = std::move(out);
         return true;

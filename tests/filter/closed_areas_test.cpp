@@ -154,25 +154,32 @@ bool bruteSquare(const CImageTile1& m, int x, int y, int r, TKind kind)
 
 TEST(ClosedAreasTest, OneBitSquareGrowShrinkAndErodeMatchBruteForce)
 {
-    CImageTile1 source(150, 140); // across a tile edge
-    for (int y = 0; y < source.height; ++y)
-        for (int x = 0; x < source.width; ++x)
+    // Across a tile edge and up to the border; and a small patch in one
+    // inner tile of a larger image, whose result spills into the next tiles.
+    CImageTile1 wide(150, 140), patch(300, 300);
+    for (int y = 0; y < wide.height; ++y)
+        for (int x = 0; x < wide.width; ++x)
             if ((x > 20 && x < 90 && y > 30 && y < 135) || (x * 7 + y * 13) % 23 == 0 || x > 140)
-                source.setPixel(x, y, 1);
+                wide.setPixel(x, y, 1);
+    for (int y = 130; y < 200; ++y)
+        for (int x = 129; x < 250; ++x)
+            if ((x * 5 + y * 3) % 17 != 0)
+                patch.setPixel(x, y, 1);
     const char* const names[] = {"grow", "shrink", "erode"};
-    for (const int r : {1, 2, 5, 17}) {
-        for (const TKind kind : {kGrow, kShrink, kErode}) {
-            CImageTile1 m(source);
-            ASSERT_TRUE(kind == kGrow         ? extendMaskTile1(m, r)
-                            : kind == kShrink ? shrinkMask(m, r)
-                                              : erodeMask(m, r));
-            int wrong = 0;
-            for (int y = 0; y < m.height; ++y)
-                for (int x = 0; x < m.width; ++x)
-                    wrong += (m.getPixel(x, y) != 0) != bruteSquare(source, x, y, r, kind);
-            EXPECT_EQ(wrong, 0) << "r " << r << " " << names[kind];
+    for (const CImageTile1* source : {&wide, &patch})
+        for (const int r : {1, 2, 5, 17}) {
+            for (const TKind kind : {kGrow, kShrink, kErode}) {
+                CImageTile1 m(*source);
+                ASSERT_TRUE(kind == kGrow         ? extendMaskTile1(m, r)
+                                : kind == kShrink ? shrinkMask(m, r)
+                                                  : erodeMask(m, r));
+                int wrong = 0;
+                for (int y = 0; y < m.height; ++y)
+                    for (int x = 0; x < m.width; ++x)
+                        wrong += (m.getPixel(x, y) != 0) != bruteSquare(*source, x, y, r, kind);
+                EXPECT_EQ(wrong, 0) << source->width << " wide, r " << r << " " << names[kind];
+            }
         }
-    }
 }
 
 TEST(ClosedAreasTest, GapMasksHoldWhatTheClosingAdds)
