@@ -18,8 +18,11 @@
 // Grow and shrink: a 4000 x 4000 selection (a large ellipse, rectangles and
 // a ring) grown and shrunk by 50 pixels over a square and a disc, beside
 // OpenCV's dilate and erode with MORPH_RECT and MORPH_ELLIPSE of the same
-// size.
+// size. The 1-bit form grows and shrinks the same selection as bits, and
+// the fill lasso's closed areas are found on the line drawing inside a
+// lasso over the whole picture.
 #include "draw/flood_fill.h"
+#include "filter/closed_areas.h"
 #include "filter/closed_region.h"
 #include "filter/mask_morphology.h"
 
@@ -229,6 +232,25 @@ void BM_GapClose_PlainFillOurs(benchmark::State& state)
 }
 BENCHMARK(BM_GapClose_PlainFillOurs)->Unit(benchmark::kMillisecond);
 
+// The fill lasso's closed areas in a 1000 x 1000 lasso on the drawing, with
+// and without the gaps closed.
+void BM_LassoClosedAreas_Ours(benchmark::State& state)
+{
+    const int g = int(state.range(0));
+    const vemo::CImageTile32& ref = drawingTiles();
+    vemo::CImageTile8 lasso(kSide, kSide);
+    for (int y = 1000; y < 2000; ++y)
+        for (int x = 1000; x < 2000; ++x)
+            lasso.setPixel(x, y, 255);
+    for (auto _ : state) {
+        vemo::CImageTile8 result(kSide, kSide);
+        const int floods = vemo::findClosedAreas32(result, ref, lasso, 0, 255, 1, true, g);
+        benchmark::DoNotOptimize(floods);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(1000) * 1000);
+}
+BENCHMARK(BM_LassoClosedAreas_Ours)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // ---- Grow and shrink of a selection
 
 const vemo::CImageTile8& selectionTiles()
@@ -290,6 +312,29 @@ void BM_SelectGrowSquareRadius_Ours(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
 }
 BENCHMARK(BM_SelectGrowSquareRadius_Ours)->Arg(1)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_SelectMorph1_Ours(benchmark::State& state)
+{
+    const bool grow = state.range(0) != 0;
+    static const vemo::CImageTile1 bits = [] {
+        const vemo::CImageTile8& mask = selectionTiles();
+        vemo::CImageTile1 b(kSide, kSide);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                if (mask.getPixel(x, y))
+                    b.setPixel(x, y, 1);
+        return b;
+    }();
+    for (auto _ : state) {
+        state.PauseTiming();
+        vemo::CImageTile1 m(bits);
+        state.ResumeTiming();
+        const bool ok = grow ? vemo::extendMaskTile1(m, kGrowBy) : vemo::shrinkMask(m, kGrowBy);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
+}
+BENCHMARK(BM_SelectMorph1_Ours)->ArgNames({"grow"})->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 #ifdef MARROWLARK_HAVE_OPENCV
 

@@ -154,7 +154,8 @@ public:
     bool fillOption2 = false;
     int reservedFill = 0;
     bool fillOption3 = false;
-    double fillScale = 1.0; // list value / 100
+    double fillScale = 1.0; // list value / 100: the rounded corners' ratio
+    bool fillRoundCorner = false; // rectangles and polygons of the fill tool rounded
     int gradientMode = 0;
     bool canvasFlag = true;
     bool gradientOption1 = false;

@@ -14,10 +14,12 @@
 #include "core/ui_utils.h"
 #include "commands/edit_command.h"
 #include "commands/fill_regions.h"
+#include "core/numeric.h"
 #include "core/parallel_for.h"
 #include "core/rect.h"
 #include "draw/flood_fill.h"
 #include "draw/polygon_fill.h"
+#include "draw/polyline_smoothing.h"
 #include "draw/shape_outlines.h"
 #include "filter/filter_scope.h"
 #include "filter/gauss_blur.h"
@@ -805,7 +807,7 @@ bool selectPolygon(CMangaEvent* controller, const std::vector<TPointD>& points, 
         return false;
     TShapeJob job;
     for (const TPointD& p : points)
-        job.region.unite(TRect(int(p.x), int(p.y), 1, 1));
+        job.region.unite(TRect(saturateTrunc(p.x), saturateTrunc(p.y), 1, 1));
     job.region.inflate(1, 1);
     const TPolygonFill fill = shapeFill(commandPaintState(controller), true);
     job.draw = [&points, fill](CImageTile8& target) {
@@ -813,6 +815,13 @@ bool selectPolygon(CMangaEvent* controller, const std::vector<TPointD>& points, 
             (void)fillPolygonTile8(&fill, target, points, 255, 255);
     };
     return runShapeCommand(t, op, name, job);
+}
+
+bool selectPath(CMangaEvent* controller, const std::vector<TPointD>& points, int op)
+{
+    std::vector<TPointD> smooth;
+    smoothPolyline(points, smooth);
+    return selectPolygon(controller, smooth, op);
 }
 
 } // namespace vemo

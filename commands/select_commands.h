@@ -155,5 +155,8 @@ bool selectEllipse(CMangaEvent* controller, double x, double y, double width, do
 // non-zero winding rule (a figure eight selects both loops); fewer than three
 // points fill nothing but still record. Mode 3.
 bool selectPolygon(CMangaEvent* controller, const std::vector<TPointD>& points, int op);
+// The lasso: the points smoothed along the spline through them
+// (smoothPolyline), then selectPolygon, under the same names.
+bool selectPath(CMangaEvent* controller, const std::vector<TPointD>& points, int op);
 
 } // namespace vemo

@@ -7,12 +7,16 @@
 #include "canvas/view_transform.h"
 #include "commands/coverage_fill.h"
 #include "commands/edit_command.h"
+#include "core/numeric.h"
 #include "core/ui_utils.h"
+#include "draw/bezier_path.h"
 #include "draw/polygon_fill.h"
 #include "draw/shape_outlines.h"
 #include "image/tile_rows.h"
+#include "transform/band_outlines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -70,6 +74,78 @@ bool antialiasOption(CMangaEvent* controller)
     return paint && paint->fillAA;
 }
 
+// The rounded corners' ratio when they are on, else a negative number. A
+// ratio beyond 0..1 would put a corner radius past half the short side.
+double cornerRatio(CMangaEvent* controller)
+{
+    const CPaintState* paint = commandPaintState(controller);
+    if (!paint || !paint->fillRoundCorner)
+        return -1.0;
+    return std::isfinite(paint->fillScale) ? std::clamp(paint->fillScale, 0.0, 1.0) : 1.0;
+}
+
+int symmetryCopies(CMangaEvent* controller)
+{
+    const CPaintState* paint = commandPaintState(controller);
+    return paint ? std::max(1, paint->shapeSymmetry.copyCount()) : 1;
+}
+
+// Every symmetry copy of the outlines (mapped about the document, the first
+// point fixing the grid cell) filled into the map; several outlines fill
+// together, even-odd, so that two give a ring.
+void fillCopies(CMangaEvent* controller, CImageTile8& map, const TPolygonFill& fill,
+                const TPointLists& outlines, uint8_t value, bool withCopies)
+{
+    const CPaintState* paint = commandPaintState(controller);
+    const int copies = withCopies ? symmetryCopies(controller) : 1;
+    TPointD reference;
+    for (const TPointList& o : outlines)
+        if (!o.empty()) {
+            reference = o.front();
+            break;
+        }
+    for (int i = 0; i < copies; ++i) {
+        TPointLists mapped = outlines;
+        if (copies > 1 && paint)
+            paint->shapeSymmetry.mapPolylines(mapped, i, map.width, map.height, reference);
+        if (mapped.size() == 1)
+            (void)fillPolygonTile8(&fill, map, mapped[0], value, 255);
+        else
+            (void)fillPolygonsTile8(&fill, map, mapped, value, 255);
+    }
+}
+
+double lineWidth(CMangaEvent* controller)
+{
+    const CPaintState* paint = commandPaintState(controller);
+    const double w = paint ? paint->frameWidth : 10.0;
+    return std::isfinite(w) && w > 0.0 ? w : 1.0;
+}
+
+// The box's four corners: turned by the view's angle about its centre at
+// the shape's extent, or the box itself on an upright view.
+TPointList boxCorners(double x, double y, double w, double h, double sw, double sh, double a)
+{
+    TPointList corners;
+    if (a != 0.0)
+        rectOutline(corners, x + w / 2, y + h / 2, sw, sh, a);
+    else
+        corners = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    return corners;
+}
+
+// Takes the caller's points (emptying the list) without a last point that
+// repeats the first; false when fewer than `least` remain.
+bool takePoints(std::vector<TPointD>& points, TPointList& used, size_t least, bool dropRepeat)
+{
+    used.clear();
+    used.swap(points);
+    if (dropRepeat && used.size() >= 2 && used.front().x == used.back().x
+        && used.front().y == used.back().y)
+        used.pop_back();
+    return used.size() >= least;
+}
+
 } // namespace
 
 bool fillRectCommand(CMangaEvent* controller, double x, double y, double w, double h, double sw,
@@ -81,21 +157,26 @@ bool fillRectCommand(CMangaEvent* controller, double x, double y, double w, doub
     if (w * h == 0 && sw * sh == 0)
         return false;
     const double a = viewAngle(controller);
+    const double ratio = cornerRatio(controller);
     const uint8_t value = uint8_t(std::clamp(opacity, 0, 255));
-    if (a == 0.0)
+    if (a == 0.0 && ratio < 0.0 && symmetryCopies(controller) == 1)
         return paintShape(controller, "Rect", colour, [=](CImageTile8& map) {
-            (void)fillRect(map, int(x), int(y), int(w), int(h), value);
+            (void)fillRect(map, saturateTrunc(x), saturateTrunc(y), saturateTrunc(w),
+                           saturateTrunc(h), value);
         });
     const TPolygonFill fill = shapeFill(antialiasOption(controller), false);
     return paintShape(controller, "Rect", colour, [&](CImageTile8& map) {
-        TPointList outline;
-        rectOutline(outline, x + w / 2, y + h / 2, sw, sh, a);
-        (void)fillPolygonTile8(&fill, map, outline, value, 255);
+        TPointLists outline(1);
+        if (ratio >= 0.0)
+            roundRectOutline(outline[0], x + w / 2, y + h / 2, sw, sh, a, ratio);
+        else
+            rectOutline(outline[0], x + w / 2, y + h / 2, sw, sh, a);
+        fillCopies(controller, map, fill, outline, value, true);
     });
 }
 
-bool fillEllipseCommand(CMangaEvent* controller, double x, double y, double w, double h,
-                        double sw, double sh, uint32_t colour, int opacity)
+bool fillEllipseCommand(CMangaEvent* controller, double x, double y, double w, double h, double sw,
+                        double sh, uint32_t colour, int opacity)
 {
     if (!beginShape(controller))
         return false;
@@ -106,26 +187,103 @@ bool fillEllipseCommand(CMangaEvent* controller, double x, double y, double w, d
     const uint8_t value = uint8_t(std::clamp(opacity, 0, 255));
     const TPolygonFill fill = shapeFill(antialiasOption(controller), false);
     return paintShape(controller, "Ellipse", colour, [&](CImageTile8& map) {
-        TPointList outline;
-        ellipseOutline(outline, x + w / 2, y + h / 2, a != 0.0 ? sw : w, a != 0.0 ? sh : h, a);
-        (void)fillPolygonTile8(&fill, map, outline, value, 255);
+        TPointLists outline(1);
+        ellipseOutline(outline[0], x + w / 2, y + h / 2, a != 0.0 ? sw : w, a != 0.0 ? sh : h, a);
+        fillCopies(controller, map, fill, outline, value, true);
     });
 }
+
+bool fillRectFrameCommand(CMangaEvent* controller, double x, double y, double w, double h,
+                          double sw, double sh, uint32_t colour, int opacity)
+{
+    if (!beginShape(controller))
+        return false;
+    const double a = viewAngle(controller);
+    const uint8_t value = uint8_t(std::clamp(opacity, 0, 255));
+    const TPolygonFill fill = shapeFill(antialiasOption(controller), false);
+    const double width = lineWidth(controller);
+    return paintShape(controller, "RectFrame", colour, [&](CImageTile8& map) {
+        TPointLists ring;
+        offsetPolygons(ring, boxCorners(x, y, w, h, sw, sh, a), width, false);
+        fillCopies(controller, map, fill, ring, value, true);
+    });
+}
+
+namespace {
+
+// The band or ring that build makes from the points and the line width,
+// filled under the shape's name; at least `least` points.
+bool fillBand(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour, int opacity,
+              const char* shape, size_t least, bool closed,
+              void (*build)(const TPointList&, double, TPointLists&))
+{
+    TPointList used;
+    if (!takePoints(points, used, least, closed) || !beginShape(controller))
+        return false;
+    const uint8_t value = uint8_t(std::clamp(opacity, 0, 255));
+    const TPolygonFill fill = shapeFill(antialiasOption(controller), !closed);
+    const double width = lineWidth(controller);
+    return paintShape(controller, shape, colour, [&](CImageTile8& map) {
+        TPointLists outlines;
+        build(used, width, outlines);
+        fillCopies(controller, map, fill, outlines, value, true);
+    });
+}
+
+} // namespace
+
+bool fillLineCommand(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
+                     int opacity)
+{
+    return fillBand(controller, points, colour, opacity, "Line", 2, false,
+                    [](const TPointList& p, double width, TPointLists& out) {
+                        out.assign(1, TPointList());
+                        offsetOutline(p, width, out[0]);
+                    });
+}
+
+bool fillFrameCommand(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
+                      int opacity)
+{
+    return fillBand(controller, points, colour, opacity, "Frame", 3, true,
+                    [](const TPointList& p, double width, TPointLists& out) {
+                        offsetPolygons(out, p, width, false);
+                    });
+}
+
+namespace {
+
+bool fillPolygonCopies(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
+                       int opacity, bool antialias, bool withCopies)
+{
+    TPointList used;
+    if (!takePoints(points, used, 3, true) || !beginShape(controller))
+        return false;
+    const double ratio = cornerRatio(controller);
+    if (ratio >= 0.0) {
+        TBezierPath path;
+        path.setSmoothClosed(used, ratio);
+        path.flatten(used);
+    }
+    const uint8_t value = uint8_t(std::clamp(opacity, 0, 255));
+    const TPolygonFill fill = shapeFill(antialias, true);
+    return paintShape(controller, "Polygon", colour, [&](CImageTile8& map) {
+        fillCopies(controller, map, fill, TPointLists{used}, value, withCopies);
+    });
+}
+
+} // namespace
 
 bool fillPolygonCommand(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
                         int opacity, bool antialias)
 {
-    std::vector<TPointD> used;
-    used.swap(points); // the caller's list is emptied whatever happens
-    if (used.size() >= 2 && used.front().x == used.back().x && used.front().y == used.back().y)
-        used.pop_back();
-    if (used.size() < 3 || !beginShape(controller))
-        return false;
-    const uint8_t value = uint8_t(std::clamp(opacity, 0, 255));
-    const TPolygonFill fill = shapeFill(antialias, true);
-    return paintShape(controller, "Polygon", colour, [&](CImageTile8& map) {
-        (void)fillPolygonTile8(&fill, map, used, value, 255);
-    });
+    return fillPolygonCopies(controller, points, colour, opacity, antialias, true);
+}
+
+bool fillPolygonOnce(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
+                     int opacity, bool antialias)
+{
+    return fillPolygonCopies(controller, points, colour, opacity, antialias, false);
 }
 
 } // namespace vemo

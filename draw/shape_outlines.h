@@ -1,6 +1,8 @@
 // Closed point lists of the shapes the tools draw, for the polygon fill:
 // rectangles, ellipses, circles, rounded rectangles, regular polygons and
-// stars. The tests on closed point lists are in transform/plane_geometry.h.
+// stars. The tests on closed point lists are in transform/plane_geometry.h;
+// bands along lines and polygons and stroke outlines in
+// transform/band_outlines.h.
 //
 // Coordinates are doubles in pixels, x to the right and y downwards; angles
 // are radians and turn clockwise on the screen: a rotation by a about c maps

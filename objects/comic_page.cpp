@@ -1,7 +1,7 @@
 #include "objects/comic_page.h"
 
 #include "core/numeric.h"
-#include "image/clip.h"
+#include "draw/lines.h"
 #include "objects/object_host.h"
 #include "objects/vector_object.h"
 
@@ -150,43 +150,16 @@ private:
     std::vector<TComicMark>& m_marks;
 };
 
-// A one-pixel line stepped along its major axis: the major coordinate starts
-// at trunc(a0 + 0.5), the minor one is rounded the same way as it follows the
-// slope, pixels outside the target are skipped.
-void plotLine(CImageTile32& target, double x0, double y0, double x1, double y1, uint32_t color,
-              int opacity)
-{
-    if (target.width <= 0 || target.height <= 0 || !std::isfinite(x0) || !std::isfinite(y0)
-        || !std::isfinite(x1) || !std::isfinite(y1))
-        return;
-    bool swapped = false, xMajor = false;
-    if (!clipLineToRect(x0, y0, x1, y1, TRect(target.width, target.height), swapped, xMajor))
-        return;
-    const double a0 = xMajor ? x0 : y0, a1 = xMajor ? x1 : y1;
-    const double b0 = xMajor ? y0 : x0, b1 = xMajor ? y1 : x1;
-    const double slope = a1 == a0 ? 0.0 : (b1 - b0) / (a1 - a0);
-    const int64_t count = int64_t(saturateTrunc(a1)) - saturateTrunc(a0) + 1;
-    const int first = saturateTrunc(a0 + 0.5);
-    double m = b0;
-    for (int64_t k = 0; k < count; ++k, m += slope) {
-        const int64_t major = first + k;
-        const int minor = saturateTrunc(m + 0.5);
-        const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
-        if (x >= 0 && x < target.width && y >= 0 && y < target.height)
-            target.blendPixel(int(x), int(y), color, opacity);
-    }
-}
-
 // The four edges of the rectangle; a side below 2 counts as 2 wide.
 void plotRectOutline(CImageTile32& target, const TRect& r, uint32_t color, int opacity)
 {
     const double x = r.x, y = r.y;
     const double xr = r.width >= 2 ? x + (double(r.width) - 1) : x + 1;
     const double yb = r.height >= 2 ? y + (double(r.height) - 1) : y + 1;
-    plotLine(target, x, y, xr, y, color, opacity);
-    plotLine(target, x, yb, xr, yb, color, opacity);
-    plotLine(target, x, y + 1, x, yb - 1, color, opacity);
-    plotLine(target, xr, y + 1, xr, yb - 1, color, opacity);
+    (void)drawLine(target, x, y, xr, y, color, opacity);
+    (void)drawLine(target, x, yb, xr, yb, color, opacity);
+    (void)drawLine(target, x, y + 1, x, yb - 1, color, opacity);
+    (void)drawLine(target, xr, y + 1, xr, yb - 1, color, opacity);
 }
 
 } // namespace
@@ -270,7 +243,7 @@ void drawComicMarks(CImageTile32& target, const std::vector<TComicMark>& marks)
         if (m.shape == TComicMark::kRect)
             plotRectOutline(target, m.rect, m.color, m.opacity);
         else
-            plotLine(target, m.from.x, m.from.y, m.to.x, m.to.y, m.color, m.opacity);
+            (void)drawLine(target, m.from.x, m.from.y, m.to.x, m.to.y, m.color, m.opacity);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "draw/bezier_path.h"
 #include "objects/object_geometry.h"
 #include "objects/vector_object.h"
+#include "transform/band_outlines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,145 +90,6 @@ void ellipseOutline(TPoints& out, double cx, double cy, double w, double h, doub
         const double t = double(i) / count * 2 * kPi;
         const double ct = std::cos(t), st = std::sin(t);
         out.emplace_back(cx + rx * ct * ca - ry * st * sa, cy + rx * ct * sa + ry * st * ca);
-    }
-}
-
-// The crossing of the infinite lines a1-a2 and b1-b2, with the exact
-// comparisons of the drawing library: a line whose ends share y counts as
-// horizontal (a zero-length one too), one whose ends share x as vertical.
-bool lineIntersection(const TPointD& a1, const TPointD& a2, const TPointD& b1, const TPointD& b2,
-                      TPointD& out)
-{
-    const double x1 = a1.x, y1 = a1.y, x2 = a2.x, y2 = a2.y;
-    const double x3 = b1.x, y3 = b1.y, x4 = b2.x, y4 = b2.y;
-    if (y1 != y2 && x1 != x2) {
-        const double m = (y2 - y1) / (x2 - x1);
-        if (y3 != y4 && x3 != x4) {
-            const double k = (y4 - y3) / (x4 - x3);
-            if (m == k)
-                return false;
-            const double x = (y3 - x3 * k - (y1 - x1 * m)) / (m - k);
-            out = TPointD(x, y1 - x1 * m + m * x);
-        } else if (x3 == x4 && y3 != y4) {
-            out = TPointD(x3, y1 + m * (x3 - x1));
-        } else {
-            out = TPointD(x1 + (y3 - y1) / m, y3);
-        }
-        return true;
-    }
-    if (x1 == x2 && y1 != y2) {
-        if (y3 == y4)
-            out = TPointD(x1, y3);
-        else if (x3 == x4)
-            return false;
-        else
-            out = TPointD(x1, y3 + (y4 - y3) / (x4 - x3) * (x1 - x3));
-        return true;
-    }
-    if (x3 == x4)
-        out = TPointD(x3, y1);
-    else if (y3 == y4)
-        return false;
-    else
-        out = TPointD(x3 + (y1 - y3) / ((y4 - y3) / (x4 - x3)), y1);
-    return true;
-}
-
-// Unit direction from a to b; (0, 0) for equal points.
-TPointD unitDirection(const TPointD& a, const TPointD& b)
-{
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double len = std::sqrt(dx * dx + dy * dy);
-    return len == 0.0 ? TPointD() : TPointD(dx / len, dy / len);
-}
-
-// The direction turned by a quarter turn, through the rotation formula with
-// cos(pi / 2) as doubles give it, as the drawing library computes it.
-TPointD quarterTurn(const TPointD& u)
-{
-    const double c = std::cos(kPi / 2);
-    return TPointD(u.x * c - u.y, u.x + u.y * c);
-}
-
-TPointD moved(const TPointD& p, const TPointD& n, double e)
-{
-    return TPointD(p.x + e * n.x, p.y + e * n.y);
-}
-
-// The band of width d around an open polyline: one side from start to end,
-// the other back, mitre joins, square ends.
-void offsetOutline(const TPoints& p, double d, TPoints& out)
-{
-    out.clear();
-    const size_t n = p.size();
-    if (n < 2)
-        return;
-    out.resize(2 * n);
-    for (int pass = 0; pass < 2; ++pass) {
-        const double e = pass == 0 ? d / 2 : -d / 2;
-        for (size_t i = 0; i < n; ++i) {
-            TPointD q;
-            if (i == 0) {
-                q = moved(p[0], quarterTurn(unitDirection(p[0], p[1])), e);
-            } else if (i == n - 1) {
-                q = moved(p[n - 1], quarterTurn(unitDirection(p[n - 2], p[n - 1])), e);
-            } else {
-                const TPointD n1 = quarterTurn(unitDirection(p[i - 1], p[i]));
-                const TPointD n2 = quarterTurn(unitDirection(p[i], p[i + 1]));
-                if (!lineIntersection(moved(p[i - 1], n1, e), moved(p[i], n1, e),
-                                      moved(p[i], n2, e), moved(p[i + 1], n2, e), q))
-                    q = moved(p[i], n1, e);
-            }
-            out[pass == 0 ? i : 2 * n - 1 - i] = q;
-        }
-    }
-}
-
-// -1 for a loop turning clockwise on screen (y down), 1 anticlockwise, 0 for
-// fewer than three points or no net turn.
-int polygonWinding(const TPoints& p)
-{
-    const size_t n = p.size();
-    if (n < 3)
-        return 0;
-    int sum = 0;
-    for (size_t i = 1; i <= n; ++i) {
-        const TPointD& a = p[i - 1];
-        const TPointD& b = p[i % n];
-        const TPointD& c = p[(i + 1) % n];
-        const double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
-        sum += cross > 0 ? 1 : (cross < 0 ? -1 : 0);
-    }
-    return sum > 0 ? -1 : (sum < 0 ? 1 : 0);
-}
-
-// The inward ring of a closed loop: [0] every edge moved inwards by b
-// whichever way the loop runs, [1] the loop itself.
-void offsetPolygonsInward(std::vector<TPoints>& out, const TPoints& p, double b)
-{
-    out.assign(2, TPoints());
-    const size_t n = p.size();
-    if (n == 0)
-        return;
-    const double f = polygonWinding(p) == 1 ? -1.0 : 1.0;
-    auto normal = [f](const TPointD& a, const TPointD& c) {
-        const TPointD u = unitDirection(a, c);
-        return TPointD(-f * u.y, f * u.x);
-    };
-    for (size_t k = 0; k < 2; ++k) {
-        const double g = k == 0 ? b : 0.0;
-        out[k].reserve(n);
-        for (size_t i = 0; i < n; ++i) {
-            const TPointD& prev = p[(i + n - 1) % n];
-            const TPointD& next = p[(i + 1) % n];
-            const TPointD na = normal(prev, p[i]);
-            const TPointD nb = normal(p[i], next);
-            TPointD q;
-            if (!lineIntersection(moved(prev, na, g), moved(p[i], na, g), moved(p[i], nb, g),
-                                  moved(next, nb, g), q))
-                q = moved(p[i], na, g);
-            out[k].push_back(q);
-        }
     }
 }
 
@@ -323,14 +185,14 @@ void CVectorObject::buildOutline(TObjectOutline& out, const TObjectTransform& t)
     case kVectorFrameRect: {
         const TPoints corners = {TPointD(x0, y0), TPointD(x0 + w, y0), TPointD(x0 + w, y0 + h),
                                  TPointD(x0, y0 + h)};
-        offsetPolygonsInward(out.polygons, corners, ringWidth);
+        offsetPolygons(out.polygons, corners, ringWidth, true);
         boxPolyline(*this, t, out.handles);
         break;
     }
     case kVectorFrame: {
         TPoints view;
         viewPoints(points, t, view);
-        offsetPolygonsInward(out.polygons, view, ringWidth);
+        offsetPolygons(out.polygons, view, ringWidth, true);
         vertexPolyline(points, t, out.handles);
         break;
     }

@@ -1,5 +1,8 @@
 #include "transform/plane_geometry.h"
 
+#include <cfloat>
+#include <cmath>
+
 namespace vemo {
 
 bool TSegment::lineIntersection(const TSegment& o, double& x, double& y) const
@@ -51,6 +54,63 @@ bool TSegment::lineIntersection(const TSegment& o, double& x, double& y) const
 bool TSegment::lineIntersectionPoint(const TSegment& other, TPointD& point) const
 {
     return lineIntersection(other, point.x, point.y);
+}
+
+TPointD unitDirection(const TPointD& a, const TPointD& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    return length == 0.0 ? TPointD() : TPointD(dx / length, dy / length);
+}
+
+TPointD quarterTurn(const TPointD& u)
+{
+    const double c = std::cos(3.14159265358979323846 / 2);
+    return TPointD(u.x * c - u.y, u.x + u.y * c);
+}
+
+bool TSegment::projectsInside(const TPointD& p) const
+{
+    const TPointD a(x1, y1), b(x2, y2);
+    const TPointD ab = unitDirection(a, b), ap = unitDirection(a, p);
+    const TPointD ba = unitDirection(b, a), bp = unitDirection(b, p);
+    return ab.x * ap.x + ab.y * ap.y >= 0.0 && ba.x * bp.x + ba.y * bp.y >= 0.0;
+}
+
+double TSegment::distanceToPoint(const TPointD& p, double& footX, double& footY) const
+{
+    if (x1 != x2) {
+        if (y1 == y2) {
+            footX = p.x;
+            footY = y1;
+            return std::abs(y1 - p.y);
+        }
+        const double m = (y2 - y1) / (x2 - x1);
+        const double k = -1.0 / m;
+        // The crossing of y = y1 + m (x - x1) with y = p.y + k (x - p.x).
+        const double x = (p.y - y1 + m * x1 - k * p.x) / (m - k);
+        footX = x;
+        footY = y1 + m * (x - x1);
+        const double dx = p.x - footX, dy = p.y - footY;
+        const double square = dx * dx + dy * dy;
+        return square > 0.0 ? std::sqrt(square) : 0.0;
+    }
+    footX = x1;
+    if (y1 != y2) {
+        footY = p.y;
+        return std::abs(x1 - p.x);
+    }
+    footY = y1;
+    return DBL_MAX;
+}
+
+void TSegment::offset(double d)
+{
+    const TPointD n = quarterTurn(unitDirection(TPointD(x1, y1), TPointD(x2, y2)));
+    x1 += d * n.x;
+    y1 += d * n.y;
+    x2 += d * n.x;
+    y2 += d * n.y;
 }
 
 int isPolygonConvex(const std::vector<TPointD>& points)

@@ -58,6 +58,10 @@ TEST(SelectShapesTest, EveryShapeAndOperationRecordsOnceAndUndoesExactly)
         {"Rect", rect(30, 40, 100, 60)},
         {"Ellipse", ellipse(30, 40, 100, 60)},
         {"Polygon", polygon({{30, 40}, {150, 50}, {90, 140}})},
+        // The lasso records under the polygon's names.
+        {"Polygon", [](CMangaEvent* c, int op) {
+             return selectPath(c, {{30, 40}, {150, 50}, {90, 140}, {40, 120}}, op);
+         }},
     };
     const char* const signs[] = {"", "+", "-", "&"};
     for (const auto& shape : shapes) {

@@ -45,6 +45,24 @@ TFill polygon(std::vector<TPointD> points, bool antialias = true)
     };
 }
 
+TFill rectFrame(double x, double y, double w, double h)
+{
+    return [=](CMangaEvent* c, uint32_t colour, int opacity) {
+        return fillRectFrameCommand(c, x, y, w, h, w, h, colour, opacity);
+    };
+}
+// A line or a polygon frame, the points used up either way.
+TFill pointShape(bool (*command)(CMangaEvent*, std::vector<TPointD>&, uint32_t, int),
+                 std::vector<TPointD> points)
+{
+    return [=](CMangaEvent* c, uint32_t colour, int opacity) {
+        std::vector<TPointD> list = points;
+        const bool ok = command(c, list, colour, opacity);
+        EXPECT_TRUE(list.empty()) << "the points are used up";
+        return ok;
+    };
+}
+
 TEST(ShapeFillCommandsTest, EveryShapeRecordsOnceIntoLayerOrMask)
 {
     const struct {
@@ -55,10 +73,16 @@ TEST(ShapeFillCommandsTest, EveryShapeRecordsOnceIntoLayerOrMask)
         {"Rect", rect(20, 30, 100, 50), 25, 35, 125, 35},
         {"Ellipse", ellipse(20, 30, 100, 50), 70, 55, 21, 31},
         {"Polygon", polygon({{20, 20}, {150, 30}, {60, 140}, {20, 20}}), 60, 50, 140, 130},
+        // Lines and frames are the paint state's frameWidth (10) wide.
+        {"Line", pointShape(fillLineCommand, {{20, 50}, {150, 50}, {150, 120}}), 80, 53, 80, 58},
+        {"Frame", pointShape(fillFrameCommand, {{20, 20}, {150, 20}, {150, 140}, {20, 140}}), 23,
+         80, 80, 80},
+        {"RectFrame", rectFrame(20, 30, 100, 50), 22, 50, 70, 55},
     };
     for (const auto& shape : shapes) {
         for (const bool mask : {false, true}) {
-            const std::string name = std::string(mask ? "Fill Mask (" : "Fill (") + shape.shape + ")";
+            const std::string name =
+                std::string(mask ? "Fill Mask (" : "Fill (") + shape.shape + ")";
             SCOPED_TRACE(name);
             TCommandBench b({{k32, kTopLevel, kCurrent}});
             CMangaLayer& layer = b.doc.layer(0);
@@ -137,6 +161,61 @@ TEST(ShapeFillCommandsTest, WhatPaintsNothingRecordsNothing)
         EXPECT_FALSE(row.run(&b.controller, kRed, 255));
         EXPECT_EQ(b.history.count(), 0);
         EXPECT_EQ(compareDocuments(*b, before.doc), "");
+    }
+}
+
+TEST(ShapeFillCommandsTest, RoundedCornersNeverPassHalfTheShortSide)
+{
+    const struct {
+        const char* what;
+        bool round;
+        double ratio;
+        bool cornerPainted;
+    } rows[] = {
+        {"square corners", false, 1.0, true},
+        {"ratio 0 keeps them square", true, 0.0, true},
+        {"ratio 1 rounds by half the short side", true, 1.0, false},
+        {"ratio 5 is held to 1", true, 5.0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TCommandBench b({{k32, kTopLevel, kCurrent}});
+        CPaintState& paint = *b->paintState();
+        paint.fillRoundCorner = row.round;
+        paint.fillScale = row.ratio;
+        ASSERT_TRUE(rect(20, 30, 100, 50)(&b.controller, kBlack, 255));
+        const CImageTile32& grid = b.doc.layer(0).grid32;
+        EXPECT_EQ(grid.getPixel(21, 31) == kBlack, row.cornerPainted);
+        EXPECT_EQ(grid.getPixel(70, 31), kBlack) << "the top edge";
+        // Half the short side: the corner arc meets the middle of the ends.
+        EXPECT_EQ(grid.getPixel(21, 55), kBlack);
+        EXPECT_EQ(grid.getPixel(30, 34) == kBlack, row.cornerPainted);
+    }
+}
+
+TEST(ShapeFillCommandsTest, SymmetryRepeatsEveryShape)
+{
+    const struct {
+        const char* what;
+        TFill run;
+        int x, y; // painted, and its mirror across the middle column
+    } rows[] = {
+        {"Rect", rect(20, 30, 40, 20), 30, 40},
+        {"Ellipse", ellipse(20, 30, 40, 20), 40, 40},
+        {"Polygon", polygon({{20, 20}, {60, 20}, {40, 60}}), 40, 30},
+        {"Line", pointShape(fillLineCommand, {{20, 100}, {60, 100}}), 40, 102},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TCommandBench b({{k32, kTopLevel, kCurrent}});
+        b->paintState()->shapeSymmetry.setMode(CSymmetryRuler::kMirror);
+        expectRecordedAndReversible(
+            b, [&] { return row.run(&b.controller, kBlack, 255) ? 1u : 0u; },
+            {(std::string("Fill (") + row.what + ")").c_str(), kUndoRect32}, row.what);
+        const CImageTile32& grid = b.doc.layer(0).grid32;
+        EXPECT_EQ(grid.getPixel(row.x, row.y), kBlack);
+        EXPECT_EQ(grid.getPixel(255 - row.x, row.y), kBlack) << "the mirrored copy";
+        EXPECT_EQ(grid.getPixel(128, row.y), 0u);
     }
 }
 

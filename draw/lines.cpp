@@ -1,0 +1,157 @@
+#include "draw/lines.h"
+
+#include "core/numeric.h"
+#include "image/clip.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace vemo {
+
+namespace {
+
+int heldOpacity(int o) { return o < 0 ? 0 : (o > 255 ? 255 : o); }
+
+bool finiteEnds(double x1, double y1, double x2, double y2)
+{
+    return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
+}
+
+// Plots only inside the target, so that coordinates beyond the int range
+// never reach the image.
+template <class Target, class Value>
+void plot(Target& t, int64_t x, int64_t y, Value v, int opacity)
+{
+    if (x >= 0 && x < t.width && y >= 0 && y < t.height)
+        t.blendPixel(int(x), int(y), v, opacity);
+}
+
+template <class Target, class Value>
+bool plainLine(Target& t, double x0, double y0, double x1, double y1, Value v, int opacity)
+{
+    if (t.width <= 0 || t.height <= 0 || !finiteEnds(x0, y0, x1, y1))
+        return false;
+    bool swapped = false, xMajor = false;
+    if (!clipLineToRect(x0, y0, x1, y1, TRect(t.width, t.height), swapped, xMajor))
+        return false;
+    const int o = heldOpacity(opacity);
+    const double a0 = xMajor ? x0 : y0, a1 = xMajor ? x1 : y1;
+    const double b0 = xMajor ? y0 : x0, b1 = xMajor ? y1 : x1;
+    const double slope = a1 == a0 ? 0.0 : (b1 - b0) / (a1 - a0);
+    const int64_t count = int64_t(saturateTrunc(a1)) - saturateTrunc(a0) + 1;
+    const int64_t first = saturateTrunc(a0 + 0.5);
+    double m = b0;
+    for (int64_t k = 0; k < count; ++k, m += slope) {
+        const int64_t major = first + k;
+        const int64_t minor = saturateTrunc(m + 0.5);
+        plot(t, xMajor ? major : minor, xMajor ? minor : major, v, o);
+    }
+    return true;
+}
+
+// The minor coordinate and the opacity run in 16.16 fixed point; 64-bit so
+// that far-off minor ends cannot overflow.
+template <class Target, class Value>
+bool lineAA(Target& t, double x1, double y1, int opacity1, double x2, double y2, int opacity2,
+            Value v)
+{
+    if (t.width <= 0 || t.height <= 0 || !finiteEnds(x1, y1, x2, y2))
+        return false;
+    bool swapped = false, xMajor = false;
+    if (!clipLineToRect(x1, y1, x2, y2, TRect(t.width, t.height), swapped, xMajor))
+        return false;
+    const int64_t o0 = heldOpacity(swapped ? opacity2 : opacity1);
+    const int64_t o1 = heldOpacity(swapped ? opacity1 : opacity2);
+    const int64_t a0 = saturateTrunc(xMajor ? x1 : y1), a1 = saturateTrunc(xMajor ? x2 : y2);
+    const int64_t b0 = saturateTrunc(xMajor ? y1 : x1), b1 = saturateTrunc(xMajor ? y2 : x2);
+    const int64_t span = a1 - a0;
+    const int64_t stepMinor = span == 0 ? 0 : ((b1 - b0) * 65536) / span;
+    const int64_t stepOpacity = span == 0 ? 0 : ((o1 - o0) * 65536) / span;
+    int64_t minor = b0 * 65536;
+    int64_t opacity = o0 * 65536;
+    const int64_t steps = span < 0 ? -span : span;
+    for (int64_t k = 0; k <= steps; ++k, minor += stepMinor, opacity += stepOpacity) {
+        const int64_t major = a0 + k;
+        const int64_t r = minor >> 16;
+        const int f = int((minor >> 8) & 255);
+        const int o = int(opacity >> 16);
+        const int onRow = o * (255 - f) / 255, nextRow = o * f / 255;
+        if (xMajor) {
+            plot(t, major, r, v, onRow);
+            plot(t, major, r + 1, v, nextRow);
+        } else {
+            plot(t, r, major, v, onRow);
+            plot(t, r + 1, major, v, nextRow);
+        }
+    }
+    return true;
+}
+
+// The second line of a pair goes down for an x-major line, else right.
+void besideShift(double x1, double y1, double x2, double y2, double& dx, double& dy)
+{
+    const bool xMajor = std::abs(x1 - x2) > std::abs(y1 - y2);
+    dx = xMajor ? 0.0 : 1.0;
+    dy = xMajor ? 1.0 : 0.0;
+}
+
+} // namespace
+
+bool drawLine(CImage32& target, double x1, double y1, double x2, double y2, uint32_t colour,
+              int opacity)
+{
+    return plainLine(target, x1, y1, x2, y2, colour, opacity);
+}
+
+bool drawLine(CImageTile32& target, double x1, double y1, double x2, double y2, uint32_t colour,
+              int opacity)
+{
+    return plainLine(target, x1, y1, x2, y2, colour, opacity);
+}
+
+bool drawLine(CImageTile1& target, double x1, double y1, double x2, double y2, int value,
+              int opacity)
+{
+    return plainLine(target, x1, y1, x2, y2, uint8_t(value & 1), opacity);
+}
+
+bool drawLineAA(CImageTile8& target, double x1, double y1, int opacity1, double x2, double y2,
+                int opacity2, int value)
+{
+    return lineAA(target, x1, y1, opacity1, x2, y2, opacity2, uint8_t(value));
+}
+
+bool drawLineAA(CImageTile32& target, double x1, double y1, int opacity1, double x2, double y2,
+                int opacity2, uint32_t colour)
+{
+    return lineAA(target, x1, y1, opacity1, x2, y2, opacity2, colour);
+}
+
+bool drawLineAA(CImage32& target, double x1, double y1, int opacity1, double x2, double y2,
+                int opacity2, uint32_t colour)
+{
+    return lineAA(target, x1, y1, opacity1, x2, y2, opacity2, colour);
+}
+
+bool drawDoubleLine(CImage32& target, double x1, double y1, double x2, double y2, uint32_t colour1,
+                    uint32_t colour2, int opacity)
+{
+    double dx = 0.0, dy = 0.0;
+    besideShift(x1, y1, x2, y2, dx, dy);
+    const bool first = drawLine(target, x1, y1, x2, y2, colour1, opacity);
+    const bool second = drawLine(target, x1 + dx, y1 + dy, x2 + dx, y2 + dy, colour2, opacity);
+    return first || second;
+}
+
+bool drawDoubleLineAA(CImage32& target, double x1, double y1, double x2, double y2, uint32_t colour,
+                      int opacity)
+{
+    double dx = 0.0, dy = 0.0;
+    besideShift(x1, y1, x2, y2, dx, dy);
+    const bool first = drawLineAA(target, x1, y1, opacity, x2, y2, opacity, colour);
+    const bool second =
+        drawLineAA(target, x1 + dx, y1 + dy, opacity, x2 + dx, y2 + dy, opacity, colour);
+    return first || second;
+}
+
+} // namespace vemo

@@ -1,0 +1,181 @@
+// Thin lines: which pixels each line plots and with what opacity, against a
+// reference that plots the expected pixels one by one.
+#include "draw/lines.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vemo {
+namespace {
+
+struct TPlot {
+    int x;
+    int y;
+    int opacity;
+};
+
+template <class Image>
+bool sameImage(const Image& a, const Image& b)
+{
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.getPixel(x, y) != b.getPixel(x, y))
+                return false;
+    return true;
+}
+
+TEST(LinesTest, AntialiasedLinesShareTheMinorDriftBetweenTwoPixels)
+{
+    const struct {
+        const char* what;
+        double x1, y1;
+        int o1;
+        double x2, y2;
+        int o2;
+        std::vector<TPlot> plots;
+    } cases[] = {
+        {"flat", 2, 5, 255, 4, 5, 255, {{2, 5, 255}, {3, 5, 255}, {4, 5, 255}}},
+        {"fractions dropped",
+         2.9,
+         5.7,
+         255,
+         4.9,
+         5.2,
+         255,
+         {{2, 5, 255}, {3, 5, 255}, {4, 5, 255}}},
+        {"one in three",
+         0,
+         0,
+         255,
+         3,
+         1,
+         255,
+         {{0, 0, 255}, {1, 0, 170}, {1, 1, 85}, {2, 0, 85}, {2, 1, 170}, {3, 1, 255}}},
+        {"ends swapped keep their opacities",
+         3,
+         1,
+         255,
+         0,
+         0,
+         255,
+         {{0, 0, 255}, {1, 0, 170}, {1, 1, 85}, {2, 0, 85}, {2, 1, 170}, {3, 1, 255}}},
+        {"steep", 4, 1, 200, 4, 3, 200, {{4, 1, 200}, {4, 2, 200}, {4, 3, 200}}},
+        {"opacity runs along", 1, 2, 0, 3, 2, 100, {{1, 2, 0}, {2, 2, 50}, {3, 2, 100}}},
+        {"opacity runs back", 3, 2, 0, 1, 2, 100, {{1, 2, 100}, {2, 2, 50}, {3, 2, 0}}},
+        {"clipped on the right", 6, 2, 255, 12, 2, 255, {{6, 2, 255}, {7, 2, 255}}},
+    };
+    for (const auto& c : cases) {
+        CImageTile8 image(8, 8), expected(8, 8);
+        EXPECT_TRUE(drawLineAA(image, c.x1, c.y1, c.o1, c.x2, c.y2, c.o2, 240)) << c.what;
+        for (const TPlot& p : c.plots)
+            expected.blendPixel(p.x, p.y, 240, p.opacity);
+        EXPECT_TRUE(sameImage(image, expected)) << c.what;
+    }
+}
+
+TEST(LinesTest, EachColumnOfALongFadeTakesItsIndexAsOpacity)
+{
+    CImage32 image(256, 1), expected(256, 1); // one row: the weight-0 row below is outside
+    image.fill(0);
+    expected.fill(0);
+    ASSERT_TRUE(drawLineAA(image, 0, 0, 0, 255, 0, 255, 0xff102030u));
+    for (int x = 0; x < 256; ++x)
+        expected.blendPixel(x, 0, 0xff102030u, x);
+    EXPECT_TRUE(sameImage(image, expected));
+}
+
+TEST(LinesTest, PlotsOntoAbsentTilesCreateThemOnlyWhenTheValueDiffers)
+{
+    CImageTile8 image(256, 256);
+    ASSERT_TRUE(drawLineAA(image, 2, 127, 255, 9, 127, 255, 0));
+    EXPECT_EQ(image.tile(0, 0), nullptr); // the fill value already
+    ASSERT_TRUE(drawLineAA(image, 2, 127, 255, 9, 127, 255, 90));
+    EXPECT_NE(image.tile(0, 0), nullptr);
+    // The weight-0 plots one row down still make the tile below.
+    ASSERT_NE(image.tile(0, 1), nullptr);
+    EXPECT_EQ(image.getPixel(5, 128), 0);
+    EXPECT_EQ(image.getPixel(5, 127), 90);
+}
+
+TEST(LinesTest, LinesThatMissTheTargetDrawNothing)
+{
+    const struct {
+        const char* what;
+        double x1, y1, x2, y2;
+    } cases[] = {
+        {"left", -9, 1, -2, 6},
+        {"below", 1, 9, 6, 12},
+        {"not finite", 1, 1, 1e308 * 10, 3},
+    };
+    for (const auto& c : cases) {
+        CImageTile8 tiles(8, 8);
+        CImage32 plain(8, 8), clean(8, 8);
+        plain.fill(0);
+        clean.fill(0);
+        EXPECT_FALSE(drawLineAA(tiles, c.x1, c.y1, 255, c.x2, c.y2, 255, 9)) << c.what;
+        EXPECT_FALSE(drawLine(plain, c.x1, c.y1, c.x2, c.y2, 0xffffffffu, 255)) << c.what;
+        EXPECT_EQ(tiles.tile(0, 0), nullptr) << c.what;
+        EXPECT_TRUE(sameImage(plain, clean)) << c.what;
+    }
+}
+
+TEST(LinesTest, PlainLinesRoundTheStartAndCountTheTruncatedSpan)
+{
+    CImage32 image(8, 8), expected(8, 8);
+    image.fill(0);
+    expected.fill(0);
+    ASSERT_TRUE(drawLine(image, 0.6, 2, 3.4, 2, 0xff000000u, 255));
+    for (int x = 1; x <= 4; ++x)
+        expected.blendPixel(x, 2, 0xff000000u, 255);
+    EXPECT_TRUE(sameImage(image, expected));
+}
+
+TEST(LinesTest, OneBitLinesSetTheBitFromHalfOpacity)
+{
+    const struct {
+        int opacity;
+        int value;
+        bool drawn;
+    } cases[] = {{127, 1, false}, {128, 1, true}, {255, 3, true}};
+    for (const auto& c : cases) {
+        CImageTile1 image(8, 8);
+        ASSERT_TRUE(drawLine(image, 1, 1, 5, 1, c.value, c.opacity));
+        EXPECT_EQ(image.getPixel(3, 1), c.drawn ? 1 : 0) << c.opacity;
+        EXPECT_EQ(image.getPixel(3, 2), 0) << c.opacity;
+    }
+}
+
+TEST(LinesTest, DoubleLinesRepeatOnePixelDownOrRight)
+{
+    const struct {
+        const char* what;
+        double x1, y1, x2, y2;
+        double dx, dy;
+    } cases[] = {
+        {"x-major goes down", 0, 0, 10, 3, 0, 1},
+        {"a tie goes right", 0, 0, 3, 3, 1, 0},
+        {"y-major goes right", 2, 0, 4, 9, 1, 0},
+    };
+    for (const auto& c : cases) {
+        CImage32 image(12, 12), expected(12, 12);
+        image.fill(0);
+        expected.fill(0);
+        ASSERT_TRUE(drawDoubleLine(image, c.x1, c.y1, c.x2, c.y2, 0xff000000u, 0xffffffffu, 255));
+        (void)drawLine(expected, c.x1, c.y1, c.x2, c.y2, 0xff000000u, 255);
+        (void)drawLine(expected, c.x1 + c.dx, c.y1 + c.dy, c.x2 + c.dx, c.y2 + c.dy, 0xffffffffu,
+                       255);
+        EXPECT_TRUE(sameImage(image, expected)) << c.what;
+
+        image.fill(0);
+        expected.fill(0);
+        ASSERT_TRUE(drawDoubleLineAA(image, c.x1, c.y1, c.x2, c.y2, 0xff336699u, 180));
+        (void)drawLineAA(expected, c.x1, c.y1, 180, c.x2, c.y2, 180, 0xff336699u);
+        (void)drawLineAA(expected, c.x1 + c.dx, c.y1 + c.dy, 180, c.x2 + c.dx, c.y2 + c.dy, 180,
+                         0xff336699u);
+        EXPECT_TRUE(sameImage(image, expected)) << c.what;
+    }
+}
+
+} // namespace
+} // namespace vemo
