@@ -343,7 +343,7 @@ TEST_F(PsdInterop, TranslucentMergedImageShowsTheSamePictureElsewhere)
     ASSERT_EQ(qAlpha(expected.pixel(32, 15)), 0x40);
     ASSERT_EQ(qAlpha(expected.pixel(35, 25)), 0);
 
-    const TRun merged = run(imageMagick("convert"), {file("ours.psd") + QStringLiteral("[0]"), file("im_merged.png")});
+    const TRun merged = run(vemo::test::outsideToolPath(vemo::test::kImConvert), {file("ours.psd") + QStringLiteral("[0]"), file("im_merged.png")});
     ASSERT_EQ(merged.exitCode, 0) << merged.err.toStdString();
     EXPECT_EQ(differingPictures(QImage(file("im_merged.png")), expected, 3), 0) << "ImageMagick";
 

@@ -213,14 +213,21 @@ void AutosaveManager::save(WidgetCanvas* canvas)
         // The index and the packed copy are replaced only when complete, so
         // a failure here keeps the previous pass's files for recovery.
         (void)vemo::writeAutoSaveIndex(paths.index, doc->name());
-        status = vemo::generalTexts(kTextAutoSaveDone);
-        if (vemo::packAutoSaveFiles(paths.kvi, paths.kvibin, paths.kvp))
+        // The writer marks the revision saved only once the pack is in
+        // place; a failed pack counts as a failed cycle and is retried.
+        if (writer.packCycle(paths.kvp)) {
+            status = vemo::generalTexts(kTextAutoSaveDone);
             backup(id);
+        } else {
+            failed = true;
+        }
     }
     if (failed) {
         removeFiles(id, false);
-        vemo::execMessageBox(m_host ? m_host->messageParent() : nullptr, QMessageBox::Warning,
-                             vemo::generalTexts(kTextAutoSaveDisabled));
+        // One message for a run of failures, not one per retry.
+        if (writer.takeFailureReport())
+            vemo::execMessageBox(m_host ? m_host->messageParent() : nullptr, QMessageBox::Warning,
+                                 vemo::generalTexts(kTextAutoSaveDisabled));
     }
     if (stepped && !status.isEmpty() && m_host)
         m_host->showStatusMessage(status);

@@ -37,14 +37,14 @@ void marker(QPainter& painter, int x, int y, quint32 color, double scale)
 
 } // namespace
 
-double CColorPicker::hue() const
+double CBackgroundColorPicker::hue() const
 {
     if (m_mode == 1)
         return m_hueAngle;
     return m_height > 0 ? 360.0 - double(m_huePos) / m_height * 360.0 : 0.0;
 }
 
-quint32 CColorPicker::squareColor(int x, int y) const
+quint32 CBackgroundColorPicker::squareColor(int x, int y) const
 {
     const double s = m_squareW > 1 ? double(x) / (m_squareW - 1) : 0.0;
     const double v = m_squareH > 1 ? 1.0 - double(y) / (m_squareH - 1) : 1.0;
@@ -55,18 +55,18 @@ quint32 CColorPicker::squareColor(int x, int y) const
            0xFF000000u;
 }
 
-bool CColorPicker::inSquare(int x, int y) const
+bool CBackgroundColorPicker::inSquare(int x, int y) const
 {
     return x >= m_squareX && x < m_squareX + m_squareW && y >= m_squareY &&
            y < m_squareY + m_squareH;
 }
 
-void CColorPicker::takeMarkerColor()
+void CBackgroundColorPicker::takeMarkerColor()
 {
     m_color = squareColor(m_markerX, m_markerY);
 }
 
-void CColorPicker::reset()
+void CBackgroundColorPicker::reset()
 {
     m_dragSquare = m_dragHue = false;
     m_markerX = 0;
@@ -75,7 +75,7 @@ void CColorPicker::reset()
     m_hueAngle = 0.0;
 }
 
-void CColorPicker::setColor(quint32 color)
+void CBackgroundColorPicker::setColor(quint32 color)
 {
     m_hasColor = true;
     m_color = color | 0xFF000000u;
@@ -90,7 +90,7 @@ void CColorPicker::setColor(quint32 color)
     m_markerY = int(std::lround((1.0 - c.valueF()) * std::max(m_squareH - 1, 0)));
 }
 
-void CColorPicker::layout(int width, int height, double scale)
+void CBackgroundColorPicker::layout(int width, int height, double scale)
 {
     m_scale = scale;
     if (width < 1 || height < 1)
@@ -121,7 +121,7 @@ void CColorPicker::layout(int width, int height, double scale)
         reset();
 }
 
-void CColorPicker::press(int x, int y, int button)
+void CBackgroundColorPicker::press(int x, int y, int button)
 {
     m_hasColor = true;
     if (inSquare(x, y)) {
@@ -135,7 +135,7 @@ void CColorPicker::press(int x, int y, int button)
     (void)drag(x, y, button);
 }
 
-quint32 CColorPicker::drag(int x, int y, int)
+quint32 CBackgroundColorPicker::drag(int x, int y, int)
 {
     if (m_dragSquare) {
         m_markerX = std::clamp(x - m_squareX, 0, std::max(m_squareW - 1, 0));
@@ -152,12 +152,12 @@ quint32 CColorPicker::drag(int x, int y, int)
     return m_color;
 }
 
-void CColorPicker::endDrag(int, int, int)
+void CBackgroundColorPicker::endDrag(int, int, int)
 {
     m_dragSquare = m_dragHue = false;
 }
 
-void CColorPicker::render(quint32 background)
+void CBackgroundColorPicker::render(quint32 background)
 {
     if (m_image.isNull())
         return;

@@ -8,7 +8,7 @@
 
 namespace vemo {
 
-class CColorPicker {
+class CBackgroundColorPicker {
 public:
     int mode() const { return m_mode; }
     void setMode(int mode) { m_mode = mode < 0 ? 0 : (mode > 1 ? 1 : mode); }

@@ -23,7 +23,7 @@ TEST(ColorPicker, AColourSetIsFoundAgainUnderTheMarkers)
     const quint32 colours[] = {0xFF3366CCu, 0xFFFF0000u, 0xFF808080u, 0xFF00FF7Fu, 0xFF000000u};
     for (const int mode : {0, 1})
         for (const quint32 c : colours) {
-            vemo::CColorPicker picker;
+            vemo::CBackgroundColorPicker picker;
             picker.setMode(mode);
             picker.layout(256, 200, 1.0);
             picker.setColor(c);
@@ -38,7 +38,7 @@ TEST(ColorPicker, AColourSetIsFoundAgainUnderTheMarkers)
 
 TEST(ColorPicker, PressesPickOnTheSquareAndTheHue)
 {
-    vemo::CColorPicker picker;
+    vemo::CBackgroundColorPicker picker;
     picker.layout(256, 200, 1.0); // mode 0: square 0..231, strip 236..255
     picker.press(231, 0, 1);      // top right: full saturation and value
     EXPECT_TRUE(picker.isDragging());
@@ -54,7 +54,7 @@ TEST(ColorPicker, PressesPickOnTheSquareAndTheHue)
     picker.press(240, 100, 1); // the strip's middle: hue 180
     EXPECT_EQ(picker.color(), 0xFF00FFFFu);
 
-    vemo::CColorPicker ring;
+    vemo::CBackgroundColorPicker ring;
     ring.setMode(1);
     ring.layout(200, 200, 1.0);
     ring.setColor(0xFFFFFFFFu);

@@ -21,7 +21,7 @@ public:
     // previewed change so the canvas can redraw.
     WidgetColorBG(vemo::CMangaDoc* doc, QWidget* parent);
 
-    vemo::CColorPicker picker;
+    vemo::CBackgroundColorPicker picker;
     std::function<void()> onPreview;
 
     QSize sizeHint() const override;
