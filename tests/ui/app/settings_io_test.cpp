@@ -56,10 +56,14 @@ protected:
         ASSERT_EQ(out.write(text), text.size());
     }
 
-    void load(const QByteArray& ini, TState& state)
+    // Into a file of its own unless one is named: QSettings caches a file by
+    // its path and may take a rewrite within the same second for the old one.
+    void load(const QByteArray& ini, TState& state, QString file = QString())
     {
-        writeFile(ini, path());
-        const auto config = newIniSettings(path());
+        if (file.isEmpty())
+            file = path(QStringLiteral("Config%1.ini").arg(++m_loads));
+        writeFile(ini, file);
+        const auto config = newIniSettings(file);
         vemo::loadSettings(*config, state.targets());
     }
 
@@ -72,6 +76,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    int m_loads = 0;
 };
 
 // ---- Loading: one hand-written file per case
@@ -315,9 +320,10 @@ TEST_F(SettingsIo, EachTargetSavesIntoItsKey)
     for (const TSaveCase& c : kSaveCases) {
         TState state;
         c.set(state);
-        QFile::remove(path());
-        save(state, path());
-        const QSettings file(path(), QSettings::IniFormat);
+        // A file of its own per case (see load).
+        const QString saved = path(QStringLiteral("Saved%1.ini").arg(++m_loads));
+        save(state, saved);
+        const QSettings file(saved, QSettings::IniFormat);
         const QVariant value = file.value(QLatin1String(c.key));
         EXPECT_TRUE(value.isValid()) << c.key;
         // The file holds text; compare as the reader converts it.
@@ -363,7 +369,7 @@ TEST_F(SettingsIo, ARoundTripKeepsEveryKey)
                            "fullPath=true\nshowPixivButton=false\n"
                            "[mru]\nfile0=/a.kvp\nfile1=/b.psd\nfolder0=/pictures\n";
     TState first;
-    load(ini, first);
+    load(ini, first, path());
     save(first, path());
 
     writeFile(ini, path(QStringLiteral("original.ini")));
