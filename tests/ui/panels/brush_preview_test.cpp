@@ -1,0 +1,89 @@
+// The brush preview panel: how it splits its width between the size box and
+// the stroke, the size box at the canvas's zoom, and a click that gives the
+// brush its stored size back.
+#include "ui/panels/brushes/widget_brush_preview.h"
+
+#include "brush/paint_state.h"
+#include "core/ui_utils.h"
+#include "ui/ui_test_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+
+using namespace vemo;
+
+namespace {
+
+class BrushPreviewPanel : public ::testing::Test, uitest::WithApplication {
+protected:
+    CPaintState paint;
+    WidgetBrushPreview panel{&paint};
+
+    void show(int w, int h)
+    {
+        panel.resize(w, h);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    }
+};
+
+} // namespace
+
+TEST_F(BrushPreviewPanel, SplitsItsWidthBetweenSizeBoxAndStroke)
+{
+    const struct {
+        int w, h, box, stroke;
+    } cases[] = {{300, 80, 80, 220}, {1000, 80, 80, 512}, {100, 200, 40, 60}};
+    for (const auto& c : cases) {
+        show(c.w, c.h);
+        EXPECT_EQ(panel.sizeView().width, c.box) << c.w << "x" << c.h;
+        EXPECT_EQ(panel.sizeView().height, c.h) << c.w << "x" << c.h;
+        EXPECT_EQ(panel.strokeImage().width, c.stroke) << c.w << "x" << c.h;
+        EXPECT_EQ(panel.view().width, c.w) << c.w << "x" << c.h;
+    }
+    // What neither image covers is mid grey.
+    show(1000, 80);
+    EXPECT_EQ(panel.view().getPixel(950, 40) & 0xFFFFFFu, 0x808080u);
+}
+
+TEST_F(BrushPreviewPanel, ShowsTheSizeAtTheCanvasZoom)
+{
+    show(500, 200); // a 200-pixel size box centred at (100, 100)
+    paint.currentBrush().setRadius(50.0, true);
+    paint.currentBrush().setMinRadius(0.5);
+    const struct {
+        double zoom;
+        int x;
+        uint32_t colour;
+    } cases[] = {
+        {2.0, 120, themePreviewStroke()},     {2.0, 130, themePreviewGrid()},
+        {2.0, 145, themePreviewGrid()},       {2.0, 155, themePreviewBackground()},
+        {1.0, 110, themePreviewStroke()},     {1.0, 120, themePreviewGrid()},
+        {1.0, 130, themePreviewBackground()},
+    };
+    for (const auto& c : cases) {
+        panel.setZoomSource([&c] { return c.zoom; });
+        panel.updatePreview();
+        EXPECT_EQ(panel.sizeView().getPixel(c.x, 100) & 0xFFFFFFu, c.colour & 0xFFFFFFu)
+            << "zoom " << c.zoom << " at " << c.x;
+    }
+}
+
+TEST_F(BrushPreviewPanel, AClickRestoresTheStoredSize)
+{
+    show(300, 80);
+    int restored = 0;
+    panel.setSizeRestored([&] {
+        ++restored;
+        EXPECT_DOUBLE_EQ(paint.currentBrush().curR, 30.0);
+    });
+    paint.currentBrush().setRadius(30.0, true);
+    EXPECT_FALSE(panel.sizeMarked());
+    paint.currentBrush().setCurrentRadius(12.0);
+    EXPECT_TRUE(panel.sizeMarked());
+    QTest::mouseClick(&panel, Qt::RightButton, Qt::NoModifier, QPoint(200, 40));
+    EXPECT_DOUBLE_EQ(paint.currentBrush().curR, 30.0);
+    EXPECT_EQ(restored, 1);
+    EXPECT_FALSE(panel.sizeMarked());
+}
