@@ -1,7 +1,13 @@
 // The brush preview panel: how it splits its width between the size box and
-// the stroke, the size box at the canvas's zoom, and a click that gives the
-// brush its stored size back.
+// the stroke, the size box at the canvas's zoom, a click that gives the
+// brush its stored size back, and the dock it follows.
 #include "ui/panels/brushes/widget_brush_preview.h"
+
+#include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/builtin_brushes.h"
+#include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/brushes/widget_brush_control.h"
+#include "ui/panels/brushes/widget_brush_list.h"
 
 #include "brush/paint_state.h"
 #include "core/ui_utils.h"
@@ -10,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QDoubleSpinBox>
 
 using namespace vemo;
 
@@ -86,4 +93,32 @@ TEST_F(BrushPreviewPanel, AClickRestoresTheStoredSize)
     EXPECT_DOUBLE_EQ(paint.currentBrush().curR, 30.0);
     EXPECT_EQ(restored, 1);
     EXPECT_FALSE(panel.sizeMarked());
+}
+
+TEST_F(BrushPreviewPanel, FollowsTheDockItIsAttachedTo)
+{
+    CBrushListData list;
+    addBuiltinBrushes(list);
+    WidgetBrush dock(&list, &paint, {});
+    dock.attachPreview(&panel);
+    show(300, 80);
+    const auto stroke = [this] {
+        std::vector<uint32_t> px;
+        for (int y = 0; y < panel.strokeImage().height; ++y)
+            for (int x = 0; x < panel.strokeImage().width; ++x)
+                px.push_back(panel.strokeImage().getPixel(x, y));
+        return px;
+    };
+    ASSERT_TRUE(dock.brushList()->selectBrush(0));
+    const std::vector<uint32_t> first = stroke();
+    ASSERT_TRUE(dock.brushList()->selectBrush(3));
+    EXPECT_NE(stroke(), first);
+    // A size typed in the control panel marks the size box; a click on the
+    // panel puts the stored size back in the control panel too.
+    const double stored = paint.currentBrush().R;
+    dock.brushControl()->sizeEdit()->setValue(stored + 7.0);
+    EXPECT_TRUE(panel.sizeMarked());
+    QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_FALSE(panel.sizeMarked());
+    EXPECT_DOUBLE_EQ(dock.brushControl()->sizeEdit()->value(), stored);
 }
