@@ -1,6 +1,7 @@
 // The text table shared by the smaller dialogs and panels that have no table
 // of their own: 900 and 901 the brush size list's dialog, 2200 the suffix of
-// the global-setting labels, 2300 and 2301 the colour panel's Copy and Paste.
+// the global-setting labels, 2300 and 2301 the colour panel's Copy and Paste,
+// 2500 and 2501 the preset brush dialog.
 // It answers by the common rule of core/text_table.h.
 #pragma once
 
@@ -16,6 +17,8 @@ enum TDialogTextId : int {
     kDialogTextGlobal = 2200,
     kDialogTextCopy = 2300,
     kDialogTextPaste = 2301,
+    kDialogTextSelectPreset = 2500,
+    kDialogTextPresetName = 2501,
 };
 
 } // namespace vemo

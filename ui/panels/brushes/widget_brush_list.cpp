@@ -53,6 +53,22 @@ int WidgetBrushList::duplicateBrush(int entry)
     return copy;
 }
 
+int WidgetBrushList::insertBrushAfterCurrent(const vemo::CBrushInfo& brush)
+{
+    if (isBusy())
+        return -1;
+    vemo::CBrushInfo copy = brush;
+    // Placed after the current entry, the brush joins its group.
+    if (const vemo::CBrushInfo* current = m_list->current())
+        copy.group = current->group;
+    const int entry = m_list->insert(copy, m_list->currentIndex() + 1);
+    if (entry >= 0) {
+        relayout();
+        selectBrush(entry);
+    }
+    return entry;
+}
+
 bool WidgetBrushList::removeBrush(int entry)
 {
     if (isBusy())

@@ -8,6 +8,7 @@
 #include <functional>
 
 namespace vemo {
+class CBrushInfo;
 class CPaintState;
 }
 class CBrushListData;
@@ -35,6 +36,9 @@ public:
     int duplicateBrush(int entry);
     bool removeBrush(int entry);
     bool moveBrush(int from, int to);
+    // A copy of the brush right after the current entry, made current;
+    // -1 while busy.
+    int insertBrushAfterCurrent(const vemo::CBrushInfo& brush);
     // The refresh entry point: shows the list as it now is.
     void relayout();
     // The list entry a row shows, -1 for a group header.
