@@ -91,24 +91,48 @@ void disc(CImage32& box, double radius, uint32_t colour)
 
 } // namespace
 
-std::wstring renderBrushPreview(CBrushInfo& brush, CImage32& target, uint32_t seed)
+namespace {
+
+// The stroke of the preview on a grid of the target's size, blended onto
+// the target with op after fill has prepared it.
+template <class Fill>
+void previewOnto(CBrushInfo& brush, CImage32& target, uint32_t seed, Fill fill, TBlendOp op)
 {
-    const int w = target.width;
-    const int h = target.height;
-    if (w <= 0 || h <= 0)
-        return {};
     seedRandom(seed);
     const double radius = brush.curR;
-    brush.curR = std::min(radius, h * 0.5);
+    brush.curR = std::min(radius, target.height * 0.5);
     CImageTile32 grid;
-    if (grid.resize(w, h))
+    if (grid.resize(target.width, target.height))
         strokeOnGrid(brush, grid);
     brush.curR = radius;
-    (void)target.fillChecker(themePanelBackground(), themePanelLine(), 2 * scaleUiStep(8));
+    fill();
     TBlendParam32 param;
-    param.op = kBlendNormalOver;
+    param.op = op;
     param.opacity = 255;
     (void)blendTile32ToImage32At(param, target, 0, 0, grid, nullptr);
+}
+
+} // namespace
+
+std::wstring renderBrushPreview(CBrushInfo& brush, CImage32& target, uint32_t seed)
+{
+    if (target.width <= 0 || target.height <= 0)
+        return {};
+    previewOnto(
+        brush, target, seed,
+        [&target] {
+            (void)target.fillChecker(themePanelBackground(), themePanelLine(), 2 * scaleUiStep(8));
+        },
+        kBlendNormalOver);
+    return {};
+}
+
+std::wstring renderBrushListIcon(const CBrushInfo& brush, CImage32& target, uint32_t seed)
+{
+    if (target.width <= 0 || target.height <= 0)
+        return {};
+    CBrushInfo copy = brush;
+    previewOnto(copy, target, seed, [&target] { target.fill(0); }, kBlendAddOver);
     return {};
 }
 

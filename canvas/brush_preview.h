@@ -19,6 +19,11 @@ class CImage32;
 // brush (empty otherwise); an empty target draws nothing.
 std::wstring renderBrushPreview(CBrushInfo& brush, CImage32& target, uint32_t seed);
 
+// The brush list's icon: the same stroke on a transparent image, without the
+// checkerboard. The brush itself is left untouched (a copy draws), so a
+// canvas may be painting with it meanwhile.
+std::wstring renderBrushListIcon(const CBrushInfo& brush, CImage32& target, uint32_t seed);
+
 // The size box: the preview background, an outer disc of radius outer and
 // an inner disc of radius inner, both centred (a disc larger than the
 // box's larger side fills the box) and a faint frame.

@@ -100,3 +100,22 @@ TEST(BrushSizeBox, HasAFaintFrame)
         EXPECT_NE(box.getPixel(p.first, p.second), back) << p.first << "," << p.second;
     EXPECT_EQ(box.getPixel(20, 15), back);
 }
+
+TEST(BrushListIcon, IsTheStrokeAloneAndLeavesTheBrushAsItWas)
+{
+    CBrushInfo brush;
+    presetPen(brush, L"");
+    brush.setRadius(300.0, true);
+    CImage32 icon;
+    ASSERT_TRUE(icon.resize(72, 24));
+    icon.fill(0xFF00FF00u);
+    (void)renderBrushListIcon(brush, icon, 0);
+    int inked = 0;
+    for (int y = 0; y < icon.height; ++y)
+        for (int x = 0; x < icon.width; ++x)
+            inked += (icon.getPixel(x, y) >> 24) != 0;
+    EXPECT_GT(inked, 50);
+    EXPECT_LT(inked, 72 * 24);
+    EXPECT_EQ(icon.getPixel(0, 0), 0u); // no checkerboard, nothing left from before
+    EXPECT_DOUBLE_EQ(brush.curR, 300.0);
+}

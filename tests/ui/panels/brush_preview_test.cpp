@@ -122,3 +122,25 @@ TEST_F(BrushPreviewPanel, FollowsTheDockItIsAttachedTo)
     EXPECT_FALSE(panel.sizeMarked());
     EXPECT_DOUBLE_EQ(dock.brushControl()->sizeEdit()->value(), stored);
 }
+
+TEST_F(BrushPreviewPanel, TheListDrawsStrokesOnlyForRowsInView)
+{
+    CBrushListData list;
+    for (int round = 0; round < 13; ++round)
+        addBuiltinBrushes(list); // above 500 entries
+    WidgetBrushList view(&list, &paint);
+    view.resize(200, 6 * WidgetBrushList::iconSize().height());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    const int seen = view.drawnIconCount();
+    EXPECT_GT(seen, 0);
+    EXPECT_LT(seen, 20);
+    EXPECT_FALSE(view.entryIcon(0).isNull());
+    EXPECT_TRUE(view.entryIcon(list.count()).isNull());
+    // Scrolled to its end, the list draws the last rows too.
+    view.scrollToBottom();
+    view.viewport()->repaint();
+    EXPECT_GT(view.drawnIconCount(), seen);
+    EXPECT_LT(view.drawnIconCount(), 40);
+}
