@@ -96,15 +96,14 @@ namespace {
 // The stroke of the preview on a grid of the target's size, blended onto
 // the target with op after fill has prepared it.
 template <class Fill>
-void previewOnto(CBrushInfo& brush, CImage32& target, uint32_t seed, Fill fill, TBlendOp op)
+void previewOnto(const CBrushInfo& brush, CImage32& target, uint32_t seed, Fill fill, TBlendOp op)
 {
     seedRandom(seed);
-    const double radius = brush.curR;
-    brush.curR = std::min(radius, target.height * 0.5);
+    CBrushInfo copy = brush;
+    copy.curR = std::min(copy.curR, target.height * 0.5);
     CImageTile32 grid;
     if (grid.resize(target.width, target.height))
-        strokeOnGrid(brush, grid);
-    brush.curR = radius;
+        strokeOnGrid(copy, grid);
     fill();
     TBlendParam32 param;
     param.op = op;
@@ -114,7 +113,7 @@ void previewOnto(CBrushInfo& brush, CImage32& target, uint32_t seed, Fill fill, 
 
 } // namespace
 
-std::wstring renderBrushPreview(CBrushInfo& brush, CImage32& target, uint32_t seed)
+std::wstring renderBrushPreview(const CBrushInfo& brush, CImage32& target, uint32_t seed)
 {
     if (target.width <= 0 || target.height <= 0)
         return {};
@@ -131,8 +130,7 @@ std::wstring renderBrushListIcon(const CBrushInfo& brush, CImage32& target, uint
 {
     if (target.width <= 0 || target.height <= 0)
         return {};
-    CBrushInfo copy = brush;
-    previewOnto(copy, target, seed, [&target] { target.fill(0); }, kBlendAddOver);
+    previewOnto(brush, target, seed, [&target] { target.fill(0); }, kBlendAddOver);
     return {};
 }
 

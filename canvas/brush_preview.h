@@ -14,14 +14,13 @@ class CImage32;
 // Fills the target with a checkerboard of the panel colours and draws over
 // it one stroke of the brush: a sine period across the image, pressure
 // rising to 1 at its middle and back to 0, the brush's size clamped to
-// half the image's height for the duration of the call. The same seed
-// gives the same picture. Returns the error text of a failing script
+// half the image's height. A copy of the brush draws, so a canvas may be
+// painting with the brush meanwhile. The same seed gives the same picture. Returns the error text of a failing script
 // brush (empty otherwise); an empty target draws nothing.
-std::wstring renderBrushPreview(CBrushInfo& brush, CImage32& target, uint32_t seed);
+std::wstring renderBrushPreview(const CBrushInfo& brush, CImage32& target, uint32_t seed);
 
 // The brush list's icon: the same stroke on a transparent image, without the
-// checkerboard. The brush itself is left untouched (a copy draws), so a
-// canvas may be painting with it meanwhile.
+// checkerboard.
 std::wstring renderBrushListIcon(const CBrushInfo& brush, CImage32& target, uint32_t seed);
 
 // The size box: the preview background, an outer disc of radius outer and

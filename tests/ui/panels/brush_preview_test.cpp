@@ -89,6 +89,12 @@ TEST_F(BrushPreviewPanel, AClickRestoresTheStoredSize)
     EXPECT_FALSE(panel.sizeMarked());
     paint.currentBrush().setCurrentRadius(12.0);
     EXPECT_TRUE(panel.sizeMarked());
+    // While a canvas paints with the brush, the click leaves it alone.
+    panel.setBusyCheck([] { return true; });
+    QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(200, 40));
+    EXPECT_DOUBLE_EQ(paint.currentBrush().curR, 12.0);
+    EXPECT_EQ(restored, 0);
+    panel.setBusyCheck(nullptr);
     QTest::mouseClick(&panel, Qt::RightButton, Qt::NoModifier, QPoint(200, 40));
     EXPECT_DOUBLE_EQ(paint.currentBrush().curR, 30.0);
     EXPECT_EQ(restored, 1);

@@ -111,6 +111,9 @@ void WidgetBrush::setBusyCheck(const std::function<bool()>& busy)
     m_list->setBusyCheck(busy);
     m_size->setBusyCheck(busy);
     m_control->setBusyCheck(busy);
+    m_busy = busy;
+    if (m_preview)
+        m_preview->setBusyCheck(busy);
 }
 
 void WidgetBrush::refreshAll()
@@ -125,6 +128,7 @@ void WidgetBrush::refreshAll()
 void WidgetBrush::attachPreview(WidgetBrushPreview* preview)
 {
     m_preview = preview;
+    preview->setBusyCheck(m_busy);
     preview->setSizeRestored([this] {
         m_list->viewport()->update();
         m_control->updateControl();

@@ -67,4 +67,5 @@ private:
     WidgetBrushSize* m_size;
     WidgetBrushControl* m_control;
     WidgetBrushPreview* m_preview = nullptr;
+    std::function<bool()> m_busy;
 };

@@ -88,6 +88,8 @@ void WidgetBrushPreview::resizeEvent(QResizeEvent*)
 
 void WidgetBrushPreview::mousePressEvent(QMouseEvent*)
 {
+    if (m_busy && m_busy())
+        return;
     vemo::CBrushInfo& b = m_paint->currentBrush();
     b.curR = b.R;
     if (m_restored)

@@ -27,6 +27,8 @@ public:
     // Run after a click restored the size, before the panel refreshes:
     // the list and control panels show the size again.
     void setSizeRestored(std::function<void()> restored) { m_restored = std::move(restored); }
+    // As the list panel's: while busy, a click leaves the brush alone.
+    void setBusyCheck(std::function<bool()> busy) { m_busy = std::move(busy); }
 
     // Draws the brush's stroke into the stroke image; nothing is repainted.
     void renderPreview();
@@ -58,6 +60,7 @@ private:
     vemo::CPaintState* m_paint;
     std::function<double()> m_zoom;
     std::function<void()> m_restored;
+    std::function<bool()> m_busy;
     vemo::CImageView m_view;
     vemo::CImageView m_sizeView;
     vemo::CImage32 m_strokeImage;
