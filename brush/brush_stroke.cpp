@@ -212,10 +212,16 @@ int inputKindFromName(const std::string& name)
 
 void CBrushInputs::reset()
 {
+    // Sampling the falling line is the dearest part of a fresh brush record
+    // (twelve of them per brush): it is sampled once and copied.
+    static const CCurve falling = [] {
+        CCurve c;
+        c.invert();
+        return c;
+    }();
     for (int i = 0; i < kInputCount; ++i) {
         enabled[i] = 0;
-        curves[i].reset();
-        curves[i].invert();
+        curves[i] = falling;
     }
 }
 

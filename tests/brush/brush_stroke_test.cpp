@@ -484,3 +484,35 @@ TEST(BrushStroke, TipImagesFromTheBorrowedCache)
     EXPECT_EQ(s.tipImage(0, &ratio), nullptr);
     EXPECT_EQ(ratio, 1.0);
 }
+
+namespace {
+
+bool samePoints(const std::vector<TPointD>& a, const std::vector<TPointD>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].x != b[i].x || a[i].y != b[i].y)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST(BrushStroke, ResetInputsAreTheFallingLineWhateverCameBefore)
+{
+    CCurve expected;
+    expected.invert();
+    CBrushInputs in;
+    for (int round = 0; round < 2; ++round) {
+        in.setEnabled(kInputSpeed, true);
+        ASSERT_TRUE(in.curves[kInputPressure].insertPoint(0.5, 0.9, 1));
+        in.reset();
+        for (int i = 0; i < CBrushInputs::kInputCount; ++i) {
+            EXPECT_FALSE(in.isEnabled(i)) << i;
+            EXPECT_TRUE(samePoints(in.curves[i].controlPoints(), expected.controlPoints())) << i;
+            EXPECT_TRUE(samePoints(in.curves[i].sampledPoints(), expected.sampledPoints())) << i;
+            EXPECT_FALSE(in.curves[i].isIdentity()) << i;
+        }
+    }
+}

@@ -37,6 +37,11 @@ TUpdateFlags brushDuplicate(WidgetBrushList& list)
     return list.duplicateBrush(list.list()->currentIndex()) >= 0 ? kListChanged : 0;
 }
 
+TUpdateFlags brushAddAfterCurrent(WidgetBrushList& list, const CBrushInfo& brush)
+{
+    return list.insertBrushAfterCurrent(brush) >= 0 ? kListChanged : 0;
+}
+
 TUpdateFlags brushRemoveCurrent(WidgetBrushList& list)
 {
     if (list.list()->count() <= 1)

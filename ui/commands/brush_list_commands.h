@@ -13,10 +13,14 @@ class WidgetBrushList;
 
 namespace vemo {
 
+class CBrushInfo;
+
 // A new, empty, open group at the end of the groups.
 TUpdateFlags brushAddGroup(WidgetBrushList& list, const QString& name);
 // A copy of the current brush right after it, made current.
 TUpdateFlags brushDuplicate(WidgetBrushList& list);
+// A copy of the brush right after the current one, made current.
+TUpdateFlags brushAddAfterCurrent(WidgetBrushList& list, const CBrushInfo& brush);
 // Removes the current brush, never the last one left (a list is never
 // empty); the caller asks first (deleteBrushQuestion).
 TUpdateFlags brushRemoveCurrent(WidgetBrushList& list);

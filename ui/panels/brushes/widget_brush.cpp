@@ -8,6 +8,7 @@
 #include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/brushes/widget_brush_control.h"
 #include "ui/panels/brushes/widget_brush_list.h"
+#include "ui/panels/brushes/widget_brush_preview.h"
 #include "ui/panels/brushes/widget_brush_size.h"
 
 #include <QtCore/QFileInfo>
@@ -16,6 +17,7 @@
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QImageReader>
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -73,6 +75,8 @@ void WidgetBrush::onBrushSelected()
         vemo::loadBrushTextures(*b, m_paint->brushImages, m_folders.textures.toStdWString());
     m_control->updateControl();
     m_size->refresh();
+    if (m_preview)
+        m_preview->refresh();
 }
 
 int WidgetBrush::addDroppedFiles(const QStringList& paths)
@@ -107,6 +111,9 @@ void WidgetBrush::setBusyCheck(const std::function<bool()>& busy)
     m_list->setBusyCheck(busy);
     m_size->setBusyCheck(busy);
     m_control->setBusyCheck(busy);
+    m_busy = busy;
+    if (m_preview)
+        m_preview->setBusyCheck(busy);
 }
 
 void WidgetBrush::refreshAll()
@@ -114,6 +121,22 @@ void WidgetBrush::refreshAll()
     m_list->relayout();
     m_size->refresh();
     m_control->updateControl();
+    if (m_preview)
+        m_preview->refresh();
+}
+
+void WidgetBrush::attachPreview(WidgetBrushPreview* preview)
+{
+    m_preview = preview;
+    preview->setBusyCheck(m_busy);
+    preview->setSizeRestored([this] {
+        m_list->viewport()->update();
+        m_control->updateControl();
+        m_size->refresh();
+    });
+    connect(m_control->sizeEdit(), QOverload<double>::of(&QDoubleSpinBox::valueChanged), preview,
+            &WidgetBrushPreview::refresh);
+    connect(m_size, &WidgetBrushSize::sizeChosen, preview, &WidgetBrushPreview::refresh);
 }
 
 void WidgetBrush::dragEnterEvent(QDragEnterEvent* event)

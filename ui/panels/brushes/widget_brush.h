@@ -13,6 +13,7 @@ class CBrushListData;
 class WidgetBrushControl;
 class WidgetBrushBottom;
 class WidgetBrushList;
+class WidgetBrushPreview;
 class WidgetBrushSize;
 
 namespace vemo {
@@ -47,6 +48,9 @@ public:
     void setBusyCheck(const std::function<bool()>& busy);
     // The refresh entry point of the three panels.
     void refreshAll();
+    // The preview panel lives in its own dock; once attached it follows the
+    // brush chosen and sized here, and its size reset shows here.
+    void attachPreview(WidgetBrushPreview* preview);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -62,4 +66,6 @@ private:
     WidgetBrushBottom* m_bottom;
     WidgetBrushSize* m_size;
     WidgetBrushControl* m_control;
+    WidgetBrushPreview* m_preview = nullptr;
+    std::function<bool()> m_busy;
 };

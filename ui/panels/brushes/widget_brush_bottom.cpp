@@ -2,6 +2,7 @@
 
 #include "ui/commands/brush_list_commands.h"
 #include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/dialog_brush_preset.h"
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/texts/brush_panel_texts.h"
 #include "ui/texts/message_box.h"
@@ -41,17 +42,39 @@ bool askBrushGroupName(QWidget* parent, const QString& proposed, QString* name)
     return ok;
 }
 
+bool askPresetBrush(QWidget* parent, vemo::CBrushInfo* brush)
+{
+    DialogBrushPreset dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (brush)
+        *brush = dialog.brush();
+    return true;
+}
+
 WidgetBrushBottom::WidgetBrushBottom(WidgetBrushList* list, QWidget* parent)
-    : QToolBar(parent), m_list(list), m_ask(&askQuestion), m_askName(&askBrushGroupName)
+    : QToolBar(parent), m_list(list), m_ask(&askQuestion), m_askName(&askBrushGroupName),
+      m_askPreset(&askPresetBrush)
 {
     setIconSize(QSize(16, 16));
+    m_addPreset = iconAction(this, "list-add", vemo::kBrushPanelAddPreset);
     m_addGroup = iconAction(this, "folder-new", vemo::kBrushPanelAddGroup);
     m_duplicate = iconAction(this, "edit-copy", vemo::kBrushPanelDuplicate);
     addSeparator();
     m_delete = iconAction(this, "edit-delete", vemo::kBrushPanelDelete);
+    connect(m_addPreset, &QAction::triggered, this, &WidgetBrushBottom::onAddPreset);
     connect(m_addGroup, &QAction::triggered, this, &WidgetBrushBottom::onAddGroup);
     connect(m_duplicate, &QAction::triggered, this, &WidgetBrushBottom::onDuplicate);
     connect(m_delete, &QAction::triggered, this, &WidgetBrushBottom::onDelete);
+}
+
+void WidgetBrushBottom::onAddPreset()
+{
+    vemo::CBrushInfo brush;
+    if (!m_askPreset(this, &brush))
+        return;
+    if (const unsigned flags = vemo::brushAddAfterCurrent(*m_list, brush))
+        Q_EMIT changed(flags);
 }
 
 void WidgetBrushBottom::onAddGroup()

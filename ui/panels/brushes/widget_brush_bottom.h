@@ -1,5 +1,5 @@
-// The brush dock's bottom bar: add a group, duplicate and delete the
-// current brush. Icons come from the desktop theme and the texts are status
+// The brush dock's bottom bar: add a built-in brush, add a group, duplicate
+// and delete the current brush. Icons come from the desktop theme and the texts are status
 // tips; without a theme icon a button shows its text instead.
 #pragma once
 
@@ -8,15 +8,22 @@
 class QAction;
 class WidgetBrushList;
 
+namespace vemo {
+class CBrushInfo;
+}
+
 // The group name dialog: the title and field label from the brush group
 // texts, the field filled with the proposed name. False when cancelled.
 bool askBrushGroupName(QWidget* parent, const QString& proposed, QString* name);
+// The preset dialog run modally: on OK the brush on offer goes to brush.
+bool askPresetBrush(QWidget* parent, vemo::CBrushInfo* brush);
 
 class WidgetBrushBottom : public QToolBar {
     Q_OBJECT
 public:
     WidgetBrushBottom(WidgetBrushList* list, QWidget* parent = nullptr);
 
+    QAction* addPresetAction() const { return m_addPreset; }
     QAction* addGroupAction() const { return m_addGroup; }
     QAction* duplicateAction() const { return m_duplicate; }
     QAction* deleteAction() const { return m_delete; }
@@ -27,20 +34,25 @@ public:
     void setDeleteQuestion(TAsk ask) { m_ask = ask; }
     using TAskName = bool (*)(QWidget* parent, const QString& proposed, QString* name);
     void setGroupNameQuestion(TAskName ask) { m_askName = ask; }
+    using TAskPreset = bool (*)(QWidget* parent, vemo::CBrushInfo* brush);
+    void setPresetQuestion(TAskPreset ask) { m_askPreset = ask; }
 
 Q_SIGNALS:
     // The update flags of a command that changed the list.
     void changed(unsigned flags);
 
 private:
+    void onAddPreset();
     void onAddGroup();
     void onDuplicate();
     void onDelete();
 
     WidgetBrushList* m_list;
+    QAction* m_addPreset;
     QAction* m_addGroup;
     QAction* m_duplicate;
     QAction* m_delete;
     TAsk m_ask;
     TAskName m_askName;
+    TAskPreset m_askPreset;
 };

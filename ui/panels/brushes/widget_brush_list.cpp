@@ -1,11 +1,49 @@
 #include "ui/panels/brushes/widget_brush_list.h"
 
 #include "brush/paint_state.h"
+#include "canvas/brush_preview.h"
+#include "canvas/canvas_view.h"
+#include "core/ui_utils.h"
 #include "ui/panels/brushes/brush_list_data.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kEntryRole = Qt::UserRole + 1;
+constexpr int kIconMargin = 2;
+
+// Draws an entry's stroke at the right of its row; the view asks only for
+// the rows it shows.
+class BrushRowDelegate : public QStyledItemDelegate {
+public:
+    explicit BrushRowDelegate(WidgetBrushList* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QPixmap icon = m_list->entryIcon(index.data(kEntryRole).toInt());
+        if (icon.isNull())
+            return;
+        const QRect r = option.rect;
+        painter->drawPixmap(r.right() - icon.width() - kIconMargin, r.top() + (r.height() - icon.height()) / 2,
+                            icon);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        if (index.data(kEntryRole).toInt() >= 0)
+            s.setHeight(std::max(s.height(), WidgetBrushList::iconSize().height() + 2 * kIconMargin));
+        return s;
+    }
+
+private:
+    WidgetBrushList* m_list;
+};
 
 } // namespace
 
@@ -13,6 +51,9 @@ WidgetBrushList::WidgetBrushList(CBrushListData* list, vemo::CPaintState* paint,
     : QListWidget(parent), m_list(list), m_paint(paint)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new BrushRowDelegate(this));
+    // Rows all have the icon's height: the view need not measure each.
+    setUniformItemSizes(true);
     connect(this, &QListWidget::currentRowChanged, this, &WidgetBrushList::onRowChanged);
     relayout();
 }
@@ -53,6 +94,22 @@ int WidgetBrushList::duplicateBrush(int entry)
     return copy;
 }
 
+int WidgetBrushList::insertBrushAfterCurrent(const vemo::CBrushInfo& brush)
+{
+    if (isBusy())
+        return -1;
+    vemo::CBrushInfo copy = brush;
+    // Placed after the current entry, the brush joins its group.
+    if (const vemo::CBrushInfo* current = m_list->current())
+        copy.group = current->group;
+    const int entry = m_list->insert(copy, m_list->currentIndex() + 1);
+    if (entry >= 0) {
+        relayout();
+        selectBrush(entry);
+    }
+    return entry;
+}
+
 bool WidgetBrushList::removeBrush(int entry)
 {
     if (isBusy())
@@ -79,8 +136,38 @@ bool WidgetBrushList::moveBrush(int from, int to)
     return true;
 }
 
+QSize WidgetBrushList::iconSize()
+{
+    return {vemo::scaleUi(72), vemo::scaleUi(24)};
+}
+
+QPixmap WidgetBrushList::entryIcon(int entry)
+{
+    const auto found = m_icons.constFind(entry);
+    if (found != m_icons.constEnd())
+        return *found;
+    const vemo::CBrushInfo* brush = m_list->at(entry);
+    if (!brush)
+        return {};
+    // The icon keeps its transparency, so it needs a straight-alpha image
+    // rather than the opaque screen image.
+    vemo::CImage32 image;
+    const QSize size = iconSize();
+    if (!image.resize(size.width(), size.height()))
+        return {};
+    (void)vemo::renderBrushListIcon(*brush, image, 0);
+    QImage argb(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        std::copy_n(image.pixelAddress(0, y), size.width(), reinterpret_cast<uint32_t*>(argb.scanLine(y)));
+    const QPixmap icon = QPixmap::fromImage(argb);
+    m_icons.insert(entry, icon);
+    return icon;
+}
+
 void WidgetBrushList::relayout()
 {
+    // Entries may have moved, gone or changed: icons are drawn afresh.
+    m_icons.clear();
     m_filling = true;
     clear();
     const auto addEntries = [this](int group) {

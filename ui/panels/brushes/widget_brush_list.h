@@ -1,13 +1,17 @@
-// The brush list panel: the entries of one brush list by name, grouped, the
-// current one highlighted. Choosing an entry makes it the brush the next
+// The brush list panel: the entries of one brush list by name with a small
+// stroke of each, grouped, the current one highlighted. A stroke is drawn
+// only when its row first comes into view, so a long list opens at once. Choosing an entry makes it the brush the next
 // strokes draw with; the panel holds no brush state of its own.
 #pragma once
 
+#include <QtCore/QHash>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QListWidget>
 
 #include <functional>
 
 namespace vemo {
+class CBrushInfo;
 class CPaintState;
 }
 class CBrushListData;
@@ -35,10 +39,19 @@ public:
     int duplicateBrush(int entry);
     bool removeBrush(int entry);
     bool moveBrush(int from, int to);
+    // A copy of the brush right after the current entry, made current;
+    // -1 while busy.
+    int insertBrushAfterCurrent(const vemo::CBrushInfo& brush);
     // The refresh entry point: shows the list as it now is.
     void relayout();
     // The list entry a row shows, -1 for a group header.
     int entryAtRow(int row) const;
+    // The stroke icon of an entry, drawn on first use; a null pixmap for
+    // an index outside the list.
+    QPixmap entryIcon(int entry);
+    static QSize iconSize();
+    // How many entries have their icon drawn (the rows seen so far).
+    int drawnIconCount() const { return m_icons.size(); }
 
 Q_SIGNALS:
     void brushSelected(int entry);
@@ -50,4 +63,5 @@ private:
     vemo::CPaintState* m_paint;
     bool m_filling = false;
     std::function<bool()> m_busy;
+    QHash<int, QPixmap> m_icons;
 };

@@ -1,9 +1,16 @@
 #include "ui/panels/brushes/widget_brush_size.h"
 
 #include "brush/paint_state.h"
+#include "ui/panels/brushes/dialog_brush_size.h"
+#include "ui/texts/dialog_texts.h"
 
+#include <QtGui/QContextMenuEvent>
+#include <QtWidgets/QAction>
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,9 +25,11 @@ std::vector<double> defaultBrushSizes()
 }
 
 WidgetBrushSize::WidgetBrushSize(vemo::CPaintState* paint, std::vector<double> sizes, QWidget* parent)
-    : QWidget(parent), m_paint(paint), m_grid(new QGridLayout(this))
+    : QWidget(parent), m_paint(paint), m_grid(new QGridLayout(this)),
+      m_editAction(new QAction(vemo::dialogTexts(vemo::kDialogTextEditBrushSize) + QStringLiteral("..."), this))
 {
     m_grid->setSpacing(1);
+    connect(m_editAction, &QAction::triggered, this, &WidgetBrushSize::onMenuEdit);
     setSizes(std::move(sizes));
 }
 
@@ -48,30 +57,58 @@ bool WidgetBrushSize::chooseSize(int i)
         refresh();
         return false;
     }
-    m_paint->currentBrush().setCurrentRadius(m_sizes[size_t(i)]);
+    applySize(m_sizes[size_t(i)]);
+    return true;
+}
+
+void WidgetBrushSize::applySize(double size)
+{
+    if (m_busy && m_busy()) {
+        refresh();
+        return;
+    }
+    m_paint->currentBrush().setCurrentRadius(size);
     refresh();
     Q_EMIT sizeChosen(m_paint->currentBrush().curR);
-    return true;
 }
 
 void WidgetBrushSize::selectNext()
 {
-    const double r = m_paint->currentBrush().curR;
-    int best = -1;
-    for (int i = 0; i < int(m_sizes.size()); ++i)
-        if (m_sizes[size_t(i)] > r && (best < 0 || m_sizes[size_t(i)] < m_sizes[size_t(best)]))
-            best = i;
-    chooseSize(best);
+    const double c = m_paint->currentBrush().curR;
+    const size_t n = m_sizes.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (c <= m_sizes[i]) {
+            applySize(c == m_sizes[i] ? m_sizes[std::min(i + 1, n - 1)] : m_sizes[i]);
+            return;
+        }
+    }
 }
 
 void WidgetBrushSize::selectPrevious()
 {
-    const double r = m_paint->currentBrush().curR;
-    int best = -1;
-    for (int i = 0; i < int(m_sizes.size()); ++i)
-        if (m_sizes[size_t(i)] < r && (best < 0 || m_sizes[size_t(i)] > m_sizes[size_t(best)]))
-            best = i;
-    chooseSize(best);
+    const double c = m_paint->currentBrush().curR;
+    for (size_t i = m_sizes.size(); i-- > 0;) {
+        if (c >= m_sizes[i]) {
+            applySize(c == m_sizes[i] ? m_sizes[i == 0 ? 0 : i - 1] : m_sizes[i]);
+            return;
+        }
+    }
+}
+
+void WidgetBrushSize::onMenuEdit()
+{
+    DialogBrushSize dialog(m_sizes, window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    setSizes(dialog.sizes());
+    Q_EMIT sizesEdited();
+}
+
+void WidgetBrushSize::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu;
+    menu.addAction(m_editAction);
+    menu.exec(event->globalPos());
 }
 
 void WidgetBrushSize::refresh()

@@ -1,5 +1,6 @@
 // The brush size panel: a grid of preset sizes; clicking one gives the
-// brush the next strokes draw with that size.
+// brush the next strokes draw with that size. Its context menu edits the
+// list as text.
 #pragma once
 
 #include <QtWidgets/QWidget>
@@ -8,6 +9,7 @@
 
 #include <vector>
 
+class QAction;
 class QGridLayout;
 
 namespace vemo {
@@ -26,11 +28,15 @@ public:
     void setSizes(std::vector<double> sizes);
     // Gives the current brush size i of the list; false outside it.
     bool chooseSize(int i);
-    // The smallest listed size above the current radius (the largest
-    // below it), for the next- and previous-size commands; nothing at the
-    // end of the list.
+    // The next- and previous-size commands. From the first entry (the last
+    // one) on, the first entry at least (at most) the current size is taken,
+    // or the one after it (before it) when it equals the size; the ends stay
+    // put. On an ascending list: the next larger (smaller) preset.
     void selectNext();
     void selectPrevious();
+    // Opens the list's edit dialog; OK replaces the list, even by an empty one.
+    void onMenuEdit();
+    QAction* editAction() const { return m_editAction; }
     // As the list panel's: while busy, edits are refused.
     void setBusyCheck(std::function<bool()> busy) { m_busy = std::move(busy); }
 
@@ -39,10 +45,17 @@ public:
 
 Q_SIGNALS:
     void sizeChosen(double size);
+    void sizesEdited();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void applySize(double size);
+
     vemo::CPaintState* m_paint;
     std::function<bool()> m_busy;
     std::vector<double> m_sizes;
     QGridLayout* m_grid;
+    QAction* m_editAction;
 };

@@ -1,0 +1,31 @@
+// Brush previews for the brush panels: a stroke of the brush drawn by the
+// stroke engine on a private grid, and the size box that shows the brush's
+// size as two discs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vemo {
+
+class CBrushInfo;
+class CImage32;
+
+// Fills the target with a checkerboard of the panel colours and draws over
+// it one stroke of the brush: a sine period across the image, pressure
+// rising to 1 at its middle and back to 0, the brush's size clamped to
+// half the image's height. A copy of the brush draws, so a canvas may be
+// painting with the brush meanwhile. The same seed gives the same picture. Returns the error text of a failing script
+// brush (empty otherwise); an empty target draws nothing.
+std::wstring renderBrushPreview(const CBrushInfo& brush, CImage32& target, uint32_t seed);
+
+// The brush list's icon: the same stroke on a transparent image, without the
+// checkerboard.
+std::wstring renderBrushListIcon(const CBrushInfo& brush, CImage32& target, uint32_t seed);
+
+// The size box: the preview background, an outer disc of radius outer and
+// an inner disc of radius inner, both centred (a disc larger than the
+// box's larger side fills the box) and a faint frame.
+void drawBrushSizeBox(CImage32& box, double outer, double inner);
+
+} // namespace vemo

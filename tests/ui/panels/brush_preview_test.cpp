@@ -1,0 +1,152 @@
+// The brush preview panel: how it splits its width between the size box and
+// the stroke, the size box at the canvas's zoom, a click that gives the
+// brush its stored size back, and the dock it follows.
+#include "ui/panels/brushes/widget_brush_preview.h"
+
+#include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/builtin_brushes.h"
+#include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/brushes/widget_brush_control.h"
+#include "ui/panels/brushes/widget_brush_list.h"
+
+#include "brush/paint_state.h"
+#include "core/ui_utils.h"
+#include "ui/ui_test_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QDoubleSpinBox>
+
+using namespace vemo;
+
+namespace {
+
+class BrushPreviewPanel : public ::testing::Test, uitest::WithApplication {
+protected:
+    CPaintState paint;
+    WidgetBrushPreview panel{&paint};
+
+    void show(int w, int h)
+    {
+        panel.resize(w, h);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    }
+};
+
+} // namespace
+
+TEST_F(BrushPreviewPanel, SplitsItsWidthBetweenSizeBoxAndStroke)
+{
+    const struct {
+        int w, h, box, stroke;
+    } cases[] = {{300, 80, 80, 220}, {1000, 80, 80, 512}, {100, 200, 40, 60}};
+    for (const auto& c : cases) {
+        show(c.w, c.h);
+        EXPECT_EQ(panel.sizeView().width, c.box) << c.w << "x" << c.h;
+        EXPECT_EQ(panel.sizeView().height, c.h) << c.w << "x" << c.h;
+        EXPECT_EQ(panel.strokeImage().width, c.stroke) << c.w << "x" << c.h;
+        EXPECT_EQ(panel.view().width, c.w) << c.w << "x" << c.h;
+    }
+    // What neither image covers is mid grey.
+    show(1000, 80);
+    EXPECT_EQ(panel.view().getPixel(950, 40) & 0xFFFFFFu, 0x808080u);
+}
+
+TEST_F(BrushPreviewPanel, ShowsTheSizeAtTheCanvasZoom)
+{
+    show(500, 200); // a 200-pixel size box centred at (100, 100)
+    paint.currentBrush().setRadius(50.0, true);
+    paint.currentBrush().setMinRadius(0.5);
+    const struct {
+        double zoom;
+        int x;
+        uint32_t colour;
+    } cases[] = {
+        {2.0, 120, themePreviewStroke()},     {2.0, 130, themePreviewGrid()},
+        {2.0, 145, themePreviewGrid()},       {2.0, 155, themePreviewBackground()},
+        {1.0, 110, themePreviewStroke()},     {1.0, 120, themePreviewGrid()},
+        {1.0, 130, themePreviewBackground()},
+    };
+    for (const auto& c : cases) {
+        panel.setZoomSource([&c] { return c.zoom; });
+        panel.updatePreview();
+        EXPECT_EQ(panel.sizeView().getPixel(c.x, 100) & 0xFFFFFFu, c.colour & 0xFFFFFFu)
+            << "zoom " << c.zoom << " at " << c.x;
+    }
+}
+
+TEST_F(BrushPreviewPanel, AClickRestoresTheStoredSize)
+{
+    show(300, 80);
+    int restored = 0;
+    panel.setSizeRestored([&] {
+        ++restored;
+        EXPECT_DOUBLE_EQ(paint.currentBrush().curR, 30.0);
+    });
+    paint.currentBrush().setRadius(30.0, true);
+    EXPECT_FALSE(panel.sizeMarked());
+    paint.currentBrush().setCurrentRadius(12.0);
+    EXPECT_TRUE(panel.sizeMarked());
+    // While a canvas paints with the brush, the click leaves it alone.
+    panel.setBusyCheck([] { return true; });
+    QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(200, 40));
+    EXPECT_DOUBLE_EQ(paint.currentBrush().curR, 12.0);
+    EXPECT_EQ(restored, 0);
+    panel.setBusyCheck(nullptr);
+    QTest::mouseClick(&panel, Qt::RightButton, Qt::NoModifier, QPoint(200, 40));
+    EXPECT_DOUBLE_EQ(paint.currentBrush().curR, 30.0);
+    EXPECT_EQ(restored, 1);
+    EXPECT_FALSE(panel.sizeMarked());
+}
+
+TEST_F(BrushPreviewPanel, FollowsTheDockItIsAttachedTo)
+{
+    CBrushListData list;
+    addBuiltinBrushes(list);
+    WidgetBrush dock(&list, &paint, {});
+    dock.attachPreview(&panel);
+    show(300, 80);
+    const auto stroke = [this] {
+        std::vector<uint32_t> px;
+        for (int y = 0; y < panel.strokeImage().height; ++y)
+            for (int x = 0; x < panel.strokeImage().width; ++x)
+                px.push_back(panel.strokeImage().getPixel(x, y));
+        return px;
+    };
+    ASSERT_TRUE(dock.brushList()->selectBrush(0));
+    const std::vector<uint32_t> first = stroke();
+    ASSERT_TRUE(dock.brushList()->selectBrush(3));
+    EXPECT_NE(stroke(), first);
+    // A size typed in the control panel marks the size box; a click on the
+    // panel puts the stored size back in the control panel too.
+    const double stored = paint.currentBrush().R;
+    dock.brushControl()->sizeEdit()->setValue(stored + 7.0);
+    EXPECT_TRUE(panel.sizeMarked());
+    QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_FALSE(panel.sizeMarked());
+    EXPECT_DOUBLE_EQ(dock.brushControl()->sizeEdit()->value(), stored);
+}
+
+TEST_F(BrushPreviewPanel, TheListDrawsStrokesOnlyForRowsInView)
+{
+    CBrushListData list;
+    for (int round = 0; round < 13; ++round)
+        addBuiltinBrushes(list); // above 500 entries
+    WidgetBrushList view(&list, &paint);
+    view.resize(200, 6 * WidgetBrushList::iconSize().height());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    const int seen = view.drawnIconCount();
+    EXPECT_GT(seen, 0);
+    EXPECT_LT(seen, 20);
+    EXPECT_FALSE(view.entryIcon(0).isNull());
+    EXPECT_TRUE(view.entryIcon(list.count()).isNull());
+    // Scrolled to its end, the list draws the last rows too.
+    view.scrollToBottom();
+    view.viewport()->repaint();
+    EXPECT_GT(view.drawnIconCount(), seen);
+    EXPECT_LT(view.drawnIconCount(), 40);
+}

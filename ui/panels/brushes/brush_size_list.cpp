@@ -1,0 +1,64 @@
+#include "ui/panels/brushes/brush_size_list.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSettings>
+#include <QtCore/QStringList>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kLargestListedSize = 2000.0;
+// A damaged or hostile file cannot make the panel build cells without end.
+constexpr int kMaxFileEntries = 10000;
+
+QString sizeKey(int i)
+{
+    return QString::number(i) + QStringLiteral("/size");
+}
+
+} // namespace
+
+std::vector<double> readBrushSizeFile(const QString& path)
+{
+    std::vector<double> sizes;
+    QSettings ini(path, QSettings::IniFormat);
+    for (int i = 0; i < kMaxFileEntries && ini.contains(sizeKey(i)); ++i) {
+        bool ok = false;
+        const double v = ini.value(sizeKey(i)).toDouble(&ok);
+        if (ok && std::isfinite(v))
+            sizes.push_back(v);
+    }
+    return sizes;
+}
+
+bool writeBrushSizeFile(const QString& path, const std::vector<double>& sizes)
+{
+    QSettings ini(path, QSettings::IniFormat);
+    ini.clear();
+    for (int i = 0; i < int(sizes.size()); ++i)
+        ini.setValue(sizeKey(i), sizes[size_t(i)]);
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
+QString brushSizeText(const std::vector<double>& sizes)
+{
+    QStringList lines;
+    for (double s : sizes)
+        lines << QString::number(s, 'g', 6);
+    return lines.join(QLatin1Char('\n'));
+}
+
+std::vector<double> parseBrushSizeText(const QString& text)
+{
+    std::vector<double> sizes;
+    const QStringList parts = text.split(QRegularExpression(QStringLiteral("[\n]")), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        bool ok = false;
+        const double v = part.toDouble(&ok);
+        if (ok && v > 0.0 && v <= kLargestListedSize)
+            sizes.push_back(v);
+    }
+    return sizes;
+}
