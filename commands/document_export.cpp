@@ -1,6 +1,7 @@
 #include "commands/document_export.h"
 
 #include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 #include "core/base64.h"
 #include "core/rect.h"
 #include "core/replacing_file.h"
@@ -94,6 +95,18 @@ void exportedSize(const CMangaDoc& doc, const TExportOptions& options, int& widt
     fitAspectRect(options.limitWidth, options.limitHeight, width, height, fitted);
     width = std::max(1, fitted.width);
     height = std::max(1, fitted.height);
+}
+
+bool hasTintedLayer(const CMangaDoc& doc)
+{
+    for (int i = 0; i < doc.layerCount(); ++i) {
+        const CMangaLayer* layer = doc.layerAt(i);
+        const TLayerGridDepth depth = layerGridDepth(layer->type());
+        if ((depth == kLayerGrid1 || depth == kLayerGrid8) && layer->color() != 0xFF000000u
+            && layer->color() != 0xFFFFFFFFu)
+            return true;
+    }
+    return false;
 }
 
 int exportFlatImage(CMangaDoc& doc, const std::wstring& path, const TExportOptions& options)

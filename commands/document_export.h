@@ -44,6 +44,10 @@ enum TExportResult : int {
 // limit when it exceeds it.
 void exportedSize(const CMangaDoc& doc, const TExportOptions& options, int& width, int& height);
 
+// Whether a 1- or 8-bit layer is drawn in a colour other than opaque black
+// or white: only then can forcing black or white change the picture.
+bool hasTintedLayer(const CMangaDoc& doc);
+
 int exportFlatImage(CMangaDoc& doc, const std::wstring& path, const TExportOptions& options);
 
 // One icon entry of the document's own size (at most 256 a side), its
