@@ -274,6 +274,8 @@ public:
     bool exportIco();
     // The Base64 text of a PNG of the document.
     bool exportBase64();
+    // The animation as an APNG through its option dialog.
+    bool exportApng();
     // The format question of a save to a file with that suffix (png, jpg,
     // jpeg, jpe, psd): the answer goes into the options; false when the
     // user cancelled. Other suffixes ask nothing.

@@ -4,7 +4,9 @@
 // file in place.
 #include "ui/canvas/widget_canvas.h"
 
+#include "_manga/manga_anime.h"
 #include "_manga/manga_doc.h"
+#include "commands/animation_export.h"
 #include "commands/document_export.h"
 #include "commands/document_image_files.h"
 #include "core/wait_cursor.h"
@@ -14,6 +16,7 @@
 #include "ui/app/settings_io.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/save_file_dialog.h"
+#include "ui/dialogs/export/dialog_apng.h"
 #include "ui/dialogs/export/dialog_export.h"
 #include "ui/dialogs/export/save_option_dialogs.h"
 #include "ui/texts/message_box.h"
@@ -31,6 +34,7 @@ namespace {
 constexpr int kSaveMessageMemoryError = 5;
 constexpr int kSaveMessageIcoCaption = 18;
 constexpr int kSaveMessageIcoTooLarge = 17;
+constexpr int kSaveMessageApngCaption = 15;
 const QString kExportFolderKey = QStringLiteral("main/exportFolder");
 
 const char* const kExportFilters[vemo::kExportFormatCount] = {"PNG (*.png)", "PNG (*.png)", "JPEG (*.jpg)",
@@ -128,6 +132,34 @@ bool WidgetCanvas::exportBase64()
         return false;
     return reportExport(this, underWaitCursor([&] { return vemo::exportBase64Png(*doc, path.toStdWString()); }),
                         path);
+}
+
+bool WidgetCanvas::exportApng()
+{
+    vemo::CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    const QString path = runSaveFileDialog(this, vemo::saveMessageTexts(kSaveMessageApngCaption),
+                                           vemo::desktopFolder(), {QStringLiteral("APNG (*.png)")});
+    if (path.isEmpty())
+        return false;
+    DialogAPNG dialog(nullptr);
+    if (doc->anime())
+        dialog.setFps(doc->anime()->fps());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    vemo::TApngExportOptions options;
+    options.fps = dialog.fps();
+    options.transparent = dialog.isTransparent();
+    options.playCount = dialog.playCount();
+    const int result =
+        underWaitCursor([&] { return vemo::exportApngAnimation(*doc, path.toStdWString(), options); });
+    // Only choices that wrote a file are the next dialog's start.
+    if (!reportExport(this, result == vemo::kAnimationWritten ? vemo::kExportWritten : vemo::kExportWriteFailed,
+                      path))
+        return false;
+    dialog.rememberChoices();
+    return true;
 }
 
 bool WidgetCanvas::askSaveOptions(const QString& suffix, vemo::TFlatSaveOptions& flat,

@@ -366,7 +366,11 @@ void MainWindow::onFileExportBase64()
         (void)canvas->exportBase64();
 }
 void MainWindow::onFileExportAGIF() {}
-void MainWindow::onFileExportAPNG() {}
+void MainWindow::onFileExportAPNG()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)canvas->exportApng();
+}
 void MainWindow::onFileExportMP4() {}
 void MainWindow::onFileRasterize() {}
 void MainWindow::onFileSerial() {}

@@ -18,7 +18,8 @@ enum TSaveOptionTextId : int {
 };
 QString saveOptionTexts(int id);
 
-// The shared dialog texts these dialogs use: ids 100..103, 1700, 1701.
+// The shared dialog texts these dialogs use: ids 100..103, 1700, 1701,
+// 2700..2704.
 enum TExportDialogTextId : int {
     kExportDialogTitle = 100,
     kExportDialogFit = 101,
@@ -26,6 +27,11 @@ enum TExportDialogTextId : int {
     kExportDialogCaption = 103,
     kPsdDialogTitle = 1700,
     kPsdDialogNoAlpha = 1701,
+    kApngDialogTitle = 2700,
+    kApngDialogTransparent = 2701,
+    kGifDialogTitle = 2702,
+    kAnimationDialogInfinite = 2703,
+    kApngDialogLoopCount = 2704,
 };
 QString exportDialogTexts(int id);
 

@@ -4,6 +4,7 @@
 // before asking for a file, and the save questions set the written format.
 #include "support/canvas_app_services.h"
 #include "support/offscreen_application.h"
+#include "_manga/manga_anime.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "formats/psd/psd_writer.h"
@@ -11,7 +12,9 @@
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/save_file_dialog.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/dialogs/export/dialog_apng.h"
 #include "ui/dialogs/export/dialog_export.h"
+#include "formats/png/png_reader.h"
 #include "ui/dialogs/export/save_option_dialogs.h"
 #include "ui/document_file_fixtures.h"
 
@@ -178,6 +181,36 @@ TEST_F(CanvasExport, AnIconOver256IsRefusedBeforeAnyFileDialog)
     EXPECT_TRUE(QFile::exists(file("icon.ico")));
     EXPECT_TRUE(QFile::exists(file("icon.txt")));
     EXPECT_EQ(messages.texts.size(), 1) << messages.joined().toStdString();
+}
+
+TEST_F(CanvasExport, TheApngExportWritesTheFramesOrSaysWhyNot)
+{
+    makeDoc(30, 20);
+    uitest::MessageRecorder messages;
+    {
+        Answers answers({[](QDialog* dialog) {
+            auto* options = qobject_cast<DialogAPNG*>(dialog);
+            ASSERT_TRUE(options);
+            EXPECT_EQ(options->fps(), 24) << "the document's frame rate";
+            options->fpsBox()->setEditText(QStringLiteral("10"));
+            options->accept();
+        }});
+        FileAnswers files({file("anim.png")});
+        window->document()->anime()->setFps(24);
+        ASSERT_TRUE(window->exportApng()) << messages.joined().toStdString();
+    }
+    int width = 0, height = 0, frames = 0, plays = -1;
+    ASSERT_TRUE(vemo::readApngInfo(file("anim.png").toStdWString(), width, height, frames, plays));
+    EXPECT_EQ(QSize(width, height), QSize(30, 20));
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(plays, 0);
+    EXPECT_TRUE(messages.texts.isEmpty());
+
+    Answers answers({[](QDialog* dialog) { dialog->accept(); }});
+    FileAnswers files({file("missing/anim.png")});
+    EXPECT_FALSE(window->exportApng());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Failed to save")));
 }
 
 struct TPngCase {

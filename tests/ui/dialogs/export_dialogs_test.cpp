@@ -1,6 +1,7 @@
 // The export dialog and the save questions: what the limit edits give and
 // keep, which rows JPEG shows, what the run remembers, the JPEG slider's
 // range, and when the PSD question's box may be used.
+#include "ui/dialogs/export/dialog_apng.h"
 #include "ui/dialogs/export/dialog_export.h"
 #include "ui/dialogs/export/save_option_dialogs.h"
 
@@ -15,6 +16,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSlider>
+#include <QtWidgets/QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,41 @@ TEST_F(ExportDialogs, ThePsdQuestionComesOnlyForAFlatOpaqueDocument)
     EXPECT_FALSE(isPsdOptionApplicable(doc));
     dialog.updateEnabled(doc);
     EXPECT_FALSE(dialog.noAlphaBox()->isEnabled());
+}
+
+TEST_F(ExportDialogs, TheApngDialogReadsItsRateAndLoopAndKeepsOnlyWhatWasWritten)
+{
+    {
+        DialogAPNG dialog;
+        EXPECT_EQ(dialog.fps(), 12);
+        for (const auto& [text, fps] : {std::pair{"24", 24}, std::pair{"x", 8}, std::pair{"0", 1},
+                                        std::pair{"500", 120}}) {
+            dialog.fpsBox()->setEditText(QString::fromLatin1(text));
+            EXPECT_EQ(dialog.fps(), fps) << text;
+        }
+        EXPECT_TRUE(dialog.infiniteBox()->isChecked());
+        EXPECT_FALSE(dialog.loopSpin()->isEnabled());
+        EXPECT_EQ(dialog.playCount(), 0);
+        dialog.infiniteBox()->setChecked(false);
+        EXPECT_TRUE(dialog.loopSpin()->isEnabled());
+        dialog.loopSpin()->setValue(7);
+        dialog.transparentBox()->setChecked(true);
+        EXPECT_EQ(dialog.playCount(), 7);
+    }
+    {
+        DialogAPNG notWritten;
+        EXPECT_TRUE(notWritten.infiniteBox()->isChecked()) << "nothing kept without a written export";
+        notWritten.infiniteBox()->setChecked(false);
+        notWritten.loopSpin()->setValue(7);
+        notWritten.transparentBox()->setChecked(true);
+        notWritten.setFps(30);
+        notWritten.rememberChoices();
+    }
+    DialogAPNG next;
+    EXPECT_FALSE(next.infiniteBox()->isChecked());
+    EXPECT_TRUE(next.transparentBox()->isChecked());
+    EXPECT_EQ(next.playCount(), 7);
+    EXPECT_EQ(next.fps(), 12) << "the frame rate is not kept";
 }
 
 } // namespace
