@@ -1,10 +1,14 @@
 #include "commands/document_image_files.h"
 
 #include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
 #include "core/replacing_file.h"
 #include "formats/png/apng_writer.h"
 #include "formats/png/png_image_loader.h"
 #include "image/image32.h"
+#include "image/tile_rows.h"
 #include "render/layer_compositor.h"
 
 #include <QtCore/QBuffer>
@@ -68,6 +72,20 @@ bool encodeThroughQt(const CImage32& flat, const TFlatSaveOptions& options, int 
 }
 
 } // namespace
+
+bool initDocumentFromImage32(CCanvasCore& canvas, const CImage32& image)
+{
+    if (!canvas.initDocument32(image.width, image.height, 0))
+        return false;
+    CMangaDoc* doc = canvas.document();
+    CMangaLayer* layer = doc ? doc->currentLayer() : nullptr;
+    if (!layer || !fromImage(layer->grid32, image))
+        return false;
+    layer->updateLevelsXYWH(0, 0, image.width, image.height);
+    if (CCanvasView* view = canvas.view())
+        view->invalidateAll();
+    return true;
+}
 
 int loadRasterImage(const std::wstring& path, bool png, const TRasterConsumer& consume)
 {

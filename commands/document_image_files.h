@@ -9,6 +9,7 @@
 
 namespace vemo {
 
+class CCanvasCore;
 class CImage32;
 class CMangaDoc;
 
@@ -32,6 +33,11 @@ using TRasterConsumer = std::function<bool(const CImage32& image, int dpi)>;
 // decode cleanly is refused), every other kind through Qt's image readers
 // after its announced size passed the limit.
 int loadRasterImage(const std::wstring& path, bool png, const TRasterConsumer& consume);
+
+// The canvas's document emptied to the image's size with one 32-bit layer
+// holding the image's pixels, its history emptied. False, with the document
+// as initDocument left it, when the layer cannot be made or filled.
+[[nodiscard]] bool initDocumentFromImage32(CCanvasCore& canvas, const CImage32& image);
 
 enum TFlatFormat : int { kFlatPng, kFlatJpeg, kFlatBmp };
 

@@ -5,6 +5,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
+#include "filter/gauss_blur.h"
 #include "history/history_refresh.h"
 #include "history/undo_history.h"
 
@@ -143,16 +144,26 @@ bool applyRow(TFilterCore& core, const Row& row, TRule rule, bool gridScope,
     return true;
 }
 
+// Rows whose values do not depend on the preview's level.
+struct TKeepAtScale {
+    template <class Row>
+    void operator()(Row&, double) const
+    {
+    }
+};
+
 // The multi-layer preview: fresh copies of the targets, the row run on
 // each copy present. The copies follow the edit target, so a pixels row
-// finds nothing to do on a layer whose mask is edited.
-template <class Row>
-void previewRow(TFilterCore& core, const Row& row)
+// finds nothing to do on a layer whose mask is edited. `atScale` fits the
+// row to the level the copies were taken from, once it is known.
+template <class Row, class AtScale = TKeepAtScale>
+void previewRow(TFilterCore& core, Row row, AtScale atScale = {})
 {
     if (!core.document)
         return;
     if (CFilterPreview* preview = core.preview) {
         (void)preview->begin(filterTargetLayers(*core.document), kPreviewMargin);
+        atScale(row, preview->scale);
         for (int i = 0; i < preview->count(); ++i) {
             TFilterPreviewEntry* entry = preview->entryAt(i);
             const CMangaLayer* layer = core.document->layerAt(entry->layerIndex);
@@ -271,6 +282,25 @@ struct TBrightnessContrastRow {
     }
     void run(const TFilterScope&, CImageTile16&) const { }
     void run(const TFilterScope&, CImageTile1&) const { }
+};
+
+struct TGaussRow {
+    static constexpr TRowKinds kinds{true, true, true, false, true};
+    double radius;
+    void run(const TFilterScope& s, CImageTile64& g) const { (void)gaussBlurTile64(s, g, radius); }
+    void run(const TFilterScope& s, CImageTile32& g) const { (void)gaussBlurTile32(s, g, radius); }
+    void run(const TFilterScope& s, CImageTile8& g) const { (void)gaussBlurTile8(s, g, radius); }
+    void run(const TFilterScope& s, CImageTile16& g) const { (void)gaussBlurTile16(s, g, radius); }
+    void run(const TFilterScope&, CImageTile1&) const { }
+};
+
+// A distance on a reduced level shrinks with it.
+struct TRadiusAtScale {
+    void operator()(TGaussRow& row, double scale) const
+    {
+        if (scale < 1.0)
+            row.radius *= scale;
+    }
 };
 
 constexpr size_t kCurveLength = 65536;
@@ -538,6 +568,18 @@ bool applyBrightnessContrastFilter(TFilterCore& core, int brightness, int contra
 bool canApplyLevelFilter(const TFilterCore& core)
 {
     return depthOf(core) >= 8;
+}
+
+void previewGaussFilter(TFilterCore& core, double radius)
+{
+    previewRow(core, TGaussRow{radius}, TRadiusAtScale{});
+}
+
+bool applyGaussFilter(TFilterCore& core, double radius, TProgressFunc progress)
+{
+    if (!(radius > 0.0))
+        return false;
+    return applyRow(core, TGaussRow{radius}, TRule::editTarget, false, "Filter (Gauss)", progress);
 }
 
 bool canApplyBrightFilter(const TFilterCore& core)

@@ -159,6 +159,15 @@ void previewBrightnessContrastFilter(TFilterCore& core, int brightness, int cont
 bool applyBrightnessContrastFilter(TFilterCore& core, int brightness, int contrast,
                                    TProgressFunc progress);
 
+// ---- Neighbourhood filters. Applies answer as the table filters do, and
+// false for a radius that is not positive.
+
+// Edit target: 64-, 32- and 8-bit pixels, or the mask. The preview blurs
+// with the radius times the preview's scale when that is below 1.
+// "Filter (Gauss)".
+void previewGaussFilter(TFilterCore& core, double radius);
+bool applyGaussFilter(TFilterCore& core, double radius, TProgressFunc progress);
+
 // ---- Enable tests of the filter menu. D = filterTargetDepth, M =
 // isCurrentLayerMaskEdited, S = hasSeveralFilterTargets, O =
 // hasSelectionOutline. Commands that work on the current layer alone also

@@ -383,7 +383,7 @@ TEST(FilterEnableTest, CloudSandTakesOnlyItsFourKinds)
 
 // ---- Applying
 
-enum TFilterId { kLevel, kNegaPosi, kPosterize, kToneCurve, kToneCurve256, kBrightness };
+enum TFilterId { kLevel, kNegaPosi, kPosterize, kToneCurve, kToneCurve256, kBrightness, kGauss };
 
 struct TFilterRow {
     TFilterId id;
@@ -397,6 +397,7 @@ const TFilterRow kRows[] = {
     {kToneCurve, ""},
     {kToneCurve256, ""},
     {kBrightness, "Filter (Brightness/Contrast)"},
+    {kGauss, "Filter (Gauss)"},
 };
 
 TLevelParams someLevels()
@@ -441,6 +442,8 @@ bool runApply(TFilterCore& core, TFilterId id)
     }
     case kBrightness:
         return applyBrightnessContrastFilter(core, 30, 40, nullptr);
+    case kGauss:
+        return applyGaussFilter(core, 2.0, nullptr);
     }
     return false;
 }
@@ -467,6 +470,9 @@ void runPreview(TFilterCore& core, TFilterId id)
     }
     case kBrightness:
         previewBrightnessContrastFilter(core, 30, 40);
+        break;
+    case kGauss:
+        previewGaussFilter(core, 2.0);
         break;
     }
 }
@@ -537,7 +543,7 @@ TEST(FilterApplyTest, EditTargetDecidesBetweenPixelsAndMask)
     };
     for (const TCase c : {TCase{kLevel, false, true}, TCase{kNegaPosi, false, true},
                           TCase{kBrightness, false, false}, TCase{kPosterize, true, false},
-                          TCase{kToneCurve, true, false}}) {
+                          TCase{kToneCurve, true, false}, TCase{kGauss, false, true}}) {
         TTestDocument t(kLayerType32Bit, 5);
         t.doc->currentSelection()->clear(); // no selection: whole grids
         t.doc->setCurrentLayer(2);
@@ -610,6 +616,20 @@ TEST(FilterApplyTest, BrightnessIsNegatedOnGrayLayers)
     ASSERT_TRUE(applyBrightnessContrastFilter(rig.core, 20, 0, nullptr));
     EXPECT_EQ(m.doc->layerAt(0)->grid8.getPixel(5, 5), 80);
     EXPECT_EQ(m.doc->layerAt(1)->grid32.getPixel(5, 5), 0xFF787878u);
+}
+
+TEST(FilterApplyTest, GaussWithoutPositiveRadiusDoesNothing)
+{
+    for (double radius : {0.0, -1.0}) {
+        TTestDocument t(kLayerType32Bit, 3);
+        selectAll(*t.doc);
+        TPartsBundle parts;
+        const auto before = snapshotOf(*t.doc, parts);
+        TRig rig(*t.doc);
+        EXPECT_FALSE(applyGaussFilter(rig.core, radius, nullptr)) << radius;
+        EXPECT_EQ(rig.history.count(), 0) << radius;
+        EXPECT_EQ(test::compareDocuments(*before, *t.doc), "") << radius;
+    }
 }
 
 TEST(FilterApplyTest, NoTargetStillRecords)

@@ -16,7 +16,8 @@ set -euo pipefail
 if [ "${1:-}" != "--inside" ]; then
   program=$1
   out=$2
-  for tool in xvfb-run xdotool import identify; do
+  [ -x "${KVP_PROBE:-}" ] || { echo "document_files.sh: KVP_PROBE names no program"; exit 1; }
+  for tool in xvfb-run xdotool /usr/bin/import-im6.q16 /usr/bin/identify /usr/bin/compare /usr/bin/convert-im6.q16; do
     command -v "$tool" >/dev/null || { echo "document_files.sh: $tool is missing (tools/install-deps)"; exit 1; }
   done
   rm -rf "$out"
@@ -68,10 +69,21 @@ ready() {
 
 quit() {
   kill -TERM $pid
+  # A document with unsaved changes asks before the window closes: No.
+  for _ in $(seq 150); do
+    kill -0 $pid 2>/dev/null || break
+    xdotool key --clearmodifiers alt+n 2>/dev/null || true
+    sleep 0.1
+  done
   local status=0
   wait $pid || status=$?
   pid=
   [ $status -eq 0 ] || fail "exit status $status after the end signal"
+}
+
+# The engine's own reading of a saved document: "flat HASH inked N".
+probe_flat() {
+  "$KVP_PROBE" "$@" | grep '^flat ' || fail "kvp_probe cannot read $1"
 }
 
 # A drag across the middle of the main window, where the canvas is, lowered
@@ -118,22 +130,45 @@ ready
 xdotool key --clearmodifiers ctrl+n
 wait_trace '^marrowlark: document Untitled$'
 draw_stroke
+sleep 0.5
+/usr/bin/import-im6.q16 -window root "$out/stroke.png" || fail "no screenshot"
+# Undo and redo from the keyboard, each kept in a file of its own.
+focus_main
+xdotool key --clearmodifiers ctrl+z
+save_as "$work/undone.kvp"
+focus_main
+xdotool key --clearmodifiers ctrl+y
 save_as "$work/picture.kvp"
 [ "$(head -c 7 "$work/picture.kvp")" = "kvipack" ] || fail "picture.kvp is not a kvp container"
+undone=$(probe_flat "$work/undone.kvp")
+painted=$(probe_flat "$work/picture.kvp" "$work/flat.png")
+case "$undone" in *" inked 0") ;; *) fail "the undone stroke is still there: $undone" ;; esac
+case "$painted" in *" inked 0") fail "the redone stroke is missing: $painted" ;; esac
 save_as "$work/picture.psd"
 save_as "$work/picture.png"
-import -window root "$out/saved.png" || fail "no screenshot"
+/usr/bin/import-im6.q16 -window root "$out/saved.png" || fail "no screenshot"
 quit
-[ "$(identify -format '%m %wx%h' "$work/picture.psd[0]")" = "PSD 1600x1200" ] \
-  || fail "picture.psd reads as '$(identify -format '%m %wx%h' "$work/picture.psd[0]" 2>&1)'"
-[ "$(identify -format '%m %wx%h' "$work/picture.png")" = "PNG 1600x1200" ] \
-  || fail "picture.png reads as '$(identify -format '%m %wx%h' "$work/picture.png" 2>&1)'"
+[ "$(/usr/bin/identify -format '%m %wx%h' "$work/picture.psd[0]")" = "PSD 1600x1200" ] \
+  || fail "picture.psd reads as '$(/usr/bin/identify -format '%m %wx%h' "$work/picture.psd[0]" 2>&1)'"
+[ "$(/usr/bin/identify -format '%m %wx%h' "$work/picture.png")" = "PNG 1600x1200" ] \
+  || fail "picture.png reads as '$(/usr/bin/identify -format '%m %wx%h' "$work/picture.png" 2>&1)'"
+# The PNG and the PSD's merged image show what the engine reads from the kvp.
+# The engine's flatten lays the document on its white paper; the files keep
+# the transparency, so they are laid on white too.
+for picture in "$work/picture.png" "$work/picture.psd[0]"; do
+  /usr/bin/convert-im6.q16 "$picture" -background white -flatten "$work/on_white.png"
+  differing=$(/usr/bin/compare -metric AE -fuzz 1% "$work/on_white.png" "$work/flat.png" null: 2>&1) || true
+  [ "$differing" = "0" ] || fail "$picture differs from the document in $differing pixels"
+done
 
-# ---- The kvp named on the command line opens at start.
+# ---- The kvp named on the command line opens at start with the same pixels.
 start "$work/picture.kvp"
 ready
 wait_trace "^marrowlark: document $work/picture.kvp\$"
-import -window root "$out/reopened.png" || fail "no screenshot"
+/usr/bin/import-im6.q16 -window root "$out/reopened.png" || fail "no screenshot"
+save_as "$work/reopened.kvp"
+[ "$(probe_flat "$work/reopened.kvp")" = "$painted" ] \
+  || fail "reopened as '$(probe_flat "$work/reopened.kvp")', saved as '$painted'"
 
 # ---- An edit that the autosave keeps through a kill.
 draw_stroke 120
@@ -150,15 +185,21 @@ wait $pid 2>/dev/null || true
 pid=
 
 start
-wait_trace "^marrowlark: offering $id $work/picture.kvp\$"
+wait_trace "^marrowlark: offering $id $work/reopened.kvp\$"
 for _ in $(seq 50); do
   xdotool key --clearmodifiers alt+y
   grep -q "^marrowlark: recovered $id " "$trace" && break
   sleep 0.2
 done
-wait_trace "^marrowlark: recovered $id $work/picture.kvp\$"
+wait_trace "^marrowlark: recovered $id $work/reopened.kvp\$"
 ready
-import -window root "$out/recovered.png" || fail "no screenshot"
+/usr/bin/import-im6.q16 -window root "$out/recovered.png" || fail "no screenshot"
 [ -d "$data/autosave/$id" ] || fail "the recovered document lost its autosave folder"
+# The recovered document holds the edit made after the last save; the
+# user's own file is still what they saved.
+save_as "$work/recovered.kvp"
+recovered=$(probe_flat "$work/recovered.kvp")
+[ "$recovered" != "$painted" ] || fail "the recovered document lost the edit after the save"
+[ "$(probe_flat "$work/reopened.kvp")" = "$painted" ] || fail "the recovery changed the user's file"
 quit
-echo "document_files.sh: saved, reopened and recovered $work/picture.kvp"
+echo "document_files.sh: saved, reopened and recovered $work/reopened.kvp"

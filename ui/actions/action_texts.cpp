@@ -1,6 +1,7 @@
 #include "ui/actions/action_texts.h"
 
 #include "core/ui_language.h"
+#include "ui/texts/dialog_texts.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/menu_texts.h"
 
@@ -17,7 +18,6 @@ struct TPlaceholder {
 // Until these tables are written: the few of their texts the bars and
 // strips use, in English.
 const TPlaceholder kPlaceholders[] = {
-    {kTextTableDialog, 2200, "(Global)"},
     {kTextTableTransform, 0,
      "Transform Image (Apply Free Transform by moving a vertex while holding down the Ctrl key.)"},
     {kTextTableTransform, 1, "Ok"},
@@ -57,6 +57,7 @@ QString actionText(TTextTable table, int id)
     case kTextTableMenuEdit:
         return menuEditTexts(id);
     case kTextTableDialog:
+        return dialogTexts(id);
     case kTextTableTransform:
     case kTextTableRotateAngle:
         return placeholder(table, id);

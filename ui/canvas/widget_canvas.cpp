@@ -3,6 +3,8 @@
 // canvas_view_commands.cpp, opening and saving widget_canvas_io.cpp.
 #include "ui/canvas/widget_canvas.h"
 
+#include "commands/document_image_files.h"
+
 #include "_manga/manga_doc.h"
 #include "_manga/tool_state.h"
 #include "brush/paint_state.h"
@@ -194,13 +196,20 @@ bool WidgetCanvas::initNew(int width, int height, int dpi, int layerKind)
     return true;
 }
 
-// The engine has no document made from a single image yet; these report
-// failure until it has, and the callers show their message.
+bool WidgetCanvas::initFromImage32(const vemo::CImage32& image)
+{
+    if (!isValid() || !vemo::initDocumentFromImage32(*m_core, image))
+        return false;
+    setupDocumentView();
+    return true;
+}
+
+// The engine has no document made from these kinds of single image yet;
+// they report failure until it has, and the callers show their message.
 bool WidgetCanvas::initFromTileImage64(const vemo::CTileImage64&) { return false; }
 bool WidgetCanvas::initFromTileImage(const vemo::CTileImage&) { return false; }
 bool WidgetCanvas::initFromTileImage8(const vemo::CTileImage8&) { return false; }
 bool WidgetCanvas::initFromTileImage1(const vemo::CTileImage1&) { return false; }
-bool WidgetCanvas::initFromImage32(const vemo::CImage32&) { return false; }
 bool WidgetCanvas::initFromImage8(const vemo::CImage8&) { return false; }
 bool WidgetCanvas::initFromImage1(const vemo::CImage1&) { return false; }
 

@@ -61,7 +61,9 @@ DocumentWindows::~DocumentWindows()
 DocumentWindows* DocumentWindows::install(QWidget* mainWindow, QMdiArea* area, const QString& dataFolder,
                                           const QString& configPath)
 {
-    if (g_installed)
+    // One per main window: a main window made while an older one still
+    // stands gets its own, which the older one's end cannot take along.
+    if (g_installed && g_installed->parent() == mainWindow)
         return g_installed;
     auto* windows = new DocumentWindows(mainWindow, area, nullptr);
     windows->m_ownSettings = newIniSettings(configPath);

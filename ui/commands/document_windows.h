@@ -57,6 +57,11 @@ public:
                                     const QString& configPath);
     // The installed one, or null.
     static DocumentWindows* instance();
+    // The host every canvas window made from now on gets; null goes back to
+    // the file side alone. The main window gives itself and forwards the
+    // file calls to fileHost().
+    void setCanvasHost(CanvasWindowHost* host) { m_canvasHost = host ? host : &m_fileHost; }
+    CanvasWindowHost* fileHost() { return &m_fileHost; }
 
     AutosaveManager& autosave() { return m_autosave; }
     // Config.ini as the main window keeps it (the open folder), or null.

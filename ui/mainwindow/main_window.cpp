@@ -79,7 +79,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
     m_central = new WidgetCentral(this);
     setCentralWidget(m_central);
-    setDocumentHooks(DocumentWindows::install(this, m_central->mdiArea(), m_paths.dataFolder, m_paths.config));
+    m_documentWindows = DocumentWindows::install(this, m_central->mdiArea(), m_paths.dataFolder, m_paths.config);
+    m_documentWindows->setCanvasHost(this);
+    setDocumentHooks(m_documentWindows);
 
     installChrome();
     // The chrome is built in the chosen language already; this keeps every

@@ -52,6 +52,7 @@ class QKeyEvent;
 class QKeySequence;
 class QToolBar;
 class WidgetCanvas;
+class DocumentWindows;
 class WidgetCentral;
 
 namespace vemo {
@@ -137,6 +138,12 @@ public:
     // What a canvas window reaches of the main window; set it on every new
     // canvas window.
     CanvasWindowHost* canvasHost() { return this; }
+    // The file side of the host: the document windows answer it.
+    QSettings* settings() override;
+    void updateWindowTitle(WidgetCanvas* canvas) override;
+    void refreshCanvasWindows() override;
+    void dropCanvasAutosave(WidgetCanvas* canvas) override;
+    void addMruFile(const QString& path) override;
     // A stroke, a pressed pointer, a busy document or a long command's
     // event lock on the current canvas: commands must be refused now (the
     // reason goes to the Debug Log).
@@ -346,4 +353,5 @@ private:
     bool m_startupStepDone = false;
     bool m_settingsSaved = false;
     QString m_installationId;
+    DocumentWindows* m_documentWindows = nullptr; // owned by the window as a child
 };

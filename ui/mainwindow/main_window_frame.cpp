@@ -3,6 +3,8 @@
 // refresh after an edit.
 #include "ui/mainwindow/main_window.h"
 
+#include "ui/commands/document_windows.h"
+
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
@@ -255,4 +257,33 @@ void MainWindow::forwardKeyToCanvas(QKeyEvent* event, bool press)
         canvas->keyPress(event);
     else
         canvas->keyRelease(event);
+}
+
+QSettings* MainWindow::settings()
+{
+    return m_documentWindows ? m_documentWindows->fileHost()->settings() : nullptr;
+}
+
+void MainWindow::updateWindowTitle(WidgetCanvas* canvas)
+{
+    if (m_documentWindows)
+        m_documentWindows->fileHost()->updateWindowTitle(canvas);
+}
+
+void MainWindow::refreshCanvasWindows()
+{
+    if (m_documentWindows)
+        m_documentWindows->fileHost()->refreshCanvasWindows();
+}
+
+void MainWindow::dropCanvasAutosave(WidgetCanvas* canvas)
+{
+    if (m_documentWindows)
+        m_documentWindows->fileHost()->dropCanvasAutosave(canvas);
+}
+
+void MainWindow::addMruFile(const QString& path)
+{
+    if (m_documentWindows)
+        m_documentWindows->fileHost()->addMruFile(path);
 }

@@ -5,6 +5,7 @@
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "canvas/canvas_core.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/psd/psd_writer.h"
 #include "ui/canvas/widget_canvas.h"
@@ -119,6 +120,33 @@ TEST_F(DocumentFiles, ADamagedOrUnknownFileShowsItsMessageAndTouchesNoOpenDocume
         EXPECT_EQ(open->document()->name(), openName);
         EXPECT_EQ(open->document()->layerCount(), 1);
         EXPECT_FALSE(open->document()->isModified());
+    }
+}
+
+TEST_F(DocumentFiles, AFlatPictureOpensAsOneLayerWithItsPixels)
+{
+    QImage picture(20, 12, QImage::Format_ARGB32);
+    picture.fill(QColor(0x20, 0x40, 0xC0));
+    picture.setPixel(3, 4, qRgba(0xFF, 0x00, 0x00, 0xFF));
+    picture.setPixel(19, 11, qRgba(0x00, 0x00, 0x00, 0x00));
+    ASSERT_TRUE(picture.save(file("flat.png")));
+    ASSERT_TRUE(picture.save(file("flat.bmp")));
+    for (const char* name : {"flat.png", "flat.bmp"}) {
+        SCOPED_TRACE(name);
+        MessageRecorder messages;
+        WidgetCanvas* canvas = m_windows->openFile(file(name), true);
+        ASSERT_TRUE(canvas) << messages.joined().toStdString();
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.joined().toStdString();
+        vemo::CMangaDoc* doc = canvas->document();
+        ASSERT_EQ(doc->width(), 20);
+        ASSERT_EQ(doc->height(), 12);
+        ASSERT_EQ(doc->layerCount(), 1);
+        const vemo::CImageTile32& pixels = doc->currentLayer()->grid32;
+        EXPECT_EQ(pixels.getPixel(0, 0), 0xFF2040C0u);
+        EXPECT_EQ(pixels.getPixel(3, 4), 0xFFFF0000u);
+        // BMP keeps no alpha.
+        EXPECT_EQ(pixels.getPixel(19, 11) >> 24, std::strcmp(name, "flat.png") == 0 ? 0u : 0xFFu);
+        EXPECT_FALSE(canvas->core()->canUndo());
     }
 }
 

@@ -1,0 +1,20 @@
+#include "ui/texts/filter_texts.h"
+
+#include "core/text_table.h"
+
+#include <iterator>
+
+namespace vemo {
+
+namespace {
+
+constexpr TextRow kRows[] = {
+#include "ui/texts/tables/filter_texts.inc"
+};
+static_assert(textRowsSorted(kRows), "filter_texts.inc must be sorted by id");
+
+} // namespace
+
+QString filterTexts(int id) { return lookupText(TextTable{kRows, std::size(kRows), false}, id); }
+
+} // namespace vemo

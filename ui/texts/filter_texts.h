@@ -1,0 +1,17 @@
+// The text table of the filter dialogs: one block of 100 ids per dialog
+// (levels 0, hue 100, tone curve 200, ..., Gaussian blur 600, ...); a
+// dialog's text i is its block plus i. It answers by the common rule of
+// core/text_table.h.
+#pragma once
+
+#include <QtCore/QString>
+
+namespace vemo {
+
+QString filterTexts(int id);
+
+enum TFilterTextBlock : int {
+    kFilterTextsGauss = 600,
+};
+
+} // namespace vemo
