@@ -21,6 +21,7 @@
 #include "ui/dialogs/export/save_option_dialogs.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"
+#include "ui/texts/dialog_texts.h"
 #include "ui/texts/save_option_texts.h"
 #include "ui/widgets/dialog_glue.h"
 
@@ -90,7 +91,7 @@ bool WidgetCanvas::exportImage()
 
     const QString folder = config ? config->value(kExportFolderKey).toString() : QString();
     const QString path =
-        runSaveFileDialog(this, vemo::exportDialogTexts(vemo::kExportDialogCaption),
+        runSaveFileDialog(this, vemo::dialogTexts(vemo::kDialogTextExportCaption),
                           folder.isEmpty() ? vemo::desktopFolder() : folder,
                           {QString::fromLatin1(kExportFilters[options.format])});
     if (path.isEmpty())
@@ -126,7 +127,7 @@ bool WidgetCanvas::exportBase64()
     vemo::CMangaDoc* doc = document();
     if (!doc)
         return false;
-    const QString path = runSaveFileDialog(this, vemo::exportDialogTexts(vemo::kExportDialogCaption),
+    const QString path = runSaveFileDialog(this, vemo::dialogTexts(vemo::kDialogTextExportCaption),
                                            proposedExportName(*doc), {QStringLiteral("Base64 PNG (*.txt)")});
     if (path.isEmpty())
         return false;

@@ -69,6 +69,20 @@ TEST_F(ExportDialogs, TheLimitNeedsTheBoxAndTwoWholeNumbersAndOnlyThenIsKept)
     EXPECT_EQ(fresh.heightEdit()->text(), QStringLiteral("800"));
 }
 
+TEST_F(ExportDialogs, EachDialogShowsItsTexts)
+{
+    DialogExport dialog(nullptr, &config, false);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Export Settings"));
+    EXPECT_EQ(dialog.formatBox()->itemText(0), QStringLiteral("PNG (24-bit PNG)"));
+    EXPECT_EQ(dialog.formatBox()->itemText(1), QStringLiteral("PNG (Transparent PNG)"));
+    EXPECT_EQ(dialog.fitBox()->text(), QStringLiteral("Fits in the following size"));
+    EXPECT_EQ(DialogPng().windowTitle(), QStringLiteral("Save Settings"));
+    EXPECT_EQ(DialogPsd().windowTitle(), QStringLiteral("Save PSD Settings"));
+    EXPECT_EQ(DialogPsd().noAlphaBox()->text(), QStringLiteral("Do not save alpha channel (24bpp)"));
+    EXPECT_EQ(DialogAPNG().windowTitle(), QStringLiteral("APNG Settings"));
+    EXPECT_EQ(DialogAPNG().infiniteBox()->text(), QStringLiteral("Infinite Loop"));
+}
+
 TEST_F(ExportDialogs, OnlyJpegShowsTheQualityRowsAndTheRunRemembersTheChoices)
 {
     {

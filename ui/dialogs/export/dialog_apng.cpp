@@ -2,6 +2,7 @@
 
 #include "commands/animation_export.h"
 #include "core/ui_utils.h"
+#include "ui/texts/dialog_texts.h"
 #include "ui/texts/save_option_texts.h"
 #include "ui/widgets/dialog_glue.h"
 
@@ -24,7 +25,7 @@ constexpr int kTwelveFps = 3;
 
 DialogAPNG::DialogAPNG(QWidget* parent) : PlacedDialog(parent)
 {
-    setWindowTitle(vemo::exportDialogTexts(vemo::kApngDialogTitle));
+    setWindowTitle(vemo::dialogTexts(vemo::kDialogTextApngTitle));
     vemo::removeContextHelpButton(this);
     auto* column = new QVBoxLayout(this);
     auto* line = new QHBoxLayout;
@@ -37,15 +38,15 @@ DialogAPNG::DialogAPNG(QWidget* parent) : PlacedDialog(parent)
     line->addWidget(m_fps);
     line->addWidget(new QLabel(QStringLiteral("fps"), this));
 
-    m_transparent = new QCheckBox(vemo::exportDialogTexts(vemo::kApngDialogTransparent), this);
+    m_transparent = new QCheckBox(vemo::dialogTexts(vemo::kDialogTextApngTransparent), this);
     m_transparent->setChecked(g_transparent);
     column->addWidget(m_transparent);
-    m_infinite = new QCheckBox(vemo::exportDialogTexts(vemo::kAnimationDialogInfinite), this);
+    m_infinite = new QCheckBox(vemo::dialogTexts(vemo::kDialogTextInfiniteLoop), this);
     m_infinite->setChecked(g_infinite);
     column->addWidget(m_infinite);
     line = new QHBoxLayout;
     column->addLayout(line);
-    m_loopLabel = new QLabel(vemo::exportDialogTexts(vemo::kApngDialogLoopCount), this);
+    m_loopLabel = new QLabel(vemo::dialogTexts(vemo::kDialogTextLoopCount), this);
     m_loop = new QSpinBox(this);
     m_loop->setRange(1, 100);
     m_loop->setValue(g_loopCount);

@@ -3,6 +3,7 @@
 #include "commands/document_export.h"
 #include "core/ui_utils.h"
 #include "ui/texts/document_dialog_texts.h"
+#include "ui/texts/dialog_texts.h"
 #include "ui/texts/save_option_texts.h"
 #include "ui/widgets/dialog_glue.h"
 
@@ -41,21 +42,21 @@ QString pngEntry(int id) { return QStringLiteral("PNG (") + vemo::saveOptionText
 DialogExport::DialogExport(QWidget* parent, QSettings* settings, bool tintedLayers)
     : PlacedDialog(parent), m_settings(settings)
 {
-    setWindowTitle(vemo::exportDialogTexts(vemo::kExportDialogTitle));
+    setWindowTitle(vemo::dialogTexts(vemo::kDialogTextExportTitle));
     vemo::removeContextHelpButton(this);
     const int width = settings ? settings->value(kWidthKey, kDefaultLimit).toInt() : kDefaultLimit;
     const int height = settings ? settings->value(kHeightKey, kDefaultLimit).toInt() : kDefaultLimit;
 
     auto* column = new QVBoxLayout(this);
     QHBoxLayout* line = row(column);
-    line->addWidget(new QLabel(vemo::exportDialogTexts(vemo::kExportDialogFormat), this), 1);
+    line->addWidget(new QLabel(vemo::dialogTexts(vemo::kDialogTextExportFormat), this), 1);
     m_format = new QComboBox(this);
     m_format->addItems({pngEntry(vemo::kSaveOptionPng24), pngEntry(vemo::kSaveOptionTransparentPng),
                         QStringLiteral("JPEG"), QStringLiteral("BMP")});
     m_format->setCurrentIndex(g_format);
     line->addWidget(m_format, 2);
 
-    m_fit = new QCheckBox(vemo::exportDialogTexts(vemo::kExportDialogFit), this);
+    m_fit = new QCheckBox(vemo::dialogTexts(vemo::kDialogTextExportFit), this);
     m_fit->setChecked(g_fit);
     column->addWidget(m_fit);
     const auto sizeRow = [&](int textId, int value) {

@@ -2,6 +2,7 @@
 
 #include "core/ui_utils.h"
 #include "formats/psd/psd_writer.h"
+#include "ui/texts/dialog_texts.h"
 #include "ui/texts/save_option_texts.h"
 #include "ui/widgets/dialog_glue.h"
 
@@ -75,8 +76,8 @@ QSize DialogJpeg::sizeHint() const { return optionSizeHint(); }
 
 DialogPsd::DialogPsd(QWidget* parent) : PlacedDialog(parent)
 {
-    QVBoxLayout* column = frame(this, vemo::exportDialogTexts(vemo::kPsdDialogTitle));
-    m_noAlpha = new QCheckBox(vemo::exportDialogTexts(vemo::kPsdDialogNoAlpha), this);
+    QVBoxLayout* column = frame(this, vemo::dialogTexts(vemo::kDialogTextPsdTitle));
+    m_noAlpha = new QCheckBox(vemo::dialogTexts(vemo::kDialogTextPsdNoAlpha), this);
     m_noAlpha->setChecked(true);
     column->addWidget(m_noAlpha);
     addButtons(this, column);
