@@ -108,6 +108,15 @@ save_as() {
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 5 "$1"
   xdotool key Return
+  # A PNG or JPEG save asks its format question first; OK takes the default.
+  case "$1" in
+    *.png|*.jpg)
+      question=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save Settings$' | head -n 1) \
+        || fail "no save settings question"
+      xdotool windowfocus --sync "$question" 2>/dev/null || true
+      xdotool key --clearmodifiers Return
+      ;;
+  esac
   for _ in $(seq 200); do
     [ -s "$1" ] && break
     sleep 0.1

@@ -54,6 +54,8 @@ class CTileImage64;
 class CImage32;
 class CImage8;
 class CImage1;
+struct TFlatSaveOptions;
+struct TPsdWriteOption;
 } // namespace vemo
 
 // The window's cursor images, in the order loadCursors makes them.
@@ -238,10 +240,18 @@ public:
     // A dated name in the save folder; the document keeps its name and
     // modified flag.
     bool saveAsDate();
-    // By the path's suffix. forceNormalWriter: never the fast kvp writer;
+    // By the path's suffix, asking nothing. forceNormalWriter: never the fast kvp writer;
     // adoptPath: the file becomes the document's name and the folder and
     // recent-file settings follow.
     bool saveDocument(const QString& path, bool forceNormalWriter, bool adoptPath);
+    // The same after the format question of the path's suffix (see
+    // askSaveOptions); false when it was cancelled. save, saveAs and
+    // saveAsDate go through here.
+    bool askAndSaveDocument(const QString& path, bool forceNormalWriter, bool adoptPath);
+    // The same with the format's answers given: flat (its format follows
+    // the suffix) and psd.
+    bool saveDocumentAs(const QString& path, bool forceNormalWriter, bool adoptPath,
+                        vemo::TFlatSaveOptions flat, const vemo::TPsdWriteOption& psd);
     // The chosen path, or empty.
     QString askSavePath();
     QString askSavePathWithDate(const QString& filters);
@@ -254,6 +264,22 @@ public:
     bool openKvpDocument(const std::wstring& path);
     bool openPsdDocument(const std::wstring& path);
     void openAsLayer();
+
+    // ---- One-picture exports (widget_canvas_export.cpp). Each asks for its
+    // file and says when the write failed; true when a file was written.
+
+    // PNG, JPEG or BMP through the export dialog.
+    bool exportImage();
+    // An icon of the document's size, at most 256 a side.
+    bool exportIco();
+    // The Base64 text of a PNG of the document.
+    bool exportBase64();
+    // The animation as an APNG through its option dialog.
+    bool exportApng();
+    // The format question of a save to a file with that suffix (png, jpg,
+    // jpeg, jpe, psd): the answer goes into the options; false when the
+    // user cancelled. Other suffixes ask nothing.
+    bool askSaveOptions(const QString& suffix, vemo::TFlatSaveOptions& flat, vemo::TPsdWriteOption& psd);
 
     // Ask-to-save: set by an autosave recovery, cleared by a successful
     // save; makes closing ask.

@@ -15,6 +15,7 @@
 #include "formats/psd/psd_writer.h"
 #include "history/undo_history.h"
 #include "ui/canvas/canvas_window_host.h"
+#include "ui/canvas/save_file_dialog.h"
 #include "ui/canvas/widget_processing.h"
 #include "ui/commands/file_commands.h"
 #include "ui/texts/general_texts.h"
@@ -80,7 +81,7 @@ bool WidgetCanvas::save()
     const QString name = QString::fromStdWString(doc->name());
     if (name == kUntitled)
         return saveAs();
-    return saveDocument(name, false, true);
+    return askAndSaveDocument(name, false, true);
 }
 
 bool WidgetCanvas::saveAs()
@@ -88,7 +89,7 @@ bool WidgetCanvas::saveAs()
     const QString path = askSavePath();
     if (path.isEmpty())
         return false;
-    return saveDocument(QDir::toNativeSeparators(path), true, true);
+    return askAndSaveDocument(QDir::toNativeSeparators(path), true, true);
 }
 
 bool WidgetCanvas::saveAsDate()
@@ -96,10 +97,34 @@ bool WidgetCanvas::saveAsDate()
     const QString path = askSavePathWithDate(saveFilters());
     if (path.isEmpty())
         return false;
-    return saveDocument(QDir::toNativeSeparators(path), true, false);
+    return askAndSaveDocument(QDir::toNativeSeparators(path), true, false);
 }
 
 bool WidgetCanvas::saveDocument(const QString& path, bool forceNormalWriter, bool adoptPath)
+{
+    const vemo::CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    vemo::TFlatSaveOptions options;
+    options.transparent = doc->isCheckerBackground();
+    return saveDocumentAs(path, forceNormalWriter, adoptPath, options, vemo::TPsdWriteOption());
+}
+
+bool WidgetCanvas::askAndSaveDocument(const QString& path, bool forceNormalWriter, bool adoptPath)
+{
+    const vemo::CMangaDoc* doc = document();
+    if (!doc || path.isEmpty())
+        return false;
+    vemo::TFlatSaveOptions options;
+    options.transparent = doc->isCheckerBackground();
+    vemo::TPsdWriteOption psdOptions;
+    if (!askSaveOptions(QFileInfo(path).suffix().toLower(), options, psdOptions))
+        return false;
+    return saveDocumentAs(path, forceNormalWriter, adoptPath, options, psdOptions);
+}
+
+bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, bool adoptPath,
+                                  vemo::TFlatSaveOptions options, const vemo::TPsdWriteOption& psdOptions)
 {
     vemo::CMangaDoc* doc = document();
     if (!doc || path.isEmpty())
@@ -127,11 +152,9 @@ bool WidgetCanvas::saveDocument(const QString& path, bool forceNormalWriter, boo
                                     QMessageBox::Ok | QMessageBox::Cancel)
                    != QMessageBox::Ok)
             return false;
-        vemo::TFlatSaveOptions options;
         options.format = suffix == QLatin1String("png")   ? vemo::kFlatPng
                          : suffix == QLatin1String("bmp") ? vemo::kFlatBmp
                                                           : vemo::kFlatJpeg;
-        options.transparent = doc->isCheckerBackground();
         const int result = whileBusy([&] { return vemo::saveFlatImage(*doc, target, options); });
         if (result == vemo::kFlatNoMemory)
             warn(this, vemo::saveMessageTexts(kSaveMessageMemoryError));
@@ -160,8 +183,7 @@ bool WidgetCanvas::saveDocument(const QString& path, bool forceNormalWriter, boo
                                     QMessageBox::Ok | QMessageBox::Cancel)
                    != QMessageBox::Ok)
             return false;
-        const vemo::TPsdWriteOption options;
-        written = whileBusy([&] { return vemo::writePsd(target, *doc, options, nullptr, nullptr, progressCallback); });
+        written = whileBusy([&] { return vemo::writePsd(target, *doc, psdOptions, nullptr, nullptr, progressCallback); });
         if (!written)
             errorCode = vemo::kKvpErrorPack;
     }
@@ -195,26 +217,8 @@ namespace {
 
 QString runSaveDialog(QWidget* parent, const QString& proposal)
 {
-    QFileDialog dialog(parent, vemo::saveMessageTexts(kSaveMessageSaveImage));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // Qt's own dialog: the same on every desktop, and one a script can type
-    // a name into.
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setNameFilters(WidgetCanvas::saveFilters().split(QStringLiteral(";;")));
-    const QFileInfo info(proposal);
-    if (info.isDir()) {
-        dialog.setDirectory(proposal);
-    } else {
-        dialog.setDirectory(info.absolutePath());
-        dialog.selectFile(info.fileName());
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    QString chosen = dialog.selectedFiles().first();
-    // A typed name without a suffix takes the chosen filter's first one.
-    if (QFileInfo(chosen).suffix().isEmpty())
-        chosen += vemo::firstFilterSuffix(dialog.selectedNameFilter());
-    return chosen;
+    return runSaveFileDialog(parent, vemo::saveMessageTexts(kSaveMessageSaveImage), proposal,
+                             WidgetCanvas::saveFilters().split(QStringLiteral(";;")));
 }
 
 QString saveFolderOf(QSettings* config)

@@ -351,12 +351,28 @@ void MainWindow::onFileAutoBackup() { vemo::showFolderInFileBrowser(m_paths.auto
 // come with the document windows, the dialogs and the recent lists.
 void MainWindow::onFileNewClip() {}
 void MainWindow::onFileOpenAsLayer() {}
-void MainWindow::onFileExport() {}
+void MainWindow::onFileExport()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)canvas->exportImage();
+}
 void MainWindow::onFileExportCMYK() {}
-void MainWindow::onFileExportICO() {}
-void MainWindow::onFileExportBase64() {}
+void MainWindow::onFileExportICO()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)canvas->exportIco();
+}
+void MainWindow::onFileExportBase64()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)canvas->exportBase64();
+}
 void MainWindow::onFileExportAGIF() {}
-void MainWindow::onFileExportAPNG() {}
+void MainWindow::onFileExportAPNG()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)canvas->exportApng();
+}
 void MainWindow::onFileExportMP4() {}
 void MainWindow::onFileRasterize() {}
 void MainWindow::onFileSerial() {}

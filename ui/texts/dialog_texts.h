@@ -1,9 +1,10 @@
 // The text table shared by the smaller dialogs and panels that have no table
-// of their own: 900 and 901 the brush size list's dialog, 2200 the suffix of
-// the global-setting labels, 2201 and 2205 to 2207 the brush control panel's
+// of their own: 100 to 103 the export dialog, 900 and 901 the brush size
+// list's dialog, 1700 and 1701 the PSD save question, 2200 the suffix of the
+// global-setting labels, 2201 and 2205 to 2207 the brush control panel's
 // global-or-own choices, 2300 and 2301 the colour panel's Copy and Paste,
-// 2500 and 2501 the preset brush dialog.
-// It answers by the common rule of core/text_table.h.
+// 2500 and 2501 the preset brush dialog, 2700 to 2704 the animation export
+// dialogs. It answers by the common rule of core/text_table.h.
 #pragma once
 
 #include <QtCore/QString>
@@ -13,8 +14,14 @@ namespace vemo {
 QString dialogTexts(int id);
 
 enum TDialogTextId : int {
+    kDialogTextExportTitle = 100,
+    kDialogTextExportFit = 101,
+    kDialogTextExportFormat = 102,
+    kDialogTextExportCaption = 103,
     kDialogTextEditBrushSize = 900,
     kDialogTextInitBrushSize = 901,
+    kDialogTextPsdTitle = 1700,
+    kDialogTextPsdNoAlpha = 1701,
     kDialogTextGlobal = 2200,
     kDialogTextUseGlobal = 2201,
     kDialogTextAntiAliasing = 2205,
@@ -24,6 +31,11 @@ enum TDialogTextId : int {
     kDialogTextPaste = 2301,
     kDialogTextSelectPreset = 2500,
     kDialogTextPresetName = 2501,
+    kDialogTextApngTitle = 2700,
+    kDialogTextApngTransparent = 2701,
+    kDialogTextGifTitle = 2702,
+    kDialogTextInfiniteLoop = 2703,
+    kDialogTextLoopCount = 2704,
 };
 
 } // namespace vemo

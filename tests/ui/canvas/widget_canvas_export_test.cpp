@@ -1,0 +1,295 @@
+// The canvas window's exports and save questions, answered the way a user
+// answers them: the export dialog's choice reaches the file, a failed write
+// says so and keeps the export folder, the icon refuses large documents
+// before asking for a file, and the save questions set the written format.
+#include "support/canvas_app_services.h"
+#include "support/offscreen_application.h"
+#include "_manga/manga_anime.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "formats/psd/psd_writer.h"
+#include "commands/document_image_files.h"
+#include "ui/canvas/canvas_window_host.h"
+#include "ui/canvas/save_file_dialog.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/dialogs/export/dialog_apng.h"
+#include "ui/dialogs/export/dialog_export.h"
+#include "formats/png/png_reader.h"
+#include "ui/dialogs/export/save_option_dialogs.h"
+#include "ui/document_file_fixtures.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtGui/QImageReader>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class Host : public CanvasWindowHost {
+public:
+    Host() : config(dir.filePath("Config.ini"), QSettings::IniFormat) {}
+    QSettings* settings() override { return &config; }
+    QTemporaryDir dir;
+    QSettings config;
+};
+
+// Answers the modal dialogs as they open, in order; a dialog nobody
+// answers is cancelled so that a wrong turn fails instead of hanging.
+class Answers {
+public:
+    using TAnswer = std::function<void(QDialog*)>;
+    explicit Answers(std::vector<TAnswer> answers) : m_answers(std::move(answers))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog == m_last)
+                return;
+            m_last = dialog;
+            if (m_next < m_answers.size())
+                m_answers[m_next++](dialog);
+            else
+                dialog->reject();
+        });
+        m_timer.start();
+    }
+    size_t answered() const { return m_next; }
+
+private:
+    std::vector<TAnswer> m_answers;
+    size_t m_next = 0;
+    // Guarded: the next dialog may be made where the last one was.
+    QPointer<QDialog> m_last;
+    QTimer m_timer;
+};
+
+// Stands in for the file dialog: answers the paths given in order (then
+// cancels) and keeps what each dialog was asked.
+class FileAnswers {
+public:
+    explicit FileAnswers(QStringList paths) : m_paths(std::move(paths))
+    {
+        m_previous = setSaveFileDialogHook([this](const QString& caption, const QString& proposal,
+                                                  const QStringList& filters) {
+            asked << caption + QLatin1Char('|') + proposal + QLatin1Char('|') + filters.join(';');
+            return m_paths.isEmpty() ? QString() : m_paths.takeFirst();
+        });
+    }
+    ~FileAnswers() { setSaveFileDialogHook(std::move(m_previous)); }
+    FileAnswers(const FileAnswers&) = delete;
+    FileAnswers& operator=(const FileAnswers&) = delete;
+
+    QStringList asked;
+
+private:
+    QStringList m_paths;
+    TSaveFileDialogHook m_previous;
+};
+
+class CanvasExport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vemo::test::offscreenApplication();
+        window = std::make_unique<WidgetCanvas>(nullptr, nullptr, &services);
+        window->setHost(&host);
+    }
+    void makeDoc(int width, int height)
+    {
+        ASSERT_TRUE(window->initNew(width, height, 0, vemo::kLayerType32Bit));
+        window->document()->setCheckerBackground(true);
+    }
+    QString file(const char* name) const { return host.dir.filePath(QString::fromUtf8(name)); }
+
+    vemo::test::CCanvasServices services;
+    Host host;
+    std::unique_ptr<WidgetCanvas> window;
+};
+
+TEST_F(CanvasExport, TheDialogsChoiceReachesTheFileAndItsFolderIsKept)
+{
+    makeDoc(400, 300);
+    uitest::MessageRecorder messages;
+    Answers answers({[](QDialog* dialog) {
+                         auto* options = qobject_cast<DialogExport*>(dialog);
+                         ASSERT_TRUE(options);
+                         options->formatBox()->setCurrentIndex(2);
+                         options->fitBox()->setChecked(true);
+                         options->widthEdit()->setText(QStringLiteral("100"));
+                         options->heightEdit()->setText(QStringLiteral("100"));
+                         options->accept();
+                     }});
+    FileAnswers files({file("picture.png")});
+    ASSERT_TRUE(window->exportImage()) << messages.joined().toStdString();
+    EXPECT_EQ(answers.answered(), 1u);
+    ASSERT_EQ(files.asked.size(), 1);
+    EXPECT_TRUE(files.asked.first().endsWith(QStringLiteral("|JPEG (*.jpg)"))) << files.asked.first().toStdString();
+    QImageReader reader(file("picture.png"));
+    reader.setDecideFormatFromContent(true);
+    EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+    EXPECT_EQ(reader.size(), QSize(100, 75));
+    EXPECT_EQ(host.config.value("main/exportFolder").toString(), host.dir.path());
+    EXPECT_EQ(host.config.value("exportDialog/width").toInt(), 100);
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(CanvasExport, AFailedWriteSaysSoAndLeavesTheFolderAlone)
+{
+    makeDoc(40, 30);
+    uitest::MessageRecorder messages;
+    const QString target = file("missing/picture.png");
+    Answers answers({[](QDialog* dialog) { dialog->accept(); }});
+    FileAnswers files({target});
+    EXPECT_FALSE(window->exportImage());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Failed to save")));
+    EXPECT_FALSE(host.config.contains("main/exportFolder"));
+}
+
+TEST_F(CanvasExport, AnIconOver256IsRefusedBeforeAnyFileDialog)
+{
+    makeDoc(257, 10);
+    uitest::MessageRecorder messages;
+    {
+        FileAnswers files({});
+        EXPECT_FALSE(window->exportIco());
+        EXPECT_TRUE(files.asked.isEmpty());
+    }
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts.first(), QStringLiteral("The width and height must be within 256 px"));
+
+    makeDoc(64, 64);
+    FileAnswers files({file("icon.ico"), file("icon.txt")});
+    EXPECT_TRUE(window->exportIco());
+    EXPECT_TRUE(window->exportBase64());
+    // A never saved document proposes "Untitled" on the desktop.
+    ASSERT_EQ(files.asked.size(), 2);
+    EXPECT_TRUE(files.asked[0].contains(QStringLiteral("/Untitled|ICO (*.ico)"))) << files.asked[0].toStdString();
+    EXPECT_TRUE(files.asked[1].contains(QStringLiteral("/Untitled|Base64 PNG (*.txt)")));
+    EXPECT_TRUE(QFile::exists(file("icon.ico")));
+    EXPECT_TRUE(QFile::exists(file("icon.txt")));
+    EXPECT_EQ(messages.texts.size(), 1) << messages.joined().toStdString();
+}
+
+TEST_F(CanvasExport, TheApngExportWritesTheFramesOrSaysWhyNot)
+{
+    makeDoc(30, 20);
+    uitest::MessageRecorder messages;
+    {
+        Answers answers({[](QDialog* dialog) {
+            auto* options = qobject_cast<DialogAPNG*>(dialog);
+            ASSERT_TRUE(options);
+            EXPECT_EQ(options->fps(), 24) << "the document's frame rate";
+            options->fpsBox()->setEditText(QStringLiteral("10"));
+            options->accept();
+        }});
+        FileAnswers files({file("anim.png")});
+        window->document()->anime()->setFps(24);
+        ASSERT_TRUE(window->exportApng()) << messages.joined().toStdString();
+    }
+    int width = 0, height = 0, frames = 0, plays = -1;
+    ASSERT_TRUE(vemo::readApngInfo(file("anim.png").toStdWString(), width, height, frames, plays));
+    EXPECT_EQ(QSize(width, height), QSize(30, 20));
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(plays, 0);
+    EXPECT_TRUE(messages.texts.isEmpty());
+
+    Answers answers({[](QDialog* dialog) { dialog->accept(); }});
+    FileAnswers files({file("missing/anim.png")});
+    EXPECT_FALSE(window->exportApng());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Failed to save")));
+}
+
+struct TPngCase {
+    const char* name;
+    bool checker;
+    bool chooseTransparent;
+    bool preselectedTransparent;
+};
+
+TEST_F(CanvasExport, ThePngQuestionPreselectsByTheBackgroundAndSetsTheWrite)
+{
+    makeDoc(20, 10);
+    const TPngCase cases[] = {
+        {"transparent paper, kept", true, true, true},
+        {"red paper, made transparent", false, true, false},
+        {"red paper, kept opaque", false, false, false},
+    };
+    for (const TPngCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->document()->setCheckerBackground(c.checker);
+        window->document()->setBackgroundColor(0xFFFF0000u);
+        bool preselected = false;
+        Answers answers({[&](QDialog* dialog) {
+            auto* png = qobject_cast<DialogPng*>(dialog);
+            ASSERT_TRUE(png);
+            preselected = png->transparentButton()->isChecked();
+            (c.chooseTransparent ? png->transparentButton() : png->opaqueButton())->setChecked(true);
+            png->accept();
+        }});
+        vemo::TFlatSaveOptions flat;
+        vemo::TPsdWriteOption psd;
+        ASSERT_TRUE(window->askSaveOptions(QStringLiteral("png"), flat, psd));
+        EXPECT_EQ(preselected, c.preselectedTransparent);
+        EXPECT_EQ(flat.transparent, c.chooseTransparent);
+        ASSERT_TRUE(window->saveDocumentAs(file("saved.png"), true, false, flat, psd));
+        const QImage back = QImage(file("saved.png")).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(back.pixel(5, 5), c.chooseTransparent ? 0u : 0xFFFF0000u);
+    }
+}
+
+TEST_F(CanvasExport, CancellingAQuestionCancelsTheSave)
+{
+    makeDoc(20, 10);
+    for (const char* suffix : {"png", "jpg", "jpe"}) {
+        SCOPED_TRACE(suffix);
+        Answers answers({[](QDialog* dialog) { dialog->reject(); }});
+        vemo::TFlatSaveOptions flat;
+        vemo::TPsdWriteOption psd;
+        EXPECT_FALSE(window->askSaveOptions(QString::fromLatin1(suffix), flat, psd));
+        EXPECT_EQ(answers.answered(), 1u);
+    }
+    // A kvp asks nothing.
+    const Answers none({});
+    vemo::TFlatSaveOptions flat;
+    vemo::TPsdWriteOption psd;
+    EXPECT_TRUE(window->askSaveOptions(QStringLiteral("kvp"), flat, psd));
+    EXPECT_EQ(none.answered(), 0u);
+}
+
+TEST_F(CanvasExport, TheJpegQualityConfirmedIsTheNextOnesStart)
+{
+    makeDoc(20, 10);
+    int shown = 0;
+    for (const int chosen : {60, 3}) {
+        Answers answers({[&](QDialog* dialog) {
+            auto* jpeg = qobject_cast<DialogJpeg*>(dialog);
+            ASSERT_TRUE(jpeg);
+            shown = jpeg->quality();
+            jpeg->setQuality(chosen);
+            jpeg->accept();
+        }});
+        vemo::TFlatSaveOptions flat;
+        vemo::TPsdWriteOption psd;
+        ASSERT_TRUE(window->askSaveOptions(QStringLiteral("jpg"), flat, psd));
+        EXPECT_EQ(flat.jpegQuality, std::max(5, chosen));
+        if (chosen == 3) {
+            EXPECT_EQ(shown, 60);
+        }
+    }
+}
+
+} // namespace

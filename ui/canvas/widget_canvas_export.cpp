@@ -1,0 +1,195 @@
+// The one-picture exports of a canvas window and the format questions of
+// its saves. None of the exports touches the document, its history, its
+// name or its modified mark; a failed write says so and leaves the earlier
+// file in place.
+#include "ui/canvas/widget_canvas.h"
+
+#include "_manga/manga_anime.h"
+#include "_manga/manga_doc.h"
+#include "commands/animation_export.h"
+#include "commands/document_export.h"
+#include "commands/document_image_files.h"
+#include "core/wait_cursor.h"
+#include "formats/png/ico_writer.h"
+#include "formats/psd/psd_writer.h"
+#include "ui/app/app_state.h"
+#include "ui/app/settings_io.h"
+#include "ui/canvas/canvas_window_host.h"
+#include "ui/canvas/save_file_dialog.h"
+#include "ui/dialogs/export/dialog_apng.h"
+#include "ui/dialogs/export/dialog_export.h"
+#include "ui/dialogs/export/save_option_dialogs.h"
+#include "ui/texts/message_box.h"
+#include "ui/texts/save_message_texts.h"
+#include "ui/texts/dialog_texts.h"
+#include "ui/texts/save_option_texts.h"
+#include "ui/widgets/dialog_glue.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
+#include <QtWidgets/QRadioButton>
+
+namespace {
+
+constexpr int kSaveMessageMemoryError = 5;
+constexpr int kSaveMessageIcoCaption = 18;
+constexpr int kSaveMessageIcoTooLarge = 17;
+constexpr int kSaveMessageApngCaption = 15;
+const QString kExportFolderKey = QStringLiteral("main/exportFolder");
+
+const char* const kExportFilters[vemo::kExportFormatCount] = {"PNG (*.png)", "PNG (*.png)", "JPEG (*.jpg)",
+                                                              "Bitmap (*.bmp)"};
+
+void warn(QWidget* parent, const QString& text) { vemo::execMessageBox(parent, QMessageBox::Warning, text); }
+
+// The export's result told to the user; true when the file was written.
+bool reportExport(QWidget* parent, int result, const QString& path)
+{
+    if (result == vemo::kExportNoMemory)
+        warn(parent, vemo::saveMessageTexts(kSaveMessageMemoryError));
+    else if (result == vemo::kExportTooLarge)
+        warn(parent, vemo::saveMessageTexts(kSaveMessageIcoTooLarge));
+    else if (result != vemo::kExportWritten)
+        warn(parent, vemo::saveFailedText(QDir::toNativeSeparators(path)));
+    return result == vemo::kExportWritten;
+}
+
+template <typename TWork>
+int underWaitCursor(TWork work)
+{
+    const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
+    const int result = work();
+    vemo::restoreCursor(cursor);
+    return result;
+}
+
+// The desktop folder, "/" and the document's file name without its last
+// extension ("Untitled" for a new document).
+QString proposedExportName(const vemo::CMangaDoc& doc)
+{
+    const QString name = QFileInfo(QString::fromStdWString(doc.name())).completeBaseName();
+    return vemo::desktopFolder() + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("Untitled") : name);
+}
+
+} // namespace
+
+bool WidgetCanvas::exportImage()
+{
+    vemo::CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    QSettings* config = m_host ? m_host->settings() : nullptr;
+    DialogExport dialog(nullptr, config, vemo::hasTintedLayer(*doc));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    vemo::TExportOptions options;
+    options.format = dialog.format();
+    options.jpegQuality = dialog.quality();
+    options.forceBlackWhite = dialog.isForceBlackWhite();
+    options.limit = dialog.limitSize(options.limitWidth, options.limitHeight);
+
+    const QString folder = config ? config->value(kExportFolderKey).toString() : QString();
+    const QString path =
+        runSaveFileDialog(this, vemo::dialogTexts(vemo::kDialogTextExportCaption),
+                          folder.isEmpty() ? vemo::desktopFolder() : folder,
+                          {QString::fromLatin1(kExportFilters[options.format])});
+    if (path.isEmpty())
+        return false;
+    const int result = underWaitCursor([&] { return vemo::exportFlatImage(*doc, path.toStdWString(), options); });
+    if (!reportExport(this, result, path))
+        return false;
+    // Only a folder that received the picture is the next export's start.
+    if (config)
+        config->setValue(kExportFolderKey, QFileInfo(path).absolutePath());
+    return true;
+}
+
+bool WidgetCanvas::exportIco()
+{
+    vemo::CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    if (doc->width() > vemo::kIcoMaxSide || doc->height() > vemo::kIcoMaxSide) {
+        warn(this, vemo::saveMessageTexts(kSaveMessageIcoTooLarge));
+        return false;
+    }
+    const QString path = runSaveFileDialog(this, vemo::saveMessageTexts(kSaveMessageIcoCaption),
+                                           proposedExportName(*doc), {QStringLiteral("ICO (*.ico)")});
+    if (path.isEmpty())
+        return false;
+    return reportExport(this, underWaitCursor([&] { return vemo::exportIcoImage(*doc, path.toStdWString()); }),
+                        path);
+}
+
+bool WidgetCanvas::exportBase64()
+{
+    vemo::CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    const QString path = runSaveFileDialog(this, vemo::dialogTexts(vemo::kDialogTextExportCaption),
+                                           proposedExportName(*doc), {QStringLiteral("Base64 PNG (*.txt)")});
+    if (path.isEmpty())
+        return false;
+    return reportExport(this, underWaitCursor([&] { return vemo::exportBase64Png(*doc, path.toStdWString()); }),
+                        path);
+}
+
+bool WidgetCanvas::exportApng()
+{
+    vemo::CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    const QString path = runSaveFileDialog(this, vemo::saveMessageTexts(kSaveMessageApngCaption),
+                                           vemo::desktopFolder(), {QStringLiteral("APNG (*.png)")});
+    if (path.isEmpty())
+        return false;
+    DialogAPNG dialog(nullptr);
+    if (doc->anime())
+        dialog.setFps(doc->anime()->fps());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    vemo::TApngExportOptions options;
+    options.fps = dialog.fps();
+    options.transparent = dialog.isTransparent();
+    options.playCount = dialog.playCount();
+    const int result =
+        underWaitCursor([&] { return vemo::exportApngAnimation(*doc, path.toStdWString(), options); });
+    // Only choices that wrote a file are the next dialog's start.
+    if (!reportExport(this, result == vemo::kAnimationWritten ? vemo::kExportWritten : vemo::kExportWriteFailed,
+                      path))
+        return false;
+    dialog.rememberChoices();
+    return true;
+}
+
+bool WidgetCanvas::askSaveOptions(const QString& suffix, vemo::TFlatSaveOptions& flat,
+                                  vemo::TPsdWriteOption& psd)
+{
+    const vemo::CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    if (suffix == QLatin1String("png")) {
+        DialogPng dialog(this);
+        (doc->isCheckerBackground() ? dialog.transparentButton() : dialog.opaqueButton())->setChecked(true);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        flat.transparent = dialog.transparentButton()->isChecked();
+    } else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")
+               || suffix == QLatin1String("jpe")) {
+        DialogJpeg dialog(this);
+        int& remembered = AppState::instance()->storedSettings().jpegQuality;
+        dialog.setQuality(remembered);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        flat.jpegQuality = dialog.quality();
+        remembered = flat.jpegQuality;
+    } else if (suffix == QLatin1String("psd") && isPsdOptionApplicable(*doc)) {
+        DialogPsd dialog(this);
+        dialog.updateEnabled(*doc);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        psd.noAlpha = dialog.isNoAlpha() ? 1 : 0;
+    }
+    return true;
+}
