@@ -21,6 +21,7 @@
 #include "ui/commands/snap_commands.h"
 #include "ui/commands/tool_commands.h"
 #include "ui/mainwindow/main_window_chrome.h"
+#include "ui/mainwindow/main_window_docks.h"
 #include "ui/mainwindow/tool_bar_icons.h"
 #include "ui/mainwindow/menu_builder.h"
 #include "ui/texts/general_texts.h"
@@ -82,6 +83,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setDocumentHooks(DocumentWindows::install(this, m_central->mdiArea(), m_paths.dataFolder, m_paths.config));
 
     installChrome();
+    m_docks = std::make_unique<MainWindowDocks>(*this);
     // The chrome is built in the chosen language already; this keeps every
     // text on the one path a later change of language takes too.
     if (vemo::UiLanguage::instance()->language() != 0)

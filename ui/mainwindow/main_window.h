@@ -53,6 +53,7 @@ class QKeySequence;
 class QToolBar;
 class WidgetCanvas;
 class WidgetCentral;
+class MainWindowDocks;
 
 namespace vemo {
 class ActionRegistry;
@@ -70,6 +71,8 @@ public:
     static MainWindow* instance();
 
     WidgetCentral* widgetCentral() const { return m_central; }
+    // The docked panels and the Layer menu (main_window_docks.h).
+    MainWindowDocks* docks() const { return m_docks.get(); }
     QToolBar* mainToolBar() const { return m_mainToolBar; }
     QToolBar* nullBar() const { return m_nullBar; }
     // Adds an option bar to the top area (its object name identifies it in
@@ -327,6 +330,7 @@ private:
     QToolBar* m_mainToolBar = nullptr;
     QToolBar* m_nullBar = nullptr;
     std::unique_ptr<vemo::ActionRegistry> m_registry; // its actions are the window's children
+    std::unique_ptr<MainWindowDocks> m_docks;         // its widgets are the window's children
     vemo::ToolBarIconScaler m_iconScaler; // "main/adjustIconSize"
     CentralDocumentHooks* m_documentHooks = nullptr; // not owned; null: this
     QStringList m_commandLineFiles;
