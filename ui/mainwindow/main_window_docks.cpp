@@ -1,11 +1,18 @@
 #include "ui/mainwindow/main_window_docks.h"
 
 #include "core/ui_language.h"
+#include "ui/app/app_state.h"
 #include "ui/commands/layer_menu_commands.h"
+#include "ui/mainwindow/command_guards.h"
 #include "ui/mainwindow/main_window.h"
+#include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/brush_list_store.h"
+#include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/layers/layer_panel.h"
 #include "ui/texts/layer_menu_texts.h"
 #include "ui/texts/layer_texts.h"
+#include "ui/texts/menu_texts.h"
 
 #include <QtCore/QHash>
 #include <QtWidgets/QAction>
@@ -16,6 +23,14 @@
 namespace {
 
 constexpr int kLayerMenuTitleId = 0;
+// The Window menu's rows that show and hide the docks name them too.
+constexpr int kWindowTextBrush = 6;
+constexpr int kWindowTextLayer = 8;
+
+QString dockTitle(int windowTextId)
+{
+    return vemo::menuWindowTexts(windowTextId).remove(QLatin1Char('&'));
+}
 
 // A row's text: the English table's own (with its access keys) in English,
 // else the row's text table in the interface language.
@@ -37,16 +52,52 @@ QString layerMenuTitle()
 
 } // namespace
 
-MainWindowDocks::MainWindowDocks(MainWindow& window) : m_window(window)
+MainWindowDocks::MainWindowDocks(MainWindow& window)
+    : m_window(window), m_brushes(std::make_unique<CBrushListData>()), m_erasers(std::make_unique<CBrushListData>())
 {
+    buildLayerDock();
+    buildBrushDock();
+    buildLayerMenu();
+}
+
+MainWindowDocks::~MainWindowDocks() = default;
+
+void MainWindowDocks::buildLayerDock()
+{
+    MainWindow& window = m_window;
     m_layerPanel = new vemo::LayerPanel([&window] { return window.currentCanvasCore(); },
                                         [&window](uint32_t flags) { window.mangaUpdate(flags); });
     m_layerDock = new QDockWidget(&window);
     m_layerDock->setObjectName(QStringLiteral("LayerPanel"));
-    m_layerDock->setWindowTitle(vemo::menuLayerTexts(kLayerMenuTitleId));
+    m_layerDock->setWindowTitle(dockTitle(kWindowTextLayer));
     m_layerDock->setWidget(m_layerPanel);
     window.addDockWidget(Qt::RightDockWidgetArea, m_layerDock);
-    buildLayerMenu();
+}
+
+void MainWindowDocks::buildBrushDock()
+{
+    const DataPaths& paths = m_window.paths();
+    (void)loadBrushListOrDefaults(*m_brushes, paths.brushNew, TBrushListKind::Brushes, paths.brush);
+    (void)loadBrushListOrDefaults(*m_erasers, paths.eraserNew, TBrushListKind::Erasers, paths.eraser);
+    m_brushPanel = new WidgetBrush(m_brushes.get(), AppState::instance()->paintState(),
+                                   {paths.brushBitmap, paths.brushTexture});
+    // The list must not change under a stroke the worker still has queued.
+    m_brushPanel->setBusyCheck([this] { return vemo::hasPendingPenEvents(m_window.currentCanvasCore()); });
+    QObject::connect(m_brushPanel->bottomBar(), &WidgetBrushBottom::changed, m_brushPanel,
+                     [this](unsigned flags) { m_window.mangaUpdate(flags); });
+    m_brushDock = new QDockWidget(&m_window);
+    m_brushDock->setObjectName(QStringLiteral("BrushPanel"));
+    m_brushDock->setWindowTitle(dockTitle(kWindowTextBrush));
+    m_brushDock->setWidget(m_brushPanel);
+    m_window.addDockWidget(Qt::RightDockWidgetArea, m_brushDock);
+}
+
+bool MainWindowDocks::saveBrushLists() const
+{
+    const DataPaths& paths = m_window.paths();
+    const bool brushes = saveBrushList(*m_brushes, paths.brushNew);
+    const bool erasers = saveBrushList(*m_erasers, paths.eraserNew);
+    return brushes && erasers;
 }
 
 void MainWindowDocks::buildLayerMenu()

@@ -18,6 +18,9 @@
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/mainwindow/command_guards.h"
 #include "ui/mainwindow/main_window_docks.h"
+#include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/brushes/widget_brush_control.h"
+#include "ui/panels/brushes/widget_brush_size.h"
 #include "ui/panels/layers/layer_list_widget.h"
 #include "ui/panels/layers/layer_panel.h"
 #include "ui/refresh/panel_refresh.h"
@@ -42,7 +45,8 @@ class MainWindowPanels : public vemo::PanelRefreshTargets {
 public:
     explicit MainWindowPanels(MainWindow& window)
         : m_window(window), m_canvas(window.currentCanvas()),
-          m_layers(window.docks() ? window.docks()->layerPanel() : nullptr)
+          m_layers(window.docks() ? window.docks()->layerPanel() : nullptr),
+          m_brushes(window.docks() ? window.docks()->brushPanel() : nullptr)
     {
     }
 
@@ -70,6 +74,18 @@ public:
         if (m_layers)
             m_layers->list()->update();
     }
+    void brushControlUpdate() override
+    {
+        if (!m_brushes)
+            return;
+        m_brushes->brushControl()->updateControl();
+        m_brushes->brushSize()->refresh();
+    }
+    void brushListRepaint() override
+    {
+        if (m_brushes)
+            m_brushes->refreshAll();
+    }
     void updateUndoRedoButtons() override { m_window.updateUndoRedoButtons(); }
     void updateActionStates() override { m_window.updateActionStates(); }
 
@@ -77,6 +93,7 @@ private:
     MainWindow& m_window;
     WidgetCanvas* m_canvas;
     vemo::LayerPanel* m_layers;
+    WidgetBrush* m_brushes;
 };
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "_manga/manga_doc.h"
 #include "main_window_fixture.h"
 #include "ui/mainwindow/main_window_docks.h"
+#include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/layers/layer_panel.h"
 
 #include <QtWidgets/QAction>
@@ -91,5 +93,34 @@ INSTANTIATE_TEST_SUITE_P(Rows, LayerRowRuns, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<RowCase>& info) {
                              return std::string(info.param.id + std::strlen("action_"));
                          });
+
+} // namespace
+
+namespace {
+
+using BrushDock = mwtest::PrivateFolders;
+
+TEST_F(BrushDock, TheListsStartFromTheDefaultsAndComeBackAsClosed)
+{
+    int brushesLeft = 0;
+    int erasersLeft = 0;
+    {
+        MainWindow window;
+        auto* dock = window.findChild<QDockWidget*>(QStringLiteral("BrushPanel"));
+        ASSERT_NE(dock, nullptr);
+        EXPECT_EQ(dock->widget(), window.docks()->brushPanel());
+        CBrushListData& brushes = window.docks()->brushes();
+        CBrushListData& erasers = window.docks()->erasers();
+        ASSERT_GT(brushes.count(), 1);
+        ASSERT_GT(erasers.count(), 1);
+        ASSERT_TRUE(brushes.remove(0));
+        brushesLeft = brushes.count();
+        erasersLeft = erasers.count();
+        ASSERT_TRUE(window.close());
+    }
+    MainWindow again;
+    EXPECT_EQ(again.docks()->brushes().count(), brushesLeft);
+    EXPECT_EQ(again.docks()->erasers().count(), erasersLeft);
+}
 
 } // namespace
