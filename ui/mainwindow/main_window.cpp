@@ -391,8 +391,6 @@ void MainWindow::onEditTrimming() {}
 void MainWindow::onEditRotateLeft() {}
 void MainWindow::onEditRotateRight() {}
 void MainWindow::onEditMirror() {}
-void MainWindow::onEditResolution() {}
-void MainWindow::onEditResize() {}
 
 // Undo and redo first settle a transform in progress, then run on the
 // current canvas window, which repaints and refreshes itself.

@@ -157,6 +157,10 @@ public:
     // The current canvas for undo or redo once a transform in progress is
     // settled; null when the step may not run now.
     WidgetCanvas* canvasForHistoryStep();
+    // The current canvas for a command over the whole document, once a
+    // transform in progress is put back and floating work is committed;
+    // null when the command may not run now.
+    WidgetCanvas* canvasForDocumentCommand();
     // The refresh after an edit: a status line of the Debug Log, then the
     // panels the flags name.
     void mangaUpdate(uint32_t flags) override;
