@@ -19,6 +19,7 @@
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QScrollArea>
 
 namespace {
 
@@ -88,7 +89,14 @@ void MainWindowDocks::buildBrushDock()
     m_brushDock = new QDockWidget(&m_window);
     m_brushDock->setObjectName(QStringLiteral("BrushPanel"));
     m_brushDock->setWindowTitle(dockTitle(kWindowTextBrush));
-    m_brushDock->setWidget(m_brushPanel);
+    // The panels want more height than a small window has beside the
+    // layer dock: there they scroll instead of holding the window up.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("BrushPanelScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_brushPanel);
+    m_brushDock->setWidget(scroll);
     m_window.addDockWidget(Qt::RightDockWidgetArea, m_brushDock);
 }
 

@@ -108,7 +108,7 @@ TEST_F(BrushDock, TheListsStartFromTheDefaultsAndComeBackAsClosed)
         MainWindow window;
         auto* dock = window.findChild<QDockWidget*>(QStringLiteral("BrushPanel"));
         ASSERT_NE(dock, nullptr);
-        EXPECT_EQ(dock->widget(), window.docks()->brushPanel());
+        EXPECT_TRUE(dock->isAncestorOf(window.docks()->brushPanel()));
         CBrushListData& brushes = window.docks()->brushes();
         CBrushListData& erasers = window.docks()->erasers();
         ASSERT_GT(brushes.count(), 1);
