@@ -1,15 +1,19 @@
 #include "ui/commands/document_windows.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
+#include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
 #include "canvas/document_slot.h"
 #include "canvas/filter_preview.h"
 #include "commands/document_image_files.h"
+#include "commands/new_document.h"
 #include "core/wait_cursor.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/png/png_reader.h"
 #include "ui/app/app_state.h"
+#include "ui/app/data_paths.h"
 #include "ui/app/ini_settings.h"
 #include "ui/app/program_title.h"
 #include "ui/canvas/widget_canvas.h"
@@ -39,11 +43,16 @@ DocumentWindows* g_installed = nullptr;
 
 } // namespace
 
-bool askNewCanvas(QWidget* parent, TNewCanvasChoice& choice)
+std::optional<TNewCanvasChoice> askNewCanvas(QWidget* parent, QSettings* settings, const QString& historyPath)
 {
-    (void)parent;
-    (void)choice;
-    return true;
+    AppState& app = *AppState::instance();
+    const vemo::CCanvasSettings& canvas = *app.canvasSettings();
+    // Runs inside the dialog's own loop, once it is shown: a scenario waits
+    // for this line before it presses Enter.
+    if (startupTraceEnabled())
+        QTimer::singleShot(0, [] { startupTrace(QStringLiteral("dialog NewCanvas")); });
+    return runNewCanvasDialog(parent, settings, historyPath, &app.paintState()->colorProfileSettings(), false,
+                              canvas.defaultColorLayerKind(), canvas.defaultGrayLayerKind());
 }
 
 DocumentWindows::DocumentWindows(QWidget* parent, QMdiArea* area, CanvasWindowHost* canvasHost)
@@ -68,6 +77,7 @@ DocumentWindows* DocumentWindows::install(QWidget* mainWindow, QMdiArea* area, c
     auto* windows = new DocumentWindows(mainWindow, area, nullptr);
     windows->m_ownSettings = newIniSettings(configPath);
     windows->m_settings = windows->m_ownSettings.get();
+    windows->m_newHistoryPath = makeDataPaths(dataFolder).newHistory;
     AutosaveManager& autosave = windows->m_autosave;
     autosave.init();
     autosave.createFolders(dataFolder);
@@ -299,14 +309,21 @@ void DocumentWindows::newCanvas()
 {
     if (!hasFreeSlot())
         return;
-    TNewCanvasChoice choice;
-    if (!askNewCanvas(m_parent, choice))
+    const std::optional<TNewCanvasChoice> choice = askNewCanvas(m_parent, m_settings, m_newHistoryPath);
+    if (!choice)
         return;
+    const vemo::TNewDocumentSpec spec = vemo::clampedSpec(choice->spec);
     WidgetCanvas* canvas = makeCanvas();
-    if (!canvas->initNew(choice.width, choice.height, choice.dpi, choice.layerKind)) {
+    if (!canvas->initNew(spec.width, spec.height, spec.dpi, spec.layerKind)) {
         delete canvas;
         return;
     }
+    // The window is not shown yet and its worker is idle, so the blank
+    // document may be rebuilt to the whole choice in place.
+    vemo::buildNewDocument(*canvas->document(), spec);
+    applyProfiles(*choice, canvas->document()->colorManager());
+    if (vemo::CCanvasView* view = canvas->core()->view())
+        view->invalidateAll();
     m_autosave.adoptNewDocument(canvas);
     addCanvasWindow(canvas, kUntitled);
 }

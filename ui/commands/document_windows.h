@@ -12,6 +12,7 @@
 #include "ui/app/autosave_manager.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/central_document_hooks.h"
+#include "ui/dialogs/new_canvas/dialog_new.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -19,24 +20,17 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMdiArea;
 class QSettings;
 class QWidget;
 class WidgetCanvas;
 
-// The choice of the new canvas dialog.
-struct TNewCanvasChoice {
-    int width = 1600;
-    int height = 1200;
-    int dpi = 350;
-    int layerKind = 4; // a 32-bit colour layer
-};
-
-// Runs the new canvas dialog; false when it was cancelled. Until the dialog
-// joins, the choice keeps its defaults and true comes back, so File > New
-// makes a default canvas.
-bool askNewCanvas(QWidget* parent, TNewCanvasChoice& choice);
+// Runs the new canvas dialog over the settings (its "newDialog" group) and
+// the size history at historyPath; nothing when it was cancelled. The dialog
+// is modal and OK is its default button, so Enter accepts it.
+std::optional<TNewCanvasChoice> askNewCanvas(QWidget* parent, QSettings* settings, const QString& historyPath);
 
 class DocumentWindows : public QObject, public CentralDocumentHooks, public AutosaveHost {
 public:
@@ -66,6 +60,8 @@ public:
     AutosaveManager& autosave() { return m_autosave; }
     // Config.ini as the main window keeps it (the open folder), or null.
     void setSettings(QSettings* settings) { m_settings = settings; }
+    // The new canvas dialog's size history (NewHistory.ini); empty: none.
+    void setNewHistoryPath(const QString& path) { m_newHistoryPath = path; }
     QSettings* settings() const { return m_settings; }
     // Where a path goes to join the recent files, and where status texts go.
     void setRecentFileSink(std::function<void(const QString&)> sink) { m_addRecentFile = std::move(sink); }
@@ -138,6 +134,7 @@ private:
     CanvasWindowHost* m_canvasHost;
     QSettings* m_settings = nullptr;
     std::unique_ptr<QSettings> m_ownSettings;
+    QString m_newHistoryPath;
     AutosaveManager m_autosave;
     std::function<void(const QString&)> m_addRecentFile;
     std::function<void(const QString&)> m_showStatus;

@@ -21,6 +21,8 @@
 #include "ui/commands/snap_commands.h"
 #include "ui/commands/tool_commands.h"
 #include "ui/mainwindow/main_window_chrome.h"
+#include "ui/mainwindow/main_window_docks.h"
+#include "ui/panels/layers/layer_panel.h"
 #include "ui/mainwindow/tool_bar_icons.h"
 #include "ui/mainwindow/menu_builder.h"
 #include "ui/texts/general_texts.h"
@@ -32,6 +34,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
@@ -44,10 +47,11 @@ MainWindow* g_instance = nullptr;
 const QString kGeometryKey = QStringLiteral("main/geometry2");
 const QString kWindowStateKey = QStringLiteral("main/windowState2");
 
+// The size and the place on the screen, so a scenario can point at it.
 QString geometryText(const QWidget* w)
 {
-    const QRect r = w->geometry();
-    return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+    const QPoint at = w->isWindow() ? w->geometry().topLeft() : w->mapToGlobal(QPoint(0, 0));
+    return QStringLiteral("%1x%2+%3+%4").arg(w->width()).arg(w->height()).arg(at.x()).arg(at.y());
 }
 
 } // namespace
@@ -84,6 +88,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setDocumentHooks(m_documentWindows);
 
     installChrome();
+    m_docks = std::make_unique<MainWindowDocks>(*this);
     // The chrome is built in the chosen language already; this keeps every
     // text on the one path a later change of language takes too.
     if (vemo::UiLanguage::instance()->language() != 0)
@@ -297,10 +302,17 @@ void MainWindow::traceWidgetTree()
     };
     line("window", this);
     line("menubar", menuBar());
-    for (const QToolBar* bar : findChildren<QToolBar*>()) {
+    // The window's own bars only: a panel's bar is listed with its panel.
+    for (const QToolBar* bar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         const bool left = toolBarArea(const_cast<QToolBar*>(bar)) == Qt::LeftToolBarArea;
         line(left ? "toolbar-left" : "toolbar-top", bar);
     }
+    for (const QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        line("dock", dock);
+    if (const QWidget* layers = m_docks->layerPanel())
+        for (const char* name : {"LayerBottomBar", "LayerList", "LayerBlend", "LayerOpacity"})
+            if (const QWidget* part = layers->findChild<QWidget*>(QLatin1String(name)))
+                line("layer", part);
     line("central", m_central);
     line("documents", m_central->mdiArea());
     line("statusbar", statusBar());
@@ -407,8 +419,6 @@ void MainWindow::onEditTrimming() {}
 void MainWindow::onEditRotateLeft() {}
 void MainWindow::onEditRotateRight() {}
 void MainWindow::onEditMirror() {}
-void MainWindow::onEditResolution() {}
-void MainWindow::onEditResize() {}
 
 // Undo and redo first settle a transform in progress, then run on the
 // current canvas window, which repaints and refreshes itself.

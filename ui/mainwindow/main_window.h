@@ -54,6 +54,7 @@ class QToolBar;
 class WidgetCanvas;
 class DocumentWindows;
 class WidgetCentral;
+class MainWindowDocks;
 
 namespace vemo {
 class ActionRegistry;
@@ -71,6 +72,8 @@ public:
     static MainWindow* instance();
 
     WidgetCentral* widgetCentral() const { return m_central; }
+    // The docked panels and the Layer menu (main_window_docks.h).
+    MainWindowDocks* docks() const { return m_docks.get(); }
     QToolBar* mainToolBar() const { return m_mainToolBar; }
     QToolBar* nullBar() const { return m_nullBar; }
     // Adds an option bar to the top area (its object name identifies it in
@@ -161,6 +164,10 @@ public:
     // The current canvas for undo or redo once a transform in progress is
     // settled; null when the step may not run now.
     WidgetCanvas* canvasForHistoryStep();
+    // The current canvas for a command over the whole document, once a
+    // transform in progress is put back and floating work is committed;
+    // null when the command may not run now.
+    WidgetCanvas* canvasForDocumentCommand();
     // The refresh after an edit: a status line of the Debug Log, then the
     // panels the flags name.
     void mangaUpdate(uint32_t flags) override;
@@ -334,6 +341,7 @@ private:
     QToolBar* m_mainToolBar = nullptr;
     QToolBar* m_nullBar = nullptr;
     std::unique_ptr<vemo::ActionRegistry> m_registry; // its actions are the window's children
+    std::unique_ptr<MainWindowDocks> m_docks;         // its widgets are the window's children
     vemo::ToolBarIconScaler m_iconScaler; // "main/adjustIconSize"
     CentralDocumentHooks* m_documentHooks = nullptr; // not owned; null: this
     QStringList m_commandLineFiles;

@@ -5,6 +5,7 @@
 
 #include "core/wait_cursor.h"
 #include "ui/canvas/widget_central.h"
+#include "ui/mainwindow/main_window_docks.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QCloseEvent>
@@ -53,6 +54,8 @@ void MainWindow::saveAtClose()
     removeStartupMarker(m_paths);
     if (!saveSettings())
         qWarning("Marrowlark: the settings could not be written to %s", qPrintable(m_paths.dataFolder));
+    if (m_docks && !m_docks->saveBrushLists())
+        qWarning("Marrowlark: the brush lists could not be written to %s", qPrintable(m_paths.dataFolder));
     QFile::remove(m_paths.initialize);
     vemo::restoreCursor(cursor);
 }

@@ -19,6 +19,12 @@
 #include "ui/canvas/widget_central.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/mainwindow/command_guards.h"
+#include "ui/mainwindow/main_window_docks.h"
+#include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/brushes/widget_brush_control.h"
+#include "ui/panels/brushes/widget_brush_size.h"
+#include "ui/panels/layers/layer_list_widget.h"
+#include "ui/panels/layers/layer_panel.h"
 #include "ui/refresh/panel_refresh.h"
 
 #include <QtGui/QCursor>
@@ -36,11 +42,15 @@ int g_refreshCount = 0;
 constexpr int kEdgeScrollStep = 30;
 
 // The main window's panels as the refresh by update flags reaches them.
-// The docked panels join in later work; until then their entries keep the
-// defaults, which do nothing.
+// The panels not built yet keep the entries' defaults, which do nothing.
 class MainWindowPanels : public vemo::PanelRefreshTargets {
 public:
-    explicit MainWindowPanels(MainWindow& window) : m_window(window), m_canvas(window.currentCanvas()) {}
+    explicit MainWindowPanels(MainWindow& window)
+        : m_window(window), m_canvas(window.currentCanvas()),
+          m_layers(window.docks() ? window.docks()->layerPanel() : nullptr),
+          m_brushes(window.docks() ? window.docks()->brushPanel() : nullptr)
+    {
+    }
 
     bool hasCurrentCanvas() override { return m_canvas != nullptr; }
     void canvasRequestRepaint() override { m_canvas->requestRepaint(); }
@@ -51,12 +61,41 @@ public:
         if (vemo::CCanvasView* view = m_canvas->core()->view())
             view->updateScrollBars();
     }
+    void layerPanelRefresh(vemo::TUpdateFlags flags) override
+    {
+        if (m_layers)
+            m_layers->refresh(flags);
+    }
+    void layerPanelUpdateControls() override
+    {
+        if (m_layers)
+            m_layers->updateControls();
+    }
+    void layerListRepaintNow() override
+    {
+        if (m_layers)
+            m_layers->list()->update();
+    }
+    void brushControlUpdate() override
+    {
+        if (!m_brushes)
+            return;
+        m_brushes->brushControl()->updateControl();
+        m_brushes->brushSize()->refresh();
+    }
+    void brushListRepaint() override
+    {
+        if (m_brushes)
+            m_brushes->refreshAll();
+    }
     void updateUndoRedoButtons() override { m_window.updateUndoRedoButtons(); }
     void updateActionStates() override { m_window.updateActionStates(); }
 
 private:
     MainWindow& m_window;
     WidgetCanvas* m_canvas;
+    vemo::LayerPanel* m_layers;
+    WidgetBrush* m_brushes;
 };
 
 } // namespace
@@ -161,8 +200,11 @@ void MainWindow::refreshEditMenu()
 void MainWindow::refreshAllMenus()
 {
     // One refresh sets every row of the action table, whichever menu holds
-    // it, so the File menu's (which also shows the recent lists) covers all.
+    // it, so the File menu's (which also shows the recent lists) covers all
+    // of those; the Layer menu has rows of its own.
     onFileMenu();
+    if (m_docks)
+        m_docks->refreshLayerMenu();
 }
 
 void MainWindow::heapSecure()
@@ -206,7 +248,9 @@ void MainWindow::refreshNavigatorMipmap()
 
 void MainWindow::repaintLayerThumbnails()
 {
-    MainWindowPanels(*this).layerListRepaintNow();
+    // The thumbnails are drawn on this thread: only once the layer rested.
+    if (vemo::LayerPanel* panel = m_docks ? m_docks->layerPanel() : nullptr)
+        panel->refreshThumbnails();
 }
 
 void MainWindow::repaintCurrentCanvas()

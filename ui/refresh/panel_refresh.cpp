@@ -66,6 +66,7 @@ void refreshPanels(TUpdateFlags flags, PanelRefreshTargets& t)
         if (flags & CHILD_SCROLL)
             t.canvasUpdateScrollBars();
     }
+    t.layerPanelRefresh(flags);
     for (const TPanelBit& p : kPanelBits)
         if (flags & p.bit)
             run(t, p, canvas);
@@ -85,6 +86,7 @@ void refreshPanelsForNewCanvas(PanelRefreshTargets& t)
     t.layerPanelUpdateControls();
     t.layerBottomUpdatePanel();
     t.layerListRelayout();
+    t.layerPanelRefresh(LAYER_R);
     t.naviUpdateControls();
     t.colorRepaintAll();
     t.colorHistoryRepaint();

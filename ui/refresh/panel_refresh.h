@@ -24,6 +24,9 @@ public:
     virtual void canvasUpdateScrollBars() {}
 
     // ---- Layer panel
+    // The panel's own refresh with the whole flags word: it picks the bits
+    // that concern layers.
+    virtual void layerPanelRefresh(TUpdateFlags flags) { (void)flags; }
     virtual void layerListRepaintNow() {}
     virtual void layerListRelayout() {}
     virtual void layerListScrollToCurrent() {}
@@ -66,7 +69,7 @@ public:
 };
 
 // The refresh after an edit: the canvas entries (repaint, then CHILD,
-// CHILD_R, CHILD_SCROLL), the panel bits in their fixed order, and always
+// CHILD_R, CHILD_SCROLL), the layer panel's own refresh, the panel bits in their fixed order, and always
 // the layer panel's controls and bottom bar, the undo and redo buttons and
 // the option bars' buttons.
 void refreshPanels(TUpdateFlags flags, PanelRefreshTargets& targets);

@@ -41,19 +41,26 @@ fail() { echo "layer_panel.sh: $*"; echo "--- trace:"; cat "$trace" || true; exi
 pid=$!
 trap 'kill -KILL $pid 2>/dev/null || true' EXIT
 
+wait_trace() {
+  for _ in $(seq 600); do
+    grep -qE "$1" "$trace" && return 0
+    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for '$1'"
+    sleep 0.1
+  done
+  fail "no trace line '$1'"
+}
+
 window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
-for _ in $(seq 600); do
-  grep -q '^marrowlark: ready$' "$trace" && break
-  kill -0 $pid 2>/dev/null || fail "the program ended while starting"
-  sleep 0.1
-done
-xdotool windowactivate --sync "$window"
+wait_trace '^marrowlark: ready$'
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 
 # A new canvas with the dialog's defaults.
 xdotool key --clearmodifiers ctrl+n
-sleep 1
+wait_trace '^marrowlark: dialog NewCanvas$'
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Create New Image$' | head -n 1) || fail "no new canvas dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return
-sleep 1
+wait_trace '^marrowlark: document Untitled$'
 
 # "widget KIND NAME visible=1 WxH+X+Y" -> "X Y W H" of the last such line.
 where() {
@@ -94,11 +101,14 @@ sleep 0.3
 import -window root "$out/screenshot.png" || true
 
 # Save as kvp through the save dialog.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers ctrl+shift+s
-sleep 1
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save Image$' | head -n 1) || fail "no save dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "$saved"
 xdotool key Return
-for _ in $(seq 100); do
+for _ in $(seq 200); do
   [ -s "$saved" ] && break
   sleep 0.1
 done

@@ -1,0 +1,126 @@
+// The layer dock and the Layer menu as the main window holds them: the dock
+// found by its saved name, the menu after Edit, its rows' states from the
+// current canvas, and a row's command reaching the document and the panel.
+#include "_manga/manga_doc.h"
+#include "main_window_fixture.h"
+#include "ui/mainwindow/main_window_docks.h"
+#include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/layers/layer_panel.h"
+
+#include <QtWidgets/QAction>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDockWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+
+#include <cstring>
+
+namespace {
+
+using LayerDock = mwtest::MainWindowFixture;
+
+QAction* layerRow(MainWindow& window, const char* id)
+{
+    return window.docks()->layerMenu()->findChild<QAction*>(QString::fromLatin1(id));
+}
+
+TEST_F(LayerDock, TheSavedLayoutFindsTheDockByItsName)
+{
+    auto* dock = window->findChild<QDockWidget*>(QStringLiteral("LayerPanel"));
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->widget(), window->docks()->layerPanel());
+    window->show();
+    const QByteArray shown = window->saveState();
+    dock->hide();
+    ASSERT_TRUE(window->restoreState(shown));
+    EXPECT_TRUE(dock->isVisibleTo(window.get()));
+}
+
+TEST_F(LayerDock, TheLayerMenuFollowsEdit)
+{
+    QStringList names;
+    for (const QAction* action : window->menuBar()->actions())
+        if (action->menu())
+            names << action->menu()->objectName();
+    const int edit = names.indexOf(QStringLiteral("menu_Edit"));
+    ASSERT_GE(edit, 0);
+    ASSERT_LT(edit + 1, names.size());
+    EXPECT_EQ(names[edit + 1], QStringLiteral("menu_Layer"));
+}
+
+TEST_F(LayerDock, RowsAreEnabledOnlyWithACanvas)
+{
+    const char* rows[] = {"action_LayerAdd32", "action_LayerAddFolder", "action_LayerDuplicate"};
+    window->docks()->refreshLayerMenu();
+    for (const char* id : rows) {
+        ASSERT_NE(layerRow(*window, id), nullptr) << id;
+        EXPECT_FALSE(layerRow(*window, id)->isEnabled()) << id;
+    }
+    addCanvas();
+    window->docks()->refreshLayerMenu();
+    for (const char* id : rows)
+        EXPECT_TRUE(layerRow(*window, id)->isEnabled()) << id;
+}
+
+struct RowCase {
+    const char* id;
+    int layersAfter; // a new document holds one layer
+};
+
+class LayerRowRuns : public mwtest::MainWindowFixture, public ::testing::WithParamInterface<RowCase> {};
+
+TEST_P(LayerRowRuns, ChangesTheDocumentAndThePanelFollows)
+{
+    WidgetCanvas* canvas = addCanvas();
+    vemo::LayerPanel* panel = window->docks()->layerPanel();
+    window->docks()->refreshLayerMenu();
+    QAction* row = layerRow(*window, GetParam().id);
+    ASSERT_NE(row, nullptr);
+    row->trigger();
+    EXPECT_EQ(canvas->document()->layerCount(), GetParam().layersAfter);
+    // The refresh after the command brought the strip to the current layer.
+    EXPECT_TRUE(panel->blendBox()->isEnabled());
+}
+
+const RowCase kRows[] = {
+    {"action_LayerAdd32", 2},
+    {"action_LayerAddFolder", 2},
+    {"action_LayerDuplicate", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, LayerRowRuns, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<RowCase>& info) {
+                             return std::string(info.param.id + std::strlen("action_"));
+                         });
+
+} // namespace
+
+namespace {
+
+using BrushDock = mwtest::PrivateFolders;
+
+TEST_F(BrushDock, TheListsStartFromTheDefaultsAndComeBackAsClosed)
+{
+    int brushesLeft = 0;
+    int erasersLeft = 0;
+    {
+        MainWindow window;
+        auto* dock = window.findChild<QDockWidget*>(QStringLiteral("BrushPanel"));
+        ASSERT_NE(dock, nullptr);
+        EXPECT_TRUE(dock->isAncestorOf(window.docks()->brushPanel()));
+        CBrushListData& brushes = window.docks()->brushes();
+        CBrushListData& erasers = window.docks()->erasers();
+        ASSERT_GT(brushes.count(), 1);
+        ASSERT_GT(erasers.count(), 1);
+        ASSERT_TRUE(brushes.remove(0));
+        brushesLeft = brushes.count();
+        erasersLeft = erasers.count();
+        ASSERT_TRUE(window.close());
+    }
+    MainWindow again;
+    EXPECT_EQ(again.docks()->brushes().count(), brushesLeft);
+    EXPECT_EQ(again.docks()->erasers().count(), erasersLeft);
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#include "ui/mainwindow/main_window_docks.h"
+
+#include "core/ui_language.h"
+#include "ui/app/app_state.h"
+#include "ui/commands/layer_menu_commands.h"
+#include "ui/mainwindow/command_guards.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/brush_list_store.h"
+#include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/brushes/widget_brush_bottom.h"
+#include "ui/panels/layers/layer_panel.h"
+#include "ui/texts/layer_menu_texts.h"
+#include "ui/texts/layer_texts.h"
+#include "ui/texts/menu_texts.h"
+
+#include <QtCore/QHash>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QDockWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QScrollArea>
+
+namespace {
+
+constexpr int kLayerMenuTitleId = 0;
+// The Window menu's rows that show and hide the docks name them too.
+constexpr int kWindowTextBrush = 6;
+constexpr int kWindowTextLayer = 8;
+
+QString dockTitle(int windowTextId)
+{
+    return vemo::menuWindowTexts(windowTextId).remove(QLatin1Char('&'));
+}
+
+// A row's text: the English table's own (with its access keys) in English,
+// else the row's text table in the interface language.
+QString rowText(const vemo::TLayerMenuRow& row)
+{
+    const bool english = vemo::UiLanguage::instance()->language() == 0;
+    if (row.textTable == vemo::kLayerMenuTextMenu && !english)
+        return vemo::menuLayerTexts(row.textId);
+    if (row.textTable == vemo::kLayerMenuTextLayer && !english)
+        return vemo::layerTexts(row.textId);
+    return QString::fromUtf8(row.english);
+}
+
+QString layerMenuTitle()
+{
+    return vemo::UiLanguage::instance()->language() == 0 ? QStringLiteral("&Layer")
+                                                         : vemo::menuLayerTexts(kLayerMenuTitleId);
+}
+
+} // namespace
+
+MainWindowDocks::MainWindowDocks(MainWindow& window)
+    : m_window(window), m_brushes(std::make_unique<CBrushListData>()), m_erasers(std::make_unique<CBrushListData>())
+{
+    buildLayerDock();
+    buildBrushDock();
+    buildLayerMenu();
+}
+
+MainWindowDocks::~MainWindowDocks() = default;
+
+void MainWindowDocks::buildLayerDock()
+{
+    MainWindow& window = m_window;
+    m_layerPanel = new vemo::LayerPanel([&window] { return window.currentCanvasCore(); },
+                                        [&window](uint32_t flags) { window.mangaUpdate(flags); });
+    m_layerDock = new QDockWidget(&window);
+    m_layerDock->setObjectName(QStringLiteral("LayerPanel"));
+    m_layerDock->setWindowTitle(dockTitle(kWindowTextLayer));
+    m_layerDock->setWidget(m_layerPanel);
+    window.addDockWidget(Qt::RightDockWidgetArea, m_layerDock);
+}
+
+void MainWindowDocks::buildBrushDock()
+{
+    const DataPaths& paths = m_window.paths();
+    (void)loadBrushListOrDefaults(*m_brushes, paths.brushNew, TBrushListKind::Brushes, paths.brush);
+    (void)loadBrushListOrDefaults(*m_erasers, paths.eraserNew, TBrushListKind::Erasers, paths.eraser);
+    m_brushPanel = new WidgetBrush(m_brushes.get(), AppState::instance()->paintState(),
+                                   {paths.brushBitmap, paths.brushTexture});
+    // The list must not change under a stroke the worker still has queued.
+    m_brushPanel->setBusyCheck([this] { return vemo::hasPendingPenEvents(m_window.currentCanvasCore()); });
+    QObject::connect(m_brushPanel->bottomBar(), &WidgetBrushBottom::changed, m_brushPanel,
+                     [this](unsigned flags) { m_window.mangaUpdate(flags); });
+    m_brushDock = new QDockWidget(&m_window);
+    m_brushDock->setObjectName(QStringLiteral("BrushPanel"));
+    m_brushDock->setWindowTitle(dockTitle(kWindowTextBrush));
+    // The panels want more height than a small window has beside the
+    // layer dock: there they scroll instead of holding the window up.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("BrushPanelScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_brushPanel);
+    m_brushDock->setWidget(scroll);
+    m_window.addDockWidget(Qt::RightDockWidgetArea, m_brushDock);
+}
+
+bool MainWindowDocks::saveBrushLists() const
+{
+    const DataPaths& paths = m_window.paths();
+    const bool brushes = saveBrushList(*m_brushes, paths.brushNew);
+    const bool erasers = saveBrushList(*m_erasers, paths.eraserNew);
+    return brushes && erasers;
+}
+
+void MainWindowDocks::buildLayerMenu()
+{
+    QMenuBar* bar = m_window.menuBar();
+    m_layerMenu = new QMenu(layerMenuTitle(), bar);
+    m_layerMenu->setObjectName(QStringLiteral("menu_Layer"));
+    // The menu goes right after Edit, before whatever menus follow it.
+    QAction* before = nullptr;
+    const QList<QAction*> menus = bar->actions();
+    for (int i = 0; i < menus.size(); ++i)
+        if (menus[i]->menu() && menus[i]->menu()->objectName() == QLatin1String("menu_Edit") && i + 1 < menus.size())
+            before = menus[i + 1];
+    bar->insertMenu(before, m_layerMenu);
+
+    QHash<QString, QMenu*> menusByName{{m_layerMenu->objectName(), m_layerMenu}};
+    const vemo::TLayerMenuRow* rows = vemo::layerMenuRows();
+    for (std::size_t i = 0; i < vemo::layerMenuRowCount(); ++i) {
+        const vemo::TLayerMenuRow& row = rows[i];
+        QMenu* menu = menusByName.value(QString::fromLatin1(row.menu), m_layerMenu);
+        if (!row.id) {
+            menu->addSeparator();
+            continue;
+        }
+        const QString id = QString::fromLatin1(row.id);
+        QAction* action = nullptr;
+        if (id.startsWith(QLatin1String("menu_"))) {
+            QMenu* sub = menu->addMenu(rowText(row));
+            sub->setObjectName(id);
+            menusByName.insert(id, sub);
+            action = sub->menuAction();
+        } else {
+            action = menu->addAction(rowText(row));
+            action->setObjectName(id);
+            action->setCheckable(row.checkable);
+            QObject::connect(action, &QAction::triggered, m_layerMenu, [this, &row] { runLayerRow(row); });
+        }
+        m_layerRows.emplace_back(action, &row);
+    }
+    QObject::connect(m_layerMenu, &QMenu::aboutToShow, m_layerMenu, [this] { refreshLayerMenu(); });
+}
+
+void MainWindowDocks::refreshLayerMenu()
+{
+    const vemo::CCanvasCore* canvas = m_window.currentCanvasCore();
+    for (const auto& [action, row] : m_layerRows) {
+        const vemo::TLayerMenuRowState state = vemo::layerMenuRowState(*row, canvas);
+        action->setEnabled(state.enabled);
+        if (action->isCheckable())
+            action->setChecked(state.checked);
+        action->setVisible(state.visible);
+    }
+}
+
+void MainWindowDocks::runLayerRow(const vemo::TLayerMenuRow& row)
+{
+    vemo::CCanvasCore* canvas = m_window.currentCanvasCore();
+    if (!row.run || !canvas)
+        return;
+    if (const uint32_t flags = row.run(canvas))
+        m_window.mangaUpdate(flags);
+}
