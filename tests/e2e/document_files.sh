@@ -128,6 +128,12 @@ save_as() {
 start
 ready
 xdotool key --clearmodifiers ctrl+n
+# The new canvas dialog, accepted as it comes (1600 x 1200).
+wait_trace '^marrowlark: dialog NewCanvas$'
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Create New Image$' | head -n 1) \
+  || fail "no new canvas dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key Return
 wait_trace '^marrowlark: document Untitled$'
 draw_stroke
 sleep 0.5
