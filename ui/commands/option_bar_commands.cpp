@@ -8,6 +8,7 @@
 #include "ui/commands/program_context.h"
 #include "ui/panels/tool_options/brush_bar_settings.h"
 #include "ui/panels/tool_options/brush_bar_state.h"
+#include "ui/panels/tool_options/gradient_option_bar.h"
 #include "ui/panels/tool_options/region_option_bars.h"
 
 #include <QtWidgets/QMainWindow>
@@ -75,6 +76,8 @@ void connectOptionBars(QMainWindow& window)
     if (const TRegionBars bars = regionBars(window))
         connectRegionBars(*bars.fillLasso, *bars.bucket, *bars.wand, regionTargets(),
                           deselectCurrentCanvas);
+    if (auto* gradient = window.findChild<QToolBar*>(QStringLiteral("GradBar")))
+        connectGradientBar(*gradient, *AppState::instance()->paintState(), nullptr);
 }
 
 void applyOptionBars(QMainWindow& window)

@@ -3,6 +3,7 @@
 #include "core/ui_utils.h"
 #include "ui/actions/action_registry.h"
 #include "ui/panels/tool_options/brush_option_bars.h"
+#include "ui/panels/tool_options/gradient_option_bar.h"
 #include "ui/panels/tool_options/region_option_bars.h"
 #include "ui/texts/general_texts.h"
 
@@ -133,6 +134,8 @@ void buildOptionBars(QMainWindow& window, ActionRegistry& registry)
             fillBucketBar(*bar);
         else if (qstrcmp(name, "WandBar") == 0)
             fillWandBar(*bar);
+        else if (qstrcmp(name, "GradBar") == 0)
+            fillGradientBar(*bar);
         window.addToolBar(Qt::TopToolBarArea, bar);
     }
     QToolBar* brush = window.findChild<QToolBar*>(QStringLiteral("BrushBar"));
