@@ -3,6 +3,7 @@
 #include "_manga/manga_doc.h"
 #include "canvas/document_slot.h"
 #include "canvas/pen_state.h"
+#include "commands/tool_commits.h"
 #include "ui/app/settings_io.h"
 
 // The slot table is declared last so that its documents go before the parts
@@ -11,6 +12,7 @@ struct AppState::Parts {
     vemo::TPartsBundle shared;
     vemo::CPenState pen;
     vemo::TStoredSettings stored;
+    vemo::TBucketChoice bucket;
     vemo::CDocumentSlotTable slots;
 };
 
@@ -72,6 +74,11 @@ vemo::CSnapState* AppState::snapState()
 vemo::TStoredSettings& AppState::storedSettings()
 {
     return m_parts->stored;
+}
+
+vemo::TBucketChoice& AppState::bucketChoice()
+{
+    return m_parts->bucket;
 }
 
 void AppState::setTouchOptions(bool singleTouchPaint, bool multiTouchRotate)

@@ -15,6 +15,7 @@
 namespace vemo {
 class CSnapState;
 class CToolState;
+struct TBucketChoice;
 struct TStoredSettings;
 } // namespace vemo
 
@@ -36,6 +37,8 @@ public:
     // The settings kept for panels and dialogs that do not hold them yet
     // (ui/app/settings_io.h).
     vemo::TStoredSettings& storedSettings();
+    // The bucket bar's reference and erase choice every canvas's bucket reads.
+    vemo::TBucketChoice& bucketChoice();
 
     bool singleTouchPaint() const override { return m_singleTouchPaint; }
     bool multiTouchRotate() const override { return m_multiTouchRotate; }

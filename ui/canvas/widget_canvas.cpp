@@ -18,6 +18,7 @@
 #include "canvas/transform_state.h"
 #include "canvas/view_navigator.h"
 #include "canvas/view_transform.h"
+#include "commands/tool_commits.h"
 #include "core/timer.h"
 #include "core/ui_utils.h"
 #include "history/update_flags.h"
@@ -86,6 +87,8 @@ WidgetCanvas::WidgetCanvas(QWidget* parent, vemo::CDocumentSlot* slot,
         if (m_core->slot())
             m_core->slot()->createdTime = freeAutosaveId(int32_t(QDateTime::currentSecsSinceEpoch()));
     }
+    // The tools of this canvas commit through the engine's edit commands.
+    vemo::connectToolCommits(m_core->controller(), &AppState::instance()->bucketChoice());
 
     // The two share panels. Their actions come with the share services;
     // until then they stay hidden whatever the settings say.

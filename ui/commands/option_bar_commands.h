@@ -8,11 +8,11 @@ class QSettings;
 
 namespace vemo {
 
-// Connects the brush and dot bars' controls to the application state's
-// paint state. Once, after the window's option bars exist.
+// Connects the brush, dot, fill-lasso, bucket and wand bars' controls to
+// the application state's paint state and kept settings. Once, after the window's option bars exist.
 void connectOptionBars(QMainWindow& window);
 
-// The paint state shown on the brush and dot bars.
+// The paint state shown on those bars.
 void applyOptionBars(QMainWindow& window);
 
 // The bars' keys of the configuration into the paint state, then shown on

@@ -25,6 +25,7 @@
 #include "ui/panels/layers/layer_panel.h"
 #include "ui/mainwindow/tool_bar_icons.h"
 #include "ui/mainwindow/menu_builder.h"
+#include "ui/mainwindow/window_layout.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/language_setting.h"
 #include "ui/texts/qt_translation.h"
@@ -219,6 +220,7 @@ void MainWindow::loadSettings()
         }
     }
     restoreState(config->value(kWindowStateKey).toByteArray());
+    vemo::restoreWindowLayout(*config, *this);
     m_iconScaler.setEnabled(config->value(QStringLiteral("main/adjustIconSize"), false).toBool());
     m_installationId = ::installationId(*config);
     vemo::loadProgramSettings(*config, *AppState::instance());
@@ -233,6 +235,7 @@ bool MainWindow::saveSettings()
     const auto config = newIniSettings(m_paths.config);
     config->setValue(kGeometryKey, saveGeometry());
     config->setValue(kWindowStateKey, saveState());
+    vemo::saveDockVisibility(*config, *this);
     config->setValue(QStringLiteral("uuid"), m_installationId);
     vemo::saveProgramSettings(*config, *AppState::instance());
     vemo::saveOptionBarSettings(*config);

@@ -3,6 +3,8 @@
 #include "core/ui_utils.h"
 #include "ui/actions/action_registry.h"
 #include "ui/panels/tool_options/brush_option_bars.h"
+#include "ui/panels/tool_options/gradient_option_bar.h"
+#include "ui/panels/tool_options/region_option_bars.h"
 #include "ui/texts/general_texts.h"
 
 #include <QtWidgets/QAction>
@@ -126,6 +128,14 @@ void buildOptionBars(QMainWindow& window, ActionRegistry& registry)
             fillBrushBar(*bar);
         else if (qstrcmp(name, "DotBar") == 0)
             fillDotBar(*bar);
+        else if (qstrcmp(name, "FillLassoBar") == 0)
+            fillFillLassoBar(*bar);
+        else if (qstrcmp(name, "BucketBar") == 0)
+            fillBucketBar(*bar);
+        else if (qstrcmp(name, "WandBar") == 0)
+            fillWandBar(*bar);
+        else if (qstrcmp(name, "GradBar") == 0)
+            fillGradientBar(*bar);
         window.addToolBar(Qt::TopToolBarArea, bar);
     }
     QToolBar* brush = window.findChild<QToolBar*>(QStringLiteral("BrushBar"));

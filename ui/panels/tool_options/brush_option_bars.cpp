@@ -3,6 +3,7 @@
 #include "core/ui_language.h"
 #include "core/ui_utils.h"
 #include "ui/actions/action_texts.h"
+#include "ui/panels/tool_options/bar_controls.h"
 #include "ui/texts/general_texts.h"
 #include "ui/widgets/slider_alpha.h"
 
@@ -22,35 +23,6 @@ const int kShapeTextIds[] = {111, 112, 113, 114, 118, 115, 119, 116};
 constexpr int kGlobalTextId = 2200; // "(Global)" of the dialog texts
 // The unit after the dot size, as the bar shows it in every language.
 const char* const kPixelUnit = "pixel";
-
-QCheckBox* check(const char* name, const QString& text, bool focus)
-{
-    auto* box = new QCheckBox(text);
-    box->setObjectName(QLatin1String(name));
-    if (!focus)
-        box->setFocusPolicy(Qt::NoFocus);
-    return box;
-}
-
-QComboBox* combo(const char* name, const QStringList& items, int maxVisible = 0)
-{
-    auto* box = new QComboBox;
-    box->setObjectName(QLatin1String(name));
-    box->setFocusPolicy(Qt::NoFocus);
-    if (maxVisible > 0)
-        box->setMaxVisibleItems(maxVisible);
-    box->addItems(items);
-    return box;
-}
-
-QLabel* label(const QString& text, const char* name = nullptr)
-{
-    auto* l = new QLabel(text);
-    if (name)
-        l->setObjectName(QLatin1String(name));
-    l->setMargin(scaleUi(4));
-    return l;
-}
 
 QString withGlobal(int id)
 {
@@ -154,52 +126,47 @@ std::array<CSymmetryRuler, 11> shapeSymmetryPresets()
 
 void fillBrushBar(QToolBar& bar)
 {
-    QComboBox* type = combo("brushTypeCombo", shapeItems());
+    QComboBox* type = barCombo("brushTypeCombo", shapeItems());
     type->setEnabled(false);
-    QComboBox* symmetry = combo("brushSymmetryCombo", symmetryItems(), 20);
+    QComboBox* symmetry = barCombo("brushSymmetryCombo", symmetryItems(), 20);
     symmetry->setEnabled(false);
-    QCheckBox* aa = check("brushAACheck", withGlobal(20), false);
+    QCheckBox* aa = barCheck("brushAACheck", withGlobal(20), false);
     aa->setChecked(true);
 
-    bar.addWidget(check("brushShapeCheck", generalTexts(117), true));
+    bar.addWidget(barCheck("brushShapeCheck", generalTexts(117), true));
     bar.addWidget(type);
     bar.addSeparator();
-    QCheckBox* symmetryCheck = check("brushSymmetryCheck", generalTexts(kGeneralTextSymmetry), true);
+    QCheckBox* symmetryCheck = barCheck("brushSymmetryCheck", generalTexts(kGeneralTextSymmetry), true);
     bar.addWidget(symmetryCheck);
     bar.addWidget(symmetry);
     bar.addSeparator();
     bar.addWidget(aa);
     bar.addSeparator();
-    bar.addWidget(label(withGlobal(21)));
-    bar.addWidget(combo("brushCorrectionCombo", stabilizerItems(), 50));
+    bar.addWidget(barLabel(withGlobal(21)));
+    bar.addWidget(barCombo("brushCorrectionCombo", stabilizerItems(), 50));
     bar.addSeparator();
-    bar.addWidget(check("brushBothZeroCheck", generalTexts(172), false));
+    bar.addWidget(barCheck("brushBothZeroCheck", generalTexts(172), false));
     QObject::connect(symmetryCheck, &QCheckBox::clicked, symmetry, &QComboBox::setEnabled);
 }
 
 void fillDotBar(QToolBar& bar)
 {
-    QComboBox* type = combo("dotTypeCombo", shapeItems());
+    QComboBox* type = barCombo("dotTypeCombo", shapeItems());
     type->setEnabled(false);
-    auto* alpha = new QSliderAlpha;
-    alpha->setObjectName(QStringLiteral("dotAlphaSlider"));
-    alpha->setOrientation(Qt::Horizontal);
-    alpha->setRange(3, 255);
-    alpha->setValue(255);
-    alpha->setFocusPolicy(Qt::NoFocus);
-    QLabel* percent = label(QStringLiteral("100%"), "dotAlphaLabel");
+    QSlider* alpha = barSlider("dotAlphaSlider", 3, 255, 255);
+    QLabel* percent = barLabel(QStringLiteral("100%"), "dotAlphaLabel");
 
-    bar.addWidget(check("dotShapeCheck", generalTexts(117), true));
+    bar.addWidget(barCheck("dotShapeCheck", generalTexts(117), true));
     bar.addWidget(type);
     bar.addSeparator();
-    bar.addWidget(combo("dotPxCombo", {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
-    bar.addWidget(label(QLatin1String(kPixelUnit)));
+    bar.addWidget(barCombo("dotPxCombo", {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    bar.addWidget(barLabel(QLatin1String(kPixelUnit)));
     bar.addSeparator();
-    bar.addWidget(label(generalTexts(23)));
+    bar.addWidget(barLabel(generalTexts(23)));
     bar.addWidget(alpha);
     bar.addWidget(percent);
     bar.addSeparator();
-    bar.addWidget(check("dotAACheck", generalTexts(20), false));
+    bar.addWidget(barCheck("dotAACheck", generalTexts(20), false));
     QObject::connect(alpha, &QSlider::valueChanged, percent,
                      [percent](int v) { percent->setText(UiLanguage::alphaPercentText(v)); });
 }

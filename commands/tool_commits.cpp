@@ -1,0 +1,94 @@
+#include "commands/tool_commits.h"
+
+#include "canvas/bucket_tool.h"
+#include "canvas/lasso_tools.h"
+#include "canvas/line_tools.h"
+#include "canvas/manga_event.h"
+#include "canvas/pointer_tool.h"
+#include "canvas/shape_tools.h"
+#include "commands/bucket_fill.h"
+#include "commands/gradient_commands.h"
+#include "commands/lasso_fill.h"
+#include "commands/select_commands.h"
+#include "commands/shape_fill_commands.h"
+
+#include <cmath>
+#include <vector>
+
+namespace vemo {
+
+namespace {
+
+// The dragged box turned to non-negative extents: the commands cut a box
+// to the canvas from its corner, so one dragged up or left must start at
+// its other corner.
+TShapeRect upright(TShapeRect r)
+{
+    if (r.w < 0.0) {
+        r.x += r.w;
+        r.w = -r.w;
+    }
+    if (r.h < 0.0) {
+        r.y += r.h;
+        r.h = -r.h;
+    }
+    r.sw = std::fabs(r.sw);
+    r.sh = std::fabs(r.sh);
+    return r;
+}
+
+bool commitShape(CMangaEvent* controller, const TShapeRequest& request)
+{
+    const TShapeRect r = upright(request.rect);
+    switch (request.kind) {
+    case kShapeSelectRect:
+        return selectRect(controller, r.x, r.y, r.w, r.h, r.sw, r.sh, request.selectOp);
+    case kShapeSelectEllipse:
+        return selectEllipse(controller, r.x, r.y, r.w, r.h, r.sw, r.sh, request.selectOp);
+    case kShapeFillRect:
+        return fillRectCommand(controller, r.x, r.y, r.w, r.h, r.sw, r.sh, request.colour,
+                               request.opacity);
+    case kShapeFillEllipse:
+        return fillEllipseCommand(controller, r.x, r.y, r.w, r.h, r.sw, r.sh, request.colour,
+                                  request.opacity);
+    case kShapeFillRectFrame:
+        return fillRectFrameCommand(controller, r.x, r.y, r.w, r.h, r.sw, r.sh, request.colour,
+                                    request.opacity);
+    }
+    return false;
+}
+
+bool commitLasso(CMangaEvent* controller, const TLassoRequest& request)
+{
+    if (!request.fill)
+        return selectPath(controller, request.points, request.selectOp);
+    // The fill empties the list it is given.
+    std::vector<TPointD> points = request.points;
+    return fillShapeFromTool(controller, points, request.colour, request.opacity);
+}
+
+} // namespace
+
+void connectToolCommits(CMangaEvent* controller, const TBucketChoice* bucket)
+{
+    CPointerTool* pointer = controller ? controller->pointerTool() : nullptr;
+    if (!pointer)
+        return;
+    pointer->setShapeCommit(
+        [controller](const TShapeRequest& request) { return commitShape(controller, request); });
+    pointer->setLassoCommit(
+        [controller](const TLassoRequest& request) { return commitLasso(controller, request); });
+    pointer->setBucketFill([controller, bucket](int x, int y, uint32_t colour, CImageTile8& mask) {
+        const bool erase = bucket && bucket->erase;
+        return bucketFill(controller, x, y, erase ? 0u : colour, bucket ? bucket->reference : 0,
+                          &mask);
+    });
+    pointer->setGradationCommit([controller](TPointD start, TPointD end, bool custom) {
+        // The custom gradient has no engine command yet: it draws nothing.
+        if (custom)
+            return false;
+        return gradationCommand(controller, start.x, start.y, end.x, end.y, nullptr);
+    });
+}
+
+} // namespace vemo

@@ -1,0 +1,147 @@
+// The canvas tools connected to the edit commands: a drag of each tool on a
+// small document leaves exactly one undo record under the command's name,
+// with the pixels or the selection the drag asked for.
+#include "commands/tool_commits.h"
+
+#include "canvas/tool_rig.h"
+#include "image/tile_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vemo;
+using namespace vemo::test;
+
+constexpr uint32_t kRed = 0xFFFF0000u;
+
+struct TCommitRig : TToolRig {
+    TBucketChoice bucket;
+
+    TCommitRig()
+    {
+        doc->setCanvasSize(doc->width(), doc->height());
+        paint().setForeColor(kRed);
+        connectToolCommits(ctl.get(), &bucket);
+    }
+    // A press, a drag through the points and a release at the last one.
+    void drag(const std::vector<TPointD>& path)
+    {
+        pointer().press(kButtonPrimary, path.front().x, path.front().y, 1.0);
+        for (size_t i = 1; i < path.size(); ++i)
+            pointer().drag(kButtonPrimary, path[i].x, path[i].y, 1.0);
+        pointer().release(kButtonPrimary, path.back().x, path.back().y, 1.0);
+    }
+    uint32_t pixel(int x, int y) { return doc.layer(0).grid32.getPixel(x, y); }
+    int selected(int x, int y) { return doc->currentSelection()->mask.getPixel(x, y); }
+};
+
+// The outline of the square from (20, 20) to (80, 80), with points between
+// the corners so that the smoothed lasso keeps near it.
+std::vector<TPointD> squareOutline()
+{
+    std::vector<TPointD> path;
+    const TPointD corners[] = {{20, 20}, {80, 20}, {80, 80}, {20, 80}, {20, 20}};
+    for (int c = 0; c + 1 < 5; ++c)
+        for (int i = 0; i < 6; ++i) {
+            const double t = i / 6.0;
+            path.push_back({corners[c].x + (corners[c + 1].x - corners[c].x) * t,
+                            corners[c].y + (corners[c + 1].y - corners[c].y) * t});
+        }
+    path.push_back(corners[4]);
+    return path;
+}
+
+TEST(ToolCommits, EachToolsDragRecordsOnceWithWhatItDrew)
+{
+    using TCheck = std::function<bool(TCommitRig&)>;
+    const struct {
+        const char* name;
+        std::function<void(CToolState&)> choose;
+        std::vector<TPointD> path;
+        const char* record;
+        TCheck check;
+    } cases[] = {
+        {"selection rectangle", [](CToolState& t) { t.setSelectShape0(); },
+         {{10, 10}, {20, 15}, {30, 20}}, "Select (Rect)",
+         [](TCommitRig& r) { return r.selected(10, 10) == 255 && r.selected(29, 19) == 255
+                                    && r.selected(30, 20) == 0 && r.selected(9, 10) == 0; }},
+        {"selection rectangle dragged up and left", [](CToolState& t) { t.setSelectShape0(); },
+         {{30, 20}, {20, 15}, {10, 10}}, "Select (Rect)",
+         [](TCommitRig& r) { return r.selected(10, 10) == 255 && r.selected(29, 19) == 255
+                                    && r.selected(30, 20) == 0; }},
+        {"selection ellipse", [](CToolState& t) { t.setSelectShape1(); },
+         {{10, 10}, {30, 30}, {50, 50}}, "Select (Ellipse)",
+         [](TCommitRig& r) { return r.selected(30, 30) == 255 && r.selected(11, 11) == 0; }},
+        {"fill rectangle", [](CToolState& t) { t.setFillShape0(); },
+         {{10, 10}, {20, 15}, {30, 20}}, "Fill (Rect)",
+         [](TCommitRig& r) { return r.pixel(20, 15) == kRed && r.pixel(40, 15) == 0; }},
+        {"fill ellipse", [](CToolState& t) { t.setFillShape1(); },
+         {{10, 10}, {30, 30}, {50, 50}}, "Fill (Ellipse)",
+         [](TCommitRig& r) { return r.pixel(30, 30) == kRed && r.pixel(11, 11) == 0; }},
+        {"fill rectangle frame", [](CToolState& t) { t.setFillSub6(); },
+         {{10, 10}, {60, 40}, {110, 110}}, "Fill (RectFrame)",
+         [](TCommitRig& r) { return r.pixel(10, 60) == kRed && r.pixel(60, 60) == 0; }},
+        {"selection lasso", [](CToolState& t) { t.setLasso(); }, squareOutline(),
+         "Select (Polygon)",
+         [](TCommitRig& r) { return r.selected(50, 50) == 255 && r.selected(100, 100) == 0; }},
+        {"fill lasso", [](CToolState& t) { t.setFillLasso(); }, squareOutline(), "Fill (Polygon)",
+         [](TCommitRig& r) { return r.pixel(50, 50) == kRed && r.pixel(100, 100) == 0; }},
+        {"bucket click", [](CToolState& t) { t.setBucket(); }, {{40, 40}}, "Fill (Bucket)",
+         [](TCommitRig& r) { return r.pixel(0, 0) == kRed && r.pixel(255, 255) == kRed; }},
+        {"gradation", [](CToolState& t) { t.setGradation(); }, {{0, 10}, {100, 10}, {200, 10}},
+         "Gradation",
+         [](TCommitRig& r) { return r.pixel(0, 100) != r.pixel(199, 100) && r.pixel(10, 0) != 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCommitRig rig;
+        c.choose(rig.tools());
+        const uint32_t serial = rig.history.serial();
+        rig.drag(c.path);
+        ASSERT_EQ(rig.history.serial(), serial + 1) << "not one record";
+        ASSERT_NE(rig.history.lastEntry(), nullptr);
+        EXPECT_EQ(rig.history.lastEntry()->name, std::string(c.record));
+        EXPECT_TRUE(c.check(rig));
+    }
+}
+
+TEST(ToolCommits, TheBucketTakesItsEraseAndReferenceChoice)
+{
+    const struct {
+        const char* name;
+        TBucketChoice choice;
+        bool erased;
+    } cases[] = {
+        {"fill", {0, false}, false},
+        {"erase", {0, true}, true},
+        {"fill on the active layer", {1, false}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCommitRig rig;
+        fillRect(rig.doc.layer(0).grid32, 0, 0, 256, 256, 0xFF0000FFu);
+        rig.bucket = c.choice;
+        rig.tools().setBucket();
+        rig.drag({{40, 40}});
+        EXPECT_EQ(rig.pixel(40, 40), c.erased ? 0u : kRed);
+    }
+}
+
+TEST(ToolCommits, AnUnconnectedControllerCommitsNothing)
+{
+    TToolRig rig;
+    rig.tools().setFillShape0();
+    const uint32_t serial = rig.history.serial();
+    rig.pointer().press(kButtonPrimary, 10, 10, 1.0);
+    rig.pointer().drag(kButtonPrimary, 30, 30, 1.0);
+    rig.pointer().release(kButtonPrimary, 30, 30, 1.0);
+    EXPECT_EQ(rig.history.serial(), serial);
+    EXPECT_EQ(rig.doc.layer(0).grid32.getPixel(20, 20), 0u);
+}
+
+} // namespace

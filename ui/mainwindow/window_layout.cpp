@@ -1,0 +1,111 @@
+#include "ui/mainwindow/window_layout.h"
+
+#include <QtCore/QSettings>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QDockWidget>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QStatusBar>
+
+#include <algorithm>
+
+namespace vemo {
+
+namespace {
+
+struct TDockKey {
+    const char* dock;
+    const char* key;
+};
+
+const TDockKey kDockKeys[] = {
+    {"DockColor", "color/visible"},
+    {"DockColorHistory", "colorHistory/visible"},
+    {"DockPalette", "palette/visible"},
+    {"DockBrushPreview", "brushPreview/visible"},
+    {"DockBrushControl", "brushControl/visible"},
+    {"DockBrush", "brush/visible"},
+    {"DockNavi", "navi/visible"},
+    {"DockLayer", "layer/visible"},
+    {"DockReference", "reference/visible"},
+    {"DockBrushSize", "brushSize/visible"},
+};
+
+const char* const kStatusBarKey = "statusBar/visible";
+
+QDockWidget* dockOf(const QMainWindow& window, const char* name)
+{
+    return window.findChild<QDockWidget*>(QLatin1String(name));
+}
+
+// A side that fits the room, and the start that keeps it inside.
+void fitSpan(int& start, int& length, int roomStart, int roomLength)
+{
+    length = std::min(length, roomLength);
+    start = std::clamp(start, roomStart, roomStart + roomLength - length);
+}
+
+} // namespace
+
+QRect keepInside(const QRect& frame, const QRect& available)
+{
+    if (available.isEmpty() || available.contains(frame))
+        return frame;
+    int x = frame.x(), w = frame.width();
+    int y = frame.y(), h = frame.height();
+    fitSpan(x, w, available.x(), available.width());
+    fitSpan(y, h, available.y(), available.height());
+    return QRect(x, y, w, h);
+}
+
+void saveDockVisibility(QSettings& config, const QMainWindow& window)
+{
+    if (window.isMinimized())
+        return;
+    for (const TDockKey& row : kDockKeys)
+        if (const QDockWidget* dock = dockOf(window, row.dock))
+            config.setValue(QLatin1String(row.key), !dock->isHidden());
+    if (const QStatusBar* bar = window.findChild<QStatusBar*>())
+        config.setValue(QLatin1String(kStatusBarKey), !bar->isHidden());
+}
+
+void loadDockVisibility(const QSettings& config, QMainWindow& window)
+{
+    for (const TDockKey& row : kDockKeys) {
+        const QString key = QLatin1String(row.key);
+        QDockWidget* dock = dockOf(window, row.dock);
+        if (dock && config.contains(key))
+            dock->setVisible(config.value(key).toBool());
+    }
+    QStatusBar* bar = window.findChild<QStatusBar*>();
+    if (bar && config.contains(QLatin1String(kStatusBarKey)))
+        bar->setVisible(config.value(QLatin1String(kStatusBarKey)).toBool());
+}
+
+void bringInsideScreen(QMainWindow& window)
+{
+    if (window.isMaximized() || window.isFullScreen())
+        return;
+    const QRect frame = window.frameGeometry();
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect inside = keepInside(frame, screen->availableGeometry());
+    if (inside == frame)
+        return;
+    // The frame includes the title and borders the client geometry leaves out.
+    const QRect client = window.geometry();
+    const QMargins border(client.left() - frame.left(), client.top() - frame.top(),
+                          frame.right() - client.right(), frame.bottom() - client.bottom());
+    window.setGeometry(inside.marginsRemoved(border));
+}
+
+void restoreWindowLayout(const QSettings& config, QMainWindow& window)
+{
+    bringInsideScreen(window);
+    loadDockVisibility(config, window);
+}
+
+} // namespace vemo
