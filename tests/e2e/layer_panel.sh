@@ -9,7 +9,7 @@
 # one hidden, blend 2, opacity near 128.
 #
 # Waits for the dock in the main window: it needs the trace lines
-#   marrowlark: widget dock LayerPanel visible=1 WxH+X+Y
+#   marrowlark: widget dock DockLayer visible=1 WxH+X+Y
 #   marrowlark: widget layer LayerBottomBar|LayerList|LayerBlend|LayerOpacity visible=1 WxH+X+Y
 # (positions in screen coordinates) and a document window named "canvas".
 #

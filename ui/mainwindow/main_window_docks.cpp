@@ -1,5 +1,6 @@
 #include "ui/mainwindow/main_window_docks.h"
 
+#include "brush/paint_state.h"
 #include "core/ui_language.h"
 #include "ui/app/app_state.h"
 #include "ui/commands/layer_menu_commands.h"
@@ -61,7 +62,19 @@ MainWindowDocks::MainWindowDocks(MainWindow& window)
     buildLayerMenu();
 }
 
-MainWindowDocks::~MainWindowDocks() = default;
+MainWindowDocks::~MainWindowDocks()
+{
+    // The paint state outlives the window: it must not keep drawing with a
+    // brush of these lists once they are gone.
+    vemo::CPaintState* paint = AppState::instance() ? AppState::instance()->paintState() : nullptr;
+    if (!paint)
+        return;
+    const vemo::CBrushInfo* drawing = &paint->currentBrush();
+    for (const CBrushListData* list : {m_brushes.get(), m_erasers.get()})
+        for (int i = 0; list && i < list->count(); ++i)
+            if (list->at(i) == drawing)
+                paint->setStrokeBrush(nullptr);
+}
 
 void MainWindowDocks::buildLayerDock()
 {
@@ -69,7 +82,7 @@ void MainWindowDocks::buildLayerDock()
     m_layerPanel = new vemo::LayerPanel([&window] { return window.currentCanvasCore(); },
                                         [&window](uint32_t flags) { window.mangaUpdate(flags); });
     m_layerDock = new QDockWidget(&window);
-    m_layerDock->setObjectName(QStringLiteral("LayerPanel"));
+    m_layerDock->setObjectName(QStringLiteral("DockLayer"));
     m_layerDock->setWindowTitle(dockTitle(kWindowTextLayer));
     m_layerDock->setWidget(m_layerPanel);
     window.addDockWidget(Qt::RightDockWidgetArea, m_layerDock);
@@ -87,7 +100,7 @@ void MainWindowDocks::buildBrushDock()
     QObject::connect(m_brushPanel->bottomBar(), &WidgetBrushBottom::changed, m_brushPanel,
                      [this](unsigned flags) { m_window.mangaUpdate(flags); });
     m_brushDock = new QDockWidget(&m_window);
-    m_brushDock->setObjectName(QStringLiteral("BrushPanel"));
+    m_brushDock->setObjectName(QStringLiteral("DockBrush"));
     m_brushDock->setWindowTitle(dockTitle(kWindowTextBrush));
     // The panels want more height than a small window has beside the
     // layer dock: there they scroll instead of holding the window up.

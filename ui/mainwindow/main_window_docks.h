@@ -1,6 +1,6 @@
 // The main window's docked panels and the Layer menu: built once by the
 // constructor before the saved layout is restored, so restoreState finds
-// each dock by its object name ("LayerPanel", "BrushPanel"). The brush and
+// each dock by its object name ("DockLayer", "DockBrush"). The brush and
 // eraser lists are read from their files at start and written at close.
 #pragma once
 

@@ -3,7 +3,9 @@
 // current canvas, and a row's command reaching the document and the panel.
 #include "_manga/manga_doc.h"
 #include "main_window_fixture.h"
+#include "ui/app/app_state.h"
 #include "ui/mainwindow/main_window_docks.h"
+#include "brush/paint_state.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/layers/layer_panel.h"
@@ -27,7 +29,7 @@ QAction* layerRow(MainWindow& window, const char* id)
 
 TEST_F(LayerDock, TheSavedLayoutFindsTheDockByItsName)
 {
-    auto* dock = window->findChild<QDockWidget*>(QStringLiteral("LayerPanel"));
+    auto* dock = window->findChild<QDockWidget*>(QStringLiteral("DockLayer"));
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(dock->widget(), window->docks()->layerPanel());
     window->show();
@@ -106,14 +108,17 @@ TEST_F(BrushDock, TheListsStartFromTheDefaultsAndComeBackAsClosed)
     int erasersLeft = 0;
     {
         MainWindow window;
-        auto* dock = window.findChild<QDockWidget*>(QStringLiteral("BrushPanel"));
+        auto* dock = window.findChild<QDockWidget*>(QStringLiteral("DockBrush"));
         ASSERT_NE(dock, nullptr);
         EXPECT_TRUE(dock->isAncestorOf(window.docks()->brushPanel()));
         CBrushListData& brushes = window.docks()->brushes();
         CBrushListData& erasers = window.docks()->erasers();
         ASSERT_GT(brushes.count(), 1);
         ASSERT_GT(erasers.count(), 1);
-        ASSERT_TRUE(brushes.remove(0));
+        // Not the brush the strokes draw with: the panel's own remove moves
+        // the strokes off a brush first.
+        ASSERT_NE(brushes.at(1), &AppState::instance()->paintState()->currentBrush());
+        ASSERT_TRUE(brushes.remove(1));
         brushesLeft = brushes.count();
         erasersLeft = erasers.count();
         ASSERT_TRUE(window.close());
