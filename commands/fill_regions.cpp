@@ -179,6 +179,28 @@ bool closeGapsOnLayer(const CMangaLayer& layer, int x, int y, int tolerance, int
     return floodFillClosingGaps(x, y, limit, barrier, region, gapSize);
 }
 
+// Runs run(grid, flood) on the pixels an edit of the layer floods (its mask
+// while the mask is edited) with the flood of their depth; false for a layer
+// without pixels of a kind the flood takes.
+template <class Run>
+bool withFloodGrid(const CMangaLayer& layer, Run run)
+{
+    if (layer.isEditingMask())
+        return run(layer.mask()->image, floodFillTile16);
+    switch (layer.type()) {
+    case kLayerType64Bit:
+        return run(layer.grid64, floodFillTile64);
+    case kLayerType32Bit:
+        return run(layer.grid32, floodFillTile32);
+    case kLayerType8Bit:
+        return run(layer.grid8, floodFillTile8);
+    case kLayerType1Bit:
+        return run(layer.grid1, floodFillTile1);
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool closedRegionLayer(CMangaEvent* controller, int x, int y, const CMangaLayer& layer,
@@ -203,20 +225,7 @@ bool layerRegion(const CMangaLayer& layer, int x, int y, int tolerance, int gapS
             return closeGapsOnLayer(layer, x, y, tolerance, gapSize, nullptr, region);
         return flood(grid, region, x, y, uint8_t(255), tolerance, nullptr, nullptr);
     };
-    if (layer.isEditingMask())
-        return run(layer.mask()->image, floodFillTile16);
-    switch (layer.type()) {
-    case kLayerType64Bit:
-        return run(layer.grid64, floodFillTile64);
-    case kLayerType32Bit:
-        return run(layer.grid32, floodFillTile32);
-    case kLayerType8Bit:
-        return run(layer.grid8, floodFillTile8);
-    case kLayerType1Bit:
-        return run(layer.grid1, floodFillTile1);
-    default:
-        return false; // no pixels of a kind the flood takes
-    }
+    return withFloodGrid(layer, run);
 }
 
 bool layerRegionOnCanvas(const CMangaLayer& layer, int canvasWidth, int canvasHeight, int x,
@@ -237,20 +246,7 @@ bool layerRegionOnCanvas(const CMangaLayer& layer, int canvasWidth, int canvasHe
         (void)paste(placed, ox, oy, grid);
         return flood(placed, region, x, y, uint8_t(255), tolerance, limit, nullptr);
     };
-    if (layer.isEditingMask())
-        return run(layer.mask()->image, floodFillTile16);
-    switch (layer.type()) {
-    case kLayerType64Bit:
-        return run(layer.grid64, floodFillTile64);
-    case kLayerType32Bit:
-        return run(layer.grid32, floodFillTile32);
-    case kLayerType8Bit:
-        return run(layer.grid8, floodFillTile8);
-    case kLayerType1Bit:
-        return run(layer.grid1, floodFillTile1);
-    default:
-        return false;
-    }
+    return withFloodGrid(layer, run);
 }
 
 } // namespace vemo
