@@ -8,6 +8,7 @@
 #include "canvas/canvas_thread.h"
 #include "commands/edit_command.h"
 #include "commands/layer_property_commands.h"
+#include "commands/layer_transform.h"
 #include "ui/texts/layer_texts.h"
 
 #include <cstring>
@@ -173,8 +174,8 @@ const TLayerMenuRow kRows[] = {
     {"action_LayerClearThrough", "menu_Layer", "Cl&ear Through", kMenu, 72, "LayerClearThrough", false, false, nullptr, never, nullptr},
     {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
     {"menu_LayerRotate", "menu_Layer", "&Rotate", kMenu, 7, nullptr, false, false, nullptr, always, nullptr},
-    {"action_LayerVertically", "menu_LayerRotate", "Flip &Vertically", kMenu, 8, "LayerVertically", false, false, nullptr, never, nullptr},
-    {"action_LayerHorizontally", "menu_LayerRotate", "Flip &Horizontally", kMenu, 9, "LayerHorizontally", false, false, nullptr, never, nullptr},
+    {"action_LayerVertically", "menu_LayerRotate", "Flip &Vertically", kMenu, 8, "LayerVertically", false, false, run<flipLayerVertical>, hasLayer, nullptr},
+    {"action_LayerHorizontally", "menu_LayerRotate", "Flip &Horizontally", kMenu, 9, "LayerHorizontally", false, false, run<flipLayerHorizontal>, hasLayer, nullptr},
     {nullptr, "menu_LayerRotate", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
     {"action_LayerRotateDeg", "menu_LayerRotate", "&Designate Rotate Degree...", kMenu, 14, nullptr, false, false, nullptr, never, nullptr},
     {"menu_LayerMove", "menu_Layer", "&Move", kMenu, 62, nullptr, false, false, nullptr, always, nullptr},

@@ -1,0 +1,295 @@
+#include "commands/layer_transform_apply.h"
+
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
+#include "blend/blend_param.h"
+#include "canvas/canvas_view.h"
+#include "canvas/transform_state.h"
+#include "commands/edit_command.h"
+#include "history/undo_history.h"
+#include "image/region_blend.h"
+#include "image/tile_rows.h"
+#include "transform/quad.h"
+#include "transform/quad_subdivide.h"
+#include "transform/texture_map.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace vemo {
+
+namespace {
+
+using namespace update_flag;
+
+// The commit splits a free quad finer than the preview does.
+constexpr int kCommitPerspectiveLevels = 6;
+constexpr int kCommitBilinearCells = 40;
+
+// The geometry of the transform read once: what the drawing uses while
+// the state may be edited by the next drag.
+struct TTransformGeometry {
+    int mode = CTransformState::kModeTransform;
+    TRect source;
+    TQuadTransform plain;
+    std::array<TPointD, 4> corners{};
+    bool flipped = false;
+    bool perspective = true;
+    std::vector<TPointD> mesh;
+    int meshColumns = 0;
+    int meshRows = 0;
+};
+
+TTransformGeometry readGeometry(const CTransformState& ts)
+{
+    TTransformGeometry g;
+    g.mode = ts.mode;
+    g.source = ts.sourceRect;
+    g.plain.centerX = ts.sourceRect.centerX() + ts.positionX();
+    g.plain.centerY = ts.sourceRect.centerY() + ts.positionY();
+    g.plain.angle = ts.angle();
+    g.plain.scaleX = ts.scaleX();
+    g.plain.scaleY = ts.scaleY();
+    g.plain.flipped = ts.flipped;
+    g.corners = ts.corners;
+    g.flipped = ts.flipped;
+    g.perspective = ts.perspective;
+    g.mesh = ts.meshPoints;
+    g.meshColumns = ts.meshColumns;
+    g.meshRows = ts.meshRows;
+    return g;
+}
+
+// The cells to draw, in document pixels, for a source of w by h texels.
+std::vector<TTexQuad> quadsOf(const TTransformGeometry& g, double w, double h)
+{
+    std::vector<TTexQuad> cells;
+    if (g.mode == CTransformState::kModeTransform) {
+        TTexQuad quad;
+        setQuadFromRect(g.plain, 0.0, 0.0, w, h, quad);
+        cells.push_back(quad);
+        return cells;
+    }
+    TQuadWarp warp;
+    warp.bilinear.divisions = kCommitBilinearCells;
+    warp.perspective.levels = kCommitPerspectiveLevels;
+    if (g.mode == CTransformState::kModeFree) {
+        static const double kU[4] = {0, 1, 1, 0};
+        static const double kV[4] = {0, 0, 1, 1};
+        TTexQuad quad;
+        for (int k = 0; k < 4; ++k) {
+            const double u = g.flipped ? 1.0 - kU[k] : kU[k];
+            (void)quad.addVertex(g.corners[size_t(k)].x, g.corners[size_t(k)].y, u * w,
+                                 kV[k] * h);
+        }
+        warp.usePerspective = g.perspective;
+        warp.split(quad, cells);
+        return cells;
+    }
+    const int cols = g.meshColumns, rows = g.meshRows;
+    if (cols < 2 || rows < 2 || g.mesh.size() < size_t(cols) * size_t(rows))
+        return cells;
+    warp.usePerspective = false;
+    for (int r = 0; r + 1 < rows; ++r)
+        for (int c = 0; c + 1 < cols; ++c) {
+            const int at[4][2] = {{c, r}, {c + 1, r}, {c + 1, r + 1}, {c, r + 1}};
+            TTexQuad quad;
+            for (const auto& p : at) {
+                const TPointD& m = g.mesh[size_t(p[0]) + size_t(p[1]) * size_t(cols)];
+                double u = w * p[0] / (cols - 1);
+                if (g.flipped)
+                    u = w - u;
+                (void)quad.addVertex(m.x, m.y, u, h * p[1] / (rows - 1));
+            }
+            warp.split(quad, cells);
+        }
+    return cells;
+}
+
+// Erasing the source area from a grid: the selection's coverage, or the
+// whole source rectangle without a selection.
+template <class Param, class Grid, class Blend>
+void eraseSource(Grid& grid, const CImageTile8* selection, const TRect& local, int x, int y,
+                 TBlendOp op, Blend blend)
+{
+    if (selection) {
+        Param p;
+        p.op = op;
+        (void)blend(p, grid, x, y, *selection, nullptr);
+        return;
+    }
+    (void)fillRect(grid, local.x, local.y, local.width, local.height, 0);
+}
+
+template <class Grid, class Map>
+void drawCells(Grid& grid, const Grid& floating, const std::vector<TTexQuad>& cells,
+               const TTexMapParam& param, int offsetX, int offsetY, Map map)
+{
+    for (TTexQuad q : cells) {
+        q.scaleOffset(1.0, -double(offsetX), -double(offsetY));
+        (void)map(&param, grid, floating, nullptr, &q);
+    }
+}
+
+const char* singleName(const CMangaLayer& layer)
+{
+    if (layer.is1bpp())
+        return "Transform 1";
+    if (layer.is8bpp())
+        return "Transform 8";
+    if (layer.is32bpp())
+        return "Transform 32";
+    if (layer.is64bpp())
+        return "Transform 64";
+    return nullptr;
+}
+
+bool drawsInto(const CMangaLayer& layer)
+{
+    bool image = false, mask = false;
+    layer.editTargets(image, mask);
+    return image && singleName(layer);
+}
+
+// Draws one target; false when nothing was drawn into its layer.
+bool transformTarget(CMangaLayer& layer, const TTransformTarget& t, const TTransformGeometry& g,
+                     const CImageTile8* selection, bool eraseFirst, int sampling)
+{
+    if (!drawsInto(layer))
+        return false;
+    const int ox = layer.offsetX(), oy = layer.offsetY();
+    const TRect local(g.source, -ox, -oy);
+    TTexMapParam param;
+    param.sampling = sampling;
+    if (layer.is64bpp() && t.floating64) {
+        if (eraseFirst)
+            eraseSource<TBlendParam64>(layer.grid64, selection, local, -ox, -oy, kBlendErase,
+                                       blendTile8ToTile64At);
+        drawCells(layer.grid64, *t.floating64,
+                  quadsOf(g, t.floating64->width, t.floating64->height), param, ox, oy,
+                  mapTextureTile64ToTile64);
+        layer.grid64.compact();
+    } else if (layer.is32bpp() && t.floating32) {
+        if (eraseFirst)
+            eraseSource<TBlendParam32>(layer.grid32, selection, local, -ox, -oy, kBlendErase,
+                                       blendTile8ToTile32At);
+        drawCells(layer.grid32, *t.floating32,
+                  quadsOf(g, t.floating32->width, t.floating32->height), param, ox, oy,
+                  mapTextureTile32ToTile32);
+        layer.grid32.compact();
+    } else if (layer.is8bpp() && t.floating8) {
+        if (eraseFirst)
+            eraseSource<TBlendParam8>(layer.grid8, selection, local, -ox, -oy, kBlendSub,
+                                      blendTile8ToTile8At);
+        drawCells(layer.grid8, *t.floating8, quadsOf(g, t.floating8->width, t.floating8->height),
+                  param, ox, oy, mapTextureTile8ToTile8);
+        layer.grid8.compact();
+    } else if (layer.is1bpp() && t.floating1) {
+        if (eraseFirst)
+            eraseSource<TBlendParam1>(layer.grid1, selection, local, -ox, -oy, kBlendSub,
+                                      blendTile8ToTile1At);
+        param.sampling = 0;
+        drawCells(layer.grid1, *t.floating1, quadsOf(g, t.floating1->width, t.floating1->height),
+                  param, ox, oy, mapTextureTile1ToTile1);
+        layer.grid1.compact();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool skipped(const CMangaDoc& doc, int index, bool includeHidden)
+{
+    return doc.isLayerLockedInTree(index) || (!includeHidden && !doc.isLayerVisibleInTree(index));
+}
+
+// The selection moved by the whole-pixel part of the translation.
+void moveSelection(CMangaSelect& selection, int dx, int dy)
+{
+    CImageTile8 moved(selection.mask.width, selection.mask.height);
+    for (int y = 0; y < selection.mask.height; ++y)
+        for (int x = 0; x < selection.mask.width; ++x)
+            if (const uint8_t v = selection.mask.getPixel(x, y))
+                moved.setPixel(x + dx, y + dy, v);
+    selection.mask = std::move(moved);
+    selection.mask.compact();
+    selection.outline.reset(&selection.mask);
+}
+
+} // namespace
+
+TUpdateFlags cancelTransform(CMangaEvent* controller)
+{
+    const TEditContext c(controller);
+    CTransformState* ts = c.view ? c.view->transformState() : nullptr;
+    if (!ts || !ts->isActive())
+        return 0;
+    ts->cancel();
+    return LAYER | NAVI_R;
+}
+
+TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeHidden,
+                            TProgressFunc /*progress*/)
+{
+    const TEditContext c(controller);
+    CTransformState* ts = c.view ? c.view->transformState() : nullptr;
+    if (!ts || !ts->isActive() || !c.doc || !c.history)
+        return 0;
+    (void)beginEdit(c, kEditCommitLiquify);
+    const TTransformGeometry geometry = readGeometry(*ts);
+    const bool moveSel = ts->moving && ts->cutSource;
+    const bool eraseFirst = !ts->moving || ts->cutSource;
+    const int shiftX = int(std::trunc(ts->translationX()));
+    const int shiftY = int(std::trunc(ts->translationY()));
+    ts->restore();
+    if (!ts->hasChanges()) {
+        ts->end();
+        return 0;
+    }
+    CMangaDoc& doc = *c.doc;
+    CMangaSelect* selection = doc.currentSelection();
+    const CImageTile8* coverage =
+        selection && selection->mask.hasContent() ? &selection->mask : nullptr;
+
+    const CMangaLayer* current = c.currentLayer();
+    const bool several =
+        ts->targetCount() != 1 || moveSel || (current && current->hasMask());
+    bool recorded = false;
+    if (several) {
+        recorded = c.history->pushLayers(doc, doc.selectedLayerList(true), moveSel, "Transform M");
+    } else {
+        const CMangaLayer* layer = c.layerAt(ts->targetLayerIndex(0));
+        const char* name = layer ? singleName(*layer) : nullptr;
+        // A single target that nothing is drawn into changes nothing.
+        recorded = name && drawsInto(*layer)
+                   && c.history->pushLayer(*layer, ts->targetLayerIndex(0), name);
+    }
+    if (!recorded) {
+        ts->end();
+        return 0;
+    }
+    std::vector<CMangaLayer*> drawn;
+    {
+        CEditLock lock(c.view);
+        for (int i = 0; i < ts->targetCount(); ++i) {
+            const TTransformTarget* t = ts->target(i);
+            CMangaLayer* layer = c.layerAt(t->layerIndex);
+            if (layer && !skipped(doc, t->layerIndex, includeHidden)
+                && transformTarget(*layer, *t, geometry, coverage, eraseFirst, sampling))
+                drawn.push_back(layer);
+        }
+    }
+    ts->end();
+    for (CMangaLayer* layer : drawn)
+        refreshLayer(c.view, layer);
+    if (moveSel && selection) {
+        moveSelection(*selection, shiftX, shiftY);
+        refreshSelection(c.view, selection);
+    }
+    return LAYER | OBJECT | NAVI_R | CHILD;
+}
+
+} // namespace vemo

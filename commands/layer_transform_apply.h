@@ -1,0 +1,42 @@
+// The commit of the transform box: the captured pixels of every target,
+// moved, scaled, rotated, flipped or distorted as the transform state says,
+// are drawn into their layers under one undo record.
+//
+// The saved pixels are put back first, so the record holds every target as
+// it was before the transform began; then, under the view's document lock,
+// the source area is erased (not for a copy move) and the floating pixels
+// are drawn through the texture mapping of their depth. The geometry is
+// read once into a local copy, so a repaint that runs meanwhile never sees
+// half-applied corners. A transform without changes ends with the layers
+// exactly as before and no record.
+//
+// Targets drawn: raster layers of 1, 8, 32 and 64 bits whose pixels receive
+// edits (a 1-bit layer always samples nearest). Folders, pen layers and layer
+// masks keep their pixels as before the transform: their targets are put
+// back and nothing is drawn into them. Locked targets are skipped, hidden
+// ones too unless includeHidden.
+//
+// Undo: one "Transform 1" / "Transform 8" / "Transform 32" / "Transform 64"
+// snapshot for a single target of a layer without a mask; otherwise one
+// "Transform M" record of the selected layers (with the selection when the
+// move tool's cut move moves it).
+#pragma once
+
+#include "core/progress.h"
+#include "history/update_flags.h"
+
+namespace vemo {
+
+class CMangaEvent;
+
+// sampling: 0 nearest, 1 bilinear, 2 bicubic. Always ends the transform. 0
+// without an active transform or without changes; else LAYER, OBJECT,
+// NAVI_R and CHILD. When the record cannot be stored the layers stay as
+// before the transform and 0 comes back.
+TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeHidden,
+                            TProgressFunc progress);
+
+// Escape: the layers exactly as before the transform, no record.
+TUpdateFlags cancelTransform(CMangaEvent* controller);
+
+} // namespace vemo

@@ -1,0 +1,154 @@
+#include "commands/layer_transform_apply.h"
+
+#include "_manga/manga_select.h"
+#include "canvas/transform_state.h"
+#include "edit_command_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vemo::test {
+namespace {
+
+// A 9 by 5 block of distinct values at (20, 30) on the layer's grid.
+void paintBlock(CMangaLayer& layer)
+{
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const int v = 1 + x + 9 * y;
+            if (layer.is32bpp())
+                layer.grid32.setPixel(20 + x, 30 + y, 0xFF000000u | uint32_t(v * 4));
+            else if (layer.is64bpp())
+                layer.grid64.setPixel(20 + x, 30 + y, (uint64_t(0xFFFF) << 48) | uint64_t(v));
+            else if (layer.is8bpp())
+                layer.grid8.setPixel(20 + x, 30 + y, uint8_t(v * 5));
+            else
+                layer.grid1.setPixel(20 + x, 30 + y, (x + y) & 1);
+        }
+}
+
+uint64_t pixelOf(const CMangaLayer& layer, int x, int y)
+{
+    if (layer.is32bpp())
+        return layer.grid32.getPixel(x, y);
+    if (layer.is64bpp())
+        return layer.grid64.getPixel(x, y);
+    if (layer.is8bpp())
+        return layer.grid8.getPixel(x, y);
+    return layer.grid1.getPixel(x, y);
+}
+
+const char* nameOf(int kind)
+{
+    switch (kind) {
+    case k1: return "Transform 1";
+    case k8: return "Transform 8";
+    case k64: return "Transform 64";
+    default: return "Transform 32";
+    }
+}
+
+struct TGeometryCase {
+    const char* what;
+    double tx, ty, angle, sx, sy;
+    bool flipped;
+    // Where the block's pixel (bx, by) lands, as a function of the case.
+    int (*mapX)(int bx, int by);
+    int (*mapY)(int bx, int by);
+};
+
+// Nearest sampling through whole-pixel moves, half turns and mirrors puts
+// every pixel exactly where the geometry says.
+const TGeometryCase kExact[] = {
+    {"moved", 17, -9, 0, 1, 1, false, [](int bx, int) { return 37 + bx; },
+     [](int, int by) { return 21 + by; }},
+    {"half turn", 0, 0, M_PI, 1, 1, false, [](int bx, int) { return 28 - bx; },
+     [](int, int by) { return 34 - by; }},
+    {"mirrored", 5, 0, 0, 1, 1, true, [](int bx, int) { return 33 - bx; },
+     [](int, int by) { return 30 + by; }},
+};
+
+TEST(ApplyTransform, ExactGeometriesLandEveryPixelUnderOneRecord)
+{
+    for (int kind : {k1, k8, k32, k64})
+        for (const TGeometryCase& g : kExact) {
+            SCOPED_TRACE(std::string(g.what) + " kind " + std::to_string(kind));
+            TCommandBench b({{kind, kTopLevel, kCurrent}}, 120, 90);
+            paintBlock(b.doc.layer(0));
+            b.doc.select(TRect(20, 30, 9, 5));
+            b->currentSelection()->mode = kSelectModeRect;
+            const TDocCopy before(*b);
+            CTransformState& ts = *b.view.transformState();
+            ASSERT_TRUE(ts.beginTransform());
+            ts.setTranslationX(g.tx);
+            ts.setTranslationY(g.ty);
+            ts.setAngle(g.angle);
+            ts.setScaleX(g.sx);
+            ts.setScaleY(g.sy);
+            ts.setFlipped(g.flipped);
+            const uint32_t serial = b.history.serial();
+            EXPECT_NE(applyTransform(&b.controller, 0, true, nullptr), 0u);
+            EXPECT_FALSE(ts.isActive());
+            ASSERT_EQ(b.history.serial(), serial + 1);
+            EXPECT_EQ(b.history.lastEntry()->name, nameOf(kind));
+            const CMangaLayer& layer = b.doc.layer(0);
+            const CMangaLayer& old = *before.doc.layerAt(0);
+            for (int by = 0; by < 5; ++by)
+                for (int bx = 0; bx < 9; ++bx)
+                    ASSERT_EQ(pixelOf(layer, g.mapX(bx, by), g.mapY(bx, by)),
+                              pixelOf(old, 20 + bx, 30 + by))
+                        << bx << "," << by;
+            if (g.tx > 9) {
+                EXPECT_EQ(pixelOf(layer, 20, 30), 0u) << "the source stayed";
+            }
+            EXPECT_NE(undoStep(b, 0), 0u);
+            EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, before.doc), "") << "after undo";
+        }
+}
+
+TEST(ApplyTransform, NoChangesAndCancelGiveTheDocumentBackWithoutARecord)
+{
+    for (bool cancel : {false, true}) {
+        TCommandBench b({{k32, kTopLevel, kCurrent}}, 140, 140);
+        paintBlock(b.doc.layer(0));
+        b.doc.select(TRect(18, 28, 20, 10));
+        b->currentSelection()->mode = kSelectModeShape;
+        const TDocCopy before(*b);
+        CTransformState& ts = *b.view.transformState();
+        ASSERT_TRUE(ts.beginTransform());
+        if (cancel) {
+            ts.setAngle(0.7);
+            ts.setScaleX(1.6);
+            EXPECT_NE(cancelTransform(&b.controller), 0u);
+        } else {
+            EXPECT_EQ(applyTransform(&b.controller, 1, true, nullptr), 0u);
+        }
+        EXPECT_FALSE(ts.isActive());
+        EXPECT_EQ(b.history.count(), 0);
+        EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, before.doc), "") << cancel;
+    }
+}
+
+// A free transform whose corners are the rectangle's own, moved, is a
+// move: bilinear sampling at whole-pixel offsets reads texel centres.
+TEST(ApplyTransform, FreeCornersMovedByWholePixelsMoveThePixels)
+{
+    TCommandBench b({{k8, kTopLevel, kCurrent}}, 120, 90);
+    paintBlock(b.doc.layer(0));
+    b.doc.select(TRect(20, 30, 9, 5));
+    b->currentSelection()->mode = kSelectModeRect;
+    const TDocCopy before(*b);
+    CTransformState& ts = *b.view.transformState();
+    ASSERT_TRUE(ts.beginFreeTransform());
+    ts.translateAll(30, 20);
+    EXPECT_NE(applyTransform(&b.controller, 0, true, nullptr), 0u);
+    for (int by = 0; by < 5; ++by)
+        for (int bx = 0; bx < 9; ++bx)
+            ASSERT_EQ(b.doc.layer(0).grid8.getPixel(50 + bx, 50 + by),
+                      before.doc.layerAt(0)->grid8.getPixel(20 + bx, 30 + by));
+    EXPECT_EQ(b.doc.layer(0).grid8.getPixel(20, 30), 0);
+}
+
+} // namespace
+} // namespace vemo::test
