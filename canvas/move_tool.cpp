@@ -1,6 +1,12 @@
 #include "canvas/move_tool.h"
 
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
+#include "_manga/tool_state.h"
 #include "canvas/canvas_view.h"
+#include "canvas/command_frame.h"
+#include "canvas/manga_event.h"
 #include "canvas/guide_overlay.h"
 #include "canvas/transform_state.h"
 #include "core/numeric.h"
@@ -301,6 +307,79 @@ void dragTransform(const CCanvasView& view, CTransformState& state, const TTrans
         else
             pullMeshPoint(state, hit.handle, dx, dy);
     }
+}
+
+CTransformState* CMoveTool::activeState() const
+{
+    CCanvasView* view = m_controller ? m_controller->view() : nullptr;
+    CTransformState* state = view ? view->transformState() : nullptr;
+    return state && state->isActive() ? state : nullptr;
+}
+
+bool CMoveTool::startFromSelection(const TToolEvent& event)
+{
+    CCanvasView* view = m_controller->view();
+    CMangaDoc* doc = m_controller->document();
+    const CToolState* tools = m_controller->toolState();
+    CTransformState* state = view ? view->transformState() : nullptr;
+    if (!state || !doc || !tools || !tools->isMoveLayer())
+        return false;
+    const CMangaLayer* layer = doc->currentLayer();
+    const CMangaSelect* selection = doc->currentSelection();
+    if (!layer || layer->isLocked() || !(layer->isRaster() || layer->isFolder()) || !selection
+        || !selection->mask.hasContent())
+        return false;
+    return state->beginFlagged(!event.modifiers.ctrl);
+}
+
+TUpdateFlags CMoveTool::begin(const TToolEvent& event)
+{
+    m_last = event.screen;
+    CCanvasView* view = m_controller->view();
+    if (CTransformState* state = activeState()) {
+        (void)transformHitTest(*view, *state, event.screen.x, event.screen.y,
+                               m_controller->transformHit, true);
+        m_dragging = true;
+        return update_flag::CHILD_R;
+    }
+    if (!startFromSelection(event))
+        return 0;
+    m_controller->transformHit.reset();
+    m_controller->transformHit.moveDrag = true;
+    m_dragging = true;
+    invalidateWholeView(m_controller->document(), view);
+    return update_flag::LAYER | update_flag::CHILD_R;
+}
+
+TUpdateFlags CMoveTool::motion(const TToolEvent& event)
+{
+    CTransformState* state = activeState();
+    if (!m_dragging || !state)
+        return 0;
+    dragTransform(*m_controller->view(), *state, m_controller->transformHit, m_last.x, m_last.y,
+                  event.screen.x, event.screen.y);
+    m_last = event.screen;
+    invalidateWholeView(m_controller->document(), m_controller->view());
+    return update_flag::CHILD_R;
+}
+
+TUpdateFlags CMoveTool::end(const TToolEvent& event)
+{
+    TUpdateFlags flags = motion(event);
+    m_dragging = false;
+    CTransformState* state = activeState();
+    // A transform of the move tool is committed at each release.
+    if (state && state->isMoving() && m_commit && *m_commit)
+        flags |= (*m_commit)(m_controller);
+    return flags;
+}
+
+TUpdateFlags CMoveTool::hover(const TToolEvent& event)
+{
+    if (CTransformState* state = activeState())
+        (void)transformHitTest(*m_controller->view(), *state, event.screen.x, event.screen.y,
+                               m_controller->transformHit, false);
+    return 0;
 }
 
 } // namespace vemo

@@ -8,11 +8,15 @@
 // the move tool (moving) has no handles: every press moves it.
 #pragma once
 
+#include "canvas/canvas_tool.h"
 #include "core/rect.h"
+
+#include <functional>
 
 namespace vemo {
 
 class CCanvasView;
+class CMangaEvent;
 class CTransformState;
 struct TTransformHit;
 
@@ -31,5 +35,39 @@ int transformHitTest(const CCanvasView& view, CTransformState& state, double x, 
 // angles are computed here, on the thread that edits the geometry.
 void dragTransform(const CCanvasView& view, CTransformState& state, const TTransformHit& hit,
                    double px, double py, double x, double y);
+
+// The transform commit of the engine's commands (applyTransform); until one
+// is set a release of the move tool leaves the transform running.
+using TTransformCommit = std::function<TUpdateFlags(CMangaEvent* controller)>;
+
+// The pointer's tool while a transform is active, and the move tool: a
+// press on the box grabs a handle, the inside or the outside, and the drag
+// follows. Without a transform, the move tool's press on a raster layer or
+// folder with a selection that holds something starts a transform of the
+// selected pixels (a copy with Ctrl), and its release commits it.
+class CMoveTool : public CCanvasTool {
+public:
+    // Neither is owned; both outlive the tool.
+    CMoveTool(CMangaEvent* controller, const TTransformCommit* commit)
+        : m_controller(controller), m_commit(commit)
+    {
+    }
+    TUpdateFlags begin(const TToolEvent& event) override;
+    TUpdateFlags motion(const TToolEvent& event) override;
+    TUpdateFlags end(const TToolEvent& event) override;
+    void cancel() override { m_dragging = false; }
+    TUpdateFlags hover(const TToolEvent& event) override;
+    bool isDragging() const override { return m_dragging; }
+
+private:
+    CMangaEvent* m_controller;
+    const TTransformCommit* m_commit;
+    bool m_dragging = false;
+    TPointD m_last; // screen point of the previous event
+
+    CTransformState* activeState() const;
+    // The move tool's start of a transform of the selected pixels.
+    bool startFromSelection(const TToolEvent& event);
+};
 
 } // namespace vemo

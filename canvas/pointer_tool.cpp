@@ -9,6 +9,7 @@
 #include "canvas/canvas_view.h"
 #include "canvas/manga_event.h"
 #include "canvas/stroke_tool.h"
+#include "canvas/transform_state.h"
 #include "canvas/view_transform.h"
 #include "core/key_state.h"
 #include "core/timer.h"
@@ -80,7 +81,8 @@ CPointerTool::CPointerTool(CMangaEvent* controller)
       m_gradation(std::make_unique<CGradationTool>(controller, &m_gradationCommit)),
       m_divide(std::make_unique<CDivideTool>(controller, &m_divideCommit)),
       m_selectLasso(std::make_unique<CLassoTool>(controller, false, &m_lassoCommit)),
-      m_fillLasso(std::make_unique<CLassoTool>(controller, true, &m_lassoCommit))
+      m_fillLasso(std::make_unique<CLassoTool>(controller, true, &m_lassoCommit)),
+      m_moveTool(std::make_unique<CMoveTool>(controller, &m_transformCommit))
 {
     for (int k = kShapeSelectRect; k <= kShapeFillRectFrame; ++k)
         m_shapeTools[k] =
@@ -91,6 +93,11 @@ CPointerTool::~CPointerTool() = default;
 
 CCanvasTool* CPointerTool::toolFor(const CToolState& tools) const
 {
+    // While a transform runs its box takes every press.
+    const CCanvasView* view = m_controller->view();
+    const CTransformState* transform = view ? view->transformState() : nullptr;
+    if ((transform && transform->isActive()) || tools.isMoveLayer())
+        return m_moveTool.get();
     if (tools.isSelectShape0())
         return m_shapeTools[kShapeSelectRect].get();
     if (tools.isSelectShape1())

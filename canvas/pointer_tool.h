@@ -26,6 +26,7 @@
 #include "canvas/eyedropper_tool.h"
 #include "canvas/lasso_tools.h"
 #include "canvas/line_tools.h"
+#include "canvas/move_tool.h"
 #include "canvas/shape_tools.h"
 #include "core/rect.h"
 #include "history/update_flags.h"
@@ -136,6 +137,9 @@ public:
     void setDivideCommit(TDivideCommit commit) { m_divideCommit = std::move(commit); }
     // Where finished lasso outlines go; until set they commit nothing.
     void setLassoCommit(TLassoCommit commit) { m_lassoCommit = std::move(commit); }
+    // The transform commit of the move tool's release; until set a move
+    // tool's transform runs until Enter.
+    void setTransformCommit(TTransformCommit commit) { m_transformCommit = std::move(commit); }
 
     // ---- Resets (the controller's resetState and resetPointerTool)
 
@@ -252,6 +256,8 @@ private:
     TLassoCommit m_lassoCommit;
     std::unique_ptr<CLassoTool> m_selectLasso;
     std::unique_ptr<CLassoTool> m_fillLasso;
+    TTransformCommit m_transformCommit;
+    std::unique_ptr<CMoveTool> m_moveTool;
     CCanvasTool* m_activeTool = nullptr;         // one of the families above
     TToolModifiers m_activeModifiers;            // of the press that chose it
 };

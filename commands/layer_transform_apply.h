@@ -29,6 +29,8 @@ namespace vemo {
 
 class CMangaEvent;
 
+constexpr int kBilinearSampling = 1;
+
 // sampling: 0 nearest, 1 bilinear, 2 bicubic. Always ends the transform. 0
 // without an active transform or without changes; else LAYER, OBJECT,
 // NAVI_R and CHILD. When the record cannot be stored the layers stay as

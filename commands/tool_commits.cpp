@@ -9,6 +9,7 @@
 #include "commands/bucket_fill.h"
 #include "commands/gradient_commands.h"
 #include "commands/lasso_fill.h"
+#include "commands/layer_transform_apply.h"
 #include "commands/select_commands.h"
 #include "commands/shape_fill_commands.h"
 
@@ -89,6 +90,8 @@ void connectToolCommits(CMangaEvent* controller, const TBucketChoice* bucket)
             return false;
         return gradationCommand(controller, start.x, start.y, end.x, end.y, nullptr);
     });
+    pointer->setTransformCommit(
+        [](CMangaEvent* c) { return applyTransform(c, kBilinearSampling, true, nullptr); });
 }
 
 } // namespace vemo

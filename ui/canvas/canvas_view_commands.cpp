@@ -11,6 +11,7 @@
 #include "canvas/transform_state.h"
 #include "canvas/view_navigator.h"
 #include "canvas/view_transform.h"
+#include "commands/layer_transform_apply.h"
 #include "core/wait_cursor.h"
 #include "ui/canvas/canvas_view_steps.h"
 #include "ui/canvas/canvas_window_host.h"
@@ -79,7 +80,7 @@ void WidgetCanvas::redo()
 }
 
 // The clipboard, trimming, whole-canvas rotation, resolution and canvas-size
-// commands and applying a transform wait for their engine commands; until
+// commands wait for their engine commands; until
 // the engine has them these find nothing to do and return, as a command
 // with nothing to do does.
 void WidgetCanvas::cut() {}
@@ -92,7 +93,23 @@ void WidgetCanvas::rotateCanvasRight() {}
 void WidgetCanvas::mirrorCanvas() {}
 void WidgetCanvas::changeResolution() {}
 void WidgetCanvas::resizeCanvas() {}
-void WidgetCanvas::commitTransformKey() {}
+
+void WidgetCanvas::commitTransformKey()
+{
+    if (!isValid())
+        return;
+    const vemo::CTransformState* transform = m_core->view()->transformState();
+    if (!transform || !transform->isActive())
+        return;
+    uint32_t flags = 0;
+    {
+        CWaitCursorScope wait;
+        flags = vemo::applyTransform(m_core->controller(), vemo::kBilinearSampling, true, nullptr);
+    }
+    onUpdateDirty();
+    refresh(flags | vemo::update_flag::LAYER | vemo::update_flag::NAVI_R);
+    hideTransformPanels();
+}
 
 void WidgetCanvas::cancelTransform()
 {
