@@ -9,6 +9,7 @@
 #include "commands/edit_command.h"
 #include "commands/layer_property_commands.h"
 #include "commands/layer_transform.h"
+#include "commands/layer_transform_move.h"
 #include "ui/texts/layer_texts.h"
 
 #include <cstring>
@@ -179,17 +180,17 @@ const TLayerMenuRow kRows[] = {
     {nullptr, "menu_LayerRotate", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
     {"action_LayerRotateDeg", "menu_LayerRotate", "&Designate Rotate Degree...", kMenu, 14, nullptr, false, false, nullptr, never, nullptr},
     {"menu_LayerMove", "menu_Layer", "&Move", kMenu, 62, nullptr, false, false, nullptr, always, nullptr},
-    {"action_LayerAlign0", "menu_LayerMove", "Top Left", kMenu, 63, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign1", "menu_LayerMove", "Top Center", kMenu, 64, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign2", "menu_LayerMove", "Top Right", kMenu, 65, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerAlign0", "menu_LayerMove", "Top Left", kMenu, 63, nullptr, false, false, run<alignCommandAt<0>>, hasLayer, nullptr},
+    {"action_LayerAlign1", "menu_LayerMove", "Top Center", kMenu, 64, nullptr, false, false, run<alignCommandAt<1>>, hasLayer, nullptr},
+    {"action_LayerAlign2", "menu_LayerMove", "Top Right", kMenu, 65, nullptr, false, false, run<alignCommandAt<2>>, hasLayer, nullptr},
     {nullptr, "menu_LayerMove", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign3", "menu_LayerMove", "Center Left", kMenu, 66, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign4", "menu_LayerMove", "Center", kMenu, 67, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign5", "menu_LayerMove", "Center Right", kMenu, 68, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerAlign3", "menu_LayerMove", "Center Left", kMenu, 66, nullptr, false, false, run<alignCommandAt<3>>, hasLayer, nullptr},
+    {"action_LayerAlign4", "menu_LayerMove", "Center", kMenu, 67, nullptr, false, false, run<alignCommandAt<4>>, hasLayer, nullptr},
+    {"action_LayerAlign5", "menu_LayerMove", "Center Right", kMenu, 68, nullptr, false, false, run<alignCommandAt<5>>, hasLayer, nullptr},
     {nullptr, "menu_LayerMove", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign6", "menu_LayerMove", "Bottom Left", kMenu, 69, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign7", "menu_LayerMove", "Bottom Center", kMenu, 70, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign8", "menu_LayerMove", "Bottom Right", kMenu, 71, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerAlign6", "menu_LayerMove", "Bottom Left", kMenu, 69, nullptr, false, false, run<alignCommandAt<6>>, hasLayer, nullptr},
+    {"action_LayerAlign7", "menu_LayerMove", "Bottom Center", kMenu, 70, nullptr, false, false, run<alignCommandAt<7>>, hasLayer, nullptr},
+    {"action_LayerAlign8", "menu_LayerMove", "Bottom Right", kMenu, 71, nullptr, false, false, run<alignCommandAt<8>>, hasLayer, nullptr},
 };
 
 } // namespace

@@ -1,0 +1,74 @@
+#include "commands/layer_transform_move.h"
+
+#include "edit_command_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace vemo::test {
+namespace {
+
+void paintContent100x50(CMangaLayer& layer, int x0, int y0)
+{
+    for (int y = y0; y < y0 + 50; ++y)
+        for (int x = x0; x < x0 + 100; ++x)
+            layer.grid32.setPixel(x, y, 0xFF000000u | uint32_t(x + y * 256));
+}
+
+// The canvas position of the content's top-left pixel.
+TPointD contentCorner(const CMangaLayer& layer)
+{
+    const TRect r = layer.grid32.contentBounds();
+    return TPointD(r.x + layer.offsetX(), r.y + layer.offsetY());
+}
+
+// 100 by 50 of content at (15, 25) on a 1000 by 800 canvas: where each
+// alignment puts its top-left pixel.
+TEST(AlignCommand, ContentGoesToTheEdgesAndTheCentre)
+{
+    struct TCase {
+        int alignment;
+        int x, y; // canvas position of the content's top-left afterwards
+    };
+    const TCase cases[] = {{0, 0, 0},     {1, 450, 0},     {2, 900, 0},
+                           {4, 450, 375}, {6, 0, 750},     {8, 900, 750}};
+    for (const TCase& c : cases) {
+        TCommandBench b({{k32, kTopLevel, kCurrent}}, 1000, 800);
+        CMangaLayer& layer = b.doc.layer(0);
+        paintContent100x50(layer, 15, 25);
+        const uint32_t corner = layer.grid32.getPixel(15, 25);
+        expectRecordedAndReversible(
+            b, [&] { return alignCommand(&b.controller, c.alignment); },
+            {"Align Layer", kUndoLayerOffset}, "alignment " + std::to_string(c.alignment));
+        const int gx = c.x - layer.offsetX(), gy = c.y - layer.offsetY();
+        EXPECT_EQ(layer.grid32.getPixel(gx, gy), corner) << c.alignment;
+        EXPECT_EQ(layer.grid32.contentBounds(), TRect(gx, gy, 100, 50)) << c.alignment;
+    }
+}
+
+// The layer's own offset counts: content at layer-local (10, 20) of a layer
+// at (5, 5) is moved by (435, 350) to the centre.
+TEST(AlignCommand, TheLayerOffsetCounts)
+{
+    TCommandBench b({{k32, kTopLevel, kCurrent}}, 1000, 800);
+    CMangaLayer& layer = b.doc.layer(0);
+    layer.setOffset(5, 5);
+    paintContent100x50(layer, 10, 20);
+    ASSERT_NE(alignCommand(&b.controller, 4), 0u);
+    const TPointD at = contentCorner(layer);
+    EXPECT_EQ(at.x, 15 + 435);
+    EXPECT_EQ(at.y, 25 + 350);
+}
+
+TEST(AlignCommand, AlignedContentAndOtherKindsRecordNothing)
+{
+    TCommandBench b({{k8, kTopLevel, kCurrent}}, 100, 80);
+    b.doc.layer(0).grid8.setPixel(0, 0, 9);
+    expectRefused(b, [&] { return alignCommand(&b.controller, 0); }, "already at the corner");
+    TCommandBench v({{kVector, kTopLevel, kCurrent | kContent}});
+    expectRefused(v, [&] { return alignCommand(&v.controller, 4); }, "vector layer");
+    TCommandBench h({{k32, kTopLevel, kCurrent | kContent | kHidden}});
+    expectRefused(h, [&] { return alignCommand(&h.controller, 4); }, "hidden layer");
+}
+
+} // namespace
+} // namespace vemo::test
