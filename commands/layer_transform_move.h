@@ -1,6 +1,8 @@
-// Moving a layer's content on the canvas by the Layer menu's alignment:
-// the content of the current raster layer is placed against the canvas's
-// edges or centre, one "Align Layer" record of the shift.
+// Moving a layer's content on the canvas from the Layer menu: alignment
+// places the content of the current raster layer against the canvas's
+// edges or centre (one "Align Layer" record of the shift); rotation turns
+// its pixels by an angle about the canvas centre (one "Rotate Layer"
+// snapshot).
 //
 // Alignment 0..8: column = alignment mod 3 (0 left, 1 centre, 2 right), row
 // = alignment div 3 (0 top, 1 middle, 2 bottom). For content w by h on a W
@@ -8,6 +10,7 @@
 // 0, H/2 - h/2 or H - h, each half an integer division.
 #pragma once
 
+#include "core/progress.h"
 #include "core/rect.h"
 #include "history/update_flags.h"
 
@@ -22,6 +25,13 @@ void alignOffset(const CMangaDoc& doc, const TRect& content, int& x, int& y, int
 // The current raster layer's content aligned (hidden or locked layers, and
 // other kinds, are left alone). 0 when nothing moved.
 TUpdateFlags alignCommand(CMangaEvent* controller, int alignment);
+
+// The current raster layer's pixels turned by degrees (positive turns +x
+// towards +y, clockwise on the screen) about the canvas centre, nearest
+// (sampling 0) or bilinear (1); what turns beyond the layer's grid is cut.
+// 0 for an angle of 0, another kind, or a hidden or locked layer.
+TUpdateFlags rotateLayerCommand(CMangaEvent* controller, double degrees, int sampling,
+                                TProgressFunc progress);
 
 template <int Alignment>
 TUpdateFlags alignCommandAt(CMangaEvent* controller)

@@ -70,5 +70,30 @@ TEST(AlignCommand, AlignedContentAndOtherKindsRecordNothing)
     expectRefused(h, [&] { return alignCommand(&h.controller, 4); }, "hidden layer");
 }
 
+// A half turn about the canvas centre with nearest sampling moves every
+// pixel exactly; undo gives it back and redo the turned layer.
+TEST(RotateLayerCommand, HalfTurnAboutTheCanvasCentre)
+{
+    for (int kind : {k1, k8, k32, k64}) {
+        TCommandBench b({{kind, kTopLevel, kCurrent | kContent}}, 256, 128);
+        paintContent(b.doc.layer(0), 40, 100);
+        expectRecordedAndReversible(
+            b, [&] { return rotateLayerCommand(&b.controller, 180.0, 0, nullptr); },
+            {"Rotate Layer", kUndoLayer}, "kind " + std::to_string(kind));
+        TCommandBench ref({{kind, kTopLevel, kCurrent}}, 256, 128);
+        paintContent(ref.doc.layer(0), 245, 117);
+        paintContent(ref.doc.layer(0), 215, 27);
+        EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, TDocCopy(*ref).doc), "") << kind;
+    }
+}
+
+TEST(RotateLayerCommand, NoAngleAndOtherKindsRecordNothing)
+{
+    TCommandBench b({{k32, kTopLevel, kCurrent | kContent}});
+    expectRefused(b, [&] { return rotateLayerCommand(&b.controller, 0.0, 1, nullptr); }, "zero");
+    TCommandBench v({{kVector, kTopLevel, kCurrent | kContent}});
+    expectRefused(v, [&] { return rotateLayerCommand(&v.controller, 30.0, 1, nullptr); }, "vector");
+}
+
 } // namespace
 } // namespace vemo::test
