@@ -8,6 +8,7 @@
 #include "transform/quad.h"
 #include "transform/texture_map.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vemo {
@@ -84,6 +85,39 @@ TUpdateFlags alignCommand(CMangaEvent* controller, int alignment)
     }
     refreshLayer(c.view, layer);
     return update_flag::LAYER | update_flag::OBJECT | update_flag::NAVI_R | update_flag::CHILD;
+}
+
+bool layerRotationPreview(const CMangaDoc& doc, int side, std::vector<uint32_t>& pixels,
+                          int& width, int& height)
+{
+    const CMangaLayer* layer = doc.layerCount() ? doc.currentLayer() : nullptr;
+    if (!layer || side < 1 || !(layer->is32bpp() || layer->is8bpp()))
+        return false;
+    const int gw = layer->is32bpp() ? layer->grid32.width : layer->grid8.width;
+    const int gh = layer->is32bpp() ? layer->grid32.height : layer->grid8.height;
+    if (gw <= 0 || gh <= 0)
+        return false;
+    const double scale = double(side) / double(gw > gh ? gw : gh);
+    const int w = std::max(1, int(std::lround(gw * scale)));
+    const int h = std::max(1, int(std::lround(gh * scale)));
+    std::vector<uint32_t> out(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int sx = std::min(gw - 1, int((x + 0.5) / scale));
+            const int sy = std::min(gh - 1, int((y + 0.5) / scale));
+            uint32_t p = 0;
+            if (layer->is32bpp()) {
+                p = layer->grid32.getPixel(sx, sy);
+            } else {
+                const uint32_t g = 255u - layer->grid8.getPixel(sx, sy);
+                p = 0xFF000000u | (g << 16) | (g << 8) | g;
+            }
+            out[size_t(y) * size_t(w) + size_t(x)] = p;
+        }
+    pixels.swap(out);
+    width = w;
+    height = h;
+    return true;
 }
 
 TUpdateFlags rotateLayerCommand(CMangaEvent* controller, double degrees, int sampling,

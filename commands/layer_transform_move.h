@@ -14,6 +14,9 @@
 #include "core/rect.h"
 #include "history/update_flags.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace vemo {
 
 class CMangaDoc;
@@ -32,6 +35,14 @@ TUpdateFlags alignCommand(CMangaEvent* controller, int alignment);
 // 0 for an angle of 0, another kind, or a hidden or locked layer.
 TUpdateFlags rotateLayerCommand(CMangaEvent* controller, double degrees, int sampling,
                                 TProgressFunc progress);
+
+// The preview of the rotation dialog: the current layer's grid fitted into
+// side by side (its longer side becomes side) as 0xAARRGGBB rows of width
+// pixels; a 32-bit layer shows its pixels, an 8-bit layer its values in
+// black on white. False (nothing written) for other kinds, no layer or a
+// side below 1.
+bool layerRotationPreview(const CMangaDoc& doc, int side, std::vector<uint32_t>& pixels,
+                          int& width, int& height);
 
 template <int Alignment>
 TUpdateFlags alignCommandAt(CMangaEvent* controller)

@@ -10,6 +10,7 @@
 #include "commands/layer_property_commands.h"
 #include "commands/layer_transform.h"
 #include "commands/layer_transform_move.h"
+#include "ui/dialogs/layer_rotation/dialog_layer_rotate.h"
 #include "ui/texts/layer_texts.h"
 
 #include <cstring>
@@ -178,7 +179,7 @@ const TLayerMenuRow kRows[] = {
     {"action_LayerVertically", "menu_LayerRotate", "Flip &Vertically", kMenu, 8, "LayerVertically", false, false, run<flipLayerVertical>, hasLayer, nullptr},
     {"action_LayerHorizontally", "menu_LayerRotate", "Flip &Horizontally", kMenu, 9, "LayerHorizontally", false, false, run<flipLayerHorizontal>, hasLayer, nullptr},
     {nullptr, "menu_LayerRotate", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerRotateDeg", "menu_LayerRotate", "&Designate Rotate Degree...", kMenu, 14, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerRotateDeg", "menu_LayerRotate", "&Designate Rotate Degree...", kMenu, 14, nullptr, false, false, layerRotateFromMenu, hasLayer, nullptr},
     {"menu_LayerMove", "menu_Layer", "&Move", kMenu, 62, nullptr, false, false, nullptr, always, nullptr},
     {"action_LayerAlign0", "menu_LayerMove", "Top Left", kMenu, 63, nullptr, false, false, run<alignCommandAt<0>>, hasLayer, nullptr},
     {"action_LayerAlign1", "menu_LayerMove", "Top Center", kMenu, 64, nullptr, false, false, run<alignCommandAt<1>>, hasLayer, nullptr},

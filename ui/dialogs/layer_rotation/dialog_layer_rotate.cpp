@@ -1,0 +1,181 @@
+#include "ui/dialogs/layer_rotation/dialog_layer_rotate.h"
+
+#include "canvas/canvas_core.h"
+#include "commands/layer_transform_apply.h"
+#include "commands/layer_transform_move.h"
+#include "core/numeric.h"
+#include "ui/canvas/widget_processing.h"
+#include "ui/commands/layer_menu_commands.h"
+#include "ui/texts/document_dialog_texts.h"
+#include "ui/widgets/dialog_position.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kPreviewSide = 260;
+// The dial's margin around the preview.
+constexpr int kDialMargin = 20;
+enum : int { kTitle = 0, kAngle = 1, kDegree = 2 };
+
+QImage layerPreview(const vemo::CCanvasCore* canvas)
+{
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    if (!canvas || !canvas->document()
+        || !vemo::layerRotationPreview(*canvas->document(), kPreviewSide, pixels, w, h))
+        return QImage();
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, pixels[size_t(y) * size_t(w) + size_t(x)]);
+    return image;
+}
+
+} // namespace
+
+WidgetLayerRotate::WidgetLayerRotate(const QImage& preview, QWidget* parent)
+    : QWidget(parent), m_preview(preview)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::OpenHandCursor);
+}
+
+void WidgetLayerRotate::setAngle(double degrees)
+{
+    m_angle = degrees;
+    repaint();
+}
+
+QSize WidgetLayerRotate::sizeHint() const
+{
+    return QSize(m_preview.width() + kDialMargin, m_preview.height() + kDialMargin);
+}
+
+void WidgetLayerRotate::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter p(this);
+    for (int y = 0; y < height(); y += 4)
+        for (int x = 0; x < width(); x += 4)
+            p.fillRect(x, y, 4, 4, ((x % 8 < 4) == (y % 8 < 4)) ? QColor(0xF0, 0xF0, 0xF0)
+                                                                 : QColor(0xE0, 0xE0, 0xE0));
+    p.setRenderHint(QPainter::SmoothPixmapTransform, m_angle != 0.0);
+    p.translate(width() / 2.0, height() / 2.0);
+    p.rotate(m_angle);
+    p.drawImage(QPointF(-m_preview.width() / 2.0, -m_preview.height() / 2.0), m_preview);
+}
+
+void WidgetLayerRotate::mousePressEvent(QMouseEvent* event)
+{
+    m_dragging = true;
+    m_last = event->pos();
+    setCursor(Qt::ClosedHandCursor);
+}
+
+void WidgetLayerRotate::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->pos();
+    if (!m_dragging) {
+        setCursor(Qt::OpenHandCursor);
+    } else {
+        const int cx = width() / 2, cy = height() / 2;
+        const double a0 = vemo::safeAtan2(m_last.y() - cy, m_last.x() - cx);
+        const double a1 = vemo::safeAtan2(at.y() - cy, at.x() - cx);
+        double d = (a1 - a0) * 180.0 / M_PI;
+        if (d > 180.0)
+            d -= 360.0;
+        else if (d < -180.0)
+            d += 360.0;
+        setAngle(m_angle + d);
+    }
+    m_last = at;
+}
+
+void WidgetLayerRotate::mouseReleaseEvent(QMouseEvent* /*event*/)
+{
+    m_dragging = false;
+    setCursor(Qt::OpenHandCursor);
+    Q_EMIT turned(m_angle);
+}
+
+DialogLayerRotate::DialogLayerRotate(const QImage& preview, QWidget* parent) : QDialog(parent)
+{
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowTitle(vemo::rotateAngleTexts(kTitle));
+    auto* layout = new QVBoxLayout(this);
+    auto* line = new QHBoxLayout;
+    m_edit = new QLineEdit(QStringLiteral("0"), this);
+    line->addWidget(new QLabel(vemo::rotateAngleTexts(kAngle), this), 1);
+    line->addWidget(m_edit, 1);
+    line->addWidget(new QLabel(vemo::rotateAngleTexts(kDegree), this), 1);
+    layout->addLayout(line);
+    m_dial = new WidgetLayerRotate(preview, this);
+    m_dial->setVisible(!preview.isNull());
+    layout->addWidget(m_dial, 0, Qt::AlignHCenter);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    connect(m_edit, &QLineEdit::textEdited, this, &DialogLayerRotate::onRotate);
+    // The edit shows the dial's angle to the nearest degree, halves away
+    // from zero; the dial keeps its own.
+    connect(m_dial, &WidgetLayerRotate::turned, this,
+            [this](double degrees) { m_edit->setText(QString::number(std::round(degrees))); });
+}
+
+double DialogLayerRotate::angle() const { return m_dial->angle(); }
+
+void DialogLayerRotate::onRotate(const QString& text)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (ok && std::isfinite(v))
+        m_dial->setAngle(v);
+}
+
+void DialogLayerRotate::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    placeDialogOnShow(this);
+    m_edit->setFocus();
+    m_edit->selectAll();
+}
+
+void DialogLayerRotate::hideEvent(QHideEvent* event)
+{
+    keepDialogPosition(this);
+    QDialog::hideEvent(event);
+}
+
+vemo::TUpdateFlags execLayerRotateDialog(QWidget* parent, vemo::CCanvasCore* canvas)
+{
+    if (!canvas || !canvas->document() || !canvas->controller())
+        return 0;
+    vemo::TUpdateFlags flags = vemo::cancelTransform(canvas->controller());
+    DialogLayerRotate dialog(layerPreview(canvas), parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.angle() == 0.0)
+        return flags;
+    beginBusy();
+    flags |= vemo::rotateLayerCommand(canvas->controller(), -dialog.angle(),
+                                      vemo::kBilinearSampling, progressCallback);
+    endBusy();
+    return flags;
+}
+
+uint32_t layerRotateFromMenu(vemo::CCanvasCore* canvas)
+{
+    if (!canvas || vemo::canvasHoldsPenEvents(*canvas) || canvas->isStroking()
+        || canvas->isPointerDown())
+        return 0;
+    return execLayerRotateDialog(QApplication::activeWindow(), canvas);
+}
