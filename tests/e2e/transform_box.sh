@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Scenario: the move tool moves the selected pixels as one edit, and undo
+# gives the document back exactly.
+#
+# Starts the program under a virtual X server with its own folders, makes a
+# new canvas, paints a stroke, selects a rectangle over part of it with the
+# rectangle selection tool, saves, drags the selection with the move tool
+# (the release commits the transform), saves again, undoes and saves a third
+# time. With the engine's reader (kvp_probe): the move changed the picture
+# and kept about as many inked pixels (the moved part stays on the canvas),
+# and the undone picture is the first one pixel for pixel.
+#
+# The tools are picked on the left tool bar by their place in it (the
+# traced bar geometry, buttons of the default style top to bottom).
+#
+#   transform_box.sh PROGRAM OUTPUT_FOLDER
+set -euo pipefail
+
+if [ "${1:-}" != "--inside" ]; then
+  program=$1
+  out=$2
+  for tool in xvfb-run xdotool import; do
+    command -v "$tool" >/dev/null || { echo "transform_box.sh: $tool is missing (tools/install-deps)"; exit 1; }
+  done
+  [ -x "${KVP_PROBE:-}" ] || { echo "transform_box.sh: KVP_PROBE is not set"; exit 1; }
+  rm -rf "$out"
+  mkdir -p "$out/config" "$out/data" "$out/cache"
+  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache
+  export MARROWLARK_TRACE=1
+  unset QT_QPA_PLATFORM
+  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
+fi
+
+program=$2
+out=$3
+trace=$out/trace.txt
+fail() { echo "transform_box.sh: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
+
+"$program" >"$trace" 2>&1 &
+pid=$!
+trap 'kill -KILL $pid 2>/dev/null || true' EXIT
+
+wait_trace() {
+  for _ in $(seq 600); do
+    grep -qE "$1" "$trace" && return 0
+    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for '$1'"
+    sleep 0.1
+  done
+  fail "no trace line '$1'"
+}
+
+window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
+wait_trace '^marrowlark: ready$'
+focus_main() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"; }
+focus_main
+
+xdotool key --clearmodifiers ctrl+n
+wait_trace '^marrowlark: dialog NewCanvas$'
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Create New Image$' | head -n 1) || fail "no new canvas dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key Return
+wait_trace '^marrowlark: document Untitled$'
+
+where() {
+  grep -E "^marrowlark: widget $1 $2 visible=1 " "$trace" | tail -n 1 |
+    sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\3 \4 \1 \2/'
+}
+read -r tx ty _ _ <<<"$(where toolbar-left ToolBar)" || fail "no tool bar"
+read -r dx dy dw dh <<<"$(where documents -)" || fail "no document area"
+# Places of the move tool and the rectangle selection in the tool bar.
+move_tool() { xdotool mousemove $((tx + 20)) $((ty + 135)) click 1; sleep 0.3; }
+select_tool() { xdotool mousemove $((tx + 20)) $((ty + 314)) click 1; sleep 0.3; }
+
+save_as() {
+  focus_main
+  xdotool key --clearmodifiers ctrl+shift+s
+  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save Image$' | head -n 1) || fail "no save dialog"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+  for _ in $(seq 200); do
+    [ -s "$1" ] && break
+    sleep 0.1
+  done
+  [ -s "$1" ] || fail "Save As wrote no $1"
+}
+probe_flat() { "$KVP_PROBE" "$1" | grep '^flat ' || fail "kvp_probe cannot read $1"; }
+
+# A stroke across the middle of the canvas with the pen.
+cx=$((dx + dw / 2))
+cy=$((dy + dh / 2))
+xdotool mousemove $((cx - 120)) $((cy - 10)) mousedown 1
+for step in $(seq 1 24); do
+  xdotool mousemove $((cx - 120 + step * 6)) $((cy - 10 + (step % 5) * 3))
+done
+xdotool mouseup 1
+sleep 0.5
+
+# A rectangle over the left part of the stroke.
+select_tool
+xdotool mousemove $((cx - 130)) $((cy - 40)) mousedown 1
+for step in $(seq 1 10); do
+  xdotool mousemove $((cx - 130 + step * 8)) $((cy - 40 + step * 8))
+done
+xdotool mouseup 1
+sleep 0.5
+save_as "$out/before.kvp"
+
+# The move tool drags the selected pixels down and right; its release
+# commits them.
+move_tool
+xdotool mousemove $((cx - 100)) $((cy)) mousedown 1
+for step in $(seq 1 10); do
+  xdotool mousemove $((cx - 100 + step * 3)) $((cy + step * 6))
+done
+xdotool mouseup 1
+sleep 0.5
+import -window root "$out/screenshot.png" || true
+save_as "$out/moved.kvp"
+
+focus_main
+xdotool key --clearmodifiers ctrl+z
+sleep 0.5
+save_as "$out/undone.kvp"
+
+before=$(probe_flat "$out/before.kvp")
+moved=$(probe_flat "$out/moved.kvp")
+undone=$(probe_flat "$out/undone.kvp")
+echo "$before / $moved / $undone" >"$out/probe.txt"
+read -r _ hash0 _ ink0 <<<"$before"
+read -r _ hash1 _ ink1 <<<"$moved"
+read -r _ hash2 _ _ <<<"$undone"
+[ "$ink0" -gt 0 ] || fail "nothing was painted: $before"
+[ "$hash1" != "$hash0" ] || fail "the move changed nothing: $moved"
+# Bilinear edges may gain or lose a few partly inked pixels.
+diff=$((ink1 > ink0 ? ink1 - ink0 : ink0 - ink1))
+[ $((diff * 5)) -le "$ink0" ] || fail "the move lost or made ink: $before -> $moved"
+[ "$hash2" = "$hash0" ] || fail "undo did not give the picture back: $before -> $undone"
+
+kill -TERM $pid
+wait $pid || true
+trap - EXIT
+echo "transform_box.sh: $before -> $moved"
