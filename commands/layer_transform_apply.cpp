@@ -14,6 +14,7 @@
 #include "transform/quad_subdivide.h"
 #include "transform/texture_map.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -216,6 +217,9 @@ void moveSelection(CMangaSelect& selection, int dx, int dy)
                 moved.setPixel(x + dx, y + dy, v);
     selection.mask = std::move(moved);
     selection.mask.compact();
+    // A moved mask is a shape of its own: an undo must not take it for all
+    // or nothing.
+    selection.mode = kSelectModeShape;
     selection.outline.reset(&selection.mask);
 }
 
@@ -259,7 +263,12 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
         ts->targetCount() != 1 || moveSel || (current && current->hasMask());
     bool recorded = false;
     if (several) {
-        recorded = c.history->pushLayers(doc, doc.selectedLayerList(true), moveSel, "Transform M");
+        // The record holds exactly the layers the commit may write.
+        std::vector<int> indices;
+        for (int i = 0; i < ts->targetCount(); ++i)
+            indices.push_back(ts->targetLayerIndex(i));
+        std::sort(indices.begin(), indices.end());
+        recorded = c.history->pushLayers(doc, indices, moveSel, "Transform M");
     } else {
         const CMangaLayer* layer = c.layerAt(ts->targetLayerIndex(0));
         const char* name = layer ? singleName(*layer) : nullptr;

@@ -18,8 +18,8 @@
 //
 // Undo: one "Transform 1" / "Transform 8" / "Transform 32" / "Transform 64"
 // snapshot for a single target of a layer without a mask; otherwise one
-// "Transform M" record of the selected layers (with the selection when the
-// move tool's cut move moves it).
+// "Transform M" record of exactly the targets (with the selection when the
+// move tool's cut move moves it, which then becomes a shaped selection).
 #pragma once
 
 #include "core/progress.h"

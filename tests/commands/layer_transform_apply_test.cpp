@@ -49,6 +49,20 @@ const char* nameOf(int kind)
     }
 }
 
+// One record under the name, and its undo gives back the document as it was
+// before the transform began (the capture had already cut the source).
+void expectOneRecordUndoneExactly(TCommandBench& b, const std::function<TUpdateFlags()>& run,
+                                  const TDocCopy& before, const char* name)
+{
+    const uint32_t serial = b.history.serial();
+    EXPECT_NE(run(), 0u);
+    ASSERT_EQ(b.history.serial(), serial + 1);
+    EXPECT_EQ(b.history.lastEntry()->name, name);
+    EXPECT_NE(compareDocuments(TDocCopy(*b).doc, before.doc), "") << "nothing changed";
+    EXPECT_NE(undoStep(b, 0), 0u);
+    EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, before.doc), "") << "after undo";
+}
+
 struct TGeometryCase {
     const char* what;
     double tx, ty, angle, sx, sy;
@@ -148,6 +162,54 @@ TEST(ApplyTransform, FreeCornersMovedByWholePixelsMoveThePixels)
             ASSERT_EQ(b.doc.layer(0).grid8.getPixel(50 + bx, 50 + by),
                       before.doc.layerAt(0)->grid8.getPixel(20 + bx, 30 + by));
     EXPECT_EQ(b.doc.layer(0).grid8.getPixel(20, 30), 0);
+}
+
+// Two targets, one of them 1-bit: one "Transform M" record of exactly the
+// two, the unselected layer untouched; undo exact.
+TEST(ApplyTransform, SeveralTargetsShareOneRecord)
+{
+    TCommandBench b({{k1, kTopLevel, kSelected}, {k32, kTopLevel, kCurrent}, {k8, kTopLevel}},
+                    120, 90);
+    for (int i = 0; i < 3; ++i)
+        paintBlock(b.doc.layer(i));
+    b.doc.select(TRect(20, 30, 9, 5));
+    b->currentSelection()->mode = kSelectModeRect;
+    const TDocCopy before(*b);
+    CTransformState& ts = *b.view.transformState();
+    ASSERT_TRUE(ts.beginTransform());
+    ASSERT_EQ(ts.targetCount(), 2);
+    ts.setTranslationX(30);
+    expectOneRecordUndoneExactly(
+        b, [&] { return applyTransform(&b.controller, 1, true, nullptr); }, before,
+        "Transform M");
+    ASSERT_NE(undoStep(b, 1), 0u);
+    for (int bx = 0; bx < 9; ++bx)
+        EXPECT_EQ(b.doc.layer(0).grid1.getPixel(50 + bx, 32),
+                  before.doc.layerAt(0)->grid1.getPixel(20 + bx, 32)) << bx;
+    EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, before.doc).find("layer 2"), std::string::npos)
+        << "the unselected layer changed";
+}
+
+// The move tool's cut move moves the selection with the pixels, as a
+// shaped selection.
+TEST(ApplyTransform, ACutMoveMovesTheSelection)
+{
+    TCommandBench b({{k32, kTopLevel, kCurrent}}, 120, 90);
+    paintBlock(b.doc.layer(0));
+    b.doc.select(TRect(20, 30, 9, 5));
+    b->currentSelection()->mode = kSelectModeRect;
+    const TDocCopy before(*b);
+    CTransformState& ts = *b.view.transformState();
+    ASSERT_TRUE(ts.beginFlagged(true));
+    ts.setTranslationX(10.7);
+    ts.setTranslationY(-4.2);
+    expectOneRecordUndoneExactly(
+        b, [&] { return applyTransform(&b.controller, 0, true, nullptr); }, before,
+        "Transform M");
+    ASSERT_NE(undoStep(b, 1), 0u);
+    const CMangaSelect& s = *b->currentSelection();
+    EXPECT_EQ(s.mask.contentBounds(), TRect(30, 26, 9, 5));
+    EXPECT_EQ(s.mode, kSelectModeShape);
 }
 
 } // namespace
