@@ -8,6 +8,9 @@
 #include "canvas/canvas_thread.h"
 #include "commands/edit_command.h"
 #include "commands/layer_property_commands.h"
+#include "commands/selection_fill.h"
+#include "brush/paint_state.h"
+#include "canvas/manga_event.h"
 #include "ui/texts/layer_texts.h"
 
 #include <cstring>
@@ -24,23 +27,10 @@ bool strokeOwnsDocument(const CCanvasCore& canvas)
     return canvasHoldsPenEvents(canvas) || canvas.isStroking() || canvas.isPointerDown();
 }
 
-// The controller after the floating paste or transform is committed; null
-// (and nothing committed) while the stroke owns the document.
-CMangaEvent* readyController(CCanvasCore* canvas, uint32_t& committed)
-{
-    committed = 0;
-    if (!canvas || !canvas->document() || strokeOwnsDocument(*canvas))
-        return nullptr;
-    committed = canvas->endFloating(true);
-    return canvas->controller();
-}
-
 template <TUpdateFlags (*Command)(CMangaEvent*)>
 uint32_t run(CCanvasCore* canvas)
 {
-    uint32_t committed = 0;
-    CMangaEvent* controller = readyController(canvas, committed);
-    return controller ? committed | Command(controller) : committed;
+    return runMenuCommand<Command>(canvas);
 }
 
 template <int Kind>
@@ -64,6 +54,12 @@ TUpdateFlags visibleToggle(CMangaEvent* controller)
                                   !c.currentLayer()->isVisible());
 }
 
+TUpdateFlags fillWithForeColour(CMangaEvent* controller)
+{
+    const CPaintState* paint = controller->paintState();
+    return paint ? fillSelection(controller, paint->foreColor()) : 0;
+}
+
 const CMangaDoc& doc(const CCanvasCore& canvas)
 {
     return *canvas.document();
@@ -77,10 +73,9 @@ const CMangaLayer* current(const CCanvasCore& canvas)
 bool never(const CCanvasCore&) { return false; }
 bool always(const CCanvasCore&) { return true; }
 bool canAdd(const CCanvasCore& c) { return canAddLayer(doc(c)); }
-bool canDuplicate(const CCanvasCore& c)
-{
-    return doc(c).flaggedCount() <= 1 ? canDuplicateCurrent(doc(c)) : canDuplicateSelected(doc(c));
-}
+// The room test covers a folder with its contents too, which the command
+// duplicates as a whole.
+bool canDuplicate(const CCanvasCore& c) { return canDuplicateSelected(doc(c)); }
 bool canMerge(const CCanvasCore& c) { return canMergeDown(doc(c)); }
 bool canMergeFolder(const CCanvasCore& c) { return canAddToFolder(doc(c)); }
 bool canCombine(const CCanvasCore& c) { return canAddLayer(doc(c)) && doc(c).flaggedCount() > 0; }
@@ -98,6 +93,9 @@ bool isColourLayer(const CCanvasCore& c)
 }
 bool canClip(const CCanvasCore& c) { return canSetClipping(doc(c), doc(c).currentIndexOrNone()); }
 bool hasLayer(const CCanvasCore& c) { return current(c) != nullptr; }
+bool canFill(const CCanvasCore& c) { return isSingleEditableRaster(doc(c)); }
+bool canClear(const CCanvasCore& c) { return currentLayerAcceptsPixelOp(doc(c)); }
+bool selected(const CCanvasCore& c) { return hasSelection(doc(c)); }
 
 template <bool (CMangaLayer::*Flag)() const>
 bool currentFlag(const CCanvasCore& c)
@@ -168,9 +166,9 @@ const TLayerMenuRow kRows[] = {
     {"action_LayerAddKoma", "menu_Layer", "Add Panel Material...", kMenu, 25, "LayerAddKoma", false, false, nullptr, never, nullptr},
     {"action_LayerRasterizeMaterial", "menu_Layer", "Rasterize Material", kMenu, 26, "LayerRasterMaterial", false, false, nullptr, never, nullptr},
     {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerFill", "menu_Layer", "&Fill", kMenu, 5, "LayerFill", false, false, nullptr, never, nullptr},
-    {"action_LayerClear", "menu_Layer", "Cl&ear", kMenu, 6, "LayerClear", false, false, nullptr, never, nullptr},
-    {"action_LayerClearThrough", "menu_Layer", "Cl&ear Through", kMenu, 72, "LayerClearThrough", false, false, nullptr, never, nullptr},
+    {"action_LayerFill", "menu_Layer", "&Fill", kMenu, 5, "LayerFill", false, false, layerFill, canFill, nullptr},
+    {"action_LayerClear", "menu_Layer", "Cl&ear", kMenu, 6, "LayerClear", false, false, layerClear, canClear, nullptr},
+    {"action_LayerClearThrough", "menu_Layer", "Cl&ear Through", kMenu, 72, "LayerClearThrough", false, false, layerClearThrough, selected, nullptr},
     {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
     {"menu_LayerRotate", "menu_Layer", "&Rotate", kMenu, 7, nullptr, false, false, nullptr, always, nullptr},
     {"action_LayerVertically", "menu_LayerRotate", "Flip &Vertically", kMenu, 8, "LayerVertically", false, false, nullptr, never, nullptr},
@@ -192,6 +190,15 @@ const TLayerMenuRow kRows[] = {
 };
 
 } // namespace
+
+CMangaEvent* menuCommandController(CCanvasCore* canvas, uint32_t& committed)
+{
+    committed = 0;
+    if (!canvas || !canvas->document() || strokeOwnsDocument(*canvas))
+        return nullptr;
+    committed = canvas->endFloating(true);
+    return canvas->controller();
+}
 
 bool canvasHoldsPenEvents(const CCanvasCore& canvas)
 {
@@ -239,7 +246,7 @@ uint32_t layerRemove(CCanvasCore* canvas) { return run<deleteLayersCommand>(canv
 uint32_t layerMergeAll(CCanvasCore* canvas, const TMergeAllOptions& options)
 {
     uint32_t committed = 0;
-    CMangaEvent* controller = readyController(canvas, committed);
+    CMangaEvent* controller = menuCommandController(canvas, committed);
     return controller ? committed | mergeAllWithOptions(controller, options) : committed;
 }
 
@@ -250,5 +257,8 @@ uint32_t layerLock(CCanvasCore* canvas) { return run<toggleLockCommand>(canvas);
 uint32_t layerDraft(CCanvasCore* canvas) { return run<toggleDraftCommand>(canvas); }
 uint32_t layerConvertMask(CCanvasCore* canvas) { return run<maskingKind<kMaskingMask>>(canvas); }
 uint32_t layerConvertStencil(CCanvasCore* canvas) { return run<maskingKind<kMaskingStencil>>(canvas); }
+uint32_t layerFill(CCanvasCore* canvas) { return run<fillWithForeColour>(canvas); }
+uint32_t layerClear(CCanvasCore* canvas) { return run<clearCommand>(canvas); }
+uint32_t layerClearThrough(CCanvasCore* canvas) { return run<clearThrough>(canvas); }
 
 } // namespace vemo

@@ -1,9 +1,12 @@
 #include "ui/mainwindow/main_window_docks.h"
 
+#include "_manga/canvas_settings.h"
 #include "brush/paint_state.h"
 #include "core/ui_language.h"
+#include "history/update_flags.h"
 #include "ui/app/app_state.h"
 #include "ui/commands/layer_menu_commands.h"
+#include "ui/commands/select_menu_commands.h"
 #include "ui/mainwindow/command_guards.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/panels/brushes/brush_list_data.h"
@@ -43,6 +46,8 @@ QString rowText(const vemo::TLayerMenuRow& row)
         return vemo::menuLayerTexts(row.textId);
     if (row.textTable == vemo::kLayerMenuTextLayer && !english)
         return vemo::layerTexts(row.textId);
+    if (row.textTable == vemo::kLayerMenuTextSelect && !english)
+        return vemo::menuSelectTexts(row.textId);
     return QString::fromUtf8(row.english);
 }
 
@@ -50,6 +55,20 @@ QString layerMenuTitle()
 {
     return vemo::UiLanguage::instance()->language() == 0 ? QStringLiteral("&Layer")
                                                          : vemo::menuLayerTexts(kLayerMenuTitleId);
+}
+
+QString selectMenuTitle()
+{
+    return vemo::UiLanguage::instance()->language() == 0 ? QStringLiteral("&Select")
+                                                         : vemo::menuSelectTexts(0);
+}
+
+void applyRowState(QAction* action, const vemo::TLayerMenuRowState& state)
+{
+    action->setEnabled(state.enabled);
+    if (action->isCheckable())
+        action->setChecked(state.checked);
+    action->setVisible(state.visible);
 }
 
 } // namespace
@@ -60,6 +79,7 @@ MainWindowDocks::MainWindowDocks(MainWindow& window)
     buildLayerDock();
     buildBrushDock();
     buildLayerMenu();
+    buildSelectMenu();
 }
 
 MainWindowDocks::~MainWindowDocks()
@@ -121,24 +141,23 @@ bool MainWindowDocks::saveBrushLists() const
     return brushes && erasers;
 }
 
-void MainWindowDocks::buildLayerMenu()
+QMenu* MainWindowDocks::buildRowMenu(const QString& name, const QString& title, const QString& after,
+                                     const vemo::TLayerMenuRow* rows, std::size_t count, RowList& built)
 {
     QMenuBar* bar = m_window.menuBar();
-    m_layerMenu = new QMenu(layerMenuTitle(), bar);
-    m_layerMenu->setObjectName(QStringLiteral("menu_Layer"));
-    // The menu goes right after Edit, before whatever menus follow it.
+    auto* top = new QMenu(title, bar);
+    top->setObjectName(name);
     QAction* before = nullptr;
     const QList<QAction*> menus = bar->actions();
     for (int i = 0; i < menus.size(); ++i)
-        if (menus[i]->menu() && menus[i]->menu()->objectName() == QLatin1String("menu_Edit") && i + 1 < menus.size())
+        if (menus[i]->menu() && menus[i]->menu()->objectName() == after && i + 1 < menus.size())
             before = menus[i + 1];
-    bar->insertMenu(before, m_layerMenu);
+    bar->insertMenu(before, top);
 
-    QHash<QString, QMenu*> menusByName{{m_layerMenu->objectName(), m_layerMenu}};
-    const vemo::TLayerMenuRow* rows = vemo::layerMenuRows();
-    for (std::size_t i = 0; i < vemo::layerMenuRowCount(); ++i) {
+    QHash<QString, QMenu*> menusByName{{name, top}};
+    for (std::size_t i = 0; i < count; ++i) {
         const vemo::TLayerMenuRow& row = rows[i];
-        QMenu* menu = menusByName.value(QString::fromLatin1(row.menu), m_layerMenu);
+        QMenu* menu = menusByName.value(QString::fromLatin1(row.menu), top);
         if (!row.id) {
             menu->addSeparator();
             continue;
@@ -154,23 +173,51 @@ void MainWindowDocks::buildLayerMenu()
             action = menu->addAction(rowText(row));
             action->setObjectName(id);
             action->setCheckable(row.checkable);
-            QObject::connect(action, &QAction::triggered, m_layerMenu, [this, &row] { runLayerRow(row); });
+            QObject::connect(action, &QAction::triggered, top, [this, &row] { runLayerRow(row); });
         }
-        m_layerRows.emplace_back(action, &row);
+        built.emplace_back(action, &row);
     }
+    return top;
+}
+
+void MainWindowDocks::buildLayerMenu()
+{
+    // The Layer menu goes right after Edit, the Select menu after it.
+    m_layerMenu = buildRowMenu(QStringLiteral("menu_Layer"), layerMenuTitle(), QStringLiteral("menu_Edit"),
+                               vemo::layerMenuRows(), vemo::layerMenuRowCount(), m_layerRows);
     QObject::connect(m_layerMenu, &QMenu::aboutToShow, m_layerMenu, [this] { refreshLayerMenu(); });
+}
+
+void MainWindowDocks::buildSelectMenu()
+{
+    m_selectMenu = buildRowMenu(QStringLiteral("menu_Select"), selectMenuTitle(), QStringLiteral("menu_Layer"),
+                                vemo::selectMenuRows(), vemo::selectMenuRowCount(), m_selectRows);
+    QObject::connect(m_selectMenu, &QMenu::aboutToShow, m_selectMenu, [this] { refreshSelectMenu(); });
+    // The highlight needs no document: its tick sets the display mode, and
+    // the current canvas shows it at once.
+    for (const auto& [action, row] : m_selectRows)
+        if (row->checkable)
+            QObject::connect(action, &QAction::triggered, m_selectMenu, [this](bool checked) {
+                vemo::CCanvasSettings* settings = AppState::instance()->canvasSettings();
+                if (settings)
+                    vemo::selectMenuHighlight(*settings, checked);
+                m_window.mangaUpdate(vemo::update_flag::CHILD);
+            });
 }
 
 void MainWindowDocks::refreshLayerMenu()
 {
     const vemo::CCanvasCore* canvas = m_window.currentCanvasCore();
-    for (const auto& [action, row] : m_layerRows) {
-        const vemo::TLayerMenuRowState state = vemo::layerMenuRowState(*row, canvas);
-        action->setEnabled(state.enabled);
-        if (action->isCheckable())
-            action->setChecked(state.checked);
-        action->setVisible(state.visible);
-    }
+    for (const auto& [action, row] : m_layerRows)
+        applyRowState(action, vemo::layerMenuRowState(*row, canvas));
+}
+
+void MainWindowDocks::refreshSelectMenu()
+{
+    const vemo::CCanvasCore* canvas = m_window.currentCanvasCore();
+    const vemo::CCanvasSettings* settings = AppState::instance()->canvasSettings();
+    for (const auto& [action, row] : m_selectRows)
+        applyRowState(action, vemo::selectMenuRowState(*row, canvas, settings));
 }
 
 void MainWindowDocks::runLayerRow(const vemo::TLayerMenuRow& row)
