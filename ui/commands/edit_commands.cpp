@@ -2,6 +2,8 @@
 
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_thread.h"
+#include "commands/clipboard_commands.h"
+#include "ui/commands/layer_menu_commands.h"
 
 namespace vemo {
 
@@ -32,5 +34,23 @@ uint32_t editRedo(CCanvasCore* canvas)
 {
     return historyStep(canvas, &LarkCanvasThread::redo, &CCanvasCore::redo);
 }
+
+uint32_t editCut(CCanvasCore* canvas) { return runMenuCommand<cutSelection>(canvas); }
+
+bool editCopy(CCanvasCore* canvas)
+{
+    uint32_t committed = 0;
+    CMangaEvent* controller = menuCommandController(canvas, committed);
+    return controller && copyCommand(controller);
+}
+
+bool editCopyMerged(CCanvasCore* canvas)
+{
+    uint32_t committed = 0;
+    CMangaEvent* controller = menuCommandController(canvas, committed);
+    return controller && copyMerged(controller);
+}
+
+uint32_t editPaste(CCanvasCore* canvas) { return runMenuCommand<pasteClipboard>(canvas); }
 
 } // namespace vemo

@@ -414,10 +414,37 @@ void MainWindow::onFileMRUFolder6() {}
 void MainWindow::onFileMRUFolder7() {}
 void MainWindow::onFileLapseBegin() {}
 void MainWindow::onFileLapseEnd() {}
-void MainWindow::onEditCut() {}
-void MainWindow::onEditCopy() {}
-void MainWindow::onEditCopyMerged() {}
-void MainWindow::onEditPaste() {}
+// The clipboard rows refuse while the canvas is busy; the Edit menu's states
+// follow what the clipboard now holds.
+void MainWindow::onEditCut()
+{
+    if (isMenuForbidden())
+        return;
+    if (const uint32_t flags = vemo::editCut(currentCanvasCore()))
+        mangaUpdate(flags);
+    refreshEditMenu();
+}
+
+void MainWindow::onEditCopy()
+{
+    if (!isMenuForbidden() && vemo::editCopy(currentCanvasCore()))
+        refreshEditMenu();
+}
+
+void MainWindow::onEditCopyMerged()
+{
+    if (!isMenuForbidden() && vemo::editCopyMerged(currentCanvasCore()))
+        refreshEditMenu();
+}
+
+void MainWindow::onEditPaste()
+{
+    if (isMenuForbidden())
+        return;
+    if (const uint32_t flags = vemo::editPaste(currentCanvasCore()))
+        mangaUpdate(flags);
+    refreshEditMenu();
+}
 void MainWindow::onEditTrimming() {}
 void MainWindow::onEditRotateLeft() {}
 void MainWindow::onEditRotateRight() {}
