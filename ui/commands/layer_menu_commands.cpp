@@ -8,6 +8,7 @@
 #include "canvas/canvas_thread.h"
 #include "commands/edit_command.h"
 #include "commands/layer_property_commands.h"
+#include "commands/layer_conversion.h"
 #include "commands/selection_fill.h"
 #include "brush/paint_state.h"
 #include "canvas/manga_event.h"
@@ -60,6 +61,12 @@ TUpdateFlags fillWithForeColour(CMangaEvent* controller)
     return paint ? fillSelection(controller, paint->foreColor()) : 0;
 }
 
+template <int Kind>
+TUpdateFlags convertTo(CMangaEvent* controller)
+{
+    return convertLayersCommand(controller, Kind);
+}
+
 const CMangaDoc& doc(const CCanvasCore& canvas)
 {
     return *canvas.document();
@@ -93,6 +100,14 @@ bool isColourLayer(const CCanvasCore& c)
 }
 bool canClip(const CCanvasCore& c) { return canSetClipping(doc(c), doc(c).currentIndexOrNone()); }
 bool hasLayer(const CCanvasCore& c) { return current(c) != nullptr; }
+// Offered only where some selected layer has pixels the kind can redraw; a
+// masking layer keeps its kind.
+template <int Kind>
+bool canConvert(const CCanvasCore& c)
+{
+    const CMangaLayer* layer = current(c);
+    return layer && !layer->isMasking() && !layersToConvert(doc(c), Kind).empty();
+}
 bool canFill(const CCanvasCore& c) { return isSingleEditableRaster(doc(c)); }
 bool canClear(const CCanvasCore& c) { return currentLayerAcceptsPixelOp(doc(c)); }
 bool selected(const CCanvasCore& c) { return hasSelection(doc(c)); }
@@ -152,9 +167,9 @@ const TLayerMenuRow kRows[] = {
     {"action_LayerDraft", "menu_LayerProperty", "Draft", kLayer, kLayerTextDraft, "LayerPropDraft", true, false, layerDraft, hasLayer, currentFlag<&CMangaLayer::isDraft>},
     {"menu_LayerConvert", "menu_Layer", "Conver&t", kMenu, 17, nullptr, false, false, nullptr, always, nullptr},
     {"action_LayerConvert64", "menu_LayerConvert", "Convert to &64 bit Layer", kNone, 0, nullptr, false, true, nullptr, never, nullptr},
-    {"action_LayerConvert32", "menu_LayerConvert", "Convert to Color Layer", kMenu, 18, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerConvert8", "menu_LayerConvert", "Convert to &8 bit Layer", kMenu, 19, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerConvert1", "menu_LayerConvert", "Convert to 1 bit Layer", kMenu, 23, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerConvert32", "menu_LayerConvert", "Convert to Color Layer", kMenu, 18, nullptr, false, false, layerConvert32, canConvert<kLayerType32Bit>, nullptr},
+    {"action_LayerConvert8", "menu_LayerConvert", "Convert to &8 bit Layer", kMenu, 19, nullptr, false, false, layerConvert8, canConvert<kLayerType8Bit>, nullptr},
+    {"action_LayerConvert1", "menu_LayerConvert", "Convert to 1 bit Layer", kMenu, 23, nullptr, false, false, layerConvert1, canConvert<kLayerType1Bit>, nullptr},
     {nullptr, "menu_LayerConvert", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
     {"action_LayerConvertMask", "menu_LayerConvert", "&Mask Layer", kMenu, 50, nullptr, true, false, layerConvertMask, isEightBit, isMaskingKind<kMaskingMask>},
     {"action_LayerConvertStencil", "menu_LayerConvert", "&Stencil Layer", kMenu, 51, nullptr, true, false, layerConvertStencil, isEightBit, isMaskingKind<kMaskingStencil>},
@@ -257,6 +272,9 @@ uint32_t layerLock(CCanvasCore* canvas) { return run<toggleLockCommand>(canvas);
 uint32_t layerDraft(CCanvasCore* canvas) { return run<toggleDraftCommand>(canvas); }
 uint32_t layerConvertMask(CCanvasCore* canvas) { return run<maskingKind<kMaskingMask>>(canvas); }
 uint32_t layerConvertStencil(CCanvasCore* canvas) { return run<maskingKind<kMaskingStencil>>(canvas); }
+uint32_t layerConvert32(CCanvasCore* canvas) { return run<convertTo<kLayerType32Bit>>(canvas); }
+uint32_t layerConvert8(CCanvasCore* canvas) { return run<convertTo<kLayerType8Bit>>(canvas); }
+uint32_t layerConvert1(CCanvasCore* canvas) { return run<convertTo<kLayerType1Bit>>(canvas); }
 uint32_t layerFill(CCanvasCore* canvas) { return run<fillWithForeColour>(canvas); }
 uint32_t layerClear(CCanvasCore* canvas) { return run<clearCommand>(canvas); }
 uint32_t layerClearThrough(CCanvasCore* canvas) { return run<clearThrough>(canvas); }

@@ -100,6 +100,11 @@ uint32_t layerLock(CCanvasCore* canvas);
 uint32_t layerDraft(CCanvasCore* canvas);
 uint32_t layerConvertMask(CCanvasCore* canvas);
 uint32_t layerConvertStencil(CCanvasCore* canvas);
+// The selected layers with pixels of another kind rewritten as colour,
+// 8-bit or 1-bit layers.
+uint32_t layerConvert32(CCanvasCore* canvas);
+uint32_t layerConvert8(CCanvasCore* canvas);
+uint32_t layerConvert1(CCanvasCore* canvas);
 // The selection filled with the foreground colour (opaque), cleared on the
 // current or selected layers, cleared through every shown layer under it.
 uint32_t layerFill(CCanvasCore* canvas);

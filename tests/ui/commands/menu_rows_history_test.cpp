@@ -168,6 +168,11 @@ std::vector<RowCase> cases()
         {"action_LayerDraft", on(kLayerTypePen), [](Canvas& c) { return cur(c).isDraft(); }},
         {"action_LayerConvertMask", on(kLayerType8Bit), [](Canvas& c) { return cur(c).isMasking(); }},
         {"action_LayerConvertStencil", on(kLayerType8Bit), [](Canvas& c) { return cur(c).isMasking(); }},
+        {"action_LayerConvert32", on(kLayerType8Bit), [](Canvas& c) {
+             return cur(c).is32bpp() && cur(c).grid32.getPixel(10, 10) == 0xC8000000u;
+         }},
+        {"action_LayerConvert8", on(kLayerType64Bit), [](Canvas& c) { return cur(c).is8bpp() && cur(c).grid8.getPixel(10, 10) != 0; }},
+        {"action_LayerConvert1", on(kLayerType32Bit, true), [](Canvas& c) { return cur(c).is1bpp() && cur(c).grid1.getPixel(10, 10) == 1; }},
         {"action_LayerFill", onSelected(kLayerType32Bit),
          [](Canvas& c) { return cur(c).grid32.getPixel(5, 5) == c.core.controller()->paintState()->foreColor(); }},
         {"action_LayerFill", onSelected(kLayerType1Bit), [](Canvas& c) { return cur(c).grid1.getPixel(5, 5) == 1; }},
