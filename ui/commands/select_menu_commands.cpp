@@ -63,7 +63,7 @@ constexpr int kSel = kLayerMenuTextSelect;
 constexpr int kNone = kLayerMenuTextNone;
 constexpr const char* kMenu = "menu_Select";
 
-// The expand, contract and border rows open their dialog first: their
+// The expand, contract and border rows open their dialog first: the menu's
 // handler gathers the answer and calls the command with it. Transform and
 // mesh transform start the canvas's transform and have no command here.
 const TLayerMenuRow kRows[] = {

@@ -7,6 +7,7 @@
 #include "ui/app/app_state.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
+#include "ui/dialogs/selection/dialog_selection_amounts.h"
 #include "ui/mainwindow/command_guards.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/panels/brushes/brush_list_data.h"
@@ -14,6 +15,7 @@
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/layers/layer_panel.h"
+#include "ui/texts/general_texts.h"
 #include "ui/texts/layer_menu_texts.h"
 #include "ui/texts/layer_texts.h"
 #include "ui/texts/menu_texts.h"
@@ -28,6 +30,8 @@
 namespace {
 
 constexpr int kLayerMenuTitleId = 0;
+constexpr int kGeneralTextExpand = 60;
+constexpr int kGeneralTextContract = 61;
 // The Window menu's rows that show and hide the docks name them too.
 constexpr int kWindowTextBrush = 6;
 constexpr int kWindowTextLayer = 8;
@@ -195,6 +199,15 @@ void MainWindowDocks::buildSelectMenu()
     QObject::connect(m_selectMenu, &QMenu::aboutToShow, m_selectMenu, [this] { refreshSelectMenu(); });
     // The highlight needs no document: its tick sets the display mode, and
     // the current canvas shows it at once.
+    for (const auto& [action, row] : m_selectRows) {
+        const QString id = action->objectName();
+        if (id == QLatin1String("action_SelectExpand") || id == QLatin1String("action_SelectContract")) {
+            const bool grow = id == QLatin1String("action_SelectExpand");
+            QObject::connect(action, &QAction::triggered, m_selectMenu, [this, grow] { runExpandDialog(grow); });
+        } else if (id == QLatin1String("action_SelectBorder")) {
+            QObject::connect(action, &QAction::triggered, m_selectMenu, [this] { runBorderDialog(); });
+        }
+    }
     for (const auto& [action, row] : m_selectRows)
         if (row->checkable)
             QObject::connect(action, &QAction::triggered, m_selectMenu, [this](bool checked) {
@@ -203,6 +216,38 @@ void MainWindowDocks::buildSelectMenu()
                     vemo::selectMenuHighlight(*settings, checked);
                 m_window.mangaUpdate(vemo::update_flag::CHILD);
             });
+}
+
+// The dialog's amount grows or shrinks the current canvas's selection; a
+// transform in progress is put back first.
+void MainWindowDocks::runExpandDialog(bool grow)
+{
+    m_window.cancelPendingTransform();
+    if (m_window.isMenuForbidden() || !m_window.currentCanvasCore())
+        return;
+    DialogExpand dialog;
+    dialog.setWindowTitle(vemo::generalTexts(grow ? kGeneralTextExpand : kGeneralTextContract));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    vemo::CCanvasCore* canvas = m_window.currentCanvasCore();
+    const uint32_t flags = grow ? vemo::selectMenuExpand(canvas, dialog.amount(), dialog.roundCorner())
+                                : vemo::selectMenuContract(canvas, dialog.amount(), dialog.roundCorner());
+    if (flags)
+        m_window.mangaUpdate(flags);
+}
+
+void MainWindowDocks::runBorderDialog()
+{
+    if (m_window.isMenuForbidden() || !m_window.currentCanvasCore())
+        return;
+    DialogBorder dialog;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const uint32_t flags = vemo::selectMenuBorder(m_window.currentCanvasCore(), dialog.position(),
+                                                  dialog.borderWidth(), dialog.roundCorner());
+    DialogBorder::rememberValues(dialog.position(), dialog.borderWidth(), dialog.roundCorner());
+    if (flags)
+        m_window.mangaUpdate(flags);
 }
 
 void MainWindowDocks::refreshLayerMenu()

@@ -61,6 +61,8 @@ private:
     QMenu* buildRowMenu(const QString& name, const QString& title, const QString& after,
                         const vemo::TLayerMenuRow* rows, std::size_t count, RowList& built);
     void runLayerRow(const vemo::TLayerMenuRow& row);
+    void runExpandDialog(bool grow);
+    void runBorderDialog();
 
     MainWindow& m_window;
     vemo::LayerPanel* m_layerPanel = nullptr;
