@@ -7,6 +7,7 @@
 #include "ui/app/app_state.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
+#include "ui/dialogs/layer_merge/dialog_layer_merge.h"
 #include "ui/dialogs/selection/dialog_selection_amounts.h"
 #include "ui/mainwindow/command_guards.h"
 #include "ui/mainwindow/main_window.h"
@@ -190,6 +191,21 @@ void MainWindowDocks::buildLayerMenu()
     m_layerMenu = buildRowMenu(QStringLiteral("menu_Layer"), layerMenuTitle(), QStringLiteral("menu_Edit"),
                                vemo::layerMenuRows(), vemo::layerMenuRowCount(), m_layerRows);
     QObject::connect(m_layerMenu, &QMenu::aboutToShow, m_layerMenu, [this] { refreshLayerMenu(); });
+    for (const auto& [action, row] : m_layerRows)
+        if (action->objectName() == QLatin1String("action_LayerMergeAll"))
+            QObject::connect(action, &QAction::triggered, m_layerMenu, [this] { runMergeAllDialog(); });
+}
+
+// The options asked, then the merge under the wait cursor.
+void MainWindowDocks::runMergeAllDialog()
+{
+    if (m_window.isMenuForbidden() || !m_window.currentCanvasCore())
+        return;
+    DialogLayerMerge dialog;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (const uint32_t flags = vemo::layerMergeAll(m_window.currentCanvasCore(), dialog.options()))
+        m_window.mangaUpdate(flags);
 }
 
 void MainWindowDocks::buildSelectMenu()

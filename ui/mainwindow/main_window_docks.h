@@ -63,6 +63,7 @@ private:
     void runLayerRow(const vemo::TLayerMenuRow& row);
     void runExpandDialog(bool grow);
     void runBorderDialog();
+    void runMergeAllDialog();
 
     MainWindow& m_window;
     vemo::LayerPanel* m_layerPanel = nullptr;
