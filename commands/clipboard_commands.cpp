@@ -29,84 +29,60 @@ const CImageTile8* selectionCoverage(const CMangaDoc& doc)
     return selection && selection->mask.hasContent() ? &selection->mask : nullptr;
 }
 
-// The grid placed at (ox, oy) in canvas pixels, cut to the rectangle and,
-// through the coverage (at the canvas origin), to the selection's shape.
+template <class Grid, class Param>
+using TTileBlend = bool (*)(Param&, Grid&, int, int, const Grid&, int, int, int, int, const TBlendCutMaskList*);
+template <class Grid, class Param>
+using TCoverageBlend = bool (*)(Param&, Grid&, int, int, const CImageTile8&, int, int, int, int,
+                                const TBlendCutMaskList*);
+
+// How one depth is taken: the op that copies the grid and the op that cuts
+// the copy to the coverage (keeping only what is selected).
+template <class Grid, class Param>
+struct TCutRule {
+    TTileBlend<Grid, Param> copy;
+    int copyOp;
+    TCoverageBlend<Grid, Param> shape;
+    int shapeOp;
+};
+
+// The grid placed at (ox, oy) in canvas pixels, cut to the bounds of the
+// coverage (at the canvas origin) and through it to the selection's shape.
 // Without coverage the grid is taken whole, from its first used pixel when
 // it lies partly off the canvas's top or left.
-bool cutColour(const CImageTile32& grid, int ox, int oy, const CImageTile8* coverage,
-               CImageTile32& out, int& atX, int& atY)
+template <class Grid, class Param>
+bool cutGrid(const TCutRule<Grid, Param>& rule, const Grid& grid, int ox, int oy,
+             const CImageTile8* coverage, Grid& out, int& atX, int& atY)
 {
-    TBlendParam32 copy;
-    copy.op = kBlendCopy;
+    Param copy;
+    copy.op = TBlendOp(rule.copyOp);
     if (!coverage) {
         const TRect c = ox < 0 || oy < 0 ? grid.contentBounds() : TRect();
         if (!out.resize(grid.width - c.x, grid.height - c.y))
             return false;
-        (void)blendTile32ToTile32(copy, out, -c.x, -c.y, grid, 0, 0, grid.width, grid.height);
+        (void)rule.copy(copy, out, -c.x, -c.y, grid, 0, 0, grid.width, grid.height, nullptr);
         atX = atY = 0;
         return true;
     }
     const TRect b = coverage->contentBounds();
     if (!out.resize(b.width, b.height))
         return false;
-    (void)blendTile32ToTile32(copy, out, ox - b.x, oy - b.y, grid, 0, 0, grid.width, grid.height);
-    TBlendParam32 shape;
-    shape.op = kBlendEraseOutside;
-    (void)blendTile8ToTile32(shape, out, -b.x, -b.y, *coverage, 0, 0, coverage->width, coverage->height);
+    (void)rule.copy(copy, out, ox - b.x, oy - b.y, grid, 0, 0, grid.width, grid.height, nullptr);
+    Param shape;
+    shape.op = TBlendOp(rule.shapeOp);
+    (void)rule.shape(shape, out, -b.x, -b.y, *coverage, 0, 0, coverage->width, coverage->height, nullptr);
     atX = b.x;
     atY = b.y;
     return true;
 }
 
-bool cutGrey(const CImageTile8& grid, int ox, int oy, const CImageTile8* coverage,
-             CImageTile8& out, int& atX, int& atY)
-{
-    TBlendParam8 copy;
-    copy.op = kBlendCopy;
-    if (!coverage) {
-        const TRect c = ox < 0 || oy < 0 ? grid.contentBounds() : TRect();
-        if (!out.resize(grid.width - c.x, grid.height - c.y))
-            return false;
-        (void)blendTile8ToTile8(copy, out, -c.x, -c.y, grid, 0, 0, grid.width, grid.height);
-        atX = atY = 0;
-        return true;
-    }
-    const TRect b = coverage->contentBounds();
-    if (!out.resize(b.width, b.height))
-        return false;
-    (void)blendTile8ToTile8(copy, out, ox - b.x, oy - b.y, grid, 0, 0, grid.width, grid.height);
-    TBlendParam8 shape;
-    shape.op = kBlendIntersect;
-    (void)blendTile8ToTile8(shape, out, -b.x, -b.y, *coverage, 0, 0, coverage->width, coverage->height);
-    atX = b.x;
-    atY = b.y;
-    return true;
-}
-
-bool cutBits(const CImageTile1& grid, int ox, int oy, const CImageTile8* coverage,
-             CImageTile1& out, int& atX, int& atY)
-{
-    TBlendParam8 copy;
-    copy.op = kBlendOr;
-    if (!coverage) {
-        const TRect c = ox < 0 || oy < 0 ? grid.contentBounds() : TRect();
-        if (!out.resize(grid.width - c.x, grid.height - c.y))
-            return false;
-        (void)blendTile1ToTile1(copy, out, -c.x, -c.y, grid, 0, 0, grid.width, grid.height);
-        atX = atY = 0;
-        return true;
-    }
-    const TRect b = coverage->contentBounds();
-    if (!out.resize(b.width, b.height))
-        return false;
-    (void)blendTile1ToTile1(copy, out, ox - b.x, oy - b.y, grid, 0, 0, grid.width, grid.height);
-    TBlendParam8 shape;
-    shape.op = kBlendIntersect;
-    (void)blendTile8ToTile1(shape, out, -b.x, -b.y, *coverage, 0, 0, coverage->width, coverage->height);
-    atX = b.x;
-    atY = b.y;
-    return true;
-}
+// Colour keeps its alpha reduced outside the coverage; grey values and bits
+// keep what lies under it.
+const TCutRule<CImageTile32, TBlendParam32> kCutColour{blendTile32ToTile32, kBlendCopy,
+                                                       blendTile8ToTile32, kBlendEraseOutside};
+const TCutRule<CImageTile8, TBlendParam8> kCutGrey{blendTile8ToTile8, kBlendCopy, blendTile8ToTile8,
+                                                   kBlendIntersect};
+const TCutRule<CImageTile1, TBlendParam8> kCutBits{blendTile1ToTile1, kBlendOr, blendTile8ToTile1,
+                                                   kBlendIntersect};
 
 // The 16-bit mask as 8-bit grey, its high byte.
 bool maskAsGrey(const CImageTile16& mask, CImageTile8& grey)
@@ -133,7 +109,7 @@ bool flatten(CMangaDoc& doc, const TRenderOptions& options, CImageTile32& image)
 bool composedCopy(CMangaDoc& doc, const CImageTile32& composed, TCopiedImage& copied)
 {
     copied.depth = 32;
-    return cutColour(composed, 0, 0, selectionCoverage(doc), copied.image32, copied.x, copied.y);
+    return cutGrid(kCutColour, composed, 0, 0, selectionCoverage(doc), copied.image32, copied.x, copied.y);
 }
 
 void rememberCopy(CMangaEvent* controller, const CMangaDoc& doc, const TCopiedImage& copied)
@@ -206,8 +182,8 @@ bool copyLayerImage(CMangaEvent* controller, TCopiedImage& copied)
         CImageTile8 grey;
         copied.depth = 8;
         return maskAsGrey(mask.image, grey)
-               && cutGrey(grey, mask.offsetX(), mask.offsetY(), coverage, copied.image8, copied.x,
-                          copied.y);
+               && cutGrid(kCutGrey, grey, mask.offsetX(), mask.offsetY(), coverage, copied.image8,
+                          copied.x, copied.y);
     }
     const int ox = layer->offsetX(), oy = layer->offsetY();
     switch (layer->type()) {
@@ -218,13 +194,13 @@ bool copyLayerImage(CMangaEvent* controller, TCopiedImage& copied)
         return copied.image32.width == layer->grid32.width;
     case kLayerType32Bit:
         copied.depth = 32;
-        return cutColour(layer->grid32, ox, oy, coverage, copied.image32, copied.x, copied.y);
+        return cutGrid(kCutColour, layer->grid32, ox, oy, coverage, copied.image32, copied.x, copied.y);
     case kLayerType8Bit:
         copied.depth = 8;
-        return cutGrey(layer->grid8, ox, oy, coverage, copied.image8, copied.x, copied.y);
+        return cutGrid(kCutGrey, layer->grid8, ox, oy, coverage, copied.image8, copied.x, copied.y);
     case kLayerType1Bit:
         copied.depth = 1;
-        return cutBits(layer->grid1, ox, oy, coverage, copied.image1, copied.x, copied.y);
+        return cutGrid(kCutBits, layer->grid1, ox, oy, coverage, copied.image1, copied.x, copied.y);
     default:
         return false; // no pixels this copy takes
     }

@@ -73,20 +73,19 @@ read_clipboard() {
   fail "the clipboard holds no PNG"
 }
 
-new_canvas 1
-xdotool key --clearmodifiers ctrl+v
-sleep 1
-xdotool key --clearmodifiers ctrl+c
-sleep 1
-read_clipboard "$out/first.png"
-
-new_canvas 2
-xdotool key --clearmodifiers ctrl+v
-sleep 1
-import -window root "$out/screenshot.png" || true
-xdotool key --clearmodifiers ctrl+c
-sleep 1
-read_clipboard "$out/second.png"
+# A new canvas takes the clipboard's picture as a layer, which is copied
+# out again.
+paste_and_copy() {
+  new_canvas "$1"
+  xdotool key --clearmodifiers ctrl+v
+  sleep 1
+  import -window root "$out/screenshot$1.png" || true
+  xdotool key --clearmodifiers ctrl+c
+  sleep 1
+  read_clipboard "$out/$2.png"
+}
+paste_and_copy 1 first
+paste_and_copy 2 second
 
 for step in first second; do
   python3 "$here/png_pixels.py" read "$out/$step.png" >"$out/$step.txt" || fail "$step.png does not read"
