@@ -20,4 +20,9 @@ bool editCopy(CCanvasCore* canvas);
 bool editCopyMerged(CCanvasCore* canvas);
 uint32_t editPaste(CCanvasCore* canvas);
 
+// The canvas turned (TCanvasTurn of commands/canvas_commands.h) or cut to
+// the selection, the pixels outside dropped with crop.
+uint32_t editRotate(CCanvasCore* canvas, int kind);
+uint32_t editTrim(CCanvasCore* canvas, bool crop);
+
 } // namespace vemo

@@ -1,6 +1,8 @@
 #include "ui/mainwindow/main_window.h"
 
+#include "commands/canvas_commands.h"
 #include "commands/program_defaults.h"
+#include "history/update_flags.h"
 #include "core/ui_language.h"
 #include "core/ui_utils.h"
 #include "ui/app/app_state.h"
@@ -28,6 +30,8 @@
 #include "ui/mainwindow/window_layout.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/language_setting.h"
+#include "ui/texts/message_box.h"
+#include "ui/texts/save_message_texts.h"
 #include "ui/texts/qt_translation.h"
 
 #include <QtCore/QCoreApplication>
@@ -445,10 +449,38 @@ void MainWindow::onEditPaste()
         mangaUpdate(flags);
     refreshEditMenu();
 }
-void MainWindow::onEditTrimming() {}
-void MainWindow::onEditRotateLeft() {}
-void MainWindow::onEditRotateRight() {}
-void MainWindow::onEditMirror() {}
+// The trim asks first whether what falls outside goes: Yes drops it, No
+// keeps it beyond the edge, Cancel does nothing.
+void MainWindow::onEditTrimming()
+{
+    if (isMenuForbidden() || !currentCanvasCore())
+        return;
+    const QMessageBox::StandardButton answer =
+        vemo::execMessageBox(this, QMessageBox::Question, vemo::saveMessageTexts(vemo::kSaveMessageDeleteCropped),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel)
+        return;
+    if (const uint32_t flags = vemo::editTrim(currentCanvasCore(), answer == QMessageBox::Yes))
+        mangaUpdate(flags | vemo::update_flag::CHILD_SCROLL);
+}
+
+namespace {
+
+// The canvas changes size with a quarter turn: the view lays itself out
+// again.
+void turnCanvas(MainWindow& window, int kind)
+{
+    if (window.isMenuForbidden())
+        return;
+    if (const uint32_t flags = vemo::editRotate(window.currentCanvasCore(), kind))
+        window.mangaUpdate(flags | vemo::update_flag::CHILD_SCROLL);
+}
+
+} // namespace
+
+void MainWindow::onEditRotateLeft() { turnCanvas(*this, vemo::kTurnLeft); }
+void MainWindow::onEditRotateRight() { turnCanvas(*this, vemo::kTurnRight); }
+void MainWindow::onEditMirror() { turnCanvas(*this, vemo::kTurnMirror); }
 
 // Undo and redo first settle a transform in progress, then run on the
 // current canvas window, which repaints and refreshes itself.

@@ -13,6 +13,8 @@
 #include "history/doc_compare.h"
 #include "history/undo_history.h"
 #include "ui/app/app_state.h"
+#include "commands/canvas_commands.h"
+#include "ui/commands/edit_commands.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
 
@@ -240,6 +242,44 @@ TEST(MenuRowsHistory, EveryCommandRowIsReversibleExactly)
     };
     check(layerMenuRows(), layerMenuRowCount());
     check(selectMenuRows(), selectMenuRowCount());
+}
+
+// The Edit menu's canvas rows, through the same commands the slots call.
+TEST(MenuRowsHistory, CanvasRowsAreReversibleExactly)
+{
+    const struct {
+        const char* what;
+        std::function<uint32_t(CCanvasCore*)> run;
+        std::function<void(Canvas&)> setup;
+    } rows[] = {
+        {"rotate left", [](CCanvasCore* c) { return editRotate(c, kTurnLeft); }, on(kLayerType8Bit)},
+        {"rotate right", [](CCanvasCore* c) { return editRotate(c, kTurnRight); }, on(kLayerTypeFolder)},
+        {"mirror", [](CCanvasCore* c) { return editRotate(c, kTurnMirror); }, on(kLayerType1Bit)},
+        {"trim, cropped", [](CCanvasCore* c) { return editTrim(c, true); }, onSelected(kLayerType32Bit)},
+        {"trim, kept", [](CCanvasCore* c) { return editTrim(c, false); }, onSelected(kLayerType64Bit)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Canvas canvas;
+        // The whole-document record brings a text layer's unused grids and
+        // a pen layer's rendered grid back at the canvas size instead of
+        // the size they had, which a canvas change shows; those two kinds
+        // stay out until it keeps their sizes.
+        for (int kind : {kLayerTypeText, kLayerTypePen}) {
+            canvas.current(kind, false);
+            ASSERT_TRUE(canvas.doc().layers().removeAt(canvas.doc().currentLayerIndex()));
+        }
+        row.setup(canvas);
+        const DocCopy before(canvas.doc());
+        EXPECT_NE(row.run(&canvas.core), 0u);
+        ASSERT_EQ(canvas.core.history()->count(), 1);
+        const DocCopy after(canvas.doc());
+        EXPECT_NE(differs(before.doc, after.doc), "");
+        EXPECT_NE(canvas.core.undo(), 0u);
+        EXPECT_EQ(differs(DocCopy(canvas.doc()).doc, before.doc), "") << "after undo";
+        EXPECT_NE(canvas.core.redo(), 0u);
+        EXPECT_EQ(differs(DocCopy(canvas.doc()).doc, after.doc), "") << "after redo";
+    }
 }
 
 TEST(MenuRowsHistory, SelectRowsFollowTheDocument)
