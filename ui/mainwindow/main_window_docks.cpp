@@ -6,7 +6,11 @@
 #include "history/update_flags.h"
 #include "ui/app/app_state.h"
 #include "ui/commands/layer_menu_commands.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
+#include "ui/dialogs/filters/dialog_filter_gauss.h"
+#include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/dialogs/layer_merge/dialog_layer_merge.h"
 #include "ui/dialogs/selection/dialog_selection_amounts.h"
 #include "ui/mainwindow/command_guards.h"
@@ -31,6 +35,7 @@
 namespace {
 
 constexpr int kLayerMenuTitleId = 0;
+constexpr int kFilterMenuTitleId = 32;
 constexpr int kGeneralTextExpand = 60;
 constexpr int kGeneralTextContract = 61;
 // The Window menu's rows that show and hide the docks name them too.
@@ -62,6 +67,12 @@ QString layerMenuTitle()
                                                          : vemo::menuLayerTexts(kLayerMenuTitleId);
 }
 
+QString filterMenuTitle()
+{
+    return vemo::UiLanguage::instance()->language() == 0 ? QStringLiteral("Filte&r")
+                                                         : vemo::menuLayerTexts(kFilterMenuTitleId);
+}
+
 QString selectMenuTitle()
 {
     return vemo::UiLanguage::instance()->language() == 0 ? QStringLiteral("&Select")
@@ -84,6 +95,7 @@ MainWindowDocks::MainWindowDocks(MainWindow& window)
     buildLayerDock();
     buildBrushDock();
     buildLayerMenu();
+    buildFilterMenu();
     buildSelectMenu();
 }
 
@@ -208,9 +220,53 @@ void MainWindowDocks::runMergeAllDialog()
         m_window.mangaUpdate(flags);
 }
 
+void MainWindowDocks::buildFilterMenu()
+{
+    m_filterMenu = buildRowMenu(QStringLiteral("menu_Filter"), filterMenuTitle(), QStringLiteral("menu_Layer"),
+                                vemo::filterMenuRows(), vemo::filterMenuRowCount(), m_filterRows);
+    QObject::connect(m_filterMenu, &QMenu::aboutToShow, m_filterMenu, [this] { refreshFilterMenu(); });
+    for (const auto& [action, row] : m_filterRows)
+        if (vemo::isFilterDialogRow(*row))
+            QObject::connect(action, &QAction::triggered, m_filterMenu, [this] { runGaussDialog(); });
+}
+
+// The dialog previews on the current canvas while it is open; OK applies the
+// blur as one record, and the preview ends either way.
+void MainWindowDocks::runGaussDialog()
+{
+    if (m_window.isMenuForbidden() || !m_window.currentCanvasCore())
+        return;
+    m_window.endFloating();
+    vemo::TFilterDialogHost host;
+    MainWindow& window = m_window;
+    host.currentCore = [&window](vemo::TFilterCore& core) {
+        return vemo::filterCoreOf(window.currentCanvasCore(), core);
+    };
+    host.requestRepaint = [&window] { window.mangaUpdate(vemo::update_flag::CHILD); };
+    vemo::TFilterCore core;
+    if (!host.currentCore(core))
+        return;
+    vemo::beginFilterPreview(core);
+    const bool applied = [&] {
+        vemo::DialogFilterGauss dialog(host, m_window.currentCanvas());
+        return dialog.exec() == QDialog::Accepted;
+    }();
+    if (host.currentCore(core))
+        vemo::endFilterPreview(core);
+    m_window.mangaUpdate(applied ? vemo::update_flag::LAYER | vemo::update_flag::NAVI | vemo::update_flag::CHILD
+                                 : vemo::update_flag::CHILD);
+}
+
+void MainWindowDocks::refreshFilterMenu()
+{
+    const vemo::CCanvasCore* canvas = m_window.currentCanvasCore();
+    for (const auto& [action, row] : m_filterRows)
+        applyRowState(action, vemo::filterMenuRowState(*row, canvas));
+}
+
 void MainWindowDocks::buildSelectMenu()
 {
-    m_selectMenu = buildRowMenu(QStringLiteral("menu_Select"), selectMenuTitle(), QStringLiteral("menu_Layer"),
+    m_selectMenu = buildRowMenu(QStringLiteral("menu_Select"), selectMenuTitle(), QStringLiteral("menu_Filter"),
                                 vemo::selectMenuRows(), vemo::selectMenuRowCount(), m_selectRows);
     QObject::connect(m_selectMenu, &QMenu::aboutToShow, m_selectMenu, [this] { refreshSelectMenu(); });
     // The highlight needs no document: its tick sets the display mode, and

@@ -34,6 +34,7 @@ public:
     QDockWidget* layerDock() const { return m_layerDock; }
     QMenu* layerMenu() const { return m_layerMenu; }
     QMenu* selectMenu() const { return m_selectMenu; }
+    QMenu* filterMenu() const { return m_filterMenu; }
     WidgetBrush* brushPanel() const { return m_brushPanel; }
     QDockWidget* brushDock() const { return m_brushDock; }
     CBrushListData& brushes() { return *m_brushes; }
@@ -46,14 +47,17 @@ public:
     // Every Layer menu row's state from the current canvas, as the menu
     // shows it when it opens.
     void refreshLayerMenu();
-    // The same for the Select menu.
+    // The same for the Select and Filter menus.
     void refreshSelectMenu();
+    void refreshFilterMenu();
 
 private:
     void buildLayerDock();
     void buildBrushDock();
     void buildLayerMenu();
     void buildSelectMenu();
+    void buildFilterMenu();
+    void runGaussDialog();
     using RowList = std::vector<std::pair<QAction*, const vemo::TLayerMenuRow*>>;
     // A menu of the bar, right after the menu named after, holding the rows
     // (their submenus made as the rows name them); each action row runs
@@ -70,6 +74,8 @@ private:
     QDockWidget* m_layerDock = nullptr;
     QMenu* m_layerMenu = nullptr;
     RowList m_layerRows;
+    QMenu* m_filterMenu = nullptr;
+    RowList m_filterRows;
     QMenu* m_selectMenu = nullptr;
     RowList m_selectRows;
     std::unique_ptr<CBrushListData> m_brushes;

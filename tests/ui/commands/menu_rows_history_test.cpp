@@ -15,6 +15,7 @@
 #include "ui/app/app_state.h"
 #include "commands/canvas_commands.h"
 #include "ui/commands/edit_commands.h"
+#include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
 
@@ -129,6 +130,9 @@ const TLayerMenuRow* findRow(const char* id)
     for (std::size_t i = 0; i < selectMenuRowCount(); ++i)
         if (selectMenuRows()[i].id && std::strcmp(selectMenuRows()[i].id, id) == 0)
             return &selectMenuRows()[i];
+    for (std::size_t i = 0; i < filterMenuRowCount(); ++i)
+        if (filterMenuRows()[i].id && std::strcmp(filterMenuRows()[i].id, id) == 0)
+            return &filterMenuRows()[i];
     return nullptr;
 }
 
@@ -192,6 +196,7 @@ std::vector<RowCase> cases()
              }
              return true;
          }},
+        {"action_FilterNegaPosi", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.getPixel(10, 10) == 55; }},
         {"action_SelectAll", on(kLayerType32Bit), [](Canvas& c) { return selected(c, 63, 63) == 255; }},
         {"action_SelectDeselect", onSelected(kLayerType32Bit), [](Canvas& c) { return selected(c, 5, 5) == 0; }},
         {"action_SelectInverse", onSelected(kLayerType32Bit),
@@ -242,6 +247,7 @@ TEST(MenuRowsHistory, EveryCommandRowIsReversibleExactly)
     };
     check(layerMenuRows(), layerMenuRowCount());
     check(selectMenuRows(), selectMenuRowCount());
+    check(filterMenuRows(), filterMenuRowCount());
 }
 
 // The Edit menu's canvas rows, through the same commands the slots call.
