@@ -418,37 +418,32 @@ void MainWindow::onFileMRUFolder6() {}
 void MainWindow::onFileMRUFolder7() {}
 void MainWindow::onFileLapseBegin() {}
 void MainWindow::onFileLapseEnd() {}
+namespace {
+
 // The clipboard rows refuse while the canvas is busy; the Edit menu's states
 // follow what the clipboard now holds.
-void MainWindow::onEditCut()
+void runClipboardEdit(MainWindow& window, uint32_t (*command)(vemo::CCanvasCore*))
 {
-    if (isMenuForbidden())
+    if (window.isMenuForbidden())
         return;
-    if (const uint32_t flags = vemo::editCut(currentCanvasCore()))
-        mangaUpdate(flags);
-    refreshEditMenu();
+    if (const uint32_t flags = command(window.currentCanvasCore()))
+        window.mangaUpdate(flags);
+    window.refreshEditMenu();
 }
 
-void MainWindow::onEditCopy()
+void runClipboardCopy(MainWindow& window, bool (*command)(vemo::CCanvasCore*))
 {
-    if (!isMenuForbidden() && vemo::editCopy(currentCanvasCore()))
-        refreshEditMenu();
+    if (!window.isMenuForbidden() && command(window.currentCanvasCore()))
+        window.refreshEditMenu();
 }
 
-void MainWindow::onEditCopyMerged()
-{
-    if (!isMenuForbidden() && vemo::editCopyMerged(currentCanvasCore()))
-        refreshEditMenu();
-}
+} // namespace
 
-void MainWindow::onEditPaste()
-{
-    if (isMenuForbidden())
-        return;
-    if (const uint32_t flags = vemo::editPaste(currentCanvasCore()))
-        mangaUpdate(flags);
-    refreshEditMenu();
-}
+void MainWindow::onEditCut() { runClipboardEdit(*this, vemo::editCut); }
+void MainWindow::onEditCopy() { runClipboardCopy(*this, vemo::editCopy); }
+void MainWindow::onEditCopyMerged() { runClipboardCopy(*this, vemo::editCopyMerged); }
+void MainWindow::onEditPaste() { runClipboardEdit(*this, vemo::editPaste); }
+
 // The trim asks first whether what falls outside goes: Yes drops it, No
 // keeps it beyond the edge, Cancel does nothing.
 void MainWindow::onEditTrimming()
