@@ -1,6 +1,7 @@
 #include "commands/selection_fill.h"
 
 #include "_manga/layer_mask.h"
+#include "_manga/layer_materials.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
@@ -265,6 +266,42 @@ TUpdateFlags clearCommand(CMangaEvent* controller)
     if (context.doc->flaggedCount() > 1)
         return clearLayers(controller, context.doc->selectedIndicesOrdered());
     return clearSelected(controller);
+}
+
+bool canRasterizeMaterials(const CMangaLayer& layer)
+{
+    return (layer.type() == kLayerType32Bit || layer.type() == kLayerType8Bit)
+           && layer.materials().hasMaterials();
+}
+
+TUpdateFlags rasterizeMaterials(CMangaEvent* controller, const char* name)
+{
+    (void)commitLiquify(controller);
+    const TEditContext context(controller);
+    CMangaLayer* layer = context.currentLayer();
+    if (!layer || !context.history || !name || !canRasterizeMaterials(*layer))
+        return 0;
+    CEditLock lock(context.view);
+    if (!context.history->pushLayer(*layer, context.doc->currentLayerIndex(), name))
+        return 0;
+    context.doc->setModified();
+    // The composite lies in canvas pixels; the grid at the layer offset.
+    const CImageTile32& composite = layer->materials().composite;
+    const int x = -layer->offsetX(), y = -layer->offsetY();
+    if (layer->type() == kLayerType32Bit) {
+        TBlendParam32 p;
+        p.op = kBlendNormalOver;
+        (void)blendTile32ToTile32(p, layer->grid32, x, y, composite, 0, 0, composite.width, composite.height);
+        layer->grid32.compact();
+    } else {
+        TBlendParam8 p;
+        p.op = kBlendNormalOver;
+        (void)blendTile32ToTile8(p, layer->grid8, x, y, composite, 0, 0, composite.width, composite.height);
+        layer->grid8.compact();
+    }
+    layer->materials().clear();
+    refreshLayer(context.view, layer);
+    return update_flag::NAVI_R | update_flag::CHILD_R | update_flag::LAYER_R;
 }
 
 TUpdateFlags clearThrough(CMangaEvent* controller)

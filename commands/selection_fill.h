@@ -20,6 +20,7 @@
 namespace vemo {
 
 class CMangaEvent;
+class CMangaLayer;
 
 // "Fill (Selected)": the colour (ARGB, its alpha used as given) into the
 // current edit target through the selection: source over at 64 and 32 bits
@@ -45,5 +46,15 @@ TUpdateFlags clearCommand(CMangaEvent* controller);
 // Every shown, unlocked layer whose pixels meet the selection's tile bounds
 // cleared there through clearLayers; nothing without a selection.
 TUpdateFlags clearThrough(CMangaEvent* controller);
+
+// Whether the layer's materials can be drawn into its pixels: a 32- or
+// 8-bit layer that has some. Other depths have no rule here, so their
+// materials are never dropped.
+bool canRasterizeMaterials(const CMangaLayer& layer);
+
+// The current layer's materials drawn into its pixels (source over) and
+// deleted, under one snapshot of the layer with the name. 2592; 0 when
+// refused by canRasterizeMaterials or the record cannot be stored.
+TUpdateFlags rasterizeMaterials(CMangaEvent* controller, const char* name);
 
 } // namespace vemo

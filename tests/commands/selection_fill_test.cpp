@@ -4,6 +4,8 @@
 #include "edit_command_fixture.h"
 
 #include "_manga/layer_mask.h"
+#include "_manga/layer_materials.h"
+#include "image/image32.h"
 #include "blend/pixel_color.h"
 #include "commands/selection_fill.h"
 
@@ -174,6 +176,37 @@ TEST(SelectionFillTest, ClearThroughTakesEveryShownLayerUnderTheSelection)
     EXPECT_EQ(targetValue(b.doc.layer(1), 10, 10), 0);
     EXPECT_NE(targetValue(b.doc.layer(1), 250, 250), 0) << "outside the selection";
     EXPECT_NE(targetValue(b.doc.layer(2), 10, 10), 0) << "locked";
+}
+
+// A dark 20 by 10 picture centred on (50, 60), drawn into the layer's
+// material composite.
+void addFrame(CMangaLayer& l)
+{
+    CImage32 picture(20, 10);
+    picture.fill(0xFF202020u);
+    TMaterialPlacement place;
+    place.setTransform(50, 60, 1, 1, 0);
+    ASSERT_NE(l.materials().addImage(picture, place, true), nullptr);
+}
+
+TEST(SelectionFillTest, MaterialsGoIntoThePixelsOnlyWhereTheyCanBeDrawn)
+{
+    for (int kind : {k32, k8}) {
+        TCommandBench b({{kind, kTopLevel, kCurrent}});
+        addFrame(b.doc.layer(0));
+        ASSERT_TRUE(b.doc.layer(0).materials().composite.hasContent());
+        expectRecordedAndReversible(b, [&] { return rasterizeMaterials(&b.controller, "Merge Material"); },
+                                    {"Merge Material", kUndoLayer}, "merge material");
+        const CMangaLayer& l = b.doc.layer(0);
+        EXPECT_FALSE(l.materials().hasMaterials());
+        EXPECT_TRUE(kind == k32 ? l.grid32.hasContent() : l.grid8.hasContent()) << kind;
+    }
+    for (int kind : {k1, k16, k64}) {
+        TCommandBench b({{kind, kTopLevel, kCurrent}});
+        addFrame(b.doc.layer(0));
+        expectRefused(b, [&] { return rasterizeMaterials(&b.controller, "Merge Material"); }, "no rule");
+        EXPECT_TRUE(b.doc.layer(0).materials().hasMaterials()) << "the materials stay";
+    }
 }
 
 } // namespace

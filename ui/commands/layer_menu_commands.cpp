@@ -61,6 +61,8 @@ TUpdateFlags fillWithForeColour(CMangaEvent* controller)
     return paint ? fillSelection(controller, paint->foreColor()) : 0;
 }
 
+TUpdateFlags mergeMaterials(CMangaEvent* controller) { return rasterizeMaterials(controller, "Merge Material"); }
+
 template <int Kind>
 TUpdateFlags convertTo(CMangaEvent* controller)
 {
@@ -107,6 +109,11 @@ bool canConvert(const CCanvasCore& c)
 {
     const CMangaLayer* layer = current(c);
     return layer && !layer->isMasking() && !layersToConvert(doc(c), Kind).empty();
+}
+bool canRasterize(const CCanvasCore& c)
+{
+    const CMangaLayer* layer = current(c);
+    return layer && canRasterizeMaterials(*layer);
 }
 bool canFill(const CCanvasCore& c) { return isSingleEditableRaster(doc(c)); }
 bool canClear(const CCanvasCore& c) { return currentLayerAcceptsPixelOp(doc(c)); }
@@ -179,7 +186,7 @@ const TLayerMenuRow kRows[] = {
     {nullptr, "menu_LayerMaterial", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
     {"action_LayerMaterialDivide", "menu_LayerMaterial", "Divide...", kMenu, 28, nullptr, false, false, nullptr, never, nullptr},
     {"action_LayerAddKoma", "menu_Layer", "Add Panel Material...", kMenu, 25, "LayerAddKoma", false, false, nullptr, never, nullptr},
-    {"action_LayerRasterizeMaterial", "menu_Layer", "Rasterize Material", kMenu, 26, "LayerRasterMaterial", false, false, nullptr, never, nullptr},
+    {"action_LayerRasterizeMaterial", "menu_Layer", "Rasterize Material", kMenu, 26, "LayerRasterMaterial", false, false, layerRasterizeMaterial, canRasterize, nullptr},
     {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
     {"action_LayerFill", "menu_Layer", "&Fill", kMenu, 5, "LayerFill", false, false, layerFill, canFill, nullptr},
     {"action_LayerClear", "menu_Layer", "Cl&ear", kMenu, 6, "LayerClear", false, false, layerClear, canClear, nullptr},
@@ -276,6 +283,7 @@ uint32_t layerConvert32(CCanvasCore* canvas) { return run<convertTo<kLayerType32
 uint32_t layerConvert8(CCanvasCore* canvas) { return run<convertTo<kLayerType8Bit>>(canvas); }
 uint32_t layerConvert1(CCanvasCore* canvas) { return run<convertTo<kLayerType1Bit>>(canvas); }
 uint32_t layerFill(CCanvasCore* canvas) { return run<fillWithForeColour>(canvas); }
+uint32_t layerRasterizeMaterial(CCanvasCore* canvas) { return run<mergeMaterials>(canvas); }
 uint32_t layerClear(CCanvasCore* canvas) { return run<clearCommand>(canvas); }
 uint32_t layerClearThrough(CCanvasCore* canvas) { return run<clearThrough>(canvas); }
 

@@ -110,5 +110,7 @@ uint32_t layerConvert1(CCanvasCore* canvas);
 uint32_t layerFill(CCanvasCore* canvas);
 uint32_t layerClear(CCanvasCore* canvas);
 uint32_t layerClearThrough(CCanvasCore* canvas);
+// The current layer's materials drawn into its pixels and deleted.
+uint32_t layerRasterizeMaterial(CCanvasCore* canvas);
 
 } // namespace vemo

@@ -4,6 +4,7 @@
 // then redo give back the exact documents, current layer included.
 #include "_manga/canvas_settings.h"
 #include "_manga/layer_mask.h"
+#include "_manga/layer_materials.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
@@ -12,6 +13,7 @@
 #include "canvas/manga_event.h"
 #include "history/doc_compare.h"
 #include "history/undo_history.h"
+#include "image/image32.h"
 #include "ui/app/app_state.h"
 #include "commands/canvas_commands.h"
 #include "ui/commands/edit_commands.h"
@@ -197,6 +199,16 @@ std::vector<RowCase> cases()
              return true;
          }},
         {"action_FilterNegaPosi", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.getPixel(10, 10) == 55; }},
+        {"action_LayerRasterizeMaterial",
+         [](Canvas& c) {
+             c.current(kLayerType8Bit, false);
+             CImage32 picture(6, 6);
+             picture.fill(0xFF000000u);
+             TMaterialPlacement place;
+             place.setTransform(40, 40, 1, 1, 0);
+             ASSERT_NE(cur(c).materials().addImage(picture, place, true), nullptr);
+         },
+         [](Canvas& c) { return !cur(c).materials().hasMaterials() && cur(c).grid8.getPixel(40, 40) == 255; }},
         {"action_SelectAll", on(kLayerType32Bit), [](Canvas& c) { return selected(c, 63, 63) == 255; }},
         {"action_SelectDeselect", onSelected(kLayerType32Bit), [](Canvas& c) { return selected(c, 5, 5) == 0; }},
         {"action_SelectInverse", onSelected(kLayerType32Bit),
