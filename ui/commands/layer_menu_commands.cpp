@@ -8,6 +8,7 @@
 #include "canvas/canvas_thread.h"
 #include "commands/edit_command.h"
 #include "commands/layer_property_commands.h"
+#include "commands/layer_align.h"
 #include "commands/layer_conversion.h"
 #include "commands/selection_fill.h"
 #include "brush/paint_state.h"
@@ -63,6 +64,18 @@ TUpdateFlags fillWithForeColour(CMangaEvent* controller)
 
 TUpdateFlags mergeMaterials(CMangaEvent* controller) { return rasterizeMaterials(controller, "Merge Material"); }
 
+template <int Alignment>
+TUpdateFlags alignTo(CMangaEvent* controller)
+{
+    return alignCommand(controller, Alignment);
+}
+
+template <int Alignment>
+uint32_t layerAlign(CCanvasCore* canvas)
+{
+    return run<alignTo<Alignment>>(canvas);
+}
+
 template <int Kind>
 TUpdateFlags convertTo(CMangaEvent* controller)
 {
@@ -114,6 +127,11 @@ bool canRasterize(const CCanvasCore& c)
 {
     const CMangaLayer* layer = current(c);
     return layer && canRasterizeMaterials(*layer);
+}
+bool canAlign(const CCanvasCore& c)
+{
+    const CMangaLayer* layer = current(c);
+    return layer && doc(c).flaggedCount() < 2 && canAlignLayer(*layer);
 }
 bool canFill(const CCanvasCore& c) { return isSingleEditableRaster(doc(c)); }
 bool canClear(const CCanvasCore& c) { return currentLayerAcceptsPixelOp(doc(c)); }
@@ -198,17 +216,17 @@ const TLayerMenuRow kRows[] = {
     {nullptr, "menu_LayerRotate", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
     {"action_LayerRotateDeg", "menu_LayerRotate", "&Designate Rotate Degree...", kMenu, 14, nullptr, false, false, nullptr, never, nullptr},
     {"menu_LayerMove", "menu_Layer", "&Move", kMenu, 62, nullptr, false, false, nullptr, always, nullptr},
-    {"action_LayerAlign0", "menu_LayerMove", "Top Left", kMenu, 63, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign1", "menu_LayerMove", "Top Center", kMenu, 64, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign2", "menu_LayerMove", "Top Right", kMenu, 65, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerAlign0", "menu_LayerMove", "Top Left", kMenu, 63, nullptr, false, false, layerAlign<0>, canAlign, nullptr},
+    {"action_LayerAlign1", "menu_LayerMove", "Top Center", kMenu, 64, nullptr, false, false, layerAlign<1>, canAlign, nullptr},
+    {"action_LayerAlign2", "menu_LayerMove", "Top Right", kMenu, 65, nullptr, false, false, layerAlign<2>, canAlign, nullptr},
     {nullptr, "menu_LayerMove", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign3", "menu_LayerMove", "Center Left", kMenu, 66, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign4", "menu_LayerMove", "Center", kMenu, 67, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign5", "menu_LayerMove", "Center Right", kMenu, 68, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerAlign3", "menu_LayerMove", "Center Left", kMenu, 66, nullptr, false, false, layerAlign<3>, canAlign, nullptr},
+    {"action_LayerAlign4", "menu_LayerMove", "Center", kMenu, 67, nullptr, false, false, layerAlign<4>, canAlign, nullptr},
+    {"action_LayerAlign5", "menu_LayerMove", "Center Right", kMenu, 68, nullptr, false, false, layerAlign<5>, canAlign, nullptr},
     {nullptr, "menu_LayerMove", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign6", "menu_LayerMove", "Bottom Left", kMenu, 69, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign7", "menu_LayerMove", "Bottom Center", kMenu, 70, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign8", "menu_LayerMove", "Bottom Right", kMenu, 71, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerAlign6", "menu_LayerMove", "Bottom Left", kMenu, 69, nullptr, false, false, layerAlign<6>, canAlign, nullptr},
+    {"action_LayerAlign7", "menu_LayerMove", "Bottom Center", kMenu, 70, nullptr, false, false, layerAlign<7>, canAlign, nullptr},
+    {"action_LayerAlign8", "menu_LayerMove", "Bottom Right", kMenu, 71, nullptr, false, false, layerAlign<8>, canAlign, nullptr},
 };
 
 } // namespace

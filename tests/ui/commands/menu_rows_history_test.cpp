@@ -199,6 +199,15 @@ std::vector<RowCase> cases()
              return true;
          }},
         {"action_FilterNegaPosi", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.getPixel(10, 10) == 55; }},
+        {"action_LayerAlign0", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 0; }},
+        {"action_LayerAlign1", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 24; }},
+        {"action_LayerAlign2", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 48; }},
+        {"action_LayerAlign3", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 0; }},
+        {"action_LayerAlign4", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 24; }},
+        {"action_LayerAlign5", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 48; }},
+        {"action_LayerAlign6", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 0; }},
+        {"action_LayerAlign7", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 24; }},
+        {"action_LayerAlign8", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 48; }},
         {"action_LayerRasterizeMaterial",
          [](Canvas& c) {
              c.current(kLayerType8Bit, false);
