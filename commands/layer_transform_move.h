@@ -1,14 +1,10 @@
 // Moving a layer's content on the canvas from the Layer menu: alignment
-// places the content of the current raster layer against the canvas's
-// edges or centre (one "Align Layer" record of the shift); rotation turns
-// its pixels by an angle about the canvas centre (one "Rotate Layer"
-// snapshot).
-//
-// Alignment 0..8: column = alignment mod 3 (0 left, 1 centre, 2 right), row
-// = alignment div 3 (0 top, 1 middle, 2 bottom). For content w by h on a W
-// by H canvas the target left edge is 0, W/2 - w/2 or W - w, the top edge
-// 0, H/2 - h/2 or H - h, each half an integer division.
+// (commands/layer_align.h) places the content of the current raster layer
+// against the canvas's edges or centre; rotation turns its pixels by an
+// angle about the canvas centre (one "Rotate Layer" snapshot).
 #pragma once
+
+#include "commands/layer_align.h"
 
 #include "core/progress.h"
 #include "core/rect.h"
@@ -21,13 +17,6 @@ namespace vemo {
 
 class CMangaDoc;
 class CMangaEvent;
-
-// Adds the target left edge to x and the target top edge to y.
-void alignOffset(const CMangaDoc& doc, const TRect& content, int& x, int& y, int alignment);
-
-// The current raster layer's content aligned (hidden or locked layers, and
-// other kinds, are left alone). 0 when nothing moved.
-TUpdateFlags alignCommand(CMangaEvent* controller, int alignment);
 
 // The current raster layer's pixels turned by degrees (positive turns +x
 // towards +y, clockwise on the screen) about the canvas centre, nearest
@@ -43,11 +32,5 @@ TUpdateFlags rotateLayerCommand(CMangaEvent* controller, double degrees, int sam
 // side below 1.
 bool layerRotationPreview(const CMangaDoc& doc, int side, std::vector<uint32_t>& pixels,
                           int& width, int& height);
-
-template <int Alignment>
-TUpdateFlags alignCommandAt(CMangaEvent* controller)
-{
-    return alignCommand(controller, Alignment);
-}
 
 } // namespace vemo

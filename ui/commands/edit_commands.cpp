@@ -2,6 +2,9 @@
 
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_thread.h"
+#include "commands/canvas_commands.h"
+#include "commands/clipboard_commands.h"
+#include "ui/commands/layer_menu_commands.h"
 
 namespace vemo {
 
@@ -31,6 +34,38 @@ uint32_t editUndo(CCanvasCore* canvas)
 uint32_t editRedo(CCanvasCore* canvas)
 {
     return historyStep(canvas, &LarkCanvasThread::redo, &CCanvasCore::redo);
+}
+
+uint32_t editCut(CCanvasCore* canvas) { return runMenuCommand<cutSelection>(canvas); }
+
+bool editCopy(CCanvasCore* canvas)
+{
+    uint32_t committed = 0;
+    CMangaEvent* controller = menuCommandController(canvas, committed);
+    return controller && copyCommand(controller);
+}
+
+bool editCopyMerged(CCanvasCore* canvas)
+{
+    uint32_t committed = 0;
+    CMangaEvent* controller = menuCommandController(canvas, committed);
+    return controller && copyMerged(controller);
+}
+
+uint32_t editPaste(CCanvasCore* canvas) { return runMenuCommand<pasteClipboard>(canvas); }
+
+uint32_t editRotate(CCanvasCore* canvas, int kind)
+{
+    uint32_t committed = 0;
+    CMangaEvent* controller = menuCommandController(canvas, committed);
+    return controller ? committed | rotateCanvasCommand(controller, kind, nullptr) : committed;
+}
+
+uint32_t editTrim(CCanvasCore* canvas, bool crop)
+{
+    uint32_t committed = 0;
+    CMangaEvent* controller = menuCommandController(canvas, committed);
+    return controller ? committed | trimToSelection(controller, crop, nullptr) : committed;
 }
 
 } // namespace vemo

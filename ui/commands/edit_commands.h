@@ -12,4 +12,17 @@ class CCanvasCore;
 uint32_t editUndo(CCanvasCore* canvas);
 uint32_t editRedo(CCanvasCore* canvas);
 
+// The clipboard rows: each commits the floating work first and does nothing
+// while a stroke owns the document. Copies return whether the clipboard took
+// the image; cut and paste return the update flags of the change.
+uint32_t editCut(CCanvasCore* canvas);
+bool editCopy(CCanvasCore* canvas);
+bool editCopyMerged(CCanvasCore* canvas);
+uint32_t editPaste(CCanvasCore* canvas);
+
+// The canvas turned (TCanvasTurn of commands/canvas_commands.h) or cut to
+// the selection, the pixels outside dropped with crop.
+uint32_t editRotate(CCanvasCore* canvas, int kind);
+uint32_t editTrim(CCanvasCore* canvas, bool crop);
+
 } // namespace vemo

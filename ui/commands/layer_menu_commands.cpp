@@ -11,6 +11,11 @@
 #include "commands/layer_transform.h"
 #include "commands/layer_transform_move.h"
 #include "ui/dialogs/layer_rotation/dialog_layer_rotate.h"
+#include "commands/layer_align.h"
+#include "commands/layer_conversion.h"
+#include "commands/selection_fill.h"
+#include "brush/paint_state.h"
+#include "canvas/manga_event.h"
 #include "ui/texts/layer_texts.h"
 
 #include <cstring>
@@ -27,23 +32,10 @@ bool strokeOwnsDocument(const CCanvasCore& canvas)
     return canvasHoldsPenEvents(canvas) || canvas.isStroking() || canvas.isPointerDown();
 }
 
-// The controller after the floating paste or transform is committed; null
-// (and nothing committed) while the stroke owns the document.
-CMangaEvent* readyController(CCanvasCore* canvas, uint32_t& committed)
-{
-    committed = 0;
-    if (!canvas || !canvas->document() || strokeOwnsDocument(*canvas))
-        return nullptr;
-    committed = canvas->endFloating(true);
-    return canvas->controller();
-}
-
 template <TUpdateFlags (*Command)(CMangaEvent*)>
 uint32_t run(CCanvasCore* canvas)
 {
-    uint32_t committed = 0;
-    CMangaEvent* controller = readyController(canvas, committed);
-    return controller ? committed | Command(controller) : committed;
+    return runMenuCommand<Command>(canvas);
 }
 
 template <int Kind>
@@ -67,6 +59,32 @@ TUpdateFlags visibleToggle(CMangaEvent* controller)
                                   !c.currentLayer()->isVisible());
 }
 
+TUpdateFlags fillWithForeColour(CMangaEvent* controller)
+{
+    const CPaintState* paint = controller->paintState();
+    return paint ? fillSelection(controller, paint->foreColor()) : 0;
+}
+
+TUpdateFlags mergeMaterials(CMangaEvent* controller) { return rasterizeMaterials(controller, "Merge Material"); }
+
+template <int Alignment>
+TUpdateFlags alignTo(CMangaEvent* controller)
+{
+    return alignCommand(controller, Alignment);
+}
+
+template <int Alignment>
+uint32_t layerAlign(CCanvasCore* canvas)
+{
+    return run<alignTo<Alignment>>(canvas);
+}
+
+template <int Kind>
+TUpdateFlags convertTo(CMangaEvent* controller)
+{
+    return convertLayersCommand(controller, Kind);
+}
+
 const CMangaDoc& doc(const CCanvasCore& canvas)
 {
     return *canvas.document();
@@ -80,10 +98,9 @@ const CMangaLayer* current(const CCanvasCore& canvas)
 bool never(const CCanvasCore&) { return false; }
 bool always(const CCanvasCore&) { return true; }
 bool canAdd(const CCanvasCore& c) { return canAddLayer(doc(c)); }
-bool canDuplicate(const CCanvasCore& c)
-{
-    return doc(c).flaggedCount() <= 1 ? canDuplicateCurrent(doc(c)) : canDuplicateSelected(doc(c));
-}
+// The room test covers a folder with its contents too, which the command
+// duplicates as a whole.
+bool canDuplicate(const CCanvasCore& c) { return canDuplicateSelected(doc(c)); }
 bool canMerge(const CCanvasCore& c) { return canMergeDown(doc(c)); }
 bool canMergeFolder(const CCanvasCore& c) { return canAddToFolder(doc(c)); }
 bool canCombine(const CCanvasCore& c) { return canAddLayer(doc(c)) && doc(c).flaggedCount() > 0; }
@@ -101,6 +118,27 @@ bool isColourLayer(const CCanvasCore& c)
 }
 bool canClip(const CCanvasCore& c) { return canSetClipping(doc(c), doc(c).currentIndexOrNone()); }
 bool hasLayer(const CCanvasCore& c) { return current(c) != nullptr; }
+// Offered only where some selected layer has pixels the kind can redraw; a
+// masking layer keeps its kind.
+template <int Kind>
+bool canConvert(const CCanvasCore& c)
+{
+    const CMangaLayer* layer = current(c);
+    return layer && !layer->isMasking() && !layersToConvert(doc(c), Kind).empty();
+}
+bool canRasterize(const CCanvasCore& c)
+{
+    const CMangaLayer* layer = current(c);
+    return layer && canRasterizeMaterials(*layer);
+}
+bool canAlign(const CCanvasCore& c)
+{
+    const CMangaLayer* layer = current(c);
+    return layer && doc(c).flaggedCount() < 2 && canAlignLayer(*layer);
+}
+bool canFill(const CCanvasCore& c) { return isSingleEditableRaster(doc(c)); }
+bool canClear(const CCanvasCore& c) { return currentLayerAcceptsPixelOp(doc(c)); }
+bool selected(const CCanvasCore& c) { return hasSelection(doc(c)); }
 
 template <bool (CMangaLayer::*Flag)() const>
 bool currentFlag(const CCanvasCore& c)
@@ -157,9 +195,9 @@ const TLayerMenuRow kRows[] = {
     {"action_LayerDraft", "menu_LayerProperty", "Draft", kLayer, kLayerTextDraft, "LayerPropDraft", true, false, layerDraft, hasLayer, currentFlag<&CMangaLayer::isDraft>},
     {"menu_LayerConvert", "menu_Layer", "Conver&t", kMenu, 17, nullptr, false, false, nullptr, always, nullptr},
     {"action_LayerConvert64", "menu_LayerConvert", "Convert to &64 bit Layer", kNone, 0, nullptr, false, true, nullptr, never, nullptr},
-    {"action_LayerConvert32", "menu_LayerConvert", "Convert to Color Layer", kMenu, 18, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerConvert8", "menu_LayerConvert", "Convert to &8 bit Layer", kMenu, 19, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerConvert1", "menu_LayerConvert", "Convert to 1 bit Layer", kMenu, 23, nullptr, false, false, nullptr, never, nullptr},
+    {"action_LayerConvert32", "menu_LayerConvert", "Convert to Color Layer", kMenu, 18, nullptr, false, false, layerConvert32, canConvert<kLayerType32Bit>, nullptr},
+    {"action_LayerConvert8", "menu_LayerConvert", "Convert to &8 bit Layer", kMenu, 19, nullptr, false, false, layerConvert8, canConvert<kLayerType8Bit>, nullptr},
+    {"action_LayerConvert1", "menu_LayerConvert", "Convert to 1 bit Layer", kMenu, 23, nullptr, false, false, layerConvert1, canConvert<kLayerType1Bit>, nullptr},
     {nullptr, "menu_LayerConvert", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
     {"action_LayerConvertMask", "menu_LayerConvert", "&Mask Layer", kMenu, 50, nullptr, true, false, layerConvertMask, isEightBit, isMaskingKind<kMaskingMask>},
     {"action_LayerConvertStencil", "menu_LayerConvert", "&Stencil Layer", kMenu, 51, nullptr, true, false, layerConvertStencil, isEightBit, isMaskingKind<kMaskingStencil>},
@@ -169,11 +207,11 @@ const TLayerMenuRow kRows[] = {
     {nullptr, "menu_LayerMaterial", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
     {"action_LayerMaterialDivide", "menu_LayerMaterial", "Divide...", kMenu, 28, nullptr, false, false, nullptr, never, nullptr},
     {"action_LayerAddKoma", "menu_Layer", "Add Panel Material...", kMenu, 25, "LayerAddKoma", false, false, nullptr, never, nullptr},
-    {"action_LayerRasterizeMaterial", "menu_Layer", "Rasterize Material", kMenu, 26, "LayerRasterMaterial", false, false, nullptr, never, nullptr},
+    {"action_LayerRasterizeMaterial", "menu_Layer", "Rasterize Material", kMenu, 26, "LayerRasterMaterial", false, false, layerRasterizeMaterial, canRasterize, nullptr},
     {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerFill", "menu_Layer", "&Fill", kMenu, 5, "LayerFill", false, false, nullptr, never, nullptr},
-    {"action_LayerClear", "menu_Layer", "Cl&ear", kMenu, 6, "LayerClear", false, false, nullptr, never, nullptr},
-    {"action_LayerClearThrough", "menu_Layer", "Cl&ear Through", kMenu, 72, "LayerClearThrough", false, false, nullptr, never, nullptr},
+    {"action_LayerFill", "menu_Layer", "&Fill", kMenu, 5, "LayerFill", false, false, layerFill, canFill, nullptr},
+    {"action_LayerClear", "menu_Layer", "Cl&ear", kMenu, 6, "LayerClear", false, false, layerClear, canClear, nullptr},
+    {"action_LayerClearThrough", "menu_Layer", "Cl&ear Through", kMenu, 72, "LayerClearThrough", false, false, layerClearThrough, selected, nullptr},
     {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
     {"menu_LayerRotate", "menu_Layer", "&Rotate", kMenu, 7, nullptr, false, false, nullptr, always, nullptr},
     {"action_LayerVertically", "menu_LayerRotate", "Flip &Vertically", kMenu, 8, "LayerVertically", false, false, run<flipLayerVertical>, hasLayer, nullptr},
@@ -181,20 +219,29 @@ const TLayerMenuRow kRows[] = {
     {nullptr, "menu_LayerRotate", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
     {"action_LayerRotateDeg", "menu_LayerRotate", "&Designate Rotate Degree...", kMenu, 14, nullptr, false, false, layerRotateFromMenu, hasLayer, nullptr},
     {"menu_LayerMove", "menu_Layer", "&Move", kMenu, 62, nullptr, false, false, nullptr, always, nullptr},
-    {"action_LayerAlign0", "menu_LayerMove", "Top Left", kMenu, 63, nullptr, false, false, run<alignCommandAt<0>>, hasLayer, nullptr},
-    {"action_LayerAlign1", "menu_LayerMove", "Top Center", kMenu, 64, nullptr, false, false, run<alignCommandAt<1>>, hasLayer, nullptr},
-    {"action_LayerAlign2", "menu_LayerMove", "Top Right", kMenu, 65, nullptr, false, false, run<alignCommandAt<2>>, hasLayer, nullptr},
+    {"action_LayerAlign0", "menu_LayerMove", "Top Left", kMenu, 63, nullptr, false, false, layerAlign<0>, canAlign, nullptr},
+    {"action_LayerAlign1", "menu_LayerMove", "Top Center", kMenu, 64, nullptr, false, false, layerAlign<1>, canAlign, nullptr},
+    {"action_LayerAlign2", "menu_LayerMove", "Top Right", kMenu, 65, nullptr, false, false, layerAlign<2>, canAlign, nullptr},
     {nullptr, "menu_LayerMove", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign3", "menu_LayerMove", "Center Left", kMenu, 66, nullptr, false, false, run<alignCommandAt<3>>, hasLayer, nullptr},
-    {"action_LayerAlign4", "menu_LayerMove", "Center", kMenu, 67, nullptr, false, false, run<alignCommandAt<4>>, hasLayer, nullptr},
-    {"action_LayerAlign5", "menu_LayerMove", "Center Right", kMenu, 68, nullptr, false, false, run<alignCommandAt<5>>, hasLayer, nullptr},
+    {"action_LayerAlign3", "menu_LayerMove", "Center Left", kMenu, 66, nullptr, false, false, layerAlign<3>, canAlign, nullptr},
+    {"action_LayerAlign4", "menu_LayerMove", "Center", kMenu, 67, nullptr, false, false, layerAlign<4>, canAlign, nullptr},
+    {"action_LayerAlign5", "menu_LayerMove", "Center Right", kMenu, 68, nullptr, false, false, layerAlign<5>, canAlign, nullptr},
     {nullptr, "menu_LayerMove", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign6", "menu_LayerMove", "Bottom Left", kMenu, 69, nullptr, false, false, run<alignCommandAt<6>>, hasLayer, nullptr},
-    {"action_LayerAlign7", "menu_LayerMove", "Bottom Center", kMenu, 70, nullptr, false, false, run<alignCommandAt<7>>, hasLayer, nullptr},
-    {"action_LayerAlign8", "menu_LayerMove", "Bottom Right", kMenu, 71, nullptr, false, false, run<alignCommandAt<8>>, hasLayer, nullptr},
+    {"action_LayerAlign6", "menu_LayerMove", "Bottom Left", kMenu, 69, nullptr, false, false, layerAlign<6>, canAlign, nullptr},
+    {"action_LayerAlign7", "menu_LayerMove", "Bottom Center", kMenu, 70, nullptr, false, false, layerAlign<7>, canAlign, nullptr},
+    {"action_LayerAlign8", "menu_LayerMove", "Bottom Right", kMenu, 71, nullptr, false, false, layerAlign<8>, canAlign, nullptr},
 };
 
 } // namespace
+
+CMangaEvent* menuCommandController(CCanvasCore* canvas, uint32_t& committed)
+{
+    committed = 0;
+    if (!canvas || !canvas->document() || strokeOwnsDocument(*canvas))
+        return nullptr;
+    committed = canvas->endFloating(true);
+    return canvas->controller();
+}
 
 bool canvasHoldsPenEvents(const CCanvasCore& canvas)
 {
@@ -242,7 +289,7 @@ uint32_t layerRemove(CCanvasCore* canvas) { return run<deleteLayersCommand>(canv
 uint32_t layerMergeAll(CCanvasCore* canvas, const TMergeAllOptions& options)
 {
     uint32_t committed = 0;
-    CMangaEvent* controller = readyController(canvas, committed);
+    CMangaEvent* controller = menuCommandController(canvas, committed);
     return controller ? committed | mergeAllWithOptions(controller, options) : committed;
 }
 
@@ -253,5 +300,12 @@ uint32_t layerLock(CCanvasCore* canvas) { return run<toggleLockCommand>(canvas);
 uint32_t layerDraft(CCanvasCore* canvas) { return run<toggleDraftCommand>(canvas); }
 uint32_t layerConvertMask(CCanvasCore* canvas) { return run<maskingKind<kMaskingMask>>(canvas); }
 uint32_t layerConvertStencil(CCanvasCore* canvas) { return run<maskingKind<kMaskingStencil>>(canvas); }
+uint32_t layerConvert32(CCanvasCore* canvas) { return run<convertTo<kLayerType32Bit>>(canvas); }
+uint32_t layerConvert8(CCanvasCore* canvas) { return run<convertTo<kLayerType8Bit>>(canvas); }
+uint32_t layerConvert1(CCanvasCore* canvas) { return run<convertTo<kLayerType1Bit>>(canvas); }
+uint32_t layerFill(CCanvasCore* canvas) { return run<fillWithForeColour>(canvas); }
+uint32_t layerRasterizeMaterial(CCanvasCore* canvas) { return run<mergeMaterials>(canvas); }
+uint32_t layerClear(CCanvasCore* canvas) { return run<clearCommand>(canvas); }
+uint32_t layerClearThrough(CCanvasCore* canvas) { return run<clearThrough>(canvas); }
 
 } // namespace vemo

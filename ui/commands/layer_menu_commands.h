@@ -18,11 +18,13 @@
 namespace vemo {
 
 class CCanvasCore;
+class CMangaEvent;
 
 enum TLayerMenuTextTable : int {
     kLayerMenuTextNone = 0, // the English text in every language
     kLayerMenuTextMenu = 1, // menuLayerTexts
     kLayerMenuTextLayer = 2, // layerTexts (the Property rows)
+    kLayerMenuTextSelect = 3, // menuSelectTexts
 };
 
 struct TLayerMenuRow {
@@ -61,6 +63,21 @@ TLayerMenuRowState layerMenuRowState(const TLayerMenuRow& row, const CCanvasCore
 // the document until they are drawn.
 bool canvasHoldsPenEvents(const CCanvasCore& canvas);
 
+// The canvas's controller once its floating paste or transform is committed
+// (committed holds that commit's update flags); null, with nothing
+// committed, without a document or while a stroke owns the document.
+CMangaEvent* menuCommandController(CCanvasCore* canvas, uint32_t& committed);
+
+// A menu command: the engine command on the ready controller, its flags
+// joined to those of the commit.
+template <uint32_t (*Command)(CMangaEvent*)>
+uint32_t runMenuCommand(CCanvasCore* canvas)
+{
+    uint32_t committed = 0;
+    CMangaEvent* controller = menuCommandController(canvas, committed);
+    return controller ? committed | Command(controller) : committed;
+}
+
 // ---- The rows' commands
 
 uint32_t layerAdd32(CCanvasCore* canvas);
@@ -83,5 +100,17 @@ uint32_t layerLock(CCanvasCore* canvas);
 uint32_t layerDraft(CCanvasCore* canvas);
 uint32_t layerConvertMask(CCanvasCore* canvas);
 uint32_t layerConvertStencil(CCanvasCore* canvas);
+// The selected layers with pixels of another kind rewritten as colour,
+// 8-bit or 1-bit layers.
+uint32_t layerConvert32(CCanvasCore* canvas);
+uint32_t layerConvert8(CCanvasCore* canvas);
+uint32_t layerConvert1(CCanvasCore* canvas);
+// The selection filled with the foreground colour (opaque), cleared on the
+// current or selected layers, cleared through every shown layer under it.
+uint32_t layerFill(CCanvasCore* canvas);
+uint32_t layerClear(CCanvasCore* canvas);
+uint32_t layerClearThrough(CCanvasCore* canvas);
+// The current layer's materials drawn into its pixels and deleted.
+uint32_t layerRasterizeMaterial(CCanvasCore* canvas);
 
 } // namespace vemo

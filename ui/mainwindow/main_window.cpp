@@ -1,6 +1,8 @@
 #include "ui/mainwindow/main_window.h"
 
+#include "commands/canvas_commands.h"
 #include "commands/program_defaults.h"
+#include "history/update_flags.h"
 #include "core/ui_language.h"
 #include "core/ui_utils.h"
 #include "ui/app/app_state.h"
@@ -28,6 +30,8 @@
 #include "ui/mainwindow/window_layout.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/language_setting.h"
+#include "ui/texts/message_box.h"
+#include "ui/texts/save_message_texts.h"
 #include "ui/texts/qt_translation.h"
 
 #include <QtCore/QCoreApplication>
@@ -414,14 +418,64 @@ void MainWindow::onFileMRUFolder6() {}
 void MainWindow::onFileMRUFolder7() {}
 void MainWindow::onFileLapseBegin() {}
 void MainWindow::onFileLapseEnd() {}
-void MainWindow::onEditCut() {}
-void MainWindow::onEditCopy() {}
-void MainWindow::onEditCopyMerged() {}
-void MainWindow::onEditPaste() {}
-void MainWindow::onEditTrimming() {}
-void MainWindow::onEditRotateLeft() {}
-void MainWindow::onEditRotateRight() {}
-void MainWindow::onEditMirror() {}
+namespace {
+
+// The clipboard rows refuse while the canvas is busy; the Edit menu's states
+// follow what the clipboard now holds.
+void runClipboardEdit(MainWindow& window, uint32_t (*command)(vemo::CCanvasCore*))
+{
+    if (window.isMenuForbidden())
+        return;
+    if (const uint32_t flags = command(window.currentCanvasCore()))
+        window.mangaUpdate(flags);
+    window.refreshEditMenu();
+}
+
+void runClipboardCopy(MainWindow& window, bool (*command)(vemo::CCanvasCore*))
+{
+    if (!window.isMenuForbidden() && command(window.currentCanvasCore()))
+        window.refreshEditMenu();
+}
+
+} // namespace
+
+void MainWindow::onEditCut() { runClipboardEdit(*this, vemo::editCut); }
+void MainWindow::onEditCopy() { runClipboardCopy(*this, vemo::editCopy); }
+void MainWindow::onEditCopyMerged() { runClipboardCopy(*this, vemo::editCopyMerged); }
+void MainWindow::onEditPaste() { runClipboardEdit(*this, vemo::editPaste); }
+
+// The trim asks first whether what falls outside goes: Yes drops it, No
+// keeps it beyond the edge, Cancel does nothing.
+void MainWindow::onEditTrimming()
+{
+    if (isMenuForbidden() || !currentCanvasCore())
+        return;
+    const QMessageBox::StandardButton answer =
+        vemo::execMessageBox(this, QMessageBox::Question, vemo::saveMessageTexts(vemo::kSaveMessageDeleteCropped),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel)
+        return;
+    if (const uint32_t flags = vemo::editTrim(currentCanvasCore(), answer == QMessageBox::Yes))
+        mangaUpdate(flags | vemo::update_flag::CHILD_SCROLL);
+}
+
+namespace {
+
+// The canvas changes size with a quarter turn: the view lays itself out
+// again.
+void turnCanvas(MainWindow& window, int kind)
+{
+    if (window.isMenuForbidden())
+        return;
+    if (const uint32_t flags = vemo::editRotate(window.currentCanvasCore(), kind))
+        window.mangaUpdate(flags | vemo::update_flag::CHILD_SCROLL);
+}
+
+} // namespace
+
+void MainWindow::onEditRotateLeft() { turnCanvas(*this, vemo::kTurnLeft); }
+void MainWindow::onEditRotateRight() { turnCanvas(*this, vemo::kTurnRight); }
+void MainWindow::onEditMirror() { turnCanvas(*this, vemo::kTurnMirror); }
 
 // Undo and redo first settle a transform in progress, then run on the
 // current canvas window, which repaints and refreshes itself.

@@ -1,9 +1,18 @@
 #include "ui/mainwindow/main_window_docks.h"
 
+#include "_manga/canvas_settings.h"
 #include "brush/paint_state.h"
 #include "core/ui_language.h"
+#include "history/update_flags.h"
 #include "ui/app/app_state.h"
 #include "ui/commands/layer_menu_commands.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/commands/filter_menu_commands.h"
+#include "ui/commands/select_menu_commands.h"
+#include "ui/dialogs/filters/dialog_filter_gauss.h"
+#include "ui/dialogs/filters/filter_dialog_host.h"
+#include "ui/dialogs/layer_merge/dialog_layer_merge.h"
+#include "ui/dialogs/selection/dialog_selection_amounts.h"
 #include "ui/mainwindow/command_guards.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/panels/brushes/brush_list_data.h"
@@ -11,6 +20,7 @@
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/layers/layer_panel.h"
+#include "ui/texts/general_texts.h"
 #include "ui/texts/layer_menu_texts.h"
 #include "ui/texts/layer_texts.h"
 #include "ui/texts/menu_texts.h"
@@ -25,6 +35,9 @@
 namespace {
 
 constexpr int kLayerMenuTitleId = 0;
+constexpr int kFilterMenuTitleId = 32;
+constexpr int kGeneralTextExpand = 60;
+constexpr int kGeneralTextContract = 61;
 // The Window menu's rows that show and hide the docks name them too.
 constexpr int kWindowTextBrush = 6;
 constexpr int kWindowTextLayer = 8;
@@ -43,6 +56,8 @@ QString rowText(const vemo::TLayerMenuRow& row)
         return vemo::menuLayerTexts(row.textId);
     if (row.textTable == vemo::kLayerMenuTextLayer && !english)
         return vemo::layerTexts(row.textId);
+    if (row.textTable == vemo::kLayerMenuTextSelect && !english)
+        return vemo::menuSelectTexts(row.textId);
     return QString::fromUtf8(row.english);
 }
 
@@ -50,6 +65,26 @@ QString layerMenuTitle()
 {
     return vemo::UiLanguage::instance()->language() == 0 ? QStringLiteral("&Layer")
                                                          : vemo::menuLayerTexts(kLayerMenuTitleId);
+}
+
+QString filterMenuTitle()
+{
+    return vemo::UiLanguage::instance()->language() == 0 ? QStringLiteral("Filte&r")
+                                                         : vemo::menuLayerTexts(kFilterMenuTitleId);
+}
+
+QString selectMenuTitle()
+{
+    return vemo::UiLanguage::instance()->language() == 0 ? QStringLiteral("&Select")
+                                                         : vemo::menuSelectTexts(0);
+}
+
+void applyRowState(QAction* action, const vemo::TLayerMenuRowState& state)
+{
+    action->setEnabled(state.enabled);
+    if (action->isCheckable())
+        action->setChecked(state.checked);
+    action->setVisible(state.visible);
 }
 
 } // namespace
@@ -60,6 +95,8 @@ MainWindowDocks::MainWindowDocks(MainWindow& window)
     buildLayerDock();
     buildBrushDock();
     buildLayerMenu();
+    buildFilterMenu();
+    buildSelectMenu();
 }
 
 MainWindowDocks::~MainWindowDocks()
@@ -121,24 +158,23 @@ bool MainWindowDocks::saveBrushLists() const
     return brushes && erasers;
 }
 
-void MainWindowDocks::buildLayerMenu()
+QMenu* MainWindowDocks::buildRowMenu(const QString& name, const QString& title, const QString& after,
+                                     const vemo::TLayerMenuRow* rows, std::size_t count, RowList& built)
 {
     QMenuBar* bar = m_window.menuBar();
-    m_layerMenu = new QMenu(layerMenuTitle(), bar);
-    m_layerMenu->setObjectName(QStringLiteral("menu_Layer"));
-    // The menu goes right after Edit, before whatever menus follow it.
+    auto* top = new QMenu(title, bar);
+    top->setObjectName(name);
     QAction* before = nullptr;
     const QList<QAction*> menus = bar->actions();
     for (int i = 0; i < menus.size(); ++i)
-        if (menus[i]->menu() && menus[i]->menu()->objectName() == QLatin1String("menu_Edit") && i + 1 < menus.size())
+        if (menus[i]->menu() && menus[i]->menu()->objectName() == after && i + 1 < menus.size())
             before = menus[i + 1];
-    bar->insertMenu(before, m_layerMenu);
+    bar->insertMenu(before, top);
 
-    QHash<QString, QMenu*> menusByName{{m_layerMenu->objectName(), m_layerMenu}};
-    const vemo::TLayerMenuRow* rows = vemo::layerMenuRows();
-    for (std::size_t i = 0; i < vemo::layerMenuRowCount(); ++i) {
+    QHash<QString, QMenu*> menusByName{{name, top}};
+    for (std::size_t i = 0; i < count; ++i) {
         const vemo::TLayerMenuRow& row = rows[i];
-        QMenu* menu = menusByName.value(QString::fromLatin1(row.menu), m_layerMenu);
+        QMenu* menu = menusByName.value(QString::fromLatin1(row.menu), top);
         if (!row.id) {
             menu->addSeparator();
             continue;
@@ -154,23 +190,151 @@ void MainWindowDocks::buildLayerMenu()
             action = menu->addAction(rowText(row));
             action->setObjectName(id);
             action->setCheckable(row.checkable);
-            QObject::connect(action, &QAction::triggered, m_layerMenu, [this, &row] { runLayerRow(row); });
+            QObject::connect(action, &QAction::triggered, top, [this, &row] { runLayerRow(row); });
         }
-        m_layerRows.emplace_back(action, &row);
+        built.emplace_back(action, &row);
     }
+    return top;
+}
+
+void MainWindowDocks::buildLayerMenu()
+{
+    // The Layer menu goes right after Edit, the Select menu after it.
+    m_layerMenu = buildRowMenu(QStringLiteral("menu_Layer"), layerMenuTitle(), QStringLiteral("menu_Edit"),
+                               vemo::layerMenuRows(), vemo::layerMenuRowCount(), m_layerRows);
     QObject::connect(m_layerMenu, &QMenu::aboutToShow, m_layerMenu, [this] { refreshLayerMenu(); });
+    for (const auto& [action, row] : m_layerRows)
+        if (action->objectName() == QLatin1String("action_LayerMergeAll"))
+            QObject::connect(action, &QAction::triggered, m_layerMenu, [this] { runMergeAllDialog(); });
+}
+
+// The options asked, then the merge under the wait cursor.
+void MainWindowDocks::runMergeAllDialog()
+{
+    if (m_window.isMenuForbidden() || !m_window.currentCanvasCore())
+        return;
+    DialogLayerMerge dialog;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (const uint32_t flags = vemo::layerMergeAll(m_window.currentCanvasCore(), dialog.options()))
+        m_window.mangaUpdate(flags);
+}
+
+void MainWindowDocks::buildFilterMenu()
+{
+    m_filterMenu = buildRowMenu(QStringLiteral("menu_Filter"), filterMenuTitle(), QStringLiteral("menu_Layer"),
+                                vemo::filterMenuRows(), vemo::filterMenuRowCount(), m_filterRows);
+    QObject::connect(m_filterMenu, &QMenu::aboutToShow, m_filterMenu, [this] { refreshFilterMenu(); });
+    for (const auto& [action, row] : m_filterRows)
+        if (vemo::isFilterDialogRow(*row))
+            QObject::connect(action, &QAction::triggered, m_filterMenu, [this] { runGaussDialog(); });
+}
+
+// The dialog previews on the current canvas while it is open; OK applies the
+// blur as one record, and the preview ends either way.
+void MainWindowDocks::runGaussDialog()
+{
+    if (m_window.isMenuForbidden() || !m_window.currentCanvasCore())
+        return;
+    m_window.endFloating();
+    vemo::TFilterDialogHost host;
+    MainWindow& window = m_window;
+    host.currentCore = [&window](vemo::TFilterCore& core) {
+        return vemo::filterCoreOf(window.currentCanvasCore(), core);
+    };
+    host.requestRepaint = [&window] { window.mangaUpdate(vemo::update_flag::CHILD); };
+    vemo::TFilterCore core;
+    if (!host.currentCore(core))
+        return;
+    vemo::beginFilterPreview(core);
+    const bool applied = [&] {
+        vemo::DialogFilterGauss dialog(host, m_window.currentCanvas());
+        return dialog.exec() == QDialog::Accepted;
+    }();
+    if (host.currentCore(core))
+        vemo::endFilterPreview(core);
+    m_window.mangaUpdate(applied ? vemo::update_flag::LAYER | vemo::update_flag::NAVI | vemo::update_flag::CHILD
+                                 : vemo::update_flag::CHILD);
+}
+
+void MainWindowDocks::refreshFilterMenu()
+{
+    const vemo::CCanvasCore* canvas = m_window.currentCanvasCore();
+    for (const auto& [action, row] : m_filterRows)
+        applyRowState(action, vemo::filterMenuRowState(*row, canvas));
+}
+
+void MainWindowDocks::buildSelectMenu()
+{
+    m_selectMenu = buildRowMenu(QStringLiteral("menu_Select"), selectMenuTitle(), QStringLiteral("menu_Filter"),
+                                vemo::selectMenuRows(), vemo::selectMenuRowCount(), m_selectRows);
+    QObject::connect(m_selectMenu, &QMenu::aboutToShow, m_selectMenu, [this] { refreshSelectMenu(); });
+    // The highlight needs no document: its tick sets the display mode, and
+    // the current canvas shows it at once.
+    for (const auto& [action, row] : m_selectRows) {
+        const QString id = action->objectName();
+        if (id == QLatin1String("action_SelectExpand") || id == QLatin1String("action_SelectContract")) {
+            const bool grow = id == QLatin1String("action_SelectExpand");
+            QObject::connect(action, &QAction::triggered, m_selectMenu, [this, grow] { runExpandDialog(grow); });
+        } else if (id == QLatin1String("action_SelectBorder")) {
+            QObject::connect(action, &QAction::triggered, m_selectMenu, [this] { runBorderDialog(); });
+        }
+    }
+    for (const auto& [action, row] : m_selectRows)
+        if (row->checkable)
+            QObject::connect(action, &QAction::triggered, m_selectMenu, [this](bool checked) {
+                vemo::CCanvasSettings* settings = AppState::instance()->canvasSettings();
+                if (settings)
+                    vemo::selectMenuHighlight(*settings, checked);
+                m_window.mangaUpdate(vemo::update_flag::CHILD);
+            });
+}
+
+// The dialog's amount grows or shrinks the current canvas's selection; a
+// transform in progress is put back first.
+void MainWindowDocks::runExpandDialog(bool grow)
+{
+    m_window.cancelPendingTransform();
+    if (m_window.isMenuForbidden() || !m_window.currentCanvasCore())
+        return;
+    DialogExpand dialog;
+    dialog.setWindowTitle(vemo::generalTexts(grow ? kGeneralTextExpand : kGeneralTextContract));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    vemo::CCanvasCore* canvas = m_window.currentCanvasCore();
+    const uint32_t flags = grow ? vemo::selectMenuExpand(canvas, dialog.amount(), dialog.roundCorner())
+                                : vemo::selectMenuContract(canvas, dialog.amount(), dialog.roundCorner());
+    if (flags)
+        m_window.mangaUpdate(flags);
+}
+
+void MainWindowDocks::runBorderDialog()
+{
+    if (m_window.isMenuForbidden() || !m_window.currentCanvasCore())
+        return;
+    DialogBorder dialog;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const uint32_t flags = vemo::selectMenuBorder(m_window.currentCanvasCore(), dialog.position(),
+                                                  dialog.borderWidth(), dialog.roundCorner());
+    DialogBorder::rememberValues(dialog.position(), dialog.borderWidth(), dialog.roundCorner());
+    if (flags)
+        m_window.mangaUpdate(flags);
 }
 
 void MainWindowDocks::refreshLayerMenu()
 {
     const vemo::CCanvasCore* canvas = m_window.currentCanvasCore();
-    for (const auto& [action, row] : m_layerRows) {
-        const vemo::TLayerMenuRowState state = vemo::layerMenuRowState(*row, canvas);
-        action->setEnabled(state.enabled);
-        if (action->isCheckable())
-            action->setChecked(state.checked);
-        action->setVisible(state.visible);
-    }
+    for (const auto& [action, row] : m_layerRows)
+        applyRowState(action, vemo::layerMenuRowState(*row, canvas));
+}
+
+void MainWindowDocks::refreshSelectMenu()
+{
+    const vemo::CCanvasCore* canvas = m_window.currentCanvasCore();
+    const vemo::CCanvasSettings* settings = AppState::instance()->canvasSettings();
+    for (const auto& [action, row] : m_selectRows)
+        applyRowState(action, vemo::selectMenuRowState(*row, canvas, settings));
 }
 
 void MainWindowDocks::runLayerRow(const vemo::TLayerMenuRow& row)

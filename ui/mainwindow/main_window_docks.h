@@ -33,6 +33,8 @@ public:
     vemo::LayerPanel* layerPanel() const { return m_layerPanel; }
     QDockWidget* layerDock() const { return m_layerDock; }
     QMenu* layerMenu() const { return m_layerMenu; }
+    QMenu* selectMenu() const { return m_selectMenu; }
+    QMenu* filterMenu() const { return m_filterMenu; }
     WidgetBrush* brushPanel() const { return m_brushPanel; }
     QDockWidget* brushDock() const { return m_brushDock; }
     CBrushListData& brushes() { return *m_brushes; }
@@ -45,18 +47,37 @@ public:
     // Every Layer menu row's state from the current canvas, as the menu
     // shows it when it opens.
     void refreshLayerMenu();
+    // The same for the Select and Filter menus.
+    void refreshSelectMenu();
+    void refreshFilterMenu();
 
 private:
     void buildLayerDock();
     void buildBrushDock();
     void buildLayerMenu();
+    void buildSelectMenu();
+    void buildFilterMenu();
+    void runGaussDialog();
+    using RowList = std::vector<std::pair<QAction*, const vemo::TLayerMenuRow*>>;
+    // A menu of the bar, right after the menu named after, holding the rows
+    // (their submenus made as the rows name them); each action row runs
+    // runRow when triggered.
+    QMenu* buildRowMenu(const QString& name, const QString& title, const QString& after,
+                        const vemo::TLayerMenuRow* rows, std::size_t count, RowList& built);
     void runLayerRow(const vemo::TLayerMenuRow& row);
+    void runExpandDialog(bool grow);
+    void runBorderDialog();
+    void runMergeAllDialog();
 
     MainWindow& m_window;
     vemo::LayerPanel* m_layerPanel = nullptr;
     QDockWidget* m_layerDock = nullptr;
     QMenu* m_layerMenu = nullptr;
-    std::vector<std::pair<QAction*, const vemo::TLayerMenuRow*>> m_layerRows;
+    RowList m_layerRows;
+    QMenu* m_filterMenu = nullptr;
+    RowList m_filterRows;
+    QMenu* m_selectMenu = nullptr;
+    RowList m_selectRows;
     std::unique_ptr<CBrushListData> m_brushes;
     std::unique_ptr<CBrushListData> m_erasers;
     WidgetBrush* m_brushPanel = nullptr;

@@ -19,6 +19,7 @@ namespace vemo {
 enum TSaveMessageId : int {
     kSaveMessageSaveBeforeClose = 0,
     kSaveMessageSaveFailed = 3,
+    kSaveMessageDeleteCropped = 10, // the trim's question
     kSaveMessageLayerDataMissing = 11,
     kSaveMessageFrames = 23,
     kSaveMessageSeconds = 24,

@@ -1,0 +1,352 @@
+#include "commands/clipboard_commands.h"
+
+#include "_manga/canvas_settings.h"
+#include "_manga/layer_mask.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
+#include "blend/blend_op.h"
+#include "blend/blend_param.h"
+#include "canvas/manga_event.h"
+#include "commands/edit_command.h"
+#include "formats/clipboard_image.h"
+#include "history/undo_history.h"
+#include "image/region_blend.h"
+#include "render/layer_compositor.h"
+
+#include <algorithm>
+
+namespace vemo {
+
+namespace {
+
+constexpr TUpdateFlags kCutFlags = 289;
+constexpr TUpdateFlags kPasteFlags = 2464;
+
+const CImageTile8* selectionCoverage(const CMangaDoc& doc)
+{
+    const CMangaSelect* selection = doc.currentSelection();
+    return selection && selection->mask.hasContent() ? &selection->mask : nullptr;
+}
+
+template <class Grid, class Param>
+using TTileBlend = bool (*)(Param&, Grid&, int, int, const Grid&, int, int, int, int, const TBlendCutMaskList*);
+template <class Grid, class Param>
+using TCoverageBlend = bool (*)(Param&, Grid&, int, int, const CImageTile8&, int, int, int, int,
+                                const TBlendCutMaskList*);
+
+// How one depth is taken: the op that copies the grid and the op that cuts
+// the copy to the coverage (keeping only what is selected).
+template <class Grid, class Param>
+struct TCutRule {
+    TTileBlend<Grid, Param> copy;
+    int copyOp;
+    TCoverageBlend<Grid, Param> shape;
+    int shapeOp;
+};
+
+// The grid placed at (ox, oy) in canvas pixels, cut to the bounds of the
+// coverage (at the canvas origin) and through it to the selection's shape.
+// Without coverage the grid is taken whole, from its first used pixel when
+// it lies partly off the canvas's top or left.
+template <class Grid, class Param>
+bool cutGrid(const TCutRule<Grid, Param>& rule, const Grid& grid, int ox, int oy,
+             const CImageTile8* coverage, Grid& out, int& atX, int& atY)
+{
+    Param copy;
+    copy.op = TBlendOp(rule.copyOp);
+    if (!coverage) {
+        const TRect c = ox < 0 || oy < 0 ? grid.contentBounds() : TRect();
+        if (!out.resize(grid.width - c.x, grid.height - c.y))
+            return false;
+        (void)rule.copy(copy, out, -c.x, -c.y, grid, 0, 0, grid.width, grid.height, nullptr);
+        atX = atY = 0;
+        return true;
+    }
+    const TRect b = coverage->contentBounds();
+    if (!out.resize(b.width, b.height))
+        return false;
+    (void)rule.copy(copy, out, ox - b.x, oy - b.y, grid, 0, 0, grid.width, grid.height, nullptr);
+    Param shape;
+    shape.op = TBlendOp(rule.shapeOp);
+    (void)rule.shape(shape, out, -b.x, -b.y, *coverage, 0, 0, coverage->width, coverage->height, nullptr);
+    atX = b.x;
+    atY = b.y;
+    return true;
+}
+
+// Colour keeps its alpha reduced outside the coverage; grey values and bits
+// keep what lies under it.
+const TCutRule<CImageTile32, TBlendParam32> kCutColour{blendTile32ToTile32, kBlendCopy,
+                                                       blendTile8ToTile32, kBlendEraseOutside};
+const TCutRule<CImageTile8, TBlendParam8> kCutGrey{blendTile8ToTile8, kBlendCopy, blendTile8ToTile8,
+                                                   kBlendIntersect};
+const TCutRule<CImageTile1, TBlendParam8> kCutBits{blendTile1ToTile1, kBlendOr, blendTile8ToTile1,
+                                                   kBlendIntersect};
+
+// The 16-bit mask as 8-bit grey, its high byte.
+bool maskAsGrey(const CImageTile16& mask, CImageTile8& grey)
+{
+    if (!grey.resize(mask.width, mask.height))
+        return false;
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+            if (const uint16_t v = mask.getPixel(x, y))
+                grey.setPixel(x, y, uint8_t(v >> 8));
+    grey.compact();
+    return true;
+}
+
+bool flatten(CMangaDoc& doc, const TRenderOptions& options, CImageTile32& image)
+{
+    CLayerCompositor* compositor = doc.compositor();
+    if (!compositor || !image.resize(doc.width(), doc.height()))
+        return false;
+    compositor->setDocument(&doc);
+    return compositor->flattenToTiles(image, options);
+}
+
+bool composedCopy(CMangaDoc& doc, const CImageTile32& composed, TCopiedImage& copied)
+{
+    copied.depth = 32;
+    return cutGrid(kCutColour, composed, 0, 0, selectionCoverage(doc), copied.image32, copied.x, copied.y);
+}
+
+void rememberCopy(CMangaEvent* controller, const CMangaDoc& doc, const TCopiedImage& copied)
+{
+    CCanvasSettings* settings = controller->canvasSettings();
+    if (!settings)
+        return;
+    settings->copyOriginX = copied.x;
+    settings->copyOriginY = copied.y;
+    settings->copySource = &doc;
+    settings->setDefaultDpi(doc.dpi());
+}
+
+bool putOnClipboard(const TCopiedImage& copied)
+{
+    switch (copied.depth) {
+    case 32: return copyTileImageToClipboard(copied.image32);
+    case 8: return copyTileImage8ToClipboard(copied.image8);
+    case 1: return copyTileImage1ToClipboard(copied.image1);
+    default: return false;
+    }
+}
+
+template <class Copy>
+bool copyAndRemember(CMangaEvent* controller, Copy copy)
+{
+    const TEditContext context(controller);
+    if (!context.doc)
+        return false;
+    CWaitCursorScope cursor;
+    TCopiedImage copied;
+    if (!copy(controller, copied) || !putOnClipboard(copied))
+        return false;
+    rememberCopy(controller, *context.doc, copied);
+    return true;
+}
+
+} // namespace
+
+bool copyLayerImage(CMangaEvent* controller, TCopiedImage& copied)
+{
+    copied.depth = 0;
+    const TEditContext context(controller);
+    CMangaLayer* layer = context.currentLayer();
+    if (!layer)
+        return false;
+    CMangaDoc& doc = *context.doc;
+    const CImageTile8* coverage = selectionCoverage(doc);
+    if (doc.flaggedCount() > 1 || layer->isFolder()) {
+        TRenderOptions options;
+        options.background = 0;
+        options.showDrafts = 1;
+        CImageTile32 composed;
+        if (doc.flaggedCount() > 1) {
+            options.selectedOnly = 1;
+            if (!flatten(doc, options, composed))
+                return false;
+        } else {
+            CLayerCompositor* compositor = doc.compositor();
+            if (!compositor)
+                return false;
+            compositor->setDocument(&doc);
+            if (!compositor->composeLayerToTiles(composed, *layer))
+                return false;
+        }
+        return composedCopy(doc, composed, copied);
+    }
+    if (layer->isEditingMask()) {
+        const CLayerMask& mask = *layer->mask();
+        CImageTile8 grey;
+        copied.depth = 8;
+        return maskAsGrey(mask.image, grey)
+               && cutGrid(kCutGrey, grey, mask.offsetX(), mask.offsetY(), coverage, copied.image8,
+                          copied.x, copied.y);
+    }
+    const int ox = layer->offsetX(), oy = layer->offsetY();
+    switch (layer->type()) {
+    case kLayerTypeText:
+        copied.depth = 32;
+        copied.image32 = layer->grid32;
+        copied.x = copied.y = 0;
+        return copied.image32.width == layer->grid32.width;
+    case kLayerType32Bit:
+        copied.depth = 32;
+        return cutGrid(kCutColour, layer->grid32, ox, oy, coverage, copied.image32, copied.x, copied.y);
+    case kLayerType8Bit:
+        copied.depth = 8;
+        return cutGrid(kCutGrey, layer->grid8, ox, oy, coverage, copied.image8, copied.x, copied.y);
+    case kLayerType1Bit:
+        copied.depth = 1;
+        return cutGrid(kCutBits, layer->grid1, ox, oy, coverage, copied.image1, copied.x, copied.y);
+    default:
+        return false; // no pixels this copy takes
+    }
+}
+
+bool copyMergedImage(CMangaEvent* controller, TCopiedImage& copied)
+{
+    copied.depth = 0;
+    const TEditContext context(controller);
+    if (!context.doc)
+        return false;
+    TRenderOptions options;
+    options.background = 0;
+    options.activeLayerOnly = context.doc->showActiveLayerOnly() ? 1 : 0;
+    CImageTile32 composed;
+    return flatten(*context.doc, options, composed) && composedCopy(*context.doc, composed, copied);
+}
+
+bool copyCommand(CMangaEvent* controller) { return copyAndRemember(controller, copyLayerImage); }
+
+bool copyMerged(CMangaEvent* controller) { return copyAndRemember(controller, copyMergedImage); }
+
+TUpdateFlags cutSelection(CMangaEvent* controller)
+{
+    (void)commitLiquify(controller);
+    const TEditContext context(controller);
+    CMangaLayer* layer = context.currentLayer();
+    if (!layer || !context.history || layer->isHiddenOrLocked() || layer->isEditingMask())
+        return 0;
+    const CImageTile8* coverage = selectionCoverage(*context.doc);
+    const TLayerType type = layer->type();
+    if (!coverage || (type != kLayerType32Bit && type != kLayerType8Bit && type != kLayerType1Bit))
+        return 0;
+    CWaitCursorScope cursor;
+    TCopiedImage copied;
+    // Nothing is erased unless the clipboard holds what is taken away.
+    if (!copyLayerImage(controller, copied) || !putOnClipboard(copied))
+        return 0;
+    rememberCopy(controller, *context.doc, copied);
+    const TRect b = coverage->contentBounds();
+    const int ox = layer->offsetX(), oy = layer->offsetY();
+    const TRect at(b.x - ox, b.y - oy, b.width, b.height);
+    const int index = context.doc->currentLayerIndex();
+    CEditLock lock(context.view);
+    bool pushed = false;
+    if (type == kLayerType32Bit && (pushed = context.history->pushRect32(layer->grid32, at, index, "Cut"))) {
+        TBlendParam32 p;
+        p.op = kBlendErase;
+        (void)blendTile8ToTile32(p, layer->grid32, -ox, -oy, *coverage, 0, 0, coverage->width, coverage->height);
+        layer->grid32.compactRect(at);
+    } else if (type == kLayerType8Bit && (pushed = context.history->pushRect8(layer->grid8, at, index, "Cut"))) {
+        TBlendParam8 p;
+        p.op = kBlendSub;
+        (void)blendTile8ToTile8(p, layer->grid8, -ox, -oy, *coverage, 0, 0, coverage->width, coverage->height);
+        layer->grid8.compactRect(at);
+    } else if (type == kLayerType1Bit && (pushed = context.history->pushRect1(layer->grid1, at, index, "Cut"))) {
+        TBlendParam8 p;
+        p.op = kBlendSub;
+        (void)blendTile8ToTile1(p, layer->grid1, -ox, -oy, *coverage, 0, 0, coverage->width, coverage->height);
+        layer->grid1.compactRect(at);
+    }
+    if (!pushed)
+        return 0;
+    context.doc->markLayerChanged(layer);
+    refreshLayerRectR(context.view, layer, at);
+    return kCutFlags;
+}
+
+TUpdateFlags insertImage(CMangaEvent* controller, const CImageTile32* image32,
+                         const CImageTile8* image8, const CImageTile1* image1, int x, int y,
+                         const std::string& name)
+{
+    (void)commitLiquify(controller);
+    const TEditContext c(controller);
+    if (!c.doc || !c.history || !c.currentLayer() || (!image32 && !image8 && !image1))
+        return 0;
+    CWaitCursorScope cursor;
+    const int previous = c.doc->currentLayerIndex();
+    bool clip = false;
+    c.doc->clipFlagForNewLayer(clip);
+    CEditLock lock(c.view);
+    int pos = 0;
+    CMangaLayer* layer = image32 ? c.doc->addLayer32(pos, true, false)
+                                 : (image8 ? c.doc->addLayer8(pos, true, 0) : c.doc->addLayer1(pos, true));
+    if (!layer)
+        return 0;
+    applyClipFlag(*layer, clip);
+    const int index = c.doc->indexOfLayer(layer);
+    if (!c.history->pushLayerAdd(index, previous, name)) {
+        (void)c.doc->layers().removeAt(index);
+        c.doc->setCurrentLayer(previous);
+        return 0;
+    }
+    // The new grid grows to the right and down to hold the whole image.
+    const auto grow = [&](auto& grid, const auto& image) {
+        const int w = std::max(grid.width, x + image.width);
+        const int h = std::max(grid.height, y + image.height);
+        if (w != grid.width || h != grid.height)
+            (void)grid.resize(w, h);
+        c.doc->allocLayerLevels(layer);
+    };
+    if (image32) {
+        grow(layer->grid32, *image32);
+        TBlendParam32 p;
+        p.op = kBlendCopy;
+        (void)blendTile32ToTile32(p, layer->grid32, x, y, *image32, 0, 0, image32->width, image32->height);
+        layer->grid32.compact();
+    } else if (image8) {
+        grow(layer->grid8, *image8);
+        TBlendParam8 p;
+        p.op = kBlendCopy;
+        (void)blendTile8ToTile8(p, layer->grid8, x, y, *image8, 0, 0, image8->width, image8->height);
+        layer->grid8.compact();
+    } else {
+        grow(layer->grid1, *image1);
+        TBlendParam8 p;
+        p.op = kBlendCopy;
+        (void)blendTile1ToTile1(p, layer->grid1, x, y, *image1, 0, 0, image1->width, image1->height);
+        layer->grid1.compact();
+    }
+    c.doc->setCurrentLayer(index);
+    refreshLayer(c.view, layer);
+    finishDocumentChange(c.controller);
+    return kPasteFlags;
+}
+
+TUpdateFlags pasteClipboard(CMangaEvent* controller)
+{
+    const TEditContext context(controller);
+    if (!context.doc)
+        return 0;
+    CImageTile32 image32;
+    CImageTile8 image8;
+    CImageTile1 image1;
+    int depth = 0;
+    if (!pasteClipboardImage(image32, image8, image1, depth))
+        return 0;
+    int x = 0, y = 0;
+    if (const CCanvasSettings* settings = controller->canvasSettings())
+        settings->rememberedPoint(x, y, context.doc);
+    switch (depth) {
+    case 32: return insertImage(controller, &image32, nullptr, nullptr, x, y, "Paste (32bpp)");
+    case 8: return insertImage(controller, nullptr, &image8, nullptr, x, y, "Paste (8bpp)");
+    case 1: return insertImage(controller, nullptr, nullptr, &image1, x, y, "Paste (1bpp)");
+    default: return 0;
+    }
+}
+
+} // namespace vemo

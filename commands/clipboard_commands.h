@@ -1,0 +1,67 @@
+// Pixels between a document and the system clipboard: copy the selected part
+// of the current layer (or of the selected layers merged), copy the selected
+// part of the whole picture, cut, and paste as a new layer at the point the
+// copy came from; and the image import they share, which adds an image as a
+// new layer above the current one.
+//
+// The copy origin and its document live in the canvas settings, shared by
+// every document: a paste into the document copied from puts the pixels back
+// where they were, a paste into any other document puts them at (0, 0).
+//
+// Threads: the GUI thread (the clipboard lives there), while no pen events
+// are pending.
+#pragma once
+
+#include "core/rect.h"
+#include "history/update_flags.h"
+#include "image/tile_image.h"
+
+#include <string>
+
+namespace vemo {
+
+class CMangaEvent;
+
+// What a copy takes: an image of one depth (32, 8 or 1; 0 when nothing can be
+// copied) and the canvas point its top-left corner came from.
+struct TCopiedImage {
+    int depth = 0;
+    CImageTile32 image32;
+    CImageTile8 image8;
+    CImageTile1 image1;
+    int x = 0;
+    int y = 0;
+};
+
+// The current layer's pixels (or its mask, as 8-bit grey) cut to the
+// selection's bounds and coverage; a text layer whole; a folder, or several
+// selected layers, composed into one colour image. False (depth 0) for a
+// layer without pixels to copy (64 bits, vector, pen, adjustment).
+bool copyLayerImage(CMangaEvent* controller, TCopiedImage& copied);
+// The whole picture over a transparent background, cut to the selection.
+bool copyMergedImage(CMangaEvent* controller, TCopiedImage& copied);
+
+// The copies put on the clipboard; false (the copy origin unchanged) when
+// there was nothing to copy or no clipboard took it.
+bool copyCommand(CMangaEvent* controller);
+bool copyMerged(CMangaEvent* controller);
+
+// "Cut": the selected part of the current 32-, 8- or 1-bit layer copied, and
+// erased only once the clipboard holds it. 289; 0 when nothing is selected,
+// the layer is hidden, locked or of another kind, or the copy did not reach
+// the clipboard (then nothing is recorded or erased).
+TUpdateFlags cutSelection(CMangaEvent* controller);
+
+// A new layer of the image's depth (exactly one image given) above the
+// current layer, holding the image at (x, y) in canvas pixels, its grid grown
+// to the right and down to take it; recorded as one addition under the name.
+// 2464; 0 without a current layer, for a full stack or no image.
+TUpdateFlags insertImage(CMangaEvent* controller, const CImageTile32* image32,
+                         const CImageTile8* image8, const CImageTile1* image1, int x, int y,
+                         const std::string& name);
+
+// The clipboard's image inserted at the copy origin of this document,
+// "Paste (32bpp)", "Paste (8bpp)" or "Paste (1bpp)". 0 without an image.
+TUpdateFlags pasteClipboard(CMangaEvent* controller);
+
+} // namespace vemo

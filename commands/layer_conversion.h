@@ -1,0 +1,35 @@
+// The Layer menu's conversions: the selected layers (and those inside
+// selected folders) that are shown, unlocked and not yet of the target kind
+// rewritten as 1-, 8-, 32- or 64-bit layers, under one record of the listed
+// layers.
+//
+// Only kinds with a pixel rule are converted: 1-, 8-, 32- and 64-bit layers.
+// A 16-bit layer, a text, vector, pen or adjustment layer is left as it is,
+// so no conversion drops what it cannot redraw; a menu row whose list is
+// empty is not offered.
+#pragma once
+
+#include "history/update_flags.h"
+
+#include <vector>
+
+namespace vemo {
+
+class CMangaDoc;
+class CMangaEvent;
+class CMangaLayer;
+
+// The layers the conversion to the kind (kLayerType1Bit, 8Bit, 32Bit,
+// 64Bit) would rewrite, in stack order.
+std::vector<int> layersToConvert(const CMangaDoc& doc, int kind);
+
+// One layer rewritten in place as the kind; nothing when it already is of
+// it or its kind has no rule. True when converted.
+bool convertLayerKind(CMangaDoc& doc, CMangaLayer& layer, int kind);
+
+// "Layer (to 1bpp)", "Layer (to 8bpp)", "Layer (to 32bpp)", "Layer (to
+// 64bpp)": every listed layer converted under one record. 0 with nothing to
+// convert or when the record cannot be stored.
+TUpdateFlags convertLayersCommand(CMangaEvent* controller, int kind);
+
+} // namespace vemo

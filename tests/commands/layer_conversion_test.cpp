@@ -1,0 +1,86 @@
+// Layers rewritten as another kind by the pixel rules, under one record
+// that undo and redo reverse exactly; kinds without a rule never change.
+#include "edit_command_fixture.h"
+
+#include "blend/pixel_color.h"
+#include "commands/layer_conversion.h"
+
+#include <gtest/gtest.h>
+
+namespace vemo::test {
+namespace {
+
+TEST(LayerConversionTest, PixelRulesOfEachTarget)
+{
+    struct Case {
+        const char* what;
+        int from, to;
+        uint64_t in;  // the source pixel at (5, 5)
+        uint64_t out; // the target pixel there
+    };
+    const Case cases[] = {
+        {"8 bits 127 to a clear bit", k8, k1, 127, 0},
+        {"8 bits 128 to a set bit", k8, k1, 128, 1},
+        {"opaque grey 127 to a set bit", k32, k1, 0xFF7F7F7Fu, 1},
+        {"opaque grey 128 to a clear bit", k32, k1, 0xFF808080u, 0},
+        {"a set bit to 255", k1, k8, 1, 255},
+        {"opaque black to 255", k32, k8, 0xFF000000u, 255},
+        {"opaque white to 0", k32, k8, 0xFFFFFFFFu, 0},
+        {"half-transparent black to half", k32, k8, 0x80000000u, 128},
+        {"255 to 64 bits at opacity 0xFF00", k8, k64, 255, 0xFF00000000000000ull},
+        {"a set bit to the layer colour", k1, k32, 1, 0xFF000000u},
+        {"8 bits 200 to black at alpha 200", k8, k32, 200, 0xC8000000u},
+        {"64 bits to the high bytes", k64, k32, 0xFFFF123456789ABCull, 0xFF12569Au},
+        {"32 bits widened", k32, k64, 0x80102030u, color32To64(0x80102030u)},
+    };
+    for (const Case& c : cases) {
+        TCommandBench b({{c.from, kTopLevel, kCurrent}});
+        CMangaLayer& l = b.doc.layer(0);
+        switch (c.from) {
+        case k1: l.grid1.setPixel(5, 5, uint8_t(c.in)); break;
+        case k8: l.grid8.setPixel(5, 5, uint8_t(c.in)); break;
+        case k32: l.grid32.setPixel(5, 5, uint32_t(c.in)); break;
+        default: l.grid64.setPixel(5, 5, c.in); break;
+        }
+        const char* names[] = {"", "Layer (to 1bpp)", "Layer (to 8bpp)", "", "Layer (to 32bpp)", "Layer (to 64bpp)"};
+        expectRecordedAndReversible(b, [&] { return convertLayersCommand(&b.controller, c.to); },
+                                    {names[c.to], kUndoLayers}, c.what);
+        EXPECT_EQ(l.type(), c.to) << c.what;
+        uint64_t got = 0;
+        switch (c.to) {
+        case k1: got = l.grid1.getPixel(5, 5); break;
+        case k8: got = l.grid8.getPixel(5, 5); break;
+        case k32: got = l.grid32.getPixel(5, 5); break;
+        default: got = l.grid64.getPixel(5, 5); break;
+        }
+        EXPECT_EQ(got, c.out) << c.what;
+    }
+}
+
+TEST(LayerConversionTest, KindsWithoutARuleAreNeverOffered)
+{
+    for (int kind : {k16, kText, kVector, kPen, kAdjust}) {
+        TCommandBench b({{kind, kTopLevel, kCurrent | kContent}});
+        EXPECT_TRUE(layersToConvert(*b, k32).empty()) << kind;
+        expectRefused(b, [&] { return convertLayersCommand(&b.controller, k32); }, "no rule");
+        EXPECT_EQ(b.doc.layer(0).type(), kind);
+        EXPECT_FALSE(convertLayerKind(*b, b.doc.layer(0), k8));
+    }
+}
+
+TEST(LayerConversionTest, OnlyTheSelectedShownUnlockedLayersChange)
+{
+    TCommandBench b({{k8, kTopLevel, kCurrent | kContent},
+                     {k8, kTopLevel, kContent},
+                     {k8, kTopLevel, kSelected | kContent | kLocked},
+                     {k1, kTopLevel, kSelected | kContent}});
+    EXPECT_EQ(layersToConvert(*b, k32), (std::vector<int>{0, 3}));
+    expectRecordedAndReversible(b, [&] { return convertLayersCommand(&b.controller, k32); },
+                                {"Layer (to 32bpp)", kUndoLayers}, "selected");
+    EXPECT_EQ(b.doc.layer(1).type(), k8);
+    EXPECT_EQ(b.doc.layer(2).type(), k8);
+    EXPECT_EQ(b.doc.layer(3).type(), k32);
+}
+
+} // namespace
+} // namespace vemo::test

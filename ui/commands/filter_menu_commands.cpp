@@ -1,0 +1,144 @@
+#include "ui/commands/filter_menu_commands.h"
+
+#include "_manga/command_rules.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "canvas/canvas_core.h"
+#include "commands/filter_command.h"
+#include "history/update_flags.h"
+#include "ui/dialogs/filters/filter_dialog_host.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace vemo {
+
+namespace {
+
+const CMangaDoc& doc(const CCanvasCore& canvas) { return *canvas.document(); }
+
+// The depth class of the filter targets: 32, 8, 1 or 0.
+int depth(const CCanvasCore& c)
+{
+    const int d = doc(c).maxSelectedDepth();
+    return d >= 32 ? 32 : (d >= 8 ? 8 : (d >= 1 ? 1 : 0));
+}
+
+int rasterTargets(const CCanvasCore& c)
+{
+    int n = 0;
+    for (int i : filterTargetLayers(doc(c)))
+        n += doc(c).layerAt(i)->isRaster() ? 1 : 0;
+    return n;
+}
+
+bool pixels(const CCanvasCore& c)
+{
+    const CMangaLayer* layer = doc(c).layerCount() ? doc(c).currentLayer() : nullptr;
+    return layer && layer->isEditingLayer();
+}
+
+bool one(const CCanvasCore& c) { return rasterTargets(c) == 1; }
+bool single(const CCanvasCore& c) { return filterTargetLayers(doc(c)).size() <= 1; }
+bool selected(const CCanvasCore& c) { return hasSelection(doc(c)); }
+
+bool never(const CCanvasCore&) { return false; }
+bool colourOrGrey(const CCanvasCore& c) { return depth(c) == 8 || depth(c) == 32; }
+bool colourOrGreyPixels(const CCanvasCore& c) { return colourOrGrey(c) && pixels(c); }
+bool colourPixels(const CCanvasCore& c) { return depth(c) == 32 && pixels(c); }
+bool channelOp(const CCanvasCore& c) { return colourPixels(c) && !selected(c); }
+bool gradationMap(const CCanvasCore& c) { return colourPixels(c) && single(c); }
+bool pattern(const CCanvasCore& c) { return colourOrGreyPixels(c) && single(c); }
+bool anyDepth(const CCanvasCore& c) { return depth(c) != 0; }
+bool anyDepthPixels(const CCanvasCore& c) { return anyDepth(c) && pixels(c); }
+bool motionBlur(const CCanvasCore& c) { return one(c) && colourOrGreyPixels(c); }
+bool lensBlur(const CCanvasCore& c) { return one(c) && colourPixels(c); }
+bool lines(const CCanvasCore& c) { return one(c) && anyDepthPixels(c); }
+
+constexpr int kMenu = kLayerMenuTextMenu;
+constexpr int kNone = kLayerMenuTextNone;
+constexpr const char* kFilter = "menu_Filter";
+
+#define ROW(id, english, textId, command, rule) \
+    {id, kFilter, english, textId ? kMenu : kNone, textId, command, false, false, nullptr, rule, nullptr}
+#define RUN(id, english, textId, command, run, rule) \
+    {id, kFilter, english, textId ? kMenu : kNone, textId, command, false, false, run, rule, nullptr}
+#define HIDDEN(id, english, textId, command, rule) \
+    {id, kFilter, english, textId ? kMenu : kNone, textId, command, false, true, nullptr, rule, nullptr}
+#define SEPARATOR {nullptr, kFilter, nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr}
+
+const TLayerMenuRow kRows[] = {
+    ROW("action_FilterLevel", "&Levels...", 10, "FilterLevel", colourOrGrey),
+    ROW("action_FilterBright", "&Brightness/Contrast...", 77, "FilterBrightness", colourOrGreyPixels),
+    ROW("action_FilterHue", "&Hue...", 11, "FilterHue", colourPixels),
+    ROW("action_FilterToneCurve", "&Tone Curve...", 44, "FilterToneCurve", colourOrGreyPixels),
+    ROW("action_FilterPoster", "&Posterization...", 78, "FilterPoster", colourOrGrey),
+    HIDDEN("action_FilterColorBalance", "&Color Balance...", 45, "FilterColorBalance", colourPixels),
+    ROW("action_FilterGradMap", "&Gradation Map...", 61, "FilterGradMap", gradationMap),
+    SEPARATOR,
+    RUN("action_FilterNegaPosi", "Negative-Positive Inversion", 73, "FilterNegaPosi", filterMenuNegaPosi, anyDepth),
+    ROW("action_FilterMonoY", "Monochrome (Brightness)", 74, "FilterMonoY", colourPixels),
+    ROW("action_FilterMonoRGB", "Monochrome (RGB Average)", 75, "FilterMonoRGB", colourPixels),
+    SEPARATOR,
+    ROW("action_FilterChannelOp", "&Channel Operation...", 46, "FilterChannelOp", channelOp),
+    ROW("action_FilterChromaticAberration", "Chromatic Aberration...", 49, "FilterChromaticAberration", colourPixels),
+    SEPARATOR,
+    ROW("action_FilterUnsharpMask", "&Unsharp Mask...", 58, nullptr, colourOrGreyPixels),
+    SEPARATOR,
+    ROW("action_FilterGauss", "&Gaussian Blur...", 12, "FilterGauss", colourOrGrey),
+    ROW("action_FilterMotionBlur", "&Motion Blur...", 52, nullptr, motionBlur),
+    HIDDEN("action_FilterRadialBlur", "&Radial Blur...", 0, nullptr, motionBlur),
+    ROW("action_FilterLensBlur", "&Lens Blur...", 59, nullptr, lensBlur),
+    HIDDEN("action_FilterMedian", "Median...", 0, nullptr, never),
+    SEPARATOR,
+    ROW("action_FilterMosaic", "Mo&saic...", 13, "FilterMosaic", colourOrGrey),
+    ROW("action_FilterExtract", "E&xtracting Lines...", 22, "FilterExtract", colourPixels),
+    SEPARATOR,
+    HIDDEN("action_FilterSwirl", "Swirl...", 0, nullptr, never),
+    HIDDEN("action_FilterWave", "Wave...", 0, nullptr, never),
+    SEPARATOR,
+    ROW("action_FilterCloud", "Cloud", 33, "FilterCloud", pattern),
+    ROW("action_FilterSand", "Sand", 34, "FilterSand", pattern),
+    ROW("action_FilterWagara", "Japanese Pattern...", 60, nullptr, anyDepthPixels),
+    ROW("action_FilterNoise", "Noise...", 76, nullptr, anyDepth),
+    SEPARATOR,
+    ROW("action_FilterLineConcent", "Line (Concentrated)...", 55, nullptr, lines),
+    ROW("action_FilterLineRyusen", "Line (Parallel)...", 56, nullptr, lines),
+    ROW("action_FilterLineUrchin", "Line (Sea Urchin Flash)...", 57, nullptr, lines),
+};
+
+#undef ROW
+#undef RUN
+#undef HIDDEN
+#undef SEPARATOR
+
+} // namespace
+
+const TLayerMenuRow* filterMenuRows() { return kRows; }
+
+std::size_t filterMenuRowCount() { return std::size(kRows); }
+
+bool isFilterDialogRow(const TLayerMenuRow& row)
+{
+    return row.id && std::strcmp(row.id, "action_FilterGauss") == 0;
+}
+
+TLayerMenuRowState filterMenuRowState(const TLayerMenuRow& row, const CCanvasCore* canvas)
+{
+    TLayerMenuRowState state = layerMenuRowState(row, canvas);
+    state.enabled = state.enabled && (row.run || isFilterDialogRow(row));
+    return state;
+}
+
+uint32_t filterMenuNegaPosi(CCanvasCore* canvas)
+{
+    uint32_t committed = 0;
+    if (!menuCommandController(canvas, committed))
+        return committed;
+    TFilterCore core;
+    if (!filterCoreOf(canvas, core) || !applyNegaPosiFilter(core, nullptr))
+        return committed;
+    return committed | update_flag::LAYER | update_flag::NAVI | update_flag::CHILD;
+}
+
+} // namespace vemo

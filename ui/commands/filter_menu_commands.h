@@ -1,0 +1,36 @@
+// The Filter menu: its rows in menu order (with its separators), the rule
+// that enables each row by the current document's filter targets, and the
+// rows' commands.
+//
+// The rules read: the depth class of the selected, shown, unlocked raster
+// layers (32 for 32 and 64 bits, 8 for 8 and 16, 1, or 0 for none); whether
+// exactly one such layer is selected; whether the current layer's pixels
+// (not its mask) are the edit target; whether at most one layer would be
+// filtered; whether anything is selected. A row is offered only where its
+// filter exists: one with neither a command nor a dialog stays disabled.
+// Five rows are never shown.
+#pragma once
+
+#include "ui/commands/layer_menu_commands.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vemo {
+
+class CCanvasCore;
+
+const TLayerMenuRow* filterMenuRows();
+std::size_t filterMenuRowCount();
+
+// The rows whose dialog the menu's handler opens (the Gaussian blur).
+bool isFilterDialogRow(const TLayerMenuRow& row);
+
+// The row's state when the menu opens: every row disabled without a
+// canvas; the hidden rows never visible.
+TLayerMenuRowState filterMenuRowState(const TLayerMenuRow& row, const CCanvasCore* canvas);
+
+// "Negative-Positive Inversion", at once on every filter target.
+uint32_t filterMenuNegaPosi(CCanvasCore* canvas);
+
+} // namespace vemo

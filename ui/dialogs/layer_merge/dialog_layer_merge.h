@@ -1,0 +1,27 @@
+// The options of Merge All: whether hidden and text layers stay out of the
+// merged image and in the stack, and whether the background colour goes
+// under it. The choices are remembered for the session, the background on
+// at first.
+#pragma once
+
+#include "commands/layer_commands.h"
+
+#include <QtWidgets/QDialog>
+
+class QCheckBox;
+
+class DialogLayerMerge : public QDialog {
+public:
+    explicit DialogLayerMerge(QWidget* parent = nullptr);
+
+    // The boxes as they stand; accept() also remembers them.
+    vemo::TMergeAllOptions options() const;
+    void accept() override;
+
+    QSize sizeHint() const override;
+
+private:
+    QCheckBox* m_invisible;
+    QCheckBox* m_text;
+    QCheckBox* m_background;
+};
