@@ -166,10 +166,10 @@ TUpdateFlags flipCurrent(CMangaEvent* controller, const TFlipFaces& f)
         refreshLayer(c.view, layer);
         return done;
     }
-    if (!hasPixelGrid(*layer)) {
-        refreshLayer(c.view, layer);
-        return done;
-    }
+    // A kind without a grid this flips (16-bit, text, pen, adjustment) is
+    // left alone, and says so.
+    if (!hasPixelGrid(*layer))
+        return 0;
     CMangaSelect* selection = c.doc->currentSelection();
     const bool selected = selection && selection->mask.hasContent();
     if (!selected) {

@@ -10,7 +10,6 @@
 #include "commands/layer_property_commands.h"
 #include "commands/layer_transform.h"
 #include "commands/layer_transform_move.h"
-#include "ui/dialogs/layer_rotation/dialog_layer_rotate.h"
 #include "commands/layer_align.h"
 #include "commands/layer_conversion.h"
 #include "commands/selection_fill.h"
@@ -136,6 +135,14 @@ bool canAlign(const CCanvasCore& c)
     const CMangaLayer* layer = current(c);
     return layer && doc(c).flaggedCount() < 2 && canAlignLayer(*layer);
 }
+// The kinds a flip turns: folders, vector layers and the grids of 1, 8, 32
+// and 64 bits.
+bool canFlip(const CCanvasCore& c)
+{
+    const CMangaLayer* layer = current(c);
+    return layer && (layer->isFolder() || layer->isVector() || layer->is1bpp() || layer->is8bpp()
+                     || layer->is32bpp() || layer->is64bpp());
+}
 bool canFill(const CCanvasCore& c) { return isSingleEditableRaster(doc(c)); }
 bool canClear(const CCanvasCore& c) { return currentLayerAcceptsPixelOp(doc(c)); }
 bool selected(const CCanvasCore& c) { return hasSelection(doc(c)); }
@@ -214,10 +221,11 @@ const TLayerMenuRow kRows[] = {
     {"action_LayerClearThrough", "menu_Layer", "Cl&ear Through", kMenu, 72, "LayerClearThrough", false, false, layerClearThrough, selected, nullptr},
     {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
     {"menu_LayerRotate", "menu_Layer", "&Rotate", kMenu, 7, nullptr, false, false, nullptr, always, nullptr},
-    {"action_LayerVertically", "menu_LayerRotate", "Flip &Vertically", kMenu, 8, "LayerVertically", false, false, run<flipLayerVertical>, hasLayer, nullptr},
-    {"action_LayerHorizontally", "menu_LayerRotate", "Flip &Horizontally", kMenu, 9, "LayerHorizontally", false, false, run<flipLayerHorizontal>, hasLayer, nullptr},
+    {"action_LayerVertically", "menu_LayerRotate", "Flip &Vertically", kMenu, 8, "LayerVertically", false, false, run<flipLayerVertical>, canFlip, nullptr},
+    {"action_LayerHorizontally", "menu_LayerRotate", "Flip &Horizontally", kMenu, 9, "LayerHorizontally", false, false, run<flipLayerHorizontal>, canFlip, nullptr},
     {nullptr, "menu_LayerRotate", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerRotateDeg", "menu_LayerRotate", "&Designate Rotate Degree...", kMenu, 14, nullptr, false, false, layerRotateFromMenu, hasLayer, nullptr},
+    // Its handler asks the angle, then turns the layer.
+    {"action_LayerRotateDeg", "menu_LayerRotate", "&Designate Rotate Degree...", kMenu, 14, nullptr, false, false, nullptr, hasLayer, nullptr},
     {"menu_LayerMove", "menu_Layer", "&Move", kMenu, 62, nullptr, false, false, nullptr, always, nullptr},
     {"action_LayerAlign0", "menu_LayerMove", "Top Left", kMenu, 63, nullptr, false, false, layerAlign<0>, canAlign, nullptr},
     {"action_LayerAlign1", "menu_LayerMove", "Top Center", kMenu, 64, nullptr, false, false, layerAlign<1>, canAlign, nullptr},

@@ -12,6 +12,7 @@
 #include "ui/dialogs/filters/dialog_filter_gauss.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/dialogs/layer_merge/dialog_layer_merge.h"
+#include "ui/dialogs/layer_rotation/dialog_layer_rotate.h"
 #include "ui/dialogs/selection/dialog_selection_amounts.h"
 #include "ui/mainwindow/command_guards.h"
 #include "ui/mainwindow/main_window.h"
@@ -206,6 +207,13 @@ void MainWindowDocks::buildLayerMenu()
     for (const auto& [action, row] : m_layerRows)
         if (action->objectName() == QLatin1String("action_LayerMergeAll"))
             QObject::connect(action, &QAction::triggered, m_layerMenu, [this] { runMergeAllDialog(); });
+        else if (action->objectName() == QLatin1String("action_LayerRotateDeg"))
+            QObject::connect(action, &QAction::triggered, m_layerMenu, [this] {
+                if (m_window.isMenuForbidden())
+                    return;
+                if (const uint32_t flags = layerRotateFromMenu(m_window.currentCanvasCore()))
+                    m_window.mangaUpdate(flags);
+            });
 }
 
 // The options asked, then the merge under the wait cursor.

@@ -198,6 +198,9 @@ std::vector<RowCase> cases()
              }
              return true;
          }},
+        {"action_LayerVertically", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.getPixel(10, 63 - 10) != 0; }},
+        {"action_LayerVertically", on(kLayerTypeFolder), [](Canvas& c) { return c.doc().layerCount() == 11; }},
+        {"action_LayerHorizontally", on(kLayerType1Bit), [](Canvas& c) { return cur(c).grid1.getPixel(63 - 10, 10) == 1; }},
         {"action_FilterNegaPosi", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.getPixel(10, 10) == 55; }},
         {"action_LayerAlign0", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 0; }},
         {"action_LayerAlign1", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 24; }},
