@@ -32,6 +32,7 @@
 #include "image/image64.h"
 #include "image/image8.h"
 #include "image/mipmap.h"
+#include "image/tile_grid_ref.h"
 #include "image/tile_image.h"
 
 #include <array>
@@ -374,6 +375,10 @@ public:
     bool isColor32() const { return is32bpp() || isPen(); }
     bool usesColorGrid() const { return is32bpp() || isText() || isPen(); }
     bool rendersToColorGrid() const { return is32bpp() || isVector() || isText() || isPen(); }
+    // The grid of the kind (by the kinds table); none for folders and
+    // adjustments.
+    TTileGridRef kindGrid() { return gridRefOf(*this, layerGridDepth(type())); }
+    TConstTileGridRef kindGrid() const { return gridRefOf(*this, layerGridDepth(type())); }
 
     // ---- Size
 
