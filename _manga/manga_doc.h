@@ -219,7 +219,7 @@ public:
     template <class TGrid>
     TGrid& compositeCacheLike(const TGrid&)
     {
-        return pickByDepth<TGridImageOf<TGrid>>(m_compositeCache1, m_compositeCache8,
+        return pickByDepth<TPlainImageOf<TGrid>>(m_compositeCache1, m_compositeCache8,
             m_compositeCache16, m_compositeCache32, m_compositeCache64);
     }
     CImageTile<CImage8, 128>& selectionOverlay() { return m_selectionOverlay; }

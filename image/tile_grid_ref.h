@@ -18,7 +18,7 @@
 
 namespace vemo {
 
-// Bits per pixel of the plain image types, and the plain type of a grid.
+// Bits per pixel of the plain image types.
 template <class TImage>
 struct TImageBits;
 template <>
@@ -37,14 +37,17 @@ template <>
 struct TImageBits<CImage64> : std::integral_constant<int, 64> {
 };
 
-template <class TGrid>
-struct TGridImage;
+// The plain image type of a tile image, or the type itself.
 template <class TImage>
-struct TGridImage<CImageTile<TImage, 128>> {
+struct TPlainImage {
     using type = TImage;
 };
-template <class TGrid>
-using TGridImageOf = typename TGridImage<std::remove_cv_t<std::remove_reference_t<TGrid>>>::type;
+template <class TImage>
+struct TPlainImage<CImageTile<TImage, 128>> {
+    using type = TImage;
+};
+template <class T>
+using TPlainImageOf = typename TPlainImage<std::remove_cv_t<std::remove_reference_t<T>>>::type;
 
 // Empty (monostate or a null pointer) when there is no grid, e.g. for a
 // folder, which keeps no pixels of its own.
@@ -76,7 +79,9 @@ template <class TRef>
 int gridBits(const TRef& ref)
 {
     int bits = 0;
-    visitGrid(ref, [&bits](const auto& grid) { bits = TImageBits<TGridImageOf<decltype(grid)>>::value; });
+    visitGrid(ref, [&bits](const auto& grid) {
+        bits = TImageBits<TPlainImageOf<decltype(grid)>>::value;
+    });
     return bits;
 }
 
@@ -108,7 +113,7 @@ auto& gridOf(TSet& set)
 template <class TSet, class TGrid>
 auto& sameDepthGrid(TSet& set, const TGrid&)
 {
-    return gridOf<TGridImageOf<TGrid>>(set);
+    return gridOf<TPlainImageOf<TGrid>>(set);
 }
 
 // The set's grid of the given bits per pixel; none for any other number.
