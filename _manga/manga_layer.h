@@ -399,10 +399,9 @@ public:
     // The grid of a raster layer (kinds 1..5), then the same or a pen
     // layer's 32-bit grid: the grids that hold painted pixels. None for
     // other kinds.
-    TConstTileGridRef rasterGrid() const
-    {
-        return isRaster() ? kindGrid() : TConstTileGridRef();
-    }
+    TTileGridRef rasterGrid() { return isRaster() ? kindGrid() : TTileGridRef(); }
+    TConstTileGridRef rasterGrid() const { return isRaster() ? kindGrid() : TConstTileGridRef(); }
+    TTileGridRef paintedGrid() { return isPen() ? TTileGridRef(&grid32) : rasterGrid(); }
     TConstTileGridRef paintedGrid() const
     {
         return isPen() ? TConstTileGridRef(&grid32) : rasterGrid();
