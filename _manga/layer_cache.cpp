@@ -253,38 +253,21 @@ void CMangaLayer::rebuildTextLevels()
 
 void CMangaLayer::updateCache(bool withThumbnail)
 {
-    switch (m_property.type) {
-    case kLayerType64Bit:
-        mip64.rebuildFull();
-        mip64.compactLevels(0, 0, grid64.width, grid64.height);
-        break;
-    case kLayerType32Bit:
-    case kLayerTypePen:
-        mip32.rebuildFull();
-        mip32.compactLevels(0, 0, grid32.width, grid32.height);
-        break;
-    case kLayerType16Bit:
-        // Reduced pixel by pixel, as its rectangle updates are.
-        if (mip16.resizeLevels() && mip16.rebuild())
-            mip16.compactLevels(0, 0, grid16.width, grid16.height);
-        break;
-    case kLayerType8Bit:
-        mip8.rebuildFull();
-        mip8.compactLevels(0, 0, grid8.width, grid8.height);
-        break;
-    case kLayerType1Bit:
-        if (mip1.resizeLevels() && mip1.rebuild())
-            mip1.compactLevels(0, 0, grid1.width, grid1.height);
-        break;
-    case kLayerTypeText:
+    const bool painted = visitGrid(paintedGrid(), [this](const auto& grid) {
+        auto& levels = levelsLike(grid);
+        // Rebuilt the way the depth's rectangle updates reduce.
+        if constexpr (kLevelsByPixel<TPlainImageOf<decltype(grid)>>) {
+            if (levels.resizeLevels() && levels.rebuild())
+                levels.compactLevels(0, 0, grid.width, grid.height);
+        } else {
+            levels.rebuildFull();
+            levels.compactLevels(0, 0, grid.width, grid.height);
+        }
+    });
+    if (!painted && isText())
         rebuildTextLevels();
-        break;
-    case kLayerTypeVector:
+    else if (!painted && isVector())
         renderVectorObjects();
-        break;
-    default:
-        break;
-    }
     updateEffect(nullptr);
     if (is8bpp())
         rebuildHalftonePreview();
@@ -297,31 +280,11 @@ void CMangaLayer::updateCacheArea(int x, int y, int w, int h, bool withThumbnail
 {
     const bool changed = w > 0 && h > 0;
     if (changed) {
-        switch (m_property.type) {
-        case kLayerType64Bit:
-            mip64.updateRect(x, y, w, h);
-            mip64.compactLevels(x, y, w, h);
-            break;
-        case kLayerType32Bit:
-        case kLayerTypePen:
-            mip32.updateRect(x, y, w, h);
-            mip32.compactLevels(x, y, w, h);
-            break;
-        case kLayerType16Bit:
-            mip16.updatePixels(x, y, w, h);
-            mip16.compactLevels(x, y, w, h);
-            break;
-        case kLayerType8Bit:
-            mip8.updateRect(x, y, w, h);
-            mip8.compactLevels(x, y, w, h);
-            break;
-        case kLayerType1Bit:
-            mip1.updatePixels(x, y, w, h);
-            mip1.compactLevels(x, y, w, h);
-            break;
-        default:
-            break;
-        }
+        visitGrid(paintedGrid(), [&](const auto& grid) {
+            auto& levels = levelsLike(grid);
+            updateLevelsOf(levels, x, y, w, h);
+            levels.compactLevels(x, y, w, h);
+        });
     }
     // Objects may have moved anywhere: the whole layer is drawn again.
     if (isVector())
@@ -343,26 +306,8 @@ void CMangaLayer::clearLevels()
         m_mask->preview.fill(0);
         return;
     }
-    switch (m_property.type) {
-    case kLayerType64Bit:
-        mip64.releaseLevelTiles();
-        break;
-    case kLayerType32Bit:
-    case kLayerTypePen:
-        mip32.releaseLevelTiles();
-        break;
-    case kLayerType16Bit:
-        mip16.releaseLevelTiles();
-        break;
-    case kLayerType8Bit:
-        mip8.releaseLevelTiles();
-        break;
-    case kLayerType1Bit:
-        mip1.releaseLevelTiles();
-        break;
-    default:
-        break;
-    }
+    visitGrid(paintedGrid(),
+              [this](const auto& grid) { levelsLike(grid).releaseLevelTiles(); });
     if (m_effect.type() > 0)
         m_effect.clear();
     clearThumbnails();
@@ -523,51 +468,19 @@ const CImageTile64* CMangaLayer::color64Level(int level) const
 
 int64_t CMangaLayer::maxBytes() const
 {
-    switch (m_property.type) {
-    case kLayerType32Bit:
-    case kLayerTypePen:
-        return fullTileImageBytes(grid32);
-    case kLayerType64Bit:
-        return fullTileImageBytes(grid64);
-    case kLayerType16Bit:
-        return fullTileImageBytes(grid16);
-    case kLayerType8Bit:
-        return fullTileImageBytes(grid8);
-    case kLayerType1Bit:
-        return fullTileImageBytes(grid1);
-    default:
-        return 0;
-    }
+    int64_t bytes = 0;
+    visitGrid(paintedGrid(), [&bytes](const auto& grid) { bytes = fullTileImageBytes(grid); });
+    return bytes;
 }
 
 int64_t CMangaLayer::memoryUsageKB() const
 {
     int64_t grid = 0, levels = 0;
-    switch (m_property.type) {
-    case kLayerType32Bit:
-    case kLayerTypePen:
-        grid = tileImageBytes(grid32);
-        levels = mipmapLevelBytes(mip32);
-        break;
-    case kLayerType64Bit:
-        grid = tileImageBytes(grid64);
-        levels = mipmapLevelBytes(mip64);
-        break;
-    case kLayerType16Bit:
-        grid = tileImageBytes(grid16);
-        levels = mipmapLevelBytes(mip16);
-        break;
-    case kLayerType8Bit:
-        grid = tileImageBytes(grid8);
-        levels = mipmapLevelBytes(mip8);
-        break;
-    case kLayerType1Bit:
-        grid = tileImageBytes(grid1);
-        levels = mipmapLevelBytes(mip1); // 8-bit coverage levels
-        break;
-    default:
-        break;
-    }
+    // The 1-bit grid's levels hold 8-bit coverage.
+    visitGrid(paintedGrid(), [&](const auto& g) {
+        grid = tileImageBytes(g);
+        levels = mipmapLevelBytes(levelsLike(g));
+    });
     int64_t kb = grid / 1024 + levels / 1024;
     if (m_materials.hasMaterials())
         kb += m_materials.memoryUsage() / 1024;
@@ -576,41 +489,27 @@ int64_t CMangaLayer::memoryUsageKB() const
 
 bool CMangaLayer::hasContent() const
 {
-    switch (m_property.type) {
-    case kLayerType64Bit: return holdsContent(grid64);
-    case kLayerType32Bit:
-    case kLayerTypePen: return holdsContent(grid32);
-    case kLayerType16Bit: return holdsContent(grid16);
-    case kLayerType8Bit: return holdsContent(grid8);
-    case kLayerType1Bit: return holdsContent(grid1);
-    default: return false;
-    }
+    bool content = false;
+    visitGrid(paintedGrid(), [&content](const auto& grid) { content = holdsContent(grid); });
+    return content;
 }
 
 bool CMangaLayer::hasContentIn(const TRect& rect) const
 {
-    switch (m_property.type) {
-    case kLayerType64Bit: return holdsContentIn(grid64, rect);
-    case kLayerType32Bit: return holdsContentIn(grid32, rect);
-    case kLayerType16Bit: return holdsContentIn(grid16, rect);
-    case kLayerType8Bit: return holdsContentIn(grid8, rect);
-    case kLayerType1Bit: return holdsContentIn(grid1, rect);
-    default: return false;
-    }
+    bool content = false;
+    visitGrid(rasterGrid(),
+              [&](const auto& grid) { content = holdsContentIn(grid, rect); });
+    return content;
 }
 
 TRect CMangaLayer::tileBounds() const
 {
-    switch (m_property.type) {
-    case kLayerType64Bit: return grid64.tileBounds();
-    case kLayerType32Bit:
-    case kLayerTypePen: return grid32.tileBounds();
-    case kLayerType16Bit: return grid16.tileBounds();
-    case kLayerType8Bit: return grid8.tileBounds();
-    case kLayerType1Bit: return grid1.tileBounds();
-    case kLayerTypeText: return m_textData.rect(grid32);
-    default: return TRect(width(), height());
-    }
+    TRect bounds;
+    if (visitGrid(paintedGrid(), [&bounds](const auto& grid) { bounds = grid.tileBounds(); }))
+        return bounds;
+    if (isText())
+        return m_textData.rect(grid32);
+    return TRect(width(), height());
 }
 
 // ---- Halftone preview

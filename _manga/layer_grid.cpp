@@ -53,29 +53,9 @@ void CMangaLayer::resizeExtras(int w, int h)
 
 void CMangaLayer::resizeLevelsOfKind()
 {
-    switch (m_property.type) {
-    case kLayerType1Bit:
-        (void)mip1.resizeLevels();
-        break;
-    case kLayerType8Bit:
-        (void)mip8.resizeLevels();
+    visitGrid(kindGrid(), [this](const auto& grid) { (void)levelsLike(grid).resizeLevels(); });
+    if (is8bpp())
         setHalftone(m_property.halftoneType, m_property.halftoneLine, true);
-        break;
-    case kLayerType16Bit:
-        (void)mip16.resizeLevels();
-        break;
-    case kLayerType32Bit:
-    case kLayerTypeVector:
-    case kLayerTypeText:
-    case kLayerTypePen:
-        (void)mip32.resizeLevels();
-        break;
-    case kLayerType64Bit:
-        (void)mip64.resizeLevels();
-        break;
-    default:
-        break;
-    }
 }
 
 void CMangaLayer::setHalftone(int type, int lines, bool rebuild)
@@ -101,40 +81,19 @@ void CMangaLayer::setHalftone(int type, int lines, bool rebuild)
 
 void CMangaLayer::releaseGrid64()
 {
-    grid64.clear();
-    if (mip64.base)
-        mip64.releaseLevelTiles();
+    releaseGrid(kLayerType64Bit);
 }
 
 void CMangaLayer::releaseGrid(int kind)
 {
-    switch (kind) {
-    case kLayerType1Bit:
-        grid1.clear();
-        if (mip1.base)
-            mip1.releaseLevelTiles();
-        break;
-    case kLayerType8Bit:
-        grid8.clear();
-        if (mip8.base)
-            mip8.releaseLevelTiles();
-        break;
-    case kLayerType16Bit:
-        grid16.clear();
-        if (mip16.base)
-            mip16.releaseLevelTiles();
-        break;
-    case kLayerType32Bit:
-        grid32.clear();
-        if (mip32.base)
-            mip32.releaseLevelTiles();
-        break;
-    case kLayerType64Bit:
-        releaseGrid64();
-        break;
-    default:
-        break;
-    }
+    if (kind < kLayerType1Bit || kind > kLayerType64Bit)
+        return;
+    visitGrid(gridRefOf(*this, layerGridDepth(kind)), [this](auto& grid) {
+        grid.clear();
+        auto& levels = levelsLike(grid);
+        if (levels.base)
+            levels.releaseLevelTiles();
+    });
 }
 
 void CMangaLayer::releaseOtherGrids()
@@ -163,55 +122,16 @@ void CMangaLayer::clearSavedTiles()
 
 void CMangaLayer::compactTiles()
 {
-    switch (m_property.type) {
-    case kLayerType64Bit:
-        grid64.compact();
-        break;
-    case kLayerType32Bit:
-        grid32.compact();
-        break;
-    case kLayerType16Bit:
-        grid16.compact();
-        break;
-    case kLayerType8Bit:
-        grid8.compact();
-        break;
-    case kLayerType1Bit:
-        grid1.compact();
-        break;
-    default:
-        break;
-    }
+    if (isRaster())
+        visitGrid(kindGrid(), [](auto& grid) { grid.compact(); });
 }
 
 void CMangaLayer::updateLevelsXYWH(int x, int y, int w, int h)
 {
-    switch (m_property.type) {
-    case kLayerType64Bit:
-        mip64.updateRect(x, y, w, h);
-        break;
-    case kLayerType32Bit:
-    case kLayerTypeVector:
-    case kLayerTypeText:
-    case kLayerTypePen:
-        // Vector and text layers draw their objects into grid32 and are
-        // shown below full size from its levels like any 32-bit layer.
-        mip32.updateRect(x, y, w, h);
-        break;
-    case kLayerType16Bit:
-        mip16.updatePixels(x, y, w, h);
-        break;
-    case kLayerType8Bit:
-        mip8.updateRect(x, y, w, h);
-        break;
-    case kLayerType1Bit:
-        // The 1-bit pyramid reduces pixel by pixel: level 1 takes the 2 by 2
-        // coverage, the further levels 2 by 2 means.
-        mip1.updatePixels(x, y, w, h);
-        break;
-    default:
-        break;
-    }
+    // Vector and text layers draw their objects into grid32 and are shown
+    // below full size from its levels like any 32-bit layer.
+    visitGrid(kindGrid(),
+              [&](const auto& grid) { updateLevelsOf(levelsLike(grid), x, y, w, h); });
     const TRect r(x, y, w, h);
     updateEffect(&r);
 }

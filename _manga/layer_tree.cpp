@@ -30,20 +30,11 @@ bool meets(const TRect& a, const TRect& b) { return !intersectRects(a, b).isNull
 
 TRect kindGridBounds(const CMangaLayer& layer, bool exact)
 {
-    switch (layerGridDepth(layer.type())) {
-    case kLayerGrid1:
-        return exact ? layer.grid1.contentBounds() : layer.grid1.tileBounds();
-    case kLayerGrid8:
-        return exact ? layer.grid8.contentBounds() : layer.grid8.tileBounds();
-    case kLayerGrid16:
-        return exact ? layer.grid16.contentBounds() : layer.grid16.tileBounds();
-    case kLayerGrid32:
-        return exact ? layer.grid32.contentBounds() : layer.grid32.tileBounds();
-    case kLayerGrid64:
-        return exact ? layer.grid64.contentBounds() : layer.grid64.tileBounds();
-    default:
-        return TRect();
-    }
+    TRect bounds;
+    visitGrid(layer.kindGrid(), [&](const auto& grid) {
+        bounds = exact ? grid.contentBounds() : grid.tileBounds();
+    });
+    return bounds;
 }
 
 TRect rasterBounds(const CMangaLayer& layer, bool exact)

@@ -39,6 +39,7 @@
 #include "image/image32.h"
 #include "image/image64.h"
 #include "image/image8.h"
+#include "image/tile_grid_ref.h"
 #include "image/tile_image.h"
 #include "objects/object_host.h"
 
@@ -213,6 +214,14 @@ public:
     CImageTile<CImage16, 128>& compositeCache16() { return m_compositeCache16; }
     CImageTile<CImage8, 128>& compositeCache8() { return m_compositeCache8; }
     CImageTile<CImage1, 128>& compositeCache1() { return m_compositeCache1; }
+    // The pre-edit copy of the same depth as grid, for code written once for
+    // every depth.
+    template <class TGrid>
+    TGrid& compositeCacheLike(const TGrid&)
+    {
+        return pickByDepth<TPlainImageOf<TGrid>>(m_compositeCache1, m_compositeCache8,
+            m_compositeCache16, m_compositeCache32, m_compositeCache64);
+    }
     CImageTile<CImage8, 128>& selectionOverlay() { return m_selectionOverlay; }
     CImageTile<CImage16, 128>& maskOverlay() { return m_maskOverlay; }
     int cachedLayerId() const { return m_cachedLayerId; }

@@ -221,25 +221,9 @@ void restoreDirtyCells(CMangaLayer& layer, void (*updateRect)(CMangaLayer&, cons
     if (layer.dirtyCells.isClean())
         return;
     bool restored = false;
-    switch (layer.type()) {
-    case kLayerType64Bit:
-        restored = restoreGrid(layer.grid64, layer.savedTiles.grid64, layer.dirtyCells);
-        break;
-    case kLayerType32Bit:
-        restored = restoreGrid(layer.grid32, layer.savedTiles.grid32, layer.dirtyCells);
-        break;
-    case kLayerType16Bit:
-        restored = restoreGrid(layer.grid16, layer.savedTiles.grid16, layer.dirtyCells);
-        break;
-    case kLayerType8Bit:
-        restored = restoreGrid(layer.grid8, layer.savedTiles.grid8, layer.dirtyCells);
-        break;
-    case kLayerType1Bit:
-        restored = restoreGrid(layer.grid1, layer.savedTiles.grid1, layer.dirtyCells);
-        break;
-    default:
-        break;
-    }
+    visitGrid(layer.rasterGrid(), [&](auto& grid) {
+        restored = restoreGrid(grid, sameDepthGrid(layer.savedTiles, grid), layer.dirtyCells);
+    });
     if (restored)
         updateRect(layer, layer.dirtyCells.dirtyCellBounds());
     layer.dirtyCells.clear();
@@ -375,16 +359,8 @@ void CMangaDoc::refreshCompositeCache()
     m_cachedLayerId = layer->id();
     // A failed copy leaves the cache short of tiles, read as the layer's
     // fill values: the stroke then re-composes over less, nothing breaks.
-    if (layer->is64bpp())
-        (void)copyFrom(m_compositeCache64, layer->grid64);
-    if (layer->isColor32())
-        (void)copyFrom(m_compositeCache32, layer->grid32);
-    if (layer->is16bpp())
-        (void)copyFrom(m_compositeCache16, layer->grid16);
-    if (layer->is8bpp())
-        (void)copyFrom(m_compositeCache8, layer->grid8);
-    if (layer->is1bpp())
-        (void)copyFrom(m_compositeCache1, layer->grid1);
+    visitGrid(layer->paintedGrid(),
+              [this](const auto& grid) { (void)copyFrom(compositeCacheLike(grid), grid); });
     (void)m_strokeBuffers.resizeTwo(layer->width(), layer->height());
 }
 
@@ -394,16 +370,9 @@ void CMangaDoc::updateCompositeRect(int x, int y, int w, int h)
     if (!layer)
         return;
     m_cachedLayerId = layer->id();
-    if (layer->is64bpp())
-        updateCopyRect(m_compositeCache64, layer->grid64, x, y, w, h);
-    if (layer->isColor32())
-        updateCopyRect(m_compositeCache32, layer->grid32, x, y, w, h);
-    if (layer->is16bpp())
-        updateCopyRect(m_compositeCache16, layer->grid16, x, y, w, h);
-    if (layer->is8bpp())
-        updateCopyRect(m_compositeCache8, layer->grid8, x, y, w, h);
-    if (layer->is1bpp())
-        updateCopyRect(m_compositeCache1, layer->grid1, x, y, w, h);
+    visitGrid(layer->paintedGrid(), [&](const auto& grid) {
+        updateCopyRect(compositeCacheLike(grid), grid, x, y, w, h);
+    });
     m_strokeBuffers.clearLast();
 }
 
@@ -442,16 +411,9 @@ void CMangaDoc::finishLayerStroke(const TRect& rect)
     if (!layer || layer->id() != m_cachedLayerId || rect.isNull())
         return;
     // copyRect leaves the grid alone when the sizes differ.
-    if (layer->is64bpp())
-        copyRect(layer->grid64, m_compositeCache64, rect);
-    else if (layer->isColor32() || layer->isFolder())
-        copyRect(layer->grid32, m_compositeCache32, rect);
-    else if (layer->is16bpp())
-        copyRect(layer->grid16, m_compositeCache16, rect);
-    else if (layer->is8bpp())
-        copyRect(layer->grid8, m_compositeCache8, rect);
-    else if (layer->is1bpp())
-        copyRect(layer->grid1, m_compositeCache1, rect);
+    const TTileGridRef grid =
+        layer->isFolder() ? TTileGridRef(&layer->grid32) : layer->paintedGrid();
+    visitGrid(grid, [&](auto& g) { copyRect(g, compositeCacheLike(g), rect); });
 }
 
 void CMangaDoc::finishMaskStroke(const TRect& rect)
@@ -510,39 +472,14 @@ void CMangaDoc::applyCurrentMask()
 
 void CMangaDoc::rebuildLayerCaches(CMangaLayer& layer)
 {
-    switch (layer.type()) {
-    case kLayerType64Bit:
-        layer.mip64.rebuildFull();
-        layer.mip64.compactLevels(0, 0, layer.grid64.width, layer.grid64.height);
-        layer.contentBounds = layer.grid64.tileBounds();
-        break;
-    case kLayerType32Bit:
-    case kLayerTypeVector:
-    case kLayerTypeText:
-    case kLayerTypePen:
-        layer.mip32.rebuildFull();
-        layer.mip32.compactLevels(0, 0, layer.grid32.width, layer.grid32.height);
-        layer.contentBounds = layer.grid32.tileBounds();
-        break;
-    case kLayerType16Bit:
-        layer.mip16.rebuildFull();
-        layer.mip16.compactLevels(0, 0, layer.grid16.width, layer.grid16.height);
-        layer.contentBounds = layer.grid16.tileBounds();
-        break;
-    case kLayerType8Bit:
-        layer.mip8.rebuildFull();
-        layer.mip8.compactLevels(0, 0, layer.grid8.width, layer.grid8.height);
-        layer.contentBounds = layer.grid8.tileBounds();
-        break;
-    case kLayerType1Bit:
-        layer.mip1.rebuildFull();
-        layer.mip1.compactLevels(0, 0, layer.grid1.width, layer.grid1.height);
-        layer.contentBounds = layer.grid1.tileBounds();
-        break;
-    default:
+    const bool held = visitGrid(layer.kindGrid(), [&layer](const auto& grid) {
+        auto& levels = layer.levelsLike(grid);
+        levels.rebuildFull();
+        levels.compactLevels(0, 0, grid.width, grid.height);
+        layer.contentBounds = grid.tileBounds();
+    });
+    if (!held)
         layer.contentBounds = TRect();
-        break;
-    }
     layer.updateEffect(nullptr);
 }
 
@@ -554,31 +491,10 @@ void CMangaDoc::updateLayerCacheRect(CMangaLayer& layer, const TRect& area)
     if (rect.isNull())
         return;
     layer.updateLevelsRect(rect);
-    switch (layer.type()) {
-    case kLayerType64Bit:
-        layer.mip64.compactLevels(rect.x, rect.y, rect.width, rect.height);
-        layer.contentBounds = layer.grid64.tileBounds();
-        break;
-    case kLayerType32Bit:
-    case kLayerTypePen:
-        layer.mip32.compactLevels(rect.x, rect.y, rect.width, rect.height);
-        layer.contentBounds = layer.grid32.tileBounds();
-        break;
-    case kLayerType16Bit:
-        layer.mip16.compactLevels(rect.x, rect.y, rect.width, rect.height);
-        layer.contentBounds = layer.grid16.tileBounds();
-        break;
-    case kLayerType8Bit:
-        layer.mip8.compactLevels(rect.x, rect.y, rect.width, rect.height);
-        layer.contentBounds = layer.grid8.tileBounds();
-        break;
-    case kLayerType1Bit:
-        layer.mip1.compactLevels(rect.x, rect.y, rect.width, rect.height);
-        layer.contentBounds = layer.grid1.tileBounds();
-        break;
-    default:
-        break;
-    }
+    visitGrid(layer.paintedGrid(), [&](const auto& grid) {
+        layer.levelsLike(grid).compactLevels(rect.x, rect.y, rect.width, rect.height);
+        layer.contentBounds = grid.tileBounds();
+    });
 }
 
 // ---- Liquify

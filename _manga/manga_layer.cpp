@@ -124,28 +124,10 @@ void CMangaLayer::copyProperties(const CMangaLayer& source, CMangaDoc* document)
 
 void CMangaLayer::copyKindGrid(const CMangaLayer& source, int kind)
 {
-    switch (kind) {
-    case kLayerType64Bit:
-        copyGridWithLevels(grid64, mip64, source.grid64, source.mip64);
-        break;
-    case kLayerType32Bit:
-    case kLayerTypeVector:
-    case kLayerTypeText:
-    case kLayerTypePen:
-        copyGridWithLevels(grid32, mip32, source.grid32, source.mip32);
-        break;
-    case kLayerType16Bit:
-        copyGridWithLevels(grid16, mip16, source.grid16, source.mip16);
-        break;
-    case kLayerType8Bit:
-        copyGridWithLevels(grid8, mip8, source.grid8, source.mip8);
-        break;
-    case kLayerType1Bit:
-        copyGridWithLevels(grid1, mip1, source.grid1, source.mip1);
-        break;
-    default:
-        break;
-    }
+    visitGrid(gridRefOf(*this, layerGridDepth(kind)), [&](auto& grid) {
+        copyGridWithLevels(grid, levelsLike(grid), sameDepthGrid(source, grid),
+                           source.levelsLike(grid));
+    });
 }
 
 void CMangaLayer::copyFrom(const CMangaLayer& source, CMangaDoc* document)

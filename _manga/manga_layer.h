@@ -32,12 +32,14 @@
 #include "image/image64.h"
 #include "image/image8.h"
 #include "image/mipmap.h"
+#include "image/tile_grid_ref.h"
 #include "image/tile_image.h"
 
 #include <array>
 #include <cstdint>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vemo {
@@ -54,6 +56,22 @@ struct TLayerSavedTiles {
     CImageTile8 grid8;
     CImageTile1 grid1;
 };
+
+// The layer pyramids reduced pixel by pixel (rebuild, updatePixels): the
+// 16-bit one, and the 1-bit one whose first level takes the 2 by 2
+// coverage. The others go by cells (rebuildFull, updateRect).
+template <class TImage>
+constexpr bool kLevelsByPixel = std::is_same_v<TImage, CImage16> || std::is_same_v<TImage, CImage1>;
+
+// A rectangle of a pyramid brought up to date, the way its depth keeps it.
+template <class TImage>
+void updateLevelsOf(CMipmap<TImage>& levels, int x, int y, int w, int h)
+{
+    if constexpr (kLevelsByPixel<TImage>)
+        levels.updatePixels(x, y, w, h);
+    else
+        levels.updateRect(x, y, w, h);
+}
 
 class CMangaLayer {
 public:
@@ -374,6 +392,31 @@ public:
     bool isColor32() const { return is32bpp() || isPen(); }
     bool usesColorGrid() const { return is32bpp() || isText() || isPen(); }
     bool rendersToColorGrid() const { return is32bpp() || isVector() || isText() || isPen(); }
+    // The grid of the kind (by the kinds table); none for folders and
+    // adjustments.
+    TTileGridRef kindGrid() { return gridRefOf(*this, layerGridDepth(type())); }
+    TConstTileGridRef kindGrid() const { return gridRefOf(*this, layerGridDepth(type())); }
+    // The grid of a raster layer (kinds 1..5), then the same or a pen
+    // layer's 32-bit grid: the grids that hold painted pixels. None for
+    // other kinds.
+    TTileGridRef rasterGrid() { return isRaster() ? kindGrid() : TTileGridRef(); }
+    TConstTileGridRef rasterGrid() const { return isRaster() ? kindGrid() : TConstTileGridRef(); }
+    TTileGridRef paintedGrid() { return isPen() ? TTileGridRef(&grid32) : rasterGrid(); }
+    TConstTileGridRef paintedGrid() const
+    {
+        return isPen() ? TConstTileGridRef(&grid32) : rasterGrid();
+    }
+    // The reduced levels bound to a grid of the layer's depth.
+    template <class TGrid>
+    auto& levelsLike(const TGrid&)
+    {
+        return pickByDepth<TPlainImageOf<TGrid>>(mip1, mip8, mip16, mip32, mip64);
+    }
+    template <class TGrid>
+    const auto& levelsLike(const TGrid&) const
+    {
+        return pickByDepth<TPlainImageOf<TGrid>>(mip1, mip8, mip16, mip32, mip64);
+    }
 
     // ---- Size
 

@@ -533,17 +533,13 @@ void runSpanColor32To32(const TBlendParam32& param, TSpanColor32To32Func fn,
 void blendSpanColor32To32(const TBlendParam32& param, const uint32_t* srcRow, int sx,
                           uint32_t* dstRow, int dx, int count)
 {
-    if (srcRow == nullptr || dstRow == nullptr)
-        return;
-    runSpanRows(param, spanOpColor32To32(param), srcRow, sx, dstRow, dx, count);
+    blendSpanRow(&spanOpColor32To32, param, srcRow, sx, dstRow, dx, count);
 }
 
 uint32_t blendPixelColor32To32(const TBlendParam32& param, const uint32_t* dst,
                                const uint32_t* src)
 {
-    uint32_t pixel = *dst;
-    spanOpColor32To32(param)(param, &pixel, src, 1);
-    return pixel;
+    return blendSpanPixel(&spanOpColor32To32, param, dst, src);
 }
 
 TFillSpan32Func fillSpanOp32(const TBlendParam32& param)

@@ -399,47 +399,35 @@ void runSpanColor32To1(const TBlendParam8& param, TSpanColor32To1Func fn, const 
 void blendSpanColor32To64(const TBlendParam64& param, const uint32_t* srcRow, int sx,
                           uint64_t* dstRow, int dx, int count)
 {
-    if (srcRow == nullptr || dstRow == nullptr)
-        return;
-    runSpanRows(param, spanOpColor32To64(param), srcRow, sx, dstRow, dx, count);
+    blendSpanRow(&spanOpColor32To64, param, srcRow, sx, dstRow, dx, count);
 }
 
 void blendSpanColor32To8(const TBlendParam8& param, const uint32_t* srcRow, int sx,
                          uint8_t* dstRow, int dx, int count)
 {
-    if (srcRow == nullptr || dstRow == nullptr)
-        return;
-    runSpanRows(param, spanOpColor32To8(param), srcRow, sx, dstRow, dx, count);
+    blendSpanRow(&spanOpColor32To8, param, srcRow, sx, dstRow, dx, count);
 }
 
 void blendSpanColor32To1(const TBlendParam8& param, const uint32_t* srcRow, int sx,
                          uint8_t* dstRow, int dx, int count)
 {
-    if (srcRow == nullptr || dstRow == nullptr)
-        return;
-    runSpanRowsTo1(param, spanOpColor32To1(param), srcRow, sx, dstRow, dx, count);
+    blendSpanRowTo1(&spanOpColor32To1, param, srcRow, sx, dstRow, dx, count);
 }
 
 uint64_t blendPixelColor32To64(const TBlendParam64& param, const uint64_t* dst,
                                const uint32_t* src)
 {
-    uint64_t pixel = *dst;
-    spanOpColor32To64(param)(param, &pixel, src, 1);
-    return pixel;
+    return blendSpanPixel(&spanOpColor32To64, param, dst, src);
 }
 
 uint8_t blendPixelColor32To8(const TBlendParam8& param, const uint8_t* dst, const uint32_t* src)
 {
-    uint8_t value = *dst;
-    spanOpColor32To8(param)(param, &value, src, 1);
-    return value;
+    return blendSpanPixel(&spanOpColor32To8, param, dst, src);
 }
 
 uint8_t blendPixelColor32To1(const TBlendParam8& param, const uint8_t* dst, const uint32_t* src)
 {
-    uint8_t byte = *dst;
-    spanOpColor32To1(param)(param, &byte, 0, src, 1);
-    return byte;
+    return blendSpanPixelTo1(&spanOpColor32To1, param, dst, src);
 }
 
 } // namespace vemo

@@ -357,17 +357,13 @@ void runSpanColor64To64(const TBlendParam64& param, TSpanColor64To64Func fn,
 void blendSpanColor64To64(const TBlendParam64& param, const uint64_t* srcRow, int sx,
                           uint64_t* dstRow, int dx, int count)
 {
-    if (srcRow == nullptr || dstRow == nullptr)
-        return;
-    runSpanRows(param, spanOpColor64To64(param), srcRow, sx, dstRow, dx, count);
+    blendSpanRow(&spanOpColor64To64, param, srcRow, sx, dstRow, dx, count);
 }
 
 uint64_t blendPixelColor64To64(const TBlendParam64& param, const uint64_t* dst,
                                const uint64_t* src)
 {
-    uint64_t pixel = *dst;
-    spanOpColor64To64(param)(param, &pixel, src, 1);
-    return pixel;
+    return blendSpanPixel(&spanOpColor64To64, param, dst, src);
 }
 
 TFillSpan64Func fillSpanOp64(const TBlendParam64& param)

@@ -400,40 +400,30 @@ void runSpanColor64To8(const TBlendParam8& param, TSpanColor64To8Func fn, const 
 void blendSpanColor64To32(const TBlendParam32& param, const uint64_t* srcRow, int sx,
                           uint32_t* dstRow, int dx, int count)
 {
-    if (srcRow == nullptr || dstRow == nullptr)
-        return;
-    runSpanRows(param, spanOpColor64To32(param), srcRow, sx, dstRow, dx, count);
+    blendSpanRow(&spanOpColor64To32, param, srcRow, sx, dstRow, dx, count);
 }
 
 void blendSpanColor64To16(const TBlendParam16& param, const uint64_t* srcRow, int sx,
                           uint16_t* dstRow, int dx, int count)
 {
-    if (srcRow == nullptr || dstRow == nullptr)
-        return;
-    runSpanRows(param, spanOpColor64To16(param), srcRow, sx, dstRow, dx, count);
+    blendSpanRow(&spanOpColor64To16, param, srcRow, sx, dstRow, dx, count);
 }
 
 void blendSpanColor64To8(const TBlendParam8& param, const uint64_t* srcRow, int sx,
                          uint8_t* dstRow, int dx, int count)
 {
-    if (srcRow == nullptr || dstRow == nullptr)
-        return;
-    runSpanRows(param, spanOpColor64To8(param), srcRow, sx, dstRow, dx, count);
+    blendSpanRow(&spanOpColor64To8, param, srcRow, sx, dstRow, dx, count);
 }
 
 uint32_t blendPixelColor64To32(const TBlendParam32& param, const uint32_t* dst,
                                const uint64_t* src)
 {
-    uint32_t pixel = *dst;
-    spanOpColor64To32(param)(param, &pixel, src, 1);
-    return pixel;
+    return blendSpanPixel(&spanOpColor64To32, param, dst, src);
 }
 
 uint8_t blendPixelColor64To8(const TBlendParam8& param, const uint8_t* dst, const uint64_t* src)
 {
-    uint8_t value = *dst;
-    spanOpColor64To8(param)(param, &value, src, 1);
-    return value;
+    return blendSpanPixel(&spanOpColor64To8, param, dst, src);
 }
 
 } // namespace vemo

@@ -82,6 +82,46 @@ inline void runSpanRowsMask1(const Param& param, TSpanFuncMask1<Param, Dst> fn,
     fn(param, dstRow, dx, maskRow, maskX, count);
 }
 
+// The one-call forms each family offers beside its selector: one row
+// blended with the span function the selector picks for the param (nothing,
+// and no selection, on a null row), and one pixel blended by itself.
+template <class Param, class Dst, class Src>
+inline void blendSpanRow(TSpanFunc<Param, Dst, Src> (*select)(const Param&), const Param& param,
+                         const Src* srcRow, int sx, Dst* dstRow, int dx, int count)
+{
+    if (srcRow == nullptr || dstRow == nullptr)
+        return;
+    runSpanRows(param, select(param), srcRow, sx, dstRow, dx, count);
+}
+
+template <class Param, class Src>
+inline void blendSpanRowTo1(TSpanFuncTo1<Param, Src> (*select)(const Param&), const Param& param,
+                            const Src* srcRow, int sx, uint8_t* dstRow, int dx, int count)
+{
+    if (srcRow == nullptr || dstRow == nullptr)
+        return;
+    runSpanRowsTo1(param, select(param), srcRow, sx, dstRow, dx, count);
+}
+
+template <class Param, class Dst, class Src>
+inline Dst blendSpanPixel(TSpanFunc<Param, Dst, Src> (*select)(const Param&), const Param& param,
+                          const Dst* dst, const Src* src)
+{
+    Dst pixel = *dst;
+    select(param)(param, &pixel, src, 1);
+    return pixel;
+}
+
+// The byte holding a 1-bit pixel at bit 0, blended.
+template <class Param, class Src>
+inline uint8_t blendSpanPixelTo1(TSpanFuncTo1<Param, Src> (*select)(const Param&),
+                                 const Param& param, const uint8_t* dst, const Src* src)
+{
+    uint8_t byte = *dst;
+    select(param)(param, &byte, 0, src, 1);
+    return byte;
+}
+
 // Where an antialiased horizontal span between two real positions lands on
 // a row of `width` pixels: pixels first .. last, the end pixels weighted by
 // the part of them the span covers (0..255, before the opacity). The ends

@@ -261,61 +261,45 @@ void runSpanCov16To1(const TBlendParam8& param, TSpanCov16To1Func fn, const uint
 void blendSpanCov16To64(const TBlendParam64& param, const uint16_t* srcRow, int sx,
                         uint64_t* dstRow, int dx, int count)
 {
-    if (srcRow == nullptr || dstRow == nullptr)
-        return;
-    runSpanRows(param, spanOpCov16To64(param), srcRow, sx, dstRow, dx, count);
+    blendSpanRow(&spanOpCov16To64, param, srcRow, sx, dstRow, dx, count);
 }
 
 void blendSpanCov16To32(const TBlendParam32& param, const uint16_t* srcRow, int sx,
                         uint32_t* dstRow, int dx, int count)
 {
-    if (srcRow == nullptr || dstRow == nullptr)
-        return;
-    runSpanRows(param, spanOpCov16To32(param), srcRow, sx, dstRow, dx, count);
+    blendSpanRow(&spanOpCov16To32, param, srcRow, sx, dstRow, dx, count);
 }
 
 void blendSpanCov16To8(const TBlendParam8& param, const uint16_t* srcRow, int sx, uint8_t* dstRow,
                        int dx, int count)
 {
-    if (srcRow == nullptr || dstRow == nullptr)
-        return;
-    runSpanRows(param, spanOpCov16To8(param), srcRow, sx, dstRow, dx, count);
+    blendSpanRow(&spanOpCov16To8, param, srcRow, sx, dstRow, dx, count);
 }
 
 void blendSpanCov16To1(const TBlendParam8& param, const uint16_t* srcRow, int sx, uint8_t* dstRow,
                        int dx, int count)
 {
-    if (srcRow == nullptr || dstRow == nullptr)
-        return;
-    runSpanRowsTo1(param, spanOpCov16To1(param), srcRow, sx, dstRow, dx, count);
+    blendSpanRowTo1(&spanOpCov16To1, param, srcRow, sx, dstRow, dx, count);
 }
 
 uint64_t blendPixelCov16To64(const TBlendParam64& param, const uint64_t* dst, const uint16_t* src)
 {
-    uint64_t pixel = *dst;
-    spanOpCov16To64(param)(param, &pixel, src, 1);
-    return pixel;
+    return blendSpanPixel(&spanOpCov16To64, param, dst, src);
 }
 
 uint32_t blendPixelCov16To32(const TBlendParam32& param, const uint32_t* dst, const uint16_t* src)
 {
-    uint32_t pixel = *dst;
-    spanOpCov16To32(param)(param, &pixel, src, 1);
-    return pixel;
+    return blendSpanPixel(&spanOpCov16To32, param, dst, src);
 }
 
 uint8_t blendPixelCov16To8(const TBlendParam8& param, const uint8_t* dst, const uint16_t* src)
 {
-    uint8_t pixel = *dst;
-    spanOpCov16To8(param)(param, &pixel, src, 1);
-    return pixel;
+    return blendSpanPixel(&spanOpCov16To8, param, dst, src);
 }
 
 uint8_t blendPixelCov16To1(const TBlendParam8& param, const uint8_t* dst, const uint16_t* src)
 {
-    uint8_t byte = *dst;
-    spanOpCov16To1(param)(param, &byte, 0, src, 1);
-    return byte;
+    return blendSpanPixelTo1(&spanOpCov16To1, param, dst, src);
 }
 
 void runSpanCov16To16(const TBlendParam16& param, TSpanCov16To16Func fn, const uint16_t* srcRow,
@@ -327,16 +311,12 @@ void runSpanCov16To16(const TBlendParam16& param, TSpanCov16To16Func fn, const u
 void blendSpanCov16To16(const TBlendParam16& param, const uint16_t* srcRow, int sx,
                         uint16_t* dstRow, int dx, int count)
 {
-    if (srcRow == nullptr || dstRow == nullptr)
-        return;
-    runSpanRows(param, spanOpCov16To16(param), srcRow, sx, dstRow, dx, count);
+    blendSpanRow(&spanOpCov16To16, param, srcRow, sx, dstRow, dx, count);
 }
 
 uint16_t blendPixelCov16To16(const TBlendParam16& param, const uint16_t* dst, const uint16_t* src)
 {
-    uint16_t pixel = *dst;
-    spanOpCov16To16(param)(param, &pixel, src, 1);
-    return pixel;
+    return blendSpanPixel(&spanOpCov16To16, param, dst, src);
 }
 
 TFillSpan16Func fillSpanOp16(const TBlendParam16& param)

@@ -420,76 +420,56 @@ void runSpanCov8To1(const TBlendParam8& param, TSpanCov8To1Func fn, const uint8_
 void blendSpanCov8To64(const TBlendParam64& param, const uint8_t* srcRow, int sx,
                        uint64_t* dstRow, int dx, int count)
 {
-    if (srcRow == nullptr || dstRow == nullptr)
-        return;
-    runSpanRows(param, spanOpCov8To64(param), srcRow, sx, dstRow, dx, count);
+    blendSpanRow(&spanOpCov8To64, param, srcRow, sx, dstRow, dx, count);
 }
 
 void blendSpanCov8To32(const TBlendParam32& param, const uint8_t* srcRow, int sx,
                        uint32_t* dstRow, int dx, int count)
 {
-    if (srcRow == nullptr || dstRow == nullptr)
-        return;
-    runSpanRows(param, spanOpCov8To32(param), srcRow, sx, dstRow, dx, count);
+    blendSpanRow(&spanOpCov8To32, param, srcRow, sx, dstRow, dx, count);
 }
 
 void blendSpanCov8To16(const TBlendParam16& param, const uint8_t* srcRow, int sx,
                        uint16_t* dstRow, int dx, int count)
 {
-    if (srcRow == nullptr || dstRow == nullptr)
-        return;
-    runSpanRows(param, spanOpCov8To16(param), srcRow, sx, dstRow, dx, count);
+    blendSpanRow(&spanOpCov8To16, param, srcRow, sx, dstRow, dx, count);
 }
 
 void blendSpanCov8To8(const TBlendParam8& param, const uint8_t* srcRow, int sx, uint8_t* dstRow,
                       int dx, int count)
 {
-    if (srcRow == nullptr || dstRow == nullptr)
-        return;
-    runSpanRows(param, spanOpCov8To8(param), srcRow, sx, dstRow, dx, count);
+    blendSpanRow(&spanOpCov8To8, param, srcRow, sx, dstRow, dx, count);
 }
 
 void blendSpanCov8To1(const TBlendParam8& param, const uint8_t* srcRow, int sx, uint8_t* dstRow,
                       int dx, int count)
 {
-    if (srcRow == nullptr || dstRow == nullptr)
-        return;
-    runSpanRowsTo1(param, spanOpCov8To1(param), srcRow, sx, dstRow, dx, count);
+    blendSpanRowTo1(&spanOpCov8To1, param, srcRow, sx, dstRow, dx, count);
 }
 
 uint64_t blendPixelCov8To64(const TBlendParam64& param, const uint64_t* dst, const uint8_t* src)
 {
-    uint64_t pixel = *dst;
-    spanOpCov8To64(param)(param, &pixel, src, 1);
-    return pixel;
+    return blendSpanPixel(&spanOpCov8To64, param, dst, src);
 }
 
 uint32_t blendPixelCov8To32(const TBlendParam32& param, const uint32_t* dst, const uint8_t* src)
 {
-    uint32_t pixel = *dst;
-    spanOpCov8To32(param)(param, &pixel, src, 1);
-    return pixel;
+    return blendSpanPixel(&spanOpCov8To32, param, dst, src);
 }
 
 uint16_t blendPixelCov8To16(const TBlendParam16& param, const uint16_t* dst, const uint8_t* src)
 {
-    uint16_t pixel = *dst;
-    spanOpCov8To16(param)(param, &pixel, src, 1);
-    return pixel;
+    return blendSpanPixel(&spanOpCov8To16, param, dst, src);
 }
 
 uint8_t blendPixelCov8To8(const TBlendParam8& param, const uint8_t* dst, const uint8_t* src)
 {
-    uint8_t pixel = *dst;
-    spanOpCov8To8(param)(param, &pixel, src, 1);
-    return pixel;
+    return blendSpanPixel(&spanOpCov8To8, param, dst, src);
 }
 
 uint8_t blendPixelCov8To1(const TBlendParam8& param, const uint8_t* dst, const uint8_t* src)
 {
-    uint8_t byte = *dst;
-    spanOpCov8To1(param)(param, &byte, 0, src, 1);
-    return byte;
+    return blendSpanPixelTo1(&spanOpCov8To1, param, dst, src);
 }
 
 TFillSpan8Func fillSpanOp8(const TBlendParam8& param)

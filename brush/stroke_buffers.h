@@ -15,6 +15,7 @@
 #include "image/image32.h"
 #include "image/image64.h"
 #include "image/image8.h"
+#include "image/tile_grid_ref.h"
 #include "image/tile_image.h"
 
 #include <cstdint>
@@ -113,6 +114,21 @@ struct TStrokeTarget {
         *this = TStrokeTarget();
         mode = targetMode;
         buffers = set;
+    }
+
+    // Drops the whole binding, then binds the mode of a grid's depth with
+    // the grid, its backup of the same depth, the selection and the buffers.
+    template <class TImage>
+    void bindGrid(CMangaDoc* doc, CImageTile<TImage, 128>* grid, CImageTile<TImage, 128>* copy,
+                  CImageTile8* mask, CStrokeBuffers* set)
+    {
+        constexpr TStrokeTargetMode kModes[] = {kTarget1, kTarget8, kTarget16, kTarget32,
+                                                kTarget64};
+        bindBuffers(kModes[kDepthIndex<TImage>], set);
+        document = doc;
+        pickByDepth<TImage>(target1, target8, target16, target32, target64) = grid;
+        pickByDepth<TImage>(backup1, backup8, backup16, backup32, backup64) = copy;
+        selection = mask;
     }
 
     // The bound target grid's size for the mode; 1 by 1 with none bound.

@@ -96,20 +96,6 @@ int mixSample8(const CImageTile8& grid, double x, double y, double side)
 // A paint channel moved towards the picked one by k.
 double towards(double paint, double picked, double k) { return paint + k * (picked - paint); }
 
-// The binding of one depth's target and backup.
-template <class T>
-void bindTarget(TStrokeTarget& binding, int mode, CMangaDoc* doc,
-                CImageTile<T, 128>* TStrokeTarget::*targetField, CImageTile<T, 128>* target,
-                CImageTile<T, 128>* TStrokeTarget::*backupField, CImageTile<T, 128>* backup,
-                CImageTile8* selection, CStrokeBuffers* buffers)
-{
-    binding.bindBuffers(mode, buffers);
-    binding.document = doc;
-    binding.*targetField = target;
-    binding.*backupField = backup;
-    binding.selection = selection;
-}
-
 } // namespace
 
 // ---- Per-copy records
@@ -612,36 +598,31 @@ void CStrokeEngine::rasteriseRegion(const CBrushInfo& brush, const TDabColor& co
 void CStrokeEngine::setTarget1(CMangaDoc* doc, CImageTile1* target, CImageTile1* backup,
                                CImageTile8* selection, CStrokeBuffers* buffers)
 {
-    bindTarget(m_target, kTarget1, doc, &TStrokeTarget::target1, target, &TStrokeTarget::backup1,
-               backup, selection, buffers);
+    setTargetGrid(doc, target, backup, selection, buffers);
 }
 
 void CStrokeEngine::setTarget8(CMangaDoc* doc, CImageTile8* target, CImageTile8* backup,
                                CImageTile8* selection, CStrokeBuffers* buffers)
 {
-    bindTarget(m_target, kTarget8, doc, &TStrokeTarget::target8, target, &TStrokeTarget::backup8,
-               backup, selection, buffers);
+    setTargetGrid(doc, target, backup, selection, buffers);
 }
 
 void CStrokeEngine::setTarget16(CMangaDoc* doc, CImageTile16* target, CImageTile16* backup,
                                 CImageTile8* selection, CStrokeBuffers* buffers)
 {
-    bindTarget(m_target, kTarget16, doc, &TStrokeTarget::target16, target, &TStrokeTarget::backup16,
-               backup, selection, buffers);
+    setTargetGrid(doc, target, backup, selection, buffers);
 }
 
 void CStrokeEngine::setTarget(CMangaDoc* doc, CImageTile32* target, CImageTile32* backup,
                               CImageTile8* selection, CStrokeBuffers* buffers)
 {
-    bindTarget(m_target, kTarget32, doc, &TStrokeTarget::target32, target, &TStrokeTarget::backup32,
-               backup, selection, buffers);
+    setTargetGrid(doc, target, backup, selection, buffers);
 }
 
 void CStrokeEngine::setTarget64(CMangaDoc* doc, CImageTile64* target, CImageTile64* backup,
                                 CImageTile8* selection, CStrokeBuffers* buffers)
 {
-    bindTarget(m_target, kTarget64, doc, &TStrokeTarget::target64, target, &TStrokeTarget::backup64,
-               backup, selection, buffers);
+    setTargetGrid(doc, target, backup, selection, buffers);
 }
 
 CDirtyGrid& CStrokeEngine::snapshotProgressAt(int index)

@@ -360,6 +360,15 @@ public:
                    CImageTile8* selection, CStrokeBuffers* buffers);
     void setTarget64(CMangaDoc* doc, CImageTile64* target, CImageTile64* backup,
                      CImageTile8* selection, CStrokeBuffers* buffers);
+    // The binding of a grid of any depth, for code written once for every
+    // depth; the named forms above are its faces.
+    template <class TImage>
+    void setTargetGrid(CMangaDoc* doc, CImageTile<TImage, 128>* target,
+                       CImageTile<TImage, 128>* backup, CImageTile8* selection,
+                       CStrokeBuffers* buffers)
+    {
+        m_target.bindGrid(doc, target, backup, selection, buffers);
+    }
     const TStrokeTarget& target() const { return m_target; }
     int targetMode() const { return m_target.mode; }
     // The bound target's size; 1 with no mode bound.

@@ -29,6 +29,7 @@
 #include "draw/dab_noise.h"
 #include "history/undo_history.h"
 #include "image/tile_copy.h"
+#include "image/tile_grid_ref.h"
 
 #include <algorithm>
 #include <utility>
@@ -66,30 +67,26 @@ void growContentBounds(CMangaLayer& layer, const TRect& rect)
     layer.contentBounds = intersectRects(bounds, TRect(layer.width(), layer.height()));
 }
 
+// The grid a stroke draws into: the kind's grid, or for a folder the 32-bit
+// grid, which keeps no pixels of its own but may take an erase-through
+// stroke.
+TTileGridRef strokeGrid(CMangaLayer& layer)
+{
+    return layer.isFolder() ? TTileGridRef(&layer.grid32) : layer.kindGrid();
+}
+
+// The grid whose shadow the stroke's single record takes: that of a raster
+// layer or a folder. A pen layer has a record of its own; other kinds get
+// none.
+TTileGridRef recordedGrid(CMangaLayer& layer)
+{
+    return layer.isRasterOrFolder() ? strokeGrid(layer) : TTileGridRef();
+}
+
 // The tiles of the layer's grid that the rectangle touches, compacted.
 void compactLayerRect(CMangaLayer& layer, const TRect& rect)
 {
-    switch (layerGridDepth(layer.type())) {
-    case kLayerGrid64:
-        layer.grid64.compactRect(rect);
-        break;
-    case kLayerGrid32:
-        layer.grid32.compactRect(rect);
-        break;
-    case kLayerGrid16:
-        layer.grid16.compactRect(rect);
-        break;
-    case kLayerGrid8:
-        layer.grid8.compactRect(rect);
-        break;
-    case kLayerGrid1:
-        layer.grid1.compactRect(rect);
-        break;
-    default:
-        if (layer.isFolder())
-            layer.grid32.compactRect(rect);
-        break;
-    }
+    visitGrid(strokeGrid(layer), [&rect](auto& grid) { grid.compactRect(rect); });
 }
 
 void updateLevelsInside(CMangaLayer& layer, const TRect& rect)
@@ -113,25 +110,9 @@ void exchangeWithCopy(CImageTile<T, 128>& grid, CImageTile<T, 128>& copy)
 
 void exchangeEffectCopy(CMangaLayer& layer)
 {
-    switch (layerGridDepth(layer.type())) {
-    case kLayerGrid64:
-        exchangeWithCopy(layer.grid64, layer.savedTiles.grid64);
-        break;
-    case kLayerGrid32:
-        exchangeWithCopy(layer.grid32, layer.savedTiles.grid32);
-        break;
-    case kLayerGrid16:
-        exchangeWithCopy(layer.grid16, layer.savedTiles.grid16);
-        break;
-    case kLayerGrid8:
-        exchangeWithCopy(layer.grid8, layer.savedTiles.grid8);
-        break;
-    case kLayerGrid1:
-        exchangeWithCopy(layer.grid1, layer.savedTiles.grid1);
-        break;
-    default:
-        break;
-    }
+    visitGrid(layer.kindGrid(), [&layer](auto& grid) {
+        exchangeWithCopy(grid, sameDepthGrid(layer.savedTiles, grid));
+    });
 }
 
 // Some layer keeps pixels in its effect copy.
@@ -403,18 +384,12 @@ bool CStrokeTool::recordLayer(const TTarget& target, const TRect& rect, const CD
         if (history) {
             if (layer.isPen())
                 ok = history->pushRect32Pen(doc->compositeCache32(), rect, index, name);
-            else if (layer.is64bpp())
-                ok = byCells ? history->pushRegions64(doc->compositeCache64(), cells, index, name)
-                             : history->pushRect64(doc->compositeCache64(), rect, index, name);
-            else if (layer.is32bpp() || layer.isFolder())
-                ok = byCells ? history->pushRegions32(doc->compositeCache32(), cells, index, name)
-                             : history->pushRect32(doc->compositeCache32(), rect, index, name);
-            else if (layer.is8bpp())
-                ok = byCells ? history->pushRegions8(doc->compositeCache8(), cells, index, name)
-                             : history->pushRect8(doc->compositeCache8(), rect, index, name);
-            else if (layer.is1bpp())
-                ok = byCells ? history->pushRegions1(doc->compositeCache1(), cells, index, name)
-                             : history->pushRect1(doc->compositeCache1(), rect, index, name);
+            else
+                visitGrid(recordedGrid(layer), [&](const auto& grid) {
+                    const auto& shadow = doc->compositeCacheLike(grid);
+                    ok = byCells ? history->pushRegions(shadow, cells, index, name)
+                                 : history->pushRect(shadow, rect, index, name);
+                });
         }
     }
     if (!ok) {
@@ -466,14 +441,11 @@ bool CStrokeTool::redrawWithPostProcessing(const TTarget& target, TRect& rect,
                 if (history) {
                     if (layer.isPen())
                         ok = history->pushRect32Pen(doc->compositeCache32(), drawn, index, name);
-                    else if (layer.is64bpp())
-                        ok = history->pushRect64(doc->compositeCache64(), drawn, index, name);
-                    else if (layer.is32bpp() || layer.isFolder())
-                        ok = history->pushRect32(doc->compositeCache32(), drawn, index, name);
-                    else if (layer.is8bpp())
-                        ok = history->pushRect8(doc->compositeCache8(), drawn, index, name);
-                    else if (layer.is1bpp())
-                        ok = history->pushRect1(doc->compositeCache1(), drawn, index, name);
+                    else
+                        visitGrid(recordedGrid(layer), [&](const auto& grid) {
+                            ok = history->pushRect(doc->compositeCacheLike(grid), drawn, index,
+                                                   name);
+                        });
                 }
             }
             if (!ok) {
@@ -481,14 +453,11 @@ bool CStrokeTool::redrawWithPostProcessing(const TTarget& target, TRect& rect,
                 compactLayerRect(layer, drawn);
                 if (penLayer && !layer.penStrokes().strokes.empty())
                     layer.penStrokes().strokes.pop_back();
-            } else if (layer.is64bpp()) {
-                copyRect(doc->compositeCache64(), layer.grid64, drawn);
-            } else if (layer.isColor32() || layer.isFolder()) {
-                copyRect(doc->compositeCache32(), layer.grid32, drawn);
-            } else if (layer.is8bpp()) {
-                copyRect(doc->compositeCache8(), layer.grid8, drawn);
-            } else if (layer.is1bpp()) {
-                copyRect(doc->compositeCache1(), layer.grid1, drawn);
+            } else {
+                // Only a raster layer, a folder or a pen layer has a record.
+                visitGrid(strokeGrid(layer), [&](const auto& grid) {
+                    copyRect(doc->compositeCacheLike(grid), grid, drawn);
+                });
             }
         }
         rect = saved;
@@ -587,29 +556,9 @@ void CStrokeTool::syncLayerShadow(CMangaLayer* layer, const TRect& rect)
     // but must not be copied over them.
     const bool isShadowed = doc->cachedLayerId() == layer->id() && layer == doc->currentLayer();
     const CTileChangeScope tileChange(m_host);
-    switch (layerGridDepth(layer->type())) {
-    case kLayerGrid64:
-        compactIntoShadow(layer->grid64, doc->compositeCache64(), rect, isShadowed);
-        break;
-    case kLayerGrid32:
-        compactIntoShadow(layer->grid32, doc->compositeCache32(), rect, isShadowed);
-        break;
-    case kLayerGrid16:
-        compactIntoShadow(layer->grid16, doc->compositeCache16(), rect, isShadowed);
-        break;
-    case kLayerGrid8:
-        compactIntoShadow(layer->grid8, doc->compositeCache8(), rect, isShadowed);
-        break;
-    case kLayerGrid1:
-        compactIntoShadow(layer->grid1, doc->compositeCache1(), rect, isShadowed);
-        break;
-    default:
-        // A folder keeps no pixels of its own, but an erase-through stroke
-        // may have drawn into its grid.
-        if (layer->isFolder())
-            compactIntoShadow(layer->grid32, doc->compositeCache32(), rect, isShadowed);
-        break;
-    }
+    visitGrid(strokeGrid(*layer), [&](auto& grid) {
+        compactIntoShadow(grid, doc->compositeCacheLike(grid), rect, isShadowed);
+    });
 }
 
 // ---- Restoring and cancelling

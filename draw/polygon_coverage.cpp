@@ -14,6 +14,7 @@
 // byte rows painted span by span.
 #include "blend/dab_kernel.h"
 #include "draw/polygon_scan.h"
+#include "image/tile_grid_ref.h"
 
 #include "blend/div255.h"
 #include "blend/pixel_average.h"
@@ -459,16 +460,6 @@ void plotRow(Plain& im, TRowPlot<Plain>& plot, int x0, int y, const int* strengt
         plot.pixels(im, a, y, strength + (a - x0), b - a);
 }
 
-// The plain pixel type of a target.
-template <class Target>
-struct TPlainOf {
-    using Type = Target;
-};
-template <class T>
-struct TPlainOf<CImageTile<T, 128>> {
-    using Type = T;
-};
-
 // ---- Strength
 
 // a x b / 255 for a coverage on the target's scale and an 8-bit factor.
@@ -798,7 +789,7 @@ template <class Target>
 bool fillCoverage(const TPolygonFill& fill, Target& target, const TPolygonEdgeList& edges,
                   TFillValue<Target> value, int opacity, int firstRow, int lastRow, bool nonZero)
 {
-    using Plain = typename TPlainOf<Target>::Type;
+    using Plain = TPlainImageOf<Target>;
     constexpr bool kWide = TFillTarget<Target>::kWide;
     const int w = target.width, h = target.height;
     const int quality = std::clamp(int(fill.quality), 1, 4);

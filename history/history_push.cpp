@@ -11,6 +11,7 @@
 #include "core/memory_stream.h"
 #include "history/undo_history.h"
 #include "image/image_base.h"
+#include "image/tile_grid_ref.h"
 #include "image/tile_memory.h"
 
 #include <snappy.h>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace vemo {
 
@@ -97,36 +99,50 @@ bool writeDirtyCells(CTileStream& stream, const CImageTile<T, 128>& grid,
     return true;
 }
 
-using TStreamField = std::unique_ptr<CTileStream> TUndoEntry::*;
+// The entry's stream of a grid's depth.
+template <class T>
+std::unique_ptr<CTileStream>& streamOf(TUndoEntry& e)
+{
+    return pickByDepth<T>(e.stream1, e.stream8, e.stream16, e.stream32, e.stream64);
+}
+
+// The record type of a layer's pixels of a depth; the 16-bit kind has none.
+template <class T>
+constexpr int kLayerRectRecord = std::is_same_v<T, CImage64>   ? kUndoRect64
+                                 : std::is_same_v<T, CImage32> ? kUndoRect32
+                                 : std::is_same_v<T, CImage8>  ? kUndoRect8
+                                 : std::is_same_v<T, CImage1>  ? kUndoRect1
+                                                               : -1;
 
 // The fill of a region entry: the cells of rect of the grid into the
-// stream, the grid's index in ints[0]. The grid outlives the push.
+// stream of its depth, the grid's index in ints[0]. The grid outlives the
+// push.
 template <class T>
-auto rectEntry(TStreamField field, const CImageTile<T, 128>& grid, const TRect& rect, int index,
-               int mode)
+auto rectEntry(const CImageTile<T, 128>& grid, const TRect& rect, int index, int mode)
 {
-    return [field, &grid, rect, index, mode](TUndoEntry& e) {
+    return [&grid, rect, index, mode](TUndoEntry& e) {
         e.rect = rect;
         e.ints[0] = index;
-        e.*field = storeGridTiles(grid, &rect, mode);
-        return (e.*field) != nullptr;
+        std::unique_ptr<CTileStream>& stream = streamOf<T>(e);
+        stream = storeGridTiles(grid, &rect, mode);
+        return stream != nullptr;
     };
 }
 
 // The same from the dirty cells of the grid, the rect their bounds.
 template <class T>
-auto regionsEntry(TStreamField field, const CImageTile<T, 128>& grid, const CDirtyGrid& dirty,
-                  int index, int mode)
+auto regionsEntry(const CImageTile<T, 128>& grid, const CDirtyGrid& dirty, int index, int mode)
 {
-    return [field, &grid, &dirty, index, mode](TUndoEntry& e) {
+    return [&grid, &dirty, index, mode](TUndoEntry& e) {
         e.rect = dirty.dirtyBounds();
         e.ints[0] = index;
-        e.*field = newTileStream(mode);
-        if (!(e.*field))
+        std::unique_ptr<CTileStream>& stream = streamOf<T>(e);
+        stream = newTileStream(mode);
+        if (!stream)
             return false;
         std::vector<TRect> cells;
         dirty.getDirtyCells(cells);
-        return writeDirtyCells(*(e.*field), grid, cells);
+        return writeDirtyCells(*stream, grid, cells);
     };
 }
 
@@ -315,144 +331,158 @@ bool CMangaUndo::record(int type, const std::string& name, F&& fill)
 
 // ---- Regions, rectangle variants
 
+template <class TImage>
+bool CMangaUndo::pushGridRect(int type, const CImageTile<TImage, 128>& grid, const TRect& rect,
+                              int index, const std::string& name)
+{
+    return rect.isNull() || record(type, name, rectEntry(grid, rect, index, m_compressionMode));
+}
+
+template <class TImage>
+bool CMangaUndo::pushGridRegions(int type, const CImageTile<TImage, 128>& grid,
+                                 const CDirtyGrid& dirty, int index, const std::string& name)
+{
+    return dirty.isClean()
+           || record(type, name, regionsEntry(grid, dirty, index, m_compressionMode));
+}
+
+template <class TImage>
+bool CMangaUndo::pushRect(const CImageTile<TImage, 128>& grid, const TRect& rect, int layerIndex,
+                          const std::string& name)
+{
+    if constexpr (kLayerRectRecord<TImage> < 0)
+        return false;
+    else
+        return pushGridRect(kLayerRectRecord<TImage>, grid, rect, layerIndex, name);
+}
+
+template <class TImage>
+bool CMangaUndo::pushRegions(const CImageTile<TImage, 128>& grid, const CDirtyGrid& dirty,
+                             int layerIndex, const std::string& name)
+{
+    if constexpr (kLayerRectRecord<TImage> < 0)
+        return false;
+    else
+        return pushGridRegions(kLayerRectRecord<TImage>, grid, dirty, layerIndex, name);
+}
+
+template bool CMangaUndo::pushRect(const CImageTile1&, const TRect&, int, const std::string&);
+template bool CMangaUndo::pushRect(const CImageTile8&, const TRect&, int, const std::string&);
+template bool CMangaUndo::pushRect(const CImageTile16&, const TRect&, int, const std::string&);
+template bool CMangaUndo::pushRect(const CImageTile32&, const TRect&, int, const std::string&);
+template bool CMangaUndo::pushRect(const CImageTile64&, const TRect&, int, const std::string&);
+template bool CMangaUndo::pushRegions(const CImageTile1&, const CDirtyGrid&, int,
+                                      const std::string&);
+template bool CMangaUndo::pushRegions(const CImageTile8&, const CDirtyGrid&, int,
+                                      const std::string&);
+template bool CMangaUndo::pushRegions(const CImageTile16&, const CDirtyGrid&, int,
+                                      const std::string&);
+template bool CMangaUndo::pushRegions(const CImageTile32&, const CDirtyGrid&, int,
+                                      const std::string&);
+template bool CMangaUndo::pushRegions(const CImageTile64&, const CDirtyGrid&, int,
+                                      const std::string&);
+
+// ---- Regions, the named faces
+
 bool CMangaUndo::pushRect64(const CImageTile64& grid, const TRect& rect, int layerIndex,
                             const std::string& name)
 {
-    return rect.isNull()
-           || record(kUndoRect64, name,
-                     rectEntry(&TUndoEntry::stream64, grid, rect, layerIndex, m_compressionMode));
+    return pushRect(grid, rect, layerIndex, name);
 }
 
 bool CMangaUndo::pushRect32(const CImageTile32& grid, const TRect& rect, int layerIndex,
                             const std::string& name)
 {
-    return rect.isNull()
-           || record(kUndoRect32, name,
-                     rectEntry(&TUndoEntry::stream32, grid, rect, layerIndex, m_compressionMode));
+    return pushRect(grid, rect, layerIndex, name);
 }
 
 bool CMangaUndo::pushRect8(const CImageTile8& grid, const TRect& rect, int layerIndex,
                            const std::string& name)
 {
-    return rect.isNull()
-           || record(kUndoRect8, name,
-                     rectEntry(&TUndoEntry::stream8, grid, rect, layerIndex, m_compressionMode));
+    return pushRect(grid, rect, layerIndex, name);
 }
 
 bool CMangaUndo::pushRect1(const CImageTile1& grid, const TRect& rect, int layerIndex,
                            const std::string& name)
 {
-    return rect.isNull()
-           || record(kUndoRect1, name,
-                     rectEntry(&TUndoEntry::stream1, grid, rect, layerIndex, m_compressionMode));
+    return pushRect(grid, rect, layerIndex, name);
 }
 
 bool CMangaUndo::pushMaskRect(const CImageTile16& grid, const TRect& rect, int layerIndex,
                               const std::string& name)
 {
-    return rect.isNull()
-           || record(kUndoMaskRect, name,
-                     rectEntry(&TUndoEntry::stream16, grid, rect, layerIndex, m_compressionMode));
+    return pushGridRect(kUndoMaskRect, grid, rect, layerIndex, name);
 }
 
 bool CMangaUndo::pushRect32Pen(const CImageTile32& grid, const TRect& rect, int layerIndex,
                                const std::string& name)
 {
-    return rect.isNull()
-           || record(kUndoRect32Pen, name,
-                     rectEntry(&TUndoEntry::stream32, grid, rect, layerIndex, m_compressionMode));
+    return pushGridRect(kUndoRect32Pen, grid, rect, layerIndex, name);
 }
 
 bool CMangaUndo::pushRect64Pen(const CImageTile64& grid, const TRect& rect, int layerIndex,
                                const std::string& name)
 {
-    return rect.isNull()
-           || record(kUndoRect64Pen, name,
-                     rectEntry(&TUndoEntry::stream64, grid, rect, layerIndex, m_compressionMode));
+    return pushGridRect(kUndoRect64Pen, grid, rect, layerIndex, name);
 }
 
 bool CMangaUndo::pushSelection(const CImageTile8& grid, const TRect& rect, int selectionIndex,
                                int mode, const std::string& name)
 {
-    const auto fill =
-        rectEntry(&TUndoEntry::stream8, grid, rect, selectionIndex, m_compressionMode);
+    const auto fill = rectEntry(grid, rect, selectionIndex, m_compressionMode);
     return record(kUndoSelection, name, [&](TUndoEntry& e) {
         e.selectMode = mode;
         return fill(e);
     });
 }
 
-// ---- Regions, dirty-cell variants
-
 bool CMangaUndo::pushRegions64(const CImageTile64& grid, const CDirtyGrid& dirty, int layerIndex,
                                const std::string& name)
 {
-    return dirty.isClean()
-           || record(kUndoRect64, name,
-                     regionsEntry(&TUndoEntry::stream64, grid, dirty, layerIndex,
-                                  m_compressionMode));
+    return pushRegions(grid, dirty, layerIndex, name);
 }
 
 bool CMangaUndo::pushRegions32(const CImageTile32& grid, const CDirtyGrid& dirty, int layerIndex,
                                const std::string& name)
 {
-    return dirty.isClean()
-           || record(kUndoRect32, name,
-                     regionsEntry(&TUndoEntry::stream32, grid, dirty, layerIndex,
-                                  m_compressionMode));
+    return pushRegions(grid, dirty, layerIndex, name);
 }
 
 bool CMangaUndo::pushRegions8(const CImageTile8& grid, const CDirtyGrid& dirty, int layerIndex,
                               const std::string& name)
 {
-    return dirty.isClean()
-           || record(kUndoRect8, name,
-                     regionsEntry(&TUndoEntry::stream8, grid, dirty, layerIndex,
-                                  m_compressionMode));
+    return pushRegions(grid, dirty, layerIndex, name);
 }
 
 bool CMangaUndo::pushRegions1(const CImageTile1& grid, const CDirtyGrid& dirty, int layerIndex,
                               const std::string& name)
 {
-    return dirty.isClean()
-           || record(kUndoRect1, name,
-                     regionsEntry(&TUndoEntry::stream1, grid, dirty, layerIndex,
-                                  m_compressionMode));
+    return pushRegions(grid, dirty, layerIndex, name);
 }
 
 bool CMangaUndo::pushMaskRegions(const CImageTile16& grid, const CDirtyGrid& dirty,
                                  int layerIndex, const std::string& name)
 {
-    return dirty.isClean()
-           || record(kUndoMaskRect, name,
-                     regionsEntry(&TUndoEntry::stream16, grid, dirty, layerIndex,
-                                  m_compressionMode));
+    return pushGridRegions(kUndoMaskRect, grid, dirty, layerIndex, name);
 }
 
 bool CMangaUndo::pushRegions32Pen(const CImageTile32& grid, const CDirtyGrid& dirty,
                                   int layerIndex, const std::string& name)
 {
-    return dirty.isClean()
-           || record(kUndoRect32Pen, name,
-                     regionsEntry(&TUndoEntry::stream32, grid, dirty, layerIndex,
-                                  m_compressionMode));
+    return pushGridRegions(kUndoRect32Pen, grid, dirty, layerIndex, name);
 }
 
 bool CMangaUndo::pushRegions64Pen(const CImageTile64& grid, const CDirtyGrid& dirty,
                                   int layerIndex, const std::string& name)
 {
-    return dirty.isClean()
-           || record(kUndoRect64Pen, name,
-                     regionsEntry(&TUndoEntry::stream64, grid, dirty, layerIndex,
-                                  m_compressionMode));
+    return pushGridRegions(kUndoRect64Pen, grid, dirty, layerIndex, name);
 }
 
 bool CMangaUndo::pushSelectionRegions(const CImageTile8& grid, const CDirtyGrid& dirty,
                                       int selectionIndex, const std::string& name)
 {
     return record(kUndoSelection, name,
-                  regionsEntry(&TUndoEntry::stream8, grid, dirty, selectionIndex,
-                               m_compressionMode));
+                  regionsEntry(grid, dirty, selectionIndex, m_compressionMode));
 }
 
 // ---- Parameters

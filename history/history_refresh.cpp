@@ -54,33 +54,10 @@ void markModified(CMangaDoc* document, CMangaLayer* layer)
 
 void updateLayerCaches(CMangaLayer& layer)
 {
-    switch (layer.type()) {
-    case kLayerType1Bit:
-        layer.mip1.rebuildFull();
-        layer.contentBounds = layer.grid1.tileBounds();
-        break;
-    case kLayerType8Bit:
-        layer.mip8.rebuildFull();
-        layer.contentBounds = layer.grid8.tileBounds();
-        break;
-    case kLayerType16Bit:
-        layer.mip16.rebuildFull();
-        layer.contentBounds = layer.grid16.tileBounds();
-        break;
-    case kLayerType32Bit:
-    case kLayerTypeVector:
-    case kLayerTypeText:
-    case kLayerTypePen:
-        layer.mip32.rebuildFull();
-        layer.contentBounds = layer.grid32.tileBounds();
-        break;
-    case kLayerType64Bit:
-        layer.mip64.rebuildFull();
-        layer.contentBounds = layer.grid64.tileBounds();
-        break;
-    default:
-        break;
-    }
+    visitGrid(layer.kindGrid(), [&layer](const auto& grid) {
+        layer.levelsLike(grid).rebuildFull();
+        layer.contentBounds = grid.tileBounds();
+    });
     layer.updateEffect(nullptr);
     if (CLayerMask* mask = layer.mask())
         mask->updateMipmap();
@@ -111,26 +88,9 @@ void syncPreEditCopies(CMangaDoc& document, const CMangaLayer* layer, const TRec
         return;
     }
     bool ok = true;
-    switch (layer->type()) {
-    case kLayerType64Bit:
-        ok = copyCells(document.compositeCache64(), layer->grid64, *rect);
-        break;
-    case kLayerType32Bit:
-    case kLayerTypePen:
-        ok = copyCells(document.compositeCache32(), layer->grid32, *rect);
-        break;
-    case kLayerType16Bit:
-        ok = copyCells(document.compositeCache16(), layer->grid16, *rect);
-        break;
-    case kLayerType8Bit:
-        ok = copyCells(document.compositeCache8(), layer->grid8, *rect);
-        break;
-    case kLayerType1Bit:
-        ok = copyCells(document.compositeCache1(), layer->grid1, *rect);
-        break;
-    default:
-        break;
-    }
+    visitGrid(layer->paintedGrid(), [&](const auto& grid) {
+        ok = copyCells(document.compositeCacheLike(grid), grid, *rect);
+    });
     if (!ok || document.cachedLayerId() != layer->id())
         document.refreshCompositeCache();
 }

@@ -244,6 +244,17 @@ public:
     // there was nothing to record; false, and no entry, when what the undo
     // needs could not be stored.
 
+    // A layer's pixels in a grid of any depth, for code written once for
+    // every depth: the record of the grid's depth, as pushRect64 .. pushRect1
+    // and pushRegions64 .. pushRegions1 below. A 16-bit layer's pixels have
+    // no record type: nothing is recorded and the push fails.
+    template <class TImage>
+    [[nodiscard]] bool pushRect(const CImageTile<TImage, 128>& grid, const TRect& rect,
+                                int layerIndex, const std::string& name);
+    template <class TImage>
+    [[nodiscard]] bool pushRegions(const CImageTile<TImage, 128>& grid, const CDirtyGrid& dirty,
+                                   int layerIndex, const std::string& name);
+
     // Regions of one grid, rectangle variants: rect in the grid's pixels.
     [[nodiscard]] bool pushRect64(const CImageTile64& grid, const TRect& rect, int layerIndex,
                                   const std::string& name);
@@ -375,6 +386,14 @@ private:
     // beginPush, fill, then endPush when fill succeeded, else abortPush.
     template <class F>
     bool record(int type, const std::string& name, F&& fill);
+    // One grid's rectangle or dirty cells as a record of the given type, in
+    // the stream of the grid's depth; nothing to record is success.
+    template <class TImage>
+    bool pushGridRect(int type, const CImageTile<TImage, 128>& grid, const TRect& rect, int index,
+                      const std::string& name);
+    template <class TImage>
+    bool pushGridRegions(int type, const CImageTile<TImage, 128>& grid, const CDirtyGrid& dirty,
+                         int index, const std::string& name);
 
     CMangaDoc* m_document = nullptr; // not owned
     int m_compressionMode = CTileStream::kBlockSnappy;

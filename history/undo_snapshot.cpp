@@ -77,6 +77,21 @@ bool restoreRegion(const std::unique_ptr<CTileStream>& stream,
     return restoreTiles(effect.get(), saved) && ok;
 }
 
+// A snapshot's stream, or effect stream, of a grid's depth (const follows
+// the snapshot).
+template <class TSnapshot, class TGrid>
+auto& streamLike(TSnapshot& s, const TGrid&)
+{
+    return pickByDepth<TPlainImageOf<TGrid>>(s.stream1, s.stream8, s.stream16, s.stream32,
+                                             s.stream64);
+}
+template <class TSnapshot, class TGrid>
+auto& effectLike(TSnapshot& s, const TGrid&)
+{
+    return pickByDepth<TPlainImageOf<TGrid>>(s.effect1, s.effect8, s.effect16, s.effect32,
+                                             s.effect64);
+}
+
 using TLayerSnapshots = std::vector<std::unique_ptr<CUndoLayer>>;
 
 // The whole-layer capture, for appendSnapshot.
@@ -215,28 +230,9 @@ bool CUndoLayer::capture(const CMangaLayer& source)
     // Every kind whose picture lives in a grid keeps it: 16-bit layers too,
     // and vector layers, whose pixels are a rendering of their objects that
     // is cheaper to keep than to redo.
-    switch (source.type()) {
-    case kLayerType1Bit:
-        ok = ok && storeContent(stream1, source.grid1, mode);
-        break;
-    case kLayerType8Bit:
-        ok = ok && storeContent(stream8, source.grid8, mode);
-        break;
-    case kLayerType16Bit:
-        ok = ok && storeContent(stream16, source.grid16, mode);
-        break;
-    case kLayerType32Bit:
-    case kLayerTypeVector:
-    case kLayerTypeText:
-    case kLayerTypePen:
-        ok = ok && storeContent(stream32, source.grid32, mode);
-        break;
-    case kLayerType64Bit:
-        ok = ok && storeContent(stream64, source.grid64, mode);
-        break;
-    default:
-        break;
-    }
+    visitGrid(source.kindGrid(), [&](const auto& grid) {
+        ok = ok && storeContent(streamLike(*this, grid), grid, mode);
+    });
 
     editTarget = source.editTarget();
     if (const CLayerMask* mask = source.mask()) {
@@ -284,25 +280,11 @@ bool CUndoLayer::captureRect(const CMangaLayer& source, const TRect& rect, bool 
         stream = storeTiles(grid, &region, mode);
         return stream != nullptr && (!effectCopies || storeIfContent(effect, copy, region, mode));
     };
-    switch (source.type()) {
-    case kLayerType1Bit:
-        ok = ok && store(stream1, effect1, source.grid1, saved.grid1);
-        break;
-    case kLayerType8Bit:
-        ok = ok && store(stream8, effect8, source.grid8, saved.grid8);
-        break;
-    case kLayerType16Bit:
-        ok = ok && store(stream16, effect16, source.grid16, saved.grid16);
-        break;
-    case kLayerType32Bit:
-        ok = ok && store(stream32, effect32, source.grid32, saved.grid32);
-        break;
-    case kLayerType64Bit:
-        ok = ok && store(stream64, effect64, source.grid64, saved.grid64);
-        break;
-    default:
-        break;
-    }
+    visitGrid(source.rasterGrid(), [&](const auto& grid) {
+        ok = ok
+             && store(streamLike(*this, grid), effectLike(*this, grid), grid,
+                      sameDepthGrid(saved, grid));
+    });
 
     if (const CLayerMask* mask = source.mask()) {
         const TRect onMask(rect, -mask->offsetX(), -mask->offsetY());
@@ -328,30 +310,11 @@ bool CUndoLayer::restoreTo(CMangaLayer* target, CMangaDoc* document) const
     target->setCanvasSize(width, height);
 
     bool ok = true;
-    switch (layer->type()) {
-    case kLayerType1Bit:
-        ok = restoreTiles1(stream1.get(), target->grid1);
-        break;
-    case kLayerType8Bit:
-        ok = restoreTiles8(stream8.get(), target->grid8);
-        if (target->halftoneType() != kHalftoneNone)
-            target->rebuildHalftone();
-        break;
-    case kLayerType16Bit:
-        ok = restoreTiles16(stream16.get(), target->grid16);
-        break;
-    case kLayerType32Bit:
-    case kLayerTypeVector:
-    case kLayerTypeText:
-    case kLayerTypePen:
-        ok = restoreTiles32(stream32.get(), target->grid32);
-        break;
-    case kLayerType64Bit:
-        ok = restoreTiles64(stream64.get(), target->grid64);
-        break;
-    default:
-        break;
-    }
+    visitGrid(gridRefOf(*target, layerGridDepth(layer->type())), [&](auto& grid) {
+        ok = restoreTiles(streamLike(*this, grid).get(), grid);
+    });
+    if (layer->is8bpp() && target->halftoneType() != kHalftoneNone)
+        target->rebuildHalftone();
 
     if (materials)
         target->materials().copyFrom(*materials);
@@ -398,25 +361,14 @@ bool CUndoLayer::restoreRectTo(CMangaLayer* target, CMangaDoc* /*document*/) con
     target->setProperty(layer->property());
     TLayerSavedTiles& saved = target->savedTiles;
     bool ok = true;
-    switch (layer->type()) {
-    case kLayerType1Bit:
-        ok = restoreRegion(stream1, effect1, target->grid1, saved.grid1);
-        break;
-    case kLayerType8Bit:
-        ok = restoreRegion(stream8, effect8, target->grid8, saved.grid8);
-        break;
-    case kLayerType16Bit:
-        ok = restoreRegion(stream16, effect16, target->grid16, saved.grid16);
-        break;
-    case kLayerType32Bit:
-        ok = restoreRegion(stream32, effect32, target->grid32, saved.grid32);
-        break;
-    case kLayerType64Bit:
-        ok = restoreRegion(stream64, effect64, target->grid64, saved.grid64);
-        break;
-    default:
-        break;
-    }
+    // The grid of the captured kind: only raster kinds take region snapshots.
+    const int kind = layer->type();
+    const bool raster = kind >= kLayerType1Bit && kind <= kLayerType64Bit;
+    visitGrid(raster ? gridRefOf(*target, layerGridDepth(kind)) : TTileGridRef(),
+              [&](auto& grid) {
+                  ok = restoreRegion(streamLike(*this, grid), effectLike(*this, grid), grid,
+                                     sameDepthGrid(saved, grid));
+              });
     updateLayerCachesRect(*target, region);
     if (maskStream) {
         if (CLayerMask* mask = target->mask()) {

@@ -8,6 +8,7 @@
 #include "blend/span_cov8.h"
 #include "blend/span_mask1.h"
 #include "image/clip.h"
+#include "image/tile_grid_ref.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -109,509 +110,639 @@ bool regionBlend(Param& param, Dst& dst, int x, int y, const Src& src, int srcX,
     return true;
 }
 
+// The span family of a source and destination pixel type; tile and plain
+// images of one pixel type share it.
+template <class Src, class Dst>
+struct TRegionSpans;
+template <>
+struct TRegionSpans<CImage1, CImage1> {
+    static constexpr auto select = &spanOpMask1To1;
+    static constexpr auto run = &runSpanMask1To1;
+};
+template <>
+struct TRegionSpans<CImage8, CImage1> {
+    static constexpr auto select = &spanOpCov8To1;
+    static constexpr auto run = &runSpanCov8To1;
+};
+template <>
+struct TRegionSpans<CImage8, CImage8> {
+    static constexpr auto select = &spanOpCov8To8;
+    static constexpr auto run = &runSpanCov8To8;
+};
+template <>
+struct TRegionSpans<CImage16, CImage8> {
+    static constexpr auto select = &spanOpCov16To8;
+    static constexpr auto run = &runSpanCov16To8;
+};
+template <>
+struct TRegionSpans<CImage32, CImage8> {
+    static constexpr auto select = &spanOpColor32To8;
+    static constexpr auto run = &runSpanColor32To8;
+};
+template <>
+struct TRegionSpans<CImage8, CImage16> {
+    static constexpr auto select = &spanOpCov8To16;
+    static constexpr auto run = &runSpanCov8To16;
+};
+template <>
+struct TRegionSpans<CImage16, CImage16> {
+    static constexpr auto select = &spanOpCov16To16;
+    static constexpr auto run = &runSpanCov16To16;
+};
+template <>
+struct TRegionSpans<CImage64, CImage16> {
+    static constexpr auto select = &spanOpColor64To16;
+    static constexpr auto run = &runSpanColor64To16;
+};
+template <>
+struct TRegionSpans<CImage1, CImage32> {
+    static constexpr auto select = &spanOpMask1To32;
+    static constexpr auto run = &runSpanMask1To32;
+};
+template <>
+struct TRegionSpans<CImage8, CImage32> {
+    static constexpr auto select = &spanOpCov8To32;
+    static constexpr auto run = &runSpanCov8To32;
+};
+template <>
+struct TRegionSpans<CImage16, CImage32> {
+    static constexpr auto select = &spanOpCov16To32;
+    static constexpr auto run = &runSpanCov16To32;
+};
+template <>
+struct TRegionSpans<CImage32, CImage32> {
+    static constexpr auto select = &spanOpColor32To32;
+    static constexpr auto run = &runSpanColor32To32;
+};
+template <>
+struct TRegionSpans<CImage64, CImage32> {
+    static constexpr auto select = &spanOpColor64To32;
+    static constexpr auto run = &runSpanColor64To32;
+};
+template <>
+struct TRegionSpans<CImage1, CImage64> {
+    static constexpr auto select = &spanOpMask1To64;
+    static constexpr auto run = &runSpanMask1To64;
+};
+template <>
+struct TRegionSpans<CImage8, CImage64> {
+    static constexpr auto select = &spanOpCov8To64;
+    static constexpr auto run = &runSpanCov8To64;
+};
+template <>
+struct TRegionSpans<CImage32, CImage64> {
+    static constexpr auto select = &spanOpColor32To64;
+    static constexpr auto run = &runSpanColor32To64;
+};
+template <>
+struct TRegionSpans<CImage64, CImage64> {
+    static constexpr auto select = &spanOpColor64To64;
+    static constexpr auto run = &runSpanColor64To64;
+};
+
 } // namespace
+
+template <class Param, class Dst, class Src>
+bool blendRegion(Param& param, Dst& dst, int x, int y, const Src& src, int srcX, int srcY,
+    int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    using Spans = TRegionSpans<TPlainImageOf<Src>, TPlainImageOf<Dst>>;
+    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, Spans::select,
+        Spans::run);
+}
+
+// Every pair of image types that has a span family.
+template bool blendRegion(TBlendParam8&, CImageTile1&, int, int, const CImageTile8&, int, int, int,
+    int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam8&, CImageTile1&, int, int, const CImageTile1&, int, int, int,
+    int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam8&, CImageTile8&, int, int, const CImageTile16&, int, int, int,
+    int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam8&, CImageTile8&, int, int, const CImageTile32&, int, int, int,
+    int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam8&, CImageTile8&, int, int, const CImageTile8&, int, int, int,
+    int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam16&, CImageTile16&, int, int, const CImageTile8&, int, int,
+    int, int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam16&, CImageTile16&, int, int, const CImageTile64&, int, int,
+    int, int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam32&, CImageTile32&, int, int, const CImageTile8&, int, int,
+    int, int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam32&, CImageTile32&, int, int, const CImageTile64&, int, int,
+    int, int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam32&, CImageTile32&, int, int, const CImageTile32&, int, int,
+    int, int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam64&, CImageTile64&, int, int, const CImageTile8&, int, int,
+    int, int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam64&, CImageTile64&, int, int, const CImageTile32&, int, int,
+    int, int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam64&, CImageTile64&, int, int, const CImageTile64&, int, int,
+    int, int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam8&, CImage8&, int, int, const CImageTile8&, int, int, int, int,
+    const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam32&, CImage32&, int, int, const CImageTile1&, int, int, int,
+    int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam32&, CImage32&, int, int, const CImageTile8&, int, int, int,
+    int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam32&, CImage32&, int, int, const CImageTile64&, int, int, int,
+    int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam32&, CImage32&, int, int, const CImageTile32&, int, int, int,
+    int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam64&, CImage64&, int, int, const CImageTile1&, int, int, int,
+    int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam64&, CImage64&, int, int, const CImageTile8&, int, int, int,
+    int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam64&, CImage64&, int, int, const CImageTile32&, int, int, int,
+    int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam64&, CImage64&, int, int, const CImageTile64&, int, int, int,
+    int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam8&, CImageTile1&, int, int, const CImage1&, int, int, int, int,
+    const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam8&, CImageTile8&, int, int, const CImage32&, int, int, int,
+    int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam8&, CImageTile8&, int, int, const CImage8&, int, int, int, int,
+    const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam16&, CImageTile16&, int, int, const CImage8&, int, int, int,
+    int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam16&, CImageTile16&, int, int, const CImage16&, int, int, int,
+    int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam32&, CImageTile32&, int, int, const CImage32&, int, int, int,
+    int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam64&, CImageTile64&, int, int, const CImage64&, int, int, int,
+    int, const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam8&, CImage8&, int, int, const CImage16&, int, int, int, int,
+    const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam8&, CImage8&, int, int, const CImage32&, int, int, int, int,
+    const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam8&, CImage8&, int, int, const CImage8&, int, int, int, int,
+    const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam32&, CImage32&, int, int, const CImage1&, int, int, int, int,
+    const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam32&, CImage32&, int, int, const CImage8&, int, int, int, int,
+    const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam32&, CImage32&, int, int, const CImage16&, int, int, int, int,
+    const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam32&, CImage32&, int, int, const CImage64&, int, int, int, int,
+    const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam32&, CImage32&, int, int, const CImage32&, int, int, int, int,
+    const TBlendCutMaskList*);
+template bool blendRegion(TBlendParam64&, CImage64&, int, int, const CImage64&, int, int, int, int,
+    const TBlendCutMaskList*);
 
 bool blendTile8ToTile1(TBlendParam8& param, CImageTile1& dst, int x, int y, const CImageTile8& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To1,
-        &runSpanCov8To1);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile1ToTile1(TBlendParam8& param, CImageTile1& dst, int x, int y, const CImageTile1& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpMask1To1,
-        &runSpanMask1To1);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile16ToTile8(TBlendParam8& param, CImageTile8& dst, int x, int y,
     const CImageTile16& src, int srcX, int srcY, int width, int height,
     const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov16To8,
-        &runSpanCov16To8);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile32ToTile8(TBlendParam8& param, CImageTile8& dst, int x, int y,
     const CImageTile32& src, int srcX, int srcY, int width, int height,
     const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
-        &spanOpColor32To8, &runSpanColor32To8);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile8ToTile8(TBlendParam8& param, CImageTile8& dst, int x, int y, const CImageTile8& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To8,
-        &runSpanCov8To8);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile8ToTile16(TBlendParam16& param, CImageTile16& dst, int x, int y,
     const CImageTile8& src, int srcX, int srcY, int width, int height,
     const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To16,
-        &runSpanCov8To16);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile64ToTile16(TBlendParam16& param, CImageTile16& dst, int x, int y,
     const CImageTile64& src, int srcX, int srcY, int width, int height,
     const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
-        &spanOpColor64To16, &runSpanColor64To16);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile8ToTile32(TBlendParam32& param, CImageTile32& dst, int x, int y,
     const CImageTile8& src, int srcX, int srcY, int width, int height,
     const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To32,
-        &runSpanCov8To32);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile64ToTile32(TBlendParam32& param, CImageTile32& dst, int x, int y,
     const CImageTile64& src, int srcX, int srcY, int width, int height,
     const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
-        &spanOpColor64To32, &runSpanColor64To32);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile32ToTile32(TBlendParam32& param, CImageTile32& dst, int x, int y,
     const CImageTile32& src, int srcX, int srcY, int width, int height,
     const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
-        &spanOpColor32To32, &runSpanColor32To32);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile8ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y,
     const CImageTile8& src, int srcX, int srcY, int width, int height,
     const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To64,
-        &runSpanCov8To64);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile32ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y,
     const CImageTile32& src, int srcX, int srcY, int width, int height,
     const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
-        &spanOpColor32To64, &runSpanColor32To64);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile64ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y,
     const CImageTile64& src, int srcX, int srcY, int width, int height,
     const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
-        &spanOpColor64To64, &runSpanColor64To64);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile8ToImage8(TBlendParam8& param, CImage8& dst, int x, int y, const CImageTile8& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To8,
-        &runSpanCov8To8);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile1ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImageTile1& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpMask1To32,
-        &runSpanMask1To32);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile8ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImageTile8& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To32,
-        &runSpanCov8To32);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile64ToImage32(TBlendParam32& param, CImage32& dst, int x, int y,
     const CImageTile64& src, int srcX, int srcY, int width, int height,
     const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
-        &spanOpColor64To32, &runSpanColor64To32);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile32ToImage32(TBlendParam32& param, CImage32& dst, int x, int y,
     const CImageTile32& src, int srcX, int srcY, int width, int height,
     const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
-        &spanOpColor32To32, &runSpanColor32To32);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile1ToImage64(TBlendParam64& param, CImage64& dst, int x, int y, const CImageTile1& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpMask1To64,
-        &runSpanMask1To64);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile8ToImage64(TBlendParam64& param, CImage64& dst, int x, int y, const CImageTile8& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To64,
-        &runSpanCov8To64);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile32ToImage64(TBlendParam64& param, CImage64& dst, int x, int y,
     const CImageTile32& src, int srcX, int srcY, int width, int height,
     const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
-        &spanOpColor32To64, &runSpanColor32To64);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile64ToImage64(TBlendParam64& param, CImage64& dst, int x, int y,
     const CImageTile64& src, int srcX, int srcY, int width, int height,
     const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
-        &spanOpColor64To64, &runSpanColor64To64);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendImage1ToTile1(TBlendParam8& param, CImageTile1& dst, int x, int y, const CImage1& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpMask1To1,
-        &runSpanMask1To1);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendImage32ToTile8(TBlendParam8& param, CImageTile8& dst, int x, int y, const CImage32& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
-        &spanOpColor32To8, &runSpanColor32To8);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendImage8ToTile8(TBlendParam8& param, CImageTile8& dst, int x, int y, const CImage8& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To8,
-        &runSpanCov8To8);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendImage8ToTile16(TBlendParam16& param, CImageTile16& dst, int x, int y, const CImage8& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To16,
-        &runSpanCov8To16);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendImage16ToTile16(TBlendParam16& param, CImageTile16& dst, int x, int y,
     const CImage16& src, int srcX, int srcY, int width, int height,
     const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov16To16,
-        &runSpanCov16To16);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendImage32ToTile32(TBlendParam32& param, CImageTile32& dst, int x, int y,
     const CImage32& src, int srcX, int srcY, int width, int height,
     const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
-        &spanOpColor32To32, &runSpanColor32To32);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendImage64ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y,
     const CImage64& src, int srcX, int srcY, int width, int height,
     const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
-        &spanOpColor64To64, &runSpanColor64To64);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendImage16ToImage8(TBlendParam8& param, CImage8& dst, int x, int y, const CImage16& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov16To8,
-        &runSpanCov16To8);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendImage32ToImage8(TBlendParam8& param, CImage8& dst, int x, int y, const CImage32& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
-        &spanOpColor32To8, &runSpanColor32To8);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendImage8ToImage8(TBlendParam8& param, CImage8& dst, int x, int y, const CImage8& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To8,
-        &runSpanCov8To8);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendImage1ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImage1& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpMask1To32,
-        &runSpanMask1To32);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendImage8ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImage8& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov8To32,
-        &runSpanCov8To32);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendImage16ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImage16& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks, &spanOpCov16To32,
-        &runSpanCov16To32);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendImage64ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImage64& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
-        &spanOpColor64To32, &runSpanColor64To32);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendImage32ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImage32& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
-        &spanOpColor32To32, &runSpanColor32To32);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendImage64ToImage64(TBlendParam64& param, CImage64& dst, int x, int y, const CImage64& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {
-    return regionBlend(param, dst, x, y, src, srcX, srcY, width, height, cutMasks,
-        &spanOpColor64To64, &runSpanColor64To64);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool blendTile8ToTile1Rect(TBlendParam8& param, CImageTile1& dst, int x, int y,
     const CImageTile8& src, const TRect& srcRect, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile8ToTile1(
-        param, dst, x, y, src, srcRect.x, srcRect.y, srcRect.width, srcRect.height, cutMasks);
+    return blendRegionRect(param, dst, x, y, src, srcRect, cutMasks);
 }
 
 bool blendTile8ToTile8Rect(TBlendParam8& param, CImageTile8& dst, int x, int y,
     const CImageTile8& src, const TRect& srcRect, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile8ToTile8(
-        param, dst, x, y, src, srcRect.x, srcRect.y, srcRect.width, srcRect.height, cutMasks);
+    return blendRegionRect(param, dst, x, y, src, srcRect, cutMasks);
 }
 
 bool blendTile8ToTile16Rect(TBlendParam16& param, CImageTile16& dst, int x, int y,
     const CImageTile8& src, const TRect& srcRect, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile8ToTile16(
-        param, dst, x, y, src, srcRect.x, srcRect.y, srcRect.width, srcRect.height, cutMasks);
+    return blendRegionRect(param, dst, x, y, src, srcRect, cutMasks);
 }
 
 bool blendTile8ToTile32Rect(TBlendParam32& param, CImageTile32& dst, int x, int y,
     const CImageTile8& src, const TRect& srcRect, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile8ToTile32(
-        param, dst, x, y, src, srcRect.x, srcRect.y, srcRect.width, srcRect.height, cutMasks);
+    return blendRegionRect(param, dst, x, y, src, srcRect, cutMasks);
 }
 
 bool blendTile8ToTile64Rect(TBlendParam64& param, CImageTile64& dst, int x, int y,
     const CImageTile8& src, const TRect& srcRect, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile8ToTile64(
-        param, dst, x, y, src, srcRect.x, srcRect.y, srcRect.width, srcRect.height, cutMasks);
+    return blendRegionRect(param, dst, x, y, src, srcRect, cutMasks);
 }
 
 bool blendTile8ToTile1At(TBlendParam8& param, CImageTile1& dst, int x, int y,
     const CImageTile8& src, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile8ToTile1(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendTile1ToTile1At(TBlendParam8& param, CImageTile1& dst, int x, int y,
     const CImageTile1& src, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile1ToTile1(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendImage32ToTile8At(TBlendParam8& param, CImageTile8& dst, int x, int y, const CImage32& src,
     const TBlendCutMaskList* cutMasks)
 {
-    return blendImage32ToTile8(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendTile8ToTile8At(TBlendParam8& param, CImageTile8& dst, int x, int y,
     const CImageTile8& src, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile8ToTile8(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendTile8ToTile16At(TBlendParam16& param, CImageTile16& dst, int x, int y,
     const CImageTile8& src, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile8ToTile16(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendTile8ToTile32At(TBlendParam32& param, CImageTile32& dst, int x, int y,
     const CImageTile8& src, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile8ToTile32(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendImage32ToTile32At(TBlendParam32& param, CImageTile32& dst, int x, int y,
     const CImage32& src, const TBlendCutMaskList* cutMasks)
 {
-    return blendImage32ToTile32(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendTile8ToTile64At(TBlendParam64& param, CImageTile64& dst, int x, int y,
     const CImageTile8& src, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile8ToTile64(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendImage8ToImage8At(TBlendParam8& param, CImage8& dst, int x, int y, const CImage8& src,
     const TBlendCutMaskList* cutMasks)
 {
-    return blendImage8ToImage8(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendTile1ToImage32At(TBlendParam32& param, CImage32& dst, int x, int y,
     const CImageTile1& src, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile1ToImage32(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendTile8ToImage32At(TBlendParam32& param, CImage32& dst, int x, int y,
     const CImageTile8& src, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile8ToImage32(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendTile64ToImage32At(TBlendParam32& param, CImage32& dst, int x, int y,
     const CImageTile64& src, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile64ToImage32(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendTile32ToImage32At(TBlendParam32& param, CImage32& dst, int x, int y,
     const CImageTile32& src, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile32ToImage32(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendImage8ToImage32At(TBlendParam32& param, CImage32& dst, int x, int y, const CImage8& src,
     const TBlendCutMaskList* cutMasks)
 {
-    return blendImage8ToImage32(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendImage32ToImage32At(TBlendParam32& param, CImage32& dst, int x, int y, const CImage32& src,
     const TBlendCutMaskList* cutMasks)
 {
-    return blendImage32ToImage32(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendTile1ToImage64At(TBlendParam64& param, CImage64& dst, int x, int y,
     const CImageTile1& src, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile1ToImage64(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendTile8ToImage64At(TBlendParam64& param, CImage64& dst, int x, int y,
     const CImageTile8& src, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile8ToImage64(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendTile32ToImage64At(TBlendParam64& param, CImage64& dst, int x, int y,
     const CImageTile32& src, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile32ToImage64(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendTile64ToImage64At(TBlendParam64& param, CImage64& dst, int x, int y,
     const CImageTile64& src, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile64ToImage64(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendImage64ToImage64At(TBlendParam64& param, CImage64& dst, int x, int y, const CImage64& src,
     const TBlendCutMaskList* cutMasks)
 {
-    return blendImage64ToImage64(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool blendTile1ToTile1InPlace(TBlendParam8& param, CImageTile1& dst, const CImageTile1& src,
     const TRect& rect, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile1ToTile1(
-        param, dst, rect.x, rect.y, src, rect.x, rect.y, rect.width, rect.height, cutMasks);
+    return blendRegionInPlace(param, dst, src, rect, cutMasks);
 }
 
 bool blendTile8ToTile8InPlace(TBlendParam8& param, CImageTile8& dst, const CImageTile8& src,
     const TRect& rect, const TBlendCutMaskList* cutMasks)
 {
-    return blendTile8ToTile8(
-        param, dst, rect.x, rect.y, src, rect.x, rect.y, rect.width, rect.height, cutMasks);
+    return blendRegionInPlace(param, dst, src, rect, cutMasks);
 }
 
 bool copyTile16ToTile8(
     CImageTile8& dst, int x, int y, const CImageTile16& src, const TBlendCutMaskList* cutMasks)
 {
     TBlendParam8 param;
-    return blendTile16ToTile8(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool copyTile32ToTile8(CImageTile8& dst, int x, int y, const CImageTile32& src, int srcX, int srcY,
     int width, int height, const TBlendCutMaskList* cutMasks)
 {
     TBlendParam8 param;
-    return blendTile32ToTile8(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
 bool copyTile64ToTile32(CImageTile32& dst, int x, int y, const CImageTile64& src,
     const TRect& srcRect, const TBlendCutMaskList* cutMasks)
 {
     TBlendParam32 param;
-    return blendTile64ToTile32(
-        param, dst, x, y, src, srcRect.x, srcRect.y, srcRect.width, srcRect.height, cutMasks);
+    return blendRegionRect(param, dst, x, y, src, srcRect, cutMasks);
 }
 
 bool copyTile64ToTile64(CImageTile64& dst, int x, int y, const CImageTile64& src,
     const TRect& srcRect, const TBlendCutMaskList* cutMasks)
 {
     TBlendParam64 param;
-    return blendTile64ToTile64(
-        param, dst, x, y, src, srcRect.x, srcRect.y, srcRect.width, srcRect.height, cutMasks);
+    return blendRegionRect(param, dst, x, y, src, srcRect, cutMasks);
 }
 
 bool copyTile8ToImage8(
     CImage8& dst, int x, int y, const CImageTile8& src, const TBlendCutMaskList* cutMasks)
 {
     TBlendParam8 param;
-    return blendTile8ToImage8(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 bool copyTile32ToImage32(
     CImage32& dst, int x, int y, const CImageTile32& src, const TBlendCutMaskList* cutMasks)
 {
     TBlendParam32 param;
-    return blendTile32ToImage32(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+    return blendRegionAt(param, dst, x, y, src, cutMasks);
 }
 
 void colorizeImage8IntoImage32(CImage32& dst, int x, int y, const CImage8& src, uint32_t colour)
 {
     TBlendParam32 param;
     param.color = colour;
-    (void)blendImage8ToImage32(param, dst, x, y, src, 0, 0, src.width, src.height, nullptr);
+    (void)blendRegionAt(param, dst, x, y, src);
 }
 
 } // namespace vemo

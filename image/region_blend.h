@@ -51,6 +51,40 @@ struct TBlendCutMask {
 // a plain-image source accept the list and ignore it.
 using TBlendCutMaskList = std::vector<TBlendCutMask>;
 
+// The shared form of every blend below, over the destination and source
+// types: defined for each pair the named functions cover (those are its
+// faces), and for no other. The named forms stay for callers that know
+// their depths; code written once for every depth calls these.
+template <class Param, class Dst, class Src>
+bool blendRegion(Param& param, Dst& dst, int x, int y, const Src& src, int srcX, int srcY,
+    int width, int height, const TBlendCutMaskList* cutMasks = nullptr);
+
+// The source rectangle as a rectangle.
+template <class Param, class Dst, class Src>
+bool blendRegionRect(Param& param, Dst& dst, int x, int y, const Src& src, const TRect& srcRect,
+    const TBlendCutMaskList* cutMasks = nullptr)
+{
+    return blendRegion(
+        param, dst, x, y, src, srcRect.x, srcRect.y, srcRect.width, srcRect.height, cutMasks);
+}
+
+// The whole source.
+template <class Param, class Dst, class Src>
+bool blendRegionAt(Param& param, Dst& dst, int x, int y, const Src& src,
+    const TBlendCutMaskList* cutMasks = nullptr)
+{
+    return blendRegion(param, dst, x, y, src, 0, 0, src.width, src.height, cutMasks);
+}
+
+// The rectangle of the source lands at the same coordinates in dst.
+template <class Param, class Dst, class Src>
+bool blendRegionInPlace(Param& param, Dst& dst, const Src& src, const TRect& rect,
+    const TBlendCutMaskList* cutMasks = nullptr)
+{
+    return blendRegion(
+        param, dst, rect.x, rect.y, src, rect.x, rect.y, rect.width, rect.height, cutMasks);
+}
+
 // Tile-image sources (the cut-mask list applies).
 bool blendTile8ToTile1(TBlendParam8& param, CImageTile1& dst, int x, int y, const CImageTile8& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks = nullptr);

@@ -182,6 +182,50 @@ TEST(UndoHistoryTest, PushesWithNothingToRecordLeaveTheHistoryAlone)
     EXPECT_EQ(stream.stream().data()[0], 0);
 }
 
+// The shared pushes, handed a layer's grid of any depth: the record type and
+// stream of that depth, from a rectangle or from dirty cells; a 16-bit grid
+// has no record type and fails without recording.
+TEST(UndoHistoryTest, SharedPushesRecordTheGridsDepth)
+{
+    struct Case {
+        TLayerType kind;
+        int type; // -1: no record
+    };
+    const Case cases[] = {
+        {kLayerType1Bit, kUndoRect1},   {kLayerType8Bit, kUndoRect8},
+        {kLayerType16Bit, -1},          {kLayerType32Bit, kUndoRect32},
+        {kLayerType64Bit, kUndoRect64},
+    };
+    for (const Case& c : cases) {
+        for (const bool byCells : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.kind << (byCells ? " cells" : " rect"));
+            TTestDocument t(c.kind);
+            CMangaUndo history(t.doc.get());
+            CMangaLayer& layer = *t.doc->layerAt(0);
+            CDirtyGrid cells(kDocW, kDocH, 128);
+            cells.markRect(TRect(0, 0, 10, 10));
+            bool ok = false;
+            int bits = 0;
+            ASSERT_TRUE(visitGrid(layer.kindGrid(), [&](const auto& grid) {
+                bits = gridBits(layer.kindGrid());
+                ok = byCells ? history.pushRegions(grid, cells, 0, "Brush")
+                             : history.pushRect(grid, TRect(0, 0, 10, 10), 0, "Brush");
+            }));
+            EXPECT_EQ(ok, c.type >= 0);
+            ASSERT_EQ(history.count(), c.type >= 0 ? 1 : 0);
+            if (c.type < 0)
+                continue;
+            const TUndoEntry& e = *history.lastEntry();
+            EXPECT_EQ(e.type, c.type);
+            const std::unique_ptr<CTileStream>* streams[] = {&e.stream1, &e.stream8, &e.stream16,
+                                                             &e.stream32, &e.stream64};
+            const int depths[] = {1, 8, 16, 32, 64};
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(*streams[i] != nullptr, depths[i] == bits) << depths[i];
+        }
+    }
+}
+
 // A push that cannot store its snapshot records nothing and leaves the
 // history (the undone steps included) as it was, so the edit can report the
 // failure instead of running without an undo record.
