@@ -18,6 +18,7 @@
 #include "ui/commands/file_commands.h"
 #include "ui/commands/option_bar_commands.h"
 #include "ui/commands/program_context.h"
+#include "ui/commands/recent_commands.h"
 #include "ui/commands/snap_commands.h"
 #include "ui/commands/tool_commands.h"
 #include "ui/mainwindow/main_window_chrome.h"
@@ -26,6 +27,7 @@
 #include "ui/mainwindow/tool_bar_icons.h"
 #include "ui/mainwindow/menu_builder.h"
 #include "ui/mainwindow/window_layout.h"
+#include "ui/dialogs/shortcuts/dialog_shortcut.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/language_setting.h"
 #include "ui/texts/qt_translation.h"
@@ -86,6 +88,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(m_central);
     m_documentWindows = DocumentWindows::install(this, m_central->mdiArea(), m_paths.dataFolder, m_paths.config);
     m_documentWindows->setCanvasHost(this);
+    vemo::connectRecentLists(*m_documentWindows);
     setDocumentHooks(m_documentWindows);
 
     installChrome();
@@ -351,7 +354,7 @@ void MainWindow::relayoutCurrentCanvas()
         m_documentHooks->relayoutCurrentCanvas();
 }
 
-void MainWindow::onFileMenu() { vemo::refreshFileMenu(*m_registry); }
+void MainWindow::onFileMenu() { vemo::refreshFileMenuWithRecent(*m_registry); }
 void MainWindow::onEditMenu() { vemo::refreshEditMenu(*m_registry); }
 
 void MainWindow::onFileOpen() { openFileDialog(); }
@@ -395,23 +398,48 @@ void MainWindow::onFilePrint() {}
 void MainWindow::onFileEnv() {}
 void MainWindow::onFileEnvBrush() {}
 void MainWindow::onFileStylusAPI() {}
-void MainWindow::onFileShortcut() {}
-void MainWindow::onFileMRU0() {}
-void MainWindow::onFileMRU1() {}
-void MainWindow::onFileMRU2() {}
-void MainWindow::onFileMRU3() {}
-void MainWindow::onFileMRU4() {}
-void MainWindow::onFileMRU5() {}
-void MainWindow::onFileMRU6() {}
-void MainWindow::onFileMRU7() {}
-void MainWindow::onFileMRUFolder0() {}
-void MainWindow::onFileMRUFolder1() {}
-void MainWindow::onFileMRUFolder2() {}
-void MainWindow::onFileMRUFolder3() {}
-void MainWindow::onFileMRUFolder4() {}
-void MainWindow::onFileMRUFolder5() {}
-void MainWindow::onFileMRUFolder6() {}
-void MainWindow::onFileMRUFolder7() {}
+// The shortcut settings change the store at once; the actions take the new
+// keys, and Shortcut.ini keeps them, only when the dialog is accepted.
+void MainWindow::onFileShortcut()
+{
+    endFloating(true);
+    vemo::ShortcutManager& shortcuts = vemo::UIRegistry::instance()->shortcuts;
+    if (!vemo::editShortcuts(shortcuts, nullptr))
+        return;
+    clearShortcuts();
+    applyShortcuts();
+    if (!shortcuts.save(m_paths.shortcut))
+        qWarning("Marrowlark: the shortcuts could not be written to %s", qPrintable(m_paths.shortcut));
+}
+
+void MainWindow::onFileMRU(int index)
+{
+    endFloating(true);
+    vemo::openRecentFile(this, index);
+}
+
+void MainWindow::onFileMRUFolder(int index)
+{
+    endFloating(true);
+    vemo::openRecentFolder(this, index);
+}
+
+void MainWindow::onFileMRU0() { onFileMRU(0); }
+void MainWindow::onFileMRU1() { onFileMRU(1); }
+void MainWindow::onFileMRU2() { onFileMRU(2); }
+void MainWindow::onFileMRU3() { onFileMRU(3); }
+void MainWindow::onFileMRU4() { onFileMRU(4); }
+void MainWindow::onFileMRU5() { onFileMRU(5); }
+void MainWindow::onFileMRU6() { onFileMRU(6); }
+void MainWindow::onFileMRU7() { onFileMRU(7); }
+void MainWindow::onFileMRUFolder0() { onFileMRUFolder(0); }
+void MainWindow::onFileMRUFolder1() { onFileMRUFolder(1); }
+void MainWindow::onFileMRUFolder2() { onFileMRUFolder(2); }
+void MainWindow::onFileMRUFolder3() { onFileMRUFolder(3); }
+void MainWindow::onFileMRUFolder4() { onFileMRUFolder(4); }
+void MainWindow::onFileMRUFolder5() { onFileMRUFolder(5); }
+void MainWindow::onFileMRUFolder6() { onFileMRUFolder(6); }
+void MainWindow::onFileMRUFolder7() { onFileMRUFolder(7); }
 void MainWindow::onFileLapseBegin() {}
 void MainWindow::onFileLapseEnd() {}
 void MainWindow::onEditCut() {}

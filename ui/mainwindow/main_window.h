@@ -294,6 +294,9 @@ private:
     // Menus, tool bars and option bars from the action table, connected to
     // the slots.
     void installChrome();
+    // The recent rows' commands by their place in the lists.
+    void onFileMRU(int index);
+    void onFileMRUFolder(int index);
     // Shortcut.ini's bindings into the shortcut store, then onto the actions.
     void loadShortcuts();
     void loadSettings();
