@@ -1,6 +1,7 @@
 #include "ui/dialogs/shortcuts/dialog_shortcut.h"
 
 #include "core/ui_utils.h"
+#include "ui/app/program_title.h"
 #include "ui/dialogs/shortcuts/dialog_shortcut_input.h"
 #include "ui/texts/accelerator_text.h"
 #include "ui/texts/dialog_texts.h"
@@ -9,7 +10,9 @@
 #include "ui/texts/shortcut_texts.h"
 #include "ui/widgets/dialog_glue.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QStringListModel>
+#include <QtCore/QTimer>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -52,6 +55,34 @@ QString shortcutHolderText(const ShortcutEntry& holder, bool reserved)
         return stripAcceleratorAndEllipsis(menuFileTexts(0)) + QStringLiteral(" -> ") +
                stripAcceleratorAndEllipsis(menuFileTexts(kFileCloseText));
     return holder.category + QStringLiteral(" -> ") + holder.title;
+}
+
+void traceShortcutDialog(QDialog& dialog, const char* name, std::initializer_list<const char*> parts)
+{
+    if (!startupTraceEnabled())
+        return;
+    QPointer<QDialog> shown(&dialog);
+    const QString title = QString::fromLatin1(name);
+    QStringList names;
+    for (const char* part : parts)
+        names << QString::fromLatin1(part);
+    // After the show has placed every child.
+    QTimer::singleShot(0, &dialog, [shown, title, names] {
+        if (!shown)
+            return;
+        for (const QString& part : names)
+            if (const QWidget* w = shown->findChild<QWidget*>(part)) {
+                const QPoint at = w->mapToGlobal(QPoint(0, 0));
+                startupTrace(QStringLiteral("widget shortcut %1 visible=%2 %3x%4+%5+%6")
+                                 .arg(part)
+                                 .arg(w->isVisible() ? 1 : 0)
+                                 .arg(w->width())
+                                 .arg(w->height())
+                                 .arg(at.x())
+                                 .arg(at.y()));
+            }
+        startupTrace(QStringLiteral("dialog ") + title);
+    });
 }
 
 bool editShortcuts(ShortcutManager& shortcuts, QWidget* parent)
@@ -105,6 +136,9 @@ DialogShortcut::DialogShortcut(vemo::ShortcutManager& shortcuts, QWidget* parent
     m_clear->setObjectName(QStringLiteral("ShortcutClear"));
     m_init = new QPushButton(shortcutTexts(vemo::kShortcutTextInitialize), this);
     m_init->setObjectName(QStringLiteral("ShortcutInitialize"));
+    // Return accepts the dialog, whichever of these has the focus.
+    for (QPushButton* b : {m_edit, m_clear, m_init})
+        b->setAutoDefault(false);
     buttons->addWidget(m_edit);
     buttons->addWidget(m_clear);
     buttons->addWidget(m_init);
@@ -138,6 +172,12 @@ DialogShortcut::DialogShortcut(vemo::ShortcutManager& shortcuts, QWidget* parent
 QSize DialogShortcut::sizeHint() const
 {
     return QSize(vemo::scaleUi(700), vemo::scaleUi(500));
+}
+
+void DialogShortcut::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    vemo::traceShortcutDialog(*this, "Shortcut", {"ShortcutTable", "ShortcutEdit"});
 }
 
 QStringList DialogShortcut::categoryPrefixes()

@@ -12,6 +12,7 @@
 
 #include <QtWidgets/QDialog>
 
+#include <initializer_list>
 #include <vector>
 
 class QLabel;
@@ -27,6 +28,10 @@ public:
 
     QSize sizeHint() const override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+public:
     // The command-id prefix of each category row, in row order.
     static QStringList categoryPrefixes();
     // The binding as the table shows it: "Ctrl+", "Shift+", "Alt+", the key.
@@ -59,6 +64,11 @@ namespace vemo {
 // Runs the shortcut settings over shortcuts: true when accepted; on Cancel
 // every binding is as it was before.
 bool editShortcuts(ShortcutManager& shortcuts, QWidget* parent);
+
+// With the start-up trace on: "dialog NAME", then "widget shortcut PART
+// visible=1 WxH+X+Y" (screen coordinates) for each named part, once the
+// dialog is on screen, so a scenario can find its buttons.
+void traceShortcutDialog(QDialog& dialog, const char* name, std::initializer_list<const char*> parts);
 
 // "Category -> Title" of the command holding a combination; the reserved
 // combination is named by the File menu's Close row.

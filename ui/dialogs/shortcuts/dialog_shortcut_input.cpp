@@ -55,6 +55,7 @@ DialogShortcutInput::DialogShortcutInput(vemo::ShortcutManager& shortcuts, QWidg
     for (QAbstractButton* button : m_buttons->buttons())
         button->setFocusPolicy(Qt::NoFocus);
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
+    m_buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ShortcutOk"));
     layout->addWidget(m_buttons);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -65,6 +66,12 @@ DialogShortcutInput::DialogShortcutInput(vemo::ShortcutManager& shortcuts, QWidg
 QSize DialogShortcutInput::sizeHint() const
 {
     return QSize(vemo::scaleUi(400), vemo::scaleUi(200));
+}
+
+void DialogShortcutInput::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    vemo::traceShortcutDialog(*this, "ShortcutInput", {"ShortcutOk"});
 }
 
 void DialogShortcutInput::startCapture()
