@@ -18,6 +18,10 @@ enum TActionGroup : int {
     kGroupFileRecentFolder,
     kGroupFileLapse,
     kGroupEdit,
+    kGroupView,
+    kGroupToolMenu, // the Tool menu's rows
+    kGroupWindow,
+    kGroupHelp,
     kGroupTool, // the buttons of the main tool bar
     kGroupSnap, // the snap buttons of the brush and selection-pen bars
     kGroupUndo, // the undo bar's two buttons

@@ -16,6 +16,10 @@ enum TTextTable : int {
     kTextTableDialog,   // dialogTexts
     kTextTableTransform, // transformTexts
     kTextTableRotateAngle, // rotateAngleTexts
+    kTextTableMenuView,   // menuViewTexts
+    kTextTableMenuTool,   // menuToolTexts
+    kTextTableMenuWindow, // menuWindowTexts
+    kTextTableMenuHelp,   // menuHelpTexts
 };
 
 // The table's text for id in the current interface language; empty where the

@@ -19,6 +19,9 @@
 #include "ui/commands/option_bar_commands.h"
 #include "ui/commands/program_context.h"
 #include "ui/commands/recent_commands.h"
+#include "ui/commands/help_commands.h"
+#include "ui/commands/view_commands.h"
+#include "ui/commands/window_commands.h"
 #include "ui/commands/snap_commands.h"
 #include "ui/commands/tool_commands.h"
 #include "ui/mainwindow/main_window_chrome.h"
@@ -36,6 +39,7 @@
 #include <QtCore/QSettings>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMdiArea>
@@ -504,3 +508,32 @@ void MainWindow::onSnapCurve(bool) { vemo::chooseSnapKind(*m_registry, 6); }
 void MainWindow::onSnap3D(bool) { vemo::chooseSnapKind(*m_registry, 7); }
 void MainWindow::onSnapGrid(bool) { vemo::chooseSnapKind(*m_registry, 8); }
 void MainWindow::onSnapSettingButton(bool) { vemo::chooseSnapSetting(*m_registry); }
+
+void MainWindow::onViewMenu() { vemo::refreshViewMenu(*this, *m_registry); }
+void MainWindow::onViewZoomIn() { vemo::runViewCommand(*this, vemo::kViewZoomIn); }
+void MainWindow::onViewZoomOut() { vemo::runViewCommand(*this, vemo::kViewZoomOut); }
+void MainWindow::onViewZoomAdjust() { vemo::runViewCommand(*this, vemo::kViewZoomFit); }
+void MainWindow::onViewZoom100() { vemo::runViewCommand(*this, vemo::kViewZoom100); }
+void MainWindow::onViewZoom200() { vemo::runViewCommand(*this, vemo::kViewZoom200); }
+void MainWindow::onViewLeft() { vemo::runViewCommand(*this, vemo::kViewRotateLeft); }
+void MainWindow::onViewFlipInit() { vemo::runViewCommand(*this, vemo::kViewReleaseRotation); }
+void MainWindow::onViewRight() { vemo::runViewCommand(*this, vemo::kViewRotateRight); }
+void MainWindow::onViewFlip() { vemo::runViewCommand(*this, vemo::kViewFlip); }
+void MainWindow::onViewActiveLayer() { vemo::runViewCommand(*this, vemo::kViewActiveLayerOnly); }
+void MainWindow::onToolMenu() { m_registry->refresh(vemo::programRuleContext()); }
+void MainWindow::onWindowMenu() { vemo::refreshWindowMenu(*this, *m_registry); }
+void MainWindow::onWindowColor() { vemo::toggleDock(*this, "DockColor"); }
+void MainWindow::onWindowColorHistory() { vemo::toggleDock(*this, "DockColorHistory"); }
+void MainWindow::onWindowPalette() { vemo::toggleDock(*this, "DockPalette"); }
+void MainWindow::onWindowBrushPreview() { vemo::toggleDock(*this, "DockBrushPreview"); }
+void MainWindow::onWindowBrushControl() { vemo::toggleDock(*this, "DockBrushControl"); }
+void MainWindow::onWindowBrush() { vemo::toggleDock(*this, "DockBrush"); }
+void MainWindow::onWindowNavigator() { vemo::toggleDock(*this, "DockNavi"); }
+void MainWindow::onWindowLayer() { vemo::toggleDock(*this, "DockLayer"); }
+void MainWindow::onWindowReference() { vemo::toggleDock(*this, "DockReference"); }
+void MainWindow::onWindowBrushSize() { vemo::toggleDock(*this, "DockBrushSize"); }
+void MainWindow::onWindowStatus() { vemo::toggleStatusBar(*this); }
+void MainWindow::onWindowShowHide() { vemo::toggleAllDocks(*this); }
+void MainWindow::onHelpMenu() { m_registry->refresh(vemo::programRuleContext()); }
+void MainWindow::onHelpOfficial() { (void)vemo::openOfficialWebsite(settings()); }
+void MainWindow::onHelpQt() { QApplication::aboutQt(); }

@@ -120,8 +120,11 @@ public:
     // The menu roles, the fixed keys, then applyShortcuts.
     void setupShortcuts();
 
+public Q_SLOTS:
     // Opens the data folder in the system's file browser.
     void onHelpConfig();
+
+public:
 
     // The one-time start-up step has run.
     bool startupStepDone() const { return m_startupStepDone; }
@@ -289,6 +292,35 @@ private Q_SLOTS:
     void onSnap3D(bool);
     void onSnapGrid(bool);
     void onSnapSettingButton(bool);
+
+    void onViewMenu();
+    void onViewZoomIn();
+    void onViewZoomOut();
+    void onViewZoomAdjust();
+    void onViewZoom100();
+    void onViewZoom200();
+    void onViewLeft();
+    void onViewFlipInit();
+    void onViewRight();
+    void onViewFlip();
+    void onViewActiveLayer();
+    void onToolMenu();
+    void onWindowMenu();
+    void onWindowColor();
+    void onWindowColorHistory();
+    void onWindowPalette();
+    void onWindowBrushPreview();
+    void onWindowBrushControl();
+    void onWindowBrush();
+    void onWindowNavigator();
+    void onWindowLayer();
+    void onWindowReference();
+    void onWindowBrushSize();
+    void onWindowStatus();
+    void onWindowShowHide();
+    void onHelpMenu();
+    void onHelpOfficial();
+    void onHelpQt();
 
 private:
     // Menus, tool bars and option bars from the action table, connected to

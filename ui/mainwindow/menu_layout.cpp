@@ -46,6 +46,35 @@ const TMenuEntry kEdit[] = {
     kSeparator, act("action_EditResolution"), act("action_EditResize"),
 };
 
+const TMenuEntry kView[] = {
+    act("action_ViewZoomIn"), act("action_ViewZoomOut"), act("action_ViewZoomAdjust"),
+    act("action_ViewZoom100"), act("action_ViewZoom200"), kSeparator,
+    act("action_ViewLeft"), act("action_ViewFlipInit"), act("action_ViewRight"), act("action_ViewFlip"),
+    kSeparator, act("action_ViewActiveLayer"),
+};
+
+const TMenuEntry kTool[] = {
+    act("action_ToolBrush"), act("action_ToolEraser"), act("action_ToolDotBrush"),
+    act("action_ToolLiquify"), kSeparator, act("action_ToolMove"), kSeparator,
+    act("action_ToolFill"), act("action_ToolFillLasso"), act("action_ToolBucket"),
+    act("action_ToolGradient"), kSeparator, act("action_ToolSelect"), act("action_ToolLasso"),
+    act("action_ToolWand"), act("action_ToolSelectPen"), act("action_ToolSelectErase"), kSeparator,
+    act("action_ToolText"), act("action_ToolObject"), act("action_toolDivide"), kSeparator,
+    act("action_ToolSpoit"), act("action_ToolHand"),
+};
+
+const TMenuEntry kWindow[] = {
+    act("action_WindowColor"), act("action_WindowColorHistory"), act("action_WindowPalette"),
+    act("action_WindowBrushPreview"), act("action_WindowBrushControl"), act("action_WindowBrush"),
+    act("action_WindowNavigator"), act("action_WindowLayer"), act("action_WindowReference"),
+    act("action_WindowBrushSize"), kSeparator, act("action_WindowStatus"), kSeparator, act("action_WindowShowHide"),
+};
+
+const TMenuEntry kHelp[] = {
+    act("action_HelpOfficial"), kSeparator, act("action_HelpQt"), kSeparator,
+    act("action_HelpConfig"),
+};
+
 #define ENTRIES(list) list, std::size(list)
 
 const TMenuSpec kMenus[] = {
@@ -57,6 +86,11 @@ const TMenuSpec kMenus[] = {
     {"menu_FileLapse", "menu_File", "&Time-lapse", kTextTableMenuFile, 27, kEnableDocument, nullptr,
      ENTRIES(kFileLapse)},
     {"menu_Edit", nullptr, "&Edit", kTextTableMenuEdit, 0, kEnableAlways, "onEditMenu", ENTRIES(kEdit)},
+    {"menu_View", nullptr, "&View", kTextTableMenuView, 0, kEnableAlways, "onViewMenu", ENTRIES(kView)},
+    {"menu_Tool", nullptr, "&Tool", kTextTableMenuTool, 0, kEnableAlways, "onToolMenu", ENTRIES(kTool)},
+    {"menu_Window", nullptr, "&Window", kTextTableMenuWindow, 0, kEnableAlways, "onWindowMenu", ENTRIES(kWindow)},
+    // The Help menu's title has no text in its table.
+    {"menu_Help", nullptr, "&Help", kTextTableNone, 0, kEnableAlways, "onHelpMenu", ENTRIES(kHelp)},
 };
 
 #undef ENTRIES
