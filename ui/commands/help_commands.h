@@ -6,8 +6,11 @@
 #include <QtCore/QUrl>
 
 class QSettings;
+class QWidget;
 
 namespace vemo {
+
+class ActionRegistry;
 
 // The website's address: the settings' value when it is an http or https
 // address, else the placeholder.
@@ -15,5 +18,14 @@ QUrl officialWebsiteUrl(const QSettings* settings);
 
 // Opens it with the system's handler; false when none took it.
 bool openOfficialWebsite(const QSettings* settings);
+
+// A language choice other than the current one: the notice that the program
+// closes to change it, then true. The same choice: nothing, false.
+bool confirmLanguageChange(QWidget* parent, int current, int chosen);
+
+// Every row's state from its rules, then the Language submenu: enabled only
+// while no canvas window is open, the current choice's row the only one
+// checked.
+void refreshHelpMenu(ActionRegistry& registry, int languageChoice, bool canvasOpen);
 
 } // namespace vemo

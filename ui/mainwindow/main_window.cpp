@@ -534,6 +534,29 @@ void MainWindow::onWindowReference() { vemo::toggleDock(*this, "DockReference");
 void MainWindow::onWindowBrushSize() { vemo::toggleDock(*this, "DockBrushSize"); }
 void MainWindow::onWindowStatus() { vemo::toggleStatusBar(*this); }
 void MainWindow::onWindowShowHide() { vemo::toggleAllDocks(*this); }
-void MainWindow::onHelpMenu() { m_registry->refresh(vemo::programRuleContext()); }
+void MainWindow::onHelpMenu() { vemo::refreshHelpMenu(*m_registry, m_languageIndex, !canvasWindows().empty()); }
+
+void MainWindow::onHelpLangIndex(int choice)
+{
+    if (!vemo::confirmLanguageChange(this, m_languageIndex, choice))
+        return;
+    setLanguageIndex(choice);
+    close();
+}
+void MainWindow::onHelpLangAuto() { onHelpLangIndex(0); }
+void MainWindow::onHelpLangEnglish() { onHelpLangIndex(1); }
+void MainWindow::onHelpLangJapanese() { onHelpLangIndex(2); }
+void MainWindow::onHelpLangChineseSimp() { onHelpLangIndex(3); }
+void MainWindow::onHelpLangChineseTrad() { onHelpLangIndex(4); }
+void MainWindow::onHelpLangKorean() { onHelpLangIndex(5); }
+void MainWindow::onHelpLangPortugues() { onHelpLangIndex(6); }
+void MainWindow::onHelpLangSpanish() { onHelpLangIndex(7); }
+void MainWindow::onHelpLangGerman() { onHelpLangIndex(8); }
+void MainWindow::onHelpLangFrench() { onHelpLangIndex(9); }
+void MainWindow::onHelpLangRussian() { onHelpLangIndex(10); }
+void MainWindow::onHelpLangHindi() { onHelpLangIndex(11); }
+void MainWindow::onHelpLangBengali() { onHelpLangIndex(12); }
+void MainWindow::onHelpLangPolish() { onHelpLangIndex(13); }
+
 void MainWindow::onHelpOfficial() { (void)vemo::openOfficialWebsite(settings()); }
 void MainWindow::onHelpQt() { QApplication::aboutQt(); }

@@ -321,6 +321,20 @@ private Q_SLOTS:
     void onHelpMenu();
     void onHelpOfficial();
     void onHelpQt();
+    void onHelpLangAuto();
+    void onHelpLangEnglish();
+    void onHelpLangJapanese();
+    void onHelpLangChineseSimp();
+    void onHelpLangChineseTrad();
+    void onHelpLangKorean();
+    void onHelpLangPortugues();
+    void onHelpLangSpanish();
+    void onHelpLangGerman();
+    void onHelpLangFrench();
+    void onHelpLangRussian();
+    void onHelpLangHindi();
+    void onHelpLangBengali();
+    void onHelpLangPolish();
 
 private:
     // Menus, tool bars and option bars from the action table, connected to
@@ -329,6 +343,9 @@ private:
     // The recent rows' commands by their place in the lists.
     void onFileMRU(int index);
     void onFileMRUFolder(int index);
+    // The Language submenu's choice: after the notice the window closes, and
+    // the next start shows the chosen language.
+    void onHelpLangIndex(int choice);
     // Shortcut.ini's bindings into the shortcut store, then onto the actions.
     void loadShortcuts();
     void loadSettings();

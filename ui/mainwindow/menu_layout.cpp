@@ -72,7 +72,15 @@ const TMenuEntry kWindow[] = {
 
 const TMenuEntry kHelp[] = {
     act("action_HelpOfficial"), kSeparator, act("action_HelpQt"), kSeparator,
-    act("action_HelpConfig"),
+    sub("menu_HelpLanguage"), kSeparator, act("action_HelpConfig"),
+};
+
+const TMenuEntry kHelpLanguage[] = {
+    act("action_HelpAuto"), kSeparator, act("action_HelpEnglish"), act("action_HelpJapanese"),
+    act("action_HelpChineseSimp"), act("action_HelpChineseTrad"), act("action_HelpKorean"),
+    act("action_HelpPortugues"), act("action_HelpSpanish"), act("action_HelpGerman"),
+    act("action_HelpFrench"), act("action_HelpRussian"), act("action_HelpHindi"),
+    act("action_HelpBengali"), act("action_HelpPolish"),
 };
 
 #define ENTRIES(list) list, std::size(list)
@@ -91,6 +99,8 @@ const TMenuSpec kMenus[] = {
     {"menu_Window", nullptr, "&Window", kTextTableMenuWindow, 0, kEnableAlways, "onWindowMenu", ENTRIES(kWindow)},
     // The Help menu's title has no text in its table.
     {"menu_Help", nullptr, "&Help", kTextTableNone, 0, kEnableAlways, "onHelpMenu", ENTRIES(kHelp)},
+    {"menu_HelpLanguage", "menu_Help", "&Language", kTextTableNone, 0, kEnableAlways, nullptr,
+     ENTRIES(kHelpLanguage)},
 };
 
 #undef ENTRIES

@@ -12,12 +12,14 @@
 #include "ui/app/app_state.h"
 #include "ui/commands/help_commands.h"
 #include "ui/commands/tool_commands.h"
+#include "ui/texts/message_box.h"
 
 #include <QtCore/QSettings>
 #include <QtGui/QDesktopServices>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDockWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QStatusBar>
 
 #include <functional>
@@ -179,6 +181,45 @@ TEST_F(MenuCommands, TheWebsiteIsAWebAddressFromTheSettingsOrThePlaceholder)
     action("action_HelpOfficial")->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     EXPECT_EQ(catcher.urls, QList<QUrl>{placeholder});
+}
+
+TEST_F(MenuCommands, TheLanguageRowsShowTheChoiceAndAnotherChoiceClosesAfterTheNotice)
+{
+    QStringList notices;
+    const auto previous = vemo::setMessageBoxHook(
+        [&notices](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
+            if (icon == QMessageBox::Information)
+                notices << text;
+            return buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok;
+        });
+    window->show();
+    window->setLanguageIndex(1);
+    QAction* submenu = window->actionRegistry()->action(QStringLiteral("menu_HelpLanguage"));
+    ASSERT_TRUE(submenu);
+    refresh("onHelpMenu");
+    EXPECT_TRUE(submenu->isEnabled());
+    const std::vector<QAction*> rows = window->actionRegistry()->actionsInGroup(vemo::kGroupHelpLanguage);
+    ASSERT_EQ(rows.size(), 14u);
+    for (QAction* row : rows) {
+        const vemo::TActionRow* spec = vemo::findActionRow(row->objectName().toLatin1().constData());
+        EXPECT_EQ(row->isChecked(), spec->parameter == 1) << spec->id;
+        // Hindi, Bengali and Polish have no texts of their own to offer.
+        EXPECT_EQ(row->isVisible(), spec->parameter < 11) << spec->id;
+    }
+
+    addCanvas();
+    refresh("onHelpMenu");
+    EXPECT_FALSE(submenu->isEnabled());
+
+    action("action_HelpEnglish")->trigger(); // the current choice
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(window->isVisible());
+    action("action_HelpGerman")->trigger();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].startsWith(QStringLiteral("In order to update the language setting")));
+    EXPECT_EQ(window->languageIndex(), 8);
+    EXPECT_FALSE(window->isVisible());
+    vemo::setMessageBoxHook(previous);
 }
 
 TEST_F(MenuCommands, EveryCommandWithARowTakesAKeyBoundInTheStore)
