@@ -18,6 +18,7 @@ enum TActionGroup : int {
     kGroupFileRecentFolder,
     kGroupFileLapse,
     kGroupEdit,
+    kGroupColor,
     kGroupView,
     kGroupToolMenu, // the Tool menu's rows
     kGroupWindow,

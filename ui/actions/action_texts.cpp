@@ -66,6 +66,8 @@ QString actionText(TTextTable table, int id)
         return menuWindowTexts(id);
     case kTextTableMenuHelp:
         return menuHelpTexts(id);
+    case kTextTableMenuColor:
+        return menuColorTexts(id);
     case kTextTableTransform:
     case kTextTableRotateAngle:
         return placeholder(table, id);

@@ -20,6 +20,7 @@ enum TTextTable : int {
     kTextTableMenuTool,   // menuToolTexts
     kTextTableMenuWindow, // menuWindowTexts
     kTextTableMenuHelp,   // menuHelpTexts
+    kTextTableMenuColor,  // menuColorTexts
 };
 
 // The table's text for id in the current interface language; empty where the

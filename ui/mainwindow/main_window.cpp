@@ -19,6 +19,7 @@
 #include "ui/commands/option_bar_commands.h"
 #include "ui/commands/program_context.h"
 #include "ui/commands/recent_commands.h"
+#include "ui/commands/color_commands.h"
 #include "ui/commands/help_commands.h"
 #include "ui/commands/view_commands.h"
 #include "ui/commands/window_commands.h"
@@ -509,6 +510,10 @@ void MainWindow::onSnap3D(bool) { vemo::chooseSnapKind(*m_registry, 7); }
 void MainWindow::onSnapGrid(bool) { vemo::chooseSnapKind(*m_registry, 8); }
 void MainWindow::onSnapSettingButton(bool) { vemo::chooseSnapSetting(*m_registry); }
 
+void MainWindow::onColorMenu() { vemo::refreshColorMenu(*m_registry); }
+void MainWindow::onColorTrans(bool on) { vemo::colorTransparentCommand(*this, on); }
+void MainWindow::onColorSwap() { vemo::colorSwapCommand(*this); }
+void MainWindow::onColorInitialize() { vemo::colorInitializeCommand(*this); }
 void MainWindow::onViewMenu() { vemo::refreshViewMenu(*this, *m_registry); }
 void MainWindow::onViewZoomIn() { vemo::runViewCommand(*this, vemo::kViewZoomIn); }
 void MainWindow::onViewZoomOut() { vemo::runViewCommand(*this, vemo::kViewZoomOut); }

@@ -293,6 +293,10 @@ private Q_SLOTS:
     void onSnapGrid(bool);
     void onSnapSettingButton(bool);
 
+    void onColorMenu();
+    void onColorTrans(bool);
+    void onColorSwap();
+    void onColorInitialize();
     void onViewMenu();
     void onViewZoomIn();
     void onViewZoomOut();

@@ -46,6 +46,10 @@ const TMenuEntry kEdit[] = {
     kSeparator, act("action_EditResolution"), act("action_EditResize"),
 };
 
+const TMenuEntry kColor[] = {
+    act("action_ColorTrans"), kSeparator, act("action_ColorSwap"), act("action_ColorInitialize"),
+};
+
 const TMenuEntry kView[] = {
     act("action_ViewZoomIn"), act("action_ViewZoomOut"), act("action_ViewZoomAdjust"),
     act("action_ViewZoom100"), act("action_ViewZoom200"), kSeparator,
@@ -94,6 +98,7 @@ const TMenuSpec kMenus[] = {
     {"menu_FileLapse", "menu_File", "&Time-lapse", kTextTableMenuFile, 27, kEnableDocument, nullptr,
      ENTRIES(kFileLapse)},
     {"menu_Edit", nullptr, "&Edit", kTextTableMenuEdit, 0, kEnableAlways, "onEditMenu", ENTRIES(kEdit)},
+    {"menu_Color", nullptr, "&Color", kTextTableMenuColor, 0, kEnableAlways, "onColorMenu", ENTRIES(kColor)},
     {"menu_View", nullptr, "&View", kTextTableMenuView, 0, kEnableAlways, "onViewMenu", ENTRIES(kView)},
     {"menu_Tool", nullptr, "&Tool", kTextTableMenuTool, 0, kEnableAlways, "onToolMenu", ENTRIES(kTool)},
     {"menu_Window", nullptr, "&Window", kTextTableMenuWindow, 0, kEnableAlways, "onWindowMenu", ENTRIES(kWindow)},

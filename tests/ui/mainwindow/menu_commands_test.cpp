@@ -4,6 +4,7 @@
 #include "main_window_fixture.h"
 
 #include "_manga/manga_doc.h"
+#include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
 #include "canvas/view_transform.h"
 #include "ui/actions/action_registry.h"
@@ -54,6 +55,39 @@ struct TViewCase {
 };
 
 } // namespace
+
+TEST_F(MenuCommands, ColorRowsSwapAndResetThePaintColoursAndTransparentStopsTheSwap)
+{
+    vemo::CPaintState& paint = *AppState::instance()->paintState();
+    const uint32_t fore = paint.foreColor(), back = paint.backColor();
+    const bool transparent = paint.foreTransparent;
+    paint.setForeColor(0xFF112233u);
+    paint.setBackColor(0xFF445566u);
+    paint.foreTransparent = false;
+    refresh("onColorMenu");
+    EXPECT_FALSE(action("action_ColorTrans")->isChecked());
+
+    action("action_ColorSwap")->trigger();
+    EXPECT_EQ(paint.foreColor(), 0xFF445566u);
+    EXPECT_EQ(paint.backColor(), 0xFF112233u);
+
+    action("action_ColorTrans")->trigger(); // checks it: the foreground erases
+    EXPECT_TRUE(paint.foreTransparent);
+    action("action_ColorSwap")->trigger();
+    EXPECT_EQ(paint.foreColor(), 0xFF445566u);
+    refresh("onColorMenu");
+    EXPECT_TRUE(action("action_ColorTrans")->isChecked());
+
+    action("action_ColorInitialize")->trigger();
+    EXPECT_EQ(paint.foreColor(), 0xFF000000u);
+    EXPECT_EQ(paint.backColor(), 0xFFFFFFFFu);
+    EXPECT_FALSE(paint.foreTransparent);
+    refresh("onColorMenu");
+    EXPECT_FALSE(action("action_ColorTrans")->isChecked());
+    paint.setForeColor(fore);
+    paint.setBackColor(back);
+    paint.foreTransparent = transparent;
+}
 
 TEST_F(MenuCommands, ViewRowsNeedADocumentAndChangeItsView)
 {
