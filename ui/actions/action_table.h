@@ -19,6 +19,7 @@ enum TActionGroup : int {
     kGroupFileLapse,
     kGroupEdit,
     kGroupColor,
+    kGroupBrush,
     kGroupView,
     kGroupToolMenu, // the Tool menu's rows
     kGroupWindow,

@@ -19,6 +19,7 @@
 #include "ui/commands/option_bar_commands.h"
 #include "ui/commands/program_context.h"
 #include "ui/commands/recent_commands.h"
+#include "ui/commands/brush_menu_commands.h"
 #include "ui/commands/color_commands.h"
 #include "ui/commands/help_commands.h"
 #include "ui/commands/view_commands.h"
@@ -514,6 +515,10 @@ void MainWindow::onColorMenu() { vemo::refreshColorMenu(*m_registry); }
 void MainWindow::onColorTrans(bool on) { vemo::colorTransparentCommand(*this, on); }
 void MainWindow::onColorSwap() { vemo::colorSwapCommand(*this); }
 void MainWindow::onColorInitialize() { vemo::colorInitializeCommand(*this); }
+void MainWindow::onBrushMenu() { m_registry->refresh(vemo::programRuleContext()); }
+void MainWindow::onBrushPrevSize() { vemo::stepBrushSize(*this, false); }
+void MainWindow::onBrushNextSize() { vemo::stepBrushSize(*this, true); }
+void MainWindow::onBrushSizeEdit() { vemo::editBrushSizes(*this); }
 void MainWindow::onViewMenu() { vemo::refreshViewMenu(*this, *m_registry); }
 void MainWindow::onViewZoomIn() { vemo::runViewCommand(*this, vemo::kViewZoomIn); }
 void MainWindow::onViewZoomOut() { vemo::runViewCommand(*this, vemo::kViewZoomOut); }

@@ -297,6 +297,10 @@ private Q_SLOTS:
     void onColorTrans(bool);
     void onColorSwap();
     void onColorInitialize();
+    void onBrushMenu();
+    void onBrushPrevSize();
+    void onBrushNextSize();
+    void onBrushSizeEdit();
     void onViewMenu();
     void onViewZoomIn();
     void onViewZoomOut();

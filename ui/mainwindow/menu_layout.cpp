@@ -50,6 +50,10 @@ const TMenuEntry kColor[] = {
     act("action_ColorTrans"), kSeparator, act("action_ColorSwap"), act("action_ColorInitialize"),
 };
 
+const TMenuEntry kBrush[] = {
+    act("action_BrushPrevSize"), act("action_BrushNextSize"), kSeparator, act("action_BrushSizeEdit"),
+};
+
 const TMenuEntry kView[] = {
     act("action_ViewZoomIn"), act("action_ViewZoomOut"), act("action_ViewZoomAdjust"),
     act("action_ViewZoom100"), act("action_ViewZoom200"), kSeparator,
@@ -99,6 +103,7 @@ const TMenuSpec kMenus[] = {
      ENTRIES(kFileLapse)},
     {"menu_Edit", nullptr, "&Edit", kTextTableMenuEdit, 0, kEnableAlways, "onEditMenu", ENTRIES(kEdit)},
     {"menu_Color", nullptr, "&Color", kTextTableMenuColor, 0, kEnableAlways, "onColorMenu", ENTRIES(kColor)},
+    {"menu_Brush", nullptr, "&Brush", kTextTableDialog, 2100, kEnableAlways, "onBrushMenu", ENTRIES(kBrush)},
     {"menu_View", nullptr, "&View", kTextTableMenuView, 0, kEnableAlways, "onViewMenu", ENTRIES(kView)},
     {"menu_Tool", nullptr, "&Tool", kTextTableMenuTool, 0, kEnableAlways, "onToolMenu", ENTRIES(kTool)},
     {"menu_Window", nullptr, "&Window", kTextTableMenuWindow, 0, kEnableAlways, "onWindowMenu", ENTRIES(kWindow)},

@@ -89,6 +89,20 @@ TEST_F(MenuCommands, ColorRowsSwapAndResetThePaintColoursAndTransparentStopsTheS
     paint.foreTransparent = transparent;
 }
 
+TEST_F(MenuCommands, BrushSizeRowsStepThroughThePresets)
+{
+    vemo::CPaintState& paint = *AppState::instance()->paintState();
+    const double saved = paint.currentBrush().curR;
+    paint.currentBrush().setCurrentRadius(15.0);
+    action("action_BrushNextSize")->trigger();
+    EXPECT_EQ(paint.currentBrush().curR, 20.0);
+    action("action_BrushPrevSize")->trigger();
+    action("action_BrushPrevSize")->trigger();
+    EXPECT_EQ(paint.currentBrush().curR, 12.0);
+    EXPECT_EQ(action("action_BrushNextSize")->shortcut(), QKeySequence(QStringLiteral("]")));
+    paint.currentBrush().setCurrentRadius(saved);
+}
+
 TEST_F(MenuCommands, ViewRowsNeedADocumentAndChangeItsView)
 {
     refresh("onViewMenu");
