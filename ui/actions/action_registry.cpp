@@ -87,7 +87,7 @@ void ActionRegistry::refresh(const TRuleContext& context) const
         QAction* action = m_actions[i];
         action->setEnabled(enableAllowed(row.enable, context));
         action->setVisible(visibleHolds(row.visible, row.parameter, context));
-        if (row.checkable && row.check != kCheckNone)
+        if (row.checkable && row.check != kCheckNone && row.check != kCheckByMenu)
             action->setChecked(checkHolds(row.check, row.parameter, context));
     }
     for (const TMenuAction& m : m_menuActions)

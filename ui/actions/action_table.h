@@ -18,6 +18,13 @@ enum TActionGroup : int {
     kGroupFileRecentFolder,
     kGroupFileLapse,
     kGroupEdit,
+    kGroupColor,
+    kGroupBrush,
+    kGroupView,
+    kGroupToolMenu, // the Tool menu's rows
+    kGroupWindow,
+    kGroupHelp,
+    kGroupHelpLanguage, // parameter: the language choice it stands for
     kGroupTool, // the buttons of the main tool bar
     kGroupSnap, // the snap buttons of the brush and selection-pen bars
     kGroupUndo, // the undo bar's two buttons

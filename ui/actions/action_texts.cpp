@@ -58,6 +58,16 @@ QString actionText(TTextTable table, int id)
         return menuEditTexts(id);
     case kTextTableDialog:
         return dialogTexts(id);
+    case kTextTableMenuView:
+        return menuViewTexts(id);
+    case kTextTableMenuTool:
+        return menuToolTexts(id);
+    case kTextTableMenuWindow:
+        return menuWindowTexts(id);
+    case kTextTableMenuHelp:
+        return menuHelpTexts(id);
+    case kTextTableMenuColor:
+        return menuColorTexts(id);
     case kTextTableTransform:
     case kTextTableRotateAngle:
         return placeholder(table, id);

@@ -16,6 +16,11 @@ enum TTextTable : int {
     kTextTableDialog,   // dialogTexts
     kTextTableTransform, // transformTexts
     kTextTableRotateAngle, // rotateAngleTexts
+    kTextTableMenuView,   // menuViewTexts
+    kTextTableMenuTool,   // menuToolTexts
+    kTextTableMenuWindow, // menuWindowTexts
+    kTextTableMenuHelp,   // menuHelpTexts
+    kTextTableMenuColor,  // menuColorTexts
 };
 
 // The table's text for id in the current interface language; empty where the

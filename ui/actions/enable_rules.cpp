@@ -78,6 +78,7 @@ bool checkHolds(TCheckRule rule, int parameter, const TRuleContext& c)
     case kCheckSnapKind:
         return c.snapKind == parameter;
     case kCheckNone:
+    case kCheckByMenu:
     case kCheckRuleCount:
         break;
     }

@@ -290,9 +290,11 @@ WidgetCanvas* DocumentWindows::openRaster(const QString& path, bool png)
     return nullptr;
 }
 
-void DocumentWindows::askOpenFile(std::function<void(const QString&)> chosen)
+void DocumentWindows::askOpenFile(std::function<void(const QString&)> chosen, const QString& inFolder)
 {
-    QString folder = m_settings ? m_settings->value(kOpenFolderKey).toString() : QString();
+    QString folder = inFolder;
+    if (folder.isEmpty() && m_settings)
+        folder = m_settings->value(kOpenFolderKey).toString();
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     auto* dialog = new QFileDialog(m_parent, vemo::generalTexts(kGeneralTextOpenImage), folder);

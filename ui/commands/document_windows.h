@@ -78,8 +78,9 @@ public:
     // Opens one file by its suffix; the new window, or null (after its
     // message) when nothing was opened.
     WidgetCanvas* openFile(const QString& path, bool remember);
-    // The Open dialog, in the open folder; chosen gets the file picked.
-    void askOpenFile(std::function<void(const QString&)> chosen);
+    // The Open dialog, in folder (empty: the open folder); chosen gets the
+    // file picked.
+    void askOpenFile(std::function<void(const QString&)> chosen, const QString& folder = QString());
 
     // ---- File menu
     void newCanvas();

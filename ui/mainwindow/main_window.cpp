@@ -20,6 +20,12 @@
 #include "ui/commands/file_commands.h"
 #include "ui/commands/option_bar_commands.h"
 #include "ui/commands/program_context.h"
+#include "ui/commands/recent_commands.h"
+#include "ui/commands/brush_menu_commands.h"
+#include "ui/commands/color_commands.h"
+#include "ui/commands/help_commands.h"
+#include "ui/commands/view_commands.h"
+#include "ui/commands/window_commands.h"
 #include "ui/commands/snap_commands.h"
 #include "ui/commands/tool_commands.h"
 #include "ui/mainwindow/main_window_chrome.h"
@@ -28,6 +34,7 @@
 #include "ui/mainwindow/tool_bar_icons.h"
 #include "ui/mainwindow/menu_builder.h"
 #include "ui/mainwindow/window_layout.h"
+#include "ui/dialogs/shortcuts/dialog_shortcut.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/language_setting.h"
 #include "ui/texts/message_box.h"
@@ -38,6 +45,7 @@
 #include <QtCore/QSettings>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMdiArea>
@@ -90,6 +98,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(m_central);
     m_documentWindows = DocumentWindows::install(this, m_central->mdiArea(), m_paths.dataFolder, m_paths.config);
     m_documentWindows->setCanvasHost(this);
+    vemo::connectRecentLists(*m_documentWindows);
     setDocumentHooks(m_documentWindows);
 
     installChrome();
@@ -355,7 +364,7 @@ void MainWindow::relayoutCurrentCanvas()
         m_documentHooks->relayoutCurrentCanvas();
 }
 
-void MainWindow::onFileMenu() { vemo::refreshFileMenu(*m_registry); }
+void MainWindow::onFileMenu() { vemo::refreshFileMenuWithRecent(*m_registry); }
 void MainWindow::onEditMenu() { vemo::refreshEditMenu(*m_registry); }
 
 void MainWindow::onFileOpen() { openFileDialog(); }
@@ -399,23 +408,48 @@ void MainWindow::onFilePrint() {}
 void MainWindow::onFileEnv() {}
 void MainWindow::onFileEnvBrush() {}
 void MainWindow::onFileStylusAPI() {}
-void MainWindow::onFileShortcut() {}
-void MainWindow::onFileMRU0() {}
-void MainWindow::onFileMRU1() {}
-void MainWindow::onFileMRU2() {}
-void MainWindow::onFileMRU3() {}
-void MainWindow::onFileMRU4() {}
-void MainWindow::onFileMRU5() {}
-void MainWindow::onFileMRU6() {}
-void MainWindow::onFileMRU7() {}
-void MainWindow::onFileMRUFolder0() {}
-void MainWindow::onFileMRUFolder1() {}
-void MainWindow::onFileMRUFolder2() {}
-void MainWindow::onFileMRUFolder3() {}
-void MainWindow::onFileMRUFolder4() {}
-void MainWindow::onFileMRUFolder5() {}
-void MainWindow::onFileMRUFolder6() {}
-void MainWindow::onFileMRUFolder7() {}
+// The shortcut settings change the store at once; the actions take the new
+// keys, and Shortcut.ini keeps them, only when the dialog is accepted.
+void MainWindow::onFileShortcut()
+{
+    endFloating(true);
+    vemo::ShortcutManager& shortcuts = vemo::UIRegistry::instance()->shortcuts;
+    if (!vemo::editShortcuts(shortcuts, nullptr))
+        return;
+    clearShortcuts();
+    applyShortcuts();
+    if (!shortcuts.save(m_paths.shortcut))
+        qWarning("Marrowlark: the shortcuts could not be written to %s", qPrintable(m_paths.shortcut));
+}
+
+void MainWindow::onFileMRU(int index)
+{
+    endFloating(true);
+    vemo::openRecentFile(this, index);
+}
+
+void MainWindow::onFileMRUFolder(int index)
+{
+    endFloating(true);
+    vemo::openRecentFolder(this, index);
+}
+
+void MainWindow::onFileMRU0() { onFileMRU(0); }
+void MainWindow::onFileMRU1() { onFileMRU(1); }
+void MainWindow::onFileMRU2() { onFileMRU(2); }
+void MainWindow::onFileMRU3() { onFileMRU(3); }
+void MainWindow::onFileMRU4() { onFileMRU(4); }
+void MainWindow::onFileMRU5() { onFileMRU(5); }
+void MainWindow::onFileMRU6() { onFileMRU(6); }
+void MainWindow::onFileMRU7() { onFileMRU(7); }
+void MainWindow::onFileMRUFolder0() { onFileMRUFolder(0); }
+void MainWindow::onFileMRUFolder1() { onFileMRUFolder(1); }
+void MainWindow::onFileMRUFolder2() { onFileMRUFolder(2); }
+void MainWindow::onFileMRUFolder3() { onFileMRUFolder(3); }
+void MainWindow::onFileMRUFolder4() { onFileMRUFolder(4); }
+void MainWindow::onFileMRUFolder5() { onFileMRUFolder(5); }
+void MainWindow::onFileMRUFolder6() { onFileMRUFolder(6); }
+void MainWindow::onFileMRUFolder7() { onFileMRUFolder(7); }
 void MainWindow::onFileLapseBegin() {}
 void MainWindow::onFileLapseEnd() {}
 namespace {
@@ -530,3 +564,63 @@ void MainWindow::onSnapCurve(bool) { vemo::chooseSnapKind(*m_registry, 6); }
 void MainWindow::onSnap3D(bool) { vemo::chooseSnapKind(*m_registry, 7); }
 void MainWindow::onSnapGrid(bool) { vemo::chooseSnapKind(*m_registry, 8); }
 void MainWindow::onSnapSettingButton(bool) { vemo::chooseSnapSetting(*m_registry); }
+
+void MainWindow::onColorMenu() { vemo::refreshColorMenu(*m_registry); }
+void MainWindow::onColorTrans(bool on) { vemo::colorTransparentCommand(*this, on); }
+void MainWindow::onColorSwap() { vemo::colorSwapCommand(*this); }
+void MainWindow::onColorInitialize() { vemo::colorInitializeCommand(*this); }
+void MainWindow::onBrushMenu() { m_registry->refresh(vemo::programRuleContext()); }
+void MainWindow::onBrushPrevSize() { vemo::stepBrushSize(*this, false); }
+void MainWindow::onBrushNextSize() { vemo::stepBrushSize(*this, true); }
+void MainWindow::onBrushSizeEdit() { vemo::editBrushSizes(*this); }
+void MainWindow::onViewMenu() { vemo::refreshViewMenu(*this, *m_registry); }
+void MainWindow::onViewZoomIn() { vemo::runViewCommand(*this, vemo::kViewZoomIn); }
+void MainWindow::onViewZoomOut() { vemo::runViewCommand(*this, vemo::kViewZoomOut); }
+void MainWindow::onViewZoomAdjust() { vemo::runViewCommand(*this, vemo::kViewZoomFit); }
+void MainWindow::onViewZoom100() { vemo::runViewCommand(*this, vemo::kViewZoom100); }
+void MainWindow::onViewZoom200() { vemo::runViewCommand(*this, vemo::kViewZoom200); }
+void MainWindow::onViewLeft() { vemo::runViewCommand(*this, vemo::kViewRotateLeft); }
+void MainWindow::onViewFlipInit() { vemo::runViewCommand(*this, vemo::kViewReleaseRotation); }
+void MainWindow::onViewRight() { vemo::runViewCommand(*this, vemo::kViewRotateRight); }
+void MainWindow::onViewFlip() { vemo::runViewCommand(*this, vemo::kViewFlip); }
+void MainWindow::onViewActiveLayer() { vemo::runViewCommand(*this, vemo::kViewActiveLayerOnly); }
+void MainWindow::onToolMenu() { m_registry->refresh(vemo::programRuleContext()); }
+void MainWindow::onWindowMenu() { vemo::refreshWindowMenu(*this, *m_registry); }
+void MainWindow::onWindowColor() { vemo::toggleDock(*this, "DockColor"); }
+void MainWindow::onWindowColorHistory() { vemo::toggleDock(*this, "DockColorHistory"); }
+void MainWindow::onWindowPalette() { vemo::toggleDock(*this, "DockPalette"); }
+void MainWindow::onWindowBrushPreview() { vemo::toggleDock(*this, "DockBrushPreview"); }
+void MainWindow::onWindowBrushControl() { vemo::toggleDock(*this, "DockBrushControl"); }
+void MainWindow::onWindowBrush() { vemo::toggleDock(*this, "DockBrush"); }
+void MainWindow::onWindowNavigator() { vemo::toggleDock(*this, "DockNavi"); }
+void MainWindow::onWindowLayer() { vemo::toggleDock(*this, "DockLayer"); }
+void MainWindow::onWindowReference() { vemo::toggleDock(*this, "DockReference"); }
+void MainWindow::onWindowBrushSize() { vemo::toggleDock(*this, "DockBrushSize"); }
+void MainWindow::onWindowStatus() { vemo::toggleStatusBar(*this); }
+void MainWindow::onWindowShowHide() { vemo::toggleAllDocks(*this); }
+void MainWindow::onHelpMenu() { vemo::refreshHelpMenu(*m_registry, m_languageIndex, !canvasWindows().empty()); }
+
+void MainWindow::onHelpLangIndex(int choice)
+{
+    if (!vemo::confirmLanguageChange(this, m_languageIndex, choice))
+        return;
+    setLanguageIndex(choice);
+    close();
+}
+void MainWindow::onHelpLangAuto() { onHelpLangIndex(0); }
+void MainWindow::onHelpLangEnglish() { onHelpLangIndex(1); }
+void MainWindow::onHelpLangJapanese() { onHelpLangIndex(2); }
+void MainWindow::onHelpLangChineseSimp() { onHelpLangIndex(3); }
+void MainWindow::onHelpLangChineseTrad() { onHelpLangIndex(4); }
+void MainWindow::onHelpLangKorean() { onHelpLangIndex(5); }
+void MainWindow::onHelpLangPortugues() { onHelpLangIndex(6); }
+void MainWindow::onHelpLangSpanish() { onHelpLangIndex(7); }
+void MainWindow::onHelpLangGerman() { onHelpLangIndex(8); }
+void MainWindow::onHelpLangFrench() { onHelpLangIndex(9); }
+void MainWindow::onHelpLangRussian() { onHelpLangIndex(10); }
+void MainWindow::onHelpLangHindi() { onHelpLangIndex(11); }
+void MainWindow::onHelpLangBengali() { onHelpLangIndex(12); }
+void MainWindow::onHelpLangPolish() { onHelpLangIndex(13); }
+
+void MainWindow::onHelpOfficial() { (void)vemo::openOfficialWebsite(settings()); }
+void MainWindow::onHelpQt() { QApplication::aboutQt(); }

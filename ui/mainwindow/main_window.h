@@ -120,8 +120,11 @@ public:
     // The menu roles, the fixed keys, then applyShortcuts.
     void setupShortcuts();
 
+public Q_SLOTS:
     // Opens the data folder in the system's file browser.
     void onHelpConfig();
+
+public:
 
     // The one-time start-up step has run.
     bool startupStepDone() const { return m_startupStepDone; }
@@ -290,10 +293,67 @@ private Q_SLOTS:
     void onSnapGrid(bool);
     void onSnapSettingButton(bool);
 
+    void onColorMenu();
+    void onColorTrans(bool);
+    void onColorSwap();
+    void onColorInitialize();
+    void onBrushMenu();
+    void onBrushPrevSize();
+    void onBrushNextSize();
+    void onBrushSizeEdit();
+    void onViewMenu();
+    void onViewZoomIn();
+    void onViewZoomOut();
+    void onViewZoomAdjust();
+    void onViewZoom100();
+    void onViewZoom200();
+    void onViewLeft();
+    void onViewFlipInit();
+    void onViewRight();
+    void onViewFlip();
+    void onViewActiveLayer();
+    void onToolMenu();
+    void onWindowMenu();
+    void onWindowColor();
+    void onWindowColorHistory();
+    void onWindowPalette();
+    void onWindowBrushPreview();
+    void onWindowBrushControl();
+    void onWindowBrush();
+    void onWindowNavigator();
+    void onWindowLayer();
+    void onWindowReference();
+    void onWindowBrushSize();
+    void onWindowStatus();
+    void onWindowShowHide();
+    void onHelpMenu();
+    void onHelpOfficial();
+    void onHelpQt();
+    void onHelpLangAuto();
+    void onHelpLangEnglish();
+    void onHelpLangJapanese();
+    void onHelpLangChineseSimp();
+    void onHelpLangChineseTrad();
+    void onHelpLangKorean();
+    void onHelpLangPortugues();
+    void onHelpLangSpanish();
+    void onHelpLangGerman();
+    void onHelpLangFrench();
+    void onHelpLangRussian();
+    void onHelpLangHindi();
+    void onHelpLangBengali();
+    void onHelpLangPolish();
+
 private:
     // Menus, tool bars and option bars from the action table, connected to
     // the slots.
     void installChrome();
+    // The recent rows' commands by their place in the lists.
+    void onFileMRU(int index);
+    void onFileMRUFolder(int index);
+    // The Language submenu's choice: after the notice the window closes, and
+    // the next start shows the chosen language.
+    void onHelpLangIndex(int choice);
     // Shortcut.ini's bindings into the shortcut store, then onto the actions.
     void loadShortcuts();
     void loadSettings();

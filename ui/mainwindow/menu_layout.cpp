@@ -46,6 +46,51 @@ const TMenuEntry kEdit[] = {
     kSeparator, act("action_EditResolution"), act("action_EditResize"),
 };
 
+const TMenuEntry kColor[] = {
+    act("action_ColorTrans"), kSeparator, act("action_ColorSwap"), act("action_ColorInitialize"),
+};
+
+const TMenuEntry kBrush[] = {
+    act("action_BrushPrevSize"), act("action_BrushNextSize"), kSeparator, act("action_BrushSizeEdit"),
+};
+
+const TMenuEntry kView[] = {
+    act("action_ViewZoomIn"), act("action_ViewZoomOut"), act("action_ViewZoomAdjust"),
+    act("action_ViewZoom100"), act("action_ViewZoom200"), kSeparator,
+    act("action_ViewLeft"), act("action_ViewFlipInit"), act("action_ViewRight"), act("action_ViewFlip"),
+    kSeparator, act("action_ViewActiveLayer"),
+};
+
+const TMenuEntry kTool[] = {
+    act("action_ToolBrush"), act("action_ToolEraser"), act("action_ToolDotBrush"),
+    act("action_ToolLiquify"), kSeparator, act("action_ToolMove"), kSeparator,
+    act("action_ToolFill"), act("action_ToolFillLasso"), act("action_ToolBucket"),
+    act("action_ToolGradient"), kSeparator, act("action_ToolSelect"), act("action_ToolLasso"),
+    act("action_ToolWand"), act("action_ToolSelectPen"), act("action_ToolSelectErase"), kSeparator,
+    act("action_ToolText"), act("action_ToolObject"), act("action_toolDivide"), kSeparator,
+    act("action_ToolSpoit"), act("action_ToolHand"),
+};
+
+const TMenuEntry kWindow[] = {
+    act("action_WindowColor"), act("action_WindowColorHistory"), act("action_WindowPalette"),
+    act("action_WindowBrushPreview"), act("action_WindowBrushControl"), act("action_WindowBrush"),
+    act("action_WindowNavigator"), act("action_WindowLayer"), act("action_WindowReference"),
+    act("action_WindowBrushSize"), kSeparator, act("action_WindowStatus"), kSeparator, act("action_WindowShowHide"),
+};
+
+const TMenuEntry kHelp[] = {
+    act("action_HelpOfficial"), kSeparator, act("action_HelpQt"), kSeparator,
+    sub("menu_HelpLanguage"), kSeparator, act("action_HelpConfig"),
+};
+
+const TMenuEntry kHelpLanguage[] = {
+    act("action_HelpAuto"), kSeparator, act("action_HelpEnglish"), act("action_HelpJapanese"),
+    act("action_HelpChineseSimp"), act("action_HelpChineseTrad"), act("action_HelpKorean"),
+    act("action_HelpPortugues"), act("action_HelpSpanish"), act("action_HelpGerman"),
+    act("action_HelpFrench"), act("action_HelpRussian"), act("action_HelpHindi"),
+    act("action_HelpBengali"), act("action_HelpPolish"),
+};
+
 #define ENTRIES(list) list, std::size(list)
 
 const TMenuSpec kMenus[] = {
@@ -57,6 +102,15 @@ const TMenuSpec kMenus[] = {
     {"menu_FileLapse", "menu_File", "&Time-lapse", kTextTableMenuFile, 27, kEnableDocument, nullptr,
      ENTRIES(kFileLapse)},
     {"menu_Edit", nullptr, "&Edit", kTextTableMenuEdit, 0, kEnableAlways, "onEditMenu", ENTRIES(kEdit)},
+    {"menu_Color", nullptr, "&Color", kTextTableMenuColor, 0, kEnableAlways, "onColorMenu", ENTRIES(kColor)},
+    {"menu_Brush", nullptr, "&Brush", kTextTableDialog, 2100, kEnableAlways, "onBrushMenu", ENTRIES(kBrush)},
+    {"menu_View", nullptr, "&View", kTextTableMenuView, 0, kEnableAlways, "onViewMenu", ENTRIES(kView)},
+    {"menu_Tool", nullptr, "&Tool", kTextTableMenuTool, 0, kEnableAlways, "onToolMenu", ENTRIES(kTool)},
+    {"menu_Window", nullptr, "&Window", kTextTableMenuWindow, 0, kEnableAlways, "onWindowMenu", ENTRIES(kWindow)},
+    // The Help menu's title has no text in its table.
+    {"menu_Help", nullptr, "&Help", kTextTableNone, 0, kEnableAlways, "onHelpMenu", ENTRIES(kHelp)},
+    {"menu_HelpLanguage", "menu_Help", "&Language", kTextTableNone, 0, kEnableAlways, nullptr,
+     ENTRIES(kHelpLanguage)},
 };
 
 #undef ENTRIES

@@ -155,3 +155,45 @@ TEST_F(ShortcutFile, MissingFileKeepsTheBindings)
     store.load(file("absent.ini"));
     EXPECT_EQ(store.shortcutText("FileNew"), "Ctrl+N");
 }
+
+TEST(ShortcutStore, NoTwoDefaultsShareACombinationAndNoneIsReserved)
+{
+    const ShortcutManager store;
+    int bound = 0;
+    for (const ShortcutEntry& e : store.entries()) {
+        if (!e.isBound())
+            continue;
+        ++bound;
+        ShortcutEntry first;
+        ASSERT_TRUE(store.findConflict(e, first));
+        EXPECT_EQ(first.name, e.name) << e.name.toStdString() << " shares " << store.shortcutText(e.name).toStdString();
+        EXPECT_FALSE(store.findReserved(e, first)) << e.name.toStdString();
+    }
+    EXPECT_EQ(bound, 71);
+}
+
+TEST_F(ShortcutFile, EveryCommandTakesABindingOfItsOwnThatSurvivesTheFile)
+{
+    ShortcutManager store;
+    const QStringList ids = ShortcutManager::commandIds();
+    // F13 to F24 under the eight modifier sets, then F1 to F12 under those
+    // with Alt: one combination per command.
+    for (int i = 0; i < ids.size(); ++i) {
+        const bool high = i < 96;
+        const int mods = high ? i / 12 : 4 | ((i - 96) / 12);
+        ShortcutEntry e = binding(ids[i].toLatin1().constData(), "", mods & 1, mods & 2, mods & 4);
+        e.key = QStringLiteral("F%1").arg((high ? 13 : 1) + i % 12);
+        store.setBinding(e);
+    }
+    for (const QString& id : ids) {
+        ShortcutEntry holder;
+        ASSERT_TRUE(store.findConflict(*store.entry(id), holder)) << id.toStdString();
+        EXPECT_EQ(holder.name, id);
+        EXPECT_FALSE(store.shortcutText(id).isEmpty()) << id.toStdString();
+    }
+    ASSERT_TRUE(store.save(file("Shortcut.ini")));
+    ShortcutManager again;
+    again.load(file("Shortcut.ini"));
+    for (const QString& id : ids)
+        EXPECT_TRUE(again.entry(id)->sameBinding(*store.entry(id))) << id.toStdString();
+}

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Scenario: a key bound in the shortcut settings survives a restart and runs
+# its command.
+#
+# Starts the program under a virtual X server with its own folders, opens
+# File > Shortcut Settings from the keyboard, picks the first File command
+# (New), presses Edit, captures F5, accepts both dialogs, and quits. The
+# second start must give New the key F5: pressing it shows the new canvas
+# dialog, and Return makes the document. Shortcut.ini must hold the binding.
+#
+# Waits on the trace lines
+#   marrowlark: dialog Shortcut | dialog ShortcutInput | dialog NewCanvas
+#   marrowlark: widget shortcut ShortcutTable|ShortcutEdit|ShortcutOk visible=1 WxH+X+Y
+#   marrowlark: document Untitled
+#
+#   shortcuts.sh PROGRAM OUTPUT_FOLDER
+set -euo pipefail
+
+if [ "${1:-}" != "--inside" ]; then
+  program=$1
+  out=$2
+  for tool in xvfb-run xdotool import; do
+    command -v "$tool" >/dev/null || { echo "shortcuts.sh: $tool is missing (tools/install-deps)"; exit 1; }
+  done
+  rm -rf "$out"
+  mkdir -p "$out/config" "$out/data" "$out/cache"
+  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache
+  export MARROWLARK_TRACE=1
+  unset QT_QPA_PLATFORM
+  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
+fi
+
+program=$2
+out=$3
+trace=$out/trace.txt
+pid=
+fail() { echo "shortcuts.sh: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
+trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
+
+wait_trace() {
+  for _ in $(seq 600); do
+    grep -qE "$1" "$trace" && return 0
+    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for '$1'"
+    sleep 0.1
+  done
+  fail "no trace line '$1'"
+}
+
+# "widget shortcut NAME visible=1 WxH+X+Y" -> "X Y W H" of the last such line.
+where() {
+  grep -E "^marrowlark: widget shortcut $1 visible=1 " "$trace" | tail -n 1 |
+    sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\3 \4 \1 \2/'
+}
+
+start() {
+  trace=$out/trace-$1.txt
+  "$program" >"$trace" 2>&1 &
+  pid=$!
+  window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
+  wait_trace '^marrowlark: ready$'
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+}
+
+quit() {
+  kill -TERM $pid
+  wait $pid || true
+  pid=
+}
+
+focus_dialog() {
+  local id
+  id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Shortcut Settings$' | tail -n 1) || fail "no $1 window"
+  xdotool windowfocus --sync "$id" 2>/dev/null || true
+}
+
+# ---- First run: bind File > New to F5.
+start first
+# The File menu, the first title of the menu bar; from the bottom, Close,
+# then Shortcut Settings.
+read -r mx my _ mh <<<"$(grep -E '^marrowlark: widget menubar ' "$trace" | tail -n 1 |
+  sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\3 \4 \1 \2/')" || fail "no menu bar"
+xdotool mousemove $((mx + 15)) $((my + mh / 2)) click 1
+sleep 0.5
+import -window root "$out/menu.png" || true
+# Close is disabled without a document, so the first row up is Shortcut
+# Settings.
+xdotool key Up Return
+wait_trace '^marrowlark: dialog Shortcut$'
+focus_dialog "shortcut settings"
+read -r tx ty tw th <<<"$(where ShortcutTable)" || fail "no command table"
+read -r ex ey ew eh <<<"$(where ShortcutEdit)" || fail "no Edit button"
+# The first row, below the header: File > New.
+xdotool mousemove $((tx + tw / 4)) $((ty + 36)) click 1
+sleep 0.3
+xdotool mousemove $((ex + ew / 2)) $((ey + eh / 2)) click 1
+wait_trace '^marrowlark: dialog ShortcutInput$'
+focus_dialog "key capture"
+xdotool key F5
+sleep 0.3
+import -window root "$out/capture.png" || true
+read -r ox oy ow oh <<<"$(where ShortcutOk)" || fail "no OK button in the capture"
+xdotool mousemove $((ox + ow / 2)) $((oy + oh / 2)) click 1
+sleep 0.5
+focus_dialog "shortcut settings"
+import -window root "$out/settings.png" || true
+xdotool key Return
+sleep 0.5
+ini=$out/data/Marrowlark/Marrowlark/Shortcut.ini
+[ -f "$ini" ] || ini=$(find "$out/data" -name Shortcut.ini | head -n 1)
+[ -n "$ini" ] && [ -f "$ini" ] || fail "no Shortcut.ini written"
+# Record 0 is FileNew: its group holds the key.
+record=$(sed -n '/^\[0\]$/,/^$/p' "$ini")
+grep -qx 'id=FileNew' <<<"$record" && grep -qx 'key=F5' <<<"$record" && grep -qx 'ctrl=false' <<<"$record" ||
+  fail "Shortcut.ini does not give FileNew F5: $record"
+quit
+
+# ---- Second run: F5 makes a new document.
+start second
+xdotool key --clearmodifiers F5
+wait_trace '^marrowlark: dialog NewCanvas$'
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Create New Image$' | head -n 1) || fail "no new canvas dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key Return
+wait_trace '^marrowlark: document Untitled$'
+import -window root "$out/second.png" || true
+quit
+trap - EXIT
+echo "shortcuts.sh: F5 runs File > New after a restart"

@@ -1,0 +1,106 @@
+#include "ui/commands/window_commands.h"
+
+#include "ui/actions/action_registry.h"
+#include "ui/commands/program_context.h"
+
+#include <QtCore/QVariant>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QDockWidget>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QStatusBar>
+
+namespace vemo {
+
+namespace {
+
+// The docks Show/Hide hid, by object name, kept on the window itself.
+const char* const kHiddenDocksProperty = "marrowlarkDocksHiddenTogether";
+
+struct TDockRow {
+    const char* action;
+    const char* dock;
+    bool followsShowHide; // disabled while Show/Hide keeps the docks hidden
+};
+
+const TDockRow kDockRows[] = {
+    {"action_WindowColor", "DockColor", true},
+    {"action_WindowColorHistory", "DockColorHistory", true},
+    {"action_WindowPalette", "DockPalette", true},
+    {"action_WindowBrushPreview", "DockBrushPreview", true},
+    {"action_WindowBrushControl", "DockBrushControl", true},
+    {"action_WindowBrush", "DockBrush", true},
+    {"action_WindowNavigator", "DockNavi", true},
+    {"action_WindowLayer", "DockLayer", true},
+    {"action_WindowReference", "DockReference", true},
+    {"action_WindowBrushSize", "DockBrushSize", false},
+};
+
+QDockWidget* dock(const QMainWindow& window, const char* name)
+{
+    return window.findChild<QDockWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+}
+
+QAction* row(const ActionRegistry& registry, const char* id)
+{
+    return registry.action(QLatin1String(id));
+}
+
+} // namespace
+
+bool docksHiddenTogether(const QMainWindow& window)
+{
+    return window.property(kHiddenDocksProperty).isValid();
+}
+
+void toggleDock(QMainWindow& window, const char* dockName)
+{
+    QDockWidget* d = dock(window, dockName);
+    if (!d)
+        return;
+    for (const TDockRow& r : kDockRows)
+        if (qstrcmp(r.dock, dockName) == 0 && r.followsShowHide && docksHiddenTogether(window))
+            return;
+    d->setVisible(!d->isVisible());
+}
+
+void toggleStatusBar(QMainWindow& window)
+{
+    window.statusBar()->setVisible(!window.statusBar()->isVisible());
+}
+
+void toggleAllDocks(QMainWindow& window)
+{
+    if (docksHiddenTogether(window)) {
+        const QStringList names = window.property(kHiddenDocksProperty).toStringList();
+        window.setProperty(kHiddenDocksProperty, QVariant());
+        for (const QString& name : names)
+            if (QDockWidget* d = window.findChild<QDockWidget*>(name, Qt::FindDirectChildrenOnly))
+                d->show();
+        return;
+    }
+    QStringList hidden;
+    for (QDockWidget* d : window.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (d->isVisible()) {
+            hidden << d->objectName();
+            d->hide();
+        }
+    window.setProperty(kHiddenDocksProperty, hidden);
+}
+
+void refreshWindowMenu(QMainWindow& window, ActionRegistry& registry)
+{
+    registry.refresh(programRuleContext());
+    const bool together = docksHiddenTogether(window);
+    for (const TDockRow& r : kDockRows)
+        if (QAction* a = row(registry, r.action)) {
+            const QDockWidget* d = dock(window, r.dock);
+            a->setEnabled(d && !(r.followsShowHide && together));
+            a->setChecked(d && d->isVisible());
+        }
+    if (QAction* a = row(registry, "action_WindowInitialize"))
+        a->setEnabled(!together);
+    if (QAction* a = row(registry, "action_WindowStatus"))
+        a->setChecked(window.statusBar()->isVisible());
+}
+
+} // namespace vemo

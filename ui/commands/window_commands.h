@@ -1,0 +1,27 @@
+// The Window menu's commands: each panel's dock shown or hidden, the status
+// bar, and Show/Hide, which hides every shown dock at once and brings the
+// same ones back the next time.
+#pragma once
+
+class QMainWindow;
+
+namespace vemo {
+
+class ActionRegistry;
+
+// The dock of this object name shown when hidden and hidden when shown;
+// nothing while Show/Hide keeps the docks hidden, or without such a dock.
+void toggleDock(QMainWindow& window, const char* dockName);
+void toggleStatusBar(QMainWindow& window);
+// Hides the shown docks, or shows the ones it hid.
+void toggleAllDocks(QMainWindow& window);
+// Show/Hide keeps the docks hidden now.
+bool docksHiddenTogether(const QMainWindow& window);
+
+// Every row's state from its rules, then the Window menu's: a panel row is
+// checked while its dock shows and enabled while its dock exists and
+// Show/Hide does not keep the docks hidden (Brush Size stays enabled);
+// Status Bar checked while the bar shows.
+void refreshWindowMenu(QMainWindow& window, ActionRegistry& registry);
+
+} // namespace vemo
