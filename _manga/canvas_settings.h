@@ -5,6 +5,7 @@
 // painter read the fields directly.
 #pragma once
 
+#include "_manga/grid_settings.h"
 #include "_manga/layer_property.h"
 
 #include <cstdint>
@@ -45,6 +46,7 @@ public:
     int32_t hideRulerScales = 0;
     uint8_t showGuides = 1;
     uint8_t showBrushSize = 0;
+    TGridSettings grid;
     uint8_t hideGridWhileSnapping = 0;
     uint8_t keepScreenCopy = 1;
     int32_t rotateStep = 30; // degrees, 1..90
