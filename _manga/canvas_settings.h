@@ -81,7 +81,15 @@ public:
     uint8_t pickSkipsClipping = 0;
     int32_t colorDepthMode = 0; // 1: new layers get 16 bits per channel
 
-    CCanvasSettings() { buildZoomSteps(); }
+    // The grid and the pixel grid start hidden: a record made for a
+    // preview, a flattening or a test shows none until the program's
+    // settings say so.
+    CCanvasSettings()
+    {
+        grid.setVisible(false);
+        grid.setPixelGridVisible(false);
+        buildZoomSteps();
+    }
 
     // The 25 zoom steps, ascending from 1/64 to 64.
     void buildZoomSteps();
