@@ -2,6 +2,8 @@
 
 #include "_manga/snap_state.h"
 #include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
+#include "core/numeric.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
 #include "ui/commands/program_context.h"
@@ -53,7 +55,13 @@ void chooseSnapKind(ActionRegistry& registry, int kind)
 
 void chooseSnapSetting(ActionRegistry& registry)
 {
-    beginSnapSetting(*AppState::instance()->snapState(), currentCanvasCore() != nullptr);
+    CSnapState& snap = *AppState::instance()->snapState();
+    CCanvasCore* canvas = currentCanvasCore();
+    // A parallel ruler turns about the point at the view's centre.
+    if (beginSnapSetting(snap, canvas != nullptr) && snap.isParallel() && canvas->view()) {
+        const TPointD c = canvas->view()->viewCenterOnCanvas();
+        snap.pivot = {saturateTrunc(c.x), saturateTrunc(c.y)};
+    }
     refreshSnapButtons(registry);
 }
 
