@@ -1009,6 +1009,22 @@ void CStrokeTool::snapPointPerspective(double x, double y, double& outX, double&
     outY = p.y;
 }
 
+CStrokeTool::TPointSnap CStrokeTool::lineSnap(int kind)
+{
+    switch (kind) {
+    case CSnapState::kParallel:
+        return &CStrokeTool::snapPointAngle;
+    case CSnapState::kXY:
+        return &CStrokeTool::snapPointAxis;
+    case CSnapState::k3D:
+        return &CStrokeTool::snapPointPerspective;
+    case CSnapState::kGrid:
+        return &CStrokeTool::snapPointGrid;
+    default:
+        return nullptr;
+    }
+}
+
 int CStrokeTool::resnapStroke(CPenStroke& stroke, TPointSnap snap)
 {
     const CCanvasSettings* settings = canvasSettings();
@@ -1064,23 +1080,9 @@ void CStrokeTool::snapSample(TPenSample& sample)
         sample.y = p.y;
         break;
     }
-    case CSnapState::kParallel:
-        if (snapEngaged)
-            snapPointAngle(sample.x, sample.y, sample.x, sample.y);
-        break;
-    case CSnapState::kXY:
-        if (snapEngaged)
-            snapPointAxis(sample.x, sample.y, sample.x, sample.y);
-        break;
-    case CSnapState::k3D:
-        if (snapEngaged)
-            snapPointPerspective(sample.x, sample.y, sample.x, sample.y);
-        break;
-    case CSnapState::kGrid:
-        if (snapEngaged)
-            snapPointGrid(sample.x, sample.y, sample.x, sample.y);
-        break;
     default:
+        if (const TPointSnap line = lineSnap(snap->snapKind()); line && snapEngaged)
+            (this->*line)(sample.x, sample.y, sample.x, sample.y);
         break;
     }
     toTargetCoords(settings, layer, sample);

@@ -313,6 +313,8 @@ private:
     void prepareShadows(const TTarget& target);
     using TPointSnap = void (CStrokeTool::*)(double, double, double&, double&) const;
     int resnapStroke(CPenStroke& stroke, TPointSnap snap);
+    // The point snap of a line ruler's kind; null for the other kinds.
+    static TPointSnap lineSnap(int kind);
     // The 3D object nearest the view's centre into the perspective slots,
     // with the vanishing point or fixed angle that runs most nearly along
     // the stroke.

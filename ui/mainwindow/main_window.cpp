@@ -312,6 +312,14 @@ void MainWindow::traceWidgetTree()
     }
     for (const QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
         line("dock", dock);
+    // The snap buttons by their actions' names, for scenarios that click them.
+    for (const QToolBar* bar : findChildren<QToolBar*>())
+        for (QAction* action : m_registry->actionsInGroup(vemo::kGroupSnap))
+            if (const QWidget* button = bar->widgetForAction(action))
+                startupTrace(QStringLiteral("widget snap %1 visible=%2 %3")
+                                 .arg(action->objectName())
+                                 .arg(button->isVisible() ? 1 : 0)
+                                 .arg(geometryText(button)));
     if (const QWidget* layers = m_docks->layerPanel())
         for (const char* name : {"LayerBottomBar", "LayerList", "LayerBlend", "LayerOpacity"})
             if (const QWidget* part = layers->findChild<QWidget*>(QLatin1String(name)))
