@@ -6,6 +6,7 @@
 #include "_manga/manga_layer.h"
 #include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
+#include "blend/pixel_blend32.h"
 #include "brush/symmetry_ruler.h"
 #include "canvas/canvas_view.h"
 #include "canvas/view_transform.h"
@@ -19,7 +20,9 @@
 #include "image/clip.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 namespace vemo {
 
@@ -31,6 +34,70 @@ constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kBlue = 0xFF0000FFu;
 constexpr uint32_t kLightGrey = 0xFFF0F0F0u;
 constexpr uint32_t kSymmetryGreen = 0xFF00B000u;
+
+// An opaque colour over a pixel; opaque pixels, which the work buffer
+// holds everywhere, take a packed two-channels-at-once mix.
+inline void blendOpaquePixel(uint32_t& d, uint32_t colour, unsigned o)
+{
+    const unsigned k = 255 - o;
+    uint32_t rb = (colour & 0xFF00FFu) * o + (d & 0xFF00FFu) * k;
+    uint32_t g = (colour & 0xFF00u) * o + (d & 0xFF00u) * k;
+    rb = ((rb + 0x800080u + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    g = ((g + 0x8000u + ((g >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
+    d = 0xFF000000u | rb | g;
+}
+
+inline void blendPixel(uint32_t& d, uint32_t colour, unsigned o)
+{
+    if ((d >> 24) != 255 || (colour >> 24) != 255)
+        pixelBlend32NormalOver(d, colour, o);
+    else
+        blendOpaquePixel(d, colour, o);
+}
+
+// The pixels of row y, which lie side by side in every kind of image.
+uint32_t* rowOf(CImage32& t, int y)
+{
+    return t.isContiguous() ? t.data + size_t(y) * size_t(t.width) : t.pixelAddress(0, y);
+}
+
+// One-pixel lines, ends inclusive and cut to the image.
+void lineV(CImage32& t, int x, int y0, int y1, uint32_t colour, int opacity)
+{
+    if (unsigned(x) >= unsigned(t.width))
+        return;
+    if (y0 > y1)
+        std::swap(y0, y1);
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, t.height - 1);
+    const unsigned o = unsigned(std::clamp(opacity, 0, 255));
+    for (int y = y0; y <= y1; ++y)
+        blendPixel(rowOf(t, y)[x], colour, o);
+}
+
+void lineH(CImage32& t, int x0, int x1, int y, uint32_t colour, int opacity)
+{
+    if (unsigned(y) >= unsigned(t.height))
+        return;
+    if (x0 > x1)
+        std::swap(x0, x1);
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, t.width - 1);
+    const unsigned o = unsigned(std::clamp(opacity, 0, 255));
+    uint32_t* row = rowOf(t, y);
+    // A run of opaque pixels, the work buffer's usual case, mixes without a
+    // test per pixel.
+    uint32_t all = 0xFF000000u;
+    for (int x = x0; x <= x1; ++x)
+        all &= row[x];
+    if ((all >> 24) == 255 && (colour >> 24) == 255) {
+        for (int x = x0; x <= x1; ++x)
+            blendOpaquePixel(row[x], colour, o);
+        return;
+    }
+    for (int x = x0; x <= x1; ++x)
+        blendPixel(row[x], colour, o);
+}
 
 // One family of parallel grid lines at floor(origin + step * i), i = 1..n,
 // drawn where they fall inside the clip; lines that land on the pixel of
@@ -62,6 +129,13 @@ void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opaci
     const double b = std::ceil((hi - f.origin) / f.step) + 1;
     const int first = int(std::max<double>(f.first, a));
     const int last = int(std::min<double>(f.last, b));
+    // Positions first; vertical lines are then drawn a row at a time, which
+    // keeps to the memory order of the image.
+    struct TLine {
+        int at;
+        unsigned opacity;
+    };
+    std::vector<TLine> lines;
     long long previous = LLONG_MIN;
     for (int i = first; i <= last; ++i) {
         const double at = std::floor(f.origin + f.step * i);
@@ -71,16 +145,36 @@ void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opaci
         if (p == previous)
             continue;
         previous = p;
-        const int o = opacity(i);
-        if (f.vertical) {
-            target.drawVLine(p, f.from, f.to, f.colour, o);
-            if (whiteCompanion)
-                target.drawVLine(p + 1, f.from, f.to, kWhite, o);
-        } else {
-            target.drawHLine(f.from, f.to, p, f.colour, o);
-            if (whiteCompanion)
-                target.drawHLine(f.from, f.to, p + 1, kWhite, o);
+        lines.push_back({p, unsigned(std::clamp(opacity(i), 0, 255))});
+    }
+    if (lines.empty())
+        return;
+    if (f.vertical) {
+        const int y0 = std::max(f.from, 0), y1 = std::min(f.to, target.height - 1);
+        const int w = target.width;
+        const int x0 = lines.front().at, x1 = std::min(lines.back().at + 1, w - 1);
+        const bool opaqueColour = (f.colour >> 24) == 255;
+        for (int y = y0; y <= y1; ++y) {
+            uint32_t* row = rowOf(target, y);
+            uint32_t all = 0xFF000000u;
+            for (int x = x0; x <= x1; ++x)
+                all &= row[x];
+            const bool opaque = opaqueColour && (all >> 24) == 255;
+            for (const TLine& l : lines) {
+                if (l.at < w)
+                    opaque ? blendOpaquePixel(row[l.at], f.colour, l.opacity)
+                           : blendPixel(row[l.at], f.colour, l.opacity);
+                if (whiteCompanion && l.at + 1 < w)
+                    opaque ? blendOpaquePixel(row[l.at + 1], kWhite, l.opacity)
+                           : blendPixel(row[l.at + 1], kWhite, l.opacity);
+            }
         }
+        return;
+    }
+    for (const TLine& l : lines) {
+        lineH(target, f.from, f.to, l.at, f.colour, int(l.opacity));
+        if (whiteCompanion)
+            lineH(target, f.from, f.to, l.at + 1, kWhite, int(l.opacity));
     }
 }
 
@@ -282,13 +376,13 @@ void CViewOverlay::drawDivisionGrid(CImage32& target, const TRect& clip, bool bl
         const double p = std::round(double(w) / grid.divisionsX() * i);
         const double x = std::floor(s * p + ox);
         if (x >= clip.x && x < clip.right())
-            target.drawVLine(int(x), oy, oy + int(h * s), colour, 64);
+            lineV(target, int(x), oy, oy + int(h * s), colour, 64);
     }
     for (int i = 1; i < grid.divisionsY(); ++i) {
         const double p = std::round(double(h) / grid.divisionsY() * i);
         const double y = std::floor(s * p + oy);
         if (y >= clip.y && y < clip.bottom())
-            target.drawHLine(ox, ox + int(w * s), int(y), colour, 64);
+            lineH(target, ox, ox + int(w * s), int(y), colour, 64);
     }
 }
 
@@ -334,13 +428,13 @@ void CViewOverlay::drawSnapGuides(CImage32& target, const TRect& clip) const
             for (int k = 0; k < 2; ++k) {
                 const int y = oy + 111 * j + k;
                 if (y >= clip.y && y < clip.bottom())
-                    target.drawHLine(clip.x, clip.right() - 1, y, k ? kWhite : kRed, 64);
+                    lineH(target, clip.x, clip.right() - 1, y, k ? kWhite : kRed, 64);
             }
         for (int j = 0; j < columns; ++j)
             for (int k = 0; k < 2; ++k) {
                 const int x = ox + 111 * j + k;
                 if (x >= clip.x && x < clip.right())
-                    target.drawVLine(x, clip.y, clip.bottom() - 1, k ? kWhite : kRed, 64);
+                    lineV(target, x, clip.y, clip.bottom() - 1, k ? kWhite : kRed, 64);
             }
         break;
     }

@@ -1,12 +1,20 @@
 #include "ui/commands/snap_commands.h"
 
+#include "_manga/manga_doc.h"
 #include "_manga/snap_state.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
 #include "core/numeric.h"
+#include "formats/kvp/document_xml.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
 #include "ui/commands/program_context.h"
+#include "ui/dialogs/snap_name/dialog_snap.h"
+#include "ui/texts/general_texts.h"
+
+#include <QtWidgets/QLineEdit>
+
+#include <algorithm>
 
 namespace vemo {
 
@@ -44,6 +52,43 @@ bool beginSnapSetting(CSnapState& snap, bool documentOpen)
         snap.curveClosed = false;
     }
     snap.settingPoints = true;
+    return true;
+}
+
+void saveSnapRecord(std::vector<TSnapRecord>& records, const CSnapState& snap,
+                    const std::wstring& name)
+{
+    TSnapRecord record;
+    record.storeFrom(snap);
+    record.name = name;
+    records.insert(records.begin(), record);
+    if (records.size() > size_t(kKvpMaxSnaps))
+        records.resize(size_t(kKvpMaxSnaps));
+}
+
+bool chooseSnapRecord(std::vector<TSnapRecord>& records, CSnapState& snap, int index)
+{
+    if (index < 0 || size_t(index) >= records.size())
+        return false;
+    std::rotate(records.begin(), records.begin() + index, records.begin() + index + 1);
+    records.front().applyTo(snap);
+    return true;
+}
+
+bool runSaveSnap(QWidget* parent)
+{
+    CCanvasCore* canvas = currentCanvasCore();
+    CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    if (!doc)
+        return false;
+    DialogSnap dialog(parent);
+    dialog.nameField()->setText(generalTexts(kGeneralTextUntitled));
+    dialog.nameField()->setFocus(Qt::OtherFocusReason);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    saveSnapRecord(doc->snaps(), *AppState::instance()->snapState(),
+                   dialog.nameField()->text().toStdWString());
+    doc->setModified();
     return true;
 }
 

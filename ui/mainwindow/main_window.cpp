@@ -484,3 +484,4 @@ void MainWindow::onSnapCurve(bool) { vemo::chooseSnapKind(*m_registry, 6); }
 void MainWindow::onSnap3D(bool) { vemo::chooseSnapKind(*m_registry, 7); }
 void MainWindow::onSnapGrid(bool) { vemo::chooseSnapKind(*m_registry, 8); }
 void MainWindow::onSnapSettingButton(bool) { vemo::chooseSnapSetting(*m_registry); }
+void MainWindow::onSnapSave() { vemo::runSaveSnap(this); }

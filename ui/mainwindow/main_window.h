@@ -289,6 +289,7 @@ private Q_SLOTS:
     void onSnap3D(bool);
     void onSnapGrid(bool);
     void onSnapSettingButton(bool);
+    void onSnapSave();
 
 private:
     // Menus, tool bars and option bars from the action table, connected to
