@@ -515,7 +515,6 @@ void loadProgramSettings(const QSettings& config, AppState& app)
 
 void saveProgramSettings(QSettings& config, AppState& app)
 {
-    storeGrid(app.canvasSettings()->grid, app.storedSettings().grid);
     TCanvasTouchOptions touch{app.singleTouchPaint(), app.multiTouchRotate()};
     saveSettings(config, {*app.paintState(), *app.canvasSettings(), touch, app.storedSettings()});
 }

@@ -123,7 +123,9 @@ void saveSettings(QSettings& config, const TSettingsTargets& targets);
 // the right button picking colours, new layer folders blending normally.
 void applyCanvasStartValues(CCanvasSettings& canvas);
 // The stored grid into the canvas settings' grid (through its setters, so
-// stored values outside the ranges are brought into them), and back.
+// stored values outside the ranges are brought into them), and back. The
+// stored copy is what the settings file receives at exit: a command that
+// changes the canvas grid stores it back.
 void applyStoredGrid(const TStoredGrid& stored, TGridSettings& grid);
 void storeGrid(const TGridSettings& grid, TStoredGrid& stored);
 
