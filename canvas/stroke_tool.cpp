@@ -1231,6 +1231,8 @@ void CStrokeTool::engageSnap()
         return;
     seedRandom(strokeSeed);
     (void)drawPass(target, 0);
+    // Samples a throttled pass only collected are drawn now too.
+    drawnCount = stroke.count();
 }
 
 } // namespace vemo
