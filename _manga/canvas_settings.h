@@ -5,6 +5,7 @@
 // painter read the fields directly.
 #pragma once
 
+#include "_manga/grid_settings.h"
 #include "_manga/layer_property.h"
 
 #include <cstdint>
@@ -45,6 +46,7 @@ public:
     int32_t hideRulerScales = 0;
     uint8_t showGuides = 1;
     uint8_t showBrushSize = 0;
+    TGridSettings grid;
     uint8_t hideGridWhileSnapping = 0;
     uint8_t keepScreenCopy = 1;
     int32_t rotateStep = 30; // degrees, 1..90
@@ -79,7 +81,15 @@ public:
     uint8_t pickSkipsClipping = 0;
     int32_t colorDepthMode = 0; // 1: new layers get 16 bits per channel
 
-    CCanvasSettings() { buildZoomSteps(); }
+    // The grid and the pixel grid start hidden: a record made for a
+    // preview, a flattening or a test shows none until the program's
+    // settings say so.
+    CCanvasSettings()
+    {
+        grid.setVisible(false);
+        grid.setPixelGridVisible(false);
+        buildZoomSteps();
+    }
 
     // The 25 zoom steps, ascending from 1/64 to 64.
     void buildZoomSteps();

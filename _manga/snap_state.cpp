@@ -171,6 +171,62 @@ void CSnapState::setEllipse(double cx, double cy, double rx, double ry)
     curveClosed = true;
 }
 
+void CSnapState::snapToGridPoint(const TGridSettings& grid, double zoom, int width, int height,
+                                 int dpi, double x, double y, double& outX, double& outY) const
+{
+    outX = std::floor(x + 0.5);
+    outY = std::floor(y + 0.5);
+    if (grid.isVisible() && gridSnapMode == 1)
+        snapToGrid(grid, zoom, width, height, dpi, x, y, outX, outY);
+}
+
+double snapToStep(double v, double step)
+{
+    // 64-bit thousandths: a point far off the canvas must not wrap round.
+    const double limit = 9.0e15;
+    const double scaled = std::min(std::fabs(v) * 1000.0, limit);
+    const int64_t t = int64_t(std::min(std::fabs(step) * 1000.0, limit));
+    if (std::isnan(v))
+        return 0.0;
+    if (t <= 0 || std::isnan(step))
+        return std::floor(v + 0.5);
+    const int64_t r = int64_t(scaled);
+    const int64_t q = r / t, m = r % t;
+    const int64_t n = m > t / 2 ? t * (q + 1) : t * q;
+    const double whole = std::trunc(double(n) / 1000.0 + 0.5);
+    return v < 0 ? -whole : whole;
+}
+
+void snapToGrid(const TGridSettings& grid, double zoom, int width, int height, int dpi, double x,
+                double y, double& outX, double& outY)
+{
+    double across = 0.0, down = 0.0;
+    switch (grid.unit()) {
+    case TGridSettings::kPixels:
+        across = double(grid.pixelWidth()) / grid.subdivisions();
+        down = double(grid.pixelHeight()) / grid.subdivisions();
+        break;
+    case TGridSettings::kCentimetres: {
+        const double f = grid.isTooDense(zoom, dpi) ? 0.1 : 1.0;
+        across = cmToPixelF(grid.cmWidth() * f, dpi);
+        down = cmToPixelF(grid.cmHeight() * f, dpi);
+        break;
+    }
+    case TGridSettings::kMillimetres:
+        across = mmToPixelF(grid.mmWidth(), dpi);
+        down = mmToPixelF(grid.mmHeight(), dpi);
+        break;
+    case TGridSettings::kDivisions:
+        across = double(width) / grid.divisionsX();
+        down = double(height) / grid.divisionsY();
+        break;
+    default:
+        return;
+    }
+    outX = snapToStep(x, across);
+    outY = snapToStep(y, down);
+}
+
 void TSnapRecord::translate(int dx, int dy)
 {
     centre = movedCentre(centre, dx, dy);

@@ -7,6 +7,7 @@
 // TSnapRecord is a named, saved ruler; a document keeps up to 10 of them.
 #pragma once
 
+#include "_manga/grid_settings.h"
 #include "core/rect.h"
 
 #include <cstdint>
@@ -117,7 +118,22 @@ public:
     // repeating it; the backup takes them and the curve becomes closed.
     void setEllipse(double cx, double cy, double rx, double ry);
     void setCircle(double cx, double cy, double r) { setEllipse(cx, cy, r, r); }
+    // The pointer position as the shape tools take it: whole pixels, and on
+    // the grid when the grid shows and grid snapping is on.
+    void snapToGridPoint(const TGridSettings& grid, double zoom, int width, int height, int dpi,
+                         double x, double y, double& outX, double& outY) const;
 };
+
+// The value at the nearest multiple of step (a remainder of exactly half a
+// step goes toward zero), rounded to a whole pixel. Worked in thousandths;
+// a step below a thousandth rounds to the nearest whole pixel.
+double snapToStep(double v, double step);
+// The point on the grid of the settings' unit, whose lines run from the
+// document's top-left corner (width, height in pixels, dpi its resolution).
+// The division of each cell by the subdivisions applies to the pixel unit
+// only; with the fourth unit the outputs are left as they are.
+void snapToGrid(const TGridSettings& grid, double zoom, int width, int height, int dpi, double x,
+                double y, double& outX, double& outY);
 
 struct TSnapRecord {
     enum TType : int32_t { kParallel = 0, kRadial = 1, kCircle = 2, kCurve = 3, kFourPoint = 4 };

@@ -1,4 +1,5 @@
 #include "canvas/canvas_view.h"
+#include "canvas/view_overlay.h"
 
 #include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
@@ -165,6 +166,7 @@ CCanvasView::CCanvasView(CMangaDoc* document) : m_document(document)
     m_filterPreview = std::make_unique<CFilterPreview>(this);
     m_navigator = std::make_unique<CViewNavigator>(this);
     m_tileCache = std::make_unique<CScreenTileCache>(this);
+    m_overlayPainter = std::make_unique<CViewOverlay>(this);
     m_historyView = std::make_unique<CHistoryAdapter>(*this);
     m_overlay.fill(0);
     m_backBuffer.fill(settings().viewBackground);

@@ -57,6 +57,7 @@ class CScreenTileCache;
 class CTransformState;
 class CViewCompositor;
 class CViewNavigator;
+class CViewOverlay;
 class CViewTransform;
 struct TFilterScope;
 
@@ -298,6 +299,8 @@ public:
 
     // The companions, owned by the view; never null.
     CViewTransform* transform() const { return m_transform.get(); }
+    // The painter of the grid, the rulers' guides and the marks.
+    CViewOverlay* overlayPainter() const { return m_overlayPainter.get(); }
     CViewTransform* viewTransform() const { return m_transform.get(); }
     // The transform state the compositor reads: the view's own, or the one
     // it borrows for a half-resolution pass.
@@ -531,6 +534,7 @@ private:
     std::unique_ptr<CTransformState> m_transformState;
     CTransformState* m_transformStateUsed = nullptr; // m_transformState or borrowed
     std::unique_ptr<CViewCompositor> m_compositor;
+    std::unique_ptr<CViewOverlay> m_overlayPainter;
     std::unique_ptr<CFilterPreview> m_filterPreview;
     std::unique_ptr<CViewNavigator> m_navigator;
     std::unique_ptr<CScreenTileCache> m_tileCache;

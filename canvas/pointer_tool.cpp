@@ -243,8 +243,10 @@ TUpdateFlags CPointerTool::hover(double x, double y, bool /*flag*/)
     snappedPointer = pointerCanvas;
     snappedPointerScreen =
         view ? view->canvasToScreen(snappedPointer.x, snappedPointer.y) : pointerScreen;
-    // Status texts, snap-ruler hovers, vector and transform handle hovers
-    // and the guides come with their tools.
+    if (snapHover(TToolModifiers::fromKeyState()))
+        return 0;
+    // Status texts, vector and transform handle hovers and the guides come
+    // with their tools.
     return 0;
 }
 
@@ -397,6 +399,7 @@ TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure
         return 0;
 
     TUpdateFlags flags = 0;
+    snapRelease(flags, modifiers);
     // Every release ends a running stroke, whatever became of the pointer,
     // the tool or the layer meanwhile: a stroke left open would keep its
     // pixels without an undo record and continue at the next press.
@@ -441,6 +444,10 @@ TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure
 TUpdateFlags CPointerTool::doubleClick()
 {
     doubleClickPending = true;
+    TUpdateFlags flags = 0;
+    snapDoubleClick(flags, TToolModifiers::fromKeyState());
+    if (flags)
+        return flags;
     // Polygon and curve completion, the lasso's clear, the rotation reset
     // and the pen-layer stroke selection come with their tools.
     return 0;
@@ -502,12 +509,6 @@ bool CPointerTool::clickOverlayPanel(double x, double y)
         return false;
     panel->activate();
     return true;
-}
-
-void CPointerTool::snapPress(int /*kind*/, TUpdateFlags& /*flags*/, bool& taken)
-{
-    // The snap rulers' handles take presses once their editing exists.
-    taken = false;
 }
 
 } // namespace vemo

@@ -105,8 +105,17 @@ public:
     TUpdateFlags cancelFloating();
     // True when an overlay panel of the view at the point took the click.
     bool clickOverlayPanel(double x, double y);
-    // Lets a snap ruler's handle take a press; `taken` says it did.
+    // Lets a snap ruler's handle take a press; `taken` says it did. While
+    // a ruler is being set, presses place its points (pointer_snap.cpp).
     void snapPress(int kind, TUpdateFlags& flags, bool& taken);
+    // The snap ruler's part of a hover: turning, moving and shaping the
+    // ruler being set, and the drags of the curve ruler's panel. True when
+    // the hover ends there.
+    bool snapHover(const TToolModifiers& modifiers);
+    // The end of the curve ruler's drags and of an ellipse setting.
+    void snapRelease(TUpdateFlags& flags, const TToolModifiers& modifiers);
+    // A double click ends the setting of a curve ruler.
+    void snapDoubleClick(TUpdateFlags& flags, const TToolModifiers& modifiers);
     // The press position: window, canvas, grid-snapped canvas and its
     // window point.
     void updatePointer(double x, double y);

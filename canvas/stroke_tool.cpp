@@ -23,11 +23,14 @@
 #include "canvas/transform_state.h"
 #include "canvas/view_transform.h"
 #include "core/key_state.h"
+#include "core/numeric.h"
 #include "core/profiler.h"
 #include "core/random.h"
 #include "core/timer.h"
 #include "core/ui_utils.h"
 #include "image/ui_paint.h"
+#include "objects/vector_list.h"
+#include "objects/vector_object.h"
 #include "render/view_cache.h"
 
 #include <algorithm>
@@ -106,6 +109,12 @@ CPaintState* CStrokeToolHost::paintState() const
         return m_paintState;
     CMangaDoc* doc = document();
     return doc ? doc->paintState() : nullptr;
+}
+
+TPointD CStrokeToolHost::viewCentreOnCanvas() const
+{
+    const CMangaDoc* doc = document();
+    return doc ? TPointD{double(doc->width() / 2), double(doc->height() / 2)} : TPointD{};
 }
 
 bool CStrokeToolHost::canEditSelection() const
@@ -205,6 +214,19 @@ public:
     {
         const CCanvasView* view = m_controller->view();
         return view ? view->canvasToScreen(x, y) : TPointD{x, y};
+    }
+    TPointD viewCentreOnCanvas() const override
+    {
+        const CCanvasView* view = m_controller->view();
+        return view ? view->viewCenterOnCanvas() : CStrokeToolHost::viewCentreOnCanvas();
+    }
+    bool pressPoint(TPointD& out) const override
+    {
+        const CPointerTool* pointer = m_controller->pointerTool();
+        if (!pointer)
+            return false;
+        out = pointer->pressCanvas;
+        return true;
     }
     void redrawRect(const TRect& documentRect, bool overlayPass) override
     {
@@ -588,6 +610,8 @@ void CStrokeTool::processSample(const TPenSample& sample, bool force, bool drawN
         slowDraw = false;
         strokeActive = true;
         snapEngaged = false;
+        m_snapOrigin = TPointD{sample.x, sample.y};
+        (void)m_host->pressPoint(m_snapOrigin);
         m_host->clearRawSamples();
         lastSample = sample;
         acceptedSamples.clear();
@@ -625,7 +649,15 @@ void CStrokeTool::processSample(const TPenSample& sample, bool force, bool drawN
         const double d = std::hypot(a.x - b.x, a.y - b.y);
         s.extra = std::clamp(d / double(paint->strokeDistanceDivisor), 0.0, 1.0);
     }
+    const TPenSample previous = first ? s : lastSample;
     lastSample = s;
+    const CSnapState* snap = doc->snapState();
+    if (snap && snap->isCircleOrCurve() && isSnapActive()) {
+        if (first)
+            guideSnap.update(snap, s.x, s.y, target.offsetX, target.offsetY);
+        addSamples(snapStrokeSample(guideSnap, snap, s, previous), drawNow, force);
+        return;
+    }
     addSamples({s}, drawNow, force);
 }
 
@@ -872,19 +904,284 @@ CStrokeTool::CTileChangeScope::~CTileChangeScope()
 }
 
 // ---- Ruler snapping
-//
-// The ruler snaps of the line, four-point and radial rulers are not built
-// yet: samples pass unchanged, and an engaged snap only records the
-// stroke's direction.
 
-void CStrokeTool::snapSample(TPenSample& /*sample*/) {}
+void orientAngleTowards(double dx, double dy, double& angle)
+{
+    const double len = std::hypot(dx, dy);
+    if (len > 0.0) {
+        dx /= len;
+        dy /= len;
+    }
+    if (std::cos(angle) * dx + std::sin(angle) * dy > 0.0)
+        angle += kPi;
+}
+
+namespace {
+
+// The point on the ray from c through p at the distance of (x, y) from c.
+TPointD onRayThrough(const TPointD& c, const TPointD& p, double x, double y)
+{
+    const double t = safeAtan2(p.y - c.y, p.x - c.x);
+    const double d = std::hypot(x - c.x, y - c.y);
+    return {c.x + d * std::cos(t), c.y + d * std::sin(t)};
+}
+
+// The point on the line through p at angle a, at the distance of (x, y)
+// from p, on the sample's side.
+TPointD alongAngle(const TPointD& p, double a, double x, double y)
+{
+    orientAngleTowards(p.x - x, p.y - y, a);
+    const double d = std::hypot(x - p.x, y - p.y);
+    return {p.x + d * std::cos(a), p.y + d * std::sin(a)};
+}
+
+const CVectorObject* objectAt(const CMangaDoc& doc, int layer, int object)
+{
+    const CMangaLayer* l = layer >= 0 && layer < doc.layerCount() ? doc.layerAt(layer) : nullptr;
+    if (!l)
+        return nullptr;
+    const TPtrArray<CVectorObject>& objects = l->vectorObjects().objects();
+    return object >= 0 && object < objects.count() ? objects.at(object) : nullptr;
+}
+
+} // namespace
+
+void CStrokeTool::snapPointAxis(double x, double y, double& outX, double& outY) const
+{
+    const CMangaDoc* doc = document();
+    const CSnapState* snap = doc ? doc->snapState() : nullptr;
+    const bool vertical = snap && snap->axis == 1;
+    outX = vertical ? m_snapOrigin.x : x;
+    outY = vertical ? y : m_snapOrigin.y;
+}
+
+void CStrokeTool::snapPointGrid(double x, double y, double& outX, double& outY) const
+{
+    const CMangaDoc* doc = document();
+    const CSnapState* snap = doc ? doc->snapState() : nullptr;
+    const CCanvasSettings* settings = canvasSettings();
+    TPointD g = m_snapOrigin;
+    if (doc && settings)
+        snapToGrid(settings->grid, m_host->viewZoom(), doc->width(), doc->height(), doc->dpi(),
+                   m_snapOrigin.x, m_snapOrigin.y, g.x, g.y);
+    const bool vertical = snap && snap->axis == 1;
+    outX = vertical ? g.x : x;
+    outY = vertical ? y : g.y;
+}
+
+void CStrokeTool::snapPointAngle(double x, double y, double& outX, double& outY) const
+{
+    const CMangaDoc* doc = document();
+    const CSnapState* snap = doc ? doc->snapState() : nullptr;
+    double a = snap ? snap->angle : 0.0;
+    if (snap && snap->perpendicular == 1) {
+        a -= kPi / 2.0;
+        if (a < 0.0)
+            a += 2.0 * kPi;
+    }
+    const TPointD p = alongAngle(m_snapOrigin, a, x, y);
+    outX = p.x;
+    outY = p.y;
+}
+
+void CStrokeTool::snapPointPerspective(double x, double y, double& outX, double& outY) const
+{
+    outX = x;
+    outY = y;
+    const CMangaDoc* doc = document();
+    const CSnapState* snap = doc ? doc->snapState() : nullptr;
+    if (!snap || snap->perspectiveActive == -1)
+        return;
+    const CVectorObject* o = objectAt(*doc, snap->perspectiveLayer, snap->perspectiveObject);
+    if (!o)
+        return;
+    const std::vector<TPointD>& points = o->view3D.vanishingPoints;
+    const std::vector<double>& angles = o->view3D.vanishingAngles;
+    TPointD p{x, y};
+    const int vi = snap->perspectiveVanishing, ai = snap->perspectiveAngle;
+    if (vi >= 0 && size_t(vi) < points.size()) {
+        const TPointD v{o->rect.x + points[size_t(vi)].x, o->rect.y + points[size_t(vi)].y};
+        p = onRayThrough(v, m_snapOrigin, x, y);
+    }
+    if (ai >= 0 && size_t(ai) < angles.size())
+        p = alongAngle(m_snapOrigin, angles[size_t(ai)], x, y);
+    outX = p.x;
+    outY = p.y;
+}
+
+CStrokeTool::TPointSnap CStrokeTool::lineSnap(int kind)
+{
+    switch (kind) {
+    case CSnapState::kParallel:
+        return &CStrokeTool::snapPointAngle;
+    case CSnapState::kXY:
+        return &CStrokeTool::snapPointAxis;
+    case CSnapState::k3D:
+        return &CStrokeTool::snapPointPerspective;
+    case CSnapState::kGrid:
+        return &CStrokeTool::snapPointGrid;
+    default:
+        return nullptr;
+    }
+}
+
+int CStrokeTool::resnapStroke(CPenStroke& stroke, TPointSnap snap)
+{
+    const CCanvasSettings* settings = canvasSettings();
+    const CMangaLayer* layer = currentLayer();
+    auto move = [&](TPenSample& s) {
+        toDocumentCoords(settings, layer, s);
+        (this->*snap)(s.x, s.y, s.x, s.y);
+        toTargetCoords(settings, layer, s);
+    };
+    for (TPenSample& s : stroke.samplesRef())
+        move(s);
+    for (TPenSample& s : acceptedSamples)
+        move(s);
+    return stroke.count();
+}
+
+int CStrokeTool::resnapStrokeAxis(CPenStroke& stroke)
+{
+    return resnapStroke(stroke, &CStrokeTool::snapPointAxis);
+}
+
+int CStrokeTool::resnapStrokeGrid(CPenStroke& stroke)
+{
+    return resnapStroke(stroke, &CStrokeTool::snapPointGrid);
+}
+
+int CStrokeTool::resnapStrokeAngle(CPenStroke& stroke)
+{
+    return resnapStroke(stroke, &CStrokeTool::snapPointAngle);
+}
+
+int CStrokeTool::resnapStrokePerspective(CPenStroke& stroke)
+{
+    return resnapStroke(stroke, &CStrokeTool::snapPointPerspective);
+}
+
+void CStrokeTool::snapSample(TPenSample& sample)
+{
+    const CMangaDoc* doc = document();
+    const CSnapState* snap = doc ? doc->snapState() : nullptr;
+    if (!snap)
+        return;
+    const CCanvasSettings* settings = canvasSettings();
+    const CMangaLayer* layer = currentLayer();
+    toDocumentCoords(settings, layer, sample);
+    switch (snap->snapKind()) {
+    case CSnapState::kFourPoint:
+    case CSnapState::kRadial: {
+        const TIntPoint& c = snap->isFourPoint() ? snap->vanishingPoint : snap->centre;
+        const TPointD p = onRayThrough(TPointD{double(c.x), double(c.y)}, m_snapOrigin, sample.x,
+                                       sample.y);
+        sample.x = p.x;
+        sample.y = p.y;
+        break;
+    }
+    default:
+        if (const TPointSnap line = lineSnap(snap->snapKind()); line && snapEngaged)
+            (this->*line)(sample.x, sample.y, sample.x, sample.y);
+        break;
+    }
+    toTargetCoords(settings, layer, sample);
+}
+
+int CStrokeTool::curvePointAtPointer() const
+{
+    const CMangaDoc* doc = document();
+    const CSnapState* snap = doc ? doc->snapState() : nullptr;
+    if (!snap || snap->settingPoints || !snap->isCurve() || snap->curvePath.empty())
+        return -1;
+    const double reach = scaleUiF(100.0);
+    const TPointD p = m_host->canvasToScreen(snap->pointer.x, snap->pointer.y);
+    int best = -1;
+    double nearest = 0.0;
+    for (size_t i = 0; i < snap->curvePath.size(); ++i) {
+        const double d = std::hypot(snap->curvePath[i].x - p.x, snap->curvePath[i].y - p.y);
+        if (best < 0 || d < nearest) {
+            best = int(i);
+            nearest = d;
+        }
+    }
+    return nearest < reach ? best : -1;
+}
+
+void CStrokeTool::choosePerspectiveLine(CSnapState& snap, const TPointD& last)
+{
+    const CMangaDoc* doc = document();
+    const TPointD c = m_host->viewCentreOnCanvas();
+    const int cx = int(c.x), cy = int(c.y);
+    double best = 999999.99;
+    const CVectorObject* chosen = nullptr;
+    for (int li = 0; li < doc->layerCount(); ++li) {
+        const CMangaLayer* l = doc->layerAt(li);
+        if (!l || !l->isVector() || !l->isVisible())
+            continue;
+        const TPtrArray<CVectorObject>& objects = l->vectorObjects().objects();
+        for (int oi = 0; oi < objects.count(); ++oi) {
+            const CVectorObject* o = objects.at(oi);
+            if (!o || !o->isVisible() || o->kind() != kVector3D)
+                continue;
+            const TRect& r = o->rect;
+            auto choose = [&](double d) {
+                chosen = o;
+                best = d;
+                snap.perspectiveLayer = li;
+                snap.perspectiveObject = oi;
+            };
+            if (r.contains(cx, cy))
+                choose(0.0);
+            const double d = std::hypot(r.x + r.width / 2 - c.x, r.y + r.height / 2 - c.y);
+            if (d < best)
+                choose(d);
+        }
+    }
+    if (!chosen)
+        return;
+    const double mx = motionVector[0], my = motionVector[1];
+    double g = 0.0;
+    const std::vector<TPointD>& points = chosen->view3D.vanishingPoints;
+    for (size_t i = 0; i < points.size(); ++i) {
+        double ux = last.x - (chosen->rect.x + points[i].x);
+        double uy = last.y - (chosen->rect.y + points[i].y);
+        const double len = std::hypot(ux, uy);
+        if (len > 0.0) {
+            ux /= len;
+            uy /= len;
+        }
+        const double fit = std::fabs(ux * mx + uy * my);
+        if (fit > g) {
+            snap.perspectiveActive = 0;
+            snap.perspectiveVanishing = int(i);
+            g = fit;
+        }
+    }
+    const std::vector<double>& angles = chosen->view3D.vanishingAngles;
+    for (size_t i = 0; i < angles.size(); ++i) {
+        const double fit = std::fabs(std::cos(angles[i]) * mx + std::sin(angles[i]) * my);
+        if (fit > g) {
+            snap.perspectiveActive = 0;
+            snap.perspectiveAngle = int(i);
+            snap.perspectiveVanishing = -1;
+            g = fit;
+        }
+    }
+}
 
 void CStrokeTool::engageSnap()
 {
-    const CPaintState* paint = paintState();
-    if (!paint || paint->stroke().count() == 0)
+    CMangaDoc* doc = document();
+    CPaintState* paint = paintState();
+    CSnapState* snap = doc ? doc->snapState() : nullptr;
+    if (!paint || !snap || paint->stroke().count() == 0)
         return;
-    const CPenStroke& stroke = paint->stroke();
+    CPenStroke& stroke = paint->stroke();
+    TRect old = paint->engine.dirtyRect();
+    if (!old.isNull())
+        old.inflate(8, 8);
+
     const TPenSample& a = stroke.sample(0);
     const TPenSample& b = stroke.sample(stroke.count() - 1);
     double dx = b.x - a.x, dy = b.y - a.y;
@@ -895,6 +1192,47 @@ void CStrokeTool::engageSnap()
     }
     motionVector[0] = dx;
     motionVector[1] = dy;
+
+    switch (snap->snapKind()) {
+    case CSnapState::k3D: {
+        snap->clearPerspectiveSlots();
+        TPenSample last = b;
+        toDocumentCoords(canvasSettings(), currentLayer(), last);
+        choosePerspectiveLine(*snap, TPointD{last.x, last.y});
+        (void)resnapStrokePerspective(stroke);
+        break;
+    }
+    case CSnapState::kXY:
+        snap->axis = std::fabs(dx) > std::fabs(dy) ? 0 : 1;
+        (void)resnapStrokeAxis(stroke);
+        break;
+    case CSnapState::kGrid:
+        snap->axis = std::fabs(dx) > std::fabs(dy) ? 0 : 1;
+        (void)resnapStrokeGrid(stroke);
+        break;
+    case CSnapState::kParallel:
+        snap->perpendicular =
+            std::fabs(std::cos(snap->angle) * dx + std::sin(snap->angle) * dy) < 0.5 ? 1 : 0;
+        (void)resnapStrokeAngle(stroke);
+        break;
+    default:
+        return;
+    }
+
+    // What was drawn off the line goes; the stroke is drawn again along it.
+    // Brushes that follow the pen's tilt keep only what comes after.
+    const TTarget target = strokeTarget();
+    if (target.kind == TTargetKind::none || target.kind == TTargetKind::mask || old.isNull())
+        return;
+    const CBrushInfo* brush = stroke.brushConst();
+    restoreTarget(target, old);
+    doc->resetStrokeBuffers(brush && brush->isEraseThrough());
+    if (brush && (brush->kind() == kBrushKindAirbrush || brush->kind() == kBrushKindWatercolor))
+        return;
+    seedRandom(strokeSeed);
+    (void)drawPass(target, 0);
+    // Samples a throttled pass only collected are drawn now too.
+    drawnCount = stroke.count();
 }
 
 } // namespace vemo

@@ -28,6 +28,7 @@
 
 #include "brush/dab_renderer.h"
 #include "brush/pen_sample.h"
+#include "canvas/stroke_snap.h"
 #include "core/rect.h"
 #include "history/update_flags.h"
 #include "image/dirty_grid.h"
@@ -50,6 +51,7 @@ class CMangaUndo;
 class CModifierKeys;
 class CPaintState;
 class CPenStroke;
+class CSnapState;
 class CStrokeEngine;
 
 // The sample's x and y minus the offset of the layer's stroke target (the
@@ -58,6 +60,11 @@ class CStrokeEngine;
 void toTargetCoords(const CCanvasSettings* settings, const CMangaLayer* layer, TPenSample& sample);
 void toDocumentCoords(const CCanvasSettings* settings, const CMangaLayer* layer,
                       TPenSample& sample);
+
+// Turns the ray at angle (radians) half a turn when it points away from
+// (dx, dy): called with the press point minus a sample, the ray from the
+// press then points to the sample's side.
+void orientAngleTowards(double dx, double dy, double& angle);
 
 // What the stroke tool reaches around it. This base serves a tool that has
 // no controller: the document, history and paint state given, the pointer
@@ -103,6 +110,13 @@ public:
     virtual double viewZoom() const { return 1.0; }
     virtual double viewRotation() const { return 0.0; }
     virtual TPointD canvasToScreen(double x, double y) const { return TPointD{x, y}; }
+    // The document point under the view's centre; the document's centre
+    // without a view.
+    virtual TPointD viewCentreOnCanvas() const;
+    // The pointer tool's press position (document coordinates), the
+    // reference point of the ruler snaps. False without a pointer tool: the
+    // stroke's first sample then serves.
+    virtual bool pressPoint(TPointD& /*out*/) const { return false; }
     // Invalidates a document rectangle and redraws it; overlayPass is the
     // final redraw of a stroke (with the overlay), the others skip it.
     virtual void redrawRect(const TRect& /*documentRect*/, bool /*overlayPass*/) {}
@@ -178,6 +192,7 @@ public:
     // stroke, whose redraws then draw the same numbers.
     uint32_t strokeSeed = 0;
     std::vector<TPenSample> acceptedSamples; // what the smoothing accepted, in order
+    CStrokeSnap guideSnap; // the circle or curve ruler's guide of the stroke
 
     bool isStrokeActive() const { return strokeActive; }
 
@@ -245,8 +260,28 @@ public:
 
     // Snaps the sample onto the active ruler.
     void snapSample(TPenSample& sample);
-    // Chooses the ruler line of a line snap from the stroke drawn so far.
+    // Chooses the ruler line of a line snap from the stroke drawn so far,
+    // moves every sample onto it and draws the stroke again.
     void engageSnap();
+
+    // The point snaps of the line rulers, document coordinates, about the
+    // stroke's reference point (the press).
+    void snapPointAxis(double x, double y, double& outX, double& outY) const;
+    void snapPointGrid(double x, double y, double& outX, double& outY) const;
+    void snapPointAngle(double x, double y, double& outX, double& outY) const;
+    void snapPointPerspective(double x, double y, double& outX, double& outY) const;
+    // The matching point snap applied to every accepted sample of the
+    // stroke; the sample count.
+    int resnapStrokeAxis(CPenStroke& stroke);
+    int resnapStrokeGrid(CPenStroke& stroke);
+    int resnapStrokeAngle(CPenStroke& stroke);
+    int resnapStrokePerspective(CPenStroke& stroke);
+    // The index of the curve ruler's painted point nearest the snap state's
+    // pointer, within 100 interface pixels; -1 when none or while the ruler
+    // is being set.
+    int curvePointAtPointer() const;
+    // The stroke's reference point of the ruler snaps (document coordinates).
+    const TPointD& snapOrigin() const { return m_snapOrigin; }
 
 private:
     // What a stroke draws into, fixed at its first sample.
@@ -276,6 +311,14 @@ private:
     // Brings the shadow grids and the stroke buffers to the target's sizes
     // and, for a layer target, to the layer (first sample of a stroke).
     void prepareShadows(const TTarget& target);
+    using TPointSnap = void (CStrokeTool::*)(double, double, double&, double&) const;
+    int resnapStroke(CPenStroke& stroke, TPointSnap snap);
+    // The point snap of a line ruler's kind; null for the other kinds.
+    static TPointSnap lineSnap(int kind);
+    // The 3D object nearest the view's centre into the perspective slots,
+    // with the vanishing point or fixed angle that runs most nearly along
+    // the stroke.
+    void choosePerspectiveLine(CSnapState& snap, const TPointD& last);
     // The draw of one pass into the target; true when it touched something.
     bool drawPass(const TTarget& target, int from);
     // Levels of the touched rectangle (target coordinates) of a layer
@@ -328,6 +371,7 @@ private:
     // The stroke's target as fixed at its first sample.
     TTargetKind m_targetKind = TTargetKind::none;
     int m_targetLayerId = -1;
+    TPointD m_snapOrigin; // the press, document coordinates
 };
 
 } // namespace vemo

@@ -11,9 +11,12 @@
 // screen pixel in the final draw.
 
 #include "canvas/canvas_view.h"
+#include "canvas/view_overlay.h"
 
 #include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
+#include "_manga/tool_state.h"
+#include "brush/paint_state.h"
 #include "blend/blend_op.h"
 #include "blend/pixel_color.h"
 #include "canvas/screen_tile_cache.h"
@@ -257,6 +260,7 @@ void CCanvasView::render(int x, int y, int w, int h, const TViewUpdateOptions& o
         prof->end(kPhaseWorkBuffer);
     }
     buildTileList(mip.scale, mag, residual, rect);
+    TRect drawnOnWork;
     {
         // The tiles of the document are read from here to the end of the
         // composition; edits that free tiles wait. The exclusive side: the
@@ -269,13 +273,21 @@ void CCanvasView::render(int x, int y, int w, int h, const TViewUpdateOptions& o
         refreshTiles(mip.scale, level);
         prof->end(kPhaseRefreshTiles);
         prof->begin(kPhaseComposeScreen);
-        (void)composeScreen(rect, level, mip.scale, mag);
+        drawnOnWork = composeScreen(rect, level, mip.scale, mag);
         prof->end(kPhaseComposeScreen);
     }
-    // The grid and the snap-ruler lines belong here, drawn into the work
-    // buffer at canvas scale; the overlay painter is not part of the program
-    // yet.
+    // The grid and the snap-ruler lines lie on the canvas: drawn into the
+    // work buffer over what was composed, they turn and scale with it.
     prof->begin(kPhaseCanvasMarks);
+    if (options.flags[kUpdateRotating] == 0) {
+        const TRect clip = intersectRects(
+            full ? TRect(0, 0, m_workBuffer.width, m_workBuffer.height) : drawnOnWork,
+            TRect(0, 0, m_workBuffer.width, m_workBuffer.height));
+        if (!clip.isNull()) {
+            m_overlayPainter->drawGrid(m_workBuffer, clip);
+            m_overlayPainter->drawSnapGuides(m_workBuffer, clip);
+        }
+    }
     prof->end(kPhaseCanvasMarks);
 
     prof->begin(kPhaseFinalDraw);
@@ -542,8 +554,16 @@ void CCanvasView::paintOverlay(const TRect& rect, const TViewUpdateOptions& opti
     if (options.values[kUpdateOverlayOn] == 0 || settings().hideOverlay)
         return;
     const TRect r = intersectRects(rect, TRect(0, 0, m_overlay.width, m_overlay.height));
-    if (!r.isNull())
-        (void)m_overlay.fillTRect(r, 0);
+    if (r.isNull())
+        return;
+    (void)m_overlay.fillTRect(r, 0);
+    const CToolState* tools = m_document ? m_document->toolState() : nullptr;
+    const CPaintState* paint = m_document ? m_document->paintState() : nullptr;
+    if (tools && paint)
+        m_overlayPainter->drawSymmetryRuler(
+            m_overlay, r, tools->isFillShapeOrSub56() ? paint->shapeSymmetry : paint->brushSymmetry);
+    if (options.flags[kUpdateExtras] != 0)
+        m_overlayPainter->drawCurveRuler(m_overlay, r, options.flags[kUpdateRotating] != 0);
 }
 
 void CCanvasView::drawOverlay(const TViewUpdateOptions& options)

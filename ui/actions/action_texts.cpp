@@ -68,6 +68,8 @@ QString actionText(TTextTable table, int id)
         return menuHelpTexts(id);
     case kTextTableMenuColor:
         return menuColorTexts(id);
+    case kTextTableMenuSnap:
+        return menuSnapTexts(id);
     case kTextTableTransform:
     case kTextTableRotateAngle:
         return placeholder(table, id);

@@ -21,6 +21,7 @@ enum TTextTable : int {
     kTextTableMenuWindow, // menuWindowTexts
     kTextTableMenuHelp,   // menuHelpTexts
     kTextTableMenuColor,  // menuColorTexts
+    kTextTableMenuSnap, // menuSnapTexts
 };
 
 // The table's text for id in the current interface language; empty where the

@@ -472,11 +472,44 @@ void applyCanvasStartValues(CCanvasSettings& canvas)
     canvas.newFolderType = 1;
 }
 
+void applyStoredGrid(const TStoredGrid& stored, TGridSettings& grid)
+{
+    grid.setVisible(stored.shown);
+    grid.setPixelGridVisible(stored.pixelGridShown);
+    grid.setUnit(stored.unit);
+    grid.setSubdivisions(stored.subdivisions);
+    grid.setCmWidth(stored.cmX);
+    grid.setCmHeight(stored.cmY);
+    grid.setMmWidth(stored.mmX);
+    grid.setMmHeight(stored.mmY);
+    grid.setPixelWidth(stored.pixelX);
+    grid.setPixelHeight(stored.pixelY);
+    grid.setDivisionsX(stored.divisionsX);
+    grid.setDivisionsY(stored.divisionsY);
+}
+
+void storeGrid(const TGridSettings& grid, TStoredGrid& stored)
+{
+    stored.shown = grid.isVisible();
+    stored.pixelGridShown = grid.isPixelGridVisible();
+    stored.unit = grid.unit();
+    stored.subdivisions = grid.subdivisions();
+    stored.cmX = grid.cmWidth();
+    stored.cmY = grid.cmHeight();
+    stored.mmX = grid.mmWidth();
+    stored.mmY = grid.mmHeight();
+    stored.pixelX = grid.pixelWidth();
+    stored.pixelY = grid.pixelHeight();
+    stored.divisionsX = grid.divisionsX();
+    stored.divisionsY = grid.divisionsY();
+}
+
 void loadProgramSettings(const QSettings& config, AppState& app)
 {
     applyCanvasStartValues(*app.canvasSettings());
     TCanvasTouchOptions touch{app.singleTouchPaint(), app.multiTouchRotate()};
     loadSettings(config, {*app.paintState(), *app.canvasSettings(), touch, app.storedSettings()});
+    applyStoredGrid(app.storedSettings().grid, app.canvasSettings()->grid);
     app.setTouchOptions(touch.singleTouchPaint, touch.multiTouchRotate);
 }
 

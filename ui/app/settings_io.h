@@ -24,6 +24,7 @@ class QSettings;
 namespace vemo {
 
 class CCanvasSettings;
+class TGridSettings;
 class CPaintState;
 struct TCanvasTouchOptions;
 
@@ -121,6 +122,12 @@ void saveSettings(QSettings& config, const TSettingsTargets& targets);
 // wheel not inverted, rotation steps of 30 degrees, zoom by preset steps,
 // the right button picking colours, new layer folders blending normally.
 void applyCanvasStartValues(CCanvasSettings& canvas);
+// The stored grid into the canvas settings' grid (through its setters, so
+// stored values outside the ranges are brought into them), and back. The
+// stored copy is what the settings file receives at exit: a command that
+// changes the canvas grid stores it back.
+void applyStoredGrid(const TStoredGrid& stored, TGridSettings& grid);
+void storeGrid(const TGridSettings& grid, TStoredGrid& stored);
 
 // The main window's calls: applyCanvasStartValues, then loadSettings, over
 // the program state (the paint state, the canvas settings, the touch options

@@ -1,10 +1,21 @@
 #include "ui/commands/snap_commands.h"
 
+#include "_manga/manga_doc.h"
 #include "_manga/snap_state.h"
 #include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
+#include "core/numeric.h"
+#include "formats/kvp/document_xml.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
 #include "ui/commands/program_context.h"
+#include "ui/dialogs/snap_name/dialog_snap.h"
+#include "ui/texts/general_texts.h"
+
+#include <QtWidgets/QAction>
+#include <QtWidgets/QLineEdit>
+
+#include <algorithm>
 
 namespace vemo {
 
@@ -45,6 +56,43 @@ bool beginSnapSetting(CSnapState& snap, bool documentOpen)
     return true;
 }
 
+void saveSnapRecord(std::vector<TSnapRecord>& records, const CSnapState& snap,
+                    const std::wstring& name)
+{
+    TSnapRecord record;
+    record.storeFrom(snap);
+    record.name = name;
+    records.insert(records.begin(), record);
+    if (records.size() > size_t(kKvpMaxSnaps))
+        records.resize(size_t(kKvpMaxSnaps));
+}
+
+bool chooseSnapRecord(std::vector<TSnapRecord>& records, CSnapState& snap, int index)
+{
+    if (index < 0 || size_t(index) >= records.size())
+        return false;
+    std::rotate(records.begin(), records.begin() + index, records.begin() + index + 1);
+    records.front().applyTo(snap);
+    return true;
+}
+
+bool runSaveSnap(QWidget* parent)
+{
+    CCanvasCore* canvas = currentCanvasCore();
+    CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    if (!doc)
+        return false;
+    DialogSnap dialog(parent);
+    dialog.nameField()->setText(generalTexts(kGeneralTextUntitled));
+    dialog.nameField()->setFocus(Qt::OtherFocusReason);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    saveSnapRecord(doc->snaps(), *AppState::instance()->snapState(),
+                   dialog.nameField()->text().toStdWString());
+    doc->setModified();
+    return true;
+}
+
 void chooseSnapKind(ActionRegistry& registry, int kind)
 {
     setSnapKind(*AppState::instance()->snapState(), kind, currentCanvasCore() != nullptr);
@@ -53,7 +101,49 @@ void chooseSnapKind(ActionRegistry& registry, int kind)
 
 void chooseSnapSetting(ActionRegistry& registry)
 {
-    beginSnapSetting(*AppState::instance()->snapState(), currentCanvasCore() != nullptr);
+    CSnapState& snap = *AppState::instance()->snapState();
+    CCanvasCore* canvas = currentCanvasCore();
+    // A parallel ruler turns about the point at the view's centre.
+    if (beginSnapSetting(snap, canvas != nullptr) && snap.isParallel() && canvas->view()) {
+        const TPointD c = canvas->view()->viewCenterOnCanvas();
+        snap.pivot = {saturateTrunc(c.x), saturateTrunc(c.y)};
+    }
+    refreshSnapButtons(registry);
+}
+
+void chooseParallelSnapSetting(ActionRegistry& registry)
+{
+    CSnapState& snap = *AppState::instance()->snapState();
+    CCanvasCore* canvas = currentCanvasCore();
+    setSnapKind(snap, CSnapState::kParallel, canvas != nullptr);
+    if (canvas) {
+        if (snap.settingPoints)
+            snap.settingPoints = false;
+        else
+            chooseSnapSetting(registry);
+    }
+    refreshSnapButtons(registry);
+}
+
+void refreshSnapMenu(ActionRegistry& registry)
+{
+    CCanvasCore* canvas = currentCanvasCore();
+    const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    const int count = doc ? int(doc->snaps().size()) : 0;
+    for (int i = 0; i < count && i < kKvpMaxSnaps; ++i)
+        if (QAction* row = registry.action(QStringLiteral("action_Snap%1").arg(i)))
+            row->setText(QString::fromStdWString(doc->snaps()[size_t(i)].name));
+    TRuleContext context = programRuleContext();
+    context.snapRecordCount = count;
+    registry.refresh(context);
+}
+
+void loadSnapRecord(ActionRegistry& registry, int index)
+{
+    CCanvasCore* canvas = currentCanvasCore();
+    CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    if (!doc || !chooseSnapRecord(doc->snaps(), *AppState::instance()->snapState(), index))
+        return;
     refreshSnapButtons(registry);
 }
 

@@ -2,10 +2,16 @@
 // placing of its guide.
 #pragma once
 
+#include <string>
+#include <vector>
+
+class QWidget;
+
 namespace vemo {
 
 class ActionRegistry;
 class CSnapState;
+struct TSnapRecord;
 
 // Sets the snap's kind (0 off .. 8 grid; others are refused) and, with a
 // document open, starts placing the guide of a vanishing point without its
@@ -17,9 +23,30 @@ bool setSnapKind(CSnapState& snap, int kind, bool documentOpen);
 // placing already, or for a kind without a guide.
 bool beginSnapSetting(CSnapState& snap, bool documentOpen);
 
+// The snap ruler as a named record at the front of the document's list,
+// which keeps the ten newest.
+void saveSnapRecord(std::vector<TSnapRecord>& records, const CSnapState& snap,
+                    const std::wstring& name);
+// Record index becomes the snap ruler and moves to the front; false for an
+// index outside the list.
+bool chooseSnapRecord(std::vector<TSnapRecord>& records, CSnapState& snap, int index);
+
+// The Save Snap command: asks for the name over the parent and saves the
+// ruler into the current canvas's document. False without a canvas or on
+// Cancel.
+bool runSaveSnap(QWidget* parent);
+
 // The snap slots: the program's snap state changed, then the snap buttons'
 // checks and the settings button's enabled state follow it.
 void chooseSnapKind(ActionRegistry& registry, int kind);
 void chooseSnapSetting(ActionRegistry& registry);
+// The Snap menu's parallel entry: the parallel kind, and with a canvas the
+// setting mode switched over.
+void chooseParallelSnapSetting(ActionRegistry& registry);
+// The Snap menu before it opens: its checks, and the saved rulers' rows
+// named after the current document's rulers.
+void refreshSnapMenu(ActionRegistry& registry);
+// Saved ruler index of the current document becomes the ruler.
+void loadSnapRecord(ActionRegistry& registry, int index);
 
 } // namespace vemo

@@ -325,6 +325,14 @@ void MainWindow::traceWidgetTree()
     }
     for (const QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
         line("dock", dock);
+    // The snap buttons by their actions' names, for scenarios that click them.
+    for (const QToolBar* bar : findChildren<QToolBar*>())
+        for (QAction* action : m_registry->actionsInGroup(vemo::kGroupSnap))
+            if (const QWidget* button = bar->widgetForAction(action))
+                startupTrace(QStringLiteral("widget snap %1 visible=%2 %3")
+                                 .arg(action->objectName())
+                                 .arg(button->isVisible() ? 1 : 0)
+                                 .arg(geometryText(button)));
     if (const QWidget* layers = m_docks->layerPanel())
         for (const char* name : {"LayerBottomBar", "LayerList", "LayerBlend", "LayerOpacity"})
             if (const QWidget* part = layers->findChild<QWidget*>(QLatin1String(name)))
@@ -624,3 +632,16 @@ void MainWindow::onHelpLangPolish() { onHelpLangIndex(13); }
 
 void MainWindow::onHelpOfficial() { (void)vemo::openOfficialWebsite(settings()); }
 void MainWindow::onHelpQt() { QApplication::aboutQt(); }
+void MainWindow::onSnapSave() { vemo::runSaveSnap(this); }
+void MainWindow::onSnapMenu() { vemo::refreshSnapMenu(*m_registry); }
+void MainWindow::onSnapParaShortcut() { vemo::chooseParallelSnapSetting(*m_registry); }
+void MainWindow::onSnap0() { vemo::loadSnapRecord(*m_registry, 0); }
+void MainWindow::onSnap1() { vemo::loadSnapRecord(*m_registry, 1); }
+void MainWindow::onSnap2() { vemo::loadSnapRecord(*m_registry, 2); }
+void MainWindow::onSnap3() { vemo::loadSnapRecord(*m_registry, 3); }
+void MainWindow::onSnap4() { vemo::loadSnapRecord(*m_registry, 4); }
+void MainWindow::onSnap5() { vemo::loadSnapRecord(*m_registry, 5); }
+void MainWindow::onSnap6() { vemo::loadSnapRecord(*m_registry, 6); }
+void MainWindow::onSnap7() { vemo::loadSnapRecord(*m_registry, 7); }
+void MainWindow::onSnap8() { vemo::loadSnapRecord(*m_registry, 8); }
+void MainWindow::onSnap9() { vemo::loadSnapRecord(*m_registry, 9); }

@@ -1,10 +1,11 @@
 // The text table shared by the smaller dialogs and panels that have no table
 // of their own: 100 to 103 the export dialog, 900 and 901 the brush size
-// list's dialog, 1700 and 1701 the PSD save question, 2200 the suffix of the
-// global-setting labels, 2201 and 2205 to 2207 the brush control panel's
-// global-or-own choices, 2300 and 2301 the colour panel's Copy and Paste,
-// 2500 and 2501 the preset brush dialog, 2700 to 2704 the animation export
-// dialogs. It answers by the common rule of core/text_table.h.
+// list's dialog, 1700 and 1701 the PSD save question, 1800 to 1804 the grid
+// dialog, 2200 the suffix of the global-setting labels, 2201 and 2205 to
+// 2207 the brush control panel's global-or-own choices, 2300 and 2301 the
+// colour panel's Copy and Paste, 2500 and 2501 the preset brush dialog, 2700
+// to 2704 the animation export dialogs. It answers by the common rule of
+// core/text_table.h.
 #pragma once
 
 #include <QtCore/QString>
@@ -22,6 +23,11 @@ enum TDialogTextId : int {
     kDialogTextInitBrushSize = 901,
     kDialogTextPsdTitle = 1700,
     kDialogTextPsdNoAlpha = 1701,
+    kDialogTextGridTitle = 1800,
+    kDialogTextGridWidth = 1801,
+    kDialogTextGridHeight = 1802,
+    kDialogTextGridSubdivisions = 1803,
+    kDialogTextGridDivision = 1804,
     kDialogTextGlobal = 2200,
     kDialogTextUseGlobal = 2201,
     kDialogTextAntiAliasing = 2205,

@@ -17,6 +17,7 @@ enum TGeneralTextId : int {
     kGeneralTextFileMissing = 51,
     kGeneralTextAlreadyOpen = 52,
     kGeneralTextOpenFailed = 67,
+    kGeneralTextUntitled = 72,
     kGeneralTextSnapParallel = 75, // 75..79: the Snap menu's snap kinds
     kGeneralTextSnapRadial = 76,
     kGeneralTextSnapCircle = 77,

@@ -3,6 +3,9 @@
 #include "_manga/snap_state.h"
 #include "ui/commands/snap_commands.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,3 +82,34 @@ TEST(SnapCommands, PlacingAVanishingPointOrACurveStartsFromNoPoints)
 }
 
 } // namespace
+
+// Saved rulers: the newest first, ten at most; choosing one brings it to the
+// front and makes it the ruler.
+TEST(SnapCommands, SavedRecordsKeepTheTenNewestAndChoosingOneMovesItFirst)
+{
+    std::vector<vemo::TSnapRecord> records;
+    CSnapState snap;
+    snap.setSnapKind(CSnapState::kRadial);
+    for (int i = 0; i < 11; ++i) {
+        snap.centre = {i, 2 * i};
+        vemo::saveSnapRecord(records, snap, std::to_wstring(i));
+    }
+    ASSERT_EQ(records.size(), 10u);
+    EXPECT_EQ(records.front().name, L"10");
+    EXPECT_EQ(records.back().name, L"1");
+    // The XY kind has no record of its own: a parallel ruler at angle 0.
+    snap.setSnapKind(CSnapState::kXY);
+    vemo::saveSnapRecord(records, snap, L"xy");
+    EXPECT_EQ(records.front().type, vemo::TSnapRecord::kParallel);
+    EXPECT_EQ(records.front().angle, 0.0);
+
+    CSnapState other;
+    other.settingPoints = true;
+    ASSERT_TRUE(vemo::chooseSnapRecord(records, other, 4));
+    EXPECT_EQ(records.front().name, L"7");
+    EXPECT_EQ(records[4].name, L"8");
+    EXPECT_EQ(other.snapKind(), CSnapState::kRadial);
+    EXPECT_EQ(other.centre.y, 14);
+    EXPECT_FALSE(other.settingPoints);
+    EXPECT_FALSE(vemo::chooseSnapRecord(records, other, 10));
+}

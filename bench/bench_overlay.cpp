@@ -1,0 +1,107 @@
+// The overlay painter over a 1920 by 1080 view of a 4000 by 4000 document:
+// a grid of 10-pixel cells and the radial ruler's guide into the work
+// buffer, the symmetry lines, the curve ruler with its panel and 64 handles
+// into the overlay buffer (whose clearing is the view's, not timed here),
+// at every zoom step from 1/64 to 64. The grid
+// draws at most one line per pixel column and row, so its cost follows the
+// view's size and not the number of cells. Each pass should stay below 2 ms.
+#include "_manga/canvas_settings.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/snap_state.h"
+#include "_manga/tool_state.h"
+#include "bench/bench_documents.h"
+#include "brush/symmetry_ruler.h"
+#include "canvas/canvas_view.h"
+#include "canvas/view_overlay.h"
+#include "canvas/view_transform.h"
+#include "image/image32.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kViewW = 1920;
+constexpr int kViewH = 1080;
+
+struct TOverlayDoc : vemo::bench::TBenchDocument {
+    TOverlayDoc()
+    {
+        (void)add();
+        parts.toolState.setBrush();
+        vemo::TGridSettings& grid = parts.canvasSettings.grid;
+        grid.setPixelSize(10, 10);
+        grid.setVisible(true);
+        grid.setPixelGridVisible(true);
+        parts.snapState.kind = vemo::CSnapState::kRadial;
+        parts.snapState.centre = {2000, 2000};
+        view = std::make_unique<vemo::CCanvasView>(doc.get());
+        view->resize(kViewW, kViewH);
+    }
+    std::unique_ptr<vemo::CCanvasView> view;
+};
+
+TOverlayDoc& overlayDoc()
+{
+    static TOverlayDoc* d = new TOverlayDoc();
+    return *d;
+}
+
+// range(0): the zoom step, 0 for 1/64 up to 24 for 64.
+void BM_OverlayPass(benchmark::State& state)
+{
+    TOverlayDoc& d = overlayDoc();
+    vemo::CCanvasView& view = *d.view;
+    const std::vector<double>& steps = d.parts.canvasSettings.zoomSteps;
+    const double zoom = steps[size_t(state.range(0)) % steps.size()];
+    view.transform()->setZoom(zoom);
+    view.updateView();
+    vemo::CViewOverlay& painter = *view.overlayPainter();
+    vemo::CImage32 work, overlay;
+    (void)work.copyFrom(view.workBuffer());
+    (void)overlay.resize(kViewW, kViewH);
+    const vemo::TRect workClip(0, 0, work.width, work.height);
+    const vemo::TRect screenClip(0, 0, kViewW, kViewH);
+    vemo::CSymmetryRuler ruler;
+    ruler.mode = vemo::CSymmetryRuler::kRotational;
+    ruler.sectorCount = 8;
+    vemo::CSnapState curve;
+    overlay.fill(0);
+    for (auto _ : state) {
+        painter.drawGrid(work, workClip);
+        painter.drawSnapGuides(work, workClip);
+        painter.drawSymmetryRuler(overlay, screenClip, ruler);
+        for (int i = 0; i < 64; ++i)
+            painter.drawHandle(overlay, 500 + 40 * i, 500 + 20 * i, i % 2 == 0);
+        benchmark::DoNotOptimize(work.getPixel(0, 0));
+        benchmark::DoNotOptimize(overlay.getPixel(0, 0));
+    }
+    state.counters["zoom"] = zoom;
+    state.counters["workPixels"] = double(work.width) * work.height;
+}
+BENCHMARK(BM_OverlayPass)->DenseRange(0, 24, 2)->Arg(24)->Unit(benchmark::kMicrosecond);
+
+// The curve ruler with its smoothed path, frame, panel and handles.
+void BM_CurveRuler(benchmark::State& state)
+{
+    TOverlayDoc& d = overlayDoc();
+    vemo::CCanvasView& view = *d.view;
+    view.transform()->setZoom(0.25);
+    vemo::CSnapState& snap = d.parts.snapState;
+    const int kind = snap.kind;
+    snap.kind = vemo::CSnapState::kCurve;
+    snap.curvePoints = {{200, 200}, {1200, 3000}, {2500, 600}, {3800, 3600}};
+    vemo::CImage32 overlay;
+    (void)overlay.resize(kViewW, kViewH);
+    overlay.fill(0);
+    for (auto _ : state) {
+        view.overlayPainter()->drawCurveRuler(overlay, vemo::TRect(0, 0, kViewW, kViewH), false);
+        benchmark::DoNotOptimize(overlay.getPixel(0, 0));
+    }
+    snap.kind = kind;
+}
+BENCHMARK(BM_CurveRuler)->Unit(benchmark::kMicrosecond);
+
+} // namespace

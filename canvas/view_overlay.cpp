@@ -1,0 +1,709 @@
+#include "canvas/view_overlay.h"
+
+#include "_manga/canvas_settings.h"
+#include "_manga/grid_settings.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/snap_state.h"
+#include "_manga/tool_state.h"
+#include "blend/pixel_blend32.h"
+#include "brush/symmetry_ruler.h"
+#include "canvas/canvas_view.h"
+#include "canvas/view_transform.h"
+#include "core/key_state.h"
+#include "core/numeric.h"
+#include "core/ui_utils.h"
+#include "draw/circle_fill.h"
+#include "draw/dab_paint.h"
+#include "draw/lines.h"
+#include "draw/polyline_smoothing.h"
+#include "image/clip.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace vemo {
+
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+constexpr uint32_t kLightGrey = 0xFFF0F0F0u;
+constexpr uint32_t kSymmetryGreen = 0xFF00B000u;
+
+// An opaque colour over a pixel; opaque pixels, which the work buffer
+// holds everywhere, take a packed two-channels-at-once mix.
+inline void blendOpaquePixel(uint32_t& d, uint32_t colour, unsigned o)
+{
+    const unsigned k = 255 - o;
+    uint32_t rb = (colour & 0xFF00FFu) * o + (d & 0xFF00FFu) * k;
+    uint32_t g = (colour & 0xFF00u) * o + (d & 0xFF00u) * k;
+    rb = ((rb + 0x800080u + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    g = ((g + 0x8000u + ((g >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
+    d = 0xFF000000u | rb | g;
+}
+
+inline void blendPixel(uint32_t& d, uint32_t colour, unsigned o)
+{
+    if ((d >> 24) != 255 || (colour >> 24) != 255)
+        pixelBlend32NormalOver(d, colour, o);
+    else
+        blendOpaquePixel(d, colour, o);
+}
+
+// The pixels of row y, which lie side by side in every kind of image.
+uint32_t* rowOf(CImage32& t, int y)
+{
+    return t.isContiguous() ? t.data + size_t(y) * size_t(t.width) : t.pixelAddress(0, y);
+}
+
+// One-pixel lines, ends inclusive and cut to the image.
+void lineV(CImage32& t, int x, int y0, int y1, uint32_t colour, int opacity)
+{
+    if (unsigned(x) >= unsigned(t.width))
+        return;
+    if (y0 > y1)
+        std::swap(y0, y1);
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, t.height - 1);
+    const unsigned o = unsigned(std::clamp(opacity, 0, 255));
+    for (int y = y0; y <= y1; ++y)
+        blendPixel(rowOf(t, y)[x], colour, o);
+}
+
+void lineH(CImage32& t, int x0, int x1, int y, uint32_t colour, int opacity)
+{
+    if (unsigned(y) >= unsigned(t.height))
+        return;
+    if (x0 > x1)
+        std::swap(x0, x1);
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, t.width - 1);
+    const unsigned o = unsigned(std::clamp(opacity, 0, 255));
+    uint32_t* row = rowOf(t, y);
+    // A run of opaque pixels, the work buffer's usual case, mixes without a
+    // test per pixel.
+    uint32_t all = 0xFF000000u;
+    for (int x = x0; x <= x1; ++x)
+        all &= row[x];
+    if ((all >> 24) == 255 && (colour >> 24) == 255) {
+        for (int x = x0; x <= x1; ++x)
+            blendOpaquePixel(row[x], colour, o);
+        return;
+    }
+    for (int x = x0; x <= x1; ++x)
+        blendPixel(row[x], colour, o);
+}
+
+// One family of parallel grid lines at floor(origin + step * i), i = 1..n,
+// drawn where they fall inside the clip; lines that land on the pixel of
+// the one before are left out, so a family never draws more lines than the
+// clip has pixels across.
+struct TLineFamily {
+    bool vertical = true;
+    double origin = 0.0;
+    double step = 0.0;
+    int first = 1;
+    int last = 0;
+    uint32_t colour = kBlue;
+    // From and to along the lines (inclusive), already cut to the clip.
+    int from = 0;
+    int to = -1;
+};
+
+template <class Opacity>
+void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opacity opacity,
+                bool whiteCompanion = false)
+{
+    if (!(f.step > 0.0) || f.last < f.first || f.to < f.from)
+        return;
+    const int lo = f.vertical ? clip.x : clip.y;
+    const int hi = f.vertical ? clip.right() : clip.bottom();
+    const int size = f.vertical ? target.width : target.height;
+    // Only the indices whose lines can fall in the clip.
+    const double a = std::floor((lo - f.origin) / f.step) - 1;
+    const double b = std::ceil((hi - f.origin) / f.step) + 1;
+    const int first = int(std::max<double>(f.first, a));
+    const int last = int(std::min<double>(f.last, b));
+    // Positions first; vertical lines are then drawn a row at a time, which
+    // keeps to the memory order of the image.
+    struct TLine {
+        int at;
+        unsigned opacity;
+    };
+    std::vector<TLine> lines;
+    long long previous = LLONG_MIN;
+    for (int i = first; i <= last; ++i) {
+        const double at = std::floor(f.origin + f.step * i);
+        if (at < lo || at >= hi || at < 0 || at > size)
+            continue;
+        const int p = int(at);
+        if (p == previous)
+            continue;
+        previous = p;
+        lines.push_back({p, unsigned(std::clamp(opacity(i), 0, 255))});
+    }
+    if (lines.empty())
+        return;
+    if (f.vertical) {
+        const int y0 = std::max(f.from, 0), y1 = std::min(f.to, target.height - 1);
+        const int w = target.width;
+        const int x0 = lines.front().at, x1 = std::min(lines.back().at + 1, w - 1);
+        const bool opaqueColour = (f.colour >> 24) == 255;
+        for (int y = y0; y <= y1; ++y) {
+            uint32_t* row = rowOf(target, y);
+            uint32_t all = 0xFF000000u;
+            for (int x = x0; x <= x1; ++x)
+                all &= row[x];
+            const bool opaque = opaqueColour && (all >> 24) == 255;
+            for (const TLine& l : lines) {
+                if (l.at < w)
+                    opaque ? blendOpaquePixel(row[l.at], f.colour, l.opacity)
+                           : blendPixel(row[l.at], f.colour, l.opacity);
+                if (whiteCompanion && l.at + 1 < w)
+                    opaque ? blendOpaquePixel(row[l.at + 1], kWhite, l.opacity)
+                           : blendPixel(row[l.at + 1], kWhite, l.opacity);
+            }
+        }
+        return;
+    }
+    for (const TLine& l : lines) {
+        lineH(target, f.from, f.to, l.at, f.colour, int(l.opacity));
+        if (whiteCompanion)
+            lineH(target, f.from, f.to, l.at + 1, kWhite, int(l.opacity));
+    }
+}
+
+// A double line cut to the clip first.
+void clippedDoubleLine(CImage32& target, const TRect& clip, double x1, double y1, double x2,
+                       double y2, uint32_t colour1, uint32_t colour2, int opacity)
+{
+    if (clipSegmentToRect(x1, y1, x2, y2, clip))
+        (void)drawDoubleLine(target, x1, y1, x2, y2, colour1, colour2, opacity);
+}
+
+void outlineRect(CImage32& target, const TRect& r, uint32_t colour, int opacity)
+{
+    if (r.width <= 0 || r.height <= 0)
+        return;
+    target.drawHLine(r.x, r.right() - 1, r.y, colour, opacity);
+    target.drawHLine(r.x, r.right() - 1, r.bottom() - 1, colour, opacity);
+    target.drawVLine(r.x, r.y, r.bottom() - 1, colour, opacity);
+    target.drawVLine(r.right() - 1, r.y, r.bottom() - 1, colour, opacity);
+}
+
+void fillCircle(CImage32& target, double x, double y, double radius, uint32_t colour,
+                int opacity = 255)
+{
+    TDabPaint32 paint;
+    paint.value = colour;
+    paint.opacity = uint8_t(std::clamp(opacity, 0, 255));
+    paint.antialias = 1;
+    (void)fillCircleAAImage32(paint, target, TDabPoint(x, y, radius));
+}
+
+} // namespace
+
+void wrapPoint(int& x, int& y, int width, int height)
+{
+    x = positiveMod(x, width);
+    y = positiveMod(y, height);
+}
+
+void CViewOverlay::setCurveIcon(int index, const CImage32& image)
+{
+    if (index >= 0 && index < 4)
+        (void)m_curveIcons[index].copyFrom(image);
+}
+
+TPointD CViewOverlay::toWork(double x, double y) const
+{
+    const double s = m_view->renderScale();
+    return {s * x + m_view->workOriginX(), s * y + m_view->workOriginY()};
+}
+
+double CViewOverlay::handleSize() const { return m_view->settings().handleMarkSize; }
+
+// ---- The grid
+
+void CViewOverlay::drawGrid(CImage32& target, const TRect& clip) const
+{
+    const CMangaDoc* doc = m_view->document();
+    if (!doc)
+        return;
+    const CCanvasSettings& settings = m_view->settings();
+    const CSnapState* snap = doc->snapState();
+    const CToolState* tools = doc->toolState();
+    if (settings.hideGridWhileSnapping && snap && !snap->isOff())
+        return;
+    // The grid snap's guide draws the grid itself, in red.
+    if (tools && tools->isBrushGroup() && snap && snap->isGrid())
+        return;
+    const TGridSettings& grid = settings.grid;
+    if (m_view->transform()->zoom() >= grid.pixelGridZoom() && grid.isPixelGridVisible())
+        drawPixelGrid(target, clip);
+    else if (grid.isVisible()) {
+        if (grid.isPixelUnit())
+            drawPixelUnitGrid(target, clip, true);
+        else if (grid.isCmUnit())
+            drawCmGrid(target, clip, true);
+        else if (grid.isMmUnit())
+            drawMmGrid(target, clip, true);
+    }
+    if (grid.isVisible() && grid.isDivisionUnit())
+        drawDivisionGrid(target, clip, true);
+}
+
+namespace {
+
+// The two families of a grid over the document's drawn area, cut to the
+// clip along their length.
+void gridFamilies(const CCanvasView& view, const TRect& clip, TLineFamily& across,
+                  TLineFamily& down)
+{
+    const CMangaDoc* doc = view.document();
+    const double s = view.renderScale();
+    const int ox = view.workOriginX(), oy = view.workOriginY();
+    const int w = doc ? doc->width() : 0, h = doc ? doc->height() : 0;
+    across.vertical = true;
+    across.origin = ox;
+    across.from = std::max(oy, clip.y);
+    across.to = std::min(oy + int(h * s), clip.bottom() - 1);
+    down.vertical = false;
+    down.origin = oy;
+    down.from = std::max(ox, clip.x);
+    down.to = std::min(ox + int(w * s), clip.right() - 1);
+}
+
+} // namespace
+
+void CViewOverlay::drawPixelGrid(CImage32& target, const TRect& clip) const
+{
+    const CMangaDoc* doc = m_view->document();
+    const int major = std::max(1, m_view->settings().grid.pixelGridMajor());
+    TLineFamily across, down;
+    gridFamilies(*m_view, clip, across, down);
+    const double s = m_view->renderScale();
+    auto opacity = [major](int i) {
+        if (i % (major * major) == 0)
+            return 112;
+        return i % major == 0 ? 64 : 32;
+    };
+    for (TLineFamily* f : {&across, &down}) {
+        f->step = s;
+        f->last = f->vertical ? doc->width() : doc->height();
+        f->colour = kBlack;
+        drawFamily(target, clip, *f, opacity, true);
+    }
+}
+
+void CViewOverlay::drawPixelUnitGrid(CImage32& target, const TRect& clip, bool blue) const
+{
+    const CMangaDoc* doc = m_view->document();
+    const TGridSettings& grid = m_view->settings().grid;
+    TLineFamily across, down;
+    gridFamilies(*m_view, clip, across, down);
+    const double s = m_view->renderScale();
+    across.step = s * grid.pixelWidth();
+    across.last = doc->width() / grid.pixelWidth();
+    down.step = s * grid.pixelHeight();
+    down.last = doc->height() / grid.pixelHeight();
+    for (TLineFamily* f : {&across, &down}) {
+        f->colour = blue ? kBlue : kRed;
+        drawFamily(target, clip, *f, [](int i) { return i % 10 == 0 ? 64 : 32; });
+    }
+}
+
+void CViewOverlay::drawCmGrid(CImage32& target, const TRect& clip, bool blue) const
+{
+    const CMangaDoc* doc = m_view->document();
+    const TGridSettings& grid = m_view->settings().grid;
+    const int dpi = doc->dpi();
+    const double s = m_view->renderScale();
+    const bool dense = grid.isTooDense(s, dpi);
+    TLineFamily across, down;
+    gridFamilies(*m_view, clip, across, down);
+    const double cells[2] = {cmToPixelF(grid.cmWidth(), dpi), cmToPixelF(grid.cmHeight(), dpi)};
+    const int counts[2] = {int(pixelToCm(doc->width(), dpi) / grid.cmWidth()),
+                           int(pixelToCm(doc->height(), dpi) / grid.cmHeight())};
+    TLineFamily* families[2] = {&across, &down};
+    for (int k = 0; k < 2; ++k) {
+        TLineFamily f = *families[k];
+        f.colour = blue ? kBlue : kRed;
+        if (dense) {
+            f.step = s * cells[k] / 10.0;
+            f.last = 10 * counts[k] + 10;
+            drawFamily(target, clip, f, [](int i) { return i % 5 == 0 && i % 10 != 0 ? 48 : 32; });
+        }
+        f.step = s * cells[k];
+        f.last = counts[k];
+        drawFamily(target, clip, f, [](int) { return 64; });
+    }
+}
+
+void CViewOverlay::drawMmGrid(CImage32& target, const TRect& clip, bool blue) const
+{
+    const CMangaDoc* doc = m_view->document();
+    const TGridSettings& grid = m_view->settings().grid;
+    const int dpi = doc->dpi();
+    const double s = m_view->renderScale();
+    TLineFamily across, down;
+    gridFamilies(*m_view, clip, across, down);
+    across.step = s * mmToPixelF(grid.mmWidth(), dpi);
+    across.last = int(pixelToMm(doc->width(), dpi) / grid.mmWidth());
+    down.step = s * mmToPixelF(grid.mmHeight(), dpi);
+    down.last = int(pixelToMm(doc->height(), dpi) / grid.mmHeight());
+    for (TLineFamily* f : {&across, &down}) {
+        f->colour = blue ? kBlue : kRed;
+        drawFamily(target, clip, *f, [](int) { return 64; });
+    }
+}
+
+void CViewOverlay::drawDivisionGrid(CImage32& target, const TRect& clip, bool blue) const
+{
+    const CMangaDoc* doc = m_view->document();
+    const TGridSettings& grid = m_view->settings().grid;
+    const double s = m_view->renderScale();
+    const int ox = m_view->workOriginX(), oy = m_view->workOriginY();
+    const int w = doc->width(), h = doc->height();
+    const uint32_t colour = blue ? kBlue : kRed;
+    // Division lines span the document's drawn height and width whole.
+    for (int i = 1; i < grid.divisionsX(); ++i) {
+        const double p = std::round(double(w) / grid.divisionsX() * i);
+        const double x = std::floor(s * p + ox);
+        if (x >= clip.x && x < clip.right())
+            lineV(target, int(x), oy, oy + int(h * s), colour, 64);
+    }
+    for (int i = 1; i < grid.divisionsY(); ++i) {
+        const double p = std::round(double(h) / grid.divisionsY() * i);
+        const double y = std::floor(s * p + oy);
+        if (y >= clip.y && y < clip.bottom())
+            lineH(target, ox, ox + int(w * s), int(y), colour, 64);
+    }
+}
+
+// ---- The snap ruler's guides
+
+void CViewOverlay::drawSnapGuides(CImage32& target, const TRect& clip) const
+{
+    CMangaDoc* doc = m_view->document();
+    CSnapState* snap = doc ? doc->snapState() : nullptr;
+    const CToolState* tools = doc ? doc->toolState() : nullptr;
+    if (!snap || !tools || !tools->isBrushGroupOrSelectPen())
+        return;
+    const double z = m_view->transform()->zoom();
+    const double s = m_view->renderScale();
+    const int w = doc->width(), h = doc->height();
+    const bool editing = snap->settingPoints;
+    const double reach = std::trunc(z * 2.0 * (w + h));
+    auto line = [&](double x1, double y1, double x2, double y2, int opacity) {
+        clippedDoubleLine(target, clip, x1, y1, x2, y2, kRed, kWhite, opacity);
+    };
+    switch (snap->snapKind()) {
+    case CSnapState::kParallel: {
+        const TPointD centre = m_view->viewCenterOnCanvas();
+        const TPointD c = toWork(centre.x, centre.y);
+        const double dx = reach * std::cos(snap->angle), dy = reach * std::sin(snap->angle);
+        const int opacity = editing ? 196 : 64;
+        const bool wide = std::fabs(dx) > std::fabs(dy);
+        const int k = (wide ? m_view->height() : m_view->width()) / 50;
+        for (int t = -50 * k; t < 50 * k; t += 50) {
+            const double ox = wide ? 0 : t, oy = wide ? t : 0;
+            line(c.x + ox - dx, c.y + oy - dy, c.x + ox + dx, c.y + oy + dy, opacity);
+        }
+        if (editing) {
+            const TPointD p = toWork(snap->pivot.x, snap->pivot.y);
+            target.blendRect(int(p.x) - 3, int(p.y) - 3, 6, 6, kRed, opacity);
+        }
+        break;
+    }
+    case CSnapState::kXY: {
+        const int ox = m_view->workOriginX(), oy = m_view->workOriginY();
+        const int rows = (int(s * h) + 110) / 111, columns = (int(s * w) + 110) / 111;
+        for (int j = 0; j < rows; ++j)
+            for (int k = 0; k < 2; ++k) {
+                const int y = oy + 111 * j + k;
+                if (y >= clip.y && y < clip.bottom())
+                    lineH(target, clip.x, clip.right() - 1, y, k ? kWhite : kRed, 64);
+            }
+        for (int j = 0; j < columns; ++j)
+            for (int k = 0; k < 2; ++k) {
+                const int x = ox + 111 * j + k;
+                if (x >= clip.x && x < clip.right())
+                    lineV(target, x, clip.y, clip.bottom() - 1, k ? kWhite : kRed, 64);
+            }
+        break;
+    }
+    case CSnapState::kFourPoint: {
+        const int n = snap->fourPointCount;
+        const TPointD pointer = toWork(snap->pointer.x, snap->pointer.y);
+        TPointD q[4];
+        for (int i = 0; i < 4; ++i)
+            q[i] = toWork(snap->fourPoints[i].x, snap->fourPoints[i].y);
+        if (n < 4) {
+            if (editing && (n == 0 || n == 2)) {
+                line(pointer.x - 30, pointer.y, pointer.x + 30, pointer.y, 196);
+                line(pointer.x, pointer.y - 30, pointer.x, pointer.y + 30, 196);
+            }
+            if (n == 1 || n == 3)
+                line(pointer.x, pointer.y, q[n - 1].x, q[n - 1].y, 196);
+            if (n >= 2)
+                line(q[0].x, q[0].y, q[1].x, q[1].y, 196);
+            break;
+        }
+        // The vanishing point: where the lines through 0-1 and 2-3 meet.
+        const TPointD* f = snap->fourPoints;
+        const double d1x = f[1].x - f[0].x, d1y = f[1].y - f[0].y;
+        const double d2x = f[3].x - f[2].x, d2y = f[3].y - f[2].y;
+        const double cross = d1x * d2y - d1y * d2x;
+        if (cross == 0.0 || !std::isfinite(cross)) {
+            snap->resetFourPoint();
+            break;
+        }
+        const double t = ((f[2].x - f[0].x) * d2y - (f[2].y - f[0].y) * d2x) / cross;
+        const TPointD v{f[0].x + t * d1x, f[0].y + t * d1y};
+        snap->vanishingPoint = {saturateTrunc(v.x), saturateTrunc(v.y)};
+        const TPointD vw = toWork(v.x, v.y);
+        const TPointD m1{(q[0].x + q[1].x) / 2 - vw.x, (q[0].y + q[1].y) / 2 - vw.y};
+        const TPointD m2{(q[2].x + q[3].x) / 2 - vw.x, (q[2].y + q[3].y) / 2 - vw.y};
+        const TPointD m{(m1.x + m2.x) / 2, (m1.y + m2.y) / 2};
+        const double delta = safeAtan2(m1.y, m1.x) - safeAtan2(m.y, m.x);
+        for (int j = 0; j <= 8; ++j) {
+            const double a = (j - 4) * delta / 2;
+            const double rx = m.x * std::cos(a) - m.y * std::sin(a);
+            const double ry = m.x * std::sin(a) + m.y * std::cos(a);
+            line(vw.x, vw.y, vw.x + 10 * rx, vw.y + 10 * ry, j == 2 || j == 6 ? 128 : 64);
+        }
+        break;
+    }
+    case CSnapState::kRadial: {
+        const TPointD c = toWork(snap->centre.x, snap->centre.y);
+        const int opacity = editing ? 196 : 96;
+        for (int i = 0; i < 32; ++i) {
+            const double a = sectorAngle(i, 32), ca = std::cos(a), sa = std::sin(a);
+            line(c.x + 25 * ca, c.y + 25 * sa, c.x + reach * ca, c.y + reach * sa, opacity);
+        }
+        line(c.x - 5, c.y, c.x + 5, c.y, opacity);
+        line(c.x, c.y - 5, c.x, c.y + 5, opacity);
+        break;
+    }
+    case CSnapState::kCircle: {
+        const TPointD c = toWork(snap->centre.x, snap->centre.y);
+        const int opacity = editing ? 196 : 128;
+        const int spacing = w + h < 1000 ? scaleUi(30) : 100;
+        const int rings = 2 * (w + h) / spacing;
+        for (int ring = 0; ring < rings; ++ring) {
+            const double r = z * ring * spacing;
+            // Rings wholly outside the clip draw nothing.
+            if (c.x + r < clip.x || c.x - r >= clip.right() || c.y + r < clip.y
+                || c.y - r >= clip.bottom())
+                continue;
+            double half = scaleUiF(7);
+            int n = 48;
+            if ((2 * half + 2) * 48 > 2 * kPi * r) {
+                n = std::max(4, int(2 * kPi * r / 10));
+                half = 4;
+            }
+            for (int j = 0; j < n; ++j) {
+                if (ring == 0 && j != 0 && j != n / 4)
+                    continue;
+                const double th = 2 * kPi * j / n, ct = std::cos(th), st = std::sin(th);
+                const double px = c.x + r * ct, py = c.y + r * st;
+                line(px + half * st, py - half * ct, px - half * st, py + half * ct, opacity);
+            }
+        }
+        break;
+    }
+    case CSnapState::kGrid: {
+        const TGridSettings& grid = m_view->settings().grid;
+        if (grid.isPixelUnit())
+            drawPixelUnitGrid(target, clip, false);
+        else if (grid.isCmUnit())
+            drawCmGrid(target, clip, false);
+        else if (grid.isMmUnit())
+            drawMmGrid(target, clip, false);
+        else if (grid.isDivisionUnit())
+            drawDivisionGrid(target, clip, false);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- The symmetry ruler
+
+void CViewOverlay::drawSymmetryLine(CImage32& target, double x1, double y1, double x2,
+                                    double y2) const
+{
+    const TPointD a = m_view->canvasToScreen(x1, y1), b = m_view->canvasToScreen(x2, y2);
+    (void)drawDoubleLine(target, a.x - 1, a.y - 1, b.x - 1, b.y - 1, kSymmetryGreen, kWhite, 160);
+}
+
+void CViewOverlay::drawSymmetryRuler(CImage32& target, const TRect& /*clip*/,
+                                     const CSymmetryRuler& ruler) const
+{
+    const CMangaDoc* doc = m_view->document();
+    const CToolState* tools = doc ? doc->toolState() : nullptr;
+    const CMangaLayer* layer = doc ? doc->currentLayer() : nullptr;
+    if (!layer || !tools || ruler.isOff())
+        return;
+    if (!tools->guidesVisible(layer->isPen()) && !tools->isFillShapeOrSub56())
+        return;
+    const double w = doc->width(), h = doc->height();
+    if (ruler.isMirror()) {
+        if (ruler.mirrorAxis == 0)
+            drawSymmetryLine(target, w / 2, 0, w / 2, h);
+        else if (ruler.mirrorAxis == 1)
+            drawSymmetryLine(target, 0, h / 2, w, h / 2);
+    } else if (ruler.isRotational()) {
+        for (int i = 0; i < ruler.sectorCount; ++i) {
+            const double a = sectorAngle(i, ruler.sectorCount);
+            drawSymmetryLine(target, w / 2, h / 2, w / 2 + (w + h) * std::sin(a),
+                             h / 2 - (w + h) * std::cos(a));
+        }
+    } else if (ruler.isGrid() && ruler.gridColumns > 0 && ruler.gridRows > 0) {
+        const double cw = w / ruler.gridColumns, ch = h / ruler.gridRows;
+        if (!ruler.gridStagger)
+            for (int i = 0; i < ruler.gridRows; ++i)
+                drawSymmetryLine(target, 0, i * ch, w, i * ch);
+        for (int i = 0; i < ruler.gridColumns; ++i)
+            drawSymmetryLine(target, i * cw, 0, i * cw, h);
+        if (ruler.gridStagger)
+            for (int i = 0; i < ruler.gridRows; ++i)
+                for (int k = 0; k < ruler.gridColumns; ++k) {
+                    const double y = i * ch + (k % 2 ? ch / 2 : 0);
+                    drawSymmetryLine(target, k * cw, y, (k + 1) * cw, y);
+                }
+    }
+}
+
+// ---- The curve ruler
+
+void CViewOverlay::drawCurveRuler(CImage32& target, const TRect& clip, bool rotating) const
+{
+    CMangaDoc* doc = m_view->document();
+    CSnapState* snap = doc ? doc->snapState() : nullptr;
+    if (rotating || !snap || !m_view->settings().showSnapHandles || !snap->isCurve())
+        return;
+    const bool editing = snap->settingPoints;
+    const TPointD pointer = m_view->canvasToScreen(snap->pointer.x, snap->pointer.y);
+    const int u2 = scaleUi(2), u3 = scaleUi(3);
+    auto cross = [&](const TPointD& c, int half) {
+        clippedDoubleLine(target, clip, c.x - half, c.y, c.x + half, c.y, kRed, kWhite, 196);
+        clippedDoubleLine(target, clip, c.x, c.y - half, c.x, c.y + half, kRed, kWhite, 196);
+    };
+    if (editing && snap->curvePoints.size() < 2)
+        cross(pointer, scaleUi(30));
+
+    std::vector<TPointD> points;
+    TRect bounds;
+    for (const TPointD& p : snap->curvePoints) {
+        const TPointD q = m_view->canvasToScreen(p.x, p.y);
+        if (!points.empty() && points.back().x == q.x && points.back().y == q.y)
+            continue;
+        points.push_back(q);
+        bounds.unitePoint(int(q.x), int(q.y));
+    }
+    if (editing && !isKeyDown(VK_CONTROL))
+        points.push_back(pointer);
+    if (!snap->curveClosed)
+        for (const TPointD& p : points) {
+            target.blendRect(int(p.x) - u3, int(p.y) - u3, 2 * u3, 2 * u3, kWhite, 196);
+            target.blendRect(int(p.x) - u2, int(p.y) - u2, 2 * u2, 2 * u2, kRed, 196);
+        }
+    snap->curvePath.clear();
+    if (points.size() >= 2) {
+        smoothPolyline(points, snap->curvePath);
+        const int opacity = editing ? 196 : 96;
+        for (size_t i = 1; i < snap->curvePath.size(); ++i) {
+            double x0 = snap->curvePath[i - 1].x, y0 = snap->curvePath[i - 1].y;
+            double x1 = snap->curvePath[i].x, y1 = snap->curvePath[i].y;
+            if (clipLineToRect(x0, y0, x1, y1, clip))
+                (void)drawDoubleLine(target, x0, y0, x1, y1, kRed, kWhite, opacity);
+        }
+    }
+    if (!editing && !bounds.isNull()) {
+        TRect frame = bounds;
+        frame.inflate(scaleUi(15), scaleUi(15));
+        const int least = scaleUi(150);
+        if (frame.width < least) {
+            frame.x -= (least - frame.width) / 2;
+            frame.width = least;
+        }
+        outlineRect(target, frame, kRed, 196);
+        outlineRect(target, TRect(frame.x + 1, frame.y + 1, frame.width - 2, frame.height - 2),
+                    kWhite, 196);
+        const int u20 = scaleUi(20), u24 = scaleUi(24), u16 = scaleUi(16);
+        const TRect bar(frame.x, frame.y - u24, frame.width, u24);
+        target.blendTRect(bar, kRed, 196);
+        snap->panelRect = bar;
+        snap->rotateButton = TRect(bar.x + u2, bar.y + u2, u20, u20);
+        snap->flipVerticalButton = TRect(snap->rotateButton.right() + u2, bar.y + u2, u20, u20);
+        snap->flipHorizontalButton =
+            TRect(snap->flipVerticalButton.right() + u2, bar.y + u2, u20, u20);
+        snap->closeButton = TRect(bar.right() - u2 - u20, bar.y + u2, u20, u20);
+        const TRect* buttons[4] = {&snap->rotateButton, &snap->flipVerticalButton,
+                                   &snap->flipHorizontalButton, &snap->closeButton};
+        for (int i = 0; i < 4; ++i) {
+            if (m_curveIcons[i].width > 0)
+                (void)target.paste(buttons[i]->x, buttons[i]->y, m_curveIcons[i]);
+            else
+                target.fillTRect(*buttons[i], kWhite);
+        }
+        const int midX = frame.x + frame.width / 2, midY = frame.y + frame.height / 2;
+        snap->stretchXHandle = TRect(frame.right(), midY - u16 / 2, u16, u16);
+        snap->stretchYHandle = TRect(midX - u16 / 2, frame.bottom(), u16, u16);
+        snap->stretchHandle = TRect(frame.right(), frame.bottom(), u16, u16);
+        for (const TRect* r : {&snap->stretchXHandle, &snap->stretchYHandle, &snap->stretchHandle}) {
+            const double cx = r->x + u16 / 2.0, cy = r->y + u16 / 2.0;
+            fillCircle(target, cx, cy, u16 / 2.0, kRed);
+            fillCircle(target, cx, cy, u16 / 2.0 - u2, kWhite);
+        }
+    }
+    if (snap->rotateDrag && !snap->curveBackup.empty()) {
+        TPointD mean;
+        for (const TPointD& p : snap->curveBackup) {
+            mean.x += p.x;
+            mean.y += p.y;
+        }
+        const double n = double(snap->curveBackup.size());
+        cross(m_view->canvasToScreen(mean.x / n, mean.y / n), scaleUi(30));
+    }
+}
+
+// ---- Primitives
+
+void CViewOverlay::drawHandle(CImage32& target, double x, double y, bool selected) const
+{
+    const TPointD c = m_view->canvasToScreen(x, y);
+    const int cx = int(c.x), cy = int(c.y);
+    const int side = int(std::ceil(handleSize()));
+    const int outer = side + side % 2;
+    int inner = int(side * 0.7);
+    inner += inner % 2;
+    target.fillRect(cx - outer / 2, cy - outer / 2, outer, outer, selected ? kLightGrey : kBlack);
+    target.fillRect(cx - inner / 2, cy - inner / 2, inner, inner, selected ? kBlack : kLightGrey);
+}
+
+void CViewOverlay::drawContrastLine(CImage32& target, double x1, double y1, double x2, double y2,
+                                    int opacity) const
+{
+    const TPointD a = m_view->canvasToScreen(x1, y1), b = m_view->canvasToScreen(x2, y2);
+    (void)drawDoubleLine(target, a.x, a.y, b.x, b.y, kBlack, kWhite, opacity);
+}
+
+void CViewOverlay::drawDot(CImage32& target, double x, double y, uint32_t outer, uint32_t inner,
+                           double factor) const
+{
+    const TPointD c = m_view->canvasToScreen(x, y);
+    const double d = factor * handleSize() * 1.2;
+    fillCircle(target, int(c.x), int(c.y), d / 2, outer);
+    fillCircle(target, int(c.x), int(c.y), 0.3 * d, inner);
+}
+
+} // namespace vemo

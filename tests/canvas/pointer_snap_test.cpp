@@ -1,0 +1,146 @@
+// Snap rulers set and reshaped by the pointer: presses place the points of
+// the ruler being set, hovers turn and move it, and the curve ruler's panel
+// drags work from the curve as it was at the press.
+#include "_manga/snap_state.h"
+#include "canvas/pointer_tool.h"
+#include "canvas/view_transform.h"
+#include "core/numeric.h"
+#include "tool_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vemo;
+using namespace vemo::test;
+
+namespace {
+
+struct TSnapRig : TToolRig {
+    TSnapRig() { tools().setBrush(); }
+    CSnapState& snap() { return *doc->snapState(); }
+    void click(double x, double y, int kind = kButtonPrimary)
+    {
+        ctl->pointerPress(kind, x, y, 1.0);
+        ctl->pointerRelease(kind, x, y, 1.0);
+    }
+    void hover(double x, double y) { ctl->pointerMove(x, y, false); }
+};
+
+} // namespace
+
+TEST(PointerSnap, FourPointsPlacedByPressesEndTheSetting)
+{
+    TSnapRig rig;
+    rig.snap().kind = CSnapState::kFourPoint;
+    rig.snap().settingPoints = true;
+    rig.click(10, 10);
+    rig.click(50, 12);
+    rig.click(99, 99, kButtonSecondary); // takes one point back
+    EXPECT_EQ(rig.snap().fourPointCount, 1);
+    rig.click(60, 14);
+    rig.click(10, 100);
+    EXPECT_TRUE(rig.snap().settingPoints);
+    rig.click(70, 90);
+    EXPECT_FALSE(rig.snap().settingPoints);
+    EXPECT_EQ(rig.snap().fourPointCount, 4);
+    EXPECT_EQ(rig.snap().fourPoints[1].x, 60);
+    EXPECT_EQ(rig.snap().fourPoints[3].y, 90);
+    // Once set, presses draw again: nothing changes the ruler.
+    rig.click(5, 5);
+    EXPECT_EQ(rig.snap().fourPoints[0].x, 10);
+}
+
+TEST(PointerSnap, CurvePointsAndTheDoubleClick)
+{
+    TSnapRig rig;
+    rig.snap().kind = CSnapState::kCurve;
+    rig.snap().curveBackup = {{1, 1}, {2, 2}, {3, 3}};
+    rig.snap().settingPoints = true;
+    rig.click(20, 20);
+    rig.click(20, 20); // the same point once
+    EXPECT_EQ(rig.snap().curvePoints.size(), 1u);
+    rig.click(40, 30);
+    rig.click(0, 0, kButtonSecondary);
+    EXPECT_EQ(rig.snap().curvePoints.size(), 1u);
+    rig.click(40, 30);
+    // Two points are too few: the previous curve comes back.
+    (void)rig.pointer().doubleClick();
+    EXPECT_FALSE(rig.snap().settingPoints);
+    EXPECT_EQ(rig.snap().curvePoints.size(), 3u);
+
+    rig.snap().settingPoints = true;
+    rig.snap().curvePoints.clear();
+    rig.click(20, 20);
+    rig.click(40, 30);
+    rig.click(60, 20);
+    (void)rig.pointer().doubleClick();
+    EXPECT_FALSE(rig.snap().settingPoints);
+    EXPECT_EQ(rig.snap().curveBackup.size(), 3u);
+    EXPECT_FALSE(rig.snap().curveClosed);
+}
+
+// A parallel ruler follows the pointer about its pivot; with Ctrl it snaps
+// to 15 degrees.
+TEST(PointerSnap, ParallelAngleSnapsWithCtrl)
+{
+    const struct {
+        double degrees;
+        bool ctrl;
+        double want;
+    } cases[] = {{7.9, true, 0}, {8.0, true, 15}, {-8.0, true, -15}, {30.5, false, 30.503},
+                 {100, false, -79.99}};
+    for (const auto& c : cases) {
+        TSnapRig rig;
+        rig.snap().kind = CSnapState::kParallel;
+        rig.snap().pivot = {100, 100};
+        rig.snap().settingPoints = true;
+        if (c.ctrl)
+            rig.systemKeys.press(VK_CONTROL);
+        const double a = degToRad(c.degrees * 1.0001); // clear of the whole-degree edge
+        rig.hover(100 + 80 * std::cos(a), 100 + 80 * std::sin(a));
+        EXPECT_NEAR(radToDeg(rig.snap().angle), c.want, 0.01) << c.degrees;
+    }
+}
+
+TEST(PointerSnap, RadialCentreFollowsThePointerWhileSet)
+{
+    TSnapRig rig;
+    rig.snap().kind = CSnapState::kRadial;
+    rig.snap().settingPoints = true;
+    rig.hover(77.6, 40.2);
+    EXPECT_EQ(rig.snap().centre.x, 77);
+    EXPECT_EQ(rig.snap().centre.y, 40);
+    rig.click(77, 40);
+    EXPECT_FALSE(rig.snap().settingPoints);
+    rig.hover(10, 10);
+    EXPECT_EQ(rig.snap().centre.x, 77);
+}
+
+// Rotating by the panel's button: without Ctrl, the pointer at twice the
+// press distance from the centroid doubles the curve.
+TEST(PointerSnap, RotateDragScalesFromTheBackup)
+{
+    TSnapRig rig;
+    CSnapState& s = rig.snap();
+    s.kind = CSnapState::kCurve;
+    s.curvePoints = {{90, 100}, {110, 100}};
+    s.curveBackup = s.curvePoints;
+    s.panelRect = TRect(0, 0, 60, 24);
+    s.rotateButton = TRect(2, 2, 20, 20);
+    rig.ctl->pointerPress(kButtonPrimary, 10, 10, 1.0);
+    EXPECT_TRUE(s.rotateDrag);
+    // The centroid is (100, 100); the press lay 127.3 away along the
+    // diagonal, the pointer goes twice as far on the same line.
+    const double far = 100 - 2 * 90;
+    rig.ctl->pointerMove(far, far, true);
+    rig.ctl->pointerDrag(kButtonPrimary, far, far, 1.0);
+    ASSERT_EQ(s.curvePoints.size(), 2u);
+    EXPECT_NEAR(std::hypot(s.curvePoints[1].x - s.curvePoints[0].x,
+                           s.curvePoints[1].y - s.curvePoints[0].y),
+                40, 0.01);
+    rig.ctl->pointerRelease(kButtonPrimary, far, far, 1.0);
+    EXPECT_FALSE(s.rotateDrag);
+    EXPECT_EQ(s.curveBackup.size(), 2u);
+    EXPECT_NEAR(s.curveBackup[0].x - s.curveBackup[1].x, -40, 0.01);
+}
