@@ -58,6 +58,8 @@ QString actionText(TTextTable table, int id)
         return menuEditTexts(id);
     case kTextTableDialog:
         return dialogTexts(id);
+    case kTextTableMenuSnap:
+        return menuSnapTexts(id);
     case kTextTableTransform:
     case kTextTableRotateAngle:
         return placeholder(table, id);

@@ -16,6 +16,7 @@ enum TTextTable : int {
     kTextTableDialog,   // dialogTexts
     kTextTableTransform, // transformTexts
     kTextTableRotateAngle, // rotateAngleTexts
+    kTextTableMenuSnap, // menuSnapTexts
 };
 
 // The table's text for id in the current interface language; empty where the

@@ -93,6 +93,8 @@ bool visibleHolds(TVisibleRule rule, int parameter, const TRuleContext& c)
         return false;
     case kVisibleRecentFile:
         return c.recentFileCount > parameter;
+    case kVisibleSnapRecord:
+        return c.snapRecordCount > parameter;
     case kVisibleRecentFolder:
         return c.recentFolderCount > parameter;
     case kVisibleRuleCount:

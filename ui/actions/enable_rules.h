@@ -29,6 +29,7 @@ struct TRuleContext {
     int recentFolderCount = 0;
     int currentTool = 0;              // row index among the tool actions
     int snapKind = 0;                 // 0 off .. 8 grid
+    int snapRecordCount = 0;          // saved rulers of the current document
     bool snapSettingMode = false;     // the snap's guide is being placed
 };
 
@@ -63,6 +64,7 @@ enum TVisibleRule : int {
     kVisibleAlways,
     kVisibleNever,        // connected and translated, but never offered
     kVisibleRecentFile,   // while the recent-file list has more than the parameter
+    kVisibleSnapRecord,   // while the document keeps more saved rulers than the parameter
     kVisibleRecentFolder,
     kVisibleRuleCount
 };

@@ -12,6 +12,7 @@
 #include "ui/dialogs/snap_name/dialog_snap.h"
 #include "ui/texts/general_texts.h"
 
+#include <QtWidgets/QAction>
 #include <QtWidgets/QLineEdit>
 
 #include <algorithm>
@@ -107,6 +108,42 @@ void chooseSnapSetting(ActionRegistry& registry)
         const TPointD c = canvas->view()->viewCenterOnCanvas();
         snap.pivot = {saturateTrunc(c.x), saturateTrunc(c.y)};
     }
+    refreshSnapButtons(registry);
+}
+
+void chooseParallelSnapSetting(ActionRegistry& registry)
+{
+    CSnapState& snap = *AppState::instance()->snapState();
+    CCanvasCore* canvas = currentCanvasCore();
+    setSnapKind(snap, CSnapState::kParallel, canvas != nullptr);
+    if (canvas) {
+        if (snap.settingPoints)
+            snap.settingPoints = false;
+        else
+            chooseSnapSetting(registry);
+    }
+    refreshSnapButtons(registry);
+}
+
+void refreshSnapMenu(ActionRegistry& registry)
+{
+    CCanvasCore* canvas = currentCanvasCore();
+    const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    const int count = doc ? int(doc->snaps().size()) : 0;
+    for (int i = 0; i < count && i < kKvpMaxSnaps; ++i)
+        if (QAction* row = registry.action(QStringLiteral("action_Snap%1").arg(i)))
+            row->setText(QString::fromStdWString(doc->snaps()[size_t(i)].name));
+    TRuleContext context = programRuleContext();
+    context.snapRecordCount = count;
+    registry.refresh(context);
+}
+
+void loadSnapRecord(ActionRegistry& registry, int index)
+{
+    CCanvasCore* canvas = currentCanvasCore();
+    CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    if (!doc || !chooseSnapRecord(doc->snaps(), *AppState::instance()->snapState(), index))
+        return;
     refreshSnapButtons(registry);
 }
 

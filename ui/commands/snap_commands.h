@@ -40,5 +40,13 @@ bool runSaveSnap(QWidget* parent);
 // checks and the settings button's enabled state follow it.
 void chooseSnapKind(ActionRegistry& registry, int kind);
 void chooseSnapSetting(ActionRegistry& registry);
+// The Snap menu's parallel entry: the parallel kind, and with a canvas the
+// setting mode switched over.
+void chooseParallelSnapSetting(ActionRegistry& registry);
+// The Snap menu before it opens: its checks, and the saved rulers' rows
+// named after the current document's rulers.
+void refreshSnapMenu(ActionRegistry& registry);
+// Saved ruler index of the current document becomes the ruler.
+void loadSnapRecord(ActionRegistry& registry, int index);
 
 } // namespace vemo

@@ -485,3 +485,15 @@ void MainWindow::onSnap3D(bool) { vemo::chooseSnapKind(*m_registry, 7); }
 void MainWindow::onSnapGrid(bool) { vemo::chooseSnapKind(*m_registry, 8); }
 void MainWindow::onSnapSettingButton(bool) { vemo::chooseSnapSetting(*m_registry); }
 void MainWindow::onSnapSave() { vemo::runSaveSnap(this); }
+void MainWindow::onSnapMenu() { vemo::refreshSnapMenu(*m_registry); }
+void MainWindow::onSnapParaShortcut() { vemo::chooseParallelSnapSetting(*m_registry); }
+void MainWindow::onSnap0() { vemo::loadSnapRecord(*m_registry, 0); }
+void MainWindow::onSnap1() { vemo::loadSnapRecord(*m_registry, 1); }
+void MainWindow::onSnap2() { vemo::loadSnapRecord(*m_registry, 2); }
+void MainWindow::onSnap3() { vemo::loadSnapRecord(*m_registry, 3); }
+void MainWindow::onSnap4() { vemo::loadSnapRecord(*m_registry, 4); }
+void MainWindow::onSnap5() { vemo::loadSnapRecord(*m_registry, 5); }
+void MainWindow::onSnap6() { vemo::loadSnapRecord(*m_registry, 6); }
+void MainWindow::onSnap7() { vemo::loadSnapRecord(*m_registry, 7); }
+void MainWindow::onSnap8() { vemo::loadSnapRecord(*m_registry, 8); }
+void MainWindow::onSnap9() { vemo::loadSnapRecord(*m_registry, 9); }

@@ -290,6 +290,18 @@ private Q_SLOTS:
     void onSnapGrid(bool);
     void onSnapSettingButton(bool);
     void onSnapSave();
+    void onSnapMenu();
+    void onSnapParaShortcut();
+    void onSnap0();
+    void onSnap1();
+    void onSnap2();
+    void onSnap3();
+    void onSnap4();
+    void onSnap5();
+    void onSnap6();
+    void onSnap7();
+    void onSnap8();
+    void onSnap9();
 
 private:
     // Menus, tool bars and option bars from the action table, connected to
