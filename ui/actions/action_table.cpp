@@ -13,9 +13,11 @@ namespace {
 //
 // The recent rows are placeholders whose texts the File menu's refresh
 // replaces by paths. The tool rows' parameter is their place among the tool
-// rows, the snap rows' the snap kind. The MP4 export is connected and
-// translated but never offered. The View and Window menus set their rows'
-// check marks in their own refreshes, from what the canvas and docks show.
+// rows, the snap rows' the snap kind; the Snap menu's saved-ruler rows are
+// placeholders whose texts its refresh replaces by the rulers' names. The
+// MP4 export is connected and translated but never offered. The View and
+// Window menus set their rows' check marks in their own refreshes, from what
+// the canvas and docks show.
 const TActionRow kRows[] = {
     {"action_FileNew", kTextTableMenuFile, 1, "&New...", kTextIsLabel, nullptr, nullptr, "FileNew", kGroupFile, false, false, kEnableSlotFree, kCheckNone, kVisibleAlways, 0, "onFileNew", kSlotTriggered},
     {"action_FileNewClip", kTextTableMenuFile, 2, "New &via Clipboard", kTextIsLabel, nullptr, nullptr, "FileNewClip", kGroupFile, false, false, kEnableSlotFreeWithClipboard, kCheckNone, kVisibleAlways, 0, "onFileNewClip", kSlotTriggered},
@@ -134,6 +136,27 @@ const TActionRow kRows[] = {
     {"action_HelpHindi", kTextTableNone, 0, "Hindi", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelpLanguage, true, false, kEnableAlways, kCheckByMenu, kVisibleNever, 11, "onHelpLangHindi", kSlotTriggered},
     {"action_HelpBengali", kTextTableNone, 0, "Bengali", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelpLanguage, true, false, kEnableAlways, kCheckByMenu, kVisibleNever, 12, "onHelpLangBengali", kSlotTriggered},
     {"action_HelpPolish", kTextTableNone, 0, "Polish", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelpLanguage, true, false, kEnableAlways, kCheckByMenu, kVisibleNever, 13, "onHelpLangPolish", kSlotTriggered},
+    {"action_SnapOff", kTextTableMenuSnap, 1, "&Off", kTextIsLabel, nullptr, nullptr, "SnapOff", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 0, "onSnapOff", kSlotTriggeredBool},
+    {"action_SnapParallel", kTextTableMenuSnap, 2, "&Parallel", kTextIsLabel, nullptr, nullptr, "SnapParallel", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 1, "onSnapParaShortcut", kSlotTriggered},
+    {"action_SnapCrisscross", kTextTableMenuSnap, 3, "&Crisscross", kTextIsLabel, nullptr, nullptr, "SnapCrisscross", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 2, "onSnapXY", kSlotTriggeredBool},
+    {"action_SnapFour", kTextTableMenuSnap, 4, "&Vanishing Point", kTextIsLabel, nullptr, nullptr, "SnapFour", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 3, "onSnapFour", kSlotTriggeredBool},
+    {"action_SnapRadial", kTextTableMenuSnap, 5, "&Radial", kTextIsLabel, nullptr, nullptr, "SnapRadial", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 4, "onSnapRadial", kSlotTriggeredBool},
+    {"action_SnapCircle", kTextTableMenuSnap, 6, "Circl&e", kTextIsLabel, nullptr, nullptr, "SnapCircle", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 5, "onSnapCircle", kSlotTriggeredBool},
+    {"action_SnapCurve", kTextTableMenuSnap, 7, "C&urve", kTextIsLabel, nullptr, nullptr, "SnapCurve", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 6, "onSnapCurve", kSlotTriggeredBool},
+    {"action_Snap3D", kTextTableMenuSnap, 12, "3&D Perspective", kTextIsLabel, nullptr, nullptr, "Snap3D", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 7, "onSnap3D", kSlotTriggeredBool},
+    {"action_SnapGrid", kTextTableMenuSnap, 15, "G&rid", kTextIsLabel, nullptr, nullptr, "SnapGrid", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 8, "onSnapGrid", kSlotTriggeredBool},
+    {"action_SnapSettings", kTextTableMenuSnap, 14, "Snap Settings", kTextIsLabel, nullptr, nullptr, "SnapSettings", kGroupSnapMenu, false, false, kEnableSnapSettings, kCheckNone, kVisibleAlways, 0, "onSnapSettingButton", kSlotTriggeredBool},
+    {"action_SnapSave", kTextTableMenuSnap, 8, "Save Snap...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapMenu, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, "onSnapSave", kSlotTriggered},
+    {"action_Snap0", kTextTableNone, 0, "0", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapRecord, false, false, kEnableDocument, kCheckNone, kVisibleSnapRecord, 0, "onSnap0", kSlotTriggered},
+    {"action_Snap1", kTextTableNone, 0, "1", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapRecord, false, false, kEnableDocument, kCheckNone, kVisibleSnapRecord, 1, "onSnap1", kSlotTriggered},
+    {"action_Snap2", kTextTableNone, 0, "2", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapRecord, false, false, kEnableDocument, kCheckNone, kVisibleSnapRecord, 2, "onSnap2", kSlotTriggered},
+    {"action_Snap3", kTextTableNone, 0, "3", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapRecord, false, false, kEnableDocument, kCheckNone, kVisibleSnapRecord, 3, "onSnap3", kSlotTriggered},
+    {"action_Snap4", kTextTableNone, 0, "4", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapRecord, false, false, kEnableDocument, kCheckNone, kVisibleSnapRecord, 4, "onSnap4", kSlotTriggered},
+    {"action_Snap5", kTextTableNone, 0, "5", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapRecord, false, false, kEnableDocument, kCheckNone, kVisibleSnapRecord, 5, "onSnap5", kSlotTriggered},
+    {"action_Snap6", kTextTableNone, 0, "6", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapRecord, false, false, kEnableDocument, kCheckNone, kVisibleSnapRecord, 6, "onSnap6", kSlotTriggered},
+    {"action_Snap7", kTextTableNone, 0, "7", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapRecord, false, false, kEnableDocument, kCheckNone, kVisibleSnapRecord, 7, "onSnap7", kSlotTriggered},
+    {"action_Snap8", kTextTableNone, 0, "8", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapRecord, false, false, kEnableDocument, kCheckNone, kVisibleSnapRecord, 8, "onSnap8", kSlotTriggered},
+    {"action_Snap9", kTextTableNone, 0, "9", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapRecord, false, false, kEnableDocument, kCheckNone, kVisibleSnapRecord, 9, "onSnap9", kSlotTriggered},
     {"brushToolAction", kTextTableGeneral, 1, nullptr, kTextIsStatusTip, "tool_brush", nullptr, nullptr, kGroupTool, true, true, kEnableAlways, kCheckTool, kVisibleAlways, 0, "setBrushTool", kSlotTriggered},
     {"eraserToolAction", kTextTableGeneral, 3, nullptr, kTextIsStatusTip, "tool_eraser", nullptr, nullptr, kGroupTool, true, false, kEnableAlways, kCheckTool, kVisibleAlways, 1, "setEraserTool", kSlotTriggered},
     {"dotToolAction", kTextTableGeneral, 2, nullptr, kTextIsStatusTip, "tool_dot", nullptr, nullptr, kGroupTool, true, false, kEnableAlways, kCheckTool, kVisibleAlways, 2, "setDotTool", kSlotTriggered},

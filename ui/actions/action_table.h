@@ -28,6 +28,8 @@ enum TActionGroup : int {
     kGroupTool, // the buttons of the main tool bar
     kGroupSnap, // the snap buttons of the brush and selection-pen bars
     kGroupUndo, // the undo bar's two buttons
+    kGroupSnapMenu,
+    kGroupSnapRecord, // the Snap menu's saved rulers
 };
 
 // Where the row's text goes: menu rows show it; the bar buttons have no

@@ -91,6 +91,16 @@ const TMenuEntry kHelpLanguage[] = {
     act("action_HelpBengali"), act("action_HelpPolish"),
 };
 
+const TMenuEntry kSnap[] = {
+    act("action_SnapOff"), act("action_SnapParallel"), act("action_SnapCrisscross"),
+    act("action_SnapFour"), act("action_SnapRadial"), act("action_SnapCircle"),
+    act("action_SnapCurve"), act("action_Snap3D"), act("action_SnapGrid"), kSeparator,
+    act("action_SnapSettings"), kSeparator, act("action_SnapSave"), kSeparator,
+    act("action_Snap0"), act("action_Snap1"), act("action_Snap2"), act("action_Snap3"),
+    act("action_Snap4"), act("action_Snap5"), act("action_Snap6"), act("action_Snap7"),
+    act("action_Snap8"), act("action_Snap9"),
+};
+
 #define ENTRIES(list) list, std::size(list)
 
 const TMenuSpec kMenus[] = {
@@ -102,6 +112,7 @@ const TMenuSpec kMenus[] = {
     {"menu_FileLapse", "menu_File", "&Time-lapse", kTextTableMenuFile, 27, kEnableDocument, nullptr,
      ENTRIES(kFileLapse)},
     {"menu_Edit", nullptr, "&Edit", kTextTableMenuEdit, 0, kEnableAlways, "onEditMenu", ENTRIES(kEdit)},
+    {"menu_Snap", nullptr, "S&nap", kTextTableMenuSnap, 0, kEnableAlways, "onSnapMenu", ENTRIES(kSnap)},
     {"menu_Color", nullptr, "&Color", kTextTableMenuColor, 0, kEnableAlways, "onColorMenu", ENTRIES(kColor)},
     {"menu_Brush", nullptr, "&Brush", kTextTableDialog, 2100, kEnableAlways, "onBrushMenu", ENTRIES(kBrush)},
     {"menu_View", nullptr, "&View", kTextTableMenuView, 0, kEnableAlways, "onViewMenu", ENTRIES(kView)},

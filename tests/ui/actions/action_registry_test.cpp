@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QtWidgets/QAction>
 
 #include <functional>
@@ -198,7 +200,14 @@ TEST_F(Registry, HandlersConnectByNameAndTheMissingOnesAreListed)
     EXPECT_FALSE(missing.contains("onSnapOff(bool)"));
     EXPECT_TRUE(missing.contains("onFileSave()"));
     EXPECT_TRUE(missing.contains("setBrushTool()"));
-    EXPECT_EQ(missing.size(), int(actionRowCount()) - 2);
+    // Every row but those served by the receiver's two slots (the Snap
+    // menu's Off row shares the tool bar's slot).
+    int served = 0;
+    for (std::size_t i = 0; i < actionRowCount(); ++i)
+        if (actionRows()[i].slot && (std::strcmp(actionRows()[i].slot, "onFileNew") == 0
+                                     || std::strcmp(actionRows()[i].slot, "onSnapOff") == 0))
+            ++served;
+    EXPECT_EQ(missing.size(), int(actionRowCount()) - served);
 
     registry.connectHandlers(receiver); // no second connection
     registry.action("action_FileNew")->trigger();
