@@ -5,7 +5,9 @@
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
 #include "core/replacing_file.h"
+#include "formats/kvp/autosave.h"
 #include "formats/png/apng_writer.h"
+#include "formats/png/png_reader.h"
 #include "formats/png/png_image_loader.h"
 #include "image/image32.h"
 #include "image/tile_rows.h"
@@ -17,8 +19,10 @@
 #include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace vemo {
 
@@ -82,6 +86,38 @@ bool initDocumentFromImage32(CCanvasCore& canvas, const CImage32& image)
     if (!layer || !fromImage(layer->grid32, image))
         return false;
     layer->updateLevelsXYWH(0, 0, image.width, image.height);
+    if (CCanvasView* view = canvas.view())
+        view->invalidateAll();
+    return true;
+}
+
+int loadApngFrameList(const std::wstring& path, TApngFrameList& list)
+{
+    int width = 0, height = 0, frames = 0, plays = 0;
+    if (!readApngInfo(path, width, height, frames, plays))
+        return kApngNotAnimated;
+    const int64_t kept = std::min<int64_t>(std::max(frames, 1), TApngFrameList::kMaxFrames);
+    // Twice the kept frames, and the reader's own canvas, frame and backup.
+    const int64_t needed = int64_t(width) * height * 4 * (2 * kept + 3);
+    if (needed > availableMemoryBytes())
+        return kApngNoMemory;
+    return loadApngFrames(path, list) ? kApngLoaded : kApngNoFrames;
+}
+
+bool initDocumentFromFrames(CCanvasCore& canvas, const TApngFrameList& list, bool asFrames)
+{
+    // A frame takes a folder and a layer, and the stack holds 1024.
+    const int room = asFrames ? TApngFrameList::kMaxFrames / 2 : TApngFrameList::kMaxFrames;
+    std::vector<const CImage32*> images;
+    for (int i = 0; i < std::min(list.count, room); ++i)
+        images.push_back(list.frame(i));
+    const int width = images.empty() ? 320 : images.front()->width;
+    const int height = images.empty() ? 240 : images.front()->height;
+    if (!canvas.initDocument32(width, height, 0))
+        return false;
+    CMangaDoc* doc = canvas.document();
+    if (!doc || !doc->initFromLayerImages(images, asFrames))
+        return false;
     if (CCanvasView* view = canvas.view())
         view->invalidateAll();
     return true;

@@ -360,12 +360,12 @@ void MainWindow::onFileSave() { vemo::fileSave(); }
 void MainWindow::onFileSaveAs() { vemo::fileSaveAs(); }
 void MainWindow::onFileSaveAsDate() { vemo::fileSaveAsDate(); }
 void MainWindow::onFileClose() { vemo::fileClose(); }
+void MainWindow::onFileOpenAsLayer() { vemo::fileOpenAsLayer(); }
 void MainWindow::onFileAutoBackup() { vemo::showFolderInFileBrowser(m_paths.autosaveBackup); }
 
 // These rows are connected so that none is silently dead; their commands
 // come with the document windows, the dialogs and the recent lists.
 void MainWindow::onFileNewClip() {}
-void MainWindow::onFileOpenAsLayer() {}
 void MainWindow::onFileExport()
 {
     if (WidgetCanvas* canvas = currentCanvas())

@@ -7,15 +7,23 @@
 #include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
 #include "formats/kvp/kvp_document.h"
+#include "formats/png/apng_writer.h"
+#include "formats/png/png_reader.h"
+#include "image/image32.h"
 #include "formats/psd/psd_writer.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/dialogs/apng_open/dialog_open_apng.h"
 #include "ui/document_file_fixtures.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QRadioButton>
 #include <QtGui/QImage>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QWidget>
@@ -25,6 +33,35 @@
 namespace {
 
 using uitest::MessageRecorder;
+
+// Answers the next DialogOpenApng once it is shown: Cancel, or OK with the
+// radio button of the choice checked. Records whether conversion was on offer.
+struct ApngChoiceAnswer {
+    explicit ApngChoiceAnswer(TApngOpenChoice choice)
+    {
+        QTimer::singleShot(0, [this, choice] { answer(choice); });
+    }
+    void answer(TApngOpenChoice choice)
+    {
+        auto* dialog = qobject_cast<DialogOpenApng*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, [this, choice] { answer(choice); });
+            return;
+        }
+        shown = true;
+        convertOffered = dialog->radioConvert()->isEnabled();
+        convertDefault = dialog->radioConvert()->isChecked();
+        if (choice == kApngOpenCancel) {
+            dialog->reject();
+            return;
+        }
+        (choice == kApngOpenLoad ? dialog->radioLoad() : dialog->radioConvert())->setChecked(true);
+        dialog->accept();
+    }
+    bool shown = false;
+    bool convertOffered = false;
+    bool convertDefault = false;
+};
 
 class DocumentFiles : public ::testing::Test, public uitest::WithApplication {
 protected:
@@ -254,3 +291,123 @@ TEST_F(DocumentFiles, OnlyAKvpSaveTakesTheLayersChangedMarks)
 }
 
 } // namespace
+
+namespace {
+
+// The CRC-32 of PNG chunks.
+uint32_t crc32(const char* data, int n)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (int i = 0; i < n; ++i) {
+        crc ^= uint8_t(data[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A three-frame animation of 8 x 6 whose frames are red, green and blue.
+bool writeThreeFrameApng(const QString& path)
+{
+    vemo::CApngWriter writer;
+    if (!writer.open(path.toStdWString(), 10, 0))
+        return false;
+    for (uint32_t colour : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu}) {
+        vemo::CImage32 frame;
+        if (!frame.resize(8, 6))
+            return false;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x)
+                frame.setPixel(x, y, colour);
+        if (!writer.addFrame(frame, 1))
+            return false;
+    }
+    return writer.finish();
+}
+
+} // namespace
+
+TEST_F(DocumentFiles, AnAnimatedPngLoadsItsFramesAsLayersOrFrameFolders)
+{
+    ASSERT_TRUE(writeThreeFrameApng(file("anim.png")));
+    ASSERT_TRUE(QFile::copy(file("anim.png"), file("anim.apng")));
+    struct Case {
+        const char* name;
+        QMessageBox::StandardButton folders;
+        int layers;
+    };
+    const Case cases[] = {{"anim.png", QMessageBox::No, 3}, {"anim.apng", QMessageBox::Yes, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList recent;
+        m_windows->setRecentFileSink([&](const QString& path) { recent << path; });
+        MessageRecorder messages(c.folders);
+        ApngChoiceAnswer choice(kApngOpenLoad);
+        WidgetCanvas* canvas = m_windows->openFile(file(c.name), true);
+        ASSERT_TRUE(canvas) << messages.joined().toStdString();
+        EXPECT_TRUE(choice.shown);
+        // Nothing converts here, so only loading is offered.
+        EXPECT_FALSE(choice.convertOffered);
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_EQ(messages.texts.first(), QStringLiteral("Create a folder?"));
+        vemo::CMangaDoc* doc = canvas->document();
+        ASSERT_EQ(doc->layerCount(), c.layers);
+        EXPECT_EQ(doc->width(), 8);
+        EXPECT_EQ(doc->height(), 6);
+        const int step = c.layers / 3;
+        const uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+        for (int i = 0; i < 3; ++i) {
+            const vemo::CMangaLayer* layer = doc->layerAt(i * step);
+            EXPECT_EQ(layer->grid32.getPixel(4, 3), colours[i]) << i;
+            if (step == 2) {
+                EXPECT_EQ(layer->parentId(), doc->layerAt(i * step + 1)->id()) << i;
+            }
+        }
+        EXPECT_EQ(recent, QStringList{QDir::toNativeSeparators(file(c.name))});
+    }
+}
+
+TEST_F(DocumentFiles, AnAnimatedPngConvertedOrCancelledMakesNoWindow)
+{
+    ASSERT_TRUE(writeThreeFrameApng(file("anim.png")));
+    QStringList converted;
+    m_windows->setApngConverter([&](const QString& path) { converted << path; });
+    QStringList recent;
+    m_windows->setRecentFileSink([&](const QString& path) { recent << path; });
+    for (TApngOpenChoice answer : {kApngOpenCancel, kApngOpenConvert}) {
+        MessageRecorder messages;
+        ApngChoiceAnswer choice(answer);
+        EXPECT_EQ(m_windows->openFile(file("anim.png"), true), nullptr);
+        EXPECT_TRUE(choice.convertOffered);
+        EXPECT_TRUE(choice.convertDefault);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.joined().toStdString();
+    }
+    EXPECT_EQ(converted, QStringList{file("anim.png")});
+    EXPECT_TRUE(m_windows->canvasWindows().isEmpty());
+    EXPECT_TRUE(recent.isEmpty());
+}
+
+TEST_F(DocumentFiles, AnAnimationAnnouncingMoreThanMemoryHoldsIsRefusedBeforeDecoding)
+{
+    ASSERT_TRUE(writeThreeFrameApng(file("anim.png")));
+    QByteArray bytes = uitest::readFile(file("anim.png"));
+    // IHDR's width and height (offsets 16 and 20) raised to 60000 x 60000
+    // with its CRC mended; the image data stays that of 8 x 6, so decoding
+    // would fail anyway: the refusal must come before it.
+    const char side[4] = {0x00, 0x00, char(0xEA), 0x60};
+    bytes.replace(16, 4, QByteArray(side, 4));
+    bytes.replace(20, 4, QByteArray(side, 4));
+    const uint32_t crc = crc32(bytes.constData() + 12, 17);
+    const char crcBytes[4] = {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
+    bytes.replace(29, 4, QByteArray(crcBytes, 4));
+    ASSERT_TRUE(uitest::writeFile(file("huge.png"), bytes));
+    int width = 0, height = 0, frames = 0, plays = 0;
+    ASSERT_TRUE(vemo::readApngInfo(file("huge.png").toStdWString(), width, height, frames, plays));
+    ASSERT_EQ(width, 60000);
+    MessageRecorder messages;
+    ApngChoiceAnswer choice(kApngOpenLoad);
+    EXPECT_EQ(m_windows->openFile(file("huge.png"), true), nullptr);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Memory Error"))) << messages.joined().toStdString();
+    EXPECT_TRUE(m_windows->canvasWindows().isEmpty());
+}
