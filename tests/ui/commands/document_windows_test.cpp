@@ -411,3 +411,71 @@ TEST_F(DocumentFiles, AnAnimationAnnouncingMoreThanMemoryHoldsIsRefusedBeforeDec
     EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Memory Error"))) << messages.joined().toStdString();
     EXPECT_TRUE(m_windows->canvasWindows().isEmpty());
 }
+
+TEST_F(DocumentFiles, OpenAsLayerAddsPicturesAndDocumentsEachAsOneUndoStep)
+{
+    WidgetCanvas* canvas = openGood();
+    ASSERT_TRUE(canvas);
+    vemo::CMangaDoc* doc = canvas->document();
+    QImage picture(10, 8, QImage::Format_ARGB32);
+    picture.fill(QColor(0x10, 0x80, 0x30));
+    ASSERT_TRUE(picture.save(file("leaf.png")));
+    ASSERT_TRUE(picture.save(file("leaf.BMP")));
+    ASSERT_TRUE(uitest::writeFile(file("notes.txt"), "plain words"));
+
+    struct Case {
+        const char* name;
+        int added; // layers the file adds
+        const wchar_t* layerName;
+    };
+    const Case cases[] = {
+        {"leaf.png", 1, L"leaf.png"},
+        {"leaf.BMP", 1, L"leaf.BMP"},
+        {"good.kvp", 1, nullptr},
+        {"notes.txt", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = doc->layerCount();
+        MessageRecorder messages;
+        EXPECT_EQ(canvas->openFilesAsLayers({file(c.name)}), c.added > 0 ? 1 : 0);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.joined().toStdString();
+        ASSERT_EQ(doc->layerCount(), before + c.added);
+        if (c.layerName) {
+            const vemo::CMangaLayer* layer = doc->currentLayer();
+            EXPECT_EQ(layer->name(), c.layerName);
+            EXPECT_EQ(layer->type(), vemo::kLayerType32Bit);
+            EXPECT_EQ(layer->grid32.getPixel(9, 7), 0xFF108030u);
+        }
+        if (c.added == 0)
+            continue;
+        // One step back takes the whole file away, one forward brings it back.
+        (void)canvas->core()->undo();
+        EXPECT_EQ(doc->layerCount(), before);
+        (void)canvas->core()->redo();
+        ASSERT_EQ(doc->layerCount(), before + c.added);
+        if (c.layerName) {
+            EXPECT_EQ(doc->layerAt(before)->name(), c.layerName);
+            EXPECT_EQ(doc->layerAt(before)->grid32.getPixel(9, 7), 0xFF108030u);
+        }
+    }
+}
+
+TEST_F(DocumentFiles, OpenAsLayerRefusesADocumentWhereTheCurrentLayerSitsInAFolder)
+{
+    WidgetCanvas* canvas = openGood();
+    ASSERT_TRUE(canvas);
+    vemo::CMangaDoc* doc = canvas->document();
+    int pos = 0;
+    const vemo::CMangaLayer* folder = doc->addFolder(pos, false);
+    ASSERT_TRUE(folder);
+    doc->layerAt(0)->setParentId(folder->id());
+    doc->setCurrentLayer(0);
+    const int before = doc->layerCount();
+    MessageRecorder messages;
+    EXPECT_EQ(canvas->openFilesAsLayers({file("good.kvp")}), 0);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts.first(), QStringLiteral("Cannot add to this layer position"));
+    EXPECT_EQ(doc->layerCount(), before);
+    EXPECT_FALSE(canvas->core()->canUndo());
+}
