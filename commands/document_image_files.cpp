@@ -5,9 +5,13 @@
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
 #include "core/replacing_file.h"
+#include "core/rect.h"
 #include "formats/kvp/autosave.h"
+#include "formats/kvp/document_xml.h"
 #include "formats/png/apng_writer.h"
 #include "formats/png/png_reader.h"
+#include "formats/psd/psd_layout.h"
+#include "formats/psd/psd_writer.h"
 #include "formats/png/png_image_loader.h"
 #include "image/image32.h"
 #include "image/tile_rows.h"
@@ -155,6 +159,19 @@ int saveFlatImage(CMangaDoc& doc, const std::wstring& path, const TFlatSaveOptio
     if (!encodeThroughQt(flat, options, doc.dpi(), bytes))
         return kFlatWriteFailed;
     return replaceFileWith(path, bytes.constData(), size_t(bytes.size())) ? kFlatSaved : kFlatWriteFailed;
+}
+
+bool savePsdDocument(CMangaDoc& doc, const std::wstring& path, const TPsdWriteOption& options,
+                     TProgressFunc progress)
+{
+    constexpr int kThumbnailBox = 112;
+    const TRect box = fitAspect(kThumbnailBox, kThumbnailBox, doc.width(), doc.height());
+    CImage32 thumbnail;
+    // Without room for the thumbnail the file is written without one.
+    const bool haveThumbnail = thumbnail.resize(std::max(1, box.width), std::max(1, box.height));
+    if (haveThumbnail)
+        renderDocumentThumbnail(doc, thumbnail);
+    return writePsd(path, doc, options, haveThumbnail ? &thumbnail : nullptr, encodePsdThumbnailJpeg, progress);
 }
 
 } // namespace vemo

@@ -4,6 +4,8 @@
 // so a failed write leaves the previous file as it was.
 #pragma once
 
+#include "core/progress.h"
+
 #include <functional>
 #include <string>
 
@@ -13,6 +15,7 @@ class CCanvasCore;
 class CImage32;
 class CMangaDoc;
 struct TApngFrameList;
+struct TPsdWriteOption;
 
 // Longest side of an image read through the system's image readers: they
 // would otherwise allocate whatever a hostile header claims.
@@ -75,5 +78,11 @@ enum TFlatSaveResult : int {
 
 // The document flattened with its colour management and written to path.
 int saveFlatImage(CMangaDoc& doc, const std::wstring& path, const TFlatSaveOptions& options);
+
+// The layered PSD writer with the document's thumbnail (fitted into 112 by
+// 112 at its aspect, as JPEG) in the file's thumbnail resource; a file
+// browser shows that picture without reading the layers.
+[[nodiscard]] bool savePsdDocument(CMangaDoc& doc, const std::wstring& path, const TPsdWriteOption& options,
+                                   TProgressFunc progress);
 
 } // namespace vemo

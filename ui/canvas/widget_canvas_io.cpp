@@ -190,7 +190,7 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
                                     QMessageBox::Ok | QMessageBox::Cancel)
                    != QMessageBox::Ok)
             return false;
-        written = whileBusy([&] { return vemo::writePsd(target, *doc, psdOptions, nullptr, nullptr, progressCallback); });
+        written = whileBusy([&] { return vemo::savePsdDocument(*doc, target, psdOptions, progressCallback); });
         if (!written)
             errorCode = vemo::kKvpErrorPack;
     }
