@@ -7,6 +7,7 @@
 #include "image/image_base.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vemo {
 
@@ -113,6 +114,39 @@ TDocumentSizeResult imageSizeCommand(CMangaDoc& doc, CMangaUndo& history, int wi
     const int64_t t1 = elapsedMs();
     doc.setDpi(dpi);
     doc.resizeImage(width, height, kind, progress);
+    result.pushMs = t1 - t0;
+    result.executeMs = elapsedMs() - t1;
+    result.changed = true;
+    return result;
+}
+
+TDocumentSizeResult rotateDocumentCommand(CMangaDoc& doc, CMangaUndo& history, int kind,
+                                          TProgressFunc progress, size_t memoryCap)
+{
+    struct TTurn {
+        const char* name;
+        int documentMode; // CMangaDoc::rotateCanvas numbers its turns otherwise
+    };
+    static const TTurn kTurns[] = {
+        {"Rotate (Right)", 0}, {"Rotate (Left)", 1},        {"Rotate (180deg)", 4},
+        {"Rotate (Mirror)", 2}, {"Rotate (Upside Down)", 3},
+    };
+    TDocumentSizeResult result;
+    if (kind < 0 || kind >= int(std::size(kTurns)))
+        return result;
+    const bool quarter = kind == 0 || kind == 1;
+    const int width = quarter ? doc.height() : doc.width();
+    const int height = quarter ? doc.width() : doc.height();
+    if (!fits(doc, width, height, false, memoryCap)) {
+        result.refused = true;
+        return result;
+    }
+    const int64_t t0 = elapsedMs();
+    if (!history.pushDocument(doc, kTurns[kind].name, nullptr))
+        return result;
+    doc.setModified();
+    const int64_t t1 = elapsedMs();
+    (void)doc.rotateCanvas(kTurns[kind].documentMode, progress);
     result.pushMs = t1 - t0;
     result.executeMs = elapsedMs() - t1;
     result.changed = true;

@@ -378,6 +378,9 @@ private:
     void viewCommand(void (vemo::CViewNavigator::*change)(), uint32_t flags, bool update);
     void zoomTo(double zoom);
     void rotateStep(int direction);
+    // One whole-canvas turn of rotateDocumentCommand's kind, the content
+    // under the view's centre kept there.
+    void turnCanvas(int kind);
     QSettings* settings() const;
     bool settingOn(const char* key, bool fallback) const;
     int settingInt(const char* key, int fallback) const;

@@ -419,9 +419,21 @@ void MainWindow::onEditCopy() {}
 void MainWindow::onEditCopyMerged() {}
 void MainWindow::onEditPaste() {}
 void MainWindow::onEditTrimming() {}
-void MainWindow::onEditRotateLeft() {}
-void MainWindow::onEditRotateRight() {}
-void MainWindow::onEditMirror() {}
+void MainWindow::onEditRotateLeft()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        canvas->rotateCanvasLeft();
+}
+void MainWindow::onEditRotateRight()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        canvas->rotateCanvasRight();
+}
+void MainWindow::onEditMirror()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        canvas->mirrorCanvas();
+}
 
 // Undo and redo first settle a transform in progress, then run on the
 // current canvas window, which repaints and refreshes itself.

@@ -479,3 +479,27 @@ TEST_F(DocumentFiles, OpenAsLayerRefusesADocumentWhereTheCurrentLayerSitsInAFold
     EXPECT_EQ(doc->layerCount(), before);
     EXPECT_FALSE(canvas->core()->canUndo());
 }
+
+TEST_F(DocumentFiles, TheCanvasWindowTurnsTheWholeCanvasAsOneUndoStep)
+{
+    WidgetCanvas* canvas = openGood();
+    ASSERT_TRUE(canvas);
+    vemo::CMangaDoc* doc = canvas->document();
+    doc->layerAt(0)->grid32.setPixel(5, 7, 0xFFABCDEFu);
+    const int width = doc->width(), height = doc->height();
+    canvas->rotateCanvasRight();
+    ASSERT_EQ(doc->width(), height);
+    ASSERT_EQ(doc->height(), width);
+    EXPECT_EQ(doc->layerAt(0)->grid32.getPixel(height - 1 - 7, 5), 0xFFABCDEFu);
+    canvas->mirrorCanvas();
+    EXPECT_EQ(doc->layerAt(0)->grid32.getPixel(7, 5), 0xFFABCDEFu);
+    canvas->rotateCanvasLeft();
+    EXPECT_EQ(doc->width(), width);
+    (void)canvas->core()->undo();
+    (void)canvas->core()->undo();
+    (void)canvas->core()->undo();
+    EXPECT_FALSE(canvas->core()->canUndo());
+    EXPECT_EQ(doc->width(), width);
+    EXPECT_EQ(doc->height(), height);
+    EXPECT_EQ(doc->layerAt(0)->grid32.getPixel(5, 7), 0xFFABCDEFu);
+}
