@@ -11,6 +11,7 @@
 #include "commands/new_document.h"
 #include "core/wait_cursor.h"
 #include "formats/kvp/kvp_document.h"
+#include "formats/png/png_icc_profile.h"
 #include "formats/png/png_reader.h"
 #include "ui/app/app_state.h"
 #include "ui/app/data_paths.h"
@@ -216,14 +217,19 @@ WidgetCanvas* DocumentWindows::openFile(const QString& path, bool remember)
     const vemo::TOpenRoad road = vemo::openRoadForPath(path);
     switch (road) {
     case vemo::kOpenPng:
-    case vemo::kOpenApng:
-        if (vemo::isAnimatedPng(path.toStdWString()))
+    case vemo::kOpenApng: {
+        int width = 0, height = 0, frames = 0, plays = 0;
+        const bool animated = vemo::readApngInfo(path.toStdWString(), width, height, frames, plays);
+        // One frame is a still picture (the program's own PNG saves write
+        // one): its default image opens like any PNG.
+        if (animated && frames > 1)
             canvas = openAnimatedPng(path, handled);
-        else if (road == vemo::kOpenPng)
+        else if (animated || road == vemo::kOpenPng)
             canvas = openRaster(path, true);
         else
             warnOpenFailed(nativePath); // a still image under this suffix is not what it claims
         break;
+    }
     case vemo::kOpenRaster:
         canvas = openRaster(path, false);
         break;
@@ -291,8 +297,12 @@ WidgetCanvas* DocumentWindows::openRaster(const QString& path, bool png)
         return true;
     });
     vemo::restoreCursor(cursor);
-    if (result == vemo::kRasterOpened)
+    if (result == vemo::kRasterOpened) {
+        // A profile the file carries comes with it.
+        if (vemo::CColorManager* colours = png && canvas->document() ? canvas->document()->colorManager() : nullptr)
+            (void)vemo::loadPngIccProfile(*colours, path.toStdWString());
         return canvas;
+    }
     delete canvas;
     warnOpenFailed(QDir::toNativeSeparators(path));
     return nullptr;

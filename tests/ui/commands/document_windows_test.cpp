@@ -7,6 +7,7 @@
 #include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
 #include "formats/kvp/kvp_document.h"
+#include "color/color_manager.h"
 #include "formats/png/apng_writer.h"
 #include "formats/png/png_reader.h"
 #include "image/image32.h"
@@ -17,6 +18,7 @@
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -502,4 +504,30 @@ TEST_F(DocumentFiles, TheCanvasWindowTurnsTheWholeCanvasAsOneUndoStep)
     EXPECT_EQ(doc->width(), width);
     EXPECT_EQ(doc->height(), height);
     EXPECT_EQ(doc->layerAt(0)->grid32.getPixel(5, 7), 0xFFABCDEFu);
+}
+
+// savePng writes a one-frame animation: a still picture, opened without the
+// animation question.
+TEST_F(DocumentFiles, APngOfOneFrameOpensAsAPictureWithTheColourProfileItCarries)
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsUInt32Number length = 0;
+    cmsSaveProfileToMem(srgb, nullptr, &length);
+    std::vector<uint8_t> profile(length);
+    cmsSaveProfileToMem(srgb, profile.data(), &length);
+    cmsCloseProfile(srgb);
+    vemo::CColorManager source;
+    ASSERT_TRUE(source.setRgbProfileData(profile.data(), profile.size()));
+    vemo::CImage32 image(4, 3);
+    image.fill(0xFF336699u);
+    ASSERT_TRUE(vemo::savePng(file("tagged.png").toStdWString(), image, &source));
+    ASSERT_TRUE(vemo::savePng(file("plain.png").toStdWString(), image, nullptr));
+    for (const char* name : {"tagged.png", "plain.png"}) {
+        SCOPED_TRACE(name);
+        MessageRecorder messages;
+        WidgetCanvas* canvas = m_windows->openFile(file(name), false);
+        ASSERT_TRUE(canvas) << messages.joined().toStdString();
+        EXPECT_EQ(canvas->document()->colorManager()->rgbProfileData(),
+                  std::strcmp(name, "tagged.png") == 0 ? source.rgbProfileData() : std::vector<uint8_t>());
+    }
 }
