@@ -12,6 +12,7 @@
 #include "image/image32.h"
 #include "image/tile_rows.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace vemo {
@@ -23,11 +24,14 @@ TUpdateFlags importImageAsLayer(CMangaEvent* controller, const CImage32& image, 
     if (!beginEdit(c, kEditStackChange) || c.doc->layerCount() >= CMangaDoc::kMaxLayers)
         return 0;
     const int previous = c.doc->currentIndexOrNone();
+    bool clip = false;
+    c.doc->clipFlagForNewLayer(clip);
     CEditLock lock(c.view);
     int pos = 0;
     CMangaLayer* layer = c.doc->addLayer32(pos, true, false);
     if (!layer)
         return 0;
+    applyClipFlag(*layer, clip);
     const int index = c.doc->indexOfLayer(layer);
     // Without its pixels, or without its record, the layer is taken back.
     const auto takeBack = [&] {
@@ -36,7 +40,11 @@ TUpdateFlags importImageAsLayer(CMangaEvent* controller, const CImage32& image, 
             c.doc->setCurrentLayer(previous);
         return TUpdateFlags(0);
     };
-    if (!fromImage(layer->grid32, image))
+    // The grid keeps at least the canvas size and grows to hold the image.
+    CImageTile<CImage32, 128> pixels;
+    if (!fromImage(pixels, image)
+        || !layer->grid32.resize(std::max(image.width, c.doc->width()), std::max(image.height, c.doc->height()))
+        || !paste(layer->grid32, 0, 0, pixels))
         return takeBack();
     layer->setOffset(0, 0);
     layer->setName(name);

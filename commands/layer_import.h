@@ -20,7 +20,9 @@ enum TLayerImportResult : int {
 };
 
 // The image as a new 32-bit layer above the current one at (0, 0), named
-// name, as one undo record under undoName. 0 (nothing changed) when the
+// name, as one undo record under undoName: clipped when the layer above
+// the current one would make a new layer clipped, its grid at least the
+// canvas size. 0 (nothing changed) when the
 // command is refused or the layer cannot be made or recorded.
 TUpdateFlags importImageAsLayer(CMangaEvent* controller, const CImage32& image, const std::wstring& name,
                                 const std::string& undoName);

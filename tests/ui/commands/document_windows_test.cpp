@@ -448,6 +448,10 @@ TEST_F(DocumentFiles, OpenAsLayerAddsPicturesAndDocumentsEachAsOneUndoStep)
             EXPECT_EQ(layer->name(), c.layerName);
             EXPECT_EQ(layer->type(), vemo::kLayerType32Bit);
             EXPECT_EQ(layer->grid32.getPixel(9, 7), 0xFF108030u);
+            EXPECT_EQ(layer->grid32.getPixel(10, 8), 0u);
+            // A picture smaller than the canvas gets a layer of the canvas's size.
+            EXPECT_EQ(layer->grid32.width, doc->width());
+            EXPECT_EQ(layer->grid32.height, doc->height());
         }
         if (c.added == 0)
             continue;
