@@ -574,6 +574,14 @@ public:
     // selected, and one selection of the canvas size.
     void initNew(int width, int height, int kind);
 
+    // One 32-bit layer per image, the list's order bottom to top, the
+    // canvas the size of the first image (an empty list gives 320 by 240
+    // with one empty layer). With asFrames each layer sits alone in a
+    // top-level folder of its own, an animation frame. False, with the
+    // layers made so far kept, when the stack is full or a layer cannot be
+    // filled: 1024 images fit, 512 as frames.
+    [[nodiscard]] bool initFromLayerImages(const std::vector<const CImage32*>& images, bool asFrames);
+
     // The canvas becomes rect (in the old canvas's coordinates; x and y may
     // be negative). With crop every raster layer and mask is laid into a
     // grid of the new size at the origin and what falls outside is cut;

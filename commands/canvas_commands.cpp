@@ -3,24 +3,11 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
+#include "commands/document_size.h"
 #include "commands/edit_command.h"
 #include "history/undo_history.h"
 
 namespace vemo {
-
-namespace {
-
-struct TTurn {
-    const char* name;
-    int documentMode; // the document's numbering: 0 right, 1 left, 2 mirror, 3 upside down, 4 half
-};
-
-constexpr TTurn kTurns[] = {
-    {"Rotate (Right)", 0}, {"Rotate (Left)", 1}, {"Rotate (180deg)", 4},
-    {"Rotate (Mirror)", 2}, {"Rotate (Upside Down)", 3},
-};
-
-} // namespace
 
 TUpdateFlags rotateCanvasCommand(CMangaEvent* controller, int kind, TProgressFunc progress)
 {
@@ -31,19 +18,8 @@ TUpdateFlags rotateCanvasCommand(CMangaEvent* controller, int kind, TProgressFun
     CEditLock lock(c.view);
     // A snapshot of the whole document: its undo puts back the size, every
     // layer and the selection exactly.
-    if (!c.history->pushDocument(*c.doc, kTurns[kind].name, nullptr))
+    if (!rotateDocumentCommand(*c.doc, *c.history, kind, progress).changed)
         return 0;
-    (void)c.doc->rotateCanvas(kTurns[kind].documentMode, progress);
-    // The turn leaves emptied tiles behind; uniform ones become fill values
-    // again, as in every other edit.
-    for (int i = 0; i < c.doc->layerCount(); ++i) {
-        CMangaLayer& layer = *c.doc->layerAt(i);
-        layer.grid64.compact();
-        layer.grid32.compact();
-        layer.grid16.compact();
-        layer.grid8.compact();
-        layer.grid1.compact();
-    }
     return finishRecordedChange(c.controller, kUndoDocument);
 }
 

@@ -5,7 +5,13 @@
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
 #include "core/replacing_file.h"
+#include "core/rect.h"
+#include "formats/kvp/autosave.h"
+#include "formats/kvp/document_xml.h"
 #include "formats/png/apng_writer.h"
+#include "formats/png/png_reader.h"
+#include "formats/psd/psd_layout.h"
+#include "formats/psd/psd_writer.h"
 #include "formats/png/png_image_loader.h"
 #include "image/image32.h"
 #include "image/tile_rows.h"
@@ -17,8 +23,10 @@
 #include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace vemo {
 
@@ -87,6 +95,38 @@ bool initDocumentFromImage32(CCanvasCore& canvas, const CImage32& image)
     return true;
 }
 
+int loadApngFrameList(const std::wstring& path, TApngFrameList& list)
+{
+    int width = 0, height = 0, frames = 0, plays = 0;
+    if (!readApngInfo(path, width, height, frames, plays))
+        return kApngNotAnimated;
+    const int64_t kept = std::min<int64_t>(std::max(frames, 1), TApngFrameList::kMaxFrames);
+    // Twice the kept frames, and the reader's own canvas, frame and backup.
+    const int64_t needed = int64_t(width) * height * 4 * (2 * kept + 3);
+    if (needed > availableMemoryBytes())
+        return kApngNoMemory;
+    return loadApngFrames(path, list) ? kApngLoaded : kApngNoFrames;
+}
+
+bool initDocumentFromFrames(CCanvasCore& canvas, const TApngFrameList& list, bool asFrames)
+{
+    // A frame takes a folder and a layer, and the stack holds 1024.
+    const int room = asFrames ? TApngFrameList::kMaxFrames / 2 : TApngFrameList::kMaxFrames;
+    std::vector<const CImage32*> images;
+    for (int i = 0; i < std::min(list.count, room); ++i)
+        images.push_back(list.frame(i));
+    const int width = images.empty() ? 320 : images.front()->width;
+    const int height = images.empty() ? 240 : images.front()->height;
+    if (!canvas.initDocument32(width, height, 0))
+        return false;
+    CMangaDoc* doc = canvas.document();
+    if (!doc || !doc->initFromLayerImages(images, asFrames))
+        return false;
+    if (CCanvasView* view = canvas.view())
+        view->invalidateAll();
+    return true;
+}
+
 int loadRasterImage(const std::wstring& path, bool png, const TRasterConsumer& consume)
 {
     if (!png)
@@ -119,6 +159,19 @@ int saveFlatImage(CMangaDoc& doc, const std::wstring& path, const TFlatSaveOptio
     if (!encodeThroughQt(flat, options, doc.dpi(), bytes))
         return kFlatWriteFailed;
     return replaceFileWith(path, bytes.constData(), size_t(bytes.size())) ? kFlatSaved : kFlatWriteFailed;
+}
+
+bool savePsdDocument(CMangaDoc& doc, const std::wstring& path, const TPsdWriteOption& options,
+                     TProgressFunc progress)
+{
+    constexpr int kThumbnailBox = 112;
+    const TRect box = fitAspect(kThumbnailBox, kThumbnailBox, doc.width(), doc.height());
+    CImage32 thumbnail;
+    // Without room for the thumbnail the file is written without one.
+    const bool haveThumbnail = thumbnail.resize(std::max(1, box.width), std::max(1, box.height));
+    if (haveThumbnail)
+        renderDocumentThumbnail(doc, thumbnail);
+    return writePsd(path, doc, options, haveThumbnail ? &thumbnail : nullptr, encodePsdThumbnailJpeg, progress);
 }
 
 } // namespace vemo

@@ -4,6 +4,8 @@
 // so a failed write leaves the previous file as it was.
 #pragma once
 
+#include "core/progress.h"
+
 #include <functional>
 #include <string>
 
@@ -12,6 +14,8 @@ namespace vemo {
 class CCanvasCore;
 class CImage32;
 class CMangaDoc;
+struct TApngFrameList;
+struct TPsdWriteOption;
 
 // Longest side of an image read through the system's image readers: they
 // would otherwise allocate whatever a hostile header claims.
@@ -39,6 +43,24 @@ int loadRasterImage(const std::wstring& path, bool png, const TRasterConsumer& c
 // as initDocument left it, when the layer cannot be made or filled.
 [[nodiscard]] bool initDocumentFromImage32(CCanvasCore& canvas, const CImage32& image);
 
+enum TApngLoadResult : int {
+    kApngLoaded = 0,
+    kApngNotAnimated, // no PNG, or no animation control before the image
+    kApngNoMemory,    // the frames and the layers made of them would not fit
+    kApngNoFrames,    // nothing could be decoded
+};
+
+// Every frame of the animated PNG into list (at most its 1024), once the
+// header's size times the announced frame count, kept twice (the frames and
+// the layers made of them), fits into the memory the system can still give:
+// a small file may announce gigabytes of frames.
+int loadApngFrameList(const std::wstring& path, TApngFrameList& list);
+
+// The canvas's document made of the frames, one 32-bit layer each, bottom
+// first, each in a frame folder of its own with asFrames; its history
+// emptied. With asFrames only the first 512 frames fit into the layer stack.
+[[nodiscard]] bool initDocumentFromFrames(CCanvasCore& canvas, const TApngFrameList& list, bool asFrames);
+
 enum TFlatFormat : int { kFlatPng, kFlatJpeg, kFlatBmp };
 
 struct TFlatSaveOptions {
@@ -56,5 +78,11 @@ enum TFlatSaveResult : int {
 
 // The document flattened with its colour management and written to path.
 int saveFlatImage(CMangaDoc& doc, const std::wstring& path, const TFlatSaveOptions& options);
+
+// The layered PSD writer with the document's thumbnail (fitted into 112 by
+// 112 at its aspect, as JPEG) in the file's thumbnail resource; a file
+// browser shows that picture without reading the layers.
+[[nodiscard]] bool savePsdDocument(CMangaDoc& doc, const std::wstring& path, const TPsdWriteOption& options,
+                                   TProgressFunc progress);
 
 } // namespace vemo

@@ -1,12 +1,14 @@
 #include "commands/document_size.h"
 
 #include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 #include "core/rect.h"
 #include "core/timer.h"
 #include "history/undo_history.h"
 #include "image/image_base.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vemo {
 
@@ -113,6 +115,49 @@ TDocumentSizeResult imageSizeCommand(CMangaDoc& doc, CMangaUndo& history, int wi
     const int64_t t1 = elapsedMs();
     doc.setDpi(dpi);
     doc.resizeImage(width, height, kind, progress);
+    result.pushMs = t1 - t0;
+    result.executeMs = elapsedMs() - t1;
+    result.changed = true;
+    return result;
+}
+
+TDocumentSizeResult rotateDocumentCommand(CMangaDoc& doc, CMangaUndo& history, int kind,
+                                          TProgressFunc progress, size_t memoryCap)
+{
+    struct TTurn {
+        const char* name;
+        int documentMode; // CMangaDoc::rotateCanvas numbers its turns otherwise
+    };
+    static const TTurn kTurns[] = {
+        {"Rotate (Right)", 0}, {"Rotate (Left)", 1},        {"Rotate (180deg)", 4},
+        {"Rotate (Mirror)", 2}, {"Rotate (Upside Down)", 3},
+    };
+    TDocumentSizeResult result;
+    if (kind < 0 || kind >= int(std::size(kTurns)))
+        return result;
+    const bool quarter = kind == 0 || kind == 1;
+    const int width = quarter ? doc.height() : doc.width();
+    const int height = quarter ? doc.width() : doc.height();
+    if (!fits(doc, width, height, false, memoryCap)) {
+        result.refused = true;
+        return result;
+    }
+    const int64_t t0 = elapsedMs();
+    if (!history.pushDocument(doc, kTurns[kind].name, nullptr))
+        return result;
+    doc.setModified();
+    const int64_t t1 = elapsedMs();
+    (void)doc.rotateCanvas(kTurns[kind].documentMode, progress);
+    // The turn leaves emptied tiles behind; uniform ones become fill values
+    // again, as in every other edit.
+    for (int i = 0; i < doc.layerCount(); ++i) {
+        CMangaLayer& layer = *doc.layerAt(i);
+        layer.grid64.compact();
+        layer.grid32.compact();
+        layer.grid16.compact();
+        layer.grid8.compact();
+        layer.grid1.compact();
+    }
     result.pushMs = t1 - t0;
     result.executeMs = elapsedMs() - t1;
     result.changed = true;

@@ -1,6 +1,6 @@
 // The whole-document size commands: Canvas Size (the canvas changes around
-// the content by an anchor) and Image Size (the content is resampled, or only
-// the resolution changes). Each pushes one undo record holding the whole
+// the content by an anchor), Image Size (the content is resampled, or only
+// the resolution changes) and the whole-canvas turns and mirrors. Each pushes one undo record holding the whole
 // document before it changes anything, so one undo gives the document back.
 #pragma once
 
@@ -52,5 +52,14 @@ TDocumentSizeResult canvasSizeCommand(CMangaDoc& doc, CMangaUndo& history, int w
 TDocumentSizeResult imageSizeCommand(CMangaDoc& doc, CMangaUndo& history, int width, int height,
                                      int dpi, int kind, TProgressFunc progress,
                                      size_t memoryCap = 0);
+
+// The whole-canvas turns by the command's kind: 0 a quarter turn clockwise
+// "Rotate (Right)", 1 counter-clockwise "Rotate (Left)", 2 a half turn
+// "Rotate (180deg)", 3 a left-right mirror "Rotate (Mirror)", 4 a top-bottom
+// flip "Rotate (Upside Down)". One record holds the whole document before
+// the turn, so one undo gives back every pixel, selection and guide as it
+// was. Nothing for another kind.
+TDocumentSizeResult rotateDocumentCommand(CMangaDoc& doc, CMangaUndo& history, int kind,
+                                          TProgressFunc progress, size_t memoryCap = 0);
 
 } // namespace vemo

@@ -181,10 +181,9 @@ void CColorPicker::layout(int width, int height, double scale)
         resetMarkers();
         return;
     }
-    if (m_markersPending) {
-        m_markersPending = false;
-        findMarkers();
-    }
+    // The square has a new size: the markers are placed from the colour
+    // again, so the marker shows the colour held.
+    findMarkers();
     redraw(true);
 }
 
@@ -268,6 +267,10 @@ uint32_t CColorPicker::press(int x, int y)
         if (c - ringWidth() + 1 < d && d < c + 1)
             m_draggingHue = true;
     }
+    // A press beside the square and the hue keeps the colour as it was
+    // given, not the nearest one the marker shows.
+    if (!m_draggingSv && !m_draggingHue)
+        return color();
     return drag(x, y);
 }
 
@@ -307,10 +310,8 @@ void CColorPicker::setColor(uint32_t colour)
 {
     m_hasColor = true;
     m_colors[m_slot] = colour;
-    if (!m_laidOut) {
-        m_markersPending = true;
+    if (!m_laidOut)
         return;
-    }
     findMarkers();
     redraw(true);
 }

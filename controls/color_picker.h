@@ -77,7 +77,6 @@ private:
     // then a colour set from outside waits for that layout to be searched,
     // since the square and the strip have no size yet.
     bool m_laidOut = false;
-    bool m_markersPending = false;
     TRect m_hueRect{0, 0, 0, 0};
     TRect m_svRect{0, 0, 0, 0};
     int m_hueRow[2] = {0, 0};

@@ -378,7 +378,7 @@ bool readApngInfo(const std::wstring& path, int& width, int& height, int& frameC
     }
 }
 
-bool isApngFile(const std::wstring& path)
+bool isAnimatedPng(const std::wstring& path)
 {
     int width = 0, height = 0, frames = 0, plays = 0;
     return readApngInfo(path, width, height, frames, plays);
@@ -386,7 +386,7 @@ bool isApngFile(const std::wstring& path)
 
 double apngDuration(const std::wstring& path)
 {
-    if (!isApngFile(path))
+    if (!isAnimatedPng(path))
         return 0.0;
     CPngChunkSource source;
     if (source.openFile(path) != kPngOk)

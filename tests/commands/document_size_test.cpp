@@ -127,6 +127,65 @@ TEST_F(SizeDocument, OneUndoRecordGivesTheDocumentBack)
     EXPECT_EQ(doc.guides()[0].pos, 40.0);
 }
 
+// The canvas size, then every layer's offset and every pixel of each of its
+// grids over the canvas: two equal lists are the same raster content.
+std::vector<uint64_t> rasterContent(const CMangaDoc& doc)
+{
+    std::vector<uint64_t> values = {uint64_t(doc.width()), uint64_t(doc.height())};
+    for (int i = 0; i < doc.layerCount(); ++i) {
+        const CMangaLayer* layer = doc.layerAt(i);
+        values.push_back(uint64_t(int64_t(layer->offsetX())));
+        values.push_back(uint64_t(int64_t(layer->offsetY())));
+        for (int y = 0; y < doc.height(); ++y)
+            for (int x = 0; x < doc.width(); ++x) {
+                values.push_back(layer->grid32.getPixel(x, y));
+                values.push_back(layer->grid64.getPixel(x, y));
+                values.push_back(uint64_t(layer->grid16.getPixel(x, y)) << 16 | layer->grid8.getPixel(x, y) << 1
+                                 | layer->grid1.getPixel(x, y));
+            }
+    }
+    return values;
+}
+
+TEST_F(SizeDocument, EachTurnIsOneRecordThatGivesBackEveryPixel)
+{
+    // A pattern over the 32-bit layer, so a pixel out of place shows.
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            doc.layerAt(0)->grid32.setPixel(x, y, 0xFF000000u | uint32_t(x * 977 + y * 131));
+    mark(30, 20);
+    doc.selectionAt(0)->mask.setPixel(30, 20, 255);
+    const std::vector<uint64_t> kept = rasterContent(doc);
+    struct Case {
+        int kind;
+        int width, height;
+        int x, y; // where the mark at (30, 20) lands
+    };
+    const Case cases[] = {
+        {0, kH, kW, kH - 1 - 20, 30},          {1, kH, kW, 20, kW - 1 - 30},
+        {2, kW, kH, kW - 1 - 30, kH - 1 - 20}, {3, kW, kH, kW - 1 - 30, 20},
+        {4, kW, kH, 30, kH - 1 - 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CMangaUndo history(&doc);
+        const TDocumentSizeResult r = rotateDocumentCommand(doc, history, c.kind, nullptr);
+        ASSERT_TRUE(r.changed);
+        EXPECT_EQ(doc.width(), c.width);
+        EXPECT_EQ(doc.height(), c.height);
+        EXPECT_TRUE(markedAt(c.x, c.y));
+        EXPECT_EQ(doc.selectionAt(0)->mask.getPixel(c.x, c.y), 255);
+        EXPECT_TRUE(doc.isModified());
+        (void)undo(&doc, nullptr, &history, nullptr);
+        EXPECT_FALSE(history.canUndo());
+        EXPECT_TRUE(rasterContent(doc) == kept);
+        EXPECT_EQ(doc.selectionAt(0)->mask.getPixel(30, 20), 255);
+    }
+    CMangaUndo history(&doc);
+    EXPECT_FALSE(rotateDocumentCommand(doc, history, 5, nullptr).changed);
+    EXPECT_FALSE(history.canUndo());
+}
+
 TEST_F(SizeDocument, WhatCountsAsAChange)
 {
     CMangaUndo history(&doc);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -183,6 +184,57 @@ TEST(HueColor, ScreenAnglesGrowClockwise)
     EXPECT_EQ(hueColorAt(10, 0), 0xFFFF0000u);
     EXPECT_EQ(hueColorAt(-10, 0), 0xFF00FFFFu);
     EXPECT_EQ(hueColorAt(0, 10) & 0xFFFFFFu, 0x7FFF00u); // 90 degrees
+}
+
+} // namespace
+
+namespace {
+
+int channelDistance(uint32_t a, uint32_t b)
+{
+    int sum = 0;
+    for (int shift : {0, 8, 16})
+        sum += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+    return sum;
+}
+
+TEST(ColorPicker, AColourSetIsFoundAgainUnderTheMarkersAfterAResize)
+{
+    const uint32_t colours[] = {0xFF3366CCu, 0xFFFF0000u, 0xFF808080u, 0xFF00FF7Fu, 0xFF000000u};
+    for (int mode : {0, 1})
+        for (uint32_t colour : colours) {
+            CColorPicker picker;
+            start(picker, mode, 256, 200);
+            picker.setColor(colour);
+            picker.layout(300, 240, 1.0);
+            EXPECT_EQ(picker.color(), colour);
+            picker.render(kBackground);
+            EXPECT_EQ(picker.view().width, 300);
+            const uint32_t pressed = picker.press(picker.svRect().x + picker.svX(), picker.svRect().y + picker.svY());
+            EXPECT_LE(channelDistance(pressed, colour), 12) << std::hex << colour << " mode " << mode;
+        }
+}
+
+TEST(ColorPicker, OnlyADragPicksAndAPressBesideItKeepsTheColourGiven)
+{
+    CColorPicker picker;
+    start(picker, 0, 256, 200);
+    const TRect sv = picker.svRect();
+    EXPECT_EQ(picker.press(sv.x + sv.width - 1, sv.y), 0xFFFF0000u) << "full saturation and value of hue 0";
+    EXPECT_EQ(picker.drag(sv.x, sv.y + sv.height - 1), 0xFF000000u);
+    picker.endDrag();
+    EXPECT_EQ(picker.drag(sv.x + sv.width - 1, sv.y), 0xFF000000u) << "a move without a drag picks nothing";
+
+    for (int mode : {0, 1}) {
+        CColorPicker other;
+        start(other, mode, 256, 200);
+        other.setColor(0xFF3366CCu);
+        // The gap between the square and the strip, or the corner outside the ring.
+        const int x = mode == 0 ? other.svRect().x + other.svRect().width + 1 : 0;
+        EXPECT_EQ(other.press(x, 0), 0xFF3366CCu) << mode;
+        EXPECT_FALSE(other.draggingSv() || other.draggingHue());
+        EXPECT_EQ(other.color(), 0xFF3366CCu);
+    }
 }
 
 } // namespace

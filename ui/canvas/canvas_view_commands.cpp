@@ -11,10 +11,15 @@
 #include "canvas/transform_state.h"
 #include "canvas/view_navigator.h"
 #include "canvas/view_transform.h"
+#include "commands/document_size.h"
 #include "commands/layer_transform_apply.h"
+#include "history/update_flags.h"
 #include "core/wait_cursor.h"
 #include "ui/canvas/canvas_view_steps.h"
 #include "ui/canvas/canvas_window_host.h"
+#include "ui/canvas/widget_processing.h"
+#include "ui/texts/message_box.h"
+#include "ui/texts/save_message_texts.h"
 
 #include <cmath>
 
@@ -79,7 +84,7 @@ void WidgetCanvas::redo()
         m_host->refreshEditMenu();
 }
 
-// The clipboard, trimming, whole-canvas rotation, resolution and canvas-size
+// The clipboard, trimming, resolution and canvas-size
 // commands wait for their engine commands; until
 // the engine has them these find nothing to do and return, as a command
 // with nothing to do does.
@@ -88,9 +93,6 @@ void WidgetCanvas::copy() {}
 void WidgetCanvas::copyMerged() {}
 void WidgetCanvas::paste() {}
 void WidgetCanvas::trim() {}
-void WidgetCanvas::rotateCanvasLeft() {}
-void WidgetCanvas::rotateCanvasRight() {}
-void WidgetCanvas::mirrorCanvas() {}
 void WidgetCanvas::changeResolution() {}
 void WidgetCanvas::resizeCanvas() {}
 
@@ -226,3 +228,54 @@ void WidgetCanvas::rotateStep(int direction)
 
 void WidgetCanvas::rotateRight() { rotateStep(1); }
 void WidgetCanvas::rotateLeft() { rotateStep(0); }
+
+// ---- Whole-canvas turns
+
+namespace {
+
+constexpr int kTurnRight = 0;
+constexpr int kTurnLeft = 1;
+constexpr int kTurnMirror = 3;
+constexpr int kSaveMessageMemoryError = 5;
+
+} // namespace
+
+void WidgetCanvas::rotateCanvasLeft() { turnCanvas(kTurnLeft); }
+void WidgetCanvas::rotateCanvasRight() { turnCanvas(kTurnRight); }
+void WidgetCanvas::mirrorCanvas() { turnCanvas(kTurnMirror); }
+
+void WidgetCanvas::turnCanvas(int kind)
+{
+    if (!isValid() || (m_worker && m_worker->hasPendingEvents()) || m_core->isStroking())
+        return;
+    vemo::CMangaDoc* doc = document();
+    vemo::CMangaUndo* history = m_core->history();
+    vemo::CCanvasView* view = m_core->view();
+    if (!doc || !history || !view)
+        return;
+    if (m_host)
+        m_host->endFloating(true);
+    CWaitCursorScope cursor;
+    const vemo::TPointD centre = view->viewCenterOnCanvas();
+    const int oldWidth = doc->width();
+    beginBusy();
+    const vemo::TDocumentSizeResult result = vemo::rotateDocumentCommand(*doc, *history, kind, progressCallback);
+    endBusy();
+    if (result.refused) {
+        vemo::execMessageBox(this, QMessageBox::Warning, vemo::saveMessageTexts(kSaveMessageMemoryError));
+        return;
+    }
+    if (!result.changed)
+        return;
+    view->invalidateAll();
+    // The same content back under the view's centre.
+    if (kind == kTurnLeft)
+        view->centerOn(centre.y, doc->height() - centre.x);
+    else if (kind == kTurnRight)
+        view->centerOn(doc->width() - centre.y, centre.x);
+    else
+        view->centerOn(oldWidth - centre.x, centre.y);
+    relayout();
+    (void)m_core->paintToWidget(this);
+    refresh(vemo::update_flag::LAYER | vemo::update_flag::NAVI_R);
+}

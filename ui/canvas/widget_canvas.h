@@ -22,6 +22,7 @@
 #include <QtCore/QRect>
 #include <QtCore/QSize>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtGui/QCursor>
 #include <QtWidgets/QWidget>
 
@@ -47,6 +48,7 @@ class CDocumentSlot;
 class CMangaDoc;
 class LarkCanvasThread;
 struct TPenSample;
+struct TApngFrameList;
 class CTileImage;
 class CTileImage1;
 class CTileImage8;
@@ -136,6 +138,9 @@ public:
     bool initFromImage32(const vemo::CImage32& image);
     bool initFromImage8(const vemo::CImage8& image);
     bool initFromImage1(const vemo::CImage1& image);
+    // The frames of an animation as layers, each in its own frame folder
+    // with asFrames.
+    bool initFromLayerImages(const vemo::TApngFrameList& frames, bool asFrames);
 
     // Binds the view to the window once a document exists.
     void setupDocumentView();
@@ -263,7 +268,13 @@ public:
     // is then as it was, and the reader's own message was shown).
     bool openKvpDocument(const std::wstring& path);
     bool openPsdDocument(const std::wstring& path);
+    // File > Open as Layer: the files chosen in the open dialog, in order,
+    // through openFilesAsLayers.
     void openAsLayer();
+    // Each picture becomes a new layer named after its file, each kvp file
+    // adds its layers (a warning when the current place cannot take them);
+    // files of other kinds add nothing. The number of files added.
+    int openFilesAsLayers(const QStringList& files);
 
     // ---- One-picture exports (widget_canvas_export.cpp). Each asks for its
     // file and says when the write failed; true when a file was written.
@@ -367,6 +378,9 @@ private:
     void viewCommand(void (vemo::CViewNavigator::*change)(), uint32_t flags, bool update);
     void zoomTo(double zoom);
     void rotateStep(int direction);
+    // One whole-canvas turn of rotateDocumentCommand's kind, the content
+    // under the view's centre kept there.
+    void turnCanvas(int kind);
     QSettings* settings() const;
     bool settingOn(const char* key, bool fallback) const;
     int settingInt(const char* key, int fallback) const;

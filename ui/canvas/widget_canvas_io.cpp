@@ -8,6 +8,7 @@
 #include "canvas/document_slot.h"
 #include "canvas/filter_preview.h"
 #include "commands/document_image_files.h"
+#include "commands/layer_import.h"
 #include "core/wait_cursor.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
@@ -19,6 +20,7 @@
 #include "ui/canvas/widget_processing.h"
 #include "ui/commands/file_commands.h"
 #include "ui/texts/general_texts.h"
+#include "ui/texts/layer_texts.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"
 
@@ -38,6 +40,11 @@ constexpr int kSaveMessageSaveImage = 2;
 constexpr int kSaveMessageFlatLosesLayers = 4;
 constexpr int kSaveMessageMemoryError = 5;
 constexpr int kSaveMessageTextRasterized = 13;
+constexpr int kSaveMessageImportAsLayer = 12;
+constexpr int kGeneralTextImages = 56;
+constexpr int kLayerTextCannotAddHere = 108;
+constexpr uint32_t kImportRefreshFlags = 0xa20;
+const QString kOpenLayerFolderKey = QStringLiteral("main/openLayerFolder");
 const QString kUntitled = QStringLiteral("Untitled");
 const QString kSaveFolderKey = QStringLiteral("main/saveFolder");
 constexpr int64_t kMinSaveMemory = int64_t(64) << 20;
@@ -183,7 +190,7 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
                                     QMessageBox::Ok | QMessageBox::Cancel)
                    != QMessageBox::Ok)
             return false;
-        written = whileBusy([&] { return vemo::writePsd(target, *doc, psdOptions, nullptr, nullptr, progressCallback); });
+        written = whileBusy([&] { return vemo::savePsdDocument(*doc, target, psdOptions, progressCallback); });
         if (!written)
             errorCode = vemo::kKvpErrorPack;
     }
@@ -267,6 +274,14 @@ bool WidgetCanvas::openKvpDocument(const std::wstring& path)
     return opened;
 }
 
+bool WidgetCanvas::initFromLayerImages(const vemo::TApngFrameList& frames, bool asFrames)
+{
+    if (!isValid() || !vemo::initDocumentFromFrames(*m_core, frames, asFrames))
+        return false;
+    setupDocumentView();
+    return true;
+}
+
 void WidgetCanvas::openPsd(const std::wstring& path) { (void)openPsdDocument(path); }
 
 bool WidgetCanvas::openPsdDocument(const std::wstring& path)
@@ -284,7 +299,45 @@ bool WidgetCanvas::openPsdDocument(const std::wstring& path)
     return opened;
 }
 
-void WidgetCanvas::openAsLayer() {}
+void WidgetCanvas::openAsLayer()
+{
+    QSettings* config = m_host ? m_host->settings() : nullptr;
+    QString folder = config ? config->value(kOpenLayerFolderKey).toString() : QString();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, vemo::saveMessageTexts(kSaveMessageImportAsLayer), folder,
+        vemo::generalTexts(kGeneralTextImages)
+            + QStringLiteral(" (*.kvp *.png *.jpg *.jpeg *.jpe *.bmp *.gif);;Marrowlark (*.kvp);;PNG (*.png)"
+                             ";;JPEG (*.jpg *.jpeg *.jpe);;Bitmap (*.bmp);;GIF (*.gif)"),
+        nullptr, QFileDialog::DontUseNativeDialog);
+    openFilesAsLayers(files);
+    if (!files.isEmpty() && config)
+        config->setValue(kOpenLayerFolderKey, QFileInfo(files.first()).absolutePath());
+}
+
+int WidgetCanvas::openFilesAsLayers(const QStringList& files)
+{
+    if (!isValid() || files.isEmpty())
+        return 0;
+    int added = 0;
+    uint32_t changed = 0;
+    for (const QString& file : files) {
+        vemo::TUpdateFlags flags = 0;
+        const int result = whileBusy([&] {
+            return vemo::importFileAsLayer(m_core->controller(), file.toStdWString(), progressCallback, flags);
+        });
+        changed |= flags;
+        if (result == vemo::kLayerImported)
+            ++added;
+        else if (result == vemo::kLayerImportRefused)
+            warn(this, vemo::layerTexts(kLayerTextCannotAddHere));
+    }
+    (void)m_core->paintToWidget(this);
+    // The navigator, the window and the layer panel, whatever was added.
+    refresh(changed | kImportRefreshFlags);
+    return added;
+}
 
 bool WidgetCanvas::isCloseRefused() const
 {

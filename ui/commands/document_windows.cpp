@@ -11,6 +11,7 @@
 #include "commands/new_document.h"
 #include "core/wait_cursor.h"
 #include "formats/kvp/kvp_document.h"
+#include "formats/png/png_icc_profile.h"
 #include "formats/png/png_reader.h"
 #include "ui/app/app_state.h"
 #include "ui/app/data_paths.h"
@@ -18,8 +19,10 @@
 #include "ui/app/program_title.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/file_commands.h"
+#include "ui/dialogs/apng_open/dialog_open_apng.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/message_box.h"
+#include "ui/texts/save_message_texts.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -35,6 +38,8 @@ namespace {
 constexpr int kGeneralTextOpenImage = 55;
 constexpr int kGeneralTextInvalidKvp = 91;
 constexpr int kGeneralTextFilterRunning = 121;
+constexpr int kGeneralTextCreateFolder = 96;
+constexpr int kSaveMessageMemoryError = 5;
 const QString kOpenFolderKey = QStringLiteral("main/openFolder");
 const QString kUntitled = QStringLiteral("Untitled");
 constexpr int kAutosaveTickMs = 100;
@@ -206,19 +211,25 @@ WidgetCanvas* DocumentWindows::openFile(const QString& path, bool remember)
         m_settings->setValue(kOpenFolderKey, QFileInfo(path).absolutePath());
 
     WidgetCanvas* canvas = nullptr;
-    switch (vemo::openRoadForPath(path)) {
+    // A file read without a window coming of it (an animation without a
+    // frame) still joins the recent files.
+    bool handled = false;
+    const vemo::TOpenRoad road = vemo::openRoadForPath(path);
+    switch (road) {
     case vemo::kOpenPng:
-        canvas = openRaster(path, true);
-        break;
-    case vemo::kOpenApng:
-        // Until the choice between a canvas and a GIF joins, an animated
-        // file opens its default image; a still one under this suffix is
-        // not what it claims.
-        if (vemo::isApngFile(path.toStdWString()))
+    case vemo::kOpenApng: {
+        int width = 0, height = 0, frames = 0, plays = 0;
+        const bool animated = vemo::readApngInfo(path.toStdWString(), width, height, frames, plays);
+        // One frame is a still picture (the program's own PNG saves write
+        // one): its default image opens like any PNG.
+        if (animated && frames > 1)
+            canvas = openAnimatedPng(path, handled);
+        else if (animated || road == vemo::kOpenPng)
             canvas = openRaster(path, true);
         else
-            warnOpenFailed(nativePath);
+            warnOpenFailed(nativePath); // a still image under this suffix is not what it claims
         break;
+    }
     case vemo::kOpenRaster:
         canvas = openRaster(path, false);
         break;
@@ -232,8 +243,11 @@ WidgetCanvas* DocumentWindows::openFile(const QString& path, bool remember)
         warnOpenFailed(nativePath);
         break;
     }
-    if (!canvas)
+    if (!canvas) {
+        if (handled && remember && m_addRecentFile)
+            m_addRecentFile(nativePath);
         return nullptr;
+    }
     m_autosave.adoptNewDocument(canvas);
     addCanvasWindow(canvas, nativePath);
     if (remember && m_addRecentFile)
@@ -283,10 +297,51 @@ WidgetCanvas* DocumentWindows::openRaster(const QString& path, bool png)
         return true;
     });
     vemo::restoreCursor(cursor);
-    if (result == vemo::kRasterOpened)
+    if (result == vemo::kRasterOpened) {
+        // A profile the file carries comes with it.
+        if (vemo::CColorManager* colours = png && canvas->document() ? canvas->document()->colorManager() : nullptr)
+            (void)vemo::loadPngIccProfile(*colours, path.toStdWString());
         return canvas;
+    }
     delete canvas;
     warnOpenFailed(QDir::toNativeSeparators(path));
+    return nullptr;
+}
+
+WidgetCanvas* DocumentWindows::openAnimatedPng(const QString& path, bool& handled)
+{
+    switch (askApngOpenChoice(m_parent, bool(m_convertApng))) {
+    case kApngOpenCancel:
+        return nullptr;
+    case kApngOpenConvert:
+        m_convertApng(path);
+        return nullptr;
+    case kApngOpenLoad:
+        break;
+    }
+    vemo::TApngFrameList frames;
+    const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
+    const int loaded = vemo::loadApngFrameList(path.toStdWString(), frames);
+    vemo::restoreCursor(cursor);
+    if (loaded == vemo::kApngNoMemory) {
+        vemo::showMessageBox(m_parent, QMessageBox::Warning, vemo::saveMessageTexts(kSaveMessageMemoryError));
+        return nullptr;
+    }
+    handled = true;
+    if (loaded != vemo::kApngLoaded || frames.count == 0)
+        return nullptr;
+    const bool asFrames = vemo::execMessageBox(m_parent, QMessageBox::Question,
+                                               vemo::generalTexts(kGeneralTextCreateFolder),
+                                               QMessageBox::Yes | QMessageBox::No)
+                          == QMessageBox::Yes;
+    WidgetCanvas* canvas = makeCanvas();
+    const vemo::TCursorHandle building = vemo::beginWaitCursor();
+    const bool made = canvas->initFromLayerImages(frames, asFrames);
+    vemo::restoreCursor(building);
+    if (made)
+        return canvas;
+    delete canvas;
+    vemo::showMessageBox(m_parent, QMessageBox::Warning, vemo::saveMessageTexts(kSaveMessageMemoryError));
     return nullptr;
 }
 

@@ -66,6 +66,9 @@ public:
     // Where a path goes to join the recent files, and where status texts go.
     void setRecentFileSink(std::function<void(const QString&)> sink) { m_addRecentFile = std::move(sink); }
     void setStatusSink(std::function<void(const QString&)> sink) { m_showStatus = std::move(sink); }
+    // What converts an animated PNG to an animated GIF when the user picks
+    // that on opening one; without it only loading is offered.
+    void setApngConverter(std::function<void(const QString&)> convert) { m_convertApng = std::move(convert); }
 
     QList<WidgetCanvas*> canvasWindows() const;
     WidgetCanvas* currentCanvasWindow() const;
@@ -112,6 +115,9 @@ private:
     WidgetCanvas* openKvp(const QString& path, const QString& nativePath);
     WidgetCanvas* openPsd(const QString& path);
     WidgetCanvas* openRaster(const QString& path, bool png);
+    // The choice of DialogOpenApng, then the frames as layers; handled is
+    // set once the file was read, whether a window came of it or not.
+    WidgetCanvas* openAnimatedPng(const QString& path, bool& handled);
     void warnOpenFailed(const QString& nativePath);
 
     // The file side of a canvas window's host, for windows without another.
@@ -139,4 +145,5 @@ private:
     AutosaveManager m_autosave;
     std::function<void(const QString&)> m_addRecentFile;
     std::function<void(const QString&)> m_showStatus;
+    std::function<void(const QString&)> m_convertApng;
 };

@@ -2,6 +2,7 @@
 
 #include "core/wait_cursor.h"
 #include "ui/actions/action_registry.h"
+#include "ui/canvas/widget_canvas.h"
 #include "ui/commands/document_windows.h"
 #include "ui/commands/program_context.h"
 #include "ui/texts/general_texts.h"
@@ -58,6 +59,13 @@ void fileNew() { onDocumentWindows([](DocumentWindows& w) { w.newCanvas(); }); }
 void fileSave() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrent(); }); }
 void fileSaveAs() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrentAs(); }); }
 void fileSaveAsDate() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrentAsDate(); }); }
+void fileOpenAsLayer()
+{
+    onDocumentWindows([](DocumentWindows& w) {
+        if (WidgetCanvas* canvas = w.currentCanvasWindow())
+            canvas->openAsLayer();
+    });
+}
 void fileClose() { onDocumentWindows([](DocumentWindows& w) { w.closeCurrent(); }); }
 
 TOpenRoad openRoadForPath(const QString& path)

@@ -21,6 +21,8 @@ void refreshEditMenu(ActionRegistry& registry);
 // (nothing without them).
 void fileNew();
 void fileSave();
+// File > Open as Layer on the current document window.
+void fileOpenAsLayer();
 void fileSaveAs();
 void fileSaveAsDate();
 void fileClose();

@@ -381,12 +381,12 @@ void MainWindow::onFileSave() { vemo::fileSave(); }
 void MainWindow::onFileSaveAs() { vemo::fileSaveAs(); }
 void MainWindow::onFileSaveAsDate() { vemo::fileSaveAsDate(); }
 void MainWindow::onFileClose() { vemo::fileClose(); }
+void MainWindow::onFileOpenAsLayer() { vemo::fileOpenAsLayer(); }
 void MainWindow::onFileAutoBackup() { vemo::showFolderInFileBrowser(m_paths.autosaveBackup); }
 
 // These rows are connected so that none is silently dead; their commands
 // come with the document windows, the dialogs and the recent lists.
 void MainWindow::onFileNewClip() {}
-void MainWindow::onFileOpenAsLayer() {}
 void MainWindow::onFileExport()
 {
     if (WidgetCanvas* canvas = currentCanvas())
@@ -501,23 +501,21 @@ void MainWindow::onEditTrimming()
         mangaUpdate(flags | vemo::update_flag::CHILD_SCROLL);
 }
 
-namespace {
-
-// The canvas changes size with a quarter turn: the view lays itself out
-// again.
-void turnCanvas(MainWindow& window, int kind)
+void MainWindow::onEditRotateLeft()
 {
-    if (window.isMenuForbidden())
-        return;
-    if (const uint32_t flags = vemo::editRotate(window.currentCanvasCore(), kind))
-        window.mangaUpdate(flags | vemo::update_flag::CHILD_SCROLL);
+    if (WidgetCanvas* canvas = currentCanvas())
+        canvas->rotateCanvasLeft();
 }
-
-} // namespace
-
-void MainWindow::onEditRotateLeft() { turnCanvas(*this, vemo::kTurnLeft); }
-void MainWindow::onEditRotateRight() { turnCanvas(*this, vemo::kTurnRight); }
-void MainWindow::onEditMirror() { turnCanvas(*this, vemo::kTurnMirror); }
+void MainWindow::onEditRotateRight()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        canvas->rotateCanvasRight();
+}
+void MainWindow::onEditMirror()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        canvas->mirrorCanvas();
+}
 
 // Undo and redo first settle a transform in progress, then run on the
 // current canvas window, which repaints and refreshes itself.

@@ -4,8 +4,8 @@
 // dialog, 2200 the suffix of the global-setting labels, 2201 and 2205 to
 // 2207 the brush control panel's global-or-own choices, 2300 and 2301 the
 // colour panel's Copy and Paste, 2500 and 2501 the preset brush dialog, 2700
-// to 2704 the animation export dialogs. It answers by the common rule of
-// core/text_table.h.
+// to 2704 the animation export dialogs, 3400 to 3402 the choice made when an
+// animated PNG is opened. It answers by the common rule of core/text_table.h.
 #pragma once
 
 #include <QtCore/QString>
@@ -42,6 +42,9 @@ enum TDialogTextId : int {
     kDialogTextGifTitle = 2702,
     kDialogTextInfiniteLoop = 2703,
     kDialogTextLoopCount = 2704,
+    kDialogTextOpenApngTitle = 3400,
+    kDialogTextOpenApngConvert = 3401,
+    kDialogTextOpenApngLoad = 3402,
 };
 
 } // namespace vemo

@@ -7,15 +7,25 @@
 #include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
 #include "formats/kvp/kvp_document.h"
+#include "color/color_manager.h"
+#include "formats/png/apng_writer.h"
+#include "formats/png/png_reader.h"
+#include "image/image32.h"
 #include "formats/psd/psd_writer.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/dialogs/apng_open/dialog_open_apng.h"
 #include "ui/document_file_fixtures.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QRadioButton>
 #include <QtGui/QImage>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QWidget>
@@ -25,6 +35,35 @@
 namespace {
 
 using uitest::MessageRecorder;
+
+// Answers the next DialogOpenApng once it is shown: Cancel, or OK with the
+// radio button of the choice checked. Records whether conversion was on offer.
+struct ApngChoiceAnswer {
+    explicit ApngChoiceAnswer(TApngOpenChoice choice)
+    {
+        QTimer::singleShot(0, [this, choice] { answer(choice); });
+    }
+    void answer(TApngOpenChoice choice)
+    {
+        auto* dialog = qobject_cast<DialogOpenApng*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, [this, choice] { answer(choice); });
+            return;
+        }
+        shown = true;
+        convertOffered = dialog->radioConvert()->isEnabled();
+        convertDefault = dialog->radioConvert()->isChecked();
+        if (choice == kApngOpenCancel) {
+            dialog->reject();
+            return;
+        }
+        (choice == kApngOpenLoad ? dialog->radioLoad() : dialog->radioConvert())->setChecked(true);
+        dialog->accept();
+    }
+    bool shown = false;
+    bool convertOffered = false;
+    bool convertDefault = false;
+};
 
 class DocumentFiles : public ::testing::Test, public uitest::WithApplication {
 protected:
@@ -254,3 +293,245 @@ TEST_F(DocumentFiles, OnlyAKvpSaveTakesTheLayersChangedMarks)
 }
 
 } // namespace
+
+namespace {
+
+// The CRC-32 of PNG chunks.
+uint32_t crc32(const char* data, int n)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (int i = 0; i < n; ++i) {
+        crc ^= uint8_t(data[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A three-frame animation of 8 x 6 whose frames are red, green and blue.
+bool writeThreeFrameApng(const QString& path)
+{
+    vemo::CApngWriter writer;
+    if (!writer.open(path.toStdWString(), 10, 0))
+        return false;
+    for (uint32_t colour : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu}) {
+        vemo::CImage32 frame;
+        if (!frame.resize(8, 6))
+            return false;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x)
+                frame.setPixel(x, y, colour);
+        if (!writer.addFrame(frame, 1))
+            return false;
+    }
+    return writer.finish();
+}
+
+} // namespace
+
+TEST_F(DocumentFiles, AnAnimatedPngLoadsItsFramesAsLayersOrFrameFolders)
+{
+    ASSERT_TRUE(writeThreeFrameApng(file("anim.png")));
+    ASSERT_TRUE(QFile::copy(file("anim.png"), file("anim.apng")));
+    struct Case {
+        const char* name;
+        QMessageBox::StandardButton folders;
+        int layers;
+    };
+    const Case cases[] = {{"anim.png", QMessageBox::No, 3}, {"anim.apng", QMessageBox::Yes, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList recent;
+        m_windows->setRecentFileSink([&](const QString& path) { recent << path; });
+        MessageRecorder messages(c.folders);
+        ApngChoiceAnswer choice(kApngOpenLoad);
+        WidgetCanvas* canvas = m_windows->openFile(file(c.name), true);
+        ASSERT_TRUE(canvas) << messages.joined().toStdString();
+        EXPECT_TRUE(choice.shown);
+        // Nothing converts here, so only loading is offered.
+        EXPECT_FALSE(choice.convertOffered);
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_EQ(messages.texts.first(), QStringLiteral("Create a folder?"));
+        vemo::CMangaDoc* doc = canvas->document();
+        ASSERT_EQ(doc->layerCount(), c.layers);
+        EXPECT_EQ(doc->width(), 8);
+        EXPECT_EQ(doc->height(), 6);
+        const int step = c.layers / 3;
+        const uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+        for (int i = 0; i < 3; ++i) {
+            const vemo::CMangaLayer* layer = doc->layerAt(i * step);
+            EXPECT_EQ(layer->grid32.getPixel(4, 3), colours[i]) << i;
+            if (step == 2) {
+                EXPECT_EQ(layer->parentId(), doc->layerAt(i * step + 1)->id()) << i;
+            }
+        }
+        EXPECT_EQ(recent, QStringList{QDir::toNativeSeparators(file(c.name))});
+    }
+}
+
+TEST_F(DocumentFiles, AnAnimatedPngConvertedOrCancelledMakesNoWindow)
+{
+    ASSERT_TRUE(writeThreeFrameApng(file("anim.png")));
+    QStringList converted;
+    m_windows->setApngConverter([&](const QString& path) { converted << path; });
+    QStringList recent;
+    m_windows->setRecentFileSink([&](const QString& path) { recent << path; });
+    for (TApngOpenChoice answer : {kApngOpenCancel, kApngOpenConvert}) {
+        MessageRecorder messages;
+        ApngChoiceAnswer choice(answer);
+        EXPECT_EQ(m_windows->openFile(file("anim.png"), true), nullptr);
+        EXPECT_TRUE(choice.convertOffered);
+        EXPECT_TRUE(choice.convertDefault);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.joined().toStdString();
+    }
+    EXPECT_EQ(converted, QStringList{file("anim.png")});
+    EXPECT_TRUE(m_windows->canvasWindows().isEmpty());
+    EXPECT_TRUE(recent.isEmpty());
+}
+
+TEST_F(DocumentFiles, AnAnimationAnnouncingMoreThanMemoryHoldsIsRefusedBeforeDecoding)
+{
+    ASSERT_TRUE(writeThreeFrameApng(file("anim.png")));
+    QByteArray bytes = uitest::readFile(file("anim.png"));
+    // IHDR's width and height (offsets 16 and 20) raised to 60000 x 60000
+    // with its CRC mended; the image data stays that of 8 x 6, so decoding
+    // would fail anyway: the refusal must come before it.
+    const char side[4] = {0x00, 0x00, char(0xEA), 0x60};
+    bytes.replace(16, 4, QByteArray(side, 4));
+    bytes.replace(20, 4, QByteArray(side, 4));
+    const uint32_t crc = crc32(bytes.constData() + 12, 17);
+    const char crcBytes[4] = {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
+    bytes.replace(29, 4, QByteArray(crcBytes, 4));
+    ASSERT_TRUE(uitest::writeFile(file("huge.png"), bytes));
+    int width = 0, height = 0, frames = 0, plays = 0;
+    ASSERT_TRUE(vemo::readApngInfo(file("huge.png").toStdWString(), width, height, frames, plays));
+    ASSERT_EQ(width, 60000);
+    MessageRecorder messages;
+    ApngChoiceAnswer choice(kApngOpenLoad);
+    EXPECT_EQ(m_windows->openFile(file("huge.png"), true), nullptr);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Memory Error"))) << messages.joined().toStdString();
+    EXPECT_TRUE(m_windows->canvasWindows().isEmpty());
+}
+
+TEST_F(DocumentFiles, OpenAsLayerAddsPicturesAndDocumentsEachAsOneUndoStep)
+{
+    WidgetCanvas* canvas = openGood();
+    ASSERT_TRUE(canvas);
+    vemo::CMangaDoc* doc = canvas->document();
+    QImage picture(10, 8, QImage::Format_ARGB32);
+    picture.fill(QColor(0x10, 0x80, 0x30));
+    ASSERT_TRUE(picture.save(file("leaf.png")));
+    ASSERT_TRUE(picture.save(file("leaf.BMP")));
+    ASSERT_TRUE(uitest::writeFile(file("notes.txt"), "plain words"));
+
+    struct Case {
+        const char* name;
+        int added; // layers the file adds
+        const wchar_t* layerName;
+    };
+    const Case cases[] = {
+        {"leaf.png", 1, L"leaf.png"},
+        {"leaf.BMP", 1, L"leaf.BMP"},
+        {"good.kvp", 1, nullptr},
+        {"notes.txt", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = doc->layerCount();
+        MessageRecorder messages;
+        EXPECT_EQ(canvas->openFilesAsLayers({file(c.name)}), c.added > 0 ? 1 : 0);
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.joined().toStdString();
+        ASSERT_EQ(doc->layerCount(), before + c.added);
+        if (c.layerName) {
+            const vemo::CMangaLayer* layer = doc->currentLayer();
+            EXPECT_EQ(layer->name(), c.layerName);
+            EXPECT_EQ(layer->type(), vemo::kLayerType32Bit);
+            EXPECT_EQ(layer->grid32.getPixel(9, 7), 0xFF108030u);
+            EXPECT_EQ(layer->grid32.getPixel(10, 8), 0u);
+            // A picture smaller than the canvas gets a layer of the canvas's size.
+            EXPECT_EQ(layer->grid32.width, doc->width());
+            EXPECT_EQ(layer->grid32.height, doc->height());
+        }
+        if (c.added == 0)
+            continue;
+        // One step back takes the whole file away, one forward brings it back.
+        (void)canvas->core()->undo();
+        EXPECT_EQ(doc->layerCount(), before);
+        (void)canvas->core()->redo();
+        ASSERT_EQ(doc->layerCount(), before + c.added);
+        if (c.layerName) {
+            EXPECT_EQ(doc->layerAt(before)->name(), c.layerName);
+            EXPECT_EQ(doc->layerAt(before)->grid32.getPixel(9, 7), 0xFF108030u);
+        }
+    }
+}
+
+TEST_F(DocumentFiles, OpenAsLayerRefusesADocumentWhereTheCurrentLayerSitsInAFolder)
+{
+    WidgetCanvas* canvas = openGood();
+    ASSERT_TRUE(canvas);
+    vemo::CMangaDoc* doc = canvas->document();
+    int pos = 0;
+    const vemo::CMangaLayer* folder = doc->addFolder(pos, false);
+    ASSERT_TRUE(folder);
+    doc->layerAt(0)->setParentId(folder->id());
+    doc->setCurrentLayer(0);
+    const int before = doc->layerCount();
+    MessageRecorder messages;
+    EXPECT_EQ(canvas->openFilesAsLayers({file("good.kvp")}), 0);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts.first(), QStringLiteral("Cannot add to this layer position"));
+    EXPECT_EQ(doc->layerCount(), before);
+    EXPECT_FALSE(canvas->core()->canUndo());
+}
+
+TEST_F(DocumentFiles, TheCanvasWindowTurnsTheWholeCanvasAsOneUndoStep)
+{
+    WidgetCanvas* canvas = openGood();
+    ASSERT_TRUE(canvas);
+    vemo::CMangaDoc* doc = canvas->document();
+    doc->layerAt(0)->grid32.setPixel(5, 7, 0xFFABCDEFu);
+    const int width = doc->width(), height = doc->height();
+    canvas->rotateCanvasRight();
+    ASSERT_EQ(doc->width(), height);
+    ASSERT_EQ(doc->height(), width);
+    EXPECT_EQ(doc->layerAt(0)->grid32.getPixel(height - 1 - 7, 5), 0xFFABCDEFu);
+    canvas->mirrorCanvas();
+    EXPECT_EQ(doc->layerAt(0)->grid32.getPixel(7, 5), 0xFFABCDEFu);
+    canvas->rotateCanvasLeft();
+    EXPECT_EQ(doc->width(), width);
+    (void)canvas->core()->undo();
+    (void)canvas->core()->undo();
+    (void)canvas->core()->undo();
+    EXPECT_FALSE(canvas->core()->canUndo());
+    EXPECT_EQ(doc->width(), width);
+    EXPECT_EQ(doc->height(), height);
+    EXPECT_EQ(doc->layerAt(0)->grid32.getPixel(5, 7), 0xFFABCDEFu);
+}
+
+// savePng writes a one-frame animation: a still picture, opened without the
+// animation question.
+TEST_F(DocumentFiles, APngOfOneFrameOpensAsAPictureWithTheColourProfileItCarries)
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsUInt32Number length = 0;
+    cmsSaveProfileToMem(srgb, nullptr, &length);
+    std::vector<uint8_t> profile(length);
+    cmsSaveProfileToMem(srgb, profile.data(), &length);
+    cmsCloseProfile(srgb);
+    vemo::CColorManager source;
+    ASSERT_TRUE(source.setRgbProfileData(profile.data(), profile.size()));
+    vemo::CImage32 image(4, 3);
+    image.fill(0xFF336699u);
+    ASSERT_TRUE(vemo::savePng(file("tagged.png").toStdWString(), image, &source));
+    ASSERT_TRUE(vemo::savePng(file("plain.png").toStdWString(), image, nullptr));
+    for (const char* name : {"tagged.png", "plain.png"}) {
+        SCOPED_TRACE(name);
+        MessageRecorder messages;
+        WidgetCanvas* canvas = m_windows->openFile(file(name), false);
+        ASSERT_TRUE(canvas) << messages.joined().toStdString();
+        EXPECT_EQ(canvas->document()->colorManager()->rgbProfileData(),
+                  std::strcmp(name, "tagged.png") == 0 ? source.rgbProfileData() : std::vector<uint8_t>());
+    }
+}

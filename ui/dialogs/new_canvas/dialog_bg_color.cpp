@@ -6,56 +6,25 @@
 #include "ui/widgets/dialog_position.h"
 
 #include <QtGui/QMouseEvent>
-#include <QtGui/QPainter>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
-WidgetColorBG::WidgetColorBG(vemo::CMangaDoc* doc, QWidget* parent) : QWidget(parent), m_doc(doc)
+WidgetColorBG::WidgetColorBG(vemo::CMangaDoc* doc, QWidget* parent) : ColorPickerWidget(0, parent), m_doc(doc)
 {
     setMouseTracking(true);
-    picker.reset();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize WidgetColorBG::sizeHint() const
-{
-    return QSize(vemo::scaleUi(128), vemo::scaleUi(100));
-}
-
-void WidgetColorBG::mousePressEvent(QMouseEvent* event)
-{
-    picker.press(event->pos().x(), event->pos().y(), 1);
-    repaint();
-}
-
-void WidgetColorBG::mouseMoveEvent(QMouseEvent* event)
-{
-    (void)picker.drag(event->pos().x(), event->pos().y(), 1);
-    repaint();
 }
 
 void WidgetColorBG::mouseReleaseEvent(QMouseEvent* event)
 {
-    picker.endDrag(event->pos().x(), event->pos().y(), 1);
+    ColorPickerWidget::mouseReleaseEvent(event);
     repaint();
     if (!m_doc)
         return;
-    m_doc->setBackgroundColor(picker.color());
+    m_doc->setBackgroundColor(color());
     if (onPreview)
         onPreview();
-}
-
-void WidgetColorBG::paintEvent(QPaintEvent*)
-{
-    picker.render(palette().color(QPalette::Window).rgba());
-    QPainter painter(this);
-    painter.drawImage(0, 0, picker.image());
-}
-
-void WidgetColorBG::resizeEvent(QResizeEvent*)
-{
-    picker.layout(width(), height(), vemo::uiScale());
 }
 
 DialogBgColor::DialogBgColor(vemo::CMangaDoc* doc, QWidget* parent) : QDialog(parent)
@@ -82,7 +51,7 @@ void DialogBgColor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     placeDialogOnShow(this);
-    m_picker->picker.setColor(m_startColor);
+    m_picker->setColor(m_startColor);
     repaint();
 }
 

@@ -4,7 +4,7 @@
 // accepted one.
 #pragma once
 
-#include "ui/widgets/color_picker.h"
+#include "ui/widgets/color_picker_widget.h"
 
 #include <QtWidgets/QDialog>
 
@@ -14,24 +14,18 @@ namespace vemo {
 class CMangaDoc;
 }
 
-class WidgetColorBG : public QWidget {
+// The colour picker control in its square-and-strip mode.
+class WidgetColorBG : public vemo::ColorPickerWidget {
     Q_OBJECT
 public:
     // doc may be null (nothing is previewed); onPreview runs after a
     // previewed change so the canvas can redraw.
     WidgetColorBG(vemo::CMangaDoc* doc, QWidget* parent);
 
-    vemo::CBackgroundColorPicker picker;
     std::function<void()> onPreview;
 
-    QSize sizeHint() const override;
-
 public Q_SLOTS:
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     vemo::CMangaDoc* m_doc;
@@ -45,7 +39,7 @@ public:
     QSize sizeHint() const override;
     // The colour the picker shows when the dialog is shown.
     void setColor(quint32 color) { m_startColor = color; }
-    quint32 color() const { return m_picker->picker.color(); }
+    quint32 color() const { return m_picker->color(); }
     WidgetColorBG* pickerWidget() const { return m_picker; }
 
 public Q_SLOTS:

@@ -1,0 +1,119 @@
+#include "commands/layer_import.h"
+
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "canvas/command_frame.h"
+#include "commands/document_image_files.h"
+#include "commands/edit_command.h"
+#include "formats/kvp/kvp_document.h"
+#include "formats/kvp/kvp_options.h"
+#include "formats/qimage_convert.h"
+#include "history/undo_history.h"
+#include "image/image32.h"
+#include "image/tile_rows.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace vemo {
+
+TUpdateFlags importImageAsLayer(CMangaEvent* controller, const CImage32& image, const std::wstring& name,
+                                const std::string& undoName)
+{
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditStackChange) || c.doc->layerCount() >= CMangaDoc::kMaxLayers)
+        return 0;
+    const int previous = c.doc->currentIndexOrNone();
+    bool clip = false;
+    c.doc->clipFlagForNewLayer(clip);
+    CEditLock lock(c.view);
+    int pos = 0;
+    CMangaLayer* layer = c.doc->addLayer32(pos, true, false);
+    if (!layer)
+        return 0;
+    applyClipFlag(*layer, clip);
+    const int index = c.doc->indexOfLayer(layer);
+    // Without its pixels, or without its record, the layer is taken back.
+    const auto takeBack = [&] {
+        (void)c.doc->layers().removeAt(index);
+        if (previous >= 0)
+            c.doc->setCurrentLayer(previous);
+        return TUpdateFlags(0);
+    };
+    // The grid keeps at least the canvas size and grows to hold the image.
+    CImageTile<CImage32, 128> pixels;
+    if (!fromImage(pixels, image)
+        || !layer->grid32.resize(std::max(image.width, c.doc->width()), std::max(image.height, c.doc->height()))
+        || !paste(layer->grid32, 0, 0, pixels))
+        return takeBack();
+    layer->setOffset(0, 0);
+    layer->setName(name);
+    layer->updateHistogram();
+    refreshLayer(c.view, layer);
+    if (!c.history->pushLayerAdd(index, previous, undoName))
+        return takeBack();
+    c.doc->setCurrentLayer(index);
+    return finishRecordedChange(c.controller, kUndoLayerAdd);
+}
+
+namespace {
+
+std::wstring lowerSuffix(const std::wstring& path)
+{
+    const size_t dot = path.find_last_of(L'.');
+    const size_t slash = path.find_last_of(L"/\\");
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
+        return std::wstring();
+    std::wstring suffix = path.substr(dot + 1);
+    for (wchar_t& ch : suffix)
+        ch = wchar_t(std::towlower(ch));
+    return suffix;
+}
+
+std::wstring fileNameOf(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L"/\\");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+int importKvpLayers(CMangaEvent* controller, const std::wstring& path, TProgressFunc progress,
+                    TUpdateFlags& flags)
+{
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditStackChange))
+        return kLayerImportNothing;
+    if (!c.doc->canImportAsLayer())
+        return kLayerImportRefused;
+    // A file that is no kvp must not leave a record behind.
+    if (!isKvpSizeValid(path))
+        return kLayerImportNothing;
+    CEditLock lock(c.view);
+    if (!c.history->pushDocument(*c.doc, std::string(), progress))
+        return kLayerImportNothing;
+    TKvpLoadParam param;
+    param.importLayers = true;
+    if (!openKvp(*c.doc, path, param, progress))
+        return kLayerImportNothing;
+    flags = finishRecordedChange(c.controller, kUndoDocument);
+    return kLayerImported;
+}
+
+} // namespace
+
+int importFileAsLayer(CMangaEvent* controller, const std::wstring& path, TProgressFunc progress,
+                      TUpdateFlags& flags)
+{
+    flags = 0;
+    std::wstring suffix = lowerSuffix(path);
+    if (suffix == L"kvp")
+        return importKvpLayers(controller, path, progress, flags);
+    if (!isImageExtension(suffix))
+        return kLayerImportNothing;
+    const int read = loadRasterImage(path, suffix == L"png", [&](const CImage32& image, int) {
+        flags = importImageAsLayer(controller, image, fileNameOf(path), std::string());
+        return flags != 0;
+    });
+    return read == kRasterOpened ? kLayerImported : kLayerImportNothing;
+}
+
+} // namespace vemo
