@@ -3,6 +3,9 @@
 #include "_manga/manga_anime.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "core/file_stream.h"
+#include "core/replacing_file.h"
+#include "formats/gif/gif_encoder.h"
 #include "formats/png/apng_writer.h"
 #include "image/image32.h"
 #include "image/tile_image.h"
@@ -35,6 +38,51 @@ bool renderFrame(CMangaDoc& doc, const std::vector<int>& frames, int position, i
     return background == 0 || image.applyBitOp(kBitOpOver, background);
 }
 
+// Renders every frame of the animation in turn over background into one
+// image of the canvas size and hands it to put with the frame's length.
+template <typename TPut>
+int forEachFrame(CMangaDoc& doc, uint32_t background, TPut put)
+{
+    if (!doc.anime())
+        return kAnimationNoFrames;
+    int base = 0;
+    const std::vector<int> frames = doc.anime()->frameLayersWithoutBase(base);
+    if (frames.empty())
+        return kAnimationNoFrames;
+    CImage32 image;
+    if (!image.resize(doc.width(), doc.height()) || image.width != doc.width())
+        return kAnimationWriteFailed;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const CMangaLayer* layer = doc.layerAt(frames[i]);
+        const int length = layer ? std::max(1, layer->frameNum()) : 1;
+        if (!renderFrame(doc, frames, int(i), base, background, image) || !put(image, length))
+            return kAnimationWriteFailed;
+    }
+    return kAnimationWritten;
+}
+
+bool hasFrames(CMangaDoc& doc)
+{
+    int base = 0;
+    return doc.anime() && !doc.anime()->frameLayersWithoutBase(base).empty();
+}
+
+// R, G, B, A bytes of the image, row by row from the top.
+void imageToRgbaBytes(const CImage32& image, std::vector<uint8_t>& bytes)
+{
+    bytes.resize(size_t(image.width) * size_t(image.height) * 4);
+    uint8_t* o = bytes.data();
+    for (int y = 0; y < image.height; ++y) {
+        const uint32_t* row = image.pixelPtr(0, y);
+        for (int x = 0; x < image.width; ++x, o += 4) {
+            o[0] = uint8_t(row[x] >> 16);
+            o[1] = uint8_t(row[x] >> 8);
+            o[2] = uint8_t(row[x]);
+            o[3] = uint8_t(row[x] >> 24);
+        }
+    }
+}
+
 } // namespace
 
 int animationFpsFromText(const std::wstring& text)
@@ -48,11 +96,7 @@ int animationFpsFromText(const std::wstring& text)
 
 int exportApngAnimation(CMangaDoc& doc, const std::wstring& path, const TApngExportOptions& options)
 {
-    if (!doc.anime())
-        return kAnimationNoFrames;
-    int base = 0;
-    const std::vector<int> frames = doc.anime()->frameLayersWithoutBase(base);
-    if (frames.empty())
+    if (!hasFrames(doc))
         return kAnimationNoFrames;
     uint32_t background = doc.isCheckerBackground() ? 0xFFFFFFFFu : doc.backgroundColor();
     if (doc.isCheckerBackground() && options.transparent)
@@ -61,16 +105,47 @@ int exportApngAnimation(CMangaDoc& doc, const std::wstring& path, const TApngExp
     CApngWriter writer;
     if (!writer.open(path, std::max(1, options.fps), std::max(0, options.playCount)))
         return kAnimationWriteFailed;
-    CImage32 image;
-    if (!image.resize(doc.width(), doc.height()) || image.width != doc.width())
-        return kAnimationWriteFailed;
-    for (size_t i = 0; i < frames.size(); ++i) {
-        const CMangaLayer* layer = doc.layerAt(frames[i]);
-        const int length = layer ? std::max(1, layer->frameNum()) : 1;
-        if (!renderFrame(doc, frames, int(i), base, background, image) || !writer.addFrame(image, length))
-            return kAnimationWriteFailed;
-    }
+    const int result =
+        forEachFrame(doc, background, [&](const CImage32& image, int length) { return writer.addFrame(image, length); });
+    if (result != kAnimationWritten)
+        return result;
     return writer.finish() ? kAnimationWritten : kAnimationWriteFailed;
+}
+
+int gifFrameDelay(int length, int fps)
+{
+    // In whole numbers: a double's 3 x (100 / 12) falls just short of 25.
+    return int(int64_t(std::max(1, length)) * 100 / std::max(1, fps));
+}
+
+int exportGifAnimation(CMangaDoc& doc, const std::wstring& path, const TGifExportOptions& options)
+{
+    if (!hasFrames(doc))
+        return kAnimationNoFrames;
+    if (doc.width() > kGifMaxSide || doc.height() > kGifMaxSide)
+        return kAnimationWriteFailed;
+    const uint32_t background = doc.isCheckerBackground() ? 0xFFFFFFFFu : doc.backgroundColor();
+    CReplacingFile target;
+    if (!target.begin(path))
+        return kAnimationWriteFailed;
+    FILE* file = openFileW(target.tempPath(), L"wb");
+    GifEncoder encoder;
+    if (!encoder.begin(file, doc.width(), doc.height(), options.loop ? 1 : 0, false, nullptr)) {
+        if (file)
+            std::fclose(file);
+        return kAnimationWriteFailed;
+    }
+    std::vector<uint8_t> bytes;
+    const int result = forEachFrame(doc, background, [&](const CImage32& image, int length) {
+        imageToRgbaBytes(image, bytes);
+        return encoder.writeFrame(bytes.data(), image.width, image.height, gifFrameDelay(length, options.fps), 8,
+                                  false);
+    });
+    // The encoder closes the file either way; only a complete one replaces the target.
+    const bool ended = encoder.end();
+    if (result != kAnimationWritten)
+        return result;
+    return ended && target.commit() ? kAnimationWritten : kAnimationWriteFailed;
 }
 
 } // namespace vemo

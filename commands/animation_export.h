@@ -1,6 +1,6 @@
-// The document's animation written as an animated PNG: every frame of the
-// frame list rendered at the canvas size, one at a time, each shown for its
-// layer's length at the frame rate. The file replaces its target only once
+// The document's animation written as an animated PNG or GIF: every frame
+// of the frame list rendered at the canvas size, one at a time, each shown
+// for its layer's length at the frame rate. The file replaces its target only once
 // complete, so a failed export leaves the previous file as it was.
 #pragma once
 
@@ -24,10 +24,24 @@ enum TAnimationExportResult : int {
     kAnimationWriteFailed, // the target could not be made, or a write failed
 };
 
+struct TGifExportOptions {
+    int fps = 12;
+    bool loop = true; // endless play; otherwise the animation plays once
+};
+
 // The frame rate typed into an animation dialog: not a number gives 8, and
 // the value is kept to 1..120.
 int animationFpsFromText(const std::wstring& text);
 
 int exportApngAnimation(CMangaDoc& doc, const std::wstring& path, const TApngExportOptions& options);
+
+// The GIF delay of a frame lasting length animation frames, in hundredths
+// of a second: length x 100 / fps, the fraction dropped.
+int gifFrameDelay(int length, int fps);
+
+// The animation as an animated GIF: every frame on the document's
+// background colour (white for a transparent document), each with its own
+// colour table, later frames storing only what changed.
+int exportGifAnimation(CMangaDoc& doc, const std::wstring& path, const TGifExportOptions& options);
 
 } // namespace vemo
