@@ -276,6 +276,8 @@ public:
     bool exportBase64();
     // The animation as an APNG through its option dialog.
     bool exportApng();
+    // The animation as an animated GIF through its option dialog.
+    bool exportAnimatedGif();
     // The format question of a save to a file with that suffix (png, jpg,
     // jpeg, jpe, psd): the answer goes into the options; false when the
     // user cancelled. Other suffixes ask nothing.

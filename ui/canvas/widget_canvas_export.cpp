@@ -16,6 +16,7 @@
 #include "ui/app/settings_io.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/save_file_dialog.h"
+#include "ui/dialogs/export/dialog_agif.h"
 #include "ui/dialogs/export/dialog_apng.h"
 #include "ui/dialogs/export/dialog_export.h"
 #include "ui/dialogs/export/save_option_dialogs.h"
@@ -36,6 +37,7 @@ constexpr int kSaveMessageMemoryError = 5;
 constexpr int kSaveMessageIcoCaption = 18;
 constexpr int kSaveMessageIcoTooLarge = 17;
 constexpr int kSaveMessageApngCaption = 15;
+constexpr int kSaveMessageGifCaption = 16;
 const QString kExportFolderKey = QStringLiteral("main/exportFolder");
 
 const char* const kExportFilters[vemo::kExportFormatCount] = {"PNG (*.png)", "PNG (*.png)", "JPEG (*.jpg)",
@@ -53,6 +55,12 @@ bool reportExport(QWidget* parent, int result, const QString& path)
     else if (result != vemo::kExportWritten)
         warn(parent, vemo::saveFailedText(QDir::toNativeSeparators(path)));
     return result == vemo::kExportWritten;
+}
+
+bool reportAnimationExport(QWidget* parent, int result, const QString& path)
+{
+    return reportExport(parent, result == vemo::kAnimationWritten ? vemo::kExportWritten : vemo::kExportWriteFailed,
+                        path);
 }
 
 template <typename TWork>
@@ -156,8 +164,32 @@ bool WidgetCanvas::exportApng()
     const int result =
         underWaitCursor([&] { return vemo::exportApngAnimation(*doc, path.toStdWString(), options); });
     // Only choices that wrote a file are the next dialog's start.
-    if (!reportExport(this, result == vemo::kAnimationWritten ? vemo::kExportWritten : vemo::kExportWriteFailed,
-                      path))
+    if (!reportAnimationExport(this, result, path))
+        return false;
+    dialog.rememberChoices();
+    return true;
+}
+
+bool WidgetCanvas::exportAnimatedGif()
+{
+    vemo::CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    const QString path = runSaveFileDialog(this, vemo::saveMessageTexts(kSaveMessageGifCaption),
+                                           vemo::desktopFolder(), {QStringLiteral("Animated GIF (*.gif)")});
+    if (path.isEmpty())
+        return false;
+    DialogAGIF dialog(nullptr);
+    if (doc->anime())
+        dialog.setFps(doc->anime()->fps());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    vemo::TGifExportOptions options;
+    options.fps = dialog.fps();
+    options.loop = dialog.isInfinite();
+    const int result =
+        underWaitCursor([&] { return vemo::exportGifAnimation(*doc, path.toStdWString(), options); });
+    if (!reportAnimationExport(this, result, path))
         return false;
     dialog.rememberChoices();
     return true;

@@ -382,7 +382,11 @@ void MainWindow::onFileExportBase64()
     if (WidgetCanvas* canvas = currentCanvas())
         (void)canvas->exportBase64();
 }
-void MainWindow::onFileExportAGIF() {}
+void MainWindow::onFileExportAGIF()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)canvas->exportAnimatedGif();
+}
 void MainWindow::onFileExportAPNG()
 {
     if (WidgetCanvas* canvas = currentCanvas())

@@ -12,6 +12,7 @@
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/save_file_dialog.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/dialogs/export/dialog_agif.h"
 #include "ui/dialogs/export/dialog_apng.h"
 #include "ui/dialogs/export/dialog_export.h"
 #include "formats/png/png_reader.h"
@@ -209,6 +210,37 @@ TEST_F(CanvasExport, TheApngExportWritesTheFramesOrSaysWhyNot)
     Answers answers({[](QDialog* dialog) { dialog->accept(); }});
     FileAnswers files({file("missing/anim.png")});
     EXPECT_FALSE(window->exportApng());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Failed to save")));
+}
+
+TEST_F(CanvasExport, TheGifExportWritesTheFramesOrSaysWhyNot)
+{
+    makeDoc(30, 20);
+    uitest::MessageRecorder messages;
+    {
+        Answers answers({[](QDialog* dialog) {
+            auto* options = qobject_cast<DialogAGIF*>(dialog);
+            ASSERT_TRUE(options);
+            EXPECT_EQ(options->fps(), 24) << "the document's frame rate";
+            options->fpsBox()->setEditText(QStringLiteral("10"));
+            options->accept();
+        }});
+        FileAnswers files({file("anim.gif")});
+        window->document()->anime()->setFps(24);
+        ASSERT_TRUE(window->exportAnimatedGif()) << messages.joined().toStdString();
+        EXPECT_TRUE(files.asked.first().endsWith(QStringLiteral("|Animated GIF (*.gif)")))
+            << files.asked.first().toStdString();
+    }
+    QImageReader reader(file("anim.gif"), "gif");
+    EXPECT_EQ(reader.size(), QSize(30, 20));
+    EXPECT_EQ(reader.imageCount(), 1);
+    EXPECT_EQ(reader.loopCount(), -1) << "endless";
+    EXPECT_TRUE(messages.texts.isEmpty());
+
+    Answers answers({[](QDialog* dialog) { dialog->accept(); }});
+    FileAnswers files({file("missing/anim.gif")});
+    EXPECT_FALSE(window->exportAnimatedGif());
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Failed to save")));
 }
