@@ -985,7 +985,7 @@ def file_reader_corpora():
     are the memory readers' seeds; profiles come out of the PNG seed that
     carries one, bent into other colour spaces and cut short; index and
     object list files are small texts, sound and broken."""
-    for source, target in (("png_reader", "png_file"), ("psd_reader", "psd_file")):
+    for source, target in (("png_reader", "png_file"), ("psd_reader", "psd_file"), ("psd_reader", "psd_merged")):
         folder = os.path.join(root, source)
         for name in sorted(os.listdir(folder)):
             with open(os.path.join(folder, name), "rb") as f:
