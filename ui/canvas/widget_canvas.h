@@ -270,6 +270,8 @@ public:
 
     // PNG, JPEG or BMP through the export dialog.
     bool exportImage();
+    // The flattened document as a CMYK PSD, while the CMYK proof view is on.
+    bool exportCmykPsd();
     // An icon of the document's size, at most 256 a side.
     bool exportIco();
     // The Base64 text of a PNG of the document.

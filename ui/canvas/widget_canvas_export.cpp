@@ -11,6 +11,7 @@
 #include "commands/document_image_files.h"
 #include "core/wait_cursor.h"
 #include "formats/png/ico_writer.h"
+#include "formats/psd/psd_cmyk_writer.h"
 #include "formats/psd/psd_writer.h"
 #include "ui/app/app_state.h"
 #include "ui/app/settings_io.h"
@@ -38,6 +39,8 @@ constexpr int kSaveMessageIcoCaption = 18;
 constexpr int kSaveMessageIcoTooLarge = 17;
 constexpr int kSaveMessageApngCaption = 15;
 constexpr int kSaveMessageGifCaption = 16;
+constexpr int kSaveMessageCmykCaption = 8;
+constexpr int kSaveMessageCmykNeedsProof = 9;
 const QString kExportFolderKey = QStringLiteral("main/exportFolder");
 
 const char* const kExportFilters[vemo::kExportFormatCount] = {"PNG (*.png)", "PNG (*.png)", "JPEG (*.jpg)",
@@ -111,6 +114,26 @@ bool WidgetCanvas::exportImage()
     if (config)
         config->setValue(kExportFolderKey, QFileInfo(path).absolutePath());
     return true;
+}
+
+bool WidgetCanvas::exportCmykPsd()
+{
+    vemo::CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    if (!vemo::canExportCmyk(*doc)) {
+        warn(this, vemo::saveMessageTexts(kSaveMessageCmykNeedsProof));
+        return false;
+    }
+    const QString path = runSaveFileDialog(this, vemo::saveMessageTexts(kSaveMessageCmykCaption),
+                                           vemo::desktopFolder(), {QStringLiteral("PSD (*.psd)")});
+    if (path.isEmpty())
+        return false;
+    const int result = underWaitCursor([&] { return vemo::writePsdMerged(path.toStdWString(), *doc); });
+    const int reported = result == vemo::kCmykWritten    ? vemo::kExportWritten
+                         : result == vemo::kCmykNoMemory ? vemo::kExportNoMemory
+                                                         : vemo::kExportWriteFailed;
+    return reportExport(this, reported, path);
 }
 
 bool WidgetCanvas::exportIco()

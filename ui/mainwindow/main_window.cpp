@@ -371,7 +371,11 @@ void MainWindow::onFileExport()
     if (WidgetCanvas* canvas = currentCanvas())
         (void)canvas->exportImage();
 }
-void MainWindow::onFileExportCMYK() {}
+void MainWindow::onFileExportCMYK()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)canvas->exportCmykPsd();
+}
 void MainWindow::onFileExportICO()
 {
     if (WidgetCanvas* canvas = currentCanvas())

@@ -7,6 +7,7 @@
 #include "_manga/manga_anime.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "color/color_manager.h"
 #include "formats/psd/psd_writer.h"
 #include "commands/document_image_files.h"
 #include "ui/canvas/canvas_window_host.h"
@@ -19,6 +20,7 @@
 #include "ui/dialogs/export/save_option_dialogs.h"
 #include "ui/document_file_fixtures.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -243,6 +245,50 @@ TEST_F(CanvasExport, TheGifExportWritesTheFramesOrSaysWhyNot)
     EXPECT_FALSE(window->exportAnimatedGif());
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Failed to save")));
+}
+
+TEST_F(CanvasExport, TheCmykExportAsksForTheProofViewThenWritesCmyk)
+{
+    makeDoc(20, 10);
+    uitest::MessageRecorder messages;
+    {
+        FileAnswers files({file("print.psd")});
+        EXPECT_FALSE(window->exportCmykPsd());
+        EXPECT_TRUE(files.asked.isEmpty()) << "no file dialog without the proof view";
+    }
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("CMYK Soft Proof")));
+
+    QFile srgb(QStringLiteral("/usr/share/color/icc/sRGB.icc"));
+    QFile cmyk(QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc"));
+    ASSERT_TRUE(srgb.open(QIODevice::ReadOnly) && cmyk.open(QIODevice::ReadOnly))
+        << "tools/install-deps installs icc-profiles-free and libgs-common";
+    const QByteArray rgbProfile = srgb.readAll(), cmykProfile = cmyk.readAll();
+    vemo::CColorManager& colours = *window->document()->colorManager();
+    ASSERT_TRUE(colours.setRgbProfileData(rgbProfile.constData(), size_t(rgbProfile.size())));
+    ASSERT_TRUE(colours.setMonitorProfileData(rgbProfile.constData(), size_t(rgbProfile.size())));
+    ASSERT_TRUE(colours.setCmykProfileData(cmykProfile.constData(), size_t(cmykProfile.size())));
+    colours.setUseMonitorProfile(true);
+    colours.setEnabled(true);
+    colours.setProofing(true);
+    colours.invalidate();
+    {
+        FileAnswers files({file("print.psd")});
+        ASSERT_TRUE(window->exportCmykPsd()) << messages.joined().toStdString();
+        ASSERT_EQ(files.asked.size(), 1);
+        EXPECT_TRUE(files.asked.first().startsWith(QStringLiteral("Export Image (CMYK format PSD)|")));
+        EXPECT_TRUE(files.asked.first().endsWith(QStringLiteral("|PSD (*.psd)")));
+    }
+    QFile written(file("print.psd"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray header = written.read(26);
+    EXPECT_TRUE(header.startsWith("8BPS"));
+    EXPECT_EQ(int(header[25]), 4) << "CMYK";
+
+    FileAnswers files({file("missing/print.psd")});
+    EXPECT_FALSE(window->exportCmykPsd());
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts.last().startsWith(QStringLiteral("Failed to save")));
 }
 
 struct TPngCase {
