@@ -280,6 +280,9 @@ public:
     bool exportApng();
     // The animation as an animated GIF through its option dialog.
     bool exportAnimatedGif();
+    // The animation as an MP4 video through ffmpeg; a missing or failing
+    // encoder says so.
+    bool fileExportMP4();
     // The format question of a save to a file with that suffix (png, jpg,
     // jpeg, jpe, psd): the answer goes into the options; false when the
     // user cancelled. Other suffixes ask nothing.

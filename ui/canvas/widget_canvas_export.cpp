@@ -9,6 +9,7 @@
 #include "commands/animation_export.h"
 #include "commands/document_export.h"
 #include "commands/document_image_files.h"
+#include "commands/video_export.h"
 #include "core/wait_cursor.h"
 #include "formats/png/ico_writer.h"
 #include "formats/psd/psd_cmyk_writer.h"
@@ -17,9 +18,11 @@
 #include "ui/app/settings_io.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/save_file_dialog.h"
+#include "ui/canvas/widget_processing.h"
 #include "ui/dialogs/export/dialog_agif.h"
 #include "ui/dialogs/export/dialog_apng.h"
 #include "ui/dialogs/export/dialog_export.h"
+#include "ui/dialogs/export/dialog_mp4.h"
 #include "ui/dialogs/export/save_option_dialogs.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"
@@ -216,6 +219,35 @@ bool WidgetCanvas::exportAnimatedGif()
         return false;
     dialog.rememberChoices();
     return true;
+}
+
+bool WidgetCanvas::fileExportMP4()
+{
+    vemo::CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    const QString path = runSaveFileDialog(this, vemo::saveMessageTexts(kSaveMessageGifCaption),
+                                           vemo::desktopFolder(), {QStringLiteral("MP4 (*.mp4)")});
+    if (path.isEmpty())
+        return false;
+    DialogMP4 dialog(nullptr);
+    if (doc->anime())
+        dialog.setFps(doc->anime()->fps());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    vemo::TVideoExportOptions options;
+    options.fps = dialog.fps();
+    std::string log;
+    beginBusy();
+    const int result = vemo::exportMp4Animation(*doc, path.toStdWString(), options, progressCallback, &log);
+    endBusy();
+    if (result == vemo::kVideoNoEncoder)
+        warn(this, vemo::saveMessageTexts(vemo::kSaveMessageNoVideoEncoder));
+    else if (result == vemo::kVideoEncoderFailed)
+        warn(this, vemo::saveMessageTexts(vemo::kSaveMessageVideoFailed).arg(QString::fromStdString(log)));
+    else if (result != vemo::kVideoWritten)
+        return reportExport(this, vemo::kExportWriteFailed, path);
+    return result == vemo::kVideoWritten;
 }
 
 bool WidgetCanvas::askSaveOptions(const QString& suffix, vemo::TFlatSaveOptions& flat,

@@ -396,7 +396,11 @@ void MainWindow::onFileExportAPNG()
     if (WidgetCanvas* canvas = currentCanvas())
         (void)canvas->exportApng();
 }
-void MainWindow::onFileExportMP4() {}
+void MainWindow::onFileExportMP4()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)canvas->fileExportMP4();
+}
 void MainWindow::onFileRasterize() {}
 void MainWindow::onFileSerial() {}
 void MainWindow::onFilePrint() {}

@@ -36,6 +36,7 @@ enum TDialogTextId : int {
     kDialogTextGifTitle = 2702,
     kDialogTextInfiniteLoop = 2703,
     kDialogTextLoopCount = 2704,
+    kDialogTextMp4Title = 2705,
 };
 
 } // namespace vemo

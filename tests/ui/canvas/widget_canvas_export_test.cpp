@@ -16,12 +16,14 @@
 #include "ui/dialogs/export/dialog_agif.h"
 #include "ui/dialogs/export/dialog_apng.h"
 #include "ui/dialogs/export/dialog_export.h"
+#include "ui/dialogs/export/dialog_mp4.h"
 #include "formats/png/png_reader.h"
 #include "ui/dialogs/export/save_option_dialogs.h"
 #include "ui/document_file_fixtures.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QProcess>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -289,6 +291,32 @@ TEST_F(CanvasExport, TheCmykExportAsksForTheProofViewThenWritesCmyk)
     EXPECT_FALSE(window->exportCmykPsd());
     ASSERT_EQ(messages.texts.size(), 2);
     EXPECT_TRUE(messages.texts.last().startsWith(QStringLiteral("Failed to save")));
+}
+
+TEST_F(CanvasExport, TheMp4ExportWritesTheVideoAtTheRateAsked)
+{
+    makeDoc(31, 20);
+    uitest::MessageRecorder messages;
+    {
+        Answers answers({[](QDialog* dialog) {
+            auto* options = qobject_cast<DialogMP4*>(dialog);
+            ASSERT_TRUE(options);
+            EXPECT_EQ(options->fps(), 24) << "the document's frame rate";
+            options->fpsBox()->setEditText(QStringLiteral("10"));
+            options->accept();
+        }});
+        FileAnswers files({file("anim.mp4")});
+        window->document()->anime()->setFps(24);
+        ASSERT_TRUE(window->fileExportMP4()) << messages.joined().toStdString();
+        EXPECT_TRUE(files.asked.first().endsWith(QStringLiteral("|MP4 (*.mp4)")));
+    }
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.joined().toStdString();
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/ffprobe"),
+                {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height,r_frame_rate", "-of",
+                 "csv=p=0", file("anim.mp4")});
+    ASSERT_TRUE(probe.waitForFinished(60000)) << "tools/install-deps installs ffmpeg";
+    EXPECT_EQ(QString::fromLatin1(probe.readAllStandardOutput()).trimmed(), QStringLiteral("30,20,10/1"));
 }
 
 struct TPngCase {

@@ -4,6 +4,7 @@
 #include "ui/dialogs/export/dialog_agif.h"
 #include "ui/dialogs/export/dialog_apng.h"
 #include "ui/dialogs/export/dialog_export.h"
+#include "ui/dialogs/export/dialog_mp4.h"
 #include "ui/dialogs/export/save_option_dialogs.h"
 
 #include "_manga/manga_doc.h"
@@ -84,6 +85,8 @@ TEST_F(ExportDialogs, EachDialogShowsItsTexts)
     EXPECT_EQ(DialogAPNG().infiniteBox()->text(), QStringLiteral("Infinite Loop"));
     EXPECT_EQ(DialogAGIF().windowTitle(), QStringLiteral("Animated GIF Settings"));
     EXPECT_EQ(DialogAGIF().infiniteBox()->text(), QStringLiteral("Infinite Loop"));
+    EXPECT_EQ(DialogMP4().windowTitle(), QStringLiteral("MP4 Settings"));
+    EXPECT_EQ(DialogMP4().fps(), 12);
 }
 
 TEST_F(ExportDialogs, OnlyJpegShowsTheQualityRowsAndTheRunRemembersTheChoices)
