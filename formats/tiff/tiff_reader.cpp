@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace vemo {
@@ -273,29 +274,42 @@ bool unpackBits(const uint8_t* in, size_t n, std::vector<uint8_t>& out, size_t e
     return true;
 }
 
+// The string table of the LZW decoder, kept across the chunks of a file.
+struct TLzwTables {
+    uint16_t prefix[4096];
+    uint8_t suffix[4096];
+    uint8_t first[4096];
+    uint16_t length[4096];
+};
+
 // TIFF's LZW: codes most significant bit first, the width growing one code
 // early, 256 clear and 257 end.
-bool unpackLzw(const uint8_t* in, size_t n, std::vector<uint8_t>& out, size_t expected)
+bool unpackLzw(const uint8_t* in, size_t n, std::vector<uint8_t>& out, size_t expected, TLzwTables& t)
 {
-    out.clear();
-    out.reserve(expected);
-    std::vector<uint16_t> prefix(4096);
-    std::vector<uint8_t> suffix(4096);
-    std::vector<uint8_t> first(4096);
-    std::vector<uint16_t> length(4096);
     for (int i = 0; i < 256; ++i) {
-        suffix[size_t(i)] = first[size_t(i)] = uint8_t(i);
-        length[size_t(i)] = 1;
+        t.suffix[i] = t.first[i] = uint8_t(i);
+        t.length[i] = 1;
     }
+    // Room for the longest string past the end, so no write is checked.
+    out.resize(expected + 4096);
+    uint8_t* o = out.data();
+    size_t at = 0;
     int width = 9;
     int next = 258;
     int previous = -1;
-    uint64_t bitPos = 0;
-    const uint64_t bitCount = uint64_t(n) * 8;
-    while (out.size() < expected && bitPos + uint64_t(width) <= bitCount) {
-        int code = 0;
-        for (int b = 0; b < width; ++b, ++bitPos)
-            code = code << 1 | ((in[bitPos >> 3] >> (7 - (bitPos & 7))) & 1);
+    uint64_t bits = 0;
+    int bitCount = 0;
+    size_t pos = 0;
+    while (at < expected) {
+        while (bitCount < width && pos < n) {
+            bits = bits << 8 | in[pos++];
+            bitCount += 8;
+        }
+        if (bitCount < width)
+            break;
+        bitCount -= width;
+        const int code = int(bits >> bitCount) & ((1 << width) - 1);
+        bits &= (uint64_t(1) << bitCount) - 1;
         if (code == 256) {
             width = 9;
             next = 258;
@@ -307,34 +321,34 @@ bool unpackLzw(const uint8_t* in, size_t n, std::vector<uint8_t>& out, size_t ex
         if (previous < 0) {
             if (code > 255)
                 return false;
-            out.push_back(uint8_t(code));
+            o[at++] = uint8_t(code);
             previous = code;
             continue;
         }
         if (code > next || next >= 4096)
             return false;
         const int string = code == next ? previous : code;
-        const uint8_t head = first[size_t(string)];
-        prefix[size_t(next)] = uint16_t(previous);
-        suffix[size_t(next)] = head;
-        first[size_t(next)] = first[size_t(previous)];
-        length[size_t(next)] = uint16_t(length[size_t(previous)] + 1);
+        t.prefix[next] = uint16_t(previous);
+        t.suffix[next] = t.first[string];
+        t.first[next] = t.first[previous];
+        t.length[next] = uint16_t(t.length[previous] + 1);
         ++next;
-        const size_t start = out.size();
-        out.resize(start + length[size_t(code)]);
-        for (int c = code, at = int(length[size_t(code)]) - 1; at >= 0; --at) {
-            out[start + size_t(at)] = suffix[size_t(c)];
-            c = prefix[size_t(c)];
+        const int length = t.length[code];
+        for (int c = code, i = length - 1; i >= 0; --i) {
+            o[at + size_t(i)] = t.suffix[c];
+            c = t.prefix[c];
         }
+        at += size_t(length);
         if (next + 1 >= (1 << width) && width < 12)
             ++width;
         previous = code;
     }
-    out.resize(std::min(out.size(), expected));
+    out.resize(std::min(at, expected));
     return true;
 }
 
-bool decompress(int compression, const uint8_t* in, size_t n, std::vector<uint8_t>& out, size_t expected)
+bool decompress(int compression, const uint8_t* in, size_t n, std::vector<uint8_t>& out, size_t expected,
+                TLzwTables& lzw)
 {
     switch (compression) {
     case kNoCompression:
@@ -343,7 +357,7 @@ bool decompress(int compression, const uint8_t* in, size_t n, std::vector<uint8_
     case kPackBits:
         return unpackBits(in, n, out, expected);
     case kLzw:
-        return unpackLzw(in, n, out, expected);
+        return unpackLzw(in, n, out, expected, lzw);
     default: {
         out.resize(expected);
         size_t length = 0;
@@ -401,9 +415,16 @@ struct TPlacer {
         const uint64_t rows = std::min<uint64_t>(h, uint64_t(chunk.size() / rowBytes));
         const uint64_t xEnd = std::min<uint64_t>(x0 + w, uint64_t(out.width));
         const int photometric = t.photometric < 0 ? (t.samples >= 3 ? kRgb : kBlackIsZero) : t.photometric;
+        // Eight-bit RGB or straight RGBA as stored: whole runs of bytes.
+        const bool asStored = t.bits[0] == 8 && !kind.palette && kind.colourSamples == 3
+                              && t.samples == outSamples && !t.associatedAlpha;
         for (uint64_t r = 0; r < rows && y0 + r < uint64_t(out.height); ++r) {
             const uint8_t* in = chunk.data() + r * rowBytes;
             uint8_t* o = out.samples.data() + ((y0 + r) * uint64_t(out.width) + x0) * uint64_t(outSamples);
+            if (asStored) {
+                std::memcpy(o, in, size_t(xEnd - x0) * size_t(outSamples));
+                continue;
+            }
             for (uint64_t x = x0; x < xEnd; ++x, o += outSamples) {
                 const size_t i = size_t(x - x0);
                 if (kind.bitsPerPixel == 1) {
@@ -472,6 +493,9 @@ TTiffError decodeLayout(const CTiffBytes& file, const TLayout& t, const TKind& k
                                        : kind.bitsPerPixel / 8,
                          file.bigEndian()};
     std::vector<uint8_t> chunk;
+    std::unique_ptr<TLzwTables> lzw(new (std::nothrow) TLzwTables);
+    if (!lzw)
+        return kTiffNoMemory;
     for (uint64_t c = 0; c < chunks; ++c) {
         const uint64_t offset = t.offsets[size_t(c)];
         uint64_t length = t.hasByteCounts ? t.byteCounts[size_t(c)] : uint64_t(expected);
@@ -479,7 +503,7 @@ TTiffError decodeLayout(const CTiffBytes& file, const TLayout& t, const TKind& k
             return kTiffDamaged;
         // A cut file keeps what it has; the rows it lacks stay white.
         length = std::min<uint64_t>(length, file.size() - offset);
-        if (!decompress(t.compression, file.at(size_t(offset)), size_t(length), chunk, expected))
+        if (!decompress(t.compression, file.at(size_t(offset)), size_t(length), chunk, expected, *lzw))
             return kTiffDamaged;
         if (t.predictor == 2 && bps >= 8)
             unpredict(chunk, size_t(rowBytes), t.samples, int(bps), file.bigEndian());
