@@ -11,6 +11,14 @@
 #include "image/tile_image.h"
 #include "render/flatten.h"
 
+#include <QtCore/QBuffer>
+#include <QtCore/QByteArray>
+#include <QtCore/QFileInfo>
+#include <QtGui/QImage>
+
+#include <cmath>
+#include <cstring>
+
 #include <algorithm>
 #include <cwchar>
 #include <vector>
@@ -83,6 +91,31 @@ void imageToRgbaBytes(const CImage32& image, std::vector<uint8_t>& bytes)
     }
 }
 
+std::wstring joinPath(const std::wstring& folder, const std::wstring& name)
+{
+    if (folder.empty() || folder.back() == L'/')
+        return folder + name;
+    return folder + L'/' + name;
+}
+
+// The frame as PNG bytes carrying the document's resolution.
+bool encodeFrame(const CImage32& image, int dpi, QByteArray& out)
+{
+    QImage picture(image.width, image.height, QImage::Format_ARGB32);
+    if (picture.isNull())
+        return false;
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(picture.scanLine(y), image.pixelPtrConst(0, y), size_t(image.width) * 4);
+    if (dpi > 0) {
+        const int dpm = int(std::lround(dpi * 39.37007874015748));
+        picture.setDotsPerMeterX(dpm);
+        picture.setDotsPerMeterY(dpm);
+    }
+    out.clear();
+    QBuffer buffer(&out);
+    return buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG") && !out.isEmpty();
+}
+
 } // namespace
 
 int animationFpsFromText(const std::wstring& text)
@@ -146,6 +179,52 @@ int exportGifAnimation(CMangaDoc& doc, const std::wstring& path, const TGifExpor
     if (result != kAnimationWritten)
         return result;
     return ended && target.commit() ? kAnimationWritten : kAnimationWriteFailed;
+}
+
+std::wstring serialFrameName(int position)
+{
+    std::wstring digits = std::to_wstring(std::max(0, position));
+    if (digits.size() < 3)
+        digits.insert(0, 3 - digits.size(), L'0');
+    return digits + L".png";
+}
+
+std::wstring firstExistingSerialFrame(CMangaDoc& doc, const std::wstring& folder)
+{
+    int base = 0;
+    const size_t count = doc.anime() ? doc.anime()->frameLayersWithoutBase(base).size() : 0;
+    for (size_t i = 0; i < count; ++i) {
+        const std::wstring file = joinPath(folder, serialFrameName(int(i)));
+        if (QFileInfo::exists(QString::fromStdWString(file)))
+            return file;
+    }
+    return std::wstring();
+}
+
+int exportSerialFrames(CMangaDoc& doc, const std::wstring& folder, bool transparent, std::wstring* problemPath)
+{
+    if (!hasFrames(doc))
+        return kSerialNoFrames;
+    const std::wstring existing = firstExistingSerialFrame(doc, folder);
+    if (!existing.empty()) {
+        if (problemPath)
+            *problemPath = existing;
+        return kSerialFileExists;
+    }
+    uint32_t background = doc.isCheckerBackground() ? 0xFFFFFFFFu : doc.backgroundColor();
+    if (doc.isCheckerBackground() && transparent)
+        background = 0;
+    int position = 0;
+    QByteArray png;
+    const int result = forEachFrame(doc, background, [&](const CImage32& image, int) {
+        const std::wstring file = joinPath(folder, serialFrameName(position++));
+        if (problemPath)
+            *problemPath = file;
+        return encodeFrame(image, doc.dpi(), png) && replaceFileWith(file, png.constData(), size_t(png.size()));
+    });
+    if (result == kAnimationWritten && problemPath)
+        problemPath->clear();
+    return result == kAnimationWritten ? kSerialWritten : kSerialWriteFailed;
 }
 
 } // namespace vemo

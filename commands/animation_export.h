@@ -44,4 +44,29 @@ int gifFrameDelay(int length, int fps);
 // colour table, later frames storing only what changed.
 int exportGifAnimation(CMangaDoc& doc, const std::wstring& path, const TGifExportOptions& options);
 
+// ---- Serial export: every frame as a numbered PNG file in a folder.
+
+enum TSerialExportResult : int {
+    kSerialWritten = 0,
+    kSerialNoFrames,    // the document has no animation frame
+    kSerialFileExists,  // a file of one of the names is there already
+    kSerialWriteFailed, // a frame could not be rendered or written
+};
+
+// The file name of the frame at position: at least three digits, ".png"
+// (000.png, 099.png, 100.png, 1000.png).
+std::wstring serialFrameName(int position);
+
+// The first file of the export's names that exists in folder already, or
+// empty when none does.
+std::wstring firstExistingSerialFrame(CMangaDoc& doc, const std::wstring& folder);
+
+// Every frame over the paper (white for a transparent document unless
+// transparent is asked), with the document's resolution, as folder/NNN.png.
+// Nothing is written when any name exists; the first frame that cannot be
+// written stops the export, and problemPath (when given) names the file.
+// Each file is complete or absent: it is written beside its name first.
+int exportSerialFrames(CMangaDoc& doc, const std::wstring& folder, bool transparent,
+                       std::wstring* problemPath = nullptr);
+
 } // namespace vemo

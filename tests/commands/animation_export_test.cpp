@@ -206,6 +206,46 @@ TEST_F(AnimationExport, AGifThatCannotBeWrittenIsReportedAndTheEarlierFileKept)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.gif"});
 }
 
+TEST_F(AnimationExport, SerialFramesAreNumberedFilesBottomFirst)
+{
+    const std::pair<int, const wchar_t*> names[] = {{0, L"000.png"}, {99, L"099.png"}, {100, L"100.png"},
+                                                    {1000, L"1000.png"}};
+    for (const auto& [position, name] : names)
+        EXPECT_EQ(serialFrameName(position), name);
+
+    makeDoc(0);
+    doc.setDpi(300);
+    const std::wstring folder = m_dir.path().toStdWString();
+    for (const bool transparent : {true, false}) {
+        SCOPED_TRACE(transparent ? "transparent" : "on white");
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        ASSERT_EQ(exportSerialFrames(doc, folder, transparent), kSerialWritten);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"000.png", "001.png"}));
+        const QImage first(m_dir.filePath("000.png"));
+        const QImage second(m_dir.filePath("001.png"));
+        EXPECT_EQ(first.pixel(1, 1), 0xFF0000FFu) << "the bottom frame first";
+        EXPECT_EQ(second.pixel(2, 2), 0xFF00FF00u);
+        EXPECT_EQ(first.pixel(10, 10), transparent ? 0u : 0xFFFFFFFFu);
+        EXPECT_EQ(first.dotsPerMeterX(), 11811) << "300 dpi";
+    }
+}
+
+TEST_F(AnimationExport, SerialExportWritesNothingOverAnExistingFrameAndStopsAtAFailure)
+{
+    makeDoc(0);
+    writeAll(path("001.png"), QByteArray("earlier"));
+    std::wstring problem;
+    EXPECT_EQ(exportSerialFrames(doc, m_dir.path().toStdWString(), false, &problem), kSerialFileExists);
+    EXPECT_EQ(problem, path("001.png"));
+    EXPECT_EQ(firstExistingSerialFrame(doc, m_dir.path().toStdWString()), path("001.png"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"001.png"});
+    EXPECT_EQ(readAll(path("001.png")), QByteArray("earlier"));
+
+    EXPECT_EQ(exportSerialFrames(doc, path("missing"), false, &problem), kSerialWriteFailed);
+    EXPECT_EQ(problem, path("missing/000.png"));
+}
+
 TEST_F(AnimationExport, TheTypedFrameRateIsANumberFromOneTo120)
 {
     const std::pair<const wchar_t*, int> cases[] = {{L"12", 12}, {L"abc", 8}, {L"", 8},

@@ -280,6 +280,8 @@ public:
     bool exportApng();
     // The animation as an animated GIF through its option dialog.
     bool exportAnimatedGif();
+    // Every animation frame as a numbered PNG in a folder chosen.
+    bool exportSerialImages();
     // The animation as an MP4 video through ffmpeg; a missing or failing
     // encoder says so.
     bool fileExportMP4();

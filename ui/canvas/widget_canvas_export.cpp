@@ -23,10 +23,12 @@
 #include "ui/dialogs/export/dialog_apng.h"
 #include "ui/dialogs/export/dialog_export.h"
 #include "ui/dialogs/export/dialog_mp4.h"
+#include "ui/dialogs/export/folder_dialog.h"
 #include "ui/dialogs/export/save_option_dialogs.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"
 #include "ui/texts/dialog_texts.h"
+#include "ui/texts/general_texts.h"
 #include "ui/texts/save_option_texts.h"
 #include "ui/widgets/dialog_glue.h"
 
@@ -44,6 +46,8 @@ constexpr int kSaveMessageApngCaption = 15;
 constexpr int kSaveMessageGifCaption = 16;
 constexpr int kSaveMessageCmykCaption = 8;
 constexpr int kSaveMessageCmykNeedsProof = 9;
+constexpr int kGeneralTextFileExists = 93;
+constexpr int kGeneralTextTransparentQuestion = 95;
 const QString kExportFolderKey = QStringLiteral("main/exportFolder");
 
 const char* const kExportFilters[vemo::kExportFormatCount] = {"PNG (*.png)", "PNG (*.png)", "JPEG (*.jpg)",
@@ -248,6 +252,36 @@ bool WidgetCanvas::fileExportMP4()
     else if (result != vemo::kVideoWritten)
         return reportExport(this, vemo::kExportWriteFailed, path);
     return result == vemo::kVideoWritten;
+}
+
+bool WidgetCanvas::exportSerialImages()
+{
+    vemo::CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    const QString folder = runFolderDialog(nullptr);
+    if (folder.isEmpty())
+        return false;
+    // Every name is checked before the question, so nothing is asked for an
+    // export that cannot run.
+    const std::wstring existing = vemo::firstExistingSerialFrame(*doc, folder.toStdWString());
+    if (!existing.empty()) {
+        warn(this, vemo::generalTexts(kGeneralTextFileExists) + QLatin1Char('\n')
+                       + QDir::toNativeSeparators(QString::fromStdWString(existing)));
+        return false;
+    }
+    bool transparent = false;
+    if (doc->isCheckerBackground())
+        transparent = vemo::execMessageBox(this, QMessageBox::Question,
+                                           vemo::generalTexts(kGeneralTextTransparentQuestion),
+                                           QMessageBox::Yes | QMessageBox::No)
+                      == QMessageBox::Yes;
+    std::wstring problem;
+    const int result = underWaitCursor(
+        [&] { return vemo::exportSerialFrames(*doc, folder.toStdWString(), transparent, &problem); });
+    if (result == vemo::kSerialWritten || result == vemo::kSerialNoFrames)
+        return result == vemo::kSerialWritten;
+    return reportExport(this, vemo::kExportWriteFailed, QString::fromStdWString(problem));
 }
 
 bool WidgetCanvas::askSaveOptions(const QString& suffix, vemo::TFlatSaveOptions& flat,

@@ -402,7 +402,11 @@ void MainWindow::onFileExportMP4()
         (void)canvas->fileExportMP4();
 }
 void MainWindow::onFileRasterize() {}
-void MainWindow::onFileSerial() {}
+void MainWindow::onFileSerial()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)canvas->exportSerialImages();
+}
 void MainWindow::onFilePrint() {}
 void MainWindow::onFileEnv() {}
 void MainWindow::onFileEnvBrush() {}

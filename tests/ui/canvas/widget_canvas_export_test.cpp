@@ -17,10 +17,12 @@
 #include "ui/dialogs/export/dialog_apng.h"
 #include "ui/dialogs/export/dialog_export.h"
 #include "ui/dialogs/export/dialog_mp4.h"
+#include "ui/dialogs/export/folder_dialog.h"
 #include "formats/png/png_reader.h"
 #include "ui/dialogs/export/save_option_dialogs.h"
 #include "ui/document_file_fixtures.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
@@ -317,6 +319,31 @@ TEST_F(CanvasExport, TheMp4ExportWritesTheVideoAtTheRateAsked)
                  "csv=p=0", file("anim.mp4")});
     ASSERT_TRUE(probe.waitForFinished(60000)) << "tools/install-deps installs ffmpeg";
     EXPECT_EQ(QString::fromLatin1(probe.readAllStandardOutput()).trimmed(), QStringLiteral("30,20,10/1"));
+}
+
+TEST_F(CanvasExport, TheSerialExportAsksAboutTransparencyAndRefusesAnOccupiedFolder)
+{
+    makeDoc(20, 10);
+    int pos = 0;
+    ASSERT_TRUE(window->document()->addLayer32(pos, false, false));
+    const QString folder = host.dir.filePath(QStringLiteral("frames"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const TFolderDialogHook previous = setFolderDialogHook([&] { return folder; });
+    {
+        uitest::MessageRecorder messages(QMessageBox::Yes);
+        ASSERT_TRUE(window->exportSerialImages()) << messages.joined().toStdString();
+        ASSERT_EQ(messages.texts, QStringList{QStringLiteral("Transparent the background?")});
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"000.png", "001.png"}));
+    EXPECT_EQ(QImage(folder + QStringLiteral("/000.png")).pixel(5, 5), 0u) << "kept transparent";
+    {
+        uitest::MessageRecorder messages;
+        EXPECT_FALSE(window->exportSerialImages());
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("File already exists\n")));
+        EXPECT_TRUE(messages.texts.first().endsWith(QStringLiteral("000.png")));
+    }
+    setFolderDialogHook(previous);
 }
 
 struct TPngCase {
