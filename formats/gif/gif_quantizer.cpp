@@ -100,7 +100,7 @@ public:
     }
 
 private:
-    static constexpr int kBits = 12;
+    static constexpr int kBits = 15;
     const TGifQuantizer& m_q;
     uint32_t m_keys[1 << kBits]{};
     uint8_t m_values[1 << kBits]{};
@@ -129,14 +129,20 @@ void measureGifBox(TGifQuantizer& q, TGifBox& box)
         box.flags = uint8_t((box.flags & kLeaf) | 1);
         return;
     }
-    uint8_t lo[3] = {255, 255, 255};
-    uint8_t hi[3] = {0, 0, 0};
+    // Six running bounds in plain variables: the loop is the hot part of
+    // every split.
+    int loR = 255, loG = 255, loB = 255, hiR = 0, hiG = 0, hiB = 0;
     const uint8_t* p = q.pixels.data() + size_t(box.first) * 4;
-    for (int i = box.first; i < box.end; ++i, p += 4)
-        for (int c = 0; c < 3; ++c) {
-            lo[c] = std::min(lo[c], p[c]);
-            hi[c] = std::max(hi[c], p[c]);
-        }
+    for (int i = box.first; i < box.end; ++i, p += 4) {
+        loR = std::min<int>(loR, p[0]);
+        hiR = std::max<int>(hiR, p[0]);
+        loG = std::min<int>(loG, p[1]);
+        hiG = std::max<int>(hiG, p[1]);
+        loB = std::min<int>(loB, p[2]);
+        hiB = std::max<int>(hiB, p[2]);
+    }
+    const int lo[3] = {loR, loG, loB};
+    const int hi[3] = {hiR, hiG, hiB};
     const int rR = hi[0] - lo[0];
     const int rG = hi[1] - lo[1];
     const int rB = hi[2] - lo[2];
