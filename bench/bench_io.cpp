@@ -24,6 +24,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
+#include <QtGui/QImage>
+#include <QtGui/QImageReader>
 
 #ifdef MARROWLARK_HAVE_LIBPNG
 #include <png.h>
@@ -31,6 +33,7 @@
 
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -510,5 +513,126 @@ void BM_PeerTiffcpDecode(benchmark::State& state)
     setPixelRate(state, int64_t(kSide) * kSide);
 }
 BENCHMARK(BM_PeerTiffcpDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// ---- The quantiser's error on photographs: the mean CIE76 colour
+// difference between a picture and its one-frame GIF, ours beside
+// ImageMagick's quantiser (no dither, 256 colours) and ffmpeg's palette
+// filters (no dither) on the same pictures. gifsicle reads only GIF, which
+// cannot hold a photograph's colours, so it has no row here. Pictures:
+// ImageMagick's built-in photograph of a rose, enlarged, and its wizard
+// drawing, plus the painting the other benchmarks use.
+
+double srgbToLinear(int v)
+{
+    const double c = v / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+void toLab(QRgb p, double lab[3])
+{
+    const double r = srgbToLinear(qRed(p)), g = srgbToLinear(qGreen(p)), b = srgbToLinear(qBlue(p));
+    const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047, 0.2126 * r + 0.7152 * g + 0.0722 * b,
+                           (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883};
+    double f[3];
+    for (int i = 0; i < 3; ++i)
+        f[i] = xyz[i] > 0.008856 ? std::cbrt(xyz[i]) : 7.787 * xyz[i] + 16.0 / 116.0;
+    lab[0] = 116 * f[1] - 16;
+    lab[1] = 500 * (f[0] - f[1]);
+    lab[2] = 200 * (f[1] - f[2]);
+}
+
+double meanDeltaE(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return -1;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            double la[3], lb[3];
+            toLab(a.pixel(x, y), la);
+            toLab(b.pixel(x, y), lb);
+            sum += std::sqrt((la[0] - lb[0]) * (la[0] - lb[0]) + (la[1] - lb[1]) * (la[1] - lb[1])
+                             + (la[2] - lb[2]) * (la[2] - lb[2]));
+        }
+    return sum / (double(a.width()) * a.height());
+}
+
+bool runTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QImage firstFrame(const QString& file)
+{
+    QImageReader reader(file, "gif");
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+void BM_GifQuantiserDeltaE(benchmark::State& state)
+{
+    const QString convert = QStringLiteral("/usr/bin/convert-im6.q16");
+    const QString ffmpeg = QStringLiteral("/usr/bin/ffmpeg");
+    const QString source = QString::fromStdWString(files().file("photo.png"));
+    const int picture = int(state.range(0));
+    bool made = false;
+    if (picture == 2) {
+        CImage32 painting(800, 600);
+        uint32_t seed = 3;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                painting.setPixel(x, y, bench::noisyPixel(x, y, seed));
+        made = savePng(source.toStdWString(), painting);
+    } else {
+        made = runTool(convert, {picture == 0 ? QStringLiteral("rose:") : QStringLiteral("wizard:"),
+                                 QStringLiteral("-resize"), QStringLiteral("800x600"), QStringLiteral("-alpha"),
+                                 QStringLiteral("off"), QStringLiteral("-depth"), QStringLiteral("8"), source});
+    }
+    QImage original(source);
+    original = original.convertToFormat(QImage::Format_RGB32);
+    if (!made || original.isNull()) {
+        state.SkipWithError("no source picture (tools/install-deps --bench)");
+        return;
+    }
+    const QString ours = QString::fromStdWString(files().file("ours_q.gif"));
+    const QString magick = QString::fromStdWString(files().file("im_q.gif"));
+    const QString palette = QString::fromStdWString(files().file("ff_palette.png"));
+    const QString ff = QString::fromStdWString(files().file("ff_q.gif"));
+    std::vector<uint8_t> rgba(size_t(original.width()) * original.height() * 4);
+    for (int y = 0; y < original.height(); ++y)
+        for (int x = 0; x < original.width(); ++x) {
+            const QRgb p = original.pixel(x, y);
+            uint8_t* o = &rgba[(size_t(y) * original.width() + x) * 4];
+            o[0] = uint8_t(qRed(p));
+            o[1] = uint8_t(qGreen(p));
+            o[2] = uint8_t(qBlue(p));
+            o[3] = 255;
+        }
+    for (auto _ : state) {
+        GifEncoder encoder;
+        if (!encoder.begin(openFileW(ours.toStdWString(), L"wb"), original.width(), original.height(), 0, false,
+                           nullptr)
+            || !encoder.writeFrame(rgba.data(), original.width(), original.height(), 0, 8, false) || !encoder.end())
+            state.SkipWithError("write failed");
+    }
+    const bool peers = runTool(convert, {source, QStringLiteral("+dither"), QStringLiteral("-colors"),
+                                         QStringLiteral("256"), magick})
+                       && runTool(ffmpeg, {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+                                           QStringLiteral("-i"), source, QStringLiteral("-vf"),
+                                           QStringLiteral("palettegen"), palette})
+                       && runTool(ffmpeg, {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+                                           QStringLiteral("-i"), source, QStringLiteral("-i"), palette,
+                                           QStringLiteral("-lavfi"), QStringLiteral("paletteuse=dither=none"), ff});
+    if (!peers) {
+        state.SkipWithError("a peer failed (tools/install-deps --bench)");
+        return;
+    }
+    state.counters["dE_ours"] = meanDeltaE(original, firstFrame(ours));
+    state.counters["dE_imagemagick"] = meanDeltaE(original, firstFrame(magick));
+    state.counters["dE_ffmpeg"] = meanDeltaE(original, firstFrame(ff));
+    state.SetLabel(picture == 0 ? "rose photograph" : picture == 1 ? "wizard drawing" : "painting");
+}
+BENCHMARK(BM_GifQuantiserDeltaE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
