@@ -20,6 +20,7 @@
 #include "ui/commands/program_context.h"
 #include "ui/commands/snap_commands.h"
 #include "ui/commands/tool_commands.h"
+#include "ui/dialogs/print/print_document.h"
 #include "ui/mainwindow/main_window_chrome.h"
 #include "ui/mainwindow/main_window_docks.h"
 #include "ui/panels/layers/layer_panel.h"
@@ -407,7 +408,11 @@ void MainWindow::onFileSerial()
     if (WidgetCanvas* canvas = currentCanvas())
         (void)canvas->exportSerialImages();
 }
-void MainWindow::onFilePrint() {}
+void MainWindow::onFilePrint()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)printDocument(this, canvas);
+}
 void MainWindow::onFileEnv() {}
 void MainWindow::onFileEnvBrush() {}
 void MainWindow::onFileStylusAPI() {}
