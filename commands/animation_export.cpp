@@ -7,6 +7,7 @@
 #include "core/replacing_file.h"
 #include "formats/gif/gif_encoder.h"
 #include "formats/png/apng_writer.h"
+#include "formats/png/png_reader.h"
 #include "image/image32.h"
 #include "image/tile_image.h"
 #include "render/flatten.h"
@@ -179,6 +180,54 @@ int exportGifAnimation(CMangaDoc& doc, const std::wstring& path, const TGifExpor
     if (result != kAnimationWritten)
         return result;
     return ended && target.commit() ? kAnimationWritten : kAnimationWriteFailed;
+}
+
+int convertApngToGif(const std::wstring& apngPath, const std::wstring& gifPath, int seconds, double duration,
+                     TProgressFunc progress)
+{
+    int width = 0, height = 0, frameCount = 0, playCount = 0;
+    if (!readApngInfo(apngPath, width, height, frameCount, playCount) || frameCount < 1)
+        return kAnimationNoFrames;
+    CPngReader reader;
+    if (!reader.open(apngPath))
+        return kAnimationNoFrames;
+    if (width > kGifMaxSide || height > kGifMaxSide)
+        return kAnimationWriteFailed;
+    CReplacingFile target;
+    if (!target.begin(gifPath))
+        return kAnimationWriteFailed;
+    FILE* file = openFileW(target.tempPath(), L"wb");
+    GifEncoder encoder;
+    if (!encoder.begin(file, width, height, 1, false, nullptr)) {
+        if (file)
+            std::fclose(file);
+        return kAnimationWriteFailed;
+    }
+    if (seconds >= duration)
+        seconds = 0;
+    const double step = duration > 0 ? seconds / duration : 0;
+    double accumulator = 1.0;
+    bool ok = true;
+    bool more = true;
+    std::vector<uint8_t> bytes;
+    while (more && ok) {
+        CImage32 image;
+        bool isFrame = false;
+        int index = 0, numerator = 0, denominator = 0;
+        more = reader.readFrame(image, isFrame, index, numerator, denominator);
+        if (!isFrame || denominator == 0)
+            continue;
+        if (seconds == 0 || accumulator >= 1.0 || index == frameCount - 1) {
+            imageToRgbaBytes(image, bytes);
+            const int delay = int(double(numerator) / denominator * 100);
+            ok = encoder.writeFrame(bytes.data(), image.width, image.height, delay, 8, false);
+            accumulator -= 1.0;
+        }
+        accumulator += step;
+        (void)reportProgress(progress, double(index) / frameCount * 100);
+    }
+    const bool ended = encoder.end();
+    return ok && ended && target.commit() ? kAnimationWritten : kAnimationWriteFailed;
 }
 
 std::wstring serialFrameName(int position)

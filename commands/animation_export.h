@@ -4,6 +4,8 @@
 // complete, so a failed export leaves the previous file as it was.
 #pragma once
 
+#include "core/progress.h"
+
 #include <string>
 
 namespace vemo {
@@ -43,6 +45,17 @@ int gifFrameDelay(int length, int fps);
 // background colour (white for a transparent document), each with its own
 // colour table, later frames storing only what changed.
 int exportGifAnimation(CMangaDoc& doc, const std::wstring& path, const TGifExportOptions& options);
+
+// ---- A recorded animated PNG as an endlessly looping animated GIF.
+
+// Every frame with its own delay (in whole hundredths of a second), or,
+// with seconds above 0 and below duration (the APNG's play time), the
+// first and last frames and an even thinning of those between to about
+// seconds / duration of them. A negative seconds keeps the first and last
+// only. kAnimationNoFrames when apngPath holds no animated PNG; the GIF
+// replaces its target only when whole.
+int convertApngToGif(const std::wstring& apngPath, const std::wstring& gifPath, int seconds, double duration,
+                     TProgressFunc progress = nullptr);
 
 // ---- Serial export: every frame as a numbered PNG file in a folder.
 

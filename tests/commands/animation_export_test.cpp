@@ -7,6 +7,7 @@
 #include "_manga/layer_property.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "formats/png/apng_writer.h"
 #include "formats/png/png_reader.h"
 #include "image/image32.h"
 
@@ -204,6 +205,38 @@ TEST_F(AnimationExport, AGifThatCannotBeWrittenIsReportedAndTheEarlierFileKept)
     EXPECT_EQ(result, kAnimationWriteFailed);
     EXPECT_EQ(readAll(file), QByteArray("the previous file"));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.gif"});
+}
+
+TEST_F(AnimationExport, ARecordingBecomesALoopingGifThinnedToTheSecondsAsked)
+{
+    // Four frames of half a second each: two seconds of play.
+    const std::wstring apng = path("lapse.png");
+    {
+        CApngWriter writer;
+        ASSERT_TRUE(writer.open(apng, 2, 1));
+        for (int i = 0; i < 4; ++i) {
+            CImage32 frame(6, 4);
+            frame.fill(0xFF000000u | uint32_t(i * 60) << 16);
+            ASSERT_TRUE(writer.addFrame(frame, 1));
+        }
+        ASSERT_TRUE(writer.finish());
+    }
+    const struct {
+        int seconds;
+        int frames;
+    } cases[] = {{0, 4}, {1, 3}, {2, 4}, {-1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const std::wstring gif = path("lapse.gif");
+        ASSERT_EQ(convertApngToGif(apng, gif, c.seconds, 2.0), kAnimationWritten);
+        const QString info = toolOutput(test::kGifsicle, {"--info", QString::fromStdWString(gif)});
+        EXPECT_TRUE(info.contains(QStringLiteral("%1 images").arg(c.frames))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("loop forever"))) << "whatever the recording's play count";
+        EXPECT_TRUE(info.contains(QStringLiteral("delay 0.50s"))) << info.toStdString();
+    }
+    writeAll(path("plain.png"), QByteArray("not an animation"));
+    EXPECT_EQ(convertApngToGif(path("plain.png"), path("x.gif"), 0, 1.0), kAnimationNoFrames);
+    EXPECT_EQ(convertApngToGif(apng, path("missing/x.gif"), 0, 2.0), kAnimationWriteFailed);
 }
 
 TEST_F(AnimationExport, SerialFramesAreNumberedFilesBottomFirst)
