@@ -433,8 +433,16 @@ void MainWindow::onFileMRUFolder4() {}
 void MainWindow::onFileMRUFolder5() {}
 void MainWindow::onFileMRUFolder6() {}
 void MainWindow::onFileMRUFolder7() {}
-void MainWindow::onFileLapseBegin() {}
-void MainWindow::onFileLapseEnd() {}
+void MainWindow::onFileLapseBegin()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)canvas->beginTimeLapse();
+}
+void MainWindow::onFileLapseEnd()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)canvas->endTimeLapse();
+}
 void MainWindow::onEditCut() {}
 void MainWindow::onEditCopy() {}
 void MainWindow::onEditCopyMerged() {}

@@ -37,6 +37,9 @@ enum TDialogTextId : int {
     kDialogTextInfiniteLoop = 2703,
     kDialogTextLoopCount = 2704,
     kDialogTextMp4Title = 2705,
+    kDialogTextConvertGifTitle = 3300,
+    kDialogTextConvertGifShorten = 3301,
+    kDialogTextConvertGifSeconds = 3302,
 };
 
 } // namespace vemo

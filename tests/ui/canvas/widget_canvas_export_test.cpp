@@ -14,6 +14,7 @@
 #include "ui/canvas/save_file_dialog.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/dialogs/export/dialog_agif.h"
+#include "ui/dialogs/export/dialog_convert_gif.h"
 #include "ui/dialogs/export/dialog_apng.h"
 #include "ui/dialogs/export/dialog_export.h"
 #include "ui/dialogs/export/dialog_mp4.h"
@@ -34,6 +35,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
 
@@ -344,6 +346,44 @@ TEST_F(CanvasExport, TheSerialExportAsksAboutTransparencyAndRefusesAnOccupiedFol
         EXPECT_TRUE(messages.texts.first().endsWith(QStringLiteral("000.png")));
     }
     setFolderDialogHook(previous);
+}
+
+TEST_F(CanvasExport, ATimeLapseRecordsThenConvertsToAGif)
+{
+    makeDoc(60, 40);
+    uitest::MessageRecorder messages(QMessageBox::Yes);
+    {
+        FileAnswers files({file("lapse.png")});
+        ASSERT_TRUE(window->beginTimeLapse()) << messages.joined().toStdString();
+        EXPECT_TRUE(files.asked.first().startsWith(QStringLiteral("Saving Time-lapse File|")));
+    }
+    EXPECT_TRUE(window->isRecordingTimeLapse());
+    EXPECT_TRUE(WidgetCanvas::recordsTimeLapse(window->core()));
+    {
+        Answers answers({[](QDialog* dialog) {
+            auto* options = qobject_cast<DialogConvertGif*>(dialog);
+            ASSERT_TRUE(options);
+            EXPECT_TRUE(options->infoLabel()->text().startsWith(QStringLiteral("1 frames  1.0 sec")))
+                << options->infoLabel()->text().toStdString();
+            options->shortBox()->setChecked(false);
+            options->accept();
+        }});
+        FileAnswers files({file("lapse.gif")});
+        ASSERT_TRUE(window->endTimeLapse()) << messages.joined().toStdString();
+    }
+    EXPECT_FALSE(window->isRecordingTimeLapse());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Finished Time-lapse Recording.")));
+    QImageReader gif(file("lapse.gif"), "gif");
+    EXPECT_EQ(gif.size(), QSize(720, 720));
+    EXPECT_EQ(gif.read().pixel(0, 0), 0xFF202020u) << "the dark grey of a recording without captures";
+    EXPECT_FALSE(window->endTimeLapse()) << "nothing to end, nothing asked";
+    EXPECT_EQ(messages.texts.size(), 1);
+
+    FileAnswers files({file("missing/lapse.png")});
+    EXPECT_FALSE(window->beginTimeLapse());
+    EXPECT_FALSE(window->isRecordingTimeLapse()) << "a recording whose file cannot be made does not start";
+    EXPECT_EQ(messages.texts.size(), 2);
 }
 
 struct TPngCase {
