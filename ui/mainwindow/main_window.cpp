@@ -389,27 +389,32 @@ void MainWindow::onFileExportBase64()
 }
 void MainWindow::onFileExportAGIF()
 {
+    endFloating();
     if (WidgetCanvas* canvas = currentCanvas())
         (void)canvas->exportAnimatedGif();
 }
 void MainWindow::onFileExportAPNG()
 {
+    endFloating();
     if (WidgetCanvas* canvas = currentCanvas())
         (void)canvas->exportApng();
 }
 void MainWindow::onFileExportMP4()
 {
+    endFloating();
     if (WidgetCanvas* canvas = currentCanvas())
         (void)canvas->fileExportMP4();
 }
 void MainWindow::onFileRasterize() {}
 void MainWindow::onFileSerial()
 {
+    endFloating();
     if (WidgetCanvas* canvas = currentCanvas())
         (void)canvas->exportSerialImages();
 }
 void MainWindow::onFilePrint()
 {
+    endFloating();
     if (WidgetCanvas* canvas = currentCanvas())
         (void)printDocument(this, canvas);
 }
@@ -435,11 +440,13 @@ void MainWindow::onFileMRUFolder6() {}
 void MainWindow::onFileMRUFolder7() {}
 void MainWindow::onFileLapseBegin()
 {
+    endFloating();
     if (WidgetCanvas* canvas = currentCanvas())
         (void)canvas->beginTimeLapse();
 }
 void MainWindow::onFileLapseEnd()
 {
+    endFloating();
     if (WidgetCanvas* canvas = currentCanvas())
         (void)canvas->endTimeLapse();
 }
