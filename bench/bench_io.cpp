@@ -1,11 +1,17 @@
 // Interchange files: a 4000 by 4000 32-bit image written and read as PNG
 // beside libpng on the same pixels at the same settings (zlib's default
-// level, filter None, RGBA), and a 10-layer 4000 by 4000 PSD written and read
-// beside ImageMagick working on the same file in the same run.
+// level, filter None, RGBA), a 10-layer 4000 by 4000 PSD written and read
+// beside ImageMagick working on the same file in the same run, and an
+// animated GIF of 30 frames of 1000 by 1000 quantised and written beside
+// gifsicle and ImageMagick doing the same in the same run, and a 4000 by
+// 4000 LZW TIFF read beside libtiff (tiffcp decoding it to a plain file).
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "bench/bench_documents.h"
+#include "core/file_stream.h"
+#include "formats/gif/gif_encoder.h"
 #include "formats/png/apng_writer.h"
+#include "formats/tiff/tiff_reader.h"
 #include "formats/png/png_image_loader.h"
 #include "formats/psd/psd_packbits.h"
 #include "formats/psd/psd_reader.h"
@@ -18,6 +24,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
+#include <QtGui/QImage>
+#include <QtGui/QImageReader>
 
 #ifdef MARROWLARK_HAVE_LIBPNG
 #include <png.h>
@@ -25,6 +33,7 @@
 
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -313,5 +322,317 @@ void BM_PeerImageMagickPsd(benchmark::State& state)
     state.SetLabel(write ? "read and write" : "read");
 }
 BENCHMARK(BM_PeerImageMagickPsd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// ---- Animated GIF: 30 frames of 1000 x 1000, each the painting moved by a
+// few pixels, so that every frame has changes all over.
+
+constexpr int kGifSide = 1000;
+constexpr int kGifFrames = 30;
+
+std::vector<uint8_t> gifFrame(int frame)
+{
+    std::vector<uint8_t> rgba(size_t(kGifSide) * kGifSide * 4);
+    uint32_t seed = 11 + uint32_t(frame);
+    uint8_t* o = rgba.data();
+    for (int y = 0; y < kGifSide; ++y)
+        for (int x = 0; x < kGifSide; ++x, o += 4) {
+            const uint32_t p = bench::noisyPixel(x + frame * 3, y + frame, seed);
+            o[0] = uint8_t(p >> 16);
+            o[1] = uint8_t(p >> 8);
+            o[2] = uint8_t(p);
+            o[3] = 255;
+        }
+    return rgba;
+}
+
+const std::vector<std::vector<uint8_t>>& gifFrames()
+{
+    static const std::vector<std::vector<uint8_t>> frames = [] {
+        std::vector<std::vector<uint8_t>> all;
+        for (int i = 0; i < kGifFrames; ++i)
+            all.push_back(gifFrame(i));
+        return all;
+    }();
+    return frames;
+}
+
+bool writeOurGif(const std::wstring& path, const std::vector<std::vector<uint8_t>>& frames, int side)
+{
+    GifEncoder encoder;
+    if (!encoder.begin(openFileW(path, L"wb"), side, side, 1, false, nullptr))
+        return false;
+    bool ok = true;
+    for (const std::vector<uint8_t>& frame : frames)
+        ok = encoder.writeFrame(frame.data(), side, side, 8, 8, false) && ok;
+    return encoder.end() && ok;
+}
+
+void BM_WriteGif30Frames(benchmark::State& state)
+{
+    const auto& frames = gifFrames();
+    const std::wstring path = files().file("ours.gif");
+    for (auto _ : state)
+        if (!writeOurGif(path, frames, kGifSide))
+            state.SkipWithError("write failed");
+    setPixelRate(state, int64_t(kGifSide) * kGifSide * kGifFrames);
+}
+BENCHMARK(BM_WriteGif30Frames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// One 3840 x 2160 frame of noise: the dictionary fills every few thousand
+// codes, which is what a clear must not make costly.
+void BM_WriteGifNoisy4K(benchmark::State& state)
+{
+    constexpr int kW = 3840;
+    constexpr int kH = 2160;
+    std::vector<uint8_t> rgba(size_t(kW) * kH * 4);
+    uint32_t seed = 5;
+    for (uint8_t& b : rgba) {
+        seed = seed * 1664525u + 1013904223u;
+        b = uint8_t(seed >> 24);
+    }
+    const std::wstring path = files().file("noise.gif");
+    for (auto _ : state) {
+        GifEncoder encoder;
+        if (!encoder.begin(openFileW(path, L"wb"), kW, kH, 0, false, nullptr)
+            || !encoder.writeFrame(rgba.data(), kW, kH, 0, 8, false) || !encoder.end())
+            state.SkipWithError("write failed");
+    }
+    setPixelRate(state, int64_t(kW) * kH);
+}
+BENCHMARK(BM_WriteGifNoisy4K)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The peers on the same frames: ImageMagick quantises and writes the 30
+// frames from PNG files (Arg 0); gifsicle, which reads only GIF, quantises
+// our file again to 255 colours and writes it (Arg 1).
+void BM_PeerGifQuantiseAndWrite(benchmark::State& state)
+{
+    const bool gifsicle = state.range(0) != 0;
+    const QString program = QStandardPaths::findExecutable(
+        gifsicle ? QStringLiteral("gifsicle") : QStringLiteral("convert-im6.q16"));
+    if (program.isEmpty()) {
+        state.SkipWithError("the peer is missing (tools/install-deps --bench)");
+        return;
+    }
+    const auto& frames = gifFrames();
+    QStringList args;
+    const QString out = QString::fromStdWString(files().file("peer.gif"));
+    if (gifsicle) {
+        const std::wstring in = files().file("peer_in.gif");
+        if (!writeOurGif(in, frames, kGifSide)) {
+            state.SkipWithError("write failed");
+            return;
+        }
+        args = QStringList{QStringLiteral("--colors"), QStringLiteral("255"), QString::fromStdWString(in),
+                           QStringLiteral("-o"), out};
+    } else {
+        args = QStringList{QStringLiteral("-delay"), QStringLiteral("8"), QStringLiteral("-loop"),
+                           QStringLiteral("0")};
+        for (int i = 0; i < kGifFrames; ++i) {
+            CImage32 image(kGifSide, kGifSide);
+            const uint8_t* p = frames[size_t(i)].data();
+            for (int y = 0; y < kGifSide; ++y)
+                for (int x = 0; x < kGifSide; ++x, p += 4)
+                    image.setPixel(x, y, 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+            const std::wstring png = files().file(("frame" + std::to_string(100 + i) + ".png").c_str());
+            if (!savePng(png, image)) {
+                state.SkipWithError("frame write failed");
+                return;
+            }
+            args << QString::fromStdWString(png);
+        }
+        args << out;
+    }
+    for (auto _ : state) {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForStarted(30000) || !p.waitForFinished(600000) || p.exitCode() != 0) {
+            const std::string why = "peer failed: " + p.readAllStandardError().left(300).toStdString();
+            state.SkipWithError(why.c_str());
+            return;
+        }
+    }
+    setPixelRate(state, int64_t(kGifSide) * kGifSide * kGifFrames);
+    state.SetLabel(gifsicle ? "gifsicle --colors 255 (GIF in)" : "ImageMagick (PNG frames in)");
+}
+BENCHMARK(BM_PeerGifQuantiseAndWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// ---- TIFF: the painting as an RGB LZW file with prediction, made once by
+// ImageMagick from our PNG.
+
+const std::wstring& lzwTiff()
+{
+    static const std::wstring path = [] {
+        const std::wstring png = files().file("tiff_source.png");
+        const std::wstring tif = files().file("lzw.tif");
+        if (!savePng(png, files().image))
+            return std::wstring();
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/convert-im6.q16"),
+                {QString::fromStdWString(png), QStringLiteral("-alpha"), QStringLiteral("off"),
+                 QStringLiteral("-compress"), QStringLiteral("LZW"), QStringLiteral("-define"),
+                 QStringLiteral("tiff:predictor=2"), QString::fromStdWString(tif)});
+        return p.waitForFinished(600000) && p.exitCode() == 0 ? tif : std::wstring();
+    }();
+    return path;
+}
+
+void BM_ReadTiffLzw(benchmark::State& state)
+{
+    if (lzwTiff().empty()) {
+        state.SkipWithError("ImageMagick could not make the file (tools/install-deps)");
+        return;
+    }
+    for (auto _ : state) {
+        CImage32 image;
+        int dpi = 0;
+        int bits = 0;
+        if (!readTiff(&image, nullptr, nullptr, dpi, bits, lzwTiff()))
+            state.SkipWithError("read failed");
+    }
+    setPixelRate(state, int64_t(kSide) * kSide);
+}
+BENCHMARK(BM_ReadTiffLzw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// libtiff decodes the same file and writes it uncompressed.
+void BM_PeerTiffcpDecode(benchmark::State& state)
+{
+    if (lzwTiff().empty()) {
+        state.SkipWithError("ImageMagick could not make the file (tools/install-deps)");
+        return;
+    }
+    const QString out = QString::fromStdWString(files().file("plain.tif"));
+    for (auto _ : state) {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/tiffcp"),
+                {QStringLiteral("-c"), QStringLiteral("none"), QString::fromStdWString(lzwTiff()), out});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+            state.SkipWithError("tiffcp failed");
+            return;
+        }
+    }
+    setPixelRate(state, int64_t(kSide) * kSide);
+}
+BENCHMARK(BM_PeerTiffcpDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// ---- The quantiser's error on photographs: the mean CIE76 colour
+// difference between a picture and its one-frame GIF, ours beside
+// ImageMagick's quantiser (no dither, 256 colours) and ffmpeg's palette
+// filters (no dither) on the same pictures. gifsicle reads only GIF, which
+// cannot hold a photograph's colours, so it has no row here. Pictures:
+// ImageMagick's built-in photograph of a rose, enlarged, and its wizard
+// drawing, plus the painting the other benchmarks use.
+
+double srgbToLinear(int v)
+{
+    const double c = v / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+void toLab(QRgb p, double lab[3])
+{
+    const double r = srgbToLinear(qRed(p)), g = srgbToLinear(qGreen(p)), b = srgbToLinear(qBlue(p));
+    const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047, 0.2126 * r + 0.7152 * g + 0.0722 * b,
+                           (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883};
+    double f[3];
+    for (int i = 0; i < 3; ++i)
+        f[i] = xyz[i] > 0.008856 ? std::cbrt(xyz[i]) : 7.787 * xyz[i] + 16.0 / 116.0;
+    lab[0] = 116 * f[1] - 16;
+    lab[1] = 500 * (f[0] - f[1]);
+    lab[2] = 200 * (f[1] - f[2]);
+}
+
+double meanDeltaE(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return -1;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            double la[3], lb[3];
+            toLab(a.pixel(x, y), la);
+            toLab(b.pixel(x, y), lb);
+            sum += std::sqrt((la[0] - lb[0]) * (la[0] - lb[0]) + (la[1] - lb[1]) * (la[1] - lb[1])
+                             + (la[2] - lb[2]) * (la[2] - lb[2]));
+        }
+    return sum / (double(a.width()) * a.height());
+}
+
+bool runTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QImage firstFrame(const QString& file)
+{
+    QImageReader reader(file, "gif");
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+void BM_GifQuantiserDeltaE(benchmark::State& state)
+{
+    const QString convert = QStringLiteral("/usr/bin/convert-im6.q16");
+    const QString ffmpeg = QStringLiteral("/usr/bin/ffmpeg");
+    const QString source = QString::fromStdWString(files().file("photo.png"));
+    const int picture = int(state.range(0));
+    bool made = false;
+    if (picture == 2) {
+        CImage32 painting(800, 600);
+        uint32_t seed = 3;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                painting.setPixel(x, y, bench::noisyPixel(x, y, seed));
+        made = savePng(source.toStdWString(), painting);
+    } else {
+        made = runTool(convert, {picture == 0 ? QStringLiteral("rose:") : QStringLiteral("wizard:"),
+                                 QStringLiteral("-resize"), QStringLiteral("800x600"), QStringLiteral("-alpha"),
+                                 QStringLiteral("off"), QStringLiteral("-depth"), QStringLiteral("8"), source});
+    }
+    QImage original(source);
+    original = original.convertToFormat(QImage::Format_RGB32);
+    if (!made || original.isNull()) {
+        state.SkipWithError("no source picture (tools/install-deps --bench)");
+        return;
+    }
+    const QString ours = QString::fromStdWString(files().file("ours_q.gif"));
+    const QString magick = QString::fromStdWString(files().file("im_q.gif"));
+    const QString palette = QString::fromStdWString(files().file("ff_palette.png"));
+    const QString ff = QString::fromStdWString(files().file("ff_q.gif"));
+    std::vector<uint8_t> rgba(size_t(original.width()) * original.height() * 4);
+    for (int y = 0; y < original.height(); ++y)
+        for (int x = 0; x < original.width(); ++x) {
+            const QRgb p = original.pixel(x, y);
+            uint8_t* o = &rgba[(size_t(y) * original.width() + x) * 4];
+            o[0] = uint8_t(qRed(p));
+            o[1] = uint8_t(qGreen(p));
+            o[2] = uint8_t(qBlue(p));
+            o[3] = 255;
+        }
+    for (auto _ : state) {
+        GifEncoder encoder;
+        if (!encoder.begin(openFileW(ours.toStdWString(), L"wb"), original.width(), original.height(), 0, false,
+                           nullptr)
+            || !encoder.writeFrame(rgba.data(), original.width(), original.height(), 0, 8, false) || !encoder.end())
+            state.SkipWithError("write failed");
+    }
+    const bool peers = runTool(convert, {source, QStringLiteral("+dither"), QStringLiteral("-colors"),
+                                         QStringLiteral("256"), magick})
+                       && runTool(ffmpeg, {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+                                           QStringLiteral("-i"), source, QStringLiteral("-vf"),
+                                           QStringLiteral("palettegen"), palette})
+                       && runTool(ffmpeg, {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+                                           QStringLiteral("-i"), source, QStringLiteral("-i"), palette,
+                                           QStringLiteral("-lavfi"), QStringLiteral("paletteuse=dither=none"), ff});
+    if (!peers) {
+        state.SkipWithError("a peer failed (tools/install-deps --bench)");
+        return;
+    }
+    state.counters["dE_ours"] = meanDeltaE(original, firstFrame(ours));
+    state.counters["dE_imagemagick"] = meanDeltaE(original, firstFrame(magick));
+    state.counters["dE_ffmpeg"] = meanDeltaE(original, firstFrame(ff));
+    state.SetLabel(picture == 0 ? "rose photograph" : picture == 1 ? "wizard drawing" : "painting");
+}
+BENCHMARK(BM_GifQuantiserDeltaE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

@@ -865,12 +865,127 @@ def kvp_kept_state_corpus():
 kvp_kept_state_corpus()
 
 
+def tiff_reader_corpus():
+    """TIFF files for the TIFF reader: both byte orders, strips and tiles,
+    every compression it takes (LZW coded here as TIFF codes it), each
+    colour kind, and damaged variants named after their fault."""
+    def lzw(data):
+        out, bits, nbits = bytearray(), 0, 0
+        def put(code, width):
+            nonlocal bits, nbits
+            bits = bits << width | code
+            nbits += width
+            while nbits >= 8:
+                out.append(bits >> (nbits - 8) & 0xFF)
+                nbits -= 8
+        table, width, nxt = {bytes([i]): i for i in range(256)}, 9, 258
+        put(256, width)
+        w = b""
+        for b in data:
+            wb = w + bytes([b])
+            if wb in table:
+                w = wb
+                continue
+            put(table[w], width)
+            table[wb] = nxt
+            nxt += 1
+            if nxt + 1 >= (1 << width) and width < 12:
+                width += 1
+            w = bytes([b])
+        if w:
+            put(table[w], width)
+        put(257, width)
+        if nbits:
+            out.append(bits << (8 - nbits) & 0xFF)
+        return bytes(out)
+
+    def packbits(data):
+        return b"".join(bytes([len(data[i:i + 128]) - 1]) + data[i:i + 128] for i in range(0, len(data), 128))
+
+    def tiff(w, h, samples, bits, photometric, chunks, compression=1, big=False, tile=None, rows=None,
+             predictor=1, extra=None, colormap=None):
+        e = ">" if big else "<"
+        body = b"".join(chunks)
+        offsets, at = [], 8
+        for c in chunks:
+            offsets.append(at)
+            at += len(c)
+        tags = [(256, 4, [w]), (257, 4, [h]), (258, 3, [bits] * samples), (259, 3, [compression]),
+                (262, 3, [photometric]), (277, 3, [samples])]
+        if tile:
+            tags += [(322, 4, [tile[0]]), (323, 4, [tile[1]]), (324, 4, offsets), (325, 4, [len(c) for c in chunks])]
+        else:
+            tags += [(273, 4, offsets), (279, 4, [len(c) for c in chunks])]
+            if rows:
+                tags.append((278, 4, [rows]))
+        if predictor != 1:
+            tags.append((317, 3, [predictor]))
+        if extra is not None:
+            tags.append((338, 3, [extra]))
+        if colormap:
+            tags.append((320, 3, colormap))
+        tags.sort()
+        ifd = 8 + len(body) + (len(body) & 1)
+        tail = b""
+        entries = b""
+        after = ifd + 2 + 12 * len(tags) + 4
+        for tag, typ, values in tags:
+            size = 2 if typ == 3 else 4
+            packed = b"".join(struct.pack(e + ("H" if typ == 3 else "I"), v) for v in values)
+            if len(packed) <= 4:
+                field = packed.ljust(4, b"\0")
+            else:
+                field = struct.pack(e + "I", after + len(tail))
+                tail += packed
+            entries += struct.pack(e + "HHI", tag, typ, len(values)) + field
+        head = (b"MM" if big else b"II") + struct.pack(e + "HI", 42, ifd)
+        return head + body + (b"\0" if len(body) & 1 else b"") + struct.pack(e + "H", len(tags)) + entries + \
+            struct.pack(e + "I", 0) + tail
+
+    w, h = 9, 6
+    rgb = bytes((x * 29 + y * 7 + c * 50) & 0xFF for y in range(h) for x in range(w) for c in range(3))
+    rgba = bytes((x * 13 + y * 31 + c * 60) & 0xFF for y in range(h) for x in range(w) for c in range(4))
+    grey = bytes((x * 23 + y * 41) & 0xFF for y in range(h) for x in range(w))
+    grey16_le = b"".join(struct.pack("<H", v * 257) for v in grey)
+    grey16_be = b"".join(struct.pack(">H", v * 257) for v in grey)
+    bilevel = bytes([0b10110010, 0b10000000] * h)
+    rows = lambda data, rb, n: [data[i:i + rb * n] for i in range(0, len(data), rb * n)]
+    seeds = {
+        "rgb_none_le": tiff(w, h, 3, 8, 2, [rgb]),
+        "rgb_lzw_be_strips": tiff(w, h, 3, 8, 2, [lzw(c) for c in rows(rgb, w * 3, 2)], 5, big=True, rows=2),
+        "rgba_deflate": tiff(w, h, 4, 8, 2, [zlib.compress(rgba)], 8, extra=2),
+        "rgba_packbits_assoc": tiff(w, h, 4, 8, 2, [packbits(rgba)], 32773, extra=1),
+        "grey_lzw_predictor": tiff(w, h, 1, 8, 1, [lzw(grey)], 5, predictor=2),
+        "grey16_le": tiff(w, h, 1, 16, 1, [grey16_le]),
+        "grey16_be_deflate": tiff(w, h, 1, 16, 0, [zlib.compress(grey16_be)], 32946, big=True),
+        "cmyk": tiff(w, h, 4, 8, 5, [rgba]),
+        "bilevel": tiff(w, h, 1, 1, 0, [bilevel]),
+        "palette": tiff(w, h, 1, 8, 3, [grey], colormap=[(i * 997) & 0xFFFF for i in range(768)]),
+        "tiles": tiff(w, h, 3, 8, 2, [bytes(16 * 16 * 3)] * 1, tile=(16, 16)),
+        "tiles_lzw": tiff(w, h, 1, 8, 1, [lzw(bytes(8 * 8))] * 2, 5, tile=(8, 8)),
+    }
+    good = seeds["rgb_none_le"]
+    seeds["cut_short"] = good[:40]
+    seeds["bigtiff"] = b"II+\0\x08\0\0\0" + bytes(16)
+    seeds["ifd_past_end"] = good[:4] + struct.pack("<I", 0x7FFFFFF0) + good[8:]
+    seeds["lzw_noise"] = tiff(w, h, 3, 8, 2, [b"\xff" * 40], 5)
+    seeds["deflate_noise"] = tiff(w, h, 3, 8, 2, [b"\x78\x9c" + b"\xff" * 40], 8)
+    seeds["huge_claim"] = tiff(60000, 60000, 4, 16, 2, [b"\0" * 16], 8)
+    seeds["palette_without_map"] = tiff(w, h, 1, 8, 3, [grey])
+    seeds["few_offsets"] = tiff(w, h, 3, 8, 2, [rgb], rows=1)
+    for name, data in seeds.items():
+        put("tiff_reader", name, data)
+
+
+tiff_reader_corpus()
+
+
 def file_reader_corpora():
     """Seeds of the targets that read through a path: the PNG and PSD files
     are the memory readers' seeds; profiles come out of the PNG seed that
     carries one, bent into other colour spaces and cut short; index and
     object list files are small texts, sound and broken."""
-    for source, target in (("png_reader", "png_file"), ("psd_reader", "psd_file")):
+    for source, target in (("png_reader", "png_file"), ("psd_reader", "psd_file"), ("psd_reader", "psd_merged")):
         folder = os.path.join(root, source)
         for name in sorted(os.listdir(folder)):
             with open(os.path.join(folder, name), "rb") as f:

@@ -1,11 +1,13 @@
-// The animation as an APNG, read back by ffprobe: one frame per frame layer
-// at the canvas size, each frame's length kept, the background as asked;
-// and a target that cannot be made is reported with the earlier file kept.
+// The animation as an APNG, read back by ffprobe, and as a GIF, read back by
+// gifsicle, ffprobe and Qt: one frame per frame layer at the canvas size,
+// each frame's length kept, the background as asked; and a target that
+// cannot be made is reported with the earlier file kept.
 #include "commands/animation_export.h"
 
 #include "_manga/layer_property.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "formats/png/apng_writer.h"
 #include "formats/png/png_reader.h"
 #include "image/image32.h"
 
@@ -15,6 +17,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
+#include <QtGui/QImage>
+#include <QtGui/QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +116,167 @@ TEST_F(AnimationExport, ATargetThatCannotBeMadeIsReportedAndTheEarlierFileKept)
     EXPECT_EQ(result, kAnimationWriteFailed);
     EXPECT_EQ(readAll(file), QByteArray("the previous file"));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"kept.png"});
+}
+
+// What the tool prints about the file.
+QString toolOutput(const test::TOutsideTool& tool, const QStringList& args)
+{
+    const QString program = test::requireOutsideTool(tool);
+    if (program.isEmpty())
+        return QString();
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromLatin1(process.readAllStandardOutput());
+}
+
+TEST_F(AnimationExport, AGifHasEachFrameWithItsDelayAndTheLoopAsked)
+{
+    for (const bool loop : {true, false}) {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        makeDoc(0);
+        const std::wstring file = path("anim.gif");
+        TGifExportOptions options;
+        options.fps = 12;
+        options.loop = loop;
+        ASSERT_EQ(exportGifAnimation(doc, file, options), kAnimationWritten);
+        const QString name = QString::fromStdWString(file);
+        // gifsicle's account: frame count, delays, loop and the screen.
+        const QString info = toolOutput(test::kGifsicle, {"--info", name});
+        EXPECT_TRUE(info.contains(QStringLiteral("2 images"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("logical screen 24x16"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("delay 0.08s"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("delay 0.25s"))) << info.toStdString();
+        EXPECT_EQ(info.contains(QStringLiteral("loop forever")), loop) << info.toStdString();
+        // ImageMagick's: each frame with its delay.
+        EXPECT_EQ(toolOutput(test::kImIdentify, {"-format", "%n:%wx%h:%T ", name}),
+                  QStringLiteral("2:24x16:8 2:24x16:25 "));
+        // ffprobe decodes it as well: the size and both frames.
+        EXPECT_EQ(probe(file), QStringLiteral("24,16,2"));
+
+        // The frames on white, as a picture reader composes them.
+        QImageReader reader(QString::fromStdWString(file), "gif");
+        QImage frame;
+        ASSERT_TRUE(reader.read(&frame));
+        EXPECT_EQ(frame.pixel(10, 10), 0xFFFFFFFFu);
+        EXPECT_EQ(frame.pixel(1, 1), 0xFF0000FFu);
+        ASSERT_TRUE(reader.read(&frame));
+        EXPECT_EQ(frame.pixel(2, 2), 0xFF00FF00u);
+    }
+}
+
+TEST_F(AnimationExport, AnOpaquePaperIsUnderEveryGifFrame)
+{
+    makeDoc(0xFFFF0000u);
+    const std::wstring file = path("paper.gif");
+    ASSERT_EQ(exportGifAnimation(doc, file, TGifExportOptions()), kAnimationWritten);
+    QImageReader reader(QString::fromStdWString(file), "gif");
+    QImage frame;
+    ASSERT_TRUE(reader.read(&frame));
+    EXPECT_EQ(frame.pixel(10, 10), 0xFFFF0000u);
+}
+
+TEST_F(AnimationExport, GifDelaysAreHundredthsWithTheFractionDropped)
+{
+    const struct {
+        int length;
+        int fps;
+        int delay;
+    } cases[] = {{1, 12, 8}, {1, 30, 3}, {1, 24, 4}, {3, 12, 25}, {1, 120, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(gifFrameDelay(c.length, c.fps), c.delay) << c.length << " at " << c.fps;
+}
+
+TEST_F(AnimationExport, AGifThatCannotBeWrittenIsReportedAndTheEarlierFileKept)
+{
+    makeDoc(0);
+    EXPECT_EQ(exportGifAnimation(doc, path("missing/anim.gif"), TGifExportOptions()), kAnimationWriteFailed);
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    const std::wstring file = path("kept.gif");
+    writeAll(file, QByteArray("the previous file"));
+    int result = kAnimationWritten;
+    {
+        CFileSizeLimit limit(64);
+        ASSERT_TRUE(limit.ok());
+        result = exportGifAnimation(doc, file, TGifExportOptions());
+    }
+    EXPECT_EQ(result, kAnimationWriteFailed);
+    EXPECT_EQ(readAll(file), QByteArray("the previous file"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.gif"});
+}
+
+TEST_F(AnimationExport, ARecordingBecomesALoopingGifThinnedToTheSecondsAsked)
+{
+    // Four frames of half a second each: two seconds of play.
+    const std::wstring apng = path("lapse.png");
+    {
+        CApngWriter writer;
+        ASSERT_TRUE(writer.open(apng, 2, 1));
+        for (int i = 0; i < 4; ++i) {
+            CImage32 frame(6, 4);
+            frame.fill(0xFF000000u | uint32_t(i * 60) << 16);
+            ASSERT_TRUE(writer.addFrame(frame, 1));
+        }
+        ASSERT_TRUE(writer.finish());
+    }
+    const struct {
+        int seconds;
+        int frames;
+    } cases[] = {{0, 4}, {1, 3}, {2, 4}, {-1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const std::wstring gif = path("lapse.gif");
+        ASSERT_EQ(convertApngToGif(apng, gif, c.seconds, 2.0), kAnimationWritten);
+        const QString info = toolOutput(test::kGifsicle, {"--info", QString::fromStdWString(gif)});
+        EXPECT_TRUE(info.contains(QStringLiteral("%1 images").arg(c.frames))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("loop forever"))) << "whatever the recording's play count";
+        EXPECT_TRUE(info.contains(QStringLiteral("delay 0.50s"))) << info.toStdString();
+    }
+    writeAll(path("plain.png"), QByteArray("not an animation"));
+    EXPECT_EQ(convertApngToGif(path("plain.png"), path("x.gif"), 0, 1.0), kAnimationNoFrames);
+    EXPECT_EQ(convertApngToGif(apng, path("missing/x.gif"), 0, 2.0), kAnimationWriteFailed);
+}
+
+TEST_F(AnimationExport, SerialFramesAreNumberedFilesBottomFirst)
+{
+    const std::pair<int, const wchar_t*> names[] = {{0, L"000.png"}, {99, L"099.png"}, {100, L"100.png"},
+                                                    {1000, L"1000.png"}};
+    for (const auto& [position, name] : names)
+        EXPECT_EQ(serialFrameName(position), name);
+
+    makeDoc(0);
+    doc.setDpi(300);
+    const std::wstring folder = m_dir.path().toStdWString();
+    for (const bool transparent : {true, false}) {
+        SCOPED_TRACE(transparent ? "transparent" : "on white");
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        ASSERT_EQ(exportSerialFrames(doc, folder, transparent), kSerialWritten);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"000.png", "001.png"}));
+        const QImage first(m_dir.filePath("000.png"));
+        const QImage second(m_dir.filePath("001.png"));
+        EXPECT_EQ(first.pixel(1, 1), 0xFF0000FFu) << "the bottom frame first";
+        EXPECT_EQ(second.pixel(2, 2), 0xFF00FF00u);
+        EXPECT_EQ(first.pixel(10, 10), transparent ? 0u : 0xFFFFFFFFu);
+        EXPECT_EQ(first.dotsPerMeterX(), 11811) << "300 dpi";
+    }
+}
+
+TEST_F(AnimationExport, SerialExportWritesNothingOverAnExistingFrameAndStopsAtAFailure)
+{
+    makeDoc(0);
+    writeAll(path("001.png"), QByteArray("earlier"));
+    std::wstring problem;
+    EXPECT_EQ(exportSerialFrames(doc, m_dir.path().toStdWString(), false, &problem), kSerialFileExists);
+    EXPECT_EQ(problem, path("001.png"));
+    EXPECT_EQ(firstExistingSerialFrame(doc, m_dir.path().toStdWString()), path("001.png"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"001.png"});
+    EXPECT_EQ(readAll(path("001.png")), QByteArray("earlier"));
+
+    EXPECT_EQ(exportSerialFrames(doc, path("missing"), false, &problem), kSerialWriteFailed);
+    EXPECT_EQ(problem, path("missing/000.png"));
 }
 
 TEST_F(AnimationExport, TheTypedFrameRateIsANumberFromOneTo120)

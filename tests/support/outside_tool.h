@@ -29,6 +29,7 @@ constexpr TOutsideTool kApngdis{"apngdis", "apngdis"};
 constexpr TOutsideTool kFfprobe{"ffprobe", "ffmpeg"};
 constexpr TOutsideTool kTransicc{"transicc", "liblcms2-utils"};
 constexpr TOutsideTool kPython3{"python3", "python3"};
+constexpr TOutsideTool kGifsicle{"gifsicle", "gifsicle"};
 
 inline QString outsideToolPath(const TOutsideTool& tool)
 {

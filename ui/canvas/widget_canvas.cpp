@@ -8,6 +8,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/tool_state.h"
 #include "brush/paint_state.h"
+#include "canvas/canvas_preview_cache.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_thread.h"
 #include "canvas/canvas_view.h"
@@ -143,6 +144,14 @@ WidgetCanvas::~WidgetCanvas()
     // The worker goes first: it may still hold the core.
     m_worker.reset();
     m_core.reset();
+}
+
+bool WidgetCanvas::recordsTimeLapse(const vemo::CCanvasCore* core)
+{
+    for (const WidgetCanvas* w : openWindows())
+        if (w->core() == core && w->isRecordingTimeLapse())
+            return true;
+    return false;
 }
 
 int WidgetCanvas::viewsOfSlot(const vemo::CDocumentSlot* slot)
@@ -605,6 +614,7 @@ void WidgetCanvas::timerEvent(QTimerEvent* event)
         refresh(flags);
     if (screenChanged)
         (void)m_core->paintToWidget(this);
+    captureTimeLapse();
 }
 
 void WidgetCanvas::refresh(uint32_t flags)
@@ -620,7 +630,7 @@ void WidgetCanvas::onActLarkClear(bool) {}
 void WidgetCanvas::onActLarkGetShare(bool) {}
 void WidgetCanvas::onActLarkGetWeb(bool) {}
 void WidgetCanvas::onActLarkWork(bool) {}
-void WidgetCanvas::onActLarkBeginLapse(bool) {}
-void WidgetCanvas::onActLarkEndLapse(bool) {}
+void WidgetCanvas::onActLarkBeginLapse(bool) { (void)beginTimeLapse(); }
+void WidgetCanvas::onActLarkEndLapse(bool) { (void)endTimeLapse(); }
 void WidgetCanvas::onActLarkPixivShare(bool) {}
 void WidgetCanvas::onActLarkPixivWeb(bool) {}

@@ -44,6 +44,7 @@ class CViewNavigator;
 class CViewScrollBar;
 class CCanvasAppServices;
 class CCanvasCore;
+class CCanvasPreviewCache;
 class CDocumentSlot;
 class CMangaDoc;
 class LarkCanvasThread;
@@ -281,12 +282,31 @@ public:
 
     // PNG, JPEG or BMP through the export dialog.
     bool exportImage();
+    // The flattened document as a CMYK PSD, while the CMYK proof view is on.
+    bool exportCmykPsd();
     // An icon of the document's size, at most 256 a side.
     bool exportIco();
     // The Base64 text of a PNG of the document.
     bool exportBase64();
     // The animation as an APNG through its option dialog.
     bool exportApng();
+    // The animation as an animated GIF through its option dialog.
+    bool exportAnimatedGif();
+    // Every animation frame as a numbered PNG in a folder chosen.
+    bool exportSerialImages();
+    // Time-lapse: recording into an APNG chosen, frames offered by the
+    // 100 ms tick; the end offers the conversion to a GIF.
+    bool beginTimeLapse();
+    bool endTimeLapse();
+    bool isRecordingTimeLapse() const;
+    // Whether the window showing core records a time-lapse.
+    static bool recordsTimeLapse(const vemo::CCanvasCore* core);
+    // An animated PNG (a recording, or a file opened) converted to a GIF
+    // through the conversion dialog; false on cancel or failure.
+    static bool exportTimeLapseGif(QWidget* parent, const std::wstring& apngPath);
+    // The animation as an MP4 video through ffmpeg; a missing or failing
+    // encoder says so.
+    bool fileExportMP4();
     // The format question of a save to a file with that suffix (png, jpg,
     // jpeg, jpe, psd): the answer goes into the options; false when the
     // user cancelled. Other suffixes ask nothing.
@@ -306,10 +326,6 @@ public:
     bool isCloseRefused() const;
     // Whether closing must ask to save first.
     bool needsSaveQuestion() const;
-
-    // ---- Time-lapse recording (its recorder comes with the export work)
-    bool isRecordingTimeLapse() const { return false; }
-    void endTimeLapse() {}
 
     // The widget position of the brush outline.
     double outlineCentreX() const { return m_outlineX; }
@@ -353,6 +369,7 @@ public Q_SLOTS:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    void captureTimeLapse();
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -396,6 +413,7 @@ private:
     CanvasWindowHost* m_host = nullptr;
     vemo::CCanvasAppServices* m_services = nullptr;
     std::unique_ptr<vemo::CCanvasCore> m_core;
+    std::unique_ptr<vemo::CCanvasPreviewCache> m_timeLapse; // made at the first recording
     std::unique_ptr<vemo::LarkCanvasThread> m_worker;
     vemo::CAutoSave m_autosave{AutosaveManager::clock()};
 

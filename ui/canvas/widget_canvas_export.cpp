@@ -9,19 +9,26 @@
 #include "commands/animation_export.h"
 #include "commands/document_export.h"
 #include "commands/document_image_files.h"
+#include "commands/video_export.h"
 #include "core/wait_cursor.h"
 #include "formats/png/ico_writer.h"
+#include "formats/psd/psd_cmyk_writer.h"
 #include "formats/psd/psd_writer.h"
 #include "ui/app/app_state.h"
 #include "ui/app/settings_io.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/save_file_dialog.h"
+#include "ui/canvas/widget_processing.h"
+#include "ui/dialogs/export/dialog_agif.h"
 #include "ui/dialogs/export/dialog_apng.h"
 #include "ui/dialogs/export/dialog_export.h"
+#include "ui/dialogs/export/dialog_mp4.h"
+#include "ui/dialogs/export/folder_dialog.h"
 #include "ui/dialogs/export/save_option_dialogs.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"
 #include "ui/texts/dialog_texts.h"
+#include "ui/texts/general_texts.h"
 #include "ui/texts/save_option_texts.h"
 #include "ui/widgets/dialog_glue.h"
 
@@ -36,6 +43,11 @@ constexpr int kSaveMessageMemoryError = 5;
 constexpr int kSaveMessageIcoCaption = 18;
 constexpr int kSaveMessageIcoTooLarge = 17;
 constexpr int kSaveMessageApngCaption = 15;
+constexpr int kSaveMessageGifCaption = 16;
+constexpr int kSaveMessageCmykCaption = 8;
+constexpr int kSaveMessageCmykNeedsProof = 9;
+constexpr int kGeneralTextFileExists = 93;
+constexpr int kGeneralTextTransparentQuestion = 95;
 const QString kExportFolderKey = QStringLiteral("main/exportFolder");
 
 const char* const kExportFilters[vemo::kExportFormatCount] = {"PNG (*.png)", "PNG (*.png)", "JPEG (*.jpg)",
@@ -53,6 +65,12 @@ bool reportExport(QWidget* parent, int result, const QString& path)
     else if (result != vemo::kExportWritten)
         warn(parent, vemo::saveFailedText(QDir::toNativeSeparators(path)));
     return result == vemo::kExportWritten;
+}
+
+bool reportAnimationExport(QWidget* parent, int result, const QString& path)
+{
+    return reportExport(parent, result == vemo::kAnimationWritten ? vemo::kExportWritten : vemo::kExportWriteFailed,
+                        path);
 }
 
 template <typename TWork>
@@ -103,6 +121,26 @@ bool WidgetCanvas::exportImage()
     if (config)
         config->setValue(kExportFolderKey, QFileInfo(path).absolutePath());
     return true;
+}
+
+bool WidgetCanvas::exportCmykPsd()
+{
+    vemo::CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    if (!vemo::canExportCmyk(*doc)) {
+        warn(this, vemo::saveMessageTexts(kSaveMessageCmykNeedsProof));
+        return false;
+    }
+    const QString path = runSaveFileDialog(this, vemo::saveMessageTexts(kSaveMessageCmykCaption),
+                                           vemo::desktopFolder(), {QStringLiteral("PSD (*.psd)")});
+    if (path.isEmpty())
+        return false;
+    const int result = underWaitCursor([&] { return vemo::writePsdMerged(path.toStdWString(), *doc); });
+    const int reported = result == vemo::kCmykWritten    ? vemo::kExportWritten
+                         : result == vemo::kCmykNoMemory ? vemo::kExportNoMemory
+                                                         : vemo::kExportWriteFailed;
+    return reportExport(this, reported, path);
 }
 
 bool WidgetCanvas::exportIco()
@@ -156,11 +194,94 @@ bool WidgetCanvas::exportApng()
     const int result =
         underWaitCursor([&] { return vemo::exportApngAnimation(*doc, path.toStdWString(), options); });
     // Only choices that wrote a file are the next dialog's start.
-    if (!reportExport(this, result == vemo::kAnimationWritten ? vemo::kExportWritten : vemo::kExportWriteFailed,
-                      path))
+    if (!reportAnimationExport(this, result, path))
         return false;
     dialog.rememberChoices();
     return true;
+}
+
+bool WidgetCanvas::exportAnimatedGif()
+{
+    vemo::CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    const QString path = runSaveFileDialog(this, vemo::saveMessageTexts(kSaveMessageGifCaption),
+                                           vemo::desktopFolder(), {QStringLiteral("Animated GIF (*.gif)")});
+    if (path.isEmpty())
+        return false;
+    DialogAGIF dialog(nullptr);
+    if (doc->anime())
+        dialog.setFps(doc->anime()->fps());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    vemo::TGifExportOptions options;
+    options.fps = dialog.fps();
+    options.loop = dialog.isInfinite();
+    const int result =
+        underWaitCursor([&] { return vemo::exportGifAnimation(*doc, path.toStdWString(), options); });
+    if (!reportAnimationExport(this, result, path))
+        return false;
+    dialog.rememberChoices();
+    return true;
+}
+
+bool WidgetCanvas::fileExportMP4()
+{
+    vemo::CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    const QString path = runSaveFileDialog(this, vemo::saveMessageTexts(kSaveMessageGifCaption),
+                                           vemo::desktopFolder(), {QStringLiteral("MP4 (*.mp4)")});
+    if (path.isEmpty())
+        return false;
+    DialogMP4 dialog(nullptr);
+    if (doc->anime())
+        dialog.setFps(doc->anime()->fps());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    vemo::TVideoExportOptions options;
+    options.fps = dialog.fps();
+    std::string log;
+    beginBusy();
+    const int result = vemo::exportMp4Animation(*doc, path.toStdWString(), options, progressCallback, &log);
+    endBusy();
+    if (result == vemo::kVideoNoEncoder)
+        warn(this, vemo::saveMessageTexts(vemo::kSaveMessageNoVideoEncoder));
+    else if (result == vemo::kVideoEncoderFailed)
+        warn(this, vemo::saveMessageTexts(vemo::kSaveMessageVideoFailed).arg(QString::fromStdString(log)));
+    else if (result != vemo::kVideoWritten)
+        return reportExport(this, vemo::kExportWriteFailed, path);
+    return result == vemo::kVideoWritten;
+}
+
+bool WidgetCanvas::exportSerialImages()
+{
+    vemo::CMangaDoc* doc = document();
+    if (!doc)
+        return false;
+    const QString folder = runFolderDialog(nullptr);
+    if (folder.isEmpty())
+        return false;
+    // Every name is checked before the question, so nothing is asked for an
+    // export that cannot run.
+    const std::wstring existing = vemo::firstExistingSerialFrame(*doc, folder.toStdWString());
+    if (!existing.empty()) {
+        warn(this, vemo::generalTexts(kGeneralTextFileExists) + QLatin1Char('\n')
+                       + QDir::toNativeSeparators(QString::fromStdWString(existing)));
+        return false;
+    }
+    bool transparent = false;
+    if (doc->isCheckerBackground())
+        transparent = vemo::execMessageBox(this, QMessageBox::Question,
+                                           vemo::generalTexts(kGeneralTextTransparentQuestion),
+                                           QMessageBox::Yes | QMessageBox::No)
+                      == QMessageBox::Yes;
+    std::wstring problem;
+    const int result = underWaitCursor(
+        [&] { return vemo::exportSerialFrames(*doc, folder.toStdWString(), transparent, &problem); });
+    if (result == vemo::kSerialWritten || result == vemo::kSerialNoFrames)
+        return result == vemo::kSerialWritten;
+    return reportExport(this, vemo::kExportWriteFailed, QString::fromStdWString(problem));
 }
 
 bool WidgetCanvas::askSaveOptions(const QString& suffix, vemo::TFlatSaveOptions& flat,

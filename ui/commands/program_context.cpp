@@ -50,6 +50,7 @@ TRuleContext programRuleContext()
         context.doc = canvas->document();
         context.canUndo = canvas->canUndo();
         context.canRedo = canvas->canRedo();
+        context.recordingLapse = WidgetCanvas::recordsTimeLapse(canvas);
     }
     context.openDocuments = app.slotsInUse();
     const QClipboard* clipboard = QGuiApplication::clipboard();

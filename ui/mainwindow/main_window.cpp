@@ -28,6 +28,7 @@
 #include "ui/commands/window_commands.h"
 #include "ui/commands/snap_commands.h"
 #include "ui/commands/tool_commands.h"
+#include "ui/dialogs/print/print_document.h"
 #include "ui/mainwindow/main_window_chrome.h"
 #include "ui/mainwindow/main_window_docks.h"
 #include "ui/panels/layers/layer_panel.h"
@@ -98,6 +99,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(m_central);
     m_documentWindows = DocumentWindows::install(this, m_central->mdiArea(), m_paths.dataFolder, m_paths.config);
     m_documentWindows->setCanvasHost(this);
+    // An animated PNG can be opened as its frames or turned into a GIF.
+    m_documentWindows->setApngConverter(
+        [this](const QString& path) { (void)WidgetCanvas::exportTimeLapseGif(this, path.toStdWString()); });
     vemo::connectRecentLists(*m_documentWindows);
     setDocumentHooks(m_documentWindows);
 
@@ -392,7 +396,11 @@ void MainWindow::onFileExport()
     if (WidgetCanvas* canvas = currentCanvas())
         (void)canvas->exportImage();
 }
-void MainWindow::onFileExportCMYK() {}
+void MainWindow::onFileExportCMYK()
+{
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)canvas->exportCmykPsd();
+}
 void MainWindow::onFileExportICO()
 {
     if (WidgetCanvas* canvas = currentCanvas())
@@ -403,16 +411,37 @@ void MainWindow::onFileExportBase64()
     if (WidgetCanvas* canvas = currentCanvas())
         (void)canvas->exportBase64();
 }
-void MainWindow::onFileExportAGIF() {}
+void MainWindow::onFileExportAGIF()
+{
+    endFloating();
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)canvas->exportAnimatedGif();
+}
 void MainWindow::onFileExportAPNG()
 {
+    endFloating();
     if (WidgetCanvas* canvas = currentCanvas())
         (void)canvas->exportApng();
 }
-void MainWindow::onFileExportMP4() {}
+void MainWindow::onFileExportMP4()
+{
+    endFloating();
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)canvas->fileExportMP4();
+}
 void MainWindow::onFileRasterize() {}
-void MainWindow::onFileSerial() {}
-void MainWindow::onFilePrint() {}
+void MainWindow::onFileSerial()
+{
+    endFloating();
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)canvas->exportSerialImages();
+}
+void MainWindow::onFilePrint()
+{
+    endFloating();
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)printDocument(this, canvas);
+}
 void MainWindow::onFileEnv() {}
 void MainWindow::onFileEnvBrush() {}
 void MainWindow::onFileStylusAPI() {}
@@ -458,8 +487,19 @@ void MainWindow::onFileMRUFolder4() { onFileMRUFolder(4); }
 void MainWindow::onFileMRUFolder5() { onFileMRUFolder(5); }
 void MainWindow::onFileMRUFolder6() { onFileMRUFolder(6); }
 void MainWindow::onFileMRUFolder7() { onFileMRUFolder(7); }
-void MainWindow::onFileLapseBegin() {}
-void MainWindow::onFileLapseEnd() {}
+void MainWindow::onFileLapseBegin()
+{
+    endFloating();
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)canvas->beginTimeLapse();
+}
+void MainWindow::onFileLapseEnd()
+{
+    endFloating();
+    if (WidgetCanvas* canvas = currentCanvas())
+        (void)canvas->endTimeLapse();
+}
+
 namespace {
 
 // The clipboard rows refuse while the canvas is busy; the Edit menu's states

@@ -25,6 +25,8 @@ enum TSaveMessageId : int {
     kSaveMessageSeconds = 24,
     kSaveMessageSourceFile = 25,
     kSaveMessageMemoryPressure = 26,
+    kSaveMessageNoVideoEncoder = 30,
+    kSaveMessageVideoFailed = 31,
 };
 
 // The text of id in the current interface language, English where that

@@ -7,18 +7,26 @@
 #include "_manga/manga_anime.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "color/color_manager.h"
 #include "formats/psd/psd_writer.h"
 #include "commands/document_image_files.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/save_file_dialog.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/dialogs/export/dialog_agif.h"
+#include "ui/dialogs/export/dialog_convert_gif.h"
 #include "ui/dialogs/export/dialog_apng.h"
 #include "ui/dialogs/export/dialog_export.h"
+#include "ui/dialogs/export/dialog_mp4.h"
+#include "ui/dialogs/export/folder_dialog.h"
 #include "formats/png/png_reader.h"
 #include "ui/dialogs/export/save_option_dialogs.h"
 #include "ui/document_file_fixtures.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QProcess>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -27,6 +35,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
 
@@ -211,6 +220,170 @@ TEST_F(CanvasExport, TheApngExportWritesTheFramesOrSaysWhyNot)
     EXPECT_FALSE(window->exportApng());
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Failed to save")));
+}
+
+TEST_F(CanvasExport, TheGifExportWritesTheFramesOrSaysWhyNot)
+{
+    makeDoc(30, 20);
+    uitest::MessageRecorder messages;
+    {
+        Answers answers({[](QDialog* dialog) {
+            auto* options = qobject_cast<DialogAGIF*>(dialog);
+            ASSERT_TRUE(options);
+            EXPECT_EQ(options->fps(), 24) << "the document's frame rate";
+            options->fpsBox()->setEditText(QStringLiteral("10"));
+            options->accept();
+        }});
+        FileAnswers files({file("anim.gif")});
+        window->document()->anime()->setFps(24);
+        ASSERT_TRUE(window->exportAnimatedGif()) << messages.joined().toStdString();
+        EXPECT_TRUE(files.asked.first().endsWith(QStringLiteral("|Animated GIF (*.gif)")))
+            << files.asked.first().toStdString();
+    }
+    QImageReader reader(file("anim.gif"), "gif");
+    EXPECT_EQ(reader.size(), QSize(30, 20));
+    EXPECT_EQ(reader.imageCount(), 1);
+    EXPECT_EQ(reader.loopCount(), -1) << "endless";
+    EXPECT_TRUE(messages.texts.isEmpty());
+
+    Answers answers({[](QDialog* dialog) { dialog->accept(); }});
+    FileAnswers files({file("missing/anim.gif")});
+    EXPECT_FALSE(window->exportAnimatedGif());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Failed to save")));
+}
+
+TEST_F(CanvasExport, TheCmykExportAsksForTheProofViewThenWritesCmyk)
+{
+    makeDoc(20, 10);
+    uitest::MessageRecorder messages;
+    {
+        FileAnswers files({file("print.psd")});
+        EXPECT_FALSE(window->exportCmykPsd());
+        EXPECT_TRUE(files.asked.isEmpty()) << "no file dialog without the proof view";
+    }
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("CMYK Soft Proof")));
+
+    QFile srgb(QStringLiteral("/usr/share/color/icc/sRGB.icc"));
+    QFile cmyk(QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc"));
+    ASSERT_TRUE(srgb.open(QIODevice::ReadOnly) && cmyk.open(QIODevice::ReadOnly))
+        << "tools/install-deps installs icc-profiles-free and libgs-common";
+    const QByteArray rgbProfile = srgb.readAll(), cmykProfile = cmyk.readAll();
+    vemo::CColorManager& colours = *window->document()->colorManager();
+    ASSERT_TRUE(colours.setRgbProfileData(rgbProfile.constData(), size_t(rgbProfile.size())));
+    ASSERT_TRUE(colours.setMonitorProfileData(rgbProfile.constData(), size_t(rgbProfile.size())));
+    ASSERT_TRUE(colours.setCmykProfileData(cmykProfile.constData(), size_t(cmykProfile.size())));
+    colours.setUseMonitorProfile(true);
+    colours.setEnabled(true);
+    colours.setProofing(true);
+    colours.invalidate();
+    {
+        FileAnswers files({file("print.psd")});
+        ASSERT_TRUE(window->exportCmykPsd()) << messages.joined().toStdString();
+        ASSERT_EQ(files.asked.size(), 1);
+        EXPECT_TRUE(files.asked.first().startsWith(QStringLiteral("Export Image (CMYK format PSD)|")));
+        EXPECT_TRUE(files.asked.first().endsWith(QStringLiteral("|PSD (*.psd)")));
+    }
+    QFile written(file("print.psd"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray header = written.read(26);
+    EXPECT_TRUE(header.startsWith("8BPS"));
+    EXPECT_EQ(int(header[25]), 4) << "CMYK";
+
+    FileAnswers files({file("missing/print.psd")});
+    EXPECT_FALSE(window->exportCmykPsd());
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts.last().startsWith(QStringLiteral("Failed to save")));
+}
+
+TEST_F(CanvasExport, TheMp4ExportWritesTheVideoAtTheRateAsked)
+{
+    makeDoc(31, 20);
+    uitest::MessageRecorder messages;
+    {
+        Answers answers({[](QDialog* dialog) {
+            auto* options = qobject_cast<DialogMP4*>(dialog);
+            ASSERT_TRUE(options);
+            EXPECT_EQ(options->fps(), 24) << "the document's frame rate";
+            options->fpsBox()->setEditText(QStringLiteral("10"));
+            options->accept();
+        }});
+        FileAnswers files({file("anim.mp4")});
+        window->document()->anime()->setFps(24);
+        ASSERT_TRUE(window->fileExportMP4()) << messages.joined().toStdString();
+        EXPECT_TRUE(files.asked.first().endsWith(QStringLiteral("|MP4 (*.mp4)")));
+    }
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.joined().toStdString();
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/ffprobe"),
+                {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height,r_frame_rate", "-of",
+                 "csv=p=0", file("anim.mp4")});
+    ASSERT_TRUE(probe.waitForFinished(60000)) << "tools/install-deps installs ffmpeg";
+    EXPECT_EQ(QString::fromLatin1(probe.readAllStandardOutput()).trimmed(), QStringLiteral("30,20,10/1"));
+}
+
+TEST_F(CanvasExport, TheSerialExportAsksAboutTransparencyAndRefusesAnOccupiedFolder)
+{
+    makeDoc(20, 10);
+    int pos = 0;
+    ASSERT_TRUE(window->document()->addLayer32(pos, false, false));
+    const QString folder = host.dir.filePath(QStringLiteral("frames"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const TFolderDialogHook previous = setFolderDialogHook([&] { return folder; });
+    {
+        uitest::MessageRecorder messages(QMessageBox::Yes);
+        ASSERT_TRUE(window->exportSerialImages()) << messages.joined().toStdString();
+        ASSERT_EQ(messages.texts, QStringList{QStringLiteral("Transparent the background?")});
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"000.png", "001.png"}));
+    EXPECT_EQ(QImage(folder + QStringLiteral("/000.png")).pixel(5, 5), 0u) << "kept transparent";
+    {
+        uitest::MessageRecorder messages;
+        EXPECT_FALSE(window->exportSerialImages());
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("File already exists\n")));
+        EXPECT_TRUE(messages.texts.first().endsWith(QStringLiteral("000.png")));
+    }
+    setFolderDialogHook(previous);
+}
+
+TEST_F(CanvasExport, ATimeLapseRecordsThenConvertsToAGif)
+{
+    makeDoc(60, 40);
+    uitest::MessageRecorder messages(QMessageBox::Yes);
+    {
+        FileAnswers files({file("lapse.png")});
+        ASSERT_TRUE(window->beginTimeLapse()) << messages.joined().toStdString();
+        EXPECT_TRUE(files.asked.first().startsWith(QStringLiteral("Saving Time-lapse File|")));
+    }
+    EXPECT_TRUE(window->isRecordingTimeLapse());
+    EXPECT_TRUE(WidgetCanvas::recordsTimeLapse(window->core()));
+    {
+        Answers answers({[](QDialog* dialog) {
+            auto* options = qobject_cast<DialogConvertGif*>(dialog);
+            ASSERT_TRUE(options);
+            EXPECT_TRUE(options->infoLabel()->text().startsWith(QStringLiteral("1 frames  1.0 sec")))
+                << options->infoLabel()->text().toStdString();
+            options->shortBox()->setChecked(false);
+            options->accept();
+        }});
+        FileAnswers files({file("lapse.gif")});
+        ASSERT_TRUE(window->endTimeLapse()) << messages.joined().toStdString();
+    }
+    EXPECT_FALSE(window->isRecordingTimeLapse());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("Finished Time-lapse Recording.")));
+    QImageReader gif(file("lapse.gif"), "gif");
+    EXPECT_EQ(gif.size(), QSize(720, 720));
+    EXPECT_EQ(gif.read().pixel(0, 0), 0xFF202020u) << "the dark grey of a recording without captures";
+    EXPECT_FALSE(window->endTimeLapse()) << "nothing to end, nothing asked";
+    EXPECT_EQ(messages.texts.size(), 1);
+
+    FileAnswers files({file("missing/lapse.png")});
+    EXPECT_FALSE(window->beginTimeLapse());
+    EXPECT_FALSE(window->isRecordingTimeLapse()) << "a recording whose file cannot be made does not start";
+    EXPECT_EQ(messages.texts.size(), 2);
 }
 
 struct TPngCase {

@@ -1,8 +1,10 @@
 // The export dialog and the save questions: what the limit edits give and
 // keep, which rows JPEG shows, what the run remembers, the JPEG slider's
 // range, and when the PSD question's box may be used.
+#include "ui/dialogs/export/dialog_agif.h"
 #include "ui/dialogs/export/dialog_apng.h"
 #include "ui/dialogs/export/dialog_export.h"
+#include "ui/dialogs/export/dialog_mp4.h"
 #include "ui/dialogs/export/save_option_dialogs.h"
 
 #include "_manga/manga_doc.h"
@@ -81,6 +83,10 @@ TEST_F(ExportDialogs, EachDialogShowsItsTexts)
     EXPECT_EQ(DialogPsd().noAlphaBox()->text(), QStringLiteral("Do not save alpha channel (24bpp)"));
     EXPECT_EQ(DialogAPNG().windowTitle(), QStringLiteral("APNG Settings"));
     EXPECT_EQ(DialogAPNG().infiniteBox()->text(), QStringLiteral("Infinite Loop"));
+    EXPECT_EQ(DialogAGIF().windowTitle(), QStringLiteral("Animated GIF Settings"));
+    EXPECT_EQ(DialogAGIF().infiniteBox()->text(), QStringLiteral("Infinite Loop"));
+    EXPECT_EQ(DialogMP4().windowTitle(), QStringLiteral("MP4 Settings"));
+    EXPECT_EQ(DialogMP4().fps(), 12);
 }
 
 TEST_F(ExportDialogs, OnlyJpegShowsTheQualityRowsAndTheRunRemembersTheChoices)
@@ -172,6 +178,33 @@ TEST_F(ExportDialogs, TheApngDialogReadsItsRateAndLoopAndKeepsOnlyWhatWasWritten
     EXPECT_TRUE(next.transparentBox()->isChecked());
     EXPECT_EQ(next.playCount(), 7);
     EXPECT_EQ(next.fps(), 12) << "the frame rate is not kept";
+}
+
+TEST_F(ExportDialogs, TheGifDialogReadsItsRateAndKeepsTheLoopOnlyWhenWritten)
+{
+    {
+        DialogAGIF dialog;
+        EXPECT_EQ(dialog.fps(), 12);
+        EXPECT_EQ(dialog.fpsBox()->count(), 12);
+        dialog.setFps(30);
+        EXPECT_EQ(dialog.fps(), 30);
+        dialog.fpsBox()->setEditText(QStringLiteral("fast"));
+        EXPECT_EQ(dialog.fps(), 8);
+        EXPECT_TRUE(dialog.isInfinite());
+        dialog.infiniteBox()->setChecked(false);
+    }
+    {
+        DialogAGIF written;
+        EXPECT_TRUE(written.isInfinite()) << "nothing kept without a written export";
+        written.infiniteBox()->setChecked(false);
+        written.setFps(5);
+        written.rememberChoices();
+    }
+    DialogAGIF next;
+    EXPECT_FALSE(next.isInfinite());
+    EXPECT_EQ(next.fps(), 12) << "the frame rate is not kept";
+    next.infiniteBox()->setChecked(true);
+    next.rememberChoices();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "ui/dialogs/export/dialog_apng.h"
 
-#include "commands/animation_export.h"
 #include "core/ui_utils.h"
+#include "ui/dialogs/export/frame_rate_row.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/save_option_texts.h"
 #include "ui/widgets/dialog_glue.h"
@@ -19,8 +19,6 @@ bool g_transparent = false;
 bool g_infinite = true;
 int g_loopCount = 1;
 
-constexpr int kTwelveFps = 3;
-
 } // namespace
 
 DialogAPNG::DialogAPNG(QWidget* parent) : PlacedDialog(parent)
@@ -28,15 +26,7 @@ DialogAPNG::DialogAPNG(QWidget* parent) : PlacedDialog(parent)
     setWindowTitle(vemo::dialogTexts(vemo::kDialogTextApngTitle));
     vemo::removeContextHelpButton(this);
     auto* column = new QVBoxLayout(this);
-    auto* line = new QHBoxLayout;
-    column->addLayout(line);
-    m_fps = new QComboBox(this);
-    m_fps->setEditable(true);
-    m_fps->setMaxVisibleItems(20);
-    m_fps->addItems({"60", "30", "24", "12", "10", "8", "6", "5", "4", "3", "2", "1"});
-    m_fps->setCurrentIndex(kTwelveFps);
-    line->addWidget(m_fps);
-    line->addWidget(new QLabel(QStringLiteral("fps"), this));
+    m_fps = addFrameRateRow(this, column);
 
     m_transparent = new QCheckBox(vemo::dialogTexts(vemo::kDialogTextApngTransparent), this);
     m_transparent->setChecked(g_transparent);
@@ -44,7 +34,7 @@ DialogAPNG::DialogAPNG(QWidget* parent) : PlacedDialog(parent)
     m_infinite = new QCheckBox(vemo::dialogTexts(vemo::kDialogTextInfiniteLoop), this);
     m_infinite->setChecked(g_infinite);
     column->addWidget(m_infinite);
-    line = new QHBoxLayout;
+    auto* line = new QHBoxLayout;
     column->addLayout(line);
     m_loopLabel = new QLabel(vemo::dialogTexts(vemo::kDialogTextLoopCount), this);
     m_loop = new QSpinBox(this);
@@ -60,8 +50,8 @@ DialogAPNG::DialogAPNG(QWidget* parent) : PlacedDialog(parent)
     onInfinite(m_infinite->isChecked());
 }
 
-void DialogAPNG::setFps(int fps) { m_fps->setEditText(QString::number(fps)); }
-int DialogAPNG::fps() const { return vemo::animationFpsFromText(m_fps->currentText().trimmed().toStdWString()); }
+void DialogAPNG::setFps(int fps) { setFrameRate(m_fps, fps); }
+int DialogAPNG::fps() const { return frameRateOf(m_fps); }
 bool DialogAPNG::isTransparent() const { return m_transparent->isChecked(); }
 int DialogAPNG::playCount() const { return m_infinite->isChecked() ? 0 : m_loop->value(); }
 

@@ -1,0 +1,160 @@
+#include "commands/video_export.h"
+
+#include "_manga/manga_anime.h"
+#include "_manga/manga_doc.h"
+#include "core/replacing_file.h"
+#include "image/tile_image.h"
+#include "render/flatten.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+
+#include <algorithm>
+#include <vector>
+
+namespace vemo {
+
+namespace {
+
+constexpr int kPollMs = 100;
+
+bool isProgram(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() && info.isExecutable();
+}
+
+// Frame position of the list over background, cut to w x h, as a PNG file.
+bool writeFrame(CMangaDoc& doc, const std::vector<int>& frames, int position, int base, uint32_t background,
+                int w, int h, const QString& file)
+{
+    CImageTile32 tiles;
+    if (!tiles.resize(doc.width(), doc.height()))
+        return false;
+    renderAnimationFrame(tiles, doc, frames, position, base);
+    QImage image(w, h, QImage::Format_ARGB32);
+    if (image.isNull())
+        return false;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            // The frame laid over the opaque paper: source over, per channel.
+            const uint32_t p = tiles.getPixel(x, y);
+            const uint32_t alpha = p >> 24;
+            uint32_t out = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const uint32_t s = (p >> shift) & 0xFF;
+                const uint32_t d = (background >> shift) & 0xFF;
+                out |= ((s * alpha + d * (255 - alpha) + 127) / 255) << shift;
+            }
+            row[x] = out;
+        }
+    }
+    return image.save(file, "PNG");
+}
+
+} // namespace
+
+QString findVideoEncoder(const QString& wanted)
+{
+    if (!wanted.isEmpty())
+        return isProgram(wanted) ? wanted : QString();
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (isProgram(found))
+        return found;
+    return isProgram(QStringLiteral("/usr/bin/ffmpeg")) ? QStringLiteral("/usr/bin/ffmpeg") : QString();
+}
+
+QStringList videoEncoderArguments(int fps, const QString& output)
+{
+    return {QStringLiteral("-y"),      QStringLiteral("-framerate"), QString::number(fps),
+            QStringLiteral("-i"),      QStringLiteral("%06d.png"),   QStringLiteral("-v"),
+            QStringLiteral("error"),   QStringLiteral("-stats"),     QStringLiteral("-vcodec"),
+            QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),   QStringLiteral("yuv420p"),
+            QStringLiteral("-f"),      QStringLiteral("mp4"),        output};
+}
+
+void evenVideoSize(int& width, int& height)
+{
+    width = std::max(2, width - width % 2);
+    height = std::max(2, height - height % 2);
+}
+
+int exportMp4Animation(CMangaDoc& doc, const std::wstring& path, const TVideoExportOptions& options,
+                       TProgressFunc progress, std::string* log)
+{
+    if (!doc.anime())
+        return kVideoNoFrames;
+    int base = 0;
+    const std::vector<int> frames = doc.anime()->frameLayersWithoutBase(base);
+    if (frames.empty())
+        return kVideoNoFrames;
+    const QString program = findVideoEncoder(options.encoder);
+    if (program.isEmpty())
+        return kVideoNoEncoder;
+    // Frames live in a private folder of their own, removed with it.
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return kVideoNoFolder;
+    int w = doc.width();
+    int h = doc.height();
+    evenVideoSize(w, h);
+    if (w > doc.width() || h > doc.height())
+        return kVideoNoFrames; // a canvas of one pixel has no even cut
+    const uint32_t background = doc.isCheckerBackground() ? 0xFFFFFFFFu : (doc.backgroundColor() | 0xFF000000u);
+    const int total = int(frames.size());
+    for (int i = 0; i < total; ++i) {
+        const QString file = folder.filePath(QStringLiteral("%1.png").arg(i, 6, 10, QLatin1Char('0')));
+        if (!writeFrame(doc, frames, i, base, background, w, h, file))
+            return kVideoNoFolder;
+        if (progress && reportProgressRatio(progress, i + 1, 2 * total) == 0)
+            return kVideoCancelled;
+    }
+
+    CReplacingFile target;
+    if (!target.begin(path))
+        return kVideoWriteFailed;
+    QProcess encoder;
+    encoder.setWorkingDirectory(folder.path());
+    encoder.setProcessChannelMode(QProcess::SeparateChannels);
+    encoder.start(program, videoEncoderArguments(std::max(1, options.fps),
+                                                 QString::fromStdWString(target.tempPath())));
+    if (!encoder.waitForStarted(30000)) {
+        if (log)
+            *log = encoder.errorString().toStdString();
+        return kVideoEncoderFailed;
+    }
+    static const QRegularExpression framesDone(QStringLiteral("frame= *(\\d+)"));
+    QByteArray said;
+    while (!encoder.waitForFinished(kPollMs)) {
+        const QByteArray chunk = encoder.readAllStandardError();
+        said += chunk;
+        const QRegularExpressionMatch m = framesDone.match(QString::fromUtf8(chunk));
+        const int encoded = m.hasMatch() ? std::min(total, m.captured(1).toInt()) : 0;
+        if (progress && reportProgressRatio(progress, total + encoded, 2 * total) == 0) {
+            encoder.kill();
+            encoder.waitForFinished(30000);
+            return kVideoCancelled;
+        }
+        if (encoder.state() == QProcess::NotRunning)
+            break;
+    }
+    said += encoder.readAllStandardError();
+    if (encoder.exitStatus() != QProcess::NormalExit || encoder.exitCode() != 0) {
+        if (log) {
+            // The last lines say why; the statistics before them do not.
+            *log = QString::fromUtf8(said.right(2000)).trimmed().toStdString();
+            if (log->empty())
+                *log = "exit code " + std::to_string(encoder.exitCode());
+        }
+        return kVideoEncoderFailed;
+    }
+    return target.commit() ? kVideoWritten : kVideoWriteFailed;
+}
+
+} // namespace vemo

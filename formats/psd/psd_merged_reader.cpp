@@ -1,0 +1,185 @@
+#include "formats/psd/psd_merged_reader.h"
+
+#include "formats/psd/psd_input.h"
+#include "formats/psd/psd_layout.h"
+#include "formats/psd/psd_packbits.h"
+#include "formats/psd/psd_zip.h"
+#include "image/image32.h"
+
+#include <cstring>
+#include <vector>
+
+namespace vemo {
+
+namespace {
+
+struct TMergedHeader {
+    int channels = 0;
+    int width = 0;
+    int height = 0;
+    int mode = 0;
+};
+
+bool readHeader(CPsdInput& in, TMergedHeader& h)
+{
+    uint8_t b[kPsdHeaderBytes];
+    if (!in.read(b, sizeof(b)) || std::memcmp(b, "8BPS", 4) != 0 || psdLoad16(b + 4) != 1)
+        return false;
+    h.channels = psdLoad16(b + 12);
+    const uint32_t height = psdLoad32(b + 14), width = psdLoad32(b + 18);
+    const int depth = psdLoad16(b + 22);
+    h.mode = psdLoad16(b + 24);
+    if (h.channels < 1 || h.channels > kPsdMaxChannels || width < 1 || height < 1
+        || width > uint32_t(kPsdMaxSide) || height > uint32_t(kPsdMaxSide))
+        return false;
+    h.width = int(width);
+    h.height = int(height);
+    return depth == (h.mode == kPsdModeBitmap ? 1 : 8);
+}
+
+// A section that starts with its 32-bit length, skipped whole.
+bool skipSection(CPsdInput& in)
+{
+    uint32_t length = 0;
+    return in.readU32(length) && int64_t(length) <= in.remaining() && in.skip(length);
+}
+
+enum TPlaneKind { kBitmapPlanes, kGreyPlanes, kIndexedPlanes, kRgbPlanes };
+
+// Channel p's row into the image.
+void placeRow(CImage32& image, TPlaneKind kind, int p, int y, const uint8_t* bytes, const uint8_t* palette)
+{
+    uint32_t* row = image.pixelPtr(0, y);
+    const int w = image.width;
+    switch (kind) {
+    case kBitmapPlanes:
+        if (p == 0)
+            for (int x = 0; x < w; ++x)
+                if (bytes[x / 8] & (0x80 >> (x % 8)))
+                    row[x] = 0xFF000000u;
+        break;
+    case kGreyPlanes:
+        for (int x = 0; x < w; ++x) {
+            if (p == 0)
+                row[x] = (row[x] & 0xFF000000u) | uint32_t(bytes[x]) * 0x010101u;
+            else if (p == 1)
+                row[x] = (row[x] & 0x00FFFFFFu) | uint32_t(bytes[x]) << 24;
+        }
+        break;
+    case kIndexedPlanes:
+        if (p == 0)
+            for (int x = 0; x < w; ++x)
+                row[x] = 0xFF000000u | uint32_t(palette[bytes[x]]) << 16 | uint32_t(palette[256 + bytes[x]]) << 8
+                         | palette[512 + bytes[x]];
+        break;
+    case kRgbPlanes:
+        if (p <= 3) {
+            const int shift = p == 3 ? 24 : 16 - 8 * p;
+            const uint32_t keep = ~(0xFFu << shift);
+            for (int x = 0; x < w; ++x)
+                row[x] = (row[x] & keep) | uint32_t(bytes[x]) << shift;
+        }
+        break;
+    }
+}
+
+bool readMerged(CPsdInput& in, CImage32& image)
+{
+    TMergedHeader h;
+    if (!readHeader(in, h) || h.mode > kPsdModeRgb)
+        return false;
+    uint8_t palette[768] = {};
+    uint32_t colourData = 0;
+    if (!in.readU32(colourData) || int64_t(colourData) > in.remaining())
+        return false;
+    if (h.mode == kPsdModeIndexed) {
+        if (colourData < sizeof(palette) || !in.read(palette, sizeof(palette))
+            || !in.skip(colourData - sizeof(palette)))
+            return false;
+    } else if (!in.skip(colourData)) {
+        return false;
+    }
+    uint16_t compression = 0;
+    if (!skipSection(in) || !skipSection(in) || !in.readU16(compression) || compression > 3)
+        return false;
+
+    TPlaneKind kind = kRgbPlanes;
+    if (h.mode == kPsdModeBitmap)
+        kind = kBitmapPlanes;
+    else if (h.mode == kPsdModeGrayscale)
+        kind = kGreyPlanes;
+    else if (h.mode == kPsdModeIndexed)
+        kind = kIndexedPlanes;
+    const int rowBytes = kind == kBitmapPlanes ? (h.width + 7) / 8 : h.width;
+    // Only the planes that give pixels are decoded; later ones are not read.
+    const int planes = kind == kRgbPlanes ? std::min(h.channels, 4) : kind == kGreyPlanes ? std::min(h.channels, 2) : 1;
+
+    CImage32 picture;
+    if (!picture.resize(h.width, h.height) || picture.width != h.width || picture.height != h.height)
+        return false;
+    picture.fill(0xFFFFFFFFu);
+    auto sinkFor = [&](int p) {
+        return [&picture, kind, p, &palette](int row, const uint8_t* bytes) {
+            placeRow(picture, kind, p, row, bytes, palette);
+        };
+    };
+    if (compression >= 2) {
+        (void)psdInflateRows(in, in.remaining(), rowBytes, int64_t(planes) * h.height, compression == 3, false,
+                             [&](int r, const uint8_t* bytes) { sinkFor(r / h.height)(r % h.height, bytes); });
+    } else {
+        std::vector<uint16_t> table;
+        if (compression == 1 && !psdReadByteCounts(in, table, int64_t(h.channels) * h.height))
+            table.clear();
+        for (int p = 0; p < planes && (compression == 0 || !table.empty()); ++p) {
+            const bool decoded = compression == 1 ? psdDecodeRows(in, rowBytes, h.height, table, p, sinkFor(p))
+                                                  : psdReadRawRows(in, rowBytes, h.height, sinkFor(p));
+            if (!decoded)
+                break;
+        }
+    }
+    image = picture;
+    return true;
+}
+
+bool probeHeader(const std::wstring& path, TMergedHeader& h)
+{
+    CPsdInput in;
+    uint8_t b[kPsdHeaderBytes];
+    if (!in.openFile(path) || !in.read(b, sizeof(b)) || std::memcmp(b, "8BPS", 4) != 0)
+        return false;
+    h.channels = psdLoad16(b + 12);
+    h.mode = psdLoad16(b + 24);
+    return true;
+}
+
+} // namespace
+
+bool readPsdMergedImage(const std::wstring& path, CImage32& image)
+{
+    CPsdInput in;
+    return in.openFile(path) && readMerged(in, image);
+}
+
+bool readPsdMergedImageFromMemory(const uint8_t* data, size_t size, CImage32& image)
+{
+    CPsdInput in;
+    in.openMemory(data, size);
+    return readMerged(in, image);
+}
+
+bool psdMergedBits(const std::wstring& path, int& bits)
+{
+    TMergedHeader h;
+    if (!probeHeader(path, h))
+        return false;
+    bits = h.channels == 1 && h.mode == kPsdModeGrayscale ? 8 : h.channels == 1 && h.mode == kPsdModeBitmap ? 1 : 32;
+    return true;
+}
+
+bool psdIsGrayscale(const std::wstring& path)
+{
+    TMergedHeader h;
+    return probeHeader(path, h) && h.mode == kPsdModeGrayscale;
+}
+
+} // namespace vemo

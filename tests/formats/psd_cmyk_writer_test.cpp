@@ -1,0 +1,157 @@
+// The CMYK PSD export: the file's layout, its ink against Little CMS's
+// calculator (transicc) and as ImageMagick reads it, paper white under a
+// transparent paper, and refusals that leave the earlier file in place.
+#include "formats/psd/psd_cmyk_writer.h"
+
+#include "_manga/layer_property.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "color/color_manager.h"
+
+#include "support/file_size_limit.h"
+#include "support/outside_tool.h"
+#include "support/temp_folder.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QDir>
+#include <QtCore/QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace vemo;
+
+namespace {
+
+const char* const kSrgb = "/usr/share/color/icc/sRGB.icc";
+const char* const kCmyk = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+
+QByteArray fileBytes(const char* path)
+{
+    QFile f(QString::fromUtf8(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The colours of the document's pixels, left to right; (x, 0) of a 4 x 1
+// document, the last pixel left transparent.
+const uint32_t kPixels[3] = {0xFFFF0000u, 0xFF2080C0u, 0xFFFFFFFFu};
+
+class CmykExport : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        srgb = fileBytes(kSrgb);
+        cmyk = fileBytes(kCmyk);
+        ASSERT_FALSE(srgb.isEmpty()) << kSrgb << " is missing: tools/install-deps installs icc-profiles-free";
+        ASSERT_FALSE(cmyk.isEmpty()) << kCmyk << " is missing: tools/install-deps installs libgs-common";
+        doc.resetWithSize(4, 1);
+        auto* layer = new CMangaLayer();
+        layer->initAs(kLayerType32Bit, 4, 1, &doc);
+        layer->setId(doc.maxLayerId() + 1);
+        ASSERT_TRUE(doc.layers().insert(layer, doc.layerCount()));
+        for (int x = 0; x < 3; ++x)
+            layer->grid32.setPixel(x, 0, kPixels[x]);
+        doc.setCheckerBackground(true);
+        CColorManager& colours = *doc.colorManager();
+        ASSERT_TRUE(colours.setRgbProfileData(srgb.constData(), size_t(srgb.size())));
+        ASSERT_TRUE(colours.setMonitorProfileData(srgb.constData(), size_t(srgb.size())));
+        ASSERT_TRUE(colours.setCmykProfileData(cmyk.constData(), size_t(cmyk.size())));
+        colours.setUseMonitorProfile(true);
+        colours.setEnabled(true);
+        colours.setProofing(true);
+        colours.invalidate();
+    }
+
+    QByteArray tool(const test::TOutsideTool& which, const QStringList& args, const QByteArray& input = {})
+    {
+        const QString program = test::requireOutsideTool(which);
+        if (program.isEmpty())
+            return {};
+        QProcess p;
+        p.start(program, args);
+        p.write(input);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+            ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+            return {};
+        }
+        return p.readAllStandardOutput();
+    }
+
+    TPartsBundle parts;
+    CMangaDoc doc{&parts};
+    QByteArray srgb, cmyk;
+};
+
+TEST_F(CmykExport, TheInkIsTransiccsAndImageMagickReadsItAsCmyk)
+{
+    const std::wstring file = path("print.psd");
+    ASSERT_EQ(writePsdMerged(file, doc), kCmykWritten);
+    const QString name = QString::fromStdWString(file);
+    EXPECT_EQ(QString::fromLatin1(tool(test::kImIdentify, {"-format", "%[colorspace] %z %wx%h", name})),
+              QStringLiteral("CMYK 8 4x1"));
+
+    // The header and its sections: 26 + 4 + 4 + resources + 4 + 2 + planes.
+    const QByteArray bytes = readAll(file);
+    ASSERT_GT(bytes.size(), 34);
+    const auto u32 = [&](int at) {
+        return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16
+               | uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
+    };
+    EXPECT_EQ(uint8_t(bytes[25]), 4) << "mode CMYK";
+    const uint32_t resources = u32(30);
+    EXPECT_EQ(uint32_t(bytes.size()), 26 + 4 + 4 + resources + 4 + 2 + 4 * 4);
+    EXPECT_TRUE(bytes.mid(34, int(resources)).contains(QByteArray("8BIM\x04\x0F", 6))) << "the CMYK profile";
+
+    QString lines;
+    for (const uint32_t p : kPixels)
+        lines += QStringLiteral("%1 %2 %3\n").arg(p >> 16 & 255).arg(p >> 8 & 255).arg(p & 255);
+    lines += QStringLiteral("255 255 255\n"); // the transparent pixel on paper white
+    const QStringList reference = QString::fromLatin1(tool(test::kTransicc, {"-n", QStringLiteral("-i%1").arg(kSrgb),
+                                                                               QStringLiteral("-o%1").arg(kCmyk),
+                                                                               "-t0", "-b"},
+                                                             lines.toLatin1()))
+                                      .split('\n', Qt::SkipEmptyParts);
+    const QByteArray read = tool(test::kImConvert, {name, "-depth", "8", "cmyk:-"});
+    ASSERT_EQ(read.size(), 16);
+    int row = 0;
+    for (const QString& line : reference) {
+        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        if (words.size() != 4)
+            continue;
+        for (int c = 0; c < 4; ++c) {
+            // transicc gives ink in percent; the file holds it in 0..255.
+            const double expected = words[c].toDouble() * 255.0 / 100.0;
+            EXPECT_LE(std::fabs(uint8_t(read[row * 4 + c]) - expected), 2.0)
+                << "pixel " << row << " ink " << c << ": " << int(uint8_t(read[row * 4 + c])) << " vs " << expected;
+        }
+        ++row;
+    }
+    EXPECT_EQ(row, 4);
+}
+
+TEST_F(CmykExport, WithoutTheProofViewOrWithAFailedWriteTheEarlierFileStays)
+{
+    const std::wstring file = path("kept.psd");
+    writeAll(file, QByteArray("the previous file"));
+    doc.colorManager()->setProofing(false);
+    EXPECT_EQ(writePsdMerged(file, doc), kCmykNoProof);
+    EXPECT_FALSE(canExportCmyk(doc));
+    doc.colorManager()->setProofing(true);
+    EXPECT_TRUE(canExportCmyk(doc));
+    int result = kCmykWritten;
+    {
+        CFileSizeLimit limit(40);
+        ASSERT_TRUE(limit.ok());
+        result = writePsdMerged(file, doc);
+    }
+    EXPECT_EQ(result, kCmykWriteFailed);
+    EXPECT_EQ(readAll(file), QByteArray("the previous file"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.psd"});
+}
+
+} // namespace
