@@ -10,7 +10,10 @@
 #include "ui/panels/brushes/brush_list_store.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
+#include "ui/panels/color/widget_color.h"
 #include "ui/panels/layers/layer_panel.h"
+#include "ui/panels/navigator/widget_navi.h"
+#include "ui/panels/palette/widget_palette.h"
 #include "ui/texts/layer_menu_texts.h"
 #include "ui/texts/layer_texts.h"
 #include "ui/texts/menu_texts.h"
@@ -26,8 +29,11 @@ namespace {
 
 constexpr int kLayerMenuTitleId = 0;
 // The Window menu's rows that show and hide the docks name them too.
+constexpr int kWindowTextColor = 3;
 constexpr int kWindowTextBrush = 6;
+constexpr int kWindowTextNavigator = 7;
 constexpr int kWindowTextLayer = 8;
+constexpr int kWindowTextPalette = 9;
 
 QString dockTitle(int windowTextId)
 {
@@ -59,6 +65,7 @@ MainWindowDocks::MainWindowDocks(MainWindow& window)
 {
     buildLayerDock();
     buildBrushDock();
+    buildColorDocks();
     buildLayerMenu();
 }
 
@@ -111,6 +118,35 @@ void MainWindowDocks::buildBrushDock()
     scroll->setWidget(m_brushPanel);
     m_brushDock->setWidget(scroll);
     m_window.addDockWidget(Qt::RightDockWidgetArea, m_brushDock);
+}
+
+void MainWindowDocks::buildColorDocks()
+{
+    MainWindow& window = m_window;
+    vemo::CPaintState& paint = *AppState::instance()->paintState();
+    auto dock = [&window](QWidget* content, const char* name, int titleId) {
+        auto* d = new QDockWidget(&window);
+        d->setObjectName(QLatin1String(name));
+        d->setWindowTitle(dockTitle(titleId));
+        d->setWidget(content);
+        window.addDockWidget(Qt::LeftDockWidgetArea, d);
+        return d;
+    };
+    m_colorPanel = new vemo::WidgetColor(paint);
+    m_palettePanel = new vemo::WidgetPalette(paint);
+    m_naviPanel = new vemo::WidgetNavi([&window] { return window.currentCanvasCore(); });
+    m_colorPanel->syncPalette = [this] { m_palettePanel->syncPalette(); };
+    m_palettePanel->colorChanged = [this] { m_colorPanel->syncColor(); };
+    m_palettePanel->palettesChanged = [this] { (void)savePalettes(); };
+    (void)m_palettePanel->loadPalettes(window.paths().dataFolder);
+    dock(m_colorPanel, "DockColor", kWindowTextColor);
+    dock(m_palettePanel, "DockPalette", kWindowTextPalette);
+    dock(m_naviPanel, "DockNavigator", kWindowTextNavigator);
+}
+
+bool MainWindowDocks::savePalettes() const
+{
+    return m_palettePanel && m_palettePanel->savePalettes(m_window.paths().dataFolder);
 }
 
 bool MainWindowDocks::saveBrushLists() const

@@ -20,6 +20,9 @@ class WidgetBrush;
 
 namespace vemo {
 class LayerPanel;
+class WidgetColor;
+class WidgetNavi;
+class WidgetPalette;
 struct TLayerMenuRow;
 } // namespace vemo
 
@@ -34,6 +37,11 @@ public:
     QDockWidget* layerDock() const { return m_layerDock; }
     QMenu* layerMenu() const { return m_layerMenu; }
     WidgetBrush* brushPanel() const { return m_brushPanel; }
+    vemo::WidgetColor* colorPanel() const { return m_colorPanel; }
+    vemo::WidgetPalette* palettePanel() const { return m_palettePanel; }
+    vemo::WidgetNavi* naviPanel() const { return m_naviPanel; }
+    // Every palette to its file in the data folder; false when any failed.
+    bool savePalettes() const;
     QDockWidget* brushDock() const { return m_brushDock; }
     CBrushListData& brushes() { return *m_brushes; }
     CBrushListData& erasers() { return *m_erasers; }
@@ -49,6 +57,9 @@ public:
 private:
     void buildLayerDock();
     void buildBrushDock();
+    // The colour, palette and navigator docks ("DockColor", "DockPalette",
+    // "DockNavigator").
+    void buildColorDocks();
     void buildLayerMenu();
     void runLayerRow(const vemo::TLayerMenuRow& row);
 
@@ -61,4 +72,7 @@ private:
     std::unique_ptr<CBrushListData> m_erasers;
     WidgetBrush* m_brushPanel = nullptr;
     QDockWidget* m_brushDock = nullptr;
+    vemo::WidgetColor* m_colorPanel = nullptr;
+    vemo::WidgetPalette* m_palettePanel = nullptr;
+    vemo::WidgetNavi* m_naviPanel = nullptr;
 };

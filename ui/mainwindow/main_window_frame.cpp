@@ -24,7 +24,10 @@
 #include "ui/panels/brushes/widget_brush_control.h"
 #include "ui/panels/brushes/widget_brush_size.h"
 #include "ui/panels/layers/layer_list_widget.h"
+#include "ui/panels/color/widget_color.h"
 #include "ui/panels/layers/layer_panel.h"
+#include "ui/panels/navigator/widget_navi.h"
+#include "ui/panels/palette/widget_palette.h"
 #include "ui/refresh/panel_refresh.h"
 
 #include <QtGui/QCursor>
@@ -87,6 +90,26 @@ public:
     {
         if (m_brushes)
             m_brushes->refreshAll();
+    }
+    void naviRedraw() override
+    {
+        if (vemo::WidgetNavi* navi = m_window.docks() ? m_window.docks()->naviPanel() : nullptr)
+            navi->overview()->redraw(false);
+    }
+    void naviRepaintNow() override
+    {
+        if (vemo::WidgetNavi* navi = m_window.docks() ? m_window.docks()->naviPanel() : nullptr)
+            navi->overview()->repaintNow();
+    }
+    void colorSyncColor() override
+    {
+        if (vemo::WidgetColor* color = m_window.docks() ? m_window.docks()->colorPanel() : nullptr)
+            color->syncColor();
+    }
+    void paletteRepaint() override
+    {
+        if (vemo::WidgetPalette* palette = m_window.docks() ? m_window.docks()->palettePanel() : nullptr)
+            palette->syncPalette();
     }
     void updateUndoRedoButtons() override { m_window.updateUndoRedoButtons(); }
     void updateActionStates() override { m_window.updateActionStates(); }

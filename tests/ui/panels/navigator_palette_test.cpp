@@ -1,0 +1,158 @@
+// The navigator and palette docks as widgets: a drag in the overview moves
+// the current canvas's view, and the palette list picks, adds, deletes and
+// keeps its colours in the palette files.
+#include "ui/panels/navigator/widget_navi.h"
+#include "ui/panels/palette/widget_palette.h"
+
+#include "brush/paint_state.h"
+#include "canvas/canvas_core.h"
+#include "canvas/view_navigator.h"
+#include "canvas/view_transform.h"
+#include "formats/palette/palette_files.h"
+#include "ui/app/app_state.h"
+#include "ui/ui_test_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QToolButton>
+
+using namespace vemo;
+
+namespace {
+
+class NavigatorDock : public ::testing::Test, uitest::WithApplication {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(core.initDocument32(1000, 800, 0));
+        core.view()->navigator()->resizeView(200, 100);
+        core.view()->navigator()->setZoom(1.0);
+        core.view()->centerOn(500, 400);
+        navi.resize(200, 160);
+        navi.show();
+        navi.overview()->redraw(true);
+    }
+    TPointD centre() const { return core.view()->viewCenterOnCanvas(); }
+
+    CCanvasCore core{AppState::instance()};
+    CCanvasCore* shown = &core;
+    WidgetNavi navi{[this] { return shown; }};
+};
+
+} // namespace
+
+TEST_F(NavigatorDock, DragMovesTheCanvasView)
+{
+    WidgetNaviMain* overview = navi.overview();
+    ASSERT_EQ(overview->size(), QSize(200, 160));
+    int ox = 0, oy = 0;
+    overview->navigator().thumbnailOffset(core.view(), ox, oy);
+    QTest::mousePress(overview, Qt::LeftButton, Qt::NoModifier, QPoint(ox + 150, oy + 40));
+    EXPECT_NEAR(centre().x, 750.0, 1.0);
+    EXPECT_NEAR(centre().y, 200.0, 1.0);
+    QMouseEvent move(QEvent::MouseMove, QPointF(ox + 60, oy + 100), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(overview, &move);
+    EXPECT_NEAR(centre().x, 300.0, 1.0);
+    EXPECT_NEAR(centre().y, 500.0, 1.0);
+    QTest::mouseRelease(overview, Qt::LeftButton, Qt::NoModifier, QPoint(ox + 60, oy + 100));
+    QMouseEvent after(QEvent::MouseMove, QPointF(ox + 10, oy + 10), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(overview, &after);
+    EXPECT_NEAR(centre().x, 300.0, 1.0); // hovering moves nothing
+}
+
+TEST_F(NavigatorDock, RightDragZoomsAndNoCanvasDoesNothing)
+{
+    WidgetNaviMain* overview = navi.overview();
+    QTest::mousePress(overview, Qt::RightButton, Qt::NoModifier, QPoint(100, 80));
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 70), Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(overview, &move);
+    EXPECT_NEAR(core.view()->transform()->zoom(), 0.9, 1e-9);
+    QTest::mouseRelease(overview, Qt::RightButton, Qt::NoModifier, QPoint(100, 70));
+    shown = nullptr;
+    QTest::mousePress(overview, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    overview->redraw(true);
+    EXPECT_NEAR(centre().x, 500.0, 1.0);
+}
+
+namespace {
+
+class PaletteDock : public ::testing::Test, uitest::WithApplication {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path() + QLatin1Char('/');
+        EXPECT_EQ(panel.loadPalettes(folder), 0);
+        panel.resize(200, 200);
+        panel.show();
+        QTest::qWait(1);
+        panel.list()->relayout();
+    }
+    // The centre of swatch i.
+    QPoint cell(int i)
+    {
+        CSwatchGridView& g = panel.list()->grid();
+        const int c = g.cellSize();
+        return QPoint((i % g.columns()) * c + c / 2, (i / g.columns()) * c + c / 2);
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    CPaintState& paint = *AppState::instance()->paintState();
+    WidgetPalette panel{paint};
+};
+
+} // namespace
+
+TEST_F(PaletteDock, FirstStartShowsTheBuiltInPaletteAndPicks)
+{
+    ASSERT_EQ(panel.list()->palette(0).size(), 110u);
+    int changes = 0;
+    panel.colorChanged = [&changes] { ++changes; };
+    QTest::mousePress(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(103));
+    QTest::mouseRelease(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(103));
+    EXPECT_EQ(paint.foreColor(), 0xFFFF0000u);
+    EXPECT_GE(changes, 1);
+}
+
+TEST_F(PaletteDock, AddDeleteAndTheFilesKeepThem)
+{
+    panel.findChild<QComboBox*>(QStringLiteral("PaletteChoice"))->setCurrentIndex(4);
+    paint.setForeColor(0xFF123456u);
+    int saves = 0;
+    panel.palettesChanged = [&saves] { ++saves; };
+    panel.findChild<QToolButton*>(QStringLiteral("PaletteAdd"))->click();
+    paint.setForeColor(0xFF654321u);
+    panel.findChild<QToolButton*>(QStringLiteral("PaletteAdd"))->click();
+    EXPECT_EQ(saves, 2);
+    ASSERT_EQ(panel.list()->palette(4).size(), 2u);
+    ASSERT_TRUE(panel.savePalettes(folder));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("Palette5.ini")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("Palette2.ini")));
+
+    WidgetPalette again{paint};
+    EXPECT_EQ(again.loadPalettes(folder), 0);
+    EXPECT_EQ(again.list()->palette(4), panel.list()->palette(4));
+
+    QToolButton* del = panel.findChild<QToolButton*>(QStringLiteral("PaletteDelete"));
+    EXPECT_TRUE(del->isEnabled()); // the foreground is the last swatch added
+    del->click();
+    ASSERT_EQ(panel.list()->palette(4).size(), 1u);
+    EXPECT_EQ(panel.list()->palette(4)[0].color, 0xFF123456u);
+}
+
+TEST_F(PaletteDock, ADragReordersTheSwatches)
+{
+    TSwatchList& p = panel.list()->palette(0);
+    const uint32_t moved = p[5].color;
+    QTest::mousePress(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(cell(2)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel.list(), &move);
+    QTest::mouseRelease(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(2));
+    EXPECT_EQ(p[2].color, moved);
+    EXPECT_EQ(panel.list()->grid().selectedIndex(), 2);
+}
