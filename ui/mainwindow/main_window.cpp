@@ -316,6 +316,9 @@ void MainWindow::traceWidgetTree()
         for (const char* name : {"LayerBottomBar", "LayerList", "LayerBlend", "LayerOpacity"})
             if (const QWidget* part = layers->findChild<QWidget*>(QLatin1String(name)))
                 line("layer", part);
+    for (const char* name : {"NaviMain", "PaletteList"})
+        if (const QWidget* part = findChild<QWidget*>(QLatin1String(name)))
+            line("panel", part);
     line("central", m_central);
     line("documents", m_central->mdiArea());
     line("statusbar", statusBar());

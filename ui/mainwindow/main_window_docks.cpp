@@ -124,24 +124,27 @@ void MainWindowDocks::buildColorDocks()
 {
     MainWindow& window = m_window;
     vemo::CPaintState& paint = *AppState::instance()->paintState();
-    auto dock = [&window](QWidget* content, const char* name, int titleId) {
+    auto dock = [&window](QWidget* content, const char* name, int titleId, Qt::DockWidgetArea area) {
         auto* d = new QDockWidget(&window);
         d->setObjectName(QLatin1String(name));
         d->setWindowTitle(dockTitle(titleId));
         d->setWidget(content);
-        window.addDockWidget(Qt::LeftDockWidgetArea, d);
+        window.addDockWidget(area, d);
         return d;
     };
     m_colorPanel = new vemo::WidgetColor(paint);
     m_palettePanel = new vemo::WidgetPalette(paint);
-    m_naviPanel = new vemo::WidgetNavi([&window] { return window.currentCanvasCore(); });
+    m_naviPanel = new vemo::WidgetNavi([&window] { return window.currentCanvasCore(); },
+                                       [&window](uint32_t flags) { window.mangaUpdate(flags); });
     m_colorPanel->syncPalette = [this] { m_palettePanel->syncPalette(); };
     m_palettePanel->colorChanged = [this] { m_colorPanel->syncColor(); };
     m_palettePanel->palettesChanged = [this] { (void)savePalettes(); };
     (void)m_palettePanel->loadPalettes(window.paths().dataFolder);
-    dock(m_colorPanel, "DockColor", kWindowTextColor);
-    dock(m_palettePanel, "DockPalette", kWindowTextPalette);
-    dock(m_naviPanel, "DockNavigator", kWindowTextNavigator);
+    dock(m_colorPanel, "DockColor", kWindowTextColor, Qt::LeftDockWidgetArea);
+    dock(m_palettePanel, "DockPalette", kWindowTextPalette, Qt::LeftDockWidgetArea);
+    // Above the layer dock, which was added before it.
+    QDockWidget* navi = dock(m_naviPanel, "DockNavigator", kWindowTextNavigator, Qt::RightDockWidgetArea);
+    window.splitDockWidget(navi, m_layerDock, Qt::Vertical);
 }
 
 bool MainWindowDocks::savePalettes() const

@@ -96,6 +96,17 @@ public:
         if (vemo::WidgetNavi* navi = m_window.docks() ? m_window.docks()->naviPanel() : nullptr)
             navi->overview()->redraw(false);
     }
+    void naviRefreshMipmap() override { naviRedraw(); }
+    void naviUpdateControls() override
+    {
+        if (vemo::WidgetNavi* navi = m_window.docks() ? m_window.docks()->naviPanel() : nullptr)
+            navi->updateControls();
+    }
+    void colorRepaintAll() override
+    {
+        if (vemo::WidgetColor* color = m_window.docks() ? m_window.docks()->colorPanel() : nullptr)
+            color->repaintAll();
+    }
     void naviRepaintNow() override
     {
         if (vemo::WidgetNavi* navi = m_window.docks() ? m_window.docks()->naviPanel() : nullptr)

@@ -20,6 +20,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QToolButton>
 
+#include <vector>
+
 using namespace vemo;
 
 namespace {
@@ -40,7 +42,8 @@ protected:
 
     CCanvasCore core{AppState::instance()};
     CCanvasCore* shown = &core;
-    WidgetNavi navi{[this] { return shown; }};
+    std::vector<uint32_t> reports;
+    WidgetNavi navi{[this] { return shown; }, [this](uint32_t f) { reports.push_back(f); }};
 };
 
 } // namespace
@@ -62,6 +65,7 @@ TEST_F(NavigatorDock, DragMovesTheCanvasView)
     QMouseEvent after(QEvent::MouseMove, QPointF(ox + 10, oy + 10), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(overview, &after);
     EXPECT_NEAR(centre().x, 300.0, 1.0); // hovering moves nothing
+    EXPECT_EQ(reports.size(), 2u); // the press and the drag: the canvas repaints
 }
 
 TEST_F(NavigatorDock, RightDragZoomsAndNoCanvasDoesNothing)

@@ -4,6 +4,7 @@
 #include "canvas/view_navigator.h"
 #include "core/key_state.h"
 #include "core/ui_utils.h"
+#include "history/update_flags.h"
 #include "ui/mainwindow/command_guards.h"
 
 #include <QtGui/QGuiApplication>
@@ -34,8 +35,8 @@ bool zoomChordHeld()
 
 } // namespace
 
-WidgetNaviMain::WidgetNaviMain(TCanvasSource canvas, QWidget* parent)
-    : QWidget(parent), m_canvas(std::move(canvas))
+WidgetNaviMain::WidgetNaviMain(TCanvasSource canvas, TUpdateSink changed, QWidget* parent)
+    : QWidget(parent), m_canvas(std::move(canvas)), m_changed(std::move(changed))
 {
     setObjectName(QStringLiteral("NaviMain"));
     setMouseTracking(true);
@@ -64,6 +65,13 @@ void WidgetNaviMain::redraw(bool force)
     update();
 }
 
+void WidgetNaviMain::viewChanged()
+{
+    if (m_changed)
+        m_changed(update_flag::NAVI);
+    update();
+}
+
 void WidgetNaviMain::paintEvent(QPaintEvent*)
 {
     m_navigator.paint(view());
@@ -80,7 +88,7 @@ void WidgetNaviMain::mousePressEvent(QMouseEvent* event)
         return;
     m_dragButton = navigatorButton(event->button());
     m_navigator.mousePress(v, event->pos().x(), event->pos().y(), m_dragButton, zoomChordHeld());
-    update();
+    viewChanged();
 }
 
 void WidgetNaviMain::mouseMoveEvent(QMouseEvent* event)
@@ -89,7 +97,7 @@ void WidgetNaviMain::mouseMoveEvent(QMouseEvent* event)
     if (!v || m_dragButton == 0)
         return;
     m_navigator.mouseMove(v, event->pos().x(), event->pos().y(), m_dragButton, zoomChordHeld());
-    update();
+    viewChanged();
 }
 
 void WidgetNaviMain::mouseReleaseEvent(QMouseEvent*)
@@ -109,16 +117,18 @@ void WidgetNaviMain::wheelEvent(QWheelEvent* event)
     else
         v->navigator()->zoomOut();
     v->syncScrollBars();
-    update();
+    viewChanged();
 }
 
-WidgetNavi::WidgetNavi(WidgetNaviMain::TCanvasSource canvas, QWidget* parent) : QWidget(parent)
+WidgetNavi::WidgetNavi(WidgetNaviMain::TCanvasSource canvas, WidgetNaviMain::TUpdateSink changed,
+                       QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("WidgetNavi"));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    m_main = new WidgetNaviMain(std::move(canvas), this);
+    m_main = new WidgetNaviMain(std::move(canvas), std::move(changed), this);
     box->addWidget(m_main, 100);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QtWidgets/QWidget>
 
+#include <cstdint>
 #include <functional>
 
 namespace vemo {
@@ -18,8 +19,10 @@ class CCanvasCore;
 class WidgetNaviMain : public QWidget {
 public:
     using TCanvasSource = std::function<CCanvasCore*()>;
+    // Told after the view moved or zoomed, so the canvas window repaints.
+    using TUpdateSink = std::function<void(uint32_t flags)>;
 
-    explicit WidgetNaviMain(TCanvasSource canvas, QWidget* parent = nullptr);
+    WidgetNaviMain(TCanvasSource canvas, TUpdateSink changed, QWidget* parent = nullptr);
 
     // The thumbnail refreshed (all of it with force) and repainted.
     void redraw(bool force);
@@ -41,14 +44,18 @@ private:
     CCanvasView* idleView() const;
     CCanvasView* view() const;
 
+    void viewChanged();
+
     TCanvasSource m_canvas;
+    TUpdateSink m_changed;
     CNavigator m_navigator;
     int m_dragButton = 0;
 };
 
 class WidgetNavi : public QWidget {
 public:
-    explicit WidgetNavi(WidgetNaviMain::TCanvasSource canvas, QWidget* parent = nullptr);
+    WidgetNavi(WidgetNaviMain::TCanvasSource canvas, WidgetNaviMain::TUpdateSink changed,
+               QWidget* parent = nullptr);
 
     WidgetNaviMain* overview() const { return m_main; }
     void updateControls() { m_main->redraw(false); }
