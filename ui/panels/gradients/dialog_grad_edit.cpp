@@ -1,0 +1,270 @@
+#include "ui/panels/gradients/dialog_grad_edit.h"
+
+#include "brush/paint_state.h"
+#include "commands/filter_command.h"
+#include "core/ui_utils.h"
+#include "ui/texts/dialog_texts.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QToolButton>
+
+#include <algorithm>
+
+namespace vemo {
+
+namespace {
+
+constexpr int kTextGradientEdit = 3000;
+constexpr int kTextGradientMap = 3001;
+
+// A plus or minus of our own for themes without the list icons.
+QIcon signIcon(bool plus)
+{
+    const int side = scaleUi(16);
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QPen(QColor(0x50, 0x50, 0x50), std::max(2, side / 8)));
+    const int m = side / 4;
+    painter.drawLine(m, side / 2, side - m, side / 2);
+    if (plus)
+        painter.drawLine(side / 2, m, side / 2, side - m);
+    return QIcon(pixmap);
+}
+
+QToolButton* toolButton(QWidget* parent, const char* name, const char* themeIcon, bool plus)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setIcon(QIcon::fromTheme(QLatin1String(themeIcon), signIcon(plus)));
+    return b;
+}
+
+} // namespace
+
+WidgetGradEdit::WidgetGradEdit(TGradientSource gradient, CPaintState& paint, QWidget* parent)
+    : QWidget(parent), m_gradient(std::move(gradient)), m_paint(paint)
+{
+    setObjectName(QStringLiteral("GradStopBar"));
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+}
+
+QSize WidgetGradEdit::sizeHint() const { return QSize(scaleUi(1), scaleUi(60)); }
+
+void WidgetGradEdit::paintEvent(QPaintEvent*)
+{
+    const CGradient* g = m_gradient();
+    if (g)
+        m_view.render(*g, m_paint.foreColor(), m_paint.backColor(), palette().window().color().rgba());
+    else
+        m_view.fill(palette().window().color().rgba());
+    QPainter painter(this);
+    m_view.drawAt(painter, 0, 0);
+}
+
+void WidgetGradEdit::resizeEvent(QResizeEvent*) { m_view.resizeBar(width(), height()); }
+
+void WidgetGradEdit::mousePressEvent(QMouseEvent* event)
+{
+    if (CGradient* g = m_gradient())
+        m_view.press(*g, event->pos().x(), event->pos().y());
+    if (pressed)
+        pressed();
+    update();
+}
+
+void WidgetGradEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    CGradient* g = m_gradient();
+    if (!g)
+        return;
+    if (m_view.isDragging()) {
+        m_view.drag(*g, event->pos().x(), event->pos().y());
+        update();
+    }
+    setCursor(m_view.isOverStop(*g, event->pos().x(), event->pos().y()) ? Qt::SizeHorCursor : Qt::ArrowCursor);
+}
+
+void WidgetGradEdit::mouseReleaseEvent(QMouseEvent*)
+{
+    const bool dragged = m_view.isDragging();
+    m_view.release();
+    if (dragged && released)
+        released();
+    update();
+}
+
+DialogGradEdit::DialogGradEdit(std::vector<CGradient>& list, int& current, CPaintState& paint, QWidget* parent)
+    : QDialog(parent), m_gradients(list), m_current(current), m_paint(paint)
+{
+    setObjectName(QStringLiteral("DialogGradEdit"));
+    setWindowTitle(dialogTexts(kTextGradientEdit));
+    auto* box = new QVBoxLayout(this);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("GradList"));
+    box->addWidget(m_list, 1);
+    m_bar = new WidgetGradEdit([this] { return editedGradient(); }, paint, this);
+    box->addWidget(m_bar);
+    auto* row = new QHBoxLayout;
+    m_addStop = toolButton(this, "GradStopAdd", "list-add", true);
+    m_removeStop = toolButton(this, "GradStopRemove", "list-remove", false);
+    row->addWidget(m_addStop);
+    row->addWidget(m_removeStop);
+    row->addStretch(1);
+    box->addLayout(row);
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_buttons->setVisible(false);
+    box->addWidget(m_buttons);
+
+    QObject::connect(m_buttons, &QDialogButtonBox::accepted, this, &DialogGradEdit::accept);
+    QObject::connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QObject::connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0 || row == m_current)
+            return;
+        setCurrent(row);
+        afterChange();
+    });
+    QObject::connect(m_list, &QListWidget::itemDoubleClicked, this, [this] {
+        if (m_mapMode)
+            accept();
+    });
+    QObject::connect(m_addStop, &QToolButton::clicked, this, [this] { addStop(); });
+    QObject::connect(m_removeStop, &QToolButton::clicked, this, [this] { removeStop(); });
+    m_bar->pressed = [this] { updateButtons(); };
+    m_bar->released = [this] { afterChange(); };
+    refreshList();
+}
+
+CGradient* DialogGradEdit::editedGradient()
+{
+    if (m_gradients.empty())
+        return nullptr;
+    m_current = std::clamp(m_current, 0, int(m_gradients.size()) - 1);
+    return &m_gradients[size_t(m_current)];
+}
+
+void DialogGradEdit::refreshList()
+{
+    const QSignalBlocker block(m_list);
+    m_list->clear();
+    for (const CGradient& g : m_gradients)
+        m_list->addItem(QString::fromStdWString(g.displayName()));
+    if (editedGradient())
+        m_list->setCurrentRow(m_current);
+    updateButtons();
+}
+
+void DialogGradEdit::setCurrent(int index)
+{
+    if (index < 0 || index >= int(m_gradients.size()))
+        return;
+    m_current = index;
+    CGradient* g = editedGradient();
+    CGradEditView& v = m_bar->view();
+    v.setSelectedStop(std::clamp(v.selectedStop(), 0, std::max(0, g->stopCount() - 1)));
+    {
+        const QSignalBlocker block(m_list);
+        m_list->setCurrentRow(index);
+    }
+    updateButtons();
+    m_bar->update();
+}
+
+void DialogGradEdit::addStop()
+{
+    CGradient* g = editedGradient();
+    if (!g)
+        return;
+    int i = m_bar->view().selectedStop();
+    if (i >= g->stopCount() - 1)
+        i = g->stopCount() - 2; // after the last stop: between the last two
+    if (i < 0)
+        return;
+    g->insertStopBetween(i, m_paint.foreColor(), m_paint.backColor());
+    m_bar->view().setSelectedStop(i + 1);
+    afterChange();
+}
+
+void DialogGradEdit::removeStop()
+{
+    CGradient* g = editedGradient();
+    const int i = m_bar->view().selectedStop();
+    // The ends stay, so a gradient keeps its two stops at 0 and 1.
+    if (!g || i <= 0 || i >= g->stopCount() - 1)
+        return;
+    g->removeStop(i);
+    m_bar->view().setSelectedStop(i - 1);
+    afterChange();
+}
+
+void DialogGradEdit::updateButtons()
+{
+    const CGradient* g = editedGradient();
+    const int i = m_bar->view().selectedStop();
+    m_addStop->setEnabled(g && g->stopCount() >= 2);
+    m_removeStop->setEnabled(g && i > 0 && i < g->stopCount() - 1);
+}
+
+void DialogGradEdit::afterChange()
+{
+    updateButtons();
+    m_bar->update();
+    if (m_mapMode)
+        previewGradientMap();
+}
+
+void DialogGradEdit::setGradientMapMode(TFilterDialogHost host)
+{
+    m_host = std::move(host);
+    m_mapMode = true;
+    setWindowTitle(dialogTexts(kTextGradientMap));
+    m_buttons->setVisible(true);
+}
+
+void DialogGradEdit::previewGradientMap()
+{
+    TFilterCore core;
+    const CGradient* g = editedGradient();
+    if (!g || !m_host.currentCore || !m_host.currentCore(core))
+        return;
+    previewGradMapFilter(core, *g, m_paint.foreColor(), m_paint.backColor());
+    if (m_host.requestRepaint)
+        m_host.requestRepaint();
+}
+
+void DialogGradEdit::applyGradientMap()
+{
+    TFilterCore core;
+    const CGradient* g = editedGradient();
+    if (!g || !m_host.currentCore || !m_host.currentCore(core))
+        return;
+    if (m_host.beginBusy)
+        m_host.beginBusy();
+    (void)applyGradMapFilter(core, *g, m_paint.foreColor(), m_paint.backColor(), m_host.progress);
+    if (m_host.endBusy)
+        m_host.endBusy();
+    if (m_host.requestRepaint)
+        m_host.requestRepaint();
+}
+
+void DialogGradEdit::accept()
+{
+    if (m_mapMode)
+        applyGradientMap();
+    QDialog::accept();
+}
+
+void DialogGradEdit::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_mapMode)
+        previewGradientMap();
+}
+
+} // namespace vemo
