@@ -135,7 +135,11 @@ bool writePaletteXml(const std::wstring& path, const TSwatchList& palette)
     return replaceFileWith(path, text.data(), text.size());
 }
 
-TPaletteIniResult readPaletteIni(const QString& path, TSwatchList& palette)
+namespace {
+
+// The entries of a swatch INI file up to the first group without the key
+// that marks an entry (the name for palettes, red for the history).
+TPaletteIniResult readSwatchIni(const QString& path, TSwatchList& list, bool named)
 {
     QFileInfo info(path);
     if (!info.exists())
@@ -147,13 +151,13 @@ TPaletteIniResult readPaletteIni(const QString& path, TSwatchList& palette)
     if (ini.status() != QSettings::NoError)
         return kPaletteIniDamaged;
     TSwatchList read;
+    const char* words[] = {"r", "g", "b"};
     for (int n = 0;; ++n) {
         const QString key = QString::number(n) + QLatin1Char('/');
-        const QVariant name = ini.value(key + QLatin1String("name"));
-        if (name.isNull())
+        const QVariant marker = ini.value(key + QLatin1String(named ? "name" : "r"));
+        if (marker.isNull())
             break;
-        TSwatchEntry e{0xFF000000u, name.toString().toStdWString()};
-        const char* words[] = {"r", "g", "b"};
+        TSwatchEntry e{0xFF000000u, named ? marker.toString().toStdWString() : std::wstring(L"NONAME")};
         for (int c = 0; c < 3; ++c) {
             const QVariant v = ini.value(key + QLatin1String(words[c]));
             if (!v.isNull())
@@ -161,22 +165,45 @@ TPaletteIniResult readPaletteIni(const QString& path, TSwatchList& palette)
         }
         read.push_back(std::move(e));
     }
-    palette.swap(read);
+    list.swap(read);
     return kPaletteIniOk;
+}
+
+bool writeSwatchIni(const QString& path, const TSwatchList& list, bool named)
+{
+    std::string text;
+    for (size_t n = 0; n < list.size(); ++n) {
+        const TSwatchEntry& e = list[n];
+        text += "[" + std::to_string(n) + "]\n";
+        text += "b=" + std::to_string(e.color & 0xFF) + "\n";
+        text += "g=" + std::to_string((e.color >> 8) & 0xFF) + "\n";
+        if (named)
+            text += "name=" + iniQuoted(e.name) + "\n";
+        text += "r=" + std::to_string((e.color >> 16) & 0xFF) + "\n\n";
+    }
+    return replaceFileWith(path.toStdWString(), text.data(), text.size());
+}
+
+} // namespace
+
+TPaletteIniResult readPaletteIni(const QString& path, TSwatchList& palette)
+{
+    return readSwatchIni(path, palette, true);
 }
 
 bool writePaletteIni(const QString& path, const TSwatchList& palette)
 {
-    std::string text;
-    for (size_t n = 0; n < palette.size(); ++n) {
-        const TSwatchEntry& e = palette[n];
-        text += "[" + std::to_string(n) + "]\n";
-        text += "b=" + std::to_string(e.color & 0xFF) + "\n";
-        text += "g=" + std::to_string((e.color >> 8) & 0xFF) + "\n";
-        text += "name=" + iniQuoted(e.name) + "\n";
-        text += "r=" + std::to_string((e.color >> 16) & 0xFF) + "\n\n";
-    }
-    return replaceFileWith(path.toStdWString(), text.data(), text.size());
+    return writeSwatchIni(path, palette, true);
+}
+
+TPaletteIniResult readColorHistoryIni(const QString& path, TSwatchList& history)
+{
+    return readSwatchIni(path, history, false);
+}
+
+bool writeColorHistoryIni(const QString& path, const TSwatchList& history)
+{
+    return writeSwatchIni(path, history, false);
 }
 
 TSwatchList defaultPalette()

@@ -40,6 +40,11 @@ enum TPaletteIniResult : int {
 TPaletteIniResult readPaletteIni(const QString& path, TSwatchList& palette);
 [[nodiscard]] bool writePaletteIni(const QString& path, const TSwatchList& palette);
 
+// The colour history file: groups n with r, g and b only, read up to the
+// first n without r; every entry read is opaque and called "NONAME".
+TPaletteIniResult readColorHistoryIni(const QString& path, TSwatchList& history);
+[[nodiscard]] bool writeColorHistoryIni(const QString& path, const TSwatchList& history);
+
 // The first palette of a first start: 110 unnamed colours.
 TSwatchList defaultPalette();
 

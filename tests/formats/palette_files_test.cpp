@@ -97,6 +97,20 @@ TEST(PaletteFiles, UnreadableIniChangesNothing)
     EXPECT_EQ(palette.size(), 1u);
 }
 
+TEST(PaletteFiles, HistoryKeepsColoursAndOrderButNoNames)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ColorHistory.ini"));
+    ASSERT_TRUE(writeColorHistoryIni(path, kPalette));
+    TSwatchList back;
+    ASSERT_EQ(readColorHistoryIni(path, back), kPaletteIniOk);
+    ASSERT_EQ(back.size(), kPalette.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+        EXPECT_EQ(back[i].color, kPalette[i].color);
+        EXPECT_EQ(back[i].name, L"NONAME");
+    }
+}
+
 TEST(PaletteFiles, DefaultPaletteHasItsHundredAndTenColours)
 {
     const TSwatchList p = defaultPalette();

@@ -11,6 +11,7 @@
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/color/widget_color.h"
+#include "ui/panels/history/widget_color_history.h"
 #include "ui/panels/layers/layer_panel.h"
 #include "ui/panels/navigator/widget_navi.h"
 #include "ui/panels/palette/widget_palette.h"
@@ -34,6 +35,7 @@ constexpr int kWindowTextBrush = 6;
 constexpr int kWindowTextNavigator = 7;
 constexpr int kWindowTextLayer = 8;
 constexpr int kWindowTextPalette = 9;
+constexpr int kWindowTextColorHistory = 18;
 
 QString dockTitle(int windowTextId)
 {
@@ -136,15 +138,34 @@ void MainWindowDocks::buildColorDocks()
     m_palettePanel = new vemo::WidgetPalette(paint);
     m_naviPanel = new vemo::WidgetNavi([&window] { return window.currentCanvasCore(); },
                                        [&window](uint32_t flags) { window.mangaUpdate(flags); });
+    m_historyPanel = new vemo::WidgetColorHistory(paint);
     m_colorPanel->syncPalette = [this] { m_palettePanel->syncPalette(); };
+    m_historyPanel->colorChanged = [this] {
+        m_colorPanel->syncColor();
+        m_palettePanel->syncPalette();
+    };
+    m_historyPanel->cleared = [this] { (void)saveColorHistory(); };
+    (void)m_historyPanel->load(window.paths().colorHistory);
     m_palettePanel->colorChanged = [this] { m_colorPanel->syncColor(); };
     m_palettePanel->palettesChanged = [this] { (void)savePalettes(); };
     (void)m_palettePanel->loadPalettes(window.paths().dataFolder);
     dock(m_colorPanel, "DockColor", kWindowTextColor, Qt::LeftDockWidgetArea);
     dock(m_palettePanel, "DockPalette", kWindowTextPalette, Qt::LeftDockWidgetArea);
+    dock(m_historyPanel, "DockColorHistory", kWindowTextColorHistory, Qt::LeftDockWidgetArea);
     // Above the layer dock, which was added before it.
     QDockWidget* navi = dock(m_naviPanel, "DockNavigator", kWindowTextNavigator, Qt::RightDockWidgetArea);
     window.splitDockWidget(navi, m_layerDock, Qt::Vertical);
+}
+
+void MainWindowDocks::pushColorHistory()
+{
+    if (m_historyPanel && m_historyPanel->isVisible())
+        m_historyPanel->addColor();
+}
+
+bool MainWindowDocks::saveColorHistory() const
+{
+    return m_historyPanel && m_historyPanel->save(m_window.paths().colorHistory);
 }
 
 bool MainWindowDocks::savePalettes() const

@@ -21,6 +21,7 @@ class WidgetBrush;
 namespace vemo {
 class LayerPanel;
 class WidgetColor;
+class WidgetColorHistory;
 class WidgetNavi;
 class WidgetPalette;
 struct TLayerMenuRow;
@@ -40,6 +41,10 @@ public:
     vemo::WidgetColor* colorPanel() const { return m_colorPanel; }
     vemo::WidgetPalette* palettePanel() const { return m_palettePanel; }
     vemo::WidgetNavi* naviPanel() const { return m_naviPanel; }
+    vemo::WidgetColorHistory* historyPanel() const { return m_historyPanel; }
+    // The foreground at the front of the colour history, while it shows.
+    void pushColorHistory();
+    bool saveColorHistory() const;
     // Every palette to its file in the data folder; false when any failed.
     bool savePalettes() const;
     QDockWidget* brushDock() const { return m_brushDock; }
@@ -57,8 +62,8 @@ public:
 private:
     void buildLayerDock();
     void buildBrushDock();
-    // The colour, palette and navigator docks ("DockColor", "DockPalette",
-    // "DockNavigator").
+    // The colour, palette, colour history and navigator docks ("DockColor",
+    // "DockPalette", "DockColorHistory", "DockNavigator").
     void buildColorDocks();
     void buildLayerMenu();
     void runLayerRow(const vemo::TLayerMenuRow& row);
@@ -75,4 +80,5 @@ private:
     vemo::WidgetColor* m_colorPanel = nullptr;
     vemo::WidgetPalette* m_palettePanel = nullptr;
     vemo::WidgetNavi* m_naviPanel = nullptr;
+    vemo::WidgetColorHistory* m_historyPanel = nullptr;
 };

@@ -25,6 +25,7 @@
 #include "ui/panels/brushes/widget_brush_size.h"
 #include "ui/panels/layers/layer_list_widget.h"
 #include "ui/panels/color/widget_color.h"
+#include "ui/panels/history/widget_color_history.h"
 #include "ui/panels/layers/layer_panel.h"
 #include "ui/panels/navigator/widget_navi.h"
 #include "ui/panels/palette/widget_palette.h"
@@ -116,6 +117,11 @@ public:
     {
         if (vemo::WidgetColor* color = m_window.docks() ? m_window.docks()->colorPanel() : nullptr)
             color->syncColor();
+    }
+    void colorHistoryRepaint() override
+    {
+        if (vemo::WidgetColorHistory* history = m_window.docks() ? m_window.docks()->historyPanel() : nullptr)
+            history->list()->update();
     }
     void paletteRepaint() override
     {
@@ -273,6 +279,12 @@ void MainWindow::refreshPanelsForNewCanvas()
 {
     MainWindowPanels panels(*this);
     vemo::refreshPanelsForNewCanvas(panels);
+}
+
+void MainWindow::pushColorHistory()
+{
+    if (m_docks)
+        m_docks->pushColorHistory();
 }
 
 void MainWindow::refreshNavigatorMipmap()

@@ -1,6 +1,7 @@
 // The navigator and palette docks as widgets: a drag in the overview moves
 // the current canvas's view, and the palette list picks, adds, deletes and
 // keeps its colours in the palette files.
+#include "ui/panels/history/widget_color_history.h"
 #include "ui/panels/navigator/widget_navi.h"
 #include "ui/panels/palette/widget_palette.h"
 
@@ -159,4 +160,47 @@ TEST_F(PaletteDock, ADragReordersTheSwatches)
     QTest::mouseRelease(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(2));
     EXPECT_EQ(p[2].color, moved);
     EXPECT_EQ(panel.list()->grid().selectedIndex(), 2);
+}
+
+TEST(ColorHistoryDock, StrokesFillItAndTheBarEmptiesIt)
+{
+    uitest::application();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ColorHistory.ini"));
+    CPaintState& paint = *AppState::instance()->paintState();
+    WidgetColorHistory history(paint);
+    history.resize(200, 80);
+    history.show();
+    EXPECT_TRUE(history.load(file)); // no file yet: empty
+    EXPECT_FALSE(history.clearButton()->isEnabled());
+    for (uint32_t c : {0xFF102030u, 0xFF405060u, 0xFF102030u}) {
+        paint.setForeColor(c);
+        history.addColor();
+    }
+    ASSERT_EQ(history.entries().size(), 2u);
+    EXPECT_TRUE(history.deleteButton()->isEnabled());
+    ASSERT_TRUE(history.save(file));
+
+    // A press on the second swatch makes it the foreground.
+    CSwatchGridView& g = history.list()->grid();
+    const QPoint second(g.cellSize() + g.cellSize() / 2, g.cellSize() / 2);
+    QTest::mouseClick(history.list(), Qt::LeftButton, Qt::NoModifier, second);
+    EXPECT_EQ(paint.foreColor(), 0xFF405060u);
+
+    bool answer = false;
+    int saves = 0;
+    history.confirmClear = [&answer] { return answer; };
+    history.cleared = [&saves] { ++saves; };
+    history.clearButton()->click();
+    EXPECT_EQ(history.entries().size(), 2u); // refused: nothing goes
+    answer = true;
+    history.clearButton()->click();
+    EXPECT_TRUE(history.entries().empty());
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(history.deleteButton()->isEnabled());
+
+    WidgetColorHistory again(paint);
+    ASSERT_TRUE(again.load(file));
+    ASSERT_EQ(again.entries().size(), 2u);
+    EXPECT_EQ(again.entries()[0].color, 0xFF102030u);
 }

@@ -3,11 +3,11 @@
 #include "brush/paint_state.h"
 #include "commands/filter_command.h"
 #include "core/ui_utils.h"
+#include "ui/panels/palette/panel_icons.h"
 #include "ui/texts/dialog_texts.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
-#include <QtGui/QPixmap>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QListWidget>
@@ -22,26 +22,12 @@ namespace {
 constexpr int kTextGradientEdit = 3000;
 constexpr int kTextGradientMap = 3001;
 
-// A plus or minus of our own for themes without the list icons.
-QIcon signIcon(bool plus)
-{
-    const int side = scaleUi(16);
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QPen(QColor(0x50, 0x50, 0x50), std::max(2, side / 8)));
-    const int m = side / 4;
-    painter.drawLine(m, side / 2, side - m, side / 2);
-    if (plus)
-        painter.drawLine(side / 2, m, side / 2, side - m);
-    return QIcon(pixmap);
-}
 
 QToolButton* toolButton(QWidget* parent, const char* name, const char* themeIcon, bool plus)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
-    b->setIcon(QIcon::fromTheme(QLatin1String(themeIcon), signIcon(plus)));
+    b->setIcon(panelIcon(themeIcon, plus ? TPanelIcon::Plus : TPanelIcon::Minus));
     return b;
 }
 

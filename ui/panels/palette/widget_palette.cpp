@@ -2,38 +2,16 @@
 
 #include "brush/paint_state.h"
 #include "core/ui_utils.h"
+#include "ui/panels/palette/panel_icons.h"
 #include "formats/palette/palette_files.h"
 
 #include <QtCore/QFile>
-#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
-#include <QtGui/QPixmap>
-#include <QtGui/QWheelEvent>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 
 namespace vemo {
-
-namespace {
-
-// A plus or minus of our own for themes without the list icons.
-QIcon signIcon(bool plus)
-{
-    const int side = scaleUi(16);
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QPen(QColor(0x50, 0x50, 0x50), std::max(2, side / 8)));
-    const int m = side / 4;
-    painter.drawLine(m, side / 2, side - m, side / 2);
-    if (plus)
-        painter.drawLine(side / 2, m, side / 2, side - m);
-    return QIcon(pixmap);
-}
-
-} // namespace
 
 QString paletteFilePath(const QString& folder, int index)
 {
@@ -41,91 +19,18 @@ QString paletteFilePath(const QString& folder, int index)
            QStringLiteral(".ini");
 }
 
-class WidgetPaletteList::CScroll : public CSwatchScroll {
-public:
-    explicit CScroll(QScrollBar* bar) : m_bar(bar) {}
-    int value() const override { return m_bar->value(); }
-    void setRange(int minimum, int maximum, int pageStep, int singleStep) override
-    {
-        m_bar->setRange(minimum, maximum);
-        m_bar->setPageStep(pageStep);
-        m_bar->setSingleStep(singleStep);
-    }
-
-private:
-    QScrollBar* m_bar;
-};
-
-WidgetPaletteList::WidgetPaletteList(QWidget* parent) : QWidget(parent)
+WidgetPaletteList::WidgetPaletteList(QWidget* parent) : SwatchListWidget(parent)
 {
     setObjectName(QStringLiteral("PaletteList"));
-    setMouseTracking(true);
-    m_bar = new QScrollBar(Qt::Vertical, this);
-    m_scroll = std::make_unique<CScroll>(m_bar);
-    m_grid.bind(m_scroll.get(), 0, &m_palettes[0]);
-    QObject::connect(m_bar, &QScrollBar::valueChanged, this, [this] { update(); });
+    bindEntries(&m_palettes[0]);
 }
-
-WidgetPaletteList::~WidgetPaletteList() = default;
 
 void WidgetPaletteList::setCurrent(int i)
 {
     if (i < 0 || i >= kPaletteCount)
         return;
     m_current = i;
-    m_grid.clearMarks();
-    m_grid.bind(m_scroll.get(), 0, &m_palettes[size_t(i)]);
-    m_bar->setValue(0);
-    relayout();
-}
-
-void WidgetPaletteList::relayout()
-{
-    const int barWidth = m_bar->sizeHint().width();
-    m_bar->setGeometry(width() - barWidth, 0, barWidth, height());
-    // The render lays the rows out, the second resize takes its row count.
-    m_grid.resize(width() - barWidth, height());
-    m_grid.render(nullptr);
-    m_grid.resize(width() - barWidth, height());
-    update();
-}
-
-void WidgetPaletteList::paintEvent(QPaintEvent*)
-{
-    m_grid.render(nullptr);
-    QPainter painter(this);
-    m_grid.image().drawAt(painter, 0, 0);
-}
-
-void WidgetPaletteList::resizeEvent(QResizeEvent*) { relayout(); }
-
-void WidgetPaletteList::act(const TSwatchAction& action)
-{
-    if (action.kind == TSwatchAction::kPick) {
-        m_grid.setSelected(action.index);
-        const TSwatchList& list = m_palettes[size_t(m_current)];
-        if (picked && action.index >= 0 && action.index < int(list.size()))
-            picked(list[size_t(action.index)].color);
-    }
-    update();
-}
-
-void WidgetPaletteList::mousePressEvent(QMouseEvent* event)
-{
-    const int kind = event->button() == Qt::RightButton ? CSwatchGridView::kButtonRight : CSwatchGridView::kButtonLeft;
-    act(m_grid.press(event->pos().x(), event->pos().y(), kind));
-}
-
-void WidgetPaletteList::mouseMoveEvent(QMouseEvent* event)
-{
-    act(m_grid.move(event->pos().x(), event->pos().y()));
-}
-
-void WidgetPaletteList::mouseReleaseEvent(QMouseEvent*) { act(m_grid.release()); }
-
-void WidgetPaletteList::wheelEvent(QWheelEvent* event)
-{
-    m_bar->setValue(m_bar->value() - event->angleDelta().y() / 120 * m_bar->singleStep());
+    bindEntries(&m_palettes[size_t(i)]);
 }
 
 WidgetPalette::WidgetPalette(CPaintState& paint, QWidget* parent) : QWidget(parent), m_paint(paint)
@@ -142,10 +47,10 @@ WidgetPalette::WidgetPalette(CPaintState& paint, QWidget* parent) : QWidget(pare
         m_choice->addItem(QString::number(i + 1));
     m_add = new QToolButton(this);
     m_add->setObjectName(QStringLiteral("PaletteAdd"));
-    m_add->setIcon(QIcon::fromTheme(QStringLiteral("list-add"), signIcon(true)));
+    m_add->setIcon(panelIcon("list-add", TPanelIcon::Plus));
     m_delete = new QToolButton(this);
     m_delete->setObjectName(QStringLiteral("PaletteDelete"));
-    m_delete->setIcon(QIcon::fromTheme(QStringLiteral("list-remove"), signIcon(false)));
+    m_delete->setIcon(panelIcon("list-remove", TPanelIcon::Minus));
     bar->addWidget(m_choice, 1);
     bar->addWidget(m_add);
     bar->addWidget(m_delete);

@@ -6,7 +6,7 @@
 // Palette2.ini ... Palette16.ini of the data folder.
 #pragma once
 
-#include "controls/swatch_grid.h"
+#include "ui/panels/palette/swatch_list_widget.h"
 
 #include <QtWidgets/QWidget>
 
@@ -14,7 +14,6 @@
 #include <functional>
 
 class QComboBox;
-class QScrollBar;
 class QToolButton;
 
 namespace vemo {
@@ -26,38 +25,17 @@ constexpr int kPaletteCount = 16;
 // "Palette" + (i > 0 ? i + 1 : nothing) + ".ini" in the folder (ending "/").
 QString paletteFilePath(const QString& folder, int index);
 
-class WidgetPaletteList : public QWidget {
+class WidgetPaletteList : public SwatchListWidget {
 public:
     explicit WidgetPaletteList(QWidget* parent = nullptr);
-    ~WidgetPaletteList() override;
 
     TSwatchList& palette(int i) { return m_palettes[size_t(i)]; }
     int current() const { return m_current; }
     void setCurrent(int i);
-    CSwatchGridView& grid() { return m_grid; }
-    // After the entries or the cell size changed.
-    void relayout();
-
-    // Run with the picked entry's colour.
-    std::function<void(uint32_t)> picked;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
 
 private:
-    class CScroll;
-    void act(const TSwatchAction& action);
-
     std::array<TSwatchList, kPaletteCount> m_palettes;
     int m_current = 0;
-    QScrollBar* m_bar = nullptr;
-    std::unique_ptr<CScroll> m_scroll;
-    CSwatchGridView m_grid;
 };
 
 class WidgetPalette : public QWidget {
