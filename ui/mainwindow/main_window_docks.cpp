@@ -1,9 +1,14 @@
 #include "ui/mainwindow/main_window_docks.h"
 
+#include "brush/gradient_presets.h"
 #include "brush/paint_state.h"
+#include "commands/filter_command.h"
 #include "core/ui_language.h"
+#include "formats/palette/gradient_files.h"
+#include "history/update_flags.h"
 #include "ui/app/app_state.h"
 #include "ui/commands/layer_menu_commands.h"
+#include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/mainwindow/command_guards.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/panels/brushes/brush_list_data.h"
@@ -11,14 +16,17 @@
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/color/widget_color.h"
+#include "ui/panels/gradients/dialog_grad_edit.h"
 #include "ui/panels/history/widget_color_history.h"
 #include "ui/panels/layers/layer_panel.h"
 #include "ui/panels/navigator/widget_navi.h"
 #include "ui/panels/palette/widget_palette.h"
+#include "ui/texts/dialog_texts.h"
 #include "ui/texts/layer_menu_texts.h"
 #include "ui/texts/layer_texts.h"
 #include "ui/texts/menu_texts.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDockWidget>
@@ -68,6 +76,7 @@ MainWindowDocks::MainWindowDocks(MainWindow& window)
     buildLayerDock();
     buildBrushDock();
     buildColorDocks();
+    loadGradients();
     buildLayerMenu();
 }
 
@@ -166,6 +175,60 @@ void MainWindowDocks::pushColorHistory()
 bool MainWindowDocks::saveColorHistory() const
 {
     return m_historyPanel && m_historyPanel->save(m_window.paths().colorHistory);
+}
+
+void MainWindowDocks::loadGradients()
+{
+    const QString path = m_window.paths().grad;
+    const vemo::TGradientFileResult r = vemo::loadGradientList(path.toStdWString(), m_gradients);
+    if (r == vemo::kGradientFileDamaged) {
+        // The next save would write over it: keep what the user had.
+        const QString aside = path + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        (void)QFile::copy(path, aside);
+    }
+    if (r != vemo::kGradientFileOk || m_gradients.empty()) {
+        m_gradients.clear();
+        const auto text = [](int id) { return vemo::dialogTexts(id).toStdWString(); };
+        vemo::appendBuiltinGradients(m_gradients, {text(3060), text(3061), text(3063), text(3064), text(3065)}, {});
+    }
+    m_currentGradient = 0;
+}
+
+bool MainWindowDocks::saveGradients()
+{
+    return vemo::saveGradientList(m_window.paths().grad.toStdWString(), m_gradients);
+}
+
+void MainWindowDocks::showGradientEditor()
+{
+    if (!m_gradientEditor)
+        m_gradientEditor = new vemo::DialogGradEdit(m_gradients, m_currentGradient,
+                                                    *AppState::instance()->paintState(), &m_window);
+    m_gradientEditor->refreshList();
+    m_gradientEditor->show();
+    m_gradientEditor->raise();
+}
+
+void MainWindowDocks::runGradientMap()
+{
+    if (m_gradientEditor)
+        m_gradientEditor->hide();
+    MainWindow& window = m_window;
+    vemo::CCanvasCore* canvas = window.currentCanvasCore();
+    vemo::TFilterCore core;
+    if (vemo::hasPendingPenEvents(canvas) || !vemo::filterCoreOf(canvas, core) ||
+        !vemo::canApplyGradMapFilter(core))
+        return;
+    vemo::beginFilterPreview(core);
+    vemo::TFilterDialogHost host;
+    host.currentCore = [&window](vemo::TFilterCore& c) { return vemo::filterCoreOf(window.currentCanvasCore(), c); };
+    host.requestRepaint = [&window] { window.mangaUpdate(0); };
+    vemo::DialogGradEdit dialog(m_gradients, m_currentGradient, *AppState::instance()->paintState());
+    dialog.setGradientMapMode(host);
+    if (dialog.exec() == QDialog::Accepted)
+        window.mangaUpdate(vemo::update_flag::LAYER | vemo::update_flag::NAVI_R);
+    vemo::endFilterPreview(core);
 }
 
 bool MainWindowDocks::savePalettes() const

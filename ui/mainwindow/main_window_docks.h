@@ -4,6 +4,8 @@
 // eraser lists are read from their files at start and written at close.
 #pragma once
 
+#include "brush/gradient.h"
+
 #include <QtCore/QObject>
 
 #include <cstdint>
@@ -20,6 +22,7 @@ class WidgetBrush;
 
 namespace vemo {
 class LayerPanel;
+class DialogGradEdit;
 class WidgetColor;
 class WidgetColorHistory;
 class WidgetNavi;
@@ -45,6 +48,18 @@ public:
     // The foreground at the front of the colour history, while it shows.
     void pushColorHistory();
     bool saveColorHistory() const;
+
+    // The gradient list of the gradient tool's custom fill and the gradient
+    // map, never empty, and its current index.
+    std::vector<vemo::CGradient>& gradients() { return m_gradients; }
+    int& currentGradient() { return m_currentGradient; }
+    // Writes grad.xml (the previous file stays when that fails).
+    bool saveGradients();
+    // The one modeless gradient editor, made at the first call.
+    void showGradientEditor();
+    // The gradient map on the current canvas: the editor hidden, the map's
+    // dialog run modally over a live preview, applied on OK.
+    void runGradientMap();
     // Every palette to its file in the data folder; false when any failed.
     bool savePalettes() const;
     QDockWidget* brushDock() const { return m_brushDock; }
@@ -65,6 +80,9 @@ private:
     // The colour, palette, colour history and navigator docks ("DockColor",
     // "DockPalette", "DockColorHistory", "DockNavigator").
     void buildColorDocks();
+    // grad.xml, or the built-in set when it is missing, empty or damaged (a
+    // damaged file is kept beside it as grad.xml.damaged).
+    void loadGradients();
     void buildLayerMenu();
     void runLayerRow(const vemo::TLayerMenuRow& row);
 
@@ -81,4 +99,7 @@ private:
     vemo::WidgetPalette* m_palettePanel = nullptr;
     vemo::WidgetNavi* m_naviPanel = nullptr;
     vemo::WidgetColorHistory* m_historyPanel = nullptr;
+    std::vector<vemo::CGradient> m_gradients;
+    int m_currentGradient = 0;
+    vemo::DialogGradEdit* m_gradientEditor = nullptr;
 };

@@ -150,6 +150,29 @@ TEST_F(PaletteDock, AddDeleteAndTheFilesKeepThem)
     EXPECT_EQ(panel.list()->palette(4)[0].color, 0xFF123456u);
 }
 
+TEST_F(PaletteDock, SwatchFilesReplaceTheShownPaletteOnlyWhenTheyRead)
+{
+    const TSwatchList before = panel.list()->palette(0);
+    const QString aco = folder + QStringLiteral("p.aco");
+    const QString mlp = folder + QStringLiteral("p.mlp");
+    ASSERT_TRUE(panel.exportAcoPalette(aco));
+    ASSERT_TRUE(panel.exportPaletteFile(mlp));
+    panel.findChild<QComboBox*>(QStringLiteral("PaletteChoice"))->setCurrentIndex(3);
+    ASSERT_TRUE(panel.importAcoPalette(aco));
+    EXPECT_EQ(panel.list()->palette(3).size(), before.size());
+    EXPECT_EQ(panel.list()->palette(3)[17].color, before[17].color);
+
+    QFile damaged(aco);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    damaged.resize(40); // cut inside the colours
+    damaged.close();
+    panel.findChild<QComboBox*>(QStringLiteral("PaletteChoice"))->setCurrentIndex(6);
+    EXPECT_FALSE(panel.importAcoPalette(aco));
+    EXPECT_TRUE(panel.list()->palette(6).empty());
+    ASSERT_TRUE(panel.importPaletteFile(mlp));
+    EXPECT_EQ(panel.list()->palette(6), before);
+}
+
 TEST_F(PaletteDock, ADragReordersTheSwatches)
 {
     TSwatchList& p = panel.list()->palette(0);

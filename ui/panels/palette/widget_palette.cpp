@@ -3,6 +3,7 @@
 #include "brush/paint_state.h"
 #include "core/ui_utils.h"
 #include "ui/panels/palette/panel_icons.h"
+#include "formats/palette/aco_swatches.h"
 #include "formats/palette/palette_files.h"
 
 #include <QtCore/QFile>
@@ -97,6 +98,38 @@ bool WidgetPalette::savePalettes(const QString& folder)
             ok = writePaletteIni(path, p) && ok;
     }
     return ok;
+}
+
+bool WidgetPalette::importPaletteFile(const QString& path)
+{
+    TSwatchList read;
+    if (readPaletteIni(path, read) != kPaletteIniOk)
+        return false;
+    m_list->palette(m_list->current()).swap(read);
+    m_list->setCurrent(m_list->current());
+    syncPalette();
+    return true;
+}
+
+bool WidgetPalette::exportPaletteFile(const QString& path)
+{
+    return writePaletteIni(path, m_list->palette(m_list->current()));
+}
+
+bool WidgetPalette::importAcoPalette(const QString& path)
+{
+    TSwatchList read;
+    if (!importAco(path.toStdWString(), read))
+        return false;
+    m_list->palette(m_list->current()).swap(read);
+    m_list->setCurrent(m_list->current());
+    syncPalette();
+    return true;
+}
+
+bool WidgetPalette::exportAcoPalette(const QString& path)
+{
+    return exportAco(path.toStdWString(), m_list->palette(m_list->current()));
 }
 
 void WidgetPalette::syncPalette()

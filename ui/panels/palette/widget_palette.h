@@ -51,6 +51,14 @@ public:
     // when any file could not be written (it keeps what it held).
     bool savePalettes(const QString& folder);
     bool hasColors() { return !m_list->palette(m_list->current()).empty(); }
+    // The Color menu's palette files, on the palette shown. An import
+    // replaces its colours only when the whole file reads; false (the
+    // palette unchanged) otherwise, and for an export that failed (the
+    // file keeps what it held).
+    bool importPaletteFile(const QString& path);
+    bool exportPaletteFile(const QString& path);
+    bool importAcoPalette(const QString& path);
+    bool exportAcoPalette(const QString& path);
     // The grid marks the foreground when it is in the palette.
     void syncPalette();
 
