@@ -2,6 +2,7 @@
 // the current canvas's view, and the palette list picks, adds, deletes and
 // keeps its colours in the palette files.
 #include "ui/panels/history/widget_color_history.h"
+#include "ui/panels/palette/dialog_palette_name.h"
 #include "ui/panels/navigator/widget_navi.h"
 #include "ui/panels/palette/widget_palette.h"
 
@@ -19,6 +20,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 
 #include <vector>
@@ -226,4 +229,47 @@ TEST(ColorHistoryDock, StrokesFillItAndTheBarEmptiesIt)
     ASSERT_TRUE(again.load(file));
     ASSERT_EQ(again.entries().size(), 2u);
     EXPECT_EQ(again.entries()[0].color, 0xFF102030u);
+}
+
+TEST_F(PaletteDock, ADoubleClickEditsTheSwatch)
+{
+    panel.list()->nameEditor = [](TSwatchEntry& e) {
+        e.name = L"Rot";
+        e.color = 0xFF102030u;
+        return true;
+    };
+    QTest::mouseClick(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(4));
+    QTest::mouseDClick(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(4));
+    EXPECT_EQ(panel.list()->palette(0)[4], (TSwatchEntry{0xFF102030u, L"Rot"}));
+    EXPECT_EQ(paint.foreColor(), 0xFF102030u);
+    panel.list()->nameEditor = [](TSwatchEntry& e) {
+        e.name = L"never";
+        return false;
+    };
+    QTest::mouseDClick(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(4));
+    EXPECT_EQ(panel.list()->palette(0)[4].name, L"Rot");
+}
+
+TEST(PaletteNameDialog, ChannelsAndCodeFollowEachOther)
+{
+    uitest::application();
+    DialogPaletteName dialog;
+    dialog.setEntry(TSwatchEntry{0xFF123456u, L"n"});
+    dialog.show();
+    EXPECT_EQ(dialog.hexEdit->text(), "123456");
+    EXPECT_EQ(dialog.previousHexLabel->text(), "#123456");
+    dialog.hexEdit->clear();
+    QTest::keyClicks(dialog.hexEdit, QStringLiteral("ff"));
+    EXPECT_EQ(dialog.redEdit->text(), "0");
+    EXPECT_EQ(dialog.blueEdit->text(), "255");
+    EXPECT_EQ(dialog.hexEdit->text(), "ff");
+    EXPECT_EQ(dialog.currentHexLabel->text(), "#0000FF");
+    EXPECT_EQ(dialog.previousHexLabel->text(), "#123456");
+    dialog.redEdit->clear();
+    QTest::keyClicks(dialog.redEdit, QStringLiteral("18"));
+    EXPECT_EQ(dialog.hexEdit->text(), "1200FF");
+    dialog.accept();
+    EXPECT_EQ(dialog.entry(), (TSwatchEntry{0xFF1200FFu, L"n"}));
+    QTest::keyClicks(dialog.hexEdit, QStringLiteral("0")); // a seventh digit is refused
+    EXPECT_EQ(dialog.hexEdit->text().size(), 6);
 }

@@ -1,6 +1,7 @@
 #include "ui/panels/palette/swatch_list_widget.h"
 
 #include "core/ui_utils.h"
+#include "ui/panels/palette/dialog_palette_name.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -89,8 +90,23 @@ void SwatchListWidget::mouseReleaseEvent(QMouseEvent*) { act(m_grid.release()); 
 void SwatchListWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const int i = m_grid.indexAt(event->pos().x(), event->pos().y());
-    if (i >= 0 && i == m_grid.selectedIndex() && activated)
-        activated(i);
+    if (i >= 0 && i == m_grid.selectedIndex())
+        editEntry(i);
+}
+
+void SwatchListWidget::editEntry(int index)
+{
+    if (!m_entries || index < 0 || index >= int(m_entries->size()))
+        return;
+    TSwatchEntry e = (*m_entries)[size_t(index)];
+    if (!(nameEditor ? nameEditor(e) : editSwatchEntry(e, window())))
+        return;
+    e.color |= 0xFF000000u;
+    (*m_entries)[size_t(index)] = e;
+    m_grid.setSelected(index);
+    if (picked)
+        picked(e.color);
+    update();
 }
 
 void SwatchListWidget::wheelEvent(QWheelEvent* event)

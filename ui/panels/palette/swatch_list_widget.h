@@ -28,8 +28,10 @@ public:
 
     // Run with the picked entry's colour.
     std::function<void(uint32_t)> picked;
-    // Run on a double click on the selected entry.
-    std::function<void(int index)> activated;
+    // A double click on the selected entry edits its name and colour with
+    // this (unset: the colour name dialog); an accepted edit picks it.
+    std::function<bool(TSwatchEntry&)> nameEditor;
+    void editEntry(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
