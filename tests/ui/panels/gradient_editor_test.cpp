@@ -1,6 +1,7 @@
 // The gradient editor's stops (select, drag between neighbours, add and
 // remove) and the gradient map's preview and apply through the same dialog.
 #include "ui/panels/gradients/dialog_grad_edit.h"
+#include "ui/panels/gradients/widget_grad_prop.h"
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -17,7 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
@@ -102,6 +106,36 @@ TEST_F(GradientEditor, AddAndRemoveStops)
     dialog.list()->setCurrentRow(0);
     EXPECT_EQ(current, 0);
     EXPECT_LT(bar()->view().selectedStop(), gradients[0].stopCount());
+}
+
+TEST_F(GradientEditor, PropertiesEditTheGradientAndItsSelectedStop)
+{
+    WidgetGradProp* p = dialog.properties();
+    EXPECT_FALSE(p->revertButton->isEnabled());
+    QTest::mouseClick(bar(), Qt::LeftButton, Qt::NoModifier, marker(1));
+    p->interpCombo->activated(kGradientCubic);
+    EXPECT_EQ(edited().stopAt(1)->interp, kGradientCubic);
+    p->interpAllButton->click();
+    for (const TGradientStop& s : edited().stops())
+        EXPECT_EQ(s.interp, kGradientCubic);
+    p->kindGroup->button(kGradientBack)->click();
+    EXPECT_EQ(edited().stopAt(1)->colorKind, kGradientBack);
+    p->repeatCombo->activated(2);
+    EXPECT_EQ(edited().repeat(), 3);
+    p->spreadCombo->activated(2);
+    EXPECT_EQ(edited().spread(), 2);
+    QTest::keyClicks(p->nameEdit, QStringLiteral("!"));
+    EXPECT_EQ(edited().name(), L"three!");
+    EXPECT_EQ(dialog.list()->item(1)->text(), "three!");
+    EXPECT_TRUE(p->revertButton->isEnabled());
+    p->revertButton->click();
+    EXPECT_FALSE(edited().isModified());
+    EXPECT_EQ(edited().stopAt(1)->interp, kGradientLinear);
+    EXPECT_EQ(p->interpCombo->currentIndex(), kGradientLinear);
+    p->invertButton->click();
+    EXPECT_EQ(edited().stopAt(0)->color, 0xFFFFFFFFu);
+    p->defaultButton->click();
+    EXPECT_FALSE(edited().isModified());
 }
 
 namespace {

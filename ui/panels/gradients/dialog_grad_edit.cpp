@@ -3,6 +3,7 @@
 #include "brush/paint_state.h"
 #include "commands/filter_command.h"
 #include "core/ui_utils.h"
+#include "ui/panels/gradients/widget_grad_prop.h"
 #include "ui/panels/palette/panel_icons.h"
 #include "ui/texts/dialog_texts.h"
 
@@ -104,6 +105,15 @@ DialogGradEdit::DialogGradEdit(std::vector<CGradient>& list, int& current, CPain
     row->addWidget(m_removeStop);
     row->addStretch(1);
     box->addLayout(row);
+    m_prop = new WidgetGradProp([this] { return editedGradient(); }, [this] { return m_bar->view().selectedStop(); },
+                                [this](bool released) {
+                                    if (released)
+                                        afterChange();
+                                    else
+                                        m_bar->update();
+                                },
+                                this);
+    box->addWidget(m_prop);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttons->setVisible(false);
     box->addWidget(m_buttons);
@@ -122,7 +132,10 @@ DialogGradEdit::DialogGradEdit(std::vector<CGradient>& list, int& current, CPain
     });
     QObject::connect(m_addStop, &QToolButton::clicked, this, [this] { addStop(); });
     QObject::connect(m_removeStop, &QToolButton::clicked, this, [this] { removeStop(); });
-    m_bar->pressed = [this] { updateButtons(); };
+    m_bar->pressed = [this] {
+        updateButtons();
+        m_prop->updateControls();
+    };
     m_bar->released = [this] { afterChange(); };
     refreshList();
 }
@@ -159,6 +172,7 @@ void DialogGradEdit::setCurrent(int index)
         m_list->setCurrentRow(index);
     }
     updateButtons();
+    m_prop->updateControls();
     m_bar->update();
 }
 
@@ -200,6 +214,9 @@ void DialogGradEdit::updateButtons()
 void DialogGradEdit::afterChange()
 {
     updateButtons();
+    m_prop->updateControls();
+    if (QListWidgetItem* item = m_list->item(m_current))
+        item->setText(QString::fromStdWString(m_gradients[size_t(m_current)].displayName()));
     m_bar->update();
     if (m_mapMode)
         previewGradientMap();

@@ -24,6 +24,7 @@ class QToolButton;
 namespace vemo {
 
 class CPaintState;
+class WidgetGradProp;
 
 class WidgetGradEdit : public QWidget {
 public:
@@ -73,6 +74,7 @@ public:
 
     QListWidget* list() const { return m_list; }
     WidgetGradEdit* stopBar() const { return m_bar; }
+    WidgetGradProp* properties() const { return m_prop; }
     QToolButton* addStopButton() const { return m_addStop; }
     QToolButton* removeStopButton() const { return m_removeStop; }
     QDialogButtonBox* buttons() const { return m_buttons; }
@@ -93,6 +95,7 @@ private:
     CPaintState& m_paint;
     QListWidget* m_list = nullptr;
     WidgetGradEdit* m_bar = nullptr;
+    WidgetGradProp* m_prop = nullptr;
     QToolButton* m_addStop = nullptr;
     QToolButton* m_removeStop = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
