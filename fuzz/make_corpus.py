@@ -961,7 +961,7 @@ def resource_corpora():
         "xml_cut": '<Palette><Color r="255" g="128" b="0" name="Or',
         "xml_other": "<Other/>",
         "ini": "[0]\nname=a\nr=300\ng=2\nb=3\n[1]\nname=\"q\\\"x\\x41\"\n[3]\nname=gap\n",
-        "ini_variant": "[0]\nb=@Variant(\\0\\0\\0%\\x1)\nname=v\n",
+        "ini_variant": "[0]\nb=@Variant(\\0\\0\\0\\x86\\x41)\nname=v\n",
         "not_text": "\x00\xff\xfe[[[\n=",
     }
     for name, text in palettes.items():

@@ -80,11 +80,13 @@ TEST(PaletteFiles, IniReaderStopsAtTheFirstGapAndKeepsLowBits)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("p.mlp"));
-    writeText(path, "[0]\nname=a\nr=300\nb=7\n[1]\nname=b\n[3]\nname=d\n");
+    // Entry 1 holds red as Qt's serialised byte variant, as Qt writes it.
+    writeText(path, "[0]\nname=a\nr=300\nb=7\n[1]\nname=b\nr=@Variant(\\0\\0\\0\\x86\\x41)\n[3]\nname=d\n");
     TSwatchList back;
     ASSERT_EQ(readPaletteIni(path, back), kPaletteIniOk);
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0], (TSwatchEntry{0xFF2C0007u, L"a"}));
+    EXPECT_EQ(back[1], (TSwatchEntry{0xFF410000u, L"b"}));
 }
 
 TEST(PaletteFiles, UnreadableIniChangesNothing)

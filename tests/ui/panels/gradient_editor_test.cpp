@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
@@ -136,6 +137,45 @@ TEST_F(GradientEditor, PropertiesEditTheGradientAndItsSelectedStop)
     EXPECT_EQ(edited().stopAt(0)->color, 0xFFFFFFFFu);
     p->defaultButton->click();
     EXPECT_FALSE(edited().isModified());
+}
+
+TEST_F(GradientEditor, ListAddsCopiesRemovesAndTakesFiles)
+{
+    dialog.addGradientButton()->click();
+    ASSERT_EQ(gradients.size(), 3u);
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(gradients[1].name(), L"Gradient");
+    EXPECT_FALSE(gradients[1].modifiedMark());
+    dialog.duplicateButton()->click();
+    ASSERT_EQ(gradients.size(), 4u);
+    EXPECT_EQ(gradients[1].stops(), gradients[2].stops());
+    std::vector<QString> asked;
+    bool answer = false;
+    dialog.confirmRemove = [&](const QString& name) {
+        asked.push_back(name);
+        return answer;
+    };
+    dialog.removeGradientButton()->click();
+    EXPECT_EQ(gradients.size(), 4u);
+    answer = true;
+    dialog.removeGradientButton()->click();
+    EXPECT_EQ(gradients.size(), 3u);
+    EXPECT_EQ(current, 0);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], "Gradient");
+    EXPECT_EQ(dialog.list()->count(), 3);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("three.kvg"));
+    dialog.setCurrent(2);
+    ASSERT_TRUE(dialog.exportCurrent(file));
+    EXPECT_EQ(dialog.importFiles({file, dir.filePath(QStringLiteral("none.kvg"))}), 1);
+    ASSERT_EQ(gradients.size(), 4u);
+    EXPECT_EQ(gradients[2].importFileName(), L"three.kvg");
+    EXPECT_EQ(dialog.list()->item(2)->text(), "three.kvg");
+    while (gradients.size() > 1)
+        dialog.removeGradientButton()->click();
+    EXPECT_FALSE(dialog.removeGradientButton()->isEnabled()); // one always stays
 }
 
 namespace {

@@ -2,15 +2,20 @@
 
 #include "brush/paint_state.h"
 #include "commands/filter_command.h"
+#include "formats/palette/gradient_files.h"
 #include "core/ui_utils.h"
 #include "ui/panels/gradients/widget_grad_prop.h"
 #include "ui/panels/palette/panel_icons.h"
 #include "ui/texts/dialog_texts.h"
 
 #include <QtGui/QMouseEvent>
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QToolButton>
 
@@ -22,6 +27,27 @@ namespace {
 
 constexpr int kTextGradientEdit = 3000;
 constexpr int kTextGradientMap = 3001;
+constexpr int kTextGradient = 3037;
+constexpr int kTextRemoveQuestion = 3052;
+constexpr int kTextAddGradient = 3055;
+constexpr int kTextDuplicate = 3056;
+constexpr int kTextRemoveGradient = 3057;
+constexpr int kTextExport = 3058;
+constexpr int kTextImport = 3059;
+
+// A row's preview: the gradient's table across a small image.
+QIcon gradientIcon(const CGradient& g, uint32_t fore, uint32_t back)
+{
+    TGradientTable table;
+    g.buildTable(table, fore, back);
+    QImage image(48, 12, QImage::Format_ARGB32);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            image.setPixel(x, y, table.entries[size_t(x * 65535 / (image.width() - 1))]);
+    return QIcon(QPixmap::fromImage(image));
+}
+
+QString kvgFilter() { return dialogTexts(kTextGradient) + QStringLiteral(" (*.kvg)"); }
 
 
 QToolButton* toolButton(QWidget* parent, const char* name, const char* themeIcon, bool plus)
@@ -101,6 +127,38 @@ DialogGradEdit::DialogGradEdit(std::vector<CGradient>& list, int& current, CPain
     auto* row = new QHBoxLayout;
     m_addStop = toolButton(this, "GradStopAdd", "list-add", true);
     m_removeStop = toolButton(this, "GradStopRemove", "list-remove", false);
+    m_addGradient = toolButton(this, "GradAdd", "document-new", true);
+    m_addGradient->setToolTip(dialogTexts(kTextAddGradient));
+    m_duplicate = toolButton(this, "GradDuplicate", "edit-copy", true);
+    m_duplicate->setToolTip(dialogTexts(kTextDuplicate));
+    m_removeGradient = toolButton(this, "GradRemove", "edit-delete", false);
+    m_removeGradient->setToolTip(dialogTexts(kTextRemoveGradient));
+    auto* exportButton = toolButton(this, "GradExport", "document-save-as", true);
+    exportButton->setToolTip(dialogTexts(kTextExport));
+    auto* importButton = toolButton(this, "GradImport", "document-open", true);
+    importButton->setToolTip(dialogTexts(kTextImport));
+    auto* listBar = new QHBoxLayout;
+    for (QToolButton* b : {m_addGradient, m_duplicate, m_removeGradient, exportButton, importButton})
+        listBar->addWidget(b);
+    listBar->addStretch(1);
+    box->insertLayout(1, listBar);
+    QObject::connect(m_addGradient, &QToolButton::clicked, this, [this] { addGradient(); });
+    QObject::connect(m_duplicate, &QToolButton::clicked, this, [this] { duplicateGradient(); });
+    QObject::connect(m_removeGradient, &QToolButton::clicked, this, [this] { removeGradient(); });
+    QObject::connect(exportButton, &QToolButton::clicked, this, [this] {
+        const CGradient* g = editedGradient();
+        if (!g)
+            return;
+        const QString path = QFileDialog::getSaveFileName(this, dialogTexts(kTextExport),
+                                                          QString::fromStdWString(g->displayName()), kvgFilter());
+        if (!path.isEmpty())
+            (void)exportCurrent(path);
+    });
+    QObject::connect(importButton, &QToolButton::clicked, this, [this] {
+        const QStringList paths = QFileDialog::getOpenFileNames(this, dialogTexts(kTextImport), QString(), kvgFilter());
+        if (!paths.isEmpty())
+            (void)importFiles(paths);
+    });
     row->addWidget(m_addStop);
     row->addWidget(m_removeStop);
     row->addStretch(1);
@@ -153,7 +211,8 @@ void DialogGradEdit::refreshList()
     const QSignalBlocker block(m_list);
     m_list->clear();
     for (const CGradient& g : m_gradients)
-        m_list->addItem(QString::fromStdWString(g.displayName()));
+        m_list->addItem(new QListWidgetItem(gradientIcon(g, m_paint.foreColor(), m_paint.backColor()),
+                                            QString::fromStdWString(g.displayName())));
     if (editedGradient())
         m_list->setCurrentRow(m_current);
     updateButtons();
@@ -203,12 +262,74 @@ void DialogGradEdit::removeStop()
     afterChange();
 }
 
+void DialogGradEdit::addGradient()
+{
+    CGradient g;
+    g.init(dialogTexts(kTextGradient).toStdWString(), 0, 0);
+    g.setModifiedMark(false);
+    g.addStop(0xFF000000u, 1.0, kGradientLinear, 0.0);
+    g.addStop(0xFFFFFFFFu, 1.0, kGradientLinear, 1.0);
+    const int at = m_gradients.empty() ? 0 : std::clamp(m_current, 0, int(m_gradients.size()));
+    m_gradients.insert(m_gradients.begin() + at, g);
+    m_current = at;
+    refreshList();
+    afterChange();
+}
+
+void DialogGradEdit::duplicateGradient()
+{
+    const CGradient* g = editedGradient();
+    if (!g)
+        return;
+    const CGradient copy = *g;
+    m_gradients.insert(m_gradients.begin() + m_current, copy);
+    refreshList();
+    afterChange();
+}
+
+void DialogGradEdit::removeGradient()
+{
+    const CGradient* g = editedGradient();
+    if (!g || m_gradients.size() <= 1)
+        return;
+    const QString name = QString::fromStdWString(g->name());
+    const bool yes = confirmRemove ? confirmRemove(name)
+                                   : QMessageBox::question(this, QString(),
+                                                           dialogTexts(kTextRemoveQuestion) + QStringLiteral("\n\n") + name,
+                                                           QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    if (!yes)
+        return;
+    m_gradients.erase(m_gradients.begin() + m_current);
+    m_current = std::max(m_current - 1, 0);
+    refreshList();
+    afterChange();
+}
+
+bool DialogGradEdit::exportCurrent(const QString& path)
+{
+    const CGradient* g = editedGradient();
+    return g && exportGradient(path.toStdWString(), *g);
+}
+
+int DialogGradEdit::importFiles(const QStringList& paths)
+{
+    int read = 0;
+    for (const QString& p : paths)
+        if (importGradient(p.toStdWString(), m_gradients, std::clamp(m_current, 0, int(m_gradients.size()))))
+            ++read;
+    refreshList();
+    afterChange();
+    return read;
+}
+
 void DialogGradEdit::updateButtons()
 {
     const CGradient* g = editedGradient();
     const int i = m_bar->view().selectedStop();
     m_addStop->setEnabled(g && g->stopCount() >= 2);
     m_removeStop->setEnabled(g && i > 0 && i < g->stopCount() - 1);
+    m_duplicate->setEnabled(g != nullptr);
+    m_removeGradient->setEnabled(m_gradients.size() > 1);
 }
 
 void DialogGradEdit::afterChange()

@@ -18,6 +18,7 @@
 #include <vector>
 
 class QDialogButtonBox;
+class QStringList;
 class QListWidget;
 class QToolButton;
 
@@ -71,6 +72,19 @@ public:
     void setCurrent(int index);
     void addStop();
     void removeStop();
+    // The list's own operations, each on the current gradient: a new black
+    // to white gradient before it (which becomes current), a copy before
+    // it, its removal after asking (the list keeps one), its export to a
+    // kvg file, and kvg files imported before it. Imports and exports
+    // report whether the file was read or written.
+    void addGradient();
+    void duplicateGradient();
+    void removeGradient();
+    bool exportCurrent(const QString& path);
+    int importFiles(const QStringList& paths);
+
+    // Asked before a removal; unset, the question box.
+    std::function<bool(const QString& name)> confirmRemove;
 
     QListWidget* list() const { return m_list; }
     WidgetGradEdit* stopBar() const { return m_bar; }
@@ -78,6 +92,9 @@ public:
     QToolButton* addStopButton() const { return m_addStop; }
     QToolButton* removeStopButton() const { return m_removeStop; }
     QDialogButtonBox* buttons() const { return m_buttons; }
+    QToolButton* addGradientButton() const { return m_addGradient; }
+    QToolButton* duplicateButton() const { return m_duplicate; }
+    QToolButton* removeGradientButton() const { return m_removeGradient; }
 
     void accept() override;
 
@@ -98,6 +115,9 @@ private:
     WidgetGradProp* m_prop = nullptr;
     QToolButton* m_addStop = nullptr;
     QToolButton* m_removeStop = nullptr;
+    QToolButton* m_addGradient = nullptr;
+    QToolButton* m_duplicate = nullptr;
+    QToolButton* m_removeGradient = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
     TFilterDialogHost m_host;
     bool m_mapMode = false;
