@@ -23,6 +23,14 @@ TResourceRead readResourceFile(const std::wstring& path, long long maxBytes, std
     return kResourceReadOk;
 }
 
+bool keepDamagedFile(const std::wstring& path)
+{
+    const QString from = QString::fromStdWString(path);
+    const QString aside = from + QStringLiteral(".damaged");
+    QFile::remove(aside);
+    return QFile::copy(from, aside);
+}
+
 bool endsByClosingRoot(const char* data, size_t n, const char* name, bool rootIsEmpty)
 {
     while (n > 0 && (data[n - 1] == '\0' || std::isspace(static_cast<unsigned char>(data[n - 1]))))

@@ -14,6 +14,11 @@ enum TResourceRead : int {
 
 TResourceRead readResourceFile(const std::wstring& path, long long maxBytes, std::string& bytes);
 
+// A copy of a file that did not read, beside it as path + ".damaged"
+// (replacing an older copy), so that writing the file afresh later does not
+// lose what the user had. False when no copy could be made.
+bool keepDamagedFile(const std::wstring& path);
+
 // TinyXML takes a document cut short as if its open elements ended there;
 // a resource file counts as whole only when its text ends by closing the
 // root element called name (white space after it allowed).

@@ -151,7 +151,8 @@ TEST(GradientFiles, OutOfRangeValuesAreBroughtIn)
 TEST(GradientFiles, DamagedListChangesNothing)
 {
     const std::vector<CGradient> before{makeGradientStripe50(L"kept")};
-    const std::string whole = gradientListXml(*new std::vector<CGradient>(before));
+    std::vector<CGradient> copy = before;
+    const std::string whole = gradientListXml(copy);
     for (const std::string& text : {std::string(), std::string("not xml <"), whole.substr(0, whole.size() / 2),
                                     std::string("<Other/>"), std::string("<Root/>")}) {
         std::vector<CGradient> list = before;

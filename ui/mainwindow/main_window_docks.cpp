@@ -5,8 +5,10 @@
 #include "commands/filter_command.h"
 #include "core/ui_language.h"
 #include "formats/palette/gradient_files.h"
+#include "formats/palette/palette_file_bytes.h"
 #include "history/update_flags.h"
 #include "ui/app/app_state.h"
+#include "ui/canvas/widget_canvas.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/mainwindow/command_guards.h"
@@ -26,7 +28,6 @@
 #include "ui/texts/layer_texts.h"
 #include "ui/texts/menu_texts.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDockWidget>
@@ -66,6 +67,27 @@ QString layerMenuTitle()
 {
     return vemo::UiLanguage::instance()->language() == 0 ? QStringLiteral("&Layer")
                                                          : vemo::menuLayerTexts(kLayerMenuTitleId);
+}
+
+// The navigator's tool bar through the canvas window's view commands; all
+// but rotate left first commit what floats over the canvas.
+void runNaviCommand(MainWindow& window, vemo::TNaviCommand c)
+{
+    using C = vemo::TNaviCommand;
+    if (c != C::RotateLeft)
+        window.endFloating(true);
+    WidgetCanvas* canvas = window.currentCanvas();
+    if (!canvas)
+        return;
+    switch (c) {
+    case C::ZoomIn: canvas->zoomIn(); break;
+    case C::ZoomOut: canvas->zoomOut(); break;
+    case C::Fit: canvas->zoomFit(); break;
+    case C::RotateLeft: canvas->rotateLeft(); break;
+    case C::ResetRotation: canvas->resetRotation(); break;
+    case C::RotateRight: canvas->rotateRight(); break;
+    case C::Flip: canvas->flipView(); break;
+    }
 }
 
 } // namespace
@@ -146,7 +168,8 @@ void MainWindowDocks::buildColorDocks()
     m_colorPanel = new vemo::WidgetColor(paint);
     m_palettePanel = new vemo::WidgetPalette(paint);
     m_naviPanel = new vemo::WidgetNavi([&window] { return window.currentCanvasCore(); },
-                                       [&window](uint32_t flags) { window.mangaUpdate(flags); });
+                                       [&window](uint32_t flags) { window.mangaUpdate(flags); },
+                                       [&window](vemo::TNaviCommand c) { runNaviCommand(window, c); });
     m_historyPanel = new vemo::WidgetColorHistory(paint);
     m_colorPanel->syncPalette = [this] { m_palettePanel->syncPalette(); };
     m_historyPanel->colorChanged = [this] {
@@ -181,12 +204,8 @@ void MainWindowDocks::loadGradients()
 {
     const QString path = m_window.paths().grad;
     const vemo::TGradientFileResult r = vemo::loadGradientList(path.toStdWString(), m_gradients);
-    if (r == vemo::kGradientFileDamaged) {
-        // The next save would write over it: keep what the user had.
-        const QString aside = path + QStringLiteral(".damaged");
-        QFile::remove(aside);
-        (void)QFile::copy(path, aside);
-    }
+    if (r == vemo::kGradientFileDamaged)
+        (void)vemo::keepDamagedFile(path.toStdWString()); // the next save writes over it
     if (r != vemo::kGradientFileOk || m_gradients.empty()) {
         m_gradients.clear();
         const auto text = [](int id) { return vemo::dialogTexts(id).toStdWString(); };

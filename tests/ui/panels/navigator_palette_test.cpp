@@ -10,6 +10,7 @@
 #include "canvas/canvas_core.h"
 #include "canvas/view_navigator.h"
 #include "canvas/view_transform.h"
+#include "core/numeric.h"
 #include "formats/palette/palette_files.h"
 #include "ui/app/app_state.h"
 #include "ui/ui_test_app.h"
@@ -22,6 +23,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QAction>
 #include <QtWidgets/QToolButton>
 
 #include <vector>
@@ -38,6 +41,7 @@ protected:
         core.view()->navigator()->resizeView(200, 100);
         core.view()->navigator()->setZoom(1.0);
         core.view()->centerOn(500, 400);
+        navi.panel()->hide(); // the overview takes the whole panel
         navi.resize(200, 160);
         navi.show();
         navi.overview()->redraw(true);
@@ -84,6 +88,52 @@ TEST_F(NavigatorDock, RightDragZoomsAndNoCanvasDoesNothing)
     QTest::mousePress(overview, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     overview->redraw(true);
     EXPECT_NEAR(centre().x, 500.0, 1.0);
+}
+
+TEST_F(NavigatorDock, SlidersMapTheZoomAndTheRotation)
+{
+    WidgetNaviSliders* s = navi.sliders();
+    struct TCase {
+        int position;
+        double zoom;
+    };
+    for (const TCase& c : {TCase{0, 0.1}, TCase{50, 1.0}, TCase{10, 0.26}, TCase{75, 3.0}, TCase{100, 8.0}})
+        EXPECT_NEAR(s->zoomAt(c.position), c.zoom, 1e-9) << c.position;
+    s->zoomSlider()->setValue(75);
+    EXPECT_NEAR(core.view()->transform()->zoom(), 3.0, 1e-9);
+    EXPECT_EQ(s->zoomLabel()->text(), "300 %");
+    core.view()->navigator()->setZoom(16.0);
+    s->refresh();
+    EXPECT_EQ(s->zoomSlider()->value(), 100);
+    EXPECT_EQ(s->zoomLabel()->text(), "1600 %");
+
+    core.view()->navigator()->setRotation(30.0 * kPi / 180.0, true);
+    s->refresh();
+    EXPECT_EQ(s->rotationSlider()->value(), -30);
+    s->rotationSlider()->setValue(-60);
+    EXPECT_NEAR(core.view()->transform()->rotation(), 60.0 * kPi / 180.0, 1e-9);
+    core.view()->navigator()->toggleMirror();
+    s->refresh();
+    EXPECT_EQ(s->rotationSlider()->value(), 60);
+}
+
+TEST_F(NavigatorDock, ToolBarFollowsTheView)
+{
+    std::vector<TNaviCommand> run;
+    WidgetNavi withBar{[this] { return shown; }, [](uint32_t) {}, [&run](TNaviCommand c) { run.push_back(c); }};
+    WidgetNaviPanel* p = withBar.panel();
+    p->updatePanel();
+    EXPECT_FALSE(p->action(TNaviCommand::ResetRotation)->isEnabled());
+    p->action(TNaviCommand::ZoomIn)->trigger();
+    ASSERT_EQ(run.size(), 1u);
+    EXPECT_EQ(run[0], TNaviCommand::ZoomIn);
+    core.view()->navigator()->toggleMirror();
+    p->updatePanel();
+    EXPECT_TRUE(p->action(TNaviCommand::ResetRotation)->isEnabled());
+    EXPECT_TRUE(p->action(TNaviCommand::Flip)->isChecked());
+    shown = nullptr;
+    p->updatePanel();
+    EXPECT_FALSE(p->action(TNaviCommand::ZoomIn)->isEnabled());
 }
 
 namespace {
@@ -174,6 +224,18 @@ TEST_F(PaletteDock, SwatchFilesReplaceTheShownPaletteOnlyWhenTheyRead)
     EXPECT_TRUE(panel.list()->palette(6).empty());
     ASSERT_TRUE(panel.importPaletteFile(mlp));
     EXPECT_EQ(panel.list()->palette(6), before);
+}
+
+TEST_F(PaletteDock, ADamagedPaletteFileIsKeptBesideItself)
+{
+    QFile bad(folder + QStringLiteral("Palette2.ini"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("[0]\nname=a\n[1\nname=b\n");
+    bad.close();
+    WidgetPalette again{paint};
+    EXPECT_EQ(again.loadPalettes(folder), 1);
+    EXPECT_TRUE(again.list()->palette(1).empty());
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("Palette2.ini.damaged")));
 }
 
 TEST_F(PaletteDock, ADragReordersTheSwatches)

@@ -3,6 +3,7 @@
 #include "brush/paint_state.h"
 #include "color/color_history.h"
 #include "core/ui_utils.h"
+#include "formats/palette/palette_file_bytes.h"
 #include "formats/palette/palette_files.h"
 #include "ui/panels/palette/panel_icons.h"
 #include "ui/texts/palette_texts.h"
@@ -100,6 +101,8 @@ bool WidgetColorHistory::load(const QString& path)
 {
     m_entries.clear();
     const bool ok = readColorHistoryIni(path, m_entries) != kPaletteIniDamaged;
+    if (!ok)
+        (void)keepDamagedFile(path.toStdWString()); // the next save writes over it
     m_list->bindEntries(&m_entries);
     updateControl();
     return ok;

@@ -6,11 +6,16 @@
 #pragma once
 
 #include "controls/navigator.h"
+#include "core/curve.h"
 
 #include <QtWidgets/QWidget>
 
 #include <cstdint>
 #include <functional>
+
+class QAction;
+class QLabel;
+class QSlider;
 
 namespace vemo {
 
@@ -52,13 +57,64 @@ private:
     int m_dragButton = 0;
 };
 
+// The canvas window's view commands the tool bar runs.
+enum class TNaviCommand { ZoomIn, ZoomOut, Fit, RotateLeft, ResetRotation, RotateRight, Flip };
+
+// The tool bar: zoom in and out, fit, rotate left, reset, rotate right and
+// the horizontal flip, enabled by the current view.
+class WidgetNaviPanel : public QWidget {
+public:
+    using TCommand = std::function<void(TNaviCommand)>;
+    WidgetNaviPanel(WidgetNaviMain::TCanvasSource canvas, TCommand command, QWidget* parent = nullptr);
+    void updatePanel();
+    QAction* action(TNaviCommand c) const { return m_actions[int(c)]; }
+
+private:
+    WidgetNaviMain::TCanvasSource m_canvas;
+    QAction* m_actions[7] = {};
+};
+
+// The zoom and rotation sliders. Zoom: positions 0..100 over 0.1 to 8
+// (1 at the middle); rotation: -180..180 degrees, turned round unless the
+// view is mirrored. Both apply as they move and follow the view in refresh.
+class WidgetNaviSliders : public QWidget {
+public:
+    WidgetNaviSliders(WidgetNaviMain::TCanvasSource canvas, WidgetNaviMain::TUpdateSink changed,
+                      QWidget* parent = nullptr);
+    void refresh();
+    QSlider* zoomSlider() const { return m_zoom; }
+    QSlider* rotationSlider() const { return m_rotation; }
+    QLabel* zoomLabel() const { return m_zoomLabel; }
+    QLabel* rotationLabel() const { return m_rotationLabel; }
+    // The zoom at a slider position and back.
+    double zoomAt(int position) const;
+    int positionOf(double zoom) const;
+
+private:
+    void applyZoom(int value);
+    void applyRotation(int value);
+    CCanvasView* idleView() const;
+
+    WidgetNaviMain::TCanvasSource m_canvas;
+    WidgetNaviMain::TUpdateSink m_changed;
+    CPiecewiseMap m_map;
+    QSlider* m_zoom = nullptr;
+    QSlider* m_rotation = nullptr;
+    QLabel* m_zoomLabel = nullptr;
+    QLabel* m_rotationLabel = nullptr;
+    bool m_refreshing = false;
+};
+
 class WidgetNavi : public QWidget {
 public:
     WidgetNavi(WidgetNaviMain::TCanvasSource canvas, WidgetNaviMain::TUpdateSink changed,
-               QWidget* parent = nullptr);
+               WidgetNaviPanel::TCommand command = nullptr, QWidget* parent = nullptr);
 
     WidgetNaviMain* overview() const { return m_main; }
-    void updateControls() { m_main->redraw(false); }
+    WidgetNaviPanel* panel() const { return m_panel; }
+    WidgetNaviSliders* sliders() const { return m_sliders; }
+    // The tool bar, the sliders and the overview from the current view.
+    void updateControls();
     QSize sizeHint() const override;
 
     bool hidden = false;
@@ -67,8 +123,12 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
+    WidgetNaviPanel* m_panel = nullptr;
+    WidgetNaviSliders* m_sliders = nullptr;
     WidgetNaviMain* m_main = nullptr;
 };
 

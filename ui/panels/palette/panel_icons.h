@@ -1,12 +1,12 @@
 // The colour panels' own small icons, for themes that lack the freedesktop
-// ones: a plus, a minus and a cross drawn at the interface scale.
+// ones: simple strokes drawn at the interface scale.
 #pragma once
 
 #include <QtGui/QIcon>
 
 namespace vemo {
 
-enum class TPanelIcon { Plus, Minus, Cross };
+enum class TPanelIcon { Plus, Minus, Cross, Square, Left, Right, Ring, Flip };
 
 // The theme's icon of that name, else ours.
 QIcon panelIcon(const char* themeName, TPanelIcon fallback);

@@ -4,6 +4,7 @@
 #include "core/ui_utils.h"
 #include "ui/panels/palette/panel_icons.h"
 #include "formats/palette/aco_swatches.h"
+#include "formats/palette/palette_file_bytes.h"
 #include "formats/palette/palette_files.h"
 
 #include <QtCore/QFile>
@@ -78,8 +79,10 @@ int WidgetPalette::loadPalettes(const QString& folder)
         const TPaletteIniResult r = readPaletteIni(paletteFilePath(folder, i), p);
         if (r == kPaletteIniMissing && i == 0)
             p = defaultPalette();
-        else if (r == kPaletteIniDamaged)
-            ++damaged;
+        if (r != kPaletteIniDamaged)
+            continue;
+        ++damaged;
+        (void)keepDamagedFile(paletteFilePath(folder, i).toStdWString()); // the next save writes over it
     }
     m_list->setCurrent(m_list->current());
     syncPalette();

@@ -45,7 +45,7 @@ public:
     WidgetPaletteList* list() const { return m_list; }
     // Every palette from its file in the folder; the first one, when it has
     // no file, takes the built-in colours. A file that does not read leaves
-    // its palette empty and is counted.
+    // its palette empty, is counted and kept beside itself as ".damaged".
     int loadPalettes(const QString& folder);
     // Every palette to its file; an empty palette's file is removed. False
     // when any file could not be written (it keeps what it held).
