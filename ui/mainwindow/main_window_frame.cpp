@@ -110,8 +110,12 @@ public:
     }
     void naviRepaintNow() override
     {
-        if (vemo::WidgetNavi* navi = m_window.docks() ? m_window.docks()->naviPanel() : nullptr)
+        // The view moved, zoomed or turned: the bars and the frame follow.
+        if (vemo::WidgetNavi* navi = m_window.docks() ? m_window.docks()->naviPanel() : nullptr) {
+            navi->panel()->updatePanel();
+            navi->sliders()->refresh();
             navi->overview()->repaintNow();
+        }
     }
     void colorSyncColor() override
     {

@@ -42,6 +42,7 @@ protected:
         core.view()->navigator()->setZoom(1.0);
         core.view()->centerOn(500, 400);
         navi.panel()->hide(); // the overview takes the whole panel
+        navi.sliders()->hide();
         navi.resize(200, 160);
         navi.show();
         navi.overview()->redraw(true);

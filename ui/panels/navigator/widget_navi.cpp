@@ -51,6 +51,8 @@ WidgetNaviMain::WidgetNaviMain(TCanvasSource canvas, TUpdateSink changed, QWidge
     setObjectName(QStringLiteral("NaviMain"));
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // The overview stays big enough to aim at beside the bars above it.
+    setMinimumHeight(scaleUi(100));
 }
 
 QSize WidgetNaviMain::sizeHint() const { return QSize(scaleUi(260), scaleUi(140)); }
@@ -293,12 +295,19 @@ WidgetNavi::WidgetNavi(WidgetNaviMain::TCanvasSource canvas, WidgetNaviMain::TUp
     box->setSpacing(0);
     m_panel = new WidgetNaviPanel(canvas, std::move(command), this);
     m_sliders = new WidgetNaviSliders(canvas, changed, this);
-    m_main = new WidgetNaviMain(std::move(canvas), std::move(changed), this);
+    // A drag on the overview moves the view: the bars follow it.
+    m_main = new WidgetNaviMain(
+        std::move(canvas),
+        [this, changed](uint32_t flags) {
+            if (changed)
+                changed(flags);
+            m_sliders->refresh();
+            m_panel->updatePanel();
+        },
+        this);
     box->addWidget(m_panel, 1);
     box->addWidget(m_sliders, 1);
     box->addWidget(m_main, 100);
-    // Until the pointer comes over the navigator.
-    m_sliders->hide();
 }
 
 void WidgetNavi::updateControls()
@@ -311,14 +320,7 @@ void WidgetNavi::updateControls()
 void WidgetNavi::enterEvent(QEvent* event)
 {
     m_sliders->refresh();
-    m_sliders->show();
     QWidget::enterEvent(event);
-}
-
-void WidgetNavi::leaveEvent(QEvent* event)
-{
-    m_sliders->hide();
-    QWidget::leaveEvent(event);
 }
 
 QSize WidgetNavi::sizeHint() const { return QSize(scaleUi(260), scaleUi(160)); }
