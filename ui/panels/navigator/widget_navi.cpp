@@ -51,8 +51,6 @@ WidgetNaviMain::WidgetNaviMain(TCanvasSource canvas, TUpdateSink changed, QWidge
     setObjectName(QStringLiteral("NaviMain"));
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    // The overview stays big enough to aim at beside the bars above it.
-    setMinimumHeight(scaleUi(100));
 }
 
 QSize WidgetNaviMain::sizeHint() const { return QSize(scaleUi(260), scaleUi(140)); }
