@@ -88,6 +88,8 @@ xdotool mousemove $((nx + nw / 2)) $((ny + nh / 2)) mousedown 3
 for step in $(seq 1 8); do xdotool mousemove $((nx + nw / 2)) $((ny + nh / 2 + step * 4)); done
 xdotool mouseup 3
 xdotool mousemove $((nx + nw / 2 + 10)) $((ny + nh / 2)) click 1
+# Away from the navigator, whose sliders show only under the pointer.
+xdotool mousemove $((dx + dw / 2)) $((dy + 10))
 sleep 0.5
 import -window root "$out/screenshot.png" || true
 

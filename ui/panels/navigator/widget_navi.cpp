@@ -306,6 +306,8 @@ WidgetNavi::WidgetNavi(WidgetNaviMain::TCanvasSource canvas, WidgetNaviMain::TUp
     box->addWidget(m_panel, 1);
     box->addWidget(m_sliders, 1);
     box->addWidget(m_main, 100);
+    // Until the pointer comes over the navigator, the overview has the room.
+    m_sliders->hide();
 }
 
 void WidgetNavi::updateControls()
@@ -318,7 +320,14 @@ void WidgetNavi::updateControls()
 void WidgetNavi::enterEvent(QEvent* event)
 {
     m_sliders->refresh();
+    m_sliders->show();
     QWidget::enterEvent(event);
+}
+
+void WidgetNavi::leaveEvent(QEvent* event)
+{
+    m_sliders->hide();
+    QWidget::leaveEvent(event);
 }
 
 QSize WidgetNavi::sizeHint() const { return QSize(scaleUi(260), scaleUi(160)); }

@@ -123,8 +123,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    // The sliders follow views changed elsewhere.
+    // The sliders show while the pointer is over the navigator.
     void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     WidgetNaviPanel* m_panel = nullptr;
