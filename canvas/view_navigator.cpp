@@ -3,9 +3,11 @@
 #include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_view.h"
+#include "canvas/view_compositor.h"
 #include "canvas/view_transform.h"
 #include "core/rect.h"
 #include "core/ui_utils.h"
+#include "render/view_cache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,6 +178,114 @@ void CViewNavigator::toggleMirror()
 bool CViewNavigator::drawSelectionOutline(int /*phase*/, int /*x*/, int /*y*/, bool /*force*/)
 {
     return false;
+}
+
+// ---- The navigator's thumbnail
+
+void CNavigatorThumbnail::clear()
+{
+    m_document = nullptr;
+    m_level = -1;
+}
+
+TRect CNavigatorThumbnail::refresh(CViewCompositor& compositor, int boxW, int boxH, bool force)
+{
+    CMangaDoc* doc = compositor.document();
+    if (!doc || boxW <= 0 || boxH <= 0 || doc->width() <= 0 || doc->height() <= 0) {
+        clear();
+        (void)m_image.resize(std::max(1, boxW), std::max(1, boxH));
+        m_image.fill(0);
+        return TRect();
+    }
+    const int dw = doc->width();
+    const int dh = doc->height();
+    const TRect fitted = fitAspect(boxW, boxH, dw, dh);
+    const int tw = std::max(1, fitted.width);
+    const int th = std::max(1, fitted.height);
+    // The deepest level still at least as large as the thumbnail.
+    int level = 0;
+    while (level < 10 && (dw >> (level + 1)) >= tw && (dh >> (level + 1)) >= th)
+        ++level;
+    const int rw = std::max(1, (dw + (1 << level) - 1) >> level);
+    const int rh = std::max(1, (dh + (1 << level) - 1) >> level);
+
+    CViewCache* cache = doc->viewCache();
+    const bool whole = force || doc != m_document || dw != m_docWidth || dh != m_docHeight ||
+                       boxW != m_boxWidth || boxH != m_boxHeight || level != m_level ||
+                       m_image.width != tw || m_image.height != th;
+    TRect part;
+    if (whole) {
+        if (!m_reduced.resize(rw, rh) || !m_image.resize(tw, th)) {
+            clear();
+            return TRect();
+        }
+        m_document = doc;
+        m_docWidth = dw;
+        m_docHeight = dh;
+        m_boxWidth = boxW;
+        m_boxHeight = boxH;
+        m_level = level;
+        part = TRect(0, 0, dw, dh);
+    } else if (cache) {
+        part = cache->changeRect();
+        part.setIntersection(part, TRect(0, 0, dw, dh));
+    }
+    if (cache)
+        cache->changeRect() = TRect();
+    if (part.width <= 0 || part.height <= 0)
+        return TRect();
+    composeTiles(compositor, part);
+    // The fitted rows that read any of the composed level rows.
+    const int ly0 = part.y >> level;
+    const int ly1 = (part.y + part.height + (1 << level) - 1) >> level;
+    fitRows(int(int64_t(ly0) * th / rh), std::min(th, int((int64_t(ly1) * th + rh - 1) / rh) + 1));
+    return part;
+}
+
+void CNavigatorThumbnail::composeTiles(CViewCompositor& compositor, const TRect& part)
+{
+    constexpr int kTile = 128;
+    const int span = kTile << m_level; // canvas pixels of one level tile
+    const double scale = 1.0 / double(1 << m_level);
+    if (m_tile.width != kTile || m_tile.height != kTile)
+        if (!m_tile.resize(kTile, kTile))
+            return;
+    const int c0 = part.x / span, c1 = (part.x + part.width - 1) / span;
+    const int r0 = part.y / span, r1 = (part.y + part.height - 1) / span;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            compositor.renderTile(m_tile, TRect(c * span, r * span, span, span), m_level, scale, -1);
+            (void)m_reduced.paste(c * kTile, r * kTile, m_tile);
+        }
+}
+
+void CNavigatorThumbnail::fitRows(int y0, int y1)
+{
+    // An area average over the level pixels each thumbnail pixel covers
+    // (one or two per axis, as the level is chosen).
+    const int tw = m_image.width, th = m_image.height;
+    const int rw = m_reduced.width, rh = m_reduced.height;
+    for (int y = std::max(0, y0); y < std::min(th, y1); ++y) {
+        const int sy0 = int(int64_t(y) * rh / th);
+        const int sy1 = std::max(sy0 + 1, int(int64_t(y + 1) * rh / th));
+        uint32_t* out = m_image.pixelPtr(0, y);
+        for (int x = 0; x < tw; ++x) {
+            const int sx0 = int(int64_t(x) * rw / tw);
+            const int sx1 = std::max(sx0 + 1, int(int64_t(x + 1) * rw / tw));
+            uint32_t sum[4] = {0, 0, 0, 0};
+            int n = 0;
+            for (int sy = sy0; sy < sy1; ++sy) {
+                const uint32_t* in = m_reduced.pixelPtr(0, sy);
+                for (int sx = sx0; sx < sx1; ++sx, ++n)
+                    for (int ch = 0; ch < 4; ++ch)
+                        sum[ch] += (in[sx] >> (8 * ch)) & 0xFF;
+            }
+            uint32_t v = 0;
+            for (int ch = 0; ch < 4; ++ch)
+                v |= ((sum[ch] + uint32_t(n / 2)) / uint32_t(n)) << (8 * ch);
+            out[x] = v;
+        }
+    }
 }
 
 } // namespace vemo

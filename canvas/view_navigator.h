@@ -9,9 +9,14 @@
 // itself. It runs on the view's thread and takes no lock.
 #pragma once
 
+#include "core/rect.h"
+#include "image/image32.h"
+
 namespace vemo {
 
 class CCanvasView;
+class CMangaDoc;
+class CViewCompositor;
 
 class CViewNavigator {
 public:
@@ -82,6 +87,48 @@ private:
     bool m_dragging = false;
     int m_pendingX = 0;
     int m_pendingY = 0;
+};
+
+// The navigator panel's thumbnail of a document: the document composed at
+// the mipmap level whose size first fits the box twice over (so the last
+// step down is a small area average), then fitted into the box with its
+// aspect kept.
+//
+// After the first render only what changed is composed again: the tiles of
+// the level that meet the view cache's change rectangle, which every edit
+// widens and each refresh empties. The level images of the layers (or the
+// view cache's levels, when complete) are the source, never the full
+// resolution pixels.
+//
+// Callers hold the exclusive side of the view's document lock while it
+// composes (as every render does). GUI thread.
+class CNavigatorThumbnail {
+public:
+    // The box boxW by boxH. Composes everything when the box, the document
+    // or its size changed since the last refresh, or force; else only the
+    // change rectangle. The change rectangle is emptied. The canvas part
+    // composed again (empty when none).
+    TRect refresh(CViewCompositor& compositor, int boxW, int boxH, bool force);
+    // The fitted thumbnail.
+    const CImage32& image() const { return m_image; }
+    // The level composed at, -1 before the first refresh.
+    int level() const { return m_level; }
+    // Forget everything: the next refresh composes it all.
+    void clear();
+
+private:
+    void composeTiles(CViewCompositor& compositor, const TRect& canvasPart);
+    void fitRows(int y0, int y1);
+
+    const CMangaDoc* m_document = nullptr;
+    int m_docWidth = 0;
+    int m_docHeight = 0;
+    int m_boxWidth = 0;
+    int m_boxHeight = 0;
+    int m_level = -1;
+    CImage32 m_reduced; // the document at the level
+    CImage32 m_image;   // the fitted thumbnail
+    CImage32 m_tile;    // one level tile, reused
 };
 
 } // namespace vemo

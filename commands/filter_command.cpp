@@ -5,6 +5,8 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
+#include "brush/gradient.h"
+#include "filter/color_op.h"
 #include "filter/gauss_blur.h"
 #include "history/history_refresh.h"
 #include "history/undo_history.h"
@@ -259,6 +261,17 @@ struct TToneCurve256Row {
         (void)toneCurveTile32(s, g, red, green, blue);
     }
     void run(const TFilterScope& s, CImageTile8& g) const { (void)toneCurveTile8(s, g, gray); }
+    void run(const TFilterScope&, CImageTile16&) const { }
+    void run(const TFilterScope&, CImageTile1&) const { }
+};
+
+struct TGradMapRow {
+    static constexpr TRowKinds kinds{true, true, false, false, false};
+    const TGradientTable& t32;
+    const TGradientTable64& t64;
+    void run(const TFilterScope& s, CImageTile64& g) const { gradientMapTile64(s, g, t64.entries.data()); }
+    void run(const TFilterScope& s, CImageTile32& g) const { gradientMapTile32(s, g, t32.entries.data()); }
+    void run(const TFilterScope&, CImageTile8&) const { }
     void run(const TFilterScope&, CImageTile16&) const { }
     void run(const TFilterScope&, CImageTile1&) const { }
 };
@@ -561,6 +574,25 @@ bool applyBrightnessContrastFilter(TFilterCore& core, int brightness, int contra
 {
     return applyRow(core, TBrightnessContrastRow{brightness, contrast}, TRule::editTarget, false,
                     "Filter (Brightness/Contrast)", progress);
+}
+
+void previewGradMapFilter(TFilterCore& core, const CGradient& gradient, uint32_t fore, uint32_t back)
+{
+    TGradientTable t32;
+    TGradientTable64 t64;
+    gradient.buildTable(t32, fore, back);
+    gradient.buildTable64(t64, fore, back);
+    previewRow(core, TGradMapRow{t32, t64});
+}
+
+bool applyGradMapFilter(TFilterCore& core, const CGradient& gradient, uint32_t fore, uint32_t back,
+                        TProgressFunc progress)
+{
+    TGradientTable t32;
+    TGradientTable64 t64;
+    gradient.buildTable(t32, fore, back);
+    gradient.buildTable64(t64, fore, back);
+    return applyRow(core, TGradMapRow{t32, t64}, TRule::pixels, false, "Filter (GradMap)", progress);
 }
 
 // ---- Enable tests

@@ -37,6 +37,7 @@
 
 namespace vemo {
 
+class CGradient;
 class CMangaDoc;
 class CMangaLayer;
 class CMangaUndo;
@@ -159,6 +160,12 @@ void previewBrightnessContrastFilter(TFilterCore& core, int brightness, int cont
 bool applyBrightnessContrastFilter(TFilterCore& core, int brightness, int contrast,
                                    TProgressFunc progress);
 
+// The gradient map through the gradient's tables under the foreground and
+// background colours: the current layer's 32- or 64-bit pixels inside the
+// selection (filter/color_op.h gradientMapTile32). "Filter (GradMap)".
+void previewGradMapFilter(TFilterCore& core, const CGradient& gradient, uint32_t fore, uint32_t back);
+bool applyGradMapFilter(TFilterCore& core, const CGradient& gradient, uint32_t fore, uint32_t back,
+                        TProgressFunc progress);
 // ---- Neighbourhood filters. Applies answer as the table filters do, and
 // false for a radius that is not positive.
 

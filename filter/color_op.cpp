@@ -78,6 +78,54 @@ struct TOps8 {
     }
 };
 
+// The gradient map: a pixel's luminance picks an entry of a 65536-entry
+// gradient table; the pixel takes its colour, and its alpha is scaled by
+// the entry's. Transparent pixels stay.
+struct TGradMapOps32 {
+    using Image = CImage32;
+    using Pixel = uint32_t;
+    const uint32_t* table;
+
+    Pixel map(Pixel p) const
+    {
+        if ((p >> 24) == 0)
+            return p;
+        const uint32_t y = 19595u * ((p >> 16) & 0xFF) + 38469u * ((p >> 8) & 0xFF) + 7471u * (p & 0xFF) + 1u;
+        const uint32_t l = ((y >> 16) + y) >> 16;
+        const uint32_t e = table[l * 257u];
+        const uint32_t a = uint32_t(div255(int(p >> 24) * int(e >> 24)));
+        return a << 24 | (e & 0x00FFFFFFu);
+    }
+    void mix(Pixel& p, uint32_t m) const
+    {
+        if ((p >> 24) != 0)
+            pixelBlend32Normal(p, map(p), m);
+    }
+};
+
+struct TGradMapOps64 {
+    using Image = CImage64;
+    using Pixel = uint64_t;
+    const uint64_t* table;
+
+    Pixel map(Pixel p) const
+    {
+        if ((p >> 48) == 0)
+            return p;
+        const uint64_t y = 19595ull * ((p >> 32) & 0xFFFF) + 38469ull * ((p >> 16) & 0xFFFF) +
+                           7471ull * (p & 0xFFFF) + 1ull;
+        const uint64_t l = std::min<uint64_t>(65535, ((y >> 16) + y) >> 16);
+        const uint64_t e = table[l];
+        const uint64_t a = ((p >> 48) * (e >> 48) + 32767) / 65535;
+        return a << 48 | (e & 0x0000FFFFFFFFFFFFull);
+    }
+    void mix(Pixel& p, uint32_t m) const
+    {
+        if ((p >> 48) != 0)
+            pixelBlend64Normal(p, map(p), m * 257u);
+    }
+};
+
 template <class Image>
 auto rowOf(Image& image, int y)
 {
@@ -246,6 +294,18 @@ void applyColorTablesTile32(const TFilterScope& scope, CImageTile32& target,
                             const TColorTable8& blue)
 {
     walkTiles(scope, target, TOps32{red, green, blue}, false);
+}
+
+void gradientMapTile32(const TFilterScope& scope, CImageTile32& target, const uint32_t* table)
+{
+    if (table)
+        walkTiles(scope, target, TGradMapOps32{table}, false);
+}
+
+void gradientMapTile64(const TFilterScope& scope, CImageTile64& target, const uint64_t* table)
+{
+    if (table)
+        walkTiles(scope, target, TGradMapOps64{table}, false);
 }
 
 void applyColorTableTile16(const TFilterScope& scope, CImageTile16& target,

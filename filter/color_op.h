@@ -72,6 +72,14 @@ void applyColorTableTile16(const TFilterScope& scope, CImageTile16& target,
 void applyColorTableTile8(const TFilterScope& scope, CImageTile8& target,
                           const TColorTable8& table);
 
+// The gradient map over the scope: each pixel's luminance L (0..255 from
+// 19595 R + 38469 G + 7471 B, 0..65535 at 16 bits) picks entry L x 257 (or
+// L) of a 65536-entry gradient table; the pixel takes the entry's colour
+// and its alpha times the entry's. Transparent pixels stay; a null table
+// does nothing.
+void gradientMapTile32(const TFilterScope& scope, CImageTile32& target, const uint32_t* table);
+void gradientMapTile64(const TFilterScope& scope, CImageTile64& target, const uint64_t* table);
+
 // ---- Whole-tile kernels on one 128 by 128 tile
 
 // Every pixel replaced by its table result (colour pixels keep their alpha,

@@ -1044,3 +1044,66 @@ def file_reader_corpora():
 
 
 file_reader_corpora()
+
+
+def resource_corpora():
+    """Swatch, palette and gradient files: sound ones and damaged ones."""
+    def aco_section(version, entries):
+        out = struct.pack(">HH", version, len(entries))
+        for space, w, x, y, z, name in entries:
+            out += struct.pack(">HHHHH", space, w, x, y, z)
+            if version == 2:
+                t = name.encode("utf-16-be")
+                out += struct.pack(">I", len(t) // 2 + 1) + t + b"\0\0"
+        return out
+
+    entries = [(0, 0xFF00, 0x8000, 0, 0, "Orange"), (1, 21845, 65535, 65535, 0, "Gr\u00fcn"),
+               (2, 0, 65535, 65535, 65535, "\u6731"), (7, 5000, 0x1F40, 0xE0C0, 0, "Lab"),
+               (8, 5000, 0, 0, 0, "Grey"), (3, 1, 2, 3, 4, "other")]
+    v1 = aco_section(1, entries)
+    both = v1 + aco_section(2, entries)
+    swatches = {
+        "v1": v1, "v1v2": both, "v2": aco_section(2, entries), "empty": b"\0\1\0\0",
+        "cut_colours": v1[:-3], "cut_names": both[:-5], "version3": b"\0\3\0\0",
+        "count_too_big": b"\0\1\xff\xff" + v1[4:], "name_too_long": b"\0\2\0\1" + bytes(10) + b"\x7f\xff\xff\xff",
+    }
+    for name, data in swatches.items():
+        put("aco_swatches", name, data)
+
+    palettes = {
+        "xml": '<?xml version="1.0" encoding="UTF-8" ?><Palette><Color r="255" g="128" b="0" name="Orange"/>'
+               '<Color r="1" g="1.5" b="2"/><Color r="300" name="&#x6731;"/></Palette>',
+        "xml_cut": '<Palette><Color r="255" g="128" b="0" name="Or',
+        "xml_other": "<Other/>",
+        "ini": "[0]\nname=a\nr=300\ng=2\nb=3\n[1]\nname=\"q\\\"x\\x41\"\n[3]\nname=gap\n",
+        "ini_variant": "[0]\nb=@Variant(\\0\\0\\0\\x86\\x41)\nname=v\n",
+        "not_text": "\x00\xff\xfe[[[\n=",
+    }
+    for name, text in palettes.items():
+        put("palette_file", name, text.encode("utf-8", "surrogateescape"))
+
+    control = '<Control pos="%s" alpha="%s" interp="%s" colorType="%s" colorR="10" colorG="300" colorB="3"/>'
+    def gradient(prop, controls):
+        return "<Gradient><Prop %s/><PropSrc %s/><Controls>%s</Controls><ControlsSrc>%s</ControlsSrc></Gradient>" % (
+            prop, prop, controls, controls)
+    sound = control % ("0", "1", "smooth", "spec") + control % ("0.5", "0.5", "flat", "fore") + \
+        control % ("1", "1", "linear", "bg")
+    gradients = {
+        "list": "<Root><Gradients>%s%s</Gradients></Root>" % (
+            gradient('name="a" type="radial" spread="reflect" hue="70" aa="false" repeat="3"', sound),
+            gradient('name="b"', control % ("0", "1", "cosine", "spec") + control % ("1", "0", "power", "x"))),
+        "kvg": "<Root>%s</Root>" % gradient('name="k"', sound),
+        "hostile": "<Root><Gradients>%s</Gradients></Root>" % gradient(
+            'hue="-1000" repeat="-5" type="9"',
+            control % ("7", "9", "quint", "spec") + control % ("-3", "-1", "cubic", "bg") +
+            control % ("0.5", "2", "bogus", "fore")),
+        "one_stop": "<Root><Gradients>%s</Gradients></Root>" % gradient('name="x"', control % ("0", "1", "flat", "spec")),
+        "not_numbers": "<Root><Gradients>%s</Gradients></Root>" % gradient('hue="x"', sound),
+        "cut": ("<Root><Gradients>%s</Gradients></Root>" % gradient('name="a"', sound))[:150],
+        "no_gradients": "<Root/>",
+    }
+    for name, text in gradients.items():
+        put("gradient_files", name, text.encode())
+
+
+resource_corpora()

@@ -235,6 +235,15 @@ void MainWindow::loadSettings()
             const QSize size = area.size() * 0.8;
             setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
         }
+        // Narrow columns of panels leave the canvas most of the window.
+        QList<QDockWidget*> columns;
+        QList<int> widths;
+        for (const auto& [name, width] : {std::pair{"DockColor", 220}, std::pair{"DockLayer", 300}})
+            if (auto* d = findChild<QDockWidget*>(QLatin1String(name))) {
+                columns << d;
+                widths << int(width * vemo::uiScale());
+            }
+        resizeDocks(columns, widths, Qt::Horizontal);
     }
     restoreState(config->value(kWindowStateKey).toByteArray());
     vemo::restoreWindowLayout(*config, *this);
@@ -341,6 +350,9 @@ void MainWindow::traceWidgetTree()
         for (const char* name : {"LayerBottomBar", "LayerList", "LayerBlend", "LayerOpacity"})
             if (const QWidget* part = layers->findChild<QWidget*>(QLatin1String(name)))
                 line("layer", part);
+    for (const char* name : {"NaviMain", "PaletteList"})
+        if (const QWidget* part = findChild<QWidget*>(QLatin1String(name)))
+            line("panel", part);
     line("central", m_central);
     line("documents", m_central->mdiArea());
     line("statusbar", statusBar());

@@ -161,6 +161,8 @@ public:
     // transform, with commitLiquify also a pending liquify) and refreshes
     // when something was committed.
     void endFloating(bool commitLiquify) override;
+    // The foreground joins the colour history after a stroke.
+    void pushColorHistory() override;
     void endFloating() { endFloating(true); }
     // A transform in progress on the current canvas is put back unapplied.
     void cancelPendingTransform();

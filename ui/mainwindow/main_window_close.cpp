@@ -56,6 +56,12 @@ void MainWindow::saveAtClose()
         qWarning("Marrowlark: the settings could not be written to %s", qPrintable(m_paths.dataFolder));
     if (m_docks && !m_docks->saveBrushLists())
         qWarning("Marrowlark: the brush lists could not be written to %s", qPrintable(m_paths.dataFolder));
+    if (m_docks && !m_docks->saveColorHistory())
+        qWarning("Marrowlark: the colour history could not be written to %s", qPrintable(m_paths.dataFolder));
+    if (m_docks && !m_docks->saveGradients())
+        qWarning("Marrowlark: the gradients could not be written to %s", qPrintable(m_paths.dataFolder));
+    if (m_docks && !m_docks->savePalettes())
+        qWarning("Marrowlark: the palettes could not be written to %s", qPrintable(m_paths.dataFolder));
     QFile::remove(m_paths.initialize);
     vemo::restoreCursor(cursor);
 }

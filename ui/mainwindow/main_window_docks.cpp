@@ -1,12 +1,16 @@
 #include "ui/mainwindow/main_window_docks.h"
 
 #include "_manga/canvas_settings.h"
+#include "brush/gradient_presets.h"
 #include "brush/paint_state.h"
+#include "commands/filter_command.h"
 #include "core/ui_language.h"
+#include "formats/palette/gradient_files.h"
+#include "formats/palette/palette_file_bytes.h"
 #include "history/update_flags.h"
 #include "ui/app/app_state.h"
-#include "ui/commands/layer_menu_commands.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
 #include "ui/dialogs/filters/dialog_filter_gauss.h"
@@ -20,8 +24,14 @@
 #include "ui/panels/brushes/brush_list_store.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
+#include "ui/panels/color/widget_color.h"
+#include "ui/panels/gradients/dialog_grad_edit.h"
+#include "ui/panels/history/widget_color_history.h"
 #include "ui/panels/layers/layer_panel.h"
 #include "ui/texts/general_texts.h"
+#include "ui/panels/navigator/widget_navi.h"
+#include "ui/panels/palette/widget_palette.h"
+#include "ui/texts/dialog_texts.h"
 #include "ui/texts/layer_menu_texts.h"
 #include "ui/texts/layer_texts.h"
 #include "ui/texts/menu_texts.h"
@@ -40,8 +50,12 @@ constexpr int kFilterMenuTitleId = 32;
 constexpr int kGeneralTextExpand = 60;
 constexpr int kGeneralTextContract = 61;
 // The Window menu's rows that show and hide the docks name them too.
+constexpr int kWindowTextColor = 3;
 constexpr int kWindowTextBrush = 6;
+constexpr int kWindowTextNavigator = 7;
 constexpr int kWindowTextLayer = 8;
+constexpr int kWindowTextPalette = 9;
+constexpr int kWindowTextColorHistory = 18;
 
 QString dockTitle(int windowTextId)
 {
@@ -88,6 +102,27 @@ void applyRowState(QAction* action, const vemo::TLayerMenuRowState& state)
     action->setVisible(state.visible);
 }
 
+// The navigator's tool bar through the canvas window's view commands; all
+// but rotate left first commit what floats over the canvas.
+void runNaviCommand(MainWindow& window, vemo::TNaviCommand c)
+{
+    using C = vemo::TNaviCommand;
+    if (c != C::RotateLeft)
+        window.endFloating(true);
+    WidgetCanvas* canvas = window.currentCanvas();
+    if (!canvas)
+        return;
+    switch (c) {
+    case C::ZoomIn: canvas->zoomIn(); break;
+    case C::ZoomOut: canvas->zoomOut(); break;
+    case C::Fit: canvas->zoomFit(); break;
+    case C::RotateLeft: canvas->rotateLeft(); break;
+    case C::ResetRotation: canvas->resetRotation(); break;
+    case C::RotateRight: canvas->rotateRight(); break;
+    case C::Flip: canvas->flipView(); break;
+    }
+}
+
 } // namespace
 
 MainWindowDocks::MainWindowDocks(MainWindow& window)
@@ -95,6 +130,8 @@ MainWindowDocks::MainWindowDocks(MainWindow& window)
 {
     buildLayerDock();
     buildBrushDock();
+    buildColorDocks();
+    loadGradients();
     buildLayerMenu();
     buildFilterMenu();
     buildSelectMenu();
@@ -149,6 +186,108 @@ void MainWindowDocks::buildBrushDock()
     scroll->setWidget(m_brushPanel);
     m_brushDock->setWidget(scroll);
     m_window.addDockWidget(Qt::RightDockWidgetArea, m_brushDock);
+}
+
+void MainWindowDocks::buildColorDocks()
+{
+    MainWindow& window = m_window;
+    vemo::CPaintState& paint = *AppState::instance()->paintState();
+    auto dock = [&window](QWidget* content, const char* name, int titleId, Qt::DockWidgetArea area) {
+        auto* d = new QDockWidget(&window);
+        d->setObjectName(QLatin1String(name));
+        d->setWindowTitle(dockTitle(titleId));
+        d->setWidget(content);
+        window.addDockWidget(area, d);
+        return d;
+    };
+    m_colorPanel = new vemo::WidgetColor(paint);
+    m_palettePanel = new vemo::WidgetPalette(paint);
+    m_naviPanel = new vemo::WidgetNavi([&window] { return window.currentCanvasCore(); },
+                                       [&window](uint32_t flags) { window.mangaUpdate(flags); },
+                                       [&window](vemo::TNaviCommand c) { runNaviCommand(window, c); });
+    m_historyPanel = new vemo::WidgetColorHistory(paint);
+    m_colorPanel->syncPalette = [this] { m_palettePanel->syncPalette(); };
+    m_historyPanel->colorChanged = [this] {
+        m_colorPanel->syncColor();
+        m_palettePanel->syncPalette();
+    };
+    m_historyPanel->cleared = [this] { (void)saveColorHistory(); };
+    (void)m_historyPanel->load(window.paths().colorHistory);
+    m_palettePanel->colorChanged = [this] { m_colorPanel->syncColor(); };
+    m_palettePanel->palettesChanged = [this] { (void)savePalettes(); };
+    (void)m_palettePanel->loadPalettes(window.paths().dataFolder);
+    dock(m_colorPanel, "DockColor", kWindowTextColor, Qt::LeftDockWidgetArea);
+    dock(m_palettePanel, "DockPalette", kWindowTextPalette, Qt::LeftDockWidgetArea);
+    dock(m_historyPanel, "DockColorHistory", kWindowTextColorHistory, Qt::LeftDockWidgetArea);
+    // Above the layer dock, which was added before it.
+    QDockWidget* navi = dock(m_naviPanel, "DockNavi", kWindowTextNavigator, Qt::RightDockWidgetArea);
+    window.splitDockWidget(navi, m_layerDock, Qt::Vertical);
+}
+
+void MainWindowDocks::pushColorHistory()
+{
+    if (m_historyPanel && m_historyPanel->isVisible())
+        m_historyPanel->addColor();
+}
+
+bool MainWindowDocks::saveColorHistory() const
+{
+    return m_historyPanel && m_historyPanel->save(m_window.paths().colorHistory);
+}
+
+void MainWindowDocks::loadGradients()
+{
+    const QString path = m_window.paths().grad;
+    const vemo::TGradientFileResult r = vemo::loadGradientList(path.toStdWString(), m_gradients);
+    if (r == vemo::kGradientFileDamaged)
+        (void)vemo::keepDamagedFile(path.toStdWString()); // the next save writes over it
+    if (r != vemo::kGradientFileOk || m_gradients.empty()) {
+        m_gradients.clear();
+        const auto text = [](int id) { return vemo::dialogTexts(id).toStdWString(); };
+        vemo::appendBuiltinGradients(m_gradients, {text(3060), text(3061), text(3063), text(3064), text(3065)}, {});
+    }
+    m_currentGradient = 0;
+}
+
+bool MainWindowDocks::saveGradients()
+{
+    return vemo::saveGradientList(m_window.paths().grad.toStdWString(), m_gradients);
+}
+
+void MainWindowDocks::showGradientEditor()
+{
+    if (!m_gradientEditor)
+        m_gradientEditor = new vemo::DialogGradEdit(m_gradients, m_currentGradient,
+                                                    *AppState::instance()->paintState(), &m_window);
+    m_gradientEditor->refreshList();
+    m_gradientEditor->show();
+    m_gradientEditor->raise();
+}
+
+void MainWindowDocks::runGradientMap()
+{
+    if (m_gradientEditor)
+        m_gradientEditor->hide();
+    MainWindow& window = m_window;
+    vemo::CCanvasCore* canvas = window.currentCanvasCore();
+    vemo::TFilterCore core;
+    if (vemo::hasPendingPenEvents(canvas) || !vemo::filterCoreOf(canvas, core) ||
+        !vemo::canApplyGradMapFilter(core))
+        return;
+    vemo::beginFilterPreview(core);
+    vemo::TFilterDialogHost host;
+    host.currentCore = [&window](vemo::TFilterCore& c) { return vemo::filterCoreOf(window.currentCanvasCore(), c); };
+    host.requestRepaint = [&window] { window.mangaUpdate(0); };
+    vemo::DialogGradEdit dialog(m_gradients, m_currentGradient, *AppState::instance()->paintState());
+    dialog.setGradientMapMode(host);
+    if (dialog.exec() == QDialog::Accepted)
+        window.mangaUpdate(vemo::update_flag::LAYER | vemo::update_flag::NAVI_R);
+    vemo::endFilterPreview(core);
+}
+
+bool MainWindowDocks::savePalettes() const
+{
+    return m_palettePanel && m_palettePanel->savePalettes(m_window.paths().dataFolder);
 }
 
 bool MainWindowDocks::saveBrushLists() const

@@ -4,6 +4,8 @@
 // eraser lists are read from their files at start and written at close.
 #pragma once
 
+#include "brush/gradient.h"
+
 #include <QtCore/QObject>
 
 #include <cstdint>
@@ -20,6 +22,11 @@ class WidgetBrush;
 
 namespace vemo {
 class LayerPanel;
+class DialogGradEdit;
+class WidgetColor;
+class WidgetColorHistory;
+class WidgetNavi;
+class WidgetPalette;
 struct TLayerMenuRow;
 } // namespace vemo
 
@@ -36,6 +43,27 @@ public:
     QMenu* selectMenu() const { return m_selectMenu; }
     QMenu* filterMenu() const { return m_filterMenu; }
     WidgetBrush* brushPanel() const { return m_brushPanel; }
+    vemo::WidgetColor* colorPanel() const { return m_colorPanel; }
+    vemo::WidgetPalette* palettePanel() const { return m_palettePanel; }
+    vemo::WidgetNavi* naviPanel() const { return m_naviPanel; }
+    vemo::WidgetColorHistory* historyPanel() const { return m_historyPanel; }
+    // The foreground at the front of the colour history, while it shows.
+    void pushColorHistory();
+    bool saveColorHistory() const;
+
+    // The gradient list of the gradient tool's custom fill and the gradient
+    // map, never empty, and its current index.
+    std::vector<vemo::CGradient>& gradients() { return m_gradients; }
+    int& currentGradient() { return m_currentGradient; }
+    // Writes grad.xml (the previous file stays when that fails).
+    bool saveGradients();
+    // The one modeless gradient editor, made at the first call.
+    void showGradientEditor();
+    // The gradient map on the current canvas: the editor hidden, the map's
+    // dialog run modally over a live preview, applied on OK.
+    void runGradientMap();
+    // Every palette to its file in the data folder; false when any failed.
+    bool savePalettes() const;
     QDockWidget* brushDock() const { return m_brushDock; }
     CBrushListData& brushes() { return *m_brushes; }
     CBrushListData& erasers() { return *m_erasers; }
@@ -54,6 +82,12 @@ public:
 private:
     void buildLayerDock();
     void buildBrushDock();
+    // The colour, palette, colour history and navigator docks ("DockColor",
+    // "DockPalette", "DockColorHistory", "DockNavi").
+    void buildColorDocks();
+    // grad.xml, or the built-in set when it is missing, empty or damaged (a
+    // damaged file is kept beside it as grad.xml.damaged).
+    void loadGradients();
     void buildLayerMenu();
     void buildSelectMenu();
     void buildFilterMenu();
@@ -82,4 +116,11 @@ private:
     std::unique_ptr<CBrushListData> m_erasers;
     WidgetBrush* m_brushPanel = nullptr;
     QDockWidget* m_brushDock = nullptr;
+    vemo::WidgetColor* m_colorPanel = nullptr;
+    vemo::WidgetPalette* m_palettePanel = nullptr;
+    vemo::WidgetNavi* m_naviPanel = nullptr;
+    vemo::WidgetColorHistory* m_historyPanel = nullptr;
+    std::vector<vemo::CGradient> m_gradients;
+    int m_currentGradient = 0;
+    vemo::DialogGradEdit* m_gradientEditor = nullptr;
 };

@@ -24,7 +24,11 @@
 #include "ui/panels/brushes/widget_brush_control.h"
 #include "ui/panels/brushes/widget_brush_size.h"
 #include "ui/panels/layers/layer_list_widget.h"
+#include "ui/panels/color/widget_color.h"
+#include "ui/panels/history/widget_color_history.h"
 #include "ui/panels/layers/layer_panel.h"
+#include "ui/panels/navigator/widget_navi.h"
+#include "ui/panels/palette/widget_palette.h"
 #include "ui/refresh/panel_refresh.h"
 
 #include <QtGui/QCursor>
@@ -87,6 +91,46 @@ public:
     {
         if (m_brushes)
             m_brushes->refreshAll();
+    }
+    void naviRedraw() override
+    {
+        if (vemo::WidgetNavi* navi = m_window.docks() ? m_window.docks()->naviPanel() : nullptr)
+            navi->overview()->redraw(false);
+    }
+    void naviRefreshMipmap() override { naviRedraw(); }
+    void naviUpdateControls() override
+    {
+        if (vemo::WidgetNavi* navi = m_window.docks() ? m_window.docks()->naviPanel() : nullptr)
+            navi->updateControls();
+    }
+    void colorRepaintAll() override
+    {
+        if (vemo::WidgetColor* color = m_window.docks() ? m_window.docks()->colorPanel() : nullptr)
+            color->repaintAll();
+    }
+    void naviRepaintNow() override
+    {
+        // The view moved, zoomed or turned: the bars and the frame follow.
+        if (vemo::WidgetNavi* navi = m_window.docks() ? m_window.docks()->naviPanel() : nullptr) {
+            navi->panel()->updatePanel();
+            navi->sliders()->refresh();
+            navi->overview()->repaintNow();
+        }
+    }
+    void colorSyncColor() override
+    {
+        if (vemo::WidgetColor* color = m_window.docks() ? m_window.docks()->colorPanel() : nullptr)
+            color->syncColor();
+    }
+    void colorHistoryRepaint() override
+    {
+        if (vemo::WidgetColorHistory* history = m_window.docks() ? m_window.docks()->historyPanel() : nullptr)
+            history->list()->update();
+    }
+    void paletteRepaint() override
+    {
+        if (vemo::WidgetPalette* palette = m_window.docks() ? m_window.docks()->palettePanel() : nullptr)
+            palette->syncPalette();
     }
     void updateUndoRedoButtons() override { m_window.updateUndoRedoButtons(); }
     void updateActionStates() override { m_window.updateActionStates(); }
@@ -239,6 +283,12 @@ void MainWindow::refreshPanelsForNewCanvas()
 {
     MainWindowPanels panels(*this);
     vemo::refreshPanelsForNewCanvas(panels);
+}
+
+void MainWindow::pushColorHistory()
+{
+    if (m_docks)
+        m_docks->pushColorHistory();
 }
 
 void MainWindow::refreshNavigatorMipmap()

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Scenario: the colour docks drive the painting colour and the navigator the
+# view.
+#
+# Starts the program under a virtual X server with its own folders, makes a
+# new canvas, picks a red from the palette dock's built-in colours (entry
+# 56, 0xFF1408, in the rows a small dock shows), paints a stroke, drags in the navigator, saves as kvp and checks with
+# the engine's reader (kvp_probe, which also writes the flattened picture)
+# that the stroke has that colour. Leaves a screenshot of the docks beside the file.
+#
+# Needs the trace lines
+#   marrowlark: widget panel PaletteList|NaviMain visible=1 WxH+X+Y
+# (screen coordinates) and a document window named "canvas".
+#
+#   color_docks.sh PROGRAM OUTPUT_FOLDER
+set -euo pipefail
+
+if [ "${1:-}" != "--inside" ]; then
+  program=$1
+  out=$2
+  for tool in xvfb-run xdotool import convert; do
+    command -v "$tool" >/dev/null || { echo "color_docks.sh: $tool is missing (tools/install-deps)"; exit 1; }
+  done
+  [ -x "${KVP_PROBE:-}" ] || { echo "color_docks.sh: KVP_PROBE is not set"; exit 1; }
+  rm -rf "$out"
+  mkdir -p "$out/config" "$out/data" "$out/cache"
+  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache
+  export MARROWLARK_TRACE=1
+  unset QT_QPA_PLATFORM
+  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
+fi
+
+program=$2
+out=$3
+trace=$out/trace.txt
+saved=$out/red.kvp
+fail() { echo "color_docks.sh: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
+
+"$program" >"$trace" 2>&1 &
+pid=$!
+trap 'kill -KILL $pid 2>/dev/null || true' EXIT
+
+wait_trace() {
+  for _ in $(seq 600); do
+    grep -qE "$1" "$trace" && return 0
+    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for '$1'"
+    sleep 0.1
+  done
+  fail "no trace line '$1'"
+}
+
+window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
+wait_trace '^marrowlark: ready$'
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+
+xdotool key --clearmodifiers ctrl+n
+wait_trace '^marrowlark: dialog NewCanvas$'
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Create New Image$' | head -n 1) || fail "no new canvas dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key Return
+wait_trace '^marrowlark: document Untitled$'
+
+where() {
+  grep -E "^marrowlark: widget $1 $2 visible=1 " "$trace" | tail -n 1 |
+    sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\3 \4 \1 \2/'
+}
+read -r px py pw ph <<<"$(where panel PaletteList)" || fail "no palette list"
+read -r nx ny nw nh <<<"$(where panel NaviMain)" || fail "no navigator"
+read -r dx dy dw dh <<<"$(where documents -)" || fail "no document area"
+
+# The palette grid: 14-pixel cells at scale 1, a row breaks before the last
+# whole cell of the width left of the 20-pixel scroll bar.
+cell=14
+columns=$(( (pw - 20 + cell - 1) / cell - 1 ))
+index=56
+xdotool mousemove $((px + (index % columns) * cell + cell / 2)) $((py + (index / columns) * cell + cell / 2)) click 1
+sleep 0.3
+
+xdotool mousemove $((dx + dw / 3)) $((dy + dh / 2)) mousedown 1
+for step in $(seq 1 20); do
+  xdotool mousemove $((dx + dw / 3 + step * 6)) $((dy + dh / 2 + step * 2))
+done
+xdotool mouseup 1
+sleep 0.5
+
+# A right drag downwards in the navigator zooms in, a left press moves there.
+xdotool mousemove $((nx + nw / 2)) $((ny + nh / 2)) mousedown 3
+for step in $(seq 1 8); do xdotool mousemove $((nx + nw / 2)) $((ny + nh / 2 + step * 4)); done
+xdotool mouseup 3
+xdotool mousemove $((nx + nw / 2 + 10)) $((ny + nh / 2)) click 1
+# Away from the navigator, whose sliders show only under the pointer.
+xdotool mousemove $((dx + dw / 2)) $((dy + 10))
+sleep 0.5
+import -window root "$out/screenshot.png" || true
+
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+shift+s
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save Image$' | head -n 1) || fail "no save dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "$saved"
+xdotool key Return
+for _ in $(seq 200); do
+  [ -s "$saved" ] && break
+  sleep 0.1
+done
+[ -s "$saved" ] || fail "nothing saved"
+
+probe=$("$KVP_PROBE" "$saved" "$out/flat.png") || fail "the saved file does not read back"
+echo "$probe" >"$out/probe.txt"
+red=$(convert "$out/flat.png" txt:- | grep -ciE '#FF1408(FF)? ' || true)
+[ "$red" -ge 20 ] || fail "the stroke is not red ($red red pixels): $probe"
+
+kill -TERM $pid
+wait $pid || true
+trap - EXIT
+echo "color_docks.sh: $red red pixels"

@@ -1,0 +1,253 @@
+// The gradient editor's stops (select, drag between neighbours, add and
+// remove) and the gradient map's preview and apply through the same dialog.
+#include "ui/panels/gradients/dialog_grad_edit.h"
+#include "ui/panels/gradients/widget_grad_prop.h"
+
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "brush/gradient_presets.h"
+#include "brush/paint_state.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
+#include "canvas/filter_preview.h"
+#include "commands/filter_command.h"
+#include "history/undo_history.h"
+#include "ui/app/app_state.h"
+#include "ui/ui_test_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+using namespace vemo;
+
+namespace {
+
+CGradient threeStops()
+{
+    CGradient g;
+    g.setName(L"three");
+    g.addStop(0xFF000000u, 1.0, kGradientLinear, 0.0);
+    g.addStop(0xFFFF0000u, 1.0, kGradientLinear, 0.5);
+    g.addStop(0xFFFFFFFFu, 1.0, kGradientLinear, 1.0);
+    g.commitSource();
+    return g;
+}
+
+class GradientEditor : public ::testing::Test, uitest::WithApplication {
+protected:
+    void SetUp() override
+    {
+        gradients = {makeGradientForeToBack(L"blend"), threeStops()};
+        current = 1;
+        dialog.refreshList();
+        dialog.resize(420, 300);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    }
+    CGradient& edited() { return gradients[1]; }
+    WidgetGradEdit* bar() { return dialog.stopBar(); }
+    QPoint marker(int i) { return QPoint(bar()->view().markerX(edited(), i), bar()->view().markerY()); }
+    void drag(int i, int toX)
+    {
+        QTest::mousePress(bar(), Qt::LeftButton, Qt::NoModifier, marker(i));
+        QMouseEvent move(QEvent::MouseMove, QPointF(toX, marker(i).y()), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar(), &move);
+        QTest::mouseRelease(bar(), Qt::LeftButton, Qt::NoModifier, QPoint(toX, marker(i).y()));
+    }
+    int stripX(double t) { return CGradEditView::kMargin + int(t * (bar()->width() - 2 * CGradEditView::kMargin)); }
+
+    std::vector<CGradient> gradients;
+    int current = 0;
+    CPaintState& paint = *AppState::instance()->paintState();
+    DialogGradEdit dialog{gradients, current, paint};
+};
+
+} // namespace
+
+TEST_F(GradientEditor, StopsMoveOnlyBetweenTheirNeighbours)
+{
+    EXPECT_EQ(dialog.list()->count(), 2);
+    EXPECT_EQ(dialog.list()->currentRow(), 1);
+    drag(1, stripX(0.25));
+    EXPECT_EQ(bar()->view().selectedStop(), 1);
+    EXPECT_NEAR(edited().stopAt(1)->position, 0.25, 0.01);
+    EXPECT_TRUE(edited().isModified());
+    drag(1, stripX(1.0) + 20); // past the right neighbour: stays where it was
+    EXPECT_NEAR(edited().stopAt(1)->position, 0.25, 0.01);
+    drag(0, stripX(0.5));
+    EXPECT_EQ(edited().stopAt(0)->position, 0.0);
+    drag(2, stripX(0.6));
+    EXPECT_EQ(edited().stopAt(2)->position, 1.0);
+    EXPECT_EQ(bar()->view().selectedStop(), 2);
+}
+
+TEST_F(GradientEditor, AddAndRemoveStops)
+{
+    QTest::mouseClick(bar(), Qt::LeftButton, Qt::NoModifier, marker(0));
+    EXPECT_FALSE(dialog.removeStopButton()->isEnabled()); // an end stop stays
+    dialog.addStopButton()->click();
+    ASSERT_EQ(edited().stopCount(), 4);
+    EXPECT_EQ(edited().stopAt(1)->position, 0.25);
+    EXPECT_EQ(edited().stopAt(1)->color, 0xFF7F0000u);
+    EXPECT_EQ(bar()->view().selectedStop(), 1);
+    EXPECT_TRUE(dialog.removeStopButton()->isEnabled());
+    dialog.removeStopButton()->click();
+    ASSERT_EQ(edited().stopCount(), 3);
+    EXPECT_EQ(edited().stopAt(1)->position, 0.5);
+    // Another gradient: the selection is kept within its stops.
+    dialog.list()->setCurrentRow(0);
+    EXPECT_EQ(current, 0);
+    EXPECT_LT(bar()->view().selectedStop(), gradients[0].stopCount());
+}
+
+TEST_F(GradientEditor, PropertiesEditTheGradientAndItsSelectedStop)
+{
+    WidgetGradProp* p = dialog.properties();
+    EXPECT_FALSE(p->revertButton->isEnabled());
+    QTest::mouseClick(bar(), Qt::LeftButton, Qt::NoModifier, marker(1));
+    p->interpCombo->activated(kGradientCubic);
+    EXPECT_EQ(edited().stopAt(1)->interp, kGradientCubic);
+    p->interpAllButton->click();
+    for (const TGradientStop& s : edited().stops())
+        EXPECT_EQ(s.interp, kGradientCubic);
+    p->kindGroup->button(kGradientBack)->click();
+    EXPECT_EQ(edited().stopAt(1)->colorKind, kGradientBack);
+    p->repeatCombo->activated(2);
+    EXPECT_EQ(edited().repeat(), 3);
+    p->spreadCombo->activated(2);
+    EXPECT_EQ(edited().spread(), 2);
+    QTest::keyClicks(p->nameEdit, QStringLiteral("!"));
+    EXPECT_EQ(edited().name(), L"three!");
+    EXPECT_EQ(dialog.list()->item(1)->text(), "three!");
+    EXPECT_TRUE(p->revertButton->isEnabled());
+    p->revertButton->click();
+    EXPECT_FALSE(edited().isModified());
+    EXPECT_EQ(edited().stopAt(1)->interp, kGradientLinear);
+    EXPECT_EQ(p->interpCombo->currentIndex(), kGradientLinear);
+    p->invertButton->click();
+    EXPECT_EQ(edited().stopAt(0)->color, 0xFFFFFFFFu);
+    p->defaultButton->click();
+    EXPECT_FALSE(edited().isModified());
+}
+
+TEST_F(GradientEditor, ListAddsCopiesRemovesAndTakesFiles)
+{
+    dialog.addGradientButton()->click();
+    ASSERT_EQ(gradients.size(), 3u);
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(gradients[1].name(), L"Gradient");
+    EXPECT_FALSE(gradients[1].modifiedMark());
+    dialog.duplicateButton()->click();
+    ASSERT_EQ(gradients.size(), 4u);
+    EXPECT_EQ(gradients[1].stops(), gradients[2].stops());
+    std::vector<QString> asked;
+    bool answer = false;
+    dialog.confirmRemove = [&](const QString& name) {
+        asked.push_back(name);
+        return answer;
+    };
+    dialog.removeGradientButton()->click();
+    EXPECT_EQ(gradients.size(), 4u);
+    answer = true;
+    dialog.removeGradientButton()->click();
+    EXPECT_EQ(gradients.size(), 3u);
+    EXPECT_EQ(current, 0);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], "Gradient");
+    EXPECT_EQ(dialog.list()->count(), 3);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("three.kvg"));
+    dialog.setCurrent(2);
+    ASSERT_TRUE(dialog.exportCurrent(file));
+    EXPECT_EQ(dialog.importFiles({file, dir.filePath(QStringLiteral("none.kvg"))}), 1);
+    ASSERT_EQ(gradients.size(), 4u);
+    EXPECT_EQ(gradients[2].importFileName(), L"three.kvg");
+    EXPECT_EQ(dialog.list()->item(2)->text(), "three.kvg");
+    while (gradients.size() > 1)
+        dialog.removeGradientButton()->click();
+    EXPECT_FALSE(dialog.removeGradientButton()->isEnabled()); // one always stays
+}
+
+namespace {
+
+class GradientMap : public ::testing::Test, uitest::WithApplication {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(canvas.initDocument32(64, 64, 0));
+        canvas.view()->resize(64, 64);
+        layer().grid32.fill(0xFF808080u);
+        gradients = {threeStops()};
+        dialog.refreshList();
+        ASSERT_TRUE(filterCoreOf(&canvas, core));
+        beginFilterPreview(core);
+        TFilterDialogHost host;
+        host.currentCore = [this](TFilterCore& c) { return filterCoreOf(&canvas, c); };
+        host.requestRepaint = [this] { ++repaints; };
+        dialog.setGradientMapMode(host);
+    }
+    void TearDown() override { endFilterPreview(core); }
+    CMangaLayer& layer() { return *canvas.document()->currentLayer(); }
+    uint32_t previewPixel()
+    {
+        CFilterPreview& p = *canvas.view()->filterPreview();
+        return p.count() > 0 && p.entryAt(0)->image32 ? p.entryAt(0)->image32->getPixel(10, 10) : 0;
+    }
+
+    CCanvasCore canvas{AppState::instance()};
+    TFilterCore core;
+    std::vector<CGradient> gradients;
+    int current = 0;
+    int repaints = 0;
+    CPaintState& paint = *AppState::instance()->paintState();
+    DialogGradEdit dialog{gradients, current, paint};
+};
+
+} // namespace
+
+TEST_F(GradientMap, PreviewFollowsTheStopsAndLeavesTheLayer)
+{
+    EXPECT_EQ(dialog.windowTitle(), "Gradient Map");
+    EXPECT_TRUE(dialog.buttons()->isVisible() || !dialog.isVisible());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // Grey 128 sits near the middle stop: red.
+    const uint32_t first = previewPixel();
+    EXPECT_GT((first >> 16) & 0xFF, 0xF0u) << std::hex << first;
+    EXPECT_LT(first & 0xFF, 0x10u) << std::hex << first;
+    EXPECT_EQ(layer().grid32.getPixel(10, 10), 0xFF808080u);
+    EXPECT_GE(repaints, 1);
+    // A stop made green previews at the next completed change.
+    gradients[0].stopAt(1)->color = 0xFF00FF00u;
+    dialog.addStopButton()->click();
+    const uint32_t second = previewPixel();
+    EXPECT_GT((second >> 8) & 0xFF, 0x80u) << std::hex << second;
+    EXPECT_EQ(layer().grid32.getPixel(10, 10), 0xFF808080u);
+}
+
+TEST_F(GradientMap, OkAppliesWithOneRecordAndCancelChangesNothing)
+{
+    const int records = canvas.history()->count();
+    dialog.show();
+    dialog.buttons()->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_EQ(layer().grid32.getPixel(10, 10), 0xFF808080u);
+    EXPECT_EQ(canvas.history()->count(), records);
+
+    dialog.show();
+    dialog.buttons()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const uint32_t mapped = layer().grid32.getPixel(10, 10);
+    EXPECT_GT((mapped >> 16) & 0xFF, 0xF0u) << std::hex << mapped;
+    EXPECT_LT(mapped & 0xFF, 0x10u) << std::hex << mapped;
+    EXPECT_EQ(canvas.history()->count(), records + 1);
+}

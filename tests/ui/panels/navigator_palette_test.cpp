@@ -1,0 +1,338 @@
+// The navigator and palette docks as widgets: a drag in the overview moves
+// the current canvas's view, and the palette list picks, adds, deletes and
+// keeps its colours in the palette files.
+#include "ui/panels/history/widget_color_history.h"
+#include "ui/panels/palette/dialog_palette_name.h"
+#include "ui/panels/navigator/widget_navi.h"
+#include "ui/panels/palette/widget_palette.h"
+
+#include "brush/paint_state.h"
+#include "canvas/canvas_core.h"
+#include "canvas/view_navigator.h"
+#include "canvas/view_transform.h"
+#include "core/numeric.h"
+#include "formats/palette/palette_files.h"
+#include "ui/app/app_state.h"
+#include "ui/ui_test_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QToolButton>
+
+#include <vector>
+
+using namespace vemo;
+
+namespace {
+
+class NavigatorDock : public ::testing::Test, uitest::WithApplication {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(core.initDocument32(1000, 800, 0));
+        core.view()->navigator()->resizeView(200, 100);
+        core.view()->navigator()->setZoom(1.0);
+        core.view()->centerOn(500, 400);
+        navi.panel()->hide(); // the overview takes the whole panel
+        navi.sliders()->hide();
+        navi.resize(200, 160);
+        navi.show();
+        navi.overview()->redraw(true);
+    }
+    TPointD centre() const { return core.view()->viewCenterOnCanvas(); }
+
+    CCanvasCore core{AppState::instance()};
+    CCanvasCore* shown = &core;
+    std::vector<uint32_t> reports;
+    WidgetNavi navi{[this] { return shown; }, [this](uint32_t f) { reports.push_back(f); }};
+};
+
+} // namespace
+
+TEST_F(NavigatorDock, DragMovesTheCanvasView)
+{
+    WidgetNaviMain* overview = navi.overview();
+    ASSERT_EQ(overview->size(), QSize(200, 160));
+    int ox = 0, oy = 0;
+    overview->navigator().thumbnailOffset(core.view(), ox, oy);
+    QTest::mousePress(overview, Qt::LeftButton, Qt::NoModifier, QPoint(ox + 150, oy + 40));
+    EXPECT_NEAR(centre().x, 750.0, 1.0);
+    EXPECT_NEAR(centre().y, 200.0, 1.0);
+    QMouseEvent move(QEvent::MouseMove, QPointF(ox + 60, oy + 100), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(overview, &move);
+    EXPECT_NEAR(centre().x, 300.0, 1.0);
+    EXPECT_NEAR(centre().y, 500.0, 1.0);
+    QTest::mouseRelease(overview, Qt::LeftButton, Qt::NoModifier, QPoint(ox + 60, oy + 100));
+    QMouseEvent after(QEvent::MouseMove, QPointF(ox + 10, oy + 10), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(overview, &after);
+    EXPECT_NEAR(centre().x, 300.0, 1.0); // hovering moves nothing
+    EXPECT_EQ(reports.size(), 2u); // the press and the drag: the canvas repaints
+}
+
+TEST_F(NavigatorDock, RightDragZoomsAndNoCanvasDoesNothing)
+{
+    WidgetNaviMain* overview = navi.overview();
+    QTest::mousePress(overview, Qt::RightButton, Qt::NoModifier, QPoint(100, 80));
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 70), Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(overview, &move);
+    EXPECT_NEAR(core.view()->transform()->zoom(), 0.9, 1e-9);
+    QTest::mouseRelease(overview, Qt::RightButton, Qt::NoModifier, QPoint(100, 70));
+    shown = nullptr;
+    QTest::mousePress(overview, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    overview->redraw(true);
+    EXPECT_NEAR(centre().x, 500.0, 1.0);
+}
+
+TEST_F(NavigatorDock, SlidersMapTheZoomAndTheRotation)
+{
+    WidgetNaviSliders* s = navi.sliders();
+    struct TCase {
+        int position;
+        double zoom;
+    };
+    for (const TCase& c : {TCase{0, 0.1}, TCase{50, 1.0}, TCase{10, 0.26}, TCase{75, 3.0}, TCase{100, 8.0}})
+        EXPECT_NEAR(s->zoomAt(c.position), c.zoom, 1e-9) << c.position;
+    s->zoomSlider()->setValue(75);
+    EXPECT_NEAR(core.view()->transform()->zoom(), 3.0, 1e-9);
+    EXPECT_EQ(s->zoomLabel()->text(), "300 %");
+    core.view()->navigator()->setZoom(16.0);
+    s->refresh();
+    EXPECT_EQ(s->zoomSlider()->value(), 100);
+    EXPECT_EQ(s->zoomLabel()->text(), "1600 %");
+
+    core.view()->navigator()->setRotation(30.0 * kPi / 180.0, true);
+    s->refresh();
+    EXPECT_EQ(s->rotationSlider()->value(), -30);
+    s->rotationSlider()->setValue(-60);
+    EXPECT_NEAR(core.view()->transform()->rotation(), 60.0 * kPi / 180.0, 1e-9);
+    core.view()->navigator()->toggleMirror();
+    s->refresh();
+    EXPECT_EQ(s->rotationSlider()->value(), 60);
+}
+
+TEST_F(NavigatorDock, ToolBarFollowsTheView)
+{
+    std::vector<TNaviCommand> run;
+    WidgetNavi withBar{[this] { return shown; }, [](uint32_t) {}, [&run](TNaviCommand c) { run.push_back(c); }};
+    WidgetNaviPanel* p = withBar.panel();
+    p->updatePanel();
+    EXPECT_FALSE(p->action(TNaviCommand::ResetRotation)->isEnabled());
+    p->action(TNaviCommand::ZoomIn)->trigger();
+    ASSERT_EQ(run.size(), 1u);
+    EXPECT_EQ(run[0], TNaviCommand::ZoomIn);
+    core.view()->navigator()->toggleMirror();
+    p->updatePanel();
+    EXPECT_TRUE(p->action(TNaviCommand::ResetRotation)->isEnabled());
+    EXPECT_TRUE(p->action(TNaviCommand::Flip)->isChecked());
+    shown = nullptr;
+    p->updatePanel();
+    EXPECT_FALSE(p->action(TNaviCommand::ZoomIn)->isEnabled());
+}
+
+namespace {
+
+class PaletteDock : public ::testing::Test, uitest::WithApplication {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path() + QLatin1Char('/');
+        EXPECT_EQ(panel.loadPalettes(folder), 0);
+        panel.resize(200, 200);
+        panel.show();
+        QTest::qWait(1);
+        panel.list()->relayout();
+    }
+    // The centre of swatch i.
+    QPoint cell(int i)
+    {
+        CSwatchGridView& g = panel.list()->grid();
+        const int c = g.cellSize();
+        return QPoint((i % g.columns()) * c + c / 2, (i / g.columns()) * c + c / 2);
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    CPaintState& paint = *AppState::instance()->paintState();
+    WidgetPalette panel{paint};
+};
+
+} // namespace
+
+TEST_F(PaletteDock, FirstStartShowsTheBuiltInPaletteAndPicks)
+{
+    ASSERT_EQ(panel.list()->palette(0).size(), 110u);
+    int changes = 0;
+    panel.colorChanged = [&changes] { ++changes; };
+    QTest::mousePress(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(103));
+    QTest::mouseRelease(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(103));
+    EXPECT_EQ(paint.foreColor(), 0xFFFF0000u);
+    EXPECT_GE(changes, 1);
+}
+
+TEST_F(PaletteDock, AddDeleteAndTheFilesKeepThem)
+{
+    panel.findChild<QComboBox*>(QStringLiteral("PaletteChoice"))->setCurrentIndex(4);
+    paint.setForeColor(0xFF123456u);
+    int saves = 0;
+    panel.palettesChanged = [&saves] { ++saves; };
+    panel.findChild<QToolButton*>(QStringLiteral("PaletteAdd"))->click();
+    paint.setForeColor(0xFF654321u);
+    panel.findChild<QToolButton*>(QStringLiteral("PaletteAdd"))->click();
+    EXPECT_EQ(saves, 2);
+    ASSERT_EQ(panel.list()->palette(4).size(), 2u);
+    ASSERT_TRUE(panel.savePalettes(folder));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("Palette5.ini")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("Palette2.ini")));
+
+    WidgetPalette again{paint};
+    EXPECT_EQ(again.loadPalettes(folder), 0);
+    EXPECT_EQ(again.list()->palette(4), panel.list()->palette(4));
+
+    QToolButton* del = panel.findChild<QToolButton*>(QStringLiteral("PaletteDelete"));
+    EXPECT_TRUE(del->isEnabled()); // the foreground is the last swatch added
+    del->click();
+    ASSERT_EQ(panel.list()->palette(4).size(), 1u);
+    EXPECT_EQ(panel.list()->palette(4)[0].color, 0xFF123456u);
+}
+
+TEST_F(PaletteDock, SwatchFilesReplaceTheShownPaletteOnlyWhenTheyRead)
+{
+    const TSwatchList before = panel.list()->palette(0);
+    const QString aco = folder + QStringLiteral("p.aco");
+    const QString mlp = folder + QStringLiteral("p.mlp");
+    ASSERT_TRUE(panel.exportAcoPalette(aco));
+    ASSERT_TRUE(panel.exportPaletteFile(mlp));
+    panel.findChild<QComboBox*>(QStringLiteral("PaletteChoice"))->setCurrentIndex(3);
+    ASSERT_TRUE(panel.importAcoPalette(aco));
+    EXPECT_EQ(panel.list()->palette(3).size(), before.size());
+    EXPECT_EQ(panel.list()->palette(3)[17].color, before[17].color);
+
+    QFile damaged(aco);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    damaged.resize(40); // cut inside the colours
+    damaged.close();
+    panel.findChild<QComboBox*>(QStringLiteral("PaletteChoice"))->setCurrentIndex(6);
+    EXPECT_FALSE(panel.importAcoPalette(aco));
+    EXPECT_TRUE(panel.list()->palette(6).empty());
+    ASSERT_TRUE(panel.importPaletteFile(mlp));
+    EXPECT_EQ(panel.list()->palette(6), before);
+}
+
+TEST_F(PaletteDock, ADamagedPaletteFileIsKeptBesideItself)
+{
+    QFile bad(folder + QStringLiteral("Palette2.ini"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("[0]\nname=a\n[1\nname=b\n");
+    bad.close();
+    WidgetPalette again{paint};
+    EXPECT_EQ(again.loadPalettes(folder), 1);
+    EXPECT_TRUE(again.list()->palette(1).empty());
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("Palette2.ini.damaged")));
+}
+
+TEST_F(PaletteDock, ADragReordersTheSwatches)
+{
+    TSwatchList& p = panel.list()->palette(0);
+    const uint32_t moved = p[5].color;
+    QTest::mousePress(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(cell(2)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel.list(), &move);
+    QTest::mouseRelease(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(2));
+    EXPECT_EQ(p[2].color, moved);
+    EXPECT_EQ(panel.list()->grid().selectedIndex(), 2);
+}
+
+TEST(ColorHistoryDock, StrokesFillItAndTheBarEmptiesIt)
+{
+    uitest::application();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ColorHistory.ini"));
+    CPaintState& paint = *AppState::instance()->paintState();
+    WidgetColorHistory history(paint);
+    history.resize(200, 80);
+    history.show();
+    EXPECT_TRUE(history.load(file)); // no file yet: empty
+    EXPECT_FALSE(history.clearButton()->isEnabled());
+    for (uint32_t c : {0xFF102030u, 0xFF405060u, 0xFF102030u}) {
+        paint.setForeColor(c);
+        history.addColor();
+    }
+    ASSERT_EQ(history.entries().size(), 2u);
+    EXPECT_TRUE(history.deleteButton()->isEnabled());
+    ASSERT_TRUE(history.save(file));
+
+    // A press on the second swatch makes it the foreground.
+    CSwatchGridView& g = history.list()->grid();
+    const QPoint second(g.cellSize() + g.cellSize() / 2, g.cellSize() / 2);
+    QTest::mouseClick(history.list(), Qt::LeftButton, Qt::NoModifier, second);
+    EXPECT_EQ(paint.foreColor(), 0xFF405060u);
+
+    bool answer = false;
+    int saves = 0;
+    history.confirmClear = [&answer] { return answer; };
+    history.cleared = [&saves] { ++saves; };
+    history.clearButton()->click();
+    EXPECT_EQ(history.entries().size(), 2u); // refused: nothing goes
+    answer = true;
+    history.clearButton()->click();
+    EXPECT_TRUE(history.entries().empty());
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(history.deleteButton()->isEnabled());
+
+    WidgetColorHistory again(paint);
+    ASSERT_TRUE(again.load(file));
+    ASSERT_EQ(again.entries().size(), 2u);
+    EXPECT_EQ(again.entries()[0].color, 0xFF102030u);
+}
+
+TEST_F(PaletteDock, ADoubleClickEditsTheSwatch)
+{
+    panel.list()->nameEditor = [](TSwatchEntry& e) {
+        e.name = L"Rot";
+        e.color = 0xFF102030u;
+        return true;
+    };
+    QTest::mouseClick(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(4));
+    QTest::mouseDClick(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(4));
+    EXPECT_EQ(panel.list()->palette(0)[4], (TSwatchEntry{0xFF102030u, L"Rot"}));
+    EXPECT_EQ(paint.foreColor(), 0xFF102030u);
+    panel.list()->nameEditor = [](TSwatchEntry& e) {
+        e.name = L"never";
+        return false;
+    };
+    QTest::mouseDClick(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(4));
+    EXPECT_EQ(panel.list()->palette(0)[4].name, L"Rot");
+}
+
+TEST(PaletteNameDialog, ChannelsAndCodeFollowEachOther)
+{
+    uitest::application();
+    DialogPaletteName dialog;
+    dialog.setEntry(TSwatchEntry{0xFF123456u, L"n"});
+    dialog.show();
+    EXPECT_EQ(dialog.hexEdit->text(), "123456");
+    EXPECT_EQ(dialog.previousHexLabel->text(), "#123456");
+    dialog.hexEdit->clear();
+    QTest::keyClicks(dialog.hexEdit, QStringLiteral("ff"));
+    EXPECT_EQ(dialog.redEdit->text(), "0");
+    EXPECT_EQ(dialog.blueEdit->text(), "255");
+    EXPECT_EQ(dialog.hexEdit->text(), "ff");
+    EXPECT_EQ(dialog.currentHexLabel->text(), "#0000FF");
+    EXPECT_EQ(dialog.previousHexLabel->text(), "#123456");
+    dialog.redEdit->clear();
+    QTest::keyClicks(dialog.redEdit, QStringLiteral("18"));
+    EXPECT_EQ(dialog.hexEdit->text(), "1200FF");
+    dialog.accept();
+    EXPECT_EQ(dialog.entry(), (TSwatchEntry{0xFF1200FFu, L"n"}));
+    QTest::keyClicks(dialog.hexEdit, QStringLiteral("0")); // a seventh digit is refused
+    EXPECT_EQ(dialog.hexEdit->text().size(), 6);
+}

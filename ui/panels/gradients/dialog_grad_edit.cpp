@@ -1,0 +1,394 @@
+#include "ui/panels/gradients/dialog_grad_edit.h"
+
+#include "brush/paint_state.h"
+#include "commands/filter_command.h"
+#include "formats/palette/gradient_files.h"
+#include "core/ui_utils.h"
+#include "ui/panels/gradients/widget_grad_prop.h"
+#include "ui/panels/palette/panel_icons.h"
+#include "ui/texts/dialog_texts.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QToolButton>
+
+#include <algorithm>
+
+namespace vemo {
+
+namespace {
+
+constexpr int kTextGradientEdit = 3000;
+constexpr int kTextGradientMap = 3001;
+constexpr int kTextGradient = 3037;
+constexpr int kTextRemoveQuestion = 3052;
+constexpr int kTextAddGradient = 3055;
+constexpr int kTextDuplicate = 3056;
+constexpr int kTextRemoveGradient = 3057;
+constexpr int kTextExport = 3058;
+constexpr int kTextImport = 3059;
+
+// A row's preview: the gradient's table across a small image.
+QIcon gradientIcon(const CGradient& g, uint32_t fore, uint32_t back)
+{
+    TGradientTable table;
+    g.buildTable(table, fore, back);
+    QImage image(48, 12, QImage::Format_ARGB32);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            image.setPixel(x, y, table.entries[size_t(x * 65535 / (image.width() - 1))]);
+    return QIcon(QPixmap::fromImage(image));
+}
+
+QString kvgFilter() { return dialogTexts(kTextGradient) + QStringLiteral(" (*.kvg)"); }
+
+
+QToolButton* toolButton(QWidget* parent, const char* name, const char* themeIcon, bool plus)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setIcon(panelIcon(themeIcon, plus ? TPanelIcon::Plus : TPanelIcon::Minus));
+    return b;
+}
+
+} // namespace
+
+WidgetGradEdit::WidgetGradEdit(TGradientSource gradient, CPaintState& paint, QWidget* parent)
+    : QWidget(parent), m_gradient(std::move(gradient)), m_paint(paint)
+{
+    setObjectName(QStringLiteral("GradStopBar"));
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+}
+
+QSize WidgetGradEdit::sizeHint() const { return QSize(scaleUi(1), scaleUi(60)); }
+
+void WidgetGradEdit::paintEvent(QPaintEvent*)
+{
+    const CGradient* g = m_gradient();
+    if (g)
+        m_view.render(*g, m_paint.foreColor(), m_paint.backColor(), palette().window().color().rgba());
+    else
+        m_view.fill(palette().window().color().rgba());
+    QPainter painter(this);
+    m_view.drawAt(painter, 0, 0);
+}
+
+void WidgetGradEdit::resizeEvent(QResizeEvent*) { m_view.resizeBar(width(), height()); }
+
+void WidgetGradEdit::mousePressEvent(QMouseEvent* event)
+{
+    if (CGradient* g = m_gradient())
+        m_view.press(*g, event->pos().x(), event->pos().y());
+    if (pressed)
+        pressed();
+    update();
+}
+
+void WidgetGradEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    CGradient* g = m_gradient();
+    if (!g)
+        return;
+    if (m_view.isDragging()) {
+        m_view.drag(*g, event->pos().x(), event->pos().y());
+        update();
+    }
+    setCursor(m_view.isOverStop(*g, event->pos().x(), event->pos().y()) ? Qt::SizeHorCursor : Qt::ArrowCursor);
+}
+
+void WidgetGradEdit::mouseReleaseEvent(QMouseEvent*)
+{
+    const bool dragged = m_view.isDragging();
+    m_view.release();
+    if (dragged && released)
+        released();
+    update();
+}
+
+DialogGradEdit::DialogGradEdit(std::vector<CGradient>& list, int& current, CPaintState& paint, QWidget* parent)
+    : QDialog(parent), m_gradients(list), m_current(current), m_paint(paint)
+{
+    setObjectName(QStringLiteral("DialogGradEdit"));
+    setWindowTitle(dialogTexts(kTextGradientEdit));
+    auto* box = new QVBoxLayout(this);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("GradList"));
+    box->addWidget(m_list, 1);
+    m_bar = new WidgetGradEdit([this] { return editedGradient(); }, paint, this);
+    box->addWidget(m_bar);
+    auto* row = new QHBoxLayout;
+    m_addStop = toolButton(this, "GradStopAdd", "list-add", true);
+    m_removeStop = toolButton(this, "GradStopRemove", "list-remove", false);
+    m_addGradient = toolButton(this, "GradAdd", "document-new", true);
+    m_addGradient->setToolTip(dialogTexts(kTextAddGradient));
+    m_duplicate = toolButton(this, "GradDuplicate", "edit-copy", true);
+    m_duplicate->setToolTip(dialogTexts(kTextDuplicate));
+    m_removeGradient = toolButton(this, "GradRemove", "edit-delete", false);
+    m_removeGradient->setToolTip(dialogTexts(kTextRemoveGradient));
+    auto* exportButton = toolButton(this, "GradExport", "document-save-as", true);
+    exportButton->setToolTip(dialogTexts(kTextExport));
+    auto* importButton = toolButton(this, "GradImport", "document-open", true);
+    importButton->setToolTip(dialogTexts(kTextImport));
+    auto* listBar = new QHBoxLayout;
+    for (QToolButton* b : {m_addGradient, m_duplicate, m_removeGradient, exportButton, importButton})
+        listBar->addWidget(b);
+    listBar->addStretch(1);
+    box->insertLayout(1, listBar);
+    QObject::connect(m_addGradient, &QToolButton::clicked, this, [this] { addGradient(); });
+    QObject::connect(m_duplicate, &QToolButton::clicked, this, [this] { duplicateGradient(); });
+    QObject::connect(m_removeGradient, &QToolButton::clicked, this, [this] { removeGradient(); });
+    QObject::connect(exportButton, &QToolButton::clicked, this, [this] {
+        const CGradient* g = editedGradient();
+        if (!g)
+            return;
+        const QString path = QFileDialog::getSaveFileName(this, dialogTexts(kTextExport),
+                                                          QString::fromStdWString(g->displayName()), kvgFilter());
+        if (!path.isEmpty())
+            (void)exportCurrent(path);
+    });
+    QObject::connect(importButton, &QToolButton::clicked, this, [this] {
+        const QStringList paths = QFileDialog::getOpenFileNames(this, dialogTexts(kTextImport), QString(), kvgFilter());
+        if (!paths.isEmpty())
+            (void)importFiles(paths);
+    });
+    row->addWidget(m_addStop);
+    row->addWidget(m_removeStop);
+    row->addStretch(1);
+    box->addLayout(row);
+    m_prop = new WidgetGradProp([this] { return editedGradient(); }, [this] { return m_bar->view().selectedStop(); },
+                                [this](bool released) {
+                                    if (released)
+                                        afterChange();
+                                    else
+                                        m_bar->update();
+                                },
+                                this);
+    box->addWidget(m_prop);
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_buttons->setVisible(false);
+    box->addWidget(m_buttons);
+
+    QObject::connect(m_buttons, &QDialogButtonBox::accepted, this, &DialogGradEdit::accept);
+    QObject::connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QObject::connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0 || row == m_current)
+            return;
+        setCurrent(row);
+        afterChange();
+    });
+    QObject::connect(m_list, &QListWidget::itemDoubleClicked, this, [this] {
+        if (m_mapMode)
+            accept();
+    });
+    QObject::connect(m_addStop, &QToolButton::clicked, this, [this] { addStop(); });
+    QObject::connect(m_removeStop, &QToolButton::clicked, this, [this] { removeStop(); });
+    m_bar->pressed = [this] {
+        updateButtons();
+        m_prop->updateControls();
+    };
+    m_bar->released = [this] { afterChange(); };
+    refreshList();
+}
+
+CGradient* DialogGradEdit::editedGradient()
+{
+    if (m_gradients.empty())
+        return nullptr;
+    m_current = std::clamp(m_current, 0, int(m_gradients.size()) - 1);
+    return &m_gradients[size_t(m_current)];
+}
+
+void DialogGradEdit::refreshList()
+{
+    const QSignalBlocker block(m_list);
+    m_list->clear();
+    for (const CGradient& g : m_gradients)
+        m_list->addItem(new QListWidgetItem(gradientIcon(g, m_paint.foreColor(), m_paint.backColor()),
+                                            QString::fromStdWString(g.displayName())));
+    if (editedGradient())
+        m_list->setCurrentRow(m_current);
+    updateButtons();
+}
+
+void DialogGradEdit::setCurrent(int index)
+{
+    if (index < 0 || index >= int(m_gradients.size()))
+        return;
+    m_current = index;
+    CGradient* g = editedGradient();
+    CGradEditView& v = m_bar->view();
+    v.setSelectedStop(std::clamp(v.selectedStop(), 0, std::max(0, g->stopCount() - 1)));
+    {
+        const QSignalBlocker block(m_list);
+        m_list->setCurrentRow(index);
+    }
+    updateButtons();
+    m_prop->updateControls();
+    m_bar->update();
+}
+
+void DialogGradEdit::addStop()
+{
+    CGradient* g = editedGradient();
+    if (!g)
+        return;
+    int i = m_bar->view().selectedStop();
+    if (i >= g->stopCount() - 1)
+        i = g->stopCount() - 2; // after the last stop: between the last two
+    if (i < 0)
+        return;
+    g->insertStopBetween(i, m_paint.foreColor(), m_paint.backColor());
+    m_bar->view().setSelectedStop(i + 1);
+    afterChange();
+}
+
+void DialogGradEdit::removeStop()
+{
+    CGradient* g = editedGradient();
+    const int i = m_bar->view().selectedStop();
+    // The ends stay, so a gradient keeps its two stops at 0 and 1.
+    if (!g || i <= 0 || i >= g->stopCount() - 1)
+        return;
+    g->removeStop(i);
+    m_bar->view().setSelectedStop(i - 1);
+    afterChange();
+}
+
+void DialogGradEdit::addGradient()
+{
+    CGradient g;
+    g.init(dialogTexts(kTextGradient).toStdWString(), 0, 0);
+    g.setModifiedMark(false);
+    g.addStop(0xFF000000u, 1.0, kGradientLinear, 0.0);
+    g.addStop(0xFFFFFFFFu, 1.0, kGradientLinear, 1.0);
+    const int at = m_gradients.empty() ? 0 : std::clamp(m_current, 0, int(m_gradients.size()));
+    m_gradients.insert(m_gradients.begin() + at, g);
+    m_current = at;
+    refreshList();
+    afterChange();
+}
+
+void DialogGradEdit::duplicateGradient()
+{
+    const CGradient* g = editedGradient();
+    if (!g)
+        return;
+    const CGradient copy = *g;
+    m_gradients.insert(m_gradients.begin() + m_current, copy);
+    refreshList();
+    afterChange();
+}
+
+void DialogGradEdit::removeGradient()
+{
+    const CGradient* g = editedGradient();
+    if (!g || m_gradients.size() <= 1)
+        return;
+    const QString name = QString::fromStdWString(g->name());
+    const bool yes = confirmRemove ? confirmRemove(name)
+                                   : QMessageBox::question(this, QString(),
+                                                           dialogTexts(kTextRemoveQuestion) + QStringLiteral("\n\n") + name,
+                                                           QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    if (!yes)
+        return;
+    m_gradients.erase(m_gradients.begin() + m_current);
+    m_current = std::max(m_current - 1, 0);
+    refreshList();
+    afterChange();
+}
+
+bool DialogGradEdit::exportCurrent(const QString& path)
+{
+    const CGradient* g = editedGradient();
+    return g && exportGradient(path.toStdWString(), *g);
+}
+
+int DialogGradEdit::importFiles(const QStringList& paths)
+{
+    int read = 0;
+    for (const QString& p : paths)
+        if (importGradient(p.toStdWString(), m_gradients, std::clamp(m_current, 0, int(m_gradients.size()))))
+            ++read;
+    refreshList();
+    afterChange();
+    return read;
+}
+
+void DialogGradEdit::updateButtons()
+{
+    const CGradient* g = editedGradient();
+    const int i = m_bar->view().selectedStop();
+    m_addStop->setEnabled(g && g->stopCount() >= 2);
+    m_removeStop->setEnabled(g && i > 0 && i < g->stopCount() - 1);
+    m_duplicate->setEnabled(g != nullptr);
+    m_removeGradient->setEnabled(m_gradients.size() > 1);
+}
+
+void DialogGradEdit::afterChange()
+{
+    updateButtons();
+    m_prop->updateControls();
+    if (QListWidgetItem* item = m_list->item(m_current))
+        item->setText(QString::fromStdWString(m_gradients[size_t(m_current)].displayName()));
+    m_bar->update();
+    if (m_mapMode)
+        previewGradientMap();
+}
+
+void DialogGradEdit::setGradientMapMode(TFilterDialogHost host)
+{
+    m_host = std::move(host);
+    m_mapMode = true;
+    setWindowTitle(dialogTexts(kTextGradientMap));
+    m_buttons->setVisible(true);
+}
+
+void DialogGradEdit::previewGradientMap()
+{
+    TFilterCore core;
+    const CGradient* g = editedGradient();
+    if (!g || !m_host.currentCore || !m_host.currentCore(core))
+        return;
+    previewGradMapFilter(core, *g, m_paint.foreColor(), m_paint.backColor());
+    if (m_host.requestRepaint)
+        m_host.requestRepaint();
+}
+
+void DialogGradEdit::applyGradientMap()
+{
+    TFilterCore core;
+    const CGradient* g = editedGradient();
+    if (!g || !m_host.currentCore || !m_host.currentCore(core))
+        return;
+    if (m_host.beginBusy)
+        m_host.beginBusy();
+    (void)applyGradMapFilter(core, *g, m_paint.foreColor(), m_paint.backColor(), m_host.progress);
+    if (m_host.endBusy)
+        m_host.endBusy();
+    if (m_host.requestRepaint)
+        m_host.requestRepaint();
+}
+
+void DialogGradEdit::accept()
+{
+    if (m_mapMode)
+        applyGradientMap();
+    QDialog::accept();
+}
+
+void DialogGradEdit::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_mapMode)
+        previewGradientMap();
+}
+
+} // namespace vemo

@@ -1,0 +1,126 @@
+// The gradient editor: the list of gradients, the stop bar of the current
+// one with buttons that add a stop after the selected one and remove it.
+// Edits change the shared gradient list in place (they are not undoable).
+//
+// In gradient-map mode the same dialog is the gradient map's: OK and Cancel
+// show, the canvas previews the map after every completed change (a stop
+// released, a stop added or removed, another gradient picked) and OK
+// applies it to the current layer as one undo record.
+#pragma once
+
+#include "brush/gradient.h"
+#include "controls/gradient_stop_bar.h"
+#include "ui/dialogs/filters/filter_dialog_host.h"
+
+#include <QtWidgets/QDialog>
+
+#include <functional>
+#include <vector>
+
+class QDialogButtonBox;
+class QStringList;
+class QListWidget;
+class QToolButton;
+
+namespace vemo {
+
+class CPaintState;
+class WidgetGradProp;
+
+class WidgetGradEdit : public QWidget {
+public:
+    // The gradient shown: the one being edited, or none.
+    using TGradientSource = std::function<CGradient*()>;
+
+    WidgetGradEdit(TGradientSource gradient, CPaintState& paint, QWidget* parent = nullptr);
+    CGradEditView& view() { return m_view; }
+    QSize sizeHint() const override;
+
+    // Run at a press (the selection may have changed) and at a release (a
+    // completed change).
+    std::function<void()> pressed;
+    std::function<void()> released;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TGradientSource m_gradient;
+    CPaintState& m_paint;
+    CGradEditView m_view;
+};
+
+class DialogGradEdit : public QDialog {
+public:
+    // list and current are the program's gradient list and its current
+    // index; neither is owned.
+    DialogGradEdit(std::vector<CGradient>& list, int& current, CPaintState& paint,
+                   QWidget* parent = nullptr);
+
+    // The gradient map's dialog: its title, OK and Cancel, previews through
+    // the host, the apply on OK.
+    void setGradientMapMode(TFilterDialogHost host);
+    bool isGradientMapMode() const { return m_mapMode; }
+
+    CGradient* editedGradient();
+    // The list rows from the gradients, the current one selected.
+    void refreshList();
+    void setCurrent(int index);
+    void addStop();
+    void removeStop();
+    // The list's own operations, each on the current gradient: a new black
+    // to white gradient before it (which becomes current), a copy before
+    // it, its removal after asking (the list keeps one), its export to a
+    // kvg file, and kvg files imported before it. Imports and exports
+    // report whether the file was read or written.
+    void addGradient();
+    void duplicateGradient();
+    void removeGradient();
+    bool exportCurrent(const QString& path);
+    int importFiles(const QStringList& paths);
+
+    // Asked before a removal; unset, the question box.
+    std::function<bool(const QString& name)> confirmRemove;
+
+    QListWidget* list() const { return m_list; }
+    WidgetGradEdit* stopBar() const { return m_bar; }
+    WidgetGradProp* properties() const { return m_prop; }
+    QToolButton* addStopButton() const { return m_addStop; }
+    QToolButton* removeStopButton() const { return m_removeStop; }
+    QDialogButtonBox* buttons() const { return m_buttons; }
+    QToolButton* addGradientButton() const { return m_addGradient; }
+    QToolButton* duplicateButton() const { return m_duplicate; }
+    QToolButton* removeGradientButton() const { return m_removeGradient; }
+
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void afterChange();
+    void previewGradientMap();
+    void applyGradientMap();
+    void updateButtons();
+
+    std::vector<CGradient>& m_gradients;
+    int& m_current;
+    CPaintState& m_paint;
+    QListWidget* m_list = nullptr;
+    WidgetGradEdit* m_bar = nullptr;
+    WidgetGradProp* m_prop = nullptr;
+    QToolButton* m_addStop = nullptr;
+    QToolButton* m_removeStop = nullptr;
+    QToolButton* m_addGradient = nullptr;
+    QToolButton* m_duplicate = nullptr;
+    QToolButton* m_removeGradient = nullptr;
+    QDialogButtonBox* m_buttons = nullptr;
+    TFilterDialogHost m_host;
+    bool m_mapMode = false;
+};
+
+} // namespace vemo

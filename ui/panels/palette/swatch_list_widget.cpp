@@ -1,0 +1,117 @@
+#include "ui/panels/palette/swatch_list_widget.h"
+
+#include "core/ui_utils.h"
+#include "ui/panels/palette/dialog_palette_name.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QScrollBar>
+
+namespace vemo {
+
+class SwatchListWidget::CScroll : public CSwatchScroll {
+public:
+    explicit CScroll(QScrollBar* bar) : m_bar(bar) {}
+    int value() const override { return m_bar->value(); }
+    void setRange(int minimum, int maximum, int pageStep, int singleStep) override
+    {
+        m_bar->setRange(minimum, maximum);
+        m_bar->setPageStep(pageStep);
+        m_bar->setSingleStep(singleStep);
+    }
+
+private:
+    QScrollBar* m_bar;
+};
+
+SwatchListWidget::SwatchListWidget(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    m_bar = new QScrollBar(Qt::Vertical, this);
+    m_bar->setFocusPolicy(Qt::NoFocus);
+    m_scroll = std::make_unique<CScroll>(m_bar);
+    bindEntries(nullptr);
+    QObject::connect(m_bar, &QScrollBar::valueChanged, this, [this] { update(); });
+}
+
+SwatchListWidget::~SwatchListWidget() = default;
+
+void SwatchListWidget::bindEntries(TSwatchList* entries)
+{
+    m_entries = entries;
+    m_grid.clearMarks();
+    m_grid.bind(m_scroll.get(), 0, entries ? entries : &m_none);
+    m_bar->setValue(0);
+    relayout();
+}
+
+void SwatchListWidget::relayout()
+{
+    const int barWidth = scaleUi(20);
+    m_bar->setGeometry(width() - barWidth, 0, barWidth, height());
+    // The render lays the rows out; the second resize takes their count.
+    (void)m_grid.resize(width() - barWidth, height());
+    m_grid.render(nullptr);
+    (void)m_grid.resize(width() - barWidth, height());
+    update();
+}
+
+void SwatchListWidget::paintEvent(QPaintEvent*)
+{
+    m_grid.render(nullptr);
+    QPainter painter(this);
+    m_grid.image().drawAt(painter, 0, 0);
+}
+
+void SwatchListWidget::resizeEvent(QResizeEvent*) { relayout(); }
+
+void SwatchListWidget::act(const TSwatchAction& action)
+{
+    if (action.kind == TSwatchAction::kPick && m_entries && action.index >= 0 &&
+        action.index < int(m_entries->size())) {
+        m_grid.setSelected(action.index);
+        if (picked)
+            picked((*m_entries)[size_t(action.index)].color);
+    }
+    update();
+}
+
+void SwatchListWidget::mousePressEvent(QMouseEvent* event)
+{
+    const int kind = event->button() == Qt::RightButton ? CSwatchGridView::kButtonRight : CSwatchGridView::kButtonLeft;
+    act(m_grid.press(event->pos().x(), event->pos().y(), kind));
+}
+
+void SwatchListWidget::mouseMoveEvent(QMouseEvent* event) { act(m_grid.move(event->pos().x(), event->pos().y())); }
+
+void SwatchListWidget::mouseReleaseEvent(QMouseEvent*) { act(m_grid.release()); }
+
+void SwatchListWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const int i = m_grid.indexAt(event->pos().x(), event->pos().y());
+    if (i >= 0 && i == m_grid.selectedIndex())
+        editEntry(i);
+}
+
+void SwatchListWidget::editEntry(int index)
+{
+    if (!m_entries || index < 0 || index >= int(m_entries->size()))
+        return;
+    TSwatchEntry e = (*m_entries)[size_t(index)];
+    if (!(nameEditor ? nameEditor(e) : editSwatchEntry(e, window())))
+        return;
+    e.color |= 0xFF000000u;
+    (*m_entries)[size_t(index)] = e;
+    m_grid.setSelected(index);
+    if (picked)
+        picked(e.color);
+    update();
+}
+
+void SwatchListWidget::wheelEvent(QWheelEvent* event)
+{
+    m_bar->setValue(m_bar->value() - event->angleDelta().y() / 120 * m_bar->singleStep());
+}
+
+} // namespace vemo

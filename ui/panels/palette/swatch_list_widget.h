@@ -1,0 +1,56 @@
+// A scrolling grid of swatches over a list it does not own (the palette and
+// colour history docks): it forwards its events to vemo::CSwatchGridView,
+// picks on the grid's answer and repaints.
+#pragma once
+
+#include "controls/swatch_grid.h"
+
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <memory>
+
+class QScrollBar;
+
+namespace vemo {
+
+class SwatchListWidget : public QWidget {
+public:
+    explicit SwatchListWidget(QWidget* parent = nullptr);
+    ~SwatchListWidget() override;
+
+    // The list shown (not owned; null shows nothing); the marks are cleared.
+    void bindEntries(TSwatchList* entries);
+    TSwatchList* entries() const { return m_entries; }
+    CSwatchGridView& grid() { return m_grid; }
+    // After the entries or the cell size changed.
+    void relayout();
+
+    // Run with the picked entry's colour.
+    std::function<void(uint32_t)> picked;
+    // A double click on the selected entry edits its name and colour with
+    // this (unset: the colour name dialog); an accepted edit picks it.
+    std::function<bool(TSwatchEntry&)> nameEditor;
+    void editEntry(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    class CScroll;
+    void act(const TSwatchAction& action);
+
+    TSwatchList m_none;
+    TSwatchList* m_entries = nullptr;
+    QScrollBar* m_bar = nullptr;
+    std::unique_ptr<CScroll> m_scroll;
+    CSwatchGridView m_grid;
+};
+
+} // namespace vemo

@@ -1,0 +1,20 @@
+#include "ui/texts/palette_texts.h"
+
+#include "core/text_table.h"
+
+#include <iterator>
+
+namespace vemo {
+
+namespace {
+
+constexpr TextRow kRows[] = {
+#include "ui/texts/tables/palette_texts.inc"
+};
+static_assert(textRowsSorted(kRows), "palette_texts.inc must be sorted by id");
+
+} // namespace
+
+QString paletteTexts(int id) { return lookupText(TextTable{kRows, std::size(kRows), false}, id); }
+
+} // namespace vemo
