@@ -15,8 +15,14 @@ bool normalOverRowsHaveAvx2()
     return has;
 }
 
+// clang takes the target through an attribute that reaches the lambdas too;
+// gcc through its option stack.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace {
 
 constexpr int kPrefetchAhead = 1024; // bytes
@@ -117,7 +123,11 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
 }
 
 } // namespace
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 int blendRowNormalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int opacity)
 {
