@@ -5,6 +5,7 @@
 #include "_manga/manga_select.h"
 #include "blend/blend_param.h"
 #include "canvas/canvas_view.h"
+#include "canvas/manga_event.h"
 #include "canvas/transform_state.h"
 #include "commands/edit_command.h"
 #include "history/undo_history.h"
@@ -224,6 +225,13 @@ void moveSelection(CMangaSelect& selection, int dx, int dy)
 }
 
 } // namespace
+
+int transformSampling(const CMangaEvent* controller)
+{
+    const CCanvasView* view = controller ? controller->view() : nullptr;
+    const CTransformState* ts = view ? view->transformState() : nullptr;
+    return ts ? ts->sampling : kBilinearSampling;
+}
 
 TUpdateFlags cancelTransform(CMangaEvent* controller)
 {

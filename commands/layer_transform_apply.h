@@ -38,6 +38,9 @@ constexpr int kBilinearSampling = 1;
 TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeHidden,
                             TProgressFunc progress);
 
+// The sampling the view's transform strip chose; bilinear without a view.
+int transformSampling(const CMangaEvent* controller);
+
 // Escape: the layers exactly as before the transform, no record.
 TUpdateFlags cancelTransform(CMangaEvent* controller);
 

@@ -91,7 +91,7 @@ void connectToolCommits(CMangaEvent* controller, const TBucketChoice* bucket)
         return gradationCommand(controller, start.x, start.y, end.x, end.y, nullptr);
     });
     pointer->setTransformCommit(
-        [](CMangaEvent* c) { return applyTransform(c, kBilinearSampling, true, nullptr); });
+        [](CMangaEvent* c) { return applyTransform(c, transformSampling(c), true, nullptr); });
 }
 
 } // namespace vemo

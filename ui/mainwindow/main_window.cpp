@@ -309,6 +309,14 @@ void MainWindow::traceWidgetTree()
     for (const QToolBar* bar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         const bool left = toolBarArea(const_cast<QToolBar*>(bar)) == Qt::LeftToolBarArea;
         line(left ? "toolbar-left" : "toolbar-top", bar);
+        // A tool's button under its action's name, so a scenario finds it.
+        for (QAction* action : bar->actions())
+            if (const QWidget* button = left ? bar->widgetForAction(action) : nullptr)
+                if (!action->objectName().isEmpty())
+                    startupTrace(QStringLiteral("widget tool %1 visible=%2 %3")
+                                     .arg(action->objectName())
+                                     .arg(button->isVisible() ? 1 : 0)
+                                     .arg(geometryText(button)));
     }
     for (const QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
         line("dock", dock);
