@@ -25,6 +25,7 @@
 #include "ui/panels/layers/layer_panel.h"
 #include "ui/mainwindow/tool_bar_icons.h"
 #include "ui/mainwindow/menu_builder.h"
+#include "ui/mainwindow/transform_strip_link.h"
 #include "ui/mainwindow/window_layout.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/language_setting.h"
@@ -84,6 +85,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
     m_central = new WidgetCentral(this);
     setCentralWidget(m_central);
+    TransformStripLink::install(*this, *m_central);
     m_documentWindows = DocumentWindows::install(this, m_central->mdiArea(), m_paths.dataFolder, m_paths.config);
     m_documentWindows->setCanvasHost(this);
     setDocumentHooks(m_documentWindows);

@@ -3,8 +3,7 @@
 // progress or starts one of the selected pixels.
 #include "ui/mainwindow/main_window.h"
 
-#include "ui/canvas/transform_strip_host.h"
-#include "ui/canvas/widget_canvas.h"
+#include "ui/mainwindow/transform_strip_link.h"
 
 namespace {
 
@@ -18,12 +17,9 @@ void selectionTransform(MainWindow& window, int kind)
         return;
     window.endFloating(true);
     WidgetCanvas* canvas = window.currentCanvas();
-    if (!canvas)
-        return;
-    // The strips' remembered filters; the defaults until the strips show.
-    const vemo::TTransformChoices choices;
-    const int sampling = kind == kKindMesh ? choices.meshFilter : choices.transformFilter;
-    canvas->selectionTransform(kind, sampling);
+    TransformStripLink* strips = TransformStripLink::of(window);
+    if (canvas && strips)
+        strips->selectionTransform(*canvas, kind);
 }
 
 } // namespace
