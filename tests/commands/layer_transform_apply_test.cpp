@@ -164,6 +164,114 @@ TEST(ApplyTransform, FreeCornersMovedByWholePixelsMoveThePixels)
     EXPECT_EQ(b.doc.layer(0).grid8.getPixel(20, 30), 0);
 }
 
+// The free (perspective) and mesh commits of one affine map: a rotation
+// and a scale about the block's centre, then a move.
+struct TAffine {
+    double cx = 40.0, cy = 42.0; // centre of the 40 by 24 block at (20, 30)
+    double angle = 0.3, scale = 1.25, tx = 10.0, ty = 6.0;
+
+    TPointD map(double x, double y) const
+    {
+        const double c = std::cos(angle) * scale, s = std::sin(angle) * scale;
+        const double dx = x - cx, dy = y - cy;
+        return TPointD(cx + tx + dx * c - dy * s, cy + ty + dx * s + dy * c);
+    }
+    TPointD unmap(double x, double y) const
+    {
+        const double c = std::cos(angle) / scale, s = std::sin(angle) / scale;
+        const double dx = x - cx - tx, dy = y - cy - ty;
+        return TPointD(cx + dx * c + dy * s, cy - dx * s + dy * c);
+    }
+};
+
+// A ramp, so a bilinear read between pixels is exact and every difference
+// from the reference is an error of place.
+void paintRamp(CMangaLayer& layer)
+{
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x)
+            layer.grid8.setPixel(20 + x, 30 + y, uint8_t(10 + 3 * x + 2 * y));
+}
+
+// The affine map on the running transform: the free transform's corners or
+// every mesh point.
+void mapTransform(CTransformState& ts, const TAffine& a)
+{
+    if (ts.isFreeTransform()) {
+        for (int i = 0; i < 4; ++i)
+            ts.corner(i) = a.map(ts.corner(i).x, ts.corner(i).y);
+        return;
+    }
+    for (int r = 0; r < ts.meshRows; ++r)
+        for (int c = 0; c < ts.meshColumns; ++c) {
+            TPointD& p = ts.meshPoint(c, r);
+            p = a.map(p.x, p.y);
+        }
+}
+
+bool beginKind(CTransformState& ts, bool mesh)
+{
+    if (!mesh)
+        return ts.beginFreeTransform();
+    ts.setMeshSize(4, 3);
+    return ts.beginMeshTransform();
+}
+
+TEST(ApplyTransform, FreeAndMeshCommitsMatchTheAffineReferenceWithinTheSamplersTolerance)
+{
+    for (bool mesh : {false, true}) {
+        SCOPED_TRACE(mesh ? "mesh" : "free");
+        TCommandBench b({{k8, kTopLevel, kCurrent}}, 120, 100);
+        paintRamp(b.doc.layer(0));
+        b.doc.select(TRect(20, 30, 40, 24));
+        b->currentSelection()->mode = kSelectModeRect;
+        const TDocCopy before(*b);
+        CTransformState& ts = *b.view.transformState();
+        ASSERT_TRUE(beginKind(ts, mesh));
+        const TAffine a;
+        mapTransform(ts, a);
+        EXPECT_NE(applyTransform(&b.controller, 1, true, nullptr), 0u);
+        const CImageTile8& was = before.doc.layerAt(0)->grid8;
+        const CImageTile8& now = b.doc.layer(0).grid8;
+        int compared = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 120; ++x) {
+                const TPointD src = a.unmap(x + 0.5, y + 0.5);
+                // Away from the block's edges, where coverage decides.
+                if (src.x < 21.5 || src.y < 31.5 || src.x > 58.5 || src.y > 52.5)
+                    continue;
+                const double want = 10 + 3 * (src.x - 0.5 - 20) + 2 * (src.y - 0.5 - 30);
+                ASSERT_NEAR(now.getPixel(x, y), want, 1.5) << x << "," << y;
+                ++compared;
+            }
+        EXPECT_GT(compared, 900);
+        EXPECT_NE(was.getPixel(20, 30), now.getPixel(20, 30));
+    }
+}
+
+// Each kind of transform on each depth: one record, undone exactly.
+TEST(ApplyTransform, FreeAndMeshCommitsAreOneRecordUndoneExactly)
+{
+    for (int kind : {k1, k8, k32, k64})
+        for (bool mesh : {false, true}) {
+            SCOPED_TRACE(std::string(mesh ? "mesh" : "free") + " kind " + std::to_string(kind));
+            TCommandBench b({{kind, kTopLevel, kCurrent}}, 120, 90);
+            paintBlock(b.doc.layer(0));
+            b.doc.select(TRect(20, 30, 9, 5));
+            b->currentSelection()->mode = kSelectModeRect;
+            const TDocCopy before(*b);
+            CTransformState& ts = *b.view.transformState();
+            ASSERT_TRUE(beginKind(ts, mesh));
+            TAffine a;
+            a.cx = 24.5;
+            a.cy = 32.5;
+            mapTransform(ts, a);
+            expectOneRecordUndoneExactly(
+                b, [&] { return applyTransform(&b.controller, 1, true, nullptr); }, before,
+                nameOf(kind));
+        }
+}
+
 // Two targets, one of them 1-bit: one "Transform M" record of exactly the
 // two, the unselected layer untouched; undo exact.
 TEST(ApplyTransform, SeveralTargetsShareOneRecord)
