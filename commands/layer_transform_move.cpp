@@ -3,6 +3,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "commands/edit_command.h"
+#include "commands/layer_move.h"
 #include "history/layer_extent.h"
 #include "history/undo_history.h"
 #include "transform/quad.h"
@@ -68,6 +69,15 @@ TUpdateFlags alignCommand(CMangaEvent* controller, int alignment)
         || !beginEdit(c, kEditNeedsHistory | kEditCommitLiquify | kEditNeedsCurrentLayer))
         return 0;
     CMangaLayer* layer = c.currentLayer();
+    if (layer->isFolder()) {
+        // The folder's content moves as one, through the layers' move.
+        const TRect content = c.doc->currentFolderContentRect(true);
+        if (content.width <= 0 || content.height <= 0)
+            return 0;
+        int x = -content.x, y = -content.y;
+        alignOffset(*c.doc, content, x, y, alignment);
+        return x == 0 && y == 0 ? 0 : moveLayersBy(controller, x, y);
+    }
     if (!layer->isRaster() || layer->isHiddenOrLocked())
         return 0;
     const TRect content = gridContent(*layer);

@@ -26,7 +26,8 @@ class CMangaEvent;
 void alignOffset(const CMangaDoc& doc, const TRect& content, int& x, int& y, int alignment);
 
 // The current raster layer's content aligned (hidden or locked layers, and
-// other kinds, are left alone). 0 when nothing moved.
+// other kinds, are left alone); a current folder's content moves as one
+// through moveLayersBy. 0 when nothing moved.
 TUpdateFlags alignCommand(CMangaEvent* controller, int alignment);
 
 // The current raster layer's pixels turned by degrees (positive turns +x
