@@ -11,7 +11,8 @@
 # the saved pixels with its own bilinear sampler and the saved picture
 # must match it away from the box's edges. Then a second transform is
 # dragged and put back with Escape: the saved picture is the committed one
-# pixel for pixel.
+# pixel for pixel. Last a free transform's corner is pulled and committed,
+# and undo gives the picture back exactly.
 #
 #   transform_handles.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -54,14 +55,15 @@ drag $((cx - 110)) $((cy - 45)) $((cx - 10)) $((cy + 50))
 save_as "$out/before.kvp"
 
 # handle_at N: "X Y" of handle N of the last traced box (0 top-left, then
-# clockwise: 4 is bottom-right, 3 middle-right).
+# clockwise; a plain box has eight, 4 bottom-right and 3 middle-right, a
+# free one its four corners).
 handle_at() {
   grep -E '^marrowlark: transform handles' "$trace" | tail -n 1 | cut -d' ' -f$(($1 + 4)) | tr ',' ' '
 }
 start_box() {
   local before
   before=$(grep -c '^marrowlark: transform handles' "$trace" || true)
-  press button selectTransformButton
+  press button "${1:-selectTransformButton}"
   for _ in $(seq 100); do
     [ "$(grep -c '^marrowlark: transform handles' "$trace" || true)" -gt "$before" ] && return 0
     sleep 0.1
@@ -109,6 +111,24 @@ sleep 0.5
 save_as "$out/escaped.kvp"
 escaped=$(probe_flat "$out/escaped.kvp")
 [ "$escaped" = "$after" ] || fail "Escape did not give the picture back: $after -> $escaped"
+
+# A free transform from the select bar: its bottom-right corner (handle 2)
+# pulled alone is one edit, and undo gives the picture back.
+start_box selectFreeButton
+read -r bx by <<<"$(handle_at 2)"
+drag "$bx" "$by" $((bx + 30)) $((by + 25))
+focus_main
+xdotool key Return
+sleep 0.5
+save_as "$out/free.kvp"
+free=$(probe_flat "$out/free.kvp")
+[ "$free" != "$after" ] || fail "the free transform changed nothing: $free"
+focus_main
+xdotool key --clearmodifiers ctrl+z
+sleep 0.5
+save_as "$out/free_undone.kvp"
+free_undone=$(probe_flat "$out/free_undone.kvp")
+[ "$free_undone" = "$after" ] || fail "undo did not take the free transform back: $after -> $free_undone"
 
 kill -TERM $pid
 wait $pid || true

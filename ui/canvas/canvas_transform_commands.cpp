@@ -22,15 +22,18 @@ constexpr int kKindFree = 2;
 
 QString number(double v) { return QString::number(v, 'g', 10); }
 
-// With the start-up trace on, the handles of a plain transform on the
-// screen, so a scenario can grab them.
+// With the start-up trace on, the handles on the screen, so a scenario can
+// grab them: the plain transform's eight, the free transform's corners.
 void traceHandles(const QWidget& window, const vemo::CCanvasView& view,
                   const vemo::CTransformState& transform)
 {
-    if (!startupTraceEnabled() || !transform.isPlainTransform())
+    if (!startupTraceEnabled() || transform.isMeshTransform())
         return;
     std::vector<vemo::TPointD> outline;
-    transform.outline(outline);
+    if (transform.isPlainTransform())
+        transform.outline(outline);
+    else
+        transform.cornerPolygon(outline);
     QString text = QStringLiteral("transform handles");
     for (const vemo::TPointD& p : outline) {
         const vemo::TPointD s = view.canvasToScreen(p.x, p.y);

@@ -64,6 +64,12 @@ void TransformStripLink::selectionTransform(WidgetCanvas& canvas, int kind)
     canvas.relayout();
 }
 
+void TransformStripLink::followTransform()
+{
+    if (m_transform->isVisible())
+        m_transform->updateAngle();
+}
+
 WidgetCanvas* TransformStripLink::canvas() const { return m_window.currentCanvas(); }
 
 vemo::CTransformState* TransformStripLink::state() const

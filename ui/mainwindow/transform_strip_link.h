@@ -30,6 +30,8 @@ public:
     // (free) on the canvas: commits the one in progress, else starts one of
     // the selected pixels with the remembered filter and shows its strip.
     void selectionTransform(WidgetCanvas& canvas, int kind);
+    // The shown strip's angle after the box was turned.
+    void followTransform();
 
     bool hasCanvas() const override;
     vemo::TTransformChoices& choices() override { return m_choices; }
