@@ -16,6 +16,11 @@
 // back and nothing is drawn into them. Locked targets are skipped, hidden
 // ones too unless includeHidden.
 //
+// With multi-threading on, each target is drawn tile by tile on the
+// parallel-for: every 128 by 128 tile a cell touches is made first, then
+// the tiles are drawn side by side, each from the cells moved into its own
+// coordinates.
+//
 // Undo: one "Transform 1" / "Transform 8" / "Transform 32" / "Transform 64"
 // snapshot for a single target of a layer without a mask; otherwise one
 // "Transform M" record of exactly the targets (with the selection when the

@@ -2,11 +2,13 @@
 
 #include "_manga/manga_select.h"
 #include "canvas/transform_state.h"
+#include "core/parallel_for.h"
 #include "edit_command_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace vemo::test {
 namespace {
@@ -270,6 +272,79 @@ TEST(ApplyTransform, FreeAndMeshCommitsAreOneRecordUndoneExactly)
                 b, [&] { return applyTransform(&b.controller, 1, true, nullptr); }, before,
                 nameOf(kind));
         }
+}
+
+// The largest difference of one channel between two layers' pixels.
+int worstChannelDifference(const CMangaLayer& one, const CMangaLayer& two, int w, int h)
+{
+    int worst = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint64_t p = pixelOf(one, x, y), q = pixelOf(two, x, y);
+            for (int c = 0; c < 4; ++c)
+                worst = std::max(worst, std::abs(int((p >> (8 * c)) & 0xff) -
+                                                 int((q >> (8 * c)) & 0xff)));
+        }
+    return worst;
+}
+
+// Drawing tile by tile on the parallel-for lands the same pixels as drawing
+// the cells one after the other, for every kind of transform over a source
+// that spans several tiles; a cell moved into a tile's own coordinates may
+// interpolate its texture a rounding step differently, which the steep
+// edge of the source turns into at most two levels.
+TEST(ApplyTransform, TiledAndSerialCommitsAgreeToRounding)
+{
+    struct TCase {
+        const char* what;
+        int mode; // 0 plain, 1 free, 2 mesh
+    };
+    const TCase cases[] = {{"plain", 0}, {"free", 1}, {"mesh", 2}};
+    const bool threaded = isMultiThreadEnabled();
+    for (int kind : {k8, k32})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " kind " + std::to_string(kind));
+            std::unique_ptr<TDocCopy> serial;
+            for (bool tiled : {false, true}) {
+                setMultiThreadEnabled(tiled);
+                TCommandBench b({{kind, kTopLevel, kCurrent}}, 600, 500);
+                CMangaLayer& layer = b.doc.layer(0);
+                for (int y = 40; y < 300; ++y)
+                    for (int x = 30; x < 330; ++x) {
+                        const int v = 20 + (x - 30) * 2 / 5 + (y - 40) * 3 / 10;
+                        if (kind == k8)
+                            layer.grid8.setPixel(x, y, uint8_t(v));
+                        else
+                            layer.grid32.setPixel(x, y, 0xFF000000u | uint32_t(v * 0x010101));
+                    }
+                b.doc.select(TRect(30, 40, 300, 260));
+                b->currentSelection()->mode = kSelectModeRect;
+                CTransformState& ts = *b.view.transformState();
+                TAffine a;
+                a.cx = 180;
+                a.cy = 170;
+                a.tx = 90;
+                a.ty = 60;
+                if (c.mode == 0) {
+                    ASSERT_TRUE(ts.beginTransform());
+                    ts.setAngle(a.angle);
+                    ts.setScaleX(a.scale);
+                    ts.setScaleY(0.8);
+                    ts.setTranslationX(a.tx);
+                } else {
+                    ASSERT_TRUE(beginKind(ts, c.mode == 2));
+                    mapTransform(ts, a);
+                }
+                ASSERT_NE(applyTransform(&b.controller, 1, true, nullptr), 0u);
+                if (!tiled) {
+                    serial = std::make_unique<TDocCopy>(*b);
+                    continue;
+                }
+                EXPECT_LE(worstChannelDifference(b.doc.layer(0), *serial->doc.layerAt(0), 600, 500),
+                          2);
+            }
+        }
+    setMultiThreadEnabled(threaded);
 }
 
 // Two targets, one of them 1-bit: one "Transform M" record of exactly the
