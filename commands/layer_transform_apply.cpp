@@ -2,6 +2,7 @@
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/layer_mask.h"
 #include "_manga/manga_select.h"
 #include "blend/blend_param.h"
 #include "canvas/canvas_view.h"
@@ -241,8 +242,30 @@ bool drawsInto(const CMangaLayer& layer)
     return image && singleName(layer);
 }
 
-// Draws one target; false when nothing was drawn into its layer.
-bool transformTarget(CMangaLayer& layer, const TTransformTarget& t, const TTransformGeometry& g,
+// The mask's part of a target when the mask receives edits: its source
+// area erased (a copy move too: the mask does not copy) and its floating
+// pixels drawn at the mask's own offset. False when nothing was drawn.
+bool transformMask(CMangaLayer& layer, const TTransformTarget& t, const TTransformGeometry& g,
+                   const CImageTile8* selection, int sampling)
+{
+    bool image = false, mask = false;
+    layer.editTargets(image, mask);
+    if (!mask || !layer.hasMask() || !t.floatingMask)
+        return false;
+    CLayerMask& m = *layer.mask();
+    const int mx = m.offsetX(), my = m.offsetY();
+    eraseSource<TBlendParam16>(m.image, selection, TRect(g.source, -mx, -my), -mx, -my,
+                               kBlendSub, blendTile8ToTile16At);
+    TTexMapParam param;
+    param.sampling = sampling;
+    drawCells(m.image, *t.floatingMask, quadsOf(g, t.floatingMask->width, t.floatingMask->height),
+              param, mx, my, mapTextureTile16ToTile16, mapTextureTile16ToImage16);
+    m.image.compact();
+    return true;
+}
+
+// Draws one target's pixels; false when nothing was drawn into its layer.
+bool transformPixels(CMangaLayer& layer, const TTransformTarget& t, const TTransformGeometry& g,
                      const CImageTile8* selection, bool eraseFirst, int sampling)
 {
     if (!drawsInto(layer))
@@ -286,6 +309,16 @@ bool transformTarget(CMangaLayer& layer, const TTransformTarget& t, const TTrans
         return false;
     }
     return true;
+}
+
+// Draws one target, pixels and mask as the layer's edit targets say; false
+// when nothing was drawn.
+bool transformTarget(CMangaLayer& layer, const TTransformTarget& t, const TTransformGeometry& g,
+                     const CImageTile8* selection, bool eraseFirst, int sampling)
+{
+    const bool pixels = transformPixels(layer, t, g, selection, eraseFirst, sampling);
+    const bool mask = transformMask(layer, t, g, selection, sampling);
+    return pixels || mask;
 }
 
 bool skipped(const CMangaDoc& doc, int index, bool includeHidden)
@@ -386,7 +419,7 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
     }
     ts->end();
     for (CMangaLayer* layer : drawn)
-        refreshLayer(c.view, layer);
+        refreshLayerAndMask(c.view, layer);
     if (moveSel && selection) {
         moveSelection(*selection, shiftX, shiftY);
         refreshSelection(c.view, selection);

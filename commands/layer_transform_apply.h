@@ -11,9 +11,10 @@
 // exactly as before and no record.
 //
 // Targets drawn: raster layers of 1, 8, 32 and 64 bits whose pixels receive
-// edits (a 1-bit layer always samples nearest). Folders, pen layers and layer
-// masks keep their pixels as before the transform: their targets are put
-// back and nothing is drawn into them. Locked targets are skipped, hidden
+// edits (a 1-bit layer always samples nearest), and layer masks that
+// receive edits (their source area erased even for a copy move). Folders
+// and pen layers keep their pixels as before the transform: their targets
+// are put back and nothing is drawn into them. Locked targets are skipped, hidden
 // ones too unless includeHidden.
 //
 // With multi-threading on, each target is drawn tile by tile on the

@@ -1,5 +1,6 @@
 #include "commands/layer_transform_apply.h"
 
+#include "_manga/layer_mask.h"
 #include "_manga/manga_select.h"
 #include "canvas/transform_state.h"
 #include "core/parallel_for.h"
@@ -345,6 +346,38 @@ TEST(ApplyTransform, TiledAndSerialCommitsAgreeToRounding)
             }
         }
     setMultiThreadEnabled(threaded);
+}
+
+// A mask that receives edits moves with the transform under the one
+// "Transform M" record; undo gives it back exactly.
+TEST(ApplyTransform, TheEditedMaskMovesWithTheTransform)
+{
+    TCommandBench b({{k32, kTopLevel, kCurrent | kMaskEdit}}, 120, 90);
+    CLayerMask& mask = *b.doc.layer(0).mask();
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x)
+            mask.image.setPixel(20 + x - mask.offsetX(), 30 + y - mask.offsetY(),
+                                uint16_t(1000 + 100 * x + 7 * y));
+    b.doc.select(TRect(20, 30, 9, 5));
+    b->currentSelection()->mode = kSelectModeRect;
+    const TDocCopy before(*b);
+    CTransformState& ts = *b.view.transformState();
+    ASSERT_TRUE(ts.beginTransform());
+    ts.setTranslationX(17);
+    ts.setTranslationY(-9);
+    const uint32_t serial = b.history.serial();
+    ASSERT_NE(applyTransform(&b.controller, 0, true, nullptr), 0u);
+    ASSERT_EQ(b.history.serial(), serial + 1);
+    EXPECT_EQ(b.history.lastEntry()->name, "Transform M");
+    const CLayerMask& was = *before.doc.layerAt(0)->mask();
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x)
+            ASSERT_EQ(mask.image.getPixel(37 + x - mask.offsetX(), 21 + y - mask.offsetY()),
+                      was.image.getPixel(20 + x - was.offsetX(), 30 + y - was.offsetY()))
+                << x << "," << y;
+    EXPECT_EQ(mask.image.getPixel(20 - mask.offsetX(), 30 - mask.offsetY()), 0) << "the source stayed";
+    EXPECT_NE(undoStep(b, 0), 0u);
+    EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, before.doc), "") << "after undo";
 }
 
 // Two targets, one of them 1-bit: one "Transform M" record of exactly the
