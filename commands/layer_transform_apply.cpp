@@ -4,6 +4,8 @@
 #include "_manga/manga_layer.h"
 #include "_manga/layer_mask.h"
 #include "_manga/manga_select.h"
+#include "_manga/pen_layer_strokes.h"
+#include "_manga/tool_state.h"
 #include "blend/blend_param.h"
 #include "canvas/canvas_view.h"
 #include "canvas/manga_event.h"
@@ -232,6 +234,8 @@ const char* singleName(const CMangaLayer& layer)
         return "Transform 32";
     if (layer.is64bpp())
         return "Transform 64";
+    if (layer.isPen())
+        return "Transform Pen";
     return nullptr;
 }
 
@@ -311,12 +315,41 @@ bool transformPixels(CMangaLayer& layer, const TTransformTarget& t, const TTrans
     return true;
 }
 
+// A pen layer's strokes through the plain or free transform (a mesh leaves
+// them), then drawn again: every stroke, or with allStrokes off only the
+// selected ones. False when nothing moved.
+bool transformPen(CMangaLayer& layer, const TTransformGeometry& g, bool allStrokes)
+{
+    if (!layer.isPen() || !drawsInto(layer))
+        return false;
+    CPenLayerStrokes& strokes = layer.penStrokes();
+    if (g.mode == CTransformState::kModeTransform) {
+        TPenStrokeTransform t;
+        t.centerX = g.source.centerX();
+        t.centerY = g.source.centerY();
+        t.scaleX = g.flipped ? -g.plain.scaleX : g.plain.scaleX;
+        t.scaleY = g.plain.scaleY;
+        t.angle = g.plain.angle;
+        t.translateX = g.plain.centerX - t.centerX;
+        t.translateY = g.plain.centerY - t.centerY;
+        strokes.transform(t, allStrokes);
+    } else if (g.mode == CTransformState::kModeFree) {
+        strokes.applyTransform(g.source, std::vector<TPointD>(g.corners.begin(), g.corners.end()),
+                               allStrokes);
+    } else {
+        return false;
+    }
+    (void)layer.renderPenStrokes();
+    return true;
+}
+
 // Draws one target, pixels and mask as the layer's edit targets say; false
 // when nothing was drawn.
 bool transformTarget(CMangaLayer& layer, const TTransformTarget& t, const TTransformGeometry& g,
-                     const CImageTile8* selection, bool eraseFirst, int sampling)
+                     const CImageTile8* selection, bool eraseFirst, int sampling, bool allStrokes)
 {
-    const bool pixels = transformPixels(layer, t, g, selection, eraseFirst, sampling);
+    const bool pixels = transformPixels(layer, t, g, selection, eraseFirst, sampling)
+                        || transformPen(layer, g, allStrokes);
     const bool mask = transformMask(layer, t, g, selection, sampling);
     return pixels || mask;
 }
@@ -340,6 +373,14 @@ void moveSelection(CMangaSelect& selection, int dx, int dy)
     // or nothing.
     selection.mode = kSelectModeShape;
     selection.outline.reset(&selection.mask);
+}
+
+// Every stroke of a pen layer moves unless strokes are selected while a
+// path tool is current.
+bool allPenStrokes(const CMangaEvent* controller, const CMangaLayer& layer)
+{
+    const CToolState* tools = controller ? controller->toolState() : nullptr;
+    return layer.penStrokes().selectedCount() == 0 || !tools || !tools->isPathGroup();
 }
 
 } // namespace
@@ -413,7 +454,8 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
             const TTransformTarget* t = ts->target(i);
             CMangaLayer* layer = c.layerAt(t->layerIndex);
             if (layer && !skipped(doc, t->layerIndex, includeHidden)
-                && transformTarget(*layer, *t, geometry, coverage, eraseFirst, sampling))
+                && transformTarget(*layer, *t, geometry, coverage, eraseFirst, sampling,
+                                   allPenStrokes(controller, *layer)))
                 drawn.push_back(layer);
         }
     }

@@ -2,12 +2,15 @@
 
 #include "_manga/layer_mask.h"
 #include "_manga/manga_select.h"
+#include "_manga/pen_layer_strokes.h"
+#include "brush/brush_info.h"
 #include "canvas/transform_state.h"
 #include "core/parallel_for.h"
 #include "edit_command_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -376,6 +379,41 @@ TEST(ApplyTransform, TheEditedMaskMovesWithTheTransform)
                       was.image.getPixel(20 + x - was.offsetX(), 30 + y - was.offsetY()))
                 << x << "," << y;
     EXPECT_EQ(mask.image.getPixel(20 - mask.offsetX(), 30 - mask.offsetY()), 0) << "the source stayed";
+    EXPECT_NE(undoStep(b, 0), 0u);
+    EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, before.doc), "") << "after undo";
+}
+
+// A pen layer's strokes move with the plain transform under one
+// "Transform Pen" record; undo gives the layer back exactly.
+TEST(ApplyTransform, APenLayersStrokesMoveWithThePlainTransform)
+{
+    TCommandBench b({{kPen, kTopLevel, kCurrent | kContent}}, 200, 150);
+    CMangaLayer& pen = b.doc.layer(0);
+    CBrushInfo brush;
+    brush.setRadius(4, true);
+    TDabColor colours;
+    colours.initFromBrush(brush);
+    CPenStroke samples;
+    samples.setBrush(&brush);
+    for (const auto& p : {std::array<double, 2>{20, 30}, std::array<double, 2>{60, 50}}) {
+        TPenSample sample;
+        sample.set(p[0], p[1], 1.0, 1.0, 0);
+        samples.addSample(sample);
+    }
+    pen.penStrokes().appendStroke(samples, colours);
+    const TDocCopy before(*b);
+    CTransformState& ts = *b.view.transformState();
+    ASSERT_TRUE(ts.beginTransform());
+    ts.setTranslationX(30);
+    ts.setTranslationY(20);
+    const uint32_t serial = b.history.serial();
+    ASSERT_NE(applyTransform(&b.controller, 1, true, nullptr), 0u);
+    ASSERT_EQ(b.history.serial(), serial + 1);
+    EXPECT_EQ(b.history.lastEntry()->name, "Transform Pen");
+    const CPenStroke& moved = pen.penStrokes().strokes[0].samples;
+    EXPECT_DOUBLE_EQ(moved.sample(0).x, 50.0);
+    EXPECT_DOUBLE_EQ(moved.sample(0).y, 50.0);
+    EXPECT_DOUBLE_EQ(moved.sample(1).x, 90.0);
     EXPECT_NE(undoStep(b, 0), 0u);
     EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, before.doc), "") << "after undo";
 }
