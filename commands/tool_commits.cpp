@@ -9,6 +9,7 @@
 #include "commands/bucket_fill.h"
 #include "commands/gradient_commands.h"
 #include "commands/lasso_fill.h"
+#include "commands/layer_move.h"
 #include "commands/layer_transform_apply.h"
 #include "commands/select_commands.h"
 #include "commands/shape_fill_commands.h"
@@ -92,6 +93,9 @@ void connectToolCommits(CMangaEvent* controller, const TBucketChoice* bucket)
     });
     pointer->setTransformCommit(
         [](CMangaEvent* c) { return applyTransform(c, transformSampling(c), true, nullptr); });
+    pointer->setLayerMoveHooks(
+        {[](CMangaEvent* c, double dx, double dy) { moveSelectedBy(c, dx, dy, false); },
+         [](CMangaEvent* c) { return moveLayersCommand(c, true); }});
 }
 
 } // namespace vemo
