@@ -342,8 +342,13 @@ TUpdateFlags CMoveTool::begin(const TToolEvent& event)
         m_dragging = true;
         return update_flag::CHILD_R;
     }
-    if (!startFromSelection(event))
-        return 0;
+    if (!startFromSelection(event)) {
+        if (!startLayerDrag())
+            return 0;
+        m_dragging = true;
+        m_layerDrag = true;
+        return update_flag::CHILD_R;
+    }
     m_controller->transformHit.reset();
     m_controller->transformHit.moveDrag = true;
     m_dragging = true;
@@ -351,8 +356,37 @@ TUpdateFlags CMoveTool::begin(const TToolEvent& event)
     return update_flag::LAYER | update_flag::CHILD_R;
 }
 
+bool CMoveTool::startLayerDrag()
+{
+    const CMangaDoc* doc = m_controller->document();
+    const CToolState* tools = m_controller->toolState();
+    const CMangaLayer* layer = doc && doc->layerCount() ? doc->currentLayer() : nullptr;
+    return m_layerMove && m_layerMove->drag && m_layerMove->commit && tools
+           && tools->isMoveLayer() && layer && !layer->isLocked();
+}
+
+void CMoveTool::cancel()
+{
+    // A cancelled layer drag leaves no offset behind.
+    if (m_layerDrag)
+        if (CMangaDoc* doc = m_controller->document())
+            for (int i = 0; i < doc->layerCount(); ++i)
+                doc->layerAt(i)->setMoveDelta(0.0, 0.0);
+    m_dragging = false;
+    m_layerDrag = false;
+}
+
 TUpdateFlags CMoveTool::motion(const TToolEvent& event)
 {
+    if (m_layerDrag) {
+        const CCanvasView& view = *m_controller->view();
+        const TPointD from = view.screenToCanvas(m_last.x, m_last.y);
+        const TPointD to = view.screenToCanvas(event.screen.x, event.screen.y);
+        m_layerMove->drag(m_controller, to.x - from.x, to.y - from.y);
+        m_last = event.screen;
+        invalidateWholeView(m_controller->document(), m_controller->view());
+        return update_flag::CHILD_R;
+    }
     CTransformState* state = activeState();
     if (!m_dragging || !state)
         return 0;
@@ -367,6 +401,12 @@ TUpdateFlags CMoveTool::end(const TToolEvent& event)
 {
     TUpdateFlags flags = motion(event);
     m_dragging = false;
+    if (m_layerDrag) {
+        m_layerDrag = false;
+        if (CMangaLayer* layer = m_controller->document()->currentLayer())
+            layer->commitMoveDelta();
+        return flags | m_layerMove->commit(m_controller);
+    }
     CTransformState* state = activeState();
     // A transform of the move tool is committed at each release.
     if (state && state->isMoving() && m_commit && *m_commit)

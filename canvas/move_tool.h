@@ -40,30 +40,47 @@ void dragTransform(const CCanvasView& view, CTransformState& state, const TTrans
 // is set a release of the move tool leaves the transform running.
 using TTransformCommit = std::function<TUpdateFlags(CMangaEvent* controller)>;
 
+// The layer move of the engine's commands: drag adds a canvas delta to the
+// moving layers' pending offsets (moveSelectedBy), commit records the move
+// (moveLayersCommand). Until both are set the move tool moves no layers.
+struct TLayerMoveHooks {
+    std::function<void(CMangaEvent* controller, double dx, double dy)> drag;
+    std::function<TUpdateFlags(CMangaEvent* controller)> commit;
+};
+
 // The pointer's tool while a transform is active, and the move tool: a
 // press on the box grabs a handle, the inside or the outside, and the drag
 // follows. Without a transform, the move tool's press on a raster layer or
 // folder with a selection that holds something starts a transform of the
-// selected pixels (a copy with Ctrl), and its release commits it.
+// selected pixels (a copy with Ctrl), and its release commits it; any other
+// press on an unlocked layer drags the moving layers, shown shifted, and
+// the release records the move.
 class CMoveTool : public CCanvasTool {
 public:
-    // Neither is owned; both outlive the tool.
-    CMoveTool(CMangaEvent* controller, const TTransformCommit* commit)
-        : m_controller(controller), m_commit(commit)
+    // None is owned; all outlive the tool.
+    CMoveTool(CMangaEvent* controller, const TTransformCommit* commit,
+              const TLayerMoveHooks* layerMove = nullptr)
+        : m_controller(controller), m_commit(commit), m_layerMove(layerMove)
     {
     }
     TUpdateFlags begin(const TToolEvent& event) override;
     TUpdateFlags motion(const TToolEvent& event) override;
     TUpdateFlags end(const TToolEvent& event) override;
-    void cancel() override { m_dragging = false; }
+    void cancel() override;
     TUpdateFlags hover(const TToolEvent& event) override;
     bool isDragging() const override { return m_dragging; }
 
 private:
     CMangaEvent* m_controller;
     const TTransformCommit* m_commit;
+    const TLayerMoveHooks* m_layerMove;
     bool m_dragging = false;
+    bool m_layerDrag = false;
     TPointD m_last; // screen point of the previous event
+
+    // The start of a layer drag; false when the hooks are missing or the
+    // current layer is locked.
+    bool startLayerDrag();
 
     CTransformState* activeState() const;
     // The move tool's start of a transform of the selected pixels.

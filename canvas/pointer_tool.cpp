@@ -82,7 +82,7 @@ CPointerTool::CPointerTool(CMangaEvent* controller)
       m_divide(std::make_unique<CDivideTool>(controller, &m_divideCommit)),
       m_selectLasso(std::make_unique<CLassoTool>(controller, false, &m_lassoCommit)),
       m_fillLasso(std::make_unique<CLassoTool>(controller, true, &m_lassoCommit)),
-      m_moveTool(std::make_unique<CMoveTool>(controller, &m_transformCommit))
+      m_moveTool(std::make_unique<CMoveTool>(controller, &m_transformCommit, &m_layerMoveHooks))
 {
     for (int k = kShapeSelectRect; k <= kShapeFillRectFrame; ++k)
         m_shapeTools[k] =

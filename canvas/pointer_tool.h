@@ -149,6 +149,8 @@ public:
     // The transform commit of the move tool's release; until set a move
     // tool's transform runs until Enter.
     void setTransformCommit(TTransformCommit commit) { m_transformCommit = std::move(commit); }
+    // The layer move of the move tool's drags; until set they move nothing.
+    void setLayerMoveHooks(TLayerMoveHooks hooks) { m_layerMoveHooks = std::move(hooks); }
 
     // ---- Resets (the controller's resetState and resetPointerTool)
 
@@ -266,6 +268,7 @@ private:
     std::unique_ptr<CLassoTool> m_selectLasso;
     std::unique_ptr<CLassoTool> m_fillLasso;
     TTransformCommit m_transformCommit;
+    TLayerMoveHooks m_layerMoveHooks;
     std::unique_ptr<CMoveTool> m_moveTool;
     CCanvasTool* m_activeTool = nullptr;         // one of the families above
     TToolModifiers m_activeModifiers;            // of the press that chose it

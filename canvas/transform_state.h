@@ -141,6 +141,9 @@ public:
     double moveBaseX = 0.0;
     double moveBaseY = 0.0;
     bool perspective = true;
+    // The filter the commit samples with: 0 nearest, 1 bilinear, 2 bicubic
+    // (the transform strip's choice).
+    int sampling = 1;
     // 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left.
     std::array<TPointD, 4> corners{};
     std::vector<TPointD> meshPoints; // point (c, r) at c + r * meshColumns

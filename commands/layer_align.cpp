@@ -3,6 +3,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "commands/edit_command.h"
+#include "commands/layer_move.h"
 #include "history/layer_extent.h"
 #include "history/undo_history.h"
 
@@ -38,10 +39,24 @@ TUpdateFlags alignCommand(CMangaEvent* controller, int alignment)
     (void)commitLiquify(controller);
     const TEditContext c(controller);
     CMangaLayer* layer = c.currentLayer();
-    if (!layer || !c.history || alignment < 0 || alignment > kAlignBottomRight || !canAlignLayer(*layer))
+    if (!layer || !c.history || alignment < 0 || alignment > kAlignBottomRight)
+        return 0;
+    const int column = alignment % 3, row = alignment / 3;
+    if (layer->isFolder()) {
+        // The folder's content moves as one, through the layers' move.
+        const TRect content = c.doc->currentFolderContentRect(true);
+        if (content.width <= 0 || content.height <= 0)
+            return 0;
+        const int left = column == 0 ? 0 : (column == 1 ? c.doc->width() / 2 - content.width / 2
+                                                         : c.doc->width() - content.width);
+        const int top = row == 0 ? 0 : (row == 1 ? c.doc->height() / 2 - content.height / 2
+                                                 : c.doc->height() - content.height);
+        const int dx = left - content.x, dy = top - content.y;
+        return dx == 0 && dy == 0 ? 0 : moveLayersBy(controller, dx, dy);
+    }
+    if (!canAlignLayer(*layer))
         return 0;
     const TRect content = contentOf(*layer);
-    const int column = alignment % 3, row = alignment / 3;
     const int left = column == 0 ? 0 : (column == 1 ? c.doc->width() / 2 - content.width / 2
                                                      : c.doc->width() - content.width);
     const int top = row == 0 ? 0 : (row == 1 ? c.doc->height() / 2 - content.height / 2

@@ -1,5 +1,6 @@
-// The Layer menu's Move rows: the current raster layer's pixels moved so
-// that their bounds sit at one of nine places of the canvas.
+// The Layer menu's Move rows: the current raster layer's pixels, or a
+// folder's content, moved so that their bounds sit at one of nine places of
+// the canvas.
 #pragma once
 
 #include "history/update_flags.h"

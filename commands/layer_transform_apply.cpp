@@ -2,11 +2,16 @@
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/layer_mask.h"
 #include "_manga/manga_select.h"
+#include "_manga/pen_layer_strokes.h"
+#include "_manga/tool_state.h"
 #include "blend/blend_param.h"
 #include "canvas/canvas_view.h"
+#include "canvas/manga_event.h"
 #include "canvas/transform_state.h"
 #include "commands/edit_command.h"
+#include "core/parallel_items.h"
 #include "history/undo_history.h"
 #include "image/region_blend.h"
 #include "image/tile_rows.h"
@@ -125,14 +130,98 @@ void eraseSource(Grid& grid, const CImageTile8* selection, const TRect& local, i
     (void)fillRect(grid, local.x, local.y, local.width, local.height, 0);
 }
 
-template <class Grid, class Map>
-void drawCells(Grid& grid, const Grid& floating, const std::vector<TTexQuad>& cells,
-               const TTexMapParam& param, int offsetX, int offsetY, Map map)
+// One destination tile's share of a commit: the cells whose bounds touch
+// it, drawn into that tile alone, so tiles can be drawn side by side.
+template <class T>
+struct TCellTileJob {
+    using Grid = CImageTile<T, 128>;
+    using Map = int (*)(const TTexMapParam*, T&, const Grid&, const CImageTile8*, const TTexQuad*);
+    T* tile = nullptr;
+    int x = 0, y = 0; // the tile's origin in the grid
+    const Grid* floating = nullptr;
+    const std::vector<TTexQuad>* cells = nullptr;
+    std::vector<uint32_t> touching;
+    const TTexMapParam* param = nullptr;
+    Map map = nullptr;
+};
+
+template <class T>
+void drawCellTile(TCellTileJob<T>& job, int /*slot*/)
 {
-    for (TTexQuad q : cells) {
-        q.scaleOffset(1.0, -double(offsetX), -double(offsetY));
-        (void)map(&param, grid, floating, nullptr, &q);
+    for (uint32_t i : job.touching) {
+        TTexQuad q = (*job.cells)[i];
+        q.scaleOffset(1.0, -double(job.x), -double(job.y));
+        (void)job.map(job.param, *job.tile, *job.floating, nullptr, &q);
     }
+}
+
+// The cells, already in the grid's coordinates, drawn tile by tile on the
+// parallel-for. The tiles are made before the run, so no worker touches
+// the grid's tile table.
+template <class T>
+void drawCellsByTile(CImageTile<T, 128>& grid, const CImageTile<T, 128>& floating,
+                     const std::vector<TTexQuad>& cells, const TTexMapParam& param,
+                     typename TCellTileJob<T>::Map map)
+{
+    constexpr int kSide = CImageTile<T, 128>::kTileSize;
+    std::vector<int> jobAt(grid.tileCount, -1);
+    std::vector<TCellTileJob<T>> jobs;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const TTexQuad& q = cells[i];
+        if (q.size() < 3)
+            continue;
+        double x0 = q.vertices[0].x, y0 = q.vertices[0].y, x1 = x0, y1 = y0;
+        for (int k = 1; k < q.size(); ++k) {
+            x0 = std::min(x0, q.vertices[k].x);
+            x1 = std::max(x1, q.vertices[k].x);
+            y0 = std::min(y0, q.vertices[k].y);
+            y1 = std::max(y1, q.vertices[k].y);
+        }
+        const int c0 = std::max(0, int(std::floor(x0)) / kSide);
+        const int r0 = std::max(0, int(std::floor(y0)) / kSide);
+        const int c1 = std::min(grid.cols - 1, int(std::ceil(x1)) / kSide);
+        const int r1 = std::min(grid.rows - 1, int(std::ceil(y1)) / kSide);
+        if (x1 < 0 || y1 < 0)
+            continue;
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) {
+                const size_t cell = size_t(r) * size_t(grid.cols) + size_t(c);
+                if (jobAt[cell] < 0) {
+                    T* tile = grid.getOrCreateTile(c, r);
+                    if (!tile)
+                        continue;
+                    jobAt[cell] = int(jobs.size());
+                    TCellTileJob<T> job;
+                    job.tile = tile;
+                    job.x = c * kSide;
+                    job.y = r * kSide;
+                    job.floating = &floating;
+                    job.cells = &cells;
+                    job.param = &param;
+                    job.map = map;
+                    jobs.push_back(std::move(job));
+                }
+                jobs[size_t(jobAt[cell])].touching.push_back(uint32_t(i));
+            }
+    }
+    parallelForEach<TCellTileJob<T>, drawCellTile<T>>(jobs);
+}
+
+// The cells drawn into the layer's grid: tile by tile on the parallel-for
+// when it runs threaded, else one after the other.
+template <class T, class Map>
+void drawCells(CImageTile<T, 128>& grid, const CImageTile<T, 128>& floating,
+               std::vector<TTexQuad> cells, const TTexMapParam& param, int offsetX, int offsetY,
+               Map map, typename TCellTileJob<T>::Map tileMap)
+{
+    for (TTexQuad& q : cells)
+        q.scaleOffset(1.0, -double(offsetX), -double(offsetY));
+    if (isMultiThreadEnabled()) {
+        drawCellsByTile(grid, floating, cells, param, tileMap);
+        return;
+    }
+    for (const TTexQuad& q : cells)
+        (void)map(&param, grid, floating, nullptr, &q);
 }
 
 const char* singleName(const CMangaLayer& layer)
@@ -145,6 +234,8 @@ const char* singleName(const CMangaLayer& layer)
         return "Transform 32";
     if (layer.is64bpp())
         return "Transform 64";
+    if (layer.isPen())
+        return "Transform Pen";
     return nullptr;
 }
 
@@ -155,8 +246,30 @@ bool drawsInto(const CMangaLayer& layer)
     return image && singleName(layer);
 }
 
-// Draws one target; false when nothing was drawn into its layer.
-bool transformTarget(CMangaLayer& layer, const TTransformTarget& t, const TTransformGeometry& g,
+// The mask's part of a target when the mask receives edits: its source
+// area erased (a copy move too: the mask does not copy) and its floating
+// pixels drawn at the mask's own offset. False when nothing was drawn.
+bool transformMask(CMangaLayer& layer, const TTransformTarget& t, const TTransformGeometry& g,
+                   const CImageTile8* selection, int sampling)
+{
+    bool image = false, mask = false;
+    layer.editTargets(image, mask);
+    if (!mask || !layer.hasMask() || !t.floatingMask)
+        return false;
+    CLayerMask& m = *layer.mask();
+    const int mx = m.offsetX(), my = m.offsetY();
+    eraseSource<TBlendParam16>(m.image, selection, TRect(g.source, -mx, -my), -mx, -my,
+                               kBlendSub, blendTile8ToTile16At);
+    TTexMapParam param;
+    param.sampling = sampling;
+    drawCells(m.image, *t.floatingMask, quadsOf(g, t.floatingMask->width, t.floatingMask->height),
+              param, mx, my, mapTextureTile16ToTile16, mapTextureTile16ToImage16);
+    m.image.compact();
+    return true;
+}
+
+// Draws one target's pixels; false when nothing was drawn into its layer.
+bool transformPixels(CMangaLayer& layer, const TTransformTarget& t, const TTransformGeometry& g,
                      const CImageTile8* selection, bool eraseFirst, int sampling)
 {
     if (!drawsInto(layer))
@@ -171,7 +284,7 @@ bool transformTarget(CMangaLayer& layer, const TTransformTarget& t, const TTrans
                                        blendTile8ToTile64At);
         drawCells(layer.grid64, *t.floating64,
                   quadsOf(g, t.floating64->width, t.floating64->height), param, ox, oy,
-                  mapTextureTile64ToTile64);
+                  mapTextureTile64ToTile64, mapTextureTile64ToImage64);
         layer.grid64.compact();
     } else if (layer.is32bpp() && t.floating32) {
         if (eraseFirst)
@@ -179,14 +292,14 @@ bool transformTarget(CMangaLayer& layer, const TTransformTarget& t, const TTrans
                                        blendTile8ToTile32At);
         drawCells(layer.grid32, *t.floating32,
                   quadsOf(g, t.floating32->width, t.floating32->height), param, ox, oy,
-                  mapTextureTile32ToTile32);
+                  mapTextureTile32ToTile32, mapTextureTile32ToImage32);
         layer.grid32.compact();
     } else if (layer.is8bpp() && t.floating8) {
         if (eraseFirst)
             eraseSource<TBlendParam8>(layer.grid8, selection, local, -ox, -oy, kBlendSub,
                                       blendTile8ToTile8At);
         drawCells(layer.grid8, *t.floating8, quadsOf(g, t.floating8->width, t.floating8->height),
-                  param, ox, oy, mapTextureTile8ToTile8);
+                  param, ox, oy, mapTextureTile8ToTile8, mapTextureTile8ToImage8);
         layer.grid8.compact();
     } else if (layer.is1bpp() && t.floating1) {
         if (eraseFirst)
@@ -194,12 +307,51 @@ bool transformTarget(CMangaLayer& layer, const TTransformTarget& t, const TTrans
                                       blendTile8ToTile1At);
         param.sampling = 0;
         drawCells(layer.grid1, *t.floating1, quadsOf(g, t.floating1->width, t.floating1->height),
-                  param, ox, oy, mapTextureTile1ToTile1);
+                  param, ox, oy, mapTextureTile1ToTile1, mapTextureTile1ToImage1);
         layer.grid1.compact();
     } else {
         return false;
     }
     return true;
+}
+
+// A pen layer's strokes through the plain or free transform (a mesh leaves
+// them), then drawn again: every stroke, or with allStrokes off only the
+// selected ones. False when nothing moved.
+bool transformPen(CMangaLayer& layer, const TTransformGeometry& g, bool allStrokes)
+{
+    if (!layer.isPen() || !drawsInto(layer))
+        return false;
+    CPenLayerStrokes& strokes = layer.penStrokes();
+    if (g.mode == CTransformState::kModeTransform) {
+        TPenStrokeTransform t;
+        t.centerX = g.source.centerX();
+        t.centerY = g.source.centerY();
+        t.scaleX = g.flipped ? -g.plain.scaleX : g.plain.scaleX;
+        t.scaleY = g.plain.scaleY;
+        t.angle = g.plain.angle;
+        t.translateX = g.plain.centerX - t.centerX;
+        t.translateY = g.plain.centerY - t.centerY;
+        strokes.transform(t, allStrokes);
+    } else if (g.mode == CTransformState::kModeFree) {
+        strokes.applyTransform(g.source, std::vector<TPointD>(g.corners.begin(), g.corners.end()),
+                               allStrokes);
+    } else {
+        return false;
+    }
+    (void)layer.renderPenStrokes();
+    return true;
+}
+
+// Draws one target, pixels and mask as the layer's edit targets say; false
+// when nothing was drawn.
+bool transformTarget(CMangaLayer& layer, const TTransformTarget& t, const TTransformGeometry& g,
+                     const CImageTile8* selection, bool eraseFirst, int sampling, bool allStrokes)
+{
+    const bool pixels = transformPixels(layer, t, g, selection, eraseFirst, sampling)
+                        || transformPen(layer, g, allStrokes);
+    const bool mask = transformMask(layer, t, g, selection, sampling);
+    return pixels || mask;
 }
 
 bool skipped(const CMangaDoc& doc, int index, bool includeHidden)
@@ -223,7 +375,22 @@ void moveSelection(CMangaSelect& selection, int dx, int dy)
     selection.outline.reset(&selection.mask);
 }
 
+// Every stroke of a pen layer moves unless strokes are selected while a
+// path tool is current.
+bool allPenStrokes(const CMangaEvent* controller, const CMangaLayer& layer)
+{
+    const CToolState* tools = controller ? controller->toolState() : nullptr;
+    return layer.penStrokes().selectedCount() == 0 || !tools || !tools->isPathGroup();
+}
+
 } // namespace
+
+int transformSampling(const CMangaEvent* controller)
+{
+    const CCanvasView* view = controller ? controller->view() : nullptr;
+    const CTransformState* ts = view ? view->transformState() : nullptr;
+    return ts ? ts->sampling : kBilinearSampling;
+}
 
 TUpdateFlags cancelTransform(CMangaEvent* controller)
 {
@@ -287,13 +454,14 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
             const TTransformTarget* t = ts->target(i);
             CMangaLayer* layer = c.layerAt(t->layerIndex);
             if (layer && !skipped(doc, t->layerIndex, includeHidden)
-                && transformTarget(*layer, *t, geometry, coverage, eraseFirst, sampling))
+                && transformTarget(*layer, *t, geometry, coverage, eraseFirst, sampling,
+                                   allPenStrokes(controller, *layer)))
                 drawn.push_back(layer);
         }
     }
     ts->end();
     for (CMangaLayer* layer : drawn)
-        refreshLayer(c.view, layer);
+        refreshLayerAndMask(c.view, layer);
     if (moveSel && selection) {
         moveSelection(*selection, shiftX, shiftY);
         refreshSelection(c.view, selection);

@@ -11,13 +11,21 @@
 // exactly as before and no record.
 //
 // Targets drawn: raster layers of 1, 8, 32 and 64 bits whose pixels receive
-// edits (a 1-bit layer always samples nearest). Folders, pen layers and layer
-// masks keep their pixels as before the transform: their targets are put
-// back and nothing is drawn into them. Locked targets are skipped, hidden
+// edits (a 1-bit layer always samples nearest), layer masks that receive
+// edits (their source area erased even for a copy move), and pen layers,
+// whose strokes follow a plain or free transform and are drawn again (all
+// of them, or only the selected ones while a path tool is current; a mesh
+// leaves them). Folders keep their pixels as before the transform: their
+// targets are put back and nothing is drawn into them. Locked targets are skipped, hidden
 // ones too unless includeHidden.
 //
+// With multi-threading on, each target is drawn tile by tile on the
+// parallel-for: every 128 by 128 tile a cell touches is made first, then
+// the tiles are drawn side by side, each from the cells moved into its own
+// coordinates.
+//
 // Undo: one "Transform 1" / "Transform 8" / "Transform 32" / "Transform 64"
-// snapshot for a single target of a layer without a mask; otherwise one
+// / "Transform Pen" snapshot for a single target of a layer without a mask; otherwise one
 // "Transform M" record of exactly the targets (with the selection when the
 // move tool's cut move moves it, which then becomes a shaped selection).
 #pragma once
@@ -37,6 +45,9 @@ constexpr int kBilinearSampling = 1;
 // before the transform and 0 comes back.
 TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeHidden,
                             TProgressFunc progress);
+
+// The sampling the view's transform strip chose; bilinear without a view.
+int transformSampling(const CMangaEvent* controller);
 
 // Escape: the layers exactly as before the transform, no record.
 TUpdateFlags cancelTransform(CMangaEvent* controller);

@@ -3,6 +3,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "commands/edit_command.h"
+#include "commands/layer_move.h"
 #include "history/layer_extent.h"
 #include "history/undo_history.h"
 #include "transform/quad.h"

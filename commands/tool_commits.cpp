@@ -9,6 +9,7 @@
 #include "commands/bucket_fill.h"
 #include "commands/gradient_commands.h"
 #include "commands/lasso_fill.h"
+#include "commands/layer_move.h"
 #include "commands/layer_transform_apply.h"
 #include "commands/select_commands.h"
 #include "commands/shape_fill_commands.h"
@@ -91,7 +92,10 @@ void connectToolCommits(CMangaEvent* controller, const TBucketChoice* bucket)
         return gradationCommand(controller, start.x, start.y, end.x, end.y, nullptr);
     });
     pointer->setTransformCommit(
-        [](CMangaEvent* c) { return applyTransform(c, kBilinearSampling, true, nullptr); });
+        [](CMangaEvent* c) { return applyTransform(c, transformSampling(c), true, nullptr); });
+    pointer->setLayerMoveHooks(
+        {[](CMangaEvent* c, double dx, double dy) { moveSelectedBy(c, dx, dy, false); },
+         [](CMangaEvent* c) { return moveLayersCommand(c, true); }});
 }
 
 } // namespace vemo

@@ -1,12 +1,18 @@
 #include "commands/layer_transform_apply.h"
 
+#include "_manga/layer_mask.h"
 #include "_manga/manga_select.h"
+#include "_manga/pen_layer_strokes.h"
+#include "brush/brush_info.h"
 #include "canvas/transform_state.h"
+#include "core/parallel_for.h"
 #include "edit_command_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <memory>
 
 namespace vemo::test {
 namespace {
@@ -162,6 +168,254 @@ TEST(ApplyTransform, FreeCornersMovedByWholePixelsMoveThePixels)
             ASSERT_EQ(b.doc.layer(0).grid8.getPixel(50 + bx, 50 + by),
                       before.doc.layerAt(0)->grid8.getPixel(20 + bx, 30 + by));
     EXPECT_EQ(b.doc.layer(0).grid8.getPixel(20, 30), 0);
+}
+
+// The free (perspective) and mesh commits of one affine map: a rotation
+// and a scale about the block's centre, then a move.
+struct TAffine {
+    double cx = 40.0, cy = 42.0; // centre of the 40 by 24 block at (20, 30)
+    double angle = 0.3, scale = 1.25, tx = 10.0, ty = 6.0;
+
+    TPointD map(double x, double y) const
+    {
+        const double c = std::cos(angle) * scale, s = std::sin(angle) * scale;
+        const double dx = x - cx, dy = y - cy;
+        return TPointD(cx + tx + dx * c - dy * s, cy + ty + dx * s + dy * c);
+    }
+    TPointD unmap(double x, double y) const
+    {
+        const double c = std::cos(angle) / scale, s = std::sin(angle) / scale;
+        const double dx = x - cx - tx, dy = y - cy - ty;
+        return TPointD(cx + dx * c + dy * s, cy - dx * s + dy * c);
+    }
+};
+
+// A ramp, so a bilinear read between pixels is exact and every difference
+// from the reference is an error of place.
+void paintRamp(CMangaLayer& layer)
+{
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x)
+            layer.grid8.setPixel(20 + x, 30 + y, uint8_t(10 + 3 * x + 2 * y));
+}
+
+// The affine map on the running transform: the free transform's corners or
+// every mesh point.
+void mapTransform(CTransformState& ts, const TAffine& a)
+{
+    if (ts.isFreeTransform()) {
+        for (int i = 0; i < 4; ++i)
+            ts.corner(i) = a.map(ts.corner(i).x, ts.corner(i).y);
+        return;
+    }
+    for (int r = 0; r < ts.meshRows; ++r)
+        for (int c = 0; c < ts.meshColumns; ++c) {
+            TPointD& p = ts.meshPoint(c, r);
+            p = a.map(p.x, p.y);
+        }
+}
+
+bool beginKind(CTransformState& ts, bool mesh)
+{
+    if (!mesh)
+        return ts.beginFreeTransform();
+    ts.setMeshSize(4, 3);
+    return ts.beginMeshTransform();
+}
+
+TEST(ApplyTransform, FreeAndMeshCommitsMatchTheAffineReferenceWithinTheSamplersTolerance)
+{
+    for (bool mesh : {false, true}) {
+        SCOPED_TRACE(mesh ? "mesh" : "free");
+        TCommandBench b({{k8, kTopLevel, kCurrent}}, 120, 100);
+        paintRamp(b.doc.layer(0));
+        b.doc.select(TRect(20, 30, 40, 24));
+        b->currentSelection()->mode = kSelectModeRect;
+        const TDocCopy before(*b);
+        CTransformState& ts = *b.view.transformState();
+        ASSERT_TRUE(beginKind(ts, mesh));
+        const TAffine a;
+        mapTransform(ts, a);
+        EXPECT_NE(applyTransform(&b.controller, 1, true, nullptr), 0u);
+        const CImageTile8& was = before.doc.layerAt(0)->grid8;
+        const CImageTile8& now = b.doc.layer(0).grid8;
+        int compared = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 120; ++x) {
+                const TPointD src = a.unmap(x + 0.5, y + 0.5);
+                // Away from the block's edges, where coverage decides.
+                if (src.x < 21.5 || src.y < 31.5 || src.x > 58.5 || src.y > 52.5)
+                    continue;
+                const double want = 10 + 3 * (src.x - 0.5 - 20) + 2 * (src.y - 0.5 - 30);
+                ASSERT_NEAR(now.getPixel(x, y), want, 1.5) << x << "," << y;
+                ++compared;
+            }
+        EXPECT_GT(compared, 900);
+        EXPECT_NE(was.getPixel(20, 30), now.getPixel(20, 30));
+    }
+}
+
+// Each kind of transform on each depth: one record, undone exactly.
+TEST(ApplyTransform, FreeAndMeshCommitsAreOneRecordUndoneExactly)
+{
+    for (int kind : {k1, k8, k32, k64})
+        for (bool mesh : {false, true}) {
+            SCOPED_TRACE(std::string(mesh ? "mesh" : "free") + " kind " + std::to_string(kind));
+            TCommandBench b({{kind, kTopLevel, kCurrent}}, 120, 90);
+            paintBlock(b.doc.layer(0));
+            b.doc.select(TRect(20, 30, 9, 5));
+            b->currentSelection()->mode = kSelectModeRect;
+            const TDocCopy before(*b);
+            CTransformState& ts = *b.view.transformState();
+            ASSERT_TRUE(beginKind(ts, mesh));
+            TAffine a;
+            a.cx = 24.5;
+            a.cy = 32.5;
+            mapTransform(ts, a);
+            expectOneRecordUndoneExactly(
+                b, [&] { return applyTransform(&b.controller, 1, true, nullptr); }, before,
+                nameOf(kind));
+        }
+}
+
+// The largest difference of one channel between two layers' pixels.
+int worstChannelDifference(const CMangaLayer& one, const CMangaLayer& two, int w, int h)
+{
+    int worst = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint64_t p = pixelOf(one, x, y), q = pixelOf(two, x, y);
+            for (int c = 0; c < 4; ++c)
+                worst = std::max(worst, std::abs(int((p >> (8 * c)) & 0xff) -
+                                                 int((q >> (8 * c)) & 0xff)));
+        }
+    return worst;
+}
+
+// Drawing tile by tile on the parallel-for lands the same pixels as drawing
+// the cells one after the other, for every kind of transform over a source
+// that spans several tiles; a cell moved into a tile's own coordinates may
+// interpolate its texture a rounding step differently, which the steep
+// edge of the source turns into at most two levels.
+TEST(ApplyTransform, TiledAndSerialCommitsAgreeToRounding)
+{
+    struct TCase {
+        const char* what;
+        int mode; // 0 plain, 1 free, 2 mesh
+    };
+    const TCase cases[] = {{"plain", 0}, {"free", 1}, {"mesh", 2}};
+    const bool threaded = isMultiThreadEnabled();
+    for (int kind : {k8, k32})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " kind " + std::to_string(kind));
+            std::unique_ptr<TDocCopy> serial;
+            for (bool tiled : {false, true}) {
+                setMultiThreadEnabled(tiled);
+                TCommandBench b({{kind, kTopLevel, kCurrent}}, 600, 500);
+                CMangaLayer& layer = b.doc.layer(0);
+                for (int y = 40; y < 300; ++y)
+                    for (int x = 30; x < 330; ++x) {
+                        const int v = 20 + (x - 30) * 2 / 5 + (y - 40) * 3 / 10;
+                        if (kind == k8)
+                            layer.grid8.setPixel(x, y, uint8_t(v));
+                        else
+                            layer.grid32.setPixel(x, y, 0xFF000000u | uint32_t(v * 0x010101));
+                    }
+                b.doc.select(TRect(30, 40, 300, 260));
+                b->currentSelection()->mode = kSelectModeRect;
+                CTransformState& ts = *b.view.transformState();
+                TAffine a;
+                a.cx = 180;
+                a.cy = 170;
+                a.tx = 90;
+                a.ty = 60;
+                if (c.mode == 0) {
+                    ASSERT_TRUE(ts.beginTransform());
+                    ts.setAngle(a.angle);
+                    ts.setScaleX(a.scale);
+                    ts.setScaleY(0.8);
+                    ts.setTranslationX(a.tx);
+                } else {
+                    ASSERT_TRUE(beginKind(ts, c.mode == 2));
+                    mapTransform(ts, a);
+                }
+                ASSERT_NE(applyTransform(&b.controller, 1, true, nullptr), 0u);
+                if (!tiled) {
+                    serial = std::make_unique<TDocCopy>(*b);
+                    continue;
+                }
+                EXPECT_LE(worstChannelDifference(b.doc.layer(0), *serial->doc.layerAt(0), 600, 500),
+                          2);
+            }
+        }
+    setMultiThreadEnabled(threaded);
+}
+
+// A mask that receives edits moves with the transform under the one
+// "Transform M" record; undo gives it back exactly.
+TEST(ApplyTransform, TheEditedMaskMovesWithTheTransform)
+{
+    TCommandBench b({{k32, kTopLevel, kCurrent | kMaskEdit}}, 120, 90);
+    CLayerMask& mask = *b.doc.layer(0).mask();
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x)
+            mask.image.setPixel(20 + x - mask.offsetX(), 30 + y - mask.offsetY(),
+                                uint16_t(1000 + 100 * x + 7 * y));
+    b.doc.select(TRect(20, 30, 9, 5));
+    b->currentSelection()->mode = kSelectModeRect;
+    const TDocCopy before(*b);
+    CTransformState& ts = *b.view.transformState();
+    ASSERT_TRUE(ts.beginTransform());
+    ts.setTranslationX(17);
+    ts.setTranslationY(-9);
+    const uint32_t serial = b.history.serial();
+    ASSERT_NE(applyTransform(&b.controller, 0, true, nullptr), 0u);
+    ASSERT_EQ(b.history.serial(), serial + 1);
+    EXPECT_EQ(b.history.lastEntry()->name, "Transform M");
+    const CLayerMask& was = *before.doc.layerAt(0)->mask();
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x)
+            ASSERT_EQ(mask.image.getPixel(37 + x - mask.offsetX(), 21 + y - mask.offsetY()),
+                      was.image.getPixel(20 + x - was.offsetX(), 30 + y - was.offsetY()))
+                << x << "," << y;
+    EXPECT_EQ(mask.image.getPixel(20 - mask.offsetX(), 30 - mask.offsetY()), 0) << "the source stayed";
+    EXPECT_NE(undoStep(b, 0), 0u);
+    EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, before.doc), "") << "after undo";
+}
+
+// A pen layer's strokes move with the plain transform under one
+// "Transform Pen" record; undo gives the layer back exactly.
+TEST(ApplyTransform, APenLayersStrokesMoveWithThePlainTransform)
+{
+    TCommandBench b({{kPen, kTopLevel, kCurrent | kContent}}, 200, 150);
+    CMangaLayer& pen = b.doc.layer(0);
+    CBrushInfo brush;
+    brush.setRadius(4, true);
+    TDabColor colours;
+    colours.initFromBrush(brush);
+    CPenStroke samples;
+    samples.setBrush(&brush);
+    for (const auto& p : {std::array<double, 2>{20, 30}, std::array<double, 2>{60, 50}}) {
+        TPenSample sample;
+        sample.set(p[0], p[1], 1.0, 1.0, 0);
+        samples.addSample(sample);
+    }
+    pen.penStrokes().appendStroke(samples, colours);
+    const TDocCopy before(*b);
+    CTransformState& ts = *b.view.transformState();
+    ASSERT_TRUE(ts.beginTransform());
+    ts.setTranslationX(30);
+    ts.setTranslationY(20);
+    const uint32_t serial = b.history.serial();
+    ASSERT_NE(applyTransform(&b.controller, 1, true, nullptr), 0u);
+    ASSERT_EQ(b.history.serial(), serial + 1);
+    EXPECT_EQ(b.history.lastEntry()->name, "Transform Pen");
+    const CPenStroke& moved = pen.penStrokes().strokes[0].samples;
+    EXPECT_DOUBLE_EQ(moved.sample(0).x, 50.0);
+    EXPECT_DOUBLE_EQ(moved.sample(0).y, 50.0);
+    EXPECT_DOUBLE_EQ(moved.sample(1).x, 90.0);
+    EXPECT_NE(undoStep(b, 0), 0u);
+    EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, before.doc), "") << "after undo";
 }
 
 // Two targets, one of them 1-bit: one "Transform M" record of exactly the

@@ -45,6 +45,23 @@ TEST(AlignCommand, ContentGoesToTheEdgesAndTheCentre)
     }
 }
 
+// A folder's content is aligned as one: both layers inside keep their
+// places relative to each other under one "Move Layers" record.
+TEST(AlignCommand, AFolderMovesItsContentAsOne)
+{
+    TCommandBench b({{kFolder, kTopLevel, kCurrent}, {k32, 0}, {k32, 0}}, 1000, 800);
+    paintContent100x50(b.doc.layer(1), 15, 25);
+    paintContent100x50(b.doc.layer(2), 115, 75);
+    expectRecordedAndReversible(
+        b, [&] { return alignCommand(&b.controller, 8); }, {"Move Layers", kUndoLayersMove},
+        "folder");
+    // The 200 by 100 content ends at the bottom-right corner.
+    EXPECT_EQ(contentCorner(b.doc.layer(1)).x, 800);
+    EXPECT_EQ(contentCorner(b.doc.layer(1)).y, 700);
+    EXPECT_EQ(contentCorner(b.doc.layer(2)).x, 900);
+    EXPECT_EQ(contentCorner(b.doc.layer(2)).y, 750);
+}
+
 // The layer's own offset counts: content at layer-local (10, 20) of a layer
 // at (5, 5) is moved by (435, 350) to the centre.
 TEST(AlignCommand, TheLayerOffsetCounts)

@@ -110,6 +110,29 @@ TEST(ToolCommits, EachToolsDragRecordsOnceWithWhatItDrew)
     }
 }
 
+// The move tool without a selection drags the layer, shown by its pending
+// offset, and its release records one "Move Layer" of the rounded drag.
+TEST(ToolCommits, TheMoveToolDragsTheLayerAsOneMove)
+{
+    TCommitRig rig;
+    rig.doc.layer(0).grid32.setPixel(20, 20, kRed);
+    rig.tools().setMoveLayer();
+    const uint32_t serial = rig.history.serial();
+    rig.pointer().press(kButtonPrimary, 40, 40, 1.0);
+    rig.pointer().drag(kButtonPrimary, 45, 43, 1.0);
+    EXPECT_EQ(rig.doc.layer(0).moveDx(), 5) << "the drag shows as a pending offset";
+    EXPECT_EQ(rig.history.serial(), serial) << "recorded before the release";
+    rig.pointer().drag(kButtonPrimary, 52, 47, 1.0);
+    rig.pointer().release(kButtonPrimary, 52, 47, 1.0);
+    ASSERT_EQ(rig.history.serial(), serial + 1);
+    EXPECT_EQ(rig.history.lastEntry()->name, std::string("Move Layer"));
+    const CMangaLayer& layer = rig.doc.layer(0);
+    const TRect at = layer.grid32.contentBounds();
+    EXPECT_EQ(at.x + layer.offsetX(), 32);
+    EXPECT_EQ(at.y + layer.offsetY(), 27);
+    EXPECT_EQ(layer.moveDx(), 0);
+}
+
 TEST(ToolCommits, TheBucketTakesItsEraseAndReferenceChoice)
 {
     const struct {

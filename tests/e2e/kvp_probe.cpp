@@ -9,6 +9,15 @@
 //   flat 0123456789abcdef inked 1234
 //   layer 0 visible 1 blend 1 opacity 255
 // (one "layer" line per layer, bottom first)
+//
+//   kvp_probe --plain BEFORE.kvp AFTER.kvp X Y W H CX CY ANGLE SX SY FLIPPED
+//   reference worst 12 over 0 of 41234
+// compares AFTER with the plain transform of BEFORE's pixels in the
+// rectangle X Y W H (its centre moved to CX CY, turned by ANGLE radians,
+// scaled by SX SY) drawn by this probe's own bilinear sampler: the worst
+// channel difference and how many pixels differ by more than 16, over the
+// pixels away from the edges of the rectangle and of the transformed box. The ink must be black on a
+// white canvas, so laying ink over ink multiplies the flattened values.
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "formats/kvp/kvp_document.h"
@@ -19,28 +28,127 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QString>
 
+#include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct TFlat {
+    vemo::TPartsBundle parts;
+    vemo::CMangaDoc doc{&parts};
+    std::unique_ptr<vemo::CImage32> flat;
+};
+
+// The document's flattened picture, or null with the reason on stderr.
+std::unique_ptr<TFlat> readFlat(const char* path)
+{
+    auto f = std::make_unique<TFlat>();
+    vemo::TKvpLoadParam param;
+    if (!vemo::openKvp(f->doc, QString::fromLocal8Bit(path).toStdWString(), param, nullptr)) {
+        std::fprintf(stderr, "kvp_probe: cannot open %s\n", path);
+        return nullptr;
+    }
+    f->flat = std::make_unique<vemo::CImage32>(f->doc.width(), f->doc.height());
+    if (!f->doc.compositor()->flattenToImage(*f->flat, vemo::TRenderOptions(), nullptr)) {
+        std::fprintf(stderr, "kvp_probe: cannot flatten %s\n", path);
+        return nullptr;
+    }
+    return f;
+}
+
+double channel(uint32_t p, int b) { return double((p >> (8 * b)) & 0xffu); }
+
+// The plain transform's reference; see the usage above.
+int comparePlain(char** argv)
+{
+    const std::unique_ptr<TFlat> before = readFlat(argv[2]);
+    const std::unique_ptr<TFlat> after = readFlat(argv[3]);
+    if (!before || !after)
+        return 1;
+    const vemo::CImage32& b = *before->flat;
+    const vemo::CImage32& a = *after->flat;
+    const int rx = std::atoi(argv[4]), ry = std::atoi(argv[5]);
+    const int rw = std::atoi(argv[6]), rh = std::atoi(argv[7]);
+    const double cx = std::atof(argv[8]), cy = std::atof(argv[9]), angle = std::atof(argv[10]);
+    const double sx = std::atof(argv[11]), sy = std::atof(argv[12]);
+    const bool flipped = std::atoi(argv[13]) != 0;
+    if (a.width != b.width || a.height != b.height || rw <= 0 || rh <= 0 || sx == 0.0 ||
+        sy == 0.0) {
+        std::fprintf(stderr, "kvp_probe: sizes or geometry do not fit\n");
+        return 1;
+    }
+    const auto inRect = [&](int x, int y) { return x >= rx && y >= ry && x < rx + rw && y < ry + rh; };
+    const uint32_t white = 0xffffffffu;
+    // The before picture with the rectangle erased, then a source texel of
+    // the rectangle (white outside it).
+    const auto erased = [&](int x, int y) { return inRect(x, y) ? white : b.getPixel(x, y); };
+    const auto texel = [&](int u, int v, int c) {
+        return u >= 0 && v >= 0 && u < rw && v < rh ? channel(b.getPixel(rx + u, ry + v), c) : 255.0;
+    };
+    const double cosA = std::cos(angle), sinA = std::sin(angle);
+    const double margin = 1.5;
+    int worst = 0;
+    int64_t over = 0, compared = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            double u = (dx * cosA + dy * sinA) / sx + rw / 2.0;
+            const double v = (-dx * sinA + dy * cosA) / sy + rh / 2.0;
+            if (flipped)
+                u = rw - u;
+            const bool near = u > -margin && v > -margin && u < rw + margin && v < rh + margin;
+            const bool inside = u > margin && v > margin && u < rw - margin && v < rh - margin;
+            // The selection's own edge decides how much of its border
+            // pixels moves: neither box edge is compared.
+            const bool border = inRect(x, y) && (x == rx || x == rx + rw - 1 || y == ry ||
+                                                 y == ry + rh - 1);
+            if ((near && !inside) || border)
+                continue;
+            const uint32_t under = erased(x, y);
+            const uint32_t got = a.getPixel(x, y);
+            int diff = 0;
+            for (int c = 0; c < 4; ++c) {
+                double want = channel(under, c);
+                if (inside) {
+                    const double fu = u - 0.5, fv = v - 0.5;
+                    const int u0 = int(std::floor(fu)), v0 = int(std::floor(fv));
+                    const double tu = fu - u0, tv = fv - v0;
+                    const double s = (texel(u0, v0, c) * (1 - tu) + texel(u0 + 1, v0, c) * tu) * (1 - tv) +
+                                     (texel(u0, v0 + 1, c) * (1 - tu) + texel(u0 + 1, v0 + 1, c) * tu) * tv;
+                    want = want * s / 255.0;
+                }
+                diff = std::max(diff, int(std::lround(std::fabs(want - channel(got, c)))));
+            }
+            worst = std::max(worst, diff);
+            over += diff > 16;
+            ++compared;
+        }
+    }
+    std::printf("reference worst %d over %" PRId64 " of %" PRId64 "\n", worst, over, compared);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 14 && std::string(argv[1]) == "--plain")
+        return comparePlain(argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: kvp_probe FILE.kvp [FLAT.png]\n");
         return 2;
     }
-    vemo::TPartsBundle parts;
-    vemo::CMangaDoc doc(&parts);
-    vemo::TKvpLoadParam param;
-    if (!vemo::openKvp(doc, QString::fromLocal8Bit(argv[1]).toStdWString(), param, nullptr)) {
-        std::fprintf(stderr, "kvp_probe: cannot open %s\n", argv[1]);
+    const std::unique_ptr<TFlat> read = readFlat(argv[1]);
+    if (!read)
         return 1;
-    }
-    vemo::CImage32 flat(doc.width(), doc.height());
-    if (!doc.compositor()->flattenToImage(flat, vemo::TRenderOptions(), nullptr)) {
-        std::fprintf(stderr, "kvp_probe: cannot flatten %s\n", argv[1]);
-        return 1;
-    }
+    const vemo::CMangaDoc& doc = read->doc;
+    const vemo::CImage32& flat = *read->flat;
     // FNV-1a over the pixels, and how many differ from the top-left one
     // (the background of a fresh canvas).
     uint64_t hash = 1469598103934665603ull;

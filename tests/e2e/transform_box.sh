@@ -10,11 +10,11 @@
 # and kept about as many inked pixels (the moved part stays on the canvas),
 # and the undone picture is the first one pixel for pixel.
 #
-# The tools are picked on the left tool bar by their place in it (the
-# traced bar geometry, buttons of the default style top to bottom).
+# The tools are picked on the left tool bar by their traced buttons.
 #
 #   transform_box.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
+scenario=transform_box.sh
 
 if [ "${1:-}" != "--inside" ]; then
   program=$1
@@ -34,62 +34,14 @@ fi
 program=$2
 out=$3
 trace=$out/trace.txt
-fail() { echo "transform_box.sh: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
+# shellcheck source=lib/canvas_scenario.sh
+source "$(dirname "$0")/lib/canvas_scenario.sh"
 
-"$program" >"$trace" 2>&1 &
-pid=$!
-trap 'kill -KILL $pid 2>/dev/null || true' EXIT
-
-wait_trace() {
-  for _ in $(seq 600); do
-    grep -qE "$1" "$trace" && return 0
-    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for '$1'"
-    sleep 0.1
-  done
-  fail "no trace line '$1'"
-}
-
-window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
-wait_trace '^marrowlark: ready$'
-focus_main() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"; }
-focus_main
-
-xdotool key --clearmodifiers ctrl+n
-wait_trace '^marrowlark: dialog NewCanvas$'
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Create New Image$' | head -n 1) || fail "no new canvas dialog"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-xdotool key Return
-wait_trace '^marrowlark: document Untitled$'
-
-where() {
-  grep -E "^marrowlark: widget $1 $2 visible=1 " "$trace" | tail -n 1 |
-    sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\3 \4 \1 \2/'
-}
-read -r tx ty _ _ <<<"$(where toolbar-left ToolBar)" || fail "no tool bar"
-read -r dx dy dw dh <<<"$(where documents -)" || fail "no document area"
-# Places of the move tool and the rectangle selection in the tool bar.
-move_tool() { xdotool mousemove $((tx + 20)) $((ty + 135)) click 1; sleep 0.3; }
-select_tool() { xdotool mousemove $((tx + 20)) $((ty + 314)) click 1; sleep 0.3; }
-
-save_as() {
-  focus_main
-  xdotool key --clearmodifiers ctrl+shift+s
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save Image$' | head -n 1) || fail "no save dialog"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 5 "$1"
-  xdotool key Return
-  for _ in $(seq 200); do
-    [ -s "$1" ] && break
-    sleep 0.1
-  done
-  [ -s "$1" ] || fail "Save As wrote no $1"
-}
-probe_flat() { "$KVP_PROBE" "$1" | grep '^flat ' || fail "kvp_probe cannot read $1"; }
+# The move tool and the rectangle selection on the left tool bar.
+move_tool() { press tool moveToolAction; }
+select_tool() { press tool selectToolAction; }
 
 # A stroke across the middle of the canvas with the pen.
-cx=$((dx + dw / 2))
-cy=$((dy + dh / 2))
 xdotool mousemove $((cx - 120)) $((cy - 10)) mousedown 1
 for step in $(seq 1 24); do
   xdotool mousemove $((cx - 120 + step * 6)) $((cy - 10 + (step % 5) * 3))

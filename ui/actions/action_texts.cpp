@@ -4,6 +4,7 @@
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/menu_texts.h"
+#include "ui/texts/transform_texts.h"
 
 namespace vemo {
 
@@ -15,25 +16,8 @@ struct TPlaceholder {
     const char* english;
 };
 
-// Until these tables are written: the few of their texts the bars and
-// strips use, in English.
+// Until its table is written: the text of it the strips use, in English.
 const TPlaceholder kPlaceholders[] = {
-    {kTextTableTransform, 0,
-     "Transform Image (Apply Free Transform by moving a vertex while holding down the Ctrl key.)"},
-    {kTextTableTransform, 1, "Ok"},
-    {kTextTableTransform, 2, "Cancel"},
-    {kTextTableTransform, 4, "Perspective"},
-    {kTextTableTransform, 5, "Nearest neighbor (Jaggies)"},
-    {kTextTableTransform, 6, "Bilinear (Smooth)"},
-    {kTextTableTransform, 7, "Bicubic (Sharp)"},
-    {kTextTableTransform, 10, "Column"},
-    {kTextTableTransform, 11, "Row"},
-    {kTextTableTransform, 14, "Flip"},
-    {kTextTableTransform, 15, "Fix Center"},
-    {kTextTableTransform, 16, "Fix Diagonal"},
-    {kTextTableTransform, 17, "Bilateral Symmetry"},
-    {kTextTableTransform, 18, "Upper and lower symmetry"},
-    {kTextTableTransform, 19, "Lock Translation and Rotation"},
     {kTextTableRotateAngle, 2, "Degree"},
 };
 
@@ -71,6 +55,7 @@ QString actionText(TTextTable table, int id)
     case kTextTableMenuSnap:
         return menuSnapTexts(id);
     case kTextTableTransform:
+        return transformTexts(id);
     case kTextTableRotateAngle:
         return placeholder(table, id);
     case kTextTableNone:

@@ -96,23 +96,6 @@ void WidgetCanvas::trim() {}
 void WidgetCanvas::changeResolution() {}
 void WidgetCanvas::resizeCanvas() {}
 
-void WidgetCanvas::commitTransformKey()
-{
-    if (!isValid())
-        return;
-    const vemo::CTransformState* transform = m_core->view()->transformState();
-    if (!transform || !transform->isActive())
-        return;
-    uint32_t flags = 0;
-    {
-        CWaitCursorScope wait;
-        flags = vemo::applyTransform(m_core->controller(), vemo::kBilinearSampling, true, nullptr);
-    }
-    onUpdateDirty();
-    refresh(flags | vemo::update_flag::LAYER | vemo::update_flag::NAVI_R);
-    hideTransformPanels();
-}
-
 void WidgetCanvas::cancelTransform()
 {
     if (!isValid())

@@ -221,6 +221,12 @@ public:
     void changeResolution();
     void resizeCanvas();
     void commitTransformKey();
+    // The Select menu's and the select bar's transform command: commits the
+    // transform in progress (or ends one without changes); otherwise, when
+    // the selected layers hold something to transform, starts a transform
+    // of kind 0 (plain), 1 (mesh) or 2 (free) that samples with sampling
+    // (0 nearest, 1 bilinear, 2 bicubic). True when a transform started.
+    bool selectionTransform(int kind, int sampling);
     void cancelTransform();
     void hideTransformPanels();
     void toggleActiveLayerOnly();

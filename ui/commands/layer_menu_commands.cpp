@@ -133,7 +133,13 @@ bool canRasterize(const CCanvasCore& c)
 bool canAlign(const CCanvasCore& c)
 {
     const CMangaLayer* layer = current(c);
-    return layer && doc(c).flaggedCount() < 2 && canAlignLayer(*layer);
+    if (!layer || doc(c).flaggedCount() >= 2)
+        return false;
+    if (layer->isFolder()) {
+        const TRect content = doc(c).currentFolderContentRect(true);
+        return content.width > 0 && content.height > 0;
+    }
+    return canAlignLayer(*layer);
 }
 // The kinds a flip turns: folders, vector layers and the grids of 1, 8, 32
 // and 64 bits.

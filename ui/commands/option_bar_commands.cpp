@@ -10,6 +10,7 @@
 #include "ui/panels/tool_options/brush_bar_state.h"
 #include "ui/panels/tool_options/gradient_option_bar.h"
 #include "ui/panels/tool_options/region_option_bars.h"
+#include "ui/panels/tool_options/select_option_bar.h"
 
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QToolBar>
@@ -78,6 +79,8 @@ void connectOptionBars(QMainWindow& window)
                           deselectCurrentCanvas);
     if (auto* gradient = window.findChild<QToolBar*>(QStringLiteral("GradBar")))
         connectGradientBar(*gradient, *AppState::instance()->paintState(), nullptr);
+    if (auto* select = window.findChild<QToolBar*>(QStringLiteral("SelectBar")))
+        connectSelectBar(*select, window);
 }
 
 void applyOptionBars(QMainWindow& window)

@@ -34,6 +34,7 @@
 #include "ui/panels/layers/layer_panel.h"
 #include "ui/mainwindow/tool_bar_icons.h"
 #include "ui/mainwindow/menu_builder.h"
+#include "ui/mainwindow/transform_strip_link.h"
 #include "ui/mainwindow/window_layout.h"
 #include "ui/dialogs/shortcuts/dialog_shortcut.h"
 #include "ui/texts/general_texts.h"
@@ -97,6 +98,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
     m_central = new WidgetCentral(this);
     setCentralWidget(m_central);
+    TransformStripLink::install(*this, *m_central);
     m_documentWindows = DocumentWindows::install(this, m_central->mdiArea(), m_paths.dataFolder, m_paths.config);
     m_documentWindows->setCanvasHost(this);
     // An animated PNG can be opened as its frames or turned into a GIF.
@@ -335,6 +337,14 @@ void MainWindow::traceWidgetTree()
     for (const QToolBar* bar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         const bool left = toolBarArea(const_cast<QToolBar*>(bar)) == Qt::LeftToolBarArea;
         line(left ? "toolbar-left" : "toolbar-top", bar);
+        // A tool's button under its action's name, so a scenario finds it.
+        for (QAction* action : bar->actions())
+            if (const QWidget* button = left ? bar->widgetForAction(action) : nullptr)
+                if (!action->objectName().isEmpty())
+                    startupTrace(QStringLiteral("widget tool %1 visible=%2 %3")
+                                     .arg(action->objectName())
+                                     .arg(button->isVisible() ? 1 : 0)
+                                     .arg(geometryText(button)));
     }
     for (const QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
         line("dock", dock);

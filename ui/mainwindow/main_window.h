@@ -264,6 +264,14 @@ private Q_SLOTS:
     void onEditResolution();
     void onEditResize();
 
+    // The Select menu's rows and the select bar's buttons: commit the
+    // transform in progress, else start one of the selected pixels.
+    void onSelectTransform();
+    void onSelectMesh();
+    void onSelectTransformTransform();
+    void onSelectTransformFree();
+    void onSelectTransformMesh();
+
     void setBrushTool();
     void setEraserTool();
     void setDotTool();

@@ -14,6 +14,7 @@
 #include "ui/canvas/widget_central.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/mainwindow/command_guards.h"
+#include "ui/mainwindow/transform_strip_link.h"
 
 #include <QtCore/QTimerEvent>
 #include <QtGui/QKeyEvent>
@@ -145,6 +146,8 @@ void MainWindow::onPanelTimer()
             c->cancelTransform();
         hideTransformStrips();
     }
+    if (TransformStripLink* strips = TransformStripLink::of(*this))
+        strips->followTransform();
     if (!canvas || !canvas->isReady())
         return;
     vemo::CCanvasCore* core = canvas->core();

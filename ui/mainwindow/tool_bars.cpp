@@ -5,6 +5,7 @@
 #include "ui/panels/tool_options/brush_option_bars.h"
 #include "ui/panels/tool_options/gradient_option_bar.h"
 #include "ui/panels/tool_options/region_option_bars.h"
+#include "ui/panels/tool_options/select_option_bar.h"
 #include "ui/texts/general_texts.h"
 
 #include <QtWidgets/QAction>
@@ -136,6 +137,8 @@ void buildOptionBars(QMainWindow& window, ActionRegistry& registry)
             fillWandBar(*bar);
         else if (qstrcmp(name, "GradBar") == 0)
             fillGradientBar(*bar);
+        else if (qstrcmp(name, "SelectBar") == 0)
+            fillSelectBar(*bar);
         window.addToolBar(Qt::TopToolBarArea, bar);
     }
     QToolBar* brush = window.findChild<QToolBar*>(QStringLiteral("BrushBar"));

@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -342,6 +343,58 @@ TEST(WidgetCanvasTest, EscapeAbandonsARunningTransform)
     // With no transform left, Escape has none to abandon.
     w.window->keyPress(&escape);
     EXPECT_EQ(w.host.stripHides, 1);
+}
+
+TEST(WidgetCanvasTest, TheSelectTransformSamplesWithItsFilterAndCommitsWhenChosenAgain)
+{
+    struct TCase {
+        const char* name;
+        int sampling;
+        bool onlySourceValues; // nearest copies pixels, bilinear mixes them
+    };
+    const TCase cases[] = {{"nearest", 0, true}, {"bilinear", 1, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasWindow w;
+        for (double y : {50.0, 75.0, 100.0})
+            w.mouseStroke(y);
+        const std::vector<uint32_t> before = w.pixels();
+        vemo::CTransformState* transform = w.core().view()->transformState();
+        ASSERT_NE(transform, nullptr);
+        // Without a selection the whole layer is the source.
+        ASSERT_TRUE(w.window->selectionTransform(0, c.sampling));
+        EXPECT_EQ(transform->sampling, c.sampling);
+        transform->setAngle(0.4);
+        transform->setScaleX(1.3);
+        EXPECT_FALSE(w.window->selectionTransform(0, c.sampling));
+        EXPECT_FALSE(transform->isActive());
+        const std::vector<uint32_t> after = w.pixels();
+        ASSERT_NE(after, before);
+        std::vector<uint32_t> known = before;
+        std::sort(known.begin(), known.end());
+        bool onlySource = true;
+        for (uint32_t p : after)
+            onlySource = onlySource && std::binary_search(known.begin(), known.end(), p);
+        EXPECT_EQ(onlySource, c.onlySourceValues);
+        w.window->undo();
+        EXPECT_EQ(w.pixels(), before);
+    }
+}
+
+TEST(WidgetCanvasTest, TheSelectTransformWithoutChangesLeavesNoRecord)
+{
+    CanvasWindow w;
+    const std::vector<uint32_t> blank = w.pixels();
+    w.mouseStroke(75);
+    const std::vector<uint32_t> before = w.pixels();
+    ASSERT_TRUE(w.window->selectionTransform(0, 1));
+    EXPECT_TRUE(w.core().view()->transformState()->isPlainTransform());
+    EXPECT_FALSE(w.window->selectionTransform(0, 1));
+    EXPECT_FALSE(w.core().view()->transformState()->isActive());
+    EXPECT_EQ(w.pixels(), before);
+    // The last record is the stroke's.
+    w.window->undo();
+    EXPECT_EQ(w.pixels(), blank);
 }
 
 TEST(WidgetCanvasTest, BrushOutlineRingsThePointerWhenAsked)

@@ -1,0 +1,184 @@
+#include "commands/layer_move.h"
+
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
+#include "canvas/canvas_view.h"
+#include "canvas/manga_event.h"
+#include "canvas/transform_state.h"
+#include "commands/edit_command.h"
+#include "history/layer_extent.h"
+#include "history/undo_history.h"
+
+#include <cmath>
+#include <vector>
+
+namespace vemo {
+
+namespace {
+
+constexpr TUpdateFlags kMoved =
+    update_flag::LAYER | update_flag::OBJECT | update_flag::NAVI_R | update_flag::CHILD;
+
+int whole(double v) { return int(std::floor(v + 0.5)); }
+
+bool folderMaskIsTarget(const CMangaLayer& layer)
+{
+    return layer.isFolder() && layer.hasMask() && layer.isEditingMask();
+}
+
+// Kinds whose content a whole-pixel move shifts.
+bool movable(const CMangaLayer& layer)
+{
+    return layer.isRaster() || layer.isPen() || layer.isText();
+}
+
+void refreshMoved(CCanvasView* view, CMangaLayer* layer, bool clearComposite)
+{
+    bool pixels = false, mask = false;
+    layer->editTargets(pixels, mask);
+    if (pixels)
+        refreshLayer(view, layer, clearComposite);
+    if (mask)
+        (void)refreshMask(view, layer);
+}
+
+TUpdateFlags commitSingle(const TEditContext& c, CMangaLayer& layer, int g, int h)
+{
+    resetMoveDeltas(c.controller);
+    if (layer.isHiddenOrLocked() || !movable(layer))
+        return 0;
+    const int index = c.doc->currentLayerIndex();
+    if (!c.history->pushLayerOffset(layer, index, g, h, layer.isText() ? "Move Text" : "Move Layer"))
+        return 0;
+    {
+        CEditLock lock(c.view);
+        fitLayerExtent(layer, g, h);
+    }
+    if (layer.isText())
+        refreshLayer(c.view, &layer);
+    else
+        refreshMoved(c.view, &layer, true);
+    return kMoved;
+}
+
+TUpdateFlags commitSeveral(const TEditContext& c, int g, int h)
+{
+    CMangaDoc& doc = *c.doc;
+    CMangaLayer* current = c.currentLayer();
+    std::vector<int> moved;
+    {
+        CEditLock lock(c.view);
+        for (int i = 0; i < doc.layerCount(); ++i) {
+            CMangaLayer* layer = doc.layerAt(i);
+            const int m = layer->moveDx(), n = layer->moveDy();
+            if ((m == 0 && n == 0) || !(movable(*layer) || (layer->isFolder() && layer->hasMask())))
+                continue;
+            fitLayerExtent(*layer, m, n);
+            moved.push_back(i);
+        }
+    }
+    for (int i : moved) {
+        CMangaLayer* layer = doc.layerAt(i);
+        if (layer->isFolder())
+            (void)refreshMask(c.view, layer);
+        else if (layer != current)
+            refreshLayer(c.view, layer, false);
+    }
+    resetMoveDeltas(c.controller);
+    if (!moved.empty()) {
+        refreshMoved(c.view, current, true);
+        (void)c.history->pushLayersMove(moved, g, h, "Move Layers");
+    }
+    return kMoved;
+}
+
+} // namespace
+
+void resetMoveDeltas(CMangaEvent* controller)
+{
+    const TEditContext c(controller);
+    if (!c.doc)
+        return;
+    for (int i = 0; i < c.doc->layerCount(); ++i)
+        c.doc->layerAt(i)->setMoveDelta(0.0, 0.0);
+}
+
+void moveSelectedBy(CMangaEvent* controller, double dx, double dy, bool set)
+{
+    const TEditContext c(controller);
+    CMangaLayer* current = c.currentLayer();
+    if (!current)
+        return;
+    const auto apply = [&](CMangaLayer& layer) {
+        if (set)
+            layer.setMoveDelta(dx, dy);
+        else
+            layer.addMoveDelta(dx, dy);
+    };
+    if (folderMaskIsTarget(*current)) {
+        apply(*current);
+        return;
+    }
+    for (int i : c.doc->selectedLayerList(false)) {
+        CMangaLayer* layer = c.layerAt(i);
+        if (!layer)
+            continue;
+        apply(*layer);
+        if (layer->isVector())
+            layer->refreshVectorImage();
+    }
+}
+
+TUpdateFlags commitLayerMove(CMangaEvent* controller, bool /*snap*/)
+{
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditNeedsHistory | kEditCommitLiquify | kEditNeedsCurrentLayer))
+        return 0;
+    CMangaLayer& layer = *c.currentLayer();
+    const int g = whole(layer.moveSavedX()), h = whole(layer.moveSavedY());
+    if (g == 0 && h == 0)
+        return update_flag::CHILD;
+    if (!layer.isFolder() && c.doc->selectedLayerList(false).size() <= 1)
+        return commitSingle(c, layer, g, h);
+    return commitSeveral(c, g, h);
+}
+
+TUpdateFlags moveLayersCommand(CMangaEvent* controller, bool snap)
+{
+    const TUpdateFlags flags = commitLayerMove(controller, snap);
+    resetMoveDeltas(controller);
+    return flags;
+}
+
+TUpdateFlags moveLayersBy(CMangaEvent* controller, int dx, int dy)
+{
+    moveSelectedBy(controller, dx, dy, true);
+    const TUpdateFlags flags = commitLayerMove(controller, false);
+    resetMoveDeltas(controller);
+    return flags;
+}
+
+bool moveByArrow(CMangaEvent* controller, int dx, int dy)
+{
+    const TEditContext c(controller);
+    CMangaLayer* current = c.currentLayer();
+    if (!current)
+        return false;
+    const CMangaSelect* selection = c.doc->currentSelection();
+    CTransformState* transform = c.view ? c.view->transformState() : nullptr;
+    if (selection && selection->outline.hasOutline() && transform) {
+        if (current->moveSavedX() != 0.0 || current->moveSavedY() != 0.0)
+            (void)moveLayersCommand(controller, false);
+        if (!transform->isActive() && !transform->beginFlagged(true))
+            return false;
+        transform->setTranslationX(transform->translationX() + dx);
+        transform->setTranslationY(transform->translationY() + dy);
+        return true;
+    }
+    moveSelectedBy(controller, dx, dy, false);
+    current->commitMoveDelta();
+    return true;
+}
+
+} // namespace vemo

@@ -1,0 +1,44 @@
+// Moving layer content with the move tool and the arrow keys. A drag only
+// records a pending offset in every moving layer; the commit turns the
+// pending offsets into one edit with one record. Layers that move together
+// are the selected layers and everything inside a selected folder.
+//
+// Vector layers are not moved by these commands yet: their objects keep
+// their places and the pending offset is dropped.
+#pragma once
+
+#include "history/update_flags.h"
+
+namespace vemo {
+
+class CMangaEvent;
+
+// Every layer's pending and saved offsets set to (0, 0).
+void resetMoveDeltas(CMangaEvent* controller);
+
+// Sets (set) or adds the offset to the moving layers' pending offsets; when
+// the current folder's mask is the edit target, only that folder's.
+void moveSelectedBy(CMangaEvent* controller, double dx, double dy, bool set);
+
+// The current layer's saved offset, rounded, moves the moving layers: one
+// "Move Layer" / "Move Text" record of the shift for a single layer, one
+// "Move Layers" record of the moved indices when the current layer is a
+// folder or several layers are selected. CHILD alone when the offset
+// rounds to (0, 0) (the offsets stay); 0 for a hidden, locked or vector
+// single layer; else LAYER, OBJECT, NAVI_R and CHILD. Every other path
+// clears the pending offsets.
+TUpdateFlags commitLayerMove(CMangaEvent* controller, bool snap);
+
+// commitLayerMove, then the offsets cleared.
+TUpdateFlags moveLayersCommand(CMangaEvent* controller, bool snap);
+
+// A whole-pixel move of the moving layers as one edit.
+TUpdateFlags moveLayersBy(CMangaEvent* controller, int dx, int dy);
+
+// An arrow key's nudge: with a selection outline, the selected pixels move
+// as a moving transform (begun here when none runs); otherwise the moving
+// layers' pending and saved offsets grow by (dx, dy), committed later by
+// commitLayerMove. True when something moved or is pending.
+bool moveByArrow(CMangaEvent* controller, int dx, int dy);
+
+} // namespace vemo

@@ -1,0 +1,118 @@
+#include "commands/layer_move.h"
+
+#include "edit_command_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace vemo::test {
+namespace {
+
+// The canvas place of the layer's content: its one pixel put at (10, 10).
+std::pair<int, int> contentAt(const CMangaLayer& layer)
+{
+    const TRect r = layer.is8bpp() ? layer.grid8.contentBounds() : layer.grid32.contentBounds();
+    return {r.x + layer.offsetX(), r.y + layer.offsetY()};
+}
+
+std::pair<int, int> at(int x, int y) { return {x, y}; }
+
+// A drag of (dx, dy) as the move tool makes it: added step by step, the
+// last delta saved, then the commit.
+TUpdateFlags dragAndCommit(TCommandBench& b, double dx, double dy)
+{
+    moveSelectedBy(&b.controller, dx / 2, dy / 2, false);
+    moveSelectedBy(&b.controller, dx / 2, dy / 2, false);
+    b->currentLayer()->commitMoveDelta();
+    return moveLayersCommand(&b.controller, true);
+}
+
+TEST(LayerMove, ADragOfOneLayerIsOneMoveRecord)
+{
+    struct TCase {
+        const char* what;
+        bool axisLock;
+        double dx, dy;
+        int x, y; // where the content lands
+    };
+    const TCase cases[] = {{"free", false, 7.4, -2.6, 17, 7},
+                           {"one axis", true, 7.4, -2.0, 17, 10}};
+    for (const TCase& c : cases) {
+        TCommandBench b({{k32, kTopLevel, kCurrent | kContent}}, 200, 150);
+        b->setAxisLock(c.axisLock);
+        expectRecordedAndReversible(
+            b, [&] { return dragAndCommit(b, c.dx, c.dy); }, {"Move Layer", kUndoLayerOffset},
+            c.what);
+        EXPECT_EQ(contentAt(b.doc.layer(0)), at(c.x, c.y)) << c.what;
+        EXPECT_EQ(b.doc.layer(0).moveDeltaX(), 0.0) << "the pending offset stayed";
+    }
+}
+
+TEST(LayerMove, NothingIsRecordedForALessThanHalfPixelDragOrAHiddenLayer)
+{
+    struct TCase {
+        const char* what;
+        unsigned flags;
+        double dx, dy;
+        TUpdateFlags result;
+    };
+    const TCase cases[] = {{"under half a pixel", 0, 0.4, -0.4, update_flag::CHILD},
+                           {"hidden", kHidden, 5.0, 3.0, 0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TCommandBench b({{k32, kTopLevel, kCurrent | kContent | c.flags}}, 200, 150);
+        const TDocCopy before(*b);
+        EXPECT_EQ(dragAndCommit(b, c.dx, c.dy), c.result);
+        EXPECT_EQ(b.history.count(), 0);
+        EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, before.doc), "");
+        EXPECT_EQ(b.doc.layer(0).moveSavedX(), 0.0) << "the pending offset stayed";
+    }
+}
+
+// Two selected layers of different depths and a folder's content move
+// together under one record of the moved indices; the unselected layer
+// stays.
+TEST(LayerMove, SelectedLayersMoveTogetherUnderOneRecord)
+{
+    for (bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "folder" : "two selected");
+        std::vector<TLayerSpec> specs;
+        if (folder)
+            specs = {{kFolder, kTopLevel, kCurrent},
+                     {k32, 0, kContent},
+                     {k8, 0, kContent},
+                     {k32, kTopLevel, kContent}};
+        else
+            specs = {{k32, kTopLevel, kSelected | kContent},
+                     {k8, kTopLevel, kCurrent | kContent},
+                     {k32, kTopLevel, kContent},
+                     {k32, kTopLevel, kContent}};
+        TCommandBench b(specs, 200, 150);
+        expectRecordedAndReversible(
+            b, [&] { return moveLayersBy(&b.controller, -4, 9); },
+            {"Move Layers", kUndoLayersMove}, "");
+        const int first = folder ? 1 : 0;
+        EXPECT_EQ(contentAt(b.doc.layer(first)), at(6, 19));
+        EXPECT_EQ(contentAt(b.doc.layer(first + 1)), at(6, 19));
+        EXPECT_EQ(contentAt(b.doc.layer(3)), at(10, 10));
+    }
+}
+
+// Arrow nudges without a selection wait as a pending offset and become one
+// edit when committed.
+TEST(LayerMove, ArrowNudgesWaitUntilTheCommit)
+{
+    TCommandBench b({{k32, kTopLevel, kCurrent | kContent}}, 200, 150);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(moveByArrow(&b.controller, 1, 0));
+    ASSERT_TRUE(moveByArrow(&b.controller, 0, -2));
+    EXPECT_EQ(b.history.count(), 0);
+    EXPECT_EQ(contentAt(b.doc.layer(0)), at(10, 10));
+    EXPECT_NE(moveLayersCommand(&b.controller, false), 0u);
+    EXPECT_EQ(b.history.count(), 1);
+    EXPECT_EQ(contentAt(b.doc.layer(0)), at(13, 8));
+}
+
+} // namespace
+} // namespace vemo::test

@@ -1,0 +1,117 @@
+// The transform box from the Select menu and the select bar: its start of
+// the selected pixels, and its commit by Enter, by the strips' OK or by the
+// same command chosen again.
+#include "ui/canvas/widget_canvas.h"
+
+#include "_manga/manga_doc.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
+#include "canvas/transform_state.h"
+#include "commands/layer_transform_apply.h"
+#include "core/wait_cursor.h"
+#include "history/update_flags.h"
+#include "ui/app/program_title.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kKindPlain = 0;
+constexpr int kKindMesh = 1;
+constexpr int kKindFree = 2;
+
+QString number(double v) { return QString::number(v, 'g', 10); }
+
+// With the start-up trace on, the handles on the screen, so a scenario can
+// grab them: the plain transform's eight, the free transform's corners.
+void traceHandles(const QWidget& window, const vemo::CCanvasView& view,
+                  const vemo::CTransformState& transform)
+{
+    if (!startupTraceEnabled() || transform.isMeshTransform())
+        return;
+    std::vector<vemo::TPointD> outline;
+    if (transform.isPlainTransform())
+        transform.outline(outline);
+    else
+        transform.cornerPolygon(outline);
+    QString text = QStringLiteral("transform handles");
+    for (const vemo::TPointD& p : outline) {
+        const vemo::TPointD s = view.canvasToScreen(p.x, p.y);
+        const QPoint at = window.mapToGlobal(QPoint(int(s.x), int(s.y)));
+        text += QStringLiteral(" %1,%2").arg(at.x()).arg(at.y());
+    }
+    startupTrace(text);
+}
+
+// With the start-up trace on, the geometry a plain transform commits, so a
+// scenario can draw the same transform itself.
+void traceCommit(const vemo::CTransformState& t)
+{
+    if (!startupTraceEnabled() || !t.isPlainTransform())
+        return;
+    const vemo::TRect& r = t.sourceRect;
+    startupTrace(QStringLiteral("transform commit source %1 %2 %3 %4 centre %5 %6 angle %7 "
+                                "scale %8 %9 flipped %10 sampling %11")
+                     .arg(r.x)
+                     .arg(r.y)
+                     .arg(r.width)
+                     .arg(r.height)
+                     .arg(number(r.centerX() + t.positionX()), number(r.centerY() + t.positionY()),
+                          number(t.angle()), number(t.scaleX()), number(t.scaleY()))
+                     .arg(t.isFlipped() ? 1 : 0)
+                     .arg(t.sampling));
+}
+
+} // namespace
+
+bool WidgetCanvas::selectionTransform(int kind, int sampling)
+{
+    if (!isValid())
+        return false;
+    vemo::CTransformState* transform = m_core->view()->transformState();
+    if (!transform)
+        return false;
+    if (transform->isActive()) {
+        if (transform->hasChanges())
+            commitTransformKey();
+        else
+            cancelTransform();
+        return false;
+    }
+    if (!document()->selectedPenLayersHaveContent())
+        return false;
+    const vemo::TCursorHandle wait = vemo::beginWaitCursor();
+    bool started = false;
+    if (kind == kKindPlain)
+        started = transform->beginTransform();
+    else if (kind == kKindFree)
+        started = transform->beginFreeTransform();
+    else if (kind == kKindMesh)
+        started = transform->beginMeshTransform();
+    if (started)
+        transform->sampling = sampling >= 0 && sampling <= 2 ? sampling : vemo::kBilinearSampling;
+    vemo::restoreCursor(wait);
+    onUpdateDirty();
+    refresh(vemo::update_flag::LAYER | vemo::update_flag::NAVI_R);
+    relayout();
+    if (started)
+        traceHandles(*this, *m_core->view(), *transform);
+    return started;
+}
+
+void WidgetCanvas::commitTransformKey()
+{
+    if (!isValid())
+        return;
+    const vemo::CTransformState* transform = m_core->view()->transformState();
+    if (!transform || !transform->isActive())
+        return;
+    traceCommit(*transform);
+    const vemo::TCursorHandle wait = vemo::beginWaitCursor();
+    const uint32_t flags =
+        vemo::applyTransform(m_core->controller(), transform->sampling, true, nullptr);
+    vemo::restoreCursor(wait);
+    onUpdateDirty();
+    refresh(flags | vemo::update_flag::LAYER | vemo::update_flag::NAVI_R);
+    hideTransformPanels();
+}
