@@ -6,6 +6,8 @@
 #include "_manga/manga_layer.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
+#include "canvas/transform_state.h"
 #include "canvas/manga_event.h"
 #include "commands/border_commands.h"
 #include "commands/select_commands.h"
@@ -53,6 +55,13 @@ bool layerGivesSelection(const CCanvasCore& c)
     const CMangaLayer* layer = current(c);
     return layer && (layer->isFolder() || (layer->isRaster() && layer->hasContent()));
 }
+// A box already running, or a current layer with something to move.
+bool canTransform(const CCanvasCore& c)
+{
+    const CTransformState* box = c.view() ? c.view()->transformState() : nullptr;
+    const CMangaLayer* layer = current(c);
+    return (box && box->isActive()) || (layer && layer->hasContent());
+}
 bool rasterWithSelection(const CCanvasCore& c)
 {
     const CMangaLayer* layer = current(c);
@@ -82,8 +91,9 @@ const TLayerMenuRow kRows[] = {
     {nullptr, kMenu, nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
     {"action_SelectBorder", kMenu, "Draw Selection &Border...", kSel, 9, "SelectBorder", false, false, nullptr, rasterWithSelection, nullptr},
     {nullptr, kMenu, nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_SelectTransform", kMenu, "&Transform", kSel, 8, "SelectTransform", false, false, nullptr, never, nullptr},
-    {"action_SelectMesh", kMenu, "&Mesh Transform", kSel, 10, "SelectMesh", false, false, nullptr, never, nullptr},
+    // Their handlers start the box on the canvas window (or commit it).
+    {"action_SelectTransform", kMenu, "&Transform", kSel, 8, "SelectTransform", false, false, nullptr, canTransform, nullptr},
+    {"action_SelectMesh", kMenu, "&Mesh Transform", kSel, 10, "SelectMesh", false, false, nullptr, canTransform, nullptr},
 };
 
 bool isHighlightRow(const TLayerMenuRow& row)

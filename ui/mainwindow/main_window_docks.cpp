@@ -425,6 +425,10 @@ void MainWindowDocks::buildSelectMenu()
             QObject::connect(action, &QAction::triggered, m_selectMenu, [this, grow] { runExpandDialog(grow); });
         } else if (id == QLatin1String("action_SelectBorder")) {
             QObject::connect(action, &QAction::triggered, m_selectMenu, [this] { runBorderDialog(); });
+        } else if (id == QLatin1String("action_SelectTransform") || id == QLatin1String("action_SelectMesh")) {
+            const char* slot = id == QLatin1String("action_SelectMesh") ? "onSelectMesh" : "onSelectTransform";
+            QObject::connect(action, &QAction::triggered, m_selectMenu,
+                             [this, slot] { QMetaObject::invokeMethod(&m_window, slot); });
         }
     }
     for (const auto& [action, row] : m_selectRows)
