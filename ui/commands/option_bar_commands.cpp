@@ -10,6 +10,10 @@
 #include "ui/panels/tool_options/brush_bar_state.h"
 #include "ui/panels/tool_options/gradient_option_bar.h"
 #include "ui/panels/tool_options/region_option_bars.h"
+#include "ui/panels/tool_options/shape_option_bars.h"
+#include "ui/panels/tool_options/view_option_bars.h"
+
+#include <QtWidgets/QAction>
 
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QToolBar>
@@ -63,6 +67,63 @@ void deselectCurrentCanvas()
         canvas->requestRedraw();
 }
 
+// The current canvas's floating work committed: a pending move, transform
+// or liquify.
+void endCurrentFloating()
+{
+    CCanvasCore* canvas = currentCanvasCore();
+    if (canvas && canvas->endFloating(true))
+        canvas->requestRedraw();
+}
+
+void redrawCurrentCanvas()
+{
+    if (CCanvasCore* canvas = currentCanvasCore())
+        canvas->requestRedraw();
+}
+
+// A shape list's choice runs the tool's own action, as its button would.
+std::function<void(int)> triggerTool(QMainWindow& window, const char* actionName)
+{
+    QMainWindow* w = &window;
+    return [w, actionName](int) {
+        if (auto* action = w->findChild<QAction*>(QLatin1String(actionName)))
+            action->trigger();
+    };
+}
+
+struct TShapeBars {
+    QToolBar* fill = nullptr;
+    QToolBar* select = nullptr;
+    QToolBar* selectPen = nullptr;
+    QToolBar* text = nullptr;
+    explicit operator bool() const { return fill && select && selectPen && text; }
+};
+
+TShapeBars shapeBars(QMainWindow& window)
+{
+    return {window.findChild<QToolBar*>(QStringLiteral("FillBar")),
+            window.findChild<QToolBar*>(QStringLiteral("SelectBar")),
+            window.findChild<QToolBar*>(QStringLiteral("SelectPenBar")),
+            window.findChild<QToolBar*>(QStringLiteral("TextBar"))};
+}
+
+struct TViewBars {
+    QToolBar* spoit = nullptr;
+    QToolBar* move = nullptr;
+    QToolBar* divide = nullptr;
+    QToolBar* liquify = nullptr;
+    explicit operator bool() const { return spoit && move && divide && liquify; }
+};
+
+TViewBars viewBars(QMainWindow& window)
+{
+    return {window.findChild<QToolBar*>(QStringLiteral("SpoitBar")),
+            window.findChild<QToolBar*>(QStringLiteral("MoveBar")),
+            window.findChild<QToolBar*>(QStringLiteral("DivideBar")),
+            window.findChild<QToolBar*>(QStringLiteral("LiquifyBar"))};
+}
+
 } // namespace
 
 void connectOptionBars(QMainWindow& window)
@@ -78,6 +139,23 @@ void connectOptionBars(QMainWindow& window)
                           deselectCurrentCanvas);
     if (auto* gradient = window.findChild<QToolBar*>(QStringLiteral("GradBar")))
         connectGradientBar(*gradient, *AppState::instance()->paintState(), nullptr);
+    AppState* app = AppState::instance();
+    if (const TShapeBars bars = shapeBars(window)) {
+        TShapeBarHooks hooks;
+        hooks.fillShapeChosen = triggerTool(window, "fillToolAction");
+        hooks.selectShapeChosen = triggerTool(window, "selectToolAction");
+        hooks.deselect = deselectCurrentCanvas;
+        hooks.symmetryChanged = redrawCurrentCanvas;
+        connectShapeBars(*bars.fill, *bars.select, *bars.selectPen, *bars.text, *app->paintState(),
+                         app->storedSettings(), std::move(hooks));
+    }
+    if (const TViewBars bars = viewBars(window)) {
+        TViewBarHooks hooks;
+        hooks.determine = endCurrentFloating;
+        hooks.liquifyDone = endCurrentFloating;
+        connectViewBars(*bars.spoit, *bars.move, *bars.divide, *bars.liquify, *app->paintState(),
+                        std::move(hooks));
+    }
 }
 
 void applyOptionBars(QMainWindow& window)
@@ -87,6 +165,12 @@ void applyOptionBars(QMainWindow& window)
                              selectionToolCurrent());
     if (const TRegionBars bars = regionBars(window))
         applyRegionBars(*bars.fillLasso, *bars.bucket, *bars.wand, regionTargets());
+    AppState* app = AppState::instance();
+    if (const TShapeBars bars = shapeBars(window))
+        applyShapeBars(*bars.fill, *bars.select, *bars.selectPen, *bars.text, *app->paintState(),
+                       app->storedSettings());
+    if (const TViewBars bars = viewBars(window))
+        applyViewBars(*bars.spoit, *bars.move, *bars.divide, *bars.liquify, *app->paintState());
 }
 
 void loadOptionBarSettings(const QSettings& config, QMainWindow& window)

@@ -8,7 +8,7 @@ class QSettings;
 
 namespace vemo {
 
-// Connects the brush, dot, fill-lasso, bucket and wand bars' controls to
+// Connects every option bar's controls to
 // the application state's paint state and kept settings. Once, after the window's option bars exist.
 void connectOptionBars(QMainWindow& window);
 
