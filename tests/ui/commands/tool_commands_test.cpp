@@ -134,3 +134,37 @@ TEST_F(ToolSlots, TheStrokeShapeFollowsTheToolFamily)
     vemo::chooseTool(*window, *registry, vemo::kToolBrush);
     EXPECT_EQ(paint.brushShapeMode, vemo::CPaintState::kFreehand);
 }
+
+// The fill and selection tools take the shape their bar's list shows and
+// leave usable only the options it reads; the lasso uses the selection bar
+// with no shape options at all.
+TEST_F(ToolSlots, TheShapeToolsFollowTheirBarsList)
+{
+    auto* fillList = bar("FillBar")->findChild<QComboBox*>(QStringLiteral("fillShapeCombo"));
+    auto* selectList = bar("SelectBar")->findChild<QComboBox*>(QStringLiteral("selectShapeCombo"));
+    ASSERT_TRUE(fillList && selectList);
+    const CToolState& tools = *AppState::instance()->toolState();
+    const auto enabled = [this](const char* barName, const char* name) {
+        return bar(barName)->findChild<QWidget*>(QLatin1String(name))->isEnabled();
+    };
+
+    fillList->setCurrentIndex(1);
+    ASSERT_TRUE(vemo::chooseTool(*window, *registry, vemo::kToolFill));
+    EXPECT_TRUE(tools.isFillShape1());
+    EXPECT_FALSE(enabled("FillBar", "fillRoundCombo"));
+    EXPECT_TRUE(enabled("FillBar", "fillFromCenterCheck"));
+
+    selectList->setCurrentIndex(2);
+    ASSERT_TRUE(vemo::chooseTool(*window, *registry, vemo::kToolSelect));
+    EXPECT_TRUE(tools.isSelectShape2());
+    EXPECT_TRUE(enabled("SelectBar", "selectRoundCheck"));
+    EXPECT_FALSE(enabled("SelectBar", "selectRatioCheck"));
+    EXPECT_FALSE(bar("SelectBar")->isHidden());
+
+    ASSERT_TRUE(vemo::chooseTool(*window, *registry, vemo::kToolLasso));
+    EXPECT_TRUE(tools.isLasso());
+    for (const char* name : {"selectShapeCombo", "selectRoundCheck", "selectRoundCombo",
+                             "selectCenterCheck", "selectRatioCheck"})
+        EXPECT_FALSE(enabled("SelectBar", name)) << name;
+    EXPECT_TRUE(enabled("SelectBar", "selectAACheck"));
+}
