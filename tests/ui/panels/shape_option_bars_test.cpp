@@ -61,6 +61,25 @@ public:
     int symmetryRedraws = 0;
 };
 
+TEST_F(ShapeBars, TheToolsStartAsTheBarsShow)
+{
+    CPaintState fresh;
+    fresh.fillScale = 1.0;
+    fresh.fillAA = false;
+    fresh.selectOperation = 2;
+    TStoredSettings kept;
+    kept.textAA = false;
+    connectShapeBars(fill, select, selectPen, text, fresh, kept, {});
+    EXPECT_DOUBLE_EQ(fresh.fillScale, 0.6) << "the corner lists show 60";
+    EXPECT_DOUBLE_EQ(fresh.selectScale, 0.6);
+    EXPECT_TRUE(fresh.fillAA);
+    EXPECT_FALSE(fresh.fillRoundCorner);
+    EXPECT_EQ(fresh.fillOpacity, 255);
+    EXPECT_EQ(fresh.selectOperation, 0);
+    EXPECT_TRUE(fresh.shapeSymmetry.isOff());
+    EXPECT_TRUE(kept.textAA);
+}
+
 TEST_F(ShapeBars, EachControlReachesTheFieldItsToolReads)
 {
     const struct {

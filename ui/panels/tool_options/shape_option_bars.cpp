@@ -106,6 +106,16 @@ void addCentreAndRatio(QToolBar& bar, const TShapeNames& names)
     bar.addWidget(barCheck(names.ratio, generalTexts(86), false));
 }
 
+// The box writes its field now and at each change: the bar starts its tool
+// as it shows, and kept settings are shown on it later.
+void connectBox(QToolBar& bar, const char* name, bool* field)
+{
+    if (auto* box = barChild<QCheckBox>(bar, name)) {
+        *field = box->isChecked();
+        QObject::connect(box, &QCheckBox::toggled, [field](bool on) { *field = on; });
+    }
+}
+
 void connectShared(QToolBar& bar, const TShapeNames& names, const char* aaName,
                    const TShapeFields& f)
 {
@@ -113,12 +123,10 @@ void connectShared(QToolBar& bar, const TShapeNames& names, const char* aaName,
         {aaName, f.antialias}, {names.round, f.rounded}, {names.centre, f.fromCentre},
         {names.ratio, f.square}};
     for (const auto& [name, field] : boxes)
-        if (auto* box = barChild<QCheckBox>(bar, name)) {
-            bool* target = field;
-            QObject::connect(box, &QCheckBox::toggled, [target](bool on) { *target = on; });
-        }
+        connectBox(bar, name, field);
     if (auto* list = barChild<QComboBox>(bar, names.roundList)) {
         double* rate = f.cornerRate;
+        *rate = roundCornerRate(*list);
         QObject::connect(list, &QComboBox::currentTextChanged,
                          [rate](const QString& text) { *rate = roundCornerRate(text); });
     }
@@ -216,12 +224,6 @@ void connectPress(QToolBar& bar, const char* name, std::function<void()> run)
         });
 }
 
-void connectBox(QToolBar& bar, const char* name, bool* field)
-{
-    if (auto* box = barChild<QCheckBox>(bar, name))
-        QObject::connect(box, &QCheckBox::toggled, [field](bool on) { *field = on; });
-}
-
 } // namespace
 
 void fillFillBar(QToolBar& bar)
@@ -299,14 +301,19 @@ void connectShapeBars(QToolBar& fill, QToolBar& select, QToolBar& selectPen, QTo
     connectSymmetry(fill, paint, std::move(hooks.symmetryChanged));
     connectOperations(select, paint);
 
+    writeSymmetry(fill, paint);
+    paint.selectOperation = 0;
+
     CPaintState* state = &paint;
     auto* alphaLabel = barChild<QLabel>(fill, "fillAlphaLabel");
-    if (auto* alpha = barChild<QSlider>(fill, "fillAlphaSlider"))
+    if (auto* alpha = barChild<QSlider>(fill, "fillAlphaSlider")) {
+        paint.fillOpacity = alpha->value();
         QObject::connect(alpha, &QSlider::valueChanged, [state, alphaLabel](int value) {
             state->fillOpacity = value;
             if (alphaLabel)
                 alphaLabel->setText(UiLanguage::alphaPercentText(value));
         });
+    }
 
     connectBox(selectPen, "selectPenAACheck", &paint.selectPenAA);
     connectBox(text, "textAACheck", &stored.textAA);

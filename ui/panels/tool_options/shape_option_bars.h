@@ -45,7 +45,9 @@ struct TShapeBarHooks {
 // checked, also when the checked one is clicked again), the pens'
 // anti-aliasing and the text tool's to the kept settings. The fill bar's
 // symmetry writes the shape ruler: the list's preset while its box is
-// checked, no symmetry otherwise. The targets outlive the bars.
+// checked, no symmetry otherwise. Every field takes the bar's present value
+// at once; kept settings are shown on the bar later. The targets outlive
+// the bars.
 void connectShapeBars(QToolBar& fill, QToolBar& select, QToolBar& selectPen, QToolBar& text,
                       CPaintState& paint, TStoredSettings& stored, TShapeBarHooks hooks);
 
