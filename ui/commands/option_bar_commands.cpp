@@ -1,6 +1,11 @@
 #include "ui/commands/option_bar_commands.h"
 
+#include "_manga/canvas_settings.h"
+#include "_manga/command_rules.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 #include "_manga/tool_state.h"
+#include "canvas/manga_event.h"
 #include "canvas/canvas_core.h"
 #include "commands/select_commands.h"
 #include "ui/app/app_state.h"
@@ -155,6 +160,35 @@ void connectOptionBars(QMainWindow& window)
         hooks.liquifyDone = endCurrentFloating;
         connectViewBars(*bars.spoit, *bars.move, *bars.divide, *bars.liquify, *app->paintState(),
                         std::move(hooks));
+    }
+    updateOptionBarStates(window);
+}
+
+void updateOptionBarStates(QMainWindow& window)
+{
+    const CCanvasCore* canvas = currentCanvasCore();
+    const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    const CMangaLayer* layer = doc && doc->layerCount() ? doc->currentLayer() : nullptr;
+    const CCanvasSettings* settings = AppState::instance()->canvasSettings();
+    const bool selection = doc && hasSelection(*doc);
+    const bool content = layer && !layer->isLocked() && layer->hasContent();
+    const bool grid = doc && settings && settings->grid.isVisible();
+    const bool waitingMove = canvas && canvas->controller() && canvas->controller()->hasActiveTransform();
+    const std::pair<const char*, bool> rows[] = {
+        {"wandDeselectButton", selection},      {"selectDeselectButton", selection},
+        {"selectPenDeselectButton", selection}, {"selectTransformButton", content},
+        {"selectFreeButton", content},          {"selectMeshButton", content},
+        {"fillGridSnapCheck", grid},            {"gradGridSnapCheck", grid},
+        {"selectGridSnapCheck", grid},          {"moveDeterminButton", waitingMove},
+        {"moveLeftAction", doc != nullptr},     {"moveUpAction", doc != nullptr},
+        {"moveDownAction", doc != nullptr},     {"moveRightAction", doc != nullptr},
+        {"divideButton", doc != nullptr},       {"liquifyFixButton", doc && doc->isLiquifyPending()},
+    };
+    for (const auto& [name, on] : rows) {
+        if (auto* widget = window.findChild<QWidget*>(QLatin1String(name)))
+            widget->setEnabled(on);
+        else if (auto* action = window.findChild<QAction*>(QLatin1String(name)))
+            action->setEnabled(on);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "brush/paint_state.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
+#include "ui/commands/option_bar_commands.h"
 #include "ui/canvas/widget_processing.h"
 #include "ui/mainwindow/main_window_chrome.h"
 #include "ui/ui_test_app.h"
@@ -167,4 +168,27 @@ TEST_F(ToolSlots, TheShapeToolsFollowTheirBarsList)
                              "selectCenterCheck", "selectRatioCheck"})
         EXPECT_FALSE(enabled("SelectBar", name)) << name;
     EXPECT_TRUE(enabled("SelectBar", "selectAACheck"));
+}
+
+// Without a canvas the bars' document commands are all unusable, while the
+// controls that only hold values stay usable.
+TEST_F(ToolSlots, WithoutACanvasTheBarsCommandsWait)
+{
+    vemo::updateOptionBarStates(*window);
+    for (const char* name :
+         {"wandDeselectButton", "selectDeselectButton", "selectPenDeselectButton",
+          "selectTransformButton", "selectFreeButton", "selectMeshButton", "fillGridSnapCheck",
+          "gradGridSnapCheck", "selectGridSnapCheck", "moveDeterminButton", "divideButton",
+          "liquifyFixButton"}) {
+        auto* widget = window->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_FALSE(widget->isEnabled()) << name;
+    }
+    for (const char* name : {"moveLeftAction", "moveUpAction", "moveDownAction", "moveRightAction"}) {
+        auto* action = window->findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_FALSE(action->isEnabled()) << name;
+    }
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("fillAACheck"))->isEnabled());
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("divideXSpin"))->isEnabled());
 }
