@@ -139,8 +139,9 @@ TUpdateFlags CShapeTool::end(const TToolEvent& event)
         request.selectOp = effectiveSelectOp(paint->selectOperation, m_pressModifiers);
         request.colour = m_button == kButtonSecondary ? paint->backColor() : paint->drawColor();
         request.opacity = paint->fillOpacity;
-        // The fill bar's "RoundCorner" box switches the corners on.
-        const bool rounded = !fill || paint->fillOption3;
+        // Each bar's "RoundCorner" box switches its corners on; the fill
+        // commands read the same fill field.
+        const bool rounded = fill ? paint->fillRoundCorner : paint->selectOption3;
         request.cornerRate = rounded ? clampUnit(fill ? paint->fillScale : paint->selectScale) : 0.0;
     }
     if (!m_commit || !*m_commit || !(*m_commit)(request))

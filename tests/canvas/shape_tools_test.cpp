@@ -132,7 +132,7 @@ TEST(ShapeTools, ADragCommitsOnceWithTheShapeAndTheHeldOperation)
     for (const auto& c : cases) {
         TShapeRig rig;
         c.choose(rig.tools());
-        rig.paint().fillOption3 = true;
+        rig.paint().fillRoundCorner = true;
         rig.paint().fillScale = 1.7;
         rig.paint().selectScale = -3.0;
         for (int k : c.keys)
@@ -169,7 +169,7 @@ TEST(ShapeTools, TheBarOptionsShapeTheDrag)
         rig.tools().setFillShape0();
         rig.paint().fillOption1 = c.fromCentre;
         rig.paint().fillOption2 = c.square;
-        rig.paint().fillOption3 = c.rounded;
+        rig.paint().fillRoundCorner = c.rounded;
         rig.paint().fillScale = cornerRateFromPercent(60);
         rig.dragShape(20, 20, 60, 50);
         ASSERT_EQ(rig.commits.size(), 1u) << c.name;
@@ -179,6 +179,22 @@ TEST(ShapeTools, TheBarOptionsShapeTheDrag)
         EXPECT_DOUBLE_EQ(r.rect.w, c.w) << c.name;
         EXPECT_DOUBLE_EQ(r.rect.h, c.h) << c.name;
         EXPECT_DOUBLE_EQ(r.cornerRate, c.rate) << c.name;
+    }
+}
+
+// A rectangle selection keeps square corners until the selection bar's own
+// "RoundCorner" box is on, whatever rate its list holds.
+TEST(ShapeTools, SelectionCornersFollowTheirOwnBox)
+{
+    for (const bool rounded : {false, true}) {
+        TShapeRig rig;
+        rig.tools().setSelectShape0();
+        rig.paint().selectScale = cornerRateFromPercent(60);
+        rig.paint().selectOption3 = rounded;
+        rig.paint().fillRoundCorner = !rounded;
+        rig.dragShape(20, 20, 60, 50);
+        ASSERT_EQ(rig.commits.size(), 1u) << rounded;
+        EXPECT_DOUBLE_EQ(rig.commits[0].cornerRate, rounded ? 0.6 : 0.0) << rounded;
     }
 }
 

@@ -1,6 +1,11 @@
 #include "ui/commands/option_bar_commands.h"
 
+#include "_manga/canvas_settings.h"
+#include "_manga/command_rules.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 #include "_manga/tool_state.h"
+#include "canvas/manga_event.h"
 #include "canvas/canvas_core.h"
 #include "commands/select_commands.h"
 #include "ui/app/app_state.h"
@@ -11,6 +16,10 @@
 #include "ui/panels/tool_options/gradient_option_bar.h"
 #include "ui/panels/tool_options/region_option_bars.h"
 #include "ui/panels/tool_options/select_option_bar.h"
+#include "ui/panels/tool_options/shape_option_bars.h"
+#include "ui/panels/tool_options/view_option_bars.h"
+
+#include <QtWidgets/QAction>
 
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QToolBar>
@@ -64,6 +73,63 @@ void deselectCurrentCanvas()
         canvas->requestRedraw();
 }
 
+// The current canvas's floating work committed: a pending move, transform
+// or liquify.
+void endCurrentFloating()
+{
+    CCanvasCore* canvas = currentCanvasCore();
+    if (canvas && canvas->endFloating(true))
+        canvas->requestRedraw();
+}
+
+void redrawCurrentCanvas()
+{
+    if (CCanvasCore* canvas = currentCanvasCore())
+        canvas->requestRedraw();
+}
+
+// A shape list's choice runs the tool's own action, as its button would.
+std::function<void(int)> triggerTool(QMainWindow& window, const char* actionName)
+{
+    QMainWindow* w = &window;
+    return [w, actionName](int) {
+        if (auto* action = w->findChild<QAction*>(QLatin1String(actionName)))
+            action->trigger();
+    };
+}
+
+struct TShapeBars {
+    QToolBar* fill = nullptr;
+    QToolBar* select = nullptr;
+    QToolBar* selectPen = nullptr;
+    QToolBar* text = nullptr;
+    explicit operator bool() const { return fill && select && selectPen && text; }
+};
+
+TShapeBars shapeBars(QMainWindow& window)
+{
+    return {window.findChild<QToolBar*>(QStringLiteral("FillBar")),
+            window.findChild<QToolBar*>(QStringLiteral("SelectBar")),
+            window.findChild<QToolBar*>(QStringLiteral("SelectPenBar")),
+            window.findChild<QToolBar*>(QStringLiteral("TextBar"))};
+}
+
+struct TViewBars {
+    QToolBar* spoit = nullptr;
+    QToolBar* move = nullptr;
+    QToolBar* divide = nullptr;
+    QToolBar* liquify = nullptr;
+    explicit operator bool() const { return spoit && move && divide && liquify; }
+};
+
+TViewBars viewBars(QMainWindow& window)
+{
+    return {window.findChild<QToolBar*>(QStringLiteral("SpoitBar")),
+            window.findChild<QToolBar*>(QStringLiteral("MoveBar")),
+            window.findChild<QToolBar*>(QStringLiteral("DivideBar")),
+            window.findChild<QToolBar*>(QStringLiteral("LiquifyBar"))};
+}
+
 } // namespace
 
 void connectOptionBars(QMainWindow& window)
@@ -81,6 +147,52 @@ void connectOptionBars(QMainWindow& window)
         connectGradientBar(*gradient, *AppState::instance()->paintState(), nullptr);
     if (auto* select = window.findChild<QToolBar*>(QStringLiteral("SelectBar")))
         connectSelectBar(*select, window);
+    AppState* app = AppState::instance();
+    if (const TShapeBars bars = shapeBars(window)) {
+        TShapeBarHooks hooks;
+        hooks.fillShapeChosen = triggerTool(window, "fillToolAction");
+        hooks.selectShapeChosen = triggerTool(window, "selectToolAction");
+        hooks.deselect = deselectCurrentCanvas;
+        hooks.symmetryChanged = redrawCurrentCanvas;
+        connectShapeBars(*bars.fill, *bars.select, *bars.selectPen, *bars.text, *app->paintState(),
+                         app->storedSettings(), std::move(hooks));
+    }
+    if (const TViewBars bars = viewBars(window)) {
+        TViewBarHooks hooks;
+        hooks.determine = endCurrentFloating;
+        hooks.liquifyDone = endCurrentFloating;
+        connectViewBars(*bars.spoit, *bars.move, *bars.divide, *bars.liquify, *app->paintState(),
+                        std::move(hooks));
+    }
+    updateOptionBarStates(window);
+}
+
+void updateOptionBarStates(QMainWindow& window)
+{
+    const CCanvasCore* canvas = currentCanvasCore();
+    const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    const CMangaLayer* layer = doc && doc->layerCount() ? doc->currentLayer() : nullptr;
+    const CCanvasSettings* settings = AppState::instance()->canvasSettings();
+    const bool selection = doc && hasSelection(*doc);
+    const bool content = layer && !layer->isLocked() && layer->hasContent();
+    const bool grid = doc && settings && settings->grid.isVisible();
+    const bool waitingMove = canvas && canvas->controller() && canvas->controller()->hasActiveTransform();
+    const std::pair<const char*, bool> rows[] = {
+        {"wandDeselectButton", selection},      {"selectDeselectButton", selection},
+        {"selectPenDeselectButton", selection}, {"selectTransformButton", content},
+        {"selectFreeButton", content},          {"selectMeshButton", content},
+        {"fillGridSnapCheck", grid},            {"gradGridSnapCheck", grid},
+        {"selectGridSnapCheck", grid},          {"moveDeterminButton", waitingMove},
+        {"moveLeftAction", doc != nullptr},     {"moveUpAction", doc != nullptr},
+        {"moveDownAction", doc != nullptr},     {"moveRightAction", doc != nullptr},
+        {"divideButton", doc != nullptr},       {"liquifyFixButton", doc && doc->isLiquifyPending()},
+    };
+    for (const auto& [name, on] : rows) {
+        if (auto* widget = window.findChild<QWidget*>(QLatin1String(name)))
+            widget->setEnabled(on);
+        else if (auto* action = window.findChild<QAction*>(QLatin1String(name)))
+            action->setEnabled(on);
+    }
 }
 
 void applyOptionBars(QMainWindow& window)
@@ -90,6 +202,12 @@ void applyOptionBars(QMainWindow& window)
                              selectionToolCurrent());
     if (const TRegionBars bars = regionBars(window))
         applyRegionBars(*bars.fillLasso, *bars.bucket, *bars.wand, regionTargets());
+    AppState* app = AppState::instance();
+    if (const TShapeBars bars = shapeBars(window))
+        applyShapeBars(*bars.fill, *bars.select, *bars.selectPen, *bars.text, *app->paintState(),
+                       app->storedSettings());
+    if (const TViewBars bars = viewBars(window))
+        applyViewBars(*bars.spoit, *bars.move, *bars.divide, *bars.liquify, *app->paintState());
 }
 
 void loadOptionBarSettings(const QSettings& config, QMainWindow& window)

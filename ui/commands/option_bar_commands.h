@@ -8,9 +8,16 @@ class QSettings;
 
 namespace vemo {
 
-// Connects the brush, dot, fill-lasso, bucket and wand bars' controls to
+// Connects every option bar's controls to
 // the application state's paint state and kept settings. Once, after the window's option bars exist.
 void connectOptionBars(QMainWindow& window);
+
+// The bars' buttons and boxes that follow the current canvas: the deselect
+// buttons while it has a selection, the transform buttons while its current
+// layer has unlocked content, the grid-snap boxes while the grid shows,
+// "Determine Position" while a move waits, the one-pixel moves, "Add Koma
+// Material" and, while a liquify waits, "Fix". All off without a canvas.
+void updateOptionBarStates(QMainWindow& window);
 
 // The paint state shown on those bars.
 void applyOptionBars(QMainWindow& window);

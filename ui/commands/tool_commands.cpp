@@ -6,6 +6,9 @@
 #include "ui/canvas/widget_processing.h"
 #include "ui/mainwindow/tool_bars.h"
 #include "ui/panels/tool_options/brush_bar_state.h"
+#include "ui/panels/tool_options/shape_option_bars.h"
+
+#include <QtWidgets/QComboBox>
 
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QToolBar>
@@ -19,6 +22,29 @@ namespace {
 int32_t shapeOrRectangle(int32_t sub)
 {
     return sub >= 0 && sub <= 2 ? sub : 0;
+}
+
+// The fill and selection tools take the shape their bar's list shows, and
+// the bar enables the options that shape reads; the lasso uses the
+// selection bar without a shape.
+void followShapeBar(QMainWindow& window, int toolIndex, CToolState& tools)
+{
+    const bool fill = toolIndex == kToolFill;
+    if (!fill && toolIndex != kToolSelect && toolIndex != kToolLasso)
+        return;
+    QToolBar* bar =
+        window.findChild<QToolBar*>(fill ? QStringLiteral("FillBar") : QStringLiteral("SelectBar"));
+    if (!bar)
+        return;
+    if (toolIndex == kToolLasso) {
+        enableShapeOptions(*bar, kShapeListLasso);
+        return;
+    }
+    const auto* list = bar->findChild<QComboBox*>(fill ? QStringLiteral("fillShapeCombo")
+                                                       : QStringLiteral("selectShapeCombo"));
+    const int shape = shapeOrRectangle(list ? list->currentIndex() : 0);
+    (fill ? tools.fillSub : tools.selectSub) = shape;
+    enableShapeOptions(*bar, shape);
 }
 
 } // namespace
@@ -112,6 +138,7 @@ bool chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex)
     AppState& app = *AppState::instance();
     if (!setToolState(toolIndex, *app.toolState(), *app.canvasSettings()))
         return false;
+    followShapeBar(window, toolIndex, *app.toolState());
     showToolChrome(window, registry, toolIndex);
     // The selection tools draw freehand whatever the shape list shows.
     if (const QToolBar* brushBar = window.findChild<QToolBar*>(QStringLiteral("BrushBar")))

@@ -14,6 +14,7 @@
 #include "canvas/view_transform.h"
 #include "core/wait_cursor.h"
 #include "ui/actions/action_registry.h"
+#include "ui/commands/option_bar_commands.h"
 #include "ui/app/app_state.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/widget_central.h"
@@ -232,8 +233,9 @@ void MainWindow::updateUndoRedoButtons()
 void MainWindow::updateActionStates()
 {
     // The buttons that follow the document sit on the selection, wand,
-    // fill, gradient, move, divide and liquify bars, which join with their
-    // tools; the brush and dot bars have none.
+    // fill, gradient, move, divide and liquify bars; the brush and dot bars
+    // have none.
+    vemo::updateOptionBarStates(*this);
 }
 
 void MainWindow::refreshEditMenu()

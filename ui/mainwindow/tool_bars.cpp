@@ -5,7 +5,8 @@
 #include "ui/panels/tool_options/brush_option_bars.h"
 #include "ui/panels/tool_options/gradient_option_bar.h"
 #include "ui/panels/tool_options/region_option_bars.h"
-#include "ui/panels/tool_options/select_option_bar.h"
+#include "ui/panels/tool_options/shape_option_bars.h"
+#include "ui/panels/tool_options/view_option_bars.h"
 #include "ui/texts/general_texts.h"
 
 #include <QtWidgets/QAction>
@@ -69,6 +70,21 @@ QToolButton* undoButton(ActionRegistry& registry, const char* id)
     return button;
 }
 
+// Each option bar's controls, by the bar's name.
+const struct {
+    const char* name;
+    void (*fill)(QToolBar&);
+} kBarFillers[] = {
+    {"BrushBar", fillBrushBar},         {"DotBar", fillDotBar},
+    {"FillBar", fillFillBar},           {"FillLassoBar", fillFillLassoBar},
+    {"BucketBar", fillBucketBar},       {"WandBar", fillWandBar},
+    {"GradBar", fillGradientBar},       {"MoveBar", fillMoveBar},
+    {"DivideBar", fillDivideBar},       {"SelectBar", fillSelectBar},
+    {"SelectPenBar", fillSelectPenBar}, {"TextBar", fillTextBar},
+    {"SpoitBar", fillSpoitBar},         {"LiquifyBar", fillLiquifyBar},
+    {"NullBar", fillNullBar},
+};
+
 // The snap buttons' leading label, found again when the language changes.
 const char* const kSnapLabelName = "SnapLabel";
 
@@ -125,20 +141,9 @@ void buildOptionBars(QMainWindow& window, ActionRegistry& registry)
             bar->setFocusPolicy(Qt::NoFocus);
             addSnapButtons(*bar, registry);
         }
-        if (qstrcmp(name, "BrushBar") == 0)
-            fillBrushBar(*bar);
-        else if (qstrcmp(name, "DotBar") == 0)
-            fillDotBar(*bar);
-        else if (qstrcmp(name, "FillLassoBar") == 0)
-            fillFillLassoBar(*bar);
-        else if (qstrcmp(name, "BucketBar") == 0)
-            fillBucketBar(*bar);
-        else if (qstrcmp(name, "WandBar") == 0)
-            fillWandBar(*bar);
-        else if (qstrcmp(name, "GradBar") == 0)
-            fillGradientBar(*bar);
-        else if (qstrcmp(name, "SelectBar") == 0)
-            fillSelectBar(*bar);
+        for (const auto& filler : kBarFillers)
+            if (qstrcmp(name, filler.name) == 0)
+                filler.fill(*bar);
         window.addToolBar(Qt::TopToolBarArea, bar);
     }
     QToolBar* brush = window.findChild<QToolBar*>(QStringLiteral("BrushBar"));

@@ -9,6 +9,7 @@
 #include "brush/paint_state.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
+#include "ui/commands/option_bar_commands.h"
 #include "ui/canvas/widget_processing.h"
 #include "ui/mainwindow/main_window_chrome.h"
 #include "ui/ui_test_app.h"
@@ -133,4 +134,61 @@ TEST_F(ToolSlots, TheStrokeShapeFollowsTheToolFamily)
     control<QCheckBox>("brushShapeCheck")->setChecked(false);
     vemo::chooseTool(*window, *registry, vemo::kToolBrush);
     EXPECT_EQ(paint.brushShapeMode, vemo::CPaintState::kFreehand);
+}
+
+// The fill and selection tools take the shape their bar's list shows and
+// leave usable only the options it reads; the lasso uses the selection bar
+// with no shape options at all.
+TEST_F(ToolSlots, TheShapeToolsFollowTheirBarsList)
+{
+    auto* fillList = bar("FillBar")->findChild<QComboBox*>(QStringLiteral("fillShapeCombo"));
+    auto* selectList = bar("SelectBar")->findChild<QComboBox*>(QStringLiteral("selectShapeCombo"));
+    ASSERT_TRUE(fillList && selectList);
+    const CToolState& tools = *AppState::instance()->toolState();
+    const auto enabled = [this](const char* barName, const char* name) {
+        return bar(barName)->findChild<QWidget*>(QLatin1String(name))->isEnabled();
+    };
+
+    fillList->setCurrentIndex(1);
+    ASSERT_TRUE(vemo::chooseTool(*window, *registry, vemo::kToolFill));
+    EXPECT_TRUE(tools.isFillShape1());
+    EXPECT_FALSE(enabled("FillBar", "fillRoundCombo"));
+    EXPECT_TRUE(enabled("FillBar", "fillFromCenterCheck"));
+
+    selectList->setCurrentIndex(2);
+    ASSERT_TRUE(vemo::chooseTool(*window, *registry, vemo::kToolSelect));
+    EXPECT_TRUE(tools.isSelectShape2());
+    EXPECT_TRUE(enabled("SelectBar", "selectRoundCheck"));
+    EXPECT_FALSE(enabled("SelectBar", "selectRatioCheck"));
+    EXPECT_FALSE(bar("SelectBar")->isHidden());
+
+    ASSERT_TRUE(vemo::chooseTool(*window, *registry, vemo::kToolLasso));
+    EXPECT_TRUE(tools.isLasso());
+    for (const char* name : {"selectShapeCombo", "selectRoundCheck", "selectRoundCombo",
+                             "selectCenterCheck", "selectRatioCheck"})
+        EXPECT_FALSE(enabled("SelectBar", name)) << name;
+    EXPECT_TRUE(enabled("SelectBar", "selectAACheck"));
+}
+
+// Without a canvas the bars' document commands are all unusable, while the
+// controls that only hold values stay usable.
+TEST_F(ToolSlots, WithoutACanvasTheBarsCommandsWait)
+{
+    vemo::updateOptionBarStates(*window);
+    for (const char* name :
+         {"wandDeselectButton", "selectDeselectButton", "selectPenDeselectButton",
+          "selectTransformButton", "selectFreeButton", "selectMeshButton", "fillGridSnapCheck",
+          "gradGridSnapCheck", "selectGridSnapCheck", "moveDeterminButton", "divideButton",
+          "liquifyFixButton"}) {
+        auto* widget = window->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_FALSE(widget->isEnabled()) << name;
+    }
+    for (const char* name : {"moveLeftAction", "moveUpAction", "moveDownAction", "moveRightAction"}) {
+        auto* action = window->findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_FALSE(action->isEnabled()) << name;
+    }
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("fillAACheck"))->isEnabled());
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("divideXSpin"))->isEnabled());
 }

@@ -3,9 +3,11 @@
 #include "core/ui_utils.h"
 #include "ui/widgets/slider_alpha.h"
 
+#include <QtCore/QSignalBlocker>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 
 namespace vemo {
@@ -48,6 +50,30 @@ QSlider* barSlider(const char* name, int minimum, int maximum, int value)
     slider->setValue(value);
     slider->setFocusPolicy(Qt::NoFocus);
     return slider;
+}
+
+QPushButton* barButton(const char* name, const QString& text)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(QLatin1String(name));
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void showCheck(QCheckBox* box, bool on)
+{
+    if (box) {
+        const QSignalBlocker block(box);
+        box->setChecked(on);
+    }
+}
+
+void showIndex(QComboBox* box, int index)
+{
+    if (box && index >= 0 && index < box->count()) {
+        const QSignalBlocker block(box);
+        box->setCurrentIndex(index);
+    }
 }
 
 } // namespace vemo

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QSlider;
 
 namespace vemo {
@@ -20,6 +21,14 @@ QComboBox* barCombo(const char* name, const QStringList& items, int maxVisible =
 QLabel* barLabel(const QString& text, const char* name = nullptr);
 // A horizontal opacity-style slider without focus.
 QSlider* barSlider(const char* name, int minimum, int maximum, int value);
+
+// A push button without focus.
+QPushButton* barButton(const char* name, const QString& text);
+
+// A control shown at a value without firing its signals; null is skipped,
+// and so is an index outside the list.
+void showCheck(QCheckBox* box, bool on);
+void showIndex(QComboBox* box, int index);
 
 // The named child of a bar, or null.
 template <typename T>

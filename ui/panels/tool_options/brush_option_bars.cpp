@@ -108,6 +108,8 @@ int strokeShapeFor(bool shapeChecked, int index, bool selectionTool, bool& equal
     return kShapes[index];
 }
 
+QStringList brushSymmetryItems() { return symmetryItems(); }
+
 std::array<CSymmetryRuler, 16> brushSymmetryPresets()
 {
     std::array<CSymmetryRuler, 16> p{};

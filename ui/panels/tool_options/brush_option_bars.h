@@ -7,6 +7,8 @@
 
 #include "brush/symmetry_ruler.h"
 
+#include <QtCore/QStringList>
+
 #include <array>
 
 class QToolBar;
@@ -29,6 +31,10 @@ int strokeShapeFor(bool shapeChecked, int index, bool selectionTool, bool& equal
 // no symmetry) and the shape list's (10 items, and 10 for none).
 std::array<CSymmetryRuler, 16> brushSymmetryPresets();
 std::array<CSymmetryRuler, 11> shapeSymmetryPresets();
+
+// The brush symmetry list's items; the shape lists show the first ten.
+QStringList brushSymmetryItems();
+constexpr int kShapeSymmetryItemCount = 10;
 
 // Appends the brush bar's controls after its snap buttons, and the dot
 // bar's to an empty bar; then joins the two bars' shape controls.

@@ -145,22 +145,6 @@ void connectShared(QToolBar& bar, const TRegionFields& f)
                          [f, at](int) { writeGap(*at, f); });
 }
 
-void showCheck(QCheckBox* box, bool on)
-{
-    if (box) {
-        const QSignalBlocker block(box);
-        box->setChecked(on);
-    }
-}
-
-void showIndex(QComboBox* box, int index)
-{
-    if (box && index >= 0 && index < box->count()) {
-        const QSignalBlocker block(box);
-        box->setCurrentIndex(index);
-    }
-}
-
 void showSlider(QSlider* slider, QLabel* label, int value, const QString& text)
 {
     if (!slider || slider->value() == std::clamp(value, slider->minimum(), slider->maximum()))
@@ -269,10 +253,7 @@ void fillWandBar(QToolBar& bar)
     addExpand(bar, p);
     addGap(bar, p);
     bar.addSeparator();
-    auto* deselect = new QPushButton(generalTexts(122));
-    deselect->setObjectName(QStringLiteral("wandDeselectButton"));
-    deselect->setFocusPolicy(Qt::NoFocus);
-    bar.addWidget(deselect);
+    bar.addWidget(barButton("wandDeselectButton", generalTexts(122)));
 }
 
 void connectRegionBars(QToolBar& fillLasso, QToolBar& bucket, QToolBar& wand,

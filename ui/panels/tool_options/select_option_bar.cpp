@@ -1,7 +1,6 @@
 #include "ui/panels/tool_options/select_option_bar.h"
 
 #include "ui/app/program_title.h"
-#include "ui/texts/general_texts.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QMetaObject>
@@ -15,14 +14,13 @@ namespace {
 
 struct TSelectButton {
     const char* name;
-    int text; // generalTexts
     const char* slot;
 };
 
 const TSelectButton kButtons[] = {
-    {"selectTransformButton", 190, "onSelectTransformTransform"},
-    {"selectFreeButton", 191, "onSelectTransformFree"},
-    {"selectMeshButton", 192, "onSelectTransformMesh"},
+    {"selectTransformButton", "onSelectTransformTransform"},
+    {"selectFreeButton", "onSelectTransformFree"},
+    {"selectMeshButton", "onSelectTransformMesh"},
 };
 
 // Traces where the bar's buttons are once the bar is shown and laid out.
@@ -58,17 +56,6 @@ private:
 };
 
 } // namespace
-
-void fillSelectBar(QToolBar& bar)
-{
-    bar.addSeparator();
-    for (const TSelectButton& b : kButtons) {
-        auto* button = new QPushButton(generalTexts(b.text));
-        button->setObjectName(QLatin1String(b.name));
-        button->setFocusPolicy(Qt::NoFocus);
-        bar.addWidget(button);
-    }
-}
 
 void connectSelectBar(QToolBar& bar, QObject& receiver)
 {

@@ -1,15 +1,12 @@
-// The selection tool's option bar ("SelectBar"): its Transform, Free
-// Transform and Mesh Transform buttons, which start a transform box of the
-// selected pixels (or commit the one in progress).
+// The selection tool's option bar's ("SelectBar", built with the shape
+// bars) Transform, Free Transform and Mesh Transform buttons, which start a
+// transform box of the selected pixels (or commit the one in progress).
 #pragma once
 
 class QObject;
 class QToolBar;
 
 namespace vemo {
-
-// Appends the three buttons to the bar.
-void fillSelectBar(QToolBar& bar);
 
 // Connects each button's press to the receiver's slot of the same command:
 // onSelectTransformTransform(), onSelectTransformFree() and

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Scenario: the fill tool's rectangle, then a rectangle selection of the
+# same size with a bucket fill inside it.
+#
+# Starts the program under a virtual X server with its own folders, makes a
+# new canvas, picks the fill tool by its key (N) and drags a rectangle on the
+# right, saves as kvp and reads the inked pixels with the engine's reader
+# (kvp_probe); then picks the selection tool (M), drags a rectangle of the
+# same screen size on the left, picks the bucket (G), clicks inside it and
+# saves again. The bucket's fill of the empty page stays inside the
+# selection, so it inks as many pixels as the fill tool's rectangle did
+# (give or take an edge of anti-aliasing).
+#
+# Needs the trace lines of the main window and a document window named
+# "canvas", as the layer scenario does.
+#
+#   tools_selection_fill.sh PROGRAM OUTPUT_FOLDER
+set -euo pipefail
+
+if [ "${1:-}" != "--inside" ]; then
+  program=$1
+  out=$2
+  for tool in xvfb-run xdotool import; do
+    command -v "$tool" >/dev/null || { echo "tools_selection_fill.sh: $tool is missing (tools/install-deps)"; exit 1; }
+  done
+  [ -x "${KVP_PROBE:-}" ] || { echo "tools_selection_fill.sh: KVP_PROBE is not set"; exit 1; }
+  rm -rf "$out"
+  mkdir -p "$out/config" "$out/data" "$out/cache"
+  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache
+  export MARROWLARK_TRACE=1
+  unset QT_QPA_PLATFORM
+  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
+fi
+
+program=$2
+out=$3
+trace=$out/trace.txt
+fail() { echo "tools_selection_fill.sh: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
+
+"$program" >"$trace" 2>&1 &
+pid=$!
+trap 'kill -KILL $pid 2>/dev/null || true' EXIT
+
+wait_trace() {
+  for _ in $(seq 600); do
+    grep -qE "$1" "$trace" && return 0
+    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for '$1'"
+    sleep 0.1
+  done
+  fail "no trace line '$1'"
+}
+
+window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
+wait_trace '^marrowlark: ready$'
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+
+# A new canvas with the dialog's defaults.
+xdotool key --clearmodifiers ctrl+n
+wait_trace '^marrowlark: dialog NewCanvas$'
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Create New Image$' | head -n 1) || fail "no new canvas dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key Return
+wait_trace '^marrowlark: document Untitled$'
+
+# "widget KIND NAME visible=1 WxH+X+Y" -> "X Y W H" of the last such line.
+where() {
+  grep -E "^marrowlark: widget $1 $2 visible=1 " "$trace" | tail -n 1 |
+    sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\3 \4 \1 \2/'
+}
+read -r dx dy dw dh <<<"$(where documents -)" || fail "no document area"
+cx=$((dx + dw / 2))
+cy=$((dy + dh / 2))
+
+key() {
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key --clearmodifiers "$@"
+  sleep 0.3
+}
+
+# A press, a few moves and a release from (x0, y0) to (x1, y1).
+drag() {
+  xdotool mousemove "$1" "$2" mousedown 1
+  for step in $(seq 1 10); do
+    xdotool mousemove $(($1 + ($3 - $1) * step / 10)) $(($2 + ($4 - $2) * step / 10))
+  done
+  xdotool mouseup 1
+  sleep 0.5
+}
+
+# Saves as kvp under the name and prints the probe's "inked" count.
+save_inked() {
+  local file=$out/$1
+  key ctrl+shift+s
+  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save Image$' | head -n 1) || fail "no save dialog"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 20 "$file"
+  xdotool key Return
+  for _ in $(seq 200); do
+    [ -s "$file" ] && break
+    sleep 0.1
+  done
+  [ -s "$file" ] || fail "nothing saved as $1"
+  sleep 0.5
+  local probe
+  probe=$("$KVP_PROBE" "$file") || fail "$1 does not read back"
+  echo "$probe" >"$out/$1.probe.txt"
+  sed -nE 's/^flat [0-9a-f]+ inked ([0-9]+)$/\1/p' <<<"$probe"
+}
+
+# The fill tool's rectangle on the right half.
+key n
+drag $((cx + 40)) $((cy - 40)) $((cx + 160)) $((cy + 40))
+import -window root "$out/shape_fill.png" || true
+filled=$(save_inked shape_fill.kvp)
+[ -n "$filled" ] && [ "$filled" -gt 0 ] || fail "the fill tool inked nothing"
+read -r pw ph <<<"$(sed -nE 's/^size ([0-9]+)x([0-9]+)$/\1 \2/p' "$out/shape_fill.kvp.probe.txt")"
+[ "$filled" -lt $((pw * ph / 4)) ] || fail "the fill tool inked $filled of $((pw * ph))"
+
+# A selection of the same size on the left half, and the bucket inside it.
+key m
+drag $((cx - 170)) $((cy - 40)) $((cx - 50)) $((cy + 40))
+key g
+xdotool mousemove $((cx - 110)) "$cy" click 1
+sleep 0.8
+import -window root "$out/selection_fill.png" || true
+both=$(save_inked selection_fill.kvp)
+[ -n "$both" ] || fail "no count after the bucket"
+inside=$((both - filled))
+edge=$(((pw + ph) / 20 + 8))
+[ "$inside" -ge $((filled - filled / 10 - edge)) ] && [ "$inside" -le $((filled + filled / 10 + edge)) ] ||
+  fail "the bucket inside the selection inked $inside, the fill tool's rectangle $filled"
+
+kill -TERM $pid
+wait $pid || true
+trap - EXIT
+echo "tools_selection_fill.sh: the rectangle inked $filled, the selection held $inside"
