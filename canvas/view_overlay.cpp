@@ -4,11 +4,13 @@
 #include "_manga/grid_settings.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/pen_layer_strokes.h"
 #include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
 #include "blend/pixel_blend32.h"
 #include "brush/symmetry_ruler.h"
 #include "canvas/canvas_view.h"
+#include "canvas/transform_state.h"
 #include "canvas/view_transform.h"
 #include "core/key_state.h"
 #include "core/numeric.h"
@@ -1045,6 +1047,112 @@ void CViewOverlay::drawVectorHandles(CImage32& target, const CMangaLayer& layer)
                 drawHandle(target, (a.x + b.x) / 2, (a.y + b.y) / 2, multi);
             }
     }
+}
+
+} // namespace vemo
+
+// ---- Pen-layer stroke marks
+
+namespace vemo {
+
+const CPenLayerStrokes* CViewOverlay::markedStrokes() const
+{
+    const CMangaDoc* doc = m_view->document();
+    const CMangaLayer* layer = doc ? doc->currentLayer() : nullptr;
+    if (!layer || !layer->isPen())
+        return nullptr;
+    const CTransformState* transform = m_view->transformState();
+    if (transform && transform->isActive())
+        return nullptr;
+    return &layer->penStrokes();
+}
+
+std::vector<TPointD> CViewOverlay::strokePoints(const TPenLayerStroke& stroke,
+                                                  const CSymmetryRuler& ruler) const
+{
+    std::vector<TPointD> out;
+    const CPenStroke& samples = stroke.samples;
+    if (ruler.copyCount() < 1 || samples.count() == 0)
+        return out;
+    const CMangaDoc* doc = m_view->document();
+    const TPointD first(samples.samplePoint(0).x, samples.samplePoint(0).y);
+    out.reserve(size_t(samples.count()));
+    for (int i = 0; i < samples.count(); ++i) {
+        double x = samples.samplePoint(i).x, y = samples.samplePoint(i).y;
+        ruler.mapPoint(x, y, 0, doc->width(), doc->height(), first);
+        out.push_back({x, y});
+    }
+    return out;
+}
+
+void CViewOverlay::drawStrokeLines(CImage32& target, const TPenLayerStroke& stroke,
+                                   const CSymmetryRuler& ruler, uint32_t colour) const
+{
+    const std::vector<TPointD> p = strokePoints(stroke, ruler);
+    for (size_t i = 1; i < p.size(); ++i) {
+        const TPointD a = m_view->canvasToScreen(p[i - 1].x, p[i - 1].y);
+        const TPointD b = m_view->canvasToScreen(p[i].x, p[i].y);
+        (void)drawLineAA(target, a.x, a.y, 255, b.x, b.y, 255, colour);
+    }
+}
+
+void CViewOverlay::drawPenStrokePaths(CImage32& target, const CSymmetryRuler& ruler) const
+{
+    if (const CPenLayerStrokes* strokes = markedStrokes())
+        for (const TPenLayerStroke& s : strokes->strokes)
+            drawStrokeLines(target, s, ruler, s.colors.foreground);
+}
+
+void CViewOverlay::drawStrokePath(CImage32& target, const CSymmetryRuler& ruler, int index) const
+{
+    const CPenLayerStrokes* strokes = markedStrokes();
+    if (strokes && index >= 0 && index < strokes->strokeCount())
+        drawStrokeLines(target, strokes->strokes[size_t(index)], ruler, kRed);
+}
+
+void CViewOverlay::drawStrokePoints(CImage32& target, const CSymmetryRuler& ruler, int index) const
+{
+    const CPenLayerStrokes* strokes = markedStrokes();
+    if (!strokes || index < 0 || index >= strokes->strokeCount())
+        return;
+    const std::vector<TPointD> p = strokePoints(strokes->strokes[size_t(index)], ruler);
+    TPointD last;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const TPointD q = m_view->canvasToScreen(p[i].x, p[i].y);
+        const bool end = i == 0 || i + 1 == p.size();
+        if (!end && std::hypot(q.x - last.x, q.y - last.y) < 15)
+            continue;
+        drawHandle(target, p[i].x, p[i].y, false);
+        last = q;
+    }
+}
+
+void CViewOverlay::drawSelectedStrokePoints(CImage32& target, const CSymmetryRuler& ruler) const
+{
+    if (const CPenLayerStrokes* strokes = markedStrokes())
+        for (const int i : strokes->selectedIndices())
+            drawStrokePoints(target, ruler, i);
+}
+
+void CViewOverlay::drawSelectedStrokesBox(CImage32& target) const
+{
+    const CPenLayerStrokes* strokes = markedStrokes();
+    if (!strokes)
+        return;
+    const TRect b = strokes->selectedBounds();
+    if (b.width <= 0 || b.height <= 0)
+        return;
+    const TPointD a = m_view->canvasToScreen(b.x, b.y);
+    const TPointD c = m_view->canvasToScreen(b.right(), b.bottom());
+    const int x0 = int(std::min(a.x, c.x)), y0 = int(std::min(a.y, c.y));
+    const int x1 = int(std::max(a.x, c.x)), y1 = int(std::max(a.y, c.y));
+    outlineRect(target, TRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1), kBlack, 255);
+    const double xs[3] = {double(b.x), b.x + b.width / 2.0, double(b.right())};
+    const double ys[3] = {double(b.y), b.y + b.height / 2.0, double(b.bottom())};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (i != 1 || j != 1)
+                drawDot(target, xs[i], ys[j], kBlack, kLightGrey, 1.0);
 }
 
 } // namespace vemo

@@ -16,11 +16,14 @@
 #include "image/image32.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace vemo {
 
 class CCanvasView;
 class CMangaLayer;
+class CPenLayerStrokes;
+struct TPenLayerStroke;
 class CSymmetryRuler;
 class TGridSettings;
 
@@ -68,6 +71,17 @@ public:
     void setHandlesVisible(bool on) { m_handlesVisible = on; }
     bool handlesVisible() const { return m_handlesVisible; }
 
+    // Marks of the current pen layer's strokes, each sample seen through the
+    // symmetry ruler's first copy; nothing on other layers or while a
+    // transform runs. The paths in each stroke's colour, one in red, the
+    // handles on a stroke's samples (at least 15 screen pixels apart, the
+    // ends always), and the frame of the selected strokes.
+    void drawPenStrokePaths(CImage32& target, const CSymmetryRuler& ruler) const;
+    void drawStrokePath(CImage32& target, const CSymmetryRuler& ruler, int index) const;
+    void drawStrokePoints(CImage32& target, const CSymmetryRuler& ruler, int index) const;
+    void drawSelectedStrokePoints(CImage32& target, const CSymmetryRuler& ruler) const;
+    void drawSelectedStrokesBox(CImage32& target) const;
+
     // ---- Page guides, guide lines and rulers (overlay buffer)
 
     // Where the document's centre lies on the screen.
@@ -111,6 +125,13 @@ private:
     // Where a canvas point lies in the work buffer.
     TPointD toWork(double x, double y) const;
     double handleSize() const;
+    // The current layer's strokes when stroke marks may be drawn.
+    const CPenLayerStrokes* markedStrokes() const;
+    // A stroke's samples through the symmetry ruler's first copy.
+    std::vector<TPointD> strokePoints(const TPenLayerStroke& stroke,
+                                      const CSymmetryRuler& ruler) const;
+    void drawStrokeLines(CImage32& target, const TPenLayerStroke& stroke,
+                         const CSymmetryRuler& ruler, uint32_t colour) const;
 
     CCanvasView* m_view; // not owned
     CImage32 m_curveIcons[4];

@@ -8,6 +8,8 @@
 #include "_manga/doc_builder.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/pen_layer_strokes.h"
+#include "brush/symmetry_ruler.h"
 #include "canvas/canvas_view.h"
 #include "canvas/view_transform.h"
 #include "core/ui_utils.h"
@@ -263,4 +265,66 @@ TEST(VectorHandles, HandlesAndControlPolygonByKind)
         rig.painter().drawVectorHandles(rig.image, layer);
         EXPECT_EQ(rig.image.getPixel(50, 50), 0u);
     }
+}
+
+namespace {
+
+// The light centres of the handles: one 4 by 4 square per handle.
+int handleCount(const CImage32& image)
+{
+    int grey = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            grey += image.getPixel(x, y) == 0xFFF0F0F0u;
+    return grey / 16;
+}
+
+} // namespace
+
+// Samples closer than 15 screen pixels get handles only at the ends; spread
+// out they get one each. The frame of an empty selection is not drawn, and
+// a painted layer shows no stroke marks.
+TEST(PenStrokeMarks, HandlesThinnedOnTheScreen)
+{
+    struct TCase {
+        double spacing;
+        int handles;
+    };
+    for (const TCase c : {TCase{2, 2}, TCase{20, 6}}) {
+        CTestDoc doc({{kPen, kTopLevel, kCurrent}}, 300, 300);
+        CCanvasView view(doc.doc.get());
+        view.resize(300, 300);
+        doc.parts.canvasSettings.handleMarkSize = 7;
+        CPenStroke samples;
+        for (int i = 0; i < 6; ++i) {
+            TPenSample p;
+            p.setPoint(50 + c.spacing * i, 100, 1.0);
+            samples.samplesRef().push_back(p);
+        }
+        CPenLayerStrokes& strokes = doc.doc->currentLayer()->penStrokes();
+        (void)strokes.appendStroke(samples, TDabColor());
+        CImage32 image;
+        (void)image.resize(300, 300);
+        image.fill(0);
+        CSymmetryRuler ruler;
+        CViewOverlay& painter = *view.overlayPainter();
+        painter.drawSelectedStrokesBox(image);
+        EXPECT_EQ(handleCount(image), 0);
+        painter.drawStrokePoints(image, ruler, 0);
+        EXPECT_EQ(handleCount(image), c.handles) << c.spacing;
+        // Selected, the stroke gets its frame with eight dots.
+        image.fill(0);
+        strokes.strokes[0].selected = 1;
+        painter.drawSelectedStrokesBox(image);
+        const TRect b = strokes.selectedBounds();
+        ASSERT_GT(b.width, 0);
+        EXPECT_EQ(image.getPixel(b.x + b.width / 4, b.y) >> 24, 255u);
+    }
+    CTestDoc painted({{k32, kTopLevel, kCurrent}}, 100, 100);
+    CCanvasView view(painted.doc.get());
+    CImage32 image;
+    (void)image.resize(100, 100);
+    image.fill(0);
+    view.overlayPainter()->drawStrokePoints(image, CSymmetryRuler(), 0);
+    EXPECT_EQ(handleCount(image), 0);
 }
