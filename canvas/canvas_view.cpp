@@ -199,6 +199,7 @@ const CCanvasSettings& CCanvasView::settings() const
 void CCanvasView::resize(int w, int h)
 {
     raiseImageSize(w, h);
+    m_overlayPainter->resize(w, h);
     const bool changed = w != m_width || h != m_height || m_screen.width != w
                          || m_screen.height != h;
     {

@@ -54,6 +54,7 @@ class CFilterPreview;
 class CMangaDoc;
 class CMangaLayer;
 class CScreenTileCache;
+class CSymmetryRuler;
 class CTransformState;
 class CViewCompositor;
 class CViewNavigator;
@@ -485,6 +486,8 @@ public:
     // of the program yet: paintOverlay only clears its rectangle.
 
     void paintOverlay(const TRect& rect, const TViewUpdateOptions& options);
+    // The current pen layer's stroke marks, part of the overlay pass.
+    void paintStrokeMarks(const TViewUpdateOptions& options, const CSymmetryRuler& ruler);
     void drawOverlay(const TViewUpdateOptions& options);
     void drawOverlayDefault();
     // Back buffer, overlay buffer and panels into the screen for the

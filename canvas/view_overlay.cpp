@@ -4,11 +4,13 @@
 #include "_manga/grid_settings.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/pen_layer_strokes.h"
 #include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
 #include "blend/pixel_blend32.h"
 #include "brush/symmetry_ruler.h"
 #include "canvas/canvas_view.h"
+#include "canvas/transform_state.h"
 #include "canvas/view_transform.h"
 #include "core/key_state.h"
 #include "core/numeric.h"
@@ -704,6 +706,453 @@ void CViewOverlay::drawDot(CImage32& target, double x, double y, uint32_t outer,
     const double d = factor * handleSize() * 1.2;
     fillCircle(target, int(c.x), int(c.y), d / 2, outer);
     fillCircle(target, int(c.x), int(c.y), 0.3 * d, inner);
+}
+
+} // namespace vemo
+
+// ---- Page guides, guide lines and rulers
+
+namespace vemo {
+
+namespace {
+
+constexpr uint32_t kPageGuideCyan = 0xFF4DE2E2u;
+constexpr int kPageGuideOpacity = 196;
+constexpr uint32_t kGuideLineBlue = 0xFF4080FFu;
+
+} // namespace
+
+CViewOverlay::CViewOverlay(CCanvasView* view) : m_view(view)
+{
+    (void)m_horizontalRuler.resize(1, 1);
+    (void)m_verticalRuler.resize(1, 1);
+}
+
+TPointD CViewOverlay::documentCentreOnScreen() const
+{
+    const CMangaDoc* doc = m_view->document();
+    if (!doc)
+        return {};
+    return m_view->canvasToScreen(doc->width() / 2.0, doc->height() / 2.0);
+}
+
+void CViewOverlay::drawGuideLine(CImage32& target, double x1, double y1, double x2, double y2,
+                                 uint32_t colour, int opacity, bool thick) const
+{
+    const CViewTransform& vt = *m_view->transform();
+    const TPointD c = documentCentreOnScreen();
+    const double theta = vt.isMirrored() ? vt.rotation() : -vt.rotation();
+    const double cs = std::cos(theta), sn = std::sin(theta);
+    auto turn = [&](double& x, double& y) {
+        const double dx = x - c.x, dy = y - c.y;
+        x = std::ceil(c.x + cs * dx - sn * dy) - 1;
+        y = std::ceil(c.y + sn * dx + cs * dy) - 1;
+    };
+    turn(x1, y1);
+    turn(x2, y2);
+    const TRect& r = m_clipRect;
+    if (r.width > 0 && r.height > 0) {
+        const double right = double(r.x) + r.width, bottom = double(r.y) + r.height;
+        if ((x1 < r.x && x2 < r.x) || (y1 < r.y && y2 < r.y) || (x1 > right && x2 > right)
+            || (y1 > bottom && y2 > bottom))
+            return;
+    }
+    if (thick)
+        (void)drawDoubleLine(target, x1, y1, x2, y2, colour, colour, opacity);
+    else
+        (void)drawLine(target, x1, y1, x2, y2, colour, opacity);
+}
+
+void CViewOverlay::drawGuideRect(CImage32& target, double x, double y, double w, double h) const
+{
+    const double z = m_view->transform()->zoom();
+    const double l = x - w * z / 2, t = y - h * z / 2, r = x + w * z / 2, b = y + h * z / 2;
+    auto edge = [&](double ax, double ay, double bx, double by) {
+        drawGuideLine(target, ax, ay, bx, by, kPageGuideCyan, kPageGuideOpacity, false);
+    };
+    edge(l, t, r, t);
+    edge(r, t, r, b);
+    edge(r, b, l, b);
+    edge(l, b, l, t);
+}
+
+void CViewOverlay::drawGuideRectAtCentre(CImage32& target, double w, double h) const
+{
+    const TPointD c = documentCentreOnScreen();
+    drawGuideRect(target, c.x, c.y, w, h);
+}
+
+namespace {
+
+// The page guide's sizes for one view: pixels at the document's dpi, and
+// the zoom that takes them to the screen.
+struct TPageSizes {
+    double wo = 0, ho = 0, wi = 0, hi = 0; // finished and inner page
+    double bleed = 0, spine = 0;
+    double zoom = 1;
+    int dpi = 0;
+    bool spread = false;
+    bool hasInner() const { return wi > 0 && hi > 0; }
+};
+
+TPageSizes pageSizes(const CCanvasView& view)
+{
+    TPageSizes s;
+    const CMangaDoc* doc = view.document();
+    if (!doc)
+        return s;
+    const TComicGuide& g = doc->comicGuide();
+    s.dpi = doc->dpi();
+    s.wo = g.outerWidthPx(s.dpi);
+    s.ho = g.outerHeightPx(s.dpi);
+    s.wi = g.innerWidthPx(s.dpi);
+    s.hi = g.innerHeightPx(s.dpi);
+    s.bleed = cmToPixelF(g.nuritashi, s.dpi);
+    s.spine = cmToPixelF(g.spineWidth, s.dpi);
+    s.zoom = view.transform()->zoom();
+    s.spread = g.spread != 0;
+    return s;
+}
+
+} // namespace
+
+void CViewOverlay::drawPageGuides(CImage32& target) const
+{
+    if (!m_view->document())
+        return;
+    const TPageSizes s = pageSizes(*m_view);
+    const double z = s.zoom, e = cmToPixelF(0.5 * z, s.dpi);
+    auto cross = [&](double x, double y) {
+        drawGuideLine(target, x, y - e, x, y + e, kPageGuideCyan, kPageGuideOpacity, false);
+        drawGuideLine(target, x - e, y, x + e, y, kPageGuideCyan, kPageGuideOpacity, false);
+    };
+    const TPointD c = documentCentreOnScreen();
+    if (!s.spread) {
+        drawGuideRectAtCentre(target, s.wo + 2 * s.bleed, s.ho + 2 * s.bleed);
+        drawGuideRectAtCentre(target, s.wo, s.ho);
+        if (s.hasInner())
+            drawGuideRectAtCentre(target, s.wi, s.hi);
+        cross(c.x, c.y);
+    } else {
+        if (s.spine > 0) {
+            drawGuideRect(target, c.x, c.y, s.spine, s.ho);
+            cross(c.x, c.y);
+        }
+        // The bleed frame of each page has its bleed on the outer side only.
+        const double lx = c.x - z * (s.wo + s.spine) / 2, rx = lx + z * (s.wo + s.spine);
+        for (const double side : {-1.0, 1.0}) {
+            const double px = side < 0 ? lx : rx;
+            drawGuideRect(target, px + side * z * s.bleed / 2, c.y, s.wo + s.bleed,
+                          s.ho + 2 * s.bleed);
+            drawGuideRect(target, px, c.y, s.wo, s.ho);
+            if (s.hasInner())
+                drawGuideRect(target, px, c.y, s.wi, s.hi);
+            cross(px, c.y);
+        }
+    }
+    drawTrimMarks(target);
+}
+
+void CViewOverlay::drawTrimMarks(CImage32& target) const
+{
+    const CMangaDoc* doc = m_view->document();
+    if (!doc)
+        return;
+    const TPageSizes s = pageSizes(*m_view);
+    const double z = s.zoom;
+    const double hb = z * (s.wo + 2 * s.bleed) / 2, vb = z * (s.ho + 2 * s.bleed) / 2;
+    const double d = z * s.bleed;
+    const double m = std::min(z * cmToPixelF(2, s.dpi), z * (doc->width() + doc->height()) / 20.0);
+    auto mark = [&](double x1, double y1, double x2, double y2) {
+        drawGuideLine(target, x1, y1, x2, y2, kBlack, 255, true);
+    };
+    // The two marks each way at the corner on side sx, sy (each -1 or 1).
+    auto corner = [&](double x, double cy, double sx, double sy) {
+        const double cx0 = x + sx * hb, cy0 = cy + sy * vb;
+        for (const double off : {0.0, d}) {
+            mark(cx0 - sx * off, cy0, cx0 - sx * off, cy0 + sy * m);
+            mark(cx0, cy0 - sy * off, cx0 + sx * m, cy0 - sy * off);
+        }
+    };
+    auto up = [&](double x, double cy) { mark(x, cy - vb, x, cy - vb - m); };
+    auto down = [&](double x, double cy) { mark(x, cy + vb, x, cy + vb + m); };
+    auto left = [&](double x, double cy) { mark(x - hb, cy, x - hb - m, cy); };
+    auto right = [&](double x, double cy) { mark(x + hb, cy, x + hb + m, cy); };
+    const TPointD c = documentCentreOnScreen();
+    if (!s.spread) {
+        for (const double sx : {-1.0, 1.0})
+            for (const double sy : {-1.0, 1.0})
+                corner(c.x, c.y, sx, sy);
+        up(c.x, c.y);
+        down(c.x, c.y);
+        left(c.x, c.y);
+        right(c.x, c.y);
+        return;
+    }
+    up(c.x, c.y);
+    down(c.x, c.y);
+    if (s.spine > 0) {
+        for (const double side : {-1.0, 1.0}) {
+            up(c.x + side * z * s.spine / 2, c.y);
+            down(c.x + side * z * s.spine / 2, c.y);
+        }
+    }
+    const double lx = c.x - z * (s.wo + s.spine) / 2, rx = lx + z * (s.wo + s.spine);
+    for (const double sy : {-1.0, 1.0}) {
+        corner(lx, c.y, -1, sy);
+        corner(rx, c.y, 1, sy);
+    }
+    for (const double px : {lx, rx}) {
+        up(px, c.y);
+        down(px, c.y);
+    }
+    left(lx, c.y);
+    right(rx, c.y);
+}
+
+void CViewOverlay::drawGuideLines(CImage32& target, const TRect& /*clip*/, bool rotating) const
+{
+    const CMangaDoc* doc = m_view->document();
+    if (!doc || rotating || !m_view->settings().showGuides)
+        return;
+    const double w = doc->width(), h = doc->height();
+    for (const TGuideLine& g : doc->guides()) {
+        const bool vertical = g.dir == 0;
+        const TPointD a = vertical ? m_view->canvasToScreen(g.pos, -h)
+                                   : m_view->canvasToScreen(-w, g.pos);
+        const TPointD b = vertical ? m_view->canvasToScreen(g.pos, 2 * h)
+                                   : m_view->canvasToScreen(2 * w, g.pos);
+        (void)drawLine(target, a.x, a.y, b.x, b.y, kGuideLineBlue, 255);
+    }
+}
+
+void CViewOverlay::resize(int w, int h)
+{
+    const int t = scaleUi(20);
+    (void)m_horizontalRuler.resize(std::max(w, 1), t);
+    (void)m_verticalRuler.resize(t, std::max(h, 1));
+}
+
+namespace {
+
+// The ticks of one ruler: along x for the top ruler, along y for the left.
+// n ticks each way from the origin o, q screen pixels per centimetre; a tick
+// of length L runs from t - 1 - L to t - 1 across the ruler.
+void drawRulerTicks(CImage32& ruler, bool horizontal, double o, int n, double q, double sign,
+                    uint32_t colour)
+{
+    const int t = horizontal ? ruler.height : ruler.width;
+    const int length = horizontal ? ruler.width : ruler.height;
+    auto across = [&](int at, int from, int to) {
+        if (horizontal)
+            ruler.drawVLine(at, from, to, colour, 255);
+        else
+            ruler.drawHLine(from, to, at, colour, 255);
+    };
+    for (int line = 1; line <= 2; ++line) {
+        if (horizontal)
+            ruler.drawHLine(0, length - 1, t - line, colour, 255);
+        else
+            ruler.drawVLine(t - line, 0, length - 1, colour, 255);
+    }
+    const int major = n <= 999 ? 10 : n <= 9999 ? 100 : 1000;
+    for (const double way : {1.0, -1.0}) {
+        long long last = LLONG_MIN / 2;
+        for (int i = 0; i <= n; ++i) {
+            const double pos = std::floor(o + sign * way * i * q / 10);
+            // Past the ruler's far end nothing more of this way can show.
+            if ((sign * way > 0 && pos >= length) || (sign * way < 0 && pos < 0))
+                break;
+            const long long at = (long long)pos;
+            if (i != 0 && i % major != 0) {
+                if (i % 10 != 0 && q < 50)
+                    continue;
+                if (std::llabs(at - last) <= 4)
+                    continue;
+            }
+            last = at;
+            if (at >= length || at < 0)
+                continue;
+            const int l = i % 10 == 0 ? 15 : i % 5 == 0 ? 10 : 5;
+            across(int(at), t - 1 - l, t - 1);
+            if (i % (10 * major) == 0)
+                across(int(at) + 1, t - 1 - l, t - 1);
+        }
+    }
+}
+
+} // namespace
+
+void CViewOverlay::drawRulers()
+{
+    const CViewTransform& vt = *m_view->transform();
+    const bool mirrored = vt.isMirrored();
+    const int t = scaleUi(20);
+    m_horizontalRuler.fill(mirrored ? kBlack : kWhite);
+    m_verticalRuler.fill(kWhite);
+    const CMangaDoc* doc = m_view->document();
+    if (doc && m_view->settings().hideRulerScales == 0) {
+        const TPointD o = m_view->canvasToScreen(0, 0);
+        const int dpi = doc->dpi();
+        const double q = cmToPixelF(1, dpi) * vt.zoom();
+        auto millimetres = [&](int pixels) {
+            int n = int(pixelToCm(10.0 * pixels, dpi));
+            if (vt.isTransformed())
+                n = int(n * 1.5);
+            return n;
+        };
+        drawRulerTicks(m_horizontalRuler, true, o.x, millimetres(doc->width()), q,
+                       mirrored ? -1.0 : 1.0, mirrored ? kWhite : kBlack);
+        drawRulerTicks(m_verticalRuler, false, o.y, millimetres(doc->height()), q, 1.0, kBlack);
+    }
+    const int u = t - 3 > 0 ? t - 3 : 1;
+    m_verticalRuler.fillRect(0, 0, t - 1, t - 1, kWhite);
+    m_verticalRuler.drawHLine(0, u, 0, kBlack, 127);
+    m_verticalRuler.drawHLine(0, u, u, kBlack, 127);
+    m_verticalRuler.drawVLine(0, 1, t - 4, kBlack, 127);
+    m_verticalRuler.drawVLine(u, 1, t - 4, kBlack, 127);
+}
+
+} // namespace vemo
+
+// ---- Vector-object handles
+
+namespace vemo {
+
+void CViewOverlay::drawVectorHandles(CImage32& target, const CMangaLayer& layer) const
+{
+    const TPtrArray<CVectorObject>& objects = layer.vectorObjects().objects();
+    if (!m_handlesVisible || objects.isEmpty() || !objects.isValid(objects.current()))
+        return;
+    const bool multi = objects.selectedCount() > 1;
+    for (int i = 0; i < objects.count(); ++i) {
+        const CVectorObject* o = objects.at(i);
+        if (!o || !objects.isSelected(i) || o->points.empty())
+            continue;
+        const std::vector<TPointD>& p = o->points;
+        const int kind = o->kind();
+        // Rectangles, frames and plain polygons show their outline already.
+        const bool outlineIsPolygon = kind == kVectorRect || kind == kVectorFrame
+                                      || kind == kVectorFrameRect
+                                      || (kind == kVectorPolygon && !o->props.round);
+        if (!outlineIsPolygon)
+            for (size_t k = 1; k < p.size(); ++k)
+                drawContrastLine(target, p[k - 1].x, p[k - 1].y, p[k].x, p[k].y, 128);
+        for (const TPointD& q : p)
+            drawHandle(target, q.x, q.y, multi);
+        if (kind == kVectorFrame)
+            for (size_t k = 0; k < p.size(); ++k) {
+                const TPointD& a = p[k];
+                const TPointD& b = p[(k + 1) % p.size()];
+                drawHandle(target, (a.x + b.x) / 2, (a.y + b.y) / 2, multi);
+            }
+    }
+}
+
+} // namespace vemo
+
+// ---- Pen-layer stroke marks
+
+namespace vemo {
+
+const CPenLayerStrokes* CViewOverlay::markedStrokes() const
+{
+    const CMangaDoc* doc = m_view->document();
+    const CMangaLayer* layer = doc ? doc->currentLayer() : nullptr;
+    if (!layer || !layer->isPen())
+        return nullptr;
+    const CTransformState* transform = m_view->transformState();
+    if (transform && transform->isActive())
+        return nullptr;
+    return &layer->penStrokes();
+}
+
+std::vector<TPointD> CViewOverlay::strokePoints(const TPenLayerStroke& stroke,
+                                                  const CSymmetryRuler& ruler) const
+{
+    std::vector<TPointD> out;
+    const CPenStroke& samples = stroke.samples;
+    if (ruler.copyCount() < 1 || samples.count() == 0)
+        return out;
+    const CMangaDoc* doc = m_view->document();
+    const TPointD first(samples.samplePoint(0).x, samples.samplePoint(0).y);
+    out.reserve(size_t(samples.count()));
+    for (int i = 0; i < samples.count(); ++i) {
+        double x = samples.samplePoint(i).x, y = samples.samplePoint(i).y;
+        ruler.mapPoint(x, y, 0, doc->width(), doc->height(), first);
+        out.push_back({x, y});
+    }
+    return out;
+}
+
+void CViewOverlay::drawStrokeLines(CImage32& target, const TPenLayerStroke& stroke,
+                                   const CSymmetryRuler& ruler, uint32_t colour) const
+{
+    const std::vector<TPointD> p = strokePoints(stroke, ruler);
+    for (size_t i = 1; i < p.size(); ++i) {
+        const TPointD a = m_view->canvasToScreen(p[i - 1].x, p[i - 1].y);
+        const TPointD b = m_view->canvasToScreen(p[i].x, p[i].y);
+        (void)drawLineAA(target, a.x, a.y, 255, b.x, b.y, 255, colour);
+    }
+}
+
+void CViewOverlay::drawPenStrokePaths(CImage32& target, const CSymmetryRuler& ruler) const
+{
+    if (const CPenLayerStrokes* strokes = markedStrokes())
+        for (const TPenLayerStroke& s : strokes->strokes)
+            drawStrokeLines(target, s, ruler, s.colors.foreground);
+}
+
+void CViewOverlay::drawStrokePath(CImage32& target, const CSymmetryRuler& ruler, int index) const
+{
+    const CPenLayerStrokes* strokes = markedStrokes();
+    if (strokes && index >= 0 && index < strokes->strokeCount())
+        drawStrokeLines(target, strokes->strokes[size_t(index)], ruler, kRed);
+}
+
+void CViewOverlay::drawStrokePoints(CImage32& target, const CSymmetryRuler& ruler, int index) const
+{
+    const CPenLayerStrokes* strokes = markedStrokes();
+    if (!strokes || index < 0 || index >= strokes->strokeCount())
+        return;
+    const std::vector<TPointD> p = strokePoints(strokes->strokes[size_t(index)], ruler);
+    TPointD last;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const TPointD q = m_view->canvasToScreen(p[i].x, p[i].y);
+        const bool end = i == 0 || i + 1 == p.size();
+        if (!end && std::hypot(q.x - last.x, q.y - last.y) < 15)
+            continue;
+        drawHandle(target, p[i].x, p[i].y, false);
+        last = q;
+    }
+}
+
+void CViewOverlay::drawSelectedStrokePoints(CImage32& target, const CSymmetryRuler& ruler) const
+{
+    if (const CPenLayerStrokes* strokes = markedStrokes())
+        for (const int i : strokes->selectedIndices())
+            drawStrokePoints(target, ruler, i);
+}
+
+void CViewOverlay::drawSelectedStrokesBox(CImage32& target) const
+{
+    const CPenLayerStrokes* strokes = markedStrokes();
+    if (!strokes)
+        return;
+    const TRect b = strokes->selectedBounds();
+    if (b.width <= 0 || b.height <= 0)
+        return;
+    const TPointD a = m_view->canvasToScreen(b.x, b.y);
+    const TPointD c = m_view->canvasToScreen(b.right(), b.bottom());
+    const int x0 = int(std::min(a.x, c.x)), y0 = int(std::min(a.y, c.y));
+    const int x1 = int(std::max(a.x, c.x)), y1 = int(std::max(a.y, c.y));
+    outlineRect(target, TRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1), kBlack, 255);
+    const double xs[3] = {double(b.x), b.x + b.width / 2.0, double(b.right())};
+    const double ys[3] = {double(b.y), b.y + b.height / 2.0, double(b.bottom())};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (i != 1 || j != 1)
+                drawDot(target, xs[i], ys[j], kBlack, kLightGrey, 1.0);
 }
 
 } // namespace vemo

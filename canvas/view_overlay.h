@@ -2,7 +2,9 @@
 // Into the work buffer, before it is turned and scaled onto the screen, go
 // the grid and the snap ruler's guides, so they lie on the canvas and turn
 // with it; into the overlay buffer, in screen pixels, the symmetry ruler's
-// lines, the curve ruler with its panel, and the handle and dot marks.
+// lines, the curve ruler with its panel, the handle and dot marks, the
+// comic page guides and the document's guide lines. It owns the two ruler
+// images that the view lays along its top and left edges.
 //
 // The painter reads the view's document, settings and transform at each
 // call and keeps nothing of them. It writes back to the snap state what the
@@ -14,16 +16,21 @@
 #include "image/image32.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace vemo {
 
 class CCanvasView;
+class CMangaLayer;
+class CPenLayerStrokes;
+struct TPenLayerStroke;
 class CSymmetryRuler;
 class TGridSettings;
 
 class CViewOverlay {
 public:
-    explicit CViewOverlay(CCanvasView* view) : m_view(view) {}
+    // The ruler images start 1 by 1, until the view gives its size.
+    explicit CViewOverlay(CCanvasView* view);
     CViewOverlay(const CViewOverlay&) = delete;
     CViewOverlay& operator=(const CViewOverlay&) = delete;
 
@@ -57,6 +64,54 @@ public:
     // title bar and handles; nothing while the view turns.
     void drawCurveRuler(CImage32& target, const TRect& clip, bool rotating) const;
 
+    // The control points of the layer's selected vector objects, with their
+    // control polygon where it is not the outline itself; nothing while the
+    // handles are hidden.
+    void drawVectorHandles(CImage32& target, const CMangaLayer& layer) const;
+    void setHandlesVisible(bool on) { m_handlesVisible = on; }
+    bool handlesVisible() const { return m_handlesVisible; }
+
+    // Marks of the current pen layer's strokes, each sample seen through the
+    // symmetry ruler's first copy; nothing on other layers or while a
+    // transform runs. The paths in each stroke's colour, one in red, the
+    // handles on a stroke's samples (at least 15 screen pixels apart, the
+    // ends always), and the frame of the selected strokes.
+    void drawPenStrokePaths(CImage32& target, const CSymmetryRuler& ruler) const;
+    void drawStrokePath(CImage32& target, const CSymmetryRuler& ruler, int index) const;
+    void drawStrokePoints(CImage32& target, const CSymmetryRuler& ruler, int index) const;
+    void drawSelectedStrokePoints(CImage32& target, const CSymmetryRuler& ruler) const;
+    void drawSelectedStrokesBox(CImage32& target) const;
+
+    // ---- Page guides, guide lines and rulers (overlay buffer)
+
+    // Where the document's centre lies on the screen.
+    TPointD documentCentreOnScreen() const;
+    // A line given in screen pixels as if the view were not turned, turned
+    // about the document's centre with the view; dropped when both ends lie
+    // beyond one edge of the clip rectangle (none while it is empty). Thick
+    // doubles it one pixel across.
+    void drawGuideLine(CImage32& target, double x1, double y1, double x2, double y2,
+                       uint32_t colour, int opacity, bool thick) const;
+    // A frame of w by h canvas pixels centred on an unturned screen point,
+    // or on the document's centre.
+    void drawGuideRect(CImage32& target, double x, double y, double w, double h) const;
+    void drawGuideRectAtCentre(CImage32& target, double w, double h) const;
+    // The comic page guide's frames and centre crosses, then its trim marks.
+    void drawPageGuides(CImage32& target) const;
+    void drawTrimMarks(CImage32& target) const;
+    // The document's guide lines, unless the pass is rotating or the
+    // settings hide them.
+    void drawGuideLines(CImage32& target, const TRect& clip, bool rotating) const;
+    void setClipRect(const TRect& r) { m_clipRect = r; }
+    const TRect& clipRect() const { return m_clipRect; }
+
+    // The rulers: the top one w by the ruler thickness, the left one the
+    // thickness by h; drawRulers paints both for the view as it stands.
+    void resize(int w, int h);
+    void drawRulers();
+    const CImage32& horizontalRuler() const { return m_horizontalRuler; }
+    const CImage32& verticalRuler() const { return m_verticalRuler; }
+
     // A handle mark centred on a canvas point; selected swaps its colours.
     void drawHandle(CImage32& target, double x, double y, bool selected) const;
     // A black line between canvas points with a white one beside it.
@@ -70,9 +125,20 @@ private:
     // Where a canvas point lies in the work buffer.
     TPointD toWork(double x, double y) const;
     double handleSize() const;
+    // The current layer's strokes when stroke marks may be drawn.
+    const CPenLayerStrokes* markedStrokes() const;
+    // A stroke's samples through the symmetry ruler's first copy.
+    std::vector<TPointD> strokePoints(const TPenLayerStroke& stroke,
+                                      const CSymmetryRuler& ruler) const;
+    void drawStrokeLines(CImage32& target, const TPenLayerStroke& stroke,
+                         const CSymmetryRuler& ruler, uint32_t colour) const;
 
     CCanvasView* m_view; // not owned
     CImage32 m_curveIcons[4];
+    CImage32 m_horizontalRuler;
+    CImage32 m_verticalRuler;
+    TRect m_clipRect;
+    bool m_handlesVisible = true;
 };
 
 // x into [0, width) and y into [0, height), negative values wrapping round;

@@ -15,6 +15,8 @@
 
 #include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/pen_layer_strokes.h"
 #include "_manga/tool_state.h"
 #include "brush/paint_state.h"
 #include "blend/blend_op.h"
@@ -557,13 +559,38 @@ void CCanvasView::paintOverlay(const TRect& rect, const TViewUpdateOptions& opti
     if (r.isNull())
         return;
     (void)m_overlay.fillTRect(r, 0);
+    const bool rotating = options.flags[kUpdateRotating] != 0;
+    const CMangaLayer* layer = m_document ? m_document->currentLayer() : nullptr;
+    if (!rotating && layer && m_document->isLayerVisibleInTree(m_document->currentLayerIndex()))
+        m_overlayPainter->drawVectorHandles(m_overlay, *layer);
+    if (!rotating && m_document && m_document->comicGuide().visible) {
+        m_overlayPainter->setClipRect(r);
+        m_overlayPainter->drawPageGuides(m_overlay);
+    }
     const CToolState* tools = m_document ? m_document->toolState() : nullptr;
     const CPaintState* paint = m_document ? m_document->paintState() : nullptr;
+    if (!rotating && tools && paint && layer && layer->isPen() && tools->isPathGroup())
+        paintStrokeMarks(options, paint->brushSymmetry);
     if (tools && paint)
         m_overlayPainter->drawSymmetryRuler(
             m_overlay, r, tools->isFillShapeOrSub56() ? paint->shapeSymmetry : paint->brushSymmetry);
-    if (options.flags[kUpdateExtras] != 0)
-        m_overlayPainter->drawCurveRuler(m_overlay, r, options.flags[kUpdateRotating] != 0);
+    if (options.flags[kUpdateExtras] != 0) {
+        m_overlayPainter->drawCurveRuler(m_overlay, r, rotating);
+        m_overlayPainter->drawGuideLines(m_overlay, r, rotating);
+    }
+}
+
+void CCanvasView::paintStrokeMarks(const TViewUpdateOptions& options, const CSymmetryRuler& ruler)
+{
+    CViewOverlay& painter = *m_overlayPainter;
+    const CPenLayerStrokes& strokes = m_document->currentLayer()->penStrokes();
+    if (options.flags[kUpdateStrokePoints] != 0)
+        painter.drawPenStrokePaths(m_overlay, ruler);
+    painter.drawSelectedStrokesBox(m_overlay);
+    if (strokes.selectedCount() == 1)
+        painter.drawSelectedStrokePoints(m_overlay, ruler);
+    if (options.values[kUpdateHighlightedStroke] != -1)
+        painter.drawStrokePath(m_overlay, ruler, options.values[kUpdateHighlightedStroke]);
 }
 
 void CCanvasView::drawOverlay(const TViewUpdateOptions& options)

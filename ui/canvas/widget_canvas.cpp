@@ -26,6 +26,7 @@
 #include "ui/app/app_state.h"
 #include "ui/canvas/canvas_cursors.h"
 #include "ui/canvas/canvas_window_host.h"
+#include "ui/canvas/curve_icons.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
@@ -94,6 +95,7 @@ WidgetCanvas::WidgetCanvas(QWidget* parent, vemo::CDocumentSlot* slot,
     // The two share panels. Their actions come with the share services;
     // until then they stay hidden whatever the settings say.
     if (m_core->view()) {
+        setCurveIcons(*m_core->view()->overlayPainter());
         for (int i = 0; i < 2; ++i) {
             auto panel = std::make_unique<vemo::TViewPanel>();
             panel->visible = false;
