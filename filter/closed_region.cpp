@@ -119,9 +119,13 @@ void markSeedMismatch64(const CImageTile64& ref, CImageTile8& barrier, int x, in
 bool buildBankMask(const CImageTile8& barrier, CImageTile8& firstRegion, CImageTile8& bank,
                    int radius)
 {
-    bank = barrier;
-    if (!sameSize(bank, barrier) || !sameSize(firstRegion, barrier))
+    // Only the barrier's tiles near the first region are copied: the first
+    // region is mostly small, and copying the whole barrier cost more than
+    // the rest of the bank.
+    if (!bank.resize(barrier.width, barrier.height) || !sameSize(bank, barrier)
+        || !sameSize(firstRegion, barrier))
         return false;
+    bank.clear();
     for (int r = 0; r < bank.rows; ++r)
         for (int c = 0; c < bank.cols; ++c) {
             bool near = false;
@@ -133,7 +137,13 @@ bool buildBankMask(const CImageTile8& barrier, CImageTile8& firstRegion, CImageT
                                                        + size_t(nc));
                 }
             if (!near)
-                bank.releaseTile(c, r);
+                continue;
+            if (!barrier.tile(c, r)) {
+                bank.setTileUniform(c, r, barrier.fillValue(c, r));
+                continue;
+            }
+            const TRect cell(c * kTile, r * kTile, kTile, kTile);
+            (void)blitFromRect(bank, maskParam(kBlendOr), cell.x, cell.y, barrier, cell);
         }
     firstRegion.clear();
     bank.compact();
@@ -154,11 +164,9 @@ bool prepareGapClosing(int x, int y, const CImageTile8& barrier, CImageTile8& al
 {
     if (g < 1)
         return false;
-    allowed = barrier;
-    if (!sameSize(allowed, barrier))
-        return false;
-    allowed.compact();
-    if (!extendMaskTile8(allowed, g, nullptr))
+    // Grown straight from the barrier, which spares a copy of it.
+    if (!morphMask8(barrier, allowed, squareMaskElement(g), true, TMaskEdge::kEdgeIgnored,
+                    nullptr))
         return false;
     allowed.compact();
     if (!erodeMask(allowed, g - 1, nullptr))
