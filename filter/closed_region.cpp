@@ -3,6 +3,7 @@
 #include "blend/blend_op.h"
 #include "blend/blend_param.h"
 #include "blend/pixel_color.h"
+#include "core/parallel_for.h"
 #include "draw/flood_fill.h"
 #include "filter/mask_morphology.h"
 #include "image/tile_rows.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <type_traits>
+#include <vector>
 
 namespace vemo {
 
@@ -17,40 +19,45 @@ namespace {
 
 constexpr int kTile = CImageTile8::kTileSize;
 
+// One tile row of the barrier. Rows go to the parallel-for: each writes
+// only the tiles of its own row, and the reference is only read.
 template <class T, class Differs>
-void markMismatch(const CImageTile<T, 128>& ref, CImageTile8& barrier, int x, int y,
-                  Differs differs)
-{
+struct TMismatchJob {
     using Pixel = typename CImageTile<T, 128>::Pixel;
-    const bool inside = x >= 0 && y >= 0 && x < ref.width && y < ref.height;
-    const Pixel seed = inside ? Pixel(ref.getPixel(x, y)) : Pixel(0);
-    for (int r = 0; r < barrier.rows; ++r) {
-        for (int c = 0; c < barrier.cols; ++c) {
-            const T* tile = ref.tile(c, r);
+    const CImageTile<T, 128>* ref = nullptr;
+    CImageTile8* barrier = nullptr;
+    Pixel seed = 0;
+    const Differs* differs = nullptr;
+
+    void markRow(int r) const
+    {
+        const CImageTile<T, 128>& im = *ref;
+        for (int c = 0; c < barrier->cols; ++c) {
+            const T* tile = im.tile(c, r);
             if (!tile) {
-                if (differs(ref.fillValue(c, r), seed))
-                    barrier.setTileUniform(c, r, 255);
+                if ((*differs)(im.fillValue(c, r), seed))
+                    barrier->setTileUniform(c, r, 255);
                 continue;
             }
-            CImage8* out = barrier.getOrCreateTile(c, r);
+            CImage8* out = barrier->getOrCreateTile(c, r);
             if (!out)
                 continue; // no memory: the tile stays as it was
             // Pixels of the tile past the reference's edge read as its
             // default value.
-            const int wIn = std::min(kTile, ref.width - c * kTile);
-            const int hIn = std::min(kTile, ref.height - r * kTile);
-            const bool outsideDiffers = differs(ref.defaultFill, seed);
+            const int wIn = std::min(kTile, im.width - c * kTile);
+            const int hIn = std::min(kTile, im.height - r * kTile);
+            const bool outsideDiffers = (*differs)(im.defaultFill, seed);
             for (int ty = 0; ty < kTile; ++ty) {
                 uint8_t* row = out->getLine(0, ty);
                 const int inRow = ty < hIn ? wIn : 0;
                 if constexpr (std::is_same_v<T, CImage1>) {
                     for (int tx = 0; tx < inRow; ++tx)
-                        if (differs(Pixel(tile->getPixel(tx, ty)), seed))
+                        if ((*differs)(Pixel(tile->getPixel(tx, ty)), seed))
                             row[tx] = 255;
                 } else {
                     const Pixel* in = tile->getLine(0, ty);
                     for (int tx = 0; tx < inRow; ++tx)
-                        if (in[tx] != seed && differs(in[tx], seed))
+                        if (in[tx] != seed && (*differs)(in[tx], seed))
                             row[tx] = 255;
                 }
                 if (outsideDiffers)
@@ -59,6 +66,42 @@ void markMismatch(const CImageTile<T, 128>& ref, CImageTile8& barrier, int x, in
             }
         }
     }
+};
+
+template <class Job>
+struct TMismatchRow {
+    const Job* job = nullptr;
+    int row = 0;
+};
+
+template <class Job>
+void mismatchRowWorker(void* param)
+{
+    const auto* item =
+        static_cast<const TMismatchRow<Job>*>(static_cast<TParallelFuncParam*>(param)->item);
+    item->job->markRow(item->row);
+}
+
+template <class T, class Differs>
+void markMismatch(const CImageTile<T, 128>& ref, CImageTile8& barrier, int x, int y,
+                  Differs differs)
+{
+    using Job = TMismatchJob<T, Differs>;
+    using Pixel = typename Job::Pixel;
+    const bool inside = x >= 0 && y >= 0 && x < ref.width && y < ref.height;
+    Job job;
+    job.ref = &ref;
+    job.barrier = &barrier;
+    job.seed = inside ? Pixel(ref.getPixel(x, y)) : Pixel(0);
+    job.differs = &differs;
+    std::vector<TMismatchRow<Job>> rows;
+    for (int r = 0; r < barrier.rows; ++r)
+        rows.push_back({&job, r});
+    std::vector<void*> items;
+    for (TMismatchRow<Job>& row : rows)
+        items.push_back(&row);
+    TParallelJob parallel(mismatchRowWorker<Job>);
+    parallelFor(&parallel, items);
 }
 
 uint32_t readColour32(uint32_t c) { return alpha32(c) == 0 ? 0 : c; }
@@ -119,9 +162,13 @@ void markSeedMismatch64(const CImageTile64& ref, CImageTile8& barrier, int x, in
 bool buildBankMask(const CImageTile8& barrier, CImageTile8& firstRegion, CImageTile8& bank,
                    int radius)
 {
-    bank = barrier;
-    if (!sameSize(bank, barrier) || !sameSize(firstRegion, barrier))
+    // Only the barrier's tiles near the first region are copied: the first
+    // region is mostly small, and copying the whole barrier cost more than
+    // the rest of the bank.
+    if (!bank.resize(barrier.width, barrier.height) || !sameSize(bank, barrier)
+        || !sameSize(firstRegion, barrier))
         return false;
+    bank.clear();
     for (int r = 0; r < bank.rows; ++r)
         for (int c = 0; c < bank.cols; ++c) {
             bool near = false;
@@ -133,7 +180,13 @@ bool buildBankMask(const CImageTile8& barrier, CImageTile8& firstRegion, CImageT
                                                        + size_t(nc));
                 }
             if (!near)
-                bank.releaseTile(c, r);
+                continue;
+            if (!barrier.tile(c, r)) {
+                bank.setTileUniform(c, r, barrier.fillValue(c, r));
+                continue;
+            }
+            const TRect cell(c * kTile, r * kTile, kTile, kTile);
+            (void)blitFromRect(bank, maskParam(kBlendOr), cell.x, cell.y, barrier, cell);
         }
     firstRegion.clear();
     bank.compact();
@@ -154,11 +207,9 @@ bool prepareGapClosing(int x, int y, const CImageTile8& barrier, CImageTile8& al
 {
     if (g < 1)
         return false;
-    allowed = barrier;
-    if (!sameSize(allowed, barrier))
-        return false;
-    allowed.compact();
-    if (!extendMaskTile8(allowed, g, nullptr))
+    // Grown straight from the barrier, which spares a copy of it.
+    if (!morphMask8(barrier, allowed, squareMaskElement(g), true, TMaskEdge::kEdgeIgnored,
+                    nullptr))
         return false;
     allowed.compact();
     if (!erodeMask(allowed, g - 1, nullptr))

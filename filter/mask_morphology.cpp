@@ -10,7 +10,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vemo {
 
@@ -24,29 +29,49 @@ inline uint8_t pick(uint8_t a, uint8_t b)
     return kGrow ? std::max(a, b) : std::min(a, b);
 }
 
-// out[i] = the extreme of p[i .. i + 2w] for i < n (p holds n + 2w values).
-// Running extremes over blocks of 2w + 1 values give every window from two
-// lookups, whatever w is.
+// out[j] = the extreme of a[j] and b[j] for j < n, sixteen at a time where
+// the processor has the byte instructions; out may be a or b.
 template <bool kGrow>
-void slideRow(const uint8_t* p, int n, int w, uint8_t* g, uint8_t* h, uint8_t* out)
+inline void pickSpan(const uint8_t* a, const uint8_t* b, size_t n, uint8_t* out)
 {
+    size_t j = 0;
+#ifdef __SSE2__
+    for (; j + 16 <= n; j += 16) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + j));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j),
+                         kGrow ? _mm_max_epu8(va, vb) : _mm_min_epu8(va, vb));
+    }
+#endif
+    for (; j < n; ++j)
+        out[j] = pick<kGrow>(a[j], b[j]);
+}
+
+// out[i] = the extreme of p[i .. i + 2w] for i < n (p holds n + 2w values;
+// g holds as many). Windows of doubling length are built a whole span at
+// a time, and two overlapping ones of the largest length not past 2w + 1
+// cover each window: log2(2w + 1) vector passes, where running extremes
+// along the row would carry a dependency from one value to the next. h is
+// not used.
+template <bool kGrow>
+void slideRow(const uint8_t* p, int n, int w, uint8_t* g, uint8_t* /*h*/, uint8_t* out)
+{
+    const size_t length = size_t(n) + 2 * size_t(w), window = 2 * size_t(w) + 1;
     if (w == 0) {
         std::memcpy(out, p, size_t(n));
         return;
     }
-    const int k = 2 * w + 1, length = n + 2 * w;
-    for (int b = 0; b < length; b += k) {
-        const int e = std::min(b + k, length);
-        g[b] = p[b];
-        for (int i = b + 1; i < e; ++i)
-            g[i] = pick<kGrow>(g[i - 1], p[i]);
-        h[e - 1] = p[e - 1];
-        for (int i = e - 2; i >= b; --i)
-            h[i] = pick<kGrow>(h[i + 1], p[i]);
-    }
-    for (int i = 0; i < n; ++i)
-        out[i] = pick<kGrow>(h[i], g[i + 2 * w]);
+    std::memcpy(g, p, length);
+    size_t span = 1; // g[i] holds the extreme of p[i .. i + span - 1]
+    for (; 2 * span <= window; span *= 2)
+        // In place: each step reads only values ahead of those it has written.
+        pickSpan<kGrow>(g, g + span, length - span, g);
+    pickSpan<kGrow>(g, g + (window - span), size_t(n), out);
 }
+
+// Up to this half width a window of rows is taken straight from its 2w + 1
+// rows: fewer passes over the bytes than the running extremes.
+constexpr int kDirectHalfWidth = 3;
 
 // The same down the columns of rows of n values: out row r (of m) is the
 // extreme of rows r .. r + 2w, row i starting at rows + i * stride. g and h
@@ -56,41 +81,34 @@ void slideRows(const uint8_t* rows, size_t stride, int m, int w, int n, uint8_t*
                uint8_t* out)
 {
     const size_t sn = size_t(n);
-    if (w == 0) {
-        for (int r = 0; r < m; ++r)
-            std::memcpy(out + size_t(r) * sn, rows + size_t(r) * stride, sn);
+    if (w <= kDirectHalfWidth) {
+        for (int r = 0; r < m; ++r) {
+            uint8_t* o = out + size_t(r) * sn;
+            std::memcpy(o, rows + size_t(r) * stride, sn);
+            for (int k = 1; k <= 2 * w; ++k)
+                pickSpan<kGrow>(o, rows + size_t(r + k) * stride, sn, o);
+        }
         return;
     }
     const int k = 2 * w + 1, length = m + 2 * w;
     for (int i = 0; i < length; ++i) {
         const uint8_t* p = rows + size_t(i) * stride;
         uint8_t* gi = g + size_t(i) * sn;
-        if (i % k == 0) {
+        if (i % k == 0)
             std::memcpy(gi, p, sn);
-            continue;
-        }
-        const uint8_t* prev = gi - sn;
-        for (size_t j = 0; j < sn; ++j)
-            gi[j] = pick<kGrow>(prev[j], p[j]);
+        else
+            pickSpan<kGrow>(gi - sn, p, sn, gi);
     }
     for (int i = length - 1; i >= 0; --i) {
         const uint8_t* p = rows + size_t(i) * stride;
         uint8_t* hi = h + size_t(i) * sn;
-        if (i == length - 1 || i % k == k - 1) {
+        if (i == length - 1 || i % k == k - 1)
             std::memcpy(hi, p, sn);
-            continue;
-        }
-        const uint8_t* next = hi + sn;
-        for (size_t j = 0; j < sn; ++j)
-            hi[j] = pick<kGrow>(next[j], p[j]);
+        else
+            pickSpan<kGrow>(hi + sn, p, sn, hi);
     }
-    for (int r = 0; r < m; ++r) {
-        const uint8_t* hr = h + size_t(r) * sn;
-        const uint8_t* gr = g + size_t(r + 2 * w) * sn;
-        uint8_t* o = out + size_t(r) * sn;
-        for (size_t j = 0; j < sn; ++j)
-            o[j] = pick<kGrow>(hr[j], gr[j]);
-    }
+    for (int r = 0; r < m; ++r)
+        pickSpan<kGrow>(h + size_t(r) * sn, g + size_t(r + 2 * w) * sn, sn, out + size_t(r) * sn);
 }
 
 struct TMorphCall {
@@ -119,16 +137,31 @@ void loadBandRows(const TMorphCall& call, int y0, int rowCount, int pad, uint8_t
     for (int i = 0; i < rowCount; ++i) {
         uint8_t* row = raw + size_t(i) * stride;
         const int y = y0 + i;
-        std::memset(row, call.outside, stride);
-        if (y < 0 || y >= source.height)
+        if (y < 0 || y >= source.height) {
+            std::memset(row, call.outside, stride);
             continue;
-        uint8_t* inside = row + (xa - (call.x0 - pad));
+        }
+        const size_t before = size_t(xa - (call.x0 - pad)), length = size_t(xb - xa);
+        uint8_t* inside = row + before;
+        std::memset(row, call.outside, before);
+        std::memset(inside + length, call.outside, stride - before - length);
         if (!source.hasLineData(xa, y, xb - xa) || !source.readLine(line.data(), xa, y, xb - xa))
-            std::memset(inside, 0, size_t(xb - xa));
+            std::memset(inside, 0, length);
         else
-            std::memcpy(inside, line.data() + xa, size_t(xb - xa));
+            std::memcpy(inside, line.data() + xa, length);
     }
 }
+
+// A band's working rows. Every byte is written before it is read, so they
+// are not cleared: clearing them cost as much as the grow or shrink itself.
+class TScratch {
+public:
+    explicit TScratch(size_t n) : m_bytes(new uint8_t[std::max<size_t>(n, 1)]) {}
+    uint8_t* data() { return m_bytes.get(); }
+
+private:
+    std::unique_ptr<uint8_t[]> m_bytes;
+};
 
 template <bool kGrow>
 void runBand(const TMorphBand& band)
@@ -141,30 +174,28 @@ void runBand(const TMorphBand& band)
     const uint8_t identity = kGrow ? 0 : 255;
 
     std::vector<uint8_t> line(size_t(call.source->cols) * kTile);
-    std::vector<uint8_t> raw(size_t(rowCount) * stride);
+    TScratch raw(size_t(rowCount) * stride);
     loadBandRows(call, band.y0 - reach, rowCount, wide, raw.data(), stride, line);
 
     // Rows across the middle span, then the bounding rectangle and the cross.
-    std::vector<uint8_t> g(std::max(stride, size_t(rowCount) * sn));
-    std::vector<uint8_t> h(g.size());
-    std::vector<uint8_t> across(size_t(rowCount) * sn);
+    const size_t slideBytes = std::max(stride, size_t(rowCount) * sn);
+    TScratch g(slideBytes), h(slideBytes), across(size_t(rowCount) * sn);
     for (int i = 0; i < rowCount; ++i)
         slideRow<kGrow>(raw.data() + size_t(i) * stride, n, wide, g.data(), h.data(),
                         across.data() + size_t(i) * sn);
-    std::vector<uint8_t> box(size_t(m) * sn), result(size_t(m) * sn);
+    TScratch box(size_t(m) * sn), result(size_t(m) * sn);
     slideRows<kGrow>(across.data(), sn, m, reach, n, g.data(), h.data(), box.data());
     const bool isBox = std::all_of(e.halfWidths.begin(), e.halfWidths.end(),
                                    [wide](int w) { return w == wide; });
     if (isBox) {
-        result.swap(box);
+        std::swap(result, box);
     } else {
         slideRows<kGrow>(raw.data() + wide, stride, m, reach, n, g.data(), h.data(),
                          result.data());
         for (int r = 0; r < m; ++r) {
             uint8_t* o = result.data() + size_t(r) * sn;
             const uint8_t* a = across.data() + size_t(r + reach) * sn;
-            for (size_t j = 0; j < sn; ++j)
-                o[j] = pick<kGrow>(o[j], a[j]);
+            pickSpan<kGrow>(o, a, sn, o);
         }
         // Where the rectangle and the cross differ, the element itself
         // decides, span by span, over runs of such pixels.
@@ -191,8 +222,7 @@ void runBand(const TMorphBand& band)
                     const uint8_t* src =
                         raw.data() + size_t(r + reach + dy) * stride + size_t(wide - w + a);
                     slideRow<kGrow>(src, count, w, g.data(), h.data(), part.data());
-                    for (int j = 0; j < count; ++j)
-                        acc[size_t(j)] = pick<kGrow>(acc[size_t(j)], part[size_t(j)]);
+                    pickSpan<kGrow>(acc.data(), part.data(), size_t(count), acc.data());
                 }
                 std::memcpy(o + a, acc.data(), size_t(count));
                 a = end;

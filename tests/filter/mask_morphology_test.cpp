@@ -234,7 +234,7 @@ TEST(MaskMorphologyTest, GrowAndShrinkMatchTheDistanceReference)
         {"shrink, border eats", false, TMaskEdge::kEdgeEmpty},
         {"shrink, border ignored", false, TMaskEdge::kEdgeIgnored},
     };
-    for (const int r : {0, 1, 2, 3, 7, 20, 50, 130, 260}) {
+    for (const int r : {0, 1, 2, 3, 4, 7, 20, 50, 130, 260}) {
         for (const Shape shape : {Shape::square, Shape::disc, Shape::fullDisc}) {
             for (const TOp& op : ops) {
                 SCOPED_TRACE(std::string(op.name) + " r " + std::to_string(r) + " shape "
