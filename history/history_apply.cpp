@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 
 namespace vemo {
@@ -722,9 +723,14 @@ TOutcome dispatch(TApply& a)
         return TOutcome::applied;
     }
     case kUndoRotateCanvas:
+        if (!turnDocumentAsRecorded(a.doc, a.e.rotateMode, !a.redo, nullptr))
+            return TOutcome::skipped;
+        a.doc.setModified();
+        if (a.view && (a.doc.width() != a.oldWidth || a.doc.height() != a.oldHeight))
+            a.view->centerCanvas();
+        return TOutcome::applied;
     case kUndoPenStrokeMove:
-        // The document offers neither canvas rotation nor moving pen
-        // strokes yet.
+        // The document does not offer moving pen strokes yet.
         return TOutcome::skipped;
     case kUndoRect32:
     case kUndoRect8:
@@ -806,6 +812,45 @@ bool refreshesOwnRect(int type)
 }
 
 } // namespace
+
+bool turnDocumentAsRecorded(CMangaDoc& document, int mode, bool inverse, TProgressFunc progress)
+{
+    // The document numbers its turns 0 right, 1 left, 2 mirror, 3 upside
+    // down, 4 half turn; a quarter turn's inverse is the other quarter.
+    static const int kTurn[] = {0, 1, 4, 2, 3};
+    static const int kInverse[] = {1, 0, 4, 2, 3};
+    if (mode < 0 || mode >= int(std::size(kTurn)))
+        return false;
+    // A layer without pixels that is not at the canvas size (a new
+    // adjustment layer) keeps its size: the turn would give it the canvas's,
+    // and turning back would not undo that.
+    std::vector<std::pair<int, int>> sizes;
+    for (int i = 0; i < document.layerCount(); ++i) {
+        const CMangaLayer& layer = *document.layerAt(i);
+        sizes.emplace_back(layer.width(), layer.height());
+    }
+    const int oldWidth = document.width(), oldHeight = document.height();
+    const bool turned = document.rotateCanvas((inverse ? kInverse : kTurn)[mode], progress);
+    for (int i = 0; i < document.layerCount() && size_t(i) < sizes.size(); ++i) {
+        CMangaLayer& layer = *document.layerAt(i);
+        const auto [w, h] = sizes[size_t(i)];
+        if (layerGridDepth(layer.type()) == kLayerGridNone && (w != oldWidth || h != oldHeight))
+            layer.setCanvasSize(w, h);
+    }
+    // The turn leaves emptied tiles behind; uniform ones become fill values
+    // again, as in every other edit.
+    for (int i = 0; i < document.layerCount(); ++i) {
+        CMangaLayer& layer = *document.layerAt(i);
+        layer.grid64.compact();
+        layer.grid32.compact();
+        layer.grid16.compact();
+        layer.grid8.compact();
+        layer.grid1.compact();
+        if (CLayerMask* mask = layer.mask())
+            mask->image.compact();
+    }
+    return turned;
+}
 
 TUpdateFlags historyUpdateFlags(int type)
 {

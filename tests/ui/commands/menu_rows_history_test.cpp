@@ -291,14 +291,6 @@ TEST(MenuRowsHistory, CanvasRowsAreReversibleExactly)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         Canvas canvas;
-        // The whole-document record brings a text layer's unused grids and
-        // a pen layer's rendered grid back at the canvas size instead of
-        // the size they had, which a canvas change shows; those two kinds
-        // stay out until it keeps their sizes.
-        for (int kind : {kLayerTypeText, kLayerTypePen}) {
-            canvas.current(kind, false);
-            ASSERT_TRUE(canvas.doc().layers().removeAt(canvas.doc().currentLayerIndex()));
-        }
         row.setup(canvas);
         const DocCopy before(canvas.doc());
         EXPECT_NE(row.run(&canvas.core), 0u);
