@@ -176,6 +176,9 @@ std::vector<RowCase> cases()
         {"action_LayerDraft", on(kLayerTypePen), [](Canvas& c) { return cur(c).isDraft(); }},
         {"action_LayerConvertMask", on(kLayerType8Bit), [](Canvas& c) { return cur(c).isMasking(); }},
         {"action_LayerConvertStencil", on(kLayerType8Bit), [](Canvas& c) { return cur(c).isMasking(); }},
+        {"action_LayerConvert64", on(kLayerType1Bit), [](Canvas& c) {
+             return cur(c).is64bpp() && cur(c).grid64.getPixel(10, 10) != 0 && cur(c).grid64.getPixel(40, 40) == 0;
+         }},
         {"action_LayerConvert32", on(kLayerType8Bit), [](Canvas& c) {
              return cur(c).is32bpp() && cur(c).grid32.getPixel(10, 10) == 0xC8000000u;
          }},
@@ -247,7 +250,10 @@ TEST(MenuRowsHistory, EveryCommandRowIsReversibleExactly)
         covered.insert(c.id);
         Canvas canvas;
         c.setup(canvas);
-        EXPECT_TRUE(selectMenuRowState(*row, &canvas.core, &settings).enabled);
+        // A hidden row is never enabled in the menu; its own rule says
+        // whether its command applies.
+        EXPECT_TRUE(row->hidden ? row->enabled(canvas.core)
+                                : selectMenuRowState(*row, &canvas.core, &settings).enabled);
         const DocCopy before(canvas.doc());
         const int records = canvas.core.history()->count();
         EXPECT_NE(row->run(&canvas.core), 0u);
