@@ -495,23 +495,8 @@ TOutcome applyLayerOffset(TApply& a)
 TOutcome applyLayersMove(TApply& a)
 {
     const int sign = a.redo ? 1 : -1;
-    const int dx = sign * a.e.ints[1], dy = sign * a.e.ints[2];
-    for (int32_t index : a.e.indices) {
-        CMangaLayer* layer = a.doc.layerAt(index);
-        if (!layer)
-            continue;
-        if (layer->isPaintable() || layer->isText()) {
-            fitLayerExtent(*layer, dx, dy);
-        } else if (layer->isVector()) {
-            TPtrArray<CVectorObject>& objects = layer->vectorObjects().objects();
-            for (int i = 0; i < objects.count(); ++i)
-                translateObject(*objects.at(i), dx, dy);
-        } else if (layer->isFolder() && layer->hasMask()) {
-            fitLayerExtent(*layer, dx, dy);
-            refreshMask(a.view, layer);
-        }
-        refreshLayer(a.view, layer, layer == a.doc.currentLayer());
-    }
+    shiftLayers(a.doc, a.view, std::vector<int>(a.e.indices.begin(), a.e.indices.end()),
+                sign * a.e.ints[1], sign * a.e.ints[2]);
     return TOutcome::applied;
 }
 
@@ -812,6 +797,27 @@ bool refreshesOwnRect(int type)
 }
 
 } // namespace
+
+void shiftLayers(CMangaDoc& document, CHistoryView* view, const std::vector<int>& indices, int dx,
+                 int dy)
+{
+    for (int index : indices) {
+        CMangaLayer* layer = document.layerAt(index);
+        if (!layer)
+            continue;
+        if (layer->isPaintable() || layer->isText()) {
+            fitLayerExtent(*layer, dx, dy);
+        } else if (layer->isVector()) {
+            TPtrArray<CVectorObject>& objects = layer->vectorObjects().objects();
+            for (int i = 0; i < objects.count(); ++i)
+                translateObject(*objects.at(i), dx, dy);
+        } else if (layer->isFolder() && layer->hasMask()) {
+            fitLayerExtent(*layer, dx, dy);
+            refreshMask(view, layer);
+        }
+        refreshLayer(view, layer, layer == document.currentLayer());
+    }
+}
 
 bool turnDocumentAsRecorded(CMangaDoc& document, int mode, bool inverse, TProgressFunc progress)
 {

@@ -26,6 +26,8 @@
 #include "history/history_view.h"
 #include "history/update_flags.h"
 
+#include <vector>
+
 namespace vemo {
 
 class CMangaDoc;
@@ -37,6 +39,13 @@ TUpdateFlags applyHistory(int direction, CMangaDoc* document, CHistoryView* view
                           CMangaUndo* history, int* outType);
 TUpdateFlags undo(CMangaDoc* document, CHistoryView* view, CMangaUndo* history, int* outType);
 TUpdateFlags redo(CMangaDoc* document, CHistoryView* view, CMangaUndo* history, int* outType);
+
+// The layers at the indices moved by (dx, dy) as a move of several layers
+// moves them: raster, pen and text layers by their extent, vector layers by
+// their objects, a folder by its mask; each refreshed through the view
+// (which may be null).
+void shiftLayers(CMangaDoc& document, CHistoryView* view, const std::vector<int>& indices, int dx,
+                 int dy);
 
 // Turns the document as a canvas rotation record of the mode (0 right,
 // 1 left, 2 half turn, 3 mirror, 4 upside down) says, or back with inverse;

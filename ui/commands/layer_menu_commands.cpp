@@ -133,7 +133,7 @@ bool canRasterize(const CCanvasCore& c)
 bool canAlign(const CCanvasCore& c)
 {
     const CMangaLayer* layer = current(c);
-    return layer && doc(c).flaggedCount() < 2 && canAlignLayer(*layer);
+    return layer && doc(c).flaggedCount() < 2 && canAlignCurrent(doc(c));
 }
 // The kinds a flip turns: folders, vector layers and the grids of 1, 8, 32
 // and 64 bits.

@@ -214,6 +214,20 @@ std::vector<RowCase> cases()
         {"action_LayerAlign6", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 0; }},
         {"action_LayerAlign7", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 24; }},
         {"action_LayerAlign8", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 48; }},
+        {"action_LayerAlign8", on(kLayerTypeFolder), [](Canvas& c) {
+             const CMangaLayer& inside = *c.doc().layerAt(c.doc().currentLayerIndex() - 1);
+             return !inside.isTopLevel() && inside.grid32.contentBounds().x + inside.offsetX() == 48
+                    && inside.grid32.contentBounds().y + inside.offsetY() == 48;
+         }},
+        {"action_LayerAlign2",
+         [](Canvas& c) {
+             c.current(kLayerTypeText, false);
+             for (int y = 0; y < 10; ++y)
+                 for (int x = 0; x < 16; ++x)
+                     cur(c).grid32.setPixel(x, y, kInk);
+             cur(c).updateLevelsRect(TRect(0, 0, 16, 10));
+         },
+         [](Canvas& c) { return cur(c).textData().x() == 48 && cur(c).textData().y() == 0; }},
         {"action_LayerRasterizeMaterial",
          [](Canvas& c) {
              c.current(kLayerType8Bit, false);
