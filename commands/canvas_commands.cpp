@@ -16,8 +16,8 @@ TUpdateFlags rotateCanvasCommand(CMangaEvent* controller, int kind, TProgressFun
         return 0;
     CWaitCursorScope cursor;
     CEditLock lock(c.view);
-    // A snapshot of the whole document: its undo puts back the size, every
-    // layer and the selection exactly.
+    // The record keeps the turn, whose undo is the inverse turn; the
+    // panels refresh as after a whole-document change, size and all.
     if (!rotateDocumentCommand(*c.doc, *c.history, kind, progress).changed)
         return 0;
     return finishRecordedChange(c.controller, kUndoDocument);

@@ -4,6 +4,7 @@
 #include "_manga/manga_layer.h"
 #include "core/rect.h"
 #include "core/timer.h"
+#include "history/history_apply.h"
 #include "history/undo_history.h"
 #include "image/image_base.h"
 
@@ -124,16 +125,11 @@ TDocumentSizeResult imageSizeCommand(CMangaDoc& doc, CMangaUndo& history, int wi
 TDocumentSizeResult rotateDocumentCommand(CMangaDoc& doc, CMangaUndo& history, int kind,
                                           TProgressFunc progress, size_t memoryCap)
 {
-    struct TTurn {
-        const char* name;
-        int documentMode; // CMangaDoc::rotateCanvas numbers its turns otherwise
-    };
-    static const TTurn kTurns[] = {
-        {"Rotate (Right)", 0}, {"Rotate (Left)", 1},        {"Rotate (180deg)", 4},
-        {"Rotate (Mirror)", 2}, {"Rotate (Upside Down)", 3},
+    static const char* const kNames[] = {
+        "Rotate (Right)", "Rotate (Left)", "Rotate (180deg)", "Rotate (Mirror)", "Rotate (Upside Down)",
     };
     TDocumentSizeResult result;
-    if (kind < 0 || kind >= int(std::size(kTurns)))
+    if (kind < 0 || kind >= int(std::size(kNames)))
         return result;
     const bool quarter = kind == 0 || kind == 1;
     const int width = quarter ? doc.height() : doc.width();
@@ -142,22 +138,14 @@ TDocumentSizeResult rotateDocumentCommand(CMangaDoc& doc, CMangaUndo& history, i
         result.refused = true;
         return result;
     }
+    // A turn is undone by the inverse turn, so its record keeps the kind
+    // alone rather than a copy of the document.
     const int64_t t0 = elapsedMs();
-    if (!history.pushDocument(doc, kTurns[kind].name, nullptr))
+    if (!history.pushRotateCanvas(kind, kNames[kind]))
         return result;
     doc.setModified();
     const int64_t t1 = elapsedMs();
-    (void)doc.rotateCanvas(kTurns[kind].documentMode, progress);
-    // The turn leaves emptied tiles behind; uniform ones become fill values
-    // again, as in every other edit.
-    for (int i = 0; i < doc.layerCount(); ++i) {
-        CMangaLayer& layer = *doc.layerAt(i);
-        layer.grid64.compact();
-        layer.grid32.compact();
-        layer.grid16.compact();
-        layer.grid8.compact();
-        layer.grid1.compact();
-    }
+    (void)turnDocumentAsRecorded(doc, kind, false, progress);
     result.pushMs = t1 - t0;
     result.executeMs = elapsedMs() - t1;
     result.changed = true;

@@ -2,21 +2,26 @@
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "canvas/canvas_view.h"
 #include "commands/edit_command.h"
-#include "commands/layer_move.h"
+#include "history/history_apply.h"
 #include "history/layer_extent.h"
 #include "history/undo_history.h"
+
+#include <vector>
 
 namespace vemo {
 
 namespace {
 
-// The pixel bounds of the layer's content in its own grid.
+// The pixel bounds of the layer's content in its own grid; a text layer's
+// is its rendered text.
 TRect contentOf(const CMangaLayer& layer)
 {
     switch (layer.type()) {
     case kLayerType64Bit: return layer.grid64.contentBounds();
-    case kLayerType32Bit: return layer.grid32.contentBounds();
+    case kLayerType32Bit:
+    case kLayerTypeText: return layer.grid32.contentBounds();
     case kLayerType16Bit: return layer.grid16.contentBounds();
     case kLayerType8Bit: return layer.grid8.contentBounds();
     case kLayerType1Bit: return layer.grid1.contentBounds();
@@ -24,14 +29,59 @@ TRect contentOf(const CMangaLayer& layer)
     }
 }
 
+bool hasArea(const TRect& r)
+{
+    return r.width > 0 && r.height > 0;
+}
+
+// Where content of the size goes on the canvas: its left and top edges.
+void alignTarget(const CMangaDoc& doc, int width, int height, int alignment, int& left, int& top)
+{
+    const int column = alignment % 3, row = alignment / 3;
+    left = column == 0 ? 0 : (column == 1 ? doc.width() / 2 - width / 2 : doc.width() - width);
+    top = row == 0 ? 0 : (row == 1 ? doc.height() / 2 - height / 2 : doc.height() - height);
+}
+
+// A folder's contents move together, the folder itself with its mask.
+TUpdateFlags alignFolder(const TEditContext& c, int alignment)
+{
+    const TRect content = c.doc->currentFolderContentRect(true);
+    if (!hasArea(content))
+        return 0;
+    int left = 0, top = 0;
+    alignTarget(*c.doc, content.width, content.height, alignment, left, top);
+    const int dx = left - content.x, dy = top - content.y;
+    if (dx == 0 && dy == 0)
+        return 0;
+    const int folder = c.doc->currentLayerIndex();
+    std::vector<int> moved = c.doc->folderContents(folder);
+    if (c.doc->layerAt(folder)->hasMask())
+        moved.push_back(folder);
+    CEditLock lock(c.view);
+    if (!c.history->pushLayersMove(moved, dx, dy, "Move Layers"))
+        return 0;
+    shiftLayers(*c.doc, c.view ? c.view->historyView() : nullptr, moved, dx, dy);
+    finishDocumentChange(c.controller);
+    return update_flag::NAVI_R | update_flag::CHILD_R | update_flag::LAYER_R;
+}
+
 } // namespace
 
 bool canAlignLayer(const CMangaLayer& layer)
 {
-    if (!layer.isRaster() || layer.isHiddenOrLocked())
+    if (!(layer.isRaster() || layer.isText()) || layer.isHiddenOrLocked())
         return false;
-    const TRect c = contentOf(layer);
-    return c.width > 0 && c.height > 0;
+    return hasArea(contentOf(layer));
+}
+
+bool canAlignCurrent(const CMangaDoc& doc)
+{
+    const CMangaLayer* layer = doc.currentLayer();
+    if (!layer)
+        return false;
+    if (layer->isFolder())
+        return !layer->isHiddenOrLocked() && hasArea(doc.currentFolderContentRect(true));
+    return canAlignLayer(*layer);
 }
 
 TUpdateFlags alignCommand(CMangaEvent* controller, int alignment)
@@ -39,34 +89,24 @@ TUpdateFlags alignCommand(CMangaEvent* controller, int alignment)
     (void)commitLiquify(controller);
     const TEditContext c(controller);
     CMangaLayer* layer = c.currentLayer();
-    if (!layer || !c.history || alignment < 0 || alignment > kAlignBottomRight)
+    if (!layer || !c.history || alignment < 0 || alignment > kAlignBottomRight
+        || !canAlignCurrent(*c.doc))
         return 0;
-    const int column = alignment % 3, row = alignment / 3;
-    if (layer->isFolder()) {
-        // The folder's content moves as one, through the layers' move.
-        const TRect content = c.doc->currentFolderContentRect(true);
-        if (content.width <= 0 || content.height <= 0)
-            return 0;
-        const int left = column == 0 ? 0 : (column == 1 ? c.doc->width() / 2 - content.width / 2
-                                                         : c.doc->width() - content.width);
-        const int top = row == 0 ? 0 : (row == 1 ? c.doc->height() / 2 - content.height / 2
-                                                 : c.doc->height() - content.height);
-        const int dx = left - content.x, dy = top - content.y;
-        return dx == 0 && dy == 0 ? 0 : moveLayersBy(controller, dx, dy);
-    }
-    if (!canAlignLayer(*layer))
-        return 0;
+    if (layer->isFolder())
+        return alignFolder(c, alignment);
     const TRect content = contentOf(*layer);
-    const int left = column == 0 ? 0 : (column == 1 ? c.doc->width() / 2 - content.width / 2
-                                                     : c.doc->width() - content.width);
-    const int top = row == 0 ? 0 : (row == 1 ? c.doc->height() / 2 - content.height / 2
-                                             : c.doc->height() - content.height);
-    const int dx = left - content.x - layer->offsetX();
-    const int dy = top - content.y - layer->offsetY();
+    int left = 0, top = 0;
+    alignTarget(*c.doc, content.width, content.height, alignment, left, top);
+    // A text layer is placed by its text's position, a raster layer by its
+    // content's place in the grid and the grid's offset.
+    const bool text = layer->isText();
+    const int dx = text ? left - layer->textData().x() : left - content.x - layer->offsetX();
+    const int dy = text ? top - layer->textData().y() : top - content.y - layer->offsetY();
     if (dx == 0 && dy == 0)
         return 0;
     CEditLock lock(c.view);
-    if (!c.history->pushLayerOffset(*layer, c.doc->currentLayerIndex(), dx, dy, "Align Layer"))
+    if (!c.history->pushLayerOffset(*layer, c.doc->currentLayerIndex(), dx, dy,
+                                    text ? "Align Text" : "Align Layer"))
         return 0;
     fitLayerExtent(*layer, dx, dy);
     refreshLayer(c.view, layer);

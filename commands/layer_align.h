@@ -1,12 +1,13 @@
-// The Layer menu's Move rows: the current raster layer's pixels, or a
-// folder's content, moved so that their bounds sit at one of nine places of
-// the canvas.
+// The Layer menu's Move rows: the current raster layer's pixels, a text
+// layer's text or a folder's contents moved so that their bounds sit at one
+// of nine places of the canvas.
 #pragma once
 
 #include "history/update_flags.h"
 
 namespace vemo {
 
+class CMangaDoc;
 class CMangaEvent;
 class CMangaLayer;
 
@@ -18,13 +19,17 @@ enum TAlignment : int {
     kAlignBottomRight = 8,
 };
 
-// Whether alignCommand would move the layer: a shown, unlocked raster layer
-// with content.
+// Whether alignCommand would move the layer: a shown, unlocked raster or
+// text layer with content.
 bool canAlignLayer(const CMangaLayer& layer);
+// The same for the document's current layer, which may also be a shown,
+// unlocked folder with content.
+bool canAlignCurrent(const CMangaDoc& doc);
 
-// "Align Layer": the current raster layer moved by whole pixels so that the
-// pixel bounds of its content take the place; one record of the move. 2592;
-// 0 when refused or already in place.
+// "Align Layer" ("Align Text" for a text layer): the current layer moved by
+// whole pixels so that the pixel bounds of its content take the place; one
+// record of the move. A folder's contents move together under one "Move
+// Layers" record. 2592; 0 when refused or already in place.
 TUpdateFlags alignCommand(CMangaEvent* controller, int alignment);
 
 } // namespace vemo

@@ -217,6 +217,24 @@ int CLayerListView::zoneAtPointer(const CCanvasView* view) const
     return 3;
 }
 
+int CLayerListView::propertiesLayerAt(const CCanvasView* view, int x, int y)
+{
+    m_pointerX = x;
+    m_pointerY = y;
+    if (!documentOf(view))
+        return -1;
+    const int row = rowAtPointer(view);
+    if (row < 0)
+        return -1;
+    std::vector<CMangaLayer*> layers;
+    std::vector<int> indices;
+    layerListRows(view, layers, indices);
+    const int index = indices[size_t(row)];
+    const int start = rowIndent(*view->document(), index) + eyeWidth()
+                      + (layers[size_t(row)]->isFolder() ? folderIconWidth() : 0);
+    return x >= start ? index : -1;
+}
+
 int CLayerListView::dropTarget(const CCanvasView* view, const std::vector<int>& indices,
                                int& hovered, int& mode) const
 {

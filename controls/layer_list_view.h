@@ -78,6 +78,11 @@ public:
     int rowAtPointer(const CCanvasView* view, int* yInRow = nullptr) const;
     // -1 no row, 4 left of the indent, 0 eye column, 2 folder icon, 3 the rest.
     int zoneAtPointer(const CCanvasView* view) const;
+    // The layer whose properties a double click at (x, y) opens: the one of
+    // the row there when x is right of the row's indent, eye column and, for
+    // a folder, its icon; -1 elsewhere, where a double click is another
+    // press. Stores (x, y) as the pointer.
+    int propertiesLayerAt(const CCanvasView* view, int x, int y);
     // The target row position of a drop and its mode: 0 above, 1 into, 2
     // below, 3 below and one level out; -1 without a drag or outside the rows.
     int dropTarget(const CCanvasView* view, const std::vector<int>& indices, int& hovered,

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 
 namespace vemo {
@@ -494,23 +495,8 @@ TOutcome applyLayerOffset(TApply& a)
 TOutcome applyLayersMove(TApply& a)
 {
     const int sign = a.redo ? 1 : -1;
-    const int dx = sign * a.e.ints[1], dy = sign * a.e.ints[2];
-    for (int32_t index : a.e.indices) {
-        CMangaLayer* layer = a.doc.layerAt(index);
-        if (!layer)
-            continue;
-        if (layer->isPaintable() || layer->isText()) {
-            fitLayerExtent(*layer, dx, dy);
-        } else if (layer->isVector()) {
-            TPtrArray<CVectorObject>& objects = layer->vectorObjects().objects();
-            for (int i = 0; i < objects.count(); ++i)
-                translateObject(*objects.at(i), dx, dy);
-        } else if (layer->isFolder() && layer->hasMask()) {
-            fitLayerExtent(*layer, dx, dy);
-            refreshMask(a.view, layer);
-        }
-        refreshLayer(a.view, layer, layer == a.doc.currentLayer());
-    }
+    shiftLayers(a.doc, a.view, std::vector<int>(a.e.indices.begin(), a.e.indices.end()),
+                sign * a.e.ints[1], sign * a.e.ints[2]);
     return TOutcome::applied;
 }
 
@@ -722,9 +708,14 @@ TOutcome dispatch(TApply& a)
         return TOutcome::applied;
     }
     case kUndoRotateCanvas:
+        if (!turnDocumentAsRecorded(a.doc, a.e.rotateMode, !a.redo, nullptr))
+            return TOutcome::skipped;
+        a.doc.setModified();
+        if (a.view && (a.doc.width() != a.oldWidth || a.doc.height() != a.oldHeight))
+            a.view->centerCanvas();
+        return TOutcome::applied;
     case kUndoPenStrokeMove:
-        // The document offers neither canvas rotation nor moving pen
-        // strokes yet.
+        // The document does not offer moving pen strokes yet.
         return TOutcome::skipped;
     case kUndoRect32:
     case kUndoRect8:
@@ -806,6 +797,66 @@ bool refreshesOwnRect(int type)
 }
 
 } // namespace
+
+void shiftLayers(CMangaDoc& document, CHistoryView* view, const std::vector<int>& indices, int dx,
+                 int dy)
+{
+    for (int index : indices) {
+        CMangaLayer* layer = document.layerAt(index);
+        if (!layer)
+            continue;
+        if (layer->isPaintable() || layer->isText()) {
+            fitLayerExtent(*layer, dx, dy);
+        } else if (layer->isVector()) {
+            TPtrArray<CVectorObject>& objects = layer->vectorObjects().objects();
+            for (int i = 0; i < objects.count(); ++i)
+                translateObject(*objects.at(i), dx, dy);
+        } else if (layer->isFolder() && layer->hasMask()) {
+            fitLayerExtent(*layer, dx, dy);
+            refreshMask(view, layer);
+        }
+        refreshLayer(view, layer, layer == document.currentLayer());
+    }
+}
+
+bool turnDocumentAsRecorded(CMangaDoc& document, int mode, bool inverse, TProgressFunc progress)
+{
+    // The document numbers its turns 0 right, 1 left, 2 mirror, 3 upside
+    // down, 4 half turn; a quarter turn's inverse is the other quarter.
+    static const int kTurn[] = {0, 1, 4, 2, 3};
+    static const int kInverse[] = {1, 0, 4, 2, 3};
+    if (mode < 0 || mode >= int(std::size(kTurn)))
+        return false;
+    // A layer without pixels that is not at the canvas size (a new
+    // adjustment layer) keeps its size: the turn would give it the canvas's,
+    // and turning back would not undo that.
+    std::vector<std::pair<int, int>> sizes;
+    for (int i = 0; i < document.layerCount(); ++i) {
+        const CMangaLayer& layer = *document.layerAt(i);
+        sizes.emplace_back(layer.width(), layer.height());
+    }
+    const int oldWidth = document.width(), oldHeight = document.height();
+    const bool turned = document.rotateCanvas((inverse ? kInverse : kTurn)[mode], progress);
+    for (int i = 0; i < document.layerCount() && size_t(i) < sizes.size(); ++i) {
+        CMangaLayer& layer = *document.layerAt(i);
+        const auto [w, h] = sizes[size_t(i)];
+        if (layerGridDepth(layer.type()) == kLayerGridNone && (w != oldWidth || h != oldHeight))
+            layer.setCanvasSize(w, h);
+    }
+    // The turn leaves emptied tiles behind; uniform ones become fill values
+    // again, as in every other edit.
+    for (int i = 0; i < document.layerCount(); ++i) {
+        CMangaLayer& layer = *document.layerAt(i);
+        layer.grid64.compact();
+        layer.grid32.compact();
+        layer.grid16.compact();
+        layer.grid8.compact();
+        layer.grid1.compact();
+        if (CLayerMask* mask = layer.mask())
+            mask->image.compact();
+    }
+    return turned;
+}
 
 TUpdateFlags historyUpdateFlags(int type)
 {

@@ -14,15 +14,19 @@
 // same undo or redo can be tried again, and 0 is returned. When an undo
 // could not keep the state for its redo, it is still applied and the redo
 // steps from there on are dropped rather than left to restore a wrong state.
-// A type whose operation the document does not offer yet (canvas rotation,
-// moving pen strokes) moves the history, changes nothing and returns 0.
+// A type whose operation the document does not offer yet (moving pen
+// strokes) moves the history, changes nothing and returns 0. A canvas
+// rotation is undone by the inverse turn and redone by the turn itself.
 //
 // Runs on the caller's thread: the interface thread for the Edit menu, the
 // canvas worker thread for queued events, never while the pointer is down.
 #pragma once
 
+#include "core/progress.h"
 #include "history/history_view.h"
 #include "history/update_flags.h"
+
+#include <vector>
 
 namespace vemo {
 
@@ -35,6 +39,19 @@ TUpdateFlags applyHistory(int direction, CMangaDoc* document, CHistoryView* view
                           CMangaUndo* history, int* outType);
 TUpdateFlags undo(CMangaDoc* document, CHistoryView* view, CMangaUndo* history, int* outType);
 TUpdateFlags redo(CMangaDoc* document, CHistoryView* view, CMangaUndo* history, int* outType);
+
+// The layers at the indices moved by (dx, dy) as a move of several layers
+// moves them: raster, pen and text layers by their extent, vector layers by
+// their objects, a folder by its mask; each refreshed through the view
+// (which may be null).
+void shiftLayers(CMangaDoc& document, CHistoryView* view, const std::vector<int>& indices, int dx,
+                 int dy);
+
+// Turns the document as a canvas rotation record of the mode (0 right,
+// 1 left, 2 half turn, 3 mirror, 4 upside down) says, or back with inverse;
+// the tiles the turn empties become fill values again. False for a mode
+// outside 0 .. 4 or when the document could not be turned.
+bool turnDocumentAsRecorded(CMangaDoc& document, int mode, bool inverse, TProgressFunc progress);
 
 // The panels an applied entry of the type asks to refresh; 0 outside 0..45.
 TUpdateFlags historyUpdateFlags(int type);

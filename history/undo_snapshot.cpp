@@ -5,6 +5,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
+#include "core/parallel_items.h"
 #include "history/history_refresh.h"
 #include "render/view_cache.h"
 
@@ -94,10 +95,16 @@ auto& effectLike(TSnapshot& s, const TGrid&)
 
 using TLayerSnapshots = std::vector<std::unique_ptr<CUndoLayer>>;
 
-// The whole-layer capture, for appendSnapshot.
-bool captureWhole(CUndoLayer& snapshot, const CMangaLayer& layer)
+// One layer's pixels compressed into its snapshot, on a task of its own.
+struct TPixelCapture {
+    CUndoLayer* snapshot = nullptr;
+    const CMangaLayer* layer = nullptr;
+    bool ok = false;
+};
+
+void capturePixelsTask(TPixelCapture& job, int /*slot*/)
 {
-    return snapshot.capture(layer);
+    job.ok = job.snapshot->capturePixels(*job.layer);
 }
 
 // One more snapshot at the end of the list, taken by capture(snapshot,
@@ -128,6 +135,30 @@ bool restoreEach(const TLayerSnapshots& layers, size_t count, CMangaDoc& documen
     return ok;
 }
 
+// Whole-layer snapshots of the layers (null ones, outside the stack, keep
+// an empty snapshot) at the end of the list. The records are copied here,
+// the pixels, the bulk of the work, are compressed one layer per task. False
+// when any part could not be had; progress once per layer.
+bool appendWholeSnapshots(TLayerSnapshots& layers, const std::vector<const CMangaLayer*>& sources,
+                          TProgressFunc progress)
+{
+    std::vector<TPixelCapture> jobs;
+    jobs.reserve(sources.size());
+    layers.reserve(layers.size() + sources.size());
+    const int n = int(sources.size());
+    for (int i = 0; i < n; ++i) {
+        const CMangaLayer* layer = sources[size_t(i)];
+        const auto record = [](CUndoLayer& s, const CMangaLayer& l) { return s.captureRecord(l); };
+        if (!appendSnapshot(layers, layer, record))
+            return false;
+        if (layer)
+            jobs.push_back({layers.back().get(), layer, false});
+        (void)reportProgressCount(progress, i, n);
+    }
+    parallelForEach<TPixelCapture, capturePixelsTask>(jobs);
+    return std::all_of(jobs.begin(), jobs.end(), [](const TPixelCapture& j) { return j.ok; });
+}
+
 int64_t streamBytes(const std::unique_ptr<CTileStream>& s)
 {
     return s ? s->stream().capacity() : 0;
@@ -145,6 +176,39 @@ std::unique_ptr<CMangaLayer> copyLayerRecord(const CMangaLayer& layer)
         && copy->vectorObjects().objects().count() != layer.vectorObjects().objects().count())
         return nullptr;
     return copy;
+}
+
+// visit(i, grid) for each of the layer's grids in TGridSizes order.
+template <class Layer, class Visit>
+void eachGrid(Layer& layer, Visit visit)
+{
+    visit(0, layer.grid1);
+    visit(1, layer.grid8);
+    visit(2, layer.grid16);
+    visit(3, layer.grid32);
+    visit(4, layer.grid64);
+}
+
+TGridSizes gridSizesOf(const CMangaLayer& layer)
+{
+    TGridSizes sizes;
+    eachGrid(layer, [&sizes](int i, const auto& grid) { sizes[size_t(i)] = {grid.width, grid.height}; });
+    return sizes;
+}
+
+// Every grid of layer emptied at its size in sizes, with its levels; false
+// when a grid could not take its size.
+bool applyGridSizes(CMangaLayer& layer, const TGridSizes& sizes)
+{
+    bool ok = true;
+    eachGrid(layer, [&](int i, auto& grid) {
+        const TGridSize& size = sizes[size_t(i)];
+        if (grid.width == size.width && grid.height == size.height)
+            return;
+        ok = grid.resize(size.width, size.height) && ok;
+        ok = layer.levelsLike(grid).resizeLevels() && ok;
+    });
+    return ok;
 }
 
 } // namespace
@@ -197,6 +261,7 @@ void CUndoLayer::release()
 {
     layer.reset();
     width = height = 0;
+    gridSizes = TGridSizes{};
     region = TRect();
     isRegion = false;
     stream64.reset();
@@ -220,30 +285,28 @@ void CUndoLayer::release()
 
 bool CUndoLayer::capture(const CMangaLayer& source)
 {
+    const bool ok = captureRecord(source) && capturePixels(source);
+    if (!ok)
+        release();
+    return ok;
+}
+
+bool CUndoLayer::captureRecord(const CMangaLayer& source)
+{
     release();
     layer = copyLayerRecord(source);
     bool ok = layer != nullptr;
     width = source.width();
     height = source.height();
-    const int mode = compressionMode;
-
-    // Every kind whose picture lives in a grid keeps it: 16-bit layers too,
-    // and vector layers, whose pixels are a rendering of their objects that
-    // is cheaper to keep than to redo.
-    visitGrid(source.kindGrid(), [&](const auto& grid) {
-        ok = ok && storeContent(streamLike(*this, grid), grid, mode);
-    });
-
+    gridSizes = gridSizesOf(source);
     editTarget = source.editTarget();
     if (const CLayerMask* mask = source.mask()) {
-        ok = ok && storeContent(maskStream, mask->image, mode);
         maskWidth = mask->width();
         maskHeight = mask->height();
         maskOffsetX = mask->offsetX();
         maskOffsetY = mask->offsetY();
         maskEnabled = mask->enabled;
     }
-
     if (ok && source.materials().hasMaterials()) {
         materials.reset(new (std::nothrow) CMaterialList());
         if (materials) {
@@ -259,6 +322,21 @@ bool CUndoLayer::capture(const CMangaLayer& source)
     }
     if (!ok)
         release();
+    return ok;
+}
+
+bool CUndoLayer::capturePixels(const CMangaLayer& source)
+{
+    const int mode = compressionMode;
+    bool ok = true;
+    // Every kind whose picture lives in a grid keeps it: 16-bit layers too,
+    // and vector layers, whose pixels are a rendering of their objects that
+    // is cheaper to keep than to redo.
+    visitGrid(source.kindGrid(), [&](const auto& grid) {
+        ok = storeContent(streamLike(*this, grid), grid, mode);
+    });
+    if (const CLayerMask* mask = source.mask())
+        ok = ok && storeContent(maskStream, mask->image, mode);
     return ok;
 }
 
@@ -309,9 +387,9 @@ bool CUndoLayer::restoreTo(CMangaLayer* target, CMangaDoc* document) const
     target->copyProperties(*layer, document);
     target->setCanvasSize(width, height);
 
-    bool ok = true;
+    bool ok = applyGridSizes(*target, gridSizes);
     visitGrid(gridRefOf(*target, layerGridDepth(layer->type())), [&](auto& grid) {
-        ok = restoreTiles(streamLike(*this, grid).get(), grid);
+        ok = restoreTiles(streamLike(*this, grid).get(), grid) && ok;
     });
     if (layer->is8bpp() && target->halftoneType() != kHalftoneNone)
         target->rebuildHalftone();
@@ -509,13 +587,12 @@ bool CUndoDocument::captureAll(const CMangaDoc& document, TProgressFunc progress
     if (!beginCapture(document))
         return false;
     const int n = document.layerCount();
-    layers.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        if (!appendSnapshot(layers, document.layerAt(i), captureWhole)) {
-            release();
-            return false;
-        }
-        (void)reportProgressCount(progress, i, n);
+    std::vector<const CMangaLayer*> sources;
+    for (int i = 0; i < n; ++i)
+        sources.push_back(document.layerAt(i));
+    if (!appendWholeSnapshots(layers, sources, progress)) {
+        release();
+        return false;
     }
     layerCount = n;
     currentLayer = document.currentIndexOrNone();
@@ -538,11 +615,13 @@ bool CUndoDocument::captureRange(const CMangaDoc& document, int first, int last)
     if (!beginCapture(document))
         return false;
     const int n = last - first + 1;
+    std::vector<const CMangaLayer*> sources;
     for (int i = 0; i < n; ++i)
-        if (!appendSnapshot(layers, document.layerAt(first + i), captureWhole)) {
-            release();
-            return false;
-        }
+        sources.push_back(document.layerAt(first + i));
+    if (!appendWholeSnapshots(layers, sources, nullptr)) {
+        release();
+        return false;
+    }
     layerCount = n > 0 ? n : 0;
     return true;
 }
@@ -552,11 +631,13 @@ bool CUndoDocument::captureLayers(const CMangaDoc& document, const std::vector<i
 {
     if (!beginCapture(document))
         return false;
+    std::vector<const CMangaLayer*> sources;
     for (int index : indices)
-        if (!appendSnapshot(layers, document.layerAt(index), captureWhole)) {
-            release();
-            return false;
-        }
+        sources.push_back(document.layerAt(index));
+    if (!appendWholeSnapshots(layers, sources, nullptr)) {
+        release();
+        return false;
+    }
     layerCount = int(layers.size());
     if (withSelection && !captureSelection(document)) {
         release();

@@ -35,6 +35,7 @@
 #include "image/dirty_grid.h"
 #include "image/tile_stream.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -82,6 +83,13 @@ std::unique_ptr<CTileStream> storeGridTiles(const CImageTile16& grid, const TRec
 std::unique_ptr<CTileStream> storeGridTiles(const CImageTile32& grid, const TRect* rect, int mode);
 std::unique_ptr<CTileStream> storeGridTiles(const CImageTile64& grid, const TRect* rect, int mode);
 
+// The sizes of a layer's five grids, in the order 1, 8, 16, 32, 64 bits.
+struct TGridSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+using TGridSizes = std::array<TGridSize, 5>;
+
 class CUndoLayer {
 public:
     CUndoLayer() = default;
@@ -92,6 +100,14 @@ public:
     // Whole-layer snapshot. False (the snapshot released) when a part could
     // not be stored.
     [[nodiscard]] bool capture(const CMangaLayer& layer);
+    // The same in two steps: the record (properties, attached data, sizes)
+    // and then the pixel streams of the kind's grid and the mask. The
+    // second only reads the layer, so snapshots of several layers can
+    // compress their pixels at the same time. False when a part could not
+    // be stored; captureRecord then releases the snapshot, capturePixels
+    // leaves that to its caller.
+    [[nodiscard]] bool captureRecord(const CMangaLayer& layer);
+    [[nodiscard]] bool capturePixels(const CMangaLayer& layer);
     // Region snapshot of rect, given in canvas coordinates; with
     // effectCopies also the layer's saved tiles of its depth when they hold
     // anything.
@@ -112,6 +128,10 @@ public:
     int32_t compressionMode = CTileStream::kBlockSnappy;
     int32_t width = 0; // the captured layer's size
     int32_t height = 0;
+    // Each grid's own size (1, 8, 16, 32 and 64 bits): a canvas change
+    // leaves the grid a text, pen or raster layer keeps its picture in at
+    // its size, so the grids of one layer need not share the layer's.
+    TGridSizes gridSizes{};
     TRect region;      // region snapshots: the captured rectangle in layer coordinates
     bool isRegion = false;
     // The pixels of the layer's kind, in the stream of its depth.

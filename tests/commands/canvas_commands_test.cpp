@@ -29,7 +29,7 @@ TEST(CanvasCommandsTest, TurnsMoveEveryPixel)
         TCommandBench b({{k32, kTopLevel, kCurrent}}, 200, 100);
         b.doc.layer(0).grid32.setPixel(10, 20, 0xFF112233u);
         expectRecordedAndReversible(b, [&] { return rotateCanvasCommand(&b.controller, row.kind, nullptr); },
-                                    {row.name, kUndoDocument}, row.name);
+                                    {row.name, kUndoRotateCanvas}, row.name);
         EXPECT_EQ(b->width(), row.width) << row.name;
         EXPECT_EQ(b->height(), row.height) << row.name;
         EXPECT_EQ(b.doc.layer(0).grid32.getPixel(row.x, row.y), 0xFF112233u) << row.name;

@@ -35,14 +35,39 @@ TEST(LayerAlignTest, TheContentTakesEachPlace)
     }
 }
 
+// A text layer is placed by its text's position; a folder's contents move
+// together, each layer keeping its place among the others.
+TEST(LayerAlignTest, TextAndFolderContentTakeThePlace)
+{
+    TCommandBench text({{kText, kTopLevel, kCurrent}}, 200, 100);
+    for (int x = 0; x < 10; ++x)
+        text.doc.layer(0).grid32.setPixel(x, 0, 0xFF000000u);
+    text.doc.layer(0).updateLevelsRect(TRect(0, 0, 10, 1));
+    expectRecordedAndReversible(text, [&] { return alignCommand(&text.controller, kAlignBottomRight); },
+                                {"Align Text", kUndoLayerOffset}, "text");
+    EXPECT_EQ(text.doc.layer(0).textData().x(), 190);
+    EXPECT_EQ(text.doc.layer(0).textData().y(), 99);
+
+    TCommandBench folder({{k8, 2, 0}, {k8, 2, 0}, {kFolder, kTopLevel, kCurrent}}, 200, 100);
+    paintBlock(folder.doc.layer(0));
+    paintContent(folder.doc.layer(1), 30, 40);
+    expectRecordedAndReversible(folder, [&] { return alignCommand(&folder.controller, kAlignTopLeft); },
+                                {"Move Layers", kUndoLayersMove}, "folder");
+    EXPECT_EQ(contentLeft(folder.doc.layer(0)), 0);
+    EXPECT_EQ(contentTop(folder.doc.layer(0)), 0);
+    EXPECT_EQ(contentLeft(folder.doc.layer(1)), 20);
+    EXPECT_EQ(contentTop(folder.doc.layer(1)), 20);
+}
+
 TEST(LayerAlignTest, NothingToMoveRecordsNothing)
 {
     TCommandBench placed({{k8, kTopLevel, kCurrent}}, 200, 100);
     placed.doc.layer(0).grid8.setPixel(0, 0, 9);
     expectRefused(placed, [&] { return alignCommand(&placed.controller, kAlignTopLeft); }, "in place");
-    for (int kind : {kVector, kText, kFolder}) {
+    for (int kind : {kVector, kFolder}) {
         TCommandBench b({{kind, kTopLevel, kCurrent | kContent}});
-        expectRefused(b, [&] { return alignCommand(&b.controller, kAlignCenter); }, "not raster");
+        expectRefused(b, [&] { return alignCommand(&b.controller, kAlignCenter); },
+                      "vector layer or empty folder");
     }
     TCommandBench empty({{k32, kTopLevel, kCurrent}});
     expectRefused(empty, [&] { return alignCommand(&empty.controller, kAlignCenter); }, "empty");

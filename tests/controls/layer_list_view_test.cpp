@@ -184,6 +184,25 @@ TEST(LayerListView, FolderIconOpensAndClosesTheFolder)
     EXPECT_TRUE(b.bench->layerAt(1)->isFolderOpen());
 }
 
+// A double click opens the properties of the row's layer only right of its
+// indent, eye and folder icon; elsewhere it is one more press.
+TEST(LayerListView, DoubleClickOpensPropertiesRightOfTheIcons)
+{
+    ListBench b({{k32, 1, 0}, {kFolder, kTopLevel, kCurrent}});
+    const struct {
+        int x, slot;
+        int layer;
+    } rows[] = {
+        {10, 0, -1}, {30, 0, -1}, {60, 0, -1}, {62, 0, 1}, {200, 0, 1}, // the folder
+        {10, 1, -1}, {30, 1, -1}, {41, 1, 0},  {200, 1, 0},              // its layer, indented
+        {100, 2, -1},                                                     // below the rows
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(b.list.propertiesLayerAt(&b.bench.view, r.x, r.slot * kRow + kRow / 2), r.layer)
+            << r.x << ", " << r.slot;
+    EXPECT_EQ(b.list.propertiesLayerAt(nullptr, 200, kRow / 2), -1);
+}
+
 TEST(LayerListView, ModifierPressesBecomeRequests)
 {
     ListBench b(kFour);

@@ -374,12 +374,40 @@ TEST(HistoryApplyTest, OperationsTheDocumentLacksChangeNothing)
 {
     TTestDocument t(kLayerType32Bit);
     CMangaUndo history(t.doc.get());
-    ASSERT_TRUE(history.pushRotateCanvas(kRotateRight, "Rotate (Right)"));
+    ASSERT_TRUE(history.pushPenStrokeMove(0, 3, 4, {0}, "Move"));
     int type = -1;
     EXPECT_EQ(undo(t.doc.get(), nullptr, &history, &type), 0u);
-    EXPECT_EQ(type, kUndoRotateCanvas);
+    EXPECT_EQ(type, kUndoPenStrokeMove);
     EXPECT_EQ(history.position(), 0);
     EXPECT_TRUE(history.canRedo());
+}
+
+// A canvas rotation record holds the turn alone: undo turns back, redo
+// turns again, each giving the exact document, masks of their own size and
+// selections included.
+TEST(HistoryApplyTest, RotationRecordTurnsBackAndAgain)
+{
+    for (int mode = kRotateRight; mode <= kRotateUpsideDown; ++mode) {
+        SCOPED_TRACE(mode);
+        TTestDocument t(kLayerType32Bit), before(kLayerType32Bit), after(kLayerType32Bit);
+        t.doc->selectionAt(0)->mask.setPixel(30, 20, 255);
+        before.doc->selectionAt(0)->mask.setPixel(30, 20, 255);
+        CMangaUndo history(t.doc.get());
+        ASSERT_TRUE(history.pushRotateCanvas(mode, "Rotate"));
+        ASSERT_TRUE(turnDocumentAsRecorded(*t.doc, mode, false, nullptr));
+        copyDocument(*t.doc, *after.doc);
+        EXPECT_NE(compareDocuments(*t.doc, *before.doc), "");
+        CRecordingView view;
+        int type = -1;
+        EXPECT_EQ(undo(t.doc.get(), &view, &history, &type), historyUpdateFlags(kUndoRotateCanvas));
+        EXPECT_EQ(type, kUndoRotateCanvas);
+        EXPECT_EQ(compareDocuments(*t.doc, *before.doc), "") << "undo";
+        EXPECT_EQ(view.centred, mode <= kRotateLeft ? 1 : 0);
+        EXPECT_NE(redo(t.doc.get(), &view, &history, &type), 0u);
+        EXPECT_EQ(compareDocuments(*t.doc, *after.doc), "") << "redo";
+    }
+    TTestDocument t(kLayerType32Bit);
+    EXPECT_FALSE(turnDocumentAsRecorded(*t.doc, 5, false, nullptr));
 }
 
 } // namespace

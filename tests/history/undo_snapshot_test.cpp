@@ -105,6 +105,39 @@ TEST(UndoSnapshotTest, SixteenBitPixelsSurviveWholeLayerRecords)
     }
 }
 
+// A canvas change leaves the grid a text or pen layer keeps its picture in
+// at its own size while the other grids take the canvas size: every record
+// that rebuilds the layer gives each grid back at the size it had.
+TEST(UndoSnapshotTest, GridsOfTheirOwnSizeKeepThem)
+{
+    for (int kind : {kLayerTypeText, kLayerTypePen}) {
+        for (const TRecordCase& c : wholeLayerRecords(2)) {
+            SCOPED_TRACE(kind);
+            const auto reshape = [kind](CMangaDoc& d) {
+                CMangaLayer& layer = *d.layerAt(2);
+                layer.setType(kind);
+                ASSERT_TRUE(layer.grid32.resize(kDocW + 40, kDocH - 60));
+                if (kind == kLayerTypeText) {
+                    ASSERT_TRUE(layer.grid8.resize(kDocW - 100, kDocH));
+                }
+                layer.grid32.setPixel(kDocW + 20, 7, 0xFF102030u);
+            };
+            TTestDocument work(kLayerType32Bit), before(kLayerType32Bit), after(kLayerType32Bit);
+            reshape(*work.doc);
+            reshape(*before.doc);
+            CMangaUndo history(work.doc.get());
+            ASSERT_TRUE(c.push(history, *work.doc)) << c.what;
+            c.edit(*work.doc);
+            copyDocument(*work.doc, *after.doc);
+            expectUndoRedo(*work.doc, history, *before.doc, *after.doc, c.what);
+            const CMangaLayer& back = *work.doc->layerAt(2);
+            EXPECT_EQ(back.grid32.width, kDocW + 40) << c.what;
+            EXPECT_EQ(back.grid8.width, kind == kLayerTypeText ? kDocW - 100 : kDocW) << c.what;
+            EXPECT_EQ(back.grid32.getPixel(kDocW + 20, 7), 0xFF102030u) << c.what;
+        }
+    }
+}
+
 // The selection record's mode says "none" or "all" while the mask holds
 // another shape (a moved selection keeps its old mode): undo brings back the
 // recorded pixels, and the recorded mode as data.

@@ -133,13 +133,7 @@ bool canRasterize(const CCanvasCore& c)
 bool canAlign(const CCanvasCore& c)
 {
     const CMangaLayer* layer = current(c);
-    if (!layer || doc(c).flaggedCount() >= 2)
-        return false;
-    if (layer->isFolder()) {
-        const TRect content = doc(c).currentFolderContentRect(true);
-        return content.width > 0 && content.height > 0;
-    }
-    return canAlignLayer(*layer);
+    return layer && doc(c).flaggedCount() < 2 && canAlignCurrent(doc(c));
 }
 // The kinds a flip turns: folders, vector layers and the grids of 1, 8, 32
 // and 64 bits.
@@ -207,7 +201,7 @@ const TLayerMenuRow kRows[] = {
     {"action_LayerLock", "menu_LayerProperty", "Lock", kLayer, kLayerTextLock, "LayerPropLock", true, false, layerLock, hasLayer, currentFlag<&CMangaLayer::isLocked>},
     {"action_LayerDraft", "menu_LayerProperty", "Draft", kLayer, kLayerTextDraft, "LayerPropDraft", true, false, layerDraft, hasLayer, currentFlag<&CMangaLayer::isDraft>},
     {"menu_LayerConvert", "menu_Layer", "Conver&t", kMenu, 17, nullptr, false, false, nullptr, always, nullptr},
-    {"action_LayerConvert64", "menu_LayerConvert", "Convert to &64 bit Layer", kNone, 0, nullptr, false, true, nullptr, never, nullptr},
+    {"action_LayerConvert64", "menu_LayerConvert", "Convert to &64 bit Layer", kNone, 0, nullptr, false, true, layerConvert64, canConvert<kLayerType64Bit>, nullptr},
     {"action_LayerConvert32", "menu_LayerConvert", "Convert to Color Layer", kMenu, 18, nullptr, false, false, layerConvert32, canConvert<kLayerType32Bit>, nullptr},
     {"action_LayerConvert8", "menu_LayerConvert", "Convert to &8 bit Layer", kMenu, 19, nullptr, false, false, layerConvert8, canConvert<kLayerType8Bit>, nullptr},
     {"action_LayerConvert1", "menu_LayerConvert", "Convert to 1 bit Layer", kMenu, 23, nullptr, false, false, layerConvert1, canConvert<kLayerType1Bit>, nullptr},
@@ -314,6 +308,7 @@ uint32_t layerLock(CCanvasCore* canvas) { return run<toggleLockCommand>(canvas);
 uint32_t layerDraft(CCanvasCore* canvas) { return run<toggleDraftCommand>(canvas); }
 uint32_t layerConvertMask(CCanvasCore* canvas) { return run<maskingKind<kMaskingMask>>(canvas); }
 uint32_t layerConvertStencil(CCanvasCore* canvas) { return run<maskingKind<kMaskingStencil>>(canvas); }
+uint32_t layerConvert64(CCanvasCore* canvas) { return run<convertTo<kLayerType64Bit>>(canvas); }
 uint32_t layerConvert32(CCanvasCore* canvas) { return run<convertTo<kLayerType32Bit>>(canvas); }
 uint32_t layerConvert8(CCanvasCore* canvas) { return run<convertTo<kLayerType8Bit>>(canvas); }
 uint32_t layerConvert1(CCanvasCore* canvas) { return run<convertTo<kLayerType1Bit>>(canvas); }

@@ -100,8 +100,9 @@ uint32_t layerLock(CCanvasCore* canvas);
 uint32_t layerDraft(CCanvasCore* canvas);
 uint32_t layerConvertMask(CCanvasCore* canvas);
 uint32_t layerConvertStencil(CCanvasCore* canvas);
-// The selected layers with pixels of another kind rewritten as colour,
-// 8-bit or 1-bit layers.
+// The selected layers with pixels of another kind rewritten as 64-bit,
+// colour, 8-bit or 1-bit layers (the 64-bit row stays hidden in the menu).
+uint32_t layerConvert64(CCanvasCore* canvas);
 uint32_t layerConvert32(CCanvasCore* canvas);
 uint32_t layerConvert8(CCanvasCore* canvas);
 uint32_t layerConvert1(CCanvasCore* canvas);

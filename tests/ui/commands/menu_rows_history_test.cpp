@@ -176,6 +176,9 @@ std::vector<RowCase> cases()
         {"action_LayerDraft", on(kLayerTypePen), [](Canvas& c) { return cur(c).isDraft(); }},
         {"action_LayerConvertMask", on(kLayerType8Bit), [](Canvas& c) { return cur(c).isMasking(); }},
         {"action_LayerConvertStencil", on(kLayerType8Bit), [](Canvas& c) { return cur(c).isMasking(); }},
+        {"action_LayerConvert64", on(kLayerType1Bit), [](Canvas& c) {
+             return cur(c).is64bpp() && cur(c).grid64.getPixel(10, 10) != 0 && cur(c).grid64.getPixel(40, 40) == 0;
+         }},
         {"action_LayerConvert32", on(kLayerType8Bit), [](Canvas& c) {
              return cur(c).is32bpp() && cur(c).grid32.getPixel(10, 10) == 0xC8000000u;
          }},
@@ -211,6 +214,20 @@ std::vector<RowCase> cases()
         {"action_LayerAlign6", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 0; }},
         {"action_LayerAlign7", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 24; }},
         {"action_LayerAlign8", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 48; }},
+        {"action_LayerAlign8", on(kLayerTypeFolder), [](Canvas& c) {
+             const CMangaLayer& inside = *c.doc().layerAt(c.doc().currentLayerIndex() - 1);
+             return !inside.isTopLevel() && inside.grid32.contentBounds().x + inside.offsetX() == 48
+                    && inside.grid32.contentBounds().y + inside.offsetY() == 48;
+         }},
+        {"action_LayerAlign2",
+         [](Canvas& c) {
+             c.current(kLayerTypeText, false);
+             for (int y = 0; y < 10; ++y)
+                 for (int x = 0; x < 16; ++x)
+                     cur(c).grid32.setPixel(x, y, kInk);
+             cur(c).updateLevelsRect(TRect(0, 0, 16, 10));
+         },
+         [](Canvas& c) { return cur(c).textData().x() == 48 && cur(c).textData().y() == 0; }},
         {"action_LayerRasterizeMaterial",
          [](Canvas& c) {
              c.current(kLayerType8Bit, false);
@@ -247,7 +264,10 @@ TEST(MenuRowsHistory, EveryCommandRowIsReversibleExactly)
         covered.insert(c.id);
         Canvas canvas;
         c.setup(canvas);
-        EXPECT_TRUE(selectMenuRowState(*row, &canvas.core, &settings).enabled);
+        // A hidden row is never enabled in the menu; its own rule says
+        // whether its command applies.
+        EXPECT_TRUE(row->hidden ? row->enabled(canvas.core)
+                                : selectMenuRowState(*row, &canvas.core, &settings).enabled);
         const DocCopy before(canvas.doc());
         const int records = canvas.core.history()->count();
         EXPECT_NE(row->run(&canvas.core), 0u);
@@ -291,14 +311,6 @@ TEST(MenuRowsHistory, CanvasRowsAreReversibleExactly)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         Canvas canvas;
-        // The whole-document record brings a text layer's unused grids and
-        // a pen layer's rendered grid back at the canvas size instead of
-        // the size they had, which a canvas change shows; those two kinds
-        // stay out until it keeps their sizes.
-        for (int kind : {kLayerTypeText, kLayerTypePen}) {
-            canvas.current(kind, false);
-            ASSERT_TRUE(canvas.doc().layers().removeAt(canvas.doc().currentLayerIndex()));
-        }
         row.setup(canvas);
         const DocCopy before(canvas.doc());
         EXPECT_NE(row.run(&canvas.core), 0u);

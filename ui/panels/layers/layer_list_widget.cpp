@@ -3,7 +3,9 @@
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"
 #include "core/ui_utils.h"
+#include "history/update_flags.h"
 #include "ui/commands/layer_menu_commands.h"
+#include "ui/dialogs/layer_properties/layer_property_editing.h"
 #include "ui/widgets/scroll_range.h"
 
 #include <QtGui/QMouseEvent>
@@ -137,6 +139,26 @@ void LayerListWidget::mouseReleaseEvent(QMouseEvent* event)
     layoutList(); // a move or a folder toggle changes the rows
     update();
     report(flags);
+}
+
+void LayerListWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    CCanvasCore* canvas = readyCanvas();
+    if (!canvas)
+        return;
+    const int index = event->button() == Qt::LeftButton
+                          ? m_view.propertiesLayerAt(canvas->view(), event->pos().x(), event->pos().y())
+                          : -1;
+    // Over the eye, the indent or a folder's icon the second click is one
+    // more press, so the eye or the folder toggles again.
+    if (index < 0) {
+        mousePressEvent(event);
+        return;
+    }
+    (void)editLayerProperties(canvas, index, this, [this] {
+        layoutList();
+        report(update_flag::NAVI_R);
+    });
 }
 
 void LayerListWidget::leaveEvent(QEvent*)
