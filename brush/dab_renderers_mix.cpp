@@ -74,44 +74,49 @@ void resetProgress(CStrokeEngine& engine, const Grid& buffer)
 
 } // namespace
 
+namespace {
+
+// The four corners as the layer will show them: the target's pixel with the
+// colour buffer's pixel at the same document position laid over it by
+// over(target pixel, buffer pixel). False without a target or buffers.
+template <class Pixel, class Target, class Over>
+bool pickCorners(const CStrokeEngine& engine, const TStrokeDab& dab, double a, const Target* target,
+                 Over over, Pixel picked[4])
+{
+    const CStrokeBuffers* buffers = engine.buffers();
+    if (!target || !buffers)
+        return false;
+    int xs[4], ys[4];
+    cornersOf(dab, a, xs, ys);
+    for (int i = 0; i < 4; ++i) {
+        picked[i] = target->getPixel(xs[i], ys[i]);
+        over(picked[i],
+             buffers->color64[0].getPixel(xs[i] + engine.layerOffsetX(),
+                                          ys[i] + engine.layerOffsetY()));
+    }
+    return true;
+}
+
+} // namespace
+
 void pickCornerColors64(CStrokeEngine& engine, const TStrokeDab& dab, TMixAccumulator& acc,
                         double a, double pickup, double refill, double depletion)
 {
-    const CImageTile64* target = engine.target().target64;
-    CStrokeBuffers* buffers = engine.buffers();
-    if (!target || !buffers)
-        return;
-    int xs[4], ys[4];
-    cornersOf(dab, a, xs, ys);
     uint64_t picked[4];
-    for (int i = 0; i < 4; ++i) {
-        picked[i] = target->getPixel(xs[i], ys[i]);
-        pixelBlend64NormalOver(picked[i],
-                               buffers->color64[0].getPixel(xs[i] + engine.layerOffsetX(),
-                                                            ys[i] + engine.layerOffsetY()),
-                               65535);
-    }
-    acc.update64(picked, pickup, refill, depletion);
+    auto over = [](uint64_t& p, uint64_t buffer) { pixelBlend64NormalOver(p, buffer, 65535); };
+    if (pickCorners(engine, dab, a, engine.target().target64, over, picked))
+        acc.update64(picked, pickup, refill, depletion);
 }
 
 void pickCornerColors32(CStrokeEngine& engine, const TStrokeDab& dab, TMixAccumulator& acc,
                         double a, double pickup, double refill, double depletion)
 {
-    const CImageTile32* target = engine.target().target32;
-    CStrokeBuffers* buffers = engine.buffers();
-    if (!target || !buffers)
-        return;
-    int xs[4], ys[4];
-    cornersOf(dab, a, xs, ys);
     uint32_t picked[4];
-    for (int i = 0; i < 4; ++i) {
-        picked[i] = target->getPixel(xs[i], ys[i]);
-        pixelBlend32NormalOver(picked[i],
-                               color64To32(buffers->color64[0].getPixel(
-                                   xs[i] + engine.layerOffsetX(), ys[i] + engine.layerOffsetY())),
-                               255);
-    }
-    acc.update32(picked, pickup, refill, depletion);
+    auto over = [](uint32_t& p, uint64_t buffer) {
+        pixelBlend32NormalOver(p, color64To32(buffer), 255);
+    };
+    if (pickCorners(engine, dab, a, engine.target().target32, over, picked))
+        acc.update32(picked, pickup, refill, depletion);
 }
 
 void pickCornerValues8(CStrokeEngine& engine, const TStrokeDab& dab, TMixAccumulator& acc, double a,

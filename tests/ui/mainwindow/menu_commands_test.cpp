@@ -17,6 +17,7 @@
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/brushes/widget_brush_list.h"
+#include "ui/panels/brushes/widget_brush_preview.h"
 #include "ui/texts/message_box.h"
 
 #include <QtCore/QSettings>
@@ -167,6 +168,23 @@ TEST_F(MenuCommands, BrushRowsStepThroughTheListAndEditIt)
     EXPECT_EQ(list.current()->name, L"From the menu");
     for (const char* id : {"action_BrushAdd", "action_BrushAddGroup", "action_BrushDuplicate", "action_BrushRemove"})
         EXPECT_EQ(action(id)->text().isEmpty(), false) << id;
+}
+
+// The brush preview has a dock of its own, which the Window menu's row
+// shows and hides, and which follows the size chosen in the brush dock.
+TEST_F(MenuCommands, TheBrushPreviewLivesInItsOwnDock)
+{
+    QDockWidget* dock = window->findChild<QDockWidget*>(QStringLiteral("DockBrushPreview"));
+    ASSERT_TRUE(dock);
+    EXPECT_TRUE(qobject_cast<WidgetBrushPreview*>(dock->widget()));
+    EXPECT_FALSE(dock->windowTitle().isEmpty());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const bool shown = dock->isVisible();
+    action("action_WindowBrushPreview")->trigger();
+    EXPECT_EQ(dock->isVisible(), !shown);
+    action("action_WindowBrushPreview")->trigger();
+    EXPECT_EQ(dock->isVisible(), shown);
 }
 
 TEST_F(MenuCommands, ViewRowsNeedADocumentAndChangeItsView)
