@@ -58,11 +58,14 @@ TDabRenderer dabRendererForKind(int kind)
         return &renderDabRestore;
     case kBrushKindPattern:
         return &renderDabPattern;
+    case kBrushKindWatercolor:
+        return &renderDabWatercolor;
+    case kBrushKindFinger:
+        return &renderDabFinger;
+    case kBrushKindMix:
+        return &renderDabMix;
     // Kinds whose callbacks are built with their own renderers; until then
     // their dabs are placed but stamp nothing.
-    case kBrushKindWatercolor:
-    case kBrushKindFinger:
-    case kBrushKindMix:
     case kBrushKindScript:
     case kBrushKindBitmap:
     case kBrushKindBitmapWatercolor:

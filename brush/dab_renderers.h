@@ -12,13 +12,15 @@
 // also when the rasteriser then finds nothing to draw. The callbacks keep no
 // state between dabs and run on the stroke's thread.
 //
-// The kind table (dabRendererForKind, brush/dab_renderer.h) maps 0, 1, 3,
-// 4, 5, 6, 7, 16, 17 and every value outside 0..20 to these callbacks. The
-// kinds with renderers of their own that are not built yet get a null
-// callback, so the engine places their dabs and stamps nothing: 2
-// watercolour, 8 finger, 9 mix, 10 script, 11 bitmap, 12 bitmap
-// watercolour, 13 scatter, 14 scatter watercolour, 15 scatter mix, 18
-// roller, 19 unified, 20 liquify.
+// Also the colour-mixing kinds (watercolour, finger, mix) and the corner
+// pick-up they feed their carried paint with.
+//
+// The kind table (dabRendererForKind, brush/dab_renderer.h) maps 0, 1, 2,
+// 3, 4, 5, 6, 7, 8, 9, 16, 17 and every value outside 0..20 to these
+// callbacks. The kinds with renderers of their own that are not built yet
+// get a null callback, so the engine places their dabs and stamps nothing:
+// 10 script, 11 bitmap, 12 bitmap watercolour, 13 scatter, 14 scatter
+// watercolour, 15 scatter mix, 18 roller, 19 unified, 20 liquify.
 #pragma once
 
 #include "blend/blend_param.h"
@@ -35,6 +37,7 @@ namespace vemo {
 class CBrushInfo;
 class CDirtyGrid;
 class CStrokeEngine;
+struct TMixAccumulator;
 struct TStrokeDab;
 
 // ---- The disc kinds (TDabRenderer)
@@ -63,6 +66,34 @@ void renderDabRestore(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
 // Kind 17: coverage through which the rasteriser fills the pattern (1-, 8-
 // and 32-bit targets).
 void renderDabPattern(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+
+// ---- The colour-mixing kinds (TDabRenderer). They work on color64[0] on
+// 32- and 64-bit targets, on coverage16[0] as a value buffer or straight on
+// the layer on 8-bit targets, and draw nothing on other depths.
+
+// Kind 2: the paint the dab's copy carries (its accumulator picks up from
+// the four corners of the square of half-side r / the size boost and
+// refills from the paint colour), stamped at the dab opacity; on 8-bit
+// targets straight into the target.
+void renderDabWatercolor(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+// Kind 8, 32-bit targets: each covered pixel mixed, by its coverage (at
+// most 250/255), towards the pixel at the same offset from the previous
+// dab's centre as it was before this dab.
+void renderDabFinger(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+// Kind 9: the mean colour inside the circle of radius r / the size boost
+// stamped back with the mixing composite; nothing over transparent canvas.
+void renderDabMix(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+
+// Feed the accumulator the four corner colours of the square of half-side
+// a around the dab (layer pixels): the target's pixel with the colour
+// buffer's pixel blended over it, as the layer will show it (8-bit: the
+// target value in the red byte). A corner outside the grid reads 0.
+void pickCornerColors64(CStrokeEngine& engine, const TStrokeDab& dab, TMixAccumulator& acc,
+                        double a, double pickup, double refill, double depletion);
+void pickCornerColors32(CStrokeEngine& engine, const TStrokeDab& dab, TMixAccumulator& acc,
+                        double a, double pickup, double refill, double depletion);
+void pickCornerValues8(CStrokeEngine& engine, const TStrokeDab& dab, TMixAccumulator& acc,
+                       double a, double pickup, double refill, double depletion);
 
 // ---- Shared services
 

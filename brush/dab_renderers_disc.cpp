@@ -5,6 +5,7 @@
 #include "blend/dab_kernel.h"
 #include "blend/div255.h"
 #include "brush/brush_info.h"
+#include "brush/dab_disc.h"
 #include "brush/dab_renderer.h"
 #include "brush/pen_stroke.h"
 #include "brush/stroke_buffers.h"
@@ -19,91 +20,7 @@
 
 namespace vemo {
 
-namespace {
-
-// What every disc callback reads of the engine and the dab.
-struct TDisc {
-    CBrushInfo* brush = nullptr;
-    const TDabColor* colours = nullptr;
-    int mode = kTargetNone;
-    CStrokeBuffers* buffers = nullptr;
-    const CImageTile8* selection = nullptr;
-    int ox = 0;
-    int oy = 0;
-    TDabPoint document; // the dab in document pixels (the buffers)
-    TDabPoint layer;    // the dab in layer pixels (the target)
-    bool antialias = true;
-};
-
-// False (nothing drawn, drew stays 0) without a brush.
-bool setUp(const CStrokeEngine& engine, const TStrokeDab& dab, TDisc& d)
-{
-    static const TDabColor kDefaultColours;
-    d.brush = dab.stroke ? dab.stroke->brush() : nullptr;
-    if (!d.brush)
-        return false;
-    d.colours = dab.colors ? dab.colors : &kDefaultColours;
-    d.mode = engine.targetMode();
-    d.buffers = engine.buffers();
-    d.selection = engine.selectionMask();
-    d.ox = engine.layerOffsetX();
-    d.oy = engine.layerOffsetY();
-    d.document = TDabPoint(dab.x + d.ox, dab.y + d.oy, dab.radius);
-    d.layer = TDabPoint(dab.x, dab.y, dab.radius);
-    d.antialias = d.colours->antiAlias != 0 && d.mode != kTarget1;
-    return true;
-}
-
-int opacity8(double f)
-{
-    const double v = std::floor(f * 255.0);
-    return !(v > 0.0) ? 0 : (v >= 255.0 ? 255 : int(v));
-}
-
-int opacity16(double f)
-{
-    const double v = std::floor(f * 65535.0);
-    return !(v > 0.0) ? 0 : (v >= 65535.0 ? 65535 : int(v));
-}
-
-// Stroke 0's first tip has a soft edge.
-bool firstTipSoft(const CBrushInfo& brush)
-{
-    const std::vector<CBrushTip>& tips = brush.unified.stroke[0].tips;
-    return !tips.empty() && tips[0].uSoftEdge != 0;
-}
-
-// The anti-alias flag, the dab's sub-sampling and the brush's noise flag.
-template <class Paint>
-void discPaint(Paint& p, const TDisc& d, const TStrokeDab& dab)
-{
-    p.antialias = d.antialias ? 1 : 0;
-    p.subdivisions = dab.subSamples;
-    p.stepX = dab.subX;
-    p.stepY = dab.subY;
-    p.noise = d.brush->options.noise ? 1 : 0;
-}
-
-// The render context holding only the selection, read at the offset.
-TDabMask selectionOnly(const TDisc& d, int offsetX, int offsetY)
-{
-    TDabMask mask;
-    mask.mask = d.selection;
-    mask.offsetX = offsetX;
-    mask.offsetY = offsetY;
-    return mask;
-}
-
-// The render context of brush stroke 0 with its texture at the dab's inputs.
-TDabMask strokeMask(const CStrokeEngine& engine, const TDisc& d, const TStrokeDab& dab)
-{
-    d.brush->unified.stroke[0].setDabInput(dab.pressure, dab.speed);
-    TDabMask mask;
-    initDabMask(mask, *d.brush, 0, d.selection, 0, 0, engine);
-    return mask;
-}
-
-} // namespace
+using namespace dab_disc;
 
 void renderDabPen(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
 {

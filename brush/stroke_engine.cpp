@@ -149,6 +149,99 @@ void TMixAccumulator::init64(uint64_t picked, uint64_t paint, double factor, dou
     amount = startAmount;
 }
 
+namespace {
+
+uint64_t channel64(uint64_t c, int shift) { return (c >> shift) & 0xFFFFu; }
+
+// The alpha-weighted mean of four colours' red, green and blue and their
+// alpha sum; channel(c, i) is channel i (3 alpha) of colour c.
+template <class C, class Channel>
+double weightedMean(const C picked[4], Channel channel, double mean[3])
+{
+    double weight = 0.0;
+    double sum[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < 4; ++i) {
+        const double a = double(channel(picked[i], 3));
+        weight += a;
+        for (int k = 0; k < 3; ++k)
+            sum[k] += double(channel(picked[i], k)) * a;
+    }
+    for (int k = 0; k < 3; ++k)
+        mean[k] = weight > 0.0 ? sum[k] / weight : 0.0;
+    return weight;
+}
+
+double depleted(double amount, double depletion)
+{
+    const double g = depletion > 1.0 ? 1.0 : (depletion > 0.0 ? depletion : 0.0);
+    return amount - g > 0.0 ? amount - g : 0.0;
+}
+
+} // namespace
+
+void TMixAccumulator::update32(const uint32_t picked[4], double pickup, double reload,
+                               double depletion)
+{
+    double mean[3];
+    const double weight = weightedMean(picked, [](uint32_t c, int k) {
+        return k == 3 ? alpha32(c) : (k == 0 ? red32(c) : (k == 1 ? green32(c) : blue32(c)));
+    }, mean);
+    const double k = pickup * (weight / 4.0) / 255.0;
+    double* channels[3] = {&red, &green, &blue};
+    const double paint[3] = {double(red32(paint32)), double(green32(paint32)),
+                             double(blue32(paint32))};
+    for (int i = 0; i < 3; ++i) {
+        const double c1 = towards(*channels[i], mean[i], k);
+        *channels[i] = towards(c1, paint[i], reload);
+    }
+    amount = depleted(amount, depletion);
+}
+
+void TMixAccumulator::update64(const uint64_t picked[4], double pickup, double reload,
+                               double depletion)
+{
+    double mean[3];
+    const double weight = weightedMean(picked, [](uint64_t c, int k) {
+        return channel64(c, k == 3 ? 48 : 32 - 16 * k);
+    }, mean);
+    const double k = pickup * (weight / 4.0) / 65535.0;
+    double* channels[3] = {&red, &green, &blue};
+    for (int i = 0; i < 3; ++i) {
+        const double c1 = towards(*channels[i], mean[i], k);
+        *channels[i] = towards(c1, double(channel64(paint64, 32 - 16 * i)), reload);
+    }
+    amount = depleted(amount, depletion);
+}
+
+void TMixAccumulator::update8(const uint32_t picked[4], double pickup, double reload,
+                              double depletion)
+{
+    double mean = 0.0;
+    for (int i = 0; i < 4; ++i)
+        mean += double(red32(picked[i]));
+    red = towards(red, mean / 4.0, pickup);
+    red = towards(red, double(red32(paint32)), reload);
+    amount = depleted(amount, depletion);
+}
+
+uint32_t TMixAccumulator::color32() const
+{
+    auto byte = [](double v) { return uint32_t(v > 255.0 ? 255.0 : (v > 0.0 ? v : 0.0)); };
+    return byte(amount * 255.0) << 24 | byte(red) << 16 | byte(green) << 8 | byte(blue);
+}
+
+uint64_t TMixAccumulator::color64() const
+{
+    auto word = [](double v) { return uint64_t(v > 65535.0 ? 65535.0 : (v > 0.0 ? v : 0.0)); };
+    return word(amount * 65535.0) << 48 | word(red) << 32 | word(green) << 16 | word(blue);
+}
+
+uint8_t TMixAccumulator::value8() const
+{
+    const double v = red * amount;
+    return uint8_t(v > 255.0 ? 255.0 : (v > 0.0 ? v : 0.0));
+}
+
 void setDefaultStrokeRasteriser(TStrokeRasteriser rasteriser)
 {
     g_defaultRasteriser.store(rasteriser);

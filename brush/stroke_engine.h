@@ -92,6 +92,20 @@ struct TMixAccumulator {
     // the picked alpha times the factor.
     void init32(uint32_t picked, uint32_t paint, double factor, double startAmount);
     void init64(uint64_t picked, uint64_t paint, double factor, double startAmount);
+
+    // One dab's pick-up and reload from four picked colours: the carried
+    // colour moves towards their alpha-weighted mean by pickup times their
+    // mean alpha, then towards the paint colour by reload; the amount drops
+    // by the depletion (clamped to 0..1) and never below 0.
+    void update32(const uint32_t picked[4], double pickup, double reload, double depletion);
+    void update64(const uint64_t picked[4], double pickup, double reload, double depletion);
+    // 8-bit targets: the values sit in the red bytes and carry no alpha.
+    void update8(const uint32_t picked[4], double pickup, double reload, double depletion);
+    // The carried colour with the amount as its alpha, truncated.
+    uint32_t color32() const;
+    uint64_t color64() const;
+    // The carried value thinned by the amount, truncated.
+    uint8_t value8() const;
 };
 
 // The last step of a segment: rebuilds the region (target layer pixels) of

@@ -5,12 +5,16 @@
 #include "brush/pen_stroke.h"
 #include "brush/stroke_buffers.h"
 #include "brush/stroke_engine.h"
+#include "brush/stroke_raster.h"
+#include "blend/pixel_color.h"
 #include "image/dirty_grid.h"
 #include "image/tile_rows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 using namespace vemo;
 
@@ -102,10 +106,11 @@ TEST(DabRendererTable, DiscKindsAndTheKindsStillToCome)
         {4, &renderDabDot},       {5, &renderDabEdge},     {6, &renderDabEdge2},
         {7, &renderDabBlur},      {16, &renderDabRestore}, {17, &renderDabPattern},
         {21, &renderDabPen},      {-1, &renderDabPen},     {1000, &renderDabPen},
+        {2, &renderDabWatercolor}, {8, &renderDabFinger},  {9, &renderDabMix},
     };
     for (const Row& row : rows)
         EXPECT_EQ(dabRendererForKind(row.kind), row.renderer) << row.kind;
-    for (int kind : {2, 8, 9, 10, 11, 12, 13, 14, 15, 18, 19, 20})
+    for (int kind : {10, 11, 12, 13, 14, 15, 18, 19, 20})
         EXPECT_EQ(dabRendererForKind(kind), nullptr) << kind;
 }
 
@@ -351,4 +356,194 @@ TEST_F(DabFixture, PenLayerCellRendering)
     EXPECT_EQ(tileCountOf(buffers.coverage16[0]), 0);
     clearTileOfGrid(engine, cell);
     EXPECT_EQ(layer32.getPixel(10, 20), 0u);
+}
+
+// ---- The colour-mixing kinds
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+
+} // namespace
+
+TEST_F(DabFixture, WatercolourStampsTheCarriedPaintAndPicksUp)
+{
+    layer32.fill(kRed);
+    brush.options.value[0] = 100; // pick-up 0.2
+    brush.options.value[1] = 0;   // no refill
+    engine.mixAccumulator(0).init32(0, kBlue, 1.0, 1.0);
+    TStrokeDab dab = dabAt(100.0, 100.0, 6.0);
+    bindDepth(32);
+    EXPECT_EQ(render(kBrushKindWatercolor, dab), 1);
+    // Four opaque red corners move the paint a fifth of the way to red
+    // before it is stamped.
+    const TMixAccumulator& acc = engine.mixAccumulator(0);
+    EXPECT_DOUBLE_EQ(acc.red, 51.0);
+    EXPECT_DOUBLE_EQ(acc.blue, 204.0);
+    EXPECT_EQ(color64To32(buffers.color64[0].getPixel(100, 100)), 0xFF3300CCu);
+    EXPECT_EQ(buffers.color64[0].getPixel(120, 100), 0u);
+
+    // Over a transparent canvas only the refill changes the paint.
+    layer32.clear();
+    buffers.clear(true, true);
+    brush.options.value[1] = 100; // refill 0.15
+    engine.mixAccumulator(0).init32(0, kBlue, 1.0, 1.0);
+    engine.mixAccumulator(0).red = 100.0;
+    engine.mixAccumulator(0).blue = 0.0;
+    render(kBrushKindWatercolor, dab);
+    EXPECT_DOUBLE_EQ(engine.mixAccumulator(0).red, 85.0);
+    EXPECT_DOUBLE_EQ(engine.mixAccumulator(0).blue, 0.15 * 255.0);
+}
+
+TEST_F(DabFixture, WatercolourOnEightBitsAndDepthsWithoutIt)
+{
+    bindDepth(8);
+    brush.options.value[0] = 0;
+    brush.options.value[1] = 0;
+    TMixAccumulator& acc = engine.mixAccumulator(0);
+    acc = TMixAccumulator();
+    acc.red = 180.0;
+    acc.amount = 1.0;
+    TStrokeDab dab = dabAt(50.0, 50.0, 5.0);
+    EXPECT_EQ(render(kBrushKindWatercolor, dab), 1);
+    EXPECT_EQ(layer8.getPixel(50, 50), 180); // straight into the layer
+    for (int bits : {1, 16}) {
+        bindDepth(bits);
+        TStrokeDab other = dabAt(80.0, 80.0, 5.0);
+        EXPECT_EQ(render(kBrushKindWatercolor, other), 0) << bits;
+        EXPECT_EQ(render(kBrushKindMix, other), 0) << bits;
+        EXPECT_EQ(render(kBrushKindFinger, other), 0) << bits;
+    }
+    EXPECT_EQ(tileCountOf(buffers.color64[0]), 0);
+}
+
+TEST_F(DabFixture, MixRestampsTheMeanUnderTheDab)
+{
+    // Transparent canvas: the drew flag is set but nothing is stamped.
+    TStrokeDab dab = dabAt(100.0, 100.0, 8.0);
+    dab.first = 1;
+    EXPECT_EQ(render(kBrushKindMix, dab), 1);
+    for (int x = 90; x <= 110; ++x)
+        EXPECT_EQ(buffers.color64[0].getPixel(x, 100), 0u) << x;
+
+    // A uniform colour comes back unchanged.
+    layer32.fill(0xFF336699u);
+    buffers.clear(true, true);
+    render(kBrushKindMix, dab);
+    for (int x = 90; x <= 110; ++x)
+        EXPECT_EQ(color64To32(buffers.color64[0].getPixel(x, 100)), 0xFF336699u) << x;
+
+    // Red left of x = 100, blue from it: the centre takes a mix of both.
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            layer32.setPixel(x, y, x < 100 ? kRed : kBlue);
+    buffers.clear(true, true);
+    render(kBrushKindMix, dab);
+    const uint32_t centre = color64To32(buffers.color64[0].getPixel(100, 100));
+    EXPECT_EQ(centre >> 24, 0xFFu);
+    EXPECT_GT(red32(centre), 60u);
+    EXPECT_GT(blue32(centre), 60u);
+    EXPECT_EQ(green32(centre), 0u);
+}
+
+TEST_F(DabFixture, FingerDragsThePreviousPixelsAndKeepsTheMass)
+{
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            layer32.setPixel(x, y, x < 100 ? kRed : kBlue);
+    brush.options.value[0] = 50;
+    // Four dabs from the red side into the blue one.
+    double prev = 92.0;
+    for (int i = 0; i < 4; ++i) {
+        TStrokeDab dab = dabAt(prev + 4.0, 128.0, 6.0);
+        dab.prevX = prev;
+        dab.prevY = 128.0;
+        dab.first = i == 0 ? 1 : 0;
+        EXPECT_EQ(render(kBrushKindFinger, dab), 1);
+        prev += 4.0;
+    }
+    // One full channel as the snapshot widened it, far left of the dabs.
+    const uint64_t mass = (buffers.color64[0].getPixel(0, 128) >> 32) & 0xFFFF;
+    ASSERT_GT(mass, 65000u);
+    // Red is carried into the blue side; every mixed pixel keeps the sum of
+    // its red and blue (colour neither made nor lost) and stays opaque.
+    EXPECT_GT(red32(color64To32(buffers.color64[0].getPixel(104, 128))), 40u);
+    for (int y = 118; y <= 138; ++y)
+        for (int x = 84; x <= 116; ++x) {
+            const uint64_t p = buffers.color64[0].getPixel(x, y);
+            const uint32_t c = color64To32(p);
+            const uint32_t want = x < 100 ? kRed : kBlue;
+            if (p == 0)
+                continue;
+            EXPECT_EQ(c >> 24, 0xFFu) << x << "," << y;
+            // Up to a rounding loss per dab.
+            EXPECT_NEAR(double(((p >> 32) & 0xFFFF) + (p & 0xFFFF)), double(mass), 8.0)
+                << x << "," << y;
+            if (std::abs(y - 128) > 9) {
+                EXPECT_EQ(c, want) << x << "," << y; // beyond the dabs: only snapshot
+            }
+        }
+    // A finger dab never replaces a pixel outright.
+    const uint64_t centre = buffers.color64[0].getPixel(108, 128);
+    EXPECT_GT(centre & 0xFFFF, 0u);
+}
+
+namespace {
+
+// One stroke of the kind through the engine and the rasterisers over a
+// 32-bit layer that starts as the canvas colour everywhere; returns the
+// largest channel difference from it anywhere on the layer.
+int strokeOverUniform(int kind, uint32_t canvas, uint32_t paint)
+{
+    constexpr int kW = 200, kH = 160;
+    CStrokeBuffers buffers;
+    EXPECT_TRUE(buffers.resize(kW, kH));
+    CImageTile32 layer(kW, kH), backup(kW, kH);
+    layer.fill(canvas);
+    backup.fill(canvas);
+    CBrushInfo brush;
+    brush.type = kind;
+    brush.setRadius(8.0, true);
+    brush.alpha = 1.0;
+    CPenStroke stroke;
+    stroke.setBrush(&brush);
+    for (const double x : {30.0, 80.0, 130.0, 170.0}) {
+        TPenSample s;
+        s.set(x, 60.0 + x / 4.0, 1.0, 1.0, 0);
+        stroke.addSample(s);
+    }
+    TDabColor colours;
+    colours.initFromBrush(brush);
+    colours.foreground = paint;
+    CStrokeEngine engine;
+    engine.setStrokeRasteriser(&rasteriseStroke);
+    engine.setKind(kind);
+    engine.setTarget(nullptr, &layer, &backup, nullptr, &buffers);
+    CDirtyGrid cells(kW, kH, 128);
+    TRect region;
+    EXPECT_TRUE(engine.drawFromStart(stroke, colours, stroke.count(), region, cells)) << kind;
+    int worst = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint32_t p = layer.getPixel(x, y);
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(int((p >> shift) & 0xFF)
+                                                 - int((canvas >> shift) & 0xFF)));
+        }
+    return worst;
+}
+
+} // namespace
+
+// Mixing canvas colour with itself changes nothing, whatever the kind
+// does with it, up to rounding (the finger's dabs overlap many times, each
+// mix truncating); watercolour paint of another colour shows.
+TEST(MixingStrokes, UniformCanvasStaysUniform)
+{
+    const uint32_t canvas = 0xFF336699u;
+    EXPECT_LE(strokeOverUniform(kBrushKindFinger, canvas, 0xFF000000u), 2);
+    EXPECT_LE(strokeOverUniform(kBrushKindMix, canvas, 0xFF000000u), 1);
+    EXPECT_LE(strokeOverUniform(kBrushKindWatercolor, canvas, canvas), 1);
+    EXPECT_GT(strokeOverUniform(kBrushKindWatercolor, canvas, 0xFFFFFF00u), 40);
 }

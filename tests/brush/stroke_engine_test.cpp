@@ -652,3 +652,64 @@ TEST(StrokeEngineRules, KindSupportsLayerDepth)
     engine.setKind(kBrushKindEraser);
     EXPECT_FALSE(engine.isSmudgeKind());
 }
+
+// The carried paint of a wet brush through its dabs: pick-up weighted by
+// the picked alpha, reload towards the paint colour, and running dry.
+TEST(MixAccumulator, PickUpReloadAndDepletion)
+{
+    TMixAccumulator acc;
+    acc.init32(0, 0xFF0000FFu, 1.0, 1.0); // starts at the blue paint
+    const uint32_t clear[4] = {0, 0, 0, 0};
+    acc.update32(clear, 0.2, 0.0, 0.0);
+    EXPECT_DOUBLE_EQ(acc.blue, 255.0); // transparent picks carry no weight
+    const uint32_t red[4] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u};
+    acc.update32(red, 0.2, 0.0, 0.0);
+    EXPECT_DOUBLE_EQ(acc.red, 51.0);
+    EXPECT_DOUBLE_EQ(acc.blue, 204.0);
+    // Two opaque picks of four halve the rate; the mean is theirs alone.
+    const uint32_t half[4] = {0xFFFF0000u, 0, 0xFFFF0000u, 0};
+    acc.update32(half, 0.2, 0.0, 0.0);
+    EXPECT_DOUBLE_EQ(acc.red, 51.0 + 0.1 * (255.0 - 51.0));
+    acc.update32(clear, 0.2, 0.15, 0.0);
+    EXPECT_NEAR(acc.red, 71.4 * 0.85, 1e-9);
+    EXPECT_NEAR(acc.blue, 183.6 + 0.15 * (255.0 - 183.6), 1e-9);
+
+    const double depletions[] = {0.3, 0.3, 0.3, 0.3};
+    const double amounts[] = {0.7, 0.4, 0.1, 0.0};
+    for (int i = 0; i < 4; ++i) {
+        acc.update32(clear, 0.0, 0.0, depletions[i]);
+        EXPECT_NEAR(acc.amount, amounts[i], 1e-12) << i;
+    }
+    acc.amount = 1.0;
+    acc.update32(clear, 0.0, 0.0, 2.0); // counts as 1
+    EXPECT_DOUBLE_EQ(acc.amount, 0.0);
+
+    acc.amount = 0.5;
+    acc.red = 10.7;
+    acc.green = 0.0;
+    acc.blue = 255.0;
+    EXPECT_EQ(acc.color32(), 0x7F0A00FFu);
+    EXPECT_EQ(acc.value8(), 5);
+}
+
+TEST(MixAccumulator, SixteenBitChannelsAndEightBitValues)
+{
+    TMixAccumulator acc;
+    acc.init64(0, 0xFFFF000000000000ull, 1.0, 1.0); // opaque black paint
+    const uint64_t white = 0xFFFFFFFFFFFFFFFFull;
+    const uint64_t picked[4] = {white, white, white, white};
+    acc.update64(picked, 0.5, 0.0, 0.0);
+    EXPECT_DOUBLE_EQ(acc.red, 32767.5);
+    EXPECT_EQ(acc.color64(), 0xFFFF7FFF7FFF7FFFull);
+
+    TMixAccumulator grey;
+    grey.paint32 = 200u << 16;
+    grey.red = 100.0;
+    grey.amount = 1.0;
+    const uint32_t values[4] = {0u, 0u, 40u << 16, 40u << 16}; // mean 20, no alpha needed
+    grey.update8(values, 0.5, 0.0, 0.0);
+    EXPECT_DOUBLE_EQ(grey.red, 60.0);
+    grey.update8(values, 0.0, 0.5, 0.0);
+    EXPECT_DOUBLE_EQ(grey.red, 130.0);
+    EXPECT_EQ(grey.value8(), 130);
+}

@@ -1,6 +1,7 @@
 #include "ui/actions/action_texts.h"
 
 #include "core/ui_language.h"
+#include "ui/texts/brush_panel_texts.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/menu_texts.h"
@@ -54,6 +55,8 @@ QString actionText(TTextTable table, int id)
         return menuColorTexts(id);
     case kTextTableMenuSnap:
         return menuSnapTexts(id);
+    case kTextTableBrushPanel:
+        return brushPanelTexts(id);
     case kTextTableTransform:
         return transformTexts(id);
     case kTextTableRotateAngle:

@@ -637,10 +637,20 @@ void MainWindow::onColorMenu() { vemo::refreshColorMenu(*m_registry); }
 void MainWindow::onColorTrans(bool on) { vemo::colorTransparentCommand(*this, on); }
 void MainWindow::onColorSwap() { vemo::colorSwapCommand(*this); }
 void MainWindow::onColorInitialize() { vemo::colorInitializeCommand(*this); }
-void MainWindow::onBrushMenu() { m_registry->refresh(vemo::programRuleContext()); }
+void MainWindow::onBrushMenu()
+{
+    m_registry->refresh(vemo::programRuleContext());
+    vemo::refreshBrushMenuRows(*this);
+}
 void MainWindow::onBrushPrevSize() { vemo::stepBrushSize(*this, false); }
 void MainWindow::onBrushNextSize() { vemo::stepBrushSize(*this, true); }
 void MainWindow::onBrushSizeEdit() { vemo::editBrushSizes(*this); }
+void MainWindow::onBrushPrev() { vemo::stepBrush(*this, -1); }
+void MainWindow::onBrushNext() { vemo::stepBrush(*this, 1); }
+void MainWindow::onBrushAdd() { vemo::runBrushBarRow(*this, vemo::kBrushBarAdd); }
+void MainWindow::onBrushAddGroup() { vemo::runBrushBarRow(*this, vemo::kBrushBarAddGroup); }
+void MainWindow::onBrushDuplicate() { vemo::runBrushBarRow(*this, vemo::kBrushBarDuplicate); }
+void MainWindow::onBrushRemove() { vemo::runBrushBarRow(*this, vemo::kBrushBarRemove); }
 void MainWindow::onViewMenu() { vemo::refreshViewMenu(*this, *m_registry); }
 void MainWindow::onViewZoomIn() { vemo::runViewCommand(*this, vemo::kViewZoomIn); }
 void MainWindow::onViewZoomOut() { vemo::runViewCommand(*this, vemo::kViewZoomOut); }

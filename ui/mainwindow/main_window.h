@@ -324,6 +324,12 @@ private Q_SLOTS:
     void onBrushPrevSize();
     void onBrushNextSize();
     void onBrushSizeEdit();
+    void onBrushPrev();
+    void onBrushNext();
+    void onBrushAdd();
+    void onBrushAddGroup();
+    void onBrushDuplicate();
+    void onBrushRemove();
     void onViewMenu();
     void onViewZoomIn();
     void onViewZoomOut();

@@ -3,6 +3,9 @@
 #include "_manga/canvas_settings.h"
 #include "brush/gradient_presets.h"
 #include "brush/paint_state.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
+#include "canvas/view_transform.h"
 #include "commands/filter_command.h"
 #include "core/ui_language.h"
 #include "formats/palette/gradient_files.h"
@@ -24,6 +27,7 @@
 #include "ui/panels/brushes/brush_list_store.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
+#include "ui/panels/brushes/widget_brush_preview.h"
 #include "ui/panels/color/widget_color.h"
 #include "ui/panels/gradients/dialog_grad_edit.h"
 #include "ui/panels/history/widget_color_history.h"
@@ -51,6 +55,7 @@ constexpr int kGeneralTextExpand = 60;
 constexpr int kGeneralTextContract = 61;
 // The Window menu's rows that show and hide the docks name them too.
 constexpr int kWindowTextColor = 3;
+constexpr int kWindowTextBrushPreview = 4;
 constexpr int kWindowTextBrush = 6;
 constexpr int kWindowTextNavigator = 7;
 constexpr int kWindowTextLayer = 8;
@@ -186,6 +191,19 @@ void MainWindowDocks::buildBrushDock()
     scroll->setWidget(m_brushPanel);
     m_brushDock->setWidget(scroll);
     m_window.addDockWidget(Qt::RightDockWidgetArea, m_brushDock);
+
+    // The preview, in a dock of its own, shows the size at the canvas's zoom.
+    auto* preview = new WidgetBrushPreview(AppState::instance()->paintState());
+    preview->setZoomSource([this] {
+        vemo::CCanvasCore* core = m_window.currentCanvasCore();
+        return core ? core->view()->transform()->zoom() : 1.0;
+    });
+    m_brushPanel->attachPreview(preview);
+    auto* previewDock = new QDockWidget(&m_window);
+    previewDock->setObjectName(QStringLiteral("DockBrushPreview"));
+    previewDock->setWindowTitle(dockTitle(kWindowTextBrushPreview));
+    previewDock->setWidget(preview);
+    m_window.addDockWidget(Qt::RightDockWidgetArea, previewDock);
 }
 
 void MainWindowDocks::buildColorDocks()

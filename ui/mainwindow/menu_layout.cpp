@@ -51,7 +51,10 @@ const TMenuEntry kColor[] = {
 };
 
 const TMenuEntry kBrush[] = {
-    act("action_BrushPrevSize"), act("action_BrushNextSize"), kSeparator, act("action_BrushSizeEdit"),
+    act("action_BrushPrev"), act("action_BrushNext"), kSeparator,
+    act("action_BrushPrevSize"), act("action_BrushNextSize"), kSeparator, act("action_BrushSizeEdit"), kSeparator,
+    act("action_BrushAdd"), act("action_BrushAddGroup"), kSeparator,
+    act("action_BrushDuplicate"), act("action_BrushRemove"),
 };
 
 const TMenuEntry kView[] = {

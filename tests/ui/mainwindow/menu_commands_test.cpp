@@ -13,6 +13,11 @@
 #include "ui/app/app_state.h"
 #include "ui/commands/help_commands.h"
 #include "ui/commands/tool_commands.h"
+#include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/brushes/widget_brush_bottom.h"
+#include "ui/panels/brushes/widget_brush_list.h"
+#include "ui/panels/brushes/widget_brush_preview.h"
 #include "ui/texts/message_box.h"
 
 #include <QtCore/QSettings>
@@ -101,6 +106,85 @@ TEST_F(MenuCommands, BrushSizeRowsStepThroughThePresets)
     EXPECT_EQ(paint.currentBrush().curR, 12.0);
     EXPECT_EQ(action("action_BrushNextSize")->shortcut(), QKeySequence(QStringLiteral("]")));
     paint.currentBrush().setCurrentRadius(saved);
+}
+
+// The brush rows step through the dock's list and run its bottom bar: the
+// same questions, answered here, and the same list afterwards.
+TEST_F(MenuCommands, BrushRowsStepThroughTheListAndEditIt)
+{
+    WidgetBrush* dock = window->findChild<WidgetBrush*>();
+    ASSERT_TRUE(dock);
+    WidgetBrushList* panel = dock->brushList();
+    CBrushListData& list = *panel->list();
+    ASSERT_GE(list.count(), 2);
+    vemo::CPaintState& paint = *AppState::instance()->paintState();
+    ASSERT_TRUE(panel->selectBrush(0));
+    refresh("onBrushMenu");
+    EXPECT_FALSE(action("action_BrushPrev")->isEnabled());
+    EXPECT_TRUE(action("action_BrushNext")->isEnabled());
+    action("action_BrushNext")->trigger();
+    EXPECT_EQ(list.currentIndex(), 1);
+    EXPECT_EQ(&paint.currentBrush(), list.current());
+    refresh("onBrushMenu");
+    EXPECT_TRUE(action("action_BrushPrev")->isEnabled());
+    action("action_BrushPrev")->trigger();
+    action("action_BrushPrev")->trigger(); // stays at the first
+    EXPECT_EQ(list.currentIndex(), 0);
+    ASSERT_TRUE(panel->selectBrush(list.count() - 1));
+    refresh("onBrushMenu");
+    EXPECT_FALSE(action("action_BrushNext")->isEnabled());
+    action("action_BrushNext")->trigger();
+    EXPECT_EQ(list.currentIndex(), list.count() - 1);
+
+    const int n = list.count();
+    const std::wstring name = list.current()->name;
+    action("action_BrushDuplicate")->trigger();
+    ASSERT_EQ(list.count(), n + 1);
+    EXPECT_EQ(list.currentIndex(), n);
+    EXPECT_EQ(list.current()->name, name);
+
+    WidgetBrushBottom* bar = dock->bottomBar();
+    bar->setDeleteQuestion([](QWidget*, const QString&) { return false; });
+    action("action_BrushRemove")->trigger();
+    EXPECT_EQ(list.count(), n + 1); // refused
+    bar->setDeleteQuestion([](QWidget*, const QString&) { return true; });
+    action("action_BrushRemove")->trigger();
+    EXPECT_EQ(list.count(), n);
+
+    const std::size_t groups = list.groups().size();
+    bar->setGroupNameQuestion([](QWidget*, const QString&, QString* out) {
+        *out = QStringLiteral("Inks");
+        return true;
+    });
+    action("action_BrushAddGroup")->trigger();
+    EXPECT_EQ(list.groups().size(), groups + 1);
+
+    bar->setPresetQuestion([](QWidget*, vemo::CBrushInfo* brush) {
+        brush->name = L"From the menu";
+        return true;
+    });
+    action("action_BrushAdd")->trigger();
+    ASSERT_EQ(list.count(), n + 1);
+    EXPECT_EQ(list.current()->name, L"From the menu");
+    for (const char* id : {"action_BrushAdd", "action_BrushAddGroup", "action_BrushDuplicate", "action_BrushRemove"})
+        EXPECT_EQ(action(id)->text().isEmpty(), false) << id;
+}
+
+// The brush preview has a dock of its own, which the Window menu's row
+// shows and hides, and which follows the size chosen in the brush dock.
+TEST_F(MenuCommands, TheBrushPreviewLivesInItsOwnDock)
+{
+    QDockWidget* dock = window->findChild<QDockWidget*>(QStringLiteral("DockBrushPreview"));
+    ASSERT_TRUE(dock);
+    EXPECT_TRUE(qobject_cast<WidgetBrushPreview*>(dock->widget()));
+    EXPECT_FALSE(dock->windowTitle().isEmpty());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const bool shown = dock->isVisible();
+    action("action_WindowBrushPreview")->trigger();
+    EXPECT_EQ(dock->isVisible(), !shown);
+    action("action_WindowBrushPreview")->trigger();
+    EXPECT_EQ(dock->isVisible(), shown);
 }
 
 TEST_F(MenuCommands, ViewRowsNeedADocumentAndChangeItsView)

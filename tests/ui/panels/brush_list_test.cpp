@@ -13,6 +13,7 @@
 
 #include "brush/paint_state.h"
 #include "core/ui_language.h"
+#include "formats/kvp/brush_file.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +308,33 @@ TEST_F(BrushDock, AnImageDroppedOnTheDockBecomesABrush)
     ASSERT_EQ(dock.addDroppedFiles({other}), 1);
     EXPECT_EQ(list.current()->unified.stroke[0].tips[0].uFile, L"2_leaf.png");
     EXPECT_EQ(QImage(QDir(tipFolder).filePath(QStringLiteral("leaf.png"))).size(), QSize(8, 8));
+}
+
+TEST_F(BrushDock, ABrushFileDroppedOnTheDockIsAddedAndADamagedOneSkipped)
+{
+    CBrushListData list;
+    loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+    WidgetBrush dock(&list, &paint, folders());
+    // A brush file made from a brush whose tip lives in another folder.
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    writePng(QStringLiteral("elsewhere/fern.png"), Qt::black);
+    CBrushInfo fern;
+    fern.setKind(kBrushKindBitmap);
+    fern.name = L"Fern";
+    fern.unified.stroke[0].tips[0].uFile = L"fern.png";
+    const QString kvb = dir.filePath(QStringLiteral("fern.kvb"));
+    ASSERT_TRUE(vemo::exportBrushFile(kvb.toStdWString(), fern, (elsewhere + '/').toStdWString(),
+                                      (elsewhere + '/').toStdWString()));
+    const QString damaged = dir.filePath(QStringLiteral("damaged.kvb"));
+    writeText(damaged, "PAC but not really");
+
+    ASSERT_EQ(dock.addDroppedFiles({damaged, kvb}), 1);
+    ASSERT_EQ(list.count(), kBuiltinBrushCount + 1);
+    EXPECT_EQ(list.current()->name, L"Fern");
+    EXPECT_EQ(list.current()->kind(), kBrushKindBitmap);
+    EXPECT_EQ(&paint.currentBrush(), list.current());
+    EXPECT_TRUE(QFile::exists(QDir(tipFolder).filePath(QStringLiteral("fern.png"))));
 }
 
 TEST_F(BrushDock, NamesFromABrushStayInsideTheirFolder)

@@ -2,6 +2,7 @@
 
 #include "brush/brush_textures.h"
 #include "brush/paint_state.h"
+#include "formats/kvp/brush_file.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/brush_list_store.h"
@@ -86,6 +87,18 @@ int WidgetBrush::addDroppedFiles(const QStringList& paths)
     int added = 0;
     int last = -1;
     for (const QString& path : paths) {
+        if (QFileInfo(path).suffix().toLower() == QLatin1String("kvb")) {
+            // Its carried script waits for the import command, which asks.
+            vemo::CBrushInfo brush;
+            if (!vemo::loadBrushFile(path.toStdWString(), brush, m_folders.tips.toStdWString(),
+                                     m_folders.textures.toStdWString(), false)) {
+                debugLog(QStringLiteral("not a brush file: ") + path);
+                continue;
+            }
+            last = m_data->insert(brush, m_data->currentIndex() + 1);
+            ++added;
+            continue;
+        }
         if (QFileInfo(path).suffix().toLower() != QLatin1String("png") ||
             QImageReader(path).format().isEmpty()) {
             debugLog(QStringLiteral("not a brush image: ") + path);

@@ -41,8 +41,10 @@ public:
     WidgetBrushBottom* bottomBar() const { return m_bottom; }
 
     // Adds a brush for every PNG among the files, copied into the tip
-    // folder; the last added becomes current. Returns how many were added;
-    // files that are no PNG or do not copy are skipped. Nothing while busy.
+    // folder, and the brush of every brush file (.kvb), its tip images and
+    // textures stored in the dock's folders; the last added becomes current.
+    // Returns how many were added; other files, damaged brush files and
+    // images that do not copy are logged and skipped. Nothing while busy.
     int addDroppedFiles(const QStringList& paths);
     // The busy check of every panel of the dock (see WidgetBrushList).
     void setBusyCheck(const std::function<bool()>& busy);

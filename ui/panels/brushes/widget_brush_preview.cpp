@@ -31,9 +31,12 @@ QSize WidgetBrushPreview::sizeHint() const
     return {vemo::scaleUi(240), vemo::scaleUi(80)};
 }
 
+// No minimum height of its own: in its dock it shares the right-hand column
+// with the brush, navigator and layer docks, and must not hold a small
+// window taller than it was.
 QSize WidgetBrushPreview::minimumSizeHint() const
 {
-    return {vemo::scaleUi(50), vemo::scaleUi(40)};
+    return {vemo::scaleUi(50), 0};
 }
 
 bool WidgetBrushPreview::sizeMarked() const
