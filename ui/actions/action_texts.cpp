@@ -70,6 +70,8 @@ QString actionText(TTextTable table, int id)
         return menuColorTexts(id);
     case kTextTableMenuSnap:
         return menuSnapTexts(id);
+    case kTextTableMenuAnimation:
+        return menuAnimationTexts(id);
     case kTextTableTransform:
     case kTextTableRotateAngle:
         return placeholder(table, id);

@@ -22,6 +22,7 @@ enum TTextTable : int {
     kTextTableMenuHelp,   // menuHelpTexts
     kTextTableMenuColor,  // menuColorTexts
     kTextTableMenuSnap, // menuSnapTexts
+    kTextTableMenuAnimation, // menuAnimationTexts
 };
 
 // The table's text for id in the current interface language; empty where the

@@ -327,6 +327,15 @@ private Q_SLOTS:
     void onViewRight();
     void onViewFlip();
     void onViewActiveLayer();
+    void onAnimeMenu();
+    void onViewAnime();
+    void onViewAnimeNextPrev();
+    void onViewAnimeBase();
+    void onViewAnimeBright();
+    void onViewAnimeOpacity();
+    void onViewAnimeUpper();
+    void onViewAnimeLower();
+    void onViewTimeline();
     void onToolMenu();
     void onWindowMenu();
     void onWindowColor();
@@ -344,6 +353,10 @@ private Q_SLOTS:
     void onHelpMenu();
     void onHelpOfficial();
     void onHelpQt();
+    void onHelpMT();
+    void onHelpBrushDirty();
+    void onHelpFastKVP();
+    void onHelpEventThread();
     void onHelpLangAuto();
     void onHelpLangEnglish();
     void onHelpLangJapanese();

@@ -245,10 +245,16 @@ void MainWindow::refreshAllMenus()
 {
     // One refresh sets every row of the action table, whichever menu holds
     // it, so the File menu's (which also shows the recent lists) covers all
-    // of those; the Layer menu has rows of its own.
+    // of those; the Layer, Filter and Select menus have rows of their own,
+    // and the Animation menu sets its rows from the document's animation
+    // state.
     onFileMenu();
-    if (m_docks)
+    onAnimeMenu();
+    if (m_docks) {
         m_docks->refreshLayerMenu();
+        m_docks->refreshFilterMenu();
+        m_docks->refreshSelectMenu();
+    }
 }
 
 void MainWindow::heapSecure()

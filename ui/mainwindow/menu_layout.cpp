@@ -61,6 +61,12 @@ const TMenuEntry kView[] = {
     kSeparator, act("action_ViewActiveLayer"),
 };
 
+const TMenuEntry kAnime[] = {
+    act("action_AnimeOnion"), kSeparator, act("action_AnimeOnionNextPrev"), act("action_AnimeOnionBase"),
+    kSeparator, act("action_AnimeOnionBright"), act("action_AnimeOnionOpacity"), kSeparator,
+    act("action_AnimeOnionUpper"), act("action_AnimeOnionLower"), kSeparator, act("action_AnimeTimeline"),
+};
+
 const TMenuEntry kTool[] = {
     act("action_ToolBrush"), act("action_ToolEraser"), act("action_ToolDotBrush"),
     act("action_ToolLiquify"), kSeparator, act("action_ToolMove"), kSeparator,
@@ -80,7 +86,8 @@ const TMenuEntry kWindow[] = {
 
 const TMenuEntry kHelp[] = {
     act("action_HelpOfficial"), kSeparator, act("action_HelpQt"), kSeparator,
-    sub("menu_HelpLanguage"), kSeparator, act("action_HelpConfig"),
+    sub("menu_HelpLanguage"), kSeparator, act("action_HelpMT"), act("action_HelpBrushDirty"),
+    act("action_HelpFastKVP"), kSeparator, act("action_HelpEventThread"), kSeparator, act("action_HelpConfig"),
 };
 
 const TMenuEntry kHelpLanguage[] = {
@@ -116,6 +123,7 @@ const TMenuSpec kMenus[] = {
     {"menu_Color", nullptr, "&Color", kTextTableMenuColor, 0, kEnableAlways, "onColorMenu", ENTRIES(kColor)},
     {"menu_Brush", nullptr, "&Brush", kTextTableDialog, 2100, kEnableAlways, "onBrushMenu", ENTRIES(kBrush)},
     {"menu_View", nullptr, "&View", kTextTableMenuView, 0, kEnableAlways, "onViewMenu", ENTRIES(kView)},
+    {"menu_Anime", nullptr, "&Animation", kTextTableMenuAnimation, 0, kEnableAlways, "onAnimeMenu", ENTRIES(kAnime)},
     {"menu_Tool", nullptr, "&Tool", kTextTableMenuTool, 0, kEnableAlways, "onToolMenu", ENTRIES(kTool)},
     {"menu_Window", nullptr, "&Window", kTextTableMenuWindow, 0, kEnableAlways, "onWindowMenu", ENTRIES(kWindow)},
     // The Help menu's title has no text in its table.

@@ -1,17 +1,24 @@
-// The View, Tool, Window and Help menus: every row run on a small document
+// The View, Animation, Tool, Window and Help menus: every row run on a small document
 // with its effect and its enabled and checked states, and every shortcut
 // command's key reaching its row.
 #include "main_window_fixture.h"
 
+#include "_manga/manga_anime.h"
 #include "_manga/manga_doc.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
+#include "canvas/transform_state.h"
 #include "canvas/view_transform.h"
 #include "ui/actions/action_registry.h"
 #include "ui/actions/shortcut_store.h"
 #include "ui/actions/ui_registry.h"
 #include "ui/app/app_state.h"
+#include "ui/canvas/widget_central.h"
+#include "ui/canvas/widget_timeline.h"
+#include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/help_commands.h"
+#include "ui/commands/layer_menu_commands.h"
+#include "ui/commands/select_menu_commands.h"
 #include "ui/commands/tool_commands.h"
 #include "ui/texts/message_box.h"
 
@@ -141,6 +148,106 @@ TEST_F(MenuCommands, ViewRowsNeedADocumentAndChangeItsView)
     }
 }
 
+struct TAnimeRowState {
+    const char* row;
+    bool enabled;
+    bool checked;
+};
+
+TEST_F(MenuCommands, AnimationRowsNeedADocumentAndTheirOnionRowsAnimationMode)
+{
+    const auto expectRows = [this](const char* when, std::initializer_list<TAnimeRowState> rows) {
+        SCOPED_TRACE(when);
+        refresh("onAnimeMenu");
+        for (const TAnimeRowState& r : rows) {
+            EXPECT_EQ(action(r.row)->isEnabled(), r.enabled) << r.row;
+            EXPECT_EQ(action(r.row)->isChecked(), r.checked) << r.row;
+        }
+        EXPECT_FALSE(action("action_AnimeTimeline")->isVisible());
+    };
+    expectRows("no document", {{"action_AnimeOnion", false, false}, {"action_AnimeOnionNextPrev", false, false},
+                               {"action_AnimeOnionBase", false, false}, {"action_AnimeOnionBright", false, false},
+                               {"action_AnimeOnionOpacity", false, false}, {"action_AnimeOnionUpper", false, false},
+                               {"action_AnimeOnionLower", false, false}});
+    action("action_AnimeOnion")->trigger(); // nothing to act on
+
+    window->show();
+    WidgetCanvas* canvas = addCanvas(32, 32);
+    vemo::CMangaAnime& anime = *canvas->document()->anime();
+    expectRows("mode off", {{"action_AnimeOnion", true, false}, {"action_AnimeOnionNextPrev", false, false},
+                            {"action_AnimeOnionBase", false, false}, {"action_AnimeOnionBright", false, true},
+                            {"action_AnimeOnionOpacity", false, false}, {"action_AnimeOnionUpper", false, false}});
+
+    action("action_AnimeOnion")->trigger();
+    EXPECT_TRUE(anime.enabled);
+    // A single frame has nothing to step to.
+    expectRows("mode on, one frame", {{"action_AnimeOnion", true, true}, {"action_AnimeOnionNextPrev", true, true},
+                                      {"action_AnimeOnionBase", true, false}, {"action_AnimeOnionBright", true, true},
+                                      {"action_AnimeOnionUpper", false, false}, {"action_AnimeOnionLower", false, false}});
+
+    action("action_AnimeOnionNextPrev")->trigger();
+    action("action_AnimeOnionBase")->trigger();
+    action("action_AnimeOnionOpacity")->trigger();
+    EXPECT_FALSE(anime.showNextPrev);
+    EXPECT_TRUE(anime.baseLayer);
+    EXPECT_TRUE(anime.onionByOpacity());
+    expectRows("switches flipped", {{"action_AnimeOnionNextPrev", true, false}, {"action_AnimeOnionBase", true, true},
+                                    {"action_AnimeOnionBright", true, false}, {"action_AnimeOnionOpacity", true, true}});
+    action("action_AnimeOnionBright")->trigger();
+    EXPECT_FALSE(anime.onionByOpacity());
+    action("action_AnimeOnionBase")->trigger();
+
+    int pos = 0;
+    ASSERT_TRUE(canvas->document()->addLayer32(pos, false, false));
+    expectRows("two frames", {{"action_AnimeOnionUpper", true, false}, {"action_AnimeOnionLower", true, false}});
+}
+
+TEST_F(MenuCommands, FrameStepsWrapAndWaitForAnimationModeAndTransforms)
+{
+    window->show();
+    WidgetCanvas* canvas = addCanvas(32, 32);
+    vemo::CMangaDoc& doc = *canvas->document();
+    int pos = 0;
+    ASSERT_TRUE(doc.addLayer32(pos, false, false));
+    ASSERT_TRUE(doc.addLayer32(pos, false, false));
+    doc.setCurrentLayer(0);
+
+    action("action_AnimeOnionUpper")->trigger();
+    EXPECT_EQ(doc.currentLayerIndex(), 0) << "animation mode is off";
+
+    action("action_AnimeOnion")->trigger();
+    refresh("onAnimeMenu");
+    const std::pair<const char*, int> steps[] = {
+        {"action_AnimeOnionUpper", 1}, {"action_AnimeOnionUpper", 2}, {"action_AnimeOnionUpper", 0},
+        {"action_AnimeOnionLower", 2}, {"action_AnimeOnionLower", 1},
+    };
+    for (const auto& [row, layer] : steps) {
+        action(row)->trigger();
+        EXPECT_EQ(doc.currentLayerIndex(), layer) << row;
+        EXPECT_EQ(doc.anime()->currentFrame(), layer) << row;
+    }
+
+    vemo::CTransformState* transform = canvas->core()->view()->transformState();
+    ASSERT_TRUE(transform);
+    transform->active.store(true);
+    action("action_AnimeOnionUpper")->trigger();
+    EXPECT_EQ(doc.currentLayerIndex(), 1) << "a transform is in progress";
+    transform->active.store(false);
+}
+
+TEST_F(MenuCommands, TheTimelineRowShowsAndHidesTheStripUnderTheDocuments)
+{
+    window->show();
+    addCanvas(32, 32);
+    WidgetTimeline* strip = window->widgetCentral()->timeline();
+    ASSERT_TRUE(strip);
+    const bool hidden = strip->isHidden();
+    action("action_AnimeTimeline")->trigger();
+    EXPECT_EQ(strip->isHidden(), !hidden);
+    action("action_AnimeTimeline")->trigger();
+    EXPECT_EQ(strip->isHidden(), hidden);
+}
+
 TEST_F(MenuCommands, ToolRowsChooseTheirToolAndTheRefreshChecksOnlyIt)
 {
     window->show();
@@ -268,6 +375,92 @@ TEST_F(MenuCommands, TheLanguageRowsShowTheChoiceAndAnotherChoiceClosesAfterTheN
     EXPECT_EQ(window->languageIndex(), 8);
     EXPECT_FALSE(window->isVisible());
     vemo::setMessageBoxHook(previous);
+}
+
+TEST_F(MenuCommands, HelpSwitchesFlipTheirSettingAndTheRefreshChecksThem)
+{
+    const char* const rows[] = {"action_HelpMT", "action_HelpBrushDirty", "action_HelpFastKVP",
+                                "action_HelpEventThread"};
+    for (int i = vemo::kHelpMultiThreading; i <= vemo::kHelpEventThread; ++i) {
+        const auto which = vemo::THelpSwitch(i);
+        SCOPED_TRACE(rows[i]);
+        const bool before = vemo::helpSwitchOn(which);
+        refresh("onHelpMenu");
+        EXPECT_EQ(action(rows[i])->isChecked(), before);
+        action(rows[i])->trigger();
+        EXPECT_EQ(vemo::helpSwitchOn(which), !before);
+        refresh("onHelpMenu");
+        EXPECT_EQ(action(rows[i])->isChecked(), !before);
+        action(rows[i])->trigger();
+        EXPECT_EQ(vemo::helpSwitchOn(which), before);
+    }
+}
+
+TEST_F(MenuCommands, TheFastKvpChoiceReachesConfigAtOnceForTheSavesToRead)
+{
+    const bool before = vemo::helpSwitchOn(vemo::kHelpFastKvp);
+    action("action_HelpFastKVP")->trigger();
+    EXPECT_EQ(window->settings()->value(QStringLiteral("tool/saveKvpFast")).toBool(), !before);
+    action("action_HelpFastKVP")->trigger();
+    EXPECT_EQ(window->settings()->value(QStringLiteral("tool/saveKvpFast")).toBool(), before);
+}
+
+TEST_F(MenuCommands, LayerFilterAndSelectRowsTakeTheirCommandsKeys)
+{
+    vemo::ShortcutManager& store = vemo::UIRegistry::instance()->shortcuts;
+    store.loadDefaults();
+    window->clearShortcuts();
+    window->applyShortcuts();
+    // Defaults reach these menus' rows.
+    const std::pair<const char*, const char*> defaults[] = {
+        {"action_SelectAll", "Ctrl+A"}, {"action_LayerDuplicate", "Ctrl+J"}, {"action_FilterLevel", "Ctrl+L"},
+        {"action_LayerClear", "Del"},
+    };
+    for (const auto& [id, keys] : defaults) {
+        auto* row = window->findChild<QAction*>(QLatin1String(id));
+        ASSERT_TRUE(row) << id;
+        EXPECT_EQ(row->shortcut(), QKeySequence(QLatin1String(keys))) << id;
+    }
+
+    int bound = 0;
+    using TRows = const vemo::TLayerMenuRow* (*)();
+    using TCount = std::size_t (*)();
+    const std::pair<TRows, TCount> tables[] = {{vemo::layerMenuRows, vemo::layerMenuRowCount},
+                                               {vemo::filterMenuRows, vemo::filterMenuRowCount},
+                                               {vemo::selectMenuRows, vemo::selectMenuRowCount}};
+    for (const auto& [rows, count] : tables)
+        for (std::size_t i = 0; i < count(); ++i) {
+            const vemo::TLayerMenuRow& row = rows()[i];
+            if (!row.id || !row.shortcutCommand)
+                continue;
+            SCOPED_TRACE(row.id);
+            vemo::ShortcutEntry binding;
+            binding.name = QString::fromLatin1(row.shortcutCommand);
+            binding.key = QStringLiteral("F13");
+            binding.ctrl = binding.alt = true;
+            store.loadDefaults();
+            ASSERT_TRUE(store.entry(binding.name)) << "not a shortcut command";
+            store.setBinding(binding);
+            window->clearShortcuts();
+            window->applyShortcuts();
+            auto* action = window->findChild<QAction*>(QLatin1String(row.id));
+            ASSERT_TRUE(action);
+            EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+F13")));
+            ++bound;
+        }
+    EXPECT_GT(bound, 0);
+
+    // A binding taken away leaves the row without a key.
+    store.loadDefaults();
+    vemo::ShortcutEntry none;
+    none.name = QStringLiteral("SelectAll");
+    store.setBinding(none);
+    window->clearShortcuts();
+    window->applyShortcuts();
+    EXPECT_TRUE(window->findChild<QAction*>(QStringLiteral("action_SelectAll"))->shortcut().isEmpty());
+    store.loadDefaults();
+    window->clearShortcuts();
+    window->applyShortcuts();
 }
 
 TEST_F(MenuCommands, EveryCommandWithARowTakesAKeyBoundInTheStore)
