@@ -647,6 +647,15 @@ void MainWindow::onViewFlipInit() { vemo::runViewCommand(*this, vemo::kViewRelea
 void MainWindow::onViewRight() { vemo::runViewCommand(*this, vemo::kViewRotateRight); }
 void MainWindow::onViewFlip() { vemo::runViewCommand(*this, vemo::kViewFlip); }
 void MainWindow::onViewActiveLayer() { vemo::runViewCommand(*this, vemo::kViewActiveLayerOnly); }
+void MainWindow::onViewGrid() { vemo::toggleViewDisplay(*this, vemo::kViewGrid); }
+void MainWindow::onViewPixelGrid() { vemo::toggleViewDisplay(*this, vemo::kViewPixelGrid); }
+void MainWindow::onViewGridSettings() { vemo::runGridSettings(*this); }
+void MainWindow::onViewGuides() { vemo::toggleViewDisplay(*this, vemo::kViewGuides); }
+void MainWindow::onViewBrushSize() { vemo::toggleViewDisplay(*this, vemo::kViewBrushSize); }
+void MainWindow::onViewComicShow() { vemo::toggleViewDisplay(*this, vemo::kViewComicGuide); }
+void MainWindow::onViewTrans() { vemo::toggleViewDisplay(*this, vemo::kViewTransparent); }
+void MainWindow::onViewCheckerDark() { vemo::toggleViewDisplay(*this, vemo::kViewCheckerDark); }
+void MainWindow::onViewBG() { vemo::runBackgroundColor(*this); }
 void MainWindow::onAnimeMenu() { vemo::refreshAnimeMenu(*this, *m_registry); }
 void MainWindow::onViewAnime() { vemo::toggleAnimationOption(*this, vemo::kAnimeMode); }
 void MainWindow::onViewAnimeNextPrev() { vemo::toggleAnimationOption(*this, vemo::kAnimeNextPrev); }

@@ -327,6 +327,15 @@ private Q_SLOTS:
     void onViewRight();
     void onViewFlip();
     void onViewActiveLayer();
+    void onViewGrid();
+    void onViewPixelGrid();
+    void onViewGridSettings();
+    void onViewGuides();
+    void onViewBrushSize();
+    void onViewComicShow();
+    void onViewTrans();
+    void onViewCheckerDark();
+    void onViewBG();
     void onAnimeMenu();
     void onViewAnime();
     void onViewAnimeNextPrev();

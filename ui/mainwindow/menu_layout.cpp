@@ -58,7 +58,11 @@ const TMenuEntry kView[] = {
     act("action_ViewZoomIn"), act("action_ViewZoomOut"), act("action_ViewZoomAdjust"),
     act("action_ViewZoom100"), act("action_ViewZoom200"), kSeparator,
     act("action_ViewLeft"), act("action_ViewFlipInit"), act("action_ViewRight"), act("action_ViewFlip"),
-    kSeparator, act("action_ViewActiveLayer"),
+    kSeparator, act("action_ViewActiveLayer"), kSeparator,
+    act("action_ViewGrid"), act("action_ViewPixelGrid"), act("action_ViewGridSettings"), kSeparator,
+    act("action_ViewGuides"), kSeparator, act("action_ViewBrushSize"), kSeparator,
+    act("action_ViewComicShow"), kSeparator,
+    act("action_ViewTrans"), act("action_ViewCheckerDark"), act("action_ViewBG"),
 };
 
 const TMenuEntry kAnime[] = {

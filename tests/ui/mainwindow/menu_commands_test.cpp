@@ -12,7 +12,10 @@
 #include "ui/actions/action_registry.h"
 #include "ui/actions/shortcut_store.h"
 #include "ui/actions/ui_registry.h"
+#include "_manga/canvas_settings.h"
+#include "history/undo_history.h"
 #include "ui/app/app_state.h"
+#include "ui/app/settings_io.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/canvas/widget_timeline.h"
 #include "ui/commands/filter_menu_commands.h"
@@ -23,6 +26,9 @@
 #include "ui/texts/message_box.h"
 
 #include <QtCore/QSettings>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtGui/QDesktopServices>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
@@ -246,6 +252,108 @@ TEST_F(MenuCommands, TheTimelineRowShowsAndHidesTheStripUnderTheDocuments)
     EXPECT_EQ(strip->isHidden(), !hidden);
     action("action_AnimeTimeline")->trigger();
     EXPECT_EQ(strip->isHidden(), hidden);
+}
+
+struct TDisplayCase {
+    const char* row;
+    std::function<bool()> on; // the setting behind the row
+};
+
+TEST_F(MenuCommands, SharedDisplayRowsFlipTheCanvasSettingsWithOrWithoutADocument)
+{
+    vemo::CCanvasSettings& settings = *AppState::instance()->canvasSettings();
+    const vemo::TStoredGrid& stored = AppState::instance()->storedSettings().grid;
+    const TDisplayCase cases[] = {
+        {"action_ViewGrid", [&] { return settings.grid.isVisible(); }},
+        {"action_ViewPixelGrid", [&] { return settings.grid.isPixelGridVisible(); }},
+        {"action_ViewGuides", [&] { return settings.showGuides != 0; }},
+        {"action_ViewBrushSize", [&] { return settings.showBrushSize != 0; }},
+    };
+    for (bool withDocument : {false, true}) {
+        if (withDocument) {
+            window->show();
+            addCanvas(32, 32);
+        }
+        for (const TDisplayCase& c : cases) {
+            SCOPED_TRACE(std::string(c.row) + (withDocument ? " with a document" : ""));
+            const bool before = c.on();
+            action(c.row)->trigger();
+            EXPECT_EQ(c.on(), !before);
+            refresh("onViewMenu");
+            EXPECT_EQ(action(c.row)->isChecked(), !before);
+            action(c.row)->trigger();
+            EXPECT_EQ(c.on(), before);
+        }
+        EXPECT_EQ(stored.shown, settings.grid.isVisible()) << "the grid kept for the next start";
+        EXPECT_EQ(stored.pixelGridShown, settings.grid.isPixelGridVisible());
+    }
+    refresh("onViewMenu");
+    EXPECT_TRUE(action("action_ViewGrid")->isEnabled());
+    EXPECT_FALSE(action("action_ViewGuides")->isEnabled()) << "no guide lines";
+}
+
+TEST_F(MenuCommands, TransparentBackgroundIsOneUndoRecordAndDecidesTheBackgroundRows)
+{
+    window->show();
+    WidgetCanvas* canvas = addCanvas(32, 32);
+    vemo::CMangaDoc& doc = *canvas->document();
+    vemo::CMangaUndo& history = *canvas->core()->history();
+    doc.setCheckerBackground(false); // an opaque page to start from
+    refresh("onViewMenu");
+    EXPECT_TRUE(action("action_ViewBG")->isEnabled());
+    EXPECT_FALSE(action("action_ViewCheckerDark")->isEnabled());
+    EXPECT_FALSE(action("action_ViewTrans")->isChecked());
+
+    action("action_ViewTrans")->trigger();
+    EXPECT_TRUE(doc.isCheckerBackground());
+    EXPECT_TRUE(history.canUndo());
+    refresh("onViewMenu");
+    EXPECT_TRUE(action("action_ViewTrans")->isChecked());
+    EXPECT_FALSE(action("action_ViewBG")->isEnabled());
+    EXPECT_TRUE(action("action_ViewCheckerDark")->isEnabled());
+
+    action("action_ViewCheckerDark")->trigger();
+    EXPECT_TRUE(doc.isCheckerDark());
+    refresh("onViewMenu");
+    EXPECT_TRUE(action("action_ViewCheckerDark")->isChecked());
+
+    canvas->undo();
+    EXPECT_FALSE(doc.isCheckerBackground()) << "undo brings the opaque background back";
+}
+
+TEST_F(MenuCommands, ComicGuideRowNeedsAGuideAndFlipsItsDisplay)
+{
+    window->show();
+    WidgetCanvas* canvas = addCanvas(32, 32);
+    vemo::TComicGuide& guide = canvas->document()->comicGuide();
+    guide.defined = 0;
+    refresh("onViewMenu");
+    EXPECT_FALSE(action("action_ViewComicShow")->isEnabled());
+    guide.defined = 1;
+    refresh("onViewMenu");
+    EXPECT_TRUE(action("action_ViewComicShow")->isEnabled());
+    const bool shown = guide.visible != 0;
+    action("action_ViewComicShow")->trigger();
+    EXPECT_EQ(guide.visible != 0, !shown);
+    refresh("onViewMenu");
+    EXPECT_EQ(action("action_ViewComicShow")->isChecked(), !shown);
+}
+
+TEST_F(MenuCommands, GridSettingsAcceptedAreKeptForTheNextStart)
+{
+    vemo::TGridSettings& grid = AppState::instance()->canvasSettings()->grid;
+    vemo::TStoredGrid& stored = AppState::instance()->storedSettings().grid;
+    const vemo::TGridSettings savedGrid = grid;
+    const vemo::TStoredGrid savedStored = stored;
+    stored.unit = -1; // nothing the dialog would write
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    action("action_ViewGridSettings")->trigger();
+    EXPECT_EQ(stored.unit, grid.unit());
+    grid = savedGrid;
+    stored = savedStored;
 }
 
 TEST_F(MenuCommands, ToolRowsChooseTheirToolAndTheRefreshChecksOnlyIt)
