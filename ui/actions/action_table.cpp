@@ -136,6 +136,7 @@ const TActionRow kRows[] = {
     {"action_WindowReference", kTextTableMenuWindow, 11, "Reference", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onWindowReference", kSlotTriggered},
     {"action_WindowBrushSize", kTextTableMenuWindow, 13, "Brush Size", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onWindowBrushSize", kSlotTriggered},
     {"action_WindowStatus", kTextTableMenuWindow, 10, "Status Bar", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onWindowStatus", kSlotTriggered},
+    {"action_WindowInitialize", kTextTableMenuWindow, 1, "&Initialize...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, "onWindowInitialize", kSlotTriggered},
     {"action_WindowShowHide", kTextTableMenuWindow, 2, "&Show/Hide", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, "onWindowShowHide", kSlotTriggered},
     {"action_HelpOfficial", kTextTableMenuHelp, 200, "&Official Website...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, "onHelpOfficial", kSlotTriggered},
     {"action_HelpQt", kTextTableNone, 0, "About &Qt...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, "onHelpQt", kSlotTriggered},

@@ -6,9 +6,6 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-#include <cstdint>
-#include <vector>
-
 namespace vemo {
 
 struct TStoredSettings;
@@ -33,22 +30,5 @@ enum class TRecentPick : int {
 // The entry at index of list, checked against the disk: an entry whose file
 // or folder is gone is taken off the list so it is offered no more.
 TRecentPick pickRecentEntry(QStringList& list, int index, QString& path);
-
-// The brush-size list file (BrushSize.ini): entry i is "i/size". Reading
-// stops at the first missing entry; a value that is not a finite size above
-// 0 (or a list longer than kMaxBrushSizes) is not this program's and is
-// skipped. An empty result means the caller takes its default list.
-constexpr int kMaxBrushSizes = 256;
-std::vector<double> loadBrushSizes(const QString& path);
-// Writes the list in order over whatever the file held; false when the file
-// could not be written (the previous file then stays).
-bool saveBrushSizes(const QString& path, const std::vector<double>& sizes);
-
-// The colour history file (ColorHistory.ini): entry i is "i/r", "i/g" and
-// "i/b", 0 to 255 each; alpha and names are not kept. Reading stops at the
-// first entry without "r"; every colour read is opaque (0xAARRGGBB).
-constexpr int kMaxColorHistory = 1024;
-std::vector<uint32_t> loadColorHistory(const QString& path);
-bool saveColorHistory(const QString& path, const std::vector<uint32_t>& colours);
 
 } // namespace vemo

@@ -4,6 +4,7 @@
 #pragma once
 
 class QMainWindow;
+class QString;
 
 namespace vemo {
 
@@ -15,6 +16,10 @@ void toggleDock(QMainWindow& window, const char* dockName);
 void toggleStatusBar(QMainWindow& window);
 // Hides the shown docks, or shows the ones it hid.
 void toggleAllDocks(QMainWindow& window);
+// Initialize: after the question, every dock shown, the geometry and dock
+// arrangement of the start-up snapshot (snapshotFile), the window maximised
+// and the status bar shown. False when the question was not answered OK.
+bool restoreInitialLayout(QMainWindow& window, const QString& snapshotFile);
 // Show/Hide keeps the docks hidden now.
 bool docksHiddenTogether(const QMainWindow& window);
 

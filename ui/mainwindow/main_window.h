@@ -359,6 +359,7 @@ private Q_SLOTS:
     void onWindowBrushSize();
     void onWindowStatus();
     void onWindowShowHide();
+    void onWindowInitialize();
     void onHelpMenu();
     void onHelpOfficial();
     void onHelpQt();

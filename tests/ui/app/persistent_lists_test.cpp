@@ -1,7 +1,6 @@
 // The recent-file and recent-folder lists: newest first, each path once, at
 // most eight; kept across a restart; an entry that is gone is reported and
-// taken off when chosen. The brush-size and colour-history files: kept in
-// order, read up to the first gap, and hostile values left out.
+// taken off when chosen.
 #include "app_test_support.h"
 
 #include "ui/actions/action_registry.h"
@@ -124,54 +123,6 @@ TEST_F(RecentFilesWindow, AnOpenedFileIsOfferedAfterARestartAndAGoneOneIsReporte
     }
     vemo::setMessageBoxHook(previous);
     stored = before;
-}
-
-QString writeIni(const QTemporaryDir& dir, const char* name, const QByteArray& text)
-{
-    const QString path = dir.filePath(QLatin1String(name));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    return path;
-}
-
-TEST(BrushSizeFile, SizesComeBackInOrderAndReadingStopsAtTheFirstGap)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("BrushSize.ini"));
-    const std::vector<double> sizes = {0.5, 3, 12.25, 2000};
-    ASSERT_TRUE(vemo::saveBrushSizes(path, sizes));
-    EXPECT_EQ(vemo::loadBrushSizes(path), sizes);
-    // A shorter list leaves nothing of the longer one behind.
-    ASSERT_TRUE(vemo::saveBrushSizes(path, {7}));
-    EXPECT_EQ(vemo::loadBrushSizes(path), std::vector<double>{7});
-
-    EXPECT_EQ(vemo::loadBrushSizes(writeIni(dir, "gap.ini", "[0]\nsize=1\n[1]\nsize=2\n[3]\nsize=4\n")),
-              (std::vector<double>{1, 2}));
-    EXPECT_TRUE(vemo::loadBrushSizes(dir.filePath(QStringLiteral("none.ini"))).empty());
-    EXPECT_TRUE(vemo::loadBrushSizes(writeIni(dir, "empty.ini", "")).empty());
-}
-
-TEST(BrushSizeFile, ValuesNoBrushCanHaveAreLeftOut)
-{
-    QTemporaryDir dir;
-    const QString path = writeIni(dir, "hostile.ini",
-                                  "[0]\nsize=5\n[1]\nsize=nan\n[2]\nsize=-3\n[3]\nsize=1e300\n"
-                                  "[4]\nsize=words\n[5]\nsize=0\n[6]\nsize=9\n");
-    EXPECT_EQ(vemo::loadBrushSizes(path), (std::vector<double>{5, 9}));
-}
-
-TEST(ColorHistoryFile, ColoursComeBackOpaqueInOrderAndChannelsStayInRange)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("ColorHistory.ini"));
-    ASSERT_TRUE(vemo::saveColorHistory(path, {0x80112233u, 0xFFFFFFFFu, 0x00000000u}));
-    EXPECT_EQ(vemo::loadColorHistory(path), (std::vector<uint32_t>{0xFF112233u, 0xFFFFFFFFu, 0xFF000000u}));
-    ASSERT_TRUE(vemo::saveColorHistory(path, {}));
-    EXPECT_TRUE(vemo::loadColorHistory(path).empty());
-
-    const QString odd = writeIni(dir, "odd.ini", "[0]\nr=300\ng=-5\nb=x\n[1]\ng=1\n[2]\nr=1\n");
-    EXPECT_EQ(vemo::loadColorHistory(odd), std::vector<uint32_t>{0xFFFF0000u});
 }
 
 } // namespace

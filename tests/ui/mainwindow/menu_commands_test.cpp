@@ -421,6 +421,42 @@ TEST_F(MenuCommands, WindowRowsShowAndHideTheirDocksAndShowHideTakesThemAllAway)
     EXPECT_TRUE(action("action_WindowLayer")->isEnabled());
 }
 
+TEST_F(MenuCommands, InitializeAsksThenBringsEveryDockAndTheStatusBarBack)
+{
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    int questions = 0;
+    const auto previous = vemo::setMessageBoxHook(
+        [&](QMessageBox::Icon icon, const QString&, QMessageBox::StandardButtons) {
+            questions += icon == QMessageBox::Question;
+            return answer;
+        });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* layer = window->findChild<QDockWidget*>(QStringLiteral("DockLayer"));
+    ASSERT_TRUE(layer);
+    layer->hide();
+    window->statusBar()->hide();
+
+    action("action_WindowInitialize")->trigger();
+    EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(layer->isVisible()) << "cancelled";
+
+    answer = QMessageBox::Ok;
+    action("action_WindowInitialize")->trigger();
+    EXPECT_EQ(questions, 2);
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_TRUE(window->statusBar()->isVisible());
+
+    // While Show/Hide keeps the docks away, Initialize is not offered.
+    action("action_WindowShowHide")->trigger();
+    refresh("onWindowMenu");
+    EXPECT_FALSE(action("action_WindowInitialize")->isEnabled());
+    action("action_WindowShowHide")->trigger();
+    refresh("onWindowMenu");
+    EXPECT_TRUE(action("action_WindowInitialize")->isEnabled());
+    vemo::setMessageBoxHook(previous);
+}
+
 TEST_F(MenuCommands, TheWebsiteIsAWebAddressFromTheSettingsOrThePlaceholder)
 {
     QTemporaryDir dir;
