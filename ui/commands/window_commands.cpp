@@ -1,7 +1,10 @@
 #include "ui/commands/window_commands.h"
 
 #include "ui/actions/action_registry.h"
+#include "_manga/manga_doc.h"
 #include "ui/app/ini_settings.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/commands/document_windows.h"
 #include "ui/commands/program_context.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/message_box.h"
@@ -90,6 +93,17 @@ void toggleAllDocks(QMainWindow& window)
             d->hide();
         }
     window.setProperty(kHiddenDocksProperty, hidden);
+}
+
+WidgetCanvas* openNewView(DocumentWindows& windows)
+{
+    WidgetCanvas* current = windows.currentCanvasWindow();
+    if (!current || !current->slot() || !current->document() || !windows.hasFreeSlot())
+        return nullptr;
+    auto* view = new WidgetCanvas(nullptr, current->slot());
+    view->setHost(current->host());
+    windows.addCanvasWindow(view, QString::fromStdWString(current->document()->name()));
+    return view;
 }
 
 bool restoreInitialLayout(QMainWindow& window, const QString& snapshotFile)

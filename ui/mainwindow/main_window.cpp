@@ -679,6 +679,11 @@ void MainWindow::onWindowReference() { vemo::toggleDock(*this, "DockReference");
 void MainWindow::onWindowBrushSize() { vemo::toggleDock(*this, "DockBrushSize"); }
 void MainWindow::onWindowStatus() { vemo::toggleStatusBar(*this); }
 void MainWindow::onWindowShowHide() { vemo::toggleAllDocks(*this); }
+void MainWindow::onWindowNewView()
+{
+    if (m_documentWindows)
+        (void)vemo::openNewView(*m_documentWindows);
+}
 void MainWindow::onWindowInitialize()
 {
     if (vemo::restoreInitialLayout(*this, m_paths.initialize))

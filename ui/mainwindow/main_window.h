@@ -360,6 +360,7 @@ private Q_SLOTS:
     void onWindowStatus();
     void onWindowShowHide();
     void onWindowInitialize();
+    void onWindowNewView();
     void onHelpMenu();
     void onHelpOfficial();
     void onHelpQt();

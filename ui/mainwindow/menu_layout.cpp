@@ -82,7 +82,7 @@ const TMenuEntry kTool[] = {
 };
 
 const TMenuEntry kWindow[] = {
-    act("action_WindowColor"), act("action_WindowColorHistory"), act("action_WindowPalette"),
+    act("action_WindowNewView"), kSeparator, act("action_WindowColor"), act("action_WindowColorHistory"), act("action_WindowPalette"),
     act("action_WindowBrushPreview"), act("action_WindowBrushControl"), act("action_WindowBrush"),
     act("action_WindowNavigator"), act("action_WindowLayer"), act("action_WindowReference"),
     act("action_WindowBrushSize"), kSeparator, act("action_WindowStatus"), kSeparator,

@@ -421,6 +421,33 @@ TEST_F(MenuCommands, WindowRowsShowAndHideTheirDocksAndShowHideTakesThemAllAway)
     EXPECT_TRUE(action("action_WindowLayer")->isEnabled());
 }
 
+TEST_F(MenuCommands, NewViewShowsTheSameDocumentInASecondWindow)
+{
+    window->show();
+    refresh("onWindowMenu");
+    EXPECT_FALSE(action("action_WindowNewView")->isEnabled());
+    action("action_WindowNewView")->trigger();
+    EXPECT_TRUE(window->canvasWindows().empty());
+
+    WidgetCanvas* first = addCanvas(32, 32);
+    first->document()->setName(L"page.kvp");
+    refresh("onWindowMenu");
+    EXPECT_TRUE(action("action_WindowNewView")->isEnabled());
+    action("action_WindowNewView")->trigger();
+    const std::vector<WidgetCanvas*> views = window->canvasWindows();
+    ASSERT_EQ(views.size(), 2u);
+    WidgetCanvas* second = views[0] == first ? views[1] : views[0];
+    EXPECT_EQ(second->document(), first->document());
+    EXPECT_EQ(second->slot(), first->slot());
+    EXPECT_EQ(second->document()->name(), L"page.kvp");
+
+    // Closing one view leaves the document to the other.
+    delete first->parentWidget();
+    ASSERT_EQ(window->canvasWindows().size(), 1u);
+    EXPECT_TRUE(second->isValid());
+    EXPECT_EQ(second->document()->name(), L"page.kvp");
+}
+
 TEST_F(MenuCommands, InitializeAsksThenBringsEveryDockAndTheStatusBarBack)
 {
     QMessageBox::StandardButton answer = QMessageBox::Cancel;
