@@ -103,6 +103,11 @@ void stepAnimationFrame(MainWindow& window, bool forward)
 void refreshAnimeMenu(MainWindow& window, ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
+    applyAnimeMenuStates(window, registry);
+}
+
+void applyAnimeMenuStates(MainWindow& window, const ActionRegistry& registry)
+{
     const CMangaDoc* doc = currentDocument(window);
     const CMangaAnime* anime = doc ? doc->anime() : nullptr;
     const bool on = isDocumentAnimeEnabled(anime);

@@ -36,5 +36,7 @@ void stepAnimationFrame(MainWindow& window, bool forward);
 // and checked and the frame steps enabled with two frames or more. The
 // timeline row never shows.
 void refreshAnimeMenu(MainWindow& window, ActionRegistry& registry);
+// The Animation menu's own states alone, over rows the rules have just set.
+void applyAnimeMenuStates(MainWindow& window, const ActionRegistry& registry);
 
 } // namespace vemo

@@ -148,6 +148,11 @@ void runBackgroundColor(MainWindow& window)
 void refreshViewMenu(MainWindow& window, ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
+    applyViewMenuStates(window, registry);
+}
+
+void applyViewMenuStates(MainWindow& window, const ActionRegistry& registry)
+{
     WidgetCanvas* canvas = window.currentCanvas();
     const CCanvasView* view = canvas && canvas->core() ? canvas->core()->view() : nullptr;
     const CViewTransform* transform = view ? view->transform() : nullptr;

@@ -59,5 +59,8 @@ void runBackgroundColor(MainWindow& window);
 // the dark checkerboard a transparent background and Background Color an
 // opaque one.
 void refreshViewMenu(MainWindow& window, ActionRegistry& registry);
+// The View menu's own states alone, over rows the rules have just set (the
+// refresh before a key press sets every row once, then this).
+void applyViewMenuStates(MainWindow& window, const ActionRegistry& registry);
 
 } // namespace vemo

@@ -3,7 +3,9 @@
 // refresh after an edit.
 #include "ui/mainwindow/main_window.h"
 
+#include "ui/commands/anime_commands.h"
 #include "ui/commands/document_windows.h"
+#include "ui/commands/view_commands.h"
 
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"
@@ -245,11 +247,12 @@ void MainWindow::refreshAllMenus()
 {
     // One refresh sets every row of the action table, whichever menu holds
     // it, so the File menu's (which also shows the recent lists) covers all
-    // of those; the Layer, Filter and Select menus have rows of their own,
-    // and the Animation menu sets its rows from the document's animation
-    // state.
+    // of those; the View and Animation menus then set the states their
+    // rules leave to them, and the Layer, Filter and Select menus have rows
+    // of their own.
     onFileMenu();
-    onAnimeMenu();
+    vemo::applyViewMenuStates(*this, *m_registry);
+    vemo::applyAnimeMenuStates(*this, *m_registry);
     if (m_docks) {
         m_docks->refreshLayerMenu();
         m_docks->refreshFilterMenu();

@@ -208,6 +208,23 @@ TEST_F(MenuCommands, AnimationRowsNeedADocumentAndTheirOnionRowsAnimationMode)
     expectRows("two frames", {{"action_AnimeOnionUpper", true, false}, {"action_AnimeOnionLower", true, false}});
 }
 
+TEST_F(MenuCommands, TheRefreshBeforeAKeyKeepsTheViewAndAnimationRules)
+{
+    window->show();
+    WidgetCanvas* canvas = addCanvas(32, 32);
+    int pos = 0;
+    ASSERT_TRUE(canvas->document()->addLayer32(pos, false, false));
+    canvas->document()->setCheckerBackground(false);
+    window->refreshAllMenus();
+    // Two frames, but animation mode is off; an opaque page has no checkerboard.
+    EXPECT_FALSE(action("action_AnimeOnionUpper")->isEnabled());
+    EXPECT_FALSE(action("action_ViewCheckerDark")->isEnabled());
+    EXPECT_TRUE(action("action_ViewBG")->isEnabled());
+    action("action_AnimeOnion")->trigger();
+    window->refreshAllMenus();
+    EXPECT_TRUE(action("action_AnimeOnionUpper")->isEnabled());
+}
+
 TEST_F(MenuCommands, FrameStepsWrapAndWaitForAnimationModeAndTransforms)
 {
     window->show();
