@@ -147,17 +147,19 @@ void ActionRegistry::clearShortcuts() const
             m_actions[i]->setShortcut(QKeySequence());
 }
 
+void applyCommandShortcut(QAction& action, const ShortcutManager& shortcuts, const char* command)
+{
+    const QKeySequence keys =
+        QKeySequence::fromString(shortcuts.shortcutText(QString::fromLatin1(command)), QKeySequence::NativeText);
+    if (!keys.isEmpty())
+        action.setShortcut(keys);
+}
+
 void ActionRegistry::applyShortcuts(const ShortcutManager& shortcuts) const
 {
-    for (std::size_t i = 0; i < m_actions.size(); ++i) {
-        const char* command = actionRows()[i].command;
-        if (!command)
-            continue;
-        const QKeySequence keys = QKeySequence::fromString(
-            shortcuts.shortcutText(QString::fromLatin1(command)), QKeySequence::NativeText);
-        if (!keys.isEmpty())
-            m_actions[i]->setShortcut(keys);
-    }
+    for (std::size_t i = 0; i < m_actions.size(); ++i)
+        if (const char* command = actionRows()[i].command)
+            applyCommandShortcut(*m_actions[i], shortcuts, command);
 }
 
 } // namespace vemo

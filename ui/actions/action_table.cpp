@@ -17,7 +17,8 @@ namespace {
 // placeholders whose texts its refresh replaces by the rulers' names. The
 // MP4 export is connected and translated but never offered. The View and
 // Window menus set their rows' check marks in their own refreshes, from what
-// the canvas and docks show.
+// the canvas and docks show; the Animation menu its rows' enabled and
+// checked states, from the document's animation state.
 const TActionRow kRows[] = {
     {"action_FileNew", kTextTableMenuFile, 1, "&New...", kTextIsLabel, nullptr, nullptr, "FileNew", kGroupFile, false, false, kEnableSlotFree, kCheckNone, kVisibleAlways, 0, "onFileNew", kSlotTriggered},
     {"action_FileNewClip", kTextTableMenuFile, 2, "New &via Clipboard", kTextIsLabel, nullptr, nullptr, "FileNewClip", kGroupFile, false, false, kEnableSlotFreeWithClipboard, kCheckNone, kVisibleAlways, 0, "onFileNewClip", kSlotTriggered},
@@ -94,6 +95,23 @@ const TActionRow kRows[] = {
     {"action_ViewRight", kTextTableMenuView, 6, "Rotate &Right", kTextIsLabel, nullptr, nullptr, "ViewRight", kGroupView, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, "onViewRight", kSlotTriggered},
     {"action_ViewFlip", kTextTableMenuView, 7, "&Flip", kTextIsLabel, nullptr, nullptr, "ViewFlip", kGroupView, true, false, kEnableDocument, kCheckByMenu, kVisibleAlways, 0, "onViewFlip", kSlotTriggered},
     {"action_ViewActiveLayer", kTextTableMenuView, 30, "Show only &Active Layer", kTextIsLabel, nullptr, nullptr, "ViewActiveLayer", kGroupView, true, false, kEnableDocument, kCheckByMenu, kVisibleAlways, 0, "onViewActiveLayer", kSlotTriggered},
+    {"action_ViewGrid", kTextTableMenuView, 8, "&Grid", kTextIsLabel, nullptr, nullptr, "ViewGrid", kGroupView, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onViewGrid", kSlotTriggered},
+    {"action_ViewPixelGrid", kTextTableMenuView, 11, "&Pixel Grid", kTextIsLabel, nullptr, nullptr, nullptr, kGroupView, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onViewPixelGrid", kSlotTriggered},
+    {"action_ViewGridSettings", kTextTableMenuView, 27, "Grid &Settings...", kTextIsLabel, nullptr, nullptr, "ViewGridSettings", kGroupView, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, "onViewGridSettings", kSlotTriggered},
+    {"action_ViewGuides", kTextTableMenuView, 24, "Guides", kTextIsLabel, nullptr, nullptr, nullptr, kGroupView, true, false, kEnableDocument, kCheckByMenu, kVisibleAlways, 0, "onViewGuides", kSlotTriggered},
+    {"action_ViewBrushSize", kTextTableMenuView, 10, "&Brush Size", kTextIsLabel, nullptr, nullptr, nullptr, kGroupView, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onViewBrushSize", kSlotTriggered},
+    {"action_ViewComicShow", kTextTableMenuView, 13, "Show Comic Guide Lines", kTextIsLabel, nullptr, nullptr, nullptr, kGroupView, true, false, kEnableDocument, kCheckByMenu, kVisibleAlways, 0, "onViewComicShow", kSlotTriggered},
+    {"action_ViewTrans", kTextTableMenuView, 9, "&Transparent Background", kTextIsLabel, nullptr, nullptr, "ViewTrans", kGroupView, true, false, kEnableDocument, kCheckByMenu, kVisibleAlways, 0, "onViewTrans", kSlotTriggered},
+    {"action_ViewCheckerDark", kTextTableMenuView, 31, "&Dark Checkered Pattern", kTextIsLabel, nullptr, nullptr, "ViewCheckerDark", kGroupView, true, false, kEnableDocument, kCheckByMenu, kVisibleAlways, 0, "onViewCheckerDark", kSlotTriggered},
+    {"action_ViewBG", kTextTableMenuView, 12, "Background Color...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupView, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, "onViewBG", kSlotTriggered},
+    {"action_AnimeOnion", kTextTableMenuAnimation, 15, "Animation Mode", kTextIsLabel, nullptr, nullptr, "AnimeOnion", kGroupAnime, true, false, kEnableDocument, kCheckByMenu, kVisibleAlways, 0, "onViewAnime", kSlotTriggered},
+    {"action_AnimeOnionNextPrev", kTextTableMenuAnimation, 20, "Display the Next/Prev Frame (Onion Skin)", kTextIsLabel, nullptr, nullptr, "AnimeOnionNextPrev", kGroupAnime, true, false, kEnableDocument, kCheckByMenu, kVisibleAlways, 0, "onViewAnimeNextPrev", kSlotTriggered},
+    {"action_AnimeOnionBase", kTextTableMenuAnimation, 19, "Always Display the First Frame", kTextIsLabel, nullptr, nullptr, "AnimeOnionBase", kGroupAnime, true, false, kEnableDocument, kCheckByMenu, kVisibleAlways, 0, "onViewAnimeBase", kSlotTriggered},
+    {"action_AnimeOnionBright", kTextTableMenuAnimation, 31, "Composite with Luminance (Onion Skin)", kTextIsLabel, nullptr, nullptr, "AnimeOnionBright", kGroupAnime, true, false, kEnableDocument, kCheckByMenu, kVisibleAlways, 0, "onViewAnimeBright", kSlotTriggered},
+    {"action_AnimeOnionOpacity", kTextTableMenuAnimation, 32, "Composite with Opacity (Onion Skin)", kTextIsLabel, nullptr, nullptr, "AnimeOnionOpacity", kGroupAnime, true, false, kEnableDocument, kCheckByMenu, kVisibleAlways, 0, "onViewAnimeOpacity", kSlotTriggered},
+    {"action_AnimeOnionUpper", kTextTableMenuAnimation, 16, "Select Next (Upper) Frame", kTextIsLabel, nullptr, nullptr, "AnimeOnionUpper", kGroupAnime, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, "onViewAnimeUpper", kSlotTriggered},
+    {"action_AnimeOnionLower", kTextTableMenuAnimation, 17, "Select Prev (Lower) Frame", kTextIsLabel, nullptr, nullptr, "AnimeOnionLower", kGroupAnime, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, "onViewAnimeLower", kSlotTriggered},
+    {"action_AnimeTimeline", kTextTableNone, 0, "Timeline", kTextIsLabel, nullptr, nullptr, nullptr, kGroupAnime, true, false, kEnableDocument, kCheckByMenu, kVisibleNever, 0, "onViewTimeline", kSlotTriggered},
     {"action_ToolBrush", kTextTableMenuTool, 1, "Brush", kTextIsLabel, nullptr, nullptr, "ToolBrush", kGroupToolMenu, true, false, kEnableAlways, kCheckTool, kVisibleAlways, 0, "setBrushTool", kSlotTriggered},
     {"action_ToolEraser", kTextTableMenuTool, 2, "Eraser", kTextIsLabel, nullptr, nullptr, "ToolEraser", kGroupToolMenu, true, false, kEnableAlways, kCheckTool, kVisibleAlways, 1, "setEraserTool", kSlotTriggered},
     {"action_ToolDotBrush", kTextTableMenuTool, 3, "Dot Brush", kTextIsLabel, nullptr, nullptr, "ToolDotBrush", kGroupToolMenu, true, false, kEnableAlways, kCheckTool, kVisibleAlways, 2, "setDotTool", kSlotTriggered},
@@ -113,6 +131,7 @@ const TActionRow kRows[] = {
     {"action_toolDivide", kTextTableMenuTool, 17, "Panel Divide", kTextIsLabel, nullptr, nullptr, "ToolDivide", kGroupToolMenu, true, false, kEnableAlways, kCheckTool, kVisibleAlways, 16, "setDivTool", kSlotTriggered},
     {"action_ToolSpoit", kTextTableMenuTool, 12, "Eyedropper", kTextIsLabel, nullptr, nullptr, "ToolSpoit", kGroupToolMenu, true, false, kEnableAlways, kCheckTool, kVisibleAlways, 17, "setSpoitTool", kSlotTriggered},
     {"action_ToolHand", kTextTableMenuTool, 13, "Hand", kTextIsLabel, nullptr, nullptr, "ToolHand", kGroupToolMenu, true, false, kEnableAlways, kCheckTool, kVisibleAlways, 18, "setHandTool", kSlotTriggered},
+    {"action_WindowNewView", kTextTableMenuWindow, 14, "New View of Canvas...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, false, false, kEnableDocumentSlotFree, kCheckNone, kVisibleAlways, 0, "onWindowNewView", kSlotTriggered},
     {"action_WindowColor", kTextTableMenuWindow, 3, "Color", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onWindowColor", kSlotTriggered},
     {"action_WindowColorHistory", kTextTableMenuWindow, 18, "Color History", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onWindowColorHistory", kSlotTriggered},
     {"action_WindowPalette", kTextTableMenuWindow, 9, "Color Palette", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onWindowPalette", kSlotTriggered},
@@ -124,9 +143,14 @@ const TActionRow kRows[] = {
     {"action_WindowReference", kTextTableMenuWindow, 11, "Reference", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onWindowReference", kSlotTriggered},
     {"action_WindowBrushSize", kTextTableMenuWindow, 13, "Brush Size", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onWindowBrushSize", kSlotTriggered},
     {"action_WindowStatus", kTextTableMenuWindow, 10, "Status Bar", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onWindowStatus", kSlotTriggered},
+    {"action_WindowInitialize", kTextTableMenuWindow, 1, "&Initialize...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, "onWindowInitialize", kSlotTriggered},
     {"action_WindowShowHide", kTextTableMenuWindow, 2, "&Show/Hide", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, "onWindowShowHide", kSlotTriggered},
     {"action_HelpOfficial", kTextTableMenuHelp, 200, "&Official Website...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, "onHelpOfficial", kSlotTriggered},
     {"action_HelpQt", kTextTableNone, 0, "About &Qt...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, "onHelpQt", kSlotTriggered},
+    {"action_HelpMT", kTextTableMenuHelp, 2, "Multi-Threading", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onHelpMT", kSlotTriggered},
+    {"action_HelpBrushDirty", kTextTableMenuHelp, 4, "Optimizing Brush Display Updates", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onHelpBrushDirty", kSlotTriggered},
+    {"action_HelpFastKVP", kTextTableMenuHelp, 5, "Fast Saving of KVP Files", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onHelpFastKVP", kSlotTriggered},
+    {"action_HelpEventThread", kTextTableMenuHelp, 3, "Brush Processing is Done in a Separate Thread", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onHelpEventThread", kSlotTriggered},
     {"action_HelpConfig", kTextTableMenuHelp, 0, "&Open Config Folder...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, "onHelpConfig", kSlotTriggered},
     {"action_HelpAuto", kTextTableNone, 0, "Auto", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelpLanguage, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onHelpLangAuto", kSlotTriggered},
     {"action_HelpEnglish", kTextTableNone, 0, "&English", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelpLanguage, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 1, "onHelpLangEnglish", kSlotTriggered},

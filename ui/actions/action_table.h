@@ -30,6 +30,7 @@ enum TActionGroup : int {
     kGroupUndo, // the undo bar's two buttons
     kGroupSnapMenu,
     kGroupSnapRecord, // the Snap menu's saved rulers
+    kGroupAnime,
 };
 
 // Where the row's text goes: menu rows show it; the bar buttons have no

@@ -57,6 +57,8 @@ QString actionText(TTextTable table, int id)
         return menuSnapTexts(id);
     case kTextTableBrushPanel:
         return brushPanelTexts(id);
+    case kTextTableMenuAnimation:
+        return menuAnimationTexts(id);
     case kTextTableTransform:
         return transformTexts(id);
     case kTextTableRotateAngle:

@@ -23,6 +23,7 @@ enum TTextTable : int {
     kTextTableMenuColor,  // menuColorTexts
     kTextTableMenuSnap, // menuSnapTexts
     kTextTableBrushPanel, // brushPanelTexts
+    kTextTableMenuAnimation, // menuAnimationTexts
 };
 
 // The table's text for id in the current interface language; empty where the

@@ -19,13 +19,29 @@ QUrl officialWebsiteUrl(const QSettings* settings);
 // Opens it with the system's handler; false when none took it.
 bool openOfficialWebsite(const QSettings* settings);
 
+// The Help menu's program switches. Multi-threading and the display-update
+// optimisation are process-wide, the separate brush thread a canvas setting
+// (none of these is kept across a restart), and the fast kvp writer a
+// setting kept in Config.ini ("tool/saveKvpFast").
+enum THelpSwitch : int {
+    kHelpMultiThreading,
+    kHelpBrushDirty,
+    kHelpFastKvp,
+    kHelpEventThread,
+};
+
+bool helpSwitchOn(THelpSwitch which);
+// Inverts the switch; the fast kvp writer's choice also goes to the open
+// Config.ini at once, where the canvas windows read it when they save.
+void toggleHelpSwitch(THelpSwitch which, QSettings* config);
+
 // A language choice other than the current one: the notice that the program
 // closes to change it, then true. The same choice: nothing, false.
 bool confirmLanguageChange(QWidget* parent, int current, int chosen);
 
-// Every row's state from its rules, then the Language submenu: enabled only
-// while no canvas window is open, the current choice's row the only one
-// checked.
+// Every row's state from its rules, then the switches checked from what
+// they switch and the Language submenu: enabled only while no canvas window
+// is open, the current choice's row the only one checked.
 void refreshHelpMenu(ActionRegistry& registry, int languageChoice, bool canvasOpen);
 
 } // namespace vemo

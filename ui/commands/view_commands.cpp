@@ -1,12 +1,19 @@
 #include "ui/commands/view_commands.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
 #include "canvas/view_transform.h"
+#include "history/undo_history.h"
+#include "history/update_flags.h"
 #include "ui/actions/action_registry.h"
+#include "ui/app/app_state.h"
+#include "ui/app/settings_io.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/commands/document_size_commands.h"
 #include "ui/commands/program_context.h"
+#include "ui/dialogs/grid/dialog_grid.h"
 #include "ui/mainwindow/main_window.h"
 
 #include <QtWidgets/QAction>
@@ -34,6 +41,47 @@ void setChecked(const ActionRegistry& registry, const char* id, bool checked)
         action->setChecked(checked);
 }
 
+void setEnabled(const ActionRegistry& registry, const char* id, bool enabled)
+{
+    if (QAction* action = registry.action(QLatin1String(id)))
+        action->setEnabled(enabled);
+}
+
+void flip(uint8_t& flag) { flag = flag ? 0 : 1; }
+
+void repaintCanvas(MainWindow& window)
+{
+    if (WidgetCanvas* canvas = window.currentCanvas())
+        canvas->onUpdateDirty();
+}
+
+// The switches of the shared settings; false for a document's.
+bool toggleSharedDisplay(MainWindow& window, TViewDisplay which)
+{
+    CCanvasSettings& settings = *AppState::instance()->canvasSettings();
+    TGridSettings& grid = settings.grid;
+    // The grid kept for the next start follows the one shown.
+    switch (which) {
+    case kViewGrid:
+        grid.setVisible(!grid.isVisible());
+        storeGrid(grid, AppState::instance()->storedSettings().grid);
+        window.updateActionStates();
+        return true;
+    case kViewPixelGrid:
+        grid.setPixelGridVisible(!grid.isPixelGridVisible());
+        storeGrid(grid, AppState::instance()->storedSettings().grid);
+        return true;
+    case kViewGuides:
+        flip(settings.showGuides);
+        return true;
+    case kViewBrushSize:
+        flip(settings.showBrushSize);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void runViewCommand(MainWindow& window, TViewCommand command)
@@ -44,15 +92,88 @@ void runViewCommand(MainWindow& window, TViewCommand command)
     (canvas->*kCommands[command])();
 }
 
+void toggleViewDisplay(MainWindow& window, TViewDisplay which)
+{
+    const bool guarded = which != kViewGuides && which != kViewComicGuide;
+    if (guarded && window.isMenuForbidden())
+        return;
+    if (toggleSharedDisplay(window, which)) {
+        repaintCanvas(window);
+        return;
+    }
+    WidgetCanvas* canvas = window.currentCanvas();
+    CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    if (which == kViewComicGuide) {
+        if (doc) {
+            flip(doc->comicGuide().visible);
+            canvas->relayout();
+        }
+        return;
+    }
+    if (doc && which == kViewTransparent) {
+        CMangaUndo* history = canvas->core() ? canvas->core()->history() : nullptr;
+        if (!history || !history->pushBackground(*doc, "Change Background Color"))
+            return;
+        doc->setCheckerBackground(!doc->isCheckerBackground());
+        doc->setModified();
+        canvas->onUpdateDirty();
+    } else if (doc && which == kViewCheckerDark) {
+        doc->setCheckerDark(!doc->isCheckerDark());
+        canvas->onUpdateDirty();
+    }
+    window.mangaUpdate(update_flag::NAVI_R);
+}
+
+void runGridSettings(MainWindow& window)
+{
+    TGridSettings& grid = AppState::instance()->canvasSettings()->grid;
+    if (!runGridDialog(&window, grid))
+        return;
+    storeGrid(grid, AppState::instance()->storedSettings().grid);
+    if (WidgetCanvas* canvas = window.currentCanvas())
+        canvas->relayout();
+}
+
+void runBackgroundColor(MainWindow& window)
+{
+    WidgetCanvas* canvas = window.currentCanvas();
+    if (!canvas || !canvas->document() || !canvas->core() || !canvas->core()->history() || window.isMenuForbidden())
+        return;
+    const TUpdateFlags flags = execBackgroundColorDialog(&window, *canvas->document(), *canvas->core()->history(),
+                                                         [canvas] { canvas->onUpdateDirty(); });
+    canvas->relayout();
+    window.mangaUpdate(flags | update_flag::NAVI_R);
+}
+
 void refreshViewMenu(MainWindow& window, ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
+    applyViewMenuStates(window, registry);
+}
+
+void applyViewMenuStates(MainWindow& window, const ActionRegistry& registry)
+{
     WidgetCanvas* canvas = window.currentCanvas();
     const CCanvasView* view = canvas && canvas->core() ? canvas->core()->view() : nullptr;
     const CViewTransform* transform = view ? view->transform() : nullptr;
+    const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
     setChecked(registry, "action_ViewFlip", transform && transform->mirrorX() < 0);
-    setChecked(registry, "action_ViewActiveLayer",
-               canvas && canvas->document() && canvas->document()->showActiveLayerOnly());
+    setChecked(registry, "action_ViewActiveLayer", doc && doc->showActiveLayerOnly());
+
+    const CCanvasSettings& settings = *AppState::instance()->canvasSettings();
+    setChecked(registry, "action_ViewGrid", settings.grid.isVisible());
+    setChecked(registry, "action_ViewPixelGrid", settings.grid.isPixelGridVisible());
+    setChecked(registry, "action_ViewGuides", settings.showGuides != 0);
+    setChecked(registry, "action_ViewBrushSize", settings.showBrushSize != 0);
+
+    const bool transparent = doc && doc->isCheckerBackground();
+    setEnabled(registry, "action_ViewGuides", doc && !doc->guides().empty());
+    setEnabled(registry, "action_ViewComicShow", doc && doc->comicGuide().defined);
+    setChecked(registry, "action_ViewComicShow", doc && doc->comicGuide().visible);
+    setChecked(registry, "action_ViewTrans", transparent);
+    setEnabled(registry, "action_ViewCheckerDark", transparent);
+    setChecked(registry, "action_ViewCheckerDark", doc && doc->isCheckerDark());
+    setEnabled(registry, "action_ViewBG", doc && !transparent);
 }
 
 } // namespace vemo

@@ -25,8 +25,42 @@ enum TViewCommand : int {
 
 void runViewCommand(MainWindow& window, TViewCommand command);
 
+// The View menu's display switches. The grid, pixel grid, guides and brush
+// outline belong to the canvas settings every canvas shares; the comic
+// guide, the transparent background and its dark checkerboard to the
+// current document.
+enum TViewDisplay : int {
+    kViewGrid,
+    kViewPixelGrid,
+    kViewGuides,
+    kViewBrushSize,
+    kViewComicGuide,
+    kViewTransparent, // recorded for undo before it changes
+    kViewCheckerDark,
+};
+
+// Inverts the switch and repaints. The grid, pixel grid, brush outline,
+// transparency and checkerboard wait while the canvas refuses commands; the
+// document's switches need a canvas window.
+void toggleViewDisplay(MainWindow& window, TViewDisplay which);
+
+// Grid Settings: the dialog over the shared grid; on OK the grid is kept
+// for the next start and the canvas laid out again.
+void runGridSettings(MainWindow& window);
+
+// Background Color: the picker previews on the document; an accepted new
+// colour is one undo record.
+void runBackgroundColor(MainWindow& window);
+
 // Every row's state from its rules, then the View menu's checks from the
-// current canvas: mirrored, only the active layer shown.
+// current canvas (mirrored, only the active layer shown, the document's
+// switches) and the shared settings (grid, pixel grid, guides, brush
+// outline). Guides need guide lines, Show Comic Guide Lines a comic guide,
+// the dark checkerboard a transparent background and Background Color an
+// opaque one.
 void refreshViewMenu(MainWindow& window, ActionRegistry& registry);
+// The View menu's own states alone, over rows the rules have just set (the
+// refresh before a key press sets every row once, then this).
+void applyViewMenuStates(MainWindow& window, const ActionRegistry& registry);
 
 } // namespace vemo

@@ -1,8 +1,15 @@
 #include "ui/commands/window_commands.h"
 
 #include "ui/actions/action_registry.h"
+#include "_manga/manga_doc.h"
+#include "ui/app/ini_settings.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/commands/document_windows.h"
 #include "ui/commands/program_context.h"
+#include "ui/texts/general_texts.h"
+#include "ui/texts/message_box.h"
 
+#include <QtCore/QSettings>
 #include <QtCore/QVariant>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDockWidget>
@@ -15,6 +22,7 @@ namespace {
 
 // The docks Show/Hide hid, by object name, kept on the window itself.
 const char* const kHiddenDocksProperty = "marrowlarkDocksHiddenTogether";
+constexpr int kGeneralTextInitializeLayout = 62;
 
 struct TDockRow {
     const char* action;
@@ -85,6 +93,35 @@ void toggleAllDocks(QMainWindow& window)
             d->hide();
         }
     window.setProperty(kHiddenDocksProperty, hidden);
+}
+
+WidgetCanvas* openNewView(DocumentWindows& windows)
+{
+    WidgetCanvas* current = windows.currentCanvasWindow();
+    if (!current || !current->slot() || !current->document() || !windows.hasFreeSlot())
+        return nullptr;
+    auto* view = new WidgetCanvas(nullptr, current->slot());
+    view->setHost(current->host());
+    windows.addCanvasWindow(view, QString::fromStdWString(current->document()->name()));
+    return view;
+}
+
+bool restoreInitialLayout(QMainWindow& window, const QString& snapshotFile)
+{
+    if (execMessageBox(&window, QMessageBox::Question, generalTexts(kGeneralTextInitializeLayout),
+                       QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return false;
+    // Every dock comes back, so Show/Hide has nothing left to bring back.
+    window.setProperty(kHiddenDocksProperty, QVariant());
+    for (QDockWidget* d : window.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        d->show();
+    if (const std::unique_ptr<QSettings> snapshot = newIniSettings(snapshotFile)) {
+        window.restoreGeometry(snapshot->value(QStringLiteral("main/geometry2")).toByteArray());
+        window.restoreState(snapshot->value(QStringLiteral("main/windowState2")).toByteArray(), 0);
+        window.showMaximized();
+    }
+    window.statusBar()->show();
+    return true;
 }
 
 void refreshWindowMenu(QMainWindow& window, ActionRegistry& registry)

@@ -3,7 +3,10 @@
 // same ones back the next time.
 #pragma once
 
+class DocumentWindows;
 class QMainWindow;
+class QString;
+class WidgetCanvas;
 
 namespace vemo {
 
@@ -15,6 +18,15 @@ void toggleDock(QMainWindow& window, const char* dockName);
 void toggleStatusBar(QMainWindow& window);
 // Hides the shown docks, or shows the ones it hid.
 void toggleAllDocks(QMainWindow& window);
+// New View of Canvas: a further window on the current window's document,
+// sharing its document and history, registered under the document's name.
+// Null without a current window or a free document slot.
+WidgetCanvas* openNewView(DocumentWindows& windows);
+
+// Initialize: after the question, every dock shown, the geometry and dock
+// arrangement of the start-up snapshot (snapshotFile), the window maximised
+// and the status bar shown. False when the question was not answered OK.
+bool restoreInitialLayout(QMainWindow& window, const QString& snapshotFile);
 // Show/Hide keeps the docks hidden now.
 bool docksHiddenTogether(const QMainWindow& window);
 

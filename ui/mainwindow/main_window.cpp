@@ -24,6 +24,7 @@
 #include "ui/commands/brush_menu_commands.h"
 #include "ui/commands/color_commands.h"
 #include "ui/commands/help_commands.h"
+#include "ui/commands/anime_commands.h"
 #include "ui/commands/view_commands.h"
 #include "ui/commands/window_commands.h"
 #include "ui/commands/snap_commands.h"
@@ -176,11 +177,15 @@ void MainWindow::registerShortcutCommands()
 void MainWindow::clearShortcuts()
 {
     m_registry->clearShortcuts();
+    if (m_docks)
+        m_docks->applyRowShortcuts(nullptr);
 }
 
 void MainWindow::applyShortcuts()
 {
     m_registry->applyShortcuts(vemo::UIRegistry::instance()->shortcuts);
+    if (m_docks)
+        m_docks->applyRowShortcuts(&vemo::UIRegistry::instance()->shortcuts);
 }
 
 void MainWindow::setupShortcuts()
@@ -662,6 +667,24 @@ void MainWindow::onViewFlipInit() { vemo::runViewCommand(*this, vemo::kViewRelea
 void MainWindow::onViewRight() { vemo::runViewCommand(*this, vemo::kViewRotateRight); }
 void MainWindow::onViewFlip() { vemo::runViewCommand(*this, vemo::kViewFlip); }
 void MainWindow::onViewActiveLayer() { vemo::runViewCommand(*this, vemo::kViewActiveLayerOnly); }
+void MainWindow::onViewGrid() { vemo::toggleViewDisplay(*this, vemo::kViewGrid); }
+void MainWindow::onViewPixelGrid() { vemo::toggleViewDisplay(*this, vemo::kViewPixelGrid); }
+void MainWindow::onViewGridSettings() { vemo::runGridSettings(*this); }
+void MainWindow::onViewGuides() { vemo::toggleViewDisplay(*this, vemo::kViewGuides); }
+void MainWindow::onViewBrushSize() { vemo::toggleViewDisplay(*this, vemo::kViewBrushSize); }
+void MainWindow::onViewComicShow() { vemo::toggleViewDisplay(*this, vemo::kViewComicGuide); }
+void MainWindow::onViewTrans() { vemo::toggleViewDisplay(*this, vemo::kViewTransparent); }
+void MainWindow::onViewCheckerDark() { vemo::toggleViewDisplay(*this, vemo::kViewCheckerDark); }
+void MainWindow::onViewBG() { vemo::runBackgroundColor(*this); }
+void MainWindow::onAnimeMenu() { vemo::refreshAnimeMenu(*this, *m_registry); }
+void MainWindow::onViewAnime() { vemo::toggleAnimationOption(*this, vemo::kAnimeMode); }
+void MainWindow::onViewAnimeNextPrev() { vemo::toggleAnimationOption(*this, vemo::kAnimeNextPrev); }
+void MainWindow::onViewAnimeBase() { vemo::toggleAnimationOption(*this, vemo::kAnimeFirstFrame); }
+void MainWindow::onViewAnimeBright() { vemo::setOnionComposite(*this, false); }
+void MainWindow::onViewAnimeOpacity() { vemo::setOnionComposite(*this, true); }
+void MainWindow::onViewAnimeUpper() { vemo::stepAnimationFrame(*this, true); }
+void MainWindow::onViewAnimeLower() { vemo::stepAnimationFrame(*this, false); }
+void MainWindow::onViewTimeline() { vemo::toggleAnimationOption(*this, vemo::kAnimeTimelineStrip); }
 void MainWindow::onToolMenu() { m_registry->refresh(vemo::programRuleContext()); }
 void MainWindow::onWindowMenu() { vemo::refreshWindowMenu(*this, *m_registry); }
 void MainWindow::onWindowColor() { vemo::toggleDock(*this, "DockColor"); }
@@ -676,6 +699,16 @@ void MainWindow::onWindowReference() { vemo::toggleDock(*this, "DockReference");
 void MainWindow::onWindowBrushSize() { vemo::toggleDock(*this, "DockBrushSize"); }
 void MainWindow::onWindowStatus() { vemo::toggleStatusBar(*this); }
 void MainWindow::onWindowShowHide() { vemo::toggleAllDocks(*this); }
+void MainWindow::onWindowNewView()
+{
+    if (m_documentWindows)
+        (void)vemo::openNewView(*m_documentWindows);
+}
+void MainWindow::onWindowInitialize()
+{
+    if (vemo::restoreInitialLayout(*this, m_paths.initialize))
+        setBrushTool();
+}
 void MainWindow::onHelpMenu() { vemo::refreshHelpMenu(*m_registry, m_languageIndex, !canvasWindows().empty()); }
 
 void MainWindow::onHelpLangIndex(int choice)
@@ -702,6 +735,10 @@ void MainWindow::onHelpLangPolish() { onHelpLangIndex(13); }
 
 void MainWindow::onHelpOfficial() { (void)vemo::openOfficialWebsite(settings()); }
 void MainWindow::onHelpQt() { QApplication::aboutQt(); }
+void MainWindow::onHelpMT() { vemo::toggleHelpSwitch(vemo::kHelpMultiThreading, settings()); }
+void MainWindow::onHelpBrushDirty() { vemo::toggleHelpSwitch(vemo::kHelpBrushDirty, settings()); }
+void MainWindow::onHelpFastKVP() { vemo::toggleHelpSwitch(vemo::kHelpFastKvp, settings()); }
+void MainWindow::onHelpEventThread() { vemo::toggleHelpSwitch(vemo::kHelpEventThread, settings()); }
 void MainWindow::onSnapSave() { vemo::runSaveSnap(this); }
 void MainWindow::onSnapMenu() { vemo::refreshSnapMenu(*m_registry); }
 void MainWindow::onSnapParaShortcut() { vemo::chooseParallelSnapSetting(*m_registry); }

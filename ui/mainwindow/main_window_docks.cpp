@@ -11,6 +11,7 @@
 #include "formats/palette/gradient_files.h"
 #include "formats/palette/palette_file_bytes.h"
 #include "history/update_flags.h"
+#include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/layer_menu_commands.h"
@@ -353,6 +354,19 @@ QMenu* MainWindowDocks::buildRowMenu(const QString& name, const QString& title, 
         built.emplace_back(action, &row);
     }
     return top;
+}
+
+void MainWindowDocks::applyRowShortcuts(const vemo::ShortcutManager* shortcuts)
+{
+    for (const RowList* rows : {&m_layerRows, &m_filterRows, &m_selectRows})
+        for (const auto& [action, row] : *rows) {
+            if (!row->shortcutCommand)
+                continue;
+            if (shortcuts)
+                vemo::applyCommandShortcut(*action, *shortcuts, row->shortcutCommand);
+            else
+                action->setShortcut(QKeySequence());
+        }
 }
 
 void MainWindowDocks::buildLayerMenu()

@@ -28,6 +28,7 @@ class WidgetColorHistory;
 class WidgetNavi;
 class WidgetPalette;
 struct TLayerMenuRow;
+class ShortcutManager;
 } // namespace vemo
 
 class MainWindowDocks {
@@ -78,6 +79,11 @@ public:
     // The same for the Select and Filter menus.
     void refreshSelectMenu();
     void refreshFilterMenu();
+
+    // The keys of the Layer, Filter and Select rows that carry a shortcut
+    // command: every such key removed (null), or each given its command's
+    // binding.
+    void applyRowShortcuts(const vemo::ShortcutManager* shortcuts);
 
 private:
     void buildLayerDock();

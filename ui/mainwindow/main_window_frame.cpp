@@ -3,7 +3,9 @@
 // refresh after an edit.
 #include "ui/mainwindow/main_window.h"
 
+#include "ui/commands/anime_commands.h"
 #include "ui/commands/document_windows.h"
+#include "ui/commands/view_commands.h"
 
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"
@@ -247,10 +249,17 @@ void MainWindow::refreshAllMenus()
 {
     // One refresh sets every row of the action table, whichever menu holds
     // it, so the File menu's (which also shows the recent lists) covers all
-    // of those; the Layer menu has rows of its own.
+    // of those; the View and Animation menus then set the states their
+    // rules leave to them, and the Layer, Filter and Select menus have rows
+    // of their own.
     onFileMenu();
-    if (m_docks)
+    vemo::applyViewMenuStates(*this, *m_registry);
+    vemo::applyAnimeMenuStates(*this, *m_registry);
+    if (m_docks) {
         m_docks->refreshLayerMenu();
+        m_docks->refreshFilterMenu();
+        m_docks->refreshSelectMenu();
+    }
 }
 
 void MainWindow::heapSecure()

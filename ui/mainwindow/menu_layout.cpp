@@ -61,7 +61,17 @@ const TMenuEntry kView[] = {
     act("action_ViewZoomIn"), act("action_ViewZoomOut"), act("action_ViewZoomAdjust"),
     act("action_ViewZoom100"), act("action_ViewZoom200"), kSeparator,
     act("action_ViewLeft"), act("action_ViewFlipInit"), act("action_ViewRight"), act("action_ViewFlip"),
-    kSeparator, act("action_ViewActiveLayer"),
+    kSeparator, act("action_ViewActiveLayer"), kSeparator,
+    act("action_ViewGrid"), act("action_ViewPixelGrid"), act("action_ViewGridSettings"), kSeparator,
+    act("action_ViewGuides"), kSeparator, act("action_ViewBrushSize"), kSeparator,
+    act("action_ViewComicShow"), kSeparator,
+    act("action_ViewTrans"), act("action_ViewCheckerDark"), act("action_ViewBG"),
+};
+
+const TMenuEntry kAnime[] = {
+    act("action_AnimeOnion"), kSeparator, act("action_AnimeOnionNextPrev"), act("action_AnimeOnionBase"),
+    kSeparator, act("action_AnimeOnionBright"), act("action_AnimeOnionOpacity"), kSeparator,
+    act("action_AnimeOnionUpper"), act("action_AnimeOnionLower"), kSeparator, act("action_AnimeTimeline"),
 };
 
 const TMenuEntry kTool[] = {
@@ -75,15 +85,17 @@ const TMenuEntry kTool[] = {
 };
 
 const TMenuEntry kWindow[] = {
-    act("action_WindowColor"), act("action_WindowColorHistory"), act("action_WindowPalette"),
+    act("action_WindowNewView"), kSeparator, act("action_WindowColor"), act("action_WindowColorHistory"), act("action_WindowPalette"),
     act("action_WindowBrushPreview"), act("action_WindowBrushControl"), act("action_WindowBrush"),
     act("action_WindowNavigator"), act("action_WindowLayer"), act("action_WindowReference"),
-    act("action_WindowBrushSize"), kSeparator, act("action_WindowStatus"), kSeparator, act("action_WindowShowHide"),
+    act("action_WindowBrushSize"), kSeparator, act("action_WindowStatus"), kSeparator,
+    act("action_WindowInitialize"), act("action_WindowShowHide"),
 };
 
 const TMenuEntry kHelp[] = {
     act("action_HelpOfficial"), kSeparator, act("action_HelpQt"), kSeparator,
-    sub("menu_HelpLanguage"), kSeparator, act("action_HelpConfig"),
+    sub("menu_HelpLanguage"), kSeparator, act("action_HelpMT"), act("action_HelpBrushDirty"),
+    act("action_HelpFastKVP"), kSeparator, act("action_HelpEventThread"), kSeparator, act("action_HelpConfig"),
 };
 
 const TMenuEntry kHelpLanguage[] = {
@@ -119,6 +131,7 @@ const TMenuSpec kMenus[] = {
     {"menu_Color", nullptr, "&Color", kTextTableMenuColor, 0, kEnableAlways, "onColorMenu", ENTRIES(kColor)},
     {"menu_Brush", nullptr, "&Brush", kTextTableDialog, 2100, kEnableAlways, "onBrushMenu", ENTRIES(kBrush)},
     {"menu_View", nullptr, "&View", kTextTableMenuView, 0, kEnableAlways, "onViewMenu", ENTRIES(kView)},
+    {"menu_Anime", nullptr, "&Animation", kTextTableMenuAnimation, 0, kEnableAlways, "onAnimeMenu", ENTRIES(kAnime)},
     {"menu_Tool", nullptr, "&Tool", kTextTableMenuTool, 0, kEnableAlways, "onToolMenu", ENTRIES(kTool)},
     {"menu_Window", nullptr, "&Window", kTextTableMenuWindow, 0, kEnableAlways, "onWindowMenu", ENTRIES(kWindow)},
     // The Help menu's title has no text in its table.

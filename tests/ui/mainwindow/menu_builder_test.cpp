@@ -127,7 +127,7 @@ TEST_F(Menus, BarHoldsTheTopLevelMenusInOrder)
     std::vector<std::string> names;
     for (QAction* a : bar.actions())
         names.push_back(a->menu() ? a->menu()->objectName().toStdString() : "?");
-    EXPECT_EQ(names, (std::vector<std::string>{"menu_File", "menu_Edit", "menu_Snap", "menu_Color", "menu_Brush", "menu_View", "menu_Tool", "menu_Window",
+    EXPECT_EQ(names, (std::vector<std::string>{"menu_File", "menu_Edit", "menu_Snap", "menu_Color", "menu_Brush", "menu_View", "menu_Anime", "menu_Tool", "menu_Window",
                                                "menu_Help"}));
 }
 
@@ -148,7 +148,7 @@ TEST_F(Menus, TopLevelMenusRunTheirRefreshBeforeOpening)
 {
     Refreshes receiver;
     const QStringList missing = connectMenuRefreshes(bar, receiver);
-    EXPECT_EQ(missing, (QStringList{"onEditMenu()", "onSnapMenu()", "onColorMenu()", "onBrushMenu()", "onViewMenu()", "onToolMenu()", "onWindowMenu()", "onHelpMenu()"}));
+    EXPECT_EQ(missing, (QStringList{"onEditMenu()", "onSnapMenu()", "onColorMenu()", "onBrushMenu()", "onViewMenu()", "onAnimeMenu()", "onToolMenu()", "onWindowMenu()", "onHelpMenu()"}));
     Q_EMIT menu("menu_File")->aboutToShow();
     EXPECT_EQ(receiver.fileOpened, 1);
 }

@@ -1,17 +1,27 @@
-// The View, Tool, Window and Help menus: every row run on a small document
+// The View, Animation, Tool, Window and Help menus: every row run on a small document
 // with its effect and its enabled and checked states, and every shortcut
 // command's key reaching its row.
 #include "main_window_fixture.h"
 
+#include "_manga/manga_anime.h"
 #include "_manga/manga_doc.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
+#include "canvas/transform_state.h"
 #include "canvas/view_transform.h"
 #include "ui/actions/action_registry.h"
 #include "ui/actions/shortcut_store.h"
 #include "ui/actions/ui_registry.h"
+#include "_manga/canvas_settings.h"
+#include "history/undo_history.h"
 #include "ui/app/app_state.h"
+#include "ui/app/settings_io.h"
+#include "ui/canvas/widget_central.h"
+#include "ui/canvas/widget_timeline.h"
+#include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/help_commands.h"
+#include "ui/commands/layer_menu_commands.h"
+#include "ui/commands/select_menu_commands.h"
 #include "ui/commands/tool_commands.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/widget_brush.h"
@@ -21,6 +31,9 @@
 #include "ui/texts/message_box.h"
 
 #include <QtCore/QSettings>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtGui/QDesktopServices>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
@@ -225,6 +238,225 @@ TEST_F(MenuCommands, ViewRowsNeedADocumentAndChangeItsView)
     }
 }
 
+struct TAnimeRowState {
+    const char* row;
+    bool enabled;
+    bool checked;
+};
+
+TEST_F(MenuCommands, AnimationRowsNeedADocumentAndTheirOnionRowsAnimationMode)
+{
+    const auto expectRows = [this](const char* when, std::initializer_list<TAnimeRowState> rows) {
+        SCOPED_TRACE(when);
+        refresh("onAnimeMenu");
+        for (const TAnimeRowState& r : rows) {
+            EXPECT_EQ(action(r.row)->isEnabled(), r.enabled) << r.row;
+            EXPECT_EQ(action(r.row)->isChecked(), r.checked) << r.row;
+        }
+        EXPECT_FALSE(action("action_AnimeTimeline")->isVisible());
+    };
+    expectRows("no document", {{"action_AnimeOnion", false, false}, {"action_AnimeOnionNextPrev", false, false},
+                               {"action_AnimeOnionBase", false, false}, {"action_AnimeOnionBright", false, false},
+                               {"action_AnimeOnionOpacity", false, false}, {"action_AnimeOnionUpper", false, false},
+                               {"action_AnimeOnionLower", false, false}});
+    action("action_AnimeOnion")->trigger(); // nothing to act on
+
+    window->show();
+    WidgetCanvas* canvas = addCanvas(32, 32);
+    vemo::CMangaAnime& anime = *canvas->document()->anime();
+    expectRows("mode off", {{"action_AnimeOnion", true, false}, {"action_AnimeOnionNextPrev", false, false},
+                            {"action_AnimeOnionBase", false, false}, {"action_AnimeOnionBright", false, true},
+                            {"action_AnimeOnionOpacity", false, false}, {"action_AnimeOnionUpper", false, false}});
+
+    action("action_AnimeOnion")->trigger();
+    EXPECT_TRUE(anime.enabled);
+    // A single frame has nothing to step to.
+    expectRows("mode on, one frame", {{"action_AnimeOnion", true, true}, {"action_AnimeOnionNextPrev", true, true},
+                                      {"action_AnimeOnionBase", true, false}, {"action_AnimeOnionBright", true, true},
+                                      {"action_AnimeOnionUpper", false, false}, {"action_AnimeOnionLower", false, false}});
+
+    action("action_AnimeOnionNextPrev")->trigger();
+    action("action_AnimeOnionBase")->trigger();
+    action("action_AnimeOnionOpacity")->trigger();
+    EXPECT_FALSE(anime.showNextPrev);
+    EXPECT_TRUE(anime.baseLayer);
+    EXPECT_TRUE(anime.onionByOpacity());
+    expectRows("switches flipped", {{"action_AnimeOnionNextPrev", true, false}, {"action_AnimeOnionBase", true, true},
+                                    {"action_AnimeOnionBright", true, false}, {"action_AnimeOnionOpacity", true, true}});
+    action("action_AnimeOnionBright")->trigger();
+    EXPECT_FALSE(anime.onionByOpacity());
+    action("action_AnimeOnionBase")->trigger();
+
+    int pos = 0;
+    ASSERT_TRUE(canvas->document()->addLayer32(pos, false, false));
+    expectRows("two frames", {{"action_AnimeOnionUpper", true, false}, {"action_AnimeOnionLower", true, false}});
+}
+
+TEST_F(MenuCommands, TheRefreshBeforeAKeyKeepsTheViewAndAnimationRules)
+{
+    window->show();
+    WidgetCanvas* canvas = addCanvas(32, 32);
+    int pos = 0;
+    ASSERT_TRUE(canvas->document()->addLayer32(pos, false, false));
+    canvas->document()->setCheckerBackground(false);
+    window->refreshAllMenus();
+    // Two frames, but animation mode is off; an opaque page has no checkerboard.
+    EXPECT_FALSE(action("action_AnimeOnionUpper")->isEnabled());
+    EXPECT_FALSE(action("action_ViewCheckerDark")->isEnabled());
+    EXPECT_TRUE(action("action_ViewBG")->isEnabled());
+    action("action_AnimeOnion")->trigger();
+    window->refreshAllMenus();
+    EXPECT_TRUE(action("action_AnimeOnionUpper")->isEnabled());
+}
+
+TEST_F(MenuCommands, FrameStepsWrapAndWaitForAnimationModeAndTransforms)
+{
+    window->show();
+    WidgetCanvas* canvas = addCanvas(32, 32);
+    vemo::CMangaDoc& doc = *canvas->document();
+    int pos = 0;
+    ASSERT_TRUE(doc.addLayer32(pos, false, false));
+    ASSERT_TRUE(doc.addLayer32(pos, false, false));
+    doc.setCurrentLayer(0);
+
+    action("action_AnimeOnionUpper")->trigger();
+    EXPECT_EQ(doc.currentLayerIndex(), 0) << "animation mode is off";
+
+    action("action_AnimeOnion")->trigger();
+    refresh("onAnimeMenu");
+    const std::pair<const char*, int> steps[] = {
+        {"action_AnimeOnionUpper", 1}, {"action_AnimeOnionUpper", 2}, {"action_AnimeOnionUpper", 0},
+        {"action_AnimeOnionLower", 2}, {"action_AnimeOnionLower", 1},
+    };
+    for (const auto& [row, layer] : steps) {
+        action(row)->trigger();
+        EXPECT_EQ(doc.currentLayerIndex(), layer) << row;
+        EXPECT_EQ(doc.anime()->currentFrame(), layer) << row;
+    }
+
+    vemo::CTransformState* transform = canvas->core()->view()->transformState();
+    ASSERT_TRUE(transform);
+    transform->active.store(true);
+    action("action_AnimeOnionUpper")->trigger();
+    EXPECT_EQ(doc.currentLayerIndex(), 1) << "a transform is in progress";
+    transform->active.store(false);
+}
+
+TEST_F(MenuCommands, TheTimelineRowShowsAndHidesTheStripUnderTheDocuments)
+{
+    window->show();
+    addCanvas(32, 32);
+    WidgetTimeline* strip = window->widgetCentral()->timeline();
+    ASSERT_TRUE(strip);
+    const bool hidden = strip->isHidden();
+    action("action_AnimeTimeline")->trigger();
+    EXPECT_EQ(strip->isHidden(), !hidden);
+    action("action_AnimeTimeline")->trigger();
+    EXPECT_EQ(strip->isHidden(), hidden);
+}
+
+struct TDisplayCase {
+    const char* row;
+    std::function<bool()> on; // the setting behind the row
+};
+
+TEST_F(MenuCommands, SharedDisplayRowsFlipTheCanvasSettingsWithOrWithoutADocument)
+{
+    vemo::CCanvasSettings& settings = *AppState::instance()->canvasSettings();
+    const vemo::TStoredGrid& stored = AppState::instance()->storedSettings().grid;
+    const TDisplayCase cases[] = {
+        {"action_ViewGrid", [&] { return settings.grid.isVisible(); }},
+        {"action_ViewPixelGrid", [&] { return settings.grid.isPixelGridVisible(); }},
+        {"action_ViewGuides", [&] { return settings.showGuides != 0; }},
+        {"action_ViewBrushSize", [&] { return settings.showBrushSize != 0; }},
+    };
+    for (bool withDocument : {false, true}) {
+        if (withDocument) {
+            window->show();
+            addCanvas(32, 32);
+        }
+        for (const TDisplayCase& c : cases) {
+            SCOPED_TRACE(std::string(c.row) + (withDocument ? " with a document" : ""));
+            const bool before = c.on();
+            action(c.row)->trigger();
+            EXPECT_EQ(c.on(), !before);
+            refresh("onViewMenu");
+            EXPECT_EQ(action(c.row)->isChecked(), !before);
+            action(c.row)->trigger();
+            EXPECT_EQ(c.on(), before);
+        }
+        EXPECT_EQ(stored.shown, settings.grid.isVisible()) << "the grid kept for the next start";
+        EXPECT_EQ(stored.pixelGridShown, settings.grid.isPixelGridVisible());
+    }
+    refresh("onViewMenu");
+    EXPECT_TRUE(action("action_ViewGrid")->isEnabled());
+    EXPECT_FALSE(action("action_ViewGuides")->isEnabled()) << "no guide lines";
+}
+
+TEST_F(MenuCommands, TransparentBackgroundIsOneUndoRecordAndDecidesTheBackgroundRows)
+{
+    window->show();
+    WidgetCanvas* canvas = addCanvas(32, 32);
+    vemo::CMangaDoc& doc = *canvas->document();
+    vemo::CMangaUndo& history = *canvas->core()->history();
+    doc.setCheckerBackground(false); // an opaque page to start from
+    refresh("onViewMenu");
+    EXPECT_TRUE(action("action_ViewBG")->isEnabled());
+    EXPECT_FALSE(action("action_ViewCheckerDark")->isEnabled());
+    EXPECT_FALSE(action("action_ViewTrans")->isChecked());
+
+    action("action_ViewTrans")->trigger();
+    EXPECT_TRUE(doc.isCheckerBackground());
+    EXPECT_TRUE(history.canUndo());
+    refresh("onViewMenu");
+    EXPECT_TRUE(action("action_ViewTrans")->isChecked());
+    EXPECT_FALSE(action("action_ViewBG")->isEnabled());
+    EXPECT_TRUE(action("action_ViewCheckerDark")->isEnabled());
+
+    action("action_ViewCheckerDark")->trigger();
+    EXPECT_TRUE(doc.isCheckerDark());
+    refresh("onViewMenu");
+    EXPECT_TRUE(action("action_ViewCheckerDark")->isChecked());
+
+    canvas->undo();
+    EXPECT_FALSE(doc.isCheckerBackground()) << "undo brings the opaque background back";
+}
+
+TEST_F(MenuCommands, ComicGuideRowNeedsAGuideAndFlipsItsDisplay)
+{
+    window->show();
+    WidgetCanvas* canvas = addCanvas(32, 32);
+    vemo::TComicGuide& guide = canvas->document()->comicGuide();
+    guide.defined = 0;
+    refresh("onViewMenu");
+    EXPECT_FALSE(action("action_ViewComicShow")->isEnabled());
+    guide.defined = 1;
+    refresh("onViewMenu");
+    EXPECT_TRUE(action("action_ViewComicShow")->isEnabled());
+    const bool shown = guide.visible != 0;
+    action("action_ViewComicShow")->trigger();
+    EXPECT_EQ(guide.visible != 0, !shown);
+    refresh("onViewMenu");
+    EXPECT_EQ(action("action_ViewComicShow")->isChecked(), !shown);
+}
+
+TEST_F(MenuCommands, GridSettingsAcceptedAreKeptForTheNextStart)
+{
+    vemo::TGridSettings& grid = AppState::instance()->canvasSettings()->grid;
+    vemo::TStoredGrid& stored = AppState::instance()->storedSettings().grid;
+    const vemo::TGridSettings savedGrid = grid;
+    const vemo::TStoredGrid savedStored = stored;
+    stored.unit = -1; // nothing the dialog would write
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    action("action_ViewGridSettings")->trigger();
+    EXPECT_EQ(stored.unit, grid.unit());
+    grid = savedGrid;
+    stored = savedStored;
+}
+
 TEST_F(MenuCommands, ToolRowsChooseTheirToolAndTheRefreshChecksOnlyIt)
 {
     window->show();
@@ -290,6 +522,69 @@ TEST_F(MenuCommands, WindowRowsShowAndHideTheirDocksAndShowHideTakesThemAllAway)
     EXPECT_TRUE(action("action_WindowLayer")->isEnabled());
 }
 
+TEST_F(MenuCommands, NewViewShowsTheSameDocumentInASecondWindow)
+{
+    window->show();
+    refresh("onWindowMenu");
+    EXPECT_FALSE(action("action_WindowNewView")->isEnabled());
+    action("action_WindowNewView")->trigger();
+    EXPECT_TRUE(window->canvasWindows().empty());
+
+    WidgetCanvas* first = addCanvas(32, 32);
+    first->document()->setName(L"page.kvp");
+    refresh("onWindowMenu");
+    EXPECT_TRUE(action("action_WindowNewView")->isEnabled());
+    action("action_WindowNewView")->trigger();
+    const std::vector<WidgetCanvas*> views = window->canvasWindows();
+    ASSERT_EQ(views.size(), 2u);
+    WidgetCanvas* second = views[0] == first ? views[1] : views[0];
+    EXPECT_EQ(second->document(), first->document());
+    EXPECT_EQ(second->slot(), first->slot());
+    EXPECT_EQ(second->document()->name(), L"page.kvp");
+
+    // Closing one view leaves the document to the other.
+    delete first->parentWidget();
+    ASSERT_EQ(window->canvasWindows().size(), 1u);
+    EXPECT_TRUE(second->isValid());
+    EXPECT_EQ(second->document()->name(), L"page.kvp");
+}
+
+TEST_F(MenuCommands, InitializeAsksThenBringsEveryDockAndTheStatusBarBack)
+{
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    int questions = 0;
+    const auto previous = vemo::setMessageBoxHook(
+        [&](QMessageBox::Icon icon, const QString&, QMessageBox::StandardButtons) {
+            questions += icon == QMessageBox::Question;
+            return answer;
+        });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* layer = window->findChild<QDockWidget*>(QStringLiteral("DockLayer"));
+    ASSERT_TRUE(layer);
+    layer->hide();
+    window->statusBar()->hide();
+
+    action("action_WindowInitialize")->trigger();
+    EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(layer->isVisible()) << "cancelled";
+
+    answer = QMessageBox::Ok;
+    action("action_WindowInitialize")->trigger();
+    EXPECT_EQ(questions, 2);
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_TRUE(window->statusBar()->isVisible());
+
+    // While Show/Hide keeps the docks away, Initialize is not offered.
+    action("action_WindowShowHide")->trigger();
+    refresh("onWindowMenu");
+    EXPECT_FALSE(action("action_WindowInitialize")->isEnabled());
+    action("action_WindowShowHide")->trigger();
+    refresh("onWindowMenu");
+    EXPECT_TRUE(action("action_WindowInitialize")->isEnabled());
+    vemo::setMessageBoxHook(previous);
+}
+
 TEST_F(MenuCommands, TheWebsiteIsAWebAddressFromTheSettingsOrThePlaceholder)
 {
     QTemporaryDir dir;
@@ -352,6 +647,92 @@ TEST_F(MenuCommands, TheLanguageRowsShowTheChoiceAndAnotherChoiceClosesAfterTheN
     EXPECT_EQ(window->languageIndex(), 8);
     EXPECT_FALSE(window->isVisible());
     vemo::setMessageBoxHook(previous);
+}
+
+TEST_F(MenuCommands, HelpSwitchesFlipTheirSettingAndTheRefreshChecksThem)
+{
+    const char* const rows[] = {"action_HelpMT", "action_HelpBrushDirty", "action_HelpFastKVP",
+                                "action_HelpEventThread"};
+    for (int i = vemo::kHelpMultiThreading; i <= vemo::kHelpEventThread; ++i) {
+        const auto which = vemo::THelpSwitch(i);
+        SCOPED_TRACE(rows[i]);
+        const bool before = vemo::helpSwitchOn(which);
+        refresh("onHelpMenu");
+        EXPECT_EQ(action(rows[i])->isChecked(), before);
+        action(rows[i])->trigger();
+        EXPECT_EQ(vemo::helpSwitchOn(which), !before);
+        refresh("onHelpMenu");
+        EXPECT_EQ(action(rows[i])->isChecked(), !before);
+        action(rows[i])->trigger();
+        EXPECT_EQ(vemo::helpSwitchOn(which), before);
+    }
+}
+
+TEST_F(MenuCommands, TheFastKvpChoiceReachesConfigAtOnceForTheSavesToRead)
+{
+    const bool before = vemo::helpSwitchOn(vemo::kHelpFastKvp);
+    action("action_HelpFastKVP")->trigger();
+    EXPECT_EQ(window->settings()->value(QStringLiteral("tool/saveKvpFast")).toBool(), !before);
+    action("action_HelpFastKVP")->trigger();
+    EXPECT_EQ(window->settings()->value(QStringLiteral("tool/saveKvpFast")).toBool(), before);
+}
+
+TEST_F(MenuCommands, LayerFilterAndSelectRowsTakeTheirCommandsKeys)
+{
+    vemo::ShortcutManager& store = vemo::UIRegistry::instance()->shortcuts;
+    store.loadDefaults();
+    window->clearShortcuts();
+    window->applyShortcuts();
+    // Defaults reach these menus' rows.
+    const std::pair<const char*, const char*> defaults[] = {
+        {"action_SelectAll", "Ctrl+A"}, {"action_LayerDuplicate", "Ctrl+J"}, {"action_FilterLevel", "Ctrl+L"},
+        {"action_LayerClear", "Del"},
+    };
+    for (const auto& [id, keys] : defaults) {
+        auto* row = window->findChild<QAction*>(QLatin1String(id));
+        ASSERT_TRUE(row) << id;
+        EXPECT_EQ(row->shortcut(), QKeySequence(QLatin1String(keys))) << id;
+    }
+
+    int bound = 0;
+    using TRows = const vemo::TLayerMenuRow* (*)();
+    using TCount = std::size_t (*)();
+    const std::pair<TRows, TCount> tables[] = {{vemo::layerMenuRows, vemo::layerMenuRowCount},
+                                               {vemo::filterMenuRows, vemo::filterMenuRowCount},
+                                               {vemo::selectMenuRows, vemo::selectMenuRowCount}};
+    for (const auto& [rows, count] : tables)
+        for (std::size_t i = 0; i < count(); ++i) {
+            const vemo::TLayerMenuRow& row = rows()[i];
+            if (!row.id || !row.shortcutCommand)
+                continue;
+            SCOPED_TRACE(row.id);
+            vemo::ShortcutEntry binding;
+            binding.name = QString::fromLatin1(row.shortcutCommand);
+            binding.key = QStringLiteral("F13");
+            binding.ctrl = binding.alt = true;
+            store.loadDefaults();
+            ASSERT_TRUE(store.entry(binding.name)) << "not a shortcut command";
+            store.setBinding(binding);
+            window->clearShortcuts();
+            window->applyShortcuts();
+            auto* action = window->findChild<QAction*>(QLatin1String(row.id));
+            ASSERT_TRUE(action);
+            EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+F13")));
+            ++bound;
+        }
+    EXPECT_GT(bound, 0);
+
+    // A binding taken away leaves the row without a key.
+    store.loadDefaults();
+    vemo::ShortcutEntry none;
+    none.name = QStringLiteral("SelectAll");
+    store.setBinding(none);
+    window->clearShortcuts();
+    window->applyShortcuts();
+    EXPECT_TRUE(window->findChild<QAction*>(QStringLiteral("action_SelectAll"))->shortcut().isEmpty());
+    store.loadDefaults();
+    window->clearShortcuts();
+    window->applyShortcuts();
 }
 
 TEST_F(MenuCommands, EveryCommandWithARowTakesAKeyBoundInTheStore)

@@ -1,0 +1,126 @@
+#include "ui/commands/anime_commands.h"
+
+#include "_manga/document_anime.h"
+#include "_manga/manga_anime.h"
+#include "_manga/manga_doc.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
+#include "canvas/transform_state.h"
+#include "core/wait_cursor.h"
+#include "history/update_flags.h"
+#include "ui/actions/action_registry.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/canvas/widget_central.h"
+#include "ui/canvas/widget_timeline.h"
+#include "ui/commands/program_context.h"
+#include "ui/mainwindow/main_window.h"
+
+#include <QtWidgets/QAction>
+
+namespace vemo {
+
+namespace {
+
+CMangaDoc* currentDocument(MainWindow& window)
+{
+    WidgetCanvas* canvas = window.currentCanvas();
+    return canvas ? canvas->document() : nullptr;
+}
+
+// The current layer chosen again: the frame and its onion skins follow it.
+void reselectCurrentLayer(CMangaDoc& doc)
+{
+    doc.setCurrentLayer(doc.currentIndexOrNone());
+}
+
+void flip(uint8_t& flag) { flag = flag ? 0 : 1; }
+
+void setRow(const ActionRegistry& registry, const char* id, bool enabled, bool checked)
+{
+    if (QAction* action = registry.action(QLatin1String(id))) {
+        action->setEnabled(enabled);
+        action->setChecked(checked);
+    }
+}
+
+} // namespace
+
+void toggleAnimationOption(MainWindow& window, TAnimeOption option)
+{
+    CMangaDoc* doc = currentDocument(window);
+    CMangaAnime* anime = doc ? doc->anime() : nullptr;
+    if (!anime)
+        return;
+    switch (option) {
+    case kAnimeMode:
+        flip(anime->enabled);
+        break;
+    case kAnimeFirstFrame:
+        flip(anime->baseLayer);
+        break;
+    case kAnimeNextPrev:
+        flip(anime->showNextPrev);
+        break;
+    case kAnimeTimelineStrip:
+        if (WidgetCentral* central = window.widgetCentral())
+            if (WidgetTimeline* strip = central->timeline())
+                strip->setVisible(strip->isHidden());
+        break;
+    }
+    const TCursorHandle cursor = beginWaitCursor();
+    reselectCurrentLayer(*doc);
+    window.mangaUpdate(update_flag::CHILD_R | update_flag::NAVI_R);
+    restoreCursor(cursor);
+}
+
+void setOnionComposite(MainWindow& window, bool byOpacity)
+{
+    CMangaDoc* doc = currentDocument(window);
+    if (!doc || !doc->anime())
+        return;
+    doc->anime()->setOnionByOpacity(byOpacity);
+    reselectCurrentLayer(*doc);
+    window.currentCanvas()->relayout();
+}
+
+void stepAnimationFrame(MainWindow& window, bool forward)
+{
+    WidgetCanvas* canvas = window.currentCanvas();
+    CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    if (!doc || !isDocumentAnimeEnabled(doc->anime()))
+        return;
+    const CCanvasView* view = canvas->core() ? canvas->core()->view() : nullptr;
+    const CTransformState* transform = view ? view->transformState() : nullptr;
+    if (transform && transform->isActive())
+        return;
+    const TCursorHandle cursor = beginWaitCursor();
+    doc->stepFrame(forward);
+    window.mangaUpdate(update_flag::LAYER | update_flag::NAVI_R | update_flag::CHILD_R |
+                       update_flag::LAYERACTIVE);
+    restoreCursor(cursor);
+}
+
+void refreshAnimeMenu(MainWindow& window, ActionRegistry& registry)
+{
+    registry.refresh(programRuleContext());
+    applyAnimeMenuStates(window, registry);
+}
+
+void applyAnimeMenuStates(MainWindow& window, const ActionRegistry& registry)
+{
+    const CMangaDoc* doc = currentDocument(window);
+    const CMangaAnime* anime = doc ? doc->anime() : nullptr;
+    const bool on = isDocumentAnimeEnabled(anime);
+    const bool byOpacity = anime && anime->onionByOpacity();
+    const bool severalFrames = on && anime->frameLayers().size() >= 2;
+    setRow(registry, "action_AnimeOnion", anime, on);
+    setRow(registry, "action_AnimeOnionNextPrev", on, on && anime->showNextPrev);
+    setRow(registry, "action_AnimeOnionBase", on, on && anime->baseLayer);
+    setRow(registry, "action_AnimeOnionBright", on, anime && !byOpacity);
+    setRow(registry, "action_AnimeOnionOpacity", on, byOpacity);
+    setRow(registry, "action_AnimeOnionUpper", severalFrames, false);
+    setRow(registry, "action_AnimeOnionLower", severalFrames, false);
+    setRow(registry, "action_AnimeTimeline", anime, false);
+}
+
+} // namespace vemo

@@ -1,0 +1,42 @@
+// The Animation menu's commands on the current canvas window's document:
+// animation mode and its onion-skin switches, how onion skins composite,
+// stepping through the frames, and the timeline strip. Nothing without a
+// canvas window.
+#pragma once
+
+class MainWindow;
+
+namespace vemo {
+
+class ActionRegistry;
+
+enum TAnimeOption : int {
+    kAnimeMode,          // animation mode on or off
+    kAnimeFirstFrame,    // the bottom frame drawn under every frame
+    kAnimeNextPrev,      // onion skins of the neighbouring frames
+    kAnimeTimelineStrip, // the strip under the document area shown or hidden
+};
+
+// Flips the option, then re-selects the current layer so that the frame and
+// its onion skins follow, and repaints the canvas and the navigator.
+void toggleAnimationOption(MainWindow& window, TAnimeOption option);
+
+// Onion skins composite by opacity (true) or by luminance (false); then the
+// re-select and a relayout.
+void setOnionComposite(MainWindow& window, bool byOpacity);
+
+// The next (forward) or previous frame becomes current, wrapping; nothing
+// unless animation mode is on, nor while a transform is in progress.
+void stepAnimationFrame(MainWindow& window, bool forward);
+
+// Every row's state from its rules, then the Animation menu's: without a
+// canvas window every row disabled; with one, Animation Mode enabled and
+// checked from the document, the compositing rows checked from it (exactly
+// one of the two), and only in animation mode the onion-skin rows enabled
+// and checked and the frame steps enabled with two frames or more. The
+// timeline row never shows.
+void refreshAnimeMenu(MainWindow& window, ActionRegistry& registry);
+// The Animation menu's own states alone, over rows the rules have just set.
+void applyAnimeMenuStates(MainWindow& window, const ActionRegistry& registry);
+
+} // namespace vemo
