@@ -623,10 +623,24 @@ void MainWindow::onSnap3D(bool) { vemo::chooseSnapKind(*m_registry, 7); }
 void MainWindow::onSnapGrid(bool) { vemo::chooseSnapKind(*m_registry, 8); }
 void MainWindow::onSnapSettingButton(bool) { vemo::chooseSnapSetting(*m_registry); }
 
-void MainWindow::onColorMenu() { vemo::refreshColorMenu(*m_registry); }
+void MainWindow::onColorMenu() { vemo::refreshColorMenu(*this, *m_registry); }
 void MainWindow::onColorTrans(bool on) { vemo::colorTransparentCommand(*this, on); }
 void MainWindow::onColorSwap() { vemo::colorSwapCommand(*this); }
 void MainWindow::onColorInitialize() { vemo::colorInitializeCommand(*this); }
+// Neither has an effect: the row is never shown, and Restore's check mark is
+// the option itself.
+void MainWindow::onColorSelectedPalette() { (void)isMenuForbidden(); }
+void MainWindow::onColorRestore() { (void)isMenuForbidden(); }
+void MainWindow::onColorBar() { vemo::colorPickerModeCommand(*this, 0); }
+void MainWindow::onColorWheel() { vemo::colorPickerModeCommand(*this, 1); }
+void MainWindow::onColorClearPalette() { vemo::colorClearPaletteCommand(*this); }
+void MainWindow::onColorImportPalette() { vemo::colorImportPaletteCommand(*this); }
+void MainWindow::onColorExportPalette() { vemo::colorExportPaletteCommand(*this); }
+void MainWindow::onColorImportACO() { vemo::colorImportAcoCommand(*this); }
+void MainWindow::onColorExportACO() { vemo::colorExportAcoCommand(*this); }
+void MainWindow::onColorLargePalette() { vemo::colorLargePaletteCommand(*this); }
+void MainWindow::onColorLockPalette() { vemo::colorLockPaletteCommand(*this); }
+void MainWindow::onColorGradEdit() { vemo::colorGradEditCommand(*this); }
 void MainWindow::onBrushMenu() { m_registry->refresh(vemo::programRuleContext()); }
 void MainWindow::onBrushPrevSize() { vemo::stepBrushSize(*this, false); }
 void MainWindow::onBrushNextSize() { vemo::stepBrushSize(*this, true); }

@@ -43,6 +43,8 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QScrollArea>
 
+#include <cstring>
+
 namespace {
 
 constexpr int kLayerMenuTitleId = 0;
@@ -264,6 +266,11 @@ void MainWindowDocks::showGradientEditor()
     m_gradientEditor->raise();
 }
 
+bool MainWindowDocks::isGradientEditorVisible() const
+{
+    return m_gradientEditor && m_gradientEditor->isVisible();
+}
+
 void MainWindowDocks::runGradientMap()
 {
     if (m_gradientEditor)
@@ -373,8 +380,15 @@ void MainWindowDocks::buildFilterMenu()
                                 vemo::filterMenuRows(), vemo::filterMenuRowCount(), m_filterRows);
     QObject::connect(m_filterMenu, &QMenu::aboutToShow, m_filterMenu, [this] { refreshFilterMenu(); });
     for (const auto& [action, row] : m_filterRows)
-        if (vemo::isFilterDialogRow(*row))
-            QObject::connect(action, &QAction::triggered, m_filterMenu, [this] { runGaussDialog(); });
+        if (vemo::isFilterDialogRow(*row)) {
+            const bool gradientMap = std::strcmp(row->id, "action_FilterGradMap") == 0;
+            QObject::connect(action, &QAction::triggered, m_filterMenu, [this, gradientMap] {
+                if (gradientMap)
+                    runGradientMap();
+                else
+                    runGaussDialog();
+            });
+        }
 }
 
 // The dialog previews on the current canvas while it is open; OK applies the
