@@ -4,6 +4,7 @@
 #include "history/update_flags.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
+#include "ui/app/settings_io.h"
 #include "ui/canvas/save_file_dialog.h"
 #include "ui/commands/program_context.h"
 #include "ui/commands/tool_commands.h"
@@ -79,6 +80,18 @@ void runPaletteFile(MainWindow& window, bool save, int captionId, int filterId,
         return;
     if (!(palette->*run)(path) && failedText >= 0)
         execMessageBox(&window, QMessageBox::Warning, paletteTexts(failedText));
+}
+
+// Both swatch lists take one cell size.
+void setLargeCells(MainWindowDocks& docks, bool large)
+{
+    SwatchListWidget* palette = docks.palettePanel() ? docks.palettePanel()->list() : nullptr;
+    SwatchListWidget* history = docks.historyPanel() ? docks.historyPanel()->list() : nullptr;
+    for (SwatchListWidget* list : {palette, history})
+        if (list) {
+            list->grid().setLarge(large);
+            list->relayout();
+        }
 }
 
 void setChecked(ActionRegistry& registry, const char* id, bool on)
@@ -166,17 +179,8 @@ void colorExportAcoCommand(MainWindow& window)
 
 void colorLargePaletteCommand(MainWindow& window)
 {
-    WidgetPalette* palette = paletteForCommand(window);
-    if (!palette)
-        return;
-    SwatchListWidget* list = palette->list();
-    const bool large = !list->grid().isLarge();
-    list->grid().setLarge(large);
-    list->relayout();
-    if (WidgetColorHistory* history = window.docks()->historyPanel()) {
-        history->list()->grid().setLarge(large);
-        history->list()->relayout();
-    }
+    if (WidgetPalette* palette = paletteForCommand(window))
+        setLargeCells(*window.docks(), !palette->list()->grid().isLarge());
 }
 
 void colorLockPaletteCommand(MainWindow& window)
@@ -191,6 +195,40 @@ void colorGradEditCommand(MainWindow& window)
         return;
     window.docks()->showGradientEditor();
     chooseTool(window, *window.actionRegistry(), kToolGradient);
+}
+
+void applyColorSettings(MainWindow& window)
+{
+    const TStoredSettings& stored = AppState::instance()->storedSettings();
+    if (QAction* restore = window.actionRegistry()->action(QStringLiteral("action_ColorRestore")))
+        restore->setChecked(stored.colorRestore);
+    MainWindowDocks* docks = window.docks();
+    if (!docks)
+        return;
+    if (WidgetColor* color = docks->colorPanel())
+        color->picker()->setMode(stored.colorPickerMode);
+    if (WidgetPalette* palette = docks->palettePanel()) {
+        palette->list()->grid().setLocked(stored.lockPalette);
+        palette->selectPalette(stored.paletteIndex);
+        setLargeCells(*docks, stored.largePalette);
+    }
+}
+
+void keepColorSettings(MainWindow& window)
+{
+    TStoredSettings& stored = AppState::instance()->storedSettings();
+    if (QAction* restore = window.actionRegistry()->action(QStringLiteral("action_ColorRestore")))
+        stored.colorRestore = restore->isChecked();
+    MainWindowDocks* docks = window.docks();
+    if (!docks)
+        return;
+    if (WidgetColor* color = docks->colorPanel())
+        stored.colorPickerMode = color->picker()->picker().mode();
+    if (WidgetPalette* palette = docks->palettePanel()) {
+        stored.lockPalette = palette->list()->grid().isLocked();
+        stored.largePalette = palette->list()->grid().isLarge();
+        stored.paletteIndex = palette->list()->current();
+    }
 }
 
 void refreshColorMenu(MainWindow& window, ActionRegistry& registry)

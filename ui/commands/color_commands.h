@@ -43,6 +43,12 @@ void colorLockPaletteCommand(MainWindow& window);
 // The gradient editor shown over the gradient tool.
 void colorGradEditCommand(MainWindow& window);
 
+// At start, after the settings were read: the picker's form, the palette
+// lists' cell size and lock, the palette shown and Restore's check mark
+// from the stored settings; at close the same back into them.
+void applyColorSettings(MainWindow& window);
+void keepColorSettings(MainWindow& window);
+
 // What a test puts in place of the palette commands' file dialogs: it gets
 // whether a name to save is asked and the caption, and answers the path
 // (empty: cancelled). The hook set before comes back; an empty hook

@@ -251,6 +251,7 @@ void MainWindow::loadSettings()
     m_installationId = ::installationId(*config);
     vemo::loadProgramSettings(*config, *AppState::instance());
     vemo::loadOptionBarSettings(*config, *this);
+    vemo::applyColorSettings(*this);
     // Whatever option bar the saved layout shows, the program starts with
     // the brush.
     setBrushTool();
@@ -263,6 +264,7 @@ bool MainWindow::saveSettings()
     config->setValue(kWindowStateKey, saveState());
     vemo::saveDockVisibility(*config, *this);
     config->setValue(QStringLiteral("uuid"), m_installationId);
+    vemo::keepColorSettings(*this);
     vemo::saveProgramSettings(*config, *AppState::instance());
     vemo::saveOptionBarSettings(*config);
     config->sync();

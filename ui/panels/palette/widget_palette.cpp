@@ -152,6 +152,12 @@ void WidgetPalette::clearPalette()
     syncPalette();
 }
 
+void WidgetPalette::selectPalette(int i)
+{
+    if (i >= 0 && i < kPaletteCount)
+        m_choice->setCurrentIndex(i);
+}
+
 void WidgetPalette::syncPalette()
 {
     m_list->grid().selectColor(m_paint.foreColor());

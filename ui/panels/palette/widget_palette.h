@@ -62,6 +62,9 @@ public:
     // Asks over the window, with the palette's number; on OK the palette
     // shown loses every colour (its file is rewritten at the next save).
     void clearPalette();
+    // The palette shown, chosen as through the bar's list (0..15; others
+    // are ignored).
+    void selectPalette(int i);
     // The grid marks the foreground when it is in the palette.
     void syncPalette();
 
