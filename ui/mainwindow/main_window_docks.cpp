@@ -1,7 +1,6 @@
 #include "ui/mainwindow/main_window_docks.h"
 
 #include "_manga/canvas_settings.h"
-#include "brush/gradient_presets.h"
 #include "brush/paint_state.h"
 #include "commands/filter_command.h"
 #include "core/ui_language.h"
@@ -25,6 +24,7 @@
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/color/widget_color.h"
+#include "ui/panels/gradients/builtin_gradients.h"
 #include "ui/panels/gradients/dialog_grad_edit.h"
 #include "ui/panels/history/widget_color_history.h"
 #include "ui/panels/layers/layer_panel.h"
@@ -245,8 +245,7 @@ void MainWindowDocks::loadGradients()
         (void)vemo::keepDamagedFile(path.toStdWString()); // the next save writes over it
     if (r != vemo::kGradientFileOk || m_gradients.empty()) {
         m_gradients.clear();
-        const auto text = [](int id) { return vemo::dialogTexts(id).toStdWString(); };
-        vemo::appendBuiltinGradients(m_gradients, {text(3060), text(3061), text(3063), text(3064), text(3065)}, {});
+        vemo::appendBuiltinGradientSet(m_gradients);
     }
     m_currentGradient = 0;
 }

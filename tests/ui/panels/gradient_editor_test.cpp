@@ -1,5 +1,6 @@
 // The gradient editor's stops (select, drag between neighbours, add and
 // remove) and the gradient map's preview and apply through the same dialog.
+#include "ui/panels/gradients/builtin_gradients.h"
 #include "ui/panels/gradients/dialog_grad_edit.h"
 #include "ui/panels/gradients/widget_grad_prop.h"
 
@@ -251,3 +252,33 @@ TEST_F(GradientMap, OkAppliesWithOneRecordAndCancelChangesNothing)
     EXPECT_LT(mapped & 0xFF, 0x10u) << std::hex << mapped;
     EXPECT_EQ(canvas.history()->count(), records + 1);
 }
+
+namespace {
+
+TEST(BuiltinGradients, TheOwnFilesSitBetweenTheBlendsAndTheBarberPolesInTheirNumberedOrder)
+{
+    uitest::application();
+    const std::vector<CGradient> files = builtinFileGradients();
+    ASSERT_EQ(files.size(), 93u) << "every file of the bundle reads";
+    std::vector<CGradient> set;
+    appendBuiltinGradientSet(set);
+    ASSERT_EQ(set.size(), 16u + files.size());
+    EXPECT_EQ(set[4].name(), L"Dawn");
+    EXPECT_EQ(set[5].name(), L"Dawn (Bands)");
+    EXPECT_EQ(set[6].name(), L"Dawn (Fade)");
+    EXPECT_EQ(set[96].name(), files.back().name());
+    EXPECT_EQ(set[97].name(), L"Barber Pole");
+    for (const CGradient& g : files) {
+        SCOPED_TRACE(std::string(g.name().begin(), g.name().end()));
+        EXPECT_FALSE(g.isModifiedFlagged()) << "a preset shows as unmodified";
+        EXPECT_GE(g.stops().size(), 2u);
+        EXPECT_EQ(g.stops().front().position, 0.0);
+        EXPECT_EQ(g.stops().back().position, 1.0);
+    }
+    // The fade keeps its colour and loses its opacity.
+    const CGradient& fade = set[6];
+    EXPECT_EQ(fade.stops().front().color, fade.stops().back().color);
+    EXPECT_EQ(fade.stops().back().alpha, 0.0);
+}
+
+} // namespace
