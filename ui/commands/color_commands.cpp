@@ -12,6 +12,7 @@
 #include "ui/mainwindow/main_window_docks.h"
 #include "ui/panels/color/widget_color.h"
 #include "ui/panels/history/widget_color_history.h"
+#include "ui/panels/navigator/widget_navi.h"
 #include "ui/panels/palette/widget_palette.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/message_box.h"
@@ -207,6 +208,8 @@ void applyColorSettings(MainWindow& window)
         return;
     if (WidgetColor* color = docks->colorPanel())
         color->picker()->setMode(stored.colorPickerMode);
+    if (WidgetNavi* navi = docks->naviPanel())
+        navi->setShowRotation(stored.showNaviRotation);
     if (WidgetPalette* palette = docks->palettePanel()) {
         palette->list()->grid().setLocked(stored.lockPalette);
         palette->selectPalette(stored.paletteIndex);

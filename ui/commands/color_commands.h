@@ -44,8 +44,9 @@ void colorLockPaletteCommand(MainWindow& window);
 void colorGradEditCommand(MainWindow& window);
 
 // At start, after the settings were read: the picker's form, the palette
-// lists' cell size and lock, the palette shown and Restore's check mark
-// from the stored settings; at close the same back into them.
+// lists' cell size and lock, the palette shown, Restore's check mark and
+// the navigator's rotation bar from the stored settings; at close the same
+// back into them (the rotation option is the environment dialog's).
 void applyColorSettings(MainWindow& window);
 void keepColorSettings(MainWindow& window);
 
