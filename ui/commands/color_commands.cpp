@@ -20,6 +20,7 @@
 #include "ui/widgets/color_picker_widget.h"
 #include "ui/widgets/dialog_glue.h"
 
+#include <QtCore/QSettings>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QFileDialog>
 
@@ -198,7 +199,7 @@ void colorGradEditCommand(MainWindow& window)
     chooseTool(window, *window.actionRegistry(), kToolGradient);
 }
 
-void applyColorSettings(MainWindow& window)
+void applyColorSettings(MainWindow& window, const QSettings& config)
 {
     const TStoredSettings& stored = AppState::instance()->storedSettings();
     if (QAction* restore = window.actionRegistry()->action(QStringLiteral("action_ColorRestore")))
@@ -213,7 +214,8 @@ void applyColorSettings(MainWindow& window)
     if (WidgetPalette* palette = docks->palettePanel()) {
         palette->list()->grid().setLocked(stored.lockPalette);
         palette->selectPalette(stored.paletteIndex);
-        setLargeCells(*docks, stored.largePalette);
+        if (config.contains(QStringLiteral("color/largePalette")))
+            setLargeCells(*docks, stored.largePalette);
     }
 }
 

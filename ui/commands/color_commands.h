@@ -10,6 +10,7 @@
 #include <functional>
 
 class MainWindow;
+class QSettings;
 
 namespace vemo {
 
@@ -46,8 +47,10 @@ void colorGradEditCommand(MainWindow& window);
 // At start, after the settings were read: the picker's form, the palette
 // lists' cell size and lock, the palette shown, Restore's check mark and
 // the navigator's rotation bar from the stored settings; at close the same
-// back into them (the rotation option is the environment dialog's).
-void applyColorSettings(MainWindow& window);
+// back into them (the rotation option is the environment dialog's). The
+// cell size changes only when the file holds it, so a first start keeps
+// the small cells its palette dock was laid out for.
+void applyColorSettings(MainWindow& window, const QSettings& config);
 void keepColorSettings(MainWindow& window);
 
 // What a test puts in place of the palette commands' file dialogs: it gets

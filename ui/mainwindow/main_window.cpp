@@ -251,7 +251,7 @@ void MainWindow::loadSettings()
     m_installationId = ::installationId(*config);
     vemo::loadProgramSettings(*config, *AppState::instance());
     vemo::loadOptionBarSettings(*config, *this);
-    vemo::applyColorSettings(*this);
+    vemo::applyColorSettings(*this, *config);
     // Whatever option bar the saved layout shows, the program starts with
     // the brush.
     setBrushTool();

@@ -148,7 +148,7 @@ TEST_F(ColorDocks, ThePickerFormThePaletteChoiceAndFlagsComeBackAsClosed)
     {
         MainWindow window;
         MainWindowDocks& docks = *window.docks();
-        EXPECT_TRUE(docks.palettePanel()->list()->grid().isLarge()) << "a first start shows large cells";
+        EXPECT_FALSE(docks.palettePanel()->list()->grid().isLarge()) << "a first start keeps the small cells";
         EXPECT_FALSE(restore(window)->isChecked());
         docks.colorPanel()->picker()->setMode(1);
         docks.palettePanel()->selectPalette(4);
@@ -166,8 +166,8 @@ TEST_F(ColorDocks, ThePickerFormThePaletteChoiceAndFlagsComeBackAsClosed)
     EXPECT_EQ(docks.colorPanel()->picker()->picker().mode(), 1);
     EXPECT_EQ(docks.palettePanel()->list()->current(), 4);
     EXPECT_TRUE(docks.palettePanel()->list()->grid().isLocked());
-    EXPECT_FALSE(docks.palettePanel()->list()->grid().isLarge());
-    EXPECT_FALSE(docks.historyPanel()->list()->grid().isLarge());
+    EXPECT_TRUE(docks.palettePanel()->list()->grid().isLarge());
+    EXPECT_TRUE(docks.historyPanel()->list()->grid().isLarge());
     EXPECT_TRUE(restore(next)->isChecked());
     AppState::instance()->storedSettings() = vemo::TStoredSettings();
 }
