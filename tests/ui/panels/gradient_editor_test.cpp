@@ -91,6 +91,43 @@ TEST_F(GradientEditor, StopsMoveOnlyBetweenTheirNeighbours)
     EXPECT_EQ(bar()->view().selectedStop(), 2);
 }
 
+TEST_F(GradientEditor, TheSwatchShowsTheStopsColourAndOnlyItsOwnColourIsChosen)
+{
+    WidgetGradProp* p = dialog.properties();
+    const uint32_t fore = paint.foreColor(), back = paint.backColor();
+    paint.setForeColor(0xFF102030u);
+    paint.setBackColor(0xFFA0B0C0u);
+    int asked = 0;
+    p->chooseColor = [&asked](uint32_t& c) {
+        ++asked;
+        c = 0xFF00FF00u;
+        return true;
+    };
+    QTest::mouseClick(bar(), Qt::LeftButton, Qt::NoModifier, marker(1));
+    struct TCase {
+        int kind;
+        uint32_t shown;       // before the press
+        uint32_t afterPress;  // the stop's own colour after it
+    };
+    for (const TCase& c : {TCase{kGradientFore, 0xFF102030u, 0xFFFF0000u},
+                           TCase{kGradientBack, 0xFFA0B0C0u, 0xFFFF0000u},
+                           TCase{kGradientSpecified, 0xFFFF0000u, 0xFF00FF00u}}) {
+        SCOPED_TRACE(c.kind);
+        p->kindGroup->button(c.kind)->click();
+        uint32_t shown = 0;
+        ASSERT_TRUE(p->shownColor(shown));
+        EXPECT_EQ(shown, c.shown);
+        QTest::mouseClick(p->colorSwatch, Qt::LeftButton);
+        EXPECT_EQ(edited().stopAt(1)->color, c.afterPress);
+    }
+    EXPECT_EQ(asked, 1) << "a foreground or background stop opens nothing";
+    const QImage drawn = p->colorSwatch->grab().toImage();
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn.pixel(drawn.width() / 2, drawn.height() / 2), 0xFF00FF00u);
+    paint.setForeColor(fore);
+    paint.setBackColor(back);
+}
+
 TEST_F(GradientEditor, AddAndRemoveStops)
 {
     QTest::mouseClick(bar(), Qt::LeftButton, Qt::NoModifier, marker(0));
