@@ -4,18 +4,116 @@
 #include "history/update_flags.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
+#include "ui/app/settings_io.h"
+#include "ui/canvas/save_file_dialog.h"
 #include "ui/commands/program_context.h"
+#include "ui/commands/tool_commands.h"
 #include "ui/mainwindow/main_window.h"
+#include "ui/mainwindow/main_window_docks.h"
+#include "ui/panels/color/widget_color.h"
+#include "ui/panels/history/widget_color_history.h"
+#include "ui/panels/navigator/widget_navi.h"
+#include "ui/panels/palette/widget_palette.h"
+#include "ui/texts/general_texts.h"
+#include "ui/texts/message_box.h"
+#include "ui/texts/palette_texts.h"
+#include "ui/widgets/color_picker_widget.h"
+#include "ui/widgets/dialog_glue.h"
 
+#include <QtCore/QSettings>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QFileDialog>
+
+#include <utility>
 
 namespace vemo {
 
 namespace {
 
+constexpr int kTextImportPalette = 180;
+constexpr int kTextExportPalette = 181;
+constexpr int kTextImportAco = 183;
+constexpr int kTextExportAco = 184;
+constexpr int kTextAcoImportFailed = 300;
+constexpr int kTextAcoExportFailed = 301;
+
 CPaintState& paintState() { return *AppState::instance()->paintState(); }
 
+TPaletteFileDialogHook& fileDialogHook()
+{
+    static TPaletteFileDialogHook hook;
+    return hook;
+}
+
+WidgetPalette* palettePanel(MainWindow& window)
+{
+    return window.docks() ? window.docks()->palettePanel() : nullptr;
+}
+
+// The panel when a palette command may run now.
+WidgetPalette* paletteForCommand(MainWindow& window)
+{
+    return window.isMenuForbidden() ? nullptr : palettePanel(window);
+}
+
+// The desktop folder is where both dialogs start.
+QString askPaletteFile(MainWindow& window, bool save, int captionId, int filterId)
+{
+    const QString caption = generalTexts(captionId);
+    if (fileDialogHook())
+        return fileDialogHook()(save, caption);
+    const QString filter = generalTexts(filterId);
+    if (save)
+        return runSaveFileDialog(&window, caption, desktopFolder(), filter.split(QStringLiteral(";;")));
+    return QFileDialog::getOpenFileName(&window, caption, desktopFolder(), filter, nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+}
+
+// The file chosen, read into the palette shown or written from it; a failure
+// with a message id is reported over the window.
+void runPaletteFile(MainWindow& window, bool save, int captionId, int filterId,
+                    bool (WidgetPalette::*run)(const QString&), int failedText)
+{
+    WidgetPalette* palette = paletteForCommand(window);
+    if (!palette)
+        return;
+    const QString path = askPaletteFile(window, save, captionId, filterId);
+    if (path.isEmpty())
+        return;
+    if (!(palette->*run)(path) && failedText >= 0)
+        execMessageBox(&window, QMessageBox::Warning, paletteTexts(failedText));
+}
+
+// Both swatch lists take one cell size.
+void setLargeCells(MainWindowDocks& docks, bool large)
+{
+    SwatchListWidget* palette = docks.palettePanel() ? docks.palettePanel()->list() : nullptr;
+    SwatchListWidget* history = docks.historyPanel() ? docks.historyPanel()->list() : nullptr;
+    for (SwatchListWidget* list : {palette, history})
+        if (list) {
+            list->grid().setLarge(large);
+            list->relayout();
+        }
+}
+
+void setChecked(ActionRegistry& registry, const char* id, bool on)
+{
+    if (QAction* a = registry.action(QLatin1String(id)))
+        a->setChecked(on);
+}
+
+void setEnabled(ActionRegistry& registry, const char* id, bool on)
+{
+    if (QAction* a = registry.action(QLatin1String(id)))
+        a->setEnabled(on);
+}
+
 } // namespace
+
+TPaletteFileDialogHook setPaletteFileDialogHook(TPaletteFileDialogHook hook)
+{
+    return std::exchange(fileDialogHook(), std::move(hook));
+}
 
 bool swapPaintColors(CPaintState& paint)
 {
@@ -43,11 +141,123 @@ void colorInitializeCommand(MainWindow& window)
     window.mangaUpdate(update_flag::COLOR);
 }
 
-void refreshColorMenu(ActionRegistry& registry)
+void colorPickerModeCommand(MainWindow& window, int mode)
+{
+    if (window.isMenuForbidden() || !window.docks())
+        return;
+    if (WidgetColor* color = window.docks()->colorPanel())
+        color->picker()->setMode(mode);
+}
+
+void colorClearPaletteCommand(MainWindow& window)
+{
+    if (WidgetPalette* palette = paletteForCommand(window))
+        palette->clearPalette();
+}
+
+void colorImportPaletteCommand(MainWindow& window)
+{
+    runPaletteFile(window, false, kTextImportPalette, kGeneralTextPaletteFilter, &WidgetPalette::importPaletteFile,
+                   -1);
+}
+
+void colorExportPaletteCommand(MainWindow& window)
+{
+    runPaletteFile(window, true, kTextExportPalette, kGeneralTextPaletteFilter, &WidgetPalette::exportPaletteFile,
+                   -1);
+}
+
+void colorImportAcoCommand(MainWindow& window)
+{
+    runPaletteFile(window, false, kTextImportAco, kGeneralTextAcoPaletteFilter, &WidgetPalette::importAcoPalette,
+                   kTextAcoImportFailed);
+}
+
+void colorExportAcoCommand(MainWindow& window)
+{
+    runPaletteFile(window, true, kTextExportAco, kGeneralTextAcoPaletteFilter, &WidgetPalette::exportAcoPalette,
+                   kTextAcoExportFailed);
+}
+
+void colorLargePaletteCommand(MainWindow& window)
+{
+    if (WidgetPalette* palette = paletteForCommand(window))
+        setLargeCells(*window.docks(), !palette->list()->grid().isLarge());
+}
+
+void colorLockPaletteCommand(MainWindow& window)
+{
+    if (WidgetPalette* palette = paletteForCommand(window))
+        palette->list()->grid().setLocked(!palette->list()->grid().isLocked());
+}
+
+void colorGradEditCommand(MainWindow& window)
+{
+    if (window.isMenuForbidden() || !window.docks())
+        return;
+    window.docks()->showGradientEditor();
+    chooseTool(window, *window.actionRegistry(), kToolGradient);
+}
+
+void applyColorSettings(MainWindow& window, const QSettings& config)
+{
+    const TStoredSettings& stored = AppState::instance()->storedSettings();
+    if (QAction* restore = window.actionRegistry()->action(QStringLiteral("action_ColorRestore")))
+        restore->setChecked(stored.colorRestore);
+    MainWindowDocks* docks = window.docks();
+    if (!docks)
+        return;
+    if (WidgetColor* color = docks->colorPanel())
+        color->picker()->setMode(stored.colorPickerMode);
+    if (WidgetNavi* navi = docks->naviPanel())
+        navi->setShowRotation(stored.showNaviRotation);
+    if (WidgetPalette* palette = docks->palettePanel()) {
+        palette->list()->grid().setLocked(stored.lockPalette);
+        palette->selectPalette(stored.paletteIndex);
+        if (config.contains(QStringLiteral("color/largePalette")))
+            setLargeCells(*docks, stored.largePalette);
+    }
+}
+
+void keepColorSettings(MainWindow& window)
+{
+    TStoredSettings& stored = AppState::instance()->storedSettings();
+    if (QAction* restore = window.actionRegistry()->action(QStringLiteral("action_ColorRestore")))
+        stored.colorRestore = restore->isChecked();
+    MainWindowDocks* docks = window.docks();
+    if (!docks)
+        return;
+    if (WidgetColor* color = docks->colorPanel())
+        stored.colorPickerMode = color->picker()->picker().mode();
+    if (WidgetPalette* palette = docks->palettePanel()) {
+        stored.lockPalette = palette->list()->grid().isLocked();
+        stored.largePalette = palette->list()->grid().isLarge();
+        stored.paletteIndex = palette->list()->current();
+    }
+}
+
+void refreshColorMenu(MainWindow& window, ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
-    if (QAction* transparent = registry.action(QStringLiteral("action_ColorTrans")))
-        transparent->setChecked(paintState().foreTransparent);
+    const bool transparent = paintState().foreTransparent;
+    setChecked(registry, "action_ColorTrans", transparent);
+    setEnabled(registry, "action_ColorSwap", !transparent);
+    MainWindowDocks* docks = window.docks();
+    if (!docks)
+        return;
+    if (WidgetColor* color = docks->colorPanel()) {
+        const int mode = color->picker()->picker().mode();
+        setChecked(registry, "action_ColorBar", mode == 0);
+        setChecked(registry, "action_ColorWheel", mode == 1);
+    }
+    if (WidgetPalette* palette = docks->palettePanel()) {
+        const bool colors = palette->hasColors();
+        for (const char* id : {"action_ColorClearPalette", "action_ColorExportPalette", "action_ColorExportACO"})
+            setEnabled(registry, id, colors);
+        setChecked(registry, "action_ColorLargePalette", palette->list()->grid().isLarge());
+        setChecked(registry, "action_ColorLockPalette", palette->list()->grid().isLocked());
+    }
+    setEnabled(registry, "action_ColorGradEdit", !docks->isGradientEditorVisible());
 }
 
 } // namespace vemo

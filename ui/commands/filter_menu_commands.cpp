@@ -120,7 +120,7 @@ std::size_t filterMenuRowCount() { return std::size(kRows); }
 
 bool isFilterDialogRow(const TLayerMenuRow& row)
 {
-    return row.id && std::strcmp(row.id, "action_FilterGauss") == 0;
+    return row.id && (std::strcmp(row.id, "action_FilterGauss") == 0 || std::strcmp(row.id, "action_FilterGradMap") == 0);
 }
 
 TLayerMenuRowState filterMenuRowState(const TLayerMenuRow& row, const CCanvasCore* canvas)

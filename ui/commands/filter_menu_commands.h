@@ -23,7 +23,8 @@ class CCanvasCore;
 const TLayerMenuRow* filterMenuRows();
 std::size_t filterMenuRowCount();
 
-// The rows whose dialog the menu's handler opens (the Gaussian blur).
+// The rows whose dialog the menu's handler opens (the Gaussian blur and
+// the gradient map).
 bool isFilterDialogRow(const TLayerMenuRow& row);
 
 // The row's state when the menu opens: every row disabled without a

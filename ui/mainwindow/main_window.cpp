@@ -258,6 +258,7 @@ void MainWindow::loadSettings()
     m_installationId = ::installationId(*config);
     vemo::loadProgramSettings(*config, *AppState::instance());
     vemo::loadOptionBarSettings(*config, *this);
+    vemo::applyColorSettings(*this, *config);
     // Whatever option bar the saved layout shows, the program starts with
     // the brush.
     setBrushTool();
@@ -270,6 +271,7 @@ bool MainWindow::saveSettings()
     config->setValue(kWindowStateKey, saveState());
     vemo::saveDockVisibility(*config, *this);
     config->setValue(QStringLiteral("uuid"), m_installationId);
+    vemo::keepColorSettings(*this);
     vemo::saveProgramSettings(*config, *AppState::instance());
     vemo::saveOptionBarSettings(*config);
     config->sync();
@@ -638,7 +640,7 @@ void MainWindow::onSnap3D(bool) { vemo::chooseSnapKind(*m_registry, 7); }
 void MainWindow::onSnapGrid(bool) { vemo::chooseSnapKind(*m_registry, 8); }
 void MainWindow::onSnapSettingButton(bool) { vemo::chooseSnapSetting(*m_registry); }
 
-void MainWindow::onColorMenu() { vemo::refreshColorMenu(*m_registry); }
+void MainWindow::onColorMenu() { vemo::refreshColorMenu(*this, *m_registry); }
 void MainWindow::onColorTrans(bool on) { vemo::colorTransparentCommand(*this, on); }
 void MainWindow::onColorSwap() { vemo::colorSwapCommand(*this); }
 void MainWindow::onColorInitialize() { vemo::colorInitializeCommand(*this); }
@@ -647,6 +649,20 @@ void MainWindow::onBrushMenu()
     m_registry->refresh(vemo::programRuleContext());
     vemo::refreshBrushMenuRows(*this);
 }
+// Neither has an effect: the row is never shown, and Restore's check mark is
+// the option itself.
+void MainWindow::onColorSelectedPalette() { (void)isMenuForbidden(); }
+void MainWindow::onColorRestore() { (void)isMenuForbidden(); }
+void MainWindow::onColorBar() { vemo::colorPickerModeCommand(*this, 0); }
+void MainWindow::onColorWheel() { vemo::colorPickerModeCommand(*this, 1); }
+void MainWindow::onColorClearPalette() { vemo::colorClearPaletteCommand(*this); }
+void MainWindow::onColorImportPalette() { vemo::colorImportPaletteCommand(*this); }
+void MainWindow::onColorExportPalette() { vemo::colorExportPaletteCommand(*this); }
+void MainWindow::onColorImportACO() { vemo::colorImportAcoCommand(*this); }
+void MainWindow::onColorExportACO() { vemo::colorExportAcoCommand(*this); }
+void MainWindow::onColorLargePalette() { vemo::colorLargePaletteCommand(*this); }
+void MainWindow::onColorLockPalette() { vemo::colorLockPaletteCommand(*this); }
+void MainWindow::onColorGradEdit() { vemo::colorGradEditCommand(*this); }
 void MainWindow::onBrushPrevSize() { vemo::stepBrushSize(*this, false); }
 void MainWindow::onBrushNextSize() { vemo::stepBrushSize(*this, true); }
 void MainWindow::onBrushSizeEdit() { vemo::editBrushSizes(*this); }

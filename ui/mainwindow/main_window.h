@@ -320,6 +320,18 @@ private Q_SLOTS:
     void onColorTrans(bool);
     void onColorSwap();
     void onColorInitialize();
+    void onColorSelectedPalette();
+    void onColorRestore();
+    void onColorBar();
+    void onColorWheel();
+    void onColorClearPalette();
+    void onColorImportPalette();
+    void onColorExportPalette();
+    void onColorImportACO();
+    void onColorExportACO();
+    void onColorLargePalette();
+    void onColorLockPalette();
+    void onColorGradEdit();
     void onBrushMenu();
     void onBrushPrevSize();
     void onBrushNextSize();

@@ -1,7 +1,6 @@
 #include "ui/mainwindow/main_window_docks.h"
 
 #include "_manga/canvas_settings.h"
-#include "brush/gradient_presets.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
@@ -30,6 +29,7 @@
 #include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/brushes/widget_brush_preview.h"
 #include "ui/panels/color/widget_color.h"
+#include "ui/panels/gradients/builtin_gradients.h"
 #include "ui/panels/gradients/dialog_grad_edit.h"
 #include "ui/panels/history/widget_color_history.h"
 #include "ui/panels/layers/layer_panel.h"
@@ -47,6 +47,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QScrollArea>
+
+#include <cstring>
 
 namespace {
 
@@ -262,8 +264,7 @@ void MainWindowDocks::loadGradients()
         (void)vemo::keepDamagedFile(path.toStdWString()); // the next save writes over it
     if (r != vemo::kGradientFileOk || m_gradients.empty()) {
         m_gradients.clear();
-        const auto text = [](int id) { return vemo::dialogTexts(id).toStdWString(); };
-        vemo::appendBuiltinGradients(m_gradients, {text(3060), text(3061), text(3063), text(3064), text(3065)}, {});
+        vemo::appendBuiltinGradientSet(m_gradients);
     }
     m_currentGradient = 0;
 }
@@ -281,6 +282,11 @@ void MainWindowDocks::showGradientEditor()
     m_gradientEditor->refreshList();
     m_gradientEditor->show();
     m_gradientEditor->raise();
+}
+
+bool MainWindowDocks::isGradientEditorVisible() const
+{
+    return m_gradientEditor && m_gradientEditor->isVisible();
 }
 
 void MainWindowDocks::runGradientMap()
@@ -405,8 +411,15 @@ void MainWindowDocks::buildFilterMenu()
                                 vemo::filterMenuRows(), vemo::filterMenuRowCount(), m_filterRows);
     QObject::connect(m_filterMenu, &QMenu::aboutToShow, m_filterMenu, [this] { refreshFilterMenu(); });
     for (const auto& [action, row] : m_filterRows)
-        if (vemo::isFilterDialogRow(*row))
-            QObject::connect(action, &QAction::triggered, m_filterMenu, [this] { runGaussDialog(); });
+        if (vemo::isFilterDialogRow(*row)) {
+            const bool gradientMap = std::strcmp(row->id, "action_FilterGradMap") == 0;
+            QObject::connect(action, &QAction::triggered, m_filterMenu, [this, gradientMap] {
+                if (gradientMap)
+                    runGradientMap();
+                else
+                    runGaussDialog();
+            });
+        }
 }
 
 // The dialog previews on the current canvas while it is open; OK applies the

@@ -60,6 +60,7 @@ public:
     bool saveGradients();
     // The one modeless gradient editor, made at the first call.
     void showGradientEditor();
+    bool isGradientEditorVisible() const;
     // The gradient map on the current canvas: the editor hidden, the map's
     // dialog run modally over a live preview, applied on OK.
     void runGradientMap();

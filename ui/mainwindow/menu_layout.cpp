@@ -48,6 +48,11 @@ const TMenuEntry kEdit[] = {
 
 const TMenuEntry kColor[] = {
     act("action_ColorTrans"), kSeparator, act("action_ColorSwap"), act("action_ColorInitialize"),
+    kSeparator, act("action_ColorSelectedPalette"), kSeparator, act("action_ColorRestore"), kSeparator,
+    act("action_ColorBar"), act("action_ColorWheel"), kSeparator, act("action_ColorClearPalette"), kSeparator,
+    act("action_ColorImportPalette"), act("action_ColorExportPalette"), kSeparator, act("action_ColorImportACO"),
+    act("action_ColorExportACO"), kSeparator, act("action_ColorLargePalette"), act("action_ColorLockPalette"),
+    kSeparator, act("action_ColorGradEdit"),
 };
 
 const TMenuEntry kBrush[] = {

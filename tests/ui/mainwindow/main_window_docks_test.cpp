@@ -4,6 +4,12 @@
 #include "_manga/manga_doc.h"
 #include "main_window_fixture.h"
 #include "ui/app/app_state.h"
+#include "ui/app/settings_io.h"
+#include "ui/actions/action_registry.h"
+#include "ui/panels/color/widget_color.h"
+#include "ui/panels/history/widget_color_history.h"
+#include "ui/panels/palette/widget_palette.h"
+#include "ui/widgets/color_picker_widget.h"
 #include "ui/mainwindow/main_window_docks.h"
 #include "brush/paint_state.h"
 #include "ui/panels/brushes/brush_list_data.h"
@@ -126,6 +132,44 @@ TEST_F(BrushDock, TheListsStartFromTheDefaultsAndComeBackAsClosed)
     MainWindow again;
     EXPECT_EQ(again.docks()->brushes().count(), brushesLeft);
     EXPECT_EQ(again.docks()->erasers().count(), erasersLeft);
+}
+
+} // namespace
+
+namespace {
+
+using ColorDocks = mwtest::PrivateFolders;
+
+TEST_F(ColorDocks, ThePickerFormThePaletteChoiceAndFlagsComeBackAsClosed)
+{
+    const auto restore = [](MainWindow& w) {
+        return w.actionRegistry()->action(QStringLiteral("action_ColorRestore"));
+    };
+    {
+        MainWindow window;
+        MainWindowDocks& docks = *window.docks();
+        EXPECT_FALSE(docks.palettePanel()->list()->grid().isLarge()) << "a first start keeps the small cells";
+        EXPECT_FALSE(restore(window)->isChecked());
+        docks.colorPanel()->picker()->setMode(1);
+        docks.palettePanel()->selectPalette(4);
+        docks.palettePanel()->list()->grid().setLocked(true);
+        window.actionRegistry()->action(QStringLiteral("action_ColorLargePalette"))->trigger();
+        restore(window)->trigger();
+        ASSERT_TRUE(window.close());
+    }
+    // The stored settings outlive the window: only the file can bring the
+    // values back.
+    AppState::instance()->storedSettings() = vemo::TStoredSettings();
+
+    MainWindow next;
+    MainWindowDocks& docks = *next.docks();
+    EXPECT_EQ(docks.colorPanel()->picker()->picker().mode(), 1);
+    EXPECT_EQ(docks.palettePanel()->list()->current(), 4);
+    EXPECT_TRUE(docks.palettePanel()->list()->grid().isLocked());
+    EXPECT_TRUE(docks.palettePanel()->list()->grid().isLarge());
+    EXPECT_TRUE(docks.historyPanel()->list()->grid().isLarge());
+    EXPECT_TRUE(restore(next)->isChecked());
+    AppState::instance()->storedSettings() = vemo::TStoredSettings();
 }
 
 } // namespace

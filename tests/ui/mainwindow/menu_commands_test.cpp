@@ -19,6 +19,7 @@
 #include "ui/canvas/widget_central.h"
 #include "ui/canvas/widget_timeline.h"
 #include "ui/commands/filter_menu_commands.h"
+#include "ui/commands/color_commands.h"
 #include "ui/commands/help_commands.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
@@ -28,8 +29,14 @@
 #include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/panels/brushes/widget_brush_preview.h"
+#include "ui/mainwindow/main_window_docks.h"
+#include "ui/panels/color/widget_color.h"
+#include "ui/panels/history/widget_color_history.h"
+#include "ui/panels/palette/widget_palette.h"
+#include "ui/widgets/color_picker_widget.h"
 #include "ui/texts/message_box.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -105,6 +112,171 @@ TEST_F(MenuCommands, ColorRowsSwapAndResetThePaintColoursAndTransparentStopsTheS
     paint.setForeColor(fore);
     paint.setBackColor(back);
     paint.foreTransparent = transparent;
+}
+
+// The palette rows answer their file dialog and message boxes through the
+// hooks; each answer is what the next dialog returns.
+class ColorPaletteRows : public MenuCommands {
+protected:
+    void SetUp() override
+    {
+        MenuCommands::SetUp();
+        palette = window->docks()->palettePanel();
+        ASSERT_TRUE(palette);
+        previousFile = vemo::setPaletteFileDialogHook([this](bool save, const QString&) {
+            saves.push_back(save);
+            return path;
+        });
+        previousBox = vemo::setMessageBoxHook(
+            [this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+                messages << text;
+                return answer;
+            });
+        shown() = {{0xFF102030u, L"first"}, {0xFF405060u, L"second"}, {0xFFFFFFFFu, L"third"}};
+        palette->list()->setCurrent(palette->list()->current());
+    }
+    void TearDown() override
+    {
+        vemo::setPaletteFileDialogHook(previousFile);
+        vemo::setMessageBoxHook(previousBox);
+        MenuCommands::TearDown();
+    }
+    vemo::TSwatchList& shown() { return palette->list()->palette(palette->list()->current()); }
+    static std::vector<uint32_t> colours(const vemo::TSwatchList& list)
+    {
+        std::vector<uint32_t> out;
+        for (const vemo::TSwatchEntry& e : list)
+            out.push_back(e.color);
+        return out;
+    }
+
+    vemo::WidgetPalette* palette = nullptr;
+    QString path;
+    std::vector<bool> saves;
+    QStringList messages;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    vemo::TPaletteFileDialogHook previousFile;
+    vemo::TMessageBoxHook previousBox;
+};
+
+TEST_F(ColorPaletteRows, APaletteFileAndAnAcoFileBringBackTheColoursAfterAClear)
+{
+    const vemo::TSwatchList before = shown();
+    struct TCase {
+        const char* exportRow;
+        const char* importRow;
+        const char* file;
+        bool namesKept;
+    };
+    for (const TCase& c : {TCase{"action_ColorExportPalette", "action_ColorImportPalette", "p.mlp", true},
+                           TCase{"action_ColorExportACO", "action_ColorImportACO", "p.aco", false}}) {
+        SCOPED_TRACE(c.file);
+        path = root.filePath(QLatin1String(c.file));
+        saves.clear();
+        action(c.exportRow)->trigger();
+        ASSERT_TRUE(QFile::exists(path));
+
+        answer = QMessageBox::Cancel;
+        action("action_ColorClearPalette")->trigger();
+        EXPECT_EQ(shown().size(), before.size()) << "a cancelled question keeps the colours";
+        answer = QMessageBox::Ok;
+        action("action_ColorClearPalette")->trigger();
+        EXPECT_TRUE(shown().empty());
+        refresh("onColorMenu");
+        for (const char* id : {"action_ColorClearPalette", "action_ColorExportPalette", "action_ColorExportACO"})
+            EXPECT_FALSE(action(id)->isEnabled()) << id;
+        EXPECT_TRUE(action(c.importRow)->isEnabled());
+
+        action(c.importRow)->trigger();
+        EXPECT_EQ(colours(shown()), colours(before));
+        if (c.namesKept) {
+            EXPECT_EQ(shown()[1].name, before[1].name);
+        }
+        EXPECT_EQ(saves, (std::vector<bool>{true, false}));
+        refresh("onColorMenu");
+        EXPECT_TRUE(action("action_ColorExportACO")->isEnabled());
+        shown() = before;
+    }
+    ASSERT_EQ(messages.size(), 4); // the two clears' questions, twice
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("\n\n#%1").arg(palette->list()->current() + 1)));
+}
+
+TEST_F(ColorPaletteRows, FilesThatDoNotReadOrWriteAreReportedAndChangeNothing)
+{
+    const std::vector<uint32_t> before = colours(shown());
+    path = root.filePath(QStringLiteral("damaged.aco"));
+    QFile damaged(path);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray::fromHex("0001ffff0000"));
+    damaged.close();
+    action("action_ColorImportACO")->trigger();
+    action("action_ColorImportPalette")->trigger(); // no palette either, and not reported
+    EXPECT_EQ(colours(shown()), before);
+
+    path = root.filePath(QStringLiteral("no/such/folder/out.aco"));
+    action("action_ColorExportACO")->trigger();
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Not supported ACO format"), QStringLiteral("Save ACO Failed")}));
+
+    path.clear(); // cancelled: no file, no message
+    messages.clear();
+    for (const char* id : {"action_ColorImportACO", "action_ColorExportACO", "action_ColorImportPalette",
+                           "action_ColorExportPalette"})
+        action(id)->trigger();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(colours(shown()), before);
+}
+
+TEST_F(MenuCommands, ColorRowsShowThePickerFormThePaletteFlagsAndTheGradientEditor)
+{
+    window->show();
+    MainWindowDocks* docks = window->docks();
+    vemo::SwatchListWidget* paletteList = docks->palettePanel()->list();
+    vemo::SwatchListWidget* historyList = docks->historyPanel()->list();
+    const vemo::CColorPicker& picker = docks->colorPanel()->picker()->picker();
+
+    action("action_ColorWheel")->trigger();
+    EXPECT_EQ(picker.mode(), 1);
+    refresh("onColorMenu");
+    EXPECT_TRUE(action("action_ColorWheel")->isChecked());
+    EXPECT_FALSE(action("action_ColorBar")->isChecked());
+    action("action_ColorBar")->trigger();
+    EXPECT_EQ(picker.mode(), 0);
+    refresh("onColorMenu");
+    EXPECT_TRUE(action("action_ColorBar")->isChecked());
+    EXPECT_FALSE(action("action_ColorWheel")->isChecked());
+
+    const bool large = paletteList->grid().isLarge();
+    action("action_ColorLargePalette")->trigger();
+    EXPECT_EQ(paletteList->grid().isLarge(), !large);
+    EXPECT_EQ(historyList->grid().isLarge(), !large) << "both lists take the cell size";
+    refresh("onColorMenu");
+    EXPECT_EQ(action("action_ColorLargePalette")->isChecked(), !large);
+
+    EXPECT_FALSE(paletteList->grid().isLocked());
+    action("action_ColorLockPalette")->trigger();
+    EXPECT_TRUE(paletteList->grid().isLocked());
+    refresh("onColorMenu");
+    EXPECT_TRUE(action("action_ColorLockPalette")->isChecked());
+
+    addCanvas();
+    refresh("onColorMenu");
+    EXPECT_FALSE(action("action_ColorSelectedPalette")->isVisible());
+
+    vemo::CPaintState& paint = *AppState::instance()->paintState();
+    paint.foreTransparent = true;
+    refresh("onColorMenu");
+    EXPECT_FALSE(action("action_ColorSwap")->isEnabled());
+    paint.foreTransparent = false;
+
+    refresh("onColorMenu");
+    EXPECT_TRUE(action("action_ColorGradEdit")->isEnabled());
+    action("action_ColorGradEdit")->trigger();
+    EXPECT_TRUE(docks->isGradientEditorVisible());
+    EXPECT_EQ(vemo::toolIndexOf(*AppState::instance()->toolState(), *AppState::instance()->canvasSettings()),
+              vemo::kToolGradient);
+    refresh("onColorMenu");
+    EXPECT_FALSE(action("action_ColorGradEdit")->isEnabled()) << "the editor shows already";
+    action("action_ToolBrush")->trigger();
 }
 
 TEST_F(MenuCommands, BrushSizeRowsStepThroughThePresets)

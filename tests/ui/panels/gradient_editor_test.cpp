@@ -1,5 +1,6 @@
 // The gradient editor's stops (select, drag between neighbours, add and
 // remove) and the gradient map's preview and apply through the same dialog.
+#include "ui/panels/gradients/builtin_gradients.h"
 #include "ui/panels/gradients/dialog_grad_edit.h"
 #include "ui/panels/gradients/widget_grad_prop.h"
 
@@ -88,6 +89,43 @@ TEST_F(GradientEditor, StopsMoveOnlyBetweenTheirNeighbours)
     drag(2, stripX(0.6));
     EXPECT_EQ(edited().stopAt(2)->position, 1.0);
     EXPECT_EQ(bar()->view().selectedStop(), 2);
+}
+
+TEST_F(GradientEditor, TheSwatchShowsTheStopsColourAndOnlyItsOwnColourIsChosen)
+{
+    WidgetGradProp* p = dialog.properties();
+    const uint32_t fore = paint.foreColor(), back = paint.backColor();
+    paint.setForeColor(0xFF102030u);
+    paint.setBackColor(0xFFA0B0C0u);
+    int asked = 0;
+    p->chooseColor = [&asked](uint32_t& c) {
+        ++asked;
+        c = 0xFF00FF00u;
+        return true;
+    };
+    QTest::mouseClick(bar(), Qt::LeftButton, Qt::NoModifier, marker(1));
+    struct TCase {
+        int kind;
+        uint32_t shown;       // before the press
+        uint32_t afterPress;  // the stop's own colour after it
+    };
+    for (const TCase& c : {TCase{kGradientFore, 0xFF102030u, 0xFFFF0000u},
+                           TCase{kGradientBack, 0xFFA0B0C0u, 0xFFFF0000u},
+                           TCase{kGradientSpecified, 0xFFFF0000u, 0xFF00FF00u}}) {
+        SCOPED_TRACE(c.kind);
+        p->kindGroup->button(c.kind)->click();
+        uint32_t shown = 0;
+        ASSERT_TRUE(p->shownColor(shown));
+        EXPECT_EQ(shown, c.shown);
+        QTest::mouseClick(p->colorSwatch, Qt::LeftButton);
+        EXPECT_EQ(edited().stopAt(1)->color, c.afterPress);
+    }
+    EXPECT_EQ(asked, 1) << "a foreground or background stop opens nothing";
+    const QImage drawn = p->colorSwatch->grab().toImage();
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn.pixel(drawn.width() / 2, drawn.height() / 2), 0xFF00FF00u);
+    paint.setForeColor(fore);
+    paint.setBackColor(back);
 }
 
 TEST_F(GradientEditor, AddAndRemoveStops)
@@ -251,3 +289,33 @@ TEST_F(GradientMap, OkAppliesWithOneRecordAndCancelChangesNothing)
     EXPECT_LT(mapped & 0xFF, 0x10u) << std::hex << mapped;
     EXPECT_EQ(canvas.history()->count(), records + 1);
 }
+
+namespace {
+
+TEST(BuiltinGradients, TheOwnFilesSitBetweenTheBlendsAndTheBarberPolesInTheirNumberedOrder)
+{
+    uitest::application();
+    const std::vector<CGradient> files = builtinFileGradients();
+    ASSERT_EQ(files.size(), 93u) << "every file of the bundle reads";
+    std::vector<CGradient> set;
+    appendBuiltinGradientSet(set);
+    ASSERT_EQ(set.size(), 16u + files.size());
+    EXPECT_EQ(set[4].name(), L"Dawn");
+    EXPECT_EQ(set[5].name(), L"Dawn (Bands)");
+    EXPECT_EQ(set[6].name(), L"Dawn (Fade)");
+    EXPECT_EQ(set[96].name(), files.back().name());
+    EXPECT_EQ(set[97].name(), L"Barber Pole");
+    for (const CGradient& g : files) {
+        SCOPED_TRACE(std::string(g.name().begin(), g.name().end()));
+        EXPECT_FALSE(g.isModifiedFlagged()) << "a preset shows as unmodified";
+        EXPECT_GE(g.stops().size(), 2u);
+        EXPECT_EQ(g.stops().front().position, 0.0);
+        EXPECT_EQ(g.stops().back().position, 1.0);
+    }
+    // The fade keeps its colour and loses its opacity.
+    const CGradient& fade = set[6];
+    EXPECT_EQ(fade.stops().front().color, fade.stops().back().color);
+    EXPECT_EQ(fade.stops().back().alpha, 0.0);
+}
+
+} // namespace

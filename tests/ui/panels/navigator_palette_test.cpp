@@ -11,6 +11,7 @@
 #include "canvas/view_navigator.h"
 #include "canvas/view_transform.h"
 #include "core/numeric.h"
+#include "core/timer.h"
 #include "formats/palette/palette_files.h"
 #include "ui/app/app_state.h"
 #include "ui/ui_test_app.h"
@@ -27,6 +28,7 @@
 #include <QtWidgets/QAction>
 #include <QtWidgets/QToolButton>
 
+#include <cmath>
 #include <vector>
 
 using namespace vemo;
@@ -75,6 +77,54 @@ TEST_F(NavigatorDock, DragMovesTheCanvasView)
     QApplication::sendEvent(overview, &after);
     EXPECT_NEAR(centre().x, 300.0, 1.0); // hovering moves nothing
     EXPECT_EQ(reports.size(), 2u); // the press and the drag: the canvas repaints
+}
+
+TEST_F(NavigatorDock, ASliderValueTheViewCouldNotTakeReachesItAfterTheQuietTime)
+{
+    WidgetNaviSliders* bars = navi.sliders();
+    bars->refresh();
+    const int64_t start = 1000000; // far from any apply of the test
+    shown = nullptr;               // the canvas cannot take the values now
+    bars->zoomSlider()->setValue(80);
+    bars->rotationSlider()->setValue(45);
+    shown = &core;
+    EXPECT_EQ(core.view()->transform()->zoom(), 1.0);
+    bars->catchUp(start);
+    EXPECT_DOUBLE_EQ(core.view()->transform()->zoom(), bars->zoomAt(80));
+    EXPECT_NEAR(std::fabs(std::remainder(core.view()->transform()->rotation(), 2 * kPi)), kPi / 4, 1e-9);
+
+    // Within 300 ms of an apply the timer leaves a new value to the drag.
+    shown = nullptr;
+    bars->zoomSlider()->setValue(20);
+    shown = &core;
+    bars->catchUp(elapsedMs() + 100);
+    EXPECT_DOUBLE_EQ(core.view()->transform()->zoom(), bars->zoomAt(80));
+    bars->catchUp(elapsedMs() + 300);
+    EXPECT_DOUBLE_EQ(core.view()->transform()->zoom(), bars->zoomAt(20));
+}
+
+TEST_F(NavigatorDock, TheRotationOptionKeepsTheRotationBarAwayFromThePointer)
+{
+    struct TCase {
+        bool option;
+        bool zoomAfterLeave;
+        bool rotationAfterLeave;
+    };
+    for (const TCase& c : {TCase{false, false, false}, TCase{true, true, true}}) {
+        SCOPED_TRACE(c.option);
+        navi.setShowRotation(c.option);
+        EXPECT_FALSE(navi.sliders()->zoomBarShown()) << "the zoom bar waits for the pointer";
+        EXPECT_EQ(navi.sliders()->rotationBarShown(), c.option);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(&navi, &enter);
+        EXPECT_TRUE(navi.sliders()->zoomBarShown());
+        EXPECT_TRUE(navi.sliders()->rotationBarShown());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&navi, &leave);
+        EXPECT_EQ(navi.sliders()->zoomBarShown(), c.zoomAfterLeave);
+        EXPECT_EQ(navi.sliders()->rotationBarShown(), c.rotationAfterLeave);
+        navi.sliders()->showBars(false, false);
+    }
 }
 
 TEST_F(NavigatorDock, RightDragZoomsAndNoCanvasDoesNothing)

@@ -171,6 +171,7 @@ DialogGradEdit::DialogGradEdit(std::vector<CGradient>& list, int& current, CPain
                                         m_bar->update();
                                 },
                                 this);
+    m_prop->paintColor = [this](int kind) { return kind == kGradientBack ? m_paint.backColor() : m_paint.foreColor(); };
     box->addWidget(m_prop);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttons->setVisible(false);

@@ -4,8 +4,10 @@
 #include "core/ui_utils.h"
 #include "ui/texts/dialog_texts.h"
 
+#include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QColorDialog>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -15,6 +17,7 @@
 #include <QtWidgets/QSlider>
 
 #include <algorithm>
+#include <utility>
 
 namespace vemo {
 
@@ -81,6 +84,13 @@ WidgetGradProp::WidgetGradProp(TGradientSource gradient, TSelectedStop selected,
         kindGroup->addButton(r, k);
         inner->addWidget(r);
     }
+    colorSwatch = new WidgetGradColor([this](uint32_t& c) { return shownColor(c); }, group);
+    colorSwatch->setObjectName(QStringLiteral("GradColor"));
+    colorSwatch->pressed = [this] { pickStopColor(); };
+    auto* swatchRow = new QHBoxLayout;
+    swatchRow->addWidget(colorSwatch, 1);
+    swatchRow->addStretch(1);
+    inner->addLayout(swatchRow);
     opacitySlider = new QSlider(Qt::Horizontal, group);
     opacitySlider->setRange(0, 100);
     interpCombo = combo({3040, 3041, 3042, 3043, 3044, 3045}, group);
@@ -141,6 +151,68 @@ WidgetGradProp::WidgetGradProp(TGradientSource gradient, TSelectedStop selected,
     updateControls();
 }
 
+WidgetGradColor::WidgetGradColor(TShownColor shown, QWidget* parent) : QWidget(parent), m_shown(std::move(shown))
+{
+    // A crowded dialog squeezes it, but never out of sight.
+    setMinimumHeight(scaleUi(16));
+}
+
+QSize WidgetGradColor::sizeHint() const { return QSize(scaleUi(40), scaleUi(20)); }
+
+void WidgetGradColor::paintEvent(QPaintEvent*)
+{
+    uint32_t colour = 0;
+    if (!m_shown || !m_shown(colour))
+        return;
+    QPainter p(this);
+    const QRect all = rect();
+    p.fillRect(all, QColor::fromRgba(colour));
+    p.setPen(palette().color(QPalette::Highlight));
+    p.drawRect(all.adjusted(0, 0, -1, -1));
+    p.setPen(Qt::white);
+    p.drawRect(all.adjusted(1, 1, -2, -2));
+}
+
+void WidgetGradColor::mousePressEvent(QMouseEvent*)
+{
+    if (pressed)
+        pressed();
+}
+
+bool WidgetGradProp::shownColor(uint32_t& colour) const
+{
+    const TGradientStop* s = selectedStop();
+    if (!s)
+        return false;
+    if (s->colorKind == kGradientSpecified)
+        colour = s->color;
+    else if (paintColor)
+        colour = paintColor(s->colorKind);
+    else
+        colour = s->colorKind == kGradientFore ? 0xFF000000u : 0xFFFFFFFFu;
+    return true;
+}
+
+// Only a stop of its own colour takes a chosen one.
+void WidgetGradProp::pickStopColor()
+{
+    TGradientStop* s = selectedStop();
+    if (!s || s->colorKind != kGradientSpecified)
+        return;
+    uint32_t colour = s->color;
+    if (chooseColor) {
+        if (!chooseColor(colour))
+            return;
+    } else {
+        const QColor chosen = QColorDialog::getColor(QColor::fromRgba(colour));
+        if (!chosen.isValid())
+            return;
+        colour = chosen.rgba();
+    }
+    s->color = colour;
+    change([](CGradient&) {});
+}
+
 TGradientStop* WidgetGradProp::selectedStop() const
 {
     CGradient* g = m_gradient ? m_gradient() : nullptr;
@@ -183,6 +255,7 @@ void WidgetGradProp::updateControls()
         interpCombo->setCurrentIndex(s->interp >= 0 && s->interp <= 5 ? s->interp : kGradientLinear);
         positionLabel->setText(dialogTexts(3038) + QString::number(int(s->position * 100.0)) + QStringLiteral(" %"));
     }
+    colorSwatch->update();
     opacitySlider->setEnabled(s != nullptr);
     interpCombo->setEnabled(s != nullptr);
     interpAllButton->setEnabled(s != nullptr);

@@ -7,6 +7,7 @@
 
 #include <QtWidgets/QWidget>
 
+#include <cstdint>
 #include <functional>
 
 class QButtonGroup;
@@ -20,6 +21,24 @@ namespace vemo {
 
 class CGradient;
 struct TGradientStop;
+
+// The selected stop's colour as the gradient shows it (the foreground or
+// background colour for those kinds), framed; nothing without a stop. A
+// press runs pressed.
+class WidgetGradColor : public QWidget {
+public:
+    using TShownColor = std::function<bool(uint32_t& colour)>;
+    WidgetGradColor(TShownColor shown, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    std::function<void()> pressed;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    TShownColor m_shown;
+};
 
 class WidgetGradProp : public QWidget {
 public:
@@ -47,9 +66,20 @@ public:
     QPushButton* revertButton = nullptr;
     QPushButton* defaultButton = nullptr;
     QLabel* positionLabel = nullptr;
+    WidgetGradColor* colorSwatch = nullptr;
+
+    // The paint colours the foreground (0) and background (1) kinds show;
+    // unset, they show black and white.
+    std::function<uint32_t(int kind)> paintColor;
+    // Asks for a stop's own colour, starting from it; false when cancelled.
+    // Unset: the colour dialog.
+    std::function<bool(uint32_t& colour)> chooseColor;
+    // The colour the selected stop shows; false without a stop.
+    bool shownColor(uint32_t& colour) const;
 
 private:
     TGradientStop* selectedStop() const;
+    void pickStopColor();
     void change(const std::function<void(CGradient&)>& edit, bool released = true);
 
     TGradientSource m_gradient;

@@ -4,6 +4,7 @@
 #include "canvas/view_navigator.h"
 #include "core/key_state.h"
 #include "core/numeric.h"
+#include "core/timer.h"
 #include "core/ui_utils.h"
 #include "canvas/view_transform.h"
 #include "ui/panels/palette/panel_icons.h"
@@ -15,6 +16,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtCore/QTimerEvent>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QLabel>
@@ -212,6 +214,38 @@ WidgetNaviSliders::WidgetNaviSliders(WidgetNaviMain::TCanvasSource canvas, Widge
     QObject::connect(m_zoom, &QSlider::valueChanged, this, [this](int v) { applyZoom(v); });
     QObject::connect(m_rotation, &QSlider::valueChanged, this, [this](int v) { applyRotation(v); });
     refresh();
+    m_timer = startTimer(100, Qt::CoarseTimer);
+}
+
+bool WidgetNaviSliders::zoomBarShown() const { return !m_zoom->isHidden(); }
+
+bool WidgetNaviSliders::rotationBarShown() const { return !m_rotation->isHidden(); }
+
+void WidgetNaviSliders::showBars(bool zoom, bool rotation)
+{
+    m_zoom->setVisible(zoom);
+    m_zoomLabel->setVisible(zoom);
+    m_rotation->setVisible(rotation);
+    m_rotationLabel->setVisible(rotation);
+    setVisible(zoom || rotation);
+}
+
+void WidgetNaviSliders::catchUp(int64_t nowMs)
+{
+    if (nowMs - m_lastApplyMs < 300)
+        return;
+    if (m_zoom->value() != m_lastZoom)
+        (void)applyZoom(m_zoom->value());
+    if (m_rotation->value() != m_lastRotation)
+        (void)applyRotation(m_rotation->value());
+}
+
+void WidgetNaviSliders::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_timer)
+        catchUp(elapsedMs());
+    else
+        QWidget::timerEvent(event);
 }
 
 double WidgetNaviSliders::zoomAt(int position) const { return m_map.valueAt(position, 100.0); }
@@ -224,24 +258,27 @@ CCanvasView* WidgetNaviSliders::idleView() const
     return core && !hasPendingPenEvents(core) ? core->view() : nullptr;
 }
 
-void WidgetNaviSliders::applyZoom(int value)
+bool WidgetNaviSliders::applyZoom(int value)
 {
     CCanvasView* v = idleView();
     if (m_refreshing || !v || !v->navigator())
-        return;
+        return false;
     const double zoom = zoomAt(value);
     v->navigator()->setZoom(zoom);
     v->updateScrollBars();
     m_zoomLabel->setText(QString::number(int(zoom * 100.0)) + QStringLiteral(" %"));
+    m_lastZoom = value;
+    m_lastApplyMs = elapsedMs();
     if (m_changed)
         m_changed(update_flag::NAVI);
+    return true;
 }
 
-void WidgetNaviSliders::applyRotation(int value)
+bool WidgetNaviSliders::applyRotation(int value)
 {
     CCanvasView* v = idleView();
     if (m_refreshing || !v || !v->navigator() || !v->transform())
-        return;
+        return false;
     double a = value * kPi / 180.0;
     while (a <= -kPi)
         a += 2 * kPi;
@@ -250,8 +287,11 @@ void WidgetNaviSliders::applyRotation(int value)
     v->navigator()->setRotation(v->transform()->isMirrored() ? a : -a, false);
     v->updateScrollBars();
     m_rotationLabel->setText(QStringLiteral("%1 ").arg(value, 4) + rotateAngleTexts(2));
+    m_lastRotation = value;
+    m_lastApplyMs = elapsedMs();
     if (m_changed)
         m_changed(update_flag::NAVI);
+    return true;
 }
 
 void WidgetNaviSliders::refresh()
@@ -266,10 +306,13 @@ void WidgetNaviSliders::refresh()
         m_zoomLabel->setText(QStringLiteral("100 %"));
         m_rotation->setValue(0);
         m_rotationLabel->setText(QStringLiteral("0 ") + rotateAngleTexts(2));
+        m_lastZoom = 50;
+        m_lastRotation = 0;
         m_refreshing = false;
         return;
     }
     m_zoom->setValue(positionOf(t->zoom()));
+    m_lastZoom = m_zoom->value();
     m_zoomLabel->setText(QString::number(int(t->zoom() * 100.0)) + QStringLiteral(" %"));
     int d = int(std::lround(t->rotation() * 180.0 / kPi));
     if (d < -180)
@@ -279,6 +322,7 @@ void WidgetNaviSliders::refresh()
     const int v = t->isMirrored() ? d : -d;
     if (m_rotation->value() != v)
         m_rotation->setValue(v);
+    m_lastRotation = v;
     m_rotationLabel->setText(QStringLiteral("%1 ").arg(v, 4) + rotateAngleTexts(2));
     m_refreshing = false;
 }
@@ -307,7 +351,13 @@ WidgetNavi::WidgetNavi(WidgetNaviMain::TCanvasSource canvas, WidgetNaviMain::TUp
     box->addWidget(m_sliders, 1);
     box->addWidget(m_main, 100);
     // Until the pointer comes over the navigator, the overview has the room.
-    m_sliders->hide();
+    m_sliders->showBars(false, false);
+}
+
+void WidgetNavi::setShowRotation(bool on)
+{
+    m_showRotation = on;
+    m_sliders->showBars(m_sliders->zoomBarShown(), on);
 }
 
 void WidgetNavi::updateControls()
@@ -320,13 +370,14 @@ void WidgetNavi::updateControls()
 void WidgetNavi::enterEvent(QEvent* event)
 {
     m_sliders->refresh();
-    m_sliders->show();
+    m_sliders->showBars(true, true);
     QWidget::enterEvent(event);
 }
 
 void WidgetNavi::leaveEvent(QEvent* event)
 {
-    m_sliders->hide();
+    if (!m_showRotation)
+        m_sliders->showBars(false, false);
     QWidget::leaveEvent(event);
 }
 

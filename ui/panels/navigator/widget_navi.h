@@ -89,10 +89,22 @@ public:
     // The zoom at a slider position and back.
     double zoomAt(int position) const;
     int positionOf(double zoom) const;
+    // The zoom bar and the rotation bar shown or hidden each.
+    void showBars(bool zoom, bool rotation);
+    bool zoomBarShown() const;
+    bool rotationBarShown() const;
+    // A slider value that did not reach the view (the canvas was busy)
+    // reaches it here, once 300 ms have passed since the last apply; the
+    // timer runs it every 100 ms with the elapsed milliseconds.
+    void catchUp(int64_t nowMs);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
 
 private:
-    void applyZoom(int value);
-    void applyRotation(int value);
+    // False when the view could not take the value now.
+    bool applyZoom(int value);
+    bool applyRotation(int value);
     CCanvasView* idleView() const;
 
     WidgetNaviMain::TCanvasSource m_canvas;
@@ -103,6 +115,10 @@ private:
     QLabel* m_zoomLabel = nullptr;
     QLabel* m_rotationLabel = nullptr;
     bool m_refreshing = false;
+    int m_lastZoom = 0;     // the slider values last applied or shown
+    int m_lastRotation = 0;
+    int64_t m_lastApplyMs = 0;
+    int m_timer = 0;
 };
 
 class WidgetNavi : public QWidget {
@@ -115,6 +131,10 @@ public:
     WidgetNaviSliders* sliders() const { return m_sliders; }
     // The tool bar, the sliders and the overview from the current view.
     void updateControls();
+    // The option that keeps the rotation bar shown, also away from the
+    // pointer (off: both bars show only under the pointer).
+    void setShowRotation(bool on);
+    bool showsRotation() const { return m_showRotation; }
     QSize sizeHint() const override;
 
     bool hidden = false;
@@ -131,6 +151,7 @@ private:
     WidgetNaviPanel* m_panel = nullptr;
     WidgetNaviSliders* m_sliders = nullptr;
     WidgetNaviMain* m_main = nullptr;
+    bool m_showRotation = false;
 };
 
 } // namespace vemo

@@ -3,6 +3,8 @@
 #include "brush/paint_state.h"
 #include "core/ui_utils.h"
 #include "ui/panels/palette/panel_icons.h"
+#include "ui/texts/message_box.h"
+#include "ui/texts/palette_texts.h"
 #include "formats/palette/aco_swatches.h"
 #include "formats/palette/palette_file_bytes.h"
 #include "formats/palette/palette_files.h"
@@ -106,7 +108,9 @@ bool WidgetPalette::savePalettes(const QString& folder)
 bool WidgetPalette::importPaletteFile(const QString& path)
 {
     TSwatchList read;
-    if (readPaletteIni(path, read) != kPaletteIniOk)
+    // A file of another kind reads as an INI file without entries; an
+    // exported palette always holds one.
+    if (readPaletteIni(path, read) != kPaletteIniOk || read.empty())
         return false;
     m_list->palette(m_list->current()).swap(read);
     m_list->setCurrent(m_list->current());
@@ -133,6 +137,25 @@ bool WidgetPalette::importAcoPalette(const QString& path)
 bool WidgetPalette::exportAcoPalette(const QString& path)
 {
     return exportAco(path.toStdWString(), m_list->palette(m_list->current()));
+}
+
+void WidgetPalette::clearPalette()
+{
+    const int current = m_list->current();
+    const QString text = paletteTexts(3) + QStringLiteral("\n\n#") + QString::number(current + 1);
+    if (execMessageBox(window(), QMessageBox::Warning, text, QMessageBox::Ok | QMessageBox::Cancel) !=
+        QMessageBox::Ok)
+        return;
+    m_list->palette(current).clear();
+    m_list->setCurrent(current);
+    m_list->relayout();
+    syncPalette();
+}
+
+void WidgetPalette::selectPalette(int i)
+{
+    if (i >= 0 && i < kPaletteCount)
+        m_choice->setCurrentIndex(i);
 }
 
 void WidgetPalette::syncPalette()

@@ -52,13 +52,19 @@ public:
     bool savePalettes(const QString& folder);
     bool hasColors() { return !m_list->palette(m_list->current()).empty(); }
     // The Color menu's palette files, on the palette shown. An import
-    // replaces its colours only when the whole file reads; false (the
-    // palette unchanged) otherwise, and for an export that failed (the
-    // file keeps what it held).
+    // replaces its colours only when the whole file reads and holds a
+    // colour; false (the palette unchanged) otherwise, and for an export
+    // that failed (the file keeps what it held).
     bool importPaletteFile(const QString& path);
     bool exportPaletteFile(const QString& path);
     bool importAcoPalette(const QString& path);
     bool exportAcoPalette(const QString& path);
+    // Asks over the window, with the palette's number; on OK the palette
+    // shown loses every colour (its file is rewritten at the next save).
+    void clearPalette();
+    // The palette shown, chosen as through the bar's list (0..15; others
+    // are ignored).
+    void selectPalette(int i);
     // The grid marks the foreground when it is in the palette.
     void syncPalette();
 
