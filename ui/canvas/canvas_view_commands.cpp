@@ -84,18 +84,6 @@ void WidgetCanvas::redo()
         m_host->refreshEditMenu();
 }
 
-// The clipboard, trimming, resolution and canvas-size
-// commands wait for their engine commands; until
-// the engine has them these find nothing to do and return, as a command
-// with nothing to do does.
-void WidgetCanvas::cut() {}
-void WidgetCanvas::copy() {}
-void WidgetCanvas::copyMerged() {}
-void WidgetCanvas::paste() {}
-void WidgetCanvas::trim() {}
-void WidgetCanvas::changeResolution() {}
-void WidgetCanvas::resizeCanvas() {}
-
 void WidgetCanvas::cancelTransform()
 {
     if (!isValid())

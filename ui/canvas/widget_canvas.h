@@ -210,16 +210,9 @@ public:
 
     void undo();
     void redo();
-    void cut();
-    void copy();
-    void copyMerged();
-    void paste();
-    void trim();
     void rotateCanvasLeft();
     void rotateCanvasRight();
     void mirrorCanvas();
-    void changeResolution();
-    void resizeCanvas();
     void commitTransformKey();
     // The Select menu's and the select bar's transform command: commits the
     // transform in progress (or ends one without changes); otherwise, when
