@@ -125,6 +125,19 @@ struct TCombineGrey16 {
 struct TCombineColour32 {
     uint32_t operator()(const uint32_t p[4], const TBilinearWeights& w) const
     {
+        // Four equal alphas (opaque paint mostly) cancel out of each
+        // channel's quotient: it is the weighted sum over 255, and the
+        // weights sum to 255, so the alpha comes back unchanged. Each sum
+        // stays below 65536, so red and blue share one word.
+        const uint32_t a0 = p[0] >> 24;
+        if (a0 != 0 && (p[1] >> 24) == a0 && (p[2] >> 24) == a0 && (p[3] >> 24) == a0) {
+            const uint32_t rb = w.w[0] * (p[0] & 0xFF00FFu) + w.w[1] * (p[1] & 0xFF00FFu)
+                                + w.w[2] * (p[2] & 0xFF00FFu) + w.w[3] * (p[3] & 0xFF00FFu);
+            const uint32_t g = w.w[0] * ((p[0] >> 8) & 0xFF) + w.w[1] * ((p[1] >> 8) & 0xFF)
+                               + w.w[2] * ((p[2] >> 8) & 0xFF) + w.w[3] * ((p[3] >> 8) & 0xFF);
+            return (a0 << 24) | (div255Shift(rb >> 16) << 16) | (div255Shift(g) << 8)
+                   | div255Shift(rb & 0xFFFF);
+        }
         // At most 65025 x 255 per channel: 32 bits suffice.
         uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
         for (int k = 0; k < 4; ++k) {

@@ -269,6 +269,38 @@ TEST(SamplerBilinear, ColourIsWeightedByAlpha)
     EXPECT_EQ(c32, 0u);
 }
 
+// Four pixels of one alpha, at every 8-bit fraction: the channels are the
+// alpha-weighted quotients, computed here the long way, and the alpha stays.
+TEST(SamplerBilinear, EqualAlphasGiveTheWeightedQuotient)
+{
+    const uint32_t alphas[] = {255, 128, 1};
+    for (const uint32_t a : alphas) {
+        const uint32_t px[4] = {a << 24 | 0xFF0080u, a << 24 | 0x01FE7Fu, a << 24 | 0x80FF00u,
+                                a << 24 | 0x3C5AA5u};
+        CImageTile32 t32(2, 2);
+        for (int k = 0; k < 4; ++k)
+            t32.setPixel(k & 1, k >> 1, px[k]);
+        for (uint32_t fy = 0; fy < 256; ++fy)
+            for (uint32_t fx = 0; fx < 256; ++fx) {
+                uint32_t w[4];
+                w[0] = ((256 - fx) * (255 - fy)) >> 8;
+                w[1] = ((fx + 1) * (255 - fy)) >> 8;
+                w[2] = (fy * (256 - fx)) >> 8;
+                w[3] = 255 - w[0] - w[1] - w[2];
+                uint32_t want = a << 24;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    uint32_t sum = 0;
+                    for (int k = 0; k < 4; ++k)
+                        sum += a * w[k] * ((px[k] >> shift) & 0xFF);
+                    want |= (sum / (a * 255)) << shift;
+                }
+                uint32_t got = 0;
+                ASSERT_TRUE(sampleBilinearTile32(t32, int64_t(fx) << 8, int64_t(fy) << 8, got));
+                ASSERT_EQ(got, want) << "alpha " << a << " at " << fx << ", " << fy;
+            }
+    }
+}
+
 // ---- Cubic combiners
 
 TEST(SamplerCubic, GreyCombiners)
