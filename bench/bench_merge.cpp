@@ -73,6 +73,27 @@ void BM_MergeVisible20Layers(benchmark::State& state)
 }
 BENCHMARK(BM_MergeVisible20Layers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// The merge's undo record alone: the whole-document snapshot it takes
+// before it changes the stack, the share of the merge beyond the flatten.
+void BM_MergeRecord20Layers(benchmark::State& state)
+{
+    MergeBench& b = bench();
+    if (!b.doc.ok) {
+        state.SkipWithError("the document could not be built");
+        return;
+    }
+    for (auto _ : state) {
+        if (!b.history.pushDocument(*b.doc.doc, "Merge All", nullptr)) {
+            state.SkipWithError("the record could not be taken");
+            return;
+        }
+        state.PauseTiming();
+        b.history.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MergeRecord20Layers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 void BM_FlattenSameStack(benchmark::State& state)
 {
     MergeBench& b = bench();

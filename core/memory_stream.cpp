@@ -134,6 +134,24 @@ bool CMemoryStream::assign(const void* data, int64_t n)
     return true;
 }
 
+void CMemoryStream::fitCapacity()
+{
+    const int64_t step = m_growStep;
+    const int64_t need = m_length > m_bytePos + (m_bitOffset ? 1 : 0)
+                             ? m_length
+                             : m_bytePos + (m_bitOffset ? 1 : 0);
+    int64_t capacity = need >= step ? step * (need / step + 1) : step;
+    if (capacity < need)
+        capacity = need;
+    if (!m_data || capacity >= m_capacity)
+        return;
+    auto* data = static_cast<uint8_t*>(g_realloc(m_data, size_t(capacity)));
+    if (!data)
+        return;
+    m_data = data;
+    m_capacity = capacity;
+}
+
 bool CMemoryStream::rewind()
 {
     m_bytePos = 0;

@@ -41,6 +41,11 @@ public:
     [[nodiscard]] bool reserve(int64_t n);
     // Replaces the content with a copy of n bytes, length n, cursor at 0.
     [[nodiscard]] bool assign(const void* data, int64_t n);
+    // Gives back the room past the content, down to the capacity an assign
+    // of the content with the current grow step would have reserved, so a
+    // stream filled with a large step holds no more than a copy would. The
+    // content and cursor stay; a refused shrink keeps the larger block.
+    void fitCapacity();
 
     bool rewind();
     // Forward moves reserve room first; backward moves stop at the start

@@ -58,6 +58,9 @@ size_t scratchBytesFor(size_t pixelBytes)
 // empty entries alone, beyond what its 32-bit fields can describe.
 constexpr int64_t kMaxEntries = INT32_MAX / 12;
 
+// Growth step of a stream while a store fills it.
+constexpr uint32_t kStoreGrowStep = 0x100000;
+
 // The tile is the full 128 by 128 contiguous buffer the stream describes.
 template <class T>
 bool tileFits(const T& t)
@@ -158,8 +161,14 @@ bool CTileStream::store(const CImageTile<T, 128>& image, const TRect* rect)
         return false;
     }
 
-    CMemoryStream local(0x100000);
-    bool ok = local.writeInt32(uint32_t(count));
+    // The entries go straight into the record's stream, grown in large steps
+    // while it fills and trimmed after, so a snapshot's bytes are written
+    // once and never copied.
+    dropSnapshot();
+    CMemoryStream& out = *m_stream;
+    const uint32_t ownStep = out.growStep();
+    out.setGrowStep(std::max<uint32_t>(ownStep, kStoreGrowStep));
+    bool ok = out.writeInt32(uint32_t(count));
     uint8_t* scratch = nullptr; // imageMalloc'ed on the first Snappy block
     const size_t scratchBytes = scratchBytesFor(kBytes);
     const int64_t r1 = int64_t(cells.y) + (count ? cells.height : 0);
@@ -171,7 +180,7 @@ bool CTileStream::store(const CImageTile<T, 128>& image, const TRect* rect)
                                 && unsigned(row) < unsigned(image.rows);
             const T* tile = inGrid ? image.tile(col, row) : nullptr;
             const Pixel fill = inGrid ? image.fillValue(col, row) : image.defaultFill;
-            ok = local.writeInt32(uint32_t(col)) && local.writeInt32(uint32_t(row));
+            ok = out.writeInt32(uint32_t(col)) && out.writeInt32(uint32_t(row));
             if (!ok)
                 break;
             Pixel value = 0;
@@ -179,7 +188,7 @@ bool CTileStream::store(const CImageTile<T, 128>& image, const TRect* rect)
                 if (!tileFits(*tile)) {
                     ok = false;
                 } else if (m_blockMode == kBlockRaw) {
-                    ok = writeBlock(local, kKindRaw, tileBytes(*tile), kBytes);
+                    ok = writeBlock(out, kKindRaw, tileBytes(*tile), kBytes);
                 } else {
                     if (!scratch)
                         scratch = static_cast<uint8_t*>(imageMalloc(scratchBytes));
@@ -189,32 +198,30 @@ bool CTileStream::store(const CImageTile<T, 128>& image, const TRect* rect)
                         size_t n = 0;
                         snappy::RawCompress(reinterpret_cast<const char*>(tileBytes(*tile)), kBytes,
                                             reinterpret_cast<char*>(scratch), &n);
-                        ok = writeBlock(local, kKindSnappy, scratch, n);
+                        ok = writeBlock(out, kKindSnappy, scratch, n);
                     }
                 }
             } else if (tile) {
-                ok = writeValue(local, stored(value), kValueWidth);
+                ok = writeValue(out, stored(value), kValueWidth);
             } else if (!inGrid || (fill == 0 && image.defaultFill == 0)) {
                 // Outside the grid there is nothing to keep; and "empty"
                 // loads as the default fill, so it may stand only for a zero
                 // fill of an image whose default is zero.
-                ok = local.writeInt32(uint32_t(kKindEmpty));
+                ok = out.writeInt32(uint32_t(kKindEmpty));
             } else {
-                ok = writeValue(local, stored(fill), kValueWidth);
+                ok = writeValue(out, stored(fill), kValueWidth);
             }
         }
     }
     std::free(scratch);
 
-    if (!ok || local.outOfMemory()) {
+    out.setGrowStep(ownStep);
+    if (!ok || out.outOfMemory()) {
         dropSnapshot();
         return false;
     }
-    m_stream->clear();
-    if (m_stream->outOfMemory() || !m_stream->assign(local.data(), local.length())) {
-        dropSnapshot();
-        return false;
-    }
+    out.fitCapacity();
+    out.rewind();
     m_valid = true;
     m_defaultFill = uint64_t(image.defaultFill);
     return true;

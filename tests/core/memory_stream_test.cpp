@@ -114,6 +114,33 @@ TEST(MemoryStreamGrowth, ClearRestoresInitialStep)
     EXPECT_EQ(s.capacity(), 100);
 }
 
+// A stream filled in large steps and then fitted holds what a copy of its
+// content would, with its content and cursor as they were.
+TEST(MemoryStreamGrowth, FitCapacityMatchesACopy)
+{
+    for (const int64_t n : {int64_t(1), int64_t(1023), int64_t(1024), int64_t(5000), int64_t(70000)}) {
+        SCOPED_TRACE(n);
+        CMemoryStream s(1024);
+        s.setGrowStep(0x100000);
+        std::vector<uint8_t> block(static_cast<size_t>(n));
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = uint8_t(i * 7);
+        ASSERT_TRUE(s.writeBytes(block.data(), n));
+        s.setGrowStep(1024);
+        s.fitCapacity();
+        CMemoryStream copy(1024);
+        ASSERT_TRUE(copy.assign(block.data(), n));
+        EXPECT_EQ(s.capacity(), copy.capacity());
+        EXPECT_EQ(content(s), block);
+        EXPECT_EQ(s.bytePosition(), n);
+        ASSERT_TRUE(s.writeByte(9)); // still writable after the trim
+        EXPECT_EQ(s.length(), n + 1);
+    }
+    CMemoryStream empty(1024);
+    empty.fitCapacity();
+    EXPECT_EQ(empty.capacity(), 0);
+}
+
 TEST(MemoryStreamGrowth, SizeOverflowSetsOutOfMemory)
 {
     CMemoryStream s(1024);

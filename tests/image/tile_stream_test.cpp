@@ -399,6 +399,32 @@ TEST(TileStreamStoreFailure, ScratchThatCannotBeHadFailsSnappyStore)
     EXPECT_TRUE(rawOk);
 }
 
+// A stored snapshot holds no more room than its bytes and one grow step
+// of its own stream, however large the store's growth was, and a store over
+// an earlier one replaces it exactly.
+TEST(TileStreamStoreFailure, StoredStreamHoldsNoSpareRoom)
+{
+    for (const int mode : {CTileStream::kBlockRaw, CTileStream::kBlockSnappy}) {
+        SCOPED_TRACE(mode);
+        CImageTile32 im(512, 512);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                noiseTile(im, c, r, uint64_t(r * 4 + c));
+        CTileStream s(mode);
+        ASSERT_TRUE(s.storeTiles32(im, nullptr));
+        ASSERT_TRUE(s.storeTiles32(im, nullptr));
+        EXPECT_LE(s.stream().capacity(), s.stream().length() + int64_t(CTileStream::kStreamGrowStep));
+        CTileStream fresh(mode);
+        ASSERT_TRUE(fresh.storeTiles32(im, nullptr));
+        EXPECT_EQ(std::vector<uint8_t>(s.stream().data(), s.stream().data() + s.stream().length()),
+                  std::vector<uint8_t>(fresh.stream().data(),
+                                       fresh.stream().data() + fresh.stream().length()));
+        CImageTile32 copy(512, 512);
+        ASSERT_TRUE(s.loadTiles32(copy));
+        EXPECT_EQ(stateOf(copy), stateOf(im));
+    }
+}
+
 TEST(TileStreamStoreFailure, RectangleTooLargeToCount)
 {
     CImageTile8 im(128, 128);
