@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace vemo {
@@ -37,16 +38,91 @@ constexpr uint32_t kBlue = 0xFF0000FFu;
 constexpr uint32_t kLightGrey = 0xFFF0F0F0u;
 constexpr uint32_t kSymmetryGreen = 0xFF00B000u;
 
-// An opaque colour over a pixel; opaque pixels, which the work buffer
-// holds everywhere, take a packed two-channels-at-once mix.
+// An opaque colour at one opacity, its share worked out once for a whole
+// line; opaque pixels, which the work buffer holds everywhere, take a packed
+// two-channels-at-once mix.
+struct TOpaqueMix {
+    TOpaqueMix(uint32_t colour, unsigned o)
+        : rb((colour & 0xFF00FFu) * o), g((colour & 0xFF00u) * o), k(255 - o)
+    {
+    }
+    void apply(uint32_t& d) const
+    {
+        uint32_t r = rb + (d & 0xFF00FFu) * k;
+        uint32_t m = g + (d & 0xFF00u) * k;
+        r = ((r + 0x800080u + ((r >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+        m = ((m + 0x8000u + ((m >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
+        d = 0xFF000000u | r | m;
+    }
+    uint32_t rb, g;
+    unsigned k;
+};
+
 inline void blendOpaquePixel(uint32_t& d, uint32_t colour, unsigned o)
 {
-    const unsigned k = 255 - o;
-    uint32_t rb = (colour & 0xFF00FFu) * o + (d & 0xFF00FFu) * k;
-    uint32_t g = (colour & 0xFF00u) * o + (d & 0xFF00u) * k;
-    rb = ((rb + 0x800080u + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-    g = ((g + 0x8000u + ((g >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
-    d = 0xFF000000u | rb | g;
+    TOpaqueMix(colour, o).apply(d);
+}
+
+// A line's colour and opacity, ready for each of its pixels.
+struct TLinePaint {
+    TLinePaint(uint32_t c, unsigned o) : colour(c), opacity(o), mix(c, o), opaque((c >> 24) == 255)
+    {
+    }
+    void apply(uint32_t& d) const
+    {
+        if (opaque && (d >> 24) == 255)
+            mix.apply(d);
+        else
+            pixelBlend32NormalOver(d, colour, opacity);
+    }
+    uint32_t colour;
+    unsigned opacity;
+    TOpaqueMix mix;
+    bool opaque;
+};
+
+// A run of pixels under one paint, eight channels at a time: each channel
+// is c * o + d * (255 - o) rounded as TOpaqueMix rounds it, which fits
+// sixteen bits. Four pixels that are not all opaque take the pixel path.
+typedef uint16_t TChannels __attribute__((vector_size(16)));
+
+TChannels channelPairs(unsigned even, unsigned odd)
+{
+    const uint16_t e = uint16_t(even), o = uint16_t(odd);
+    return TChannels{e, o, e, o, e, o, e, o};
+}
+
+void paintSpan(uint32_t* p, int n, const TLinePaint& paint)
+{
+    int i = 0;
+    if (paint.opaque) {
+        const uint32_t c = paint.colour;
+        const unsigned o = paint.opacity;
+        const TChannels keep = channelPairs(255 - o, 255 - o);
+        const TChannels lowShare = channelPairs((c & 0xFFu) * o, ((c >> 16) & 0xFFu) * o);
+        const TChannels highShare = channelPairs(((c >> 8) & 0xFFu) * o, 0);
+        const TChannels lowByte = channelPairs(0xFF, 0xFF), half = channelPairs(128, 128);
+        const TChannels alpha = channelPairs(0, 0xFF00);
+        for (; i + 4 <= n; i += 4) {
+            uint64_t q[2];
+            std::memcpy(q, p + i, sizeof q);
+            if (((q[0] & q[1]) & 0xFF000000FF000000ull) != 0xFF000000FF000000ull) {
+                for (int j = 0; j < 4; ++j)
+                    paint.apply(p[i + j]);
+                continue;
+            }
+            TChannels v;
+            std::memcpy(&v, q, sizeof v);
+            TChannels lo = (v & lowByte) * keep + lowShare;
+            TChannels hi = (v >> 8) * keep + highShare;
+            lo = (lo + half + (lo >> 8)) >> 8;
+            hi = (hi + half + (hi >> 8)) >> 8;
+            v = lo | (hi << 8) | alpha;
+            std::memcpy(p + i, &v, sizeof v);
+        }
+    }
+    for (; i < n; ++i)
+        paint.apply(p[i]);
 }
 
 inline void blendPixel(uint32_t& d, uint32_t colour, unsigned o)
@@ -86,19 +162,7 @@ void lineH(CImage32& t, int x0, int x1, int y, uint32_t colour, int opacity)
     x0 = std::max(x0, 0);
     x1 = std::min(x1, t.width - 1);
     const unsigned o = unsigned(std::clamp(opacity, 0, 255));
-    uint32_t* row = rowOf(t, y);
-    // A run of opaque pixels, the work buffer's usual case, mixes without a
-    // test per pixel.
-    uint32_t all = 0xFF000000u;
-    for (int x = x0; x <= x1; ++x)
-        all &= row[x];
-    if ((all >> 24) == 255 && (colour >> 24) == 255) {
-        for (int x = x0; x <= x1; ++x)
-            blendOpaquePixel(row[x], colour, o);
-        return;
-    }
-    for (int x = x0; x <= x1; ++x)
-        blendPixel(row[x], colour, o);
+    paintSpan(rowOf(t, y) + x0, x1 - x0 + 1, TLinePaint(colour, o));
 }
 
 // One family of parallel grid lines at floor(origin + step * i), i = 1..n,
@@ -152,24 +216,27 @@ void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opaci
     if (lines.empty())
         return;
     if (f.vertical) {
-        const int y0 = std::max(f.from, 0), y1 = std::min(f.to, target.height - 1);
+        // The paint of each column once; then each row in memory order, each
+        // pixel picking its own mix, so no row needs a look along its whole
+        // width first.
+        struct TColumn {
+            int at;
+            TLinePaint paint;
+        };
         const int w = target.width;
-        const int x0 = lines.front().at, x1 = std::min(lines.back().at + 1, w - 1);
-        const bool opaqueColour = (f.colour >> 24) == 255;
+        std::vector<TColumn> columns;
+        columns.reserve(lines.size() * 2);
+        for (const TLine& l : lines) {
+            if (l.at < w)
+                columns.push_back({l.at, TLinePaint(f.colour, l.opacity)});
+            if (whiteCompanion && l.at + 1 < w)
+                columns.push_back({l.at + 1, TLinePaint(kWhite, l.opacity)});
+        }
+        const int y0 = std::max(f.from, 0), y1 = std::min(f.to, target.height - 1);
         for (int y = y0; y <= y1; ++y) {
             uint32_t* row = rowOf(target, y);
-            uint32_t all = 0xFF000000u;
-            for (int x = x0; x <= x1; ++x)
-                all &= row[x];
-            const bool opaque = opaqueColour && (all >> 24) == 255;
-            for (const TLine& l : lines) {
-                if (l.at < w)
-                    opaque ? blendOpaquePixel(row[l.at], f.colour, l.opacity)
-                           : blendPixel(row[l.at], f.colour, l.opacity);
-                if (whiteCompanion && l.at + 1 < w)
-                    opaque ? blendOpaquePixel(row[l.at + 1], kWhite, l.opacity)
-                           : blendPixel(row[l.at + 1], kWhite, l.opacity);
-            }
+            for (const TColumn& c : columns)
+                c.paint.apply(row[c.at]);
         }
         return;
     }

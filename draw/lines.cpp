@@ -1,5 +1,7 @@
 #include "draw/lines.h"
 
+#include "blend/div255.h"
+#include "blend/pixel_blend32.h"
 #include "core/numeric.h"
 #include "image/clip.h"
 
@@ -19,12 +21,50 @@ bool finiteEnds(double x1, double y1, double x2, double y2)
 
 // Plots only inside the target, so that coordinates beyond the int range
 // never reach the image.
-template <class Target, class Value>
-void plot(Target& t, int64_t x, int64_t y, Value v, int opacity)
-{
-    if (x >= 0 && x < t.width && y >= 0 && y < t.height)
-        t.blendPixel(int(x), int(y), v, opacity);
-}
+template <class Target>
+struct TPlotter {
+    explicit TPlotter(Target& target) : t(target) {}
+    template <class Value>
+    void operator()(int64_t x, int64_t y, Value v, int opacity) const
+    {
+        if (x >= 0 && x < t.width && y >= 0 && y < t.height)
+            t.blendPixel(int(x), int(y), v, opacity);
+    }
+    Target& t;
+};
+
+// Images whose rows lie side by side (the work and overlay buffers) are
+// blended in place with CImage32::blendPixel's mix, without a call a pixel.
+template <>
+struct TPlotter<CImage32> {
+    explicit TPlotter(CImage32& target)
+        : t(target), pixels(target.isContiguous() ? target.data : nullptr)
+    {
+    }
+    void operator()(int64_t x, int64_t y, uint32_t colour, int opacity) const
+    {
+        if (x < 0 || x >= t.width || y < 0 || y >= t.height)
+            return;
+        if (!pixels) {
+            t.blendPixel(int(x), int(y), colour, opacity);
+            return;
+        }
+        uint32_t& p = pixels[size_t(y) * size_t(t.width) + size_t(x)];
+        const unsigned o = unsigned(heldOpacity(opacity));
+        const unsigned a = colour >> 24;
+        const unsigned d = p >> 24;
+        if (d == 0)
+            p = o == 255 ? colour : ((colour & 0x00FFFFFFu) | (unsigned(div255(int(o * a))) << 24));
+        else if (o == 255 && a == 255)
+            p = colour;
+        else if (d == 255)
+            pixelBlend32Normal(p, colour, o);
+        else
+            pixelBlend32NormalOver(p, colour, o);
+    }
+    CImage32& t;
+    uint32_t* pixels;
+};
 
 template <class Target, class Value>
 bool plainLine(Target& t, double x0, double y0, double x1, double y1, Value v, int opacity)
@@ -35,6 +75,7 @@ bool plainLine(Target& t, double x0, double y0, double x1, double y1, Value v, i
     if (!clipLineToRect(x0, y0, x1, y1, TRect(t.width, t.height), swapped, xMajor))
         return false;
     const int o = heldOpacity(opacity);
+    const TPlotter<Target> plot(t);
     const double a0 = xMajor ? x0 : y0, a1 = xMajor ? x1 : y1;
     const double b0 = xMajor ? y0 : x0, b1 = xMajor ? y1 : x1;
     const double slope = a1 == a0 ? 0.0 : (b1 - b0) / (a1 - a0);
@@ -44,7 +85,7 @@ bool plainLine(Target& t, double x0, double y0, double x1, double y1, Value v, i
     for (int64_t k = 0; k < count; ++k, m += slope) {
         const int64_t major = first + k;
         const int64_t minor = saturateTrunc(m + 0.5);
-        plot(t, xMajor ? major : minor, xMajor ? minor : major, v, o);
+        plot(xMajor ? major : minor, xMajor ? minor : major, v, o);
     }
     return true;
 }
@@ -70,6 +111,7 @@ bool lineAA(Target& t, double x1, double y1, int opacity1, double x2, double y2,
     int64_t minor = b0 * 65536;
     int64_t opacity = o0 * 65536;
     const int64_t steps = span < 0 ? -span : span;
+    const TPlotter<Target> plot(t);
     for (int64_t k = 0; k <= steps; ++k, minor += stepMinor, opacity += stepOpacity) {
         const int64_t major = a0 + k;
         const int64_t r = minor >> 16;
@@ -77,11 +119,11 @@ bool lineAA(Target& t, double x1, double y1, int opacity1, double x2, double y2,
         const int o = int(opacity >> 16);
         const int onRow = o * (255 - f) / 255, nextRow = o * f / 255;
         if (xMajor) {
-            plot(t, major, r, v, onRow);
-            plot(t, major, r + 1, v, nextRow);
+            plot(major, r, v, onRow);
+            plot(major, r + 1, v, nextRow);
         } else {
-            plot(t, r, major, v, onRow);
-            plot(t, r + 1, major, v, nextRow);
+            plot(r, major, v, onRow);
+            plot(r + 1, major, v, nextRow);
         }
     }
     return true;
