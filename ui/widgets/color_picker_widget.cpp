@@ -1,5 +1,6 @@
 #include "ui/widgets/color_picker_widget.h"
 
+#include "brush/paint_state.h"
 #include "core/ui_utils.h"
 
 #include <QtGui/QMouseEvent>
@@ -68,6 +69,28 @@ void ColorPickerWidget::mouseReleaseEvent(QMouseEvent*)
 {
     m_picker.endDrag();
     update();
+}
+
+WidgetColorPicker::WidgetColorPicker(CPaintState& paint, QWidget* parent) : ColorPickerWidget(1, parent), m_paint(paint)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    setMouseTracking(true);
+}
+
+void WidgetColorPicker::syncColor() { setColor(m_paint.foreColor()); }
+
+WidgetColorLayer::WidgetColorLayer(QWidget* parent) : ColorPickerWidget(0, parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setMouseTracking(true);
+}
+
+void WidgetColorLayer::setChangeCallback(std::function<void()> callback)
+{
+    colorPicked = [callback = std::move(callback)](uint32_t) {
+        if (callback)
+            callback();
+    };
 }
 
 } // namespace vemo

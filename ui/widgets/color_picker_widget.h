@@ -13,6 +13,8 @@
 
 namespace vemo {
 
+class CPaintState;
+
 class ColorPickerWidget : public QWidget {
 public:
     explicit ColorPickerWidget(int mode = 0, QWidget* parent = nullptr);
@@ -40,6 +42,29 @@ private:
     void picked(uint32_t colour);
 
     CColorPicker m_picker;
+};
+
+// The picker of the colour dock: starts as the hue ring and follows the
+// paint state's foreground colour.
+class WidgetColorPicker : public ColorPickerWidget {
+public:
+    explicit WidgetColorPicker(CPaintState& paint, QWidget* parent = nullptr);
+
+    // Takes the foreground colour after it changed elsewhere.
+    void syncColor();
+
+private:
+    CPaintState& m_paint;
+};
+
+// The picker of the layer and material property dialogs: square and strip,
+// fixed size; the owner hears of every picked colour through the change
+// callback and reads the colour itself.
+class WidgetColorLayer : public ColorPickerWidget {
+public:
+    explicit WidgetColorLayer(QWidget* parent = nullptr);
+
+    void setChangeCallback(std::function<void()> callback);
 };
 
 } // namespace vemo

@@ -1,5 +1,7 @@
 #include "ui/widgets/trackbar_widgets.h"
 
+#include "brush/paint_state.h"
+
 #include "ui/ui_test_app.h"
 #include "ui/widgets/color_picker_widget.h"
 #include "ui/widgets/scroll_range.h"
@@ -198,4 +200,31 @@ TEST(ColorPickerWidget, DragsReportOpaqueColours)
     ASSERT_EQ(colours.size(), 2u);
     EXPECT_EQ(colours[0], 0xFFFF0000u);
     EXPECT_EQ(colours[1], 0xFF000000u);
+}
+
+TEST(ColorPickerWidget, DockPickerFollowsTheForegroundAndLayerPickerReportsDragsOnly)
+{
+    uitest::application();
+    CPaintState paint;
+    paint.setForeColor(0xFF20A040u);
+    WidgetColorPicker dock(paint);
+    EXPECT_EQ(dock.picker().mode(), 1); // the hue ring
+    dock.syncColor();
+    EXPECT_EQ(dock.color(), 0xFF20A040u);
+
+    // Hovering over the layer dialog's picker must not rewrite the layer colour:
+    // only a press and its drag report.
+    WidgetColorLayer layer;
+    EXPECT_EQ(layer.picker().mode(), 0);
+    layer.resize(128, 100);
+    layer.show();
+    int changes = 0;
+    layer.setChangeCallback([&] { ++changes; });
+    send(layer, QEvent::MouseMove, 40, 40);
+    EXPECT_EQ(changes, 0);
+    send(layer, QEvent::MouseButtonPress, 103, 0);
+    send(layer, QEvent::MouseMove, 0, 99);
+    send(layer, QEvent::MouseButtonRelease, 0, 99);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(layer.color(), 0xFF000000u);
 }

@@ -71,17 +71,18 @@ DialogLayerProp::DialogLayerProp(CMangaLayer& layer, bool withFrames, QWidget* p
         }
         column->addStretch();
         r->addLayout(column, 1);
-        colorPicker = new ColorPickerWidget(0, this);
+        colorPicker = new WidgetColorLayer(this);
         colorPicker->setColor(colour | 0xFF000000u);
         // A drag shows the colour on the canvas and in the fields.
-        colorPicker->colorPicked = [this](uint32_t c) {
+        colorPicker->setChangeCallback([this] {
+            const uint32_t c = colorPicker->color();
             for (int i = 0; i < 3; ++i) {
                 const QSignalBlocker block(colorEdits[i]);
                 colorEdits[i]->setText(QString::number((c >> (16 - 8 * i)) & 0xFFu));
             }
             m_layer.setColor(c | 0xFF000000u);
             changed();
-        };
+        });
         r->addWidget(colorPicker, 20);
     }
     if (type == kLayerType8Bit) {

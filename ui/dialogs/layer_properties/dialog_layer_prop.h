@@ -21,7 +21,7 @@ class QSpinBox;
 namespace vemo {
 
 class CMangaLayer;
-class ColorPickerWidget;
+class WidgetColorLayer;
 class WidgetTrackbarStep;
 
 class DialogLayerProp : public QDialog {
@@ -47,7 +47,7 @@ public:
     QLineEdit* nameEdit = nullptr;
     QCheckBox* draftBox = nullptr;
     QLineEdit* colorEdits[3] = {nullptr, nullptr, nullptr}; // 1- and 8-bit layers
-    ColorPickerWidget* colorPicker = nullptr;
+    WidgetColorLayer* colorPicker = nullptr;
     QCheckBox* halftoneBox = nullptr; // 8-bit layers
     QComboBox* halftoneKind = nullptr;
     QComboBox* halftoneLinesBox = nullptr;

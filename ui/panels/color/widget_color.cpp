@@ -213,7 +213,7 @@ WidgetColor::WidgetColor(CPaintState& paint, QWidget* parent) : QWidget(parent),
     auto* box = new QHBoxLayout(this);
     box->setContentsMargins(2, 2, 2, 2);
     m_info = new WidgetColorInfo(*this, this);
-    m_picker = new ColorPickerWidget(0, this);
+    m_picker = new WidgetColorPicker(m_paint, this);
     box->addWidget(m_info, 1);
     box->addWidget(m_picker, 100);
     setMinimumHeight(scaleUi(90));
@@ -228,7 +228,7 @@ WidgetColor::WidgetColor(CPaintState& paint, QWidget* parent) : QWidget(parent),
 
 void WidgetColor::syncColor()
 {
-    m_picker->setColor(m_paint.foreColor());
+    m_picker->syncColor();
     m_info->updateControl();
 }
 

@@ -18,7 +18,7 @@ namespace vemo {
 
 class CPaintState;
 class ClickableLabel;
-class ColorPickerWidget;
+class WidgetColorPicker;
 class WidgetColor;
 
 // Both swatches: a 32-bit image of trunc(30 x interface scale) pixels
@@ -112,7 +112,7 @@ public:
 
     CPaintState& paint() { return m_paint; }
     WidgetColorInfo* info() const { return m_info; }
-    ColorPickerWidget* picker() const { return m_picker; }
+    WidgetColorPicker* picker() const { return m_picker; }
 
     // The main window's colour swap (which refuses while menus are
     // forbidden); unset, the swatch press swaps the colours itself.
@@ -132,7 +132,7 @@ protected:
 private:
     CPaintState& m_paint;
     WidgetColorInfo* m_info = nullptr;
-    ColorPickerWidget* m_picker = nullptr;
+    WidgetColorPicker* m_picker = nullptr;
 };
 
 } // namespace vemo
