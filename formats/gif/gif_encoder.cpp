@@ -10,6 +10,13 @@ namespace {
 
 constexpr uint8_t kLeaveInPlace = 0x05;    // disposal 1, transparency on
 constexpr uint8_t kRestoreToBack = 0x09;   // disposal 2, transparency on
+constexpr uint8_t kTransparencyBit = 0x01;
+
+uint8_t controlByte(bool transparentLeave, bool transparency)
+{
+    const uint8_t packed = transparentLeave ? kLeaveInPlace : kRestoreToBack;
+    return transparency ? packed : uint8_t(packed & ~kTransparencyBit);
+}
 constexpr uint32_t kGenerations = 1u << 20; // the bits above the 12-bit code
 
 void put16(std::vector<uint8_t>& out, int v)
@@ -20,8 +27,7 @@ void put16(std::vector<uint8_t>& out, int v)
 
 void putTable(std::vector<uint8_t>& out, const TGifColorTable& table)
 {
-    out.insert(out.end(), {0, 0, 0});
-    for (int i = 1; i < (1 << table.depth); ++i)
+    for (int i = 0; i < (1 << table.depth); ++i)
         out.insert(out.end(), table.entries[i], table.entries[i] + 3);
 }
 
@@ -128,10 +134,10 @@ void CGifLzwDictionary::clear()
 
 void writeGifImage(std::vector<uint8_t>& out, CGifLzwDictionary& dictionary, const uint8_t* quads, int left,
                    int top, int width, int height, int delay, const TGifColorTable& table,
-                   bool transparentLeave, bool withLocalTable)
+                   bool transparentLeave, bool withLocalTable, bool transparency)
 {
     const int depth = std::clamp(table.depth, 1, 8);
-    out.insert(out.end(), {0x21, 0xF9, 0x04, transparentLeave ? kLeaveInPlace : kRestoreToBack});
+    out.insert(out.end(), {0x21, 0xF9, 0x04, controlByte(transparentLeave, transparency)});
     put16(out, std::clamp(delay, 0, 65535));
     out.insert(out.end(), {0, 0});
     out.push_back(0x2C);
@@ -151,7 +157,7 @@ void mapIndexedToGifColors(const uint8_t* previous, const uint8_t* indexes, uint
 {
     const int entries = 1 << std::clamp(table.depth, 1, 8);
     int zeroStandIn = 0;
-    if (deltaFrames) {
+    if (deltaFrames && previous) {
         int best = -1;
         for (int e = 1; e < entries; ++e) {
             const int d = gifColorDistance(table.entries[e], table.entries[0]);
@@ -164,17 +170,16 @@ void mapIndexedToGifColors(const uint8_t* previous, const uint8_t* indexes, uint
     const size_t count = size_t(std::max(0, width)) * size_t(std::max(0, height));
     for (size_t i = 0; i < count; ++i) {
         int index = indexes[i] & (entries - 1);
-        if (index == 0)
-            index = zeroStandIn;
-        const uint8_t* colour = table.entries[index];
         uint8_t* o = out + i * 4;
-        if (previous && std::memcmp(previous + i * 4, colour, 3) == 0) {
+        if (previous && std::memcmp(previous + i * 4, table.entries[index], 3) == 0) {
             std::memmove(o, previous + i * 4, 3);
             o[3] = 0;
-        } else {
-            std::memcpy(o, colour, 3);
-            o[3] = uint8_t(index);
+            continue;
         }
+        if (index == 0)
+            index = zeroStandIn;
+        std::memcpy(o, table.entries[index], 3);
+        o[3] = uint8_t(index);
     }
 }
 
@@ -256,8 +261,10 @@ bool GifEncoder::resizeFrame(int width, int height)
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if ((width < m_frameWidth || height < m_frameHeight) && m_lastControlPosition >= 0)
-        putAt(m_lastControlPosition + 3, &kRestoreToBack, 1);
+    if ((width < m_frameWidth || height < m_frameHeight) && m_lastControlPosition >= 0) {
+        const uint8_t restore = uint8_t(kRestoreToBack & ~kTransparencyBit) | (m_lastControlByte & kTransparencyBit);
+        putAt(m_lastControlPosition + 3, &restore, 1);
+    }
     m_frameWidth = width;
     m_frameHeight = height;
     m_screenWidth = std::max(m_screenWidth, width);
@@ -268,12 +275,13 @@ bool GifEncoder::resizeFrame(int width, int height)
     return true;
 }
 
-bool GifEncoder::putFrame(const TGifColorTable& table, int delay, bool withLocalTable)
+bool GifEncoder::putFrame(const TGifColorTable& table, int delay, bool withLocalTable, bool transparency)
 {
     m_lastControlPosition = m_position;
+    m_lastControlByte = controlByte(m_deltaFrames, transparency);
     m_out.clear();
     writeGifImage(m_out, m_dictionary, m_frameBuffer.data(), 0, 0, m_frameWidth, m_frameHeight, delay, table,
-                  m_deltaFrames, withLocalTable);
+                  m_deltaFrames, withLocalTable, transparency);
     return put(m_out.data(), m_out.size());
 }
 
@@ -285,16 +293,18 @@ bool GifEncoder::writeFrame(const uint8_t* pixels, int width, int height, int de
     m_noPreviousFrame = false;
     const uint8_t* comparison = m_deltaFrames ? previous : nullptr;
     uint8_t* out = m_frameBuffer.data();
+    // Only a frame drawn over the previous one needs the transparent entry.
+    const bool transparency = comparison != nullptr;
     if (dither) {
-        if (!buildGifColorTable(nullptr, pixels, width, height, depth, *m_quantizer))
+        if (!buildGifColorTable(nullptr, pixels, width, height, depth, *m_quantizer, transparency))
             return false;
         diffuseToGifColors(comparison, pixels, out, width, height, *m_quantizer);
     } else {
-        if (!buildGifColorTable(comparison, pixels, width, height, depth, *m_quantizer))
+        if (!buildGifColorTable(comparison, pixels, width, height, depth, *m_quantizer, transparency))
             return false;
         mapToGifColors(comparison, pixels, out, width, height, *m_quantizer);
     }
-    return putFrame(m_quantizer->table, delay, true);
+    return putFrame(m_quantizer->table, delay, true, transparency);
 }
 
 bool GifEncoder::writeFrameGlobal(const uint8_t* indexes, int width, int height, int delay,
@@ -307,9 +317,9 @@ bool GifEncoder::writeFrameGlobal(const uint8_t* indexes, int width, int height,
     TGifColorTable used = table ? *table : *m_globalTable;
     used.depth = std::clamp(used.depth, 1, 8);
     const bool local = table && (!m_globalTable || !sameTable(used, *m_globalTable));
-    mapIndexedToGifColors(m_deltaFrames ? previous : nullptr, indexes, m_frameBuffer.data(), width, height, used,
-                          m_deltaFrames);
-    return putFrame(used, delay, local);
+    const uint8_t* comparison = m_deltaFrames ? previous : nullptr;
+    mapIndexedToGifColors(comparison, indexes, m_frameBuffer.data(), width, height, used, m_deltaFrames);
+    return putFrame(used, delay, local, comparison != nullptr);
 }
 
 void GifEncoder::patchDelay(int delay)

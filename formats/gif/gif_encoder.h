@@ -55,15 +55,17 @@ private:
 
 // One frame: graphic control extension, image descriptor, the local table
 // when asked, and the LZW data of the index bytes (the fourth byte of every
-// quadruple, row after row), appended to out.
+// quadruple, row after row), appended to out. transparentLeave leaves the
+// frame in place with index 0 transparent; otherwise the frame is cleared
+// to the background, with index 0 transparent only when transparency is set.
 void writeGifImage(std::vector<uint8_t>& out, CGifLzwDictionary& dictionary, const uint8_t* quads, int left,
                    int top, int width, int height, int delay, const TGifColorTable& table,
-                   bool transparentLeave, bool withLocalTable);
+                   bool transparentLeave, bool withLocalTable, bool transparency = true);
 
-// Indexed pixels to quadruples through the table. With delta frames, input
-// index 0 (which would mean transparent) becomes the entry nearest to entry
-// 0's colour; a pixel equal in colour to the previous frame's becomes that
-// quadruple with index 0.
+// Indexed pixels to quadruples through the table. With delta frames and a
+// previous frame, input index 0 (which means transparent then) becomes the
+// entry nearest to entry 0's colour; a pixel equal in colour to the previous
+// frame's becomes that quadruple with index 0.
 void mapIndexedToGifColors(const uint8_t* previous, const uint8_t* indexes, uint8_t* out, int width, int height,
                            const TGifColorTable& table, bool deltaFrames);
 
@@ -102,7 +104,7 @@ private:
     bool resizeFrame(int width, int height);
     bool put(const void* data, size_t n);
     bool putAt(int64_t position, const void* data, size_t n);
-    bool putFrame(const TGifColorTable& table, int delay, bool withLocalTable);
+    bool putFrame(const TGifColorTable& table, int delay, bool withLocalTable, bool transparency);
 
     FILE* m_file = nullptr;
     std::vector<uint8_t> m_frameBuffer; // the last frame, quadruples R, G, B, index
@@ -115,6 +117,7 @@ private:
     int m_frameHeight = 0;
     bool m_screenSizeChanged = false;
     int64_t m_lastControlPosition = -1;
+    uint8_t m_lastControlByte = 0;
     int64_t m_position = 0;
     bool m_failed = false;
     std::unique_ptr<TGifQuantizer> m_quantizer;

@@ -234,9 +234,10 @@ void splitGifBox(TGifQuantizer& q, int node)
 }
 
 bool buildGifColorTable(const uint8_t* previous, const uint8_t* pixels, int width, int height, int depth,
-                        TGifQuantizer& out)
+                        TGifQuantizer& out, bool reserveTransparent)
 {
     out.table = TGifColorTable();
+    out.firstEntry = reserveTransparent ? 1 : 0;
     out.table.depth = std::clamp(depth, 1, 8);
     out.nodeCount = 0;
     out.heapSize = 0;
@@ -257,12 +258,13 @@ bool buildGifColorTable(const uint8_t* previous, const uint8_t* pixels, int widt
         std::memcpy(out.pixels.data(), pixels, count * 4);
     }
     addGifBox(out, 0, int(n));
-    const int boxes = (1 << out.table.depth) - 1;
+    const int boxes = (1 << out.table.depth) - out.firstEntry;
     while (out.heapSize < boxes && out.heapPriority[1] > 0)
         splitGifBox(out, heapPop(out));
     for (int k = 1; k <= out.heapSize; ++k) {
         TGifBox& box = out.nodes[out.heapNode[k]];
-        box.colourIndex = uint8_t(k);
+        const int entry = k - 1 + out.firstEntry;
+        box.colourIndex = uint8_t(entry);
         const int64_t m = box.end - box.first;
         if (m <= 0)
             continue;
@@ -272,7 +274,7 @@ bool buildGifColorTable(const uint8_t* previous, const uint8_t* pixels, int widt
             for (int c = 0; c < 3; ++c)
                 sum[c] += p[c];
         for (int c = 0; c < 3; ++c)
-            out.table.entries[k][c] = uint8_t((sum[c] + m / 2) / m);
+            out.table.entries[entry][c] = uint8_t((sum[c] + m / 2) / m);
     }
     return true;
 }
@@ -280,7 +282,7 @@ bool buildGifColorTable(const uint8_t* previous, const uint8_t* pixels, int widt
 int findNearestGifColor(const TGifQuantizer& quantizer, const uint8_t* colour)
 {
     int best = kStartBest;
-    int answer = 1;
+    int answer = quantizer.firstEntry;
     if (quantizer.nodeCount > 0)
         searchNearest(quantizer, 0, colour, best, answer);
     return answer;

@@ -3,9 +3,11 @@
 // A median cut splits the box with the largest channel range times pixel
 // count next (the boxes wait in a max-heap) until the table is full; a k-d
 // tree over the boxes finds the nearest entry with perceptual channel
-// weights. Entry 0 of every table is reserved: it is the transparent index
-// through which a frame leaves the pixels that did not change since the
-// previous frame.
+// weights. Entry 0 is reserved in a table whose frame needs transparency:
+// it is the transparent index through which a frame leaves the pixels that
+// did not change since the previous frame. A frame without (the first, or
+// any frame when deltas are off) has all 2^depth entries for colours, so a
+// 256-colour picture keeps every colour.
 //
 // Input pixels are byte quadruples R, G, B, A in row order (alpha is not
 // read); output pixels are quadruples R, G, B, index: the entry's colour
@@ -40,6 +42,7 @@ struct TGifQuantizer {
     TGifBox nodes[kGifMaxNodes];
     TGifColorTable table;
     // 1-based max-heap of (priority, node) over the current leaves.
+    int firstEntry = 1; // 0 when entry 0 is a colour rather than transparency
     int heapSize = 0;
     int64_t heapPriority[kGifMaxNodes + 1]{};
     int heapNode[kGifMaxNodes + 1]{};
@@ -52,11 +55,12 @@ int gifColorDistance(const uint8_t* p, const uint8_t* q);
 
 // The table of the frame (count = width x height pixels) at depth 1..8.
 // With a previous frame only the pixels whose colour differs from it take
-// part. Fails (false) only when the working copy cannot be allocated.
+// part; reserveTransparent keeps entry 0 out of the colours. Fails (false)
+// only when the working copy cannot be allocated.
 [[nodiscard]] bool buildGifColorTable(const uint8_t* previous, const uint8_t* pixels, int width, int height,
-                                      int depth, TGifQuantizer& out);
+                                      int depth, TGifQuantizer& out, bool reserveTransparent = true);
 
-// The nearest entry (1 .. leaf count) to the colour's R, G, B.
+// The nearest entry (firstEntry .. the last colour) to the colour's R, G, B.
 int findNearestGifColor(const TGifQuantizer& quantizer, const uint8_t* colour);
 
 // Each pixel to its nearest entry; a pixel equal in colour to the previous

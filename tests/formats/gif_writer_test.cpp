@@ -89,6 +89,24 @@ TEST(GifQuantizer, A255ColourFrameRoundTripsExactly)
             ASSERT_EQ(out[i * 4 + c], pixels[i * 4 + c]) << i;
 }
 
+// A frame drawn over nothing needs no transparent entry: 256 colours fit.
+TEST(GifQuantizer, A256ColourFrameWithoutTransparencyRoundTripsExactly)
+{
+    const TPixels pixels = distinctColours(256);
+    TGifQuantizer q;
+    ASSERT_TRUE(buildGifColorTable(nullptr, pixels.data(), 16, 16, 8, q, false));
+    EXPECT_EQ(q.heapSize, 256);
+    TPixels out(pixels.size());
+    mapToGifColors(nullptr, pixels.data(), out.data(), 16, 16, q);
+    std::set<int> used;
+    for (size_t i = 0; i < 256; ++i) {
+        used.insert(out[i * 4 + 3]);
+        for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(out[i * 4 + c], pixels[i * 4 + c]) << i;
+    }
+    EXPECT_EQ(used.size(), 256u);
+}
+
 TEST(GifQuantizer, ManyColoursFillTheTableAndNeverTakeIndexZero)
 {
     const TPixels pixels = distinctColours(5000);
@@ -207,6 +225,34 @@ TEST_F(GifWriter, AnUnchangedSecondFrameIsAllTransparentAndLeftInPlace)
     }
 }
 
+TEST_F(GifWriter, AFirstFrameOf256ColoursKeepsThemAllAndLaterFramesKeepTransparency)
+{
+    const std::wstring file = path("colours256.gif");
+    const TPixels pixels = distinctColours(256);
+    TPixels changed = pixels;
+    changed[0] = uint8_t(changed[0] ^ 0x80);
+    GifEncoder encoder;
+    ASSERT_TRUE(encoder.begin(create(file), 16, 16, 1, false, nullptr));
+    ASSERT_TRUE(encoder.writeFrame(pixels.data(), 16, 16, 10, 8, false));
+    ASSERT_TRUE(encoder.writeFrame(changed.data(), 16, 16, 10, 8, false));
+    ASSERT_TRUE(encoder.end());
+
+    const giftest::TFile gif = giftest::parse(bytes(file));
+    ASSERT_TRUE(gif.ok) << gif.error;
+    ASSERT_EQ(gif.frames.size(), 2u);
+    EXPECT_EQ(gif.frames[0].controlPacked, 0x04); // left in place, no transparency
+    EXPECT_EQ(gif.frames[1].controlPacked, 0x05);
+    const std::vector<QImage> frames = qtFrames(file);
+    ASSERT_EQ(frames.size(), 2u);
+    for (int i = 0; i < 256; ++i) {
+        const QRgb expected = qRgb(pixels[size_t(i) * 4], pixels[size_t(i) * 4 + 1], pixels[size_t(i) * 4 + 2]);
+        ASSERT_EQ(frames[0].pixel(i % 16, i / 16), expected) << i;
+        if (i > 0) {
+            ASSERT_EQ(frames[1].pixel(i % 16, i / 16), expected) << i;
+        }
+    }
+}
+
 TEST_F(GifWriter, WithoutLoopingThereIsNoLoopBlock)
 {
     const std::wstring file = path("once.gif");
@@ -236,8 +282,10 @@ TEST_F(GifWriter, ASmallerFrameClearsTheOneBeforeAndALargerOneGrowsTheScreen)
     const giftest::TFile gif = giftest::parse(bytes(file));
     ASSERT_TRUE(gif.ok) << gif.error;
     ASSERT_EQ(gif.frames.size(), 3u);
-    EXPECT_EQ(gif.frames[0].controlPacked, 0x09);
-    EXPECT_EQ(gif.frames[1].controlPacked, 0x05);
+    // Cleared before the smaller frame; frames of a new size are drawn over
+    // nothing, so neither needs transparency.
+    EXPECT_EQ(gif.frames[0].controlPacked, 0x08);
+    EXPECT_EQ(gif.frames[1].controlPacked, 0x04);
     EXPECT_EQ(gif.screenWidth, 10);
     EXPECT_EQ(gif.screenHeight, 12);
 }
@@ -301,16 +349,21 @@ TEST_F(GifWriter, IndexedFramesUseTheGlobalTableAndAvoidTheTransparentIndex)
     ASSERT_TRUE(encoder.begin(create(file), 2, 2, 1, false, &table));
     ASSERT_TRUE(encoder.writeFrameGlobal(indexes.data(), 2, 2, 3, nullptr));
     ASSERT_TRUE(encoder.writeFrameGlobal(indexes.data(), 2, 2, 3, &table));
+    const std::vector<uint8_t> third = {0, 0, 2, 3};
+    ASSERT_TRUE(encoder.writeFrameGlobal(third.data(), 2, 2, 3, nullptr));
     ASSERT_TRUE(encoder.end());
     const giftest::TFile gif = giftest::parse(bytes(file));
     ASSERT_TRUE(gif.ok) << gif.error;
-    ASSERT_EQ(gif.frames.size(), 2u);
+    ASSERT_EQ(gif.frames.size(), 3u);
     EXPECT_EQ(gif.frames[0].localDepth, 0);
     EXPECT_EQ(gif.frames[1].localDepth, 0);
-    // Index 0 stands in as the entry nearest to black; the unchanged second
-    // frame is transparent throughout.
-    EXPECT_EQ(gif.frames[0].indexes, (std::vector<uint8_t>{2, 1, 2, 3}));
+    // The first frame has no transparency, so index 0 is black itself; the
+    // unchanged second frame is transparent throughout; in the third the
+    // pixel turned black stands in as the entry nearest to black.
+    EXPECT_EQ(gif.frames[0].controlPacked, 0x04);
+    EXPECT_EQ(gif.frames[0].indexes, (std::vector<uint8_t>{0, 1, 2, 3}));
     EXPECT_EQ(gif.frames[1].indexes, (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(gif.frames[2].indexes, (std::vector<uint8_t>{0, 2, 0, 0}));
 }
 
 TEST_F(GifWriter, RefusedCallsWriteNothingAndAFullDiskIsReported)
