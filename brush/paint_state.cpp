@@ -1,12 +1,13 @@
 #include "brush/paint_state.h"
 
 #include "color/color_manager.h"
+#include "color/icc_profile_files.h"
 #include "core/mem_buffer.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QStringList>
 #include <QString>
-
-#include <lcms2.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,32 +16,6 @@
 namespace vemo {
 
 namespace {
-
-enum TProfileClass { kRgbProfile = 0, kCmykProfile = 1 };
-
-// Opens ICC bytes and tells an RGB profile from a CMYK one; any other
-// colour space, or bytes Little CMS cannot open, give false.
-bool probeIccProfile(const uint8_t* bytes, size_t size, int& profileClass,
-                     std::string& description)
-{
-    if (!bytes || size == 0 || size > UINT32_MAX)
-        return false;
-    cmsHPROFILE profile = cmsOpenProfileFromMem(bytes, cmsUInt32Number(size));
-    if (!profile)
-        return false;
-    description = iccProfileDescription(profile);
-    const cmsColorSpaceSignature space = cmsGetColorSpace(profile);
-    cmsCloseProfile(profile);
-    if (space == cmsSigRgbData) {
-        profileClass = kRgbProfile;
-        return true;
-    }
-    if (space == cmsSigCmykData) {
-        profileClass = kCmykProfile;
-        return true;
-    }
-    return false;
-}
 
 // Byte length of the first n UTF-8 characters of s (all of s when shorter).
 size_t utf8Prefix(const std::string& s, size_t n)
@@ -82,11 +57,7 @@ bool TColorProfileSettings::readProfile(const std::wstring& path, bool& cmyk,
     CMemBuffer buffer;
     if (!buffer.loadFile(path))
         return false;
-    int profileClass = 0;
-    if (!probeIccProfile(buffer.data(), buffer.size(), profileClass, description))
-        return false;
-    cmyk = profileClass == kCmykProfile;
-    return true;
+    return readIccProfileInfo(buffer.data(), buffer.size(), cmyk, description);
 }
 
 bool TColorProfileSettings::scanProfiles(const std::wstring& path)
@@ -103,6 +74,17 @@ bool TColorProfileSettings::scanProfiles(const std::wstring& path)
         cmykDescriptions.push_back(std::move(description));
     }
     return true;
+}
+
+int TColorProfileSettings::scanFolder(const std::wstring& folder)
+{
+    const QStringList filters = {QStringLiteral("*.icc"), QStringLiteral("*.icm"), QStringLiteral("*.ICC"),
+                                 QStringLiteral("*.ICM")};
+    int listed = 0;
+    QDirIterator files(QString::fromStdWString(folder), filters, QDir::Files);
+    while (files.hasNext())
+        listed += scanProfiles(files.next().toStdWString()) ? 1 : 0;
+    return listed;
 }
 
 void TColorProfileSettings::clear()

@@ -51,6 +51,9 @@ struct TColorProfileSettings {
     // Reads the file as scanProfiles does: true for an RGB or CMYK profile,
     // with cmyk telling which and its description.
     static bool readProfile(const std::wstring& path, bool& cmyk, std::string& description);
+    // Every "*.icc" and "*.icm" file directly inside the folder (not in its
+    // subfolders) through scanProfiles; the number listed.
+    int scanFolder(const std::wstring& folder);
     void clear();
     // Every description longer than n characters becomes its first n
     // characters followed by "...". Characters are counted in UTF-8, so a

@@ -1107,3 +1107,29 @@ def resource_corpora():
 
 
 resource_corpora()
+
+
+def jpeg_icc_corpus():
+    def segment(marker, body):
+        return b"\xff" + bytes([marker]) + struct.pack(">H", len(body) + 2) + body
+
+    def icc(seq, count, data):
+        return segment(0xE2, b"ICC_PROFILE\0" + bytes([seq, count]) + data)
+
+    profile = bytes(range(256)) * 3
+    app0 = segment(0xE0, b"JFIF\0\1\1\0\0\1\0\1\0\0")
+    scan = segment(0xDA, b"\0" * 10) + b"\x12\x34\xff\xd9"
+    seeds = {
+        "one_piece": b"\xff\xd8" + app0 + icc(1, 1, profile) + scan,
+        "three_out_of_order": b"\xff\xd8" + icc(2, 3, profile[256:512]) + icc(3, 3, profile[512:]) +
+        segment(0xE2, b"FPXR\0" + b"x" * 20) + icc(1, 3, profile[:256]) + scan,
+        "missing_piece": b"\xff\xd8" + icc(1, 2, profile) + scan,
+        "short_length": b"\xff\xd8\xff\xe2\x00\x01" + profile,
+        "cut": (b"\xff\xd8" + icc(1, 1, profile))[:300],
+        "no_soi": icc(1, 1, profile),
+    }
+    for name, data in seeds.items():
+        put("jpeg_icc", name, data)
+
+
+jpeg_icc_corpus()

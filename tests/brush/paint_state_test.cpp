@@ -1,8 +1,11 @@
 #include "brush/paint_state.h"
 
 #include "color/color_manager.h"
+#include "color/icc_profile_files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <lcms2.h>
@@ -407,6 +410,32 @@ TEST(PaintState, ScanningProfileFiles)
     EXPECT_TRUE(s.scanProfiles(rgbPath));
     EXPECT_EQ(s.rgbPaths.size(), 2u);
     EXPECT_EQ(s.rgbDescriptions.size(), 2u);
+}
+
+// A profile folder is read one level deep, for the two suffixes only; the
+// grey profile is not listed though its description reads.
+TEST(PaintState, ScanningAProfileFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("inner")));
+    writeFile(dir, "a.icc", srgbBytes());
+    writeFile(dir, "b.icm", cmykHeaderBytes());
+    writeFile(dir, "grey.icc", grayBytes());
+    writeFile(dir, "srgb.txt", srgbBytes());
+    writeFile(dir, "inner/deep.icc", srgbBytes());
+    TColorProfileSettings s;
+    EXPECT_EQ(s.scanFolder(dir.path().toStdWString()), 2);
+    ASSERT_EQ(s.rgbPaths.size(), 1u);
+    ASSERT_EQ(s.cmykPaths.size(), 1u);
+    EXPECT_EQ(QFileInfo(QString::fromStdWString(s.rgbPaths[0])).fileName(), QStringLiteral("a.icc"));
+    EXPECT_EQ(s.scanFolder(dir.filePath(QStringLiteral("missing")).toStdWString()), 0);
+
+    const std::vector<uint8_t> grey = grayBytes();
+    bool cmyk = true;
+    std::string description;
+    EXPECT_FALSE(readIccProfileInfo(grey.data(), grey.size(), cmyk, description));
+    EXPECT_FALSE(description.empty());
 }
 
 TEST(PaintState, ColourManagedCopyOnlyReportsARealConversion)

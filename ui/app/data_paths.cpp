@@ -1,5 +1,7 @@
 #include "ui/app/data_paths.h"
 
+#include "brush/paint_state.h"
+#include "color/icc_profile_files.h"
 #include "core/ui_utils.h"
 
 #include <QtCore/QDir>
@@ -65,4 +67,13 @@ bool prepareDataFolders(const DataPaths& paths)
 void removeStartupMarker(const DataPaths& paths)
 {
     QFile::remove(paths.abortMarker);
+}
+
+void initColorProfiles(const DataPaths& paths, vemo::TColorProfileSettings& lists)
+{
+    lists.clear();
+    for (const std::wstring& folder : vemo::systemColorDirectories())
+        lists.scanFolder(folder);
+    // The program's own folder is read even where the desktop has none.
+    lists.scanFolder(paths.profileFolder.toStdWString());
 }

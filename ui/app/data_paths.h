@@ -54,5 +54,15 @@ DataPaths makeDataPaths(const QString& dataFolder);
 // was found.
 bool prepareDataFolders(const DataPaths& paths);
 
+namespace vemo {
+struct TColorProfileSettings;
+}
+
+// Fills the lists of RGB and CMYK profiles offered by the colour dialogs:
+// every "*.icc" and "*.icm" file directly inside the desktop's colour-profile
+// folders and then the program's own "icc_profile" folder. The lists are
+// emptied first, so a second call does not list a file twice.
+void initColorProfiles(const DataPaths& paths, vemo::TColorProfileSettings& lists);
+
 // The start-up step's end: the marker goes.
 void removeStartupMarker(const DataPaths& paths);

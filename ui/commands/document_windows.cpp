@@ -11,6 +11,7 @@
 #include "commands/new_document.h"
 #include "core/wait_cursor.h"
 #include "formats/kvp/kvp_document.h"
+#include "formats/jpeg_icc_profile.h"
 #include "formats/png/png_icc_profile.h"
 #include "formats/png/png_reader.h"
 #include "ui/app/app_state.h"
@@ -299,8 +300,13 @@ WidgetCanvas* DocumentWindows::openRaster(const QString& path, bool png)
     vemo::restoreCursor(cursor);
     if (result == vemo::kRasterOpened) {
         // A profile the file carries comes with it.
-        if (vemo::CColorManager* colours = png && canvas->document() ? canvas->document()->colorManager() : nullptr)
-            (void)vemo::loadPngIccProfile(*colours, path.toStdWString());
+        if (vemo::CColorManager* colours = canvas->document() ? canvas->document()->colorManager() : nullptr) {
+            const QString suffix = QFileInfo(path).suffix().toLower();
+            if (png)
+                (void)vemo::loadPngIccProfile(*colours, path.toStdWString());
+            else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("jpe"))
+                vemo::loadJpegIccProfile(*colours, path.toStdWString());
+        }
         return canvas;
     }
     delete canvas;

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/main_window.h"
 
 #include "commands/canvas_commands.h"
+#include "brush/paint_state.h"
 #include "commands/program_defaults.h"
 #include "history/update_flags.h"
 #include "core/ui_language.h"
@@ -118,6 +119,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     scaleCanvasSizesToUi(*AppState::instance()->canvasSettings(), vemo::uiScale());
     loadSettings();
     loadShortcuts();
+    initColorProfiles(paths(), AppState::instance()->paintState()->colorProfileSettings());
 
     // No input method on the main window: keys go to shortcuts and tools.
     setAttribute(Qt::WA_InputMethodEnabled, false);
