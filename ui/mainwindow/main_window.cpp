@@ -29,6 +29,7 @@
 #include "ui/commands/window_commands.h"
 #include "ui/commands/snap_commands.h"
 #include "ui/commands/tool_commands.h"
+#include "ui/dialogs/about/dialog_about.h"
 #include "ui/dialogs/print/print_document.h"
 #include "ui/mainwindow/main_window_chrome.h"
 #include "ui/mainwindow/main_window_docks.h"
@@ -692,6 +693,11 @@ void MainWindow::onViewComicShow() { vemo::toggleViewDisplay(*this, vemo::kViewC
 void MainWindow::onViewTrans() { vemo::toggleViewDisplay(*this, vemo::kViewTransparent); }
 void MainWindow::onViewCheckerDark() { vemo::toggleViewDisplay(*this, vemo::kViewCheckerDark); }
 void MainWindow::onViewBG() { vemo::runBackgroundColor(*this); }
+void MainWindow::onViewCMS() { vemo::toggleViewDisplay(*this, vemo::kViewColorManaged); }
+void MainWindow::onViewCMSProof() { vemo::toggleViewDisplay(*this, vemo::kViewSoftProof); }
+void MainWindow::onViewComicSettings() { vemo::runComicGuideSettings(*this); }
+void MainWindow::onViewAnimeSettings() { vemo::runOnionColorSettings(*this); }
+void MainWindow::onViewAnimePlay() { vemo::toggleOnionPlayback(*this); }
 void MainWindow::onAnimeMenu() { vemo::refreshAnimeMenu(*this, *m_registry); }
 void MainWindow::onViewAnime() { vemo::toggleAnimationOption(*this, vemo::kAnimeMode); }
 void MainWindow::onViewAnimeNextPrev() { vemo::toggleAnimationOption(*this, vemo::kAnimeNextPrev); }
@@ -701,6 +707,7 @@ void MainWindow::onViewAnimeOpacity() { vemo::setOnionComposite(*this, true); }
 void MainWindow::onViewAnimeUpper() { vemo::stepAnimationFrame(*this, true); }
 void MainWindow::onViewAnimeLower() { vemo::stepAnimationFrame(*this, false); }
 void MainWindow::onViewTimeline() { vemo::toggleAnimationOption(*this, vemo::kAnimeTimelineStrip); }
+void MainWindow::onViewTimelineSettings() { vemo::toggleAnimationOption(*this, vemo::kAnimeTimelineSettings); }
 void MainWindow::onToolMenu() { m_registry->refresh(vemo::programRuleContext()); }
 void MainWindow::onWindowMenu() { vemo::refreshWindowMenu(*this, *m_registry); }
 void MainWindow::onWindowColor() { vemo::toggleDock(*this, "DockColor"); }
@@ -751,6 +758,13 @@ void MainWindow::onHelpLangPolish() { onHelpLangIndex(13); }
 
 void MainWindow::onHelpOfficial() { (void)vemo::openOfficialWebsite(settings()); }
 void MainWindow::onHelpQt() { QApplication::aboutQt(); }
+void MainWindow::onHelpAbout() { vemo::runAboutBox(this); }
+void MainWindow::onHelpRestoreBrushML() { (void)vemo::restorePresetBrushes(*this); }
+void MainWindow::onHelpRestoreGrads() { (void)vemo::restoreGradients(*this); }
+void MainWindow::onHelpDebugUpdateRegion() { vemo::toggleHelpDebug(*this, vemo::kHelpDebugUpdateRegion); }
+void MainWindow::onHelpDebugShowStroke() { vemo::toggleHelpDebug(*this, vemo::kHelpDebugShowStroke); }
+void MainWindow::onHelpDebugShowFragment() { vemo::toggleHelpDebug(*this, vemo::kHelpDebugShowFragment); }
+void MainWindow::onHelpDebugLayer() { vemo::toggleHelpDebug(*this, vemo::kHelpDebugLayer); }
 void MainWindow::onHelpMT() { vemo::toggleHelpSwitch(vemo::kHelpMultiThreading, settings()); }
 void MainWindow::onHelpBrushDirty() { vemo::toggleHelpSwitch(vemo::kHelpBrushDirty, settings()); }
 void MainWindow::onHelpFastKVP() { vemo::toggleHelpSwitch(vemo::kHelpFastKvp, settings()); }

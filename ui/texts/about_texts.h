@@ -1,0 +1,16 @@
+// The texts of the About box. Like the diagnostic windows it opens, it speaks
+// English in every interface language: one column, no language state.
+#pragma once
+
+#include <QtCore/QString>
+
+enum TAboutTextId : int {
+    kAboutTextVersionPrefix, // "ver ", before the program's version
+    kAboutTextLibraries,     // the heading over the library list
+    kAboutTextFirstLibrary,  // then one row a library: name - home page
+};
+
+// The text of id; "" for an id outside the table.
+QString aboutTexts(int id);
+// The number of library rows from kAboutTextFirstLibrary on.
+int aboutLibraryCount();
