@@ -39,6 +39,7 @@
 #include "ui/mainwindow/transform_strip_link.h"
 #include "ui/mainwindow/window_layout.h"
 #include "ui/dialogs/shortcuts/dialog_shortcut.h"
+#include "ui/dialogs/tablet_api/dialog_tablet_api.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/language_setting.h"
 #include "ui/texts/message_box.h"
@@ -474,7 +475,7 @@ void MainWindow::onFilePrint()
 }
 void MainWindow::onFileEnv() {}
 void MainWindow::onFileEnvBrush() {}
-void MainWindow::onFileStylusAPI() {}
+void MainWindow::onFileStylusAPI() { (void)vemo::execTabletApiDialog(this); }
 // The shortcut settings change the store at once; the actions take the new
 // keys, and Shortcut.ini keeps them, only when the dialog is accepted.
 void MainWindow::onFileShortcut()

@@ -18,7 +18,16 @@ constexpr const char* kTexts[] = {
     "zlib - https://zlib.net/",
 };
 
+constexpr const char* kTabletApiTexts[] = {"PC + Pen Tablet", "Tablet PC", "Touch PC + Pen Tablet"};
+
 } // namespace
+
+QString tabletApiTexts(int id)
+{
+    if (id < 0 || id >= static_cast<int>(std::size(kTabletApiTexts)))
+        return QString();
+    return QString::fromUtf8(kTabletApiTexts[id]);
+}
 
 QString aboutTexts(int id)
 {

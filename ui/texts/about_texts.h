@@ -1,5 +1,6 @@
-// The texts of the About box. Like the diagnostic windows it opens, it speaks
-// English in every interface language: one column, no language state.
+// The texts of the About box and the names of the pen input kinds. Like the
+// diagnostic windows the box opens, they read the same in every interface
+// language: one column, no language state.
 #pragma once
 
 #include <QtCore/QString>
@@ -14,3 +15,10 @@ enum TAboutTextId : int {
 QString aboutTexts(int id);
 // The number of library rows from kAboutTextFirstLibrary on.
 int aboutLibraryCount();
+
+enum TTabletApiTextId : int {
+    kTabletApiTextPcPen,      // "PC + Pen Tablet"
+    kTabletApiTextTabletPc,   // "Tablet PC"
+    kTabletApiTextTouchPen,   // "Touch PC + Pen Tablet"
+};
+QString tabletApiTexts(int id);

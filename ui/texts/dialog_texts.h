@@ -6,7 +6,7 @@
 // 2207 the brush control panel's global-or-own choices, 2300 and 2301 the
 // colour panel's Copy and Paste, 2500 and 2501 the preset brush dialog, 2600 to
 // 2602 the playback window, 2680 to 2682 the onion-skin colours, 2700
-// to 2704 the animation export dialogs, 3400 to 3402 the choice made when an
+// to 2704 the animation export dialogs, 3200 and 3201 the pen input choice, 3400 to 3402 the choice made when an
 // animated PNG is opened. It answers by the common rule of core/text_table.h.
 #pragma once
 
@@ -47,6 +47,8 @@ enum TDialogTextId : int {
     kDialogTextOnionTitle = 2680,
     kDialogTextOnionPrevious = 2681,
     kDialogTextOnionNext = 2682,
+    kDialogTextTabletApiTitle = 3200,
+    kDialogTextTabletApiNote = 3201,
     kDialogTextApngTitle = 2700,
     kDialogTextApngTransparent = 2701,
     kDialogTextGifTitle = 2702,

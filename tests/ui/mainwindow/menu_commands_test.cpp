@@ -32,6 +32,7 @@
 #include "ui/dialogs/logs/dialog_debug.h"
 #include "ui/dialogs/onion/dialog_onion_color.h"
 #include "ui/dialogs/onion/dialog_onion_play.h"
+#include "ui/dialogs/tablet_api/dialog_tablet_api.h"
 #include "ui/dialogs/timeline/dialog_timeline.h"
 #include "ui/panels/gradients/builtin_gradients.h"
 #include "color/color_manager.h"
@@ -58,6 +59,7 @@
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMenu>
@@ -1195,6 +1197,44 @@ TEST_F(MenuCommands, ColourManagementRowsSwitchTheDocumentsProfileAndProof)
     EXPECT_TRUE(action("action_ViewCMSProof")->isChecked());
     action("action_ViewCMS")->trigger();
     EXPECT_FALSE(manager.isEnabled());
+}
+
+TEST_F(MenuCommands, ThePenInputChoiceIsAskedAtTheStoredValueAndSetsTheTabletMode)
+{
+    int& choice = AppState::instance()->storedSettings().tabletApi;
+    vemo::CCanvasSettings& canvas = *AppState::instance()->canvasSettings();
+    const int savedChoice = choice, savedMode = canvas.tabletMode();
+    struct TCase {
+        int stored;
+        int pick; // the button pressed, or none
+        bool accept;
+        int choiceAfter, modeAfter;
+    };
+    const TCase cases[] = {
+        {2, DialogTabletAPI::kTouchPen, false, 2, 2},       // Cancel changes nothing
+        {2, DialogTabletAPI::kTouchPen, true, 0, 0},
+        {-1, DialogTabletAPI::kNone, true, -1, 1},           // no choice: asked again next time
+        {0, DialogTabletAPI::kTabletPc, true, 2, 2},
+    };
+    for (const TCase& c : cases) {
+        choice = c.stored;
+        canvas.setTabletMode(c.stored < 0 ? 1 : c.stored);
+        int shown = -2;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<DialogTabletAPI*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            shown = dialog->api();
+            if (QRadioButton* radio = dialog->button(c.pick))
+                radio->setChecked(true);
+            c.accept ? dialog->accept() : dialog->reject();
+        });
+        action("action_FileStylusAPI")->trigger();
+        EXPECT_EQ(shown, c.stored) << "opens at the stored choice";
+        EXPECT_EQ(choice, c.choiceAfter) << c.stored << " " << c.pick;
+        EXPECT_EQ(canvas.tabletMode(), c.modeAfter) << c.stored << " " << c.pick;
+    }
+    choice = savedChoice;
+    canvas.setTabletMode(savedMode);
 }
 
 TEST_F(MenuCommands, TheFastKvpChoiceReachesConfigAtOnceForTheSavesToRead)
