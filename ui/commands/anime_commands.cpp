@@ -12,6 +12,7 @@
 #include "history/update_flags.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
+#include "ui/app/program_title.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/canvas/widget_timeline.h"
@@ -21,7 +22,9 @@
 #include "ui/dialogs/timeline/dialog_timeline.h"
 #include "ui/mainwindow/main_window.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QComboBox>
 
 namespace vemo {
 
@@ -160,6 +163,15 @@ void toggleOnionPlayback(MainWindow& window)
         if (doc->anime())
             play->selectFps(doc->anime()->fps());
     play->setVisible(play->isHidden());
+    if (play->isVisible() && startupTraceEnabled())
+        QTimer::singleShot(0, play, [play] {
+            // The speed list's place on the screen, for scenarios that pick a speed.
+            const QWidget* box = play->fpsBox();
+            const QPoint at = box->mapToGlobal(QPoint(0, 0));
+            startupTrace(QStringLiteral("widget play OnionFps visible=1 %1x%2+%3+%4")
+                             .arg(box->width()).arg(box->height()).arg(at.x()).arg(at.y()));
+            startupTrace(QStringLiteral("dialog OnionPlay"));
+        });
 }
 
 bool isOnionPlaybackShown(const MainWindow& window)
