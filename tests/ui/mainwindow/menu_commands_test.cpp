@@ -586,6 +586,7 @@ TEST_F(MenuCommands, AutoPlayShowsThePlaybackWindowInAnimationModeAndPlaysEachFr
 
 TEST(OnionFps, TheListGivesItsSpeedsAndIgnoresOthers)
 {
+    uitest::application();
     EXPECT_EQ(vemo::onionFpsAt(12), 8);
     EXPECT_EQ(vemo::onionFpsAt(-1), 8);
     EXPECT_EQ(vemo::onionFpsAt(2), 24);
@@ -647,6 +648,7 @@ TEST_F(MenuCommands, TimelineSettingsResampleTheDocumentOrRecordTheResolutionAlo
 
 TEST(TimelineDialog, UnitsConvertTheLastTypedValueAndBadInputIsKeptInRange)
 {
+    uitest::application();
     DialogTimeline d;
     d.setDocumentSize(600, 300, 300);
     d.widthUnit()->setCurrentIndex(DialogTimeline::kPercent);
@@ -1016,10 +1018,13 @@ TEST_F(MenuCommands, TheDebugSubmenuShowsOnlyOnceTheDebugLogWasOpened)
     EXPECT_TRUE(submenu->isVisible());
     for (const char* row : {"action_HelpDebug0", "action_HelpDebug4"})
         EXPECT_TRUE(action(row)->isEnabled()) << row;
+    debugLogWindow()->hide();
 }
 
 TEST_F(MenuCommands, AboutShowsTheVersionAndTheLibrariesAndSevenPressesOpenTheDebugLog)
 {
+    if (debugLogWindow())
+        debugLogWindow()->hide();
     QString title;
     int rows = 0;
     QTimer::singleShot(0, [&] {

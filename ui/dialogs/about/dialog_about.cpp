@@ -29,6 +29,9 @@ DialogAbout::DialogAbout(QWidget* parent) : QDialog(parent), m_libraries(new QLi
     for (int i = 0; i < aboutLibraryCount(); ++i)
         m_libraries->addItem(aboutTexts(kAboutTextFirstLibrary + i));
     m_libraries->setFocusPolicy(Qt::NoFocus);
+    // The box takes its width from its contents: the list's rows whole.
+    m_libraries->setMinimumWidth(m_libraries->sizeHintForColumn(0) + 2 * m_libraries->frameWidth() +
+                                 vemo::scaleUi(8));
     layout->addWidget(m_libraries);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
