@@ -14,6 +14,8 @@
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/document_size_commands.h"
 #include "ui/commands/program_context.h"
+#include "brush/paint_state.h"
+#include "ui/dialogs/color_management/dialog_cms.h"
 #include "ui/dialogs/comic_guide/dialog_comic_guide.h"
 #include "ui/dialogs/grid/dialog_grid.h"
 #include "ui/mainwindow/main_window.h"
@@ -86,20 +88,26 @@ bool toggleSharedDisplay(MainWindow& window, TViewDisplay which)
     }
 }
 
-// The colour manager's switch flipped, then everything that shows colours
-// drawn again: canvas, navigator, colour panels, palette, and the title.
-void toggleColorManagement(MainWindow& window, WidgetCanvas& canvas, CColorManager& manager, bool proof)
+// Everything that shows colours drawn again after the colour manager
+// changed: canvas, navigator, colour panels, palette, and the title.
+void refreshColorManagedViews(MainWindow& window, WidgetCanvas& canvas, CColorManager& manager)
 {
-    if (proof)
-        manager.setProofing(!manager.isProofing());
-    else
-        manager.setEnabled(!manager.isEnabled());
     manager.invalidate();
     window.mangaUpdate(update_flag::CHILD_R | update_flag::NAVI_R | update_flag::COLOR);
     if (MainWindowDocks* docks = window.docks())
         if (WidgetPalette* palette = docks->palettePanel())
             palette->update();
     canvas.updateTitle();
+}
+
+// The colour manager's switch flipped, then the views drawn again.
+void toggleColorManagement(MainWindow& window, WidgetCanvas& canvas, CColorManager& manager, bool proof)
+{
+    if (proof)
+        manager.setProofing(!manager.isProofing());
+    else
+        manager.setEnabled(!manager.isEnabled());
+    refreshColorManagedViews(window, canvas, manager);
 }
 
 } // namespace
@@ -158,6 +166,28 @@ void runGridSettings(MainWindow& window)
     storeGrid(grid, AppState::instance()->storedSettings().grid);
     if (WidgetCanvas* canvas = window.currentCanvas())
         canvas->relayout();
+}
+
+void runColorManagementSettings(MainWindow& window)
+{
+    WidgetCanvas* canvas = window.currentCanvas();
+    CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    CColorManager* manager = doc ? doc->colorManager() : nullptr;
+    if (!manager)
+        return;
+    CColorManager backup;
+    backup.copyFrom(*manager);
+    const auto refresh = [&window, canvas, manager] { refreshColorManagedViews(window, *canvas, *manager); };
+    DialogCMS dialog(*manager, AppState::instance()->paintState()->colorProfileSettings(), refresh,
+                     window.paths().profileFolder, &window);
+    dialog.updateControls();
+    if (dialog.exec() == QDialog::Accepted) {
+        doc->setModified();
+        AppState::instance()->storedSettings().useMonitorProfile = dialog.useMonitorProfile();
+    } else {
+        manager->copyFrom(backup);
+    }
+    refresh();
 }
 
 void runComicGuideSettings(MainWindow& window)

@@ -50,6 +50,12 @@ void toggleViewDisplay(MainWindow& window, TViewDisplay which);
 // for the next start and the canvas laid out again.
 void runGridSettings(MainWindow& window);
 
+// Color Management Settings on the current document: the dialog edits the
+// colour manager live; OK keeps it (the document then asks to be saved) and
+// its monitor choice for the documents opened later, Cancel puts the copy
+// taken before back.
+void runColorManagementSettings(MainWindow& window);
+
 // Comic Guide Lines Settings on the current document: one undo record
 // when accepted, and the guide shows.
 void runComicGuideSettings(MainWindow& window);

@@ -696,6 +696,7 @@ void MainWindow::onViewCheckerDark() { vemo::toggleViewDisplay(*this, vemo::kVie
 void MainWindow::onViewBG() { vemo::runBackgroundColor(*this); }
 void MainWindow::onViewCMS() { vemo::toggleViewDisplay(*this, vemo::kViewColorManaged); }
 void MainWindow::onViewCMSProof() { vemo::toggleViewDisplay(*this, vemo::kViewSoftProof); }
+void MainWindow::onViewCMSSettings() { vemo::runColorManagementSettings(*this); }
 void MainWindow::onViewComicSettings() { vemo::runComicGuideSettings(*this); }
 void MainWindow::onViewAnimeSettings() { vemo::runOnionColorSettings(*this); }
 void MainWindow::onViewAnimePlay() { vemo::toggleOnionPlayback(*this); }

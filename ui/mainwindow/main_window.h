@@ -377,6 +377,7 @@ private Q_SLOTS:
     void onViewBG();
     void onViewCMS();
     void onViewCMSProof();
+    void onViewCMSSettings();
     void onViewComicSettings();
     void onViewAnimeSettings();
     void onViewAnimePlay();

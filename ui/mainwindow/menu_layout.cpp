@@ -67,7 +67,7 @@ const TMenuEntry kView[] = {
     act("action_ViewZoom100"), act("action_ViewZoom200"), kSeparator,
     act("action_ViewLeft"), act("action_ViewFlipInit"), act("action_ViewRight"), act("action_ViewFlip"),
     kSeparator, act("action_ViewActiveLayer"), kSeparator,
-    act("action_ViewCMS"), act("action_ViewCMSProof"), kSeparator,
+    act("action_ViewCMS"), act("action_ViewCMSProof"), act("action_ViewCMSSettings"), kSeparator,
     act("action_ViewGrid"), act("action_ViewPixelGrid"), act("action_ViewGridSettings"), kSeparator,
     act("action_ViewGuides"), kSeparator, act("action_ViewBrushSize"), kSeparator,
     act("action_ViewComicShow"), act("action_ViewComicSettings"), kSeparator,

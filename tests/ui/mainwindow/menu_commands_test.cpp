@@ -27,6 +27,7 @@
 #include "ui/commands/tool_commands.h"
 #include "ui/commands/brush_list_commands.h"
 #include "ui/dialogs/about/dialog_about.h"
+#include "ui/dialogs/color_management/dialog_cms.h"
 #include "ui/dialogs/comic_guide/dialog_comic_guide.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/dialogs/logs/dialog_debug.h"
@@ -57,6 +58,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDockWidget>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QRadioButton>
@@ -1177,6 +1179,47 @@ TEST_F(MenuCommands, ComicGuideSettingsOnOkIsOneRecordAndShowTheGuide)
     ASSERT_TRUE(history.canUndo());
     canvas->undo();
     EXPECT_FALSE(doc.comicGuide().defined) << "undo takes the guide away again";
+}
+
+TEST_F(MenuCommands, ColourManagementSettingsEditLiveAndCancelPutsTheManagerBack)
+{
+    window->show();
+    WidgetCanvas* canvas = addCanvas(16, 16);
+    vemo::CColorManager& manager = *canvas->document()->colorManager();
+    manager.setEnabled(false);
+    const bool hadRgb = manager.hasRgbProfile();
+    const int intent = manager.intent();
+    struct TSeen {
+        bool enabledLive = false;
+        QString rgbLabel;
+    } seen;
+    const auto answer = [&seen, &manager](bool accept) {
+        QTimer::singleShot(0, [&seen, &manager, accept] {
+            auto* dialog = qobject_cast<DialogCMS*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            dialog->onEnabled(true);
+            seen.enabledLive = manager.isEnabled();
+            dialog->onComboRGB(1); // "-----": no RGB profile
+            seen.rgbLabel = dialog->rgbLabel()->text();
+            dialog->onComboRGB(0); // the box's title: nothing
+            dialog->onComboIntent(2);
+            accept ? dialog->accept() : dialog->reject();
+        });
+    };
+    answer(false);
+    action("action_ViewCMSSettings")->trigger();
+    EXPECT_TRUE(seen.enabledLive) << "the dialog acts at once";
+    EXPECT_EQ(seen.rgbLabel, QStringLiteral("-----"));
+    EXPECT_FALSE(manager.isEnabled()) << "Cancel puts the copy back";
+    EXPECT_EQ(manager.hasRgbProfile(), hadRgb);
+    EXPECT_EQ(manager.intent(), intent);
+
+    answer(true);
+    action("action_ViewCMSSettings")->trigger();
+    EXPECT_TRUE(manager.isEnabled());
+    EXPECT_FALSE(manager.hasRgbProfile());
+    EXPECT_EQ(manager.intent(), 2);
+    EXPECT_TRUE(canvas->document()->isModified());
 }
 
 TEST_F(MenuCommands, ColourManagementRowsSwitchTheDocumentsProfileAndProof)

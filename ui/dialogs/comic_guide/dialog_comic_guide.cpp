@@ -6,11 +6,12 @@
 #include "history/undo_history.h"
 #include "ui/texts/document_dialog_texts.h"
 #include "ui/widgets/size_fields.h"
+#include "ui/widgets/dialog_glue.h"
 
 #include <QtGui/QDoubleValidator>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -86,10 +87,7 @@ DialogComicGuide::DialogComicGuide(QWidget* parent)
     m_fields[kSpine]->setEnabled(false);
     connect(m_spread, &QCheckBox::toggled, m_fields[kSpine], &QWidget::setEnabled);
     addRow(layout, new QLabel(newImageTexts(kTextSpine), this), m_fields[kSpine], millimetreBox(this));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(vemo::okCancelButtons(this));
 }
 
 QSize DialogComicGuide::sizeHint() const { return QSize(scaleUi(280), 1); }

@@ -4,10 +4,11 @@
 #include "core/ui_utils.h"
 #include "ui/app/app_state.h"
 #include "ui/texts/dialog_texts.h"
+#include "ui/widgets/dialog_glue.h"
 
 #include <QtGui/QPainter>
-#include <QtWidgets/QColorDialog>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QColorDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -75,10 +76,7 @@ DialogOnionColor::DialogOnionColor(std::function<void()> onChange, QWidget* pare
         layout->addLayout(row);
     }
     layout->addStretch();
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(vemo::okCancelButtons(this));
 }
 
 QSize DialogOnionColor::sizeHint() const { return QSize(vemo::scaleUi(220), vemo::scaleUi(130)); }

@@ -6,6 +6,7 @@
 #include "ui/app/settings_io.h"
 #include "ui/texts/about_texts.h"
 #include "ui/texts/dialog_texts.h"
+#include "ui/widgets/dialog_glue.h"
 
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHBoxLayout>
@@ -29,10 +30,7 @@ DialogTabletAPI::DialogTabletAPI(QWidget* parent)
     layout->addLayout(columns);
     layout->addWidget(new QLabel(this));
     layout->addWidget(new QLabel(vemo::dialogTexts(vemo::kDialogTextTabletApiNote), this));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(vemo::okCancelButtons(this));
 }
 
 QSize DialogTabletAPI::sizeHint() const { return QSize(vemo::scaleUi(300), vemo::scaleUi(200)); }

@@ -8,10 +8,11 @@
 #include "ui/texts/document_dialog_texts.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"
+#include "ui/widgets/dialog_glue.h"
 
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -40,7 +41,7 @@ QString twoDecimals(double v) { return QString::number(v, 'f', 2); }
 
 DialogTimeline::DialogTimeline(QWidget* parent) : PlacedDialog(parent)
 {
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    vemo::removeContextHelpButton(this);
     setWindowTitle(imageSizeTexts(kTextTitle));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -62,10 +63,7 @@ DialogTimeline::DialogTimeline(QWidget* parent) : PlacedDialog(parent)
     m_constrain = new QCheckBox(imageSizeTexts(kTextConstrain), this);
     m_constrain->setChecked(true);
     layout->addWidget(m_constrain);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(vemo::okCancelButtons(this));
     connect(m_field[0], &QLineEdit::textEdited, this, &DialogTimeline::onEditWidth);
     connect(m_field[1], &QLineEdit::textEdited, this, &DialogTimeline::onEditHeight);
     connect(m_unit[0], qOverload<int>(&QComboBox::currentIndexChanged), this, &DialogTimeline::onComboWidthUnit);
