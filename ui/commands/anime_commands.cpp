@@ -1,5 +1,6 @@
 #include "ui/commands/anime_commands.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/document_anime.h"
 #include "_manga/manga_anime.h"
 #include "_manga/manga_doc.h"
@@ -7,15 +8,23 @@
 #include "canvas/canvas_view.h"
 #include "canvas/transform_state.h"
 #include "core/wait_cursor.h"
+#include "history/undo_history.h"
 #include "history/update_flags.h"
 #include "ui/actions/action_registry.h"
+#include "ui/app/app_state.h"
+#include "ui/app/program_title.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/canvas/widget_timeline.h"
 #include "ui/commands/program_context.h"
+#include "ui/dialogs/onion/dialog_onion_color.h"
+#include "ui/dialogs/onion/dialog_onion_play.h"
+#include "ui/dialogs/timeline/dialog_timeline.h"
 #include "ui/mainwindow/main_window.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QComboBox>
 
 namespace vemo {
 
@@ -34,6 +43,20 @@ void reselectCurrentLayer(CMangaDoc& doc)
 }
 
 void flip(uint8_t& flag) { flag = flag ? 0 : 1; }
+
+void runTimelineSettings(MainWindow& window, CMangaDoc& doc)
+{
+    WidgetCanvas* canvas = window.currentCanvas();
+    CMangaUndo* history = canvas->core() ? canvas->core()->history() : nullptr;
+    if (!history)
+        return;
+    if (applyTimelineSettings(canvas, doc, *history)) {
+        if (CCanvasView* view = canvas->core()->view())
+            view->centerCanvas();
+        window.mangaUpdate(update_flag::LAYER_R | update_flag::NAVI_R);
+    }
+    canvas->relayout();
+}
 
 void setRow(const ActionRegistry& registry, const char* id, bool enabled, bool checked)
 {
@@ -65,6 +88,9 @@ void toggleAnimationOption(MainWindow& window, TAnimeOption option)
         if (WidgetCentral* central = window.widgetCentral())
             if (WidgetTimeline* strip = central->timeline())
                 strip->setVisible(strip->isHidden());
+        break;
+    case kAnimeTimelineSettings:
+        runTimelineSettings(window, *doc);
         break;
     }
     const TCursorHandle cursor = beginWaitCursor();
@@ -100,6 +126,60 @@ void stepAnimationFrame(MainWindow& window, bool forward)
     restoreCursor(cursor);
 }
 
+void runOnionColorSettings(MainWindow& window)
+{
+    CCanvasSettings& settings = *AppState::instance()->canvasSettings();
+    const uint32_t previous = settings.onionPrevColor, next = settings.onionNextColor;
+    const auto relayout = [&window] {
+        if (WidgetCanvas* canvas = window.currentCanvas())
+            canvas->relayout();
+    };
+    DialogOnionColor dialog(relayout, &window);
+    if (dialog.exec() == QDialog::Accepted)
+        return;
+    settings.onionPrevColor = previous;
+    settings.onionNextColor = next;
+    relayout();
+}
+
+void toggleOnionPlayback(MainWindow& window)
+{
+    auto* play = window.findChild<DialogOnionPlay*>();
+    if (!play) {
+        TPlaybackSource source;
+        source.document = [&window] { return currentDocument(window); };
+        source.mustWait = [&window] {
+            WidgetCanvas* canvas = window.currentCanvas();
+            const CCanvasCore* core = canvas ? canvas->core() : nullptr;
+            const CCanvasView* view = core ? core->view() : nullptr;
+            const CTransformState* transform = view ? view->transformState() : nullptr;
+            WidgetCentral* central = window.widgetCentral();
+            return window.isMenuForbidden() || (core && core->isPointerDown()) ||
+                   (transform && transform->isActive()) || (central && central->isBusy());
+        };
+        play = new DialogOnionPlay(source, &window);
+    }
+    if (CMangaDoc* doc = currentDocument(window))
+        if (doc->anime())
+            play->selectFps(doc->anime()->fps());
+    play->setVisible(play->isHidden());
+    if (play->isVisible() && startupTraceEnabled())
+        QTimer::singleShot(0, play, [play] {
+            // The speed list's place on the screen, for scenarios that pick a speed.
+            const QWidget* box = play->fpsBox();
+            const QPoint at = box->mapToGlobal(QPoint(0, 0));
+            startupTrace(QStringLiteral("widget play OnionFps visible=1 %1x%2+%3+%4")
+                             .arg(box->width()).arg(box->height()).arg(at.x()).arg(at.y()));
+            startupTrace(QStringLiteral("dialog OnionPlay"));
+        });
+}
+
+bool isOnionPlaybackShown(const MainWindow& window)
+{
+    const auto* play = window.findChild<DialogOnionPlay*>();
+    return play && play->isVisible();
+}
+
 void refreshAnimeMenu(MainWindow& window, ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
@@ -121,6 +201,9 @@ void applyAnimeMenuStates(MainWindow& window, const ActionRegistry& registry)
     setRow(registry, "action_AnimeOnionUpper", severalFrames, false);
     setRow(registry, "action_AnimeOnionLower", severalFrames, false);
     setRow(registry, "action_AnimeTimeline", anime, false);
+    setRow(registry, "action_AnimeTimelineSettings", anime, false);
+    setRow(registry, "action_AnimeOnionPlay", on, on && isOnionPlaybackShown(window));
+    setRow(registry, "action_AnimeOnionSettings", true, false);
 }
 
 } // namespace vemo

@@ -15,6 +15,7 @@ enum TAnimeOption : int {
     kAnimeFirstFrame,    // the bottom frame drawn under every frame
     kAnimeNextPrev,      // onion skins of the neighbouring frames
     kAnimeTimelineStrip, // the strip under the document area shown or hidden
+    kAnimeTimelineSettings, // the document's size and resolution set anew
 };
 
 // Flips the option, then re-selects the current layer so that the frame and
@@ -29,12 +30,25 @@ void setOnionComposite(MainWindow& window, bool byOpacity);
 // unless animation mode is on, nor while a transform is in progress.
 void stepAnimationFrame(MainWindow& window, bool forward);
 
+// Onion Skin Settings, with or without a canvas window: the two tints
+// change as they are chosen; Cancel puts both back and lays the current
+// canvas out again.
+void runOnionColorSettings(MainWindow& window);
+
+// AutoPlay: the one playback window, made at the first call over the main
+// window; it takes the current document's speed and is hidden when shown,
+// shown when hidden.
+void toggleOnionPlayback(MainWindow& window);
+// The playback window while one exists and shows.
+bool isOnionPlaybackShown(const MainWindow& window);
+
 // Every row's state from its rules, then the Animation menu's: without a
 // canvas window every row disabled; with one, Animation Mode enabled and
 // checked from the document, the compositing rows checked from it (exactly
 // one of the two), and only in animation mode the onion-skin rows enabled
-// and checked and the frame steps enabled with two frames or more. The
-// timeline row never shows.
+// and checked, AutoPlay enabled and checked while its window shows, and the
+// frame steps enabled with two frames or more. Onion Skin Settings is
+// always offered; the timeline rows never show.
 void refreshAnimeMenu(MainWindow& window, ActionRegistry& registry);
 // The Animation menu's own states alone, over rows the rules have just set.
 void applyAnimeMenuStates(MainWindow& window, const ActionRegistry& registry);

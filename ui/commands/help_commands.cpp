@@ -4,16 +4,28 @@
 #include "core/parallel_for.h"
 #include "core/ui_utils.h"
 #include "core/wait_cursor.h"
+#include "history/update_flags.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
 #include "ui/app/settings_io.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/commands/brush_list_commands.h"
 #include "ui/commands/program_context.h"
+#include "ui/dialogs/logs/debug_log.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/mainwindow/main_window_docks.h"
+#include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/brushes/widget_brush_list.h"
+#include "ui/panels/gradients/builtin_gradients.h"
+#include "ui/texts/dialog_texts.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/message_box.h"
 
 #include <QtCore/QSettings>
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QAction>
+
+#include <algorithm>
 
 namespace vemo {
 
@@ -25,8 +37,18 @@ constexpr int kGeneralTextLanguageRestart = 66;
 const QString kFastKvpKey = QStringLiteral("tool/saveKvpFast");
 
 // The switch rows, by THelpSwitch.
-const char* const kSwitchRows[] = {"action_HelpMT", "action_HelpBrushDirty", "action_HelpFastKVP",
-                                   "action_HelpEventThread"};
+const char* const kSwitchRows[] = {"action_HelpMT",           "action_HelpBrushDirty",
+                                   "action_HelpFastKVP",      "action_HelpEventThread",
+                                   "action_HelpDebugUpdateRegion", "action_HelpDebugShowStroke",
+                                   "action_HelpDebugShowFragment", "action_HelpDebugLayer"};
+
+bool confirmRestore(QWidget* parent, int textId)
+{
+    return execMessageBox(parent, QMessageBox::Question, dialogTexts(textId),
+                          QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+void flip(uint8_t& flag) { flag = flag ? 0 : 1; }
 
 } // namespace
 
@@ -41,6 +63,14 @@ bool helpSwitchOn(THelpSwitch which)
         return AppState::instance()->storedSettings().saveKvpFast;
     case kHelpEventThread:
         return AppState::instance()->canvasSettings()->threadedInput != 0;
+    case kHelpDebugUpdateRegion:
+        return AppState::instance()->canvasSettings()->redrawHighlight != 0;
+    case kHelpDebugShowStroke:
+        return AppState::instance()->canvasSettings()->showStrokeSamples != 0;
+    case kHelpDebugShowFragment:
+        return AppState::instance()->canvasSettings()->showDabMarks != 0;
+    case kHelpDebugLayer:
+        return layerDebug();
     }
     return false;
 }
@@ -63,7 +93,64 @@ void toggleHelpSwitch(THelpSwitch which, QSettings* config)
     case kHelpEventThread:
         AppState::instance()->canvasSettings()->threadedInput = on ? 1 : 0;
         break;
+    case kHelpDebugUpdateRegion:
+        flip(AppState::instance()->canvasSettings()->redrawHighlight);
+        break;
+    case kHelpDebugShowStroke:
+        flip(AppState::instance()->canvasSettings()->showStrokeSamples);
+        break;
+    case kHelpDebugShowFragment:
+        flip(AppState::instance()->canvasSettings()->showDabMarks);
+        break;
+    case kHelpDebugLayer:
+        setLayerDebug(on);
+        break;
     }
+}
+
+void toggleHelpDebug(MainWindow& window, THelpSwitch which)
+{
+    toggleHelpSwitch(which, nullptr);
+    WidgetCanvas* canvas = window.currentCanvas();
+    if ((which == kHelpDebugShowStroke || which == kHelpDebugShowFragment) && canvas)
+        canvas->relayout();
+    else if (which == kHelpDebugLayer)
+        window.mangaUpdate(update_flag::LAYER);
+}
+
+bool restorePresetBrushes(MainWindow& window)
+{
+    MainWindowDocks* docks = window.docks();
+    WidgetBrushList* brushes = docks && docks->brushPanel() ? docks->brushPanel()->brushList() : nullptr;
+    if (!brushes || !confirmRestore(&window, kDialogTextInitBrushes))
+        return false;
+    const TCursorHandle cursor = beginWaitCursor();
+    // The eraser list has no widget of its own while the brushes show; a
+    // hidden one over its data takes the same rebuild.
+    WidgetBrushList erasers(&docks->erasers(), AppState::instance()->paintState());
+    const bool restored = restoreDefaultBrushes(*brushes, erasers) != 0;
+    if (restored && !docks->saveBrushLists())
+        qWarning("Marrowlark: the restored brush lists could not be written");
+    restoreCursor(cursor);
+    return restored;
+}
+
+bool restoreGradients(MainWindow& window)
+{
+    MainWindowDocks* docks = window.docks();
+    if (!docks || !confirmRestore(&window, kDialogTextInitGradients))
+        return false;
+    const TCursorHandle cursor = beginWaitCursor();
+    std::vector<CGradient>& list = docks->gradients();
+    list.clear();
+    appendBuiltinGradientSet(list);
+    // A shorter list must not leave the gradient button reading past its end.
+    int& current = docks->currentGradient();
+    current = std::max(0, std::min(current, int(list.size()) - 1));
+    if (docks->isGradientEditorVisible())
+        docks->showGradientEditor();
+    restoreCursor(cursor);
+    return !list.empty();
 }
 
 QUrl officialWebsiteUrl(const QSettings* settings)
@@ -97,9 +184,12 @@ bool confirmLanguageChange(QWidget* parent, int current, int chosen)
 void refreshHelpMenu(ActionRegistry& registry, int languageChoice, bool canvasOpen)
 {
     registry.refresh(programRuleContext());
-    for (int i = kHelpMultiThreading; i <= kHelpEventThread; ++i)
+    // The stroke, dab and layer marks keep the check their own click gave.
+    for (int i = kHelpMultiThreading; i <= kHelpDebugUpdateRegion; ++i)
         if (QAction* row = registry.action(QLatin1String(kSwitchRows[i])))
             row->setChecked(helpSwitchOn(THelpSwitch(i)));
+    if (QAction* submenu = registry.action(QStringLiteral("menu_HelpDebug")))
+        submenu->setVisible(debugLogWindow() != nullptr);
     if (QAction* submenu = registry.action(QStringLiteral("menu_HelpLanguage")))
         submenu->setEnabled(!canvasOpen);
     const TActionRow* rows = actionRows();

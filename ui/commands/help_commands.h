@@ -5,6 +5,7 @@
 
 #include <QtCore/QUrl>
 
+class MainWindow;
 class QSettings;
 class QWidget;
 
@@ -28,12 +29,32 @@ enum THelpSwitch : int {
     kHelpBrushDirty,
     kHelpFastKvp,
     kHelpEventThread,
+    // The Debug submenu's displays: the canvas's redrawn rectangles, the
+    // last stroke's samples and its dabs (canvas settings), and the layer
+    // status (process-wide). None is kept across a restart.
+    kHelpDebugUpdateRegion,
+    kHelpDebugShowStroke,
+    kHelpDebugShowFragment,
+    kHelpDebugLayer,
 };
 
 bool helpSwitchOn(THelpSwitch which);
 // Inverts the switch; the fast kvp writer's choice also goes to the open
 // Config.ini at once, where the canvas windows read it when they save.
 void toggleHelpSwitch(THelpSwitch which, QSettings* config);
+// A Debug submenu display inverted, then what shows it drawn again: the
+// current canvas for the stroke and dab marks, the layer panel for the
+// layer status.
+void toggleHelpDebug(MainWindow& window, THelpSwitch which);
+
+// Initialize Settings: each asks first (OK or Cancel) and on OK puts back
+// the built-in set, under the wait cursor. The brushes: both lists rebuilt,
+// the first entry of each current, and both written to their files. The
+// gradients: the list replaced, the current index kept when the new list
+// still holds it, else the last one. False on Cancel or when nothing could
+// be restored.
+bool restorePresetBrushes(MainWindow& window);
+bool restoreGradients(MainWindow& window);
 
 // A language choice other than the current one: the notice that the program
 // closes to change it, then true. The same choice: nothing, false.
@@ -41,7 +62,8 @@ bool confirmLanguageChange(QWidget* parent, int current, int chosen);
 
 // Every row's state from its rules, then the switches checked from what
 // they switch and the Language submenu: enabled only while no canvas window
-// is open, the current choice's row the only one checked.
+// is open, the current choice's row the only one checked. The Debug submenu
+// shows only once the debug log has been opened.
 void refreshHelpMenu(ActionRegistry& registry, int languageChoice, bool canvasOpen);
 
 } // namespace vemo

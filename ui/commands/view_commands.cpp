@@ -5,6 +5,7 @@
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
 #include "canvas/view_transform.h"
+#include "color/color_manager.h"
 #include "history/undo_history.h"
 #include "history/update_flags.h"
 #include "ui/actions/action_registry.h"
@@ -13,8 +14,13 @@
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/document_size_commands.h"
 #include "ui/commands/program_context.h"
+#include "brush/paint_state.h"
+#include "ui/dialogs/color_management/dialog_cms.h"
+#include "ui/dialogs/comic_guide/dialog_comic_guide.h"
 #include "ui/dialogs/grid/dialog_grid.h"
 #include "ui/mainwindow/main_window.h"
+#include "ui/mainwindow/main_window_docks.h"
+#include "ui/panels/palette/widget_palette.h"
 
 #include <QtWidgets/QAction>
 
@@ -82,6 +88,28 @@ bool toggleSharedDisplay(MainWindow& window, TViewDisplay which)
     }
 }
 
+// Everything that shows colours drawn again after the colour manager
+// changed: canvas, navigator, colour panels, palette, and the title.
+void refreshColorManagedViews(MainWindow& window, WidgetCanvas& canvas, CColorManager& manager)
+{
+    manager.invalidate();
+    window.mangaUpdate(update_flag::CHILD_R | update_flag::NAVI_R | update_flag::COLOR);
+    if (MainWindowDocks* docks = window.docks())
+        if (WidgetPalette* palette = docks->palettePanel())
+            palette->update();
+    canvas.updateTitle();
+}
+
+// The colour manager's switch flipped, then the views drawn again.
+void toggleColorManagement(MainWindow& window, WidgetCanvas& canvas, CColorManager& manager, bool proof)
+{
+    if (proof)
+        manager.setProofing(!manager.isProofing());
+    else
+        manager.setEnabled(!manager.isEnabled());
+    refreshColorManagedViews(window, canvas, manager);
+}
+
 } // namespace
 
 void runViewCommand(MainWindow& window, TViewCommand command)
@@ -94,7 +122,8 @@ void runViewCommand(MainWindow& window, TViewCommand command)
 
 void toggleViewDisplay(MainWindow& window, TViewDisplay which)
 {
-    const bool guarded = which != kViewGuides && which != kViewComicGuide;
+    const bool guarded =
+        which != kViewGuides && which != kViewComicGuide && which != kViewColorManaged && which != kViewSoftProof;
     if (guarded && window.isMenuForbidden())
         return;
     if (toggleSharedDisplay(window, which)) {
@@ -103,6 +132,11 @@ void toggleViewDisplay(MainWindow& window, TViewDisplay which)
     }
     WidgetCanvas* canvas = window.currentCanvas();
     CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    if (which == kViewColorManaged || which == kViewSoftProof) {
+        if (doc && doc->colorManager())
+            toggleColorManagement(window, *canvas, *doc->colorManager(), which == kViewSoftProof);
+        return;
+    }
     if (which == kViewComicGuide) {
         if (doc) {
             flip(doc->comicGuide().visible);
@@ -131,6 +165,37 @@ void runGridSettings(MainWindow& window)
         return;
     storeGrid(grid, AppState::instance()->storedSettings().grid);
     if (WidgetCanvas* canvas = window.currentCanvas())
+        canvas->relayout();
+}
+
+void runColorManagementSettings(MainWindow& window)
+{
+    WidgetCanvas* canvas = window.currentCanvas();
+    CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    CColorManager* manager = doc ? doc->colorManager() : nullptr;
+    if (!manager)
+        return;
+    CColorManager backup;
+    backup.copyFrom(*manager);
+    const auto refresh = [&window, canvas, manager] { refreshColorManagedViews(window, *canvas, *manager); };
+    DialogCMS dialog(*manager, AppState::instance()->paintState()->colorProfileSettings(), refresh,
+                     window.paths().profileFolder, &window);
+    dialog.updateControls();
+    if (dialog.exec() == QDialog::Accepted) {
+        doc->setModified();
+        AppState::instance()->storedSettings().useMonitorProfile = dialog.useMonitorProfile();
+    } else {
+        manager->copyFrom(backup);
+    }
+    refresh();
+}
+
+void runComicGuideSettings(MainWindow& window)
+{
+    WidgetCanvas* canvas = window.currentCanvas();
+    if (!canvas || !canvas->document() || !canvas->core() || !canvas->core()->history())
+        return;
+    if (execComicGuideDialog(&window, *canvas->document(), *canvas->core()->history()))
         canvas->relayout();
 }
 
@@ -174,6 +239,13 @@ void applyViewMenuStates(MainWindow& window, const ActionRegistry& registry)
     setEnabled(registry, "action_ViewCheckerDark", transparent);
     setChecked(registry, "action_ViewCheckerDark", doc && doc->isCheckerDark());
     setEnabled(registry, "action_ViewBG", doc && !transparent);
+
+    CColorManager* manager = doc ? doc->colorManager() : nullptr;
+    const bool managed = manager && manager->isEnabled();
+    setEnabled(registry, "action_ViewCMS", manager && manager->hasDisplayProfile());
+    setChecked(registry, "action_ViewCMS", managed);
+    setEnabled(registry, "action_ViewCMSProof", managed && manager->hasCmykProfile());
+    setChecked(registry, "action_ViewCMSProof", manager && manager->isProofing());
 }
 
 } // namespace vemo

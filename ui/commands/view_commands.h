@@ -37,6 +37,8 @@ enum TViewDisplay : int {
     kViewComicGuide,
     kViewTransparent, // recorded for undo before it changes
     kViewCheckerDark,
+    kViewColorManaged, // the document shown through its colour profile
+    kViewSoftProof,    // and through its CMYK profile
 };
 
 // Inverts the switch and repaints. The grid, pixel grid, brush outline,
@@ -48,6 +50,16 @@ void toggleViewDisplay(MainWindow& window, TViewDisplay which);
 // for the next start and the canvas laid out again.
 void runGridSettings(MainWindow& window);
 
+// Color Management Settings on the current document: the dialog edits the
+// colour manager live; OK keeps it (the document then asks to be saved) and
+// its monitor choice for the documents opened later, Cancel puts the copy
+// taken before back.
+void runColorManagementSettings(MainWindow& window);
+
+// Comic Guide Lines Settings on the current document: one undo record
+// when accepted, and the guide shows.
+void runComicGuideSettings(MainWindow& window);
+
 // Background Color: the picker previews on the document; an accepted new
 // colour is one undo record.
 void runBackgroundColor(MainWindow& window);
@@ -57,7 +69,8 @@ void runBackgroundColor(MainWindow& window);
 // switches) and the shared settings (grid, pixel grid, guides, brush
 // outline). Guides need guide lines, Show Comic Guide Lines a comic guide,
 // the dark checkerboard a transparent background and Background Color an
-// opaque one.
+// opaque one; the colour profile a display profile, the soft proof the
+// profile in use and a CMYK profile.
 void refreshViewMenu(MainWindow& window, ActionRegistry& registry);
 // The View menu's own states alone, over rows the rules have just set (the
 // refresh before a key press sets every row once, then this).

@@ -30,6 +30,7 @@
 #include "ui/commands/window_commands.h"
 #include "ui/commands/snap_commands.h"
 #include "ui/commands/tool_commands.h"
+#include "ui/dialogs/about/dialog_about.h"
 #include "ui/dialogs/print/print_document.h"
 #include "ui/mainwindow/main_window_chrome.h"
 #include "ui/mainwindow/main_window_docks.h"
@@ -39,6 +40,7 @@
 #include "ui/mainwindow/transform_strip_link.h"
 #include "ui/mainwindow/window_layout.h"
 #include "ui/dialogs/shortcuts/dialog_shortcut.h"
+#include "ui/dialogs/tablet_api/dialog_tablet_api.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/language_setting.h"
 #include "ui/texts/message_box.h"
@@ -475,7 +477,7 @@ void MainWindow::onFilePrint()
 }
 void MainWindow::onFileEnv() {}
 void MainWindow::onFileEnvBrush() {}
-void MainWindow::onFileStylusAPI() {}
+void MainWindow::onFileStylusAPI() { (void)vemo::execTabletApiDialog(this); }
 // The shortcut settings change the store at once; the actions take the new
 // keys, and Shortcut.ini keeps them, only when the dialog is accepted.
 void MainWindow::onFileShortcut()
@@ -694,6 +696,12 @@ void MainWindow::onViewComicShow() { vemo::toggleViewDisplay(*this, vemo::kViewC
 void MainWindow::onViewTrans() { vemo::toggleViewDisplay(*this, vemo::kViewTransparent); }
 void MainWindow::onViewCheckerDark() { vemo::toggleViewDisplay(*this, vemo::kViewCheckerDark); }
 void MainWindow::onViewBG() { vemo::runBackgroundColor(*this); }
+void MainWindow::onViewCMS() { vemo::toggleViewDisplay(*this, vemo::kViewColorManaged); }
+void MainWindow::onViewCMSProof() { vemo::toggleViewDisplay(*this, vemo::kViewSoftProof); }
+void MainWindow::onViewCMSSettings() { vemo::runColorManagementSettings(*this); }
+void MainWindow::onViewComicSettings() { vemo::runComicGuideSettings(*this); }
+void MainWindow::onViewAnimeSettings() { vemo::runOnionColorSettings(*this); }
+void MainWindow::onViewAnimePlay() { vemo::toggleOnionPlayback(*this); }
 void MainWindow::onAnimeMenu() { vemo::refreshAnimeMenu(*this, *m_registry); }
 void MainWindow::onViewAnime() { vemo::toggleAnimationOption(*this, vemo::kAnimeMode); }
 void MainWindow::onViewAnimeNextPrev() { vemo::toggleAnimationOption(*this, vemo::kAnimeNextPrev); }
@@ -703,6 +711,7 @@ void MainWindow::onViewAnimeOpacity() { vemo::setOnionComposite(*this, true); }
 void MainWindow::onViewAnimeUpper() { vemo::stepAnimationFrame(*this, true); }
 void MainWindow::onViewAnimeLower() { vemo::stepAnimationFrame(*this, false); }
 void MainWindow::onViewTimeline() { vemo::toggleAnimationOption(*this, vemo::kAnimeTimelineStrip); }
+void MainWindow::onViewTimelineSettings() { vemo::toggleAnimationOption(*this, vemo::kAnimeTimelineSettings); }
 void MainWindow::onToolMenu() { m_registry->refresh(vemo::programRuleContext()); }
 void MainWindow::onWindowMenu() { vemo::refreshWindowMenu(*this, *m_registry); }
 void MainWindow::onWindowColor() { vemo::toggleDock(*this, "DockColor"); }
@@ -753,6 +762,13 @@ void MainWindow::onHelpLangPolish() { onHelpLangIndex(13); }
 
 void MainWindow::onHelpOfficial() { (void)vemo::openOfficialWebsite(settings()); }
 void MainWindow::onHelpQt() { QApplication::aboutQt(); }
+void MainWindow::onHelpAbout() { vemo::runAboutBox(this); }
+void MainWindow::onHelpRestoreBrushML() { (void)vemo::restorePresetBrushes(*this); }
+void MainWindow::onHelpRestoreGrads() { (void)vemo::restoreGradients(*this); }
+void MainWindow::onHelpDebugUpdateRegion() { vemo::toggleHelpDebug(*this, vemo::kHelpDebugUpdateRegion); }
+void MainWindow::onHelpDebugShowStroke() { vemo::toggleHelpDebug(*this, vemo::kHelpDebugShowStroke); }
+void MainWindow::onHelpDebugShowFragment() { vemo::toggleHelpDebug(*this, vemo::kHelpDebugShowFragment); }
+void MainWindow::onHelpDebugLayer() { vemo::toggleHelpDebug(*this, vemo::kHelpDebugLayer); }
 void MainWindow::onHelpMT() { vemo::toggleHelpSwitch(vemo::kHelpMultiThreading, settings()); }
 void MainWindow::onHelpBrushDirty() { vemo::toggleHelpSwitch(vemo::kHelpBrushDirty, settings()); }
 void MainWindow::onHelpFastKVP() { vemo::toggleHelpSwitch(vemo::kHelpFastKvp, settings()); }

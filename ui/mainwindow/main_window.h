@@ -122,6 +122,19 @@ public:
 
 public Q_SLOTS:
     // Opens the data folder in the system's file browser.
+    void onHelpAbout();
+    void onHelpRestoreBrushML();
+    void onHelpRestoreGrads();
+    void onHelpDebugUpdateRegion();
+    void onHelpDebugShowStroke();
+    void onHelpDebugShowFragment();
+    void onHelpDebugLayer();
+    // The numbered debug rows are free for trials; they do nothing.
+    void onHelpDebug0() {}
+    void onHelpDebug1() {}
+    void onHelpDebug2() {}
+    void onHelpDebug3() {}
+    void onHelpDebug4() {}
     void onHelpConfig();
 
 public:
@@ -362,6 +375,12 @@ private Q_SLOTS:
     void onViewTrans();
     void onViewCheckerDark();
     void onViewBG();
+    void onViewCMS();
+    void onViewCMSProof();
+    void onViewCMSSettings();
+    void onViewComicSettings();
+    void onViewAnimeSettings();
+    void onViewAnimePlay();
     void onAnimeMenu();
     void onViewAnime();
     void onViewAnimeNextPrev();
@@ -371,6 +390,7 @@ private Q_SLOTS:
     void onViewAnimeUpper();
     void onViewAnimeLower();
     void onViewTimeline();
+    void onViewTimelineSettings();
     void onToolMenu();
     void onWindowMenu();
     void onWindowColor();

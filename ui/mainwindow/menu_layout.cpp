@@ -67,16 +67,18 @@ const TMenuEntry kView[] = {
     act("action_ViewZoom100"), act("action_ViewZoom200"), kSeparator,
     act("action_ViewLeft"), act("action_ViewFlipInit"), act("action_ViewRight"), act("action_ViewFlip"),
     kSeparator, act("action_ViewActiveLayer"), kSeparator,
+    act("action_ViewCMS"), act("action_ViewCMSProof"), act("action_ViewCMSSettings"), kSeparator,
     act("action_ViewGrid"), act("action_ViewPixelGrid"), act("action_ViewGridSettings"), kSeparator,
     act("action_ViewGuides"), kSeparator, act("action_ViewBrushSize"), kSeparator,
-    act("action_ViewComicShow"), kSeparator,
+    act("action_ViewComicShow"), act("action_ViewComicSettings"), kSeparator,
     act("action_ViewTrans"), act("action_ViewCheckerDark"), act("action_ViewBG"),
 };
 
 const TMenuEntry kAnime[] = {
     act("action_AnimeOnion"), kSeparator, act("action_AnimeOnionNextPrev"), act("action_AnimeOnionBase"),
-    kSeparator, act("action_AnimeOnionBright"), act("action_AnimeOnionOpacity"), kSeparator,
-    act("action_AnimeOnionUpper"), act("action_AnimeOnionLower"), kSeparator, act("action_AnimeTimeline"),
+    kSeparator, act("action_AnimeOnionSettings"), act("action_AnimeOnionBright"),
+    act("action_AnimeOnionOpacity"), kSeparator, act("action_AnimeOnionUpper"), act("action_AnimeOnionLower"),
+    act("action_AnimeOnionPlay"), kSeparator, act("action_AnimeTimeline"), act("action_AnimeTimelineSettings"),
 };
 
 const TMenuEntry kTool[] = {
@@ -98,10 +100,21 @@ const TMenuEntry kWindow[] = {
 };
 
 const TMenuEntry kHelp[] = {
-    act("action_HelpOfficial"), kSeparator, act("action_HelpQt"), kSeparator,
+    act("action_HelpOfficial"), kSeparator, act("action_HelpAbout"), act("action_HelpQt"),
+    sub("menu_HelpDebug"), kSeparator,
     sub("menu_HelpLanguage"), kSeparator, act("action_HelpMT"), act("action_HelpBrushDirty"),
-    act("action_HelpFastKVP"), kSeparator, act("action_HelpEventThread"), kSeparator, act("action_HelpConfig"),
+    act("action_HelpFastKVP"), kSeparator, act("action_HelpEventThread"), kSeparator,
+    sub("menu_HelpInitData"), kSeparator, act("action_HelpConfig"),
 };
+
+const TMenuEntry kHelpDebug[] = {
+    act("action_HelpDebugUpdateRegion"), act("action_HelpDebugShowStroke"),
+    act("action_HelpDebugShowFragment"), kSeparator, act("action_HelpDebugLayer"), kSeparator,
+    act("action_HelpDebug0"), act("action_HelpDebug1"), act("action_HelpDebug2"),
+    act("action_HelpDebug3"), act("action_HelpDebug4"),
+};
+
+const TMenuEntry kHelpInitData[] = {act("action_HelpRestoreBrushML"), act("action_HelpRestoreGrads")};
 
 const TMenuEntry kHelpLanguage[] = {
     act("action_HelpAuto"), kSeparator, act("action_HelpEnglish"), act("action_HelpJapanese"),
@@ -143,6 +156,9 @@ const TMenuSpec kMenus[] = {
     {"menu_Help", nullptr, "&Help", kTextTableNone, 0, kEnableAlways, "onHelpMenu", ENTRIES(kHelp)},
     {"menu_HelpLanguage", "menu_Help", "&Language", kTextTableNone, 0, kEnableAlways, nullptr,
      ENTRIES(kHelpLanguage)},
+    {"menu_HelpDebug", "menu_Help", "&Debug", kTextTableNone, 0, kEnableAlways, nullptr, ENTRIES(kHelpDebug)},
+    {"menu_HelpInitData", "menu_Help", "Initialize Settings", kTextTableMenuHelp, 6, kEnableAlways, nullptr,
+     ENTRIES(kHelpInitData)},
 };
 
 #undef ENTRIES

@@ -3,12 +3,16 @@
 
 #include <QtCore/QString>
 
+class QDialog;
+class QDialogButtonBox;
 class QLineEdit;
 class QObject;
 class QWidget;
 
 namespace vemo {
 
+// OK and Cancel for dialog, accepting and rejecting it; the caller places it.
+QDialogButtonBox* okCancelButtons(QDialog* dialog);
 // No context-help button in the title bar.
 void removeContextHelpButton(QWidget* widget);
 // The widget's centre over the other's (Qt's inclusive right and bottom

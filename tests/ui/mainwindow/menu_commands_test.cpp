@@ -5,6 +5,7 @@
 
 #include "_manga/manga_anime.h"
 #include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
 #include "canvas/transform_state.h"
@@ -24,6 +25,18 @@
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
 #include "ui/commands/tool_commands.h"
+#include "ui/commands/brush_list_commands.h"
+#include "ui/dialogs/about/dialog_about.h"
+#include "ui/dialogs/color_management/dialog_cms.h"
+#include "ui/dialogs/comic_guide/dialog_comic_guide.h"
+#include "ui/dialogs/logs/debug_log.h"
+#include "ui/dialogs/logs/dialog_debug.h"
+#include "ui/dialogs/onion/dialog_onion_color.h"
+#include "ui/dialogs/onion/dialog_onion_play.h"
+#include "ui/dialogs/tablet_api/dialog_tablet_api.h"
+#include "ui/dialogs/timeline/dialog_timeline.h"
+#include "ui/panels/gradients/builtin_gradients.h"
+#include "color/color_manager.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
@@ -45,6 +58,12 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDockWidget>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStatusBar>
 
@@ -514,6 +533,148 @@ TEST_F(MenuCommands, FrameStepsWrapAndWaitForAnimationModeAndTransforms)
     transform->active.store(false);
 }
 
+TEST_F(MenuCommands, AutoPlayShowsThePlaybackWindowInAnimationModeAndPlaysEachFrameForItsLength)
+{
+    window->show();
+    WidgetCanvas* canvas = addCanvas(40, 20);
+    vemo::CMangaDoc& doc = *canvas->document();
+    int pos = 0;
+    ASSERT_TRUE(doc.addLayer32(pos, false, false));
+    doc.layerAt(1)->setFrameNum(3);
+    doc.anime()->setFps(6);
+    refresh("onAnimeMenu");
+    EXPECT_FALSE(action("action_AnimeOnionPlay")->isEnabled()) << "animation mode is off";
+    action("action_AnimeOnion")->trigger();
+    refresh("onAnimeMenu");
+    ASSERT_TRUE(action("action_AnimeOnionPlay")->isEnabled());
+
+    action("action_AnimeOnionPlay")->trigger();
+    auto* play = window->findChild<DialogOnionPlay*>();
+    ASSERT_TRUE(play);
+    play->timer()->stop(); // the steps below are taken by hand
+    EXPECT_TRUE(play->isVisible());
+    EXPECT_EQ(vemo::onionFpsAt(play->fpsBox()->currentIndex()), 6) << "the document's speed";
+    EXPECT_EQ(play->timer()->interval(), 166);
+    refresh("onAnimeMenu");
+    EXPECT_TRUE(action("action_AnimeOnionPlay")->isChecked());
+
+    WidgetOnionFrame* preview = play->preview();
+    preview->markResized();
+    QTest::qWait(300); // a new size is taken once it has stayed a while
+    preview->idleResize();
+    const QSize box = preview->size();
+    // Frame 0 lasts one tick, frame 1 three: positions 0, 1, 1, 1, then 0 again.
+    const bool advances[] = {true, false, false, true, true};
+    for (bool expected : advances) {
+        const bool moved = preview->renderNext(false);
+        EXPECT_EQ(moved, expected);
+        if (moved)
+            preview->advance();
+    }
+    const QSize shown = preview->frameImage().size();
+    EXPECT_TRUE(shown.width() == box.width() || shown.height() == box.height()) << "fitted into the preview";
+    EXPECT_NEAR(shown.width(), 2 * shown.height(), 2) << "at the document's aspect";
+    EXPECT_TRUE(preview->shownFromCache()) << "the second showing of frame 0 is the kept one";
+    EXPECT_EQ(preview->keptFrames(), 2);
+    preview->clearCache();
+    EXPECT_EQ(preview->keptFrames(), 0);
+
+    action("action_AnimeOnionPlay")->trigger();
+    EXPECT_FALSE(play->isVisible());
+    refresh("onAnimeMenu");
+    EXPECT_FALSE(action("action_AnimeOnionPlay")->isChecked());
+    EXPECT_EQ(window->findChildren<DialogOnionPlay*>().size(), 1) << "one window for the run";
+}
+
+TEST(OnionFps, TheListGivesItsSpeedsAndIgnoresOthers)
+{
+    uitest::application();
+    EXPECT_EQ(vemo::onionFpsAt(12), 8);
+    EXPECT_EQ(vemo::onionFpsAt(-1), 8);
+    EXPECT_EQ(vemo::onionFpsAt(2), 24);
+    QComboBox box;
+    vemo::onionFpsTable(&box);
+    EXPECT_EQ(box.count(), 12);
+    box.setCurrentIndex(0);
+    vemo::onionSelectFps(&box, 15);
+    EXPECT_EQ(box.currentIndex(), 0);
+    vemo::onionSelectFps(&box, 24);
+    EXPECT_EQ(box.currentIndex(), 2);
+}
+
+TEST_F(MenuCommands, TimelineSettingsResampleTheDocumentOrRecordTheResolutionAlone)
+{
+    window->show();
+    WidgetCanvas* canvas = addCanvas(40, 20);
+    vemo::CMangaDoc& doc = *canvas->document();
+    doc.setDpi(300);
+    vemo::CMangaUndo& history = *canvas->core()->history();
+    refresh("onAnimeMenu");
+    EXPECT_FALSE(action("action_AnimeTimelineSettings")->isVisible()) << "the row never shows";
+
+    const auto answer = [](std::function<void(DialogTimeline&)> edit) {
+        QTimer::singleShot(0, [edit] {
+            auto* dialog = qobject_cast<DialogTimeline*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            edit(*dialog);
+            dialog->accept();
+        });
+    };
+    QString keptHeight;
+    answer([&keptHeight](DialogTimeline& d) {
+        d.widthField()->setText(QStringLiteral("80"));
+        d.onEditWidth(d.widthField()->text());
+        keptHeight = d.heightField()->text();
+    });
+    action("action_AnimeTimelineSettings")->trigger();
+    EXPECT_EQ(keptHeight, QStringLiteral("40")) << "the proportions are kept";
+    EXPECT_EQ(doc.width(), 80);
+    EXPECT_EQ(doc.height(), 40);
+    ASSERT_TRUE(history.canUndo());
+    canvas->undo();
+    EXPECT_EQ(doc.width(), 40);
+    EXPECT_FALSE(history.canUndo()) << "one record";
+
+    answer([](DialogTimeline& d) { d.resolutionField()->setText(QStringLiteral("350")); });
+    action("action_AnimeTimelineSettings")->trigger();
+    EXPECT_EQ(doc.dpi(), 350);
+    EXPECT_EQ(doc.width(), 40);
+    ASSERT_TRUE(history.canUndo());
+    canvas->undo();
+    EXPECT_EQ(doc.dpi(), 300);
+
+    answer([](DialogTimeline&) {});
+    action("action_AnimeTimelineSettings")->trigger();
+    EXPECT_FALSE(history.canUndo()) << "nothing changed, nothing recorded";
+}
+
+TEST(TimelineDialog, UnitsConvertTheLastTypedValueAndBadInputIsKeptInRange)
+{
+    uitest::application();
+    DialogTimeline d;
+    d.setDocumentSize(600, 300, 300);
+    d.widthUnit()->setCurrentIndex(DialogTimeline::kPercent);
+    d.heightUnit()->setCurrentIndex(DialogTimeline::kPercent);
+    d.widthField()->setText(QStringLiteral("50"));
+    d.onEditWidth(d.widthField()->text());
+    EXPECT_EQ(d.heightField()->text(), QStringLiteral("50"));
+    EXPECT_EQ(d.widthPixels(), 300);
+
+    d.constrainBox()->setChecked(false);
+    d.widthUnit()->setCurrentIndex(DialogTimeline::kCm);
+    d.widthField()->setText(QStringLiteral("2.54"));
+    d.onEditWidth(d.widthField()->text());
+    EXPECT_EQ(d.widthPixels(), 300);
+    d.widthUnit()->setCurrentIndex(DialogTimeline::kInch);
+    EXPECT_EQ(d.widthField()->text(), QStringLiteral("1.00"));
+
+    d.widthUnit()->setCurrentIndex(DialogTimeline::kPixel);
+    for (const auto& [text, pixels] : {std::pair<const char*, int>{"0", 1}, {"word", 1}, {"30000", 20000}}) {
+        d.widthField()->setText(QString::fromLatin1(text));
+        EXPECT_EQ(d.widthPixels(), pixels) << text;
+    }
+}
+
 TEST_F(MenuCommands, TheTimelineRowShowsAndHidesTheStripUnderTheDocuments)
 {
     window->show();
@@ -823,9 +984,16 @@ TEST_F(MenuCommands, TheLanguageRowsShowTheChoiceAndAnotherChoiceClosesAfterTheN
 
 TEST_F(MenuCommands, HelpSwitchesFlipTheirSettingAndTheRefreshChecksThem)
 {
-    const char* const rows[] = {"action_HelpMT", "action_HelpBrushDirty", "action_HelpFastKVP",
-                                "action_HelpEventThread"};
-    for (int i = vemo::kHelpMultiThreading; i <= vemo::kHelpEventThread; ++i) {
+    const char* const rows[] = {"action_HelpMT",
+                                "action_HelpBrushDirty",
+                                "action_HelpFastKVP",
+                                "action_HelpEventThread",
+                                "action_HelpDebugUpdateRegion",
+                                "action_HelpDebugShowStroke",
+                                "action_HelpDebugShowFragment",
+                                "action_HelpDebugLayer"};
+    addCanvas(16, 16); // the stroke and dab marks lay the canvas out again
+    for (int i = vemo::kHelpMultiThreading; i <= vemo::kHelpDebugLayer; ++i) {
         const auto which = vemo::THelpSwitch(i);
         SCOPED_TRACE(rows[i]);
         const bool before = vemo::helpSwitchOn(which);
@@ -838,6 +1006,283 @@ TEST_F(MenuCommands, HelpSwitchesFlipTheirSettingAndTheRefreshChecksThem)
         action(rows[i])->trigger();
         EXPECT_EQ(vemo::helpSwitchOn(which), before);
     }
+}
+
+TEST_F(MenuCommands, TheDebugSubmenuShowsOnlyOnceTheDebugLogWasOpened)
+{
+    QAction* submenu = action("menu_HelpDebug");
+    if (!debugLogWindow()) {
+        refresh("onHelpMenu");
+        EXPECT_FALSE(submenu->isVisible());
+        openDebugLog();
+    }
+    refresh("onHelpMenu");
+    EXPECT_TRUE(submenu->isVisible());
+    for (const char* row : {"action_HelpDebug0", "action_HelpDebug4"})
+        EXPECT_TRUE(action(row)->isEnabled()) << row;
+    debugLogWindow()->hide();
+}
+
+TEST_F(MenuCommands, AboutShowsTheVersionAndTheLibrariesAndSevenPressesOpenTheDebugLog)
+{
+    if (debugLogWindow())
+        debugLogWindow()->hide();
+    QString title;
+    int rows = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<DialogAbout*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        title = box->windowTitle();
+        rows = box->libraryList()->count();
+        for (int i = 0; i < 6; ++i)
+            QTest::mouseClick(box, Qt::LeftButton, Qt::ShiftModifier, QPoint(2, 2));
+        EXPECT_TRUE(box->isVisible()) << "six presses with Shift open nothing";
+        for (int i = 0; i < 7; ++i)
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    });
+    action("action_HelpAbout")->trigger();
+    EXPECT_TRUE(title.startsWith(QStringLiteral("ver "))) << qPrintable(title);
+    EXPECT_GT(title.size(), 4);
+    EXPECT_GE(rows, 7);
+    ASSERT_TRUE(debugLogWindow());
+    EXPECT_TRUE(debugLogWindow()->isVisible());
+    debugLogWindow()->hide();
+}
+
+// Answers every question with answer and counts them.
+struct TQuestionAnswer {
+    QMessageBox::StandardButton answer;
+    int asked = 0;
+};
+
+TEST_F(MenuCommands, RestoreGradientsAsksThenPutsBackTheBuiltInSetWithTheIndexInside)
+{
+    std::vector<vemo::CGradient>& list = window->docks()->gradients();
+    std::vector<vemo::CGradient> builtin;
+    vemo::appendBuiltinGradientSet(builtin);
+    ASSERT_FALSE(builtin.empty());
+    list = builtin;
+    list.insert(list.end(), builtin.begin(), builtin.end()); // longer than the set
+    int& current = window->docks()->currentGradient();
+    current = int(list.size()) - 1;
+    TQuestionAnswer reply{QMessageBox::Cancel};
+    const auto previous = vemo::setMessageBoxHook([&](QMessageBox::Icon, const QString&, QMessageBox::StandardButtons) {
+        ++reply.asked;
+        return reply.answer;
+    });
+    action("action_HelpRestoreGrads")->trigger();
+    EXPECT_EQ(reply.asked, 1);
+    EXPECT_EQ(list.size(), 2 * builtin.size()) << "Cancel keeps the list";
+
+    reply.answer = QMessageBox::Ok;
+    action("action_HelpRestoreGrads")->trigger();
+    vemo::setMessageBoxHook(previous);
+    EXPECT_EQ(reply.asked, 2);
+    EXPECT_EQ(list.size(), builtin.size());
+    EXPECT_EQ(current, int(builtin.size()) - 1) << "the index stays inside the shorter list";
+}
+
+TEST_F(MenuCommands, RestorePresetBrushesAsksThenRebuildsTheListAndWritesIt)
+{
+    WidgetBrushList* list = window->docks()->brushPanel()->brushList();
+    const int presets = list->list()->count();
+    ASSERT_GT(presets, 1);
+    vemo::brushDuplicate(*list);
+    list->selectBrush(2);
+    ASSERT_EQ(list->list()->count(), presets + 1);
+    TQuestionAnswer reply{QMessageBox::Cancel};
+    const auto previous = vemo::setMessageBoxHook([&](QMessageBox::Icon, const QString&, QMessageBox::StandardButtons) {
+        ++reply.asked;
+        return reply.answer;
+    });
+    action("action_HelpRestoreBrushML")->trigger();
+    EXPECT_EQ(list->list()->count(), presets + 1) << "Cancel keeps the list";
+    reply.answer = QMessageBox::Ok;
+    action("action_HelpRestoreBrushML")->trigger();
+    vemo::setMessageBoxHook(previous);
+    EXPECT_EQ(reply.asked, 2);
+    EXPECT_EQ(list->list()->count(), presets);
+    EXPECT_EQ(list->list()->currentIndex(), 0);
+    EXPECT_GT(window->docks()->erasers().count(), 0);
+}
+
+TEST_F(MenuCommands, OnionSkinSettingsKeepTheChosenTintsOnOkAndPutThemBackOnCancel)
+{
+    vemo::CCanvasSettings& settings = *AppState::instance()->canvasSettings();
+    const uint32_t previous = settings.onionPrevColor, next = settings.onionNextColor;
+    const auto choose = [](bool accept) {
+        QTimer::singleShot(0, [accept] {
+            auto* dialog = qobject_cast<DialogOnionColor*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            dialog->swatch(WidgetOnionColor::kPrevious)->setColor(0x00123456u);
+            dialog->swatch(WidgetOnionColor::kNext)->setColor(0x80654321u);
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+    };
+    refresh("onAnimeMenu");
+    EXPECT_TRUE(action("action_AnimeOnionSettings")->isEnabled()) << "offered without a document";
+    choose(false);
+    action("action_AnimeOnionSettings")->trigger();
+    EXPECT_EQ(settings.onionPrevColor, previous);
+    EXPECT_EQ(settings.onionNextColor, next);
+
+    addCanvas(16, 16);
+    choose(true);
+    action("action_AnimeOnionSettings")->trigger();
+    EXPECT_EQ(settings.onionPrevColor, 0xFF123456u) << "tints are opaque";
+    EXPECT_EQ(settings.onionNextColor, 0xFF654321u);
+    settings.onionPrevColor = previous;
+    settings.onionNextColor = next;
+}
+
+TEST_F(MenuCommands, ComicGuideSettingsOnOkIsOneRecordAndShowTheGuide)
+{
+    refresh("onViewMenu");
+    EXPECT_FALSE(action("action_ViewComicSettings")->isEnabled()) << "needs a document";
+    WidgetCanvas* canvas = addCanvas(2893, 4092);
+    vemo::CMangaDoc& doc = *canvas->document();
+    doc.setDpi(350);
+    doc.comicGuide().defined = 0;
+    doc.comicGuide().visible = 0;
+    vemo::CMangaUndo& history = *canvas->core()->history();
+    refresh("onViewMenu");
+    EXPECT_TRUE(action("action_ViewComicSettings")->isEnabled());
+
+    QStringList shown;
+    const auto answer = [&shown](bool accept) {
+        QTimer::singleShot(0, [&shown, accept] {
+            auto* dialog = qobject_cast<DialogComicGuide*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            shown.clear();
+            for (int i = 0; i < DialogComicGuide::kFieldCount; ++i)
+                shown << dialog->field(i)->text();
+            dialog->unitBox(DialogComicGuide::kOuterWidth)->setCurrentIndex(2); // inch, the number kept
+            accept ? dialog->accept() : dialog->reject();
+        });
+    };
+    answer(false);
+    action("action_ViewComicSettings")->trigger();
+    EXPECT_EQ(shown, (QStringList{"20.4", "29.1", "18.4", "27.1", "3.0", "0"})) << "an A4 page at 350 dpi";
+    EXPECT_FALSE(history.canUndo()) << "Cancel records nothing";
+    EXPECT_FALSE(doc.comicGuide().defined);
+
+    answer(true);
+    action("action_ViewComicSettings")->trigger();
+    const vemo::TComicGuide& guide = doc.comicGuide();
+    EXPECT_TRUE(guide.defined && guide.visible);
+    EXPECT_DOUBLE_EQ(guide.outerWidth, 20.4);
+    EXPECT_EQ(guide.outerWidthUnit, 2);
+    EXPECT_DOUBLE_EQ(guide.nuritashi, 0.3);
+    ASSERT_TRUE(history.canUndo());
+    canvas->undo();
+    EXPECT_FALSE(doc.comicGuide().defined) << "undo takes the guide away again";
+}
+
+TEST_F(MenuCommands, ColourManagementSettingsEditLiveAndCancelPutsTheManagerBack)
+{
+    window->show();
+    WidgetCanvas* canvas = addCanvas(16, 16);
+    vemo::CColorManager& manager = *canvas->document()->colorManager();
+    manager.setEnabled(false);
+    const bool hadRgb = manager.hasRgbProfile();
+    const int intent = manager.intent();
+    struct TSeen {
+        bool enabledLive = false;
+        QString rgbLabel;
+    } seen;
+    const auto answer = [&seen, &manager](bool accept) {
+        QTimer::singleShot(0, [&seen, &manager, accept] {
+            auto* dialog = qobject_cast<DialogCMS*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            dialog->onEnabled(true);
+            seen.enabledLive = manager.isEnabled();
+            dialog->onComboRGB(1); // "-----": no RGB profile
+            seen.rgbLabel = dialog->rgbLabel()->text();
+            dialog->onComboRGB(0); // the box's title: nothing
+            dialog->onComboIntent(2);
+            accept ? dialog->accept() : dialog->reject();
+        });
+    };
+    answer(false);
+    action("action_ViewCMSSettings")->trigger();
+    EXPECT_TRUE(seen.enabledLive) << "the dialog acts at once";
+    EXPECT_EQ(seen.rgbLabel, QStringLiteral("-----"));
+    EXPECT_FALSE(manager.isEnabled()) << "Cancel puts the copy back";
+    EXPECT_EQ(manager.hasRgbProfile(), hadRgb);
+    EXPECT_EQ(manager.intent(), intent);
+
+    answer(true);
+    action("action_ViewCMSSettings")->trigger();
+    EXPECT_TRUE(manager.isEnabled());
+    EXPECT_FALSE(manager.hasRgbProfile());
+    EXPECT_EQ(manager.intent(), 2);
+    EXPECT_TRUE(canvas->document()->isModified());
+}
+
+TEST_F(MenuCommands, ColourManagementRowsSwitchTheDocumentsProfileAndProof)
+{
+    refresh("onViewMenu");
+    EXPECT_FALSE(action("action_ViewCMS")->isEnabled());
+    WidgetCanvas* canvas = addCanvas(16, 16);
+    vemo::CColorManager& manager = *canvas->document()->colorManager();
+    manager.setEnabled(false);
+    manager.setProofing(false);
+    refresh("onViewMenu");
+    ASSERT_EQ(action("action_ViewCMS")->isEnabled(), manager.hasDisplayProfile());
+    EXPECT_FALSE(action("action_ViewCMS")->isChecked());
+    EXPECT_FALSE(action("action_ViewCMSProof")->isEnabled()) << "no proof while the profile is off";
+    action("action_ViewCMS")->trigger();
+    EXPECT_TRUE(manager.isEnabled());
+    refresh("onViewMenu");
+    EXPECT_TRUE(action("action_ViewCMS")->isChecked());
+    EXPECT_EQ(action("action_ViewCMSProof")->isEnabled(), manager.hasCmykProfile());
+    action("action_ViewCMSProof")->trigger();
+    EXPECT_TRUE(manager.isProofing());
+    refresh("onViewMenu");
+    EXPECT_TRUE(action("action_ViewCMSProof")->isChecked());
+    action("action_ViewCMS")->trigger();
+    EXPECT_FALSE(manager.isEnabled());
+}
+
+TEST_F(MenuCommands, ThePenInputChoiceIsAskedAtTheStoredValueAndSetsTheTabletMode)
+{
+    int& choice = AppState::instance()->storedSettings().tabletApi;
+    vemo::CCanvasSettings& canvas = *AppState::instance()->canvasSettings();
+    const int savedChoice = choice, savedMode = canvas.tabletMode();
+    struct TCase {
+        int stored;
+        int pick; // the button pressed, or none
+        bool accept;
+        int choiceAfter, modeAfter;
+    };
+    const TCase cases[] = {
+        {2, DialogTabletAPI::kTouchPen, false, 2, 2},       // Cancel changes nothing
+        {2, DialogTabletAPI::kTouchPen, true, 0, 0},
+        {-1, DialogTabletAPI::kNone, true, -1, 1},           // no choice: asked again next time
+        {0, DialogTabletAPI::kTabletPc, true, 2, 2},
+    };
+    for (const TCase& c : cases) {
+        choice = c.stored;
+        canvas.setTabletMode(c.stored < 0 ? 1 : c.stored);
+        int shown = -2;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<DialogTabletAPI*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            shown = dialog->api();
+            if (QRadioButton* radio = dialog->button(c.pick))
+                radio->setChecked(true);
+            c.accept ? dialog->accept() : dialog->reject();
+        });
+        action("action_FileStylusAPI")->trigger();
+        EXPECT_EQ(shown, c.stored) << "opens at the stored choice";
+        EXPECT_EQ(choice, c.choiceAfter) << c.stored << " " << c.pick;
+        EXPECT_EQ(canvas.tabletMode(), c.modeAfter) << c.stored << " " << c.pick;
+    }
+    choice = savedChoice;
+    canvas.setTabletMode(savedMode);
 }
 
 TEST_F(MenuCommands, TheFastKvpChoiceReachesConfigAtOnceForTheSavesToRead)

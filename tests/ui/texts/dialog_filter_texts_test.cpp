@@ -40,7 +40,7 @@ TEST_F(DialogFilterTexts, IdsWithoutRowsAreEmptyInEveryLanguage)
 {
     for (const auto& s : kStates) {
         use(s);
-        for (int id : {0, 2199, 2302, -1})
+        for (int id : {2, 2199, 2302, -1})
             EXPECT_TRUE(vemo::dialogTexts(id).isEmpty()) << s.name << " " << id;
         for (int id : {99, 603, -1})
             EXPECT_TRUE(vemo::filterTexts(id).isEmpty()) << s.name << " " << id;

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Scenario: an animation made, played at a chosen speed and exported at it.
+#
+# Starts the program under a virtual X server with its own folders, makes a
+# new canvas, adds two layers with the layer dock's bottom bar (three
+# frames), turns animation mode on from the Animation menu, opens AutoPlay
+# there and picks " 1 fps (1000 ms)" in the playback window's speed list
+# (the document's speed follows it), then exports an animated GIF from the
+# File menu, whose dialog starts at the document's speed. gifsicle must find
+# three frames, each shown a second.
+#
+#   animation_playback.sh PROGRAM OUTPUT_FOLDER
+set -euo pipefail
+scenario=animation_playback.sh
+
+if [ "${1:-}" != "--inside" ]; then
+  program=$1
+  out=$2
+  for tool in xvfb-run xdotool import gifsicle; do
+    command -v "$tool" >/dev/null || { echo "animation_playback.sh: $tool is missing (tools/install-deps)"; exit 1; }
+  done
+  rm -rf "$out"
+  mkdir -p "$out/config" "$out/data" "$out/cache" "$out/home/Desktop"
+  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache HOME=$out/home
+  export MARROWLARK_TRACE=1
+  unset QT_QPA_PLATFORM
+  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
+fi
+
+program=$2
+out=$3
+trace=$out/trace.txt
+gif=$out/playback.gif
+# shellcheck source=lib/canvas_scenario.sh
+source "$(dirname "$0")/lib/canvas_scenario.sh"
+
+# Two more layers: three frames.
+read -r bx by bw bh <<<"$(where layer LayerBottomBar)" || fail "no layer bottom bar"
+for _ in 1 2; do
+  xdotool mousemove $((bx + 12)) $((by + bh / 2)) click 1
+  sleep 1
+done
+
+# The Animation menu by its mnemonic; its first row is Animation Mode. In
+# animation mode with three frames every row down to AutoPlay is enabled:
+# the two onion rows, Onion Skin Settings, the two compositing rows and the
+# two frame steps come first. A busy machine can drop keys into a menu still
+# opening: the walk is tried again until the playback window shows.
+focus_main
+xdotool key --clearmodifiers alt+a
+sleep 1
+xdotool key Return
+sleep 0.5
+player=
+for attempt in 1 2 3; do
+  focus_main
+  xdotool key --clearmodifiers alt+a
+  sleep $((attempt))
+  for _ in $(seq 8); do xdotool key Down; done
+  xdotool key Return
+  if timeout 10 bash -c "until grep -q '^marrowlark: dialog OnionPlay$' '$trace'; do sleep 0.1; done"; then
+    player=$(timeout 10 xdotool search --sync --onlyvisible --name ' fps -> ' | head -n 1) && break
+  fi
+  player=
+  for _ in 1 2 3; do xdotool key Escape; done
+  sleep 0.5
+done
+[ -n "$player" ] || fail "no playback window"
+
+# The speed list opened with a click; End picks its last entry, 1 fps.
+read -r fx fy fw fh <<<"$(where play OnionFps)" || fail "no speed list"
+xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2)) click 1
+sleep 1
+xdotool key End
+sleep 0.3
+xdotool key Return
+sleep 2
+import-im6.q16 -window root "$out/screenshot.png" || fail "no screenshot"
+# Escape in the playback window hides it.
+xdotool windowfocus --sync "$player" 2>/dev/null || true
+xdotool key Escape
+sleep 0.5
+
+# The File menu as in animation_export.sh: twelve enabled rows down to the
+# animated GIF.
+focus_main
+read -r mx my mw mh <<<"$(where menubar -)" || fail "no menu bar"
+saver=
+for attempt in 1 2 3; do
+  xdotool mousemove $((mx + 15)) $((my + mh / 2)) click 1
+  sleep $((attempt))
+  for _ in $(seq 12); do xdotool key Down; done
+  xdotool key Return
+  saver=$(timeout 10 xdotool search --sync --onlyvisible --name '^Export Image \(Animated GIF\)$' | head -n 1) && break
+  saver=
+  for _ in 1 2 3; do xdotool key Escape; done
+  sleep 0.5
+done
+[ -n "$saver" ] || fail "no save dialog for the animated GIF"
+xdotool windowfocus --sync "$saver" 2>/dev/null || true
+xdotool type --delay 20 "$gif"
+xdotool key Return
+options=$(timeout 20 xdotool search --sync --onlyvisible --name '^Animated GIF Settings$' | head -n 1) || fail "no GIF dialog"
+xdotool windowfocus --sync "$options" 2>/dev/null || true
+xdotool key Return
+
+for _ in $(seq 100); do [ -s "$gif" ] && break; sleep 0.1; done
+[ -s "$gif" ] || fail "no GIF written"
+info=$(gifsicle --info "$gif") || fail "gifsicle cannot read the GIF"
+echo "$info" | grep -q ' 3 images' || fail "not three frames: $info"
+delays=$(echo "$info" | grep -oE 'delay [0-9.]+s' | sort -u)
+[ "$delays" = "delay 1.00s" ] || fail "frames not at 1 fps: $delays"
+
+echo "animation_playback.sh: $(echo "$info" | head -n 1), $delays, screenshot $out/screenshot.png"

@@ -1,0 +1,116 @@
+// The animation's playback window: the frames of the current canvas window's
+// document played in a preview at a chosen speed. Rendered frames are kept,
+// one per frame position for animations of at most 1024 frames, and a kept
+// frame is used again while its layer has not changed. The title shows the
+// rate reached and the memory the kept frames hold.
+#pragma once
+
+#include <QtGui/QImage>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QTimer;
+
+namespace vemo {
+class CMangaDoc;
+
+// The speed list of the playback window and of the new document's animation
+// page: 60, 30, 24, 12, 10, 8, 6, 5, 4, 3, 2 and 1 frames per second.
+void onionFpsTable(QComboBox* box);
+// The speed of entry index; 8 for an index outside the list.
+int onionFpsAt(int index);
+// Selects the entry of fps; a speed the list lacks changes nothing.
+void onionSelectFps(QComboBox* box, int fps);
+} // namespace vemo
+
+// Where the preview takes its frames from: the document to play (null for
+// none) and whether drawing must wait (a stroke, a transform, busy work).
+struct TPlaybackSource {
+    std::function<vemo::CMangaDoc*()> document;
+    std::function<bool()> mustWait;
+};
+
+class WidgetOnionFrame : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kCacheSize = 1024;
+
+    WidgetOnionFrame(TPlaybackSource source, QWidget* parent);
+    QSize sizeHint() const override;
+
+    // Every kept frame forgotten; the play position stays.
+    void clearCache();
+    // The frame to show rendered or taken from the kept ones; true when the
+    // play position is to move on (the frame has been shown for as many
+    // ticks as its layer lasts).
+    bool renderNext(bool highQuality);
+    void advance() { ++m_playCounter; }
+    // A resize waits until the size has stayed for 250 ms.
+    void markResized();
+    void idleResize();
+
+    bool shownFromCache() const { return m_fromCache; }
+    const QImage& frameImage() const { return m_frame; }
+    int keptFrames() const;
+    double keptMegabytes() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct TKept {
+        QImage image;
+        int layerId = -1;
+        int changeCount = 0;
+        bool valid = false;
+    };
+
+    TPlaybackSource m_source;
+    std::vector<TKept> m_cache;
+    QImage m_frame;
+    QSize m_box;
+    bool m_fromCache = false;
+    const vemo::CMangaDoc* m_cachedDocument = nullptr;
+    int m_playCounter = 0;
+    int m_baseChangeCount = -1;
+    int m_holdCounter = 0;
+    int64_t m_resizeMark = 0;
+    bool m_needsResize = true;
+};
+
+class DialogOnionPlay : public QDialog {
+    Q_OBJECT
+public:
+    DialogOnionPlay(TPlaybackSource source, QWidget* parent);
+    QSize sizeHint() const override;
+
+    void selectFps(int fps);
+    void clearFrameCache();
+    WidgetOnionFrame* preview() const { return m_preview; }
+    QComboBox* fpsBox() const { return m_fps; }
+    QTimer* timer() const { return m_timer; }
+
+public Q_SLOTS:
+    void onCombo(int index);
+    void onCheckHQ();
+    void timerAnim();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    TPlaybackSource m_source;
+    WidgetOnionFrame* m_preview;
+    QComboBox* m_fps;
+    QCheckBox* m_highQuality;
+    QCheckBox* m_play;
+    QTimer* m_timer;
+    std::vector<int64_t> m_ticks;
+};
