@@ -94,6 +94,23 @@ double presetInk(int preset, int x, int y, int n, int grain)
     }
 }
 
+// The preset as a document of one layer: black with the ink as its alpha,
+// which flattens to the ink again.
+bool writeTexturePreset(int preset, const std::wstring& path)
+{
+    CImage8 ink;
+    CImage32 picture;
+    if (!drawTexturePreset(preset, ink) || !picture.resize(ink.width, ink.height))
+        return false;
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x)
+            picture.setPixelUnchecked(x, y, uint32_t(ink.getPixel(x, y)) << 24);
+    auto parts = std::make_unique<TPartsBundle>();
+    CMangaDoc doc(parts.get());
+    TKvpSaveParam param;
+    return doc.initFromLayerImages({&picture}, false) && saveKvpFile(doc, path, param);
+}
+
 } // namespace
 
 bool readKvpDocumentSize(const std::wstring& path, int* width, int* height)
@@ -171,26 +188,29 @@ bool drawTexturePreset(int preset, CImage8& out)
 
 int installTexturePresets(const std::wstring& folder)
 {
-    int written = 0;
+    // Drawing and saving a preset takes a while; a copy of one written
+    // before in this run, while it is still there and whole, takes none.
+    static std::wstring written[kTexturePresetCount];
+    static int64_t writtenSize[kTexturePresetCount] = {};
+    int count = 0;
     for (int preset = 0; preset < kTexturePresetCount; ++preset) {
         const std::wstring path = folder + texturePresetName(preset);
         if (fileExists(path))
             continue;
-        CImage8 ink;
-        CImage32 picture;
-        if (!drawTexturePreset(preset, ink) || !picture.resize(ink.width, ink.height))
+        std::wstring& earlier = written[size_t(preset)];
+        if (!earlier.empty() && fileSize(earlier) == writtenSize[preset] && copyFile(earlier, path) &&
+            fileSize(path) == writtenSize[preset]) {
+            ++count;
             continue;
-        // Black with the ink as its alpha: flattened, it gives the ink back.
-        for (int y = 0; y < ink.height; ++y)
-            for (int x = 0; x < ink.width; ++x)
-                picture.setPixelUnchecked(x, y, uint32_t(ink.getPixel(x, y)) << 24);
-        auto parts = std::make_unique<TPartsBundle>();
-        CMangaDoc doc(parts.get());
-        TKvpSaveParam param;
-        if (doc.initFromLayerImages({&picture}, false) && saveKvpFile(doc, path, param))
-            ++written;
+        }
+        removeFile(path);
+        if (writeTexturePreset(preset, path)) {
+            earlier = path;
+            writtenSize[preset] = fileSize(path);
+            ++count;
+        }
     }
-    return written;
+    return count;
 }
 
 } // namespace vemo

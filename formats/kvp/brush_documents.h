@@ -41,7 +41,8 @@ const wchar_t* texturePresetName(int preset);
 
 // Writes every preset that is missing from the folder (ending with a
 // separator); a file of that name already there is the user's and stays.
-// Returns how many were written.
+// Returns how many were written. One thread at a time (the GUI thread): a
+// run keeps the files it wrote to copy them the next time.
 int installTexturePresets(const std::wstring& folder);
 
 } // namespace vemo
