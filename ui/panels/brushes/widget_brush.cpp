@@ -86,6 +86,11 @@ WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const T
     layout->addWidget(m_control);
     connect(m_list, &WidgetBrushList::brushSelected, this, &WidgetBrush::onBrushSelected);
     connect(m_size, &WidgetBrushSize::sizeChosen, m_control, &WidgetBrushControl::updateControl);
+    connect(m_control, &WidgetBrushControl::optionsStored, this, [this] {
+        m_list->relayout();
+        if (m_preview)
+            m_preview->refresh();
+    });
     if (m_data->current())
         m_list->selectBrush(m_data->currentIndex());
 }
