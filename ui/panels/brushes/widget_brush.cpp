@@ -1,5 +1,6 @@
 #include "ui/panels/brushes/widget_brush.h"
 
+#include "brush/brush_tip_images.h"
 #include "core/ui_utils.h"
 #include "formats/kvp/brush_documents.h"
 #include "brush/paint_state.h"
@@ -99,8 +100,10 @@ WidgetBrush::~WidgetBrush() = default;
 
 void WidgetBrush::onBrushSelected()
 {
-    if (vemo::CBrushInfo* b = m_data->current())
+    if (vemo::CBrushInfo* b = m_data->current()) {
+        (void)vemo::loadBrushTipImages(m_paint->brushImages, *b, m_folders.tips.toStdWString());
         (void)vemo::loadBrushTexturesWithDocuments(*b, m_paint->brushImages, m_folders.textures.toStdWString());
+    }
     m_control->updateControl();
     m_size->refresh();
     if (m_preview)
