@@ -1,13 +1,30 @@
 #include "ui/commands/brush_menu_commands.h"
 
+#include "brush/brush_info.h"
+#include "brush/paint_state.h"
+#include "ui/app/app_state.h"
+#include "ui/canvas/save_file_dialog.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/commands/program_context.h"
+#include "ui/commands/tool_commands.h"
+#include "ui/mainwindow/main_window.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/panels/brushes/widget_brush_size.h"
 
+#include "ui/texts/brush_panel_texts.h"
+#include "ui/texts/brush_preset_texts.h"
+#include "ui/texts/message_box.h"
+#include "ui/widgets/dialog_glue.h"
+
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMainWindow>
+
+#include <utility>
 
 namespace vemo {
 
@@ -19,7 +36,129 @@ WidgetBrushList* dockList(QMainWindow& window)
     return dock ? dock->brushList() : nullptr;
 }
 
+// The dock when a brush may change now.
+WidgetBrush* dockForCommand(QMainWindow& window)
+{
+    WidgetBrush* dock = window.findChild<WidgetBrush*>();
+    return dock && !dock->brushList()->isBusy() ? dock : nullptr;
+}
+
+TBrushFileDialogHook& fileDialogHook()
+{
+    static TBrushFileDialogHook hook;
+    return hook;
+}
+
+QStringList askBrushFiles(QWidget& parent, TBrushFileDialog dialog, const QString& proposedName = QString())
+{
+    if (fileDialogHook())
+        return fileDialogHook()(dialog);
+    const auto open = [&](const QString& caption, const QString& filter) {
+        const QString path = QFileDialog::getOpenFileName(&parent, caption, desktopFolder(), filter, nullptr,
+                                                          QFileDialog::DontUseNativeDialog);
+        return path.isEmpty() ? QStringList() : QStringList{path};
+    };
+    const QString brushFilter = brushPresetTexts(kBrushPresetFileFilter);
+    switch (dialog) {
+    case kBrushDialogMaterial:
+        return open(QString(), QStringLiteral("PNG/KVP (*.png *.kvp)"));
+    case kBrushDialogScript:
+        return open(QString(), QStringLiteral("Brush Script (*.bs)"));
+    case kBrushDialogExport: {
+        const QString path = runSaveFileDialog(&parent, brushPresetTexts(kBrushPresetExportCaption),
+                                               desktopFolder() + QLatin1Char('/') + proposedName, {brushFilter});
+        return path.isEmpty() ? QStringList() : QStringList{path};
+    }
+    case kBrushDialogImport:
+        return QFileDialog::getOpenFileNames(&parent, brushPresetTexts(kBrushPresetImportCaption), desktopFolder(),
+                                             brushFilter, nullptr, QFileDialog::DontUseNativeDialog);
+    }
+    return {};
+}
+
+// A warning naming the files, each on a line of its own.
+void warnAboutFiles(QWidget& parent, int textId, const QStringList& paths)
+{
+    showMessageBox(&parent, QMessageBox::Warning,
+                   brushPanelTexts(textId) + QStringLiteral("\n\n") + paths.join(QLatin1Char('\n')));
+}
+
 } // namespace
+
+TBrushFileDialogHook setBrushFileDialogHook(TBrushFileDialogHook hook)
+{
+    TBrushFileDialogHook before = std::move(fileDialogHook());
+    fileDialogHook() = std::move(hook);
+    return before;
+}
+
+void addMaterialBrush(MainWindow& window)
+{
+    WidgetBrush* dock = dockForCommand(window);
+    if (!dock)
+        return;
+    const QStringList files = askBrushFiles(window, kBrushDialogMaterial);
+    if (!files.isEmpty() && !dock->addMaterialFile(files.first()))
+        warnAboutFiles(window, kBrushPanelNoMaterial, files.mid(0, 1));
+}
+
+void addScriptBrush(MainWindow& window)
+{
+    WidgetBrush* dock = dockForCommand(window);
+    if (!dock)
+        return;
+    const QStringList files = askBrushFiles(window, kBrushDialogScript);
+    if (!files.isEmpty() && !dock->addScriptFile(files.first()))
+        warnAboutFiles(window, kBrushPanelNoMaterial, files.mid(0, 1));
+}
+
+void exportBrush(MainWindow& window)
+{
+    WidgetBrush* dock = window.findChild<WidgetBrush*>();
+    const CBrushInfo* brush = dock ? dock->brushList()->list()->current() : nullptr;
+    if (!brush)
+        return;
+    const QStringList files = askBrushFiles(window, kBrushDialogExport, QString::fromStdWString(brush->name));
+    if (!files.isEmpty() && !dock->exportCurrentBrush(files.first()))
+        warnAboutFiles(window, kBrushPanelExportFailed, files.mid(0, 1));
+}
+
+void importBrushes(MainWindow& window)
+{
+    WidgetBrush* dock = dockForCommand(window);
+    if (!dock)
+        return;
+    const QStringList files = askBrushFiles(window, kBrushDialogImport);
+    if (files.isEmpty())
+        return;
+    const auto askScript = [&window](const QString& path) {
+        return execMessageBox(&window, QMessageBox::Question,
+                              brushPanelTexts(kBrushPanelInstallScript) + QStringLiteral("\n\n") + path,
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
+    QStringList damaged;
+    (void)dock->importBrushFiles(files, askScript, &damaged);
+    if (!damaged.isEmpty())
+        warnAboutFiles(window, kBrushPanelNotBrushFiles, damaged);
+}
+
+void initBrushBase(MainWindow& window)
+{
+    WidgetBrushList* list = dockList(window);
+    if (!list || list->isBusy())
+        return;
+    CBrushInfo& brush = AppState::instance()->paintState()->currentBrush();
+    brush.options.baseX = -1.0;
+    brush.options.baseY = -1.0;
+    if (WidgetCanvas* canvas = window.currentCanvas())
+        canvas->relayout();
+}
+
+void setBrushListView(QMainWindow& window, bool large)
+{
+    if (WidgetBrushList* list = dockList(window))
+        list->setLargeRows(large);
+}
 
 void stepBrushSize(QMainWindow& window, bool larger)
 {
@@ -82,6 +221,20 @@ void refreshBrushMenuRows(QMainWindow& window)
         previous->setEnabled(n > 1 && i > 0);
     if (QAction* next = window.findChild<QAction*>(QStringLiteral("action_BrushNext")))
         next->setEnabled(n > 1 && i >= 0 && i < n - 1);
+    const bool brushTool = programRuleContext().currentTool == kToolBrush;
+    for (const char* id : {"action_BrushAddMaterial", "action_BrushAddScript"})
+        if (QAction* add = window.findChild<QAction*>(QLatin1String(id)))
+            add->setEnabled(brushTool);
+    if (QAction* base = window.findChild<QAction*>(QStringLiteral("action_BrushInitBase")))
+        base->setEnabled(AppState::instance()->paintState()->currentBrush().scriptUsesBase());
+    const bool large = list && list->largeRows();
+    const std::pair<const char*, bool> views[] = {{"action_BrushType0", false}, {"action_BrushType1", true}};
+    for (const auto& view : views) {
+        if (QAction* row = window.findChild<QAction*>(QLatin1String(view.first))) {
+            row->setVisible(false);
+            row->setChecked(large == view.second);
+        }
+    }
 }
 
 } // namespace vemo

@@ -3,6 +3,11 @@
 // the brush dock would run it (the same questions, the same refresh).
 #pragma once
 
+#include <QtCore/QStringList>
+
+#include <functional>
+
+class MainWindow;
 class QMainWindow;
 
 namespace vemo {
@@ -27,9 +32,42 @@ enum TBrushBarRow : int {
 // Runs the bottom bar's action of the row; nothing without a brush dock.
 void runBrushBarRow(QMainWindow& window, TBrushBarRow row);
 
+// The file rows. Each asks for its files (the desktop folder first), then
+// acts through the brush dock; nothing without a dock or while a canvas
+// draws.
+enum TBrushFileDialog : int {
+    kBrushDialogMaterial, // one PNG or native document to make a brush of
+    kBrushDialogScript,   // one brush script
+    kBrushDialogExport,   // where the current brush goes
+    kBrushDialogImport,   // brush files, several at once
+};
+// What the rows call instead of a file dialog while one is set: the files
+// chosen, none for a cancel. An empty function restores the dialogs.
+// Returns the one set before.
+using TBrushFileDialogHook = std::function<QStringList(TBrushFileDialog dialog)>;
+TBrushFileDialogHook setBrushFileDialogHook(TBrushFileDialogHook hook);
+
+// An image-tip brush from a PNG or native document.
+void addMaterialBrush(MainWindow& window);
+// A script brush from a script file; the script is copied, not run.
+void addScriptBrush(MainWindow& window);
+// The current brush written as a brush file; a failure is reported.
+void exportBrush(MainWindow& window);
+// Every chosen brush file's brush after the current one. A file that is no
+// brush file is reported and skipped; before a carried script is installed
+// the user is asked, file by file.
+void importBrushes(MainWindow& window);
+// The current brush forgets its base point; the canvas shows it so.
+void initBrushBase(MainWindow& window);
+// The list's simple (false) or preview (true) rows.
+void setBrushListView(QMainWindow& window, bool large);
+
 // The menu's own states after the rule refresh: Previous Brush while the
 // list holds two brushes or more and the current one is not the first, Next
-// Brush while it is not the last.
+// Brush while it is not the last; the two material and script rows while
+// the brush tool (not the eraser, nor another tool) is current; Initialize
+// Base Point while the current brush is a script brush that uses one; the
+// two list view rows never shown, checked by the list's rows.
 void refreshBrushMenuRows(QMainWindow& window);
 
 } // namespace vemo

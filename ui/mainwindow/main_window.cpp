@@ -676,6 +676,13 @@ void MainWindow::onBrushAdd() { vemo::runBrushBarRow(*this, vemo::kBrushBarAdd);
 void MainWindow::onBrushAddGroup() { vemo::runBrushBarRow(*this, vemo::kBrushBarAddGroup); }
 void MainWindow::onBrushDuplicate() { vemo::runBrushBarRow(*this, vemo::kBrushBarDuplicate); }
 void MainWindow::onBrushRemove() { vemo::runBrushBarRow(*this, vemo::kBrushBarRemove); }
+void MainWindow::onBrushAddMaterial() { vemo::addMaterialBrush(*this); }
+void MainWindow::onBrushAddScript() { vemo::addScriptBrush(*this); }
+void MainWindow::onBrushExport() { vemo::exportBrush(*this); }
+void MainWindow::onBrushImport() { vemo::importBrushes(*this); }
+void MainWindow::onBrushInitBase() { vemo::initBrushBase(*this); }
+void MainWindow::onBrushType0() { vemo::setBrushListView(*this, false); }
+void MainWindow::onBrushType1() { vemo::setBrushListView(*this, true); }
 void MainWindow::onViewMenu() { vemo::refreshViewMenu(*this, *m_registry); }
 void MainWindow::onViewZoomIn() { vemo::runViewCommand(*this, vemo::kViewZoomIn); }
 void MainWindow::onViewZoomOut() { vemo::runViewCommand(*this, vemo::kViewZoomOut); }

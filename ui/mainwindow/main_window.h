@@ -355,6 +355,13 @@ private Q_SLOTS:
     void onBrushAddGroup();
     void onBrushDuplicate();
     void onBrushRemove();
+    void onBrushAddMaterial();
+    void onBrushAddScript();
+    void onBrushExport();
+    void onBrushImport();
+    void onBrushInitBase();
+    void onBrushType0();
+    void onBrushType1();
     void onViewMenu();
     void onViewZoomIn();
     void onViewZoomOut();

@@ -58,8 +58,12 @@ const TMenuEntry kColor[] = {
 const TMenuEntry kBrush[] = {
     act("action_BrushPrev"), act("action_BrushNext"), kSeparator,
     act("action_BrushPrevSize"), act("action_BrushNextSize"), kSeparator, act("action_BrushSizeEdit"), kSeparator,
-    act("action_BrushAdd"), act("action_BrushAddGroup"), kSeparator,
-    act("action_BrushDuplicate"), act("action_BrushRemove"),
+    act("action_BrushAdd"), act("action_BrushAddMaterial"), act("action_BrushAddScript"),
+    act("action_BrushAddGroup"), kSeparator,
+    act("action_BrushDuplicate"), act("action_BrushRemove"), kSeparator,
+    act("action_BrushExport"), act("action_BrushImport"), kSeparator,
+    act("action_BrushInitBase"), kSeparator,
+    act("action_BrushType0"), act("action_BrushType1"),
 };
 
 const TMenuEntry kView[] = {

@@ -15,6 +15,10 @@ enum TBrushPanelTextId : int {
     kBrushPanelDeleteQuestion = 3,
     kBrushPanelAddGroup = 7,
     kBrushPanelAddPreset = 20,
+    kBrushPanelExportFailed = 30,
+    kBrushPanelNotBrushFiles = 31,
+    kBrushPanelInstallScript = 32,
+    kBrushPanelNoMaterial = 33,
 };
 
 enum TBrushGroupTextId : int {

@@ -1,6 +1,8 @@
 #include "ui/panels/brushes/widget_brush.h"
 
-#include "brush/brush_textures.h"
+#include "brush/brush_tip_images.h"
+#include "core/ui_utils.h"
+#include "formats/kvp/brush_documents.h"
 #include "brush/paint_state.h"
 #include "formats/kvp/brush_file.h"
 #include "ui/dialogs/logs/debug_log.h"
@@ -36,6 +38,23 @@ vemo::CBrushInfo bitmapBrush(const QString& fileName)
     return b;
 }
 
+bool hasSuffix(const QString& path, const char* suffix)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
+}
+
+// A material file the tip folder takes: a PNG that decodes, or a native
+// document of at most the side given.
+bool isMaterialFile(const QString& path, int maxSide)
+{
+    if (hasSuffix(path, "png"))
+        return !QImageReader(path).format().isEmpty();
+    int width = 0;
+    int height = 0;
+    return hasSuffix(path, "kvp") && vemo::readKvpDocumentSize(path.toStdWString(), &width, &height) &&
+           width <= maxSide && height <= maxSide;
+}
+
 QStringList localFiles(const QMimeData* mime)
 {
     QStringList files;
@@ -56,6 +75,10 @@ WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const T
       m_control(new WidgetBrushControl(paint, this))
 {
     setAcceptDrops(true);
+    // The built-in brushes name these textures; a user's own file of the
+    // same name is kept.
+    if (!m_folders.textures.isEmpty())
+        (void)vemo::installTexturePresets(m_folders.textures.toStdWString());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list, 1);
@@ -64,6 +87,11 @@ WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const T
     layout->addWidget(m_control);
     connect(m_list, &WidgetBrushList::brushSelected, this, &WidgetBrush::onBrushSelected);
     connect(m_size, &WidgetBrushSize::sizeChosen, m_control, &WidgetBrushControl::updateControl);
+    connect(m_control, &WidgetBrushControl::optionsStored, this, [this] {
+        m_list->relayout();
+        if (m_preview)
+            m_preview->refresh();
+    });
     if (m_data->current())
         m_list->selectBrush(m_data->currentIndex());
 }
@@ -72,8 +100,10 @@ WidgetBrush::~WidgetBrush() = default;
 
 void WidgetBrush::onBrushSelected()
 {
-    if (vemo::CBrushInfo* b = m_data->current())
-        vemo::loadBrushTextures(*b, m_paint->brushImages, m_folders.textures.toStdWString());
+    if (vemo::CBrushInfo* b = m_data->current()) {
+        (void)vemo::loadBrushTipImages(m_paint->brushImages, *b, m_folders.tips.toStdWString());
+        (void)vemo::loadBrushTexturesWithDocuments(*b, m_paint->brushImages, m_folders.textures.toStdWString());
+    }
     m_control->updateControl();
     m_size->refresh();
     if (m_preview)
@@ -87,20 +117,17 @@ int WidgetBrush::addDroppedFiles(const QStringList& paths)
     int added = 0;
     int last = -1;
     for (const QString& path : paths) {
-        if (QFileInfo(path).suffix().toLower() == QLatin1String("kvb")) {
+        if (hasSuffix(path, "kvb")) {
             // Its carried script waits for the import command, which asks.
-            vemo::CBrushInfo brush;
-            if (!vemo::loadBrushFile(path.toStdWString(), brush, m_folders.tips.toStdWString(),
-                                     m_folders.textures.toStdWString(), false)) {
+            if (!addBrushFile(path, false)) {
                 debugLog(QStringLiteral("not a brush file: ") + path);
                 continue;
             }
-            last = m_data->insert(brush, m_data->currentIndex() + 1);
+            last = m_data->currentIndex();
             ++added;
             continue;
         }
-        if (QFileInfo(path).suffix().toLower() != QLatin1String("png") ||
-            QImageReader(path).format().isEmpty()) {
+        if (!hasSuffix(path, "png") || QImageReader(path).format().isEmpty()) {
             debugLog(QStringLiteral("not a brush image: ") + path);
             continue;
         }
@@ -110,11 +137,101 @@ int WidgetBrush::addDroppedFiles(const QStringList& paths)
             continue;
         }
         last = m_data->insert(bitmapBrush(name), m_data->currentIndex() + 1);
+        m_data->select(last);
         ++added;
     }
     if (last >= 0) {
         m_list->relayout();
         m_list->selectBrush(last);
+    }
+    return added;
+}
+
+bool WidgetBrush::addBrushFile(const QString& path, bool installScript, bool* scriptCarried)
+{
+    vemo::CBrushInfo brush;
+    vemo::TBrushFileImport report;
+    if (!vemo::loadBrushFile(path.toStdWString(), brush, m_folders.tips.toStdWString(),
+                             m_folders.textures.toStdWString(), installScript, &report))
+        return false;
+    if (scriptCarried)
+        *scriptCarried = report.scriptCarried;
+    m_data->select(m_data->insert(brush, m_data->currentIndex() + 1));
+    return true;
+}
+
+void WidgetBrush::addAfterCurrent(const vemo::CBrushInfo& brush)
+{
+    const int entry = m_list->insertBrushAfterCurrent(brush);
+    if (entry >= 0)
+        m_list->selectBrush(entry);
+}
+
+bool WidgetBrush::addMaterialFile(const QString& path)
+{
+    if (m_list->isBusy() || !isMaterialFile(path, kMaxMaterialSide))
+        return false;
+    const QString name = adoptTipImage(path, m_folders.tips);
+    if (name.isEmpty()) {
+        debugLog(QStringLiteral("brush image not copied: ") + path);
+        return false;
+    }
+    vemo::CBrushInfo brush = bitmapBrush(name);
+    brush.name = QFileInfo(path).completeBaseName().toStdWString();
+    addAfterCurrent(brush);
+    return true;
+}
+
+bool WidgetBrush::addScriptFile(const QString& path)
+{
+    if (m_list->isBusy() || !QFileInfo(path).isFile())
+        return false;
+    // The script is copied as it stands; nothing here reads or runs it.
+    const QString name = adoptTipImage(path, QString::fromStdWString(vemo::brushScriptFolder()));
+    if (name.isEmpty()) {
+        debugLog(QStringLiteral("brush script not copied: ") + path);
+        return false;
+    }
+    vemo::CBrushInfo brush;
+    brush.setScriptKind();
+    brush.options.setScriptFile(name.toStdWString());
+    brush.name = QFileInfo(path).completeBaseName().toStdWString();
+    addAfterCurrent(brush);
+    return true;
+}
+
+bool WidgetBrush::exportCurrentBrush(const QString& path)
+{
+    const vemo::CBrushInfo* brush = m_data->current();
+    return brush && vemo::exportBrushFile(path.toStdWString(), *brush, m_folders.tips.toStdWString(),
+                                          m_folders.textures.toStdWString());
+}
+
+int WidgetBrush::importBrushFiles(const QStringList& paths, const TAskScript& askScript,
+                                  QStringList* damaged)
+{
+    if (m_list->isBusy())
+        return 0;
+    int added = 0;
+    for (const QString& path : paths) {
+        // A script is code: it is read first without installing, and read
+        // again with it only when the user agrees.
+        vemo::CBrushInfo probe;
+        vemo::TBrushFileImport report;
+        if (!vemo::loadBrushFile(path.toStdWString(), probe, m_folders.tips.toStdWString(),
+                                 m_folders.textures.toStdWString(), false, &report)) {
+            debugLog(QStringLiteral("not a brush file: ") + path);
+            if (damaged)
+                damaged->append(path);
+            continue;
+        }
+        const bool install = report.scriptCarried && askScript && askScript(path);
+        if (addBrushFile(path, install))
+            ++added;
+    }
+    if (added > 0) {
+        m_list->relayout();
+        m_list->selectBrush(m_data->currentIndex());
     }
     return added;
 }

@@ -17,6 +17,7 @@ class WidgetBrushPreview;
 class WidgetBrushSize;
 
 namespace vemo {
+class CBrushInfo;
 class CPaintState;
 }
 
@@ -46,6 +47,26 @@ public:
     // Returns how many were added; other files, damaged brush files and
     // images that do not copy are logged and skipped. Nothing while busy.
     int addDroppedFiles(const QStringList& paths);
+    // The material row: a PNG or native document (.kvp) copied into the tip
+    // folder becomes an image-tip brush after the current one. A document
+    // wider or taller than kMaxMaterialSide, a file that is neither or does
+    // not read, and a failed copy add nothing. False when nothing was added.
+    bool addMaterialFile(const QString& path);
+    // The script row: the script copied into the brush-script folder under
+    // a name not in use there becomes a script brush after the current one,
+    // named after the file. Nothing runs the script here. False when the
+    // file does not read or does not copy.
+    bool addScriptFile(const QString& path);
+    // Writes the current brush with the files it names; false when there is
+    // none or the file could not be written (an earlier file stays whole).
+    bool exportCurrentBrush(const QString& path);
+    // Adds the brush of every brush file after the current one, in order,
+    // the last added current; returns how many. A file that is no brush
+    // file is logged, named in *damaged and skipped. A carried script is
+    // installed only when askScript answers true for that file.
+    using TAskScript = std::function<bool(const QString& path)>;
+    int importBrushFiles(const QStringList& paths, const TAskScript& askScript,
+                         QStringList* damaged = nullptr);
     // The busy check of every panel of the dock (see WidgetBrushList).
     void setBusyCheck(const std::function<bool()>& busy);
     // The refresh entry point of the three panels.
@@ -58,8 +79,16 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
+    // The largest material document side the tip folder takes.
+    static constexpr int kMaxMaterialSide = 2048;
+
 private:
     void onBrushSelected();
+    // A brush file's brush after the current entry; false, nothing added,
+    // for a file that is no brush file.
+    bool addBrushFile(const QString& path, bool installScript, bool* scriptCarried = nullptr);
+    // The brush after the current entry, made current.
+    void addAfterCurrent(const vemo::CBrushInfo& brush);
 
     CBrushListData* m_data;
     vemo::CPaintState* m_paint;

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kEntryRole = Qt::UserRole + 1;
 constexpr int kIconMargin = 2;
+constexpr int kLargeRowHeight = 35;
 
 // Draws an entry's stroke at the right of its row; the view asks only for
 // the rows it shows.
@@ -38,6 +39,8 @@ public:
         QSize s = QStyledItemDelegate::sizeHint(option, index);
         if (index.data(kEntryRole).toInt() >= 0)
             s.setHeight(std::max(s.height(), WidgetBrushList::iconSize().height() + 2 * kIconMargin));
+        if (m_list->largeRows())
+            s.setHeight(std::max(s.height(), vemo::scaleUi(kLargeRowHeight)));
         return s;
     }
 
@@ -162,6 +165,12 @@ QPixmap WidgetBrushList::entryIcon(int entry)
     const QPixmap icon = QPixmap::fromImage(argb);
     m_icons.insert(entry, icon);
     return icon;
+}
+
+void WidgetBrushList::setLargeRows(bool large)
+{
+    m_largeRows = large;
+    relayout();
 }
 
 void WidgetBrushList::relayout()

@@ -44,6 +44,10 @@ public:
     int insertBrushAfterCurrent(const vemo::CBrushInfo& brush);
     // The refresh entry point: shows the list as it now is.
     void relayout();
+    // Tall rows (the preview list view) or rows as high as the stroke icon
+    // (the simple one, the start); shows the list again.
+    void setLargeRows(bool large);
+    bool largeRows() const { return m_largeRows; }
     // The list entry a row shows, -1 for a group header.
     int entryAtRow(int row) const;
     // The stroke icon of an entry, drawn on first use; a null pixmap for
@@ -62,6 +66,7 @@ private:
     CBrushListData* m_list;
     vemo::CPaintState* m_paint;
     bool m_filling = false;
+    bool m_largeRows = false;
     std::function<bool()> m_busy;
     QHash<int, QPixmap> m_icons;
 };

@@ -1,0 +1,216 @@
+#include "formats/kvp/brush_documents.h"
+
+#include "_manga/manga_doc.h"
+#include "brush/brush_info.h"
+#include "brush/brush_textures.h"
+#include "brush/paint_state.h"
+#include "core/file_system.h"
+#include "formats/kvp/kvp_document.h"
+#include "formats/kvp/kvp_options.h"
+#include "image/image32.h"
+#include "image/image8.h"
+#include "image/tile_image.h"
+#include "render/flatten.h"
+#include "render/layer_compositor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cwctype>
+#include <memory>
+
+namespace vemo {
+
+namespace {
+
+const wchar_t* const kPresetNames[kTexturePresetCount] = {
+    L"preset_canvas.kvp", L"preset_cloth.kvp", L"preset_noise.kvp", L"preset_noise2.kvp", L"preset_sketch.kvp",
+};
+enum : int { kCanvas, kCloth, kNoise, kNoise2, kSketch };
+
+bool hasKvpSuffix(const std::wstring& name)
+{
+    const size_t dot = name.rfind(L'.');
+    if (dot == std::wstring::npos || name.size() - dot != 4)
+        return false;
+    std::wstring suffix = name.substr(dot + 1);
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](wchar_t c) { return wchar_t(std::towlower(c)); });
+    return suffix == L"kvp";
+}
+
+bool openDocument(CMangaDoc& doc, const std::wstring& path, bool pixels)
+{
+    TKvpLoadParam param;
+    param.loadPixels = pixels;
+    param.buildCaches = false;
+    return openKvp(doc, path, param, nullptr);
+}
+
+// A repeatable stream of numbers 0..65535 for the presets' grain.
+class CGrain {
+public:
+    explicit CGrain(uint32_t seed) : m_state(seed) {}
+    int next()
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return int(m_state >> 16);
+    }
+
+private:
+    uint32_t m_state;
+};
+
+int clampInk(double v) { return std::max(0, std::min(255, int(std::lround(v)))); }
+
+// Ink of the preset at (x, y) on a picture of side n, before the grain.
+double presetInk(int preset, int x, int y, int n, int grain)
+{
+    const double pi = 3.14159265358979323846;
+    const double g = grain / 65535.0;
+    switch (preset) {
+    case kCanvas: {
+        // A plain weave: threads every 8 pixels, over and under in turn.
+        const bool over = ((x / 8) + (y / 8)) % 2 == 0;
+        const double thread = over ? std::sin(pi * (x % 8) / 8.0) : std::sin(pi * (y % 8) / 8.0);
+        return 40.0 + 110.0 * thread * thread + 40.0 * g;
+    }
+    case kNoise:
+        return 255.0 * g * g;
+    case kNoise2:
+        return g > 0.82 ? 200.0 + 55.0 * g : 20.0 * g;
+    case kSketch: {
+        // Paper tooth: short diagonal streaks over a light grain.
+        const double streak = std::sin(2.0 * pi * (x + 2 * y) / 23.0) * std::sin(2.0 * pi * (3 * x - y) / 97.0);
+        return 30.0 + 120.0 * std::max(0.0, streak) + 50.0 * g;
+    }
+    case kCloth: {
+        // A twill: diagonal ribs that repeat across the picture's side.
+        const double period = double(n) / 62.0;
+        const double rib = std::sin(2.0 * pi * (x + y) / period);
+        return 60.0 + 70.0 * rib * rib + 60.0 * g;
+    }
+    default:
+        return 0.0;
+    }
+}
+
+// The preset as a document of one layer: black with the ink as its alpha,
+// which flattens to the ink again.
+bool writeTexturePreset(int preset, const std::wstring& path)
+{
+    CImage8 ink;
+    CImage32 picture;
+    if (!drawTexturePreset(preset, ink) || !picture.resize(ink.width, ink.height))
+        return false;
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x)
+            picture.setPixelUnchecked(x, y, uint32_t(ink.getPixel(x, y)) << 24);
+    auto parts = std::make_unique<TPartsBundle>();
+    CMangaDoc doc(parts.get());
+    TKvpSaveParam param;
+    return doc.initFromLayerImages({&picture}, false) && saveKvpFile(doc, path, param);
+}
+
+} // namespace
+
+bool readKvpDocumentSize(const std::wstring& path, int* width, int* height)
+{
+    auto parts = std::make_unique<TPartsBundle>();
+    CMangaDoc doc(parts.get());
+    if (!openDocument(doc, path, false))
+        return false;
+    if (width)
+        *width = doc.width();
+    if (height)
+        *height = doc.height();
+    return true;
+}
+
+bool readKvpTexture(const std::wstring& path, CImage8& out)
+{
+    int width = 0;
+    int height = 0;
+    if (!readKvpDocumentSize(path, &width, &height) || width > kMaxTextureSide || height > kMaxTextureSide)
+        return false;
+    auto parts = std::make_unique<TPartsBundle>();
+    CMangaDoc doc(parts.get());
+    if (!openDocument(doc, path, true) || doc.width() != width || doc.height() != height)
+        return false;
+    CImageTile8 ink;
+    CImage8 texture;
+    if (!ink.resize(width, height) || !texture.resize(width, height))
+        return false;
+    TRenderOptions options;
+    options.background = 0;
+    composeLayerParallel(nullptr, &ink, doc, options, nullptr);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            texture.setPixelUnchecked(x, y, ink.getPixel(x, y));
+    return out.copyFrom(texture);
+}
+
+int loadBrushTexturesWithDocuments(CBrushInfo& brush, TBrushImageSet& set, const std::wstring& folder)
+{
+    const int found = loadBrushTextures(brush, set, folder);
+    for (int i = 0; i < CBrushUnified::kStrokeCount; ++i) {
+        CBrushStroke& stroke = brush.unified.stroke[i];
+        const std::wstring& name = stroke.textureFile();
+        // The name is one file name (the brush keeps no other), so the
+        // document is looked for in the folder only.
+        if (name.empty() || !hasKvpSuffix(name) || !fileExists(folder + name))
+            continue;
+        CImage8& source = set.textures[i];
+        CImage8& work = set.textures[i + CBrushUnified::kStrokeCount];
+        if (readKvpTexture(folder + name, source))
+            stroke.setTexture(&source, &work);
+    }
+    return found;
+}
+
+const wchar_t* texturePresetName(int preset)
+{
+    return preset >= 0 && preset < kTexturePresetCount ? kPresetNames[preset] : nullptr;
+}
+
+bool drawTexturePreset(int preset, CImage8& out)
+{
+    if (!texturePresetName(preset))
+        return false;
+    const int n = preset == kCloth ? 746 : 512;
+    if (!out.resize(n, n))
+        return false;
+    CGrain grain(0x5eed0000u + uint32_t(preset));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            out.setPixelUnchecked(x, y, clampInk(presetInk(preset, x, y, n, grain.next())));
+    return true;
+}
+
+int installTexturePresets(const std::wstring& folder)
+{
+    // Drawing and saving a preset takes a while; a copy of one written
+    // before in this run, while it is still there and whole, takes none.
+    static std::wstring written[kTexturePresetCount];
+    static int64_t writtenSize[kTexturePresetCount] = {};
+    int count = 0;
+    for (int preset = 0; preset < kTexturePresetCount; ++preset) {
+        const std::wstring path = folder + texturePresetName(preset);
+        if (fileExists(path))
+            continue;
+        std::wstring& earlier = written[size_t(preset)];
+        if (!earlier.empty() && fileSize(earlier) == writtenSize[preset] && copyFile(earlier, path) &&
+            fileSize(path) == writtenSize[preset]) {
+            ++count;
+            continue;
+        }
+        removeFile(path);
+        if (writeTexturePreset(preset, path)) {
+            earlier = path;
+            writtenSize[preset] = fileSize(path);
+            ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace vemo

@@ -1,0 +1,103 @@
+// Native documents as brush textures: the shipped presets are written once
+// and never over a user's file, read back as the ink they were drawn with,
+// and bound to the strokes that name them; a damaged document is skipped.
+#include "formats/kvp/brush_documents.h"
+
+#include "brush/brush_info.h"
+#include "brush/paint_state.h"
+#include "image/image8.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <cstdlib>
+#include <string>
+
+using namespace vemo;
+
+namespace {
+
+std::wstring folderOf(const QTemporaryDir& dir) { return (dir.path() + QLatin1Char('/')).toStdWString(); }
+
+void writeBytes(const std::wstring& path, const QByteArray& bytes)
+{
+    QFile f(QString::fromStdWString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readBytes(const std::wstring& path)
+{
+    QFile f(QString::fromStdWString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(KvpBrushDocuments, PresetsAreWrittenOnceAndAUsersFileStays)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::wstring folder = folderOf(dir);
+    const QByteArray mine("the user's own canvas");
+    writeBytes(folder + L"preset_canvas.kvp", mine);
+    EXPECT_EQ(installTexturePresets(folder), kTexturePresetCount - 1);
+    EXPECT_EQ(readBytes(folder + L"preset_canvas.kvp"), mine);
+    EXPECT_EQ(installTexturePresets(folder), 0);
+    EXPECT_EQ(texturePresetName(kTexturePresetCount), nullptr);
+}
+
+// Each preset reads back as the picture it was drawn from, at its side, and
+// no two presets are the same picture.
+TEST(KvpBrushDocuments, PresetsReadBackAsTheirInk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::wstring folder = folderOf(dir);
+    ASSERT_EQ(installTexturePresets(folder), kTexturePresetCount);
+    long long sums[kTexturePresetCount] = {};
+    for (int p = 0; p < kTexturePresetCount; ++p) {
+        SCOPED_TRACE(p);
+        CImage8 drawn;
+        CImage8 read;
+        ASSERT_TRUE(drawTexturePreset(p, drawn));
+        ASSERT_TRUE(readKvpTexture(folder + texturePresetName(p), read));
+        ASSERT_EQ(read.width, drawn.width);
+        ASSERT_EQ(read.height, drawn.height);
+        EXPECT_EQ(drawn.width, std::wstring(texturePresetName(p)) == L"preset_cloth.kvp" ? 746 : 512);
+        int worst = 0;
+        for (int y = 0; y < drawn.height; ++y)
+            for (int x = 0; x < drawn.width; ++x) {
+                worst = std::max(worst, std::abs(read.getPixel(x, y) - drawn.getPixel(x, y)));
+                sums[p] += drawn.getPixel(x, y);
+            }
+        EXPECT_LE(worst, 1);
+        EXPECT_GT(sums[p], 0);
+        for (int q = 0; q < p; ++q)
+            EXPECT_NE(sums[p], sums[q]) << q;
+    }
+}
+
+TEST(KvpBrushDocuments, StrokesGetTheirDocumentTextureAndADamagedOneIsSkipped)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::wstring folder = folderOf(dir);
+    ASSERT_EQ(installTexturePresets(folder), kTexturePresetCount);
+    writeBytes(folder + L"torn.kvp", QByteArray(2000, '\x7f'));
+    CImage8 untouched;
+    EXPECT_FALSE(readKvpTexture(folder + L"torn.kvp", untouched));
+
+    CBrushInfo brush;
+    brush.unified.stroke[0].setTextureFile(L"preset_noise.kvp");
+    brush.unified.stroke[1].setTextureFile(L"torn.kvp");
+    brush.unified.stroke[2].setTextureFile(L"missing.kvp");
+    TBrushImageSet set;
+    EXPECT_EQ(loadBrushTexturesWithDocuments(brush, set, folder), 2);
+    EXPECT_EQ(brush.unified.stroke[0].textureSource(), &set.textures[0]);
+    EXPECT_EQ(set.textures[0].width, 512);
+    EXPECT_EQ(brush.unified.stroke[1].textureSource(), nullptr);
+    EXPECT_EQ(brush.unified.stroke[2].textureSource(), nullptr);
+}

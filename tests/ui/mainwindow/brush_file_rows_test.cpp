@@ -1,0 +1,274 @@
+// The Brush menu's file rows and its remaining states: material and script
+// brushes from files, brush files out and in (a damaged one reported and
+// skipped, a carried script installed only when the user agrees), the base
+// point, and the two list views that never show.
+#include "main_window_fixture.h"
+
+#include "_manga/manga_doc.h"
+#include "brush/brush_info.h"
+#include "brush/paint_state.h"
+#include "core/ui_utils.h"
+#include "formats/kvp/brush_file.h"
+#include "formats/kvp/kvp_document.h"
+#include "formats/kvp/kvp_options.h"
+#include "ui/actions/action_registry.h"
+#include "ui/app/app_state.h"
+#include "ui/app/data_paths.h"
+#include "ui/commands/brush_menu_commands.h"
+#include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/brushes/widget_brush_list.h"
+#include "ui/texts/message_box.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtGui/QImage>
+#include <QtWidgets/QAction>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct TMessage {
+    QMessageBox::Icon icon;
+    QString text;
+};
+
+class BrushFileRows : public mwtest::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        ASSERT_TRUE(files.isValid());
+        dock = window->findChild<WidgetBrush*>();
+        ASSERT_TRUE(dock);
+        list = dock->brushList()->list();
+        paths = makeDataPaths(standardDataFolder());
+        vemo::setBrushFileDialogHook([this](vemo::TBrushFileDialog dialog) {
+            asked.push_back(dialog);
+            return answer;
+        });
+        vemo::setMessageBoxHook([this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons) {
+            messages.push_back({icon, text});
+            return icon == QMessageBox::Question ? scriptAnswer : QMessageBox::Ok;
+        });
+        action("action_ToolBrush")->trigger();
+        ASSERT_TRUE(dock->brushList()->selectBrush(0));
+    }
+    void TearDown() override
+    {
+        vemo::setBrushFileDialogHook({});
+        vemo::setMessageBoxHook({});
+        MainWindowFixture::TearDown();
+    }
+
+    QAction* action(const char* id) const { return window->actionRegistry()->action(QLatin1String(id)); }
+    void refresh() { QMetaObject::invokeMethod(window.get(), "onBrushMenu"); }
+    QString file(const char* name) const { return files.filePath(QLatin1String(name)); }
+    static QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files); }
+
+    // A brush file of a script brush whose script sits in the script folder
+    // only while the file is written.
+    QString scriptBrushFile()
+    {
+        const QString script = QString::fromStdWString(vemo::brushScriptFolder()) + QStringLiteral("dots.bs");
+        QFile out(script);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("function main(x, y, p) end\n");
+        out.close();
+        vemo::CBrushInfo brush;
+        brush.setScriptKind();
+        brush.options.setScriptFile(L"dots.bs");
+        brush.name = L"Dots";
+        const QString kvb = file("dots.kvb");
+        EXPECT_TRUE(vemo::exportBrushFile(kvb.toStdWString(), brush, paths.brushBitmap.toStdWString(),
+                                          paths.brushTexture.toStdWString()));
+        QFile::remove(script);
+        return kvb;
+    }
+
+    QTemporaryDir files;
+    WidgetBrush* dock = nullptr;
+    CBrushListData* list = nullptr;
+    DataPaths paths;
+    QStringList answer;
+    std::vector<vemo::TBrushFileDialog> asked;
+    std::vector<TMessage> messages;
+    QMessageBox::StandardButton scriptAnswer = QMessageBox::No;
+};
+
+} // namespace
+
+// Material and script brushes come only with the brush tool; the base point
+// row only for a script brush that uses one; the list views never show.
+TEST_F(BrushFileRows, RowsFollowTheirRules)
+{
+    refresh();
+    EXPECT_TRUE(action("action_BrushAddMaterial")->isEnabled());
+    EXPECT_TRUE(action("action_BrushAddScript")->isEnabled());
+    EXPECT_TRUE(action("action_BrushExport")->isEnabled());
+    EXPECT_TRUE(action("action_BrushImport")->isEnabled());
+    EXPECT_FALSE(action("action_BrushInitBase")->isEnabled());
+    action("action_ToolEraser")->trigger();
+    refresh();
+    EXPECT_FALSE(action("action_BrushAddMaterial")->isEnabled());
+    EXPECT_FALSE(action("action_BrushAddScript")->isEnabled());
+    action("action_ToolBrush")->trigger();
+
+    vemo::CBrushInfo script;
+    script.setScriptKind();
+    script.options.usesBase = 1;
+    script.options.baseX = 12.0;
+    script.options.baseY = 7.0;
+    ASSERT_GE(dock->brushList()->insertBrushAfterCurrent(script), 0);
+    refresh();
+    ASSERT_TRUE(action("action_BrushInitBase")->isEnabled());
+    action("action_BrushInitBase")->trigger();
+    const vemo::CBrushInfo& current = AppState::instance()->paintState()->currentBrush();
+    EXPECT_EQ(&current, list->current());
+    EXPECT_EQ(current.options.baseX, -1.0);
+    EXPECT_EQ(current.options.baseY, -1.0);
+
+    for (const char* id : {"action_BrushType0", "action_BrushType1"})
+        EXPECT_FALSE(action(id)->isVisible()) << id;
+    action("action_BrushType1")->trigger();
+    EXPECT_TRUE(dock->brushList()->largeRows());
+    refresh();
+    EXPECT_TRUE(action("action_BrushType1")->isChecked());
+    EXPECT_FALSE(action("action_BrushType0")->isChecked());
+    EXPECT_FALSE(action("action_BrushType1")->isVisible());
+    action("action_BrushType0")->trigger();
+    EXPECT_FALSE(dock->brushList()->largeRows());
+}
+
+TEST_F(BrushFileRows, MaterialAndScriptFilesBecomeBrushesAfterTheCurrentOne)
+{
+    QImage leaf(40, 30, QImage::Format_ARGB32);
+    leaf.fill(0xff204060u);
+    ASSERT_TRUE(leaf.save(file("leaf.png")));
+    QFile script(file("stars.bs"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("-- stars\n");
+    script.close();
+
+    const int n = list->count();
+    answer = QStringList{file("leaf.png")};
+    action("action_BrushAddMaterial")->trigger();
+    ASSERT_EQ(list->count(), n + 1);
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_TRUE(list->current()->isBitmapKind());
+    EXPECT_EQ(list->current()->name, L"leaf");
+    EXPECT_TRUE(filesIn(paths.brushBitmap).contains(QStringLiteral("leaf.png")));
+
+    answer = QStringList{file("stars.bs")};
+    action("action_BrushAddScript")->trigger();
+    ASSERT_EQ(list->count(), n + 2);
+    EXPECT_EQ(list->currentIndex(), 2);
+    EXPECT_TRUE(list->current()->isScript());
+    EXPECT_EQ(list->current()->options.scriptFile, L"stars.bs");
+    EXPECT_TRUE(filesIn(QString::fromStdWString(vemo::brushScriptFolder())).contains(QStringLiteral("stars.bs")));
+    EXPECT_EQ(asked, (std::vector<vemo::TBrushFileDialog>{vemo::kBrushDialogMaterial, vemo::kBrushDialogScript}));
+    EXPECT_TRUE(messages.empty());
+
+    answer.clear(); // cancelled
+    action("action_BrushAddMaterial")->trigger();
+    EXPECT_EQ(list->count(), n + 2);
+}
+
+// A document as material is taken up to 2048 pixels a side; a larger one,
+// and a file that is no picture, add nothing and say so.
+TEST_F(BrushFileRows, MaterialFilesThatCannotBeBrushesAreReported)
+{
+    const auto document = [&](const char* name, int width) {
+        auto parts = std::make_unique<vemo::TPartsBundle>();
+        vemo::CMangaDoc doc(parts.get());
+        doc.initNew(width, 8, 4);
+        vemo::TKvpSaveParam param;
+        EXPECT_TRUE(vemo::saveKvpFile(doc, file(name).toStdWString(), param));
+        return file(name);
+    };
+    QFile junk(file("junk.png"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+
+    const int n = list->count();
+    for (const QString& path : {document("wide.kvp", 2049), file("junk.png")}) {
+        messages.clear();
+        answer = QStringList{path};
+        action("action_BrushAddMaterial")->trigger();
+        EXPECT_EQ(list->count(), n) << path.toStdString();
+        ASSERT_EQ(messages.size(), 1u) << path.toStdString();
+        EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
+        EXPECT_TRUE(messages[0].text.contains(path));
+    }
+    answer = QStringList{document("edge.kvp", 2048)};
+    action("action_BrushAddMaterial")->trigger();
+    EXPECT_EQ(list->count(), n + 1);
+    EXPECT_EQ(list->current()->name, L"edge");
+}
+
+// What Export writes, Import reads back; a damaged file among the imports is
+// named in one warning and the others still come, in the order chosen.
+TEST_F(BrushFileRows, ExportedBrushesImportAndDamagedFilesAreSkipped)
+{
+    ASSERT_TRUE(dock->brushList()->selectBrush(2));
+    const std::wstring name = list->current()->name;
+    answer = QStringList{file("mine.kvb")};
+    action("action_BrushExport")->trigger();
+    ASSERT_TRUE(QFile::exists(file("mine.kvb")));
+    EXPECT_TRUE(messages.empty());
+
+    QFile damaged(file("damaged.kvb"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(300, 'x'));
+    damaged.close();
+
+    ASSERT_TRUE(dock->brushList()->selectBrush(0));
+    const int n = list->count();
+    answer = QStringList{file("mine.kvb"), file("damaged.kvb"), file("mine.kvb")};
+    action("action_BrushImport")->trigger();
+    ASSERT_EQ(list->count(), n + 2);
+    EXPECT_EQ(list->at(1)->name, name);
+    EXPECT_EQ(list->at(2)->name, name);
+    EXPECT_EQ(list->currentIndex(), 2);
+    EXPECT_EQ(&AppState::instance()->paintState()->currentBrush(), list->current());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(messages[0].text.contains(file("damaged.kvb")));
+    EXPECT_FALSE(messages[0].text.contains(file("mine.kvb")));
+}
+
+TEST_F(BrushFileRows, AFailedExportIsReported)
+{
+    answer = QStringList{file("no/such/folder/mine.kvb")};
+    action("action_BrushExport")->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(messages[0].text.contains(answer[0]));
+}
+
+// A carried script is code: it reaches the script folder only after a yes.
+TEST_F(BrushFileRows, ACarriedScriptIsInstalledOnlyWhenTheUserAgrees)
+{
+    const QString kvb = scriptBrushFile();
+    const QString scripts = QString::fromStdWString(vemo::brushScriptFolder());
+    const QStringList before = filesIn(scripts);
+    const int n = list->count();
+    answer = QStringList{kvb};
+    scriptAnswer = QMessageBox::No;
+    action("action_BrushImport")->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Question);
+    EXPECT_EQ(list->count(), n + 1);
+    EXPECT_EQ(list->current()->name, L"Dots");
+    EXPECT_EQ(filesIn(scripts), before);
+
+    scriptAnswer = QMessageBox::Yes;
+    action("action_BrushImport")->trigger();
+    EXPECT_EQ(list->count(), n + 2);
+    EXPECT_EQ(filesIn(scripts).size(), before.size() + 1);
+    const QString installed = QString::fromStdWString(list->current()->options.scriptFile);
+    EXPECT_TRUE(filesIn(scripts).contains(installed)) << installed.toStdString();
+}
