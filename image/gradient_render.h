@@ -35,9 +35,10 @@ namespace vemo {
 struct TGradientLine {
     TPointD start;
     TPointD end;
-    int shape = 0;  // 0 linear, 1 circular; others draw nothing
+    int shape = 0;  // 0 linear, 1 circular (2 conic: table fills only); others draw nothing
     int spread = 0; // 0 held at the end value, 1 repeat, 2 reflect
     bool protectAlpha = false;
+    bool antialias = true; // table fills (draw/gradient_table.h): the antialiased sampler
 };
 
 // Modes: 0 value 1 to value 2; 1 value 1 fading to transparent; 2
