@@ -42,6 +42,15 @@ TRect targetRect(const TGradientJob& job, const CImageTile<T, 128>& grid, int ox
     return intersectRects(TRect(b.x - ox, b.y - oy, b.width, b.height), whole);
 }
 
+// The halftone of 1-bit painting: the canvas settings', or the default
+// screen for a document without settings.
+const THalftone& halftoneOf(const CMangaDoc& document)
+{
+    static const THalftone plain;
+    const CCanvasSettings* settings = document.canvasSettings();
+    return settings ? settings->halftone : plain;
+}
+
 // Renders into a copy of the grid (render(copy, rect)), records, and puts
 // the copy in place.
 template <class T, class Render, class Push, class Refresh>
@@ -171,6 +180,20 @@ bool gradationCommand(CMangaEvent* controller, double x1, double y1, double x2, 
             job, layer->grid8, ox, oy, false, twoColours(job, ox, oy, va, vb),
             [&](const CImageTile8& g, const TRect& r) { return history.pushRect8(g, r, index, kName); },
             refreshLayer);
+    case kLayerType1Bit: {
+        const THalftone& halftone = halftoneOf(*context.doc);
+        job.line.protectAlpha = false;
+        return renderInto(
+            job, layer->grid1, ox, oy, false,
+            [&](CImageTile1& work, const TRect& r) {
+                return drawGradient(
+                    work, job.selection, r, ox, oy, job.line, va, vb, job.type,
+                    [&halftone](int x, int y, int v) { return halftone.pixelOn(x, y, v); },
+                    job.progress);
+            },
+            [&](const CImageTile1& g, const TRect& r) { return history.pushRect1(g, r, index, kName); },
+            refreshLayer);
+    }
     default:
         return false; // no two-colour gradient for this kind
     }
@@ -284,9 +307,7 @@ bool gradation2Command(CMangaEvent* controller, double x1, double y1, double x2,
             refreshLayer);
     case kLayerType1Bit: {
         job.line.protectAlpha = false;
-        static const THalftone plainHalftone;
-        const CCanvasSettings* settings = context.doc->canvasSettings();
-        const THalftone& halftone = settings ? settings->halftone : plainHalftone;
+        const THalftone& halftone = halftoneOf(*context.doc);
         return renderThrough<CImage1, CImage32>(
             job, layer->grid1, ox, oy, table32,
             [&](const CImageTile1& g, const TRect& r) { return history.pushRect1(g, r, index, name); },

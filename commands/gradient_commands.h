@@ -23,11 +23,11 @@ class CMangaEvent;
 // 2 foreground fading in), shape (gradientShapeIndex: 0 linear, 1 radial)
 // and spread (gradientRepeatIndex: 0 held, 1 repeat, 2 reflect). 64- and
 // 32-bit layers take the colours, 8-bit layers and masks 255 - luma of
-// them. The target rectangle is the selection's tile bounds when it holds
+// them, 1-bit layers the canvas settings' halftone of 255 - luma. The target rectangle is the selection's tile bounds when it holds
 // anything, else the whole grid; only selected pixels change, weighted by
 // the selection. False, nothing recorded, for equal points, a hidden or
-// locked layer, a kind without a gradient (1-bit, 16-bit and others), a
-// running command or a refused progress callback.
+// locked layer, a kind without a gradient (16-bit and others), a running
+// command or a refused progress callback.
 bool gradationCommand(CMangaEvent* controller, double x1, double y1, double x2, double y2,
                       TProgressFunc progress);
 

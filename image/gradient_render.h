@@ -29,6 +29,7 @@
 #include "image/tile_image.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace vemo {
 
@@ -58,6 +59,16 @@ struct TGradientLine {
 [[nodiscard]] bool drawGradient(CImageTile64& image, const CImageTile8* mask, const TRect& rect,
                                 int maskX, int maskY, const TGradientLine& gradient,
                                 uint64_t value1, uint64_t value2, int mode,
+                                TProgressFunc progress);
+// Whether 1-bit pixel (x, y) takes ink at tone level v (0..255): the
+// halftone of 1-bit painting (draw/halftone.h), handed in by the caller.
+using TToneTest = std::function<bool(int x, int y, int level)>;
+// The 1-bit form: the values are tone levels that toneOn turns into ink;
+// only pixels whose mask value is 128 or more change. Mode 0 sets or clears
+// each pixel by the tone between the levels; the fading modes only add ink.
+[[nodiscard]] bool drawGradient(CImageTile1& image, const CImageTile8* mask, const TRect& rect,
+                                int maskX, int maskY, const TGradientLine& gradient,
+                                uint8_t level1, uint8_t level2, int mode, const TToneTest& toneOn,
                                 TProgressFunc progress);
 [[nodiscard]] bool drawGradient(CImage32& image, const CImageTile8* mask, const TRect& rect,
                                 int maskX, int maskY, const TGradientLine& gradient,

@@ -224,3 +224,40 @@ TEST(GradientCommandsTest, Gradation2ThatDrawsNothingRecordsNothing)
 
 } // namespace
 } // namespace vemo::test
+
+namespace vemo::test {
+namespace {
+
+// Ink among the 20 by 20 pixels at column x0 of a 1-bit grid.
+int inkNear(const CImageTile1& grid, int x0)
+{
+    int ink = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = x0; x < x0 + 20; ++x)
+            ink += grid.getPixel(x, y);
+    return ink;
+}
+
+TEST(GradientCommandsTest, GradationOnOneBitInksByTheHalftone)
+{
+    for (const int type : {0, 1}) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        TCommandBench b({{k1, kTopLevel, kCurrent}});
+        CMangaLayer& layer = b.doc.layer(0);
+        layer.grid1.setPixel(250, 5, 1); // past the end: type 1 adds no ink there, nor takes any
+        blackToWhite(b, type);
+        expectRecordedAndReversible(
+            b, [&] { return gradationCommand(&b.controller, 0, 0, 200, 0, nullptr) ? 1u : 0u; },
+            {"Gradation", kUndoRect1}, "1 bit");
+        EXPECT_GT(inkNear(layer.grid1, 0), 350) << "black at the start";
+        EXPECT_LT(inkNear(layer.grid1, 180), 50) << "nearly white at the end";
+        const int between = inkNear(layer.grid1, 90);
+        EXPECT_GT(between, 100);
+        EXPECT_LT(between, 300);
+        EXPECT_EQ(layer.grid1.getPixel(250, 5), type == 0 ? 0 : 1)
+            << "the blend to white clears it, the fade keeps it";
+    }
+}
+
+} // namespace
+} // namespace vemo::test
