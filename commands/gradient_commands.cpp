@@ -31,6 +31,21 @@ struct TGradientJob {
     TProgressFunc progress = nullptr;
 };
 
+// What both gradients take alike: the selection when it holds anything,
+// the drag in the edit target's coordinates, protect alpha, the progress.
+void startJob(TGradientJob& job, TEditContext& context, const CMangaLayer& layer, TPointD start,
+              TPointD end, TProgressFunc progress)
+{
+    const CMangaSelect* selection = context.doc->currentSelection();
+    job.context = &context;
+    job.selection = selection && selection->mask.hasContent() ? &selection->mask : nullptr;
+    const int ox = layer.editOffsetX(), oy = layer.editOffsetY();
+    job.line.start = TPointD(start.x - ox, start.y - oy);
+    job.line.end = TPointD(end.x - ox, end.y - oy);
+    job.line.protectAlpha = layer.isProtectAlpha();
+    job.progress = progress;
+}
+
 // The target rectangle in the grid's coordinates.
 template <class T>
 TRect targetRect(const TGradientJob& job, const CImageTile<T, 128>& grid, int ox, int oy)
@@ -131,18 +146,12 @@ bool gradationCommand(CMangaEvent* controller, double x1, double y1, double x2, 
     const CPaintState* paint = commandPaintState(controller);
     if (!layer || !context.history || !paint || layer->isHiddenOrLocked())
         return false;
-    const CMangaSelect* selection = context.doc->currentSelection();
     TGradientJob job;
-    job.context = &context;
-    job.selection = selection && selection->mask.hasContent() ? &selection->mask : nullptr;
+    startJob(job, context, *layer, TPointD(x1, y1), TPointD(x2, y2), progress);
     const int ox = layer->editOffsetX(), oy = layer->editOffsetY();
-    job.line.start = TPointD(x1 - ox, y1 - oy);
-    job.line.end = TPointD(x2 - ox, y2 - oy);
     job.line.shape = paint->gradientShapeIndex;
     job.line.spread = paint->gradientRepeatIndex;
-    job.line.protectAlpha = layer->isProtectAlpha();
     job.type = paint->gradientFillIndex;
-    job.progress = progress;
     if (isCommandRunning(controller))
         return false;
     CCommandRunningScope running(controller);
@@ -243,18 +252,12 @@ bool gradation2Command(CMangaEvent* controller, double x1, double y1, double x2,
     if (paint->customGradient.size() < size_t(kGradientTableEntries)
         || paint->gradient2Data.size() < size_t(kGradientTableEntries))
         return false;
-    const CMangaSelect* selection = context.doc->currentSelection();
     TGradientJob job;
-    job.context = &context;
-    job.selection = selection && selection->mask.hasContent() ? &selection->mask : nullptr;
+    startJob(job, context, *layer, TPointD(x1, y1), TPointD(x2, y2), progress);
     const int ox = layer->editOffsetX(), oy = layer->editOffsetY();
-    job.line.start = TPointD(x1 - ox, y1 - oy);
-    job.line.end = TPointD(x2 - ox, y2 - oy);
     job.line.shape = paint->gradient2Type;
     job.line.spread = paint->gradient2Spread;
     job.line.antialias = paint->gradient2Antialias;
-    job.line.protectAlpha = layer->isProtectAlpha();
-    job.progress = progress;
     CCommandRunningScope running(controller);
 
     const char* const name = "Gradation2";

@@ -90,35 +90,23 @@ bool fillTexture(CMangaEvent* controller, const CImageTile32* colourTexture,
     const THalftone& halftone = settings ? settings->halftone : plainHalftone;
     CMangaUndo& history = *context.history;
     const int index = context.doc->currentLayerIndex();
+    auto fillInto = [&](auto& grid, const TTextureTarget& target) {
+        return fillGrid(grid, target, rect, mask, textures, param, halftone, context.view,
+                        [&](const auto& g, const TRect& r) {
+                            return history.pushRect(g, r, index, kName);
+                        });
+    };
     bool done = false;
     switch (layer->type()) {
-    case kLayerType32Bit: {
-        TTextureTarget target;
-        target.grid32 = &layer->grid32;
-        done = fillGrid(layer->grid32, target, rect, mask, textures, param, halftone,
-                        context.view, [&](const CImageTile32& g, const TRect& r) {
-                            return history.pushRect32(g, r, index, kName);
-                        });
+    case kLayerType32Bit:
+        done = fillInto(layer->grid32, TTextureTarget{&layer->grid32, nullptr, nullptr});
         break;
-    }
-    case kLayerType8Bit: {
-        TTextureTarget target;
-        target.grid8 = &layer->grid8;
-        done = fillGrid(layer->grid8, target, rect, mask, textures, param, halftone,
-                        context.view, [&](const CImageTile8& g, const TRect& r) {
-                            return history.pushRect8(g, r, index, kName);
-                        });
+    case kLayerType8Bit:
+        done = fillInto(layer->grid8, TTextureTarget{nullptr, &layer->grid8, nullptr});
         break;
-    }
-    case kLayerType1Bit: {
-        TTextureTarget target;
-        target.grid1 = &layer->grid1;
-        done = fillGrid(layer->grid1, target, rect, mask, textures, param, halftone,
-                        context.view, [&](const CImageTile1& g, const TRect& r) {
-                            return history.pushRect1(g, r, index, kName);
-                        });
+    case kLayerType1Bit:
+        done = fillInto(layer->grid1, TTextureTarget{nullptr, nullptr, &layer->grid1});
         break;
-    }
     default:
         break;
     }

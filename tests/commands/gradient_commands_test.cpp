@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vemo::test {
 namespace {
@@ -30,16 +31,20 @@ void blackToWhite(TCommandBench& b, int type)
     paint.gradientRepeatIndex = 0;
 }
 
-TEST(GradientCommandsTest, EveryTargetRecordsOnceAndUndoesExactly)
+// A target of the gradients and how to read its value at (x, 10) on the
+// 8-bit scale, with the values a black-to-white drag gives at its ends.
+struct TGradientTarget {
+    const char* what;
+    int kind;
+    bool mask;
+    int type;
+    std::function<int(CMangaLayer&, int)> at;
+    int start, end;
+};
+
+const std::vector<TGradientTarget>& gradientTargets()
 {
-    const struct {
-        const char* what;
-        int kind;
-        bool mask;
-        int type;
-        std::function<int(CMangaLayer&, int)> at; // the value at (x, 10)
-        int start, end;
-    } rows[] = {
+    static const std::vector<TGradientTarget> rows = {
         {"32 bits: black to white", k32, false, kUndoRect32,
          [](CMangaLayer& l, int x) { return int(l.grid32.getPixel(x, 10) & 0xFF); }, 0, 255},
         {"64 bits: black to white", k64, false, kUndoRect64,
@@ -49,7 +54,12 @@ TEST(GradientCommandsTest, EveryTargetRecordsOnceAndUndoesExactly)
         {"the mask", k32, true, kUndoMaskRect,
          [](CMangaLayer& l, int x) { return int(l.mask()->image.getPixel(x, 10)) >> 8; }, 255, 0},
     };
-    for (const auto& row : rows) {
+    return rows;
+}
+
+TEST(GradientCommandsTest, EveryTargetRecordsOnceAndUndoesExactly)
+{
+    for (const TGradientTarget& row : gradientTargets()) {
         SCOPED_TRACE(row.what);
         TCommandBench b({{row.kind, kTopLevel, kCurrent}});
         CMangaLayer& layer = b.doc.layer(0);
@@ -110,11 +120,6 @@ TEST(GradientCommandsTest, WhatDrawsNothingRecordsNothing)
     }
 }
 
-} // namespace
-} // namespace vemo::test
-
-namespace vemo::test {
-namespace {
 
 // Black at the start, white at the end.
 CGradient blackToWhiteGradient()
@@ -129,26 +134,10 @@ CGradient blackToWhiteGradient()
 TEST(GradientCommandsTest, Gradation2RecordsOnceOnEveryTargetAndUndoesExactly)
 {
     const CGradient gradient = blackToWhiteGradient();
-    const struct {
-        const char* what;
-        int kind;
-        bool mask;
-        int type;
-        std::function<int(CMangaLayer&, int)> at; // the value at (x, 10)
-        int start, end;
-    } rows[] = {
-        {"64 bits", k64, false, kUndoRect64,
-         [](CMangaLayer& l, int x) { return int(l.grid64.getPixel(x, 10) & 0xFFFF) >> 8; }, 0, 255},
-        {"32 bits", k32, false, kUndoRect32,
-         [](CMangaLayer& l, int x) { return int(l.grid32.getPixel(x, 10) & 0xFF); }, 0, 255},
-        {"8 bits: 255 - luma", k8, false, kUndoRect8,
-         [](CMangaLayer& l, int x) { return int(l.grid8.getPixel(x, 10)); }, 255, 0},
-        {"1 bit: the halftone of 255 - luma", k1, false, kUndoRect1,
-         [](CMangaLayer& l, int x) { return l.grid1.getPixel(x, 10) * 255; }, 255, 0},
-        {"the mask", k32, true, kUndoMaskRect,
-         [](CMangaLayer& l, int x) { return int(l.mask()->image.getPixel(x, 10)) >> 8; }, 255, 0},
-    };
-    for (const auto& row : rows) {
+    std::vector<TGradientTarget> rows = gradientTargets();
+    rows.push_back({"1 bit: the halftone of 255 - luma", k1, false, kUndoRect1,
+                    [](CMangaLayer& l, int x) { return l.grid1.getPixel(x, 10) * 255; }, 255, 0});
+    for (const TGradientTarget& row : rows) {
         SCOPED_TRACE(row.what);
         TCommandBench b({{row.kind, kTopLevel, kCurrent}});
         CMangaLayer& layer = b.doc.layer(0);
@@ -222,11 +211,6 @@ TEST(GradientCommandsTest, Gradation2ThatDrawsNothingRecordsNothing)
     }
 }
 
-} // namespace
-} // namespace vemo::test
-
-namespace vemo::test {
-namespace {
 
 // Ink among the 20 by 20 pixels at column x0 of a 1-bit grid.
 int inkNear(const CImageTile1& grid, int x0)
