@@ -37,7 +37,7 @@ CMangaLayer* beginShape(CMangaEvent* controller)
         return nullptr;
     TEditContext context(controller);
     CMangaLayer* layer = context.currentLayer();
-    if (!layer || !context.history || layer->isHiddenOrLocked())
+    if (!layer || !context.history || layer->isHiddenOrLocked() || !isShapeFillTarget(controller))
         return nullptr;
     const int t = layer->type();
     const bool raster = t >= kLayerType1Bit && t <= kLayerType64Bit;
@@ -230,6 +230,16 @@ bool takePoints(std::vector<TPointD>& points, TPointList& used, size_t least, bo
 }
 
 } // namespace
+
+bool isShapeFillTarget(CMangaEvent* controller)
+{
+    const CMangaDoc* doc = commandDocument(controller);
+    const CMangaLayer* layer = doc ? doc->currentLayer() : nullptr;
+    if (!layer)
+        return false;
+    const int t = layer->type();
+    return (t >= kLayerType1Bit && t <= kLayerType64Bit) || layer->isFolder() || layer->isVector();
+}
 
 bool fillRectCommand(CMangaEvent* controller, double x, double y, double w, double h, double sw,
                      double sh, uint32_t colour, int opacity)

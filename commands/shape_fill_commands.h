@@ -40,6 +40,10 @@ namespace vemo {
 
 class CMangaEvent;
 
+// Whether the current layer can take a shape: a raster layer (1 to 64
+// bits), a folder (through its mask) or a vector layer.
+bool isShapeFillTarget(CMangaEvent* controller);
+
 bool fillRectCommand(CMangaEvent* controller, double x, double y, double w, double h, double sw,
                      double sh, uint32_t colour, int opacity);
 bool fillEllipseCommand(CMangaEvent* controller, double x, double y, double w, double h, double sw,

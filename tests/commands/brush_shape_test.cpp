@@ -95,6 +95,26 @@ TEST(BrushShapeTest, EachDepthRecordsOnceAndUndoesExactly)
     }
 }
 
+TEST(BrushShapeTest, UndoGivesBackPixelsTheWorkingCopyHadNotSeen)
+{
+    TCommandBench b({{k32, kTopLevel, kCurrent}});
+    useBrush(b);
+    b->refreshCompositeCache();
+    // Changed behind the working copy's back, under where the stroke goes.
+    CMangaLayer& layer = b.doc.layer(0);
+    for (int x = 90; x < 110; ++x)
+        layer.grid32.setPixel(x, 98, 0xFF00FF00u);
+    expectRecordedAndReversible(
+        b,
+        [&] {
+            return strokeShapeBrush(&b.controller, {TPointD(20, 100), TPointD(180, 100)}, false,
+                                    false)
+                       ? 1u
+                       : 0u;
+        },
+        {"Brush (Shape)", kUndoRect32}, "a stale working copy");
+}
+
 TEST(BrushShapeTest, TwoEqualPointsDrawOneDab)
 {
     TCommandBench b({{k32, kTopLevel, kCurrent}});

@@ -168,6 +168,19 @@ TEST(ShapeFillCommandsTest, WhatPaintsNothingRecordsNothing)
     }
 }
 
+TEST(ShapeFillCommandsTest, ShapeTargetsAreRasterFolderAndVectorLayers)
+{
+    const struct {
+        int kind;
+        bool target;
+    } rows[] = {{k1, true},      {k8, true},     {k16, true},   {k32, true},    {k64, true},
+                {kFolder, true}, {kVector, true}, {kText, false}, {kPen, false}, {kAdjust, false}};
+    for (const auto& r : rows) {
+        TCommandBench b({{r.kind, kTopLevel, kCurrent}});
+        EXPECT_EQ(isShapeFillTarget(&b.controller), r.target) << "kind " << r.kind;
+    }
+}
+
 TEST(ShapeFillCommandsTest, OnAVectorLayerEveryShapeAddsOneObject)
 {
     const struct {
