@@ -7,6 +7,7 @@
 
 #include "_manga/grid_settings.h"
 #include "_manga/layer_property.h"
+#include "draw/halftone.h"
 
 #include <cstdint>
 #include <vector>
@@ -80,6 +81,8 @@ public:
     // Multi-layer operations that ask for it leave clipping layers out.
     uint8_t pickSkipsClipping = 0;
     int32_t colorDepthMode = 0; // 1: new layers get 16 bits per channel
+    // How grey levels become ink on 1-bit layers (gradients, texture fills).
+    THalftone halftone;
 
     // The grid and the pixel grid start hidden: a record made for a
     // preview, a flattening or a test shows none until the program's

@@ -272,6 +272,83 @@ TUpdateFlags CStrokeTool::finishStroke(const TPenSample& sample)
     return 0;
 }
 
+bool CStrokeTool::strokeShape(const std::vector<TPenSample>& samples, const std::string& name)
+{
+    if (strokeActive || samples.empty() || !m_host)
+        return false;
+    CMangaDoc* doc = document();
+    CPaintState* paint = paintState();
+    if (!doc || !paint)
+        return false;
+    CPenStroke& stroke = paint->stroke();
+    CBrushInfo* brush = stroke.brush();
+    if (!brush || !currentLayer() || strokeBlockReason() != kCanStroke || isSelectionPenMode()
+        || brush->isEraseThrough() || brush->kind() == kBrushKindLiquify
+        || !doc->canPaintCurrentLayer(false, false))
+        return false;
+    const CToolState* tools = doc->toolState();
+    if (tools && tools->isLiquify())
+        return false;
+    const TTarget target = currentTarget();
+    if (target.kind == TTargetKind::layer) {
+        const CMangaLayer& l = *target.layer;
+        if (!(l.is64bpp() || l.is32bpp() || l.is8bpp() || l.is1bpp()))
+            return false;
+    } else if (target.kind != TTargetKind::mask) {
+        return false;
+    }
+
+    CStrokeEngine& engine = paint->engine;
+    engine.setSnapState(doc->snapState());
+    strokeActive = true;
+    snapEngaged = false;
+    m_targetKind = target.kind;
+    m_targetLayerId = target.layer->id();
+    stroke.clear();
+    (void)configureEngine(engine, false);
+    makeDabColor(dabColor, *brush, *paint, engine);
+    resetStrokeMarks(*doc, *brush);
+    engine.markTime();
+    // The record is taken from the working copy: it must hold the target's
+    // pixels as they are now, whatever edit came before.
+    if (target.kind == TTargetKind::mask)
+        doc->refreshMaskOverlay();
+    else
+        doc->refreshCompositeCache();
+    prepareShadows(target);
+    engine.setCanvasInfo(doc->width(), doc->height(), doc->dpi(), m_host->viewRotation(),
+                         m_host->viewZoom());
+
+    acceptedSamples.clear();
+    for (TPenSample s : samples) {
+        s.x -= target.offsetX;
+        s.y -= target.offsetY;
+        stroke.samplesRef().push_back(s);
+        acceptedSamples.push_back(s);
+    }
+    seedRandom(strokeSeed);
+    drawnCount = stroke.count();
+    (void)drawPass(target, 0, true);
+
+    const TRect rect = engine.dirtyRect();
+    const CDirtyGrid cells = engine.dirtyCells();
+    bool recorded = false;
+    if (!rect.isNull()) {
+        recorded = recordTarget(target, rect, cells, name);
+        if (target.kind == TTargetKind::layer)
+            growContentBounds(*target.layer, rect);
+        m_host->invalidateViewCache(TRect(rect, target.offsetX, target.offsetY));
+        resetStrokeBuffers(*doc, *brush);
+        if (recorded) {
+            doc->setModified();
+            target.layer->markChanged();
+        }
+        m_host->redrawRect(TRect(rect, target.offsetX, target.offsetY), true);
+    }
+    endStroke();
+    return recorded;
+}
+
 void CStrokeTool::addPenLayerStroke(const TTarget& target, TRect& rect, const CDirtyGrid& cells)
 {
     CMangaDoc* doc = document();

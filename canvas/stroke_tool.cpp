@@ -781,7 +781,7 @@ void CStrokeTool::bindTarget(const TTarget& target)
         engine.setTarget1(doc, &l.grid1, &doc->compositeCache1(), selectionMask, buffers);
 }
 
-bool CStrokeTool::drawPass(const TTarget& target, int from)
+bool CStrokeTool::drawPass(const TTarget& target, int from, bool wholeShape)
 {
     CMangaDoc* doc = document();
     CPaintState* paint = paintState();
@@ -816,7 +816,10 @@ bool CStrokeTool::drawPass(const TTarget& target, int from)
         const CTileChangeScope tileChange(m_host);
         bindTarget(target);
         profiler()->begin(kSlotDraw);
-        const bool drew = engine.drawPoints(paint->stroke(), dabColor, from, touched, cells);
+        const CPenStroke& stroke = paint->stroke();
+        const bool drew =
+            wholeShape ? engine.drawSegmentFlagged(stroke, dabColor, 0, stroke.count(), touched, cells)
+                       : engine.drawPoints(stroke, dabColor, from, touched, cells);
         profiler()->end(kSlotDraw);
         if (!drew || touched.isNull())
             return false;

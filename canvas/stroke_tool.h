@@ -251,6 +251,18 @@ public:
     // record; the layers then hold their pixels from before the stroke.
     [[nodiscard]] bool commitBrushes(CMangaLayer* layer, const TRect& rect);
     [[nodiscard]] bool commitLiquify(CMangaLayer* layer, const TRect& rect);
+    // One stroke of the current brush along the samples (document
+    // coordinates, pressure set), drawn exactly as given (no smoothing, snap
+    // or release flush, the dab steps restarting at every sample) into the
+    // current layer of 64, 32, 8 or 1 bits, or its mask while that is
+    // edited, and recorded under the name. The target's working copy is
+    // taken from it afresh first, so the record holds exactly the pixels
+    // from before. False, nothing drawn or recorded, while a stroke is in
+    // progress, when no stroke may start on the target (selection-pen mode,
+    // erase-through and liquify brushes included), when nothing was drawn or
+    // when the record could not be stored.
+    [[nodiscard]] bool strokeShape(const std::vector<TPenSample>& samples,
+                                   const std::string& name);
     // Compacts the layer's tiles that the rectangle (layer coordinates)
     // touches and copies them into the document's shadow of the layer's
     // depth.
@@ -320,7 +332,8 @@ private:
     // the stroke.
     void choosePerspectiveLine(CSnapState& snap, const TPointD& last);
     // The draw of one pass into the target; true when it touched something.
-    bool drawPass(const TTarget& target, int from);
+    // wholeShape draws every sample of the stroke at once, sample-aligned.
+    bool drawPass(const TTarget& target, int from, bool wholeShape = false);
     // Levels of the touched rectangle (target coordinates) of a layer
     // target; the canvas rectangles to redraw are appended.
     void updateLayerRegion(const TTarget& target, const TRect& touched, const CDirtyGrid& cells,

@@ -1,6 +1,7 @@
 #include "commands/fill_regions.h"
 
 #include "_manga/layer_mask.h"
+#include "_manga/layer_materials.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
@@ -10,6 +11,7 @@
 #include "canvas/command_frame.h"
 #include "draw/flood_fill.h"
 #include "filter/closed_region.h"
+#include "image/region_blend.h"
 #include "image/tile_rows.h"
 
 #include <type_traits>
@@ -76,11 +78,38 @@ void visitEditTarget(const CMangaLayer& layer, int tolerance, Visit visit)
     }
 }
 
+// A 32-bit layer shows its materials over its pixels, so its regions end
+// at their edges too; other depths and the mask ignore them.
+bool materialsShowOver(const CMangaLayer& layer)
+{
+    return !layer.isEditingMask() && layer.type() == kLayerType32Bit
+           && layer.materials().hasMaterials() && layer.materials().composite.width > 0;
+}
+
+// The materials' composite (canvas pixels) laid over a 32-bit grid whose
+// pixel (0, 0) lies at canvas (ox, oy).
+void overlayMaterials(const CMangaLayer& layer, CImageTile32& grid, int ox, int oy)
+{
+    const CImageTile32& composite = layer.materials().composite;
+    TBlendParam32 p;
+    p.op = kBlendNormalOver;
+    (void)blendTile32ToTile32(p, grid, -ox, -oy, composite, 0, 0, composite.width,
+                              composite.height);
+}
+
 } // namespace
 
 void buildLayerBarrier(const CMangaLayer& layer, CImageTile8& barrier, int x, int y,
                        int tolerance)
 {
+    if (materialsShowOver(layer)) {
+        CImageTile32 seen(layer.grid32);
+        if (seen.width != layer.grid32.width || seen.height != layer.grid32.height)
+            return; // no memory: no barrier
+        overlayMaterials(layer, seen, layer.offsetX(), layer.offsetY());
+        markSeedMismatch32(seen, barrier, x, y, tolerance);
+        return;
+    }
     visitEditTarget(layer, tolerance, [&](const auto& grid, auto mark) {
         mark(grid, barrier, x, y);
     });
@@ -90,6 +119,15 @@ void buildLayerBarrierOnCanvas(const CMangaLayer& layer, CImageTile8& barrier, i
                                int tolerance)
 {
     const int ox = layer.editOffsetX(), oy = layer.editOffsetY();
+    if (materialsShowOver(layer)) {
+        CImageTile32 seen;
+        if (!seen.resize(barrier.width, barrier.height))
+            return; // no memory: no barrier
+        (void)paste(seen, ox, oy, layer.grid32);
+        overlayMaterials(layer, seen, 0, 0);
+        markSeedMismatch32(seen, barrier, x, y, tolerance);
+        return;
+    }
     visitEditTarget(layer, tolerance, [&](const auto& grid, auto mark) {
         markPlaced(grid, ox, oy, barrier, x, y, mark);
     });

@@ -21,8 +21,9 @@ class CMangaEvent;
 class CMangaLayer;
 
 // The barrier of the layer's edit target in its own coordinates: its pixels
-// (64, 32, 8 or 1 bits) or, while the mask is edited, the mask's 16-bit
-// values. Other kinds give no barrier.
+// (64, 32, 8 or 1 bits; a 32-bit layer's materials as they show over
+// them) or, while the mask is edited, the mask's 16-bit values. Other kinds
+// give no barrier.
 void buildLayerBarrier(const CMangaLayer& layer, CImageTile8& barrier, int x, int y,
                        int tolerance);
 

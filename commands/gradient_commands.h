@@ -15,6 +15,7 @@
 
 namespace vemo {
 
+class CGradient;
 class CMangaEvent;
 
 // From (x1, y1) to (x2, y2) in canvas pixels, with the paint state's type
@@ -22,12 +23,26 @@ class CMangaEvent;
 // 2 foreground fading in), shape (gradientShapeIndex: 0 linear, 1 radial)
 // and spread (gradientRepeatIndex: 0 held, 1 repeat, 2 reflect). 64- and
 // 32-bit layers take the colours, 8-bit layers and masks 255 - luma of
-// them. The target rectangle is the selection's tile bounds when it holds
+// them, 1-bit layers the canvas settings' halftone of 255 - luma. The target rectangle is the selection's tile bounds when it holds
 // anything, else the whole grid; only selected pixels change, weighted by
 // the selection. False, nothing recorded, for equal points, a hidden or
-// locked layer, a kind without a gradient (1-bit, 16-bit and others), a
-// running command or a refused progress callback.
+// locked layer, a kind without a gradient (16-bit and others), a running
+// command or a refused progress callback.
 bool gradationCommand(CMangaEvent* controller, double x1, double y1, double x2, double y2,
                       TProgressFunc progress);
+
+// "Gradation2": the custom gradient along the same drag, read from the
+// paint state's tables of 65536 colours (customGradient and gradient2Data)
+// with their type (gradient2Type: 0 linear, 1 radial, 2 conic), spread and
+// anti-alias flag; a gradient given first rebuilds those tables and fields
+// from it under the paint state's colours. 64- and 32-bit layers take the
+// colours (the selection gates, it does not weigh); 8-bit layers and masks
+// mix 255 - luma by the colour's alpha; 1-bit layers composite the colour
+// over their black and white and take the canvas settings' halftone of the
+// result, only where the gradient drew. False, nothing recorded, for equal
+// points, a hidden or locked layer, a kind without a gradient, tables that
+// were never built, a running command or a refused progress callback.
+bool gradation2Command(CMangaEvent* controller, double x1, double y1, double x2, double y2,
+                       const CGradient* gradient, TProgressFunc progress);
 
 } // namespace vemo

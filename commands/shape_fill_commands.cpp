@@ -7,11 +7,15 @@
 #include "canvas/view_transform.h"
 #include "commands/coverage_fill.h"
 #include "commands/edit_command.h"
+#include "core/core_texts.h"
 #include "core/numeric.h"
 #include "core/ui_utils.h"
 #include "draw/bezier_path.h"
 #include "draw/polygon_fill.h"
 #include "draw/shape_outlines.h"
+#include "history/undo_history.h"
+#include "objects/vector_list.h"
+#include "objects/vector_object.h"
 #include "image/tile_rows.h"
 #include "transform/band_outlines.h"
 
@@ -24,7 +28,8 @@ namespace vemo {
 
 namespace {
 
-// The guards every shape shares; the layer when the shape may be painted.
+// The guards every shape shares; the layer when the shape may be painted
+// into its pixels or mask or, on a vector layer, added as an object.
 CMangaLayer* beginShape(CMangaEvent* controller)
 {
     (void)commitLiquify(controller);
@@ -32,11 +37,89 @@ CMangaLayer* beginShape(CMangaEvent* controller)
         return nullptr;
     TEditContext context(controller);
     CMangaLayer* layer = context.currentLayer();
-    if (!layer || !context.history || layer->isHiddenOrLocked())
+    if (!layer || !context.history || layer->isHiddenOrLocked() || !isShapeFillTarget(controller))
         return nullptr;
     const int t = layer->type();
     const bool raster = t >= kLayerType1Bit && t <= kLayerType64Bit;
-    return raster || layer->isEditingMask() ? layer : nullptr;
+    return raster || layer->isEditingMask() || layer->isVectorEditTarget() ? layer : nullptr;
+}
+
+// What a new object of the shape gets besides its geometry.
+struct TObjectStyle {
+    uint32_t colour = 0;
+    int opacity = 255;
+    bool antialias = false;
+    const TRect* box = nullptr; // the refreshed rectangle; null refreshes the whole view
+};
+
+// A new object of the current vector layer under "Add (shape)", named by
+// the layer's next object number, a blank and the core text of textId (none
+// when textId is 0); build gives it its kind and geometry. False, nothing
+// recorded, when the layer holds its 1024 objects or the record cannot be
+// stored.
+bool addShapeObject(CMangaEvent* controller, const std::string& shape, int textId,
+                    const TObjectStyle& style, const std::function<void(CVectorObject&)>& build)
+{
+    TEditContext context(controller);
+    CMangaLayer* layer = context.currentLayer();
+    if (!layer || !context.history || !layer->isVectorEditTarget())
+        return false;
+    CVectorList& list = layer->vectorObjects();
+    if (list.objects().isFull())
+        return false;
+    const int count = list.objects().count();
+    const int wanted = list.insertIndex();
+    const int at = wanted >= 0 && wanted < count ? wanted : count;
+    CVectorObject* object = nullptr;
+    {
+        CEditLock lock(context.view);
+        object = context.doc->insertVectorObject(layer, at);
+        if (!object)
+            return false;
+        if (!context.history->pushVectorAdded(context.doc->currentLayerIndex(), at,
+                                              "Add (" + shape + ")")) {
+            (void)list.objects().removeAt(at);
+            return false;
+        }
+        const std::wstring word = textId ? coreText(textId) : std::wstring();
+        object->props.name = std::to_wstring(list.nextObjectNumber()) + L" " + word;
+        build(*object);
+        object->props.color = style.colour;
+        object->props.alpha = uint8_t(std::clamp(style.opacity, 0, 255));
+        object->props.antialias = style.antialias;
+    }
+    if (style.box)
+        refreshVectorObjectRect(controller, layer, object, style.box->x, style.box->y,
+                                style.box->width, style.box->height);
+    else
+        refreshVectorObject(controller, layer, object);
+    return true;
+}
+
+// The style of a fill-tool object: the colour, the opacity, the fill bar's
+// anti-aliasing.
+TObjectStyle objectStyle(CMangaEvent* controller, uint32_t colour, int opacity,
+                         const TRect* box = nullptr);
+
+// The rounding flag and corner ratio of a rectangle, polygon or line object.
+void roundObject(CMangaEvent* controller, CVectorObject& object)
+{
+    const CPaintState* paint = commandPaintState(controller);
+    object.props.round = paint && paint->fillRoundCorner;
+    object.props.roundRate = paint && std::isfinite(paint->fillScale)
+                                 ? std::clamp(paint->fillScale, 0.0, 1.0)
+                                 : 1.0;
+}
+
+TObjectStyle objectStyle(CMangaEvent* controller, uint32_t colour, int opacity, const TRect* box)
+{
+    const CPaintState* paint = commandPaintState(controller);
+    TObjectStyle style;
+    style.colour = colour;
+    style.opacity = opacity;
+    style.antialias = paint && paint->fillAA;
+    style.box = box;
+    return style;
 }
 
 double viewAngle(CMangaEvent* controller)
@@ -148,12 +231,33 @@ bool takePoints(std::vector<TPointD>& points, TPointList& used, size_t least, bo
 
 } // namespace
 
+bool isShapeFillTarget(CMangaEvent* controller)
+{
+    const CMangaDoc* doc = commandDocument(controller);
+    const CMangaLayer* layer = doc ? doc->currentLayer() : nullptr;
+    if (!layer)
+        return false;
+    const int t = layer->type();
+    return (t >= kLayerType1Bit && t <= kLayerType64Bit) || layer->isFolder() || layer->isVector();
+}
+
 bool fillRectCommand(CMangaEvent* controller, double x, double y, double w, double h, double sw,
                      double sh, uint32_t colour, int opacity)
 {
-    if (!beginShape(controller))
+    CMangaLayer* layer = beginShape(controller);
+    if (!layer)
         return false;
     normalizeRectF(x, y, w, h);
+    if (layer->isVectorEditTarget()) {
+        if (w * h == 0)
+            return false;
+        const TRect box(saturateTrunc(x), saturateTrunc(y), saturateTrunc(w), saturateTrunc(h));
+        return addShapeObject(controller, "Rect", 6, objectStyle(controller, colour, opacity, &box),
+                              [&](CVectorObject& o) {
+                                  o.setRect(x, y, w, h);
+                                  roundObject(controller, o);
+                              });
+    }
     if (w * h == 0 && sw * sh == 0)
         return false;
     const double a = viewAngle(controller);
@@ -178,9 +282,18 @@ bool fillRectCommand(CMangaEvent* controller, double x, double y, double w, doub
 bool fillEllipseCommand(CMangaEvent* controller, double x, double y, double w, double h, double sw,
                         double sh, uint32_t colour, int opacity)
 {
-    if (!beginShape(controller))
+    CMangaLayer* layer = beginShape(controller);
+    if (!layer)
         return false;
     normalizeRectF(x, y, w, h);
+    if (layer->isVectorEditTarget()) {
+        if (w * h == 0)
+            return false;
+        const TRect box(saturateTrunc(x), saturateTrunc(y), saturateTrunc(w), saturateTrunc(h));
+        return addShapeObject(controller, "Ellipse", 7,
+                              objectStyle(controller, colour, opacity, &box),
+                              [&](CVectorObject& o) { o.setEllipse(x, y, w, h); });
+    }
     if (w * h == 0 && sw * sh == 0)
         return false;
     const double a = viewAngle(controller);
@@ -196,12 +309,21 @@ bool fillEllipseCommand(CMangaEvent* controller, double x, double y, double w, d
 bool fillRectFrameCommand(CMangaEvent* controller, double x, double y, double w, double h,
                           double sw, double sh, uint32_t colour, int opacity)
 {
-    if (!beginShape(controller))
+    CMangaLayer* layer = beginShape(controller);
+    if (!layer)
         return false;
+    const double width = lineWidth(controller);
+    if (layer->isVectorEditTarget()) {
+        double bx = x, by = y, bw = w, bh = h;
+        normalizeRectF(bx, by, bw, bh);
+        const TRect box(saturateTrunc(bx), saturateTrunc(by), saturateTrunc(bw), saturateTrunc(bh));
+        return addShapeObject(controller, "RectFrame", 0,
+                              objectStyle(controller, colour, opacity, &box),
+                              [&](CVectorObject& o) { o.setFrameRect(x, y, w, h, width); });
+    }
     const double a = viewAngle(controller);
     const uint8_t value = uint8_t(std::clamp(opacity, 0, 255));
     const TPolygonFill fill = shapeFill(antialiasOption(controller), false);
-    const double width = lineWidth(controller);
     return paintShape(controller, "RectFrame", colour, [&](CImageTile8& map) {
         TPointLists ring;
         offsetPolygons(ring, boxCorners(x, y, w, h, sw, sh, a), width, false);
@@ -218,11 +340,22 @@ bool fillBand(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t co
               void (*build)(const TPointList&, double, TPointLists&))
 {
     TPointList used;
-    if (!takePoints(points, used, least, closed) || !beginShape(controller))
+    CMangaLayer* layer = takePoints(points, used, least, closed) ? beginShape(controller) : nullptr;
+    if (!layer)
         return false;
+    const double width = lineWidth(controller);
+    if (layer->isVectorEditTarget())
+        return addShapeObject(controller, shape, closed ? 10 : 9,
+                              objectStyle(controller, colour, opacity), [&](CVectorObject& o) {
+                                  if (closed) {
+                                      o.setFramePolygon(used, width);
+                                      return;
+                                  }
+                                  roundObject(controller, o);
+                                  o.setLine(used, o.props.round, o.props.roundRate, width);
+                              });
     const uint8_t value = uint8_t(std::clamp(opacity, 0, 255));
     const TPolygonFill fill = shapeFill(antialiasOption(controller), !closed);
-    const double width = lineWidth(controller);
     return paintShape(controller, shape, colour, [&](CImageTile8& map) {
         TPointLists outlines;
         build(used, width, outlines);
@@ -257,8 +390,18 @@ bool fillPolygonCopies(CMangaEvent* controller, std::vector<TPointD>& points, ui
                        int opacity, bool antialias, bool withCopies)
 {
     TPointList used;
-    if (!takePoints(points, used, 3, true) || !beginShape(controller))
+    CMangaLayer* layer = takePoints(points, used, 3, true) ? beginShape(controller) : nullptr;
+    if (!layer)
         return false;
+    if (layer->isVectorEditTarget()) {
+        TObjectStyle style = objectStyle(controller, colour, opacity);
+        style.antialias = antialias;
+        return addShapeObject(controller, "Polygon", 8, style, [&](CVectorObject& o) {
+            roundObject(controller, o);
+            o.setPolygon(used, o.props.round, o.props.roundRate);
+            o.props.oddEven = false;
+        });
+    }
     const double ratio = cornerRatio(controller);
     if (ratio >= 0.0) {
         TBezierPath path;

@@ -15,10 +15,20 @@
 // 0..1. Every shape is repeated once per copy of the paint state's
 // shapeSymmetry.
 //
+// On a vector layer (its mask not edited) each shape becomes a new object
+// of the same kind and geometry instead, above the current object, under
+// "Add (Rect)" and its sisters: named by the layer's next object number, a
+// blank and the shape's word ("Rect", "Ellipse", "Polygon", "Line",
+// "Frame"; nothing for the rectangle frame), with the colour, the opacity,
+// the fill bar's anti-aliasing (the polygon: its argument) and, for
+// rectangles, polygons and lines, the rounded corners; rectangles and
+// ellipses of no area add nothing.
+//
 // Each returns true when it recorded its one record; false, nothing
 // recorded, while a command runs, on a hidden or locked layer, on a layer
-// that is not raster, for a shape of no size or fewer than three points,
-// and when the shape meets nothing.
+// that is neither raster nor vector, for a shape of no size or fewer than
+// three points, when the shape meets nothing, and on a vector layer that
+// holds its 1024 objects.
 #pragma once
 
 #include "core/rect.h"
@@ -29,6 +39,10 @@
 namespace vemo {
 
 class CMangaEvent;
+
+// Whether the current layer can take a shape: a raster layer (1 to 64
+// bits), a folder (through its mask) or a vector layer.
+bool isShapeFillTarget(CMangaEvent* controller);
 
 bool fillRectCommand(CMangaEvent* controller, double x, double y, double w, double h, double sw,
                      double sh, uint32_t colour, int opacity);

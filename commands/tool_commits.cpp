@@ -71,7 +71,8 @@ bool commitLasso(CMangaEvent* controller, const TLassoRequest& request)
 
 } // namespace
 
-void connectToolCommits(CMangaEvent* controller, const TBucketChoice* bucket)
+void connectToolCommits(CMangaEvent* controller, const TBucketChoice* bucket,
+                        TCustomGradientSource customGradient)
 {
     CPointerTool* pointer = controller ? controller->pointerTool() : nullptr;
     if (!pointer)
@@ -85,10 +86,11 @@ void connectToolCommits(CMangaEvent* controller, const TBucketChoice* bucket)
         return bucketFill(controller, x, y, erase ? 0u : colour, bucket ? bucket->reference : 0,
                           &mask);
     });
-    pointer->setGradationCommit([controller](TPointD start, TPointD end, bool custom) {
-        // The custom gradient has no engine command yet: it draws nothing.
+    pointer->setGradationCommit([controller, customGradient](TPointD start, TPointD end,
+                                                             bool custom) {
         if (custom)
-            return false;
+            return gradation2Command(controller, start.x, start.y, end.x, end.y,
+                                     customGradient ? customGradient() : nullptr, nullptr);
         return gradationCommand(controller, start.x, start.y, end.x, end.y, nullptr);
     });
     pointer->setTransformCommit(

@@ -6,9 +6,16 @@
 // controller left unconnected keeps tools that commit nothing.
 #pragma once
 
+#include <functional>
+
 namespace vemo {
 
+class CGradient;
 class CMangaEvent;
+
+// The gradient the gradient tool's custom fill draws now (the interface's
+// chosen one); null draws from the paint state's tables as they are.
+using TCustomGradientSource = std::function<const CGradient*()>;
 
 // The bucket bar's choices that have no paint-state field: the sampling
 // reference (0 the canvas, 1 the active layer) and bucket erase.
@@ -20,8 +27,10 @@ struct TBucketChoice {
 // Sets the shape, lasso, bucket and gradation commits of the controller's
 // pointer tool. The bucket reads its choice at each fill; a null choice
 // samples the canvas and fills with the draw colour. The choice is not
-// owned and outlives the controller. The frame division has no engine
-// command yet and stays unconnected.
-void connectToolCommits(CMangaEvent* controller, const TBucketChoice* bucket);
+// owned and outlives the controller. The custom gradient fill asks
+// customGradient at each drag (an empty source: the paint state's tables).
+// The frame division has no engine command yet and stays unconnected.
+void connectToolCommits(CMangaEvent* controller, const TBucketChoice* bucket,
+                        TCustomGradientSource customGradient = {});
 
 } // namespace vemo

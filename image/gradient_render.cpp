@@ -174,4 +174,37 @@ bool drawGradient(CImage32& image, const CImageTile8* mask, const TRect& rect, i
                   [](uint32_t& d, uint32_t s, int t) { pixelBlend32Normal(d, s, unsigned(t)); });
 }
 
+bool drawGradient(CImageTile1& image, const CImageTile8* mask, const TRect& rect, int maskX,
+                  int maskY, const TGradientLine& g, uint8_t level1, uint8_t level2, int mode,
+                  const TToneTest& toneOn, TProgressFunc progress)
+{
+    const CGradientParameter param(g, 255);
+    if (param.degenerate())
+        return false;
+    if ((g.shape != 0 && g.shape != 1) || mode < 0 || mode > 2 || !toneOn)
+        return true;
+    const TRect drawn = intersectRects(rect, TRect(image.width, image.height));
+    for (int row = 0; row < drawn.height; ++row) {
+        const int y = drawn.y + row;
+        for (int x = drawn.x; x < drawn.right(); ++x) {
+            // A 1-bit pixel takes ink or not: only the mostly selected change.
+            if (mask && mask->getPixel(x + maskX, y + maskY) < 128)
+                continue;
+            const int t = param.at(x, y);
+            if (mode == 0) {
+                const int level = (int(level1) + (int(level2) - int(level1)) * t / 255) & 255;
+                image.setPixel(x, y, toneOn(x, y, level) ? 1 : 0);
+            } else {
+                const int fade = mode == 2 ? 255 - t : t;
+                const int level = (255 - fade) * int(level1) / 255;
+                if (toneOn(x, y, level))
+                    image.setPixel(x, y, 1);
+            }
+        }
+        if (!reportProgressRatio(progress, row, drawn.height))
+            return false;
+    }
+    return true;
+}
+
 } // namespace vemo

@@ -29,15 +29,17 @@
 #include "image/tile_image.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace vemo {
 
 struct TGradientLine {
     TPointD start;
     TPointD end;
-    int shape = 0;  // 0 linear, 1 circular; others draw nothing
+    int shape = 0;  // 0 linear, 1 circular (2 conic: table fills only); others draw nothing
     int spread = 0; // 0 held at the end value, 1 repeat, 2 reflect
     bool protectAlpha = false;
+    bool antialias = true; // table fills (draw/gradient_table.h): the antialiased sampler
 };
 
 // Modes: 0 value 1 to value 2; 1 value 1 fading to transparent; 2
@@ -57,6 +59,16 @@ struct TGradientLine {
 [[nodiscard]] bool drawGradient(CImageTile64& image, const CImageTile8* mask, const TRect& rect,
                                 int maskX, int maskY, const TGradientLine& gradient,
                                 uint64_t value1, uint64_t value2, int mode,
+                                TProgressFunc progress);
+// Whether 1-bit pixel (x, y) takes ink at tone level v (0..255): the
+// halftone of 1-bit painting (draw/halftone.h), handed in by the caller.
+using TToneTest = std::function<bool(int x, int y, int level)>;
+// The 1-bit form: the values are tone levels that toneOn turns into ink;
+// only pixels whose mask value is 128 or more change. Mode 0 sets or clears
+// each pixel by the tone between the levels; the fading modes only add ink.
+[[nodiscard]] bool drawGradient(CImageTile1& image, const CImageTile8* mask, const TRect& rect,
+                                int maskX, int maskY, const TGradientLine& gradient,
+                                uint8_t level1, uint8_t level2, int mode, const TToneTest& toneOn,
                                 TProgressFunc progress);
 [[nodiscard]] bool drawGradient(CImage32& image, const CImageTile8* mask, const TRect& rect,
                                 int maskX, int maskY, const TGradientLine& gradient,

@@ -3,6 +3,7 @@
 // barrier, and the merged image with the selection as barrier.
 #include "edit_command_fixture.h"
 
+#include "_manga/layer_materials.h"
 #include "_manga/manga_select.h"
 #include "commands/fill_regions.h"
 #include "image/tile_rows.h"
@@ -39,6 +40,36 @@ TEST(FillRegionsTest, LayerBarrierLandsAtTheExactOffset)
                 const bool block = lx >= 30 && lx < 36 && ly >= 40 && ly < 44;
                 ASSERT_EQ(barrier.getPixel(x, y), block ? 255 : 0) << x << ", " << y;
             }
+    }
+}
+
+TEST(FillRegionsTest, ThirtyTwoBitLayersBarTheirMaterialsToo)
+{
+    const struct {
+        int kind;
+        bool onCanvas;
+        bool materialBars;
+    } rows[] = {{k32, false, true}, {k32, true, true}, {k8, true, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.kind) + (row.onCanvas ? " on the canvas" : " on the layer"));
+        TCommandBench b({{row.kind, kTopLevel, kCurrent}}, 300, 260);
+        CMangaLayer& layer = b.doc.layer(0);
+        layer.setOffset(10, 20);
+        CMaterialList& materials = layer.materials();
+        ASSERT_NE(materials.add(TMaterialPlacement(), true, false), nullptr);
+        ASSERT_TRUE(materials.composite.resize(300, 260));
+        fillRect(materials.composite, 60, 70, 5, 5, kBlack); // canvas pixels
+        CImageTile8 barrier;
+        ASSERT_TRUE(barrier.resize(row.onCanvas ? 300 : layer.width(),
+                                   row.onCanvas ? 260 : layer.height()));
+        const int dx = row.onCanvas ? 0 : -10, dy = row.onCanvas ? 0 : -20;
+        if (row.onCanvas)
+            buildLayerBarrierOnCanvas(layer, barrier, 15, 25, 1);
+        else
+            buildLayerBarrier(layer, barrier, 5, 5, 1);
+        EXPECT_EQ(barrier.getPixel(62 + dx, 72 + dy), row.materialBars ? 255 : 0);
+        EXPECT_EQ(barrier.getPixel(40 + dx, 72 + dy), 0);
+        EXPECT_TRUE(layer.grid32.contentBounds().isNull()) << "the layer's pixels stay";
     }
 }
 

@@ -7,6 +7,8 @@
 #include "_manga/manga_select.h"
 #include "brush/paint_state.h"
 #include "commands/shape_fill_commands.h"
+#include "objects/vector_list.h"
+#include "objects/vector_object.h"
 #include "image/tile_rows.h"
 
 #include <gtest/gtest.h>
@@ -146,7 +148,9 @@ TEST(ShapeFillCommandsTest, WhatPaintsNothingRecordsNothing)
         TFill run;
     } rows[] = {
         {"a hidden layer", k32, true, rect(10, 10, 40, 40)},
-        {"a vector layer", kVector, false, rect(10, 10, 40, 40)},
+        {"a folder", kFolder, false, rect(10, 10, 40, 40)},
+        {"a text layer", kText, false, rect(10, 10, 40, 40)},
+        {"an object of no area on a vector layer", kVector, false, rect(10, 10, 0, 40)},
         {"a box of no size", k32, false, rect(10, 10, 0, 40)},
         {"a polygon of two points", k32, false, polygon({{10, 10}, {50, 50}})},
         {"three points closing on the first", k32, false, polygon({{10, 10}, {50, 50}, {10, 10}})},
@@ -162,6 +166,67 @@ TEST(ShapeFillCommandsTest, WhatPaintsNothingRecordsNothing)
         EXPECT_EQ(b.history.count(), 0);
         EXPECT_EQ(compareDocuments(*b, before.doc), "");
     }
+}
+
+TEST(ShapeFillCommandsTest, ShapeTargetsAreRasterFolderAndVectorLayers)
+{
+    const struct {
+        int kind;
+        bool target;
+    } rows[] = {{k1, true},      {k8, true},     {k16, true},   {k32, true},    {k64, true},
+                {kFolder, true}, {kVector, true}, {kText, false}, {kPen, false}, {kAdjust, false}};
+    for (const auto& r : rows) {
+        TCommandBench b({{r.kind, kTopLevel, kCurrent}});
+        EXPECT_EQ(isShapeFillTarget(&b.controller), r.target) << "kind " << r.kind;
+    }
+}
+
+TEST(ShapeFillCommandsTest, OnAVectorLayerEveryShapeAddsOneObject)
+{
+    const struct {
+        const char* shape;
+        TFill run;
+        int kind;
+        const wchar_t* name;
+    } shapes[] = {
+        {"Rect", rect(20, 30, 100, 50), kVectorRect, L"1 Rect"},
+        {"Ellipse", ellipse(20, 30, 100, 50), kVectorEllipse, L"1 Ellipse"},
+        {"Polygon", polygon({{20, 20}, {150, 30}, {60, 140}, {20, 20}}, false), kVectorPolygon,
+         L"1 Polygon"},
+        {"Line", pointShape(fillLineCommand, {{20, 50}, {150, 50}, {150, 120}}), kVectorLine,
+         L"1 Line"},
+        {"Frame", pointShape(fillFrameCommand, {{20, 20}, {150, 20}, {150, 140}, {20, 140}}),
+         kVectorFrame, L"1 Frame"},
+        {"RectFrame", rectFrame(20, 30, 100, 50), kVectorFrameRect, L"1 "},
+    };
+    for (const auto& shape : shapes) {
+        const std::string name = std::string("Add (") + shape.shape + ")";
+        SCOPED_TRACE(name);
+        TCommandBench b({{kVector, kTopLevel, kCurrent}});
+        b->paintState()->fillAA = true;
+        CMangaLayer& layer = b.doc.layer(0);
+        expectRecordedAndReversible(
+            b, [&] { return shape.run(&b.controller, kRed, 200) ? 1u : 0u; },
+            {name.c_str(), kUndoVectorAdded}, name);
+        ASSERT_EQ(layer.vectorObjects().objects().count(), 1);
+        const CVectorObject& o = *layer.vectorObjects().objects().at(0);
+        EXPECT_EQ(o.kind(), shape.kind);
+        EXPECT_EQ(o.name(), shape.name);
+        EXPECT_EQ(o.props.color, kRed);
+        EXPECT_EQ(o.props.alpha, 200);
+        EXPECT_EQ(o.props.antialias, std::string(shape.shape) != "Polygon")
+            << "the polygon takes its own argument";
+        EXPECT_TRUE(layer.grid32.contentBounds().isNull()) << "no pixels painted";
+    }
+}
+
+TEST(ShapeFillCommandsTest, AVectorLayerWithItsMaskEditedTakesTheShapeIntoTheMask)
+{
+    TCommandBench b({{kVector, kTopLevel, kCurrent | kMaskEdit}});
+    expectRecordedAndReversible(
+        b, [&] { return rect(20, 30, 100, 50)(&b.controller, kBlack, 255) ? 1u : 0u; },
+        {"Fill Mask (Rect)", kUndoMaskRect}, "mask");
+    EXPECT_EQ(b.doc.layer(0).vectorObjects().objects().count(), 0);
 }
 
 TEST(ShapeFillCommandsTest, RoundedCornersNeverPassHalfTheShortSide)

@@ -13,6 +13,7 @@ struct AppState::Parts {
     vemo::CPenState pen;
     vemo::TStoredSettings stored;
     vemo::TBucketChoice bucket;
+    std::function<const vemo::CGradient*()> customGradient;
     vemo::CDocumentSlotTable slots;
 };
 
@@ -79,6 +80,16 @@ vemo::TStoredSettings& AppState::storedSettings()
 vemo::TBucketChoice& AppState::bucketChoice()
 {
     return m_parts->bucket;
+}
+
+const vemo::CGradient* AppState::customGradient() const
+{
+    return m_parts->customGradient ? m_parts->customGradient() : nullptr;
+}
+
+void AppState::setCustomGradientSource(std::function<const vemo::CGradient*()> source)
+{
+    m_parts->customGradient = std::move(source);
 }
 
 void AppState::setTouchOptions(bool singleTouchPaint, bool multiTouchRotate)

@@ -10,9 +10,11 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 
 namespace vemo {
+class CGradient;
 class CSnapState;
 class CToolState;
 struct TBucketChoice;
@@ -39,6 +41,10 @@ public:
     vemo::TStoredSettings& storedSettings();
     // The bucket bar's reference and erase choice every canvas's bucket reads.
     vemo::TBucketChoice& bucketChoice();
+    // The gradient the gradient tool's custom fill draws: the source the
+    // gradient list's owner set, null without one.
+    const vemo::CGradient* customGradient() const;
+    void setCustomGradientSource(std::function<const vemo::CGradient*()> source);
 
     bool singleTouchPaint() const override { return m_singleTouchPaint; }
     bool multiTouchRotate() const override { return m_multiTouchRotate; }

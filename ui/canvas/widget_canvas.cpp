@@ -90,7 +90,8 @@ WidgetCanvas::WidgetCanvas(QWidget* parent, vemo::CDocumentSlot* slot,
             m_core->slot()->createdTime = freeAutosaveId(int32_t(QDateTime::currentSecsSinceEpoch()));
     }
     // The tools of this canvas commit through the engine's edit commands.
-    vemo::connectToolCommits(m_core->controller(), &AppState::instance()->bucketChoice());
+    vemo::connectToolCommits(m_core->controller(), &AppState::instance()->bucketChoice(),
+                             [] { return AppState::instance()->customGradient(); });
 
     // The two share panels. Their actions come with the share services;
     // until then they stay hidden whatever the settings say.

@@ -140,6 +140,10 @@ MainWindowDocks::MainWindowDocks(MainWindow& window)
     buildBrushDock();
     buildColorDocks();
     loadGradients();
+    AppState::instance()->setCustomGradientSource([this]() -> const vemo::CGradient* {
+        const size_t i = size_t(m_currentGradient);
+        return m_currentGradient >= 0 && i < m_gradients.size() ? &m_gradients[i] : nullptr;
+    });
     buildLayerMenu();
     buildFilterMenu();
     buildSelectMenu();
@@ -147,6 +151,8 @@ MainWindowDocks::MainWindowDocks(MainWindow& window)
 
 MainWindowDocks::~MainWindowDocks()
 {
+    if (AppState::instance())
+        AppState::instance()->setCustomGradientSource({});
     // The paint state outlives the window: it must not keep drawing with a
     // brush of these lists once they are gone.
     vemo::CPaintState* paint = AppState::instance() ? AppState::instance()->paintState() : nullptr;
