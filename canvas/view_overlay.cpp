@@ -1,12 +1,14 @@
 #include "canvas/view_overlay.h"
 
 #include "_manga/canvas_settings.h"
+#include "_manga/layer_materials.h"
 #include "_manga/grid_settings.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/pen_layer_strokes.h"
 #include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
+#include "blend/blend_op.h"
 #include "blend/pixel_blend32.h"
 #include "brush/symmetry_ruler.h"
 #include "canvas/canvas_view.h"
@@ -1118,9 +1120,138 @@ void CViewOverlay::drawVectorHandles(CImage32& target, const CMangaLayer& layer)
 
 } // namespace vemo
 
+// ---- Materials
+
+namespace vemo {
+
+namespace {
+
+constexpr int kIconCount = 5;
+constexpr int kIconSide = 30;
+constexpr int kDimmedIcon = 64;
+
+// The four corners of a picture's or a rectangle's frame, from the top left
+// clockwise; a picture's turned with it about its centre.
+std::vector<TPointD> frameCorners(const CMaterial& m)
+{
+    const TMaterialPlacement& p = m.placement;
+    if (m.kind == kMaterialFrameRect)
+        return {{p.x0, p.y0}, {p.x1, p.y0}, {p.x1, p.y1}, {p.x0, p.y1}};
+    const double hw = m.pixels.width / 2.0 * p.mulx, hh = m.pixels.height / 2.0 * p.muly;
+    const double c = std::cos(p.rot), s = std::sin(p.rot);
+    auto at = [&](double dx, double dy) {
+        return TPointD{p.x + dx * c - dy * s, p.y + dx * s + dy * c};
+    };
+    return {at(-hw, -hh), at(hw, -hh), at(hw, hh), at(-hw, hh)};
+}
+
+// The frame's points: a polygon's own, else the four corners.
+std::vector<TPointD> framePoints(const CMaterial& m)
+{
+    return m.kind == kMaterialFramePoly ? m.placement.points : frameCorners(m);
+}
+
+// Every point of a closed outline followed by the middle of the edge to
+// the next one.
+std::vector<TPointD> withMidpoints(const std::vector<TPointD>& points)
+{
+    std::vector<TPointD> out;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const TPointD& a = points[i];
+        const TPointD& b = points[(i + 1) % points.size()];
+        out.push_back(a);
+        out.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2});
+    }
+    return out;
+}
+
+} // namespace
+
+void CViewOverlay::setIcon(int index, const CImage32& image)
+{
+    if (index >= 0 && index < kIconCount)
+        (void)m_icons[index].copyFrom(image);
+}
+
+void CViewOverlay::drawMaterials(CImage32& target, const CMangaLayer& layer)
+{
+    const CMangaDoc* doc = m_view->document();
+    const CToolState* tools = doc ? doc->toolState() : nullptr;
+    const CMaterialList& list = layer.materials();
+    if (!tools || !list.hasMaterials() || !tools->isPathGroup())
+        return;
+    const int current = list.items.current();
+    for (int i = 0; i < list.count(); ++i) {
+        const CMaterial* m = list.items.at(i);
+        if (!m)
+            continue;
+        const int opacity = i == current ? 128 : 64;
+        const std::vector<TPointD> points = framePoints(*m);
+        const bool polygon = m->kind == kMaterialFramePoly;
+        for (size_t k = 0; k < points.size(); ++k) {
+            TPointD a = points[k], b = points[(k + 1) % points.size()];
+            if (!polygon) {
+                a = {std::floor(a.x), std::floor(a.y)};
+                b = {std::floor(b.x), std::floor(b.y)};
+            }
+            drawContrastLine(target, a.x, a.y, b.x, b.y, opacity);
+        }
+        if (i == current)
+            for (const TPointD& q : withMidpoints(points))
+                drawHandle(target, q.x, q.y, false);
+    }
+    const CMaterial* m = list.items.at(current);
+    if (!m)
+        return;
+    const std::vector<TPointD> points = framePoints(*m);
+    if (points.empty())
+        return;
+    // The panel hangs below the frame's lowest point, about its centre.
+    double cx = 0.0, lowest = points.front().y;
+    for (const TPointD& q : points) {
+        cx += q.x;
+        lowest = std::max(lowest, q.y);
+    }
+    const TPointD anchor = m_view->canvasToScreen(cx / double(points.size()), lowest);
+    m_iconBarRect = TRect(int(anchor.x - 60), int(anchor.y + 5), kIconCount * kIconSide, kIconSide);
+    (void)target.fillTRect(m_iconBarRect, kWhite);
+    const bool dimmed[kIconCount] = {m->kind != kMaterialBitmap, !doc->canRaiseMaterial(),
+                                     !doc->canLowerMaterial(), false, m->kind == kMaterialBitmap};
+    for (int k = 0; k < kIconCount; ++k) {
+        TBlendParam32 p;
+        p.op = kBlendNormal;
+        p.opacity = dimmed[k] ? kDimmedIcon : 255;
+        (void)target.blitImage(p, m_iconBarRect.x + kIconSide * k, m_iconBarRect.y, m_icons[k]);
+    }
+}
+
+void CViewOverlay::drawTintedRects(CImage32& target, const std::vector<TRect>& rects,
+                                   uint32_t colour) const
+{
+    for (const TRect& r : rects) {
+        const TPointD a = m_view->canvasToScreen(r.x, r.y);
+        const TPointD b = m_view->canvasToScreen(r.x + r.width, r.y + r.height);
+        const int x0 = int(std::floor(a.x)), y0 = int(std::floor(a.y));
+        const int w = int(std::ceil(b.x - x0)), h = int(std::ceil(b.y - y0));
+        (void)target.blendTRect(TRect(x0 + 1, y0 + 1, w - 2, h - 2), colour, 64);
+    }
+}
+
+} // namespace vemo
+
 // ---- Pen-layer stroke marks
 
 namespace vemo {
+
+void CViewOverlay::drawStrokeDirtyCells(CImage32& target) const
+{
+    const CPenLayerStrokes* strokes = markedStrokes();
+    if (!strokes)
+        return;
+    std::vector<TRect> cells;
+    strokes->lastArea.getDirtyCells(cells);
+    drawTintedRects(target, cells, 0xFF00FF00u);
+}
 
 const CPenLayerStrokes* CViewOverlay::markedStrokes() const
 {

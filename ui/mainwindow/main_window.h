@@ -357,6 +357,7 @@ private Q_SLOTS:
     void onViewPixelGrid();
     void onViewGridSettings();
     void onViewGuides();
+    void onViewRulers(bool shown);
     void onViewBrushSize();
     void onViewComicShow();
     void onViewTrans();

@@ -68,7 +68,7 @@ const TMenuEntry kView[] = {
     act("action_ViewLeft"), act("action_ViewFlipInit"), act("action_ViewRight"), act("action_ViewFlip"),
     kSeparator, act("action_ViewActiveLayer"), kSeparator,
     act("action_ViewGrid"), act("action_ViewPixelGrid"), act("action_ViewGridSettings"), kSeparator,
-    act("action_ViewGuides"), kSeparator, act("action_ViewBrushSize"), kSeparator,
+    act("action_ViewGuides"), act("action_ViewRulers"), kSeparator, act("action_ViewBrushSize"), kSeparator,
     act("action_ViewComicShow"), kSeparator,
     act("action_ViewTrans"), act("action_ViewCheckerDark"), act("action_ViewBG"),
 };

@@ -540,6 +540,7 @@ TEST_F(MenuCommands, SharedDisplayRowsFlipTheCanvasSettingsWithOrWithoutADocumen
         {"action_ViewGrid", [&] { return settings.grid.isVisible(); }},
         {"action_ViewPixelGrid", [&] { return settings.grid.isPixelGridVisible(); }},
         {"action_ViewGuides", [&] { return settings.showGuides != 0; }},
+        {"action_ViewRulers", [&] { return settings.showRulers != 0; }},
         {"action_ViewBrushSize", [&] { return settings.showBrushSize != 0; }},
     };
     for (bool withDocument : {false, true}) {
