@@ -127,6 +127,45 @@ void paintSpan(uint32_t* p, int n, const TLinePaint& paint)
         paint.apply(p[i]);
 }
 
+// A line pixel and the pixel right of it, both opaque paints at one
+// opacity, mixed as one 64-bit word: each 16-bit lane holds one channel of
+// c * o + d * (255 - o), rounded as TOpaqueMix rounds it. Pixels that are
+// not both opaque take their paints one by one.
+struct TPairPaint {
+    TPairPaint(const TLinePaint& left, const TLinePaint& right)
+        : left(left), right(right), k(255 - left.opacity),
+          low(lanes(left.colour & 0xFF00FFu, right.colour & 0xFF00FFu) * left.opacity),
+          high(lanes((left.colour >> 8) & 0xFFu, (right.colour >> 8) & 0xFFu) * left.opacity)
+    {
+    }
+    static bool fits(const TLinePaint& left, const TLinePaint& right)
+    {
+        return left.opaque && right.opaque && left.opacity == right.opacity;
+    }
+    // Two pixels' worth of 0x00XX00YY channel pairs.
+    static uint64_t lanes(uint32_t a, uint32_t b) { return uint64_t(a) | (uint64_t(b) << 32); }
+    void apply(uint32_t* p) const
+    {
+        constexpr uint64_t kOpaque = 0xFF000000FF000000ull, kLow = 0x00FF00FF00FF00FFull;
+        constexpr uint64_t kHalf = 0x0080008000800080ull;
+        uint64_t q;
+        std::memcpy(&q, p, sizeof q);
+        if ((q & kOpaque) != kOpaque) {
+            left.apply(p[0]);
+            right.apply(p[1]);
+            return;
+        }
+        uint64_t lo = (q & kLow) * k + low;
+        uint64_t hi = ((q >> 8) & kLow) * k + high;
+        lo = ((lo + kHalf + ((lo >> 8) & kLow)) >> 8) & kLow;
+        hi = ((hi + kHalf + ((hi >> 8) & kLow)) >> 8) & kLow;
+        q = lo | (hi << 8) | kOpaque;
+        std::memcpy(p, &q, sizeof q);
+    }
+    TLinePaint left, right;
+    uint64_t k, low, high;
+};
+
 inline void blendPixel(uint32_t& d, uint32_t colour, unsigned o)
 {
     if ((d >> 24) != 255 || (colour >> 24) != 255)
@@ -221,24 +260,36 @@ void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opaci
         // The paint of each column once; then each row in memory order, each
         // pixel picking its own mix, so no row needs a look along its whole
         // width first.
+        // A line with its white companion beside it is mixed as a pair.
         struct TColumn {
             int at;
-            TLinePaint paint;
+            bool pair;
+            TPairPaint paint;
         };
         const int w = target.width;
         std::vector<TColumn> columns;
         columns.reserve(lines.size() * 2);
         for (const TLine& l : lines) {
+            const TLinePaint line(f.colour, l.opacity), white(kWhite, l.opacity);
+            const bool companion = whiteCompanion && l.at + 1 < w;
+            if (companion && TPairPaint::fits(line, white)) {
+                columns.push_back({l.at, true, TPairPaint(line, white)});
+                continue;
+            }
             if (l.at < w)
-                columns.push_back({l.at, TLinePaint(f.colour, l.opacity)});
-            if (whiteCompanion && l.at + 1 < w)
-                columns.push_back({l.at + 1, TLinePaint(kWhite, l.opacity)});
+                columns.push_back({l.at, false, TPairPaint(line, line)});
+            if (companion)
+                columns.push_back({l.at + 1, false, TPairPaint(white, white)});
         }
         const int y0 = std::max(f.from, 0), y1 = std::min(f.to, target.height - 1);
         for (int y = y0; y <= y1; ++y) {
             uint32_t* row = rowOf(target, y);
-            for (const TColumn& c : columns)
-                c.paint.apply(row[c.at]);
+            for (const TColumn& c : columns) {
+                if (c.pair)
+                    c.paint.apply(row + c.at);
+                else
+                    c.paint.left.apply(row[c.at]);
+            }
         }
         return;
     }
