@@ -189,6 +189,7 @@ const TActionRow kRows[] = {
     {"action_Snap3D", kTextTableMenuSnap, 12, "3&D Perspective", kTextIsLabel, nullptr, nullptr, "Snap3D", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 7, "onSnap3D", kSlotTriggeredBool},
     {"action_SnapGrid", kTextTableMenuSnap, 15, "G&rid", kTextIsLabel, nullptr, nullptr, "SnapGrid", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 8, "onSnapGrid", kSlotTriggeredBool},
     {"action_SnapSettings", kTextTableMenuSnap, 14, "Snap Settings", kTextIsLabel, nullptr, nullptr, "SnapSettings", kGroupSnapMenu, false, false, kEnableSnapSettings, kCheckNone, kVisibleAlways, 0, "onSnapSettingButton", kSlotTriggeredBool},
+    {"action_SnapAdd3D", kTextTableMenuSnap, 13, "Add 3D Perspective", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapMenu, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, "onSnapAdd3D", kSlotTriggered},
     {"action_SnapSave", kTextTableMenuSnap, 8, "Save Snap...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapMenu, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, "onSnapSave", kSlotTriggered},
     {"action_Snap0", kTextTableNone, 0, "0", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapRecord, false, false, kEnableDocument, kCheckNone, kVisibleSnapRecord, 0, "onSnap0", kSlotTriggered},
     {"action_Snap1", kTextTableNone, 0, "1", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapRecord, false, false, kEnableDocument, kCheckNone, kVisibleSnapRecord, 1, "onSnap1", kSlotTriggered},

@@ -759,6 +759,7 @@ void MainWindow::onHelpMT() { vemo::toggleHelpSwitch(vemo::kHelpMultiThreading, 
 void MainWindow::onHelpBrushDirty() { vemo::toggleHelpSwitch(vemo::kHelpBrushDirty, settings()); }
 void MainWindow::onHelpFastKVP() { vemo::toggleHelpSwitch(vemo::kHelpFastKvp, settings()); }
 void MainWindow::onHelpEventThread() { vemo::toggleHelpSwitch(vemo::kHelpEventThread, settings()); }
+void MainWindow::onSnapAdd3D() { vemo::addPerspectiveLayer(*this); }
 void MainWindow::onSnapSave() { vemo::runSaveSnap(this); }
 void MainWindow::onSnapMenu() { vemo::refreshSnapMenu(*m_registry); }
 void MainWindow::onSnapParaShortcut() { vemo::chooseParallelSnapSetting(*m_registry); }

@@ -302,6 +302,7 @@ private Q_SLOTS:
     void onSnap3D(bool);
     void onSnapGrid(bool);
     void onSnapSettingButton(bool);
+    void onSnapAdd3D();
     void onSnapSave();
     void onSnapMenu();
     void onSnapParaShortcut();
