@@ -43,7 +43,9 @@ public:
     int32_t divideX = 2; // comic-frame divide gaps, millimetres (pixels when divideUnit is 1)
     int32_t divideY = 6;
     int32_t divideUnit = 0;
-    uint8_t showRulers = 1;
+    // The program starts with the rulers hidden; a fresh record does too, so
+    // a view made anywhere else shows only the canvas.
+    uint8_t showRulers = 0;
     int32_t hideRulerScales = 0;
     uint8_t showGuides = 1;
     uint8_t showBrushSize = 0;

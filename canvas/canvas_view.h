@@ -482,8 +482,7 @@ public:
     // Work-buffer size for a W by H screen at the residual zoom.
     void workBufferSize(int screenW, int screenH, double residual, int& w, int& h) const;
 
-    // ---- Overlay pass (view_render.cpp). The overlay painter is not part
-    // of the program yet: paintOverlay only clears its rectangle.
+    // ---- Overlay pass (view_render.cpp)
 
     void paintOverlay(const TRect& rect, const TViewUpdateOptions& options);
     // The current pen layer's stroke marks, part of the overlay pass.
@@ -503,6 +502,14 @@ public:
     // screen copy, the image laid there (operation 4) and marked dirty, so
     // that repeated calls at one place do not pile up.
     void drawImageAt(int x, int y, const CImage32& image);
+    // The rulers are shown while the settings ask for them and the view is
+    // redrawn live as it moves (they would lag behind it otherwise).
+    bool rulersShown() const;
+    // The painter's two ruler images, laid along the top and left edges of
+    // the target where they meet the rectangle, while the rulers are shown.
+    void drawRulers(CImage32& target, const TRect& rect);
+    // The rulers over the whole screen, which is then marked dirty.
+    void drawRulersAndMarkDirty();
 
 private:
     class CHistoryAdapter;

@@ -1,12 +1,14 @@
 #include "canvas/view_overlay.h"
 
 #include "_manga/canvas_settings.h"
+#include "_manga/layer_materials.h"
 #include "_manga/grid_settings.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/pen_layer_strokes.h"
 #include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
+#include "blend/blend_op.h"
 #include "blend/pixel_blend32.h"
 #include "brush/symmetry_ruler.h"
 #include "canvas/canvas_view.h"
@@ -125,6 +127,45 @@ void paintSpan(uint32_t* p, int n, const TLinePaint& paint)
         paint.apply(p[i]);
 }
 
+// A line pixel and the pixel right of it, both opaque paints at one
+// opacity, mixed as one 64-bit word: each 16-bit lane holds one channel of
+// c * o + d * (255 - o), rounded as TOpaqueMix rounds it. Pixels that are
+// not both opaque take their paints one by one.
+struct TPairPaint {
+    TPairPaint(const TLinePaint& left, const TLinePaint& right)
+        : left(left), right(right), k(255 - left.opacity),
+          low(lanes(left.colour & 0xFF00FFu, right.colour & 0xFF00FFu) * left.opacity),
+          high(lanes((left.colour >> 8) & 0xFFu, (right.colour >> 8) & 0xFFu) * left.opacity)
+    {
+    }
+    static bool fits(const TLinePaint& left, const TLinePaint& right)
+    {
+        return left.opaque && right.opaque && left.opacity == right.opacity;
+    }
+    // Two pixels' worth of 0x00XX00YY channel pairs.
+    static uint64_t lanes(uint32_t a, uint32_t b) { return uint64_t(a) | (uint64_t(b) << 32); }
+    void apply(uint32_t* p) const
+    {
+        constexpr uint64_t kOpaque = 0xFF000000FF000000ull, kLow = 0x00FF00FF00FF00FFull;
+        constexpr uint64_t kHalf = 0x0080008000800080ull;
+        uint64_t q;
+        std::memcpy(&q, p, sizeof q);
+        if ((q & kOpaque) != kOpaque) {
+            left.apply(p[0]);
+            right.apply(p[1]);
+            return;
+        }
+        uint64_t lo = (q & kLow) * k + low;
+        uint64_t hi = ((q >> 8) & kLow) * k + high;
+        lo = ((lo + kHalf + ((lo >> 8) & kLow)) >> 8) & kLow;
+        hi = ((hi + kHalf + ((hi >> 8) & kLow)) >> 8) & kLow;
+        q = lo | (hi << 8) | kOpaque;
+        std::memcpy(p, &q, sizeof q);
+    }
+    TLinePaint left, right;
+    uint64_t k, low, high;
+};
+
 inline void blendPixel(uint32_t& d, uint32_t colour, unsigned o)
 {
     if ((d >> 24) != 255 || (colour >> 24) != 255)
@@ -219,24 +260,36 @@ void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opaci
         // The paint of each column once; then each row in memory order, each
         // pixel picking its own mix, so no row needs a look along its whole
         // width first.
+        // A line with its white companion beside it is mixed as a pair.
         struct TColumn {
             int at;
-            TLinePaint paint;
+            bool pair;
+            TPairPaint paint;
         };
         const int w = target.width;
         std::vector<TColumn> columns;
         columns.reserve(lines.size() * 2);
         for (const TLine& l : lines) {
+            const TLinePaint line(f.colour, l.opacity), white(kWhite, l.opacity);
+            const bool companion = whiteCompanion && l.at + 1 < w;
+            if (companion && TPairPaint::fits(line, white)) {
+                columns.push_back({l.at, true, TPairPaint(line, white)});
+                continue;
+            }
             if (l.at < w)
-                columns.push_back({l.at, TLinePaint(f.colour, l.opacity)});
-            if (whiteCompanion && l.at + 1 < w)
-                columns.push_back({l.at + 1, TLinePaint(kWhite, l.opacity)});
+                columns.push_back({l.at, false, TPairPaint(line, line)});
+            if (companion)
+                columns.push_back({l.at + 1, false, TPairPaint(white, white)});
         }
         const int y0 = std::max(f.from, 0), y1 = std::min(f.to, target.height - 1);
         for (int y = y0; y <= y1; ++y) {
             uint32_t* row = rowOf(target, y);
-            for (const TColumn& c : columns)
-                c.paint.apply(row[c.at]);
+            for (const TColumn& c : columns) {
+                if (c.pair)
+                    c.paint.apply(row + c.at);
+                else
+                    c.paint.left.apply(row[c.at]);
+            }
         }
         return;
     }
@@ -1118,9 +1171,138 @@ void CViewOverlay::drawVectorHandles(CImage32& target, const CMangaLayer& layer)
 
 } // namespace vemo
 
+// ---- Materials
+
+namespace vemo {
+
+namespace {
+
+constexpr int kIconCount = 5;
+constexpr int kIconSide = 30;
+constexpr int kDimmedIcon = 64;
+
+// The four corners of a picture's or a rectangle's frame, from the top left
+// clockwise; a picture's turned with it about its centre.
+std::vector<TPointD> frameCorners(const CMaterial& m)
+{
+    const TMaterialPlacement& p = m.placement;
+    if (m.kind == kMaterialFrameRect)
+        return {{p.x0, p.y0}, {p.x1, p.y0}, {p.x1, p.y1}, {p.x0, p.y1}};
+    const double hw = m.pixels.width / 2.0 * p.mulx, hh = m.pixels.height / 2.0 * p.muly;
+    const double c = std::cos(p.rot), s = std::sin(p.rot);
+    auto at = [&](double dx, double dy) {
+        return TPointD{p.x + dx * c - dy * s, p.y + dx * s + dy * c};
+    };
+    return {at(-hw, -hh), at(hw, -hh), at(hw, hh), at(-hw, hh)};
+}
+
+// The frame's points: a polygon's own, else the four corners.
+std::vector<TPointD> framePoints(const CMaterial& m)
+{
+    return m.kind == kMaterialFramePoly ? m.placement.points : frameCorners(m);
+}
+
+// Every point of a closed outline followed by the middle of the edge to
+// the next one.
+std::vector<TPointD> withMidpoints(const std::vector<TPointD>& points)
+{
+    std::vector<TPointD> out;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const TPointD& a = points[i];
+        const TPointD& b = points[(i + 1) % points.size()];
+        out.push_back(a);
+        out.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2});
+    }
+    return out;
+}
+
+} // namespace
+
+void CViewOverlay::setIcon(int index, const CImage32& image)
+{
+    if (index >= 0 && index < kIconCount)
+        (void)m_icons[index].copyFrom(image);
+}
+
+void CViewOverlay::drawMaterials(CImage32& target, const CMangaLayer& layer)
+{
+    const CMangaDoc* doc = m_view->document();
+    const CToolState* tools = doc ? doc->toolState() : nullptr;
+    const CMaterialList& list = layer.materials();
+    if (!tools || !list.hasMaterials() || !tools->isPathGroup())
+        return;
+    const int current = list.items.current();
+    for (int i = 0; i < list.count(); ++i) {
+        const CMaterial* m = list.items.at(i);
+        if (!m)
+            continue;
+        const int opacity = i == current ? 128 : 64;
+        const std::vector<TPointD> points = framePoints(*m);
+        const bool polygon = m->kind == kMaterialFramePoly;
+        for (size_t k = 0; k < points.size(); ++k) {
+            TPointD a = points[k], b = points[(k + 1) % points.size()];
+            if (!polygon) {
+                a = {std::floor(a.x), std::floor(a.y)};
+                b = {std::floor(b.x), std::floor(b.y)};
+            }
+            drawContrastLine(target, a.x, a.y, b.x, b.y, opacity);
+        }
+        if (i == current)
+            for (const TPointD& q : withMidpoints(points))
+                drawHandle(target, q.x, q.y, false);
+    }
+    const CMaterial* m = list.items.at(current);
+    if (!m)
+        return;
+    const std::vector<TPointD> points = framePoints(*m);
+    if (points.empty())
+        return;
+    // The panel hangs below the frame's lowest point, about its centre.
+    double cx = 0.0, lowest = points.front().y;
+    for (const TPointD& q : points) {
+        cx += q.x;
+        lowest = std::max(lowest, q.y);
+    }
+    const TPointD anchor = m_view->canvasToScreen(cx / double(points.size()), lowest);
+    m_iconBarRect = TRect(int(anchor.x - 60), int(anchor.y + 5), kIconCount * kIconSide, kIconSide);
+    (void)target.fillTRect(m_iconBarRect, kWhite);
+    const bool dimmed[kIconCount] = {m->kind != kMaterialBitmap, !doc->canRaiseMaterial(),
+                                     !doc->canLowerMaterial(), false, m->kind == kMaterialBitmap};
+    for (int k = 0; k < kIconCount; ++k) {
+        TBlendParam32 p;
+        p.op = kBlendNormal;
+        p.opacity = dimmed[k] ? kDimmedIcon : 255;
+        (void)target.blitImage(p, m_iconBarRect.x + kIconSide * k, m_iconBarRect.y, m_icons[k]);
+    }
+}
+
+void CViewOverlay::drawTintedRects(CImage32& target, const std::vector<TRect>& rects,
+                                   uint32_t colour) const
+{
+    for (const TRect& r : rects) {
+        const TPointD a = m_view->canvasToScreen(r.x, r.y);
+        const TPointD b = m_view->canvasToScreen(r.x + r.width, r.y + r.height);
+        const int x0 = int(std::floor(a.x)), y0 = int(std::floor(a.y));
+        const int w = int(std::ceil(b.x - x0)), h = int(std::ceil(b.y - y0));
+        (void)target.blendTRect(TRect(x0 + 1, y0 + 1, w - 2, h - 2), colour, 64);
+    }
+}
+
+} // namespace vemo
+
 // ---- Pen-layer stroke marks
 
 namespace vemo {
+
+void CViewOverlay::drawStrokeDirtyCells(CImage32& target) const
+{
+    const CPenLayerStrokes* strokes = markedStrokes();
+    if (!strokes)
+        return;
+    std::vector<TRect> cells;
+    strokes->lastArea.getDirtyCells(cells);
+    drawTintedRects(target, cells, 0xFF00FF00u);
+}
 
 const CPenLayerStrokes* CViewOverlay::markedStrokes() const
 {

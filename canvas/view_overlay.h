@@ -71,6 +71,20 @@ public:
     void setHandlesVisible(bool on) { m_handlesVisible = on; }
     bool handlesVisible() const { return m_handlesVisible; }
 
+    // The material panel's icons: 0 rotate, 1 up, 2 down, 3 delete, 4
+    // properties. An index above 4 is ignored; an icon without a picture
+    // leaves its place white.
+    void setIcon(int index, const CImage32& image);
+    // The frames of the layer's materials while a path tool is current, the
+    // current one stronger with its handles, and under it the panel of the
+    // five icons, dimmed where the operation does not apply to it.
+    void drawMaterials(CImage32& target, const CMangaLayer& layer);
+    // Where the panel was drawn last (screen pixels); empty before.
+    const TRect& iconBarRect() const { return m_iconBarRect; }
+    // Canvas rectangles tinted with the colour, one pixel inside their
+    // screen outline.
+    void drawTintedRects(CImage32& target, const std::vector<TRect>& rects, uint32_t colour) const;
+
     // Marks of the current pen layer's strokes, each sample seen through the
     // symmetry ruler's first copy; nothing on other layers or while a
     // transform runs. The paths in each stroke's colour, one in red, the
@@ -81,6 +95,8 @@ public:
     void drawStrokePoints(CImage32& target, const CSymmetryRuler& ruler, int index) const;
     void drawSelectedStrokePoints(CImage32& target, const CSymmetryRuler& ruler) const;
     void drawSelectedStrokesBox(CImage32& target) const;
+    // The cells of the stroke the layer redrew last, tinted green.
+    void drawStrokeDirtyCells(CImage32& target) const;
 
     // ---- Page guides, guide lines and rulers (overlay buffer)
 
@@ -135,6 +151,8 @@ private:
 
     CCanvasView* m_view; // not owned
     CImage32 m_curveIcons[4];
+    CImage32 m_icons[5];
+    TRect m_iconBarRect;
     CImage32 m_horizontalRuler;
     CImage32 m_verticalRuler;
     TRect m_clipRect;

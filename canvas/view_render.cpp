@@ -323,6 +323,9 @@ void CCanvasView::render(int x, int y, int w, int h, const TViewUpdateOptions& o
     prof->end(kPhaseFinalDraw);
 
     prof->begin(kPhaseOverlay);
+    // The rulers measure the view as a whole; a partial pass leaves them.
+    if (full && rulersShown())
+        m_overlayPainter->drawRulers();
     paintOverlay(area, options);
     redrawOverlay(area, options);
     prof->end(kPhaseOverlay);
@@ -563,6 +566,9 @@ void CCanvasView::paintOverlay(const TRect& rect, const TViewUpdateOptions& opti
     const CMangaLayer* layer = m_document ? m_document->currentLayer() : nullptr;
     if (!rotating && layer && m_document->isLayerVisibleInTree(m_document->currentLayerIndex()))
         m_overlayPainter->drawVectorHandles(m_overlay, *layer);
+    // The material frames show on a turning view too.
+    if (layer)
+        m_overlayPainter->drawMaterials(m_overlay, *layer);
     if (!rotating && m_document && m_document->comicGuide().visible) {
         m_overlayPainter->setClipRect(r);
         m_overlayPainter->drawPageGuides(m_overlay);
@@ -591,6 +597,7 @@ void CCanvasView::paintStrokeMarks(const TViewUpdateOptions& options, const CSym
         painter.drawSelectedStrokePoints(m_overlay, ruler);
     if (options.values[kUpdateHighlightedStroke] != -1)
         painter.drawStrokePath(m_overlay, ruler, options.values[kUpdateHighlightedStroke]);
+    painter.drawStrokeDirtyCells(m_overlay);
 }
 
 void CCanvasView::drawOverlay(const TViewUpdateOptions& options)
@@ -615,6 +622,7 @@ void CCanvasView::redrawOverlay(const TRect& rect, const TViewUpdateOptions& opt
     CDirtyListLocker lock(m_dirtyMutex);
     (void)m_screen.pasteRect(m_backBuffer, r);
     (void)m_screen.blitRect(over, m_overlay, r);
+    drawRulers(m_screen, r);
     if (settings().redrawHighlight)
         (void)m_screen.blendTRect(r, randomOpaqueColor(), 64);
     drawPanels(m_screen);
@@ -634,8 +642,34 @@ void CCanvasView::restoreFromBackBuffer()
 {
     CDirtyListLocker lock(m_dirtyMutex);
     (void)m_screen.paste(0, 0, m_backBuffer);
+    // The curve ruler's panel stays while the hover marks are wiped.
+    m_overlayPainter->drawCurveRuler(m_screen, TRect(0, 0, m_screen.width, m_screen.height),
+                                     false);
+    drawRulers(m_screen, TRect(0, 0, m_screen.width, m_screen.height));
     drawPanels(m_screen);
     markDirtyLocked(&m_screen, TRect(0, 0, m_screen.width, m_screen.height));
+}
+
+bool CCanvasView::rulersShown() const
+{
+    const CCanvasSettings& s = settings();
+    return s.showRulers != 0 && s.liveNavigation != 0;
+}
+
+void CCanvasView::drawRulers(CImage32& target, const TRect& rect)
+{
+    if (!rulersShown())
+        return;
+    (void)target.pasteRect(m_overlayPainter->horizontalRuler(), rect);
+    (void)target.pasteRect(m_overlayPainter->verticalRuler(), rect);
+}
+
+void CCanvasView::drawRulersAndMarkDirty()
+{
+    CDirtyListLocker lock(m_dirtyMutex);
+    const TRect all(0, 0, m_screen.width, m_screen.height);
+    drawRulers(m_screen, all);
+    markDirtyLocked(&m_screen, all);
 }
 
 void CCanvasView::drawImageAt(int x, int y, const CImage32& image)

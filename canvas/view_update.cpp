@@ -12,6 +12,7 @@
 #include "canvas/filter_preview.h"
 #include "canvas/screen_tile_cache.h"
 #include "canvas/view_compositor.h"
+#include "canvas/view_overlay.h"
 #include "canvas/view_transform.h"
 #include "color/color_manager.h"
 #include "objects/vector_object.h"
@@ -154,8 +155,12 @@ void CCanvasView::updateViewHalfRes(bool force)
     {
         CDirtyListLocker lock(m_dirtyMutex);
         (void)m_screen.stretchFrom(half.m_screen);
-        markDirtyLocked(&m_screen, TRect(0, 0, m_screen.width, m_screen.height));
     }
+    // The half view's rulers came up blurred; this view's own, measured at
+    // its own zoom, go over them.
+    if (rulersShown())
+        m_overlayPainter->drawRulers();
+    drawRulersAndMarkDirty();
 }
 
 // ---- Invalidation

@@ -5,6 +5,8 @@
 
 #include "_manga/canvas_settings.h"
 #include "_manga/comic_guide.h"
+#include "_manga/layer_materials.h"
+#include "_manga/tool_state.h"
 #include "_manga/doc_builder.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -223,6 +226,86 @@ TEST(Rulers, MirroredTopRulerIsBlackWithWhiteTicks)
     EXPECT_EQ(left.getPixel(1, left.height / 2), 0xFFFFFFFFu);
 }
 
+// Where the view's screen differs from the image laid at its top-left
+// corner (the part of the screen the image covers).
+bool screenShows(CCanvasView& view, const CImage32& image)
+{
+    const CImage32& screen = view.screenImage();
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (screen.getPixel(x, y) != image.getPixel(x, y))
+                return false;
+    return true;
+}
+
+// The rulers lie on the screen only while they are asked for and the view
+// is redrawn live; a partial pass and the hover wipe keep them.
+TEST(Rulers, OnTheScreenWhileShownAndLive)
+{
+    struct TCase {
+        uint8_t shown, live;
+    };
+    for (const TCase c : {TCase{1, 1}, TCase{1, 0}, TCase{0, 1}}) {
+        TPageRig rig;
+        rig.guide().visible = 0; // nothing else over the picture's edges
+        rig.doc.parts.canvasSettings.showRulers = c.shown;
+        rig.doc.parts.canvasSettings.liveNavigation = c.live;
+        rig.view.updateView();
+        const bool expected = c.shown && c.live;
+        CCanvasView& v = rig.view;
+        const CImage32& top = rig.painter().horizontalRuler();
+        const CImage32& left = rig.painter().verticalRuler();
+        EXPECT_EQ(top.width, 400);
+        EXPECT_EQ(left.height, 400);
+        EXPECT_EQ(screenShows(v, left), expected) << int(c.shown) << int(c.live);
+        // The top ruler shows right of the left one's corner.
+        EXPECT_EQ(v.screenImage().getPixel(200, 1), expected ? top.getPixel(200, 1)
+                                                           : v.backBuffer().getPixel(200, 1));
+        v.updateRect(TRect(100, 0, 50, 50));
+        EXPECT_EQ(screenShows(v, left), expected);
+        v.restoreFromBackBuffer();
+        EXPECT_EQ(screenShows(v, left), expected);
+        if (!expected) {
+            EXPECT_EQ(v.screenImage().getPixel(1, 200), v.backBuffer().getPixel(1, 200));
+        }
+    }
+}
+
+// A scroll or a zoom redraws the rulers with the view: the ticks move with
+// the canvas origin and their spacing follows the zoom; the half-size pass
+// of a drag ends with the rulers of the view's own zoom.
+TEST(Rulers, FollowTheScrollAndTheZoom)
+{
+    TPageRig rig;
+    rig.doc.doc->setDpi(254);
+    rig.doc.parts.canvasSettings.showRulers = 1;
+    CCanvasView& v = rig.view;
+    CImage32 shown;
+    auto screenTicks = [&] {
+        (void)shown.resize(v.width(), scaleUi(20));
+        (void)shown.pasteFrom(0, 0, v.screenImage(), 0, 0, shown.width, shown.height);
+        return rulerTicks(shown, 0);
+    };
+    v.transform()->setZoom(0.4);
+    v.updateView();
+    const std::vector<int> before = screenTicks();
+    ASSERT_GT(before.size(), 3u);
+    v.transform()->scrollBy(-40, 0);
+    v.updateView();
+    const std::vector<int> scrolled = screenTicks();
+    const TPointD o = v.canvasToScreen(0, 0);
+    EXPECT_NE(scrolled, before);
+    EXPECT_TRUE(std::count(scrolled.begin(), scrolled.end(), int(std::floor(o.x))) == 1
+                || std::count(scrolled.begin(), scrolled.end(), int(std::floor(o.x)) - 1) == 1)
+        << o.x;
+    v.transform()->setZoom(0.8);
+    v.updateViewHalfRes(true);
+    const std::vector<int> zoomed = screenTicks();
+    ASSERT_GT(zoomed.size(), 3u);
+    for (size_t i = 1; i + 1 < zoomed.size(); ++i)
+        EXPECT_NEAR(zoomed[i + 1] - zoomed[i], 8, 1) << zoomed[i];
+}
+
 // A frame shows a handle on each corner and each edge's middle; a plain
 // polygon only its corners; a smoothed one also the control polygon, which
 // is black beside white.
@@ -327,4 +410,84 @@ TEST(PenStrokeMarks, HandlesThinnedOnTheScreen)
     image.fill(0);
     view.overlayPainter()->drawStrokePoints(image, CSymmetryRuler(), 0);
     EXPECT_EQ(handleCount(image), 0);
+}
+
+// A rectangle frame, current, shows its four edges, eight handles and the
+// panel below its middle; alone in the list it can go neither up nor down,
+// and as a frame it does not turn, so icons 0, 1 and 2 are dimmed. Without
+// a path tool nothing is drawn.
+TEST(Materials, FrameHandlesAndThePanelWithItsDimmedIcons)
+{
+    for (const bool pathTool : {true, false}) {
+        TPageRig rig;
+        rig.doc.parts.canvasSettings.handleMarkSize = 7;
+        CMangaLayer& layer = *rig.doc.doc->currentLayer();
+        TMaterialPlacement frame;
+        frame.setFrameRect(100, 100, 200, 150, 1);
+        ASSERT_NE(layer.materials().add(frame, true, false), nullptr);
+        if (pathTool)
+            rig.doc.doc->toolState()->setPath();
+        CImage32 red;
+        ASSERT_TRUE(red.resize(30, 30));
+        red.fill(0xFFFF0000u);
+        for (int k = 0; k < 5; ++k)
+            rig.painter().setIcon(k, red);
+        rig.painter().drawMaterials(rig.image, layer);
+        if (!pathTool) {
+            EXPECT_EQ(handleCount(rig.image), 0);
+            EXPECT_TRUE(rig.painter().iconBarRect().isNull());
+            continue;
+        }
+        EXPECT_EQ(handleCount(rig.image), 8);
+        const TRect bar = rig.painter().iconBarRect();
+        const TPointD anchor = rig.view.canvasToScreen(150, 150);
+        EXPECT_EQ(bar, TRect(int(anchor.x - 60), int(anchor.y + 5), 150, 30));
+        const bool dimmed[5] = {true, true, true, false, false};
+        for (int k = 0; k < 5; ++k) {
+            const uint32_t p = rig.image.getPixel(bar.x + 30 * k + 15, bar.y + 15);
+            EXPECT_EQ(p == 0xFFFF0000u, !dimmed[k]) << k << " " << std::hex << p;
+            EXPECT_EQ(p >> 16 & 0xFF, 0xFFu) << k;
+        }
+    }
+}
+
+// Each rectangle tinted one pixel inside its outline on the screen.
+TEST(Materials, TintedRectanglesStayInsideTheirOutline)
+{
+    TPageRig rig;
+    rig.painter().drawTintedRects(rig.image, {TRect(10, 20, 30, 40)}, 0xFF00FF00u);
+    const TPointD a = rig.view.canvasToScreen(10, 20);
+    const TPointD b = rig.view.canvasToScreen(40, 60);
+    const int x = int(std::floor(a.x)), y = int(std::floor(a.y));
+    const int bottom = y + int(std::ceil(b.y - y)) - 1;
+    EXPECT_EQ(rig.image.getPixel(x, y + 5) >> 24, 0u);
+    EXPECT_NE(rig.image.getPixel(x + 1, y + 5) >> 24, 0u);
+    EXPECT_NE(rig.image.getPixel(x + 5, bottom - 1) >> 24, 0u);
+    EXPECT_EQ(rig.image.getPixel(x + 5, bottom) >> 24, 0u);
+}
+
+// The cells the pen layer redrew last show tinted green; another layer kind
+// shows none.
+TEST(PenStrokeMarks, RedrawnCellsTinted)
+{
+    for (const int kind : {kPen, k32}) {
+        CTestDoc doc({{kind, kTopLevel, kCurrent}}, 300, 300);
+        CCanvasView view(doc.doc.get());
+        view.resize(300, 300);
+        CPenLayerStrokes& strokes = doc.doc->currentLayer()->penStrokes();
+        ASSERT_TRUE(strokes.lastArea.resize(300, 300, 128, true));
+        strokes.lastArea.markRectXYWH(130, 10, 5, 5);
+        CImage32 image;
+        (void)image.resize(300, 300);
+        image.fill(0);
+        view.overlayPainter()->drawStrokeDirtyCells(image);
+        const TPointD inside = view.canvasToScreen(200, 60);
+        const uint32_t p = image.getPixel(int(inside.x), int(inside.y));
+        EXPECT_EQ(p != 0, kind == kPen) << std::hex << p;
+        if (kind == kPen) {
+            EXPECT_EQ(p & 0xFFFFFFu, 0x00FF00u);
+        }
+        const TPointD outside = view.canvasToScreen(60, 60);
+        EXPECT_EQ(image.getPixel(int(outside.x), int(outside.y)), 0u);
+    }
 }

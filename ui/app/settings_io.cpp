@@ -133,6 +133,7 @@ const std::vector<TKeyRow>& viewRows()
         {"view/grid", [](const TSettingsTargets& t) -> TField { return &t.stored.grid.shown; }},
         {"view/gridPixel", [](const TSettingsTargets& t) -> TField { return &t.stored.grid.pixelGridShown; }},
         {"view/guides", [](const TSettingsTargets& t) -> TField { return &t.canvas.showGuides; }},
+        {"view/rulers", [](const TSettingsTargets& t) -> TField { return &t.canvas.showRulers; }},
         {"view/gridSub", [](const TSettingsTargets& t) -> TField { return &t.stored.grid.subdivisions; }, 1, 10},
         {"view/gridCmX", [](const TSettingsTargets& t) -> TField { return &t.stored.grid.cmX; }, 0.1, 100},
         {"view/gridCmY", [](const TSettingsTargets& t) -> TField { return &t.stored.grid.cmY; }, 0.1, 100},
@@ -470,6 +471,7 @@ void applyCanvasStartValues(CCanvasSettings& canvas)
     canvas.rightButtonEyedropper = 1;
     canvas.zoomDragMode = 1;
     canvas.newFolderType = 1;
+    canvas.showRulers = 0;
 }
 
 void applyStoredGrid(const TStoredGrid& stored, TGridSettings& grid)

@@ -120,7 +120,8 @@ void saveSettings(QSettings& config, const TSettingsTargets& targets);
 
 // The canvas settings a first start uses where Config.ini has no key: the
 // wheel not inverted, rotation steps of 30 degrees, zoom by preset steps,
-// the right button picking colours, new layer folders blending normally.
+// the right button picking colours, new layer folders blending normally,
+// the rulers hidden.
 void applyCanvasStartValues(CCanvasSettings& canvas);
 // The stored grid into the canvas settings' grid (through its setters, so
 // stored values outside the ranges are brought into them), and back. The

@@ -4,6 +4,7 @@
 #include "ui/canvas/widget_canvas.h"
 
 #include "commands/document_image_files.h"
+#include "commands/rasterize_document.h"
 
 #include "_manga/manga_doc.h"
 #include "_manga/tool_state.h"
@@ -97,6 +98,7 @@ WidgetCanvas::WidgetCanvas(QWidget* parent, vemo::CDocumentSlot* slot,
     // until then they stay hidden whatever the settings say.
     if (m_core->view()) {
         setCurveIcons(*m_core->view()->overlayPainter());
+        setMaterialIcons(*m_core->view()->overlayPainter());
         for (int i = 0; i < 2; ++i) {
             auto panel = std::make_unique<vemo::TViewPanel>();
             panel->visible = false;
@@ -219,12 +221,22 @@ bool WidgetCanvas::initFromImage32(const vemo::CImage32& image)
     return true;
 }
 
+template <class Grid>
+bool WidgetCanvas::initFromTiles(const Grid& image)
+{
+    if (!isValid() || !vemo::initDocumentFromTiles(*m_core, image))
+        return false;
+    setupDocumentView();
+    return true;
+}
+
+bool WidgetCanvas::initFromTileImage64(const vemo::CImageTile64& image) { return initFromTiles(image); }
+bool WidgetCanvas::initFromTileImage(const vemo::CImageTile32& image) { return initFromTiles(image); }
+bool WidgetCanvas::initFromTileImage8(const vemo::CImageTile8& image) { return initFromTiles(image); }
+bool WidgetCanvas::initFromTileImage1(const vemo::CImageTile1& image) { return initFromTiles(image); }
+
 // The engine has no document made from these kinds of single image yet;
 // they report failure until it has, and the callers show their message.
-bool WidgetCanvas::initFromTileImage64(const vemo::CTileImage64&) { return false; }
-bool WidgetCanvas::initFromTileImage(const vemo::CTileImage&) { return false; }
-bool WidgetCanvas::initFromTileImage8(const vemo::CTileImage8&) { return false; }
-bool WidgetCanvas::initFromTileImage1(const vemo::CTileImage1&) { return false; }
 bool WidgetCanvas::initFromImage8(const vemo::CImage8&) { return false; }
 bool WidgetCanvas::initFromImage1(const vemo::CImage1&) { return false; }
 

@@ -50,13 +50,16 @@ class CMangaDoc;
 class LarkCanvasThread;
 struct TPenSample;
 struct TApngFrameList;
-class CTileImage;
-class CTileImage1;
-class CTileImage8;
-class CTileImage64;
+class CImage64;
 class CImage32;
 class CImage8;
 class CImage1;
+template <class T, int TileSize>
+class CImageTile;
+using CImageTile1 = CImageTile<CImage1, 128>;
+using CImageTile8 = CImageTile<CImage8, 128>;
+using CImageTile32 = CImageTile<CImage32, 128>;
+using CImageTile64 = CImageTile<CImage64, 128>;
 struct TFlatSaveOptions;
 struct TPsdWriteOption;
 } // namespace vemo
@@ -132,10 +135,10 @@ public:
     // False when the document could not be made.
 
     bool initNew(int width, int height, int dpi, int layerKind);
-    bool initFromTileImage64(const vemo::CTileImage64& image);
-    bool initFromTileImage(const vemo::CTileImage& image);
-    bool initFromTileImage8(const vemo::CTileImage8& image);
-    bool initFromTileImage1(const vemo::CTileImage1& image);
+    bool initFromTileImage64(const vemo::CImageTile64& image);
+    bool initFromTileImage(const vemo::CImageTile32& image);
+    bool initFromTileImage8(const vemo::CImageTile8& image);
+    bool initFromTileImage1(const vemo::CImageTile1& image);
     bool initFromImage32(const vemo::CImage32& image);
     bool initFromImage8(const vemo::CImage8& image);
     bool initFromImage1(const vemo::CImage1& image);
@@ -383,6 +386,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // A document of one layer of the image's depth holding the image.
+    template <class Grid>
+    bool initFromTiles(const Grid& image);
     void touchInput(QTouchEvent* event);
     // The diameter the outline has at the current brush size and zoom.
     int outlineDiameter() const;

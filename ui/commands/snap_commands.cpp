@@ -1,16 +1,23 @@
 #include "ui/commands/snap_commands.h"
 
 #include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 #include "_manga/snap_state.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
+#include "commands/layer_commands.h"
 #include "core/numeric.h"
 #include "formats/kvp/document_xml.h"
+#include "history/update_flags.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
+#include "ui/canvas/widget_canvas.h"
 #include "ui/commands/program_context.h"
+#include "ui/commands/tool_commands.h"
 #include "ui/dialogs/snap_name/dialog_snap.h"
+#include "ui/mainwindow/main_window.h"
 #include "ui/texts/general_texts.h"
+#include "ui/texts/menu_texts.h"
 
 #include <QtWidgets/QAction>
 #include <QtWidgets/QLineEdit>
@@ -20,6 +27,9 @@
 namespace vemo {
 
 namespace {
+
+// "3D Perspective", the Snap menu's text that also names a new 3D layer.
+constexpr int kPerspectiveLayerName = 12;
 
 void refreshSnapButtons(ActionRegistry& registry)
 {
@@ -90,6 +100,24 @@ bool runSaveSnap(QWidget* parent)
     saveSnapRecord(doc->snaps(), *AppState::instance()->snapState(),
                    dialog.nameField()->text().toStdWString());
     doc->setModified();
+    return true;
+}
+
+bool addPerspectiveLayer(MainWindow& window)
+{
+    WidgetCanvas* canvas = window.currentCanvas();
+    CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    if (!doc || !canvas->core() || !doc->canAddLayer() || window.isMenuForbidden())
+        return false;
+    window.endFloating(true);
+    const TUpdateFlags flags = addLayerCommand(canvas->core()->controller(), kAdd3DLayer);
+    if (!flags || !doc->currentLayer())
+        return false;
+    doc->currentLayer()->setName(menuSnapTexts(kPerspectiveLayerName).toStdWString());
+    canvas->onUpdate();
+    window.mangaUpdate(flags | update_flag::NAVI_R | update_flag::LAYER_R);
+    if (ActionRegistry* registry = window.actionRegistry())
+        (void)chooseTool(window, *registry, kToolPath);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class MainWindow;
 class QWidget;
 
 namespace vemo {
@@ -35,6 +36,12 @@ bool chooseSnapRecord(std::vector<TSnapRecord>& records, CSnapState& snap, int i
 // ruler into the current canvas's document. False without a canvas or on
 // Cancel.
 bool runSaveSnap(QWidget* parent);
+
+// Add 3D Perspective: a 3D layer by the current one, named "3D
+// Perspective" in the interface's language, then the object tool to place
+// its vanishing points. False, nothing changed, without a canvas window,
+// with a full layer stack or while the canvas refuses commands.
+bool addPerspectiveLayer(MainWindow& window);
 
 // The snap slots: the program's snap state changed, then the snap buttons'
 // checks and the settings button's enabled state follow it.

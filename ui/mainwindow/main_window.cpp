@@ -22,6 +22,8 @@
 #include "ui/commands/option_bar_commands.h"
 #include "ui/commands/program_context.h"
 #include "ui/commands/recent_commands.h"
+#include "ui/commands/rasterize_commands.h"
+#include "ui/commands/ruler_commands.h"
 #include "ui/commands/brush_menu_commands.h"
 #include "ui/commands/color_commands.h"
 #include "ui/commands/help_commands.h"
@@ -261,6 +263,7 @@ void MainWindow::loadSettings()
     m_iconScaler.setEnabled(config->value(QStringLiteral("main/adjustIconSize"), false).toBool());
     m_installationId = ::installationId(*config);
     vemo::loadProgramSettings(*config, *AppState::instance());
+    vemo::applyRulersCheck(*m_registry);
     vemo::loadOptionBarSettings(*config, *this);
     vemo::applyColorSettings(*this, *config);
     // Whatever option bar the saved layout shows, the program starts with
@@ -462,7 +465,7 @@ void MainWindow::onFileExportMP4()
     if (WidgetCanvas* canvas = currentCanvas())
         (void)canvas->fileExportMP4();
 }
-void MainWindow::onFileRasterize() {}
+void MainWindow::onFileRasterize() { vemo::runRasterize(*this); }
 void MainWindow::onFileSerial()
 {
     endFloating();
@@ -698,6 +701,7 @@ void MainWindow::onViewGrid() { vemo::toggleViewDisplay(*this, vemo::kViewGrid);
 void MainWindow::onViewPixelGrid() { vemo::toggleViewDisplay(*this, vemo::kViewPixelGrid); }
 void MainWindow::onViewGridSettings() { vemo::runGridSettings(*this); }
 void MainWindow::onViewGuides() { vemo::toggleViewDisplay(*this, vemo::kViewGuides); }
+void MainWindow::onViewRulers(bool shown) { vemo::setRulersShown(*this, shown); }
 void MainWindow::onViewBrushSize() { vemo::toggleViewDisplay(*this, vemo::kViewBrushSize); }
 void MainWindow::onViewComicShow() { vemo::toggleViewDisplay(*this, vemo::kViewComicGuide); }
 void MainWindow::onViewTrans() { vemo::toggleViewDisplay(*this, vemo::kViewTransparent); }
@@ -780,6 +784,7 @@ void MainWindow::onHelpMT() { vemo::toggleHelpSwitch(vemo::kHelpMultiThreading, 
 void MainWindow::onHelpBrushDirty() { vemo::toggleHelpSwitch(vemo::kHelpBrushDirty, settings()); }
 void MainWindow::onHelpFastKVP() { vemo::toggleHelpSwitch(vemo::kHelpFastKvp, settings()); }
 void MainWindow::onHelpEventThread() { vemo::toggleHelpSwitch(vemo::kHelpEventThread, settings()); }
+void MainWindow::onSnapAdd3D() { vemo::addPerspectiveLayer(*this); }
 void MainWindow::onSnapSave() { vemo::runSaveSnap(this); }
 void MainWindow::onSnapMenu() { vemo::refreshSnapMenu(*m_registry); }
 void MainWindow::onSnapParaShortcut() { vemo::chooseParallelSnapSetting(*m_registry); }

@@ -315,6 +315,7 @@ private Q_SLOTS:
     void onSnap3D(bool);
     void onSnapGrid(bool);
     void onSnapSettingButton(bool);
+    void onSnapAdd3D();
     void onSnapSave();
     void onSnapMenu();
     void onSnapParaShortcut();
@@ -377,6 +378,7 @@ private Q_SLOTS:
     void onViewPixelGrid();
     void onViewGridSettings();
     void onViewGuides();
+    void onViewRulers(bool shown);
     void onViewBrushSize();
     void onViewComicShow();
     void onViewTrans();

@@ -73,7 +73,7 @@ const TMenuEntry kView[] = {
     kSeparator, act("action_ViewActiveLayer"), kSeparator,
     act("action_ViewCMS"), act("action_ViewCMSProof"), act("action_ViewCMSSettings"), kSeparator,
     act("action_ViewGrid"), act("action_ViewPixelGrid"), act("action_ViewGridSettings"), kSeparator,
-    act("action_ViewGuides"), kSeparator, act("action_ViewBrushSize"), kSeparator,
+    act("action_ViewGuides"), act("action_ViewRulers"), kSeparator, act("action_ViewBrushSize"), kSeparator,
     act("action_ViewComicShow"), act("action_ViewComicSettings"), kSeparator,
     act("action_ViewTrans"), act("action_ViewCheckerDark"), act("action_ViewBG"),
 };
@@ -132,7 +132,8 @@ const TMenuEntry kSnap[] = {
     act("action_SnapOff"), act("action_SnapParallel"), act("action_SnapCrisscross"),
     act("action_SnapFour"), act("action_SnapRadial"), act("action_SnapCircle"),
     act("action_SnapCurve"), act("action_Snap3D"), act("action_SnapGrid"), kSeparator,
-    act("action_SnapSettings"), kSeparator, act("action_SnapSave"), kSeparator,
+    act("action_SnapSettings"), kSeparator, act("action_SnapAdd3D"), kSeparator,
+    act("action_SnapSave"), kSeparator,
     act("action_Snap0"), act("action_Snap1"), act("action_Snap2"), act("action_Snap3"),
     act("action_Snap4"), act("action_Snap5"), act("action_Snap6"), act("action_Snap7"),
     act("action_Snap8"), act("action_Snap9"),

@@ -195,6 +195,7 @@ const TLoadCase kLoadCases[] = {
     {"[env]\nmultiTouchRotate=false\n", [](const TState& s) { return s.touch.multiTouchRotate; }, 0},
     {"[env]\nsingleTouchPaint=false\n", [](const TState& s) { return s.touch.singleTouchPaint; }, 0},
     {"[env]\nundoLayerVisible=false\n", [](const TState& s) { return s.canvas.undoLayerVisibility; }, 0},
+    {"[view]\nrulers=true\n", [](const TState& s) { return s.canvas.showRulers; }, 1},
     {"[env]\nlayerFolderType=0\n", [](const TState& s) { return s.canvas.newFolderType; }, 0},
     {"[env]\nlayerFolderType=4\n", [](const TState& s) { return s.canvas.newFolderType; }, 1},
     {"[env]\nlayerCustomOpacity=30\n", [](const TState& s) { return s.stored.layerCustomOpacity; }, 30},
@@ -232,6 +233,7 @@ TEST_F(SettingsIo, FirstStartKeepsTheStartValues)
     EXPECT_FALSE(state.stored.grid.shown);
     EXPECT_TRUE(state.stored.grid.pixelGridShown);
     EXPECT_EQ(state.canvas.showGuides, 1);
+    EXPECT_EQ(state.canvas.showRulers, 0);
     EXPECT_EQ(state.stored.grid.unit, 1);
     EXPECT_EQ(state.canvas.rotateStep, 30);
     EXPECT_EQ(state.canvas.zoomDragMode, 1);
@@ -293,6 +295,7 @@ const TSaveCase kSaveCases[] = {
     {[](TState& s) { s.stored.grid.unit = 9; }, "view/gridUnit", 0},
     {[](TState& s) { s.stored.grid.cmX = 2.5; }, "view/gridCmX", 2.5},
     {[](TState& s) { s.canvas.showGuides = 0; }, "view/guides", false},
+    {[](TState& s) { s.canvas.showRulers = 1; }, "view/rulers", true},
     {[](TState& s) { s.stored.paletteIndex = 12; }, "color/paletteIndex", 12},
     {[](TState& s) { s.paint.bucketExtend = -2; }, "tool/bucketExtend", -2},
     {[](TState& s) { s.paint.wandThreshold = 33; }, "tool/wandThre", 33},

@@ -6,6 +6,7 @@
 #include "_manga/manga_anime.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/tool_state.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
 #include "canvas/transform_state.h"
@@ -701,6 +702,7 @@ TEST_F(MenuCommands, SharedDisplayRowsFlipTheCanvasSettingsWithOrWithoutADocumen
         {"action_ViewGrid", [&] { return settings.grid.isVisible(); }},
         {"action_ViewPixelGrid", [&] { return settings.grid.isPixelGridVisible(); }},
         {"action_ViewGuides", [&] { return settings.showGuides != 0; }},
+        {"action_ViewRulers", [&] { return settings.showRulers != 0; }},
         {"action_ViewBrushSize", [&] { return settings.showBrushSize != 0; }},
     };
     for (bool withDocument : {false, true}) {
@@ -1377,6 +1379,22 @@ TEST_F(MenuCommands, EveryCommandWithARowTakesAKeyBoundInTheStore)
     window->clearShortcuts();
     window->applyShortcuts();
     EXPECT_GT(bound, 0);
+}
+
+// Add 3D Perspective: one recorded layer named after the Snap menu's 3D
+// entry, and the object tool chosen to place its points.
+TEST_F(MenuCommands, AddPerspectiveMakesANamedLayerAndPicksTheObjectTool)
+{
+    window->show();
+    WidgetCanvas* canvas = addCanvas(64, 64);
+    vemo::CMangaDoc& doc = *canvas->document();
+    const int layers = doc.layerCount();
+    const int records = canvas->core()->history()->count();
+    action("action_SnapAdd3D")->trigger();
+    ASSERT_EQ(doc.layerCount(), layers + 1);
+    EXPECT_EQ(doc.currentLayer()->name(), L"3D Perspective");
+    EXPECT_EQ(canvas->core()->history()->count(), records + 1);
+    EXPECT_TRUE(AppState::instance()->toolState()->isPathGroup());
 }
 
 #include "menu_commands_test.moc"

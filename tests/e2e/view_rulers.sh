@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Scenario: View > Rulers lays the two rulers along the canvas window's top
+# and left edges, they follow the zoom, and the choice is kept.
+#
+# Under a virtual X server with its own folders: a first start shows no
+# rulers; after a new canvas, View > Rulers (Alt+V, U) puts a white band
+# with black ticks at the top of the canvas; four zoom steps in (to 400 %)
+# space the ticks further apart. Each state is saved as a screenshot in the
+# output folder (no_rulers.png, rulers_100.png, rulers_400.png). After the
+# program ends normally, Config.ini holds the rulers shown.
+#
+#   view_rulers.sh PROGRAM OUTPUT_FOLDER
+set -euo pipefail
+scenario=view_rulers.sh
+
+if [ "${1:-}" != "--inside" ]; then
+  program=$1
+  out=$2
+  for tool in xvfb-run xdotool import convert python3; do
+    command -v "$tool" >/dev/null || { echo "view_rulers.sh: $tool is missing (tools/install-deps)"; exit 1; }
+  done
+  rm -rf "$out"
+  mkdir -p "$out/config" "$out/data" "$out/cache"
+  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache
+  export MARROWLARK_TRACE=1
+  unset QT_QPA_PLATFORM
+  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
+fi
+
+program=$2
+out=$3
+trace=$out/trace.txt
+# shellcheck source=lib/canvas_scenario.sh
+source "$(dirname "$0")/lib/canvas_scenario.sh"
+sleep 0.5
+
+shot() {
+  sleep 0.6
+  import -window root "$out/$1.png" || fail "no screenshot $1"
+  convert "$out/$1.png" -crop "${dw}x${dh}+${dx}+${dy}" +repage -depth 8 "rgb:$out/$1.rgb" ||
+    fail "cannot read the screenshot $1"
+}
+
+# The top ruler: the first two rows of the document area (below its tab
+# bar) that are black over a long stretch are the ruler's bottom lines.
+# Every tick crosses the row two above them; only the centimetre ticks (15
+# pixels long) the row twelve above. Prints the lines' row, the count of
+# ticks and the most common gap between centimetre ticks.
+ruler() {
+  python3 - "$out/$1.rgb" "$dw" "$dh" <<'PY'
+import sys
+w, h = int(sys.argv[2]), int(sys.argv[3])
+data = open(sys.argv[1], "rb").read()
+def px(x, y):
+    i = 3 * (w * y + x)
+    return data[i:i + 3]
+black = b"\x00\x00\x00"
+lines = None
+for y in range(min(h - 1, 80)):
+    if all(px(x, y) == black and px(x, y + 1) == black for x in range(200, 400)):
+        lines = y
+        break
+if lines is None:
+    print("none")
+    sys.exit(0)
+def ticks(row):
+    return [x for x in range(30, w) if px(x, row) == black and px(x - 1, row) != black]
+cm = ticks(lines - 12)
+gaps = [b - a for a, b in zip(cm, cm[1:])]
+print("lines %d ticks %d cm %d" % (lines, len(ticks(lines - 2)), max(set(gaps), key=gaps.count) if gaps else 0))
+PY
+}
+
+shot no_rulers
+[ "$(ruler no_rulers)" = none ] || fail "rulers shown at the first start: $(ruler no_rulers)"
+
+xdotool key --clearmodifiers alt+v
+sleep 0.4
+xdotool key u
+shot rulers_100
+at100=$(ruler rulers_100)
+echo "100 %: $at100" >"$out/verdict.txt"
+[ "$at100" != none ] || fail "View > Rulers shows no ruler"
+
+for _ in 1 2 3 4; do
+  xdotool key --clearmodifiers ctrl+plus
+  sleep 0.3
+done
+shot rulers_400
+at400=$(ruler rulers_400)
+echo "400 %: $at400" >>"$out/verdict.txt"
+cm100=${at100##* }
+cm400=${at400##* }
+# Four times the zoom, four times as far between centimetres.
+[ "$at400" != none ] && [ "$cm100" -gt 0 ] && [ $((cm400 - 4 * cm100)) -le 4 ] && [ $((4 * cm100 - cm400)) -le 4 ] ||
+  fail "the ticks do not follow the zoom: $at100 / $at400"
+
+kill -TERM $pid
+for _ in $(seq 100); do
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 $pid 2>/dev/null && fail "the program did not end"
+config=$(find "$out/data" -name Config.ini | head -n 1)
+[ -n "$config" ] || fail "no Config.ini"
+grep -qE '^rulers=true$' "$config" || fail "the rulers are not kept: $(grep -n rulers "$config" || echo none)"
+echo "view_rulers.sh: ok ($at100; $at400)"

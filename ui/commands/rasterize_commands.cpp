@@ -1,0 +1,100 @@
+#include "ui/commands/rasterize_commands.h"
+
+#include "_manga/manga_doc.h"
+#include "canvas/canvas_core.h"
+#include "commands/rasterize_document.h"
+#include "core/timer.h"
+#include "core/wait_cursor.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/commands/document_windows.h"
+#include "ui/dialogs/logs/debug_log.h"
+#include "ui/dialogs/rasterize/dialog_raster.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/texts/message_box.h"
+#include "ui/texts/save_message_texts.h"
+
+namespace vemo {
+
+namespace {
+
+// "Memory Error (lack of memory)." and that the image may be too large.
+constexpr int kMemoryErrorText = 5;
+
+// Output index of the dialog to the layer kind of the result.
+int outputKind(int output)
+{
+    switch (output) {
+    case 1:
+        return 2;
+    case 2:
+        return 1;
+    default:
+        return 4;
+    }
+}
+
+bool initFromResult(WidgetCanvas& canvas, const TRasterizeOptions& r)
+{
+    switch (r.outputKind) {
+    case 2:
+        return canvas.initFromTileImage8(r.result8);
+    case 1:
+        return canvas.initFromTileImage1(r.result1);
+    case 5:
+        return canvas.initFromTileImage64(r.result64);
+    default:
+        return canvas.initFromTileImage(r.result32);
+    }
+}
+
+} // namespace
+
+WidgetCanvas* rasterizeIntoNewWindow(WidgetCanvas& source, const TRasterChoices& choices,
+                                     DocumentWindows& windows)
+{
+    CMangaDoc* doc = source.document();
+    if (!doc || !source.core())
+        return nullptr;
+    TRasterizeOptions options;
+    options.forceBlackWhite = choices.forceBlackOrWhite;
+    options.excludeTextLayers = choices.excludeText;
+    options.noHalftone = choices.noHalftone;
+    options.outputKind = outputKind(choices.output);
+    options.area = choices.area;
+
+    const TCursorHandle cursor = beginWaitCursor();
+    const int64_t start = elapsedMs();
+    bool made = rasterizeDocument(source.core()->controller(), options);
+    benchLog(QStringLiteral("Rasterize: %1 [ms]").arg(elapsedMs() - start));
+    auto* canvas = new WidgetCanvas(nullptr);
+    canvas->setHost(source.host());
+    made = made && initFromResult(*canvas, options);
+    if (made)
+        copyDocumentSettings(*doc, *canvas->document());
+    restoreCursor(cursor);
+    if (!made) {
+        delete canvas;
+        showMessageBox(&source, QMessageBox::Warning, saveMessageTexts(kMemoryErrorText));
+        return nullptr;
+    }
+    windows.addCanvasWindow(canvas, QStringLiteral("Untitled"));
+    return canvas;
+}
+
+void runRasterize(MainWindow& window)
+{
+    window.endFloating(true);
+    WidgetCanvas* canvas = window.currentCanvas();
+    DocumentWindows* windows = DocumentWindows::instance();
+    if (!canvas || !canvas->core() || !windows || !windows->hasFreeSlot() || window.isMenuForbidden())
+        return;
+    DialogRaster dialog(nullptr);
+    dialog.fillTargetCombo(canvas->core()->view());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const TRasterChoices choices = dialog.choices();
+    (void)rasterizeIntoNewWindow(*canvas, choices, *windows);
+    DialogRaster::remembered() = choices;
+}
+
+} // namespace vemo

@@ -1,0 +1,26 @@
+#include "ui/commands/ruler_commands.h"
+
+#include "_manga/canvas_settings.h"
+#include "ui/actions/action_registry.h"
+#include "ui/app/app_state.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/mainwindow/main_window.h"
+
+#include <QtWidgets/QAction>
+
+namespace vemo {
+
+void setRulersShown(MainWindow& window, bool shown)
+{
+    AppState::instance()->canvasSettings()->showRulers = shown ? 1 : 0;
+    for (WidgetCanvas* canvas : window.canvasWindows())
+        canvas->relayout();
+}
+
+void applyRulersCheck(const ActionRegistry& registry)
+{
+    if (QAction* action = registry.action(QStringLiteral("action_ViewRulers")))
+        action->setChecked(AppState::instance()->canvasSettings()->showRulers != 0);
+}
+
+} // namespace vemo
