@@ -47,6 +47,9 @@ struct TTransformGeometry {
     std::vector<TPointD> mesh;
     int meshColumns = 0;
     int meshRows = 0;
+    // How much the transform shrinks: at a half or less the pixels are
+    // drawn from a reduced copy, which averages what a shrink would skip.
+    double reducedScale = 1.0;
 };
 
 TTransformGeometry readGeometry(const CTransformState& ts)
@@ -66,16 +69,45 @@ TTransformGeometry readGeometry(const CTransformState& ts)
     g.mesh = ts.meshPoints;
     g.meshColumns = ts.meshColumns;
     g.meshRows = ts.meshRows;
+    if (g.mode == CTransformState::kModeTransform)
+        g.reducedScale = (std::fabs(g.plain.scaleX) + std::fabs(g.plain.scaleY)) / 2.0;
+    else if (g.mode == CTransformState::kModeFree)
+        g.reducedScale = ts.currentScale();
     return g;
 }
 
-// The cells to draw, in document pixels, for a source of w by h texels.
-std::vector<TTexQuad> quadsOf(const TTransformGeometry& g, double w, double h)
+// The source a target draws from: the reduced copy of the level that the
+// transform's shrink asks for, with its size factor; the full-size source
+// for a mesh, for a scale above a half or when the level is missing.
+template <class T>
+const CImageTile<T, 128>& reducedSource(const CImageTile<T, 128>& floating,
+                                        const CMipmap<T>* mip, const TTransformGeometry& g,
+                                        double& factor)
+{
+    factor = 1.0;
+    double levelScale = 1.0, residual = 1.0;
+    const int level = mipLevelForScale(g.reducedScale, levelScale, residual);
+    if (!mip || g.mode == CTransformState::kModeMesh || level <= 0)
+        return floating;
+    const CImageTile<T, 128>* image = mip->level(unsigned(level));
+    if (!image || image->width < 1 || image->height < 1)
+        return floating;
+    factor = levelScale;
+    return *image;
+}
+
+// The cells to draw, in document pixels, for a source of w by h texels
+// that is `factor` times the size of the captured pixels.
+std::vector<TTexQuad> quadsOf(const TTransformGeometry& g, double w, double h,
+                              double factor = 1.0)
 {
     std::vector<TTexQuad> cells;
     if (g.mode == CTransformState::kModeTransform) {
+        TQuadTransform plain = g.plain;
+        plain.scaleX /= factor;
+        plain.scaleY /= factor;
         TTexQuad quad;
-        setQuadFromRect(g.plain, 0.0, 0.0, w, h, quad);
+        setQuadFromRect(plain, 0.0, 0.0, w, h, quad);
         cells.push_back(quad);
         return cells;
     }
@@ -262,8 +294,10 @@ bool transformMask(CMangaLayer& layer, const TTransformTarget& t, const TTransfo
                                kBlendSub, blendTile8ToTile16At);
     TTexMapParam param;
     param.sampling = sampling;
-    drawCells(m.image, *t.floatingMask, quadsOf(g, t.floatingMask->width, t.floatingMask->height),
-              param, mx, my, mapTextureTile16ToTile16, mapTextureTile16ToImage16);
+    double f = 1.0;
+    const CImageTile16& source = reducedSource(*t.floatingMask, t.mipMask, g, f);
+    drawCells(m.image, source, quadsOf(g, source.width, source.height, f), param, mx, my,
+              mapTextureTile16ToTile16, mapTextureTile16ToImage16);
     m.image.compact();
     return true;
 }
@@ -278,28 +312,30 @@ bool transformPixels(CMangaLayer& layer, const TTransformTarget& t, const TTrans
     const TRect local(g.source, -ox, -oy);
     TTexMapParam param;
     param.sampling = sampling;
+    double f = 1.0;
     if (layer.is64bpp() && t.floating64) {
         if (eraseFirst)
             eraseSource<TBlendParam64>(layer.grid64, selection, local, -ox, -oy, kBlendErase,
                                        blendTile8ToTile64At);
-        drawCells(layer.grid64, *t.floating64,
-                  quadsOf(g, t.floating64->width, t.floating64->height), param, ox, oy,
-                  mapTextureTile64ToTile64, mapTextureTile64ToImage64);
+        const CImageTile64& source = reducedSource(*t.floating64, t.mip64, g, f);
+        drawCells(layer.grid64, source, quadsOf(g, source.width, source.height, f), param, ox,
+                  oy, mapTextureTile64ToTile64, mapTextureTile64ToImage64);
         layer.grid64.compact();
     } else if (layer.is32bpp() && t.floating32) {
         if (eraseFirst)
             eraseSource<TBlendParam32>(layer.grid32, selection, local, -ox, -oy, kBlendErase,
                                        blendTile8ToTile32At);
-        drawCells(layer.grid32, *t.floating32,
-                  quadsOf(g, t.floating32->width, t.floating32->height), param, ox, oy,
-                  mapTextureTile32ToTile32, mapTextureTile32ToImage32);
+        const CImageTile32& source = reducedSource(*t.floating32, t.mip32, g, f);
+        drawCells(layer.grid32, source, quadsOf(g, source.width, source.height, f), param, ox,
+                  oy, mapTextureTile32ToTile32, mapTextureTile32ToImage32);
         layer.grid32.compact();
     } else if (layer.is8bpp() && t.floating8) {
         if (eraseFirst)
             eraseSource<TBlendParam8>(layer.grid8, selection, local, -ox, -oy, kBlendSub,
                                       blendTile8ToTile8At);
-        drawCells(layer.grid8, *t.floating8, quadsOf(g, t.floating8->width, t.floating8->height),
-                  param, ox, oy, mapTextureTile8ToTile8, mapTextureTile8ToImage8);
+        const CImageTile8& source = reducedSource(*t.floating8, t.mip8, g, f);
+        drawCells(layer.grid8, source, quadsOf(g, source.width, source.height, f), param, ox, oy,
+                  mapTextureTile8ToTile8, mapTextureTile8ToImage8);
         layer.grid8.compact();
     } else if (layer.is1bpp() && t.floating1) {
         if (eraseFirst)

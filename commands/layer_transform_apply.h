@@ -19,6 +19,12 @@
 // targets are put back and nothing is drawn into them. Locked targets are skipped, hidden
 // ones too unless includeHidden.
 //
+// A plain or free transform that shrinks to a half or less draws 8-, 32-
+// and 64-bit pixels and masks from the captured pixels' reduced copy of
+// that size (a quarter or less from the next, and so on), so the shrink
+// averages instead of skipping pixels; a mesh and a 1-bit layer always draw
+// from the full size.
+//
 // With multi-threading on, each target is drawn tile by tile on the
 // parallel-for: every 128 by 128 tile a cell touches is made first, then
 // the tiles are drawn side by side, each from the cells moved into its own

@@ -351,6 +351,67 @@ TEST(ApplyTransform, TiledAndSerialCommitsAgreeToRounding)
     setMultiThreadEnabled(threaded);
 }
 
+// A one-pixel checkerboard shrunk to 0.3 by nearest sampling: drawn from
+// the reduced copy (half size, each pixel the mean of a 2 by 2 block) the
+// inside shows the board's mean; at 0.6 the full-size pixels still show.
+// Plain and free transforms alike, on every depth that keeps reduced
+// copies, each one record undone exactly.
+TEST(ApplyTransform, ShrinksToHalfOrLessDrawFromTheReducedCopy)
+{
+    for (int kind : {k8, k32, k64})
+        for (bool free : {false, true})
+            for (double scale : {0.3, 0.6}) {
+                SCOPED_TRACE(std::string(free ? "free" : "plain") + " kind "
+                             + std::to_string(kind) + " scale " + std::to_string(scale));
+                TCommandBench b({{kind, kTopLevel, kCurrent}}, 200, 200);
+                CMangaLayer& layer = b.doc.layer(0);
+                const uint64_t on = kind == k8 ? 240 : kind == k32 ? 0xFF0000F0u
+                                                                   : (uint64_t(0xFFFF) << 48) | 0xF000;
+                for (int y = 40; y < 140; ++y)
+                    for (int x = 40; x < 140; ++x) {
+                        const uint64_t v = ((x + y) & 1) ? on : (kind == k8 ? 0 : on & ~0xFFFFull);
+                        if (kind == k8)
+                            layer.grid8.setPixel(x, y, uint8_t(v));
+                        else if (kind == k32)
+                            layer.grid32.setPixel(x, y, uint32_t(v));
+                        else
+                            layer.grid64.setPixel(x, y, v);
+                    }
+                b.doc.select(TRect(40, 40, 100, 100));
+                b->currentSelection()->mode = kSelectModeRect;
+                const TDocCopy before(*b);
+                CTransformState& ts = *b.view.transformState();
+                if (free) {
+                    ASSERT_TRUE(ts.beginFreeTransform());
+                    for (int i = 0; i < 4; ++i) {
+                        TPointD& p = ts.corner(i);
+                        p = TPointD(90 + (p.x - 90) * scale, 90 + (p.y - 90) * scale);
+                    }
+                } else {
+                    ASSERT_TRUE(ts.beginTransform());
+                    ts.setScaleX(scale);
+                    ts.setScaleY(scale);
+                }
+                expectOneRecordUndoneExactly(
+                    b, [&] { return applyTransform(&b.controller, 0, true, nullptr); }, before,
+                    nameOf(kind));
+                ASSERT_NE(undoStep(b, 1), 0u);
+                const uint64_t mean = kind == k8 ? 120 : kind == k32 ? 0xFF000078u
+                                                                     : (uint64_t(0xFFFF) << 48) | 0x7800;
+                int reduced = 0, full = 0;
+                for (int y = 80; y < 100; ++y)
+                    for (int x = 80; x < 100; ++x) {
+                        const uint64_t p = pixelOf(b.doc.layer(0), x, y);
+                        reduced += p == mean;
+                        full += (p & 0xFFFF) == (on & 0xFFFF) || (p & 0xFFFF) == 0;
+                    }
+                if (scale < 0.5)
+                    EXPECT_EQ(reduced, 400);
+                else
+                    EXPECT_EQ(full, 400);
+            }
+}
+
 // A mask that receives edits moves with the transform under the one
 // "Transform M" record; undo gives it back exactly.
 TEST(ApplyTransform, TheEditedMaskMovesWithTheTransform)
