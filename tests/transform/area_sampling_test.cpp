@@ -2,6 +2,7 @@
 
 #include "core/parallel_for.h"
 #include "transform/resample.h"
+#include "transform/resample_tiles.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,35 @@ TEST(AreaSampling, WholeMultiplesAndOtherKindsCopyByNearest)
     uint8_t v = 1;
     EXPECT_FALSE(sampleAreaTile8(none, 65536, 65536, 0, 0, v));
     EXPECT_EQ(v, 0);
+}
+
+// Image Size's area kind averages on every depth: a one-pixel checkerboard
+// halved becomes its mean.
+TEST(AreaSampling, ResizingByAreaAveragesEveryDepth)
+{
+    CImageTile32 board32(61, 41);
+    CImageTile64 board64(61, 41);
+    CImageTile16 board16(61, 41);
+    for (int y = 0; y < 41; ++y)
+        for (int x = 0; x < 61; ++x) {
+            const bool on = (x + y) & 1;
+            board32.setPixel(x, y, on ? 0xFF0000F0u : 0xFF000000u);
+            board64.setPixel(x, y, (uint64_t(0xFFFF) << 48) | (on ? 0xF000u : 0u));
+            board16.setPixel(x, y, on ? 0xF000 : 0);
+        }
+    CImageTile32 half32(30, 20);
+    CImageTile64 half64(30, 20);
+    CImageTile16 half16(30, 20);
+    ASSERT_TRUE(resampleTiles(half32, board32, kSampleArea, nullptr));
+    ASSERT_TRUE(resampleTiles(half64, board64, kSampleArea, nullptr));
+    ASSERT_TRUE(resampleTiles(half16, board16, kSampleArea, nullptr));
+    for (int y = 0; y < 19; ++y)
+        for (int x = 0; x < 29; ++x) {
+            ASSERT_EQ(half32.getPixel(x, y) >> 24, 0xFFu);
+            ASSERT_NEAR(int(half32.getPixel(x, y) & 0xFF), 0x78, 2) << x << "," << y;
+            ASSERT_NEAR(int(half64.getPixel(x, y) & 0xFFFF), 0x7800, 2 * 257) << x << "," << y;
+            ASSERT_NEAR(int(half16.getPixel(x, y)), 0x7800, 2 * 257) << x << "," << y;
+        }
 }
 
 TEST(AreaSampling, OneBitIntoCoverage)
