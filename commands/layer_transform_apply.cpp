@@ -15,6 +15,7 @@
 #include "history/undo_history.h"
 #include "image/region_blend.h"
 #include "image/tile_rows.h"
+#include "transform/mesh_split.h"
 #include "transform/quad.h"
 #include "transform/quad_subdivide.h"
 #include "transform/texture_map.h"
@@ -34,6 +35,7 @@ using namespace update_flag;
 // The commit splits a free quad finer than the preview does.
 constexpr int kCommitPerspectiveLevels = 6;
 constexpr int kCommitBilinearCells = 40;
+constexpr int kCommitMeshDivisions = 40;
 
 // The geometry of the transform read once: what the drawing uses while
 // the state may be edited by the next drag.
@@ -130,20 +132,16 @@ std::vector<TTexQuad> quadsOf(const TTransformGeometry& g, double w, double h,
     const int cols = g.meshColumns, rows = g.meshRows;
     if (cols < 2 || rows < 2 || g.mesh.size() < size_t(cols) * size_t(rows))
         return cells;
-    warp.usePerspective = false;
-    for (int r = 0; r + 1 < rows; ++r)
-        for (int c = 0; c + 1 < cols; ++c) {
-            const int at[4][2] = {{c, r}, {c + 1, r}, {c + 1, r + 1}, {c, r + 1}};
-            TTexQuad quad;
-            for (const auto& p : at) {
-                const TPointD& m = g.mesh[size_t(p[0]) + size_t(p[1]) * size_t(cols)];
-                double u = w * p[0] / (cols - 1);
-                if (g.flipped)
-                    u = w - u;
-                (void)quad.addVertex(m.x, m.y, u, h * p[1] / (rows - 1));
-            }
-            warp.split(quad, cells);
+    auto grid = TMeshGrid(size_t(rows), std::vector<TMeshPoint>(size_t(cols)));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const TPointD& m = g.mesh[size_t(c) + size_t(r) * size_t(cols)];
+            double u = c * (w / (cols - 1));
+            if (g.flipped)
+                u = w - u;
+            grid[size_t(r)][size_t(c)] = {m.x, m.y, u, r * (h / (rows - 1))};
         }
+    TMeshSplit{kCommitMeshDivisions}.split(grid, cells);
     return cells;
 }
 
