@@ -393,6 +393,60 @@ bool skipped(const CMangaDoc& doc, int index, bool includeHidden)
     return doc.isLayerLockedInTree(index) || (!includeHidden && !doc.isLayerVisibleInTree(index));
 }
 
+// The layer of the document that a folder's copy was taken from; -1 when
+// it is gone.
+int indexOfCopy(const CMangaDoc& doc, const CMangaLayer& copy)
+{
+    for (int i = 0; i < doc.layerCount(); ++i)
+        if (doc.layerAt(i) && doc.layerAt(i)->id() == copy.id())
+            return i;
+    return -1;
+}
+
+// A folder's layers, each from its copy taken at the capture: the part
+// inside the source area (only the selected part with a selection) erased
+// (not for a copy move; a mask always) and drawn transformed, pixels of 1,
+// 8, 32 and 64 bits and masks as each layer's edit targets say. Pen, text,
+// vector and 16-bit layers keep their pixels. Skipped layers are left
+// alone. The layers drawn into go to drawn.
+void transformFolder(CMangaDoc& doc, const TTransformTarget& t, const TTransformGeometry& g,
+                     const CImageTile8* selection, bool eraseFirst, int sampling,
+                     bool includeHidden, std::vector<CMangaLayer*>& drawn)
+{
+    for (const CMangaLayer* copy : t.layerCopies) {
+        const int index = copy ? indexOfCopy(doc, *copy) : -1;
+        if (index < 0 || index == t.layerIndex || skipped(doc, index, includeHidden))
+            continue;
+        TTransformTarget member;
+        if (!captureFolderMember(doc, index, *copy, g.source, member))
+            continue;
+        CMangaLayer& layer = *doc.layerAt(index);
+        const bool pixels = transformPixels(layer, member, g, selection, eraseFirst, sampling);
+        const bool mask = transformMask(layer, member, g, selection, sampling);
+        if (pixels || mask)
+            drawn.push_back(&layer);
+    }
+}
+
+// The layers a commit may write: the targets and every folder target's
+// range.
+std::vector<int> recordedIndices(const CMangaDoc& doc, const CTransformState& ts)
+{
+    std::vector<int> indices;
+    for (int i = 0; i < ts.targetCount(); ++i) {
+        const int index = ts.targetLayerIndex(i);
+        indices.push_back(index);
+        const CMangaLayer* layer = doc.layerAt(index);
+        int first = 0, last = 0;
+        if (layer && layer->isFolder() && doc.folderRange(index, first, last))
+            for (int k = first; k <= last; ++k)
+                indices.push_back(k);
+    }
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    return indices;
+}
+
 // The selection moved by the whole-pixel part of the translation.
 void moveSelection(CMangaSelect& selection, int dx, int dy)
 {
@@ -463,15 +517,16 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
     const bool several =
         ts->targetCount() != 1 || moveSel || (current && current->hasMask());
     bool recorded = false;
+    const CMangaLayer* single = several ? nullptr : c.layerAt(ts->targetLayerIndex(0));
+    int first = 0, last = 0;
     if (several) {
         // The record holds exactly the layers the commit may write.
-        std::vector<int> indices;
-        for (int i = 0; i < ts->targetCount(); ++i)
-            indices.push_back(ts->targetLayerIndex(i));
-        std::sort(indices.begin(), indices.end());
-        recorded = c.history->pushLayers(doc, indices, moveSel, "Transform M");
+        recorded = c.history->pushLayers(doc, recordedIndices(doc, *ts), moveSel, "Transform M");
+    } else if (single && single->isFolder()) {
+        recorded = doc.folderRange(ts->targetLayerIndex(0), first, last)
+                   && c.history->pushLayersAt(doc, first, last, "Transform F");
     } else {
-        const CMangaLayer* layer = c.layerAt(ts->targetLayerIndex(0));
+        const CMangaLayer* layer = single;
         const char* name = layer ? singleName(*layer) : nullptr;
         // A single target that nothing is drawn into changes nothing.
         recorded = name && drawsInto(*layer)
@@ -487,10 +542,20 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
         for (int i = 0; i < ts->targetCount(); ++i) {
             const TTransformTarget* t = ts->target(i);
             CMangaLayer* layer = c.layerAt(t->layerIndex);
-            if (layer && !skipped(doc, t->layerIndex, includeHidden)
-                && transformTarget(*layer, *t, geometry, coverage, eraseFirst, sampling,
-                                   allPenStrokes(controller, *layer)))
+            if (!layer || skipped(doc, t->layerIndex, includeHidden))
+                continue;
+            if (layer->isFolder()) {
+                bool image = false, mask = false;
+                layer->editTargets(image, mask);
+                if (image)
+                    transformFolder(doc, *t, geometry, coverage, eraseFirst, sampling,
+                                    includeHidden, drawn);
+                if (transformMask(*layer, *t, geometry, coverage, sampling))
+                    drawn.push_back(layer);
+            } else if (transformTarget(*layer, *t, geometry, coverage, eraseFirst, sampling,
+                                       allPenStrokes(controller, *layer))) {
                 drawn.push_back(layer);
+            }
         }
     }
     ts->end();

@@ -412,6 +412,44 @@ TEST(ApplyTransform, ShrinksToHalfOrLessDrawFromTheReducedCopy)
             }
 }
 
+// A folder's transform moves the pixels of the layers inside it, each
+// from its copy taken at the capture, under one "Transform F" record of the
+// folder's range; a vector layer inside keeps its place; undo gives the
+// document back exactly.
+TEST(ApplyTransform, AFolderMovesTheLayersInsideIt)
+{
+    TCommandBench b({{k32, 3, 0}, {k8, 3, 0}, {kVector, 3, kContent}, {kFolder, kTopLevel, kCurrent}},
+                    120, 90);
+    paintBlock(b.doc.layer(0));
+    paintBlock(b.doc.layer(1));
+    b.doc.select(TRect(20, 30, 9, 5));
+    b->currentSelection()->mode = kSelectModeRect;
+    const TDocCopy before(*b);
+    CTransformState& ts = *b.view.transformState();
+    ASSERT_TRUE(ts.beginTransform());
+    ts.setTranslationX(17);
+    ts.setTranslationY(-9);
+    expectOneRecordUndoneExactly(
+        b, [&] { return applyTransform(&b.controller, 0, true, nullptr); }, before,
+        "Transform F");
+    ASSERT_NE(undoStep(b, 1), 0u);
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(i);
+        const CMangaLayer& layer = b.doc.layer(i);
+        const CMangaLayer& old = *before.doc.layerAt(i);
+        for (int by = 0; by < 5; ++by)
+            for (int bx = 0; bx < 9; ++bx)
+                ASSERT_EQ(pixelOf(layer, 37 + bx, 21 + by), pixelOf(old, 20 + bx, 30 + by))
+                    << bx << "," << by;
+        EXPECT_EQ(pixelOf(layer, 20, 30), 0u) << "the source stayed";
+    }
+    const TRect vector = b.doc.layer(2).grid32.contentBounds();
+    const TRect was = before.doc.layerAt(2)->grid32.contentBounds();
+    EXPECT_EQ(vector.x, was.x);
+    EXPECT_EQ(vector.y, was.y);
+    EXPECT_EQ(vector.width, was.width);
+}
+
 // A mask that receives edits moves with the transform under the one
 // "Transform M" record; undo gives it back exactly.
 TEST(ApplyTransform, TheEditedMaskMovesWithTheTransform)
