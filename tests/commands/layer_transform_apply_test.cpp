@@ -412,6 +412,17 @@ TEST(ApplyTransform, ShrinksToHalfOrLessDrawFromTheReducedCopy)
             }
 }
 
+// A plain transform of the selection moved by (17, -9).
+bool beginBlockMove(TCommandBench& b)
+{
+    CTransformState& ts = *b.view.transformState();
+    if (!ts.beginTransform())
+        return false;
+    ts.setTranslationX(17);
+    ts.setTranslationY(-9);
+    return true;
+}
+
 // A folder's transform moves the pixels of the layers inside it, each
 // from its copy taken at the capture, under one "Transform F" record of the
 // folder's range; a vector layer inside keeps its place; undo gives the
@@ -425,10 +436,7 @@ TEST(ApplyTransform, AFolderMovesTheLayersInsideIt)
     b.doc.select(TRect(20, 30, 9, 5));
     b->currentSelection()->mode = kSelectModeRect;
     const TDocCopy before(*b);
-    CTransformState& ts = *b.view.transformState();
-    ASSERT_TRUE(ts.beginTransform());
-    ts.setTranslationX(17);
-    ts.setTranslationY(-9);
+    ASSERT_TRUE(beginBlockMove(b));
     expectOneRecordUndoneExactly(
         b, [&] { return applyTransform(&b.controller, 0, true, nullptr); }, before,
         "Transform F");
@@ -463,10 +471,7 @@ TEST(ApplyTransform, TheEditedMaskMovesWithTheTransform)
     b.doc.select(TRect(20, 30, 9, 5));
     b->currentSelection()->mode = kSelectModeRect;
     const TDocCopy before(*b);
-    CTransformState& ts = *b.view.transformState();
-    ASSERT_TRUE(ts.beginTransform());
-    ts.setTranslationX(17);
-    ts.setTranslationY(-9);
+    ASSERT_TRUE(beginBlockMove(b));
     const uint32_t serial = b.history.serial();
     ASSERT_NE(applyTransform(&b.controller, 0, true, nullptr), 0u);
     ASSERT_EQ(b.history.serial(), serial + 1);
