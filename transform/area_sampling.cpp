@@ -97,7 +97,10 @@ struct TGreyMean {
 template <int Bits>
 struct TColourMean {
     static constexpr uint64_t kMax = (uint64_t(1) << Bits) - 1;
-    TWideSum channel[3] = {0, 0, 0};
+    // 8-bit sums stay far inside 64 bits for any footprint; 16-bit ones
+    // need more for large footprints.
+    using TSum = std::conditional_t<Bits == 8, uint64_t, TWideSum>;
+    TSum channel[3] = {0, 0, 0};
     uint64_t alphaSum = 0, total = 0, first = 0;
     bool started = false, uniform = true, alphasEqual = true;
     void add(uint64_t v, int w)
@@ -114,7 +117,7 @@ struct TColourMean {
         alphaSum += weighted;
         total += uint64_t(w);
         for (int k = 0; k < 3; ++k)
-            channel[k] += TWideSum(weighted) * ((v >> (k * Bits)) & kMax);
+            channel[k] += TSum(weighted) * ((v >> (k * Bits)) & kMax);
     }
     uint64_t result() const
     {
