@@ -1,6 +1,7 @@
 #include "transform/area_sampling.h"
 
 #include "core/parallel_items.h"
+#include "image/clip.h"
 #include "transform/resample.h"
 
 #include <algorithm>
@@ -238,17 +239,9 @@ template <class S>
 bool scale1To8(CImage8& dst, const S& src, int x, int y, int w, int h, int kind,
                TProgressFunc progress)
 {
-    if (src.width < 1 || src.height < 1 || dst.width < 1 || dst.height < 1)
+    if (src.width < 1 || src.height < 1 || !clipRectToSize(dst.width, dst.height, x, y, w, h))
         return true;
-    if (x < 0) {
-        w += x;
-        x = 0;
-    }
-    if (y < 0) {
-        h += y;
-        y = 0;
-    }
-    const int x1 = std::min(x + w, dst.width), y1 = std::min(y + h, dst.height);
+    const int x1 = x + w, y1 = y + h;
     int64_t stepX = int64_t(double(src.width) / double(dst.width) * 65536.0);
     int64_t stepY = int64_t(double(src.height) / double(dst.height) * 65536.0);
     bool area = false;
