@@ -407,9 +407,11 @@ bool captureFolder(CMangaDoc& doc, int index, const TRect& k, const TCaptureCont
     return true;
 }
 
-bool captureLayer(CMangaDoc& doc, int index, const TCaptureContext& cx, TTransformTarget& t)
+// The pixels and mask of one layer as its edit targets say; a folder (only
+// with a document) captures its rendering and copies of its range.
+bool captureOf(CMangaDoc* doc, int index, const CMangaLayer& layer, const TCaptureContext& cx,
+               TTransformTarget& t)
 {
-    const CMangaLayer& layer = *doc.layerAt(index);
     bool image = false, mask = false;
     layer.editTargets(image, mask);
     const TRect k = inLayer(cx.source, layer.offsetX(), layer.offsetY());
@@ -435,7 +437,7 @@ bool captureLayer(CMangaDoc& doc, int index, const TCaptureContext& cx, TTransfo
                              t.imageCells);
             break;
         case kLayerTypeFolder:
-            ok = captureFolder(doc, index, k, cx, t);
+            ok = doc && captureFolder(*doc, index, k, cx, t);
             break;
         default:
             break; // 16-bit layers: only their mask moves
@@ -450,6 +452,11 @@ bool captureLayer(CMangaDoc& doc, int index, const TCaptureContext& cx, TTransfo
                            t.maskCells);
     }
     return true;
+}
+
+bool captureLayer(CMangaDoc& doc, int index, const TCaptureContext& cx, TTransformTarget& t)
+{
+    return captureOf(&doc, index, *doc.layerAt(index), cx, t);
 }
 
 // The captured grid's caches over k, and the document's copies of it when
@@ -626,6 +633,21 @@ void invalidateSource(CCanvasView* view, CMangaDoc& doc, const TRect& source)
 }
 
 } // namespace
+
+bool captureFolderMember(CMangaDoc& doc, int index, const CMangaLayer& copy, const TRect& source,
+                         TTransformTarget& t)
+{
+    if (copy.isFolder() || copy.isPen())
+        return false;
+    TCaptureContext cx;
+    cx.document = &doc;
+    cx.canvas = TRect(doc.width(), doc.height());
+    cx.source = source;
+    const CMangaSelect* selection = doc.currentSelection();
+    if (selection && selection->mask.hasContent())
+        cx.selection = &selection->mask;
+    return captureOf(nullptr, index, copy, cx, t);
+}
 
 CMangaDoc* CTransformState::document() const
 {

@@ -104,6 +104,15 @@ struct TTransformTarget {
     void release();
 };
 
+// The part of one layer inside a captured folder that travels with it, from
+// the layer's copy taken at the capture: its pixels and mask (as the copy's
+// edit targets say) inside the source rectangle, only the selected part
+// while the document's selection holds something, with their reduced
+// copies; t.layerIndex becomes index. False for a folder or pen copy and
+// when memory runs out.
+bool captureFolderMember(CMangaDoc& doc, int index, const CMangaLayer& copy, const TRect& source,
+                         TTransformTarget& t);
+
 class CTransformState {
 public:
     static constexpr int kModeTransform = 0;

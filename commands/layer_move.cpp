@@ -3,12 +3,16 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
+#include "_manga/canvas_settings.h"
+#include "_manga/snap_state.h"
 #include "canvas/canvas_view.h"
+#include "canvas/view_transform.h"
 #include "canvas/manga_event.h"
 #include "canvas/transform_state.h"
 #include "commands/edit_command.h"
 #include "history/layer_extent.h"
 #include "history/undo_history.h"
+#include "objects/vector_object.h"
 
 #include <cmath>
 #include <vector>
@@ -43,10 +47,77 @@ void refreshMoved(CCanvasView* view, CMangaLayer* layer, bool clearComposite)
         (void)refreshMask(view, layer);
 }
 
-TUpdateFlags commitSingle(const TEditContext& c, CMangaLayer& layer, int g, int h)
+// The point of an object that snapping places: a rectangle's corner, else
+// its first point. False for an object without one.
+bool snapAnchor(const CVectorObject& object, TPointD& at)
+{
+    if (isRectLikeKind(object.kind())) {
+        at = TPointD(object.rect.x, object.rect.y);
+        return true;
+    }
+    if (object.points.empty())
+        return false;
+    at = object.points.front();
+    return true;
+}
+
+// The move (g, h) made to land the first moved object's anchor on the
+// canvas grid (whole pixels while grid snapping is off). Every object
+// moves by the same whole-pixel shift, so the one shift record undoes the
+// snapped move exactly.
+void snapShift(const TEditContext& c, const CVectorObject& first, int& g, int& h)
+{
+    const CMangaDoc& doc = *c.doc;
+    const CSnapState* snap = doc.snapState();
+    const CCanvasSettings* settings = doc.canvasSettings();
+    TPointD at;
+    if (!snap || !settings || !snapAnchor(first, at))
+        return;
+    const double zoom = c.view && c.view->transform() ? c.view->transform()->zoom() : 1.0;
+    double x = 0, y = 0;
+    snap->snapToGridPoint(settings->grid, zoom, doc.width(), doc.height(), doc.dpi(), at.x + g,
+                          at.y + h, x, y);
+    g += int(std::lround(x - (at.x + g)));
+    h += int(std::lround(y - (at.y + h)));
+}
+
+// The selected visible objects of a vector layer moved by the whole-pixel
+// shift (snapped when asked) under one "Move Vector" record. 0 when no
+// object moves.
+TUpdateFlags commitVector(const TEditContext& c, CMangaLayer& layer, int g, int h, bool snap)
+{
+    TPtrArray<CVectorObject>& objects = layer.vectorObjects().objects();
+    std::vector<CVectorObject*> moving;
+    for (int i = 0; i < objects.count(); ++i)
+        if (objects.isSelected(i) && objects.at(i)->isVisible())
+            moving.push_back(objects.at(i));
+    if (moving.empty())
+        return 0;
+    if (snap)
+        snapShift(c, *moving.front(), g, h);
+    if ((g == 0 && h == 0)
+        || !c.history->pushVectorShift(layer, c.doc->currentLayerIndex(), g, h, "Move Vector"))
+        return 0;
+    {
+        CEditLock lock(c.view);
+        for (CVectorObject* object : moving) {
+            object->translate(g, h);
+            object->updateThumbnail();
+        }
+        layer.refreshVectorImage();
+    }
+    refreshVectorObject(c.controller, &layer, objects.at(objects.current()));
+    return kMoved;
+}
+
+TUpdateFlags commitSingle(const TEditContext& c, CMangaLayer& layer, int g, int h, bool snap)
 {
     resetMoveDeltas(c.controller);
-    if (layer.isHiddenOrLocked() || !movable(layer))
+    if (layer.isHiddenOrLocked())
+        return 0;
+    if (layer.isVector())
+        return commitVector(c, layer, g, h, snap);
+    if (!movable(layer))
         return 0;
     const int index = c.doc->currentLayerIndex();
     if (!c.history->pushLayerOffset(layer, index, g, h, layer.isText() ? "Move Text" : "Move Layer"))
@@ -72,12 +143,25 @@ TUpdateFlags commitSeveral(const TEditContext& c, int g, int h)
         for (int i = 0; i < doc.layerCount(); ++i) {
             CMangaLayer* layer = doc.layerAt(i);
             const int m = layer->moveDx(), n = layer->moveDy();
-            if ((m == 0 && n == 0) || !(movable(*layer) || (layer->isFolder() && layer->hasMask())))
+            if ((m == 0 && n == 0)
+                || !(movable(*layer) || layer->isVector() || (layer->isFolder() && layer->hasMask())))
                 continue;
-            fitLayerExtent(*layer, m, n);
+            if (layer->isVector()) {
+                // All of a moving vector layer's objects go, as its undo
+                // moves them back.
+                TPtrArray<CVectorObject>& objects = layer->vectorObjects().objects();
+                for (int k = 0; k < objects.count(); ++k) {
+                    objects.at(k)->translate(m, n);
+                    objects.at(k)->updateThumbnail();
+                }
+            } else {
+                fitLayerExtent(*layer, m, n);
+            }
             moved.push_back(i);
         }
     }
+    // The vector layers draw again without their pending offsets.
+    resetMoveDeltas(c.controller);
     for (int i : moved) {
         CMangaLayer* layer = doc.layerAt(i);
         if (layer->isFolder())
@@ -85,7 +169,6 @@ TUpdateFlags commitSeveral(const TEditContext& c, int g, int h)
         else if (layer != current)
             refreshLayer(c.view, layer, false);
     }
-    resetMoveDeltas(c.controller);
     if (!moved.empty()) {
         refreshMoved(c.view, current, true);
         (void)c.history->pushLayersMove(moved, g, h, "Move Layers");
@@ -100,8 +183,15 @@ void resetMoveDeltas(CMangaEvent* controller)
     const TEditContext c(controller);
     if (!c.doc)
         return;
-    for (int i = 0; i < c.doc->layerCount(); ++i)
-        c.doc->layerAt(i)->setMoveDelta(0.0, 0.0);
+    for (int i = 0; i < c.doc->layerCount(); ++i) {
+        CMangaLayer* layer = c.doc->layerAt(i);
+        const bool shown = layer->isVector() && (layer->moveDx() != 0 || layer->moveDy() != 0);
+        layer->setMoveDelta(0.0, 0.0);
+        // A vector layer draws its pending offset; without it, it draws
+        // again.
+        if (shown)
+            layer->refreshVectorImage();
+    }
 }
 
 void moveSelectedBy(CMangaEvent* controller, double dx, double dy, bool set)
@@ -130,7 +220,7 @@ void moveSelectedBy(CMangaEvent* controller, double dx, double dy, bool set)
     }
 }
 
-TUpdateFlags commitLayerMove(CMangaEvent* controller, bool /*snap*/)
+TUpdateFlags commitLayerMove(CMangaEvent* controller, bool snap)
 {
     const TEditContext c(controller);
     if (!beginEdit(c, kEditNeedsHistory | kEditCommitLiquify | kEditNeedsCurrentLayer))
@@ -140,7 +230,7 @@ TUpdateFlags commitLayerMove(CMangaEvent* controller, bool /*snap*/)
     if (g == 0 && h == 0)
         return update_flag::CHILD;
     if (!layer.isFolder() && c.doc->selectedLayerList(false).size() <= 1)
-        return commitSingle(c, layer, g, h);
+        return commitSingle(c, layer, g, h, snap);
     return commitSeveral(c, g, h);
 }
 

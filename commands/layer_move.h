@@ -3,8 +3,9 @@
 // pending offsets into one edit with one record. Layers that move together
 // are the selected layers and everything inside a selected folder.
 //
-// Vector layers are not moved by these commands yet: their objects keep
-// their places and the pending offset is dropped.
+// A single vector layer moves its selected visible objects ("Move Vector");
+// with snap the shift is widened so the first of them lands on the canvas
+// grid. In a move of several layers a vector layer moves all its objects.
 #pragma once
 
 #include "history/update_flags.h"
@@ -21,11 +22,12 @@ void resetMoveDeltas(CMangaEvent* controller);
 void moveSelectedBy(CMangaEvent* controller, double dx, double dy, bool set);
 
 // The current layer's saved offset, rounded, moves the moving layers: one
-// "Move Layer" / "Move Text" record of the shift for a single layer, one
+// "Move Layer" / "Move Text" / "Move Vector" record of the shift for a
+// single layer (0 for a vector layer without a selected visible object), one
 // "Move Layers" record of the moved indices when the current layer is a
 // folder or several layers are selected. CHILD alone when the offset
-// rounds to (0, 0) (the offsets stay); 0 for a hidden, locked or vector
-// single layer; else LAYER, OBJECT, NAVI_R and CHILD. Every other path
+// rounds to (0, 0) (the offsets stay); 0 for a hidden or locked single
+// layer; else LAYER, OBJECT, NAVI_R and CHILD. Every other path
 // clears the pending offsets.
 TUpdateFlags commitLayerMove(CMangaEvent* controller, bool snap);
 

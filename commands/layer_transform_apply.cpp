@@ -15,6 +15,7 @@
 #include "history/undo_history.h"
 #include "image/region_blend.h"
 #include "image/tile_rows.h"
+#include "transform/mesh_split.h"
 #include "transform/quad.h"
 #include "transform/quad_subdivide.h"
 #include "transform/texture_map.h"
@@ -34,6 +35,7 @@ using namespace update_flag;
 // The commit splits a free quad finer than the preview does.
 constexpr int kCommitPerspectiveLevels = 6;
 constexpr int kCommitBilinearCells = 40;
+constexpr int kCommitMeshDivisions = 40;
 
 // The geometry of the transform read once: what the drawing uses while
 // the state may be edited by the next drag.
@@ -47,6 +49,9 @@ struct TTransformGeometry {
     std::vector<TPointD> mesh;
     int meshColumns = 0;
     int meshRows = 0;
+    // How much the transform shrinks: at a half or less the pixels are
+    // drawn from a reduced copy, which averages what a shrink would skip.
+    double reducedScale = 1.0;
 };
 
 TTransformGeometry readGeometry(const CTransformState& ts)
@@ -66,16 +71,45 @@ TTransformGeometry readGeometry(const CTransformState& ts)
     g.mesh = ts.meshPoints;
     g.meshColumns = ts.meshColumns;
     g.meshRows = ts.meshRows;
+    if (g.mode == CTransformState::kModeTransform)
+        g.reducedScale = (std::fabs(g.plain.scaleX) + std::fabs(g.plain.scaleY)) / 2.0;
+    else if (g.mode == CTransformState::kModeFree)
+        g.reducedScale = ts.currentScale();
     return g;
 }
 
-// The cells to draw, in document pixels, for a source of w by h texels.
-std::vector<TTexQuad> quadsOf(const TTransformGeometry& g, double w, double h)
+// The source a target draws from: the reduced copy of the level that the
+// transform's shrink asks for, with its size factor; the full-size source
+// for a mesh, for a scale above a half or when the level is missing.
+template <class T>
+const CImageTile<T, 128>& reducedSource(const CImageTile<T, 128>& floating,
+                                        const CMipmap<T>* mip, const TTransformGeometry& g,
+                                        double& factor)
+{
+    factor = 1.0;
+    double levelScale = 1.0, residual = 1.0;
+    const int level = mipLevelForScale(g.reducedScale, levelScale, residual);
+    if (!mip || g.mode == CTransformState::kModeMesh || level <= 0)
+        return floating;
+    const CImageTile<T, 128>* image = mip->level(unsigned(level));
+    if (!image || image->width < 1 || image->height < 1)
+        return floating;
+    factor = levelScale;
+    return *image;
+}
+
+// The cells to draw, in document pixels, for a source of w by h texels
+// that is `factor` times the size of the captured pixels.
+std::vector<TTexQuad> quadsOf(const TTransformGeometry& g, double w, double h,
+                              double factor = 1.0)
 {
     std::vector<TTexQuad> cells;
     if (g.mode == CTransformState::kModeTransform) {
+        TQuadTransform plain = g.plain;
+        plain.scaleX /= factor;
+        plain.scaleY /= factor;
         TTexQuad quad;
-        setQuadFromRect(g.plain, 0.0, 0.0, w, h, quad);
+        setQuadFromRect(plain, 0.0, 0.0, w, h, quad);
         cells.push_back(quad);
         return cells;
     }
@@ -98,20 +132,16 @@ std::vector<TTexQuad> quadsOf(const TTransformGeometry& g, double w, double h)
     const int cols = g.meshColumns, rows = g.meshRows;
     if (cols < 2 || rows < 2 || g.mesh.size() < size_t(cols) * size_t(rows))
         return cells;
-    warp.usePerspective = false;
-    for (int r = 0; r + 1 < rows; ++r)
-        for (int c = 0; c + 1 < cols; ++c) {
-            const int at[4][2] = {{c, r}, {c + 1, r}, {c + 1, r + 1}, {c, r + 1}};
-            TTexQuad quad;
-            for (const auto& p : at) {
-                const TPointD& m = g.mesh[size_t(p[0]) + size_t(p[1]) * size_t(cols)];
-                double u = w * p[0] / (cols - 1);
-                if (g.flipped)
-                    u = w - u;
-                (void)quad.addVertex(m.x, m.y, u, h * p[1] / (rows - 1));
-            }
-            warp.split(quad, cells);
+    auto grid = TMeshGrid(size_t(rows), std::vector<TMeshPoint>(size_t(cols)));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const TPointD& m = g.mesh[size_t(c) + size_t(r) * size_t(cols)];
+            double u = c * (w / (cols - 1));
+            if (g.flipped)
+                u = w - u;
+            grid[size_t(r)][size_t(c)] = {m.x, m.y, u, r * (h / (rows - 1))};
         }
+    TMeshSplit{kCommitMeshDivisions}.split(grid, cells);
     return cells;
 }
 
@@ -262,8 +292,10 @@ bool transformMask(CMangaLayer& layer, const TTransformTarget& t, const TTransfo
                                kBlendSub, blendTile8ToTile16At);
     TTexMapParam param;
     param.sampling = sampling;
-    drawCells(m.image, *t.floatingMask, quadsOf(g, t.floatingMask->width, t.floatingMask->height),
-              param, mx, my, mapTextureTile16ToTile16, mapTextureTile16ToImage16);
+    double f = 1.0;
+    const CImageTile16& source = reducedSource(*t.floatingMask, t.mipMask, g, f);
+    drawCells(m.image, source, quadsOf(g, source.width, source.height, f), param, mx, my,
+              mapTextureTile16ToTile16, mapTextureTile16ToImage16);
     m.image.compact();
     return true;
 }
@@ -278,28 +310,30 @@ bool transformPixels(CMangaLayer& layer, const TTransformTarget& t, const TTrans
     const TRect local(g.source, -ox, -oy);
     TTexMapParam param;
     param.sampling = sampling;
+    double f = 1.0;
     if (layer.is64bpp() && t.floating64) {
         if (eraseFirst)
             eraseSource<TBlendParam64>(layer.grid64, selection, local, -ox, -oy, kBlendErase,
                                        blendTile8ToTile64At);
-        drawCells(layer.grid64, *t.floating64,
-                  quadsOf(g, t.floating64->width, t.floating64->height), param, ox, oy,
-                  mapTextureTile64ToTile64, mapTextureTile64ToImage64);
+        const CImageTile64& source = reducedSource(*t.floating64, t.mip64, g, f);
+        drawCells(layer.grid64, source, quadsOf(g, source.width, source.height, f), param, ox,
+                  oy, mapTextureTile64ToTile64, mapTextureTile64ToImage64);
         layer.grid64.compact();
     } else if (layer.is32bpp() && t.floating32) {
         if (eraseFirst)
             eraseSource<TBlendParam32>(layer.grid32, selection, local, -ox, -oy, kBlendErase,
                                        blendTile8ToTile32At);
-        drawCells(layer.grid32, *t.floating32,
-                  quadsOf(g, t.floating32->width, t.floating32->height), param, ox, oy,
-                  mapTextureTile32ToTile32, mapTextureTile32ToImage32);
+        const CImageTile32& source = reducedSource(*t.floating32, t.mip32, g, f);
+        drawCells(layer.grid32, source, quadsOf(g, source.width, source.height, f), param, ox,
+                  oy, mapTextureTile32ToTile32, mapTextureTile32ToImage32);
         layer.grid32.compact();
     } else if (layer.is8bpp() && t.floating8) {
         if (eraseFirst)
             eraseSource<TBlendParam8>(layer.grid8, selection, local, -ox, -oy, kBlendSub,
                                       blendTile8ToTile8At);
-        drawCells(layer.grid8, *t.floating8, quadsOf(g, t.floating8->width, t.floating8->height),
-                  param, ox, oy, mapTextureTile8ToTile8, mapTextureTile8ToImage8);
+        const CImageTile8& source = reducedSource(*t.floating8, t.mip8, g, f);
+        drawCells(layer.grid8, source, quadsOf(g, source.width, source.height, f), param, ox, oy,
+                  mapTextureTile8ToTile8, mapTextureTile8ToImage8);
         layer.grid8.compact();
     } else if (layer.is1bpp() && t.floating1) {
         if (eraseFirst)
@@ -357,6 +391,60 @@ bool transformTarget(CMangaLayer& layer, const TTransformTarget& t, const TTrans
 bool skipped(const CMangaDoc& doc, int index, bool includeHidden)
 {
     return doc.isLayerLockedInTree(index) || (!includeHidden && !doc.isLayerVisibleInTree(index));
+}
+
+// The layer of the document that a folder's copy was taken from; -1 when
+// it is gone.
+int indexOfCopy(const CMangaDoc& doc, const CMangaLayer& copy)
+{
+    for (int i = 0; i < doc.layerCount(); ++i)
+        if (doc.layerAt(i) && doc.layerAt(i)->id() == copy.id())
+            return i;
+    return -1;
+}
+
+// A folder's layers, each from its copy taken at the capture: the part
+// inside the source area (only the selected part with a selection) erased
+// (not for a copy move; a mask always) and drawn transformed, pixels of 1,
+// 8, 32 and 64 bits and masks as each layer's edit targets say. Pen, text,
+// vector and 16-bit layers keep their pixels. Skipped layers are left
+// alone. The layers drawn into go to drawn.
+void transformFolder(CMangaDoc& doc, const TTransformTarget& t, const TTransformGeometry& g,
+                     const CImageTile8* selection, bool eraseFirst, int sampling,
+                     bool includeHidden, std::vector<CMangaLayer*>& drawn)
+{
+    for (const CMangaLayer* copy : t.layerCopies) {
+        const int index = copy ? indexOfCopy(doc, *copy) : -1;
+        if (index < 0 || index == t.layerIndex || skipped(doc, index, includeHidden))
+            continue;
+        TTransformTarget member;
+        if (!captureFolderMember(doc, index, *copy, g.source, member))
+            continue;
+        CMangaLayer& layer = *doc.layerAt(index);
+        const bool pixels = transformPixels(layer, member, g, selection, eraseFirst, sampling);
+        const bool mask = transformMask(layer, member, g, selection, sampling);
+        if (pixels || mask)
+            drawn.push_back(&layer);
+    }
+}
+
+// The layers a commit may write: the targets and every folder target's
+// range.
+std::vector<int> recordedIndices(const CMangaDoc& doc, const CTransformState& ts)
+{
+    std::vector<int> indices;
+    for (int i = 0; i < ts.targetCount(); ++i) {
+        const int index = ts.targetLayerIndex(i);
+        indices.push_back(index);
+        const CMangaLayer* layer = doc.layerAt(index);
+        int first = 0, last = 0;
+        if (layer && layer->isFolder() && doc.folderRange(index, first, last))
+            for (int k = first; k <= last; ++k)
+                indices.push_back(k);
+    }
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    return indices;
 }
 
 // The selection moved by the whole-pixel part of the translation.
@@ -429,15 +517,16 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
     const bool several =
         ts->targetCount() != 1 || moveSel || (current && current->hasMask());
     bool recorded = false;
+    const CMangaLayer* single = several ? nullptr : c.layerAt(ts->targetLayerIndex(0));
+    int first = 0, last = 0;
     if (several) {
         // The record holds exactly the layers the commit may write.
-        std::vector<int> indices;
-        for (int i = 0; i < ts->targetCount(); ++i)
-            indices.push_back(ts->targetLayerIndex(i));
-        std::sort(indices.begin(), indices.end());
-        recorded = c.history->pushLayers(doc, indices, moveSel, "Transform M");
+        recorded = c.history->pushLayers(doc, recordedIndices(doc, *ts), moveSel, "Transform M");
+    } else if (single && single->isFolder()) {
+        recorded = doc.folderRange(ts->targetLayerIndex(0), first, last)
+                   && c.history->pushLayersAt(doc, first, last, "Transform F");
     } else {
-        const CMangaLayer* layer = c.layerAt(ts->targetLayerIndex(0));
+        const CMangaLayer* layer = single;
         const char* name = layer ? singleName(*layer) : nullptr;
         // A single target that nothing is drawn into changes nothing.
         recorded = name && drawsInto(*layer)
@@ -453,10 +542,20 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
         for (int i = 0; i < ts->targetCount(); ++i) {
             const TTransformTarget* t = ts->target(i);
             CMangaLayer* layer = c.layerAt(t->layerIndex);
-            if (layer && !skipped(doc, t->layerIndex, includeHidden)
-                && transformTarget(*layer, *t, geometry, coverage, eraseFirst, sampling,
-                                   allPenStrokes(controller, *layer)))
+            if (!layer || skipped(doc, t->layerIndex, includeHidden))
+                continue;
+            if (layer->isFolder()) {
+                bool image = false, mask = false;
+                layer->editTargets(image, mask);
+                if (image)
+                    transformFolder(doc, *t, geometry, coverage, eraseFirst, sampling,
+                                    includeHidden, drawn);
+                if (transformMask(*layer, *t, geometry, coverage, sampling))
+                    drawn.push_back(layer);
+            } else if (transformTarget(*layer, *t, geometry, coverage, eraseFirst, sampling,
+                                       allPenStrokes(controller, *layer))) {
                 drawn.push_back(layer);
+            }
         }
     }
     ts->end();

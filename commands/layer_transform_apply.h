@@ -15,9 +15,16 @@
 // edits (their source area erased even for a copy move), and pen layers,
 // whose strokes follow a plain or free transform and are drawn again (all
 // of them, or only the selected ones while a path tool is current; a mesh
-// leaves them). Folders keep their pixels as before the transform: their
-// targets are put back and nothing is drawn into them. Locked targets are skipped, hidden
-// ones too unless includeHidden.
+// leaves them). A folder moves its layers of 1, 8, 32 and 64 bits and their
+// masks, each from its copy taken at the capture (pen, text, vector and
+// 16-bit layers inside keep their pixels), and its own mask. Locked targets
+// and folder layers are skipped, hidden ones too unless includeHidden.
+//
+// A plain or free transform that shrinks to a half or less draws 8-, 32-
+// and 64-bit pixels and masks from the captured pixels' reduced copy of
+// that size (a quarter or less from the next, and so on), so the shrink
+// averages instead of skipping pixels; a mesh and a 1-bit layer always draw
+// from the full size.
 //
 // With multi-threading on, each target is drawn tile by tile on the
 // parallel-for: every 128 by 128 tile a cell touches is made first, then
@@ -25,9 +32,11 @@
 // coordinates.
 //
 // Undo: one "Transform 1" / "Transform 8" / "Transform 32" / "Transform 64"
-// / "Transform Pen" snapshot for a single target of a layer without a mask; otherwise one
-// "Transform M" record of exactly the targets (with the selection when the
-// move tool's cut move moves it, which then becomes a shaped selection).
+// / "Transform Pen" snapshot for a single target of a layer without a mask,
+// one "Transform F" record of a single folder's range; otherwise one
+// "Transform M" record of exactly the targets and the folders' ranges (with
+// the selection when the move tool's cut move moves it, which then becomes
+// a shaped selection).
 #pragma once
 
 #include "core/progress.h"

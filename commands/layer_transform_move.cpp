@@ -6,8 +6,8 @@
 #include "commands/layer_move.h"
 #include "history/layer_extent.h"
 #include "history/undo_history.h"
-#include "transform/quad.h"
-#include "transform/texture_map.h"
+#include "transform/area_sampling.h"
+#include "transform/free_transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,20 +16,55 @@ namespace vemo {
 
 namespace {
 
-// The grid drawn turned into itself from a copy.
-template <class Grid, class Map>
-void turnGrid(Grid& grid, const TQuadTransform& t, int sampling, Map map)
+// The layer's grid turned by a (clockwise on the screen for a positive
+// angle) about the canvas point (cx, cy) through the free transform of tile
+// images, from a copy. The grid grows, and its offset moves, to hold all the
+// turned content, so nothing is cut; a grid the turned content fits keeps
+// its size and place. False (the grid as it was) when memory runs out.
+template <class Grid, class Turn>
+bool turnGrid(CMangaLayer& layer, Grid& grid, double a, int kind, double cx, double cy,
+              TProgressFunc progress, Turn turn)
 {
     const Grid copy(grid);
-    if (copy.width != grid.width || copy.height != grid.height)
-        return;
-    grid.clear();
-    TTexQuad quad;
-    setQuadFromRect(t, 0.0, 0.0, grid.width, grid.height, quad);
-    TTexMapParam param;
-    param.sampling = sampling;
-    (void)map(&param, grid, copy, nullptr, &quad);
+    if (copy.width != grid.width || copy.height != grid.height || grid.width < 1)
+        return false;
+    const int offX = layer.offsetX(), offY = layer.offsetY();
+    const double c = std::cos(a), s = std::sin(a);
+    // The content's bounds turned, joined with the grid's place.
+    double x0 = offX, y0 = offY, x1 = offX + grid.width, y1 = offY + grid.height;
+    const TRect content = intersectRects(copy.tileBounds(), TRect(copy.width, copy.height));
+    if (!content.isNull())
+        for (int k = 0; k < 4; ++k) {
+            const double px = offX + content.x + ((k & 1) ? content.width : 0) - cx;
+            const double py = offY + content.y + ((k & 2) ? content.height : 0) - cy;
+            const double qx = cx + px * c - py * s, qy = cy + px * s + py * c;
+            // Rounding of the sine and cosine must not grow a grid by a pixel.
+            constexpr double kSlack = 1e-6;
+            x0 = std::min(x0, std::floor(qx + kSlack));
+            y0 = std::min(y0, std::floor(qy + kSlack));
+            x1 = std::max(x1, std::ceil(qx - kSlack));
+            y1 = std::max(y1, std::ceil(qy - kSlack));
+        }
+    const int newX = int(x0), newY = int(y0);
+    const int w = int(x1 - x0), h = int(y1 - y0);
+    if (!grid.resize(w, h)) {
+        grid = copy;
+        return false;
+    }
+    // Destination pixel X, whose centre lies at canvas newX + X + 0.5, shows
+    // the source at the canvas point turned back by a; the member's own
+    // mapping is (w / 2, h / 2) + 0.5 + R(-a)(X - W / 2 + offset), so the
+    // offset is solved for here. The interpolating samplers put pixel i at
+    // i, nearest reads the pixel the point falls in.
+    const double shift = kind == 0 ? 0.0 : 0.5;
+    const double hx = copy.width / 2.0, hy = copy.height / 2.0;
+    const double rx = cx - offX - shift - hx - 0.5, ry = cy - offY - shift - hy - 0.5;
+    const double ox = newX + 0.5 + (w / 2) - cx + (rx * c - ry * s);
+    const double oy = newY + 0.5 + (h / 2) - cy + (rx * s + ry * c);
+    turn(grid, copy, -a, 1.0, kind, nullptr, 0, 0, w, h, hx, hy, ox, oy, progress);
     grid.compact();
+    layer.setOffset(newX, newY);
+    return true;
 }
 
 } // namespace
@@ -47,16 +82,19 @@ bool layerRotationPreview(const CMangaDoc& doc, int side, std::vector<uint32_t>&
     const double scale = double(side) / double(gw > gh ? gw : gh);
     const int w = std::max(1, int(std::lround(gw * scale)));
     const int h = std::max(1, int(std::lround(gh * scale)));
+    // Averaged over each preview pixel's share of the layer.
+    const int64_t stepX = int64_t(double(gw) / double(w) * 65536.0);
+    const int64_t stepY = int64_t(double(gh) / double(h) * 65536.0);
     std::vector<uint32_t> out(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const int sx = std::min(gw - 1, int((x + 0.5) / scale));
-            const int sy = std::min(gh - 1, int((y + 0.5) / scale));
             uint32_t p = 0;
             if (layer->is32bpp()) {
-                p = layer->grid32.getPixel(sx, sy);
+                (void)sampleAreaTile32(layer->grid32, stepX, stepY, x, y, p);
             } else {
-                const uint32_t g = 255u - layer->grid8.getPixel(sx, sy);
+                uint8_t v = 0;
+                (void)sampleAreaTile8(layer->grid8, stepX, stepY, x, y, v);
+                const uint32_t g = 255u - v;
                 p = 0xFF000000u | (g << 16) | (g << 8) | g;
             }
             out[size_t(y) * size_t(w) + size_t(x)] = p;
@@ -67,8 +105,31 @@ bool layerRotationPreview(const CMangaDoc& doc, int side, std::vector<uint32_t>&
     return true;
 }
 
+std::vector<uint32_t> turnedRotationPreview(const std::vector<uint32_t>& preview, int pw, int ph,
+                                            double degrees, int width, int height)
+{
+    CImage32 view(std::max(1, width), std::max(1, height));
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x)
+            view.setPixel(x, y, ((x % 8 < 4) == (y % 8 < 4)) ? 0xFFF0F0F0u : 0xFFE0E0E0u);
+    if (pw > 0 && ph > 0 && preview.size() >= size_t(pw) * size_t(ph)) {
+        CImage32 picture(pw, ph);
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; ++x)
+                picture.setPixel(x, y, preview[size_t(y) * size_t(pw) + size_t(x)]);
+        transformImageView(view, picture, -degrees * M_PI / 180.0, 1.0, degrees == 0.0 ? 0 : 1,
+                           nullptr, 0, 0, view.width, view.height, pw / 2, ph / 2, 0, 0,
+                           nullptr);
+    }
+    std::vector<uint32_t> out(size_t(view.width) * size_t(view.height));
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x)
+            out[size_t(y) * size_t(view.width) + size_t(x)] = view.getPixel(x, y);
+    return out;
+}
+
 TUpdateFlags rotateLayerCommand(CMangaEvent* controller, double degrees, int sampling,
-                                TProgressFunc /*progress*/)
+                                TProgressFunc progress)
 {
     const TEditContext c(controller);
     if (degrees == 0.0 || !std::isfinite(degrees)
@@ -80,34 +141,23 @@ TUpdateFlags rotateLayerCommand(CMangaEvent* controller, double degrees, int sam
     if (!c.history->pushLayer(*layer, c.doc->currentLayerIndex(), "Rotate Layer"))
         return 0;
     const double a = degrees * M_PI / 180.0;
-    // The grid's centre turned about the canvas centre, in layer pixels.
-    const double cx = c.doc->width() / 2.0 - layer->offsetX();
-    const double cy = c.doc->height() / 2.0 - layer->offsetY();
-    const auto centreOf = [&](int w, int h) {
-        const double dx = w / 2.0 - cx, dy = h / 2.0 - cy;
-        TQuadTransform t;
-        t.centerX = cx + dx * std::cos(a) - dy * std::sin(a);
-        t.centerY = cy + dx * std::sin(a) + dy * std::cos(a);
-        t.angle = a;
-        return t;
-    };
+    // Quarter and half turns land on whole pixels: nearest keeps them exact.
+    const double turns = std::fabs(degrees) / 90.0;
+    if (turns == 1.0 || turns == 2.0)
+        sampling = 0;
+    const double cx = c.doc->width() / 2.0, cy = c.doc->height() / 2.0;
     {
         CEditLock lock(c.view);
         if (layer->is64bpp())
-            turnGrid(layer->grid64, centreOf(layer->grid64.width, layer->grid64.height), sampling,
-                     mapTextureTile64ToTile64);
+            (void)turnGrid(*layer, layer->grid64, a, sampling, cx, cy, progress, transformTile64);
         else if (layer->is32bpp())
-            turnGrid(layer->grid32, centreOf(layer->grid32.width, layer->grid32.height), sampling,
-                     mapTextureTile32ToTile32);
+            (void)turnGrid(*layer, layer->grid32, a, sampling, cx, cy, progress, transformTile32);
         else if (layer->is16bpp())
-            turnGrid(layer->grid16, centreOf(layer->grid16.width, layer->grid16.height), sampling,
-                     mapTextureTile16ToTile16);
+            (void)turnGrid(*layer, layer->grid16, a, sampling, cx, cy, progress, transformTile16);
         else if (layer->is8bpp())
-            turnGrid(layer->grid8, centreOf(layer->grid8.width, layer->grid8.height), sampling,
-                     mapTextureTile8ToTile8);
+            (void)turnGrid(*layer, layer->grid8, a, sampling, cx, cy, progress, transformTile8);
         else
-            turnGrid(layer->grid1, centreOf(layer->grid1.width, layer->grid1.height), 0,
-                     mapTextureTile1ToTile1);
+            (void)turnGrid(*layer, layer->grid1, a, 0, cx, cy, progress, transformTile1);
     }
     refreshLayer(c.view, layer);
     return update_flag::NAVI_R | update_flag::CHILD | update_flag::LAYER_R;

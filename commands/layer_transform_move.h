@@ -20,7 +20,9 @@ class CMangaEvent;
 
 // The current raster layer's pixels turned by degrees (positive turns +x
 // towards +y, clockwise on the screen) about the canvas centre, nearest
-// (sampling 0) or bilinear (1); what turns beyond the layer's grid is cut.
+// (sampling 0) or bilinear (1); quarter and half turns always sample
+// nearest, 1-bit layers too. The layer's grid grows to hold the turned
+// content, so nothing is cut.
 // 0 for an angle of 0, another kind, or a hidden or locked layer.
 TUpdateFlags rotateLayerCommand(CMangaEvent* controller, double degrees, int sampling,
                                 TProgressFunc progress);
@@ -32,5 +34,13 @@ TUpdateFlags rotateLayerCommand(CMangaEvent* controller, double degrees, int sam
 // side below 1.
 bool layerRotationPreview(const CMangaDoc& doc, int side, std::vector<uint32_t>& pixels,
                           int& width, int& height);
+
+// The dial's picture: width by height pixels of a light checkerboard (cells
+// of 4) with the preview (pw by ph rows of 0xAARRGGBB) turned by degrees
+// (clockwise on the screen for a positive angle) about the middle and drawn
+// over it, bilinear (nearest at 0). Only the checkerboard for an empty
+// preview.
+std::vector<uint32_t> turnedRotationPreview(const std::vector<uint32_t>& preview, int pw, int ph,
+                                            double degrees, int width, int height);
 
 } // namespace vemo

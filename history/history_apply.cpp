@@ -581,6 +581,8 @@ TOutcome applyObjectsMoved(TApply& a)
             rotateObjectPoints(*object, sign * a.e.reals[0], a.e.reals[1], a.e.reals[2]);
     }
     layer->vectorObjects().select(std::vector<int>(a.e.indices.begin(), a.e.indices.end()));
+    // The layer's picture follows its objects.
+    layer->refreshVectorImage();
     updateLayerCaches(*layer);
     return TOutcome::applied;
 }
@@ -811,6 +813,7 @@ void shiftLayers(CMangaDoc& document, CHistoryView* view, const std::vector<int>
             TPtrArray<CVectorObject>& objects = layer->vectorObjects().objects();
             for (int i = 0; i < objects.count(); ++i)
                 translateObject(*objects.at(i), dx, dy);
+            layer->refreshVectorImage();
         } else if (layer->isFolder() && layer->hasMask()) {
             fitLayerExtent(*layer, dx, dy);
             refreshMask(view, layer);

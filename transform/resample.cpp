@@ -33,72 +33,13 @@ bool sampleBicubic(const CImage8& src, int64_t X, int64_t Y, uint8_t& out)
     return sampleBicubicImage8(src, X, Y, out, false);
 }
 
-// The source indices one destination pixel covers along one axis, with the
-// 8-bit coverage of the partly covered ends.
-struct TAreaSpan {
-    int64_t first = 0;
-    int64_t last = -1;
-    int startFrac = 0; // covered part of `first` begins here (0..255)
-    int endFrac = 255; // covered part of `last` ends here (0..255)
-    bool lastClamped = false;
-
-    TAreaSpan(int64_t start, int64_t step, int size)
-    {
-        const int64_t end = start + step;
-        first = start >> 16;
-        last = end >> 16;
-        startFrac = int((start >> 8) & 255);
-        endFrac = int((end >> 8) & 255);
-        if (last > size - 1) {
-            last = size - 1;
-            lastClamped = true;
-        }
-    }
-    bool empty() const { return first > last; }
-    int weight(int64_t i) const
-    {
-        const int a = i == first ? startFrac : 0;
-        const int b = (i == last && !lastClamped) ? endFrac : 255;
-        return b > a ? b - a : 0;
-    }
-};
-
-template <class S>
-bool areaAverage(const S& src, int64_t stepX, int64_t stepY, int x, int y, uint8_t& out)
+bool sampleArea(const CImageTile8& src, int64_t stepX, int64_t stepY, int x, int y, uint8_t& out)
 {
-    out = 0;
-    const TAreaSpan cols(int64_t(x) * stepX, stepX, src.width);
-    const TAreaSpan rows(int64_t(y) * stepY, stepY, src.height);
-    if (cols.empty() || rows.empty())
-        return false;
-    uint64_t sum = 0, total = 0;
-    int common = -1;
-    bool uniform = true;
-    for (int64_t r = rows.first; r <= rows.last; ++r) {
-        const int rw = rows.weight(r);
-        for (int64_t c = cols.first; c <= cols.last; ++c) {
-            const int v = readPixel(src, c, r);
-            if (common < 0)
-                common = v;
-            else if (v != common)
-                uniform = false;
-            // A pixel the span only touches still counts a little, so a
-            // span ending on a pixel edge reads its neighbour as well.
-            int w = cols.weight(c) * rw;
-            if (w < 255)
-                w = 255;
-            sum += uint64_t(w) * uint64_t(v);
-            total += uint64_t(w);
-        }
-    }
-    if (uniform) {
-        out = uint8_t(common);
-        return true;
-    }
-    if (total == 0)
-        return false;
-    out = uint8_t(sum / total);
-    return true;
+    return sampleAreaTile8(src, stepX, stepY, x, y, out);
+}
+bool sampleArea(const CImage8& src, int64_t stepX, int64_t stepY, int x, int y, uint8_t& out)
+{
+    return sampleAreaImage8(src, stepX, stepY, x, y, out);
 }
 
 template <class D, class S>
@@ -131,7 +72,7 @@ bool resample(D& dst, const S& src, int x, int y, int w, int h, int kind, TProgr
                 (void)sampleBicubic(src, int64_t(c) * stepX, int64_t(r) * stepY, v);
                 break;
             default:
-                (void)areaAverage(src, stepX, stepY, c, r, v);
+                (void)sampleArea(src, stepX, stepY, c, r, v);
                 break;
             }
             dst.setPixel(c, r, v);
@@ -188,18 +129,6 @@ bool clipScaledCopy8(const CImageTile8& dst, const CImageTile8& src, int& x, int
 {
     return scaledCopySteps(src.width, src.height, dst.width, dst.height, x, y, w, h, kind, stepX,
                            stepY);
-}
-
-bool sampleAreaTile8(const CImageTile8& src, int64_t stepX, int64_t stepY, int x, int y,
-                     uint8_t& out)
-{
-    return areaAverage(src, stepX, stepY, x, y, out);
-}
-
-bool sampleAreaImage8(const CImage8& src, int64_t stepX, int64_t stepY, int x, int y,
-                      uint8_t& out)
-{
-    return areaAverage(src, stepX, stepY, x, y, out);
 }
 
 bool resampleTileImage(CImageTile8& dst, const CImageTile8& src, int x, int y, int w, int h,

@@ -27,6 +27,7 @@
 #include "core/progress.h"
 #include "image/image8.h"
 #include "image/tile_image.h"
+#include "transform/area_sampling.h"
 #include "transform/samplers.h"
 
 #include <cstdint>
@@ -61,15 +62,7 @@ enum : int {
 // (transform/samplers.h: sampleBilinearTile8, sampleBilinearImage8,
 // cubicInterp8, sampleBicubicTile8, sampleBicubicImage8).
 
-// Area average of the source span under destination pixel (x, y):
-// [x stepX, (x + 1) stepX) by [y stepY, (y + 1) stepY), the partly covered
-// first and last columns and rows weighted by their 8-bit coverage. The
-// common value when every pixel read is equal; 0 (and false) when the span
-// starts past the source.
-bool sampleAreaTile8(const CImageTile8& src, int64_t stepX, int64_t stepY, int x, int y,
-                     uint8_t& out);
-bool sampleAreaImage8(const CImage8& src, int64_t stepX, int64_t stepY, int x, int y,
-                      uint8_t& out);
+// Area averaging: transform/area_sampling.h (sampleAreaTile8, sampleAreaImage8).
 
 // ---- Resampling
 

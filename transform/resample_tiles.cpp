@@ -16,6 +16,10 @@ bool bilinear(const CImageTile64& s, int64_t x, int64_t y, uint64_t& o) { return
 bool bilinear(const CImageTile32& s, int64_t x, int64_t y, uint32_t& o) { return sampleBilinearTile32(s, x, y, o); }
 bool bilinear(const CImageTile16& s, int64_t x, int64_t y, uint16_t& o) { return sampleBilinearTile16(s, x, y, o); }
 bool bilinear(const CImageTile8& s, int64_t x, int64_t y, uint8_t& o) { return sampleBilinearTile8(s, x, y, o); }
+bool area(const CImageTile64& s, int64_t sx, int64_t sy, int x, int y, uint64_t& o) { return sampleAreaTile64(s, sx, sy, x, y, o); }
+bool area(const CImageTile32& s, int64_t sx, int64_t sy, int x, int y, uint32_t& o) { return sampleAreaTile32(s, sx, sy, x, y, o); }
+bool area(const CImageTile16& s, int64_t sx, int64_t sy, int x, int y, uint16_t& o) { return sampleAreaTile16(s, sx, sy, x, y, o); }
+bool area(const CImageTile8& s, int64_t sx, int64_t sy, int x, int y, uint8_t& o) { return sampleAreaTile8(s, sx, sy, x, y, o); }
 bool bicubic(const CImageTile64& s, int64_t x, int64_t y, uint64_t& o) { return sampleBicubicTile64(s, x, y, o, false); }
 bool bicubic(const CImageTile32& s, int64_t x, int64_t y, uint32_t& o) { return sampleBicubicTile32(s, x, y, o, false); }
 bool bicubic(const CImageTile16& s, int64_t x, int64_t y, uint16_t& o) { return sampleBicubicTile16(s, x, y, o, false); }
@@ -76,11 +80,8 @@ void sampleInto(const TBand<T>& b, int c, int x, int y, typename CImageTile<T, 1
             (void)bicubic(src, sx, sy, v);
             break;
         case kResampleArea:
-            if constexpr (std::is_same_v<T, CImage8>) {
-                (void)sampleAreaTile8(src, b.stepX, b.stepY, x, y, v);
-                break;
-            }
-            [[fallthrough]];
+            (void)area(src, b.stepX, b.stepY, x, y, v);
+            break;
         default:
             if (!bilinear(src, sx, sy, v))
                 v = src.getPixel(int(sx >> 16), int(sy >> 16));

@@ -1,7 +1,7 @@
 // Resampling of tile images of every depth for Image Size: the whole source
-// scaled corner to corner onto the destination's size by nearest, bilinear
-// or bicubic interpolation (area averaging reads as bilinear except on 8-bit
-// images, which keep their own area sampler). The steps, the whole-multiple
+// scaled onto the destination's size by nearest, bilinear or bicubic
+// interpolation (corner to corner) or by area averaging (transform/
+// area_sampling.h). The steps, the whole-multiple
 // rule and the sample positions are those of resampleTileImage
 // (transform/resample.h).
 //

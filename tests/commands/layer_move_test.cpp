@@ -1,9 +1,13 @@
 #include "commands/layer_move.h"
 
+#include "_manga/canvas_settings.h"
+#include "_manga/snap_state.h"
 #include "edit_command_fixture.h"
+#include "objects/vector_object.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 
 namespace vemo::test {
@@ -97,6 +101,80 @@ TEST(LayerMove, SelectedLayersMoveTogetherUnderOneRecord)
         EXPECT_EQ(contentAt(b.doc.layer(first + 1)), at(6, 19));
         EXPECT_EQ(contentAt(b.doc.layer(3)), at(10, 10));
     }
+}
+
+// A vector object's placing point: a rectangle's corner, else its first
+// point.
+TPointD anchorOf(const CVectorObject& o)
+{
+    if (isRectLikeKind(o.kind()))
+        return TPointD(o.rect.x, o.rect.y);
+    return o.points.empty() ? TPointD() : o.points.front();
+}
+
+// A drag of a single vector layer moves its selected object under one
+// "Move Vector" record; with grid snapping on, the object's placing point
+// lands on the grid and undo still gives the document back exactly.
+TEST(LayerMove, AVectorLayersSelectedObjectMovesAndSnaps)
+{
+    for (bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid" : "whole pixels");
+        TCommandBench b({{kVector, kTopLevel, kCurrent | kContent}}, 300, 200);
+        CMangaLayer& layer = b.doc.layer(0);
+        layer.vectorObjects().select({0});
+        CVectorObject& object = *layer.vectorObjects().objects().at(0);
+        object.setRect(41, 33, 50, 20);
+        layer.refreshVectorImage();
+        const TPointD start = anchorOf(object);
+        if (grid) {
+            ASSERT_NE(b->canvasSettings(), nullptr);
+            ASSERT_NE(b->snapState(), nullptr);
+            b->canvasSettings()->grid.setPixelSize(25, 25);
+            b->canvasSettings()->grid.setSubdivisions(1);
+            b->canvasSettings()->grid.setVisible(true);
+            b->snapState()->setGridSnapMode(1);
+        }
+        expectRecordedAndReversible(
+            b, [&] { return dragAndCommit(b, 31.4, 17.2); }, {"Move Vector", kUndoVectorShift},
+            "drag");
+        const TPointD end = anchorOf(object);
+        if (grid) {
+            EXPECT_EQ(std::fmod(end.x, 25.0), 0.0) << end.x;
+            EXPECT_EQ(std::fmod(end.y, 25.0), 0.0) << end.y;
+            EXPECT_LE(std::fabs(end.x - (start.x + 31)), 12.5);
+            EXPECT_LE(std::fabs(end.y - (start.y + 17)), 12.5);
+        } else {
+            EXPECT_EQ(end.x, start.x + 31);
+            EXPECT_EQ(end.y, start.y + 17);
+        }
+    }
+    // A hidden object does not move, and nothing is recorded.
+    TCommandBench none({{kVector, kTopLevel, kCurrent | kContent}}, 300, 200);
+    none.doc.layer(0).vectorObjects().objects().at(0)->props.visible = false;
+    none.doc.layer(0).refreshVectorImage();
+    const TDocCopy before(*none);
+    EXPECT_EQ(dragAndCommit(none, 9, 9), 0u);
+    EXPECT_EQ(none.history.count(), 0);
+    EXPECT_EQ(compareDocuments(TDocCopy(*none).doc, before.doc), "");
+}
+
+// A vector layer moving with others takes all its objects along in the
+// one "Move Layers" record.
+TEST(LayerMove, AVectorLayerAmongSeveralMovesAllItsObjects)
+{
+    TCommandBench b({{kVector, kTopLevel, kSelected | kContent},
+                     {k32, kTopLevel, kCurrent | kContent}},
+                    200, 150);
+    b.doc.layer(0).vectorObjects().objects().at(0)->setRect(41, 33, 50, 20);
+    b.doc.layer(0).refreshVectorImage();
+    const TPointD start = anchorOf(*b.doc.layer(0).vectorObjects().objects().at(0));
+    expectRecordedAndReversible(
+        b, [&] { return moveLayersBy(&b.controller, -4, 9); }, {"Move Layers", kUndoLayersMove},
+        "vector and raster");
+    const TPointD end = anchorOf(*b.doc.layer(0).vectorObjects().objects().at(0));
+    EXPECT_EQ(end.x, start.x - 4);
+    EXPECT_EQ(end.y, start.y + 9);
+    EXPECT_EQ(contentAt(b.doc.layer(1)), at(6, 19));
 }
 
 // Arrow nudges without a selection wait as a pending offset and become one

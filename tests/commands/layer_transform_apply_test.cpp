@@ -351,6 +351,113 @@ TEST(ApplyTransform, TiledAndSerialCommitsAgreeToRounding)
     setMultiThreadEnabled(threaded);
 }
 
+// A one-pixel checkerboard shrunk to 0.3 by nearest sampling: drawn from
+// the reduced copy (half size, each pixel the mean of a 2 by 2 block) the
+// inside shows the board's mean; at 0.6 the full-size pixels still show.
+// Plain and free transforms alike, on every depth that keeps reduced
+// copies, each one record undone exactly.
+TEST(ApplyTransform, ShrinksToHalfOrLessDrawFromTheReducedCopy)
+{
+    for (int kind : {k8, k32, k64})
+        for (bool free : {false, true})
+            for (double scale : {0.3, 0.6}) {
+                SCOPED_TRACE(std::string(free ? "free" : "plain") + " kind "
+                             + std::to_string(kind) + " scale " + std::to_string(scale));
+                TCommandBench b({{kind, kTopLevel, kCurrent}}, 200, 200);
+                CMangaLayer& layer = b.doc.layer(0);
+                const uint64_t on = kind == k8 ? 240 : kind == k32 ? 0xFF0000F0u
+                                                                   : (uint64_t(0xFFFF) << 48) | 0xF000;
+                for (int y = 40; y < 140; ++y)
+                    for (int x = 40; x < 140; ++x) {
+                        const uint64_t v = ((x + y) & 1) ? on : (kind == k8 ? 0 : on & ~0xFFFFull);
+                        if (kind == k8)
+                            layer.grid8.setPixel(x, y, uint8_t(v));
+                        else if (kind == k32)
+                            layer.grid32.setPixel(x, y, uint32_t(v));
+                        else
+                            layer.grid64.setPixel(x, y, v);
+                    }
+                b.doc.select(TRect(40, 40, 100, 100));
+                b->currentSelection()->mode = kSelectModeRect;
+                const TDocCopy before(*b);
+                CTransformState& ts = *b.view.transformState();
+                if (free) {
+                    ASSERT_TRUE(ts.beginFreeTransform());
+                    for (int i = 0; i < 4; ++i) {
+                        TPointD& p = ts.corner(i);
+                        p = TPointD(90 + (p.x - 90) * scale, 90 + (p.y - 90) * scale);
+                    }
+                } else {
+                    ASSERT_TRUE(ts.beginTransform());
+                    ts.setScaleX(scale);
+                    ts.setScaleY(scale);
+                }
+                expectOneRecordUndoneExactly(
+                    b, [&] { return applyTransform(&b.controller, 0, true, nullptr); }, before,
+                    nameOf(kind));
+                ASSERT_NE(undoStep(b, 1), 0u);
+                const uint64_t mean = kind == k8 ? 120 : kind == k32 ? 0xFF000078u
+                                                                     : (uint64_t(0xFFFF) << 48) | 0x7800;
+                int reduced = 0, full = 0;
+                for (int y = 80; y < 100; ++y)
+                    for (int x = 80; x < 100; ++x) {
+                        const uint64_t p = pixelOf(b.doc.layer(0), x, y);
+                        reduced += p == mean;
+                        full += (p & 0xFFFF) == (on & 0xFFFF) || (p & 0xFFFF) == 0;
+                    }
+                if (scale < 0.5)
+                    EXPECT_EQ(reduced, 400);
+                else
+                    EXPECT_EQ(full, 400);
+            }
+}
+
+// A plain transform of the selection moved by (17, -9).
+bool beginBlockMove(TCommandBench& b)
+{
+    CTransformState& ts = *b.view.transformState();
+    if (!ts.beginTransform())
+        return false;
+    ts.setTranslationX(17);
+    ts.setTranslationY(-9);
+    return true;
+}
+
+// A folder's transform moves the pixels of the layers inside it, each
+// from its copy taken at the capture, under one "Transform F" record of the
+// folder's range; a vector layer inside keeps its place; undo gives the
+// document back exactly.
+TEST(ApplyTransform, AFolderMovesTheLayersInsideIt)
+{
+    TCommandBench b({{k32, 3, 0}, {k8, 3, 0}, {kVector, 3, kContent}, {kFolder, kTopLevel, kCurrent}},
+                    120, 90);
+    paintBlock(b.doc.layer(0));
+    paintBlock(b.doc.layer(1));
+    b.doc.select(TRect(20, 30, 9, 5));
+    b->currentSelection()->mode = kSelectModeRect;
+    const TDocCopy before(*b);
+    ASSERT_TRUE(beginBlockMove(b));
+    expectOneRecordUndoneExactly(
+        b, [&] { return applyTransform(&b.controller, 0, true, nullptr); }, before,
+        "Transform F");
+    ASSERT_NE(undoStep(b, 1), 0u);
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(i);
+        const CMangaLayer& layer = b.doc.layer(i);
+        const CMangaLayer& old = *before.doc.layerAt(i);
+        for (int by = 0; by < 5; ++by)
+            for (int bx = 0; bx < 9; ++bx)
+                ASSERT_EQ(pixelOf(layer, 37 + bx, 21 + by), pixelOf(old, 20 + bx, 30 + by))
+                    << bx << "," << by;
+        EXPECT_EQ(pixelOf(layer, 20, 30), 0u) << "the source stayed";
+    }
+    const TRect vector = b.doc.layer(2).grid32.contentBounds();
+    const TRect was = before.doc.layerAt(2)->grid32.contentBounds();
+    EXPECT_EQ(vector.x, was.x);
+    EXPECT_EQ(vector.y, was.y);
+    EXPECT_EQ(vector.width, was.width);
+}
+
 // A mask that receives edits moves with the transform under the one
 // "Transform M" record; undo gives it back exactly.
 TEST(ApplyTransform, TheEditedMaskMovesWithTheTransform)
@@ -364,10 +471,7 @@ TEST(ApplyTransform, TheEditedMaskMovesWithTheTransform)
     b.doc.select(TRect(20, 30, 9, 5));
     b->currentSelection()->mode = kSelectModeRect;
     const TDocCopy before(*b);
-    CTransformState& ts = *b.view.transformState();
-    ASSERT_TRUE(ts.beginTransform());
-    ts.setTranslationX(17);
-    ts.setTranslationY(-9);
+    ASSERT_TRUE(beginBlockMove(b));
     const uint32_t serial = b.history.serial();
     ASSERT_NE(applyTransform(&b.controller, 0, true, nullptr), 0u);
     ASSERT_EQ(b.history.serial(), serial + 1);

@@ -104,6 +104,95 @@ TEST(RotateLayerCommand, HalfTurnAboutTheCanvasCentre)
     }
 }
 
+// A quarter turn that carries content off the layer's grid grows the grid
+// to hold it: every pixel lands exactly where the clockwise turn about the
+// canvas centre puts it, on every depth; undo and redo are exact.
+TEST(RotateLayerCommand, TurnedContentBeyondTheGridIsKept)
+{
+    for (int kind : {k1, k8, k32, k64}) {
+        SCOPED_TRACE(kind);
+        TCommandBench b({{kind, kTopLevel, kCurrent}}, 256, 128);
+        CMangaLayer& layer = b.doc.layer(0);
+        for (int y = 10; y < 15; ++y)
+            for (int x = 10; x < 30; ++x) {
+                const uint32_t v = uint32_t(1 + x + 7 * y);
+                if (kind == k1)
+                    layer.grid1.setPixel(x, y, (x + y) & 1);
+                else if (kind == k8)
+                    layer.grid8.setPixel(x, y, uint8_t(v));
+                else if (kind == k32)
+                    layer.grid32.setPixel(x, y, 0xFF000000u | v);
+                else
+                    layer.grid64.setPixel(x, y, (uint64_t(0xFFFF) << 48) | v);
+            }
+        const TDocCopy before(*b);
+        expectRecordedAndReversible(
+            b, [&] { return rotateLayerCommand(&b.controller, 90.0, 1, nullptr); },
+            {"Rotate Layer", kUndoLayer}, "quarter turn");
+        const CMangaLayer& old = *before.doc.layerAt(0);
+        const auto at = [](const CMangaLayer& l, int x, int y) -> uint64_t {
+            x -= l.offsetX();
+            y -= l.offsetY();
+            if (l.is1bpp())
+                return uint64_t(l.grid1.getPixel(x, y));
+            if (l.is8bpp())
+                return l.grid8.getPixel(x, y);
+            if (l.is32bpp())
+                return l.grid32.getPixel(x, y);
+            return l.grid64.getPixel(x, y);
+        };
+        for (int y = 10; y < 15; ++y)
+            for (int x = 10; x < 30; ++x)
+                ASSERT_EQ(at(layer, 191 - y, x - 64), at(old, x, y)) << x << "," << y;
+    }
+}
+
+// A free angle with bilinear sampling keeps the whole picture: the turned
+// content's total alpha matches the original's.
+TEST(RotateLayerCommand, AFreeAngleKeepsThePicture)
+{
+    TCommandBench b({{k32, kTopLevel, kCurrent}}, 200, 200);
+    CMangaLayer& layer = b.doc.layer(0);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            layer.grid32.setPixel(x, y, 0xFF336699u);
+    layer.grid32.compact();
+    const auto alphaSum = [](const CImageTile32& g) {
+        double sum = 0;
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                sum += g.getPixel(x, y) >> 24;
+        return sum;
+    };
+    const double was = alphaSum(layer.grid32);
+    expectRecordedAndReversible(
+        b, [&] { return rotateLayerCommand(&b.controller, 30.0, 1, nullptr); },
+        {"Rotate Layer", kUndoLayer}, "thirty degrees");
+    EXPECT_GT(layer.grid32.width, 200);
+    EXPECT_NEAR(alphaSum(layer.grid32), was, was * 0.01);
+    // The middle keeps its colour.
+    EXPECT_EQ(layer.grid32.getPixel(100 - layer.offsetX(), 100 - layer.offsetY()), 0xFF336699u);
+}
+
+// The dial's picture: the preview at the middle over the checkerboard, and
+// a half turn puts its first pixel last.
+TEST(RotateLayerCommand, TheDialShowsThePreviewTurned)
+{
+    std::vector<uint32_t> preview(8);
+    for (size_t i = 0; i < preview.size(); ++i)
+        preview[i] = 0xFF000000u | uint32_t(i + 1) * 20;
+    const std::vector<uint32_t> still = turnedRotationPreview(preview, 4, 2, 0.0, 8, 8);
+    ASSERT_EQ(still.size(), 64u);
+    EXPECT_EQ(still[0], 0xFFF0F0F0u);
+    EXPECT_EQ(still[4], 0xFFE0E0E0u);
+    for (int y = 3; y < 5; ++y)
+        for (int x = 2; x < 6; ++x)
+            EXPECT_EQ(still[size_t(y * 8 + x)], preview[size_t((y - 3) * 4 + x - 2)]) << x << "," << y;
+    const std::vector<uint32_t> half = turnedRotationPreview(preview, 4, 2, 180.0, 8, 8);
+    EXPECT_NE(half, still);
+    EXPECT_EQ(turnedRotationPreview({}, 0, 0, 30.0, 8, 8)[size_t(4 * 8 + 4)], 0xFFF0F0F0u);
+}
+
 TEST(RotateLayerCommand, NoAngleAndOtherKindsRecordNothing)
 {
     TCommandBench b({{k32, kTopLevel, kCurrent | kContent}});

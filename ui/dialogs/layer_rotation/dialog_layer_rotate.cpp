@@ -18,6 +18,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -64,15 +65,18 @@ QSize WidgetLayerRotate::sizeHint() const
 
 void WidgetLayerRotate::paintEvent(QPaintEvent* /*event*/)
 {
-    QPainter p(this);
-    for (int y = 0; y < height(); y += 4)
-        for (int x = 0; x < width(); x += 4)
-            p.fillRect(x, y, 4, 4, ((x % 8 < 4) == (y % 8 < 4)) ? QColor(0xF0, 0xF0, 0xF0)
-                                                                 : QColor(0xE0, 0xE0, 0xE0));
-    p.setRenderHint(QPainter::SmoothPixmapTransform, m_angle != 0.0);
-    p.translate(width() / 2.0, height() / 2.0);
-    p.rotate(m_angle);
-    p.drawImage(QPointF(-m_preview.width() / 2.0, -m_preview.height() / 2.0), m_preview);
+    const QImage preview = m_preview.convertToFormat(QImage::Format_ARGB32);
+    std::vector<uint32_t> pixels(size_t(preview.width()) * size_t(preview.height()));
+    for (int y = 0; y < preview.height(); ++y)
+        for (int x = 0; x < preview.width(); ++x)
+            pixels[size_t(y) * size_t(preview.width()) + size_t(x)] = preview.pixel(x, y);
+    const std::vector<uint32_t> turned = vemo::turnedRotationPreview(
+        pixels, preview.width(), preview.height(), m_angle, width(), height());
+    QImage image(std::max(1, width()), std::max(1, height()), QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, turned[size_t(y) * size_t(image.width()) + size_t(x)]);
+    QPainter(this).drawImage(0, 0, image);
 }
 
 void WidgetLayerRotate::mousePressEvent(QMouseEvent* event)
