@@ -10,8 +10,10 @@
 #include "canvas/manga_event.h"
 #include "commands/edit_command.h"
 #include "formats/clipboard_image.h"
+#include "history/history_refresh.h"
 #include "history/undo_history.h"
 #include "image/region_blend.h"
+#include "objects/vector_object.h"
 #include "render/layer_compositor.h"
 
 #include <algorithm>
@@ -269,6 +271,44 @@ TUpdateFlags cutSelection(CMangaEvent* controller)
     return kCutFlags;
 }
 
+namespace {
+
+// A vector layer takes the image as a new image object at (x, y), after the
+// current object, recorded as one object addition.
+TUpdateFlags insertImageObject(const TEditContext& c, const CImageTile32* image32,
+                               const CImageTile8* image8, const CImageTile1* image1, int x, int y,
+                               const std::string& name)
+{
+    CMangaLayer* layer = c.currentLayer();
+    const int index = c.doc->currentLayerIndex();
+    CEditLock lock(c.view);
+    const int at = layer->vectorObjects().insertIndex();
+    CVectorObject* object = c.doc->insertVectorObject(layer, at);
+    if (!object)
+        return 0;
+    TPtrArray<CVectorObject>& objects = layer->vectorObjects().objects();
+    int objectIndex = 0;
+    while (objectIndex < objects.count() && objects.at(objectIndex) != object)
+        ++objectIndex;
+    const bool made = image32 ? object->setImage32Grid(*image32, kVectorImage)
+                              : (image8 ? object->setImage8Grid(*image8, kVectorImage)
+                                        : object->setImage1Grid(*image1, kVectorImage));
+    // Nothing is recorded for an object that could not take the image.
+    if (!made || !c.history->pushVectorAdded(index, objectIndex, name)) {
+        (void)objects.removeAt(objectIndex);
+        return 0;
+    }
+    object->moveTo(x, y);
+    object->props.dpi = c.doc->dpi();
+    updateLayerCaches(*layer);
+    c.doc->markLayerChanged(layer);
+    refreshLayer(c.view, layer);
+    finishDocumentChange(c.controller);
+    return kPasteFlags;
+}
+
+} // namespace
+
 TUpdateFlags insertImage(CMangaEvent* controller, const CImageTile32* image32,
                          const CImageTile8* image8, const CImageTile1* image1, int x, int y,
                          const std::string& name)
@@ -278,6 +318,8 @@ TUpdateFlags insertImage(CMangaEvent* controller, const CImageTile32* image32,
     if (!c.doc || !c.history || !c.currentLayer() || (!image32 && !image8 && !image1))
         return 0;
     CWaitCursorScope cursor;
+    if (c.currentLayer()->isVector())
+        return insertImageObject(c, image32, image8, image1, x, y, name);
     const int previous = c.doc->currentLayerIndex();
     bool clip = false;
     c.doc->clipFlagForNewLayer(clip);

@@ -9,6 +9,8 @@
 #include "_manga/manga_select.h"
 #include "commands/clipboard_commands.h"
 #include "formats/clipboard_image.h"
+#include "objects/vector_list.h"
+#include "objects/vector_object.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +197,45 @@ TEST(ClipboardCommandsTest, AnInsertedImageGrowsTheNewGrid)
     EXPECT_EQ(l.grid32.height, 100);
     EXPECT_EQ(l.grid32.getPixel(309, 24), 0x80FFFFFFu);
     EXPECT_EQ(insertImage(&b.controller, nullptr, nullptr, nullptr, 0, 0, "Import"), 0u);
+}
+
+TEST(ClipboardCommandsTest, AVectorLayerTakesTheImageAsAnImageObject)
+{
+    const struct {
+        int depth;
+        const char* name;
+    } rows[] = {{32, "Paste (32bpp)"}, {8, "Paste (8bpp)"}, {1, "Paste (1bpp)"}};
+    for (const auto& row : rows) {
+        TCommandBench b({{k32, kTopLevel}, {kVector, kTopLevel, kCurrent}}, 100, 100);
+        CImageTile32 image32;
+        CImageTile8 image8;
+        CImageTile1 image1;
+        ASSERT_TRUE(image32.resize(30, 20) && image8.resize(30, 20) && image1.resize(30, 20));
+        image32.setPixel(29, 19, 0x80FFFFFFu);
+        image8.setPixel(29, 19, 77);
+        image1.setPixel(29, 19, 1);
+        expectRecordedAndReversible(
+            b,
+            [&] {
+                return insertImage(&b.controller, row.depth == 32 ? &image32 : nullptr,
+                                   row.depth == 8 ? &image8 : nullptr,
+                                   row.depth == 1 ? &image1 : nullptr, 10, 5, row.name);
+            },
+            {row.name, kUndoVectorAdded}, row.name);
+        ASSERT_EQ(b->layerCount(), 2);
+        const CMangaLayer& layer = *b->layerAt(1);
+        ASSERT_EQ(layer.vectorObjects().objects().count(), 1);
+        const CVectorObject& object = *layer.vectorObjects().objects().at(0);
+        EXPECT_EQ(object.kind(), kVectorImage);
+        EXPECT_EQ(object.props.dpi, b->dpi());
+        EXPECT_EQ(object.x(), 10);
+        EXPECT_EQ(object.y(), 5);
+        switch (row.depth) {
+        case 32: EXPECT_EQ(object.content32.getPixel(29, 19), 0x80FFFFFFu); break;
+        case 8: EXPECT_EQ(object.content8.getPixel(29, 19), 77); break;
+        default: EXPECT_EQ(object.content1.getPixel(29, 19), 1); break;
+        }
+    }
 }
 
 } // namespace
