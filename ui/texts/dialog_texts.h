@@ -5,7 +5,8 @@
 // 2207 the brush control panel's global-or-own choices, 2300 and 2301 the
 // colour panel's Copy and Paste, 2500 and 2501 the preset brush dialog, 2700
 // to 2704 the animation export dialogs, 3400 to 3402 the choice made when an
-// animated PNG is opened. It answers by the common rule of core/text_table.h.
+// animated PNG is opened, 3500 to 3502 the choice of clipboard for a paste.
+// It answers by the common rule of core/text_table.h.
 #pragma once
 
 #include <QtCore/QString>
@@ -49,6 +50,9 @@ enum TDialogTextId : int {
     kDialogTextOpenApngTitle = 3400,
     kDialogTextOpenApngConvert = 3401,
     kDialogTextOpenApngLoad = 3402,
+    kDialogTextClipboardTitle = 3500,
+    kDialogTextClipboardOwn = 3501,
+    kDialogTextClipboardSystem = 3502,
 };
 
 } // namespace vemo
