@@ -18,6 +18,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -73,9 +75,33 @@ void BM_MergeVisible20Layers(benchmark::State& state)
 }
 BENCHMARK(BM_MergeVisible20Layers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// The merge's undo record alone: the whole-document snapshot it takes
-// before it changes the stack, the share of the merge beyond the flatten.
+// The merge's undo record alone: the whole-document record that takes the
+// merged layers out of the stack, and the copying record it replaced, for
+// comparison. Each record is undone outside the timing.
 void BM_MergeRecord20Layers(benchmark::State& state)
+{
+    MergeBench& b = bench();
+    if (!b.doc.ok) {
+        state.SkipWithError("the document could not be built");
+        return;
+    }
+    std::vector<int> all(size_t(b.doc.doc->layerCount()));
+    std::iota(all.begin(), all.end(), 0);
+    for (auto _ : state) {
+        if (!b.history.pushDocumentTaking(*b.doc.doc, all, "Merge All")) {
+            state.SkipWithError("the record could not be taken");
+            return;
+        }
+        state.PauseTiming();
+        int type = -1;
+        (void)vemo::applyHistory(0, b.doc.doc.get(), b.view.historyView(), &b.history, &type);
+        b.history.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MergeRecord20Layers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_CopyingRecord20Layers(benchmark::State& state)
 {
     MergeBench& b = bench();
     if (!b.doc.ok) {
@@ -92,7 +118,7 @@ void BM_MergeRecord20Layers(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_MergeRecord20Layers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CopyingRecord20Layers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_FlattenSameStack(benchmark::State& state)
 {

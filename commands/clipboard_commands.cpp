@@ -2,6 +2,7 @@
 
 #include "_manga/canvas_settings.h"
 #include "_manga/layer_mask.h"
+#include "_manga/layer_materials.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
@@ -10,11 +11,16 @@
 #include "canvas/manga_event.h"
 #include "commands/edit_command.h"
 #include "formats/clipboard_image.h"
+#include "history/history_refresh.h"
+#include "history/layer_extent.h"
 #include "history/undo_history.h"
 #include "image/region_blend.h"
+#include "objects/vector_object.h"
 #include "render/layer_compositor.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <vector>
 
 namespace vemo {
 
@@ -22,6 +28,7 @@ namespace {
 
 constexpr TUpdateFlags kCutFlags = 289;
 constexpr TUpdateFlags kPasteFlags = 2464;
+constexpr TUpdateFlags kPasteOwnFlags = 0x0AA0;
 
 const CImageTile8* selectionCoverage(const CMangaDoc& doc)
 {
@@ -39,6 +46,7 @@ using TCoverageBlend = bool (*)(Param&, Grid&, int, int, const CImageTile8&, int
 // the copy to the coverage (keeping only what is selected).
 template <class Grid, class Param>
 struct TCutRule {
+    using TParam = Param;
     TTileBlend<Grid, Param> copy;
     int copyOp;
     TCoverageBlend<Grid, Param> shape;
@@ -269,6 +277,44 @@ TUpdateFlags cutSelection(CMangaEvent* controller)
     return kCutFlags;
 }
 
+namespace {
+
+// A vector layer takes the image as a new image object at (x, y), after the
+// current object, recorded as one object addition.
+TUpdateFlags insertImageObject(const TEditContext& c, const CImageTile32* image32,
+                               const CImageTile8* image8, const CImageTile1* image1, int x, int y,
+                               const std::string& name)
+{
+    CMangaLayer* layer = c.currentLayer();
+    const int index = c.doc->currentLayerIndex();
+    CEditLock lock(c.view);
+    const int at = layer->vectorObjects().insertIndex();
+    CVectorObject* object = c.doc->insertVectorObject(layer, at);
+    if (!object)
+        return 0;
+    TPtrArray<CVectorObject>& objects = layer->vectorObjects().objects();
+    int objectIndex = 0;
+    while (objectIndex < objects.count() && objects.at(objectIndex) != object)
+        ++objectIndex;
+    const bool made = image32 ? object->setImage32Grid(*image32, kVectorImage)
+                              : (image8 ? object->setImage8Grid(*image8, kVectorImage)
+                                        : object->setImage1Grid(*image1, kVectorImage));
+    // Nothing is recorded for an object that could not take the image.
+    if (!made || !c.history->pushVectorAdded(index, objectIndex, name)) {
+        (void)objects.removeAt(objectIndex);
+        return 0;
+    }
+    object->moveTo(x, y);
+    object->props.dpi = c.doc->dpi();
+    updateLayerCaches(*layer);
+    c.doc->markLayerChanged(layer);
+    refreshLayer(c.view, layer);
+    finishDocumentChange(c.controller);
+    return kPasteFlags;
+}
+
+} // namespace
+
 TUpdateFlags insertImage(CMangaEvent* controller, const CImageTile32* image32,
                          const CImageTile8* image8, const CImageTile1* image1, int x, int y,
                          const std::string& name)
@@ -278,6 +324,8 @@ TUpdateFlags insertImage(CMangaEvent* controller, const CImageTile32* image32,
     if (!c.doc || !c.history || !c.currentLayer() || (!image32 && !image8 && !image1))
         return 0;
     CWaitCursorScope cursor;
+    if (c.currentLayer()->isVector())
+        return insertImageObject(c, image32, image8, image1, x, y, name);
     const int previous = c.doc->currentLayerIndex();
     bool clip = false;
     c.doc->clipFlagForNewLayer(clip);
@@ -347,6 +395,130 @@ TUpdateFlags pasteClipboard(CMangaEvent* controller)
     case 1: return insertImage(controller, nullptr, nullptr, &image1, x, y, "Paste (1bpp)");
     default: return 0;
     }
+}
+
+// ---- The own clipboard
+
+namespace {
+
+// The raster pixels of a copied layer outside the selection taken away, as
+// a copy of the selected part keeps them.
+void cutLayerToSelection(CMangaLayer& layer, const CImageTile8& coverage)
+{
+    const int ox = layer.offsetX(), oy = layer.offsetY();
+    const auto cut = [&](const auto& rule, auto& grid) {
+        typename std::remove_const_t<std::remove_reference_t<decltype(rule)>>::TParam shape;
+        shape.op = TBlendOp(rule.shapeOp);
+        (void)rule.shape(shape, grid, -ox, -oy, coverage, 0, 0, coverage.width, coverage.height,
+                         nullptr);
+        grid.compact();
+    };
+    switch (layer.type()) {
+    case kLayerType32Bit: cut(kCutColour, layer.grid32); break;
+    case kLayerType8Bit: cut(kCutGrey, layer.grid8); break;
+    case kLayerType1Bit: cut(kCutBits, layer.grid1); break;
+    default: return;
+    }
+    updateLayerCaches(layer);
+}
+
+} // namespace
+
+bool copyLayersToOwnClipboard(CMangaEvent* controller, CMangaDoc& clipboard, TRect& origin)
+{
+    const TEditContext c(controller);
+    if (!c.doc)
+        return false;
+    CWaitCursorScope cursor;
+    const CMangaDoc& source = *c.doc;
+    clipboard.copySettingsFrom(source);
+    clipboard.layers().deleteAll();
+    std::vector<int> indices = source.selectedLayerIndices();
+    if (indices.empty() && source.currentLayer())
+        indices.push_back(source.currentLayerIndex());
+    for (int i : indices) {
+        CMangaLayer* copy = clipboard.insertLayerCopy(clipboard.layerCount() - 1, source.layerAt(i));
+        if (!copy)
+            return false;
+    }
+    // A folder that did not come along leaves its members at the top level.
+    for (int i = 0; i < clipboard.layerCount(); ++i)
+        if (CMangaLayer* layer = clipboard.layerAt(i);
+            layer->parentId() != -1 && !clipboard.layerById(layer->parentId()))
+            layer->setParentId(-1);
+    clipboard.setCurrentLayer(clipboard.layerCount() - 1);
+
+    origin = TRect(0, 0, source.width(), source.height());
+    const CImageTile8* coverage = selectionCoverage(source);
+    if (!coverage)
+        return true;
+    const TRect bounds = coverage->contentBounds();
+    if (bounds.isNull())
+        return true;
+    for (int i = 0; i < clipboard.layerCount(); ++i)
+        cutLayerToSelection(*clipboard.layerAt(i), *coverage);
+    if (!clipboard.resizeCanvas(bounds, true, nullptr))
+        return false;
+    origin = bounds;
+    return true;
+}
+
+bool isClipboardSimple(const CMangaDoc* clipboard)
+{
+    if (!clipboard || clipboard->layerCount() == 0)
+        return true;
+    if (clipboard->layerCount() > 1)
+        return false;
+    const CMangaLayer& layer = *clipboard->layerAt(0);
+    return !layer.hasMask() && !layer.materials().hasMaterials() && !layer.isVector()
+           && !layer.isFolder();
+}
+
+TUpdateFlags pasteOwnClipboard(CMangaEvent* controller, const CMangaDoc& clipboard,
+                               const TRect& origin)
+{
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditStackChange) || clipboard.layerCount() == 0)
+        return 0;
+    CWaitCursorScope cursor;
+    CMangaDoc& doc = *c.doc;
+    const std::string name = "Paste Own Clipboard";
+    const int base = doc.maxLayerId();
+    CEditLock lock(c.view);
+    if (clipboard.layerCount() == 1) {
+        const int previous = doc.currentLayer() ? doc.currentLayerIndex() : -1;
+        const int parent = doc.currentLayer() ? doc.currentLayer()->parentId() : -1;
+        CMangaLayer* copy = doc.insertLayerCopy(previous, clipboard.layerAt(0));
+        if (!copy)
+            return 0;
+        fitLayerExtent(*copy, origin.x, origin.y);
+        copy->setId(base + 1);
+        copy->setParentId(parent);
+        const int index = doc.indexOfLayer(copy);
+        if (!c.history->pushLayerAdd(index, previous, name)) {
+            (void)doc.layers().removeAt(index);
+            doc.setCurrentLayer(previous < 0 ? 0 : previous);
+            return 0;
+        }
+        doc.setCurrentLayer(index);
+        refreshLayer(c.view, copy);
+        finishRecordedChange(c.controller, kUndoLayerAdd);
+        return kPasteOwnFlags;
+    }
+    if (doc.layerCount() + clipboard.layerCount() > CMangaDoc::kMaxLayers
+        || !c.history->pushDocument(doc, name, nullptr))
+        return 0;
+    for (int i = 0; i < clipboard.layerCount(); ++i) {
+        const CMangaLayer& layer = *clipboard.layerAt(i);
+        CMangaLayer* copy = doc.insertLayerCopy(doc.layerCount() - 1, &layer);
+        if (!copy)
+            continue;
+        fitLayerExtent(*copy, origin.x, origin.y);
+        renumberLayerIds(*copy, clipboard, layer, base);
+    }
+    doc.setCurrentLayer(doc.layerCount() - 1);
+    finishRecordedChange(c.controller, kUndoDocument);
+    return kPasteOwnFlags;
 }
 
 } // namespace vemo

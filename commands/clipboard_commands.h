@@ -20,6 +20,7 @@
 
 namespace vemo {
 
+class CMangaDoc;
 class CMangaEvent;
 
 // What a copy takes: an image of one depth (32, 8 or 1; 0 when nothing can be
@@ -59,6 +60,28 @@ TUpdateFlags cutSelection(CMangaEvent* controller);
 TUpdateFlags insertImage(CMangaEvent* controller, const CImageTile32* image32,
                          const CImageTile8* image8, const CImageTile1* image1, int x, int y,
                          const std::string& name);
+
+// ---- The program's own clipboard: a document of whole layers
+
+// clipboard (an empty document the caller made with the shared parts)
+// becomes the selected layers of the controller's document (folders with
+// their contents), raster pixels cut to the selection and the canvas cropped
+// to the selection's bounds; origin is where that crop lay (the whole canvas
+// without a selection). False, clipboard then unusable, without a document
+// or when a layer could not be copied.
+bool copyLayersToOwnClipboard(CMangaEvent* controller, CMangaDoc& clipboard, TRect& origin);
+
+// Whether the own clipboard holds no more than the system clipboard can:
+// nothing (null), or one raster layer without a mask and materials.
+bool isClipboardSimple(const CMangaDoc* clipboard);
+
+// "Paste Own Clipboard": copies of the clipboard's layers, moved back to
+// where they were copied from (origin's x and y). One layer goes above the
+// current one, into its folder, recorded as an addition; several go on top
+// of the stack with fresh ids under one whole-document record. 0x0AA0; 0
+// when nothing could be pasted.
+TUpdateFlags pasteOwnClipboard(CMangaEvent* controller, const CMangaDoc& clipboard,
+                               const TRect& origin);
 
 // The clipboard's image inserted at the copy origin of this document,
 // "Paste (32bpp)", "Paste (8bpp)" or "Paste (1bpp)". 0 without an image.

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <type_traits>
 #include <vector>
 
@@ -38,15 +39,6 @@ void selectAfterRemoval(CMangaDoc& doc, int lowestRemoved)
 {
     if (doc.layerCount() > 0)
         doc.setCurrentLayer(std::clamp(lowestRemoved - 1, 0, doc.layerCount() - 1));
-}
-
-// Removes the listed layers (any order, duplicates allowed), top first.
-void removeIndices(CMangaDoc& doc, std::vector<int> indices)
-{
-    std::sort(indices.begin(), indices.end());
-    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-    for (auto it = indices.rbegin(); it != indices.rend(); ++it)
-        (void)doc.layers().removeAt(*it);
 }
 
 // The indices a layer occupies with its contents: a folder's block from its
@@ -283,15 +275,21 @@ bool flattenDocument(CMangaDoc& doc, TRenderOptions options, CImageTile32& image
     return compositor->flattenToTiles(image, options);
 }
 
-// A new 32bpp layer at index filled from the image, current; null at the
-// layer limit.
-CMangaLayer* insertMergedLayer(CMangaDoc& doc, int index, const CImageTile32& image)
+// A new 32bpp layer at index holding the image, which it takes over (a
+// copy of a canvas-sized picture costs as much as a tenth of a merge),
+// current; null, the image left alone, at the layer limit.
+CMangaLayer* insertMergedLayer(CMangaDoc& doc, int index, CImageTile32&& image)
 {
-    CMangaLayer* layer = doc.insertImageLayer(index, &image, nullptr, nullptr);
-    if (layer) {
-        updateLayerCaches(*layer);
-        doc.setCurrentLayer(doc.indexOfLayer(layer));
-    }
+    CMangaLayer* layer = doc.insertImageLayer(index, nullptr, nullptr, nullptr);
+    if (!layer)
+        return nullptr;
+    layer->initAs(kLayerType32Bit, image.width, image.height, &doc);
+    const uint32_t fill = layer->grid32.defaultFill;
+    layer->grid32 = std::move(image);
+    layer->grid32.defaultFill = fill;
+    updateLayerCaches(*layer);
+    layer->levelsLike(layer->grid32).compactLevels(0, 0, layer->grid32.width, layer->grid32.height);
+    doc.setCurrentLayer(doc.indexOfLayer(layer));
     return layer;
 }
 
@@ -576,10 +574,9 @@ TUpdateFlags deleteCurrentLayer(CMangaEvent* controller)
     const int index = c.doc->currentLayerIndex();
     CEditLock lock(c.view);
     if (current->isFolder()) {
-        if (!c.history->pushDocument(*c.doc, "Layer (Deletes)", nullptr))
-            return 0;
         const std::vector<int> block = blockOf(*c.doc, index);
-        removeIndices(*c.doc, block);
+        if (!c.history->pushDocumentTaking(*c.doc, block, "Layer (Deletes)"))
+            return 0;
         selectAfterRemoval(*c.doc, block.front());
         return finishRecordedChange(c.controller, kUndoDocument);
     }
@@ -601,9 +598,8 @@ TUpdateFlags deleteSelectedLayersCommand(CMangaEvent* controller)
         || c.doc->isLayerLockedInTree(c.doc->currentLayerIndex()))
         return 0;
     CEditLock lock(c.view);
-    if (!c.history->pushDocument(*c.doc, "Layer (Deletes)", nullptr))
+    if (!c.history->pushDocumentTaking(*c.doc, doomed, "Layer (Deletes)"))
         return 0;
-    removeIndices(*c.doc, doomed);
     selectAfterRemoval(*c.doc, doomed.front());
     return finishRecordedChange(c.controller, kUndoDocument);
 }
@@ -658,11 +654,10 @@ TUpdateFlags mergeFolderCommand(CMangaEvent* controller)
     const TLayerProperty props = folder->property();
     const int index = c.doc->currentLayerIndex();
     CEditLock lock(c.view);
-    if (!c.history->pushDocument(*c.doc, "Merge Folder", nullptr))
-        return 0;
     const std::vector<int> block = blockOf(*c.doc, index);
-    removeIndices(*c.doc, block);
-    if (CMangaLayer* merged = insertMergedLayer(*c.doc, block.front(), image)) {
+    if (!c.history->pushDocumentTaking(*c.doc, block, "Merge Folder"))
+        return 0;
+    if (CMangaLayer* merged = insertMergedLayer(*c.doc, block.front(), std::move(image))) {
         merged->setParentId(props.parentId);
         merged->setName(props.name);
         merged->setBlendMode(props.blend == 0 ? 1 : props.blend);
@@ -700,10 +695,9 @@ TUpdateFlags mergeSelectedCommand(CMangaEvent* controller)
     for (int i = 0; i < blockStart; ++i)
         place += contains(merged, i) ? 0 : 1;
     CEditLock lock(c.view);
-    if (!c.history->pushDocument(*c.doc, "Merge Selected", nullptr))
+    if (!c.history->pushDocumentTaking(*c.doc, merged, "Merge Selected"))
         return 0;
-    removeIndices(*c.doc, merged);
-    if (CMangaLayer* layer = insertMergedLayer(*c.doc, place, image))
+    if (CMangaLayer* layer = insertMergedLayer(*c.doc, place, std::move(image)))
         layer->setParentId(parentId);
     return finishRecordedChange(c.controller, kUndoDocument);
 }
@@ -724,43 +718,41 @@ TUpdateFlags mergeAllWithOptions(CMangaEvent* controller, const TMergeAllOptions
     CImageTile32 image;
     if (!flattenDocument(*c.doc, render, image))
         return 0;
-    CEditLock lock(c.view);
-    if (!c.history->pushDocument(*c.doc, "Merge All", nullptr))
-        return 0;
 
-    const int n = c.doc->layerCount();
-    std::vector<uint8_t> keep(size_t(n), 0);
-    for (int i = 0; i < n; ++i) {
-        CMangaLayer* layer = c.doc->layerAt(i);
-        bool preserved = (options.preserveInvisible && !c.doc->isLayerVisibleInTree(i))
-                         || (options.preserveText && layer->isText())
-                         || (layer->isFolder() && folderHoldsPreserved(*c.doc, i, options));
-        if (options.preserveText && layer->isVector()) {
-            // Text objects stay in their layer; everything else is in the
-            // merged image now.
-            TPtrArray<CVectorObject>& objects = layer->vectorObjects().objects();
-            for (int j = objects.count() - 1; j >= 0; --j) {
-                if (objects.at(j)->kind() == kVectorText)
-                    preserved = true;
-                else
-                    (void)objects.removeAt(j);
-            }
-            updateLayerCaches(*layer);
-        }
-        keep[size_t(i)] = preserved ? 1 : 0;
-    }
     std::vector<int> doomed;
-    for (int i = 0; i < n; ++i)
-        if (!keep[size_t(i)])
+    for (int i = 0; i < c.doc->layerCount(); ++i) {
+        const CMangaLayer* layer = c.doc->layerAt(i);
+        const bool preserved =
+            (options.preserveInvisible && !c.doc->isLayerVisibleInTree(i))
+            || (options.preserveText
+                && (layer->isText()
+                    || (layer->isVector() && layer->vectorObjects().hasTextObject())))
+            || (layer->isFolder() && folderHoldsPreserved(*c.doc, i, options));
+        if (!preserved)
             doomed.push_back(i);
-    removeIndices(*c.doc, doomed);
+    }
+    CEditLock lock(c.view);
+    // The record takes the merged-away layers out of the stack.
+    if (!c.history->pushDocumentTaking(*c.doc, doomed, "Merge All"))
+        return 0;
+    if (options.preserveText)
+        for (int i = 0; i < c.doc->layerCount(); ++i)
+            if (CMangaLayer* layer = c.doc->layerAt(i); layer->isVector()) {
+                // Text objects stay in their layer; everything else is in
+                // the merged image now.
+                TPtrArray<CVectorObject>& objects = layer->vectorObjects().objects();
+                for (int j = objects.count() - 1; j >= 0; --j)
+                    if (objects.at(j)->kind() != kVectorText)
+                        (void)objects.removeAt(j);
+                updateLayerCaches(*layer);
+            }
     // A preserved layer never outlives its folder here, but a parent that
     // went would leave a broken chain: such a layer moves to the top level.
     for (int i = 0; i < c.doc->layerCount(); ++i)
         if (CMangaLayer* layer = c.doc->layerAt(i);
             layer->parentId() != -1 && !c.doc->layerById(layer->parentId()))
             layer->setParentId(-1);
-    (void)insertMergedLayer(*c.doc, 0, image);
+    (void)insertMergedLayer(*c.doc, 0, std::move(image));
     if (options.includeBackground) {
         c.doc->setCheckerBackground(true);
         c.doc->setBackgroundColor(0);
@@ -782,10 +774,11 @@ TUpdateFlags mergeAllCommand(CMangaEvent* controller)
     if (!flattenDocument(*c.doc, render, image))
         return 0;
     CEditLock lock(c.view);
-    if (!c.history->pushDocument(*c.doc, "Merge All", nullptr))
+    std::vector<int> all(size_t(c.doc->layerCount()));
+    std::iota(all.begin(), all.end(), 0);
+    if (!c.history->pushDocumentTaking(*c.doc, all, "Merge All"))
         return 0;
-    c.doc->layers().deleteAll();
-    (void)insertMergedLayer(*c.doc, 0, image);
+    (void)insertMergedLayer(*c.doc, 0, std::move(image));
     return finishRecordedChange(c.controller, kUndoDocument);
 }
 

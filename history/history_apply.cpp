@@ -36,6 +36,7 @@ struct TApply {
     bool redo;
     int oldWidth;
     int oldHeight;
+    TUndoEntry* undoTwin; // on redo: the undo entry of the same slot
 };
 
 // ---- Small document operations
@@ -192,6 +193,12 @@ TOutcome applyDocument(TApply& a)
 {
     if (!a.e.docSnapshot)
         return TOutcome::skipped;
+    if (!a.e.docSnapshot->canRestoreAll())
+        return TOutcome::failed;
+    // The layers the undo entry lent to the document go back to it, for
+    // the next undo, before this redo replaces the stack.
+    if (a.redo && a.undoTwin && a.undoTwin->type == kUndoDocument && a.undoTwin->docSnapshot)
+        (void)a.undoTwin->docSnapshot->reclaimHeld(a.doc);
     (void)a.e.docSnapshot->restoreAll(a.doc, nullptr);
     a.doc.setModified();
     if (a.view && (a.doc.width() != a.oldWidth || a.doc.height() != a.oldHeight))
@@ -943,7 +950,8 @@ TUpdateFlags applyHistory(int direction, CMangaDoc* document, CHistoryView* view
         return 0;
 
     const TCursorHandle cursor = beginWaitCursor();
-    TApply a{*document, view, *entry, direction == 1, document->width(), document->height()};
+    TApply a{*document, view, *entry, direction == 1, document->width(), document->height(),
+             direction == 1 ? history->lastEntry() : nullptr};
     const TOutcome outcome = dispatch(a);
     if (outcome == TOutcome::failed) {
         // Nothing was put back: the step is taken back so that it can be

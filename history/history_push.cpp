@@ -560,6 +560,15 @@ bool CMangaUndo::pushDocument(const CMangaDoc& document, const std::string& name
     });
 }
 
+bool CMangaUndo::pushDocumentTaking(CMangaDoc& document, const std::vector<int>& taken,
+                                    const std::string& name)
+{
+    return record(kUndoDocument, name, [&](TUndoEntry& e) {
+        e.docSnapshot.reset(new (std::nothrow) CUndoDocument());
+        return e.docSnapshot && e.docSnapshot->captureAllTaking(document, taken);
+    });
+}
+
 bool CMangaUndo::pushLayer(const CMangaLayer& layer, int layerIndex, const std::string& name)
 {
     return record(kUndoLayer, name, layerEntry(layer, layerIndex));

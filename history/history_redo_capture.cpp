@@ -55,8 +55,19 @@ bool CMangaUndo::captureRedo(const TUndoEntry& entry, TUndoEntry& twin, CMangaDo
     const int mode = m_compressionMode;
     const CMangaLayer* layer = doc.layerAt(entry.ints[0]);
     switch (entry.type) {
-    case kUndoDocument:
-        return newDocSnapshot(twin.docSnapshot) && twin.docSnapshot->captureAll(doc, nullptr);
+    case kUndoDocument: {
+        if (!newDocSnapshot(twin.docSnapshot))
+            return false;
+        // The undo replaces every layer, so the redo can hold the live ones
+        // instead of copies; but only when the undo will take place, since
+        // they leave the document now.
+        if (!entry.docSnapshot || !entry.docSnapshot->canRestoreAll())
+            return twin.docSnapshot->captureAll(doc, nullptr);
+        std::vector<int> all(size_t(doc.layerCount()));
+        for (int i = 0; i < doc.layerCount(); ++i)
+            all[size_t(i)] = i;
+        return twin.docSnapshot->captureAllTaking(doc, all);
+    }
     case kUndoDpi:
         twin.ints[0] = entry.ints[1];
         return true;

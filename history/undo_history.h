@@ -311,6 +311,13 @@ public:
     // Snapshots.
     [[nodiscard]] bool pushDocument(const CMangaDoc& document, const std::string& name,
                                     TProgressFunc progress);
+    // pushDocument for a command that removes the listed layers: the record
+    // takes them out of the document (the command does not remove them
+    // again) instead of copying them. The undo moves them back, the redo
+    // takes them back into the record. False, the document unchanged, when
+    // the rest could not be recorded.
+    [[nodiscard]] bool pushDocumentTaking(CMangaDoc& document, const std::vector<int>& taken,
+                                          const std::string& name);
     [[nodiscard]] bool pushLayer(const CMangaLayer& layer, int layerIndex, const std::string& name);
     [[nodiscard]] bool pushTwoLayers(const CMangaLayer& a, const CMangaLayer& b, int indexA,
                                      int indexB, const std::string& name);

@@ -550,6 +550,8 @@ void CUndoDocument::release()
 {
     settings.reset();
     layers.clear();
+    held.clear();
+    heldAt.clear();
     layerCount = 0;
     currentLayer = -1;
     selections.clear();
@@ -584,12 +586,42 @@ bool CUndoDocument::captureSelectionAt(const CMangaDoc& document, int index)
 
 bool CUndoDocument::captureAll(const CMangaDoc& document, TProgressFunc progress)
 {
+    return captureAllExcept(document, {}, progress);
+}
+
+bool CUndoDocument::captureAllTaking(CMangaDoc& document, const std::vector<int>& taken)
+{
+    const int n = document.layerCount();
+    std::vector<uint8_t> marks(size_t(n), 0);
+    for (int i : taken)
+        if (i >= 0 && i < n)
+            marks[size_t(i)] = 1;
+    if (!captureAllExcept(document, marks, nullptr))
+        return false;
+    try {
+        held.resize(size_t(n));
+    } catch (const std::bad_alloc&) {
+        release();
+        return false;
+    }
+    heldAt = std::move(marks);
+    // Top first, so that the indices below stay valid.
+    for (int i = n - 1; i >= 0; --i)
+        if (heldAt[size_t(i)])
+            held[size_t(i)].reset(document.layers().takeAt(i));
+    return true;
+}
+
+bool CUndoDocument::captureAllExcept(const CMangaDoc& document, const std::vector<uint8_t>& skip,
+                                     TProgressFunc progress)
+{
     if (!beginCapture(document))
         return false;
     const int n = document.layerCount();
     std::vector<const CMangaLayer*> sources;
     for (int i = 0; i < n; ++i)
-        sources.push_back(document.layerAt(i));
+        sources.push_back(size_t(i) < skip.size() && skip[size_t(i)] ? nullptr
+                                                                      : document.layerAt(i));
     if (!appendWholeSnapshots(layers, sources, progress)) {
         release();
         return false;
@@ -669,19 +701,60 @@ bool CUndoDocument::captureSelection(const CMangaDoc& document)
     return captureSelectionAt(document, document.currentSelectionIndex());
 }
 
-bool CUndoDocument::restoreAll(CMangaDoc& document, TProgressFunc progress) const
+bool CUndoDocument::isHeld(int i) const
+{
+    return size_t(i) < heldAt.size() && heldAt[size_t(i)];
+}
+
+bool CUndoDocument::canRestoreAll() const
 {
     if (!settings || int(layers.size()) != layerCount || selectionCount < 0)
+        return false;
+    for (int i = 0; i < layerCount; ++i)
+        if (isHeld(i) && !held[size_t(i)])
+            return false;
+    return true;
+}
+
+bool CUndoDocument::reclaimHeld(CMangaDoc& document)
+{
+    if (heldAt.empty())
+        return true;
+    if (document.layerCount() != layerCount)
+        return false;
+    for (int i = 0; i < layerCount; ++i)
+        if (isHeld(i) && held[size_t(i)])
+            return false;
+    for (int i = layerCount - 1; i >= 0; --i)
+        if (isHeld(i))
+            held[size_t(i)].reset(document.layers().takeAt(i));
+    return true;
+}
+
+bool CUndoDocument::restoreAll(CMangaDoc& document, TProgressFunc progress)
+{
+    if (!canRestoreAll())
         return false;
     const bool sizeChanged =
         document.width() != settings->width || document.height() != settings->height;
     settings->applyTo(document);
 
-    // A stack of the captured shape, made of fresh layers so that nothing of
-    // the replaced ones lingers.
+    // A stack of the captured shape, made of the held layers and of fresh
+    // ones for the copies, so that nothing of the replaced ones lingers.
     bool ok = true;
     document.layers().deleteAll();
     for (int i = 0; i < layerCount; ++i) {
+        if (isHeld(i)) {
+            // The layer itself, exactly as it left the stack.
+            CMangaLayer* layer = held[size_t(i)].get();
+            if (!document.layers().insert(layer, document.layerCount())) {
+                ok = false;
+                break;
+            }
+            (void)held[size_t(i)].release();
+            layer->setChanged(true);
+            continue;
+        }
         CMangaLayer* layer = new (std::nothrow) CMangaLayer();
         if (!layer || !document.layers().insert(layer, document.layerCount())) {
             delete layer;
@@ -758,6 +831,9 @@ int64_t CUndoDocument::memoryUsage() const
         bytes += s->memoryUsage();
     for (const TSelectionSnapshot& s : selections)
         bytes += streamBytes(s.stream);
+    for (const std::unique_ptr<CMangaLayer>& layer : held)
+        if (layer)
+            bytes += layer->memoryUsageKB() * 1024 + layer->vectorObjects().memoryUsage();
     return bytes;
 }
 

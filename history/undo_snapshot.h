@@ -20,7 +20,8 @@
 // snapshot released, so an edit never records a snapshot that would restore
 // only part of the state (out of memory is the usual cause). Restores do not
 // change the snapshot, so one snapshot can be restored again after a redo
-// and a second undo. A restore reports false when a part could not be put
+// and a second undo; only the live layers a whole-document snapshot holds
+// move into the document and are taken back at the redo. A restore reports false when a part could not be put
 // back; what was restored before that stays.
 //
 // No lock: captures and restores run on the thread of the push or of the
@@ -188,6 +189,12 @@ public:
     // Whole-document snapshot: settings, every layer, every selection, the
     // snap state and the current layer. Progress once per layer.
     [[nodiscard]] bool captureAll(const CMangaDoc& document, TProgressFunc progress);
+    // The same for a command that removes the listed layers (any order):
+    // those are not copied but taken out of the document into the snapshot,
+    // only once everything else was captured. A layer copy costs a
+    // compression of its pixels, a taken layer nothing. False, with the
+    // document unchanged, when a part could not be had.
+    [[nodiscard]] bool captureAllTaking(CMangaDoc& document, const std::vector<int>& taken);
     // The layers first .. last (none when last < first).
     [[nodiscard]] bool captureRange(const CMangaDoc& document, int first, int last);
     // The listed layers in list order, and the current selection when asked.
@@ -201,7 +208,17 @@ public:
 
     // The matching restores. Each reports false when a part could not be
     // put back; a missing part restores nothing.
-    bool restoreAll(CMangaDoc& document, TProgressFunc progress) const;
+    //
+    // restoreAll moves the held layers into the document (the snapshot then
+    // lacks them until reclaimHeld gives them back) and rebuilds the others
+    // from their copies; it refuses, changing nothing, while a held layer is
+    // away (canRestoreAll).
+    bool restoreAll(CMangaDoc& document, TProgressFunc progress);
+    bool canRestoreAll() const;
+    // Takes the layers this snapshot lent to the document back out of it,
+    // when the stack still has the shape the restore gave it; false, and
+    // nothing taken, when it has not.
+    bool reclaimHeld(CMangaDoc& document);
     bool restoreRange(CMangaDoc& document, int first) const;
     bool restoreListed(CMangaDoc& document, const std::vector<int>& indices) const;
     bool restoreListedRect(CMangaDoc& document, const std::vector<int>& indices) const;
@@ -220,9 +237,18 @@ public:
     int32_t currentSelection = -1;
     bool hasSnap = false;
     CSnapState snap;                // whole-document snapshot
+    // Whole-document snapshots: the live layers held instead of copies, by
+    // stack position (layers[i] is then empty). heldAt marks the positions;
+    // held[i] is null while its layer is back in the document.
+    std::vector<std::unique_ptr<CMangaLayer>> held;
+    std::vector<uint8_t> heldAt;
 
 private:
     [[nodiscard]] bool beginCapture(const CMangaDoc& document);
+    // captureAll with an empty snapshot at the marked positions.
+    [[nodiscard]] bool captureAllExcept(const CMangaDoc& document,
+                                        const std::vector<uint8_t>& skip, TProgressFunc progress);
+    bool isHeld(int i) const;
     [[nodiscard]] bool captureSelectionAt(const CMangaDoc& document, int index);
 };
 

@@ -9,8 +9,13 @@
 #include "_manga/manga_select.h"
 #include "commands/clipboard_commands.h"
 #include "formats/clipboard_image.h"
+#include "objects/vector_list.h"
+#include "objects/vector_object.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -195,6 +200,130 @@ TEST(ClipboardCommandsTest, AnInsertedImageGrowsTheNewGrid)
     EXPECT_EQ(l.grid32.height, 100);
     EXPECT_EQ(l.grid32.getPixel(309, 24), 0x80FFFFFFu);
     EXPECT_EQ(insertImage(&b.controller, nullptr, nullptr, nullptr, 0, 0, "Import"), 0u);
+}
+
+TEST(ClipboardCommandsTest, AVectorLayerTakesTheImageAsAnImageObject)
+{
+    const struct {
+        int depth;
+        const char* name;
+    } rows[] = {{32, "Paste (32bpp)"}, {8, "Paste (8bpp)"}, {1, "Paste (1bpp)"}};
+    for (const auto& row : rows) {
+        TCommandBench b({{k32, kTopLevel}, {kVector, kTopLevel, kCurrent}}, 100, 100);
+        CImageTile32 image32;
+        CImageTile8 image8;
+        CImageTile1 image1;
+        ASSERT_TRUE(image32.resize(30, 20) && image8.resize(30, 20) && image1.resize(30, 20));
+        image32.setPixel(29, 19, 0x80FFFFFFu);
+        image8.setPixel(29, 19, 77);
+        image1.setPixel(29, 19, 1);
+        expectRecordedAndReversible(
+            b,
+            [&] {
+                return insertImage(&b.controller, row.depth == 32 ? &image32 : nullptr,
+                                   row.depth == 8 ? &image8 : nullptr,
+                                   row.depth == 1 ? &image1 : nullptr, 10, 5, row.name);
+            },
+            {row.name, kUndoVectorAdded}, row.name);
+        ASSERT_EQ(b->layerCount(), 2);
+        const CMangaLayer& layer = *b->layerAt(1);
+        ASSERT_EQ(layer.vectorObjects().objects().count(), 1);
+        const CVectorObject& object = *layer.vectorObjects().objects().at(0);
+        EXPECT_EQ(object.kind(), kVectorImage);
+        EXPECT_EQ(object.props.dpi, b->dpi());
+        EXPECT_EQ(object.x(), 10);
+        EXPECT_EQ(object.y(), 5);
+        switch (row.depth) {
+        case 32: EXPECT_EQ(object.content32.getPixel(29, 19), 0x80FFFFFFu); break;
+        case 8: EXPECT_EQ(object.content8.getPixel(29, 19), 77); break;
+        default: EXPECT_EQ(object.content1.getPixel(29, 19), 1); break;
+        }
+    }
+}
+
+// The own clipboard keeps whole layers: a copy of two selected layers with a
+// selection and its paste into the same document put the selected pixels
+// back where they were, in new layers with fresh ids, under one record.
+TEST(ClipboardCommandsTest, TheOwnClipboardPastesWholeLayersBackInPlace)
+{
+    for (const bool withSelection : {false, true}) {
+        SCOPED_TRACE(withSelection);
+        TCommandBench b({{k32, kTopLevel, kSelected}, {k8, kTopLevel, kCurrent}}, 64, 64);
+        paintSquare(*b->layerAt(0));
+        paintSquare(*b->layerAt(1));
+        if (withSelection)
+            for (int y = 10; y < 20; ++y)
+                for (int x = 12; x < 30; ++x)
+                    b->currentSelection()->mask.setPixel(x, y, 255);
+        TPartsBundle parts;
+        CMangaDoc clipboard(&parts);
+        TRect origin;
+        ASSERT_TRUE(copyLayersToOwnClipboard(&b.controller, clipboard, origin));
+        ASSERT_EQ(clipboard.layerCount(), 2);
+        EXPECT_FALSE(isClipboardSimple(&clipboard));
+        EXPECT_EQ(origin, withSelection ? TRect(12, 10, 18, 10) : TRect(0, 0, 64, 64));
+        EXPECT_EQ(clipboard.width(), origin.width);
+
+        expectRecordedAndReversible(
+            b, [&] { return pasteOwnClipboard(&b.controller, clipboard, origin); },
+            {"Paste Own Clipboard", kUndoDocument}, "paste");
+        ASSERT_EQ(b->layerCount(), 4);
+        for (int i = 0; i < 2; ++i) {
+            const CMangaLayer& pasted = *b->layerAt(2 + i);
+            const CMangaLayer& source = *b->layerAt(i);
+            EXPECT_EQ(pasted.type(), source.type());
+            EXPECT_GT(pasted.id(), 2);
+            for (const auto& [x, y] : {std::pair{12, 10}, std::pair{29, 19}, std::pair{8, 8},
+                                       std::pair{39, 39}, std::pair{30, 20}}) {
+                const bool inside = !withSelection || (x >= 12 && x < 30 && y >= 10 && y < 20);
+                EXPECT_EQ(pixel(pasted, x, y), inside ? pixel(source, x, y) : 0) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(ClipboardCommandsTest, OneClipboardLayerJoinsTheFolderOfTheCurrentLayer)
+{
+    TCommandBench b({{kFolder, kTopLevel}, {k32, 0, kCurrent}}, 64, 64);
+    b->layerAt(1)->grid32.setPixel(5, 6, 0xFF112233u);
+    TPartsBundle parts;
+    CMangaDoc clipboard(&parts);
+    TRect origin;
+    ASSERT_TRUE(copyLayersToOwnClipboard(&b.controller, clipboard, origin));
+    EXPECT_TRUE(isClipboardSimple(&clipboard));
+    expectRecordedAndReversible(
+        b, [&] { return pasteOwnClipboard(&b.controller, clipboard, origin); },
+        {"Paste Own Clipboard", kUndoLayerAdd}, "paste");
+    ASSERT_EQ(b->layerCount(), 3);
+    const CMangaLayer& pasted = *b->currentLayer();
+    EXPECT_EQ(b->currentLayerIndex(), 2);
+    EXPECT_EQ(pasted.parentId(), b->layerAt(0)->id());
+    EXPECT_EQ(pasted.id(), 3);
+    EXPECT_EQ(pasted.grid32.getPixel(5, 6), 0xFF112233u);
+}
+
+TEST(ClipboardCommandsTest, OnlyOnePlainRasterLayerIsASimpleClipboard)
+{
+    const struct {
+        std::vector<TLayerSpec> layers;
+        bool simple;
+    } rows[] = {
+        {{{k32, kTopLevel, kCurrent}}, true},
+        {{{k8, kTopLevel, kCurrent}}, true},
+        {{{kVector, kTopLevel, kCurrent}}, false},
+        {{{k32, kTopLevel, kCurrent | kMask}}, false},
+        {{{kFolder, kTopLevel, kCurrent}}, false},
+        {{{k32, kTopLevel, kSelected}, {k32, kTopLevel, kCurrent}}, false},
+    };
+    EXPECT_TRUE(isClipboardSimple(nullptr));
+    for (const auto& row : rows) {
+        TCommandBench b(row.layers, 32, 32);
+        TPartsBundle parts;
+        CMangaDoc clipboard(&parts);
+        TRect origin;
+        ASSERT_TRUE(copyLayersToOwnClipboard(&b.controller, clipboard, origin));
+        EXPECT_EQ(isClipboardSimple(&clipboard), row.simple) << row.layers.size();
+    }
 }
 
 } // namespace

@@ -130,6 +130,50 @@ TEST(HistoryApplyTest, WholeDocumentRecentresOnlyWhenTheSizeChanged)
     }
 }
 
+// A record that takes the removed layers instead of copying them: undo puts
+// those very layers back, redo takes them into the record again, and any
+// number of rounds gives the exact documents; a stack whose shape changed
+// behind the history's back keeps the layers it has.
+TEST(HistoryApplyTest, WholeDocumentRecordHoldingTheRemovedLayers)
+{
+    TTestDocument t(kLayerType32Bit);
+    CMangaDoc& doc = *t.doc;
+    TTestDocument before(kLayerType32Bit);
+    copyDocument(doc, *before.doc);
+    CMangaLayer* first = doc.layerAt(0);
+    CMangaLayer* third = doc.layerAt(2);
+    CMangaUndo history(&doc);
+    ASSERT_TRUE(history.pushDocumentTaking(doc, {2, 0}, "Merge All"));
+    ASSERT_EQ(doc.layerCount(), 3);
+    EXPECT_EQ(doc.layerAt(0)->id(), 2);
+    EXPECT_EQ(doc.layerAt(1)->id(), 4);
+    EXPECT_GT(history.memoryUsage(), int64_t(first->memoryUsageKB()) * 1024);
+    // The command goes on to change the layers it kept.
+    doc.layerAt(0)->grid32.setPixel(5, 5, 0xFF0000FFu);
+    doc.setBackgroundColor(0xFF102030u);
+    TTestDocument after(kLayerType32Bit);
+    copyDocument(doc, *after.doc);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(undo(&doc, nullptr, &history, nullptr), NAVI_R | OBJECT_R | CHILD_R | LAYER_R);
+        EXPECT_EQ(compareDocuments(doc, *before.doc), "");
+        EXPECT_EQ(doc.layerAt(0), first);
+        EXPECT_EQ(doc.layerAt(2), third);
+        EXPECT_NE(redo(&doc, nullptr, &history, nullptr), 0u);
+        EXPECT_EQ(compareDocuments(doc, *after.doc), "");
+    }
+
+    ASSERT_NE(undo(&doc, nullptr, &history, nullptr), 0u);
+    doc.layers().removeAt(4);
+    ASSERT_NE(redo(&doc, nullptr, &history, nullptr), 0u);
+    EXPECT_EQ(compareDocuments(doc, *after.doc), "");
+    // The record lost its layers with the changed stack: its undo is
+    // refused and changes nothing.
+    EXPECT_EQ(undo(&doc, nullptr, &history, nullptr), 0u);
+    EXPECT_EQ(compareDocuments(doc, *after.doc), "");
+}
+
 TEST(HistoryApplyTest, LayerAddAndDelete)
 {
     TTestDocument t(kLayerType32Bit);

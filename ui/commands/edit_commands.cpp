@@ -5,6 +5,9 @@
 #include "commands/canvas_commands.h"
 #include "commands/clipboard_commands.h"
 #include "ui/commands/layer_menu_commands.h"
+#include "ui/commands/own_clipboard.h"
+
+#include <QtWidgets/QApplication>
 
 namespace vemo {
 
@@ -42,7 +45,12 @@ bool editCopy(CCanvasCore* canvas)
 {
     uint32_t committed = 0;
     CMangaEvent* controller = menuCommandController(canvas, committed);
-    return controller && copyCommand(controller);
+    if (!controller)
+        return false;
+    const bool copied = copyCommand(controller);
+    // The own clipboard keeps whole layers, also of kinds the system one
+    // cannot take.
+    return copyToOwnClipboard(canvas) || copied;
 }
 
 bool editCopyMerged(CCanvasCore* canvas)
@@ -52,7 +60,10 @@ bool editCopyMerged(CCanvasCore* canvas)
     return controller && copyMerged(controller);
 }
 
-uint32_t editPaste(CCanvasCore* canvas) { return runMenuCommand<pasteClipboard>(canvas); }
+uint32_t editPaste(CCanvasCore* canvas)
+{
+    return canvas ? pasteFromClipboard(canvas, choosePasteSource(QApplication::activeWindow())) : 0;
+}
 
 uint32_t editRotate(CCanvasCore* canvas, int kind)
 {

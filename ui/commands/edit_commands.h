@@ -14,7 +14,10 @@ uint32_t editRedo(CCanvasCore* canvas);
 
 // The clipboard rows: each commits the floating work first and does nothing
 // while a stroke owns the document. Copies return whether the clipboard took
-// the image; cut and paste return the update flags of the change.
+// the image (a layer copy also fills the own clipboard of whole layers);
+// cut and paste return the update flags of the change. The paste takes the
+// system or the own clipboard, asking which when both hold something
+// (own_clipboard.h).
 uint32_t editCut(CCanvasCore* canvas);
 bool editCopy(CCanvasCore* canvas);
 bool editCopyMerged(CCanvasCore* canvas);

@@ -6,6 +6,9 @@
 #include "canvas/canvas_core.h"
 #include "commands/filter_command.h"
 #include "history/update_flags.h"
+#include "ui/dialogs/filters/dialog_filter_bright.h"
+#include "ui/dialogs/filters/dialog_filter_gauss.h"
+#include "ui/dialogs/filters/dialog_filter_poster.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 
 #include <cstring>
@@ -120,7 +123,31 @@ std::size_t filterMenuRowCount() { return std::size(kRows); }
 
 bool isFilterDialogRow(const TLayerMenuRow& row)
 {
-    return row.id && (std::strcmp(row.id, "action_FilterGauss") == 0 || std::strcmp(row.id, "action_FilterGradMap") == 0);
+    if (!row.id)
+        return false;
+    for (const char* id : {"action_FilterBright", "action_FilterPoster", "action_FilterGauss", "action_FilterGradMap"})
+        if (std::strcmp(row.id, id) == 0)
+            return true;
+    return false;
+}
+
+bool runFilterDialog(const TLayerMenuRow& row, const TFilterDialogHost& host, QWidget* centreOver)
+{
+    TFilterCore core;
+    if (!row.id || !host.currentCore || !host.currentCore(core))
+        return false;
+    beginFilterPreview(core);
+    const auto run = [&](auto&& dialog) { return dialog.exec() == QDialog::Accepted; };
+    bool applied = false;
+    if (std::strcmp(row.id, "action_FilterBright") == 0)
+        applied = run(DialogFilterBright(host, centreOver));
+    else if (std::strcmp(row.id, "action_FilterPoster") == 0)
+        applied = run(DialogFilterPoster(host, centreOver));
+    else if (std::strcmp(row.id, "action_FilterGauss") == 0)
+        applied = run(DialogFilterGauss(host, centreOver));
+    if (host.currentCore(core))
+        endFilterPreview(core);
+    return applied;
 }
 
 TLayerMenuRowState filterMenuRowState(const TLayerMenuRow& row, const CCanvasCore* canvas)

@@ -16,16 +16,24 @@
 #include <cstddef>
 #include <cstdint>
 
+class QWidget;
+
 namespace vemo {
 
 class CCanvasCore;
+struct TFilterDialogHost;
 
 const TLayerMenuRow* filterMenuRows();
 std::size_t filterMenuRowCount();
 
-// The rows whose dialog the menu's handler opens (the Gaussian blur and
-// the gradient map).
+// The rows whose dialog the menu's handler opens (brightness and contrast,
+// posterization, the Gaussian blur and the gradient map).
 bool isFilterDialogRow(const TLayerMenuRow& row);
+
+// Runs the filter dialog of a dialog row other than the gradient map on the
+// host's canvas, modal: the preview from the dialog's opening to its end,
+// and on OK the filter applied as one record. True when it was applied.
+bool runFilterDialog(const TLayerMenuRow& row, const TFilterDialogHost& host, QWidget* centreOver);
 
 // The row's state when the menu opens: every row disabled without a
 // canvas; the hidden rows never visible.

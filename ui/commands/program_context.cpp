@@ -5,6 +5,7 @@
 #include "ui/app/app_state.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/document_windows.h"
+#include "ui/commands/own_clipboard.h"
 #include "ui/commands/tool_commands.h"
 
 #include <QtCore/QMimeData>
@@ -55,7 +56,7 @@ TRuleContext programRuleContext()
     context.openDocuments = app.slotsInUse();
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    context.clipboardHasContent = data && data->hasImage();
+    context.clipboardHasContent = (data && data->hasImage()) || ownClipboard();
     context.currentTool = toolIndexOf(*app.toolState(), *app.canvasSettings());
     context.snapKind = app.snapState()->snapKind();
     context.snapSettingMode = app.snapState()->settingPoints;

@@ -16,7 +16,6 @@
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
-#include "ui/dialogs/filters/dialog_filter_gauss.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/dialogs/layer_merge/dialog_layer_merge.h"
 #include "ui/dialogs/layer_rotation/dialog_layer_rotate.h"
@@ -419,18 +418,18 @@ void MainWindowDocks::buildFilterMenu()
     for (const auto& [action, row] : m_filterRows)
         if (vemo::isFilterDialogRow(*row)) {
             const bool gradientMap = std::strcmp(row->id, "action_FilterGradMap") == 0;
-            QObject::connect(action, &QAction::triggered, m_filterMenu, [this, gradientMap] {
+            QObject::connect(action, &QAction::triggered, m_filterMenu, [this, gradientMap, row = row] {
                 if (gradientMap)
                     runGradientMap();
                 else
-                    runGaussDialog();
+                    runFilterDialog(*row);
             });
         }
 }
 
 // The dialog previews on the current canvas while it is open; OK applies the
-// blur as one record, and the preview ends either way.
-void MainWindowDocks::runGaussDialog()
+// filter as one record, and the preview ends either way.
+void MainWindowDocks::runFilterDialog(const vemo::TLayerMenuRow& row)
 {
     if (m_window.isMenuForbidden() || !m_window.currentCanvasCore())
         return;
@@ -441,16 +440,7 @@ void MainWindowDocks::runGaussDialog()
         return vemo::filterCoreOf(window.currentCanvasCore(), core);
     };
     host.requestRepaint = [&window] { window.mangaUpdate(vemo::update_flag::CHILD); };
-    vemo::TFilterCore core;
-    if (!host.currentCore(core))
-        return;
-    vemo::beginFilterPreview(core);
-    const bool applied = [&] {
-        vemo::DialogFilterGauss dialog(host, m_window.currentCanvas());
-        return dialog.exec() == QDialog::Accepted;
-    }();
-    if (host.currentCore(core))
-        vemo::endFilterPreview(core);
+    const bool applied = vemo::runFilterDialog(row, host, m_window.currentCanvas());
     m_window.mangaUpdate(applied ? vemo::update_flag::LAYER | vemo::update_flag::NAVI | vemo::update_flag::CHILD
                                  : vemo::update_flag::CHILD);
 }

@@ -98,7 +98,7 @@ private:
     void buildLayerMenu();
     void buildSelectMenu();
     void buildFilterMenu();
-    void runGaussDialog();
+    void runFilterDialog(const vemo::TLayerMenuRow& row);
     using RowList = std::vector<std::pair<QAction*, const vemo::TLayerMenuRow*>>;
     // A menu of the bar, right after the menu named after, holding the rows
     // (their submenus made as the rows name them); each action row runs

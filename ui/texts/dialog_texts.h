@@ -5,10 +5,12 @@
 // list's dialog, 1700 and 1701 the PSD save question, 1800 to 1804 the grid
 // dialog, 2200 the suffix of the global-setting labels, 2201 and 2205 to
 // 2207 the brush control panel's global-or-own choices, 2300 and 2301 the
-// colour panel's Copy and Paste, 2500 and 2501 the preset brush dialog, 2600 to
-// 2602 the playback window, 2680 to 2682 the onion-skin colours, 2700
-// to 2704 the animation export dialogs, 3200 and 3201 the pen input choice, 3400 to 3402 the choice made when an
-// animated PNG is opened. It answers by the common rule of core/text_table.h.
+// colour panel's Copy and Paste, 2500 and 2501 the preset brush dialog, 2600
+// to 2602 the playback window, 2680 to 2682 the onion-skin colours, 2700 to
+// 2704 the animation export dialogs, 3200 and 3201 the pen input choice, 3400
+// to 3402 the choice made when an animated PNG is opened, 3500 to 3502 the
+// choice of clipboard for a paste. It answers by the common rule of
+// core/text_table.h.
 #pragma once
 
 #include <QtCore/QString>
@@ -62,6 +64,9 @@ enum TDialogTextId : int {
     kDialogTextOpenApngTitle = 3400,
     kDialogTextOpenApngConvert = 3401,
     kDialogTextOpenApngLoad = 3402,
+    kDialogTextClipboardTitle = 3500,
+    kDialogTextClipboardOwn = 3501,
+    kDialogTextClipboardSystem = 3502,
 };
 
 } // namespace vemo

@@ -12,6 +12,8 @@ QString filterTexts(int id);
 
 enum TFilterTextBlock : int {
     kFilterTextsGauss = 600,
+    kFilterTextsBright = 1700,
+    kFilterTextsPoster = 1800,
 };
 
 } // namespace vemo

@@ -27,7 +27,11 @@ void centerOnWidget(QWidget* widget, const QWidget* other)
 {
     if (!widget || !other)
         return;
-    const QRect o = other->geometry();
+    // A window inside the main window (a canvas in the document area) has
+    // its geometry in its parent's coordinates; the dialog is a window of
+    // its own and is placed on the screen.
+    const QRect o = other->isWindow() ? other->geometry()
+                                      : QRect(other->mapToGlobal(QPoint(0, 0)), other->size());
     const QRect w = widget->geometry();
     widget->move((o.left() + o.right()) / 2 - (w.right() - w.left()) / 2,
                  (o.top() + o.bottom()) / 2 - (w.bottom() - w.top()) / 2);

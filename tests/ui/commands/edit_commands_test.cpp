@@ -6,9 +6,18 @@
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_thread.h"
 #include "history/undo_history.h"
+#include "support/offscreen_application.h"
 #include "support/wait_until.h"
 #include "ui/app/app_state.h"
 #include "ui/commands/edit_commands.h"
+#include "ui/commands/own_clipboard.h"
+#include "ui/dialogs/clipboard_choice/dialog_clip_select.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +70,62 @@ TEST(EditCommands, UndoWaitsForTheStrokeTheWorkerIsDrawing)
         EXPECT_TRUE(core.canRedo());
     }
     settings.threadedInput = threaded;
+}
+
+// The paste takes the clipboard that holds something; with both filled it
+// takes the system one for a single plain layer and asks otherwise, and a
+// cancelled question pastes nothing. The own clipboard's paste brings the
+// copied layers back.
+TEST(EditCommands, APasteTakesTheClipboardThatHoldsSomethingAndAsksWhenBothDo)
+{
+    ASSERT_TRUE(vemo::test::offscreenApplication());
+    QClipboard* system = QGuiApplication::clipboard();
+    ASSERT_NE(system, nullptr);
+    system->clear();
+    vemo::clearOwnClipboard();
+    EXPECT_EQ(vemo::choosePasteSource(nullptr), vemo::kPasteNothing);
+
+    vemo::CCanvasCore core(AppState::instance());
+    ASSERT_TRUE(core.initDocument32(64, 64, 0));
+    vemo::CMangaDoc& doc = *core.document();
+    doc.layerAt(0)->grid32.setPixel(3, 4, 0xFF102030u);
+    ASSERT_TRUE(vemo::editCopy(&core));
+    ASSERT_NE(vemo::ownClipboard(), nullptr);
+    // One plain layer: the system clipboard stands for it.
+    EXPECT_EQ(vemo::choosePasteSource(nullptr), vemo::kPasteSystem);
+    system->clear();
+    EXPECT_EQ(vemo::choosePasteSource(nullptr), vemo::kPasteOwn);
+    const int layers = doc.layerCount();
+    EXPECT_NE(vemo::pasteFromClipboard(&core, vemo::kPasteOwn), 0u);
+    ASSERT_EQ(doc.layerCount(), layers + 1);
+    EXPECT_EQ(doc.currentLayer()->grid32.getPixel(3, 4), 0xFF102030u);
+
+    // Two layers selected: with an image on the system clipboard too, the
+    // person is asked; each answer is taken, cancel pastes nothing.
+    doc.selectIndices({0, 1});
+    ASSERT_TRUE(vemo::editCopy(&core));
+    ASSERT_EQ(vemo::ownClipboard()->layerCount(), 2);
+    const struct {
+        bool accept;
+        bool system;
+        vemo::TPasteSource source;
+    } rows[] = {{true, false, vemo::kPasteOwn}, {true, true, vemo::kPasteSystem}, {false, false, vemo::kPasteNothing}};
+    for (const auto& row : rows) {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        system->setImage(image);
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<DialogClipSelect*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            const auto buttons = dialog->findChildren<QRadioButton*>();
+            ASSERT_EQ(buttons.size(), 2);
+            buttons[row.system ? 1 : 0]->setChecked(true);
+            row.accept ? dialog->accept() : dialog->reject();
+        });
+        EXPECT_EQ(vemo::choosePasteSource(nullptr), row.source);
+    }
+    system->clear();
+    vemo::clearOwnClipboard();
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-// The expand, border and merge-all dialogs start from their first values,
-// and remember what they were left with for the next opening: the expand
-// amount even when cancelled, the border only once drawn, the merge options
-// once accepted.
+// The expand, border, merge-all and clipboard-choice dialogs start from
+// their first values, and remember what they were left with for the next
+// opening: the expand amount and the clipboard choice even when cancelled,
+// the border only once drawn, the merge options once accepted.
 #include "support/offscreen_application.h"
+#include "ui/dialogs/clipboard_choice/dialog_clip_select.h"
 #include "ui/dialogs/layer_merge/dialog_layer_merge.h"
 #include "ui/dialogs/selection/dialog_selection_amounts.h"
 
@@ -10,6 +11,7 @@
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
 
 namespace {
@@ -88,6 +90,25 @@ TEST_F(SelectionDialogs, MergeAllRemembersAcceptedOptions)
     DialogLayerMerge accepted;
     EXPECT_TRUE(accepted.options().preserveText);
     EXPECT_TRUE(accepted.options().includeBackground);
+}
+
+TEST_F(SelectionDialogs, TheClipboardChoiceIsRememberedEvenWhenCancelled)
+{
+    {
+        DialogClipSelect first;
+        EXPECT_FALSE(first.useOsClipboard());
+        first.findChildren<QRadioButton*>().at(1)->setChecked(true);
+        EXPECT_TRUE(first.useOsClipboard());
+        cancel(first);
+    }
+    {
+        DialogClipSelect next;
+        EXPECT_TRUE(next.useOsClipboard());
+        next.findChildren<QRadioButton*>().at(0)->setChecked(true);
+        next.show();
+        next.accept();
+    }
+    EXPECT_FALSE(DialogClipSelect().useOsClipboard());
 }
 
 } // namespace

@@ -24,6 +24,12 @@ TEST(DialogGlue, HelpButtonCentringAndSizeFields)
     widget.setGeometry(0, 0, 101, 51); // right 100, bottom 50
     centerOnWidget(&widget, &other);
     EXPECT_EQ(widget.pos(), QPoint(300 - 50, 350 - 25));
+    // Over a widget inside a window: the centre on the screen, not in the
+    // window's coordinates.
+    QWidget inner(&other);
+    inner.setGeometry(40, 60, 201, 101); // on the screen 140 .. 340, 260 .. 360
+    centerOnWidget(&widget, &inner);
+    EXPECT_EQ(widget.pos(), QPoint(240 - 50, 310 - 25));
 
     QLineEdit edit;
     setDoubleValidator(&edit, &edit);

@@ -1,0 +1,118 @@
+// The brightness/contrast and posterization dialogs: their controls and
+// texts, what they remember between openings, the preview on the current
+// layer's working copy, and one record per apply.
+#include "ui/dialogs/filters/dialog_filter_bright.h"
+#include "ui/dialogs/filters/dialog_filter_poster.h"
+
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
+#include "history/undo_history.h"
+#include "ui/app/app_state.h"
+#include "ui/ui_test_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QSpinBox>
+
+using namespace vemo;
+
+namespace {
+
+constexpr uint32_t kGrey = 0xFF606060u;
+
+class AdjustDialogsTest : public ::testing::Test, uitest::WithApplication {
+protected:
+    void SetUp() override
+    {
+        DialogFilterBright::place() = TDialogPlace();
+        DialogFilterPoster::place() = TDialogPlace();
+        ASSERT_TRUE(canvas.initDocument32(64, 64, 0));
+        canvas.view()->resize(64, 64);
+        layer().grid32.fill(kGrey);
+    }
+    CMangaLayer& layer() { return *canvas.document()->currentLayer(); }
+    TFilterDialogHost host()
+    {
+        TFilterDialogHost h;
+        h.currentCore = [this](TFilterCore& core) { return filterCoreOf(&canvas, core); };
+        h.requestRepaint = [this] { ++repaints; };
+        return h;
+    }
+    uint32_t previewPixel()
+    {
+        CFilterPreview& preview = *canvas.view()->filterPreview();
+        return preview.count() > 0 && preview.entryAt(0)->image32 ? preview.entryAt(0)->image32->getPixel(10, 10)
+                                                                  : 0;
+    }
+
+    CCanvasCore canvas{AppState::instance()};
+    int repaints = 0;
+};
+
+TEST_F(AdjustDialogsTest, BrightnessLabelsAreSignedAndEveryOpeningStartsAtZero)
+{
+    EXPECT_EQ(formatSigned(-100), "-100");
+    EXPECT_EQ(formatSigned(0), "0");
+    EXPECT_EQ(formatSigned(37), "+37");
+    {
+        DialogFilterBright dialog(host(), nullptr);
+        EXPECT_EQ(dialog.windowTitle(), "Brightness/Contrast");
+        EXPECT_EQ(dialog.brightSlider()->minimum(), -100);
+        EXPECT_EQ(dialog.contrastSlider()->maximum(), 100);
+        dialog.show();
+        dialog.brightSlider()->setValue(37);
+        EXPECT_EQ(dialog.brightLabel()->text(), "+37");
+        EXPECT_TRUE(dialog.previewPending());
+        dialog.hide();
+    }
+    DialogFilterBright next(host(), nullptr);
+    EXPECT_EQ(next.brightness(), 0);
+    EXPECT_EQ(next.contrast(), 0);
+}
+
+TEST_F(AdjustDialogsTest, BrightnessPreviewsOnTheCopyAndAppliesOnce)
+{
+    DialogFilterBright dialog(host(), nullptr);
+    dialog.show();
+    EXPECT_EQ(repaints, 0); // nothing until a value moves
+    dialog.brightSlider()->setValue(50);
+    dialog.previewNow();
+    EXPECT_EQ(repaints, 1);
+    EXPECT_NE(previewPixel(), kGrey);
+    EXPECT_EQ(layer().grid32.getPixel(10, 10), kGrey);
+    dialog.previewBox()->click(); // unchecked: the plain layer
+    EXPECT_EQ(previewPixel(), kGrey);
+    dialog.apply();
+    EXPECT_EQ(canvas.history()->count(), 1);
+    EXPECT_NE(layer().grid32.getPixel(10, 10), kGrey);
+}
+
+TEST_F(AdjustDialogsTest, PosterStepsPreviewAtOnceAndAreKeptAsTheyChange)
+{
+    DialogFilterPoster::lastSteps() = 4;
+    {
+        DialogFilterPoster dialog(host(), nullptr);
+        EXPECT_EQ(dialog.windowTitle(), "Posterization");
+        EXPECT_EQ(dialog.steps(), 4);
+        EXPECT_EQ(dialog.stepsBox()->minimum(), 2);
+        EXPECT_EQ(dialog.stepsBox()->maximum(), 128);
+        dialog.show();
+        EXPECT_EQ(repaints, 1); // the preview at show
+        dialog.stepsBox()->setValue(2);
+        EXPECT_EQ(repaints, 2);
+        EXPECT_EQ(DialogFilterPoster::lastSteps(), 2);
+        EXPECT_NE(previewPixel(), kGrey);
+        EXPECT_EQ(layer().grid32.getPixel(10, 10), kGrey);
+        dialog.apply();
+        EXPECT_EQ(canvas.history()->count(), 1);
+        EXPECT_NE(layer().grid32.getPixel(10, 10), kGrey);
+    }
+    EXPECT_EQ(DialogFilterPoster(host(), nullptr).steps(), 2);
+}
+
+} // namespace
