@@ -3,7 +3,7 @@
 // back and a document file keeps: the document's settings, every layer's
 // property block, size, every pixel grid (tile presence, tile pixels and the
 // fill values of absent tiles), its mask (size, offset, enabled flag,
-// pixels), edge effect, material count, text (every field and the
+// pixels), edge effect, materials (kind, placement, line, pixels), text (every field and the
 // position), vector objects (properties with the comic page, placement,
 // points, content tiles and pixels, source bytes and name, text, 3D view and
 // scene) and pen strokes (samples,
@@ -20,6 +20,7 @@
 #pragma once
 
 #include "_manga/layer_mask.h"
+#include "_manga/layer_materials.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
@@ -42,6 +43,24 @@ namespace vemo::test {
 struct TDocCompareOptions {
     bool currentLayer = false; // also the current layer index
 };
+
+// Pixel by pixel, whatever tiles are kept uniform: for the pictures that a
+// reader or a redraw may store more or less compactly.
+inline std::string comparePixels32(const CImageTile<CImage32, 128>& a, const CImageTile<CImage32, 128>& b)
+{
+    std::ostringstream s;
+    if (a.width != b.width || a.height != b.height) {
+        s << "size " << a.width << "x" << a.height << " vs " << b.width << "x" << b.height;
+        return s.str();
+    }
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.getPixel(x, y) != b.getPixel(x, y)) {
+                s << "pixel (" << x << "," << y << ")";
+                return s.str();
+            }
+    return "";
+}
 
 template <class T>
 std::string compareGrids(const CImageTile<T, 128>& a, const CImageTile<T, 128>& b)
@@ -461,6 +480,27 @@ inline std::string compareLayers(const CMangaLayer& a, const CMangaLayer& b)
         return "edge effect";
     if (a.materials().count() != b.materials().count())
         return "material count";
+    for (int i = 0; i < a.materials().count(); ++i) {
+        const CMaterial& ma = *a.materials().items.at(i);
+        const CMaterial& mb = *b.materials().items.at(i);
+        const TMaterialPlacement& pa = ma.placement;
+        const TMaterialPlacement& pb = mb.placement;
+        const std::string which = "material " + std::to_string(i) + " ";
+        if (ma.kind != mb.kind)
+            return which + "kind";
+        if (pa.x != pb.x || pa.y != pb.y || pa.mulx != pb.mulx || pa.muly != pb.muly || pa.rot != pb.rot
+            || pa.x0 != pb.x0 || pa.y0 != pb.y0 || pa.x1 != pb.x1 || pa.y1 != pb.y1)
+            return which + "placement";
+        if (pa.points.size() != pb.points.size())
+            return which + "point count";
+        for (size_t k = 0; k < pa.points.size(); ++k)
+            if (pa.points[k].x != pb.points[k].x || pa.points[k].y != pb.points[k].y)
+                return which + "points";
+        if (pa.color != pb.color || pa.fw != pb.fw)
+            return which + "line";
+        if (!(d = comparePixels32(ma.pixels, mb.pixels)).empty())
+            return which + "pixels: " + d;
+    }
 
     const TPtrArray<CVectorObject>& oa = a.vectorObjects().objects();
     const TPtrArray<CVectorObject>& ob = b.vectorObjects().objects();
