@@ -44,24 +44,6 @@ struct TDocCompareOptions {
     bool currentLayer = false; // also the current layer index
 };
 
-// Pixel by pixel, whatever tiles are kept uniform: for the pictures that a
-// reader or a redraw may store more or less compactly.
-inline std::string comparePixels32(const CImageTile<CImage32, 128>& a, const CImageTile<CImage32, 128>& b)
-{
-    std::ostringstream s;
-    if (a.width != b.width || a.height != b.height) {
-        s << "size " << a.width << "x" << a.height << " vs " << b.width << "x" << b.height;
-        return s.str();
-    }
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.getPixel(x, y) != b.getPixel(x, y)) {
-                s << "pixel (" << x << "," << y << ")";
-                return s.str();
-            }
-    return "";
-}
-
 template <class T>
 std::string compareGrids(const CImageTile<T, 128>& a, const CImageTile<T, 128>& b)
 {
@@ -498,7 +480,7 @@ inline std::string compareLayers(const CMangaLayer& a, const CMangaLayer& b)
                 return which + "points";
         if (pa.color != pb.color || pa.fw != pb.fw)
             return which + "line";
-        if (!(d = comparePixels32(ma.pixels, mb.pixels)).empty())
+        if (!(d = compareGridPixels(ma.pixels, mb.pixels)).empty())
             return which + "pixels: " + d;
     }
 

@@ -123,6 +123,9 @@ public:
 public Q_SLOTS:
     // Opens the data folder in the system's file browser.
     void onHelpConfig();
+    // Layer > Add Panel Material... and the divide bar's button: the panel
+    // dialog, its frames, then the divide tool.
+    void onLayerMaterialAddKoma();
 
 public:
 
