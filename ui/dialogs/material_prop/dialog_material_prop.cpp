@@ -40,6 +40,8 @@ DialogMaterialProp::DialogMaterialProp(int dpi, QWidget* parent) : DialogPanelLi
     layout->addWidget(m_antialias);
 
     m_picker = new TFramePicker(0, this);
+    // The dialog asks for the least height, so the picker keeps its own.
+    m_picker->setMinimumSize(m_picker->sizeHint());
     layout->addWidget(m_picker);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
