@@ -128,13 +128,26 @@ TEST_F(MaterialDialogsTest, PanelsAddedAndRestyledThroughTheDialogs)
     EXPECT_EQ(layer.materials().items.at(0)->placement.rect(), vemo::TRect(3, 3, 84, 54));
     EXPECT_EQ(core.history()->count(), 1);
 
-    answerNextDialog([](QDialog& d) {
+    // Picking in the dialog changes nothing until OK, and then only the
+    // frame: the layer's own colour stays.
+    const uint32_t layerColor = layer.color();
+    uint32_t picked = 0;
+    answerNextDialog([&](QDialog& d) {
         auto& prop = static_cast<DialogMaterialProp&>(d);
         EXPECT_EQ(prop.spinValue(), 4);
         prop.widthBox()->setValue(9);
+        vemo::ColorPickerWidget* picker = prop.picker();
+        QTest::mouseClick(picker, Qt::LeftButton, Qt::NoModifier, QPoint(picker->width() / 2, picker->height() / 3));
+        QTest::mouseMove(picker, QPoint(picker->width() / 3, picker->height() / 2));
+        picked = prop.color();
+        EXPECT_EQ(layer.materials().items.at(0)->placement.color, 0xFF000000u) << "not before OK";
+        EXPECT_EQ(layer.color(), layerColor);
     });
     EXPECT_NE(execMaterialPropDialog(nullptr, &core), 0u);
     EXPECT_EQ(layer.materials().items.at(0)->placement.fw, 9);
+    EXPECT_EQ(layer.materials().items.at(0)->placement.color, picked);
+    EXPECT_NE(picked, 0xFF000000u) << "the click picked a colour";
+    EXPECT_EQ(layer.color(), layerColor);
     EXPECT_EQ(core.history()->count(), 2);
 
     answerNextDialog([](QDialog& d) {
