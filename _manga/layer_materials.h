@@ -7,10 +7,10 @@
 // outline in a colour and line width.
 //
 // What the layer needs is here: the records, insertion, copying, sizing and
-// the memory estimate. render() draws the untransformed bitmap materials; a
-// transformed bitmap needs the texture mapper and a frame the polygon filler
-// of the drawing subsystem, and both are left out of the composite until
-// those exist.
+// the memory estimate. render() draws the untransformed bitmap materials and
+// the frames (a band of the line width just inside the outline, no
+// antialiasing); a transformed bitmap needs the texture mapper and is left
+// out of the composite until that exists.
 #pragma once
 
 #include "core/ptr_array.h"

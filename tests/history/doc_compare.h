@@ -3,7 +3,7 @@
 // back and a document file keeps: the document's settings, every layer's
 // property block, size, every pixel grid (tile presence, tile pixels and the
 // fill values of absent tiles), its mask (size, offset, enabled flag,
-// pixels), edge effect, material count, text (every field and the
+// pixels), edge effect, materials (kind, placement, line, pixels), text (every field and the
 // position), vector objects (properties with the comic page, placement,
 // points, content tiles and pixels, source bytes and name, text, 3D view and
 // scene) and pen strokes (samples,
@@ -20,6 +20,7 @@
 #pragma once
 
 #include "_manga/layer_mask.h"
+#include "_manga/layer_materials.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
@@ -461,6 +462,27 @@ inline std::string compareLayers(const CMangaLayer& a, const CMangaLayer& b)
         return "edge effect";
     if (a.materials().count() != b.materials().count())
         return "material count";
+    for (int i = 0; i < a.materials().count(); ++i) {
+        const CMaterial& ma = *a.materials().items.at(i);
+        const CMaterial& mb = *b.materials().items.at(i);
+        const TMaterialPlacement& pa = ma.placement;
+        const TMaterialPlacement& pb = mb.placement;
+        const std::string which = "material " + std::to_string(i) + " ";
+        if (ma.kind != mb.kind)
+            return which + "kind";
+        if (pa.x != pb.x || pa.y != pb.y || pa.mulx != pb.mulx || pa.muly != pb.muly || pa.rot != pb.rot
+            || pa.x0 != pb.x0 || pa.y0 != pb.y0 || pa.x1 != pb.x1 || pa.y1 != pb.y1)
+            return which + "placement";
+        if (pa.points.size() != pb.points.size())
+            return which + "point count";
+        for (size_t k = 0; k < pa.points.size(); ++k)
+            if (pa.points[k].x != pb.points[k].x || pa.points[k].y != pb.points[k].y)
+                return which + "points";
+        if (pa.color != pb.color || pa.fw != pb.fw)
+            return which + "line";
+        if (!(d = compareGridPixels(ma.pixels, mb.pixels)).empty())
+            return which + "pixels: " + d;
+    }
 
     const TPtrArray<CVectorObject>& oa = a.vectorObjects().objects();
     const TPtrArray<CVectorObject>& ob = b.vectorObjects().objects();

@@ -12,6 +12,7 @@
 #include "commands/layer_transform_move.h"
 #include "commands/layer_align.h"
 #include "commands/layer_conversion.h"
+#include "commands/material_commands.h"
 #include "commands/selection_fill.h"
 #include "brush/paint_state.h"
 #include "canvas/manga_event.h"
@@ -35,6 +36,16 @@ template <TUpdateFlags (*Command)(CMangaEvent*)>
 uint32_t run(CCanvasCore* canvas)
 {
     return runMenuCommand<Command>(canvas);
+}
+
+// A command with a dialog's answers on the ready controller, its flags
+// joined to those of the commit.
+template <class Command>
+uint32_t runOnReady(CCanvasCore* canvas, Command command)
+{
+    uint32_t committed = 0;
+    CMangaEvent* controller = menuCommandController(canvas, committed);
+    return controller ? committed | command(controller) : committed;
 }
 
 template <int Kind>
@@ -130,6 +141,9 @@ bool canRasterize(const CCanvasCore& c)
     const CMangaLayer* layer = current(c);
     return layer && canRasterizeMaterials(*layer);
 }
+bool canAddPanel(const CCanvasCore& c) { return canAddComicPanel(doc(c)); }
+bool canEditFrame(const CCanvasCore& c) { return canEditMaterialFrame(doc(c)); }
+bool canDivideFrame(const CCanvasCore& c) { return canDivideMaterialFrame(doc(c)); }
 bool canAlign(const CCanvasCore& c)
 {
     const CMangaLayer* layer = current(c);
@@ -210,10 +224,12 @@ const TLayerMenuRow kRows[] = {
     {"action_LayerConvertStencil", "menu_LayerConvert", "&Stencil Layer", kMenu, 51, nullptr, true, false, layerConvertStencil, isEightBit, isMaskingKind<kMaskingStencil>},
     {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
     {"menu_LayerMaterial", "menu_Layer", "Material", kMenu, 24, nullptr, false, false, nullptr, always, nullptr},
-    {"action_LayerMaterialProperty", "menu_LayerMaterial", "Property...", kMenu, 27, nullptr, false, false, nullptr, never, nullptr},
+    // The three material rows' handlers ask their dialogs first, then call
+    // layerMaterialProperty, layerMaterialDivide and layerAddPanelMaterial.
+    {"action_LayerMaterialProperty", "menu_LayerMaterial", "Property...", kMenu, 27, nullptr, false, false, nullptr, canEditFrame, nullptr},
     {nullptr, "menu_LayerMaterial", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerMaterialDivide", "menu_LayerMaterial", "Divide...", kMenu, 28, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAddKoma", "menu_Layer", "Add Panel Material...", kMenu, 25, "LayerAddKoma", false, false, nullptr, never, nullptr},
+    {"action_LayerMaterialDivide", "menu_LayerMaterial", "Divide...", kMenu, 28, nullptr, false, false, nullptr, canDivideFrame, nullptr},
+    {"action_LayerAddKoma", "menu_Layer", "Add Panel Material...", kMenu, 25, "LayerAddKoma", false, false, nullptr, canAddPanel, nullptr},
     {"action_LayerRasterizeMaterial", "menu_Layer", "Rasterize Material", kMenu, 26, "LayerRasterMaterial", false, false, layerRasterizeMaterial, canRasterize, nullptr},
     {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
     {"action_LayerFill", "menu_Layer", "&Fill", kMenu, 5, "LayerFill", false, false, layerFill, canFill, nullptr},
@@ -255,6 +271,11 @@ bool canvasHoldsPenEvents(const CCanvasCore& canvas)
 {
     const LarkCanvasThread* worker = canvas.worker();
     return worker && worker->hasPendingEvents();
+}
+
+bool canvasTakesDialogCommand(const CCanvasCore* canvas)
+{
+    return canvas && canvas->document() && !strokeOwnsDocument(*canvas);
 }
 
 const TLayerMenuRow* layerMenuRows() { return kRows; }
@@ -316,5 +337,23 @@ uint32_t layerFill(CCanvasCore* canvas) { return run<fillWithForeColour>(canvas)
 uint32_t layerRasterizeMaterial(CCanvasCore* canvas) { return run<mergeMaterials>(canvas); }
 uint32_t layerClear(CCanvasCore* canvas) { return run<clearCommand>(canvas); }
 uint32_t layerClearThrough(CCanvasCore* canvas) { return run<clearThrough>(canvas); }
+
+uint32_t layerAddPanelMaterial(CCanvasCore* canvas, int position, int lineWidth, bool useForeColor)
+{
+    return runOnReady(canvas, [&](CMangaEvent* c) { return addComicPanels(c, position, lineWidth, useForeColor); });
+}
+
+uint32_t layerMaterialProperty(CCanvasCore* canvas, int lineWidth, uint32_t color)
+{
+    return runOnReady(canvas, [&](CMangaEvent* c) { return setMaterialFrameStyle(c, lineWidth, color); });
+}
+
+uint32_t layerMaterialDivide(CCanvasCore* canvas, int rows, int columns)
+{
+    // 1 by 1 is no division.
+    if (rows + columns <= 2)
+        return 0;
+    return runOnReady(canvas, [&](CMangaEvent* c) { return divideVectorFrame(c, 0, 0, rows, columns, 1, 1, false); });
+}
 
 } // namespace vemo

@@ -63,6 +63,10 @@ TLayerMenuRowState layerMenuRowState(const TLayerMenuRow& row, const CCanvasCore
 // the document until they are drawn.
 bool canvasHoldsPenEvents(const CCanvasCore& canvas);
 
+// A dialog row may open: the canvas has a document that no stroke, pressed
+// pointer or queued pen event owns.
+bool canvasTakesDialogCommand(const CCanvasCore* canvas);
+
 // The canvas's controller once its floating paste or transform is committed
 // (committed holds that commit's update flags); null, with nothing
 // committed, without a document or while a stroke owns the document.
@@ -113,5 +117,15 @@ uint32_t layerClear(CCanvasCore* canvas);
 uint32_t layerClearThrough(CCanvasCore* canvas);
 // The current layer's materials drawn into its pixels and deleted.
 uint32_t layerRasterizeMaterial(CCanvasCore* canvas);
+
+// ---- The material rows' commands, with their dialogs' answers
+
+// Panel frames of the line width at the position (TPanelPosition), black or
+// in the foreground colour, on the current raster layer; a record a frame.
+uint32_t layerAddPanelMaterial(CCanvasCore* canvas, int position, int lineWidth, bool useForeColor);
+// The current frame's line width and colour.
+uint32_t layerMaterialProperty(CCanvasCore* canvas, int lineWidth, uint32_t color);
+// The current rectangle frame cut into rows by columns; nothing for 1 by 1.
+uint32_t layerMaterialDivide(CCanvasCore* canvas, int rows, int columns);
 
 } // namespace vemo

@@ -161,6 +161,7 @@ void connectOptionBars(QMainWindow& window)
         TViewBarHooks hooks;
         hooks.determine = endCurrentFloating;
         hooks.liquifyDone = endCurrentFloating;
+        hooks.addPanelMaterial = [w = &window] { QMetaObject::invokeMethod(w, "onLayerMaterialAddKoma"); };
         connectViewBars(*bars.spoit, *bars.move, *bars.divide, *bars.liquify, *app->paintState(),
                         std::move(hooks));
     }

@@ -33,6 +33,7 @@
 #include "ui/commands/snap_commands.h"
 #include "ui/commands/tool_commands.h"
 #include "ui/dialogs/about/dialog_about.h"
+#include "ui/dialogs/material_koma/dialog_material_koma.h"
 #include "ui/dialogs/print/print_document.h"
 #include "ui/mainwindow/main_window_chrome.h"
 #include "ui/mainwindow/main_window_docks.h"
@@ -326,6 +327,11 @@ void MainWindow::openHandedOverFiles(const QStringList& files)
 void MainWindow::onHelpConfig()
 {
     vemo::showFolderInFileBrowser(m_paths.dataFolder);
+}
+
+void MainWindow::onLayerMaterialAddKoma()
+{
+    addPanelMaterialFromWindow(*this, [this](uint32_t flags) { mangaUpdate(flags); });
 }
 
 void MainWindow::showPendingStatus()

@@ -136,6 +136,9 @@ public Q_SLOTS:
     void onHelpDebug3() {}
     void onHelpDebug4() {}
     void onHelpConfig();
+    // Layer > Add Panel Material... and the divide bar's button: the panel
+    // dialog, its frames, then the divide tool.
+    void onLayerMaterialAddKoma();
 
 public:
 

@@ -19,6 +19,8 @@
 #include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/dialogs/layer_merge/dialog_layer_merge.h"
 #include "ui/dialogs/layer_rotation/dialog_layer_rotate.h"
+#include "ui/dialogs/material_divide/dialog_material_divide.h"
+#include "ui/dialogs/material_prop/dialog_material_prop.h"
 #include "ui/dialogs/selection/dialog_selection_amounts.h"
 #include "ui/mainwindow/command_guards.h"
 #include "ui/mainwindow/main_window.h"
@@ -389,6 +391,12 @@ void MainWindowDocks::buildLayerMenu()
     for (const auto& [action, row] : m_layerRows)
         if (action->objectName() == QLatin1String("action_LayerMergeAll"))
             QObject::connect(action, &QAction::triggered, m_layerMenu, [this] { runMergeAllDialog(); });
+        else if (action->objectName() == QLatin1String("action_LayerAddKoma"))
+            QObject::connect(action, &QAction::triggered, &m_window, &MainWindow::onLayerMaterialAddKoma);
+        else if (action->objectName() == QLatin1String("action_LayerMaterialProperty"))
+            QObject::connect(action, &QAction::triggered, m_layerMenu, [this] { runMaterialDialog(execMaterialPropDialog); });
+        else if (action->objectName() == QLatin1String("action_LayerMaterialDivide"))
+            QObject::connect(action, &QAction::triggered, m_layerMenu, [this] { runMaterialDialog(execMaterialDivideDialog); });
         else if (action->objectName() == QLatin1String("action_LayerRotateDeg"))
             QObject::connect(action, &QAction::triggered, m_layerMenu, [this] {
                 if (m_window.isMenuForbidden())
@@ -396,6 +404,17 @@ void MainWindowDocks::buildLayerMenu()
                 if (const uint32_t flags = layerRotateFromMenu(m_window.currentCanvasCore()))
                     m_window.mangaUpdate(flags);
             });
+}
+
+// A material row's dialog and command once a transform in progress is put
+// back, refused while commands are.
+void MainWindowDocks::runMaterialDialog(uint32_t (*dialog)(QWidget*, vemo::CCanvasCore*))
+{
+    m_window.cancelPendingTransform();
+    if (m_window.isMenuForbidden())
+        return;
+    if (const uint32_t flags = dialog(&m_window, m_window.currentCanvasCore()))
+        m_window.mangaUpdate(flags);
 }
 
 // The options asked, then the merge under the wait cursor.

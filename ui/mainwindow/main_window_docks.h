@@ -17,10 +17,12 @@ class MainWindow;
 class QAction;
 class QDockWidget;
 class QMenu;
+class QWidget;
 class CBrushListData;
 class WidgetBrush;
 
 namespace vemo {
+class CCanvasCore;
 class LayerPanel;
 class DialogGradEdit;
 class WidgetColor;
@@ -99,6 +101,7 @@ private:
     void buildSelectMenu();
     void buildFilterMenu();
     void runFilterDialog(const vemo::TLayerMenuRow& row);
+    void runMaterialDialog(uint32_t (*dialog)(QWidget*, vemo::CCanvasCore*));
     using RowList = std::vector<std::pair<QAction*, const vemo::TLayerMenuRow*>>;
     // A menu of the bar, right after the menu named after, holding the rows
     // (their submenus made as the rows name them); each action row runs

@@ -151,6 +151,24 @@ const auto onSelected = [](int type) {
     };
 };
 
+// The command run once: it reports a change, done holds, it left exactly
+// one record, and undo then redo give back the exact documents.
+void expectOneExactRecord(Canvas& canvas, const std::function<uint32_t()>& run,
+                          const std::function<bool(Canvas&)>& done)
+{
+    const DocCopy before(canvas.doc());
+    const int records = canvas.core.history()->count();
+    EXPECT_NE(run(), 0u);
+    EXPECT_TRUE(done(canvas));
+    ASSERT_EQ(canvas.core.history()->count(), records + 1);
+    const DocCopy after(canvas.doc());
+    EXPECT_NE(differs(before.doc, after.doc), "") << "nothing changed";
+    EXPECT_NE(canvas.core.undo(), 0u);
+    EXPECT_EQ(differs(DocCopy(canvas.doc()).doc, before.doc), "") << "after undo";
+    EXPECT_NE(canvas.core.redo(), 0u);
+    EXPECT_EQ(differs(DocCopy(canvas.doc()).doc, after.doc), "") << "after redo";
+}
+
 std::vector<RowCase> cases()
 {
     const auto count = [](int n) { return [n](Canvas& c) { return c.doc().layerCount() == n; }; };
@@ -268,17 +286,7 @@ TEST(MenuRowsHistory, EveryCommandRowIsReversibleExactly)
         // whether its command applies.
         EXPECT_TRUE(row->hidden ? row->enabled(canvas.core)
                                 : selectMenuRowState(*row, &canvas.core, &settings).enabled);
-        const DocCopy before(canvas.doc());
-        const int records = canvas.core.history()->count();
-        EXPECT_NE(row->run(&canvas.core), 0u);
-        EXPECT_TRUE(c.done(canvas));
-        ASSERT_EQ(canvas.core.history()->count(), records + 1);
-        const DocCopy after(canvas.doc());
-        EXPECT_NE(differs(before.doc, after.doc), "") << "nothing changed";
-        EXPECT_NE(canvas.core.undo(), 0u);
-        EXPECT_EQ(differs(DocCopy(canvas.doc()).doc, before.doc), "") << "after undo";
-        EXPECT_NE(canvas.core.redo(), 0u);
-        EXPECT_EQ(differs(DocCopy(canvas.doc()).doc, after.doc), "") << "after redo";
+        expectOneExactRecord(canvas, [&] { return row->run(&canvas.core); }, c.done);
     }
     settings.undoLayerVisibility = recordVisibility;
 
@@ -371,6 +379,89 @@ TEST(MenuRowsHistory, SelectRowsFollowTheDocument)
     selectMenuHighlight(settings, false);
     EXPECT_EQ(settings.selectionDisplay, 1);
     EXPECT_FALSE(selectMenuRowState(highlight, nullptr, &settings).checked);
+}
+
+// The material rows open dialogs; their commands with the dialogs' answers
+// make one record each, undone and redone exactly, and the rows are enabled
+// only where their command applies.
+TEST(MenuRowsHistory, MaterialRowsAnswerTheirDialogsReversibly)
+{
+    const auto frame = [](Canvas& c) {
+        c.current(kLayerType8Bit, false);
+        ASSERT_NE(layerAddPanelMaterial(&c.core, 0, 2, false), 0u);
+        c.core.history()->clear();
+    };
+    const struct {
+        const char* id;
+        std::function<void(Canvas&)> setup;
+        std::function<uint32_t(CCanvasCore*)> run;
+        std::function<bool(Canvas&)> done;
+    } rows[] = {
+        {"action_LayerAddKoma", on(kLayerType8Bit),
+         [](CCanvasCore* c) { return layerAddPanelMaterial(c, 0, 4, true); },
+         [](Canvas& c) {
+             return cur(c).materials().count() == 1
+                    && cur(c).materials().items.at(0)->placement.rect() == TRect(2, 2, 60, 60)
+                    && cur(c).materials().composite.getPixel(5, 30) != 0;
+         }},
+        {"action_LayerAddKoma", on(kLayerType64Bit),
+         [](CCanvasCore* c) { return layerAddPanelMaterial(c, 2, 1, false); },
+         [](Canvas& c) { return cur(c).materials().count() == 1; }},
+        {"action_LayerMaterialProperty", frame,
+         [](CCanvasCore* c) { return layerMaterialProperty(c, 6, 0xFF808080u); },
+         [](Canvas& c) {
+             const TMaterialPlacement& p = cur(c).materials().items.at(0)->placement;
+             return p.fw == 6 && p.color == 0xFF808080u;
+         }},
+        {"action_LayerMaterialDivide", frame,
+         [](CCanvasCore* c) { return layerMaterialDivide(c, 2, 1); },
+         [](Canvas& c) { return cur(c).materials().count() == 2; }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        Canvas canvas;
+        r.setup(canvas);
+        const TLayerMenuRow* row = findLayerMenuRow(r.id);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(layerMenuRowState(*row, &canvas.core).enabled);
+        ASSERT_EQ(canvas.core.history()->count(), 0);
+        expectOneExactRecord(canvas, [&] { return r.run(&canvas.core); }, r.done);
+    }
+
+    const struct {
+        const char* what;
+        const char* id;
+        std::function<void(Canvas&)> setup;
+    } disabled[] = {
+        {"no material", "action_LayerMaterialProperty", on(kLayerType8Bit)},
+        {"no material", "action_LayerMaterialDivide", on(kLayerType8Bit)},
+        {"a vector layer", "action_LayerAddKoma", on(kLayerTypeVector)},
+        {"a locked layer", "action_LayerAddKoma", [](Canvas& c) {
+             c.current(kLayerType32Bit, false);
+             cur(c).setLocked(true);
+         }},
+        {"a polygon frame", "action_LayerMaterialDivide", [](Canvas& c) {
+             c.current(kLayerType32Bit, false);
+             TMaterialPlacement tri;
+             tri.setPolygon({{0, 0}, {30, 0}, {0, 30}}, 2);
+             ASSERT_NE(cur(c).materials().add(tri, false, true), nullptr);
+         }},
+        {"a picture material", "action_LayerMaterialProperty", [](Canvas& c) {
+             c.current(kLayerType32Bit, false);
+             CImage32 picture(4, 4);
+             picture.fill(0xFF000000u);
+             ASSERT_NE(cur(c).materials().addImage(picture, TMaterialPlacement(), true), nullptr);
+         }},
+    };
+    for (const auto& d : disabled) {
+        Canvas canvas;
+        d.setup(canvas);
+        EXPECT_FALSE(layerMenuRowState(*findLayerMenuRow(d.id), &canvas.core).enabled) << d.what << " " << d.id;
+    }
+    Canvas canvas;
+    frame(canvas);
+    EXPECT_EQ(layerMaterialDivide(&canvas.core, 1, 1), 0u) << "1 by 1 divides nothing";
+    EXPECT_EQ(canvas.core.history()->count(), 0);
 }
 
 TEST(MenuRowsHistory, DialogAnswersGrowShrinkAndOutlineTheSelection)
