@@ -12,24 +12,10 @@
 #   animation_playback.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 scenario=animation_playback.sh
-
-if [ "${1:-}" != "--inside" ]; then
-  program=$1
-  out=$2
-  for tool in xvfb-run xdotool import gifsicle; do
-    command -v "$tool" >/dev/null || { echo "animation_playback.sh: $tool is missing (tools/install-deps)"; exit 1; }
-  done
-  rm -rf "$out"
-  mkdir -p "$out/config" "$out/data" "$out/cache" "$out/home/Desktop"
-  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache HOME=$out/home
-  export MARROWLARK_TRACE=1
-  unset QT_QPA_PLATFORM
-  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
-fi
-
-program=$2
-out=$3
-trace=$out/trace.txt
+needs="import gifsicle"
+own_home=1
+# shellcheck source=lib/xvfb_scenario.sh
+source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 gif=$out/playback.gif
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"

@@ -13,23 +13,10 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-if [ "${1:-}" != "--inside" ]; then
-  program=$1
-  out=$2
-  for tool in xvfb-run xdotool xclip import python3; do
-    command -v "$tool" >/dev/null || { echo "clipboard.sh: $tool is missing (tools/install-deps)"; exit 1; }
-  done
-  rm -rf "$out"
-  mkdir -p "$out/config" "$out/data" "$out/cache"
-  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache
-  export MARROWLARK_TRACE=1
-  unset QT_QPA_PLATFORM
-  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
-fi
-
-program=$2
-out=$3
-trace=$out/trace.txt
+scenario=clipboard.sh
+needs="xclip import python3"
+# shellcheck source=lib/xvfb_scenario.sh
+source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 fail() { echo "clipboard.sh: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
 
 python3 "$here/png_pixels.py" write "$out/in.png"

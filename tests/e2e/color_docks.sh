@@ -15,55 +15,15 @@
 #   color_docks.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 
-if [ "${1:-}" != "--inside" ]; then
-  program=$1
-  out=$2
-  for tool in xvfb-run xdotool import convert; do
-    command -v "$tool" >/dev/null || { echo "color_docks.sh: $tool is missing (tools/install-deps)"; exit 1; }
-  done
-  [ -x "${KVP_PROBE:-}" ] || { echo "color_docks.sh: KVP_PROBE is not set"; exit 1; }
-  rm -rf "$out"
-  mkdir -p "$out/config" "$out/data" "$out/cache"
-  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache
-  export MARROWLARK_TRACE=1
-  unset QT_QPA_PLATFORM
-  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
-fi
-
-program=$2
-out=$3
-trace=$out/trace.txt
+scenario=color_docks.sh
+needs="import convert"
+# shellcheck source=lib/xvfb_scenario.sh
+source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 saved=$out/red.kvp
-fail() { echo "color_docks.sh: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
+# Starts the program and makes a new canvas with the dialog's defaults.
+# shellcheck source=lib/canvas_scenario.sh
+source "$(dirname "$0")/lib/canvas_scenario.sh"
 
-"$program" >"$trace" 2>&1 &
-pid=$!
-trap 'kill -KILL $pid 2>/dev/null || true' EXIT
-
-wait_trace() {
-  for _ in $(seq 600); do
-    grep -qE "$1" "$trace" && return 0
-    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for '$1'"
-    sleep 0.1
-  done
-  fail "no trace line '$1'"
-}
-
-window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
-wait_trace '^marrowlark: ready$'
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-
-xdotool key --clearmodifiers ctrl+n
-wait_trace '^marrowlark: dialog NewCanvas$'
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Create New Image$' | head -n 1) || fail "no new canvas dialog"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-xdotool key Return
-wait_trace '^marrowlark: document Untitled$'
-
-where() {
-  grep -E "^marrowlark: widget $1 $2 visible=1 " "$trace" | tail -n 1 |
-    sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\3 \4 \1 \2/'
-}
 read -r px py pw ph <<<"$(where panel PaletteList)" || fail "no palette list"
 read -r nx ny nw nh <<<"$(where panel NaviMain)" || fail "no navigator"
 read -r dx dy dw dh <<<"$(where documents -)" || fail "no document area"

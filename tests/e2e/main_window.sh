@@ -12,23 +12,11 @@
 #   main_window.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 
-if [ "${1:-}" != "--inside" ]; then
-  program=$1
-  out=$2
-  for tool in xvfb-run xdotool import-im6.q16 xwininfo; do
-    command -v "$tool" >/dev/null || { echo "main_window.sh: $tool is missing (tools/install-deps)"; exit 1; }
-  done
-  rm -rf "$out"
-  mkdir -p "$out/config" "$out/data" "$out/cache"
-  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache
-  export MARROWLARK_TRACE=1
-  unset QT_QPA_PLATFORM
-  exec timeout 150 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
-fi
-
-program=$2
-out=$3
-trace=$out/trace.txt
+scenario=main_window.sh
+needs="import-im6.q16 xwininfo"
+seconds=150
+# shellcheck source=lib/xvfb_scenario.sh
+source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 fail() { echo "main_window.sh: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
 
 "$program" >"$trace" 2>&1 &

@@ -12,23 +12,10 @@
 #   open_files.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 
-if [ "${1:-}" != "--inside" ]; then
-  program=$1
-  out=$2
-  [ -x "${KVP_PROBE:-}" ] || { echo "open_files.sh: KVP_PROBE names no program"; exit 1; }
-  for tool in xvfb-run xdotool ffmpeg /usr/bin/import-im6.q16 /usr/bin/convert-im6.q16; do
-    command -v "$tool" >/dev/null || { echo "open_files.sh: $tool is missing (tools/install-deps)"; exit 1; }
-  done
-  rm -rf "$out"
-  mkdir -p "$out/config" "$out/data" "$out/cache" "$out/work"
-  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache
-  export MARROWLARK_TRACE=1
-  unset QT_QPA_PLATFORM
-  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
-fi
-
-program=$2
-out=$3
+scenario=open_files.sh
+needs="ffmpeg /usr/bin/import-im6.q16 /usr/bin/convert-im6.q16"
+# shellcheck source=lib/xvfb_scenario.sh
+source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 work=$out/work
 trace=$out/trace.txt
 pid=

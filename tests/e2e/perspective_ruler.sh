@@ -17,56 +17,16 @@
 #   perspective_ruler.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 
-if [ "${1:-}" != "--inside" ]; then
-  program=$1
-  out=$2
-  for tool in xvfb-run xdotool import convert python3; do
-    command -v "$tool" >/dev/null || { echo "perspective_ruler.sh: $tool is missing (tools/install-deps)"; exit 1; }
-  done
-  [ -x "${KVP_PROBE:-}" ] || { echo "perspective_ruler.sh: KVP_PROBE is not set"; exit 1; }
-  rm -rf "$out"
-  mkdir -p "$out/config" "$out/data" "$out/cache"
-  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache
-  export MARROWLARK_TRACE=1
-  unset QT_QPA_PLATFORM
-  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
-fi
-
-program=$2
-out=$3
-trace=$out/trace.txt
+scenario=perspective_ruler.sh
+needs="import convert python3"
+# shellcheck source=lib/xvfb_scenario.sh
+source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 saved=$out/ruler.kvp
-fail() { echo "perspective_ruler.sh: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
-
-"$program" >"$trace" 2>&1 &
-pid=$!
-trap 'kill -KILL $pid 2>/dev/null || true' EXIT
-
-wait_trace() {
-  for _ in $(seq 600); do
-    grep -qE "$1" "$trace" && return 0
-    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for '$1'"
-    sleep 0.1
-  done
-  fail "no trace line '$1'"
-}
-
-window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
-wait_trace '^marrowlark: ready$'
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-
-xdotool key --clearmodifiers ctrl+n
-wait_trace '^marrowlark: dialog NewCanvas$'
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Create New Image$' | head -n 1) || fail "no new canvas dialog"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-xdotool key Return
-wait_trace '^marrowlark: document Untitled$'
+# Starts the program and makes a new canvas with the dialog's defaults.
+# shellcheck source=lib/canvas_scenario.sh
+source "$(dirname "$0")/lib/canvas_scenario.sh"
 sleep 0.5
 
-where() {
-  grep -E "^marrowlark: widget $1 $2 visible=1 " "$trace" | tail -n 1 |
-    sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\3 \4 \1 \2/'
-}
 read -r sx sy sw sh <<<"$(where snap snapFourAction)" || fail "no vanishing-point snap button"
 read -r dx dy dw dh <<<"$(where documents -)" || fail "no document area"
 cx=$((dx + dw / 2))

@@ -16,23 +16,10 @@
 #   shortcuts.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 
-if [ "${1:-}" != "--inside" ]; then
-  program=$1
-  out=$2
-  for tool in xvfb-run xdotool import; do
-    command -v "$tool" >/dev/null || { echo "shortcuts.sh: $tool is missing (tools/install-deps)"; exit 1; }
-  done
-  rm -rf "$out"
-  mkdir -p "$out/config" "$out/data" "$out/cache"
-  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache
-  export MARROWLARK_TRACE=1
-  unset QT_QPA_PLATFORM
-  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
-fi
-
-program=$2
-out=$3
-trace=$out/trace.txt
+scenario=shortcuts.sh
+needs="import"
+# shellcheck source=lib/xvfb_scenario.sh
+source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 pid=
 fail() { echo "shortcuts.sh: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
 trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
