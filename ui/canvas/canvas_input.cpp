@@ -58,6 +58,13 @@ uint32_t pushCounter(const vemo::CCanvasCore& core)
     return core.history() ? core.history()->serial() : 0;
 }
 
+// For the scenarios: the tool the held keys stand for, when it changed.
+void traceKeys(const vemo::CMangaEvent& controller, int modeBefore)
+{
+    if (startupTraceEnabled() && controller.heldKeyMode != modeBefore)
+        startupTrace(QStringLiteral("keys mode %1").arg(controller.heldKeyMode));
+}
+
 // For the scenarios: where the view went after input that moved it.
 void traceView(const vemo::CCanvasCore& core, uint32_t flags)
 {
@@ -453,8 +460,10 @@ void WidgetCanvas::keyPress(QKeyEvent* event)
         flags |= vemo::update_flag::LAYER | vemo::update_flag::NAVI;
     }
     const int virtualKey = virtualKeyOf(*event);
+    const int modeBefore = controller.heldKeyMode;
     if (virtualKey != 0)
         flags |= m_worker->keyPress(virtualKey);
+    traceKeys(controller, modeBefore);
     traceView(*m_core, flags);
     (void)m_core->paintToWidget(this);
     refresh(flags);
@@ -469,7 +478,9 @@ void WidgetCanvas::keyRelease(QKeyEvent* event)
     if (keysRefused(*event))
         return;
     const int virtualKey = virtualKeyOf(*event);
+    const int modeBefore = m_core->controller()->heldKeyMode;
     const uint32_t flags = virtualKey != 0 ? m_worker->keyRelease(virtualKey) : 0;
+    traceKeys(*m_core->controller(), modeBefore);
     traceView(*m_core, flags);
     (void)m_core->paintToWidget(this);
     refresh(flags);
