@@ -172,6 +172,17 @@ TToolEvent CPointerTool::toolEvent(int kind, double x, double y, double pressure
     return event;
 }
 
+TUpdateFlags CPointerTool::redrawAfterEdit(TUpdateFlags flags)
+{
+    // The edit commands invalidate what they changed; drawing it again is
+    // the caller's, as the stroke tool does after each pass.
+    constexpr TUpdateFlags kEdited = update_flag::LAYER | update_flag::OBJECT_R;
+    if (flags & kEdited)
+        if (CCanvasView* view = m_controller->view())
+            view->updateView();
+    return flags;
+}
+
 CPolygonTool* CPointerTool::polygonTool() const
 {
     const CToolState* tools = m_controller->toolState();
@@ -185,7 +196,7 @@ CPolygonTool* CPointerTool::polygonTool() const
 TUpdateFlags CPointerTool::finishPolygon()
 {
     CPolygonTool* polygon = polygonTool();
-    return polygon ? polygon->finish() : 0;
+    return polygon ? redrawAfterEdit(polygon->finish()) : 0;
 }
 
 CCanvasTool* CPointerTool::continuingTool()
@@ -387,7 +398,7 @@ TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure,
             selectionMove = true;
         }
         if (m_activeTool)
-            flags |= m_activeTool->begin(event);
+            flags |= redrawAfterEdit(m_activeTool->begin(event));
     }
     // Brush-size drags, pattern origins, straight lines, object and anchor
     // edits, materials, pen-layer strokes, transform handles, the
@@ -431,7 +442,7 @@ TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure,
     smoothDragSample(x, y, pressure);
     m_samples.push(x, y, pressure);
     if (CCanvasTool* tool = continuingTool())
-        return tool->motion(toolEvent(kind, x, y, pressure, modifiers));
+        return redrawAfterEdit(tool->motion(toolEvent(kind, x, y, pressure, modifiers)));
 
     CStrokeTool* stroke = m_controller->strokeTool();
     if (isStrokeTool() && m_controller->canEditSelection() && stroke) {
@@ -479,7 +490,7 @@ TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure
     }
 
     if (CCanvasTool* tool = continuingTool()) {
-        flags |= tool->end(toolEvent(kind, x, y, pressure, modifiers));
+        flags |= redrawAfterEdit(tool->end(toolEvent(kind, x, y, pressure, modifiers)));
         m_activeTool = nullptr;
         m_activeOwner = nullptr;
         selectionMove = false;
@@ -516,8 +527,8 @@ TUpdateFlags CPointerTool::doubleClick()
     if (flags)
         return flags;
     // A double click closes the polygon being clicked together.
-    if (CPolygonTool* polygon = polygonTool())
-        return polygon->finish();
+    if (polygonTool())
+        return finishPolygon();
     // A double click of the rotation tools turns the view back upright.
     const CToolState* tools = m_controller->toolState();
     const TToolModifiers modifiers = TToolModifiers::fromKeyState();

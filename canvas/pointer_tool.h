@@ -262,6 +262,9 @@ private:
     // The record a tool receives for an event at window pixels (x, y).
     TToolEvent toolEvent(int kind, double x, double y, double pressure,
                          const TToolModifiers& modifiers) const;
+    // After a tool's call that edited the document (its flags say so): the
+    // view drawn again. The flags pass through.
+    TUpdateFlags redrawAfterEdit(TUpdateFlags flags);
     // The polygon tool the tool state names, or null.
     CPolygonTool* polygonTool() const;
     // The running drag's tool, unless the tool state has named another one
