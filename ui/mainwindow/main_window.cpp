@@ -301,6 +301,8 @@ void MainWindow::runStartupStep()
     if (DocumentWindows* windows = DocumentWindows::instance())
         windows->autosave().restore();
     removeStartupMarker(m_paths);
+    // A window manager adds its borders after the first show.
+    vemo::bringInsideScreen(*this);
     m_startupStepDone = true;
     startupTrace(QStringLiteral("ready"));
     traceWidgetTree();
