@@ -93,6 +93,11 @@ TUpdateFlags CWandTool::end(const TToolEvent& /*event*/)
     m_dragging = false;
     if (m_button != kButtonPrimary || !plainModifiers(m_pressModifiers))
         return 0;
+    // A click beside the page has no region to select.
+    const CMangaDoc* doc = m_controller->document();
+    if (!doc || m_press.x < 0.0 || m_press.y < 0.0 || m_press.x >= doc->width()
+        || m_press.y >= doc->height())
+        return 0;
     const CPaintState* paint = m_controller->paintState();
     const int op = effectiveSelectOp(paint ? paint->selectOperation : 0, m_pressModifiers);
     if (!m_commit || !*m_commit

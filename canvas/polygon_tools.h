@@ -65,7 +65,8 @@ public:
     {
     }
 
-    // A primary click without Alt or Space selects at the press.
+    // A primary click without Alt or Space on the page selects at the
+    // press; a click beside the page selects nothing.
     TUpdateFlags end(const TToolEvent& event) override;
 
 private:

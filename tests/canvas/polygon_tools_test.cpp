@@ -5,6 +5,7 @@
 
 #include "_manga/manga_select.h"
 #include "canvas/tool_rig.h"
+#include "canvas/view_transform.h"
 
 #include <gtest/gtest.h>
 
@@ -148,8 +149,10 @@ TEST(MagicWand, APlainClickSelectsAtThePressWithTheOperationOfItsKeys)
         TToolModifiers keys;
         size_t clicks;
         int op;
+        double zoom = 1.0;
     } cases[] = {
         {"plain", kButtonPrimary, TToolModifiers(), 1, 0},
+        {"beside the page, zoomed out", kButtonPrimary, TToolModifiers(), 0, 0, 0.5},
         {"Shift adds", kButtonPrimary, shift, 1, 1},
         {"the secondary button", kButtonSecondary, TToolModifiers(), 0, 0},
         {"Alt picks a colour instead", kButtonPrimary, alt, 0, 0},
@@ -157,6 +160,7 @@ TEST(MagicWand, APlainClickSelectsAtThePressWithTheOperationOfItsKeys)
     for (const auto& c : cases) {
         TPolygonRig rig;
         rig.tools().setWand();
+        rig.view.transform()->setZoom(c.zoom);
         rig.click(30.7, 40.2, c.button, c.keys);
         ASSERT_EQ(rig.wands.size(), c.clicks) << c.name;
         if (c.clicks) {

@@ -7,6 +7,7 @@
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/tool_state.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_hooks.h"
 #include "canvas/canvas_thread.h"
@@ -659,6 +660,34 @@ TEST(WidgetCanvasTest, HeldSpacePansInsteadOfPaintingAndTheBrushComesBackOnRelea
     EXPECT_EQ(w.core().controller()->heldKeyMode, 0);
     EXPECT_NE(w.window->cursor().shape(), Qt::OpenHandCursor);
     dragMouse(w, w.onScreen(40, 40).toPoint(), w.onScreen(120, 40).toPoint());
+    EXPECT_NE(w.pixels(), blank);
+    EXPECT_EQ(w.core().history()->serial(), records + 1);
+}
+
+TEST(WidgetCanvasTest, AToolChangedMidDragEndsTheDragWithoutARecord)
+{
+    CanvasWindow w;
+    vemo::CToolState& tools = *w.doc().toolState();
+    tools.setFillShape0();
+    const std::vector<uint32_t> blank = w.pixels();
+    const uint32_t records = w.core().history()->serial();
+    const QPoint from = w.onScreen(30, 30).toPoint();
+    QTest::mousePress(w.window.get(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint at = from + QPoint(10 * i, 8 * i);
+        QMouseEvent move(QEvent::MouseMove, at, w.window->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.window.get(), &move);
+        if (i == 2)
+            tools.setSelectShape0(); // the rectangle fill is dropped here
+    }
+    QTest::mouseRelease(w.window.get(), Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 32));
+    EXPECT_EQ(w.pixels(), blank);
+    EXPECT_EQ(w.core().history()->serial(), records);
+
+    // The next drag with the fill fills once.
+    tools.setFillShape0();
+    dragMouse(w, from, from + QPoint(40, 32));
     EXPECT_NE(w.pixels(), blank);
     EXPECT_EQ(w.core().history()->serial(), records + 1);
 }
