@@ -56,7 +56,8 @@ void MainWindow::showEvent(QShowEvent* event)
         return;
     m_firstShowPending = false;
     // The restored frame was fitted before the window had its borders.
-    vemo::bringInsideScreen(*this);
+    if (m_refitRestoredFrame)
+        vemo::bringInsideScreen(*this);
     m_idleLastRun = 0;
     m_idleInterval = 150;
     startTimers();
