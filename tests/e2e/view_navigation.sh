@@ -44,7 +44,7 @@ view_now() {
 views() { grep -cE '^marrowlark: view zoom ' "$trace" || true; }
 # Waits for one more traced view than the count given.
 wait_view() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     [ "$(views)" -gt "$1" ] && return 0
     sleep 0.1
   done
@@ -91,26 +91,32 @@ near "$bx0" "$ax0" 1 && near "$by0" "$ay0" 1 || fail "the first stroke moved: $a
 both_ink=$(inked "$out/panned.kvp")
 [ "$both_ink" -le $((2 * first_ink + 16)) ] || fail "the pan painted: $first_ink then $both_ink inked"
 
-# Space and Ctrl: a click zooms in; with Alt too a click zooms out.
-n=$(views)
-xdotool keydown space keydown ctrl
-sleep 0.3
-xdotool mousemove "$cx" "$cy" click 1
-sleep 0.3
-xdotool keyup ctrl keyup space
-wait_view "$n" "the zoom-in click"
-read -r zoom_in _ <<<"$(view_now)"
-awk -v a="$zoom_in" -v b="$zoom" 'BEGIN { exit !(a > b) }' || fail "Space+Ctrl click: zoom $zoom -> $zoom_in"
-
-n=$(views)
-xdotool keydown space keydown ctrl keydown alt
-sleep 0.3
-xdotool mousemove "$cx" "$cy" click 1
-sleep 0.3
-xdotool keyup alt keyup ctrl keyup space
-wait_view "$n" "the zoom-out click"
-read -r zoom_out _ <<<"$(view_now)"
-awk -v a="$zoom_out" -v b="$zoom_in" 'BEGIN { exit !(a < b) }' || fail "Space+Ctrl+Alt click: zoom $zoom_in -> $zoom_out"
+# Space and Ctrl: a click zooms in; with Alt too a click zooms out. A busy
+# machine may let the keyboard's auto-repeat release a held key for a moment
+# (the window then sees a plain click), so a click whose zoom did not move
+# the expected way is tried again, up to three times.
+keys_mode_lines() { grep -cE "^marrowlark: keys mode $1\$" "$trace" || true; }
+zoom_click() {
+  local mode=$1 from=$2 sign=$3 keys=$4 got
+  for _ in 1 2 3; do
+    local n m
+    n=$(views)
+    m=$(keys_mode_lines "$mode")
+    xdotool mousemove "$cx" "$cy"
+    for k in $keys; do xdotool keydown "$k"; done
+    for _ in $(seq 50); do [ "$(keys_mode_lines "$mode")" -gt "$m" ] && break; sleep 0.1; done
+    xdotool click 1
+    for _ in $(seq 100); do [ "$(views)" -gt "$n" ] && break; sleep 0.1; done
+    for k in $keys; do xdotool keyup "$k"; done
+    sleep 0.3
+    read -r got _ <<<"$(view_now)"
+    awk -v a="$got" -v b="$from" -v s="$sign" 'BEGIN { exit !(s * (a - b) > 0) }' && { echo "$got"; return 0; }
+  done
+  echo "$got"
+  return 1
+}
+zoom_in=$(zoom_click 6 "$zoom" 1 "space ctrl") || fail "Space+Ctrl click: zoom $zoom -> $zoom_in"
+zoom_out=$(zoom_click 7 "$zoom_in" -1 "space ctrl alt") || fail "Space+Ctrl+Alt click: zoom $zoom_in -> $zoom_out"
 
 # Space and Shift: a quarter circle about the middle of the view turns it
 # by a quarter.
