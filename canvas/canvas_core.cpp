@@ -392,18 +392,14 @@ uint32_t CCanvasCore::keyPress(int key)
 {
     if (!m_controller)
         return 0;
-    // The held-key modes that act on keys build on this record.
-    m_controller->keyTracker.keyDown(key);
-    return 0;
+    return m_controller->keyPress(key);
 }
 
 uint32_t CCanvasCore::keyRelease(int key)
 {
     if (!m_controller)
         return 0;
-    m_controller->keyTracker.keyUp(key);
-    m_controller->heldKeysText.clear();
-    return 0;
+    return m_controller->keyRelease(key);
 }
 
 bool CCanvasCore::isStroking() const

@@ -19,6 +19,7 @@ class CMangaEvent;
 
 struct TLassoRequest {
     bool fill = false;              // the fill lasso, else the selection lasso
+    bool polygon = false;           // clicked corners, joined straight (no smoothing)
     std::vector<TPointD> points;    // the outline, document pixels
     int32_t selectOp = 0;           // TSelectOp, for the selection lasso
     uint32_t colour = 0;            // the fill lasso's draw colour

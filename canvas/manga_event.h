@@ -143,6 +143,29 @@ public:
     // The key history cleared and the held-key mode back to none.
     void resetKeys();
 
+    // ---- Keys (Windows virtual keys, canvas_keys.cpp). Each returns the
+    // update flags of what the key did.
+
+    // A key went down: recorded (a repeat does nothing), the held-key mode
+    // recomputed; Esc drops the polyline points and a ruler being set.
+    TUpdateFlags keyPress(int key);
+    // A key went up: the mode recomputed; a short tap of NonConvert puts
+    // the view rotation back to 0; a navigation key's release finishes the
+    // navigation. When the system says no key is down any more, the record
+    // is emptied, which mends a release lost to another window.
+    TUpdateFlags keyRelease(int key);
+    // The same at a given time of the millisecond clock.
+    TUpdateFlags keyPressAt(int key, uint32_t tick);
+    TUpdateFlags keyReleaseAt(int key, uint32_t tick);
+    // The held-key mode from exactly the keys held (0 none, 1 hand, 2 view
+    // rotation, 3 and 4 eyedropper, 5 pattern origin, 6 zoom in, 7 zoom out,
+    // 8 straight brush line, 10 brush-size drag, 12 pick a layer, 13 Ctrl),
+    // and the pointer tool's temporary hand and rotation flags with it.
+    void updateHeldKeyMode();
+    // The end of a navigation: below zoom 1 the scroll goes to whole
+    // pixels, then the view is drawn again.
+    void finishNavigation();
+
     // ---- Pointer events, forwarded to the pointer tool. Positions are
     // window pixels of the view; the kind is a TPointerButton.
     // Each returns the update flags for the main window's panel refresh.

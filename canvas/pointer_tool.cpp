@@ -10,6 +10,7 @@
 #include "canvas/manga_event.h"
 #include "canvas/stroke_tool.h"
 #include "canvas/transform_state.h"
+#include "canvas/view_navigator.h"
 #include "canvas/view_transform.h"
 #include "core/key_state.h"
 #include "core/timer.h"
@@ -82,7 +83,12 @@ CPointerTool::CPointerTool(CMangaEvent* controller)
       m_divide(std::make_unique<CDivideTool>(controller, &m_divideCommit)),
       m_selectLasso(std::make_unique<CLassoTool>(controller, false, &m_lassoCommit)),
       m_fillLasso(std::make_unique<CLassoTool>(controller, true, &m_lassoCommit)),
-      m_moveTool(std::make_unique<CMoveTool>(controller, &m_transformCommit, &m_layerMoveHooks))
+      m_moveTool(std::make_unique<CMoveTool>(controller, &m_transformCommit, &m_layerMoveHooks)),
+      m_navigation(std::make_unique<CNavigationTool>(controller)),
+      m_selectPolygon(std::make_unique<CPolygonTool>(controller, false, &m_lassoCommit)),
+      m_fillPolygon(std::make_unique<CPolygonTool>(controller, true, &m_lassoCommit)),
+      m_wand(std::make_unique<CWandTool>(controller, &m_wandCommit)),
+      m_selectionMove(std::make_unique<CSelectionMoveTool>(controller, &m_selectionMoveCommit))
 {
     for (int k = kShapeSelectRect; k <= kShapeFillRectFrame; ++k)
         m_shapeTools[k] =
@@ -120,13 +126,35 @@ CCanvasTool* CPointerTool::toolFor(const CToolState& tools) const
         return m_selectLasso.get();
     if (tools.isFillLasso())
         return m_fillLasso.get();
+    if (tools.isSelectShape2())
+        return m_selectPolygon.get();
+    if (tools.isFillShape2())
+        return m_fillPolygon.get();
+    if (tools.isWand())
+        return m_wand.get();
+    if (CNavigationTool::modeFor(0, tools, TToolModifiers()) != CNavigationTool::kNoNavigation)
+        return m_navigation.get();
+    return nullptr;
+}
+
+CCanvasTool* CPointerTool::temporaryTool(const CToolState& tools, const TToolModifiers& m) const
+{
+    // A transform's box keeps every press, keys or not.
+    const CCanvasView* view = m_controller->view();
+    const CTransformState* transform = view ? view->transformState() : nullptr;
+    if (transform && transform->isActive())
+        return nullptr;
+    if (CNavigationTool::isNavigationKeyMode(m_controller->heldKeyMode))
+        return m_navigation.get();
+    if (m.alt && !m.ctrl && !m.space && !tools.isBrushSub3())
+        return m_eyedropper.get();
     return nullptr;
 }
 
 CCanvasTool* CPointerTool::toolFor(const CToolState& tools, const TToolModifiers& m) const
 {
-    if (m.alt && !m.ctrl && !m.space && !tools.isBrushSub3())
-        return m_eyedropper.get();
+    if (CCanvasTool* temporary = temporaryTool(tools, m))
+        return temporary;
     return toolFor(tools);
 }
 
@@ -144,12 +172,39 @@ TToolEvent CPointerTool::toolEvent(int kind, double x, double y, double pressure
     return event;
 }
 
+TUpdateFlags CPointerTool::redrawAfterEdit(TUpdateFlags flags)
+{
+    // The edit commands invalidate what they changed; drawing it again is
+    // the caller's, as the stroke tool does after each pass.
+    constexpr TUpdateFlags kEdited = update_flag::LAYER | update_flag::OBJECT_R;
+    if (flags & kEdited)
+        if (CCanvasView* view = m_controller->view())
+            view->updateView();
+    return flags;
+}
+
+CPolygonTool* CPointerTool::polygonTool() const
+{
+    const CToolState* tools = m_controller->toolState();
+    if (tools && tools->isSelectShape2())
+        return m_selectPolygon.get();
+    if (tools && tools->isFillShape2())
+        return m_fillPolygon.get();
+    return nullptr;
+}
+
+TUpdateFlags CPointerTool::finishPolygon()
+{
+    CPolygonTool* polygon = polygonTool();
+    return polygon ? redrawAfterEdit(polygon->finish()) : 0;
+}
+
 CCanvasTool* CPointerTool::continuingTool()
 {
     if (!m_activeTool)
         return nullptr;
     const CToolState* tools = m_controller->toolState();
-    if (tools && toolFor(*tools, m_activeModifiers) == m_activeTool)
+    if (tools && toolFor(*tools, m_activeModifiers) == m_activeOwner)
         return m_activeTool;
     cancelActiveTool();
     return nullptr;
@@ -160,6 +215,8 @@ void CPointerTool::cancelActiveTool()
     if (m_activeTool)
         m_activeTool->cancel();
     m_activeTool = nullptr;
+    m_activeOwner = nullptr;
+    selectionMove = false;
 }
 
 bool CPointerTool::isStrokeTool() const
@@ -171,9 +228,16 @@ bool CPointerTool::isStrokeTool() const
 
 int CPointerTool::navigationMode() const
 {
-    if (rotateMode)
+    if (m_activeTool != m_navigation.get())
+        return 0;
+    switch (m_navigation->mode()) {
+    case CNavigationTool::kScroll:
+        return 1;
+    case CNavigationTool::kRotate:
         return 2;
-    return handMode ? 1 : 0;
+    default:
+        return 0;
+    }
 }
 
 void CPointerTool::setPenContact(bool contact)
@@ -312,17 +376,29 @@ TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure,
     pressMs = nowMs();
     longPressFired = false;
 
-    if (isStrokeTool() && m_controller->isCommandModeOff() && paint
+    // Held keys that stand for another tool take the press from the
+    // brushes too: Space pans rather than paints.
+    CCanvasTool* temporary = tools ? temporaryTool(*tools, modifiers) : nullptr;
+    if (!temporary && isStrokeTool() && m_controller->isCommandModeOff() && paint
         && paint->brushShapeMode == CPaintState::kFreehand) {
         CStrokeTool* stroke = m_controller->strokeTool();
         if (stroke && stroke->supportsQueuedInput())
             m_controller->hoverSample(kind, x, y, pressure);
     }
-    if (tools && !isStrokeTool()) {
+    if (tools && (temporary || !isStrokeTool())) {
+        const TToolEvent event = toolEvent(kind, x, y, pressure, modifiers);
         m_activeTool = toolFor(*tools, modifiers);
+        m_activeOwner = m_activeTool;
         m_activeModifiers = modifiers;
+        // A selection tool's press on the selection drags the selection.
+        if (m_activeTool && !temporary && tools->isSelectGroup() && !tools->isSelectPen()
+            && m_selectionMove->startsAt(event)) {
+            m_selectionMove->setOwner(m_activeTool);
+            m_activeTool = m_selectionMove.get();
+            selectionMove = true;
+        }
         if (m_activeTool)
-            flags |= m_activeTool->begin(toolEvent(kind, x, y, pressure, modifiers));
+            flags |= redrawAfterEdit(m_activeTool->begin(event));
     }
     // Brush-size drags, pattern origins, straight lines, object and anchor
     // edits, materials, pen-layer strokes, transform handles, the
@@ -366,7 +442,7 @@ TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure,
     smoothDragSample(x, y, pressure);
     m_samples.push(x, y, pressure);
     if (CCanvasTool* tool = continuingTool())
-        return tool->motion(toolEvent(kind, x, y, pressure, modifiers));
+        return redrawAfterEdit(tool->motion(toolEvent(kind, x, y, pressure, modifiers)));
 
     CStrokeTool* stroke = m_controller->strokeTool();
     if (isStrokeTool() && m_controller->canEditSelection() && stroke) {
@@ -414,8 +490,10 @@ TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure
     }
 
     if (CCanvasTool* tool = continuingTool()) {
-        flags |= tool->end(toolEvent(kind, x, y, pressure, modifiers));
+        flags |= redrawAfterEdit(tool->end(toolEvent(kind, x, y, pressure, modifiers)));
         m_activeTool = nullptr;
+        m_activeOwner = nullptr;
+        selectionMove = false;
     }
 
     if (!m_pointerDown) {
@@ -448,8 +526,23 @@ TUpdateFlags CPointerTool::doubleClick()
     snapDoubleClick(flags, TToolModifiers::fromKeyState());
     if (flags)
         return flags;
-    // Polygon and curve completion, the lasso's clear, the rotation reset
-    // and the pen-layer stroke selection come with their tools.
+    // A double click closes the polygon being clicked together.
+    if (polygonTool())
+        return finishPolygon();
+    // A double click of the rotation tools turns the view back upright.
+    const CToolState* tools = m_controller->toolState();
+    const TToolModifiers modifiers = TToolModifiers::fromKeyState();
+    CCanvasView* view = m_controller->view();
+    if (view && tools
+        && (tools->isViewSub1() || rotateMode || (tools->isHand() && modifiers.shift))) {
+        view->navigator()->setRotation(0.0, true);
+        view->syncScrollBars();
+        m_controller->finishNavigation();
+        m_navigation->noteRotationReset(nowMs());
+        return update_flag::NAVI;
+    }
+    // Polygon and curve completion, the lasso's clear and the pen-layer
+    // stroke selection come with their tools.
     return 0;
 }
 
@@ -468,8 +561,9 @@ TUpdateFlags CPointerTool::checkLongPress()
     const bool hasPoints = !m_controller->polylinePoints.empty();
     const CStrokeTool* stroke = m_controller->strokeTool();
     bool fires = false;
+    // The press that placed a polygon's first corner does not close it.
     if (tools->isFillGroup() || tools->isSelectGroup())
-        fires = hasPoints;
+        fires = hasPoints && polylineAtPress;
     else if (tools->isBrushGroup() && !(stroke && stroke->strokeActive))
         fires = hasPoints || (snap && snap->settingPoints);
     if (!fires)

@@ -11,9 +11,9 @@
 // the tool state names, drags move it, the release ends it, and a tool
 // changed under a running drag cancels it, so the drag leaves no half edit.
 // The families built so far are the selection and fill shapes and lassos,
-// the eyedropper, the bucket, the gradation and the frame division; the others
-// (navigation, the move tool, vector objects, materials, pen-layer strokes,
-// snap rulers, guides) do nothing here yet and return no flags.
+// the eyedropper, the bucket, the gradation, the frame division, the move
+// tool and the view navigation; the others (vector objects, materials,
+// pen-layer strokes, guides) do nothing here yet and return no flags.
 //
 // Runs on whichever thread processes the canvas's pen events (the GUI thread
 // or the canvas worker) and takes no lock; the worker reads isPointerDown
@@ -27,6 +27,8 @@
 #include "canvas/lasso_tools.h"
 #include "canvas/line_tools.h"
 #include "canvas/move_tool.h"
+#include "canvas/navigation_tool.h"
+#include "canvas/polygon_tools.h"
 #include "canvas/shape_tools.h"
 #include "core/rect.h"
 #include "history/update_flags.h"
@@ -132,6 +134,12 @@ public:
     // (but sets the pattern origin of the pattern brush), and the tool
     // chosen comes back when the keys are released.
     CCanvasTool* toolFor(const CToolState& tools, const TToolModifiers& modifiers) const;
+    // The tool that the held keys stand for in place of the one chosen,
+    // whatever its family (brushes included): the view navigation of the
+    // Space, NonConvert and zoom keys, and the Alt eyedropper. Null when
+    // the keys stand for none.
+    CCanvasTool* temporaryTool(const CToolState& tools, const TToolModifiers& modifiers) const;
+    CNavigationTool& navigation() { return *m_navigation; }
     // The tool whose drag runs, or null.
     CCanvasTool* activeTool() const { return m_activeTool; }
     // Where finished selection and fill shapes go (the engine's selection
@@ -146,6 +154,16 @@ public:
     void setDivideCommit(TDivideCommit commit) { m_divideCommit = std::move(commit); }
     // Where finished lasso outlines go; until set they commit nothing.
     void setLassoCommit(TLassoCommit commit) { m_lassoCommit = std::move(commit); }
+    // The magic wand's selection and the selection move's commit; until set
+    // they select and move nothing.
+    void setWandCommit(TWandCommit commit) { m_wandCommit = std::move(commit); }
+    void setSelectionMoveCommit(TSelectionMoveCommit commit)
+    {
+        m_selectionMoveCommit = std::move(commit);
+    }
+    // The polygon of the polygon tool chosen closed and committed (a double
+    // click, a long press, Enter); 0 when no polygon tool is chosen.
+    TUpdateFlags finishPolygon();
     // The transform commit of the move tool's release; until set a move
     // tool's transform runs until Enter.
     void setTransformCommit(TTransformCommit commit) { m_transformCommit = std::move(commit); }
@@ -244,6 +262,11 @@ private:
     // The record a tool receives for an event at window pixels (x, y).
     TToolEvent toolEvent(int kind, double x, double y, double pressure,
                          const TToolModifiers& modifiers) const;
+    // After a tool's call that edited the document (its flags say so): the
+    // view drawn again. The flags pass through.
+    TUpdateFlags redrawAfterEdit(TUpdateFlags flags);
+    // The polygon tool the tool state names, or null.
+    CPolygonTool* polygonTool() const;
     // The running drag's tool, unless the tool state has named another one
     // meanwhile: then that drag is cancelled and null returned.
     CCanvasTool* continuingTool();
@@ -270,6 +293,16 @@ private:
     TTransformCommit m_transformCommit;
     TLayerMoveHooks m_layerMoveHooks;
     std::unique_ptr<CMoveTool> m_moveTool;
+    std::unique_ptr<CNavigationTool> m_navigation;
+    std::unique_ptr<CPolygonTool> m_selectPolygon;
+    std::unique_ptr<CPolygonTool> m_fillPolygon;
+    TWandCommit m_wandCommit;
+    std::unique_ptr<CWandTool> m_wand;
+    TSelectionMoveCommit m_selectionMoveCommit;
+    std::unique_ptr<CSelectionMoveTool> m_selectionMove;
+    // The tool the tool state named at the press; the active tool is it or
+    // the selection move it handed the press to.
+    CCanvasTool* m_activeOwner = nullptr;
     CCanvasTool* m_activeTool = nullptr;         // one of the families above
     TToolModifiers m_activeModifiers;            // of the press that chose it
 };

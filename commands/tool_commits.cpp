@@ -1,5 +1,6 @@
 #include "commands/tool_commits.h"
 
+#include "brush/paint_state.h"
 #include "canvas/bucket_tool.h"
 #include "canvas/lasso_tools.h"
 #include "canvas/line_tools.h"
@@ -62,10 +63,18 @@ bool commitShape(CMangaEvent* controller, const TShapeRequest& request)
 
 bool commitLasso(CMangaEvent* controller, const TLassoRequest& request)
 {
-    if (!request.fill)
+    if (!request.fill) {
+        if (request.polygon)
+            return selectPolygon(controller, request.points, request.selectOp);
         return selectPath(controller, request.points, request.selectOp);
-    // The fill empties the list it is given.
+    }
+    // The fills empty the list they are given.
     std::vector<TPointD> points = request.points;
+    if (request.polygon) {
+        const CPaintState* paint = controller->paintState();
+        return fillPolygonCommand(controller, points, request.colour, request.opacity,
+                                  paint && paint->fillAA);
+    }
     return fillShapeFromTool(controller, points, request.colour, request.opacity);
 }
 
@@ -81,6 +90,12 @@ void connectToolCommits(CMangaEvent* controller, const TBucketChoice* bucket,
         [controller](const TShapeRequest& request) { return commitShape(controller, request); });
     pointer->setLassoCommit(
         [controller](const TLassoRequest& request) { return commitLasso(controller, request); });
+    pointer->setWandCommit([controller](int x, int y, int op) {
+        const CPaintState* paint = controller->paintState();
+        return selectAuto(controller, x, y, op, paint ? paint->wandExtend : 0, nullptr);
+    });
+    pointer->setSelectionMoveCommit(
+        [controller](int dx, int dy) { return selectMove(controller, dx, dy); });
     pointer->setBucketFill([controller, bucket](int x, int y, uint32_t colour, CImageTile8& mask) {
         const bool erase = bucket && bucket->erase;
         return bucketFill(controller, x, y, erase ? 0u : colour, bucket ? bucket->reference : 0,

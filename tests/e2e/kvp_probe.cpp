@@ -7,8 +7,10 @@
 //   layers 1
 //   size 600x400
 //   flat 0123456789abcdef inked 1234
+//   ink 10 20 110 60
 //   layer 0 visible 1 blend 1 opacity 255
-// (one "layer" line per layer, bottom first)
+// ("ink" is the box of the inked pixels, first and last column and row,
+// or "ink none"; one "layer" line per layer, bottom first)
 //
 //   kvp_probe --plain BEFORE.kvp AFTER.kvp X Y W H CX CY ANGLE SX SY FLIPPED
 //   reference worst 12 over 0 of 41234
@@ -153,6 +155,7 @@ int main(int argc, char** argv)
     // (the background of a fresh canvas).
     uint64_t hash = 1469598103934665603ull;
     int64_t inked = 0;
+    int x0 = flat.width, y0 = flat.height, x1 = -1, y1 = -1;
     const uint32_t background = flat.getPixel(0, 0);
     for (int y = 0; y < flat.height; ++y) {
         for (int x = 0; x < flat.width; ++x) {
@@ -161,11 +164,21 @@ int main(int argc, char** argv)
                 hash ^= (p >> (8 * b)) & 0xffu;
                 hash *= 1099511628211ull;
             }
-            inked += p != background;
+            if (p == background)
+                continue;
+            ++inked;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
         }
     }
     std::printf("layers %d\nsize %dx%d\nflat %016" PRIx64 " inked %" PRId64 "\n", doc.layerCount(),
                 doc.width(), doc.height(), hash, inked);
+    if (inked)
+        std::printf("ink %d %d %d %d\n", x0, y0, x1, y1);
+    else
+        std::printf("ink none\n");
     for (int i = 0; i < doc.layerCount(); ++i) {
         const vemo::CMangaLayer* layer = doc.layerAt(i);
         std::printf("layer %d visible %d blend %d opacity %d\n", i, layer->isVisible() ? 1 : 0,

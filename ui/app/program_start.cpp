@@ -1,5 +1,6 @@
 #include "ui/app/program_start.h"
 
+#include "core/key_state.h"
 #include "core/ui_utils.h"
 #include "ui/app/data_paths.h"
 #include "ui/app/first_paint.h"
@@ -33,6 +34,9 @@ int runProgram(int argc, char** argv)
     // Numbers in files and scripts are read and written with '.', whatever
     // the user's locale; the C++ global locale is left alone.
     std::setlocale(LC_NUMERIC, "C");
+    // Space, the letters and the other keys the canvas asks after are known
+    // only from what the application sees go down and up.
+    vemo::installKeyTracker();
     QCoreApplication::setOrganizationName(productName());
     QCoreApplication::setApplicationName(productName());
 

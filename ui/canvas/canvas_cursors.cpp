@@ -7,6 +7,9 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The glyph family of a cursor and its selection-combine mark.
@@ -249,4 +252,48 @@ TCanvasCursorChoice canvasCursorForTool(const vemo::CToolState& tool, bool handD
     default:
         return drawn(kCursorCross);
     }
+}
+
+TCanvasCursorChoice canvasCursorFor(const vemo::CToolState& tool, const TCanvasCursorState& state)
+{
+    TCanvasCursorChoice c;
+    c.drawn = true;
+    switch (state.heldKeyMode) {
+    case 1:
+        c.drawn = false;
+        c.shape = state.navigating ? Qt::ClosedHandCursor : Qt::OpenHandCursor;
+        return c;
+    case 2:
+        c.cursor = kCursorRot;
+        return c;
+    case 3:
+    case 4:
+        if (tool.allowsAltSpoit()) {
+            c.cursor = kCursorSpoit;
+            return c;
+        }
+        break;
+    case 6:
+        c.cursor = kCursorZoomIn;
+        return c;
+    case 7:
+        c.cursor = kCursorZoomOut;
+        return c;
+    case 12:
+        c.cursor = kCursorLayer;
+        return c;
+    default:
+        break;
+    }
+    c = canvasCursorForTool(tool, state.navigating);
+    // Each selection shape's four cursors follow one another in the list:
+    // new, add, subtract, intersect.
+    const TCanvasCursor firsts[] = {kCursorSelect, kCursorSellipse, kCursorSpolygon, kCursorSrope,
+                                    kCursorWand};
+    const bool combines = tool.isSelectGroup() && c.drawn
+                          && std::find(std::begin(firsts), std::end(firsts), c.cursor)
+                                 != std::end(firsts);
+    if (combines && state.combineMode > 0 && state.combineMode <= 3)
+        c.cursor = TCanvasCursor(c.cursor + state.combineMode);
+    return c;
 }

@@ -22,3 +22,16 @@ struct TCanvasCursorChoice {
     Qt::CursorShape shape = Qt::ArrowCursor;
 };
 TCanvasCursorChoice canvasCursorForTool(const vemo::CToolState& tool, bool handDragging);
+
+// What else the cursor follows besides the tool.
+struct TCanvasCursorState {
+    int heldKeyMode = 0;     // the controller's: the tool the held keys stand for
+    bool navigating = false; // a hand drag runs: the hand closes
+    int combineMode = 0;     // selections: 0 new, 1 add, 2 subtract, 3 intersect
+};
+// The cursor for the tool as the held keys and the selection combine mode
+// change it: Space the hand, the rotation keys the turn, Alt the eyedropper
+// (where the tool allows it), the zoom keys the magnifiers, A the layer
+// pick; the selection tools show a plus, minus or cross for adding,
+// subtracting and intersecting.
+TCanvasCursorChoice canvasCursorFor(const vemo::CToolState& tool, const TCanvasCursorState& state);

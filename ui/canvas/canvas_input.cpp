@@ -17,11 +17,14 @@
 #include "canvas/pointer_tool.h"
 #include "canvas/stroke_tool.h"
 #include "canvas/transform_state.h"
+#include "canvas/view_transform.h"
 #include "core/key_state.h"
 #include "core/timer.h"
 #include "history/undo_history.h"
+#include "ui/app/program_title.h"
 #include "ui/canvas/canvas_tablet.h"
 #include "ui/canvas/canvas_window_host.h"
+#include "ui/commands/tool_commands.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -53,6 +56,27 @@ namespace {
 uint32_t pushCounter(const vemo::CCanvasCore& core)
 {
     return core.history() ? core.history()->serial() : 0;
+}
+
+// For the scenarios: the tool the held keys stand for, when it changed.
+void traceKeys(const vemo::CMangaEvent& controller, int modeBefore)
+{
+    if (startupTraceEnabled() && controller.heldKeyMode != modeBefore)
+        startupTrace(QStringLiteral("keys mode %1").arg(controller.heldKeyMode));
+}
+
+// For the scenarios: where the view went after input that moved it.
+void traceView(const vemo::CCanvasCore& core, uint32_t flags)
+{
+    constexpr uint32_t kMoved = vemo::update_flag::NAVI | vemo::update_flag::CHILD_SCROLL;
+    if (!startupTraceEnabled() || !(flags & kMoved) || !core.view())
+        return;
+    const vemo::CViewTransform& t = *core.view()->transform();
+    startupTrace(QStringLiteral("view zoom %1 rotation %2 scroll %3 %4")
+                     .arg(t.zoom(), 0, 'f', 4)
+                     .arg(t.rotation() * 180.0 / 3.14159265358979323846, 0, 'f', 2)
+                     .arg(t.scrollX(), 0, 'f', 1)
+                     .arg(t.scrollY(), 0, 'f', 1));
 }
 
 } // namespace
@@ -119,6 +143,7 @@ void WidgetCanvas::inputRelease(double x, double y, double pressure, int pointer
 
 void WidgetCanvas::afterPointerInput(uint32_t flags, bool refreshPanels)
 {
+    traceView(*m_core, flags);
     (void)m_core->paintToWidget(this);
     updateTitle();
     if (m_host)
@@ -362,6 +387,27 @@ void WidgetCanvas::touchInput(QTouchEvent* event)
 
 // ---- Keys the main window forwards
 
+namespace {
+
+// The one-pixel step of an arrow key; null for other keys.
+QPoint arrowStep(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        return QPoint(-1, 0);
+    case Qt::Key_Right:
+        return QPoint(1, 0);
+    case Qt::Key_Up:
+        return QPoint(0, -1);
+    case Qt::Key_Down:
+        return QPoint(0, 1);
+    default:
+        return QPoint();
+    }
+}
+
+} // namespace
+
 int WidgetCanvas::virtualKeyOf(const QKeyEvent& event)
 {
     return vemo::qtKeyToVirtualKey(event.key(),
@@ -387,6 +433,7 @@ void WidgetCanvas::keyPress(QKeyEvent* event)
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         commitTransformKey();
         flags |= controller.commitFloating();
+        flags |= controller.pointerTool()->finishPolygon();
         relayout();
     } else if (key == Qt::Key_Escape) {
         const vemo::CTransformState* transform = m_core->view()->transformState();
@@ -406,10 +453,18 @@ void WidgetCanvas::keyPress(QKeyEvent* event)
     } else if (key == Qt::Key_Semicolon && (event->modifiers() & Qt::ControlModifier)) {
         zoomIn();
         return;
+    } else if (const QPoint step = arrowStep(key);
+               !step.isNull() && controller.toolState() && controller.toolState()->isMoveGroup()) {
+        // The move tool nudges by one pixel, as the move bar's buttons do.
+        (void)vemo::nudgeCanvas(*m_core, step.x(), step.y());
+        flags |= vemo::update_flag::LAYER | vemo::update_flag::NAVI;
     }
     const int virtualKey = virtualKeyOf(*event);
+    const int modeBefore = controller.heldKeyMode;
     if (virtualKey != 0)
         flags |= m_worker->keyPress(virtualKey);
+    traceKeys(controller, modeBefore);
+    traceView(*m_core, flags);
     (void)m_core->paintToWidget(this);
     refresh(flags);
     updateCursor();
@@ -423,7 +478,10 @@ void WidgetCanvas::keyRelease(QKeyEvent* event)
     if (keysRefused(*event))
         return;
     const int virtualKey = virtualKeyOf(*event);
+    const int modeBefore = m_core->controller()->heldKeyMode;
     const uint32_t flags = virtualKey != 0 ? m_worker->keyRelease(virtualKey) : 0;
+    traceKeys(*m_core->controller(), modeBefore);
+    traceView(*m_core, flags);
     (void)m_core->paintToWidget(this);
     refresh(flags);
     if (m_host)

@@ -551,8 +551,12 @@ void WidgetCanvas::updateCursor()
         setCursor(Qt::ArrowCursor);
         return;
     }
-    const vemo::CPointerTool& pointer = *m_core->controller()->pointerTool();
-    const TCanvasCursorChoice choice = canvasCursorForTool(*tool, pointer.handMode);
+    const vemo::CMangaEvent& controller = *m_core->controller();
+    TCanvasCursorState state;
+    state.heldKeyMode = controller.heldKeyMode;
+    state.navigating = controller.pointerTool()->navigationMode() != 0;
+    state.combineMode = controller.gridSnapEnabled();
+    const TCanvasCursorChoice choice = canvasCursorFor(*tool, state);
     if (choice.drawn && m_cursors[size_t(choice.cursor)])
         setCursor(*m_cursors[size_t(choice.cursor)]);
     else

@@ -11,6 +11,7 @@
 #include "ui/app/app_state.h"
 #include "ui/app/settings_io.h"
 #include "ui/commands/program_context.h"
+#include "ui/commands/tool_commands.h"
 #include "ui/panels/tool_options/brush_bar_settings.h"
 #include "ui/panels/tool_options/brush_bar_state.h"
 #include "ui/panels/tool_options/gradient_option_bar.h"
@@ -162,6 +163,10 @@ void connectOptionBars(QMainWindow& window)
         hooks.determine = endCurrentFloating;
         hooks.liquifyDone = endCurrentFloating;
         hooks.addPanelMaterial = [w = &window] { QMetaObject::invokeMethod(w, "onLayerMaterialAddKoma"); };
+        hooks.nudge = [](int dx, int dy) {
+            if (CCanvasCore* canvas = currentCanvasCore())
+                (void)nudgeCanvas(*canvas, dx, dy);
+        };
         connectViewBars(*bars.spoit, *bars.move, *bars.divide, *bars.liquify, *app->paintState(),
                         std::move(hooks));
     }

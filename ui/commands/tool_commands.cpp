@@ -1,7 +1,11 @@
 #include "ui/commands/tool_commands.h"
 
 #include "_manga/canvas_settings.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_select.h"
 #include "_manga/tool_state.h"
+#include "canvas/canvas_core.h"
+#include "commands/layer_move.h"
 #include "ui/app/app_state.h"
 #include "ui/canvas/widget_processing.h"
 #include "ui/mainwindow/tool_bars.h"
@@ -144,6 +148,22 @@ bool chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex)
     if (const QToolBar* brushBar = window.findChild<QToolBar*>(QStringLiteral("BrushBar")))
         writeBrushShape(*brushBar, *app.paintState(), app.toolState()->isSelectGroup());
     return true;
+}
+
+bool nudgeCanvas(CCanvasCore& canvas, int dx, int dy)
+{
+    CMangaEvent* controller = canvas.controller();
+    const CMangaDoc* doc = canvas.document();
+    if (!controller || !doc)
+        return false;
+    const CMangaSelect* selection = doc->currentSelection();
+    bool moved = false;
+    if (selection && selection->outline.hasOutline())
+        moved = moveByArrow(controller, dx, dy);
+    else
+        moved = moveLayersBy(controller, dx, dy) != 0;
+    canvas.requestRedraw();
+    return moved;
 }
 
 } // namespace vemo

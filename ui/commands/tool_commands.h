@@ -8,6 +8,7 @@ class QMainWindow;
 namespace vemo {
 
 class ActionRegistry;
+class CCanvasCore;
 class CCanvasSettings;
 class CToolState;
 
@@ -49,5 +50,11 @@ int toolIndexOf(const CToolState& tools, const CCanvasSettings& settings);
 // written for the tool. Refused (false, nothing changed) while the
 // interface is busy with a long operation, and outside the tool rows.
 bool chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex);
+
+// A one-pixel nudge of the arrow keys and the move bar: with a selection
+// outline its pixels move in a moving transform (committed by Enter or
+// "Determine Position"), otherwise the moving layers move as one recorded
+// edit. The canvas is redrawn; false when nothing could move.
+bool nudgeCanvas(CCanvasCore& canvas, int dx, int dy);
 
 } // namespace vemo

@@ -242,7 +242,8 @@ void MainWindow::loadSettings()
                  qPrintable(m_paths.initialize));
     const auto config = newIniSettings(m_paths.config);
     const QByteArray geometry = config->value(kGeometryKey).toByteArray();
-    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+    m_refitRestoredFrame = !geometry.isEmpty() && restoreGeometry(geometry);
+    if (!m_refitRestoredFrame) {
         // First start: most of the screen, centred.
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
@@ -309,6 +310,10 @@ void MainWindow::runStartupStep()
     if (DocumentWindows* windows = DocumentWindows::instance())
         windows->autosave().restore();
     removeStartupMarker(m_paths);
+    // A window manager adds its borders after the first show.
+    if (m_refitRestoredFrame)
+        vemo::bringInsideScreen(*this);
+    m_refitRestoredFrame = false;
     m_startupStepDone = true;
     startupTrace(QStringLiteral("ready"));
     traceWidgetTree();

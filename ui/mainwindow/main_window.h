@@ -515,6 +515,9 @@ private:
     // Set by a resize of the main window, taken by the canvas relayout.
     bool m_forceRelayout = false;
     bool m_firstShowPending = true;
+    // A saved frame was restored: it is fitted inside the screen again once
+    // the window has its borders.
+    bool m_refitRestoredFrame = false;
     bool m_startupStepDone = false;
     bool m_settingsSaved = false;
     QString m_installationId;

@@ -10,6 +10,7 @@
 #include "core/timer.h"
 #include "history/undo_history.h"
 #include "ui/app/program_title.h"
+#include "ui/mainwindow/window_layout.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/dialogs/logs/debug_log.h"
@@ -54,6 +55,9 @@ void MainWindow::showEvent(QShowEvent* event)
     if (!m_firstShowPending)
         return;
     m_firstShowPending = false;
+    // The restored frame was fitted before the window had its borders.
+    if (m_refitRestoredFrame)
+        vemo::bringInsideScreen(*this);
     m_idleLastRun = 0;
     m_idleInterval = 150;
     startTimers();

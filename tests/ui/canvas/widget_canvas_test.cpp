@@ -7,6 +7,7 @@
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/tool_state.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_hooks.h"
 #include "canvas/canvas_thread.h"
@@ -30,6 +31,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QTabletEvent>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QSignalSpy>
@@ -606,6 +608,109 @@ TEST(WidgetCanvasTest, TabletTiltBecomesAzimuthAndAltitude)
         EXPECT_NEAR(a.azimuth, c.azimuth, 1e-9);
         EXPECT_NEAR(a.altitude, c.altitude, 1e-9);
     }
+}
+
+// A drag between two fixed window points, as the mouse sends it: the moves
+// carry the held button (QTest's own moves only move the cursor).
+void dragMouse(CanvasWindow& w, QPoint from, QPoint to)
+{
+    QTest::mousePress(w.window.get(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 8; ++i) {
+        const QPoint at = from + (to - from) * i / 8;
+        QMouseEvent move(QEvent::MouseMove, at, w.window->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.window.get(), &move);
+    }
+    QTest::mouseRelease(w.window.get(), Qt::LeftButton, Qt::NoModifier, to);
+}
+
+void sendKey(CanvasWindow& w, QEvent::Type type, int key)
+{
+    QKeyEvent event(type, key, Qt::NoModifier);
+    if (type == QEvent::KeyPress)
+        w.window->keyPress(&event);
+    else
+        w.window->keyRelease(&event);
+}
+
+TEST(WidgetCanvasTest, HeldSpacePansInsteadOfPaintingAndTheBrushComesBackOnRelease)
+{
+    vemo::CFakeKeyState keys;
+    CanvasWindow w;
+    w.doc().toolState()->setBrush();
+    const std::vector<uint32_t> blank = w.pixels();
+    const uint32_t records = w.core().history()->serial();
+    const QPoint from = w.onScreen(60, 60).toPoint();
+    const QPoint to = from + QPoint(30, 20);
+
+    keys.press(vemo::VK_SPACE);
+    sendKey(w, QEvent::KeyPress, Qt::Key_Space);
+    EXPECT_EQ(w.window->cursor().shape(), Qt::OpenHandCursor);
+    dragMouse(w, from, to);
+    // The document point that was grabbed followed the pointer; nothing was
+    // painted or recorded.
+    const QPointF grabbed = w.onScreen(60, 60);
+    EXPECT_NEAR(grabbed.x(), to.x(), 1.0);
+    EXPECT_NEAR(grabbed.y(), to.y(), 1.0);
+    EXPECT_EQ(w.pixels(), blank);
+    EXPECT_EQ(w.core().history()->serial(), records);
+
+    keys.release(vemo::VK_SPACE);
+    sendKey(w, QEvent::KeyRelease, Qt::Key_Space);
+    EXPECT_EQ(w.core().controller()->heldKeyMode, 0);
+    EXPECT_NE(w.window->cursor().shape(), Qt::OpenHandCursor);
+    dragMouse(w, w.onScreen(40, 40).toPoint(), w.onScreen(120, 40).toPoint());
+    EXPECT_NE(w.pixels(), blank);
+    EXPECT_EQ(w.core().history()->serial(), records + 1);
+}
+
+TEST(WidgetCanvasTest, AToolChangedMidDragEndsTheDragWithoutARecord)
+{
+    CanvasWindow w;
+    vemo::CToolState& tools = *w.doc().toolState();
+    tools.setFillShape0();
+    const std::vector<uint32_t> blank = w.pixels();
+    const uint32_t records = w.core().history()->serial();
+    const QPoint from = w.onScreen(30, 30).toPoint();
+    QTest::mousePress(w.window.get(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint at = from + QPoint(10 * i, 8 * i);
+        QMouseEvent move(QEvent::MouseMove, at, w.window->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.window.get(), &move);
+        if (i == 2)
+            tools.setSelectShape0(); // the rectangle fill is dropped here
+    }
+    QTest::mouseRelease(w.window.get(), Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 32));
+    EXPECT_EQ(w.pixels(), blank);
+    EXPECT_EQ(w.core().history()->serial(), records);
+
+    // The next drag with the fill fills once.
+    tools.setFillShape0();
+    dragMouse(w, from, from + QPoint(40, 32));
+    EXPECT_NE(w.pixels(), blank);
+    EXPECT_EQ(w.core().history()->serial(), records + 1);
+}
+
+TEST(WidgetCanvasTest, ArrowKeysNudgeTheLayerWithTheMoveToolOnly)
+{
+    CanvasWindow w;
+    w.mouseStroke(75);
+    const std::vector<uint32_t> painted = w.pixels();
+    const uint32_t records = w.core().history()->serial();
+    // With the brush an arrow moves nothing.
+    sendKey(w, QEvent::KeyPress, Qt::Key_Right);
+    sendKey(w, QEvent::KeyRelease, Qt::Key_Right);
+    EXPECT_EQ(w.pixels(), painted);
+
+    w.doc().toolState()->setMoveLayer();
+    sendKey(w, QEvent::KeyPress, Qt::Key_Right);
+    sendKey(w, QEvent::KeyRelease, Qt::Key_Right);
+    EXPECT_EQ(w.core().history()->serial(), records + 1);
+    const vemo::CMangaLayer& layer = w.layer();
+    EXPECT_EQ(layer.grid32.getPixel(101, 75), painted[size_t(75 * w.doc().width() + 100)]);
+    w.window->undo();
+    EXPECT_EQ(w.pixels(), painted);
 }
 
 } // namespace

@@ -1,0 +1,146 @@
+// The controller's keys: the held-key mode the exact set of held keys
+// stands for, and what a key itself does on the canvas.
+#include "canvas/manga_event.h"
+
+#include "_manga/snap_state.h"
+#include "_manga/tool_state.h"
+#include "canvas/canvas_view.h"
+#include "canvas/command_frame.h"
+#include "canvas/stroke_tool.h"
+#include "canvas/view_navigator.h"
+#include "canvas/view_transform.h"
+#include "core/key_state.h"
+#include "core/timer.h"
+
+namespace vemo {
+
+namespace {
+
+// A NonConvert press and release closer than this put the rotation back.
+constexpr uint32_t kRotationTapMs = 200;
+
+int heldKeyModeOf(const CModifierKeys& keys, const CToolState* tools, bool pointerInside)
+{
+    const bool patternBrush = tools && tools->isBrushSub3();
+    if (keys.isSpaceDown())
+        return 1;
+    if (keys.isRotateKeys())
+        return 2;
+    if (keys.isAltDown())
+        return patternBrush ? 5 : 3;
+    if (keys.isAltShiftDown())
+        return patternBrush ? 0 : 4;
+    if (keys.isSpaceCtrlDown())
+        return 6;
+    if (keys.isSpaceCtrlAltDown())
+        return 7;
+    if (keys.isShiftDown2() && pointerInside)
+        return 8;
+    if (keys.isAltCtrlDown())
+        return 10;
+    if (keys.isADown())
+        return 12;
+    if (keys.isCtrlDown())
+        return 13;
+    return 0;
+}
+
+bool isNavigationMode(int mode)
+{
+    return mode == 1 || mode == 2 || mode == 6 || mode == 7;
+}
+
+} // namespace
+
+void CMangaEvent::updateHeldKeyMode()
+{
+    const int mode =
+        heldKeyModeOf(*m_modifierKeys, toolState(), m_view && m_view->isPointerInside());
+    if (mode == 6 || mode == 7)
+        m_pointerTool->anchorZoomAtPointer();
+    if (mode == heldKeyMode)
+        return;
+    if (heldKeyMode == 1)
+        m_pointerTool->handMode = false;
+    if (heldKeyMode == 2)
+        m_pointerTool->rotateMode = false;
+    if (mode == 1)
+        m_pointerTool->handMode = true;
+    if (mode == 2)
+        m_pointerTool->rotateMode = true;
+    heldKeyMode = mode;
+}
+
+void CMangaEvent::finishNavigation()
+{
+    if (!m_view)
+        return;
+    CWaitCursorScope wait;
+    m_view->transform()->snapScroll();
+    m_view->updateView();
+}
+
+TUpdateFlags CMangaEvent::keyPress(int key)
+{
+    return keyPressAt(key, static_cast<uint32_t>(elapsedMs()));
+}
+
+TUpdateFlags CMangaEvent::keyRelease(int key)
+{
+    return keyReleaseAt(key, static_cast<uint32_t>(elapsedMs()));
+}
+
+TUpdateFlags CMangaEvent::keyPressAt(int key, uint32_t tick)
+{
+    if (isCommandMode3())
+        return 0;
+    if (!keyTracker.keyDownAt(key, tick))
+        return 0;
+    updateHeldKeyMode();
+    TUpdateFlags flags = 0;
+    if (key == VK_ESCAPE) {
+        polylinePoints.clear();
+        CSnapState* snap = snapState();
+        if (snap && snap->settingPoints) {
+            snap->restoreCurve();
+            snap->settingPoints = false;
+            flags |= update_flag::ALIGN;
+        }
+        if (m_view)
+            m_view->updateView();
+    }
+    if (m_strokeTool->strokeActive)
+        keyPressedDuringStroke = true;
+    return flags;
+}
+
+TUpdateFlags CMangaEvent::keyReleaseAt(int key, uint32_t tick)
+{
+    if (isCommandMode3())
+        return 0;
+    const int modeBefore = heldKeyMode;
+    if (!keyTracker.keyUpAt(key, tick))
+        return 0;
+    heldKeysText.clear();
+    TUpdateFlags flags = 0;
+    uint32_t tapMs = 0;
+    if (key == VK_NONCONVERT && keyTracker.tapDuration(VK_NONCONVERT, tapMs)
+        && tapMs < kRotationTapMs && m_view) {
+        m_view->navigator()->setRotation(0.0, true);
+        m_view->syncScrollBars();
+        flags |= update_flag::NAVI;
+    }
+    updateHeldKeyMode();
+    if (allKeysUp() && !keyTracker.noKeysHeld()) {
+        keyTracker.clear();
+        updateHeldKeyMode();
+    }
+    // The navigation the keys stood for ends with them, unless the pointer
+    // still drags it (its release finishes it then).
+    if (isNavigationMode(modeBefore) && !isNavigationMode(heldKeyMode)
+        && !m_pointerTool->isPointerDown())
+        finishNavigation();
+    return flags;
+}
+
+} // namespace vemo

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Scenario: a gradient drag, and the eyedropper picking a painted colour
+# into the colour the brush paints with.
+#
+# Starts the program under a virtual X server with its own folders, makes a
+# new canvas and, with tools picked by their keys: drags the gradient tool
+# (Shift+G) across the middle and saves: with the engine's reader
+# (kvp_probe) the gradient covers the page and changes along the drag. After
+# an undo it paints a black stroke with the brush (B), swaps the colours (X,
+# so the brush would paint white), picks the stroke's colour with the
+# eyedropper (I) and paints a second stroke below: in the saved picture
+# (kvp_probe's flat PNG, read by png_pixels.py) the second stroke is as
+# black as the first, as the pick set it, not white.
+#
+#   tools_gradient_eyedropper.sh PROGRAM OUTPUT_FOLDER
+set -euo pipefail
+scenario=tools_gradient_eyedropper.sh
+
+if [ "${1:-}" != "--inside" ]; then
+  program=$1
+  out=$2
+  for tool in xvfb-run xdotool import python3; do
+    command -v "$tool" >/dev/null || { echo "tools_gradient_eyedropper.sh: $tool is missing (tools/install-deps)"; exit 1; }
+  done
+  [ -x "${KVP_PROBE:-}" ] || { echo "tools_gradient_eyedropper.sh: KVP_PROBE is not set"; exit 1; }
+  rm -rf "$out"
+  mkdir -p "$out/config" "$out/data" "$out/cache"
+  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache
+  export MARROWLARK_TRACE=1
+  unset QT_QPA_PLATFORM
+  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
+fi
+
+program=$2
+out=$3
+trace=$out/trace.txt
+pixels=$(dirname "$0")/png_pixels.py
+# shellcheck source=lib/canvas_scenario.sh
+source "$(dirname "$0")/lib/canvas_scenario.sh"
+
+key() {
+  focus_main
+  xdotool key --clearmodifiers "$@"
+  sleep 0.3
+}
+probe() { "$KVP_PROBE" "$@" || fail "kvp_probe cannot read $1"; }
+
+# The gradient across the middle of the view.
+key shift+g
+drag $((cx - 150)) "$cy" $((cx + 150)) "$cy" 12
+import -window root "$out/gradient.png" || true
+save_as "$out/gradient.kvp"
+probe "$out/gradient.kvp" "$out/gradient_flat.png" >"$out/gradient.probe.txt"
+read -r pw ph <<<"$(sed -nE 's/^size ([0-9]+)x([0-9]+)$/\1 \2/p' "$out/gradient.probe.txt")"
+inked=$(sed -nE 's/^flat [0-9a-f]+ inked ([0-9]+)$/\1/p' "$out/gradient.probe.txt")
+[ "$inked" -ge $((pw * ph / 2)) ] || fail "the gradient inked $inked of $((pw * ph))"
+# Along the middle row the colour runs from one end to the other: the
+# left quarter and the right quarter differ.
+python3 "$pixels" read "$out/gradient_flat.png" >"$out/gradient_pixels.txt"
+awk -v w="$pw" -v h="$ph" 'NR > 1 && $2 == int(h / 2) {
+    if ($1 == int(w / 4)) a = $3; if ($1 == int(3 * w / 4)) b = $3 }
+  END { exit !(a != "" && a != b) }' "$out/gradient_pixels.txt" ||
+  fail "the gradient's middle row is the same at a quarter and three quarters"
+
+key ctrl+z
+
+# A black stroke; the colours swapped; the eyedropper on the stroke; a
+# second stroke below.
+key b
+drag $((cx - 60)) $((cy - 80)) $((cx + 60)) $((cy - 80)) 12
+key x
+key i
+xdotool mousemove "$cx" $((cy - 80)) click 1
+sleep 0.5
+key b
+drag $((cx - 60)) $((cy + 80)) $((cx + 60)) $((cy + 80)) 12
+import -window root "$out/picked.png" || true
+save_as "$out/picked.kvp"
+probe "$out/picked.kvp" "$out/picked_flat.png" >"$out/picked.probe.txt"
+read -r _ y0 _ y1 <<<"$(sed -nE 's/^ink ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)$/\1 \2 \3 \4/p' "$out/picked.probe.txt")"
+[ -n "${y1:-}" ] || fail "the strokes inked nothing"
+python3 "$pixels" read "$out/picked_flat.png" >"$out/picked_pixels.txt"
+# Black pixels of the upper and the lower stroke (split at the middle of the
+# inked box). Had the pick failed, the lower stroke would be white on the
+# white page and have none.
+read -r upper lower <<<"$(awk -v mid=$(((y0 + y1) / 2)) 'NR > 1 && substr($3, 1, 6) == "000000" {
+    if ($2 > mid) b++; else a++ }
+  END { printf "%d %d", a, b }' "$out/picked_pixels.txt")"
+[ "$upper" -gt 0 ] || fail "the first stroke has no black pixel"
+[ "$lower" -ge $((upper / 2)) ] || fail "the stroke after the pick has $lower black pixels, the first $upper"
+
+kill -TERM $pid
+wait $pid || true
+trap - EXIT
+echo "tools_gradient_eyedropper.sh: the gradient inked $inked, the strokes have $upper and $lower black pixels"

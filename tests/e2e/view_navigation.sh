@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# Scenario: the view moved by held keys: Space and a drag pans, Space with
+# Ctrl (and Alt) zooms by clicks, Space with Shift and a drag turns the
+# view, and a short tap of NonConvert puts it upright again.
+#
+# Starts the program under a virtual X server with its own folders, makes a
+# new canvas and paints a short stroke with the brush; then pans with Space
+# held and paints the same screen stroke again. With the engine's reader
+# (kvp_probe) the second stroke lies where the pan says: the box of the ink
+# grows right and down by the pan divided by the zoom the program traced. No
+# pixel is painted by the pan itself (the ink count only grows by the second
+# stroke). The zoom clicks and the turn are checked on the view the program
+# traces after each ("view zoom Z rotation R scroll X Y").
+#
+#   view_navigation.sh PROGRAM OUTPUT_FOLDER
+set -euo pipefail
+scenario=view_navigation.sh
+
+if [ "${1:-}" != "--inside" ]; then
+  program=$1
+  out=$2
+  for tool in xvfb-run xdotool import; do
+    command -v "$tool" >/dev/null || { echo "view_navigation.sh: $tool is missing (tools/install-deps)"; exit 1; }
+  done
+  [ -x "${KVP_PROBE:-}" ] || { echo "view_navigation.sh: KVP_PROBE is not set"; exit 1; }
+  rm -rf "$out"
+  mkdir -p "$out/config" "$out/data" "$out/cache"
+  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache
+  export MARROWLARK_TRACE=1
+  unset QT_QPA_PLATFORM
+  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
+fi
+
+program=$2
+out=$3
+trace=$out/trace.txt
+# shellcheck source=lib/canvas_scenario.sh
+source "$(dirname "$0")/lib/canvas_scenario.sh"
+
+# The last view the program traced: "ZOOM ROTATION".
+view_now() {
+  grep -E '^marrowlark: view zoom ' "$trace" | tail -n 1 | sed -E 's/^marrowlark: view zoom ([0-9.]+) rotation ([0-9.-]+) .*/\1 \2/'
+}
+views() { grep -cE '^marrowlark: view zoom ' "$trace" || true; }
+# Waits for one more traced view than the count given.
+wait_view() {
+  for _ in $(seq 300); do
+    [ "$(views)" -gt "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "no view traced after $2"
+}
+ink_box() { "$KVP_PROBE" "$1" | sed -nE 's/^ink ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)$/\1 \2 \3 \4/p'; }
+inked() { "$KVP_PROBE" "$1" | sed -nE 's/^flat [0-9a-f]+ inked ([0-9]+)$/\1/p'; }
+# Is |a - b| <= tolerance (integers)?
+near() { local d=$(($1 - $2)); [ ${d#-} -le "$3" ]; }
+
+# The same short stroke on screen, before and after the pan.
+stroke() { drag $((cx - 60)) $((cy - 80)) $((cx + 60)) $((cy - 80)) 12; }
+
+stroke
+save_as "$out/first.kvp"
+read -r ax0 ay0 ax1 ay1 <<<"$(ink_box "$out/first.kvp")"
+[ -n "${ay1:-}" ] || fail "the first stroke inked nothing"
+first_ink=$(inked "$out/first.kvp")
+
+# Space held: the drag pans by (-80, -60) window pixels, so the same screen
+# stroke lands further right and down on the page.
+focus_main
+n=$(views)
+# (Short holds: the keyboard's auto-repeat would start after half a second.)
+xdotool mousemove "$cx" "$cy" keydown space mousedown 1
+for step in $(seq 1 8); do
+  xdotool mousemove $((cx - 10 * step)) $((cy - 15 * step / 2))
+done
+xdotool mouseup 1 keyup space
+sleep 0.5
+wait_view "$n" "the pan"
+read -r zoom rotation <<<"$(view_now)"
+import -window root "$out/panned.png" || true
+
+stroke
+save_as "$out/panned.kvp"
+read -r bx0 by0 bx1 by1 <<<"$(ink_box "$out/panned.kvp")"
+# Document pixels the pan moved, by the traced zoom.
+px=$(awk -v z="$zoom" 'BEGIN { printf "%d", 80 / z + 0.5 }')
+py=$(awk -v z="$zoom" 'BEGIN { printf "%d", 60 / z + 0.5 }')
+near "$bx1" $((ax1 + px)) 3 || fail "after a pan of $px px the ink ends at x $bx1, the first stroke at $ax1"
+near "$by1" $((ay1 + py)) 3 || fail "after a pan of $py px the ink ends at y $by1, the first stroke at $ay1"
+near "$bx0" "$ax0" 1 && near "$by0" "$ay0" 1 || fail "the first stroke moved: $ax0 $ay0 -> $bx0 $by0"
+both_ink=$(inked "$out/panned.kvp")
+[ "$both_ink" -le $((2 * first_ink + 16)) ] || fail "the pan painted: $first_ink then $both_ink inked"
+
+# Space and Ctrl: a click zooms in; with Alt too a click zooms out. A busy
+# machine may let the keyboard's auto-repeat release a held key for a moment
+# (the window then sees a plain click), so a click whose zoom did not move
+# the expected way is tried again, up to three times.
+keys_mode_lines() { grep -cE "^marrowlark: keys mode $1\$" "$trace" || true; }
+zoom_click() {
+  local mode=$1 from=$2 sign=$3 keys=$4 got
+  for _ in 1 2 3; do
+    local n m
+    n=$(views)
+    m=$(keys_mode_lines "$mode")
+    xdotool mousemove "$cx" "$cy"
+    for k in $keys; do xdotool keydown "$k"; done
+    for _ in $(seq 50); do [ "$(keys_mode_lines "$mode")" -gt "$m" ] && break; sleep 0.1; done
+    xdotool click 1
+    for _ in $(seq 100); do [ "$(views)" -gt "$n" ] && break; sleep 0.1; done
+    for k in $keys; do xdotool keyup "$k"; done
+    sleep 0.3
+    read -r got _ <<<"$(view_now)"
+    awk -v a="$got" -v b="$from" -v s="$sign" 'BEGIN { exit !(s * (a - b) > 0) }' && { echo "$got"; return 0; }
+  done
+  echo "$got"
+  return 1
+}
+zoom_in=$(zoom_click 6 "$zoom" 1 "space ctrl") || fail "Space+Ctrl click: zoom $zoom -> $zoom_in"
+zoom_out=$(zoom_click 7 "$zoom_in" -1 "space ctrl alt") || fail "Space+Ctrl+Alt click: zoom $zoom_in -> $zoom_out"
+
+# Space and Shift: a quarter circle about the middle of the view turns it
+# by a quarter.
+n=$(views)
+xdotool keydown space keydown shift
+sleep 0.3
+xdotool mousemove $((cx + 150)) "$cy" mousedown 1
+for step in $(seq 1 12); do
+  read -r mx my <<<"$(awk -v s="$step" -v x="$cx" -v y="$cy" 'BEGIN { a = s * 3.14159265 / 24; printf "%d %d", x + 150 * cos(a), y + 150 * sin(a) }')"
+  xdotool mousemove "$mx" "$my"
+done
+xdotool mouseup 1
+sleep 0.3
+xdotool keyup shift keyup space
+wait_view "$n" "the turn"
+read -r _ turned <<<"$(view_now)"
+import -window root "$out/turned.png" || true
+awk -v r="$turned" 'BEGIN { exit !((r > 80 && r < 100) || (r > 260 && r < 280)) }' ||
+  fail "a quarter circle turned the view to $turned degrees"
+
+# A short tap of NonConvert: upright again.
+n=$(views)
+xdotool key Muhenkan
+wait_view "$n" "the NonConvert tap"
+read -r _ upright <<<"$(view_now)"
+awk -v r="$upright" 'BEGIN { exit !(r == 0) }' || fail "NonConvert left the view at $upright degrees"
+
+kill -TERM $pid
+wait $pid || true
+trap - EXIT
+echo "view_navigation.sh: panned ($px, $py) at zoom $zoom, zoomed $zoom_in and $zoom_out, turned $turned"

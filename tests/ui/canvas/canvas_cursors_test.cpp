@@ -1,0 +1,64 @@
+// The canvas cursor as held keys and the selection combine mode change it.
+#include "_manga/tool_state.h"
+#include "ui/canvas/canvas_cursors.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using T = vemo::CToolState;
+
+TEST(CanvasCursors, HeldKeysAndTheCombineModeChooseTheCursor)
+{
+    struct TCase {
+        const char* name;
+        void (T::*tool)();
+        int heldKeyMode;
+        bool navigating;
+        int combine;
+        bool drawn;
+        TCanvasCursor cursor;
+        Qt::CursorShape shape;
+    };
+    const TCase cases[] = {
+        {"brush", &T::setBrush, 0, false, 0, true, kCursorBrush, Qt::ArrowCursor},
+        {"Space: open hand", &T::setBrush, 1, false, 0, false, kCursorCross, Qt::OpenHandCursor},
+        {"Space dragging: closed hand", &T::setBucket, 1, true, 0, false, kCursorCross,
+         Qt::ClosedHandCursor},
+        {"rotation keys", &T::setFillShape0, 2, false, 0, true, kCursorRot, Qt::ArrowCursor},
+        {"Alt picks", &T::setSelectShape0, 3, false, 0, true, kCursorSpoit, Qt::ArrowCursor},
+        {"Alt sets the pattern origin", &T::setBrushSub3, 3, false, 0, true, kCursorBrush,
+         Qt::ArrowCursor},
+        {"zoom in keys", &T::setBrush, 6, false, 0, true, kCursorZoomIn, Qt::ArrowCursor},
+        {"zoom out keys", &T::setBrush, 7, false, 0, true, kCursorZoomOut, Qt::ArrowCursor},
+        {"A picks a layer", &T::setMoveLayer, 12, false, 0, true, kCursorLayer, Qt::ArrowCursor},
+        {"rectangle adds", &T::setSelectShape0, 0, false, 1, true, kCursorSelectPlus,
+         Qt::ArrowCursor},
+        {"ellipse subtracts", &T::setSelectShape1, 0, false, 2, true, kCursorSellipseMinus,
+         Qt::ArrowCursor},
+        {"polygon intersects", &T::setSelectShape2, 0, false, 3, true, kCursorSpolygonAnd,
+         Qt::ArrowCursor},
+        {"lasso adds", &T::setLasso, 0, false, 1, true, kCursorSropePlus, Qt::ArrowCursor},
+        {"wand subtracts", &T::setWand, 0, false, 2, true, kCursorWandMinus, Qt::ArrowCursor},
+        {"the selection pen does not combine", &T::setSelectPen, 0, false, 1, true, kCursorBrush,
+         Qt::ArrowCursor},
+        {"a fill does not combine", &T::setFillShape0, 0, false, 1, true, kCursorCross,
+         Qt::ArrowCursor},
+    };
+    for (const TCase& c : cases) {
+        T tools;
+        (tools.*c.tool)();
+        TCanvasCursorState state;
+        state.heldKeyMode = c.heldKeyMode;
+        state.navigating = c.navigating;
+        state.combineMode = c.combine;
+        const TCanvasCursorChoice choice = canvasCursorFor(tools, state);
+        EXPECT_EQ(choice.drawn, c.drawn) << c.name;
+        if (c.drawn)
+            EXPECT_EQ(choice.cursor, c.cursor) << c.name;
+        else
+            EXPECT_EQ(choice.shape, c.shape) << c.name;
+    }
+}
+
+} // namespace
