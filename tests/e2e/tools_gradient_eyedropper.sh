@@ -9,7 +9,7 @@
 # an undo it paints a black stroke with the brush (B), swaps the colours (X,
 # so the brush would paint white), picks the stroke's colour with the
 # eyedropper (I) and paints a second stroke below: in the saved picture
-# (kvp_probe's flat PNG, read by png_pixels.py) the second stroke is as
+# (kvp_probe's flat PNG, read by ImageMagick) the second stroke is as
 # black as the first, as the pick set it, not white.
 #
 #   tools_gradient_eyedropper.sh PROGRAM OUTPUT_FOLDER
@@ -19,7 +19,7 @@ scenario=tools_gradient_eyedropper.sh
 if [ "${1:-}" != "--inside" ]; then
   program=$1
   out=$2
-  for tool in xvfb-run xdotool import python3; do
+  for tool in xvfb-run xdotool import convert; do
     command -v "$tool" >/dev/null || { echo "tools_gradient_eyedropper.sh: $tool is missing (tools/install-deps)"; exit 1; }
   done
   [ -x "${KVP_PROBE:-}" ] || { echo "tools_gradient_eyedropper.sh: KVP_PROBE is not set"; exit 1; }
@@ -34,7 +34,6 @@ fi
 program=$2
 out=$3
 trace=$out/trace.txt
-pixels=$(dirname "$0")/png_pixels.py
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
 
@@ -56,11 +55,11 @@ inked=$(sed -nE 's/^flat [0-9a-f]+ inked ([0-9]+)$/\1/p' "$out/gradient.probe.tx
 [ "$inked" -ge $((pw * ph / 2)) ] || fail "the gradient inked $inked of $((pw * ph))"
 # Along the middle row the colour runs from one end to the other: the
 # left quarter and the right quarter differ.
-python3 "$pixels" read "$out/gradient_flat.png" >"$out/gradient_pixels.txt"
-awk -v w="$pw" -v h="$ph" 'NR > 1 && $2 == int(h / 2) {
-    if ($1 == int(w / 4)) a = $3; if ($1 == int(3 * w / 4)) b = $3 }
-  END { exit !(a != "" && a != b) }' "$out/gradient_pixels.txt" ||
-  fail "the gradient's middle row is the same at a quarter and three quarters"
+colour_at() { convert "$1" -format "%[pixel:p{$2,$3}]" info: || fail "cannot read $1"; }
+a=$(colour_at "$out/gradient_flat.png" $((pw / 4)) $((ph / 2)))
+b=$(colour_at "$out/gradient_flat.png" $((3 * pw / 4)) $((ph / 2)))
+[ -n "$a" ] && [ "$a" != "$b" ] ||
+  fail "the gradient's middle row is the same at a quarter and three quarters ($a, $b)"
 
 key ctrl+z
 
@@ -79,13 +78,17 @@ save_as "$out/picked.kvp"
 probe "$out/picked.kvp" "$out/picked_flat.png" >"$out/picked.probe.txt"
 read -r _ y0 _ y1 <<<"$(sed -nE 's/^ink ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)$/\1 \2 \3 \4/p' "$out/picked.probe.txt")"
 [ -n "${y1:-}" ] || fail "the strokes inked nothing"
-python3 "$pixels" read "$out/picked_flat.png" >"$out/picked_pixels.txt"
 # Black pixels of the upper and the lower stroke (split at the middle of the
-# inked box). Had the pick failed, the lower stroke would be white on the
-# white page and have none.
-read -r upper lower <<<"$(awk -v mid=$(((y0 + y1) / 2)) 'NR > 1 && substr($3, 1, 6) == "000000" {
-    if ($2 > mid) b++; else a++ }
-  END { printf "%d %d", a, b }' "$out/picked_pixels.txt")"
+# inked box), over white. Had the pick failed, the lower stroke would be
+# white on the white page and have none.
+black_in() {
+  convert "$out/picked_flat.png" -background white -alpha remove -alpha off -crop "$1" +repage \
+    -fill white +opaque black -format %c histogram:info:- |
+    awk '/#000000/ { n += $1 } END { print n + 0 }'
+}
+mid=$(((y0 + y1) / 2))
+upper=$(black_in "${pw}x$((mid + 1))+0+0")
+lower=$(black_in "${pw}x$((ph - mid - 1))+0+$((mid + 1))")
 [ "$upper" -gt 0 ] || fail "the first stroke has no black pixel"
 [ "$lower" -ge $((upper / 2)) ] || fail "the stroke after the pick has $lower black pixels, the first $upper"
 
