@@ -19,7 +19,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -29,14 +28,7 @@ namespace {
 
 constexpr int kBand = CLayerCompositor::kBandRows;
 
-int clampToInt(int64_t v)
-{
-    if (v < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    if (v > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    return int(v);
-}
+using rect_detail::clampToInt;
 
 // Bands that hold canvas rows: 0 .. ceil(height / 128) - 1.
 int bandCount(int height) { return height <= 0 ? 0 : int((int64_t(height) + kBand - 1) / kBand); }
