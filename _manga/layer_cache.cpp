@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vemo {
@@ -363,37 +366,28 @@ void CMangaLayer::renderThumbnail(CImage64& image64, CImage32& image32, CImage16
     const int k = levelFitting(w, h, tw, th, kLevels);
     const unsigned level = unsigned(k);
     const TRect* c = fit ? &content : nullptr;
-    switch (kind) {
-    case kLayerType64Bit:
-        thumbnailFromLevel<TAverage64>(image64, k == 0 ? &grid64 : mip64.level(level), k, c);
-        break;
-    case kLayerType32Bit:
-    case kLayerTypeText:
-    case kLayerTypePen:
-        thumbnailFromLevel<TAverage32>(image32, k == 0 ? &grid32 : mip32.level(level), k, c);
-        break;
-    case kLayerTypeVector:
+    if (kind == kLayerTypeVector) {
         // Drawn from the objects at thumbnail scale: right even before the
         // objects were drawn into grid32 (a document just read).
         (void)renderVectorLayerThumbnail(*this, image32);
-        break;
-    case kLayerType16Bit:
-        thumbnailFromLevel<TAverage16>(image16, k == 0 ? &grid16 : mip16.level(level), k, c);
-        break;
-    case kLayerType8Bit:
-        thumbnailFromLevel<TAverage8>(image8, k == 0 ? &grid8 : mip8.level(level), k, c);
-        break;
-    case kLayerType1Bit:
-        // Level 0 is the bits themselves, averaged into coverage; the
-        // reduced levels already hold coverage.
-        if (k == 0)
-            thumbnailFromLevel<TAverageCoverage>(image8, &grid1, k, c);
-        else
-            thumbnailFromLevel<TAverage8>(image8, mip1.level(level), k, c);
-        break;
-    default:
-        break;
+        return;
     }
+    visitGrid(kindGrid(), [&](const auto& grid) {
+        using TImage = TPlainImageOf<decltype(grid)>;
+        if constexpr (std::is_same_v<TImage, CImage1>) {
+            // Level 0 is the bits themselves, averaged into coverage; the
+            // reduced levels already hold coverage.
+            if (k == 0)
+                thumbnailFromLevel<TAverageCoverage>(image8, &grid, k, c);
+            else
+                thumbnailFromLevel<TAverage8>(image8, mip1.level(level), k, c);
+        } else {
+            using TAverage = std::tuple_element_t<kDepthIndex<TImage>,
+                std::tuple<TAverageCoverage, TAverage8, TAverage16, TAverage32, TAverage64>>;
+            thumbnailFromLevel<TAverage>(pickByDepth<TImage>(image8, image8, image16, image32, image64),
+                k == 0 ? &grid : levelsLike(grid).level(level), k, c);
+        }
+    });
 }
 
 void CMangaLayer::updateThumbnail()
@@ -417,22 +411,14 @@ void CMangaLayer::updateHistogram()
     const int k = levelFitting(width(), height(), kHistogramHalfSide, kHistogramHalfSide, kLevels);
     const unsigned level = unsigned(k);
     THistogramCounts counts;
-    switch (m_property.type) {
-    case kLayerType64Bit:
-        if (const CImageTile64* g = k == 0 ? &grid64 : mip64.level(level))
-            countPixels(*g, counts);
-        break;
-    case kLayerType32Bit:
-        if (const CImageTile32* g = k == 0 ? &grid32 : mip32.level(level))
-            countPixels(*g, counts);
-        break;
-    case kLayerType8Bit:
-        if (const CImageTile8* g = k == 0 ? &grid8 : mip8.level(level))
-            countPixels(*g, counts);
-        break;
-    default:
-        break;
-    }
+    // 1- and 16-bit layers keep empty histograms.
+    visitGrid(std::as_const(*this).rasterGrid(), [&](const auto& grid) {
+        using TImage = TPlainImageOf<decltype(grid)>;
+        if constexpr (!std::is_same_v<TImage, CImage1> && !std::is_same_v<TImage, CImage16>) {
+            if (const auto* g = k == 0 ? &grid : levelsLike(grid).level(level))
+                countPixels(*g, counts);
+        }
+    });
     counts.store(histograms);
 }
 

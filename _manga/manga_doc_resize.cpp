@@ -65,13 +65,8 @@ void shiftGrid(CImageTile<T, 128>& grid, int dx, int dy, int w, int h)
 template <class F>
 void withKindGrid(CMangaLayer& layer, F&& f)
 {
-    switch (layer.type()) {
-    case kLayerType1Bit: f(layer.grid1); break;
-    case kLayerType8Bit: f(layer.grid8); break;
-    case kLayerType16Bit: f(layer.grid16); break;
-    case kLayerType64Bit: f(layer.grid64); break;
-    default: f(layer.grid32); break;
-    }
+    if (!visitGrid(layer.kindGrid(), f))
+        f(layer.grid32);
 }
 
 // Every material placement of the layer mapped by f(x, y).

@@ -213,31 +213,19 @@ CLayerMask* CMangaLayer::createMask(int target)
 int CMangaLayer::width() const
 {
     const TLayerKindInfo* k = layerKindInfo(m_property.type);
-    if (!k || !k->reportsGridSize)
-        return m_canvasWidth;
-    switch (k->grid) {
-    case kLayerGrid1: return grid1.width;
-    case kLayerGrid8: return grid8.width;
-    case kLayerGrid16: return grid16.width;
-    case kLayerGrid32: return grid32.width;
-    case kLayerGrid64: return grid64.width;
-    default: return m_canvasWidth;
-    }
+    int side = m_canvasWidth;
+    if (k && k->reportsGridSize)
+        visitGrid(gridRefOf(*this, k->grid), [&side](const auto& grid) { side = grid.width; });
+    return side;
 }
 
 int CMangaLayer::height() const
 {
     const TLayerKindInfo* k = layerKindInfo(m_property.type);
-    if (!k || !k->reportsGridSize)
-        return m_canvasHeight;
-    switch (k->grid) {
-    case kLayerGrid1: return grid1.height;
-    case kLayerGrid8: return grid8.height;
-    case kLayerGrid16: return grid16.height;
-    case kLayerGrid32: return grid32.height;
-    case kLayerGrid64: return grid64.height;
-    default: return m_canvasHeight;
-    }
+    int side = m_canvasHeight;
+    if (k && k->reportsGridSize)
+        visitGrid(gridRefOf(*this, k->grid), [&side](const auto& grid) { side = grid.height; });
+    return side;
 }
 
 // ---- Edit target

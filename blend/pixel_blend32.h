@@ -7,6 +7,7 @@
 #include "blend/blend_tables.h"
 #include "blend/color_model.h"
 #include "blend/div255.h"
+#include "blend/pixel_blend_depth.h"
 
 namespace vemo {
 
@@ -17,46 +18,15 @@ namespace vemo {
 // part of the definition: all arithmetic is integer (div255) except for the
 // hue, saturation, color and luminosity modes. These run per pixel inside
 // every 32-bit blend, so they stay inline.
+// The modes whose formula both depths share are written once in
+// pixel_blend_depth.h (TBlendModes); the functions below name them.
 
 namespace blend32_detail {
 
-inline int chan(uint32_t c, int shift) { return int((c >> shift) & 0xFFu); }
+using blend_depth_detail::chan;
+using blend_depth_detail::pack;
 
-// m when the weight is full, else m mixed over d by w.
-inline int mix(int m, int d, int w) { return w == 255 ? m : div255(m * w + d * (255 - w)); }
-
-inline uint32_t pack(uint32_t alphaBits, int r, int g, int b)
-{
-    return alphaBits | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
-}
-
-// The common keep-alpha frame: nothing when the source weight is 0, else
-// each colour channel becomes mix(m(s, d), w).
-template <typename F>
-inline void keepAlpha(uint32_t& dst, uint32_t src, unsigned opacity, F m)
-{
-    const int w = div255(int(opacity) * int(src >> 24));
-    if (w == 0)
-        return;
-    const uint32_t d = dst;
-    const int dr = chan(d, 16), dg = chan(d, 8), db = chan(d, 0);
-    dst = pack(d & 0xFF000000u, mix(m(chan(src, 16), dr), dr, w), mix(m(chan(src, 8), dg), dg, w),
-               mix(m(chan(src, 0), db), db, w));
-}
-
-inline void weightedAdd(uint32_t& dst, uint32_t src, unsigned opacity)
-{
-    const int w = div255(int(opacity) * int(src >> 24));
-    if (w == 0)
-        return;
-    const uint32_t d = dst;
-    auto add = [w](int s, int dc) {
-        const int v = dc + div255(w * s);
-        return v > 255 ? 255 : v;
-    };
-    dst = pack(d & 0xFF000000u, add(chan(src, 16), chan(d, 16)), add(chan(src, 8), chan(d, 8)),
-               add(chan(src, 0), chan(d, 0)));
-}
+inline int mix(int m, int d, int w) { return blend_depth_detail::mix<uint32_t>(m, d, w); }
 
 // Hue/chroma/luma modes: which components come from the source.
 enum THclPick { kPickHue, kPickSaturation, kPickColor, kPickLuminosity };
@@ -101,119 +71,88 @@ inline void sourceOver(uint32_t& dst, uint32_t src, unsigned opacity, K keep)
 
 inline void pixelBlend32Normal(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::keepAlpha(dst, src, opacity, [](int s, int) { return s; });
+    TBlendModes<uint32_t>::normal(dst, src, opacity);
 }
 
-// Op 5: the weighted add when premultipliedAdd() is on, else the saturated
-// sum mixed by the source weight.
 inline void pixelBlend32Add(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    if (premultipliedAdd()) {
-        blend32_detail::weightedAdd(dst, src, opacity);
-        return;
-    }
-    blend32_detail::keepAlpha(dst, src, opacity, [](int s, int d) {
-        const int v = s + d;
-        return v > 255 ? 255 : v;
-    });
+    TBlendModes<uint32_t>::add(dst, src, opacity);
 }
 
 inline void pixelBlend32AddWeighted(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::weightedAdd(dst, src, opacity);
+    TBlendModes<uint32_t>::addWeighted(dst, src, opacity);
 }
 
 inline void pixelBlend32Sub(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::keepAlpha(dst, src, opacity, [](int s, int d) { return d > s ? d - s : 0; });
+    TBlendModes<uint32_t>::sub(dst, src, opacity);
 }
 
-// A white source leaves the pixel unchanged.
 inline void pixelBlend32Mul(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    if ((src & 0x00FFFFFFu) == 0x00FFFFFFu)
-        return;
-    blend32_detail::keepAlpha(dst, src, opacity, [](int s, int d) { return div255(s * d); });
+    TBlendModes<uint32_t>::mul(dst, src, opacity);
 }
 
 inline void pixelBlend32Div(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::keepAlpha(dst, src, opacity, [](int s, int d) {
-        const int v = 256 * d / (s + 1);
-        return v > 255 ? 255 : v;
-    });
+    TBlendModes<uint32_t>::div(dst, src, opacity);
 }
 
 inline void pixelBlend32Overlay(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::keepAlpha(dst, src, opacity, [](int s, int d) {
-        return d < 128 ? div255(2 * d * s) : 255 - div255((255 - s) * (511 - 2 * d));
-    });
+    TBlendModes<uint32_t>::overlay(dst, src, opacity);
 }
 
 inline void pixelBlend32Screen(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::keepAlpha(dst, src, opacity,
-                              [](int s, int d) { return 255 - div255((255 - s) * (255 - d)); });
+    TBlendModes<uint32_t>::screen(dst, src, opacity);
 }
 
 inline void pixelBlend32Light(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::keepAlpha(dst, src, opacity, [](int s, int d) { return s > d ? s : d; });
+    TBlendModes<uint32_t>::light(dst, src, opacity);
 }
 
 inline void pixelBlend32Dark(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::keepAlpha(dst, src, opacity, [](int s, int d) { return s < d ? s : d; });
+    TBlendModes<uint32_t>::dark(dst, src, opacity);
 }
 
 inline void pixelBlend32Diff(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::keepAlpha(dst, src, opacity, [](int s, int d) { return s > d ? s - d : d - s; });
+    TBlendModes<uint32_t>::diff(dst, src, opacity);
 }
 
 inline void pixelBlend32Exclusion(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::keepAlpha(dst, src, opacity,
-                              [](int s, int d) { return s + d - div255(2 * s * d); });
+    TBlendModes<uint32_t>::exclusion(dst, src, opacity);
 }
 
 inline void pixelBlend32Dodge(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::keepAlpha(dst, src, opacity, [](int s, int d) {
-        const int v = 256 * d / (256 - s);
-        return v > 255 ? 255 : v;
-    });
+    TBlendModes<uint32_t>::dodge(dst, src, opacity);
 }
 
 inline void pixelBlend32Burn(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::keepAlpha(dst, src, opacity, [](int s, int d) {
-        const int v = 256 * (255 - d) / (s + 1);
-        return 255 - (v > 255 ? 255 : v);
-    });
+    TBlendModes<uint32_t>::burn(dst, src, opacity);
 }
 
 inline void pixelBlend32LDodge(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::keepAlpha(dst, src, opacity, [](int s, int d) {
-        const int v = s + d;
-        return v > 255 ? 255 : v;
-    });
+    TBlendModes<uint32_t>::linearDodge(dst, src, opacity);
 }
 
 inline void pixelBlend32LBurn(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::keepAlpha(dst, src, opacity, [](int s, int d) {
-        const int v = s + d - 255;
-        return v > 0 ? v : 0;
-    });
+    TBlendModes<uint32_t>::linearBurn(dst, src, opacity);
 }
 
 inline void pixelBlend32SoftLight(uint32_t& dst, uint32_t src, unsigned opacity)
 {
     const uint8_t* q = blendTables().sqrtRamp();
-    blend32_detail::keepAlpha(dst, src, opacity, [q](int s, int d) {
+    blend_depth_detail::keepAlpha(dst, src, opacity, [q](int s, int d) {
         if (s < 128)
             return div255(2 * d * s) + div255(div255(d * d * (255 - 2 * s)));
         return div255(2 * d * (255 - s)) + div255((2 * s - 255) * int(q[d]));
@@ -222,7 +161,7 @@ inline void pixelBlend32SoftLight(uint32_t& dst, uint32_t src, unsigned opacity)
 
 inline void pixelBlend32HardLight(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::keepAlpha(dst, src, opacity, [](int s, int d) {
+    blend_depth_detail::keepAlpha(dst, src, opacity, [](int s, int d) {
         return s < 128 ? div255(2 * s * d) : 255 - div255((510 - 2 * d) * (255 - s));
     });
 }
@@ -291,10 +230,10 @@ inline void pixelBlend32NormalOver(uint32_t& dst, uint32_t src, unsigned opacity
     dst = blend32_detail::pack(uint32_t(div255(L)) << 24, channel(16), channel(8), channel(0));
 }
 
-#define VEMO_PIXEL_BLEND32_OVER(Name)                                                  \
-    inline void pixelBlend32##Name##Over(uint32_t& dst, uint32_t src, unsigned opacity) \
-    {                                                                                  \
-        blend32_detail::sourceOver(dst, src, opacity, pixelBlend32##Name);             \
+#define VEMO_PIXEL_BLEND32_OVER(Name)                                                              \
+    inline void pixelBlend32##Name##Over(uint32_t& dst, uint32_t src, unsigned opacity)            \
+    {                                                                                              \
+        blend32_detail::sourceOver(dst, src, opacity, pixelBlend32##Name);                         \
     }
 
 VEMO_PIXEL_BLEND32_OVER(Add)

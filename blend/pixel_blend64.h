@@ -7,6 +7,7 @@
 #include "blend/blend_tables.h"
 #include "blend/color_model.h"
 #include "blend/div255.h"
+#include "blend/pixel_blend_depth.h"
 
 namespace vemo {
 
@@ -16,49 +17,21 @@ namespace vemo {
 // 16-bit constants and div65535; soft light, hard light and the
 // hue/chroma/luma modes use single precision. Inverse (ops 26 and 49) has no
 // effect on 64-bit pixels.
+// The modes whose formula both depths share are written once in
+// pixel_blend_depth.h (TBlendModes); the functions below name them.
 
 namespace blend64_detail {
 
-inline uint32_t chan(uint64_t c, int shift) { return uint32_t((c >> shift) & 0xFFFFu); }
+using blend_depth_detail::chan;
+using blend_depth_detail::pack;
 
 inline uint32_t mix(uint32_t m, uint32_t d, uint32_t w)
 {
-    return w == 65535 ? m : div65535(m * w + d * (65535 - w));
+    return blend_depth_detail::mix<uint64_t>(m, d, w);
 }
 
-inline uint64_t pack(uint64_t alphaBits, uint32_t r, uint32_t g, uint32_t b)
-{
-    return alphaBits | (uint64_t(r) << 32) | (uint64_t(g) << 16) | uint64_t(b);
-}
-
-constexpr uint64_t kAlphaMask = 0xFFFF000000000000ull;
-constexpr uint64_t kColorMask = 0x0000FFFFFFFFFFFFull;
-
-template <typename F>
-inline void keepAlpha(uint64_t& dst, uint64_t src, unsigned opacity, F m)
-{
-    const uint32_t w = div65535(uint32_t(opacity) * uint32_t(src >> 48));
-    if (w == 0)
-        return;
-    const uint64_t d = dst;
-    const uint32_t dr = chan(d, 32), dg = chan(d, 16), db = chan(d, 0);
-    dst = pack(d & kAlphaMask, mix(m(chan(src, 32), dr), dr, w), mix(m(chan(src, 16), dg), dg, w),
-               mix(m(chan(src, 0), db), db, w));
-}
-
-inline void weightedAdd(uint64_t& dst, uint64_t src, unsigned opacity)
-{
-    const uint32_t w = div65535(uint32_t(opacity) * uint32_t(src >> 48));
-    if (w == 0)
-        return;
-    const uint64_t d = dst;
-    auto add = [w](uint32_t s, uint32_t dc) {
-        const uint32_t v = dc + div65535(w * s);
-        return v > 65535 ? 65535u : v;
-    };
-    dst = pack(d & kAlphaMask, add(chan(src, 32), chan(d, 32)), add(chan(src, 16), chan(d, 16)),
-               add(chan(src, 0), chan(d, 0)));
-}
+constexpr uint64_t kAlphaMask = TBlendDepth<uint64_t>::kAlphaMask;
+constexpr uint64_t kColorMask = TBlendDepth<uint64_t>::kWhite;
 
 // m' in 0..1 (single precision) to a channel value, truncated.
 inline uint32_t unitToChannel(float m)
@@ -110,118 +83,87 @@ inline void sourceOver(uint64_t& dst, uint64_t src, unsigned opacity, K keep)
 
 inline void pixelBlend64Normal(uint64_t& dst, uint64_t src, unsigned opacity)
 {
-    blend64_detail::keepAlpha(dst, src, opacity, [](uint32_t s, uint32_t) { return s; });
+    TBlendModes<uint64_t>::normal(dst, src, opacity);
 }
 
 inline void pixelBlend64Add(uint64_t& dst, uint64_t src, unsigned opacity)
 {
-    if (premultipliedAdd()) {
-        blend64_detail::weightedAdd(dst, src, opacity);
-        return;
-    }
-    blend64_detail::keepAlpha(dst, src, opacity, [](uint32_t s, uint32_t d) {
-        const uint32_t v = s + d;
-        return v > 65535 ? 65535u : v;
-    });
+    TBlendModes<uint64_t>::add(dst, src, opacity);
 }
 
 inline void pixelBlend64AddWeighted(uint64_t& dst, uint64_t src, unsigned opacity)
 {
-    blend64_detail::weightedAdd(dst, src, opacity);
+    TBlendModes<uint64_t>::addWeighted(dst, src, opacity);
 }
 
 inline void pixelBlend64Sub(uint64_t& dst, uint64_t src, unsigned opacity)
 {
-    blend64_detail::keepAlpha(dst, src, opacity,
-                              [](uint32_t s, uint32_t d) { return d > s ? d - s : 0u; });
+    TBlendModes<uint64_t>::sub(dst, src, opacity);
 }
 
-// No white-source short-cut on 64-bit pixels.
 inline void pixelBlend64Mul(uint64_t& dst, uint64_t src, unsigned opacity)
 {
-    blend64_detail::keepAlpha(dst, src, opacity,
-                              [](uint32_t s, uint32_t d) { return div65535(s * d); });
+    TBlendModes<uint64_t>::mul(dst, src, opacity);
 }
 
 inline void pixelBlend64Div(uint64_t& dst, uint64_t src, unsigned opacity)
 {
-    blend64_detail::keepAlpha(dst, src, opacity, [](uint32_t s, uint32_t d) {
-        const uint64_t v = uint64_t(65536) * d / (s + 1);
-        return v > 65535 ? 65535u : uint32_t(v);
-    });
+    TBlendModes<uint64_t>::div(dst, src, opacity);
 }
 
 inline void pixelBlend64Overlay(uint64_t& dst, uint64_t src, unsigned opacity)
 {
-    blend64_detail::keepAlpha(dst, src, opacity, [](uint32_t s, uint32_t d) {
-        return d < 32768 ? div65535(2 * d * s) : 65535 - div65535((65535 - s) * (131071 - 2 * d));
-    });
+    TBlendModes<uint64_t>::overlay(dst, src, opacity);
 }
 
 inline void pixelBlend64Screen(uint64_t& dst, uint64_t src, unsigned opacity)
 {
-    blend64_detail::keepAlpha(dst, src, opacity, [](uint32_t s, uint32_t d) {
-        return 65535 - div65535((65535 - s) * (65535 - d));
-    });
+    TBlendModes<uint64_t>::screen(dst, src, opacity);
 }
 
 inline void pixelBlend64Light(uint64_t& dst, uint64_t src, unsigned opacity)
 {
-    blend64_detail::keepAlpha(dst, src, opacity, [](uint32_t s, uint32_t d) { return s > d ? s : d; });
+    TBlendModes<uint64_t>::light(dst, src, opacity);
 }
 
 inline void pixelBlend64Dark(uint64_t& dst, uint64_t src, unsigned opacity)
 {
-    blend64_detail::keepAlpha(dst, src, opacity, [](uint32_t s, uint32_t d) { return s < d ? s : d; });
+    TBlendModes<uint64_t>::dark(dst, src, opacity);
 }
 
 inline void pixelBlend64Diff(uint64_t& dst, uint64_t src, unsigned opacity)
 {
-    blend64_detail::keepAlpha(dst, src, opacity,
-                              [](uint32_t s, uint32_t d) { return s > d ? s - d : d - s; });
+    TBlendModes<uint64_t>::diff(dst, src, opacity);
 }
 
-// 2 * s * d exceeds 32 bits: the shift form runs in 64-bit arithmetic.
 inline void pixelBlend64Exclusion(uint64_t& dst, uint64_t src, unsigned opacity)
 {
-    blend64_detail::keepAlpha(dst, src, opacity, [](uint32_t s, uint32_t d) {
-        return uint32_t(uint64_t(s) + d - div65535Wide(uint64_t(2) * s * d));
-    });
+    TBlendModes<uint64_t>::exclusion(dst, src, opacity);
 }
 
 inline void pixelBlend64Dodge(uint64_t& dst, uint64_t src, unsigned opacity)
 {
-    blend64_detail::keepAlpha(dst, src, opacity, [](uint32_t s, uint32_t d) {
-        const uint64_t v = uint64_t(65536) * d / (65536 - s);
-        return v > 65535 ? 65535u : uint32_t(v);
-    });
+    TBlendModes<uint64_t>::dodge(dst, src, opacity);
 }
 
 inline void pixelBlend64Burn(uint64_t& dst, uint64_t src, unsigned opacity)
 {
-    blend64_detail::keepAlpha(dst, src, opacity, [](uint32_t s, uint32_t d) {
-        const uint64_t v = uint64_t(65536) * (65535 - d) / (s + 1);
-        return 65535 - (v > 65535 ? 65535u : uint32_t(v));
-    });
+    TBlendModes<uint64_t>::burn(dst, src, opacity);
 }
 
 inline void pixelBlend64LDodge(uint64_t& dst, uint64_t src, unsigned opacity)
 {
-    blend64_detail::keepAlpha(dst, src, opacity, [](uint32_t s, uint32_t d) {
-        const uint32_t v = s + d;
-        return v > 65535 ? 65535u : v;
-    });
+    TBlendModes<uint64_t>::linearDodge(dst, src, opacity);
 }
 
 inline void pixelBlend64LBurn(uint64_t& dst, uint64_t src, unsigned opacity)
 {
-    blend64_detail::keepAlpha(dst, src, opacity,
-                              [](uint32_t s, uint32_t d) { return s + d > 65535 ? s + d - 65535 : 0u; });
+    TBlendModes<uint64_t>::linearBurn(dst, src, opacity);
 }
 
 inline void pixelBlend64SoftLight(uint64_t& dst, uint64_t src, unsigned opacity)
 {
-    blend64_detail::keepAlpha(dst, src, opacity, [](uint32_t s, uint32_t d) {
+    blend_depth_detail::keepAlpha(dst, src, opacity, [](uint32_t s, uint32_t d) {
         const float sp = float(s) / 65535.0f;
         const float dp = float(d) / 65535.0f;
         float m;
@@ -235,7 +177,7 @@ inline void pixelBlend64SoftLight(uint64_t& dst, uint64_t src, unsigned opacity)
 
 inline void pixelBlend64HardLight(uint64_t& dst, uint64_t src, unsigned opacity)
 {
-    blend64_detail::keepAlpha(dst, src, opacity, [](uint32_t s, uint32_t d) {
+    blend_depth_detail::keepAlpha(dst, src, opacity, [](uint32_t s, uint32_t d) {
         const float sp = float(s) / 65535.0f;
         const float dp = float(d) / 65535.0f;
         float m;
@@ -268,7 +210,7 @@ inline void pixelBlend64Luminosity(uint64_t& dst, uint64_t src, unsigned opacity
 }
 
 // No effect on 64-bit pixels.
-inline void pixelBlend64Inverse(uint64_t&, uint64_t, unsigned) {}
+inline void pixelBlend64Inverse(uint64_t&, uint64_t, unsigned) { }
 
 // ---- Source-over ops 27..49.
 
@@ -292,10 +234,10 @@ inline void pixelBlend64NormalOver(uint64_t& dst, uint64_t src, unsigned opacity
     dst = blend64_detail::pack(uint64_t(A) << 48, channel(32), channel(16), channel(0));
 }
 
-#define VEMO_PIXEL_BLEND64_OVER(Name)                                                  \
-    inline void pixelBlend64##Name##Over(uint64_t& dst, uint64_t src, unsigned opacity) \
-    {                                                                                  \
-        blend64_detail::sourceOver(dst, src, opacity, pixelBlend64##Name);             \
+#define VEMO_PIXEL_BLEND64_OVER(Name)                                                              \
+    inline void pixelBlend64##Name##Over(uint64_t& dst, uint64_t src, unsigned opacity)            \
+    {                                                                                              \
+        blend64_detail::sourceOver(dst, src, opacity, pixelBlend64##Name);                         \
     }
 
 VEMO_PIXEL_BLEND64_OVER(Add)
@@ -329,7 +271,7 @@ inline void pixelBlend64HueOver(uint64_t& dst, uint64_t src, unsigned opacity)
 }
 
 // No effect on 64-bit pixels.
-inline void pixelBlend64InverseOver(uint64_t&, uint64_t, unsigned) {}
+inline void pixelBlend64InverseOver(uint64_t&, uint64_t, unsigned) { }
 
 // ---- Selection by op number.
 

@@ -3,6 +3,7 @@
 #include "blend/blend_tables.h"
 #include "blend/div255.h"
 #include "blend/pixel_blend32.h"
+#include "blend/span_color_to32.h"
 #include "blend/span_normal_over_rows.h"
 
 #include <cstring>
@@ -15,13 +16,13 @@ namespace vemo {
 
 namespace {
 
-constexpr uint32_t kAlpha32 = 0xFF000000u;
-constexpr uint32_t kColorBits32 = 0x00FFFFFFu;
-
-inline int chan32(uint32_t p, int shift)
-{
-    return int((p >> shift) & 0xFFu);
-}
+using span_to32_detail::chan32;
+using span_to32_detail::colorTo32Erase;
+using span_to32_detail::gammaTables;
+using span_to32_detail::kAlpha32;
+using span_to32_detail::kColorBits32;
+using span_to32_detail::mixColor32;
+using span_to32_detail::overPixel32;
 
 void color32To32Copy(const TBlendParam32&, uint32_t* dst, const uint32_t* src, int count)
 {
@@ -39,59 +40,6 @@ void color32To32Or(const TBlendParam32&, uint32_t* dst, const uint32_t* src, int
 {
     for (int i = 0; i < count; ++i)
         dst[i] |= src[i];
-}
-
-// The colour channels of d mixed toward those of s by f / 255 (through the
-// 8-bit gamma pair when gamma is set); the alpha bits are given.
-inline uint32_t mixColor32(uint32_t d, uint32_t s, int f, uint32_t alphaBits, const uint8_t* gamma,
-                           const uint8_t* inverse)
-{
-    const int g = 255 - f;
-    auto ch = [&](int shift) {
-        const int dc = chan32(d, shift);
-        const int sc = chan32(s, shift);
-        const int v = gamma != nullptr ? inverse[div255(gamma[dc] * g + gamma[sc] * f)]
-                                       : div255(dc * g + sc * f);
-        return uint32_t(v) << shift;
-    };
-    return alphaBits | ch(16) | ch(8) | ch(0);
-}
-
-// The gamma pair when the param asks for it and the tables are built.
-inline bool gammaTables(const TBlendParam32& param, const uint8_t*& gamma,
-                        const uint8_t*& inverse)
-{
-    gamma = nullptr;
-    inverse = nullptr;
-    if (param.gammaMix == 0)
-        return false;
-    const TBlendTables& t = blendTables();
-    if (t.gamma8() == nullptr || t.inverseGamma8() == nullptr)
-        return false;
-    gamma = t.gamma8();
-    inverse = t.inverseGamma8();
-    return true;
-}
-
-// Op 4: normal keeping the destination alpha; empty source or destination
-// pixels are left.
-void color32To32Normal(const TBlendParam32& param, uint32_t* dst, const uint32_t* src, int count)
-{
-    const int o = param.opacity;
-    const uint8_t* gamma;
-    const uint8_t* inverse;
-    gammaTables(param, gamma, inverse);
-    for (int i = 0; i < count; ++i) {
-        const uint32_t s = src[i];
-        const uint32_t d = dst[i];
-        const int sa = int(s >> 24);
-        if (sa == 0 || (d >> 24) == 0)
-            continue;
-        if (sa == 255 && o == 255)
-            dst[i] = (d & kAlpha32) | (s & kColorBits32);
-        else
-            dst[i] = mixColor32(d, s, div255(sa * o), d & kAlpha32, gamma, inverse);
-    }
 }
 
 } // namespace
@@ -232,131 +180,9 @@ void color32To32NormalOver(const TBlendParam32& param, uint32_t* dst, const uint
         i = blendRowNormalOverAvx2(dst, src, count, o);
         i += blendRowNormalOverSse2(dst + i, src + i, count - i, o);
     }
-    for (; i < count; ++i) {
-        const uint32_t s = src[i];
-        const int sa = int(s >> 24);
-        if (sa == 0)
-            continue;
-        const uint32_t d = dst[i];
-        const int da = int(d >> 24);
-        if (da == 0) {
-            dst[i] = o == 255 ? s : (s & kColorBits32) | (uint32_t(div255(sa * o)) << 24);
-            continue;
-        }
-        if (sa == 255 && o == 255) {
-            dst[i] = s;
-            continue;
-        }
-        if (da == 255) {
-            dst[i] = mixColor32(d, s, div255(sa * o), kAlpha32, gamma, inverse);
-            continue;
-        }
-        const int e = sa * o;
-        const int f = div255(e);
-        const int a = e + 255 * da - f * da;
-        if (a == 0)
-            continue;
-        const int w = (255 - f) * da;
-        auto ch = [&](int shift) {
-            const int dc = chan32(d, shift);
-            const int sc = chan32(s, shift);
-            if (dc == sc)
-                return uint32_t(dc) << shift;
-            const int v = gamma != nullptr ? inverse[(gamma[sc] * e + gamma[dc] * w) / a]
-                                           : (dc * w + sc * e) / a;
-            return uint32_t(v) << shift;
-        };
-        dst[i] = (uint32_t(div255(a)) << 24) | ch(16) | ch(8) | ch(0);
-    }
+    span_to32_detail::colorTo32NormalOverFrom(i, param, dst, src, count, gamma, inverse);
 }
 
-
-// Ops 5..26: the keep-alpha layer mode on every pixel whose source word is
-// not 0.
-template <TPixelBlend32Func F>
-void color32To32Keep(const TBlendParam32& param, uint32_t* dst, const uint32_t* src, int count)
-{
-    const unsigned o = param.opacity;
-    for (int i = 0; i < count; ++i) {
-        if (src[i] != 0)
-            F(dst[i], src[i], o);
-    }
-}
-
-// The over pattern shared by the spans and fills: an empty destination takes
-// the source (its alpha scaled by the opacity), an opaque one the keep-alpha
-// mode, any other the source-over mode.
-template <TPixelBlend32Func Over, TPixelBlend32Func Keep>
-inline void overPattern32(uint32_t& d, uint32_t s, int o)
-{
-    const uint32_t da = d >> 24;
-    if (da == 0)
-        d = o == 255 ? s : (s & kColorBits32) | (uint32_t(div255(int(s >> 24) * o)) << 24);
-    else if (da == 255)
-        Keep(d, s, unsigned(o));
-    else
-        Over(d, s, unsigned(o));
-}
-
-// Ops 28..49.
-template <TPixelBlend32Func Over, TPixelBlend32Func Keep>
-void color32To32Over(const TBlendParam32& param, uint32_t* dst, const uint32_t* src, int count)
-{
-    const int o = param.opacity;
-    for (int i = 0; i < count; ++i) {
-        if ((src[i] >> 24) != 0)
-            overPattern32<Over, Keep>(dst[i], src[i], o);
-    }
-}
-
-inline void setAlpha32(uint32_t& d, int a)
-{
-    d = (d & kColorBits32) | (uint32_t(a) << 24);
-}
-
-// Op 50: the alpha loses the source alpha (scaled by the opacity).
-void color32To32Erase(const TBlendParam32& param, uint32_t* dst, const uint32_t* src, int count)
-{
-    const int o = param.opacity;
-    for (int i = 0; i < count; ++i) {
-        const int s = int(src[i] >> 24);
-        if (s == 0)
-            continue;
-        const int a = o != 255 ? div255(s * o) : s;
-        const int d = int(dst[i] >> 24);
-        setAlpha32(dst[i], d > a ? d - a : 0);
-    }
-}
-
-// Op 51: the alpha loses what the source does not cover.
-void color32To32EraseOutside(const TBlendParam32& param, uint32_t* dst, const uint32_t* src,
-                             int count)
-{
-    const int o = param.opacity;
-    for (int i = 0; i < count; ++i) {
-        const int s = int(src[i] >> 24);
-        if (s == 255)
-            continue;
-        const int a = o != 255 ? div255((255 - s) * o) : 255 - s;
-        const int d = int(dst[i] >> 24);
-        setAlpha32(dst[i], d > a ? d - a : 0);
-    }
-}
-
-// Op 52: the alpha shrinks in proportion to the source alpha.
-void color32To32EraseProportional(const TBlendParam32& param, uint32_t* dst,
-                                  const uint32_t* src, int count)
-{
-    const int o = param.opacity;
-    for (int i = 0; i < count; ++i) {
-        const int s = int(src[i] >> 24);
-        if (s == 0)
-            continue;
-        const int a = o != 255 ? div255(s * o) : s;
-        const int d = int(dst[i] >> 24);
-        setAlpha32(dst[i], d - div255(a * d));
-    }
-}
 
 // Op 61: normal keeping the alpha, except where the source is the key.
 void color32To32SkipKey(const TBlendParam32& param, uint32_t* dst, const uint32_t* src, int count)
@@ -380,69 +206,6 @@ void color32To32ColorBySourceAlpha(const TBlendParam32& param, uint32_t* dst,
             pixelBlend32NormalOver(dst[i], c, s);
     }
 }
-
-#define VEMO_COLOR32_MODE(Name) \
-    case kBlend##Name:          \
-        return color32To32Keep<pixelBlend32##Name>;
-#define VEMO_COLOR32_OVER(Name) \
-    case kBlend##Name##Over:    \
-        return color32To32Over<pixelBlend32##Name##Over, pixelBlend32##Name>;
-
-// The layer-mode spans of ops 5..26 and 28..49; null for any other op.
-TSpanColor32To32Func color32To32ModeSpan(TBlendOp op)
-{
-    switch (op) {
-        VEMO_COLOR32_MODE(Add)
-        VEMO_COLOR32_MODE(AddWeighted)
-        VEMO_COLOR32_MODE(Sub)
-        VEMO_COLOR32_MODE(Mul)
-        VEMO_COLOR32_MODE(Div)
-        VEMO_COLOR32_MODE(Overlay)
-        VEMO_COLOR32_MODE(Screen)
-        VEMO_COLOR32_MODE(Light)
-        VEMO_COLOR32_MODE(Dark)
-        VEMO_COLOR32_MODE(Diff)
-        VEMO_COLOR32_MODE(Exclusion)
-        VEMO_COLOR32_MODE(Dodge)
-        VEMO_COLOR32_MODE(Burn)
-        VEMO_COLOR32_MODE(LDodge)
-        VEMO_COLOR32_MODE(LBurn)
-        VEMO_COLOR32_MODE(SoftLight)
-        VEMO_COLOR32_MODE(HardLight)
-        VEMO_COLOR32_MODE(Hue)
-        VEMO_COLOR32_MODE(Saturation)
-        VEMO_COLOR32_MODE(Color)
-        VEMO_COLOR32_MODE(Luminosity)
-        VEMO_COLOR32_MODE(Inverse)
-        VEMO_COLOR32_OVER(Add)
-        VEMO_COLOR32_OVER(AddWeighted)
-        VEMO_COLOR32_OVER(Sub)
-        VEMO_COLOR32_OVER(Mul)
-        VEMO_COLOR32_OVER(Div)
-        VEMO_COLOR32_OVER(Overlay)
-        VEMO_COLOR32_OVER(Screen)
-        VEMO_COLOR32_OVER(Light)
-        VEMO_COLOR32_OVER(Dark)
-        VEMO_COLOR32_OVER(Diff)
-        VEMO_COLOR32_OVER(Exclusion)
-        VEMO_COLOR32_OVER(Dodge)
-        VEMO_COLOR32_OVER(Burn)
-        VEMO_COLOR32_OVER(LDodge)
-        VEMO_COLOR32_OVER(LBurn)
-        VEMO_COLOR32_OVER(SoftLight)
-        VEMO_COLOR32_OVER(HardLight)
-        VEMO_COLOR32_OVER(Hue)
-        VEMO_COLOR32_OVER(Saturation)
-        VEMO_COLOR32_OVER(Color)
-        VEMO_COLOR32_OVER(Luminosity)
-        VEMO_COLOR32_OVER(Inverse)
-    default:
-        return nullptr;
-    }
-}
-
-#undef VEMO_COLOR32_MODE
-#undef VEMO_COLOR32_OVER
 
 void fillSpan32Write(const TBlendParam32& param, uint32_t* row, int x, int count)
 {
@@ -490,14 +253,14 @@ void fillSpan32Over(const TBlendParam32& param, uint32_t* row, int x, int count)
 {
     uint32_t* p = row + x;
     for (int i = 0; i < count; ++i)
-        overPattern32<Over, Keep>(p[i], param.color, param.opacity);
+        overPixel32<uint32_t, Over, Keep>(p[i], param.color, param.opacity);
 }
 
 } // namespace
 
 TSpanColor32To32Func spanOpColor32To32(const TBlendParam32& param)
 {
-    if (const TSpanColor32To32Func mode = color32To32ModeSpan(param.op))
+    if (const TSpanColor32To32Func mode = span_to32_detail::colorTo32ModeSpan<uint32_t>(param.op))
         return mode;
     switch (param.op) {
     case kBlendAnd:
@@ -505,15 +268,15 @@ TSpanColor32To32Func spanOpColor32To32(const TBlendParam32& param)
     case kBlendOr:
         return color32To32Or;
     case kBlendNormal:
-        return color32To32Normal;
+        return span_to32_detail::colorTo32Normal<uint32_t>;
     case kBlendNormalOver:
         return color32To32NormalOver;
     case kBlendErase:
-        return color32To32Erase;
+        return colorTo32Erase<uint32_t, false, false>;
     case kBlendEraseOutside:
-        return color32To32EraseOutside;
+        return colorTo32Erase<uint32_t, true, false>;
     case kBlendEraseProportional:
-        return color32To32EraseProportional;
+        return colorTo32Erase<uint32_t, false, true>;
     case kBlendSkipKey:
         return color32To32SkipKey;
     case kBlendColorBySourceAlpha:

@@ -6,6 +6,7 @@
 #include "history/history_refresh.h"
 
 #include <cstdlib>
+#include <type_traits>
 
 namespace vemo {
 
@@ -97,24 +98,14 @@ void fitLayerExtent(CMangaLayer& layer, int dx, int dy)
     layer.editTargets(onLayer, onMask);
 
     if (onLayer) {
-        switch (layer.type()) {
-        case kLayerType1Bit:
-            fitLayerGrid(layer, layer.grid1, dx, dy, w0, h0);
-            break;
-        case kLayerType8Bit:
-            fitLayerGrid(layer, layer.grid8, dx, dy, w0, h0);
-            break;
-        case kLayerType32Bit:
-            fitLayerGrid(layer, layer.grid32, dx, dy, w0, h0);
-            break;
-        case kLayerType64Bit:
-            fitLayerGrid(layer, layer.grid64, dx, dy, w0, h0);
-            break;
-        case kLayerTypeText:
+        if (layer.isText()) {
             layer.textData().movePosition(dx, dy);
-            break;
-        default:
-            break;
+        } else {
+            // 16-bit layers keep their grid where it is.
+            visitGrid(layer.rasterGrid(), [&](auto& grid) {
+                if constexpr (!std::is_same_v<TPlainImageOf<decltype(grid)>, CImage16>)
+                    fitLayerGrid(layer, grid, dx, dy, w0, h0);
+            });
         }
         updateLayerCaches(layer);
     }

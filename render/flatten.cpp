@@ -19,7 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace vemo {
@@ -28,14 +28,7 @@ namespace {
 
 constexpr int kBand = CLayerCompositor::kBandRows;
 
-int clampToInt(int64_t v)
-{
-    if (v < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    if (v > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    return int(v);
-}
+using rect_detail::clampToInt;
 
 // Bands that hold canvas rows: 0 .. ceil(height / 128) - 1.
 int bandCount(int height) { return height <= 0 ? 0 : int((int64_t(height) + kBand - 1) / kBand); }
@@ -264,35 +257,19 @@ void drawOwnPixels(CImageTile32& target, const CMangaLayer& layer)
     TBlendParam32 param; // slot -1, opacity 255, opaque black
     const int x = layer.offsetX();
     const int y = layer.offsetY();
-    switch (layer.type()) {
-    case kLayerType1Bit:
-        if (layer.grid1.hasContent())
-            drawBits(target, layer.grid1, x, y);
-        break;
-    case kLayerType8Bit:
-        if (layer.grid8.hasContent()) {
-            param.op = kBlendNormalOver;
-            (void)blendTile8ToTile32(param, target, x, y, layer.grid8, 0, 0, layer.grid8.width,
-                                     layer.grid8.height);
+    visitGrid(layer.rasterGrid(), [&](const auto& grid) {
+        using TImage = TPlainImageOf<decltype(grid)>;
+        if (!grid.hasContent())
+            return;
+        if constexpr (std::is_same_v<TImage, CImage1>) {
+            drawBits(target, grid, x, y);
+        } else if constexpr (!std::is_same_v<TImage, CImage16>) {
+            // 32 bits land on the empty target as a copy; 8 and 64 bits
+            // composite.
+            param.op = std::is_same_v<TImage, CImage32> ? kBlendOr : kBlendNormalOver;
+            (void)blendRegionAt(param, target, x, y, grid);
         }
-        break;
-    case kLayerType32Bit:
-        if (layer.grid32.hasContent()) {
-            param.op = kBlendOr; // onto the empty target: a copy
-            (void)blendTile32ToTile32(param, target, x, y, layer.grid32, 0, 0, layer.grid32.width,
-                                      layer.grid32.height);
-        }
-        break;
-    case kLayerType64Bit:
-        if (layer.grid64.hasContent()) {
-            param.op = kBlendNormalOver;
-            (void)blendTile64ToTile32(param, target, x, y, layer.grid64, 0, 0, layer.grid64.width,
-                                      layer.grid64.height);
-        }
-        break;
-    default:
-        break;
-    }
+    });
 }
 
 // Whether a change grid holds anything in the 3 by 3 cells around (c, r);

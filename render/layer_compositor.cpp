@@ -14,13 +14,13 @@
 #include "blend/span_color32.h"
 #include "blend/span_color64.h"
 #include "color/color_manager.h"
+#include "core/rect.h"
 #include "image/clip.h"
 #include "image/region_blend.h"
 #include "render/overlay_images.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -38,14 +38,7 @@ namespace {
 
 // Positions come from files; sums of two of them are kept in range instead
 // of wrapping (a position that far out misses every image anyway).
-int clampToInt(int64_t v)
-{
-    if (v < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    if (v > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    return int(v);
-}
+using rect_detail::clampToInt;
 
 int sourceKindOf(const CMangaLayer& layer, bool ignoreHalftone)
 {
