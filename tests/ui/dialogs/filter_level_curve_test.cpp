@@ -5,13 +5,8 @@
 #include "ui/dialogs/filters/dialog_filter_level.h"
 #include "ui/dialogs/filters/dialog_filter_tone_curve.h"
 
-#include "_manga/manga_doc.h"
-#include "_manga/manga_layer.h"
-#include "canvas/canvas_core.h"
-#include "canvas/canvas_view.h"
+#include "ui/dialogs/filter_dialog_fixture.h"
 #include "history/undo_history.h"
-#include "ui/app/app_state.h"
-#include "ui/ui_test_app.h"
 #include "ui/widgets/trackbar_widgets.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +20,7 @@ using namespace vemo;
 
 namespace {
 
-constexpr uint32_t kGrey = 0xFF606060u;
+using filtertest::kGrey;
 
 // A pointer event straight to the widget, the left button held from the
 // press to the release.
@@ -44,36 +39,17 @@ void dragCurve(QWidget* box, QPoint from, QPoint to)
     pointer(box, QEvent::MouseButtonRelease, to);
 }
 
-class LevelCurveDialogsTest : public ::testing::Test, uitest::WithApplication {
+class LevelCurveDialogsTest : public filtertest::FilterDialogTest {
 protected:
     void SetUp() override
     {
         DialogFilterLevel::place() = TDialogPlace();
         DialogFilterToneCurve::place() = TDialogPlace();
-        ASSERT_TRUE(canvas.initDocument32(64, 64, 0));
-        canvas.view()->resize(64, 64);
-        layer().grid32.fill(kGrey);
+        FilterDialogTest::SetUp();
         TFilterCore core;
         ASSERT_TRUE(filterCoreOf(&canvas, core));
         beginFilterPreview(core);
     }
-    CMangaLayer& layer() { return *canvas.document()->currentLayer(); }
-    TFilterDialogHost host()
-    {
-        TFilterDialogHost h;
-        h.currentCore = [this](TFilterCore& core) { return filterCoreOf(&canvas, core); };
-        h.requestRepaint = [this] { ++repaints; };
-        return h;
-    }
-    uint32_t previewPixel()
-    {
-        CFilterPreview& preview = *canvas.view()->filterPreview();
-        return preview.count() > 0 && preview.entryAt(0)->image32 ? preview.entryAt(0)->image32->getPixel(10, 10)
-                                                                  : 0;
-    }
-
-    CCanvasCore canvas{AppState::instance()};
-    int repaints = 0;
 };
 
 TEST(LevelGamma, FollowsTheMidKnobAndIsOneNearTheMiddle)
