@@ -8,8 +8,11 @@
 #include "_manga/manga_select.h"
 #include "blend/blend_op.h"
 #include "blend/blend_param.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
 #include "canvas/manga_event.h"
 #include "commands/edit_command.h"
+#include "commands/rasterize_document.h"
 #include "formats/clipboard_image.h"
 #include "history/history_refresh.h"
 #include "history/layer_extent.h"
@@ -519,6 +522,43 @@ TUpdateFlags pasteOwnClipboard(CMangaEvent* controller, const CMangaDoc& clipboa
     doc.setCurrentLayer(doc.layerCount() - 1);
     finishRecordedChange(c.controller, kUndoDocument);
     return kPasteOwnFlags;
+}
+
+bool initDocumentFromClipboardImage(CCanvasCore& canvas, int dpi)
+{
+    TCopiedImage image;
+    if (!pasteClipboardImage(image.image32, image.image8, image.image1, image.depth))
+        return false;
+    bool made = false;
+    switch (image.depth) {
+    case 32: made = initDocumentFromTiles(canvas, image.image32); break;
+    case 8: made = initDocumentFromTiles(canvas, image.image8); break;
+    case 1: made = initDocumentFromTiles(canvas, image.image1); break;
+    default: return false;
+    }
+    if (!made || !canvas.document())
+        return false;
+    canvas.document()->setDpi(dpi);
+    return true;
+}
+
+bool initDocumentFromOwnClipboard(CCanvasCore& canvas, const CMangaDoc& clipboard)
+{
+    if (clipboard.width() <= 0 || clipboard.height() <= 0 || clipboard.layerCount() == 0
+        || !canvas.initDocument(clipboard.width(), clipboard.height(), kLayerType32Bit, clipboard.dpi()))
+        return false;
+    CMangaDoc& doc = *canvas.document();
+    doc.copySettingsFrom(clipboard);
+    doc.layers().deleteAll();
+    for (int i = 0; i < clipboard.layerCount(); ++i)
+        if (!doc.insertLayerCopy(doc.layerCount() - 1, clipboard.layerAt(i)))
+            return false;
+    doc.setCurrentLayer(clipboard.currentLayerIndex());
+    if (canvas.history())
+        canvas.history()->clear();
+    if (CCanvasView* view = canvas.view())
+        view->invalidateAll();
+    return true;
 }
 
 } // namespace vemo

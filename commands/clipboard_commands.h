@@ -20,6 +20,7 @@
 
 namespace vemo {
 
+class CCanvasCore;
 class CMangaDoc;
 class CMangaEvent;
 
@@ -86,5 +87,17 @@ TUpdateFlags pasteOwnClipboard(CMangaEvent* controller, const CMangaDoc& clipboa
 // The clipboard's image inserted at the copy origin of this document,
 // "Paste (32bpp)", "Paste (8bpp)" or "Paste (1bpp)". 0 without an image.
 TUpdateFlags pasteClipboard(CMangaEvent* controller);
+
+// ---- New documents from a clipboard (File > New from Clipboard). Each
+// makes the canvas's document afresh with an empty history; false, and the
+// document not to be shown, when there is nothing to make it from or memory
+// ran out.
+
+// One layer of the system clipboard image's depth at the image's size, at
+// the resolution given.
+[[nodiscard]] bool initDocumentFromClipboardImage(CCanvasCore& canvas, int dpi);
+// A copy of the own clipboard's document: its size, settings, layers and
+// current layer.
+[[nodiscard]] bool initDocumentFromOwnClipboard(CCanvasCore& canvas, const CMangaDoc& clipboard);
 
 } // namespace vemo

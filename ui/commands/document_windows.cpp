@@ -20,6 +20,7 @@
 #include "ui/app/program_title.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/file_commands.h"
+#include "ui/commands/own_clipboard.h"
 #include "ui/dialogs/apng_open/dialog_open_apng.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/message_box.h"
@@ -387,6 +388,23 @@ void DocumentWindows::newCanvas()
     applyProfiles(*choice, canvas->document()->colorManager());
     if (vemo::CCanvasView* view = canvas->core()->view())
         view->invalidateAll();
+    m_autosave.adoptNewDocument(canvas);
+    addCanvasWindow(canvas, kUntitled);
+}
+
+void DocumentWindows::newCanvasFromClipboard()
+{
+    if (!hasFreeSlot())
+        return;
+    const vemo::TPasteSource source = vemo::choosePasteSource(m_parent);
+    if (source == vemo::kPasteNothing)
+        return;
+    WidgetCanvas* canvas = makeCanvas();
+    if (!vemo::newDocumentFromClipboard(canvas->core(), source)) {
+        delete canvas;
+        return;
+    }
+    canvas->setupDocumentView();
     m_autosave.adoptNewDocument(canvas);
     addCanvasWindow(canvas, kUntitled);
 }

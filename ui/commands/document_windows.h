@@ -87,6 +87,9 @@ public:
 
     // ---- File menu
     void newCanvas();
+    // A new window from the clipboard, asking which one as Paste does;
+    // nothing when there is nothing to take or the choice was cancelled.
+    void newCanvasFromClipboard();
     void openWithDialog();
     bool saveCurrent();
     bool saveCurrentAs();

@@ -56,6 +56,7 @@ void onDocumentWindows(TCommand command)
 }
 
 void fileNew() { onDocumentWindows([](DocumentWindows& w) { w.newCanvas(); }); }
+void fileNewClip() { onDocumentWindows([](DocumentWindows& w) { w.newCanvasFromClipboard(); }); }
 void fileSave() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrent(); }); }
 void fileSaveAs() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrentAs(); }); }
 void fileSaveAsDate() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrentAsDate(); }); }

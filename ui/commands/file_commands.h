@@ -20,6 +20,7 @@ void refreshEditMenu(ActionRegistry& registry);
 // The File menu's document commands, on the installed document windows
 // (nothing without them).
 void fileNew();
+void fileNewClip();
 void fileSave();
 // File > Open as Layer on the current document window.
 void fileOpenAsLayer();

@@ -8,7 +8,9 @@
 #include "history/update_flags.h"
 #include "ui/dialogs/filters/dialog_filter_bright.h"
 #include "ui/dialogs/filters/dialog_filter_gauss.h"
+#include "ui/dialogs/filters/dialog_filter_level.h"
 #include "ui/dialogs/filters/dialog_filter_poster.h"
+#include "ui/dialogs/filters/dialog_filter_tone_curve.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 
 #include <cstring>
@@ -125,7 +127,8 @@ bool isFilterDialogRow(const TLayerMenuRow& row)
 {
     if (!row.id)
         return false;
-    for (const char* id : {"action_FilterBright", "action_FilterPoster", "action_FilterGauss", "action_FilterGradMap"})
+    for (const char* id : {"action_FilterLevel", "action_FilterBright", "action_FilterToneCurve", "action_FilterPoster",
+                           "action_FilterGauss", "action_FilterGradMap"})
         if (std::strcmp(row.id, id) == 0)
             return true;
     return false;
@@ -137,14 +140,24 @@ bool runFilterDialog(const TLayerMenuRow& row, const TFilterDialogHost& host, QW
     if (!row.id || !host.currentCore || !host.currentCore(core))
         return false;
     beginFilterPreview(core);
-    const auto run = [&](auto&& dialog) { return dialog.exec() == QDialog::Accepted; };
+    // OK applies while the preview still stands; the preview ends after.
+    const auto run = [](auto&& dialog) {
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        dialog.apply();
+        return true;
+    };
     bool applied = false;
-    if (std::strcmp(row.id, "action_FilterBright") == 0)
+    if (std::strcmp(row.id, "action_FilterLevel") == 0)
+        applied = run(DialogFilterLevel(host, centreOver));
+    else if (std::strcmp(row.id, "action_FilterBright") == 0)
         applied = run(DialogFilterBright(host, centreOver));
     else if (std::strcmp(row.id, "action_FilterPoster") == 0)
         applied = run(DialogFilterPoster(host, centreOver));
     else if (std::strcmp(row.id, "action_FilterGauss") == 0)
         applied = run(DialogFilterGauss(host, centreOver));
+    else if (std::strcmp(row.id, "action_FilterToneCurve") == 0)
+        applied = run(DialogFilterToneCurve(host, centreOver));
     if (host.currentCore(core))
         endFilterPreview(core);
     return applied;

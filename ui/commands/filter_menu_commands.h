@@ -26,8 +26,9 @@ struct TFilterDialogHost;
 const TLayerMenuRow* filterMenuRows();
 std::size_t filterMenuRowCount();
 
-// The rows whose dialog the menu's handler opens (brightness and contrast,
-// posterization, the Gaussian blur and the gradient map).
+// The rows whose dialog the menu's handler opens (levels, brightness and
+// contrast, tone curve, posterization, the Gaussian blur and the gradient
+// map).
 bool isFilterDialogRow(const TLayerMenuRow& row);
 
 // Runs the filter dialog of a dialog row other than the gradient map on the

@@ -1,5 +1,6 @@
 #include "ui/commands/own_clipboard.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "commands/clipboard_commands.h"
 #include "core/rect.h"
@@ -76,6 +77,22 @@ uint32_t pasteFromClipboard(CCanvasCore* canvas, TPasteSource source)
                               : committed;
     default:
         return committed;
+    }
+}
+
+bool newDocumentFromClipboard(CCanvasCore* canvas, TPasteSource source)
+{
+    if (!canvas)
+        return false;
+    switch (source) {
+    case kPasteSystem: {
+        const CCanvasSettings* settings = AppState::instance()->canvasSettings();
+        return initDocumentFromClipboardImage(*canvas, settings ? settings->defaultDpi : 0);
+    }
+    case kPasteOwn:
+        return ownClipboard() && initDocumentFromOwnClipboard(*canvas, *ownClipboard());
+    default:
+        return false;
     }
 }
 

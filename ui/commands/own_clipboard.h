@@ -35,4 +35,10 @@ TPasteSource choosePasteSource(QWidget* parent);
 // flags of the change (0 when nothing was pasted).
 uint32_t pasteFromClipboard(CCanvasCore* canvas, TPasteSource source);
 
+// File > New from Clipboard: the canvas's document made afresh from the
+// chosen clipboard, the own one's layers as they are or the system image at
+// the default resolution of the canvas settings. False when that clipboard
+// holds nothing or the document could not be made.
+bool newDocumentFromClipboard(CCanvasCore* canvas, TPasteSource source);
+
 } // namespace vemo

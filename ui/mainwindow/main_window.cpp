@@ -435,9 +435,16 @@ void MainWindow::onFileClose() { vemo::fileClose(); }
 void MainWindow::onFileOpenAsLayer() { vemo::fileOpenAsLayer(); }
 void MainWindow::onFileAutoBackup() { vemo::showFolderInFileBrowser(m_paths.autosaveBackup); }
 
+void MainWindow::onFileNewClip()
+{
+    if (isMenuForbidden())
+        return;
+    endFloating();
+    vemo::fileNewClip();
+}
+
 // These rows are connected so that none is silently dead; their commands
 // come with the document windows, the dialogs and the recent lists.
-void MainWindow::onFileNewClip() {}
 void MainWindow::onFileExport()
 {
     if (WidgetCanvas* canvas = currentCanvas())

@@ -11,6 +11,8 @@ namespace vemo {
 QString filterTexts(int id);
 
 enum TFilterTextBlock : int {
+    kFilterTextsLevel = 0,
+    kFilterTextsToneCurve = 200,
     kFilterTextsGauss = 600,
     kFilterTextsBright = 1700,
     kFilterTextsPoster = 1800,

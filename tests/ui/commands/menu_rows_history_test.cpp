@@ -20,8 +20,20 @@
 #include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
+#include "ui/dialogs/filters/dialog_filter_bright.h"
+#include "ui/dialogs/filters/dialog_filter_level.h"
+#include "ui/dialogs/filters/dialog_filter_poster.h"
+#include "ui/dialogs/filters/dialog_filter_tone_curve.h"
+#include "ui/dialogs/filters/filter_dialog_host.h"
+#include "ui/ui_test_app.h"
+#include "ui/widgets/trackbar_widgets.h"
 
 #include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QSpinBox>
 
 #include <cstring>
 #include <functional>
@@ -462,6 +474,64 @@ TEST(MenuRowsHistory, MaterialRowsAnswerTheirDialogsReversibly)
     frame(canvas);
     EXPECT_EQ(layerMaterialDivide(&canvas.core, 1, 1), 0u) << "1 by 1 divides nothing";
     EXPECT_EQ(canvas.core.history()->count(), 0);
+}
+
+// The Filter rows with a dialog, run as the menu runs them: the dialog
+// answered once it shows, OK applying its filter as one record that undo
+// and redo reverse exactly, Cancel leaving the document as it was.
+TEST(MenuRowsHistory, FilterDialogRowsApplyOnOkAndNothingOnCancel)
+{
+    uitest::application();
+    const auto answer = [](const std::function<void(QDialog&)>& set, bool ok) {
+        QTimer::singleShot(0, [set, ok] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) {
+                    set(*dialog);
+                    ok ? dialog->accept() : dialog->reject();
+                }
+        });
+    };
+    const struct {
+        const char* id;
+        std::function<void(Canvas&)> setup;
+        std::function<void(QDialog&)> set;
+        std::function<bool(Canvas&)> done;
+    } rows[] = {
+        {"action_FilterLevel", on(kLayerType8Bit),
+         [](QDialog& d) { static_cast<DialogFilterLevel&>(d).inputBar()->bar.setValue(0, 100); },
+         [](Canvas& c) { return cur(c).grid8.getPixel(10, 10) != 200; }},
+        {"action_FilterToneCurve", on(kLayerType32Bit),
+         [](QDialog& d) {
+             static_cast<DialogFilterToneCurve&>(d).curveBox()->editor.curve(0).setPoints({{0, 0}, {0.5, 0.8}, {1, 1}});
+         },
+         [](Canvas& c) { return cur(c).grid32.getPixel(10, 10) != kInk && cur(c).grid32.getPixel(40, 40) == 0; }},
+        {"action_FilterBright", on(kLayerType32Bit),
+         [](QDialog& d) { static_cast<DialogFilterBright&>(d).brightSlider()->setValue(50); },
+         [](Canvas& c) { return cur(c).grid32.getPixel(10, 10) != kInk; }},
+        {"action_FilterPoster", on(kLayerType8Bit),
+         [](QDialog& d) { static_cast<DialogFilterPoster&>(d).stepsBox()->setValue(2); },
+         [](Canvas& c) { return cur(c).grid8.getPixel(10, 10) != 200; }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        Canvas canvas;
+        r.setup(canvas);
+        const TLayerMenuRow* row = findRow(r.id);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(filterMenuRowState(*row, &canvas.core).enabled);
+        TFilterDialogHost host;
+        host.currentCore = [&canvas](TFilterCore& core) { return filterCoreOf(&canvas.core, core); };
+        const auto run = [&] { return runFilterDialog(*row, host, nullptr) ? 1u : 0u; };
+
+        const DocCopy before(canvas.doc());
+        answer(r.set, false);
+        EXPECT_EQ(run(), 0u);
+        EXPECT_EQ(canvas.core.history()->count(), 0);
+        EXPECT_EQ(differs(DocCopy(canvas.doc()).doc, before.doc), "") << "after Cancel";
+
+        answer(r.set, true);
+        expectOneExactRecord(canvas, run, r.done);
+    }
 }
 
 TEST(MenuRowsHistory, DialogAnswersGrowShrinkAndOutlineTheSelection)

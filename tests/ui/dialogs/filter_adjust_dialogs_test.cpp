@@ -4,13 +4,8 @@
 #include "ui/dialogs/filters/dialog_filter_bright.h"
 #include "ui/dialogs/filters/dialog_filter_poster.h"
 
-#include "_manga/manga_doc.h"
-#include "_manga/manga_layer.h"
-#include "canvas/canvas_core.h"
-#include "canvas/canvas_view.h"
+#include "ui/dialogs/filter_dialog_fixture.h"
 #include "history/undo_history.h"
-#include "ui/app/app_state.h"
-#include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
 
@@ -23,35 +18,16 @@ using namespace vemo;
 
 namespace {
 
-constexpr uint32_t kGrey = 0xFF606060u;
+using filtertest::kGrey;
 
-class AdjustDialogsTest : public ::testing::Test, uitest::WithApplication {
+class AdjustDialogsTest : public filtertest::FilterDialogTest {
 protected:
     void SetUp() override
     {
         DialogFilterBright::place() = TDialogPlace();
         DialogFilterPoster::place() = TDialogPlace();
-        ASSERT_TRUE(canvas.initDocument32(64, 64, 0));
-        canvas.view()->resize(64, 64);
-        layer().grid32.fill(kGrey);
+        FilterDialogTest::SetUp();
     }
-    CMangaLayer& layer() { return *canvas.document()->currentLayer(); }
-    TFilterDialogHost host()
-    {
-        TFilterDialogHost h;
-        h.currentCore = [this](TFilterCore& core) { return filterCoreOf(&canvas, core); };
-        h.requestRepaint = [this] { ++repaints; };
-        return h;
-    }
-    uint32_t previewPixel()
-    {
-        CFilterPreview& preview = *canvas.view()->filterPreview();
-        return preview.count() > 0 && preview.entryAt(0)->image32 ? preview.entryAt(0)->image32->getPixel(10, 10)
-                                                                  : 0;
-    }
-
-    CCanvasCore canvas{AppState::instance()};
-    int repaints = 0;
 };
 
 TEST_F(AdjustDialogsTest, BrightnessLabelsAreSignedAndEveryOpeningStartsAtZero)

@@ -1,7 +1,6 @@
 #include "ui/dialogs/filters/dialog_filter_bright.h"
 
 #include "core/ui_utils.h"
-#include "ui/dialogs/logs/debug_log.h"
 #include "ui/texts/filter_texts.h"
 
 #include <QtWidgets/QBoxLayout>
@@ -97,31 +96,20 @@ void DialogFilterBright::timerEvent(QTimerEvent* event)
 
 void DialogFilterBright::runPreview()
 {
-    TFilterCore core;
-    if (!m_host.currentCore || !m_host.currentCore(core))
-        return;
-    if (m_preview->isChecked())
-        previewBrightnessContrastFilter(core, brightness(), contrast());
-    else
-        beginFilterPreview(core);
-    if (m_host.requestRepaint)
-        m_host.requestRepaint();
+    runHostPreview(m_host, [this](TFilterCore& core) {
+        if (m_preview->isChecked())
+            previewBrightnessContrastFilter(core, brightness(), contrast());
+        else
+            beginFilterPreview(core);
+    });
 }
 
 void DialogFilterBright::runApply()
 {
-    TFilterCore core;
-    if (!m_host.currentCore || !m_host.currentCore(core))
-        return;
-    if (m_host.beginBusy)
-        m_host.beginBusy();
-    benchTimerStart();
-    (void)applyBrightnessContrastFilter(core, brightness(), contrast(), m_host.progress);
-    if (m_host.requestRepaint)
-        m_host.requestRepaint();
-    benchTimerLog(QStringLiteral("Bright: "));
-    if (m_host.endBusy)
-        m_host.endBusy();
+    runHostApply(m_host, QStringLiteral("Bright: "), TApplyRepaint::BeforeLog,
+                 [this](TFilterCore& core, TProgressFunc progress) {
+                     (void)applyBrightnessContrastFilter(core, brightness(), contrast(), progress);
+                 });
 }
 
 } // namespace vemo

@@ -1,7 +1,6 @@
 #include "ui/dialogs/filters/dialog_filter_gauss.h"
 
 #include "core/ui_utils.h"
-#include "ui/dialogs/logs/debug_log.h"
 #include "ui/texts/filter_texts.h"
 
 #include <QtWidgets/QBoxLayout>
@@ -107,32 +106,21 @@ void DialogFilterGauss::timerEvent(QTimerEvent* event)
 
 void DialogFilterGauss::runPreview()
 {
-    TFilterCore core;
-    if (!m_host.currentCore || !m_host.currentCore(core))
-        return;
-    if (m_preview->isChecked())
-        previewGaussFilter(core, radius());
-    else
-        beginFilterPreview(core);
-    if (m_host.requestRepaint)
-        m_host.requestRepaint();
+    runHostPreview(m_host, [this](TFilterCore& core) {
+        if (m_preview->isChecked())
+            previewGaussFilter(core, radius());
+        else
+            beginFilterPreview(core);
+    });
 }
 
 void DialogFilterGauss::runApply()
 {
-    TFilterCore core;
-    if (!m_host.currentCore || !m_host.currentCore(core))
-        return;
-    if (m_host.beginBusy)
-        m_host.beginBusy();
-    benchTimerStart();
-    (void)applyGaussFilter(core, radius(), m_host.progress);
     // The benchmark log's label, as every filter writes it.
-    benchTimerLog(QStringLiteral("Gaussian Blur: "));
-    if (m_host.requestRepaint)
-        m_host.requestRepaint();
-    if (m_host.endBusy)
-        m_host.endBusy();
+    runHostApply(m_host, QStringLiteral("Gaussian Blur: "), TApplyRepaint::AfterLog,
+                 [this](TFilterCore& core, TProgressFunc progress) {
+                     (void)applyGaussFilter(core, radius(), progress);
+                 });
 }
 
 } // namespace vemo

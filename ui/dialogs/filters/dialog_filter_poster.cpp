@@ -1,6 +1,5 @@
 #include "ui/dialogs/filters/dialog_filter_poster.h"
 
-#include "ui/dialogs/logs/debug_log.h"
 #include "ui/texts/filter_texts.h"
 
 #include <QtWidgets/QBoxLayout>
@@ -68,26 +67,15 @@ void DialogFilterPoster::showEvent(QShowEvent* event)
 
 void DialogFilterPoster::runPreview()
 {
-    TFilterCore core;
-    if (!m_host.currentCore || !m_host.currentCore(core))
-        return;
-    previewPosterizeFilter(core, steps());
-    if (m_host.requestRepaint)
-        m_host.requestRepaint();
+    runHostPreview(m_host, [this](TFilterCore& core) { previewPosterizeFilter(core, steps()); });
 }
 
 void DialogFilterPoster::runApply()
 {
-    TFilterCore core;
-    if (!m_host.currentCore || !m_host.currentCore(core))
-        return;
-    if (m_host.beginBusy)
-        m_host.beginBusy();
-    benchTimerStart();
-    (void)applyPosterizeFilter(core, steps(), m_host.progress);
-    benchTimerLog(QStringLiteral("Poster: "));
-    if (m_host.endBusy)
-        m_host.endBusy();
+    runHostApply(m_host, QStringLiteral("Poster: "), TApplyRepaint::None,
+                 [this](TFilterCore& core, TProgressFunc progress) {
+                     (void)applyPosterizeFilter(core, steps(), progress);
+                 });
 }
 
 } // namespace vemo

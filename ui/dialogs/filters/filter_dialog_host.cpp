@@ -2,6 +2,9 @@
 
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
+#include "ui/dialogs/logs/debug_log.h"
+
+#include <QtCore/QString>
 
 namespace vemo {
 
@@ -14,6 +17,37 @@ bool filterCoreOf(CCanvasCore* canvas, TFilterCore& core)
     core.history = canvas->history();
     core.preview = canvas->view() ? canvas->view()->filterPreview() : nullptr;
     return true;
+}
+
+void runHostPreview(const TFilterDialogHost& host, const std::function<void(TFilterCore&)>& preview)
+{
+    TFilterCore core;
+    if (!host.currentCore || !host.currentCore(core))
+        return;
+    preview(core);
+    if (host.requestRepaint)
+        host.requestRepaint();
+}
+
+void runHostApply(const TFilterDialogHost& host, const QString& label, TApplyRepaint repaint,
+                  const std::function<void(TFilterCore&, TProgressFunc)>& apply)
+{
+    TFilterCore core;
+    if (!host.currentCore || !host.currentCore(core))
+        return;
+    const auto repaintIf = [&](TApplyRepaint when) {
+        if (repaint == when && host.requestRepaint)
+            host.requestRepaint();
+    };
+    if (host.beginBusy)
+        host.beginBusy();
+    benchTimerStart();
+    apply(core, host.progress);
+    repaintIf(TApplyRepaint::BeforeLog);
+    benchTimerLog(label);
+    repaintIf(TApplyRepaint::AfterLog);
+    if (host.endBusy)
+        host.endBusy();
 }
 
 } // namespace vemo

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QString;
+
 namespace vemo {
 
 class CCanvasCore;
@@ -27,5 +29,19 @@ struct TFilterDialogHost {
 // filter preview (no view to redraw: the window repaints itself). False
 // without a canvas or a document.
 bool filterCoreOf(CCanvasCore* canvas, TFilterCore& core);
+
+// A dialog's preview step on the host's current core, then the repaint;
+// nothing without a canvas.
+void runHostPreview(const TFilterDialogHost& host, const std::function<void(TFilterCore&)>& preview);
+
+// Where an apply asks for the repaint of the canvas: not at all, before the
+// stopwatch's log line or after it.
+enum class TApplyRepaint { None, BeforeLog, AfterLog };
+
+// The apply wrapper every filter dialog shares: the busy state, the
+// stopwatch, the filter with the host's progress report, the benchmark log
+// line under label and the repaint where asked; nothing without a canvas.
+void runHostApply(const TFilterDialogHost& host, const QString& label, TApplyRepaint repaint,
+                  const std::function<void(TFilterCore&, TProgressFunc)>& apply);
 
 } // namespace vemo

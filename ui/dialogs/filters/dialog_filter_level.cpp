@@ -1,0 +1,102 @@
+#include "ui/dialogs/filters/dialog_filter_level.h"
+
+#include "ui/texts/filter_texts.h"
+#include "ui/widgets/trackbar_widgets.h"
+
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
+
+namespace vemo {
+
+namespace {
+
+// The knobs preview at once, so the frame's timer never finds a pending
+// preview.
+constexpr TFilterFrameTiming kTiming{100, 50};
+
+QString text(int i) { return filterTexts(kFilterTextsLevel + i); }
+
+WidgetLevelTrackbar* addBarRow(QWidget* owner, QVBoxLayout* box, int caption, int knobs)
+{
+    auto* row = new QHBoxLayout;
+    auto* bar = new WidgetLevelTrackbar(knobs, owner);
+    row->addWidget(new QLabel(text(caption), owner), 1);
+    row->addWidget(bar, 3);
+    box->addLayout(row);
+    return bar;
+}
+
+} // namespace
+
+double levelGamma(double black, double mid, double white)
+{
+    const double t = (mid - black) / (white + 1.0 - black);
+    const long off = long((black + white + 1.0) / 2.0) - long(mid);
+    if (off >= -1 && off <= 1)
+        return 1.0;
+    return t < 0.5 ? 2.0 * t : 1.0 + 8.0 * (t - 0.5);
+}
+
+TDialogPlace& DialogFilterLevel::place()
+{
+    static TDialogPlace p;
+    return p;
+}
+
+DialogFilterLevel::DialogFilterLevel(TFilterDialogHost host, QWidget* centreOver, QWidget* parent)
+    : FilterDialogFrame(place(), kTiming, centreOver, parent), m_host(std::move(host))
+{
+    auto* box = new QVBoxLayout(this);
+    m_input = addBarRow(this, box, 0, 3);
+    m_output = addBarRow(this, box, 1, 2);
+    for (WidgetLevelTrackbar* bar : {m_input, m_output}) {
+        const auto changed = [this] { onTrackbarChanged(); };
+        bar->pressCallback = changed;
+        bar->moveCallback = changed;
+        bar->releaseCallback = changed;
+    }
+    setWindowTitle(text(2));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    box->addWidget(buttons);
+    finishConstruction();
+}
+
+TLevelParams DialogFilterLevel::levelParams() const
+{
+    const CTrackbar& in = m_input->bar;
+    const CTrackbar& out = m_output->bar;
+    TLevelParams p;
+    p.inputBlack = in.value(0) / 255.0;
+    p.inputMiddle = in.value(1) / 255.0;
+    p.inputWhite = in.value(2) / 255.0;
+    p.outputBlack = out.value(0) / 255.0;
+    p.outputWhite = out.value(1) / 255.0;
+    p.gamma = levelGamma(in.value(0), in.value(1), in.value(2));
+    return p;
+}
+
+void DialogFilterLevel::onTrackbarChanged() { previewNow(); }
+
+void DialogFilterLevel::showEvent(QShowEvent* event)
+{
+    FilterDialogFrame::showEvent(event);
+    previewNow();
+}
+
+void DialogFilterLevel::runPreview()
+{
+    runHostPreview(m_host, [this](TFilterCore& core) { previewLevelFilter(core, levelParams()); });
+}
+
+void DialogFilterLevel::runApply()
+{
+    runHostApply(m_host, QStringLiteral("Level: "), TApplyRepaint::AfterLog,
+                 [this](TFilterCore& core, TProgressFunc progress) {
+                     (void)applyLevelFilter(core, levelParams(), progress);
+                 });
+}
+
+} // namespace vemo

@@ -1,0 +1,45 @@
+// The levels dialog: an input bar of three knobs (black, mid-tone, white)
+// and an output bar of two (black, white) over 0..255, OK and Cancel. There
+// is no preview timer: every press, drag step and release of a knob
+// previews at once. OK applies the levels as one undo record; only the
+// place is kept between openings.
+#pragma once
+
+#include "ui/dialogs/filter_frame/filter_dialog_frame.h"
+#include "ui/dialogs/filters/filter_dialog_host.h"
+
+namespace vemo {
+
+class WidgetLevelTrackbar;
+
+// The mid-tone exponent of input knobs black b, mid m and white w: 1 while
+// the mid knob sits within one of the middle, else 2t below t = 0.5 and
+// 1 + 8 (t - 0.5) from there, with t = (m - b) / (w + 1 - b).
+double levelGamma(double black, double mid, double white);
+
+class DialogFilterLevel : public FilterDialogFrame {
+public:
+    DialogFilterLevel(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr);
+
+    // The knobs as the filter takes them: each on the 0..1 scale.
+    TLevelParams levelParams() const;
+
+    WidgetLevelTrackbar* inputBar() const { return m_input; }
+    WidgetLevelTrackbar* outputBar() const { return m_output; }
+
+    static TDialogPlace& place();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void runPreview() override;
+    void runApply() override;
+
+private:
+    void onTrackbarChanged();
+
+    TFilterDialogHost m_host;
+    WidgetLevelTrackbar* m_input = nullptr;
+    WidgetLevelTrackbar* m_output = nullptr;
+};
+
+} // namespace vemo
