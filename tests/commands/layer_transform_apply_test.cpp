@@ -300,6 +300,20 @@ int worstChannelDifference(const CMangaLayer& one, const CMangaLayer& two, int w
 // that spans several tiles; a cell moved into a tile's own coordinates may
 // interpolate its texture a rounding step differently, which the steep
 // edge of the source turns into at most two levels.
+// A smooth ramp over 300 by 260 pixels at (30, 40) of an 8- or 32-bit
+// layer, several tiles wide.
+void paintWideRamp(CMangaLayer& layer)
+{
+    for (int y = 40; y < 300; ++y)
+        for (int x = 30; x < 330; ++x) {
+            const int v = 20 + (x - 30) * 2 / 5 + (y - 40) * 3 / 10;
+            if (layer.is8bpp())
+                layer.grid8.setPixel(x, y, uint8_t(v));
+            else
+                layer.grid32.setPixel(x, y, 0xFF000000u | uint32_t(v * 0x010101));
+        }
+}
+
 TEST(ApplyTransform, TiledAndSerialCommitsAgreeToRounding)
 {
     struct TCase {
@@ -315,15 +329,7 @@ TEST(ApplyTransform, TiledAndSerialCommitsAgreeToRounding)
             for (bool tiled : {false, true}) {
                 setMultiThreadEnabled(tiled);
                 TCommandBench b({{kind, kTopLevel, kCurrent}}, 600, 500);
-                CMangaLayer& layer = b.doc.layer(0);
-                for (int y = 40; y < 300; ++y)
-                    for (int x = 30; x < 330; ++x) {
-                        const int v = 20 + (x - 30) * 2 / 5 + (y - 40) * 3 / 10;
-                        if (kind == k8)
-                            layer.grid8.setPixel(x, y, uint8_t(v));
-                        else
-                            layer.grid32.setPixel(x, y, 0xFF000000u | uint32_t(v * 0x010101));
-                    }
+                paintWideRamp(b.doc.layer(0));
                 b.doc.select(TRect(30, 40, 300, 260));
                 b->currentSelection()->mode = kSelectModeRect;
                 CTransformState& ts = *b.view.transformState();
@@ -595,17 +601,8 @@ TEST(ApplyTransform, AProgressRefusalLeavesTheLayersAndTheUndoListAsBefore)
         for (bool refuse : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (refuse ? " refused" : " going on"));
             TCommandBench b(c.layers, 600, 500);
-            for (int i = 0; i < b->layerCount(); ++i) {
-                CMangaLayer& layer = b.doc.layer(i);
-                for (int y = 40; y < 300; ++y)
-                    for (int x = 30; x < 330; ++x) {
-                        const int v = 20 + (x - 30) * 2 / 5 + (y - 40) * 3 / 10;
-                        if (layer.is8bpp())
-                            layer.grid8.setPixel(x, y, uint8_t(v));
-                        else
-                            layer.grid32.setPixel(x, y, 0xFF000000u | uint32_t(v * 0x010101));
-                    }
-            }
+            for (int i = 0; i < b->layerCount(); ++i)
+                paintWideRamp(b.doc.layer(i));
             b.doc.select(TRect(30, 40, 300, 260));
             b->currentSelection()->mode = kSelectModeRect;
             CTransformState& ts = *b.view.transformState();
