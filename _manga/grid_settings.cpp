@@ -53,9 +53,9 @@ void TGridSettings::setCmWidth(double w) { m_cmWidth = clampSize(w, 0.1, 100.0);
 void TGridSettings::setCmHeight(double h) { m_cmHeight = clampSize(h, 0.1, 100.0); }
 void TGridSettings::setMmWidth(double w) { m_mmWidth = clampSize(w, 1.0, 1000.0); }
 void TGridSettings::setMmHeight(double h) { m_mmHeight = clampSize(h, 1.0, 1000.0); }
-void TGridSettings::setDivisionsX(int x) { m_divisionsX = clampInt(x, 1, 100); }
-void TGridSettings::setDivisionsY(int y) { m_divisionsY = clampInt(y, 1, 100); }
-void TGridSettings::setSubdivisions(int n) { m_subdivisions = clampInt(n, 1, 10); }
+void TGridSettings::setDivisionsX(int x) { m_divisionsX = clampInt(x, 1, kMaxDivisions); }
+void TGridSettings::setDivisionsY(int y) { m_divisionsY = clampInt(y, 1, kMaxDivisions); }
+void TGridSettings::setSubdivisions(int n) { m_subdivisions = clampInt(n, 1, kMaxSubdivisions); }
 
 bool TGridSettings::isTooDense(double scale, int dpi) const
 {

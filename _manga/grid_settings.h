@@ -12,6 +12,9 @@ namespace vemo {
 class TGridSettings {
 public:
     enum TUnit : int32_t { kPixels = 0, kCentimetres = 1, kMillimetres = 2, kDivisions = 3, kFourth = 4 };
+    // The largest division count a side and the most subdivisions a cell.
+    static constexpr int32_t kMaxDivisions = 100;
+    static constexpr int32_t kMaxSubdivisions = 10;
 
     int32_t unit() const { return m_unit; }
     bool isVisible() const { return m_visible; }

@@ -12,6 +12,7 @@
 #include "canvas/transform_state.h"
 #include "commands/edit_command.h"
 #include "core/parallel_items.h"
+#include "history/history_apply.h"
 #include "history/undo_history.h"
 #include "image/region_blend.h"
 #include "image/tile_rows.h"
@@ -34,8 +35,19 @@ using namespace update_flag;
 
 // The commit splits a free quad finer than the preview does.
 constexpr int kCommitPerspectiveLevels = 6;
-constexpr int kCommitBilinearCells = 40;
+// A bilinear free quad gets at least this many cells a side, more for a
+// large source, so no cell spans much more than 64 texels.
+constexpr int kCommitBilinearCells = 10;
+constexpr int kCommitBilinearCellTexels = 64;
 constexpr int kCommitMeshDivisions = 40;
+
+// What every target of one commit draws with: the sampling, and the
+// caller's progress callback, whose refusal stops the drawing.
+struct TCommitRun {
+    int sampling = kBilinearSampling;
+    TProgressFunc progress = nullptr;
+    bool cancelled = false;
+};
 
 // The geometry of the transform read once: what the drawing uses while
 // the state may be edited by the next drag.
@@ -114,7 +126,8 @@ std::vector<TTexQuad> quadsOf(const TTransformGeometry& g, double w, double h,
         return cells;
     }
     TQuadWarp warp;
-    warp.bilinear.divisions = kCommitBilinearCells;
+    warp.bilinear.divisions = std::max({kCommitBilinearCells, int(w) / kCommitBilinearCellTexels,
+                                        int(h) / kCommitBilinearCellTexels});
     warp.perspective.levels = kCommitPerspectiveLevels;
     if (g.mode == CTransformState::kModeFree) {
         static const double kU[4] = {0, 1, 1, 0};
@@ -188,10 +201,11 @@ void drawCellTile(TCellTileJob<T>& job, int /*slot*/)
 // The cells, already in the grid's coordinates, drawn tile by tile on the
 // parallel-for. The tiles are made before the run, so no worker touches
 // the grid's tile table.
+// False when the progress callback refused to go on.
 template <class T>
-void drawCellsByTile(CImageTile<T, 128>& grid, const CImageTile<T, 128>& floating,
+bool drawCellsByTile(CImageTile<T, 128>& grid, const CImageTile<T, 128>& floating,
                      const std::vector<TTexQuad>& cells, const TTexMapParam& param,
-                     typename TCellTileJob<T>::Map map)
+                     typename TCellTileJob<T>::Map map, TProgressFunc progress)
 {
     constexpr int kSide = CImageTile<T, 128>::kTileSize;
     std::vector<int> jobAt(grid.tileCount, -1);
@@ -234,20 +248,23 @@ void drawCellsByTile(CImageTile<T, 128>& grid, const CImageTile<T, 128>& floatin
                 jobs[size_t(jobAt[cell])].touching.push_back(uint32_t(i));
             }
     }
-    parallelForEach<TCellTileJob<T>, drawCellTile<T>>(jobs);
+    return parallelForEach<TCellTileJob<T>, drawCellTile<T>>(jobs, progress);
 }
 
 // The cells drawn into the layer's grid: tile by tile on the parallel-for
-// when it runs threaded, else one after the other.
+// when it runs threaded (where the progress callback may stop the run),
+// else one after the other. Nothing is drawn once the run was cancelled.
 template <class T, class Map>
 void drawCells(CImageTile<T, 128>& grid, const CImageTile<T, 128>& floating,
                std::vector<TTexQuad> cells, const TTexMapParam& param, int offsetX, int offsetY,
-               Map map, typename TCellTileJob<T>::Map tileMap)
+               Map map, typename TCellTileJob<T>::Map tileMap, TCommitRun& run)
 {
+    if (run.cancelled)
+        return;
     for (TTexQuad& q : cells)
         q.scaleOffset(1.0, -double(offsetX), -double(offsetY));
     if (isMultiThreadEnabled()) {
-        drawCellsByTile(grid, floating, cells, param, tileMap);
+        run.cancelled = !drawCellsByTile(grid, floating, cells, param, tileMap, run.progress);
         return;
     }
     for (const TTexQuad& q : cells)
@@ -280,7 +297,7 @@ bool drawsInto(const CMangaLayer& layer)
 // area erased (a copy move too: the mask does not copy) and its floating
 // pixels drawn at the mask's own offset. False when nothing was drawn.
 bool transformMask(CMangaLayer& layer, const TTransformTarget& t, const TTransformGeometry& g,
-                   const CImageTile8* selection, int sampling)
+                   const CImageTile8* selection, TCommitRun& run)
 {
     bool image = false, mask = false;
     layer.editTargets(image, mask);
@@ -291,25 +308,25 @@ bool transformMask(CMangaLayer& layer, const TTransformTarget& t, const TTransfo
     eraseSource<TBlendParam16>(m.image, selection, TRect(g.source, -mx, -my), -mx, -my,
                                kBlendSub, blendTile8ToTile16At);
     TTexMapParam param;
-    param.sampling = sampling;
+    param.sampling = run.sampling;
     double f = 1.0;
     const CImageTile16& source = reducedSource(*t.floatingMask, t.mipMask, g, f);
     drawCells(m.image, source, quadsOf(g, source.width, source.height, f), param, mx, my,
-              mapTextureTile16ToTile16, mapTextureTile16ToImage16);
+              mapTextureTile16ToTile16, mapTextureTile16ToImage16, run);
     m.image.compact();
     return true;
 }
 
 // Draws one target's pixels; false when nothing was drawn into its layer.
 bool transformPixels(CMangaLayer& layer, const TTransformTarget& t, const TTransformGeometry& g,
-                     const CImageTile8* selection, bool eraseFirst, int sampling)
+                     const CImageTile8* selection, bool eraseFirst, TCommitRun& run)
 {
     if (!drawsInto(layer))
         return false;
     const int ox = layer.offsetX(), oy = layer.offsetY();
     const TRect local(g.source, -ox, -oy);
     TTexMapParam param;
-    param.sampling = sampling;
+    param.sampling = run.sampling;
     double f = 1.0;
     if (layer.is64bpp() && t.floating64) {
         if (eraseFirst)
@@ -317,7 +334,7 @@ bool transformPixels(CMangaLayer& layer, const TTransformTarget& t, const TTrans
                                        blendTile8ToTile64At);
         const CImageTile64& source = reducedSource(*t.floating64, t.mip64, g, f);
         drawCells(layer.grid64, source, quadsOf(g, source.width, source.height, f), param, ox,
-                  oy, mapTextureTile64ToTile64, mapTextureTile64ToImage64);
+                  oy, mapTextureTile64ToTile64, mapTextureTile64ToImage64, run);
         layer.grid64.compact();
     } else if (layer.is32bpp() && t.floating32) {
         if (eraseFirst)
@@ -325,7 +342,7 @@ bool transformPixels(CMangaLayer& layer, const TTransformTarget& t, const TTrans
                                        blendTile8ToTile32At);
         const CImageTile32& source = reducedSource(*t.floating32, t.mip32, g, f);
         drawCells(layer.grid32, source, quadsOf(g, source.width, source.height, f), param, ox,
-                  oy, mapTextureTile32ToTile32, mapTextureTile32ToImage32);
+                  oy, mapTextureTile32ToTile32, mapTextureTile32ToImage32, run);
         layer.grid32.compact();
     } else if (layer.is8bpp() && t.floating8) {
         if (eraseFirst)
@@ -333,7 +350,7 @@ bool transformPixels(CMangaLayer& layer, const TTransformTarget& t, const TTrans
                                       blendTile8ToTile8At);
         const CImageTile8& source = reducedSource(*t.floating8, t.mip8, g, f);
         drawCells(layer.grid8, source, quadsOf(g, source.width, source.height, f), param, ox, oy,
-                  mapTextureTile8ToTile8, mapTextureTile8ToImage8);
+                  mapTextureTile8ToTile8, mapTextureTile8ToImage8, run);
         layer.grid8.compact();
     } else if (layer.is1bpp() && t.floating1) {
         if (eraseFirst)
@@ -341,7 +358,7 @@ bool transformPixels(CMangaLayer& layer, const TTransformTarget& t, const TTrans
                                       blendTile8ToTile1At);
         param.sampling = 0;
         drawCells(layer.grid1, *t.floating1, quadsOf(g, t.floating1->width, t.floating1->height),
-                  param, ox, oy, mapTextureTile1ToTile1, mapTextureTile1ToImage1);
+                  param, ox, oy, mapTextureTile1ToTile1, mapTextureTile1ToImage1, run);
         layer.grid1.compact();
     } else {
         return false;
@@ -380,11 +397,11 @@ bool transformPen(CMangaLayer& layer, const TTransformGeometry& g, bool allStrok
 // Draws one target, pixels and mask as the layer's edit targets say; false
 // when nothing was drawn.
 bool transformTarget(CMangaLayer& layer, const TTransformTarget& t, const TTransformGeometry& g,
-                     const CImageTile8* selection, bool eraseFirst, int sampling, bool allStrokes)
+                     const CImageTile8* selection, bool eraseFirst, TCommitRun& run, bool allStrokes)
 {
-    const bool pixels = transformPixels(layer, t, g, selection, eraseFirst, sampling)
+    const bool pixels = transformPixels(layer, t, g, selection, eraseFirst, run)
                         || transformPen(layer, g, allStrokes);
-    const bool mask = transformMask(layer, t, g, selection, sampling);
+    const bool mask = transformMask(layer, t, g, selection, run);
     return pixels || mask;
 }
 
@@ -410,7 +427,7 @@ int indexOfCopy(const CMangaDoc& doc, const CMangaLayer& copy)
 // vector and 16-bit layers keep their pixels. Skipped layers are left
 // alone. The layers drawn into go to drawn.
 void transformFolder(CMangaDoc& doc, const TTransformTarget& t, const TTransformGeometry& g,
-                     const CImageTile8* selection, bool eraseFirst, int sampling,
+                     const CImageTile8* selection, bool eraseFirst, TCommitRun& run,
                      bool includeHidden, std::vector<CMangaLayer*>& drawn)
 {
     for (const CMangaLayer* copy : t.layerCopies) {
@@ -421,8 +438,8 @@ void transformFolder(CMangaDoc& doc, const TTransformTarget& t, const TTransform
         if (!captureFolderMember(doc, index, *copy, g.source, member))
             continue;
         CMangaLayer& layer = *doc.layerAt(index);
-        const bool pixels = transformPixels(layer, member, g, selection, eraseFirst, sampling);
-        const bool mask = transformMask(layer, member, g, selection, sampling);
+        const bool pixels = transformPixels(layer, member, g, selection, eraseFirst, run);
+        const bool mask = transformMask(layer, member, g, selection, run);
         if (pixels || mask)
             drawn.push_back(&layer);
     }
@@ -491,7 +508,7 @@ TUpdateFlags cancelTransform(CMangaEvent* controller)
 }
 
 TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeHidden,
-                            TProgressFunc /*progress*/)
+                            TProgressFunc progress)
 {
     const TEditContext c(controller);
     CTransformState* ts = c.view ? c.view->transformState() : nullptr;
@@ -536,6 +553,9 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
         ts->end();
         return 0;
     }
+    TCommitRun run;
+    run.sampling = sampling;
+    run.progress = progress;
     std::vector<CMangaLayer*> drawn;
     {
         CEditLock lock(c.view);
@@ -548,17 +568,25 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
                 bool image = false, mask = false;
                 layer->editTargets(image, mask);
                 if (image)
-                    transformFolder(doc, *t, geometry, coverage, eraseFirst, sampling,
+                    transformFolder(doc, *t, geometry, coverage, eraseFirst, run,
                                     includeHidden, drawn);
-                if (transformMask(*layer, *t, geometry, coverage, sampling))
+                if (transformMask(*layer, *t, geometry, coverage, run))
                     drawn.push_back(layer);
-            } else if (transformTarget(*layer, *t, geometry, coverage, eraseFirst, sampling,
+            } else if (transformTarget(*layer, *t, geometry, coverage, eraseFirst, run,
                                        allPenStrokes(controller, *layer))) {
                 drawn.push_back(layer);
             }
         }
     }
     ts->end();
+    if (run.cancelled) {
+        // A half-drawn result is no result: the record just pushed puts
+        // every layer it holds back and goes, so neither the layers nor
+        // the undo list show the commit.
+        (void)applyHistory(0, &doc, c.view->historyView(), c.history, nullptr);
+        c.history->dropRedo();
+        return 0;
+    }
     for (CMangaLayer* layer : drawn)
         refreshLayerAndMask(c.view, layer);
     if (moveSel && selection) {

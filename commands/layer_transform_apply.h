@@ -51,7 +51,9 @@ constexpr int kBilinearSampling = 1;
 // sampling: 0 nearest, 1 bilinear, 2 bicubic. Always ends the transform. 0
 // without an active transform or without changes; else LAYER, OBJECT,
 // NAVI_R and CHILD. When the record cannot be stored the layers stay as
-// before the transform and 0 comes back.
+// before the transform and 0 comes back. progress (may be null) is asked
+// between the batches of threaded drawing; when it refuses, the layers and
+// the undo list are put back as before the transform and 0 comes back.
 TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeHidden,
                             TProgressFunc progress);
 

@@ -80,25 +80,27 @@ void batchWorker(void* param)
 // Runs worker once per record, through the parallel-for with the caller's
 // progress callback (which may cancel between batches: the records not yet
 // started are then left unprocessed, without a report). An empty vector
-// starts nothing; a single record runs on the calling thread.
+// starts nothing; a single record runs on the calling thread. False when
+// the callback refused.
 template <class R>
-void parallelForEach(std::vector<R>& records, TParallelWorker worker,
+bool parallelForEach(std::vector<R>& records, TParallelWorker worker,
                      TProgressFunc progress = nullptr)
 {
     if (records.empty() || !worker)
-        return;
+        return true;
     std::vector<void*> items(records.size());
     for (size_t i = 0; i < records.size(); ++i)
         items[i] = &records[i];
     TParallelJob job(worker, progress);
     parallelFor(&job, items);
+    return job.state != TParallelJob::kCancelled;
 }
 
 // The same with the task body made from a per-item operation.
 template <class R, void (*Op)(R&, int)>
-void parallelForEach(std::vector<R>& records, TProgressFunc progress = nullptr)
+bool parallelForEach(std::vector<R>& records, TProgressFunc progress = nullptr)
 {
-    parallelForEach(records, &recordWorker<R, Op>, progress);
+    return parallelForEach(records, &recordWorker<R, Op>, progress);
 }
 
 // Runs every record on at most w = clampToThreadCount(requested) tasks (0 or

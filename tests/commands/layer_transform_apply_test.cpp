@@ -6,6 +6,7 @@
 #include "brush/brush_info.h"
 #include "canvas/transform_state.h"
 #include "core/parallel_for.h"
+#include "core/progress.h"
 #include "edit_command_fixture.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vemo::test {
 namespace {
@@ -297,6 +300,20 @@ int worstChannelDifference(const CMangaLayer& one, const CMangaLayer& two, int w
 // that spans several tiles; a cell moved into a tile's own coordinates may
 // interpolate its texture a rounding step differently, which the steep
 // edge of the source turns into at most two levels.
+// A smooth ramp over 300 by 260 pixels at (30, 40) of an 8- or 32-bit
+// layer, several tiles wide.
+void paintWideRamp(CMangaLayer& layer)
+{
+    for (int y = 40; y < 300; ++y)
+        for (int x = 30; x < 330; ++x) {
+            const int v = 20 + (x - 30) * 2 / 5 + (y - 40) * 3 / 10;
+            if (layer.is8bpp())
+                layer.grid8.setPixel(x, y, uint8_t(v));
+            else
+                layer.grid32.setPixel(x, y, 0xFF000000u | uint32_t(v * 0x010101));
+        }
+}
+
 TEST(ApplyTransform, TiledAndSerialCommitsAgreeToRounding)
 {
     struct TCase {
@@ -312,15 +329,7 @@ TEST(ApplyTransform, TiledAndSerialCommitsAgreeToRounding)
             for (bool tiled : {false, true}) {
                 setMultiThreadEnabled(tiled);
                 TCommandBench b({{kind, kTopLevel, kCurrent}}, 600, 500);
-                CMangaLayer& layer = b.doc.layer(0);
-                for (int y = 40; y < 300; ++y)
-                    for (int x = 30; x < 330; ++x) {
-                        const int v = 20 + (x - 30) * 2 / 5 + (y - 40) * 3 / 10;
-                        if (kind == k8)
-                            layer.grid8.setPixel(x, y, uint8_t(v));
-                        else
-                            layer.grid32.setPixel(x, y, 0xFF000000u | uint32_t(v * 0x010101));
-                    }
+                paintWideRamp(b.doc.layer(0));
                 b.doc.select(TRect(30, 40, 300, 260));
                 b->currentSelection()->mode = kSelectModeRect;
                 CTransformState& ts = *b.view.transformState();
@@ -568,6 +577,66 @@ TEST(ApplyTransform, ACutMoveMovesTheSelection)
     const CMangaSelect& s = *b->currentSelection();
     EXPECT_EQ(s.mask.contentBounds(), TRect(30, 26, 9, 5));
     EXPECT_EQ(s.mode, kSelectModeShape);
+}
+
+// A refusal of the progress callback while the tiles are drawn leaves no
+// half-drawn commit: the layers and the undo list are as they were before
+// the transform began, an earlier record still the last one. A callback
+// that goes on lets the same commit through.
+TEST(ApplyTransform, AProgressRefusalLeavesTheLayersAndTheUndoListAsBefore)
+{
+    struct TCase {
+        const char* what;
+        std::vector<TLayerSpec> layers;
+        bool cutMove;
+    };
+    const TCase cases[] = {
+        {"one layer", {{k32, kTopLevel, kCurrent}}, false},
+        {"several layers", {{k8, kTopLevel, kSelected}, {k32, kTopLevel, kCurrent}}, false},
+        {"cut move", {{k32, kTopLevel, kCurrent}}, true},
+    };
+    const bool threaded = isMultiThreadEnabled();
+    setMultiThreadEnabled(true);
+    for (const TCase& c : cases)
+        for (bool refuse : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (refuse ? " refused" : " going on"));
+            TCommandBench b(c.layers, 600, 500);
+            for (int i = 0; i < b->layerCount(); ++i)
+                paintWideRamp(b.doc.layer(i));
+            b.doc.select(TRect(30, 40, 300, 260));
+            b->currentSelection()->mode = kSelectModeRect;
+            CTransformState& ts = *b.view.transformState();
+            ASSERT_TRUE(ts.beginTransform());
+            ts.setTranslationX(5);
+            ASSERT_NE(applyTransform(&b.controller, 0, true, nullptr), 0u);
+            // The record keeps the selection's whole tiles as fill values.
+            b->currentSelection()->mask.compact();
+            const TDocCopy before(*b);
+            const int count = b.history.count();
+            const std::string last = b.history.lastEntry()->name;
+
+            ASSERT_TRUE(c.cutMove ? ts.beginFlagged(true) : ts.beginTransform());
+            ts.setTranslationX(120);
+            ts.setTranslationY(40);
+            ts.setAngle(c.cutMove ? 0.0 : 0.4);
+            resetProgressThrottleForTest();
+            const TProgressFunc progress = refuse ? TProgressFunc([](TProgress) { return 0; })
+                                                  : TProgressFunc([](TProgress) { return 1; });
+            const TUpdateFlags flags = applyTransform(&b.controller, 1, true, progress);
+            EXPECT_FALSE(ts.isActive());
+            if (!refuse) {
+                EXPECT_NE(flags, 0u);
+                EXPECT_EQ(b.history.count(), count + 1);
+                EXPECT_NE(compareDocuments(TDocCopy(*b).doc, before.doc), "");
+                continue;
+            }
+            EXPECT_EQ(flags, 0u);
+            EXPECT_EQ(b.history.count(), count);
+            EXPECT_FALSE(b.history.canRedo());
+            EXPECT_EQ(b.history.lastEntry()->name, last);
+            EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, before.doc), "");
+        }
+    setMultiThreadEnabled(threaded);
 }
 
 } // namespace

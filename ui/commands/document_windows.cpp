@@ -72,6 +72,10 @@ DocumentWindows::~DocumentWindows()
 {
     if (g_installed == this)
         g_installed = nullptr;
+    // A window that outlives this object must not reach its file host.
+    for (WidgetCanvas* canvas : canvasWindows())
+        if (canvas->host() == &m_fileHost)
+            canvas->setHost(nullptr);
 }
 
 DocumentWindows* DocumentWindows::install(QWidget* mainWindow, QMdiArea* area, const QString& dataFolder,

@@ -16,6 +16,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <functional>
@@ -139,7 +140,8 @@ private:
     };
 
     QWidget* m_parent;
-    QMdiArea* m_area;
+    // The area may go first when both are children of the main window.
+    QPointer<QMdiArea> m_area;
     FileHost m_fileHost{*this};
     CanvasWindowHost* m_canvasHost;
     QSettings* m_settings = nullptr;

@@ -223,6 +223,7 @@ void applyViewMenuStates(MainWindow& window, const ActionRegistry& registry)
     const CViewTransform* transform = view ? view->transform() : nullptr;
     const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
     setChecked(registry, "action_ViewFlip", transform && transform->mirrorX() < 0);
+    setEnabled(registry, "action_ViewFlipInit", transform && transform->isTransformed());
     setChecked(registry, "action_ViewActiveLayer", doc && doc->showActiveLayerOnly());
 
     const CCanvasSettings& settings = *AppState::instance()->canvasSettings();

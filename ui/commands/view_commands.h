@@ -66,7 +66,7 @@ void runBackgroundColor(MainWindow& window);
 
 // Every row's state from its rules, then the View menu's checks from the
 // current canvas (mirrored, only the active layer shown, the document's
-// switches) and the shared settings (grid, pixel grid, guides, brush
+// switches; releasing rotation and mirror only for a turned or mirrored view) and the shared settings (grid, pixel grid, guides, brush
 // outline). Guides need guide lines, Show Comic Guide Lines a comic guide,
 // the dark checkerboard a transparent background and Background Color an
 // opaque one; the colour profile a display profile, the soft proof the

@@ -272,6 +272,18 @@ TEST_F(DocumentFiles, ASaveWithItsPathAdoptedNamesTheDocumentAndClearsModified)
     EXPECT_EQ(QImage(file("saved.png")).size(), QSize(64, 48));
 }
 
+TEST_F(DocumentFiles, AWindowThatOutlivesItsDocumentWindowsClosesWithoutReachingThem)
+{
+    // The windows belong to the widget tree, not to the object that opened
+    // them; when it goes first, their closing must not call into it.
+    WidgetCanvas* canvas = openGood();
+    ASSERT_TRUE(canvas);
+    ASSERT_NE(canvas->host(), nullptr);
+    m_windows.reset();
+    EXPECT_EQ(canvas->host(), nullptr);
+    delete canvas;
+}
+
 TEST_F(DocumentFiles, OnlyAKvpSaveTakesTheLayersChangedMarks)
 {
     // The fast kvp save copies the chunks of unmarked layers from the file

@@ -79,3 +79,29 @@ TEST(GridDialog, OkStoresTheCurrentTabWithinItsLimits)
     EXPECT_EQ(g.divisionsX(), 3);
     EXPECT_EQ(g.divisionsY(), 2);
 }
+
+TEST(GridDialog, EveryStoredDivisionCountShowsAndOkKeepsIt)
+{
+    test::offscreenApplication();
+    for (const int count : {1, 40, 41, 60, TGridSettings::kMaxDivisions}) {
+        SCOPED_TRACE(count);
+        TGridSettings g;
+        g.setDivisions(count, count);
+        DialogGrid d;
+        fillGridDialog(d, g);
+        EXPECT_EQ(d.divisionsX->currentText(), QString::number(count));
+        EXPECT_EQ(d.divisionsY->currentText(), QString::number(count));
+        g.setDivisions(1, 1);
+        storeGridDialog(d, g);
+        EXPECT_EQ(g.divisionsX(), count);
+        EXPECT_EQ(g.divisionsY(), count);
+    }
+    TGridSettings g;
+    g.setDivisions(60, 70);
+    DialogGrid d;
+    fillGridDialog(d, g);
+    d.divisionsX->setCurrentIndex(-1);
+    storeGridDialog(d, g);
+    EXPECT_EQ(g.divisionsX(), 60) << "a box without a pick keeps the stored count";
+    EXPECT_EQ(g.divisionsY(), 70);
+}

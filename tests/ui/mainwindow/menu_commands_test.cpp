@@ -430,6 +430,33 @@ TEST_F(MenuCommands, ViewRowsNeedADocumentAndChangeItsView)
     }
 }
 
+TEST_F(MenuCommands, ReleaseRotateFlipIsEnabledOnlyForATurnedOrMirroredView)
+{
+    refresh("onViewMenu");
+    EXPECT_FALSE(action("action_ViewFlipInit")->isEnabled()) << "no document";
+    window->show();
+    addCanvas(64, 48);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const struct {
+        const char* run;
+        bool enabled;
+    } steps[] = {
+        {nullptr, false},
+        {"action_ViewLeft", true},
+        {"action_ViewFlipInit", false},
+        {"action_ViewFlip", true},
+        {"action_ViewFlipInit", false},
+        {"action_ViewRight", true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.run ? s.run : "plain view");
+        if (s.run)
+            action(s.run)->trigger();
+        refresh("onViewMenu");
+        EXPECT_EQ(action("action_ViewFlipInit")->isEnabled(), s.enabled);
+    }
+}
+
 struct TAnimeRowState {
     const char* row;
     bool enabled;

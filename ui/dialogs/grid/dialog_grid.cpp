@@ -27,6 +27,12 @@ QComboBox* countBox(int last, QWidget* parent)
     return box;
 }
 
+// The count a box shows; the stored one when it shows none.
+int pickedCount(const QComboBox& box, int stored)
+{
+    return box.currentIndex() < 0 ? stored : box.currentIndex() + 1;
+}
+
 // A row of widgets with their stretch factors.
 void addRow(QVBoxLayout* page, std::initializer_list<std::pair<QWidget*, int>> items)
 {
@@ -77,7 +83,7 @@ DialogGrid::DialogGrid(QWidget* parent) : QDialog(parent)
     auto* pixel = new WidgetGridPage(200, m_tabs);
     QVBoxLayout* pixelRows = pageLayout(pixel);
     sizeRows(pixelRows, pixel, pixelWidth, pixelHeight, QStringLiteral("px"), QStringLiteral("101"));
-    subdivisions = countBox(10, pixel);
+    subdivisions = countBox(TGridSettings::kMaxSubdivisions, pixel);
     addRow(pixelRows, {{new QLabel(dialogTexts(kDialogTextGridSubdivisions), pixel), 1},
                        {subdivisions, 2}});
     pixelRows->addStretch();
@@ -94,8 +100,9 @@ DialogGrid::DialogGrid(QWidget* parent) : QDialog(parent)
 
     auto* division = new WidgetGridPage(200, m_tabs);
     QVBoxLayout* divisionRows = pageLayout(division);
-    divisionsX = countBox(40, division);
-    divisionsY = countBox(40, division);
+    // Every count the grid accepts, so a stored count always shows.
+    divisionsX = countBox(TGridSettings::kMaxDivisions, division);
+    divisionsY = countBox(TGridSettings::kMaxDivisions, division);
     divisionsX->setMaxVisibleItems(50);
     divisionsY->setMaxVisibleItems(50);
     addRow(divisionRows,
@@ -160,7 +167,8 @@ void storeGridDialog(const DialogGrid& d, TGridSettings& g)
         g.setMmSize(d.mmWidth->text().toInt(), d.mmHeight->text().toInt());
         break;
     case 3:
-        g.setDivisions(d.divisionsX->currentIndex() + 1, d.divisionsY->currentIndex() + 1);
+        g.setDivisions(pickedCount(*d.divisionsX, g.divisionsX()),
+                       pickedCount(*d.divisionsY, g.divisionsY()));
         break;
     default:
         g.setPixelSize(d.pixelWidth->text().toInt(), d.pixelHeight->text().toInt());
