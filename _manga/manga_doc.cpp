@@ -8,10 +8,17 @@
 #include "render/overlay_images.h"
 #include "render/view_cache.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace vemo {
+
+uint64_t CMangaDoc::nextSerial()
+{
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
 
 CMangaDoc::CMangaDoc(CToolState* toolState, CPaintState* paintState, CSnapState* snapState,
                      CCanvasSettings* canvasSettings)

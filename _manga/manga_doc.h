@@ -102,6 +102,9 @@ public:
 
     // ---- Plain accessors
 
+    // Unique among the documents of one run: a window that remembers a
+    // document by it is never fooled by a new one made at a freed address.
+    uint64_t serial() const { return m_serial; }
     void setModified() { m_modified = 1; }
     bool isModified() const { return m_modified != 0; }
     void clearModified() { m_modified = 0; }
@@ -689,12 +692,14 @@ private:
     void initParts();
     void freeBase();
     void freeMergedRows();
+    static uint64_t nextSerial();
 
     CToolState* m_toolState = nullptr;
     CPaintState* m_paintState = nullptr;
     CSnapState* m_snapState = nullptr;
     CCanvasSettings* m_canvasSettings = nullptr;
     TComicGuide m_comicGuide;
+    const uint64_t m_serial = nextSerial();
     uint8_t m_modified = 0;
     int32_t m_changeCount = 0;
     std::wstring m_name = L"Untitled";

@@ -2,6 +2,7 @@
 
 #include "_manga/command_rules.h"
 #include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 
 namespace vemo {
 
@@ -18,11 +19,14 @@ bool documentAllows(const TRuleContext& c, TCommandRule rule)
 // circle, curve and 3D perspective.
 bool snapKindHasSettings(int kind) { return kind == 1 || (kind >= 3 && kind <= 7); }
 
+constexpr int kSnapKindCurve = 6;
+
 const char* const kEnableNames[kEnableRuleCount] = {
     "always",          "slotFree",         "slotFreeWithClipboard", "documentOpen",
     "documentSlotFree", "severalLayers",   "notRecordingLapse",     "recordingLapse",
     "canUndo",         "canRedo",          "documentSelection",     "documentClipboard",
     "documentAlways",  "recentFiles",      "recentFolders",         "snapSettings",
+    "snapCurveDraw",
 };
 
 } // namespace
@@ -64,6 +68,9 @@ bool enableAllowed(TEnableRule rule, const TRuleContext& c)
         return c.recentFolderCount >= 1;
     case kEnableSnapSettings:
         return c.doc && !c.snapSettingMode && snapKindHasSettings(c.snapKind);
+    case kEnableSnapCurveDraw:
+        return c.doc && c.snapKind == kSnapKindCurve && c.snapCurvePoints >= 1 && c.doc->currentLayer() &&
+               c.doc->currentLayer()->isRaster();
     case kEnableRuleCount:
         break;
     }

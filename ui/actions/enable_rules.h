@@ -31,6 +31,7 @@ struct TRuleContext {
     int snapKind = 0;                 // 0 off .. 8 grid
     int snapRecordCount = 0;          // saved rulers of the current document
     bool snapSettingMode = false;     // the snap's guide is being placed
+    int snapCurvePoints = 0;          // points of the curve ruler
 };
 
 enum TEnableRule : int {
@@ -50,6 +51,7 @@ enum TEnableRule : int {
     kEnableRecentFiles,            // the recent-file list is not empty
     kEnableRecentFolders,
     kEnableSnapSettings,           // a document, not placing, a kind with a guide
+    kEnableSnapCurveDraw,          // the curve kind with a point, a raster layer current
     kEnableRuleCount
 };
 

@@ -174,6 +174,12 @@ void toggleOnionPlayback(MainWindow& window)
         });
 }
 
+void clearOnionPlaybackCache(MainWindow& window)
+{
+    if (auto* play = window.findChild<DialogOnionPlay*>())
+        play->clearFrameCache();
+}
+
 bool isOnionPlaybackShown(const MainWindow& window)
 {
     const auto* play = window.findChild<DialogOnionPlay*>();

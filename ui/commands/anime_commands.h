@@ -41,6 +41,8 @@ void runOnionColorSettings(MainWindow& window);
 void toggleOnionPlayback(MainWindow& window);
 // The playback window while one exists and shows.
 bool isOnionPlaybackShown(const MainWindow& window);
+// The playback window's kept frames dropped, when the window exists.
+void clearOnionPlaybackCache(MainWindow& window);
 
 // Every row's state from its rules, then the Animation menu's: without a
 // canvas window every row disabled; with one, Animation Mode enabled and

@@ -60,6 +60,7 @@ TRuleContext programRuleContext()
     context.currentTool = toolIndexOf(*app.toolState(), *app.canvasSettings());
     context.snapKind = app.snapState()->snapKind();
     context.snapSettingMode = app.snapState()->settingPoints;
+    context.snapCurvePoints = int(app.snapState()->curvePoints.size());
     return context;
 }
 

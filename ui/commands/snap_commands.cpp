@@ -5,8 +5,10 @@
 #include "_manga/snap_state.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
+#include "commands/brush_shape.h"
 #include "commands/layer_commands.h"
 #include "core/numeric.h"
+#include "core/wait_cursor.h"
 #include "formats/kvp/document_xml.h"
 #include "history/update_flags.h"
 #include "ui/actions/action_registry.h"
@@ -119,6 +121,19 @@ bool addPerspectiveLayer(MainWindow& window)
     if (ActionRegistry* registry = window.actionRegistry())
         (void)chooseTool(window, *registry, kToolPath);
     return true;
+}
+
+bool drawAlongSnapCurve(MainWindow& window, bool fade)
+{
+    WidgetCanvas* canvas = window.currentCanvas();
+    if (!canvas || !canvas->core())
+        return false;
+    const TCursorHandle cursor = beginWaitCursor();
+    const bool drawn = strokeShapeBrush(canvas->core()->controller(),
+                                        AppState::instance()->snapState()->curvePoints, fade, true);
+    restoreCursor(cursor);
+    window.mangaUpdate(update_flag::NAVI_R | update_flag::CHILD | update_flag::LAYER_R);
+    return drawn;
 }
 
 void chooseSnapKind(ActionRegistry& registry, int kind)

@@ -43,6 +43,12 @@ bool runSaveSnap(QWidget* parent);
 // with a full layer stack or while the canvas refuses commands.
 bool addPerspectiveLayer(MainWindow& window);
 
+// Draw Curve: the current brush stroked along the curve ruler's points into
+// the current layer under one record, fading in and out when fade is set,
+// then the canvas and the panels that show the layer follow. False, nothing
+// recorded, without a canvas window or when the stroke drew nothing.
+bool drawAlongSnapCurve(MainWindow& window, bool fade);
+
 // The snap slots: the program's snap state changed, then the snap buttons'
 // checks and the settings button's enabled state follow it.
 void chooseSnapKind(ActionRegistry& registry, int kind);

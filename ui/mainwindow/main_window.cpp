@@ -49,6 +49,7 @@
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"
 #include "ui/texts/qt_translation.h"
+#include "web/dialog_staff.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>
@@ -792,6 +793,7 @@ void MainWindow::onHelpLangPolish() { onHelpLangIndex(13); }
 void MainWindow::onHelpOfficial() { (void)vemo::openOfficialWebsite(settings()); }
 void MainWindow::onHelpQt() { QApplication::aboutQt(); }
 void MainWindow::onHelpAbout() { vemo::runAboutBox(this); }
+void MainWindow::onHelpStaff() { vemo::runStaffDialog(this, settings()); }
 void MainWindow::onHelpRestoreBrushML() { (void)vemo::restorePresetBrushes(*this); }
 void MainWindow::onHelpRestoreGrads() { (void)vemo::restoreGradients(*this); }
 void MainWindow::onHelpDebugUpdateRegion() { vemo::toggleHelpDebug(*this, vemo::kHelpDebugUpdateRegion); }
@@ -804,6 +806,8 @@ void MainWindow::onHelpFastKVP() { vemo::toggleHelpSwitch(vemo::kHelpFastKvp, se
 void MainWindow::onHelpEventThread() { vemo::toggleHelpSwitch(vemo::kHelpEventThread, settings()); }
 void MainWindow::onSnapAdd3D() { vemo::addPerspectiveLayer(*this); }
 void MainWindow::onSnapSave() { vemo::runSaveSnap(this); }
+void MainWindow::onSnapDraw() { vemo::drawAlongSnapCurve(*this, false); }
+void MainWindow::onSnapDrawFade() { vemo::drawAlongSnapCurve(*this, true); }
 void MainWindow::onSnapMenu() { vemo::refreshSnapMenu(*m_registry); }
 void MainWindow::onSnapParaShortcut() { vemo::chooseParallelSnapSetting(*m_registry); }
 void MainWindow::onSnap0() { vemo::loadSnapRecord(*m_registry, 0); }

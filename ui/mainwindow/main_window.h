@@ -123,6 +123,7 @@ public:
 public Q_SLOTS:
     // Opens the data folder in the system's file browser.
     void onHelpAbout();
+    void onHelpStaff();
     void onHelpRestoreBrushML();
     void onHelpRestoreGrads();
     void onHelpDebugUpdateRegion();
@@ -320,6 +321,8 @@ private Q_SLOTS:
     void onSnapSettingButton(bool);
     void onSnapAdd3D();
     void onSnapSave();
+    void onSnapDraw();
+    void onSnapDrawFade();
     void onSnapMenu();
     void onSnapParaShortcut();
     void onSnap0();

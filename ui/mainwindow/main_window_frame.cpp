@@ -63,6 +63,7 @@ public:
     void canvasRequestRepaint() override { m_canvas->requestRepaint(); }
     void canvasOnUpdate() override { m_canvas->onUpdate(); }
     void canvasRelayout() override { m_canvas->relayout(); }
+    void onionClearFrameCache() override { vemo::clearOnionPlaybackCache(m_window); }
     void canvasUpdateScrollBars() override
     {
         if (vemo::CCanvasView* view = m_canvas->core()->view())

@@ -105,6 +105,7 @@ const TMenuEntry kWindow[] = {
 
 const TMenuEntry kHelp[] = {
     act("action_HelpOfficial"), kSeparator, act("action_HelpAbout"), act("action_HelpQt"),
+    act("action_HelpStaff"),
     sub("menu_HelpDebug"), kSeparator,
     sub("menu_HelpLanguage"), kSeparator, act("action_HelpMT"), act("action_HelpBrushDirty"),
     act("action_HelpFastKVP"), kSeparator, act("action_HelpEventThread"), kSeparator,
@@ -133,6 +134,7 @@ const TMenuEntry kSnap[] = {
     act("action_SnapFour"), act("action_SnapRadial"), act("action_SnapCircle"),
     act("action_SnapCurve"), act("action_Snap3D"), act("action_SnapGrid"), kSeparator,
     act("action_SnapSettings"), kSeparator, act("action_SnapAdd3D"), kSeparator,
+    act("action_SnapDraw"), act("action_SnapDrawFade"), kSeparator,
     act("action_SnapSave"), kSeparator,
     act("action_Snap0"), act("action_Snap1"), act("action_Snap2"), act("action_Snap3"),
     act("action_Snap4"), act("action_Snap5"), act("action_Snap6"), act("action_Snap7"),

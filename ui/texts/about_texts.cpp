@@ -20,7 +20,16 @@ constexpr const char* kTexts[] = {
 
 constexpr const char* kTabletApiTexts[] = {"PC + Pen Tablet", "Tablet PC", "Touch PC + Pen Tablet"};
 
+constexpr const char* kStaffTexts[] = {"Marrowlark Development Staff"};
+
 } // namespace
+
+QString staffPageTexts(int id)
+{
+    if (id < 0 || id >= static_cast<int>(std::size(kStaffTexts)))
+        return QString();
+    return QString::fromUtf8(kStaffTexts[id]);
+}
 
 QString tabletApiTexts(int id)
 {

@@ -22,3 +22,10 @@ enum TTabletApiTextId : int {
     kTabletApiTextTouchPen,   // "Touch PC + Pen Tablet"
 };
 QString tabletApiTexts(int id);
+
+// The development staff page's window title; like the About box, one
+// column for every language.
+enum TStaffTextId : int {
+    kStaffTextTitle, // "Marrowlark Development Staff"
+};
+QString staffPageTexts(int id);

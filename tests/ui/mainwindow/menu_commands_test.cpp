@@ -6,6 +6,7 @@
 #include "_manga/manga_anime.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
@@ -16,6 +17,7 @@
 #include "ui/actions/ui_registry.h"
 #include "_manga/canvas_settings.h"
 #include "history/undo_history.h"
+#include "history/update_flags.h"
 #include "ui/app/app_state.h"
 #include "ui/app/settings_io.h"
 #include "ui/canvas/widget_central.h"
@@ -612,6 +614,30 @@ TEST_F(MenuCommands, AutoPlayShowsThePlaybackWindowInAnimationModeAndPlaysEachFr
     refresh("onAnimeMenu");
     EXPECT_FALSE(action("action_AnimeOnionPlay")->isChecked());
     EXPECT_EQ(window->findChildren<DialogOnionPlay*>().size(), 1) << "one window for the run";
+}
+
+TEST_F(MenuCommands, TheOnionCacheFlagDropsThePlaybackWindowsKeptFrames)
+{
+    window->show();
+    window->mangaUpdate(vemo::update_flag::ONION_CACHE); // no window yet: nothing to clear
+    WidgetCanvas* canvas = addCanvas(40, 20);
+    action("action_AnimeOnion")->trigger();
+    refresh("onAnimeMenu");
+    action("action_AnimeOnionPlay")->trigger();
+    auto* play = window->findChild<DialogOnionPlay*>();
+    ASSERT_TRUE(play);
+    play->timer()->stop();
+    WidgetOnionFrame* preview = play->preview();
+    preview->markResized();
+    QTest::qWait(300);
+    preview->idleResize();
+    ASSERT_TRUE(canvas->document());
+    preview->renderNext(false);
+    ASSERT_EQ(preview->keptFrames(), 1);
+    window->mangaUpdate(vemo::update_flag::LAYER);
+    EXPECT_EQ(preview->keptFrames(), 1);
+    window->mangaUpdate(vemo::update_flag::ONION_CACHE);
+    EXPECT_EQ(preview->keptFrames(), 0);
 }
 
 TEST(OnionFps, TheListGivesItsSpeedsAndIgnoresOthers)
@@ -1422,6 +1448,61 @@ TEST_F(MenuCommands, AddPerspectiveMakesANamedLayerAndPicksTheObjectTool)
     EXPECT_EQ(doc.currentLayer()->name(), L"3D Perspective");
     EXPECT_EQ(canvas->core()->history()->count(), records + 1);
     EXPECT_TRUE(AppState::instance()->toolState()->isPathGroup());
+}
+
+// Draw Curve and its fading twin: enabled for the curve ruler with a point
+// while a raster layer is current, and each strokes the curve with the
+// current brush under one record.
+TEST_F(MenuCommands, DrawCurveStrokesTheCurveRulerUnderOneRecord)
+{
+    window->show();
+    addCanvas(64, 64);
+    vemo::CSnapState& snap = *AppState::instance()->snapState();
+    vemo::CPaintState& paint = *AppState::instance()->paintState();
+    paint.setStrokeBrush(&paint.mainBrush);
+    paint.mainBrush.setRadius(4.0, true);
+    paint.brushCorrection = 0;
+    paint.foreColorValue = 0xFF000000u;
+    AppState::instance()->toolState()->setBrush();
+    const std::vector<vemo::TPointD> curve = {{10, 40}, {32, 20}, {54, 40}};
+    const char* const rows[] = {"action_SnapDraw", "action_SnapDrawFade"};
+
+    const struct {
+        const char* state;
+        int kind;
+        std::size_t points;
+        bool enabled;
+    } cases[] = {
+        {"curve without points", 6, 0, false},
+        {"curve with a point", 6, 1, true},
+        {"curve with three points", 6, 3, true},
+        {"another kind", 4, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        snap.setSnapKind(c.kind);
+        snap.curvePoints.assign(curve.begin(), curve.begin() + std::ptrdiff_t(c.points));
+        refresh("onSnapMenu");
+        for (const char* row : rows)
+            EXPECT_EQ(action(row)->isEnabled(), c.enabled) << row;
+    }
+
+    snap.setSnapKind(6);
+    snap.curvePoints = curve;
+    for (const char* row : rows) {
+        SCOPED_TRACE(row);
+        WidgetCanvas* blank = addCanvas(64, 64);
+        const vemo::CMangaLayer& layer = *blank->document()->currentLayer();
+        const int records = blank->core()->history()->count();
+        action(row)->trigger();
+        EXPECT_EQ(blank->core()->history()->count(), records + 1);
+        EXPECT_NE(layer.grid32.getPixel(32, 20) >> 24, 0u) << "the curve's middle point";
+        EXPECT_EQ(layer.grid32.getPixel(32, 50) >> 24, 0u) << "away from the curve";
+        blank->core()->undo();
+        EXPECT_EQ(layer.grid32.getPixel(32, 20) >> 24, 0u) << "one record takes it all back";
+    }
+    snap.curvePoints.clear();
+    snap.setSnapKind(0);
 }
 
 #include "menu_commands_test.moc"

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -35,6 +36,7 @@ const TFpsEntry kFpsTable[] = {
 constexpr int kFallbackFps = 8;
 constexpr int kStartIntervalMs = 125;
 constexpr int kResizePauseMs = 250;
+constexpr int64_t kEditRestMs = 1000;
 constexpr std::size_t kTickTimes = 8;
 constexpr QRgb kGradientTop = 0xFFFFFFFFu;
 constexpr QRgb kGradientBottom = 0xFF808080u;
@@ -71,6 +73,8 @@ WidgetOnionFrame::WidgetOnionFrame(TPlaybackSource source, QWidget* parent)
 
 QSize WidgetOnionFrame::sizeHint() const { return QSize(vemo::scaleUi(512), vemo::scaleUi(512)); }
 
+int64_t WidgetOnionFrame::nowMs() const { return m_source.now ? m_source.now() : vemo::elapsedMs(); }
+
 void WidgetOnionFrame::clearCache()
 {
     for (TKept& kept : m_cache)
@@ -84,12 +88,12 @@ bool WidgetOnionFrame::renderNext(bool highQuality)
     vemo::CMangaDoc* doc = m_source.document ? m_source.document() : nullptr;
     if (!doc) {
         m_frame = QImage();
-        m_cachedDocument = nullptr;
+        m_cachedDocument = 0;
         return false;
     }
-    if (doc != m_cachedDocument) {
+    if (doc->serial() != m_cachedDocument) {
         clearCache();
-        m_cachedDocument = doc;
+        m_cachedDocument = doc->serial();
     }
     if (m_source.mustWait && m_source.mustWait())
         return false;
@@ -97,10 +101,16 @@ bool WidgetOnionFrame::renderNext(bool highQuality)
     const std::vector<int> frames = vemo::playbackFrames(*doc, base);
     if (frames.empty())
         return false;
+    const int64_t now = nowMs();
+    // Milliseconds since the layer's last edit; a layer never edited has
+    // no change time to wait on.
+    const auto sinceEdit = [now](const vemo::CMangaLayer& layer) {
+        return layer.changeCount() > 0 ? now - layer.changeTime() : std::numeric_limits<int64_t>::max();
+    };
     const bool baseOn = doc->anime() && doc->anime()->baseLayer && doc->anime()->frameLayers().size() >= 2;
     if (baseOn)
         if (const vemo::CMangaLayer* baseLayer = doc->layerAt(base))
-            if (baseLayer->changeCount() != m_baseChangeCount) {
+            if (baseLayer->changeCount() != m_baseChangeCount && sinceEdit(*baseLayer) > kEditRestMs) {
                 // The base lies under every kept frame: they all go stale.
                 clearCache();
                 m_baseChangeCount = baseLayer->changeCount();
@@ -112,6 +122,8 @@ bool WidgetOnionFrame::renderNext(bool highQuality)
     const int changes = layer ? layer->changeCount() : 0;
     const bool keep = frames.size() <= std::size_t(kCacheSize);
     m_fromCache = false;
+    if (keep && layer && sinceEdit(*layer) < kEditRestMs)
+        return false;
     TKept* kept = keep ? &m_cache[position] : nullptr;
     if (kept && kept->valid && kept->layerId == id && kept->changeCount == changes) {
         m_frame = kept->image;
@@ -133,7 +145,7 @@ bool WidgetOnionFrame::renderNext(bool highQuality)
 
 void WidgetOnionFrame::idleResize()
 {
-    if (!m_needsResize || vemo::elapsedMs() - m_resizeMark < kResizePauseMs)
+    if (!m_needsResize || nowMs() - m_resizeMark < kResizePauseMs)
         return;
     m_box = size();
     clearCache();
@@ -141,7 +153,7 @@ void WidgetOnionFrame::idleResize()
     m_playCounter = 0;
     m_holdCounter = 0;
     m_needsResize = false;
-    m_resizeMark = vemo::elapsedMs();
+    m_resizeMark = nowMs();
 }
 
 int WidgetOnionFrame::keptFrames() const
@@ -178,7 +190,7 @@ void WidgetOnionFrame::resizeEvent(QResizeEvent* event)
 void WidgetOnionFrame::markResized()
 {
     m_needsResize = true;
-    m_resizeMark = vemo::elapsedMs();
+    m_resizeMark = nowMs();
 }
 
 DialogOnionPlay::DialogOnionPlay(TPlaybackSource source, QWidget* parent)

@@ -30,10 +30,13 @@ void onionSelectFps(QComboBox* box, int fps);
 } // namespace vemo
 
 // Where the preview takes its frames from: the document to play (null for
-// none) and whether drawing must wait (a stroke, a transform, busy work).
+// none), whether drawing must wait (a stroke, a transform, busy work) and
+// the clock the layers' change times are read against (the process clock
+// when empty).
 struct TPlaybackSource {
     std::function<vemo::CMangaDoc*()> document;
     std::function<bool()> mustWait;
+    std::function<int64_t()> now;
 };
 
 class WidgetOnionFrame : public QWidget {
@@ -48,7 +51,10 @@ public:
     void clearCache();
     // The frame to show rendered or taken from the kept ones; true when the
     // play position is to move on (the frame has been shown for as many
-    // ticks as its layer lasts).
+    // ticks as its layer lasts). A frame edited within the last second is
+    // held without drawing, and an edit of the base frame drops the kept
+    // frames once it has rested a second, so a stroke in progress is not
+    // rendered tick after tick.
     bool renderNext(bool highQuality);
     void advance() { ++m_playCounter; }
     // A resize waits until the size has stayed for 250 ms.
@@ -56,6 +62,7 @@ public:
     void idleResize();
 
     bool shownFromCache() const { return m_fromCache; }
+    int playPosition() const { return m_playCounter; }
     const QImage& frameImage() const { return m_frame; }
     int keptFrames() const;
     double keptMegabytes() const;
@@ -65,6 +72,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int64_t nowMs() const;
+
     struct TKept {
         QImage image;
         int layerId = -1;
@@ -77,7 +86,9 @@ private:
     QImage m_frame;
     QSize m_box;
     bool m_fromCache = false;
-    const vemo::CMangaDoc* m_cachedDocument = nullptr;
+    // The kept frames' document by its serial: a new document made where a
+    // closed one lay is another document.
+    uint64_t m_cachedDocument = 0;
     int m_playCounter = 0;
     int m_baseChangeCount = -1;
     int m_holdCounter = 0;

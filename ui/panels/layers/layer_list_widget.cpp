@@ -138,7 +138,8 @@ void LayerListWidget::mouseReleaseEvent(QMouseEvent* event)
         m_view.mouseRelease(canvas->controller(), event->pos().x(), event->pos().y(), action);
     layoutList(); // a move or a folder toggle changes the rows
     update();
-    report(flags);
+    // Moved layers reorder the frames the playback window keeps.
+    report(action.action == kListLayersMoved ? flags | update_flag::ONION_CACHE : flags);
 }
 
 void LayerListWidget::mouseDoubleClickEvent(QMouseEvent* event)

@@ -1,0 +1,35 @@
+// Help > Staff: the development staff page in an embedded web view. Every
+// link the user clicks goes to the system browser; the dialog's page stays.
+#pragma once
+
+#include <QtCore/QUrl>
+#include <QtWidgets/QDialog>
+
+class QSettings;
+class QVBoxLayout;
+class QWebView;
+
+class DialogStaff : public QDialog {
+    Q_OBJECT
+public:
+    explicit DialogStaff(QWidget* parent = nullptr);
+    ~DialogStaff() override;
+
+    // Builds the content and loads the page settings name.
+    void setup(const QSettings* settings);
+    QSize sizeHint() const override;
+
+    QWebView* view() const { return m_view; }
+
+public Q_SLOTS:
+    void onLink(const QUrl& url);
+
+private:
+    QVBoxLayout* m_layout = nullptr;
+    QWebView* m_view = nullptr;
+};
+
+namespace vemo {
+// The dialog over parent, modal, gone when it returns.
+void runStaffDialog(QWidget* parent, const QSettings* settings);
+} // namespace vemo

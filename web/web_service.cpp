@@ -1,0 +1,57 @@
+#include "web/web_service.h"
+
+#include <QtCore/QSettings>
+
+// Outside the namespace, as the resource macro asks; the library is static,
+// so its pages register when first named.
+static void registerWebPages() { Q_INIT_RESOURCE(web_pages); }
+
+namespace vemo {
+
+namespace {
+
+const QString kServiceBaseUrlKey = QStringLiteral("web/serviceBaseUrl");
+const QString kPlaceholderBaseUrl = QStringLiteral("https://marrowlark.invalid/");
+const QString kShippedStaffPage = QStringLiteral("qrc:/web/pages/staff.html");
+
+// A hand-edited value may be anything; only a web address with a host
+// counts, never a local file or another scheme.
+QUrl storedBaseUrl(const QSettings* settings)
+{
+    if (!settings)
+        return QUrl();
+    QString text = settings->value(kServiceBaseUrlKey).toString().trimmed();
+    if (text.isEmpty())
+        return QUrl();
+    if (!text.endsWith(QLatin1Char('/')))
+        text += QLatin1Char('/');
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return QUrl();
+    return url;
+}
+
+} // namespace
+
+QUrl serviceBaseUrl(const QSettings* settings)
+{
+    const QUrl stored = storedBaseUrl(settings);
+    return stored.isValid() ? stored : QUrl(kPlaceholderBaseUrl);
+}
+
+bool hasServiceBaseUrl(const QSettings* settings) { return storedBaseUrl(settings).isValid(); }
+
+QUrl staffPageUrl(const QSettings* settings)
+{
+    if (!hasServiceBaseUrl(settings)) {
+        static const bool registered = (registerWebPages(), true);
+        (void)registered;
+        return QUrl(kShippedStaffPage);
+    }
+    return QUrl(serviceBaseUrl(settings).toString() + QStringLiteral("ml_page?kind=staff_pc"),
+                QUrl::TolerantMode);
+}
+
+} // namespace vemo
