@@ -64,12 +64,14 @@ TDabRenderer dabRendererForKind(int kind)
         return &renderDabFinger;
     case kBrushKindMix:
         return &renderDabMix;
+    case kBrushKindBitmap:
+        return &renderDabBitmap;
+    case kBrushKindScatter:
+        return &renderDabScatter;
     // Kinds whose callbacks are built with their own renderers; until then
     // their dabs are placed but stamp nothing.
     case kBrushKindScript:
-    case kBrushKindBitmap:
     case kBrushKindBitmapWatercolor:
-    case kBrushKindScatter:
     case kBrushKindScatterWatercolor:
     case kBrushKindScatterMix:
     case kBrushKindRoller:
@@ -80,10 +82,6 @@ TDabRenderer dabRendererForKind(int kind)
         return &renderDabPen;
     }
 }
-
-// The image-tip jitter belongs to the image-tip kinds, which have no
-// callbacks yet: placed dabs keep their tip index, angle and random values.
-void prepareImageDab(CBrushInfo& /*brush*/, CStrokeEngine& /*engine*/, TStrokeDab& /*dab*/) {}
 
 void initDabMask(TDabMask& mask, const CBrushInfo& brush, int brushStroke,
                  const CImageTile8* selection, int offsetX, int offsetY,

@@ -15,18 +15,23 @@
 // Also the colour-mixing kinds (watercolour, finger, mix) and the corner
 // pick-up they feed their carried paint with.
 //
+// Also the image-tip kinds (bitmap, scatter) and the jitter, placement and
+// stamping of tip images that every image-tip kind shares.
+//
 // The kind table (dabRendererForKind, brush/dab_renderer.h) maps 0, 1, 2,
-// 3, 4, 5, 6, 7, 8, 9, 16, 17 and every value outside 0..20 to these
+// 3, 4, 5, 6, 7, 8, 9, 11, 13, 16, 17 and every value outside 0..20 to these
 // callbacks. The kinds with renderers of their own that are not built yet
 // get a null callback, so the engine places their dabs and stamps nothing:
-// 10 script, 11 bitmap, 12 bitmap watercolour, 13 scatter, 14 scatter
-// watercolour, 15 scatter mix, 18 roller, 19 unified, 20 liquify.
+// 10 script, 12 bitmap watercolour, 14 scatter watercolour, 15 scatter mix,
+// 18 roller, 19 unified, 20 liquify.
 #pragma once
 
 #include "blend/blend_param.h"
 #include "core/rect.h"
 #include "draw/dab_geometry.h"
 #include "draw/dab_paint.h"
+#include "image/image32.h"
+#include "image/image8.h"
 #include "image/tile_image.h"
 
 #include <cstdint>
@@ -94,6 +99,68 @@ void pickCornerColors32(CStrokeEngine& engine, const TStrokeDab& dab, TMixAccumu
                         double a, double pickup, double refill, double depletion);
 void pickCornerValues8(CStrokeEngine& engine, const TStrokeDab& dab, TMixAccumulator& acc,
                        double a, double pickup, double refill, double depletion);
+
+// ---- The image-tip kinds (TDabRenderer). Their tips come from the tip
+// image cache of brush stroke 0; 32-bit targets take the tinted tip into
+// color64[0], 8-bit targets straight into the layer, other depths nothing.
+
+// Kind 11: one tip image per dab, scaled to the dab's diameter and turned by
+// its angle.
+void renderDabBitmap(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+// Kind 13: the same for each of the smaller, turned and displaced particles
+// that dab placement sprays per dab.
+void renderDabScatter(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+
+// One tip image placed for a dab: exactly one of the two images is made
+// (both freed with the record). x, y: layer position of the image's
+// top-left pixel; offsetX, offsetY: where the document origin falls in the
+// image's coordinates.
+struct TTipPlacement {
+    CImage8* mask = nullptr;
+    CImage32* colour = nullptr;
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+    int offsetX = 0;
+    int offsetY = 0;
+
+    TTipPlacement() = default;
+    TTipPlacement(const TTipPlacement&) = delete;
+    TTipPlacement& operator=(const TTipPlacement&) = delete;
+    ~TTipPlacement() { release(); }
+    void release() { deleteImagePair(mask, colour); }
+};
+
+// 2r x size% / 100, shrunk by up to random% at random.
+double scatterParticleDiameter(double radius, int sizePercent, int randomPercent);
+// angle = (follow ? angle : 0) - (angleOption - 50) / 50 x pi, then turned
+// either way by up to randomOption% of pi.
+void jitterAngle(uint8_t follow, int angleOption, int randomOption, double& angle);
+// The bounding box of a w x h image turned by angle, times scale, each side
+// up to the next even whole number plus 2.
+void tipWorkSize(int w, int h, double scale, double angle, int& width, int& height);
+// The tip of brush stroke i at the dab's tip index, scaled to the dab's
+// diameter and turned by its angle, its centre on the dab's (sub-pixel)
+// centre; mask: the coverage mask, else the colour picture. With
+// geometryOnly only the size and position are set; with useLevels the
+// pre-halved level nearest above the size is transformed. False when the
+// stroke has no tip image.
+[[nodiscard]] bool placeTipImage(const CBrushInfo& brush, int brushStroke, const TStrokeDab& dab,
+                                 const CStrokeEngine& engine, uint8_t mask, TTipPlacement& out,
+                                 uint8_t geometryOnly, uint8_t useLevels);
+// The placed image cut to the engine's selection (nothing without one).
+void clipTipToSelection(const CStrokeEngine& engine, TTipPlacement& tip);
+// The placed tip stamped by the target mode: on 32-bit targets the
+// foreground (jittered towards the background and in hue) source-over into
+// color64[0]; on 8-bit targets the ink of the jittered foreground straight
+// into the layer (subtracted in erase mode); other depths nothing.
+void stampTintedTip(CStrokeEngine& engine, const TStrokeDab& dab, const TTipPlacement& tip,
+                    int colourJitter, int hueJitter);
+// A random step of up to percent% from colour towards other, alpha kept.
+void jitterColorTowards(uint32_t& colour, uint32_t other, int percent);
+// The hue moved at random by up to 1.8 x percent degrees either way.
+void jitterHue(uint32_t& colour, int percent);
 
 // ---- Shared services
 

@@ -480,6 +480,19 @@ bool blendImage64ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y,
     return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
 }
 
+bool blendImage8ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y, const CImage8& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
+{
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
+}
+
+bool blendImage32ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y,
+    const CImage32& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks)
+{
+    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
+}
+
 bool blendImage16ToImage8(TBlendParam8& param, CImage8& dst, int x, int y, const CImage16& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
 {

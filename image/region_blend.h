@@ -162,6 +162,11 @@ bool blendImage32ToTile32(TBlendParam32& param, CImageTile32& dst, int x, int y,
 bool blendImage64ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y,
     const CImage64& src, int srcX, int srcY, int width, int height,
     const TBlendCutMaskList* cutMasks = nullptr);
+bool blendImage8ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y, const CImage8& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks = nullptr);
+bool blendImage32ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y,
+    const CImage32& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks = nullptr);
 bool blendImage16ToImage8(TBlendParam8& param, CImage8& dst, int x, int y, const CImage16& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks = nullptr);
 bool blendImage32ToImage8(TBlendParam8& param, CImage8& dst, int x, int y, const CImage32& src,

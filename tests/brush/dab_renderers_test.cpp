@@ -107,10 +107,11 @@ TEST(DabRendererTable, DiscKindsAndTheKindsStillToCome)
         {7, &renderDabBlur},      {16, &renderDabRestore}, {17, &renderDabPattern},
         {21, &renderDabPen},      {-1, &renderDabPen},     {1000, &renderDabPen},
         {2, &renderDabWatercolor}, {8, &renderDabFinger},  {9, &renderDabMix},
+        {11, &renderDabBitmap},   {13, &renderDabScatter},
     };
     for (const Row& row : rows)
         EXPECT_EQ(dabRendererForKind(row.kind), row.renderer) << row.kind;
-    for (int kind : {10, 11, 12, 13, 14, 15, 18, 19, 20})
+    for (int kind : {10, 12, 14, 15, 18, 19, 20})
         EXPECT_EQ(dabRendererForKind(kind), nullptr) << kind;
 }
 

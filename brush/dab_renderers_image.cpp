@@ -1,0 +1,385 @@
+// The image-tip callbacks (bitmap and scatter brushes) and the per-dab
+// jitter, tip placement, selection clip and tinted stamp they share with the
+// other image-tip kinds.
+#include "brush/dab_renderers.h"
+
+#include "blend/blend_op.h"
+#include "blend/pixel_blend32.h"
+#include "blend/pixel_color.h"
+#include "brush/brush_info.h"
+#include "brush/dab_disc.h"
+#include "brush/dab_renderer.h"
+#include "brush/pen_stroke.h"
+#include "brush/stroke_buffers.h"
+#include "brush/stroke_engine.h"
+#include "brush/tip_image_cache.h"
+#include "core/numeric.h"
+#include "core/random.h"
+#include "core/rect.h"
+#include "image/region_blend.h"
+#include "transform/free_transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vemo {
+
+namespace {
+
+int option(const CBrushInfo& brush, int slot)
+{
+    return slot >= 0 && slot < CBrushOptions::kSlotCount ? brush.options.value[slot] : 0;
+}
+
+bool isScatterKind(int kind)
+{
+    return kind == kBrushKindScatter || kind == kBrushKindScatterWatercolor
+        || kind == kBrushKindScatterMix;
+}
+
+bool isBitmapKind(int kind)
+{
+    return kind == kBrushKindBitmap || kind == kBrushKindBitmapWatercolor;
+}
+
+// The halving level whose residual scale lies in (0.5, 1]: 0 when the scale
+// is above 0.5, else the smallest of 1..10 with scale > 2^-(level+1).
+int levelForScale(double scale)
+{
+    if (scale > 0.5)
+        return 0;
+    for (int e = 1; e <= 10; ++e) {
+        if (scale > std::ldexp(1.0, -(e + 1)))
+            return e;
+    }
+    return 10;
+}
+
+// The whole part of an image's rotated, scaled side: up to the next
+// integer, then the next even number, plus 2.
+int workSide(double side)
+{
+    double c = std::ceil(side);
+    if (!(c >= 0.0))
+        c = 0.0;
+    if (c > 1 << 20)
+        c = 1 << 20;
+    int n = int(c);
+    if (n & 1)
+        ++n;
+    return n + 2;
+}
+
+} // namespace
+
+double scatterParticleDiameter(double radius, int sizePercent, int randomPercent)
+{
+    double c = 2.0 * radius * sizePercent / 100.0;
+    if (randomPercent > 0)
+        c *= 1.0 - random01() * randomPercent / 100.0;
+    return c;
+}
+
+void jitterAngle(uint8_t follow, int angleOption, int randomOption, double& angle)
+{
+    angle = (follow ? angle : 0.0) - (angleOption - 50) / 50.0 * kPi;
+    const int n = random();
+    const double x = random01();
+    const double turn = x * randomOption / 100.0 * kPi;
+    angle += (n & 1) ? turn : -turn;
+}
+
+void prepareImageDab(CBrushInfo& brush, CStrokeEngine& engine, TStrokeDab& dab)
+{
+    const int kind = brush.type;
+    const bool scatter = isScatterKind(kind);
+    if (!scatter && !isBitmapKind(kind))
+        return;
+    const double r = dab.radius;
+    const double moving = -safeAtan2(dab.y - dab.prevY, dab.x - dab.prevX);
+    dab.diameter = 2.0 * r;
+    if (scatter) {
+        dab.diameter = scatterParticleDiameter(r, option(brush, 1), option(brush, 2));
+        dab.angle = moving;
+        jitterAngle(option(brush, 3) == 1 ? 1 : 0, option(brush, 4), option(brush, 5), dab.angle);
+    } else {
+        const int secondRotation = kind == kBrushKindBitmap ? 7 : 6;
+        dab.angle = moving;
+        jitterAngle(option(brush, 1) == 1 ? 1 : 0, option(brush, 2), option(brush, 3), dab.angle);
+        const int second = option(brush, secondRotation);
+        if (second > 0)
+            dab.angle += (0.5 - engine.strokeRandom()) * 2.0 * kPi * second / 100.0;
+    }
+    const int stroke = dab.brushStroke < 0 || dab.brushStroke >= CBrushUnified::kStrokeCount
+                           ? 0
+                           : dab.brushStroke;
+    const int g = brush.unified.stroke[stroke].cachedTipCount();
+    if (g > 0) {
+        if (scatter) {
+            dab.tipIndex = random() % g;
+        } else {
+            const int randomTip = kind == kBrushKindBitmap ? 8 : 7;
+            dab.tipIndex = option(brush, randomTip) == 1 ? random() % g : dab.sequence % g;
+        }
+    }
+    if (scatter) {
+        const double u = random01();
+        const double w = random01();
+        dab.x += r * u * std::cos(2.0 * kPi * w);
+        dab.y += r * u * std::sin(2.0 * kPi * w);
+    }
+}
+
+void tipWorkSize(int w, int h, double scale, double angle, int& width, int& height)
+{
+    double rw = 0.0, rh = 0.0;
+    rotatedExtent(double(w), double(h), angle, rw, rh);
+    width = workSide(rw * scale);
+    height = workSide(rh * scale);
+}
+
+bool placeTipImage(const CBrushInfo& brush, int brushStroke, const TStrokeDab& dab,
+                   const CStrokeEngine& engine, uint8_t mask, TTipPlacement& out,
+                   uint8_t geometryOnly, uint8_t useLevels)
+{
+    const int i = brushStroke < 0 || brushStroke >= CBrushUnified::kStrokeCount ? 0 : brushStroke;
+    const CBrushStroke& stroke = brush.unified.stroke[i];
+    double ratio = 1.0;
+    const TTipImage* tip = brush.type == kBrushKindUnified
+                               ? stroke.pathTipImage(dab.tipIndex, &ratio)
+                               : stroke.tipImage(dab.tipIndex, &ratio);
+    if (!tip)
+        return false;
+    const int side = std::max(tip->mask.width, tip->mask.height);
+    if (side <= 0)
+        return false;
+    double scale = dab.diameter / side * ratio;
+    if (!std::isfinite(scale) || scale <= 0.0)
+        return false;
+    const CImage8* source8 = &tip->mask;
+    const CImage32* source32 = &tip->image;
+    if (useLevels) {
+        const int e = levelForScale(scale);
+        const CImage8* level8 = tip->maskLevel(e);
+        const CImage32* level32 = tip->imageLevel(e);
+        if (e > 0 && level8 && level32) {
+            source8 = level8;
+            source32 = level32;
+            scale *= std::ldexp(1.0, e);
+        }
+    }
+    const int srcW = mask ? source8->width : source32->width;
+    const int srcH = mask ? source8->height : source32->height;
+    int width = 0, height = 0;
+    tipWorkSize(srcW, srcH, scale, dab.angle, width, height);
+    const double X = dab.x - width / 2 - 0.5;
+    const double Y = dab.y - height / 2 - 0.5;
+    if (!std::isfinite(X) || !std::isfinite(Y) || std::fabs(X) > 1e9 || std::fabs(Y) > 1e9)
+        return false;
+    out.width = width;
+    out.height = height;
+    out.x = int(X);
+    out.y = int(Y);
+    out.offsetX = -(out.x + engine.layerOffsetX());
+    out.offsetY = -(out.y + engine.layerOffsetY());
+    if (geometryOnly)
+        return true;
+    out.release();
+    // The shift is added to the output position (in source pixels) before
+    // the free transform turns it: the sub-pixel part of the position, plus
+    // half an output pixel in the source's own frame, by which the transform
+    // puts the source's centre before the centre of the output's middle
+    // pixel.
+    const double c = std::cos(dab.angle), s = std::sin(dab.angle);
+    const double half = -0.5 / scale;
+    const double shiftX = -(X - out.x) / scale + half * c + half * s;
+    const double shiftY = -(Y - out.y) / scale - half * s + half * c;
+    const int kind = dab.colors && dab.colors->antiAlias == 0 ? 0 : 1;
+    if (mask) {
+        out.mask = new CImage8(width, height);
+        out.mask->fill(0);
+        transformImage8(*out.mask, *source8, dab.angle, scale, kind, nullptr, 0, 0, width, height,
+                        source8->width / 2, source8->height / 2, shiftX, shiftY);
+    } else {
+        out.colour = new CImage32(width, height);
+        out.colour->fill(0);
+        transformImage32(*out.colour, *source32, dab.angle, scale, kind, nullptr, 0, 0, width,
+                         height, source32->width / 2, source32->height / 2, shiftX, shiftY);
+    }
+    return true;
+}
+
+void clipTipToSelection(const CStrokeEngine& engine, TTipPlacement& tip)
+{
+    const CImageTile8* selection = engine.selectionMask();
+    if (!selection)
+        return;
+    // The selection's pixel (X, Y) lands on the image's (X + offset x, Y + offset y).
+    const int sx = -tip.offsetX, sy = -tip.offsetY;
+    if (tip.mask) {
+        TBlendParam8 p;
+        p.op = kBlendIntersect;
+        (void)blendTile8ToImage8(p, *tip.mask, 0, 0, *selection, sx, sy, tip.mask->width,
+                                 tip.mask->height);
+    }
+    if (tip.colour) {
+        TBlendParam32 p;
+        p.op = kBlendEraseOutside;
+        (void)blendTile8ToImage32(p, *tip.colour, 0, 0, *selection, sx, sy, tip.colour->width,
+                                  tip.colour->height);
+    }
+}
+
+void jitterColorTowards(uint32_t& colour, uint32_t other, int percent)
+{
+    if (percent <= 0)
+        return;
+    const unsigned o = unsigned(random01() * percent * 255.0 / 100.0) & 0xFFu;
+    pixelBlend32Normal(colour, other, o);
+}
+
+void jitterHue(uint32_t& colour, int percent)
+{
+    const double r = ((colour >> 16) & 0xFF) / 255.0;
+    const double g = ((colour >> 8) & 0xFF) / 255.0;
+    const double b = (colour & 0xFF) / 255.0;
+    const double v = std::max(r, std::max(g, b));
+    const double c = v - std::min(r, std::min(g, b));
+    double h = 0.0, s = 0.0;
+    if (v > 0.0) {
+        s = c / v;
+        if (s > 0.0) {
+            if (r == v)
+                h = (g - b) / c;
+            else if (g != v)
+                h = (r - g) / c + 4.0;
+            else
+                h = (b - r) / c + 2.0;
+            h *= 60.0;
+            if (h < 0.0)
+                h += 360.0;
+        }
+    }
+    const int span = int(std::floor(percent * 360.0 / 100.0));
+    double hue = std::floor(random01() * span) - std::floor(percent * 360.0 / 200.0) + h;
+    if (hue > 360.0)
+        hue -= 360.0;
+    else if (hue < 0.0)
+        hue += 360.0;
+    double R = v, G = v, B = v;
+    if (s > 0.0) {
+        const double p1 = v * (1.0 - s);
+        if (hue == 360.0) {
+            G = p1;
+            B = p1;
+        } else {
+            const int i = int(std::floor(hue / 60.0));
+            const double f = hue / 60.0 - i;
+            const double q1 = v * (1.0 - s * f), t1 = v * (1.0 - s * (1.0 - f));
+            switch (i) {
+            case 0: R = v; G = t1; B = p1; break;
+            case 1: R = q1; G = v; B = p1; break;
+            case 2: R = p1; G = v; B = t1; break;
+            case 3: R = p1; G = q1; B = v; break;
+            case 4: R = t1; G = p1; B = v; break;
+            case 5: R = v; G = p1; B = q1; break;
+            default: R = G = B = 0.0; break;
+            }
+        }
+    }
+    auto byte = [](double x) { return uint32_t(std::min(255.0, std::max(0.0, std::floor(x * 255.0)))); };
+    colour = (colour & 0xFF000000u) | (byte(R) << 16) | (byte(G) << 8) | byte(B);
+}
+
+void stampTintedTip(CStrokeEngine& engine, const TStrokeDab& dab, const TTipPlacement& tip,
+                    int colourJitter, int hueJitter)
+{
+    static const TDabColor kDefaultColours;
+    const TDabColor& colours = dab.colors ? *dab.colors : kDefaultColours;
+    const CBrushInfo* brush = dab.stroke ? dab.stroke->brush() : nullptr;
+    if (!brush)
+        return;
+    const TStrokeTarget& target = engine.target();
+    switch (engine.targetMode()) {
+    case kTarget32: {
+        CStrokeBuffers* buffers = engine.buffers();
+        if (!buffers)
+            return;
+        uint32_t c = colours.foreground;
+        jitterColorTowards(c, colours.background, colourJitter);
+        if (hueJitter > 0)
+            jitterHue(c, hueJitter);
+        TBlendParam64 p;
+        p.op = kBlendNormalOver;
+        p.color = color32To64(c);
+        p.opacity = uint16_t(dab_disc::opacity16(dab.opacity));
+        applyStrokeTexture64(p, *brush, dab.brushStroke, engine);
+        const int x = tip.x + engine.layerOffsetX(), y = tip.y + engine.layerOffsetY();
+        if (tip.mask)
+            (void)blendImage8ToTile64(p, buffers->color64[0], x, y, *tip.mask, 0, 0, tip.width,
+                                      tip.height);
+        if (tip.colour)
+            (void)blendImage32ToTile64(p, buffers->color64[0], x, y, *tip.colour, 0, 0,
+                                       tip.width, tip.height);
+        break;
+    }
+    case kTarget8: {
+        if (!target.target8)
+            return;
+        uint32_t c = colours.foreground;
+        jitterColorTowards(c, colours.background, colourJitter);
+        TBlendParam8 p;
+        p.op = engine.eraseMode() ? kBlendSub : kBlendNormal;
+        p.color = uint8_t(255 - luma32(c));
+        p.opacity = uint8_t(dab_disc::opacity8(dab.opacity));
+        applyStrokeTexture8(p, *brush, dab.brushStroke, engine);
+        if (tip.mask)
+            (void)blendImage8ToTile8(p, *target.target8, tip.x, tip.y, *tip.mask, 0, 0, tip.width,
+                                     tip.height);
+        if (tip.colour)
+            (void)blendImage32ToTile8(p, *target.target8, tip.x, tip.y, *tip.colour, 0, 0,
+                                      tip.width, tip.height);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// Both image-tip kinds: one placed, clipped and tinted tip per dab.
+void renderImageTip(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew, int tintSlot,
+                    int colourJitterSlot, int hueJitterSlot)
+{
+    const CBrushInfo* brush = dab.stroke ? dab.stroke->brush() : nullptr;
+    if (!brush)
+        return;
+    const int mode = engine.targetMode();
+    if (mode != kTarget8 && mode != kTarget32)
+        return;
+    const bool tinted = option(*brush, tintSlot) > 0;
+    const uint8_t antialias = dab.colors ? dab.colors->antiAlias : 1;
+    TTipPlacement tip;
+    if (!placeTipImage(*brush, 0, dab, engine, tinted ? 1 : 0, tip, 0, antialias))
+        return;
+    dab.rect.unite(TRect(tip.x, tip.y, tip.width, tip.height));
+    clipTipToSelection(engine, tip);
+    stampTintedTip(engine, dab, tip, option(*brush, colourJitterSlot),
+                   option(*brush, hueJitterSlot));
+    drew = 1;
+}
+
+} // namespace
+
+void renderDabBitmap(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
+{
+    renderImageTip(engine, dab, drew, 4, 5, 6);
+}
+
+void renderDabScatter(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
+{
+    renderImageTip(engine, dab, drew, 6, 7, 8);
+}
+
+} // namespace vemo

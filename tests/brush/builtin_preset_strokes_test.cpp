@@ -1,0 +1,185 @@
+// Every built-in brush preset draws: one stroke over a painted layer changes
+// it, and differently from the stroke of every other preset (by the summed
+// change of its pixels or by how many pixels it changed). The stroke goes
+// over paint so that the erasers, blur, finger and mixing brushes have
+// something to work on.
+//
+// Left out, because they cannot draw yet: the presets of the bitmap
+// watercolour, scatter watercolour and roller kinds, whose dab renderers are
+// still to come, and the eight script brushes, which are plain pens until a
+// brush-script host runs their scripts. The canvas and sketchbook airbrushes
+// differ only in their paper texture, a native document that is read above
+// the engine, so here they draw alike and are not compared with each other.
+#include "brush/brush_info.h"
+#include "brush/brush_presets.h"
+#include "brush/dab_renderer.h"
+#include "brush/pen_stroke.h"
+#include "brush/stroke_buffers.h"
+#include "brush/stroke_engine.h"
+#include "brush/stroke_raster.h"
+#include "brush/tip_image_cache.h"
+#include "core/random.h"
+#include "image/dirty_grid.h"
+#include "image/image32.h"
+#include "image/image8.h"
+#include "image/tile_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace vemo;
+
+namespace {
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 80;
+
+using TPreset = void (*)(CBrushInfo&, const std::wstring&);
+
+struct TPresetRow {
+    const char* name;
+    TPreset preset;
+    int textureTwin = -1; // the row that differs only in its texture document
+};
+
+const TPresetRow kPresets[] = {
+    {"pen", presetPen},
+    {"pen fade", presetPenFade},
+    {"pen soft", presetPenSoft},
+    {"air canvas", presetAirCanvas, 4},
+    {"air sketch", presetAirSketch, 3},
+    {"eraser", presetEraser},
+    {"air 50", presetAir50},
+    {"air 100", presetAir100},
+    {"watercolour", presetWatercolor},
+    {"watercolour noise", presetWatercolorNoise},
+    {"blur", presetBlur},
+    {"finger", presetFinger},
+    {"mix 100", presetMix100},
+    {"mix 70", presetMix70},
+    {"edge", presetEdge},
+    {"edge 2", presetEdge2},
+    {"scatter 150", presetScatter150},
+    {"scatter 150b", presetScatter150b},
+    {"scatter 100", presetScatter100},
+    {"scatter 100b", presetScatter100b},
+    {"scatter 100c", presetScatter100c},
+    {"bitmap", presetBitmap},
+    {"pattern", presetPattern},
+};
+
+// The painted layer: soft colour bands across, opaque.
+uint32_t paintAt(int x, int y)
+{
+    const int r = 128 + int(100 * std::sin(x * 0.11));
+    const int g = 128 + int(100 * std::cos(y * 0.17));
+    const int b = (x * 3 + y * 5) & 0xFF;
+    return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+}
+
+// Each preset's own tip picture: a black disc of a radius of its own on a
+// transparent square, so the presets that differ only in their tips differ.
+void makeTip(CImage32& tip, int variant)
+{
+    ASSERT_TRUE(tip.resize(32, 32));
+    const double radius = 5.0 + variant % 11;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            tip.setPixel(x, y, std::hypot(x - 15.5, y - 15.5) <= radius ? 0xFF000000u : 0u);
+}
+
+struct TStrokeChange {
+    uint64_t sum = 0; // summed change of every channel
+    int changed = 0;  // pixels that changed
+};
+
+TStrokeChange strokeOf(int row)
+{
+    CBrushInfo brush;
+    kPresets[row].preset(brush, L"preset");
+    TTipImageCache cache;
+    CImage32 tip;
+    makeTip(tip, row);
+    EXPECT_TRUE(loadTipImageSlot(cache, tip, 0, 0));
+    brush.unified.stroke[0].setTipImageCache(&cache);
+    CImage32 pattern;
+    EXPECT_TRUE(pattern.resize(16, 16));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            pattern.setPixel(x, y, ((x / 4 + y / 4) & 1) ? 0xFF2060C0u : 0xFFE0A020u);
+
+    CImageTile32 layer(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            layer.setPixel(x, y, paintAt(x, y));
+    CImageTile32 backup = layer;
+    CStrokeBuffers buffers;
+    EXPECT_TRUE(buffers.resize(kWidth, kHeight));
+    CStrokeEngine engine;
+    engine.setStrokeRasteriser(&rasteriseStroke);
+    engine.setKind(brush.kind());
+    engine.setCanvasInfo(kWidth, kHeight, 150, 0.0, 1.0);
+    engine.setPatternSources(&pattern, nullptr, nullptr);
+    engine.setTarget(nullptr, &layer, &backup, nullptr, &buffers);
+    TDabColor colours;
+    colours.initFromBrush(brush);
+    colours.foreground = 0xFF102030u;
+    colours.background = 0xFFF0E0D0u;
+
+    // A wave across the layer, pressure up to 1 at its middle and back.
+    CPenStroke stroke;
+    stroke.setBrush(&brush);
+    const int samples = 65;
+    for (int i = 0; i < samples; ++i) {
+        const double t = double(i) / (samples - 1);
+        TPenSample sample;
+        sample.set(kWidth * (0.05 + 0.9 * t), kHeight * (0.5 + 0.25 * std::sin(6.2832 * t)),
+                   1.0 - std::fabs(2.0 * t - 1.0), 1.0, 0);
+        stroke.addSample(sample);
+    }
+    if (brush.pp.on)
+        stroke.applyPressureProcessing(brush.pp);
+    seedRandom(11);
+    TRect region;
+    CDirtyGrid cells(kWidth, kHeight, 128);
+    (void)engine.drawWholeStroke(stroke, colours, region, cells);
+
+    TStrokeChange change;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t a = layer.getPixel(x, y), b = paintAt(x, y);
+            if (a == b)
+                continue;
+            ++change.changed;
+            for (int shift = 0; shift < 32; shift += 8)
+                change.sum += uint64_t(std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+        }
+    }
+    return change;
+}
+
+} // namespace
+
+TEST(BuiltinPresetStrokes, EachDrawsAStrokeOfItsOwn)
+{
+    const int count = int(sizeof(kPresets) / sizeof(kPresets[0]));
+    std::vector<TStrokeChange> strokes;
+    for (int i = 0; i < count; ++i) {
+        strokes.push_back(strokeOf(i));
+        EXPECT_GT(strokes.back().changed, 0) << kPresets[i].name;
+    }
+    for (int i = 0; i < count; ++i) {
+        for (int j = i + 1; j < count; ++j) {
+            if (kPresets[i].textureTwin == j)
+                continue;
+            EXPECT_TRUE(strokes[size_t(i)].sum != strokes[size_t(j)].sum
+                        || strokes[size_t(i)].changed != strokes[size_t(j)].changed)
+                << kPresets[i].name << " draws as " << kPresets[j].name;
+        }
+    }
+}

@@ -1,0 +1,325 @@
+#include "brush/dab_renderers.h"
+
+#include "brush/brush_info.h"
+#include "brush/dab_renderer.h"
+#include "brush/pen_stroke.h"
+#include "brush/stroke_buffers.h"
+#include "brush/stroke_engine.h"
+#include "brush/tip_image_cache.h"
+#include "core/random.h"
+#include "image/tile_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vemo;
+
+namespace {
+
+constexpr double kHalfTurn = 3.14159265358979323846;
+
+// Coverage of a stamp: the summed alpha (in whole pixels), its centre of
+// mass and the count of touched pixels.
+struct TStampMeasure {
+    double area = 0, cx = 0, cy = 0;
+    int touched = 0;
+
+    void add(int x, int y, double a)
+    {
+        if (a <= 0)
+            return;
+        area += a;
+        cx += a * x;
+        cy += a * y;
+        ++touched;
+    }
+    void finish()
+    {
+        if (area > 0) {
+            cx /= area;
+            cy /= area;
+        }
+    }
+};
+
+// An engine on layers of every depth, with stroke 0 of the brush holding one
+// opaque black square tip (full coverage everywhere).
+struct ImageTipFixture : ::testing::Test {
+    static constexpr int kSize = 256;
+    CStrokeEngine engine;
+    CStrokeBuffers buffers;
+    CImageTile1 layer1{kSize, kSize}, backup1{kSize, kSize};
+    CImageTile8 layer8{kSize, kSize}, backup8{kSize, kSize};
+    CImageTile16 layer16{kSize, kSize}, backup16{kSize, kSize};
+    CImageTile32 layer32{kSize, kSize}, backup32{kSize, kSize};
+    CImageTile64 layer64{kSize, kSize}, backup64{kSize, kSize};
+    CImageTile8 selection{kSize, kSize};
+    TTipImageCache cache;
+    CBrushInfo brush;
+    CPenStroke stroke;
+    TDabColor colours;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(buffers.resize(kSize, kSize));
+        stroke.setBrush(&brush);
+        CImage32 square(32, 32);
+        square.fill(0xFF000000u);
+        ASSERT_TRUE(loadTipImageSlot(cache, square, 0, 0));
+        brush.unified.stroke[0].setTipImageCache(&cache);
+        engine.setTarget(nullptr, &layer32, &backup32, nullptr, &buffers);
+    }
+
+    void bindDepth(int bits, CImageTile8* mask = nullptr)
+    {
+        switch (bits) {
+        case 1: engine.setTarget1(nullptr, &layer1, &backup1, mask, &buffers); break;
+        case 8: engine.setTarget8(nullptr, &layer8, &backup8, mask, &buffers); break;
+        case 16: engine.setTarget16(nullptr, &layer16, &backup16, mask, &buffers); break;
+        case 64: engine.setTarget64(nullptr, &layer64, &backup64, mask, &buffers); break;
+        default: engine.setTarget(nullptr, &layer32, &backup32, mask, &buffers); break;
+        }
+    }
+
+    // A dab of the kind at (x, y) with radius r, jittered as placement does
+    // it; the options that turn or spread it are neutral unless set later.
+    TStrokeDab dabAt(int kind, double x, double y, double r)
+    {
+        brush.type = kind;
+        engine.setKind(kind);
+        TStrokeDab d;
+        d.init(&stroke, &colours);
+        d.x = x;
+        d.y = y;
+        d.prevX = x - 1;
+        d.prevY = y;
+        d.radius = r;
+        return d;
+    }
+
+    void neutralBitmap()
+    {
+        for (int& v : brush.options.value)
+            v = 0;
+        brush.options.value[2] = 50; // no turn
+    }
+
+    uint8_t render(TStrokeDab& dab)
+    {
+        const TDabRenderer renderer = dabRendererForKind(brush.type);
+        EXPECT_NE(renderer, nullptr);
+        uint8_t drew = 0;
+        if (renderer)
+            renderer(engine, dab, drew);
+        return drew;
+    }
+
+    TStampMeasure colourCoverage() const
+    {
+        TStampMeasure m;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                m.add(x, y, double(buffers.color64[0].getPixel(x, y) >> 48) / 65535.0);
+        m.finish();
+        return m;
+    }
+
+    // The pen's disc of the same centre, from coverage8 (then cleared).
+    TStampMeasure penCoverage(double x, double y)
+    {
+        const int kind = brush.type;
+        TStrokeDab d = dabAt(kBrushKindPen, x, y, 10.0);
+        uint8_t drew = 0;
+        renderDabPen(engine, d, drew);
+        TStampMeasure m;
+        for (int py = 0; py < kSize; ++py)
+            for (int px = 0; px < kSize; ++px)
+                m.add(px, py, buffers.coverage8.getPixel(px, py) / 255.0);
+        m.finish();
+        buffers.coverage8.clear();
+        brush.type = kind;
+        engine.setKind(kind);
+        return m;
+    }
+
+    TStampMeasure layer8Coverage() const
+    {
+        TStampMeasure m;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                m.add(x, y, layer8.getPixel(x, y) / 255.0);
+        m.finish();
+        return m;
+    }
+};
+
+} // namespace
+
+// A square tip scaled to the dab's diameter covers diameter squared pixels,
+// centred on the dab, at any turn of the tip (the turn moves coverage, it
+// neither makes nor loses it).
+TEST_F(ImageTipFixture, BitmapTipCoversItsAreaAroundTheCentre)
+{
+    struct Row {
+        double angle;
+        double x, y;
+    } rows[] = {{0.0, 100.0, 100.0}, {kHalfTurn / 4, 100.0, 100.0}, {0.3, 60.25, 140.75}};
+    for (const Row& row : rows) {
+        buffers.clear(true, true);
+        neutralBitmap();
+        TStrokeDab dab = dabAt(kBrushKindBitmap, row.x, row.y, 10.0);
+        prepareImageDab(brush, engine, dab);
+        EXPECT_DOUBLE_EQ(dab.diameter, 20.0);
+        dab.angle = row.angle;
+        ASSERT_EQ(render(dab), 1) << row.angle;
+        const TStampMeasure m = colourCoverage();
+        EXPECT_NEAR(m.area, 400.0, 400.0 * 0.04) << row.angle;
+        // The tip lands where a pen disc of the same dab lands.
+        const TStampMeasure disc = penCoverage(row.x, row.y);
+        EXPECT_NEAR(m.cx, disc.cx, 0.3) << row.angle;
+        EXPECT_NEAR(m.cy, disc.cy, 0.3) << row.angle;
+        EXPECT_TRUE(dab.rect.contains(int(row.x), int(row.y)));
+        EXPECT_GE(dab.rect.width, 20);
+        // Nothing lands outside the dab's rectangle.
+        int outside = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                if ((buffers.color64[0].getPixel(x, y) >> 48) != 0 && !dab.rect.contains(x, y))
+                    ++outside;
+        EXPECT_EQ(outside, 0) << row.angle;
+    }
+}
+
+// 8-bit layers take the ink of the foreground straight into the layer;
+// 1-, 16- and 64-bit layers get nothing from an image tip.
+TEST_F(ImageTipFixture, DepthsOfTheImageTips)
+{
+    neutralBitmap();
+    bindDepth(8);
+    TStrokeDab dab = dabAt(kBrushKindBitmap, 100.0, 100.0, 10.0);
+    prepareImageDab(brush, engine, dab);
+    dab.angle = 0;
+    ASSERT_EQ(render(dab), 1);
+    EXPECT_EQ(layer8.getPixel(100, 100), 255);
+    EXPECT_NEAR(layer8Coverage().area, 400.0, 16.0);
+    EXPECT_EQ(buffers.color64[0].presentTileCount(), 0u);
+
+    for (int bits : {1, 16, 64}) {
+        buffers.clear(true, true);
+        bindDepth(bits);
+        TStrokeDab other = dabAt(kBrushKindScatter, 100.0, 100.0, 10.0);
+        EXPECT_EQ(render(other), 0) << bits;
+        EXPECT_EQ(buffers.color64[0].presentTileCount(), 0u) << bits;
+        EXPECT_EQ(buffers.coverage16[0].presentTileCount(), 0u) << bits;
+    }
+    EXPECT_EQ(layer1.presentTileCount(), 0u);
+    EXPECT_EQ(layer16.presentTileCount(), 0u);
+    EXPECT_EQ(layer64.presentTileCount(), 0u);
+}
+
+// A stroke without tip images draws nothing; the selection cuts the tip.
+TEST_F(ImageTipFixture, NoTipAndTheSelection)
+{
+    neutralBitmap();
+    brush.unified.stroke[0].setTipImageCache(nullptr);
+    TStrokeDab dab = dabAt(kBrushKindBitmap, 100.0, 100.0, 10.0);
+    EXPECT_EQ(render(dab), 0);
+    EXPECT_EQ(buffers.color64[0].presentTileCount(), 0u);
+
+    brush.unified.stroke[0].setTipImageCache(&cache);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < 100; ++x)
+            selection.setPixel(x, y, 255);
+    bindDepth(32, &selection);
+    dab = dabAt(kBrushKindBitmap, 100.0, 100.0, 10.0);
+    prepareImageDab(brush, engine, dab);
+    dab.angle = 0;
+    ASSERT_EQ(render(dab), 1);
+    int left = 0, right = 0;
+    for (int y = 80; y < 120; ++y)
+        for (int x = 80; x < 120; ++x)
+            if ((buffers.color64[0].getPixel(x, y) >> 48) != 0)
+                ++(x < 100 ? left : right);
+    EXPECT_GT(left, 150);
+    EXPECT_EQ(right, 0);
+}
+
+// Scatter particles: at most the particle size of the dab's diameter, and
+// their centres within one radius of the path.
+TEST_F(ImageTipFixture, ScatterParticlesStayNearThePath)
+{
+    for (int& v : brush.options.value)
+        v = 0;
+    brush.options.value[1] = 50; // particle size
+    brush.options.value[2] = 100; // randomness
+    brush.options.value[4] = 50;
+    seedRandom(7);
+    double smallest = 1e9, largest = 0;
+    for (int k = 0; k < 200; ++k) {
+        TStrokeDab dab = dabAt(kBrushKindScatter, 128.0, 128.0, 10.0);
+        dab.sequence = k;
+        prepareImageDab(brush, engine, dab);
+        EXPECT_LE(std::hypot(dab.x - 128.0, dab.y - 128.0), 10.0 + 1e-9);
+        smallest = std::min(smallest, dab.diameter);
+        largest = std::max(largest, dab.diameter);
+        ASSERT_EQ(render(dab), 1);
+    }
+    EXPECT_LE(largest, 10.0 + 1e-9);
+    EXPECT_GE(smallest, 0.0);
+    EXPECT_LT(smallest, largest);
+    const TStampMeasure m = colourCoverage();
+    EXPECT_NEAR(m.cx, 128.0, 2.0);
+    EXPECT_NEAR(m.cy, 128.0, 2.0);
+    EXPECT_GT(m.touched, 50);
+}
+
+TEST(ImageTipMaths, AnglesSizesAndHue)
+{
+    struct Row {
+        int angleOption;
+        double angle;
+    } rows[] = {{50, 0.0}, {0, kHalfTurn}, {100, -kHalfTurn}};
+    for (const Row& row : rows) {
+        double a = 1.0;
+        jitterAngle(0, row.angleOption, 0, a);
+        EXPECT_NEAR(a, row.angle, 1e-12) << row.angleOption;
+    }
+    double a = 0.5;
+    jitterAngle(1, 50, 0, a);
+    EXPECT_NEAR(a, 0.5, 1e-12); // follows the path unchanged
+
+    int w = 0, h = 0;
+    tipWorkSize(100, 50, 0.2, 0.0, w, h);
+    EXPECT_EQ(w, 22);
+    EXPECT_EQ(h, 12);
+    tipWorkSize(0, 0, 1.0, 1.0, w, h);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 2);
+
+    EXPECT_DOUBLE_EQ(scatterParticleDiameter(10.0, 50, 0), 10.0);
+
+    // Hue jitter 0 and greys keep their colour; any jitter keeps the alpha
+    // and the brightest channel.
+    seedRandom(3);
+    for (uint32_t c : {0x80FF0000u, 0xFF336699u, 0xFF808080u}) {
+        uint32_t same = c;
+        jitterHue(same, 0);
+        EXPECT_EQ(same, c);
+        for (int k = 0; k < 20; ++k) {
+            uint32_t moved = c;
+            jitterHue(moved, 100);
+            EXPECT_EQ(moved >> 24, c >> 24);
+            auto top = [](uint32_t v) {
+                return std::max((v >> 16) & 0xFF, std::max((v >> 8) & 0xFF, v & 0xFF));
+            };
+            EXPECT_NEAR(double(top(moved)), double(top(c)), 1.0);
+            if (c == 0xFF808080u) {
+                EXPECT_EQ(moved, c);
+            }
+        }
+    }
+    uint32_t towards = 0xFF000000u;
+    jitterColorTowards(towards, 0xFFFFFFFFu, 0);
+    EXPECT_EQ(towards, 0xFF000000u);
+}
