@@ -240,13 +240,7 @@ TEST_F(AnimationExport, ARecordingBecomesALoopingGifThinnedToTheSecondsAsked)
 
     const std::wstring kept = path("kept.gif");
     writeAll(kept, QByteArray("the previous file"));
-    int result = kAnimationWritten;
-    {
-        CFileSizeLimit limit(64);
-        ASSERT_TRUE(limit.ok());
-        result = convertApngToGif(apng, kept, 0, 2.0);
-    }
-    EXPECT_EQ(result, kAnimationWriteFailed);
+    EXPECT_EQ(onAFullDisk(64, [&] { return convertApngToGif(apng, kept, 0, 2.0); }), kAnimationWriteFailed);
     EXPECT_EQ(readAll(kept), QByteArray("the previous file"));
     EXPECT_EQ(QDir(m_dir.path()).entryList({"*.gif"}, QDir::Files | QDir::Hidden),
               (QStringList{"kept.gif", "lapse.gif"}));
@@ -293,13 +287,8 @@ TEST_F(AnimationExport, SerialExportWritesNothingOverAnExistingFrameAndStopsAtAF
 
     // A full disk stops at the frame it cut short, which is not left behind.
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("full"));
-    int result = kSerialWritten;
-    {
-        CFileSizeLimit limit(64);
-        ASSERT_TRUE(limit.ok());
-        result = exportSerialFrames(doc, path("full"), false, &problem);
-    }
-    EXPECT_EQ(result, kSerialWriteFailed);
+    EXPECT_EQ(onAFullDisk(64, [&] { return exportSerialFrames(doc, path("full"), false, &problem); }),
+              kSerialWriteFailed);
     EXPECT_EQ(problem, path("full/000.png"));
     EXPECT_TRUE(QDir(QString::fromStdWString(path("full"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

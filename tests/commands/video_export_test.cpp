@@ -109,13 +109,8 @@ TEST_F(VideoExport, AFullDiskIsReportedAndTheEarlierFileKept)
     ASSERT_FALSE(findVideoEncoder(QString()).isEmpty()) << "tools/install-deps installs ffmpeg";
     const std::wstring file = path("kept.mp4");
     writeAll(file, QByteArray("the previous file"));
-    int result = kVideoWritten;
-    {
-        CFileSizeLimit limit(512);
-        ASSERT_TRUE(limit.ok());
-        result = exportMp4Animation(doc, file, TVideoExportOptions());
-    }
-    EXPECT_EQ(result, kVideoEncoderFailed);
+    EXPECT_EQ(onAFullDisk(512, [&] { return exportMp4Animation(doc, file, TVideoExportOptions()); }),
+              kVideoEncoderFailed);
     EXPECT_EQ(readAll(file), QByteArray("the previous file"));
     EXPECT_EQ(files(), QStringList{"kept.mp4"});
 }
