@@ -33,8 +33,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -517,8 +519,9 @@ BENCHMARK(BM_PeerTiffcpDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 // ---- The quantiser's error on photographs: the mean CIE76 colour
 // difference between a picture and its one-frame GIF, ours beside
 // ImageMagick's quantiser (no dither, 256 colours) and ffmpeg's palette
-// filters (no dither) on the same pictures. gifsicle reads only GIF, which
-// cannot hold a photograph's colours, so it has no row here. Pictures:
+// filters (no dither) and gifsicle --colors 256 (no dither) on the same
+// pictures. gifsicle reads only GIF, so it gets the picture as a GIF of tiles
+// that keeps every colour (tiledGif) and reduces that to one table. Pictures:
 // ImageMagick's built-in photograph of a rose, enlarged, and its wizard
 // drawing, plus the painting the other benchmarks use.
 
@@ -568,6 +571,53 @@ QImage firstFrame(const QString& file)
 {
     QImageReader reader(file, "gif");
     return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+// What a GIF shows once all its frames are drawn.
+QImage lastFrame(const QString& file)
+{
+    QImageReader reader(file, "gif");
+    QImage last;
+    for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read())
+        last = frame;
+    return last.convertToFormat(QImage::Format_RGB32);
+}
+
+// The picture with all its colours in one GIF: a frame for each 16 x 15
+// tile, left in place, with a table of the tile's own at most 240 colours
+// (index 0 stays the unused transparent one).
+bool writeTiledGif(const QString& path, const QImage& picture)
+{
+    constexpr int kTileW = 16;
+    constexpr int kTileH = 15;
+    std::vector<uint8_t> out{'G', 'I', 'F', '8', '9', 'a', uint8_t(picture.width()), uint8_t(picture.width() >> 8),
+                             uint8_t(picture.height()), uint8_t(picture.height() >> 8), 0, 0, 0};
+    CGifLzwDictionary dictionary;
+    std::vector<uint8_t> quads;
+    for (int top = 0; top < picture.height(); top += kTileH)
+        for (int left = 0; left < picture.width(); left += kTileW) {
+            const int w = std::min(kTileW, picture.width() - left);
+            const int h = std::min(kTileH, picture.height() - top);
+            TGifColorTable table;
+            int used = 1;
+            quads.clear();
+            for (int y = top; y < top + h; ++y)
+                for (int x = left; x < left + w; ++x) {
+                    const QRgb p = picture.pixel(x, y);
+                    const uint8_t rgb[3] = {uint8_t(qRed(p)), uint8_t(qGreen(p)), uint8_t(qBlue(p))};
+                    int index = 1;
+                    while (index < used && std::memcmp(table.entries[index], rgb, 3) != 0)
+                        ++index;
+                    if (index == used)
+                        std::memcpy(table.entries[used++], rgb, 3);
+                    quads.insert(quads.end(), {rgb[0], rgb[1], rgb[2], uint8_t(index)});
+                }
+            writeGifImage(out, dictionary, quads.data(), left, top, w, h, 0, table, true, true);
+        }
+    out.push_back(0x3B);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly)
+           && file.write(reinterpret_cast<const char*>(out.data()), qint64(out.size())) == qint64(out.size());
 }
 
 void BM_GifQuantiserDeltaE(benchmark::State& state)
@@ -624,10 +674,17 @@ void BM_GifQuantiserDeltaE(benchmark::State& state)
                        && runTool(ffmpeg, {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
                                            QStringLiteral("-i"), source, QStringLiteral("-i"), palette,
                                            QStringLiteral("-lavfi"), QStringLiteral("paletteuse=dither=none"), ff});
-    if (!peers) {
+    const QString gifsicle = QStandardPaths::findExecutable(QStringLiteral("gifsicle"));
+    const QString tiles = QString::fromStdWString(files().file("tiles.gif"));
+    const QString gs = QString::fromStdWString(files().file("gs_q.gif"));
+    if (!peers || gifsicle.isEmpty() || !writeTiledGif(tiles, original)
+        || !runTool(gifsicle, {QStringLiteral("--colors"), QStringLiteral("256"), tiles, QStringLiteral("-o"), gs})) {
         state.SkipWithError("a peer failed (tools/install-deps --bench)");
         return;
     }
+    // Zero when the tiles carry the picture unchanged to gifsicle.
+    state.counters["dE_tiles_in"] = meanDeltaE(original, lastFrame(tiles));
+    state.counters["dE_gifsicle"] = meanDeltaE(original, lastFrame(gs));
     state.counters["dE_ours"] = meanDeltaE(original, firstFrame(ours));
     state.counters["dE_imagemagick"] = meanDeltaE(original, firstFrame(magick));
     state.counters["dE_ffmpeg"] = meanDeltaE(original, firstFrame(ff));

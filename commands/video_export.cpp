@@ -23,6 +23,17 @@ namespace {
 
 constexpr int kPollMs = 100;
 
+// ffmpeg still exits with 0 when writing the end of its file fails (a full
+// disk: "Error writing trailer", "Error closing file"), so a line of its
+// error output that starts "Error" means the file is cut.
+bool encoderReportedError(const QByteArray& said)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]"));
+    const QStringList lines = QString::fromUtf8(said).split(lineBreaks, Qt::SkipEmptyParts);
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const QString& line) { return line.trimmed().startsWith(QLatin1String("Error")); });
+}
+
 bool isProgram(const QString& path)
 {
     const QFileInfo info(path);
@@ -145,7 +156,7 @@ int exportMp4Animation(CMangaDoc& doc, const std::wstring& path, const TVideoExp
             break;
     }
     said += encoder.readAllStandardError();
-    if (encoder.exitStatus() != QProcess::NormalExit || encoder.exitCode() != 0) {
+    if (encoder.exitStatus() != QProcess::NormalExit || encoder.exitCode() != 0 || encoderReportedError(said)) {
         if (log) {
             // The last lines say why; the statistics before them do not.
             *log = QString::fromUtf8(said.right(2000)).trimmed().toStdString();

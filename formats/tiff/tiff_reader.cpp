@@ -274,42 +274,45 @@ bool unpackBits(const uint8_t* in, size_t n, std::vector<uint8_t>& out, size_t e
     return true;
 }
 
-// The string table of the LZW decoder, kept across the chunks of a file.
+// The string table of the LZW decoder. Every string but the 256 single
+// bytes is a run of the output already written (the previous string and
+// one byte more), so an entry is where that run starts and its length.
 struct TLzwTables {
-    uint16_t prefix[4096];
-    uint8_t suffix[4096];
-    uint8_t first[4096];
+    uint32_t start[4096];
     uint16_t length[4096];
 };
 
+// Room past the expected bytes for the longest string and the 8-byte
+// blocks it is copied in, so no write is checked.
+constexpr size_t kLzwSlack = 4096 + 8;
+
 // TIFF's LZW: codes most significant bit first, the width growing one code
-// early, 256 clear and 257 end.
-bool unpackLzw(const uint8_t* in, size_t n, std::vector<uint8_t>& out, size_t expected, TLzwTables& t)
+// early, 256 clear and 257 end. `length` gets the bytes decoded.
+bool unpackLzw(const uint8_t* in, size_t n, std::vector<uint8_t>& out, size_t expected, TLzwTables& t,
+               size_t& length)
 {
-    for (int i = 0; i < 256; ++i) {
-        t.suffix[i] = t.first[i] = uint8_t(i);
-        t.length[i] = 1;
-    }
-    // Room for the longest string past the end, so no write is checked.
-    out.resize(expected + 4096);
+    if (out.size() < expected + kLzwSlack)
+        out.resize(expected + kLzwSlack);
     uint8_t* o = out.data();
     size_t at = 0;
     int width = 9;
     int next = 258;
     int previous = -1;
+    size_t previousStart = 0;
     uint64_t bits = 0;
     int bitCount = 0;
     size_t pos = 0;
     while (at < expected) {
-        while (bitCount < width && pos < n) {
-            bits = bits << 8 | in[pos++];
-            bitCount += 8;
+        if (bitCount < width) {
+            while (bitCount <= 56 && pos < n) {
+                bits = bits << 8 | in[pos++];
+                bitCount += 8;
+            }
+            if (bitCount < width)
+                break;
         }
-        if (bitCount < width)
-            break;
         bitCount -= width;
         const int code = int(bits >> bitCount) & ((1 << width) - 1);
-        bits &= (uint64_t(1) << bitCount) - 1;
         if (code == 256) {
             width = 9;
             next = 258;
@@ -321,62 +324,98 @@ bool unpackLzw(const uint8_t* in, size_t n, std::vector<uint8_t>& out, size_t ex
         if (previous < 0) {
             if (code > 255)
                 return false;
+            previousStart = at;
             o[at++] = uint8_t(code);
             previous = code;
             continue;
         }
         if (code > next || next >= 4096)
             return false;
-        const int string = code == next ? previous : code;
-        t.prefix[next] = uint16_t(previous);
-        t.suffix[next] = t.first[string];
-        t.first[next] = t.first[previous];
-        t.length[next] = uint16_t(t.length[previous] + 1);
+        const size_t previousLength = previous < 256 ? 1 : t.length[previous];
+        t.start[next] = uint32_t(previousStart);
+        t.length[next] = uint16_t(previousLength + 1);
         ++next;
-        const int length = t.length[code];
-        for (int c = code, i = length - 1; i >= 0; --i) {
-            o[at + size_t(i)] = t.suffix[c];
-            c = t.prefix[c];
+        previousStart = at;
+        if (code < 256) {
+            o[at++] = uint8_t(code);
+        } else {
+            // The source ends before `at` except for the string just made,
+            // which repeats its own first byte: blocks only when they
+            // cannot overlap.
+            const size_t from = t.start[code];
+            const size_t count = t.length[code];
+            uint8_t* d = o + at;
+            const uint8_t* s = o + from;
+            if (at - from >= 8) {
+                for (size_t i = 0; i < count; i += 8)
+                    std::memcpy(d + i, s + i, 8);
+            } else {
+                for (size_t i = 0; i < count; ++i)
+                    d[i] = s[i];
+            }
+            at += count;
         }
-        at += size_t(length);
         if (next + 1 >= (1 << width) && width < 12)
             ++width;
         previous = code;
     }
-    out.resize(std::min(at, expected));
+    length = std::min(at, expected);
     return true;
 }
 
+// Decompresses into `out`, whose first `length` bytes (at most `expected`)
+// are the result; fewer than expected mean a cut stream.
 bool decompress(int compression, const uint8_t* in, size_t n, std::vector<uint8_t>& out, size_t expected,
-                TLzwTables& lzw)
+                TLzwTables& lzw, size_t& length)
 {
     switch (compression) {
     case kNoCompression:
         out.assign(in, in + std::min(n, expected));
+        length = out.size();
         return true;
     case kPackBits:
-        return unpackBits(in, n, out, expected);
+        if (!unpackBits(in, n, out, expected))
+            return false;
+        length = out.size();
+        return true;
     case kLzw:
-        return unpackLzw(in, n, out, expected, lzw);
+        return unpackLzw(in, n, out, expected, lzw, length);
     default: {
         out.resize(expected);
-        size_t length = 0;
+        length = 0;
         if (!zlibInflate(in, n, out.data(), &length, expected) || length == 0)
             return false;
-        out.resize(std::min(length, expected));
+        length = std::min(length, expected);
         return true;
     }
     }
 }
 
-// Undoes horizontal differencing in each row of a chunk.
-void unpredict(std::vector<uint8_t>& chunk, size_t rowBytes, int samples, int bps, bool bigEndian)
+// Running sums of 8-bit samples kept in registers, one per sample of a pixel.
+template <int Samples>
+void unpredictRow8(uint8_t* p, size_t rowBytes)
 {
-    for (size_t row = 0; row + rowBytes <= chunk.size(); row += rowBytes) {
-        uint8_t* p = chunk.data() + row;
+    uint8_t sum[Samples];
+    for (int c = 0; c < Samples; ++c)
+        sum[c] = p[c];
+    for (size_t i = Samples; i + Samples <= rowBytes; i += Samples)
+        for (int c = 0; c < Samples; ++c)
+            p[i + size_t(c)] = sum[c] = uint8_t(sum[c] + p[i + size_t(c)]);
+}
+
+// Undoes horizontal differencing in each whole row of a chunk.
+void unpredict(uint8_t* chunk, size_t length, size_t rowBytes, int samples, int bps, bool bigEndian)
+{
+    for (size_t row = 0; row + rowBytes <= length; row += rowBytes) {
+        uint8_t* p = chunk + row;
         if (bps == 8) {
-            for (size_t i = size_t(samples); i < rowBytes; ++i)
-                p[i] = uint8_t(p[i] + p[i - size_t(samples)]);
+            if (samples == 3 && rowBytes % 3 == 0)
+                unpredictRow8<3>(p, rowBytes);
+            else if (samples == 4 && rowBytes % 4 == 0)
+                unpredictRow8<4>(p, rowBytes);
+            else
+                for (size_t i = size_t(samples); i < rowBytes; ++i)
+                    p[i] = uint8_t(p[i] + p[i - size_t(samples)]);
             continue;
         }
         const size_t values = rowBytes / 2;
@@ -409,17 +448,17 @@ struct TPlacer {
         return uint8_t((v + 128) / 257);
     }
 
-    void place(const std::vector<uint8_t>& chunk, size_t rowBytes, uint64_t x0, uint64_t y0, uint64_t w,
+    void place(const uint8_t* chunk, size_t length, size_t rowBytes, uint64_t x0, uint64_t y0, uint64_t w,
                uint64_t h) const
     {
-        const uint64_t rows = std::min<uint64_t>(h, uint64_t(chunk.size() / rowBytes));
+        const uint64_t rows = std::min<uint64_t>(h, uint64_t(length / rowBytes));
         const uint64_t xEnd = std::min<uint64_t>(x0 + w, uint64_t(out.width));
         const int photometric = t.photometric < 0 ? (t.samples >= 3 ? kRgb : kBlackIsZero) : t.photometric;
         // Eight-bit RGB or straight RGBA as stored: whole runs of bytes.
         const bool asStored = t.bits[0] == 8 && !kind.palette && kind.colourSamples == 3
                               && t.samples == outSamples && !t.associatedAlpha;
         for (uint64_t r = 0; r < rows && y0 + r < uint64_t(out.height); ++r) {
-            const uint8_t* in = chunk.data() + r * rowBytes;
+            const uint8_t* in = chunk + r * rowBytes;
             uint8_t* o = out.samples.data() + ((y0 + r) * uint64_t(out.width) + x0) * uint64_t(outSamples);
             if (asStored) {
                 std::memcpy(o, in, size_t(xEnd - x0) * size_t(outSamples));
@@ -503,11 +542,12 @@ TTiffError decodeLayout(const CTiffBytes& file, const TLayout& t, const TKind& k
             return kTiffDamaged;
         // A cut file keeps what it has; the rows it lacks stay white.
         length = std::min<uint64_t>(length, file.size() - offset);
-        if (!decompress(t.compression, file.at(size_t(offset)), size_t(length), chunk, expected, *lzw))
+        size_t decoded = 0;
+        if (!decompress(t.compression, file.at(size_t(offset)), size_t(length), chunk, expected, *lzw, decoded))
             return kTiffDamaged;
         if (t.predictor == 2 && bps >= 8)
-            unpredict(chunk, size_t(rowBytes), t.samples, int(bps), file.bigEndian());
-        placer.place(chunk, size_t(rowBytes), (c % across) * chunkWidth, (c / across) * chunkHeight, chunkWidth,
+            unpredict(chunk.data(), decoded, size_t(rowBytes), t.samples, int(bps), file.bigEndian());
+        placer.place(chunk.data(), decoded, size_t(rowBytes), (c % across) * chunkWidth, (c / across) * chunkHeight, chunkWidth,
                      chunkHeight);
         if (progress && reportProgressRatio(progress, int(c + 1), int(chunks)) == 0)
             break;

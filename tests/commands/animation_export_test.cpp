@@ -237,6 +237,13 @@ TEST_F(AnimationExport, ARecordingBecomesALoopingGifThinnedToTheSecondsAsked)
     writeAll(path("plain.png"), QByteArray("not an animation"));
     EXPECT_EQ(convertApngToGif(path("plain.png"), path("x.gif"), 0, 1.0), kAnimationNoFrames);
     EXPECT_EQ(convertApngToGif(apng, path("missing/x.gif"), 0, 2.0), kAnimationWriteFailed);
+
+    const std::wstring kept = path("kept.gif");
+    writeAll(kept, QByteArray("the previous file"));
+    EXPECT_EQ(onAFullDisk(64, [&] { return convertApngToGif(apng, kept, 0, 2.0); }), kAnimationWriteFailed);
+    EXPECT_EQ(readAll(kept), QByteArray("the previous file"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({"*.gif"}, QDir::Files | QDir::Hidden),
+              (QStringList{"kept.gif", "lapse.gif"}));
 }
 
 TEST_F(AnimationExport, SerialFramesAreNumberedFilesBottomFirst)
@@ -277,6 +284,13 @@ TEST_F(AnimationExport, SerialExportWritesNothingOverAnExistingFrameAndStopsAtAF
 
     EXPECT_EQ(exportSerialFrames(doc, path("missing"), false, &problem), kSerialWriteFailed);
     EXPECT_EQ(problem, path("missing/000.png"));
+
+    // A full disk stops at the frame it cut short, which is not left behind.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("full"));
+    EXPECT_EQ(onAFullDisk(64, [&] { return exportSerialFrames(doc, path("full"), false, &problem); }),
+              kSerialWriteFailed);
+    EXPECT_EQ(problem, path("full/000.png"));
+    EXPECT_TRUE(QDir(QString::fromStdWString(path("full"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(AnimationExport, TheTypedFrameRateIsANumberFromOneTo120)

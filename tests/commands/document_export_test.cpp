@@ -189,6 +189,16 @@ TEST_F(DocumentExport, AFailedWriteIsReportedAndKeepsThePreviousFile)
             options.format = kExportBmp;
             return exportFlatImage(d, p, options);
         },
+        [](CMangaDoc& d, const std::wstring& p) {
+            TExportOptions options;
+            options.format = kExportJpeg;
+            return exportFlatImage(d, p, options);
+        },
+        [](CMangaDoc& d, const std::wstring& p) {
+            TExportOptions options;
+            options.format = kExportPngTransparent;
+            return exportFlatImage(d, p, options);
+        },
         &exportIcoImage,
         &exportBase64Png,
     };

@@ -8,6 +8,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 
+#include "support/file_size_limit.h"
 #include "support/outside_tool.h"
 #include "support/temp_folder.h"
 
@@ -97,6 +98,21 @@ TEST_F(VideoExport, AMissingOrFailingEncoderIsReportedAndTheEarlierFileKept)
     EXPECT_EQ(files(), QStringList{"kept.mp4"});
     options.encoder.clear();
     EXPECT_EQ(exportMp4Animation(doc, path("missing/anim.mp4"), options), kVideoWriteFailed);
+}
+
+// The encoder inherits the size limit of a full disk and exits with 0 after
+// failing to write its file's end: the cut file is reported, not left
+// behind, and the earlier file stays.
+TEST_F(VideoExport, AFullDiskIsReportedAndTheEarlierFileKept)
+{
+    makeDoc();
+    ASSERT_FALSE(findVideoEncoder(QString()).isEmpty()) << "tools/install-deps installs ffmpeg";
+    const std::wstring file = path("kept.mp4");
+    writeAll(file, QByteArray("the previous file"));
+    EXPECT_EQ(onAFullDisk(512, [&] { return exportMp4Animation(doc, file, TVideoExportOptions()); }),
+              kVideoEncoderFailed);
+    EXPECT_EQ(readAll(file), QByteArray("the previous file"));
+    EXPECT_EQ(files(), QStringList{"kept.mp4"});
 }
 
 } // namespace

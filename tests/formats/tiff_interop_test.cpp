@@ -141,6 +141,42 @@ TEST_F(TiffInterop, OurPixelsAreImageMagicksDecoding)
     }
 }
 
+// Flat areas make LZW strings thousands of bytes long and fill the string
+// table until the writer clears it; a noisy band keeps them short. One strip
+// per file, so the whole table's life runs through one decoding.
+TEST_F(TiffInterop, LongLzwStringsAndTableClearsDecodeAsTheToolDoes)
+{
+    constexpr int kW = 400;
+    constexpr int kH = 300;
+    ASSERT_TRUE(run(test::kImConvert,
+                    {"-size", "400x300", "xc:#3366cc", "-fill", "#ffcc00", "-draw", "rectangle 50,40 350,120", "(",
+                     "-size", "400x90", "gradient:#ff0000-#00ff00", "-attenuate", "0.4", "+noise", "Uniform", ")",
+                     "-geometry", "+0+200", "-composite", "-alpha", "off", "-depth", "8", file("flat.png")}));
+    for (const char* predictor : {"1", "2"}) {
+        SCOPED_TRACE(predictor);
+        ASSERT_TRUE(run(test::kImConvert, {file("flat.png"), "-type", "TrueColor", "-compress", "LZW", "-define",
+                                           QStringLiteral("tiff:predictor=%1").arg(predictor), "-define",
+                                           "tiff:rows-per-strip=300", file("flat.tif")}));
+        CImage32 image;
+        int dpi = 600;
+        int bits = 0;
+        TTiffError error = kTiffOk;
+        ASSERT_TRUE(readTiff(&image, nullptr, nullptr, dpi, bits, path("flat.tif"), nullptr, &error))
+            << "error " << error;
+        QByteArray expected;
+        ASSERT_TRUE(run(test::kImConvert, {file("flat.tif"), "-depth", "8", "rgb:-"}, &expected));
+        ASSERT_EQ(expected.size(), kW * kH * 3);
+        int mismatches = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const uint8_t* e = reinterpret_cast<const uint8_t*>(expected.constData()) + (y * kW + x) * 3;
+                if (image.getPixel(x, y) != (0xFF000000u | uint32_t(e[0]) << 16 | uint32_t(e[1]) << 8 | e[2]))
+                    ++mismatches;
+            }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
 TEST_F(TiffInterop, TheResolutionBecomesTheDpi)
 {
     makeSource();

@@ -4,6 +4,8 @@
 
 #include <sys/resource.h>
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 
 class CFileSizeLimit {
@@ -30,3 +32,12 @@ private:
     void (*m_oldHandler)(int) = nullptr;
     bool m_ok = false;
 };
+
+// What run returns when it runs with files capped at bytes, a full disk.
+template <typename TRun>
+auto onAFullDisk(rlim_t bytes, TRun run)
+{
+    CFileSizeLimit limit(bytes);
+    EXPECT_TRUE(limit.ok()) << "the file size cap could not be set";
+    return run();
+}
