@@ -150,8 +150,9 @@ BENCHMARK(BM_MipmapUpdateRectCorner64)->Arg(0)->Arg(1)->Unit(benchmark::kMicrose
 
 // ---- Whole layer
 
-// rebuildFull: levels resized (every tile freed) and rebuilt serially, each
-// destination tile from its four source tiles.
+// rebuildFull: levels resized (every tile freed) and rebuilt, each
+// destination tile from its four source tiles, the quarters of the larger
+// levels in parallel. Args: content, thread count (0 automatic).
 void BM_MipmapRebuildFull4000(benchmark::State& state)
 {
     TLayer layer(state.range(0) != 0);
@@ -159,14 +160,20 @@ void BM_MipmapRebuildFull4000(benchmark::State& state)
         state.SkipWithError("layer setup failed");
         return;
     }
+    vemo::setMultiThreadEnabled(true);
+    vemo::setThreadCount(int(state.range(1)));
     for (auto _ : state) {
         layer.mip.rebuildFull();
         benchmark::ClobberMemory();
     }
+    vemo::setThreadCount(0);
     state.SetLabel(contentName(state.range(0)));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSide) * kSide * 4);
 }
-BENCHMARK(BM_MipmapRebuildFull4000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MipmapRebuildFull4000)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // update: every cell again, level 0 and the larger levels in parallel, into
 // tiles that exist already.

@@ -21,9 +21,12 @@
 // tile_lines.h (entry p * g + k is line k of the group at position p).
 #pragma once
 
+#include "filter/kernel_window_avx2.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace vemo::line_windows {
 
@@ -249,8 +252,33 @@ public:
     }
 
 private:
+    // Whether full groups of 32-bit colour lines may take the wide loop for
+    // the positions whose kernel lies inside the range.
+    static constexpr bool kWide = std::is_same_v<F, TFormat32> && std::is_same_v<Acc, uint32_t>;
+
     template <int G>
     void produceGroup(int i0, int i1, Pixel* out)
+    {
+        if constexpr (kWide && G == kMaxGroup) {
+            static_assert(sizeof(Term) == 4 * sizeof(uint32_t), "terms are read as plain lanes");
+            const int a = int(std::clamp<int64_t>(int64_t(m_start) + m_n, i0, i1));
+            const int b = int(std::clamp<int64_t>(int64_t(m_end) - m_n, a, i1));
+            if (b > a && int64_t(m_full) * 65025 < (int64_t(1) << 31)) {
+                const int done = kernelInteriorColour32Avx2(
+                    reinterpret_cast<const uint32_t*>(m_t + size_t(a - m_start) * G), b - a, m_w,
+                    m_n, m_full, out + size_t(a - i0) * G);
+                if (done > 0) {
+                    producePlain<G>(i0, a, out);
+                    producePlain<G>(a + done, i1, out + size_t(a + done - i0) * G);
+                    return;
+                }
+            }
+        }
+        producePlain<G>(i0, i1, out);
+    }
+
+    template <int G>
+    void producePlain(int i0, int i1, Pixel* out)
     {
         const int g = G ? G : m_g;
         const float invFull = 1.0f / float(m_full);

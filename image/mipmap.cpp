@@ -477,9 +477,14 @@ void fillQuarterRaw(P* dst, ptrdiff_t stride, P value)
 
 // The four-tile rebuild of one level step: each destination tile from its
 // four source tiles. Absent sources fill their quarter; four absent sources
-// of one value leave the destination tile absent with that value.
+// of one value leave the destination tile absent with that value. Given a
+// job list, the quarters of the tiles it creates or keeps are listed there
+// (whole 64 by 64 cells, the same reduction) for the caller to run; the
+// tiles themselves are looked up, created and released here, on the calling
+// thread.
 template <class S, class L>
-void reduceFourTiles(L& dst, const CImageTile<S, 128>& src)
+void reduceFourTiles(L& dst, const CImageTile<S, 128>& src,
+                     std::vector<TReduceTileJob<typename TRule<S>::Out>>* jobs = nullptr)
 {
     using Rule = TRule<S>;
     using Out = typename Rule::Out;
@@ -510,6 +515,16 @@ void reduceFourTiles(L& dst, const CImageTile<S, 128>& src)
             Out* origin = tile->getLine(0, 0);
             for (int k = 0; k < 4; ++k) {
                 Out* q = origin + ptrdiff_t(k >> 1) * kQuarter * kTile + (k & 1) * kQuarter;
+                if constexpr (!std::is_same_v<S, CImage1>) {
+                    if (jobs) {
+                        TReduceTileJob<Out> job;
+                        job.src = tiles[k] ? tiles[k]->getLine(0, 0) : nullptr;
+                        job.dst = q;
+                        job.value = fills[k];
+                        jobs->push_back(job);
+                        continue;
+                    }
+                }
                 if (tiles[k])
                     Rule::quarter(*tiles[k], q, kTile);
                 else
@@ -912,6 +927,31 @@ void CMipmap<T>::update()
         updateRect(0, 0, base->width, base->height);
 }
 
+namespace {
+
+// One four-tile level step; a level of 16 or more tiles reduces its
+// quarters on worker threads (each writes only its own quarter, so the level
+// is the serial one).
+template <class S, class L>
+void reduceFourTilesShared(L& dst, const CImageTile<S, 128>& src)
+{
+    using Out = typename TRule<S>::Out;
+    if constexpr (std::is_same_v<S, CImage1>) {
+        reduceFourTiles(dst, src);
+    } else {
+        if (int64_t(dst.cols) * dst.rows < CMipmap<S>::kParallelCells) {
+            reduceFourTiles(dst, src);
+            return;
+        }
+        std::vector<TReduceTileJob<Out>> jobs;
+        reduceFourTiles(dst, src, &jobs);
+        if (!jobs.empty())
+            parallelForEachBatched(jobs, 0, TCellWorkers<Out>::one, TCellWorkers<Out>::batch);
+    }
+}
+
+} // namespace
+
 template <class T>
 void CMipmap<T>::rebuildFull()
 {
@@ -924,7 +964,7 @@ void CMipmap<T>::rebuildFull()
             continue;
         if (i == 0) {
             if (std::is_same<T, CImage1>::value || (base->width >= kTile && base->height >= kTile))
-                reduceFourTiles(*d, *base);
+                reduceFourTilesShared(*d, *base);
             else
                 reduceBaseLevel(d, base);
             continue;
@@ -933,7 +973,7 @@ void CMipmap<T>::rebuildFull()
         if (!s)
             continue;
         if (s->width >= kTile && s->height >= kTile)
-            reduceFourTiles(*d, *s);
+            reduceFourTilesShared(*d, *s);
         else
             reduceLevel(d, s);
     }

@@ -164,6 +164,42 @@ TEST(GaussKernel, DriversMatchTheReferenceOnEveryDepth)
     compareDrivers<CImage64>(gaussKernelRowsTile64, gaussKernelColumnsTile64);
 }
 
+// Full groups of 32-bit lines at the ends of the value range (the widest
+// sums, the faintest alpha, empty windows) against the reference, on both
+// axes; the work rectangle leaves room for the kernel inside the range.
+TEST(GaussKernel, ColourExtremesMatchTheReference)
+{
+    const uint32_t values[] = {0u,          0xFFFFFFFFu, 0x01FFFFFFu, 0x01000000u,
+                               0xFF000000u, 0x00FFFFFFu, 0x80FF00FFu, 0x0200FF00u};
+    CImageTile32 src(160, 144);
+    uint32_t seed = 7u;
+    for (int y = 0; y < src.height; ++y)
+        for (int x = 0; x < src.width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            // Runs of one value, so some windows hold only it.
+            const int run = (x / 23 + y / 19) % 3 == 0 ? 0 : int(seed >> 29);
+            src.setPixel(x, y, values[run]);
+        }
+    TFilterScope scope;
+    scope.workRect = TRect(3, 5, 150, 130);
+    const TRect clamped = intersectRects(scope.workRect, TRect(160, 144));
+    for (double sigma : {1.0, 5.0, 8.99}) {
+        const std::vector<int> w = kernelOf(sigma);
+        for (bool col : {false, true}) {
+            SCOPED_TRACE("sigma " + std::to_string(sigma) + (col ? " columns" : " rows"));
+            CImageTile32 got(160, 144), want(160, 144);
+            ASSERT_TRUE((col ? gaussKernelColumnsTile32 : gaussKernelRowsTile32)(scope, got, src,
+                                                                                 sigma));
+            filter_test::referencePass(src, want, col, clamped,
+                                       [&w](const std::vector<Px<CImage32>>& line, int s, int e) {
+                                           return filter_test::referenceKernelLine<CImage32>(
+                                               line, s, e, w);
+                                       });
+            ASSERT_EQ(filter_test::firstDifference(got, want), "");
+        }
+    }
+}
+
 TEST(GaussKernel, SingleLinesUseTheScratchImage)
 {
     CImageTile32 src(200, 150), a(200, 150), b(200, 150);

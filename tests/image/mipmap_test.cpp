@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -719,6 +720,53 @@ TEST_F(Mipmap, OnePixelChangeReachesEveryLevel)
             EXPECT_EQ(fresh.level(3)->getPixel(s[0] >> 3, s[1] >> 3), 3);
             EXPECT_TRUE(sameLevels(mip, fresh)) << "way " << way << " at " << s[0] << ", " << s[1];
         }
+}
+
+// A rebuild whose levels are wide enough to share out over worker threads
+// gives the single-threaded levels tile for tile, whole tiles included
+// (what lies past a level's edge is read by the next one).
+template <class T>
+void checkSharedRebuild(int w, int h, uint32_t seed)
+{
+    std::mt19937 g(seed);
+    CImageTile<T, 128> base(w, h);
+    randomBase(base, g);
+    CMipmap<T> shared, serial;
+    shared.base = serial.base = &base;
+    vemo::setMultiThreadEnabled(true);
+    shared.rebuildFull();
+    vemo::setMultiThreadEnabled(false);
+    serial.rebuildFull();
+    vemo::setMultiThreadEnabled(true);
+    for (unsigned k = 1; k <= 10; ++k) {
+        const auto* a = shared.level(k);
+        const auto* b = serial.level(k);
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->cols * a->rows, b->cols * b->rows);
+        for (int r = 0; r < a->rows; ++r)
+            for (int c = 0; c < a->cols; ++c) {
+                SCOPED_TRACE("level " + std::to_string(k) + " tile " + std::to_string(c) + ", "
+                             + std::to_string(r));
+                const auto* ta = a->tile(c, r);
+                const auto* tb = b->tile(c, r);
+                ASSERT_EQ(ta == nullptr, tb == nullptr);
+                ASSERT_EQ(a->fillValue(c, r), b->fillValue(c, r));
+                if (ta) {
+                    ASSERT_EQ(std::memcmp(ta->getLine(0, 0), tb->getLine(0, 0),
+                                          size_t(128) * size_t(ta->pitch)),
+                              0);
+                }
+            }
+    }
+}
+
+TEST_F(Mipmap, SharedRebuildEqualsSerial)
+{
+    checkSharedRebuild<CImage8>(2100, 1500, 21);
+    checkSharedRebuild<CImage16>(1300, 2100, 22);
+    checkSharedRebuild<CImage32>(2100, 1500, 23);
+    checkSharedRebuild<CImage64>(1500, 1300, 24);
+    checkSharedRebuild<CImage1>(2100, 1500, 25);
 }
 
 TEST_F(Mipmap, RebuildFullOfEmptyOrUniformBaseCreatesNoTiles)
