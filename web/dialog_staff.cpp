@@ -2,7 +2,6 @@
 
 #include "core/ui_utils.h"
 #include "core/wait_cursor.h"
-#include "ui/texts/about_texts.h"
 #include "web/web_service.h"
 
 #include <QtGui/QDesktopServices>
@@ -15,11 +14,11 @@ DialogStaff::DialogStaff(QWidget* parent) : QDialog(parent) {}
 
 DialogStaff::~DialogStaff() { delete m_view; }
 
-void DialogStaff::setup(const QSettings* settings)
+void DialogStaff::setup(const QSettings* settings, const QString& title)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setContentsMargins(0, 0, 0, 0);
-    setWindowTitle(staffPageTexts(kStaffTextTitle));
+    setWindowTitle(title);
     m_layout = new QVBoxLayout;
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_view = new QWebView;
@@ -52,10 +51,10 @@ void DialogStaff::onLink(const QUrl& url)
 
 namespace vemo {
 
-void runStaffDialog(QWidget* parent, const QSettings* settings)
+void runStaffDialog(QWidget* parent, const QSettings* settings, const QString& title)
 {
     auto* dialog = new DialogStaff(parent);
-    dialog->setup(settings);
+    dialog->setup(settings, title);
     dialog->exec();
     delete dialog;
 }

@@ -15,8 +15,8 @@ public:
     explicit DialogStaff(QWidget* parent = nullptr);
     ~DialogStaff() override;
 
-    // Builds the content and loads the page settings name.
-    void setup(const QSettings* settings);
+    // Builds the content under the title and loads the page settings name.
+    void setup(const QSettings* settings, const QString& title);
     QSize sizeHint() const override;
 
     QWebView* view() const { return m_view; }
@@ -31,5 +31,5 @@ private:
 
 namespace vemo {
 // The dialog over parent, modal, gone when it returns.
-void runStaffDialog(QWidget* parent, const QSettings* settings);
+void runStaffDialog(QWidget* parent, const QSettings* settings, const QString& title);
 } // namespace vemo

@@ -1,5 +1,5 @@
 #include "web/dialog_staff.h"
-#include "ui/ui_test_app.h"
+#include "support/offscreen_application.h"
 #include "web/web_service.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +27,11 @@ public Q_SLOTS:
     void open(const QUrl& url) { opened.append(url); }
 };
 
-class StaffPageTest : public ::testing::Test, public uitest::WithApplication {
+class StaffPageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        vemo::test::offscreenApplication();
         ASSERT_TRUE(m_dir.isValid());
         m_settings = std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("Config.ini")),
                                                  QSettings::IniFormat);
@@ -79,7 +80,7 @@ TEST_F(StaffPageTest, AddressFollowsTheServerSetting)
 TEST_F(StaffPageTest, ShowsTheShippedPageAndSendsLinksToTheBrowser)
 {
     DialogStaff dialog;
-    dialog.setup(m_settings.get());
+    dialog.setup(m_settings.get(), QStringLiteral("Marrowlark Development Staff"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Marrowlark Development Staff"));
     QWebView* view = dialog.view();
     ASSERT_NE(view, nullptr);
@@ -107,7 +108,7 @@ TEST_F(StaffPageTest, ShowsTheShippedPageAndSendsLinksToTheBrowser)
 TEST_F(StaffPageTest, OnlyWebAddressesReachTheBrowser)
 {
     DialogStaff dialog;
-    dialog.setup(m_settings.get());
+    dialog.setup(m_settings.get(), QStringLiteral("Marrowlark Development Staff"));
     dialog.onLink(QUrl(QStringLiteral("file:///bin/sh")));
     dialog.onLink(QUrl(QStringLiteral("qrc:/web/pages/staff.html")));
     EXPECT_TRUE(m_browser.opened.isEmpty());

@@ -44,6 +44,7 @@
 #include "ui/mainwindow/window_layout.h"
 #include "ui/dialogs/shortcuts/dialog_shortcut.h"
 #include "ui/dialogs/tablet_api/dialog_tablet_api.h"
+#include "ui/texts/about_texts.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/language_setting.h"
 #include "ui/texts/message_box.h"
@@ -793,7 +794,7 @@ void MainWindow::onHelpLangPolish() { onHelpLangIndex(13); }
 void MainWindow::onHelpOfficial() { (void)vemo::openOfficialWebsite(settings()); }
 void MainWindow::onHelpQt() { QApplication::aboutQt(); }
 void MainWindow::onHelpAbout() { vemo::runAboutBox(this); }
-void MainWindow::onHelpStaff() { vemo::runStaffDialog(this, settings()); }
+void MainWindow::onHelpStaff() { vemo::runStaffDialog(this, settings(), staffPageTexts(kStaffTextTitle)); }
 void MainWindow::onHelpRestoreBrushML() { (void)vemo::restorePresetBrushes(*this); }
 void MainWindow::onHelpRestoreGrads() { (void)vemo::restoreGradients(*this); }
 void MainWindow::onHelpDebugUpdateRegion() { vemo::toggleHelpDebug(*this, vemo::kHelpDebugUpdateRegion); }
