@@ -1,5 +1,8 @@
 #include "_manga/select_outline.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vemo {
 
 CMaskOutline* CSelectOutline::level(int i)
@@ -53,6 +56,161 @@ bool CSelectOutline::hasOutline() const
         return false;
     const CImageTile8* mask = source->level(0);
     return mask && mask->hasContent();
+}
+
+
+void CMaskOutline::build(const CImageTile8& image)
+{
+    edges.clear();
+    width = image.width;
+    height = image.height;
+    // Every selected pixel lies in a tile square that has a tile or a
+    // non-zero fill, so only the union of those squares is compared.
+    int c0 = image.cols, r0 = image.rows, c1 = -1, r1 = -1;
+    for (int r = 0; r < image.rows; ++r)
+        for (int c = 0; c < image.cols; ++c) {
+            const size_t i = size_t(r) * size_t(image.cols) + size_t(c);
+            if (!image.tile(c, r) && image.fillAt(i) == 0)
+                continue;
+            c0 = std::min(c0, c);
+            r0 = std::min(r0, r);
+            c1 = std::max(c1, c);
+            r1 = std::max(r1, r);
+        }
+    if (c1 < 0)
+        return;
+    const int x0 = c0 * CImageTile8::kTileSize, y0 = r0 * CImageTile8::kTileSize;
+    const int x1 = std::min(width, (c1 + 1) * CImageTile8::kTileSize);
+    const int y1 = std::min(height, (r1 + 1) * CImageTile8::kTileSize);
+    auto isSet = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < width && y < height && image.getPixel(x, y) != 0;
+    };
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const bool here = isSet(x, y);
+            if (y < y1 && here != isSet(x - 1, y))
+                edges.push_back(TOutlineEdge{x, y, 1});
+            if (x < x1 && here != isSet(x, y - 1))
+                edges.push_back(TOutlineEdge{x, y, 0});
+        }
+}
+
+bool CSelectOutline::levelForZoom(double viewZoom)
+{
+    activeLevel = -1;
+    if (viewZoom > 0.5) {
+        activeLevel = 0;
+    } else {
+        double limit = 0.25;
+        for (int l = 1; l < kRecords; ++l, limit *= 0.5)
+            if (viewZoom > limit) {
+                activeLevel = l;
+                break;
+            }
+    }
+    return activeLevel >= 0 && !valid[activeLevel];
+}
+
+void CSelectOutline::prepare(int x, int y, double angle, double viewZoom, bool mirrored)
+{
+    zoom = viewZoom;
+    (void)levelForZoom(viewZoom);
+    if (activeLevel < 0)
+        return;
+    CMaskOutline& r = records[activeLevel];
+    r.angle = angle;
+    r.offsetX = x;
+    r.offsetY = y;
+    r.mirror = mirrored ? 1 : 0;
+    r.scale = std::ldexp(viewZoom, activeLevel);
+    if (valid[activeLevel])
+        return;
+    if (source) {
+        if (const CImageTile8* image = source->level(unsigned(activeLevel)))
+            r.build(*image);
+    }
+    valid[activeLevel] = 1;
+}
+
+void CSelectOutline::setClip(int x, int y, int width, int height)
+{
+    for (CMaskOutline& r : records)
+        r.clip = TRect(x, y, width, height);
+}
+
+void CSelectOutline::setClipSize(int width, int height)
+{
+    for (CMaskOutline& r : records) {
+        r.clip.width = width;
+        r.clip.height = height;
+    }
+}
+
+void CSelectOutline::draw(CImage32& image, int phase, uint32_t colourA, uint32_t colourB, int dx,
+                          int dy)
+{
+    if (activeLevel < 0 || !valid[activeLevel])
+        return;
+    CMaskOutline& r = records[activeLevel];
+    const double scale = r.scale;
+    const int n = int(std::ceil(scale));
+    const int64_t m = int64_t(scale * 65536.0);
+    constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
+    if (r.angle < 0.0)
+        r.angle += kTwoPi;
+    if (r.angle >= kTwoPi)
+        r.angle -= kTwoPi;
+    const double angle = r.angle;
+    const int deg = int(angle / 3.14159265358979323846 * 180.0) % 360;
+    const bool steep = (deg >= 45 && deg <= 135) || (deg >= 225 && deg <= 315);
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    const bool rotated = angle != 0.0;
+    const TRect& clip = r.clip;
+    // The dash colour follows the screen axis the edge mostly runs on.
+    auto plot = [&](int px, int py, bool vertical) {
+        const int c = (vertical != steep) ? py : px;
+        image.setPixel(px, py, ((phase + c) & 7) < 4 ? colourA : colourB);
+    };
+    for (const TOutlineEdge& e : r.edges) {
+        int X, Y;
+        if (rotated) {
+            const double xs = e.x * scale, ys = e.y * scale;
+            X = int(xs * cs - ys * sn);
+            Y = int(xs * sn + ys * cs);
+        } else if (scale <= 1.0) {
+            X = int((int64_t(e.x) * m) >> 16);
+            Y = int((int64_t(e.y) * m) >> 16);
+        } else {
+            X = int(e.x * scale);
+            Y = int(e.y * scale);
+        }
+        const int xs = (r.mirror ? -X : X) + r.offsetX + dx;
+        const int ys = Y + r.offsetY + dy;
+        if (xs < clip.x || xs >= clip.x + clip.width || ys < clip.y || ys >= clip.y + clip.height)
+            continue;
+        // Edges on the right and bottom borders are pulled back one pixel
+        // so the ants stay inside the canvas.
+        const bool vertical = e.vertical != 0;
+        const int u = vertical && e.x == r.width ? 1 : 0;
+        const int v = !vertical && e.y == r.height ? -1 : 0;
+        if (scale < 1.0) {
+            plot(xs - u, ys + v, vertical);
+            continue;
+        }
+        for (int i = 0; i < n; ++i) {
+            // Along the edge: (0, i) for a vertical one, (i, 0) for a horizontal one.
+            const int ax = vertical ? -u : i, ay = vertical ? i : v;
+            if (!rotated) {
+                plot(xs + (vertical || !r.mirror ? ax : -ax), ys + ay, vertical);
+                continue;
+            }
+            double ox = ax * cs - ay * sn;
+            const double oy = ax * sn + ay * cs;
+            if (r.mirror)
+                ox = -ox;
+            plot(xs + int(ox), ys + int(oy), vertical);
+        }
+    }
 }
 
 } // namespace vemo

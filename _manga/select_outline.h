@@ -3,16 +3,15 @@
 // matching level of the selection's pyramid, as a list of unit edges, with a
 // flag telling whether that list is current.
 //
-// This holds the cache and its upkeep as the selection drives it: the ten
-// records, the stale marks, emptying and copying the edge lists, and the
-// question whether anything is selected at all. Choosing a band for a zoom,
-// tracing a level and drawing the ants belong to the view's side of the
-// class and are not here yet.
+// The selection drives the upkeep (stale marks, emptying and copying the edge
+// lists); the view chooses a band for its zoom, has the stale record traced
+// and draws the ants as 4-pixel dashes of two colours that move with a phase.
 //
 // No lock: used by one thread at a time, like its selection.
 #pragma once
 
 #include "core/rect.h"
+#include "image/image32.h"
 #include "image/mipmap.h"
 #include "image/tile_image.h"
 
@@ -43,6 +42,10 @@ struct CMaskOutline {
     double angle = 0.0; // radians
     double scale = 1.0; // screen pixels per level pixel
     uint8_t mirror = 0; // negate screen x
+
+    // Replaces the edge list with the boundary between non-zero and zero
+    // pixels of the image (pixels outside count as zero) and stores its size.
+    void build(const CImageTile8& image);
 };
 
 class CSelectOutline {
@@ -61,6 +64,19 @@ public:
     CSelectOutline& operator=(const CSelectOutline&) = delete;
 
     void setSource(CMipmap8* pyramid) { source = pyramid; }
+
+    // Chooses the record for the zoom into activeLevel: 0 above 0.5, else
+    // the smallest L in 1..9 with zoom > 0.5^(L+1), else none (-1). True
+    // when the chosen record is stale, so the next prepare traces it.
+    bool levelForZoom(double viewZoom);
+    // Chooses the record as levelForZoom, writes the placement into it and
+    // traces it from its source level when stale.
+    void prepare(int x, int y, double angle, double viewZoom, bool mirrored);
+    void setClip(int x, int y, int width, int height);
+    void setClipSize(int width, int height);
+    // Draws the active record's edges into the image, colourA where
+    // (phase + c) & 7 < 4 along the axis the edge runs on, colourB elsewhere.
+    void draw(CImage32& image, int phase, uint32_t colourA, uint32_t colourB, int dx, int dy);
 
     // Record i (0..9), null for any other index. The outline keeps ownership.
     CMaskOutline* level(int i);
