@@ -2,6 +2,7 @@
 
 #include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
+#include "_manga/manga_select.h"
 #include "canvas/canvas_view.h"
 #include "canvas/view_compositor.h"
 #include "canvas/view_transform.h"
@@ -175,9 +176,25 @@ void CViewNavigator::toggleMirror()
     m_view->updateView();
 }
 
-bool CViewNavigator::drawSelectionOutline(int /*phase*/, int /*x*/, int /*y*/, bool /*force*/)
+bool CViewNavigator::drawSelectionOutline(int phase, int x, int y, bool /*force*/)
 {
-    return false;
+    CMangaDoc* doc = m_view->document();
+    CMangaSelect* selection = doc ? doc->currentSelection() : nullptr;
+    if (!selection || !selection->outline.hasOutline())
+        return false;
+    const CViewTransform& t = *m_view->transform();
+    CSelectOutline& outline = selection->outline;
+    outline.prepare(0, 0, -t.rotation(), t.zoom(), t.isMirrored());
+    outline.setClip(0, 0, m_view->width(), m_view->height());
+    // The mask's origin on the screen, moved by a pending selection drag.
+    double sx = 0.0, sy = 0.0;
+    t.canvasToScreen(double(x), double(y), sx, sy);
+    // The overlay is repainted whole so the previous dash positions go.
+    m_view->drawOverlayDefault();
+    outline.draw(m_view->selectionImage(), phase, 0xFFFFFFFFu, 0xFF000000u, int(std::floor(sx)),
+                 int(std::floor(sy)));
+    m_view->redrawOverlayAll();
+    return true;
 }
 
 // ---- The navigator's thumbnail

@@ -1,6 +1,7 @@
 #include "canvas/view_navigator.h"
 
 #include "_manga/doc_builder.h"
+#include "_manga/manga_select.h"
 #include "canvas/canvas_view.h"
 #include "canvas/view_transform.h"
 
@@ -206,6 +207,38 @@ TEST(ViewNavigator, CentreResizeAndFlags)
     n.nav.setPending(3, 4);
     EXPECT_EQ(n.nav.pendingX(), 3);
     EXPECT_EQ(n.nav.pendingY(), 4);
+}
+
+TEST(ViewNavigator, SelectionOutlineShowsAsDashesOnTheScreen)
+{
+    TNavigated n(64, 48, 200, 150);
+    n.t.setZoom(2.0);
+    n.view.centerOn(32, 24);
+    n.view.updateView();
+    EXPECT_FALSE(n.nav.drawSelectionOutline(0, 0, 0, false)) << "nothing selected";
+
+    n.doc.select(TRect(10, 10, 20, 10));
+    CMangaSelect& sel = *n.doc.doc->currentSelection();
+    sel.rebuildAll();
+    sel.outline.reset(&sel.mask);
+    const int dragX = 3; // a pending selection drag moves the ants with it
+    ASSERT_TRUE(n.nav.drawSelectionOutline(0, dragX, 0, false));
+    const TPointD origin = n.view.canvasToScreen(dragX, 0);
+    const int ox = int(std::floor(origin.x)), oy = int(std::floor(origin.y));
+    CImage32& screen = n.view.screenImage();
+    // The top side: canvas x 10..29 at zoom 2 is screen x 20..59 past the
+    // origin, in dashes of 4 white and 4 black pixels.
+    int white = 0, black = 0;
+    for (int x = ox + 20; x < ox + 60; ++x) {
+        const uint32_t p = screen.getPixel(x, oy + 20);
+        EXPECT_EQ(p, (x & 7) < 4 ? 0xFFFFFFFFu : 0xFF000000u) << x;
+        white += p == 0xFFFFFFFFu;
+        black += p == 0xFF000000u;
+    }
+    EXPECT_EQ(white, 20);
+    EXPECT_EQ(black, 20);
+    // Inside the rectangle the canvas shows through.
+    EXPECT_EQ(screen.getPixel(ox + 40, oy + 30), screen.getPixel(ox + 41, oy + 31));
 }
 
 } // namespace
