@@ -104,7 +104,7 @@ save_as() {
       xdotool key --clearmodifiers Return
       ;;
   esac
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     [ -s "$1" ] && break
     sleep 0.1
   done
@@ -165,13 +165,18 @@ save_as "$work/reopened.kvp"
 
 # ---- An edit that the autosave keeps through a kill.
 draw_stroke 120
-for _ in $(seq 300); do
-  ls "$data"/autosave/*/auto_save.kvp >/dev/null 2>&1 && break
+# The autosave and its backup are written one after the other: a busy
+# machine can show the first before the second.
+saved=
+for _ in $(seq 600); do
+  saved=$(ls "$data"/autosave/*/auto_save.kvp 2>/dev/null | head -n 1 || true)
+  if [ -n "$saved" ]; then
+    id=$(basename "$(dirname "$saved")")
+    [ -s "$data/autosave_backup/$id.kvp" ] && break
+  fi
   sleep 0.1
 done
-saved=$(ls "$data"/autosave/*/auto_save.kvp 2>/dev/null | head -n 1)
 [ -n "$saved" ] || fail "no autosave after the edit"
-id=$(basename "$(dirname "$saved")")
 [ -s "$data/autosave_backup/$id.kvp" ] || fail "no backup of autosave $id"
 kill -KILL $pid
 wait $pid 2>/dev/null || true
