@@ -15,25 +15,9 @@
 #   tools_gradient_eyedropper.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 scenario=tools_gradient_eyedropper.sh
-
-if [ "${1:-}" != "--inside" ]; then
-  program=$1
-  out=$2
-  for tool in xvfb-run xdotool import convert; do
-    command -v "$tool" >/dev/null || { echo "tools_gradient_eyedropper.sh: $tool is missing (tools/install-deps)"; exit 1; }
-  done
-  [ -x "${KVP_PROBE:-}" ] || { echo "tools_gradient_eyedropper.sh: KVP_PROBE is not set"; exit 1; }
-  rm -rf "$out"
-  mkdir -p "$out/config" "$out/data" "$out/cache"
-  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache
-  export MARROWLARK_TRACE=1
-  unset QT_QPA_PLATFORM
-  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
-fi
-
-program=$2
-out=$3
-trace=$out/trace.txt
+needs="import convert"
+# shellcheck source=lib/xvfb_scenario.sh
+source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
 

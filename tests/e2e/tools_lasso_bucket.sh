@@ -17,25 +17,9 @@
 #   tools_lasso_bucket.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 scenario=tools_lasso_bucket.sh
-
-if [ "${1:-}" != "--inside" ]; then
-  program=$1
-  out=$2
-  for tool in xvfb-run xdotool import; do
-    command -v "$tool" >/dev/null || { echo "tools_lasso_bucket.sh: $tool is missing (tools/install-deps)"; exit 1; }
-  done
-  [ -x "${KVP_PROBE:-}" ] || { echo "tools_lasso_bucket.sh: KVP_PROBE is not set"; exit 1; }
-  rm -rf "$out"
-  mkdir -p "$out/config" "$out/data" "$out/cache"
-  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache
-  export MARROWLARK_TRACE=1
-  unset QT_QPA_PLATFORM
-  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
-fi
-
-program=$2
-out=$3
-trace=$out/trace.txt
+needs="import"
+# shellcheck source=lib/xvfb_scenario.sh
+source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 data=$XDG_DATA_HOME/Marrowlark/Marrowlark
 mkdir -p "$data"
 printf '[tool]\nBucketLeakChk=true\nBucketLeakCmbIdx=1\n' >"$data/Config.ini"

@@ -17,74 +17,18 @@
 #   tools_selection_fill.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 
-if [ "${1:-}" != "--inside" ]; then
-  program=$1
-  out=$2
-  for tool in xvfb-run xdotool import; do
-    command -v "$tool" >/dev/null || { echo "tools_selection_fill.sh: $tool is missing (tools/install-deps)"; exit 1; }
-  done
-  [ -x "${KVP_PROBE:-}" ] || { echo "tools_selection_fill.sh: KVP_PROBE is not set"; exit 1; }
-  rm -rf "$out"
-  mkdir -p "$out/config" "$out/data" "$out/cache"
-  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data XDG_CACHE_HOME=$out/cache
-  export MARROWLARK_TRACE=1
-  unset QT_QPA_PLATFORM
-  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
-fi
-
-program=$2
-out=$3
-trace=$out/trace.txt
-fail() { echo "tools_selection_fill.sh: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
-
-"$program" >"$trace" 2>&1 &
-pid=$!
-trap 'kill -KILL $pid 2>/dev/null || true' EXIT
-
-wait_trace() {
-  for _ in $(seq 600); do
-    grep -qE "$1" "$trace" && return 0
-    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for '$1'"
-    sleep 0.1
-  done
-  fail "no trace line '$1'"
-}
-
-window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
-wait_trace '^marrowlark: ready$'
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-
-# A new canvas with the dialog's defaults.
-xdotool key --clearmodifiers ctrl+n
-wait_trace '^marrowlark: dialog NewCanvas$'
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Create New Image$' | head -n 1) || fail "no new canvas dialog"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-xdotool key Return
-wait_trace '^marrowlark: document Untitled$'
-
-# "widget KIND NAME visible=1 WxH+X+Y" -> "X Y W H" of the last such line.
-where() {
-  grep -E "^marrowlark: widget $1 $2 visible=1 " "$trace" | tail -n 1 |
-    sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\3 \4 \1 \2/'
-}
-read -r dx dy dw dh <<<"$(where documents -)" || fail "no document area"
-cx=$((dx + dw / 2))
-cy=$((dy + dh / 2))
+scenario=tools_selection_fill.sh
+needs="import"
+# shellcheck source=lib/xvfb_scenario.sh
+source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
+# Starts the program and makes a new canvas with the dialog's defaults.
+# shellcheck source=lib/canvas_scenario.sh
+source "$(dirname "$0")/lib/canvas_scenario.sh"
 
 key() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key --clearmodifiers "$@"
   sleep 0.3
-}
-
-# A press, a few moves and a release from (x0, y0) to (x1, y1).
-drag() {
-  xdotool mousemove "$1" "$2" mousedown 1
-  for step in $(seq 1 10); do
-    xdotool mousemove $(($1 + ($3 - $1) * step / 10)) $(($2 + ($4 - $2) * step / 10))
-  done
-  xdotool mouseup 1
-  sleep 0.5
 }
 
 # Saves as kvp under the name and prints the probe's "inked" count.
