@@ -21,11 +21,7 @@ gif=$out/playback.gif
 source "$(dirname "$0")/lib/canvas_scenario.sh"
 
 # Two more layers: three frames.
-read -r bx by bw bh <<<"$(where layer LayerBottomBar)" || fail "no layer bottom bar"
-for _ in 1 2; do
-  xdotool mousemove $((bx + 12)) $((by + bh / 2)) click 1
-  sleep 1
-done
+add_layers 2
 
 # The Animation menu by its mnemonic; its first row is Animation Mode. In
 # animation mode with three frames every row down to AutoPlay is enabled:
@@ -67,31 +63,7 @@ xdotool windowfocus --sync "$player" 2>/dev/null || true
 xdotool key Escape
 sleep 0.5
 
-# The File menu as in animation_export.sh: twelve enabled rows down to the
-# animated GIF.
-focus_main
-read -r mx my mw mh <<<"$(where menubar -)" || fail "no menu bar"
-saver=
-for attempt in 1 2 3; do
-  xdotool mousemove $((mx + 15)) $((my + mh / 2)) click 1
-  sleep $((attempt))
-  for _ in $(seq 12); do xdotool key Down; done
-  xdotool key Return
-  saver=$(timeout 10 xdotool search --sync --onlyvisible --name '^Export Image \(Animated GIF\)$' | head -n 1) && break
-  saver=
-  for _ in 1 2 3; do xdotool key Escape; done
-  sleep 0.5
-done
-[ -n "$saver" ] || fail "no save dialog for the animated GIF"
-xdotool windowfocus --sync "$saver" 2>/dev/null || true
-xdotool type --delay 20 "$gif"
-xdotool key Return
-options=$(timeout 20 xdotool search --sync --onlyvisible --name '^Animated GIF Settings$' | head -n 1) || fail "no GIF dialog"
-xdotool windowfocus --sync "$options" 2>/dev/null || true
-xdotool key Return
-
-for _ in $(seq 100); do [ -s "$gif" ] && break; sleep 0.1; done
-[ -s "$gif" ] || fail "no GIF written"
+export_gif "$gif"
 info=$(gifsicle --info "$gif") || fail "gifsicle cannot read the GIF"
 echo "$info" | grep -q ' 3 images' || fail "not three frames: $info"
 delays=$(echo "$info" | grep -oE 'delay [0-9.]+s' | sort -u)

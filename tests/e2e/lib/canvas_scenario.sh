@@ -68,6 +68,47 @@ save_as() {
   done
   [ -s "$1" ] || fail "Save As wrote no $1"
 }
+# Layers added with the layer dock's bottom bar; each is a frame of an
+# animation.
+add_layers() {
+  local x y w h
+  read -r x y w h <<<"$(where layer LayerBottomBar)" || fail "no layer bottom bar"
+  for _ in $(seq "$1"); do
+    xdotool mousemove $((x + 12)) $((y + h / 2)) click 1
+    sleep 1
+  done
+}
+# File > Export Animation (Animated GIF) into $1, the GIF dialog accepted
+# with what it shows; a screenshot into $2 when given, with that dialog up.
+# On a fresh start the File menu's enabled rows run New, Open, Open As a New
+# Layer, the backup folder, the three saves, the four exports, then the
+# animated GIF. A busy machine can drop keys into a menu still opening: the
+# walk is tried again until the save dialog shows.
+export_gif() {
+  local mx my mw mh saver= options attempt
+  focus_main
+  read -r mx my mw mh <<<"$(where menubar -)" || fail "no menu bar"
+  for attempt in 1 2 3; do
+    xdotool mousemove $((mx + 15)) $((my + mh / 2)) click 1
+    sleep $((attempt))
+    for _ in $(seq 12); do xdotool key Down; done
+    xdotool key Return
+    saver=$(timeout 10 xdotool search --sync --onlyvisible --name '^Export Image \(Animated GIF\)$' | head -n 1) && break
+    saver=
+    for _ in 1 2 3; do xdotool key Escape; done
+    sleep 0.5
+  done
+  [ -n "$saver" ] || fail "no save dialog for the animated GIF"
+  xdotool windowfocus --sync "$saver" 2>/dev/null || true
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  options=$(timeout 20 xdotool search --sync --onlyvisible --name '^Animated GIF Settings$' | head -n 1) || fail "no GIF dialog"
+  if [ -n "${2:-}" ]; then import-im6.q16 -window root "$2" || fail "no screenshot"; fi
+  xdotool windowfocus --sync "$options" 2>/dev/null || true
+  xdotool key Return
+  for _ in $(seq 100); do [ -s "$1" ] && break; sleep 0.1; done
+  [ -s "$1" ] || fail "no GIF written"
+}
 probe_flat() { "$KVP_PROBE" "$1" | grep '^flat ' || fail "kvp_probe cannot read $1"; }
 
 read -r dx dy dw dh <<<"$(where documents -)" || fail "no document area"
