@@ -360,7 +360,11 @@ void renderDabScatterMix(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
     const int mode = engine.targetMode();
     if (!buffers || (mode != kTarget32 && mode != kTarget8))
         return;
-    if (dab.first) {
+    // Every particle of the stroke's first spray, in every symmetry copy,
+    // carries the first flag; the progress is reset before the first of
+    // them only, so the next one's snapshot does not copy the layer back
+    // over what the earlier ones mixed.
+    if (dab.first && dab.sequence == 0 && engine.isFirstCopy()) {
         if (mode == kTarget32)
             resetProgress(engine, buffers->color64[0]);
         else

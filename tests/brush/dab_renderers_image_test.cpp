@@ -140,6 +140,17 @@ struct ImageTipFixture : ::testing::Test {
         return m;
     }
 
+    // Colour-buffer pixels with alpha outside rect.
+    int colourOutside(const TRect& rect) const
+    {
+        int outside = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                if ((buffers.color64[0].getPixel(x, y) >> 48) != 0 && !rect.contains(x, y))
+                    ++outside;
+        return outside;
+    }
+
     // The pen's disc of the same centre, from coverage8 (then cleared).
     TStampMeasure penCoverage(double x, double y)
     {
@@ -197,12 +208,7 @@ TEST_F(ImageTipFixture, BitmapTipCoversItsAreaAroundTheCentre)
         EXPECT_TRUE(dab.rect.contains(int(row.x), int(row.y)));
         EXPECT_GE(dab.rect.width, 20);
         // Nothing lands outside the dab's rectangle.
-        int outside = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x)
-                if ((buffers.color64[0].getPixel(x, y) >> 48) != 0 && !dab.rect.contains(x, y))
-                    ++outside;
-        EXPECT_EQ(outside, 0) << row.angle;
+        EXPECT_EQ(colourOutside(dab.rect), 0) << row.angle;
     }
 }
 
@@ -380,13 +386,9 @@ TEST_F(ImageTipFixture, WetTipsStampTheCarriedPaintAfterPickingUp)
         EXPECT_NEAR(m.area, 400.0, 16.0) << wet.kind;
         EXPECT_NEAR(m.cx, dab.x, 1.0) << wet.kind;
         EXPECT_NEAR(m.cy, dab.y, 1.0) << wet.kind;
-        int outside = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x)
-                if ((buffers.color64[0].getPixel(x, y) >> 48) != 0 && !dab.rect.contains(x, y))
-                    ++outside;
-        EXPECT_EQ(outside, 0) << wet.kind;
-        EXPECT_EQ(layer32.getPixel(int(dab.x), int(dab.y)), kRed); // the layer waits for the rasteriser
+        EXPECT_EQ(colourOutside(dab.rect), 0) << wet.kind;
+        // The layer waits for the rasteriser.
+        EXPECT_EQ(layer32.getPixel(int(dab.x), int(dab.y)), kRed);
     }
 }
 
@@ -433,15 +435,16 @@ TEST_F(ImageTipFixture, MixingTipsOnEightBitsAndDepthsWithoutThem)
 TEST_F(ImageTipFixture, ScatterMixStampsTheMeanUnderEachParticle)
 {
     neutralFor(kBrushKindScatterMix);
-    auto particle = [this]() {
-        TStrokeDab dab = dabAt(kBrushKindScatterMix, 100.0, 100.0, 10.0);
+    // A particle of the stroke's first spray at (x, 100).
+    auto particle = [this](double x = 100.0, int sequence = 0) {
+        TStrokeDab dab = dabAt(kBrushKindScatterMix, x, 100.0, 10.0);
         dab.first = 1;
+        dab.sequence = sequence;
         prepareImageDab(brush, engine, dab);
         dab.angle = 0;
-        dab.x = 100.0;
+        dab.x = x;
         dab.y = 100.0;
         EXPECT_EQ(render(dab), 1);
-        return dab;
     };
     particle();
     EXPECT_EQ(colourCoverage().touched, 0);
@@ -463,6 +466,12 @@ TEST_F(ImageTipFixture, ScatterMixStampsTheMeanUnderEachParticle)
     EXPECT_GT(centre & 0xFF, 60u);
     // Beyond the particle only the snapshot shows.
     EXPECT_EQ(color64To32(buffers.color64[0].getPixel(88, 100)), kRed);
+    // A second particle of the same first spray, in the same cell, keeps
+    // what the first one mixed.
+    const uint32_t mixedLeft = color64To32(buffers.color64[0].getPixel(93, 100));
+    ASSERT_NE(mixedLeft, kRed);
+    particle(118.0, 1);
+    EXPECT_EQ(color64To32(buffers.color64[0].getPixel(93, 100)), mixedLeft);
 
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
