@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace vemo;
 
@@ -484,6 +485,18 @@ TEST_F(ImageTipFixture, ScatterMixStampsTheMeanUnderEachParticle)
     EXPECT_LT(mixed, 180 * 257);
     EXPECT_EQ(buffers.coverage16[0].getPixel(104, 60), 200 * 256); // snapshot only
     EXPECT_EQ(layer8.getPixel(100, 100), 200); // the layer waits for the rasteriser
+
+    // A layer offset moves the particle and the circle its mean comes from
+    // alike, in document pixels.
+    std::vector<uint16_t> plain;
+    for (int x = 88; x <= 112; ++x)
+        plain.push_back(buffers.coverage16[0].getPixel(x, 100));
+    buffers.clear(true, true);
+    engine.setLayerOffset(10, 0);
+    particle();
+    for (int x = 88; x <= 112; ++x)
+        EXPECT_EQ(buffers.coverage16[0].getPixel(x + 10, 100), plain[size_t(x - 88)]) << x;
+    engine.setLayerOffset(0, 0);
 }
 
 TEST(ImageTipMaths, AnglesSizesAndHue)
