@@ -68,12 +68,15 @@ TDabRenderer dabRendererForKind(int kind)
         return &renderDabBitmap;
     case kBrushKindScatter:
         return &renderDabScatter;
+    case kBrushKindBitmapWatercolor:
+        return &renderDabBitmapWatercolor;
+    case kBrushKindScatterWatercolor:
+        return &renderDabScatterWatercolor;
+    case kBrushKindScatterMix:
+        return &renderDabScatterMix;
     // Kinds whose callbacks are built with their own renderers; until then
     // their dabs are placed but stamp nothing.
     case kBrushKindScript:
-    case kBrushKindBitmapWatercolor:
-    case kBrushKindScatterWatercolor:
-    case kBrushKindScatterMix:
     case kBrushKindRoller:
     case kBrushKindUnified:
     case kBrushKindLiquify:

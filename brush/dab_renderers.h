@@ -12,18 +12,18 @@
 // also when the rasteriser then finds nothing to draw. The callbacks keep no
 // state between dabs and run on the stroke's thread.
 //
-// Also the colour-mixing kinds (watercolour, finger, mix) and the corner
-// pick-up they feed their carried paint with.
+// Also the colour-mixing kinds (watercolour, finger, mix, the image-tip
+// watercolours and scatter mix) and the corner pick-up they feed their
+// carried paint with.
 //
 // Also the image-tip kinds (bitmap, scatter) and the jitter, placement and
 // stamping of tip images that every image-tip kind shares.
 //
-// The kind table (dabRendererForKind, brush/dab_renderer.h) maps 0, 1, 2,
-// 3, 4, 5, 6, 7, 8, 9, 11, 13, 16, 17 and every value outside 0..20 to these
-// callbacks. The kinds with renderers of their own that are not built yet
-// get a null callback, so the engine places their dabs and stamps nothing:
-// 10 script, 12 bitmap watercolour, 14 scatter watercolour, 15 scatter mix,
-// 18 roller, 19 unified, 20 liquify.
+// The kind table (dabRendererForKind, brush/dab_renderer.h) maps 0 to 9,
+// 11 to 17 and every value outside 0..20 to these callbacks. The kinds with
+// renderers of their own that are not built yet get a null callback, so the
+// engine places their dabs and stamps nothing: 10 script, 18 roller,
+// 19 unified, 20 liquify.
 #pragma once
 
 #include "blend/blend_param.h"
@@ -89,6 +89,17 @@ void renderDabFinger(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
 // stamped back with the mixing composite; nothing over transparent canvas.
 void renderDabMix(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
 
+// Kinds 12 (bitmap watercolour) and 14 (scatter watercolour): the mask of
+// the placed tip (one per dab, or one per sprayed particle) stamped in the
+// paint the dab's copy carries, after that paint has picked up from the
+// four corners as kind 2's does; 32- and 8-bit targets only.
+void renderDabBitmapWatercolor(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+void renderDabScatterWatercolor(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+// Kind 15: each sprayed particle's mask stamped with the mixing op in the
+// mean colour found under it (over transparent canvas nothing, on 32-bit
+// targets); 32- and 8-bit targets only.
+void renderDabScatterMix(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+
 // Feed the accumulator the four corner colours of the square of half-side
 // a around the dab (layer pixels): the target's pixel with the colour
 // buffer's pixel blended over it, as the layer will show it (8-bit: the
@@ -102,7 +113,8 @@ void pickCornerValues8(CStrokeEngine& engine, const TStrokeDab& dab, TMixAccumul
 
 // ---- The image-tip kinds (TDabRenderer). Their tips come from the tip
 // image cache of brush stroke 0; 32-bit targets take the tinted tip into
-// color64[0], 8-bit targets straight into the layer, other depths nothing.
+// color64[0], 8- and 1-bit targets straight into the layer, other depths
+// nothing.
 
 // Kind 11: one tip image per dab, scaled to the dab's diameter and turned by
 // its angle.
@@ -154,9 +166,33 @@ void clipTipToSelection(const CStrokeEngine& engine, TTipPlacement& tip);
 // The placed tip stamped by the target mode: on 32-bit targets the
 // foreground (jittered towards the background and in hue) source-over into
 // color64[0]; on 8-bit targets the ink of the jittered foreground straight
-// into the layer (subtracted in erase mode); other depths nothing.
+// into the layer (subtracted in erase mode); on 1-bit targets the mask sets
+// bits for dark paint and clears them for light paint or in erase mode (a
+// colour tip sets and clears by its own pixels); other depths nothing.
 void stampTintedTip(CStrokeEngine& engine, const TStrokeDab& dab, const TTipPlacement& tip,
                     int colourJitter, int hueJitter);
+// The placed tip stamped in one paint: on 32-bit targets colour
+// source-over into color64[0] at the dab opacity, on 8-bit targets the ink
+// value straight into the layer (subtracted in erase mode), both through
+// the dab's brush-stroke texture; other depths nothing.
+void stampTipInColour(CStrokeEngine& engine, const TStrokeDab& dab, const TTipPlacement& tip,
+                      uint64_t colour, uint8_t value);
+// The tip of brush stroke 0 placed for the dab (mask: the coverage mask,
+// else the colour picture, at the pre-halved levels when the colours
+// anti-alias), the dab's rectangle grown over it and the tip cut to the
+// selection. False when the dab has no brush or the stroke no tip image.
+[[nodiscard]] bool placeClippedTip(CStrokeEngine& engine, TStrokeDab& dab, uint8_t mask,
+                                   TTipPlacement& tip);
+// The placed mask in the paint the accumulator carries (its colour on
+// 32-bit targets, its value on 8-bit ones), as stampTipInColour.
+void stampMixedTip(CStrokeEngine& engine, const TStrokeDab& dab, const TTipPlacement& tip,
+                   const TMixAccumulator& acc);
+// The placed mask with the mixing op in the mean colour of the circle of
+// radius (width + height) / 4 around the tip's centre, read from the colour
+// buffer after snapshotting the tip's rectangle: into color64[0] on 32-bit
+// targets (nothing when the mean is transparent), into coverage16[0] on
+// 8-bit ones; other depths nothing.
+void stampAveragedTip(CStrokeEngine& engine, const TStrokeDab& dab, const TTipPlacement& tip);
 // A random step of up to percent% from colour towards other, alpha kept.
 void jitterColorTowards(uint32_t& colour, uint32_t other, int percent);
 // The hue moved at random by up to 1.8 x percent degrees either way.

@@ -17,6 +17,7 @@
 #include "core/random.h"
 #include "core/rect.h"
 #include "image/region_blend.h"
+#include "image/region_blend_tile1.h"
 #include "transform/free_transform.h"
 
 #include <algorithm>
@@ -291,27 +292,20 @@ void jitterHue(uint32_t& colour, int percent)
     colour = (colour & 0xFF000000u) | (byte(R) << 16) | (byte(G) << 8) | byte(B);
 }
 
-void stampTintedTip(CStrokeEngine& engine, const TStrokeDab& dab, const TTipPlacement& tip,
-                    int colourJitter, int hueJitter)
+void stampTipInColour(CStrokeEngine& engine, const TStrokeDab& dab, const TTipPlacement& tip,
+                      uint64_t colour, uint8_t value)
 {
-    static const TDabColor kDefaultColours;
-    const TDabColor& colours = dab.colors ? *dab.colors : kDefaultColours;
     const CBrushInfo* brush = dab.stroke ? dab.stroke->brush() : nullptr;
     if (!brush)
         return;
-    const TStrokeTarget& target = engine.target();
     switch (engine.targetMode()) {
     case kTarget32: {
         CStrokeBuffers* buffers = engine.buffers();
         if (!buffers)
             return;
-        uint32_t c = colours.foreground;
-        jitterColorTowards(c, colours.background, colourJitter);
-        if (hueJitter > 0)
-            jitterHue(c, hueJitter);
         TBlendParam64 p;
         p.op = kBlendNormalOver;
-        p.color = color32To64(c);
+        p.color = colour;
         p.opacity = uint16_t(dab_disc::opacity16(dab.opacity));
         applyStrokeTexture64(p, *brush, dab.brushStroke, engine);
         const int x = tip.x + engine.layerOffsetX(), y = tip.y + engine.layerOffsetY();
@@ -324,26 +318,85 @@ void stampTintedTip(CStrokeEngine& engine, const TStrokeDab& dab, const TTipPlac
         break;
     }
     case kTarget8: {
-        if (!target.target8)
+        CImageTile8* target = engine.target().target8;
+        if (!target)
             return;
-        uint32_t c = colours.foreground;
-        jitterColorTowards(c, colours.background, colourJitter);
         TBlendParam8 p;
         p.op = engine.eraseMode() ? kBlendSub : kBlendNormal;
-        p.color = uint8_t(255 - luma32(c));
+        p.color = value;
         p.opacity = uint8_t(dab_disc::opacity8(dab.opacity));
         applyStrokeTexture8(p, *brush, dab.brushStroke, engine);
         if (tip.mask)
-            (void)blendImage8ToTile8(p, *target.target8, tip.x, tip.y, *tip.mask, 0, 0, tip.width,
+            (void)blendImage8ToTile8(p, *target, tip.x, tip.y, *tip.mask, 0, 0, tip.width,
                                      tip.height);
         if (tip.colour)
-            (void)blendImage32ToTile8(p, *target.target8, tip.x, tip.y, *tip.colour, 0, 0,
-                                      tip.width, tip.height);
+            (void)blendImage32ToTile8(p, *target, tip.x, tip.y, *tip.colour, 0, 0, tip.width,
+                                      tip.height);
         break;
     }
     default:
         break;
     }
+}
+
+namespace {
+
+// A 1-bit layer takes the tip as it is: dark paint sets the bits the mask
+// covers and light paint (or erasing) clears them; a colour tip sets and
+// clears by its own pixels. No jitter, no texture.
+void stampTipInto1Bit(CStrokeEngine& engine, const TStrokeDab& dab, const TTipPlacement& tip,
+                      uint32_t foreground)
+{
+    CImageTile1* target = engine.target().target1;
+    if (!target)
+        return;
+    const bool erase = engine.eraseMode() != 0;
+    TBlendParam8 p;
+    p.opacity = uint8_t(dab_disc::opacity8(dab.opacity));
+    if (tip.mask) {
+        p.op = !erase && luma32(foreground) < 128 ? kBlendOr : kBlendSub;
+        (void)blendImage8ToTile1PerTile(p, *target, tip.x, tip.y, *tip.mask, 0, 0, tip.width,
+                                        tip.height);
+    }
+    if (tip.colour) {
+        p.op = erase ? kBlendSub : kBlendNormal;
+        (void)blendImage32ToTile1PerTile(p, *target, tip.x, tip.y, *tip.colour, 0, 0, tip.width,
+                                         tip.height);
+    }
+}
+
+} // namespace
+
+void stampTintedTip(CStrokeEngine& engine, const TStrokeDab& dab, const TTipPlacement& tip,
+                    int colourJitter, int hueJitter)
+{
+    static const TDabColor kDefaultColours;
+    const TDabColor& colours = dab.colors ? *dab.colors : kDefaultColours;
+    const int mode = engine.targetMode();
+    if (mode == kTarget1) {
+        stampTipInto1Bit(engine, dab, tip, colours.foreground);
+        return;
+    }
+    if (mode != kTarget32 && mode != kTarget8)
+        return;
+    uint32_t c = colours.foreground;
+    jitterColorTowards(c, colours.background, colourJitter);
+    if (mode == kTarget32 && hueJitter > 0)
+        jitterHue(c, hueJitter);
+    stampTipInColour(engine, dab, tip, color32To64(c), uint8_t(255 - luma32(c)));
+}
+
+bool placeClippedTip(CStrokeEngine& engine, TStrokeDab& dab, uint8_t mask, TTipPlacement& tip)
+{
+    const CBrushInfo* brush = dab.stroke ? dab.stroke->brush() : nullptr;
+    if (!brush)
+        return false;
+    const uint8_t antialias = dab.colors ? dab.colors->antiAlias : 1;
+    if (!placeTipImage(*brush, 0, dab, engine, mask, tip, 0, antialias))
+        return false;
+    dab.rect.unite(TRect(tip.x, tip.y, tip.width, tip.height));
+    clipTipToSelection(engine, tip);
+    return true;
 }
 
 namespace {
@@ -356,15 +409,11 @@ void renderImageTip(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew, int t
     if (!brush)
         return;
     const int mode = engine.targetMode();
-    if (mode != kTarget8 && mode != kTarget32)
+    if (mode != kTarget8 && mode != kTarget32 && mode != kTarget1)
         return;
-    const bool tinted = option(*brush, tintSlot) > 0;
-    const uint8_t antialias = dab.colors ? dab.colors->antiAlias : 1;
     TTipPlacement tip;
-    if (!placeTipImage(*brush, 0, dab, engine, tinted ? 1 : 0, tip, 0, antialias))
+    if (!placeClippedTip(engine, dab, option(*brush, tintSlot) > 0 ? 1 : 0, tip))
         return;
-    dab.rect.unite(TRect(tip.x, tip.y, tip.width, tip.height));
-    clipTipToSelection(engine, tip);
     stampTintedTip(engine, dab, tip, option(*brush, colourJitterSlot),
                    option(*brush, hueJitterSlot));
     drew = 1;

@@ -1,14 +1,17 @@
 // The callbacks of the kinds that take colour from the canvas: the
-// watercolour brush carries paint that picks up what lies under it, the
-// mixing brush re-stamps the mean colour under the dab and the finger drags
-// the pixels under the previous dab to the current one. They work on the
+// watercolour brushes (disc and image tips) carry paint that picks up what
+// lies under it, the mixing brush re-stamps the mean colour under the dab,
+// the scatter mixing brush stamps each particle in the mean colour under it
+// and the finger drags the pixels under the previous dab to the current one. They work on the
 // stroke's colour buffer, which the snapshots fill lazily from the layer.
 #include "brush/dab_renderers.h"
 
+#include "blend/blend_op.h"
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_blend64.h"
 #include "blend/pixel_color.h"
 #include "brush/dab_disc.h"
+#include "brush/pen_stroke.h"
 #include "brush/stroke_engine.h"
 #include "core/numeric.h"
 #include "draw/circle_sampling.h"
@@ -259,6 +262,118 @@ void renderDabFinger(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
     p.sourceY = int(std::floor(dab.prevY)) + d.oy;
     p.sourceKeepAlpha = engine.targetFlag();
     (void)drawSoftDabTile64(p, buffer, d.document, selectionOnly(d, 0, 0));
+    drew = 1;
+}
+
+
+void stampMixedTip(CStrokeEngine& engine, const TStrokeDab& dab, const TTipPlacement& tip,
+                   const TMixAccumulator& acc)
+{
+    stampTipInColour(engine, dab, tip, color32To64(acc.color32()), acc.value8());
+}
+
+void stampAveragedTip(CStrokeEngine& engine, const TStrokeDab& dab, const TTipPlacement& tip)
+{
+    const CBrushInfo* brush = dab.stroke ? dab.stroke->brush() : nullptr;
+    CStrokeBuffers* buffers = engine.buffers();
+    if (!brush || !buffers || !tip.mask)
+        return;
+    const int x = tip.x + engine.layerOffsetX(), y = tip.y + engine.layerOffsetY();
+    const TRect rect(x, y, tip.width, tip.height);
+    const int cx = x + tip.width / 2, cy = y + tip.height / 2;
+    const int radius = std::max(1, (tip.width + tip.height) / 4);
+    const uint16_t opacity = uint16_t(opacity16(dab.opacity));
+    switch (engine.targetMode()) {
+    case kTarget32: {
+        CImageTile64& buffer = buffers->color64[0];
+        engine.snapshotTarget32(rect);
+        const uint64_t mean = circleAverageTile64(buffer, cx, cy, radius);
+        if ((mean >> 48) == 0)
+            return;
+        TBlendParam64 p;
+        p.op = engine.targetFlag() ? kBlendOverAlphaMix2 : kBlendOverAlphaMix;
+        p.color = mean;
+        p.opacity = opacity;
+        applyStrokeTexture64(p, *brush, dab.brushStroke, engine);
+        (void)blendImage8ToTile64(p, buffer, x, y, *tip.mask, 0, 0, tip.width, tip.height);
+        break;
+    }
+    case kTarget8: {
+        // The value is stamped whatever the mean: an 8-bit value of 0 is
+        // paper, which the particle carries like any other value.
+        CImageTile16& buffer = buffers->coverage16[0];
+        engine.snapshotTarget8To16(rect);
+        TBlendParam16 p;
+        p.op = kBlendOverAlphaMix;
+        p.color = uint16_t(std::min<uint64_t>(circleAverageTile16(buffer, cx, cy, radius), 65535));
+        p.opacity = opacity;
+        applyStrokeTexture16(p, *brush, dab.brushStroke, engine);
+        (void)blendImage8ToTile16(p, buffer, x, y, *tip.mask, 0, 0, tip.width, tip.height);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// Kinds 12 and 14: the placed tip's mask in the paint the dab's copy
+// carries, after that paint has picked up from the four corners of the
+// square of half-side r / the size boost.
+void renderWetTip(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew, int mixSlot,
+                  int refillSlot)
+{
+    const CBrushInfo* brush = dab.stroke ? dab.stroke->brush() : nullptr;
+    const int mode = engine.targetMode();
+    if (!brush || (mode != kTarget32 && mode != kTarget8))
+        return;
+    TTipPlacement tip;
+    if (!placeClippedTip(engine, dab, 1, tip))
+        return;
+    TMixAccumulator& acc = engine.mixAccumulator(dab.copy);
+    const double a = dab.radius / engine.sizeBoost();
+    const TWetRates rates = wetRates(*brush, mixSlot, refillSlot);
+    if (mode == kTarget32)
+        pickCornerColors32(engine, dab, acc, a, rates.pickup, rates.refill, 0.0);
+    else
+        pickCornerValues8(engine, dab, acc, a, rates.pickup, rates.refill, 0.0);
+    stampMixedTip(engine, dab, tip, acc);
+    drew = 1;
+}
+
+} // namespace
+
+void renderDabBitmapWatercolor(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
+{
+    renderWetTip(engine, dab, drew, 4, 5);
+}
+
+void renderDabScatterWatercolor(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
+{
+    renderWetTip(engine, dab, drew, 6, 7);
+}
+
+void renderDabScatterMix(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
+{
+    CStrokeBuffers* buffers = engine.buffers();
+    const int mode = engine.targetMode();
+    if (!buffers || (mode != kTarget32 && mode != kTarget8))
+        return;
+    // Every particle of the stroke's first spray, in every symmetry copy,
+    // carries the first flag; the progress is reset before the first of
+    // them only, so the next one's snapshot does not copy the layer back
+    // over what the earlier ones mixed.
+    if (dab.first && dab.sequence == 0 && engine.isFirstCopy()) {
+        if (mode == kTarget32)
+            resetProgress(engine, buffers->color64[0]);
+        else
+            resetProgress(engine, buffers->coverage16[0]);
+    }
+    TTipPlacement tip;
+    if (!placeClippedTip(engine, dab, 1, tip))
+        return;
+    stampAveragedTip(engine, dab, tip);
     drew = 1;
 }
 

@@ -4,10 +4,9 @@
 // over paint so that the erasers, blur, finger and mixing brushes have
 // something to work on.
 //
-// Left out, because they cannot draw yet: the presets of the bitmap
-// watercolour, scatter watercolour and roller kinds, whose dab renderers are
-// still to come, and the eight script brushes, which are plain pens until a
-// brush-script host runs their scripts. The canvas and sketchbook airbrushes
+// Left out, because they cannot draw yet: the presets of the roller kind,
+// whose dab renderer is still to come, and the eight script brushes, which
+// are plain pens until a brush-script host runs their scripts. The canvas and sketchbook airbrushes
 // differ only in their paper texture, a native document that is read above
 // the engine, so here they draw alike and are not compared with each other.
 #include "brush/brush_info.h"
@@ -71,6 +70,10 @@ const TPresetRow kPresets[] = {
     {"scatter 100c", presetScatter100c},
     {"bitmap", presetBitmap},
     {"pattern", presetPattern},
+    // The image-tip watercolours.
+    {"bitmap watercolour", presetBitmapWc},
+    {"scatter watercolour", presetScatterWc},
+    {"scatter watercolour 2", presetScatterWc2},
 };
 
 // The painted layer: soft colour bands across, opaque.

@@ -1,5 +1,6 @@
 #include "brush/dab_renderers.h"
 
+#include "blend/pixel_color.h"
 #include "brush/brush_info.h"
 #include "brush/dab_renderer.h"
 #include "brush/pen_stroke.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace vemo;
 
@@ -105,6 +107,20 @@ struct ImageTipFixture : ::testing::Test {
         brush.options.value[2] = 50; // no turn
     }
 
+    // Options that neither turn nor shrink the kind's tip: a bitmap kind
+    // as neutralBitmap, a scatter kind with particles of the dab's diameter.
+    void neutralFor(int kind)
+    {
+        for (int& v : brush.options.value)
+            v = 0;
+        if (kind >= kBrushKindScatter && kind <= kBrushKindScatterMix) {
+            brush.options.value[1] = 100;
+            brush.options.value[4] = 50;
+        } else {
+            brush.options.value[2] = 50;
+        }
+    }
+
     uint8_t render(TStrokeDab& dab)
     {
         const TDabRenderer renderer = dabRendererForKind(brush.type);
@@ -123,6 +139,17 @@ struct ImageTipFixture : ::testing::Test {
                 m.add(x, y, double(buffers.color64[0].getPixel(x, y) >> 48) / 65535.0);
         m.finish();
         return m;
+    }
+
+    // Colour-buffer pixels with alpha outside rect.
+    int colourOutside(const TRect& rect) const
+    {
+        int outside = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                if ((buffers.color64[0].getPixel(x, y) >> 48) != 0 && !rect.contains(x, y))
+                    ++outside;
+        return outside;
     }
 
     // The pen's disc of the same centre, from coverage8 (then cleared).
@@ -182,17 +209,12 @@ TEST_F(ImageTipFixture, BitmapTipCoversItsAreaAroundTheCentre)
         EXPECT_TRUE(dab.rect.contains(int(row.x), int(row.y)));
         EXPECT_GE(dab.rect.width, 20);
         // Nothing lands outside the dab's rectangle.
-        int outside = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x)
-                if ((buffers.color64[0].getPixel(x, y) >> 48) != 0 && !dab.rect.contains(x, y))
-                    ++outside;
-        EXPECT_EQ(outside, 0) << row.angle;
+        EXPECT_EQ(colourOutside(dab.rect), 0) << row.angle;
     }
 }
 
 // 8-bit layers take the ink of the foreground straight into the layer;
-// 1-, 16- and 64-bit layers get nothing from an image tip.
+// 16- and 64-bit layers get nothing from an image tip.
 TEST_F(ImageTipFixture, DepthsOfTheImageTips)
 {
     neutralBitmap();
@@ -205,7 +227,7 @@ TEST_F(ImageTipFixture, DepthsOfTheImageTips)
     EXPECT_NEAR(layer8Coverage().area, 400.0, 16.0);
     EXPECT_EQ(buffers.color64[0].presentTileCount(), 0u);
 
-    for (int bits : {1, 16, 64}) {
+    for (int bits : {16, 64}) {
         buffers.clear(true, true);
         bindDepth(bits);
         TStrokeDab other = dabAt(kBrushKindScatter, 100.0, 100.0, 10.0);
@@ -213,9 +235,55 @@ TEST_F(ImageTipFixture, DepthsOfTheImageTips)
         EXPECT_EQ(buffers.color64[0].presentTileCount(), 0u) << bits;
         EXPECT_EQ(buffers.coverage16[0].presentTileCount(), 0u) << bits;
     }
-    EXPECT_EQ(layer1.presentTileCount(), 0u);
     EXPECT_EQ(layer16.presentTileCount(), 0u);
     EXPECT_EQ(layer64.presentTileCount(), 0u);
+}
+
+// A 1-bit layer takes the tip straight as bits: dark paint sets the tip's
+// square, light paint and erasing clear it, a colour tip sets its own dark
+// pixels; nothing outside the dab's rectangle changes and no buffer is used.
+TEST_F(ImageTipFixture, OneBitLayersTakeTheTipAsBits)
+{
+    struct Row {
+        int kind;
+        bool tinted;
+        uint32_t foreground;
+        uint8_t erase;
+        int start;
+    } rows[] = {
+        {kBrushKindBitmap, true, 0xFF000000u, 0, 0},
+        {kBrushKindBitmap, true, 0xFFFFFFFFu, 0, 1},
+        {kBrushKindBitmap, true, 0xFF000000u, 1, 1},
+        {kBrushKindBitmap, false, 0xFFFFFFFFu, 0, 0},
+        {kBrushKindScatter, true, 0xFF202020u, 0, 0},
+    };
+    for (const Row& row : rows) {
+        layer1.clear();
+        layer1.fill(row.start);
+        buffers.clear(true, true);
+        neutralFor(row.kind);
+        brush.options.value[row.kind == kBrushKindScatter ? 6 : 4] = row.tinted ? 1 : 0;
+        colours.foreground = row.foreground;
+        engine.setEraseMode(row.erase);
+        bindDepth(1);
+        TStrokeDab dab = dabAt(row.kind, 100.0, 100.0, 10.0);
+        prepareImageDab(brush, engine, dab);
+        dab.angle = 0;
+        ASSERT_EQ(render(dab), 1) << row.foreground;
+        int flipped = 0, outside = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                if (int(layer1.getPixel(x, y)) != row.start) {
+                    ++flipped;
+                    if (!dab.rect.contains(x, y))
+                        ++outside;
+                }
+        EXPECT_NEAR(flipped, 400, 44) << row.foreground << " " << int(row.erase);
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(int(layer1.getPixel(int(dab.x), int(dab.y))), row.start == 0 ? 1 : 0);
+        EXPECT_EQ(buffers.color64[0].presentTileCount(), 0u);
+    }
+    engine.setEraseMode(0);
 }
 
 // A stroke without tip images draws nothing; the selection cuts the tip.
@@ -272,6 +340,163 @@ TEST_F(ImageTipFixture, ScatterParticlesStayNearThePath)
     EXPECT_NEAR(m.cx, 128.0, 2.0);
     EXPECT_NEAR(m.cy, 128.0, 2.0);
     EXPECT_GT(m.touched, 50);
+}
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+
+// The watercolour image kinds with the option slots of their mixing and
+// refill rates.
+struct TWetKind {
+    int kind;
+    int mixSlot;
+    int refillSlot;
+};
+const TWetKind kWetKinds[] = {
+    {kBrushKindBitmapWatercolor, 4, 5},
+    {kBrushKindScatterWatercolor, 6, 7},
+};
+
+} // namespace
+
+// The watercolour image kinds stamp the tip's square in the paint their
+// copy carries, after it picked up from the painted canvas under the four
+// corners: a fifth of the way from blue to red at full mixing.
+TEST_F(ImageTipFixture, WetTipsStampTheCarriedPaintAfterPickingUp)
+{
+    layer32.fill(kRed);
+    for (const TWetKind& wet : kWetKinds) {
+        buffers.clear(true, true);
+        neutralFor(wet.kind);
+        brush.options.value[wet.mixSlot] = 100;
+        brush.options.value[wet.refillSlot] = 0;
+        TMixAccumulator& acc = engine.mixAccumulator(0);
+        acc.init32(0, kBlue, 1.0, 1.0);
+        TStrokeDab dab = dabAt(wet.kind, 100.0, 100.0, 10.0);
+        prepareImageDab(brush, engine, dab);
+        EXPECT_DOUBLE_EQ(dab.diameter, 20.0) << wet.kind;
+        dab.angle = 0;
+        ASSERT_EQ(render(dab), 1) << wet.kind;
+        EXPECT_DOUBLE_EQ(acc.red, 51.0) << wet.kind;
+        EXPECT_DOUBLE_EQ(acc.blue, 204.0) << wet.kind;
+        EXPECT_EQ(color64To32(buffers.color64[0].getPixel(int(dab.x), int(dab.y))), 0xFF3300CCu)
+            << wet.kind;
+        const TStampMeasure m = colourCoverage();
+        EXPECT_NEAR(m.area, 400.0, 16.0) << wet.kind;
+        EXPECT_NEAR(m.cx, dab.x, 1.0) << wet.kind;
+        EXPECT_NEAR(m.cy, dab.y, 1.0) << wet.kind;
+        EXPECT_EQ(colourOutside(dab.rect), 0) << wet.kind;
+        // The layer waits for the rasteriser.
+        EXPECT_EQ(layer32.getPixel(int(dab.x), int(dab.y)), kRed);
+    }
+}
+
+// On 8-bit layers the carried value goes straight into the layer; 1-, 16-
+// and 64-bit layers get nothing from the mixing image kinds.
+TEST_F(ImageTipFixture, MixingTipsOnEightBitsAndDepthsWithoutThem)
+{
+    for (const TWetKind& wet : kWetKinds) {
+        layer8.clear();
+        neutralFor(wet.kind);
+        bindDepth(8);
+        TMixAccumulator& acc = engine.mixAccumulator(0);
+        acc = TMixAccumulator();
+        acc.red = 180.0;
+        acc.amount = 1.0;
+        TStrokeDab dab = dabAt(wet.kind, 100.0, 100.0, 10.0);
+        prepareImageDab(brush, engine, dab);
+        dab.angle = 0;
+        ASSERT_EQ(render(dab), 1) << wet.kind;
+        EXPECT_EQ(layer8.getPixel(int(dab.x), int(dab.y)), 180) << wet.kind;
+        EXPECT_NEAR(layer8Coverage().area, 400.0 * 180.0 / 255.0, 16.0) << wet.kind;
+    }
+    EXPECT_EQ(buffers.color64[0].presentTileCount(), 0u);
+    for (int bits : {1, 16, 64}) {
+        bindDepth(bits);
+        for (int kind :
+             {kBrushKindBitmapWatercolor, kBrushKindScatterWatercolor, kBrushKindScatterMix}) {
+            TStrokeDab dab = dabAt(kind, 100.0, 100.0, 10.0);
+            dab.first = 1;
+            EXPECT_EQ(render(dab), 0) << bits << " " << kind;
+        }
+        EXPECT_EQ(buffers.color64[0].presentTileCount(), 0u) << bits;
+        EXPECT_EQ(buffers.coverage16[0].presentTileCount(), 0u) << bits;
+    }
+    EXPECT_EQ(layer1.presentTileCount(), 0u);
+    EXPECT_EQ(layer16.presentTileCount(), 0u);
+    EXPECT_EQ(layer64.presentTileCount(), 0u);
+}
+
+// Scatter mixing stamps each particle in the mean colour under it: over
+// transparent canvas nothing, over a uniform colour that same colour, over
+// a red and blue border a mix of both; on 8-bit layers the mean value into
+// the value buffer.
+TEST_F(ImageTipFixture, ScatterMixStampsTheMeanUnderEachParticle)
+{
+    neutralFor(kBrushKindScatterMix);
+    // A particle of the stroke's first spray at (x, 100).
+    auto particle = [this](double x = 100.0, int sequence = 0) {
+        TStrokeDab dab = dabAt(kBrushKindScatterMix, x, 100.0, 10.0);
+        dab.first = 1;
+        dab.sequence = sequence;
+        prepareImageDab(brush, engine, dab);
+        dab.angle = 0;
+        dab.x = x;
+        dab.y = 100.0;
+        EXPECT_EQ(render(dab), 1);
+    };
+    particle();
+    EXPECT_EQ(colourCoverage().touched, 0);
+
+    layer32.fill(0xFF336699u);
+    buffers.clear(true, true);
+    particle();
+    for (int x = 92; x <= 108; ++x)
+        EXPECT_EQ(color64To32(buffers.color64[0].getPixel(x, 100)), 0xFF336699u) << x;
+
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            layer32.setPixel(x, y, x < 100 ? kRed : kBlue);
+    buffers.clear(true, true);
+    particle();
+    const uint32_t centre = color64To32(buffers.color64[0].getPixel(100, 100));
+    EXPECT_EQ(centre >> 24, 0xFFu);
+    EXPECT_GT((centre >> 16) & 0xFF, 60u);
+    EXPECT_GT(centre & 0xFF, 60u);
+    // Beyond the particle only the snapshot shows.
+    EXPECT_EQ(color64To32(buffers.color64[0].getPixel(88, 100)), kRed);
+    // A second particle of the same first spray, in the same cell, keeps
+    // what the first one mixed.
+    const uint32_t mixedLeft = color64To32(buffers.color64[0].getPixel(93, 100));
+    ASSERT_NE(mixedLeft, kRed);
+    particle(118.0, 1);
+    EXPECT_EQ(color64To32(buffers.color64[0].getPixel(93, 100)), mixedLeft);
+
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            layer8.setPixel(x, y, x < 100 ? 0 : 200);
+    buffers.clear(true, true);
+    bindDepth(8);
+    particle();
+    const uint16_t mixed = buffers.coverage16[0].getPixel(100, 100);
+    EXPECT_GT(mixed, 20 * 257);
+    EXPECT_LT(mixed, 180 * 257);
+    EXPECT_EQ(buffers.coverage16[0].getPixel(104, 60), 200 * 256); // snapshot only
+    EXPECT_EQ(layer8.getPixel(100, 100), 200); // the layer waits for the rasteriser
+
+    // A layer offset moves the particle and the circle its mean comes from
+    // alike, in document pixels.
+    std::vector<uint16_t> plain;
+    for (int x = 88; x <= 112; ++x)
+        plain.push_back(buffers.coverage16[0].getPixel(x, 100));
+    buffers.clear(true, true);
+    engine.setLayerOffset(10, 0);
+    particle();
+    for (int x = 88; x <= 112; ++x)
+        EXPECT_EQ(buffers.coverage16[0].getPixel(x + 10, 100), plain[size_t(x - 88)]) << x;
+    engine.setLayerOffset(0, 0);
 }
 
 TEST(ImageTipMaths, AnglesSizesAndHue)

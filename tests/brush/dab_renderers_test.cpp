@@ -108,10 +108,12 @@ TEST(DabRendererTable, DiscKindsAndTheKindsStillToCome)
         {21, &renderDabPen},      {-1, &renderDabPen},     {1000, &renderDabPen},
         {2, &renderDabWatercolor}, {8, &renderDabFinger},  {9, &renderDabMix},
         {11, &renderDabBitmap},   {13, &renderDabScatter},
+        {12, &renderDabBitmapWatercolor}, {14, &renderDabScatterWatercolor},
+        {15, &renderDabScatterMix},
     };
     for (const Row& row : rows)
         EXPECT_EQ(dabRendererForKind(row.kind), row.renderer) << row.kind;
-    for (int kind : {10, 12, 14, 15, 18, 19, 20})
+    for (int kind : {10, 18, 19, 20})
         EXPECT_EQ(dabRendererForKind(kind), nullptr) << kind;
 }
 
