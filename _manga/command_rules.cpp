@@ -2,6 +2,7 @@
 // and the table that gives every rule id its stored name and its question.
 #include "_manga/command_rules.h"
 
+#include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -17,20 +18,9 @@ namespace {
 // Whether the grid that holds the layer's picture, by its kind, has content.
 bool kindGridHasContent(const CMangaLayer& layer)
 {
-    switch (layerGridDepth(layer.type())) {
-    case kLayerGrid1:
-        return layer.grid1.hasContent();
-    case kLayerGrid8:
-        return layer.grid8.hasContent();
-    case kLayerGrid16:
-        return layer.grid16.hasContent();
-    case kLayerGrid32:
-        return layer.grid32.hasContent();
-    case kLayerGrid64:
-        return layer.grid64.hasContent();
-    default:
-        return false;
-    }
+    bool content = false;
+    visitGrid(layer.kindGrid(), [&content](const auto& grid) { content = grid.hasContent(); });
+    return content;
 }
 
 // Merge down composites into the lower layer by its kind; a lower layer of
@@ -38,7 +28,7 @@ bool kindGridHasContent(const CMangaLayer& layer)
 // is removed.
 bool mergeDownHasRuleFor(const CMangaLayer& lower)
 {
-    return lower.is1bpp() || lower.is8bpp() || lower.is32bpp() || lower.is64bpp();
+    return hasEditedGrid(lower);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "_manga/manga_doc.h"
 
 #include "_manga/document_anime.h"
+#include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <type_traits>
 #include <cstdlib>
 #include <vector>
 
@@ -185,12 +187,11 @@ void warpLayer(CMangaLayer& layer, const std::vector<TRect>& cells, const CImage
                int mode, const TRect& rect)
 {
     const int ox = layer.offsetX(), oy = layer.offsetY();
-    if (layer.is32bpp())
-        warpGrid(layer.grid32, layer.savedTiles.grid32, cells, displacement, mode, rect, ox, oy);
-    else if (layer.is8bpp())
-        warpGrid(layer.grid8, layer.savedTiles.grid8, cells, displacement, mode, rect, ox, oy);
-    else if (layer.is1bpp())
-        warpGrid(layer.grid1, layer.savedTiles.grid1, cells, displacement, mode, rect, ox, oy);
+    visitEditedGrid(layer, [&](auto& grid) {
+        if constexpr (!std::is_same_v<TPlainImageOf<decltype(grid)>, CImage64>)
+            warpGrid(grid, sameDepthGrid(layer.savedTiles, grid), cells, displacement, mode, rect,
+                     ox, oy);
+    });
 }
 
 // Puts back, for every dirty cell, the effect copy's tile or fill value.
@@ -233,9 +234,9 @@ void restoreDirtyCells(CMangaLayer& layer, void (*updateRect)(CMangaLayer&, cons
 
 // Each row of the mask (at mx, my in the layer grid) takes its share of the
 // layer's alpha or value away through the 16-bit coverage span of op.
-template <class T, class Param, class Blend>
+template <class T, class Param, class TRow>
 void blendMaskRows(CImageTile<T, 128>& grid, const CImageTile16& mask, int mx, int my, TBlendOp op,
-                   Blend blend)
+                   void (*blend)(const Param&, const uint16_t*, int, TRow*, int, int))
 {
     const TRect area = intersectRects(TRect(mx, my, mask.width, mask.height),
                                       TRect(grid.width, grid.height));
@@ -270,26 +271,14 @@ bool mergeMaskIntoLayer(CMangaLayer& layer)
         return false;
     const int mx = mask->offsetX() - layer.offsetX();
     const int my = mask->offsetY() - layer.offsetY();
-    switch (layer.type()) {
-    case kLayerType64Bit:
-        blendMaskRows<CImage64, TBlendParam64>(layer.grid64, mask->image, mx, my,
-                                               kBlendEraseProportional, blendSpanCov16To64);
-        break;
-    case kLayerType32Bit:
-        blendMaskRows<CImage32, TBlendParam32>(layer.grid32, mask->image, mx, my,
-                                               kBlendEraseProportional, blendSpanCov16To32);
-        break;
-    case kLayerType8Bit:
-        blendMaskRows<CImage8, TBlendParam8>(layer.grid8, mask->image, mx, my, kBlendSub,
-                                             blendSpanCov16To8);
-        break;
-    case kLayerType1Bit:
-        blendMaskRows<CImage1, TBlendParam8>(layer.grid1, mask->image, mx, my, kBlendSub,
-                                             blendSpanCov16To1);
-        break;
-    default:
-        break;
-    }
+    visitEditedGrid(layer, [&](auto& grid) {
+        using TImage = TPlainImageOf<decltype(grid)>;
+        const TBlendOp op =
+            TImageBits<TImage>::value >= 32 ? kBlendEraseProportional : kBlendSub;
+        blendMaskRows(grid, mask->image, mx, my, op,
+                      pickEditedDepth<TImage>(blendSpanCov16To1, blendSpanCov16To8,
+                                              blendSpanCov16To32, blendSpanCov16To64));
+    });
     return layer.removeMask();
 }
 
@@ -319,21 +308,12 @@ uint64_t layerMemoryBytes(const CMangaLayer& layer)
 // The bytes the grid of the layer's kind takes with every tile allocated.
 uint64_t fullPixelBytes(const CMangaLayer& layer)
 {
-    switch (layer.type()) {
-    case kLayerType32Bit:
-    case kLayerTypePen:
-        return uint64_t(layer.grid32.tileCount) * 65536u;
-    case kLayerType64Bit:
-        return uint64_t(layer.grid64.tileCount) * 131072u;
-    case kLayerType16Bit:
-        return uint64_t(layer.grid16.tileCount) * 32768u;
-    case kLayerType8Bit:
-        return uint64_t(layer.grid8.tileCount) * 16384u;
-    case kLayerType1Bit:
-        return uint64_t(layer.grid1.tileCount) * 2048u;
-    default:
-        return 0;
-    }
+    uint64_t bytes = 0;
+    visitGrid(layer.paintedGrid(), [&bytes](const auto& grid) {
+        const uint64_t bits = TImageBits<TPlainImageOf<decltype(grid)>>::value;
+        bytes = uint64_t(grid.tileCount) * (128u * 128u * bits / 8u);
+    });
+    return bytes;
 }
 
 template <class T>
@@ -640,22 +620,11 @@ void CMangaDoc::allocLayerLevels(CMangaLayer* layer)
     resizeStrokeBuffers();
     if (!layer)
         return;
-    if (layer->is64bpp()) {
-        if (layer->mip64.base)
-            (void)layer->mip64.resizeLevels();
-    } else if (layer->is32bpp()) {
-        if (layer->mip32.base)
-            (void)layer->mip32.resizeLevels();
-    } else if (layer->is16bpp()) {
-        if (layer->mip16.base)
-            (void)layer->mip16.resizeLevels();
-    } else if (layer->is8bpp()) {
-        if (layer->mip8.base)
-            (void)layer->mip8.resizeLevels();
-    } else if (layer->is1bpp()) {
-        if (layer->mip1.base)
-            (void)layer->mip1.resizeLevels();
-    }
+    visitGrid(layer->rasterGrid(), [layer](const auto& grid) {
+        auto& levels = layer->levelsLike(grid);
+        if (levels.base)
+            (void)levels.resizeLevels();
+    });
 }
 
 // ---- Memory and names

@@ -13,6 +13,7 @@
 #include "_manga/manga_doc.h"
 
 #include "_manga/document_anime.h"
+#include "_manga/layer_edit_grid.h"
 #include "_manga/manga_anime.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
@@ -121,8 +122,7 @@ int flatLayers(const CMangaDoc& doc, const CMangaLayer** out)
             continue;
         if (layer->isMasking() || layer->opacity() == 0)
             continue;
-        if (!(layer->is64bpp() || layer->is32bpp() || layer->isVector() || layer->is8bpp()
-              || layer->is1bpp()))
+        if (!(hasEditedGrid(*layer) || layer->isVector()))
             continue;
         out[n++] = layer;
     }

@@ -9,6 +9,7 @@
 #include "canvas/stroke_tool.h"
 
 #include "_manga/canvas_settings.h"
+#include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -292,7 +293,7 @@ bool CStrokeTool::strokeShape(const std::vector<TPenSample>& samples, const std:
     const TTarget target = currentTarget();
     if (target.kind == TTargetKind::layer) {
         const CMangaLayer& l = *target.layer;
-        if (!(l.is64bpp() || l.is32bpp() || l.is8bpp() || l.is1bpp()))
+        if (!hasEditedGrid(l))
             return false;
     } else if (target.kind != TTargetKind::mask) {
         return false;

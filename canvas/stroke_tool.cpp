@@ -5,6 +5,7 @@
 #include "canvas/canvas_thread.h"
 
 #include "_manga/canvas_settings.h"
+#include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -55,6 +56,19 @@ template <class T>
 bool sameSize(const CImageTile<T, 128>& a, const CImageTile<T, 128>& b)
 {
     return a.width == b.width && a.height == b.height;
+}
+
+// Calls f(grid) with the grid a stroke paints and says whether there was
+// one: a raster layer's of 1, 8, 32 or 64 bits, a pen layer's, or the empty
+// 32-bit grid of a folder, which keeps no pixels of its own but takes an
+// erase-through stroke.
+template <class TLayer, class F>
+bool visitStrokeGrid(TLayer& layer, F&& f)
+{
+    if (!layer.isFolder())
+        return visitPaintedGrid(layer, f);
+    f(layer.grid32);
+    return true;
 }
 
 // The display name of a key of the held-keys text.
@@ -367,14 +381,10 @@ bool CStrokeTool::canDrawOnLayer() const
     } else if (const CMangaLayer* layer = currentLayer()) {
         if (layer->isEditingMask())
             code = 16;
-        else if (layer->is64bpp())
-            code = 64;
-        else if (layer->is32bpp())
-            code = 32;
-        else if (layer->is8bpp())
-            code = 8;
-        else if (layer->is1bpp())
-            code = 1;
+        else
+            visitEditedGrid(*layer, [&code](const auto& grid) {
+                code = TImageBits<TPlainImageOf<decltype(grid)>>::value;
+            });
     }
     return kindSupportsLayerDepth(brush->kind(), code);
 }
@@ -558,14 +568,9 @@ void CStrokeTool::prepareShadows(const TTarget& target)
     case TTargetKind::layer: {
         const CMangaLayer& l = *target.layer;
         bool stale = doc->cachedLayerId() != l.id();
-        if (l.is64bpp())
-            stale = stale || !sameSize(doc->compositeCache64(), l.grid64);
-        else if (l.isColor32())
-            stale = stale || !sameSize(doc->compositeCache32(), l.grid32);
-        else if (l.is8bpp())
-            stale = stale || !sameSize(doc->compositeCache8(), l.grid8);
-        else if (l.is1bpp())
-            stale = stale || !sameSize(doc->compositeCache1(), l.grid1);
+        visitPaintedGrid(l, [&](const auto& grid) {
+            stale = stale || !sameSize(doc->compositeCacheLike(grid), grid);
+        });
         if (stale)
             doc->refreshCompositeCache();
         // A folder keeps no pixels of its own: its shadow is its empty grid.
@@ -771,14 +776,9 @@ void CStrokeTool::bindTarget(const TTarget& target)
     CMangaLayer& l = *target.layer;
     engine.setLayerOffset(target.offsetX, target.offsetY);
     engine.setTargetFlag(l.isProtectAlpha() ? 1 : 0);
-    if (l.is64bpp())
-        engine.setTarget64(doc, &l.grid64, &doc->compositeCache64(), selectionMask, buffers);
-    else if (l.is32bpp() || l.isPen() || l.isFolder())
-        engine.setTarget(doc, &l.grid32, &doc->compositeCache32(), selectionMask, buffers);
-    else if (l.is8bpp())
-        engine.setTarget8(doc, &l.grid8, &doc->compositeCache8(), selectionMask, buffers);
-    else if (l.is1bpp())
-        engine.setTarget1(doc, &l.grid1, &doc->compositeCache1(), selectionMask, buffers);
+    visitStrokeGrid(l, [&](auto& grid) {
+        engine.setTargetGrid(doc, &grid, &doc->compositeCacheLike(grid), selectionMask, buffers);
+    });
 }
 
 bool CStrokeTool::drawPass(const TTarget& target, int from, bool wholeShape)
@@ -799,7 +799,7 @@ bool CStrokeTool::drawPass(const TTarget& target, int from, bool wholeShape)
     case TTargetKind::layer: {
         const CMangaLayer& l = *target.layer;
         // Other kinds (16-bit, vector, text, adjustment) take no strokes.
-        if (!(l.is64bpp() || l.is32bpp() || l.isPen() || l.isFolder() || l.is8bpp() || l.is1bpp()))
+        if (!visitStrokeGrid(l, [](const auto&) {}))
             return false;
         w = l.width();
         h = l.height();

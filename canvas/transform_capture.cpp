@@ -18,6 +18,7 @@
 // reaches it.
 #include "canvas/transform_state.h"
 
+#include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
 #include "_manga/layer_property.h"
 #include "_manga/manga_doc.h"
@@ -26,6 +27,7 @@
 #include "blend/blend_op.h"
 #include "blend/blend_param.h"
 #include "canvas/canvas_view.h"
+#include "canvas/command_frame.h"
 #include "core/profiler.h"
 #include "history/history_refresh.h"
 #include "image/region_blend.h"
@@ -35,7 +37,6 @@
 
 #include <memory>
 #include <new>
-#include <optional>
 #include <utility>
 
 namespace vemo {
@@ -65,19 +66,6 @@ public:
 
 private:
     unsigned m_slot;
-};
-
-// The view's document lock held exclusively, when there is a view.
-class CExclusiveScope {
-public:
-    explicit CExclusiveScope(CCanvasView* view)
-    {
-        if (view)
-            m_lock.emplace(view->documentLock());
-    }
-
-private:
-    std::optional<CDocumentWriteLocker> m_lock;
 };
 
 // A new empty image of w by h; null when it cannot be had (the caller owns
@@ -407,6 +395,26 @@ bool captureFolder(CMangaDoc& doc, int index, const TRect& k, const TCaptureCont
     return true;
 }
 
+// The target's saved pixels, floating copy and its levels at a grid's depth.
+template <class TTarget, class TGrid>
+auto& savedLike(TTarget& t, const TGrid&)
+{
+    return pickEditedDepth<TPlainImageOf<TGrid>>(t.saved1, t.saved8, t.saved32, t.saved64);
+}
+
+template <class TTarget, class TGrid>
+auto& floatingLike(TTarget& t, const TGrid&)
+{
+    return pickEditedDepth<TPlainImageOf<TGrid>>(t.floating1, t.floating8, t.floating32,
+                                                 t.floating64);
+}
+
+template <class TTarget, class TGrid>
+auto& mipLike(TTarget& t, const TGrid&)
+{
+    return pickEditedDepth<TPlainImageOf<TGrid>>(t.mip1, t.mip8, t.mip32, t.mip64);
+}
+
 // The pixels and mask of one layer as its edit targets say; a folder (only
 // with a document) captures its rendering and copies of its range.
 bool captureOf(CMangaDoc* doc, int index, const CMangaLayer& layer, const TCaptureContext& cx,
@@ -418,29 +426,14 @@ bool captureOf(CMangaDoc* doc, int index, const CMangaLayer& layer, const TCaptu
     t.layerIndex = index;
     if (image) {
         bool ok = true;
-        switch (layer.type()) {
-        case kLayerType64Bit:
-            ok = captureGrid(layer.grid64, k, cx, false, t.saved64, t.floating64, t.mip64,
-                             t.imageCells);
-            break;
-        case kLayerType32Bit:
-        case kLayerTypePen:
-            ok = captureGrid(layer.grid32, k, cx, layer.isPen(), t.saved32, t.floating32, t.mip32,
-                             t.imageCells);
-            break;
-        case kLayerType8Bit:
-            ok = captureGrid(layer.grid8, k, cx, false, t.saved8, t.floating8, t.mip8,
-                             t.imageCells);
-            break;
-        case kLayerType1Bit:
-            ok = captureGrid(layer.grid1, k, cx, false, t.saved1, t.floating1, t.mip1,
-                             t.imageCells);
-            break;
-        case kLayerTypeFolder:
+        if (layer.isFolder()) {
             ok = doc && captureFolder(*doc, index, k, cx, t);
-            break;
-        default:
-            break; // 16-bit layers: only their mask moves
+        } else {
+            // 16-bit layers: only their mask moves.
+            visitPaintedGrid(layer, [&](const auto& grid) {
+                ok = captureGrid(grid, k, cx, layer.isPen(), savedLike(t, grid),
+                                 floatingLike(t, grid), mipLike(t, grid), t.imageCells);
+            });
         }
         if (!ok)
             return false;
@@ -476,22 +469,11 @@ void cutFolderMember(CMangaDoc& doc, CMangaLayer& c, const TCaptureContext& cx)
     const TRect k = inLayer(cx.source, c.offsetX(), c.offsetY());
     {
         CProfileScope p(kSlotCut);
-        switch (c.type()) {
-        case kLayerType64Bit:
-            cutGrid(c.grid64, k, cx, false, c.offsetX(), c.offsetY());
-            break;
-        case kLayerType32Bit:
-            cutGrid(c.grid32, k, cx, false, c.offsetX(), c.offsetY());
-            break;
-        case kLayerType8Bit:
-            cutGrid(c.grid8, k, cx, false, c.offsetX(), c.offsetY());
-            break;
-        case kLayerType1Bit:
-            cutGrid(c.grid1, k, cx, false, c.offsetX(), c.offsetY());
-            break;
-        default:
-            return; // pen, text, vector and 16-bit members stay
-        }
+        // Pen, text, vector and 16-bit members stay.
+        if (!visitEditedGrid(c, [&](auto& grid) {
+                cutGrid(grid, k, cx, false, c.offsetX(), c.offsetY());
+            }))
+            return;
     }
     refreshRect(doc, c, k);
 }
@@ -507,21 +489,7 @@ void cutLayer(CMangaDoc& doc, const TTransformTarget& t, const TCaptureContext& 
     const TRect k = inLayer(cx.source, ox, oy);
     {
         CProfileScope p(kSlotCut);
-        switch (layer.type()) {
-        case kLayerType64Bit:
-            cutGrid(layer.grid64, k, cx, false, ox, oy);
-            break;
-        case kLayerType32Bit:
-        case kLayerTypePen:
-            cutGrid(layer.grid32, k, cx, layer.isPen(), ox, oy);
-            break;
-        case kLayerType8Bit:
-            cutGrid(layer.grid8, k, cx, false, ox, oy);
-            break;
-        case kLayerType1Bit:
-            cutGrid(layer.grid1, k, cx, false, ox, oy);
-            break;
-        case kLayerTypeFolder: {
+        if (layer.isFolder()) {
             int first = 0, last = 0;
             folderSpan(doc, t.layerIndex, first, last);
             for (int j = first; j <= last; ++j)
@@ -530,9 +498,9 @@ void cutLayer(CMangaDoc& doc, const TTransformTarget& t, const TCaptureContext& 
                         cutFolderMember(doc, *c, cx);
             return;
         }
-        default:
+        if (!visitPaintedGrid(layer,
+                              [&](auto& grid) { cutGrid(grid, k, cx, layer.isPen(), ox, oy); }))
             return;
-        }
     }
     refreshRect(doc, layer, k);
 }
@@ -555,22 +523,8 @@ void restoreFolder(CMangaDoc& doc, const TTransformTarget& t)
             CMangaLayer* layer = doc.layerAt(s);
             if (!layer || layer->id() != copy->id())
                 continue;
-            switch (layer->type()) {
-            case kLayerType64Bit:
-                layer->grid64 = copy->grid64;
-                break;
-            case kLayerType32Bit:
-                layer->grid32 = copy->grid32;
-                break;
-            case kLayerType8Bit:
-                layer->grid8 = copy->grid8;
-                break;
-            case kLayerType1Bit:
-                layer->grid1 = copy->grid1;
-                break;
-            default:
+            if (!visitEditedGrid(*layer, [copy](auto& grid) { grid = sameDepthGrid(*copy, grid); }))
                 continue;
-            }
             updateLayerCaches(*layer);
             syncPreEditCopies(doc, layer, nullptr);
         }
@@ -587,26 +541,12 @@ void restoreTarget(CMangaDoc& doc, const TTransformTarget& t, const TRect& sourc
     if (image) {
         const TRect k = inLayer(source, layer->offsetX(), layer->offsetY());
         bool wrote = false;
-        switch (layer->type()) {
-        case kLayerType64Bit:
-            wrote = putBack(layer->grid64, t.saved64, k, t.imageCells);
-            break;
-        case kLayerType32Bit:
-        case kLayerTypePen:
-            wrote = putBack(layer->grid32, t.saved32, k, t.imageCells);
-            break;
-        case kLayerType8Bit:
-            wrote = putBack(layer->grid8, t.saved8, k, t.imageCells);
-            break;
-        case kLayerType1Bit:
-            wrote = putBack(layer->grid1, t.saved1, k, t.imageCells);
-            break;
-        case kLayerTypeFolder:
+        if (layer->isFolder())
             restoreFolder(doc, t);
-            break;
-        default:
-            break;
-        }
+        else
+            visitPaintedGrid(*layer, [&](auto& grid) {
+                wrote = putBack(grid, savedLike(t, grid), k, t.imageCells);
+            });
         if (wrote)
             refreshRect(doc, *layer, k);
     }
@@ -660,7 +600,7 @@ bool CTransformState::capture(bool cut)
     // A capture over targets still held would lose the pixels they saved.
     if (!doc || isActive() || !targets.empty())
         return false;
-    CExclusiveScope exclusive(view);
+    CEditLock exclusive(view);
     resetGeometry(cut);
 
     TCaptureContext cx;
@@ -736,7 +676,7 @@ void CTransformState::restore()
     CMangaDoc* doc = document();
     if (!doc || targets.empty())
         return;
-    CExclusiveScope exclusive(view);
+    CEditLock exclusive(view);
     for (const TTransformTarget& t : targets)
         restoreTarget(*doc, t, sourceRect);
     invalidateSource(view, *doc, sourceRect);
@@ -748,7 +688,7 @@ void CTransformState::releaseTargets()
     // those still reading the targets.
     active.store(false, std::memory_order_release);
     if (!targets.empty()) {
-        CExclusiveScope exclusive(view);
+        CEditLock exclusive(view);
         std::vector<TTransformTarget> gone;
         gone.swap(targets);
     }

@@ -1,5 +1,6 @@
 #include "commands/border_commands.h"
 
+#include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -21,6 +22,19 @@ namespace {
 constexpr TUpdateFlags kBorderFlags = 545;
 
 TRect moved(const TRect& r, int dx, int dy) { return TRect(r.x + dx, r.y + dy, r.width, r.height); }
+
+// The band's coverage blended into a layer grid with op and value.
+template <class Param, class Grid, class Value>
+void blendBand(Grid& grid, TBlendOp op, Value value, const TRect& at, const CImageTile8& b,
+               const TRect& band,
+               bool (*blend)(Param&, Grid&, int, int, const CImageTile8&, const TRect&,
+                             const TBlendCutMaskList*))
+{
+    Param p;
+    p.op = op;
+    p.color = value;
+    (void)blend(p, grid, at.x, at.y, b, band, nullptr);
+}
 
 // Paints the band's rectangle `band` (canvas pixels) into the edit target.
 // False when the kind takes no paint or the record cannot be stored.
@@ -44,43 +58,20 @@ bool paintBand(CMangaEvent* controller, CMangaLayer& layer, int index, const CIm
         return true;
     }
     const TRect at = moved(band, -layer.offsetX(), -layer.offsetY());
+    // Colour goes over, grey replaces, bits are set.
+    const uint64_t deep = color32To64(colour);
+    const uint8_t set = 1;
+    const TBlendOp over = kBlendNormalOver, normal = kBlendNormal, bitOr = kBlendOr;
     bool pushed = false;
-    switch (layer.type()) {
-    case kLayerType64Bit:
-        if ((pushed = history->pushRect64(layer.grid64, at, index, name))) {
-            TBlendParam64 p;
-            p.op = kBlendNormalOver;
-            p.color = color32To64(colour);
-            (void)blendTile8ToTile64Rect(p, layer.grid64, at.x, at.y, b, band);
-        }
-        break;
-    case kLayerType32Bit:
-        if ((pushed = history->pushRect32(layer.grid32, at, index, name))) {
-            TBlendParam32 p;
-            p.op = kBlendNormalOver;
-            p.color = colour;
-            (void)blendTile8ToTile32Rect(p, layer.grid32, at.x, at.y, b, band);
-        }
-        break;
-    case kLayerType8Bit:
-        if ((pushed = history->pushRect8(layer.grid8, at, index, name))) {
-            TBlendParam8 p;
-            p.op = kBlendNormal;
-            p.color = value;
-            (void)blendTile8ToTile8Rect(p, layer.grid8, at.x, at.y, b, band);
-        }
-        break;
-    case kLayerType1Bit:
-        if ((pushed = history->pushRect1(layer.grid1, at, index, name))) {
-            TBlendParam8 p;
-            p.op = kBlendOr;
-            p.color = 1;
-            (void)blendTile8ToTile1Rect(p, layer.grid1, at.x, at.y, b, band);
-        }
-        break;
-    default:
+    if (!visitEditedGrid(layer, [&](auto& grid) {
+            using TImage = TPlainImageOf<decltype(grid)>;
+            if ((pushed = history->pushRect(grid, at, index, name)))
+                blendBand(grid, pickEditedDepth<TImage>(bitOr, normal, over, over),
+                          pickEditedDepth<TImage>(set, value, colour, deep), at, b, band,
+                          pickEditedDepth<TImage>(blendTile8ToTile1Rect, blendTile8ToTile8Rect,
+                                                  blendTile8ToTile32Rect, blendTile8ToTile64Rect));
+        }))
         return false; // no pixels of a kind the band paints
-    }
     if (pushed)
         refreshLayerRectR(view, &layer, at);
     return pushed;

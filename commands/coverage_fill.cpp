@@ -1,5 +1,6 @@
 #include "commands/coverage_fill.h"
 
+#include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -176,22 +177,13 @@ bool fillCoverageEditTarget(CMangaEvent* controller, uint32_t colour, CImageTile
         return !changed.isNull();
     }
     bool filled = false;
-    switch (layer->type()) {
-    case kLayerType64Bit:
-        filled = fillCoverage64bpp(changed, colour, coverage, doc, history, layerName);
-        break;
-    case kLayerType32Bit:
-        filled = fillCoverage32bpp(changed, colour, coverage, doc, history, layerName);
-        break;
-    case kLayerType8Bit:
-        filled = fillCoverage8bpp(changed, colour, coverage, doc, history, layerName);
-        break;
-    case kLayerType1Bit:
-        filled = fillCoverage1bpp(changed, colour, coverage, doc, history, layerName);
-        break;
-    default:
-        return false; // 16-bit layers take no coverage fill
-    }
+    // 16-bit layers take no coverage fill.
+    if (!visitEditedGrid(*layer, [&](const auto& grid) {
+            filled = pickEditedDepth<TPlainImageOf<decltype(grid)>>(
+                fillCoverage1bpp, fillCoverage8bpp, fillCoverage32bpp,
+                fillCoverage64bpp)(changed, colour, coverage, doc, history, layerName);
+        }))
+        return false;
     if (!filled)
         return false;
     refreshLayerRectR(context.view, layer, changed);

@@ -1,5 +1,6 @@
 #include "commands/edit_command.h"
 
+#include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -44,41 +45,17 @@ void markChanged(CMangaLayer* layer)
 // The kind's grid compacted whole.
 void compactKindGrid(CMangaLayer& layer)
 {
-    switch (layer.type()) {
-    case kLayerType64Bit:
-        layer.grid64.compact();
-        break;
-    case kLayerType32Bit:
-        layer.grid32.compact();
-        break;
-    case kLayerType8Bit:
-        layer.grid8.compact();
-        break;
-    case kLayerType1Bit:
-        layer.grid1.compact();
-        break;
-    default:
+    if (!visitEditedGrid(layer, [](auto& grid) { grid.compact(); }))
         layer.compactTiles();
-        break;
-    }
 }
 
 // (0, 0, width, height) of the grid of a 64-, 32-, 8- or 1-bit layer; the
 // null rectangle for the other kinds.
 TRect depthGridRect(const CMangaLayer& layer)
 {
-    switch (layer.type()) {
-    case kLayerType64Bit:
-        return TRect(layer.grid64.width, layer.grid64.height);
-    case kLayerType32Bit:
-        return TRect(layer.grid32.width, layer.grid32.height);
-    case kLayerType8Bit:
-        return TRect(layer.grid8.width, layer.grid8.height);
-    case kLayerType1Bit:
-        return TRect(layer.grid1.width, layer.grid1.height);
-    default:
-        return TRect();
-    }
+    TRect rect;
+    visitEditedGrid(layer, [&rect](const auto& grid) { rect = TRect(grid.width, grid.height); });
+    return rect;
 }
 
 bool hasAllocatedTile(const CImageTile8& grid)
@@ -167,16 +144,15 @@ bool pushUndoCurrentLayer(CMangaEvent* controller, const std::string& name)
         // The cells of the selection in the layer's coordinates.
         rect = TRect(selection->mask.tileBounds(), -layer->offsetX(), -layer->offsetY());
     }
-    switch (layer->type()) {
-    case kLayerType64Bit:
-        return history->pushRect64(layer->grid64, rect, index, name);
-    case kLayerType32Bit:
-        return history->pushRect32(layer->grid32, rect, index, name);
-    case kLayerType8Bit:
-        return history->pushRect8(layer->grid8, rect, index, name);
-    default:
-        return history->pushRect1(layer->grid1, rect, index, name);
-    }
+    return pushLayerRect(*history, *layer, rect, index, name);
+}
+
+bool pushLayerRect(CMangaUndo& history, const CMangaLayer& layer, const TRect& rect, int index,
+                   const std::string& name)
+{
+    bool pushed = false;
+    visitEditedGrid(layer, [&](const auto& grid) { pushed = history.pushRect(grid, rect, index, name); });
+    return pushed;
 }
 
 void commitCurrentLayer(CMangaEvent* controller)

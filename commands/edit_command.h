@@ -90,6 +90,11 @@ inline constexpr unsigned kEditStackChange =
 // compacted, then refreshLayer without freeing the composite caches while
 // its pixels are the edit target, refreshMask while its mask is.
 void commitLayers(CMangaEvent* controller, const std::vector<int>& indices);
+// One record of a rectangle of the layer's grid at its depth (64, 32, 8 or 1
+// bits). False, and no record, for the other kinds and when it could not be
+// stored.
+[[nodiscard]] bool pushLayerRect(CMangaUndo& history, const CMangaLayer& layer, const TRect& rect,
+                                 int index, const std::string& name);
 // One region record of the current layer by its depth (64, 32, 8 or 1 bits):
 // the whole grid, or the cells of the selection's allocated tiles moved into
 // the layer's coordinates. No record (true) for other kinds; false when the

@@ -1,5 +1,6 @@
 #include "commands/fill_regions.h"
 
+#include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
 #include "_manga/layer_materials.h"
 #include "_manga/manga_doc.h"
@@ -225,18 +226,12 @@ bool withFloodGrid(const CMangaLayer& layer, Run run)
 {
     if (layer.isEditingMask())
         return run(layer.mask()->image, floodFillTile16);
-    switch (layer.type()) {
-    case kLayerType64Bit:
-        return run(layer.grid64, floodFillTile64);
-    case kLayerType32Bit:
-        return run(layer.grid32, floodFillTile32);
-    case kLayerType8Bit:
-        return run(layer.grid8, floodFillTile8);
-    case kLayerType1Bit:
-        return run(layer.grid1, floodFillTile1);
-    default:
-        return false;
-    }
+    bool ran = false;
+    visitEditedGrid(layer, [&](const auto& grid) {
+        ran = run(grid, pickEditedDepth<TPlainImageOf<decltype(grid)>>(
+                            floodFillTile1, floodFillTile8, floodFillTile32, floodFillTile64));
+    });
+    return ran;
 }
 
 } // namespace

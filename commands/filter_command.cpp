@@ -1,5 +1,6 @@
 #include "commands/filter_command.h"
 
+#include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
 #include "_manga/layer_property.h"
 #include "_manga/manga_doc.h"
@@ -66,26 +67,11 @@ struct TRowKinds {
 template <class Row>
 void runPixelVariant(const Row& row, CMangaLayer& layer, const TFilterScope& scope)
 {
-    switch (layer.type()) {
-    case kLayerType64Bit:
-        if (Row::kinds.k64)
-            row.run(scope, layer.grid64);
-        break;
-    case kLayerType32Bit:
-        if (Row::kinds.k32)
-            row.run(scope, layer.grid32);
-        break;
-    case kLayerType8Bit:
-        if (Row::kinds.k8)
-            row.run(scope, layer.grid8);
-        break;
-    case kLayerType1Bit:
-        if (Row::kinds.k1)
-            row.run(scope, layer.grid1);
-        break;
-    default:
-        break; // 16-bit and the other kinds have no variant
-    }
+    visitEditedGrid(layer, [&](auto& grid) {
+        if (pickEditedDepth<TPlainImageOf<decltype(grid)>>(Row::kinds.k1, Row::kinds.k8,
+                                                           Row::kinds.k32, Row::kinds.k64))
+            row.run(scope, grid);
+    });
 }
 
 // One target of an apply.

@@ -1,5 +1,6 @@
 #include "commands/lasso_fill.h"
 
+#include "_manga/layer_edit_grid.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
@@ -47,18 +48,14 @@ int findOnLayer(const CMangaLayer& layer, const CImageTile8& lasso, CImageTile8&
                 const TLassoOptions& o)
 {
     const int ox = layer.offsetX(), oy = layer.offsetY();
-    switch (layer.type()) {
-    case kLayerType64Bit:
-        return findOnPlaced(layer.grid64, ox, oy, lasso, region, o, findClosedAreas64);
-    case kLayerType32Bit:
-        return findOnPlaced(layer.grid32, ox, oy, lasso, region, o, findClosedAreas32);
-    case kLayerType8Bit:
-        return findOnPlaced(layer.grid8, ox, oy, lasso, region, o, findClosedAreas8);
-    case kLayerType1Bit:
-        return findOnPlaced(layer.grid1, ox, oy, lasso, region, o, findClosedAreas1);
-    default:
-        return 0; // 16 bits: nothing to find
-    }
+    int found = 0; // 16 bits: nothing to find
+    visitEditedGrid(layer, [&](const auto& grid) {
+        found = findOnPlaced(grid, ox, oy, lasso, region, o,
+                             pickEditedDepth<TPlainImageOf<decltype(grid)>>(
+                                 findClosedAreas1, findClosedAreas8, findClosedAreas32,
+                                 findClosedAreas64));
+    });
+    return found;
 }
 
 // The merged image over the rows and columns the finder looks at (the

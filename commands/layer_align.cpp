@@ -18,15 +18,11 @@ namespace {
 // is its rendered text.
 TRect contentOf(const CMangaLayer& layer)
 {
-    switch (layer.type()) {
-    case kLayerType64Bit: return layer.grid64.contentBounds();
-    case kLayerType32Bit:
-    case kLayerTypeText: return layer.grid32.contentBounds();
-    case kLayerType16Bit: return layer.grid16.contentBounds();
-    case kLayerType8Bit: return layer.grid8.contentBounds();
-    case kLayerType1Bit: return layer.grid1.contentBounds();
-    default: return TRect();
-    }
+    if (layer.isText())
+        return layer.grid32.contentBounds();
+    TRect bounds;
+    visitGrid(layer.rasterGrid(), [&bounds](const auto& grid) { bounds = grid.contentBounds(); });
+    return bounds;
 }
 
 bool hasArea(const TRect& r)

@@ -1,5 +1,6 @@
 #include "commands/layer_conversion.h"
 
+#include "_manga/layer_edit_grid.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "blend/pixel_blend32.h"
@@ -12,19 +13,6 @@
 namespace vemo {
 
 namespace {
-
-bool hasRule(const CMangaLayer& layer)
-{
-    switch (layer.type()) {
-    case kLayerType1Bit:
-    case kLayerType8Bit:
-    case kLayerType32Bit:
-    case kLayerType64Bit:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Opaque white under a 64-bit pixel, channel by channel.
 uint64_t over64White(uint64_t c)
@@ -152,14 +140,14 @@ std::vector<int> layersToConvert(const CMangaDoc& doc, int kind)
     if (!undoName(kind))
         return list;
     for (int index : doc.layersForConversion(kind))
-        if (hasRule(*doc.layerAt(index)))
+        if (hasEditedGrid(*doc.layerAt(index)))
             list.push_back(index);
     return list;
 }
 
 bool convertLayerKind(CMangaDoc& doc, CMangaLayer& layer, int kind)
 {
-    if (layer.type() == kind || !hasRule(layer) || !undoName(kind))
+    if (layer.type() == kind || !hasEditedGrid(layer) || !undoName(kind))
         return false;
     switch (kind) {
     case kLayerType1Bit: writeBits(layer); break;

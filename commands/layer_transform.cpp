@@ -1,5 +1,6 @@
 #include "commands/layer_transform.h"
 
+#include "_manga/layer_edit_grid.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
@@ -11,6 +12,7 @@
 #include "objects/vector_object.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vemo {
@@ -19,37 +21,54 @@ namespace {
 
 using namespace update_flag;
 
-// One direction's functions per depth: the whole grid, inside a rectangle,
-// and the selected pixels only.
+// One direction's functions, one per depth: the whole grid, inside a
+// rectangle; the selected pixels only flip the same way in either direction.
+template <class TImage>
+using TWholeFlip = void (*)(CImageTile<TImage, 128>&, TProgressFunc);
+template <class TImage>
+using TRectFlip = void (*)(CImageTile<TImage, 128>&, const TRect&, TProgressFunc);
+
 struct TFlipFaces {
     bool leftRight;
-    void (*whole64)(CImageTile64&, TProgressFunc);
-    void (*whole32)(CImageTile32&, TProgressFunc);
-    void (*whole8)(CImageTile8&, TProgressFunc);
-    void (*whole1)(CImageTile1&, TProgressFunc);
-    void (*rect64)(CImageTile64&, const TRect&, TProgressFunc);
-    void (*rect32)(CImageTile32&, const TRect&, TProgressFunc);
-    void (*rect8)(CImageTile8&, const TRect&, TProgressFunc);
-    void (*rect1)(CImageTile1&, const TRect&, TProgressFunc);
+    std::tuple<TWholeFlip<CImage1>, TWholeFlip<CImage8>, TWholeFlip<CImage32>, TWholeFlip<CImage64>>
+        whole;
+    std::tuple<TRectFlip<CImage1>, TRectFlip<CImage8>, TRectFlip<CImage32>, TRectFlip<CImage64>>
+        rect;
     void (CVectorObject::*object)();
     const char* layerName;
     const char* folderName;
     TUpdateFlags folderFlags;
 };
 
-const TFlipFaces kMirror = {true, mirrorTile64, mirrorTile32, mirrorTile8, mirrorTile1,
-                            mirrorRectTile64, mirrorRectTile32, mirrorRectTile8, mirrorRectTile1,
+const TFlipFaces kMirror = {true,
+                            {mirrorTile1, mirrorTile8, mirrorTile32, mirrorTile64},
+                            {mirrorRectTile1, mirrorRectTile8, mirrorRectTile32, mirrorRectTile64},
                             &CVectorObject::flipHorizontal, "Layer Mirror", "Folder Mirror",
                             NAVI_R | CHILD_R | LAYER_R};
-const TFlipFaces kUpsideDown = {false, flipTile64, flipTile32, flipTile8, flipTile1,
-                                flipRectTile64, flipRectTile32, flipRectTile8, flipRectTile1,
+const TFlipFaces kUpsideDown = {false,
+                                {flipTile1, flipTile8, flipTile32, flipTile64},
+                                {flipRectTile1, flipRectTile8, flipRectTile32, flipRectTile64},
                                 &CVectorObject::flipVertical, "Layer Upside Down",
                                 "Folder Upside Down",
                                 LAYER | NAVI_R | CHILD | CHILD_R | LAYER_R};
 
-bool hasPixelGrid(const CMangaLayer& layer)
+template <class TImage>
+using TMaskedFlip = void (*)(CImageTile<TImage, 128>&, const CImageTile8&, const TRect&, int, int,
+                             bool);
+const std::tuple<TMaskedFlip<CImage1>, TMaskedFlip<CImage8>, TMaskedFlip<CImage32>,
+                 TMaskedFlip<CImage64>>
+    kMaskedFlips = {flipMaskedTile1, flipMaskedTile8, flipMaskedTile32, flipMaskedTile64};
+
+template <class TGrid>
+auto wholeFlipOf(const TFlipFaces& f, const TGrid&)
 {
-    return layer.is64bpp() || layer.is32bpp() || layer.is8bpp() || layer.is1bpp();
+    return std::get<TWholeFlip<TPlainImageOf<TGrid>>>(f.whole);
+}
+
+template <class TGrid>
+auto rectFlipOf(const TFlipFaces& f, const TGrid&)
+{
+    return std::get<TRectFlip<TPlainImageOf<TGrid>>>(f.rect);
 }
 
 void flipObjects(CMangaLayer& layer, const TFlipFaces& f)
@@ -62,67 +81,29 @@ void flipObjects(CMangaLayer& layer, const TFlipFaces& f)
 
 void flipWholeGrid(CMangaLayer& layer, const TFlipFaces& f)
 {
-    if (layer.is64bpp()) {
-        f.whole64(layer.grid64, nullptr);
-        layer.grid64.compact();
-    } else if (layer.is32bpp()) {
-        f.whole32(layer.grid32, nullptr);
-        layer.grid32.compact();
-    } else if (layer.is8bpp()) {
-        f.whole8(layer.grid8, nullptr);
-        layer.grid8.compact();
-    } else if (layer.is1bpp()) {
-        f.whole1(layer.grid1, nullptr);
-        layer.grid1.compact();
-    }
-}
-
-bool pushRectOfDepth(CMangaUndo& history, const CMangaLayer& layer, int index, const TRect& r,
-                     const std::string& name)
-{
-    if (layer.is64bpp())
-        return history.pushRect64(layer.grid64, r, index, name);
-    if (layer.is32bpp())
-        return history.pushRect32(layer.grid32, r, index, name);
-    if (layer.is8bpp())
-        return history.pushRect8(layer.grid8, r, index, name);
-    return history.pushRect1(layer.grid1, r, index, name);
+    visitEditedGrid(layer, [&f](auto& grid) {
+        wholeFlipOf(f, grid)(grid, nullptr);
+        grid.compact();
+    });
 }
 
 void flipGridRect(CMangaLayer& layer, const TRect& r, const TFlipFaces& f)
 {
-    if (layer.is64bpp()) {
-        f.rect64(layer.grid64, r, nullptr);
-        layer.grid64.compactRect(r);
-    } else if (layer.is32bpp()) {
-        f.rect32(layer.grid32, r, nullptr);
-        layer.grid32.compactRect(r);
-    } else if (layer.is8bpp()) {
-        f.rect8(layer.grid8, r, nullptr);
-        layer.grid8.compactRect(r);
-    } else if (layer.is1bpp()) {
-        f.rect1(layer.grid1, r, nullptr);
-        layer.grid1.compactRect(r);
-    }
+    visitEditedGrid(layer, [&](auto& grid) {
+        rectFlipOf(f, grid)(grid, r, nullptr);
+        grid.compactRect(r);
+    });
 }
 
 void flipGridMasked(CMangaLayer& layer, const CImageTile8& mask, const TRect& bounds,
                     const TFlipFaces& f)
 {
     const int x = -layer.offsetX(), y = -layer.offsetY();
-    if (layer.is64bpp()) {
-        flipMaskedTile64(layer.grid64, mask, bounds, x, y, f.leftRight);
-        layer.grid64.compact();
-    } else if (layer.is32bpp()) {
-        flipMaskedTile32(layer.grid32, mask, bounds, x, y, f.leftRight);
-        layer.grid32.compact();
-    } else if (layer.is8bpp()) {
-        flipMaskedTile8(layer.grid8, mask, bounds, x, y, f.leftRight);
-        layer.grid8.compact();
-    } else if (layer.is1bpp()) {
-        flipMaskedTile1(layer.grid1, mask, bounds, x, y, f.leftRight);
-        layer.grid1.compact();
-    }
+    visitEditedGrid(layer, [&](auto& grid) {
+        using TImage = TPlainImageOf<decltype(grid)>;
+        std::get<TMaskedFlip<TImage>>(kMaskedFlips)(grid, mask, bounds, x, y, f.leftRight);
+        grid.compact();
+    });
 }
 
 TUpdateFlags flipFolder(const TEditContext& c, int folderIndex, const TFlipFaces& f)
@@ -139,7 +120,7 @@ TUpdateFlags flipFolder(const TEditContext& c, int folderIndex, const TFlipFaces
             continue;
         if (layer->isVector())
             flipObjects(*layer, f);
-        else if (hasPixelGrid(*layer))
+        else if (hasEditedGrid(*layer))
             flipWholeGrid(*layer, f);
         else
             continue;
@@ -168,7 +149,7 @@ TUpdateFlags flipCurrent(CMangaEvent* controller, const TFlipFaces& f)
     }
     // A kind without a grid this flips (16-bit, text, pen, adjustment) is
     // left alone, and says so.
-    if (!hasPixelGrid(*layer))
+    if (!hasEditedGrid(*layer))
         return 0;
     CMangaSelect* selection = c.doc->currentSelection();
     const bool selected = selection && selection->mask.hasContent();
@@ -183,7 +164,7 @@ TUpdateFlags flipCurrent(CMangaEvent* controller, const TFlipFaces& f)
     const TRect bounds = selection->mask.contentBounds();
     const TRect local(bounds, -layer->offsetX(), -layer->offsetY());
     if (selection->mode != kSelectModeShape) {
-        if (!pushRectOfDepth(*c.history, *layer, index, local, f.layerName))
+        if (!pushLayerRect(*c.history, *layer, local, index, f.layerName))
             return 0;
         CEditLock lock(c.view);
         flipGridRect(*layer, local, f);

@@ -1,5 +1,6 @@
 #include "commands/layer_transform_apply.h"
 
+#include "_manga/layer_edit_grid.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/layer_mask.h"
@@ -273,17 +274,12 @@ void drawCells(CImageTile<T, 128>& grid, const CImageTile<T, 128>& floating,
 
 const char* singleName(const CMangaLayer& layer)
 {
-    if (layer.is1bpp())
-        return "Transform 1";
-    if (layer.is8bpp())
-        return "Transform 8";
-    if (layer.is32bpp())
-        return "Transform 32";
-    if (layer.is64bpp())
-        return "Transform 64";
-    if (layer.isPen())
-        return "Transform Pen";
-    return nullptr;
+    const char* name = layer.isPen() ? "Transform Pen" : nullptr;
+    visitEditedGrid(layer, [&name](const auto& grid) {
+        name = pickEditedDepth<TPlainImageOf<decltype(grid)>>("Transform 1", "Transform 8",
+                                                              "Transform 32", "Transform 64");
+    });
+    return name;
 }
 
 bool drawsInto(const CMangaLayer& layer)

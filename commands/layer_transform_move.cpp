@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace vemo {
 
@@ -148,16 +149,14 @@ TUpdateFlags rotateLayerCommand(CMangaEvent* controller, double degrees, int sam
     const double cx = c.doc->width() / 2.0, cy = c.doc->height() / 2.0;
     {
         CEditLock lock(c.view);
-        if (layer->is64bpp())
-            (void)turnGrid(*layer, layer->grid64, a, sampling, cx, cy, progress, transformTile64);
-        else if (layer->is32bpp())
-            (void)turnGrid(*layer, layer->grid32, a, sampling, cx, cy, progress, transformTile32);
-        else if (layer->is16bpp())
-            (void)turnGrid(*layer, layer->grid16, a, sampling, cx, cy, progress, transformTile16);
-        else if (layer->is8bpp())
-            (void)turnGrid(*layer, layer->grid8, a, sampling, cx, cy, progress, transformTile8);
-        else
-            (void)turnGrid(*layer, layer->grid1, a, 0, cx, cy, progress, transformTile1);
+        visitGrid(layer->rasterGrid(), [&](auto& grid) {
+            using TImage = TPlainImageOf<decltype(grid)>;
+            // A 1-bit grid has no in-between values to sample.
+            const int kind = std::is_same_v<TImage, CImage1> ? 0 : sampling;
+            (void)turnGrid(*layer, grid, a, kind, cx, cy, progress,
+                           pickByDepth<TImage>(transformTile1, transformTile8, transformTile16,
+                                               transformTile32, transformTile64));
+        });
     }
     refreshLayer(c.view, layer);
     return update_flag::NAVI_R | update_flag::CHILD | update_flag::LAYER_R;

@@ -1,5 +1,6 @@
 #include "commands/selection_fill.h"
 
+#include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
 #include "_manga/layer_materials.h"
 #include "_manga/manga_doc.h"
@@ -53,17 +54,21 @@ struct TSelectionPaint {
 
 bool hasPixelRule(const CMangaLayer& layer)
 {
-    if (layer.isEditingMask())
-        return true;
-    switch (layer.type()) {
-    case kLayerType64Bit:
-    case kLayerType32Bit:
-    case kLayerType8Bit:
-    case kLayerType1Bit:
-        return true;
-    default:
-        return false;
-    }
+    return layer.isEditingMask() || hasEditedGrid(layer);
+}
+
+// The paint's op and value at the depth of TImage; a 1-bit grid takes 1.
+template <class TImage>
+int paintOp(const TSelectionPaint& paint)
+{
+    return pickEditedDepth<TImage>(paint.op1, paint.op8, paint.op32, paint.op64);
+}
+
+template <class TImage>
+auto paintValue(const TSelectionPaint& paint)
+{
+    static const uint8_t kSet = 1;
+    return pickEditedDepth<TImage>(kSet, paint.value8, paint.value32, paint.value64);
 }
 
 // The region of the edit target the paint touches, in the target's grid.
@@ -73,12 +78,9 @@ TRect paintRegion(const CMangaLayer& layer, const CImageTile8* coverage)
         return moved(coverage->tileBounds(), -layer.editOffsetX(), -layer.editOffsetY());
     if (layer.isEditingMask())
         return layer.mask()->image.tileBounds();
-    switch (layer.type()) {
-    case kLayerType64Bit: return layer.grid64.tileBounds();
-    case kLayerType32Bit: return layer.grid32.tileBounds();
-    case kLayerType8Bit: return layer.grid8.tileBounds();
-    default: return layer.grid1.tileBounds();
-    }
+    TRect bounds;
+    visitEditedGrid(layer, [&bounds](const auto& grid) { bounds = grid.tileBounds(); });
+    return bounds;
 }
 
 bool pushRegion(CMangaUndo& history, const CMangaLayer& layer, int index, const TRect& r,
@@ -86,12 +88,7 @@ bool pushRegion(CMangaUndo& history, const CMangaLayer& layer, int index, const 
 {
     if (layer.isEditingMask())
         return history.pushMaskRect(layer.mask()->image, r, index, name);
-    switch (layer.type()) {
-    case kLayerType64Bit: return history.pushRect64(layer.grid64, r, index, name);
-    case kLayerType32Bit: return history.pushRect32(layer.grid32, r, index, name);
-    case kLayerType8Bit: return history.pushRect8(layer.grid8, r, index, name);
-    default: return history.pushRect1(layer.grid1, r, index, name);
-    }
+    return pushLayerRect(history, layer, r, index, name);
 }
 
 template <class Grid, class Param, class Value>
@@ -129,24 +126,13 @@ void applyPaint(CCanvasView* view, CMangaLayer& layer, const TSelectionPaint& pa
             (void)refreshMaskRectR(view, &layer, at);
             return;
         }
-        switch (layer.type()) {
-        case kLayerType64Bit:
-            blendThrough(layer.grid64, blendTile8ToTile64Rect, paint.op64, paint.value64, at,
-                         *coverage, from);
-            break;
-        case kLayerType32Bit:
-            blendThrough(layer.grid32, blendTile8ToTile32Rect, paint.op32, paint.value32, at,
-                         *coverage, from);
-            break;
-        case kLayerType8Bit:
-            blendThrough(layer.grid8, blendTile8ToTile8Rect, paint.op8, paint.value8, at,
-                         *coverage, from);
-            break;
-        default:
-            blendThrough(layer.grid1, blendTile8ToTile1Rect, paint.op1, uint8_t(1), at,
-                         *coverage, from);
-            break;
-        }
+        visitEditedGrid(layer, [&](auto& grid) {
+            using TImage = TPlainImageOf<decltype(grid)>;
+            blendThrough(grid,
+                         pickEditedDepth<TImage>(blendTile8ToTile1Rect, blendTile8ToTile8Rect,
+                                                 blendTile8ToTile32Rect, blendTile8ToTile64Rect),
+                         paintOp<TImage>(paint), paintValue<TImage>(paint), at, *coverage, from);
+        });
         refreshLayerRectR(view, &layer, at);
         return;
     }
@@ -167,12 +153,9 @@ void applyPaint(CCanvasView* view, CMangaLayer& layer, const TSelectionPaint& pa
         applyPaint(view, layer, paint, &full, TRect(0, 0, layer.width(), layer.height()));
         return;
     }
-    switch (layer.type()) {
-    case kLayerType64Bit: fillWhole(layer.grid64, paint.erase, paint.value64); break;
-    case kLayerType32Bit: fillWhole(layer.grid32, paint.erase, paint.value32); break;
-    case kLayerType8Bit: fillWhole(layer.grid8, paint.erase, paint.value8); break;
-    default: fillWhole(layer.grid1, paint.erase, uint8_t(paint.erase ? 0 : 1)); break;
-    }
+    visitEditedGrid(layer, [&paint](auto& grid) {
+        fillWhole(grid, paint.erase, paintValue<TPlainImageOf<decltype(grid)>>(paint));
+    });
     refreshEditTargetLevels(view, &layer);
 }
 

@@ -44,26 +44,10 @@ bool decodeRows(CImageTile1& g, const void* d, size_t n) { return decodeRowBlock
 template <class Layer, class F>
 bool withKindGrid(Layer& layer, F&& f)
 {
-    switch (layer.type()) {
-    case kLayerType64Bit:
-        f(layer.grid64, layer.mip64);
-        return true;
-    case kLayerType32Bit:
-    case kLayerTypeText:
-        f(layer.grid32, layer.mip32);
-        return true;
-    case kLayerType16Bit:
-        f(layer.grid16, layer.mip16);
-        return true;
-    case kLayerType8Bit:
-        f(layer.grid8, layer.mip8);
-        return true;
-    case kLayerType1Bit:
-        f(layer.grid1, layer.mip1);
-        return true;
-    default:
-        return false;
-    }
+    // A text layer's rendered text is saved with it; vector and pen layers
+    // draw theirs again from their records.
+    return visitGrid(layer.isText() ? layer.kindGrid() : layer.rasterGrid(),
+                     [&](auto& grid) { f(grid, layer.levelsLike(grid)); });
 }
 
 // Frees a chunk block of the PAC reader when the read is done.

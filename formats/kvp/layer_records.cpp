@@ -503,26 +503,11 @@ int halftoneTypeFromName(const std::string& name)
 void cleanLayerTiles(CMangaLayer& layer)
 {
     // CMangaLayer::compactTiles on several threads: the grid of the kind.
-    switch (layer.type()) {
-    case kLayerType64Bit:
-        compactTileImage64(layer.grid64);
-        break;
-    case kLayerType32Bit:
-    case kLayerTypeText:
-        compactTileImage32(layer.grid32);
-        break;
-    case kLayerType16Bit:
-        compactTileImage16(layer.grid16);
-        break;
-    case kLayerType8Bit:
-        compactTileImage8(layer.grid8);
-        break;
-    case kLayerType1Bit:
-        compactTileImage1(layer.grid1);
-        break;
-    default:
-        break;
-    }
+    visitGrid(layer.isText() ? layer.kindGrid() : layer.rasterGrid(), [](auto& grid) {
+        pickByDepth<TPlainImageOf<decltype(grid)>>(compactTileImage1, compactTileImage8,
+                                                   compactTileImage16, compactTileImage32,
+                                                   compactTileImage64)(grid);
+    });
 }
 
 bool writeLayerPixelChunk(CPacWriter& writer, const std::string& name, CMangaLayer& layer,
