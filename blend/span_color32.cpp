@@ -183,7 +183,6 @@ void color32To32NormalOver(const TBlendParam32& param, uint32_t* dst, const uint
     span_to32_detail::colorTo32NormalOverFrom(i, param, dst, src, count, gamma, inverse);
 }
 
-
 // Op 61: normal keeping the alpha, except where the source is the key.
 void color32To32SkipKey(const TBlendParam32& param, uint32_t* dst, const uint32_t* src, int count)
 {
@@ -287,23 +286,7 @@ TSpanColor32To32Func spanOpColor32To32(const TBlendParam32& param)
     }
 }
 
-void runSpanColor32To32(const TBlendParam32& param, TSpanColor32To32Func fn,
-                        const uint32_t* srcRow, int sx, uint32_t* dstRow, int dx, int count)
-{
-    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanColor32To32(const TBlendParam32& param, const uint32_t* srcRow, int sx,
-                          uint32_t* dstRow, int dx, int count)
-{
-    blendSpanRow(&spanOpColor32To32, param, srcRow, sx, dstRow, dx, count);
-}
-
-uint32_t blendPixelColor32To32(const TBlendParam32& param, const uint32_t* dst,
-                               const uint32_t* src)
-{
-    return blendSpanPixel(&spanOpColor32To32, param, dst, src);
-}
+VEMO_SPAN_FAMILY_FACES(Color32To32, TBlendParam32, uint32_t, uint32_t)
 
 TFillSpan32Func fillSpanOp32(const TBlendParam32& param)
 {

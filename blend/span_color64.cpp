@@ -136,7 +136,6 @@ void color64To64NormalOver(const TBlendParam64& param, uint64_t* dst, const uint
     }
 }
 
-
 // Ops 26 and 49 have no effect on 64-bit pixels.
 void color64To64None(const TBlendParam64&, uint64_t*, const uint64_t*, int) {}
 
@@ -348,23 +347,7 @@ TSpanColor64To64Func spanOpColor64To64(const TBlendParam64& param)
     }
 }
 
-void runSpanColor64To64(const TBlendParam64& param, TSpanColor64To64Func fn,
-                        const uint64_t* srcRow, int sx, uint64_t* dstRow, int dx, int count)
-{
-    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanColor64To64(const TBlendParam64& param, const uint64_t* srcRow, int sx,
-                          uint64_t* dstRow, int dx, int count)
-{
-    blendSpanRow(&spanOpColor64To64, param, srcRow, sx, dstRow, dx, count);
-}
-
-uint64_t blendPixelColor64To64(const TBlendParam64& param, const uint64_t* dst,
-                               const uint64_t* src)
-{
-    return blendSpanPixel(&spanOpColor64To64, param, dst, src);
-}
+VEMO_SPAN_FAMILY_FACES(Color64To64, TBlendParam64, uint64_t, uint64_t)
 
 TFillSpan64Func fillSpanOp64(const TBlendParam64& param)
 {

@@ -166,4 +166,40 @@ inline int shapeByTexture(const Param& param, int i, int v)
                            param.x + i + param.textureOffsetX, param.y + param.textureOffsetY, v);
 }
 
+// The faces a family defines per destination over its selector spanOp<F>
+// and its span type TSpan<F>Func: the run wrapper runSpan<F>, the one-row
+// blendSpan<F> and the one-pixel blendPixel<F>. The _TO1 form is the 1-bit
+// destination's.
+#define VEMO_SPAN_FAMILY_FACES(F, Param, Dst, Src)                                                 \
+    void runSpan##F(const Param& param, TSpan##F##Func fn, const Src* srcRow, int sx, Dst* dstRow, \
+                    int dx, int count)                                                             \
+    {                                                                                              \
+        runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);                                     \
+    }                                                                                              \
+    void blendSpan##F(const Param& param, const Src* srcRow, int sx, Dst* dstRow, int dx,          \
+                      int count)                                                                   \
+    {                                                                                              \
+        blendSpanRow(&spanOp##F, param, srcRow, sx, dstRow, dx, count);                            \
+    }                                                                                              \
+    Dst blendPixel##F(const Param& param, const Dst* dst, const Src* src)                          \
+    {                                                                                              \
+        return blendSpanPixel(&spanOp##F, param, dst, src);                                        \
+    }
+
+#define VEMO_SPAN_FAMILY_FACES_TO1(F, Param, Src)                                                  \
+    void runSpan##F(const Param& param, TSpan##F##Func fn, const Src* srcRow, int sx,              \
+                    uint8_t* dstRow, int dx, int count)                                            \
+    {                                                                                              \
+        runSpanRowsTo1(param, fn, srcRow, sx, dstRow, dx, count);                                  \
+    }                                                                                              \
+    void blendSpan##F(const Param& param, const Src* srcRow, int sx, uint8_t* dstRow, int dx,      \
+                      int count)                                                                   \
+    {                                                                                              \
+        blendSpanRowTo1(&spanOp##F, param, srcRow, sx, dstRow, dx, count);                         \
+    }                                                                                              \
+    uint8_t blendPixel##F(const Param& param, const uint8_t* dst, const Src* src)                  \
+    {                                                                                              \
+        return blendSpanPixelTo1(&spanOp##F, param, dst, src);                                     \
+    }
+
 } // namespace vemo
