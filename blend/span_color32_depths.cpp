@@ -380,6 +380,6 @@ TSpanColor32To1Func spanOpColor32To1(const TBlendParam8& param)
 
 VEMO_SPAN_FAMILY_FACES(Color32To64, TBlendParam64, uint64_t, uint32_t)
 VEMO_SPAN_FAMILY_FACES(Color32To8, TBlendParam8, uint8_t, uint32_t)
-VEMO_SPAN_FAMILY_FACES_TO1(Color32To1, TBlendParam8, uint32_t)
+VEMO_SPAN_FAMILY_FACES(Color32To1, TBlendParam8, uint8_t, uint32_t)
 
 } // namespace vemo

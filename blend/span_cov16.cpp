@@ -199,7 +199,7 @@ VEMO_SPAN_FAMILY_FACES(Cov16To64, TBlendParam64, uint64_t, uint16_t)
 VEMO_SPAN_FAMILY_FACES(Cov16To32, TBlendParam32, uint32_t, uint16_t)
 VEMO_SPAN_FAMILY_FACES(Cov16To16, TBlendParam16, uint16_t, uint16_t)
 VEMO_SPAN_FAMILY_FACES(Cov16To8, TBlendParam8, uint8_t, uint16_t)
-VEMO_SPAN_FAMILY_FACES_TO1(Cov16To1, TBlendParam8, uint16_t)
+VEMO_SPAN_FAMILY_FACES(Cov16To1, TBlendParam8, uint8_t, uint16_t)
 
 TFillSpan16Func fillSpanOp16(const TBlendParam16& param)
 {
@@ -216,7 +216,7 @@ TFillSpan16Func fillSpanOp16(const TBlendParam16& param)
 
 void fillSpan16(const TBlendParam16& param, uint16_t* row, int x, int count)
 {
-    span_cov_detail::fillSpanRow(&fillSpanOp16, param, row, x, count);
+    fillSpanRow(&fillSpanOp16, param, row, x, count);
 }
 
 void fillSpanAA16(const TBlendParam16& param, uint16_t* row, int width, double x0, double x1)
@@ -224,24 +224,9 @@ void fillSpanAA16(const TBlendParam16& param, uint16_t* row, int width, double x
     TAntialiasedSpan span;
     if (row == nullptr || !antialiasedSpan(width, x0, x1, span))
         return;
-    const uint32_t o = param.opacity;
     const uint32_t v = param.color;
-    // The end amounts are w * O / 255 exactly: the 8-bit add-and-shift
-    // division falls short above 65535 and would keep a fully covered end
-    // pixel from reaching the value.
-    if (span.single) {
-        uint16_t& p = row[span.first];
-        p = mix16Shift(p, v, uint32_t(span.singleWeight) * o / 255u);
-        return;
-    }
-    for (int x = span.first; x <= span.last; ++x) {
-        uint32_t a = o;
-        if (x == span.firstEnd)
-            a = uint32_t(span.firstWeight) * o / 255u;
-        else if (x == span.lastEnd)
-            a = uint32_t(span.lastWeight) * o / 255u;
-        row[x] = mix16Shift(row[x], v, a);
-    }
+    auto paint = [&](int x, uint32_t a) { row[x] = mix16Shift(row[x], v, a); };
+    paintAntialiasedSpan(span, param.opacity, paint, paint);
 }
 
 } // namespace vemo

@@ -353,7 +353,7 @@ VEMO_SPAN_FAMILY_FACES(Cov8To64, TBlendParam64, uint64_t, uint8_t)
 VEMO_SPAN_FAMILY_FACES(Cov8To32, TBlendParam32, uint32_t, uint8_t)
 VEMO_SPAN_FAMILY_FACES(Cov8To16, TBlendParam16, uint16_t, uint8_t)
 VEMO_SPAN_FAMILY_FACES(Cov8To8, TBlendParam8, uint8_t, uint8_t)
-VEMO_SPAN_FAMILY_FACES_TO1(Cov8To1, TBlendParam8, uint8_t)
+VEMO_SPAN_FAMILY_FACES(Cov8To1, TBlendParam8, uint8_t, uint8_t)
 
 TFillSpan8Func fillSpanOp8(const TBlendParam8& param)
 {
@@ -371,7 +371,7 @@ TFillSpan8Func fillSpanOp8(const TBlendParam8& param)
 
 void fillSpan8(const TBlendParam8& param, uint8_t* row, int x, int count)
 {
-    span_cov_detail::fillSpanRow(&fillSpanOp8, param, row, x, count);
+    fillSpanRow(&fillSpanOp8, param, row, x, count);
 }
 
 void fillSpanAA8(const TBlendParam8& param, uint8_t* row, int width, double x0, double x1)
@@ -379,21 +379,10 @@ void fillSpanAA8(const TBlendParam8& param, uint8_t* row, int width, double x0, 
     TAntialiasedSpan span;
     if (row == nullptr || !antialiasedSpan(width, x0, x1, span))
         return;
-    const int o = param.opacity;
     const int v = param.color;
-    if (span.single) {
-        uint8_t& p = row[span.first];
-        p = mix8(p, v, div255(span.singleWeight * o));
-        return;
-    }
-    for (int x = span.first; x <= span.last; ++x) {
-        int a = o;
-        if (x == span.firstEnd)
-            a = div255(span.firstWeight * o);
-        else if (x == span.lastEnd)
-            a = div255(span.lastWeight * o);
-        row[x] = a == 255 ? uint8_t(v) : mix8(row[x], v, a);
-    }
+    paintAntialiasedSpan(
+        span, param.opacity, [&](int x, uint32_t a) { row[x] = mix8(row[x], v, int(a)); },
+        [&](int x, uint32_t a) { row[x] = a == 255 ? uint8_t(v) : mix8(row[x], v, int(a)); });
 }
 
 } // namespace vemo

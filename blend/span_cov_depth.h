@@ -1,7 +1,7 @@
 // What the 8- and 16-bit coverage families (span_cov8.*, span_cov16.*) share,
 // written once over the source value type: the thresholded spans into 1-bit
-// rows and their selector, the raising fill and the fill wrapper. Where the
-// two widths differ, TCovDepth says so.
+// rows and their selector and the raising fill. Where the two widths
+// differ, TCovDepth says so.
 #pragma once
 
 #include "blend/blend_param.h"
@@ -86,16 +86,6 @@ void fillSpanMax(const typename TCovDepth<T>::Param& param, T* row, int x, int c
     for (int i = 0; i < count; ++i)
         if (p[i] < t)
             p[i] = t;
-}
-
-// The fill wrapper: nothing for a null row or an empty count.
-template <class T, class Param>
-void fillSpanRow(void (*(*select)(const Param&))(const Param&, T*, int, int), const Param& param,
-                 T* row, int x, int count)
-{
-    if (row == nullptr || count <= 0)
-        return;
-    select(param)(param, row, x, count);
 }
 
 } // namespace span_cov_detail
