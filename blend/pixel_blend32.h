@@ -1,12 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "blend/blend_op.h"
-#include "blend/blend_tables.h"
-#include "blend/color_model.h"
-#include "blend/div255.h"
 #include "blend/pixel_blend_depth.h"
 
 namespace vemo {
@@ -17,55 +13,9 @@ namespace vemo {
 // alpha; the Over forms (ops 27..49) composite source-over. The rounding is
 // part of the definition: all arithmetic is integer (div255) except for the
 // hue, saturation, color and luminosity modes. These run per pixel inside
-// every 32-bit blend, so they stay inline.
-// The modes whose formula both depths share are written once in
-// pixel_blend_depth.h (TBlendModes); the functions below name them.
-
-namespace blend32_detail {
-
-using blend_depth_detail::chan;
-using blend_depth_detail::pack;
-
-inline int mix(int m, int d, int w) { return blend_depth_detail::mix<uint32_t>(m, d, w); }
-
-// Hue/chroma/luma modes: which components come from the source.
-enum THclPick { kPickHue, kPickSaturation, kPickColor, kPickLuminosity };
-
-void hclBlend(uint32_t& dst, uint32_t src, unsigned opacity, THclPick pick, bool skipGrey);
-
-// The shared source-over frame of ops 28..48: keep computes the keep-alpha
-// colour k of the same mode on a copy of the destination.
-template <typename K>
-inline void sourceOver(uint32_t& dst, uint32_t src, unsigned opacity, K keep)
-{
-    const int P = int(opacity) * int(src >> 24);
-    const int w = div255(P);
-    const uint32_t d = dst;
-    const int b = int(d >> 24);
-    const int L = 255 * b + P - w * b;
-    if (L == 0)
-        return;
-    uint32_t k = d;
-    keep(k, src, opacity);
-    int v = (L + 510) >> 8;
-    if (b != 255)
-        v = div255(b * v);
-    const uint32_t alphaBits = uint32_t(div255(L)) << 24;
-    if (v > 254) {
-        dst = alphaBits | (k & 0x00FFFFFFu);
-        return;
-    }
-    const int dw = b * (255 - w);
-    auto channel = [&](int shift) {
-        const int s = chan(src, shift);
-        const int dc = chan(d, shift);
-        const int n = s == dc ? s : (P * s + dw * dc) / L;
-        return div255(chan(k, shift) * v + n * (255 - v));
-    };
-    dst = pack(alphaBits, channel(16), channel(8), channel(0));
-}
-
-} // namespace blend32_detail
+// every 32-bit blend, so they stay inline. Each is written once for both
+// depths in pixel_blend_depth.h (TBlendModes), which also says where the
+// depths differ; the functions below name them.
 
 // ---- Keep-alpha ops 4..26.
 
@@ -151,148 +101,88 @@ inline void pixelBlend32LBurn(uint32_t& dst, uint32_t src, unsigned opacity)
 
 inline void pixelBlend32SoftLight(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    const uint8_t* q = blendTables().sqrtRamp();
-    blend_depth_detail::keepAlpha(dst, src, opacity, [q](int s, int d) {
-        if (s < 128)
-            return div255(2 * d * s) + div255(div255(d * d * (255 - 2 * s)));
-        return div255(2 * d * (255 - s)) + div255((2 * s - 255) * int(q[d]));
-    });
+    TBlendModes<uint32_t>::softLight(dst, src, opacity);
 }
 
 inline void pixelBlend32HardLight(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend_depth_detail::keepAlpha(dst, src, opacity, [](int s, int d) {
-        return s < 128 ? div255(2 * s * d) : 255 - div255((510 - 2 * d) * (255 - s));
-    });
+    TBlendModes<uint32_t>::hardLight(dst, src, opacity);
 }
 
-// A grey destination is left unchanged by hue.
 inline void pixelBlend32Hue(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::hclBlend(dst, src, opacity, blend32_detail::kPickHue, true);
+    TBlendModes<uint32_t>::hue(dst, src, opacity);
 }
 
 inline void pixelBlend32Saturation(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::hclBlend(dst, src, opacity, blend32_detail::kPickSaturation, false);
+    TBlendModes<uint32_t>::saturation(dst, src, opacity);
 }
 
 inline void pixelBlend32Color(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::hclBlend(dst, src, opacity, blend32_detail::kPickColor, false);
+    TBlendModes<uint32_t>::color(dst, src, opacity);
 }
 
 inline void pixelBlend32Luminosity(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::hclBlend(dst, src, opacity, blend32_detail::kPickLuminosity, false);
+    TBlendModes<uint32_t>::luminosity(dst, src, opacity);
 }
 
-// Moves the destination toward its inverse by the darkness of the source.
-// No zero-weight exit and no mix; the products may be negative and div255
-// floors them.
 inline void pixelBlend32Inverse(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    const int as = int(src >> 24);
-    const uint32_t d = dst;
-    int r, g, b;
-    if (opacity == 255 && as == 255) {
-        auto f = [](int s, int dc) { return dc + div255((255 - 2 * dc) * (255 - s)); };
-        r = f(blend32_detail::chan(src, 16), blend32_detail::chan(d, 16));
-        g = f(blend32_detail::chan(src, 8), blend32_detail::chan(d, 8));
-        b = f(blend32_detail::chan(src, 0), blend32_detail::chan(d, 0));
-    } else {
-        const int w = div255(int(opacity) * as);
-        auto f = [w](int s, int dc) { return dc + div255((255 - 2 * dc) * div255((255 - s) * w)); };
-        r = f(blend32_detail::chan(src, 16), blend32_detail::chan(d, 16));
-        g = f(blend32_detail::chan(src, 8), blend32_detail::chan(d, 8));
-        b = f(blend32_detail::chan(src, 0), blend32_detail::chan(d, 0));
-    }
-    dst = blend32_detail::pack(d & 0xFF000000u, r, g, b);
+    TBlendModes<uint32_t>::inverse(dst, src, opacity);
 }
 
 // ---- Source-over ops 27..49.
 
 inline void pixelBlend32NormalOver(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    const int P = int(opacity) * int(src >> 24);
-    const int w = div255(P);
-    const uint32_t d = dst;
-    const int b = int(d >> 24);
-    const int L = 255 * b + P - w * b;
-    if (L == 0)
-        return;
-    const int dw = b * (255 - w);
-    auto channel = [&](int shift) {
-        const int s = blend32_detail::chan(src, shift);
-        const int dc = blend32_detail::chan(d, shift);
-        return s == dc ? s : (P * s + dw * dc) / L;
-    };
-    dst = blend32_detail::pack(uint32_t(div255(L)) << 24, channel(16), channel(8), channel(0));
+    TBlendModes<uint32_t>::normalOver(dst, src, opacity);
 }
 
-#define VEMO_PIXEL_BLEND32_OVER(Name)                                                              \
+#define VEMO_PIXEL_BLEND32_OVER(Name, mode)                                                        \
     inline void pixelBlend32##Name##Over(uint32_t& dst, uint32_t src, unsigned opacity)            \
     {                                                                                              \
-        blend32_detail::sourceOver(dst, src, opacity, pixelBlend32##Name);                         \
+        TBlendModes<uint32_t>::over<TBlendModes<uint32_t>::mode>(dst, src, opacity);               \
     }
 
-VEMO_PIXEL_BLEND32_OVER(Add)
-VEMO_PIXEL_BLEND32_OVER(AddWeighted)
-VEMO_PIXEL_BLEND32_OVER(Sub)
-VEMO_PIXEL_BLEND32_OVER(Mul)
-VEMO_PIXEL_BLEND32_OVER(Div)
-VEMO_PIXEL_BLEND32_OVER(Overlay)
-VEMO_PIXEL_BLEND32_OVER(Screen)
-VEMO_PIXEL_BLEND32_OVER(Light)
-VEMO_PIXEL_BLEND32_OVER(Dark)
-VEMO_PIXEL_BLEND32_OVER(Diff)
-VEMO_PIXEL_BLEND32_OVER(Exclusion)
-VEMO_PIXEL_BLEND32_OVER(Dodge)
-VEMO_PIXEL_BLEND32_OVER(Burn)
-VEMO_PIXEL_BLEND32_OVER(LDodge)
-VEMO_PIXEL_BLEND32_OVER(LBurn)
-VEMO_PIXEL_BLEND32_OVER(SoftLight)
-VEMO_PIXEL_BLEND32_OVER(HardLight)
-VEMO_PIXEL_BLEND32_OVER(Saturation)
-VEMO_PIXEL_BLEND32_OVER(Color)
-VEMO_PIXEL_BLEND32_OVER(Luminosity)
+VEMO_PIXEL_BLEND32_OVER(Add, add)
+VEMO_PIXEL_BLEND32_OVER(AddWeighted, addWeighted)
+VEMO_PIXEL_BLEND32_OVER(Sub, sub)
+VEMO_PIXEL_BLEND32_OVER(Mul, mul)
+VEMO_PIXEL_BLEND32_OVER(Div, div)
+VEMO_PIXEL_BLEND32_OVER(Overlay, overlay)
+VEMO_PIXEL_BLEND32_OVER(Screen, screen)
+VEMO_PIXEL_BLEND32_OVER(Light, light)
+VEMO_PIXEL_BLEND32_OVER(Dark, dark)
+VEMO_PIXEL_BLEND32_OVER(Diff, diff)
+VEMO_PIXEL_BLEND32_OVER(Exclusion, exclusion)
+VEMO_PIXEL_BLEND32_OVER(Dodge, dodge)
+VEMO_PIXEL_BLEND32_OVER(Burn, burn)
+VEMO_PIXEL_BLEND32_OVER(LDodge, linearDodge)
+VEMO_PIXEL_BLEND32_OVER(LBurn, linearBurn)
+VEMO_PIXEL_BLEND32_OVER(SoftLight, softLight)
+VEMO_PIXEL_BLEND32_OVER(HardLight, hardLight)
+VEMO_PIXEL_BLEND32_OVER(Saturation, saturation)
+VEMO_PIXEL_BLEND32_OVER(Color, color)
+VEMO_PIXEL_BLEND32_OVER(Luminosity, luminosity)
 
 #undef VEMO_PIXEL_BLEND32_OVER
 
-// Hue over rebuilds a grey destination too (from its chroma 0 and luma).
 inline void pixelBlend32HueOver(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    blend32_detail::sourceOver(dst, src, opacity, [](uint32_t& k, uint32_t s, unsigned o) {
-        blend32_detail::hclBlend(k, s, o, blend32_detail::kPickHue, false);
-    });
+    TBlendModes<uint32_t>::hueOver(dst, src, opacity);
 }
 
-// Inverse over has its own weighting.
 inline void pixelBlend32InverseOver(uint32_t& dst, uint32_t src, unsigned opacity)
 {
-    const int P = int(opacity) * int(src >> 24);
-    const int w = div255(P);
-    const uint32_t d = dst;
-    const int b = int(d >> 24);
-    const int L = 255 * b + P - w * b;
-    if (L == 0)
-        return;
-    const int A = L / 255;
-    const int c = b * ((65025 - P) / 255);
-    const int v = A * b / 255;
-    auto channel = [&](int shift) {
-        const int s = blend32_detail::chan(src, shift);
-        const int dc = blend32_detail::chan(d, shift);
-        const int k = dc + div255((255 - 2 * dc) * div255((255 - s) * w));
-        const int n = (P * s + dc * c) / L;
-        return (v * k + n * (255 - v)) / 255;
-    };
-    dst = blend32_detail::pack(uint32_t(A) << 24, channel(16), channel(8), channel(0));
+    TBlendModes<uint32_t>::inverseOver(dst, src, opacity);
 }
 
 // ---- Selection by op number.
 
-using TPixelBlend32Func = void (*)(uint32_t& dst, uint32_t src, unsigned opacity);
+using TPixelBlend32Func = TPixelBlendFunc<uint32_t>;
 
 // The formula of a layer op 4..49; null for any other op.
 TPixelBlend32Func pixelBlend32ForOp(TBlendOp op);

@@ -183,7 +183,6 @@ void color32To32NormalOver(const TBlendParam32& param, uint32_t* dst, const uint
     span_to32_detail::colorTo32NormalOverFrom(i, param, dst, src, count, gamma, inverse);
 }
 
-
 // Op 61: normal keeping the alpha, except where the source is the key.
 void color32To32SkipKey(const TBlendParam32& param, uint32_t* dst, const uint32_t* src, int count)
 {
@@ -287,23 +286,7 @@ TSpanColor32To32Func spanOpColor32To32(const TBlendParam32& param)
     }
 }
 
-void runSpanColor32To32(const TBlendParam32& param, TSpanColor32To32Func fn,
-                        const uint32_t* srcRow, int sx, uint32_t* dstRow, int dx, int count)
-{
-    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanColor32To32(const TBlendParam32& param, const uint32_t* srcRow, int sx,
-                          uint32_t* dstRow, int dx, int count)
-{
-    blendSpanRow(&spanOpColor32To32, param, srcRow, sx, dstRow, dx, count);
-}
-
-uint32_t blendPixelColor32To32(const TBlendParam32& param, const uint32_t* dst,
-                               const uint32_t* src)
-{
-    return blendSpanPixel(&spanOpColor32To32, param, dst, src);
-}
+VEMO_SPAN_FAMILY_FACES(Color32To32, TBlendParam32, uint32_t, uint32_t)
 
 TFillSpan32Func fillSpanOp32(const TBlendParam32& param)
 {
@@ -326,9 +309,7 @@ TFillSpan32Func fillSpanOp32(const TBlendParam32& param)
 
 void fillSpan32(const TBlendParam32& param, uint32_t* row, int x, int count)
 {
-    if (row == nullptr || count <= 0)
-        return;
-    fillSpanOp32(param)(param, row, x, count);
+    fillSpanRow(&fillSpanOp32, param, row, x, count);
 }
 
 void fillSpanAA32(const TBlendParam32& param, uint32_t* row, int width, double x0, double x1)
@@ -337,22 +318,14 @@ void fillSpanAA32(const TBlendParam32& param, uint32_t* row, int width, double x
     if (row == nullptr || !antialiasedSpan(width, x0, x1, span))
         return;
     const uint32_t c = param.color;
-    const int o = param.opacity;
-    if (span.single) {
-        pixelBlend32NormalOver(row[span.first], c, unsigned(div255(span.singleWeight * o)));
-        return;
-    }
-    for (int x = span.first; x <= span.last; ++x) {
-        int a = o;
-        if (x == span.firstEnd)
-            a = div255(span.firstWeight * o);
-        else if (x == span.lastEnd)
-            a = div255(span.lastWeight * o);
-        if ((row[x] >> 24) == 255)
-            pixelBlend32Normal(row[x], c, unsigned(a));
-        else
-            pixelBlend32NormalOver(row[x], c, unsigned(a));
-    }
+    paintAntialiasedSpan(
+        span, param.opacity, [&](int x, uint32_t a) { pixelBlend32NormalOver(row[x], c, a); },
+        [&](int x, uint32_t a) {
+            if ((row[x] >> 24) == 255)
+                pixelBlend32Normal(row[x], c, a);
+            else
+                pixelBlend32NormalOver(row[x], c, a);
+        });
 }
 
 void blendSpanScaledColor32To32(const TBlendParam32& param, const uint32_t* srcRow,

@@ -378,56 +378,8 @@ TSpanColor32To1Func spanOpColor32To1(const TBlendParam8& param)
     return param.op == kBlendSub ? color32To1Clear : color32To1Threshold;
 }
 
-void runSpanColor32To64(const TBlendParam64& param, TSpanColor32To64Func fn,
-                        const uint32_t* srcRow, int sx, uint64_t* dstRow, int dx, int count)
-{
-    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void runSpanColor32To8(const TBlendParam8& param, TSpanColor32To8Func fn, const uint32_t* srcRow,
-                       int sx, uint8_t* dstRow, int dx, int count)
-{
-    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void runSpanColor32To1(const TBlendParam8& param, TSpanColor32To1Func fn, const uint32_t* srcRow,
-                       int sx, uint8_t* dstRow, int dx, int count)
-{
-    runSpanRowsTo1(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanColor32To64(const TBlendParam64& param, const uint32_t* srcRow, int sx,
-                          uint64_t* dstRow, int dx, int count)
-{
-    blendSpanRow(&spanOpColor32To64, param, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanColor32To8(const TBlendParam8& param, const uint32_t* srcRow, int sx,
-                         uint8_t* dstRow, int dx, int count)
-{
-    blendSpanRow(&spanOpColor32To8, param, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanColor32To1(const TBlendParam8& param, const uint32_t* srcRow, int sx,
-                         uint8_t* dstRow, int dx, int count)
-{
-    blendSpanRowTo1(&spanOpColor32To1, param, srcRow, sx, dstRow, dx, count);
-}
-
-uint64_t blendPixelColor32To64(const TBlendParam64& param, const uint64_t* dst,
-                               const uint32_t* src)
-{
-    return blendSpanPixel(&spanOpColor32To64, param, dst, src);
-}
-
-uint8_t blendPixelColor32To8(const TBlendParam8& param, const uint8_t* dst, const uint32_t* src)
-{
-    return blendSpanPixel(&spanOpColor32To8, param, dst, src);
-}
-
-uint8_t blendPixelColor32To1(const TBlendParam8& param, const uint8_t* dst, const uint32_t* src)
-{
-    return blendSpanPixelTo1(&spanOpColor32To1, param, dst, src);
-}
+VEMO_SPAN_FAMILY_FACES(Color32To64, TBlendParam64, uint64_t, uint32_t)
+VEMO_SPAN_FAMILY_FACES(Color32To8, TBlendParam8, uint8_t, uint32_t)
+VEMO_SPAN_FAMILY_FACES(Color32To1, TBlendParam8, uint8_t, uint32_t)
 
 } // namespace vemo

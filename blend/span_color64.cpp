@@ -136,7 +136,6 @@ void color64To64NormalOver(const TBlendParam64& param, uint64_t* dst, const uint
     }
 }
 
-
 // Ops 26 and 49 have no effect on 64-bit pixels.
 void color64To64None(const TBlendParam64&, uint64_t*, const uint64_t*, int) {}
 
@@ -348,23 +347,7 @@ TSpanColor64To64Func spanOpColor64To64(const TBlendParam64& param)
     }
 }
 
-void runSpanColor64To64(const TBlendParam64& param, TSpanColor64To64Func fn,
-                        const uint64_t* srcRow, int sx, uint64_t* dstRow, int dx, int count)
-{
-    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanColor64To64(const TBlendParam64& param, const uint64_t* srcRow, int sx,
-                          uint64_t* dstRow, int dx, int count)
-{
-    blendSpanRow(&spanOpColor64To64, param, srcRow, sx, dstRow, dx, count);
-}
-
-uint64_t blendPixelColor64To64(const TBlendParam64& param, const uint64_t* dst,
-                               const uint64_t* src)
-{
-    return blendSpanPixel(&spanOpColor64To64, param, dst, src);
-}
+VEMO_SPAN_FAMILY_FACES(Color64To64, TBlendParam64, uint64_t, uint64_t)
 
 TFillSpan64Func fillSpanOp64(const TBlendParam64& param)
 {
@@ -381,9 +364,7 @@ TFillSpan64Func fillSpanOp64(const TBlendParam64& param)
 
 void fillSpan64(const TBlendParam64& param, uint64_t* row, int x, int count)
 {
-    if (row == nullptr || count <= 0)
-        return;
-    fillSpanOp64(param)(param, row, x, count);
+    fillSpanRow(&fillSpanOp64, param, row, x, count);
 }
 
 void fillSpanAA64(const TBlendParam64& param, uint64_t* row, int width, double x0, double x1)
@@ -392,25 +373,14 @@ void fillSpanAA64(const TBlendParam64& param, uint64_t* row, int width, double x
     if (row == nullptr || !antialiasedSpan(width, x0, x1, span))
         return;
     const uint64_t c = param.color;
-    const uint32_t o = param.opacity;
-    // The end amounts are w * O / 255 exactly: the 8-bit add-and-shift
-    // division falls short above 65535 and would keep a fully covered end
-    // pixel from full opacity.
-    if (span.single) {
-        pixelBlend64NormalOver(row[span.first], c, uint32_t(span.singleWeight) * o / 255u);
-        return;
-    }
-    for (int x = span.first; x <= span.last; ++x) {
-        uint32_t a = o;
-        if (x == span.firstEnd)
-            a = uint32_t(span.firstWeight) * o / 255u;
-        else if (x == span.lastEnd)
-            a = uint32_t(span.lastWeight) * o / 255u;
-        if (alpha64Of(row[x]) == 65535)
-            pixelBlend64Normal(row[x], c, a);
-        else
-            pixelBlend64NormalOver(row[x], c, a);
-    }
+    paintAntialiasedSpan(
+        span, param.opacity, [&](int x, uint32_t a) { pixelBlend64NormalOver(row[x], c, a); },
+        [&](int x, uint32_t a) {
+            if (alpha64Of(row[x]) == 65535)
+                pixelBlend64Normal(row[x], c, a);
+            else
+                pixelBlend64NormalOver(row[x], c, a);
+        });
 }
 
 } // namespace vemo

@@ -60,6 +60,8 @@ uint64_t blendPixelColor64To64(const TBlendParam64& param, const uint64_t* dst,
                                const uint64_t* src);
 uint32_t blendPixelColor64To32(const TBlendParam32& param, const uint32_t* dst,
                                const uint64_t* src);
+uint16_t blendPixelColor64To16(const TBlendParam16& param, const uint16_t* dst,
+                               const uint64_t* src);
 uint8_t blendPixelColor64To8(const TBlendParam8& param, const uint8_t* dst, const uint64_t* src);
 
 // Fill of count pixels from x with the colour: op 0 writes it, op 4 blends it

@@ -123,51 +123,8 @@ TSpanColor64To8Func spanOpColor64To8(const TBlendParam8& param)
     return param.op == kBlendSub ? color64To8Sub : color64To8Ink;
 }
 
-void runSpanColor64To32(const TBlendParam32& param, TSpanColor64To32Func fn,
-                        const uint64_t* srcRow, int sx, uint32_t* dstRow, int dx, int count)
-{
-    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void runSpanColor64To16(const TBlendParam16& param, TSpanColor64To16Func fn,
-                        const uint64_t* srcRow, int sx, uint16_t* dstRow, int dx, int count)
-{
-    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void runSpanColor64To8(const TBlendParam8& param, TSpanColor64To8Func fn, const uint64_t* srcRow,
-                       int sx, uint8_t* dstRow, int dx, int count)
-{
-    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanColor64To32(const TBlendParam32& param, const uint64_t* srcRow, int sx,
-                          uint32_t* dstRow, int dx, int count)
-{
-    blendSpanRow(&spanOpColor64To32, param, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanColor64To16(const TBlendParam16& param, const uint64_t* srcRow, int sx,
-                          uint16_t* dstRow, int dx, int count)
-{
-    blendSpanRow(&spanOpColor64To16, param, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanColor64To8(const TBlendParam8& param, const uint64_t* srcRow, int sx,
-                         uint8_t* dstRow, int dx, int count)
-{
-    blendSpanRow(&spanOpColor64To8, param, srcRow, sx, dstRow, dx, count);
-}
-
-uint32_t blendPixelColor64To32(const TBlendParam32& param, const uint32_t* dst,
-                               const uint64_t* src)
-{
-    return blendSpanPixel(&spanOpColor64To32, param, dst, src);
-}
-
-uint8_t blendPixelColor64To8(const TBlendParam8& param, const uint8_t* dst, const uint64_t* src)
-{
-    return blendSpanPixel(&spanOpColor64To8, param, dst, src);
-}
+VEMO_SPAN_FAMILY_FACES(Color64To32, TBlendParam32, uint32_t, uint64_t)
+VEMO_SPAN_FAMILY_FACES(Color64To16, TBlendParam16, uint16_t, uint64_t)
+VEMO_SPAN_FAMILY_FACES(Color64To8, TBlendParam8, uint8_t, uint64_t)
 
 } // namespace vemo

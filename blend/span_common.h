@@ -122,6 +122,40 @@ inline uint8_t blendSpanPixelTo1(TSpanFuncTo1<Param, Src> (*select)(const Param&
     return byte;
 }
 
+// The fill wrapper of every depth: the fill its selector picks, nothing for
+// a null row or an empty count.
+template <class T, class Param>
+void fillSpanRow(void (*(*select)(const Param&))(const Param&, T*, int, int), const Param& param,
+                 T* row, int x, int count)
+{
+    if (row == nullptr || count <= 0)
+        return;
+    select(param)(param, row, x, count);
+}
+
+// The same three under one name for the 1-bit destination shape, so that one
+// set of faces serves every family.
+template <class Param, class Src>
+inline void runSpanRows(const Param& param, TSpanFuncTo1<Param, Src> fn, const Src* srcRow, int sx,
+                        uint8_t* dstRow, int dx, int count)
+{
+    runSpanRowsTo1(param, fn, srcRow, sx, dstRow, dx, count);
+}
+
+template <class Param, class Src>
+inline void blendSpanRow(TSpanFuncTo1<Param, Src> (*select)(const Param&), const Param& param,
+                         const Src* srcRow, int sx, uint8_t* dstRow, int dx, int count)
+{
+    blendSpanRowTo1(select, param, srcRow, sx, dstRow, dx, count);
+}
+
+template <class Param, class Src>
+inline uint8_t blendSpanPixel(TSpanFuncTo1<Param, Src> (*select)(const Param&),
+                              const Param& param, const uint8_t* dst, const Src* src)
+{
+    return blendSpanPixelTo1(select, param, dst, src);
+}
+
 // Where an antialiased horizontal span between two real positions lands on
 // a row of `width` pixels: pixels first .. last, the end pixels weighted by
 // the part of them the span covers (0..255, before the opacity). The ends
@@ -147,6 +181,28 @@ struct TAntialiasedSpan {
 // the span ends left of 0 or starts at or right of the width.
 bool antialiasedSpan(int width, double x0, double x1, TAntialiasedSpan& span);
 
+// The pixels of an antialiased span with their amounts: the opacity, the end
+// pixels' weights times it over 255 (floored, exact for 16-bit opacities as
+// well); a span inside one pixel goes to single, every other pixel to paint.
+template <class Single, class Paint>
+inline void paintAntialiasedSpan(const TAntialiasedSpan& span, uint32_t opacity, Single single,
+                                 Paint paint)
+{
+    auto of = [opacity](int weight) { return uint32_t(weight) * opacity / 255u; };
+    if (span.single) {
+        single(span.first, of(span.singleWeight));
+        return;
+    }
+    for (int x = span.first; x <= span.last; ++x) {
+        uint32_t a = opacity;
+        if (x == span.firstEnd)
+            a = of(span.firstWeight);
+        else if (x == span.lastEnd)
+            a = of(span.lastWeight);
+        paint(x, a);
+    }
+}
+
 // Texture modulation of a coverage value v (0..255) by the texel of
 // `texture` at (tx, ty), read with wrap-around: mode 0 mixes v with v times
 // the texel by the strength, mode 1 subtracts the inverted texel (scaled by
@@ -165,5 +221,25 @@ inline int shapeByTexture(const Param& param, int i, int v)
     return textureCoverage(*param.texture, param.textureMode, param.textureStrength,
                            param.x + i + param.textureOffsetX, param.y + param.textureOffsetY, v);
 }
+
+// The faces a family defines per destination over its selector spanOp<F>
+// and its span type TSpan<F>Func: the run wrapper runSpan<F>, the one-row
+// blendSpan<F> and the one-pixel blendPixel<F> (a 1-bit destination is a
+// uint8_t row, its span type picking the 1-bit forms above).
+#define VEMO_SPAN_FAMILY_FACES(F, Param, Dst, Src)                                                 \
+    void runSpan##F(const Param& param, TSpan##F##Func fn, const Src* srcRow, int sx, Dst* dstRow, \
+                    int dx, int count)                                                             \
+    {                                                                                              \
+        runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);                                     \
+    }                                                                                              \
+    void blendSpan##F(const Param& param, const Src* srcRow, int sx, Dst* dstRow, int dx,          \
+                      int count)                                                                   \
+    {                                                                                              \
+        blendSpanRow(&spanOp##F, param, srcRow, sx, dstRow, dx, count);                            \
+    }                                                                                              \
+    Dst blendPixel##F(const Param& param, const Dst* dst, const Src* src)                          \
+    {                                                                                              \
+        return blendSpanPixel(&spanOp##F, param, dst, src);                                        \
+    }
 
 } // namespace vemo

@@ -3,6 +3,8 @@
 // span_cov16_color.cpp.
 #include "blend/span_cov16.h"
 
+#include "blend/span_cov_depth.h"
+
 #include "blend/div255.h"
 #include "blend/pixel_average.h"
 
@@ -128,26 +130,6 @@ void spanCov16To8EraseProportional(const TBlendParam8& param, uint8_t* dst, cons
     }
 }
 
-// ---- 1-bit destination: the coverage is thresholded at 32768.
-
-template <bool kSetWhereHigh, bool kHigh>
-void spanCov16To1Bits(const TBlendParam8&, uint8_t* dstRow, int dstBit, const uint16_t* src,
-                      int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const bool high = src[i] >= 32768;
-        if (high != kHigh)
-            continue;
-        const int x = dstBit + i;
-        uint8_t& byte = *bitRowByte(dstRow, x);
-        const uint8_t bit = uint8_t(1u << bitRowBit(x));
-        if (kSetWhereHigh)
-            byte = uint8_t(byte | bit);
-        else
-            byte = uint8_t(byte & ~bit);
-    }
-}
-
 void fillSpan16Write(const TBlendParam16& param, uint16_t* row, int x, int count)
 {
     uint16_t* p = row + x;
@@ -166,16 +148,6 @@ void fillSpan16Mix(const TBlendParam16& param, uint16_t* row, int x, int count)
     uint16_t* p = row + x;
     for (int i = 0; i < count; ++i)
         p[i] = uint16_t(div65535(p[i] * (65535u - o) + v * o));
-}
-
-void fillSpan16Max(const TBlendParam16& param, uint16_t* row, int x, int count)
-{
-    const uint32_t o = param.opacity;
-    const uint16_t t = uint16_t(o == 65535 ? param.color : div65535(uint32_t(param.color) * o));
-    uint16_t* p = row + x;
-    for (int i = 0; i < count; ++i)
-        if (p[i] < t)
-            p[i] = t;
 }
 
 } // namespace
@@ -220,104 +192,14 @@ TSpanCov16To8Func spanOpCov16To8(const TBlendParam8& param)
 
 TSpanCov16To1Func spanOpCov16To1(const TBlendParam8& param)
 {
-    switch (param.op) {
-    case kBlendSub:
-    case kBlendErase:
-    case kBlendEraseWhereSet:
-        return spanCov16To1Bits<false, true>;
-    case kBlendIntersect:
-        return spanCov16To1Bits<false, false>;
-    case kBlendOr:
-    case kBlendNormalWhereSet:
-    default:
-        return spanCov16To1Bits<true, true>;
-    }
+    return span_cov_detail::spanOpCovTo1<uint16_t>(param);
 }
 
-void runSpanCov16To64(const TBlendParam64& param, TSpanCov16To64Func fn, const uint16_t* srcRow,
-                      int sx, uint64_t* dstRow, int dx, int count)
-{
-    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void runSpanCov16To32(const TBlendParam32& param, TSpanCov16To32Func fn, const uint16_t* srcRow,
-                      int sx, uint32_t* dstRow, int dx, int count)
-{
-    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void runSpanCov16To8(const TBlendParam8& param, TSpanCov16To8Func fn, const uint16_t* srcRow,
-                     int sx, uint8_t* dstRow, int dx, int count)
-{
-    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void runSpanCov16To1(const TBlendParam8& param, TSpanCov16To1Func fn, const uint16_t* srcRow,
-                     int sx, uint8_t* dstRow, int dx, int count)
-{
-    runSpanRowsTo1(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanCov16To64(const TBlendParam64& param, const uint16_t* srcRow, int sx,
-                        uint64_t* dstRow, int dx, int count)
-{
-    blendSpanRow(&spanOpCov16To64, param, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanCov16To32(const TBlendParam32& param, const uint16_t* srcRow, int sx,
-                        uint32_t* dstRow, int dx, int count)
-{
-    blendSpanRow(&spanOpCov16To32, param, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanCov16To8(const TBlendParam8& param, const uint16_t* srcRow, int sx, uint8_t* dstRow,
-                       int dx, int count)
-{
-    blendSpanRow(&spanOpCov16To8, param, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanCov16To1(const TBlendParam8& param, const uint16_t* srcRow, int sx, uint8_t* dstRow,
-                       int dx, int count)
-{
-    blendSpanRowTo1(&spanOpCov16To1, param, srcRow, sx, dstRow, dx, count);
-}
-
-uint64_t blendPixelCov16To64(const TBlendParam64& param, const uint64_t* dst, const uint16_t* src)
-{
-    return blendSpanPixel(&spanOpCov16To64, param, dst, src);
-}
-
-uint32_t blendPixelCov16To32(const TBlendParam32& param, const uint32_t* dst, const uint16_t* src)
-{
-    return blendSpanPixel(&spanOpCov16To32, param, dst, src);
-}
-
-uint8_t blendPixelCov16To8(const TBlendParam8& param, const uint8_t* dst, const uint16_t* src)
-{
-    return blendSpanPixel(&spanOpCov16To8, param, dst, src);
-}
-
-uint8_t blendPixelCov16To1(const TBlendParam8& param, const uint8_t* dst, const uint16_t* src)
-{
-    return blendSpanPixelTo1(&spanOpCov16To1, param, dst, src);
-}
-
-void runSpanCov16To16(const TBlendParam16& param, TSpanCov16To16Func fn, const uint16_t* srcRow,
-                      int sx, uint16_t* dstRow, int dx, int count)
-{
-    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanCov16To16(const TBlendParam16& param, const uint16_t* srcRow, int sx,
-                        uint16_t* dstRow, int dx, int count)
-{
-    blendSpanRow(&spanOpCov16To16, param, srcRow, sx, dstRow, dx, count);
-}
-
-uint16_t blendPixelCov16To16(const TBlendParam16& param, const uint16_t* dst, const uint16_t* src)
-{
-    return blendSpanPixel(&spanOpCov16To16, param, dst, src);
-}
+VEMO_SPAN_FAMILY_FACES(Cov16To64, TBlendParam64, uint64_t, uint16_t)
+VEMO_SPAN_FAMILY_FACES(Cov16To32, TBlendParam32, uint32_t, uint16_t)
+VEMO_SPAN_FAMILY_FACES(Cov16To16, TBlendParam16, uint16_t, uint16_t)
+VEMO_SPAN_FAMILY_FACES(Cov16To8, TBlendParam8, uint8_t, uint16_t)
+VEMO_SPAN_FAMILY_FACES(Cov16To1, TBlendParam8, uint8_t, uint16_t)
 
 TFillSpan16Func fillSpanOp16(const TBlendParam16& param)
 {
@@ -325,7 +207,7 @@ TFillSpan16Func fillSpanOp16(const TBlendParam16& param)
     case kBlendNormal:
         return fillSpan16Mix;
     case kBlendMax:
-        return fillSpan16Max;
+        return span_cov_detail::fillSpanMax<uint16_t>;
     case kBlendCopy:
     default:
         return fillSpan16Write;
@@ -334,9 +216,7 @@ TFillSpan16Func fillSpanOp16(const TBlendParam16& param)
 
 void fillSpan16(const TBlendParam16& param, uint16_t* row, int x, int count)
 {
-    if (row == nullptr || count <= 0)
-        return;
-    fillSpanOp16(param)(param, row, x, count);
+    fillSpanRow(&fillSpanOp16, param, row, x, count);
 }
 
 void fillSpanAA16(const TBlendParam16& param, uint16_t* row, int width, double x0, double x1)
@@ -344,24 +224,9 @@ void fillSpanAA16(const TBlendParam16& param, uint16_t* row, int width, double x
     TAntialiasedSpan span;
     if (row == nullptr || !antialiasedSpan(width, x0, x1, span))
         return;
-    const uint32_t o = param.opacity;
     const uint32_t v = param.color;
-    // The end amounts are w * O / 255 exactly: the 8-bit add-and-shift
-    // division falls short above 65535 and would keep a fully covered end
-    // pixel from reaching the value.
-    if (span.single) {
-        uint16_t& p = row[span.first];
-        p = mix16Shift(p, v, uint32_t(span.singleWeight) * o / 255u);
-        return;
-    }
-    for (int x = span.first; x <= span.last; ++x) {
-        uint32_t a = o;
-        if (x == span.firstEnd)
-            a = uint32_t(span.firstWeight) * o / 255u;
-        else if (x == span.lastEnd)
-            a = uint32_t(span.lastWeight) * o / 255u;
-        row[x] = mix16Shift(row[x], v, a);
-    }
+    auto paint = [&](int x, uint32_t a) { row[x] = mix16Shift(row[x], v, a); };
+    paintAntialiasedSpan(span, param.opacity, paint, paint);
 }
 
 } // namespace vemo

@@ -3,6 +3,8 @@
 // span_cov8_to32.cpp and span_cov8_to64.cpp.
 #include "blend/span_cov8.h"
 
+#include "blend/span_cov_depth.h"
+
 #include "blend/dab_kernel.h"
 #include "blend/div255.h"
 #include "blend/pixel_average.h"
@@ -264,26 +266,6 @@ void spanCov8To8EraseWhereSet(const TBlendParam8& param, uint8_t* dst, const uin
             dst[i] = uint8_t(std::max(0, dst[i] - o));
 }
 
-// ---- 1-bit destination: the source is thresholded at 128.
-
-template <bool kSetWhereHigh, bool kHigh>
-void spanCov8To1Bits(const TBlendParam8&, uint8_t* dstRow, int dstBit, const uint8_t* src,
-                     int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const bool high = src[i] >= 128;
-        if (high != kHigh)
-            continue;
-        const int x = dstBit + i;
-        uint8_t& byte = *bitRowByte(dstRow, x);
-        const uint8_t bit = uint8_t(1u << bitRowBit(x));
-        if (kSetWhereHigh)
-            byte = uint8_t(byte | bit);
-        else
-            byte = uint8_t(byte & ~bit);
-    }
-}
-
 // ---- 8-bit fills.
 
 void fillSpan8Write(const TBlendParam8& param, uint8_t* row, int x, int count)
@@ -302,16 +284,6 @@ void fillSpan8Mix(const TBlendParam8& param, uint8_t* row, int x, int count)
     uint8_t* p = row + x;
     for (int i = 0; i < count; ++i)
         p[i] = mix8(p[i], param.color, o);
-}
-
-void fillSpan8Max(const TBlendParam8& param, uint8_t* row, int x, int count)
-{
-    const int o = param.opacity;
-    const uint8_t t = uint8_t(o == 255 ? param.color : div255(param.color * o));
-    uint8_t* p = row + x;
-    for (int i = 0; i < count; ++i)
-        if (p[i] < t)
-            p[i] = t;
 }
 
 } // namespace
@@ -374,103 +346,14 @@ TSpanCov8To8Func spanOpCov8To8(const TBlendParam8& param)
 
 TSpanCov8To1Func spanOpCov8To1(const TBlendParam8& param)
 {
-    switch (param.op) {
-    case kBlendSub:
-    case kBlendEraseWhereSet:
-        return spanCov8To1Bits<false, true>;
-    case kBlendIntersect:
-        return spanCov8To1Bits<false, false>;
-    case kBlendOr:
-    case kBlendNormalWhereSet:
-    default:
-        return spanCov8To1Bits<true, true>;
-    }
+    return span_cov_detail::spanOpCovTo1<uint8_t>(param);
 }
 
-void runSpanCov8To64(const TBlendParam64& param, TSpanCov8To64Func fn, const uint8_t* srcRow,
-                     int sx, uint64_t* dstRow, int dx, int count)
-{
-    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void runSpanCov8To32(const TBlendParam32& param, TSpanCov8To32Func fn, const uint8_t* srcRow,
-                     int sx, uint32_t* dstRow, int dx, int count)
-{
-    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void runSpanCov8To16(const TBlendParam16& param, TSpanCov8To16Func fn, const uint8_t* srcRow,
-                     int sx, uint16_t* dstRow, int dx, int count)
-{
-    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void runSpanCov8To8(const TBlendParam8& param, TSpanCov8To8Func fn, const uint8_t* srcRow, int sx,
-                    uint8_t* dstRow, int dx, int count)
-{
-    runSpanRows(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void runSpanCov8To1(const TBlendParam8& param, TSpanCov8To1Func fn, const uint8_t* srcRow, int sx,
-                    uint8_t* dstRow, int dx, int count)
-{
-    runSpanRowsTo1(param, fn, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanCov8To64(const TBlendParam64& param, const uint8_t* srcRow, int sx,
-                       uint64_t* dstRow, int dx, int count)
-{
-    blendSpanRow(&spanOpCov8To64, param, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanCov8To32(const TBlendParam32& param, const uint8_t* srcRow, int sx,
-                       uint32_t* dstRow, int dx, int count)
-{
-    blendSpanRow(&spanOpCov8To32, param, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanCov8To16(const TBlendParam16& param, const uint8_t* srcRow, int sx,
-                       uint16_t* dstRow, int dx, int count)
-{
-    blendSpanRow(&spanOpCov8To16, param, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanCov8To8(const TBlendParam8& param, const uint8_t* srcRow, int sx, uint8_t* dstRow,
-                      int dx, int count)
-{
-    blendSpanRow(&spanOpCov8To8, param, srcRow, sx, dstRow, dx, count);
-}
-
-void blendSpanCov8To1(const TBlendParam8& param, const uint8_t* srcRow, int sx, uint8_t* dstRow,
-                      int dx, int count)
-{
-    blendSpanRowTo1(&spanOpCov8To1, param, srcRow, sx, dstRow, dx, count);
-}
-
-uint64_t blendPixelCov8To64(const TBlendParam64& param, const uint64_t* dst, const uint8_t* src)
-{
-    return blendSpanPixel(&spanOpCov8To64, param, dst, src);
-}
-
-uint32_t blendPixelCov8To32(const TBlendParam32& param, const uint32_t* dst, const uint8_t* src)
-{
-    return blendSpanPixel(&spanOpCov8To32, param, dst, src);
-}
-
-uint16_t blendPixelCov8To16(const TBlendParam16& param, const uint16_t* dst, const uint8_t* src)
-{
-    return blendSpanPixel(&spanOpCov8To16, param, dst, src);
-}
-
-uint8_t blendPixelCov8To8(const TBlendParam8& param, const uint8_t* dst, const uint8_t* src)
-{
-    return blendSpanPixel(&spanOpCov8To8, param, dst, src);
-}
-
-uint8_t blendPixelCov8To1(const TBlendParam8& param, const uint8_t* dst, const uint8_t* src)
-{
-    return blendSpanPixelTo1(&spanOpCov8To1, param, dst, src);
-}
+VEMO_SPAN_FAMILY_FACES(Cov8To64, TBlendParam64, uint64_t, uint8_t)
+VEMO_SPAN_FAMILY_FACES(Cov8To32, TBlendParam32, uint32_t, uint8_t)
+VEMO_SPAN_FAMILY_FACES(Cov8To16, TBlendParam16, uint16_t, uint8_t)
+VEMO_SPAN_FAMILY_FACES(Cov8To8, TBlendParam8, uint8_t, uint8_t)
+VEMO_SPAN_FAMILY_FACES(Cov8To1, TBlendParam8, uint8_t, uint8_t)
 
 TFillSpan8Func fillSpanOp8(const TBlendParam8& param)
 {
@@ -479,7 +362,7 @@ TFillSpan8Func fillSpanOp8(const TBlendParam8& param)
     case kBlendNormalOver:
         return fillSpan8Mix;
     case kBlendMax:
-        return fillSpan8Max;
+        return span_cov_detail::fillSpanMax<uint8_t>;
     case kBlendCopy:
     default:
         return fillSpan8Write;
@@ -488,9 +371,7 @@ TFillSpan8Func fillSpanOp8(const TBlendParam8& param)
 
 void fillSpan8(const TBlendParam8& param, uint8_t* row, int x, int count)
 {
-    if (row == nullptr || count <= 0)
-        return;
-    fillSpanOp8(param)(param, row, x, count);
+    fillSpanRow(&fillSpanOp8, param, row, x, count);
 }
 
 void fillSpanAA8(const TBlendParam8& param, uint8_t* row, int width, double x0, double x1)
@@ -498,21 +379,10 @@ void fillSpanAA8(const TBlendParam8& param, uint8_t* row, int width, double x0, 
     TAntialiasedSpan span;
     if (row == nullptr || !antialiasedSpan(width, x0, x1, span))
         return;
-    const int o = param.opacity;
     const int v = param.color;
-    if (span.single) {
-        uint8_t& p = row[span.first];
-        p = mix8(p, v, div255(span.singleWeight * o));
-        return;
-    }
-    for (int x = span.first; x <= span.last; ++x) {
-        int a = o;
-        if (x == span.firstEnd)
-            a = div255(span.firstWeight * o);
-        else if (x == span.lastEnd)
-            a = div255(span.lastWeight * o);
-        row[x] = a == 255 ? uint8_t(v) : mix8(row[x], v, a);
-    }
+    paintAntialiasedSpan(
+        span, param.opacity, [&](int x, uint32_t a) { row[x] = mix8(row[x], v, int(a)); },
+        [&](int x, uint32_t a) { row[x] = a == 255 ? uint8_t(v) : mix8(row[x], v, int(a)); });
 }
 
 } // namespace vemo

@@ -211,503 +211,111 @@ bool blendRegion(Param& param, Dst& dst, int x, int y, const Src& src, int srcX,
         Spans::run);
 }
 
-// Every pair of image types that has a span family.
-template bool blendRegion(TBlendParam8&, CImageTile1&, int, int, const CImageTile8&, int, int, int,
-    int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam8&, CImageTile1&, int, int, const CImageTile1&, int, int, int,
-    int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam8&, CImageTile8&, int, int, const CImageTile16&, int, int, int,
-    int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam8&, CImageTile8&, int, int, const CImageTile32&, int, int, int,
-    int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam8&, CImageTile8&, int, int, const CImageTile8&, int, int, int,
-    int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam16&, CImageTile16&, int, int, const CImageTile8&, int, int,
-    int, int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam16&, CImageTile16&, int, int, const CImageTile64&, int, int,
-    int, int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam32&, CImageTile32&, int, int, const CImageTile8&, int, int,
-    int, int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam32&, CImageTile32&, int, int, const CImageTile64&, int, int,
-    int, int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam32&, CImageTile32&, int, int, const CImageTile32&, int, int,
-    int, int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam64&, CImageTile64&, int, int, const CImageTile8&, int, int,
-    int, int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam64&, CImageTile64&, int, int, const CImageTile32&, int, int,
-    int, int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam64&, CImageTile64&, int, int, const CImageTile64&, int, int,
-    int, int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam8&, CImage8&, int, int, const CImageTile8&, int, int, int, int,
-    const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam32&, CImage32&, int, int, const CImageTile1&, int, int, int,
-    int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam32&, CImage32&, int, int, const CImageTile8&, int, int, int,
-    int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam32&, CImage32&, int, int, const CImageTile64&, int, int, int,
-    int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam32&, CImage32&, int, int, const CImageTile32&, int, int, int,
-    int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam64&, CImage64&, int, int, const CImageTile1&, int, int, int,
-    int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam64&, CImage64&, int, int, const CImageTile8&, int, int, int,
-    int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam64&, CImage64&, int, int, const CImageTile32&, int, int, int,
-    int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam64&, CImage64&, int, int, const CImageTile64&, int, int, int,
-    int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam8&, CImageTile1&, int, int, const CImage1&, int, int, int, int,
-    const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam8&, CImageTile8&, int, int, const CImage32&, int, int, int,
-    int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam8&, CImageTile8&, int, int, const CImage8&, int, int, int, int,
-    const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam16&, CImageTile16&, int, int, const CImage8&, int, int, int,
-    int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam16&, CImageTile16&, int, int, const CImage16&, int, int, int,
-    int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam32&, CImageTile32&, int, int, const CImage32&, int, int, int,
-    int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam64&, CImageTile64&, int, int, const CImage64&, int, int, int,
-    int, const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam8&, CImage8&, int, int, const CImage16&, int, int, int, int,
-    const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam8&, CImage8&, int, int, const CImage32&, int, int, int, int,
-    const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam8&, CImage8&, int, int, const CImage8&, int, int, int, int,
-    const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam32&, CImage32&, int, int, const CImage1&, int, int, int, int,
-    const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam32&, CImage32&, int, int, const CImage8&, int, int, int, int,
-    const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam32&, CImage32&, int, int, const CImage16&, int, int, int, int,
-    const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam32&, CImage32&, int, int, const CImage64&, int, int, int, int,
-    const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam32&, CImage32&, int, int, const CImage32&, int, int, int, int,
-    const TBlendCutMaskList*);
-template bool blendRegion(TBlendParam64&, CImage64&, int, int, const CImage64&, int, int, int, int,
-    const TBlendCutMaskList*);
-
-bool blendTile8ToTile1(TBlendParam8& param, CImageTile1& dst, int x, int y, const CImageTile8& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile1ToTile1(TBlendParam8& param, CImageTile1& dst, int x, int y, const CImageTile1& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile16ToTile8(TBlendParam8& param, CImageTile8& dst, int x, int y,
-    const CImageTile16& src, int srcX, int srcY, int width, int height,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile32ToTile8(TBlendParam8& param, CImageTile8& dst, int x, int y,
-    const CImageTile32& src, int srcX, int srcY, int width, int height,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile8ToTile8(TBlendParam8& param, CImageTile8& dst, int x, int y, const CImageTile8& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile8ToTile16(TBlendParam16& param, CImageTile16& dst, int x, int y,
-    const CImageTile8& src, int srcX, int srcY, int width, int height,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile64ToTile16(TBlendParam16& param, CImageTile16& dst, int x, int y,
-    const CImageTile64& src, int srcX, int srcY, int width, int height,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile8ToTile32(TBlendParam32& param, CImageTile32& dst, int x, int y,
-    const CImageTile8& src, int srcX, int srcY, int width, int height,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile64ToTile32(TBlendParam32& param, CImageTile32& dst, int x, int y,
-    const CImageTile64& src, int srcX, int srcY, int width, int height,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile32ToTile32(TBlendParam32& param, CImageTile32& dst, int x, int y,
-    const CImageTile32& src, int srcX, int srcY, int width, int height,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile8ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y,
-    const CImageTile8& src, int srcX, int srcY, int width, int height,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile32ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y,
-    const CImageTile32& src, int srcX, int srcY, int width, int height,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile64ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y,
-    const CImageTile64& src, int srcX, int srcY, int width, int height,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile8ToImage8(TBlendParam8& param, CImage8& dst, int x, int y, const CImageTile8& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile1ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImageTile1& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile8ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImageTile8& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile64ToImage32(TBlendParam32& param, CImage32& dst, int x, int y,
-    const CImageTile64& src, int srcX, int srcY, int width, int height,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile32ToImage32(TBlendParam32& param, CImage32& dst, int x, int y,
-    const CImageTile32& src, int srcX, int srcY, int width, int height,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile1ToImage64(TBlendParam64& param, CImage64& dst, int x, int y, const CImageTile1& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile8ToImage64(TBlendParam64& param, CImage64& dst, int x, int y, const CImageTile8& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile32ToImage64(TBlendParam64& param, CImage64& dst, int x, int y,
-    const CImageTile32& src, int srcX, int srcY, int width, int height,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile64ToImage64(TBlendParam64& param, CImage64& dst, int x, int y,
-    const CImageTile64& src, int srcX, int srcY, int width, int height,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendImage1ToTile1(TBlendParam8& param, CImageTile1& dst, int x, int y, const CImage1& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendImage32ToTile8(TBlendParam8& param, CImageTile8& dst, int x, int y, const CImage32& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendImage8ToTile8(TBlendParam8& param, CImageTile8& dst, int x, int y, const CImage8& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendImage8ToTile16(TBlendParam16& param, CImageTile16& dst, int x, int y, const CImage8& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendImage16ToTile16(TBlendParam16& param, CImageTile16& dst, int x, int y,
-    const CImage16& src, int srcX, int srcY, int width, int height,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendImage32ToTile32(TBlendParam32& param, CImageTile32& dst, int x, int y,
-    const CImage32& src, int srcX, int srcY, int width, int height,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendImage64ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y,
-    const CImage64& src, int srcX, int srcY, int width, int height,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendImage8ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y, const CImage8& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendImage32ToTile64(TBlendParam64& param, CImageTile64& dst, int x, int y,
-    const CImage32& src, int srcX, int srcY, int width, int height,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendImage16ToImage8(TBlendParam8& param, CImage8& dst, int x, int y, const CImage16& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendImage32ToImage8(TBlendParam8& param, CImage8& dst, int x, int y, const CImage32& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendImage8ToImage8(TBlendParam8& param, CImage8& dst, int x, int y, const CImage8& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendImage1ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImage1& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendImage8ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImage8& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendImage16ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImage16& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendImage64ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImage64& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendImage32ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, const CImage32& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendImage64ToImage64(TBlendParam64& param, CImage64& dst, int x, int y, const CImage64& src,
-    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
-}
-
-bool blendTile8ToTile1Rect(TBlendParam8& param, CImageTile1& dst, int x, int y,
-    const CImageTile8& src, const TRect& srcRect, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionRect(param, dst, x, y, src, srcRect, cutMasks);
-}
-
-bool blendTile8ToTile8Rect(TBlendParam8& param, CImageTile8& dst, int x, int y,
-    const CImageTile8& src, const TRect& srcRect, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionRect(param, dst, x, y, src, srcRect, cutMasks);
-}
-
-bool blendTile8ToTile16Rect(TBlendParam16& param, CImageTile16& dst, int x, int y,
-    const CImageTile8& src, const TRect& srcRect, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionRect(param, dst, x, y, src, srcRect, cutMasks);
-}
-
-bool blendTile8ToTile32Rect(TBlendParam32& param, CImageTile32& dst, int x, int y,
-    const CImageTile8& src, const TRect& srcRect, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionRect(param, dst, x, y, src, srcRect, cutMasks);
-}
-
-bool blendTile8ToTile64Rect(TBlendParam64& param, CImageTile64& dst, int x, int y,
-    const CImageTile8& src, const TRect& srcRect, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionRect(param, dst, x, y, src, srcRect, cutMasks);
-}
-
-bool blendTile8ToTile1At(TBlendParam8& param, CImageTile1& dst, int x, int y,
-    const CImageTile8& src, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendTile1ToTile1At(TBlendParam8& param, CImageTile1& dst, int x, int y,
-    const CImageTile1& src, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendImage32ToTile8At(TBlendParam8& param, CImageTile8& dst, int x, int y, const CImage32& src,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendTile8ToTile8At(TBlendParam8& param, CImageTile8& dst, int x, int y,
-    const CImageTile8& src, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendTile8ToTile16At(TBlendParam16& param, CImageTile16& dst, int x, int y,
-    const CImageTile8& src, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendTile8ToTile32At(TBlendParam32& param, CImageTile32& dst, int x, int y,
-    const CImageTile8& src, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendImage32ToTile32At(TBlendParam32& param, CImageTile32& dst, int x, int y,
-    const CImage32& src, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendTile8ToTile64At(TBlendParam64& param, CImageTile64& dst, int x, int y,
-    const CImageTile8& src, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendImage8ToImage8At(TBlendParam8& param, CImage8& dst, int x, int y, const CImage8& src,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendTile1ToImage32At(TBlendParam32& param, CImage32& dst, int x, int y,
-    const CImageTile1& src, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendTile8ToImage32At(TBlendParam32& param, CImage32& dst, int x, int y,
-    const CImageTile8& src, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendTile64ToImage32At(TBlendParam32& param, CImage32& dst, int x, int y,
-    const CImageTile64& src, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendTile32ToImage32At(TBlendParam32& param, CImage32& dst, int x, int y,
-    const CImageTile32& src, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendImage8ToImage32At(TBlendParam32& param, CImage32& dst, int x, int y, const CImage8& src,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendImage32ToImage32At(TBlendParam32& param, CImage32& dst, int x, int y, const CImage32& src,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendTile1ToImage64At(TBlendParam64& param, CImage64& dst, int x, int y,
-    const CImageTile1& src, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendTile8ToImage64At(TBlendParam64& param, CImage64& dst, int x, int y,
-    const CImageTile8& src, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendTile32ToImage64At(TBlendParam64& param, CImage64& dst, int x, int y,
-    const CImageTile32& src, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendTile64ToImage64At(TBlendParam64& param, CImage64& dst, int x, int y,
-    const CImageTile64& src, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendImage64ToImage64At(TBlendParam64& param, CImage64& dst, int x, int y, const CImage64& src,
-    const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionAt(param, dst, x, y, src, cutMasks);
-}
-
-bool blendTile1ToTile1InPlace(TBlendParam8& param, CImageTile1& dst, const CImageTile1& src,
-    const TRect& rect, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionInPlace(param, dst, src, rect, cutMasks);
-}
-
-bool blendTile8ToTile8InPlace(TBlendParam8& param, CImageTile8& dst, const CImageTile8& src,
-    const TRect& rect, const TBlendCutMaskList* cutMasks)
-{
-    return blendRegionInPlace(param, dst, src, rect, cutMasks);
-}
+// Every named blend is a face of blendRegion (or of its Rect, At or InPlace
+// form) at one pair of image types; the plain form also instantiates the
+// shared one for its pair.
+#define VEMO_REGION_BLEND(Name, Param, Dst, Src)                                                    \
+    template bool blendRegion(Param&, Dst&, int, int, const Src&, int, int, int, int,              \
+        const TBlendCutMaskList*);                                                                 \
+    bool Name(Param& param, Dst& dst, int x, int y, const Src& src, int srcX, int srcY, int width, \
+        int height, const TBlendCutMaskList* cutMasks)                                             \
+    {                                                                                              \
+        return blendRegion(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);            \
+    }
+#define VEMO_REGION_BLEND_RECT(Name, Param, Dst, Src)                                               \
+    bool Name(Param& param, Dst& dst, int x, int y, const Src& src, const TRect& srcRect,          \
+        const TBlendCutMaskList* cutMasks)                                                         \
+    {                                                                                              \
+        return blendRegionRect(param, dst, x, y, src, srcRect, cutMasks);                          \
+    }
+#define VEMO_REGION_BLEND_AT(Name, Param, Dst, Src)                                                 \
+    bool Name(Param& param, Dst& dst, int x, int y, const Src& src,                                \
+        const TBlendCutMaskList* cutMasks)                                                         \
+    {                                                                                              \
+        return blendRegionAt(param, dst, x, y, src, cutMasks);                                     \
+    }
+#define VEMO_REGION_BLEND_IN_PLACE(Name, Param, Dst, Src)                                           \
+    bool Name(Param& param, Dst& dst, const Src& src, const TRect& rect,                           \
+        const TBlendCutMaskList* cutMasks)                                                         \
+    {                                                                                              \
+        return blendRegionInPlace(param, dst, src, rect, cutMasks);                                \
+    }
+
+VEMO_REGION_BLEND(blendTile8ToTile1, TBlendParam8, CImageTile1, CImageTile8)
+VEMO_REGION_BLEND(blendTile1ToTile1, TBlendParam8, CImageTile1, CImageTile1)
+VEMO_REGION_BLEND(blendTile16ToTile8, TBlendParam8, CImageTile8, CImageTile16)
+VEMO_REGION_BLEND(blendTile32ToTile8, TBlendParam8, CImageTile8, CImageTile32)
+VEMO_REGION_BLEND(blendTile8ToTile8, TBlendParam8, CImageTile8, CImageTile8)
+VEMO_REGION_BLEND(blendTile8ToTile16, TBlendParam16, CImageTile16, CImageTile8)
+VEMO_REGION_BLEND(blendTile64ToTile16, TBlendParam16, CImageTile16, CImageTile64)
+VEMO_REGION_BLEND(blendTile8ToTile32, TBlendParam32, CImageTile32, CImageTile8)
+VEMO_REGION_BLEND(blendTile64ToTile32, TBlendParam32, CImageTile32, CImageTile64)
+VEMO_REGION_BLEND(blendTile32ToTile32, TBlendParam32, CImageTile32, CImageTile32)
+VEMO_REGION_BLEND(blendTile8ToTile64, TBlendParam64, CImageTile64, CImageTile8)
+VEMO_REGION_BLEND(blendTile32ToTile64, TBlendParam64, CImageTile64, CImageTile32)
+VEMO_REGION_BLEND(blendTile64ToTile64, TBlendParam64, CImageTile64, CImageTile64)
+VEMO_REGION_BLEND(blendTile8ToImage8, TBlendParam8, CImage8, CImageTile8)
+VEMO_REGION_BLEND(blendTile1ToImage32, TBlendParam32, CImage32, CImageTile1)
+VEMO_REGION_BLEND(blendTile8ToImage32, TBlendParam32, CImage32, CImageTile8)
+VEMO_REGION_BLEND(blendTile64ToImage32, TBlendParam32, CImage32, CImageTile64)
+VEMO_REGION_BLEND(blendTile32ToImage32, TBlendParam32, CImage32, CImageTile32)
+VEMO_REGION_BLEND(blendTile1ToImage64, TBlendParam64, CImage64, CImageTile1)
+VEMO_REGION_BLEND(blendTile8ToImage64, TBlendParam64, CImage64, CImageTile8)
+VEMO_REGION_BLEND(blendTile32ToImage64, TBlendParam64, CImage64, CImageTile32)
+VEMO_REGION_BLEND(blendTile64ToImage64, TBlendParam64, CImage64, CImageTile64)
+VEMO_REGION_BLEND(blendImage1ToTile1, TBlendParam8, CImageTile1, CImage1)
+VEMO_REGION_BLEND(blendImage32ToTile8, TBlendParam8, CImageTile8, CImage32)
+VEMO_REGION_BLEND(blendImage8ToTile8, TBlendParam8, CImageTile8, CImage8)
+VEMO_REGION_BLEND(blendImage8ToTile16, TBlendParam16, CImageTile16, CImage8)
+VEMO_REGION_BLEND(blendImage16ToTile16, TBlendParam16, CImageTile16, CImage16)
+VEMO_REGION_BLEND(blendImage32ToTile32, TBlendParam32, CImageTile32, CImage32)
+VEMO_REGION_BLEND(blendImage64ToTile64, TBlendParam64, CImageTile64, CImage64)
+VEMO_REGION_BLEND(blendImage8ToTile64, TBlendParam64, CImageTile64, CImage8)
+VEMO_REGION_BLEND(blendImage32ToTile64, TBlendParam64, CImageTile64, CImage32)
+VEMO_REGION_BLEND(blendImage16ToImage8, TBlendParam8, CImage8, CImage16)
+VEMO_REGION_BLEND(blendImage32ToImage8, TBlendParam8, CImage8, CImage32)
+VEMO_REGION_BLEND(blendImage8ToImage8, TBlendParam8, CImage8, CImage8)
+VEMO_REGION_BLEND(blendImage1ToImage32, TBlendParam32, CImage32, CImage1)
+VEMO_REGION_BLEND(blendImage8ToImage32, TBlendParam32, CImage32, CImage8)
+VEMO_REGION_BLEND(blendImage16ToImage32, TBlendParam32, CImage32, CImage16)
+VEMO_REGION_BLEND(blendImage64ToImage32, TBlendParam32, CImage32, CImage64)
+VEMO_REGION_BLEND(blendImage32ToImage32, TBlendParam32, CImage32, CImage32)
+VEMO_REGION_BLEND(blendImage64ToImage64, TBlendParam64, CImage64, CImage64)
+
+VEMO_REGION_BLEND_RECT(blendTile8ToTile1Rect, TBlendParam8, CImageTile1, CImageTile8)
+VEMO_REGION_BLEND_RECT(blendTile8ToTile8Rect, TBlendParam8, CImageTile8, CImageTile8)
+VEMO_REGION_BLEND_RECT(blendTile8ToTile16Rect, TBlendParam16, CImageTile16, CImageTile8)
+VEMO_REGION_BLEND_RECT(blendTile8ToTile32Rect, TBlendParam32, CImageTile32, CImageTile8)
+VEMO_REGION_BLEND_RECT(blendTile8ToTile64Rect, TBlendParam64, CImageTile64, CImageTile8)
+
+VEMO_REGION_BLEND_AT(blendTile8ToTile1At, TBlendParam8, CImageTile1, CImageTile8)
+VEMO_REGION_BLEND_AT(blendTile1ToTile1At, TBlendParam8, CImageTile1, CImageTile1)
+VEMO_REGION_BLEND_AT(blendImage32ToTile8At, TBlendParam8, CImageTile8, CImage32)
+VEMO_REGION_BLEND_AT(blendTile8ToTile8At, TBlendParam8, CImageTile8, CImageTile8)
+VEMO_REGION_BLEND_AT(blendTile8ToTile16At, TBlendParam16, CImageTile16, CImageTile8)
+VEMO_REGION_BLEND_AT(blendTile8ToTile32At, TBlendParam32, CImageTile32, CImageTile8)
+VEMO_REGION_BLEND_AT(blendImage32ToTile32At, TBlendParam32, CImageTile32, CImage32)
+VEMO_REGION_BLEND_AT(blendTile8ToTile64At, TBlendParam64, CImageTile64, CImageTile8)
+VEMO_REGION_BLEND_AT(blendImage8ToImage8At, TBlendParam8, CImage8, CImage8)
+VEMO_REGION_BLEND_AT(blendTile1ToImage32At, TBlendParam32, CImage32, CImageTile1)
+VEMO_REGION_BLEND_AT(blendTile8ToImage32At, TBlendParam32, CImage32, CImageTile8)
+VEMO_REGION_BLEND_AT(blendTile64ToImage32At, TBlendParam32, CImage32, CImageTile64)
+VEMO_REGION_BLEND_AT(blendTile32ToImage32At, TBlendParam32, CImage32, CImageTile32)
+VEMO_REGION_BLEND_AT(blendImage8ToImage32At, TBlendParam32, CImage32, CImage8)
+VEMO_REGION_BLEND_AT(blendImage32ToImage32At, TBlendParam32, CImage32, CImage32)
+VEMO_REGION_BLEND_AT(blendTile1ToImage64At, TBlendParam64, CImage64, CImageTile1)
+VEMO_REGION_BLEND_AT(blendTile8ToImage64At, TBlendParam64, CImage64, CImageTile8)
+VEMO_REGION_BLEND_AT(blendTile32ToImage64At, TBlendParam64, CImage64, CImageTile32)
+VEMO_REGION_BLEND_AT(blendTile64ToImage64At, TBlendParam64, CImage64, CImageTile64)
+VEMO_REGION_BLEND_AT(blendImage64ToImage64At, TBlendParam64, CImage64, CImage64)
+
+VEMO_REGION_BLEND_IN_PLACE(blendTile1ToTile1InPlace, TBlendParam8, CImageTile1, CImageTile1)
+VEMO_REGION_BLEND_IN_PLACE(blendTile8ToTile8InPlace, TBlendParam8, CImageTile8, CImageTile8)
+
+#undef VEMO_REGION_BLEND
+#undef VEMO_REGION_BLEND_RECT
+#undef VEMO_REGION_BLEND_AT
+#undef VEMO_REGION_BLEND_IN_PLACE
 
 bool copyTile16ToTile8(
     CImageTile8& dst, int x, int y, const CImageTile16& src, const TBlendCutMaskList* cutMasks)

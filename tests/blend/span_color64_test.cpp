@@ -416,6 +416,8 @@ TEST(SpanColor64ToNarrower, EveryOpAgainstTheFormulas)
                 }
                 EXPECT_EQ(blendPixelColor64To32(p32, &b32[0], &src[0]),
                           reference64To32(op, b32[0], src[0], o8));
+                EXPECT_EQ(blendPixelColor64To16(p16, &b16[0], &src[0]),
+                          reference64To16(op, b16[0], src[0], o16));
                 EXPECT_EQ(blendPixelColor64To8(p8, &b8[0], &src[0]),
                           reference64To8(op, b8[0], src[0], o8));
             }
