@@ -1,4 +1,5 @@
-// The texts of the Debug Log and Benchmark Log windows. These diagnostic
+// The texts of the Debug Log and Benchmark Log windows and of the debug
+// dialog. These diagnostic
 // windows speak English in every interface language, so the table has one
 // column and does not follow the language state.
 #pragma once
@@ -15,6 +16,7 @@ enum TLogWindowTextId : int {
     kLogTextClearLog,     // "Clear Log"
     kLogTextStatusEmpty,  // "---": a status line not written yet
     kLogTextThreadsCpu,   // " Threads CPU", after the thread count
+    kLogTextShowImages,   // "Show Img/Copy": the debug dialog's dump button
 };
 
 // The text of id; "" for an id outside the table.
