@@ -25,6 +25,7 @@
 #include "ui/commands/rasterize_commands.h"
 #include "ui/commands/ruler_commands.h"
 #include "ui/commands/brush_menu_commands.h"
+#include "ui/commands/brush_script_commands.h"
 #include "ui/commands/brush_store_commands.h"
 #include "ui/commands/color_commands.h"
 #include "ui/commands/help_commands.h"
@@ -676,6 +677,7 @@ void MainWindow::onBrushMenu()
 {
     m_registry->refresh(vemo::programRuleContext());
     vemo::refreshBrushMenuRows(*this);
+    vemo::refreshBrushScriptRow(*this);
 }
 // Neither has an effect: the row is never shown, and Restore's check mark is
 // the option itself.
@@ -692,6 +694,7 @@ void MainWindow::onColorLargePalette() { vemo::colorLargePaletteCommand(*this); 
 void MainWindow::onColorLockPalette() { vemo::colorLockPaletteCommand(*this); }
 void MainWindow::onColorGradEdit() { vemo::colorGradEditCommand(*this); }
 void MainWindow::onBrushStore() { vemo::openBrushStore(*this); }
+void MainWindow::onBrushBS() { vemo::toggleBrushScriptEditor(*this); }
 void MainWindow::onBrushPrevSize() { vemo::stepBrushSize(*this, false); }
 void MainWindow::onBrushNextSize() { vemo::stepBrushSize(*this, true); }
 void MainWindow::onBrushSizeEdit() { vemo::editBrushSizes(*this); }

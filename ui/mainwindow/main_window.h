@@ -359,6 +359,7 @@ private Q_SLOTS:
     void onColorGradEdit();
     void onBrushMenu();
     void onBrushStore();
+    void onBrushBS();
     void onBrushPrevSize();
     void onBrushNextSize();
     void onBrushSizeEdit();
