@@ -5,9 +5,10 @@
 # Starts the program under a virtual X server with its own folders, walks
 # from the File menu to the Brush menu with the arrow keys and chooses its
 # last row, waits for the editor window, clicks into its code editor and
-# types a comment line at the script's end, closes the editor with Escape and checks that the temporary script
-# in the brush-script folder holds the default script with the typed line,
-# readable and writable by its owner only.
+# types a comment line at the script's end, closes the editor with Escape
+# and checks that the temporary script in the brush-script folder holds the
+# default script with the typed line, readable and writable by its owner
+# only.
 #
 #   brush_script_editor.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
