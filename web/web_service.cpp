@@ -12,7 +12,6 @@ namespace {
 
 const QString kServiceBaseUrlKey = QStringLiteral("web/serviceBaseUrl");
 const QString kPlaceholderBaseUrl = QStringLiteral("https://marrowlark.invalid/");
-const QString kShippedStaffPage = QStringLiteral("qrc:/web/pages/staff.html");
 
 // A hand-edited value may be anything; only a web address with a host
 // counts, never a local file or another scheme.
@@ -45,13 +44,17 @@ bool hasServiceBaseUrl(const QSettings* settings) { return storedBaseUrl(setting
 
 QUrl staffPageUrl(const QSettings* settings)
 {
-    if (!hasServiceBaseUrl(settings)) {
-        static const bool registered = (registerWebPages(), true);
-        (void)registered;
-        return QUrl(kShippedStaffPage);
-    }
+    if (!hasServiceBaseUrl(settings))
+        return shippedPageUrl(QStringLiteral("staff.html"));
     return QUrl(serviceBaseUrl(settings).toString() + QStringLiteral("ml_page?kind=staff_pc"),
                 QUrl::TolerantMode);
+}
+
+QUrl shippedPageUrl(const QString& fileName)
+{
+    static const bool registered = (registerWebPages(), true);
+    (void)registered;
+    return QUrl(QStringLiteral("qrc:/web/pages/") + fileName);
 }
 
 } // namespace vemo

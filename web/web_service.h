@@ -20,4 +20,7 @@ bool hasServiceBaseUrl(const QSettings* settings);
 // server is set, else the shipped page.
 QUrl staffPageUrl(const QSettings* settings);
 
+// The address of a page shipped in web/pages/ ("store.html").
+QUrl shippedPageUrl(const QString& fileName);
+
 } // namespace vemo

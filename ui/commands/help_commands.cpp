@@ -11,6 +11,7 @@
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/brush_list_commands.h"
 #include "ui/commands/program_context.h"
+#include "ui/dialogs/debug/dialog_debug2.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/mainwindow/main_window_docks.h"
@@ -21,6 +22,7 @@
 #include "ui/texts/general_texts.h"
 #include "ui/texts/message_box.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QAction>
@@ -34,6 +36,9 @@ namespace {
 const QString kOfficialUrlKey = QStringLiteral("help/officialUrl");
 const QString kPlaceholderUrl = QStringLiteral("https://marrowlark.invalid/");
 constexpr int kGeneralTextLanguageRestart = 66;
+constexpr int kGeneralTextUseFreeConfig = 310;
+constexpr int kGeneralTextUseStandardConfig = 311;
+const QString kStandardConfigMarker = QStringLiteral("_UseFreeEditionConfig.dat");
 const QString kFastKvpKey = QStringLiteral("tool/saveKvpFast");
 
 // The switch rows, by THelpSwitch.
@@ -179,6 +184,45 @@ bool confirmLanguageChange(QWidget* parent, int current, int chosen)
         return false;
     execMessageBox(parent, QMessageBox::Information, generalTexts(kGeneralTextLanguageRestart));
     return true;
+}
+
+bool hasStandardConfigMarker(const DataPaths& paths)
+{
+    return QFile::exists(paths.dataFolder + kStandardConfigMarker);
+}
+
+bool setStandardConfigMarker(const DataPaths& paths, bool present)
+{
+    QFile marker(paths.dataFolder + kStandardConfigMarker);
+    if (!present)
+        return !marker.exists() || marker.remove();
+    return marker.exists() || marker.open(QIODevice::WriteOnly);
+}
+
+bool switchFreeEditionConfig(QWidget* parent, const DataPaths& paths)
+{
+    const bool marked = hasStandardConfigMarker(paths);
+    const int text = marked ? kGeneralTextUseStandardConfig : kGeneralTextUseFreeConfig;
+    if (execMessageBox(parent, QMessageBox::Question, generalTexts(text), QMessageBox::Ok | QMessageBox::Cancel) !=
+        QMessageBox::Ok)
+        return false;
+    if (!setStandardConfigMarker(paths, !marked)) {
+        debugLog(QStringLiteral("settings marker not switched: ") + paths.dataFolder + kStandardConfigMarker);
+        return false;
+    }
+    return true;
+}
+
+void showDebugDialog(MainWindow& window)
+{
+    DialogDebug2* dialog = window.findChild<DialogDebug2*>();
+    if (!dialog) {
+        MainWindow* host = &window;
+        dialog = new DialogDebug2([host] { return host->currentCanvas() != nullptr; },
+                                  window.paths().dataFolder + QStringLiteral("debug"), &window);
+    }
+    dialog->show();
+    dialog->raise();
 }
 
 void refreshHelpMenu(ActionRegistry& registry, int languageChoice, bool canvasOpen)

@@ -7,6 +7,7 @@
 
 class MainWindow;
 class QSettings;
+struct DataPaths;
 class QWidget;
 
 namespace vemo {
@@ -59,6 +60,18 @@ bool restoreGradients(MainWindow& window);
 // A language choice other than the current one: the notice that the program
 // closes to change it, then true. The same choice: nothing, false.
 bool confirmLanguageChange(QWidget* parent, int current, int chosen);
+
+// The marker file in the data folder that asks a later start to use the
+// free edition's settings files: present or not, made (empty) or removed.
+bool hasStandardConfigMarker(const DataPaths& paths);
+bool setStandardConfigMarker(const DataPaths& paths, bool present);
+// The question matching the marker (to use the free edition's settings, or
+// to go back); on OK the marker switches over and true tells the caller to
+// close. False on Cancel, or when the marker could not be switched.
+bool switchFreeEditionConfig(QWidget* parent, const DataPaths& paths);
+
+// The debug dialog of the window, made on first use and kept, then shown.
+void showDebugDialog(MainWindow& window);
 
 // Every row's state from its rules, then the switches checked from what
 // they switch and the Language submenu: enabled only while no canvas window

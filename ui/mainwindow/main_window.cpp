@@ -25,6 +25,8 @@
 #include "ui/commands/rasterize_commands.h"
 #include "ui/commands/ruler_commands.h"
 #include "ui/commands/brush_menu_commands.h"
+#include "ui/commands/brush_script_commands.h"
+#include "ui/commands/brush_store_commands.h"
 #include "ui/commands/color_commands.h"
 #include "ui/commands/help_commands.h"
 #include "ui/commands/anime_commands.h"
@@ -675,6 +677,7 @@ void MainWindow::onBrushMenu()
 {
     m_registry->refresh(vemo::programRuleContext());
     vemo::refreshBrushMenuRows(*this);
+    vemo::refreshBrushScriptRow(*this);
 }
 // Neither has an effect: the row is never shown, and Restore's check mark is
 // the option itself.
@@ -690,6 +693,8 @@ void MainWindow::onColorExportACO() { vemo::colorExportAcoCommand(*this); }
 void MainWindow::onColorLargePalette() { vemo::colorLargePaletteCommand(*this); }
 void MainWindow::onColorLockPalette() { vemo::colorLockPaletteCommand(*this); }
 void MainWindow::onColorGradEdit() { vemo::colorGradEditCommand(*this); }
+void MainWindow::onBrushStore() { vemo::openBrushStore(*this); }
+void MainWindow::onBrushBS() { vemo::toggleBrushScriptEditor(*this); }
 void MainWindow::onBrushPrevSize() { vemo::stepBrushSize(*this, false); }
 void MainWindow::onBrushNextSize() { vemo::stepBrushSize(*this, true); }
 void MainWindow::onBrushSizeEdit() { vemo::editBrushSizes(*this); }
@@ -795,6 +800,12 @@ void MainWindow::onHelpOfficial() { (void)vemo::openOfficialWebsite(settings());
 void MainWindow::onHelpQt() { QApplication::aboutQt(); }
 void MainWindow::onHelpAbout() { vemo::runAboutBox(this); }
 void MainWindow::onHelpStaff() { vemo::runStaffDialog(this, settings(), staffPageTexts(kStaffTextTitle)); }
+void MainWindow::onHelpDebugDialog() { vemo::showDebugDialog(*this); }
+void MainWindow::onHelpUseMlConfig()
+{
+    if (vemo::switchFreeEditionConfig(this, m_paths))
+        close();
+}
 void MainWindow::onHelpRestoreBrushML() { (void)vemo::restorePresetBrushes(*this); }
 void MainWindow::onHelpRestoreGrads() { (void)vemo::restoreGradients(*this); }
 void MainWindow::onHelpDebugUpdateRegion() { vemo::toggleHelpDebug(*this, vemo::kHelpDebugUpdateRegion); }

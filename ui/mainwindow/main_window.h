@@ -124,6 +124,11 @@ public Q_SLOTS:
     // Opens the data folder in the system's file browser.
     void onHelpAbout();
     void onHelpStaff();
+    // The hidden debug window over the current layer's buffers, made once.
+    void onHelpDebugDialog();
+    // Switches between this edition's settings and the free edition's
+    // after a question, then closes the window (a restart takes it).
+    void onHelpUseMlConfig();
     void onHelpRestoreBrushML();
     void onHelpRestoreGrads();
     void onHelpDebugUpdateRegion();
@@ -353,6 +358,8 @@ private Q_SLOTS:
     void onColorLockPalette();
     void onColorGradEdit();
     void onBrushMenu();
+    void onBrushStore();
+    void onBrushBS();
     void onBrushPrevSize();
     void onBrushNextSize();
     void onBrushSizeEdit();

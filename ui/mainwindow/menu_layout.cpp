@@ -56,6 +56,7 @@ const TMenuEntry kColor[] = {
 };
 
 const TMenuEntry kBrush[] = {
+    act("action_BrushStore"), kSeparator,
     act("action_BrushPrev"), act("action_BrushNext"), kSeparator,
     act("action_BrushPrevSize"), act("action_BrushNextSize"), kSeparator, act("action_BrushSizeEdit"), kSeparator,
     act("action_BrushAdd"), act("action_BrushAddMaterial"), act("action_BrushAddScript"),
@@ -63,7 +64,7 @@ const TMenuEntry kBrush[] = {
     act("action_BrushDuplicate"), act("action_BrushRemove"), kSeparator,
     act("action_BrushExport"), act("action_BrushImport"), kSeparator,
     act("action_BrushInitBase"), kSeparator,
-    act("action_BrushType0"), act("action_BrushType1"),
+    act("action_BrushType0"), act("action_BrushType1"), kSeparator, act("action_BrushBS"),
 };
 
 const TMenuEntry kView[] = {
@@ -105,9 +106,10 @@ const TMenuEntry kWindow[] = {
 
 const TMenuEntry kHelp[] = {
     act("action_HelpOfficial"), kSeparator, act("action_HelpAbout"), act("action_HelpQt"),
-    act("action_HelpStaff"),
+    act("action_HelpStaff"), act("action_HelpDebugDialog"),
     sub("menu_HelpDebug"), kSeparator,
-    sub("menu_HelpLanguage"), kSeparator, act("action_HelpMT"), act("action_HelpBrushDirty"),
+    sub("menu_HelpLanguage"), kSeparator, act("action_HelpUseMlConfig"), kSeparator,
+    act("action_HelpMT"), act("action_HelpBrushDirty"),
     act("action_HelpFastKVP"), kSeparator, act("action_HelpEventThread"), kSeparator,
     sub("menu_HelpInitData"), kSeparator, act("action_HelpConfig"),
 };

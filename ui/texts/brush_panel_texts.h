@@ -19,6 +19,7 @@ enum TBrushPanelTextId : int {
     kBrushPanelNotBrushFiles = 31,
     kBrushPanelInstallScript = 32,
     kBrushPanelNoMaterial = 33,
+    kBrushPanelScriptNotWritten = 34,
 };
 
 enum TBrushGroupTextId : int {

@@ -5,6 +5,7 @@ namespace {
 constexpr const char* kTexts[] = {
     "Debug Log", "Benchmark Log", "Clear", "Information", "Add Log",
     "Add WM Log", "Clear Log", "---", " Threads CPU",
+    "Show Img/Copy", "Debug Log (See Sample 5)",
 };
 
 } // namespace

@@ -1,0 +1,224 @@
+// The brush store: its addresses, the names its downloads give, which
+// downloads are kept, and which pages see the page bridge.
+#include "web/dialog_store.h"
+#include "support/canned_http_server.h"
+#include "support/offscreen_application.h"
+#include "web/store_download.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUrlQuery>
+#include <QtTest/QSignalSpy>
+#include <QtWebKitWidgets/QWebFrame>
+#include <QtWebKitWidgets/QWebPage>
+#include <QtWebKitWidgets/QWebView>
+
+#include <memory>
+
+using vemo::test::CannedServer;
+using vemo::test::httpResponse;
+
+namespace {
+
+vemo::TStoreClient client()
+{
+    vemo::TStoreClient c;
+    c.languageCode = QStringLiteral("ja");
+    c.country = QStringLiteral("Japan");
+    c.installationId = QStringLiteral("{00000000-0000-0000-0000-000000000001}");
+    return c;
+}
+
+class BrushStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vemo::test::offscreenApplication();
+        ASSERT_TRUE(m_dir.isValid());
+        settings = std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("Config.ini")), QSettings::IniFormat);
+    }
+    QTemporaryDir m_dir;
+    std::unique_ptr<QSettings> settings;
+};
+
+struct Installed {
+    int calls = 0;
+    QByteArray bytes;
+    QString name;
+};
+
+// Runs one download from the server to its end.
+bool downloadOnce(vemo::StoreDownloads& downloads, const QUrl& url)
+{
+    QSignalSpy finished(&downloads, &vemo::StoreDownloads::downloadFinished);
+    if (!downloads.start(url))
+        return false;
+    return finished.wait(20000) && finished.last().at(0).toBool();
+}
+
+} // namespace
+
+TEST(StoreBrushName, ComesFromTheQuotedFileName)
+{
+    const struct {
+        const char* header;
+        const char* name;
+    } cases[] = {
+        {"attachment; filename=\"Soft Pencil.kvb\"", "Soft Pencil"},
+        {"attachment; filename=\"a.b.kvb\"", "a.b"},
+        {"attachment; filename=plain.kvb", "NONAME"},
+        {"", "NONAME"},
+        {"attachment; filename=\"\"", ""},
+        {"attachment; filename=\"open.kvb", "open"},
+        {"attachment; filename=\"tab\there\x01.kvb\"", "tabhere"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vemo::storeBrushName(QByteArray(c.header)), QString::fromUtf8(c.name)) << c.header;
+    EXPECT_EQ(vemo::storeBrushName("f=\"" + QByteArray(500, 'x') + "\"").size(), vemo::kMaxStoreBrushNameLength);
+}
+
+TEST_F(BrushStore, PageAndDownloadAddressesNameTheInstallation)
+{
+    settings->setValue(QStringLiteral("web/serviceBaseUrl"), QStringLiteral("https://store.example.test/"));
+    vemo::TStoreClient c = client();
+    c.darkStyle = true;
+    const QUrl page = vemo::storePageUrl(settings.get(), c);
+    EXPECT_EQ(page.host(), QStringLiteral("store.example.test"));
+    EXPECT_EQ(page.path(), QStringLiteral("/ml_material/"));
+    const QUrlQuery pageQuery(page);
+    EXPECT_EQ(pageQuery.queryItemValue(QStringLiteral("mode")), QStringLiteral("brush"));
+    EXPECT_EQ(pageQuery.queryItemValue(QStringLiteral("lang")), QStringLiteral("ja"));
+    EXPECT_EQ(pageQuery.queryItemValue(QStringLiteral("country")), QStringLiteral("Japan"));
+    EXPECT_EQ(pageQuery.queryItemValue(QStringLiteral("ui_color")), QStringLiteral("dark"));
+    EXPECT_EQ(pageQuery.queryItemValue(QStringLiteral("product_kind")), QStringLiteral("ml"));
+
+    const QUrl download = vemo::storeDownloadUrl(settings.get(), c, 42);
+    EXPECT_EQ(download.path(), QStringLiteral("/ml_request"));
+    const QUrlQuery query(download);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("kind")), QStringLiteral("brush"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("id")), QStringLiteral("42"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("uuid")), c.installationId);
+    EXPECT_FALSE(query.hasQueryItem(QStringLiteral("product_kind")));
+    EXPECT_FALSE(query.hasQueryItem(QStringLiteral("ui_color")));
+    EXPECT_FALSE(vemo::storeDownloadUrl(settings.get(), c, 0).isValid());
+
+    c.darkStyle = false;
+    EXPECT_EQ(QUrlQuery(vemo::storePageUrl(settings.get(), c)).queryItemValue(QStringLiteral("ui_color")),
+              QStringLiteral("light"));
+}
+
+TEST_F(BrushStore, KeepsOnlyWholeSuccessfulDownloads)
+{
+    const QByteArray brush("a brush file's bytes");
+    const QByteArray named = "Content-Disposition: attachment; filename=\"Soft Pencil.kvb\"\r\n";
+    const struct {
+        const char* what;
+        QByteArray response;
+        bool kept;
+    } cases[] = {
+        {"success", httpResponse("200 OK", named, brush), true},
+        {"not found", httpResponse("404 Not Found", named, brush), false},
+        {"redirect", httpResponse("302 Found", "Location: http://elsewhere.test/x.kvb\r\n" + named, brush), false},
+        {"too large", httpResponse("200 OK", named, QByteArray(4096, 'x')), false},
+        {"empty", httpResponse("200 OK", named, QByteArray()), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CannedServer server(c.response);
+        Installed installed;
+        vemo::StoreDownloads downloads([&installed](const QString& path, const QString& name) {
+            ++installed.calls;
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                installed.bytes = file.readAll();
+            installed.name = name;
+        });
+        downloads.setMaxBytes(1024);
+        EXPECT_EQ(downloadOnce(downloads, QUrl(server.base() + QStringLiteral("ml_request?id=1"))), c.kept);
+        EXPECT_EQ(installed.calls, c.kept ? 1 : 0);
+        EXPECT_EQ(downloads.pendingCount(), 0);
+        if (c.kept) {
+            EXPECT_EQ(installed.bytes, brush);
+            EXPECT_EQ(installed.name, QStringLiteral("Soft Pencil"));
+        }
+    }
+}
+
+TEST_F(BrushStore, OnlyWebAddressesAreFetched)
+{
+    QTemporaryDir dir;
+    QFile local(dir.filePath(QStringLiteral("local.kvb")));
+    ASSERT_TRUE(local.open(QIODevice::WriteOnly));
+    local.write("bytes");
+    local.close();
+    int calls = 0;
+    vemo::StoreDownloads downloads([&calls](const QString&, const QString&) { ++calls; });
+    EXPECT_EQ(downloads.start(QUrl::fromLocalFile(local.fileName())), nullptr);
+    EXPECT_EQ(downloads.start(QUrl(QStringLiteral("qrc:/web/pages/store.html"))), nullptr);
+    EXPECT_EQ(downloads.pendingCount(), 0);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(BrushStore, TheBridgeIsOfferedOnlyToTheStoreServer)
+{
+    settings->setValue(QStringLiteral("web/serviceBaseUrl"), QStringLiteral("https://store.example.test/"));
+    const struct {
+        const char* url;
+        bool allowed;
+    } cases[] = {
+        {"https://store.example.test/ml_material/?mode=brush", true},
+        {"http://STORE.example.test/page", true},
+        {"https://elsewhere.test/ml_material/", false},
+        {"file:///tmp/page.html", false},
+        {"qrc:/web/pages/store.html", false},
+        {"about:blank", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vemo::storeBridgeAllowed(settings.get(), QUrl(QString::fromUtf8(c.url))), c.allowed) << c.url;
+    settings->remove(QStringLiteral("web/serviceBaseUrl"));
+    EXPECT_FALSE(vemo::storeBridgeAllowed(settings.get(), QUrl(QStringLiteral("https://marrowlark.invalid/"))));
+}
+
+TEST_F(BrushStore, TheStorePageAsksForBrushesThroughTheBridge)
+{
+    const QByteArray page = "<html><body><script>"
+                            "var seen = typeof dialogStore;"
+                            "if (seen == 'object') { dialogStore.brush_dl(7); dialogStore.brush_dl(0);"
+                            " dialogStore.brush_dl(7); }"
+                            "</script><p id='seen'></p></body></html>";
+    CannedServer server(httpResponse("200 OK", QByteArray(), page, "text/html"));
+    settings->setValue(QStringLiteral("web/serviceBaseUrl"), server.base());
+    QList<int> asked;
+    DialogStore dialog;
+    dialog.setup(settings.get(), client(), QStringLiteral("Brush Store"), [&asked](int id) { asked << id; });
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Brush Store"));
+    EXPECT_EQ(dialog.view()->page()->linkDelegationPolicy(), QWebPage::DelegateAllLinks);
+    QSignalSpy loaded(dialog.view(), &QWebView::loadFinished);
+    ASSERT_TRUE(loaded.wait(20000));
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_TRUE(server.requests.first().startsWith("GET /ml_material/?mode=brush&lang=ja"));
+    // Two asks for the same brush are two downloads; an id of 0 is dropped.
+    EXPECT_EQ(asked, (QList<int>{7, 7}));
+
+    // A page of another site loaded into the same view finds no bridge.
+    asked.clear();
+    QWebFrame* frame = dialog.view()->page()->mainFrame();
+    frame->setHtml(QString::fromLatin1(page), QUrl(QStringLiteral("http://elsewhere.test/")));
+    EXPECT_EQ(frame->evaluateJavaScript(QStringLiteral("typeof dialogStore")).toString(), QStringLiteral("undefined"));
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(BrushStore, WithoutAServerTheShippedPageShowsAndSeesNoBridge)
+{
+    QList<int> asked;
+    DialogStore dialog;
+    dialog.setup(settings.get(), client(), QStringLiteral("Brush Store"), [&asked](int id) { asked << id; });
+    QSignalSpy loaded(dialog.view(), &QWebView::loadFinished);
+    ASSERT_TRUE(loaded.wait(20000));
+    QWebFrame* frame = dialog.view()->page()->mainFrame();
+    EXPECT_EQ(frame->url(), QUrl(QStringLiteral("qrc:/web/pages/store.html")));
+    EXPECT_EQ(frame->evaluateJavaScript(QStringLiteral("typeof dialogStore")).toString(), QStringLiteral("undefined"));
+}

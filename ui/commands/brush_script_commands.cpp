@@ -1,0 +1,41 @@
+#include "ui/commands/brush_script_commands.h"
+
+#include "brush/paint_state.h"
+#include "core/ui_utils.h"
+#include "ui/app/app_state.h"
+#include "ui/dialogs/brush_script/dialog_bs.h"
+#include "ui/mainwindow/main_window.h"
+#include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/brushes/widget_brush_list.h"
+
+#include <QtWidgets/QAction>
+
+namespace vemo {
+
+DialogBS* brushScriptEditor(MainWindow& window) { return window.findChild<DialogBS*>(); }
+
+void toggleBrushScriptEditor(MainWindow& window)
+{
+    DialogBS* editor = brushScriptEditor(window);
+    if (!editor) {
+        WidgetBrush* dock = window.findChild<WidgetBrush*>();
+        WidgetBrushList* list = dock ? dock->brushList() : nullptr;
+        editor = new DialogBS(
+            [list]() -> const CBrushInfo* { return list ? list->list()->current() : nullptr; },
+            window.settings(), QString::fromStdWString(brushScriptFolder()), &window);
+        editor->setWindowFlags(Qt::Tool);
+        if (list)
+            QObject::connect(list, &WidgetBrushList::brushSelected, editor, &DialogBS::updateButtons);
+    }
+    editor->setVisible(!editor->isVisible());
+}
+
+void refreshBrushScriptRow(MainWindow& window)
+{
+    DialogBS* editor = brushScriptEditor(window);
+    if (QAction* row = window.findChild<QAction*>(QStringLiteral("action_BrushBS")))
+        row->setChecked(editor && editor->isVisible());
+}
+
+} // namespace vemo

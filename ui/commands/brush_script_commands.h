@@ -1,0 +1,17 @@
+// Brush > Brush Script Editor...: the editor window, made on first use with
+// the main window as its parent and kept for the run; each call hides it
+// when it shows and shows it otherwise. Its row is checked while it shows.
+#pragma once
+
+class DialogBS;
+class MainWindow;
+
+namespace vemo {
+
+void toggleBrushScriptEditor(MainWindow& window);
+// The editor, or null before its first use.
+DialogBS* brushScriptEditor(MainWindow& window);
+// The Brush Script Editor row's check mark from the editor's state.
+void refreshBrushScriptRow(MainWindow& window);
+
+} // namespace vemo

@@ -1,0 +1,35 @@
+// Brush > Add a Brush from the Brush Store...: the store's dialog, and the
+// brushes its page asks for, downloaded and read through the brush import
+// into the brush list after the current brush.
+#pragma once
+
+#include <QtCore/QString>
+
+class MainWindow;
+class QWidget;
+class WidgetBrush;
+
+namespace vemo {
+
+class StoreDownloads;
+struct TStoreClient;
+
+// What the store is told of this installation: the interface language and
+// its country, the installation id and the window style.
+TStoreClient storeClient(const MainWindow& window);
+
+// Commits floating work, then runs the store's dialog over the window. Its
+// downloads go on after the dialog closed.
+void openBrushStore(MainWindow& window);
+
+// The window's one set of store downloads, made on first use; each kept
+// file is installed into the window's brush dock.
+StoreDownloads& storeDownloads(MainWindow& window);
+
+// The downloaded brush file at path after the dock's current brush, named
+// name, made current. A carried script is installed only when the user
+// agrees; a file that is no brush file adds nothing and is reported by the
+// brush's name. False when nothing was added.
+bool installStoreBrush(WidgetBrush& dock, const QString& path, const QString& name, QWidget* parent);
+
+} // namespace vemo

@@ -1,0 +1,86 @@
+#include "web/dialog_store.h"
+
+#include "core/ui_utils.h"
+#include "web/page_view.h"
+#include "web/web_service.h"
+
+#include <QtWebKitWidgets/QWebFrame>
+#include <QtWebKitWidgets/QWebPage>
+#include <QtWebKitWidgets/QWebView>
+#include <QtWidgets/QVBoxLayout>
+
+namespace vemo {
+
+StoreBridge::StoreBridge(TDownload download, QObject* parent) : QObject(parent), m_download(std::move(download))
+{
+}
+
+void StoreBridge::brush_dl(int id)
+{
+    if (id >= 1 && m_download)
+        m_download(id);
+}
+
+bool storeBridgeAllowed(const QSettings* settings, const QUrl& url)
+{
+    if (!hasServiceBaseUrl(settings))
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
+           url.host().compare(serviceBaseUrl(settings).host(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace vemo
+
+DialogStore::DialogStore(QWidget* parent) : QDialog(parent) {}
+
+DialogStore::~DialogStore() { delete m_view; }
+
+void DialogStore::setup(const QSettings* settings, const vemo::TStoreClient& client, const QString& title,
+                        vemo::StoreBridge::TDownload download)
+{
+    m_settings = settings;
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setContentsMargins(0, 0, 0, 0);
+    setWindowTitle(title);
+    m_bridge = new vemo::StoreBridge(std::move(download), this);
+    m_layout = new QVBoxLayout;
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    const QUrl page = vemo::hasServiceBaseUrl(settings) ? vemo::storePageUrl(settings, client)
+                                                        : vemo::shippedPageUrl(QStringLiteral("store.html"));
+    m_view = vemo::createPageView(QUrl());
+    connect(m_view->page()->mainFrame(), &QWebFrame::javaScriptWindowObjectCleared, this,
+            &DialogStore::exposeBridge);
+    m_view->load(page);
+    m_layout->addWidget(m_view);
+    setLayout(m_layout);
+    connect(m_view, &QWebView::linkClicked, this, &DialogStore::onLink);
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+}
+
+QSize DialogStore::sizeHint() const { return QSize(vemo::scaleUi(720), vemo::scaleUi(500)); }
+
+void DialogStore::onLink(const QUrl& url) { (void)vemo::openLinkOutside(url); }
+
+void DialogStore::exposeBridge()
+{
+    QWebFrame* frame = m_view->page()->mainFrame();
+    // The frame's address is the page now loading; requestedUrl covers the
+    // moment before the first byte arrived.
+    const QUrl url = frame->url().isEmpty() ? frame->requestedUrl() : frame->url();
+    if (vemo::storeBridgeAllowed(m_settings, url))
+        frame->addToJavaScriptWindowObject(QStringLiteral("dialogStore"), m_bridge);
+}
+
+namespace vemo {
+
+void runStoreDialog(QWidget* parent, const QSettings* settings, const TStoreClient& client, const QString& title,
+                    StoreBridge::TDownload download)
+{
+    auto* dialog = new DialogStore(parent);
+    dialog->setup(settings, client, title, std::move(download));
+    dialog->exec();
+    delete dialog;
+}
+
+} // namespace vemo
