@@ -20,10 +20,10 @@
 //
 // The kind table (dabRendererForKind, brush/dab_renderer.h) maps 0, 1, 2,
 // 3, 4, 5, 6, 7, 8, 9, 11, 13, 16, 17 and every value outside 0..20 to these
-// callbacks. The kinds with renderers of their own that are not built yet
-// get a null callback, so the engine places their dabs and stamps nothing:
-// 10 script, 12 bitmap watercolour, 14 scatter watercolour, 15 scatter mix,
-// 18 roller, 19 unified, 20 liquify.
+// callbacks, and 18 and 19 to the ribbon kinds (brush/dab_renderers_ribbon.h).
+// The kinds with renderers of their own that are not built yet get a null
+// callback, so the engine places their dabs and stamps nothing: 10 script,
+// 12 bitmap watercolour, 14 scatter watercolour, 15 scatter mix, 20 liquify.
 #pragma once
 
 #include "blend/blend_param.h"

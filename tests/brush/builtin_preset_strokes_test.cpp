@@ -5,8 +5,8 @@
 // something to work on.
 //
 // Left out, because they cannot draw yet: the presets of the bitmap
-// watercolour, scatter watercolour and roller kinds, whose dab renderers are
-// still to come, and the eight script brushes, which are plain pens until a
+// watercolour and scatter watercolour kinds, whose dab renderers are still
+// to come, and the eight script brushes, which are plain pens until a
 // brush-script host runs their scripts. The canvas and sketchbook airbrushes
 // differ only in their paper texture, a native document that is read above
 // the engine, so here they draw alike and are not compared with each other.
@@ -41,6 +41,13 @@ constexpr int kHeight = 80;
 
 using TPreset = void (*)(CBrushInfo&, const std::wstring&);
 
+// The unified presets take no name.
+template <void (*Preset)(CBrushInfo&)>
+void unnamed(CBrushInfo& brush, const std::wstring&)
+{
+    Preset(brush);
+}
+
 struct TPresetRow {
     const char* name;
     TPreset preset;
@@ -71,6 +78,17 @@ const TPresetRow kPresets[] = {
     {"scatter 100c", presetScatter100c},
     {"bitmap", presetBitmap},
     {"pattern", presetPattern},
+    // The roller and unified presets.
+    {"roller 60", presetRoller60},
+    {"roller 60b", presetRoller60b},
+    {"roller 60c", presetRoller60c},
+    {"roller 30", presetRoller30},
+    {"roller 80", presetRoller80},
+    {"roller 80b", presetRoller80b},
+    {"unified watercolour", unnamed<presetUnifiedBrushA>},
+    {"unified smudge", unnamed<presetUnifiedBrushB>},
+    {"unified pen", unnamed<presetUnifiedBrushC>},
+    {"unified pen watercolour", unnamed<presetUnifiedBrushD>},
 };
 
 // The painted layer: soft colour bands across, opaque.
