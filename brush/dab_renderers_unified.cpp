@@ -449,6 +449,37 @@ void smudgePass(const TUnifiedDab& u, CStrokeEngine& engine, const TStrokeDab& d
     (void)restoreTileRegion(coverage, empty, g);
 }
 
+// Scatter point: a particle within the density radius of paint the stroke
+// already laid is dropped, so particles keep their distance.
+template <class Grid>
+bool particleCrowded(const TUnifiedDab& u, const Grid& buffer,
+                     bool (*hasContent)(const Grid&, int, int, int))
+{
+    const CBrushStroke& s = strokeOf(u);
+    return s.scatterEnabled() && s.uScatterPoint
+           && hasContent(buffer, int(u.x + u.ox), int(u.y + u.oy),
+                         int(u.radius * s.uScatterPointDensityPer / 100.0));
+}
+
+// The path tip's polygons and their fill record; the dab's rectangle grows
+// over them. False without a built outline.
+bool pathStamp(const TUnifiedDab& u, const CStrokeEngine& engine, TStrokeDab& dab,
+               TPointLists& lists, TPolygonFill& fill)
+{
+    if (!pathPolygons(u, dab, lists))
+        return false;
+    dab.unitePolylines(lists, -u.ox, -u.oy);
+    fill = polygonFill(u, engine);
+    return true;
+}
+
+TDabMask strokeMaskOf(const TUnifiedDab& u, const CStrokeEngine& engine)
+{
+    TDabMask mask;
+    initDabMask(mask, *u.brush, u.stroke, engine.selectionMask(), 0, 0, engine);
+    return mask;
+}
+
 void stampCoverage(TUnifiedDab& u, CStrokeEngine& engine, TStrokeDab& dab)
 {
     const CBrushStroke& s = strokeOf(u);
@@ -458,24 +489,18 @@ void stampCoverage(TUnifiedDab& u, CStrokeEngine& engine, TStrokeDab& dab)
         const uint32_t c = u.tip->isColorBg() ? u.colours->background : u.tip->uColorSpec;
         u.opacity = (255 - luma32(c)) * u.opacity / 255;
     }
-    if (s.scatterEnabled() && s.uScatterPoint
-        && circleHasContentTile16(cov, int(cx), int(cy),
-                                  int(u.radius * s.uScatterPointDensityPer / 100.0)))
+    if (particleCrowded(u, cov, &circleHasContentTile16))
         return;
     if (u.tip->isCircle()) {
         TDabPaint16 p;
         p.value = 65535;
         circlePaint(p, u, dab);
-        TDabMask mask;
-        initDabMask(mask, *u.brush, u.stroke, engine.selectionMask(), 0, 0, engine);
-        (void)drawSoftDabTile16(p, cov, TDabPoint(cx, cy, u.radius), mask);
+        (void)drawSoftDabTile16(p, cov, TDabPoint(cx, cy, u.radius), strokeMaskOf(u, engine));
     } else if (u.tip->isPath()) {
         TPointLists lists;
-        if (!pathPolygons(u, dab, lists))
-            return;
-        dab.unitePolylines(lists, -u.ox, -u.oy);
-        const TPolygonFill fill = polygonFill(u, engine);
-        (void)fillPolygonsTile16(&fill, cov, lists, 65535, u.opacity);
+        TPolygonFill fill;
+        if (pathStamp(u, engine, dab, lists, fill))
+            (void)fillPolygonsTile16(&fill, cov, lists, 65535, u.opacity);
     } else {
         TTipPlacement tip;
         if (!placeTip(u, engine, dab, true, tip))
@@ -497,9 +522,7 @@ void stampColour(TUnifiedDab& u, CStrokeEngine& engine, TStrokeDab& dab, uint64_
     const CBrushStroke& s = strokeOf(u);
     CImageTile64& col = u.buffers->color64[u.stroke];
     const double cx = u.x + u.ox, cy = u.y + u.oy;
-    if (s.scatterEnabled() && s.uScatterPoint
-        && circleHasContentTile64(col, int(cx), int(cy),
-                                  int(u.radius * s.uScatterPointDensityPer / 100.0)))
+    if (particleCrowded(u, col, &circleHasContentTile64))
         return;
     const bool keep = engine.targetFlag() != 0;
     if (u.tip->isCircle()) {
@@ -509,16 +532,12 @@ void stampColour(TUnifiedDab& u, CStrokeEngine& engine, TStrokeDab& dab, uint64_
         p.exponent = 1.0;
         p.alphaLerp = mixing ? 1 : 0;
         p.lockAlpha = mixing && keep ? 1 : 0;
-        TDabMask mask;
-        initDabMask(mask, *u.brush, u.stroke, engine.selectionMask(), 0, 0, engine);
-        (void)drawSoftDabTile64(p, col, TDabPoint(cx, cy, u.radius), mask);
+        (void)drawSoftDabTile64(p, col, TDabPoint(cx, cy, u.radius), strokeMaskOf(u, engine));
     } else if (u.tip->isPath()) {
         TPointLists lists;
-        if (!pathPolygons(u, dab, lists))
-            return;
-        dab.unitePolylines(lists, -u.ox, -u.oy);
-        const TPolygonFill fill = polygonFill(u, engine);
-        (void)fillPolygonsTile64(&fill, col, lists, colour, u.opacity);
+        TPolygonFill fill;
+        if (pathStamp(u, engine, dab, lists, fill))
+            (void)fillPolygonsTile64(&fill, col, lists, colour, u.opacity);
     } else {
         const bool tinted = mixing || !s.isColorMat();
         TTipPlacement tip;

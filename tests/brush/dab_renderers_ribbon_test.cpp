@@ -137,6 +137,16 @@ struct RibbonFixture : ::testing::Test {
     }
 };
 
+// A bare dab of the brush for calling the roller's callback by hand.
+TStrokeDab bareDab(const CPenStroke& stroke, const TDabColor& colours, double radius)
+{
+    TStrokeDab dab;
+    dab.init(&stroke, &colours);
+    dab.radius = radius;
+    dab.y = kPathY;
+    return dab;
+}
+
 void expectSymmetricAbout(const TBand& band, double centre)
 {
     ASSERT_GT(band.changed, 0);
@@ -220,9 +230,7 @@ TEST_F(RibbonFixture, RollerLaysABandAsWideAsTheBrushAlongThePath)
     fresh.setTarget16(nullptr, &layer16, &backup16, nullptr, &buffers);
     CPenStroke stroke;
     stroke.setBrush(&brush);
-    TStrokeDab dab;
-    dab.init(&stroke, &colours);
-    dab.radius = 6.0;
+    TStrokeDab dab = bareDab(stroke, colours, 6.0);
     for (int i = 0; i < 4; ++i) {
         dab.x = 10.0 + 3 * i;
         drew = 0;
@@ -242,13 +250,10 @@ TEST_F(RibbonFixture, OnceThroughRollerStopsAfterItsTip)
     engine.setTarget(nullptr, &layer32, &backup32, nullptr, &buffers);
     CPenStroke stroke;
     stroke.setBrush(&brush);
-    TStrokeDab dab;
-    dab.init(&stroke, &colours);
-    dab.radius = 10.0;
+    TStrokeDab dab = bareDab(stroke, colours, 10.0);
     uint8_t drew = 0;
     for (int i = 0; i < 3; ++i) {
         dab.x = 30.0 + 4 * i;
-        dab.y = kPathY;
         drew = 0;
         renderDabRoller(engine, dab, drew);
         EXPECT_EQ(drew, i == 2 ? 1 : 0) << i;
