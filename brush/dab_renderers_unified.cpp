@@ -593,31 +593,38 @@ const CImage32* pathTipImage32ForSize(int n, const CBrushStroke& stroke, double 
     return tip ? tip->imageLevel(pathTipLevel(*tip, size, reduce)) : nullptr;
 }
 
-void makeCircleTip8(CImage8& image, double r, int value, int opacity, uint8_t antialias)
+namespace {
+
+// A square of floor(2r) + 2 pixels cleared, with the circle filled in its
+// middle by the depth's anti-aliased fill.
+template <class Image, class Paint>
+void makeCircleTip(Image& image, double r, Paint p, int opacity, uint8_t antialias,
+                   bool (*fill)(const Paint&, Image&, const TDabPoint&))
 {
     const int side = int(std::floor(2.0 * r)) + 2;
     if (!image.resize(side, side))
         return;
     image.fill(0);
-    TDabPaint8 p;
-    p.value = uint8_t(std::min(255, std::max(0, value)));
     p.opacity = uint8_t(std::min(255, std::max(0, opacity)));
     p.antialias = antialias;
-    (void)fillCircleAAImage8(p, image, TDabPoint(side / 2.0, side / 2.0, r));
+    (void)fill(p, image, TDabPoint(side / 2.0, side / 2.0, r));
+}
+
+} // namespace
+
+void makeCircleTip8(CImage8& image, double r, int value, int opacity, uint8_t antialias)
+{
+    TDabPaint8 p;
+    p.value = uint8_t(std::min(255, std::max(0, value)));
+    makeCircleTip(image, r, p, opacity, antialias, &fillCircleAAImage8);
 }
 
 void makeCircleTip32(CImage32& image, double r, uint32_t colour, int opacity, uint8_t antialias)
 {
-    const int side = int(std::floor(2.0 * r)) + 2;
-    if (!image.resize(side, side))
-        return;
-    image.fill(0);
     TDabPaint32 p;
     p.value = colour;
-    p.opacity = uint8_t(std::min(255, std::max(0, opacity)));
-    p.antialias = antialias;
     p.overMode = 1;
-    (void)fillCircleAAImage32(p, image, TDabPoint(side / 2.0, side / 2.0, r));
+    makeCircleTip(image, r, p, opacity, antialias, &fillCircleAAImage32);
 }
 
 // ---- The dab
