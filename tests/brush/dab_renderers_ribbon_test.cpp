@@ -5,6 +5,7 @@
 // order below, a masking second stroke, the offset of a stroke).
 #include "brush/dab_renderers_ribbon.h"
 
+#include "blend/pixel_color.h"
 #include "brush/brush_info.h"
 #include "brush/dab_renderer.h"
 #include "brush/pen_stroke.h"
@@ -51,6 +52,7 @@ struct RibbonFixture : ::testing::Test {
     CImageTile16 layer16{kWidth, kHeight}, backup16{kWidth, kHeight};
     CImageTile32 layer32{kWidth, kHeight}, backup32{kWidth, kHeight};
     CImageTile8 layer8{kWidth, kHeight}, backup8{kWidth, kHeight};
+    CImageTile64 layer64{kWidth, kHeight}, backup64{kWidth, kHeight};
     TTipImageCache cache;
     CBrushInfo brush;
     TDabColor colours;
@@ -97,6 +99,8 @@ struct RibbonFixture : ::testing::Test {
             engine.setTarget16(nullptr, &layer16, &backup16, nullptr, &buffers);
         else if (bits == 8)
             engine.setTarget8(nullptr, &layer8, &backup8, nullptr, &buffers);
+        else if (bits == 64)
+            engine.setTarget64(nullptr, &layer64, &backup64, nullptr, &buffers);
         else
             engine.setTarget(nullptr, &layer32, &backup32, nullptr, &buffers);
         CPenStroke stroke;
@@ -336,6 +340,17 @@ TEST_F(RibbonFixture, UnifiedStrokeDrawsABandAroundThePath)
     drawLine(16, 20.0, 220.0);
     EXPECT_GT(layer16.getPixel(120, int(kPathY)), 0u);
     EXPECT_EQ(layer16.getPixel(120, int(kPathY) + 20), 0u);
+
+    // 64-bit layers take the colour of either destination.
+    for (int dest : {CBrushUnified::kDestMono, CBrushUnified::kDestColor}) {
+        buffers.clear(true, true);
+        useBrush(kBrushKindUnified, 10.0);
+        brush.unified.setDest(dest);
+        drawLine(64, 20.0, 220.0);
+        EXPECT_EQ(layer64.getPixel(120, int(kPathY)), color32To64(colours.foreground)) << dest;
+        EXPECT_EQ(layer64.getPixel(120, int(kPathY) + 20), 0u) << dest;
+        layer64 = backup64;
+    }
 }
 
 // Order below leaves an opaque layer as it was; a second stroke in mask
