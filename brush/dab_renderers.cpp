@@ -3,6 +3,7 @@
 
 #include "brush/brush_info.h"
 #include "brush/dab_renderer.h"
+#include "brush/dab_renderers_ribbon.h"
 #include "brush/stroke_engine.h"
 #include "brush/stroke_raster.h"
 
@@ -13,7 +14,7 @@ namespace {
 // The table is what pulls the callbacks into every program that has a
 // stroke engine, so the rasterisers the callbacks feed are registered from
 // here too, before main runs.
-const bool g_rasteriserRegistered = (registerStrokeRasteriser(), true);
+const bool g_rasteriserRegistered = (registerStrokeRasteriser(), registerUnifiedCompositor(), true);
 
 int clampStroke(int i)
 {
@@ -74,11 +75,13 @@ TDabRenderer dabRendererForKind(int kind)
         return &renderDabScatterWatercolor;
     case kBrushKindScatterMix:
         return &renderDabScatterMix;
+    case kBrushKindRoller:
+        return &renderDabRoller;
+    case kBrushKindUnified:
+        return &renderDabUnified;
     // Kinds whose callbacks are built with their own renderers; until then
     // their dabs are placed but stamp nothing.
     case kBrushKindScript:
-    case kBrushKindRoller:
-    case kBrushKindUnified:
     case kBrushKindLiquify:
         return nullptr;
     default:

@@ -20,10 +20,10 @@
 // stamping of tip images that every image-tip kind shares.
 //
 // The kind table (dabRendererForKind, brush/dab_renderer.h) maps 0 to 9,
-// 11 to 17 and every value outside 0..20 to these callbacks. The kinds with
+// 11 to 17 and every value outside 0..20 to these callbacks, and 18 and 19
+// to the ribbon kinds (brush/dab_renderers_ribbon.h). The kinds with
 // renderers of their own that are not built yet get a null callback, so the
-// engine places their dabs and stamps nothing: 10 script, 18 roller,
-// 19 unified, 20 liquify.
+// engine places their dabs and stamps nothing: 10 script, 20 liquify.
 #pragma once
 
 #include "blend/blend_param.h"

@@ -4,8 +4,7 @@
 // over paint so that the erasers, blur, finger and mixing brushes have
 // something to work on.
 //
-// Left out, because they cannot draw yet: the presets of the roller kind,
-// whose dab renderer is still to come, and the eight script brushes, which
+// Left out, because they cannot draw yet: the eight script brushes, which
 // are plain pens until a brush-script host runs their scripts. The canvas and sketchbook airbrushes
 // differ only in their paper texture, a native document that is read above
 // the engine, so here they draw alike and are not compared with each other.
@@ -40,6 +39,13 @@ constexpr int kHeight = 80;
 
 using TPreset = void (*)(CBrushInfo&, const std::wstring&);
 
+// The unified presets take no name.
+template <void (*Preset)(CBrushInfo&)>
+void unnamed(CBrushInfo& brush, const std::wstring&)
+{
+    Preset(brush);
+}
+
 struct TPresetRow {
     const char* name;
     TPreset preset;
@@ -70,10 +76,8 @@ const TPresetRow kPresets[] = {
     {"scatter 100c", presetScatter100c},
     {"bitmap", presetBitmap},
     {"pattern", presetPattern},
-    // The image-tip watercolours.
-    {"bitmap watercolour", presetBitmapWc},
-    {"scatter watercolour", presetScatterWc},
-    {"scatter watercolour 2", presetScatterWc2},
+// Left out, because they cannot draw yet: the eight script brushes, which
+// are plain pens until a brush-script host runs their scripts. The canvas and sketchbook airbrushes
 };
 
 // The painted layer: soft colour bands across, opaque.

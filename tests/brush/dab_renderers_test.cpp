@@ -2,6 +2,7 @@
 
 #include "brush/brush_info.h"
 #include "brush/dab_renderer.h"
+#include "brush/dab_renderers_ribbon.h"
 #include "brush/pen_stroke.h"
 #include "brush/stroke_buffers.h"
 #include "brush/stroke_engine.h"
@@ -110,10 +111,11 @@ TEST(DabRendererTable, DiscKindsAndTheKindsStillToCome)
         {11, &renderDabBitmap},   {13, &renderDabScatter},
         {12, &renderDabBitmapWatercolor}, {14, &renderDabScatterWatercolor},
         {15, &renderDabScatterMix},
+        {18, &renderDabRoller},   {19, &renderDabUnified},
     };
     for (const Row& row : rows)
         EXPECT_EQ(dabRendererForKind(row.kind), row.renderer) << row.kind;
-    for (int kind : {10, 18, 19, 20})
+    for (int kind : {10, 20})
         EXPECT_EQ(dabRendererForKind(kind), nullptr) << kind;
 }
 

@@ -61,6 +61,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDockWidget>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
@@ -389,9 +390,17 @@ void MainWindow::traceWidgetTree()
         for (const char* name : {"LayerBottomBar", "LayerList", "LayerBlend", "LayerOpacity"})
             if (const QWidget* part = layers->findChild<QWidget*>(QLatin1String(name)))
                 line("layer", part);
-    for (const char* name : {"NaviMain", "PaletteList"})
+    for (const char* name : {"NaviMain", "PaletteList", "BrushList"})
         if (const QWidget* part = findChild<QWidget*>(QLatin1String(name)))
             line("panel", part);
+    // The brush list's first row, for scenarios that pick entries by row.
+    if (const auto* brushes = findChild<QListWidget*>(QStringLiteral("BrushList")))
+        if (const QListWidgetItem* first = brushes->item(0)) {
+            const QRect r = brushes->visualItemRect(first);
+            const QPoint at = brushes->viewport()->mapToGlobal(r.topLeft());
+            startupTrace(QStringLiteral("widget panel BrushListRow visible=1 %1x%2+%3+%4")
+                             .arg(r.width()).arg(r.height()).arg(at.x()).arg(at.y()));
+        }
     line("central", m_central);
     line("documents", m_central->mdiArea());
     line("statusbar", statusBar());

@@ -20,6 +20,13 @@ enum TBrushPanelTextId : int {
     kBrushPanelInstallScript = 32,
     kBrushPanelNoMaterial = 33,
     kBrushPanelScriptNotWritten = 34,
+    // Untranslated: the unified preset action, the names of unified presets
+    // 1 to 4 (the same in every language) and the unified brush on offer
+    // before one is chosen.
+    kBrushPanelAddUnifiedPreset = 40,
+    kBrushPanelUnifiedPreset1 = 41,
+    kBrushPanelUnifiedPreset4 = 44,
+    kBrushPanelDefaultPen = 45,
 };
 
 enum TBrushGroupTextId : int {

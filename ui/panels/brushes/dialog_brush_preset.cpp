@@ -4,6 +4,7 @@
 #include "canvas/canvas_view.h"
 #include "core/ui_utils.h"
 #include "ui/panels/brushes/builtin_brushes.h"
+#include "ui/texts/brush_panel_texts.h"
 #include "ui/texts/dialog_texts.h"
 
 #include <QtGui/QPixmap>
@@ -17,17 +18,69 @@ namespace {
 
 constexpr int kVisibleItems = 25;
 
+QStringList builtinChoices()
+{
+    QStringList names;
+    for (int i = 0; i < kBuiltinBrushCount; ++i)
+        names << builtinBrushName(i);
+    return names;
+}
+
+QStringList unifiedChoices()
+{
+    QStringList names{QStringLiteral("---")};
+    for (int k = 1; k <= kUnifiedPresetCount; ++k)
+        names << unifiedPresetName(k);
+    return names;
+}
+
 } // namespace
 
+QString unifiedPresetName(int k)
+{
+    if (k < 1 || k > kUnifiedPresetCount)
+        return QString();
+    return vemo::brushPanelTexts(vemo::kBrushPanelUnifiedPreset1 + k - 1);
+}
+
+void makeUnifiedPreset(vemo::CBrushInfo* brush, int k)
+{
+    if (!brush)
+        return;
+    brush->resetDefaults();
+    switch (k) {
+    case 1:
+        vemo::presetUnifiedBrushA(*brush);
+        break;
+    case 2:
+        vemo::presetUnifiedBrushC(*brush);
+        break;
+    case 3:
+        vemo::presetUnifiedBrushD(*brush);
+        break;
+    case 4:
+        vemo::presetUnifiedBrushB(*brush);
+        break;
+    default:
+        break;
+    }
+    brush->name = unifiedPresetName(k).toStdWString();
+}
+
 DialogBrushPreset::DialogBrushPreset(QWidget* parent)
-    : QDialog(parent), m_preview(new QLabel(this)), m_combo(new QComboBox(this))
+    : DialogBrushPreset(parent, builtinChoices(), &makeBuiltinBrush)
+{
+}
+
+DialogBrushPreset::DialogBrushPreset(QWidget* parent, const QStringList& choices,
+                                     TMakeChoice make)
+    : QDialog(parent), m_make(make), m_preview(new QLabel(this)), m_combo(new QComboBox(this))
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     m_preview->setFixedSize(vemo::scaleUi(300), vemo::scaleUi(100));
     updateBrushPreview();
     m_combo->setMaxVisibleItems(kVisibleItems);
-    for (int i = 0; i < kBuiltinBrushCount; ++i)
-        m_combo->addItem(builtinBrushName(i));
+    m_combo->addItems(choices);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(vemo::dialogTexts(vemo::kDialogTextPresetName), this), 1);
     row->addWidget(m_combo, 2);
@@ -52,8 +105,16 @@ void DialogBrushPreset::onComboSelect(int index)
 {
     // Each choice starts from the plain record, so nothing of an earlier
     // choice (a texture, a tip image) stays in the brush on offer.
-    makeBuiltinBrush(&m_brush, index);
+    m_make(&m_brush, index);
     updateBrushPreview();
+}
+
+DialogBrushPreset2::DialogBrushPreset2(QWidget* parent)
+    : DialogBrushPreset(parent, unifiedChoices(), &makeUnifiedPreset)
+{
+    // The preview keeps the plain record's picture until a preset is chosen.
+    brushOnOffer().setKind(vemo::kBrushKindUnified);
+    brushOnOffer().name = vemo::brushPanelTexts(vemo::kBrushPanelDefaultPen).toStdWString();
 }
 
 void DialogBrushPreset::updateBrushPreview()

@@ -5,9 +5,11 @@
 #include "formats/kvp/brush_documents.h"
 #include "brush/paint_state.h"
 #include "formats/kvp/brush_file.h"
+#include "ui/app/program_title.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/brush_list_store.h"
+#include "ui/panels/brushes/builtin_tips.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/brushes/widget_brush_control.h"
 #include "ui/panels/brushes/widget_brush_list.h"
@@ -75,10 +77,13 @@ WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const T
       m_control(new WidgetBrushControl(paint, this))
 {
     setAcceptDrops(true);
+    m_list->setObjectName(QStringLiteral("BrushList"));
     // The built-in brushes name these textures; a user's own file of the
     // same name is kept.
     if (!m_folders.textures.isEmpty())
         (void)vemo::installTexturePresets(m_folders.textures.toStdWString());
+    if (!m_folders.tips.isEmpty())
+        (void)installBuiltinTips(m_folders.tips);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list, 1);
@@ -100,6 +105,9 @@ WidgetBrush::~WidgetBrush() = default;
 
 void WidgetBrush::onBrushSelected()
 {
+    // Scenarios read which entry is current.
+    if (startupTraceEnabled())
+        startupTrace(QStringLiteral("brush %1").arg(m_data->currentIndex()));
     if (vemo::CBrushInfo* b = m_data->current()) {
         (void)vemo::loadBrushTipImages(m_paint->brushImages, *b, m_folders.tips.toStdWString());
         (void)vemo::loadBrushTexturesWithDocuments(*b, m_paint->brushImages, m_folders.textures.toStdWString());

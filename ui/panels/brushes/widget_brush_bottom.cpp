@@ -42,9 +42,10 @@ bool askBrushGroupName(QWidget* parent, const QString& proposed, QString* name)
     return ok;
 }
 
-bool askPresetBrush(QWidget* parent, vemo::CBrushInfo* brush)
+namespace {
+
+bool askChosenBrush(DialogBrushPreset& dialog, vemo::CBrushInfo* brush)
 {
-    DialogBrushPreset dialog(parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     if (brush)
@@ -52,9 +53,23 @@ bool askPresetBrush(QWidget* parent, vemo::CBrushInfo* brush)
     return true;
 }
 
+} // namespace
+
+bool askPresetBrush(QWidget* parent, vemo::CBrushInfo* brush)
+{
+    DialogBrushPreset dialog(parent);
+    return askChosenBrush(dialog, brush);
+}
+
+bool askUnifiedPresetBrush(QWidget* parent, vemo::CBrushInfo* brush)
+{
+    DialogBrushPreset2 dialog(parent);
+    return askChosenBrush(dialog, brush);
+}
+
 WidgetBrushBottom::WidgetBrushBottom(WidgetBrushList* list, QWidget* parent)
     : QToolBar(parent), m_list(list), m_ask(&askQuestion), m_askName(&askBrushGroupName),
-      m_askPreset(&askPresetBrush)
+      m_askPreset(&askPresetBrush), m_askUnifiedPreset(&askUnifiedPresetBrush)
 {
     setIconSize(QSize(16, 16));
     m_addPreset = iconAction(this, "list-add", vemo::kBrushPanelAddPreset);
@@ -62,7 +77,9 @@ WidgetBrushBottom::WidgetBrushBottom(WidgetBrushList* list, QWidget* parent)
     m_duplicate = iconAction(this, "edit-copy", vemo::kBrushPanelDuplicate);
     addSeparator();
     m_delete = iconAction(this, "edit-delete", vemo::kBrushPanelDelete);
+    m_addUnifiedPreset = new QAction(vemo::brushPanelTexts(vemo::kBrushPanelAddUnifiedPreset), this);
     connect(m_addPreset, &QAction::triggered, this, &WidgetBrushBottom::onAddPreset);
+    connect(m_addUnifiedPreset, &QAction::triggered, this, &WidgetBrushBottom::onAddUnifiedPreset);
     connect(m_addGroup, &QAction::triggered, this, &WidgetBrushBottom::onAddGroup);
     connect(m_duplicate, &QAction::triggered, this, &WidgetBrushBottom::onDuplicate);
     connect(m_delete, &QAction::triggered, this, &WidgetBrushBottom::onDelete);
@@ -70,8 +87,18 @@ WidgetBrushBottom::WidgetBrushBottom(WidgetBrushList* list, QWidget* parent)
 
 void WidgetBrushBottom::onAddPreset()
 {
+    addChosenBrush(m_askPreset);
+}
+
+void WidgetBrushBottom::onAddUnifiedPreset()
+{
+    addChosenBrush(m_askUnifiedPreset);
+}
+
+void WidgetBrushBottom::addChosenBrush(TAskPreset ask)
+{
     vemo::CBrushInfo brush;
-    if (!m_askPreset(this, &brush))
+    if (!ask(this, &brush))
         return;
     if (const unsigned flags = vemo::brushAddAfterCurrent(*m_list, brush))
         Q_EMIT changed(flags);

@@ -17,6 +17,8 @@ class CBrushInfo;
 bool askBrushGroupName(QWidget* parent, const QString& proposed, QString* name);
 // The preset dialog run modally: on OK the brush on offer goes to brush.
 bool askPresetBrush(QWidget* parent, vemo::CBrushInfo* brush);
+// The same with the unified preset dialog.
+bool askUnifiedPresetBrush(QWidget* parent, vemo::CBrushInfo* brush);
 
 class WidgetBrushBottom : public QToolBar {
     Q_OBJECT
@@ -24,6 +26,8 @@ public:
     WidgetBrushBottom(WidgetBrushList* list, QWidget* parent = nullptr);
 
     QAction* addPresetAction() const { return m_addPreset; }
+    // Created and connected, but shown in no menu or bar.
+    QAction* addUnifiedPresetAction() const { return m_addUnifiedPreset; }
     QAction* addGroupAction() const { return m_addGroup; }
     QAction* duplicateAction() const { return m_duplicate; }
     QAction* deleteAction() const { return m_delete; }
@@ -36,6 +40,7 @@ public:
     void setGroupNameQuestion(TAskName ask) { m_askName = ask; }
     using TAskPreset = bool (*)(QWidget* parent, vemo::CBrushInfo* brush);
     void setPresetQuestion(TAskPreset ask) { m_askPreset = ask; }
+    void setUnifiedPresetQuestion(TAskPreset ask) { m_askUnifiedPreset = ask; }
 
 Q_SIGNALS:
     // The update flags of a command that changed the list.
@@ -43,16 +48,20 @@ Q_SIGNALS:
 
 private:
     void onAddPreset();
+    void onAddUnifiedPreset();
+    void addChosenBrush(TAskPreset ask);
     void onAddGroup();
     void onDuplicate();
     void onDelete();
 
     WidgetBrushList* m_list;
     QAction* m_addPreset;
+    QAction* m_addUnifiedPreset;
     QAction* m_addGroup;
     QAction* m_duplicate;
     QAction* m_delete;
     TAsk m_ask;
     TAskName m_askName;
     TAskPreset m_askPreset;
+    TAskPreset m_askUnifiedPreset;
 };
