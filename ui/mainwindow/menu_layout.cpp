@@ -63,7 +63,8 @@ const TMenuEntry kBrush[] = {
     act("action_BrushDuplicate"), act("action_BrushRemove"), kSeparator,
     act("action_BrushExport"), act("action_BrushImport"), kSeparator,
     act("action_BrushInitBase"), kSeparator,
-    act("action_BrushType0"), act("action_BrushType1"),
+    act("action_BrushType0"), act("action_BrushType1"), kSeparator,
+    act("action_BrushEdit"),
 };
 
 const TMenuEntry kView[] = {

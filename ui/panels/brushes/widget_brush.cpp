@@ -87,6 +87,12 @@ WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const T
     layout->addWidget(m_control);
     connect(m_list, &WidgetBrushList::brushSelected, this, &WidgetBrush::onBrushSelected);
     connect(m_size, &WidgetBrushSize::sizeChosen, m_control, &WidgetBrushControl::updateControl);
+    connect(m_list, &WidgetBrushList::brushEdited, this, [this] {
+        m_list->relayout();
+        m_control->updateControl();
+        if (m_preview)
+            m_preview->refresh();
+    });
     connect(m_control, &WidgetBrushControl::optionsStored, this, [this] {
         m_list->relayout();
         if (m_preview)
