@@ -1,12 +1,13 @@
 // The brush editor: what it shows of a brush, how its controls reach the
 // brush record the next stroke draws with, and what Revert, Cancel, OK and
-// Esc do to the edits.
+// Esc do to the edits; the path tip's text dialog.
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 
 #include "brush/brush_info.h"
 #include "brush/paint_state.h"
 #include "canvas/brush_preview.h"
 #include "canvas/canvas_view.h"
+#include "ui/dialogs/brush_edit/dialog_path_edit.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_option.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_pp.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_pressure.h"
@@ -23,12 +24,14 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QTabWidget>
@@ -432,6 +435,61 @@ TEST_F(BrushEditDialog, TextureStrengthAndBlendReachTheBrush)
     Q_EMIT page->randomChosen(true);
     EXPECT_TRUE(brush.unified.stroke[0].textureRandomOffset());
     EXPECT_EQ(page->blendCombo()->itemText(2), QStringLiteral("Multiply2"));
+}
+
+} // namespace
+
+namespace {
+
+class PathEditDialog : public ::testing::Test, uitest::WithApplication {
+protected:
+    DialogPathEdit dialog;
+};
+
+TEST_F(PathEditDialog, PresetsFillTheEdit)
+{
+    const struct {
+        int index;
+        const char* text;
+    } cases[] = {{1, "M 0 0 L 10 5 L 0 10 L 3 5 Z"},
+                 {2, "M 0 0 L 10 0 L 10 10 L 0 10 Z"},
+                 {3, "M 10 0 L 30 0 L 40 10 L 20 30 L 0 10 Z"},
+                 {0, ""},
+                 {7, ""}};
+    for (const auto& c : cases) {
+        dialog.pathEdit->setPlainText(QStringLiteral("old"));
+        dialog.onCombo(c.index);
+        EXPECT_EQ(dialog.pathText(), QLatin1String(c.text)) << c.index;
+    }
+    dialog.onCombo(4);
+    EXPECT_TRUE(dialog.pathText().startsWith(QLatin1String("M"))) << dialog.pathText().toStdString();
+    EXPECT_TRUE(dialog.pathText().endsWith(QLatin1Char('z')));
+    EXPECT_EQ(dialog.presetCombo->count(), 5);
+}
+
+TEST_F(PathEditDialog, LineBreaksAreDroppedWithoutABlank)
+{
+    dialog.pathEdit->setPlainText(QStringLiteral("M 0 0\nL 5 5\nZ"));
+    EXPECT_EQ(dialog.pathText(), QStringLiteral("M 0 0L 5 5Z"));
+}
+
+TEST_F(PathEditDialog, OnlyAnAcceptedDialogChangesThePath)
+{
+    for (const bool accept : {true, false}) {
+        QString path = QStringLiteral("M 1 1 Z");
+        QTimer::singleShot(0, [accept] {
+            auto* open = qobject_cast<DialogPathEdit*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(open);
+            EXPECT_EQ(open->pathText(), QStringLiteral("M 1 1 Z"));
+            open->onCombo(1);
+            if (accept)
+                open->accept();
+            else
+                open->reject();
+        });
+        EXPECT_EQ(DialogPathEdit::editPath(nullptr, &path), accept);
+        EXPECT_EQ(path, accept ? QStringLiteral("M 0 0 L 10 5 L 0 10 L 3 5 Z") : QStringLiteral("M 1 1 Z"));
+    }
 }
 
 } // namespace
