@@ -9,6 +9,7 @@
 #include "canvas/canvas_view.h"
 #include "ui/dialogs/brush_edit/dialog_path_edit.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_option.h"
+#include "ui/dialogs/brush_edit/widget_brush_edit_option2.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_pp.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_pressure.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_preview.h"
@@ -33,6 +34,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QTabWidget>
 
@@ -401,6 +403,107 @@ TEST_F(BrushEditDialog, StrokePreviewsOfAUnifiedBrush)
               QStringLiteral("Stroke 1 (Stencil)"));
     EXPECT_EQ(WidgetBrushEditPreview::strokeLabel(0, CBrushStroke::kMergeNormal), QStringLiteral("Stroke 0"));
     EXPECT_FALSE(dialog.mainPreview()->highlighted());
+}
+
+class UnifiedBrushEdit : public BrushEditDialog {
+protected:
+    void SetUp() override
+    {
+        BrushEditDialog::SetUp();
+        unified.resetUnified();
+        unified.unified.stroke[0].setMergeMode(CBrushStroke::kMergeClipping);
+        unified.unified.stroke[2].setEnabled(true);
+        unified.unified.stroke[2].setMergeMode(CBrushStroke::kMergeMask);
+        dialog.getBrushInfo(&unified, true);
+    }
+
+    WidgetBrushEditOption2* page() { return dialog.unifiedPage(); }
+
+    CBrushInfo unified;
+};
+
+TEST_F(UnifiedBrushEdit, ShowsTheUnifiedBlock)
+{
+    const QStringList tabs = {QStringLiteral("Option"), QStringLiteral("Pen Pressure Correction"),
+                              QStringLiteral("Post Processing")};
+    ASSERT_EQ(dialog.tabs()->count(), tabs.size());
+    for (int i = 0; i < tabs.size(); ++i)
+        EXPECT_EQ(dialog.tabs()->tabText(i), tabs.at(i));
+    EXPECT_EQ(dialog.tabs()->widget(0), page());
+    EXPECT_EQ(page()->destIndex(), CBrushUnified::kDestColor);
+    EXPECT_TRUE(page()->isStrokeChecked(0));
+    EXPECT_FALSE(page()->isStrokeChecked(1));
+    EXPECT_TRUE(page()->isStrokeChecked(2));
+    EXPECT_EQ(page()->strokeTabs()->count(), 3);
+    EXPECT_EQ(page()->strokeTabs()->tabText(2), QStringLiteral("Stroke 2"));
+}
+
+TEST_F(UnifiedBrushEdit, EnableRulesFollowTheBlock)
+{
+    const struct {
+        int dest;
+        bool eraser;
+        bool destCombo;
+        bool orderCombo;
+        bool eraseThrough;
+        bool stroke1;
+    } cases[] = {
+        {CBrushUnified::kDestColor, false, true, true, false, true},
+        {CBrushUnified::kDestLayer, false, true, false, false, false},
+        {CBrushUnified::kDestMono, true, false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        page()->destCombo()->setCurrentIndex(c.dest);
+        page()->eraserBox()->setChecked(c.eraser);
+        Q_EMIT page()->edited();
+        EXPECT_EQ(unified.unified.dest(), c.dest);
+        EXPECT_EQ(unified.unified.isEraser(), c.eraser);
+        EXPECT_EQ(page()->destCombo()->isEnabled(), c.destCombo) << c.dest;
+        EXPECT_EQ(page()->orderCombo()->isEnabled(), c.orderCombo) << c.dest;
+        EXPECT_EQ(page()->eraseThroughBox()->isEnabled(), c.eraseThrough) << c.dest;
+        EXPECT_TRUE(page()->strokeBox(0)->isEnabled());
+        EXPECT_EQ(page()->strokeBox(1)->isEnabled(), c.stroke1) << c.dest;
+        EXPECT_EQ(page()->strokeArea(2)->isEnabled(), c.stroke1) << c.dest; // stroke 2 is on
+        EXPECT_FALSE(page()->strokeArea(1)->isEnabled());                   // stroke 1 is off
+    }
+}
+
+TEST_F(UnifiedBrushEdit, StrokeBoxesTurnStrokesOnAndShowTheirPreviews)
+{
+    EXPECT_TRUE(dialog.strokePreview(1)->isHidden());
+    page()->strokeBox(1)->click();
+    EXPECT_TRUE(unified.unified.stroke[1].isEnabled());
+    EXPECT_FALSE(dialog.strokePreview(1)->isHidden());
+    EXPECT_TRUE(dialog.revertButton()->isEnabled());
+    dialog.onRevert();
+    EXPECT_FALSE(unified.unified.stroke[1].isEnabled());
+}
+
+TEST_F(UnifiedBrushEdit, SwapExchangesTwoStrokesThatAreOn)
+{
+    page()->setCurrentStroke(0);
+    page()->swapButton()->click(); // stroke 1 is off: nothing changes
+    EXPECT_EQ(unified.unified.stroke[0].mergeMode(), CBrushStroke::kMergeClipping);
+    page()->setCurrentStroke(1);
+    page()->strokeBox(1)->click();
+    page()->swapButton()->click();
+    EXPECT_EQ(unified.unified.stroke[1].mergeMode(), CBrushStroke::kMergeMask);
+    EXPECT_EQ(unified.unified.stroke[2].mergeMode(), CBrushStroke::kMergeNormal);
+    page()->setCurrentStroke(2);
+    EXPECT_FALSE(page()->swapButton()->isEnabled()); // no stroke to the right
+}
+
+TEST_F(UnifiedBrushEdit, StrokePreviewsMarkAndChooseTheirTab)
+{
+    page()->setCurrentStroke(0);
+    EXPECT_TRUE(dialog.strokePreview(0)->highlighted());
+    EXPECT_FALSE(dialog.strokePreview(2)->highlighted());
+    QTest::mouseClick(dialog.strokePreview(2), Qt::LeftButton);
+    EXPECT_EQ(dialog.currentStrokeIndex(), 2);
+    EXPECT_TRUE(dialog.strokePreview(2)->highlighted());
+    EXPECT_FALSE(dialog.strokePreview(0)->highlighted());
+    QTest::mouseClick(dialog.mainPreview(), Qt::LeftButton); // ignored
+    EXPECT_EQ(dialog.currentStrokeIndex(), 2);
 }
 
 TEST_F(BrushEditDialog, TextureListFromTheFolder)

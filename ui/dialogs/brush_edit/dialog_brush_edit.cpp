@@ -10,6 +10,7 @@
 #include "formats/kvp/brush_documents.h"
 #include "ui/app/app_state.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_option.h"
+#include "ui/dialogs/brush_edit/widget_brush_edit_option2.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_pp.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_pressure.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_preview.h"
@@ -122,7 +123,7 @@ DialogBrushEdit::DialogBrushEdit(vemo::CPaintState* paint, QWidget* parent)
       m_sizeByPressure(new QCheckBox(vemo::brushEditTexts(kTextSizeByPressure), this)),
       m_opacityByPressure(new QCheckBox(vemo::brushEditTexts(kTextOpacityByPressure), this)),
       m_softEdge(new QCheckBox(vemo::brushEditTexts(kTextSoftEdge), this)), m_tabs(new QTabWidget(this)),
-      m_option(new WidgetBrushEditOption(this)), m_pressure(new WidgetBrushEditPressure(this)),
+      m_option(new WidgetBrushEditOption(this)), m_option2(new WidgetBrushEditOption2(this)), m_pressure(new WidgetBrushEditPressure(this)),
       m_texture(new WidgetBrushEditTexture(this)), m_ppScroll(new QScrollArea(this)),
       m_pp(new WidgetBrushEditPP), m_revert(new QPushButton(vemo::brushEditTexts(kTextRevert), this)),
       m_backup(std::make_unique<vemo::CBrushInfo>())
@@ -154,6 +155,11 @@ DialogBrushEdit::DialogBrushEdit(vemo::CPaintState* paint, QWidget* parent)
     for (int i = 2; i >= 0; --i) {
         m_strokePreviews[i] = new WidgetBrushEditPreview(this);
         m_strokePreviews[i]->strokeIndex = i;
+        m_strokePreviews[i]->currentStroke = [this] { return currentStrokeIndex(); };
+        m_strokePreviews[i]->chooseStroke = [this](int stroke) {
+            m_option2->setCurrentStroke(stroke);
+            update();
+        };
         m_strokePreviews[i]->hide();
         left->addWidget(m_strokePreviews[i]);
     }
@@ -182,7 +188,8 @@ DialogBrushEdit::DialogBrushEdit(vemo::CPaintState* paint, QWidget* parent)
     m_ppScroll->setWidgetResizable(true);
     m_ppScroll->setWidget(m_pp);
     // Pages not in the tab row stay hidden until a brush puts them there.
-    for (QWidget* page : {static_cast<QWidget*>(m_option), static_cast<QWidget*>(m_pressure),
+    for (QWidget* page : {static_cast<QWidget*>(m_option), static_cast<QWidget*>(m_option2),
+                          static_cast<QWidget*>(m_pressure),
                           static_cast<QWidget*>(m_texture), static_cast<QWidget*>(m_ppScroll)})
         page->hide();
 
@@ -227,6 +234,16 @@ DialogBrushEdit::DialogBrushEdit(vemo::CPaintState* paint, QWidget* parent)
     connect(m_pp, &WidgetBrushEditPP::edited, this, [this] {
         setBrushInfo();
         update();
+    });
+    connect(m_option2, &WidgetBrushEditOption2::edited, this, [this] {
+        setBrushInfo();
+        if (m_brush)
+            m_option2->enableDisable(*m_brush);
+    });
+    connect(m_option2, &WidgetBrushEditOption2::swapRequested, this, &DialogBrushEdit::onSwapStrokes);
+    connect(m_option2, &WidgetBrushEditOption2::strokeChanged, this, [this] {
+        for (WidgetBrushEditPreview* p : m_strokePreviews)
+            p->update();
     });
     connect(m_texture, &WidgetBrushEditTexture::textureChosen, this, &DialogBrushEdit::onTextureChosen);
     connect(m_texture, &WidgetBrushEditTexture::blendChosen, this, [this](int op) {
@@ -323,15 +340,18 @@ void DialogBrushEdit::rebuildTabs()
     m_tabs->clear();
     if (m_brush->isUnified()) {
         // The unified brush's strokes have their own texture settings.
+        m_tabs->addTab(m_option2, vemo::brushEditTexts(kTextOption));
         m_tabs->addTab(m_pressure, vemo::brushEditTexts(kTextPressure));
         m_tabs->addTab(m_ppScroll, vemo::brushEditTexts(kTextPostProcessing));
         m_option->hide();
         m_texture->hide();
+        m_option2->init(*m_brush);
     } else {
         m_tabs->addTab(m_option, vemo::brushEditTexts(kTextOption));
         m_tabs->addTab(m_pressure, vemo::brushEditTexts(kTextPressure));
         m_tabs->addTab(m_texture, vemo::brushEditTexts(kTextTexture));
         m_tabs->addTab(m_ppScroll, vemo::brushEditTexts(kTextPostProcessing));
+        m_option2->hide();
         m_option->getBrushInfo(*m_brush);
     }
     m_rebuildingTabs = false;
@@ -434,7 +454,9 @@ void DialogBrushEdit::setBrushInfo()
     }
     b.control = m_pressure->gammaWidget()->gamma;
     m_pp->setBrushInfo(b.pp);
-    if (!b.isUnified())
+    if (b.isUnified())
+        m_option2->store(b);
+    else
         m_option->storeOptions(b);
     m_pendingApply = false;
     applyBarValues();
@@ -494,6 +516,23 @@ void DialogBrushEdit::refreshPreviews()
 {
     updatePreview();
     updateStrokePreviews();
+}
+
+int DialogBrushEdit::currentStrokeIndex() const
+{
+    return m_option2->currentStroke();
+}
+
+void DialogBrushEdit::onSwapStrokes()
+{
+    // The swap changes the brush itself, not through the page's store.
+    if (!canWrite() || !m_brush->isUnified())
+        return;
+    m_option2->swapWithRight(*m_brush);
+    updatePreview();
+    updateStrokePreviews();
+    enableRevert();
+    applyInfo();
 }
 
 void DialogBrushEdit::enableRevert()

@@ -9,7 +9,8 @@
 // Left: a preview of the brush and the fields every kind has (name, kind,
 // blend, material, width, minimum width, opacity, three switches) and, for
 // a unified brush, one preview per enabled stroke. Right: the kind's pages
-// (options, pen pressure curve, texture, post-processing) and the buttons.
+// (options or the unified block, pen pressure curve, texture,
+// post-processing) and the buttons.
 //
 // One instance per process (instance()), made by the brush list on first
 // use and kept until the end.
@@ -29,6 +30,7 @@ class QPushButton;
 class QScrollArea;
 class QTabWidget;
 class WidgetBrushEditOption;
+class WidgetBrushEditOption2;
 class WidgetBrushEditPP;
 class WidgetBrushEditPressure;
 class WidgetBrushEditPreview;
@@ -123,6 +125,9 @@ public:
     WidgetBrushEditPreview* mainPreview() const { return m_preview; }
     WidgetBrushEditPreview* strokePreview(int i) const { return m_strokePreviews[i]; }
     WidgetBrushEditOption* optionPage() const { return m_option; }
+    WidgetBrushEditOption2* unifiedPage() const { return m_option2; }
+    // The current stroke tab of the unified page.
+    int currentStrokeIndex() const;
     WidgetBrushEditPressure* pressurePage() const { return m_pressure; }
     WidgetBrushEditTexture* texturePage() const { return m_texture; }
     WidgetBrushEditPP* ppPage() const { return m_pp; }
@@ -152,7 +157,7 @@ private:
     void onSlideChanged();
     void onTabChanged(int index);
     void onTextureChosen(const QString& fileName);
-    void applyGamma();
+    void onSwapStrokes();
 
     vemo::CPaintState* m_paint;
     WidgetBrushEditPreview* m_preview;
@@ -174,6 +179,7 @@ private:
     QCheckBox* m_softEdge;
     QTabWidget* m_tabs;
     WidgetBrushEditOption* m_option;
+    WidgetBrushEditOption2* m_option2;
     WidgetBrushEditPressure* m_pressure;
     WidgetBrushEditTexture* m_texture;
     QScrollArea* m_ppScroll;
