@@ -2,11 +2,13 @@
 
 #include "brush/brush_info.h"
 #include "controls/trackbar.h"
+#include "core/curve.h"
 #include "draw/lines.h"
 #include "image/image32.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 
 namespace vemo {
@@ -37,6 +39,26 @@ double storeEditorBars(CBrushInfo& brush, double width, double opacityPercent, d
     brush.alpha = std::clamp(opacityPercent / 100.0, 0.0, 1.0);
     brush.setMinRadius(minPercent / 100.0);
     return brush.curR;
+}
+
+// ---- Stroke pages
+
+void setupStrokeIntervalMap(CPiecewiseMap& map)
+{
+    map.clear();
+    map.addPoint(0.0, 0.01);
+    map.addPoint(0.4, 0.1);
+    map.addPoint(0.8, 1.0);
+    map.addPoint(1.0, 3.0);
+}
+
+std::string strokeIntervalText(double interval)
+{
+    if (interval >= 0.1)
+        return std::to_string(int(interval * 100.0));
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", int(interval * 1000.0) / 10.0);
+    return text;
 }
 
 // ---- Type lists

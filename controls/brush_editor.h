@@ -4,9 +4,12 @@
 // kinds, the pressure gamma curve and the post-processing presets.
 #pragma once
 
+#include <string>
+
 namespace vemo {
 
 class CBrushInfo;
+class CPiecewiseMap;
 class CBrushPP;
 class CImage32;
 class CTrackbarFill;
@@ -27,6 +30,16 @@ double editorWidthFromBar(double value);
 // into the brush: both radii the width of editorWidthFromBar, alpha and minR
 // the percentages / 100. Returns the width stored.
 double storeEditorBars(CBrushInfo& brush, double width, double opacityPercent, double minPercent);
+
+// ---- Stroke pages of the unified brush
+
+// The interval slider's map over 0..200: 0, 80, 160 and 200 give the dab
+// intervals 0.01, 0.1, 1 and 3.
+void setupStrokeIntervalMap(CPiecewiseMap& map);
+constexpr int kStrokeIntervalSteps = 200;
+// The interval as its label shows it, without the " %": whole percents from
+// 0.1 up, below that tenths of a percent ("5.3" for 0.0537).
+std::string strokeIntervalText(double interval);
 
 // ---- Type lists
 

@@ -5,6 +5,7 @@
 
 #include "brush/brush_info.h"
 #include "controls/trackbar.h"
+#include "core/curve.h"
 #include "image/image32.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,29 @@ TEST(BrushEditor, PostProcessingValuesAsThePageStoresThem)
     EXPECT_EQ(ppPreset(3)->poolInLen, 75);
     EXPECT_EQ(ppPreset(0), nullptr);
     EXPECT_EQ(ppPreset(4), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BrushEditor, StrokeIntervalSliderAndLabel)
+{
+    CPiecewiseMap map;
+    setupStrokeIntervalMap(map);
+    const struct {
+        int slider;
+        double interval;
+    } cases[] = {{0, 0.01}, {80, 0.1}, {160, 1.0}, {200, 3.0}, {180, 2.0}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(map.valueAt(c.slider, kStrokeIntervalSteps), c.interval, 1e-12) << c.slider;
+    EXPECT_NEAR(map.positionOf(0.1, kStrokeIntervalSteps), 80.0, 1e-9);
+    const struct {
+        double interval;
+        const char* text;
+    } labels[] = {{0.0537, "5.3"}, {0.01, "1"}, {0.1, "10"}, {1.234, "123"}, {3.0, "300"}};
+    for (const auto& l : labels)
+        EXPECT_EQ(strokeIntervalText(l.interval), l.text) << l.interval;
 }
 
 } // namespace

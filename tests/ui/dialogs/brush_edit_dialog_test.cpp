@@ -13,6 +13,7 @@
 #include "ui/dialogs/brush_edit/widget_brush_edit_pp.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_pressure.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_preview.h"
+#include "ui/dialogs/brush_edit/widget_brush_edit_stroke.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_texture.h"
 #include "ui/dialogs/brush_edit/widget_brush_gamma.h"
 #include "ui/texts/language_setting.h"
@@ -504,6 +505,43 @@ TEST_F(UnifiedBrushEdit, StrokePreviewsMarkAndChooseTheirTab)
     EXPECT_FALSE(dialog.strokePreview(0)->highlighted());
     QTest::mouseClick(dialog.mainPreview(), Qt::LeftButton); // ignored
     EXPECT_EQ(dialog.currentStrokeIndex(), 2);
+}
+
+TEST_F(UnifiedBrushEdit, StrokePagesShowAndStoreTheirStrokes)
+{
+    CBrushStroke& s = unified.unified.stroke[2];
+    s.uSizeMul = 1.5;
+    s.uOpacity = 0.4;
+    s.setInterval(0.0537);
+    s.uAA = CBrushStroke::kAAOff;
+    dialog.getBrushInfo(&unified, true);
+    WidgetBrushEditStroke* stroke = page()->strokePage(2);
+    EXPECT_EQ(stroke->strokeIndex, 2);
+    EXPECT_EQ(stroke->mergeCombo()->currentIndex(), CBrushStroke::kMergeMask);
+    EXPECT_EQ(stroke->aaCombo()->currentIndex(), CBrushStroke::kAAOff);
+    EXPECT_EQ(stroke->slider(WidgetBrushEditStroke::kWidth)->value(), 150);
+    EXPECT_EQ(stroke->valueLabel(WidgetBrushEditStroke::kWidth)->text(), QStringLiteral("150 %"));
+    EXPECT_EQ(stroke->slider(WidgetBrushEditStroke::kOpacity)->value(), 40);
+    EXPECT_EQ(page()->strokePage(0)->mergeCombo()->currentIndex(), CBrushStroke::kMergeClipping);
+
+    stroke->slider(WidgetBrushEditStroke::kOpacity)->setValue(70);
+    Q_EMIT stroke->slider(WidgetBrushEditStroke::kOpacity)->sliderReleased();
+    EXPECT_DOUBLE_EQ(s.uOpacity, 0.7);
+    EXPECT_DOUBLE_EQ(s.uSizeMul, 1.5);
+    EXPECT_EQ(s.mergeMode(), CBrushStroke::kMergeMask);
+    EXPECT_NEAR(s.interval(), 0.0537, 0.003); // the slider's step
+    EXPECT_TRUE(dialog.revertButton()->isEnabled());
+
+    // A drag stores once the handle has rested.
+    stroke->slider(WidgetBrushEditStroke::kWidth)->setValue(90);
+    Q_EMIT stroke->slider(WidgetBrushEditStroke::kWidth)->sliderMoved(90);
+    EXPECT_TRUE(stroke->storePending());
+    QElapsedTimer waited;
+    waited.start();
+    while (s.uSizeMul != 0.9 && waited.elapsed() < 20000)
+        QTest::qWait(20);
+    EXPECT_DOUBLE_EQ(s.uSizeMul, 0.9);
+    EXPECT_FALSE(stroke->storePending());
 }
 
 TEST_F(BrushEditDialog, TextureListFromTheFolder)

@@ -3,6 +3,7 @@
 #include "brush/brush_info.h"
 #include "core/timer.h"
 #include "core/ui_utils.h"
+#include "ui/dialogs/brush_edit/widget_brush_edit_stroke.h"
 #include "ui/dialogs/logs/debug_log.h"
 
 #include <QtWidgets/QCheckBox>
@@ -70,7 +71,10 @@ WidgetBrushEditOption2::WidgetBrushEditOption2(QWidget* parent)
         m_areas[i]->setContentsMargins(0, 0, 0, 0);
         m_areas[i]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_areas[i]->setWidgetResizable(true);
+        m_pages[i] = new WidgetBrushEditStroke(this);
+        m_areas[i]->setWidget(m_pages[i]);
         m_tabs->addTab(m_areas[i], strokeName(i));
+        connect(m_pages[i], &WidgetBrushEditStroke::edited, this, &WidgetBrushEditOption2::edited);
     }
     column->addWidget(m_tabs, 1);
 
@@ -101,8 +105,10 @@ void WidgetBrushEditOption2::init(const vemo::CBrushInfo& brush)
     m_order->setCurrentIndex(std::clamp(u.order(), 0, 1));
     m_eraser->setChecked(u.isEraser());
     m_eraseThrough->setChecked(u.eraseThrough());
-    for (int i = 0; i < kStrokes; ++i)
+    for (int i = 0; i < kStrokes; ++i) {
         m_strokeBoxes[i]->setChecked(u.stroke[i].isEnabled());
+        m_pages[i]->getBrushUnified(u, i);
+    }
     enableDisable(brush);
     debugLog(QStringLiteral("<- WidgetBrushEditOption2::init (%1 ms)").arg(vemo::elapsedMs() - start));
 }
@@ -132,8 +138,10 @@ void WidgetBrushEditOption2::store(vemo::CBrushInfo& brush) const
     u.setOrder(orderIndex());
     u.setEraser(isEraserChecked());
     u.setEraseThrough(isEraseThroughChecked());
-    for (int i = 0; i < kStrokes; ++i)
+    for (int i = 0; i < kStrokes; ++i) {
         u.stroke[i].setEnabled(isStrokeChecked(i));
+        m_pages[i]->store(u.stroke[i]);
+    }
 }
 
 void WidgetBrushEditOption2::swapWithRight(vemo::CBrushInfo& brush)

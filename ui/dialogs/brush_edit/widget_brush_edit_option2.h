@@ -1,6 +1,7 @@
 // The editor's option page of the unified brush: where and in which order
 // its strokes paint, the eraser switches, which of the three strokes are on,
-// the swap of a stroke with the one to its right, and one tab per stroke.
+// the swap of a stroke with the one to its right, and one tab per stroke
+// with that stroke's page.
 // The page shows the unified block; the dialog stores it (the swap changes
 // the brush directly).
 #pragma once
@@ -12,6 +13,7 @@ class QComboBox;
 class QPushButton;
 class QScrollArea;
 class QTabWidget;
+class WidgetBrushEditStroke;
 
 namespace vemo {
 class CBrushInfo;
@@ -28,7 +30,7 @@ public:
     void init(const vemo::CBrushInfo& brush);
     void enableDisable(const vemo::CBrushInfo& brush);
     // The page's values into the unified block: destination, order, eraser
-    // flags and which strokes are on.
+    // flags, which strokes are on, and each stroke page into its stroke.
     void store(vemo::CBrushInfo& brush) const;
     // Stroke i and i + 1 of the brush exchanged (only when both are on), i
     // the current stroke tab; then the page shows the brush again.
@@ -43,6 +45,8 @@ public:
     void setCurrentStroke(int stroke);
     // The scroll area of stroke i's tab, which holds that stroke's page.
     QScrollArea* strokeArea(int stroke) const { return m_areas[stroke]; }
+    WidgetBrushEditStroke* strokePage(int stroke) const { return m_pages[stroke]; }
+    WidgetBrushEditStroke* currentStrokePage() const { return m_pages[currentStroke()]; }
 
     QComboBox* destCombo() const { return m_dest; }
     QComboBox* orderCombo() const { return m_order; }
@@ -72,4 +76,5 @@ private:
     QPushButton* m_swap;
     QTabWidget* m_tabs;
     QScrollArea* m_areas[kStrokes] = {};
+    WidgetBrushEditStroke* m_pages[kStrokes] = {};
 };
