@@ -1,6 +1,7 @@
 #include "controls/brush_editor.h"
 
 #include "brush/brush_info.h"
+#include "controls/curve_editor.h"
 #include "controls/trackbar.h"
 #include "core/curve.h"
 #include "draw/lines.h"
@@ -59,6 +60,17 @@ std::string strokeIntervalText(double interval)
     char text[32];
     std::snprintf(text, sizeof text, "%g", int(interval * 1000.0) / 10.0);
     return text;
+}
+
+void renderInputCurve(CImage32& image, const CBrushInputs& inputs, int input, bool enabled)
+{
+    if (!enabled || !inputs.isEnabled(input)) {
+        image.fill(0xFF808080u);
+        return;
+    }
+    drawCurveGrid(image);
+    drawCurve(image, inputs.curves[input], 0xFF000000u, 128);
+    drawCurvePoints(image, inputs.curves[input]);
 }
 
 // ---- Type lists

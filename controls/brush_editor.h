@@ -9,6 +9,7 @@
 namespace vemo {
 
 class CBrushInfo;
+class CBrushInputs;
 class CPiecewiseMap;
 class CBrushPP;
 class CImage32;
@@ -40,6 +41,11 @@ constexpr int kStrokeIntervalSteps = 200;
 // The interval as its label shows it, without the " %": whole percents from
 // 0.1 up, below that tenths of a percent ("5.3" for 0.0537).
 std::string strokeIntervalText(double interval);
+
+// One input curve of an input block as its editor shows it: grey while the
+// input is off (or the editor disabled), else a grid, the curve in black at
+// half opacity and its control points.
+void renderInputCurve(CImage32& image, const CBrushInputs& inputs, int input, bool enabled);
 
 // ---- Type lists
 

@@ -16,6 +16,8 @@
 #include "ui/dialogs/brush_edit/widget_brush_edit_stroke.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_texture.h"
 #include "ui/dialogs/brush_edit/widget_brush_gamma.h"
+#include "ui/dialogs/brush_edit/widget_brush_input.h"
+#include "ui/dialogs/brush_edit/widget_input_controls.h"
 #include "ui/texts/language_setting.h"
 #include "ui/ui_test_app.h"
 #include "ui/widgets/trackbar_widgets.h"
@@ -27,6 +29,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -542,6 +545,42 @@ TEST_F(UnifiedBrushEdit, StrokePagesShowAndStoreTheirStrokes)
         QTest::qWait(20);
     EXPECT_DOUBLE_EQ(s.uSizeMul, 0.9);
     EXPECT_FALSE(stroke->storePending());
+}
+
+TEST_F(UnifiedBrushEdit, InputCurvesEditTheStrokesInputsInPlace)
+{
+    CBrushStroke& s = unified.unified.stroke[0];
+    WidgetInputControls* width = page()->strokePage(0)->widthInputs();
+    ASSERT_TRUE(s.uSizeControl.pressureOn());
+    EXPECT_TRUE(width->control(0)->checkBox()->isChecked());
+    EXPECT_EQ(width->control(0)->curve()->inputs(), &s.uSizeControl);
+    EXPECT_EQ(width->control(1)->curve()->input(), kInputSpeed);
+
+    bool busy = true;
+    dialog.setBusyCheck([&busy] { return busy; });
+    width->control(0)->checkBox()->click();
+    EXPECT_TRUE(s.uSizeControl.pressureOn()); // refused while a canvas draws
+    EXPECT_TRUE(width->control(0)->checkBox()->isChecked());
+    busy = false;
+    width->control(0)->checkBox()->click();
+    EXPECT_FALSE(s.uSizeControl.pressureOn());
+    EXPECT_TRUE(dialog.revertButton()->isEnabled());
+    width->control(0)->checkBox()->click();
+    ASSERT_TRUE(s.uSizeControl.pressureOn());
+
+    // A drag on the curve moves its points in the brush; the release stores.
+    WidgetBrushInput* curve = width->control(0)->curve();
+    curve->resize(128, 128);
+    const size_t before = s.uSizeControl.curves[kInputPressure].controlPoints().size();
+    QTest::mousePress(curve, Qt::LeftButton, Qt::NoModifier, QPoint(64, 64));
+    QMouseEvent move(QEvent::MouseMove, QPointF(64, 20), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(curve, &move);
+    QTest::mouseRelease(curve, Qt::LeftButton, Qt::NoModifier, QPoint(64, 20));
+    EXPECT_EQ(s.uSizeControl.curves[kInputPressure].controlPoints().size(), before + 1);
+
+    // A brush that leaves the editor is let go.
+    dialog.forgetBrush(&unified);
+    EXPECT_EQ(curve->inputs(), nullptr);
 }
 
 TEST_F(BrushEditDialog, TextureListFromTheFolder)

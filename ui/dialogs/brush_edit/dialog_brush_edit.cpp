@@ -291,6 +291,7 @@ void DialogBrushEdit::forgetBrush(const vemo::CBrushInfo* brush)
         return;
     m_brush = nullptr;
     m_pendingApply = false;
+    m_option2->unbind();
 }
 
 void DialogBrushEdit::fillKindCombo(int list)
@@ -352,6 +353,7 @@ void DialogBrushEdit::rebuildTabs()
         m_tabs->addTab(m_texture, vemo::brushEditTexts(kTextTexture));
         m_tabs->addTab(m_ppScroll, vemo::brushEditTexts(kTextPostProcessing));
         m_option2->hide();
+        m_option2->unbind();
         m_option->getBrushInfo(*m_brush);
     }
     m_rebuildingTabs = false;

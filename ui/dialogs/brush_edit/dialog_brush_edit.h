@@ -95,6 +95,8 @@ public:
     // The brush leaves the dialog (it is about to go away): nothing is
     // written to it any more and a pending option store is dropped.
     void forgetBrush(const vemo::CBrushInfo* brush);
+    // Whether the edited brush may be written now (see setBusyCheck).
+    bool mayWrite() { return canWrite(); }
 
     // Option labels of the kinds whose options the kind fixes; labels holds
     // kOptionLabelSlots labels in row order. Any other kind: nothing changes.

@@ -96,11 +96,11 @@ QSize WidgetBrushEditOption2::sizeHint() const
     return {vemo::scaleUi(400), vemo::scaleUi(300)};
 }
 
-void WidgetBrushEditOption2::init(const vemo::CBrushInfo& brush)
+void WidgetBrushEditOption2::init(vemo::CBrushInfo& brush)
 {
     const int64_t start = vemo::elapsedMs();
     debugLog(QStringLiteral("WidgetBrushEditOption2::init"));
-    const vemo::CBrushUnified& u = brush.unified;
+    vemo::CBrushUnified& u = brush.unified;
     m_dest->setCurrentIndex(std::clamp(u.dest(), 0, 2));
     m_order->setCurrentIndex(std::clamp(u.order(), 0, 1));
     m_eraser->setChecked(u.isEraser());
@@ -111,6 +111,12 @@ void WidgetBrushEditOption2::init(const vemo::CBrushInfo& brush)
     }
     enableDisable(brush);
     debugLog(QStringLiteral("<- WidgetBrushEditOption2::init (%1 ms)").arg(vemo::elapsedMs() - start));
+}
+
+void WidgetBrushEditOption2::unbind()
+{
+    for (WidgetBrushEditStroke* page : m_pages)
+        page->unbind();
 }
 
 void WidgetBrushEditOption2::enableDisable(const vemo::CBrushInfo& brush)

@@ -27,7 +27,9 @@ public:
     explicit WidgetBrushEditOption2(QWidget* parent = nullptr);
 
     // Shows the brush's unified block, then the enable rules.
-    void init(const vemo::CBrushInfo& brush);
+    void init(vemo::CBrushInfo& brush);
+    // The stroke pages let go of the brush's input curves.
+    void unbind();
     void enableDisable(const vemo::CBrushInfo& brush);
     // The page's values into the unified block: destination, order, eraser
     // flags, which strokes are on, and each stroke page into its stroke.

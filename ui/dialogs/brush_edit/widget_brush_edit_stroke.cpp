@@ -4,6 +4,8 @@
 #include "controls/brush_editor.h"
 #include "core/timer.h"
 #include "core/ui_utils.h"
+#include "ui/dialogs/brush_edit/dialog_brush_edit.h"
+#include "ui/dialogs/brush_edit/widget_input_controls.h"
 #include "ui/panels/layers/layer_blend_items.h"
 
 #include <QtCore/QSignalBlocker>
@@ -45,7 +47,8 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent)
     : QWidget(parent), m_merge(new QComboBox(this)), m_blend(new QComboBox(this)), m_draw(new QComboBox(this)),
       m_aa(new QComboBox(this)),
       m_prioritizeAA(new QCheckBox(fixed("より不透明な時だけ合成 (AA品質優先)"), this)),
-      m_opacityByInterval(new QCheckBox(fixed("不透明度の自動調整 (描画間隔から)"), this))
+      m_opacityByInterval(new QCheckBox(fixed("不透明度の自動調整 (描画間隔から)"), this)),
+      m_widthInputs(new WidgetInputControls(this)), m_opacityInputs(new WidgetInputControls(this))
 {
     vemo::setupStrokeIntervalMap(m_intervalMap);
     auto* column = new QVBoxLayout(this);
@@ -91,9 +94,23 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent)
     slider(kInterval, 0, vemo::kStrokeIntervalSteps, "描画間隔");
     column->addSpacing(vemo::scaleUi(kSpacing));
     slider(kWidth, 1, 300, "ストローク幅");
+    m_widthInputs->setInputText(0, fixed("ストローク幅 (筆圧影響)"));
+    m_widthInputs->setInputText(1, fixed("ストローク幅 (速度影響)"));
+    column->addWidget(m_widthInputs);
     column->addSpacing(vemo::scaleUi(kSpacing));
     slider(kOpacity, 0, 100, "不透明度");
     alone(m_opacityByInterval);
+    m_opacityInputs->setInputText(0, fixed("不透明度 (筆圧影響)"));
+    m_opacityInputs->setInputText(1, fixed("不透明度 (速度影響)"));
+    column->addWidget(m_opacityInputs);
+    for (WidgetInputControls* inputs : {m_widthInputs, m_opacityInputs}) {
+        inputs->setChangeCallback([this] { Q_EMIT edited(); });
+        // Curves are edited in the brush itself, so only while it may change.
+        inputs->setEditCheck([] {
+            DialogBrushEdit* editor = DialogBrushEdit::instance();
+            return editor && editor->mayWrite();
+        });
+    }
     column->addStretch(0);
 
     for (QComboBox* combo : {m_merge, m_blend, m_draw, m_aa})
@@ -116,11 +133,13 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent)
     m_timer = startTimer(kTimerMs, Qt::CoarseTimer);
 }
 
-void WidgetBrushEditStroke::getBrushUnified(const vemo::CBrushUnified& unified, int stroke)
+void WidgetBrushEditStroke::getBrushUnified(vemo::CBrushUnified& unified, int stroke)
 {
     const int si = std::clamp(stroke, 0, vemo::CBrushUnified::kStrokeCount - 1);
     strokeIndex = si;
-    const vemo::CBrushStroke& s = unified.stroke[si];
+    vemo::CBrushStroke& s = unified.stroke[si];
+    m_widthInputs->bindInputs(&s.uSizeControl);
+    m_opacityInputs->bindInputs(&s.uOpacityControl);
     m_merge->setCurrentIndex(std::clamp(s.mergeMode(), 0, 3));
     m_blend->setCurrentIndex(vemo::blendModeToComboIndex(s.subMode(), false));
     m_draw->setCurrentIndex(std::clamp(s.drawMode(), 0, 1));
@@ -135,6 +154,12 @@ void WidgetBrushEditStroke::getBrushUnified(const vemo::CBrushUnified& unified, 
     }
     m_storePending = false;
     updateValueLabels();
+}
+
+void WidgetBrushEditStroke::unbind()
+{
+    m_widthInputs->bindInputs(nullptr);
+    m_opacityInputs->bindInputs(nullptr);
 }
 
 double WidgetBrushEditStroke::interval() const
@@ -154,6 +179,9 @@ void WidgetBrushEditStroke::store(vemo::CBrushStroke& s) const
     s.uSizeMul = m_sliders[kWidth]->value() / 100.0;
     s.uOpacity = m_sliders[kOpacity]->value() / 100.0;
     s.uOpacityByInterval = m_opacityByInterval->isChecked() ? 1 : 0;
+    // The input boxes wrote their flags; the tables follow the curves.
+    s.uSizeControl.collectCurves();
+    s.uOpacityControl.collectCurves();
 }
 
 void WidgetBrushEditStroke::updateValueLabels()

@@ -1,6 +1,7 @@
 // One stroke of a unified brush on its tab of the unified page: how the
 // stroke composites with the others (merge method and blend), its drawing
-// method, anti-aliasing, dab interval, width and opacity. The page shows a
+// method, anti-aliasing, dab interval, width and opacity with their pen
+// inputs. The page shows a
 // stroke and hands its values back; a dragged slider asks for a store once
 // it has rested for more than 300 ms, and again when it is released.
 #pragma once
@@ -13,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QSlider;
+class WidgetInputControls;
 
 namespace vemo {
 class CBrushStroke;
@@ -29,7 +31,10 @@ public:
     // -1 until the first stroke is shown.
     int strokeIndex = -1;
 
-    void getBrushUnified(const vemo::CBrushUnified& unified, int stroke);
+    // Shows stroke `stroke`; its input curves are edited in place in the
+    // block, which must outlive the page's binding (unbind lets go).
+    void getBrushUnified(vemo::CBrushUnified& unified, int stroke);
+    void unbind();
     // The page's values into the stroke.
     void store(vemo::CBrushStroke& stroke) const;
     void updateValueLabels();
@@ -43,6 +48,8 @@ public:
     QCheckBox* prioritizeAABox() const { return m_prioritizeAA; }
     QCheckBox* opacityByIntervalBox() const { return m_opacityByInterval; }
     QSlider* slider(int i) const { return m_sliders[i]; }
+    WidgetInputControls* widthInputs() const { return m_widthInputs; }
+    WidgetInputControls* opacityInputs() const { return m_opacityInputs; }
     QLabel* valueLabel(int i) const { return m_values[i]; }
 
 Q_SIGNALS:
@@ -61,6 +68,8 @@ private:
     QCheckBox* m_opacityByInterval;
     QSlider* m_sliders[kSliderCount] = {};
     QLabel* m_values[kSliderCount] = {};
+    WidgetInputControls* m_widthInputs;
+    WidgetInputControls* m_opacityInputs;
     vemo::CPiecewiseMap m_intervalMap;
     bool m_storePending = false;
     int64_t m_lastSliderMove = 0;
