@@ -520,12 +520,12 @@ TEST_F(UnifiedBrushEdit, StrokePagesShowAndStoreTheirStrokes)
     dialog.getBrushInfo(&unified, true);
     WidgetBrushEditStroke* stroke = page()->strokePage(2);
     EXPECT_EQ(stroke->strokeIndex, 2);
-    EXPECT_EQ(stroke->mergeCombo()->currentIndex(), CBrushStroke::kMergeMask);
-    EXPECT_EQ(stroke->aaCombo()->currentIndex(), CBrushStroke::kAAOff);
+    EXPECT_EQ(stroke->combo(WidgetBrushEditStroke::kMerge)->currentIndex(), CBrushStroke::kMergeMask);
+    EXPECT_EQ(stroke->combo(WidgetBrushEditStroke::kAA)->currentIndex(), CBrushStroke::kAAOff);
     EXPECT_EQ(stroke->slider(WidgetBrushEditStroke::kWidth)->value(), 150);
     EXPECT_EQ(stroke->valueLabel(WidgetBrushEditStroke::kWidth)->text(), QStringLiteral("150 %"));
     EXPECT_EQ(stroke->slider(WidgetBrushEditStroke::kOpacity)->value(), 40);
-    EXPECT_EQ(page()->strokePage(0)->mergeCombo()->currentIndex(), CBrushStroke::kMergeClipping);
+    EXPECT_EQ(page()->strokePage(0)->combo(WidgetBrushEditStroke::kMerge)->currentIndex(), CBrushStroke::kMergeClipping);
 
     stroke->slider(WidgetBrushEditStroke::kOpacity)->setValue(70);
     Q_EMIT stroke->slider(WidgetBrushEditStroke::kOpacity)->sliderReleased();
@@ -545,12 +545,25 @@ TEST_F(UnifiedBrushEdit, StrokePagesShowAndStoreTheirStrokes)
         QTest::qWait(20);
     EXPECT_DOUBLE_EQ(s.uSizeMul, 0.9);
     EXPECT_FALSE(stroke->storePending());
+
+    // The other sections: scatter, offsets, stroke colour.
+    stroke->check(WidgetBrushEditStroke::kScatter)->click();
+    EXPECT_TRUE(s.uScatterEnabled);
+    stroke->slider(WidgetBrushEditStroke::kOffsetX)->setValue(-120);
+    Q_EMIT stroke->slider(WidgetBrushEditStroke::kOffsetX)->sliderReleased();
+    EXPECT_DOUBLE_EQ(s.uOfsXPer, -120.0);
+    EXPECT_EQ(stroke->valueLabel(WidgetBrushEditStroke::kOffsetX)->text(), QStringLiteral("-120 %"));
+    EXPECT_EQ(stroke->valueLabel(WidgetBrushEditStroke::kScatterTimes)->text(),
+              QString::number(int(s.uScatterTimes)) + QStringLiteral(" times"));
+    page()->setCurrentStroke(2);
+    dialog.setStrokeColor(0xFF102030u);
+    EXPECT_EQ(s.uStrokeColorSpec, 0xFF102030u);
 }
 
 TEST_F(UnifiedBrushEdit, InputCurvesEditTheStrokesInputsInPlace)
 {
     CBrushStroke& s = unified.unified.stroke[0];
-    WidgetInputControls* width = page()->strokePage(0)->widthInputs();
+    WidgetInputControls* width = page()->strokePage(0)->inputs(WidgetBrushEditStroke::kWidthInputs);
     ASSERT_TRUE(s.uSizeControl.pressureOn());
     EXPECT_TRUE(width->control(0)->checkBox()->isChecked());
     EXPECT_EQ(width->control(0)->curve()->inputs(), &s.uSizeControl);

@@ -14,6 +14,7 @@
 #include "ui/dialogs/brush_edit/widget_brush_edit_pp.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_pressure.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_preview.h"
+#include "ui/dialogs/brush_edit/widget_brush_edit_stroke.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_texture.h"
 #include "ui/dialogs/brush_edit/widget_brush_gamma.h"
 #include "ui/dialogs/logs/debug_log.h"
@@ -523,6 +524,16 @@ void DialogBrushEdit::refreshPreviews()
 int DialogBrushEdit::currentStrokeIndex() const
 {
     return m_option2->currentStroke();
+}
+
+void DialogBrushEdit::setStrokeColor(uint32_t argb)
+{
+    if (!canWrite() || !m_brush->isUnified())
+        return;
+    m_option2->currentStrokePage()->setStrokeColor(argb);
+    refreshPreviews();
+    enableRevert();
+    applyInfo();
 }
 
 void DialogBrushEdit::onSwapStrokes()

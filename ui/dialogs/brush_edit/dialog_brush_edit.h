@@ -95,6 +95,9 @@ public:
     // The brush leaves the dialog (it is about to go away): nothing is
     // written to it any more and a pending option store is dropped.
     void forgetBrush(const vemo::CBrushInfo* brush);
+    // The specified colour of the unified brush's current stroke, written at
+    // once.
+    void setStrokeColor(uint32_t argb);
     // Whether the edited brush may be written now (see setBusyCheck).
     bool mayWrite() { return canWrite(); }
 
