@@ -31,6 +31,8 @@
 #include "ui/commands/brush_list_commands.h"
 #include "ui/dialogs/about/dialog_about.h"
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
+#include "ui/panels/brushes/widget_brush_control.h"
+#include "ui/widgets/trackbar_widgets.h"
 #include "ui/dialogs/color_management/dialog_cms.h"
 #include "ui/dialogs/comic_guide/dialog_comic_guide.h"
 #include "ui/dialogs/logs/debug_log.h"
@@ -64,6 +66,8 @@
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QCheckBox>
@@ -343,6 +347,16 @@ TEST_F(MenuCommands, BrushEditRowShowsAndHidesTheEditor)
     ASSERT_TRUE(panel->selectBrush(1));
     EXPECT_EQ(editor->brush(), list.at(1));
     EXPECT_EQ(editor->nameEdit()->text(), QString::fromStdWString(list.at(1)->name));
+
+    // A size set in the control panel shows in the open editor, and the
+    // editor's next store keeps it.
+    dock->brushControl()->sizeEdit()->setValue(37.0);
+    EXPECT_EQ(editor->widthEdit()->text(), QStringLiteral("37.0"));
+    editor->opacityBar()->bar.setValue(0, 40);
+    editor->opacityBar()->releaseCallback();
+    EXPECT_DOUBLE_EQ(list.at(1)->curR, 37.0);
+    EXPECT_DOUBLE_EQ(list.at(1)->alpha, 0.4);
+    EXPECT_EQ(dock->brushControl()->opacityEdit()->value(), 40); // the panels follow the editor
 
     action("action_BrushEdit")->trigger();
     EXPECT_FALSE(editor->isVisible());

@@ -411,11 +411,7 @@ void DialogBrushEdit::showBrush(bool selectName)
         const QSignalBlocker block(m_name);
         m_name->setText(QString::fromStdWString(b.name));
     }
-    m_widthBar->bar.setValue(std::max(b.curR, vemo::CBrushInfo::kMinRadius));
-    m_widthBar->update();
-    showOpacity();
-    m_minBar->bar.setValue(0, b.minR * 100.0);
-    m_minBar->update();
+    showBarValues();
 
     m_pressure->gammaWidget()->gamma = b.control;
     m_pressure->gammaWidget()->redraw();
@@ -491,6 +487,24 @@ void DialogBrushEdit::showOpacity()
         return;
     m_opacityBar->bar.setValue(0, m_brush->alpha * 100.0);
     m_opacityBar->update();
+}
+
+void DialogBrushEdit::showBarValues()
+{
+    m_widthBar->bar.setValue(std::max(m_brush->curR, vemo::CBrushInfo::kMinRadius));
+    m_widthBar->update();
+    showOpacity();
+    m_minBar->bar.setValue(0, m_brush->minR * 100.0);
+    m_minBar->update();
+}
+
+void DialogBrushEdit::showBarsOfBrush()
+{
+    if (!m_brush || (m_live && !m_live(m_brush)))
+        return;
+    showBarValues();
+    applyBarValues();
+    refreshPreviews();
 }
 
 void DialogBrushEdit::showOptionLabels()

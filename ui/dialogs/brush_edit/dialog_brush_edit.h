@@ -77,6 +77,9 @@ public:
     // value texts.
     void applyBarValues();
     void showOpacity();
+    // The brush's size and opacity changed elsewhere (the control or size
+    // panel): the bars show them, and the next store keeps them.
+    void showBarsOfBrush();
     void updatePreview();
     void updateStrokePreviews();
     void refreshPreviews();
@@ -153,6 +156,8 @@ private:
     bool canWrite();
     // Steps of a load that show the edited brush (no backup taken).
     void showBrush(bool selectName);
+    // Width, minimum width and opacity bars from the brush.
+    void showBarValues();
     void fillKindCombo(int list);
     void fillMaterialCombo();
     void rebuildTabs();

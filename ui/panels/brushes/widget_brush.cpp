@@ -5,6 +5,7 @@
 #include "formats/kvp/brush_documents.h"
 #include "brush/paint_state.h"
 #include "formats/kvp/brush_file.h"
+#include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/brush_list_store.h"
@@ -21,6 +22,7 @@
 #include <QtGui/QDropEvent>
 #include <QtGui/QImageReader>
 #include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -93,6 +95,14 @@ WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const T
         if (m_preview)
             m_preview->refresh();
     });
+    // An open editor shows sizes and opacities set here, so that its next
+    // store does not put its older ones back.
+    const auto showInEditor = [this] {
+        if (m_list->isEditorVisible())
+            m_list->editor()->showBarsOfBrush();
+    };
+    connect(m_control->sizeEdit(), QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, showInEditor);
+    connect(m_control->opacityEdit(), QOverload<int>::of(&QSpinBox::valueChanged), this, showInEditor);
     connect(m_control, &WidgetBrushControl::optionsStored, this, [this] {
         m_list->relayout();
         if (m_preview)
