@@ -596,6 +596,62 @@ TEST_F(UnifiedBrushEdit, InputCurvesEditTheStrokesInputsInPlace)
     EXPECT_EQ(curve->inputs(), nullptr);
 }
 
+TEST_F(UnifiedBrushEdit, TipsAreAddedDuplicatedAndRemoved)
+{
+    CBrushStroke& s = unified.unified.stroke[0];
+    ASSERT_EQ(s.tipCount(), 1);
+    WidgetBrushEditStroke* page0 = page()->strokePage(0);
+    EXPECT_FALSE(page0->removeTipButton()->isEnabled()); // the last tip stays
+    s.tips[0].uMul = 150;
+    dialog.getBrushInfo(&unified, true);
+
+    page0->duplicateTipButton()->click();
+    ASSERT_EQ(s.tipCount(), 2);
+    EXPECT_EQ(s.tips[1].uMul, 150);
+    EXPECT_EQ(page0->currentTip(), 1);
+    EXPECT_EQ(dialog.currentTipIndex(), 1);
+    EXPECT_TRUE(page0->removeTipButton()->isEnabled());
+    EXPECT_TRUE(page0->combo(WidgetBrushEditStroke::kTipIndex)->isEnabled());
+
+    page0->addTipButton()->click();
+    ASSERT_EQ(s.tipCount(), 3);
+    EXPECT_EQ(page0->currentTip(), 2);
+    EXPECT_EQ(page0->combo(WidgetBrushEditStroke::kTipList)->itemText(2), QString::fromUtf8("[2] 円"));
+    EXPECT_TRUE(page0->tipHeader(1)->text().endsWith(QLatin1String(" [2]")));
+    EXPECT_EQ(s.tips[2].uMul, 100);
+
+    // The shown tip's controls store into that tip only.
+    page0->tipSlider(WidgetBrushEditStroke::kTipScale)->setValue(220);
+    Q_EMIT page0->tipSlider(WidgetBrushEditStroke::kTipScale)->sliderReleased();
+    EXPECT_EQ(s.tips[2].uMul, 220);
+    EXPECT_EQ(s.tips[1].uMul, 150);
+    EXPECT_EQ(page0->tipValueLabel(WidgetBrushEditStroke::kTipScale)->text(), QStringLiteral("220 %"));
+    page0->setTipShape(CBrushTip::kPath);
+    EXPECT_TRUE(s.tips[2].isPath());
+    EXPECT_EQ(page0->combo(WidgetBrushEditStroke::kTipList)->itemText(2), QString::fromUtf8("[2] パス"));
+
+    page0->removeTipButton()->click();
+    ASSERT_EQ(s.tipCount(), 2);
+    EXPECT_EQ(page0->currentTip(), 1);
+    dialog.selectTip(0);
+    EXPECT_EQ(page0->tipSlider(WidgetBrushEditStroke::kTipScale)->value(), 150);
+    EXPECT_TRUE(dialog.revertButton()->isEnabled());
+}
+
+TEST_F(UnifiedBrushEdit, NoMoreTipsThanTheImageCacheHolds)
+{
+    CBrushStroke& s = unified.unified.stroke[0];
+    WidgetBrushEditStroke* page0 = page()->strokePage(0);
+    while (s.tipCount() < WidgetBrushEditStroke::kMaxTips && page0->addTipButton()->isEnabled())
+        page0->addTip();
+    EXPECT_EQ(s.tipCount(), WidgetBrushEditStroke::kMaxTips);
+    EXPECT_FALSE(page0->addTipButton()->isEnabled());
+    EXPECT_FALSE(page0->duplicateTipButton()->isEnabled());
+    page0->duplicateTip();
+    page0->addTip();
+    EXPECT_EQ(s.tipCount(), WidgetBrushEditStroke::kMaxTips);
+}
+
 TEST_F(BrushEditDialog, TextureListFromTheFolder)
 {
     QTemporaryDir folder;

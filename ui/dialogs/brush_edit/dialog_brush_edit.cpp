@@ -550,6 +550,38 @@ void DialogBrushEdit::setStrokeColor(uint32_t argb)
     applyInfo();
 }
 
+void DialogBrushEdit::setTipColor(uint32_t argb)
+{
+    if (!canWrite() || !m_brush->isUnified())
+        return;
+    m_option2->currentStrokePage()->setTipColor(argb);
+    refreshPreviews();
+    enableRevert();
+    applyInfo();
+}
+
+void DialogBrushEdit::reloadStrokeTips(int stroke)
+{
+    if (m_brush)
+        (void)vemo::loadStrokeTipImages(m_paint->brushImages, *m_brush, stroke, vemo::brushBitmapFolder());
+}
+
+int DialogBrushEdit::currentTipIndex() const
+{
+    return m_option2->currentStrokePage()->currentTip();
+}
+
+void DialogBrushEdit::selectTip(int tip)
+{
+    m_option2->currentStrokePage()->selectTip(tip);
+}
+
+void DialogBrushEdit::reloadTipsIfVisible()
+{
+    if (isVisible() && m_brush && m_brush->isUnified())
+        m_option2->currentStrokePage()->reloadMaterials();
+}
+
 void DialogBrushEdit::onSwapStrokes()
 {
     // The swap changes the brush itself, not through the page's store.

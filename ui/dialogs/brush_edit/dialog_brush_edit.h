@@ -101,6 +101,15 @@ public:
     // The specified colour of the unified brush's current stroke, written at
     // once.
     void setStrokeColor(uint32_t argb);
+    // The specified colour of the current stroke's current tip.
+    void setTipColor(uint32_t argb);
+    // Stroke `stroke`'s tip images read again into the paint state.
+    void reloadStrokeTips(int stroke);
+    // The current stroke page's tip and its choice; reloadTipsIfVisible
+    // reads the material list again while a unified brush is shown.
+    int currentTipIndex() const;
+    void selectTip(int tip);
+    void reloadTipsIfVisible();
     // Whether the edited brush may be written now (see setBusyCheck).
     bool mayWrite() { return canWrite(); }
 
