@@ -652,6 +652,27 @@ TEST_F(UnifiedBrushEdit, NoMoreTipsThanTheImageCacheHolds)
     EXPECT_EQ(s.tipCount(), WidgetBrushEditStroke::kMaxTips);
 }
 
+TEST_F(UnifiedBrushEdit, StrokeTextureSettings)
+{
+    CBrushStroke& s = unified.unified.stroke[0];
+    WidgetBrushEditStroke* page0 = page()->strokePage(0);
+    page0->combo(WidgetBrushEditStroke::kTextureOp)->setCurrentIndex(2);
+    page0->check(WidgetBrushEditStroke::kTextureInvert)->setChecked(true);
+    page0->slider(WidgetBrushEditStroke::kTextureBrightness)->setValue(30);
+    Q_EMIT page0->slider(WidgetBrushEditStroke::kTextureBrightness)->sliderReleased();
+    EXPECT_EQ(s.textureOp(), 2);
+    EXPECT_TRUE(s.uTextureInvert);
+    EXPECT_EQ(s.uTextureBrightness, 30);
+    EXPECT_EQ(page0->valueLabel(WidgetBrushEditStroke::kTextureBrightness)->text(), QStringLiteral("+30"));
+    EXPECT_TRUE(s.textureFile().empty()); // "---"
+
+    page0->resetTexture();
+    EXPECT_EQ(s.textureOp(), 1);
+    EXPECT_FALSE(s.uTextureInvert);
+    EXPECT_EQ(s.uTextureBrightness, 0);
+    EXPECT_EQ(page0->slider(WidgetBrushEditStroke::kTextureBrightness)->value(), 0);
+}
+
 TEST_F(BrushEditDialog, TextureListFromTheFolder)
 {
     QTemporaryDir folder;
@@ -739,6 +760,21 @@ TEST_F(PathEditDialog, OnlyAnAcceptedDialogChangesThePath)
         EXPECT_EQ(DialogPathEdit::editPath(nullptr, &path), accept);
         EXPECT_EQ(path, accept ? QStringLiteral("M 0 0 L 10 5 L 0 10 L 3 5 Z") : QStringLiteral("M 1 1 Z"));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(BrushEditInstance, AGoneEditorIsNoLongerTheInstance)
+{
+    uitest::application();
+    CPaintState paint;
+    {
+        DialogBrushEdit editor(&paint);
+        EXPECT_EQ(DialogBrushEdit::instance(), &editor);
+    }
+    EXPECT_EQ(DialogBrushEdit::instance(), nullptr);
 }
 
 } // namespace

@@ -266,6 +266,9 @@ DialogBrushEdit::DialogBrushEdit(vemo::CPaintState* paint, QWidget* parent)
 DialogBrushEdit::~DialogBrushEdit()
 {
     killTimer(m_timer);
+    // Callers test the instance for null; a gone dialog must read so.
+    if (g_instance == this)
+        g_instance = nullptr;
 }
 
 bool DialogBrushEdit::canWrite()
@@ -566,6 +569,16 @@ void DialogBrushEdit::reloadStrokeTips(int stroke)
         (void)vemo::loadStrokeTipImages(m_paint->brushImages, *m_brush, stroke, vemo::brushBitmapFolder());
 }
 
+void DialogBrushEdit::reloadTextures()
+{
+    if (!m_brush)
+        return;
+    const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
+    (void)vemo::loadBrushTexturesWithDocuments(*m_brush, m_paint->brushImages, vemo::brushTextureFolder());
+    refreshPreviews();
+    vemo::restoreCursor(cursor);
+}
+
 int DialogBrushEdit::currentTipIndex() const
 {
     return m_option2->currentStrokePage()->currentTip();
@@ -638,7 +651,7 @@ void DialogBrushEdit::onTextureChosen(const QString& fileName)
     if (!canWrite())
         return;
     m_brush->unified.stroke[0].setTextureFile(fileName.toStdWString());
-    (void)vemo::loadBrushTexturesWithDocuments(*m_brush, m_paint->brushImages, vemo::brushTextureFolder());
+    reloadTextures();
     setBrushInfo();
     update();
 }

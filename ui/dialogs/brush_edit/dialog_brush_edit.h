@@ -105,6 +105,9 @@ public:
     void setTipColor(uint32_t argb);
     // Stroke `stroke`'s tip images read again into the paint state.
     void reloadStrokeTips(int stroke);
+    // The brush's textures read again into the paint state, then the
+    // previews.
+    void reloadTextures();
     // The current stroke page's tip and its choice; reloadTipsIfVisible
     // reads the material list again while a unified brush is shown.
     int currentTipIndex() const;

@@ -43,7 +43,7 @@ QString indented(const char* utf8)
     return QStringLiteral("   ") + fixed(utf8);
 }
 
-enum TFormat { kPlain, kPercent, kTimes, kDegrees };
+enum TFormat { kPlain, kPercent, kTimes, kDegrees, kSigned };
 enum TSignals { kDragRelease, kReleaseOnly, kDragOnly };
 
 // A slider: its row, range, label format, which of its signals store, and
@@ -105,6 +105,15 @@ const TSliderRow kSliderRows[] = {
      [](const Stroke& s) { return int(s.uOfsXPer); }, [](Stroke& s, int v) { s.uOfsXPer = v; }},
     {Page::kOffsetY, "オフセット Y", true, -300, 300, kPercent, kDragRelease,
      [](const Stroke& s) { return int(s.uOfsYPer); }, [](Stroke& s, int v) { s.uOfsYPer = v; }},
+    {Page::kTextureEffect, "テクスチャ 影響", true, 0, 100, kPercent, kDragRelease,
+     [](const Stroke& s) { return percent(s.textureEffect()); },
+     [](Stroke& s, int v) { s.setTextureEffect(v / 100.0); }},
+    {Page::kTextureScale, "テクスチャ 倍率", true, 10, 400, kPercent, kDragRelease,
+     [](const Stroke& s) { return percent(s.uTextureSizeMul); }, [](Stroke& s, int v) { s.uTextureSizeMul = v / 100.0; }},
+    {Page::kTextureBrightness, "テクスチャ 明るさ", true, -100, 100, kSigned, kDragRelease,
+     [](const Stroke& s) { return int(s.uTextureBrightness); }, [](Stroke& s, int v) { s.uTextureBrightness = v; }},
+    {Page::kTextureContrast, "テクスチャ コントラスト", true, -100, 100, kSigned, kDragRelease,
+     [](const Stroke& s) { return int(s.uTextureContrast); }, [](Stroke& s, int v) { s.uTextureContrast = v; }},
 };
 static_assert(sizeof(kSliderRows) / sizeof(kSliderRows[0]) == Page::kSliderCount, "one row per slider");
 
@@ -157,6 +166,8 @@ QString sliderText(int v, TFormat format)
         return QString::number(v) + QStringLiteral(" times");
     case kDegrees:
         return QString::number(v) + QStringLiteral(" deg");
+    case kSigned:
+        return v > 0 ? QStringLiteral("+") + QString::number(v) : QString::number(v);
     case kPlain:
         break;
     }
@@ -394,9 +405,24 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
     slider(kOffsetX);
     slider(kOffsetY);
     checkRow(kOffsetPressure, "筆圧をオフセットに適用", enableText);
+    spacing();
+    header("テクスチャ");
+    m_combos[kTexture]->setMaxVisibleItems(40);
+    row(indented("テクスチャ画像"), m_combos[kTexture], nullptr);
+    QPushButton* reloadTextures = buttonRow(nullptr, "テクスチャ画像リスト更新");
+    m_combos[kTextureOp]->setMaxVisibleItems(40);
+    comboRow(kTextureOp, "テクスチャ 演算", true,
+             {QStringLiteral("OP_MUL"), QStringLiteral("OP_SUB"), QStringLiteral("OP_MUL2")});
+    slider(kTextureEffect);
+    inputs(kTextureInputs, "テクスチャ影響 (筆圧影響)", "テクスチャ影響 (速度影響)");
+    for (int id : {kTextureScale, kTextureBrightness, kTextureContrast})
+        slider(id);
+    checkRow(kTextureInvert, "濃度反転", enableText);
+    checkRow(kTextureRandom, "座標ジッター", enableText);
+    QPushButton* resetTexture = buttonRow("テクスチャ設定", "設定をリセット");
     column->addStretch(0);
 
-    for (int i : {kMerge, kBlend, kDraw, kAA, kTipIndex, kTipOrder, kColor, kMix, kTipColor})
+    for (int i : {kMerge, kBlend, kDraw, kAA, kTipIndex, kTipOrder, kColor, kMix, kTipColor, kTextureOp})
         connect(m_combos[i], QOverload<int>::of(&QComboBox::activated), this, &WidgetBrushEditStroke::edited);
     connect(m_combos[kTipList], QOverload<int>::of(&QComboBox::activated), this, &WidgetBrushEditStroke::selectTip);
     connect(m_combos[kTipShape], QOverload<int>::of(&QComboBox::activated), this, &WidgetBrushEditStroke::setTipShape);
@@ -406,6 +432,13 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
     connect(m_duplicateTip, &QPushButton::clicked, this, &WidgetBrushEditStroke::duplicateTip);
     connect(m_removeTip, &QPushButton::clicked, this, &WidgetBrushEditStroke::removeTip);
     connect(reload, &QPushButton::clicked, this, &WidgetBrushEditStroke::reloadMaterials);
+    connect(reloadTextures, &QPushButton::clicked, this, &WidgetBrushEditStroke::reloadTextureList);
+    connect(resetTexture, &QPushButton::clicked, this, &WidgetBrushEditStroke::resetTexture);
+    connect(m_combos[kTexture], QOverload<int>::of(&QComboBox::activated), this, [this] {
+        Q_EMIT edited();
+        if (DialogBrushEdit* editor = DialogBrushEdit::instance())
+            editor->reloadTextures();
+    });
     connect(path, &QPushButton::clicked, this, &WidgetBrushEditStroke::editPath);
     for (QCheckBox* box : m_tipChecks)
         connect(box, &QCheckBox::clicked, this, &WidgetBrushEditStroke::edited);
@@ -459,8 +492,8 @@ void WidgetBrushEditStroke::getBrushUnified(vemo::CBrushUnified& unified, int st
     Stroke& s = unified.stroke[si];
     m_unified = &unified;
     m_stroke = &s;
-    vemo::CBrushInputs* blocks[kInputsCount] = {&s.uSizeControl, &s.uOpacityControl, &s.uWcMixControl,
-                                                &s.uWcWaterControl, &s.uWcExtControl};
+    vemo::CBrushInputs* blocks[kInputsCount] = {&s.uSizeControl,    &s.uOpacityControl, &s.uWcMixControl,
+                                                &s.uWcWaterControl, &s.uWcExtControl,   &s.uTextureEffectControl};
     for (int i = 0; i < kInputsCount; ++i)
         m_inputs[i]->bindInputs(blocks[i]);
     const int combos[kComboCount] = {std::clamp(s.mergeMode(), 0, 3),
@@ -471,10 +504,13 @@ void WidgetBrushEditStroke::getBrushUnified(vemo::CBrushUnified& unified, int st
                                      std::clamp(int(s.uTipOrder), 0, 1),
                                      colorIndex(s.colorMode()),
                                      std::clamp(s.mixMode(), 0, 2)};
-    for (int i = 0; i < kComboCount; ++i)
+    for (int i = 0; i <= kMix; ++i)
         m_combos[i]->setCurrentIndex(combos[i]);
-    const bool checks[kCheckCount] = {s.uPrioritizeAA != 0, s.uOpacityByInterval != 0, s.uScatterEnabled != 0,
-                                      s.uScatterPoint != 0, s.uOfsPressure != 0};
+    m_combos[kTextureOp]->setCurrentIndex(std::clamp(s.textureOp(), 0, 2));
+    reloadTextureList();
+    const bool checks[kCheckCount] = {s.uPrioritizeAA != 0,   s.uOpacityByInterval != 0, s.uScatterEnabled != 0,
+                                      s.uScatterPoint != 0,   s.uOfsPressure != 0,       s.uTextureInvert != 0,
+                                      s.textureRandomOffset()};
     for (int i = 0; i < kCheckCount; ++i)
         m_checks[i]->setChecked(checks[i]);
     for (const TSliderRow& r : kSliderRows) {
@@ -673,6 +709,12 @@ void WidgetBrushEditStroke::store(Stroke& s) const
     s.uScatterEnabled = m_checks[kScatter]->isChecked() ? 1 : 0;
     s.uScatterPoint = m_checks[kStipple]->isChecked() ? 1 : 0;
     s.uOfsPressure = m_checks[kOffsetPressure]->isChecked() ? 1 : 0;
+    s.uTextureInvert = m_checks[kTextureInvert]->isChecked() ? 1 : 0;
+    s.setTextureRandomOffset(m_checks[kTextureRandom]->isChecked());
+    s.setTextureOp(m_combos[kTextureOp]->currentIndex());
+    const int texture = m_combos[kTexture]->currentIndex();
+    s.setTextureFile(texture >= 0 && texture < m_textures.size() ? m_textures.at(texture).toStdWString()
+                                                                 : std::wstring());
     for (const TSliderRow& r : kSliderRows)
         if (r.store)
             r.store(s, m_sliders[r.id]->value());
@@ -691,8 +733,26 @@ void WidgetBrushEditStroke::store(Stroke& s) const
     }
     // The input boxes wrote their flags; the tables follow the curves.
     for (vemo::CBrushInputs* block : {&s.uSizeControl, &s.uOpacityControl, &s.uWcMixControl, &s.uWcWaterControl,
-                                      &s.uWcExtControl})
+                                      &s.uWcExtControl, &s.uTextureEffectControl})
         block->collectCurves();
+    (void)s.updateTexture();
+}
+
+void WidgetBrushEditStroke::reloadTextureList()
+{
+    fillTextureCombo(m_textures, m_combos[kTexture], QString::fromStdWString(vemo::brushTextureFolder()));
+    const int entry = m_stroke ? m_textures.indexOf(QString::fromStdWString(m_stroke->textureFile())) : -1;
+    m_combos[kTexture]->setCurrentIndex(std::max(entry, 0));
+}
+
+void WidgetBrushEditStroke::resetTexture()
+{
+    if (!m_stroke || !editorMayWrite())
+        return;
+    m_stroke->clearTexture(false);
+    (void)m_stroke->updateTexture();
+    getBrushUnified(*m_unified, strokeIndex, currentTip());
+    Q_EMIT edited();
 }
 
 void WidgetBrushEditStroke::updateValueLabels()

@@ -4,7 +4,7 @@
 // inputs, the choice among its tips, its colour and colour mixing, colour
 // jitter, scatter, stippling and offset; and its tips, one at a time: added,
 // duplicated, deleted, their shape, material image or path, properties and
-// colour. The page shows a stroke and hands
+// colour; and its paper texture. The page shows a stroke and hands
 // its values back; a dragged slider asks for a store once it has rested for
 // more than 300 ms, and again when it is released.
 #pragma once
@@ -51,6 +51,10 @@ public:
         kStippleDensity,
         kOffsetX,
         kOffsetY,
+        kTextureEffect,
+        kTextureScale,
+        kTextureBrightness,
+        kTextureContrast,
         kSliderCount
     };
     // The current tip's sliders.
@@ -80,12 +84,31 @@ public:
         kTipShape,
         kMaterial,
         kTipColor,
+        kTexture,
+        kTextureOp,
         kComboCount
     };
     // More tips than the tip-image cache has slots would draw wrong images.
     static constexpr int kMaxTips = 64;
-    enum TCheck : int { kPrioritizeAA, kOpacityByInterval, kScatter, kStipple, kOffsetPressure, kCheckCount };
-    enum TInputs : int { kWidthInputs, kOpacityInputs, kWcMixInputs, kWcWaterInputs, kWcExtInputs, kInputsCount };
+    enum TCheck : int {
+        kPrioritizeAA,
+        kOpacityByInterval,
+        kScatter,
+        kStipple,
+        kOffsetPressure,
+        kTextureInvert,
+        kTextureRandom,
+        kCheckCount
+    };
+    enum TInputs : int {
+        kWidthInputs,
+        kOpacityInputs,
+        kWcMixInputs,
+        kWcWaterInputs,
+        kWcExtInputs,
+        kTextureInputs,
+        kInputsCount
+    };
 
     explicit WidgetBrushEditStroke(QWidget* parent = nullptr);
 
@@ -121,6 +144,12 @@ public:
     void reloadMaterials();
     const QStringList& materialNames() const { return m_materials; }
     const std::string& pathText() const { return m_pathText; }
+    // The texture list read again from the texture folder, the stroke's
+    // texture chosen in it.
+    void reloadTextureList();
+    const QStringList& textureNames() const { return m_textures; }
+    // The stroke's texture settings back to their defaults, its file kept.
+    void resetTexture();
 
     QComboBox* combo(int i) const { return m_combos[i]; }
     QCheckBox* check(int i) const { return m_checks[i]; }
@@ -167,6 +196,7 @@ private:
     QPushButton* m_duplicateTip = nullptr;
     QPushButton* m_removeTip = nullptr;
     QStringList m_materials;
+    QStringList m_textures;
     std::string m_pathText;
     vemo::CBrushUnified* m_unified = nullptr;
     vemo::CBrushStroke* m_stroke = nullptr;
