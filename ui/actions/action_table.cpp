@@ -106,6 +106,7 @@ const TActionRow kRows[] = {
     {"action_BrushType0", kTextTableNone, 0, "Simple List View", kTextIsLabel, nullptr, nullptr, nullptr, kGroupBrush, true, false, kEnableAlways, kCheckByMenu, kVisibleNever, 0, "onBrushType0", kSlotTriggered},
     {"action_BrushType1", kTextTableNone, 0, "Preview List View", kTextIsLabel, nullptr, nullptr, nullptr, kGroupBrush, true, false, kEnableAlways, kCheckByMenu, kVisibleNever, 0, "onBrushType1", kSlotTriggered},
     {"action_BrushBS", kTextTableDialog, 2105, "Brush Script Editor...", kTextIsLabel, nullptr, nullptr, "BrushBS", kGroupBrush, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onBrushBS", kSlotTriggered},
+    {"action_BrushEdit", kTextTableDialog, 2110, "Open Brush Edit Dialog...", kTextIsLabel, nullptr, nullptr, "BrushEdit", kGroupBrush, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, "onBrushEdit", kSlotTriggered},
     {"action_ViewZoomIn", kTextTableMenuView, 1, "Zoom &In", kTextIsLabel, nullptr, nullptr, "ViewZoomIn", kGroupView, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, "onViewZoomIn", kSlotTriggered},
     {"action_ViewZoomOut", kTextTableMenuView, 2, "Zoom &Out", kTextIsLabel, nullptr, nullptr, "ViewZoomOut", kGroupView, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, "onViewZoomOut", kSlotTriggered},
     {"action_ViewZoomAdjust", kTextTableMenuView, 3, "Fit to &Window Size", kTextIsLabel, nullptr, nullptr, "ViewZoomAdjust", kGroupView, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, "onViewZoomAdjust", kSlotTriggered},

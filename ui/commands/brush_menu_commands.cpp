@@ -212,6 +212,12 @@ void runBrushBarRow(QMainWindow& window, TBrushBarRow row)
         action->trigger();
 }
 
+void toggleBrushEditor(QMainWindow& window)
+{
+    if (WidgetBrushList* list = dockList(window))
+        list->editBrush();
+}
+
 void refreshBrushMenuRows(QMainWindow& window)
 {
     WidgetBrushList* list = dockList(window);
@@ -227,6 +233,8 @@ void refreshBrushMenuRows(QMainWindow& window)
             add->setEnabled(brushTool);
     if (QAction* base = window.findChild<QAction*>(QStringLiteral("action_BrushInitBase")))
         base->setEnabled(AppState::instance()->paintState()->currentBrush().scriptUsesBase());
+    if (QAction* edit = window.findChild<QAction*>(QStringLiteral("action_BrushEdit")))
+        edit->setChecked(list && list->editor() && list->isEditorVisible());
     const bool large = list && list->largeRows();
     const std::pair<const char*, bool> views[] = {{"action_BrushType0", false}, {"action_BrushType1", true}};
     for (const auto& view : views) {

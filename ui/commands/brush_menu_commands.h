@@ -62,6 +62,10 @@ void initBrushBase(MainWindow& window);
 // The list's simple (false) or preview (true) rows.
 void setBrushListView(QMainWindow& window, bool large);
 
+// The brush editor hidden when it is visible, else shown for the current
+// brush; nothing without a brush dock.
+void toggleBrushEditor(QMainWindow& window);
+
 // The menu's own states after the rule refresh: Previous Brush while the
 // list holds two brushes or more and the current one is not the first, Next
 // Brush while it is not the last; the two material and script rows while

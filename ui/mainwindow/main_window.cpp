@@ -720,6 +720,7 @@ void MainWindow::onBrushImport() { vemo::importBrushes(*this); }
 void MainWindow::onBrushInitBase() { vemo::initBrushBase(*this); }
 void MainWindow::onBrushType0() { vemo::setBrushListView(*this, false); }
 void MainWindow::onBrushType1() { vemo::setBrushListView(*this, true); }
+void MainWindow::onBrushEdit() { vemo::toggleBrushEditor(*this); }
 void MainWindow::onViewMenu() { vemo::refreshViewMenu(*this, *m_registry); }
 void MainWindow::onViewZoomIn() { vemo::runViewCommand(*this, vemo::kViewZoomIn); }
 void MainWindow::onViewZoomOut() { vemo::runViewCommand(*this, vemo::kViewZoomOut); }

@@ -376,6 +376,7 @@ private Q_SLOTS:
     void onBrushInitBase();
     void onBrushType0();
     void onBrushType1();
+    void onBrushEdit();
     void onViewMenu();
     void onViewZoomIn();
     void onViewZoomOut();

@@ -65,6 +65,7 @@ const TMenuEntry kBrush[] = {
     act("action_BrushExport"), act("action_BrushImport"), kSeparator,
     act("action_BrushInitBase"), kSeparator,
     act("action_BrushType0"), act("action_BrushType1"), kSeparator, act("action_BrushBS"),
+    kSeparator, act("action_BrushEdit"),
 };
 
 const TMenuEntry kView[] = {

@@ -14,9 +14,7 @@ static_assert(textRowsSorted(kRows), "brush_preset_texts.inc must be sorted by i
 constexpr TextTable kTable{kRows, sizeof(kRows) / sizeof(kRows[0]), false};
 
 constexpr TextRow kEditRows[] = {
-    {33, {"Edge Pen", "ふちペン", "中空笔", "中空筆", "테두리 펜", "Caneta de Rebordo", nullptr,
-          "Kantenstift", "Stylet Contour"}},
-    {48, {"Mix", "色混ぜ", "混色", "混色", "색 혼합"}},
+#include "ui/texts/tables/brush_edit_texts.inc"
 };
 static_assert(textRowsSorted(kEditRows), "editor rows must be sorted by id");
 

@@ -35,7 +35,9 @@ enum TBrushPresetTextId : int {
 // language has none, "" for an id without a row.
 QString brushPresetTexts(int id);
 
-// The two editor texts that name built-in brushes: 33 "Edge Pen", 48 "Mix".
+// The brush editor's texts (ids 0..104): its labels, the kind names of its
+// Type list, the option labels of the brush kinds and the names of four
+// built-in brushes (33 "Edge Pen", 48 "Mix").
 QString brushEditTexts(int id);
 
 } // namespace vemo

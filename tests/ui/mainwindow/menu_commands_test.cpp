@@ -30,6 +30,9 @@
 #include "ui/commands/tool_commands.h"
 #include "ui/commands/brush_list_commands.h"
 #include "ui/dialogs/about/dialog_about.h"
+#include "ui/dialogs/brush_edit/dialog_brush_edit.h"
+#include "ui/panels/brushes/widget_brush_control.h"
+#include "ui/widgets/trackbar_widgets.h"
 #include "ui/dialogs/color_management/dialog_cms.h"
 #include "ui/dialogs/comic_guide/dialog_comic_guide.h"
 #include "ui/dialogs/logs/debug_log.h"
@@ -63,6 +66,8 @@
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QCheckBox>
@@ -313,6 +318,50 @@ TEST_F(MenuCommands, BrushSizeRowsStepThroughThePresets)
     EXPECT_EQ(paint.currentBrush().curR, 12.0);
     EXPECT_EQ(action("action_BrushNextSize")->shortcut(), QKeySequence(QStringLiteral("]")));
     paint.currentBrush().setCurrentRadius(saved);
+}
+
+// Open Brush Edit Dialog shows the editor for the brush in use and hides it
+// again; its check mark says whether the editor is visible, and an open
+// editor follows the brush chosen in the list.
+TEST_F(MenuCommands, BrushEditRowShowsAndHidesTheEditor)
+{
+    WidgetBrush* dock = window->findChild<WidgetBrush*>();
+    ASSERT_TRUE(dock);
+    WidgetBrushList* panel = dock->brushList();
+    CBrushListData& list = *panel->list();
+    ASSERT_GE(list.count(), 2);
+    ASSERT_TRUE(panel->selectBrush(0));
+    refresh("onBrushMenu");
+    EXPECT_FALSE(action("action_BrushEdit")->isChecked());
+    DialogBrushEdit* editor = panel->editor(); // the refresh made it
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(DialogBrushEdit::instance(), editor);
+    EXPECT_FALSE(editor->isVisible());
+
+    action("action_BrushEdit")->trigger();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->brush(), list.at(0));
+    refresh("onBrushMenu");
+    EXPECT_TRUE(action("action_BrushEdit")->isChecked());
+
+    ASSERT_TRUE(panel->selectBrush(1));
+    EXPECT_EQ(editor->brush(), list.at(1));
+    EXPECT_EQ(editor->nameEdit()->text(), QString::fromStdWString(list.at(1)->name));
+
+    // A size set in the control panel shows in the open editor, and the
+    // editor's next store keeps it.
+    dock->brushControl()->sizeEdit()->setValue(37.0);
+    EXPECT_EQ(editor->widthEdit()->text(), QStringLiteral("37.0"));
+    editor->opacityBar()->bar.setValue(0, 40);
+    editor->opacityBar()->releaseCallback();
+    EXPECT_DOUBLE_EQ(list.at(1)->curR, 37.0);
+    EXPECT_DOUBLE_EQ(list.at(1)->alpha, 0.4);
+    EXPECT_EQ(dock->brushControl()->opacityEdit()->value(), 40); // the panels follow the editor
+
+    action("action_BrushEdit")->trigger();
+    EXPECT_FALSE(editor->isVisible());
+    refresh("onBrushMenu");
+    EXPECT_FALSE(action("action_BrushEdit")->isChecked());
 }
 
 // The brush rows step through the dock's list and run its bottom bar: the

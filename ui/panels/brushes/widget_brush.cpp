@@ -6,6 +6,7 @@
 #include "brush/paint_state.h"
 #include "formats/kvp/brush_file.h"
 #include "ui/app/program_title.h"
+#include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/brush_list_store.h"
@@ -23,6 +24,7 @@
 #include <QtGui/QDropEvent>
 #include <QtGui/QImageReader>
 #include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -92,6 +94,20 @@ WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const T
     layout->addWidget(m_control);
     connect(m_list, &WidgetBrushList::brushSelected, this, &WidgetBrush::onBrushSelected);
     connect(m_size, &WidgetBrushSize::sizeChosen, m_control, &WidgetBrushControl::updateControl);
+    connect(m_list, &WidgetBrushList::brushEdited, this, [this] {
+        m_list->relayout();
+        m_control->updateControl();
+        if (m_preview)
+            m_preview->refresh();
+    });
+    // An open editor shows sizes and opacities set here, so that its next
+    // store does not put its older ones back.
+    const auto showInEditor = [this] {
+        if (m_list->isEditorVisible())
+            m_list->editor()->showBarsOfBrush();
+    };
+    connect(m_control->sizeEdit(), QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, showInEditor);
+    connect(m_control->opacityEdit(), QOverload<int>::of(&QSpinBox::valueChanged), this, showInEditor);
     connect(m_control, &WidgetBrushControl::optionsStored, this, [this] {
         m_list->relayout();
         if (m_preview)

@@ -4,6 +4,7 @@
 #include "canvas/brush_preview.h"
 #include "canvas/canvas_view.h"
 #include "core/ui_utils.h"
+#include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 #include "ui/panels/brushes/brush_list_data.h"
 
 #include <QtGui/QPainter>
@@ -82,7 +83,46 @@ bool WidgetBrushList::selectBrush(int entry)
         }
     }
     Q_EMIT brushSelected(entry);
+    // An open editor follows the brush in use.
+    if (isEditorVisible())
+        m_editor->getBrushInfo(m_list->current(), true);
     return true;
+}
+
+DialogBrushEdit* WidgetBrushList::editor()
+{
+    if (m_editor)
+        return m_editor;
+    m_editor = new DialogBrushEdit(m_paint, this);
+    m_editor->setBusyCheck([this] { return isBusy(); });
+    m_editor->setLiveCheck([this](const vemo::CBrushInfo* brush) {
+        for (int i = 0; i < m_list->count(); ++i)
+            if (m_list->at(i) == brush)
+                return true;
+        return false;
+    });
+    connect(m_editor, &DialogBrushEdit::brushApplied, this, &WidgetBrushList::brushEdited);
+    return m_editor;
+}
+
+bool WidgetBrushList::isEditorVisible() const
+{
+    return m_editor && m_editor->isVisible();
+}
+
+void WidgetBrushList::editBrush()
+{
+    if (isEditorVisible()) {
+        m_editor->hide();
+        return;
+    }
+    vemo::CBrushInfo* brush = m_list->current();
+    if (!brush)
+        return;
+    editor()->getBrushInfo(brush, true);
+    m_editor->show();
+    m_editor->raise();
+    m_editor->activateWindow();
 }
 
 int WidgetBrushList::duplicateBrush(int entry)
@@ -120,6 +160,8 @@ bool WidgetBrushList::removeBrush(int entry)
     // The stroke must not keep drawing with a brush that is gone.
     if (m_list->at(entry) == &m_paint->currentBrush())
         m_paint->setStrokeBrush(nullptr);
+    if (m_editor && m_list->at(entry))
+        m_editor->forgetBrush(m_list->at(entry));
     if (!m_list->remove(entry))
         return false;
     relayout();

@@ -15,6 +15,7 @@ class CBrushInfo;
 class CPaintState;
 }
 class CBrushListData;
+class DialogBrushEdit;
 
 class WidgetBrushList : public QListWidget {
     Q_OBJECT
@@ -57,8 +58,18 @@ public:
     // How many entries have their icon drawn (the rows seen so far).
     int drawnIconCount() const { return m_icons.size(); }
 
+    // The brush editor, made on first use with this list as its parent. It
+    // edits the current entry in place, never an entry that left the list.
+    DialogBrushEdit* editor();
+    // Hides the editor when it is visible, else shows it for the current
+    // brush.
+    void editBrush();
+    bool isEditorVisible() const;
+
 Q_SIGNALS:
     void brushSelected(int entry);
+    // The editor changed the current brush: the panels showing it refresh.
+    void brushEdited();
 
 private:
     void onRowChanged(int row);
@@ -69,4 +80,5 @@ private:
     bool m_largeRows = false;
     std::function<bool()> m_busy;
     QHash<int, QPixmap> m_icons;
+    DialogBrushEdit* m_editor = nullptr;
 };

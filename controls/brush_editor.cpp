@@ -1,0 +1,307 @@
+#include "controls/brush_editor.h"
+
+#include "brush/brush_info.h"
+#include "controls/curve_editor.h"
+#include "controls/trackbar.h"
+#include "core/curve.h"
+#include "draw/lines.h"
+#include "image/image32.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+namespace vemo {
+
+// ---- Size bars
+
+void setupBrushSizeBar(CTrackbarFill& bar)
+{
+    static constexpr double kPoints[][2] = {{0.0, CBrushInfo::kMinRadius}, {0.25, 25.0}, {0.375, 50.0},
+                                            {0.5, 150.0}, {0.75, 500.0}, {0.875, 1000.0},
+                                            {1.0, CBrushInfo::kMaxRadius}};
+    bar.clearMap();
+    for (const auto& p : kPoints)
+        bar.addMapPoint(p[0], p[1]);
+    bar.setLowerLimit(CBrushInfo::kMinRadius);
+    bar.updatePosition();
+}
+
+double editorWidthFromBar(double value)
+{
+    return value >= 15.0 ? std::round(value) : value;
+}
+
+double storeEditorBars(CBrushInfo& brush, double width, double opacityPercent, double minPercent)
+{
+    const double w = editorWidthFromBar(width);
+    brush.setRadius(w, true);
+    brush.alpha = std::clamp(opacityPercent / 100.0, 0.0, 1.0);
+    brush.setMinRadius(minPercent / 100.0);
+    return brush.curR;
+}
+
+// ---- Stroke pages
+
+void setupStrokeIntervalMap(CPiecewiseMap& map)
+{
+    map.clear();
+    map.addPoint(0.0, 0.01);
+    map.addPoint(0.4, 0.1);
+    map.addPoint(0.8, 1.0);
+    map.addPoint(1.0, 3.0);
+}
+
+std::string strokeIntervalText(double interval)
+{
+    if (interval >= 0.1)
+        return std::to_string(int(interval * 100.0));
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", int(interval * 1000.0) / 10.0);
+    return text;
+}
+
+void renderInputCurve(CImage32& image, const CBrushInputs& inputs, int input, bool enabled)
+{
+    if (!enabled || !inputs.isEnabled(input)) {
+        image.fill(0xFF808080u);
+        return;
+    }
+    drawCurveGrid(image);
+    drawCurve(image, inputs.curves[input], 0xFF000000u, 128);
+    drawCurvePoints(image, inputs.curves[input]);
+}
+
+// ---- Type lists
+
+namespace {
+
+constexpr int kOrdinaryKinds[] = {kBrushKindPen,          kBrushKindAirbrush,   kBrushKindEraser,
+                                  kBrushKindWatercolor,   kBrushKindBlur,       kBrushKindFinger,
+                                  kBrushKindEdgePercent,  kBrushKindEdgePixels, kBrushKindMix};
+constexpr int kImageTipKinds[] = {kBrushKindBitmap,  kBrushKindBitmapWatercolor, kBrushKindScatter,
+                                  kBrushKindScatterWatercolor, kBrushKindScatterMix, kBrushKindPattern,
+                                  kBrushKindRoller};
+
+// What choosing an entry of the ordinary list sets besides the kind.
+struct TKindDefaults {
+    double alpha;
+    bool opacityByPressure;
+    bool sizeByPressure;
+    double minR;
+    double radius;
+    int resetOptions; // options 0 .. resetOptions - 1 back to their defaults
+    bool softEdgeOff;
+};
+constexpr TKindDefaults kOrdinaryDefaults[] = {
+    {1.0, false, true, 0.0, 10.0, 0, false},  // pen
+    {0.3, true, false, 0.8, 70.0, 0, false},  // airbrush
+    {1.0, true, true, 0.5, 20.0, 0, false},   // eraser
+    {0.7, true, true, 0.5, 80.0, 2, true},    // watercolour
+    {1.0, true, true, 0.8, 50.0, 1, false},   // blur
+    {1.0, false, true, 0.0, 50.0, 0, false},  // smudge
+    {1.0, false, true, 0.6, 15.0, 1, false},  // edge pen
+    {1.0, false, true, 0.6, 15.0, 1, false},  // edge pen 2
+    {0.3, true, true, 0.6, 80.0, 0, false},   // mix
+};
+static_assert(std::size(kOrdinaryDefaults) == std::size(kOrdinaryKinds), "one row per ordinary kind");
+
+int indexIn(const int* kinds, int n, int kind)
+{
+    for (int i = 0; i < n; ++i)
+        if (kinds[i] == kind)
+            return i;
+    return 0;
+}
+
+} // namespace
+
+TKindListChoice kindListFor(const CBrushInfo& brush, bool eraserTool)
+{
+    if (brush.isUnified())
+        return {kKindListUnified, 0};
+    if (eraserTool)
+        return {kKindListEraser, 0};
+    if (brush.usesTipImage())
+        return {kKindListImageTip, indexIn(kImageTipKinds, int(std::size(kImageTipKinds)), brush.kind())};
+    if (brush.isScript())
+        return {kKindListScript, 0};
+    return {kKindListOrdinary, indexIn(kOrdinaryKinds, int(std::size(kOrdinaryKinds)), brush.kind())};
+}
+
+int kindListSize(int list)
+{
+    switch (list) {
+    case kKindListOrdinary:
+        return int(std::size(kOrdinaryKinds));
+    case kKindListImageTip:
+        return int(std::size(kImageTipKinds));
+    case kKindListScript:
+    case kKindListEraser:
+    case kKindListUnified:
+        return 1;
+    }
+    return 0;
+}
+
+int kindOfListEntry(int list, int index)
+{
+    if (list == kKindListOrdinary && index >= 0 && index < int(std::size(kOrdinaryKinds)))
+        return kOrdinaryKinds[index];
+    if (list == kKindListImageTip && index >= 0 && index < int(std::size(kImageTipKinds)))
+        return kImageTipKinds[index];
+    return -1;
+}
+
+bool chooseBrushKind(CBrushInfo& brush, int list, int index)
+{
+    const int kind = kindOfListEntry(list, index);
+    if (kind < 0 || kind == brush.kind())
+        return false;
+    brush.setKind(kind);
+    if (list != kKindListOrdinary)
+        return true;
+    const TKindDefaults& d = kOrdinaryDefaults[index];
+    brush.alpha = d.alpha;
+    CBrushStroke& s = brush.unified.stroke[0];
+    s.uOpacityControl.setEnabled(kInputPressure, d.opacityByPressure);
+    s.uSizeControl.setEnabled(kInputPressure, d.sizeByPressure);
+    brush.setMinRadius(d.minR);
+    brush.setRadius(d.radius, true);
+    for (int i = 0; i < d.resetOptions; ++i)
+        brush.options.value[i] = brush.options.def[i];
+    if (d.softEdgeOff && !s.tips.empty())
+        s.tips[0].uSoftEdge = 0;
+    return true;
+}
+
+// ---- Option labels
+
+namespace {
+
+struct TKindLabels {
+    int kind;
+    int ids[CBrushOptions::kSlotCount - 1];
+    int tipSlot[2];
+    int tipId[2];
+};
+
+// -1 ends a kind's row; slot 0 of the edge pens gets its unit appended.
+constexpr TKindLabels kKindLabels[] = {
+    {kBrushKindEraser, {100, -1}, {-1, -1}, {-1, -1}},
+    {kBrushKindBlur, {12, -1}, {-1, -1}, {-1, -1}},
+    {kBrushKindFinger, {53, -1}, {-1, -1}, {-1, -1}},
+    {kBrushKindWatercolor, {14, 15, -1}, {-1, -1}, {-1, -1}},
+    {kBrushKindEdgePercent, {34, 69, -1}, {-1, -1}, {-1, -1}},
+    {kBrushKindEdgePixels, {34, 69, -1}, {-1, -1}, {-1, -1}},
+    {kBrushKindBitmap, {18, 40, 41, 42, 21, 27, 28, 54, 67}, {3, 7}, {55, 56}},
+    {kBrushKindBitmapWatercolor, {18, 40, 41, 42, 14, 15, 54, 67, -1}, {3, 6}, {55, 56}},
+    {kBrushKindScatter, {23, 24, 25, 40, 41, 42, 21, 27, 28}, {-1, -1}, {-1, -1}},
+    {kBrushKindScatterWatercolor, {23, 24, 25, 40, 41, 42, 14, 15, -1}, {-1, -1}, {-1, -1}},
+    {kBrushKindScatterMix, {23, 24, 25, 40, 41, 42, -1}, {-1, -1}, {-1, -1}},
+    {kBrushKindPattern, {21, 37, -1}, {-1, -1}, {-1, -1}},
+    {kBrushKindRoller, {21, 47, 28, 44, 45, 46, -1}, {4, 5}, {58, 57}},
+};
+
+const TKindLabels* labelsOf(int kind)
+{
+    for (const TKindLabels& row : kKindLabels)
+        if (row.kind == kind)
+            return &row;
+    return nullptr;
+}
+
+} // namespace
+
+bool kindHasOptionLabels(int kind)
+{
+    return labelsOf(kind) != nullptr;
+}
+
+TOptionLabel kindOptionLabel(int kind, int slot)
+{
+    TOptionLabel label;
+    const TKindLabels* row = labelsOf(kind);
+    if (!row || slot < 0 || slot >= int(std::size(row->ids)))
+        return label;
+    for (int i = 0; i <= slot; ++i)
+        if (row->ids[i] < 0)
+            return label;
+    label.textId = row->ids[slot];
+    if (slot == 0 && kind == kBrushKindEdgePercent)
+        label.suffix = " (%)";
+    else if (slot == 0 && kind == kBrushKindEdgePixels)
+        label.suffix = " (px)";
+    for (int i = 0; i < 2; ++i)
+        if (row->tipSlot[i] == slot)
+            label.tipId = row->tipId[i];
+    return label;
+}
+
+// ---- Pressure gamma curve
+
+double gammaFromX(int x, int w)
+{
+    const int c = w / 2;
+    if (c <= 0)
+        return 1.0;
+    x = std::clamp(x, 0, w);
+    if (x <= c)
+        return 0.2 + 0.8 * double(x) / c;
+    return 1.0 + 3.0 * double(x - c) / c;
+}
+
+void drawGammaCurve(CImage32& image, double gamma)
+{
+    const int w = image.width;
+    const int h = image.height;
+    image.fill(0xFFFFFFFFu);
+    (void)drawLine(image, 0, h / 2, w, h / 2, 0xFF000000u, 32);
+    (void)drawLine(image, w / 2, 0, w / 2, h, 0xFF000000u, 32);
+    int previous = 0;
+    for (int x = 0; x < w; ++x) {
+        double t = double(x) / w;
+        if (gamma != 1.0)
+            t = std::pow(t, gamma);
+        const int n = int(t * h + 0.5);
+        if (n == previous) {
+            image.blendPixelKeepAlpha(x, h - n - 1, 0xFF000000u, 255);
+        } else {
+            // Rising curves fill upward, so there are no vertical gaps.
+            for (int k = previous + 1; k <= n; ++k)
+                image.blendPixelKeepAlpha(x, h - k - 1, 0xFF000000u, 255);
+        }
+        previous = n;
+    }
+}
+
+// ---- Post-processing presets
+
+const TPPPreset* ppPreset(int index)
+{
+    static constexpr TPPPreset kPresets[] = {
+        {100, 100, 50, 50, 1, 0, 0, 0, 0, 1},  // force fade in and out
+        {80, 60, 0, 0, 1, 15, 15, 30, 30, 1},  // ink pool
+        {80, 60, 0, 0, 1, 75, 15, 40, 20, 0},  // drawn lettering
+    };
+    return index >= 1 && index <= int(std::size(kPresets)) ? &kPresets[index - 1] : nullptr;
+}
+
+void storePPValues(CBrushPP& pp, bool on, const TPPPreset& v)
+{
+    pp.on = on ? 1 : 0;
+    pp.setMultipliers(v.stylus / 100.0, v.mouse / 100.0);
+    pp.setFade(v.fadeIn / 100.0, v.fadeOut / 100.0, v.fadeShape == 1 ? 1 : 0);
+    pp.setInkPool(v.poolInLen / 100.0, v.poolInAdd / 100.0, 0.0, v.poolOutLen / 100.0, v.poolOutAdd / 100.0, 0.0,
+                  v.poolShape == 1 ? 1 : 0);
+}
+
+TPPPreset ppValuesOf(const CBrushPP& pp)
+{
+    const auto pc = [](double v) { return int(v * 100.0); };
+    return {pc(pp.stylusMul), pc(pp.fingerMul), pc(pp.fadeInLen), pc(pp.fadeOutLen), pp.fadeFunc == 1 ? 1 : 0,
+            pc(pp.inkInLen),  pc(pp.inkOutLen), pc(pp.inkInAdd),  pc(pp.inkOutAdd),  pp.inkFunc == 1 ? 1 : 0};
+}
+
+} // namespace vemo
