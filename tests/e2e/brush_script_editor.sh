@@ -39,11 +39,11 @@ read -r mx my _ mh <<<"$(grep -E '^marrowlark: widget menubar ' "$trace" | tail 
 xdotool mousemove $((mx + 15)) $((my + mh / 2)) click 1
 sleep 0.5
 # File, Edit, Layer, Filter, Select, Snap, Color, then Brush; its last row
-# is the editor's.
+# is the brush editor's, the one above it the script editor's.
 xdotool key Right Right Right Right Right Right Right
 sleep 0.3
 import -window root "$out/menu.png" || true
-xdotool key Up Return
+xdotool key Up Up Return
 editor=$(timeout 20 xdotool search --sync --onlyvisible --name '^Brush Script Editor$' | tail -n 1) ||
   fail "no editor window"
 sleep 0.5
