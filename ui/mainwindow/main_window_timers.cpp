@@ -13,6 +13,7 @@
 #include "ui/mainwindow/window_layout.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/widget_central.h"
+#include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/mainwindow/command_guards.h"
 #include "ui/mainwindow/transform_strip_link.h"
@@ -240,6 +241,12 @@ void MainWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::ActivationChange)
         return;
+    // Tip images may have been changed in their folder while the program
+    // was in the background.
+    if (isActiveWindow()) {
+        if (DialogBrushEdit* editor = DialogBrushEdit::instance())
+            editor->reloadTipsIfVisible();
+    }
     vemo::CCanvasCore* core = currentCanvasCore();
     if (!core)
         return;
