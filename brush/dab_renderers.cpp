@@ -2,6 +2,7 @@
 #include "brush/dab_renderers.h"
 
 #include "brush/brush_info.h"
+#include "brush/brush_script.h"
 #include "brush/dab_renderer.h"
 #include "brush/stroke_engine.h"
 #include "brush/stroke_raster.h"
@@ -68,9 +69,10 @@ TDabRenderer dabRendererForKind(int kind)
         return &renderDabBitmap;
     case kBrushKindScatter:
         return &renderDabScatter;
+    case kBrushKindScript:
+        return &renderDabScript;
     // Kinds whose callbacks are built with their own renderers; until then
     // their dabs are placed but stamp nothing.
-    case kBrushKindScript:
     case kBrushKindBitmapWatercolor:
     case kBrushKindScatterWatercolor:
     case kBrushKindScatterMix:

@@ -6,8 +6,7 @@
 //
 // Left out, because they cannot draw yet: the presets of the bitmap
 // watercolour, scatter watercolour and roller kinds, whose dab renderers are
-// still to come, and the eight script brushes, which are plain pens until a
-// brush-script host runs their scripts. The canvas and sketchbook airbrushes
+// still to come. The canvas and sketchbook airbrushes
 // differ only in their paper texture, a native document that is read above
 // the engine, so here they draw alike and are not compared with each other.
 #include "brush/brush_info.h"
@@ -71,6 +70,16 @@ const TPresetRow kPresets[] = {
     {"scatter 100c", presetScatter100c},
     {"bitmap", presetBitmap},
     {"pattern", presetPattern},
+    // The script brushes, each running its shipped script.
+    {"marker", presetMarker},
+    {"fluffy", presetFluffy},
+    {"symmetry", presetSymmetry},
+    {"symmetry rotate", presetSymmetryRotate},
+    {"symmetry rotate 2", presetSymmetryRotate2},
+    {"thorn", presetThorn},
+    {"kakeami", presetKakeami},
+    {"polka dot", presetPolkaDot},
+    {"analog", presetAnalog},
 };
 
 // The painted layer: soft colour bands across, opaque.

@@ -1,6 +1,7 @@
 #include "brush/dab_renderers.h"
 
 #include "brush/brush_info.h"
+#include "brush/brush_script.h"
 #include "brush/dab_renderer.h"
 #include "brush/pen_stroke.h"
 #include "brush/stroke_buffers.h"
@@ -108,10 +109,11 @@ TEST(DabRendererTable, DiscKindsAndTheKindsStillToCome)
         {21, &renderDabPen},      {-1, &renderDabPen},     {1000, &renderDabPen},
         {2, &renderDabWatercolor}, {8, &renderDabFinger},  {9, &renderDabMix},
         {11, &renderDabBitmap},   {13, &renderDabScatter},
+        {10, &renderDabScript},
     };
     for (const Row& row : rows)
         EXPECT_EQ(dabRendererForKind(row.kind), row.renderer) << row.kind;
-    for (int kind : {10, 12, 14, 15, 18, 19, 20})
+    for (int kind : {12, 14, 15, 18, 19, 20})
         EXPECT_EQ(dabRendererForKind(kind), nullptr) << kind;
 }
 
