@@ -117,7 +117,8 @@ using TScriptLayerPixelReader = bool (*)(const CMangaDoc& doc, int relative, int
 void setScriptLayerPixelReader(TScriptLayerPixelReader reader);
 TScriptLayerPixelReader scriptLayerPixelReader();
 
-// The interface language code bs_lang reports ("en" while none is set).
+// The language code bs_lang reports: the one set here, else the interface
+// language's code, else "en".
 void setBrushScriptLanguage(const std::string& code);
 std::string brushScriptLanguage();
 

@@ -12,6 +12,7 @@
 #include "core/numeric.h"
 #include "core/random.h"
 #include "core/timer.h"
+#include "core/ui_language.h"
 #include "draw/circle_sampling.h"
 
 #include <atomic>
@@ -495,8 +496,14 @@ void setBrushScriptLanguage(const std::string& code)
 
 std::string brushScriptLanguage()
 {
-    std::lock_guard<std::mutex> lock(g_languageLock);
-    return g_language.empty() ? std::string("en") : g_language;
+    {
+        std::lock_guard<std::mutex> lock(g_languageLock);
+        if (!g_language.empty())
+            return g_language;
+    }
+    // Unless told otherwise, scripts see the interface's own language.
+    const std::string code = UiLanguage::instance()->code().toStdString();
+    return code.empty() ? std::string("en") : code;
 }
 
 } // namespace vemo
