@@ -282,15 +282,19 @@ TEST(BrushScriptDrawing, ResetRestoresTheLayer)
 // buffer (mode 1) reach the layer when the engine rebuilds.
 TEST(BrushScriptDrawing, StrokesReachTheLayerInEveryMode)
 {
-    for (const char* mode : {"0", "1", "2"}) {
-        TScriptRig rig("bs_setmode( " + std::string(mode)
-                       + " )\nfunction main( x, y, p )\n"
-                         "  bs_ellipse( x, y, 6, 6, 0, 255, 0, 0, 255 )\n  return 1\nend\n");
-        rig.drawStroke();
-        EXPECT_TRUE(rig.engine.scriptError().empty()) << rig.engine.scriptError();
-        EXPECT_EQ(alpha32(rig.layer.getPixel(30, 32)), 255u) << mode;
-        EXPECT_EQ(rig.layer.getPixel(30, 50), 0u) << mode;
-    }
+    for (int offset : {0, 7})
+        for (const char* mode : {"0", "1", "2"}) {
+            TScriptRig rig("bs_setmode( " + std::string(mode)
+                           + " )\nfunction main( x, y, p )\n"
+                             "  bs_ellipse( x, y, 6, 6, 0, 255, 0, 0, 255 )\n  return 1\nend\n");
+            // A layer placed away from the canvas origin: the buffers are
+            // in canvas pixels, the layer in its own.
+            rig.engine.setLayerOffset(offset, offset);
+            rig.drawStroke();
+            EXPECT_TRUE(rig.engine.scriptError().empty()) << rig.engine.scriptError();
+            EXPECT_EQ(alpha32(rig.layer.getPixel(30, 32)), 255u) << mode << " " << offset;
+            EXPECT_EQ(rig.layer.getPixel(30, 50), 0u) << mode << " " << offset;
+        }
 }
 
 TEST(BrushScriptDrawing, LastDrawsAtTheEndOfTheStroke)
@@ -519,4 +523,28 @@ TEST(BrushScriptSafety, EnginesDoNotShareTheirScripts)
     ASSERT_TRUE(a.callMain());
     EXPECT_EQ(a.layer.getPixel(1, 1), 0xFFFF0000u);
     EXPECT_EQ(b.layer.getPixel(1, 1), 0u);
+}
+
+// A selection masks what the script draws, in every form of drawing.
+TEST(BrushScriptDrawing, SelectionMasksTheDrawing)
+{
+    const char* bodies[] = {
+        "bs_rect( 0, 0, 64, 64, 255, 0, 0, 255 )",
+        "bs_ellipse( 32, 32, 60, 60, 0, 255, 0, 0, 255 )",
+        "bs_ellipse( 32, 32, 60, 50, 0, 255, 0, 0, 255 )",
+        "bs_pixel_set( 20, 30, 255, 0, 0, 255 ) bs_pixel_set( 44, 30, 255, 0, 0, 255 )",
+    };
+    for (const char* body : bodies) {
+        TScriptRig rig("bs_setmode( 2 )\nfunction main( x, y, p )\n  " + std::string(body)
+                       + "\n  return 1\nend\n");
+        CImageTile8 selection(kSide, kSide);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide / 2; ++x)
+                selection.setPixel(x, y, 255);
+        rig.engine.setTarget(nullptr, &rig.layer, &rig.backup, &selection, &rig.buffers);
+        ASSERT_TRUE(rig.prepare()) << body;
+        ASSERT_TRUE(rig.callMain()) << body;
+        EXPECT_EQ(alpha32(rig.layer.getPixel(20, 30)), 255u) << body;
+        EXPECT_EQ(rig.layer.getPixel(44, 30), 0u) << body;
+    }
 }
