@@ -1,6 +1,7 @@
 #include "brush/brush_presets.h"
 
 #include "brush/brush_info.h"
+#include "brush/brush_script.h"
 
 namespace vemo {
 
@@ -265,5 +266,41 @@ void presetRoller80b(CBrushInfo& b, const std::wstring& name)
     constexpr TOption opts[] = {{0, 0}, {2, 100}};
     applyClamped(b, kBrushKindRoller, 80.0, opts, name);
 }
+
+// ---- Script brushes: the kind, the shipped script, then the options, base
+// point flag and size the script declares.
+
+void presetScript(CBrushInfo& b, const std::wstring& scriptFile, const std::wstring& name)
+{
+    b.setScriptKind();
+    b.options.setScriptFile(scriptFile);
+    (void)loadBrushScript(b, true, false);
+    b.name = name;
+}
+
+void presetMarker(CBrushInfo& b, const std::wstring& name) { presetScript(b, L"marker.bs", name); }
+void presetFluffy(CBrushInfo& b, const std::wstring& name) { presetScript(b, L"moco.bs", name); }
+void presetSymmetry(CBrushInfo& b, const std::wstring& name)
+{
+    presetScript(b, L"symm_x.bs", name);
+}
+void presetSymmetryRotate(CBrushInfo& b, const std::wstring& name)
+{
+    presetScript(b, L"symm_rot.bs", name);
+}
+void presetSymmetryRotate2(CBrushInfo& b, const std::wstring& name)
+{
+    presetScript(b, L"symm_rot2.bs", name);
+}
+void presetThorn(CBrushInfo& b, const std::wstring& name) { presetScript(b, L"thorn.bs", name); }
+void presetKakeami(CBrushInfo& b, const std::wstring& name)
+{
+    presetScript(b, L"kakeami.bs", name);
+}
+void presetPolkaDot(CBrushInfo& b, const std::wstring& name)
+{
+    presetScript(b, L"mizutama.bs", name);
+}
+void presetAnalog(CBrushInfo& b, const std::wstring& name) { presetScript(b, L"analog.bs", name); }
 
 } // namespace vemo

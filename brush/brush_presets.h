@@ -52,4 +52,17 @@ void presetBitmap(CBrushInfo& b, const std::wstring& name);
 void presetPattern(CBrushInfo& b, const std::wstring& name);
 void presetRoller80b(CBrushInfo& b, const std::wstring& name);
 
+// Script brushes: kind 10 with one of the shipped scripts (by its file name),
+// whose declared options and default size are read in.
+void presetScript(CBrushInfo& b, const std::wstring& scriptFile, const std::wstring& name);
+void presetMarker(CBrushInfo& b, const std::wstring& name);
+void presetFluffy(CBrushInfo& b, const std::wstring& name);
+void presetSymmetry(CBrushInfo& b, const std::wstring& name);
+void presetSymmetryRotate(CBrushInfo& b, const std::wstring& name);
+void presetSymmetryRotate2(CBrushInfo& b, const std::wstring& name);
+void presetThorn(CBrushInfo& b, const std::wstring& name);
+void presetKakeami(CBrushInfo& b, const std::wstring& name);
+void presetPolkaDot(CBrushInfo& b, const std::wstring& name);
+void presetAnalog(CBrushInfo& b, const std::wstring& name);
+
 } // namespace vemo

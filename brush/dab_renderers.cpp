@@ -2,6 +2,7 @@
 #include "brush/dab_renderers.h"
 
 #include "brush/brush_info.h"
+#include "brush/brush_script.h"
 #include "brush/dab_renderer.h"
 #include "brush/dab_renderers_ribbon.h"
 #include "brush/stroke_engine.h"
@@ -79,9 +80,9 @@ TDabRenderer dabRendererForKind(int kind)
         return &renderDabRoller;
     case kBrushKindUnified:
         return &renderDabUnified;
-    // Kinds whose callbacks are built with their own renderers; until then
-    // their dabs are placed but stamp nothing.
     case kBrushKindScript:
+        return &renderDabScript;
+    // Liquify has no dab renderer: its dabs are placed and stamp nothing.
     case kBrushKindLiquify:
         return nullptr;
     default:

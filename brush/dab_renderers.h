@@ -21,9 +21,9 @@
 //
 // The kind table (dabRendererForKind, brush/dab_renderer.h) maps 0 to 9,
 // 11 to 17 and every value outside 0..20 to these callbacks, and 18 and 19
-// to the ribbon kinds (brush/dab_renderers_ribbon.h). The kinds with
-// renderers of their own that are not built yet get a null callback, so the
-// engine places their dabs and stamps nothing: 10 script, 20 liquify.
+// to the ribbon kinds (brush/dab_renderers_ribbon.h), 10 to the script dab
+// (brush/brush_script.h). Liquify (20) gets a null callback: the engine places
+// its dabs and stamps nothing.
 #pragma once
 
 #include "blend/blend_param.h"

@@ -2,14 +2,13 @@
 
 #include "blend/pixel_color.h"
 #include "brush/brush_info.h"
+#include "brush/brush_script.h"
 #include "brush/pen_stroke.h"
 #include "core/profiler.h"
 #include "core/random.h"
 #include "core/timer.h"
 #include "core/ui_utils.h"
 #include "image/ui_paint.h"
-
-#include <lua.hpp>
 
 #include <atomic>
 #include <cmath>
@@ -121,7 +120,7 @@ TScriptState& TScriptState::operator=(TScriptState&& other) noexcept
 void TScriptState::close()
 {
     if (lua) {
-        lua_close(lua);
+        closeScriptLua(lua);
         lua = nullptr;
     }
     ok = 0;
@@ -266,7 +265,8 @@ bool kindSupportsLayerDepth(int kind, int bitsPerPixel)
 
 // ---- Construction and configuration
 
-CStrokeEngine::CStrokeEngine() : m_rasteriser(defaultStrokeRasteriser())
+CStrokeEngine::CStrokeEngine()
+    : m_rasteriser(defaultStrokeRasteriser()), m_script(std::make_unique<TScriptResources>())
 {
     m_scripts.resize(1);
 }

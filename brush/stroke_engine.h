@@ -26,6 +26,7 @@
 #include "image/dirty_grid.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ class CMangaDoc;
 class CPenStroke;
 class CSnapState;
 class CStrokeEngine;
+struct TScriptResources;
 
 // The window of dab centres along which a roller or unified brush stroke lays
 // its ribbon, one per brush stroke and symmetry copy.
@@ -195,6 +197,49 @@ public:
     void setScriptInterval(double pixels) { m_scriptInterval = pixels; }
     // Kind-10 strokes begun by this engine.
     int scriptStrokeCount() const { return m_scriptStrokeCount; }
+
+    // ---- The brush-script host (brush/brush_script_host.cpp). Every entry
+    // takes the stroke whose brush carries the script.
+
+    // The context, drawing state and image slots of this engine's scripts.
+    TScriptResources& scriptResources() { return *m_script; }
+    const TScriptResources& scriptResources() const { return *m_script; }
+    // The message of the last failed script call; empty after a good one.
+    const std::string& scriptError() const;
+    // Raised by brush previews while they draw (bs_preview reports it).
+    void setScriptPreview(bool on);
+    // Opens the current copy's Lua state and runs the script's chunk in it;
+    // the first copy also starts the stroke's script context. True when the
+    // script loaded and ran.
+    bool prepareScript(const CPenStroke& stroke);
+    // Closes every copy's state and frees the work grids.
+    void closeScripts();
+    // Prepares, calls main (0, 0, 1) once, closes. False with the message
+    // as the error text when the script does not load or main fails.
+    bool testScript(const CPenStroke& stroke);
+    // The queries of the brush loader: each prepares, calls one global,
+    // closes, and gives false (outputs untouched) when that fails.
+    // scriptParam asks "param<n + 1>" (n 0..9, else param1); the range is
+    // ordered and held to 0..100.
+    bool scriptParam(const CPenStroke& stroke, int n, std::wstring& name, int& min, int& max,
+                     int& def);
+    bool scriptUseBase(const CPenStroke& stroke, bool& out);
+    // size held to 0.1..2000, minimum to 0..1.
+    bool scriptDefaultSize(const CPenStroke& stroke, double& size, double& minimum);
+    bool scriptDefaultName(const CPenStroke& stroke, std::wstring& name);
+    // Calls main (x, y, pressure) in the copy's state; a failed call keeps
+    // its message as the error text. False when the state is not ready or
+    // the call failed.
+    bool callScriptMain(int copy, double x, double y, double pressure);
+    // At pen release: last (x, y, pressure) in every copy's state, each
+    // followed by the rebuild of what it drew. False when no state ran, or
+    // at the first state whose "last" is not a function.
+    bool runScriptLast(const CPenStroke& stroke, const TDabColor& colours, double x, double y,
+                       double pressure);
+    // Adds a drawn rectangle or pixel (layer pixels) to the current copy's
+    // dirty rectangle and cells.
+    void markScriptRect(const TRect& rect);
+    void markScriptPoint(int x, int y) { markScriptRect(TRect(x, y, 1, 1)); }
 
     // Stores the program clock (low 32 bits of elapsedMs) as the stroke's
     // time mark.
@@ -467,6 +512,7 @@ private:
     TBrushStrokeState m_strokes[kBrushStrokes];
     std::vector<TScriptState> m_scripts;
     std::vector<TMixAccumulator> m_mix;
+    std::unique_ptr<TScriptResources> m_script;
 };
 
 } // namespace vemo

@@ -63,6 +63,7 @@ void strokeOnGrid(CBrushInfo& brush, CImageTile32& grid)
     engine.setKind(brush.kind());
     engine.setCanvasInfo(w, h, 150, 0.0, 1.0);
     engine.setTarget(nullptr, &grid, &backup, nullptr, &buffers);
+    engine.setScriptPreview(true);
     TDabColor colours;
     colours.initFromBrush(brush);
     if (isDarkTheme() && !isEdgePen(brush)) {
@@ -73,6 +74,11 @@ void strokeOnGrid(CBrushInfo& brush, CImageTile32& grid)
     TRect region;
     CDirtyGrid cells(w, h, 128);
     (void)engine.drawWholeStroke(stroke, colours, region, cells);
+    // A script ends its preview stroke as it ends a pen stroke.
+    if (brush.isScript() && stroke.count() > 0) {
+        const TPenSample& end = stroke.sample(stroke.count() - 1);
+        (void)engine.runScriptLast(stroke, colours, end.x, end.y, end.pressure);
+    }
 }
 
 void disc(CImage32& box, double radius, uint32_t colour)

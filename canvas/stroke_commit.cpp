@@ -218,10 +218,11 @@ TUpdateFlags CStrokeTool::finishStroke(const TPenSample& sample)
     }
 
     TRect rect = engine.dirtyRect();
-    const CDirtyGrid cells = engine.dirtyCells();
     if (mayDraw && tools && tools->isBrushOrSelectPen() && brush.isScript()
         && !acceptedSamples.empty())
         runScriptFinish(target, rect);
+    // Taken after the script's last call, whose cells the engine adds.
+    const CDirtyGrid cells = engine.dirtyCells();
 
     const TRect saved = rect;
     if (!saved.isNull()) {
@@ -366,10 +367,38 @@ void CStrokeTool::addPenLayerStroke(const TTarget& target, TRect& rect, const CD
     updateLevelsInside(layer, redrawn);
 }
 
-void CStrokeTool::runScriptFinish(const TTarget& /*target*/, TRect& /*rect*/)
+void CStrokeTool::runScriptFinish(const TTarget& target, TRect& rect)
 {
-    // The brush-script host has no call for the script's "last" function
-    // yet; script strokes end with what their dabs drew.
+    CPaintState* paint = paintState();
+    CStrokeEngine& engine = paint->engine;
+    const CPenStroke& stroke = paint->stroke();
+    if (stroke.count() < 1)
+        return;
+    // The script's "last" gets the stroke's last point, in the target's
+    // coordinates like every sample the engine saw.
+    const TPenSample& end = stroke.sample(stroke.count() - 1);
+    TRect touched;
+    std::vector<TRect> redraws;
+    {
+        const CTileChangeScope tileChange(m_host);
+        bindTarget(target);
+        if (!engine.runScriptLast(stroke, dabColor, end.x, end.y, end.pressure))
+            return;
+        for (int i = 0; i < engine.scriptStateCount(); ++i)
+            touched.unite(engine.scriptState(i).dirtyRect);
+        if (touched.isNull())
+            return;
+        if (target.kind == TTargetKind::layer) {
+            CDirtyGrid cells(target.layer->width(), target.layer->height(), 128);
+            cells.markRect(touched);
+            updateLayerRegion(target, touched, cells, false, redraws);
+        } else {
+            redraws.push_back(TRect(touched, target.offsetX, target.offsetY));
+        }
+    }
+    rect.unite(touched);
+    for (const TRect& r : redraws)
+        m_host->redrawRect(r, false);
 }
 
 // ---- Records

@@ -2,12 +2,9 @@
 // it, and differently from the stroke of every other preset (by the summed
 // change of its pixels or by how many pixels it changed). The stroke goes
 // over paint so that the erasers, blur, finger and mixing brushes have
-// something to work on.
-//
-// Left out, because they cannot draw yet: the eight script brushes, which
-// are plain pens until a brush-script host runs their scripts. The canvas and sketchbook airbrushes
-// differ only in their paper texture, a native document that is read above
-// the engine, so here they draw alike and are not compared with each other.
+// something to work on. The canvas and sketchbook airbrushes differ only in
+// their paper texture, a native document that is read above the engine, so
+// here they draw alike and are not compared with each other.
 #include "brush/brush_info.h"
 #include "brush/brush_presets.h"
 #include "brush/dab_renderer.h"
@@ -76,8 +73,31 @@ const TPresetRow kPresets[] = {
     {"scatter 100c", presetScatter100c},
     {"bitmap", presetBitmap},
     {"pattern", presetPattern},
-// Left out, because they cannot draw yet: the eight script brushes, which
-// are plain pens until a brush-script host runs their scripts. The canvas and sketchbook airbrushes
+    // The image-tip watercolours.
+    {"bitmap watercolour", presetBitmapWc},
+    {"scatter watercolour", presetScatterWc},
+    {"scatter watercolour 2", presetScatterWc2},
+    // The roller and unified presets.
+    {"roller 60", presetRoller60},
+    {"roller 60b", presetRoller60b},
+    {"roller 60c", presetRoller60c},
+    {"roller 30", presetRoller30},
+    {"roller 80", presetRoller80},
+    {"roller 80b", presetRoller80b},
+    {"unified watercolour", unnamed<presetUnifiedBrushA>},
+    {"unified smudge", unnamed<presetUnifiedBrushB>},
+    {"unified pen", unnamed<presetUnifiedBrushC>},
+    {"unified pen watercolour", unnamed<presetUnifiedBrushD>},
+    // The script brushes, each running its shipped script.
+    {"marker", presetMarker},
+    {"fluffy", presetFluffy},
+    {"symmetry", presetSymmetry},
+    {"symmetry rotate", presetSymmetryRotate},
+    {"symmetry rotate 2", presetSymmetryRotate2},
+    {"thorn", presetThorn},
+    {"kakeami", presetKakeami},
+    {"polka dot", presetPolkaDot},
+    {"analog", presetAnalog},
 };
 
 // The painted layer: soft colour bands across, opaque.

@@ -1,6 +1,7 @@
 #include "brush/dab_renderers.h"
 
 #include "brush/brush_info.h"
+#include "brush/brush_script.h"
 #include "brush/dab_renderer.h"
 #include "brush/dab_renderers_ribbon.h"
 #include "brush/pen_stroke.h"
@@ -112,10 +113,11 @@ TEST(DabRendererTable, DiscKindsAndTheKindsStillToCome)
         {12, &renderDabBitmapWatercolor}, {14, &renderDabScatterWatercolor},
         {15, &renderDabScatterMix},
         {18, &renderDabRoller},   {19, &renderDabUnified},
+        {10, &renderDabScript},
     };
     for (const Row& row : rows)
         EXPECT_EQ(dabRendererForKind(row.kind), row.renderer) << row.kind;
-    for (int kind : {10, 20})
+    for (int kind : {20})
         EXPECT_EQ(dabRendererForKind(kind), nullptr) << kind;
 }
 

@@ -1,0 +1,504 @@
+// The brush-script host: the sandboxed Lua states of the stroke engine, the
+// preparation of a script for a stroke, its calls and the loader's queries.
+#include "brush/brush_script.h"
+
+#include "brush/brush_info.h"
+#include "brush/pen_stroke.h"
+#include "brush/stroke_engine.h"
+#include "brush/stroke_raster.h"
+#include "core/mem_buffer.h"
+#include "core/text_convert.h"
+#include "core/ui_utils.h"
+
+#include <lua.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+namespace vemo {
+
+namespace {
+
+// Limits of one state: its memory, the Lua instructions of one call from the
+// engine (the chunk, one main, one last or one query), and the size of a
+// script file.
+constexpr size_t kMemoryLimit = size_t(64) << 20;
+constexpr long kInstructionBudget = 20000000;
+constexpr int kHookInterval = 1000;
+constexpr size_t kMaxScriptBytes = size_t(1) << 20;
+
+// Every state's own record, reached through its allocator: the memory it
+// holds, what is left of the current call's budget and its engine.
+struct TScriptSandbox {
+    CStrokeEngine* engine = nullptr;
+    size_t used = 0;
+    long budget = kInstructionBudget;
+};
+
+void* sandboxAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
+{
+    TScriptSandbox* box = static_cast<TScriptSandbox*>(ud);
+    if (nsize == 0) {
+        std::free(ptr);
+        box->used -= osize;
+        return nullptr;
+    }
+    // Shrinking never fails; growing past the cap does, which Lua turns
+    // into a memory error of the running call.
+    if (nsize > osize && box->used - osize + nsize > kMemoryLimit)
+        return nullptr;
+    void* p = std::realloc(ptr, nsize);
+    if (p)
+        box->used = box->used - osize + nsize;
+    return p;
+}
+
+TScriptSandbox* sandboxOf(lua_State* lua)
+{
+    void* ud = nullptr;
+    (void)lua_getallocf(lua, &ud);
+    return static_cast<TScriptSandbox*>(ud);
+}
+
+void countHook(lua_State* lua, lua_Debug*)
+{
+    TScriptSandbox* box = sandboxOf(lua);
+    box->budget -= kHookInterval;
+    if (box->budget <= 0) {
+        // Once over, every later instruction fails too, so a script that
+        // catches the error with pcall is stopped again at the next
+        // instruction outside it.
+        box->budget = 0;
+        lua_sethook(lua, &countHook, LUA_MASKCOUNT, 1);
+        luaL_error(lua, "brush script stopped: it ran too long");
+    }
+}
+
+// A new call from the engine: the whole budget again.
+void startCall(lua_State* lua)
+{
+    sandboxOf(lua)->budget = kInstructionBudget;
+    lua_sethook(lua, &countHook, LUA_MASKCOUNT, kHookInterval);
+}
+
+void openLibrary(lua_State* lua, lua_CFunction open, const char* name)
+{
+    lua_pushcfunction(lua, open);
+    lua_pushstring(lua, name);
+    lua_call(lua, 1, 0);
+}
+
+void removeGlobal(lua_State* lua, const char* name)
+{
+    lua_pushnil(lua);
+    lua_setfield(lua, LUA_GLOBALSINDEX, name);
+}
+
+// The message on the top of the stack, popped.
+std::string popMessage(lua_State* lua)
+{
+    const char* text = lua_tostring(lua, -1);
+    std::string message = text ? text : "brush script error (not a text)";
+    lua_pop(lua, 1);
+    return message;
+}
+
+bool isBareName(const std::wstring& name)
+{
+    return !name.empty() && name != L"." && name != L".."
+           && name.find_first_of(L"/\\") == std::wstring::npos;
+}
+
+// The script text a brush names: a file of the brush-script folder, else a
+// shipped script of that name. False with the error text when there is none.
+bool scriptText(const std::wstring& file, std::string& text, std::string& error)
+{
+    static const std::wstring kResource = L":/bs/";
+    std::wstring name = file;
+    if (name.compare(0, kResource.size(), kResource) == 0)
+        name = name.substr(kResource.size());
+    if (!isBareName(name)) {
+        error = "brush script refused: not a file name of the script folder: "
+                + wstringToUtf8(file);
+        return false;
+    }
+    const std::wstring folder = brushScriptFolder();
+    CMemBuffer buffer;
+    if (!folder.empty() && buffer.loadFile(folder + name)) {
+        if (buffer.size() > kMaxScriptBytes) {
+            error = "brush script too large: " + wstringToUtf8(name);
+            return false;
+        }
+        text.assign(reinterpret_cast<const char*>(buffer.data()), buffer.size());
+        return true;
+    }
+    if (const char* builtin = builtinBrushScript(name)) {
+        text = builtin;
+        return true;
+    }
+    error = "brush script cannot be read: " + wstringToUtf8(name);
+    return false;
+}
+
+double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+
+double clampFinite(double v, double lo, double hi)
+{
+    v = finiteOr(v, lo);
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// A query result as an int: truncated and saturated, 0 for what is no
+// finite number.
+int resultInt(lua_State* lua, int index)
+{
+    const double v = lua_tonumber(lua, index);
+    return std::isfinite(v) ? saturateTrunc(v) : 0;
+}
+
+std::wstring resultText(lua_State* lua, int index)
+{
+    size_t n = 0;
+    const char* s = lua_type(lua, index) == LUA_TSTRING ? lua_tolstring(lua, index, &n) : nullptr;
+    return s ? utf8ToWString(std::string(s, n)) : std::wstring();
+}
+
+// Runs one query of copy 0 with n results: prepare, call, read, close.
+template <class Read>
+bool runQuery(CStrokeEngine& engine, const CPenStroke& stroke, const char* global, int results,
+              Read read)
+{
+    engine.setCurrentCopy(0);
+    bool done = false;
+    if (engine.prepareScript(stroke)) {
+        TScriptState& s = engine.scriptState(0);
+        lua_State* lua = s.lua;
+        startCall(lua);
+        lua_getfield(lua, LUA_GLOBALSINDEX, global);
+        if (lua_pcall(lua, 0, results, 0) == 0) {
+            read(lua);
+            lua_pop(lua, results);
+            done = true;
+        } else {
+            engine.scriptResources().errorText = popMessage(lua);
+        }
+    }
+    engine.closeScripts();
+    return done;
+}
+
+} // namespace
+
+lua_State* openScriptLua(CStrokeEngine* engine)
+{
+    TScriptSandbox* box = new (std::nothrow) TScriptSandbox;
+    if (!box)
+        return nullptr;
+    box->engine = engine;
+    lua_State* lua = lua_newstate(&sandboxAlloc, box);
+    if (!lua) {
+        delete box;
+        return nullptr;
+    }
+    startCall(lua);
+    // Opening the libraries can only fail for memory, far below the cap.
+    openLibrary(lua, luaopen_base, "");
+    openLibrary(lua, luaopen_table, LUA_TABLIBNAME);
+    openLibrary(lua, luaopen_string, LUA_STRLIBNAME);
+    openLibrary(lua, luaopen_math, LUA_MATHLIBNAME);
+    // Nothing that loads code (bytecode included) or reaches files, the
+    // environment tables or raw userdata.
+    for (const char* name : {"dofile", "loadfile", "load", "loadstring", "getfenv", "setfenv",
+                             "newproxy", "print", "gcinfo"})
+        removeGlobal(lua, name);
+    lua_getfield(lua, LUA_GLOBALSINDEX, LUA_STRLIBNAME);
+    lua_pushnil(lua);
+    lua_setfield(lua, -2, "dump");
+    lua_pop(lua, 1);
+    registerBrushScriptApi(lua);
+    return lua;
+}
+
+void closeScriptLua(lua_State* lua)
+{
+    if (!lua)
+        return;
+    TScriptSandbox* box = sandboxOf(lua);
+    lua_close(lua);
+    delete box;
+}
+
+CStrokeEngine* scriptEngineOf(lua_State* lua) { return lua ? sandboxOf(lua)->engine : nullptr; }
+
+// ---- Engine members
+
+const std::string& CStrokeEngine::scriptError() const { return m_script->errorText; }
+
+void CStrokeEngine::setScriptPreview(bool on) { m_script->preview = on ? 1 : 0; }
+
+bool CStrokeEngine::prepareScript(const CPenStroke& stroke)
+{
+    const CBrushInfo* brush = stroke.brush();
+    TScriptResources& res = *m_script;
+    const int copy = m_currentCopy < 0 ? 0 : m_currentCopy;
+    if (size_t(copy) >= m_scripts.size())
+        m_scripts.resize(size_t(copy) + 1);
+    const int w = targetWidth(), h = targetHeight();
+    if (copy == 0) {
+        closeScripts();
+        res.drawMode = 0;
+        res.guideMode = 0;
+        m_scriptInterval = 0.0;
+        setScriptDrawMode(0);
+        res.width = 1.0;
+        res.widthMax = 1.0;
+        res.widthMin = 0.5;
+        res.opacity = 1.0;
+        for (int i = 0; i < 10; ++i)
+            res.params[i] = brush ? brush->options.value[i] : 0;
+        res.baseX = res.baseY = -1.0;
+        if (brush && brush->scriptHasBasePoint()) {
+            res.baseX = brush->options.baseX;
+            res.baseY = brush->options.baseY;
+        }
+        const bool selection = m_target.selection != nullptr;
+        switch (m_target.mode) {
+        case kTarget32:
+            if (selection || m_protectAlpha || m_eraseMode)
+                (void)res.work32.resize(w, h);
+            (void)res.work8.resize(w, h);
+            break;
+        case kTarget8:
+            (void)res.work8.resize(w, h);
+            break;
+        case kTarget1:
+            if (selection || m_eraseMode)
+                (void)res.work1.resize(w, h);
+            (void)res.work8.resize(w, h);
+            break;
+        default:
+            break;
+        }
+    }
+    TScriptState& s = m_scripts[size_t(copy)];
+    s.close();
+    s.logLines.clear();
+    s.dirtyRect = TRect();
+    (void)s.dirtyCells.resize(w, h, 128, true);
+    res.errorText.clear();
+    if (!brush || brush->options.scriptFile.empty())
+        return false;
+    std::string text;
+    if (!scriptText(brush->options.scriptFile, text, res.errorText))
+        return false;
+    if (!text.empty() && text[0] == LUA_SIGNATURE[0]) {
+        res.errorText = "brush script refused: precompiled chunks are not run";
+        return false;
+    }
+    s.lua = openScriptLua(this);
+    if (!s.lua) {
+        res.errorText = "brush script: out of memory";
+        return false;
+    }
+    startCall(s.lua);
+    const std::string chunkName = "=" + wstringToUtf8(brush->options.scriptFile);
+    if (luaL_loadbuffer(s.lua, text.data(), text.size(), chunkName.c_str()) != 0
+        || lua_pcall(s.lua, 0, LUA_MULTRET, 0) != 0) {
+        res.errorText = popMessage(s.lua);
+        return false;
+    }
+    lua_settop(s.lua, 0);
+    s.ok = 1;
+    return true;
+}
+
+void CStrokeEngine::closeScripts()
+{
+    for (TScriptState& s : m_scripts)
+        s.close();
+    TScriptResources& res = *m_script;
+    res.work32.releaseAll();
+    res.work8.releaseAll();
+    res.work1.releaseAll();
+}
+
+bool CStrokeEngine::callScriptMain(int copy, double x, double y, double pressure)
+{
+    if (copy < 0 || size_t(copy) >= m_scripts.size())
+        return false;
+    TScriptState& s = m_scripts[size_t(copy)];
+    if (!s.ok || !s.lua)
+        return false;
+    setScriptDrawMode(m_script->drawMode);
+    startCall(s.lua);
+    lua_getfield(s.lua, LUA_GLOBALSINDEX, "main");
+    lua_pushnumber(s.lua, x);
+    lua_pushnumber(s.lua, y);
+    lua_pushnumber(s.lua, pressure);
+    const bool ok = lua_pcall(s.lua, 3, 1, 0) == 0;
+    if (ok)
+        lua_pop(s.lua, 1);
+    else
+        m_script->errorText = popMessage(s.lua);
+    return ok;
+}
+
+bool CStrokeEngine::testScript(const CPenStroke& stroke)
+{
+    m_currentCopy = 0;
+    bool ok = prepareScript(stroke) && callScriptMain(0, 0.0, 0.0, 1.0);
+    closeScripts();
+    return ok;
+}
+
+bool CStrokeEngine::scriptParam(const CPenStroke& stroke, int n, std::wstring& name, int& min,
+                                int& max, int& def)
+{
+    const std::string global = "param" + std::to_string(n >= 0 && n <= 9 ? n + 1 : 1);
+    return runQuery(*this, stroke, global.c_str(), 4, [&](lua_State* lua) {
+        name = resultText(lua, -4);
+        int lo = resultInt(lua, -3), hi = resultInt(lua, -2);
+        if (hi < lo)
+            std::swap(lo, hi);
+        min = lo < 0 ? 0 : lo;
+        max = hi > 100 ? 100 : hi;
+        def = resultInt(lua, -1);
+    });
+}
+
+bool CStrokeEngine::scriptUseBase(const CPenStroke& stroke, bool& out)
+{
+    return runQuery(*this, stroke, "use_base", 1,
+                    [&](lua_State* lua) { out = lua_toboolean(lua, -1) != 0; });
+}
+
+bool CStrokeEngine::scriptDefaultSize(const CPenStroke& stroke, double& size, double& minimum)
+{
+    return runQuery(*this, stroke, "default_size", 2, [&](lua_State* lua) {
+        size = clampFinite(lua_tonumber(lua, -2), 0.1, 2000.0);
+        minimum = clampFinite(lua_tonumber(lua, -1), 0.0, 1.0);
+    });
+}
+
+bool CStrokeEngine::scriptDefaultName(const CPenStroke& stroke, std::wstring& name)
+{
+    return runQuery(*this, stroke, "default_name", 1,
+                    [&](lua_State* lua) { name = resultText(lua, -1); });
+}
+
+bool CStrokeEngine::runScriptLast(const CPenStroke& stroke, const TDabColor& colours, double x,
+                                  double y, double pressure)
+{
+    const CBrushInfo* brush = stroke.brush();
+    if (!brush)
+        return false;
+    if (firstDabPending(0)) {
+        m_currentCopy = 0;
+        (void)prepareScript(stroke);
+    }
+    TScriptResources& res = *m_script;
+    res.foreground = colours.foreground;
+    res.background = colours.background;
+    res.opacity = brush->alpha;
+    res.antiAlias = colours.antiAlias;
+    res.width = res.widthMax = brush->currentSizeAt(1.0);
+    res.widthMin = brush->currentSizeAt(0.0);
+    pressure = clampFinite(pressure, 0.0, 1.0);
+    bool ran = false;
+    for (size_t i = 0; i < m_scripts.size(); ++i) {
+        TScriptState& s = m_scripts[i];
+        if (!s.ok || !s.lua)
+            continue;
+        m_currentCopy = int(i);
+        lua_getfield(s.lua, LUA_GLOBALSINDEX, "last");
+        if (!lua_isfunction(s.lua, -1)) {
+            lua_pop(s.lua, 1);
+            return ran;
+        }
+        s.dirtyRect = TRect();
+        s.dirtyCells.clear();
+        setScriptDrawMode(res.drawMode);
+        startCall(s.lua);
+        lua_pushnumber(s.lua, x);
+        lua_pushnumber(s.lua, y);
+        lua_pushnumber(s.lua, pressure);
+        if (lua_pcall(s.lua, 3, 1, 0) == 0)
+            lua_pop(s.lua, 1);
+        else
+            res.errorText = popMessage(s.lua);
+        // A draw mode set inside last applies to its own rebuild.
+        setScriptDrawMode(res.drawMode);
+        for (const TRect& r : s.dirtyCells.rowMergedRects())
+            rasteriseRegion(*brush, colours, r);
+        m_dirtyRect.unite(s.dirtyRect);
+        m_dirtyCells.markFrom(s.dirtyCells);
+        ran = true;
+    }
+    return ran;
+}
+
+void CStrokeEngine::markScriptRect(const TRect& rect)
+{
+    // Only what lies on the target can need a rebuild.
+    TRect r;
+    r.setIntersection(rect, TRect(0, 0, targetWidth(), targetHeight()));
+    if (r.isNull())
+        return;
+    TScriptState& s = scriptState(m_currentCopy);
+    s.dirtyRect.unite(r);
+    s.dirtyCells.markRect(r);
+}
+
+// ---- The brush loader
+
+std::string loadBrushScript(CBrushInfo& brush, bool setDefaultSize, bool setDefaultName)
+{
+    if (brush.type != kBrushKindScript)
+        return std::string();
+    brush.options.count = 0;
+    CPenStroke stroke;
+    stroke.setBrush(&brush);
+    TPenSample sample;
+    sample.setPoint(0.0, 0.0, 1.0);
+    stroke.addSample(sample);
+    CStrokeEngine engine;
+    for (int i = 0; i < CBrushOptions::kSlotCount; ++i) {
+        std::wstring name;
+        int lo = 0, hi = 0, def = 0;
+        if (engine.scriptParam(stroke, i, name, lo, hi, def)) {
+            brush.options.label[i] = name;
+            brush.options.min[i] = lo;
+            brush.options.max[i] = hi;
+            brush.options.value[i] = def;
+            brush.options.def[i] = def;
+            ++brush.options.count;
+        }
+    }
+    clampScriptParams(brush.options);
+    brush.options.usesBase = 0;
+    bool usesBase = false;
+    if (engine.scriptUseBase(stroke, usesBase))
+        brush.options.usesBase = usesBase ? 1 : 0;
+    if (setDefaultSize) {
+        double size = 10.0, ratio = 0.0;
+        (void)engine.scriptDefaultSize(stroke, size, ratio);
+        brush.setRadius(size, true);
+        brush.setMinRadius(ratio);
+    }
+    if (setDefaultName) {
+        std::wstring name;
+        if (engine.scriptDefaultName(stroke, name) && !name.empty())
+            brush.name = name;
+    }
+    // What is reported is whether the script loads and runs; a function
+    // the script leaves out is no error.
+    engine.setCurrentCopy(0);
+    (void)engine.prepareScript(stroke);
+    const std::string error = engine.scriptError();
+    engine.closeScripts();
+    return error;
+}
+
+} // namespace vemo
