@@ -2,9 +2,9 @@
 // 41 built-in brushes (index 0..40) and the seven default erasers.
 //
 // Names come from the text table in the language current when the brush is
-// made and stay with the brush from then on. Tip images and scripts are not
-// carried yet: the image-tip and script rows get their kind, size and
-// options, and draw once their tips and scripts are installed.
+// made and stay with the brush from then on. The image-tip rows name the
+// tips the brush dock writes into the tip folder; scripts are not carried
+// yet: the script rows get their names only.
 #pragma once
 
 #include <QtCore/QString>

@@ -75,10 +75,12 @@ WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const T
       m_control(new WidgetBrushControl(paint, this))
 {
     setAcceptDrops(true);
-    // The built-in brushes name these textures; a user's own file of the
-    // same name is kept.
+    // The built-in brushes name these textures and tips; a user's own file
+    // of the same name is kept.
     if (!m_folders.textures.isEmpty())
         (void)vemo::installTexturePresets(m_folders.textures.toStdWString());
+    if (!m_folders.tips.isEmpty())
+        (void)vemo::installTipPresets(m_folders.tips.toStdWString());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list, 1);
