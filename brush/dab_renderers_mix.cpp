@@ -194,9 +194,13 @@ void renderDabMix(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
     const int cy = saturateTrunc(d.document.y);
     const bool soft = firstTipSoft(*d.brush);
     drew = 1;
+    // Every symmetry copy's first dab carries the first flag; the progress
+    // is reset before copy 0's only, so a later copy's snapshot does not copy
+    // the layer back over what copy 0 mixed in a cell they share.
+    const bool startsStroke = dab.first && engine.isFirstCopy();
     if (d.mode == kTarget8) {
         CImageTile16& buffer = d.buffers->coverage16[0];
-        if (dab.first)
+        if (startsStroke)
             resetProgress(engine, buffer);
         engine.snapshotTarget8To16(region);
         const uint64_t mean = circleAverageTile16(buffer, cx, cy, radius);
@@ -212,7 +216,7 @@ void renderDabMix(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
         return;
     }
     CImageTile64& buffer = d.buffers->color64[0];
-    if (dab.first)
+    if (startsStroke)
         resetProgress(engine, buffer);
     if (d.mode == kTarget64)
         engine.snapshotTarget64(region);

@@ -450,6 +450,38 @@ TEST_F(DabFixture, MixRestampsTheMeanUnderTheDab)
     EXPECT_EQ(green32(centre), 0u);
 }
 
+// Every symmetry copy's first dab carries the first flag. The snapshot
+// progress is reset before copy 0's only: a reset for a later copy lets its
+// snapshot copy the layer back over what copy 0 mixed in the same cell.
+TEST_F(DabFixture, MixKeepsTheFirstCopysDabWhenCopiesShareACell)
+{
+    for (int depth : {32, 8}) {
+        bindDepth(depth);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                layer32.setPixel(x, y, x < 100 ? kRed : kBlue);
+                layer8.setPixel(x, y, x < 100 ? 40 : 220);
+            }
+        buffers.clear(true, true);
+        auto mixedAt = [&](int x) {
+            return depth == 32 ? buffers.color64[0].getPixel(x, 100) : uint64_t(buffers.coverage16[0].getPixel(x, 100));
+        };
+        engine.setCurrentCopy(0);
+        TStrokeDab first = dabAt(100.0, 100.0, 8.0);
+        first.first = 1;
+        ASSERT_EQ(render(kBrushKindMix, first), 1);
+        const uint64_t mixed = mixedAt(95);
+        // The cell's snapshot alone, away from the dab, differs from the mix.
+        ASSERT_NE(mixed, mixedAt(60)) << depth;
+        engine.setCurrentCopy(1);
+        TStrokeDab mirrored = dabAt(120.0, 100.0, 8.0);
+        mirrored.first = 1;
+        ASSERT_EQ(render(kBrushKindMix, mirrored), 1);
+        EXPECT_EQ(mixedAt(95), mixed) << depth;
+        engine.setCurrentCopy(0);
+    }
+}
+
 TEST_F(DabFixture, FingerDragsThePreviousPixelsAndKeepsTheMass)
 {
     for (int y = 0; y < kSize; ++y)
