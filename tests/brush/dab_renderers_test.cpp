@@ -524,6 +524,47 @@ TEST_F(DabFixture, FingerDragsThePreviousPixelsAndKeepsTheMass)
     EXPECT_GT(centre & 0xFFFF, 0u);
 }
 
+// On an 8-bit layer the finger drags the values in the 16-bit value buffer
+// the same way: dark carried into light, nothing beyond the dabs touched.
+TEST_F(DabFixture, FingerDragsEightBitValues)
+{
+    bindDepth(8);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            layer8.setPixel(x, y, x < 100 ? 30 : 230);
+    brush.options.value[0] = 50;
+    double prev = 92.0;
+    for (int i = 0; i < 4; ++i) {
+        TStrokeDab dab = dabAt(prev + 4.0, 128.0, 6.0);
+        dab.prevX = prev;
+        dab.prevY = 128.0;
+        dab.first = i == 0 ? 1 : 0;
+        EXPECT_EQ(render(kBrushKindFinger, dab), 1);
+        prev += 4.0;
+    }
+    const CImageTile16& values = buffers.coverage16[0];
+    const uint16_t dark = values.getPixel(0, 128);
+    ASSERT_GT(dark, 0u);
+    // The dark side is carried past the edge into the light side.
+    EXPECT_LT(values.getPixel(104, 128), values.getPixel(104, 100));
+    EXPECT_GT(values.getPixel(104, 100), dark);
+    // No pixel leaves the range of the two values, and beyond the dabs only
+    // the snapshot shows.
+    for (int y = 110; y <= 146; ++y)
+        for (int x = 80; x <= 120; ++x) {
+            const uint16_t v = values.getPixel(x, y);
+            if (v == 0)
+                continue;
+            EXPECT_GE(v, dark) << x << "," << y;
+            EXPECT_LE(v, values.getPixel(110, 100)) << x << "," << y;
+            if (std::abs(y - 128) > 9) {
+                EXPECT_EQ(v, x < 100 ? dark : values.getPixel(110, 100)) << x << "," << y;
+            }
+        }
+    // The layer waits for the rasteriser.
+    EXPECT_EQ(layer8.getPixel(104, 128), 230);
+}
+
 namespace {
 
 // One stroke of the kind through the engine and the rasterisers over a
