@@ -49,10 +49,20 @@ struct TOption {
     int value;
 };
 
+// The picture of the brush's first tip: a file of the brush-tip folder,
+// where the program writes its own when missing (brush_tip_images.h).
+void setTipImage(CBrushInfo& b, const wchar_t* file)
+{
+    CBrushTip& tip = b.unified.stroke[0].tips[0];
+    tip.setType(CBrushTip::kBitmap);
+    tip.setFile(file);
+}
+
 template <size_t N>
 void applyClamped(CBrushInfo& b, int kind, double radius, const TOption (&opts)[N],
-                  const std::wstring& name)
+                  const std::wstring& name, const wchar_t* tip)
 {
+    setTipImage(b, tip);
     b.setKind(kind);
     b.setRadius(radius, true);
     b.setMinRadius(0.8);
@@ -61,8 +71,9 @@ void applyClamped(CBrushInfo& b, int kind, double radius, const TOption (&opts)[
     b.name = name;
 }
 
-void applyClamped(CBrushInfo& b, int kind, double radius, const std::wstring& name)
+void applyClamped(CBrushInfo& b, int kind, double radius, const std::wstring& name, const wchar_t* tip)
 {
+    setTipImage(b, tip);
     b.setKind(kind);
     b.setRadius(radius, true);
     b.setMinRadius(0.8);
@@ -185,86 +196,86 @@ void presetMix70(CBrushInfo& b, const std::wstring& name)
 void presetBitmapWc(CBrushInfo& b, const std::wstring& name)
 {
     constexpr TOption opts[] = {{0, 10}, {1, 1}, {3, 0}};
-    applyClamped(b, kBrushKindBitmapWatercolor, 80.0, opts, name);
+    applyClamped(b, kBrushKindBitmapWatercolor, 80.0, opts, name, L"bb_hirafude_rnd.png");
 }
 
 void presetScatterWc(CBrushInfo& b, const std::wstring& name)
 {
-    applyClamped(b, kBrushKindScatterWatercolor, 100.0, kScatterWcOptions, name);
+    applyClamped(b, kBrushKindScatterWatercolor, 100.0, kScatterWcOptions, name, L"bb_leaf.png");
 }
 
 void presetScatterWc2(CBrushInfo& b, const std::wstring& name)
 {
-    applyClamped(b, kBrushKindScatterWatercolor, 100.0, kScatterWcOptions, name);
+    applyClamped(b, kBrushKindScatterWatercolor, 100.0, kScatterWcOptions, name, L"bb_leaf2.png");
 }
 
 void presetScatter150(CBrushInfo& b, const std::wstring& name)
 {
     constexpr TOption opts[] = {{2, 50}, {7, 30}};
-    applyClamped(b, kBrushKindScatter, 150.0, opts, name);
+    applyClamped(b, kBrushKindScatter, 150.0, opts, name, L"bb_flower.png");
 }
 
 void presetScatter150b(CBrushInfo& b, const std::wstring& name)
 {
     constexpr TOption opts[] = {{1, 20}, {2, 100}, {7, 40}};
-    applyClamped(b, kBrushKindScatter, 150.0, opts, name);
+    applyClamped(b, kBrushKindScatter, 150.0, opts, name, L"bb_particle.png");
 }
 
 void presetScatter100(CBrushInfo& b, const std::wstring& name)
 {
-    applyClamped(b, kBrushKindScatter, 100.0, kScatter100Options, name);
+    applyClamped(b, kBrushKindScatter, 100.0, kScatter100Options, name, L"bb_star.png");
 }
 
 void presetScatter100b(CBrushInfo& b, const std::wstring& name)
 {
-    applyClamped(b, kBrushKindScatter, 100.0, kScatter100Options, name);
+    applyClamped(b, kBrushKindScatter, 100.0, kScatter100Options, name, L"bb_star2.png");
 }
 
 void presetScatter100c(CBrushInfo& b, const std::wstring& name)
 {
-    applyClamped(b, kBrushKindScatter, 100.0, kScatter100Options, name);
+    applyClamped(b, kBrushKindScatter, 100.0, kScatter100Options, name, L"bb_star3.png");
 }
 
 void presetRoller60(CBrushInfo& b, const std::wstring& name)
 {
-    applyClamped(b, kBrushKindRoller, 60.0, name);
+    applyClamped(b, kBrushKindRoller, 60.0, name, L"bb_stalk.png");
 }
 
 void presetRoller60b(CBrushInfo& b, const std::wstring& name)
 {
-    applyClamped(b, kBrushKindRoller, 60.0, name);
+    applyClamped(b, kBrushKindRoller, 60.0, name, L"bb_stalk2.png");
 }
 
 void presetRoller60c(CBrushInfo& b, const std::wstring& name)
 {
-    applyClamped(b, kBrushKindRoller, 60.0, name);
+    applyClamped(b, kBrushKindRoller, 60.0, name, L"bb_stalk3.png");
 }
 
 void presetRoller30(CBrushInfo& b, const std::wstring& name)
 {
-    applyClamped(b, kBrushKindRoller, 30.0, name);
+    applyClamped(b, kBrushKindRoller, 30.0, name, L"bb_arrow.png");
 }
 
 void presetRoller80(CBrushInfo& b, const std::wstring& name)
 {
-    applyClamped(b, kBrushKindRoller, 80.0, name);
+    applyClamped(b, kBrushKindRoller, 80.0, name, L"bb_ramen.png");
 }
 
 void presetBitmap(CBrushInfo& b, const std::wstring& name)
 {
     constexpr TOption opts[] = {{0, 60}, {4, 0}};
-    applyClamped(b, kBrushKindBitmap, 80.0, opts, name);
+    applyClamped(b, kBrushKindBitmap, 80.0, opts, name, L"bb_marrowlark.png");
 }
 
 void presetPattern(CBrushInfo& b, const std::wstring& name)
 {
-    applyClamped(b, kBrushKindPattern, 80.0, name);
+    applyClamped(b, kBrushKindPattern, 80.0, name, L"bb_marrowlark2.png");
 }
 
 void presetRoller80b(CBrushInfo& b, const std::wstring& name)
 {
     constexpr TOption opts[] = {{0, 0}, {2, 100}};
-    applyClamped(b, kBrushKindRoller, 80.0, opts, name);
+    applyClamped(b, kBrushKindRoller, 80.0, opts, name, L"bb_marrowlark3.png");
 }
 
 // ---- Script brushes: the kind, the shipped script, then the options, base

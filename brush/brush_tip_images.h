@@ -36,4 +36,16 @@ int loadStrokeTipImages(TBrushImageSet& set, CBrushInfo& brush, int stroke, cons
 // cache. Returns the number of pictures read.
 int loadBrushTipImages(TBrushImageSet& set, CBrushInfo& brush, const std::wstring& folder);
 
+// The tips the built-in brushes name, drawn here: grey ink with alpha on a
+// transparent ground, each of its own size.
+constexpr int kTipPresetCount = 16;
+// "bb_hirafude_rnd.png", "bb_leaf.png", ...; null outside the range.
+const wchar_t* tipPresetName(int preset);
+// The preset's picture, the same on every call; false outside the range.
+[[nodiscard]] bool drawTipPreset(int preset, CImage32& out);
+// Writes every preset tip missing from the folder (ending with a separator)
+// as a PNG file; a file of that name already there is the user's and stays.
+// Returns how many were written.
+int installTipPresets(const std::wstring& folder);
+
 } // namespace vemo

@@ -194,9 +194,13 @@ void renderDabMix(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
     const int cy = saturateTrunc(d.document.y);
     const bool soft = firstTipSoft(*d.brush);
     drew = 1;
+    // Every symmetry copy's first dab carries the first flag; the progress
+    // is reset before copy 0's only, so a later copy's snapshot does not copy
+    // the layer back over what copy 0 mixed in a cell they share.
+    const bool startsStroke = dab.first && engine.isFirstCopy();
     if (d.mode == kTarget8) {
         CImageTile16& buffer = d.buffers->coverage16[0];
-        if (dab.first)
+        if (startsStroke)
             resetProgress(engine, buffer);
         engine.snapshotTarget8To16(region);
         const uint64_t mean = circleAverageTile16(buffer, cx, cy, radius);
@@ -212,7 +216,7 @@ void renderDabMix(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
         return;
     }
     CImageTile64& buffer = d.buffers->color64[0];
-    if (dab.first)
+    if (startsStroke)
         resetProgress(engine, buffer);
     if (d.mode == kTarget64)
         engine.snapshotTarget64(region);
@@ -232,24 +236,64 @@ void renderDabMix(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
     (void)drawSoftDabTile64(p, buffer, d.document, selectionOnly(d, 0, 0));
 }
 
+namespace {
+
+// A grey 64-bit pixel of a 16-bit value, fully opaque.
+uint64_t greyOf16(uint16_t v)
+{
+    return uint64_t(v) | uint64_t(v) << 16 | uint64_t(v) << 32 | uint64_t(0xFFFF) << 48;
+}
+
+// The 16-bit values of rect into grey pixels of grid (same size as from).
+void copyValuesToGrey(CImageTile64& grid, const CImageTile16& from, const TRect& rect)
+{
+    for (int y = rect.y; y < rect.y + rect.height; ++y)
+        for (int x = rect.x; x < rect.x + rect.width; ++x)
+            grid.setPixel(x, y, greyOf16(from.getPixel(x, y)));
+}
+
+} // namespace
+
 void renderDabFinger(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
 {
     dab.uniteBounds();
     TDisc d;
-    if (!setUp(engine, dab, d) || !d.buffers || d.mode != kTarget32)
+    if (!setUp(engine, dab, d) || !d.buffers || (d.mode != kTarget32 && d.mode != kTarget8))
         return;
-    CImageTile64& buffer = d.buffers->color64[0];
-    if (dab.first && engine.isFirstCopy())
-        resetProgress(engine, buffer);
+    const bool eightBit = d.mode == kTarget8;
+    const int width = eightBit ? d.buffers->coverage16[0].width : d.buffers->color64[0].width;
+    const int height = eightBit ? d.buffers->coverage16[0].height : d.buffers->color64[0].height;
+    if (dab.first && engine.isFirstCopy()) {
+        if (eightBit)
+            resetProgress(engine, d.buffers->coverage16[0]);
+        else
+            resetProgress(engine, d.buffers->color64[0]);
+    }
     const TRect region = regionAround(dab.prevX, dab.prevY, dab.radius, d);
-    engine.snapshotTarget32(region);
+    if (eightBit)
+        engine.snapshotTarget8To16(region);
+    else
+        engine.snapshotTarget32(region);
+    TRect clipped;
+    clipped.intersectWithSize(region, width, height);
     // The pixels under the previous dab as they were before this one, so a
     // dab that overlaps its source drags the old pixels, not its own.
-    CImageTile64 before(buffer.width, buffer.height);
-    TRect clipped;
-    clipped.intersectWithSize(region, buffer.width, buffer.height);
-    if (!clipped.isNull())
-        (void)copyTile64ToTile64(before, clipped.x, clipped.y, buffer, clipped);
+    CImageTile64 before(width, height);
+    // An 8-bit layer's values are dragged as grey colours: the smudge stamp
+    // of the colour buffer then serves both depths, and the grey comes back
+    // as the value.
+    CImageTile64 grey(width, height);
+    TRect stamped;
+    if (eightBit) {
+        const CImageTile16& values = d.buffers->coverage16[0];
+        if (!clipped.isNull())
+            copyValuesToGrey(before, values, clipped);
+        stamped.intersectWithSize(regionAround(dab.x, dab.y, dab.radius, d), width, height);
+        if (!stamped.isNull())
+            copyValuesToGrey(grey, values, stamped);
+    } else if (!clipped.isNull()) {
+        (void)copyTile64ToTile64(before, clipped.x, clipped.y, d.buffers->color64[0], clipped);
+    }
     const double softness = d.brush->options.value[0];
     TDabPaint64 p;
     p.opacity = uint16_t(std::min(opacity8(dab.opacity), 250) * 256);
@@ -260,8 +304,18 @@ void renderDabFinger(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
     p.source = &before;
     p.sourceX = int(std::floor(dab.prevX)) + d.ox;
     p.sourceY = int(std::floor(dab.prevY)) + d.oy;
-    p.sourceKeepAlpha = engine.targetFlag();
-    (void)drawSoftDabTile64(p, buffer, d.document, selectionOnly(d, 0, 0));
+    p.sourceKeepAlpha = eightBit ? 0 : engine.targetFlag();
+    CImageTile64& target = eightBit ? grey : d.buffers->color64[0];
+    (void)drawSoftDabTile64(p, target, d.document, selectionOnly(d, 0, 0));
+    if (eightBit) {
+        CImageTile16& values = d.buffers->coverage16[0];
+        for (int y = stamped.y; y < stamped.y + stamped.height; ++y)
+            for (int x = stamped.x; x < stamped.x + stamped.width; ++x) {
+                const uint16_t v = uint16_t(grey.getPixel(x, y) & 0xFFFF);
+                if (v != values.getPixel(x, y))
+                    values.setPixel(x, y, v);
+            }
+    }
     drew = 1;
 }
 

@@ -5,9 +5,15 @@
 // something to work on. The canvas and sketchbook airbrushes differ only in
 // their paper texture, a native document that is read above the engine, so
 // here they draw alike and are not compared with each other.
+//
+// A second table strokes the image-tip presets as the program loads them:
+// the tip each names, read from a fresh tip folder after the program has
+// written its own tips there.
 #include "brush/brush_info.h"
 #include "brush/brush_presets.h"
+#include "brush/brush_tip_images.h"
 #include "brush/dab_renderer.h"
+#include "brush/paint_state.h"
 #include "brush/pen_stroke.h"
 #include "brush/stroke_buffers.h"
 #include "brush/stroke_engine.h"
@@ -20,6 +26,8 @@
 #include "image/tile_image.h"
 
 #include <gtest/gtest.h>
+
+#include <QtCore/QTemporaryDir>
 
 #include <cmath>
 #include <cstdint>
@@ -125,15 +133,9 @@ struct TStrokeChange {
     int changed = 0;  // pixels that changed
 };
 
-TStrokeChange strokeOf(int row)
+// One stroke of the brush, whose tips are already bound.
+TStrokeChange strokeWith(CBrushInfo& brush)
 {
-    CBrushInfo brush;
-    kPresets[row].preset(brush, L"preset");
-    TTipImageCache cache;
-    CImage32 tip;
-    makeTip(tip, row);
-    EXPECT_TRUE(loadTipImageSlot(cache, tip, 0, 0));
-    brush.unified.stroke[0].setTipImageCache(&cache);
     CImage32 pattern;
     EXPECT_TRUE(pattern.resize(16, 16));
     for (int y = 0; y < 16; ++y)
@@ -190,6 +192,28 @@ TStrokeChange strokeOf(int row)
     return change;
 }
 
+TStrokeChange strokeOf(int row)
+{
+    CBrushInfo brush;
+    kPresets[row].preset(brush, L"preset");
+    TTipImageCache cache;
+    CImage32 tip;
+    makeTip(tip, row);
+    EXPECT_TRUE(loadTipImageSlot(cache, tip, 0, 0));
+    brush.unified.stroke[0].setTipImageCache(&cache);
+    return strokeWith(brush);
+}
+
+// The presets that draw with the tip they name (the roller presets name
+// theirs too, but their kind has no dab renderer yet).
+const TPresetRow kImagePresets[] = {
+    {"bitmap watercolour", presetBitmapWc},    {"scatter watercolour", presetScatterWc},
+    {"scatter watercolour 2", presetScatterWc2}, {"scatter 150", presetScatter150},
+    {"scatter 150b", presetScatter150b},       {"scatter 100", presetScatter100},
+    {"scatter 100b", presetScatter100b},       {"scatter 100c", presetScatter100c},
+    {"bitmap", presetBitmap},                  {"pattern", presetPattern},
+};
+
 } // namespace
 
 TEST(BuiltinPresetStrokes, EachDrawsAStrokeOfItsOwn)
@@ -209,4 +233,28 @@ TEST(BuiltinPresetStrokes, EachDrawsAStrokeOfItsOwn)
                 << kPresets[i].name << " draws as " << kPresets[j].name;
         }
     }
+}
+
+TEST(BuiltinPresetStrokes, ImagePresetsDrawWithTheTipsTheProgramWrites)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::wstring folder = (dir.path() + QLatin1Char('/')).toStdWString();
+    ASSERT_EQ(installTipPresets(folder), kTipPresetCount);
+    std::vector<TStrokeChange> strokes;
+    for (const TPresetRow& row : kImagePresets) {
+        CBrushInfo brush;
+        row.preset(brush, L"preset");
+        TBrushImageSet set;
+        EXPECT_EQ(loadBrushTipImages(set, brush, folder), 1) << row.name;
+        strokes.push_back(strokeWith(brush));
+        EXPECT_GT(strokes.back().changed, 0) << row.name;
+    }
+    // Presets that share every value but the tip draw apart by their tips.
+    const int count = int(strokes.size());
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            EXPECT_TRUE(strokes[size_t(i)].sum != strokes[size_t(j)].sum ||
+                        strokes[size_t(i)].changed != strokes[size_t(j)].changed)
+                << kImagePresets[i].name << " draws as " << kImagePresets[j].name;
 }

@@ -454,6 +454,38 @@ TEST_F(DabFixture, MixRestampsTheMeanUnderTheDab)
     EXPECT_EQ(green32(centre), 0u);
 }
 
+// Every symmetry copy's first dab carries the first flag. The snapshot
+// progress is reset before copy 0's only: a reset for a later copy lets its
+// snapshot copy the layer back over what copy 0 mixed in the same cell.
+TEST_F(DabFixture, MixKeepsTheFirstCopysDabWhenCopiesShareACell)
+{
+    for (int depth : {32, 8}) {
+        bindDepth(depth);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                layer32.setPixel(x, y, x < 100 ? kRed : kBlue);
+                layer8.setPixel(x, y, x < 100 ? 40 : 220);
+            }
+        buffers.clear(true, true);
+        auto mixedAt = [&](int x) {
+            return depth == 32 ? buffers.color64[0].getPixel(x, 100) : uint64_t(buffers.coverage16[0].getPixel(x, 100));
+        };
+        engine.setCurrentCopy(0);
+        TStrokeDab first = dabAt(100.0, 100.0, 8.0);
+        first.first = 1;
+        ASSERT_EQ(render(kBrushKindMix, first), 1);
+        const uint64_t mixed = mixedAt(95);
+        // The cell's snapshot alone, away from the dab, differs from the mix.
+        ASSERT_NE(mixed, mixedAt(60)) << depth;
+        engine.setCurrentCopy(1);
+        TStrokeDab mirrored = dabAt(120.0, 100.0, 8.0);
+        mirrored.first = 1;
+        ASSERT_EQ(render(kBrushKindMix, mirrored), 1);
+        EXPECT_EQ(mixedAt(95), mixed) << depth;
+        engine.setCurrentCopy(0);
+    }
+}
+
 TEST_F(DabFixture, FingerDragsThePreviousPixelsAndKeepsTheMass)
 {
     for (int y = 0; y < kSize; ++y)
@@ -494,6 +526,47 @@ TEST_F(DabFixture, FingerDragsThePreviousPixelsAndKeepsTheMass)
     // A finger dab never replaces a pixel outright.
     const uint64_t centre = buffers.color64[0].getPixel(108, 128);
     EXPECT_GT(centre & 0xFFFF, 0u);
+}
+
+// On an 8-bit layer the finger drags the values in the 16-bit value buffer
+// the same way: dark carried into light, nothing beyond the dabs touched.
+TEST_F(DabFixture, FingerDragsEightBitValues)
+{
+    bindDepth(8);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            layer8.setPixel(x, y, x < 100 ? 30 : 230);
+    brush.options.value[0] = 50;
+    double prev = 92.0;
+    for (int i = 0; i < 4; ++i) {
+        TStrokeDab dab = dabAt(prev + 4.0, 128.0, 6.0);
+        dab.prevX = prev;
+        dab.prevY = 128.0;
+        dab.first = i == 0 ? 1 : 0;
+        EXPECT_EQ(render(kBrushKindFinger, dab), 1);
+        prev += 4.0;
+    }
+    const CImageTile16& values = buffers.coverage16[0];
+    const uint16_t dark = values.getPixel(0, 128);
+    ASSERT_GT(dark, 0u);
+    // The dark side is carried past the edge into the light side.
+    EXPECT_LT(values.getPixel(104, 128), values.getPixel(104, 100));
+    EXPECT_GT(values.getPixel(104, 100), dark);
+    // No pixel leaves the range of the two values, and beyond the dabs only
+    // the snapshot shows.
+    for (int y = 110; y <= 146; ++y)
+        for (int x = 80; x <= 120; ++x) {
+            const uint16_t v = values.getPixel(x, y);
+            if (v == 0)
+                continue;
+            EXPECT_GE(v, dark) << x << "," << y;
+            EXPECT_LE(v, values.getPixel(110, 100)) << x << "," << y;
+            if (std::abs(y - 128) > 9) {
+                EXPECT_EQ(v, x < 100 ? dark : values.getPixel(110, 100)) << x << "," << y;
+            }
+        }
+    // The layer waits for the rasteriser.
+    EXPECT_EQ(layer8.getPixel(104, 128), 230);
 }
 
 namespace {

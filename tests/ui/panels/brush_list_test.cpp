@@ -12,6 +12,7 @@
 #include "ui/panels/brushes/widget_brush_size.h"
 
 #include "brush/paint_state.h"
+#include "brush/tip_image_cache.h"
 #include "core/ui_language.h"
 #include "formats/kvp/brush_file.h"
 #include "ui/ui_test_app.h"
@@ -20,6 +21,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
@@ -405,6 +407,29 @@ TEST_F(BrushDock, ChoosingABrushLoadsItsTextureFromTheTextureFolder)
     dock.brushList()->selectBrush(1);
     EXPECT_EQ(paint.currentBrush().unified.stroke[0].textureSource(), &paint.brushImages.textures[0]);
     EXPECT_EQ(paint.brushImages.textures[0].getPixel(1, 1), 255);
+}
+
+// The dock writes the program's own tips into a fresh tip folder, so every
+// built-in image brush finds the tip it names when it is chosen.
+TEST_F(BrushDock, TheBuiltinImageBrushesFindTheirTipsAfterTheDockStarts)
+{
+    CBrushListData list;
+    addBuiltinBrushes(list);
+    WidgetBrush dock(&list, &paint, folders());
+    int imageBrushes = 0;
+    for (int i = 0; i < list.count(); ++i) {
+        const std::wstring tip = list.at(i)->unified.stroke[0].tips[0].file();
+        if (!list.at(i)->usesTipImage())
+            continue;
+        ++imageBrushes;
+        EXPECT_TRUE(QFileInfo::exists(tipFolder + '/' + QString::fromStdWString(tip))) << i;
+        dock.brushList()->selectBrush(i);
+        const TTipImage* slot = paint.brushImages.tipCaches[0].slot(0);
+        ASSERT_NE(slot, nullptr) << i;
+        EXPECT_EQ(slot->name, tip) << i;
+        EXPECT_GT(slot->image.width, 1) << i;
+    }
+    EXPECT_EQ(imageBrushes, 16);
 }
 
 namespace {

@@ -1,6 +1,5 @@
 #include "ui/panels/brushes/builtin_brushes.h"
 
-#include "ui/panels/brushes/builtin_tips.h"
 
 #include "brush/brush_info.h"
 #include "brush/brush_presets.h"
@@ -124,12 +123,6 @@ void makeBuiltinBrush(CBrushInfo* brush, int i)
         kRows[i].preset(*brush, name);
     else
         brush->name = name;
-    const QString tip = builtinTipFile(i);
-    if (!tip.isEmpty()) {
-        vemo::CBrushTip& first = brush->unified.stroke[0].tipAt(0);
-        first.setType(vemo::CBrushTip::kBitmap);
-        first.setFile(tip.toStdWString());
-    }
 }
 
 void addBuiltinBrushes(CBrushListData& list)

@@ -2,9 +2,9 @@
 // 41 built-in brushes (index 0..40) and the seven default erasers.
 //
 // Names come from the text table in the language current when the brush is
-// made and stay with the brush from then on. Tip images are not carried
-// yet: the image-tip rows get their kind, size and options, and draw once
-// their tips are installed. The script rows carry the program's own scripts.
+// made and stay with the brush from then on. The image-tip and roller rows
+// name the tips the brush dock writes into the tip folder; the script rows
+// carry the program's own scripts.
 #pragma once
 
 #include <QtCore/QString>

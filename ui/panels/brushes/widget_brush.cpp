@@ -10,7 +10,6 @@
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/brush_list_store.h"
-#include "ui/panels/brushes/builtin_tips.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/brushes/widget_brush_control.h"
 #include "ui/panels/brushes/widget_brush_list.h"
@@ -80,12 +79,12 @@ WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const T
 {
     setAcceptDrops(true);
     m_list->setObjectName(QStringLiteral("BrushList"));
-    // The built-in brushes name these textures; a user's own file of the
-    // same name is kept.
+    // The built-in brushes name these textures and tips; a user's own file
+    // of the same name is kept.
     if (!m_folders.textures.isEmpty())
         (void)vemo::installTexturePresets(m_folders.textures.toStdWString());
     if (!m_folders.tips.isEmpty())
-        (void)installBuiltinTips(m_folders.tips);
+        (void)vemo::installTipPresets(m_folders.tips.toStdWString());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list, 1);
