@@ -1,5 +1,6 @@
 #include "ui/dialogs/brush_script/dialog_bs.h"
 
+#include "brush/brush_script.h"
 #include "canvas/brush_preview.h"
 #include "core/timer.h"
 #include "core/ui_utils.h"
@@ -151,12 +152,8 @@ QSize DialogBS::sizeHint() const { return QSize(vemo::scaleUi(600), vemo::scaleU
 
 QString DialogBS::sampleText(int index)
 {
-    if (index == kDefaultScript)
-        return QStringLiteral("function main( x, y, p )\n"
-                              "  bs_pixel_set( x,y, 0, 0, 0, 255 )\n"
-                              "  return 1\n"
-                              "end\n");
-    return QString();
+    const char* text = vemo::brushScriptSample(index);
+    return text ? QString::fromUtf8(text) : QString();
 }
 
 void DialogBS::updateButtons()
@@ -195,20 +192,23 @@ void DialogBS::onParamChanged()
 void DialogBS::runScript(bool reload)
 {
     const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
+    std::string loadError;
     if (reload) {
         m_brush.setScriptKind();
         m_brush.options.count = 0;
         m_brush.options.setScriptFile(L"_bs_editor.tmp");
-        // The script's own size declaration is the engine's to read; until
-        // it does, a script starts at the size of one without.
+        // A script without a size declaration starts at this size.
         m_brush.setRadius(10.0, true);
         m_brush.minR = 0.0;
+        loadError = vemo::loadBrushScript(m_brush, true, false);
         m_params->setFromBrush(m_brush);
     }
     QPalette palette = m_status->palette();
     palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(Qt::red));
     const int64_t t0 = vemo::elapsedMs();
-    const std::wstring error = vemo::renderBrushPreview(m_brush, m_preview->previewImage(), 0);
+    std::wstring error = vemo::renderBrushPreview(m_brush, m_preview->previewImage(), 0);
+    if (error.empty() && !loadError.empty())
+        error = QString::fromStdString(loadError).toStdWString();
     const int64_t t1 = vemo::elapsedMs();
     QString message;
     if (error.empty()) {
