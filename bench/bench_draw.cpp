@@ -55,6 +55,17 @@ const std::vector<vemo::TDabPoint>& strokePath()
     return path;
 }
 
+// The soft source-over paint of the strokes into colour.
+vemo::TDabPaint32 softPaint32()
+{
+    vemo::TDabPaint32 paint;
+    paint.value = 0xFF3060C0u;
+    paint.opacity = 255;
+    paint.soft = 1;
+    paint.overMode = 1;
+    return paint;
+}
+
 // `under` is the uniform value every cell starts from (0: empty, the
 // default fill).
 template <class Paint, class Image, class Stamp>
@@ -78,11 +89,7 @@ void runStroke(benchmark::State& state, const Paint& paint, Stamp stamp,
 // The stroke of the issue: soft dabs into 32-bit colour tiles.
 void BM_SoftDabStroke32(benchmark::State& state)
 {
-    vemo::TDabPaint32 paint;
-    paint.value = 0xFF3060C0u;
-    paint.opacity = 255;
-    paint.soft = 1;
-    paint.overMode = 1;
+    const vemo::TDabPaint32 paint = softPaint32();
     runStroke<vemo::TDabPaint32, vemo::CImageTile32>(state, paint, vemo::stampDabTile32);
 }
 BENCHMARK(BM_SoftDabStroke32)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -91,11 +98,7 @@ BENCHMARK(BM_SoftDabStroke32)->Unit(benchmark::kMillisecond)->UseRealTime();
 // pixel mixes two colours, the source-over path that divides.
 void BM_SoftDabStrokeOverPaint32(benchmark::State& state)
 {
-    vemo::TDabPaint32 paint;
-    paint.value = 0xFF3060C0u;
-    paint.opacity = 255;
-    paint.soft = 1;
-    paint.overMode = 1;
+    const vemo::TDabPaint32 paint = softPaint32();
     runStroke<vemo::TDabPaint32, vemo::CImageTile32>(state, paint, vemo::stampDabTile32,
                                                      0x80C08020u);
 }
@@ -129,11 +132,7 @@ BENCHMARK(BM_SoftDabStroke8)->Unit(benchmark::kMillisecond)->UseRealTime();
 // on the worker threads.
 void BM_LargeSoftDabs32(benchmark::State& state)
 {
-    vemo::TDabPaint32 paint;
-    paint.value = 0xFF3060C0u;
-    paint.opacity = 255;
-    paint.soft = 1;
-    paint.overMode = 1;
+    const vemo::TDabPaint32 paint = softPaint32();
     vemo::CImageTile32 image(kSize, kSize);
     const vemo::TDabTarget target;
     for (auto _ : state) {
@@ -176,11 +175,7 @@ std::vector<vemo::TDabPoint> samplePath(double radius)
 
 void BM_SoftStroke500Samples32(benchmark::State& state)
 {
-    vemo::TDabPaint32 paint;
-    paint.value = 0xFF3060C0u;
-    paint.opacity = 255;
-    paint.soft = 1;
-    paint.overMode = 1;
+    const vemo::TDabPaint32 paint = softPaint32();
     const std::vector<vemo::TDabPoint> path = samplePath(double(state.range(0)));
     vemo::CImageTile32 image(kSize, kSize);
     const vemo::TDabTarget target;
@@ -194,8 +189,10 @@ void BM_SoftStroke500Samples32(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kSamples);
 }
+// A fixed count of runs: the setup outside the timing (a whole new surface
+// for libmypaint) would otherwise be repeated for thousands of short runs.
 BENCHMARK(BM_SoftStroke500Samples32)->Arg(2)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()->Iterations(10);
 
 #ifdef MARROWLARK_HAVE_MYPAINT
 // The soft dabs of `path` through a new libmypaint fixed tiled surface each
@@ -239,7 +236,7 @@ void BM_MyPaintStroke500Samples(benchmark::State& state)
     myPaintStroke(state, samplePath(double(state.range(0))));
 }
 BENCHMARK(BM_MyPaintStroke500Samples)->Arg(2)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()->Iterations(10);
 #endif
 
 } // namespace
