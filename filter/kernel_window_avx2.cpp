@@ -1,28 +1,23 @@
 #include "filter/kernel_window_avx2.h"
 
+#include "core/cpu_avx2.h"
+
 #include <cstddef>
 
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef VEMO_AVX2_BUILD
 #include <immintrin.h>
-#define VEMO_KERNEL_WINDOW_AVX2 1
 #endif
 
 namespace vemo::line_windows {
 
-#ifdef VEMO_KERNEL_WINDOW_AVX2
-
 bool kernelWindowHaveAvx2()
 {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return cpuHasAvx2();
 }
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+#ifdef VEMO_AVX2_BUILD
+
+VEMO_AVX2_BEGIN
 namespace {
 
 constexpr int kStride = 64; // values per position: 16 lines of 4 terms
@@ -96,11 +91,7 @@ int interior(const uint32_t* at, int count, const int* weights, int n, uint32_t 
 }
 
 } // namespace
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+VEMO_AVX2_END
 
 int kernelInteriorColour32Avx2(const uint32_t* at, int count, const int* weights, int n,
                                uint32_t full, uint32_t* out)
@@ -111,11 +102,6 @@ int kernelInteriorColour32Avx2(const uint32_t* at, int count, const int* weights
 }
 
 #else
-
-bool kernelWindowHaveAvx2()
-{
-    return false;
-}
 
 int kernelInteriorColour32Avx2(const uint32_t*, int, const int*, int, uint32_t, uint32_t*)
 {
