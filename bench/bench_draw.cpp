@@ -9,11 +9,18 @@
 // renders those tiles on OpenMP threads, so every stroke here is timed by
 // the wall clock, ours too, and each of its runs starts from a new empty
 // surface as each of ours starts from empty cells.
+//
+// A short stroke of 500 samples at radius 2, 20 and 200, each sample one
+// soft dab a quarter radius from the last, through the dab dispatcher (so
+// the large dabs take its parallel bands) beside libmypaint's dabs at the
+// same centres: the stroke a pen gives in a second or so, small, middling
+// and large.
 #include "draw/dab_dispatch.h"
 #include "draw/dab_small.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -48,6 +55,17 @@ const std::vector<vemo::TDabPoint>& strokePath()
     return path;
 }
 
+// The soft source-over paint of the strokes into colour.
+vemo::TDabPaint32 softPaint32()
+{
+    vemo::TDabPaint32 paint;
+    paint.value = 0xFF3060C0u;
+    paint.opacity = 255;
+    paint.soft = 1;
+    paint.overMode = 1;
+    return paint;
+}
+
 // `under` is the uniform value every cell starts from (0: empty, the
 // default fill).
 template <class Paint, class Image, class Stamp>
@@ -71,11 +89,7 @@ void runStroke(benchmark::State& state, const Paint& paint, Stamp stamp,
 // The stroke of the issue: soft dabs into 32-bit colour tiles.
 void BM_SoftDabStroke32(benchmark::State& state)
 {
-    vemo::TDabPaint32 paint;
-    paint.value = 0xFF3060C0u;
-    paint.opacity = 255;
-    paint.soft = 1;
-    paint.overMode = 1;
+    const vemo::TDabPaint32 paint = softPaint32();
     runStroke<vemo::TDabPaint32, vemo::CImageTile32>(state, paint, vemo::stampDabTile32);
 }
 BENCHMARK(BM_SoftDabStroke32)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -84,11 +98,7 @@ BENCHMARK(BM_SoftDabStroke32)->Unit(benchmark::kMillisecond)->UseRealTime();
 // pixel mixes two colours, the source-over path that divides.
 void BM_SoftDabStrokeOverPaint32(benchmark::State& state)
 {
-    vemo::TDabPaint32 paint;
-    paint.value = 0xFF3060C0u;
-    paint.opacity = 255;
-    paint.soft = 1;
-    paint.overMode = 1;
+    const vemo::TDabPaint32 paint = softPaint32();
     runStroke<vemo::TDabPaint32, vemo::CImageTile32>(state, paint, vemo::stampDabTile32,
                                                      0x80C08020u);
 }
@@ -122,11 +132,7 @@ BENCHMARK(BM_SoftDabStroke8)->Unit(benchmark::kMillisecond)->UseRealTime();
 // on the worker threads.
 void BM_LargeSoftDabs32(benchmark::State& state)
 {
-    vemo::TDabPaint32 paint;
-    paint.value = 0xFF3060C0u;
-    paint.opacity = 255;
-    paint.soft = 1;
-    paint.overMode = 1;
+    const vemo::TDabPaint32 paint = softPaint32();
     vemo::CImageTile32 image(kSize, kSize);
     const vemo::TDabTarget target;
     for (auto _ : state) {
@@ -144,12 +150,55 @@ void BM_LargeSoftDabs32(benchmark::State& state)
 }
 BENCHMARK(BM_LargeSoftDabs32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-#ifdef MARROWLARK_HAVE_MYPAINT
-// The same soft stroke through libmypaint's fixed tiled surface (16-bit
-// premultiplied RGBA); hardness 0.5 gives a falloff of similar width.
-void BM_MyPaintSoftDabStroke(benchmark::State& state)
+constexpr int kSamples = 500;
+
+// kSamples dab centres a quarter radius apart, back and forth across the
+// middle of the image in passes one radius apart (the largest radius needs
+// several passes).
+std::vector<vemo::TDabPoint> samplePath(double radius)
 {
-    const auto& path = strokePath();
+    constexpr double kLeft = 300.0, kWidth = 3400.0;
+    std::vector<vemo::TDabPoint> p;
+    p.reserve(kSamples);
+    const double step = 0.25 * radius;
+    // A stroke shorter than a pass lies in the middle of it.
+    const double start = std::max(0.0, 0.5 * (kWidth - step * kSamples));
+    for (int i = 0; i < kSamples; ++i) {
+        const double along = start + step * i;
+        const int pass = int(along / kWidth);
+        const double at = along - pass * kWidth;
+        const double x = kLeft + ((pass & 1) ? kWidth - at : at);
+        p.emplace_back(x, 1200.0 + radius * pass, radius);
+    }
+    return p;
+}
+
+void BM_SoftStroke500Samples32(benchmark::State& state)
+{
+    const vemo::TDabPaint32 paint = softPaint32();
+    const std::vector<vemo::TDabPoint> path = samplePath(double(state.range(0)));
+    vemo::CImageTile32 image(kSize, kSize);
+    const vemo::TDabTarget target;
+    for (auto _ : state) {
+        state.PauseTiming();
+        image.clear();
+        state.ResumeTiming();
+        for (const vemo::TDabPoint& dab : path)
+            benchmark::DoNotOptimize(vemo::drawDabTile32(paint, image, dab, target));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSamples);
+}
+// A fixed count of runs: the setup outside the timing (a whole new surface
+// for libmypaint) would otherwise be repeated for thousands of short runs.
+BENCHMARK(BM_SoftStroke500Samples32)->Arg(2)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Iterations(10);
+
+#ifdef MARROWLARK_HAVE_MYPAINT
+// The soft dabs of `path` through a new libmypaint fixed tiled surface each
+// run; hardness 0.5 gives a falloff of similar width.
+void myPaintStroke(benchmark::State& state, const std::vector<vemo::TDabPoint>& path)
+{
     for (auto _ : state) {
         state.PauseTiming();
         MyPaintFixedTiledSurface* fixed = mypaint_fixed_tiled_surface_new(kSize, kSize);
@@ -171,9 +220,23 @@ void BM_MyPaintSoftDabStroke(benchmark::State& state)
         mypaint_surface_unref(surface);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kDabs);
+    state.SetItemsProcessed(state.iterations() * int64_t(path.size()));
+}
+
+// The same soft stroke through libmypaint's fixed tiled surface (16-bit
+// premultiplied RGBA); hardness 0.5 gives a falloff of similar width.
+void BM_MyPaintSoftDabStroke(benchmark::State& state)
+{
+    myPaintStroke(state, strokePath());
 }
 BENCHMARK(BM_MyPaintSoftDabStroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MyPaintStroke500Samples(benchmark::State& state)
+{
+    myPaintStroke(state, samplePath(double(state.range(0))));
+}
+BENCHMARK(BM_MyPaintStroke500Samples)->Arg(2)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Iterations(10);
 #endif
 
 } // namespace

@@ -2,7 +2,8 @@
 // layer, the open (with and without pixels) and the verification of a
 // 4000 by 4000 document of 20 layers, with two peers on the same bytes:
 // deflating every stored tile on one thread at the writer's zlib level (the
-// encoder's share of a zlib save, which the writer spreads over cores) and
+// encoder's share of a zlib save, which the writer spreads over cores; also
+// on as many threads as the writer uses, the fair limit) and
 // copying the saved file (the disk's share). Byte rates count the layers'
 // raw tile bytes; "file_MB" is what the save wrote.
 //
@@ -12,6 +13,7 @@
 #include "_manga/manga_layer.h"
 #include "bench/bench_documents.h"
 #include "core/file_system.h"
+#include "core/parallel_for.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
 
@@ -20,9 +22,12 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -121,31 +126,69 @@ void BM_VerifyKvp(benchmark::State& state)
 }
 BENCHMARK(BM_VerifyKvp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Every stored tile of the document: its pixels and their byte count.
+std::vector<std::pair<const void*, uLong>> storedTiles(const TBenchDoc& b)
+{
+    std::vector<std::pair<const void*, uLong>> tiles;
+    for (int i = 0; i < b.doc->layerCount(); ++i) {
+        const CMangaLayer* layer = b.doc->layerAt(i);
+        const bool gray = layer->is8bpp();
+        const size_t count = gray ? layer->grid8.tileCount : layer->grid32.tileCount;
+        for (size_t k = 0; k < count; ++k) {
+            const void* data = gray ? static_cast<const void*>(layer->grid8.tileAt(k) ? layer->grid8.tileAt(k)->data : nullptr)
+                                    : static_cast<const void*>(layer->grid32.tileAt(k) ? layer->grid32.tileAt(k)->data : nullptr);
+            if (data)
+                tiles.emplace_back(data, uLong(gray ? 128 * 128 : 128 * 128 * 4));
+        }
+    }
+    return tiles;
+}
+
+// Deflates the tiles at the writer's level on `threads` threads, each taking
+// the next tile not yet taken.
+void deflateTiles(const std::vector<std::pair<const void*, uLong>>& tiles, int threads)
+{
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        std::vector<uint8_t> out(compressBound(128 * 128 * 4));
+        for (size_t k = next++; k < tiles.size(); k = next++) {
+            uLongf n = uLongf(out.size());
+            compress2(out.data(), &n, static_cast<const Bytef*>(tiles[k].first), tiles[k].second,
+                      Z_DEFAULT_COMPRESSION);
+            benchmark::DoNotOptimize(n);
+        }
+    };
+    std::vector<std::thread> others;
+    for (int t = 1; t < threads; ++t)
+        others.emplace_back(work);
+    work();
+    for (std::thread& t : others)
+        t.join();
+}
+
 // Peer: every stored tile deflated at the writer's level on one thread.
 void BM_PeerDeflateTilesOneThread(benchmark::State& state)
 {
     TBenchDoc& b = benchDoc();
-    std::vector<uint8_t> out(compressBound(128 * 128 * 4));
-    for (auto _ : state) {
-        for (int i = 0; i < b.doc->layerCount(); ++i) {
-            const CMangaLayer* layer = b.doc->layerAt(i);
-            const bool gray = layer->is8bpp();
-            const size_t count = gray ? layer->grid8.tileCount : layer->grid32.tileCount;
-            for (size_t k = 0; k < count; ++k) {
-                const void* data = gray ? static_cast<const void*>(layer->grid8.tileAt(k) ? layer->grid8.tileAt(k)->data : nullptr)
-                                        : static_cast<const void*>(layer->grid32.tileAt(k) ? layer->grid32.tileAt(k)->data : nullptr);
-                if (!data)
-                    continue;
-                uLongf n = uLongf(out.size());
-                compress2(out.data(), &n, static_cast<const Bytef*>(data),
-                          uLong(gray ? 128 * 128 : 128 * 128 * 4), Z_DEFAULT_COMPRESSION);
-                benchmark::DoNotOptimize(n);
-            }
-        }
-    }
+    const auto tiles = storedTiles(b);
+    for (auto _ : state)
+        deflateTiles(tiles, 1);
     setRates(state, b, std::wstring());
 }
 BENCHMARK(BM_PeerDeflateTilesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The fair limit of the zlib save: the same deflates on as many threads as
+// the writer compresses with (the parallel-for's thread count).
+void BM_PeerDeflateTilesThreaded(benchmark::State& state)
+{
+    TBenchDoc& b = benchDoc();
+    const auto tiles = storedTiles(b);
+    for (auto _ : state)
+        deflateTiles(tiles, threadCount());
+    setRates(state, b, std::wstring());
+    state.counters["threads"] = threadCount();
+}
+BENCHMARK(BM_PeerDeflateTilesThreaded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Peer: a plain copy of the saved file.
 void BM_PeerCopyFile(benchmark::State& state)

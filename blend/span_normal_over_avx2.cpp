@@ -1,28 +1,21 @@
 #include "blend/span_normal_over_rows.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#include "core/cpu_avx2.h"
+
+#ifdef VEMO_AVX2_BUILD
 #include <immintrin.h>
-#define VEMO_NORMAL_OVER_AVX2 1
 #endif
 
 namespace vemo {
 
-#ifdef VEMO_NORMAL_OVER_AVX2
-
 bool normalOverRowsHaveAvx2()
 {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return cpuHasAvx2();
 }
 
-// clang takes the target through an attribute that reaches the lambdas too;
-// gcc through its option stack.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+#ifdef VEMO_AVX2_BUILD
+
+VEMO_AVX2_BEGIN
 namespace {
 
 constexpr int kPrefetchAhead = 1024; // bytes
@@ -44,6 +37,7 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
     const __m256i opaque16 = _mm256_set1_epi16(255);
     const __m256i byteMask = _mm256_set1_epi32(0xFF);
     const __m256i opacity = _mm256_set1_epi32(o);
+    const bool full = o == 255;
     const __m256 f255 = _mm256_set1_ps(255.0f);
     const __m256 fOne = _mm256_set1_ps(1.0f);
     auto div255v = [&](__m256i x) {
@@ -66,8 +60,12 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
             continue; // transparent source pixels leave the destination
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         const __m256i da = _mm256_srli_epi32(d, 24);
-        const __m256i e = _mm256_mullo_epi32(sa, opacity);
-        const __m256i f = div255v(e);
+        // At full opacity, the common case of a flatten, the weight is the
+        // source alpha itself (the divide of 255 times it gives it back),
+        // which spares the slow 32-bit multiply and the divide.
+        const __m256i e = full ? _mm256_sub_epi32(_mm256_slli_epi32(sa, 8), sa)
+                               : _mm256_mullo_epi32(sa, opacity);
+        const __m256i f = full ? sa : div255v(e);
         auto keepPixels = [&] {
             const __m256i f16 = _mm256_packs_epi32(f, f);
             const __m256i f16x2 = _mm256_unpacklo_epi16(f16, f16);
@@ -123,19 +121,16 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
 }
 
 } // namespace
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+VEMO_AVX2_END
 
 int blendRowNormalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int opacity)
 {
     if (!normalOverRowsHaveAvx2())
         return 0;
-    // Large images start 16 bytes into a page; a row that does too would
-    // split every other 32-byte access across two cache lines, which cost
-    // more than the width gained. Four pixels by the narrower row align it.
+    // Pixel buffers start on a cache line, but a row taken from an odd
+    // multiple of four pixels into one does not; such a row would split
+    // every other 32-byte access across two cache lines, which cost more
+    // than the width gained. Four pixels by the narrower row align it.
     int head = 0;
     if ((reinterpret_cast<uintptr_t>(dst) & 31u) == 16u && count >= 12)
         head = blendRowNormalOverSse2(dst, src, 4, opacity);
@@ -143,11 +138,6 @@ int blendRowNormalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int op
 }
 
 #else
-
-bool normalOverRowsHaveAvx2()
-{
-    return false;
-}
 
 int blendRowNormalOverAvx2(uint32_t*, const uint32_t*, int, int)
 {

@@ -26,8 +26,8 @@ struct TSeed {
     int32_t y;
 };
 
-// First in, first out, in one ring of entries (a power of two of them) that
-// doubles when full: the room of consumed entries is used again, so the
+// Taken oldest or newest first, from one ring of entries (a power of two of
+// them) that doubles when full: the room of consumed entries is used again, so the
 // memory follows the number of pending entries. Its blocks come from imageMalloc, so running out of
 // memory (or the tests' allocation hook) is a false push, never an
 // exception.
@@ -56,6 +56,13 @@ public:
     }
     bool failed() const { return m_failed; }
     bool empty() const { return m_count == 0; }
+    // The entry pushed last, for fills whose result does not hang on the
+    // order.
+    TSeed popNewest()
+    {
+        --m_count;
+        return m_buf[(m_head + m_count) & (m_cap - 1)];
+    }
     TSeed pop()
     {
         const TSeed s = m_buf[m_head];
@@ -566,18 +573,24 @@ class TSourceWindow {
 public:
     using Row = uint32_t;
     using Pixel = uint32_t;
-    explicit TSourceWindow(CFloodRowSource& src) : m_src(src), m_w(src.width()), m_h(src.height())
+    explicit TSourceWindow(CFloodRowSource& src)
+        : m_src(src), m_w(src.width()), m_h(src.height()),
+          m_known(new (std::nothrow) const uint32_t*[size_t(m_h)]())
     {
     }
+    ~TSourceWindow() { delete[] m_known; }
+    TSourceWindow(const TSourceWindow&) = delete;
+    TSourceWindow& operator=(const TSourceWindow&) = delete;
     int width() const { return m_w; }
     int height() const { return m_h; }
     bool load(int y)
     {
-        m_rows[1] = m_src.row(y);
-        m_rows[0] = y > 0 ? m_src.row(y - 1) : nullptr;
-        m_rows[2] = y + 1 < m_h ? m_src.row(y + 1) : nullptr;
+        m_rows[1] = row(y);
+        m_rows[0] = y > 0 ? row(y - 1) : nullptr;
+        m_rows[2] = y + 1 < m_h ? row(y + 1) : nullptr;
         return m_rows[1] && (y == 0 || m_rows[0]) && (y + 1 >= m_h || m_rows[2]);
     }
+
     void piece(int c, const Row* r[3], bool& uniform, Pixel* /*u*/)
     {
         const size_t off = size_t(c) << kShift;
@@ -587,8 +600,20 @@ public:
     }
 
 private:
+    // The source's row y, kept once had (rows stay valid while the source
+    // lives); without room for the table every row is asked for again.
+    const uint32_t* row(int y)
+    {
+        if (!m_known)
+            return m_src.row(y);
+        if (!m_known[y])
+            m_known[y] = m_src.row(y);
+        return m_known[y];
+    }
+
     CFloodRowSource& m_src;
     int m_w, m_h;
+    const uint32_t** m_known;
     const uint32_t* m_rows[3] = {nullptr, nullptr, nullptr};
 };
 
@@ -658,7 +683,12 @@ TSpanResult spanFill(Rows& rows, Match& match, CImageTile8& mask, int sx, int sy
     };
 
     while (!q.empty()) {
-        const TSeed e = q.pop();
+        // Newest first: the fill then follows one stretch of the region at a
+        // time, whose rows are still in the cache, where taking the oldest
+        // entry sweeps the whole frontier of a busy picture. The region is
+        // the same either way: an entry paints the whole run around it or,
+        // when that is painted already, nothing.
+        const TSeed e = q.popNewest();
         const int x = e.x, y = e.y;
         if (lim.admits(x, y) && maskTable.pixel(x, y) == 0) {
             if (!rows.load(y))

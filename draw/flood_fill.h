@@ -3,8 +3,11 @@
 // bucket fill, the automatic selection and the closed-area fill lasso turn
 // the mask into paint or a selection themselves.
 //
-// Every operation is the same span fill: a first-in first-out queue of seed
-// positions; each entry scans its row left and then right while the pixels
+// Every operation is the same span fill: a queue of seed positions (the
+// plain fills take the newest entry first, which keeps them in one part of
+// the picture at a time; from a cleared mask the region is the one the
+// oldest-first order gives; the fills with permit and gap masks take the
+// oldest first); each entry scans its row left and then right while the pixels
 // match, queues one entry for every run of matching pixels straight above
 // and below the scanned pixels (connectivity is four-way), and paints the
 // run into the mask with the fill value. An entry whose mask pixel is

@@ -1,28 +1,23 @@
 #include "filter/kernel_window_avx2.h"
 
+#include "core/cpu_avx2.h"
+
 #include <cstddef>
 
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef VEMO_AVX2_BUILD
 #include <immintrin.h>
-#define VEMO_KERNEL_WINDOW_AVX2 1
 #endif
 
 namespace vemo::line_windows {
 
-#ifdef VEMO_KERNEL_WINDOW_AVX2
-
 bool kernelWindowHaveAvx2()
 {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return cpuHasAvx2();
 }
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+#ifdef VEMO_AVX2_BUILD
+
+VEMO_AVX2_BEGIN
 namespace {
 
 constexpr int kStride = 64; // values per position: 16 lines of 4 terms
@@ -56,12 +51,26 @@ inline __m256i meanPair(__m256i s, __m256i full, __m256i shifts)
     return _mm256_or_si256(x, _mm256_shuffle_epi32(x, 0x4E));
 }
 
+// The eight pixels of lines 0..7 of a group from the sums of four vectors,
+// vector q holding lines 2q and 2q + 1 (alpha over `full`), in line order.
+inline void storeMeans(const __m256i* s, __m256i full, __m256i shifts, uint32_t* out)
+{
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i m0 = meanPair(s[0], full, shifts);
+    const __m256i m1 = meanPair(s[1], full, shifts);
+    const __m256i m2 = meanPair(s[2], full, shifts);
+    const __m256i m3 = meanPair(s[3], full, shifts);
+    const __m256i mixed = _mm256_blend_epi32(_mm256_blend_epi32(m0, m1, 0x22),
+                                             _mm256_blend_epi32(m2, m3, 0x88), 0xCC);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_permutevar8x32_epi32(mixed, order));
+}
+
 int interior(const uint32_t* at, int count, const int* weights, int n, uint32_t full,
              uint32_t* out)
 {
     const __m256i fullV = _mm256_set1_epi32(int(full));
     const __m256i shifts = _mm256_setr_epi32(24, 16, 8, 0, 24, 16, 8, 0);
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     for (int j = 0; j < count; ++j) {
         const uint32_t* c = at + size_t(j) * kStride;
         __m256i s[8];
@@ -81,26 +90,52 @@ int interior(const uint32_t* at, int count, const int* weights, int n, uint32_t 
             }
         }
         // Vector q holds lines 2q and 2q + 1; four of them make eight pixels.
-        for (int h = 0; h < 2; ++h) {
-            const __m256i m0 = meanPair(s[4 * h], fullV, shifts);
-            const __m256i m1 = meanPair(s[4 * h + 1], fullV, shifts);
-            const __m256i m2 = meanPair(s[4 * h + 2], fullV, shifts);
-            const __m256i m3 = meanPair(s[4 * h + 3], fullV, shifts);
-            const __m256i mixed = _mm256_blend_epi32(_mm256_blend_epi32(m0, m1, 0x22),
-                                                     _mm256_blend_epi32(m2, m3, 0x88), 0xCC);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + size_t(j) * 16 + h * 8),
-                                _mm256_permutevar8x32_epi32(mixed, order));
-        }
+        for (int h = 0; h < 2; ++h)
+            storeMeans(s + 4 * h, fullV, shifts, out + size_t(j) * 16 + h * 8);
     }
     return count;
 }
 
+// The terms (a, a r, a g, a b) of the two pixels at p, each over its half.
+inline __m256i termPair(const uint32_t* p)
+{
+    const __m256i v = _mm256_shuffle_epi32(
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))), 0x1B);
+    // Channels below 256: the 16-bit product is the whole 32-bit one.
+    const __m256i product = _mm256_mullo_epi16(v, _mm256_shuffle_epi32(v, 0x00));
+    return _mm256_blend_epi32(product, v, 0x11);
+}
+
+void box(uint32_t* sums, uint32_t& n, const uint32_t* s, int i0, int i1, int r, int start,
+         int end, uint32_t* out)
+{
+    const __m256i shifts = _mm256_setr_epi32(24, 16, 8, 0, 24, 16, 8, 0);
+    __m256i acc[8];
+    for (int q = 0; q < 8; ++q)
+        acc[q] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + q * 8));
+    for (int i = i0; i < i1; ++i) {
+        const __m256i count = _mm256_set1_epi32(int(n));
+        for (int h = 0; h < 2; ++h)
+            storeMeans(acc + 4 * h, count, shifts, out + size_t(i - i0) * 16 + h * 8);
+        if (int64_t(i) - r >= start) {
+            const uint32_t* p = s + size_t(i - r) * 16;
+            for (int q = 0; q < 8; ++q)
+                acc[q] = _mm256_sub_epi32(acc[q], termPair(p + 2 * q));
+            --n;
+        }
+        if (int64_t(i) + r + 1 < end) {
+            const uint32_t* p = s + size_t(i + r + 1) * 16;
+            for (int q = 0; q < 8; ++q)
+                acc[q] = _mm256_add_epi32(acc[q], termPair(p + 2 * q));
+            ++n;
+        }
+    }
+    for (int q = 0; q < 8; ++q)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + q * 8), acc[q]);
+}
+
 } // namespace
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+VEMO_AVX2_END
 
 int kernelInteriorColour32Avx2(const uint32_t* at, int count, const int* weights, int n,
                                uint32_t full, uint32_t* out)
@@ -110,14 +145,23 @@ int kernelInteriorColour32Avx2(const uint32_t* at, int count, const int* weights
     return interior(at, count, weights, n, full, out);
 }
 
-#else
-
-bool kernelWindowHaveAvx2()
+int boxColour32Avx2(uint32_t* sums, uint32_t& n, const uint32_t* scratch, int i0, int i1, int r,
+                    int start, int end, uint32_t* out)
 {
-    return false;
+    if (!kernelWindowHaveAvx2() || i1 <= i0)
+        return 0;
+    box(sums, n, scratch, i0, i1, r, start, end, out);
+    return i1 - i0;
 }
 
+#else
+
 int kernelInteriorColour32Avx2(const uint32_t*, int, const int*, int, uint32_t, uint32_t*)
+{
+    return 0;
+}
+
+int boxColour32Avx2(uint32_t*, uint32_t&, const uint32_t*, int, int, int, int, int, uint32_t*)
 {
     return 0;
 }

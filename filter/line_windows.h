@@ -177,6 +177,13 @@ private:
     template <int G>
     void produceGroup(int i0, int i1, Pixel* out)
     {
+        if constexpr (G == kMaxGroup && std::is_same_v<F, TFormat32>
+                      && std::is_same_v<Acc, uint32_t>) {
+            static_assert(sizeof(Term) == 4 * sizeof(uint32_t), "four sums a line, unpadded");
+            if (boxFitsLanes(m_r)
+                && boxColour32Avx2(&m_sums[0].a, m_n, m_s, i0, i1, m_r, m_start, m_end, out))
+                return;
+        }
         const int g = G ? G : m_g;
         Acc lastN = 0;
         float invN = 0;

@@ -77,14 +77,33 @@ size_t imageMemoryCap()
     return total > SIZE_MAX ? SIZE_MAX : static_cast<size_t>(total);
 }
 
-void* imageMalloc(size_t size)
+namespace {
+
+// imageMalloc, on a boundary of `align` bytes when it is not 0.
+void* allocate(size_t size, size_t align)
 {
     void* p = nullptr;
-    if (!hookSaysFail(size) && (size < kProbeThreshold || size <= imageMemoryCap()))
-        p = std::malloc(size ? size : 1);
+    if (!hookSaysFail(size) && (size < kProbeThreshold || size <= imageMemoryCap())) {
+        if (!align)
+            p = std::malloc(size ? size : 1);
+        else if (posix_memalign(&p, align, size ? size : 1) != 0)
+            p = nullptr;
+    }
     if (!p)
         g_allocFailed.store(true, std::memory_order_relaxed);
     return p;
+}
+
+// Pixel rows start on a cache line: the widest vector rows then never split
+// an access across two lines, where the C library's large blocks start 16
+// bytes into a page.
+constexpr size_t kPixelAlign = 64;
+
+} // namespace
+
+void* imageMalloc(size_t size)
+{
+    return allocate(size, 0);
 }
 
 bool imageAllocFailed()
@@ -153,7 +172,7 @@ void* CImageBase::allocatePixelBuffer(int w, int h, double bytesPerPixel)
     size_t bytes = 0;
     void* block = nullptr;
     if (imageBufferSize(w, h, bytesPerPixel, rowBytes, bytes))
-        block = imageMalloc(bytes);
+        block = allocate(bytes, kPixelAlign);
     else
         g_allocFailed.store(true, std::memory_order_relaxed); // refused like a failed malloc
     if (block)

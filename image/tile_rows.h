@@ -352,6 +352,36 @@ void copyRowRun(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src,
     }
 }
 
+// Rows y0..y1 (excluded) of destination tile column c, of a copying blit of
+// pixel-addressed rows laid out as in copyRowRun. A tile at a time rather
+// than a row across the image: the copies then walk one destination tile and
+// two source tiles in order, which the memory prefetch follows, instead of
+// touching every tile of the row band once per row.
+template <class T>
+void copyTileColumn(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src,
+                    typename TRowOps<T>::Row* dstRow, int c, int r, int y0, int y1, int shiftX,
+                    int shiftY, int x0, int x1)
+{
+    using Image = CImageTile<T, 128>;
+    constexpr int kSide = Image::kTileSize;
+    const int px0 = std::max(x0, c * kSide), n = std::min(x1, c * kSide + kSide) - px0;
+    T* t = dst.tile(c, r);
+    for (int y = y0; y < y1; ++y) {
+        if (t) {
+            if (n > 0)
+                copySourcePixels(src, px0 + shiftX, y + shiftY, n,
+                                 t->getLine(0, y & Image::kTileMask) + (px0 - c * kSide));
+            continue;
+        }
+        tile_detail::TTileTraits<T>::fillSegment(dstRow + size_t(c) * Image::kSegmentElems,
+                                                 dst.fillValue(c, r));
+        if (n > 0)
+            copySourcePixels(src, px0 + shiftX, y + shiftY, n, dstRow + px0);
+        if (dst.writeLine(dstRow, c * kSide, y, 1))
+            t = dst.tile(c, r);
+    }
+}
+
 // The blit b (clipped) of src into dst through the copying span fn; src is
 // not dst.
 template <class T>
@@ -378,6 +408,12 @@ void copyBlit(CImageTile<T, 128>& dst, const typename TRowOps<T>::Param& param,
         const int w0 = wholeRows ? wc0 : c1 + 1, w1 = wholeRows ? wc1 : c1;
         for (int c = w0; c <= w1; ++c)
             pasteWholeTile(dst, c, r, src, c + shiftX / kSide, r + shiftY / kSide);
+        if constexpr (Image::kSegmentElems == kSide) {
+            for (int c = c0; c <= c1; ++c)
+                if (c < w0 || c > w1)
+                    copyTileColumn(dst, src, dstRow, c, r, y0, y1, shiftX, shiftY, x0, x1);
+            continue;
+        }
         for (int y = y0; y < y1; ++y) {
             if (w0 > w1) {
                 copyRowRun(dst, src, param, fn, srcRow, dstRow, y, y + shiftY, shiftX, x0, x1, c0,

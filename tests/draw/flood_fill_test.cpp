@@ -601,6 +601,50 @@ TEST(FloodFillMerged, RowSourcesMatchModel)
     }
 }
 
+// One-pixel corridors that wind through a picture larger than a tile, with
+// dead ends, loops and stretches that come back beside themselves: the
+// entries wait long and in every order, and the region must still be the
+// model's whatever order the fill takes them in. Both the tile fill and the
+// merged-image fill, with and without a limit rectangle.
+TEST(FloodFillMerged, WindingCorridorsMatchModel)
+{
+    constexpr int w = 301, h = 267;
+    CImage32 pic;
+    ASSERT_TRUE(pic.resize(w, h));
+    CImageTile8 ref8(w, h);
+    uint32_t rng = 99;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            rng = rng * 1103515245u + 12345u;
+            // Odd cells are corridor; about three walls in four between them
+            // are open.
+            const bool cell = (x & 1) && (y & 1);
+            const bool door = ((x ^ y) & 1) && ((rng >> 16) & 3) < 3;
+            const bool open = cell || door;
+            pic.setPixel(x, y, open ? 0xFFFFFFFFu : 0xFF000000u);
+            ref8.setPixel(x, y, open ? 200 : 0);
+        }
+    auto inside = [&](int x, int y) { return pic.getPixel(x, y) == 0xFFFFFFFFu; };
+    const TRect box(40, 33, 150, 170);
+    for (const TRect* limit : {static_cast<const TRect*>(nullptr), &box}) {
+        SCOPED_TRACE(limit ? "limited" : "whole");
+        const int x0 = limit ? box.x : 0, x1 = limit ? box.x + box.width : w;
+        const int y0 = limit ? box.y : 0, y1 = limit ? box.y + box.height : h;
+        const TRegion r = modelRegion(w, h, 41, 35, inside, x0, x1, y0, y1);
+        ASSERT_GT(r.count, 1000);
+        CImageRowSource rows(pic);
+        CImageTile8 m1(w, h);
+        ASSERT_TRUE(floodFillDocumentRef(rows, m1, 41, 35, 9, 0, limit, nullptr));
+        EXPECT_EQ(maskDifferences(m1, r, w, h, 9), 0);
+        CImageTile8 m2(w, h);
+        TFloodFillStats st;
+        ASSERT_TRUE(floodFillTile8(ref8, m2, 41, 35, 9, 0, limit, &st));
+        EXPECT_EQ(maskDifferences(m2, r, w, h, 9), 0);
+        EXPECT_EQ(st.count, r.count);
+        EXPECT_EQ(bool(st.edgeTouched), r.edge);
+    }
+}
+
 TEST(FloodFillMerged, AreaLimitStopsTheFill)
 {
     CImage32 im;

@@ -260,6 +260,38 @@ void checkSinglePass(TPassFn<T> rows, TPassFn<T> columns)
     }
 }
 
+// The largest sums a 32-bit colour box holds: opaque white beside
+// transparent and barely opaque stripes, at radii from one pixel to wider
+// than the image, against three reference passes.
+TEST_F(BoxBlurDrivers, ExtremeColoursAtEveryRadius)
+{
+    const uint32_t kinds[] = {0xFFFFFFFFu, 0u, 0x01FFFFFFu, 0xFF000000u, 0xFFFFFFFFu};
+    CImageTile32 image(300, 290);
+    for (int y = 0; y < 290; ++y)
+        for (int x = 0; x < 300; ++x)
+            image.setPixel(x, y, kinds[size_t(((x / 7) + (y / 5)) % 5)]);
+    TFilterScope scope;
+    scope.workRect = TRect(300, 290);
+    for (int r : {1, 2, 40, 250, 400}) {
+        for (bool col : {false, true}) {
+            SCOPED_TRACE("r " + std::to_string(r) + (col ? " columns" : " rows"));
+            CImageTile32 a(300, 290), b(300, 290);
+            ASSERT_TRUE(copyFrom(b, image));
+            ASSERT_TRUE((col ? tripleBoxBlurColumnsTile32 : tripleBoxBlurRowsTile32)(scope, a, b,
+                                                                                   r, 0));
+            CImageTile32 ra(300, 290), rb(300, 290);
+            ASSERT_TRUE(copyFrom(rb, image));
+            auto ref = [r](const std::vector<uint32_t>& line, int s, int e) {
+                return filter_test::referenceBoxLine<CImage32>(line, s, e, r);
+            };
+            filter_test::referencePass(rb, ra, col, scope.workRect, ref);
+            filter_test::referencePass(ra, rb, col, scope.workRect, ref);
+            filter_test::referencePass(rb, ra, col, scope.workRect, ref);
+            ASSERT_EQ(filter_test::firstDifference(b, rb), "");
+        }
+    }
+}
+
 TEST_F(BoxBlurDrivers, SinglePassDriversOfPlainDepths)
 {
     checkSinglePass<CImage8>(boxBlurRowsTile8, boxBlurColumnsTile8);

@@ -1,0 +1,15 @@
+#include "core/cpu_avx2.h"
+
+namespace vemo {
+
+bool cpuHasAvx2()
+{
+#ifdef VEMO_AVX2_BUILD
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+} // namespace vemo
