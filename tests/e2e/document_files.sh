@@ -68,6 +68,16 @@ quit() {
   [ $status -eq 0 ] || fail "exit status $status after the end signal"
 }
 
+# Waits until the undo history's last traced state is the one given.
+wait_history() {
+  for _ in $(seq 300); do
+    [ "$(grep -E '^marrowlark: history ' "$trace" | tail -n 1)" = "marrowlark: history $1" ] && return 0
+    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for history $1"
+    sleep 0.1
+  done
+  fail "the history never reached '$1'"
+}
+
 # The engine's own reading of a saved document: "flat HASH inked N".
 probe_flat() {
   "$KVP_PROBE" "$@" | grep '^flat ' || fail "kvp_probe cannot read $1"
@@ -123,14 +133,17 @@ xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return
 wait_trace '^marrowlark: document Untitled$'
 draw_stroke
+wait_history "undo=1 redo=0"
 sleep 0.5
 /usr/bin/import-im6.q16 -window root "$out/stroke.png" || fail "no screenshot"
 # Undo and redo from the keyboard, each kept in a file of its own.
 focus_main
 xdotool key --clearmodifiers ctrl+z
+wait_history "undo=0 redo=1"
 save_as "$work/undone.kvp"
 focus_main
 xdotool key --clearmodifiers ctrl+y
+wait_history "undo=1 redo=0"
 save_as "$work/picture.kvp"
 [ "$(head -c 7 "$work/picture.kvp")" = "kvipack" ] || fail "picture.kvp is not a kvp container"
 undone=$(probe_flat "$work/undone.kvp")

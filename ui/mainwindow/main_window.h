@@ -531,6 +531,7 @@ private:
     bool m_refitRestoredFrame = false;
     bool m_startupStepDone = false;
     bool m_settingsSaved = false;
+    int m_tracedHistory = -1; // the undo/redo state last traced
     QString m_installationId;
     DocumentWindows* m_documentWindows = nullptr; // owned by the window as a child
 };

@@ -18,6 +18,7 @@
 #include "ui/actions/action_registry.h"
 #include "ui/commands/option_bar_commands.h"
 #include "ui/app/app_state.h"
+#include "ui/app/program_title.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/dialogs/logs/debug_log.h"
@@ -227,10 +228,19 @@ void MainWindow::refreshAfterLayerChange()
 void MainWindow::updateUndoRedoButtons()
 {
     const vemo::CCanvasCore* core = currentCanvasCore();
+    const bool canUndo = core && core->canUndo();
+    const bool canRedo = core && core->canRedo();
     if (QAction* undo = m_registry->action(QStringLiteral("UndoUndo")))
-        undo->setEnabled(core && core->canUndo());
+        undo->setEnabled(canUndo);
     if (QAction* redo = m_registry->action(QStringLiteral("UndoRedo")))
-        redo->setEnabled(core && core->canRedo());
+        redo->setEnabled(canRedo);
+    // Scenarios wait on this instead of guessing when a stroke or an undo
+    // has landed.
+    const int state = (canUndo ? 1 : 0) | (canRedo ? 2 : 0);
+    if (state != m_tracedHistory && startupTraceEnabled()) {
+        m_tracedHistory = state;
+        startupTrace(QStringLiteral("history undo=%1 redo=%2").arg(int(canUndo)).arg(int(canRedo)));
+    }
 }
 
 void MainWindow::updateActionStates()
