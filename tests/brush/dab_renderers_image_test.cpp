@@ -2,6 +2,7 @@
 
 #include "blend/pixel_color.h"
 #include "brush/brush_info.h"
+#include "brush/dab_depth_layers.h"
 #include "brush/dab_renderer.h"
 #include "brush/pen_stroke.h"
 #include "brush/stroke_buffers.h"
@@ -47,41 +48,17 @@ struct TStampMeasure {
 
 // An engine on layers of every depth, with stroke 0 of the brush holding one
 // opaque black square tip (full coverage everywhere).
-struct ImageTipFixture : ::testing::Test {
-    static constexpr int kSize = 256;
-    CStrokeEngine engine;
-    CStrokeBuffers buffers;
-    CImageTile1 layer1{kSize, kSize}, backup1{kSize, kSize};
-    CImageTile8 layer8{kSize, kSize}, backup8{kSize, kSize};
-    CImageTile16 layer16{kSize, kSize}, backup16{kSize, kSize};
-    CImageTile32 layer32{kSize, kSize}, backup32{kSize, kSize};
-    CImageTile64 layer64{kSize, kSize}, backup64{kSize, kSize};
-    CImageTile8 selection{kSize, kSize};
+struct ImageTipFixture : ::testing::Test, test::TDabDepthLayers {
     TTipImageCache cache;
-    CBrushInfo brush;
-    CPenStroke stroke;
-    TDabColor colours;
 
     void SetUp() override
     {
-        ASSERT_TRUE(buffers.resize(kSize, kSize));
-        stroke.setBrush(&brush);
+        ASSERT_TRUE(prepare());
         CImage32 square(32, 32);
         square.fill(0xFF000000u);
         ASSERT_TRUE(loadTipImageSlot(cache, square, 0, 0));
         brush.unified.stroke[0].setTipImageCache(&cache);
         engine.setTarget(nullptr, &layer32, &backup32, nullptr, &buffers);
-    }
-
-    void bindDepth(int bits, CImageTile8* mask = nullptr)
-    {
-        switch (bits) {
-        case 1: engine.setTarget1(nullptr, &layer1, &backup1, mask, &buffers); break;
-        case 8: engine.setTarget8(nullptr, &layer8, &backup8, mask, &buffers); break;
-        case 16: engine.setTarget16(nullptr, &layer16, &backup16, mask, &buffers); break;
-        case 64: engine.setTarget64(nullptr, &layer64, &backup64, mask, &buffers); break;
-        default: engine.setTarget(nullptr, &layer32, &backup32, mask, &buffers); break;
-        }
     }
 
     // A dab of the kind at (x, y) with radius r, jittered as placement does

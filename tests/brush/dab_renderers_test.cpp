@@ -2,6 +2,7 @@
 
 #include "brush/brush_info.h"
 #include "brush/brush_script.h"
+#include "brush/dab_depth_layers.h"
 #include "brush/dab_renderer.h"
 #include "brush/dab_renderers_ribbon.h"
 #include "brush/pen_stroke.h"
@@ -29,46 +30,11 @@ int tileCountOf(const CImageTile<T, 128>& g)
 }
 
 // An engine bound to layers of every depth over a 256 by 256 document.
-struct DabFixture : ::testing::Test {
-    static constexpr int kSize = 256;
-    CStrokeEngine engine;
-    CStrokeBuffers buffers;
-    CImageTile1 layer1{kSize, kSize}, backup1{kSize, kSize};
-    CImageTile8 layer8{kSize, kSize}, backup8{kSize, kSize};
-    CImageTile16 layer16{kSize, kSize}, backup16{kSize, kSize};
-    CImageTile32 layer32{kSize, kSize}, backup32{kSize, kSize};
-    CImageTile64 layer64{kSize, kSize}, backup64{kSize, kSize};
-    CImageTile8 selection{kSize, kSize};
-    CBrushInfo brush;
-    CPenStroke stroke;
-    TDabColor colours;
-
+struct DabFixture : ::testing::Test, test::TDabDepthLayers {
     void SetUp() override
     {
-        ASSERT_TRUE(buffers.resize(kSize, kSize));
-        stroke.setBrush(&brush);
+        ASSERT_TRUE(prepare());
         bindDepth(32);
-    }
-
-    void bindDepth(int bits, CImageTile8* mask = nullptr)
-    {
-        switch (bits) {
-        case 1:
-            engine.setTarget1(nullptr, &layer1, &backup1, mask, &buffers);
-            break;
-        case 8:
-            engine.setTarget8(nullptr, &layer8, &backup8, mask, &buffers);
-            break;
-        case 16:
-            engine.setTarget16(nullptr, &layer16, &backup16, mask, &buffers);
-            break;
-        case 64:
-            engine.setTarget64(nullptr, &layer64, &backup64, mask, &buffers);
-            break;
-        default:
-            engine.setTarget(nullptr, &layer32, &backup32, mask, &buffers);
-            break;
-        }
     }
 
     TStrokeDab dabAt(double x, double y, double r)
