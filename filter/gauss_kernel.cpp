@@ -47,6 +47,8 @@ private:
 
 // Bytes of the term buffer of a kernel pass over lines of `length` in
 // groups of g: the widest term (64-bit sums of a colour pixel) per entry.
+// The 32-bit colour window fills half of it with terms and lends the other
+// half to its wide loop.
 size_t termBytes(int length, int g)
 {
     return size_t(std::max(length, 1)) * size_t(g) * sizeof(line_windows::TColourTerm<uint64_t>);
@@ -78,7 +80,9 @@ bool kernelGroup(bool columns, int first, int g, int start, int end, int n, cons
     if constexpr (std::is_same_v<F, line_windows::TFormat32>) {
         if (F::fits32(2 * int64_t(n) + 1, 64)) {
             using W = TKernelWindow<F, uint32_t>;
-            W window(weights, n, static_cast<typename W::Term*>(terms));
+            const size_t half = size_t(length) * size_t(g) * sizeof(typename W::Term);
+            W window(weights, n, static_cast<typename W::Term*>(terms),
+                     static_cast<uint8_t*>(terms) + half, half);
             return run(window);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "core/cpu_avx2.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #ifdef VEMO_AVX2_BUILD
@@ -17,23 +18,44 @@ bool kernelWindowHaveAvx2()
 
 #ifdef VEMO_AVX2_BUILD
 
+namespace {
+
+// The interior works on 16-bit terms: a and a c are below 65536, so they fit
+// a signed 16-bit lane once 32768 is taken off, and pairs of neighbouring
+// positions interleaved let one multiply-add weigh two taps. The offset
+// comes back as 32768 times the full weight sum.
+constexpr int kPairStride = 128;  // 16-bit values per interleaved position
+constexpr int kMaxChunk = 64;     // outputs per round
+constexpr size_t kPairBytes = kPairStride * sizeof(int16_t);
+
+size_t weightBytes(int n)
+{
+    return (size_t(n + 1) * sizeof(int32_t) + 31) & ~size_t(31);
+}
+
+} // namespace
+
 VEMO_AVX2_BEGIN
 namespace {
 
-constexpr int kStride = 64; // values per position: 16 lines of 4 terms
-
-// floor(num / den) lane by lane as divTrunc does it, the same float steps in
-// the same order: the single-precision estimate is within one, and the
-// remainder settles it. Lanes hold values below 2^31.
-inline __m256i divTruncLanes(__m256i num, __m256i den)
+// An estimate q within one of floor(num / den) to the quotient itself: the
+// remainder says which way to step. Lanes hold values below 2^31.
+inline __m256i settleQuotient(__m256i q, __m256i num, __m256i den)
 {
-    const __m256 inv = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(den));
-    __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(num), inv));
     const __m256i rest = _mm256_sub_epi32(num, _mm256_mullo_epi32(q, den));
     const __m256i over = _mm256_cmpgt_epi32(rest, _mm256_sub_epi32(den, _mm256_set1_epi32(1)));
     const __m256i under = _mm256_cmpgt_epi32(_mm256_setzero_si256(), rest);
-    q = _mm256_sub_epi32(q, over);
-    return _mm256_add_epi32(q, under);
+    return _mm256_add_epi32(_mm256_sub_epi32(q, over), under);
+}
+
+// floor(num / den) lane by lane as divTrunc does it, the same float steps in
+// the same order: the single-precision estimate is within one, and the
+// remainder settles it.
+inline __m256i divTruncLanes(__m256i num, __m256i den)
+{
+    const __m256 inv = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(den));
+    return settleQuotient(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(num), inv)), num,
+                          den);
 }
 
 // Two pixels' sums (a r g b | a r g b) to their means, each replicated over
@@ -66,32 +88,113 @@ inline void storeMeans(const __m256i* s, __m256i full, __m256i shifts, uint32_t*
                         _mm256_permutevar8x32_epi32(mixed, order));
 }
 
-int interior(const uint32_t* at, int count, const int* weights, int n, uint32_t full,
-             uint32_t* out)
+// floor(num / den) for quotients below 256, from the reciprocal estimate:
+// its error (under 2^-11 relative) keeps the product within one of the
+// quotient, and the remainder settles it, so the quotients are the exact
+// ones.
+inline __m256i divSmallLanes(__m256i num, __m256i den)
 {
+    const __m256 inv = _mm256_rcp_ps(_mm256_cvtepi32_ps(den));
+    return settleQuotient(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(num), inv)), num,
+                          den);
+}
+
+// The terms of one position's 16 pixels, minus 32768, in pixel order b, g,
+// r, a: vector q holds lines 4q .. 4q + 3 (two per 128-bit half).
+inline void positionTerms(const uint32_t* p, __m256i* v)
+{
+    // Each pixel's alpha over its four 16-bit lanes.
+    const __m256i alpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
+                                           6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i bias = _mm256_set1_epi16(int16_t(0x8000));
+#pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q) {
+        const __m256i c = _mm256_cvtepu8_epi16(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * q)));
+        // Channels below 256: the low 16 bits are the whole product.
+        const __m256i product = _mm256_mullo_epi16(c, _mm256_shuffle_epi8(c, alpha));
+        v[q] = _mm256_xor_si256(_mm256_blend_epi16(product, c, 0x88), bias);
+    }
+}
+
+// Sums (b, g, r, a | b, g, r, a) of two pixels to their means: alpha over
+// `full`, colours over alpha, 0 where alpha is 0.
+inline __m256i meanQuad(__m256i s, __m256i full)
+{
+    const __m256i alpha = _mm256_shuffle_epi32(s, 0xFF);
+    const __m256i empty = _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256());
+    __m256i den = _mm256_blend_epi32(alpha, full, 0x88);
+    den = _mm256_blendv_epi8(den, _mm256_set1_epi32(1), empty);
+    return _mm256_andnot_si256(empty, divSmallLanes(s, den));
+}
+
+int interior(const uint32_t* pixels, int count, const int* weights, int n, uint32_t full,
+             uint32_t* out, int chunk, void* work)
+{
+    // Weight pairs: pair j weighs positions i - n + 2j and the next, the last
+    // pair's second tap lying beyond the kernel.
+    auto* pairWeights = static_cast<int32_t*>(work);
+    for (int j = 0; j <= n; ++j) {
+        const int t = 2 * j - n;
+        const int lo = weights[t < 0 ? -t : t];
+        const int hi = t + 1 <= n ? weights[t + 1 < 0 ? -(t + 1) : t + 1] : 0;
+        pairWeights[j] = int32_t(uint32_t(uint16_t(lo)) | uint32_t(hi) << 16);
+    }
+    auto* pairs = reinterpret_cast<int16_t*>(static_cast<char*>(work) + weightBytes(n));
     const __m256i fullV = _mm256_set1_epi32(int(full));
-    const __m256i shifts = _mm256_setr_epi32(24, 16, 8, 0, 24, 16, 8, 0);
-    for (int j = 0; j < count; ++j) {
-        const uint32_t* c = at + size_t(j) * kStride;
-        __m256i s[8];
-        const __m256i w0 = _mm256_set1_epi32(weights[0]);
-        for (int q = 0; q < 8; ++q)
-            s[q] = _mm256_mullo_epi32(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + q * 8)), w0);
-        for (int t = 1; t <= n; ++t) {
-            const __m256i v = _mm256_set1_epi32(weights[t]);
-            const uint32_t* lo = c - ptrdiff_t(t) * kStride;
-            const uint32_t* hi = c + ptrdiff_t(t) * kStride;
-            for (int q = 0; q < 8; ++q) {
-                const __m256i pair = _mm256_add_epi32(
-                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo + q * 8)),
-                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi + q * 8)));
-                s[q] = _mm256_add_epi32(s[q], _mm256_mullo_epi32(pair, v));
+    const __m256i offset = _mm256_set1_epi32(int(32768u * full));
+    // The last readable position, relative to the first output.
+    const int lastReadable = count - 1 + n;
+    for (int c0 = 0; c0 < count; c0 += chunk) {
+        const int c1 = std::min(count, c0 + chunk);
+        // Interleaved pairs for positions c0 - n .. c1 - 1 + n.
+        __m256i cur[4], next[4];
+        positionTerms(pixels + ptrdiff_t(c0 - n) * 16, cur);
+        for (int p = c0 - n; p <= c1 - 1 + n; ++p) {
+            if (p + 1 <= lastReadable)
+                positionTerms(pixels + ptrdiff_t(p + 1) * 16, next);
+            else
+                for (int q = 0; q < 4; ++q)
+                    next[q] = _mm256_setzero_si256();
+            int16_t* d = pairs + size_t(p - (c0 - n)) * kPairStride;
+#pragma GCC unroll 4
+            for (int q = 0; q < 4; ++q) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32 * q),
+                                    _mm256_unpacklo_epi16(cur[q], next[q]));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32 * q + 16),
+                                    _mm256_unpackhi_epi16(cur[q], next[q]));
+                cur[q] = next[q];
             }
         }
-        // Vector q holds lines 2q and 2q + 1; four of them make eight pixels.
-        for (int h = 0; h < 2; ++h)
-            storeMeans(s + 4 * h, fullV, shifts, out + size_t(j) * 16 + h * 8);
+        for (int i = c0; i < c1; ++i) {
+            // Vector 2q holds lines 4q and 4q + 2, vector 2q + 1 lines 4q + 1
+            // and 4q + 3.
+            // Unrolled, so that the sums stay in registers.
+            __m256i s[8];
+#pragma GCC unroll 8
+            for (int v = 0; v < 8; ++v)
+                s[v] = offset;
+            const int16_t* base = pairs + size_t(i - c0) * kPairStride;
+            for (int j = 0; j <= n; ++j) {
+                const __m256i w = _mm256_set1_epi32(pairWeights[j]);
+                const int16_t* at = base + size_t(2 * j) * kPairStride;
+#pragma GCC unroll 8
+                for (int v = 0; v < 8; ++v)
+                    s[v] = _mm256_add_epi32(
+                        s[v], _mm256_madd_epi16(
+                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 16 * v)),
+                                  w));
+            }
+            uint32_t* o = out + size_t(i) * 16;
+#pragma GCC unroll 2
+            for (int h = 0; h < 2; ++h) {
+                const __m256i* sh = s + 4 * h;
+                const __m256i p0 = _mm256_packus_epi32(meanQuad(sh[0], fullV), meanQuad(sh[1], fullV));
+                const __m256i p1 = _mm256_packus_epi32(meanQuad(sh[2], fullV), meanQuad(sh[3], fullV));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 8 * h),
+                                    _mm256_permute4x64_epi64(_mm256_packus_epi16(p0, p1), 0xD8));
+            }
+        }
     }
     return count;
 }
@@ -137,12 +240,24 @@ void box(uint32_t* sums, uint32_t& n, const uint32_t* s, int i0, int i1, int r, 
 } // namespace
 VEMO_AVX2_END
 
-int kernelInteriorColour32Avx2(const uint32_t* at, int count, const int* weights, int n,
-                               uint32_t full, uint32_t* out)
+int kernelInteriorChunk(int n, size_t workBytes)
 {
-    if (!kernelWindowHaveAvx2() || count <= 0)
+    if (n < 0 || n > (1 << 20))
         return 0;
-    return interior(at, count, weights, n, full, out);
+    const size_t head = weightBytes(n);
+    if (workBytes < head)
+        return 0;
+    const int64_t positions = int64_t((workBytes - head) / kPairBytes) - 2 * int64_t(n);
+    return int(std::clamp<int64_t>(positions, 0, kMaxChunk));
+}
+
+int kernelInteriorColour32Avx2(const uint32_t* pixels, int count, const int* weights, int n,
+                               uint32_t full, uint32_t* out, void* work, size_t workBytes)
+{
+    const int chunk = kernelInteriorChunk(n, workBytes);
+    if (!kernelWindowHaveAvx2() || count <= 0 || chunk <= 0 || !work)
+        return 0;
+    return interior(pixels, count, weights, n, full, out, chunk, work);
 }
 
 int boxColour32Avx2(uint32_t* sums, uint32_t& n, const uint32_t* scratch, int i0, int i1, int r,
@@ -156,7 +271,13 @@ int boxColour32Avx2(uint32_t* sums, uint32_t& n, const uint32_t* scratch, int i0
 
 #else
 
-int kernelInteriorColour32Avx2(const uint32_t*, int, const int*, int, uint32_t, uint32_t*)
+int kernelInteriorChunk(int, size_t)
+{
+    return 0;
+}
+
+int kernelInteriorColour32Avx2(const uint32_t*, int, const int*, int, uint32_t, uint32_t*, void*,
+                               size_t)
 {
     return 0;
 }

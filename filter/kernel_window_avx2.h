@@ -3,6 +3,7 @@
 // filters (line_windows.h calls them).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vemo::line_windows {
@@ -11,14 +12,19 @@ namespace vemo::line_windows {
 bool kernelWindowHaveAvx2();
 
 // Outputs for `count` neighbouring positions of a group of 16 lines whose
-// kernel lies wholly inside the range: `at` holds the terms (a, a r, a g,
-// a b) of the first position's 16 lines, 64 values per position, with n
-// positions of terms on either side; out takes 16 pixels per position. The
-// same pixels as the plain loop, for full weight sums below 2^31 / 65025 (so
-// that every sum is exact in a signed lane). Returns the positions done: 0
-// when the processor lacks the instructions.
-int kernelInteriorColour32Avx2(const uint32_t* at, int count, const int* weights, int n,
-                               uint32_t full, uint32_t* out);
+// kernel lies wholly inside the range: `pixels` holds the 16 lines' pixels
+// of the first position, 16 per position, with n readable positions on
+// either side; out takes 16 pixels per position. The same pixels as the
+// plain loop, for full weight sums below 2^31 / 65025 (so that every sum is
+// exact in a signed lane) and weights below 2^15. `work` is scratch of
+// `workBytes`. Returns the positions done: 0 when the processor lacks the
+// instructions or the scratch is too small (kernelInteriorChunk).
+int kernelInteriorColour32Avx2(const uint32_t* pixels, int count, const int* weights, int n,
+                               uint32_t full, uint32_t* out, void* work, size_t workBytes);
+
+// The positions the interior loop does per round with `workBytes` of
+// scratch for a kernel of half width n; 0 when it cannot run at all.
+int kernelInteriorChunk(int n, size_t workBytes);
 
 // The box window's steps i0 .. i1 - 1 over a group of 16 lines: `sums` holds
 // the window's terms (a, a r, a g, a b) of each line, 64 values, and n the

@@ -224,14 +224,19 @@ private:
 // outside [start, end), so the kernel is renormalised at the range's ends.
 // The terms of the range are computed once per line into `terms` (at least
 // g * (end - start) entries, the caller's), and inside the range the two
-// taps of one weight are added before they are weighted.
+// taps of one weight are added before they are weighted. Full groups of
+// 32-bit colour lines take a wide loop for the positions whose kernel lies
+// inside the range, straight from the pixels, with `work` as its scratch;
+// they then need the terms near the range's ends only.
 template <class F, class Acc>
 class TKernelWindow {
 public:
     using Pixel = typename F::Pixel;
     using Term = typename F::template Term<Acc>;
 
-    TKernelWindow(const int* weights, int n, Term* terms) : m_w(weights), m_n(n), m_t(terms)
+    TKernelWindow(const int* weights, int n, Term* terms, void* work = nullptr,
+                  size_t workBytes = 0)
+        : m_w(weights), m_n(n), m_t(terms), m_work(work), m_workBytes(workBytes)
     {
         for (int t = 0; t <= n; ++t)
             m_full += Acc(weights[t]) * (t ? 2 : 1);
@@ -239,13 +244,23 @@ public:
 
     void reset(const Pixel* scratch, int g, int start, int end)
     {
+        m_s = scratch;
         m_g = g;
         m_start = start;
         m_end = end;
-        const size_t count = size_t(end - start) * size_t(g);
-        const Pixel* s = scratch + size_t(start) * size_t(g);
-        for (size_t k = 0; k < count; ++k)
-            m_t[k] = F::template term<Acc>(s[k]);
+        m_wide = false;
+        if constexpr (kWide) {
+            m_wide = g == kMaxGroup && int64_t(end) - start > 2 * int64_t(m_n)
+                     && int64_t(m_full) * 65025 < (int64_t(1) << 31) && m_work
+                     && kernelWindowHaveAvx2() && kernelInteriorChunk(m_n, m_workBytes) > 0;
+        }
+        if (m_wide) {
+            // The plain loop reads at most 2n positions in from either end.
+            fillTerms(start, start + 2 * m_n);
+            fillTerms(end - 2 * m_n, end);
+        } else {
+            fillTerms(start, end);
+        }
     }
 
     void produce(int i0, int i1, Pixel* out)
@@ -259,26 +274,33 @@ public:
     }
 
 private:
-    // Whether full groups of 32-bit colour lines may take the wide loop for
-    // the positions whose kernel lies inside the range.
     static constexpr bool kWide = std::is_same_v<F, TFormat32> && std::is_same_v<Acc, uint32_t>;
+
+    // The terms of positions [p0, p1) cut to the range.
+    void fillTerms(int p0, int p1)
+    {
+        p0 = std::max(p0, m_start);
+        p1 = std::min(p1, m_end);
+        for (size_t k = size_t(p0 - m_start) * size_t(m_g); k < size_t(p1 - m_start) * size_t(m_g);
+             ++k)
+            m_t[k] = F::template term<Acc>(m_s[size_t(m_start) * size_t(m_g) + k]);
+    }
 
     template <int G>
     void produceGroup(int i0, int i1, Pixel* out)
     {
         if constexpr (kWide && G == kMaxGroup) {
-            static_assert(sizeof(Term) == 4 * sizeof(uint32_t), "terms are read as plain lanes");
             const int a = int(std::clamp<int64_t>(int64_t(m_start) + m_n, i0, i1));
             const int b = int(std::clamp<int64_t>(int64_t(m_end) - m_n, a, i1));
-            if (b > a && int64_t(m_full) * 65025 < (int64_t(1) << 31)) {
+            if (m_wide && b > a) {
                 const int done = kernelInteriorColour32Avx2(
-                    reinterpret_cast<const uint32_t*>(m_t + size_t(a - m_start) * G), b - a, m_w,
-                    m_n, m_full, out + size_t(a - i0) * G);
-                if (done > 0) {
-                    producePlain<G>(i0, a, out);
-                    producePlain<G>(a + done, i1, out + size_t(a + done - i0) * G);
-                    return;
-                }
+                    m_s + size_t(a) * G, b - a, m_w, m_n, uint32_t(m_full),
+                    out + size_t(a - i0) * G, m_work, m_workBytes);
+                if (done < b - a)
+                    fillTerms(a + done - m_n, b + m_n);
+                producePlain<G>(i0, a, out);
+                producePlain<G>(a + done, i1, out + size_t(a + done - i0) * G);
+                return;
             }
         }
         producePlain<G>(i0, i1, out);
@@ -329,10 +351,14 @@ private:
     const int* m_w;
     int m_n;
     Term* m_t;
+    void* m_work;
+    size_t m_workBytes;
+    const Pixel* m_s = nullptr;
     Acc m_full = 0;
     int m_g = 1;
     int m_start = 0;
     int m_end = 0;
+    bool m_wide = false;
 };
 
 } // namespace vemo::line_windows

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "core/invariant.h"
+#include "filter/group_transpose_avx2.h"
 #include "image/image_base.h"
 #include "image/tile_image.h"
 
@@ -28,6 +29,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace vemo::tile_lines {
 
@@ -101,6 +103,30 @@ bool groupFits(const CImageTile<T, 128>& im, bool columns, int first, int g)
            && first / kGroupLines == (first + g - 1) / kGroupLines;
 }
 
+// ---- Full groups of 32-bit rows, through vector registers where the
+// processor has them (a row of a tile is 128 pixels on from the one above).
+
+template <class P>
+bool gatherWide(const P* src, int g, int count, P* dst, P& any)
+{
+    if constexpr (std::is_same_v<P, uint32_t>) {
+        uint32_t seen = 0;
+        if (g == kGroupLines && line_windows::gatherLines16Avx2(src, 128, count, dst, seen)) {
+            any |= seen;
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class P>
+bool scatterWide(const P* src, int g, int count, P* dst)
+{
+    if constexpr (std::is_same_v<P, uint32_t>)
+        return g == kGroupLines && line_windows::scatterLines16Avx2(src, count, dst, 128);
+    return false;
+}
+
 // ---- Reading
 
 // Positions [a, b] of the group's lines into buf[p * g + k] (positions
@@ -124,15 +150,23 @@ bool gatherGroup(const CImageTile<T, 128>& image, bool columns, int first, int g
         const size_t i = grp.tileIndex(p);
         if (T* t = grp.im->tileAt(i)) {
             if (columns) {
-                for (int q = p; q < e; ++q) {
-                    const P* s = grp.at(t, q, 0);
-                    P* d = buf + size_t(q) * g;
-                    for (int k = 0; k < g; ++k) {
-                        d[k] = s[k];
-                        any |= s[k];
+                // A full group is one fixed-size copy a position, which the
+                // compiler turns into whole-vector moves.
+                auto copy = [&](auto width) {
+                    for (int q = p; q < e; ++q) {
+                        const P* s = grp.at(t, q, 0);
+                        P* d = buf + size_t(q) * width;
+                        for (int k = 0; k < int(width); ++k) {
+                            d[k] = s[k];
+                            any |= s[k];
+                        }
                     }
-                }
-            } else {
+                };
+                if (g == kGroupLines)
+                    copy(std::integral_constant<size_t, kGroupLines>());
+                else
+                    copy(size_t(g));
+            } else if (!gatherWide(grp.at(t, p, 0), g, e - p, buf + size_t(p) * g, any)) {
                 for (int k = 0; k < g; ++k) {
                     const P* s = grp.at(t, p, k);
                     for (int q = p; q < e; ++q) {
@@ -195,9 +229,16 @@ void scatterGroup(CImageTile<T, 128>& im, bool columns, int first, int g, int i0
         }, dropped);
         if (t) {
             if (columns) {
-                for (int q = p; q < e; ++q)
-                    std::memcpy(grp.at(t, q, 0), out + size_t(q - i0) * g, size_t(g) * sizeof(P));
-            } else {
+                auto copy = [&](auto width) {
+                    for (int q = p; q < e; ++q)
+                        std::memcpy(grp.at(t, q, 0), out + size_t(q - i0) * width,
+                                    width * sizeof(P));
+                };
+                if (g == kGroupLines)
+                    copy(std::integral_constant<size_t, kGroupLines>());
+                else
+                    copy(size_t(g));
+            } else if (!scatterWide(s, g, e - p, grp.at(t, p, 0))) {
                 for (int k = 0; k < g; ++k) {
                     P* d = grp.at(t, p, k);
                     for (int q = p; q < e; ++q)

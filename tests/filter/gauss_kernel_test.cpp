@@ -166,7 +166,8 @@ TEST(GaussKernel, DriversMatchTheReferenceOnEveryDepth)
 
 // Full groups of 32-bit lines at the ends of the value range (the widest
 // sums, the faintest alpha, empty windows) against the reference, on both
-// axes; the work rectangle leaves room for the kernel inside the range.
+// axes; the work rectangle leaves room for the kernel inside the range, and
+// the widest kernel leaves the rows only a few outputs to do inside it.
 TEST(GaussKernel, ColourExtremesMatchTheReference)
 {
     const uint32_t values[] = {0u,          0xFFFFFFFFu, 0x01FFFFFFu, 0x01000000u,
@@ -183,7 +184,7 @@ TEST(GaussKernel, ColourExtremesMatchTheReference)
     TFilterScope scope;
     scope.workRect = TRect(3, 5, 150, 130);
     const TRect clamped = intersectRects(scope.workRect, TRect(160, 144));
-    for (double sigma : {1.0, 5.0, 8.99}) {
+    for (double sigma : {1.0, 5.0, 8.99, 24.9}) {
         const std::vector<int> w = kernelOf(sigma);
         for (bool col : {false, true}) {
             SCOPED_TRACE("sigma " + std::to_string(sigma) + (col ? " columns" : " rows"));
