@@ -127,6 +127,9 @@ bool scatterWide(const P* src, int g, int count, P* dst)
     return false;
 }
 
+// Positions a column walk asks for ahead of the one it copies.
+constexpr int kAhead = 8;
+
 // ---- Reading
 
 // Positions [a, b] of the group's lines into buf[p * g + k] (positions
@@ -154,6 +157,10 @@ bool gatherGroup(const CImageTile<T, 128>& image, bool columns, int first, int g
                 // compiler turns into whole-vector moves.
                 auto copy = [&](auto width) {
                     for (int q = p; q < e; ++q) {
+                        // Rows of a tile lie a cache line or more apart:
+                        // ask for the coming ones early.
+                        if (q + kAhead < e)
+                            __builtin_prefetch(grp.at(t, q + kAhead, 0));
                         const P* s = grp.at(t, q, 0);
                         P* d = buf + size_t(q) * width;
                         for (int k = 0; k < int(width); ++k) {
@@ -230,9 +237,12 @@ void scatterGroup(CImageTile<T, 128>& im, bool columns, int first, int g, int i0
         if (t) {
             if (columns) {
                 auto copy = [&](auto width) {
-                    for (int q = p; q < e; ++q)
+                    for (int q = p; q < e; ++q) {
+                        if (q + kAhead < e)
+                            __builtin_prefetch(grp.at(t, q + kAhead, 0), 1);
                         std::memcpy(grp.at(t, q, 0), out + size_t(q - i0) * width,
                                     width * sizeof(P));
+                    }
                 };
                 if (g == kGroupLines)
                     copy(std::integral_constant<size_t, kGroupLines>());
