@@ -243,14 +243,16 @@ bool kernelBlur(const TFilterScope& scope, CImageTile<T, 128>& target, double si
     CImageTile<T, 128> t;
     if (!t.resize(target.width, target.height))
         return false;
-    const bool threaded = colour && isMultiThreadEnabled() && giveTileBuffers(scope, t);
+    // Both passes set every pixel of the work rectangle, so the temporaries'
+    // inner tiles need no first fill.
+    const bool threaded = colour && isMultiThreadEnabled() && giveTileBuffers(scope, t, true);
     auto rows = threaded ? &kernelPassParallel<T> : &kernelPass<T>;
     auto columns = rows;
     if (scope.mask) {
         CImageTile<T, 128> s;
         if (!s.resize(target.width, target.height))
             return false;
-        if (threaded && !giveTileBuffers(scope, s))
+        if (threaded && !giveTileBuffers(scope, s, true))
             columns = &kernelPass<T>;
         if (!rows(false, scope, t, target, sigma) || !columns(true, scope, s, t, sigma))
             return false;
