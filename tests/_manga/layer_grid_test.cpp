@@ -2,6 +2,7 @@
 
 #include "draw/tone_patterns.h"
 #include "image/tile_copy.h"
+#include "support/same_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,7 @@
 namespace vemo {
 namespace {
 
-template <class T>
-bool sameGrid(const CImageTile<T, 128>& a, const CImageTile<T, 128>& b)
-{
-    if (a.width != b.width || a.height != b.height)
-        return false;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.getPixel(x, y) != b.getPixel(x, y))
-                return false;
-    return true;
-}
+using test::samePixels;
 
 template <class T>
 bool isEmptyGrid(const CImageTile<T, 128>& g)
@@ -321,7 +312,7 @@ bool levelsMatchRebuild(const CImageTile<T, 128>& grid, const CMipmap<T>& levels
     else if (!fresh.rebuild())
         return false;
     for (unsigned i = 1; i <= 10; ++i)
-        if (!sameGrid(*fresh.level(i), *levels.level(i)))
+        if (!samePixels(*fresh.level(i), *levels.level(i)))
             return false;
     return true;
 }
@@ -539,7 +530,7 @@ TEST(LayerGridEffect, LayersShowTheirEffectOutput)
     plain.effect().setType(5);
     plain.grid32.setPixel(7, 7, 0x80123456u);
     plain.updateEffect(nullptr);
-    EXPECT_TRUE(sameGrid(plain.effect().output, plain.grid32));
+    EXPECT_TRUE(samePixels(plain.effect().output, plain.grid32));
 
     // wcEdge on an opaque square: its rim darkens, its inside stays.
     CMangaLayer wc;
@@ -557,7 +548,7 @@ TEST(LayerGridEffect, LayersShowTheirEffectOutput)
     CImageTile32 whole;
     ASSERT_TRUE(copyFrom(whole, wc.effect().output));
     wc.updateLevelsRect(TRect(30, 30, 20, 20));
-    EXPECT_TRUE(sameGrid(whole, wc.effect().output));
+    EXPECT_TRUE(samePixels(whole, wc.effect().output));
     // Switched off, the renderers only clear.
     wc.effect().setType(0);
     wc.effect().render32(wc.grid32, nullptr);

@@ -4,6 +4,7 @@
 #include "_manga/manga_doc.h"
 #include "brush/stroke_buffers.h"
 #include "image/tile_rows.h"
+#include "support/same_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +15,13 @@
 namespace vemo {
 namespace {
 
-template <class T>
-bool sameGrid(const CImageTile<T, 128>& a, const CImageTile<T, 128>& b)
-{
-    if (a.width != b.width || a.height != b.height)
-        return false;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.getPixel(x, y) != b.getPixel(x, y))
-                return false;
-    return true;
-}
+using test::samePixels;
 
 template <class T>
 bool sameLevels(const CMipmap<T>& a, const CMipmap<T>& b)
 {
     for (unsigned i = 1; i <= 10; ++i)
-        if (!sameGrid(*a.level(i), *b.level(i)))
+        if (!samePixels(*a.level(i), *b.level(i)))
             return false;
     return true;
 }
@@ -233,7 +224,7 @@ template <class T>
 void expectSameGridAndLevels(const CImageTile<T, 128>& a, const CMipmap<T>& am,
                              const CImageTile<T, 128>& b, const CMipmap<T>& bm)
 {
-    EXPECT_TRUE(sameGrid(a, b));
+    EXPECT_TRUE(samePixels(a, b));
     EXPECT_TRUE(sameLevels(am, bm));
 }
 
@@ -266,7 +257,7 @@ TEST(MangaLayerRecord, CopyIsDeepAndEqualForEveryRasterKind)
 
         ASSERT_TRUE(dst.hasMask());
         EXPECT_NE(dst.mask(), src.mask());
-        EXPECT_TRUE(sameGrid(dst.mask()->image, src.mask()->image));
+        EXPECT_TRUE(samePixels(dst.mask()->image, src.mask()->image));
         EXPECT_TRUE(sameLevels(dst.mask()->mipmap, src.mask()->mipmap));
         EXPECT_EQ(dst.mask()->offsetX(), 3);
         EXPECT_EQ(dst.mask()->offsetY(), 4);
@@ -276,10 +267,10 @@ TEST(MangaLayerRecord, CopyIsDeepAndEqualForEveryRasterKind)
         ASSERT_EQ(dst.materials().count(), 2);
         const CMaterial* pic = dst.materials().items.at(0);
         EXPECT_EQ(pic->kind, kMaterialBitmap);
-        EXPECT_TRUE(sameGrid(pic->pixels, src.materials().items.at(0)->pixels));
+        EXPECT_TRUE(samePixels(pic->pixels, src.materials().items.at(0)->pixels));
         EXPECT_EQ(dst.materials().items.at(1)->kind, kMaterialFrameRect);
         EXPECT_EQ(dst.materials().items.at(1)->placement.fw, 3);
-        EXPECT_TRUE(sameGrid(dst.materials().composite, src.materials().composite));
+        EXPECT_TRUE(samePixels(dst.materials().composite, src.materials().composite));
 
         // Independent: changing the source leaves the copy as it was.
         src.grid32.setPixel(1, 1, 0xFFFFFFFFu);

@@ -12,6 +12,7 @@
 #include "canvas/view_transform.h"
 #include "core/ui_utils.h"
 #include "history/undo_history.h"
+#include "support/canvas_app_services.h"
 #include "support/wait_until.h"
 
 #include <QtCore/QRect>
@@ -34,27 +35,6 @@ namespace vemo {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// The process-wide state as a test needs it: its own shared parts, pen state
-// and slot table.
-class CTestAppState : public CCanvasAppServices {
-public:
-    CDocumentSlot* allocSlot() override { return table.allocSlot(*this); }
-    CDocumentSlot* retainSlot(CDocumentSlot* slot) override { return table.retainSlot(slot); }
-    void releaseSlot(CDocumentSlot* slot) override { table.releaseSlot(slot); }
-    CMangaDoc* newDocument() override { return new CMangaDoc(&parts); }
-    CPaintState* paintState() override { return &parts.paintState; }
-    CPenState* penState() override { return &pen; }
-    CCanvasSettings* canvasSettings() override { return &parts.canvasSettings; }
-    bool singleTouchPaint() const override { return singleTouch; }
-    bool multiTouchRotate() const override { return multiRotate; }
-
-    TPartsBundle parts; // outlives every document (the table goes first)
-    CPenState pen;
-    bool singleTouch = true;
-    bool multiRotate = true;
-    CDocumentSlotTable table;
-};
 
 // The window's side of the repaint: records every rectangle and paints it
 // through the core as the widget's paint handler would, inside the repaint.
@@ -108,7 +88,7 @@ protected:
         }
     }
 
-    CTestAppState app;
+    test::CCanvasServices app;
     std::unique_ptr<CCanvasCore> core;
     uint32_t clock = 0;
 };
@@ -117,7 +97,7 @@ protected:
 
 TEST(CanvasCoreLifeTest, SlotLivesWhileACoreUsesIt)
 {
-    CTestAppState app;
+    test::CCanvasServices app;
     auto first = std::make_unique<CCanvasCore>(&app);
     CDocumentSlot* slot = first->slot();
     ASSERT_NE(slot, nullptr);
@@ -133,7 +113,7 @@ TEST(CanvasCoreLifeTest, SlotLivesWhileACoreUsesIt)
 
 TEST(CanvasCoreLifeTest, NoFreeSlotGivesACoreThatDoesNothing)
 {
-    CTestAppState app;
+    test::CCanvasServices app;
     std::vector<std::unique_ptr<CCanvasCore>> cores;
     for (int i = 0; i < CDocumentSlotTable::kSlots; ++i)
         cores.push_back(std::make_unique<CCanvasCore>(&app));
@@ -157,7 +137,7 @@ TEST(CanvasCoreLifeTest, NoFreeSlotGivesACoreThatDoesNothing)
 
 TEST(CanvasCoreLifeTest, InitDocumentTakesKindAndDpi)
 {
-    CTestAppState app;
+    test::CCanvasServices app;
     CCanvasCore core(&app);
     ASSERT_TRUE(core.initDocument(300, 200, kLayerType64Bit, 0));
     CMangaDoc* doc = core.document();
@@ -175,7 +155,7 @@ TEST(CanvasCoreLifeTest, InitDocumentTakesKindAndDpi)
 
 TEST(CanvasCoreLifeTest, ReplacedDocumentDropsTheOldHistory)
 {
-    CTestAppState app;
+    test::CCanvasServices app;
     CCanvasCore core(&app);
     ASSERT_TRUE(core.initDocument32(64, 64, 0));
     const CImageTile32& grid = core.document()->layerAt(0)->grid32;
@@ -191,7 +171,7 @@ TEST(CanvasCoreLifeTest, ReplacedDocumentDropsTheOldHistory)
 // slot through one of them reaches all of them (none keeps the deleted one).
 TEST(CanvasCoreLifeTest, CoresOfOneSlotShareTheLockAndTheDocument)
 {
-    CTestAppState app;
+    test::CCanvasServices app;
     auto first = std::make_unique<CCanvasCore>(&app);
     auto second = std::make_unique<CCanvasCore>(&app, first->slot());
     CCanvasCore other(&app);
@@ -223,7 +203,7 @@ TEST(CanvasCoreLifeTest, CoresOfOneSlotShareTheLockAndTheDocument)
 
 TEST(CanvasCoreLifeTest, UndoAndResetAgainstARunningStroke)
 {
-    CTestAppState app;
+    test::CCanvasServices app;
     CCanvasCore core(&app);
     ASSERT_TRUE(core.initDocument32(128, 128, 0));
     core.setViewSize(128, 128);
@@ -270,7 +250,7 @@ TEST(CanvasCoreLifeTest, UndoAndResetAgainstARunningStroke)
 // what that render shows must be the document as the step left it.
 TEST(CanvasCoreLifeTest, SecondViewRendersWhileTheFirstEdits)
 {
-    CTestAppState app;
+    test::CCanvasServices app;
     CCanvasCore editor(&app);
     ASSERT_TRUE(editor.initDocument32(256, 256, 0));
     editor.setViewSize(256, 256);
@@ -518,7 +498,7 @@ TEST_F(CanvasCoreTest, MouseGuardAfterTouchAndPenReleases)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CTestAppState app;
+        test::CCanvasServices app;
         app.singleTouch = false; // the touch itself forwards nothing
         CCanvasCore core(&app);
         ASSERT_TRUE(core.initDocument32(64, 64, 0));
@@ -669,7 +649,7 @@ TEST(CanvasCoreWheelTest, WheelStepsOncePerCrossing)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CTestAppState app;
+        test::CCanvasServices app;
         CCanvasCore core(&app);
         ASSERT_TRUE(core.initDocument32(256, 256, 0));
         core.setViewSize(400, 300);

@@ -16,6 +16,7 @@
 #include "history/history_apply.h"
 #include "history/undo_history.h"
 #include "image/image_base.h"
+#include "support/same_pixels.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -29,6 +30,8 @@ using namespace vemo;
 using namespace vemo::test;
 
 namespace {
+
+using test::samePixels;
 
 // A deep copy of a document to compare with later.
 struct TSnapshot {
@@ -126,18 +129,6 @@ struct TCommitSetup {
 };
 
 std::string record(int type, const char* name) { return std::to_string(type) + " " + name; }
-
-template <class T>
-bool samePixels(const CImageTile<T, 128>& a, const CImageTile<T, 128>& b)
-{
-    if (a.width != b.width || a.height != b.height)
-        return false;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.getPixel(x, y) != b.getPixel(x, y))
-                return false;
-    return true;
-}
 
 // The shadow of the layer's depth holds the layer's pixels.
 bool shadowFollowsLayer(CMangaDoc& doc, const CMangaLayer& layer)

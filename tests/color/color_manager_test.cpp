@@ -1,6 +1,6 @@
 #include "color/color_manager.h"
 
-#include <lcms2.h>
+#include "support/srgb_profile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,22 +8,6 @@
 #include <vector>
 
 using namespace vemo;
-
-namespace {
-
-// The bytes of Little CMS's own sRGB profile.
-std::vector<uint8_t> srgbBytes()
-{
-    cmsHPROFILE p = cmsCreate_sRGBProfile();
-    cmsUInt32Number n = 0;
-    cmsSaveProfileToMem(p, nullptr, &n);
-    std::vector<uint8_t> bytes(n);
-    cmsSaveProfileToMem(p, bytes.data(), &n);
-    cmsCloseProfile(p);
-    return bytes;
-}
-
-} // namespace
 
 TEST(ColorManager, BuiltInProfileAndSlots)
 {
@@ -41,7 +25,7 @@ TEST(ColorManager, BuiltInProfileAndSlots)
     EXPECT_FALSE(m.setProfileData(4, junk, sizeof junk));
     EXPECT_FALSE(m.setRgbProfileData(nullptr, 10));
 
-    const std::vector<uint8_t> bytes = srgbBytes();
+    const std::vector<uint8_t> bytes = test::srgbProfileBytes();
     ASSERT_TRUE(m.setRgbProfileData(bytes.data(), bytes.size()));
     EXPECT_TRUE(m.hasRgbProfile());
     EXPECT_EQ(m.rgbProfileData(), bytes);
@@ -56,7 +40,7 @@ TEST(ColorManager, BuiltInProfileAndSlots)
 TEST(ColorManager, DisplayConversionKeepsAlphaAndOnlyRunsWhenEnabled)
 {
     CColorManager m;
-    const std::vector<uint8_t> bytes = srgbBytes();
+    const std::vector<uint8_t> bytes = test::srgbProfileBytes();
     ASSERT_TRUE(m.setRgbProfileData(bytes.data(), bytes.size()));
     m.invalidate();
     CImage32 image(4, 2);
@@ -87,7 +71,7 @@ TEST(ColorManager, DisplayConversionKeepsAlphaAndOnlyRunsWhenEnabled)
 TEST(ColorManager, WorkersBuildTheLazyTransformOnce)
 {
     CColorManager m;
-    const std::vector<uint8_t> bytes = srgbBytes();
+    const std::vector<uint8_t> bytes = test::srgbProfileBytes();
     ASSERT_TRUE(m.setRgbProfileData(bytes.data(), bytes.size()));
     m.setEnabled(true); // no invalidate: nothing built yet
     std::vector<CImage32> images(8, CImage32(64, 4));

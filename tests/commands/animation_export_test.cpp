@@ -48,16 +48,8 @@ protected:
     // ffprobe's "width,height,frames" of the file.
     QString probe(const std::wstring& file)
     {
-        const QString program = test::requireOutsideTool(test::kFfprobe);
-        if (program.isEmpty())
-            return QString();
-        QProcess process;
-        process.start(program, {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                "stream=width,height,nb_read_frames", "-of", "csv=p=0",
-                                QString::fromStdWString(file)});
-        if (!process.waitForFinished(120000) || process.exitCode() != 0)
-            return QString();
-        return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
+        return test::probeVideoStream(QString::fromStdWString(file),
+                                      QStringLiteral("width,height,nb_read_frames"));
     }
 
     TPartsBundle parts;

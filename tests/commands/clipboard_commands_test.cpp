@@ -11,6 +11,7 @@
 #include "formats/clipboard_image.h"
 #include "objects/vector_list.h"
 #include "objects/vector_object.h"
+#include "support/offscreen_gui_application.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,7 @@ namespace {
 // One application for the whole binary (the clipboard needs it), offscreen.
 void needClipboard()
 {
-    static int argc = 1;
-    static char name[] = "test_commands";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv); // lives until the process ends
-    }
+    test::offscreenGuiApplication("test_commands");
     QGuiApplication::clipboard()->clear();
 }
 

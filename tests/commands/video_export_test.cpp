@@ -13,7 +13,6 @@
 #include "support/temp_folder.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
 
@@ -37,16 +36,8 @@ protected:
 
     QString probe(const std::wstring& file)
     {
-        const QString program = test::requireOutsideTool(test::kFfprobe);
-        if (program.isEmpty())
-            return QString();
-        QProcess process;
-        process.start(program, {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of", "csv=p=0",
-                                QString::fromStdWString(file)});
-        if (!process.waitForFinished(120000) || process.exitCode() != 0)
-            return QString();
-        return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
+        return test::probeVideoStream(QString::fromStdWString(file),
+                                      QStringLiteral("codec_name,width,height,r_frame_rate,nb_read_frames"));
     }
 
     QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }

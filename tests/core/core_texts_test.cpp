@@ -1,11 +1,11 @@
 #include "core/core_texts.h"
 
 #include "core/ui_language.h"
+#include "support/list_translator.h"
+#include "support/offscreen_gui_application.h"
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QHash>
-#include <QtCore/QTranslator>
 #include <QtGui/QGuiApplication>
 
 #include <climits>
@@ -17,6 +17,7 @@ namespace {
 
 using vemo::coreText;
 using vemo::UiLanguage;
+using vemo::test::ListTranslator;
 
 // The interface states a table answers for, with the column each one reads
 // (-1: English throughout).
@@ -204,29 +205,9 @@ TEST_F(CoreTexts, ZoomHintsEndInABlankExceptInKorean)
     }
 }
 
-// Answers only in the "QObject" context, from a fixed list.
-class ListTranslator : public QTranslator {
-public:
-    QHash<QString, QString> entries;
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* source, const char*, int) const override
-    {
-        if (qstrcmp(context, "QObject") != 0)
-            return QString();
-        const auto it = entries.find(QString::fromUtf8(source));
-        return it == entries.end() ? QString() : *it;
-    }
-};
-
 QCoreApplication* application()
 {
-    static int argc = 1;
-    static char name[] = "test_core";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv); // lives until the process ends
-    }
+    vemo::test::offscreenGuiApplication("test_core");
     return QCoreApplication::instance();
 }
 

@@ -1,5 +1,6 @@
 #include "core/key_state.h"
 #include "core/wait_cursor.h"
+#include "support/offscreen_gui_application.h"
 
 #include <QtCore/QObject>
 #include <QtGui/QCursor>
@@ -23,16 +24,7 @@ namespace {
 // under QT_QPA_PLATFORM=offscreen).
 QGuiApplication* app()
 {
-    static int argc = 1;
-    static char name[] = "test_core";
-    static char* argv[] = {name, nullptr};
-    // Another test may have made a plain QCoreApplication; then there can
-    // be no QGuiApplication and these tests skip.
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv); // lives until the process ends
-    }
-    return qGuiApp;
+    return vemo::test::offscreenGuiApplication("test_core");
 }
 
 class KeyState : public ::testing::Test {

@@ -17,25 +17,10 @@ scenario=brush_script_editor.sh
 needs="import"
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
-fail() { echo "$scenario: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
-wait_trace() {
-  for _ in $(seq 300); do
-    grep -qE "$1" "$trace" && return 0
-    kill -0 $pid 2>/dev/null || fail "the program ended"
-    sleep 0.1
-  done
-  fail "no trace line $1"
-}
+# shellcheck source=lib/program_start.sh
+source "$(dirname "$0")/lib/program_start.sh"
 
-"$program" >"$trace" 2>&1 &
-pid=$!
-trap 'kill -KILL $pid 2>/dev/null || true' EXIT
-window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
-wait_trace '^marrowlark: ready$'
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-
-read -r mx my _ mh <<<"$(grep -E '^marrowlark: widget menubar ' "$trace" | tail -n 1 |
-  sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\3 \4 \1 \2/')" || fail "no menu bar"
+read -r mx my _ mh <<<"$(where menubar -)" || fail "no menu bar"
 xdotool mousemove $((mx + 15)) $((my + mh / 2)) click 1
 sleep 0.5
 # File, Edit, Layer, Filter, Select, Snap, Color, then Brush; its last row

@@ -17,28 +17,13 @@ scenario=clipboard.sh
 needs="xclip import python3"
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
-fail() { echo "clipboard.sh: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
 
 python3 "$here/png_pixels.py" write "$out/in.png"
 python3 "$here/png_pixels.py" read "$out/in.png" >"$out/in.txt"
 xclip -selection clipboard -t image/png -i "$out/in.png"
 
-"$program" >"$trace" 2>&1 &
-pid=$!
-trap 'kill -KILL $pid 2>/dev/null || true' EXIT
-
-wait_trace() {
-  for _ in $(seq 600); do
-    [ "$(grep -cE "$1" "$trace")" -ge "${2:-1}" ] && return 0
-    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for '$1'"
-    sleep 0.1
-  done
-  fail "no trace line '$1'"
-}
-
-window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
-wait_trace '^marrowlark: ready$'
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+# shellcheck source=lib/program_start.sh
+source "$(dirname "$0")/lib/program_start.sh"
 
 new_canvas() {
   xdotool key --clearmodifiers ctrl+n

@@ -21,32 +21,19 @@ work=$out/work
 data=$XDG_DATA_HOME/Marrowlark/Marrowlark
 trace=$out/trace.txt
 pid=
-fail() { echo "document_files.sh: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
+# shellcheck source=lib/trace_steps.sh
+source "$(dirname "$0")/lib/trace_steps.sh"
 trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
 
 # The autosave writes a second after a change instead of a minute.
 mkdir -p "$data"
 printf '[env]\nautoSaveSeconds=1\n' >"$data/Config.ini"
 
-# Waits until the trace holds a line matching the pattern.
-wait_trace() {
-  for _ in $(seq 300); do
-    grep -qE "$1" "$trace" && return 0
-    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for '$1'"
-    sleep 0.1
-  done
-  fail "no trace line '$1'"
-}
-
 start() {
   : >"$trace"
   "$program" "$@" >>"$trace" 2>&1 &
   pid=$!
   window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
-}
-
-focus_main() {
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 }
 
 ready() {
@@ -94,31 +81,6 @@ draw_stroke() {
     sleep 0.02
   done
   xdotool mouseup 1
-}
-
-# Save As with a name typed into the dialog.
-save_as() {
-  focus_main
-  xdotool key --clearmodifiers ctrl+shift+s
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save Image$' | head -n 1) || fail "no save dialog"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 5 "$1"
-  xdotool key Return
-  # A PNG or JPEG save asks its format question first; OK takes the default.
-  case "$1" in
-    *.png|*.jpg)
-      question=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save Settings$' | head -n 1) \
-        || fail "no save settings question"
-      xdotool windowfocus --sync "$question" 2>/dev/null || true
-      xdotool key --clearmodifiers Return
-      ;;
-  esac
-  for _ in $(seq 600); do
-    [ -s "$1" ] && break
-    sleep 0.1
-  done
-  [ -s "$1" ] || fail "Save As wrote no $1"
 }
 
 # ---- A new canvas, drawn on and saved in three kinds.

@@ -17,19 +17,8 @@ needs="import-im6.q16 xwininfo"
 seconds=150
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
-fail() { echo "main_window.sh: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
-
-"$program" >"$trace" 2>&1 &
-pid=$!
-trap 'kill -KILL $pid 2>/dev/null || true' EXIT
-
-window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
-for _ in $(seq 600); do
-  grep -q '^marrowlark: ready$' "$trace" && break
-  kill -0 $pid 2>/dev/null || fail "the program ended while starting"
-  sleep 0.1
-done
-grep -q '^marrowlark: ready$' "$trace" || fail "the program did not finish starting"
+# shellcheck source=lib/program_start.sh
+source "$(dirname "$0")/lib/program_start.sh"
 import-im6.q16 -window root "$out/screenshot.png" || fail "no screenshot"
 
 title=$(xdotool getwindowname "$window")

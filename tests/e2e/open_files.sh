@@ -19,17 +19,9 @@ source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 work=$out/work
 trace=$out/trace.txt
 pid=
-fail() { echo "open_files.sh: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
+# shellcheck source=lib/trace_steps.sh
+source "$(dirname "$0")/lib/trace_steps.sh"
 trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
-
-wait_trace() {
-  for _ in $(seq 300); do
-    grep -qE "$1" "$trace" && return 0
-    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for '$1'"
-    sleep 0.1
-  done
-  fail "no trace line '$1'"
-}
 
 focus() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
@@ -49,17 +41,6 @@ answer_file_dialog() {
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 5 "$2"
   xdotool key Return
-}
-
-save_as() {
-  focus "$window"
-  xdotool key --clearmodifiers ctrl+shift+s
-  answer_file_dialog '^Save Image$' "$1"
-  for _ in $(seq 200); do
-    [ -s "$1" ] && break
-    sleep 0.1
-  done
-  [ -s "$1" ] || fail "Save As wrote no $1"
 }
 
 probe_layers() {

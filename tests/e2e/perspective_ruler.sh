@@ -53,18 +53,7 @@ xdotool mouseup 1
 sleep 0.5
 import -window root "$out/screenshot.png" || true
 
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --clearmodifiers ctrl+shift+s
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save Image$' | head -n 1) || fail "no save dialog"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "$saved"
-xdotool key Return
-for _ in $(seq 200); do
-  [ -s "$saved" ] && break
-  sleep 0.1
-done
-[ -s "$saved" ] || fail "nothing saved"
+save_as "$saved"
 
 probe=$("$KVP_PROBE" "$saved" "$out/flat.png") || fail "the saved file does not read back"
 echo "$probe" >"$out/probe.txt"

@@ -21,23 +21,9 @@ needs="import"
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 pid=
-fail() { echo "shortcuts.sh: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
+# shellcheck source=lib/trace_steps.sh
+source "$(dirname "$0")/lib/trace_steps.sh"
 trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
-
-wait_trace() {
-  for _ in $(seq 600); do
-    grep -qE "$1" "$trace" && return 0
-    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for '$1'"
-    sleep 0.1
-  done
-  fail "no trace line '$1'"
-}
-
-# "widget shortcut NAME visible=1 WxH+X+Y" -> "X Y W H" of the last such line.
-where() {
-  grep -E "^marrowlark: widget shortcut $1 visible=1 " "$trace" | tail -n 1 |
-    sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\3 \4 \1 \2/'
-}
 
 start() {
   trace=$out/trace-$1.txt
@@ -45,7 +31,7 @@ start() {
   pid=$!
   window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
   wait_trace '^marrowlark: ready$'
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  focus_main
 }
 
 quit() {
@@ -74,8 +60,8 @@ import -window root "$out/menu.png" || true
 xdotool key Up Return
 wait_trace '^marrowlark: dialog Shortcut$'
 focus_dialog "shortcut settings"
-read -r tx ty tw th <<<"$(where ShortcutTable)" || fail "no command table"
-read -r ex ey ew eh <<<"$(where ShortcutEdit)" || fail "no Edit button"
+read -r tx ty tw th <<<"$(where shortcut ShortcutTable)" || fail "no command table"
+read -r ex ey ew eh <<<"$(where shortcut ShortcutEdit)" || fail "no Edit button"
 # The first row, below the header: File > New.
 xdotool mousemove $((tx + tw / 4)) $((ty + 36)) click 1
 sleep 0.3
@@ -85,7 +71,7 @@ focus_dialog "key capture"
 xdotool key F5
 sleep 0.3
 import -window root "$out/capture.png" || true
-read -r ox oy ow oh <<<"$(where ShortcutOk)" || fail "no OK button in the capture"
+read -r ox oy ow oh <<<"$(where shortcut ShortcutOk)" || fail "no OK button in the capture"
 xdotool mousemove $((ox + ow / 2)) $((oy + oh / 2)) click 1
 sleep 0.5
 focus_dialog "shortcut settings"

@@ -1,4 +1,5 @@
 #include "formats/clipboard_image.h"
+#include "support/offscreen_gui_application.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,7 @@ using namespace vemo;
 // One application for the whole binary (the clipboard needs it), offscreen.
 QClipboard* board()
 {
-    static int argc = 1;
-    static char name[] = "test_formats";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv); // lives until the process ends
-    }
+    test::offscreenGuiApplication("test_formats");
     return QGuiApplication::clipboard();
 }
 

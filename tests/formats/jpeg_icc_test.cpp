@@ -4,9 +4,8 @@
 #include "formats/jpeg_icc_profile.h"
 
 #include "support/outside_tool.h"
+#include "support/srgb_profile.h"
 #include "support/temp_folder.h"
-
-#include <lcms2.h>
 
 #include <gtest/gtest.h>
 
@@ -18,17 +17,6 @@
 using namespace vemo;
 
 namespace {
-
-std::vector<uint8_t> srgb()
-{
-    cmsHPROFILE p = cmsCreate_sRGBProfile();
-    cmsUInt32Number n = 0;
-    cmsSaveProfileToMem(p, nullptr, &n);
-    std::vector<uint8_t> bytes(n);
-    cmsSaveProfileToMem(p, bytes.data(), &n);
-    cmsCloseProfile(p);
-    return bytes;
-}
 
 std::string segment(int marker, const std::string& body)
 {
@@ -55,7 +43,7 @@ protected:
 
 TEST_F(JpegIcc, PiecesAreJoinedInSequenceOrderAndOtherSegmentsSkipped)
 {
-    const std::vector<uint8_t> profile = srgb();
+    const std::vector<uint8_t> profile = test::srgbProfileBytes();
     const std::string p(profile.begin(), profile.end());
     const size_t a = p.size() / 3, b = 2 * p.size() / 3;
     const std::string file = kSoi + segment(0xE0, "JFIF") + icc(3, 3, p.substr(b)) + segment(0xE2, "FPXR data")
@@ -72,7 +60,7 @@ TEST_F(JpegIcc, PiecesAreJoinedInSequenceOrderAndOtherSegmentsSkipped)
 
 TEST_F(JpegIcc, DamagedFilesGiveNoProfileAndLeaveTheManagerAlone)
 {
-    const std::vector<uint8_t> profile = srgb();
+    const std::vector<uint8_t> profile = test::srgbProfileBytes();
     const std::string p(profile.begin(), profile.end());
     const std::string whole = kSoi + icc(1, 1, p) + kScan;
     struct TCase {
@@ -105,7 +93,7 @@ TEST_F(JpegIcc, AProfileEmbeddedByImageMagickIsFound)
     const QString convert = test::requireOutsideTool(test::kImConvert);
     if (convert.isEmpty())
         return;
-    const std::vector<uint8_t> profile = srgb();
+    const std::vector<uint8_t> profile = test::srgbProfileBytes();
     writeAll(path("srgb.icc"), QByteArray(reinterpret_cast<const char*>(profile.data()), int(profile.size())));
     QProcess process;
     process.setWorkingDirectory(m_dir.path());

@@ -1,6 +1,7 @@
 #include "formats/kvp/brush_xml.h"
 
 #include "brush/brush_info.h"
+#include "support/parsed_xml.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,7 @@ using namespace vemo;
 
 namespace {
 
-class Xml {
-public:
-    explicit Xml(const std::string& text)
-    {
-        m_doc.Parse(text.c_str());
-        EXPECT_FALSE(m_doc.Error()) << text;
-    }
-    const TiXmlElement* root() const { return m_doc.RootElement(); }
-
-private:
-    TiXmlDocument m_doc;
-};
+using test::Xml;
 
 CBrushInfo readBrush(const std::string& xml, bool expectOk = true, bool readGroup = false,
                      bool noUpgrade = true)

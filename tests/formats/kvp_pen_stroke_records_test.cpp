@@ -5,6 +5,8 @@
 #include "core/text_convert.h"
 #include "formats/kvp/brush_xml.h"
 #include "kvp_test_files.h"
+#include "support/parsed_xml.h"
+#include "support/same_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +21,6 @@ using namespace vemo;
 using namespace vemo::test;
 
 namespace {
-
-class Xml {
-public:
-    explicit Xml(const std::string& text)
-    {
-        m_doc.Parse(text.c_str());
-        EXPECT_FALSE(m_doc.Error()) << text.substr(0, 200);
-    }
-    const TiXmlElement* root() const { return m_doc.RootElement(); }
-
-private:
-    TiXmlDocument m_doc;
-};
 
 std::string printed(const TiXmlElement& e)
 {
@@ -406,16 +395,6 @@ protected:
         return a == std::string::npos || b == std::string::npos ? std::string() : s.substr(a, b - a);
     }
 
-    static bool sameGrid(const CImageTile32& a, const CImageTile32& b)
-    {
-        if (a.width != b.width || a.height != b.height)
-            return false;
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x)
-                if (a.getPixel(x, y) != b.getPixel(x, y))
-                    return false;
-        return true;
-    }
 };
 
 TEST_F(KvpPenLayer, ADocumentWithStrokesRoundTripsBitForBit)
@@ -446,7 +425,7 @@ TEST_F(KvpPenLayer, ADocumentWithStrokesRoundTripsBitForBit)
         SCOPED_TRACE(i);
         expectSameStroke(pen.penStrokes().strokes[size_t(i)], reopened.penStrokes().strokes[size_t(i)]);
     }
-    EXPECT_TRUE(sameGrid(reopened.grid32, pen.grid32));
+    EXPECT_TRUE(samePixels(reopened.grid32, pen.grid32));
 
     // Saved again, the strokes are written the same, and read back the same.
     const QByteArray secondXml = savedXml(*back, "second.kvp");
@@ -455,7 +434,7 @@ TEST_F(KvpPenLayer, ADocumentWithStrokesRoundTripsBitForBit)
     TOwnDoc third;
     ASSERT_TRUE(openKvp(*third, path("second.kvp"), param, nullptr));
     finishRender(*third->layerAt(1));
-    EXPECT_TRUE(sameGrid(third->layerAt(1)->grid32, pen.grid32));
+    EXPECT_TRUE(samePixels(third->layerAt(1)->grid32, pen.grid32));
 }
 
 TEST_F(KvpPenLayer, TheLayerFormAppendsAndRedrawsOrLeavesTheLayer)

@@ -27,8 +27,7 @@
 #include "objects/comic_page.h"
 #include "objects/scene3d.h"
 #include "objects/vector_object.h"
-
-#include <lcms2.h>
+#include "support/srgb_profile.h"
 
 #include <gtest/gtest.h>
 
@@ -65,22 +64,6 @@ inline void finishPenRenders(CMangaDoc& doc)
         }
         EXPECT_FALSE(layer.isPenRendering()) << i;
     }
-}
-
-// The sRGB profile as bytes, made by Little CMS.
-inline std::vector<uint8_t> srgbProfileBytes()
-{
-    std::vector<uint8_t> bytes;
-    cmsHPROFILE p = cmsCreate_sRGBProfile();
-    cmsUInt32Number n = 0;
-    if (p && cmsSaveProfileToMem(p, nullptr, &n) && n > 0) {
-        bytes.resize(n);
-        if (!cmsSaveProfileToMem(p, bytes.data(), &n))
-            bytes.clear();
-    }
-    if (p)
-        cmsCloseProfile(p);
-    return bytes;
 }
 
 class CSampleDoc {

@@ -1,5 +1,7 @@
 #include "formats/kvp/text_attributes.h"
 
+#include "support/parsed_xml.h"
+
 #include <gtest/gtest.h>
 
 #include <tinyxml.h>
@@ -10,19 +12,7 @@ using namespace vemo;
 
 namespace {
 
-// The first element of a one-element document.
-class Xml {
-public:
-    explicit Xml(const std::string& text)
-    {
-        m_doc.Parse(text.c_str());
-        EXPECT_FALSE(m_doc.Error()) << text;
-    }
-    const TiXmlElement* root() const { return m_doc.RootElement(); }
-
-private:
-    TiXmlDocument m_doc;
-};
+using test::Xml;
 
 CTextInfo readText(const std::string& xml)
 {

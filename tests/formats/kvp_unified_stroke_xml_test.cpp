@@ -1,6 +1,7 @@
 #include "formats/kvp/unified_stroke_xml.h"
 
 #include "brush/brush_stroke.h"
+#include "support/parsed_xml.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,7 @@ using namespace vemo;
 
 namespace {
 
-class Xml {
-public:
-    explicit Xml(const std::string& text)
-    {
-        m_doc.Parse(text.c_str());
-        EXPECT_FALSE(m_doc.Error()) << text;
-    }
-    const TiXmlElement* root() const { return m_doc.RootElement(); }
-
-private:
-    TiXmlDocument m_doc;
-};
+using test::Xml;
 
 TiXmlElement written(const CBrushStroke& s)
 {

@@ -10,6 +10,7 @@
 #include "objects/scene3d.h"
 #include "objects/text_info.h"
 #include "objects/vector_object.h"
+#include "support/parsed_xml.h"
 
 #include <gtest/gtest.h>
 
@@ -48,18 +49,7 @@ CVectorObject& addObject(CMangaLayer& layer, int kind)
     return *o;
 }
 
-class Xml {
-public:
-    explicit Xml(const std::string& text)
-    {
-        m_doc.Parse(text.c_str());
-        EXPECT_FALSE(m_doc.Error()) << text;
-    }
-    const TiXmlElement* root() const { return m_doc.RootElement(); }
-
-private:
-    TiXmlDocument m_doc;
-};
+using test::Xml;
 
 // The records of a layer as text, for comparing two writes.
 std::string recordsText(const CMangaLayer& layer)

@@ -7,9 +7,8 @@
 #include "image/image8.h"
 
 #include "png_test_files.h"
+#include "support/srgb_profile.h"
 #include "support/temp_folder.h"
-
-#include <lcms2.h>
 
 #include <gtest/gtest.h>
 
@@ -23,16 +22,6 @@ namespace {
 
 class PngIcc : public TempFolderTest {
 protected:
-    static std::vector<uint8_t> srgb()
-    {
-        cmsHPROFILE p = cmsCreate_sRGBProfile();
-        cmsUInt32Number n = 0;
-        cmsSaveProfileToMem(p, nullptr, &n);
-        std::vector<uint8_t> bytes(n);
-        cmsSaveProfileToMem(p, bytes.data(), &n);
-        cmsCloseProfile(p);
-        return bytes;
-    }
     static std::string iccp(const std::string& name, int method, const std::string& stream)
     {
         return chunk("iCCP", name + std::string(1, '\0') + char(method) + stream);
@@ -50,7 +39,7 @@ protected:
 
 TEST_F(PngIcc, EmbeddedThroughTheManagerAndImportedBack)
 {
-    const std::vector<uint8_t> profile = srgb();
+    const std::vector<uint8_t> profile = test::srgbProfileBytes();
     CColorManager source;
     ASSERT_TRUE(source.setRgbProfileData(profile.data(), profile.size()));
     CImage32 image(3, 3);
@@ -83,7 +72,7 @@ TEST_F(PngIcc, EmbeddedThroughTheManagerAndImportedBack)
 
 TEST_F(PngIcc, WriterTakesProfilesOnlyBeforeTheFirstFrame)
 {
-    const std::vector<uint8_t> profile = srgb();
+    const std::vector<uint8_t> profile = test::srgbProfileBytes();
     CApngWriter writer;
     ASSERT_TRUE(writer.openMemory(24, 0));
     EXPECT_TRUE(writer.setIccProfile(std::string("  odd\tname  with   spaces ") + std::string(100, 'x'),
@@ -108,7 +97,7 @@ TEST_F(PngIcc, WriterTakesProfilesOnlyBeforeTheFirstFrame)
 
 TEST_F(PngIcc, BrokenChunksChangeNothing)
 {
-    const std::string profile = str(srgb());
+    const std::string profile = str(test::srgbProfileBytes());
     const std::string head = signature() + ihdr(2, 2, 8, 6);
     struct {
         const char* name;

@@ -13,13 +13,12 @@
 #include "image/image8.h"
 
 #include "support/outside_tool.h"
+#include "support/srgb_profile.h"
 #include "support/temp_folder.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
-
-#include <lcms2.h>
 
 #include <gtest/gtest.h>
 
@@ -83,17 +82,6 @@ CImage32 noiseFrame(int w, int h, uint32_t seed, bool transparentHoles)
     return im;
 }
 
-std::vector<uint8_t> srgbProfile()
-{
-    cmsHPROFILE p = cmsCreate_sRGBProfile();
-    cmsUInt32Number n = 0;
-    cmsSaveProfileToMem(p, nullptr, &n);
-    std::vector<uint8_t> bytes(n);
-    cmsSaveProfileToMem(p, bytes.data(), &n);
-    cmsCloseProfile(p);
-    return bytes;
-}
-
 // A twelve-frame animation with every dispose and blend operation.
 bool writeAnimation(const std::wstring& p)
 {
@@ -123,7 +111,7 @@ TEST_F(PngInterop, PngcheckAcceptsOurFiles)
             grey.setPixel(x, y, int(next(s) >> 24));
         }
     CColorManager profiles;
-    const std::vector<uint8_t> icc = srgbProfile();
+    const std::vector<uint8_t> icc = test::srgbProfileBytes();
     ASSERT_TRUE(profiles.setRgbProfileData(icc.data(), icc.size()));
     ASSERT_TRUE(savePng(path("rgba.png"), rgba));
     ASSERT_TRUE(savePng(path("wide.png"), wide, &profiles));

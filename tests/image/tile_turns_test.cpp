@@ -1,4 +1,5 @@
 #include "image/tile_turns.h"
+#include "support/same_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 namespace vemo {
 namespace {
+
+using test::samePixels;
 
 template <class T>
 struct TTurnFaces;
@@ -53,19 +56,6 @@ CImageTile<T, 128> sampleGrid(int w, int h, unsigned seed)
         g.setFillValue(g.cols - 1, g.rows - 1, std::is_same<T, CImage1>::value ? Pixel(1) : Pixel(77));
     }
     return g;
-}
-
-template <class T>
-::testing::AssertionResult samePixels(const CImageTile<T, 128>& a, const CImageTile<T, 128>& b)
-{
-    if (a.width != b.width || a.height != b.height)
-        return ::testing::AssertionFailure() << "size " << a.width << "x" << a.height << " vs "
-                                             << b.width << "x" << b.height;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.getPixel(x, y) != b.getPixel(x, y))
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ")";
-    return ::testing::AssertionSuccess();
 }
 
 template <class T>

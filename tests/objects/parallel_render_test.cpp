@@ -9,6 +9,7 @@
 #include "render/layer_compositor.h"
 
 #include "objects/every_kind_layer.h"
+#include "support/same_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@ using namespace vemo;
 using namespace vemo::test;
 
 namespace {
+
+using test::samePixels;
 
 constexpr int kWidth = 600;
 constexpr int kHeight = 500;
@@ -52,28 +55,6 @@ protected:
             t.join();
     }
 };
-
-bool samePixels(const CImageTile32& a, const CImageTile32& b)
-{
-    if (a.width != b.width || a.height != b.height)
-        return false;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.getPixel(x, y) != b.getPixel(x, y))
-                return false;
-    return true;
-}
-
-bool samePixels(const CImage32& a, const CImage32& b)
-{
-    if (a.width != b.width || a.height != b.height)
-        return false;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.getPixel(x, y) != b.getPixel(x, y))
-                return false;
-    return true;
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "image/mipmap.h"
 #include "objects/text_info.h"
 #include "objects/text_painter.h"
+#include "support/offscreen_gui_application.h"
 #include "support/outside_tool.h"
 
 #include <QtCore/QCoreApplication>
@@ -20,13 +21,7 @@ namespace {
 // One application for the whole binary (fonts need it), offscreen.
 bool haveFonts()
 {
-    static int argc = 1;
-    static char name[] = "test_objects";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv); // lives until the process ends
-    }
+    test::offscreenGuiApplication("test_objects");
     return textFontsAvailable();
 }
 

@@ -3,6 +3,7 @@
 #include "image/image1.h"
 #include "image/image32.h"
 #include "objects/text_info.h"
+#include "support/offscreen_gui_application.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
@@ -22,13 +23,7 @@ namespace {
 // One application for the whole binary (fonts need it), offscreen.
 bool haveApplication()
 {
-    static int argc = 1;
-    static char name[] = "test_objects";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv); // lives until the process ends
-    }
+    test::offscreenGuiApplication("test_objects");
     return textFontsAvailable();
 }
 

@@ -20,11 +20,14 @@ public:
     CPaintState* paintState() override { return &parts.paintState; }
     CPenState* penState() override { return &pen; }
     CCanvasSettings* canvasSettings() override { return &parts.canvasSettings; }
-    bool singleTouchPaint() const override { return true; }
-    bool multiTouchRotate() const override { return true; }
+    bool singleTouchPaint() const override { return singleTouch; }
+    bool multiTouchRotate() const override { return multiRotate; }
 
     TPartsBundle parts; // outlives every document (the table goes first)
     CPenState pen;
+    // The touch settings, both on as the application starts.
+    bool singleTouch = true;
+    bool multiRotate = true;
     CDocumentSlotTable table;
 };
 

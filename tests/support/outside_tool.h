@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QString>
 
 #include <cstdlib>
@@ -47,6 +48,22 @@ inline QString requireOutsideTool(const TOutsideTool& tool)
     ADD_FAILURE() << path.toStdString() << " is missing: tools/install-deps installs it (Debian package "
                   << tool.package << ")";
     return QString();
+}
+
+// ffprobe's values of entries (say "width,height,nb_read_frames") for the
+// first video stream of file, its frames counted, separated by commas; empty
+// when ffprobe fails or is missing (the calling test then fails too).
+inline QString probeVideoStream(const QString& file, const QString& entries)
+{
+    const QString program = requireOutsideTool(kFfprobe);
+    if (program.isEmpty())
+        return QString();
+    QProcess process;
+    process.start(program, {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                            QStringLiteral("stream=") + entries, "-of", "csv=p=0", file});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
 }
 
 // The continuous-integration run (.ci/run sets CI), where everything

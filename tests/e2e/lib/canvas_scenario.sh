@@ -1,27 +1,11 @@
 # Shared steps of the canvas scenarios, sourced by a script after it has
 # set scenario (its name for messages), program, out and trace. Starts the
-# program, makes a new canvas, and offers the places of traced widgets, a
-# Save As and the engine's reading of a saved file.
+# program (lib/program_start.sh), makes a new canvas, and offers clicks and
+# drags on traced widgets, added layers, an animated GIF export and the
+# engine's reading of a saved file.
 
-fail() { echo "$scenario: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
-
-wait_trace() {
-  for _ in $(seq 600); do
-    grep -qE "$1" "$trace" && return 0
-    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for '$1'"
-    sleep 0.1
-  done
-  fail "no trace line '$1'"
-}
-
-"$program" >"$trace" 2>&1 &
-pid=$!
-trap 'kill -KILL $pid 2>/dev/null || true' EXIT
-
-window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
-wait_trace '^marrowlark: ready$'
-focus_main() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"; }
-focus_main
+# shellcheck source=program_start.sh
+source "$(dirname "${BASH_SOURCE[0]}")/program_start.sh"
 
 xdotool key --clearmodifiers ctrl+n
 wait_trace '^marrowlark: dialog NewCanvas$'
@@ -30,11 +14,6 @@ xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return
 wait_trace '^marrowlark: document Untitled$'
 
-# "X Y W H" of the last traced widget of that kind and name.
-where() {
-  grep -E "^marrowlark: widget $1 $2 visible=1 " "$trace" | tail -n 1 |
-    sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\3 \4 \1 \2/'
-}
 # Clicks the middle of a traced widget.
 press() {
   local x y w h
@@ -54,20 +33,6 @@ drag() {
   sleep 0.5
 }
 
-save_as() {
-  focus_main
-  xdotool key --clearmodifiers ctrl+shift+s
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save Image$' | head -n 1) || fail "no save dialog"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 5 "$1"
-  xdotool key Return
-  for _ in $(seq 200); do
-    [ -s "$1" ] && break
-    sleep 0.1
-  done
-  [ -s "$1" ] || fail "Save As wrote no $1"
-}
 # Layers added with the layer dock's bottom bar; each is a frame of an
 # animation.
 add_layers() {

@@ -2,56 +2,30 @@
 // brushes from files, brush files out and in (a damaged one reported and
 // skipped, a carried script installed only when the user agrees), the base
 // point, and the two list views that never show.
-#include "main_window_fixture.h"
+#include "brush_dock_fixture.h"
 
 #include "_manga/manga_doc.h"
-#include "brush/brush_info.h"
 #include "brush/paint_state.h"
-#include "core/ui_utils.h"
-#include "formats/kvp/brush_file.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
-#include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
-#include "ui/app/data_paths.h"
 #include "ui/commands/brush_menu_commands.h"
-#include "ui/panels/brushes/brush_list_data.h"
-#include "ui/panels/brushes/widget_brush.h"
-#include "ui/panels/brushes/widget_brush_list.h"
-#include "ui/texts/message_box.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtGui/QImage>
-#include <QtWidgets/QAction>
 
 #include <memory>
-#include <vector>
 
 namespace {
 
-struct TMessage {
-    QMessageBox::Icon icon;
-    QString text;
-};
-
-class BrushFileRows : public mwtest::MainWindowFixture {
+class BrushFileRows : public mwtest::BrushDockFixture {
 protected:
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
-        ASSERT_TRUE(files.isValid());
-        dock = window->findChild<WidgetBrush*>();
-        ASSERT_TRUE(dock);
-        list = dock->brushList()->list();
-        paths = makeDataPaths(standardDataFolder());
+        BrushDockFixture::SetUp();
         vemo::setBrushFileDialogHook([this](vemo::TBrushFileDialog dialog) {
             asked.push_back(dialog);
             return answer;
-        });
-        vemo::setMessageBoxHook([this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons) {
-            messages.push_back({icon, text});
-            return icon == QMessageBox::Question ? scriptAnswer : QMessageBox::Ok;
         });
         action("action_ToolBrush")->trigger();
         ASSERT_TRUE(dock->brushList()->selectBrush(0));
@@ -59,43 +33,15 @@ protected:
     void TearDown() override
     {
         vemo::setBrushFileDialogHook({});
-        vemo::setMessageBoxHook({});
-        MainWindowFixture::TearDown();
+        BrushDockFixture::TearDown();
     }
 
-    QAction* action(const char* id) const { return window->actionRegistry()->action(QLatin1String(id)); }
     void refresh() { QMetaObject::invokeMethod(window.get(), "onBrushMenu"); }
-    QString file(const char* name) const { return files.filePath(QLatin1String(name)); }
     static QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files); }
 
-    // A brush file of a script brush whose script sits in the script folder
-    // only while the file is written.
-    QString scriptBrushFile()
-    {
-        const QString script = QString::fromStdWString(vemo::brushScriptFolder()) + QStringLiteral("dots.bs");
-        QFile out(script);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("function main(x, y, p) end\n");
-        out.close();
-        vemo::CBrushInfo brush;
-        brush.setScriptKind();
-        brush.options.setScriptFile(L"dots.bs");
-        brush.name = L"Dots";
-        const QString kvb = file("dots.kvb");
-        EXPECT_TRUE(vemo::exportBrushFile(kvb.toStdWString(), brush, paths.brushBitmap.toStdWString(),
-                                          paths.brushTexture.toStdWString()));
-        QFile::remove(script);
-        return kvb;
-    }
-
-    QTemporaryDir files;
-    WidgetBrush* dock = nullptr;
-    CBrushListData* list = nullptr;
-    DataPaths paths;
+    // What the user picks in the file dialogs.
     QStringList answer;
     std::vector<vemo::TBrushFileDialog> asked;
-    std::vector<TMessage> messages;
-    QMessageBox::StandardButton scriptAnswer = QMessageBox::No;
 };
 
 } // namespace
@@ -252,12 +198,12 @@ TEST_F(BrushFileRows, AFailedExportIsReported)
 // A carried script is code: it reaches the script folder only after a yes.
 TEST_F(BrushFileRows, ACarriedScriptIsInstalledOnlyWhenTheUserAgrees)
 {
-    const QString kvb = scriptBrushFile();
+    const QString kvb = writeBrushFile("dots.kvb", L"Dots", "dots.bs");
     const QString scripts = QString::fromStdWString(vemo::brushScriptFolder());
     const QStringList before = filesIn(scripts);
     const int n = list->count();
     answer = QStringList{kvb};
-    scriptAnswer = QMessageBox::No;
+    reply = QMessageBox::No;
     action("action_BrushImport")->trigger();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].icon, QMessageBox::Question);
@@ -265,7 +211,7 @@ TEST_F(BrushFileRows, ACarriedScriptIsInstalledOnlyWhenTheUserAgrees)
     EXPECT_EQ(list->current()->name, L"Dots");
     EXPECT_EQ(filesIn(scripts), before);
 
-    scriptAnswer = QMessageBox::Yes;
+    reply = QMessageBox::Yes;
     action("action_BrushImport")->trigger();
     EXPECT_EQ(list->count(), n + 2);
     EXPECT_EQ(filesIn(scripts).size(), before.size() + 1);

@@ -3,39 +3,21 @@
 // under the name the server gives, a damaged file is reported and adds
 // nothing, a carried script waits for the user's yes; the debug dialog and
 // the free-edition switch are wired but never shown.
-#include "main_window_fixture.h"
+#include "brush_dock_fixture.h"
 
-#include "brush/brush_info.h"
-#include "core/ui_utils.h"
-#include "formats/kvp/brush_file.h"
 #include "support/canned_http_server.h"
-#include "ui/actions/action_registry.h"
-#include "ui/app/data_paths.h"
 #include "ui/commands/brush_store_commands.h"
 #include "ui/commands/help_commands.h"
 #include "ui/dialogs/debug/dialog_debug2.h"
-#include "ui/panels/brushes/brush_list_data.h"
-#include "ui/panels/brushes/widget_brush.h"
-#include "ui/panels/brushes/widget_brush_list.h"
-#include "ui/texts/message_box.h"
 #include "web/store_download.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtGui/QDesktopServices>
 #include <QtTest/QSignalSpy>
-#include <QtWidgets/QAction>
 #include <QtWidgets/QPushButton>
 
-#include <vector>
-
 namespace {
-
-struct TMessage {
-    QMessageBox::Icon icon;
-    QString text;
-};
 
 // Takes the folders handed to the file browser.
 class BrowserCatcher : public QObject {
@@ -46,50 +28,13 @@ public Q_SLOTS:
     void open(const QUrl& url) { opened.append(url); }
 };
 
-class BrushStoreRows : public mwtest::MainWindowFixture {
+class BrushStoreRows : public mwtest::BrushDockFixture {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        ASSERT_TRUE(files.isValid());
-        dock = window->findChild<WidgetBrush*>();
-        ASSERT_TRUE(dock);
-        list = dock->brushList()->list();
-        paths = makeDataPaths(standardDataFolder());
-        vemo::setMessageBoxHook([this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons) {
-            messages.push_back({icon, text});
-            return icon == QMessageBox::Question ? answer : QMessageBox::Ok;
-        });
-        ASSERT_TRUE(dock->brushList()->selectBrush(0));
-    }
-    void TearDown() override
-    {
-        vemo::setMessageBoxHook({});
-        MainWindowFixture::TearDown();
-    }
-
-    QAction* action(const char* id) const { return window->actionRegistry()->action(QLatin1String(id)); }
-
-    // A brush file of a plain brush, or of a script brush carrying its
-    // script.
+    // The bytes of a brush file of a plain brush, or of a script brush
+    // carrying its script.
     QByteArray brushFile(bool script)
     {
-        vemo::CBrushInfo brush;
-        brush.name = L"From the file";
-        const QString scriptPath = QString::fromStdWString(vemo::brushScriptFolder()) + QStringLiteral("store.bs");
-        if (script) {
-            QFile out(scriptPath);
-            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write("function main(x, y, p) end\n");
-            out.close();
-            brush.setScriptKind();
-            brush.options.setScriptFile(L"store.bs");
-        }
-        const QString kvb = files.filePath(QStringLiteral("made.kvb"));
-        EXPECT_TRUE(vemo::exportBrushFile(kvb.toStdWString(), brush, paths.brushBitmap.toStdWString(),
-                                          paths.brushTexture.toStdWString()));
-        QFile::remove(scriptPath);
-        QFile in(kvb);
+        QFile in(writeBrushFile("made.kvb", L"From the file", script ? "store.bs" : nullptr));
         EXPECT_TRUE(in.open(QIODevice::ReadOnly));
         return in.readAll();
     }
@@ -110,13 +55,6 @@ protected:
     {
         return QByteArray("Content-Disposition: attachment; filename=\"") + file + "\"\r\n";
     }
-
-    QTemporaryDir files;
-    WidgetBrush* dock = nullptr;
-    CBrushListData* list = nullptr;
-    DataPaths paths;
-    std::vector<TMessage> messages;
-    QMessageBox::StandardButton answer = QMessageBox::No;
 };
 
 } // namespace
@@ -161,9 +99,9 @@ TEST_F(BrushStoreRows, ACarriedScriptWaitsForTheUsersYes)
 {
     const QDir scripts(QString::fromStdWString(vemo::brushScriptFolder()));
     const QByteArray file = brushFile(true);
-    for (const QMessageBox::StandardButton reply : {QMessageBox::No, QMessageBox::Yes}) {
-        SCOPED_TRACE(reply == QMessageBox::Yes ? "yes" : "no");
-        answer = reply;
+    for (const QMessageBox::StandardButton choice : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(choice == QMessageBox::Yes ? "yes" : "no");
+        reply = choice;
         messages.clear();
         const QStringList before = scripts.entryList(QDir::Files);
         vemo::test::CannedServer server(vemo::test::httpResponse("200 OK", named("Dots.kvb"), file));
@@ -171,7 +109,7 @@ TEST_F(BrushStoreRows, ACarriedScriptWaitsForTheUsersYes)
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages.front().icon, QMessageBox::Question);
         EXPECT_TRUE(messages.front().text.contains(QStringLiteral("Dots")));
-        EXPECT_EQ(scripts.entryList(QDir::Files).size(), before.size() + (reply == QMessageBox::Yes ? 1 : 0));
+        EXPECT_EQ(scripts.entryList(QDir::Files).size(), before.size() + (choice == QMessageBox::Yes ? 1 : 0));
     }
 }
 
@@ -205,10 +143,10 @@ TEST_F(BrushStoreRows, TheHiddenHelpRowsAreWiredAndStayHidden)
 TEST_F(BrushStoreRows, TheFreeEditionSwitchAsksThenFlipsItsMarker)
 {
     EXPECT_FALSE(vemo::hasStandardConfigMarker(paths));
-    answer = QMessageBox::Cancel;
+    reply = QMessageBox::Cancel;
     EXPECT_FALSE(vemo::switchFreeEditionConfig(nullptr, paths));
     EXPECT_FALSE(vemo::hasStandardConfigMarker(paths));
-    answer = QMessageBox::Ok;
+    reply = QMessageBox::Ok;
     EXPECT_TRUE(vemo::switchFreeEditionConfig(nullptr, paths));
     EXPECT_TRUE(vemo::hasStandardConfigMarker(paths));
     EXPECT_TRUE(vemo::switchFreeEditionConfig(nullptr, paths));

@@ -90,6 +90,42 @@ TEST_F(BrushControlOptions, RowsShowTheBrushsOptions)
     EXPECT_FALSE(panel.baseHint()->isHidden());
 }
 
+// The kinds whose options the kind fixes show the brush editor's names for
+// them, with its tool tips; a brush of another kind shows its own names and
+// no tip left from the brush before.
+TEST_F(BrushControlOptions, FixedOptionsShowTheEditorsNames)
+{
+    const struct {
+        int kind;
+        int row;
+        const char* name;
+        const char* tip;
+    } rows[] = {
+        {kBrushKindEdgePercent, 0, "Edge Width (%)", ""},
+        {kBrushKindEdgePercent, 1, "Color Swap", ""},
+        {kBrushKindBitmap, 0, "Brush Spacing", ""},
+        {kBrushKindBitmap, 3, "Rotate Random", "Rotation of Drawing Unit"},
+        {kBrushKindBitmap, 7, "Rotate Random 2", "Rotation in Stroke Units"},
+        {kBrushKindBitmap, 8, "Material Random", ""},
+    };
+    CBrushInfo& brush = paint.currentBrush();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        brush.setKind(r.kind);
+        panel.updateControl();
+        EXPECT_FALSE(panel.optionName(r.row)->isHidden());
+        EXPECT_EQ(panel.optionName(r.row)->text(), QString::fromLatin1(r.name));
+        EXPECT_EQ(panel.optionName(r.row)->toolTip(), QString::fromLatin1(r.tip));
+    }
+
+    brush.setKind(kBrushKindPen);
+    brush.options.count = 4;
+    brush.options.label[3] = L"Own";
+    panel.updateControl();
+    EXPECT_EQ(panel.optionName(3)->text(), QStringLiteral("Own"));
+    EXPECT_TRUE(panel.optionName(3)->toolTip().isEmpty());
+}
+
 // A moved slider only shows its value until the options are stored; a
 // click on a check box stores at once.
 TEST_F(BrushControlOptions, AMovedSliderIsStoredLaterAndACheckAtOnce)

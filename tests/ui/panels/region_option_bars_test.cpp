@@ -7,6 +7,7 @@
 #include "core/ui_language.h"
 #include "commands/tool_commits.h"
 #include "ui/app/settings_io.h"
+#include "option_bar_controls.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -78,16 +79,7 @@ TEST_F(RegionBars, EachControlReachesTheFieldItsToolReads)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
-        if (auto* box = get<QCheckBox>(c.bar, c.control)) {
-            // Start from the other state so that the change is seen.
-            box->setChecked(c.value == 0);
-            box->setChecked(c.value != 0);
-        } else if (auto* list = get<QComboBox>(c.bar, c.control)) {
-            list->setCurrentIndex(c.value == 0 ? 1 : 0);
-            list->setCurrentIndex(c.value);
-        } else if (auto* slider = get<QSlider>(c.bar, c.control)) {
-            slider->setValue(c.value);
-        } else {
+        if (!uitest::setBarControl(bar(c.bar), c.control, c.value)) {
             ADD_FAILURE() << "no such control";
             continue;
         }

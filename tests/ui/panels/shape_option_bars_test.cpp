@@ -7,6 +7,7 @@
 #include "core/ui_language.h"
 #include "ui/app/settings_io.h"
 #include "ui/panels/tool_options/brush_option_bars.h"
+#include "option_bar_controls.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -102,12 +103,7 @@ TEST_F(ShapeBars, EachControlReachesTheFieldItsToolReads)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
-        if (auto* box = get<QCheckBox>(c.bar, c.control)) {
-            box->setChecked(c.value == 0);
-            box->setChecked(c.value != 0);
-        } else if (auto* slider = get<QSlider>(c.bar, c.control)) {
-            slider->setValue(c.value);
-        } else {
+        if (!uitest::setBarControl(bar(c.bar), c.control, c.value)) {
             ADD_FAILURE() << "no such control";
             continue;
         }

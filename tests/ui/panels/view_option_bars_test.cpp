@@ -5,6 +5,7 @@
 #include "ui/panels/tool_options/view_option_bars.h"
 
 #include "brush/paint_state.h"
+#include "option_bar_controls.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -102,17 +103,7 @@ TEST_F(ViewBars, EachControlReachesTheFieldItsToolReads)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
-        if (auto* box = get<QCheckBox>(c.bar, c.control)) {
-            box->setChecked(c.value == 0);
-            box->setChecked(c.value != 0);
-        } else if (auto* list = get<QComboBox>(c.bar, c.control)) {
-            list->setCurrentIndex(c.value == 0 ? 1 : 0);
-            list->setCurrentIndex(c.value);
-        } else if (auto* spin = get<QSpinBox>(c.bar, c.control)) {
-            spin->setValue(c.value);
-        } else if (auto* slider = get<QSlider>(c.bar, c.control)) {
-            slider->setValue(c.value);
-        } else {
+        if (!uitest::setBarControl(bar(c.bar), c.control, c.value)) {
             ADD_FAILURE() << "no such control";
             continue;
         }

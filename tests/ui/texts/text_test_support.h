@@ -4,12 +4,11 @@
 #pragma once
 
 #include "core/ui_language.h"
+#include "support/list_translator.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QHash>
-#include <QtCore/QTranslator>
 #include <QtWidgets/QApplication>
 
 #include <initializer_list>
@@ -89,18 +88,6 @@ protected:
     }
 };
 
-// Answers only in the "QObject" context, from a fixed list.
-class ListTranslator : public QTranslator {
-public:
-    QHash<QString, QString> entries;
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* source, const char*, int) const override
-    {
-        if (qstrcmp(context, "QObject") != 0)
-            return QString();
-        const auto it = entries.find(QString::fromUtf8(source));
-        return it == entries.end() ? QString() : *it;
-    }
-};
+using vemo::test::ListTranslator;
 
 } // namespace texttest

@@ -743,18 +743,3 @@ void DialogBrushEdit::hideEvent(QHideEvent* event)
     m_pendingApply = false;
     QDialog::hideEvent(event);
 }
-
-void DialogBrushEdit::applyOptionLabels(const vemo::CBrushInfo& brush, QLabel* const* labels)
-{
-    const int kind = brush.kind();
-    if (!vemo::kindHasOptionLabels(kind))
-        return;
-    for (int slot = 0; slot < kOptionLabelSlots; ++slot) {
-        const vemo::TOptionLabel label = vemo::kindOptionLabel(kind, slot);
-        if (label.textId < 0 || !labels[slot])
-            continue;
-        labels[slot]->setText(vemo::brushEditTexts(label.textId) + QLatin1String(label.suffix));
-        if (label.tipId >= 0)
-            labels[slot]->setToolTip(vemo::brushEditTexts(label.tipId));
-    }
-}

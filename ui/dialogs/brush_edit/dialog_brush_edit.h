@@ -16,6 +16,8 @@
 // use and kept until the end.
 #pragma once
 
+#include "ui/panels/brushes/brush_option_labels.h"
+
 #include <QtWidgets/QDialog>
 
 #include <cstdint>
@@ -46,7 +48,7 @@ class WidgetTrackbarSimple2;
 class DialogBrushEdit : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kOptionLabelSlots = 9;
+    static constexpr int kOptionLabelSlots = ::kOptionLabelSlots;
 
     // paint's tip-image caches take the images of a material the dialog
     // chooses; it must outlive the dialog.
@@ -116,9 +118,13 @@ public:
     // Whether the edited brush may be written now (see setBusyCheck).
     bool mayWrite() { return canWrite(); }
 
-    // Option labels of the kinds whose options the kind fixes; labels holds
-    // kOptionLabelSlots labels in row order. Any other kind: nothing changes.
-    static void applyOptionLabels(const vemo::CBrushInfo& brush, QLabel* const* labels);
+    // Option labels of the kinds whose options the kind fixes, as the brush
+    // control panel shows them too; labels holds kOptionLabelSlots labels in
+    // row order. Any other kind: nothing changes.
+    static void applyOptionLabels(const vemo::CBrushInfo& brush, QLabel* const* labels)
+    {
+        ::applyOptionLabels(brush, labels);
+    }
 
     vemo::CBrushInfo* brush() const { return m_brush; }
     const vemo::CBrushInfo& backupBrush() const { return *m_backup; }

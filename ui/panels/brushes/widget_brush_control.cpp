@@ -3,6 +3,7 @@
 #include "brush/paint_state.h"
 #include "core/core_texts.h"
 #include "core/ui_utils.h"
+#include "ui/panels/brushes/brush_option_labels.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/general_texts.h"
 
@@ -153,6 +154,7 @@ void WidgetBrushControl::updateOptions()
         row.slider->setValue(o.value[i]);
         row.check->setChecked(o.value[i] == 1);
         row.name->setText(QString::fromStdWString(o.label[i]));
+        row.name->setToolTip(QString());
         row.value->setText(QString::number(o.value[i] + o.displayOffset[i]));
         const bool enabled = !o.needsSeveralTips[i] || severalTips;
         row.name->setEnabled(enabled);
@@ -160,6 +162,10 @@ void WidgetBrushControl::updateOptions()
         row.check->setEnabled(enabled);
     }
     m_showing = false;
+    QLabel* names[kOptionLabelSlots];
+    for (int i = 0; i < kOptionLabelSlots; ++i)
+        names[i] = m_rows[i].name;
+    applyOptionLabels(b, names);
     m_baseHint->setVisible(b.scriptUsesBase());
     m_optionArea->setVisible(count > 0);
     m_optionsPending = false;
