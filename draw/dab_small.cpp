@@ -859,7 +859,11 @@ void TDabStamp<T>::prepare(const Paint& paintRecord, const TDabPoint& dab,
         kernel.build(radius, int(paintRecord.opacity), paintRecord.kernelKind,
                      paintRecord.exponent);
         const int64_t n = weightDivisor + 1;
-        if (kernel.table && weightDivisor > 0 && n <= kMaxSoftWeights) {
+        // The lookup pays only when the dab has more pixels than it has
+        // entries; a tiny dab (a few dozen pixels, a few hundred entries)
+        // reads the table through the reciprocal instead.
+        const int64_t pixels = int64_t(clippedBounds.width) * int64_t(clippedBounds.height);
+        if (kernel.table && weightDivisor > 0 && n <= kMaxSoftWeights && n <= pixels) {
             softWeights.resize(size_t(n));
             // Entry q stands for every d2 with d2 >> shift = q, which all
             // give the index q * indexScale / divisor; the index is stepped
