@@ -1,6 +1,7 @@
 #include "draw/dab_small.h"
 
 #include "draw/circle_coverage.h"
+#include "draw/dab_over32.h"
 
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_blend64.h"
@@ -436,78 +437,22 @@ struct TWrite32 {
     static constexpr bool kTexture = false;
 
     uint32_t color;
-    uint32_t ca;
+    TDabOver32 over;
     bool overMode;
 
     explicit TWrite32(const TDabStamp<CImage32>& s)
-        : color(s.value), ca(s.value >> 24), overMode(s.paint->overMode != 0)
+        : color(s.value), over(s.value), overMode(s.paint->overMode != 0)
     {
     }
 
     bool skips(uint32_t) const { return false; }
 
-    // The cases a stroke of one colour meets, inline; mixing with another
-    // colour out of line.
     [[gnu::always_inline]] void operator()(uint32_t& pixel, uint32_t t) const
     {
-        if (!overMode) {
+        if (overMode)
+            over(pixel, t);
+        else
             pixelBlend32Normal(pixel, color, t);
-            return;
-        }
-        const uint32_t p = pixel;
-        const uint32_t da = p >> 24;
-        if (da == 0) {
-            pixel = t == 255 ? color : (color & 0x00FFFFFFu) | (div255u(ca * t) << 24);
-            return;
-        }
-        if (((p ^ color) & 0x00FFFFFFu) != 0) {
-            pixel = overOtherColour(p, t);
-            return;
-        }
-        // Channels equal to the colour's stay as they are in both mixes of
-        // the other path (div255(255 c) = c): only the alpha can change.
-        if (t == 255 && ca == 255) {
-            pixel = color;
-            return;
-        }
-        if (da == 255)
-            return;
-        const uint32_t sv = t * ca;
-        const uint32_t A = 255 * da + sv - div255u(sv) * da;
-        if (A != 0)
-            pixel = (p & 0x00FFFFFFu) | (div255u(A) << 24);
-    }
-
-    // Source-over onto a pixel of alpha da > 0 whose colour channels are
-    // not all the colour's.
-    [[gnu::noinline]] uint32_t overOtherColour(uint32_t p, uint32_t t) const
-    {
-        const uint32_t da = p >> 24;
-        if (t == 255 && ca == 255)
-            return color;
-        if (da == 255) {
-            const uint32_t sa = div255u(ca * t);
-            uint32_t out = 0xFF000000u;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const uint32_t c = (p >> shift) & 0xFFu;
-                const uint32_t cc = (color >> shift) & 0xFFu;
-                out |= div255u(c * (255 - sa) + cc * sa) << shift;
-            }
-            return out;
-        }
-        const uint32_t sv = t * ca;
-        const uint32_t sa = div255u(sv);
-        const uint32_t A = 255 * da + sv - sa * da;
-        if (A == 0)
-            return p;
-        // A = f + sv, so each channel (c f + cc sv) / A lies between c and
-        // cc: one equal to the colour's stays, and none exceeds 255. The
-        // three divisions then need no tests between them.
-        const uint32_t f = da * (255 - sa);
-        const uint32_t r = (((p >> 16) & 0xFFu) * f + ((color >> 16) & 0xFFu) * sv) / A;
-        const uint32_t g = (((p >> 8) & 0xFFu) * f + ((color >> 8) & 0xFFu) * sv) / A;
-        const uint32_t b = ((p & 0xFFu) * f + (color & 0xFFu) * sv) / A;
-        return (div255u(A) << 24) | (r << 16) | (g << 8) | b;
     }
 };
 
@@ -741,6 +686,17 @@ void stampRow(CImageTile<typename W::T, 128>& image, const CImageTile8* mask,
         Row* line = tile->getLine(0, ty);
         if (plain && soft && !s.tiny) {
             TSoftWalk walk(s, span, a);
+            if constexpr (std::is_same_v<W, TWrite32>) {
+                if (weights && write.overMode) {
+                    // The weights of the line first, then the mix of the
+                    // whole run at once.
+                    uint8_t run[128];
+                    for (int x = a; x < e; ++x, walk.next())
+                        run[x - a] = uint8_t(std::max(weights[walk.d2 >> 8], 0));
+                    dabOverSpan32(line + (a & 127), run, e - a, write.color);
+                    continue;
+                }
+            }
             if (weights) {
                 // Not tiny: the lookup drops 8 bits of the squared distance.
                 for (int x = a; x < e; ++x, walk.next()) {
@@ -859,7 +815,11 @@ void TDabStamp<T>::prepare(const Paint& paintRecord, const TDabPoint& dab,
         kernel.build(radius, int(paintRecord.opacity), paintRecord.kernelKind,
                      paintRecord.exponent);
         const int64_t n = weightDivisor + 1;
-        if (kernel.table && weightDivisor > 0 && n <= kMaxSoftWeights) {
+        // The lookup pays only when the dab has more pixels than it has
+        // entries; a tiny dab (a few dozen pixels, a few hundred entries)
+        // reads the table through the reciprocal instead.
+        const int64_t pixels = int64_t(clippedBounds.width) * int64_t(clippedBounds.height);
+        if (kernel.table && weightDivisor > 0 && n <= kMaxSoftWeights && n <= pixels) {
             softWeights.resize(size_t(n));
             // Entry q stands for every d2 with d2 >> shift = q, which all
             // give the index q * indexScale / divisor; the index is stepped

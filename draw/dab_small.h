@@ -81,7 +81,8 @@ struct TDabStamp {
     // is the table value the index rule gives for d2. Made for dabs whose
     // range of d2 >> weightShift is small (weightShift 0 for tiny dabs, else
     // 8), so a pixel costs one lookup instead of a 64-bit division; empty
-    // for larger dabs, which take the index from weightDivisor instead.
+    // for larger dabs, and for dabs with fewer pixels than entries (tiny
+    // ones), which take the index from weightDivisor instead.
     std::vector<int> softWeights;
     int weightShift = 8;
     // The index rule's divisor (radius8Squared >> weightShift) and its
