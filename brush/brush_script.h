@@ -62,8 +62,9 @@ struct TScriptResources {
     double baseX = -1.0;
     double baseY = -1.0;
     // 0 colour buffer, 1 coverage, 2 straight into the layer; other values
-    // draw nothing.
-    int drawMode = 0;
+    // draw nothing. The rasteriser reads it for script strokes: coverage
+    // until a script's start sets colour.
+    int drawMode = 1;
     int guideMode = 0;
     // Raised while the engine draws a brush preview.
     uint8_t preview = 0;

@@ -251,7 +251,6 @@ bool CStrokeEngine::prepareScript(const CPenStroke& stroke)
         res.drawMode = 0;
         res.guideMode = 0;
         m_scriptInterval = 0.0;
-        setScriptDrawMode(0);
         res.width = 1.0;
         res.widthMax = 1.0;
         res.widthMin = 0.5;
@@ -331,7 +330,6 @@ bool CStrokeEngine::callScriptMain(int copy, double x, double y, double pressure
     TScriptState& s = m_scripts[size_t(copy)];
     if (!s.ok || !s.lua)
         return false;
-    setScriptDrawMode(m_script->drawMode);
     startCall(s.lua);
     lua_getfield(s.lua, LUA_GLOBALSINDEX, "main");
     lua_pushnumber(s.lua, x);
@@ -419,7 +417,6 @@ bool CStrokeEngine::runScriptLast(const CPenStroke& stroke, const TDabColor& col
         }
         s.dirtyRect = TRect();
         s.dirtyCells.clear();
-        setScriptDrawMode(res.drawMode);
         startCall(s.lua);
         lua_pushnumber(s.lua, x);
         lua_pushnumber(s.lua, y);
@@ -428,8 +425,8 @@ bool CStrokeEngine::runScriptLast(const CPenStroke& stroke, const TDabColor& col
             lua_pop(s.lua, 1);
         else
             res.errorText = popMessage(s.lua);
-        // A draw mode set inside last applies to its own rebuild.
-        setScriptDrawMode(res.drawMode);
+        // A draw mode set inside last applies to its own rebuild (the
+        // rasteriser reads it from the resources).
         for (const TRect& r : s.dirtyCells.rowMergedRects())
             rasteriseRegion(*brush, colours, r);
         m_dirtyRect.unite(s.dirtyRect);

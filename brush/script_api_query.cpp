@@ -57,7 +57,6 @@ int bsSetMode(lua_State* lua)
     const int mode = TScriptArgs(lua, 1).integer(0);
     if (TScriptResources* r = resourcesOf(lua)) {
         r->drawMode = mode;
-        setScriptDrawMode(mode);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "blend/blend_param.h"
 #include "blend/pixel_color.h"
 #include "brush/brush_info.h"
+#include "brush/brush_script.h"
 #include "brush/dab_renderer.h"
 #include "brush/stroke_buffers.h"
 #include "brush/stroke_compose.h"
@@ -18,7 +19,6 @@ namespace vemo {
 
 namespace {
 
-std::atomic<int> g_scriptDrawMode{1};
 std::atomic<TUnifiedCompositor> g_unifiedCompositor{nullptr};
 std::atomic<TEraseThroughStep> g_eraseThroughStep{nullptr};
 std::atomic<TLiquifyStep> g_liquifyStep{nullptr};
@@ -58,7 +58,7 @@ struct TRaster {
         opacity8 = clampInt(c.opacity8(), 0, 255);
         opacity16 = clampInt(c.opacity16(), 0, 65535);
         if (kind == kBrushKindScript) {
-            const int mode = scriptDrawMode();
+            const int mode = e.scriptResources().drawMode;
             scriptMask = mode == 1;
             scriptColour = mode == 0;
         }
@@ -639,9 +639,6 @@ void compositeLayer1(CStrokeEngine& engine, const CBrushInfo& brush, const TDabC
 {
     composite1(TRaster(engine, brush, colours, region));
 }
-
-int scriptDrawMode() { return g_scriptDrawMode.load(std::memory_order_relaxed); }
-void setScriptDrawMode(int mode) { g_scriptDrawMode.store(mode, std::memory_order_relaxed); }
 
 void setUnifiedCompositor(TUnifiedCompositor compositor) { g_unifiedCompositor.store(compositor); }
 void setEraseThroughStep(TEraseThroughStep step) { g_eraseThroughStep.store(step); }

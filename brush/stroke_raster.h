@@ -76,12 +76,6 @@ void compositeLayer1(CStrokeEngine& engine, const CBrushInfo& brush, const TDabC
 // margin of backup pixels around the region that feeds it.
 double strokeBlurSigma(double radius, int amount, int& margin);
 
-// ---- The script draw mode: how a brush script's dabs are read (0 colour
-// from color32, 1 mask from coverage8). Process-wide, set by the script
-// host before a script stroke; 1 until then.
-int scriptDrawMode();
-void setScriptDrawMode(int mode);
-
 // ---- Steps built by other compositors
 
 // Unified compositing of a kind-19 stroke into a 16-, 32- or 64-bit target

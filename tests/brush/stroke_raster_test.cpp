@@ -5,6 +5,7 @@
 #include "blend/pixel_color.h"
 #include "blend/span_cov16.h"
 #include "brush/brush_info.h"
+#include "brush/brush_script.h"
 #include "brush/dab_renderer.h"
 #include "brush/pen_stroke.h"
 #include "brush/stroke_buffers.h"
@@ -464,7 +465,7 @@ TEST_F(RasterFixture, KindsThatDrawOnlyOnSomeDepths)
     }
     // A unified brush draws nothing on 8- and 1-bit layers; a script in
     // colour mode nothing on 8-, 16- and 64-bit layers.
-    setScriptDrawMode(0);
+    engine.scriptResources().drawMode = 0;
     for (int bits : {1, 8, 16, 64}) {
         bind(bits);
         const CImageTile8 b8 = layer8;
@@ -482,7 +483,7 @@ TEST_F(RasterFixture, KindsThatDrawOnlyOnSomeDepths)
     bind(32);
     run(kBrushKindScript);
     EXPECT_EQ(layer32.getPixel(x, y), 0xFF00FF00u);
-    setScriptDrawMode(1);
+    engine.scriptResources().drawMode = 1;
 }
 
 TEST_F(RasterFixture, PatternAndRestoreBrushOn32Bits)
