@@ -40,6 +40,25 @@ TRows everyAlphaPair(uint32_t seed)
     return rows;
 }
 
+// Source runs of 22 opaque pixels between runs of 11 of any alpha, over
+// blocks of 64 pixels of one destination alpha, every alpha once: whole
+// vectors of opaque source over every destination.
+TRows opaqueSourceRuns(uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    TRows rows;
+    const int n = 256 * 64 + 13;
+    rows.src.resize(n);
+    rows.dst.resize(n);
+    for (int k = 0; k < n; ++k) {
+        const uint32_t sa = (k / 11) % 3 == 2 ? uint32_t(rng()) & 0xFFu : 255u;
+        const uint32_t da = uint32_t(k / 64) & 0xFFu;
+        rows.src[k] = (sa << 24) | (uint32_t(rng()) & 0x00FFFFFFu);
+        rows.dst[k] = (da << 24) | (uint32_t(rng()) & 0x00FFFFFFu);
+    }
+    return rows;
+}
+
 // The scalar span one pixel at a time (a one-pixel run never reaches the
 // vector rows).
 std::vector<uint32_t> scalarRow(const TRows& rows, int opacity)
@@ -68,31 +87,41 @@ const TRowCase kRowCases[] = {
 
 const int kOpacities[] = {1, 2, 64, 127, 128, 129, 200, 254, 255};
 
-// At every start within a 32-byte line, so that both the aligned and the
-// aligning entry of each row are taken.
-TEST(NormalOverRows, EachVectorRowGivesTheScalarBitsForEveryAlphaPair)
+// Each vector row at every start within a 32-byte line, so that both the
+// aligned and the aligning entry of each row are taken, gives the scalar
+// bits and writes nothing past what it did.
+void expectScalarBits(const TRows& rows, int o)
 {
+    const std::vector<uint32_t> want = scalarRow(rows, o);
     for (const TRowCase& c : kRowCases) {
-        for (int o : kOpacities) {
-            const TRows rows = everyAlphaPair(uint32_t(o) * 7919u);
-            const std::vector<uint32_t> want = scalarRow(rows, o);
-            for (int start = 0; start < 8; ++start) {
-                std::vector<uint32_t> got = rows.dst;
-                const int count = int(got.size()) - start;
-                const int done = c.row(got.data() + start, rows.src.data() + start, count, o);
-                if (done == 0)
-                    continue; // not compiled in or not on this processor
-                ASSERT_GT(done, count - c.lanes - 4) << c.name;
-                ASSERT_LE(done, count) << c.name;
-                for (int k = start; k < start + done; ++k)
-                    ASSERT_EQ(got[k], want[k]) << c.name << " opacity " << o << " start " << start
-                                               << " pixel " << k << std::hex << " src "
-                                               << rows.src[k] << " dst " << rows.dst[k];
-                for (int k = start + done; k < int(got.size()); ++k)
-                    ASSERT_EQ(got[k], rows.dst[k]) << c.name << ": wrote past what it did";
-            }
+        for (int start = 0; start < 8; ++start) {
+            std::vector<uint32_t> got = rows.dst;
+            const int count = int(got.size()) - start;
+            const int done = c.row(got.data() + start, rows.src.data() + start, count, o);
+            if (done == 0)
+                continue; // not compiled in or not on this processor
+            ASSERT_GT(done, count - c.lanes - 4) << c.name;
+            ASSERT_LE(done, count) << c.name;
+            for (int k = start; k < start + done; ++k)
+                ASSERT_EQ(got[k], want[k]) << c.name << " opacity " << o << " start " << start
+                                           << " pixel " << k << std::hex << " src "
+                                           << rows.src[k] << " dst " << rows.dst[k];
+            for (int k = start + done; k < int(got.size()); ++k)
+                ASSERT_EQ(got[k], rows.dst[k]) << c.name << ": wrote past what it did";
         }
     }
+}
+
+TEST(NormalOverRows, EachVectorRowGivesTheScalarBitsForEveryAlphaPair)
+{
+    for (int o : kOpacities)
+        expectScalarBits(everyAlphaPair(uint32_t(o) * 7919u), o);
+}
+
+TEST(NormalOverRows, EachVectorRowGivesTheScalarBitsForOpaqueSourceRuns)
+{
+    for (int o : kOpacities)
+        expectScalarBits(opaqueSourceRuns(uint32_t(o) * 104729u), o);
 }
 
 // The span as a whole (whichever rows this processor runs, then the scalar
