@@ -87,7 +87,8 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
                     _mm256_add_epi16(_mm256_mullo_epi16(dc, g2), _mm256_mullo_epi16(sc, f2));
                 return _mm256_srli_epi16(_mm256_mulhi_epu16(x, over255), 7);
             };
-            const __m256i blueRed = mix(_mm256_and_si256(d, lowBytes), _mm256_and_si256(s, lowBytes));
+            const __m256i blueRed =
+                mix(_mm256_and_si256(d, lowBytes), _mm256_and_si256(s, lowBytes));
             const __m256i greenAlpha = mix(_mm256_srli_epi16(d, 8), _mm256_srli_epi16(s, 8));
             return _mm256_or_si256(_mm256_or_si256(blueRed, _mm256_slli_epi16(greenAlpha, 8)),
                                    alphaBits);

@@ -13,31 +13,40 @@ namespace {
 
 using namespace vemo;
 
-// Every pair of source and destination alpha once, with random colour
-// channels, some of them equal between source and destination (the scalar
-// loop's shortcut), followed by a ragged tail the vector rows leave over.
 struct TRows {
     std::vector<uint32_t> src;
     std::vector<uint32_t> dst;
 };
 
-TRows everyAlphaPair(uint32_t seed)
+// n source and destination pixels from pixel(k, rng, src, dst), with one
+// generator of the seed for all.
+template <class Pixel>
+TRows makeRows(int n, uint32_t seed, Pixel pixel)
 {
     std::mt19937 rng(seed);
     TRows rows;
-    const int n = 256 * 256 + 13;
     rows.src.resize(n);
     rows.dst.resize(n);
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k < n; ++k)
+        pixel(k, rng, rows.src[k], rows.dst[k]);
+    return rows;
+}
+
+// Every pair of source and destination alpha once, with random colour
+// channels, some of them equal between source and destination (the scalar
+// loop's shortcut), followed by a ragged tail the vector rows leave over.
+TRows everyAlphaPair(uint32_t seed)
+{
+    auto pixel = [](int k, std::mt19937& rng, uint32_t& src, uint32_t& dst) {
         const uint32_t sa = uint32_t(k & 0xFF), da = uint32_t((k >> 8) & 0xFF);
         const uint32_t s = uint32_t(rng()) & 0x00FFFFFFu;
         uint32_t d = uint32_t(rng()) & 0x00FFFFFFu;
         if (rng() % 4 == 0)
             d = (d & 0x00FF00FFu) | (s & 0x0000FF00u);
-        rows.src[k] = (sa << 24) | s;
-        rows.dst[k] = (da << 24) | d;
-    }
-    return rows;
+        src = (sa << 24) | s;
+        dst = (da << 24) | d;
+    };
+    return makeRows(256 * 256 + 13, seed, pixel);
 }
 
 // Source runs of 22 opaque pixels between runs of 11 of any alpha, over
@@ -45,18 +54,13 @@ TRows everyAlphaPair(uint32_t seed)
 // vectors of opaque source over every destination.
 TRows opaqueSourceRuns(uint32_t seed)
 {
-    std::mt19937 rng(seed);
-    TRows rows;
-    const int n = 256 * 64 + 13;
-    rows.src.resize(n);
-    rows.dst.resize(n);
-    for (int k = 0; k < n; ++k) {
+    auto pixel = [](int k, std::mt19937& rng, uint32_t& src, uint32_t& dst) {
         const uint32_t sa = (k / 11) % 3 == 2 ? uint32_t(rng()) & 0xFFu : 255u;
         const uint32_t da = uint32_t(k / 64) & 0xFFu;
-        rows.src[k] = (sa << 24) | (uint32_t(rng()) & 0x00FFFFFFu);
-        rows.dst[k] = (da << 24) | (uint32_t(rng()) & 0x00FFFFFFu);
-    }
-    return rows;
+        src = (sa << 24) | (uint32_t(rng()) & 0x00FFFFFFu);
+        dst = (da << 24) | (uint32_t(rng()) & 0x00FFFFFFu);
+    };
+    return makeRows(256 * 64 + 13, seed, pixel);
 }
 
 // The scalar span one pixel at a time (a one-pixel run never reaches the
