@@ -33,8 +33,8 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i opaque = _mm256_set1_epi32(255);
     const __m256i alphaBits = _mm256_set1_epi32(int(0xFF000000u));
-    const __m256i one16 = _mm256_set1_epi16(1);
-    const __m256i opaque16 = _mm256_set1_epi16(255);
+    const __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i over255 = _mm256_set1_epi16(short(0x8081));
     const __m256i byteMask = _mm256_set1_epi32(0xFF);
     const __m256i opacity = _mm256_set1_epi32(o);
     const bool full = o == 255;
@@ -58,6 +58,13 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
         const __m256i clearSource = _mm256_cmpeq_epi32(sa, zero);
         if (all(clearSource))
             continue; // transparent source pixels leave the destination
+        if (full && all(_mm256_cmpeq_epi32(sa, opaque))) {
+            // Opaque source pixels at full opacity come out as they are over
+            // any destination (A = 65025 and the quotients give the source
+            // channels), the common case of painted layers.
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         const __m256i da = _mm256_srli_epi32(d, 24);
         // At full opacity, the common case of a flatten, the weight is the
@@ -66,23 +73,25 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
         const __m256i e = full ? _mm256_sub_epi32(_mm256_slli_epi32(sa, 8), sa)
                                : _mm256_mullo_epi32(sa, opacity);
         const __m256i f = full ? sa : div255v(e);
+        // The keep-alpha mix div255(c_d (255 - f) + c_s f) with every channel
+        // in a 16-bit lane and no shuffles: blue and red from the low bytes,
+        // green and alpha from the high ones, the weight in both halves of
+        // each pixel. Every sum is at most 65025, where the divide by 255
+        // is the high half of the product with 0x8081 shifted by 7, and
+        // 255 - f is f ^ 255; the alpha lanes are overwritten with 255.
         auto keepPixels = [&] {
-            const __m256i f16 = _mm256_packs_epi32(f, f);
-            const __m256i f16x2 = _mm256_unpacklo_epi16(f16, f16);
-            const __m256i fLo = _mm256_unpacklo_epi32(f16x2, f16x2);
-            const __m256i fHi = _mm256_unpackhi_epi32(f16x2, f16x2);
-            auto mix = [&](__m256i dc, __m256i sc, __m256i fw) {
+            const __m256i f2 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+            const __m256i g2 = _mm256_xor_si256(f2, lowBytes);
+            auto mix = [&](__m256i dc, __m256i sc) {
                 const __m256i x =
-                    _mm256_add_epi16(_mm256_mullo_epi16(dc, _mm256_sub_epi16(opaque16, fw)),
-                                     _mm256_mullo_epi16(sc, fw));
-                const __m256i x1 = _mm256_add_epi16(x, one16);
-                return _mm256_srli_epi16(_mm256_add_epi16(x1, _mm256_srli_epi16(x1, 8)), 8);
+                    _mm256_add_epi16(_mm256_mullo_epi16(dc, g2), _mm256_mullo_epi16(sc, f2));
+                return _mm256_srli_epi16(_mm256_mulhi_epu16(x, over255), 7);
             };
-            const __m256i lo =
-                mix(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero), fLo);
-            const __m256i hi =
-                mix(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero), fHi);
-            return _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaBits);
+            const __m256i blueRed =
+                mix(_mm256_and_si256(d, lowBytes), _mm256_and_si256(s, lowBytes));
+            const __m256i greenAlpha = mix(_mm256_srli_epi16(d, 8), _mm256_srli_epi16(s, 8));
+            return _mm256_or_si256(_mm256_or_si256(blueRed, _mm256_slli_epi16(greenAlpha, 8)),
+                                   alphaBits);
         };
         const __m256i useKeep = _mm256_cmpeq_epi32(da, opaque);
         if (all(useKeep)) {

@@ -149,30 +149,135 @@ void composeBandsReporting(const TBandBody& body, int total, const std::function
 
 // ---- Bands
 
-// Band i composed into the slot's scratch band of the width; null when the
-// scratch band could not be had (the scratch remembers the failure).
+// Band i composed into the slot's scratch band of the width, its pixel 0 on
+// canvas column x0; null when the scratch band could not be had (the scratch
+// remembers the failure).
 CImage32* composedBand(const CComposition& composition, CBandScratch<CImage32>& scratch, int i,
-                       int slot, int width)
+                       int slot, int width, int x0 = 0)
 {
     CImage32* band = scratch.band(slot, width);
     if (band)
-        composition.composeBand(band, nullptr, i, 0, slot);
+        composition.composeBand(band, nullptr, i, -x0, slot);
     return band;
 }
 
 CImage64* composedBand(const CComposition& composition, CBandScratch<CImage64>& scratch, int i,
-                       int slot, int width)
+                       int slot, int width, int x0 = 0)
 {
     CImage64* band = scratch.band(slot, width);
     if (band)
-        composition.composeBand(nullptr, band, i, 0, slot);
+        composition.composeBand(nullptr, band, i, -x0, slot);
     return band;
 }
 
-// A composed band as the new content of tile row i: or-ing onto the emptied
-// row copies, and blank segments stay absent; each band writes only its own
-// row of tiles.
-void replaceTileRow(CImageTile32& target, CImage32& band, int i, int slot)
+// ---- A band as a tile row in one pass
+
+// The band's rows of one tile column, x0 .. x0 + w by 0 .. h (the part of
+// the tile inside the target); the rest of the tile reads as 0.
+template <class Pixel>
+struct TBandBlock {
+    const std::array<const Pixel*, kBand>& rows;
+    int x0;
+    int w;
+    int h;
+
+    bool whole() const { return w == kBand && h == kBand; }
+};
+
+// Whether every pixel of the block's tile equals the first, which comes back
+// in v; a tile reaching past the target holds 0 there.
+template <class Pixel>
+bool blockUniform(const TBandBlock<Pixel>& b, Pixel& v)
+{
+    v = b.whole() ? b.rows[0][b.x0] : Pixel(0);
+    for (int y = 0; y < b.h; ++y) {
+        const Pixel* p = b.rows[size_t(y)] + b.x0;
+        Pixel differs = 0;
+        for (int x = 0; x < b.w; ++x)
+            differs |= p[x] ^ v;
+        if (differs)
+            return false;
+    }
+    return true;
+}
+
+// n pixels cleaned (transparent ones become 0) on their way to the tile.
+template <class Image, class Pixel>
+inline void copyCleanedRow(Pixel* to, const Pixel* from, int n)
+{
+    for (int x = 0; x < n; ++x) {
+        Pixel p = from[x];
+        Image::cleanTransparentPixel(p);
+        to[x] = p;
+    }
+}
+
+// The block's tile with its transparent pixels cleaned; false when a row of
+// the tile cannot be reached.
+template <class Image, class Pixel>
+bool copyBlockCleaned(const TBandBlock<Pixel>& b, Image& tile)
+{
+    for (int y = 0; y < kBand; ++y) {
+        Pixel* to = tile.pixelAddress(0, y);
+        if (!to)
+            return false;
+        const int done = y < b.h ? b.w : 0;
+        // A whole row takes the loop of constant length, which vectorises.
+        if (done == kBand)
+            copyCleanedRow<Image>(to, b.rows[size_t(y)] + b.x0, kBand);
+        else if (done > 0)
+            copyCleanedRow<Image>(to, b.rows[size_t(y)] + b.x0, done);
+        std::fill(to + done, to + kBand, Pixel(0));
+    }
+    return true;
+}
+
+// A composed band (or a piece of one, whose pixel 0 lies on tile column
+// firstCol) as the new content of its tiles of row i, when the target's
+// default fill is 0: the picture of emptying them, or-ing the band onto
+// them and compacting them, without the gather into scratch rows, the
+// scatter into tiles and the two passes of the compaction. A tile whose
+// pixels (0 past the target) are all equal becomes its cleaned value; any
+// other tile holds the band cleaned, with fill value 0. A tile that cannot
+// be had is left transparent.
+template <class Image>
+void writeTileRow(CImageTile<Image, 128>& target, const Image& band, int i, int firstCol)
+{
+    using Pixel = typename CImageTile<Image, 128>::Pixel;
+    std::array<const Pixel*, kBand> rows{};
+    const int h = std::min(kBand, target.height - i * kBand);
+    for (int y = 0; y < h; ++y) {
+        rows[size_t(y)] = band.pixelAddress(0, y);
+        if (!rows[size_t(y)])
+            return;
+    }
+    const int endCol = std::min(target.cols, firstCol + (band.width + kBand - 1) / kBand);
+    for (int c = firstCol; c < endCol; ++c) {
+        const TBandBlock<Pixel> block{rows, (c - firstCol) * kBand,
+                                      std::min(kBand, target.width - c * kBand), h};
+        Pixel v = 0;
+        if (blockUniform(block, v)) {
+            Image::cleanTransparentPixel(v);
+            target.setTileUniform(c, i, v);
+            continue;
+        }
+        Image* tile = target.takeTile(c, i);
+        if (!tile)
+            tile = CImageTile<Image, 128>::newUnfilledTile();
+        if (!tile || !copyBlockCleaned(block, *tile) || !target.adoptTile(c, i, tile)) {
+            delete tile;
+            target.setTileUniform(c, i, 0);
+            continue;
+        }
+        target.setFillValue(c, i, 0);
+    }
+}
+
+// A composed band as the new content of tile row i the general way, for a
+// target whose default fill is not 0: or-ing onto the emptied row copies,
+// and blank segments stay absent; each band writes only its own row of
+// tiles.
+void orOntoEmptiedRow(CImageTile32& target, CImage32& band, int i, int slot)
 {
     emptyTileRow(target, i);
     TBlendParam32 param;
@@ -182,7 +287,7 @@ void replaceTileRow(CImageTile32& target, CImage32& band, int i, int slot)
     compactTileRow(target, i);
 }
 
-void replaceTileRow(CImageTile64& target, CImage64& band, int i, int slot)
+void orOntoEmptiedRow(CImageTile64& target, CImage64& band, int i, int slot)
 {
     emptyTileRow(target, i);
     TBlendParam64 param;
@@ -192,13 +297,40 @@ void replaceTileRow(CImageTile64& target, CImage64& band, int i, int slot)
     compactTileRow(target, i);
 }
 
-// The band job that composes band i and makes it the target's tile row i.
-// The composition, the scratch and the target outlive the run.
+// A band of the target's width as the new content of tile row i.
+template <class Image>
+void replaceTileRow(CImageTile<Image, 128>& target, Image& band, int i, int slot)
+{
+    if (target.defaultFill == 0)
+        writeTileRow(target, band, i, 0);
+    else
+        orOntoEmptiedRow(target, band, i, slot);
+}
+
+// Width of the pieces a band is composed in when the composition allows it:
+// a piece's pixels stay in the cache from the first layer to the last, where
+// a whole band of a wide canvas is too large for it and goes back to memory
+// between layers.
+constexpr int kPiece = 2 * kBand;
+
+int roundUpToTile(int width) { return int((int64_t(width) + kBand - 1) / kBand * kBand); }
+
+// The band job that composes band i and makes it the target's tile row i,
+// in pieces when it can. The composition, the scratch and the target
+// outlive the run.
 template <class Band, class T>
 TBandBody tileRowBody(const CComposition& composition, CBandScratch<Band>& scratch,
                       CImageTile<T, 128>& target)
 {
     return [&composition, &scratch, &target](int i, int slot) {
+        if (target.defaultFill == 0 && target.width > kPiece && composition.composesInPieces()) {
+            for (int x0 = 0; x0 < target.width; x0 += kPiece) {
+                const int width = std::min<int>(kPiece, roundUpToTile(target.width - x0));
+                if (Band* band = composedBand(composition, scratch, i, slot, width, x0))
+                    writeTileRow(target, *band, i, x0 / kBand);
+            }
+            return;
+        }
         if (Band* band = composedBand(composition, scratch, i, slot, target.width))
             replaceTileRow(target, *band, i, slot);
     };

@@ -504,6 +504,7 @@ CComposition::CComposition(CMangaDoc& document, const TRenderOptions& options)
 
 void CComposition::decide()
 {
+    m_inPieces = !(m_options.colorManaged && m_doc.colorManager());
     const int n = m_doc.layerCount();
     m_runs.assign(size_t(std::max(n, 0)), TLayerRun());
     if (n <= 0)
@@ -761,6 +762,8 @@ void CComposition::decide()
         TLayerRun& r = m_runs[size_t(i)];
         if (r.takesPart)
             r.reachesBand = r.drawTarget < 0 || folderLive(r.drawTarget, folderLive);
+        if (r.takesPart && r.reachesBand && r.drawsSource && r.sourceKind == kSourceVector)
+            m_inPieces = false;
     }
 }
 

@@ -208,11 +208,18 @@ public:
     const TRenderOptions& options() const { return m_options; }
     // Every layer of the stack, by index.
     const std::vector<TLayerRun>& layers() const { return m_runs; }
+    // Whether a band composed in pieces side by side (the same row, each
+    // piece at its own originX) gives the pixels of the whole band: every
+    // step then works pixel by pixel at canvas positions. False when a
+    // vector layer draws (its objects are rendered for the band's extent) or
+    // the colour manager applies.
+    bool composesInPieces() const { return m_inPieces; }
 
 private:
     CMangaDoc& m_doc;
     TRenderOptions m_options;
     std::vector<TLayerRun> m_runs;
+    bool m_inPieces = true;
 
     void decide();
 };

@@ -13,31 +13,54 @@ namespace {
 
 using namespace vemo;
 
-// Every pair of source and destination alpha once, with random colour
-// channels, some of them equal between source and destination (the scalar
-// loop's shortcut), followed by a ragged tail the vector rows leave over.
 struct TRows {
     std::vector<uint32_t> src;
     std::vector<uint32_t> dst;
 };
 
-TRows everyAlphaPair(uint32_t seed)
+// n source and destination pixels from pixel(k, rng, src, dst), with one
+// generator of the seed for all.
+template <class Pixel>
+TRows makeRows(int n, uint32_t seed, Pixel pixel)
 {
     std::mt19937 rng(seed);
     TRows rows;
-    const int n = 256 * 256 + 13;
     rows.src.resize(n);
     rows.dst.resize(n);
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k < n; ++k)
+        pixel(k, rng, rows.src[k], rows.dst[k]);
+    return rows;
+}
+
+// Every pair of source and destination alpha once, with random colour
+// channels, some of them equal between source and destination (the scalar
+// loop's shortcut), followed by a ragged tail the vector rows leave over.
+TRows everyAlphaPair(uint32_t seed)
+{
+    auto pixel = [](int k, std::mt19937& rng, uint32_t& src, uint32_t& dst) {
         const uint32_t sa = uint32_t(k & 0xFF), da = uint32_t((k >> 8) & 0xFF);
         const uint32_t s = uint32_t(rng()) & 0x00FFFFFFu;
         uint32_t d = uint32_t(rng()) & 0x00FFFFFFu;
         if (rng() % 4 == 0)
             d = (d & 0x00FF00FFu) | (s & 0x0000FF00u);
-        rows.src[k] = (sa << 24) | s;
-        rows.dst[k] = (da << 24) | d;
-    }
-    return rows;
+        src = (sa << 24) | s;
+        dst = (da << 24) | d;
+    };
+    return makeRows(256 * 256 + 13, seed, pixel);
+}
+
+// Source runs of 22 opaque pixels between runs of 11 of any alpha, over
+// blocks of 64 pixels of one destination alpha, every alpha once: whole
+// vectors of opaque source over every destination.
+TRows opaqueSourceRuns(uint32_t seed)
+{
+    auto pixel = [](int k, std::mt19937& rng, uint32_t& src, uint32_t& dst) {
+        const uint32_t sa = (k / 11) % 3 == 2 ? uint32_t(rng()) & 0xFFu : 255u;
+        const uint32_t da = uint32_t(k / 64) & 0xFFu;
+        src = (sa << 24) | (uint32_t(rng()) & 0x00FFFFFFu);
+        dst = (da << 24) | (uint32_t(rng()) & 0x00FFFFFFu);
+    };
+    return makeRows(256 * 64 + 13, seed, pixel);
 }
 
 // The scalar span one pixel at a time (a one-pixel run never reaches the
@@ -68,31 +91,41 @@ const TRowCase kRowCases[] = {
 
 const int kOpacities[] = {1, 2, 64, 127, 128, 129, 200, 254, 255};
 
-// At every start within a 32-byte line, so that both the aligned and the
-// aligning entry of each row are taken.
-TEST(NormalOverRows, EachVectorRowGivesTheScalarBitsForEveryAlphaPair)
+// Each vector row at every start within a 32-byte line, so that both the
+// aligned and the aligning entry of each row are taken, gives the scalar
+// bits and writes nothing past what it did.
+void expectScalarBits(const TRows& rows, int o)
 {
+    const std::vector<uint32_t> want = scalarRow(rows, o);
     for (const TRowCase& c : kRowCases) {
-        for (int o : kOpacities) {
-            const TRows rows = everyAlphaPair(uint32_t(o) * 7919u);
-            const std::vector<uint32_t> want = scalarRow(rows, o);
-            for (int start = 0; start < 8; ++start) {
-                std::vector<uint32_t> got = rows.dst;
-                const int count = int(got.size()) - start;
-                const int done = c.row(got.data() + start, rows.src.data() + start, count, o);
-                if (done == 0)
-                    continue; // not compiled in or not on this processor
-                ASSERT_GT(done, count - c.lanes - 4) << c.name;
-                ASSERT_LE(done, count) << c.name;
-                for (int k = start; k < start + done; ++k)
-                    ASSERT_EQ(got[k], want[k]) << c.name << " opacity " << o << " start " << start
-                                               << " pixel " << k << std::hex << " src "
-                                               << rows.src[k] << " dst " << rows.dst[k];
-                for (int k = start + done; k < int(got.size()); ++k)
-                    ASSERT_EQ(got[k], rows.dst[k]) << c.name << ": wrote past what it did";
-            }
+        for (int start = 0; start < 8; ++start) {
+            std::vector<uint32_t> got = rows.dst;
+            const int count = int(got.size()) - start;
+            const int done = c.row(got.data() + start, rows.src.data() + start, count, o);
+            if (done == 0)
+                continue; // not compiled in or not on this processor
+            ASSERT_GT(done, count - c.lanes - 4) << c.name;
+            ASSERT_LE(done, count) << c.name;
+            for (int k = start; k < start + done; ++k)
+                ASSERT_EQ(got[k], want[k]) << c.name << " opacity " << o << " start " << start
+                                           << " pixel " << k << std::hex << " src "
+                                           << rows.src[k] << " dst " << rows.dst[k];
+            for (int k = start + done; k < int(got.size()); ++k)
+                ASSERT_EQ(got[k], rows.dst[k]) << c.name << ": wrote past what it did";
         }
     }
+}
+
+TEST(NormalOverRows, EachVectorRowGivesTheScalarBitsForEveryAlphaPair)
+{
+    for (int o : kOpacities)
+        expectScalarBits(everyAlphaPair(uint32_t(o) * 7919u), o);
+}
+
+TEST(NormalOverRows, EachVectorRowGivesTheScalarBitsForOpaqueSourceRuns)
+{
+    for (int o : kOpacities)
+        expectScalarBits(opaqueSourceRuns(uint32_t(o) * 104729u), o);
 }
 
 // The span as a whole (whichever rows this processor runs, then the scalar

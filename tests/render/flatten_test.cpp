@@ -9,6 +9,7 @@
 #include "canvas/reference_compositor.h"
 #include "core/parallel_for.h"
 #include "core/progress.h"
+#include "image/region_blend.h"
 #include "objects/vector_object.h"
 #include "render/layer_compositor.h"
 
@@ -475,6 +476,101 @@ TEST(Flatten, TransparentAreasStayUniformTiles)
             EXPECT_EQ(flat.tile(c, r), nullptr) << c << "," << r;
             EXPECT_EQ(flat.fillValue(c, r), c == 0 && r == 0 ? 0xFF204060u : 0u) << c << "," << r;
         }
+}
+
+// The tile rows of a flatten are the composed bands or-ed onto an empty
+// image and compacted: the same tiles present, the same fill values, the
+// same pixels in every present tile (beyond the canvas edge too).
+void orBand(CImageTile32& to, int y, CImage32& band)
+{
+    TBlendParam32 param;
+    param.op = kBlendOr;
+    ASSERT_TRUE(blendImage32ToTile32At(param, to, 0, y, band));
+}
+void orBand(CImageTile64& to, int y, CImage64& band)
+{
+    TBlendParam64 param;
+    param.op = kBlendOr;
+    ASSERT_TRUE(blendImage64ToTile64(param, to, 0, y, band, 0, 0, band.width, band.height));
+}
+void composeBandOf(CLayerCompositor& c, CImage32& band, const TRenderOptions& o, int row)
+{
+    c.composeBandAll(&band, nullptr, o, row, 0);
+}
+void composeBandOf(CLayerCompositor& c, CImage64& band, const TRenderOptions& o, int row)
+{
+    c.composeBandAll(nullptr, &band, o, row, 0);
+}
+bool flattenInto(CLayerCompositor& c, CImageTile32& target, const TRenderOptions& o)
+{
+    return c.flattenToTiles(target, o);
+}
+bool flattenInto(CLayerCompositor& c, CImageTile64& target, const TRenderOptions& o)
+{
+    return c.flattenToTiles64(target, o);
+}
+
+template <class Tiles, class Band>
+void expectCompactedBands(CMangaDoc& doc, uint32_t background)
+{
+    CLayerCompositor& compositor = *doc.compositor();
+    TRenderOptions options;
+    options.background = background;
+    Tiles want;
+    ASSERT_TRUE(want.resize(doc.width(), doc.height()));
+    Band band;
+    ASSERT_TRUE(band.resize(doc.width(), CLayerCompositor::kBandRows));
+    for (int r = 0; r < want.rows; ++r) {
+        composeBandOf(compositor, band, options, r);
+        orBand(want, r * CLayerCompositor::kBandRows, band);
+    }
+    want.compact();
+
+    // An earlier picture in the target goes.
+    Tiles got;
+    ASSERT_TRUE(got.resize(doc.width(), doc.height()));
+    got.fill(typename Tiles::Pixel(0x1234));
+    for (int c = 0; c < got.cols; ++c)
+        ASSERT_NE(got.getOrCreateTile(c, 1), nullptr);
+    ASSERT_TRUE(flattenInto(compositor, got, options));
+
+    for (int r = 0; r < want.rows; ++r)
+        for (int c = 0; c < want.cols; ++c) {
+            const auto* w = want.tile(c, r);
+            const auto* g = got.tile(c, r);
+            const std::string at = "background " + std::to_string(background) + ", tile "
+                                   + std::to_string(c) + "," + std::to_string(r);
+            ASSERT_EQ(g != nullptr, w != nullptr) << at;
+            EXPECT_EQ(got.fillValue(c, r), want.fillValue(c, r)) << at;
+            if (!w)
+                continue;
+            int wrong = 0;
+            for (int y = 0; y < 128; ++y)
+                for (int x = 0; x < 128; ++x)
+                    wrong += g->getPixel(x, y) != w->getPixel(x, y);
+            EXPECT_EQ(wrong, 0) << at;
+        }
+}
+
+TEST(Flatten, TileRowsAreTheBandsCompacted)
+{
+    // Tile (0, 0) one opaque colour, (1, 0) a few pixels, the edge tile
+    // (2, 0) one colour inside the canvas, (1, 1) colour under alpha 0, the
+    // bottom row nothing.
+    CTestDoc doc({{k32}}, kWidth, kHeight);
+    CImageTile32& grid = doc.layer(0).grid32;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (x < 128 || x >= 256)
+                grid.setPixel(x, y, 0xFF204060u);
+    grid.setPixel(130, 5, 0x80FF0000u);
+    grid.setPixel(200, 100, 0xFF00FF00u);
+    for (int y = 128; y < 256; ++y)
+        grid.setPixel(128 + (y & 127), y, 0x00FFFFFFu);
+    for (uint32_t background : {0u, 0x00336699u, 0x80336699u, 0xFFFFFFFFu}) {
+        expectCompactedBands<CImageTile32, CImage32>(*doc, background);
+        expectCompactedBands<CImageTile64, CImage64>(*doc, background);
+    }
 }
 
 // ---- Progress
