@@ -11,6 +11,10 @@
 #include <new>
 #include <type_traits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vemo {
 
 namespace {
@@ -342,6 +346,9 @@ public:
         return m_lastResult;
     }
 
+    // The seed as matched (cleared when transparent and asked so).
+    P seed() const { return m_seed; }
+
 private:
     static constexpr int kAlphaShift = 3 * kBits;
     static constexpr int64_t kUnit = int64_t(1) << (kBits - 8);
@@ -430,6 +437,29 @@ public:
         const size_t i = size_t(y >> kShift) * size_t(m_mask.cols) + size_t(x >> kShift);
         const uint8_t* p = m_table.tileRows(i);
         return p ? p[size_t(y & kCellMask) * kSide + size_t(x & kCellMask)] : m_mask.fillAt(i);
+    }
+
+    // The 64 pixels of row y from column x (a multiple of 64), one bit
+    // each, set where the mask is not 0. They lie in one tile.
+    uint64_t heldBits(int x, int y) const
+    {
+        const size_t i = size_t(y >> kShift) * size_t(m_mask.cols) + size_t(x >> kShift);
+        const uint8_t* p = m_table.tileRows(i);
+        if (!p)
+            return m_mask.fillAt(i) != 0 ? ~uint64_t(0) : 0;
+        p += size_t(y & kCellMask) * kSide + size_t(x & kCellMask);
+        uint64_t zero = 0;
+#ifdef __SSE2__
+        const __m128i z = _mm_setzero_si128();
+        for (int k = 0; k < 64; k += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+            zero |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, z)))) << k;
+        }
+#else
+        for (int k = 0; k < 64; ++k)
+            zero |= uint64_t(p[k] == 0) << k;
+#endif
+        return ~zero;
     }
 
     // Pixels a..b (inclusive) of row y take the value; false when a tile
@@ -567,12 +597,10 @@ private:
     Row m_scratch[3][Image::kSegmentElems];
 };
 
-// The same window over a row source: pieces are the rows' own pixels, and a
-// row that cannot be had fails the fill.
+// The three rows of a queue entry from a row source; a row that cannot be
+// had fails the fill.
 class TSourceWindow {
 public:
-    using Row = uint32_t;
-    using Pixel = uint32_t;
     explicit TSourceWindow(CFloodRowSource& src)
         : m_src(src), m_w(src.width()), m_h(src.height()),
           m_known(new (std::nothrow) const uint32_t*[size_t(m_h)]())
@@ -591,13 +619,9 @@ public:
         return m_rows[1] && (y == 0 || m_rows[0]) && (y + 1 >= m_h || m_rows[2]);
     }
 
-    void piece(int c, const Row* r[3], bool& uniform, Pixel* /*u*/)
-    {
-        const size_t off = size_t(c) << kShift;
-        for (int k = 0; k < 3; ++k)
-            r[k] = m_rows[k] ? m_rows[k] + off : nullptr;
-        uniform = false;
-    }
+    // The rows load() fetched: above, the entry's own, below (null outside
+    // the image).
+    const uint32_t* loaded(int k) const { return m_rows[k]; }
 
 private:
     // The source's row y, kept once had (rows stay valid while the source
@@ -623,10 +647,6 @@ struct TScanPix;
 template <class T, bool kSkip>
 struct TScanPix<TTileWindow<T, kSkip>> : TPix<T> {
 };
-template <>
-struct TScanPix<TSourceWindow> {
-    static uint32_t at(const uint32_t* r, int k) { return r[k]; }
-};
 
 // The run rule for one neighbour row: a run of matching neighbours gets one
 // entry, its first pixel met in the scan's direction. A neighbour already in
@@ -647,9 +667,8 @@ inline void lookAt(bool matches, bool& armed, uint8_t marked, CSeedQueue& q, int
 
 enum TSpanResult { kSpanDone, kSpanFailed, kSpanAreaReached };
 
-// The span fill over `rows` (the tile fills and the merged-image fill).
-// With an area limit it stops once the bounding box of the painted runs
-// covers that many pixels.
+// The span fill of the tile images over `rows`. With an area limit it stops
+// once the bounding box of the painted runs covers that many pixels.
 template <class Rows, class Match>
 TSpanResult spanFill(Rows& rows, Match& match, CImageTile8& mask, int sx, int sy, uint8_t value,
                      const TLimits& lim, TFloodFillStats& st, const int64_t* areaLimit)
@@ -782,6 +801,279 @@ TSpanResult spanFill(Rows& rows, Match& match, CImageTile8& mask, int sx, int sy
         }
     }
     addCount(st.count, count);
+    return kSpanDone;
+}
+
+// ---- The merged-image fill over bit rows
+
+// What the merged-image fill knows of a row, as bits: for every pixel
+// whether it matches the seed and whether the mask holds it already, worked
+// out 64 pixels at a time when a scan first reaches them. The scans then find
+// run ends and the neighbour runs to queue a word at a time, where a walk
+// over the pixels pays a branch per pixel on the short runs of a busy
+// picture. The entries, their order and the painted runs are those of
+// spanFill. Rows are held in segments of 4096 pixels, allocated as first
+// reached, so the memory follows the part of the picture the fill reaches.
+class TBitRows {
+public:
+    struct TSegment {
+        uint64_t ready; // bit w: words w of match and held are worked out
+        uint64_t match[64];
+        uint64_t held[64];
+    };
+    // One row as the scans of an entry see it.
+    struct TRow {
+        const uint32_t* pixels = nullptr; // null: no such row
+        TSegment** segments = nullptr;
+        int y = 0;
+    };
+
+    TBitRows(int width, int height, TMaskTable& mask, TMatch32& match, bool exact)
+        : m_width(width), m_height(height), m_perRow((size_t(width) + 4095) >> 12), m_mask(mask),
+          m_match(match), m_exact(exact), m_seed(exact ? match.seed() : 0)
+    {
+        const size_t n = m_perRow * size_t(height);
+        m_table = static_cast<TSegment**>(imageMalloc(n * sizeof(TSegment*)));
+        if (m_table)
+            std::fill(m_table, m_table + n, nullptr);
+    }
+    ~TBitRows()
+    {
+        if (!m_table)
+            return;
+        const size_t n = m_perRow * size_t(m_height);
+        for (size_t i = 0; i < n; ++i)
+            std::free(m_table[i]);
+        std::free(m_table);
+    }
+    TBitRows(const TBitRows&) = delete;
+    TBitRows& operator=(const TBitRows&) = delete;
+
+    bool ok() const { return m_table != nullptr; }
+    // A segment could not be had: its words read as no match.
+    bool failed() const { return m_failed; }
+
+    TRow row(const uint32_t* pixels, int y)
+    {
+        TRow r;
+        r.pixels = pixels;
+        r.y = y;
+        if (pixels)
+            r.segments = m_table + size_t(y) * m_perRow;
+        return r;
+    }
+
+    // Word w (pixels 64 w .. 64 w + 63) of a row: its segment, worked out.
+    __attribute__((always_inline)) const TSegment* at(const TRow& r, int w)
+    {
+        const TSegment* s = r.segments[w >> 6];
+        if (__builtin_expect(s && ((s->ready >> (w & 63)) & 1), 1))
+            return s;
+        return workOut(r, w);
+    }
+
+    // The painted pixels a..b (inclusive) of the row are held from now on.
+    void hold(const TRow& r, int a, int b)
+    {
+        for (int w = a >> 6; w <= (b >> 6); ++w)
+            if (TSegment* s = r.segments[w >> 6])
+                s->held[w & 63] |= span(w, a, b);
+    }
+
+    // The bits of word w that lie in a..b (inclusive), a <= b.
+    static uint64_t span(int w, int a, int b)
+    {
+        const int lo = std::max(a - (w << 6), 0), hi = std::min(b - (w << 6), 63);
+        if (lo > hi)
+            return 0;
+        return (~uint64_t(0) << lo) & (~uint64_t(0) >> (63 - hi));
+    }
+
+private:
+    static constexpr int kGroup = 8;
+
+    __attribute__((noinline)) const TSegment* workOut(const TRow& r, int w)
+    {
+        TSegment*& s = r.segments[w >> 6];
+        if (!s) {
+            s = static_cast<TSegment*>(imageMalloc(sizeof(TSegment)));
+            if (!s) {
+                m_failed = true;
+                return &m_none;
+            }
+            s->ready = 0;
+        }
+        // A group of words at once: the reads run along the row, which the
+        // processor sees coming, and most neighbouring words are wanted soon.
+        const int first = w & ~(kGroup - 1);
+        const int last = std::min(first + kGroup, (m_width + 63) >> 6);
+        for (int k = first; k < last; ++k) {
+            if ((s->ready >> (k & 63)) & 1)
+                continue;
+            const int x = k << 6;
+            s->match[k & 63] = matchBits(r.pixels + x, std::min(64, m_width - x));
+            s->held[k & 63] = m_mask.heldBits(x, r.y);
+            s->ready |= uint64_t(1) << (k & 63);
+        }
+        return s;
+    }
+
+    uint64_t matchBits(const uint32_t* p, int n)
+    {
+        uint64_t bits = 0;
+        int k = 0;
+        if (m_exact) {
+#ifdef __SSE2__
+            const __m128i seed = _mm_set1_epi32(int(m_seed));
+            for (; k + 16 <= n; k += 16) {
+                auto eq = [&](int j) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + j));
+                    return _mm_cmpeq_epi32(v, seed);
+                };
+                const __m128i lo = _mm_packs_epi32(eq(0), eq(4));
+                const __m128i hi = _mm_packs_epi32(eq(8), eq(12));
+                bits |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)))) << k;
+            }
+#endif
+            for (; k < n; ++k)
+                bits |= uint64_t(p[k] == m_seed) << k;
+            return bits;
+        }
+        for (; k < n; ++k)
+            bits |= uint64_t(m_match(p[k])) << k;
+        return bits;
+    }
+
+    int m_width, m_height;
+    size_t m_perRow;
+    TMaskTable& m_mask;
+    TMatch32& m_match;
+    bool m_exact;
+    uint32_t m_seed;
+    TSegment** m_table = nullptr;
+    bool m_failed = false;
+    TSegment m_none{};
+};
+
+// The queue entries of a neighbour row over the scanned run, as spanFill's
+// run rule makes them: of each stretch of matching neighbours in `src` (the
+// run's columns, the scan's start included), the pixel met first in the
+// scan's direction when it lies in `out` and the mask does not hold it.
+// `carry` is the match bit of the pixel before word w in the scan's
+// direction.
+inline uint64_t firstsOfRuns(uint64_t src, uint64_t held, uint64_t out, uint64_t& carry,
+                             bool leftward)
+{
+    const uint64_t before = leftward ? (src >> 1) | (carry << 63) : (src << 1) | carry;
+    carry = leftward ? src & 1 : src >> 63;
+    return src & ~before & out & ~held;
+}
+
+// spanFill over a row source, with the bits of TBitRows. Colours are
+// matched as stored.
+TSpanResult bitSpanFill(TSourceWindow& rows, TMatch32& match, bool exact, CImageTile8& mask,
+                        int sx, int sy, uint8_t value, const TLimits& lim,
+                        const int64_t* areaLimit)
+{
+    const int width = rows.width(), height = rows.height();
+    CSeedQueue q;
+    if (!q.push(sx, sy))
+        return kSpanFailed;
+    TMaskTable maskTable(mask);
+    if (!maskTable.ok())
+        return kSpanFailed;
+    TBitRows bits(width, height, maskTable, match, exact);
+    if (!bits.ok())
+        return kSpanFailed;
+    TRect painted;
+    using TRow = TBitRows::TRow;
+
+    // The entries of the rows above and below over the words from w0 to w1
+    // (either way), in the order the pixel scan queues them.
+    auto queueNeighbours = [&](const TRow& a, const TRow& b, int w0, int w1, int lo, int hi,
+                               int outLo, int outHi, bool leftward) {
+        uint64_t ca = 0, cb = 0;
+        const int step = leftward ? -1 : 1;
+        for (int w = w0;; w += step) {
+            const uint64_t src = TBitRows::span(w, lo, hi);
+            const uint64_t out = TBitRows::span(w, outLo, outHi);
+            uint64_t pa = 0, pb = 0;
+            if (a.pixels) {
+                const TBitRows::TSegment* s = bits.at(a, w);
+                pa = firstsOfRuns(s->match[w & 63] & src, s->held[w & 63], out, ca, leftward);
+            }
+            if (b.pixels) {
+                const TBitRows::TSegment* s = bits.at(b, w);
+                pb = firstsOfRuns(s->match[w & 63] & src, s->held[w & 63], out, cb, leftward);
+            }
+            for (uint64_t all = pa | pb; all;) {
+                const int k = leftward ? 63 - __builtin_clzll(all) : __builtin_ctzll(all);
+                const uint64_t bit = uint64_t(1) << k;
+                all &= ~bit;
+                const int i = (w << 6) + k;
+                if (pa & bit)
+                    q.add(i, a.y);
+                if (pb & bit)
+                    q.add(i, b.y);
+            }
+            if (w == w1)
+                break;
+        }
+    };
+
+    while (!q.empty()) {
+        // Newest first, as spanFill.
+        const TSeed e = q.popNewest();
+        const int x = e.x, y = e.y;
+        if (lim.admits(x, y) && maskTable.pixel(x, y) == 0) {
+            if (!rows.load(y))
+                return kSpanFailed;
+            const TRow a = bits.row(rows.loaded(0), y - 1);
+            const TRow c = bits.row(rows.loaded(1), y);
+            const TRow b = bits.row(rows.loaded(2), y + 1);
+
+            // Left end: the lowest column from which every pixel up to x
+            // matches.
+            int left = lim.x0;
+            for (int w = x >> 6;; --w) {
+                const uint64_t gaps = ~bits.at(c, w)->match[w & 63] & TBitRows::span(w, 0, x);
+                if (gaps) {
+                    left = std::max(lim.x0, (w << 6) + 64 - __builtin_clzll(gaps));
+                    break;
+                }
+                if ((w << 6) <= lim.x0)
+                    break;
+            }
+            if (left <= x) {
+                int right = lim.x1; // exclusive
+                for (int w = x >> 6;; ++w) {
+                    const uint64_t gaps =
+                        ~bits.at(c, w)->match[w & 63] & TBitRows::span(w, x + 1, width - 1);
+                    if (gaps) {
+                        right = std::min(lim.x1, (w << 6) + __builtin_ctzll(gaps));
+                        break;
+                    }
+                    if ((w << 6) + 64 >= lim.x1)
+                        break;
+                }
+                queueNeighbours(a, b, x >> 6, left >> 6, left, x, left, x, true);
+                if (right > x + 1)
+                    queueNeighbours(a, b, x >> 6, (right - 1) >> 6, x, right - 1, x + 1,
+                                    right - 1, false);
+                if (q.failed() || bits.failed())
+                    return kSpanFailed;
+                if (!maskTable.paint(left, right - 1, y, value))
+                    return kSpanFailed;
+                bits.hold(c, left, right - 1);
+                if (areaLimit)
+                    painted.unite(TRect(left, y, right - left, 1));
+            } else if (bits.failed()) {
+                return kSpanFailed;
+            }
+        }
+        if (areaLimit && int64_t(painted.width) * int64_t(painted.height) >= *areaLimit)
+            return kSpanAreaReached;
+    }
     return kSpanDone;
 }
 
@@ -952,9 +1244,8 @@ bool floodFillDocumentRef(CFloodRowSource& rows, CImageTile8& mask, int x, int y
         return false;
     TMatch32 match(seedRow[x], tolerance, false);
     TSourceWindow src(rows);
-    TFloodFillStats unused;
-    return spanFill(src, match, mask, x, y, value, TLimits(width, height, limit), unused,
-                    areaLimit)
+    return bitSpanFill(src, match, tolerance <= 1, mask, x, y, value,
+                       TLimits(width, height, limit), areaLimit)
            == kSpanDone;
 }
 
