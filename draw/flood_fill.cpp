@@ -597,50 +597,6 @@ private:
     Row m_scratch[3][Image::kSegmentElems];
 };
 
-// The three rows of a queue entry from a row source; a row that cannot be
-// had fails the fill.
-class TSourceWindow {
-public:
-    explicit TSourceWindow(CFloodRowSource& src)
-        : m_src(src), m_w(src.width()), m_h(src.height()),
-          m_known(new (std::nothrow) const uint32_t*[size_t(m_h)]())
-    {
-    }
-    ~TSourceWindow() { delete[] m_known; }
-    TSourceWindow(const TSourceWindow&) = delete;
-    TSourceWindow& operator=(const TSourceWindow&) = delete;
-    int width() const { return m_w; }
-    int height() const { return m_h; }
-    bool load(int y)
-    {
-        m_rows[1] = row(y);
-        m_rows[0] = y > 0 ? row(y - 1) : nullptr;
-        m_rows[2] = y + 1 < m_h ? row(y + 1) : nullptr;
-        return m_rows[1] && (y == 0 || m_rows[0]) && (y + 1 >= m_h || m_rows[2]);
-    }
-
-    // The rows load() fetched: above, the entry's own, below (null outside
-    // the image).
-    const uint32_t* loaded(int k) const { return m_rows[k]; }
-
-private:
-    // The source's row y, kept once had (rows stay valid while the source
-    // lives); without room for the table every row is asked for again.
-    const uint32_t* row(int y)
-    {
-        if (!m_known)
-            return m_src.row(y);
-        if (!m_known[y])
-            m_known[y] = m_src.row(y);
-        return m_known[y];
-    }
-
-    CFloodRowSource& m_src;
-    int m_w, m_h;
-    const uint32_t** m_known;
-    const uint32_t* m_rows[3] = {nullptr, nullptr, nullptr};
-};
-
 // One pixel of a window's piece.
 template <class Rows>
 struct TScanPix;
@@ -808,114 +764,148 @@ TSpanResult spanFill(Rows& rows, Match& match, CImageTile8& mask, int sx, int sy
 
 // What the merged-image fill knows of a row, as bits: for every pixel
 // whether it matches the seed and whether the mask holds it already, worked
-// out 64 pixels at a time when a scan first reaches them. The scans then find
-// run ends and the neighbour runs to queue a word at a time, where a walk
-// over the pixels pays a branch per pixel on the short runs of a busy
-// picture. The entries, their order and the painted runs are those of
-// spanFill. Rows are held in segments of 4096 pixels, allocated as first
+// out for a segment of 1024 pixels when the fill first needs it (the reads
+// then run along the row, which the processor sees coming). The scans find
+// run ends and the neighbour runs to queue a word of 64 pixels at a time,
+// where a walk over the pixels pays a branch per pixel on the short runs of
+// a busy picture. Segments come from blocks of the fill's own as first
 // reached, so the memory follows the part of the picture the fill reaches.
+// A row is asked of the source when a segment of it is first needed, which
+// is whenever an entry on it or beside it is scanned, as the pixel scan
+// asked for it.
 class TBitRows {
 public:
-    struct TSegment {
-        uint64_t ready; // bit w: words w of match and held are worked out
-        uint64_t match[64];
-        uint64_t held[64];
+    struct TWord {
+        uint64_t match;
+        uint64_t held;
     };
-    // One row as the scans of an entry see it.
+    static constexpr int kSegmentWords = 16;
+    struct TSegment {
+        TWord words[kSegmentWords];
+    };
+    // One row as the scans of an entry see it; no segments: no such row.
     struct TRow {
-        const uint32_t* pixels = nullptr; // null: no such row
         TSegment** segments = nullptr;
         int y = 0;
     };
 
-    TBitRows(int width, int height, TMaskTable& mask, TMatch32& match, bool exact)
-        : m_width(width), m_height(height), m_perRow((size_t(width) + 4095) >> 12), m_mask(mask),
-          m_match(match), m_exact(exact), m_seed(exact ? match.seed() : 0)
+    TBitRows(CFloodRowSource& src, TMaskTable& mask, TMatch32& match, bool exact)
+        : m_src(src), m_width(src.width()), m_height(src.height()),
+          m_perRow((size_t(m_width) + 1023) >> 10), m_mask(mask), m_match(match), m_exact(exact),
+          m_seed(match.seed())
     {
-        const size_t n = m_perRow * size_t(height);
+        const size_t n = m_perRow * size_t(m_height);
         m_table = static_cast<TSegment**>(imageMalloc(n * sizeof(TSegment*)));
+        m_rows = static_cast<const uint32_t**>(imageMalloc(size_t(m_height) * sizeof(uint32_t*)));
         if (m_table)
             std::fill(m_table, m_table + n, nullptr);
+        if (m_rows)
+            std::fill(m_rows, m_rows + m_height, nullptr);
     }
     ~TBitRows()
     {
-        if (!m_table)
-            return;
-        const size_t n = m_perRow * size_t(m_height);
-        for (size_t i = 0; i < n; ++i)
-            std::free(m_table[i]);
+        while (m_block) {
+            TBlock* prev = m_block->prev;
+            std::free(m_block);
+            m_block = prev;
+        }
         std::free(m_table);
+        std::free(m_rows);
     }
     TBitRows(const TBitRows&) = delete;
     TBitRows& operator=(const TBitRows&) = delete;
 
-    bool ok() const { return m_table != nullptr; }
-    // A segment could not be had: its words read as no match.
+    bool ok() const { return m_table && m_rows; }
+    // A row or a segment could not be had: its words read as no match.
     bool failed() const { return m_failed; }
 
-    TRow row(const uint32_t* pixels, int y)
+    TRow row(int y)
     {
         TRow r;
-        r.pixels = pixels;
         r.y = y;
-        if (pixels)
+        if (unsigned(y) < unsigned(m_height))
             r.segments = m_table + size_t(y) * m_perRow;
         return r;
     }
 
-    // Word w (pixels 64 w .. 64 w + 63) of a row: its segment, worked out.
-    __attribute__((always_inline)) const TSegment* at(const TRow& r, int w)
+    // Word w (pixels 64 w .. 64 w + 63) of a row, worked out.
+    __attribute__((always_inline)) TWord& at(const TRow& r, int w)
     {
-        const TSegment* s = r.segments[w >> 6];
-        if (__builtin_expect(s && ((s->ready >> (w & 63)) & 1), 1))
-            return s;
-        return workOut(r, w);
+        TSegment* s = r.segments[w >> 4];
+        if (__builtin_expect(s == nullptr, 0))
+            s = workOut(r, w >> 4);
+        return s->words[w & (kSegmentWords - 1)];
+    }
+
+    // Whether the mask holds pixel (x, y): from the bits once they are
+    // worked out, which stay in the cache where the mask's bytes do not.
+    bool holds(int x, int y) const
+    {
+        if (const TSegment* s = m_table[size_t(y) * m_perRow + size_t(x >> 10)])
+            return (s->words[(x >> 6) & (kSegmentWords - 1)].held >> (x & 63)) & 1;
+        return m_mask.pixel(x, y) != 0;
     }
 
     // The painted pixels a..b (inclusive) of the row are held from now on.
     void hold(const TRow& r, int a, int b)
     {
         for (int w = a >> 6; w <= (b >> 6); ++w)
-            if (TSegment* s = r.segments[w >> 6])
-                s->held[w & 63] |= span(w, a, b);
+            if (TSegment* s = r.segments[w >> 4])
+                s->words[w & (kSegmentWords - 1)].held |= span(w, a, b);
     }
 
-    // The bits of word w that lie in a..b (inclusive), a <= b.
+    // The bits of word w that lie in a..b (inclusive; none when b < a).
+    // Without branches: an empty span is common (a run of one pixel has no
+    // columns right of its entry) and not foreseeable.
     static uint64_t span(int w, int a, int b)
     {
-        const int lo = std::max(a - (w << 6), 0), hi = std::min(b - (w << 6), 63);
-        if (lo > hi)
-            return 0;
-        return (~uint64_t(0) << lo) & (~uint64_t(0) >> (63 - hi));
+        const int lo = a - (w << 6), hi = b - (w << 6);
+        const uint64_t from = lo > 63 ? 0 : ~uint64_t(0) << std::max(lo, 0);
+        const uint64_t upTo = hi < 0 ? 0 : ~uint64_t(0) >> (63 - std::min(hi, 63));
+        return from & upTo;
     }
 
 private:
-    static constexpr int kGroup = 8;
+    static constexpr int kBlockSegments = 255;
+    struct TBlock {
+        TBlock* prev;
+        TSegment segments[kBlockSegments];
+    };
 
-    __attribute__((noinline)) const TSegment* workOut(const TRow& r, int w)
+    __attribute__((noinline)) TSegment* workOut(const TRow& r, int seg)
     {
-        TSegment*& s = r.segments[w >> 6];
-        if (!s) {
-            s = static_cast<TSegment*>(imageMalloc(sizeof(TSegment)));
-            if (!s) {
-                m_failed = true;
-                return &m_none;
-            }
-            s->ready = 0;
+        const uint32_t*& pixels = m_rows[r.y];
+        if (!pixels)
+            pixels = m_src.row(r.y);
+        if (!pixels || (!(m_block && m_used < kBlockSegments) && !newBlock())) {
+            m_failed = true;
+            m_none = TSegment{};
+            return &m_none;
         }
-        // A group of words at once: the reads run along the row, which the
-        // processor sees coming, and most neighbouring words are wanted soon.
-        const int first = w & ~(kGroup - 1);
-        const int last = std::min(first + kGroup, (m_width + 63) >> 6);
-        for (int k = first; k < last; ++k) {
-            if ((s->ready >> (k & 63)) & 1)
+        TSegment* s = &m_block->segments[m_used++];
+        const int x0 = seg << 10;
+        for (int k = 0; k < kSegmentWords; ++k) {
+            const int x = x0 + (k << 6);
+            if (x >= m_width) {
+                s->words[k] = TWord{0, 0};
                 continue;
-            const int x = k << 6;
-            s->match[k & 63] = matchBits(r.pixels + x, std::min(64, m_width - x));
-            s->held[k & 63] = m_mask.heldBits(x, r.y);
-            s->ready |= uint64_t(1) << (k & 63);
+            }
+            s->words[k].match = matchBits(pixels + x, std::min(64, m_width - x));
+            s->words[k].held = m_mask.heldBits(x, r.y);
         }
+        r.segments[seg] = s;
         return s;
+    }
+
+    bool newBlock()
+    {
+        TBlock* b = static_cast<TBlock*>(imageMalloc(sizeof(TBlock)));
+        if (!b)
+            return false;
+        b->prev = m_block;
+        m_block = b;
+        m_used = 0;
+        return true;
     }
 
     uint64_t matchBits(const uint32_t* p, int n)
@@ -944,13 +934,17 @@ private:
         return bits;
     }
 
+    CFloodRowSource& m_src;
     int m_width, m_height;
     size_t m_perRow;
     TMaskTable& m_mask;
     TMatch32& m_match;
     bool m_exact;
     uint32_t m_seed;
-    TSegment** m_table = nullptr;
+    TSegment** m_table = nullptr;      // owned; a segment or null per row and 1024 columns
+    const uint32_t** m_rows = nullptr; // owned; the source's rows once had
+    TBlock* m_block = nullptr;         // the newest, each holding the one before
+    int m_used = 0;                    // segments of m_block handed out
     bool m_failed = false;
     TSegment m_none{};
 };
@@ -969,27 +963,41 @@ inline uint64_t firstsOfRuns(uint64_t src, uint64_t held, uint64_t out, uint64_t
     return src & ~before & out & ~held;
 }
 
-// spanFill over a row source, with the bits of TBitRows. Colours are
-// matched as stored.
-TSpanResult bitSpanFill(TSourceWindow& rows, TMatch32& match, bool exact, CImageTile8& mask,
+// spanFill over a row source, with the bits of TBitRows: the same entries in
+// the same order and the same painted runs. Colours are matched as stored.
+TSpanResult bitSpanFill(CFloodRowSource& rows, TMatch32& match, bool exact, CImageTile8& mask,
                         int sx, int sy, uint8_t value, const TLimits& lim,
                         const int64_t* areaLimit)
 {
-    const int width = rows.width(), height = rows.height();
+    const int width = rows.width();
     CSeedQueue q;
     if (!q.push(sx, sy))
         return kSpanFailed;
     TMaskTable maskTable(mask);
     if (!maskTable.ok())
         return kSpanFailed;
-    TBitRows bits(width, height, maskTable, match, exact);
+    TBitRows bits(rows, maskTable, match, exact);
     if (!bits.ok())
         return kSpanFailed;
     TRect painted;
     using TRow = TBitRows::TRow;
+    using TWord = TBitRows::TWord;
 
-    // The entries of the rows above and below over the words from w0 to w1
-    // (either way), in the order the pixel scan queues them.
+    // The entries of word w's pushes in the rows above (pa) and below (pb),
+    // in the order of the pixel scan: above before below at each column.
+    auto queueWord = [&](uint64_t pa, uint64_t pb, int w, int ya, int yb, bool leftward) {
+        for (uint64_t all = pa | pb; all;) {
+            const int k = leftward ? 63 - __builtin_clzll(all) : __builtin_ctzll(all);
+            const uint64_t bit = uint64_t(1) << k;
+            all &= ~bit;
+            const int i = (w << 6) + k;
+            if (pa & bit)
+                q.add(i, ya);
+            if (pb & bit)
+                q.add(i, yb);
+        }
+    };
+    // The same over the words from w0 to w1 (either way).
     auto queueNeighbours = [&](const TRow& a, const TRow& b, int w0, int w1, int lo, int hi,
                                int outLo, int outHi, bool leftward) {
         uint64_t ca = 0, cb = 0;
@@ -998,77 +1006,104 @@ TSpanResult bitSpanFill(TSourceWindow& rows, TMatch32& match, bool exact, CImage
             const uint64_t src = TBitRows::span(w, lo, hi);
             const uint64_t out = TBitRows::span(w, outLo, outHi);
             uint64_t pa = 0, pb = 0;
-            if (a.pixels) {
-                const TBitRows::TSegment* s = bits.at(a, w);
-                pa = firstsOfRuns(s->match[w & 63] & src, s->held[w & 63], out, ca, leftward);
+            if (a.segments) {
+                const TWord& t = bits.at(a, w);
+                pa = firstsOfRuns(t.match & src, t.held, out, ca, leftward);
             }
-            if (b.pixels) {
-                const TBitRows::TSegment* s = bits.at(b, w);
-                pb = firstsOfRuns(s->match[w & 63] & src, s->held[w & 63], out, cb, leftward);
+            if (b.segments) {
+                const TWord& t = bits.at(b, w);
+                pb = firstsOfRuns(t.match & src, t.held, out, cb, leftward);
             }
-            for (uint64_t all = pa | pb; all;) {
-                const int k = leftward ? 63 - __builtin_clzll(all) : __builtin_ctzll(all);
-                const uint64_t bit = uint64_t(1) << k;
-                all &= ~bit;
-                const int i = (w << 6) + k;
-                if (pa & bit)
-                    q.add(i, a.y);
-                if (pb & bit)
-                    q.add(i, b.y);
-            }
+            queueWord(pa, pb, w, a.y, b.y, leftward);
             if (w == w1)
                 break;
         }
+    };
+    auto paint = [&](const TRow& c, int left, int right) {
+        if (!maskTable.paint(left, right - 1, c.y, value))
+            return false;
+        bits.hold(c, left, right - 1);
+        if (areaLimit)
+            painted.unite(TRect(left, c.y, right - left, 1));
+        return true;
     };
 
     while (!q.empty()) {
         // Newest first, as spanFill.
         const TSeed e = q.popNewest();
         const int x = e.x, y = e.y;
-        if (lim.admits(x, y) && maskTable.pixel(x, y) == 0) {
-            if (!rows.load(y))
-                return kSpanFailed;
-            const TRow a = bits.row(rows.loaded(0), y - 1);
-            const TRow c = bits.row(rows.loaded(1), y);
-            const TRow b = bits.row(rows.loaded(2), y + 1);
-
-            // Left end: the lowest column from which every pixel up to x
-            // matches.
-            int left = lim.x0;
-            for (int w = x >> 6;; --w) {
-                const uint64_t gaps = ~bits.at(c, w)->match[w & 63] & TBitRows::span(w, 0, x);
-                if (gaps) {
-                    left = std::max(lim.x0, (w << 6) + 64 - __builtin_clzll(gaps));
-                    break;
+        if (lim.admits(x, y) && !bits.holds(x, y)) {
+            const TRow a = bits.row(y - 1), c = bits.row(y), b = bits.row(y + 1);
+            const int w = x >> 6, k = x & 63;
+            TWord& own = bits.at(c, w);
+            const uint64_t upToX = ~uint64_t(0) >> (63 - k);
+            const uint64_t gapsLeft = ~own.match & upToX, gapsRight = ~own.match & ~upToX;
+            const bool inLimits = lim.x0 <= (w << 6) && (w << 6) + 64 <= lim.x1;
+            if (inLimits && gapsLeft && gapsRight) {
+                // The run lies inside x's word, the commonest case in a busy
+                // picture: both scans and both neighbour rows on one word.
+                const int lo = 64 - __builtin_clzll(gapsLeft), hi = __builtin_ctzll(gapsRight);
+                if (lo > k) {
+                    if (bits.failed())
+                        return kSpanFailed;
+                } else {
+                    const uint64_t run = (~uint64_t(0) << lo) & ~(~uint64_t(0) << hi);
+                    const uint64_t leftPart = run & upToX, rightPart = run & ~(upToX >> 1);
+                    uint64_t la = 0, ra = 0, lb = 0, rb = 0;
+                    if (a.segments) {
+                        const TWord& t = bits.at(a, w);
+                        const uint64_t l = t.match & leftPart, r = t.match & rightPart;
+                        la = l & ~(l >> 1) & ~t.held;
+                        ra = r & ~(r << 1) & ~upToX & ~t.held;
+                    }
+                    if (b.segments) {
+                        const TWord& t = bits.at(b, w);
+                        const uint64_t l = t.match & leftPart, r = t.match & rightPart;
+                        lb = l & ~(l >> 1) & ~t.held;
+                        rb = r & ~(r << 1) & ~upToX & ~t.held;
+                    }
+                    queueWord(la, lb, w, y - 1, y + 1, true);
+                    queueWord(ra, rb, w, y - 1, y + 1, false);
+                    if (q.failed() || bits.failed())
+                        return kSpanFailed;
+                    if (!paint(c, (w << 6) + lo, (w << 6) + hi))
+                        return kSpanFailed;
                 }
-                if ((w << 6) <= lim.x0)
-                    break;
-            }
-            if (left <= x) {
-                int right = lim.x1; // exclusive
-                for (int w = x >> 6;; ++w) {
-                    const uint64_t gaps =
-                        ~bits.at(c, w)->match[w & 63] & TBitRows::span(w, x + 1, width - 1);
+            } else {
+                // Left end: the lowest column from which every pixel up to x
+                // matches.
+                int left = lim.x0;
+                for (int v = w;; --v) {
+                    const uint64_t gaps = ~bits.at(c, v).match & TBitRows::span(v, 0, x);
                     if (gaps) {
-                        right = std::min(lim.x1, (w << 6) + __builtin_ctzll(gaps));
+                        left = std::max(lim.x0, (v << 6) + 64 - __builtin_clzll(gaps));
                         break;
                     }
-                    if ((w << 6) + 64 >= lim.x1)
+                    if ((v << 6) <= lim.x0)
                         break;
                 }
-                queueNeighbours(a, b, x >> 6, left >> 6, left, x, left, x, true);
-                if (right > x + 1)
-                    queueNeighbours(a, b, x >> 6, (right - 1) >> 6, x, right - 1, x + 1,
-                                    right - 1, false);
-                if (q.failed() || bits.failed())
+                if (left <= x) {
+                    int right = lim.x1; // exclusive
+                    for (int v = w;; ++v) {
+                        const uint64_t gaps =
+                            ~bits.at(c, v).match & TBitRows::span(v, x + 1, width - 1);
+                        if (gaps) {
+                            right = std::min(lim.x1, (v << 6) + __builtin_ctzll(gaps));
+                            break;
+                        }
+                        if ((v << 6) + 64 >= lim.x1)
+                            break;
+                    }
+                    queueNeighbours(a, b, w, left >> 6, left, x, left, x, true);
+                    queueNeighbours(a, b, w, (right - 1) >> 6, x, right - 1, x + 1, right - 1,
+                                    false);
+                    if (q.failed() || bits.failed())
+                        return kSpanFailed;
+                    if (!paint(c, left, right))
+                        return kSpanFailed;
+                } else if (bits.failed()) {
                     return kSpanFailed;
-                if (!maskTable.paint(left, right - 1, y, value))
-                    return kSpanFailed;
-                bits.hold(c, left, right - 1);
-                if (areaLimit)
-                    painted.unite(TRect(left, y, right - left, 1));
-            } else if (bits.failed()) {
-                return kSpanFailed;
+                }
             }
         }
         if (areaLimit && int64_t(painted.width) * int64_t(painted.height) >= *areaLimit)
@@ -1243,8 +1278,7 @@ bool floodFillDocumentRef(CFloodRowSource& rows, CImageTile8& mask, int x, int y
     if (!seedRow)
         return false;
     TMatch32 match(seedRow[x], tolerance, false);
-    TSourceWindow src(rows);
-    return bitSpanFill(src, match, tolerance <= 1, mask, x, y, value,
+    return bitSpanFill(rows, match, tolerance <= 1, mask, x, y, value,
                        TLimits(width, height, limit), areaLimit)
            == kSpanDone;
 }
