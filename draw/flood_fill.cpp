@@ -49,9 +49,9 @@ public:
     }
     // push for the scan loops: a failure is kept (the entry dropped) and
     // read once per entry through failed().
-    void add(int x, int y)
+    __attribute__((always_inline)) void add(int x, int y)
     {
-        if (m_count == m_cap && !grow()) {
+        if (__builtin_expect(m_count == m_cap, 0) && !grow()) {
             m_failed = true;
             return;
         }
@@ -78,7 +78,7 @@ public:
 private:
     static constexpr size_t kFirstCapacity = 1024;
 
-    bool grow()
+    __attribute__((noinline)) bool grow()
     {
         const size_t cap = m_cap ? m_cap * 2 : kFirstCapacity;
         if (cap > SIZE_MAX / sizeof(TSeed))
@@ -470,8 +470,22 @@ public:
         if (c == (b >> kShift)) {
             const size_t i = size_t(y >> kShift) * size_t(m_mask.cols) + size_t(c);
             if (uint8_t* rows = m_table.tileRows(i)) {
-                fillBytes(rows + size_t(y & kCellMask) * kSide + size_t(a & kCellMask), b - a + 1,
-                          value);
+                uint8_t* p = rows + size_t(y & kCellMask) * kSide + size_t(a & kCellMask);
+                const int n = b - a + 1;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+                // A short run inside the tile's row: eight bytes rewritten
+                // with the run's bytes changed, without a loop whose end the
+                // processor cannot foresee.
+                if (n <= 8 && (a & kCellMask) <= kSide - 8) {
+                    uint64_t bytes;
+                    std::memcpy(&bytes, p, 8);
+                    const uint64_t run = ~uint64_t(0) >> (64 - 8 * n);
+                    bytes = (bytes & ~run) | (uint64_t(value) * 0x0101010101010101u & run);
+                    std::memcpy(p, &bytes, 8);
+                    return true;
+                }
+#endif
+                fillBytes(p, n, value);
                 return true;
             }
         }
@@ -1066,8 +1080,11 @@ TSpanResult bitSpanFill(CFloodRowSource& rows, TMatch32& match, bool exact, CIma
                     queueWord(ra, rb, w, y - 1, y + 1, false);
                     if (q.failed() || bits.failed())
                         return kSpanFailed;
-                    if (!paint(c, (w << 6) + lo, (w << 6) + hi))
+                    if (!maskTable.paint((w << 6) + lo, (w << 6) + hi - 1, y, value))
                         return kSpanFailed;
+                    own.held |= run;
+                    if (areaLimit)
+                        painted.unite(TRect((w << 6) + lo, y, hi - lo, 1));
                 }
             } else {
                 // Left end: the lowest column from which every pixel up to x
