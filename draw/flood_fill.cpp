@@ -637,23 +637,25 @@ inline void lookAt(bool matches, bool& armed, uint8_t marked, CSeedQueue& q, int
 
 enum TSpanResult { kSpanDone, kSpanFailed, kSpanAreaReached };
 
-// The span fill of the tile images over `rows`. With an area limit it stops
-// once the bounding box of the painted runs covers that many pixels.
+// A span fill's start: the seed queued and the mask's table had.
+bool fillStarts(CSeedQueue& q, const TMaskTable& marks, int sx, int sy)
+{
+    return q.push(sx, sy) && marks.ok();
+}
+
+// The span fill of the tile images over `rows`.
 template <class Rows, class Match>
 TSpanResult spanFill(Rows& rows, Match& match, CImageTile8& mask, int sx, int sy, uint8_t value,
-                     const TLimits& lim, TFloodFillStats& st, const int64_t* areaLimit)
+                     const TLimits& lim, TFloodFillStats& st)
 {
     using Row = typename Rows::Row;
     using Pixel = typename Rows::Pixel;
     const int width = rows.width(), height = rows.height();
     CSeedQueue q;
-    if (!q.push(sx, sy))
-        return kSpanFailed;
     TMaskTable maskTable(mask);
-    if (!maskTable.ok())
+    if (!fillStarts(q, maskTable, sx, sy))
         return kSpanFailed;
     TTileWindow<CImage8, true> marks(mask, maskTable.table());
-    TRect painted;
     int64_t count = 0;
 
     const Row* r[3] = {nullptr, nullptr, nullptr};
@@ -761,13 +763,7 @@ TSpanResult spanFill(Rows& rows, Match& match, CImageTile8& mask, int sx, int sy
                 if (!maskTable.paint(left, right - 1, y, value))
                     return kSpanFailed;
                 count += right - left;
-                if (areaLimit)
-                    painted.unite(TRect(left, y, right - left, 1));
             }
-        }
-        if (areaLimit && int64_t(painted.width) * int64_t(painted.height) >= *areaLimit) {
-            addCount(st.count, count);
-            return kSpanAreaReached;
         }
     }
     addCount(st.count, count);
@@ -851,13 +847,13 @@ public:
         return s->words[w & (kSegmentWords - 1)];
     }
 
-    // Whether the mask holds pixel (x, y): from the bits once they are
+    // Whether the mask holds pixel x of the row: from the bits once they are
     // worked out, which stay in the cache where the mask's bytes do not.
-    bool holds(int x, int y) const
+    bool holds(const TRow& r, int x) const
     {
-        if (const TSegment* s = m_table[size_t(y) * m_perRow + size_t(x >> 10)])
+        if (const TSegment* s = r.segments[x >> 10])
             return (s->words[(x >> 6) & (kSegmentWords - 1)].held >> (x & 63)) & 1;
-        return m_mask.pixel(x, y) != 0;
+        return m_mask.pixel(x, r.y) != 0;
     }
 
     // The painted pixels a..b (inclusive) of the row are held from now on.
@@ -985,10 +981,8 @@ TSpanResult bitSpanFill(CFloodRowSource& rows, TMatch32& match, bool exact, CIma
 {
     const int width = rows.width();
     CSeedQueue q;
-    if (!q.push(sx, sy))
-        return kSpanFailed;
     TMaskTable maskTable(mask);
-    if (!maskTable.ok())
+    if (!fillStarts(q, maskTable, sx, sy))
         return kSpanFailed;
     TBitRows bits(rows, maskTable, match, exact);
     if (!bits.ok())
@@ -1046,8 +1040,9 @@ TSpanResult bitSpanFill(CFloodRowSource& rows, TMatch32& match, bool exact, CIma
         // Newest first, as spanFill.
         const TSeed e = q.popNewest();
         const int x = e.x, y = e.y;
-        if (lim.admits(x, y) && !bits.holds(x, y)) {
-            const TRow a = bits.row(y - 1), c = bits.row(y), b = bits.row(y + 1);
+        const TRow c = bits.row(y);
+        if (lim.admits(x, y) && !bits.holds(c, x)) {
+            const TRow a = bits.row(y - 1), b = bits.row(y + 1);
             const int w = x >> 6, k = x & 63;
             TWord& own = bits.at(c, w);
             const uint64_t upToX = ~uint64_t(0) >> (63 - k);
@@ -1144,8 +1139,7 @@ bool tileFill(const CImageTile<T, 128>& ref, CImageTile8& mask, int x, int y, ui
     if (!table.ok())
         return false;
     TTileWindow<T> rows(ref, table);
-    return spanFill(rows, match, mask, x, y, value, TLimits(ref.width, ref.height, limit), st,
-                    nullptr)
+    return spanFill(rows, match, mask, x, y, value, TLimits(ref.width, ref.height, limit), st)
            == kSpanDone;
 }
 

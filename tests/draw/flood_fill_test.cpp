@@ -519,6 +519,29 @@ TEST(FloodFillMemory, QueueReusesConsumedEntries)
     EXPECT_EQ(st.count, 100 * 20000);
 }
 
+// The merged-image fill's own memory: its tables, then the blocks of row
+// bits it takes as the region spreads (a region of some 900 segments needs
+// four blocks). Each failure fails the fill; with room it fills everything.
+TEST(FloodFillMemory, MergedFillFailsWhenItsBitsCannotBeHad)
+{
+    CImage32 im;
+    ASSERT_TRUE(im.resize(2100, 300));
+    im.fill(0xFF808080u);
+    CImageRowSource rows(im);
+    for (int allowed : {0, 1, 2, 3, 4, 5}) {
+        CImageTile8 mask(im.width, im.height);
+        createAllTiles(mask);
+        CImageAllocFailScope failAfter(allowed);
+        EXPECT_FALSE(floodFillDocumentRef(rows, mask, 1000, 150, 255, 0, nullptr, nullptr))
+            << allowed;
+    }
+    CImageTile8 mask(im.width, im.height);
+    createAllTiles(mask);
+    CImageAllocFailScope roomy(100);
+    ASSERT_TRUE(floodFillDocumentRef(rows, mask, 1000, 150, 255, 0, nullptr, nullptr));
+    EXPECT_EQ(mask.contentBounds(), TRect(0, 0, 2100, 300));
+}
+
 TEST(FloodFillMemory, MaskTileThatCannotBeHadFailsTheFill)
 {
     CImageTile8 ref(300, 300);
