@@ -918,29 +918,33 @@ private:
         return true;
     }
 
+    // The n pixels from p (n <= 64) that match, one bit each. The seed's
+    // own colour is found 16 pixels at a time; only the other colours go
+    // through the tolerance test.
     uint64_t matchBits(const uint32_t* p, int n)
     {
         uint64_t bits = 0;
         int k = 0;
-        if (m_exact) {
 #ifdef __SSE2__
-            const __m128i seed = _mm_set1_epi32(int(m_seed));
-            for (; k + 16 <= n; k += 16) {
-                auto eq = [&](int j) {
-                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + j));
-                    return _mm_cmpeq_epi32(v, seed);
-                };
-                const __m128i lo = _mm_packs_epi32(eq(0), eq(4));
-                const __m128i hi = _mm_packs_epi32(eq(8), eq(12));
-                bits |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)))) << k;
-            }
-#endif
-            for (; k < n; ++k)
-                bits |= uint64_t(p[k] == m_seed) << k;
-            return bits;
+        const __m128i seed = _mm_set1_epi32(int(m_seed));
+        for (; k + 16 <= n; k += 16) {
+            auto eq = [&](int j) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + j));
+                return _mm_cmpeq_epi32(v, seed);
+            };
+            const __m128i lo = _mm_packs_epi32(eq(0), eq(4));
+            const __m128i hi = _mm_packs_epi32(eq(8), eq(12));
+            bits |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)))) << k;
         }
+#endif
         for (; k < n; ++k)
-            bits |= uint64_t(m_match(p[k])) << k;
+            bits |= uint64_t(p[k] == m_seed) << k;
+        if (m_exact)
+            return bits;
+        for (uint64_t rest = ~bits & (~uint64_t(0) >> (64 - n)); rest; rest &= rest - 1) {
+            const int i = __builtin_ctzll(rest);
+            bits |= uint64_t(m_match(p[i])) << i;
+        }
         return bits;
     }
 
