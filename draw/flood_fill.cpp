@@ -11,6 +11,10 @@
 #include <new>
 #include <type_traits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vemo {
 
 namespace {
@@ -45,9 +49,9 @@ public:
     }
     // push for the scan loops: a failure is kept (the entry dropped) and
     // read once per entry through failed().
-    void add(int x, int y)
+    __attribute__((always_inline)) void add(int x, int y)
     {
-        if (m_count == m_cap && !grow()) {
+        if (__builtin_expect(m_count == m_cap, 0) && !grow()) {
             m_failed = true;
             return;
         }
@@ -74,7 +78,7 @@ public:
 private:
     static constexpr size_t kFirstCapacity = 1024;
 
-    bool grow()
+    __attribute__((noinline)) bool grow()
     {
         const size_t cap = m_cap ? m_cap * 2 : kFirstCapacity;
         if (cap > SIZE_MAX / sizeof(TSeed))
@@ -342,6 +346,9 @@ public:
         return m_lastResult;
     }
 
+    // The seed as matched (cleared when transparent and asked so).
+    P seed() const { return m_seed; }
+
 private:
     static constexpr int kAlphaShift = 3 * kBits;
     static constexpr int64_t kUnit = int64_t(1) << (kBits - 8);
@@ -432,6 +439,29 @@ public:
         return p ? p[size_t(y & kCellMask) * kSide + size_t(x & kCellMask)] : m_mask.fillAt(i);
     }
 
+    // The 64 pixels of row y from column x (a multiple of 64), one bit
+    // each, set where the mask is not 0. They lie in one tile.
+    uint64_t heldBits(int x, int y) const
+    {
+        const size_t i = size_t(y >> kShift) * size_t(m_mask.cols) + size_t(x >> kShift);
+        const uint8_t* p = m_table.tileRows(i);
+        if (!p)
+            return m_mask.fillAt(i) != 0 ? ~uint64_t(0) : 0;
+        p += size_t(y & kCellMask) * kSide + size_t(x & kCellMask);
+        uint64_t zero = 0;
+#ifdef __SSE2__
+        const __m128i z = _mm_setzero_si128();
+        for (int k = 0; k < 64; k += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+            zero |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, z)))) << k;
+        }
+#else
+        for (int k = 0; k < 64; ++k)
+            zero |= uint64_t(p[k] == 0) << k;
+#endif
+        return ~zero;
+    }
+
     // Pixels a..b (inclusive) of row y take the value; false when a tile
     // cannot be had.
     __attribute__((always_inline)) bool paint(int a, int b, int y, uint8_t value)
@@ -440,8 +470,22 @@ public:
         if (c == (b >> kShift)) {
             const size_t i = size_t(y >> kShift) * size_t(m_mask.cols) + size_t(c);
             if (uint8_t* rows = m_table.tileRows(i)) {
-                fillBytes(rows + size_t(y & kCellMask) * kSide + size_t(a & kCellMask), b - a + 1,
-                          value);
+                uint8_t* p = rows + size_t(y & kCellMask) * kSide + size_t(a & kCellMask);
+                const int n = b - a + 1;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+                // A short run inside the tile's row: eight bytes rewritten
+                // with the run's bytes changed, without a loop whose end the
+                // processor cannot foresee.
+                if (n <= 8 && (a & kCellMask) <= kSide - 8) {
+                    uint64_t bytes;
+                    std::memcpy(&bytes, p, 8);
+                    const uint64_t run = ~uint64_t(0) >> (64 - 8 * n);
+                    bytes = (bytes & ~run) | (uint64_t(value) * 0x0101010101010101u & run);
+                    std::memcpy(p, &bytes, 8);
+                    return true;
+                }
+#endif
+                fillBytes(p, n, value);
                 return true;
             }
         }
@@ -567,65 +611,11 @@ private:
     Row m_scratch[3][Image::kSegmentElems];
 };
 
-// The same window over a row source: pieces are the rows' own pixels, and a
-// row that cannot be had fails the fill.
-class TSourceWindow {
-public:
-    using Row = uint32_t;
-    using Pixel = uint32_t;
-    explicit TSourceWindow(CFloodRowSource& src)
-        : m_src(src), m_w(src.width()), m_h(src.height()),
-          m_known(new (std::nothrow) const uint32_t*[size_t(m_h)]())
-    {
-    }
-    ~TSourceWindow() { delete[] m_known; }
-    TSourceWindow(const TSourceWindow&) = delete;
-    TSourceWindow& operator=(const TSourceWindow&) = delete;
-    int width() const { return m_w; }
-    int height() const { return m_h; }
-    bool load(int y)
-    {
-        m_rows[1] = row(y);
-        m_rows[0] = y > 0 ? row(y - 1) : nullptr;
-        m_rows[2] = y + 1 < m_h ? row(y + 1) : nullptr;
-        return m_rows[1] && (y == 0 || m_rows[0]) && (y + 1 >= m_h || m_rows[2]);
-    }
-
-    void piece(int c, const Row* r[3], bool& uniform, Pixel* /*u*/)
-    {
-        const size_t off = size_t(c) << kShift;
-        for (int k = 0; k < 3; ++k)
-            r[k] = m_rows[k] ? m_rows[k] + off : nullptr;
-        uniform = false;
-    }
-
-private:
-    // The source's row y, kept once had (rows stay valid while the source
-    // lives); without room for the table every row is asked for again.
-    const uint32_t* row(int y)
-    {
-        if (!m_known)
-            return m_src.row(y);
-        if (!m_known[y])
-            m_known[y] = m_src.row(y);
-        return m_known[y];
-    }
-
-    CFloodRowSource& m_src;
-    int m_w, m_h;
-    const uint32_t** m_known;
-    const uint32_t* m_rows[3] = {nullptr, nullptr, nullptr};
-};
-
 // One pixel of a window's piece.
 template <class Rows>
 struct TScanPix;
 template <class T, bool kSkip>
 struct TScanPix<TTileWindow<T, kSkip>> : TPix<T> {
-};
-template <>
-struct TScanPix<TSourceWindow> {
-    static uint32_t at(const uint32_t* r, int k) { return r[k]; }
 };
 
 // The run rule for one neighbour row: a run of matching neighbours gets one
@@ -647,24 +637,25 @@ inline void lookAt(bool matches, bool& armed, uint8_t marked, CSeedQueue& q, int
 
 enum TSpanResult { kSpanDone, kSpanFailed, kSpanAreaReached };
 
-// The span fill over `rows` (the tile fills and the merged-image fill).
-// With an area limit it stops once the bounding box of the painted runs
-// covers that many pixels.
+// A span fill's start: the seed queued and the mask's table had.
+bool fillStarts(CSeedQueue& q, const TMaskTable& marks, int sx, int sy)
+{
+    return q.push(sx, sy) && marks.ok();
+}
+
+// The span fill of the tile images over `rows`.
 template <class Rows, class Match>
 TSpanResult spanFill(Rows& rows, Match& match, CImageTile8& mask, int sx, int sy, uint8_t value,
-                     const TLimits& lim, TFloodFillStats& st, const int64_t* areaLimit)
+                     const TLimits& lim, TFloodFillStats& st)
 {
     using Row = typename Rows::Row;
     using Pixel = typename Rows::Pixel;
     const int width = rows.width(), height = rows.height();
     CSeedQueue q;
-    if (!q.push(sx, sy))
-        return kSpanFailed;
     TMaskTable maskTable(mask);
-    if (!maskTable.ok())
+    if (!fillStarts(q, maskTable, sx, sy))
         return kSpanFailed;
     TTileWindow<CImage8, true> marks(mask, maskTable.table());
-    TRect painted;
     int64_t count = 0;
 
     const Row* r[3] = {nullptr, nullptr, nullptr};
@@ -772,16 +763,368 @@ TSpanResult spanFill(Rows& rows, Match& match, CImageTile8& mask, int sx, int sy
                 if (!maskTable.paint(left, right - 1, y, value))
                     return kSpanFailed;
                 count += right - left;
-                if (areaLimit)
-                    painted.unite(TRect(left, y, right - left, 1));
             }
-        }
-        if (areaLimit && int64_t(painted.width) * int64_t(painted.height) >= *areaLimit) {
-            addCount(st.count, count);
-            return kSpanAreaReached;
         }
     }
     addCount(st.count, count);
+    return kSpanDone;
+}
+
+// ---- The merged-image fill over bit rows
+
+// What the merged-image fill knows of a row, as bits: for every pixel
+// whether it matches the seed and whether the mask holds it already, worked
+// out for a segment of 1024 pixels when the fill first needs it (the reads
+// then run along the row, which the processor sees coming). The scans find
+// run ends and the neighbour runs to queue a word of 64 pixels at a time,
+// where a walk over the pixels pays a branch per pixel on the short runs of
+// a busy picture. Segments come from blocks of the fill's own as first
+// reached, so the memory follows the part of the picture the fill reaches.
+// A row is asked of the source when a segment of it is first needed, which
+// is whenever an entry on it or beside it is scanned, as the pixel scan
+// asked for it.
+class TBitRows {
+public:
+    struct TWord {
+        uint64_t match;
+        uint64_t held;
+    };
+    static constexpr int kSegmentWords = 16;
+    struct TSegment {
+        TWord words[kSegmentWords];
+    };
+    // One row as the scans of an entry see it; no segments: no such row.
+    struct TRow {
+        TSegment** segments = nullptr;
+        int y = 0;
+    };
+
+    TBitRows(CFloodRowSource& src, TMaskTable& mask, TMatch32& match, bool exact)
+        : m_src(src), m_width(src.width()), m_height(src.height()),
+          m_perRow((size_t(m_width) + 1023) >> 10), m_mask(mask), m_match(match), m_exact(exact),
+          m_seed(match.seed())
+    {
+        const size_t n = m_perRow * size_t(m_height);
+        m_table = static_cast<TSegment**>(imageMalloc(n * sizeof(TSegment*)));
+        m_rows = static_cast<const uint32_t**>(imageMalloc(size_t(m_height) * sizeof(uint32_t*)));
+        if (m_table)
+            std::fill(m_table, m_table + n, nullptr);
+        if (m_rows)
+            std::fill(m_rows, m_rows + m_height, nullptr);
+    }
+    ~TBitRows()
+    {
+        while (m_block) {
+            TBlock* prev = m_block->prev;
+            std::free(m_block);
+            m_block = prev;
+        }
+        std::free(m_table);
+        std::free(m_rows);
+    }
+    TBitRows(const TBitRows&) = delete;
+    TBitRows& operator=(const TBitRows&) = delete;
+
+    bool ok() const { return m_table && m_rows; }
+    // A row or a segment could not be had: its words read as no match.
+    bool failed() const { return m_failed; }
+
+    TRow row(int y)
+    {
+        TRow r;
+        r.y = y;
+        if (unsigned(y) < unsigned(m_height))
+            r.segments = m_table + size_t(y) * m_perRow;
+        return r;
+    }
+
+    // Word w (pixels 64 w .. 64 w + 63) of a row, worked out.
+    __attribute__((always_inline)) TWord& at(const TRow& r, int w)
+    {
+        TSegment* s = r.segments[w >> 4];
+        if (__builtin_expect(s == nullptr, 0))
+            s = workOut(r, w >> 4);
+        return s->words[w & (kSegmentWords - 1)];
+    }
+
+    // Whether the mask holds pixel x of the row: from the bits once they are
+    // worked out, which stay in the cache where the mask's bytes do not.
+    bool holds(const TRow& r, int x) const
+    {
+        if (const TSegment* s = r.segments[x >> 10])
+            return (s->words[(x >> 6) & (kSegmentWords - 1)].held >> (x & 63)) & 1;
+        return m_mask.pixel(x, r.y) != 0;
+    }
+
+    // The painted pixels a..b (inclusive) of the row are held from now on.
+    void hold(const TRow& r, int a, int b)
+    {
+        for (int w = a >> 6; w <= (b >> 6); ++w)
+            if (TSegment* s = r.segments[w >> 4])
+                s->words[w & (kSegmentWords - 1)].held |= span(w, a, b);
+    }
+
+    // The bits of word w that lie in a..b (inclusive; none when b < a).
+    // Without branches: an empty span is common (a run of one pixel has no
+    // columns right of its entry) and not foreseeable.
+    static uint64_t span(int w, int a, int b)
+    {
+        const int lo = a - (w << 6), hi = b - (w << 6);
+        const uint64_t from = lo > 63 ? 0 : ~uint64_t(0) << std::max(lo, 0);
+        const uint64_t upTo = hi < 0 ? 0 : ~uint64_t(0) >> (63 - std::min(hi, 63));
+        return from & upTo;
+    }
+
+private:
+    static constexpr int kBlockSegments = 255;
+    struct TBlock {
+        TBlock* prev;
+        TSegment segments[kBlockSegments];
+    };
+
+    __attribute__((noinline)) TSegment* workOut(const TRow& r, int seg)
+    {
+        const uint32_t*& pixels = m_rows[r.y];
+        if (!pixels)
+            pixels = m_src.row(r.y);
+        if (!pixels || (!(m_block && m_used < kBlockSegments) && !newBlock())) {
+            m_failed = true;
+            m_none = TSegment{};
+            return &m_none;
+        }
+        TSegment* s = &m_block->segments[m_used++];
+        const int x0 = seg << 10;
+        for (int k = 0; k < kSegmentWords; ++k) {
+            const int x = x0 + (k << 6);
+            if (x >= m_width) {
+                s->words[k] = TWord{0, 0};
+                continue;
+            }
+            s->words[k].match = matchBits(pixels + x, std::min(64, m_width - x));
+            s->words[k].held = m_mask.heldBits(x, r.y);
+        }
+        r.segments[seg] = s;
+        return s;
+    }
+
+    bool newBlock()
+    {
+        TBlock* b = static_cast<TBlock*>(imageMalloc(sizeof(TBlock)));
+        if (!b)
+            return false;
+        b->prev = m_block;
+        m_block = b;
+        m_used = 0;
+        return true;
+    }
+
+    // The n pixels from p (n <= 64) that match, one bit each. The seed's
+    // own colour is found 16 pixels at a time; only the other colours go
+    // through the tolerance test.
+    uint64_t matchBits(const uint32_t* p, int n)
+    {
+        uint64_t bits = 0;
+        int k = 0;
+#ifdef __SSE2__
+        const __m128i seed = _mm_set1_epi32(int(m_seed));
+        for (; k + 16 <= n; k += 16) {
+            auto eq = [&](int j) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + j));
+                return _mm_cmpeq_epi32(v, seed);
+            };
+            const __m128i lo = _mm_packs_epi32(eq(0), eq(4));
+            const __m128i hi = _mm_packs_epi32(eq(8), eq(12));
+            bits |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)))) << k;
+        }
+#endif
+        for (; k < n; ++k)
+            bits |= uint64_t(p[k] == m_seed) << k;
+        if (m_exact)
+            return bits;
+        for (uint64_t rest = ~bits & (~uint64_t(0) >> (64 - n)); rest; rest &= rest - 1) {
+            const int i = __builtin_ctzll(rest);
+            bits |= uint64_t(m_match(p[i])) << i;
+        }
+        return bits;
+    }
+
+    CFloodRowSource& m_src;
+    int m_width, m_height;
+    size_t m_perRow;
+    TMaskTable& m_mask;
+    TMatch32& m_match;
+    bool m_exact;
+    uint32_t m_seed;
+    TSegment** m_table = nullptr;      // owned; a segment or null per row and 1024 columns
+    const uint32_t** m_rows = nullptr; // owned; the source's rows once had
+    TBlock* m_block = nullptr;         // the newest, each holding the one before
+    int m_used = 0;                    // segments of m_block handed out
+    bool m_failed = false;
+    TSegment m_none{};
+};
+
+// The queue entries of a neighbour row over the scanned run, as spanFill's
+// run rule makes them: of each stretch of matching neighbours in `src` (the
+// run's columns, the scan's start included), the pixel met first in the
+// scan's direction when it lies in `out` and the mask does not hold it.
+// `carry` is the match bit of the pixel before word w in the scan's
+// direction.
+inline uint64_t firstsOfRuns(uint64_t src, uint64_t held, uint64_t out, uint64_t& carry,
+                             bool leftward)
+{
+    const uint64_t before = leftward ? (src >> 1) | (carry << 63) : (src << 1) | carry;
+    carry = leftward ? src & 1 : src >> 63;
+    return src & ~before & out & ~held;
+}
+
+// spanFill over a row source, with the bits of TBitRows: the same entries in
+// the same order and the same painted runs. Colours are matched as stored.
+TSpanResult bitSpanFill(CFloodRowSource& rows, TMatch32& match, bool exact, CImageTile8& mask,
+                        int sx, int sy, uint8_t value, const TLimits& lim,
+                        const int64_t* areaLimit)
+{
+    const int width = rows.width();
+    CSeedQueue q;
+    TMaskTable maskTable(mask);
+    if (!fillStarts(q, maskTable, sx, sy))
+        return kSpanFailed;
+    TBitRows bits(rows, maskTable, match, exact);
+    if (!bits.ok())
+        return kSpanFailed;
+    TRect painted;
+    using TRow = TBitRows::TRow;
+    using TWord = TBitRows::TWord;
+
+    // The entries of word w's pushes in the rows above (pa) and below (pb),
+    // in the order of the pixel scan: above before below at each column.
+    auto queueWord = [&](uint64_t pa, uint64_t pb, int w, int ya, int yb, bool leftward) {
+        for (uint64_t all = pa | pb; all;) {
+            const int k = leftward ? 63 - __builtin_clzll(all) : __builtin_ctzll(all);
+            const uint64_t bit = uint64_t(1) << k;
+            all &= ~bit;
+            const int i = (w << 6) + k;
+            if (pa & bit)
+                q.add(i, ya);
+            if (pb & bit)
+                q.add(i, yb);
+        }
+    };
+    // The same over the words from w0 to w1 (either way).
+    auto queueNeighbours = [&](const TRow& a, const TRow& b, int w0, int w1, int lo, int hi,
+                               int outLo, int outHi, bool leftward) {
+        uint64_t ca = 0, cb = 0;
+        const int step = leftward ? -1 : 1;
+        for (int w = w0;; w += step) {
+            const uint64_t src = TBitRows::span(w, lo, hi);
+            const uint64_t out = TBitRows::span(w, outLo, outHi);
+            uint64_t pa = 0, pb = 0;
+            if (a.segments) {
+                const TWord& t = bits.at(a, w);
+                pa = firstsOfRuns(t.match & src, t.held, out, ca, leftward);
+            }
+            if (b.segments) {
+                const TWord& t = bits.at(b, w);
+                pb = firstsOfRuns(t.match & src, t.held, out, cb, leftward);
+            }
+            queueWord(pa, pb, w, a.y, b.y, leftward);
+            if (w == w1)
+                break;
+        }
+    };
+    auto paint = [&](const TRow& c, int left, int right) {
+        if (!maskTable.paint(left, right - 1, c.y, value))
+            return false;
+        bits.hold(c, left, right - 1);
+        if (areaLimit)
+            painted.unite(TRect(left, c.y, right - left, 1));
+        return true;
+    };
+
+    while (!q.empty()) {
+        // Newest first, as spanFill.
+        const TSeed e = q.popNewest();
+        const int x = e.x, y = e.y;
+        const TRow c = bits.row(y);
+        if (lim.admits(x, y) && !bits.holds(c, x)) {
+            const TRow a = bits.row(y - 1), b = bits.row(y + 1);
+            const int w = x >> 6, k = x & 63;
+            TWord& own = bits.at(c, w);
+            const uint64_t upToX = ~uint64_t(0) >> (63 - k);
+            const uint64_t gapsLeft = ~own.match & upToX, gapsRight = ~own.match & ~upToX;
+            const bool inLimits = lim.x0 <= (w << 6) && (w << 6) + 64 <= lim.x1;
+            if (inLimits && gapsLeft && gapsRight) {
+                // The run lies inside x's word, the commonest case in a busy
+                // picture: both scans and both neighbour rows on one word.
+                const int lo = 64 - __builtin_clzll(gapsLeft), hi = __builtin_ctzll(gapsRight);
+                if (lo > k) {
+                    if (bits.failed())
+                        return kSpanFailed;
+                } else {
+                    const uint64_t run = (~uint64_t(0) << lo) & ~(~uint64_t(0) << hi);
+                    const uint64_t leftPart = run & upToX, rightPart = run & ~(upToX >> 1);
+                    uint64_t la = 0, ra = 0, lb = 0, rb = 0;
+                    if (a.segments) {
+                        const TWord& t = bits.at(a, w);
+                        const uint64_t l = t.match & leftPart, r = t.match & rightPart;
+                        la = l & ~(l >> 1) & ~t.held;
+                        ra = r & ~(r << 1) & ~upToX & ~t.held;
+                    }
+                    if (b.segments) {
+                        const TWord& t = bits.at(b, w);
+                        const uint64_t l = t.match & leftPart, r = t.match & rightPart;
+                        lb = l & ~(l >> 1) & ~t.held;
+                        rb = r & ~(r << 1) & ~upToX & ~t.held;
+                    }
+                    queueWord(la, lb, w, y - 1, y + 1, true);
+                    queueWord(ra, rb, w, y - 1, y + 1, false);
+                    if (q.failed() || bits.failed())
+                        return kSpanFailed;
+                    if (!maskTable.paint((w << 6) + lo, (w << 6) + hi - 1, y, value))
+                        return kSpanFailed;
+                    own.held |= run;
+                    if (areaLimit)
+                        painted.unite(TRect((w << 6) + lo, y, hi - lo, 1));
+                }
+            } else {
+                // Left end: the lowest column from which every pixel up to x
+                // matches.
+                int left = lim.x0;
+                for (int v = w;; --v) {
+                    const uint64_t gaps = ~bits.at(c, v).match & TBitRows::span(v, 0, x);
+                    if (gaps) {
+                        left = std::max(lim.x0, (v << 6) + 64 - __builtin_clzll(gaps));
+                        break;
+                    }
+                    if ((v << 6) <= lim.x0)
+                        break;
+                }
+                if (left <= x) {
+                    int right = lim.x1; // exclusive
+                    for (int v = w;; ++v) {
+                        const uint64_t gaps =
+                            ~bits.at(c, v).match & TBitRows::span(v, x + 1, width - 1);
+                        if (gaps) {
+                            right = std::min(lim.x1, (v << 6) + __builtin_ctzll(gaps));
+                            break;
+                        }
+                        if ((v << 6) + 64 >= lim.x1)
+                            break;
+                    }
+                    queueNeighbours(a, b, w, left >> 6, left, x, left, x, true);
+                    queueNeighbours(a, b, w, (right - 1) >> 6, x, right - 1, x + 1, right - 1,
+                                    false);
+                    if (q.failed() || bits.failed())
+                        return kSpanFailed;
+                    if (!paint(c, left, right))
+                        return kSpanFailed;
+                } else if (bits.failed()) {
+                    return kSpanFailed;
+                }
+            }
+        }
+        if (areaLimit && int64_t(painted.width) * int64_t(painted.height) >= *areaLimit)
+            return kSpanAreaReached;
+    }
     return kSpanDone;
 }
 
@@ -800,8 +1143,7 @@ bool tileFill(const CImageTile<T, 128>& ref, CImageTile8& mask, int x, int y, ui
     if (!table.ok())
         return false;
     TTileWindow<T> rows(ref, table);
-    return spanFill(rows, match, mask, x, y, value, TLimits(ref.width, ref.height, limit), st,
-                    nullptr)
+    return spanFill(rows, match, mask, x, y, value, TLimits(ref.width, ref.height, limit), st)
            == kSpanDone;
 }
 
@@ -951,10 +1293,8 @@ bool floodFillDocumentRef(CFloodRowSource& rows, CImageTile8& mask, int x, int y
     if (!seedRow)
         return false;
     TMatch32 match(seedRow[x], tolerance, false);
-    TSourceWindow src(rows);
-    TFloodFillStats unused;
-    return spanFill(src, match, mask, x, y, value, TLimits(width, height, limit), unused,
-                    areaLimit)
+    return bitSpanFill(rows, match, tolerance <= 1, mask, x, y, value,
+                       TLimits(width, height, limit), areaLimit)
            == kSpanDone;
 }
 

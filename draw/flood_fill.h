@@ -33,8 +33,8 @@
 // Failure: false when the seed lies outside the reference (nothing
 // changed), when the mask is smaller than the reference or the fill value is
 // 0 (nothing changed), and when memory for the seed queue, the fill's tile
-// tables or a mask tile cannot be had or a reference row cannot be read (the
-// mask then holds the runs painted so far). The queue reuses the room of consumed entries, so
+// or bit tables or a mask tile cannot be had or a reference row cannot be
+// read (the mask then holds the runs painted so far). The queue reuses the room of consumed entries, so
 // its memory follows the fill's frontier, not the number of seeds pushed.
 //
 // Threads: every operation runs on the calling thread; nobody may change the

@@ -519,6 +519,29 @@ TEST(FloodFillMemory, QueueReusesConsumedEntries)
     EXPECT_EQ(st.count, 100 * 20000);
 }
 
+// The merged-image fill's own memory: its tables, then the blocks of row
+// bits it takes as the region spreads (a region of some 900 segments needs
+// four blocks). Each failure fails the fill; with room it fills everything.
+TEST(FloodFillMemory, MergedFillFailsWhenItsBitsCannotBeHad)
+{
+    CImage32 im;
+    ASSERT_TRUE(im.resize(2100, 300));
+    im.fill(0xFF808080u);
+    CImageRowSource rows(im);
+    for (int allowed : {0, 1, 2, 3, 4, 5}) {
+        CImageTile8 mask(im.width, im.height);
+        createAllTiles(mask);
+        CImageAllocFailScope failAfter(allowed);
+        EXPECT_FALSE(floodFillDocumentRef(rows, mask, 1000, 150, 255, 0, nullptr, nullptr))
+            << allowed;
+    }
+    CImageTile8 mask(im.width, im.height);
+    createAllTiles(mask);
+    CImageAllocFailScope roomy(100);
+    ASSERT_TRUE(floodFillDocumentRef(rows, mask, 1000, 150, 255, 0, nullptr, nullptr));
+    EXPECT_EQ(mask.contentBounds(), TRect(0, 0, 2100, 300));
+}
+
 TEST(FloodFillMemory, MaskTileThatCannotBeHadFailsTheFill)
 {
     CImageTile8 ref(300, 300);
@@ -643,6 +666,62 @@ TEST(FloodFillMerged, WindingCorridorsMatchModel)
         EXPECT_EQ(st.count, r.count);
         EXPECT_EQ(bool(st.edgeTouched), r.edge);
     }
+}
+
+// The merged-image fill paints what the tile fill paints on the same opaque
+// picture, byte for byte, also into masks that hold pixels already (where
+// which neighbours get an entry shows in the result): widths around a word
+// of 64 pixels and beyond 4096, tolerances, limit rectangles, and fills one
+// after another into the same masks.
+TEST(FloodFillMerged, PaintsWhatTheTileFillPaints)
+{
+    struct TPicture {
+        int w, h;
+    };
+    const TPicture pictures[] = {{1, 70}, {63, 50}, {65, 64}, {300, 200}, {4200, 30}};
+    const uint32_t palette[] = {0xFFE0E0E0u, 0xFFE1E0E0u, 0xFF202020u, 0xFFE0E0E3u};
+    TLcg rng(5);
+    for (const TPicture& p : pictures)
+        for (int tolerance : {0, 3})
+            for (bool limited : {false, true}) {
+                SCOPED_TRACE(testing::Message() << p.w << "x" << p.h << " tolerance "
+                                                << tolerance << (limited ? " limited" : ""));
+                CImage32 pic;
+                ASSERT_TRUE(pic.resize(p.w, p.h));
+                CImageTile32 tiles(p.w, p.h);
+                CImageTile8 m1(p.w, p.h), m2(p.w, p.h);
+                if (m1.tileCount > 1) {
+                    m1.setTileUniform(1, 0, 5);
+                    m2.setTileUniform(1, 0, 5);
+                }
+                for (int y = 0; y < p.h; ++y)
+                    for (int x = 0; x < p.w; ++x) {
+                        const int k = rng.below(10);
+                        const uint32_t c = palette[k < 6 ? 0 : rng.below(4)];
+                        pic.setPixel(x, y, c);
+                        tiles.setPixel(x, y, c);
+                        if (rng.below(50) == 0) {
+                            m1.setPixel(x, y, 3);
+                            m2.setPixel(x, y, 3);
+                        }
+                    }
+                const TRect box(p.w / 3, p.h / 4, p.w / 2 + 1, p.h / 2);
+                const TRect* limit = limited ? &box : nullptr;
+                CImageRowSource rows(pic);
+                for (int k = 0; k < 6; ++k) {
+                    const int sx = rng.below(p.w), sy = rng.below(p.h);
+                    const uint8_t value = uint8_t(7 + k);
+                    ASSERT_TRUE(floodFillTile32(tiles, m1, sx, sy, value, tolerance, limit,
+                                                nullptr));
+                    ASSERT_TRUE(
+                        floodFillDocumentRef(rows, m2, sx, sy, value, tolerance, limit, nullptr));
+                }
+                int64_t bad = 0;
+                for (int y = 0; y < p.h; ++y)
+                    for (int x = 0; x < p.w; ++x)
+                        bad += m1.getPixel(x, y) != m2.getPixel(x, y);
+                EXPECT_EQ(bad, 0);
+            }
 }
 
 TEST(FloodFillMerged, AreaLimitStopsTheFill)
