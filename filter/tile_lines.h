@@ -130,6 +130,18 @@ bool scatterWide(const P* src, int g, int count, P* dst)
 // Positions a column walk asks for ahead of the one it copies.
 constexpr int kAhead = 8;
 
+// f(width) with the group's width, a constant for a full group: its copies
+// of a position are then of fixed size, which the compiler turns into
+// whole-vector moves.
+template <class F>
+void withGroupWidth(int g, F f)
+{
+    if (g == kGroupLines)
+        f(std::integral_constant<size_t, kGroupLines>());
+    else
+        f(size_t(g));
+}
+
 // ---- Reading
 
 // Positions [a, b] of the group's lines into buf[p * g + k] (positions
@@ -153,8 +165,6 @@ bool gatherGroup(const CImageTile<T, 128>& image, bool columns, int first, int g
         const size_t i = grp.tileIndex(p);
         if (T* t = grp.im->tileAt(i)) {
             if (columns) {
-                // A full group is one fixed-size copy a position, which the
-                // compiler turns into whole-vector moves.
                 auto copy = [&](auto width) {
                     for (int q = p; q < e; ++q) {
                         // Rows of a tile lie a cache line or more apart:
@@ -169,10 +179,7 @@ bool gatherGroup(const CImageTile<T, 128>& image, bool columns, int first, int g
                         }
                     }
                 };
-                if (g == kGroupLines)
-                    copy(std::integral_constant<size_t, kGroupLines>());
-                else
-                    copy(size_t(g));
+                withGroupWidth(g, copy);
             } else if (!gatherWide(grp.at(t, p, 0), g, e - p, buf + size_t(p) * g, any)) {
                 for (int k = 0; k < g; ++k) {
                     const P* s = grp.at(t, p, k);
@@ -244,10 +251,7 @@ void scatterGroup(CImageTile<T, 128>& im, bool columns, int first, int g, int i0
                                     width * sizeof(P));
                     }
                 };
-                if (g == kGroupLines)
-                    copy(std::integral_constant<size_t, kGroupLines>());
-                else
-                    copy(size_t(g));
+                withGroupWidth(g, copy);
             } else if (!scatterWide(s, g, e - p, grp.at(t, p, 0))) {
                 for (int k = 0; k < g; ++k) {
                     P* d = grp.at(t, p, k);
