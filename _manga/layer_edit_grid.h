@@ -20,12 +20,14 @@ constexpr bool kEditedDepth = TImageBits<TImage>::value != 16;
 template <class TRef, class F>
 bool visitEditedRef(const TRef& ref, F&& f)
 {
-    if (gridBits(ref) == 16)
-        return false;
-    return visitGrid(ref, [&f](auto& grid) {
-        if constexpr (kEditedDepth<TPlainImageOf<decltype(grid)>>)
+    bool called = false;
+    visitGrid(ref, [&f, &called](auto& grid) {
+        if constexpr (kEditedDepth<TPlainImageOf<decltype(grid)>>) {
             f(grid);
+            called = true;
+        }
     });
+    return called;
 }
 
 // Calls f(grid) with the grid of a raster layer of 1, 8, 32 or 64 bits and

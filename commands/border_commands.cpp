@@ -8,6 +8,7 @@
 #include "blend/blend_op.h"
 #include "blend/blend_param.h"
 #include "blend/pixel_color.h"
+#include "commands/coverage_blend.h"
 #include "commands/edit_command.h"
 #include "filter/mask_morphology.h"
 #include "history/undo_history.h"
@@ -23,19 +24,6 @@ constexpr TUpdateFlags kBorderFlags = 545;
 
 TRect moved(const TRect& r, int dx, int dy) { return TRect(r.x + dx, r.y + dy, r.width, r.height); }
 
-// The band's coverage blended into a layer grid with op and value.
-template <class Param, class Grid, class Value>
-void blendBand(Grid& grid, TBlendOp op, Value value, const TRect& at, const CImageTile8& b,
-               const TRect& band,
-               bool (*blend)(Param&, Grid&, int, int, const CImageTile8&, const TRect&,
-                             const TBlendCutMaskList*))
-{
-    Param p;
-    p.op = op;
-    p.color = value;
-    (void)blend(p, grid, at.x, at.y, b, band, nullptr);
-}
-
 // Paints the band's rectangle `band` (canvas pixels) into the edit target.
 // False when the kind takes no paint or the record cannot be stored.
 bool paintBand(CMangaEvent* controller, CMangaLayer& layer, int index, const CImageTile8& b,
@@ -50,10 +38,8 @@ bool paintBand(CMangaEvent* controller, CMangaLayer& layer, int index, const CIm
         const TRect at = moved(band, -mask.offsetX(), -mask.offsetY());
         if (!history->pushMaskRect(mask.image, at, index, name))
             return false;
-        TBlendParam16 p;
-        p.op = kBlendNormal;
-        p.color = uint16_t(value8To16(value));
-        (void)blendTile8ToTile16Rect(p, mask.image, at.x, at.y, b, band);
+        blendCoverage(mask.image, blendTile8ToTile16Rect, kBlendNormal,
+                      uint16_t(value8To16(value)), at, b, band);
         (void)refreshMaskRectR(view, &layer, at);
         return true;
     }
@@ -66,10 +52,12 @@ bool paintBand(CMangaEvent* controller, CMangaLayer& layer, int index, const CIm
     if (!visitEditedGrid(layer, [&](auto& grid) {
             using TImage = TPlainImageOf<decltype(grid)>;
             if ((pushed = history->pushRect(grid, at, index, name)))
-                blendBand(grid, pickEditedDepth<TImage>(bitOr, normal, over, over),
-                          pickEditedDepth<TImage>(set, value, colour, deep), at, b, band,
-                          pickEditedDepth<TImage>(blendTile8ToTile1Rect, blendTile8ToTile8Rect,
-                                                  blendTile8ToTile32Rect, blendTile8ToTile64Rect));
+                blendCoverage(grid,
+                              pickEditedDepth<TImage>(blendTile8ToTile1Rect, blendTile8ToTile8Rect,
+                                                      blendTile8ToTile32Rect,
+                                                      blendTile8ToTile64Rect),
+                              pickEditedDepth<TImage>(bitOr, normal, over, over),
+                              pickEditedDepth<TImage>(set, value, colour, deep), at, b, band);
         }))
         return false; // no pixels of a kind the band paints
     if (pushed)

@@ -52,13 +52,6 @@ const TFlipFaces kUpsideDown = {false,
                                 "Folder Upside Down",
                                 LAYER | NAVI_R | CHILD | CHILD_R | LAYER_R};
 
-template <class TImage>
-using TMaskedFlip = void (*)(CImageTile<TImage, 128>&, const CImageTile8&, const TRect&, int, int,
-                             bool);
-const std::tuple<TMaskedFlip<CImage1>, TMaskedFlip<CImage8>, TMaskedFlip<CImage32>,
-                 TMaskedFlip<CImage64>>
-    kMaskedFlips = {flipMaskedTile1, flipMaskedTile8, flipMaskedTile32, flipMaskedTile64};
-
 template <class TGrid>
 auto wholeFlipOf(const TFlipFaces& f, const TGrid&)
 {
@@ -101,7 +94,8 @@ void flipGridMasked(CMangaLayer& layer, const CImageTile8& mask, const TRect& bo
     const int x = -layer.offsetX(), y = -layer.offsetY();
     visitEditedGrid(layer, [&](auto& grid) {
         using TImage = TPlainImageOf<decltype(grid)>;
-        std::get<TMaskedFlip<TImage>>(kMaskedFlips)(grid, mask, bounds, x, y, f.leftRight);
+        pickEditedDepth<TImage>(flipMaskedTile1, flipMaskedTile8, flipMaskedTile32,
+                                flipMaskedTile64)(grid, mask, bounds, x, y, f.leftRight);
         grid.compact();
     });
 }

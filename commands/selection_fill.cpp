@@ -11,6 +11,7 @@
 #include "blend/pixel_color.h"
 #include "canvas/manga_event.h"
 #include "canvas/pointer_tool.h"
+#include "commands/coverage_blend.h"
 #include "commands/edit_command.h"
 #include "history/undo_history.h"
 #include "image/region_blend.h"
@@ -91,16 +92,14 @@ bool pushRegion(CMangaUndo& history, const CMangaLayer& layer, int index, const 
     return pushLayerRect(history, layer, r, index, name);
 }
 
+// The coverage blended in, and the touched cells compacted.
 template <class Grid, class Param, class Value>
 void blendThrough(Grid& grid, bool (*blend)(Param&, Grid&, int, int, const CImageTile8&,
                                             const TRect&, const TBlendCutMaskList*),
                   int op, Value value, const TRect& at, const CImageTile8& coverage,
                   const TRect& from)
 {
-    Param p;
-    p.op = TBlendOp(op);
-    p.color = value;
-    (void)blend(p, grid, at.x, at.y, coverage, from, nullptr);
+    blendCoverage(grid, blend, TBlendOp(op), value, at, coverage, from);
     grid.compactRect(at);
 }
 
