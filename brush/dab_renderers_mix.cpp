@@ -281,10 +281,11 @@ void renderDabFinger(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
     CImageTile64 before(width, height);
     // An 8-bit layer's values are dragged as grey colours: the smudge stamp
     // of the colour buffer then serves both depths, and the grey comes back
-    // as the value.
-    CImageTile64 grey(width, height);
+    // as the value. Only that route needs it.
+    CImageTile64 grey;
     TRect stamped;
     if (eightBit) {
+        (void)grey.resize(width, height);
         const CImageTile16& values = d.buffers->coverage16[0];
         if (!clipped.isNull())
             copyValuesToGrey(before, values, clipped);
