@@ -25,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -306,10 +305,7 @@ TEST_F(BrushEditDialog, OptionSlidersStoreOnReleaseOrAfterRest)
     EXPECT_EQ(dialog.optionPage()->valueLabel(0)->text(),
               QString::number(moved + brush.options.displayOffset[0]));
     // Left alone, the value goes in after half a second without moves.
-    QElapsedTimer waited;
-    waited.start();
-    while (brush.options.value[0] != moved && waited.elapsed() < 20000)
-        QTest::qWait(20);
+    (void)QTest::qWaitFor([&] { return brush.options.value[0] == moved; }, 20000);
     EXPECT_EQ(brush.options.value[0], moved);
     EXPECT_FALSE(dialog.pendingApply());
 
@@ -539,10 +535,7 @@ TEST_F(UnifiedBrushEdit, StrokePagesShowAndStoreTheirStrokes)
     stroke->slider(WidgetBrushEditStroke::kWidth)->setValue(90);
     Q_EMIT stroke->slider(WidgetBrushEditStroke::kWidth)->sliderMoved(90);
     EXPECT_TRUE(stroke->storePending());
-    QElapsedTimer waited;
-    waited.start();
-    while (s.uSizeMul != 0.9 && waited.elapsed() < 20000)
-        QTest::qWait(20);
+    (void)QTest::qWaitFor([&] { return s.uSizeMul == 0.9; }, 20000);
     EXPECT_DOUBLE_EQ(s.uSizeMul, 0.9);
     EXPECT_FALSE(stroke->storePending());
 

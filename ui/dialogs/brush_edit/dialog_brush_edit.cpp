@@ -5,6 +5,7 @@
 #include "brush/paint_state.h"
 #include "controls/brush_editor.h"
 #include "core/timer.h"
+#include "core/ui_language.h"
 #include "core/ui_utils.h"
 #include "core/wait_cursor.h"
 #include "formats/kvp/brush_documents.h"
@@ -91,7 +92,7 @@ TSavedGeometry g_geometry;
 
 QString percentText(double fraction)
 {
-    return QString::number(std::lround(fraction * 100.0)) + QStringLiteral(" %");
+    return vemo::UiLanguage::percentText(int(std::lround(fraction * 100.0)));
 }
 
 // A label, a control and a closing widget in one row (stretches 6, 15 and
@@ -601,8 +602,7 @@ void DialogBrushEdit::onSwapStrokes()
     if (!canWrite() || !m_brush->isUnified())
         return;
     m_option2->swapWithRight(*m_brush);
-    updatePreview();
-    updateStrokePreviews();
+    refreshPreviews();
     enableRevert();
     applyInfo();
 }

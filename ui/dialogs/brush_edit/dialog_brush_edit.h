@@ -48,8 +48,6 @@ class WidgetTrackbarSimple2;
 class DialogBrushEdit : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kOptionLabelSlots = ::kOptionLabelSlots;
-
     // paint's tip-image caches take the images of a material the dialog
     // chooses; it must outlive the dialog.
     explicit DialogBrushEdit(vemo::CPaintState* paint, QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "brush/brush_info.h"
 #include "controls/brush_editor.h"
+#include "core/ui_language.h"
 #include "core/ui_utils.h"
 #include "ui/texts/brush_preset_texts.h"
 
@@ -31,11 +32,6 @@ enum : int {
 };
 // The slider labels in row order: 72..75, then 76..79.
 constexpr int kSliderText[] = {72, 73, 74, 75, 76, 77, 78, 79};
-
-QString percentText(int v)
-{
-    return QString::number(v) + QStringLiteral(" %");
-}
 
 } // namespace
 
@@ -145,7 +141,7 @@ void WidgetBrushEditPP::enableControls()
 void WidgetBrushEditPP::updateLabels()
 {
     for (int i = 0; i < kSliderCount; ++i)
-        m_values[i]->setText(percentText(m_sliders[i]->value()));
+        m_values[i]->setText(vemo::UiLanguage::percentText(m_sliders[i]->value()));
 }
 
 void WidgetBrushEditPP::onComboPreset(int index)

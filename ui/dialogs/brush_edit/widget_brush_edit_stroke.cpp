@@ -3,6 +3,7 @@
 #include "brush/brush_info.h"
 #include "controls/brush_editor.h"
 #include "core/timer.h"
+#include "core/ui_language.h"
 #include "core/ui_utils.h"
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 #include "ui/dialogs/brush_edit/dialog_path_edit.h"
@@ -161,7 +162,7 @@ QString sliderText(int v, TFormat format)
 {
     switch (format) {
     case kPercent:
-        return QString::number(v) + QStringLiteral(" %");
+        return vemo::UiLanguage::percentText(v);
     case kTimes:
         return QString::number(v) + QStringLiteral(" times");
     case kDegrees:

@@ -323,11 +323,7 @@ void DialogBS::dropEvent(QDropEvent* event)
         const QString path = url.toLocalFile();
         if (path.isEmpty() || QFileInfo(path).suffix().toLower() != QLatin1String("bs"))
             continue;
-        removeTempFile();
-        (void)QFile::copy(path, tempPath());
-        QFile::setPermissions(tempPath(), kOwnerOnly);
-        (void)loadScriptFile(path);
-        runScript(true);
+        importScriptFile(path);
         m_save->setEnabled(true);
     }
 }
