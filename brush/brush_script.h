@@ -118,9 +118,8 @@ using TScriptLayerPixelReader = bool (*)(const CMangaDoc& doc, int relative, int
 void setScriptLayerPixelReader(TScriptLayerPixelReader reader);
 TScriptLayerPixelReader scriptLayerPixelReader();
 
-// The language code bs_lang reports: the one set here, else the interface
-// language's code, else "en".
-void setBrushScriptLanguage(const std::string& code);
+// The language code bs_lang reports: the interface language's code, else
+// "en".
 std::string brushScriptLanguage();
 
 // The text of a script the program ships, by its file name ("marker.bs",

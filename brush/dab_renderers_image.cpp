@@ -43,19 +43,6 @@ bool isBitmapKind(int kind)
     return kind == kBrushKindBitmap || kind == kBrushKindBitmapWatercolor;
 }
 
-// The halving level whose residual scale lies in (0.5, 1]: 0 when the scale
-// is above 0.5, else the smallest of 1..10 with scale > 2^-(level+1).
-int levelForScale(double scale)
-{
-    if (scale > 0.5)
-        return 0;
-    for (int e = 1; e <= 10; ++e) {
-        if (scale > std::ldexp(1.0, -(e + 1)))
-            return e;
-    }
-    return 10;
-}
-
 // The whole part of an image's rotated, scaled side: up to the next
 // integer, then the next even number, plus 2.
 int workSide(double side)
@@ -160,7 +147,7 @@ bool placeTipImage(const CBrushInfo& brush, int brushStroke, const TStrokeDab& d
     const CImage8* source8 = &tip->mask;
     const CImage32* source32 = &tip->image;
     if (useLevels) {
-        const int e = levelForScale(scale);
+        const int e = tipLevelForScale(scale);
         const CImage8* level8 = tip->maskLevel(e);
         const CImage32* level32 = tip->imageLevel(e);
         if (e > 0 && level8 && level32) {

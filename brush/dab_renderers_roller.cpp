@@ -31,19 +31,6 @@ int div255Round(int v)
     return (v + 1 + ((v + 1) >> 8)) >> 8;
 }
 
-// The cached level whose size is nearest above the roller's height: 0 while
-// the scale is above a half, else the smallest level that halving leaves
-// above its own half (10 at most).
-int rollerLevel(double scale)
-{
-    if (scale > 0.5)
-        return 0;
-    int level = 1;
-    while (level < 10 && !(scale > std::ldexp(1.0, -(level + 1))))
-        ++level;
-    return level;
-}
-
 template <class Image>
 void pasteAt(Image& strip, const Image& tile, int x, int y)
 {
@@ -68,7 +55,7 @@ bool measureStrip(const TTipImage& tip, double radius, uint8_t antialias, int n,
                   TRollerStrip& s)
 {
     const double scale = 2.0 * radius / std::max(1, tip.image.height);
-    s.level = antialias ? rollerLevel(scale) : 0;
+    s.level = antialias ? tipLevelForScale(scale) : 0;
     const CImage32* level = tip.imageLevel(s.level);
     if (!level)
         return false;

@@ -570,13 +570,7 @@ namespace {
 int pathTipLevel(const TTipImage& tip, double size, bool reduce)
 {
     const int base = std::max(tip.image.width, tip.image.height);
-    const double ratio = base > 0 ? size / base : 1.0;
-    if (ratio > 0.5 || !reduce)
-        return 0;
-    for (int i = 1; i <= 9; ++i)
-        if (ratio > 0.25 * std::ldexp(1.0, -(i - 1)))
-            return i;
-    return 10;
+    return reduce && base > 0 ? tipLevelForScale(size / base) : 0;
 }
 
 } // namespace

@@ -17,7 +17,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <mutex>
 
 namespace vemo {
 
@@ -29,8 +28,6 @@ constexpr size_t kMaxLogLine = 4096;
 
 constexpr double kPiHalf = kPi / 2.0;
 
-std::mutex g_languageLock;
-std::string g_language;
 std::atomic<TScriptLayerPixelReader> g_layerReader{nullptr};
 
 TScriptResources* resourcesOf(lua_State* lua)
@@ -487,20 +484,8 @@ void setScriptLayerPixelReader(TScriptLayerPixelReader reader) { g_layerReader.s
 
 TScriptLayerPixelReader scriptLayerPixelReader() { return g_layerReader.load(); }
 
-void setBrushScriptLanguage(const std::string& code)
-{
-    std::lock_guard<std::mutex> lock(g_languageLock);
-    g_language = code;
-}
-
 std::string brushScriptLanguage()
 {
-    {
-        std::lock_guard<std::mutex> lock(g_languageLock);
-        if (!g_language.empty())
-            return g_language;
-    }
-    // Unless told otherwise, scripts see the interface's own language.
     const std::string code = UiLanguage::instance()->code().toStdString();
     return code.empty() ? std::string("en") : code;
 }

@@ -4,6 +4,7 @@
 #include "blend/pixel_color.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vemo {
 
@@ -183,6 +184,17 @@ bool loadTipImageSlot(TTipImageCache& cache, const CImage32& picture, int slot, 
 void clearTipSlots(TTipImageCache& cache)
 {
     cache.clearSlots();
+}
+
+int tipLevelForScale(double scale)
+{
+    if (scale > 0.5)
+        return 0;
+    for (int e = 1; e <= 10; ++e) {
+        if (scale > std::ldexp(1.0, -(e + 1)))
+            return e;
+    }
+    return 10;
 }
 
 } // namespace vemo

@@ -95,4 +95,9 @@ private:
 // Destroys every entry; all 64 slots null, slot 0 included.
 void clearTipSlots(TTipImageCache& cache);
 
+// The halving level of a tip picture drawn at `scale` of its size, whose
+// residual scale lies in (0.5, 1]: 0 when the scale is above 0.5, else the
+// smallest of 1..10 with scale > 2^-(level+1).
+int tipLevelForScale(double scale);
+
 } // namespace vemo
