@@ -217,11 +217,12 @@ TUpdateFlags CStrokeTool::finishStroke(const TPenSample& sample)
         }
     }
 
-    TRect rect = engine.dirtyRect();
     if (mayDraw && tools && tools->isBrushOrSelectPen() && brush.isScript()
         && !acceptedSamples.empty())
-        runScriptFinish(target, rect);
-    // Taken after the script's last call, whose cells the engine adds.
+        runScriptFinish(target);
+    // Taken after the script's last call, whose rectangle and cells the
+    // engine adds.
+    TRect rect = engine.dirtyRect();
     const CDirtyGrid cells = engine.dirtyCells();
 
     const TRect saved = rect;
@@ -367,7 +368,7 @@ void CStrokeTool::addPenLayerStroke(const TTarget& target, TRect& rect, const CD
     updateLevelsInside(layer, redrawn);
 }
 
-void CStrokeTool::runScriptFinish(const TTarget& target, TRect& rect)
+void CStrokeTool::runScriptFinish(const TTarget& target)
 {
     CPaintState* paint = paintState();
     CStrokeEngine& engine = paint->engine;
@@ -396,7 +397,6 @@ void CStrokeTool::runScriptFinish(const TTarget& target, TRect& rect)
             redraws.push_back(TRect(touched, target.offsetX, target.offsetY));
         }
     }
-    rect.unite(touched);
     for (const TRect& r : redraws)
         m_host->redrawRect(r, false);
 }

@@ -375,8 +375,9 @@ private:
     // Puts the target back to its shadow inside the rectangle (target
     // coordinates) and refreshes its levels.
     void restoreTarget(const TTarget& target, const TRect& rect);
-    // The script brush's final call at the release; unites what it drew.
-    void runScriptFinish(const TTarget& target, TRect& rect);
+    // The script brush's final call at the release; the engine keeps what
+    // it drew in its dirty rectangle and cells.
+    void runScriptFinish(const TTarget& target);
 
     CMangaEvent* m_controller = nullptr; // not owned
     std::unique_ptr<CStrokeToolHost> m_ownHost; // the controller's host
