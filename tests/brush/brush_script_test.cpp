@@ -117,6 +117,13 @@ std::string logging(const std::string& expression)
     return "function main( x, y, p )\n  bs_debug_log( " + expression + " )\n  return 1\nend\n";
 }
 
+// main runs the body in the draw mode.
+std::string drawing(const std::string& body, const std::string& mode = "2")
+{
+    return "bs_setmode( " + mode + " )\nfunction main( x, y, p )\n  " + body
+           + "\n  return 1\nend\n";
+}
+
 } // namespace
 
 TEST(BrushScriptQueries, EachReportsItsValue)
@@ -226,8 +233,7 @@ TEST(BrushScriptDrawing, EachFunctionDrawsWhereItSays)
          1, 41, 0xFF0000FFu, 9, 41},
     };
     for (const TCase& c : cases) {
-        TScriptRig rig("bs_setmode( 2 )\nfunction main( x, y, p )\n  " + std::string(c.body)
-                       + "\n  return 1\nend\n");
+        TScriptRig rig(drawing(c.body));
         ASSERT_TRUE(rig.prepare()) << c.body << ": " << rig.engine.scriptError();
         ASSERT_TRUE(rig.callMain()) << c.body << ": " << rig.engine.scriptError();
         EXPECT_EQ(rig.layer.getPixel(c.x, c.y), c.colour) << c.body;
@@ -238,8 +244,7 @@ TEST(BrushScriptDrawing, EachFunctionDrawsWhereItSays)
 
 TEST(BrushScriptDrawing, RoundDabMarksItsRectangle)
 {
-    TScriptRig rig("bs_setmode( 2 )\nfunction main( x, y, p )\n"
-                   "  bs_ellipse( 10, 10, 8, 8, 0, 255, 0, 0, 255 )\n  return 1\nend\n");
+    TScriptRig rig(drawing("bs_ellipse( 10, 10, 8, 8, 0, 255, 0, 0, 255 )"));
     ASSERT_TRUE(rig.prepare());
     ASSERT_TRUE(rig.callMain());
     EXPECT_EQ(rig.engine.scriptState(0).dirtyRect, TRect(5, 5, 10, 10));
@@ -247,8 +252,7 @@ TEST(BrushScriptDrawing, RoundDabMarksItsRectangle)
 
 TEST(BrushScriptDrawing, ModeThreeDrawsNothingButMarks)
 {
-    TScriptRig rig("bs_setmode( 3 )\nfunction main( x, y, p )\n"
-                   "  bs_rect( 2, 2, 4, 4, 255, 0, 0, 255 )\n  return 1\nend\n");
+    TScriptRig rig(drawing("bs_rect( 2, 2, 4, 4, 255, 0, 0, 255 )", "3"));
     ASSERT_TRUE(rig.prepare());
     ASSERT_TRUE(rig.callMain());
     EXPECT_EQ(rig.layer.getPixel(3, 3), 0u);
@@ -257,9 +261,9 @@ TEST(BrushScriptDrawing, ModeThreeDrawsNothingButMarks)
 
 TEST(BrushScriptDrawing, CoverageIsRaisedNeverSummed)
 {
-    TScriptRig rig("bs_setmode( 1 )\nfunction main( x, y, p )\n"
-                   "  bs_rect( 0, 0, 10, 10, 255, 0, 0, 100 )\n"
-                   "  bs_rect( 5, 5, 10, 10, 0, 255, 0, 100 )\n  return 1\nend\n");
+    TScriptRig rig(drawing("bs_rect( 0, 0, 10, 10, 255, 0, 0, 100 )\n"
+                           "  bs_rect( 5, 5, 10, 10, 0, 255, 0, 100 )",
+                           "1"));
     ASSERT_TRUE(rig.prepare());
     ASSERT_TRUE(rig.callMain());
     EXPECT_EQ(rig.buffers.coverage8.getPixel(7, 7), 100);
@@ -269,8 +273,7 @@ TEST(BrushScriptDrawing, CoverageIsRaisedNeverSummed)
 
 TEST(BrushScriptDrawing, ResetRestoresTheLayer)
 {
-    TScriptRig rig("bs_setmode( 2 )\nfunction main( x, y, p )\n"
-                   "  bs_rect( 0, 0, 30, 30, 255, 0, 0, 255 )\n  bs_reset()\n  return 1\nend\n");
+    TScriptRig rig(drawing("bs_rect( 0, 0, 30, 30, 255, 0, 0, 255 )\n  bs_reset()"));
     rig.backup.setPixel(1, 1, 0xFF00FF00u);
     ASSERT_TRUE(rig.prepare());
     ASSERT_TRUE(rig.callMain());
@@ -284,9 +287,7 @@ TEST(BrushScriptDrawing, StrokesReachTheLayerInEveryMode)
 {
     for (int offset : {0, 7})
         for (const char* mode : {"0", "1", "2"}) {
-            TScriptRig rig("bs_setmode( " + std::string(mode)
-                           + " )\nfunction main( x, y, p )\n"
-                             "  bs_ellipse( x, y, 6, 6, 0, 255, 0, 0, 255 )\n  return 1\nend\n");
+            TScriptRig rig(drawing("bs_ellipse( x, y, 6, 6, 0, 255, 0, 0, 255 )", mode));
             // A layer placed away from the canvas origin: the buffers are
             // in canvas pixels, the layer in its own.
             rig.engine.setLayerOffset(offset, offset);
@@ -501,8 +502,7 @@ TEST(BrushScriptSafety, BadArgumentsAreRefused)
         "bs_setmode( 'two' ) bs_rect( 0, 0, 4, 4 )",
     };
     for (const char* call : calls) {
-        TScriptRig rig("bs_setmode( 2 )\nfunction main( x, y, p )\n  " + std::string(call)
-                       + "\n  return 1\nend\n");
+        TScriptRig rig(drawing(call));
         ASSERT_TRUE(rig.prepare()) << call;
         EXPECT_TRUE(rig.callMain()) << call << ": " << rig.engine.scriptError();
         EXPECT_LE(rig.engine.scriptResources().images[0].width,
@@ -514,11 +514,9 @@ TEST(BrushScriptSafety, BadArgumentsAreRefused)
 
 TEST(BrushScriptSafety, EnginesDoNotShareTheirScripts)
 {
-    TScriptRig a("bs_setmode( 2 )\nfunction main( x, y, p )\n"
-                 "  bs_rect( 0, 0, 4, 4, 255, 0, 0, 255 )\n  return 1\nend\n");
+    TScriptRig a(drawing("bs_rect( 0, 0, 4, 4, 255, 0, 0, 255 )"));
     ASSERT_TRUE(a.prepare());
-    TScriptRig b("bs_setmode( 2 )\nfunction main( x, y, p )\n"
-                 "  bs_rect( 0, 0, 4, 4, 0, 0, 255, 255 )\n  return 1\nend\n");
+    TScriptRig b(drawing("bs_rect( 0, 0, 4, 4, 0, 0, 255, 255 )"));
     ASSERT_TRUE(b.prepare());
     ASSERT_TRUE(a.callMain());
     EXPECT_EQ(a.layer.getPixel(1, 1), 0xFFFF0000u);
@@ -535,8 +533,7 @@ TEST(BrushScriptDrawing, SelectionMasksTheDrawing)
         "bs_pixel_set( 20, 30, 255, 0, 0, 255 ) bs_pixel_set( 44, 30, 255, 0, 0, 255 )",
     };
     for (const char* body : bodies) {
-        TScriptRig rig("bs_setmode( 2 )\nfunction main( x, y, p )\n  " + std::string(body)
-                       + "\n  return 1\nend\n");
+        TScriptRig rig(drawing(body));
         CImageTile8 selection(kSide, kSide);
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide / 2; ++x)

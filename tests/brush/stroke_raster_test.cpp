@@ -18,6 +18,7 @@
 #include "image/dirty_grid.h"
 #include "image/region_blend.h"
 #include "image/tile_rows.h"
+#include "support/same_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -35,25 +36,7 @@ int tileCountOf(const CImageTile<T, 128>& g)
     return int(g.presentTileCount());
 }
 
-// The first pixel where two grids differ, for failure messages; (-1, -1)
-// when they agree.
-template <class T>
-std::pair<int, int> firstDifference(const CImageTile<T, 128>& a, const CImageTile<T, 128>& b)
-{
-    if (a.width != b.width || a.height != b.height)
-        return {-2, -2};
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.getPixel(x, y) != b.getPixel(x, y))
-                return {x, y};
-    return {-1, -1};
-}
-
-#define EXPECT_SAME_PIXELS(a, b)                                                                   \
-    do {                                                                                           \
-        const auto d_ = firstDifference(a, b);                                                     \
-        EXPECT_EQ(d_.first, -1) << "first difference at " << d_.first << "," << d_.second;         \
-    } while (0)
+#define EXPECT_SAME_PIXELS(a, b) EXPECT_TRUE(test::samePixels(a, b))
 
 // Layers of every depth, their backups and the stroke buffers of a 300 by
 // 280 document; the layer lies at (5, 7) in it.
@@ -602,7 +585,7 @@ TStrokeRun drawStroke(int kind, int bits, uint32_t seed)
             blendTile8ToTile8(p, want, 0, 0, buffers.coverage8, ox, oy, kW, kH);
         }
         EXPECT_SAME_PIXELS(out.layer8, want);
-        EXPECT_NE(firstDifference(out.layer8, backup8).first, -1); // the stroke shows
+        EXPECT_FALSE(test::samePixels(out.layer8, backup8)); // the stroke shows
     } else if (bits == 32) {
         CImageTile32 want = backup32;
         TBlendParam32 p;
@@ -623,7 +606,7 @@ TStrokeRun drawStroke(int kind, int bits, uint32_t seed)
                 }
         }
         EXPECT_SAME_PIXELS(out.layer32, want);
-        EXPECT_NE(firstDifference(out.layer32, backup32).first, -1); // the stroke shows
+        EXPECT_FALSE(test::samePixels(out.layer32, backup32)); // the stroke shows
     } else {
         CImageTile64 want = backup64;
         TBlendParam64 p;
@@ -639,7 +622,7 @@ TStrokeRun drawStroke(int kind, int bits, uint32_t seed)
                 want.setPixel(x, y, blendPixelCov16To64(p, &d, &s));
             }
         EXPECT_SAME_PIXELS(out.layer64, want);
-        EXPECT_NE(firstDifference(out.layer64, backup64).first, -1); // the stroke shows
+        EXPECT_FALSE(test::samePixels(out.layer64, backup64)); // the stroke shows
     }
     out.coverage8 = buffers.coverage8;
     out.coverage16 = buffers.coverage16[0];
@@ -769,7 +752,7 @@ TEST(StrokeRasterEngine, GroupedSamplesDrawTheSamePixels)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         const TGroupedRun one = drawGrouped(c.kind, c.bits, everySample);
-        EXPECT_NE(firstDifference(one.layer, one.backup).first, -1); // the stroke shows
+        EXPECT_FALSE(test::samePixels(one.layer, one.backup)); // the stroke shows
         const TGroupedRun grouped = drawGrouped(c.kind, c.bits, {0, 1, 5, 6, 11});
         EXPECT_SAME_PIXELS(grouped.layer, one.layer);
         const TGroupedRun atTheEnd = drawGrouped(c.kind, c.bits, {0, 11});

@@ -2,6 +2,7 @@
 
 #include "blend/pixel_color.h"
 #include "image/image_base.h"
+#include "support/same_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -716,11 +717,7 @@ TEST(FloodFillMerged, PaintsWhatTheTileFillPaints)
                     ASSERT_TRUE(
                         floodFillDocumentRef(rows, m2, sx, sy, value, tolerance, limit, nullptr));
                 }
-                int64_t bad = 0;
-                for (int y = 0; y < p.h; ++y)
-                    for (int x = 0; x < p.w; ++x)
-                        bad += m1.getPixel(x, y) != m2.getPixel(x, y);
-                EXPECT_EQ(bad, 0);
+                EXPECT_TRUE(test::samePixels(m1, m2));
             }
 }
 
