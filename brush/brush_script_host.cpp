@@ -6,6 +6,7 @@
 #include "brush/pen_stroke.h"
 #include "brush/stroke_engine.h"
 #include "brush/stroke_raster.h"
+#include "core/file_name_component.h"
 #include "core/mem_buffer.h"
 #include "core/text_convert.h"
 #include "core/ui_utils.h"
@@ -105,12 +106,6 @@ std::string popMessage(lua_State* lua)
     return message;
 }
 
-bool isBareName(const std::wstring& name)
-{
-    return !name.empty() && name != L"." && name != L".."
-           && name.find_first_of(L"/\\") == std::wstring::npos;
-}
-
 // The script text a brush names: a file of the brush-script folder, else a
 // shipped script of that name. False with the error text when there is none.
 bool scriptText(const std::wstring& file, std::string& text, std::string& error)
@@ -119,7 +114,7 @@ bool scriptText(const std::wstring& file, std::string& text, std::string& error)
     std::wstring name = file;
     if (name.compare(0, kResource.size(), kResource) == 0)
         name = name.substr(kResource.size());
-    if (!isBareName(name)) {
+    if (!isPlainFileName(name)) {
         error = "brush script refused: not a file name of the script folder: "
                 + wstringToUtf8(file);
         return false;

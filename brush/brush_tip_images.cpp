@@ -3,6 +3,7 @@
 #include "brush/brush_info.h"
 #include "brush/paint_state.h"
 #include "brush/tip_image_cache.h"
+#include "core/file_name_component.h"
 #include "image/image32.h"
 
 #include <QtCore/QFileInfo>
@@ -17,13 +18,6 @@ namespace vemo {
 
 namespace {
 
-// One file name inside the folder, never a way out of it.
-bool isPlainName(const std::wstring& name)
-{
-    return !name.empty() && name != L"." && name != L".." && name.find(L'/') == std::wstring::npos &&
-           name.find(L'\\') == std::wstring::npos;
-}
-
 bool isDocument(const std::wstring& name)
 {
     return QFileInfo(QString::fromStdWString(name)).suffix().compare(QLatin1String("kvp"), Qt::CaseInsensitive) == 0;
@@ -32,7 +26,7 @@ bool isDocument(const std::wstring& name)
 // The picture of a tip of that name, when it reads.
 bool readTip(const std::wstring& folder, const std::wstring& name, CImage32& out)
 {
-    return isPlainName(name) && !isDocument(name) && readTipPicture(folder + name, out);
+    return isPlainFileName(name) && !isDocument(name) && readTipPicture(folder + name, out);
 }
 
 } // namespace

@@ -64,4 +64,12 @@ QString safeFileNameComponent(const QString& name, const QString& fallback)
         safeFileNameComponent(name.toStdWString(), fallback.toStdWString()));
 }
 
+bool isPlainFileName(const std::wstring& name)
+{
+    return !name.empty() && name != L"." && name != L".."
+           && name.find_first_of(L"/\\") == std::wstring::npos;
+}
+
+bool isPlainFileName(const QString& name) { return isPlainFileName(name.toStdWString()); }
+
 } // namespace vemo

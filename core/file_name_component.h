@@ -27,4 +27,9 @@ constexpr int kMaxFileNameComponentBytes = 200;
 std::wstring safeFileNameComponent(const std::wstring& name, const std::wstring& fallback);
 QString safeFileNameComponent(const QString& name, const QString& fallback);
 
+// Whether a stored name is one file name inside a folder, never a way out
+// of it: not empty, ".", "..", and without "/" or "\".
+bool isPlainFileName(const std::wstring& name);
+bool isPlainFileName(const QString& name);
+
 } // namespace vemo

@@ -10,6 +10,7 @@
 
 namespace {
 
+using vemo::isPlainFileName;
 using vemo::safeFileNameComponent;
 
 TEST(FileNameComponent, ReducesNamesToOneComponent)
@@ -84,6 +85,21 @@ TEST(FileNameComponent, ProposedPathStaysInItsFolder)
             QStringLiteral(".mlb"));
         EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(dir.path()).absoluteFilePath())
             << name;
+    }
+}
+
+TEST(FileNameComponent, PlainFileNamesStayInTheirFolder)
+{
+    struct TCase {
+        const wchar_t* name;
+        bool plain;
+    };
+    for (const TCase c : {TCase{L"marker.bs", true}, TCase{L".hidden", true}, TCase{L"", false},
+                          TCase{L".", false}, TCase{L"..", false}, TCase{L"../x.bs", false},
+                          TCase{L"a/b", false}, TCase{L"a\\b", false}, TCase{L"/abs", false}}) {
+        const QString shown = QString::fromWCharArray(c.name);
+        EXPECT_EQ(isPlainFileName(std::wstring(c.name)), c.plain) << shown.toStdString();
+        EXPECT_EQ(isPlainFileName(shown), c.plain);
     }
 }
 

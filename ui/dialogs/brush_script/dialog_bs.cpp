@@ -2,6 +2,7 @@
 
 #include "brush/brush_script.h"
 #include "canvas/brush_preview.h"
+#include "core/file_name_component.h"
 #include "core/timer.h"
 #include "core/ui_utils.h"
 #include "core/wait_cursor.h"
@@ -76,13 +77,6 @@ QByteArray readSmallFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxScriptBytes)
         return QByteArray();
     return file.readAll();
-}
-
-// A name stored in a brush is used only as one file name inside the folder.
-bool isPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && QFileInfo(name).fileName() == name && name != QLatin1String("..") &&
-           name != QLatin1String(".") && !name.contains(QLatin1Char('\\'));
 }
 
 QPushButton* paddedButton(int textId)
@@ -280,7 +274,7 @@ void DialogBS::onImport()
     if (!brush || brush->kind() != vemo::kBrushKindScript)
         return;
     const QString name = QString::fromStdWString(brush->options.scriptFile);
-    if (!isPlainFileName(name))
+    if (!vemo::isPlainFileName(name))
         return;
     if (vemo::execMessageBox(this, QMessageBox::Question,
                              vemo::dialogTexts(kTextImportQuestion) + QStringLiteral("\n\n") + name,
