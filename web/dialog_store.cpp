@@ -25,9 +25,8 @@ bool storeBridgeAllowed(const QSettings* settings, const QUrl& url)
 {
     if (!hasServiceBaseUrl(settings))
         return false;
-    const QString scheme = url.scheme().toLower();
-    return (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
-           url.host().compare(serviceBaseUrl(settings).host(), Qt::CaseInsensitive) == 0;
+    return isWebAddress(url)
+           && url.host().compare(serviceBaseUrl(settings).host(), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace vemo

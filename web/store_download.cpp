@@ -15,13 +15,6 @@ namespace vemo {
 
 namespace {
 
-bool isWebAddress(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
-}
-
 // The version as one number: major times 100 plus minor (0.1 gives 1).
 QString revisionText()
 {

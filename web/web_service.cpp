@@ -25,14 +25,17 @@ QUrl storedBaseUrl(const QSettings* settings)
     if (!text.endsWith(QLatin1Char('/')))
         text += QLatin1Char('/');
     const QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
-        return QUrl();
-    return url;
+    return isWebAddress(url) ? url : QUrl();
 }
 
 } // namespace
+
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+           && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+}
 
 QUrl serviceBaseUrl(const QSettings* settings)
 {

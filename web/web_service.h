@@ -9,6 +9,9 @@ class QSettings;
 
 namespace vemo {
 
+// Whether the address is a valid http or https one with a host.
+bool isWebAddress(const QUrl& url);
+
 // The server's base address, ending in "/": the settings' value when it is
 // an http or https address with a host, else the placeholder.
 QUrl serviceBaseUrl(const QSettings* settings);
