@@ -171,8 +171,10 @@ TEST_F(DocumentFiles, ADamagedOrUnknownFileShowsItsMessageAndTouchesNoOpenDocume
         EXPECT_EQ(m_windows->openFile(c.path, true), nullptr);
         ASSERT_EQ(messages.texts.size(), 1) << messages.joined().toStdString();
         if (c.reason) {
-            EXPECT_EQ(messages.texts.first(), QString::fromUtf8(c.message) + QStringLiteral("\n\n") + c.path
-                                                  + QStringLiteral("\n\n") + QString::fromUtf8(c.reason));
+            EXPECT_EQ(messages.texts.first().toStdString(),
+                      (QString::fromUtf8(c.message) + QStringLiteral("\n\n") + c.path + QStringLiteral("\n\n")
+                       + QString::fromUtf8(c.reason))
+                          .toStdString());
         } else {
             EXPECT_TRUE(messages.texts.first().startsWith(QString::fromUtf8(c.message)))
                 << messages.joined().toStdString();
@@ -259,8 +261,10 @@ TEST_F(DocumentFiles, AFailedSaveSaysSoAndTheDocumentStaysModified)
         EXPECT_FALSE(canvas->saveDocument(file(target), true, true));
         ASSERT_EQ(messages.texts.size(), c.reason ? 2 : 1) << messages.joined().toStdString();
         if (c.reason) {
-            EXPECT_EQ(messages.texts.first(), QStringLiteral("Error Code = 100\n\n") + file(target)
-                                                  + QStringLiteral("\n\n") + qt_error_string(c.reason));
+            EXPECT_EQ(messages.texts.first().toStdString(),
+                      (QStringLiteral("Error Code = 100\n\n") + file(target) + QStringLiteral("\n\n")
+                       + qt_error_string(c.reason))
+                          .toStdString());
         }
         EXPECT_TRUE(messages.texts.last().startsWith(QStringLiteral("Failed to save"))) << messages.joined().toStdString();
         EXPECT_TRUE(messages.texts.last().endsWith(file(target)));
