@@ -204,6 +204,23 @@ TEST_F(OpenFileKinds, EverySuffixTheOpenDialogOffersOpensItsPicture)
     EXPECT_EQ(offered, covered);
 }
 
+TEST_F(OpenFileKinds, OpenAsLayerTakesATiffThroughTheSameReader)
+{
+    ASSERT_TRUE(quadrantPicture(kColours).save(file(QStringLiteral("base.png"))));
+    ASSERT_TRUE(convertPicture(kGreys, file(QStringLiteral("layer.tif")), {"-compress", "lzw"}));
+    WidgetCanvas* canvas = m_windows->openFile(file(QStringLiteral("base.png")), false);
+    ASSERT_TRUE(canvas);
+    MessageRecorder messages;
+    EXPECT_EQ(canvas->openFilesAsLayers({file(QStringLiteral("layer.tif"))}), 1);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.joined().toStdString();
+    const vemo::CMangaDoc* doc = canvas->document();
+    ASSERT_EQ(doc->layerCount(), 2);
+    EXPECT_EQ(doc->currentLayer()->name(), L"layer.tif");
+    const vemo::CImageTile32& pixels = doc->currentLayer()->grid32;
+    EXPECT_TRUE(near(pixels.getPixel(4, 3), kGreys.topLeft));
+    EXPECT_TRUE(near(pixels.getPixel(27, 3), kGreys.topRight));
+}
+
 // Qt's JPEG of the picture with an EXIF block naming the orientation put
 // right after the start of image: "Exif", a little-endian TIFF header and
 // one directory with the one orientation entry.
