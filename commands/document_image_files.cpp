@@ -13,20 +13,29 @@
 #include "formats/psd/psd_layout.h"
 #include "formats/psd/psd_writer.h"
 #include "formats/png/png_image_loader.h"
+#include "formats/tiff/tiff_reader.h"
+#include "image/image1.h"
+#include "image/image8.h"
 #include "image/image32.h"
 #include "image/tile_rows.h"
 #include "render/layer_compositor.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <cwctype>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vemo {
 
@@ -42,6 +51,8 @@ int dpiOf(const QImage& image)
 int loadThroughQt(const std::wstring& path, const TRasterConsumer& consume)
 {
     QImageReader reader(QString::fromStdWString(path));
+    // A camera's JPEG says how it was held; the picture opens upright.
+    reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return kRasterUnreadable;
@@ -51,12 +62,72 @@ int loadThroughQt(const std::wstring& path, const TRasterConsumer& consume)
     if (!reader.read(&image) || image.isNull())
         return kRasterUnreadable;
     image = image.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return kRasterNoMemory;
     CImage32 target(image.width(), image.height());
     if (target.width != image.width() || target.height != image.height())
-        return kRasterRefused;
+        return kRasterNoMemory;
     for (int y = 0; y < image.height(); ++y)
         std::memcpy(target.pixelPtr(0, y), image.constScanLine(y), size_t(image.width()) * 4);
     return consume(target, dpiOf(image)) ? kRasterOpened : kRasterRefused;
+}
+
+int tiffResult(TTiffError error)
+{
+    switch (error) {
+    case kTiffOk:
+        return kRasterOpened;
+    case kTiffUnsupported:
+    case kTiffNoTarget:
+        return kRasterUnsupported;
+    case kTiffTooLarge:
+        return kRasterTooLarge;
+    case kTiffNoMemory:
+        return kRasterNoMemory;
+    case kTiffOpenFailed:
+    case kTiffNotTiff:
+    case kTiffDamaged:
+        break;
+    }
+    return kRasterUnreadable;
+}
+
+// A grey or bilevel picture becomes opaque grey: the document is a colour one.
+int loadThroughTiffReader(const std::wstring& path, const TRasterConsumer& consume)
+{
+    CImage32 colour;
+    CImage8 grey;
+    CImage1 bilevel;
+    int dpi = 0, bits = 0;
+    TTiffError error = kTiffOk;
+    if (!readTiff(&colour, &grey, &bilevel, dpi, bits, path, nullptr, &error))
+        return tiffResult(error);
+    if (bits == 8 || bits == 1) {
+        const int w = bits == 8 ? grey.width : bilevel.width;
+        const int h = bits == 8 ? grey.height : bilevel.height;
+        if (!colour.resize(w, h) || colour.width != w || colour.height != h)
+            return kRasterNoMemory;
+        for (int y = 0; y < h; ++y) {
+            uint32_t* row = colour.pixelPtr(0, y);
+            for (int x = 0; x < w; ++x) {
+                const uint32_t v = bits == 8 ? 255u - *grey.pixelAddress(x, y) : bilevel.getPixel(x, y) ? 0u : 255u;
+                row[x] = 0xFF000000u | v << 16 | v << 8 | v;
+            }
+        }
+    }
+    return consume(colour, dpi) ? kRasterOpened : kRasterRefused;
+}
+
+// Whether the file can be opened for reading at all; errno when it cannot,
+// which names the reason better than any reader could.
+int openError(const std::wstring& path)
+{
+    const QByteArray name = QFile::encodeName(QString::fromStdWString(path));
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno != 0 ? errno : EIO;
+    ::close(fd);
+    return 0;
 }
 
 bool encodeThroughQt(const CImage32& flat, const TFlatSaveOptions& options, int dpi, QByteArray& out)
@@ -127,9 +198,29 @@ bool initDocumentFromFrames(CCanvasCore& canvas, const TApngFrameList& list, boo
     return true;
 }
 
-int loadRasterImage(const std::wstring& path, bool png, const TRasterConsumer& consume)
+TRasterReader rasterReaderForSuffix(const std::wstring& suffix)
 {
-    if (!png)
+    std::wstring lower = suffix;
+    for (wchar_t& c : lower)
+        c = wchar_t(std::towlower(wint_t(c)));
+    if (lower == L"png" || lower == L"apng")
+        return kRasterReaderPng;
+    if (lower == L"tif" || lower == L"tiff")
+        return kRasterReaderTiff;
+    return kRasterReaderSystem;
+}
+
+int loadRasterImage(const std::wstring& path, TRasterReader reader, const TRasterConsumer& consume,
+                    int* systemError)
+{
+    if (const int error = openError(path)) {
+        if (systemError)
+            *systemError = error;
+        return kRasterSystemError;
+    }
+    if (reader == kRasterReaderTiff)
+        return loadThroughTiffReader(path, consume);
+    if (reader == kRasterReaderSystem)
         return loadThroughQt(path, consume);
     CImage32 image;
     TPngLoadInfo info;

@@ -23,20 +23,40 @@ constexpr int kRasterMaxSide = 20000;
 
 enum TRasterOpenResult : int {
     kRasterOpened = 0,
-    kRasterUnreadable, // not an image of its kind, damaged or cut short
-    kRasterTooLarge,   // a side over kRasterMaxSide
-    kRasterRefused,    // the consumer could not take the image
+    kRasterUnreadable,  // not an image of its kind, damaged or cut short
+    kRasterTooLarge,    // a side over kRasterMaxSide, or more than its reader takes
+    kRasterRefused,     // the consumer could not take the image
+    kRasterUnsupported, // a sound file of a kind its reader does not take
+    kRasterNoMemory,    // the picture could not be had in memory
+    kRasterSystemError, // the file could not be opened or read (see systemError)
 };
+
+// Which reader a file goes to. The engine reads PNG and TIFF itself; only
+// the kinds it has no reader of go to the system's image readers.
+enum TRasterReader : int {
+    kRasterReaderPng,
+    kRasterReaderTiff,
+    kRasterReaderSystem,
+};
+
+// The reader of a file by its suffix (without the dot, any case): "png" and
+// "apng" the PNG reader, "tif" and "tiff" the TIFF reader, everything else
+// the system's readers.
+TRasterReader rasterReaderForSuffix(const std::wstring& suffix);
 
 // The image and its resolution in dots per inch (0 when the file names
 // none), for the consumer to build a document from. It returns false when
 // it could not.
 using TRasterConsumer = std::function<bool(const CImage32& image, int dpi)>;
 
-// Reads the file: PNG through the engine's reader (a file that does not
-// decode cleanly is refused), every other kind through Qt's image readers
-// after its announced size passed the limit.
-int loadRasterImage(const std::wstring& path, bool png, const TRasterConsumer& consume);
+// Reads the file with the reader: PNG through the engine's reader (a file
+// that does not decode cleanly is refused); TIFF through the engine's TIFF
+// reader, grey and bilevel pictures as opaque grey; every other kind
+// through the system's image readers after its announced size passed the
+// limit, turned upright as its EXIF orientation says. A TRasterOpenResult;
+// for kRasterSystemError, systemError (when given) receives the errno.
+int loadRasterImage(const std::wstring& path, TRasterReader reader, const TRasterConsumer& consume,
+                    int* systemError = nullptr);
 
 // The canvas's document emptied to the image's size with one 32-bit layer
 // holding the image's pixels, its history emptied. False, with the document

@@ -107,9 +107,10 @@ int importFileAsLayer(CMangaEvent* controller, const std::wstring& path, TProgre
     std::wstring suffix = lowerSuffix(path);
     if (suffix == L"kvp")
         return importKvpLayers(controller, path, progress, flags);
-    if (!isImageExtension(suffix))
+    const TRasterReader reader = rasterReaderForSuffix(suffix);
+    if (!isImageExtension(suffix) && reader != kRasterReaderTiff)
         return kLayerImportNothing;
-    const int read = loadRasterImage(path, suffix == L"png", [&](const CImage32& image, int) {
+    const int read = loadRasterImage(path, reader, [&](const CImage32& image, int) {
         flags = importImageAsLayer(controller, image, fileNameOf(path), std::string());
         return flags != 0;
     });

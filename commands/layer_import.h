@@ -27,7 +27,7 @@ enum TLayerImportResult : int {
 TUpdateFlags importImageAsLayer(CMangaEvent* controller, const CImage32& image, const std::wstring& name,
                                 const std::string& undoName);
 
-// The file by its suffix: a picture (jpg, jpeg, jpe, png, bmp, gif) through
+// The file by its suffix: a picture (jpg, jpeg, jpe, png, bmp, gif, tif, tiff) through
 // importImageAsLayer, named after the file; a kvp document's layers after a
 // whole-document undo record, where canImportAsLayer allows them. flags
 // receives what changed.

@@ -121,7 +121,16 @@ struct TTargetState {
     QByteArray folder;
     mode_t mode = 0; // what the new file gets
     TReplaceError error = kReplaceOk;
+    int systemError = 0;
 };
+
+// Refuses the target for a reason the system's error number names.
+bool refuse(TTargetState& state, TReplaceError error, int systemError)
+{
+    state.error = error;
+    state.systemError = systemError;
+    return false;
+}
 
 // Checks a resolved target and its folder; false with state.error set when
 // the target is refused.
@@ -130,35 +139,26 @@ bool checkTarget(const QByteArray& target, TTargetState& state)
     const int slash = target.lastIndexOf('/');
     const QByteArray name = target.mid(slash + 1);
     state.folder = folderOf(target);
-    if (name.isEmpty() || name == "." || name == "..") {
-        state.error = kReplaceNotAFile;
-        return false;
-    }
+    if (name.isEmpty() || name == "." || name == "..")
+        return refuse(state, kReplaceNotAFile, EISDIR);
     struct stat st;
     if (::lstat(target.constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            state.error = kReplaceNotAFile;
-            return false;
-        }
-        if (!mayWrite(target, st, W_OK)) {
-            state.error = kReplaceReadOnlyFile;
-            return false;
-        }
+        if (!S_ISREG(st.st_mode))
+            return refuse(state, kReplaceNotAFile, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        if (!mayWrite(target, st, W_OK))
+            return refuse(state, kReplaceReadOnlyFile, EACCES);
         state.mode = st.st_mode & 0777;
     } else if (errno == ENOENT) {
         state.mode = 0666 & ~currentUmask();
     } else {
-        state.error = kReplaceNotAFile;
-        return false;
+        return refuse(state, kReplaceNotAFile, errno);
     }
-    if (::stat(state.folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        state.error = kReplaceNoFolder;
-        return false;
-    }
-    if (!mayWrite(state.folder, st, W_OK | X_OK)) {
-        state.error = kReplaceReadOnlyFolder;
-        return false;
-    }
+    if (::stat(state.folder.constData(), &st) != 0)
+        return refuse(state, kReplaceNoFolder, errno);
+    if (!S_ISDIR(st.st_mode))
+        return refuse(state, kReplaceNoFolder, ENOTDIR);
+    if (!mayWrite(state.folder, st, W_OK | X_OK))
+        return refuse(state, kReplaceReadOnlyFolder, EACCES);
     return true;
 }
 
@@ -247,10 +247,28 @@ CReplacingFile::~CReplacingFile()
     discard();
 }
 
-bool CReplacingFile::fail(TReplaceError error)
+namespace {
+
+thread_local TReplaceFailure t_lastFailure;
+
+} // namespace
+
+const TReplaceFailure& lastReplaceFailure() { return t_lastFailure; }
+
+void clearLastReplaceFailure() { t_lastFailure = TReplaceFailure(); }
+
+void CReplacingFile::noteFailure(TReplaceError error, int systemError)
+{
+    m_error = error;
+    t_lastFailure.error = error;
+    t_lastFailure.systemError = systemError;
+    t_lastFailure.target = m_target;
+}
+
+bool CReplacingFile::fail(TReplaceError error, int systemError)
 {
     discard();
-    m_error = error;
+    noteFailure(error, systemError);
     return false;
 }
 
@@ -306,10 +324,10 @@ bool CReplacingFile::prepare(const std::wstring& target)
     m_error = kReplaceOk;
     QByteArray resolved;
     if (!resolvePath(target, resolved))
-        return fail(kReplaceNotAFile);
+        return fail(kReplaceNotAFile, ELOOP);
     TTargetState state;
     if (!checkTarget(resolved, state))
-        return fail(state.error);
+        return fail(state.error, state.systemError);
     m_target = decoded(resolved);
     (void)removeStaleTempFiles(m_target);
     return true;
@@ -324,7 +342,7 @@ bool CReplacingFile::begin(const std::wstring& target)
                       + tempStem(resolved.mid(resolved.lastIndexOf('/') + 1)) + ".XXXXXX";
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
-        return fail(kReplaceCreate);
+        return fail(kReplaceCreate, errno);
     m_fd = fd;
     m_owned = true;
     m_temp = decoded(name);
@@ -338,15 +356,15 @@ bool CReplacingFile::adopt(const std::wstring& finishedFile, const std::wstring&
     const QByteArray file = encoded(finishedFile);
     struct stat st;
     if (file.isEmpty() || ::lstat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return fail(kReplaceNotBegun);
+        return fail(kReplaceNotBegun, errno);
     // Renaming a file over another name of itself does nothing at all.
     struct stat old;
     if (::stat(encoded(m_target).constData(), &old) == 0 && old.st_dev == st.st_dev
         && old.st_ino == st.st_ino)
-        return fail(kReplaceNotAFile);
+        return fail(kReplaceNotAFile, EINVAL);
     const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return fail(kReplaceNotBegun);
+        return fail(kReplaceNotBegun, errno);
     m_fd = fd;
     m_owned = false;
     m_temp = finishedFile;
@@ -363,8 +381,10 @@ bool CReplacingFile::write(const void* data, size_t n)
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0) {
+            // A write that puts nothing without an error is a full disk.
+            m_writeErrno = put < 0 ? errno : ENOSPC;
             m_writeFailed = true;
-            m_error = kReplaceWrite;
+            noteFailure(kReplaceWrite, m_writeErrno);
             return false;
         }
         p += put;
@@ -376,27 +396,27 @@ bool CReplacingFile::write(const void* data, size_t n)
 bool CReplacingFile::commit()
 {
     if (m_fd < 0)
-        return fail(kReplaceNotBegun);
+        return fail(kReplaceNotBegun, EBADF);
     if (m_writeFailed)
-        return fail(kReplaceWrite);
+        return fail(kReplaceWrite, m_writeErrno);
     // Checked again: the target may have changed while the file was written.
     const QByteArray target = encoded(m_target);
     TTargetState state;
     if (!checkTarget(target, state))
-        return fail(state.error);
+        return fail(state.error, state.systemError);
     // The bits first, so that the flush carries them too.
     if (::fchmod(m_fd, state.mode) != 0)
-        return fail(kReplacePermissions);
+        return fail(kReplacePermissions, errno);
     if (::fsync(m_fd) != 0)
-        return fail(kReplaceSync);
+        return fail(kReplaceSync, errno);
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0)
-        return fail(kReplaceWrite);
+        return fail(kReplaceWrite, errno);
     if (m_hook && !m_hook(m_temp, m_target))
-        return fail(kReplaceStopped);
+        return fail(kReplaceStopped, ECANCELED);
     if (::rename(encoded(m_temp).constData(), target.constData()) != 0)
-        return fail(kReplaceRename);
+        return fail(kReplaceRename, errno);
     m_temp.clear(); // it is the target now
     m_owned = false;
     syncFolder(state.folder);
@@ -414,6 +434,7 @@ void CReplacingFile::discard()
     m_temp.clear();
     m_owned = false;
     m_writeFailed = false;
+    m_writeErrno = 0;
 }
 
 std::wstring CReplacingFile::resolveTarget(const std::wstring& path)

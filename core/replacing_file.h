@@ -49,6 +49,19 @@ enum TReplaceError : int {
     kReplaceNotBegun,       // commit without a file to put in place
 };
 
+// The last replacement on this thread that failed: why, the system's error
+// number of the failed step (errno; EACCES for a target refused as
+// read-only, ENOENT for a missing folder) and the target. A writer that
+// reports only false leaves its reason here for the caller to show.
+struct TReplaceFailure {
+    TReplaceError error = kReplaceOk;
+    int systemError = 0;
+    std::wstring target;
+};
+const TReplaceFailure& lastReplaceFailure();
+// Forgets it, before a save whose failure is to be explained.
+void clearLastReplaceFailure();
+
 class CReplacingFile {
 public:
     // Called with the finished temporary file and the target just before
@@ -110,13 +123,16 @@ public:
 private:
     // Discards what came before, checks the target and records it.
     bool prepare(const std::wstring& target);
-    bool fail(TReplaceError error);
+    bool fail(TReplaceError error, int systemError);
+    // Records the reason, here and as this thread's last failure.
+    void noteFailure(TReplaceError error, int systemError);
 
     std::wstring m_target;
     std::wstring m_temp;
     int m_fd = -1;
     bool m_owned = false;
     bool m_writeFailed = false;
+    int m_writeErrno = 0;
     TReplaceError m_error = kReplaceOk;
     THook m_hook = nullptr;
 };

@@ -40,6 +40,10 @@ enum TPsdColorMode : int {
     kPsdModeIndexed = 2,
     kPsdModeRgb = 3,
     kPsdModeCmyk = 4,
+    // Kinds a file may have that are not read.
+    kPsdModeMultichannel = 7,
+    kPsdModeDuotone = 8,
+    kPsdModeLab = 9,
 };
 
 // Image resources used.

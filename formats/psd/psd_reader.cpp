@@ -266,9 +266,15 @@ bool CPsdReader::readHeader()
         return false;
     m_header.width = int(width);
     m_header.height = int(height);
-    if (m_header.mode > kPsdModeCmyk)
+    m_options.depth = uint16_t(m_header.depth);
+    if (m_header.mode > kPsdModeCmyk) {
+        if (m_header.mode >= kPsdModeMultichannel && m_header.mode <= kPsdModeLab)
+            m_options.unsupported = kPsdUnsupportedMode;
         return false;
+    }
     const int depth = m_header.mode == kPsdModeBitmap ? 1 : 8;
+    if (m_header.depth != depth && (m_header.depth == 16 || m_header.depth == 32))
+        m_options.unsupported = kPsdUnsupportedDepth;
     return m_header.depth == depth;
 }
 
@@ -904,6 +910,8 @@ void CPsdReader::commit()
 bool readWith(CPsdInput& in, CMangaDoc& document, TPsdReadOption& options, TProgressFunc progress)
 {
     options.complete = 0;
+    options.unsupported = kPsdSupported;
+    options.depth = 0;
     CPsdReader reader(in, document, options, progress);
     return reader.run();
 }

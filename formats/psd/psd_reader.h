@@ -27,6 +27,13 @@ enum TPsdReadWarning : uint8_t {
     kPsdWarnNoMonitorProfile = 2, // its profile was used without a monitor profile
 };
 
+// Why a sound PSD file was refused: a kind the reader does not take.
+enum TPsdUnsupported : uint8_t {
+    kPsdSupported = 0,
+    kPsdUnsupportedDepth = 1, // 16 or 32 bits per channel (see depth)
+    kPsdUnsupportedMode = 2,  // multichannel, duotone or Lab colour
+};
+
 struct TPsdReadOption {
     // Input: layers that could be held in one colour (every pixel
     // transparent or fully opaque in a single colour) skip the refresh of
@@ -39,6 +46,10 @@ struct TPsdReadOption {
     uint8_t warnings = 0;
     // Output: 1 when the reader ended exactly at the end of the file.
     uint8_t complete = 0;
+    // Output: a TPsdUnsupported kind when the file was refused for one, and
+    // the file's bits per channel once its header was read.
+    uint8_t unsupported = 0;
+    uint16_t depth = 0;
 };
 
 // True when the file was read and the document replaced by its content;

@@ -10,6 +10,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegExp>
 
+#include <cerrno>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -231,6 +233,39 @@ TEST_F(ReplacingFile, AFailedWriteLeavesTheOldFileAndNoTemporary)
     }
     EXPECT_EQ(readAll(path("doc.kvp")), kOld);
     EXPECT_EQ(entries(), QStringList{"doc.kvp"});
+}
+
+TEST_F(ReplacingFile, AFailureLeavesTheSystemsReasonForTheCaller)
+{
+    makeFolder("locked");
+    makeFolder("folder");
+    setMode(path("locked"), 0555);
+    const QByteArray big(64 * 1024, 'x');
+    const struct {
+        std::wstring target;
+        int reason;
+        bool limited; // written under a file size limit
+    } cases[] = {
+        {path("locked/new.kvp"), EACCES, false},
+        {path("nowhere/doc.kvp"), ENOENT, false},
+        {path("folder"), EISDIR, false},
+        {path("doc.kvp"), EFBIG, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromStdWString(c.target).toStdString());
+        clearLastReplaceFailure();
+        EXPECT_EQ(lastReplaceFailure().error, kReplaceOk);
+        std::unique_ptr<CFileSizeLimit> limit(c.limited ? new CFileSizeLimit(4096) : nullptr);
+        TReplaceError error = kReplaceOk;
+        EXPECT_FALSE(replace(c.target, big, &error));
+        limit.reset();
+        EXPECT_EQ(lastReplaceFailure().error, error);
+        EXPECT_EQ(lastReplaceFailure().systemError, c.reason);
+        // A later success leaves the failure for whoever asks about it.
+        EXPECT_TRUE(replace(path("fine.kvp"), kNew));
+        EXPECT_EQ(lastReplaceFailure().systemError, c.reason);
+    }
+    setMode(path("locked"), 0755);
 }
 
 TEST_F(ReplacingFile, AnAbandonedFileLeavesNothing)

@@ -450,6 +450,7 @@ TEST(PsdReader, HostileFilesFailAndLeaveTheDocumentAlone)
     struct Case {
         const char* what;
         Edit edit;
+        uint8_t unsupported = kPsdSupported; // a sound file's kind, named
     } cases[] = {
         {"signature", [](File& f) { f.signature = "8BPX"; }},
         {"large-document version", [](File& f) { f.version = 2; }},
@@ -457,8 +458,11 @@ TEST(PsdReader, HostileFilesFailAndLeaveTheDocumentAlone)
         {"57 channels", [](File& f) { f.channels = 57; }},
         {"zero width", [](File& f) { f.width = 0; }},
         {"width over 30000", [](File& f) { f.width = 30001; }},
-        {"16 bits", [](File& f) { f.depth = 16; }},
-        {"Lab mode", [](File& f) { f.mode = 9; }},
+        {"16 bits", [](File& f) { f.depth = 16; }, kPsdUnsupportedDepth},
+        {"32 bits", [](File& f) { f.depth = 32; }, kPsdUnsupportedDepth},
+        {"12 bits", [](File& f) { f.depth = 12; }},
+        {"Lab mode", [](File& f) { f.mode = 9; }, kPsdUnsupportedMode},
+        {"mode 5", [](File& f) { f.mode = 5; }},
         {"bitmap at 8 bits", [](File& f) { f.mode = kPsdModeBitmap; }},
         {"short palette", [](File& f) {
              f.mode = kPsdModeIndexed;
@@ -492,6 +496,10 @@ TEST(PsdReader, HostileFilesFailAndLeaveTheDocumentAlone)
         options.complete = 1;
         EXPECT_FALSE(readBytes(f.build(), *doc, options)) << c.what;
         EXPECT_EQ(options.complete, 0) << c.what;
+        EXPECT_EQ(options.unsupported, c.unsupported) << c.what;
+        if (c.unsupported == kPsdUnsupportedDepth) {
+            EXPECT_EQ(options.depth, f.depth) << c.what;
+        }
         EXPECT_EQ(markOf(*doc), before) << c.what;
     }
 }

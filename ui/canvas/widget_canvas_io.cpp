@@ -9,6 +9,7 @@
 #include "canvas/filter_preview.h"
 #include "commands/document_image_files.h"
 #include "commands/layer_import.h"
+#include "core/replacing_file.h"
 #include "core/wait_cursor.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
@@ -149,6 +150,9 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
     const QString suffix = QFileInfo(path).suffix().toLower();
     const std::wstring target = path.toStdWString();
     bool written = false;
+    // A writer says only that it failed; the file it could not replace
+    // leaves the system's reason behind.
+    vemo::clearLastReplaceFailure();
     // Every failed write names its code: a file not put in place is the
     // kvp writer's 100, a file that failed its check its 200.
     uint32_t errorCode = vemo::kKvpErrorNone;
@@ -194,8 +198,10 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
         if (!written)
             errorCode = vemo::kKvpErrorPack;
     }
-    if (errorCode != vemo::kKvpErrorNone)
-        warn(this, QStringLiteral("Error Code = ") + QString::number(errorCode));
+    if (errorCode != vemo::kKvpErrorNone) {
+        const int systemError = vemo::lastReplaceFailure().systemError;
+        warn(this, vemo::saveErrorCodeText(errorCode, path, systemError ? qt_error_string(systemError) : QString()));
+    }
     if (!written) {
         // The document keeps its name and stays modified.
         warn(this, vemo::saveFailedText(path));
@@ -292,8 +298,13 @@ bool WidgetCanvas::openPsdDocument(const std::wstring& path)
     vemo::TPsdReadOption options;
     const bool opened = whileBusy([&] { return vemo::readPsd(path, *doc, options, progressCallback); });
     // A file cut short after good layers still opens with what was read,
-    // but the user hears that it is damaged.
-    if (!opened || !options.complete)
+    // but the user hears that it is damaged; a sound file of a kind not
+    // read is named as such.
+    if (options.unsupported == vemo::kPsdUnsupportedDepth)
+        warn(this, vemo::saveMessageTexts(vemo::kSaveMessagePsdDepth).arg(options.depth));
+    else if (options.unsupported == vemo::kPsdUnsupportedMode)
+        warn(this, vemo::saveMessageTexts(vemo::kSaveMessagePsdColorMode));
+    else if (!opened || !options.complete)
         warn(this, QStringLiteral("Not a valid PSD file"));
     setupDocumentView();
     return opened;
@@ -308,8 +319,9 @@ void WidgetCanvas::openAsLayer()
     const QStringList files = QFileDialog::getOpenFileNames(
         this, vemo::saveMessageTexts(kSaveMessageImportAsLayer), folder,
         vemo::generalTexts(kGeneralTextImages)
-            + QStringLiteral(" (*.kvp *.png *.jpg *.jpeg *.jpe *.bmp *.gif);;Marrowlark (*.kvp);;PNG (*.png)"
-                             ";;JPEG (*.jpg *.jpeg *.jpe);;Bitmap (*.bmp);;GIF (*.gif)"),
+            + QStringLiteral(" (*.kvp *.png *.jpg *.jpeg *.jpe *.bmp *.gif *.tif *.tiff);;Marrowlark (*.kvp)"
+                             ";;PNG (*.png);;JPEG (*.jpg *.jpeg *.jpe);;Bitmap (*.bmp);;GIF (*.gif)"
+                             ";;TIFF (*.tif *.tiff)"),
         nullptr, QFileDialog::DontUseNativeDialog);
     openFilesAsLayers(files);
     if (!files.isEmpty() && config)

@@ -180,11 +180,34 @@ void DocumentWindows::addCanvasWindow(WidgetCanvas* canvas, const QString& name)
         canvas->zoomFit();
 }
 
-void DocumentWindows::warnOpenFailed(const QString& nativePath)
+void DocumentWindows::warnOpenFailed(const QString& nativePath, const QString& reason)
 {
     vemo::showMessageBox(m_parent, QMessageBox::Warning,
-                         vemo::generalTextWithPath(vemo::kGeneralTextOpenFailed, nativePath));
+                         vemo::generalTextWithPath(vemo::kGeneralTextOpenFailed, nativePath)
+                             + QStringLiteral("\n\n") + reason);
 }
+
+namespace {
+
+// Why a picture did not open, for the line after its path.
+QString openFailureReason(int result, int systemError)
+{
+    switch (result) {
+    case vemo::kRasterSystemError:
+        return qt_error_string(systemError);
+    case vemo::kRasterUnsupported:
+        return vemo::saveMessageTexts(vemo::kSaveMessageUnsupportedKind);
+    case vemo::kRasterTooLarge:
+        return vemo::saveMessageTexts(vemo::kSaveMessageTooLarge);
+    case vemo::kRasterNoMemory:
+    case vemo::kRasterRefused:
+        return vemo::saveMessageTexts(kSaveMessageMemoryError);
+    default:
+        return vemo::saveMessageTexts(vemo::kSaveMessageDamagedFile);
+    }
+}
+
+} // namespace
 
 WidgetCanvas* DocumentWindows::openFile(const QString& path, bool remember)
 {
@@ -231,13 +254,16 @@ WidgetCanvas* DocumentWindows::openFile(const QString& path, bool remember)
         if (animated && frames > 1)
             canvas = openAnimatedPng(path, handled);
         else if (animated || road == vemo::kOpenPng)
-            canvas = openRaster(path, true);
-        else
-            warnOpenFailed(nativePath); // a still image under this suffix is not what it claims
+            canvas = openRaster(path, vemo::kRasterReaderPng);
+        else // a still image under this suffix is not what it claims
+            warnOpenFailed(nativePath, vemo::saveMessageTexts(vemo::kSaveMessageDamagedFile));
         break;
     }
     case vemo::kOpenRaster:
-        canvas = openRaster(path, false);
+        canvas = openRaster(path, vemo::kRasterReaderSystem);
+        break;
+    case vemo::kOpenTiff:
+        canvas = openRaster(path, vemo::kRasterReaderTiff);
         break;
     case vemo::kOpenKvp:
         canvas = openKvp(path, nativePath);
@@ -246,7 +272,7 @@ WidgetCanvas* DocumentWindows::openFile(const QString& path, bool remember)
         canvas = openPsd(path);
         break;
     case vemo::kOpenUnknown:
-        warnOpenFailed(nativePath);
+        warnOpenFailed(nativePath, vemo::saveMessageTexts(vemo::kSaveMessageUnsupportedKind));
         break;
     }
     if (!canvas) {
@@ -291,17 +317,22 @@ WidgetCanvas* DocumentWindows::openPsd(const QString& path)
     return nullptr;
 }
 
-WidgetCanvas* DocumentWindows::openRaster(const QString& path, bool png)
+WidgetCanvas* DocumentWindows::openRaster(const QString& path, vemo::TRasterReader reader)
 {
+    const bool png = reader == vemo::kRasterReaderPng;
     WidgetCanvas* canvas = makeCanvas();
     const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
-    const int result = vemo::loadRasterImage(path.toStdWString(), png, [canvas](const vemo::CImage32& image, int dpi) {
-        if (!canvas->initFromImage32(image))
-            return false;
-        if (dpi > 0 && canvas->document())
-            canvas->document()->setDpi(dpi);
-        return true;
-    });
+    int systemError = 0;
+    const int result = vemo::loadRasterImage(
+        path.toStdWString(), reader,
+        [canvas](const vemo::CImage32& image, int dpi) {
+            if (!canvas->initFromImage32(image))
+                return false;
+            if (dpi > 0 && canvas->document())
+                canvas->document()->setDpi(dpi);
+            return true;
+        },
+        &systemError);
     vemo::restoreCursor(cursor);
     if (result == vemo::kRasterOpened) {
         // A profile the file carries comes with it.
@@ -315,7 +346,7 @@ WidgetCanvas* DocumentWindows::openRaster(const QString& path, bool png)
         return canvas;
     }
     delete canvas;
-    warnOpenFailed(QDir::toNativeSeparators(path));
+    warnOpenFailed(QDir::toNativeSeparators(path), openFailureReason(result, systemError));
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 // open document as it was; no window is made for it.
 #pragma once
 
+#include "commands/document_image_files.h"
 #include "ui/app/autosave_manager.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/central_document_hooks.h"
@@ -118,11 +119,12 @@ private:
     WidgetCanvas* makeCanvas();
     WidgetCanvas* openKvp(const QString& path, const QString& nativePath);
     WidgetCanvas* openPsd(const QString& path);
-    WidgetCanvas* openRaster(const QString& path, bool png);
+    WidgetCanvas* openRaster(const QString& path, vemo::TRasterReader reader);
     // The choice of DialogOpenApng, then the frames as layers; handled is
     // set once the file was read, whether a window came of it or not.
     WidgetCanvas* openAnimatedPng(const QString& path, bool& handled);
-    void warnOpenFailed(const QString& nativePath);
+    // "Failed to open", the path and why.
+    void warnOpenFailed(const QString& nativePath, const QString& reason);
 
     // The file side of a canvas window's host, for windows without another.
     class FileHost : public CanvasWindowHost {

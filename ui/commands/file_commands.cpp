@@ -80,6 +80,8 @@ TOpenRoad openRoadForPath(const QString& path)
                                        QStringLiteral("bmp"), QStringLiteral("gif")};
     if (raster.contains(suffix))
         return kOpenRaster;
+    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
+        return kOpenTiff;
     if (suffix == QLatin1String("kvp"))
         return kOpenKvp;
     if (suffix == QLatin1String("psd"))
@@ -90,8 +92,9 @@ TOpenRoad openRoadForPath(const QString& path)
 QString openFileFilters()
 {
     return generalTexts(kGeneralTextImages)
-           + QStringLiteral(" (*.kvp *.png *.jpg *.jpeg *.jpe *.bmp *.gif *.psd);;Marrowlark (*.kvp)"
-                            ";;PNG (*.png);;JPEG (*.jpg *.jpeg *.jpe);;Bitmap (*.bmp);;GIF (*.gif);;PSD (*.psd)");
+           + QStringLiteral(" (*.kvp *.png *.jpg *.jpeg *.jpe *.bmp *.gif *.psd *.tif *.tiff);;Marrowlark (*.kvp)"
+                            ";;PNG (*.png);;JPEG (*.jpg *.jpeg *.jpe);;Bitmap (*.bmp);;GIF (*.gif);;PSD (*.psd)"
+                            ";;TIFF (*.tif *.tiff)");
 }
 
 bool isFlatSaveSuffix(const QString& suffix)

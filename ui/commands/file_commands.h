@@ -33,6 +33,7 @@ enum TOpenRoad : int {
     kOpenPng,     // "png": the engine's PNG reader
     kOpenApng,    // "apng": the same, for an animated file only
     kOpenRaster,  // "jpg", "jpeg", "jpe", "bmp", "gif": Qt's image readers
+    kOpenTiff,    // "tif", "tiff": the engine's TIFF reader
     kOpenKvp,     // the program's own documents
     kOpenPsd,     // layered PSD
     kOpenUnknown, // "Failed to open"

@@ -35,6 +35,14 @@ QString saveFailedText(const QString& path)
     return withBlankLine(kSaveMessageSaveFailed, path);
 }
 
+QString saveErrorCodeText(uint32_t code, const QString& path, const QString& reason)
+{
+    QString text = QStringLiteral("Error Code = ") + QString::number(code) + QStringLiteral("\n\n") + path;
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    return text;
+}
+
 QString missingLayerDataText(const QStringList& layerNames)
 {
     return withBlankLine(kSaveMessageLayerDataMissing, layerNames.join(QStringLiteral(", ")));

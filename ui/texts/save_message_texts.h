@@ -3,15 +3,19 @@
 // captions and small labels. Every message box that shows them has an empty
 // title (see message_box.h).
 //
-// Ids 0 to 26, no 1. 0 asks to save before closing; 2, 8, 12, 15, 16, 18 and
-// 21 are file-dialog captions; 3 reports a failed save; 4 warns that a flat
-// format loses the layers; 5 and 26 are memory warnings; 11 lists layers
-// whose data is missing; 23 to 25 label the time-lapse conversion; 20 holds a
-// "%1" that the table leaves in place.
+// Ids 0 to 26 (no 1) and 30 to 36. 0 asks to save before closing; 2, 8, 12,
+// 15, 16, 18 and 21 are file-dialog captions; 3 reports a failed save; 4
+// warns that a flat format loses the layers; 5 and 26 are memory warnings;
+// 11 lists layers whose data is missing; 23 to 25 label the time-lapse
+// conversion; 20 holds a "%1" that the table leaves in place; 30 and 31
+// report a video that could not be made; 32 to 36 say why a file did not
+// open (32 takes the PSD file's bits per channel for its "%1").
 #pragma once
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+
+#include <cstdint>
 
 namespace vemo {
 
@@ -27,6 +31,11 @@ enum TSaveMessageId : int {
     kSaveMessageMemoryPressure = 26,
     kSaveMessageNoVideoEncoder = 30,
     kSaveMessageVideoFailed = 31,
+    kSaveMessagePsdDepth = 32,
+    kSaveMessagePsdColorMode = 33,
+    kSaveMessageDamagedFile = 34,
+    kSaveMessageUnsupportedKind = 35,
+    kSaveMessageTooLarge = 36,
 };
 
 // The text of id in the current interface language, English where that
@@ -39,6 +48,11 @@ QString saveBeforeCloseText(const QString& documentName);
 
 // The warning after a failed write: text 3, a blank line and the file's path.
 QString saveFailedText(const QString& path);
+
+// The warning after a writer reported a code: "Error Code = " and the
+// code, a blank line and the file's path, then, when one is known, a blank
+// line and the reason (the system's error text).
+QString saveErrorCodeText(uint32_t code, const QString& path, const QString& reason);
 
 // The warning after opening a document with layers whose data is missing:
 // text 11, a blank line and the layer names separated by ", ".

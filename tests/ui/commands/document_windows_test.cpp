@@ -30,6 +30,7 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QWidget>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -129,31 +130,55 @@ TEST_F(DocumentFiles, ADamagedOrUnknownFileShowsItsMessageAndTouchesNoOpenDocume
         std::memset(kvp.data() + vemo::kKvpHeaderSize, 'x', 16);
         ASSERT_TRUE(uitest::writeFile(file("scrambled.kvp"), kvp));
     }
-    ASSERT_TRUE(uitest::writeFile(file("picture.tif"), "II*\0"));
+    ASSERT_TRUE(uitest::writeFile(file("cut.tif"), QByteArray("II*\0", 4)));
+    ASSERT_TRUE(uitest::writeFile(file("big.tif"), QByteArray("II+\0\x08\0\x08\0\0\0\0\0\0\0\0\0", 16)));
+    ASSERT_TRUE(uitest::writeFile(file("notes.xcf"), "gimp xcf v011"));
     ASSERT_TRUE(QFile::copy(file("whole.png"), file("still.apng")));
+    // A sound header of a depth or colour mode the reader does not take.
+    const auto psdWith = [&](const char* name, int offset, char value) {
+        QByteArray psd = uitest::readFile(file("whole.psd"));
+        psd[offset] = value;
+        EXPECT_TRUE(uitest::writeFile(file(name), psd));
+        return file(name);
+    };
 
     struct Case {
         QString path;
         const char* message;
+        const char* reason; // after "Failed to open", a blank line and the path
     };
+    const char* damaged = "The file is damaged, cut short or not a picture of its kind";
+    const char* unsupported = "Pictures of this kind are not supported";
     const Case cases[] = {
-        {truncated(file("good.kvp"), "short.kvp", 0.5), "Invalid KVP file"},
-        {truncated(file("good.kvp"), "tiny.kvp", 0.0), "Invalid KVP file"},
-        {file("scrambled.kvp"), "Invalid KVP file"},
-        {truncated(file("whole.psd"), "short.psd", 0.05), "Not a valid PSD file"},
-        {truncated(file("whole.png"), "short.png", 0.5), "Failed to open"},
-        {file("huge.bmp"), "Failed to open"},
-        {file("picture.tif"), "Failed to open"},
-        {file("still.apng"), "Failed to open"},
-        {file("missing.kvp"), "File does not exist"},
+        {truncated(file("good.kvp"), "short.kvp", 0.5), "Invalid KVP file", nullptr},
+        {truncated(file("good.kvp"), "tiny.kvp", 0.0), "Invalid KVP file", nullptr},
+        {file("scrambled.kvp"), "Invalid KVP file", nullptr},
+        {truncated(file("whole.psd"), "short.psd", 0.05), "Not a valid PSD file", nullptr},
+        {psdWith("deep.psd", 23, 16), "16-bit PSD files are not supported", nullptr},
+        {psdWith("deeper.psd", 23, 32), "32-bit PSD files are not supported", nullptr},
+        {psdWith("lab.psd", 25, 9), "PSD files in this color mode are not supported", nullptr},
+        {truncated(file("whole.png"), "short.png", 0.5), "Failed to open", damaged},
+        {file("huge.bmp"), "Failed to open", "The picture is too large"},
+        {file("cut.tif"), "Failed to open", damaged},
+        {file("big.tif"), "Failed to open", unsupported},
+        {file("still.apng"), "Failed to open", damaged},
+        {file("notes.xcf"), "Failed to open", unsupported},
+        {file("missing.kvp"), "File does not exist", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         MessageRecorder messages;
         EXPECT_EQ(m_windows->openFile(c.path, true), nullptr);
         ASSERT_EQ(messages.texts.size(), 1) << messages.joined().toStdString();
-        EXPECT_TRUE(messages.texts.first().startsWith(QString::fromUtf8(c.message)))
-            << messages.joined().toStdString();
+        if (c.reason) {
+            EXPECT_EQ(messages.texts.first().toStdString(),
+                      (QString::fromUtf8(c.message) + QStringLiteral("\n\n") + c.path + QStringLiteral("\n\n")
+                       + QString::fromUtf8(c.reason))
+                          .toStdString());
+        } else {
+            EXPECT_TRUE(messages.texts.first().startsWith(QString::fromUtf8(c.message)))
+                << messages.joined().toStdString();
+        }
         ASSERT_EQ(m_windows->canvasWindows().size(), 1);
         EXPECT_EQ(m_windows->canvasWindows().first(), open);
         EXPECT_EQ(open->document()->name(), openName);
@@ -222,22 +247,24 @@ TEST_F(DocumentFiles, AFailedSaveSaysSoAndTheDocumentStaysModified)
 
     struct Case {
         const char* target;
-        const char* code; // the first message, before the failure
+        int reason; // of the first message, "Error Code = ", path and reason; 0 for none
     };
     const Case cases[] = {
-        {"locked/a.kvp", "Error Code = 100"}, {"locked/a.png", "Error Code = 100"},
-        {"locked/a.bmp", "Error Code = 100"}, {"locked/a.jpg", "Error Code = 100"},
-        {"locked/a.psd", "Error Code = 100"}, {"missing/a.kvp", "Error Code = 100"},
-        {"locked/a.tif", nullptr},
+        {"locked/a.kvp", EACCES}, {"locked/a.png", EACCES}, {"locked/a.bmp", EACCES},
+        {"locked/a.jpg", EACCES}, {"locked/a.psd", EACCES}, {"missing/a.kvp", ENOENT},
+        {"locked/a.tif", 0},
     };
     for (const Case& c : cases) {
         const char* target = c.target;
         SCOPED_TRACE(target);
         MessageRecorder messages;
         EXPECT_FALSE(canvas->saveDocument(file(target), true, true));
-        ASSERT_EQ(messages.texts.size(), c.code ? 2 : 1) << messages.joined().toStdString();
-        if (c.code) {
-            EXPECT_EQ(messages.texts.first(), QString::fromLatin1(c.code));
+        ASSERT_EQ(messages.texts.size(), c.reason ? 2 : 1) << messages.joined().toStdString();
+        if (c.reason) {
+            EXPECT_EQ(messages.texts.first().toStdString(),
+                      (QStringLiteral("Error Code = 100\n\n") + file(target) + QStringLiteral("\n\n")
+                       + qt_error_string(c.reason))
+                          .toStdString());
         }
         EXPECT_TRUE(messages.texts.last().startsWith(QStringLiteral("Failed to save"))) << messages.joined().toStdString();
         EXPECT_TRUE(messages.texts.last().endsWith(file(target)));

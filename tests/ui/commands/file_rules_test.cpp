@@ -19,7 +19,8 @@ TEST(OpenRoad, TheSuffixInAnyCaseChoosesTheReader)
         {"/a/b.PNG", vemo::kOpenPng},       {"/a/b.apng", vemo::kOpenApng},
         {"/a/b.jpg", vemo::kOpenRaster},    {"/a/b.jpeg", vemo::kOpenRaster},
         {"/a/b.JPE", vemo::kOpenRaster},    {"/a/b.bmp", vemo::kOpenRaster},
-        {"/a/b.gif", vemo::kOpenRaster},    {"/a/b.tif", vemo::kOpenUnknown},
+        {"/a/b.gif", vemo::kOpenRaster},    {"/a/b.tif", vemo::kOpenTiff},
+        {"/a/b.TIFF", vemo::kOpenTiff},     {"/a/b.tga", vemo::kOpenUnknown},
         {"/a/b.kvi", vemo::kOpenUnknown},   {"/a/kvp", vemo::kOpenUnknown},
         {"/a.kvp/b", vemo::kOpenUnknown},   {"/a/b.png.txt", vemo::kOpenUnknown},
     };
@@ -80,9 +81,10 @@ TEST(FileFilters, TheFirstSuffixOfAFilterCompletesATypedName)
 TEST(FileFilters, TheOpenDialogListsEveryReadableKindFirstTogether)
 {
     const QStringList filters = vemo::openFileFilters().split(QStringLiteral(";;"));
-    ASSERT_EQ(filters.size(), 7);
-    EXPECT_EQ(filters.first(), QStringLiteral("Images (*.kvp *.png *.jpg *.jpeg *.jpe *.bmp *.gif *.psd)"));
-    EXPECT_EQ(filters.last(), QStringLiteral("PSD (*.psd)"));
+    ASSERT_EQ(filters.size(), 8);
+    EXPECT_EQ(filters.first(),
+              QStringLiteral("Images (*.kvp *.png *.jpg *.jpeg *.jpe *.bmp *.gif *.psd *.tif *.tiff)"));
+    EXPECT_EQ(filters.last(), QStringLiteral("TIFF (*.tif *.tiff)"));
 }
 
 } // namespace

@@ -155,8 +155,14 @@ TEST_F(SaveMessageTexts, ComposedMessages)
               QStringLiteral("Source File  /r/rec.apng"));
     EXPECT_EQ(vemo::timeLapseLengthLine(120, 12.04), QStringLiteral("120 frames  12.0 sec"));
     EXPECT_EQ(vemo::timeLapseLengthLine(3, 0.26), QStringLiteral("3 frames  0.3 sec"));
+    EXPECT_EQ(vemo::saveErrorCodeText(100, QStringLiteral("/a/b.kvp"), QStringLiteral("Permission denied")),
+              QStringLiteral("Error Code = 100\n\n/a/b.kvp\n\nPermission denied"));
+    EXPECT_EQ(vemo::saveErrorCodeText(200, QStringLiteral("/a/b.kvp"), QString()),
+              QStringLiteral("Error Code = 200\n\n/a/b.kvp"));
     use("ja");
     EXPECT_EQ(vemo::timeLapseLengthLine(7, 1.5), QString::fromUtf8("7 フレーム  1.5 秒"));
+    // Without a translation of its own a language shows the English text.
+    EXPECT_EQ(saveMessageTexts(vemo::kSaveMessagePsdDepth), QStringLiteral("%1-bit PSD files are not supported"));
     use("de");
     EXPECT_EQ(vemo::saveBeforeCloseText(QStringLiteral("Bild")),
               QString::fromUtf8("Daten vor Speichern schließen?\n\nBild"));

@@ -1,0 +1,286 @@
+// Every kind of file the Open dialog offers opens into a document window
+// with its picture, each through its own reader; a photograph opens turned
+// as its camera says. The fixtures are made here: kvp, PNG and PSD by the
+// program's own writers, JPEG and BMP by Qt's (the ones the program saves
+// them with), GIF and TIFF by ImageMagick (Debian's imagemagick).
+#include "ui/commands/document_windows.h"
+
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "formats/png/apng_writer.h"
+#include "formats/psd/psd_writer.h"
+#include "image/image32.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/commands/file_commands.h"
+#include "ui/document_file_fixtures.h"
+#include "ui/ui_test_app.h"
+
+#include "support/outside_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QBuffer>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QWidget>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+using uitest::MessageRecorder;
+
+constexpr int kWidth = 32;
+constexpr int kHeight = 16;
+
+// Four quadrants of 16 by 8: wide enough for JPEG's blocks to keep them.
+struct TQuadrants {
+    QRgb topLeft, topRight, bottomLeft, bottomRight;
+};
+constexpr TQuadrants kColours{0xFFE01010u, 0xFF10C020u, 0xFF2020E0u, 0xFFFFFFFFu};
+constexpr TQuadrants kGreys{0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u};
+
+QImage quadrantPicture(const TQuadrants& q)
+{
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const bool right = x >= kWidth / 2, bottom = y >= kHeight / 2;
+            image.setPixel(x, y, bottom ? (right ? q.bottomRight : q.bottomLeft) : (right ? q.topRight : q.topLeft));
+        }
+    return image;
+}
+
+// Within what JPEG's loss allows.
+bool near(uint32_t pixel, QRgb expected)
+{
+    const auto close = [](int a, int b) { return std::abs(a - b) <= 48; };
+    return (pixel >> 24) == 0xFF && close(int(pixel >> 16 & 0xFF), qRed(expected))
+           && close(int(pixel >> 8 & 0xFF), qGreen(expected)) && close(int(pixel & 0xFF), qBlue(expected));
+}
+
+class OpenFileKinds : public ::testing::Test, public uitest::WithApplication {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_area = new QMdiArea(&m_parent);
+        m_windows = std::make_unique<DocumentWindows>(&m_parent, m_area, nullptr);
+    }
+
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
+    bool convert(const QStringList& args)
+    {
+        const QString program = vemo::test::requireOutsideTool(vemo::test::kImConvert);
+        if (program.isEmpty())
+            return false;
+        QProcess process;
+        process.start(program, args);
+        const bool finished = process.waitForFinished(60000);
+        EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            << args.join(' ').toStdString() << ": " << process.readAllStandardError().toStdString();
+        return finished && process.exitCode() == 0;
+    }
+
+    // The picture as a PNG for ImageMagick, converted to target with options.
+    bool convertPicture(const TQuadrants& q, const QString& target, const QStringList& options)
+    {
+        const QString source = file(QStringLiteral("source.png"));
+        return quadrantPicture(q).save(source) && convert(QStringList{source} + options + QStringList{target});
+    }
+
+    // The window's one layer compared quadrant by quadrant.
+    static void expectQuadrants(WidgetCanvas* canvas, const TQuadrants& q)
+    {
+        const vemo::CMangaDoc* doc = canvas->document();
+        ASSERT_EQ(doc->width(), kWidth);
+        ASSERT_EQ(doc->height(), kHeight);
+        ASSERT_EQ(doc->layerCount(), 1);
+        const vemo::CImageTile32& pixels = doc->currentLayer()->grid32;
+        EXPECT_TRUE(near(pixels.getPixel(4, 3), q.topLeft)) << std::hex << pixels.getPixel(4, 3);
+        EXPECT_TRUE(near(pixels.getPixel(27, 3), q.topRight)) << std::hex << pixels.getPixel(27, 3);
+        EXPECT_TRUE(near(pixels.getPixel(4, 12), q.bottomLeft)) << std::hex << pixels.getPixel(4, 12);
+        EXPECT_TRUE(near(pixels.getPixel(27, 12), q.bottomRight)) << std::hex << pixels.getPixel(27, 12);
+    }
+
+    QTemporaryDir m_dir;
+    QWidget m_parent;
+    QMdiArea* m_area = nullptr;
+    std::unique_ptr<DocumentWindows> m_windows;
+};
+
+// The picture's pixels as the one layer of a document of its own, for the
+// layered writers.
+struct TPictureDoc {
+    vemo::TPartsBundle parts;
+    std::unique_ptr<vemo::CMangaDoc> doc = std::make_unique<vemo::CMangaDoc>(&parts);
+    TPictureDoc()
+    {
+        doc->resetWithSize(kWidth, kHeight);
+        int pos = 0;
+        vemo::CMangaLayer* layer = doc->addLayer32(pos, false, false);
+        const QImage picture = quadrantPicture(kColours);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                layer->grid32.setPixel(x, y, picture.pixel(x, y));
+        layer->updateLevelsXYWH(0, 0, kWidth, kHeight);
+    }
+};
+
+TEST_F(OpenFileKinds, EverySuffixTheOpenDialogOffersOpensItsPicture)
+{
+    const QString first = vemo::openFileFilters().split(QStringLiteral(";;")).first();
+    QSet<QString> offered;
+    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).globalMatch(first);
+    while (it.hasNext())
+        offered.insert(it.next().captured(1));
+
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        TQuadrants expected;
+    };
+    const auto qtWriter = [](const char* format) {
+        return [format](const QString& path) { return quadrantPicture(kColours).save(path, format, 95); };
+    };
+    const auto magick = [this](const TQuadrants& q, QStringList options) {
+        return [this, q, options](const QString& path) { return convertPicture(q, path, options); };
+    };
+    const Case cases[] = {
+        {"picture.kvp",
+         [](const QString& path) {
+             TPictureDoc sample;
+             vemo::TKvpSaveParam param;
+             return vemo::saveKvpFile(*sample.doc, path.toStdWString(), param);
+         },
+         kColours},
+        {"picture.psd",
+         [](const QString& path) {
+             TPictureDoc sample;
+             vemo::TPsdWriteOption options;
+             return vemo::writePsd(path.toStdWString(), *sample.doc, options, nullptr, nullptr, nullptr);
+         },
+         kColours},
+        {"picture.png",
+         [](const QString& path) {
+             vemo::CImage32 image(kWidth, kHeight);
+             const QImage picture = quadrantPicture(kColours);
+             for (int y = 0; y < kHeight; ++y)
+                 for (int x = 0; x < kWidth; ++x)
+                     image.setPixel(x, y, picture.pixel(x, y));
+             return vemo::savePng(path.toStdWString(), image, nullptr);
+         },
+         kColours},
+        {"picture.jpg", qtWriter("JPG"), kColours},
+        {"picture.jpeg", qtWriter("JPG"), kColours},
+        {"picture.jpe", qtWriter("JPG"), kColours},
+        {"picture.bmp", qtWriter("BMP"), kColours},
+        {"picture.gif", magick(kColours, {}), kColours},
+        {"picture.tif", magick(kColours, {"-compress", "none"}), kColours},
+        {"picture.tiff", magick(kColours, {"-alpha", "on", "-compress", "lzw"}), kColours},
+        // The TIFF kinds without colour open as grey.
+        {"grey.tif", magick(kGreys, {"-colorspace", "Gray", "-depth", "8", "-compress", "zip"}), kGreys},
+        {"bilevel.tif", magick(kGreys, {"-monochrome", "-compress", "none"}), kGreys},
+    };
+    QSet<QString> covered;
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        SCOPED_TRACE(c.name);
+        covered.insert(name.section(QLatin1Char('.'), -1));
+        ASSERT_TRUE(c.make(file(name)));
+        MessageRecorder messages;
+        WidgetCanvas* canvas = m_windows->openFile(file(name), true);
+        ASSERT_TRUE(canvas) << messages.joined().toStdString();
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.joined().toStdString();
+        expectQuadrants(canvas, c.expected);
+    }
+    // Nothing offered goes without its case, and every kind read is offered.
+    EXPECT_EQ(offered, covered);
+}
+
+TEST_F(OpenFileKinds, OpenAsLayerTakesATiffThroughTheSameReader)
+{
+    ASSERT_TRUE(quadrantPicture(kColours).save(file(QStringLiteral("base.png"))));
+    ASSERT_TRUE(convertPicture(kGreys, file(QStringLiteral("layer.tif")), {"-compress", "lzw"}));
+    WidgetCanvas* canvas = m_windows->openFile(file(QStringLiteral("base.png")), false);
+    ASSERT_TRUE(canvas);
+    MessageRecorder messages;
+    EXPECT_EQ(canvas->openFilesAsLayers({file(QStringLiteral("layer.tif"))}), 1);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.joined().toStdString();
+    const vemo::CMangaDoc* doc = canvas->document();
+    ASSERT_EQ(doc->layerCount(), 2);
+    EXPECT_EQ(doc->currentLayer()->name(), L"layer.tif");
+    const vemo::CImageTile32& pixels = doc->currentLayer()->grid32;
+    EXPECT_TRUE(near(pixels.getPixel(4, 3), kGreys.topLeft));
+    EXPECT_TRUE(near(pixels.getPixel(27, 3), kGreys.topRight));
+}
+
+// Qt's JPEG of the picture with an EXIF block naming the orientation put
+// right after the start of image: "Exif", a little-endian TIFF header and
+// one directory with the one orientation entry.
+QByteArray jpegWithOrientation(int orientation)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!quadrantPicture(kColours).save(&buffer, "JPG", 95))
+        return QByteArray();
+    QByteArray exif("Exif\0\0", 6);
+    exif += QByteArray("II\x2A\x00\x08\x00\x00\x00", 8);
+    exif += QByteArray("\x01\x00", 2);                                  // one entry
+    exif += QByteArray("\x12\x01\x03\x00\x01\x00\x00\x00", 8);          // orientation, SHORT, 1
+    exif += char(orientation) + QByteArray(3, '\0');                    // its value
+    exif += QByteArray(4, '\0');                                        // no next directory
+    const int length = exif.size() + 2;
+    QByteArray segment("\xFF\xE1", 2);
+    segment += char(length >> 8);
+    segment += char(length & 0xFF);
+    return jpeg.left(2) + segment + exif + jpeg.mid(2);
+}
+
+TEST_F(OpenFileKinds, AJpegOpensTurnedAsItsExifOrientationSays)
+{
+    // Where each shown quadrant's pixel comes from in the stored picture,
+    // for shown (x, y) in a picture of the shown width w and height h.
+    const auto stored = [](int o, int x, int y, int w, int h) -> QPoint {
+        switch (o) {
+        case 2: return {w - 1 - x, y};
+        case 3: return {w - 1 - x, h - 1 - y};
+        case 4: return {x, h - 1 - y};
+        case 5: return {y, x};
+        case 6: return {y, w - 1 - x};
+        case 7: return {h - 1 - y, w - 1 - x};
+        case 8: return {h - 1 - y, x};
+        default: return {x, y};
+        }
+    };
+    const QImage picture = quadrantPicture(kColours);
+    for (int o = 1; o <= 8; ++o) {
+        SCOPED_TRACE(o);
+        const QString path = file(QStringLiteral("turned%1.jpg").arg(o));
+        ASSERT_TRUE(uitest::writeFile(path, jpegWithOrientation(o)));
+        MessageRecorder messages;
+        WidgetCanvas* canvas = m_windows->openFile(path, false);
+        ASSERT_TRUE(canvas) << messages.joined().toStdString();
+        const vemo::CMangaDoc* doc = canvas->document();
+        const bool across = o >= 5;
+        const int w = across ? kHeight : kWidth, h = across ? kWidth : kHeight;
+        ASSERT_EQ(doc->width(), w);
+        ASSERT_EQ(doc->height(), h);
+        const vemo::CImageTile32& pixels = doc->currentLayer()->grid32;
+        for (const QPoint shown : {QPoint(w / 4, h / 4), QPoint(3 * w / 4, h / 4), QPoint(w / 4, 3 * h / 4),
+                                   QPoint(3 * w / 4, 3 * h / 4)}) {
+            const QPoint from = stored(o, shown.x(), shown.y(), w, h);
+            const uint32_t pixel = pixels.getPixel(shown.x(), shown.y());
+            EXPECT_TRUE(near(pixel, picture.pixel(from))) << shown.x() << "," << shown.y() << " " << std::hex << pixel;
+        }
+    }
+}
+
+} // namespace
