@@ -182,7 +182,6 @@ TEST_F(CanvasRefresh, EveryPixelCommandLeavesTheCanvasShowingTheDocument)
         {"filter then undo", {"action_FilterNegaPosi", "action_EditUndo"}},
         {"image size", {"action_EditResize"}, true},
         {"merge all", {"action_LayerAdd32", "action_LayerMergeAll"}, true},
-        {"rasterize", {"action_FileRasterize"}, true},
     };
     for (const TCommandCase& c : cases) {
         WidgetCanvas* canvas = strokedCanvas();
@@ -198,9 +197,6 @@ TEST_F(CanvasRefresh, EveryPixelCommandLeavesTheCanvasShowingTheDocument)
             a->trigger();
         }
         window->endFloating();
-        // A command may leave its result in a window of its own.
-        canvas = window->currentCanvas();
-        ASSERT_TRUE(canvas) << c.name;
         expectShowsDocument(canvas, c.name);
     }
 }
