@@ -259,6 +259,12 @@ void CCanvasCore::requestRedraw()
         m_view->updateView();
 }
 
+void CCanvasCore::redrawIfBehind()
+{
+    if (m_view && !workerBusy() && m_view->needsRender())
+        m_view->updateView();
+}
+
 void CCanvasCore::redrawAll()
 {
     if (m_view && !workerBusy())

@@ -154,6 +154,11 @@ public:
 
     void setViewSize(int width, int height);
     void requestRedraw();
+    // The whole view rendered when the document changed since the view
+    // last composed it (CCanvasView::needsRender): the refresh after every
+    // edit passes here, so an edit that invalidated the document's caches
+    // reaches the screen whatever flags it returned.
+    void redrawIfBehind();
     // Every cache invalidated, then the whole view rendered.
     void redrawAll();
     void markScreenDirty();

@@ -8,6 +8,7 @@
 #include "canvas/transform_state.h"
 #include "canvas/view_compositor.h"
 #include "canvas/view_navigator.h"
+#include "render/view_cache.h"
 #include "canvas/view_transform.h"
 #include "core/invariant.h"
 #include "core/key_state.h"
@@ -168,6 +169,8 @@ CCanvasView::CCanvasView(CMangaDoc* document) : m_document(document)
     m_tileCache = std::make_unique<CScreenTileCache>(this);
     m_overlayPainter = std::make_unique<CViewOverlay>(this);
     m_historyView = std::make_unique<CHistoryAdapter>(*this);
+    if (m_document && m_document->viewCache())
+        m_changesSeen = m_document->viewCache()->changeSerial();
     m_overlay.fill(0);
     m_backBuffer.fill(settings().viewBackground);
     m_screen.fill(settings().viewBackground);
@@ -237,8 +240,10 @@ void CCanvasView::updateScreenCopy()
 
 void CCanvasView::setDocument(CMangaDoc* document)
 {
-    if (document != m_document)
-        m_tileCache->clear();
+    if (document != m_document) {
+        dropScreenTiles();
+        m_changesSeen = document && document->viewCache() ? document->viewCache()->changeSerial() : 0;
+    }
     m_document = document;
 }
 

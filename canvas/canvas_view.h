@@ -285,6 +285,13 @@ public:
     CMangaDoc* getDocument() const { return m_document; }
     // A different document also empties the screen tile cache.
     void setDocument(CMangaDoc* document);
+    // The document changed since this view last composed (its view cache
+    // logged changes the view has not read), or the screen tiles were
+    // dropped: a render is due before the screen shows the document.
+    bool needsRender() const;
+    // Every screen tile of this view dropped, the document's caches left
+    // alone: for pictures drawn in place of the layers (the filter preview).
+    void dropScreenTiles();
     int width() const { return m_width; }
     int height() const { return m_height; }
     // The view's settings: the document's, or the defaults without one.
@@ -572,6 +579,15 @@ private:
     TRect m_cursorRect;
     std::unique_ptr<CHistoryView> m_historyView; // a CHistoryAdapter
     TLayout m_layout; // of the last full pass
+    // How far this view has read the document's change log, and whether
+    // the screen still shows pixels older than the tiles (dropped tiles, or
+    // changes a partial render read but did not draw). The log is read on
+    // the thread that renders, under the document lock.
+    uint64_t m_changesSeen = 0;
+    std::atomic<bool> m_screenBehind{true};
+    // The logged changes since the last look brought into the tile cache,
+    // for a render of the document rectangle (null: the whole view).
+    void takeDocumentChanges(double scale, const TRect& rendered);
 };
 
 } // namespace vemo

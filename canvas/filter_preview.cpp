@@ -194,6 +194,10 @@ bool CFilterPreview::begin(const std::vector<int>& indices, int margin)
     active.store(true, std::memory_order_release);
     chooseLevel();
     clear();
+    // The screen tiles show the layers (or the last copies); the new copies
+    // must be composed afresh.
+    if (view)
+        view->dropScreenTiles();
     const CMangaDoc* doc = document();
     bool ok = true;
     entries.reserve(indices.size());
@@ -253,8 +257,11 @@ void CFilterPreview::end()
     std::optional<CDocumentWriteLocker> exclusive;
     if (view)
         exclusive.emplace(view->documentLock());
-    active.store(false, std::memory_order_release);
+    const bool wasActive = active.exchange(false, std::memory_order_acq_rel);
     entries.clear();
+    // The tiles composed from the copies give way to the layers again.
+    if (view && wasActive)
+        view->dropScreenTiles();
 }
 
 void CFilterPreview::clear()

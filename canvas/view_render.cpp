@@ -271,6 +271,9 @@ void CCanvasView::render(int x, int y, int w, int h, const TViewUpdateOptions& o
         CDocumentWriteLocker lock(*m_documentLock);
         if (full)
             m_compositor->prepareTransformPreview(level);
+        if (full)
+            m_screenBehind = false;
+        takeDocumentChanges(mip.scale, full ? TRect() : rect);
         prof->begin(kPhaseRefreshTiles);
         refreshTiles(mip.scale, level);
         prof->end(kPhaseRefreshTiles);

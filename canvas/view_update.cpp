@@ -153,6 +153,12 @@ void CCanvasView::updateViewHalfRes(bool force)
     options.values[kUpdateMarkDirty] = 0;
     half.updateWithOptions(options);
     {
+        // This view's tiles were all dropped above; the changes are read.
+        CDocumentWriteLocker documentLock(*m_documentLock);
+        takeDocumentChanges(TMipLevel(*m_transform).scale, TRect());
+        m_screenBehind = false;
+    }
+    {
         CDirtyListLocker lock(m_dirtyMutex);
         (void)m_screen.stretchFrom(half.m_screen);
     }
@@ -169,12 +175,17 @@ void CCanvasView::updateViewHalfRes(bool force)
 // read by their renders, so it is changed under the document lock like the
 // tiles (an edit holding the lock passes straight through).
 
+// The screen tiles follow the view cache's change log (takeDocumentChanges
+// at each render), so an invalidation made here and one made by an engine
+// command that never saw this view take the same road to the screen.
+
 void CCanvasView::invalidateAll()
 {
     CDocumentWriteLocker lock(*m_documentLock);
     if (m_document && m_document->viewCache())
         m_document->viewCache()->invalidateAll();
-    m_tileCache->clear();
+    else
+        dropScreenTiles();
 }
 
 void CCanvasView::invalidateRegion(int x, int y, int w, int h)
@@ -182,7 +193,43 @@ void CCanvasView::invalidateRegion(int x, int y, int w, int h)
     CDocumentWriteLocker lock(*m_documentLock);
     if (m_document && m_document->viewCache())
         m_document->viewCache()->invalidateRegion(x, y, w, h);
-    m_tileCache->invalidateRegion(TRect(x, y, w, h), TMipLevel(*m_transform).scale);
+    else
+        m_tileCache->invalidateRegion(TRect(x, y, w, h), TMipLevel(*m_transform).scale);
+}
+
+void CCanvasView::dropScreenTiles()
+{
+    m_tileCache->clear();
+    m_screenBehind = true;
+}
+
+bool CCanvasView::needsRender() const
+{
+    if (m_screenBehind)
+        return true;
+    const CViewCache* cache = m_document ? m_document->viewCache() : nullptr;
+    return cache && cache->changeSerial() != m_changesSeen;
+}
+
+void CCanvasView::takeDocumentChanges(double scale, const TRect& rendered)
+{
+    const CViewCache* cache = m_document ? m_document->viewCache() : nullptr;
+    if (!cache)
+        return;
+    TViewChanges changes;
+    m_changesSeen = cache->changesSince(m_changesSeen, changes);
+    bool outside = false;
+    if (changes.all) {
+        m_tileCache->clear();
+        outside = true;
+    }
+    for (const TRect& r : changes.rects) {
+        m_tileCache->invalidateRegion(r, scale);
+        outside = outside || !rendered.containsRect(r);
+    }
+    // What a partial render did not draw stays behind on the screen.
+    if (outside && !rendered.isNull())
+        m_screenBehind = true;
 }
 
 void CCanvasView::invalidateViewCache(int x, int y, int w, int h)

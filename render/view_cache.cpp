@@ -6,6 +6,42 @@
 
 namespace vemo {
 
+void CViewCache::logChange(const TRect& rect)
+{
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    m_log[m_serial % kLogSize] = rect;
+    ++m_serial;
+}
+
+uint64_t CViewCache::changeSerial() const
+{
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return m_serial;
+}
+
+uint64_t CViewCache::changesSince(uint64_t seen, TViewChanges& out) const
+{
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    out.all = false;
+    out.rects.clear();
+    // A reader from before the oldest entry kept (or from another cache)
+    // cannot know what it missed.
+    if (seen > m_serial || m_serial - seen > kLogSize) {
+        out.all = true;
+        return m_serial;
+    }
+    for (uint64_t i = seen; i < m_serial; ++i) {
+        const TRect& r = m_log[i % kLogSize];
+        if (r.isNull()) {
+            out.all = true;
+            out.rects.clear();
+            return m_serial;
+        }
+        out.rects.push_back(r);
+    }
+    return m_serial;
+}
+
 void CViewCache::init(CMangaDoc* document)
 {
     m_document = document;
@@ -29,6 +65,7 @@ bool CViewCache::reset(int w, int h)
     m_levels.base = &m_composite;
     ok = m_levels.resizeLevels() && ok;
     m_valid.assign(m_composite.tileCount, false);
+    logChange(TRect());
     return ok;
 }
 
@@ -43,6 +80,8 @@ void CViewCache::freeAll()
 void CViewCache::invalidate(int x, int y, int w, int h, bool rebuild)
 {
     m_changeRect.unite(TRect(x, y, w, h));
+    if (w > 0 && h > 0)
+        logChange(TRect(x, y, w, h));
     if (m_enabled)
         invalidateTiles(x, y, w, h);
     // Eager rebuilds compose tiles through the layer compositor, which the
@@ -55,6 +94,7 @@ void CViewCache::invalidateAll()
     if (m_document)
         m_changeRect.unite(TRect(m_document->width(), m_document->height()));
     invalidateAllTiles();
+    logChange(TRect());
 }
 
 void CViewCache::invalidateTiles(int x, int y, int w, int h)

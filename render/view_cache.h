@@ -5,6 +5,13 @@
 // The cache has two switches, enabled and eager rebuild, both off when it is
 // made; while the cache is disabled only the change rectangle and the valid
 // bits change, and the display composes from the layers.
+//
+// Every invalidation is also written to a short numbered change log. Each
+// view of the document keeps the number it has read up to and, before it
+// composes, drops the screen tiles the newer changes touch; so whatever
+// changes pixels and invalidates here reaches every view, whether or not it
+// knew a view existed. A reader that fell further behind than the log holds
+// is told to drop everything.
 #pragma once
 
 #include "core/rect.h"
@@ -12,11 +19,20 @@
 #include "image/mipmap.h"
 #include "image/tile_image.h"
 
+#include <array>
+#include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace vemo {
 
 class CMangaDoc;
+
+// The changes logged since a reader's last look.
+struct TViewChanges {
+    bool all = false;        // everything (or more than the log held)
+    std::vector<TRect> rects; // document rectangles, oldest first
+};
 
 class CViewCache {
 public:
@@ -50,6 +66,13 @@ public:
     // Enabled, and every valid bit set (also with no tiles at all).
     bool isComplete() const;
 
+    // ---- The change log (any thread; it has its own lock)
+
+    // How many changes have been logged since the cache was made.
+    uint64_t changeSerial() const;
+    // The changes after the first `seen`, and the serial they reach up to.
+    uint64_t changesSince(uint64_t seen, TViewChanges& out) const;
+
     CMangaDoc* document() const { return m_document; }
     bool isEnabled() const { return m_enabled; }
     bool isEagerRebuild() const { return m_eagerRebuild; }
@@ -65,6 +88,13 @@ private:
     CImageTile<CImage32, 128> m_composite;
     CMipmap32 m_levels;
     std::vector<bool> m_valid; // one per composite tile, row-major
+
+    static constexpr size_t kLogSize = 256;
+    // A null rectangle in the log stands for the whole document.
+    void logChange(const TRect& rect);
+    mutable std::mutex m_logMutex;
+    std::array<TRect, kLogSize> m_log;
+    uint64_t m_serial = 0;
 };
 
 } // namespace vemo

@@ -2,6 +2,7 @@
 
 #include "_manga/canvas_settings.h"
 #include "_manga/doc_builder.h"
+#include "canvas/filter_preview.h"
 #include "canvas/screen_tile_cache.h"
 #include "canvas/view_transform.h"
 #include "core/parallel_for.h"
@@ -472,6 +473,59 @@ TEST(CanvasViewUpdate, HistoryViewRefreshesTheCachedTilesOfTheArea)
                                      historyUpdateOptions());
     EXPECT_EQ(v.screenAtCanvas(215, 115), 0xFF00FF00u);
     EXPECT_FALSE(v.view.takeScreenDirtyBounds().isNull());
+}
+
+// An edit that knows no view (an engine command handed none) invalidates
+// only the document's caches; every view of the document must still show
+// it at its next render, and say it is due one until then, also after a
+// partial render drew only part of what changed.
+TEST(CanvasViewUpdate, AnEditThatKnowsNoViewReachesEveryViewOfTheDocument)
+{
+    TRenderedView v;
+    CCanvasView other(v.doc.doc.get());
+    other.resize(300, 200);
+    other.updateView();
+    EXPECT_FALSE(v.view.needsRender());
+    EXPECT_FALSE(other.needsRender());
+
+    v.fill(TRect(200, 100, 30, 30), 0xFF00FF00u);
+    refreshLayerRect(nullptr, &v.doc.layer(0), 200, 100, 30, 30);
+    EXPECT_TRUE(v.view.needsRender());
+    EXPECT_TRUE(other.needsRender());
+    v.view.updateView();
+    other.updateView();
+    EXPECT_EQ(v.screenAtCanvas(215, 115), 0xFF00FF00u);
+    const TPointD at = other.canvasToScreen(215, 115);
+    EXPECT_EQ(other.screenImage().getPixel(int(at.x), int(at.y)), 0xFF00FF00u);
+    EXPECT_FALSE(v.view.needsRender());
+
+    // A stroke's partial render elsewhere reads the change but draws only
+    // its own rectangle: the view stays due a whole render.
+    v.fill(TRect(0, 0, 512, 384), 0xFFFF0000u);
+    refreshLayerRebuild(nullptr, &v.doc.layer(0));
+    v.view.updateRect(TRect(250, 190, 4, 4));
+    EXPECT_TRUE(v.view.needsRender());
+    v.view.updateView();
+    EXPECT_EQ(v.screenAtCanvas(300, 150), 0xFFFF0000u);
+    EXPECT_FALSE(v.view.needsRender());
+}
+
+// The filter preview draws copies in place of the layer: the view composes
+// them once the preview begins, and the layer again once it ends.
+TEST(CanvasViewUpdate, TheFilterPreviewIsComposedWhenItBeginsAndGoneWhenItEnds)
+{
+    TRenderedView v;
+    CFilterPreview& preview = *v.view.filterPreview();
+    ASSERT_TRUE(preview.beginCurrentLayer(32));
+    ASSERT_TRUE(preview.entryAt(0)->image32);
+    preview.entryAt(0)->image32->fill(0xFF00FF00u);
+    EXPECT_TRUE(v.view.needsRender());
+    v.view.updateView();
+    EXPECT_EQ(v.screenAtCanvas(215, 115), 0xFF00FF00u);
+    preview.end();
+    EXPECT_TRUE(v.view.needsRender());
+    v.view.updateView();
+    EXPECT_EQ(v.screenAtCanvas(215, 115), 0xFF2040A0u);
 }
 
 TEST(CanvasViewUpdate, HalfResolutionPassFillsTheWholeScreen)

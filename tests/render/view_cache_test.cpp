@@ -38,3 +38,45 @@ TEST(ViewCache, DisabledCacheGathersOnlyTheChangeRect)
     EXPECT_EQ(cache.composite().width, 0);
     EXPECT_TRUE(cache.validBits().empty());
 }
+
+// The change log a view reads before it composes: the rectangles in order,
+// the whole document for invalidateAll and reset, and everything for a
+// reader that fell behind what the log keeps.
+TEST(ViewCache, TheChangeLogGivesEachReaderWhatChangedSinceItsLastLook)
+{
+    TPartsBundle parts;
+    CMangaDoc doc(&parts);
+    doc.setSize(300, 200);
+    CViewCache& cache = *doc.viewCache();
+    const uint64_t start = cache.changeSerial();
+    TViewChanges changes;
+    EXPECT_EQ(cache.changesSince(start, changes), start);
+    EXPECT_FALSE(changes.all);
+    EXPECT_TRUE(changes.rects.empty());
+
+    cache.invalidateRegion(10, 20, 5, 5);
+    cache.invalidate(100, 100, 10, 10, false);
+    cache.invalidateRegion(1, 1, 0, 4); // nothing
+    const uint64_t two = cache.changesSince(start, changes);
+    EXPECT_EQ(two, start + 2);
+    EXPECT_FALSE(changes.all);
+    EXPECT_EQ(changes.rects, (std::vector<TRect>{TRect(10, 20, 5, 5), TRect(100, 100, 10, 10)}));
+    (void)cache.changesSince(start + 1, changes);
+    EXPECT_EQ(changes.rects, std::vector<TRect>{TRect(100, 100, 10, 10)});
+
+    cache.invalidateAll();
+    (void)cache.changesSince(two, changes);
+    EXPECT_TRUE(changes.all);
+    const uint64_t afterAll = cache.changeSerial();
+    ASSERT_TRUE(cache.reset(300, 200));
+    (void)cache.changesSince(afterAll, changes);
+    EXPECT_TRUE(changes.all) << "a reset drops every picture made before it";
+
+    const uint64_t before = cache.changeSerial();
+    for (int i = 0; i < 300; ++i)
+        cache.invalidateRegion(i, 0, 1, 1);
+    EXPECT_EQ(cache.changesSince(before, changes), before + 300);
+    EXPECT_TRUE(changes.all) << "a reader further behind than the log must drop everything";
+    (void)cache.changesSince(before + 299, changes);
+    EXPECT_EQ(changes.rects, std::vector<TRect>{TRect(299, 0, 1, 1)});
+}

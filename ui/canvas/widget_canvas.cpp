@@ -279,8 +279,10 @@ void WidgetCanvas::onUpdateDirty()
 
 void WidgetCanvas::requestRepaint()
 {
-    if (isValid())
-        (void)m_core->paintToWidget(this);
+    if (!isValid())
+        return;
+    m_core->redrawIfBehind();
+    (void)m_core->paintToWidget(this);
 }
 
 void WidgetCanvas::repaintNow() { repaint(); }

@@ -166,7 +166,8 @@ public:
     // The whole document marked dirty first (changes the dirty tracking
     // cannot see: grid, guides, background, a preview ended).
     void onUpdateDirty();
-    // Only the repaint of what is dirty, no recomposition.
+    // The repaint of what is dirty; recomposed first only when the document
+    // changed since the view last composed it.
     void requestRepaint();
     // The whole window repainted at once.
     void repaintNow();

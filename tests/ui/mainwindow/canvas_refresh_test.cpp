@@ -1,0 +1,243 @@
+// What the canvas shows after a command: every menu command that changes
+// pixels, run from its row on a document with a stroke, leaves the canvas
+// window showing the document's flatten, with no repaint of its own; and a
+// filter dialog's preview reaches the canvas while the dialog is open.
+#include "main_window_fixture.h"
+
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
+#include "history/history_refresh.h"
+#include "history/undo_history.h"
+#include "history/update_flags.h"
+#include "render/layer_compositor.h"
+#include "ui/actions/action_registry.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vemo::CImage32;
+
+constexpr int kSide = 96;
+
+// The canvas as its back buffer shows it, one pixel per document pixel (the
+// view is at zoom 1, unturned).
+std::vector<uint32_t> shown(WidgetCanvas* canvas)
+{
+    vemo::CCanvasView& view = *canvas->core()->view();
+    const vemo::CMangaDoc& doc = *canvas->document();
+    std::vector<uint32_t> out;
+    for (int y = 0; y < doc.height(); ++y)
+        for (int x = 0; x < doc.width(); ++x) {
+            double sx = 0, sy = 0;
+            view.canvasToScreen(x + 0.5, y + 0.5, sx, sy);
+            const uint32_t* p = view.backBuffer().pixelPtr(int(sx), int(sy));
+            out.push_back(p ? *p : 0u);
+        }
+    return out;
+}
+
+std::vector<uint32_t> flattened(WidgetCanvas* canvas)
+{
+    vemo::CMangaDoc& doc = *canvas->document();
+    CImage32 flat;
+    vemo::TRenderOptions options;
+    // Over a checker board only the opaque pixels can be compared.
+    options.background = doc.isCheckerBackground() ? 0u : doc.backgroundColor();
+    EXPECT_TRUE(flat.resize(doc.width(), doc.height()));
+    EXPECT_TRUE(doc.compositor()->flattenToImage(flat, options, nullptr));
+    std::vector<uint32_t> out;
+    for (int y = 0; y < doc.height(); ++y)
+        for (int x = 0; x < doc.width(); ++x)
+            out.push_back(flat.getPixel(x, y));
+    return out;
+}
+
+// Pixels whose colour channels differ by more than the rounding of the two
+// compositions, where b is opaque; the first one named in where.
+int differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width,
+              std::string& where)
+{
+    int count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if ((b[i] >> 24) != 0xFF)
+            continue;
+        bool off = false;
+        for (int shift = 0; shift < 24; shift += 8)
+            off = off || std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)) > 3;
+        if (off && count++ == 0)
+            where = "(" + std::to_string(int(i) % width) + ", " + std::to_string(int(i) / width) + ")";
+    }
+    return count;
+}
+
+class CanvasRefresh : public mwtest::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        window->resize(800, 600);
+        window->show();
+    }
+
+    QAction* action(const char* id) const
+    {
+        // The Layer, Filter and Select rows live in their menus.
+        QAction* a = window->actionRegistry()->action(QLatin1String(id));
+        if (!a)
+            a = window->findChild<QAction*>(QLatin1String(id));
+        EXPECT_TRUE(a) << id;
+        return a;
+    }
+
+    // A fresh white document with one dark stroke across the current layer,
+    // shown whole at zoom 1.
+    WidgetCanvas* strokedCanvas()
+    {
+        for (QMdiSubWindow* sub : area().subWindowList())
+            delete sub;
+        WidgetCanvas* canvas = addCanvas(kSide, kSide);
+        canvas->setReady(true);
+        canvas->parentWidget()->resize(kSide * 3, kSide * 3);
+        canvas->document()->setCheckerBackground(false);
+        canvas->document()->setBackgroundColor(0xFFFFFFFFu);
+        canvas->zoom100();
+        canvas->onUpdateDirty();
+        // The stroke as an edit leaves it: one undo record, then a dark
+        // anti-aliased band across the layer, its caches rebuilt.
+        vemo::CMangaDoc& doc = *canvas->document();
+        vemo::CMangaLayer& layer = *doc.currentLayer();
+        EXPECT_TRUE(canvas->core()->history()->pushLayers(doc, {doc.currentLayerIndex()}, false, "stroke"));
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const int d = std::abs((x - 10) - 2 * (y - 20) / 3);
+                if (x >= 10 && x < 80 && d < 6)
+                    layer.grid32.setPixel(x, y, d < 4 ? 0xFF203040u : 0x80203040u);
+            }
+        vemo::refreshLayerRebuild(canvas->core()->view()->historyView(), &layer);
+        window->mangaUpdate(vemo::update_flag::LAYER | vemo::update_flag::NAVI_R | vemo::update_flag::CHILD);
+        EXPECT_GT(painted(canvas), 50) << "the stroke left no mark";
+        return canvas;
+    }
+
+    static int painted(WidgetCanvas* canvas)
+    {
+        int n = 0;
+        for (uint32_t p : flattened(canvas))
+            n += (p & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+        return n;
+    }
+
+    void expectShowsDocument(WidgetCanvas* canvas, const std::string& label)
+    {
+        QCoreApplication::processEvents();
+        std::string where;
+        EXPECT_EQ(differing(shown(canvas), flattened(canvas), canvas->document()->width(), where), 0)
+            << label << ": the canvas does not show the document, first at " << where;
+    }
+};
+
+struct TCommandCase {
+    const char* name;
+    std::vector<const char*> rows; // run in order
+    bool acceptDialog = false;     // the row's dialog answered with OK
+};
+
+TEST_F(CanvasRefresh, EveryPixelCommandLeavesTheCanvasShowingTheDocument)
+{
+    const TCommandCase cases[] = {
+        {"negative-positive", {"action_FilterNegaPosi"}},
+        {"add mask layer", {"action_LayerAddMask"}},
+        {"add stencil layer", {"action_LayerAddStencil"}},
+        {"add 3D perspective", {"action_SnapAdd3D"}},
+        {"add layer", {"action_LayerAdd32"}},
+        {"duplicate", {"action_LayerDuplicate"}},
+        {"duplicate and merge down", {"action_LayerDuplicate", "action_LayerMerge"}},
+        {"delete a layer", {"action_LayerAdd32", "action_LayerRemove"}},
+        {"flip horizontally", {"action_LayerHorizontally"}},
+        {"flip vertically", {"action_LayerVertically"}},
+        {"hide", {"action_LayerVisible"}},
+        {"clear", {"action_LayerClear"}},
+        {"fill", {"action_LayerFill"}},
+        {"convert to 8 bit", {"action_LayerConvert8"}},
+        {"move to a corner", {"action_LayerAlign0"}},
+        {"select all, clear through", {"action_SelectAll", "action_LayerClearThrough"}},
+        {"copy and paste", {"action_SelectAll", "action_EditCopy", "action_SelectDeselect", "action_EditPaste"}},
+        {"cut", {"action_SelectAll", "action_EditCut"}},
+        {"mirror the image", {"action_EditMirror"}},
+        {"rotate the image", {"action_EditRotateLeft"}},
+        {"undo the stroke", {"action_EditUndo"}},
+        {"undo and redo", {"action_EditUndo", "action_EditRedo"}},
+        {"filter then undo", {"action_FilterNegaPosi", "action_EditUndo"}},
+        {"image size", {"action_EditResize"}, true},
+        {"merge all", {"action_LayerAdd32", "action_LayerMergeAll"}, true},
+    };
+    for (const TCommandCase& c : cases) {
+        WidgetCanvas* canvas = strokedCanvas();
+        for (const char* row : c.rows) {
+            QAction* a = action(row);
+            ASSERT_TRUE(a);
+            window->updateActionStates();
+            if (c.acceptDialog)
+                QTimer::singleShot(0, [] {
+                    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                        dialog->accept();
+                });
+            a->trigger();
+        }
+        window->endFloating();
+        expectShowsDocument(canvas, c.name);
+    }
+}
+
+// The Gaussian blur's dialog: its preview shows on the canvas while it is
+// open, the canvas shows the blurred layer after OK, and the preview that
+// was shown is the picture that was applied.
+TEST_F(CanvasRefresh, TheBlurPreviewReachesTheCanvasAndOkLeavesItsPicture)
+{
+    WidgetCanvas* canvas = strokedCanvas();
+    const std::vector<uint32_t> plain = flattened(canvas);
+    std::vector<uint32_t> previewed;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        QCoreApplication::processEvents();
+        previewed = shown(canvas);
+        seen = true;
+        dialog->accept();
+    });
+    action("action_FilterGauss")->trigger();
+    ASSERT_TRUE(seen);
+    expectShowsDocument(canvas, "after the blur");
+    const std::vector<uint32_t> blurred = flattened(canvas);
+    std::string where;
+    EXPECT_GT(differing(plain, blurred, kSide, where), 0) << "the blur changed nothing";
+    EXPECT_EQ(differing(previewed, blurred, kSide, where), 0)
+        << "the canvas did not show the preview while the dialog was open, first at " << where;
+}
+
+// A cancelled preview puts the layer's own picture back on the canvas.
+TEST_F(CanvasRefresh, ACancelledBlurShowsTheLayerAgain)
+{
+    WidgetCanvas* canvas = strokedCanvas();
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    action("action_FilterGauss")->trigger();
+    expectShowsDocument(canvas, "after the cancel");
+}
+
+} // namespace
