@@ -57,19 +57,19 @@ protected:
     static WidgetBrushList& panel(MainWindow& window) { return *window.docks()->brushPanel()->brushList(); }
     static const vemo::CBrushInfo* drawing() { return &AppState::instance()->paintState()->currentBrush(); }
     // The names the dock's rows show, in order.
-    static QStringList rows(const WidgetBrushList& list)
+    static std::string rows(const WidgetBrushList& list)
     {
         QStringList names;
         for (int row = 0; row < list.count(); ++row)
             names << list.item(row)->text();
-        return names;
+        return names.join(QLatin1Char('|')).toStdString();
     }
-    static QStringList names(const CBrushListData& list)
+    static std::string names(const CBrushListData& list)
     {
         QStringList out;
         for (int i = 0; i < list.count(); ++i)
             out << QString::fromStdWString(list.at(i)->name);
-        return out;
+        return out.join(QLatin1Char('|')).toStdString();
     }
 };
 
@@ -82,7 +82,7 @@ TEST_F(EraserTool, TheButtonAndTheKeyShowTheEraserListAndEachListKeepsItsEntryAc
         CBrushListData& erasers = window.docks()->erasers();
         ASSERT_EQ(erasers.count(), 7);
         ASSERT_TRUE(panel(window).selectBrush(2));
-        const QStringList brushRows = rows(panel(window));
+        const std::string brushRows = rows(panel(window));
 
         clickToolButton(window, "eraserToolAction");
         ASSERT_TRUE(AppState::instance()->toolState()->isEraser());
@@ -129,7 +129,12 @@ TEST_F(EraserTool, AddingWhileTheEraserShowsAddsAnEraser)
     CBrushListData& erasers = window.docks()->erasers();
     erasers.select(1);
     panel(window).selectCurrent();
-    window.docks()->brushPanel()->bottomBar()->addPresetAction()->trigger();
+    WidgetBrushBottom* bottom = window.docks()->brushPanel()->bottomBar();
+    static bool asked;
+    asked = false;
+    bottom->setPresetQuestion([](QWidget*, vemo::CBrushInfo*) { return asked = true, false; });
+    bottom->addPresetAction()->trigger();
+    EXPECT_FALSE(asked);
     ASSERT_EQ(erasers.count(), 8);
     EXPECT_EQ(erasers.currentIndex(), 2);
     EXPECT_TRUE(erasers.current()->isErase());
@@ -167,6 +172,8 @@ TEST_P(EraserStroke, LowersAlphaAndAddsNoColour)
         for (int x = 0; x < 64; ++x)
             layer.grid32.setPixel(x, y, 0xFFFFFFFFu);
     layer.setProtectAlpha(GetParam());
+    // The stroke draws over the copy taken before it, as after an edit.
+    canvas->document()->refreshCompositeCache();
     AppState::instance()->paintState()->foreColorValue = 0xFFFF0000u;
 
     QTest::keyClick(window.get(), Qt::Key_E);
