@@ -118,6 +118,21 @@ TEST_F(EraserTool, TheButtonAndTheKeyShowTheEraserListAndEachListKeepsItsEntryAc
     EXPECT_EQ(drawing(), again.docks()->brushes().at(2));
 }
 
+// While a stroke may still be drawn the brush in use stays: the painting
+// tools refuse to switch.
+TEST_F(EraserTool, WhileAStrokeIsDrawnThePaintingToolsStay)
+{
+    MainWindow window;
+    start(window);
+    window.docks()->brushPanel()->setBusyCheck([] { return true; });
+    const vemo::CBrushInfo* before = drawing();
+    QTest::keyClick(&window, Qt::Key_E);
+    EXPECT_TRUE(AppState::instance()->toolState()->isBrush());
+    EXPECT_EQ(panel(window).list(), &window.docks()->brushes());
+    EXPECT_EQ(drawing(), before);
+    window.docks()->brushPanel()->setBusyCheck({});
+}
+
 // The eraser list's add button adds an eraser to that list, not a preset
 // brush, and leaves the brush list as it was.
 TEST_F(EraserTool, AddingWhileTheEraserShowsAddsAnEraser)
