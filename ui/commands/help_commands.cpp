@@ -126,14 +126,19 @@ void toggleHelpDebug(MainWindow& window, THelpSwitch which)
 bool restorePresetBrushes(MainWindow& window)
 {
     MainWindowDocks* docks = window.docks();
-    WidgetBrushList* brushes = docks && docks->brushPanel() ? docks->brushPanel()->brushList() : nullptr;
-    if (!brushes || !confirmRestore(&window, kDialogTextInitBrushes))
+    WidgetBrushList* panel = docks && docks->brushPanel() ? docks->brushPanel()->brushList() : nullptr;
+    if (!panel || !confirmRestore(&window, kDialogTextInitBrushes))
         return false;
     const TCursorHandle cursor = beginWaitCursor();
-    // The eraser list has no widget of its own while the brushes show; a
-    // hidden one over its data takes the same rebuild.
-    WidgetBrushList erasers(&docks->erasers(), AppState::instance()->paintState());
-    const bool restored = restoreDefaultBrushes(*brushes, erasers) != 0;
+    // The panel shows one of the two lists; a hidden one over the other
+    // list's data takes the same rebuild.
+    const bool erasersShown = panel->mode() == WidgetBrushList::kEraserMode;
+    WidgetBrushList other(erasersShown ? &docks->brushes() : &docks->erasers(), AppState::instance()->paintState());
+    const bool restored =
+        restoreDefaultBrushes(erasersShown ? other : *panel, erasersShown ? *panel : other) != 0;
+    // The tool in use draws with the shown list's first entry.
+    if (restored)
+        (void)panel->selectCurrent();
     if (restored && !docks->saveBrushLists())
         qWarning("Marrowlark: the restored brush lists could not be written");
     restoreCursor(cursor);

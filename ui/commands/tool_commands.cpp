@@ -9,6 +9,8 @@
 #include "ui/app/app_state.h"
 #include "ui/canvas/widget_processing.h"
 #include "ui/mainwindow/tool_bars.h"
+#include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/panels/tool_options/brush_bar_state.h"
 #include "ui/panels/tool_options/shape_option_bars.h"
 
@@ -49,6 +51,22 @@ void followShapeBar(QMainWindow& window, int toolIndex, CToolState& tools)
     const int shape = shapeOrRectangle(list ? list->currentIndex() : 0);
     (fill ? tools.fillSub : tools.selectSub) = shape;
     enableShapeOptions(*bar, shape);
+}
+
+// The list the brush dock shows for a tool: the eraser list for the
+// eraser, the drawing tools' list for the other painting tools, -1 where
+// the tool leaves the dock as it is.
+int brushListModeOf(int toolIndex)
+{
+    switch (toolIndex) {
+    case kToolEraser: return WidgetBrushList::kEraserMode;
+    case kToolBrush:
+    case kToolDot:
+    case kToolLiquify:
+    case kToolSelectPen:
+    case kToolSelectErase: return WidgetBrushList::kBrushMode;
+    default: return -1;
+    }
 }
 
 } // namespace
@@ -139,11 +157,24 @@ bool chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex)
     // switch in the middle of it would change what it works with.
     if (isInterfaceBusy())
         return false;
+    // The brush in use must not change under a stroke still being drawn.
+    const int listMode = brushListModeOf(toolIndex);
+    WidgetBrushList* brushes = nullptr;
+    if (const WidgetBrush* dock = window.findChild<WidgetBrush*>())
+        brushes = dock->brushList();
+    if (listMode >= 0 && brushes && brushes->isBusy())
+        return false;
     AppState& app = *AppState::instance();
     if (!setToolState(toolIndex, *app.toolState(), *app.canvasSettings()))
         return false;
     followShapeBar(window, toolIndex, *app.toolState());
     showToolChrome(window, registry, toolIndex);
+    // The eraser draws with the eraser list's entry, the other painting
+    // tools with the brush list's, each list keeping its own current entry.
+    if (listMode >= 0 && brushes) {
+        (void)brushes->setMode(listMode);
+        (void)brushes->selectCurrent();
+    }
     // The selection tools draw freehand whatever the shape list shows.
     if (const QToolBar* brushBar = window.findChild<QToolBar*>(QStringLiteral("BrushBar")))
         writeBrushShape(*brushBar, *app.paintState(), app.toolState()->isSelectGroup());

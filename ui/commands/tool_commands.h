@@ -46,9 +46,13 @@ bool setToolState(int toolIndex, CToolState& tools, CCanvasSettings& settings);
 int toolIndexOf(const CToolState& tools, const CCanvasSettings& settings);
 
 // A tool slot: the program's tool state, then the tool's action checked
-// alone, its option bar shown alone and the brush bar's stroke shape
-// written for the tool. Refused (false, nothing changed) while the
-// interface is busy with a long operation, and outside the tool rows.
+// alone, its option bar shown alone, the brush bar's stroke shape written
+// for the tool, and for the painting tools the brush dock's list (the
+// eraser list for the eraser, the brush list for the others) with its
+// current entry as the brush in use. Refused (false, nothing changed)
+// while the interface is busy with a long operation, for a painting tool
+// while the brush in use may not change (a stroke is still being drawn),
+// and outside the tool rows.
 bool chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex);
 
 // A one-pixel nudge of the arrow keys and the move bar: with a selection

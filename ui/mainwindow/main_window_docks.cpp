@@ -1,6 +1,7 @@
 #include "ui/mainwindow/main_window_docks.h"
 
 #include "_manga/canvas_settings.h"
+#include "_manga/tool_state.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
@@ -28,6 +29,7 @@
 #include "ui/panels/brushes/brush_list_store.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
+#include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/panels/brushes/widget_brush_preview.h"
 #include "ui/panels/color/widget_color.h"
 #include "ui/panels/gradients/builtin_gradients.h"
@@ -185,6 +187,13 @@ void MainWindowDocks::buildBrushDock()
     (void)loadBrushListOrDefaults(*m_erasers, paths.eraserNew, TBrushListKind::Erasers, paths.eraser);
     m_brushPanel = new WidgetBrush(m_brushes.get(), AppState::instance()->paintState(),
                                    {paths.brushBitmap, paths.brushTexture});
+    // The eraser tool shows the eraser list in the same panel, from the
+    // start when it is already the tool.
+    m_brushPanel->setEraserList(m_erasers.get());
+    if (AppState::instance()->toolState()->isEraser()) {
+        (void)m_brushPanel->brushList()->setMode(WidgetBrushList::kEraserMode);
+        (void)m_brushPanel->brushList()->selectCurrent();
+    }
     // The list must not change under a stroke the worker still has queued.
     m_brushPanel->setBusyCheck([this] { return vemo::hasPendingPenEvents(m_window.currentCanvasCore()); });
     QObject::connect(m_brushPanel->bottomBar(), &WidgetBrushBottom::changed, m_brushPanel,

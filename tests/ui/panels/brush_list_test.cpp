@@ -29,6 +29,7 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
 
 #include <sys/stat.h>
@@ -150,6 +151,50 @@ TEST_F(BrushDock, ChoosingAnEntryMakesItTheStrokeBrush)
     // The control panel follows the choice.
     EXPECT_EQ(dock.brushControl()->sizeEdit()->value(), 80.0);
     EXPECT_EQ(dock.brushControl()->opacityEdit()->value(), 70);
+}
+
+// The eraser mode shows the eraser list in the same panel; each list keeps
+// its own current entry and the scroll value where the handle was left.
+TEST_F(BrushDock, EachListKeepsItsEntryAndScrollAcrossModes)
+{
+    use(0);
+    CBrushListData brushes;
+    CBrushListData erasers;
+    loadBrushListOrDefaults(brushes, listPath, TBrushListKind::Brushes);
+    loadBrushListOrDefaults(erasers, dir.filePath(QStringLiteral("EraserNew.xml")), TBrushListKind::Erasers);
+    WidgetBrush dock(&brushes, &paint, folders());
+    dock.setEraserList(&erasers);
+    WidgetBrushList* panel = dock.brushList();
+    panel->setFixedHeight(120);
+    dock.show();
+    ASSERT_TRUE(panel->selectBrush(20));
+    QScrollBar* bar = panel->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 3);
+    bar->setValue(3);
+    Q_EMIT bar->sliderReleased();
+    bar->setValue(1); // a wheel turn is not remembered
+
+    ASSERT_TRUE(panel->setMode(WidgetBrushList::kEraserMode));
+    ASSERT_TRUE(panel->selectCurrent());
+    EXPECT_EQ(panel->list(), &erasers);
+    EXPECT_EQ(panel->count(), 7);
+    EXPECT_EQ(panel->item(2)->text(), QStringLiteral("Eraser (Soft)"));
+    EXPECT_EQ(&paint.currentBrush(), erasers.at(0));
+    EXPECT_EQ(bar->value(), 0);
+    panel->setCurrentRow(5);
+    EXPECT_EQ(&paint.currentBrush(), erasers.at(5));
+
+    ASSERT_TRUE(panel->setMode(WidgetBrushList::kBrushMode));
+    ASSERT_TRUE(panel->selectCurrent());
+    EXPECT_EQ(&paint.currentBrush(), brushes.at(20));
+    EXPECT_EQ(panel->entryAtRow(panel->currentRow()), 20);
+    EXPECT_EQ(bar->value(), 3);
+    ASSERT_TRUE(panel->setMode(WidgetBrushList::kEraserMode));
+    ASSERT_TRUE(panel->selectCurrent());
+    EXPECT_EQ(&paint.currentBrush(), erasers.at(5));
+    // Any other mode only shows the list again.
+    EXPECT_TRUE(panel->setMode(7));
+    EXPECT_EQ(panel->list(), &erasers);
 }
 
 TEST_F(BrushDock, SizeAndOpacityFromThePanelsReachTheNextStroke)
@@ -483,7 +528,10 @@ TEST_F(BrushDock, WhileACanvasDrawsTheBrushesStayAsTheyAre)
 {
     CBrushListData list;
     loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+    CBrushListData erasers;
+    loadBrushListOrDefaults(erasers, dir.filePath(QStringLiteral("EraserNew.xml")), TBrushListKind::Erasers);
     WidgetBrush dock(&list, &paint, folders());
+    dock.setEraserList(&erasers);
     bool busy = true;
     dock.setBusyCheck([&busy] { return busy; });
     const QString leaf = writePng(QStringLiteral("leaf.png"), Qt::black);
@@ -504,6 +552,7 @@ TEST_F(BrushDock, WhileACanvasDrawsTheBrushesStayAsTheyAre)
         {"size cell", [&] { return dock.brushSize()->chooseSize(3); }},
         {"size field", [&] { dock.brushControl()->sizeEdit()->setValue(77); return inUse->curR == 77; }},
         {"drop", [&] { return dock.addDroppedFiles({leaf}) > 0; }},
+        {"show the erasers", [&] { return panel->setMode(WidgetBrushList::kEraserMode) || panel->list() != &list; }},
     };
     for (const TCase& c : cases) {
         EXPECT_FALSE(c.act()) << c.what;

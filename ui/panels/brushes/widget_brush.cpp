@@ -72,7 +72,7 @@ QStringList localFiles(const QMimeData* mime)
 
 WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const TBrushFolders& folders,
                          QWidget* parent)
-    : QWidget(parent), m_data(list), m_paint(paint), m_folders(folders),
+    : QWidget(parent), m_paint(paint), m_folders(folders),
       m_list(new WidgetBrushList(list, paint, this)), m_bottom(new WidgetBrushBottom(m_list, this)),
       m_size(new WidgetBrushSize(paint, defaultBrushSizes(), this)),
       m_control(new WidgetBrushControl(paint, this))
@@ -112,8 +112,13 @@ WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const T
         if (m_preview)
             m_preview->refresh();
     });
-    if (m_data->current())
-        m_list->selectBrush(m_data->currentIndex());
+    if (m_list->list()->current())
+        m_list->selectBrush(m_list->list()->currentIndex());
+}
+
+void WidgetBrush::setEraserList(CBrushListData* erasers)
+{
+    m_list->setEraserList(erasers);
 }
 
 WidgetBrush::~WidgetBrush() = default;
@@ -122,8 +127,10 @@ void WidgetBrush::onBrushSelected()
 {
     // Scenarios read which entry is current.
     if (startupTraceEnabled())
-        startupTrace(QStringLiteral("brush %1").arg(m_data->currentIndex()));
-    if (vemo::CBrushInfo* b = m_data->current()) {
+        startupTrace((m_list->mode() == WidgetBrushList::kEraserMode ? QStringLiteral("eraser %1")
+                                                                     : QStringLiteral("brush %1"))
+                         .arg(m_list->list()->currentIndex()));
+    if (vemo::CBrushInfo* b = m_list->list()->current()) {
         (void)vemo::loadBrushTipImages(m_paint->brushImages, *b, m_folders.tips.toStdWString());
         (void)vemo::loadBrushTexturesWithDocuments(*b, m_paint->brushImages, m_folders.textures.toStdWString());
     }
@@ -146,7 +153,7 @@ int WidgetBrush::addDroppedFiles(const QStringList& paths)
                 debugLog(QStringLiteral("not a brush file: ") + path);
                 continue;
             }
-            last = m_data->currentIndex();
+            last = m_list->list()->currentIndex();
             ++added;
             continue;
         }
@@ -159,8 +166,8 @@ int WidgetBrush::addDroppedFiles(const QStringList& paths)
             debugLog(QStringLiteral("brush image not copied: ") + path);
             continue;
         }
-        last = m_data->insert(bitmapBrush(name), m_data->currentIndex() + 1);
-        m_data->select(last);
+        last = m_list->list()->insert(bitmapBrush(name), m_list->list()->currentIndex() + 1);
+        m_list->list()->select(last);
         ++added;
     }
     if (last >= 0) {
@@ -179,7 +186,7 @@ bool WidgetBrush::addBrushFile(const QString& path, bool installScript, bool* sc
         return false;
     if (scriptCarried)
         *scriptCarried = report.scriptCarried;
-    m_data->select(m_data->insert(brush, m_data->currentIndex() + 1));
+    m_list->list()->select(m_list->list()->insert(brush, m_list->list()->currentIndex() + 1));
     return true;
 }
 
@@ -225,7 +232,7 @@ bool WidgetBrush::addScriptFile(const QString& path)
 
 bool WidgetBrush::exportCurrentBrush(const QString& path)
 {
-    const vemo::CBrushInfo* brush = m_data->current();
+    const vemo::CBrushInfo* brush = m_list->list()->current();
     return brush && vemo::exportBrushFile(path.toStdWString(), *brush, m_folders.tips.toStdWString(),
                                           m_folders.textures.toStdWString());
 }
@@ -254,7 +261,7 @@ int WidgetBrush::importBrushFiles(const QStringList& paths, const TAskScript& as
     }
     if (added > 0) {
         m_list->relayout();
-        m_list->selectBrush(m_data->currentIndex());
+        m_list->selectBrush(m_list->list()->currentIndex());
     }
     return added;
 }

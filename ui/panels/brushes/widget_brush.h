@@ -1,5 +1,5 @@
-// The brush dock's content: the brush list with its bottom bar above the
-// size and control panels. Image files dropped on it become image-tip
+// The brush dock's content: the brush list (or, for the eraser tool, the
+// eraser list) with its bottom bar above the size and control panels. Image files dropped on it become image-tip
 // brushes of the list.
 #pragma once
 
@@ -37,6 +37,9 @@ public:
     ~WidgetBrush() override;
 
     WidgetBrushList* brushList() const { return m_list; }
+    // The eraser tool's list, which the panel shows in its eraser mode
+    // (WidgetBrushList::setMode); it must outlive the dock.
+    void setEraserList(CBrushListData* erasers);
     WidgetBrushControl* brushControl() const { return m_control; }
     WidgetBrushSize* brushSize() const { return m_size; }
     WidgetBrushBottom* bottomBar() const { return m_bottom; }
@@ -90,7 +93,6 @@ private:
     // The brush after the current entry, made current.
     void addAfterCurrent(const vemo::CBrushInfo& brush);
 
-    CBrushListData* m_data;
     vemo::CPaintState* m_paint;
     TBrushFolders m_folders;
     WidgetBrushList* m_list;

@@ -5,6 +5,7 @@
 #include "ui/panels/brushes/dialog_brush_preset.h"
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/texts/brush_panel_texts.h"
+#include "ui/texts/brush_preset_texts.h"
 #include "ui/texts/message_box.h"
 
 #include <QtGui/QIcon>
@@ -87,6 +88,15 @@ WidgetBrushBottom::WidgetBrushBottom(WidgetBrushList* list, QWidget* parent)
 
 void WidgetBrushBottom::onAddPreset()
 {
+    // The eraser list offers no presets: the button adds an eraser at once.
+    if (m_list->mode() == WidgetBrushList::kEraserMode) {
+        vemo::CBrushInfo eraser;
+        eraser.setEraseKind();
+        eraser.name = vemo::brushPresetTexts(vemo::kBrushPresetEraser).toStdWString();
+        if (const unsigned flags = vemo::brushAddAfterCurrent(*m_list, eraser))
+            Q_EMIT changed(flags);
+        return;
+    }
     addChosenBrush(m_askPreset);
 }
 

@@ -8,6 +8,7 @@
 #include "ui/panels/brushes/brush_list_data.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyledItemDelegate>
 
 #include <algorithm>
@@ -52,14 +53,43 @@ private:
 } // namespace
 
 WidgetBrushList::WidgetBrushList(CBrushListData* list, vemo::CPaintState* paint, QWidget* parent)
-    : QListWidget(parent), m_list(list), m_paint(paint)
+    : QListWidget(parent), m_list(list), m_lists{list, nullptr}, m_paint(paint)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new BrushRowDelegate(this));
     // Rows all have the icon's height: the view need not measure each.
     setUniformItemSizes(true);
     connect(this, &QListWidget::currentRowChanged, this, &WidgetBrushList::onRowChanged);
+    // Wheel turns are not remembered, only where the handle was left.
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
+            [this] { m_scroll[m_mode] = verticalScrollBar()->value(); });
     relayout();
+}
+
+bool WidgetBrushList::setMode(int mode)
+{
+    if (isBusy())
+        return false;
+    if ((mode == kBrushMode || mode == kEraserMode) && m_lists[mode]) {
+        m_mode = mode;
+        m_list = m_lists[mode];
+    }
+    relayout();
+    // The range must be the shown list's before its scroll value goes back.
+    doItemsLayout();
+    verticalScrollBar()->setValue(m_scroll[m_mode]);
+    return true;
+}
+
+bool WidgetBrushList::selectCurrent()
+{
+    if (isBusy())
+        return false;
+    if (m_list->current())
+        return selectBrush(m_list->currentIndex());
+    m_paint->setStrokeBrush(nullptr);
+    Q_EMIT brushSelected(-1);
+    return true;
 }
 
 int WidgetBrushList::entryAtRow(int row) const

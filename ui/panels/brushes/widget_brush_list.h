@@ -1,5 +1,7 @@
 // The brush list panel: the entries of one brush list by name with a small
-// stroke of each, grouped, the current one highlighted. A stroke is drawn
+// stroke of each, grouped, the current one highlighted. It shows either the
+// drawing tools' brush list or the eraser tool's list, each keeping its own
+// current entry and scroll position. A stroke is drawn
 // only when its row first comes into view, so a long list opens at once. Choosing an entry makes it the brush the next
 // strokes draw with; the panel holds no brush state of its own.
 #pragma once
@@ -23,7 +25,20 @@ public:
     // Both must outlive the panel.
     WidgetBrushList(CBrushListData* list, vemo::CPaintState* paint, QWidget* parent = nullptr);
 
+    // The list shown, which every command here acts on.
     CBrushListData* list() const { return m_list; }
+    // The eraser tool's list, shown in mode 1; it must outlive the panel.
+    void setEraserList(CBrushListData* erasers) { m_lists[kEraserMode] = erasers; }
+    // 0 shows the drawing tools' list, 1 the eraser list (when there is
+    // one); any other value only shows the list again. Refused, nothing
+    // changed, while busy.
+    enum { kBrushMode = 0, kEraserMode = 1 };
+    bool setMode(int mode);
+    int mode() const { return m_mode; }
+    // The shown list's current entry becomes the brush in use; with no
+    // entry the strokes fall back to the paint state's own brush. False
+    // while busy.
+    bool selectCurrent();
     // Brush records change only while no canvas draws with them: while
     // busy answers true (a canvas has pen events waiting or a stroke
     // running) every change here is refused. Without a check nothing is
@@ -75,6 +90,10 @@ private:
     void onRowChanged(int row);
 
     CBrushListData* m_list;
+    CBrushListData* m_lists[2];
+    int m_mode = kBrushMode;
+    // Each list's scroll value as of the last release of the handle.
+    int m_scroll[2] = {0, 0};
     vemo::CPaintState* m_paint;
     bool m_filling = false;
     bool m_largeRows = false;
