@@ -1,5 +1,6 @@
 #include "canvas/move_tool.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
@@ -390,10 +391,16 @@ TUpdateFlags CMoveTool::motion(const TToolEvent& event)
     CTransformState* state = activeState();
     if (!m_dragging || !state)
         return 0;
-    dragTransform(*m_controller->view(), *state, m_controller->transformHit, m_last.x, m_last.y,
-                  event.screen.x, event.screen.y);
+    CCanvasView& view = *m_controller->view();
+    dragTransform(view, *state, m_controller->transformHit, m_last.x, m_last.y, event.screen.x,
+                  event.screen.y);
     m_last = event.screen;
-    invalidateWholeView(m_controller->document(), m_controller->view());
+    invalidateWholeView(m_controller->document(), &view);
+    // The pixels follow the box while it is dragged, drawn quickly; the
+    // release draws them with the transform's own sampling.
+    const CCanvasSettings* settings = m_controller->canvasSettings();
+    if (settings && settings->pointerToolFlag)
+        view.updateViewUnfiltered();
     return update_flag::CHILD_R;
 }
 
@@ -408,9 +415,14 @@ TUpdateFlags CMoveTool::end(const TToolEvent& event)
         return flags | m_layerMove->commit(m_controller);
     }
     CTransformState* state = activeState();
-    // A transform of the move tool is committed at each release.
-    if (state && state->isMoving() && m_commit && *m_commit)
+    // A transform of the move tool is committed at each release; any other
+    // stays open, drawn as it now stands.
+    if (state && state->isMoving() && m_commit && *m_commit) {
         flags |= (*m_commit)(m_controller);
+    } else if (state) {
+        CWaitCursorScope wait;
+        m_controller->view()->updateViewDirty();
+    }
     return flags;
 }
 

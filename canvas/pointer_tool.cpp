@@ -377,22 +377,26 @@ TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure,
     longPressFired = false;
 
     // Held keys that stand for another tool take the press from the
-    // brushes too: Space pans rather than paints.
+    // brushes too: Space pans rather than paints. A transform's box takes
+    // it from every tool: its inside moves the pixels whichever tool was
+    // current when it started, and never the selection alone.
+    const CTransformState* transform = view->transformState();
+    const bool boxTakes = transform && transform->isActive();
     CCanvasTool* temporary = tools ? temporaryTool(*tools, modifiers) : nullptr;
-    if (!temporary && isStrokeTool() && m_controller->isCommandModeOff() && paint
+    if (!temporary && !boxTakes && isStrokeTool() && m_controller->isCommandModeOff() && paint
         && paint->brushShapeMode == CPaintState::kFreehand) {
         CStrokeTool* stroke = m_controller->strokeTool();
         if (stroke && stroke->supportsQueuedInput())
             m_controller->hoverSample(kind, x, y, pressure);
     }
-    if (tools && (temporary || !isStrokeTool())) {
+    if (tools && (temporary || boxTakes || !isStrokeTool())) {
         const TToolEvent event = toolEvent(kind, x, y, pressure, modifiers);
         m_activeTool = toolFor(*tools, modifiers);
         m_activeOwner = m_activeTool;
         m_activeModifiers = modifiers;
         // A selection tool's press on the selection drags the selection.
-        if (m_activeTool && !temporary && tools->isSelectGroup() && !tools->isSelectPen()
-            && m_selectionMove->startsAt(event)) {
+        if (m_activeTool && !temporary && !boxTakes && tools->isSelectGroup()
+            && !tools->isSelectPen() && m_selectionMove->startsAt(event)) {
             m_selectionMove->setOwner(m_activeTool);
             m_activeTool = m_selectionMove.get();
             selectionMove = true;

@@ -828,6 +828,85 @@ void CViewOverlay::drawDot(CImage32& target, double x, double y, uint32_t outer,
     fillCircle(target, int(c.x), int(c.y), 0.3 * d, inner);
 }
 
+void CViewOverlay::drawContrastCurve(CImage32& target, const std::vector<TPointD>& points,
+                                     int opacity) const
+{
+    if (points.size() < 2)
+        return;
+    if (points.size() == 2) {
+        drawContrastLine(target, points[0].x, points[0].y, points[1].x, points[1].y, opacity);
+        return;
+    }
+    std::vector<TPointD> screen, smooth;
+    screen.reserve(points.size());
+    for (const TPointD& p : points)
+        screen.push_back(m_view->canvasToScreen(p.x, p.y));
+    smoothPolyline(screen, smooth);
+    const TPointD& first = screen.front();
+    const TPointD& last = screen.back();
+    const bool wide = std::fabs(last.x - first.x) > std::fabs(last.y - first.y);
+    const double ox = wide ? 0.0 : 1.0, oy = wide ? 1.0 : 0.0;
+    for (size_t k = 1; k < smooth.size(); ++k)
+        (void)drawLine(target, smooth[k - 1].x, smooth[k - 1].y, smooth[k].x, smooth[k].y, kBlack,
+                       opacity);
+    for (size_t k = 1; k < smooth.size(); ++k)
+        (void)drawLine(target, smooth[k - 1].x + ox, smooth[k - 1].y + oy, smooth[k].x + ox,
+                       smooth[k].y + oy, kWhite, opacity);
+}
+
+void CViewOverlay::drawTransformBox(CImage32& target, const CTransformState& transform) const
+{
+    if (!transform.isActive())
+        return;
+    if (transform.isPlainTransform()) {
+        // The move tool's transform moves wherever it is pressed: it shows
+        // no box to grab.
+        if (transform.isMoving())
+            return;
+        std::vector<TPointD> outline;
+        transform.outline(outline);
+        for (size_t k = 0; k < outline.size(); ++k) {
+            const TPointD& a = outline[k];
+            const TPointD& b = outline[(k + 1) % outline.size()];
+            drawContrastLine(target, a.x, a.y, b.x, b.y, 255);
+        }
+        for (const TPointD& p : outline)
+            drawHandle(target, p.x, p.y, false);
+    } else if (transform.isFreeTransform()) {
+        for (int i = 0; i < 4; ++i) {
+            const TPointD& a = transform.corner(i);
+            const TPointD& b = transform.corner((i + 1) % 4);
+            drawContrastLine(target, a.x, a.y, b.x, b.y, 255);
+        }
+        for (int i = 0; i < 4; ++i) {
+            const TPointD& a = transform.corner(i);
+            const TPointD& b = transform.corner((i + 1) % 4);
+            drawHandle(target, a.x, a.y, false);
+            drawHandle(target, (a.x + b.x) / 2.0, (a.y + b.y) / 2.0, false);
+        }
+    } else {
+        const int cols = transform.meshColumns, rows = transform.meshRows;
+        std::vector<TPointD> line;
+        for (int r = 0; r < rows; ++r) {
+            line.clear();
+            for (int c = 0; c < cols; ++c)
+                line.push_back(transform.meshPoint(c, r));
+            drawContrastCurve(target, line, 128);
+        }
+        for (int c = 0; c < cols; ++c) {
+            line.clear();
+            for (int r = 0; r < rows; ++r)
+                line.push_back(transform.meshPoint(c, r));
+            drawContrastCurve(target, line, 128);
+        }
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const TPointD& p = transform.meshPoint(c, r);
+                drawHandle(target, p.x, p.y, false);
+            }
+    }
+}
+
 } // namespace vemo
 
 // ---- Page guides, guide lines and rulers

@@ -25,6 +25,7 @@ class CMangaLayer;
 class CPenLayerStrokes;
 struct TPenLayerStroke;
 class CSymmetryRuler;
+class CTransformState;
 class TGridSettings;
 
 class CViewOverlay {
@@ -133,6 +134,15 @@ public:
     // A black line between canvas points with a white one beside it.
     void drawContrastLine(CImage32& target, double x1, double y1, double x2, double y2,
                           int opacity) const;
+    // The same along a smoothed polyline through canvas points, the white
+    // one beside it across the line from the first point to the last.
+    void drawContrastCurve(CImage32& target, const std::vector<TPointD>& points,
+                           int opacity) const;
+    // The box of an active transform with the handles a press can take: the
+    // plain transform's outline and its eight handles (none for the move
+    // tool's, which has no handles), the free transform's quad with its
+    // corners and edge midpoints, the mesh's rows, columns and points.
+    void drawTransformBox(CImage32& target, const CTransformState& transform) const;
     // Two filled circles on a canvas point, the inner 0.3 of the outer.
     void drawDot(CImage32& target, double x, double y, uint32_t outer, uint32_t inner,
                  double factor) const;

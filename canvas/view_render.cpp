@@ -22,6 +22,7 @@
 #include "blend/blend_op.h"
 #include "blend/pixel_color.h"
 #include "canvas/screen_tile_cache.h"
+#include "canvas/transform_state.h"
 #include "canvas/view_compositor.h"
 #include "canvas/view_transform.h"
 #include "core/numeric.h"
@@ -569,6 +570,8 @@ void CCanvasView::paintOverlay(const TRect& rect, const TViewUpdateOptions& opti
     const CMangaLayer* layer = m_document ? m_document->currentLayer() : nullptr;
     if (!rotating && layer && m_document->isLayerVisibleInTree(m_document->currentLayerIndex()))
         m_overlayPainter->drawVectorHandles(m_overlay, *layer);
+    if (!rotating && transformState() && settings().showTransformOutline)
+        m_overlayPainter->drawTransformBox(m_overlay, *transformState());
     // The material frames show on a turning view too.
     if (layer)
         m_overlayPainter->drawMaterials(m_overlay, *layer);

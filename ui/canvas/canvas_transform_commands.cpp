@@ -7,6 +7,7 @@
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
 #include "canvas/transform_state.h"
+#include "canvas/view_compositor.h"
 #include "commands/layer_transform_apply.h"
 #include "core/wait_cursor.h"
 #include "history/update_flags.h"
@@ -89,7 +90,7 @@ bool WidgetCanvas::selectionTransform(int kind, int sampling)
     else if (kind == kKindMesh)
         started = transform->beginMeshTransform();
     if (started)
-        transform->sampling = sampling >= 0 && sampling <= 2 ? sampling : vemo::kBilinearSampling;
+        setTransformSampling(sampling);
     vemo::restoreCursor(wait);
     onUpdateDirty();
     refresh(vemo::update_flag::LAYER | vemo::update_flag::NAVI_R);
@@ -97,6 +98,21 @@ bool WidgetCanvas::selectionTransform(int kind, int sampling)
     if (started)
         traceHandles(*this, *m_core->view(), *transform);
     return started;
+}
+
+void WidgetCanvas::setTransformSampling(int sampling)
+{
+    if (!isValid())
+        return;
+    vemo::CCanvasView& view = *m_core->view();
+    vemo::CTransformState* transform = view.transformState();
+    if (!transform)
+        return;
+    // The box shows its pixels sampled as Enter will write them.
+    transform->sampling = sampling >= 0 && sampling <= 2 ? sampling : vemo::kBilinearSampling;
+    view.compositor()->setInterpolation(transform->sampling);
+    if (transform->isActive())
+        onUpdateDirty();
 }
 
 void WidgetCanvas::commitTransformKey()

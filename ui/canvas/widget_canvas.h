@@ -224,6 +224,9 @@ public:
     // of kind 0 (plain), 1 (mesh) or 2 (free) that samples with sampling
     // (0 nearest, 1 bilinear, 2 bicubic). True when a transform started.
     bool selectionTransform(int kind, int sampling);
+    // The sampling of the transform box, its preview and its commit alike
+    // (0 nearest, 1 bilinear, 2 bicubic; others bilinear).
+    void setTransformSampling(int sampling);
     void cancelTransform();
     void hideTransformPanels();
     void toggleActiveLayerOnly();

@@ -113,11 +113,11 @@ void TransformStripLink::setAnchorFixCenter(bool on)
 
 void TransformStripLink::setPreviewFilter(int filter)
 {
-    vemo::CTransformState* t = state();
-    if (!t)
+    WidgetCanvas* c = canvas();
+    if (!c || !state())
         return;
     const vemo::TCursorHandle wait = vemo::beginWaitCursor();
-    t->sampling = filter >= 0 && filter <= 2 ? filter : 1;
+    c->setTransformSampling(filter);
     vemo::restoreCursor(wait);
 }
 
