@@ -20,6 +20,14 @@
 // channel difference and how many pixels differ by more than 16, over the
 // pixels away from the edges of the rectangle and of the transformed box. The ink must be black on a
 // white canvas, so laying ink over ink multiplies the flattened values.
+//
+//   kvp_probe --shown FILE.kvp W H CHECKER SHOWN.png
+// writes the document as the canvas shows it at W by H screen pixels: the
+// flatten over the document's background colour, or with a transparent
+// background over the canvas's checkerboard of CHECKER-pixel squares laid
+// from the image's top-left corner on the screen; shrunk by averaging the
+// pixels each screen pixel covers, enlarged by repeating them.
+#include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "formats/kvp/kvp_document.h"
@@ -47,7 +55,7 @@ struct TFlat {
 };
 
 // The document's flattened picture, or null with the reason on stderr.
-std::unique_ptr<TFlat> readFlat(const char* path)
+std::unique_ptr<TFlat> readFlat(const char* path, bool ownBackground = false)
 {
     auto f = std::make_unique<TFlat>();
     vemo::TKvpLoadParam param;
@@ -56,7 +64,10 @@ std::unique_ptr<TFlat> readFlat(const char* path)
         return nullptr;
     }
     f->flat = std::make_unique<vemo::CImage32>(f->doc.width(), f->doc.height());
-    if (!f->doc.compositor()->flattenToImage(*f->flat, vemo::TRenderOptions(), nullptr)) {
+    vemo::TRenderOptions options;
+    if (ownBackground)
+        options.setBackground(f->doc);
+    if (!f->doc.compositor()->flattenToImage(*f->flat, options, nullptr)) {
         std::fprintf(stderr, "kvp_probe: cannot flatten %s\n", path);
         return nullptr;
     }
@@ -135,6 +146,60 @@ int comparePlain(char** argv)
     return 0;
 }
 
+// The shown picture; see the usage above.
+int writeShown(char** argv)
+{
+    const std::unique_ptr<TFlat> read = readFlat(argv[2], true);
+    const int w = std::atoi(argv[3]), h = std::atoi(argv[4]), checker = std::atoi(argv[5]);
+    if (!read)
+        return 1;
+    const vemo::CImage32& flat = *read->flat;
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || checker <= 0 || flat.width <= 0 ||
+        flat.height <= 0) {
+        std::fprintf(stderr, "kvp_probe: the shown size does not fit\n");
+        return 1;
+    }
+    vemo::CImage32 shown(w, h);
+    const double fx = double(flat.width) / w, fy = double(flat.height) / h;
+    for (int y = 0; y < h; ++y) {
+        const int sy0 = std::min(flat.height - 1, int(y * fy));
+        const int sy1 = std::max(sy0 + 1, std::min(flat.height, int((y + 1) * fy)));
+        for (int x = 0; x < w; ++x) {
+            const int sx0 = std::min(flat.width - 1, int(x * fx));
+            const int sx1 = std::max(sx0 + 1, std::min(flat.width, int((x + 1) * fx)));
+            // Colour weighted by coverage, so transparent pixels add none.
+            double sum[4] = {0, 0, 0, 0};
+            for (int sy = sy0; sy < sy1; ++sy)
+                for (int sx = sx0; sx < sx1; ++sx) {
+                    const uint32_t p = flat.getPixel(sx, sy);
+                    const double a = channel(p, 3);
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += channel(p, c) * a;
+                    sum[3] += a;
+                }
+            const double n = double(sx1 - sx0) * (sy1 - sy0);
+            uint32_t p = 0;
+            if (sum[3] > 0) {
+                for (int c = 0; c < 3; ++c)
+                    p |= uint32_t(std::lround(sum[c] / sum[3])) << (8 * c);
+                p |= uint32_t(std::lround(sum[3] / n)) << 24;
+            }
+            shown.setPixel(x, y, p);
+        }
+    }
+    if (read->doc.isCheckerBackground()) {
+        const vemo::CCanvasSettings s;
+        const bool dark = read->doc.isCheckerDark();
+        (void)shown.flattenOnCheckerOffset(dark ? s.darkCheckerColor1 : s.checkerColor1,
+                                           dark ? s.darkCheckerColor2 : s.checkerColor2, checker, 0, 0);
+    }
+    if (!vemo::savePng(QString::fromLocal8Bit(argv[6]).toStdWString(), shown)) {
+        std::fprintf(stderr, "kvp_probe: cannot write %s\n", argv[6]);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,6 +207,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc == 14 && std::string(argv[1]) == "--plain")
         return comparePlain(argv);
+    if (argc == 7 && std::string(argv[1]) == "--shown")
+        return writeShown(argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: kvp_probe FILE.kvp [FLAT.png]\n");
         return 2;

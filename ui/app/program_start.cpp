@@ -4,6 +4,7 @@
 #include "core/ui_utils.h"
 #include "ui/app/data_paths.h"
 #include "ui/app/first_paint.h"
+#include "ui/app/message_trace.h"
 #include "ui/app/program_title.h"
 #include "ui/app/quit_signals.h"
 #include "ui/app/single_instance.h"
@@ -37,6 +38,7 @@ int runProgram(int argc, char** argv)
     // Space, the letters and the other keys the canvas asks after are known
     // only from what the application sees go down and up.
     vemo::installKeyTracker();
+    traceMessageBoxes(app);
     QCoreApplication::setOrganizationName(productName());
     QCoreApplication::setApplicationName(productName());
 

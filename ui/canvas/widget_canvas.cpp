@@ -2,6 +2,7 @@
 // and timers. Input is canvas_input.cpp, the commands
 // canvas_view_commands.cpp, opening and saving widget_canvas_io.cpp.
 #include "ui/canvas/widget_canvas.h"
+#include "ui/canvas/canvas_place_trace.h"
 
 #include "commands/document_image_files.h"
 #include "commands/rasterize_document.h"
@@ -370,6 +371,7 @@ void WidgetCanvas::paintEvent(QPaintEvent* event)
         drawBrushOutline(painter);
     m_centredOutline = false;
     m_paintTimeMs = int(vemo::elapsedMs() - start);
+    traceCanvasPlace(*this, *m_core);
 }
 
 // ---- Brush outline

@@ -16,9 +16,9 @@ wait_trace '^marrowlark: document Untitled$'
 
 # Clicks the middle of a traced widget.
 press() {
-  local x y w h
-  read -r x y w h <<<"$(where "$1" "$2")"
-  [ -n "${h:-}" ] || fail "no traced $1 $2"
+  local x y w h pos
+  pos=$(where "$1" "$2") || fail "no traced $1 $2"
+  read -r x y w h <<<"$pos"
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
   sleep 0.3
 }
@@ -36,8 +36,9 @@ drag() {
 # Layers added with the layer dock's bottom bar; each is a frame of an
 # animation.
 add_layers() {
-  local x y w h
-  read -r x y w h <<<"$(where layer LayerBottomBar)" || fail "no layer bottom bar"
+  local x y w h pos
+  pos=$(where layer LayerBottomBar) || fail "no layer bottom bar"
+  read -r x y w h <<<"$pos"
   for _ in $(seq "$1"); do
     xdotool mousemove $((x + 12)) $((y + h / 2)) click 1
     sleep 1
@@ -50,9 +51,10 @@ add_layers() {
 # animated GIF. A busy machine can drop keys into a menu still opening: the
 # walk is tried again until the save dialog shows.
 export_gif() {
-  local mx my mw mh saver= options attempt
+  local mx my mh saver='' options attempt pos
   focus_main
-  read -r mx my mw mh <<<"$(where menubar -)" || fail "no menu bar"
+  pos=$(where menubar -) || fail "no menu bar"
+  read -r mx my _ mh <<<"$pos"
   for attempt in 1 2 3; do
     xdotool mousemove $((mx + 15)) $((my + mh / 2)) click 1
     sleep $((attempt))
@@ -68,14 +70,15 @@ export_gif() {
   xdotool type --delay 20 "$1"
   xdotool key Return
   options=$(timeout 20 xdotool search --sync --onlyvisible --name '^Animated GIF Settings$' | head -n 1) || fail "no GIF dialog"
-  if [ -n "${2:-}" ]; then import-im6.q16 -window root "$2" || fail "no screenshot"; fi
+  if [ -n "${2:-}" ]; then im_import -window root "$2" || fail "no screenshot"; fi
   xdotool windowfocus --sync "$options" 2>/dev/null || true
   xdotool key Return
-  for _ in $(seq 100); do [ -s "$1" ] && break; sleep 0.1; done
+  for _ in $(seq 600); do [ -s "$1" ] && break; sleep 0.1; done
   [ -s "$1" ] || fail "no GIF written"
 }
 probe_flat() { "$KVP_PROBE" "$1" | grep '^flat ' || fail "kvp_probe cannot read $1"; }
 
-read -r dx dy dw dh <<<"$(where documents -)" || fail "no document area"
+pos=$(where documents -) || fail "no document area"
+read -r dx dy dw dh <<<"$pos"
 cx=$((dx + dw / 2))
 cy=$((dy + dh / 2))

@@ -1,7 +1,9 @@
 # Steps over the program's trace, sourced by a scenario after
 # lib/xvfb_scenario.sh: fail with the trace shown, waits for trace lines,
-# the focus on the main window (window), the places of traced widgets and
-# a Save As.
+# the focus on the main window (window), the places of traced widgets, a
+# Save As and a Save, the message boxes a scenario expects, and the
+# program's ordinary end (finish). The screen checks are in
+# lib/screen_steps.sh.
 # The program's pid is in pid.
 
 fail() { echo "$scenario: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
@@ -18,10 +20,15 @@ wait_trace() {
 
 focus_main() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"; }
 
-# "X Y W H" of the last traced widget of that kind and name.
+# "X Y W H" of the last traced widget of that kind and name; returns 1,
+# printing nothing, when there is none. Callers keep the output first, so
+# the status is seen:
+#   pos=$(where KIND NAME) || fail "no KIND NAME"; read -r x y w h <<<"$pos"
 where() {
-  grep -E "^marrowlark: widget $1 $2 visible=1 " "$trace" | tail -n 1 |
-    sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\3 \4 \1 \2/'
+  local line
+  line=$(grep -E "^marrowlark: widget $1 $2 visible=1 [0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+$" "$trace" | tail -n 1)
+  [ -n "$line" ] || return 1
+  sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\3 \4 \1 \2/' <<<"$line"
 }
 
 # Save As with the name $1 typed into the dialog.
@@ -47,4 +54,76 @@ save_as() {
     sleep 0.1
   done
   [ -s "$1" ] || fail "Save As wrote no $1"
+  saved=$1
 }
+
+# The file's identity on disk: a save replaces it with a new file.
+file_stamp() { stat -c '%i %s %y' "$1" 2>/dev/null || echo none; }
+
+# Ctrl+S of the current document into the file it was last saved as ($1,
+# or the last save_as), and a wait until that file on disk changed.
+save_now() {
+  local file=${1:-${saved:-}} before question
+  [ -n "$file" ] || fail "save_now: no file saved before"
+  before=$(file_stamp "$file")
+  focus_main
+  xdotool key --clearmodifiers ctrl+s
+  case "$file" in
+    *.png|*.jpg)
+      question=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save Settings$' | head -n 1) \
+        || fail "no save settings question"
+      xdotool windowfocus --sync "$question" 2>/dev/null || true
+      xdotool key --clearmodifiers Return
+      ;;
+  esac
+  for _ in $(seq 600); do
+    [ "$(file_stamp "$file")" != "$before" ] && [ -s "$file" ] && { saved=$file; return 0; }
+    kill -0 $pid 2>/dev/null || fail "the program ended while saving $file"
+    sleep 0.1
+  done
+  fail "Ctrl+S did not write $file"
+}
+
+# Message boxes: the program traces each one as
+# "marrowlark: message TITLE: TEXT". A scenario declares the ones it
+# expects (an extended regular expression over TITLE: TEXT); any other
+# fails it, in finish and in screen_equals_document.
+expected_messages=()
+expect_message() { expected_messages+=("$1"); }
+unexpected_messages() {
+  local text pattern known
+  { grep -E '^marrowlark: message ' "$trace" || true; } | while IFS= read -r text; do
+    text=${text#marrowlark: message }
+    known=0
+    for pattern in "${expected_messages[@]}"; do
+      grep -qE -- "$pattern" <<<"$text" && { known=1; break; }
+    done
+    [ "$known" = 1 ] || echo "$text"
+  done
+}
+check_messages() {
+  local unexpected
+  unexpected=$(unexpected_messages)
+  [ -z "$unexpected" ] || fail "unexpected message box: $unexpected"
+}
+
+# Ends the program the ordinary way (TERM, which closes its window) and
+# waits for it; fails when it does not end, ends with a non-zero status or
+# a signal, or showed a message box the scenario did not expect.
+finish() {
+  local status=0
+  check_messages
+  kill -TERM $pid 2>/dev/null || fail "the program had ended before finish"
+  for _ in $(seq 600); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 $pid 2>/dev/null && fail "the program did not end within 60 s of TERM"
+  wait $pid || status=$?
+  trap - EXIT
+  [ "$status" = 0 ] || fail "the program ended with status $status"
+  check_messages
+}
+
+# shellcheck source=screen_steps.sh
+source "$(dirname "${BASH_SOURCE[0]}")/screen_steps.sh"

@@ -1,18 +1,32 @@
 # The start every scenario shares. Sourced with the script's own arguments
 # (PROGRAM OUTPUT_FOLDER) after the script has set
 #   scenario    its name, for messages
-#   needs       the outside tools it runs beside xvfb-run and xdotool
+#   needs       the outside tools it runs beside Xvfb, xdotool and
+#               ImageMagick (which every scenario has, for its screen checks)
 #   seconds     its time limit (170 when unset)
 #   own_home    1 to give the program a home folder of its own (with a
 #               Desktop, where some file dialogs start)
 # The first pass checks the tools, gives the program fresh folders of its
-# own and runs the script again under a virtual X server; the second sets
-# program, out and trace (the program's standard output) and goes on.
+# own, starts a virtual X server of its own and runs the script again on it;
+# the second sets program, out and trace (the program's standard output)
+# and goes on.
+#
+# The server picks a free display itself and writes its number when it is
+# ready (-displayfd), so scenarios can start side by side: no display
+# number is guessed, no lock file raced for.
 if [ "${1:-}" != "--inside" ]; then
   program=$1
   out=$2
-  for tool in xvfb-run xdotool ${needs:-}; do
-    command -v "$tool" >/dev/null || { echo "$scenario: $tool is missing (tools/install-deps)"; exit 1; }
+  for tool in Xvfb xdotool ${needs:-}; do
+    case "$tool" in
+      # ImageMagick is called by its Debian names (lib/screen_steps.sh).
+      import | convert | compare | identify) ;;
+      *) command -v "$tool" >/dev/null || { echo "$scenario: $tool is missing (tools/install-deps)"; exit 1; } ;;
+    esac
+  done
+  for tool in import convert compare identify; do
+    [ -x "/usr/bin/$tool-im6.q16" ] ||
+      { echo "$scenario: /usr/bin/$tool-im6.q16 is missing (tools/install-deps; Debian package imagemagick)"; exit 1; }
   done
   [ -x "${KVP_PROBE:-}" ] || { echo "$scenario: KVP_PROBE names no program"; exit 1; }
   rm -rf "$out"
@@ -24,7 +38,21 @@ if [ "${1:-}" != "--inside" ]; then
   fi
   export MARROWLARK_TRACE=1
   unset QT_QPA_PLATFORM
-  exec timeout "${seconds:-170}" xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$program" "$out"
+  : >"$out/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.txt" &
+  xvfb=$!
+  trap 'kill -TERM $xvfb 2>/dev/null || true' EXIT
+  for _ in $(seq 600); do
+    grep -qE '^[0-9]+$' "$out/display" && break
+    kill -0 $xvfb 2>/dev/null || { echo "$scenario: the X server did not start"; cat "$out/xvfb.txt"; exit 1; }
+    sleep 0.1
+  done
+  grep -qE '^[0-9]+$' "$out/display" || { echo "$scenario: the X server gave no display in 60 s"; exit 1; }
+  export DISPLAY=:$(head -n 1 "$out/display")
+  status=0
+  timeout "${seconds:-170}" bash "$0" --inside "$program" "$out" || status=$?
+  [ "$status" != 124 ] || echo "$scenario: over its time limit of ${seconds:-170} s"
+  exit "$status"
 fi
 program=$2
 out=$3

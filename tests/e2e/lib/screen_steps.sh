@@ -1,0 +1,87 @@
+# What the screen shows, sourced with lib/trace_steps.sh: ImageMagick under
+# its Debian names, and the check that the canvas shows the saved document.
+
+# ImageMagick 6 by the names Debian installs it under, never whatever comes
+# first on PATH; a missing one fails the scenario with its package.
+im_tool() {
+  local path=/usr/bin/$1-im6.q16
+  shift
+  if [ ! -x "$path" ]; then
+    echo "$scenario: $path is missing: tools/install-deps installs it (Debian package imagemagick)" >&2
+    fail "$path is missing (Debian package imagemagick)"
+  fi
+  "$path" "$@"
+}
+im_import() { im_tool import "$@"; }
+im_convert() { im_tool convert "$@"; }
+im_compare() { im_tool compare "$@"; }
+im_identify() { im_tool identify "$@"; }
+
+# How many pixels of two same-sized pictures differ by more than the fuzz
+# (a percentage of the channel range); fails unless compare gives a number.
+count_differing() {
+  local fuzz=$1 a=$2 b=$3 diff=$4 result status=0
+  result=$(im_compare -fuzz "$fuzz%" -metric AE "$a" "$b" "$diff" 2>&1) || status=$?
+  # compare answers 0 when alike, 1 when not, 2 when it could not compare.
+  [ "$status" -le 1 ] || fail "compare cannot compare $a and $b: $result"
+  result=${result%% *}
+  [[ "$result" =~ ^[0-9]+$ ]] || fail "compare gave no pixel count for $a and $b: $result"
+  echo "$result"
+}
+
+# The canvas image's place from the program's last trace of it:
+# "IX IY IW IH VX VY VW VH ZOOM ROTATION MIRROR CHECKER" (the image's screen
+# rectangle, the view's, the zoom, the turn in degrees, 1 while mirrored,
+# and the checkerboard's square size).
+canvas_place() {
+  local line r='^marrowlark: canvas image ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+) view ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+) zoom ([0-9.]+) rotation (-?[0-9.]+) mirror ([01]) checker ([0-9]+)'
+  line=$(grep -E '^marrowlark: canvas image ' "$trace" | tail -n 1)
+  [[ "$line" =~ $r ]] || return 1
+  local m=("${BASH_REMATCH[@]}")
+  echo "${m[3]} ${m[4]} ${m[1]} ${m[2]} ${m[7]} ${m[8]} ${m[5]} ${m[6]} ${m[9]} ${m[10]} ${m[11]} ${m[12]}"
+}
+
+# screen_equals_document SAVED.kvp [TOLERANCE] [LABEL]
+# What the canvas shows of the image equals the engine's flatten of the
+# saved document composed as the canvas shows it (its background, or the
+# checkerboard under transparency), scaled to the shown size. TOLERANCE is
+# how many pixels may differ by more than a fifth of the channel range
+# (default 0; the caller says why it allows more). The canvas paints in
+# steps, so the screen is looked at again until it fits or 60 s pass; then
+# the scenario fails with both pictures and their difference kept in $out
+# as LABEL-screen.png, LABEL-document.png and LABEL-difference.png. The
+# pointer is moved off the canvas first, so the brush outline is not shown.
+screen_equals_document() {
+  local saved=$1 tolerance=${2:-0} label=${3:-screen} place
+  local ix iy iw ih vx vy vw vh zoom rotation mirror checker x0 y0 x1 y1 crop differing=
+  check_messages
+  [ -s "$saved" ] || fail "$label: no saved document $saved"
+  local screen=$out/$label-screen.png document=$out/$label-document.png
+  local whole=$out/$label-whole.png difference=$out/$label-difference.png
+  local deadline=$((SECONDS + 60))
+  xdotool mousemove 1279 1023
+  while :; do
+    place=$(canvas_place) || fail "$label: the program traced no canvas image"
+    read -r ix iy iw ih vx vy vw vh zoom rotation mirror checker <<<"$place"
+    [ "$rotation" = 0.00 ] && [ "$mirror" = 0 ] || fail "$label: the view is turned or mirrored ($place)"
+    # The part of the image inside the view.
+    x0=$((ix > vx ? ix : vx)) y0=$((iy > vy ? iy : vy))
+    x1=$((ix + iw < vx + vw ? ix + iw : vx + vw)) y1=$((iy + ih < vy + vh ? iy + ih : vy + vh))
+    [ "$x1" -gt "$x0" ] && [ "$y1" -gt "$y0" ] || fail "$label: no part of the image is in view ($place)"
+    "$KVP_PROBE" --shown "$saved" "$iw" "$ih" "$checker" "$whole" >/dev/null ||
+      fail "$label: kvp_probe cannot compose $saved"
+    crop="$((x1 - x0))x$((y1 - y0))"
+    im_convert "$whole" -crop "$crop+$((x0 - ix))+$((y0 - iy))" +repage -alpha off "$document" ||
+      fail "$label: cannot crop the composed document"
+    im_import -window root -crop "$crop+$x0+$y0" +repage "$screen" || fail "$label: no screenshot"
+    im_convert "$screen" -alpha off "$screen" || fail "$label: cannot read the screenshot"
+    differing=$(count_differing 20 "$screen" "$document" "$difference")
+    [ "$differing" -le "$tolerance" ] && break
+    [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.5
+  done
+  [ "$differing" -le "$tolerance" ] ||
+    fail "$label: the canvas does not show $saved: $differing pixels differ (at most $tolerance allowed);" \
+      "see $screen, $document and $difference"
+  echo "$scenario: $label: the screen shows $saved ($differing of $((x1 - x0))x$((y1 - y0)) pixels differ at zoom $zoom)"
+}
