@@ -17,22 +17,24 @@
 #   everyday.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 scenario=everyday.sh
-needs="import python3"
+needs="python3"
 seconds=420
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 work=$out/work
 data=$XDG_DATA_HOME/Marrowlark/Marrowlark
-here=$(cd "$(dirname "$0")" && pwd)
 
 # A small canvas, so that the view shows it about one to one and a blur of
 # a few pixels is plain on the screen.
 mkdir -p "$data"
 printf '[newDialog]\ntabIndex=0\nwidth=400\nheight=300\nwidthStr=400\nheightStr=300\n' >"$data/Config.ini"
 
+# shellcheck source=lib/canvas_scenario.sh
+source "$(dirname "$0")/lib/canvas_scenario.sh"
+
 # ---- The files opened later, made here with ImageMagick.
 # A TIFF of four coloured quarters.
-/usr/bin/convert-im6.q16 -size 32x24 xc:red -size 32x24 xc:lime +append \
+im_convert -size 32x24 xc:red -size 32x24 xc:lime +append \
   \( -size 32x24 xc:blue -size 32x24 xc:yellow +append \) -append \
   -compress none "$work/quarters.tif"
 # A photo stored lying on its side: the upright picture (40 x 60, red over
@@ -40,8 +42,8 @@ printf '[newDialog]\ntabIndex=0\nwidth=400\nheight=300\nwidthStr=400\nheightStr=
 # tells a reader to turn it a quarter right again. ImageMagick writes no
 # orientation into a JPEG without an EXIF block, so the block (one tag) is
 # put in after the JFIF header here.
-/usr/bin/convert-im6.q16 -size 40x30 xc:red -size 40x30 xc:blue -append "$work/upright.png"
-/usr/bin/convert-im6.q16 "$work/upright.png" -rotate -90 -quality 100 "$work/lying.jpg"
+im_convert -size 40x30 xc:red -size 40x30 xc:blue -append "$work/upright.png"
+im_convert "$work/upright.png" -rotate -90 -quality 100 "$work/lying.jpg"
 python3 - "$work/lying.jpg" "$work/sideways.jpg" <<'PY'
 import struct, sys
 jpeg = open(sys.argv[1], "rb").read()
@@ -50,61 +52,16 @@ exif = b"Exif\0\0" + tiff
 at = 2 + 2 + struct.unpack(">H", jpeg[4:6])[0] if jpeg[2:4] == b"\xff\xe0" else 2
 open(sys.argv[2], "wb").write(jpeg[:at] + b"\xff\xe1" + struct.pack(">H", len(exif) + 2) + exif + jpeg[at:])
 PY
-[ "$(/usr/bin/identify-im6.q16 -format '%wx%h %[orientation]' "$work/sideways.jpg")" = "60x40 RightTop" ] ||
-  { echo "$scenario: the EXIF fixture is not as meant"; exit 1; }
+[ "$(im_identify -format '%wx%h %[orientation]' "$work/sideways.jpg")" = "60x40 RightTop" ] ||
+  fail "the turned JPEG is not as meant: $(im_identify -format '%wx%h %[orientation]' "$work/sideways.jpg")"
 
-# shellcheck source=lib/canvas_scenario.sh
-source "$(dirname "$0")/lib/canvas_scenario.sh"
-
-# Stand-ins for the library's screen steps until it has them.
-declare -F im_import >/dev/null || im_import() { /usr/bin/import-im6.q16 "$@"; }
-declare -F canvas_place >/dev/null || canvas_place() {
-  local shot=$out/place.png row col
-  sleep 1
-  /usr/bin/import-im6.q16 -window root "$shot" || return 1
-  # The light run of the blank page through the middle of the document area.
-  row=$(/usr/bin/convert-im6.q16 "$shot" -crop "${dw}x1+${dx}+${cy}" -colorspace gray -depth 8 txt:- |
-    awk -F'[,:() ]+' -v c=$((cx - dx)) 'NR > 1 { v[$1] = $3 } END { a = c; while (a > 0 && v[a-1] > 180) a--; b = c; while (v[b+1] > 180) b++; print a, b }')
-  col=$(/usr/bin/convert-im6.q16 "$shot" -crop "1x${dh}+${cx}+${dy}" -colorspace gray -depth 8 txt:- |
-    awk -F'[,:() ]+' -v c=$((cy - dy)) 'NR > 1 { v[$2] = $3 } END { a = c; while (a > 0 && v[a-1] > 180) a--; b = c; while (v[b+1] > 180) b++; print a, b }')
-  read -r a b <<<"$row"; read -r t u <<<"$col"
-  echo "$((dx + a)) $((dy + t)) $((b - a + 1)) $((u - t + 1))"
-}
-declare -F save_now >/dev/null || save_now() {
-  local before
-  before=$(stat -c '%i %s %y' "$saved")
-  focus_main
-  xdotool key --clearmodifiers ctrl+s
-  for _ in $(seq 600); do
-    [ "$(stat -c '%i %s %y' "$saved")" != "$before" ] && return 0
-    sleep 0.1
-  done
-  fail "Ctrl+S did not write $saved"
-}
-declare -F screen_equals_document >/dev/null || screen_equals_document() {
-  xdotool mousemove 1279 1023
-  sleep 0.5
-  /usr/bin/import-im6.q16 -window root "$out/$3-screen.png"
-  echo "$scenario: $3: screen kept, not compared (no library step yet)"
-}
-declare -F finish >/dev/null || finish() {
-  kill -TERM $pid
-  local status=0
-  wait $pid || status=$?
-  trap - EXIT
-  [ "$status" = 0 ] || fail "the program ended with status $status"
-}
-declare -F expect_message >/dev/null || expect_message() { :; }
-[ -n "${saved:-}" ] || saved=
-
-save_kvp() { save_as "$1"; saved=$1; }
 probe() { "$KVP_PROBE" "$@" || fail "kvp_probe cannot read $1"; }
 # The engine's flatten of a saved document as a PNG beside it.
 flat_of() { probe "$1" "${1%.kvp}.flat.png" >"${1%.kvp}.probe.txt"; echo "${1%.kvp}.flat.png"; }
 flat_hash() { probe "$1" | sed -n 's/^flat \([0-9a-f]*\) .*/\1/p'; }
 # "R G B" of a pixel of a PNG, in 0..255.
 pixel() {
-  /usr/bin/convert-im6.q16 "$1" -crop "1x1+$2+$3" +repage -depth 8 -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
+  im_convert "$1" -crop "1x1+$2+$3" +repage -depth 8 -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
 }
 # Is the flattened pixel ink (dark) or paper (light)?
 dark_at() { read -r r g b <<<"$(pixel "$1" "$2" "$3")"; [ $((r + g + b)) -lt 300 ]; }
@@ -134,7 +91,6 @@ key() {
 # (ix + x * iw / W, iy + y * ih / H).
 place=$(canvas_place) || fail "the program traced no canvas image"
 read -r ix iy iw ih _ <<<"$place"
-echo "$scenario: the page is at $place" >&2
 pw=400
 ph=300
 sx() { echo $((ix + $1 * iw / pw)); }
@@ -158,7 +114,8 @@ look() {
 exact=0
 
 # ---- The Pen (the first brush) along y = 60.
-read -r rx ry rw rh <<<"$(where panel BrushListRow)" || fail "no brush list row"
+pos=$(where panel BrushListRow) || fail "no brush list row"
+read -r rx ry rw rh <<<"$pos"
 current_brush() { grep -E '^marrowlark: brush -?[0-9]+$' "$trace" | tail -n 1 | sed 's/.* //'; }
 choose_brush() {
   focus_main
@@ -173,7 +130,7 @@ choose_brush() {
 }
 choose_brush 0
 doc_drag 40 60 360 60
-save_kvp "$work/everyday.kvp"
+save_as "$work/everyday.kvp"
 screen_equals_document "$work/everyday.kvp" $exact "0-pen"
 check_ink "$work/everyday.kvp" dark "the pen" 60,60 200,60 340,60
 check_ink "$work/everyday.kvp" light "the pen" 200,120 200,20
@@ -205,6 +162,7 @@ key g
 xdotool mousemove "$(sx 100)" "$(sy 210)" click 1
 sleep 0.5
 look fill 600
+after_fill=$saved
 check_ink "$saved" dark "the fill" 70,190 100,210 130,230
 check_ink "$saved" light "the fill" 50,210 150,210 100,260
 
@@ -240,16 +198,14 @@ check_ink "$saved" dark "the pen under the move" 60,60 340,60
 # canvas must show that same blur while the dialog previews it, and OK
 # gives the same document.
 gauss_dialog() {
-  local dialog
   key alt+r
   xdotool key g
   dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Gaussian Blur$' | head -n 1) || fail "no Gaussian Blur dialog"
   # Out of the canvas's way, over the docks.
   xdotool windowmove "$dialog" 860 860
   sleep 0.5
-  echo "$dialog"
 }
-dialog=$(gauss_dialog)
+gauss_dialog
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return
 look blur $exact
@@ -260,7 +216,7 @@ blurred_hash=$(flat_hash "$blurred")
 key ctrl+z
 look unblurred $exact
 [ "$(flat_hash "$saved")" = "$(flat_hash "$after_transform")" ] || fail "undo did not take the blur back"
-dialog=$(gauss_dialog)
+gauss_dialog
 im_import -window root "$out/blur-preview.png" || fail "no screenshot"
 screen_equals_document "$blurred" $exact "blur-preview"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
@@ -272,13 +228,13 @@ look blurred-again $exact
 key ctrl+z
 key ctrl+z
 look undone-twice $exact
-[ "$(flat_hash "$saved")" = "$(flat_hash "$work/5-fill.kvp")" ] || fail "undo twice did not give the filled rectangle back"
+[ "$(flat_hash "$saved")" = "$(flat_hash "$after_fill")" ] || fail "undo twice did not give the filled rectangle back"
 key ctrl+y
 look redone $exact
 [ "$(flat_hash "$saved")" = "$(flat_hash "$after_transform")" ] || fail "redo did not give the transform back"
 
 # ---- Save As kvp.
-save_kvp "$work/picture.kvp"
+save_as "$work/picture.kvp"
 screen_equals_document "$work/picture.kvp" $exact "saved"
 [ "$(layers_of "$work/picture.kvp")" = 2 ] || fail "picture.kvp lost a layer"
 [ "$(flat_hash "$work/picture.kvp")" = "$(flat_hash "$after_transform")" ] || fail "picture.kvp is not what was shown"
@@ -298,21 +254,21 @@ open_file() {
   sleep 0.5
 }
 open_file "$work/quarters.tif"
-save_kvp "$work/quarters.kvp"
+save_as "$work/quarters.kvp"
 screen_equals_document "$work/quarters.kvp" $exact "tiff"
 probe "$work/quarters.kvp" "$work/quarters.flat.png" >"$work/quarters.probe.txt"
 grep -qx 'size 64x48' "$work/quarters.probe.txt" || fail "the TIFF opened as $(grep '^size' "$work/quarters.probe.txt")"
-differing=$(/usr/bin/compare-im6.q16 -metric AE "$work/quarters.tif" "$work/quarters.flat.png" null: 2>&1) || true
+differing=$(im_compare -metric AE "$work/quarters.tif" "$work/quarters.flat.png" null: 2>&1) || true
 [ "$differing" = 0 ] || fail "the TIFF opened with $differing pixels unlike the file"
 
 open_file "$work/sideways.jpg"
-save_kvp "$work/sideways.kvp"
+save_as "$work/sideways.kvp"
 screen_equals_document "$work/sideways.kvp" $exact "jpeg"
 probe "$work/sideways.kvp" "$work/sideways.flat.png" >"$work/sideways.probe.txt"
 grep -qx 'size 40x60' "$work/sideways.probe.txt" || fail "the JPEG opened as $(grep '^size' "$work/sideways.probe.txt"), not upright 40x60"
 # Red above, blue below, as the orientation says; JPEG keeps flat colours
 # to a few levels.
-differing=$(/usr/bin/compare-im6.q16 -metric AE -fuzz 10% "$work/upright.png" "$work/sideways.flat.png" null: 2>&1) || true
+differing=$(im_compare -metric AE -fuzz 10% "$work/upright.png" "$work/sideways.flat.png" null: 2>&1) || true
 [ "$differing" = 0 ] || fail "the JPEG opened with $differing pixels unlike its upright picture"
 
 # ---- The program ended the ordinary way and started again with the saved
@@ -328,7 +284,7 @@ wait_trace "^marrowlark: document $work/picture.kvp\$"
 focus_main
 sleep 0.5
 screen_equals_document "$work/picture.kvp" $exact "reopened"
-save_kvp "$work/reopened.kvp"
+save_as "$work/reopened.kvp"
 [ "$(flat_hash "$work/reopened.kvp")" = "$picture_hash" ] || fail "the reopened document is not the saved one"
 [ "$(layers_of "$work/reopened.kvp")" = 2 ] || fail "the reopened document lost a layer"
 finish
