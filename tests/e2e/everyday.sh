@@ -99,13 +99,14 @@ sy() { echo $((iy + $1 * ih / ph)); }
 doc_drag() { drag "$(sx "$1")" "$(sy "$2")" "$(sx "$3")" "$(sy "$4")" "${5:-16}"; }
 stage=0
 # Saves the current document (Ctrl+S into the file last saved), keeps a
-# copy under the step's name and checks the screen against it.
+# copy under the step's name (kept) and checks the screen against it.
 look() {
   local label=$1 tolerance=$2
   stage=$((stage + 1))
   save_now
-  cp "$saved" "$work/$stage-$label.kvp"
-  screen_equals_document "$work/$stage-$label.kvp" "$tolerance" "$stage-$label"
+  kept=$work/$stage-$label.kvp
+  cp "$saved" "$kept"
+  screen_equals_document "$kept" "$tolerance" "$stage-$label"
 }
 
 # The screen shows the page through the canvas's own scaling: a stroke's
@@ -139,19 +140,19 @@ check_ink "$work/everyday.kvp" light "the pen" 200,120 200,20
 choose_brush 2
 doc_drag 40 120 360 120
 look brush $exact
-check_ink "$saved" dark "the second brush" 60,120 200,120 340,120 200,60
+check_ink "$kept" dark "the second brush" 60,120 200,120 340,120 200,60
 
 # ---- The Eraser (E) down across the middle of the first stroke.
 key e
 doc_drag 200 20 200 100
 look eraser $exact
-check_ink "$saved" light "the eraser" 200,60
-check_ink "$saved" dark "the eraser" 60,60 340,60 200,120
+check_ink "$kept" light "the eraser" 200,60
+check_ink "$kept" dark "the eraser" 60,60 340,60 200,120
 
 # ---- A new layer from the layer dock's bottom bar, which becomes current.
 add_layers 1
 look layer $exact
-[ "$(layers_of "$saved")" = 2 ] || fail "the new layer is not in the file: $(probe "$saved" | tr '\n' ' ')"
+[ "$(layers_of "$kept")" = 2 ] || fail "the new layer is not in the file: $(probe "$kept" | tr '\n' ' ')"
 
 # ---- A rectangle selected (M) and filled with the bucket (G) on the new
 # layer. The selection's marching ants run round its outline on the
@@ -162,9 +163,9 @@ key g
 xdotool mousemove "$(sx 100)" "$(sy 210)" click 1
 sleep 0.5
 look fill 600
-after_fill=$saved
-check_ink "$saved" dark "the fill" 70,190 100,210 130,230
-check_ink "$saved" light "the fill" 50,210 150,210 100,260
+after_fill=$kept
+check_ink "$kept" dark "the fill" 70,190 100,210 130,230
+check_ink "$kept" light "the fill" 50,210 150,210 100,260
 
 # ---- Ctrl+T: the box dragged from inside moves the selected pixels 120
 # right, a drag outside it turns them, and Enter commits.
@@ -186,20 +187,22 @@ awk -v x="${commit[9]}" -v y="${commit[10]}" 'BEGIN { exit !(x > 205 && x < 235 
   fail "the box was not moved to (220, 210): ${commit[*]}"
 awk -v a="${commit[12]}" 'BEGIN { exit !(a > 0.1 || a < -0.1) }' || fail "the box was not turned: ${commit[*]}"
 look transform $exact
-after_transform=$saved
+after_transform=$kept
 # The rectangle left its place; its middle is at the new centre, and its
 # corners turned away from where an upright rectangle's would be.
-check_ink "$saved" light "the moved rectangle" 100,210 75,190
-check_ink "$saved" dark "the moved rectangle" 220,210 200,210 240,210
-check_ink "$saved" dark "the pen under the move" 60,60 340,60
+check_ink "$kept" light "the moved rectangle" 100,210 75,190
+check_ink "$kept" dark "the moved rectangle" 220,210 200,210 240,210
+check_ink "$kept" dark "the pen under the move" 60,60 340,60
 
 # ---- Gaussian blur (Filter > Gaussian Blur) with its preview. Once
 # applied and saved as the reference, then undone; opened again, the
 # canvas must show that same blur while the dialog previews it, and OK
 # gives the same document.
 gauss_dialog() {
+  # Filter menu; "Gradation Map" and "Gaussian Blur" share the mnemonic G,
+  # so the second G reaches the blur and Return opens it.
   key alt+r
-  xdotool key g
+  xdotool key g g Return
   dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Gaussian Blur$' | head -n 1) || fail "no Gaussian Blur dialog"
   # Out of the canvas's way, over the docks.
   xdotool windowmove "$dialog" 860 860
@@ -209,29 +212,29 @@ gauss_dialog
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return
 look blur $exact
-blurred=$saved
+blurred=$kept
 blurred_hash=$(flat_hash "$blurred")
 [ "$blurred_hash" != "$(flat_hash "$after_transform")" ] || fail "the blur changed nothing"
 # The blur softens the rectangle's edge: half-tones where it was sharp.
 key ctrl+z
 look unblurred $exact
-[ "$(flat_hash "$saved")" = "$(flat_hash "$after_transform")" ] || fail "undo did not take the blur back"
+[ "$(flat_hash "$kept")" = "$(flat_hash "$after_transform")" ] || fail "undo did not take the blur back"
 gauss_dialog
 im_import -window root "$out/blur-preview.png" || fail "no screenshot"
 screen_equals_document "$blurred" $exact "blur-preview"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return
 look blurred-again $exact
-[ "$(flat_hash "$saved")" = "$blurred_hash" ] || fail "the previewed blur is not the one applied"
+[ "$(flat_hash "$kept")" = "$blurred_hash" ] || fail "the previewed blur is not the one applied"
 
 # ---- Undo twice (the blur, then the transform), redo once (the transform).
 key ctrl+z
 key ctrl+z
 look undone-twice $exact
-[ "$(flat_hash "$saved")" = "$(flat_hash "$after_fill")" ] || fail "undo twice did not give the filled rectangle back"
+[ "$(flat_hash "$kept")" = "$(flat_hash "$after_fill")" ] || fail "undo twice did not give the filled rectangle back"
 key ctrl+y
 look redone $exact
-[ "$(flat_hash "$saved")" = "$(flat_hash "$after_transform")" ] || fail "redo did not give the transform back"
+[ "$(flat_hash "$kept")" = "$(flat_hash "$after_transform")" ] || fail "redo did not give the transform back"
 
 # ---- Save As kvp.
 save_as "$work/picture.kvp"
