@@ -227,14 +227,16 @@ xdotool key Return
 look blurred-again $exact
 [ "$(flat_hash "$kept")" = "$blurred_hash" ] || fail "the previewed blur is not the one applied"
 
-# ---- Undo twice (the blur, then the transform), redo once (the transform).
+# ---- Undo twice: the blur, then the Ctrl+D that ended the selection
+# (the ants come back round the moved rectangle, 2 x (80 + 60) pixels at
+# most two wide); redo once: the selection goes again, the blur stays undone.
 key ctrl+z
 key ctrl+z
-look undone-twice $exact
-[ "$(flat_hash "$kept")" = "$(flat_hash "$after_fill")" ] || fail "undo twice did not give the filled rectangle back"
+look undone-twice 600
+[ "$(flat_hash "$kept")" = "$(flat_hash "$after_transform")" ] || fail "undo twice did not give the moved rectangle back unblurred"
 key ctrl+y
 look redone $exact
-[ "$(flat_hash "$kept")" = "$(flat_hash "$after_transform")" ] || fail "redo did not give the transform back"
+[ "$(flat_hash "$kept")" = "$(flat_hash "$after_transform")" ] || fail "redo did not give the moved rectangle back"
 
 # ---- Save As kvp.
 save_as "$work/picture.kvp"
