@@ -32,8 +32,10 @@ void traceCanvasPlace(QWidget& canvas, const vemo::CCanvasCore& core)
             bottom = std::max(bottom, sy);
         }
     const QPoint origin = canvas.mapToGlobal(QPoint(0, 0));
-    const int x0 = int(std::floor(left + 0.5)), y0 = int(std::floor(top + 0.5));
-    const int x1 = int(std::floor(right + 0.5)), y1 = int(std::floor(bottom + 0.5));
+    // A screen pixel shows the page where its centre falls, so an edge at
+    // n + 0.5 (an odd view size) starts on pixel n, not n + 1.
+    const int x0 = int(std::ceil(left - 0.5)), y0 = int(std::ceil(top - 0.5));
+    const int x1 = int(std::ceil(right - 0.5)), y1 = int(std::ceil(bottom - 0.5));
     const vemo::CCanvasSettings defaults;
     const vemo::CCanvasSettings& s = doc.canvasSettings() ? *doc.canvasSettings() : defaults;
     const QString text =
