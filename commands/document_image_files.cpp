@@ -35,6 +35,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vemo {
@@ -119,15 +120,18 @@ int loadThroughTiffReader(const std::wstring& path, const TRasterConsumer& consu
 }
 
 // Whether the file can be opened for reading at all; errno when it cannot,
-// which names the reason better than any reader could.
+// which names the reason better than any reader could. Only a regular file
+// is a picture: a pipe or a device would keep a reader waiting for ever.
 int openError(const std::wstring& path)
 {
     const QByteArray name = QFile::encodeName(QString::fromStdWString(path));
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno != 0 ? errno : EIO;
+    struct stat st;
+    const int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? 0 : EINVAL;
     ::close(fd);
-    return 0;
+    return error;
 }
 
 bool encodeThroughQt(const CImage32& flat, const TFlatSaveOptions& options, int dpi, QByteArray& out)

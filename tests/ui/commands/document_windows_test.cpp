@@ -248,17 +248,19 @@ TEST_F(DocumentFiles, AFailedSaveSaysSoAndTheDocumentStaysModified)
     struct Case {
         const char* target;
         int reason; // of the first message, "Error Code = ", path and reason; 0 for none
+        bool normalWriter = true; // false: the kvp's fast writer
     };
     const Case cases[] = {
-        {"locked/a.kvp", EACCES}, {"locked/a.png", EACCES}, {"locked/a.bmp", EACCES},
-        {"locked/a.jpg", EACCES}, {"locked/a.psd", EACCES}, {"missing/a.kvp", ENOENT},
-        {"locked/a.tif", 0},
+        {"locked/a.kvp", EACCES}, {"locked/a.kvp", EACCES, false}, {"locked/a.png", EACCES},
+        {"locked/a.bmp", EACCES}, {"locked/a.jpg", EACCES},        {"locked/a.psd", EACCES},
+        {"missing/a.kvp", ENOENT}, {"missing/a.kvp", ENOENT, false}, {"locked/a.tif", 0},
     };
     for (const Case& c : cases) {
         const char* target = c.target;
         SCOPED_TRACE(target);
+        SCOPED_TRACE(c.normalWriter ? "normal writer" : "fast writer");
         MessageRecorder messages;
-        EXPECT_FALSE(canvas->saveDocument(file(target), true, true));
+        EXPECT_FALSE(canvas->saveDocument(file(target), c.normalWriter, true));
         ASSERT_EQ(messages.texts.size(), c.reason ? 2 : 1) << messages.joined().toStdString();
         if (c.reason) {
             EXPECT_EQ(messages.texts.first().toStdString(),

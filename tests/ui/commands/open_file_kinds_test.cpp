@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -30,6 +32,8 @@
 
 #include <cstdlib>
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -219,6 +223,24 @@ TEST_F(OpenFileKinds, OpenAsLayerTakesATiffThroughTheSameReader)
     const vemo::CImageTile32& pixels = doc->currentLayer()->grid32;
     EXPECT_TRUE(near(pixels.getPixel(4, 3), kGreys.topLeft));
     EXPECT_TRUE(near(pixels.getPixel(27, 3), kGreys.topRight));
+}
+
+// Nothing but a regular file is read: a pipe would keep the reader
+// waiting for a writer that never comes.
+TEST_F(OpenFileKinds, OpenAsLayerPassesOverPipesAndFoldersNamedLikePictures)
+{
+    ASSERT_TRUE(quadrantPicture(kColours).save(file(QStringLiteral("base.png"))));
+    WidgetCanvas* canvas = m_windows->openFile(file(QStringLiteral("base.png")), false);
+    ASSERT_TRUE(canvas);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file(QStringLiteral("pipe.png"))).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file(QStringLiteral("pipe.tif"))).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("folder.jpg"))));
+    for (const char* name : {"pipe.png", "pipe.tif", "folder.jpg"}) {
+        SCOPED_TRACE(name);
+        MessageRecorder messages;
+        EXPECT_EQ(canvas->openFilesAsLayers({file(QString::fromLatin1(name))}), 0);
+        EXPECT_EQ(canvas->document()->layerCount(), 1);
+    }
 }
 
 // Qt's JPEG of the picture with an EXIF block naming the orientation put
