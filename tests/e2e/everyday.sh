@@ -107,11 +107,11 @@ look() {
   kept=$work/$stage-$label.kvp
   # The copy is taken once the file reads back whole as a document.
   for _ in $(seq 600); do
-    cp "$saved" "$kept"
+    cp "$last_saved" "$kept"
     "$KVP_PROBE" "$kept" >/dev/null 2>&1 && break
     sleep 0.1
   done
-  "$KVP_PROBE" "$kept" >/dev/null || fail "$label: the saved $saved does not read back"
+  "$KVP_PROBE" "$kept" >/dev/null || fail "$label: the saved $last_saved does not read back"
   screen_equals_document "$kept" "$tolerance" "$stage-$label"
 }
 
