@@ -50,14 +50,15 @@ done
 [ -n "$player" ] || fail "no playback window"
 
 # The speed list opened with a click; End picks its last entry, 1 fps.
-read -r fx fy fw fh <<<"$(where play OnionFps)" || fail "no speed list"
+pos=$(where play OnionFps) || fail "no speed list"
+read -r fx fy fw fh <<<"$pos"
 xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2)) click 1
 sleep 1
 xdotool key End
 sleep 0.3
 xdotool key Return
 sleep 2
-import-im6.q16 -window root "$out/screenshot.png" || fail "no screenshot"
+im_import -window root "$out/screenshot.png" || fail "no screenshot"
 # Escape in the playback window hides it.
 xdotool windowfocus --sync "$player" 2>/dev/null || true
 xdotool key Escape
@@ -69,4 +70,5 @@ echo "$info" | grep -q ' 3 images' || fail "not three frames: $info"
 delays=$(echo "$info" | grep -oE 'delay [0-9.]+s' | sort -u)
 [ "$delays" = "delay 1.00s" ] || fail "frames not at 1 fps: $delays"
 
+finish
 echo "animation_playback.sh: $(echo "$info" | head -n 1), $delays, screenshot $out/screenshot.png"

@@ -14,26 +14,27 @@
 set -euo pipefail
 
 scenario=brush_script_editor.sh
-needs="import"
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 # shellcheck source=lib/program_start.sh
 source "$(dirname "$0")/lib/program_start.sh"
 
-read -r mx my _ mh <<<"$(where menubar -)" || fail "no menu bar"
+pos=$(where menubar -) || fail "no menu bar"
+
+read -r mx my _ mh <<<"$pos"
 xdotool mousemove $((mx + 15)) $((my + mh / 2)) click 1
 sleep 0.5
 # File, Edit, Layer, Filter, Select, Snap, Color, then Brush; its last row
 # is the brush editor's, the one above it the script editor's.
 xdotool key Right Right Right Right Right Right Right
 sleep 0.3
-import -window root "$out/menu.png" || true
+im_import -window root "$out/menu.png" || true
 xdotool key Up Up Return
 editor=$(timeout 20 xdotool search --sync --onlyvisible --name '^Brush Script Editor$' | tail -n 1) ||
   fail "no editor window"
 sleep 0.5
 xdotool windowfocus --sync "$editor" 2>/dev/null || true
-import -window root "$out/screenshot.png" || true
+im_import -window root "$out/screenshot.png" || true
 # A click into the code editor (below the preview, left of the panel), then
 # the typed line goes at the script's end.
 eval "$(xdotool getwindowgeometry --shell "$editor")"
@@ -52,6 +53,4 @@ grep -q 'function main( x, y, p )' "$script" || fail "not the default script: $(
 grep -q -- '-- typed' "$script" || fail "the typed line is missing: $(cat "$script")"
 [ "$(stat -c %a "$script")" = 600 ] || fail "temporary script mode $(stat -c %a "$script")"
 
-kill -TERM $pid
-wait $pid || true
-trap - EXIT
+finish

@@ -16,7 +16,6 @@
 set -euo pipefail
 
 scenario=color_docks.sh
-needs="import convert"
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 saved=$out/red.kvp
@@ -24,9 +23,13 @@ saved=$out/red.kvp
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
 
-read -r px py pw ph <<<"$(where panel PaletteList)" || fail "no palette list"
-read -r nx ny nw nh <<<"$(where panel NaviMain)" || fail "no navigator"
-read -r dx dy dw dh <<<"$(where documents -)" || fail "no document area"
+pos=$(where panel PaletteList) || fail "no palette list"
+
+read -r px py pw ph <<<"$pos"
+pos=$(where panel NaviMain) || fail "no navigator"
+read -r nx ny nw nh <<<"$pos"
+pos=$(where documents -) || fail "no document area"
+read -r dx dy dw dh <<<"$pos"
 
 # The palette grid: 14-pixel cells at scale 1, a row breaks before the last
 # whole cell of the width left of the 20-pixel scroll bar.
@@ -51,16 +54,15 @@ xdotool mousemove $((nx + nw / 2 + 10)) $((ny + nh / 2)) click 1
 # Away from the navigator, whose sliders show only under the pointer.
 xdotool mousemove $((dx + dw / 2)) $((dy + 10))
 sleep 0.5
-import -window root "$out/screenshot.png" || true
+im_import -window root "$out/screenshot.png" || true
 
 save_as "$saved"
 
 probe=$("$KVP_PROBE" "$saved" "$out/flat.png") || fail "the saved file does not read back"
 echo "$probe" >"$out/probe.txt"
-red=$(convert "$out/flat.png" txt:- | grep -ciE '#FF1408(FF)? ' || true)
+red=$(im_convert "$out/flat.png" txt:- | grep -ciE '#FF1408(FF)? ' || true)
 [ "$red" -ge 20 ] || fail "the stroke is not red ($red red pixels): $probe"
 
-kill -TERM $pid
-wait $pid || true
-trap - EXIT
+screen_equals_document "$saved"
+finish
 echo "color_docks.sh: $red red pixels"

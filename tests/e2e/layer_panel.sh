@@ -17,7 +17,6 @@
 set -euo pipefail
 
 scenario=layer_panel.sh
-needs="import"
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 saved=$out/layers.kvp
@@ -25,11 +24,17 @@ saved=$out/layers.kvp
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
 
-read -r bx by bw bh <<<"$(where layer LayerBottomBar)" || fail "no layer bottom bar"
-read -r lx ly lw lh <<<"$(where layer LayerList)" || fail "no layer list"
-read -r cx cy cw ch <<<"$(where layer LayerBlend)" || fail "no blend box"
-read -r ox oy ow oh <<<"$(where layer LayerOpacity)" || fail "no opacity bar"
-read -r dx dy dw dh <<<"$(where documents -)" || fail "no document area"
+pos=$(where layer LayerBottomBar) || fail "no layer bottom bar"
+
+read -r bx by bw bh <<<"$pos"
+pos=$(where layer LayerList) || fail "no layer list"
+read -r lx ly lw lh <<<"$pos"
+pos=$(where layer LayerBlend) || fail "no blend box"
+read -r cx cy cw ch <<<"$pos"
+pos=$(where layer LayerOpacity) || fail "no opacity bar"
+read -r ox oy ow oh <<<"$pos"
+pos=$(where documents -) || fail "no document area"
+read -r dx dy dw dh <<<"$pos"
 
 # The first button of the bottom bar adds a layer, which becomes current.
 xdotool mousemove $((bx + 12)) $((by + bh / 2)) click 1
@@ -56,7 +61,7 @@ sleep 0.3
 # The eye of the top row hides the new layer.
 xdotool mousemove $((lx + 8)) $((ly + 20)) click 1
 sleep 0.3
-import -window root "$out/screenshot.png" || true
+im_import -window root "$out/screenshot.png" || true
 
 # Save as kvp through the save dialog.
 save_as "$saved"
@@ -70,7 +75,7 @@ read -r _ _ _ visible _ blend _ opacity <<<"$top"
 [ "$blend" = 2 ] || fail "the top layer's blend is $blend: $top"
 [ "$opacity" -ge 110 ] && [ "$opacity" -le 146 ] || fail "the top layer's opacity is $opacity: $top"
 
-kill -TERM $pid
-wait $pid || true
-trap - EXIT
+# The hidden layer's stroke is gone from the screen too.
+screen_equals_document "$saved"
+finish
 echo "layer_panel.sh: $top"

@@ -18,7 +18,7 @@
 set -euo pipefail
 
 scenario=perspective_ruler.sh
-needs="import convert python3"
+needs="python3"
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 saved=$out/ruler.kvp
@@ -27,8 +27,11 @@ saved=$out/ruler.kvp
 source "$(dirname "$0")/lib/canvas_scenario.sh"
 sleep 0.5
 
-read -r sx sy sw sh <<<"$(where snap snapFourAction)" || fail "no vanishing-point snap button"
-read -r dx dy dw dh <<<"$(where documents -)" || fail "no document area"
+pos=$(where snap snapFourAction) || fail "no vanishing-point snap button"
+
+read -r sx sy sw sh <<<"$pos"
+pos=$(where documents -) || fail "no document area"
+read -r dx dy dw dh <<<"$pos"
 cx=$((dx + dw / 2))
 cy=$((dy + dh / 2))
 
@@ -51,14 +54,14 @@ for step in $(seq 1 27); do
 done
 xdotool mouseup 1
 sleep 0.5
-import -window root "$out/screenshot.png" || true
+im_import -window root "$out/screenshot.png" || true
 
 save_as "$saved"
 
 probe=$("$KVP_PROBE" "$saved" "$out/flat.png") || fail "the saved file does not read back"
 echo "$probe" >"$out/probe.txt"
 size=$(sed -n 's/^size //p' <<<"$probe")
-convert "$out/flat.png" -depth 8 "rgb:$out/flat.rgb" || fail "cannot read the flattened picture"
+im_convert "$out/flat.png" -depth 8 "rgb:$out/flat.rgb" || fail "cannot read the flattened picture"
 
 # The ray from the vanishing point through the press, in window pixels:
 # from (300, 0) to (-120, -20); a similar view keeps its direction.
@@ -98,7 +101,6 @@ read -r _ angle _ want _ length _ spread _ <<<"$verdict"
 python3 -c "import sys; a, w, l, s = map(float, sys.argv[1:]); sys.exit(0 if abs(a - w) < 1.5 and s < l / 8 else 1)" \
   "$angle" "$want" "$length" "$spread" || fail "the stroke does not follow the ruler: $verdict"
 
-kill -TERM $pid
-wait $pid || true
-trap - EXIT
+screen_equals_document "$saved"
+finish
 echo "perspective_ruler.sh: $verdict"

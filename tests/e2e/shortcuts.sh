@@ -17,26 +17,24 @@
 set -euo pipefail
 
 scenario=shortcuts.sh
-needs="import"
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 pid=
 # shellcheck source=lib/trace_steps.sh
 source "$(dirname "$0")/lib/trace_steps.sh"
-trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
 
 start() {
   trace=$out/trace-$1.txt
   "$program" >"$trace" 2>&1 &
   pid=$!
+  trap 'kill -KILL $pid 2>/dev/null || true' EXIT
   window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
   wait_trace '^marrowlark: ready$'
   focus_main
 }
 
 quit() {
-  kill -TERM $pid
-  wait $pid || true
+  finish
   pid=
 }
 
@@ -50,18 +48,20 @@ focus_dialog() {
 start first
 # The File menu, the first title of the menu bar; from the bottom, Close,
 # then Shortcut Settings.
-read -r mx my _ mh <<<"$(grep -E '^marrowlark: widget menubar ' "$trace" | tail -n 1 |
-  sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\3 \4 \1 \2/')" || fail "no menu bar"
+pos=$(where menubar -) || fail "no menu bar"
+read -r mx my _ mh <<<"$pos"
 xdotool mousemove $((mx + 15)) $((my + mh / 2)) click 1
 sleep 0.5
-import -window root "$out/menu.png" || true
+im_import -window root "$out/menu.png" || true
 # Close is disabled without a document, so the first row up is Shortcut
 # Settings.
 xdotool key Up Return
 wait_trace '^marrowlark: dialog Shortcut$'
 focus_dialog "shortcut settings"
-read -r tx ty tw th <<<"$(where shortcut ShortcutTable)" || fail "no command table"
-read -r ex ey ew eh <<<"$(where shortcut ShortcutEdit)" || fail "no Edit button"
+pos=$(where shortcut ShortcutTable) || fail "no command table"
+read -r tx ty tw th <<<"$pos"
+pos=$(where shortcut ShortcutEdit) || fail "no Edit button"
+read -r ex ey ew eh <<<"$pos"
 # The first row, below the header: File > New.
 xdotool mousemove $((tx + tw / 4)) $((ty + 36)) click 1
 sleep 0.3
@@ -70,12 +70,13 @@ wait_trace '^marrowlark: dialog ShortcutInput$'
 focus_dialog "key capture"
 xdotool key F5
 sleep 0.3
-import -window root "$out/capture.png" || true
-read -r ox oy ow oh <<<"$(where shortcut ShortcutOk)" || fail "no OK button in the capture"
+im_import -window root "$out/capture.png" || true
+pos=$(where shortcut ShortcutOk) || fail "no OK button in the capture"
+read -r ox oy ow oh <<<"$pos"
 xdotool mousemove $((ox + ow / 2)) $((oy + oh / 2)) click 1
 sleep 0.5
 focus_dialog "shortcut settings"
-import -window root "$out/settings.png" || true
+im_import -window root "$out/settings.png" || true
 xdotool key Return
 sleep 0.5
 ini=$out/data/Marrowlark/Marrowlark/Shortcut.ini
@@ -95,7 +96,6 @@ dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Create New Imag
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return
 wait_trace '^marrowlark: document Untitled$'
-import -window root "$out/second.png" || true
+im_import -window root "$out/second.png" || true
 quit
-trap - EXIT
 echo "shortcuts.sh: F5 runs File > New after a restart"

@@ -17,7 +17,6 @@
 #   tools_lasso_bucket.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 scenario=tools_lasso_bucket.sh
-needs="import"
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 data=$XDG_DATA_HOME/Marrowlark/Marrowlark
@@ -37,6 +36,7 @@ inked() { "$KVP_PROBE" "$1" | sed -nE 's/^flat [0-9a-f]+ inked ([0-9]+)$/\1/p'; 
 key n
 drag $((cx + 30)) $((cy - 50)) $((cx + 130)) $((cy + 50)) 10
 save_as "$out/square.kvp"
+screen_equals_document "$out/square.kvp" 0 square
 square=$(inked "$out/square.kvp")
 read -r pw ph <<<"$("$KVP_PROBE" "$out/square.kvp" | sed -nE 's/^size ([0-9]+)x([0-9]+)$/\1 \2/p')"
 [ "$square" -gt 0 ] && [ "$square" -lt $((pw * ph / 8)) ] || fail "the fill tool's square inked $square"
@@ -58,7 +58,7 @@ sleep 0.5
 key g
 xdotool mousemove $((cx - 80)) "$cy" click 1
 sleep 0.8
-import -window root "$out/lasso_bucket.png" || true
+im_import -window root "$out/lasso_bucket.png" || true
 save_as "$out/lasso_bucket.kvp"
 both=$(inked "$out/lasso_bucket.kvp")
 inside=$((both - square))
@@ -67,6 +67,7 @@ edge=$(((pw + ph) / 20 + 8))
 [ "$inside" -ge $((square * 7 / 10)) ] && [ "$inside" -le $((square + square / 8 + edge)) ] ||
   fail "the bucket inside the lasso inked $inside, the fill tool's square $square"
 key ctrl+d
+screen_equals_document "$out/lasso_bucket.kvp" 0 lasso_bucket
 
 # 100 %: Space+Ctrl clicks zoom in until the traced zoom reaches 1.
 zoom=0
@@ -93,18 +94,18 @@ drag "$x1" "$y0" "$x1" "$y1" 20
 drag "$x1" "$y1" "$x0" "$y1" 20
 drag "$x0" "$y1" "$x0" $((y0 + 17)) 20
 save_as "$out/outline.kvp"
+screen_equals_document "$out/outline.kvp" 0 outline
 outline=$(inked "$out/outline.kvp")
 key g
 xdotool mousemove "$cx" "$cy" click 1
 sleep 1.5
-import -window root "$out/gap_bucket.png" || true
+im_import -window root "$out/gap_bucket.png" || true
 save_as "$out/gap_bucket.kvp"
+screen_equals_document "$out/gap_bucket.kvp" 0 gap_bucket
 filled=$(($(inked "$out/gap_bucket.kvp") - outline))
 # The inside of the outline is about 185 by 185 pixels.
 [ "$filled" -ge 25000 ] && [ "$filled" -le 45000 ] ||
   fail "the bucket inside the outline with a 2-pixel gap inked $filled (the page has $((pw * ph)))"
 
-kill -TERM $pid
-wait $pid || true
-trap - EXIT
+finish
 echo "tools_lasso_bucket.sh: the lasso held $inside (the square $square), the outline with a gap held $filled"

@@ -18,7 +18,6 @@
 set -euo pipefail
 
 scenario=tools_selection_fill.sh
-needs="import"
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 # Starts the program and makes a new canvas with the dialog's defaults.
@@ -31,32 +30,19 @@ key() {
   sleep 0.3
 }
 
-# Saves as kvp under the name and prints the probe's "inked" count.
-save_inked() {
-  local file=$out/$1
-  key ctrl+shift+s
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save Image$' | head -n 1) || fail "no save dialog"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 20 "$file"
-  xdotool key Return
-  for _ in $(seq 200); do
-    [ -s "$file" ] && break
-    sleep 0.1
-  done
-  [ -s "$file" ] || fail "nothing saved as $1"
-  sleep 0.5
-  local probe
-  probe=$("$KVP_PROBE" "$file") || fail "$1 does not read back"
-  echo "$probe" >"$out/$1.probe.txt"
-  sed -nE 's/^flat [0-9a-f]+ inked ([0-9]+)$/\1/p' <<<"$probe"
+# The probe's "inked" count of a saved file, its whole reading kept beside it.
+inked() {
+  "$KVP_PROBE" "$1" >"$1.probe.txt" || fail "$1 does not read back"
+  sed -nE 's/^flat [0-9a-f]+ inked ([0-9]+)$/\1/p' "$1.probe.txt"
 }
 
 # The fill tool's rectangle on the right half.
 key n
 drag $((cx + 40)) $((cy - 40)) $((cx + 160)) $((cy + 40))
-import -window root "$out/shape_fill.png" || true
-filled=$(save_inked shape_fill.kvp)
+im_import -window root "$out/shape_fill.png" || true
+save_as "$out/shape_fill.kvp"
+filled=$(inked "$out/shape_fill.kvp")
+screen_equals_document "$out/shape_fill.kvp" 0 shape_fill
 [ -n "$filled" ] && [ "$filled" -gt 0 ] || fail "the fill tool inked nothing"
 read -r pw ph <<<"$(sed -nE 's/^size ([0-9]+)x([0-9]+)$/\1 \2/p' "$out/shape_fill.kvp.probe.txt")"
 [ "$filled" -lt $((pw * ph / 4)) ] || fail "the fill tool inked $filled of $((pw * ph))"
@@ -67,15 +53,17 @@ drag $((cx - 170)) $((cy - 40)) $((cx - 50)) $((cy + 40))
 key g
 xdotool mousemove $((cx - 110)) "$cy" click 1
 sleep 0.8
-import -window root "$out/selection_fill.png" || true
-both=$(save_inked selection_fill.kvp)
+im_import -window root "$out/selection_fill.png" || true
+save_as "$out/selection_fill.kvp"
+both=$(inked "$out/selection_fill.kvp")
 [ -n "$both" ] || fail "no count after the bucket"
 inside=$((both - filled))
 edge=$(((pw + ph) / 20 + 8))
 [ "$inside" -ge $((filled - filled / 10 - edge)) ] && [ "$inside" -le $((filled + filled / 10 + edge)) ] ||
   fail "the bucket inside the selection inked $inside, the fill tool's rectangle $filled"
 
-kill -TERM $pid
-wait $pid || true
-trap - EXIT
+# Without the selection's outline the screen shows the saved picture.
+key ctrl+d
+screen_equals_document "$out/selection_fill.kvp" 0 selection_fill
+finish
 echo "tools_selection_fill.sh: the rectangle inked $filled, the selection held $inside"

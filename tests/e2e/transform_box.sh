@@ -15,7 +15,6 @@
 #   transform_box.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 scenario=transform_box.sh
-needs="import"
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 # shellcheck source=lib/canvas_scenario.sh
@@ -52,7 +51,7 @@ for step in $(seq 1 10); do
 done
 xdotool mouseup 1
 sleep 0.5
-import -window root "$out/screenshot.png" || true
+im_import -window root "$out/screenshot.png" || true
 save_as "$out/moved.kvp"
 
 focus_main
@@ -74,7 +73,9 @@ diff=$((ink1 > ink0 ? ink1 - ink0 : ink0 - ink1))
 [ $((diff * 5)) -le "$ink0" ] || fail "the move lost or made ink: $before -> $moved"
 [ "$hash2" = "$hash0" ] || fail "undo did not give the picture back: $before -> $undone"
 
-kill -TERM $pid
-wait $pid || true
-trap - EXIT
+# The selection's outline and tint leave the screen with the selection.
+focus_main
+xdotool key --clearmodifiers ctrl+d
+screen_equals_document "$out/undone.kvp"
+finish
 echo "transform_box.sh: $before -> $moved"

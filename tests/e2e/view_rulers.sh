@@ -12,17 +12,15 @@
 #   view_rulers.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 scenario=view_rulers.sh
-needs="import convert python3"
+needs="python3"
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
-sleep 0.5
 
 shot() {
-  sleep 0.6
-  import -window root "$out/$1.png" || fail "no screenshot $1"
-  convert "$out/$1.png" -crop "${dw}x${dh}+${dx}+${dy}" +repage -depth 8 "rgb:$out/$1.rgb" ||
+  im_import -window root "$out/$1.png" || fail "no screenshot $1"
+  im_convert "$out/$1.png" -crop "${dw}x${dh}+${dx}+${dy}" +repage -depth 8 "rgb:$out/$1.rgb" ||
     fail "cannot read the screenshot $1"
 }
 
@@ -56,36 +54,51 @@ print("lines %d ticks %d cm %d" % (lines, len(ticks(lines - 2)), max(set(gaps), 
 PY
 }
 
+# Polls shots until the ruler reading of one matches $2 (an extended
+# regular expression), up to 60 s; leaves the last reading in reading.
+shot_until() {
+  for _ in $(seq 120); do
+    shot "$1"
+    reading=$(ruler "$1")
+    grep -qE -- "$2" <<<"$reading" && return 0
+    sleep 0.5
+  done
+  return 1
+}
+# The last reading's centimetre gap is four times the first one's.
+expect_four() {
+  local cm=${reading##* }
+  [ "$reading" != none ] && [ "$cm100" -gt 0 ] && [ $((cm - 4 * cm100)) -le 4 ] && [ $((4 * cm100 - cm)) -le 4 ]
+}
+
+# Once the canvas has painted, no ruler lies over it.
+wait_trace '^marrowlark: canvas image '
 shot no_rulers
 [ "$(ruler no_rulers)" = none ] || fail "rulers shown at the first start: $(ruler no_rulers)"
 
 xdotool key --clearmodifiers alt+v
 sleep 0.4
 xdotool key u
-shot rulers_100
-at100=$(ruler rulers_100)
+shot_until rulers_100 '^lines ' || fail "View > Rulers shows no ruler"
+at100=$reading
+cm100=${at100##* }
 echo "100 %: $at100" >"$out/verdict.txt"
-[ "$at100" != none ] || fail "View > Rulers shows no ruler"
 
 for _ in 1 2 3 4; do
   xdotool key --clearmodifiers ctrl+plus
   sleep 0.3
 done
-shot rulers_400
-at400=$(ruler rulers_400)
-echo "400 %: $at400" >>"$out/verdict.txt"
-cm100=${at100##* }
-cm400=${at400##* }
 # Four times the zoom, four times as far between centimetres.
-[ "$at400" != none ] && [ "$cm100" -gt 0 ] && [ $((cm400 - 4 * cm100)) -le 4 ] && [ $((4 * cm100 - cm400)) -le 4 ] ||
-  fail "the ticks do not follow the zoom: $at100 / $at400"
-
-kill -TERM $pid
-for _ in $(seq 100); do
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.1
+deadline=$((SECONDS + 60))
+until shot_until rulers_400 '^lines ' && expect_four; do
+  [ "$SECONDS" -lt "$deadline" ] || break
+  sleep 0.5
 done
-kill -0 $pid 2>/dev/null && fail "the program did not end"
+at400=$reading
+echo "400 %: $at400" >>"$out/verdict.txt"
+expect_four || fail "the ticks do not follow the zoom: $at100 / $at400"
+
+finish
 config=$(find "$out/data" -name Config.ini | head -n 1)
 [ -n "$config" ] || fail "no Config.ini"
 grep -qE '^rulers=true$' "$config" || fail "the rulers are not kept: $(grep -n rulers "$config" || echo none)"

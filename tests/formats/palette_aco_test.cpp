@@ -2,11 +2,11 @@
 // follow the published layout) read with the right colours and names; the
 // program's own files read back the same; damaged files change nothing.
 #include "formats/palette/aco_swatches.h"
+#include "support/outside_tool.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -58,9 +58,9 @@ class AcoFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (python.isEmpty())
-            GTEST_SKIP() << "no python3 to write the files";
+        // A missing writer fails the case with its package, never skips it.
+        const QString python = vemo::test::requireOutsideTool(vemo::test::kPython3);
+        ASSERT_FALSE(python.isEmpty());
         ASSERT_TRUE(dir.isValid());
         const int rc = QProcess::execute(python, {QStringLiteral(MARROWLARK_TEST_SOURCE "/formats/data/aco_writer.py"), dir.path()});
         ASSERT_EQ(rc, 0);

@@ -92,7 +92,7 @@ expected_messages=()
 expect_message() { expected_messages+=("$1"); }
 unexpected_messages() {
   local text pattern known
-  grep -E '^marrowlark: message ' "$trace" | while IFS= read -r text; do
+  { grep -E '^marrowlark: message ' "$trace" || true; } | while IFS= read -r text; do
     text=${text#marrowlark: message }
     known=0
     for pattern in "${expected_messages[@]}"; do
