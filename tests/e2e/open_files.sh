@@ -68,6 +68,7 @@ ffmpeg -loglevel error -y -framerate 10 -i "$work/f%d.png" -pix_fmt rgba -plays 
 im_convert -size 32x24 xc:orange "$work/sticker.png"
 
 # ---- The animation on the command line, loaded as a canvas with frame folders.
+expect_message 'Create a folder\?'
 : >"$trace"
 "$program" "$work/anim.png" >>"$trace" 2>&1 &
 pid=$!
