@@ -70,5 +70,6 @@ echo "$info" | grep -q ' 3 images' || fail "not three frames: $info"
 delays=$(echo "$info" | grep -oE 'delay [0-9.]+s' | sort -u)
 [ "$delays" = "delay 1.00s" ] || fail "frames not at 1 fps: $delays"
 
-finish
+# The frames were never saved as a document.
+finish discard
 echo "animation_playback.sh: $(echo "$info" | head -n 1), $delays, screenshot $out/screenshot.png"

@@ -45,6 +45,9 @@ for step in $(seq 1 20); do
 done
 xdotool mouseup 1
 sleep 0.5
+# The stroke on the screen, before the navigator moves the view.
+save_as "$out/stroke.kvp"
+screen_equals_document "$out/stroke.kvp" 0 stroke
 
 # A right drag downwards in the navigator zooms in, a left press moves there.
 xdotool mousemove $((nx + nw / 2)) $((ny + nh / 2)) mousedown 3
@@ -63,6 +66,5 @@ echo "$probe" >"$out/probe.txt"
 red=$(im_convert "$out/flat.png" txt:- | grep -ciE '#FF1408(FF)? ' || true)
 [ "$red" -ge 20 ] || fail "the stroke is not red ($red red pixels): $probe"
 
-screen_equals_document "$saved"
 finish
 echo "color_docks.sh: $red red pixels"

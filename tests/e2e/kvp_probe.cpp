@@ -27,6 +27,15 @@
 // background over the canvas's checkerboard of CHECKER-pixel squares laid
 // from the image's top-left corner on the screen; shrunk by averaging the
 // pixels each screen pixel covers, enlarged by repeating them.
+//
+//   kvp_probe --differ W H FUZZ A.rgb B.rgb DIFFERENCE.rgb
+//   differing 12
+// counts the pixels of two raw 8-bit RGB pictures of W by H that differ:
+// a pixel of one that lies more than FUZZ (0..255) outside the range of
+// the other's pixels around the same place (3 by 3) in any channel, so a
+// shape drawn one pixel off by the screen's rounding is not a difference
+// while anything missing, added or recoloured is. The difference picture
+// shows them red over a pale copy of B.
 #include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -45,6 +54,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -200,6 +210,75 @@ int writeShown(char** argv)
     return 0;
 }
 
+// Reads exactly size bytes of a raw file, or false.
+bool readRaw(const char* path, std::vector<unsigned char>& bytes, size_t size)
+{
+    FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return false;
+    bytes.assign(size + 1, 0);
+    const size_t got = std::fread(bytes.data(), 1, size + 1, f);
+    std::fclose(f);
+    bytes.resize(size);
+    return got == size;
+}
+
+// The pixel comparison; see the usage above.
+int differ(char** argv)
+{
+    const int w = std::atoi(argv[2]), h = std::atoi(argv[3]), fuzz = std::atoi(argv[4]);
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || fuzz < 0) {
+        std::fprintf(stderr, "kvp_probe: the size or fuzz does not fit\n");
+        return 1;
+    }
+    const size_t size = size_t(w) * size_t(h) * 3;
+    std::vector<unsigned char> a, b;
+    if (!readRaw(argv[5], a, size) || !readRaw(argv[6], b, size)) {
+        std::fprintf(stderr, "kvp_probe: %s or %s is not %dx%d RGB\n", argv[5], argv[6], w, h);
+        return 1;
+    }
+    // Whether pixel (x, y) of p lies outside the range of q around it.
+    const auto outside = [&](const std::vector<unsigned char>& p, const std::vector<unsigned char>& q, int x,
+                             int y) {
+        for (int c = 0; c < 3; ++c) {
+            int low = 255, high = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h)
+                        continue;
+                    const int v = q[(size_t(ny) * w + nx) * 3 + c];
+                    low = std::min(low, v);
+                    high = std::max(high, v);
+                }
+            const int v = p[(size_t(y) * w + x) * 3 + c];
+            if (v < low - fuzz || v > high + fuzz)
+                return true;
+        }
+        return false;
+    };
+    std::vector<unsigned char> picture(size);
+    int64_t differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = (size_t(y) * w + x) * 3;
+            const bool off = outside(a, b, x, y) || outside(b, a, x, y);
+            differing += off;
+            for (int c = 0; c < 3; ++c)
+                picture[i + c] = off ? (c == 0 ? 255 : 0) : static_cast<unsigned char>(192 + b[i + c] / 4);
+        }
+    FILE* f = std::fopen(argv[7], "wb");
+    if (!f || std::fwrite(picture.data(), 1, size, f) != size) {
+        if (f)
+            std::fclose(f);
+        std::fprintf(stderr, "kvp_probe: cannot write %s\n", argv[7]);
+        return 1;
+    }
+    std::fclose(f);
+    std::printf("differing %" PRId64 "\n", differing);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -209,6 +288,8 @@ int main(int argc, char** argv)
         return comparePlain(argv);
     if (argc == 7 && std::string(argv[1]) == "--shown")
         return writeShown(argv);
+    if (argc == 8 && std::string(argv[1]) == "--differ")
+        return differ(argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: kvp_probe FILE.kvp [FLAT.png]\n");
         return 2;

@@ -45,15 +45,17 @@ canvas_place() {
 # What the canvas shows of the image equals the engine's flatten of the
 # saved document composed as the canvas shows it (its background, or the
 # checkerboard under transparency), scaled to the shown size. TOLERANCE is
-# how many pixels may differ by more than a fifth of the channel range
-# (default 0; the caller says why it allows more). The canvas paints in
+# how many pixels may differ (default 0; the caller says why it allows
+# more): by more than a fifth of the channel range from every pixel around
+# the same place in the other picture, so the screen's rounding of an edge
+# by a pixel is no difference. The canvas paints in
 # steps, so the screen is looked at again until it fits or 60 s pass; then
 # the scenario fails with both pictures and their difference kept in $out
 # as LABEL-screen.png, LABEL-document.png and LABEL-difference.png. The
 # pointer is moved off the canvas first, so the brush outline is not shown.
 screen_equals_document() {
   local saved=$1 tolerance=${2:-0} label=${3:-screen} place
-  local ix iy iw ih vx vy vw vh zoom rotation mirror checker x0 y0 x1 y1 crop differing=
+  local ix iy iw ih vx vy vw vh zoom rotation mirror checker x0 y0 x1 y1 crop result differing=
   check_messages
   [ -s "$saved" ] || fail "$label: no saved document $saved"
   local screen=$out/$label-screen.png document=$out/$label-document.png
@@ -74,12 +76,19 @@ screen_equals_document() {
     im_convert "$whole" -crop "$crop+$((x0 - ix))+$((y0 - iy))" +repage -alpha off "$document" ||
       fail "$label: cannot crop the composed document"
     im_import -window root -crop "$crop+$x0+$y0" +repage "$screen" || fail "$label: no screenshot"
-    im_convert "$screen" -alpha off "$screen" || fail "$label: cannot read the screenshot"
-    differing=$(count_differing 20 "$screen" "$document" "$difference")
+    im_convert "$screen" -depth 8 "rgb:$out/$label-screen.rgb" &&
+      im_convert "$document" -depth 8 "rgb:$out/$label-document.rgb" || fail "$label: cannot read the pictures"
+    # A fifth of the channel range, beyond the pixels around the same place.
+    result=$("$KVP_PROBE" --differ $((x1 - x0)) $((y1 - y0)) 51 "$out/$label-screen.rgb" \
+      "$out/$label-document.rgb" "$out/$label-difference.rgb") || fail "$label: kvp_probe cannot compare"
+    differing=${result#differing }
+    [[ "$differing" =~ ^[0-9]+$ ]] || fail "$label: no count of differing pixels: $result"
     [ "$differing" -le "$tolerance" ] && break
     [ "$SECONDS" -lt "$deadline" ] || break
     sleep 0.5
   done
+  im_convert -size "$crop" -depth 8 "rgb:$out/$label-difference.rgb" "$difference" ||
+    fail "$label: cannot write the difference picture"
   [ "$differing" -le "$tolerance" ] ||
     fail "$label: the canvas does not show $saved: $differing pixels differ (at most $tolerance allowed);" \
       "see $screen, $document and $difference"

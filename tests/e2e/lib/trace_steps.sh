@@ -54,7 +54,7 @@ save_as() {
     sleep 0.1
   done
   [ -s "$1" ] || fail "Save As wrote no $1"
-  saved=$1
+  last_saved=$1
 }
 
 # The file's identity on disk: a save replaces it with a new file.
@@ -63,7 +63,7 @@ file_stamp() { stat -c '%i %s %y' "$1" 2>/dev/null || echo none; }
 # Ctrl+S of the current document into the file it was last saved as ($1,
 # or the last save_as), and a wait until that file on disk changed.
 save_now() {
-  local file=${1:-${saved:-}} before question
+  local file=${1:-${last_saved:-}} before question
   [ -n "$file" ] || fail "save_now: no file saved before"
   before=$(file_stamp "$file")
   focus_main
@@ -77,7 +77,7 @@ save_now() {
       ;;
   esac
   for _ in $(seq 600); do
-    [ "$(file_stamp "$file")" != "$before" ] && [ -s "$file" ] && { saved=$file; return 0; }
+    [ "$(file_stamp "$file")" != "$before" ] && [ -s "$file" ] && { last_saved=$file; return 0; }
     kill -0 $pid 2>/dev/null || fail "the program ended while saving $file"
     sleep 0.1
   done
@@ -109,13 +109,22 @@ check_messages() {
 
 # Ends the program the ordinary way (TERM, which closes its window) and
 # waits for it; fails when it does not end, ends with a non-zero status or
-# a signal, or showed a message box the scenario did not expect.
+# a signal, or showed a message box the scenario did not expect. With
+# "finish discard" the document holds unsaved work: the question whether
+# to save it before closing is expected and answered No.
 finish() {
-  local status=0
+  local status=0 asked=0 question='^: Save data before closing\? '
   check_messages
+  [ "${1:-}" = discard ] && expect_message "$question"
   kill -TERM $pid 2>/dev/null || fail "the program had ended before finish"
   for _ in $(seq 600); do
     kill -0 $pid 2>/dev/null || break
+    if [ "${1:-}" = discard ] && [ "$asked" = 0 ] &&
+      grep -E '^marrowlark: message ' "$trace" | sed 's/^marrowlark: message //' | grep -qE "$question"; then
+      # The box has the focus; N is its No button's key.
+      xdotool key --clearmodifiers n
+      asked=1
+    fi
     sleep 0.1
   done
   kill -0 $pid 2>/dev/null && fail "the program did not end within 60 s of TERM"
