@@ -40,13 +40,7 @@ save_as "$out/frames.kvp"
 probe=$("$KVP_PROBE" "$out/frames.kvp") || fail "kvp_probe cannot read frames.kvp"
 grep -q '^layers 2$' <<<"$probe" || fail "not two layers: $probe"
 read -r w h <<<"$(sed -nE 's/^size ([0-9]+)x([0-9]+)$/\1 \2/p' <<<"$probe")"
-# The canvas shrinks the page through its own halving levels, the probe
-# by averaging: along each antialiased edge of a thin stroke a screen pixel
-# can differ by more than a fifth of the range. The screen checks allow one
-# such pixel a side per screen pixel of stroke drawn; a picture left where
-# it was, or an area not painted, differs in more.
-# (two strokes of 120).
-screen_equals_document "$out/frames.kvp" 480 frames
+screen_equals_document "$out/frames.kvp" 0 frames
 
 info=$(gifsicle --info "$gif") || fail "gifsicle cannot read the GIF"
 echo "$info" >"$out/gif_info.txt"

@@ -105,12 +105,12 @@ for run in $runs; do
 done
 probe=$(cat "$out/run-40-probe.txt")
 grep -q '^layers 1$' <<<"$probe" || fail "not one layer: $probe"
-# The canvas shrinks the page through its own halving levels, the probe
-# by averaging: along each antialiased edge of a stroke a screen pixel can
-# differ by more than a fifth of the range. The screen check allows one such
-# pixel a side per screen pixel of stroke drawn; a picture not painted over
-# an area differs in more.
-screen_equals_document "$out/brushes-40.kvp" $((brushes * 2 * (cw * 2 / 3))) brushes
+# The outline, pattern and hatching brushes draw lines thinner than a
+# screen pixel at this zoom, where the canvas's halving levels and the
+# probe's average can part by more than a fifth of the range: 38 such
+# pixels were seen, 100 are allowed. One stroke missing from the screen
+# differs in more.
+screen_equals_document "$out/brushes-40.kvp" 100 brushes
 
 # Each brush's cell of the grid, from the screen to the page by the
 # canvas's traced place: the pixels that changed in it during its run. The

@@ -74,14 +74,6 @@ probe_flat() {
   "$KVP_PROBE" "$@" | grep '^flat ' || fail "kvp_probe cannot read $1"
 }
 
-# The canvas shrinks the page through its own halving levels, the probe
-# by averaging: along each antialiased edge of a thin stroke a screen pixel
-# can differ by more than a fifth of the range. The screen checks allow one
-# such pixel a side per screen pixel of stroke drawn; a picture left where
-# it was, or an area not painted, differs in more.
-# (each stroke about 250 long).
-edge_pixels=500
-
 # A drag across the middle of the main window, where the canvas is, lowered
 # by the pixels given.
 draw_stroke() {
@@ -122,7 +114,7 @@ undone=$(probe_flat "$work/undone.kvp")
 painted=$(probe_flat "$work/picture.kvp" "$work/flat.png")
 case "$undone" in *" inked 0") ;; *) fail "the undone stroke is still there: $undone" ;; esac
 case "$painted" in *" inked 0") fail "the redone stroke is missing: $painted" ;; esac
-screen_equals_document "$work/picture.kvp" "$edge_pixels" picture
+screen_equals_document "$work/picture.kvp" 0 picture
 save_as "$work/picture.psd"
 save_as "$work/picture.png"
 quit
@@ -146,7 +138,7 @@ wait_trace "^marrowlark: document $work/picture.kvp\$"
 save_as "$work/reopened.kvp"
 [ "$(probe_flat "$work/reopened.kvp")" = "$painted" ] \
   || fail "reopened as '$(probe_flat "$work/reopened.kvp")', saved as '$painted'"
-screen_equals_document "$work/reopened.kvp" "$edge_pixels" reopened
+screen_equals_document "$work/reopened.kvp" 0 reopened
 
 # ---- An edit that the autosave keeps through a kill.
 draw_stroke 120
@@ -201,6 +193,6 @@ changed_box=$(im_convert "$work/flat.png" "$work/recovered_flat.png" -alpha off 
   fail "the recovered document changed the saved picture above its ink's bottom row $painted_bottom: $changed_box"
 [ $((changed * 10)) -ge $((first_ink * 8)) ] && [ $((changed * 10)) -le $((first_ink * 12)) ] ||
   fail "the recovered document changed $changed pixels, the stroke inked $first_ink"
-screen_equals_document "$work/recovered.kvp" $((2 * edge_pixels)) recovered
+screen_equals_document "$work/recovered.kvp" 0 recovered
 quit
 echo "document_files.sh: saved, reopened and recovered $work/reopened.kvp"

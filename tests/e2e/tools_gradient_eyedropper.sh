@@ -29,13 +29,6 @@ key() {
   sleep 0.3
 }
 probe() { "$KVP_PROBE" "$@" || fail "kvp_probe cannot read $1"; }
-# The canvas shrinks the page through its own halving levels, the probe
-# by averaging: along each antialiased edge of a thin stroke a screen pixel
-# can differ by more than a fifth of the range. The screen checks allow one
-# such pixel a side per screen pixel of stroke drawn; a picture left where
-# it was, or an area not painted, differs in more.
-# (two strokes of 120 and a cut of 60 across).
-edge_pixels=600
 
 # The gradient across the middle of the view.
 key shift+g
@@ -96,7 +89,7 @@ lower=$(black_in "$out/picked_flat.png" $((y1 + 1)) $((ph - y1 - 1)))
   fail "the stroke after the swap did not cut the black one in white: $black_first black pixels, then $upper"
 [ "$lower" -ge $((black_first / 2)) ] ||
   fail "the stroke after the pick has $lower black pixels, the first $black_first"
-screen_equals_document "$out/picked.kvp" "$edge_pixels" picked
+screen_equals_document "$out/picked.kvp" 0 picked
 
 finish
 echo "tools_gradient_eyedropper.sh: the gradient inked $inked; the first stroke had $black_first black pixels, $upper after the white cut, the stroke after the pick $lower"

@@ -40,13 +40,6 @@ ink_box() { "$KVP_PROBE" "$1" | sed -nE 's/^ink ([0-9]+) ([0-9]+) ([0-9]+) ([0-9
 inked() { "$KVP_PROBE" "$1" | sed -nE 's/^flat [0-9a-f]+ inked ([0-9]+)$/\1/p'; }
 # Is |a - b| <= tolerance (integers)?
 near() { local d=$(($1 - $2)); [ ${d#-} -le "$3" ]; }
-# The canvas shrinks the page through its own halving levels, the probe
-# by averaging: along each antialiased edge of a thin stroke a screen pixel
-# can differ by more than a fifth of the range. The screen checks allow one
-# such pixel a side per screen pixel of stroke drawn; a picture left where
-# it was, or an area not painted, differs in more.
-# (two strokes of 120).
-edge_pixels=480
 
 # "W H X Y" of the dark pixels (the ink) the view shows now, from a
 # screenshot kept as $out/$1.png; empty when the view shows none.
@@ -111,7 +104,7 @@ near "$by1" $((ay1 + py)) 3 || fail "after a pan of $py px the ink ends at y $by
 near "$bx0" "$ax0" 1 && near "$by0" "$ay0" 1 || fail "the first stroke moved: $ax0 $ay0 -> $bx0 $by0"
 both_ink=$(inked "$out/panned.kvp")
 [ "$both_ink" -le $((2 * first_ink + 16)) ] || fail "the pan painted: $first_ink then $both_ink inked"
-screen_equals_document "$out/panned.kvp" "$edge_pixels" panned
+screen_equals_document "$out/panned.kvp" 0 panned
 read -r w0 h0 _ <<<"$(wait_ink panned-ink 'w > 100 && h > 20')"
 
 # Space and Ctrl: a click zooms in; with Alt too a click zooms out. A busy
@@ -177,7 +170,7 @@ wait_view "$n" "the NonConvert tap"
 read -r _ upright <<<"$(view_now)"
 awk -v r="$upright" 'BEGIN { exit !(r == 0) }' || fail "NonConvert left the view at $upright degrees"
 wait_ink upright-ink "w >= pw - 2 && w <= pw + 2 && h >= ph - 2 && h <= ph + 2" "$w2" "$h2" >/dev/null
-screen_equals_document "$out/panned.kvp" "$edge_pixels" upright
+screen_equals_document "$out/panned.kvp" 0 upright
 
 finish
 echo "view_navigation.sh: panned ($px, $py) at zoom $zoom, zoomed $zoom_in and $zoom_out, turned $turned"
