@@ -18,7 +18,16 @@ wait_trace() {
   fail "no trace line '$1'"
 }
 
-focus_main() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"; }
+# The focus on the main window; a window found before it is mapped refuses
+# the focus, so it is asked again for up to 60 s.
+focus_main() {
+  for _ in $(seq 600); do
+    xdotool windowactivate --sync "$window" 2>/dev/null && return 0
+    xdotool windowfocus --sync "$window" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "the main window takes no focus"
+}
 
 # "X Y W H" of the last traced widget of that kind and name; returns 1,
 # printing nothing, when there is none. Callers keep the output first, so
