@@ -112,8 +112,11 @@ grep -q '^layers 1$' <<<"$probe" || fail "not one layer: $probe"
 # differs in more.
 screen_equals_document "$out/brushes-40.kvp" 100 brushes
 
-# Each brush's cell of the grid, from the screen to the page by the
-# canvas's traced place: the pixels that changed in it during its run. The
+# Each brush's stroke, its box on the screen (2 pixels around the drag)
+# taken to the page by the canvas's traced place: the pixels that changed
+# in it during its run. (Scattering neighbours reach into a cell's corners,
+# so its whole square would be no proof: without its own stroke the box
+# stays unchanged, and the thinnest brush changes hundreds.) The
 # eraser (5), the blur (10), the finger (11) and the two mixing brushes (12,
 # 13) only work the paint that is there, and the grid's cells start empty:
 # the eraser's stays empty.
@@ -121,9 +124,9 @@ place=$(canvas_place) || fail "the program traced no canvas image"
 read -r ix iy iw _ <<<"$place"
 cell_changes() {
   local k=$1 picture=$2 was=$3 sx sy
-  sx=$((gx + (k % cols) * cw))
-  sy=$((gy + (k / cols) * ch))
-  local crop="$((cw * w / iw))x$((ch * w / iw))+$(((sx - ix) * w / iw))+$(((sy - iy) * w / iw))"
+  sx=$((gx + (k % cols) * cw + cw / 6 - 2))
+  sy=$((gy + (k / cols) * ch + ch / 3 - 2))
+  local crop="$(((cw * 2 / 3 + 4) * w / iw))x$(((ch / 3 + 4) * w / iw))+$(((sx - ix) * w / iw))+$(((sy - iy) * w / iw))"
   im_convert "$out/run-$picture.png" -crop "$crop" +repage "$out/cell-now.png"
   im_convert "$out/run-$was.png" -crop "$crop" +repage "$out/cell-was.png"
   count_differing 2 "$out/cell-was.png" "$out/cell-now.png" null:
@@ -140,7 +143,7 @@ for run in $runs; do
     case $k in
       5) [ "$n" = 0 ] || fail "the eraser brush painted $n pixels into its empty cell" ;;
       10 | 11 | 12 | 13) ;;
-      *) [ "$n" -ge 20 ] || empty+=("$k") ;;
+      *) [ "$n" -ge 100 ] || empty+=("$k") ;;
     esac
   done
 done

@@ -165,10 +165,13 @@ pid=
 expect_message "^: Recover Auto Saved Image\\?"
 start
 wait_trace "^marrowlark: offering $id $work/reopened.kvp\$"
-for _ in $(seq 50); do
+# The question is answered Yes until the recovery is traced (a busy
+# machine may show it late).
+for _ in $(seq 600); do
   xdotool key --clearmodifiers alt+y
   grep -q "^marrowlark: recovered $id " "$trace" && break
-  sleep 0.2
+  kill -0 $pid 2>/dev/null || fail "the program ended before the recovery"
+  sleep 0.1
 done
 wait_trace "^marrowlark: recovered $id $work/reopened.kvp\$"
 ready

@@ -32,20 +32,22 @@ size=${ww}x$wh
 im_import -window root "$out/screenshot.png" || fail "no screenshot"
 
 # "widget KIND NAME visible=V WxH+X+Y": a traced part, shown, with a size,
-# inside the window; with a third argument, at least that many pixels of it
-# on the screen are darker than three quarters of white (text and icons,
-# the disabled ones mid-grey, on the bars' light face).
+# inside the window; with a third argument, the screen shows a bar there:
+# most of its pixels are its light face, and at least that many are darker
+# than three quarters of white (text and icons, the disabled ones grey).
 part() {
-  local pos x y w h dark
+  local pos x y w h dark light
   pos=$(where "$1" "$2") || fail "missing or hidden: $1 $2"
   read -r x y w h <<<"$pos"
   [ "$w" -gt 0 ] && [ "$h" -gt 0 ] || fail "$1 $2 has no size: $pos"
   [ "$x" -ge "$wx" ] && [ "$y" -ge "$wy" ] && [ $((x + w)) -le $((wx + ww)) ] && [ $((y + h)) -le $((wy + wh)) ] ||
     fail "$1 $2 at $pos is not inside the window at $wx $wy $ww $wh"
   [ -n "${3:-}" ] || return 0
-  dark=$(im_convert "$out/screenshot.png" -crop "${w}x$h+$x+$y" +repage -colorspace gray -threshold 75% \
-    -format %c histogram:info:- | awk '/#000000/ { n += $1 } END { print n + 0 }')
-  [ "$dark" -ge "$3" ] || fail "$1 $2 shows $dark darker pixels on the screen, fewer than $3: nothing drawn at $pos"
+  read -r dark light <<<"$(im_convert "$out/screenshot.png" -crop "${w}x$h+$x+$y" +repage -colorspace gray \
+    -threshold 75% -format %c histogram:info:- |
+    awk '/#000000/ { d += $1 } /#FFFFFF/ { l += $1 } END { print d + 0, l + 0 }')"
+  [ "$dark" -ge "$3" ] && [ $((2 * light)) -ge $((w * h)) ] ||
+    fail "$1 $2 at $pos shows $dark darker and $light light pixels on the screen: no bar with $3 marks there"
 }
 part menubar - 100
 part toolbar-left ToolBar 100

@@ -56,13 +56,14 @@ screen_ink() {
 }
 # Waits until the ink box on screen ($1: label) passes the awk test $2 over
 # w, h (and the box before, pw and ph, from $3 $4); the canvas paints in
-# steps, so the screen is looked at again for up to 60 s. Prints the box.
+# steps, so the screen is looked at again for up to 60 s. Leaves the box
+# in ink (it fails the scenario itself, so it is not run in a subshell).
 wait_ink() {
   local deadline=$((SECONDS + 60)) box=
   while :; do
     box=$(screen_ink "$1")
     if [ -n "$box" ] && awk -v pw="${3:-0}" -v ph="${4:-0}" "{ w = \$1; h = \$2; exit !($2) }" <<<"$box"; then
-      echo "$box"
+      ink=$box
       return 0
     fi
     [ "$SECONDS" -lt "$deadline" ] || fail "$1: the ink on screen is '$box', which fails $2 (before: ${3:-} ${4:-})"
@@ -105,7 +106,8 @@ near "$bx0" "$ax0" 1 && near "$by0" "$ay0" 1 || fail "the first stroke moved: $a
 both_ink=$(inked "$out/panned.kvp")
 [ "$both_ink" -le $((2 * first_ink + 16)) ] || fail "the pan painted: $first_ink then $both_ink inked"
 screen_equals_document "$out/panned.kvp" 0 panned
-read -r w0 h0 _ <<<"$(wait_ink panned-ink 'w > 100 && h > 20')"
+wait_ink panned-ink 'w > 100 && h > 20'
+read -r w0 h0 _ <<<"$ink"
 
 # Space and Ctrl: a click zooms in; with Alt too a click zooms out. A busy
 # machine may let the keyboard's auto-repeat release a held key for a moment
@@ -137,10 +139,12 @@ zoom_in=$(zoom_click 6 "$zoom" 1 "space ctrl") || fail "Space+Ctrl click: zoom $
 # leaves it as it was.
 grow=$(awk -v a="$zoom_in" -v b="$zoom" 'BEGIN { print a / b }')
 awk -v g="$grow" 'BEGIN { exit !(g > 1.15) }' || fail "Space+Ctrl click zoomed by only $grow"
-read -r w1 h1 _ <<<"$(wait_ink zoomed-in-ink "w > pw * $grow * 0.9 && w < pw * $grow * 1.1 && h > ph * $grow * 0.9 && h < ph * $grow * 1.1" "$w0" "$h0")"
+wait_ink zoomed-in-ink "w > pw * $grow * 0.9 && w < pw * $grow * 1.1 && h > ph * $grow * 0.9 && h < ph * $grow * 1.1" "$w0" "$h0"
+read -r w1 h1 _ <<<"$ink"
 zoom_out=$(zoom_click 7 "$zoom_in" -1 "space ctrl alt") || fail "Space+Ctrl+Alt click: zoom $zoom_in -> $zoom_out"
 shrink=$(awk -v a="$zoom_out" -v b="$zoom_in" 'BEGIN { print a / b }')
-read -r w2 h2 _ <<<"$(wait_ink zoomed-out-ink "w > pw * $shrink * 0.9 && w < pw * $shrink * 1.1 && h > ph * $shrink * 0.9 && h < ph * $shrink * 1.1" "$w1" "$h1")"
+wait_ink zoomed-out-ink "w > pw * $shrink * 0.9 && w < pw * $shrink * 1.1 && h > ph * $shrink * 0.9 && h < ph * $shrink * 1.1" "$w1" "$h1"
+read -r w2 h2 _ <<<"$ink"
 
 # Space and Shift: a quarter circle about the middle of the view turns it
 # by a quarter.
@@ -161,7 +165,7 @@ awk -v r="$turned" 'BEGIN { exit !((r > 80 && r < 100) || (r > 260 && r < 280)) 
   fail "a quarter circle turned the view to $turned degrees"
 # On screen the wide ink now stands: its width and height swap (within a
 # tenth and the few degrees the turn is off a quarter).
-wait_ink turned-ink "w > ph * 0.85 - 4 && w < ph * 1.15 + 4 && h > pw * 0.85 - 4 && h < pw * 1.15 + 4" "$w2" "$h2" >/dev/null
+wait_ink turned-ink "w > ph * 0.85 - 4 && w < ph * 1.15 + 4 && h > pw * 0.85 - 4 && h < pw * 1.15 + 4" "$w2" "$h2"
 
 # A short tap of NonConvert: upright again.
 n=$(views)
@@ -169,7 +173,7 @@ xdotool key Muhenkan
 wait_view "$n" "the NonConvert tap"
 read -r _ upright <<<"$(view_now)"
 awk -v r="$upright" 'BEGIN { exit !(r == 0) }' || fail "NonConvert left the view at $upright degrees"
-wait_ink upright-ink "w >= pw - 2 && w <= pw + 2 && h >= ph - 2 && h <= ph + 2" "$w2" "$h2" >/dev/null
+wait_ink upright-ink "w >= pw - 2 && w <= pw + 2 && h >= ph - 2 && h <= ph + 2" "$w2" "$h2"
 screen_equals_document "$out/panned.kvp" 0 upright
 
 finish
