@@ -28,7 +28,7 @@ start() {
   "$program" >"$trace" 2>&1 &
   pid=$!
   trap 'kill -KILL $pid 2>/dev/null || true' EXIT
-  window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Marrowlark' | head -n 1) || fail "no main window"
   wait_trace '^marrowlark: ready$'
   focus_main
 }
