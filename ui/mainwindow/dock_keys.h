@@ -1,0 +1,33 @@
+// Keys pressed while a dock's list, button or slider holds the keyboard
+// belong to the window: its shortcuts (the tool keys among them) fire, and
+// the keys the canvas tools hold (space, the modifiers) reach the canvas, as
+// if the canvas had the keyboard. A text field in a dock keeps its keys, so
+// a name or a number can still be typed there.
+#pragma once
+
+#include <QtCore/QObject>
+
+class QMainWindow;
+class QWidget;
+
+namespace vemo {
+
+class DockKeyRouter : public QObject {
+public:
+    // Watches the application's key events for window's docks; a child of
+    // window, so it ends with it.
+    explicit DockKeyRouter(QMainWindow& window);
+
+    // A widget that takes typed text (line edits, spin boxes, text editors).
+    static bool takesText(const QWidget* widget);
+    // Inside one of window's docks, docked or floating.
+    bool isInDock(const QWidget* widget) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QMainWindow& m_window;
+};
+
+} // namespace vemo
