@@ -36,9 +36,13 @@ bool DockKeyRouter::takesText(const QWidget* widget)
 
 bool DockKeyRouter::isInDock(const QWidget* widget) const
 {
-    for (const QWidget* w = widget; w; w = w->parentWidget())
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (qobject_cast<const QDockWidget*>(w))
             return w->parentWidget() == &m_window;
+        // A panel's menu, list popup or dialog keeps its own keys.
+        if (w->isWindow())
+            return false;
+    }
     return false;
 }
 

@@ -20,7 +20,8 @@ public:
 
     // A widget that takes typed text (line edits, spin boxes, text editors).
     static bool takesText(const QWidget* widget);
-    // Inside one of window's docks, docked or floating.
+    // Inside one of window's docks, docked or floating, and not in a menu,
+    // popup or dialog of its own.
     bool isInDock(const QWidget* widget) const;
 
 protected:

@@ -14,6 +14,7 @@
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_control.h"
 #include "ui/panels/brushes/widget_brush_size.h"
+#include "ui/panels/layers/layer_panel.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -150,6 +151,16 @@ TEST_F(WindowChrome, ToolKeysReachTheWindowFromAPanelButATextFieldKeepsItsKeys)
     ASSERT_TRUE(size->hasFocus());
     QTest::keyClick(size, Qt::Key_E);
     EXPECT_EQ(currentTool(), 0) << "typed into the size field, not a tool key";
+
+    // A menu a panel opens keeps its keys too.
+    QMenu menu(window->docks()->layerPanel());
+    QAction* first = menu.addAction(QStringLiteral("first"));
+    QAction* second = menu.addAction(QStringLiteral("second"));
+    menu.popup(window->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    menu.setActiveAction(first);
+    QTest::keyClick(&menu, Qt::Key_Down);
+    EXPECT_EQ(menu.activeAction(), second);
 }
 
 TEST_F(WindowChrome, TheTabMarksUnsavedChangesUntilSavedOrUndoneBackToTheFile)
