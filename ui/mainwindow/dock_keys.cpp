@@ -59,10 +59,28 @@ bool DockKeyRouter::eventFilter(QObject* watched, QEvent* event)
         event->ignore();
         return true;
     }
-    // What no shortcut took goes to the window, which hands it to the
-    // canvas's tools.
+    // The keys the canvas's tools hold down go to the window, which hands
+    // them on; the others (arrows, Home, Enter, letters) stay with the list
+    // or button they were typed into.
+    if (!isHeldToolKey(static_cast<QKeyEvent*>(event)->key()))
+        return false;
     QCoreApplication::sendEvent(&m_window, event);
     return true;
+}
+
+bool DockKeyRouter::isHeldToolKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Space:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace vemo

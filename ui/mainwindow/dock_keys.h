@@ -1,8 +1,9 @@
-// Keys pressed while a dock's list, button or slider holds the keyboard
-// belong to the window: its shortcuts (the tool keys among them) fire, and
-// the keys the canvas tools hold (space, the modifiers) reach the canvas, as
-// if the canvas had the keyboard. A text field in a dock keeps its keys, so
-// a name or a number can still be typed there.
+// Keys pressed while a dock's list, button or slider holds the keyboard:
+// the window's shortcuts (the tool keys among them) fire, and the keys the
+// canvas tools hold down (space, the modifiers) reach the canvas, as if the
+// canvas had the keyboard; the list keeps its own navigation keys. A text
+// field in a dock keeps all its keys, so a name or a number can still be
+// typed there.
 #pragma once
 
 #include <QtCore/QObject>
@@ -20,6 +21,8 @@ public:
 
     // A widget that takes typed text (line edits, spin boxes, text editors).
     static bool takesText(const QWidget* widget);
+    // Space and the modifier keys.
+    static bool isHeldToolKey(int key);
     // Inside one of window's docks, docked or floating, and not in a menu,
     // popup or dialog of its own.
     bool isInDock(const QWidget* widget) const;

@@ -220,6 +220,8 @@ QWidget* MainWindowDocks::scrolled(QWidget* panel, const char* name)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(panel);
+    // Small, so that the docks of one column never hold a small window up.
+    scroll->setMinimumSize(vemo::scaleUi(40), vemo::scaleUi(30));
     return scroll;
 }
 

@@ -145,6 +145,13 @@ TEST_F(WindowChrome, ToolKeysReachTheWindowFromAPanelButATextFieldKeepsItsKeys)
         QTest::sendKeyEvent(QTest::Release, focus, Qt::Key_Space, QString(QLatin1Char(' ')), Qt::NoModifier);
         EXPECT_TRUE(core.controller()->keyTracker.noKeysHeld());
     }
+    // The list keeps its own way through its rows.
+    auto* brushes = window->findChild<QListWidget*>(QStringLiteral("BrushList"));
+    brushes->setFocus(Qt::MouseFocusReason);
+    brushes->setCurrentRow(0);
+    QTest::keyClick(brushes, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(brushes->currentRow(), 1);
+
     action("action_ToolBrush")->trigger();
     QDoubleSpinBox* size = window->docks()->brushPanel()->brushControl()->sizeEdit();
     size->setFocus(Qt::MouseFocusReason);
