@@ -261,7 +261,7 @@ void MainWindow::loadSettings()
         // Narrow columns of panels leave the canvas most of the window.
         QList<QDockWidget*> columns;
         QList<int> widths;
-        for (const auto& [name, width] : {std::pair{"DockColor", 245}, std::pair{"DockLayer", 275}})
+        for (const auto& [name, width] : {std::pair{"DockColor", 225}, std::pair{"DockLayer", 295}})
             if (auto* d = findChild<QDockWidget*>(QLatin1String(name))) {
                 columns << d;
                 widths << int(width * vemo::uiScale());
