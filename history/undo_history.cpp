@@ -92,6 +92,8 @@ void CMangaUndo::clear()
     m_count = 0;
     m_head = 0;
     m_redoOffset = 0;
+    // Only the present state stays reachable.
+    m_savedPosition = m_position == m_savedPosition ? 0 : kNoSavedPosition;
     m_position = 0;
 }
 
@@ -118,6 +120,8 @@ void CMangaUndo::endPush()
     // The undone entries go: they can no longer be redone once the document
     // moves on from the state they were undone to.
     if (m_redoOffset != 0) {
+        if (m_savedPosition > m_position)
+            forgetSavedPosition(); // it was among the undone entries
         m_head = wrap(m_head + m_redoOffset);
         m_count += m_redoOffset;
         m_redoOffset = 0;

@@ -188,6 +188,14 @@ public:
     int head() const { return m_head; }
     int redoOffset() const { return m_redoOffset; }
     int position() const { return m_position; }
+    // The position the document's file was last written at, so that undo
+    // and redo can tell when the document is back to what the file holds.
+    // A new history counts as saved; a push made after undoing past that
+    // position drops the state for good (kNoSavedPosition).
+    static constexpr int kNoSavedPosition = -0x7FFFFFFF;
+    void markSaved() { m_savedPosition = m_position; }
+    void forgetSavedPosition() { m_savedPosition = kNoSavedPosition; }
+    bool isAtSavedPosition() const { return m_position == m_savedPosition; }
     bool canUndo() const { return m_count != 0 && m_count + m_redoOffset != 0; }
     bool canRedo() const { return m_redoOffset != 0; }
     // The entry the next undo would take, or null; the twin the next redo
@@ -412,6 +420,7 @@ private:
     int m_head = 0;
     int m_redoOffset = 0;
     int m_position = 0;
+    int m_savedPosition = 0;
     TUndoEntry m_staging;
     bool m_pushOpen = false;
     bool m_twinLost = false;

@@ -11,6 +11,8 @@
 #include "history/history_apply.h"
 #include "image/tile_copy.h"
 #include "history/undo_history.h"
+#include "support/same_pixels.h"
+#include "transform/resample_tiles.h"
 
 #include <gtest/gtest.h>
 
@@ -239,35 +241,68 @@ struct ImageSizeDocument : SizeDocument {
     }
 };
 
+// grid as the sampler scales it to w by h with the interpolation kind.
+template <class Grid>
+Grid sampled(const Grid& grid, int w, int h, int kind)
+{
+    Grid scaled;
+    scaled.defaultFill = grid.defaultFill;
+    EXPECT_TRUE(scaled.resize(w, h));
+    EXPECT_TRUE(resampleTiles(scaled, grid, kind, nullptr));
+    return scaled;
+}
+
 TEST_F(ImageSizeDocument, EveryInterpolationScalesEveryLayerKind)
 {
+    std::vector<std::vector<uint64_t>> scaledByKind;
     for (const int kind : {0, 1, 2, 3}) {
+        SCOPED_TRACE(kind);
         SetUp();
+        // Ramps beside the block, so that each interpolation comes out its
+        // own way.
+        for (int y = 0; y < 32; ++y)
+            for (int x = 32; x < 64; ++x) {
+                doc.layerAt(0)->grid32.setPixel(x, y, 0xFF000000u | uint32_t(x * 977 + y * 131));
+                doc.layerAt(1)->grid64.setPixel(x, y, 0xFFFF000000000000ull | uint64_t(x * 40009 + y * 7001));
+                doc.layerAt(2)->grid16.setPixel(x, y, uint16_t(x * 1000 + y * 300));
+                doc.layerAt(3)->grid8.setPixel(x, y, uint8_t(x * 7 + y * 5));
+                doc.layerAt(4)->grid1.setPixel(x, y, (x + y) % 3 == 0);
+            }
+        const std::vector<uint64_t> kept = rasterContent(doc);
+        const CImageTile32 want32 = sampled(doc.layerAt(0)->grid32, 96, 48, kind);
+        const CImageTile64 want64 = sampled(doc.layerAt(1)->grid64, 96, 48, kind);
+        const CImageTile16 want16 = sampled(doc.layerAt(2)->grid16, 96, 48, kind);
+        const CImageTile8 want8 = sampled(doc.layerAt(3)->grid8, 96, 48, kind);
+        const CImageTile1 want1 = sampled(doc.layerAt(4)->grid1, 96, 48, kind);
+
         CMangaUndo history(&doc);
         const TDocumentSizeResult r = imageSizeCommand(doc, history, 96, 48, 600, kind, nullptr);
-        ASSERT_TRUE(r.changed) << kind;
+        ASSERT_TRUE(r.changed);
         EXPECT_EQ(doc.width(), 96);
         EXPECT_EQ(doc.height(), 48);
         EXPECT_EQ(doc.dpi(), 600);
-        for (int i = 0; i < doc.layerCount(); ++i) {
-            EXPECT_EQ(doc.layerAt(i)->width(), 96) << "kind " << kind << " layer " << i;
-            EXPECT_EQ(doc.layerAt(i)->height(), 48);
-        }
-        EXPECT_TRUE(markedAt(10, 20)) << "inside the block, kind " << kind;
-        EXPECT_TRUE(markedAt(40, 40)) << kind;
-        EXPECT_FALSE(markedAt(70, 20)) << "far outside it, kind " << kind;
-        EXPECT_EQ(doc.layerAt(0)->grid32.getPixel(80, 30), 0u) << kind;
+        EXPECT_TRUE(test::samePixels(doc.layerAt(0)->grid32, want32));
+        EXPECT_TRUE(test::samePixels(doc.layerAt(1)->grid64, want64));
+        EXPECT_TRUE(test::samePixels(doc.layerAt(2)->grid16, want16));
+        EXPECT_TRUE(test::samePixels(doc.layerAt(3)->grid8, want8));
+        EXPECT_TRUE(test::samePixels(doc.layerAt(4)->grid1, want1));
+        EXPECT_TRUE(markedAt(10, 20)) << "inside the block";
         EXPECT_EQ(doc.guides()[0].pos, 60.0);
         EXPECT_EQ(doc.guides()[1].pos, 15.0);
         EXPECT_EQ(doc.selectionAt(0)->mask.width, 96);
+        scaledByKind.push_back(rasterContent(doc));
 
         (void)undo(&doc, nullptr, &history, nullptr);
-        EXPECT_EQ(doc.width(), 64);
         EXPECT_EQ(doc.dpi(), 300);
-        EXPECT_TRUE(markedAt(31, 31));
-        EXPECT_FALSE(markedAt(32, 0));
+        EXPECT_TRUE(rasterContent(doc) == kept) << "undo gives back every bit";
+        EXPECT_EQ(doc.selectionAt(0)->mask.width, 64);
         EXPECT_EQ(doc.guides()[0].pos, 40.0);
     }
+    // No two interpolations agree on this picture: one lost on the way to
+    // the sampler shows above.
+    for (size_t i = 0; i < scaledByKind.size(); ++i)
+        for (size_t j = i + 1; j < scaledByKind.size(); ++j)
+            EXPECT_FALSE(scaledByKind[i] == scaledByKind[j]) << i << " and " << j;
 }
 
 TEST_F(ImageSizeDocument, AResolutionAloneIsItsOwnRecord)

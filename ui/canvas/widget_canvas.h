@@ -330,8 +330,13 @@ public:
     // Whether closing must be refused now: a filter preview on the view,
     // the document busy, or queued pen events not yet processed.
     bool isCloseRefused() const;
-    // Whether closing must ask to save first.
+    // Whether closing must ask to save first: hasUnsavedChanges, or the
+    // document marked modified.
     bool needsSaveQuestion() const;
+    // What the title's modified mark shows: the document differs from its
+    // file (an undo or redo back to the state last saved or opened makes it
+    // alike again), its colour settings changed, or it was recovered.
+    bool hasUnsavedChanges() const;
 
     // The widget position of the brush outline.
     double outlineCentreX() const { return m_outlineX; }

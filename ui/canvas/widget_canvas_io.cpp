@@ -211,6 +211,8 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
     if (adoptPath) {
         doc->setName(target);
         doc->clearModified();
+        if (vemo::CMangaUndo* history = m_core->history())
+            history->markSaved();
     }
     if (m_host)
         m_host->refreshCanvasWindows();
@@ -369,10 +371,21 @@ bool WidgetCanvas::isCloseRefused() const
 
 bool WidgetCanvas::needsSaveQuestion() const
 {
+    // Whenever the document is modified, too: the history's count can be
+    // reset when memory runs short, and the edits are still there.
+    const vemo::CMangaDoc* doc = document();
+    return hasUnsavedChanges() || (doc && doc->isModified());
+}
+
+bool WidgetCanvas::hasUnsavedChanges() const
+{
     if (m_colorSettingsChanged || m_askToSave)
         return true;
-    // Whenever the document is modified: the history's count can be reset
-    // when memory runs short, and the edits are still there.
+    // The history knows where the file was written: an undo past a save
+    // leaves the document unlike its file, and one back to it makes it
+    // alike again.
+    if (const vemo::CMangaUndo* history = m_core ? m_core->history() : nullptr)
+        return !history->isAtSavedPosition();
     const vemo::CMangaDoc* doc = document();
     return doc && doc->isModified();
 }

@@ -112,7 +112,11 @@ void DocumentWindows::FileHost::updateWindowTitle(WidgetCanvas* canvas)
         return;
     const QString name = QString::fromStdWString(canvas->document()->name());
     const QString title = QFileInfo(name).fileName();
-    canvas->setWindowTitle(title.isEmpty() ? name : title);
+    // "[*]" is where the window and its tab show the modified mark.
+    const QString text = (title.isEmpty() ? name : title) + QStringLiteral("[*]");
+    if (canvas->windowTitle() != text)
+        canvas->setWindowTitle(text);
+    canvas->setWindowModified(canvas->hasUnsavedChanges());
 }
 
 void DocumentWindows::FileHost::addMruFile(const QString& path)

@@ -230,7 +230,7 @@ void showDebugDialog(MainWindow& window)
     dialog->raise();
 }
 
-void refreshHelpMenu(ActionRegistry& registry, int languageChoice, bool canvasOpen)
+void refreshHelpMenu(ActionRegistry& registry, int languageChoice)
 {
     registry.refresh(programRuleContext());
     // The stroke, dab and layer marks keep the check their own click gave.
@@ -239,8 +239,11 @@ void refreshHelpMenu(ActionRegistry& registry, int languageChoice, bool canvasOp
             row->setChecked(helpSwitchOn(THelpSwitch(i)));
     if (QAction* submenu = registry.action(QStringLiteral("menu_HelpDebug")))
         submenu->setVisible(debugLogWindow() != nullptr);
+    // Open documents do not hold the choice back: the close it leads to
+    // asks about each unsaved one, and a refused close keeps the choice
+    // for the next one.
     if (QAction* submenu = registry.action(QStringLiteral("menu_HelpLanguage")))
-        submenu->setEnabled(!canvasOpen);
+        submenu->setEnabled(true);
     const TActionRow* rows = actionRows();
     for (std::size_t i = 0; i < actionRowCount(); ++i)
         if (rows[i].group == kGroupHelpLanguage)

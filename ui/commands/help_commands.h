@@ -74,9 +74,10 @@ bool switchFreeEditionConfig(QWidget* parent, const DataPaths& paths);
 void showDebugDialog(MainWindow& window);
 
 // Every row's state from its rules, then the switches checked from what
-// they switch and the Language submenu: enabled only while no canvas window
-// is open, the current choice's row the only one checked. The Debug submenu
-// shows only once the debug log has been opened.
-void refreshHelpMenu(ActionRegistry& registry, int languageChoice, bool canvasOpen);
+// they switch and the Language submenu: always enabled (a choice closes
+// the window, which asks to save each modified document first), the
+// current choice's row the only one checked. The Debug submenu shows only
+// once the debug log has been opened.
+void refreshHelpMenu(ActionRegistry& registry, int languageChoice);
 
 } // namespace vemo

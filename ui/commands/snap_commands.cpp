@@ -10,6 +10,7 @@
 #include "core/numeric.h"
 #include "core/wait_cursor.h"
 #include "formats/kvp/document_xml.h"
+#include "history/undo_history.h"
 #include "history/update_flags.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
@@ -102,6 +103,9 @@ bool runSaveSnap(QWidget* parent)
     saveSnapRecord(doc->snaps(), *AppState::instance()->snapState(),
                    dialog.nameField()->text().toStdWString());
     doc->setModified();
+    // No undo takes the record back out, so no undo makes the file current.
+    if (CMangaUndo* history = canvas->history())
+        history->forgetSavedPosition();
     return true;
 }
 

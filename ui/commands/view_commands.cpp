@@ -183,6 +183,9 @@ void runColorManagementSettings(MainWindow& window)
     dialog.updateControls();
     if (dialog.exec() == QDialog::Accepted) {
         doc->setModified();
+        // Not an undo step: no undo brings the saved file's settings back.
+        if (CMangaUndo* history = canvas->core() ? canvas->core()->history() : nullptr)
+            history->forgetSavedPosition();
         AppState::instance()->storedSettings().useMonitorProfile = dialog.useMonitorProfile();
     } else {
         manager->copyFrom(backup);

@@ -38,6 +38,7 @@
 #include "ui/dialogs/material_koma/dialog_material_koma.h"
 #include "ui/dialogs/print/print_document.h"
 #include "ui/mainwindow/main_window_chrome.h"
+#include "ui/mainwindow/dock_keys.h"
 #include "ui/mainwindow/main_window_docks.h"
 #include "ui/panels/layers/layer_panel.h"
 #include "ui/mainwindow/tool_bar_icons.h"
@@ -121,6 +122,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
     installChrome();
     m_docks = std::make_unique<MainWindowDocks>(*this);
+    // A click in a panel does not take the tool keys away from the window.
+    new vemo::DockKeyRouter(*this);
     // The chrome is built in the chosen language already; this keeps every
     // text on the one path a later change of language takes too.
     if (vemo::UiLanguage::instance()->language() != 0)
@@ -258,12 +261,13 @@ void MainWindow::loadSettings()
         // Narrow columns of panels leave the canvas most of the window.
         QList<QDockWidget*> columns;
         QList<int> widths;
-        for (const auto& [name, width] : {std::pair{"DockColor", 220}, std::pair{"DockLayer", 300}})
+        for (const auto& [name, width] : {std::pair{"DockColor", 225}, std::pair{"DockLayer", 295}})
             if (auto* d = findChild<QDockWidget*>(QLatin1String(name))) {
                 columns << d;
                 widths << int(width * vemo::uiScale());
             }
         resizeDocks(columns, widths, Qt::Horizontal);
+        m_firstStartLayout = true;
     }
     restoreState(config->value(kWindowStateKey).toByteArray());
     vemo::restoreWindowLayout(*config, *this);
@@ -782,7 +786,7 @@ void MainWindow::onWindowInitialize()
     if (vemo::restoreInitialLayout(*this, m_paths.initialize))
         setBrushTool();
 }
-void MainWindow::onHelpMenu() { vemo::refreshHelpMenu(*m_registry, m_languageIndex, !canvasWindows().empty()); }
+void MainWindow::onHelpMenu() { vemo::refreshHelpMenu(*m_registry, m_languageIndex); }
 
 void MainWindow::onHelpLangIndex(int choice)
 {

@@ -529,6 +529,8 @@ private:
     // A saved frame was restored: it is fitted inside the screen again once
     // the window has its borders.
     bool m_refitRestoredFrame = false;
+    // No saved layout: the first show gives the docks their first sizes.
+    bool m_firstStartLayout = false;
     bool m_startupStepDone = false;
     bool m_settingsSaved = false;
     int m_tracedHistory = -1; // the undo/redo state last traced

@@ -8,6 +8,7 @@
 #include "canvas/view_transform.h"
 #include "commands/filter_command.h"
 #include "core/ui_language.h"
+#include "core/ui_utils.h"
 #include "formats/palette/gradient_files.h"
 #include "formats/palette/palette_file_bytes.h"
 #include "history/update_flags.h"
@@ -29,8 +30,10 @@
 #include "ui/panels/brushes/brush_list_store.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
+#include "ui/panels/brushes/widget_brush_control.h"
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/panels/brushes/widget_brush_preview.h"
+#include "ui/panels/brushes/widget_brush_size.h"
 #include "ui/panels/color/widget_color.h"
 #include "ui/panels/gradients/builtin_gradients.h"
 #include "ui/panels/gradients/dialog_grad_edit.h"
@@ -39,6 +42,7 @@
 #include "ui/texts/general_texts.h"
 #include "ui/panels/navigator/widget_navi.h"
 #include "ui/panels/palette/widget_palette.h"
+#include "ui/panels/reference/widget_reference.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/layer_menu_texts.h"
 #include "ui/texts/layer_texts.h"
@@ -52,6 +56,7 @@
 #include <QtWidgets/QScrollArea>
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -62,10 +67,13 @@ constexpr int kGeneralTextContract = 61;
 // The Window menu's rows that show and hide the docks name them too.
 constexpr int kWindowTextColor = 3;
 constexpr int kWindowTextBrushPreview = 4;
+constexpr int kWindowTextBrushControl = 5;
 constexpr int kWindowTextBrush = 6;
 constexpr int kWindowTextNavigator = 7;
 constexpr int kWindowTextLayer = 8;
 constexpr int kWindowTextPalette = 9;
+constexpr int kWindowTextReference = 11;
+constexpr int kWindowTextBrushSize = 13;
 constexpr int kWindowTextColorHistory = 18;
 
 QString dockTitle(int windowTextId)
@@ -142,6 +150,7 @@ MainWindowDocks::MainWindowDocks(MainWindow& window)
     buildLayerDock();
     buildBrushDock();
     buildColorDocks();
+    arrangeDocks();
     loadGradients();
     AppState::instance()->setCustomGradientSource([this]() -> const vemo::CGradient* {
         const size_t i = size_t(m_currentGradient);
@@ -173,11 +182,7 @@ void MainWindowDocks::buildLayerDock()
     MainWindow& window = m_window;
     m_layerPanel = new vemo::LayerPanel([&window] { return window.currentCanvasCore(); },
                                         [&window](uint32_t flags) { window.mangaUpdate(flags); });
-    m_layerDock = new QDockWidget(&window);
-    m_layerDock->setObjectName(QStringLiteral("DockLayer"));
-    m_layerDock->setWindowTitle(dockTitle(kWindowTextLayer));
-    m_layerDock->setWidget(m_layerPanel);
-    window.addDockWidget(Qt::RightDockWidgetArea, m_layerDock);
+    m_layerDock = newDock(m_layerPanel, "DockLayer", kWindowTextLayer);
 }
 
 void MainWindowDocks::buildBrushDock()
@@ -198,18 +203,12 @@ void MainWindowDocks::buildBrushDock()
     m_brushPanel->setBusyCheck([this] { return vemo::hasPendingPenEvents(m_window.currentCanvasCore()); });
     QObject::connect(m_brushPanel->bottomBar(), &WidgetBrushBottom::changed, m_brushPanel,
                      [this](unsigned flags) { m_window.mangaUpdate(flags); });
-    m_brushDock = new QDockWidget(&m_window);
-    m_brushDock->setObjectName(QStringLiteral("DockBrush"));
-    m_brushDock->setWindowTitle(dockTitle(kWindowTextBrush));
-    // The panels want more height than a small window has beside the
-    // layer dock: there they scroll instead of holding the window up.
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("BrushPanelScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(m_brushPanel);
-    m_brushDock->setWidget(scroll);
-    m_window.addDockWidget(Qt::RightDockWidgetArea, m_brushDock);
+    m_brushDock = newDock(scrolled(m_brushPanel, "BrushPanelScroll"), "DockBrush", kWindowTextBrush);
+    // The control and size panels work with the list but have docks of
+    // their own, so each can be shown, moved and sized by itself.
+    newDock(scrolled(m_brushPanel->brushControl(), "BrushControlScroll"), "DockBrushControl",
+            kWindowTextBrushControl);
+    newDock(scrolled(m_brushPanel->brushSize(), "BrushSizeScroll"), "DockBrushSize", kWindowTextBrushSize);
 
     // The preview, in a dock of its own, shows the size at the canvas's zoom.
     auto* preview = new WidgetBrushPreview(AppState::instance()->paintState());
@@ -218,25 +217,84 @@ void MainWindowDocks::buildBrushDock()
         return core ? core->view()->transform()->zoom() : 1.0;
     });
     m_brushPanel->attachPreview(preview);
-    auto* previewDock = new QDockWidget(&m_window);
-    previewDock->setObjectName(QStringLiteral("DockBrushPreview"));
-    previewDock->setWindowTitle(dockTitle(kWindowTextBrushPreview));
-    previewDock->setWidget(preview);
-    m_window.addDockWidget(Qt::RightDockWidgetArea, previewDock);
+    newDock(preview, "DockBrushPreview", kWindowTextBrushPreview);
+}
+
+QWidget* MainWindowDocks::scrolled(QWidget* panel, const char* name)
+{
+    // The brush panels want more room than a small window has beside the
+    // other docks: there they scroll instead of holding the window up.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QLatin1String(name));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(panel);
+    // Small, so that the docks of one column never hold a small window up.
+    scroll->setMinimumSize(vemo::scaleUi(40), vemo::scaleUi(30));
+    return scroll;
+}
+
+QDockWidget* MainWindowDocks::newDock(QWidget* content, const char* name, int titleId)
+{
+    auto* dock = new QDockWidget(&m_window);
+    dock->setObjectName(QLatin1String(name));
+    dock->setWindowTitle(dockTitle(titleId));
+    dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    if (content)
+        dock->setWidget(content);
+    return dock;
+}
+
+QDockWidget* MainWindowDocks::dock(const char* name) const
+{
+    return m_window.findChild<QDockWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+}
+
+void MainWindowDocks::arrangeDocks()
+{
+    // The colours and the panels that set up the brush on the left, the
+    // brush list with its sizes, the view and the layers on the right; each
+    // column stacks from the top in this order. The colour history shares
+    // the palette's place as a tab.
+    const char* const left[] = {"DockColor", "DockPalette", "DockBrushPreview", "DockBrushControl"};
+    const char* const right[] = {"DockBrush", "DockBrushSize", "DockNavi", "DockLayer", "DockReference"};
+    for (const char* name : left)
+        if (QDockWidget* d = dock(name))
+            m_window.addDockWidget(Qt::LeftDockWidgetArea, d);
+    for (const char* name : right)
+        if (QDockWidget* d = dock(name))
+            m_window.addDockWidget(Qt::RightDockWidgetArea, d);
+    QDockWidget* palette = dock("DockPalette");
+    QDockWidget* history = dock("DockColorHistory");
+    if (palette && history) {
+        m_window.tabifyDockWidget(palette, history);
+        palette->raise();
+    }
+    m_window.setDockNestingEnabled(true);
+}
+
+void MainWindowDocks::applyFirstStartSizes()
+{
+    // Without these the docks take their panels' least heights: the
+    // navigator a strip, the brush list two rows.
+    const auto sizes = [this](std::initializer_list<std::pair<const char*, int>> rows) {
+        QList<QDockWidget*> docks;
+        QList<int> heights;
+        for (const auto& [name, height] : rows)
+            if (QDockWidget* d = dock(name)) {
+                docks << d;
+                heights << vemo::scaleUi(height);
+            }
+        m_window.resizeDocks(docks, heights, Qt::Vertical);
+    };
+    sizes({{"DockColor", 260}, {"DockPalette", 150}, {"DockBrushPreview", 70}, {"DockBrushControl", 260}});
+    sizes({{"DockBrush", 290}, {"DockBrushSize", 115}, {"DockNavi", 170}, {"DockLayer", 240}});
 }
 
 void MainWindowDocks::buildColorDocks()
 {
     MainWindow& window = m_window;
     vemo::CPaintState& paint = *AppState::instance()->paintState();
-    auto dock = [&window](QWidget* content, const char* name, int titleId, Qt::DockWidgetArea area) {
-        auto* d = new QDockWidget(&window);
-        d->setObjectName(QLatin1String(name));
-        d->setWindowTitle(dockTitle(titleId));
-        d->setWidget(content);
-        window.addDockWidget(area, d);
-        return d;
-    };
     m_colorPanel = new vemo::WidgetColor(paint);
     m_palettePanel = new vemo::WidgetPalette(paint);
     m_naviPanel = new vemo::WidgetNavi([&window] { return window.currentCanvasCore(); },
@@ -253,12 +311,18 @@ void MainWindowDocks::buildColorDocks()
     m_palettePanel->colorChanged = [this] { m_colorPanel->syncColor(); };
     m_palettePanel->palettesChanged = [this] { (void)savePalettes(); };
     (void)m_palettePanel->loadPalettes(window.paths().dataFolder);
-    dock(m_colorPanel, "DockColor", kWindowTextColor, Qt::LeftDockWidgetArea);
-    dock(m_palettePanel, "DockPalette", kWindowTextPalette, Qt::LeftDockWidgetArea);
-    dock(m_historyPanel, "DockColorHistory", kWindowTextColorHistory, Qt::LeftDockWidgetArea);
-    // Above the layer dock, which was added before it.
-    QDockWidget* navi = dock(m_naviPanel, "DockNavi", kWindowTextNavigator, Qt::RightDockWidgetArea);
-    window.splitDockWidget(navi, m_layerDock, Qt::Vertical);
+    newDock(m_colorPanel, "DockColor", kWindowTextColor);
+    newDock(m_palettePanel, "DockPalette", kWindowTextPalette);
+    newDock(m_historyPanel, "DockColorHistory", kWindowTextColorHistory);
+    newDock(m_naviPanel, "DockNavi", kWindowTextNavigator);
+
+    m_referencePanel = new vemo::WidgetReference(paint, window.paths().dataFolder + QStringLiteral("Reference.ini"));
+    m_referencePanel->colourPicked = [this] {
+        m_colorPanel->syncColor();
+        m_palettePanel->syncPalette();
+    };
+    // Shown when the user asks for it (or the saved layout shows it).
+    newDock(m_referencePanel, "DockReference", kWindowTextReference)->hide();
 }
 
 void MainWindowDocks::pushColorHistory()

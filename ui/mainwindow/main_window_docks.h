@@ -1,6 +1,7 @@
 // The main window's docked panels and the Layer menu: built once by the
 // constructor before the saved layout is restored, so restoreState finds
-// each dock by its object name ("DockLayer", "DockBrush"). The brush and
+// each dock by its object name ("DockLayer", "DockBrush", "DockBrushControl",
+// "DockBrushSize", ...). The brush and
 // eraser lists are read from their files at start and written at close.
 #pragma once
 
@@ -29,6 +30,7 @@ class WidgetColor;
 class WidgetColorHistory;
 class WidgetNavi;
 class WidgetPalette;
+class WidgetReference;
 struct TLayerMenuRow;
 class ShortcutManager;
 } // namespace vemo
@@ -50,6 +52,7 @@ public:
     vemo::WidgetPalette* palettePanel() const { return m_palettePanel; }
     vemo::WidgetNavi* naviPanel() const { return m_naviPanel; }
     vemo::WidgetColorHistory* historyPanel() const { return m_historyPanel; }
+    vemo::WidgetReference* referencePanel() const { return m_referencePanel; }
     // The foreground at the front of the colour history, while it shows.
     void pushColorHistory();
     bool saveColorHistory() const;
@@ -72,6 +75,10 @@ public:
     CBrushListData& brushes() { return *m_brushes; }
     CBrushListData& erasers() { return *m_erasers; }
 
+    // The docks' heights a first start gives them (a saved layout restored
+    // afterwards replaces them).
+    void applyFirstStartSizes();
+
     // Writes both lists to their files; false when either could not be
     // written (that file keeps what it held).
     bool saveBrushLists() const;
@@ -90,9 +97,18 @@ public:
 
 private:
     void buildLayerDock();
+    // A dock of the window holding content (none yet when null), titled by
+    // the Window menu's text, kept to the left and right areas; placed by
+    // arrangeDocks.
+    QDockWidget* newDock(QWidget* content, const char* name, int titleId);
+    QDockWidget* dock(const char* name) const;
+    // panel inside a scroll area of that name.
+    static QWidget* scrolled(QWidget* panel, const char* name);
+    void arrangeDocks();
     void buildBrushDock();
-    // The colour, palette, colour history and navigator docks ("DockColor",
-    // "DockPalette", "DockColorHistory", "DockNavi").
+    // The colour, palette, colour history, navigator and reference docks
+    // ("DockColor", "DockPalette", "DockColorHistory", "DockNavi",
+    // "DockReference").
     void buildColorDocks();
     // grad.xml, or the built-in set when it is missing, empty or damaged (a
     // damaged file is kept beside it as grad.xml.damaged).
@@ -130,6 +146,7 @@ private:
     vemo::WidgetPalette* m_palettePanel = nullptr;
     vemo::WidgetNavi* m_naviPanel = nullptr;
     vemo::WidgetColorHistory* m_historyPanel = nullptr;
+    vemo::WidgetReference* m_referencePanel = nullptr;
     std::vector<vemo::CGradient> m_gradients;
     int m_currentGradient = 0;
     vemo::DialogGradEdit* m_gradientEditor = nullptr;

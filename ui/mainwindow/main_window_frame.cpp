@@ -216,6 +216,10 @@ void MainWindow::mangaUpdate(uint32_t flags)
     ++g_refreshCount;
     MainWindowPanels panels(*this);
     vemo::refreshPanels(flags, panels);
+    // Every edit and every undo comes through here: the tab's modified mark
+    // follows.
+    if (WidgetCanvas* canvas = currentCanvas())
+        canvas->updateTitle();
 }
 
 void MainWindow::refreshAfterLayerChange()

@@ -2,6 +2,7 @@
 // the first show, the start-up tick, activation changes, keys and the menu
 // refresh before every key press and shortcut.
 #include "ui/mainwindow/main_window.h"
+#include "ui/mainwindow/main_window_docks.h"
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -59,6 +60,11 @@ void MainWindow::showEvent(QShowEvent* event)
     // The restored frame was fitted before the window had its borders.
     if (m_refitRestoredFrame)
         vemo::bringInsideScreen(*this);
+    // The docks' heights need the window's own: they are shared out once it
+    // is laid out at its size.
+    if (m_firstStartLayout)
+        m_docks->applyFirstStartSizes();
+    m_firstStartLayout = false;
     m_idleLastRun = 0;
     m_idleInterval = 150;
     startTimers();

@@ -26,6 +26,8 @@
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/document_file_fixtures.h"
+#include "ui/texts/message_box.h"
+#include "ui/texts/save_message_texts.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>
@@ -476,11 +478,31 @@ TEST(WidgetCanvasTest, ClosingWaitsForTheStrokeToEnd)
 
     QTest::mouseRelease(w.window.get(), Qt::LeftButton, Qt::NoModifier, at + QPoint(30, 0));
     ASSERT_FALSE(w.core().isStroking());
-    // The stroke left the document modified: the question to save is
-    // answered No.
-    uitest::MessageRecorder answers(QMessageBox::No);
+    // The stroke left the document modified: closing asks to save it.
+    // Cancel keeps the window; No closes it without saving.
+    struct TQuestion {
+        QString text;
+        QMessageBox::StandardButtons buttons;
+    };
+    std::vector<TQuestion> questions;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    const auto previous = vemo::setMessageBoxHook(
+        [&](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
+            if (icon == QMessageBox::Question)
+                questions.push_back({text, buttons});
+            return answer;
+        });
+    const QString name = QString::fromStdWString(w.doc().name());
+    EXPECT_FALSE(w.window->close());
+    answer = QMessageBox::No;
     EXPECT_TRUE(w.window->close());
+    vemo::setMessageBoxHook(previous);
     EXPECT_EQ(closed.count(), 1);
+    ASSERT_EQ(questions.size(), 2u);
+    for (const TQuestion& q : questions) {
+        EXPECT_EQ(q.text, vemo::saveBeforeCloseText(name));
+        EXPECT_EQ(q.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    }
 }
 
 TEST(WidgetCanvasTest, TicksKeepOutOfABusyDocument)

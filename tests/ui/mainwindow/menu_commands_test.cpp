@@ -32,6 +32,7 @@
 #include "ui/dialogs/about/dialog_about.h"
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 #include "ui/panels/brushes/widget_brush_control.h"
+#include "ui/texts/language_setting.h"
 #include "ui/widgets/trackbar_widgets.h"
 #include "ui/dialogs/color_management/dialog_cms.h"
 #include "ui/dialogs/comic_guide/dialog_comic_guide.h"
@@ -926,8 +927,9 @@ TEST_F(MenuCommands, WindowRowsShowAndHideTheirDocksAndShowHideTakesThemAllAway)
     refresh("onWindowMenu");
     EXPECT_TRUE(action("action_WindowLayer")->isChecked());
     EXPECT_TRUE(action("action_WindowLayer")->isEnabled());
-    // A panel this window has no dock for cannot be chosen.
-    EXPECT_FALSE(action("action_WindowReference")->isEnabled());
+    // The reference dock starts hidden and can be shown.
+    EXPECT_TRUE(action("action_WindowReference")->isEnabled());
+    EXPECT_FALSE(action("action_WindowReference")->isChecked());
 
     action("action_WindowLayer")->trigger();
     EXPECT_FALSE(layer->isVisible());
@@ -1050,11 +1052,15 @@ TEST_F(MenuCommands, TheWebsiteIsAWebAddressFromTheSettingsOrThePlaceholder)
 TEST_F(MenuCommands, TheLanguageRowsShowTheChoiceAndAnotherChoiceClosesAfterTheNotice)
 {
     QStringList notices;
+    QStringList questions;
+    QMessageBox::StandardButton saveAnswer = QMessageBox::Cancel;
     const auto previous = vemo::setMessageBoxHook(
-        [&notices](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
+        [&](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
             if (icon == QMessageBox::Information)
                 notices << text;
-            return buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok;
+            if (icon == QMessageBox::Question)
+                questions << text;
+            return buttons.testFlag(QMessageBox::No) ? saveAnswer : QMessageBox::Ok;
         });
     window->show();
     window->setLanguageIndex(1);
@@ -1071,9 +1077,11 @@ TEST_F(MenuCommands, TheLanguageRowsShowTheChoiceAndAnotherChoiceClosesAfterTheN
         EXPECT_EQ(row->isVisible(), spec->parameter < 11) << spec->id;
     }
 
-    addCanvas();
+    // A document being painted does not hold the choice back: the close it
+    // leads to asks to save first, and a refused close keeps the choice.
+    addCanvas()->document()->setModified();
     refresh("onHelpMenu");
-    EXPECT_FALSE(submenu->isEnabled());
+    EXPECT_TRUE(submenu->isEnabled());
 
     action("action_HelpEnglish")->trigger(); // the current choice
     EXPECT_TRUE(notices.isEmpty());
@@ -1081,8 +1089,13 @@ TEST_F(MenuCommands, TheLanguageRowsShowTheChoiceAndAnotherChoiceClosesAfterTheN
     action("action_HelpGerman")->trigger();
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].startsWith(QStringLiteral("In order to update the language setting")));
+    EXPECT_EQ(questions.size(), 1) << "the modified document";
     EXPECT_EQ(window->languageIndex(), 8);
+    EXPECT_TRUE(window->isVisible()) << "the save question was cancelled";
+    saveAnswer = QMessageBox::No;
+    EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(vemo::readLanguageSetting(window->paths().language), 8) << "for the next start";
     vemo::setMessageBoxHook(previous);
 }
 

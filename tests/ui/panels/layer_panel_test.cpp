@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
@@ -162,6 +164,26 @@ TEST_F(LayerPanelTest, BottomBarRunsTheLayerCommands)
     actions[6]->trigger(); // delete the folder
     EXPECT_EQ(core.document()->layerCount(), 2);
     EXPECT_EQ(panel.blendBox()->count(), 20);
+}
+
+// Without an icon theme (as here) every button still shows a picture, and
+// no two buttons show the same one.
+TEST_F(LayerPanelTest, BottomBarButtonsEachShowTheirOwnIcon)
+{
+    std::vector<QImage> pictures;
+    for (QAction* a : panel.bottomBar()->actions()) {
+        const QImage picture = a->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(picture.isNull()) << a->toolTip().toStdString();
+        bool drawn = false;
+        for (int y = 0; y < picture.height() && !drawn; ++y)
+            for (int x = 0; x < picture.width() && !drawn; ++x)
+                drawn = qAlpha(picture.pixel(x, y)) != 0;
+        EXPECT_TRUE(drawn) << a->toolTip().toStdString();
+        for (const QImage& other : pictures)
+            EXPECT_NE(picture, other) << a->toolTip().toStdString();
+        pictures.push_back(picture);
+    }
+    EXPECT_EQ(pictures.size(), 7u);
 }
 
 TEST_F(LayerPanelTest, ListEyeHidesTheLayerWithOneRecord)

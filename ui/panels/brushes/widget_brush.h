@@ -1,6 +1,7 @@
 // The brush dock's content: the brush list (or, for the eraser tool, the
-// eraser list) with its bottom bar above the size and control panels. Image files dropped on it become image-tip
-// brushes of the list.
+// eraser list) with its bottom bar. It also makes the size and control
+// panels that follow the list; the main window puts those in docks of their
+// own. Image files dropped on it become image-tip brushes of the list.
 #pragma once
 
 #include <QtCore/QStringList>

@@ -12,6 +12,7 @@
 #include "ui/panels/layers/layer_blend_items.h"
 #include "ui/panels/layers/layer_list_widget.h"
 #include "ui/texts/layer_texts.h"
+#include "ui/widgets/icon_manager.h"
 #include "ui/widgets/trackbar_widgets.h"
 
 #include <QtWidgets/QAction>
@@ -54,19 +55,20 @@ const CMangaLayer* currentLayerOf(CCanvasCore* canvas)
 struct TBottomButton {
     int tipId;
     const char* themeIcon;
+    const char* ownIcon; // where the theme has none
     uint32_t (*command)(CCanvasCore*);
 };
 
 // The bottom bar in its order: add, add 8-bit, add 1-bit, add folder,
 // duplicate, merge down, delete.
 const TBottomButton kBottomButtons[] = {
-    {kLayerTextAdd, "list-add", layerAdd32},
-    {kLayerTextAdd8, "insert-image", layerAdd8},
-    {kLayerTextAdd1, "insert-object", layerAdd1},
-    {kLayerTextAddFolder, "folder-new", layerAddFolder},
-    {kLayerTextDuplicate, "edit-copy", layerDuplicate},
-    {kLayerTextMergeDown, "go-down", layerMerge},
-    {kLayerTextDelete, "edit-delete", layerRemove},
+    {kLayerTextAdd, "list-add", ":/images/layer_add", layerAdd32},
+    {kLayerTextAdd8, "insert-image", ":/images/layer_add8", layerAdd8},
+    {kLayerTextAdd1, "insert-object", ":/images/layer_add1", layerAdd1},
+    {kLayerTextAddFolder, "folder-new", ":/images/layer_folder", layerAddFolder},
+    {kLayerTextDuplicate, "edit-copy", ":/images/layer_duplicate", layerDuplicate},
+    {kLayerTextMergeDown, "go-down", ":/images/layer_merge", layerMerge},
+    {kLayerTextDelete, "edit-delete", ":/images/layer_delete", layerRemove},
 };
 
 } // namespace
@@ -105,7 +107,9 @@ LayerPanel::LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* paren
 
     m_bottom = new QToolBar(this);
     for (const TBottomButton& button : kBottomButtons) {
-        QAction* action = m_bottom->addAction(QIcon::fromTheme(QString::fromLatin1(button.themeIcon)), QString());
+        QAction* action = UIIconManager::instance().createAction(QLatin1String(button.ownIcon), QString(), m_bottom,
+                                                                 QLatin1String(button.themeIcon));
+        m_bottom->addAction(action);
         action->setStatusTip(layerTexts(button.tipId));
         action->setToolTip(layerTexts(button.tipId));
         const auto command = button.command;

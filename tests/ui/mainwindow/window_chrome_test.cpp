@@ -1,0 +1,215 @@
+// The window as a painter meets it: the docks a first start shows and the
+// room they get, a Window row for every dock, tool keys that keep working
+// after a click in a panel, and the modified mark on a document's tab.
+#include "main_window_fixture.h"
+
+#include "_manga/manga_doc.h"
+#include "canvas/manga_event.h"
+#include "core/ui_utils.h"
+#include "history/undo_history.h"
+#include "ui/actions/action_registry.h"
+#include "ui/app/app_state.h"
+#include "ui/commands/tool_commands.h"
+#include "ui/mainwindow/main_window_docks.h"
+#include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/brushes/widget_brush_control.h"
+#include "ui/panels/brushes/widget_brush_size.h"
+#include "ui/panels/layers/layer_panel.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDockWidget>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTabBar>
+
+namespace {
+
+class WindowChrome : public mwtest::MainWindowFixture {
+protected:
+    QDockWidget* dock(const char* name) const
+    {
+        return window->findChild<QDockWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    }
+    QAction* action(const char* id) const { return window->actionRegistry()->action(QLatin1String(id)); }
+    void showActive()
+    {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    static int currentTool()
+    {
+        return vemo::toolIndexOf(*AppState::instance()->toolState(), *AppState::instance()->canvasSettings());
+    }
+    QString tabText() const
+    {
+        const QTabBar* tabs = window->widgetCentral()->mdiArea()->findChild<QTabBar*>();
+        return tabs && tabs->count() == 1 ? tabs->tabText(0) : QStringLiteral("(no single tab)");
+    }
+};
+
+TEST_F(WindowChrome, AFirstStartGivesTheNavigatorAndTheBrushListRoom)
+{
+    window->resize(1100, 850);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QCoreApplication::processEvents();
+    EXPECT_GE(dock("DockNavi")->height(), vemo::scaleUi(150));
+    const auto* list = window->findChild<QListWidget*>(QStringLiteral("BrushList"));
+    ASSERT_TRUE(list && list->count() > 0);
+    const int row = list->visualItemRect(list->item(0)).height();
+    ASSERT_GT(row, 0);
+    EXPECT_GE(list->viewport()->height(), 6 * row);
+    // Every dock the Window menu names stands, and a first start shows the
+    // brush control and brush size panels.
+    for (const char* name : {"DockBrushControl", "DockBrushSize"}) {
+        ASSERT_TRUE(dock(name)) << name;
+        EXPECT_TRUE(dock(name)->isVisible()) << name;
+        EXPECT_GE(dock(name)->height(), vemo::scaleUi(60)) << name;
+    }
+}
+
+TEST_F(WindowChrome, ALayoutSavedLaterWinsOverTheFirstStartSizes)
+{
+    // A frame inside this test screen's 800 x 600, so that it comes back
+    // unchanged.
+    window->resize(780, 560);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QCoreApplication::processEvents();
+    const int firstStart = dock("DockNavi")->height();
+    window->resizeDocks({dock("DockNavi")}, {firstStart + 60}, Qt::Vertical);
+    QCoreApplication::processEvents();
+    const int chosen = dock("DockNavi")->height();
+    ASSERT_GT(chosen, firstStart + 15);
+    ASSERT_TRUE(window->close());
+    window = std::make_unique<MainWindow>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(dock("DockNavi")->height(), chosen, 4);
+}
+
+TEST_F(WindowChrome, TheBrushControlAndBrushSizeRowsShowAndHideTheirDocks)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const struct {
+        const char* row;
+        const char* dock;
+        QWidget* panel;
+    } rows[] = {
+        {"action_WindowBrushControl", "DockBrushControl", window->docks()->brushPanel()->brushControl()},
+        {"action_WindowBrushSize", "DockBrushSize", window->docks()->brushPanel()->brushSize()},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        QDockWidget* d = dock(r.dock);
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(d->isAncestorOf(r.panel));
+        EXPECT_FALSE(window->docks()->brushDock()->isAncestorOf(r.panel));
+        QMetaObject::invokeMethod(window.get(), "onWindowMenu");
+        EXPECT_TRUE(action(r.row)->isEnabled());
+        EXPECT_TRUE(action(r.row)->isChecked());
+        action(r.row)->trigger();
+        EXPECT_FALSE(d->isVisible());
+        QMetaObject::invokeMethod(window.get(), "onWindowMenu");
+        EXPECT_FALSE(action(r.row)->isChecked());
+        action(r.row)->trigger();
+        EXPECT_TRUE(d->isVisible());
+    }
+}
+
+TEST_F(WindowChrome, ToolKeysReachTheWindowFromAPanelButATextFieldKeepsItsKeys)
+{
+    showActive();
+    vemo::CCanvasCore& core = *addCanvas()->core();
+    for (const char* name : {"BrushList", "LayerList", "PaletteList"}) {
+        SCOPED_TRACE(name);
+        auto* panel = window->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_TRUE(panel);
+        action("action_ToolBrush")->trigger();
+        ASSERT_EQ(currentTool(), 0);
+        // As a click leaves it: the list holds the keyboard.
+        panel->setFocus(Qt::MouseFocusReason);
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : panel;
+        QTest::keyClick(focus, Qt::Key_E);
+        EXPECT_EQ(currentTool(), 1) << "E chooses the eraser";
+        // A key the tools hold down reaches the canvas.
+        QTest::sendKeyEvent(QTest::Press, focus, Qt::Key_Space, QString(QLatin1Char(' ')), Qt::NoModifier);
+        EXPECT_FALSE(core.controller()->keyTracker.noKeysHeld());
+        QTest::sendKeyEvent(QTest::Release, focus, Qt::Key_Space, QString(QLatin1Char(' ')), Qt::NoModifier);
+        EXPECT_TRUE(core.controller()->keyTracker.noKeysHeld());
+    }
+    // The list keeps its own way through its rows.
+    auto* brushes = window->findChild<QListWidget*>(QStringLiteral("BrushList"));
+    brushes->setFocus(Qt::MouseFocusReason);
+    brushes->setCurrentRow(0);
+    QTest::keyClick(brushes, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(brushes->currentRow(), 1);
+
+    action("action_ToolBrush")->trigger();
+    QDoubleSpinBox* size = window->docks()->brushPanel()->brushControl()->sizeEdit();
+    size->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(size->hasFocus());
+    QTest::keyClick(size, Qt::Key_E);
+    EXPECT_EQ(currentTool(), 0) << "typed into the size field, not a tool key";
+
+    // A menu a panel opens keeps its keys too.
+    QMenu menu(window->docks()->layerPanel());
+    QAction* first = menu.addAction(QStringLiteral("first"));
+    QAction* second = menu.addAction(QStringLiteral("second"));
+    menu.popup(window->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    menu.setActiveAction(first);
+    QTest::keyClick(&menu, Qt::Key_Down);
+    EXPECT_EQ(menu.activeAction(), second);
+}
+
+TEST_F(WindowChrome, TheTabMarksUnsavedChangesUntilSavedOrUndoneBackToTheFile)
+{
+    showActive();
+    WidgetCanvas* canvas = addCanvas();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("picture.kvp"));
+    canvas->document()->setName(path.toStdWString());
+    canvas->updateTitle();
+    EXPECT_EQ(tabText(), QStringLiteral("picture.kvp"));
+
+    QAction* addLayer = window->docks()->layerMenu()->findChild<QAction*>(QStringLiteral("action_LayerAdd32"));
+    ASSERT_TRUE(addLayer);
+    const auto undo = [&] { QMetaObject::invokeMethod(window.get(), "onEditUndo"); };
+    const auto redo = [&] { QMetaObject::invokeMethod(window.get(), "onEditRedo"); };
+    const QString marked = QStringLiteral("picture.kvp*");
+    const QString clean = QStringLiteral("picture.kvp");
+
+    addLayer->trigger();
+    EXPECT_EQ(tabText(), marked) << "an edit";
+    undo();
+    EXPECT_EQ(tabText(), clean) << "undone back to the state opened";
+    redo();
+    EXPECT_EQ(tabText(), marked) << "redone";
+
+    ASSERT_TRUE(canvas->saveDocument(path, true, true));
+    EXPECT_EQ(tabText(), clean) << "saved";
+    undo();
+    EXPECT_EQ(tabText(), marked) << "undone past the save";
+    EXPECT_TRUE(canvas->needsSaveQuestion()) << "the file still holds the undone layer";
+    redo();
+    EXPECT_EQ(tabText(), clean) << "redone to the save";
+
+    // A new edit after undoing past the save leaves no way back to it.
+    undo();
+    addLayer->trigger();
+    undo();
+    EXPECT_EQ(tabText(), marked);
+    undo();
+    EXPECT_EQ(tabText(), marked);
+}
+
+} // namespace

@@ -1,0 +1,471 @@
+#include "ui/panels/reference/widget_reference.h"
+
+#include "_manga/manga_doc.h"
+#include "brush/paint_state.h"
+#include "core/ui_utils.h"
+#include "formats/kvp/kvp_document.h"
+#include "formats/kvp/kvp_options.h"
+#include "ui/panels/palette/panel_icons.h"
+#include "ui/texts/dialog_texts.h"
+#include "ui/texts/message_box.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QCursor>
+#include <QtGui/QIcon>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vemo {
+
+namespace {
+
+// The canvas area's grey, under an empty viewer and around the picture.
+const QColor kAreaColour(0x70, 0x70, 0x70);
+constexpr double kZoomStep = 1.25;
+constexpr double kMinZoom = 0.01;
+constexpr double kMaxZoom = 64.0;
+constexpr double kRotationStep = 15.0;
+constexpr int kDialogTextFromFile = 2400;
+constexpr int kDialogTextFromClipboard = 2401;
+
+bool isImageSuffix(const QString& suffix)
+{
+    static const QStringList kSuffixes = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
+                                          QStringLiteral("png"), QStringLiteral("bmp"), QStringLiteral("gif")};
+    return kSuffixes.contains(suffix);
+}
+
+// A kvp document's layers as one picture; null when it does not open.
+QImage flattenedKvp(const QString& path)
+{
+    TPartsBundle parts;
+    CMangaDoc doc(&parts);
+    TKvpLoadParam param;
+    if (!openKvp(doc, path.toStdWString(), param, nullptr) || doc.width() <= 0 || doc.height() <= 0)
+        return QImage();
+    QImage image(doc.width(), doc.height(), QImage::Format_ARGB32);
+    if (image.isNull())
+        return image;
+    for (int y = 0; y < doc.height(); ++y) {
+        const uint32_t* row = doc.mergedRowCached(y, false);
+        auto* out = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < doc.width(); ++x)
+            out[x] = row ? row[x] : 0u;
+    }
+    return image;
+}
+
+QString slotKey(int slot)
+{
+    return slot == 0 ? QStringLiteral("path") : QStringLiteral("path%1").arg(slot + 1);
+}
+
+} // namespace
+
+WidgetReferenceMain::WidgetReferenceMain(CPaintState& paint, QString settingsFile, QWidget* parent)
+    : QWidget(parent), m_paint(paint), m_settingsFile(std::move(settingsFile))
+{
+    for (int i = 0; i < kSlots; ++i)
+        m_paths << QString();
+    setObjectName(QStringLiteral("ReferenceView"));
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    updateCursor();
+}
+
+bool WidgetReferenceMain::openFile(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        update();
+        return false;
+    }
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    QImage image;
+    if (isImageSuffix(suffix))
+        image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    else if (suffix == QLatin1String("kvp"))
+        image = flattenedKvp(path);
+    m_paths[0] = path;
+    if (image.isNull()) {
+        showMessageBox(this, QMessageBox::Warning, QStringLiteral("Open failed"));
+        clearPicture();
+        return false;
+    }
+    m_picture = image;
+    m_rotation = 0.0;
+    fit();
+    saveSettings();
+    notify();
+    return true;
+}
+
+bool WidgetReferenceMain::openAndFit(const QString& path)
+{
+    const bool opened = openFile(path);
+    fit();
+    return opened;
+}
+
+void WidgetReferenceMain::clearPicture()
+{
+    m_paths[0].clear();
+    m_picture = QImage();
+    saveSettings();
+    update();
+    notify();
+}
+
+void WidgetReferenceMain::zoomBy(int steps)
+{
+    m_zoom = std::clamp(m_zoom * std::pow(kZoomStep, steps), kMinZoom, kMaxZoom);
+    update();
+    notify();
+}
+
+void WidgetReferenceMain::zoomIn() { zoomBy(1); }
+void WidgetReferenceMain::zoomOut() { zoomBy(-1); }
+
+void WidgetReferenceMain::fit()
+{
+    if (m_picture.isNull() || width() <= 0 || height() <= 0) {
+        m_zoom = 1.0;
+    } else {
+        // The bounding box of the turned picture fits the widget.
+        const QRectF turned = QTransform().rotate(m_rotation).mapRect(QRectF(m_picture.rect()));
+        m_zoom = std::clamp(std::min(width() / turned.width(), height() / turned.height()), kMinZoom, kMaxZoom);
+    }
+    m_centre = QPointF(m_picture.width() / 2.0, m_picture.height() / 2.0);
+    update();
+    notify();
+}
+
+void WidgetReferenceMain::setRotation(double degrees)
+{
+    m_rotation = std::fmod(degrees, 360.0);
+    if (m_rotation < 0)
+        m_rotation += 360.0;
+    if (std::abs(m_rotation) < 1e-9 || std::abs(m_rotation - 360.0) < 1e-9)
+        m_rotation = 0.0;
+    update();
+    notify();
+}
+
+void WidgetReferenceMain::rotateLeft() { setRotation(m_rotation - kRotationStep); }
+void WidgetReferenceMain::rotateRight() { setRotation(m_rotation + kRotationStep); }
+void WidgetReferenceMain::resetRotation() { setRotation(0.0); }
+
+bool WidgetReferenceMain::slotState(int action) const
+{
+    switch (action) {
+    case 0: return true;
+    case 7: return m_rotation != 0.0;
+    case 1: case 2: case 3: case 4: case 5: case 6: case 8: case 9: return hasPicture();
+    default: return false;
+    }
+}
+
+QTransform WidgetReferenceMain::viewTransform() const
+{
+    QTransform t;
+    t.translate(width() / 2.0, height() / 2.0);
+    if (mirrored && mirrored())
+        t.scale(-1.0, 1.0);
+    t.rotate(m_rotation);
+    t.scale(m_zoom, m_zoom);
+    t.translate(-m_centre.x(), -m_centre.y());
+    return t;
+}
+
+bool WidgetReferenceMain::pickColor(const QPointF& at, uint32_t& colour) const
+{
+    if (m_picture.isNull())
+        return false;
+    const QPointF p = viewTransform().inverted().map(at);
+    const int x = int(std::floor(p.x())), y = int(std::floor(p.y()));
+    if (x < 0 || y < 0 || x >= m_picture.width() || y >= m_picture.height())
+        return false;
+    const QRgb c = m_picture.pixel(x, y);
+    const int a = qAlpha(c);
+    const auto over = [a](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
+    colour = 0xFF000000u | uint32_t(over(qRed(c))) << 16 | uint32_t(over(qGreen(c))) << 8 | uint32_t(over(qBlue(c)));
+    return true;
+}
+
+void WidgetReferenceMain::saveSettings() const
+{
+    if (m_settingsFile.isEmpty())
+        return;
+    if (std::all_of(m_paths.begin(), m_paths.end(), [](const QString& p) { return p.isEmpty(); })) {
+        QFile::remove(m_settingsFile);
+        return;
+    }
+    QDir().mkpath(QFileInfo(m_settingsFile).absolutePath());
+    QSettings settings(m_settingsFile, QSettings::IniFormat);
+    for (int i = 0; i < kSlots; ++i)
+        if (!m_paths[i].isEmpty())
+            settings.setValue(slotKey(i), m_paths[i]);
+}
+
+void WidgetReferenceMain::loadSettings()
+{
+    if (m_settingsFile.isEmpty() || !QFileInfo(m_settingsFile).isFile())
+        return;
+    {
+        const QSettings settings(m_settingsFile, QSettings::IniFormat);
+        for (int i = 0; i < kSlots; ++i)
+            if (settings.contains(slotKey(i)))
+                m_paths[i] = settings.value(slotKey(i)).toString();
+    }
+    QFile::remove(m_settingsFile);
+    if (!m_paths[0].isEmpty() && QFileInfo(m_paths[0]).isFile())
+        (void)openFile(m_paths[0]);
+    else
+        m_paths[0].clear();
+}
+
+void WidgetReferenceMain::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kAreaColour);
+    if (m_picture.isNull())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 1.0);
+    painter.setTransform(viewTransform());
+    painter.drawImage(QPointF(0, 0), m_picture);
+}
+
+void WidgetReferenceMain::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    update();
+}
+
+void WidgetReferenceMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_firstShow)
+        return;
+    m_firstShow = false;
+    loadSettings();
+    fit();
+}
+
+void WidgetReferenceMain::mousePressEvent(QMouseEvent* event)
+{
+    const bool picking = eyedropper && eyedropper();
+    if (picking && event->button() != Qt::RightButton)
+        return;
+    m_dragging = true;
+    m_rightDrag = event->button() == Qt::RightButton;
+    m_dragFrom = event->pos();
+    updateCursor();
+}
+
+void WidgetReferenceMain::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragging || m_picture.isNull())
+        return;
+    // The picture point under the pointer stays under it.
+    const QTransform back = viewTransform().inverted();
+    m_centre += back.map(QPointF(m_dragFrom)) - back.map(QPointF(event->pos()));
+    m_dragFrom = event->pos();
+    update();
+}
+
+void WidgetReferenceMain::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool picking = eyedropper && eyedropper() && !m_rightDrag && event->button() == Qt::LeftButton;
+    m_dragging = false;
+    m_rightDrag = false;
+    uint32_t colour = 0;
+    if (picking && pickColor(event->localPos(), colour)) {
+        m_paint.setForeColor(colour);
+        if (colourPicked)
+            colourPicked();
+    }
+    updateCursor();
+    update();
+}
+
+void WidgetReferenceMain::wheelEvent(QWheelEvent* event)
+{
+    if (event->angleDelta().isNull() && event->pixelDelta().isNull())
+        return;
+    // Steps of 120 as a wheel's notches; smaller deltas add up.
+    m_wheelRest += event->angleDelta().y();
+    int steps = 0;
+    while (m_wheelRest >= 120) {
+        ++steps;
+        m_wheelRest -= 120;
+    }
+    while (m_wheelRest <= -120) {
+        --steps;
+        m_wheelRest += 120;
+    }
+    if (steps)
+        zoomBy(steps);
+}
+
+void WidgetReferenceMain::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAction(); }
+
+void WidgetReferenceMain::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData() || !event->mimeData()->hasUrls())
+        return;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        const QString path = url.toLocalFile();
+        if (!path.isEmpty())
+            (void)openAndFit(path);
+    }
+    event->acceptProposedAction();
+}
+
+void WidgetReferenceMain::updateCursor()
+{
+    Qt::CursorShape shape = m_dragging ? Qt::ClosedHandCursor : Qt::OpenHandCursor;
+    if (eyedropper && eyedropper() && !m_rightDrag)
+        shape = Qt::CrossCursor;
+    if (!hasPicture())
+        shape = Qt::ForbiddenCursor;
+    setCursor(shape);
+}
+
+void WidgetReferenceMain::notify()
+{
+    updateCursor();
+    if (changed)
+        changed();
+}
+
+WidgetReference::WidgetReference(CPaintState& paint, const QString& settingsFile, QWidget* parent)
+    : QWidget(parent), m_viewer(new WidgetReferenceMain(paint, settingsFile)), m_bar(new QToolBar),
+      m_dataFolder(QFileInfo(settingsFile).absolutePath())
+{
+    setObjectName(QStringLiteral("ReferencePanel"));
+    m_bar->setObjectName(QStringLiteral("ReferenceBar"));
+    m_bar->setIconSize(QSize(scaleUi(20), scaleUi(20)));
+    struct TRow {
+        int slot; // as slotState numbers the actions; 10 random
+        const char* themeIcon;
+        TPanelIcon fallback;
+    };
+    // Add, remove; zoom in, zoom out, fit; the eyedropper; rotate left,
+    // reset, rotate right; flip. No random picture: that needs a service
+    // this program does not reach.
+    const TRow rows[] = {
+        {0, "document-open", TPanelIcon::Plus},       {1, "edit-delete", TPanelIcon::Cross},
+        {-1, nullptr, TPanelIcon::Plus},              {2, "zoom-in", TPanelIcon::Plus},
+        {3, "zoom-out", TPanelIcon::Minus},           {4, "zoom-fit-best", TPanelIcon::Square},
+        {-1, nullptr, TPanelIcon::Plus},              {5, "color-picker", TPanelIcon::Ring},
+        {-1, nullptr, TPanelIcon::Plus},              {6, "object-rotate-left", TPanelIcon::Left},
+        {7, "view-refresh", TPanelIcon::Ring},        {8, "object-rotate-right", TPanelIcon::Right},
+        {-1, nullptr, TPanelIcon::Plus},              {9, "object-flip-horizontal", TPanelIcon::Flip},
+    };
+    for (const TRow& r : rows) {
+        if (r.slot < 0) {
+            m_bar->addSeparator();
+            continue;
+        }
+        QAction* a = m_bar->addAction(panelIcon(r.themeIcon, r.fallback), QString());
+        a->setCheckable(r.slot == 5 || r.slot == 9);
+        m_actions[r.slot] = a;
+    }
+    // The eyedropper's own drawn icon stands in where the theme has none.
+    m_actions[5]->setIcon(QIcon::fromTheme(QStringLiteral("color-picker"),
+                                           QIcon(QStringLiteral(":/images/tool_eyedropper.svg"))));
+    m_fromFile = new QAction(dialogTexts(kDialogTextFromFile), this);
+    m_fromClipboard = new QAction(dialogTexts(kDialogTextFromClipboard), this);
+    m_viewer->mirrored = [this] { return m_actions[9]->isChecked(); };
+    m_viewer->eyedropper = [this] { return m_actions[5]->isChecked(); };
+    m_viewer->changed = [this] { updatePanel(); };
+    m_viewer->colourPicked = [this] {
+        if (colourPicked)
+            colourPicked();
+    };
+
+    connect(m_actions[0], &QAction::triggered, this, [this] {
+        m_fromClipboard->setEnabled(QGuiApplication::clipboard()->mimeData() &&
+                                    QGuiApplication::clipboard()->mimeData()->hasImage());
+        QMenu menu(this);
+        menu.addAction(m_fromFile);
+        menu.addAction(m_fromClipboard);
+        menu.exec(QCursor::pos());
+    });
+    const auto run = [this](int slot, void (WidgetReferenceMain::*step)()) {
+        connect(m_actions[slot], &QAction::triggered, this, [this, step] {
+            (m_viewer->*step)();
+            updatePanel();
+        });
+    };
+    run(1, &WidgetReferenceMain::clearPicture);
+    run(2, &WidgetReferenceMain::zoomIn);
+    run(3, &WidgetReferenceMain::zoomOut);
+    run(4, &WidgetReferenceMain::fit);
+    run(6, &WidgetReferenceMain::rotateLeft);
+    run(7, &WidgetReferenceMain::resetRotation);
+    run(8, &WidgetReferenceMain::rotateRight);
+    connect(m_actions[5], &QAction::toggled, m_viewer, [this] { m_viewer->update(); });
+    connect(m_actions[9], &QAction::toggled, m_viewer, [this] { m_viewer->update(); });
+    connect(m_fromFile, &QAction::triggered, this, [this] {
+        const QString filter = QStringLiteral(
+            "All (*.png *.jpg *.jpeg *.bmp *.gif *.kvp);;PNG (*.png);;JPEG (*.jpg *.jpeg);;BMP (*.bmp);;"
+            "GIF (*.gif);;KVP (*.kvp)");
+        const QString path = QFileDialog::getOpenFileName(
+            m_viewer, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), filter);
+        if (!path.isEmpty())
+            (void)m_viewer->openAndFit(path);
+        updatePanel();
+    });
+    connect(m_fromClipboard, &QAction::triggered, this, [this] {
+        (void)importClipboard(m_dataFolder);
+        updatePanel();
+    });
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(m_bar, 1);
+    box->addWidget(m_viewer, 100);
+    updatePanel();
+}
+
+void WidgetReference::updatePanel()
+{
+    for (int i = 0; i < 10; ++i)
+        if (m_actions[i])
+            m_actions[i]->setEnabled(m_viewer->slotState(i));
+}
+
+bool WidgetReference::importClipboard(const QString& folder)
+{
+    const QImage image = QGuiApplication::clipboard()->image();
+    if (image.isNull())
+        return false;
+    const QString path = QDir(folder).filePath(QStringLiteral("reference_clipboard.png"));
+    if (!QDir().mkpath(folder) || !image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG"))
+        return false;
+    return m_viewer->openAndFit(path);
+}
+
+QSize WidgetReference::sizeHint() const { return QSize(scaleUi(260), scaleUi(80)); }
+
+} // namespace vemo
