@@ -14,6 +14,7 @@
 #include "commands/document_size.h"
 #include "commands/layer_transform_apply.h"
 #include "history/update_flags.h"
+#include "history/undo_history.h"
 #include "core/wait_cursor.h"
 #include "ui/canvas/canvas_view_steps.h"
 #include "ui/canvas/canvas_window_host.h"
@@ -54,6 +55,13 @@ private:
     vemo::TCursorHandle m_handle;
 };
 
+// Whether stepping over the entry changes what the file would hold: every
+// kind does but a selection alone.
+bool changesDocument(const vemo::TUndoEntry* entry)
+{
+    return entry && entry->type != vemo::kUndoSelection;
+}
+
 } // namespace
 
 // ---- Edit commands
@@ -64,7 +72,13 @@ void WidgetCanvas::undo()
         return;
     if (m_host)
         m_host->endFloating(false);
+    vemo::CMangaUndo* history = m_core->history();
+    const bool edits = history && changesDocument(history->lastEntry());
     const uint32_t flags = m_worker->undo();
+    // The tab's mark and the close question then compare the history's
+    // place with where the file was written.
+    if (edits && document())
+        document()->setModified();
     (void)m_core->paintToWidget(this);
     refresh(flags);
     if (m_host)
@@ -77,7 +91,13 @@ void WidgetCanvas::redo()
         return;
     if (m_host)
         m_host->endFloating(false);
+    vemo::CMangaUndo* history = m_core->history();
+    const bool edits = history && changesDocument(history->nextRedoEntry());
     const uint32_t flags = m_worker->redo();
+    // The tab's mark and the close question then compare the history's
+    // place with where the file was written.
+    if (edits && document())
+        document()->setModified();
     (void)m_core->paintToWidget(this);
     refresh(flags);
     if (m_host)

@@ -381,13 +381,16 @@ bool WidgetCanvas::hasUnsavedChanges() const
 {
     if (m_colorSettingsChanged || m_askToSave)
         return true;
-    // The history knows where the file was written: an undo past a save
+    // Only edits mark the document (a selection alone does not); the
+    // history then knows where the file was written: an undo past a save
     // leaves the document unlike its file, and one back to it makes it
     // alike again.
+    const vemo::CMangaDoc* doc = document();
+    if (!doc || !doc->isModified())
+        return false;
     if (const vemo::CMangaUndo* history = m_core ? m_core->history() : nullptr)
         return !history->isAtSavedPosition();
-    const vemo::CMangaDoc* doc = document();
-    return doc && doc->isModified();
+    return true;
 }
 
 void WidgetCanvas::closeEvent(QCloseEvent* event)
