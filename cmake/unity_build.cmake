@@ -36,6 +36,43 @@ set(MARROWLARK_UNITY_APART
   history/undo_snapshot.cpp
   image/tile_stream.cpp
   objects/text_info.cpp
+  tests/blend/pixel_blend64_test.cpp
+  tests/blend/span_color64_test.cpp
+  tests/blend/span_cov8_test.cpp
+  tests/brush/brush_presets_test.cpp
+  tests/brush/dab_renderers_test.cpp
+  tests/brush/stroke_raster_test.cpp
+  tests/canvas/canvas_view_test.cpp
+  tests/canvas/modifier_keys_test.cpp
+  tests/canvas/view_navigator_test.cpp
+  tests/canvas/view_overlay_test.cpp
+  tests/canvas/view_render_test.cpp
+  tests/commands/border_commands_test.cpp
+  tests/commands/bucket_fill_test.cpp
+  tests/commands/gradient_commands_test.cpp
+  tests/commands/lasso_fill_test.cpp
+  tests/commands/layer_property_edit_test.cpp
+  tests/commands/layer_transform_apply_test.cpp
+  tests/commands/select_shapes_test.cpp
+  tests/commands/selection_fill_test.cpp
+  tests/commands/shape_fill_commands_test.cpp
+  tests/draw/dab_image_test.cpp
+  tests/draw/dab_soft_test.cpp
+  tests/draw/polygon_fill_test.cpp
+  tests/filter/closed_region_test.cpp
+  tests/formats/psd_reader_test.cpp
+  tests/formats/psd_writer_test.cpp
+  tests/image/dirty_image_list_test.cpp
+  tests/image/tile_stream_test.cpp
+  tests/objects/object_render_test.cpp
+  tests/transform/quad_test.cpp
+  tests/ui/canvas/widget_canvas_test.cpp
+  tests/ui/commands/menu_rows_history_test.cpp
+  tests/ui/texts/general_texts_test.cpp
+  tests/ui/texts/layer_texts_test.cpp
+  tests/ui/texts/menu_texts_test.cpp
+  tests/ui/texts/save_message_texts_test.cpp
+  tests/ui/texts/transform_texts_test.cpp
   transform/resample_tiles.cpp
   ui/canvas/canvas_transform_commands.cpp
   ui/canvas/widget_canvas_export.cpp
