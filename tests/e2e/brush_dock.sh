@@ -5,9 +5,9 @@
 # new canvas, and for each entry of the default brush list chooses it in the
 # dock's list (a click into the list, Home, then down to the entry) and
 # draws one short stroke with it in a cell of its own on a grid over the
-# canvas (the trace tells which entry became current). Then it takes a picture of the screen (the brush dock beside the
-# canvas, brush_dock.png in the output folder), saves as kvp and checks with
-# the engine's reader (kvp_probe) that the layer took ink over the grid.
+# canvas (the trace tells which entry became current). Then it saves as kvp
+# and checks with the engine's reader (kvp_probe) that each brush's cell of
+# the grid took ink, and that the canvas shows the saved picture.
 #
 # Needs the trace lines
 #   marrowlark: widget panel BrushList visible=1 WxH+X+Y
@@ -19,16 +19,14 @@
 set -euo pipefail
 
 scenario=brush_dock.sh
-needs="import"
 seconds=175
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
-saved=$out/brushes.kvp
+
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
 
-read -r lx ly lw lh <<<"$(where panel BrushList)" || fail "no brush list"
-[ -n "${lh:-}" ] || fail "no brush list"
+where panel BrushList >/dev/null || fail "no brush list"
 
 # The default list holds the 41 built-in brushes, without groups.
 brushes=41
@@ -45,45 +43,111 @@ gy=$((cy - gh / 2))
 cw=$((gw / cols))
 ch=$((gh / rows))
 
-read -r rx ry rw rh <<<"$(where panel BrushListRow)" || fail "no brush list row"
-[ "${rh:-0}" -gt 0 ] || fail "no brush list row"
-current_brush() { grep -E '^marrowlark: brush -?[0-9]+$' "$trace" | tail -n 1 | sed 's/.* //'; }
+pos=$(where panel BrushListRow) || fail "no brush list row"
+read -r rx ry rw rh <<<"$pos"
+[ "$rh" -gt 0 ] || fail "no brush list row"
+# The entries made current, one a line, from trace line $1 on.
+brushes_since() { tail -n +"$1" "$trace" | sed -nE 's/^marrowlark: brush (-?[0-9]+)$/\1/p'; }
 
 # Makes entry k current: a click into the list, Home, then Shift+Down k
-# times (plain Down turns the view over), checked against the trace.
+# times (plain Down turns the view over), waited for in the trace. The
+# click may land on another entry of a scrolled list, even on k itself, so
+# k counts only when it follows k - 1 (or for entry 0 and 1, where the
+# click cannot be k's, as the last line). A busy machine may take its time:
+# up to 60 s.
 choose() {
-  local k=$1
+  local k=$1 from
+  from=$(($(wc -l <"$trace") + 1))
   focus_main
   xdotool mousemove $((rx + rw / 2)) $((ry + rh / 2)) click 1
   xdotool key Home
   [ "$k" -gt 0 ] && xdotool key --repeat "$k" --delay 10 shift+Down
-  for _ in $(seq 30); do
-    [ "$(current_brush)" = "$k" ] && return 0
-    sleep 0.05
+  for _ in $(seq 600); do
+    case $k in
+      0) [ "$(grep -E '^marrowlark: brush ' "$trace" | tail -n 1)" = "marrowlark: brush 0" ] && return 0 ;;
+      1) [ "$(brushes_since "$from" | tail -n 1)" = 1 ] && return 0 ;;
+      *) [ "$(brushes_since "$from" | tail -n 2 | tr '\n' ' ')" = "$((k - 1)) $k " ] && return 0 ;;
+    esac
+    kill -0 $pid 2>/dev/null || fail "the program ended while choosing brush $k"
+    sleep 0.1
   done
   return 1
 }
 
-for k in $(seq 0 $((brushes - 1))); do
-  choose "$k" || fail "cannot make brush $k current"
-  x0=$((gx + (k % cols) * cw + cw / 6))
-  y0=$((gy + (k / cols) * ch + ch / 3))
-  drag "$x0" "$y0" $((x0 + cw * 2 / 3)) $((y0 + ch / 3)) 6
-done
-sleep 0.5
-import -window root "$out/brush_dock.png" || fail "no screenshot"
+# The flat picture of a save, laid on white.
+flat_of() {
+  "$KVP_PROBE" "$1" "$out/$2-flat.png" >"$out/$2-probe.txt" || fail "$1 does not read back"
+  im_convert "$out/$2-flat.png" -background white -alpha remove -alpha off "$out/$2.png" ||
+    fail "cannot lay $2 on white"
+}
 
-save_as "$saved"
-probe=$("$KVP_PROBE" "$saved" "$out/flat.png") || fail "the saved file does not read back"
-echo "$probe" >"$out/probe.txt"
+# The brushes in three runs, saved after each: the symmetry brushes (31 to
+# 33) also paint mirrored and turned copies of their strokes across the
+# grid, so a cell is judged by what changed in it during its own run.
+runs="0:30 31:33 34:40"
+before=
+for run in $runs; do
+  for k in $(seq "${run%:*}" "${run#*:}"); do
+    choose "$k" || fail "cannot make brush $k current"
+    x0=$((gx + (k % cols) * cw + cw / 6))
+    y0=$((gy + (k / cols) * ch + ch / 3))
+    drag "$x0" "$y0" $((x0 + cw * 2 / 3)) $((y0 + ch / 3)) 6
+  done
+  save_as "$out/brushes-${run#*:}.kvp"
+  flat_of "$out/brushes-${run#*:}.kvp" "run-${run#*:}"
+  [ -n "$before" ] || {
+    read -r w h <<<"$(sed -nE 's/^size ([0-9]+)x([0-9]+)$/\1 \2/p' "$out/run-${run#*:}-probe.txt")"
+    im_convert -size "${w}x$h" xc:white "$out/run-none.png"
+    before=none
+  }
+  eval "before_${run#*:}=$before"
+  before=${run#*:}
+done
+probe=$(cat "$out/run-40-probe.txt")
 grep -q '^layers 1$' <<<"$probe" || fail "not one layer: $probe"
-read -r _ _ _ inked <<<"$(grep '^flat ' <<<"$probe")"
-[ "${inked:-0}" -gt 0 ] || fail "no ink on the layer: $probe"
-ink=$(grep '^ink ' <<<"$probe") || fail "no ink box: $probe"
-[ "$ink" != "ink none" ] || fail "no ink on the layer: $probe"
-read -r _ x0 y0 x1 y1 <<<"$ink"
-read -r w h <<<"$(grep '^size ' <<<"$probe" | sed -E 's/^size ([0-9]+)x([0-9]+)$/\1 \2/')"
-# The strokes of the grid reach across most of the canvas both ways.
-[ $((x1 - x0)) -gt $((w / 3)) ] || fail "the ink does not reach across: $ink of $w x $h"
-[ $((y1 - y0)) -gt $((h / 3)) ] || fail "the ink does not reach down: $ink of $w x $h"
-echo "$scenario: ok ($probe)"
+# The outline, pattern and hatching brushes draw lines thinner than a
+# screen pixel at this zoom, where the canvas's halving levels and the
+# probe's average can part by more than a fifth of the range: 38 such
+# pixels were seen, 100 are allowed. One stroke missing from the screen
+# differs in more.
+screen_equals_document "$out/brushes-40.kvp" 100 brushes
+
+# Each brush's stroke, its box on the screen (2 pixels around the drag)
+# taken to the page by the canvas's traced place: the pixels that changed
+# in it during its run. (Scattering neighbours reach into a cell's corners,
+# so its whole square would be no proof: without its own stroke the box
+# stays unchanged, and the thinnest brush changes hundreds.) The
+# eraser (5), the blur (10), the finger (11) and the two mixing brushes (12,
+# 13) only work the paint that is there, and the grid's cells start empty:
+# the eraser's stays empty.
+place=$(canvas_place) || fail "the program traced no canvas image"
+read -r ix iy iw _ <<<"$place"
+cell_changes() {
+  local k=$1 picture=$2 was=$3 sx sy
+  sx=$((gx + (k % cols) * cw + cw / 6 - 2))
+  sy=$((gy + (k / cols) * ch + ch / 3 - 2))
+  local crop="$(((cw * 2 / 3 + 4) * w / iw))x$(((ch / 3 + 4) * w / iw))+$(((sx - ix) * w / iw))+$(((sy - iy) * w / iw))"
+  im_convert "$out/run-$picture.png" -crop "$crop" +repage "$out/cell-now.png"
+  im_convert "$out/run-$was.png" -crop "$crop" +repage "$out/cell-was.png"
+  count_differing 2 "$out/cell-was.png" "$out/cell-now.png" null:
+}
+empty=()
+counts=()
+for run in $runs; do
+  last=${run#*:}
+  eval "was=\$before_$last"
+  # shellcheck disable=SC2154
+  for k in $(seq "${run%:*}" "$last"); do
+    n=$(cell_changes "$k" "$last" "$was")
+    counts+=("$k:$n")
+    case $k in
+      5) [ "$n" = 0 ] || fail "the eraser brush painted $n pixels into its empty cell" ;;
+      10 | 11 | 12 | 13) ;;
+      *) [ "$n" -ge 100 ] || empty+=("$k") ;;
+    esac
+  done
+done
+echo "${counts[*]}" >"$out/cells.txt"
+[ ${#empty[@]} = 0 ] || fail "brushes drew nothing in their cells: ${empty[*]} (changed pixels per cell: ${counts[*]})"
+finish
+echo "$scenario: each of the $brushes brushes inked its cell ($probe)"

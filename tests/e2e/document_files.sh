@@ -6,15 +6,17 @@
 # (Ctrl+Shift+S, a name typed into the dialog) as kvp, PSD and PNG, and
 # checks the PSD and PNG with identify. Then starts again with the kvp on
 # the command line and finds it open in the start-up trace. Last, with the
-# autosave interval shortened to a second, it draws, waits for the autosave,
-# kills the program with SIGKILL, starts it again and answers the recovery
-# question, and finds the recovered document open.
+# autosave interval shortened to a second, it draws a second stroke below
+# the first, waits for the autosave, kills the program with SIGKILL, starts
+# it again and answers the recovery question, and finds the recovered
+# document open: its pixels are those of the autosave, and they differ from
+# the saved picture only below its ink, by about one more stroke. The
+# canvas must show each saved document.
 #
 #   document_files.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 
 scenario=document_files.sh
-needs="/usr/bin/import-im6.q16 /usr/bin/identify /usr/bin/compare /usr/bin/convert-im6.q16"
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 work=$out/work
@@ -42,9 +44,10 @@ ready() {
 }
 
 quit() {
+  check_messages
   kill -TERM $pid
   # A document with unsaved changes asks before the window closes: No.
-  for _ in $(seq 150); do
+  for _ in $(seq 600); do
     kill -0 $pid 2>/dev/null || break
     xdotool key --clearmodifiers alt+n 2>/dev/null || true
     sleep 0.1
@@ -53,6 +56,7 @@ quit() {
   wait $pid || status=$?
   pid=
   [ $status -eq 0 ] || fail "exit status $status after the end signal"
+  check_messages
 }
 
 # Waits until the undo history's last traced state is the one given.
@@ -96,8 +100,6 @@ xdotool key Return
 wait_trace '^marrowlark: document Untitled$'
 draw_stroke
 wait_history "undo=1 redo=0"
-sleep 0.5
-/usr/bin/import-im6.q16 -window root "$out/stroke.png" || fail "no screenshot"
 # Undo and redo from the keyboard, each kept in a file of its own.
 focus_main
 xdotool key --clearmodifiers ctrl+z
@@ -112,20 +114,20 @@ undone=$(probe_flat "$work/undone.kvp")
 painted=$(probe_flat "$work/picture.kvp" "$work/flat.png")
 case "$undone" in *" inked 0") ;; *) fail "the undone stroke is still there: $undone" ;; esac
 case "$painted" in *" inked 0") fail "the redone stroke is missing: $painted" ;; esac
+screen_equals_document "$work/picture.kvp" 0 picture
 save_as "$work/picture.psd"
 save_as "$work/picture.png"
-/usr/bin/import-im6.q16 -window root "$out/saved.png" || fail "no screenshot"
 quit
-[ "$(/usr/bin/identify -format '%m %wx%h' "$work/picture.psd[0]")" = "PSD 1600x1200" ] \
-  || fail "picture.psd reads as '$(/usr/bin/identify -format '%m %wx%h' "$work/picture.psd[0]" 2>&1)'"
-[ "$(/usr/bin/identify -format '%m %wx%h' "$work/picture.png")" = "PNG 1600x1200" ] \
-  || fail "picture.png reads as '$(/usr/bin/identify -format '%m %wx%h' "$work/picture.png" 2>&1)'"
+[ "$(im_identify -format '%m %wx%h' "$work/picture.psd[0]")" = "PSD 1600x1200" ] \
+  || fail "picture.psd reads as '$(im_identify -format '%m %wx%h' "$work/picture.psd[0]" 2>&1)'"
+[ "$(im_identify -format '%m %wx%h' "$work/picture.png")" = "PNG 1600x1200" ] \
+  || fail "picture.png reads as '$(im_identify -format '%m %wx%h' "$work/picture.png" 2>&1)'"
 # The PNG and the PSD's merged image show what the engine reads from the kvp.
 # The engine's flatten lays the document on its white paper; the files keep
 # the transparency, so they are laid on white too.
 for picture in "$work/picture.png" "$work/picture.psd[0]"; do
-  /usr/bin/convert-im6.q16 "$picture" -background white -flatten "$work/on_white.png"
-  differing=$(/usr/bin/compare -metric AE -fuzz 1% "$work/on_white.png" "$work/flat.png" null: 2>&1) || true
+  im_convert "$picture" -background white -flatten "$work/on_white.png"
+  differing=$(count_differing 1 "$work/on_white.png" "$work/flat.png" null:)
   [ "$differing" = "0" ] || fail "$picture differs from the document in $differing pixels"
 done
 
@@ -133,10 +135,10 @@ done
 start "$work/picture.kvp"
 ready
 wait_trace "^marrowlark: document $work/picture.kvp\$"
-/usr/bin/import-im6.q16 -window root "$out/reopened.png" || fail "no screenshot"
 save_as "$work/reopened.kvp"
 [ "$(probe_flat "$work/reopened.kvp")" = "$painted" ] \
   || fail "reopened as '$(probe_flat "$work/reopened.kvp")', saved as '$painted'"
+screen_equals_document "$work/reopened.kvp" 0 reopened
 
 # ---- An edit that the autosave keeps through a kill.
 draw_stroke 120
@@ -153,26 +155,47 @@ for _ in $(seq 600); do
 done
 [ -n "$saved" ] || fail "no autosave after the edit"
 [ -s "$data/autosave_backup/$id.kvp" ] || fail "no backup of autosave $id"
+# What the autosave holds at the kill, kept aside: the recovery must bring
+# back exactly this.
+cp "$saved" "$work/autosaved.kvp"
 kill -KILL $pid
 wait $pid 2>/dev/null || true
 pid=
 
+expect_message "^: Recover Auto Saved Image\\?"
 start
 wait_trace "^marrowlark: offering $id $work/reopened.kvp\$"
-for _ in $(seq 50); do
+# The question is answered Yes until the recovery is traced (a busy
+# machine may show it late).
+for _ in $(seq 600); do
   xdotool key --clearmodifiers alt+y
   grep -q "^marrowlark: recovered $id " "$trace" && break
-  sleep 0.2
+  kill -0 $pid 2>/dev/null || fail "the program ended before the recovery"
+  sleep 0.1
 done
 wait_trace "^marrowlark: recovered $id $work/reopened.kvp\$"
 ready
-/usr/bin/import-im6.q16 -window root "$out/recovered.png" || fail "no screenshot"
 [ -d "$data/autosave/$id" ] || fail "the recovered document lost its autosave folder"
 # The recovered document holds the edit made after the last save; the
 # user's own file is still what they saved.
 save_as "$work/recovered.kvp"
-recovered=$(probe_flat "$work/recovered.kvp")
-[ "$recovered" != "$painted" ] || fail "the recovered document lost the edit after the save"
+recovered=$(probe_flat "$work/recovered.kvp" "$work/recovered_flat.png")
+[ "$recovered" = "$(probe_flat "$work/autosaved.kvp")" ] ||
+  fail "the recovered document is '$recovered', the autosave held '$(probe_flat "$work/autosaved.kvp")'"
 [ "$(probe_flat "$work/reopened.kvp")" = "$painted" ] || fail "the recovery changed the user's file"
+# Against the saved picture, only the second stroke is new: the changed
+# pixels lie below the first stroke's ink, and there are about as many as
+# that stroke inked (the same drag, lower down).
+read -r _ _ _ painted_bottom <<<"$("$KVP_PROBE" "$work/picture.kvp" | sed -nE 's/^ink ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)$/\1 \2 \3 \4/p')"
+first_ink=${painted##* }
+changed=$(count_differing 0 "$work/flat.png" "$work/recovered_flat.png" null:)
+changed_box=$(im_convert "$work/flat.png" "$work/recovered_flat.png" -alpha off -compose difference -composite \
+  -colorspace gray -threshold 0 -bordercolor black -border 1 -format '%@' info:)
+[[ "$changed_box" =~ ^[0-9]+x[0-9]+\+[0-9]+\+([0-9]+)$ ]] || fail "no changed pixels against the saved picture ($changed_box)"
+[ $((BASH_REMATCH[1] - 1)) -gt "$painted_bottom" ] ||
+  fail "the recovered document changed the saved picture above its ink's bottom row $painted_bottom: $changed_box"
+[ $((changed * 10)) -ge $((first_ink * 8)) ] && [ $((changed * 10)) -le $((first_ink * 12)) ] ||
+  fail "the recovered document changed $changed pixels, the stroke inked $first_ink"
+screen_equals_document "$work/recovered.kvp" 0 recovered
 quit
 echo "document_files.sh: saved, reopened and recovered $work/reopened.kvp"

@@ -14,6 +14,15 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The first screen pixel whose centre lies at or past the edge x: the
+// canvas samples each screen pixel at its centre, so an edge half way
+// into a pixel leaves that pixel outside the image.
+int firstPixel(double x) { return int(std::ceil(x - 0.5 - 1e-9)); }
+
+} // namespace
+
 void traceCanvasPlace(QWidget& canvas, const vemo::CCanvasCore& core)
 {
     if (!startupTraceEnabled() || !canvas.isVisible() || !core.view() || !core.document())
@@ -32,10 +41,8 @@ void traceCanvasPlace(QWidget& canvas, const vemo::CCanvasCore& core)
             bottom = std::max(bottom, sy);
         }
     const QPoint origin = canvas.mapToGlobal(QPoint(0, 0));
-    // A screen pixel shows the page where its centre falls, so an edge at
-    // n + 0.5 (an odd view size) starts on pixel n, not n + 1.
-    const int x0 = int(std::ceil(left - 0.5)), y0 = int(std::ceil(top - 0.5));
-    const int x1 = int(std::ceil(right - 0.5)), y1 = int(std::ceil(bottom - 0.5));
+    const int x0 = firstPixel(left), y0 = firstPixel(top);
+    const int x1 = firstPixel(right), y1 = firstPixel(bottom);
     const vemo::CCanvasSettings defaults;
     const vemo::CCanvasSettings& s = doc.canvasSettings() ? *doc.canvasSettings() : defaults;
     const QString text =
