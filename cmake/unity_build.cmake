@@ -5,6 +5,7 @@
 # A new clash shows as a redefinition error: rename the helper, or add the
 # file here.
 set(MARROWLARK_UNITY_APART
+  _manga/layer_tree.cpp
   _manga/manga_doc_tree.cpp
   blend/span_color32_depths.cpp
   blend/span_color64.cpp
@@ -21,6 +22,7 @@ set(MARROWLARK_UNITY_APART
   canvas/pointer_tool.cpp
   canvas/transform_capture.cpp
   commands/document_image_files.cpp
+  controls/swatch_grid.cpp
   draw/dab_small.cpp
   draw/shape_outlines.cpp
   filter/color_op.cpp
@@ -35,18 +37,30 @@ set(MARROWLARK_UNITY_APART
   formats/palette/aco_swatches.cpp
   history/undo_snapshot.cpp
   image/tile_stream.cpp
+  objects/object_render.cpp
   objects/text_info.cpp
   tests/blend/pixel_blend64_test.cpp
   tests/blend/span_color64_test.cpp
   tests/blend/span_cov8_test.cpp
   tests/brush/brush_presets_test.cpp
+  tests/brush/brush_textures_test.cpp
+  tests/brush/brush_tip_images_test.cpp
+  tests/brush/dab_placement_test.cpp
+  tests/brush/dab_renderers_image_test.cpp
+  tests/brush/dab_renderers_ribbon_test.cpp
   tests/brush/dab_renderers_test.cpp
+  tests/brush/paint_state_test.cpp
+  tests/brush/stroke_compose_test.cpp
+  tests/brush/stroke_engine_test.cpp
   tests/brush/stroke_raster_test.cpp
   tests/canvas/canvas_view_test.cpp
   tests/canvas/modifier_keys_test.cpp
+  tests/canvas/screen_tile_cache_test.cpp
   tests/canvas/view_navigator_test.cpp
   tests/canvas/view_overlay_test.cpp
   tests/canvas/view_render_test.cpp
+  tests/canvas/view_transform_test.cpp
+  tests/color/color_transicc_test.cpp
   tests/commands/border_commands_test.cpp
   tests/commands/bucket_fill_test.cpp
   tests/commands/gradient_commands_test.cpp
@@ -56,23 +70,70 @@ set(MARROWLARK_UNITY_APART
   tests/commands/select_shapes_test.cpp
   tests/commands/selection_fill_test.cpp
   tests/commands/shape_fill_commands_test.cpp
+  tests/core/replacing_file_test.cpp
+  tests/core/ui_utils_test.cpp
   tests/draw/dab_image_test.cpp
   tests/draw/dab_soft_test.cpp
   tests/draw/polygon_fill_test.cpp
   tests/filter/closed_region_test.cpp
+  tests/formats/kvp_brush_file_test.cpp
+  tests/formats/kvp_kill_test.cpp
+  tests/formats/kvp_material_records_test.cpp
+  tests/formats/palette_aco_test.cpp
+  tests/formats/png_icc_test.cpp
+  tests/formats/png_ico_test.cpp
+  tests/formats/png_interop_test.cpp
+  tests/formats/png_reader_test.cpp
+  tests/formats/png_writer_test.cpp
   tests/formats/psd_reader_test.cpp
   tests/formats/psd_writer_test.cpp
   tests/image/dirty_image_list_test.cpp
   tests/image/tile_stream_test.cpp
+  tests/objects/object_geometry_test.cpp
   tests/objects/object_render_test.cpp
+  tests/objects/object_thumbnail_test.cpp
+  tests/objects/outline_growth_test.cpp
+  tests/objects/parallel_render_test.cpp
+  tests/objects/scene3d_test.cpp
+  tests/objects/text_painter_test.cpp
+  tests/objects/vector_object_test.cpp
   tests/transform/quad_test.cpp
+  tests/ui/actions/action_registry_test.cpp
+  tests/ui/actions/shortcut_store_test.cpp
   tests/ui/canvas/widget_canvas_test.cpp
+  tests/ui/commands/brush_list_commands_test.cpp
+  tests/ui/commands/document_windows_test.cpp
   tests/ui/commands/menu_rows_history_test.cpp
+  tests/ui/commands/tool_commands_test.cpp
+  tests/ui/dialogs/brush_script_editor_test.cpp
+  tests/ui/dialogs/shortcut_dialogs_test.cpp
+  tests/ui/mainwindow/brush_file_rows_test.cpp
+  tests/ui/mainwindow/brush_script_row_test.cpp
+  tests/ui/mainwindow/brush_store_rows_test.cpp
+  tests/ui/mainwindow/main_window_option_bars_test.cpp
+  tests/ui/mainwindow/menu_builder_test.cpp
+  tests/ui/mainwindow/menu_commands_test.cpp
+  tests/ui/mainwindow/tool_bar_icons_test.cpp
+  tests/ui/mainwindow/tool_bars_test.cpp
+  tests/ui/panels/brush_bar_settings_test.cpp
+  tests/ui/panels/brush_bar_state_test.cpp
+  tests/ui/panels/brush_control_options_test.cpp
+  tests/ui/panels/brush_control_rows_test.cpp
+  tests/ui/panels/brush_list_test.cpp
+  tests/ui/panels/brush_option_bars_test.cpp
+  tests/ui/panels/brush_preset_dialog_test.cpp
+  tests/ui/panels/brush_preview_test.cpp
+  tests/ui/panels/brush_size_list_test.cpp
+  tests/ui/panels/brush_unified_preset_dialog_test.cpp
+  tests/ui/panels/gradient_editor_test.cpp
+  tests/ui/panels/navigator_palette_test.cpp
+  tests/ui/texts/brush_texts_test.cpp
   tests/ui/texts/general_texts_test.cpp
   tests/ui/texts/layer_texts_test.cpp
   tests/ui/texts/menu_texts_test.cpp
   tests/ui/texts/save_message_texts_test.cpp
   tests/ui/texts/transform_texts_test.cpp
+  tests/web/store_download_test.cpp
   transform/resample_tiles.cpp
   ui/canvas/canvas_transform_commands.cpp
   ui/canvas/widget_canvas_export.cpp
