@@ -70,6 +70,7 @@ set(MARROWLARK_UNITY_APART
   tests/commands/select_shapes_test.cpp
   tests/commands/selection_fill_test.cpp
   tests/commands/shape_fill_commands_test.cpp
+  tests/core/invariant_off_test.cpp
   tests/core/replacing_file_test.cpp
   tests/core/ui_utils_test.cpp
   tests/draw/dab_image_test.cpp
