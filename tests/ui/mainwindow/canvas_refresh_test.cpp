@@ -20,6 +20,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -32,18 +33,23 @@ using vemo::CImage32;
 constexpr int kSide = 96;
 
 // The canvas as its back buffer shows it, one pixel per document pixel (the
-// view is at zoom 1, unturned).
+// view is at zoom 1, unturned): each screen pixel stands for the document
+// pixel its centre falls in. On a view of odd width or height the page sits
+// half a pixel off the screen's grid, so a centre lands on the edge between
+// two document pixels; the view draws the one starting there.
 std::vector<uint32_t> shown(WidgetCanvas* canvas)
 {
     vemo::CCanvasView& view = *canvas->core()->view();
     const vemo::CMangaDoc& doc = *canvas->document();
-    std::vector<uint32_t> out;
-    for (int y = 0; y < doc.height(); ++y)
-        for (int x = 0; x < doc.width(); ++x) {
-            double sx = 0, sy = 0;
-            view.canvasToScreen(x + 0.5, y + 0.5, sx, sy);
-            const uint32_t* p = view.backBuffer().pixelPtr(int(sx), int(sy));
-            out.push_back(p ? *p : 0u);
+    const vemo::CImage32& screen = view.backBuffer();
+    std::vector<uint32_t> out(size_t(doc.width()) * size_t(doc.height()), 0u);
+    for (int sy = 0; sy < screen.height; ++sy)
+        for (int sx = 0; sx < screen.width; ++sx) {
+            double x = 0, y = 0;
+            view.screenToCanvas(sx + 0.5, sy + 0.5, x, y);
+            const int dx = int(std::floor(x)), dy = int(std::floor(y));
+            if (dx >= 0 && dy >= 0 && dx < doc.width() && dy < doc.height())
+                out[size_t(dy) * size_t(doc.width()) + size_t(dx)] = *screen.pixelPtrConst(sx, sy);
         }
     return out;
 }
@@ -182,6 +188,7 @@ TEST_F(CanvasRefresh, EveryPixelCommandLeavesTheCanvasShowingTheDocument)
         {"filter then undo", {"action_FilterNegaPosi", "action_EditUndo"}},
         {"image size", {"action_EditResize"}, true},
         {"merge all", {"action_LayerAdd32", "action_LayerMergeAll"}, true},
+        {"rasterize", {"action_FileRasterize"}, true},
     };
     for (const TCommandCase& c : cases) {
         WidgetCanvas* canvas = strokedCanvas();
@@ -197,6 +204,9 @@ TEST_F(CanvasRefresh, EveryPixelCommandLeavesTheCanvasShowingTheDocument)
             a->trigger();
         }
         window->endFloating();
+        // A command may leave its result in a window of its own.
+        canvas = window->currentCanvas();
+        ASSERT_TRUE(canvas) << c.name;
         expectShowsDocument(canvas, c.name);
     }
 }
