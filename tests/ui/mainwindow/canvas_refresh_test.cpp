@@ -61,6 +61,10 @@ std::vector<uint32_t> flattened(WidgetCanvas* canvas)
     vemo::TRenderOptions options;
     // Over a checker board only the opaque pixels can be compared.
     options.background = doc.isCheckerBackground() ? 0u : doc.backgroundColor();
+    // As the canvas composes it: drafts shown, the active layer alone when
+    // the view is set so.
+    options.showDrafts = 1;
+    options.activeLayerOnly = doc.showActiveLayerOnly() ? 1 : 0;
     EXPECT_TRUE(flat.resize(doc.width(), doc.height()));
     EXPECT_TRUE(doc.compositor()->flattenToImage(flat, options, nullptr));
     std::vector<uint32_t> out;
@@ -157,7 +161,7 @@ protected:
 struct TCommandCase {
     const char* name;
     std::vector<const char*> rows; // run in order
-    bool acceptDialog = false;     // the row's dialog answered with OK
+    bool acceptDialog = false;     // the row's dialogs answered with OK
 };
 
 TEST_F(CanvasRefresh, EveryPixelCommandLeavesTheCanvasShowingTheDocument)
@@ -189,6 +193,20 @@ TEST_F(CanvasRefresh, EveryPixelCommandLeavesTheCanvasShowingTheDocument)
         {"image size", {"action_EditResize"}, true},
         {"merge all", {"action_LayerAdd32", "action_LayerMergeAll"}, true},
         {"rasterize", {"action_FileRasterize"}, true},
+        {"copy merged and paste", {"action_SelectAll", "action_EditCopyMerged", "action_SelectDeselect", "action_EditPaste"}},
+        {"convert to 1 bit", {"action_LayerConvert1"}},
+        {"a filled layer made a mask", {"action_LayerAdd32", "action_LayerFill", "action_LayerConvertMask"}},
+        {"a filled layer clipped to the stroke", {"action_LayerAdd32", "action_LayerFill", "action_LayerClipping"}},
+        {"a folder hidden", {"action_LayerCombineInFolder", "action_LayerVisible"}},
+        {"a folder merged", {"action_LayerCombineInFolder", "action_LayerMergeFolder"}},
+        {"a 1-bit layer filled", {"action_LayerAdd1", "action_LayerFill"}},
+        {"selected by opacity, cleared", {"action_SelectFromOpacity", "action_LayerClear"}},
+        {"a border selected, cleared", {"action_SelectAll", "action_SelectBorder", "action_LayerClear"}, true},
+        {"posterize", {"action_FilterPoster"}, true},
+        {"gradation map", {"action_FilterGradMap"}, true},
+        {"a comic frame", {"action_LayerAddKoma"}, true},
+        {"a draft layer", {"action_LayerDraft"}},
+        {"the active layer alone", {"action_LayerAdd32", "action_ViewActiveLayer"}},
     };
     for (const TCommandCase& c : cases) {
         WidgetCanvas* canvas = strokedCanvas();
@@ -196,11 +214,14 @@ TEST_F(CanvasRefresh, EveryPixelCommandLeavesTheCanvasShowingTheDocument)
             QAction* a = action(row);
             ASSERT_TRUE(a);
             window->updateActionStates();
+            // A row may ask more than once (a dialog, then a question).
+            QTimer answer;
+            QObject::connect(&answer, &QTimer::timeout, [] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    dialog->accept();
+            });
             if (c.acceptDialog)
-                QTimer::singleShot(0, [] {
-                    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                        dialog->accept();
-                });
+                answer.start(20);
             a->trigger();
         }
         window->endFloating();
