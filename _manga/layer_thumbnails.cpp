@@ -5,6 +5,12 @@
 
 namespace vemo {
 
+void drawEveryThumbnail(CMangaDoc& doc)
+{
+    for (int i = 0; i < doc.layerCount(); ++i)
+        doc.layerAt(i)->updateThumbnail();
+}
+
 int CThumbnailWatch::refresh(CMangaDoc& doc)
 {
     if (m_doc != &doc) {

@@ -11,6 +11,10 @@ namespace vemo {
 
 class CMangaDoc;
 
+// Draws the thumbnail of every layer of `doc` from its levels; for a
+// document just made or read, whose layers hold pictures no change drew.
+void drawEveryThumbnail(CMangaDoc& doc);
+
 class CThumbnailWatch {
 public:
     // Redraws the thumbnail of every layer of `doc` that changed since the

@@ -1,5 +1,6 @@
 #include "core/wait_cursor.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
@@ -18,9 +19,11 @@ std::atomic<int> g_waitCount{0};
 uint32_t g_nextToken = 1;
 std::vector<uint32_t> g_pushed; // tokens whose override cursor is still on the stack
 
+// A tool with a plain core application (no windows) has no cursor to set;
+// qGuiApp would hand it back as a window application all the same.
 bool onGuiThread()
 {
-    QGuiApplication* app = qGuiApp;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     return app && QThread::currentThread() == app->thread();
 }
 

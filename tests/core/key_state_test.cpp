@@ -2,6 +2,7 @@
 #include "core/wait_cursor.h"
 #include "support/offscreen_gui_application.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QObject>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 // Qt's entry for feeding a key event through the window system, as QtTest
@@ -254,6 +256,27 @@ TEST_F(WaitCursor, OtherThreadsOnlyCount)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     vemo::restoreCursor(h); // restores nothing
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A tool that reads documents with no windows at all (a plain core
+// application) goes through the same readers: the wait cursor only counts
+// there, it does not reach for a cursor the application does not have.
+int waitCursorUnderACoreApplication()
+{
+    int argc = 1;
+    char name[] = "test_core";
+    char* argv[] = {name, nullptr};
+    QCoreApplication core(argc, argv);
+    const int count0 = vemo::waitCursorCount();
+    vemo::restoreCursor(vemo::beginWaitCursor());
+    return vemo::waitCursorCount() == count0 + 1 ? 0 : 1;
+}
+
+TEST(WaitCursorWithoutWindows, ACoreApplicationOnlyCounts)
+{
+    // A child of its own, run afresh, where no other application exists yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(waitCursorUnderACoreApplication()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

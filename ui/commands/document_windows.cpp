@@ -1,6 +1,7 @@
 #include "ui/commands/document_windows.h"
 
 #include "_manga/canvas_settings.h"
+#include "_manga/layer_thumbnails.h"
 #include "_manga/manga_doc.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
@@ -170,6 +171,10 @@ void DocumentWindows::addCanvasWindow(WidgetCanvas* canvas, const QString& name)
 {
     if (!m_area || !canvas)
         return;
+    // A document read or made whole has pictures no edit drew a thumbnail
+    // of, and the list's tick only redraws what changed since.
+    if (vemo::CMangaDoc* doc = canvas->document())
+        vemo::drawEveryThumbnail(*doc);
     QMdiSubWindow* sub = m_area->addSubWindow(canvas, Qt::Window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();

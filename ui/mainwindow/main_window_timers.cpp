@@ -169,8 +169,9 @@ void MainWindow::onPanelTimer()
     const uint32_t rested = nowMs() - uint32_t(layer->changeTime());
     if (rested > (layer->isVector() ? kNaviRestVectorMs : kNaviRestMs))
         refreshNavigatorMipmap();
-    if (rested > kThumbnailRestMs && layer->isChanged() && !vemo::isEventLocked(core) &&
-        layer->takeChangedFlag())
+    // The unsaved mark is not asked: a save right after a stroke clears it
+    // before the layer has rested, and the thumbnail would never be drawn.
+    if (rested > kThumbnailRestMs && !vemo::isEventLocked(core) && layer->takeChangedFlag())
         repaintLayerThumbnails();
 }
 

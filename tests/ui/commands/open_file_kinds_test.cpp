@@ -111,6 +111,15 @@ protected:
         EXPECT_TRUE(near(pixels.getPixel(27, 3), q.topRight)) << std::hex << pixels.getPixel(27, 3);
         EXPECT_TRUE(near(pixels.getPixel(4, 12), q.bottomLeft)) << std::hex << pixels.getPixel(4, 12);
         EXPECT_TRUE(near(pixels.getPixel(27, 12), q.bottomRight)) << std::hex << pixels.getPixel(27, 12);
+        // The layer list's thumbnail shows the picture from the start: an
+        // opened file is not a change, so nothing else would draw it.
+        const vemo::CImage32& thumb = doc->currentLayer()->thumb32;
+        ASSERT_GT(thumb.width, 4);
+        ASSERT_GT(thumb.height, 4);
+        const int tx = thumb.width / 8, ty = thumb.height / 4;
+        EXPECT_TRUE(near(thumb.getPixel(tx, ty), q.topLeft)) << "thumbnail " << std::hex << thumb.getPixel(tx, ty);
+        EXPECT_TRUE(near(thumb.getPixel(thumb.width - 1 - tx, thumb.height - 1 - ty), q.bottomRight))
+            << "thumbnail " << std::hex << thumb.getPixel(thumb.width - 1 - tx, thumb.height - 1 - ty);
     }
 
     QTemporaryDir m_dir;

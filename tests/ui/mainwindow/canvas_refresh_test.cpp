@@ -20,6 +20,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -32,18 +33,23 @@ using vemo::CImage32;
 constexpr int kSide = 96;
 
 // The canvas as its back buffer shows it, one pixel per document pixel (the
-// view is at zoom 1, unturned).
+// view is at zoom 1, unturned): each screen pixel stands for the document
+// pixel its centre falls in. On a view of odd width or height the page sits
+// half a pixel off the screen's grid, so a centre lands on the edge between
+// two document pixels; the view draws the one starting there.
 std::vector<uint32_t> shown(WidgetCanvas* canvas)
 {
     vemo::CCanvasView& view = *canvas->core()->view();
     const vemo::CMangaDoc& doc = *canvas->document();
-    std::vector<uint32_t> out;
-    for (int y = 0; y < doc.height(); ++y)
-        for (int x = 0; x < doc.width(); ++x) {
-            double sx = 0, sy = 0;
-            view.canvasToScreen(x + 0.5, y + 0.5, sx, sy);
-            const uint32_t* p = view.backBuffer().pixelPtr(int(sx), int(sy));
-            out.push_back(p ? *p : 0u);
+    const vemo::CImage32& screen = view.backBuffer();
+    std::vector<uint32_t> out(size_t(doc.width()) * size_t(doc.height()), 0u);
+    for (int sy = 0; sy < screen.height; ++sy)
+        for (int sx = 0; sx < screen.width; ++sx) {
+            double x = 0, y = 0;
+            view.screenToCanvas(sx + 0.5, sy + 0.5, x, y);
+            const int dx = int(std::floor(x)), dy = int(std::floor(y));
+            if (dx >= 0 && dy >= 0 && dx < doc.width() && dy < doc.height())
+                out[size_t(dy) * size_t(doc.width()) + size_t(dx)] = *screen.pixelPtrConst(sx, sy);
         }
     return out;
 }
@@ -55,6 +61,10 @@ std::vector<uint32_t> flattened(WidgetCanvas* canvas)
     vemo::TRenderOptions options;
     // Over a checker board only the opaque pixels can be compared.
     options.background = doc.isCheckerBackground() ? 0u : doc.backgroundColor();
+    // As the canvas composes it: drafts shown, the active layer alone when
+    // the view is set so.
+    options.showDrafts = 1;
+    options.activeLayerOnly = doc.showActiveLayerOnly() ? 1 : 0;
     EXPECT_TRUE(flat.resize(doc.width(), doc.height()));
     EXPECT_TRUE(doc.compositor()->flattenToImage(flat, options, nullptr));
     std::vector<uint32_t> out;
@@ -151,7 +161,7 @@ protected:
 struct TCommandCase {
     const char* name;
     std::vector<const char*> rows; // run in order
-    bool acceptDialog = false;     // the row's dialog answered with OK
+    bool acceptDialog = false;     // the row's dialogs answered with OK
 };
 
 TEST_F(CanvasRefresh, EveryPixelCommandLeavesTheCanvasShowingTheDocument)
@@ -182,6 +192,21 @@ TEST_F(CanvasRefresh, EveryPixelCommandLeavesTheCanvasShowingTheDocument)
         {"filter then undo", {"action_FilterNegaPosi", "action_EditUndo"}},
         {"image size", {"action_EditResize"}, true},
         {"merge all", {"action_LayerAdd32", "action_LayerMergeAll"}, true},
+        {"rasterize", {"action_FileRasterize"}, true},
+        {"copy merged and paste", {"action_SelectAll", "action_EditCopyMerged", "action_SelectDeselect", "action_EditPaste"}},
+        {"convert to 1 bit", {"action_LayerConvert1"}},
+        {"a filled layer made a mask", {"action_LayerAdd32", "action_LayerFill", "action_LayerConvertMask"}},
+        {"a filled layer clipped to the stroke", {"action_LayerAdd32", "action_LayerFill", "action_LayerClipping"}},
+        {"a folder hidden", {"action_LayerCombineInFolder", "action_LayerVisible"}},
+        {"a folder merged", {"action_LayerCombineInFolder", "action_LayerMergeFolder"}},
+        {"a 1-bit layer filled", {"action_LayerAdd1", "action_LayerFill"}},
+        {"selected by opacity, cleared", {"action_SelectFromOpacity", "action_LayerClear"}},
+        {"a border selected, cleared", {"action_SelectAll", "action_SelectBorder", "action_LayerClear"}, true},
+        {"posterize", {"action_FilterPoster"}, true},
+        {"gradation map", {"action_FilterGradMap"}, true},
+        {"a comic frame", {"action_LayerAddKoma"}, true},
+        {"a draft layer", {"action_LayerDraft"}},
+        {"the active layer alone", {"action_LayerAdd32", "action_ViewActiveLayer"}},
     };
     for (const TCommandCase& c : cases) {
         WidgetCanvas* canvas = strokedCanvas();
@@ -189,14 +214,20 @@ TEST_F(CanvasRefresh, EveryPixelCommandLeavesTheCanvasShowingTheDocument)
             QAction* a = action(row);
             ASSERT_TRUE(a);
             window->updateActionStates();
+            // A row may ask more than once (a dialog, then a question).
+            QTimer answer;
+            QObject::connect(&answer, &QTimer::timeout, [] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    dialog->accept();
+            });
             if (c.acceptDialog)
-                QTimer::singleShot(0, [] {
-                    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                        dialog->accept();
-                });
+                answer.start(20);
             a->trigger();
         }
         window->endFloating();
+        // A command may leave its result in a window of its own.
+        canvas = window->currentCanvas();
+        ASSERT_TRUE(canvas) << c.name;
         expectShowsDocument(canvas, c.name);
     }
 }

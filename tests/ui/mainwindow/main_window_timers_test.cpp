@@ -15,6 +15,7 @@
 #include "ui/canvas/widget_processing.h"
 #include "ui/dialogs/logs/debug_log.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
@@ -94,6 +95,24 @@ TEST_F(MainWindowTimers, ALongCommandOrABusyAreaHoldsEveryTickUntilItEnds)
         runEventsUntil([&] { return window->startupStepDone(); });
         runEventsUntil([&] { return window->statusBar()->currentMessage() == message; });
     }
+}
+
+// A stroke saved at once (the save clears the layers' unsaved mark before
+// the layer has rested) still reaches the layer list's thumbnail.
+TEST_F(MainWindowTimers, ALayerSavedRightAfterItsChangeStillGetsItsThumbnail)
+{
+    window->show();
+    WidgetCanvas* canvas = addCanvas();
+    canvas->setReady(true);
+    CMangaLayer& layer = *canvas->document()->currentLayer();
+    runEventsUntil([&] { return window->startupStepDone(); });
+    layer.grid32.fill(0xFF336699u);
+    layer.updateCache(false);
+    layer.markChanged();
+    canvas->document()->clearChangedFlags();
+    const QDeadlineTimer limit(60000);
+    runEventsUntil([&] { return layer.thumb32.getPixel(3, 3) == 0xFF336699u || limit.hasExpired(); });
+    EXPECT_EQ(layer.thumb32.getPixel(3, 3), 0xFF336699u) << "the thumbnail was never drawn";
 }
 
 TEST_F(MainWindowTimers, AShowAfterTheFirstStartsNoFurtherTimers)
