@@ -31,7 +31,7 @@ pick_menu_item action_AnimeOnion
 open_menu menu_Anime alt+a
 pick_menu_item action_AnimeOnionPlay
 wait_trace '^marrowlark: dialog OnionPlay$'
-player=$(timeout 60 xdotool search --sync --onlyvisible --name ' fps -> ' | head -n 1) || fail "no playback window"
+player=$(visible_window ' fps -> ') || fail "no playback window"
 
 # The speed list opened with a click; End picks its last entry, 1 fps.
 pos=$(where play OnionFps) || fail "no speed list"

@@ -23,7 +23,7 @@ source "$(dirname "$0")/lib/program_start.sh"
 open_menu menu_Brush
 im_import -window root "$out/menu.png" || true
 pick_menu_item action_BrushBS
-editor=$(timeout 60 xdotool search --sync --onlyvisible --name '^Brush Script Editor$' | tail -n 1) ||
+editor=$(visible_window '^Brush Script Editor$' last) ||
   fail "no editor window"
 xdotool windowfocus --sync "$editor" 2>/dev/null || true
 im_import -window root "$out/screenshot.png" || true

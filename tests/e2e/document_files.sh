@@ -35,7 +35,7 @@ start() {
   : >"$trace"
   "$program" "$@" >>"$trace" 2>&1 &
   pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Marrowlark' | head -n 1) || fail "no main window"
+  window=$(visible_window '^Marrowlark') || fail "no main window"
 }
 
 ready() {
@@ -95,7 +95,7 @@ ready
 xdotool key --clearmodifiers ctrl+n
 # The new canvas dialog, accepted as it comes (1600 x 1200).
 wait_trace '^marrowlark: dialog NewCanvas$'
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Create New Image$' | head -n 1) \
+dialog=$(visible_window '^Create New Image$') \
   || fail "no new canvas dialog"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return

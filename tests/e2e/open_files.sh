@@ -34,7 +34,7 @@ focus() {
 # The visible window of that title, focused.
 find_window() {
   local found
-  found=$(timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -n 1) || fail "no window '$1'"
+  found=$(visible_window "$1") || fail "no window '$1'"
   focus "$found"
   echo "$found"
 }
@@ -72,7 +72,7 @@ expect_message 'Create a folder\?'
 : >"$trace"
 "$program" "$work/anim.png" >>"$trace" 2>&1 &
 pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Marrowlark' | head -n 1) || fail "no main window"
+window=$(visible_window '^Marrowlark') || fail "no main window"
 find_window '^Loading APNG Files$' >/dev/null
 im_import -window root "$out/apng_choice.png" || fail "no screenshot"
 # Down reaches "Load as Canvas" whether or not conversion is on offer.

@@ -28,7 +28,7 @@ start() {
   "$program" >"$trace" 2>&1 &
   pid=$!
   trap 'kill -KILL $pid 2>/dev/null || true' EXIT
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Marrowlark' | head -n 1) || fail "no main window"
+  window=$(visible_window '^Marrowlark') || fail "no main window"
   wait_trace '^marrowlark: ready$'
   focus_main
 }
@@ -38,10 +38,18 @@ quit() {
   pid=
 }
 
+# The settings window, and the key capture above it, bear one title: the
+# window focused (in focused) is the last shown one other than $2.
 focus_dialog() {
-  local id
-  id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Shortcut Settings$' | tail -n 1) || fail "no $1 window"
-  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  local shown
+  focused=
+  for _ in $(seq 600); do
+    shown=$(xdotool search --onlyvisible --name '^Shortcut Settings$' 2>/dev/null) &&
+      focused=$(grep -vx -- "${2:-none}" <<<"$shown" | tail -n 1) && [ -n "$focused" ] && break
+    sleep 0.1
+  done
+  [ -n "$focused" ] || fail "no $1 window"
+  xdotool windowfocus --sync "$focused" 2>/dev/null || true
 }
 
 # ---- First run: bind File > New to F5.
@@ -52,6 +60,7 @@ im_import -window root "$out/menu.png" || true
 pick_menu_item action_FileShortcut
 wait_trace '^marrowlark: dialog Shortcut$'
 focus_dialog "shortcut settings"
+settings=$focused
 pos=$(where shortcut ShortcutTable) || fail "no command table"
 read -r tx ty tw th <<<"$pos"
 pos=$(where shortcut ShortcutEdit) || fail "no Edit button"
@@ -60,20 +69,25 @@ read -r ex ey ew eh <<<"$pos"
 xdotool mousemove $((tx + tw / 4)) $((ty + 36)) click 1
 xdotool mousemove $((ex + ew / 2)) $((ey + eh / 2)) click 1
 wait_trace '^marrowlark: dialog ShortcutInput$'
-focus_dialog "key capture"
+focus_dialog "key capture" "$settings"
+capture=$focused
 xdotool key F5
 im_import -window root "$out/capture.png" || true
 pos=$(where shortcut ShortcutOk) || fail "no OK button in the capture"
 read -r ox oy ow oh <<<"$pos"
 xdotool mousemove $((ox + ow / 2)) $((oy + oh / 2)) click 1
 # The capture window bears the settings' title too: Return goes to the
-# settings once the capture has closed.
+# settings once the capture is no longer among the windows shown (a search
+# that fails of an X error is asked again).
+closed=0
 for _ in $(seq 600); do
-  [ "$(timeout 20 xdotool search --onlyvisible --name '^Shortcut Settings$' | wc -l)" -le 1 ] && break
+  if shown=$(xdotool search --onlyvisible --name '^Shortcut Settings$' 2>/dev/null) && ! grep -qx "$capture" <<<"$shown"; then
+    closed=1
+    break
+  fi
   sleep 0.1
 done
-[ "$(timeout 20 xdotool search --onlyvisible --name '^Shortcut Settings$' | wc -l)" -le 1 ] ||
-  fail "the key capture did not close"
+[ "$closed" = 1 ] || fail "the key capture did not close"
 focus_dialog "shortcut settings"
 im_import -window root "$out/settings.png" || true
 xdotool key Return
@@ -96,7 +110,7 @@ quit
 start second
 xdotool key --clearmodifiers F5
 wait_trace '^marrowlark: dialog NewCanvas$'
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Create New Image$' | head -n 1) || fail "no new canvas dialog"
+dialog=$(visible_window '^Create New Image$') || fail "no new canvas dialog"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return
 wait_trace '^marrowlark: document Untitled$'

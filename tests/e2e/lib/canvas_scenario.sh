@@ -9,7 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/program_start.sh"
 
 xdotool key --clearmodifiers ctrl+n
 wait_trace '^marrowlark: dialog NewCanvas$'
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Create New Image$' | head -n 1) || fail "no new canvas dialog"
+dialog=$(visible_window '^Create New Image$') || fail "no new canvas dialog"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return
 wait_trace '^marrowlark: document Untitled$'
@@ -59,12 +59,12 @@ add_layers() {
 export_gif() {
   local saver options
   menu_pick menu_File action_FileExportAGIF
-  saver=$(timeout 60 xdotool search --sync --onlyvisible --name '^Export Image \(Animated GIF\)$' | head -n 1) ||
+  saver=$(visible_window '^Export Image \(Animated GIF\)$') ||
     fail "no save dialog for the animated GIF"
   xdotool windowfocus --sync "$saver" 2>/dev/null || true
   xdotool type --delay 20 "$1"
   xdotool key Return
-  options=$(timeout 60 xdotool search --sync --onlyvisible --name '^Animated GIF Settings$' | head -n 1) || fail "no GIF dialog"
+  options=$(visible_window '^Animated GIF Settings$') || fail "no GIF dialog"
   if [ -n "${2:-}" ]; then im_import -window root "$2" || fail "no screenshot"; fi
   xdotool windowfocus --sync "$options" 2>/dev/null || true
   xdotool key Return

@@ -8,6 +8,21 @@
 
 fail() { echo "$scenario: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
 
+# The id of the visible window whose name matches $1 (the last one found
+# with "last"), waited for up to 60 s; returns 1 when none shows. xdotool
+# dies of an X error when a window it is looking at goes away meanwhile (a
+# dialog closing), so it is asked again rather than believed.
+visible_window() {
+  local id pick='head -n 1'
+  [ "${2:-}" = last ] && pick='tail -n 1'
+  for _ in $(seq 600); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | $pick) || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 # Waits for a trace line matching $1, or for $2 of them.
 wait_trace() {
   for _ in $(seq 600); do
@@ -101,7 +116,7 @@ open_popup() {
 save_as() {
   focus_main
   xdotool key --clearmodifiers ctrl+shift+s
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save Image$' | head -n 1) || fail "no save dialog"
+  dialog=$(visible_window '^Save Image$') || fail "no save dialog"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 5 "$1"
@@ -109,7 +124,7 @@ save_as() {
   # A PNG or JPEG save asks its format question first; OK takes the default.
   case "$1" in
     *.png|*.jpg)
-      question=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save Settings$' | head -n 1) \
+      question=$(visible_window '^Save Settings$') \
         || fail "no save settings question"
       xdotool windowfocus --sync "$question" 2>/dev/null || true
       xdotool key --clearmodifiers Return
@@ -136,7 +151,7 @@ save_now() {
   xdotool key --clearmodifiers ctrl+s
   case "$file" in
     *.png|*.jpg)
-      question=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save Settings$' | head -n 1) \
+      question=$(visible_window '^Save Settings$') \
         || fail "no save settings question"
       xdotool windowfocus --sync "$question" 2>/dev/null || true
       xdotool key --clearmodifiers Return
