@@ -23,46 +23,25 @@ source "$(dirname "$0")/lib/canvas_scenario.sh"
 # Two more layers: three frames.
 add_layers 2
 
-# The Animation menu by its mnemonic; its first row is Animation Mode. In
-# animation mode with three frames every row down to AutoPlay is enabled:
-# the two onion rows, Onion Skin Settings, the two compositing rows and the
-# two frame steps come first. A busy machine can drop keys into a menu still
-# opening: the walk is tried again until the playback window shows.
-focus_main
-xdotool key --clearmodifiers alt+a
-sleep 1
-xdotool key Return
-sleep 0.5
-player=
-for attempt in 1 2 3; do
-  focus_main
-  xdotool key --clearmodifiers alt+a
-  sleep $((attempt))
-  for _ in $(seq 8); do xdotool key Down; done
-  xdotool key Return
-  if timeout 10 bash -c "until grep -q '^marrowlark: dialog OnionPlay$' '$trace'; do sleep 0.1; done"; then
-    player=$(timeout 10 xdotool search --sync --onlyvisible --name ' fps -> ' | head -n 1) && break
-  fi
-  player=
-  for _ in 1 2 3; do xdotool key Escape; done
-  sleep 0.5
-done
-[ -n "$player" ] || fail "no playback window"
+# The Animation menu by its mnemonic; its first row turns animation mode
+# on, and then AutoPlay opens the playback window. Each row is clicked once
+# the menu shows it.
+open_menu menu_Anime alt+a
+pick_menu_item action_AnimeOnion
+open_menu menu_Anime alt+a
+pick_menu_item action_AnimeOnionPlay
+wait_trace '^marrowlark: dialog OnionPlay$'
+player=$(visible_window ' fps -> ') || fail "no playback window"
 
 # The speed list opened with a click; End picks its last entry, 1 fps.
 pos=$(where play OnionFps) || fail "no speed list"
 read -r fx fy fw fh <<<"$pos"
-xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2)) click 1
-sleep 1
-xdotool key End
-sleep 0.3
-xdotool key Return
-sleep 2
+open_popup - xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2)) click 1
+xdotool key End Return
 im_import -window root "$out/screenshot.png" || fail "no screenshot"
 # Escape in the playback window hides it.
 xdotool windowfocus --sync "$player" 2>/dev/null || true
 xdotool key Escape
-sleep 0.5
 
 export_gif "$gif"
 info=$(gifsicle --info "$gif") || fail "gifsicle cannot read the GIF"

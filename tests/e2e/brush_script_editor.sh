@@ -19,34 +19,30 @@ source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 # shellcheck source=lib/program_start.sh
 source "$(dirname "$0")/lib/program_start.sh"
 
-pos=$(where menubar -) || fail "no menu bar"
-
-read -r mx my _ mh <<<"$pos"
-xdotool mousemove $((mx + 15)) $((my + mh / 2)) click 1
-sleep 0.5
-# File, Edit, Layer, Filter, Select, Snap, Color, then Brush; its last row
-# is the brush editor's, the one above it the script editor's.
-xdotool key Right Right Right Right Right Right Right
-sleep 0.3
+# The Brush menu's script editor row, clicked once the menu shows.
+open_menu menu_Brush
 im_import -window root "$out/menu.png" || true
-xdotool key Up Up Return
-editor=$(timeout 20 xdotool search --sync --onlyvisible --name '^Brush Script Editor$' | tail -n 1) ||
+pick_menu_item action_BrushBS
+editor=$(visible_window '^Brush Script Editor$' last) ||
   fail "no editor window"
-sleep 0.5
 xdotool windowfocus --sync "$editor" 2>/dev/null || true
 im_import -window root "$out/screenshot.png" || true
 # A click into the code editor (below the preview, left of the panel), then
 # the typed line goes at the script's end.
 eval "$(xdotool getwindowgeometry --shell "$editor")"
 xdotool mousemove $((X + WIDTH / 4)) $((Y + HEIGHT * 2 / 3)) click 1
-sleep 0.3
 xdotool key ctrl+End
 xdotool type --delay 20 -- '-- typed'
-sleep 0.3
 xdotool key Escape
-sleep 0.5
 
+# Escape closes the editor, which writes its script: waited for until the
+# file holds the typed line, then judged.
 script=$XDG_DATA_HOME/Marrowlark/Marrowlark/brush_script/_bs_editor.tmp
+for _ in $(seq 600); do
+  grep -qs -- '-- typed' "$script" && break
+  kill -0 $pid 2>/dev/null || fail "the program ended while the editor closed"
+  sleep 0.1
+done
 [ -f "$script" ] || script=$(find "$XDG_DATA_HOME" -name _bs_editor.tmp | head -n 1)
 [ -n "$script" ] && [ -f "$script" ] || fail "no temporary script written"
 grep -q 'function main( x, y, p )' "$script" || fail "not the default script: $(cat "$script")"

@@ -38,7 +38,7 @@ new_document() {
   xdotool key --clearmodifiers "$2"
   if [ "$2" = ctrl+n ]; then
     wait_trace '^marrowlark: dialog NewCanvas$'
-    dialog=$(timeout 60 xdotool search --sync --onlyvisible --name '^Create New Image$' | head -n 1) ||
+    dialog=$(visible_window '^Create New Image$') ||
       fail "no new canvas dialog"
     xdotool windowfocus --sync "$dialog" 2>/dev/null || true
     xdotool key Return
@@ -53,9 +53,15 @@ offered() { xclip -selection clipboard -t TARGETS -o 2>/dev/null || true; }
 # Takes the clipboard away from whoever holds it: xclip then offers only a
 # text, and no PNG is there until the program copies again. (xclip answers
 # any target with its text, so the offer is read from its TARGETS.)
+# xclip takes the selection from the background process it leaves, which
+# a busy machine may run late: the offer is looked at until it changes.
 clipboard_to_text() {
   printf 'not a picture' | xclip -selection clipboard -i
-  ! offered | grep -qx 'image/png' || fail "the clipboard still offers a PNG after xclip took it over"
+  for _ in $(seq 600); do
+    offered | grep -qx 'image/png' || return 0
+    sleep 0.1
+  done
+  fail "the clipboard still offers a PNG after xclip took it over"
 }
 
 # The clipboard's owner changes with the copy; waits until a PNG is offered.

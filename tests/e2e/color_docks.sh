@@ -37,14 +37,14 @@ cell=14
 columns=$(( (pw - 20 + cell - 1) / cell - 1 ))
 index=56
 xdotool mousemove $((px + (index % columns) * cell + cell / 2)) $((py + (index / columns) * cell + cell / 2)) click 1
-sleep 0.3
 
+pen_mark
 xdotool mousemove $((dx + dw / 3)) $((dy + dh / 2)) mousedown 1
 for step in $(seq 1 20); do
   xdotool mousemove $((dx + dw / 3 + step * 6)) $((dy + dh / 2 + step * 2))
 done
 xdotool mouseup 1
-sleep 0.5
+pen_wait
 # The stroke on the screen, before the navigator moves the view.
 save_as "$out/stroke.kvp"
 screen_equals_document "$out/stroke.kvp" 0 stroke

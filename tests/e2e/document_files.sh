@@ -35,7 +35,7 @@ start() {
   : >"$trace"
   "$program" "$@" >>"$trace" 2>&1 &
   pid=$!
-  window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
+  window=$(visible_window '^Marrowlark') || fail "no main window"
 }
 
 ready() {
@@ -79,12 +79,14 @@ probe_flat() {
 draw_stroke() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   local x=$((X + WIDTH / 2)) y=$((Y + HEIGHT / 2 + ${1:-0}))
+  pen_mark
   xdotool mousemove $((x - 120)) $((y - 40)) mousedown 1
   for step in $(seq 0 12); do
     xdotool mousemove $((x - 120 + step * 20)) $((y - 40 + step * 6))
     sleep 0.02
   done
   xdotool mouseup 1
+  pen_wait
 }
 
 # ---- A new canvas, drawn on and saved in three kinds.
@@ -93,7 +95,7 @@ ready
 xdotool key --clearmodifiers ctrl+n
 # The new canvas dialog, accepted as it comes (1600 x 1200).
 wait_trace '^marrowlark: dialog NewCanvas$'
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Create New Image$' | head -n 1) \
+dialog=$(visible_window '^Create New Image$') \
   || fail "no new canvas dialog"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return

@@ -36,31 +36,29 @@ read -r ox oy ow oh <<<"$pos"
 pos=$(where documents -) || fail "no document area"
 read -r dx dy dw dh <<<"$pos"
 
-# The first button of the bottom bar adds a layer, which becomes current.
+# The first button of the bottom bar adds a layer, which becomes current;
+# the panel's layer count says when it has.
 xdotool mousemove $((bx + 12)) $((by + bh / 2)) click 1
-sleep 0.5
+wait_trace '^marrowlark: layers 2 current 1$'
 
-# A stroke across the middle of the canvas.
+# A stroke across the middle of the canvas, waited for until it is drawn.
+pen_mark
 xdotool mousemove $((dx + dw / 3)) $((dy + dh / 2)) mousedown 1
 for step in $(seq 1 20); do
   xdotool mousemove $((dx + dw / 3 + step * 8)) $((dy + dh / 2 + step * 2))
 done
 xdotool mouseup 1
-sleep 0.5
+pen_wait
 
-# The blend box: its second item is "Multiply".
-xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1
-sleep 0.3
+# The blend box: its second item is "Multiply", picked once its list shows.
+open_popup LayerBlend xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1
 xdotool key Home Down Return
-sleep 0.3
 
 # The opacity bar at half its width.
 xdotool mousemove $((ox + ow / 2)) $((oy + oh / 2)) click 1
-sleep 0.3
 
 # The eye of the top row hides the new layer.
 xdotool mousemove $((lx + 8)) $((ly + 20)) click 1
-sleep 0.3
 im_import -window root "$out/screenshot.png" || true
 
 # Save as kvp through the save dialog.

@@ -34,7 +34,7 @@ focus() {
 # The visible window of that title, focused.
 find_window() {
   local found
-  found=$(timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -n 1) || fail "no window '$1'"
+  found=$(visible_window "$1") || fail "no window '$1'"
   focus "$found"
   echo "$found"
 }
@@ -72,7 +72,7 @@ expect_message 'Create a folder\?'
 : >"$trace"
 "$program" "$work/anim.png" >>"$trace" 2>&1 &
 pid=$!
-window=$(timeout 60 xdotool search --sync --name '^Marrowlark' | head -n 1) || fail "no main window"
+window=$(visible_window '^Marrowlark') || fail "no main window"
 find_window '^Loading APNG Files$' >/dev/null
 im_import -window root "$out/apng_choice.png" || fail "no screenshot"
 # Down reaches "Load as Canvas" whether or not conversion is on offer.
@@ -100,10 +100,7 @@ for colour in "#FF0000" "#008000" "#0000FF"; do
 done
 
 # ---- File > Open As a New Layer with the picture.
-focus "$window"
-xdotool key --clearmodifiers alt+f
-sleep 0.3
-xdotool key --clearmodifiers l
+menu_pick menu_File action_FileOpenAsLayer
 answer_file_dialog '^Import an image as a new layer$' "$work/sticker.png"
 # The new layer is the document's first edit.
 wait_trace '^marrowlark: history undo=1 redo=0$'

@@ -48,12 +48,13 @@ for point in "-200 -125" "0 -75" "-200 125" "0 75"; do
 done
 
 # The drag heads at about 12 degrees below the ray's direction.
+pen_mark
 xdotool mousemove $((cx - 120)) $((cy - 20)) mousedown 1
 for step in $(seq 1 27); do
   xdotool mousemove $((cx - 120 + step * 10)) $((cy - 20 + step * 2 + (step % 3) * 2))
 done
 xdotool mouseup 1
-sleep 0.5
+pen_wait
 im_import -window root "$out/screenshot.png" || true
 
 save_as "$saved"

@@ -75,8 +75,9 @@ drag $((cx + 20)) $((cy - 110)) $((cx + 20)) $((cy - 50)) 8
 # The eyedropper on the black stroke, away from the cut; a second stroke
 # below.
 key i
+pen_mark
 xdotool mousemove $((cx - 40)) $((cy - 80)) click 1
-sleep 0.5
+pen_wait
 key b
 drag $((cx - 60)) $((cy + 80)) $((cx + 60)) $((cy + 80)) 12
 save_as "$out/picked.kvp"

@@ -45,6 +45,7 @@ read -r pw ph <<<"$("$KVP_PROBE" "$out/square.kvp" | sed -nE 's/^size ([0-9]+)x(
 # and the bucket inside it.
 key l
 x0=$((cx - 130)) y0=$((cy - 50))
+pen_mark
 xdotool mousemove "$x0" "$y0" mousedown 1
 for side in "1 0" "0 1" "-1 0" "0 -1"; do
   read -r ux uy <<<"$side"
@@ -54,10 +55,11 @@ for side in "1 0" "0 1" "-1 0" "0 -1"; do
   x0=$((x0 + ux * 100)) y0=$((y0 + uy * 100))
 done
 xdotool mouseup 1
-sleep 0.5
+pen_wait
 key g
+pen_mark
 xdotool mousemove $((cx - 80)) "$cy" click 1
-sleep 0.8
+pen_wait
 im_import -window root "$out/lasso_bucket.png" || true
 save_as "$out/lasso_bucket.kvp"
 both=$(inked "$out/lasso_bucket.kvp")
@@ -97,8 +99,9 @@ save_as "$out/outline.kvp"
 screen_equals_document "$out/outline.kvp" 0 outline
 outline=$(inked "$out/outline.kvp")
 key g
+pen_mark
 xdotool mousemove "$cx" "$cy" click 1
-sleep 1.5
+pen_wait
 im_import -window root "$out/gap_bucket.png" || true
 save_as "$out/gap_bucket.kvp"
 screen_equals_document "$out/gap_bucket.kvp" 0 gap_bucket

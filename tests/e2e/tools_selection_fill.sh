@@ -51,8 +51,9 @@ read -r pw ph <<<"$(sed -nE 's/^size ([0-9]+)x([0-9]+)$/\1 \2/p' "$out/shape_fil
 key m
 drag $((cx - 170)) $((cy - 40)) $((cx - 50)) $((cy + 40))
 key g
+pen_mark
 xdotool mousemove $((cx - 110)) "$cy" click 1
-sleep 0.8
+pen_wait
 im_import -window root "$out/selection_fill.png" || true
 save_as "$out/selection_fill.kvp"
 both=$(inked "$out/selection_fill.kvp")

@@ -27,12 +27,13 @@ source "$(dirname "$0")/lib/canvas_scenario.sh"
 
 # Three pen strokes across the middle of the canvas.
 for row in -30 0 30; do
+  pen_mark
   xdotool mousemove $((cx - 120)) $((cy + row)) mousedown 1
   for step in $(seq 1 24); do
     xdotool mousemove $((cx - 120 + step * 8)) $((cy + row + (step % 4) * 5))
   done
   xdotool mouseup 1
-  sleep 0.3
+  pen_wait
 done
 
 # A rectangle over the left part of the strokes.

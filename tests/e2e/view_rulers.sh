@@ -76,8 +76,7 @@ wait_trace '^marrowlark: canvas image '
 shot no_rulers
 [ "$(ruler no_rulers)" = none ] || fail "rulers shown at the first start: $(ruler no_rulers)"
 
-xdotool key --clearmodifiers alt+v
-sleep 0.4
+open_menu menu_View alt+v
 xdotool key u
 shot_until rulers_100 '^lines ' || fail "View > Rulers shows no ruler"
 at100=$reading

@@ -125,6 +125,10 @@ void WidgetCanvas::inputRelease(double x, double y, double pressure, int pointer
     if (rightRelease)
         m_rightButton = false;
     const uint32_t flags = m_worker->release(x, y, pressure, pointerId, pointerType);
+    // Scenarios wait for the stroke's end here, or, while the worker still
+    // holds it, for the drain after it ("pen drained").
+    if (startupTraceEnabled())
+        startupTrace(QStringLiteral("pen up queued=%1").arg(m_worker->hasPendingEvents() ? 1 : 0));
     afterPointerInput(flags, true);
     if (m_host)
         m_host->updateSnapButton();

@@ -26,6 +26,7 @@
 #include "core/ui_utils.h"
 #include "history/update_flags.h"
 #include "ui/app/app_state.h"
+#include "ui/app/program_title.h"
 #include "ui/canvas/canvas_cursors.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/curve_icons.h"
@@ -621,6 +622,7 @@ void WidgetCanvas::timerBrush()
         m_worker->setDrained(false);
         (void)m_core->paintToWidget(this);
         refresh(m_worker->lastResult());
+        startupTrace(QStringLiteral("pen drained"));
     } else if (m_worker->lastBusy()) {
         (void)m_core->paintToWidget(this);
     }

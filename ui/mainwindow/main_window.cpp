@@ -64,6 +64,7 @@
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
@@ -367,6 +368,18 @@ void MainWindow::traceWidgetTree()
     };
     line("window", this);
     line("menubar", menuBar());
+    // Each menu's title in the bar by its menu's name, for scenarios that
+    // open a menu with a click.
+    for (QAction* action : menuBar()->actions())
+        if (const QMenu* menu = action->menu()) {
+            const QRect r = menuBar()->actionGeometry(action);
+            if (action->isVisible() && !r.isEmpty() && !menu->objectName().isEmpty())
+                startupTrace(QStringLiteral("widget menutitle %1 visible=1 %2x%3+%4+%5")
+                                 .arg(menu->objectName())
+                                 .arg(r.width()).arg(r.height())
+                                 .arg(menuBar()->mapToGlobal(r.topLeft()).x())
+                                 .arg(menuBar()->mapToGlobal(r.topLeft()).y()));
+        }
     // The window's own bars only: a panel's bar is listed with its panel.
     for (const QToolBar* bar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         const bool left = toolBarArea(const_cast<QToolBar*>(bar)) == Qt::LeftToolBarArea;

@@ -9,7 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/program_start.sh"
 
 xdotool key --clearmodifiers ctrl+n
 wait_trace '^marrowlark: dialog NewCanvas$'
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Create New Image$' | head -n 1) || fail "no new canvas dialog"
+dialog=$(visible_window '^Create New Image$') || fail "no new canvas dialog"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return
 wait_trace '^marrowlark: document Untitled$'
@@ -22,57 +22,53 @@ press() {
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
   sleep 0.3
 }
-# A drag of the left button in steps from (x0, y0) to (x1, y1).
+# A drag of the left button on the canvas in steps from (x0, y0) to
+# (x1, y1), waited for until the canvas has finished it.
 drag() {
   local x0=$1 y0=$2 x1=$3 y1=$4 steps=${5:-10}
+  pen_mark
   xdotool mousemove "$x0" "$y0" mousedown 1
   for step in $(seq 1 "$steps"); do
     xdotool mousemove $((x0 + (x1 - x0) * step / steps)) $((y0 + (y1 - y0) * step / steps))
   done
   xdotool mouseup 1
-  sleep 0.5
+  pen_wait
 }
 
 # Layers added with the layer dock's bottom bar; each is a frame of an
-# animation.
+# animation. Each click is waited for in the layer count the panel traces,
+# so the next click or stroke meets the new layer. A new canvas has one.
 add_layers() {
-  local x y w h pos
+  local x y w h pos count last seen
   pos=$(where layer LayerBottomBar) || fail "no layer bottom bar"
   read -r x y w h <<<"$pos"
+  last=$(grep -E '^marrowlark: layers [0-9]+ ' "$trace" | tail -n 1)
+  count=1
+  [[ "$last" =~ ^marrowlark:\ layers\ ([0-9]+)\  ]] && count=${BASH_REMATCH[1]}
   for _ in $(seq "$1"); do
+    count=$((count + 1))
+    seen=$(trace_count "^marrowlark: layers $count current ")
     xdotool mousemove $((x + 12)) $((y + h / 2)) click 1
-    sleep 1
+    wait_trace "^marrowlark: layers $count current " $((seen + 1))
   done
 }
 # File > Export Animation (Animated GIF) into $1, the GIF dialog accepted
 # with what it shows; a screenshot into $2 when given, with that dialog up.
-# On a fresh start the File menu's enabled rows run New, Open, Open As a New
-# Layer, the backup folder, the three saves, the four exports, then the
-# animated GIF. A busy machine can drop keys into a menu still opening: the
-# walk is tried again until the save dialog shows.
+# The menu's row is clicked by its action's name, wherever recent files or
+# enabled rows put it.
 export_gif() {
-  local mx my mh saver='' options attempt pos
-  focus_main
-  pos=$(where menubar -) || fail "no menu bar"
-  read -r mx my _ mh <<<"$pos"
-  for attempt in 1 2 3; do
-    xdotool mousemove $((mx + 15)) $((my + mh / 2)) click 1
-    sleep $((attempt))
-    for _ in $(seq 12); do xdotool key Down; done
-    xdotool key Return
-    saver=$(timeout 10 xdotool search --sync --onlyvisible --name '^Export Image \(Animated GIF\)$' | head -n 1) && break
-    saver=
-    for _ in 1 2 3; do xdotool key Escape; done
-    sleep 0.5
-  done
-  [ -n "$saver" ] || fail "no save dialog for the animated GIF"
+  local saver options
+  menu_pick menu_File action_FileExportAGIF
+  saver=$(visible_window '^Export Image \(Animated GIF\)$') ||
+    fail "no save dialog for the animated GIF"
   xdotool windowfocus --sync "$saver" 2>/dev/null || true
   xdotool type --delay 20 "$1"
   xdotool key Return
-  options=$(timeout 20 xdotool search --sync --onlyvisible --name '^Animated GIF Settings$' | head -n 1) || fail "no GIF dialog"
+  options=$(visible_window '^Animated GIF Settings$') || fail "no GIF dialog"
   if [ -n "${2:-}" ]; then im_import -window root "$2" || fail "no screenshot"; fi
   xdotool windowfocus --sync "$options" 2>/dev/null || true
   xdotool key Return
+  # The GIF is written beside its name and put in its place when whole.
   for _ in $(seq 600); do [ -s "$1" ] && break; sleep 0.1; done
   [ -s "$1" ] || fail "no GIF written"
 }

@@ -11,6 +11,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/trace_steps.sh"
 pid=$!
 trap 'kill -KILL $pid 2>/dev/null || true' EXIT
 
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Marrowlark' | head -n 1) || fail "no main window"
+window=$(visible_window '^Marrowlark') || fail "no main window"
 wait_trace '^marrowlark: ready$'
 focus_main

@@ -8,6 +8,21 @@
 
 fail() { echo "$scenario: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
 
+# The id of the visible window whose name matches $1 (the last one found
+# with "last"), waited for up to 60 s; returns 1 when none shows. xdotool
+# dies of an X error when a window it is looking at goes away meanwhile (a
+# dialog closing), so it is asked again rather than believed.
+visible_window() {
+  local id pick='head -n 1'
+  [ "${2:-}" = last ] && pick='tail -n 1'
+  for _ in $(seq 600); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | $pick) || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 # Waits for a trace line matching $1, or for $2 of them.
 wait_trace() {
   for _ in $(seq 600); do
@@ -40,11 +55,68 @@ where() {
   sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\3 \4 \1 \2/' <<<"$line"
 }
 
+# The canvas traces each release of the pointer as "pen up queued=Q"; with
+# Q=1 the worker still draws the stroke, and "pen drained" follows when it
+# is done. Menu commands, the layer panel and saves refuse or wait while it
+# draws, so a scenario waits for the stroke's end before the next step.
+# pen_mark before the input, pen_wait after it.
+pen_mark() {
+  pen_ups=$(trace_count '^marrowlark: pen up ')
+  pen_drains=$(trace_count '^marrowlark: pen drained$')
+}
+pen_wait() {
+  wait_trace '^marrowlark: pen up ' $((pen_ups + 1))
+  if grep -E '^marrowlark: pen up ' "$trace" | tail -n 1 | grep -q 'queued=1$'; then
+    wait_trace '^marrowlark: pen drained$' $((pen_drains + 1))
+  fi
+}
+
+# Menus and popups: the program traces each as it shows on the screen,
+# "menu NAME open" after one "widget menuitem ACTION ..." line per enabled
+# row, and "popup OWNER open" for a combo box's list. Keys and clicks meant
+# for one are sent only after that line: never into a menu still opening.
+trace_count() { grep -cE "$1" "$trace" || true; }
+# open_menu NAME [KEY]: opens the menu bar's menu NAME (menu_File, ...)
+# with a click on its title, or with KEY (its mnemonic, alt+a) when given,
+# and waits until it shows. A submenu opens from its row in the open menu.
+open_menu() {
+  local name=$1 key=${2:-} before x y w h pos
+  before=$(trace_count "^marrowlark: menu $name open\$")
+  focus_main
+  if [ -n "$key" ]; then
+    xdotool key --clearmodifiers "$key"
+  else
+    pos=$(where menutitle "$name") || pos=$(where menuitem "$name") || fail "no menu title $name"
+    read -r x y w h <<<"$pos"
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+  fi
+  wait_trace "^marrowlark: menu $name open\$" $((before + 1))
+}
+# Clicks the row of action $1 in the menu that opened last; fails when it
+# is not there or not enabled.
+pick_menu_item() {
+  local x y w h pos
+  pos=$(where menuitem "$1") || fail "no enabled menu row $1"
+  read -r x y w h <<<"$pos"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+}
+# menu_pick MENU ACTION: the two above, the menu opened with a click.
+menu_pick() { open_menu "$1"; pick_menu_item "$2"; }
+# Runs the command in the remaining arguments (a click that opens a combo
+# box's list) and waits until the list of combo box $1 shows.
+open_popup() {
+  local name=$1 before
+  shift
+  before=$(trace_count "^marrowlark: popup $name open\$")
+  "$@"
+  wait_trace "^marrowlark: popup $name open\$" $((before + 1))
+}
+
 # Save As with the name $1 typed into the dialog.
 save_as() {
   focus_main
   xdotool key --clearmodifiers ctrl+shift+s
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save Image$' | head -n 1) || fail "no save dialog"
+  dialog=$(visible_window '^Save Image$') || fail "no save dialog"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 5 "$1"
@@ -52,7 +124,7 @@ save_as() {
   # A PNG or JPEG save asks its format question first; OK takes the default.
   case "$1" in
     *.png|*.jpg)
-      question=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save Settings$' | head -n 1) \
+      question=$(visible_window '^Save Settings$') \
         || fail "no save settings question"
       xdotool windowfocus --sync "$question" 2>/dev/null || true
       xdotool key --clearmodifiers Return
@@ -79,7 +151,7 @@ save_now() {
   xdotool key --clearmodifiers ctrl+s
   case "$file" in
     *.png|*.jpg)
-      question=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save Settings$' | head -n 1) \
+      question=$(visible_window '^Save Settings$') \
         || fail "no save settings question"
       xdotool windowfocus --sync "$question" 2>/dev/null || true
       xdotool key --clearmodifiers Return

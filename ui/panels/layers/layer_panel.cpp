@@ -8,6 +8,7 @@
 #include "core/numeric.h"
 #include "core/ui_utils.h"
 #include "history/update_flags.h"
+#include "ui/app/program_title.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/panels/layers/layer_blend_items.h"
 #include "ui/panels/layers/layer_list_widget.h"
@@ -198,6 +199,7 @@ void LayerPanel::updateControls()
         m_blend->setCurrentIndex(0);
         m_percent->setText(QStringLiteral("---"));
         m_opacity->update();
+        traceLayers();
         return;
     }
     if (layer->isFolder() != m_blendFolder || m_blend->count() == 0) {
@@ -215,6 +217,7 @@ void LayerPanel::updateControls()
     m_clip->setChecked(layer->isClipping());
     m_lock->setChecked(layer->isLocked());
     m_opacity->update();
+    traceLayers();
 }
 
 void LayerPanel::refresh(uint32_t flags)
@@ -223,6 +226,23 @@ void LayerPanel::refresh(uint32_t flags)
         return;
     updateControls();
     m_list->refresh();
+    traceLayers();
+}
+
+void LayerPanel::traceLayers()
+{
+    // Scenarios wait on this after adding or removing a layer instead of
+    // guessing when the panel has taken it.
+    if (!startupTraceEnabled())
+        return;
+    CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
+    const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    const QString text = doc ? QStringLiteral("layers %1 current %2").arg(doc->layerCount()).arg(doc->currentIndexOrNone())
+                             : QStringLiteral("layers 0 current -1");
+    if (text != m_tracedLayers) {
+        m_tracedLayers = text;
+        startupTrace(text);
+    }
 }
 
 int LayerPanel::refreshThumbnails()

@@ -53,6 +53,7 @@ public:
     QToolBar* bottomBar() const { return m_bottom; }
 
 private:
+    void traceLayers();
     void run(uint32_t (*command)(CCanvasCore*));
     void report(uint32_t flags);
     void blendChosen(int index);
@@ -69,6 +70,7 @@ private:
     LayerListWidget* m_list = nullptr;
     QToolBar* m_bottom = nullptr;
     bool m_blendFolder = false; // the kind the box was last filled for
+    QString m_tracedLayers;     // the list's last traced count and current row
     CThumbnailWatch m_thumbnails;
 };
 
