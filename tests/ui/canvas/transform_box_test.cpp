@@ -384,6 +384,37 @@ TEST(TransformBoxTest, DragsShowThePixelsInTheBoxAndEnterWritesWhatWasShown)
             }
 }
 
+// The marching outline while the box is up would lie where the selection
+// was, not along the turned box: it hides until Enter, and then runs along
+// the turned selection where the pixels went.
+TEST(TransformBoxTest, TheSelectionOutlineHidesWhileTheBoxIsUpAndFollowsThePixelsAfterEnter)
+{
+    BoxWindow w([](vemo::CToolState& t) { t.setBrush(); }, 1);
+    const vemo::TRect r = w.transform().sourceRect;
+    // Outside the box, dragged a quarter turn about its centre (70, 55).
+    const QPoint from = w.onScreen(r.centerX() + 60, r.centerY());
+    const QPoint to = w.onScreen(r.centerX(), r.centerY() + 60);
+    w.drag(from, to);
+    w.release(to);
+    (void)w.window->core()->statusInfo();
+    // The middles of the selection's top and bottom edges, inside the
+    // turned box and away from its edges.
+    EXPECT_FALSE(w.marked(70, 40));
+    EXPECT_FALSE(w.marked(70, 69));
+    w.key(Qt::Key_Return);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    w.window->keyRelease(&up);
+    EXPECT_FALSE(w.transform().isActive());
+    EXPECT_NE(w.window->core()->statusInfo(), 0u);
+    // The turned selection spans 55 - 20 to 55 + 20 down the middle.
+    const auto markedNear = [&w](int x, int y) {
+        return w.marked(x, y) || w.marked(x, y - 1) || w.marked(x, y + 1);
+    };
+    EXPECT_TRUE(markedNear(70, 35));
+    EXPECT_TRUE(markedNear(70, 74));
+    EXPECT_FALSE(w.marked(70, 40));
+}
+
 TEST(TransformBoxTest, EscapeAfterADragGivesTheLayerBack)
 {
     for (const TToolCase& tool : kTools) {
