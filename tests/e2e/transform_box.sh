@@ -82,6 +82,7 @@ diff=$((ink1 > ink0 ? ink1 - ink0 : ink0 - ink1))
 # ---- Ctrl+T: the box dragged from inside moves the selected pixels, and
 # Enter commits them; the selection goes with them, its outline along the
 # box.
+# shellcheck source=lib/box_steps.sh
 source "$(dirname "$0")/lib/box_steps.sh"
 count_lines() { grep -cE "$1" "$trace" || true; }
 box_drag() {

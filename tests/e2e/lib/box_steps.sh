@@ -48,6 +48,35 @@ shifted_points() {
   echo "$out"
 }
 
+# handle_at PICTURE X Y: a handle square lies on (X, Y) of the picture,
+# give or take two pixels: a dark square ring 6 to 10 pixels a side round
+# a light middle, on any ground. The box's edges alone, crossing there, are
+# thin lines: they neither darken a whole ring nor light a whole middle.
+handle_at() {
+  im_convert "$1[15x15+$(($2 - 7))+$(($3 - 7))]" -colorspace gray -depth 8 txt:- |
+    awk -F'[,:() ]+' 'NR > 1 { v[$1, $2] = $3 }
+      END {
+        for (n = 6; n <= 10; ++n)
+          for (ty = 0; ty + n <= 15; ++ty)
+            for (tx = 0; tx + n <= 15; ++tx) {
+              mx = tx + int(n / 2); my = ty + int(n / 2)
+              if (mx < 5 || mx > 9 || my < 5 || my > 9)
+                continue
+              ring = 0
+              for (d = 0; d < n; ++d)
+                ring += (v[tx + d, ty] < 64) + (v[tx + d, ty + n - 1] < 64) + \
+                        (v[tx, ty + d] < 64) + (v[tx + n - 1, ty + d] < 64)
+              middle = 0
+              for (y = -1; y <= 0; ++y)
+                for (x = -1; x <= 0; ++x)
+                  middle += v[mx + x, my + y] > 200
+              if (ring >= 4 * n - 3 && middle == 4)
+                exit 0
+            }
+        exit 1
+      }'
+}
+
 # screen_away_from_box SAVED.kvp CORNERS TOLERANCE LABEL
 # While the box is up: the canvas shows SAVED.kvp, composed as the canvas
 # shows it, everywhere but a band along the box's outline (CORNERS: its four
@@ -59,7 +88,7 @@ shifted_points() {
 screen_away_from_box() {
   local saved=$1 corners=$2 tolerance=$3 label=$4 part x0 y0 x1 y1 crop points
   local screen=$out/$label-screen.png document=$out/$label-document.png differing= missing=
-  local deadline=$((SECONDS + 60)) c=() k a b mx my result point window dark
+  local deadline=$((SECONDS + 60)) c=() k a b mx my result point
   check_messages
   xdotool mousemove 1279 1023
   part=$(shown_part "$saved" "$document")
@@ -79,19 +108,13 @@ screen_away_from_box() {
       "$out/$label-document.rgb" "$out/$label-difference.rgb") || fail "$label: kvp_probe cannot compare"
     differing=${result#differing }
     [[ "$differing" =~ ^[0-9]+$ ]] || fail "$label: no count of differing pixels: $result"
-    # A handle: a dark square ring of about 8 pixels a side, so at least
-    # 20 of the 7 by 7 pixels around its middle are dark where the document
-    # is not (the selection's dashed outline crossing there makes fewer).
     missing=
     for k in 0 1 2 3; do
       a=${c[$k]} b=${c[$(((k + 1) % 4))]}
       for point in "$a" "$(((${a%,*} + ${b%,*}) / 2)),$(((${a#*,} + ${b#*,}) / 2))"; do
         mx=${point%,*} my=${point#*,}
-        [ "$mx" -ge 3 ] && [ "$my" -ge 3 ] && [ "$mx" -lt $((x1 - x0 - 3)) ] && [ "$my" -lt $((y1 - y0 - 3)) ] || continue
-        window="7x7+$((mx - 3))+$((my - 3))"
-        dark=$(im_convert "$screen[$window]" "$document[$window]" -fx 'u < 0.25 && v >= 0.25' \
-          -format '%[fx:int(mean * 49 + 0.5)]' info:) || fail "$label: cannot look at $point"
-        [ "$dark" -ge 20 ] || missing+=" $mx,$my"
+        [ "$mx" -ge 5 ] && [ "$my" -ge 5 ] && [ "$mx" -lt $((x1 - x0 - 5)) ] && [ "$my" -lt $((y1 - y0 - 5)) ] || continue
+        handle_at "$screen" "$mx" "$my" || missing+=" $mx,$my"
       done
     done
     [ "$differing" -le "$tolerance" ] && [ -z "$missing" ] && break
