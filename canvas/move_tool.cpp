@@ -386,6 +386,8 @@ TUpdateFlags CMoveTool::motion(const TToolEvent& event)
         m_layerMove->drag(m_controller, to.x - from.x, to.y - from.y);
         m_last = event.screen;
         invalidateWholeView(m_controller->document(), m_controller->view());
+        // The layers follow the pointer on screen while they are dragged.
+        m_controller->view()->updateViewHalfResAuto();
         return update_flag::CHILD_R;
     }
     CTransformState* state = activeState();

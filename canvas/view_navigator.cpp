@@ -5,6 +5,7 @@
 #include "_manga/manga_select.h"
 #include "canvas/canvas_view.h"
 #include "canvas/view_compositor.h"
+#include "canvas/transform_state.h"
 #include "canvas/view_transform.h"
 #include "core/rect.h"
 #include "core/ui_utils.h"
@@ -181,6 +182,12 @@ bool CViewNavigator::drawSelectionOutline(int phase, int x, int y, bool /*force*
     CMangaDoc* doc = m_view->document();
     CMangaSelect* selection = doc ? doc->currentSelection() : nullptr;
     if (!selection || !selection->outline.hasOutline())
+        return false;
+    // The box shows where the selected pixels go; an outline where the
+    // selection was would contradict it. Only the move tool's transform,
+    // which just shifts, takes the outline along.
+    const CTransformState* transform = m_view->transformState();
+    if (transform && transform->isActive() && !transform->isMoving())
         return false;
     const CViewTransform& t = *m_view->transform();
     CSelectOutline& outline = selection->outline;

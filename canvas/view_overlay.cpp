@@ -907,6 +907,33 @@ void CViewOverlay::drawTransformBox(CImage32& target, const CTransformState& tra
     }
 }
 
+void CViewOverlay::drawShapeGuide(CImage32& target) const
+{
+    const TShapeGuide& g = m_shapeGuide;
+    if (!g.shown)
+        return;
+    const TPointD c = m_view->canvasToScreen(g.centreX, g.centreY);
+    const double z = m_view->transform()->zoom();
+    const double hw = std::fabs(g.width) * z / 2.0, hh = std::fabs(g.height) * z / 2.0;
+    std::vector<TPointD> ring;
+    if (g.ellipse) {
+        // Enough steps that no chord strays a pixel from the ellipse.
+        const int steps = std::max(16, std::min(720, int(std::ceil(2.0 * (hw + hh)))));
+        for (int k = 0; k < steps; ++k) {
+            const double a = 2.0 * M_PI * k / steps;
+            ring.emplace_back(c.x + hw * std::cos(a), c.y + hh * std::sin(a));
+        }
+    } else {
+        ring = {{c.x - hw, c.y - hh}, {c.x + hw, c.y - hh}, {c.x + hw, c.y + hh},
+                {c.x - hw, c.y + hh}};
+    }
+    for (size_t k = 0; k < ring.size(); ++k) {
+        const TPointD& a = ring[k];
+        const TPointD& b = ring[(k + 1) % ring.size()];
+        (void)drawDoubleLine(target, a.x, a.y, b.x, b.y, kBlack, kWhite, 255);
+    }
+}
+
 } // namespace vemo
 
 // ---- Page guides, guide lines and rulers

@@ -28,6 +28,17 @@ class CSymmetryRuler;
 class CTransformState;
 class TGridSettings;
 
+// The shape a rectangle or ellipse drag would make, shown over the picture
+// while the drag runs: its centre in document pixels and its extents on
+// screen in document units (a turned view keeps the shape upright on
+// screen, as the drag makes it).
+struct TShapeGuide {
+    bool shown = false;
+    bool ellipse = false;
+    double centreX = 0.0, centreY = 0.0;
+    double width = 0.0, height = 0.0;
+};
+
 class CViewOverlay {
 public:
     // The ruler images start 1 by 1, until the view gives its size.
@@ -143,6 +154,10 @@ public:
     // tool's, which has no handles), the free transform's quad with its
     // corners and edge midpoints, the mesh's rows, columns and points.
     void drawTransformBox(CImage32& target, const CTransformState& transform) const;
+    // The running drag's shape, until it is cleared (shown false).
+    void setShapeGuide(const TShapeGuide& guide) { m_shapeGuide = guide; }
+    const TShapeGuide& shapeGuide() const { return m_shapeGuide; }
+    void drawShapeGuide(CImage32& target) const;
     // Two filled circles on a canvas point, the inner 0.3 of the outer.
     void drawDot(CImage32& target, double x, double y, uint32_t outer, uint32_t inner,
                  double factor) const;
@@ -167,6 +182,7 @@ private:
     CImage32 m_verticalRuler;
     TRect m_clipRect;
     bool m_handlesVisible = true;
+    TShapeGuide m_shapeGuide;
 };
 
 // x into [0, width) and y into [0, height), negative values wrapping round;

@@ -572,6 +572,8 @@ void CCanvasView::paintOverlay(const TRect& rect, const TViewUpdateOptions& opti
         m_overlayPainter->drawVectorHandles(m_overlay, *layer);
     if (!rotating && transformState() && settings().showTransformOutline)
         m_overlayPainter->drawTransformBox(m_overlay, *transformState());
+    if (!rotating)
+        m_overlayPainter->drawShapeGuide(m_overlay);
     // The material frames show on a turning view too.
     if (layer)
         m_overlayPainter->drawMaterials(m_overlay, *layer);

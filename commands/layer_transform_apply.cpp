@@ -460,7 +460,7 @@ std::vector<int> recordedIndices(const CMangaDoc& doc, const CTransformState& ts
     return indices;
 }
 
-// The selection moved by the whole-pixel part of the translation.
+// The selection shifted by whole pixels.
 void moveSelection(CMangaSelect& selection, int dx, int dy)
 {
     CImageTile8 moved(selection.mask.width, selection.mask.height);
@@ -472,6 +472,31 @@ void moveSelection(CMangaSelect& selection, int dx, int dy)
     selection.mask.compact();
     // A moved mask is a shape of its own: an undo must not take it for all
     // or nothing.
+    selection.mode = kSelectModeShape;
+    selection.outline.reset(&selection.mask);
+}
+
+// The selection carried by the box: its part inside the source area drawn
+// through the same cells and sampling as the pixels, so after the commit
+// the outline lies where the pixels went.
+void transformSelection(CMangaSelect& selection, const TTransformGeometry& g, TCommitRun& run)
+{
+    const TRect& r = g.source;
+    if (r.width < 1 || r.height < 1 || run.cancelled)
+        return;
+    CImageTile8 floating(r.width, r.height);
+    TBlendParam8 copy;
+    copy.op = kBlendOr;
+    (void)blit(floating, copy, 0, 0, selection.mask, r.x, r.y, r.width, r.height);
+    CImageTile8 moved(selection.mask.width, selection.mask.height);
+    TTexMapParam param;
+    param.sampling = run.sampling;
+    drawCells(moved, floating, quadsOf(g, r.width, r.height), param, 0, 0,
+              mapTextureTile8ToTile8, mapTextureTile8ToImage8, run);
+    if (run.cancelled)
+        return;
+    moved.compact();
+    selection.mask = std::move(moved);
     selection.mode = kSelectModeShape;
     selection.outline.reset(&selection.mask);
 }
@@ -512,10 +537,14 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
         return 0;
     (void)beginEdit(c, kEditCommitLiquify);
     const TTransformGeometry geometry = readGeometry(*ts);
-    const bool moveSel = ts->moving && ts->cutSource;
     const bool eraseFirst = !ts->moving || ts->cutSource;
-    const int shiftX = int(std::trunc(ts->translationX()));
-    const int shiftY = int(std::trunc(ts->translationY()));
+    // The selection goes where its pixels go: the move tool's cut move
+    // shifts it by the whole pixels the pixels moved (scales are 1 there,
+    // so the position is whole), the box transforms it as it transforms
+    // them. A copy move leaves it on the source it was copied from.
+    const bool moveSel = ts->moving && ts->cutSource;
+    const int shiftX = int(ts->positionX());
+    const int shiftY = int(ts->positionY());
     ts->restore();
     if (!ts->hasChanges()) {
         ts->end();
@@ -525,16 +554,18 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
     CMangaSelect* selection = doc.currentSelection();
     const CImageTile8* coverage =
         selection && selection->mask.hasContent() ? &selection->mask : nullptr;
+    const bool carrySel = coverage && !ts->moving;
 
     const CMangaLayer* current = c.currentLayer();
-    const bool several =
-        ts->targetCount() != 1 || moveSel || (current && current->hasMask());
+    const bool several = ts->targetCount() != 1 || moveSel || carrySel
+                         || (current && current->hasMask());
     bool recorded = false;
     const CMangaLayer* single = several ? nullptr : c.layerAt(ts->targetLayerIndex(0));
     int first = 0, last = 0;
     if (several) {
         // The record holds exactly the layers the commit may write.
-        recorded = c.history->pushLayers(doc, recordedIndices(doc, *ts), moveSel, "Transform M");
+        recorded = c.history->pushLayers(doc, recordedIndices(doc, *ts), moveSel || carrySel,
+                                         "Transform M");
     } else if (single && single->isFolder()) {
         recorded = doc.folderRange(ts->targetLayerIndex(0), first, last)
                    && c.history->pushLayersAt(doc, first, last, "Transform F");
@@ -573,6 +604,10 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
                 drawn.push_back(layer);
             }
         }
+        // After the layers: they erased the source through the selection
+        // as it was.
+        if (carrySel)
+            transformSelection(*selection, geometry, run);
     }
     ts->end();
     if (run.cancelled) {
@@ -585,10 +620,10 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
     }
     for (CMangaLayer* layer : drawn)
         refreshLayerAndMask(c.view, layer);
-    if (moveSel && selection) {
+    if (moveSel && selection)
         moveSelection(*selection, shiftX, shiftY);
+    if ((moveSel || carrySel) && selection)
         refreshSelection(c.view, selection);
-    }
     return LAYER | OBJECT | NAVI_R | CHILD;
 }
 

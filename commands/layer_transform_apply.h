@@ -34,9 +34,14 @@
 // Undo: one "Transform 1" / "Transform 8" / "Transform 32" / "Transform 64"
 // / "Transform Pen" snapshot for a single target of a layer without a mask,
 // one "Transform F" record of a single folder's range; otherwise one
-// "Transform M" record of exactly the targets and the folders' ranges (with
-// the selection when the move tool's cut move moves it, which then becomes
-// a shaped selection).
+// "Transform M" record of exactly the targets and the folders' ranges, with
+// the selection whenever it travels with the pixels.
+//
+// The selection: the box transforms it with the pixels, through the same
+// cells and sampling, so the outline ends where the pixels went; the move
+// tool's cut move shifts it by the whole pixels the pixels moved; a copy
+// move leaves it on the source. A selection that travelled becomes a
+// shaped selection.
 #pragma once
 
 #include "core/progress.h"

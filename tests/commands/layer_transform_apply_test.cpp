@@ -48,16 +48,6 @@ uint64_t pixelOf(const CMangaLayer& layer, int x, int y)
     return layer.grid1.getPixel(x, y);
 }
 
-const char* nameOf(int kind)
-{
-    switch (kind) {
-    case k1: return "Transform 1";
-    case k8: return "Transform 8";
-    case k64: return "Transform 64";
-    default: return "Transform 32";
-    }
-}
-
 // One record under the name, and its undo gives back the document as it was
 // before the transform began (the capture had already cut the source).
 void expectOneRecordUndoneExactly(TCommandBench& b, const std::function<TUpdateFlags()>& run,
@@ -92,42 +82,70 @@ const TGeometryCase kExact[] = {
      [](int, int by) { return 30 + by; }},
 };
 
+// The record of one layer: named by its depth, or "Transform M" when the
+// selection travels with the pixels and the record keeps it too.
+const char* nameOf(int kind, bool withSelection)
+{
+    if (withSelection)
+        return "Transform M";
+    switch (kind) {
+    case k1: return "Transform 1";
+    case k8: return "Transform 8";
+    case k64: return "Transform 64";
+    default: return "Transform 32";
+    }
+}
+
+// With the block selected, or without a selection (the source is then the
+// block's bounds all the same); the selection lands where the pixels do.
 TEST(ApplyTransform, ExactGeometriesLandEveryPixelUnderOneRecord)
 {
     for (int kind : {k1, k8, k32, k64})
-        for (const TGeometryCase& g : kExact) {
-            SCOPED_TRACE(std::string(g.what) + " kind " + std::to_string(kind));
-            TCommandBench b({{kind, kTopLevel, kCurrent}}, 120, 90);
-            paintBlock(b.doc.layer(0));
-            b.doc.select(TRect(20, 30, 9, 5));
-            b->currentSelection()->mode = kSelectModeRect;
-            const TDocCopy before(*b);
-            CTransformState& ts = *b.view.transformState();
-            ASSERT_TRUE(ts.beginTransform());
-            ts.setTranslationX(g.tx);
-            ts.setTranslationY(g.ty);
-            ts.setAngle(g.angle);
-            ts.setScaleX(g.sx);
-            ts.setScaleY(g.sy);
-            ts.setFlipped(g.flipped);
-            const uint32_t serial = b.history.serial();
-            EXPECT_NE(applyTransform(&b.controller, 0, true, nullptr), 0u);
-            EXPECT_FALSE(ts.isActive());
-            ASSERT_EQ(b.history.serial(), serial + 1);
-            EXPECT_EQ(b.history.lastEntry()->name, nameOf(kind));
-            const CMangaLayer& layer = b.doc.layer(0);
-            const CMangaLayer& old = *before.doc.layerAt(0);
-            for (int by = 0; by < 5; ++by)
-                for (int bx = 0; bx < 9; ++bx)
-                    ASSERT_EQ(pixelOf(layer, g.mapX(bx, by), g.mapY(bx, by)),
-                              pixelOf(old, 20 + bx, 30 + by))
-                        << bx << "," << by;
-            if (g.tx > 9) {
-                EXPECT_EQ(pixelOf(layer, 20, 30), 0u) << "the source stayed";
+        for (const TGeometryCase& g : kExact)
+            for (bool withSelection : {true, false}) {
+                SCOPED_TRACE(std::string(g.what) + " kind " + std::to_string(kind)
+                             + (withSelection ? " selected" : " unselected"));
+                TCommandBench b({{kind, kTopLevel, kCurrent}}, 120, 90);
+                paintBlock(b.doc.layer(0));
+                if (withSelection) {
+                    b.doc.select(TRect(20, 30, 9, 5));
+                    b->currentSelection()->mode = kSelectModeRect;
+                }
+                const TDocCopy before(*b);
+                CTransformState& ts = *b.view.transformState();
+                ASSERT_TRUE(ts.beginTransform());
+                ts.setTranslationX(g.tx);
+                ts.setTranslationY(g.ty);
+                ts.setAngle(g.angle);
+                ts.setScaleX(g.sx);
+                ts.setScaleY(g.sy);
+                ts.setFlipped(g.flipped);
+                const uint32_t serial = b.history.serial();
+                EXPECT_NE(applyTransform(&b.controller, 0, true, nullptr), 0u);
+                EXPECT_FALSE(ts.isActive());
+                ASSERT_EQ(b.history.serial(), serial + 1);
+                EXPECT_EQ(b.history.lastEntry()->name, nameOf(kind, withSelection));
+                const CMangaLayer& layer = b.doc.layer(0);
+                const CMangaLayer& old = *before.doc.layerAt(0);
+                const CImageTile8& selected = b->currentSelection()->mask;
+                for (int by = 0; by < 5; ++by)
+                    for (int bx = 0; bx < 9; ++bx) {
+                        ASSERT_EQ(pixelOf(layer, g.mapX(bx, by), g.mapY(bx, by)),
+                                  pixelOf(old, 20 + bx, 30 + by))
+                            << bx << "," << by;
+                        ASSERT_EQ(selected.getPixel(g.mapX(bx, by), g.mapY(bx, by)),
+                                  withSelection ? 255 : 0)
+                            << bx << "," << by;
+                    }
+                const TRect bounds = selected.contentBounds();
+                EXPECT_EQ(bounds.width * bounds.height, withSelection ? 45 : 0)
+                    << "the selection grew or stayed";
+                if (g.tx > 9) {
+                    EXPECT_EQ(pixelOf(layer, 20, 30), 0u) << "the source stayed";
+                }
+                EXPECT_NE(undoStep(b, 0), 0u);
+                EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, before.doc), "") << "after undo";
             }
-            EXPECT_NE(undoStep(b, 0), 0u);
-            EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, before.doc), "") << "after undo";
-        }
 }
 
 TEST(ApplyTransform, NoChangesAndCancelGiveTheDocumentBackWithoutARecord)
@@ -277,7 +295,7 @@ TEST(ApplyTransform, FreeAndMeshCommitsAreOneRecordUndoneExactly)
             mapTransform(ts, a);
             expectOneRecordUndoneExactly(
                 b, [&] { return applyTransform(&b.controller, 1, true, nullptr); }, before,
-                nameOf(kind));
+                nameOf(kind, true));
         }
 }
 
@@ -403,7 +421,7 @@ TEST(ApplyTransform, ShrinksToHalfOrLessDrawFromTheReducedCopy)
                 }
                 expectOneRecordUndoneExactly(
                     b, [&] { return applyTransform(&b.controller, 0, true, nullptr); }, before,
-                    nameOf(kind));
+                    nameOf(kind, true));
                 ASSERT_NE(undoStep(b, 1), 0u);
                 const uint64_t mean = kind == k8 ? 120 : kind == k32 ? 0xFF000078u
                                                                      : (uint64_t(0xFFFF) << 48) | 0x7800;
@@ -434,37 +452,48 @@ bool beginBlockMove(TCommandBench& b)
 
 // A folder's transform moves the pixels of the layers inside it, each
 // from its copy taken at the capture, under one "Transform F" record of the
-// folder's range; a vector layer inside keeps its place; undo gives the
-// document back exactly.
+// folder's range ("Transform M" with a selection, which moves with them and
+// which the record keeps too); a vector layer inside keeps its place; undo
+// gives the document back exactly.
 TEST(ApplyTransform, AFolderMovesTheLayersInsideIt)
 {
-    TCommandBench b({{k32, 3, 0}, {k8, 3, 0}, {kVector, 3, kContent}, {kFolder, kTopLevel, kCurrent}},
-                    120, 90);
-    paintBlock(b.doc.layer(0));
-    paintBlock(b.doc.layer(1));
-    b.doc.select(TRect(20, 30, 9, 5));
-    b->currentSelection()->mode = kSelectModeRect;
-    const TDocCopy before(*b);
-    ASSERT_TRUE(beginBlockMove(b));
-    expectOneRecordUndoneExactly(
-        b, [&] { return applyTransform(&b.controller, 0, true, nullptr); }, before,
-        "Transform F");
-    ASSERT_NE(undoStep(b, 1), 0u);
-    for (int i : {0, 1}) {
-        SCOPED_TRACE(i);
-        const CMangaLayer& layer = b.doc.layer(i);
-        const CMangaLayer& old = *before.doc.layerAt(i);
-        for (int by = 0; by < 5; ++by)
-            for (int bx = 0; bx < 9; ++bx)
-                ASSERT_EQ(pixelOf(layer, 37 + bx, 21 + by), pixelOf(old, 20 + bx, 30 + by))
-                    << bx << "," << by;
-        EXPECT_EQ(pixelOf(layer, 20, 30), 0u) << "the source stayed";
+    // Without a selection the source is the folder's content, the block.
+    for (bool withSelection : {true, false}) {
+        SCOPED_TRACE(withSelection ? "selected" : "unselected");
+        TCommandBench b(
+            {{k32, 3, 0}, {k8, 3, 0}, {kVector, 3, kContent}, {kFolder, kTopLevel, kCurrent}},
+            120, 90);
+        paintBlock(b.doc.layer(0));
+        paintBlock(b.doc.layer(1));
+        if (withSelection) {
+            b.doc.select(TRect(20, 30, 9, 5));
+            b->currentSelection()->mode = kSelectModeRect;
+        }
+        const TDocCopy before(*b);
+        ASSERT_TRUE(beginBlockMove(b));
+        expectOneRecordUndoneExactly(
+            b, [&] { return applyTransform(&b.controller, 0, true, nullptr); }, before,
+            withSelection ? "Transform M" : "Transform F");
+        ASSERT_NE(undoStep(b, 1), 0u);
+        if (withSelection) {
+            EXPECT_EQ(b->currentSelection()->mask.contentBounds(), TRect(37, 21, 9, 5));
+        }
+        for (int i : {0, 1}) {
+            SCOPED_TRACE(i);
+            const CMangaLayer& layer = b.doc.layer(i);
+            const CMangaLayer& old = *before.doc.layerAt(i);
+            for (int by = 0; by < 5; ++by)
+                for (int bx = 0; bx < 9; ++bx)
+                    ASSERT_EQ(pixelOf(layer, 37 + bx, 21 + by), pixelOf(old, 20 + bx, 30 + by))
+                        << bx << "," << by;
+            EXPECT_EQ(pixelOf(layer, 20, 30), 0u) << "the source stayed";
+        }
+        const TRect vector = b.doc.layer(2).grid32.contentBounds();
+        const TRect was = before.doc.layerAt(2)->grid32.contentBounds();
+        EXPECT_EQ(vector.x, was.x);
+        EXPECT_EQ(vector.y, was.y);
+        EXPECT_EQ(vector.width, was.width);
     }
-    const TRect vector = b.doc.layer(2).grid32.contentBounds();
-    const TRect was = before.doc.layerAt(2)->grid32.contentBounds();
-    EXPECT_EQ(vector.x, was.x);
-    EXPECT_EQ(vector.y, was.y);
-    EXPECT_EQ(vector.width, was.width);
 }
 
 // A mask that receives edits moves with the transform under the one
@@ -558,7 +587,8 @@ TEST(ApplyTransform, SeveralTargetsShareOneRecord)
 }
 
 // The move tool's cut move moves the selection with the pixels, as a
-// shaped selection.
+// shaped selection: by the same whole pixels, a fraction of a pixel
+// rounded for both.
 TEST(ApplyTransform, ACutMoveMovesTheSelection)
 {
     TCommandBench b({{k32, kTopLevel, kCurrent}}, 120, 90);
@@ -575,8 +605,10 @@ TEST(ApplyTransform, ACutMoveMovesTheSelection)
         "Transform M");
     ASSERT_NE(undoStep(b, 1), 0u);
     const CMangaSelect& s = *b->currentSelection();
-    EXPECT_EQ(s.mask.contentBounds(), TRect(30, 26, 9, 5));
+    EXPECT_EQ(s.mask.contentBounds(), TRect(31, 26, 9, 5));
     EXPECT_EQ(s.mode, kSelectModeShape);
+    EXPECT_EQ(pixelOf(b.doc.layer(0), 31, 26), pixelOf(*before.doc.layerAt(0), 20, 30));
+    EXPECT_EQ(pixelOf(b.doc.layer(0), 39, 30), pixelOf(*before.doc.layerAt(0), 28, 34));
 }
 
 // A refusal of the progress callback while the tiles are drawn leaves no

@@ -5,7 +5,8 @@
 # A new 400 x 300 canvas; a stroke with the Pen and one with a second brush
 # of the dock; the Eraser (E) across the middle of the first stroke; a new
 # layer; a rectangle selected (M) and filled with the bucket (G); Ctrl+T
-# with the box dragged from inside (a move) and turned from outside;
+# with the box dragged from inside (a move) and turned from outside, done
+# twice to look at the screen while the box is up;
 # Gaussian blur, looked at while its dialog previews it; undo twice and
 # redo once; Save As kvp; a TIFF and a JPEG turned by its EXIF orientation
 # opened with File > Open; the program ended and started again with the
@@ -31,6 +32,8 @@ printf '[newDialog]\ntabIndex=0\nwidth=400\nheight=300\nwidthStr=400\nheightStr=
 
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
+# shellcheck source=lib/box_steps.sh
+source "$(dirname "$0")/lib/box_steps.sh"
 
 # ---- The files opened later, made here with ImageMagick.
 # A TIFF of four coloured quarters.
@@ -199,6 +202,26 @@ after_transform=$kept
 check_ink "$kept" light "the moved rectangle" 100,210 75,190
 check_ink "$kept" dark "the moved rectangle" 220,210 200,210 240,210
 check_ink "$kept" dark "the pen under the move" 60,60 340,60
+
+# The same box again, looked at while it is up: undo takes back the Ctrl+D
+# and the commit (the selection with it), Ctrl+T and the same two drags
+# make the same box, and away from its edges and handles the canvas already
+# shows the committed picture. Enter and Ctrl+D give that picture again.
+box=$(committed_box_corners) || fail "no transform commit traced"
+key ctrl+z
+key ctrl+z
+boxes=$(handles)
+key ctrl+t
+wait_trace '^marrowlark: transform handles' $((boxes + 1))
+doc_drag 100 210 220 210
+doc_drag 300 210 296 250
+screen_away_from_box "$after_transform" "$box" $exact transform-box-up
+commits=$(grep -c '^marrowlark: transform commit ' "$trace")
+key Return
+wait_trace '^marrowlark: transform commit ' $((commits + 1))
+key ctrl+d
+look transform-again $exact
+[ "$(flat_hash "$kept")" = "$(flat_hash "$after_transform")" ] || fail "the box made again committed another picture"
 
 # ---- Gaussian blur (Filter > Gaussian Blur) with its preview. Once
 # applied and saved as the reference, then undone; opened again, the

@@ -10,6 +10,12 @@
 # and kept about as many inked pixels (the moved part stays on the canvas),
 # and the undone picture is the first one pixel for pixel.
 #
+# Then Ctrl+T on the same selection, the box dragged from inside and
+# committed with Enter: the selection's outline on the screen lies along the
+# box where the pixels went. Undone and done once more, the screen is
+# looked at while the box is up: away from the box's edges and handles it
+# shows the committed picture, and a handle shows on every corner and edge.
+#
 # The tools are picked on the left tool bar by their traced buttons.
 #
 #   transform_box.sh PROGRAM OUTPUT_FOLDER
@@ -73,9 +79,53 @@ diff=$((ink1 > ink0 ? ink1 - ink0 : ink0 - ink1))
 [ $((diff * 5)) -le "$ink0" ] || fail "the move lost or made ink: $before -> $moved"
 [ "$hash2" = "$hash0" ] || fail "undo did not give the picture back: $before -> $undone"
 
+# ---- Ctrl+T: the box dragged from inside moves the selected pixels, and
+# Enter commits them; the selection goes with them, its outline along the
+# box.
+# shellcheck source=lib/box_steps.sh
+source "$(dirname "$0")/lib/box_steps.sh"
+count_lines() { grep -cE "$1" "$trace" || true; }
+box_drag() {
+  local shown
+  shown=$(count_lines '^marrowlark: transform handles')
+  focus_main
+  xdotool key --clearmodifiers ctrl+t
+  wait_trace '^marrowlark: transform handles' $((shown + 1))
+  drag $((cx - 100)) $((cy)) $((cx - 40)) $((cy + 40))
+}
+commit_key() {
+  local commits
+  commits=$(count_lines '^marrowlark: transform commit ')
+  focus_main
+  xdotool key --clearmodifiers Return
+  wait_trace '^marrowlark: transform commit ' $((commits + 1))
+}
+box_drag
+commit_key
+save_as "$out/boxed.kvp"
+box=$(committed_box_corners) || fail "no transform commit traced"
+selection_outline_at "$out/boxed.kvp" "$box" boxed-outline
+boxed=$(probe_flat "$out/boxed.kvp")
+read -r _ hash3 _ _ <<<"$boxed"
+[ "$hash3" != "$hash0" ] || fail "the box moved nothing: $boxed"
+
+# The same again, looked at while the box is up: undo takes the commit back
+# with the selection, so Ctrl+T and the same drag make the same box; away
+# from its marks the canvas already shows the committed picture, and its
+# handles show. Enter then writes that same picture.
+focus_main
+xdotool key --clearmodifiers ctrl+z
+box_drag
+screen_away_from_box "$out/boxed.kvp" "$box" 0 box-up
+commit_key
+save_as "$out/boxed-again.kvp"
+again=$(probe_flat "$out/boxed-again.kvp")
+read -r _ hash4 _ _ <<<"$again"
+[ "$hash4" = "$hash3" ] || fail "the second box committed another picture: $boxed -> $again"
+
 # The selection's outline and tint leave the screen with the selection.
 focus_main
 xdotool key --clearmodifiers ctrl+d
-screen_equals_document "$out/undone.kvp"
+screen_equals_document "$out/boxed.kvp"
 finish
-echo "transform_box.sh: $before -> $moved"
+echo "transform_box.sh: $before -> $moved; the box: $boxed"

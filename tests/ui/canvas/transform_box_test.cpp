@@ -2,8 +2,8 @@
 // drives it: mouse drags on the canvas window inside the box, outside it and
 // on its handles, whatever tool was current, then Enter or Escape. The screen
 // shows the pixels where the box is while it is dragged, Enter writes
-// exactly that into the layer, Escape and undo give the layer back bit for
-// bit.
+// exactly that into the layer and takes the selection along, Escape and
+// undo give the layer and the selection back bit for bit.
 #include "support/canvas_app_services.h"
 #include "support/offscreen_application.h"
 
@@ -90,6 +90,7 @@ public:
         selection.updateRect(kSource);
         pickTool(*doc().toolState());
         before = pixels();
+        selectedBefore = selected();
         EXPECT_TRUE(window->selectionTransform(0, sampling));
         EXPECT_TRUE(transform().isActive());
         window->onUpdate();
@@ -133,6 +134,14 @@ public:
                 out.push_back(layer().grid32.getPixel(x, y));
         return out;
     }
+    std::vector<uint8_t> selected()
+    {
+        std::vector<uint8_t> out;
+        for (int y = 0; y < doc().height(); ++y)
+            for (int x = 0; x < doc().width(); ++x)
+                out.push_back(doc().currentSelection()->mask.getPixel(x, y));
+        return out;
+    }
     // What the canvas shows at a document pixel (the screen without its
     // alpha byte), and whether a mark of the box lies over it.
     uint32_t shown(int x, int y)
@@ -150,6 +159,7 @@ public:
     QuietHost host;
     std::unique_ptr<WidgetCanvas> window;
     std::vector<uint32_t> before;
+    std::vector<uint8_t> selectedBefore;
 };
 
 // The captured rectangle with its centre moved to (cx, cy), turned by
@@ -217,6 +227,28 @@ void expectLayerIsTheBox(BoxWindow& w, const TExpectedBox& box)
             if (!same(after[size_t(y * width + x)], want) && ++wrong <= 5)
                 ADD_FAILURE() << "layer pixel " << x << "," << y << " is " << std::hex
                               << after[size_t(y * width + x)] << " not " << want;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(inside, kSource.width * kSource.height / 2);
+}
+
+// The selection after the commit: exactly where the carried pixels went.
+void expectSelectionIsTheBox(BoxWindow& w, const TExpectedBox& box)
+{
+    const std::vector<uint8_t> after = w.selected();
+    int wrong = 0, inside = 0;
+    for (int y = 0; y < w.doc().height(); ++y)
+        for (int x = 0; x < w.doc().width(); ++x) {
+            int u = 0, v = 0;
+            const int at = box.sourceOf(x, y, u, v);
+            if (at < 0)
+                continue;
+            const uint8_t want = at == 1 && box.carried(u, v) != 0 ? 255 : 0;
+            inside += want != 0;
+            const uint8_t got = after[size_t(y * w.doc().width() + x)];
+            if (got != want && ++wrong <= 5)
+                ADD_FAILURE() << "selection at " << x << "," << y << " is " << int(got)
+                              << " not " << int(want);
         }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(inside, kSource.width * kSource.height / 2);
@@ -341,12 +373,46 @@ TEST(TransformBoxTest, DragsShowThePixelsInTheBoxAndEnterWritesWhatWasShown)
                     }
                 w.key(Qt::Key_Return);
                 EXPECT_FALSE(w.transform().isActive());
-                if (sampling == 0)
+                if (sampling == 0) {
                     expectLayerIsTheBox(w, box);
+                    expectSelectionIsTheBox(w, box);
+                }
                 expectEnterKeepsWhatWasShown(w, shownBefore, markedBefore);
                 w.window->undo();
                 EXPECT_EQ(w.pixels(), w.before);
+                EXPECT_EQ(w.selected(), w.selectedBefore);
             }
+}
+
+// The marching outline while the box is up would lie where the selection
+// was, not along the turned box: it hides until Enter, and then runs along
+// the turned selection where the pixels went.
+TEST(TransformBoxTest, TheSelectionOutlineHidesWhileTheBoxIsUpAndFollowsThePixelsAfterEnter)
+{
+    BoxWindow w([](vemo::CToolState& t) { t.setBrush(); }, 1);
+    const vemo::TRect r = w.transform().sourceRect;
+    // Outside the box, dragged a quarter turn about its centre (70, 55).
+    const QPoint from = w.onScreen(r.centerX() + 60, r.centerY());
+    const QPoint to = w.onScreen(r.centerX(), r.centerY() + 60);
+    w.drag(from, to);
+    w.release(to);
+    (void)w.window->core()->statusInfo();
+    // The middles of the selection's top and bottom edges, inside the
+    // turned box and away from its edges.
+    EXPECT_FALSE(w.marked(70, 40));
+    EXPECT_FALSE(w.marked(70, 69));
+    w.key(Qt::Key_Return);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    w.window->keyRelease(&up);
+    EXPECT_FALSE(w.transform().isActive());
+    EXPECT_NE(w.window->core()->statusInfo(), 0u);
+    // The turned selection spans 55 - 20 to 55 + 20 down the middle.
+    const auto markedNear = [&w](int x, int y) {
+        return w.marked(x, y) || w.marked(x, y - 1) || w.marked(x, y + 1);
+    };
+    EXPECT_TRUE(markedNear(70, 35));
+    EXPECT_TRUE(markedNear(70, 74));
+    EXPECT_FALSE(w.marked(70, 40));
 }
 
 TEST(TransformBoxTest, EscapeAfterADragGivesTheLayerBack)
