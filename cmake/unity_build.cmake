@@ -101,6 +101,7 @@ set(MARROWLARK_UNITY_APART
   tests/transform/quad_test.cpp
   tests/ui/actions/action_registry_test.cpp
   tests/ui/actions/shortcut_store_test.cpp
+  tests/ui/canvas/transform_box_test.cpp
   tests/ui/canvas/widget_canvas_test.cpp
   tests/ui/commands/brush_list_commands_test.cpp
   tests/ui/commands/document_windows_test.cpp
