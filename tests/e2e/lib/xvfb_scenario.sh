@@ -39,7 +39,10 @@ if [ "${1:-}" != "--inside" ]; then
   export MARROWLARK_TRACE=1
   unset QT_QPA_PLATFORM
   : >"$out/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.txt" &
+  # -noreset: a server resets when its last client goes, and a program
+  # started again in that moment (a scenario that ends and restarts it)
+  # could not connect.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$out/display" 2>"$out/xvfb.txt" &
   xvfb=$!
   trap 'kill -TERM $xvfb 2>/dev/null || true' EXIT
   for _ in $(seq 600); do
