@@ -3,6 +3,7 @@
 // screen with the pointer, and a rectangle or ellipse drag of the selection
 // and fill tools draws the shape it would make, gone again once the drag
 // ends or is cancelled.
+#include "ui/canvas/shown_canvas_window.h"
 #include "support/canvas_app_services.h"
 #include "support/offscreen_application.h"
 
@@ -31,27 +32,7 @@
 
 namespace {
 
-class QuietHost : public CanvasWindowHost {
-public:
-    QuietHost() : config(dir.filePath("Config.ini"), QSettings::IniFormat) {}
-    void mangaUpdate(uint32_t) override {}
-    QSettings* settings() override { return &config; }
-    bool isCentralBusy() override { return false; }
-    void dropCanvasAutosave(WidgetCanvas*) override {}
-    void hideTransformStrips() override {}
-
-    QTemporaryDir dir;
-    QSettings config;
-};
-
 const vemo::TRect kPainted(30, 20, 100, 80);
-
-// No two nearby pixels alike, so a picture one pixel off shows.
-uint32_t pattern(int x, int y)
-{
-    return 0xFF000000u | uint32_t((x * 37) & 0xFF) << 16 | uint32_t((y * 53) & 0xFF) << 8
-           | uint32_t((x * 11 + y * 29) & 0xFF);
-}
 
 // One shown window over a 200 by 150 document at 100 % zoom with the
 // pattern painted and no selection, the tool picked.
@@ -59,21 +40,11 @@ class DragWindow {
 public:
     explicit DragWindow(const std::function<void(vemo::CToolState&)>& pickTool)
     {
-        vemo::test::offscreenApplication();
-        window = std::make_unique<WidgetCanvas>(nullptr, nullptr, &services);
-        window->setHost(&host);
-        window->core()->setClock([] { return uint32_t(vemo::elapsedMs()) + 100000u; });
-        window->resize(320, 240);
-        EXPECT_TRUE(window->initNew(200, 150, 0, vemo::kLayerType32Bit));
-        window->setReady(true);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->relayout();
-        window->zoom100();
+        window = vemo::test::showCanvasWindow(services, host);
         vemo::CMangaLayer& layer = *window->document()->layerAt(0);
         for (int y = kPainted.y; y < kPainted.bottom(); ++y)
             for (int x = kPainted.x; x < kPainted.right(); ++x)
-                layer.grid32.setPixel(x, y, pattern(x, y));
+                layer.grid32.setPixel(x, y, vemo::test::distinctPattern(x, y));
         layer.updateLevelsRect(kPainted);
         pickTool(*window->document()->toolState());
         view().updateViewDirty();
@@ -117,7 +88,7 @@ public:
     }
 
     vemo::test::CCanvasServices services;
-    QuietHost host;
+    vemo::test::CQuietCanvasHost host;
     std::unique_ptr<WidgetCanvas> window;
 };
 
@@ -130,7 +101,7 @@ TEST(DragFeedbackTest, TheMoveToolsLayerDragMovesThePictureBeforeTheRelease)
     for (int y = kPainted.y + 20; y < kPainted.bottom() + 20; y += 3)
         for (int x = kPainted.x + 30; x < kPainted.right() + 30; x += 3) {
             ++checked;
-            const uint32_t want = pattern(x - 30, y - 20) & 0xFFFFFFu;
+            const uint32_t want = vemo::test::distinctPattern(x - 30, y - 20) & 0xFFFFFFu;
             if (w.shown(x, y) != want && ++wrong <= 5)
                 ADD_FAILURE() << "during the drag the screen at " << x << "," << y << " shows "
                               << std::hex << w.shown(x, y) << " not " << want;

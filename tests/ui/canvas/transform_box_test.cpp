@@ -4,6 +4,7 @@
 // shows the pixels where the box is while it is dragged, Enter writes
 // exactly that into the layer and takes the selection along, Escape and
 // undo give the layer and the selection back bit for bit.
+#include "ui/canvas/shown_canvas_window.h"
 #include "support/canvas_app_services.h"
 #include "support/offscreen_application.h"
 
@@ -35,30 +36,9 @@
 
 namespace {
 
-class QuietHost : public CanvasWindowHost {
-public:
-    QuietHost() : config(dir.filePath("Config.ini"), QSettings::IniFormat) {}
-    void mangaUpdate(uint32_t) override {}
-    QSettings* settings() override { return &config; }
-    bool isCentralBusy() override { return false; }
-    void dropCanvasAutosave(WidgetCanvas*) override {}
-    void hideTransformStrips() override {}
-
-    QTemporaryDir dir;
-    QSettings config;
-};
-
 // The selected rectangle and the painted area around it.
 const vemo::TRect kSource(50, 40, 40, 30);
 const vemo::TRect kPainted(30, 20, 100, 80);
-
-// A pattern in which no two nearby pixels are alike, so a pixel landing one
-// place off shows.
-uint32_t pattern(int x, int y)
-{
-    return 0xFF000000u | uint32_t((x * 37) & 0xFF) << 16 | uint32_t((y * 53) & 0xFF) << 8
-           | uint32_t((x * 11 + y * 29) & 0xFF);
-}
 
 // One shown window over a 200 by 150 document at 100 % zoom; the pattern
 // painted, the source rectangle selected, the box started by the Select
@@ -67,20 +47,10 @@ class BoxWindow {
 public:
     BoxWindow(const std::function<void(vemo::CToolState&)>& pickTool, int sampling)
     {
-        vemo::test::offscreenApplication();
-        window = std::make_unique<WidgetCanvas>(nullptr, nullptr, &services);
-        window->setHost(&host);
-        window->core()->setClock([] { return uint32_t(vemo::elapsedMs()) + 100000u; });
-        window->resize(320, 240);
-        EXPECT_TRUE(window->initNew(200, 150, 0, vemo::kLayerType32Bit));
-        window->setReady(true);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->relayout();
-        window->zoom100();
+        window = vemo::test::showCanvasWindow(services, host);
         for (int y = kPainted.y; y < kPainted.bottom(); ++y)
             for (int x = kPainted.x; x < kPainted.right(); ++x)
-                layer().grid32.setPixel(x, y, pattern(x, y));
+                layer().grid32.setPixel(x, y, vemo::test::distinctPattern(x, y));
         layer().updateLevelsRect(kPainted);
         vemo::CMangaSelect& selection = *doc().currentSelection();
         for (int y = kSource.y; y < kSource.bottom(); ++y)
@@ -156,7 +126,7 @@ public:
     }
 
     vemo::test::CCanvasServices services;
-    QuietHost host;
+    vemo::test::CQuietCanvasHost host;
     std::unique_ptr<WidgetCanvas> window;
     std::vector<uint32_t> before;
     std::vector<uint8_t> selectedBefore;
@@ -196,7 +166,7 @@ struct TExpectedBox {
     uint32_t carried(int u, int v) const
     {
         const int x = source.x + u, y = source.y + v;
-        return kSource.contains(x, y) ? pattern(x, y) : 0u;
+        return kSource.contains(x, y) ? vemo::test::distinctPattern(x, y) : 0u;
     }
 };
 

@@ -2,6 +2,7 @@
 // widget reach the document as the brush says, undo and redo put the pixels
 // back, closing waits for a stroke, and the ticks keep out of busy
 // documents.
+#include "ui/canvas/shown_canvas_window.h"
 #include "support/canvas_app_services.h"
 #include "support/offscreen_application.h"
 
@@ -76,19 +77,7 @@ class CanvasWindow {
 public:
     CanvasWindow()
     {
-        vemo::test::offscreenApplication();
-        window = std::make_unique<WidgetCanvas>(nullptr, nullptr, &services);
-        window->setHost(&host);
-        // Mouse presses just after a pen or touch release are ignored; the
-        // test process has only just started, which looks the same.
-        window->core()->setClock([] { return uint32_t(vemo::elapsedMs()) + 100000u; });
-        window->resize(320, 240);
-        EXPECT_TRUE(window->initNew(200, 150, 0, vemo::kLayerType32Bit));
-        window->setReady(true);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->relayout();
-        window->zoom100();
+        window = vemo::test::showCanvasWindow(services, host);
     }
     ~CanvasWindow() { window.reset(); }
 
