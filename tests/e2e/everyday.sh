@@ -106,15 +106,8 @@ stage=0
 look() {
   local label=$1 tolerance=$2
   stage=$((stage + 1))
-  save_now
   kept=$work/$stage-$label.kvp
-  # The copy is taken once the file reads back whole as a document.
-  for _ in $(seq 600); do
-    cp "$last_saved" "$kept"
-    "$KVP_PROBE" "$kept" >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  "$KVP_PROBE" "$kept" >/dev/null || fail "$label: the saved $last_saved does not read back"
+  save_copy "$kept"
   screen_equals_document "$kept" "$tolerance" "$stage-$label"
 }
 

@@ -43,14 +43,8 @@ stage=0
 look() {
   local label=$1 layers=$2
   stage=$((stage + 1))
-  save_now
   kept=$work/$stage-$label.kvp
-  for _ in $(seq 600); do
-    cp "$last_saved" "$kept"
-    "$KVP_PROBE" "$kept" >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  "$KVP_PROBE" "$kept" >/dev/null || fail "$label: the saved $last_saved does not read back"
+  save_copy "$kept"
   [ "$(layers_of "$kept")" = "$layers" ] || fail "$label: $(layers_of "$kept") layers saved, $layers meant"
   # The view shows the page one to one: nothing may differ.
   screen_equals_document "$kept" 0 "$stage-$label"

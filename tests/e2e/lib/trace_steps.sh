@@ -121,15 +121,7 @@ save_as() {
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 5 "$1"
   xdotool key Return
-  # A PNG or JPEG save asks its format question first; OK takes the default.
-  case "$1" in
-    *.png|*.jpg)
-      question=$(visible_window '^Save Settings$') \
-        || fail "no save settings question"
-      xdotool windowfocus --sync "$question" 2>/dev/null || true
-      xdotool key --clearmodifiers Return
-      ;;
-  esac
+  answer_save_settings "$1"
   for _ in $(seq 600); do
     [ -s "$1" ] && break
     sleep 0.1
@@ -138,25 +130,42 @@ save_as() {
   last_saved=$1
 }
 
+# A PNG or JPEG save asks its format question first; OK takes the default.
+answer_save_settings() {
+  local question
+  case "$1" in
+    *.png|*.jpg)
+      question=$(visible_window '^Save Settings$') || fail "no save settings question"
+      xdotool windowfocus --sync "$question" 2>/dev/null || true
+      xdotool key --clearmodifiers Return
+      ;;
+  esac
+}
+
+# save_now, then a copy of the saved file as $1, taken once it reads back
+# whole as a document, for a step's checks to read later.
+save_copy() {
+  save_now
+  for _ in $(seq 600); do
+    cp "$last_saved" "$1"
+    "$KVP_PROBE" "$1" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "the saved $last_saved does not read back"
+}
+
 # The file's identity on disk: a save replaces it with a new file.
 file_stamp() { stat -c '%i %s %y' "$1" 2>/dev/null || echo none; }
 
 # Ctrl+S of the current document into the file it was last saved as ($1,
 # or the last save_as), and a wait until that file on disk changed.
 save_now() {
-  local file=${1:-${last_saved:-}} before question
+  local file=${1:-${last_saved:-}} before
   [ -n "$file" ] || fail "save_now: no file saved before"
   before=$(file_stamp "$file")
   focus_main
   xdotool key --clearmodifiers ctrl+s
-  case "$file" in
-    *.png|*.jpg)
-      question=$(visible_window '^Save Settings$') \
-        || fail "no save settings question"
-      xdotool windowfocus --sync "$question" 2>/dev/null || true
-      xdotool key --clearmodifiers Return
-      ;;
-  esac
+  answer_save_settings "$file"
   for _ in $(seq 600); do
     [ "$(file_stamp "$file")" != "$before" ] && [ -s "$file" ] && { last_saved=$file; return 0; }
     kill -0 $pid 2>/dev/null || fail "the program ended while saving $file"
