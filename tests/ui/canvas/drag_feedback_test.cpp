@@ -51,22 +51,8 @@ public:
     }
 
     vemo::CCanvasView& view() { return *window->core()->view(); }
-    QPoint onScreen(double x, double y)
-    {
-        const vemo::TPointD s = view().canvasToScreen(x, y);
-        return QPoint(int(std::lround(s.x)), int(std::lround(s.y)));
-    }
-    // A press and ten moves, no release.
-    void drag(QPoint from, QPoint to)
-    {
-        QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, from);
-        for (int i = 1; i <= 10; ++i) {
-            const QPoint at = from + (to - from) * i / 10;
-            QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(window.get(), &move);
-        }
-    }
+    QPoint onScreen(double x, double y) { return vemo::test::onScreen(*window, x, y); }
+    void drag(QPoint from, QPoint to) { vemo::test::dragWithoutRelease(*window, from, to); }
     void release(QPoint at)
     {
         QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, at);

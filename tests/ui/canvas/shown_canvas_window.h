@@ -6,19 +6,26 @@
 #include "support/canvas_app_services.h"
 #include "support/offscreen_application.h"
 
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
 #include "core/timer.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/widget_canvas.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace vemo {
 namespace test {
@@ -62,6 +69,37 @@ inline std::unique_ptr<WidgetCanvas> showCanvasWindow(CCanvasServices& services,
     window->relayout();
     window->zoom100();
     return window;
+}
+
+// The widget position of a document point.
+inline QPoint onScreen(WidgetCanvas& window, double x, double y)
+{
+    const TPointD s = window.core()->view()->canvasToScreen(x, y);
+    return QPoint(int(std::lround(s.x)), int(std::lround(s.y)));
+}
+
+// A press and ten moves with the button held, no release (QTest's own move
+// carries no button, so the canvas would see no drag).
+inline void dragWithoutRelease(WidgetCanvas& window, QPoint from, QPoint to)
+{
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 10; ++i) {
+        const QPoint at = from + (to - from) * i / 10;
+        QMouseEvent move(QEvent::MouseMove, at, window.mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&window, &move);
+    }
+}
+
+// Every pixel of the document's first layer, row by row.
+inline std::vector<uint32_t> firstLayerPixels(CMangaDoc& doc)
+{
+    std::vector<uint32_t> out;
+    const CMangaLayer& layer = *doc.layerAt(0);
+    for (int y = 0; y < doc.height(); ++y)
+        for (int x = 0; x < doc.width(); ++x)
+            out.push_back(layer.grid32.getPixel(x, y));
+    return out;
 }
 
 } // namespace test

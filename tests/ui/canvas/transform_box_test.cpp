@@ -71,22 +71,8 @@ public:
     vemo::CCanvasView& view() { return *window->core()->view(); }
     vemo::CTransformState& transform() { return *view().transformState(); }
 
-    QPoint onScreen(double x, double y)
-    {
-        const vemo::TPointD s = view().canvasToScreen(x, y);
-        return QPoint(int(std::lround(s.x)), int(std::lround(s.y)));
-    }
-    // A mouse drag in ten steps; the window paints after every event.
-    void drag(QPoint from, QPoint to)
-    {
-        QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, from);
-        for (int i = 1; i <= 10; ++i) {
-            const QPoint at = from + (to - from) * i / 10;
-            QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(window.get(), &move);
-        }
-    }
+    QPoint onScreen(double x, double y) { return vemo::test::onScreen(*window, x, y); }
+    void drag(QPoint from, QPoint to) { vemo::test::dragWithoutRelease(*window, from, to); }
     void release(QPoint at)
     {
         QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, at);
@@ -96,14 +82,7 @@ public:
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
         window->keyPress(&press);
     }
-    std::vector<uint32_t> pixels()
-    {
-        std::vector<uint32_t> out;
-        for (int y = 0; y < doc().height(); ++y)
-            for (int x = 0; x < doc().width(); ++x)
-                out.push_back(layer().grid32.getPixel(x, y));
-        return out;
-    }
+    std::vector<uint32_t> pixels() { return vemo::test::firstLayerPixels(doc()); }
     std::vector<uint8_t> selected()
     {
         std::vector<uint8_t> out;

@@ -132,14 +132,7 @@ public:
             rows += layer().grid32.getPixel(x, y) != blank ? 1 : 0;
         return rows;
     }
-    std::vector<uint32_t> pixels()
-    {
-        std::vector<uint32_t> out;
-        for (int y = 0; y < doc().height(); ++y)
-            for (int x = 0; x < doc().width(); ++x)
-                out.push_back(layer().grid32.getPixel(x, y));
-        return out;
-    }
+    std::vector<uint32_t> pixels() { return vemo::test::firstLayerPixels(doc()); }
     uint32_t blankPixel() { return layer().grid32.getPixel(0, 0); }
 
     TestServices services;
