@@ -58,7 +58,6 @@ PY
 [ "$(im_identify -format '%wx%h %[orientation]' "$work/sideways.jpg")" = "60x40 RightTop" ] ||
   fail "the turned JPEG is not as meant: $(im_identify -format '%wx%h %[orientation]' "$work/sideways.jpg")"
 
-probe() { "$KVP_PROBE" "$@" || fail "kvp_probe cannot read $1"; }
 # The engine's flatten of a saved document as a PNG beside it.
 flat_of() { probe "$1" "${1%.kvp}.flat.png" >"${1%.kvp}.probe.txt"; echo "${1%.kvp}.flat.png"; }
 flat_hash() { probe "$1" | sed -n 's/^flat \([0-9a-f]*\) .*/\1/p'; }
@@ -83,7 +82,6 @@ check_ink() {
     fi
   done
 }
-layers_of() { probe "$1" | sed -n 's/^layers //p'; }
 key() {
   focus_main
   xdotool key --clearmodifiers "$@"

@@ -24,8 +24,6 @@ printf '[newDialog]\ntabIndex=0\nwidth=400\nheight=300\nwidthStr=400\nheightStr=
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
 
-probe() { "$KVP_PROBE" "$@" || fail "kvp_probe cannot read $1"; }
-layers_of() { probe "$1" | sed -n 's/^layers //p'; }
 # Fails unless each "x,y" of the saved document's flatten is dark ink.
 check_strokes() {
   local file=$1 label=$2 flat=${1%.kvp}.flat.png at r g b

@@ -28,7 +28,6 @@ key() {
   xdotool key --clearmodifiers "$@"
   sleep 0.3
 }
-probe() { "$KVP_PROBE" "$@" || fail "kvp_probe cannot read $1"; }
 
 # The gradient across the middle of the view.
 key shift+g

@@ -73,6 +73,10 @@ export_gif() {
   [ -s "$1" ] || fail "no GIF written"
 }
 probe_flat() { "$KVP_PROBE" "$1" | grep '^flat ' || fail "kvp_probe cannot read $1"; }
+# The engine's reading of a saved document (kvp_probe's lines; with a second
+# argument the flatten is written there as a PNG), and its layer count.
+probe() { "$KVP_PROBE" "$@" || fail "kvp_probe cannot read $1"; }
+layers_of() { probe "$1" | sed -n 's/^layers //p'; }
 
 pos=$(where documents -) || fail "no document area"
 read -r dx dy dw dh <<<"$pos"
