@@ -26,6 +26,8 @@
 #include "core/ui_utils.h"
 #include "history/update_flags.h"
 #include "ui/app/app_state.h"
+#include "ui/app/display_profile.h"
+#include "ui/app/settings_io.h"
 #include "ui/app/program_title.h"
 #include "ui/canvas/canvas_cursors.h"
 #include "ui/canvas/canvas_window_host.h"
@@ -251,9 +253,16 @@ void WidgetCanvas::setupDocumentView()
     applyDisplayProfile();
 }
 
-// No display profile is known on this platform's displays yet: the colour
-// manager keeps working without a monitor profile.
-void WidgetCanvas::applyDisplayProfile() {}
+// The document is shown through the display's profile when the user keeps
+// "use monitor profile" on and the desktop publishes one; without it the
+// colour manager shows through its built-in sRGB.
+void WidgetCanvas::applyDisplayProfile()
+{
+    vemo::CMangaDoc* doc = document();
+    if (!doc || !doc->colorManager())
+        return;
+    vemo::applyDisplayProfile(*doc->colorManager(), AppState::instance()->storedSettings().useMonitorProfile);
+}
 
 // ---- Repaint and layout
 
