@@ -176,6 +176,7 @@ list(APPEND MARROWLARK_UNITY_APART
   filter/motion_blur.cpp
   filter/perlin_noise.cpp
   filter/unsharp_mask.cpp
+  tests/commands/blur_filters_test.cpp
   tests/filter/cloud_sand_test.cpp
   tests/filter/comic_lines_test.cpp
   tests/filter/lens_blur_test.cpp
