@@ -5,6 +5,7 @@
 #include "core/timer.h"
 #include "history/update_flags.h"
 #include "ui/dialogs/filters/dialog_filter_lens_blur.h"
+#include "ui/dialogs/filters/dialog_filter_lines.h"
 #include "ui/dialogs/filters/dialog_filter_motion_blur.h"
 #include "ui/dialogs/filters/dialog_filter_unsharp_mask.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
@@ -53,6 +54,21 @@ bool runUnsharpMaskDialog(const TFilterDialogHost& host, QWidget* centreOver)
     return runDialog<DialogFilterUnsharpMask>(host, centreOver);
 }
 
+bool runLineConcentDialog(const TFilterDialogHost& host, QWidget* centreOver)
+{
+    return runDialog<DialogFilterLineConcent>(host, centreOver);
+}
+
+bool runLineRyusenDialog(const TFilterDialogHost& host, QWidget* centreOver)
+{
+    return runDialog<DialogFilterLineRyusen>(host, centreOver);
+}
+
+bool runLineUrchinDialog(const TFilterDialogHost& host, QWidget* centreOver)
+{
+    return runDialog<DialogFilterLineUrchin>(host, centreOver);
+}
+
 namespace {
 
 struct TDialogRow {
@@ -64,6 +80,9 @@ constexpr TDialogRow kDialogRows[] = {
     {"action_FilterMotionBlur", runMotionBlurDialog},
     {"action_FilterLensBlur", runLensBlurDialog},
     {"action_FilterUnsharpMask", runUnsharpMaskDialog},
+    {"action_FilterLineConcent", runLineConcentDialog},
+    {"action_FilterLineRyusen", runLineRyusenDialog},
+    {"action_FilterLineUrchin", runLineUrchinDialog},
 };
 
 const TDialogRow* dialogRowOf(const TLayerMenuRow& row)

@@ -2,9 +2,11 @@
 // sliders and labels, the remembered values, the preview (the lens blur's
 // in steps, with progress and cancelling) and one record per apply.
 #include "ui/dialogs/filters/dialog_filter_lens_blur.h"
+#include "ui/dialogs/filters/dialog_filter_lines.h"
 #include "ui/dialogs/filters/dialog_filter_motion_blur.h"
 #include "ui/dialogs/filters/dialog_filter_unsharp_mask.h"
 #include "ui/dialogs/filters/widget_image_dir.h"
+#include "ui/dialogs/filters/widget_line_picker.h"
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -22,6 +24,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
 
 #include <cmath>
@@ -247,6 +250,71 @@ TEST_F(BlurDialogTest, UnsharpMaskValuesCarryOverAndApply)
     EXPECT_EQ(canvas.history()->lastEntry()->name, "Filter (UnsharpMask)");
     EXPECT_GT(layer().grid32.getPixel(kSide / 2 - 1, 10) & 255u, 0x80u);
     EXPECT_EQ(layer().grid32.getPixel(5, 10), 0xFF808080u);
+}
+
+TEST_F(BlurDialogTest, LineDialogsKeepValuesOnReleaseAndDrawThePreviewedLines)
+{
+    for (int kind : {0, 1, 2}) {
+        DialogFilterLines::kept(kind) = {DialogFilterLines::defaults(kind), 0, 0.5, 0.5, {}};
+    }
+    EXPECT_EQ(DialogFilterLines::defaults(kComicLinesConcentrated), (std::vector<int>{70, 20, 10, 50, 0, 0}));
+    EXPECT_EQ(DialogFilterLines::defaults(kComicLinesParallel), (std::vector<int>{70, 20, 10, 50, 0}));
+    EXPECT_EQ(DialogFilterLines::defaults(kComicLinesUrchin), (std::vector<int>{50, 20, 5, 30, 0, 0, 50}));
+    layer().grid32.clear();
+    {
+        DialogFilterLineConcent dialog(host(), nullptr);
+        EXPECT_EQ(dialog.windowTitle(), "Concentrated Line");
+        EXPECT_EQ(dialog.valueLabel(0)->text(), "70 %");
+        EXPECT_EQ(dialog.valueLabel(2)->text(), "10 px");
+        EXPECT_EQ(dialog.valueLabel(5)->text(), "Square");
+        dialog.slider(5)->setValue(40);
+        EXPECT_EQ(dialog.valueLabel(5)->text(), "Landscape  40 %");
+        dialog.slider(5)->setValue(-40);
+        EXPECT_EQ(dialog.valueLabel(5)->text(), "Portrait  40 %");
+        EXPECT_DOUBLE_EQ(dialog.settings().aspect, -0.3);
+        // A change without a release is used but not kept.
+        dialog.slider(0)->setValue(30);
+        EXPECT_DOUBLE_EQ(dialog.settings().length, 0.3);
+        EXPECT_EQ(DialogFilterLines::kept(kComicLinesConcentrated).values[0], 70);
+        dialog.slider(1)->setSliderDown(true);
+        dialog.slider(1)->setValue(40);
+        dialog.slider(1)->setSliderDown(false); // the release keeps all six
+        EXPECT_EQ(DialogFilterLines::kept(kComicLinesConcentrated).values,
+                  (std::vector<int>{30, 40, 10, 50, 0, -40}));
+        // The preview shows lines; OK draws them into the layer.
+        dialog.show();
+        ASSERT_NE(previewCopy(), nullptr);
+        int previewInk = 0;
+        for (int x = 0; x < kSide; ++x)
+            previewInk += previewCopy()->getPixel(x, 2) != 0;
+        EXPECT_GT(previewInk, 0);
+        dialog.apply();
+        ASSERT_EQ(canvas.history()->count(), 1);
+        int ink = 0;
+        for (int x = 0; x < kSide; ++x)
+            ink += layer().grid32.getPixel(x, 2) != 0;
+        EXPECT_GE(ink, previewInk);
+        dialog.resetButton()->click();
+        EXPECT_EQ(dialog.slider(0)->value(), 70);
+        EXPECT_EQ(DialogFilterLines::kept(kComicLinesConcentrated).values, DialogFilterLines::defaults(0));
+        dialog.hide();
+    }
+    EXPECT_EQ(DialogFilterLineConcent(host(), nullptr).slider(0)->value(), 70);
+    // The speed lines' picker: a press below the middle points down.
+    DialogFilterLineRyusen speed(host(), nullptr);
+    EXPECT_EQ(speed.windowTitle(), "Parallel Lines");
+    ASSERT_NE(speed.picker(), nullptr);
+    EXPECT_DOUBLE_EQ(speed.settings().direction, 0.0);
+    QTest::mouseClick(speed.picker(), Qt::LeftButton, {},
+                      QPoint(speed.picker()->width() / 2, speed.picker()->height() - 1));
+    EXPECT_NEAR(speed.settings().direction, M_PI / 2, 0.01);
+    speed.seedButton()->click(); // a new seed below 10000
+    EXPECT_LT(DialogFilterLines::kept(kComicLinesParallel).seed, 10000u);
+    DialogFilterLineUrchin urchin(host(), nullptr);
+    EXPECT_EQ(urchin.windowTitle(), "Sea Urchin Flash");
+    EXPECT_EQ(urchin.picker(), nullptr);
+    EXPECT_EQ(urchin.rowCount(), 7);
+    EXPECT_EQ(urchin.valueLabel(6)->text(), "50 %");
 }
 
 } // namespace
