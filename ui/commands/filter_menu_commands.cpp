@@ -6,6 +6,7 @@
 #include "canvas/canvas_core.h"
 #include "commands/filter_command.h"
 #include "history/update_flags.h"
+#include "ui/commands/blur_filter_menu.h"
 #include "ui/dialogs/filters/dialog_filter_bright.h"
 #include "ui/dialogs/filters/dialog_filter_gauss.h"
 #include "ui/dialogs/filters/dialog_filter_level.h"
@@ -102,8 +103,8 @@ const TLayerMenuRow kRows[] = {
     HIDDEN("action_FilterSwirl", "Swirl...", 0, nullptr, never),
     HIDDEN("action_FilterWave", "Wave...", 0, nullptr, never),
     SEPARATOR,
-    ROW("action_FilterCloud", "Cloud", 33, "FilterCloud", pattern),
-    ROW("action_FilterSand", "Sand", 34, "FilterSand", pattern),
+    RUN("action_FilterCloud", "Cloud", 33, "FilterCloud", filterMenuCloud, pattern),
+    RUN("action_FilterSand", "Sand", 34, "FilterSand", filterMenuSand, pattern),
     ROW("action_FilterWagara", "Japanese Pattern...", 60, nullptr, anyDepthPixels),
     ROW("action_FilterNoise", "Noise...", 76, nullptr, anyDepth),
     SEPARATOR,
@@ -131,7 +132,7 @@ bool isFilterDialogRow(const TLayerMenuRow& row)
                            "action_FilterGauss", "action_FilterGradMap"})
         if (std::strcmp(row.id, id) == 0)
             return true;
-    return false;
+    return isBlurFilterDialogRow(row);
 }
 
 bool runFilterDialog(const TLayerMenuRow& row, const TFilterDialogHost& host, QWidget* centreOver)
@@ -158,6 +159,8 @@ bool runFilterDialog(const TLayerMenuRow& row, const TFilterDialogHost& host, QW
         applied = run(DialogFilterGauss(host, centreOver));
     else if (std::strcmp(row.id, "action_FilterToneCurve") == 0)
         applied = run(DialogFilterToneCurve(host, centreOver));
+    else if (isBlurFilterDialogRow(row))
+        applied = runBlurFilterDialog(row, host, centreOver);
     if (host.currentCore(core))
         endFilterPreview(core);
     return applied;

@@ -13,7 +13,10 @@ QString filterTexts(int id);
 enum TFilterTextBlock : int {
     kFilterTextsLevel = 0,
     kFilterTextsToneCurve = 200,
+    kFilterTextsUnsharpMask = 500,
     kFilterTextsGauss = 600,
+    kFilterTextsMotionBlur = 700,
+    kFilterTextsLensBlur = 800,
     kFilterTextsBright = 1700,
     kFilterTextsPoster = 1800,
 };
