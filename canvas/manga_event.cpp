@@ -470,11 +470,6 @@ TUpdateFlags CMangaEvent::onTimer(bool& stepped, bool& rendered)
     const TUpdateFlags flags = m_pointerTool->checkLongPress();
     if (flags != 0)
         stepped = true;
-    if (isTransformActive(m_view))
-        return flags;
-    // Pen layers re-render their strokes in time slices here once the
-    // pen-layer renderer exists; until then no layer is ever left
-    // rendering by this controller.
     return flags;
 }
 
