@@ -117,6 +117,36 @@ auto& copiedImageOf(TCopiedImage& copied)
     return pickEditedDepth<TImage>(copied.image1, copied.image8, copied.image32, copied.image32);
 }
 
+// A raster layer of a depth the copy takes.
+bool takesCopy(const CMangaLayer& layer)
+{
+    return valueOfEditedGrid(layer, false,
+                             [](const auto& grid) { return kCopiedDepth<TPlainImageOf<decltype(grid)>>; });
+}
+
+// The coverage (canvas pixels; the grid's pixel (0, 0) at (x, y) of it)
+// taken out of a grid: colour loses its alpha, grey and bits their ink.
+void eraseCoverage(CImageTile32& grid, const CImageTile8& coverage, int x, int y)
+{
+    TBlendParam32 p;
+    p.op = kBlendErase;
+    (void)blendTile8ToTile32(p, grid, x, y, coverage, 0, 0, coverage.width, coverage.height);
+}
+
+void eraseCoverage(CImageTile8& grid, const CImageTile8& coverage, int x, int y)
+{
+    TBlendParam8 p;
+    p.op = kBlendSub;
+    (void)blendTile8ToTile8(p, grid, x, y, coverage, 0, 0, coverage.width, coverage.height);
+}
+
+void eraseCoverage(CImageTile1& grid, const CImageTile8& coverage, int x, int y)
+{
+    TBlendParam8 p;
+    p.op = kBlendSub;
+    (void)blendTile8ToTile1(p, grid, x, y, coverage, 0, 0, coverage.width, coverage.height);
+}
+
 // The 16-bit mask as 8-bit grey, its high byte.
 bool maskAsGrey(const CImageTile16& mask, CImageTile8& grey)
 {
@@ -262,8 +292,7 @@ TUpdateFlags cutSelection(CMangaEvent* controller)
     if (!layer || !context.history || layer->isHiddenOrLocked() || layer->isEditingMask())
         return 0;
     const CImageTile8* coverage = selectionCoverage(*context.doc);
-    const TLayerType type = layer->type();
-    if (!coverage || (type != kLayerType32Bit && type != kLayerType8Bit && type != kLayerType1Bit))
+    if (!coverage || !takesCopy(*layer))
         return 0;
     CWaitCursorScope cursor;
     TCopiedImage copied;
@@ -276,23 +305,17 @@ TUpdateFlags cutSelection(CMangaEvent* controller)
     const TRect at(b.x - ox, b.y - oy, b.width, b.height);
     const int index = context.doc->currentLayerIndex();
     CEditLock lock(context.view);
-    bool pushed = false;
-    if (type == kLayerType32Bit && (pushed = context.history->pushRect32(layer->grid32, at, index, "Cut"))) {
-        TBlendParam32 p;
-        p.op = kBlendErase;
-        (void)blendTile8ToTile32(p, layer->grid32, -ox, -oy, *coverage, 0, 0, coverage->width, coverage->height);
-        layer->grid32.compactRect(at);
-    } else if (type == kLayerType8Bit && (pushed = context.history->pushRect8(layer->grid8, at, index, "Cut"))) {
-        TBlendParam8 p;
-        p.op = kBlendSub;
-        (void)blendTile8ToTile8(p, layer->grid8, -ox, -oy, *coverage, 0, 0, coverage->width, coverage->height);
-        layer->grid8.compactRect(at);
-    } else if (type == kLayerType1Bit && (pushed = context.history->pushRect1(layer->grid1, at, index, "Cut"))) {
-        TBlendParam8 p;
-        p.op = kBlendSub;
-        (void)blendTile8ToTile1(p, layer->grid1, -ox, -oy, *coverage, 0, 0, coverage->width, coverage->height);
-        layer->grid1.compactRect(at);
-    }
+    const bool pushed = valueOfEditedGrid(*layer, false, [&](auto& grid) {
+        if constexpr (!kCopiedDepth<TPlainImageOf<decltype(grid)>>) {
+            return false;
+        } else {
+            if (!context.history->pushRect(grid, at, index, "Cut"))
+                return false;
+            eraseCoverage(grid, *coverage, -ox, -oy);
+            grid.compactRect(at);
+            return true;
+        }
+    });
     if (!pushed)
         return 0;
     context.doc->markLayerChanged(layer);
