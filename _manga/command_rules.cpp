@@ -18,9 +18,7 @@ namespace {
 // Whether the grid that holds the layer's picture, by its kind, has content.
 bool kindGridHasContent(const CMangaLayer& layer)
 {
-    bool content = false;
-    visitGrid(layer.kindGrid(), [&content](const auto& grid) { content = grid.hasContent(); });
-    return content;
+    return valueOfGrid(layer.kindGrid(), false, [](const auto& grid) { return grid.hasContent(); });
 }
 
 // Merge down composites into the lower layer by its kind; a lower layer of

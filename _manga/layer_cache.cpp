@@ -6,6 +6,7 @@
 // Everything here is rebuilt from the pixels on request; nothing is stored
 // with a document and nothing marks anything stale.
 #include "_manga/canvas_settings.h"
+#include "_manga/layer_edit_grid.h"
 #include "_manga/layer_owner.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -454,9 +455,7 @@ const CImageTile64* CMangaLayer::color64Level(int level) const
 
 int64_t CMangaLayer::maxBytes() const
 {
-    int64_t bytes = 0;
-    visitGrid(paintedGrid(), [&bytes](const auto& grid) { bytes = fullTileImageBytes(grid); });
-    return bytes;
+    return valueOfGrid(paintedGrid(), int64_t(0), [](const auto& grid) { return fullTileImageBytes(grid); });
 }
 
 int64_t CMangaLayer::memoryUsageKB() const
@@ -475,17 +474,12 @@ int64_t CMangaLayer::memoryUsageKB() const
 
 bool CMangaLayer::hasContent() const
 {
-    bool content = false;
-    visitGrid(paintedGrid(), [&content](const auto& grid) { content = holdsContent(grid); });
-    return content;
+    return valueOfGrid(paintedGrid(), false, [](const auto& grid) { return holdsContent(grid); });
 }
 
 bool CMangaLayer::hasContentIn(const TRect& rect) const
 {
-    bool content = false;
-    visitGrid(rasterGrid(),
-              [&](const auto& grid) { content = holdsContentIn(grid, rect); });
-    return content;
+    return valueOfGrid(rasterGrid(), false, [&rect](const auto& grid) { return holdsContentIn(grid, rect); });
 }
 
 TRect CMangaLayer::tileBounds() const

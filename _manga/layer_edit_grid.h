@@ -45,6 +45,24 @@ bool visitPaintedGrid(TLayer& layer, F&& f)
     return visitEditedRef(layer.paintedGrid(), std::forward<F>(f));
 }
 
+// What f(grid) returns for the grid referred to, at whatever depth;
+// fallback when it refers to none.
+template <class T, class TRef, class F>
+T valueOfGrid(const TRef& ref, T fallback, F&& f)
+{
+    visitGrid(ref, [&fallback, &f](auto& grid) { fallback = f(grid); });
+    return fallback;
+}
+
+// The same for the grid of a raster layer of 1, 8, 32 or 64 bits; fallback
+// for every other kind.
+template <class T, class TLayer, class F>
+T valueOfEditedGrid(TLayer& layer, T fallback, F&& f)
+{
+    visitEditedGrid(layer, [&fallback, &f](auto& grid) { fallback = f(grid); });
+    return fallback;
+}
+
 // The one of four things that belongs to the depth of TImage (1, 8, 32 or 64
 // bits, in that order).
 template <class TImage, class T1, class T8, class T32, class T64>

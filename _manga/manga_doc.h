@@ -585,35 +585,7 @@ public:
     // filled: 1024 images fit, 512 as frames.
     [[nodiscard]] bool initFromLayerImages(const std::vector<const CImage32*>& images, bool asFrames);
 
-    // The canvas becomes rect (in the old canvas's coordinates; x and y may
-    // be negative). With crop every raster layer and mask is laid into a
-    // grid of the new size at the origin and what falls outside is cut;
-    // without crop they only move by (-x, -y) and keep every pixel. Text
-    // positions, pen strokes, vector objects, selections, guides and snap
-    // rulers move by (-x, -y). The current layer stays. False, with nothing
-    // changed, for a rectangle without area.
-    bool resizeCanvas(const TRect& rect, bool crop, TProgressFunc progress);
-    // resizeCanvas with the rectangle placed by a 3 by 3 anchor (0 top left
-    // .. 8 bottom right) against the current size; false for another anchor.
-    bool resizeCanvasAnchored(int width, int height, int anchor, bool crop,
-                              TProgressFunc progress);
-    // The content scaled to width by height (clamped as setCanvasSize does;
-    // the factors come from the stored size) with the interpolation kind of
-    // transform/resample.h: every layer's pixels, offset, mask, strokes,
-    // objects and text position, the selections, guides and snap rulers.
-    // The comic guide keeps its sizes. The current layer stays.
-    void resizeImage(int width, int height, int kind, TProgressFunc progress);
-    // The canvas turned or mirrored: kind 0 right (clockwise), 1 left, 2
-    // mirror (left and right exchanged), 3 upside down, 4 half turn. Every
-    // raster, pen and vector layer, mask and selection turns with it; text
-    // layers, guides and snap rulers stay. A single comic page exchanges its
-    // widths and heights on a quarter turn. False for another kind.
-    bool rotateCanvas(int kind, TProgressFunc progress);
-    bool rotateRight(TProgressFunc progress) { return rotateCanvas(0, progress); }
-    bool rotateLeft(TProgressFunc progress) { return rotateCanvas(1, progress); }
-    bool flipHorizontal(TProgressFunc progress) { return rotateCanvas(2, progress); }
-    bool flipVertical(TProgressFunc progress) { return rotateCanvas(3, progress); }
-    bool rotate180(TProgressFunc progress) { return rotateCanvas(4, progress); }
+    // Whole-canvas changes (resizing, scaling, turning): document_reshape.h.
     // The stroke buffers sized, then the reduced levels of the grid of the
     // layer's kind.
     void allocLayerLevels(CMangaLayer* layer);

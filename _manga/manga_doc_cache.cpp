@@ -308,12 +308,10 @@ uint64_t layerMemoryBytes(const CMangaLayer& layer)
 // The bytes the grid of the layer's kind takes with every tile allocated.
 uint64_t fullPixelBytes(const CMangaLayer& layer)
 {
-    uint64_t bytes = 0;
-    visitGrid(layer.paintedGrid(), [&bytes](const auto& grid) {
+    return valueOfGrid(layer.paintedGrid(), uint64_t(0), [](const auto& grid) {
         const uint64_t bits = TImageBits<TPlainImageOf<decltype(grid)>>::value;
-        bytes = uint64_t(grid.tileCount) * (128u * 128u * bits / 8u);
+        return uint64_t(grid.tileCount) * (128u * 128u * bits / 8u);
     });
-    return bytes;
 }
 
 template <class T>

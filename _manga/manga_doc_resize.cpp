@@ -1,5 +1,6 @@
 // Changing the whole canvas: its size around the content by a rectangle or
 // an anchor.
+#include "_manga/document_reshape.h"
 #include "_manga/layer_mask.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -304,39 +305,39 @@ void turnLayer(CMangaLayer& layer, int kind, int W, int H)
 
 } // namespace
 
-bool CMangaDoc::rotateCanvas(int kind, TProgressFunc progress)
+bool rotateCanvas(CMangaDoc& doc, int kind, TProgressFunc progress)
 {
     if (kind < 0 || kind > 4)
         return false;
-    m_busy = 1;
-    const int W = m_width, H = m_height;
+    doc.setBusy(true);
+    const int W = doc.width(), H = doc.height();
     const bool quarter = kind == 0 || kind == 1;
-    const int total = layerCount() + selectionCount();
+    const int total = doc.layerCount() + doc.selectionCount();
     int done = 0;
     // Objects turn against the canvas size from before the turn.
-    for (int i = 0; i < layerCount(); ++i)
-        turnLayer(*layerAt(i), kind, W, H);
+    for (int i = 0; i < doc.layerCount(); ++i)
+        turnLayer(*doc.layerAt(i), kind, W, H);
     if (quarter) {
-        setCanvasSize(H, W);
-        if (m_comicGuide.defined && !m_comicGuide.spread) {
-            std::swap(m_comicGuide.innerWidth, m_comicGuide.innerHeight);
-            std::swap(m_comicGuide.outerWidth, m_comicGuide.outerHeight);
+        doc.setCanvasSize(H, W);
+        if (doc.comicGuide().defined && !doc.comicGuide().spread) {
+            std::swap(doc.comicGuide().innerWidth, doc.comicGuide().innerHeight);
+            std::swap(doc.comicGuide().outerWidth, doc.comicGuide().outerHeight);
         }
     } else {
-        setCanvasSize(W, H);
+        doc.setCanvasSize(W, H);
     }
-    for (int i = 0; i < layerCount(); ++i) {
-        CMangaLayer* layer = layerAt(i);
-        setCanvasSizeKeepingPixels(*layer, m_width, m_height);
+    for (int i = 0; i < doc.layerCount(); ++i) {
+        CMangaLayer* layer = doc.layerAt(i);
+        setCanvasSizeKeepingPixels(*layer, doc.width(), doc.height());
         redrawMaterials(*layer);
         layer->resizeSavedTiles();
         layer->resizeLevelsOfKind();
         layer->updateCache(true);
-        markLayerChanged(layer);
+        doc.markLayerChanged(layer);
         (void)reportProgressCount(progress, ++done, total);
     }
-    for (int i = 0; i < selectionCount(); ++i) {
-        CMangaSelect* selection = selectionAt(i);
+    for (int i = 0; i < doc.selectionCount(); ++i) {
+        CMangaSelect* selection = doc.selectionAt(i);
         turnGrid(selection->mask, kind);
         selection->mask.compact();
         (void)selection->resizeLevels();
@@ -345,99 +346,99 @@ bool CMangaDoc::rotateCanvas(int kind, TProgressFunc progress)
         selection->outline.reset(&selection->mask);
         (void)reportProgressCount(progress, ++done, total);
     }
-    setCurrentLayer(currentLayerIndex());
-    m_busy = 0;
+    doc.setCurrentLayer(doc.currentLayerIndex());
+    doc.setBusy(false);
     return true;
 }
 
-void CMangaDoc::resizeImage(int width, int height, int kind, TProgressFunc progress)
+void resizeImage(CMangaDoc& doc, int width, int height, int kind, TProgressFunc progress)
 {
-    m_busy = 1;
-    const int oldWidth = m_width, oldHeight = m_height;
-    setCanvasSize(width, height);
+    doc.setBusy(true);
+    const int oldWidth = doc.width(), oldHeight = doc.height();
+    doc.setCanvasSize(width, height);
     // From the stored size: a clamped side must not leave layers larger
     // than the canvas.
-    const double sx = double(m_width) / double(oldWidth);
-    const double sy = double(m_height) / double(oldHeight);
-    const int total = layerCount() + selectionCount();
-    for (int i = 0; i < layerCount(); ++i) {
+    const double sx = double(doc.width()) / double(oldWidth);
+    const double sy = double(doc.height()) / double(oldHeight);
+    const int total = doc.layerCount() + doc.selectionCount();
+    for (int i = 0; i < doc.layerCount(); ++i) {
         setProgressPhase(i, total);
-        CMangaLayer* layer = layerAt(i);
+        CMangaLayer* layer = doc.layerAt(i);
         scaleLayer(*layer, sx, sy, kind);
-        setCanvasSizeKeepingPixels(*layer, m_width, m_height);
+        setCanvasSizeKeepingPixels(*layer, doc.width(), doc.height());
         redrawMaterials(*layer);
         layer->resizeSavedTiles();
         layer->resizeLevelsOfKind();
         layer->updateCache(true);
-        markLayerChanged(layer);
+        doc.markLayerChanged(layer);
         (void)reportProgress(progress, 100.0);
     }
-    for (int i = 0; i < selectionCount(); ++i) {
-        setProgressPhase(layerCount() + i, total);
-        (void)selectionAt(i)->resizeImage(m_width, m_height, progress);
+    for (int i = 0; i < doc.selectionCount(); ++i) {
+        setProgressPhase(doc.layerCount() + i, total);
+        (void)doc.selectionAt(i)->resizeImage(doc.width(), doc.height(), progress);
     }
     setProgressPhase(0, 0);
-    for (TGuideLine& guide : m_guides) {
+    for (TGuideLine& guide : doc.guides()) {
         if (guide.dir == 0)
             guide.pos *= sx;
         else if (guide.dir == 1)
             guide.pos *= sy;
     }
-    for (TSnapRecord& snap : m_snaps)
+    for (TSnapRecord& snap : doc.snaps())
         snap.scale(sx, sy);
-    if (m_snapState)
-        m_snapState->scale(sx, sy);
-    setCurrentLayer(currentLayerIndex());
-    m_busy = 0;
+    if (CSnapState* snapState = doc.snapState())
+        snapState->scale(sx, sy);
+    doc.setCurrentLayer(doc.currentLayerIndex());
+    doc.setBusy(false);
 }
 
-bool CMangaDoc::resizeCanvas(const TRect& rect, bool crop, TProgressFunc progress)
+bool resizeCanvas(CMangaDoc& doc, const TRect& rect, bool crop, TProgressFunc progress)
 {
     if (rect.width <= 0 || rect.height <= 0)
         return false;
-    m_busy = 1;
-    setCanvasSize(rect.width, rect.height);
-    const TRect canvas(rect.x, rect.y, m_width, m_height);
-    const int total = layerCount() + selectionCount();
+    doc.setBusy(true);
+    doc.setCanvasSize(rect.width, rect.height);
+    const TRect canvas(rect.x, rect.y, doc.width(), doc.height());
+    const int total = doc.layerCount() + doc.selectionCount();
     int done = 0;
-    for (int i = 0; i < layerCount(); ++i) {
-        CMangaLayer* layer = layerAt(i);
-        setCanvasSizeKeepingPixels(*layer, m_width, m_height);
+    for (int i = 0; i < doc.layerCount(); ++i) {
+        CMangaLayer* layer = doc.layerAt(i);
+        setCanvasSizeKeepingPixels(*layer, doc.width(), doc.height());
         replaceLayer(*layer, canvas, crop);
         redrawMaterials(*layer);
         layer->resizeSavedTiles();
         layer->resizeLevelsOfKind();
         layer->updateCache(true);
-        markLayerChanged(layer);
+        doc.markLayerChanged(layer);
         (void)reportProgressCount(progress, ++done, total);
     }
-    for (int i = 0; i < selectionCount(); ++i) {
-        (void)selectionAt(i)->resizeCanvas(canvas);
+    for (int i = 0; i < doc.selectionCount(); ++i) {
+        (void)doc.selectionAt(i)->resizeCanvas(canvas);
         (void)reportProgressCount(progress, ++done, total);
     }
-    for (TGuideLine& guide : m_guides) {
+    for (TGuideLine& guide : doc.guides()) {
         if (guide.dir == 0)
             guide.pos -= rect.x;
         else if (guide.dir == 1)
             guide.pos -= rect.y;
     }
-    for (TSnapRecord& snap : m_snaps)
+    for (TSnapRecord& snap : doc.snaps())
         snap.translate(-rect.x, -rect.y);
-    if (m_snapState)
-        m_snapState->translate(-rect.x, -rect.y);
-    setCurrentLayer(currentLayerIndex());
-    m_busy = 0;
+    if (CSnapState* snapState = doc.snapState())
+        snapState->translate(-rect.x, -rect.y);
+    doc.setCurrentLayer(doc.currentLayerIndex());
+    doc.setBusy(false);
     return true;
 }
 
-bool CMangaDoc::resizeCanvasAnchored(int width, int height, int anchor, bool crop,
-                                     TProgressFunc progress)
+bool resizeCanvasAnchored(CMangaDoc& doc, int width, int height, int anchor, bool crop,
+                          TProgressFunc progress)
 {
     if (anchor < 0 || anchor > 8)
         return false;
     int x = 0, y = 0;
-    anchorOffset(width, height, anchor, x, y);
-    return resizeCanvas(TRect(x, y, width, height), crop, progress);
+    doc.anchorOffset(width, height, anchor, x, y);
+    return resizeCanvas(doc, TRect(x, y, width, height), crop, progress);
 }
 
 } // namespace vemo

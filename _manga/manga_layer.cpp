@@ -1,5 +1,6 @@
 #include "_manga/manga_layer.h"
 
+#include "_manga/layer_edit_grid.h"
 #include "_manga/layer_owner.h"
 #include "_manga/manga_doc.h"
 #include "blend/blend_modes.h"
@@ -213,19 +214,17 @@ CLayerMask* CMangaLayer::createMask(int target)
 int CMangaLayer::width() const
 {
     const TLayerKindInfo* k = layerKindInfo(m_property.type);
-    int side = m_canvasWidth;
-    if (k && k->reportsGridSize)
-        visitGrid(gridRefOf(*this, k->grid), [&side](const auto& grid) { side = grid.width; });
-    return side;
+    if (!k || !k->reportsGridSize)
+        return m_canvasWidth;
+    return valueOfGrid(gridRefOf(*this, k->grid), m_canvasWidth, [](const auto& grid) { return grid.width; });
 }
 
 int CMangaLayer::height() const
 {
     const TLayerKindInfo* k = layerKindInfo(m_property.type);
-    int side = m_canvasHeight;
-    if (k && k->reportsGridSize)
-        visitGrid(gridRefOf(*this, k->grid), [&side](const auto& grid) { side = grid.height; });
-    return side;
+    if (!k || !k->reportsGridSize)
+        return m_canvasHeight;
+    return valueOfGrid(gridRefOf(*this, k->grid), m_canvasHeight, [](const auto& grid) { return grid.height; });
 }
 
 // ---- Edit target

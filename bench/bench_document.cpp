@@ -13,6 +13,7 @@
 //   - BM_DocumentCanvasSize: Canvas Size by 256 pixels at the centre and
 //     back, a tile move (aim: far below a second).
 #include "_manga/manga_doc.h"
+#include "_manga/document_reshape.h"
 #include "_manga/manga_layer.h"
 
 #include <benchmark/benchmark.h>
@@ -327,8 +328,8 @@ void BM_DocumentImageSize(benchmark::State& state)
     static vemo::TPartsBundle parts;
     CMangaDoc& doc = sizeDocument(parts);
     for (auto _ : state) {
-        doc.resizeImage(kSizeLarge, kSizeLarge, 1, nullptr);
-        doc.resizeImage(kSizeSide, kSizeSide, 1, nullptr);
+        resizeImage(doc, kSizeLarge, kSizeLarge, 1, nullptr);
+        resizeImage(doc, kSizeSide, kSizeSide, 1, nullptr);
     }
     state.counters["s_per_op"] = perOp(2);
 }
@@ -339,8 +340,8 @@ void BM_DocumentCanvasSize(benchmark::State& state)
     static vemo::TPartsBundle parts;
     CMangaDoc& doc = sizeDocument(parts);
     for (auto _ : state) {
-        (void)doc.resizeCanvasAnchored(kSizeSide + 256, kSizeSide + 256, 4, true, nullptr);
-        (void)doc.resizeCanvasAnchored(kSizeSide, kSizeSide, 4, true, nullptr);
+        (void)resizeCanvasAnchored(doc, kSizeSide + 256, kSizeSide + 256, 4, true, nullptr);
+        (void)resizeCanvasAnchored(doc, kSizeSide, kSizeSide, 4, true, nullptr);
     }
     state.counters["s_per_op"] = perOp(2);
 }

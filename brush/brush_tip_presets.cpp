@@ -3,12 +3,13 @@
 // nine times per pixel, so the edges come out smooth.
 #include "brush/brush_tip_images.h"
 
+#include "core/replacing_file.h"
 #include "image/image32.h"
 
-#include <QtCore/QFile>
+#include <QtCore/QBuffer>
+#include <QtCore/QByteArray>
 #include <QtCore/QFileInfo>
 #include <QtCore/QString>
-#include <QtCore/QTemporaryFile>
 #include <QtGui/QImage>
 
 #include <algorithm>
@@ -327,11 +328,11 @@ int installTipPresets(const std::wstring& folder)
         }
         // Written whole beside the target, then moved in; the move fails
         // rather than replace a file that appeared meanwhile.
-        QTemporaryFile part(QString::fromStdWString(folder) + QStringLiteral(".tip-XXXXXX.png"));
-        if (!part.open() || !image.save(&part, "PNG") || !part.flush())
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
             continue;
-        part.close();
-        if (QFile::rename(part.fileName(), path))
+        if (createFileWith(path.toStdWString(), png.constData(), size_t(png.size())))
             ++count;
     }
     return count;

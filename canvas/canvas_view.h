@@ -7,9 +7,8 @@
 //
 // The view owns its companions: the view transform, the transform-tool
 // state, the display compositor, the filter preview, the navigator and the
-// screen tile cache. The overlay painter (grid, guides, rulers, handles) is
-// not part of the program yet; the overlay pass clears its buffer and lays
-// it on, nothing more.
+// screen tile cache, and the overlay painter (grid, guides, rulers,
+// handles, canvas/view_overlay.h).
 //
 // Threads. Coordinates, updates and renders run on the calling thread: the
 // GUI thread, or the canvas worker thread while it processes queued pen
@@ -28,6 +27,7 @@
 // other way round (an edit holding the document lock may render).
 #pragma once
 
+#include "canvas/image_view.h"
 #include "core/rect.h"
 #include "history/history_view.h"
 #include "image/dirty_image_list.h"
@@ -103,31 +103,6 @@ public:
     // differs from the current one, so the bar's own signal does not feed
     // back).
     virtual void setValue(int value) = 0;
-};
-
-// A 32-bit image whose pixels live in a Qt image, so that the document
-// window paints it without a copy. Format_RGB32: the screen is opaque, and
-// painting an RGB32 image needs no premultiplication.
-class CImageView : public CImage32 {
-public:
-    CImageView(); // 1 by 1
-    ~CImageView() override;
-    CImageView(const CImageView&) = delete;
-    CImageView& operator=(const CImageView&) = delete;
-
-    // Same size: true, pixels kept. Else a new Qt image (pixels undefined);
-    // false and the 1 by 1 image when it cannot be had.
-    [[nodiscard]] bool resize(int width, int height) override;
-    void releaseBuffer() override;
-
-    // The Qt image over the pixels (a null image after a failed resize).
-    const QImage& qimage() const { return m_image; }
-    void drawAt(QPainter& painter, int x, int y) const;
-    // The rectangle of the image at the same position.
-    void drawRect(QPainter& painter, const TRect& rect) const;
-
-private:
-    QImage m_image;
 };
 
 // An overlay panel: a small clickable image laid over the canvas. The

@@ -1,7 +1,6 @@
-// The guides drawn over the canvas while a tool is dragged or a key is held
-// (shape outlines, polylines, line segments, the straight-line preview of a
-// Shift stroke), and the two handle hit records that the pointer tool fills
-// and the cursor choice reads.
+// The two handle hit records that the pointer tool fills and the cursor
+// choice reads. (The guides a dragged tool shows, its shape, polyline and
+// line, are drawn with the rest of the overlay, canvas/view_overlay.h.)
 //
 // Handle codes of a box: 0..7, -1 none. 0 and 4 are the corners of the
 // falling diagonal, 2 and 6 those of the rising one, 1 and 5 the top and
@@ -15,8 +14,6 @@
 #include <vector>
 
 namespace vemo {
-
-class CMangaEvent;
 
 bool isLeftRightHandle(int handle); // 3 or 7
 bool isTopBottomHandle(int handle); // 1 or 5
@@ -69,37 +66,6 @@ struct TTransformHit {
     bool isTopBottomHandle() const { return vemo::isTopBottomHandle(handle); }
     // A handle that is not an edge: a corner.
     bool isOtherHandle() const;
-};
-
-// Draws the tool guides of one controller. Owns no image: the guides go to
-// the view's overlay as lines in window coordinates.
-//
-// Only the entry points exist so far; the guides themselves come with the
-// shape, polyline and line tools of the pointer tool, and until then every
-// entry point draws nothing.
-class CGuideOverlay {
-public:
-    explicit CGuideOverlay(CMangaEvent* controller) : m_controller(controller) {}
-
-    void setController(CMangaEvent* controller) { m_controller = controller; }
-    CMangaEvent* controller() const { return m_controller; }
-
-    // Straight-line preview of a Shift stroke.
-    void drawBrushCursor() {}
-    // The drag box from the press to the pointer.
-    void drawPointerCross() {}
-    // The controller's polyline with a rubber band to the pointer.
-    void drawSymmetryMirror(bool closed) { (void)closed; }
-    // The segment of a line tool.
-    void drawSymmetryRotational() {}
-    // The rectangle and the ellipse of a fill or selection shape.
-    void drawShapeGuide() {}
-    void drawShapeGuide2() {}
-    // The curve through the controller's polyline and the pointer.
-    void drawSymmetryGrid() {}
-
-private:
-    CMangaEvent* m_controller = nullptr; // not owned
 };
 
 } // namespace vemo

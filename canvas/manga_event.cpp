@@ -61,7 +61,6 @@ CMangaEvent::CMangaEvent(CCanvasView* view, CMangaUndo* history, CPaintState* pa
     m_modifierKeys = std::make_unique<CModifierKeys>();
     m_modifierKeys->setTracker(&keyTracker);
     m_strokeTool = std::make_unique<CStrokeTool>(this);
-    m_guideOverlay = std::make_unique<CGuideOverlay>(this);
     m_pointerTool = std::make_unique<CPointerTool>(this);
     resetState(true);
     buildNoiseTexture();
@@ -73,7 +72,6 @@ CMangaEvent::~CMangaEvent()
     // may outlive it, and each goes before the state it reads.
     m_modifierKeys.reset();
     m_strokeTool.reset();
-    m_guideOverlay.reset();
     m_pointerTool.reset();
 }
 
@@ -472,11 +470,6 @@ TUpdateFlags CMangaEvent::onTimer(bool& stepped, bool& rendered)
     const TUpdateFlags flags = m_pointerTool->checkLongPress();
     if (flags != 0)
         stepped = true;
-    if (isTransformActive(m_view))
-        return flags;
-    // Pen layers re-render their strokes in time slices here once the
-    // pen-layer renderer exists; until then no layer is ever left
-    // rendering by this controller.
     return flags;
 }
 

@@ -98,7 +98,6 @@ public:
 
     // Owned by the controller, alive from construction to destruction.
     CStrokeTool* strokeTool() const { return m_strokeTool.get(); }
-    CGuideOverlay* guideOverlay() const { return m_guideOverlay.get(); }
     CPointerTool* pointerTool() const { return m_pointerTool.get(); }
     CModifierKeys* modifierKeys() const { return m_modifierKeys.get(); }
 
@@ -264,7 +263,6 @@ private:
     CPenState* m_penState = nullptr;     // not owned, may be null
     std::unique_ptr<CModifierKeys> m_modifierKeys;
     std::unique_ptr<CStrokeTool> m_strokeTool;
-    std::unique_ptr<CGuideOverlay> m_guideOverlay;
     std::unique_ptr<CPointerTool> m_pointerTool;
     int32_t m_commandMode = 0;
     TControllerCommand m_pendingCommand;

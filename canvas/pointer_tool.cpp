@@ -252,8 +252,8 @@ void CPointerTool::updatePointer(double x, double y)
     pressScreen = TPointD(x, y);
     const CCanvasView* view = m_controller->view();
     pressCanvas = view ? view->screenToCanvas(x, y) : pressScreen;
-    // Grid snapping of the press comes with the snap tools; until then the
-    // snapped press is the press itself.
+    // The stroke tool snaps its own samples to the snap rulers; the press
+    // itself stays where it came.
     snappedPress = pressCanvas;
     snappedPressScreen = view ? view->canvasToScreen(snappedPress.x, snappedPress.y) : pressScreen;
 }
@@ -404,10 +404,6 @@ TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure,
         if (m_activeTool)
             flags |= redrawAfterEdit(m_activeTool->begin(event));
     }
-    // Brush-size drags, pattern origins, straight lines, object and anchor
-    // edits, materials, pen-layer strokes, transform handles, the
-    // eyedropper, the move tool, selection moves, polygon points and the
-    // bucket come with their tools.
     return flags;
 }
 
@@ -463,9 +459,6 @@ TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure,
     // source point) asks for the tool panels' refresh.
     const CToolState* tools = m_controller->toolState();
     const TUpdateFlags flags = tools && tools->isBrushSub3() ? update_flag::TOOL : 0;
-    // View scroll and rotation, edits of objects, strokes and materials,
-    // the move tool, brush-size and zoom drags, lassos, selection moves, the
-    // eyedropper and the bucket come with their tools.
     return flags;
 }
 
@@ -504,11 +497,6 @@ TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure
         m_controller->resetState(false);
         return flags;
     }
-    // Shape, frame and ellipse commits, brush shape strokes, polygon
-    // completion, transform, gradation, bucket and move releases, the end of
-    // navigations, vector, pen-stroke and material commits, zoom clicks and
-    // layer picks come with their tools.
-
     if (allKeysUp())
         m_controller->resetKeys();
 
@@ -545,8 +533,6 @@ TUpdateFlags CPointerTool::doubleClick()
         m_navigation->noteRotationReset(nowMs());
         return update_flag::NAVI;
     }
-    // Polygon and curve completion, the lasso's clear and the pen-layer
-    // stroke selection come with their tools.
     return 0;
 }
 

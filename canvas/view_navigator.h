@@ -72,8 +72,9 @@ public:
     // Rotation 0 and the mirror off.
     void resetRotation();
     void toggleMirror();
-    // The dashed outline of the active selection. Tracing selection
-    // outlines is not part of the program yet: always false, nothing drawn.
+    // The dashed outline of the active selection, at dash phase phase, its
+    // mask's origin moved to canvas (x, y) by a pending drag. False, nothing
+    // drawn, without an outline or while a transform box shows the pixels.
     bool drawSelectionOutline(int phase, int x, int y, bool force);
 
 private:

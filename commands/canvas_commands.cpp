@@ -1,5 +1,6 @@
 #include "commands/canvas_commands.h"
 
+#include "_manga/document_reshape.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
@@ -40,7 +41,7 @@ TUpdateFlags trimToSelection(CMangaEvent* controller, bool crop, TProgressFunc p
         return 0;
     if (selection->mode == kSelectModeRect)
         selection->clear();
-    (void)c.doc->resizeCanvas(bounds, crop, progress);
+    (void)resizeCanvas(*c.doc, bounds, crop, progress);
     return finishRecordedChange(c.controller, kUndoDocument);
 }
 

@@ -1,6 +1,8 @@
 #include "commands/clipboard_commands.h"
 
 #include "_manga/canvas_settings.h"
+#include "_manga/document_reshape.h"
+#include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
 #include "_manga/layer_materials.h"
 #include "_manga/manga_doc.h"
@@ -94,6 +96,56 @@ const TCutRule<CImageTile8, TBlendParam8> kCutGrey{blendTile8ToTile8, kBlendCopy
                                                    kBlendIntersect};
 const TCutRule<CImageTile1, TBlendParam8> kCutBits{blendTile1ToTile1, kBlendOr, blendTile8ToTile1,
                                                    kBlendIntersect};
+
+// The depths a copy takes (32, 8 and 1 bits), their cut rules and the
+// copy's image of each.
+template <class TImage>
+constexpr bool kCopiedDepth = TImageBits<TImage>::value == 1 || TImageBits<TImage>::value == 8
+                              || TImageBits<TImage>::value == 32;
+
+template <class TImage>
+const auto& cutRuleOf()
+{
+    static_assert(kCopiedDepth<TImage>, "a depth the copy takes");
+    return pickEditedDepth<TImage>(kCutBits, kCutGrey, kCutColour, kCutColour);
+}
+
+template <class TImage>
+auto& copiedImageOf(TCopiedImage& copied)
+{
+    static_assert(kCopiedDepth<TImage>, "a depth the copy takes");
+    return pickEditedDepth<TImage>(copied.image1, copied.image8, copied.image32, copied.image32);
+}
+
+// A raster layer of a depth the copy takes.
+bool takesCopy(const CMangaLayer& layer)
+{
+    return valueOfEditedGrid(layer, false,
+                             [](const auto& grid) { return kCopiedDepth<TPlainImageOf<decltype(grid)>>; });
+}
+
+// The coverage (canvas pixels; the grid's pixel (0, 0) at (x, y) of it)
+// taken out of a grid: colour loses its alpha, grey and bits their ink.
+void eraseCoverage(CImageTile32& grid, const CImageTile8& coverage, int x, int y)
+{
+    TBlendParam32 p;
+    p.op = kBlendErase;
+    (void)blendTile8ToTile32(p, grid, x, y, coverage, 0, 0, coverage.width, coverage.height);
+}
+
+void eraseCoverage(CImageTile8& grid, const CImageTile8& coverage, int x, int y)
+{
+    TBlendParam8 p;
+    p.op = kBlendSub;
+    (void)blendTile8ToTile8(p, grid, x, y, coverage, 0, 0, coverage.width, coverage.height);
+}
+
+void eraseCoverage(CImageTile1& grid, const CImageTile8& coverage, int x, int y)
+{
+    TBlendParam8 p;
+    p.op = kBlendSub;
+    (void)blendTile8ToTile1(p, grid, x, y, coverage, 0, 0, coverage.width, coverage.height);
+}
 
 // The 16-bit mask as 8-bit grey, its high byte.
 bool maskAsGrey(const CImageTile16& mask, CImageTile8& grey)
@@ -197,24 +249,22 @@ bool copyLayerImage(CMangaEvent* controller, TCopiedImage& copied)
                           copied.x, copied.y);
     }
     const int ox = layer->offsetX(), oy = layer->offsetY();
-    switch (layer->type()) {
-    case kLayerTypeText:
+    if (layer->isText()) {
         copied.depth = 32;
         copied.image32 = layer->grid32;
         copied.x = copied.y = 0;
         return copied.image32.width == layer->grid32.width;
-    case kLayerType32Bit:
-        copied.depth = 32;
-        return cutGrid(kCutColour, layer->grid32, ox, oy, coverage, copied.image32, copied.x, copied.y);
-    case kLayerType8Bit:
-        copied.depth = 8;
-        return cutGrid(kCutGrey, layer->grid8, ox, oy, coverage, copied.image8, copied.x, copied.y);
-    case kLayerType1Bit:
-        copied.depth = 1;
-        return cutGrid(kCutBits, layer->grid1, ox, oy, coverage, copied.image1, copied.x, copied.y);
-    default:
-        return false; // no pixels this copy takes
     }
+    return valueOfEditedGrid(*layer, false, [&](const auto& grid) {
+        using TImage = TPlainImageOf<decltype(grid)>;
+        if constexpr (!kCopiedDepth<TImage>) {
+            return false; // no pixels this copy takes
+        } else {
+            copied.depth = TImageBits<TImage>::value;
+            return cutGrid(cutRuleOf<TImage>(), grid, ox, oy, coverage, copiedImageOf<TImage>(copied), copied.x,
+                           copied.y);
+        }
+    });
 }
 
 bool copyMergedImage(CMangaEvent* controller, TCopiedImage& copied)
@@ -242,8 +292,7 @@ TUpdateFlags cutSelection(CMangaEvent* controller)
     if (!layer || !context.history || layer->isHiddenOrLocked() || layer->isEditingMask())
         return 0;
     const CImageTile8* coverage = selectionCoverage(*context.doc);
-    const TLayerType type = layer->type();
-    if (!coverage || (type != kLayerType32Bit && type != kLayerType8Bit && type != kLayerType1Bit))
+    if (!coverage || !takesCopy(*layer))
         return 0;
     CWaitCursorScope cursor;
     TCopiedImage copied;
@@ -256,23 +305,17 @@ TUpdateFlags cutSelection(CMangaEvent* controller)
     const TRect at(b.x - ox, b.y - oy, b.width, b.height);
     const int index = context.doc->currentLayerIndex();
     CEditLock lock(context.view);
-    bool pushed = false;
-    if (type == kLayerType32Bit && (pushed = context.history->pushRect32(layer->grid32, at, index, "Cut"))) {
-        TBlendParam32 p;
-        p.op = kBlendErase;
-        (void)blendTile8ToTile32(p, layer->grid32, -ox, -oy, *coverage, 0, 0, coverage->width, coverage->height);
-        layer->grid32.compactRect(at);
-    } else if (type == kLayerType8Bit && (pushed = context.history->pushRect8(layer->grid8, at, index, "Cut"))) {
-        TBlendParam8 p;
-        p.op = kBlendSub;
-        (void)blendTile8ToTile8(p, layer->grid8, -ox, -oy, *coverage, 0, 0, coverage->width, coverage->height);
-        layer->grid8.compactRect(at);
-    } else if (type == kLayerType1Bit && (pushed = context.history->pushRect1(layer->grid1, at, index, "Cut"))) {
-        TBlendParam8 p;
-        p.op = kBlendSub;
-        (void)blendTile8ToTile1(p, layer->grid1, -ox, -oy, *coverage, 0, 0, coverage->width, coverage->height);
-        layer->grid1.compactRect(at);
-    }
+    const bool pushed = valueOfEditedGrid(*layer, false, [&](auto& grid) {
+        if constexpr (!kCopiedDepth<TPlainImageOf<decltype(grid)>>) {
+            return false;
+        } else {
+            if (!context.history->pushRect(grid, at, index, "Cut"))
+                return false;
+            eraseCoverage(grid, *coverage, -ox, -oy);
+            grid.compactRect(at);
+            return true;
+        }
+    });
     if (!pushed)
         return 0;
     context.doc->markLayerChanged(layer);
@@ -416,12 +459,14 @@ void cutLayerToSelection(CMangaLayer& layer, const CImageTile8& coverage)
                          nullptr);
         grid.compact();
     };
-    switch (layer.type()) {
-    case kLayerType32Bit: cut(kCutColour, layer.grid32); break;
-    case kLayerType8Bit: cut(kCutGrey, layer.grid8); break;
-    case kLayerType1Bit: cut(kCutBits, layer.grid1); break;
-    default: return;
-    }
+    const bool cutOut = valueOfEditedGrid(layer, false, [&](auto& grid) {
+        using TImage = TPlainImageOf<decltype(grid)>;
+        if constexpr (kCopiedDepth<TImage>)
+            cut(cutRuleOf<TImage>(), grid);
+        return kCopiedDepth<TImage>;
+    });
+    if (!cutOut)
+        return;
     updateLayerCaches(layer);
 }
 
@@ -460,7 +505,7 @@ bool copyLayersToOwnClipboard(CMangaEvent* controller, CMangaDoc& clipboard, TRe
         return true;
     for (int i = 0; i < clipboard.layerCount(); ++i)
         cutLayerToSelection(*clipboard.layerAt(i), *coverage);
-    if (!clipboard.resizeCanvas(bounds, true, nullptr))
+    if (!resizeCanvas(clipboard, bounds, true, nullptr))
         return false;
     origin = bounds;
     return true;

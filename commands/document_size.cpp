@@ -1,5 +1,6 @@
 #include "commands/document_size.h"
 
+#include "_manga/document_reshape.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "core/rect.h"
@@ -78,7 +79,7 @@ TDocumentSizeResult canvasSizeCommand(CMangaDoc& doc, CMangaUndo& history, int w
         return result;
     doc.setModified();
     const int64_t t1 = elapsedMs();
-    (void)doc.resizeCanvasAnchored(width, height, anchor, crop, progress);
+    (void)resizeCanvasAnchored(doc, width, height, anchor, crop, progress);
     result.pushMs = t1 - t0;
     result.executeMs = elapsedMs() - t1;
     result.changed = true;
@@ -115,7 +116,7 @@ TDocumentSizeResult imageSizeCommand(CMangaDoc& doc, CMangaUndo& history, int wi
     doc.setModified();
     const int64_t t1 = elapsedMs();
     doc.setDpi(dpi);
-    doc.resizeImage(width, height, kind, progress);
+    resizeImage(doc, width, height, kind, progress);
     result.pushMs = t1 - t0;
     result.executeMs = elapsedMs() - t1;
     result.changed = true;

@@ -53,9 +53,7 @@ void compactKindGrid(CMangaLayer& layer)
 // null rectangle for the other kinds.
 TRect depthGridRect(const CMangaLayer& layer)
 {
-    TRect rect;
-    visitEditedGrid(layer, [&rect](const auto& grid) { rect = TRect(grid.width, grid.height); });
-    return rect;
+    return valueOfEditedGrid(layer, TRect(), [](const auto& grid) { return TRect(grid.width, grid.height); });
 }
 
 bool hasAllocatedTile(const CImageTile8& grid)
@@ -150,9 +148,8 @@ bool pushUndoCurrentLayer(CMangaEvent* controller, const std::string& name)
 bool pushLayerRect(CMangaUndo& history, const CMangaLayer& layer, const TRect& rect, int index,
                    const std::string& name)
 {
-    bool pushed = false;
-    visitEditedGrid(layer, [&](const auto& grid) { pushed = history.pushRect(grid, rect, index, name); });
-    return pushed;
+    return valueOfEditedGrid(layer, false,
+                             [&](const auto& grid) { return history.pushRect(grid, rect, index, name); });
 }
 
 void commitCurrentLayer(CMangaEvent* controller)

@@ -41,6 +41,25 @@ void markPlaced(const CImageTile<T, 128>& grid, int ox, int oy, CImageTile8& bar
     mark(placed, barrier, x, y);
 }
 
+// The seed mismatch mark of each edited depth by one name (bits take no
+// tolerance).
+void markSeedMismatchOf(const CImageTile1& g, CImageTile8& b, int x, int y, int)
+{
+    markSeedMismatch1(g, b, x, y);
+}
+void markSeedMismatchOf(const CImageTile8& g, CImageTile8& b, int x, int y, int tolerance)
+{
+    markSeedMismatch8(g, b, x, y, tolerance);
+}
+void markSeedMismatchOf(const CImageTile32& g, CImageTile8& b, int x, int y, int tolerance)
+{
+    markSeedMismatch32(g, b, x, y, tolerance);
+}
+void markSeedMismatchOf(const CImageTile64& g, CImageTile8& b, int x, int y, int tolerance)
+{
+    markSeedMismatch64(g, b, x, y, tolerance);
+}
+
 // Calls mark with the edit target's grid, its offset and the mark of its
 // depth; nothing for a kind without one.
 template <class Visit>
@@ -53,30 +72,13 @@ void visitEditTarget(const CMangaLayer& layer, int tolerance, Visit visit)
         });
         return;
     }
-    switch (layer.type()) {
-    case kLayerType64Bit:
-        visit(layer.grid64, [tolerance](const CImageTile64& g, CImageTile8& b, int x, int y) {
-            markSeedMismatch64(g, b, x, y, tolerance);
+    // 16-bit, folder, vector, text, pen and adjustment layers: no barrier.
+    visitEditedGrid(layer, [&](const auto& grid) {
+        using TGrid = std::remove_const_t<std::remove_reference_t<decltype(grid)>>;
+        visit(grid, [tolerance](const TGrid& g, CImageTile8& b, int x, int y) {
+            markSeedMismatchOf(g, b, x, y, tolerance);
         });
-        break;
-    case kLayerType32Bit:
-        visit(layer.grid32, [tolerance](const CImageTile32& g, CImageTile8& b, int x, int y) {
-            markSeedMismatch32(g, b, x, y, tolerance);
-        });
-        break;
-    case kLayerType8Bit:
-        visit(layer.grid8, [tolerance](const CImageTile8& g, CImageTile8& b, int x, int y) {
-            markSeedMismatch8(g, b, x, y, tolerance);
-        });
-        break;
-    case kLayerType1Bit:
-        visit(layer.grid1, [](const CImageTile1& g, CImageTile8& b, int x, int y) {
-            markSeedMismatch1(g, b, x, y);
-        });
-        break;
-    default:
-        break; // 16-bit, folder, vector, text, pen and adjustment layers: no barrier
-    }
+    });
 }
 
 // A 32-bit layer shows its materials over its pixels, so its regions end
@@ -226,12 +228,10 @@ bool withFloodGrid(const CMangaLayer& layer, Run run)
 {
     if (layer.isEditingMask())
         return run(layer.mask()->image, floodFillTile16);
-    bool ran = false;
-    visitEditedGrid(layer, [&](const auto& grid) {
-        ran = run(grid, pickEditedDepth<TPlainImageOf<decltype(grid)>>(
-                            floodFillTile1, floodFillTile8, floodFillTile32, floodFillTile64));
+    return valueOfEditedGrid(layer, false, [&](const auto& grid) {
+        return run(grid, pickEditedDepth<TPlainImageOf<decltype(grid)>>(floodFillTile1, floodFillTile8,
+                                                                         floodFillTile32, floodFillTile64));
     });
-    return ran;
 }
 
 } // namespace

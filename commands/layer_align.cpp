@@ -1,5 +1,6 @@
 #include "commands/layer_align.h"
 
+#include "_manga/layer_edit_grid.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "canvas/canvas_view.h"
@@ -20,9 +21,7 @@ TRect contentOf(const CMangaLayer& layer)
 {
     if (layer.isText())
         return layer.grid32.contentBounds();
-    TRect bounds;
-    visitGrid(layer.rasterGrid(), [&bounds](const auto& grid) { bounds = grid.contentBounds(); });
-    return bounds;
+    return valueOfGrid(layer.rasterGrid(), TRect(), [](const auto& grid) { return grid.contentBounds(); });
 }
 
 bool hasArea(const TRect& r)

@@ -1,6 +1,7 @@
 #include "commands/layer_commands.h"
 
 #include "_manga/canvas_settings.h"
+#include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -234,29 +235,26 @@ struct TMergeResult {
 bool prepareMergeDown(const CMangaDoc& doc, const CMangaLayer& upper, const CMangaLayer& lower,
                       TMergeResult& out)
 {
-    if (lower.is64bpp())
-        return composeMergeDown(doc, upper, lower, out.grid64)
-               && out.grid64.width == lower.grid64.width
-               && out.grid64.height == lower.grid64.height;
-    if (!composeMergeDown(doc, upper, lower, out.grid32))
-        return false;
-    const int w = lower.is32bpp() ? lower.grid32.width
-                  : lower.is8bpp() ? lower.grid8.width : lower.grid1.width;
-    const int h = lower.is32bpp() ? lower.grid32.height
-                  : lower.is8bpp() ? lower.grid8.height : lower.grid1.height;
-    return out.grid32.width == w && out.grid32.height == h;
+    // A deep lower layer takes the deep picture, the others the colour one.
+    return valueOfEditedGrid(lower, false, [&](const auto& grid) {
+        auto& picture = pickEditedDepth<TPlainImageOf<decltype(grid)>>(out.grid32, out.grid32, out.grid32,
+                                                                        out.grid64);
+        return composeMergeDown(doc, upper, lower, picture) && picture.width == grid.width
+               && picture.height == grid.height;
+    });
 }
 
 void installMergeDown(CMangaLayer& lower, TMergeResult& result)
 {
-    if (lower.is64bpp())
-        lower.grid64 = std::move(result.grid64);
-    else if (lower.is32bpp())
-        lower.grid32 = std::move(result.grid32);
-    else if (lower.is8bpp())
-        coverageFromAlpha(result.grid32, lower.grid8);
-    else
-        coverageFromAlpha(result.grid32, lower.grid1);
+    visitEditedGrid(lower, [&result](auto& grid) {
+        constexpr int bits = TImageBits<TPlainImageOf<decltype(grid)>>::value;
+        if constexpr (bits == 64)
+            grid = std::move(result.grid64);
+        else if constexpr (bits == 32)
+            grid = std::move(result.grid32);
+        else
+            coverageFromAlpha(result.grid32, grid);
+    });
     // The picture was composed in canvas pixels, the lower layer's enabled
     // mask applied to its part of it.
     lower.setOffset(0, 0);

@@ -274,12 +274,11 @@ void drawCells(CImageTile<T, 128>& grid, const CImageTile<T, 128>& floating,
 
 const char* singleName(const CMangaLayer& layer)
 {
-    const char* name = layer.isPen() ? "Transform Pen" : nullptr;
-    visitEditedGrid(layer, [&name](const auto& grid) {
-        name = pickEditedDepth<TPlainImageOf<decltype(grid)>>("Transform 1", "Transform 8",
-                                                              "Transform 32", "Transform 64");
+    const char* pen = layer.isPen() ? "Transform Pen" : nullptr;
+    return valueOfEditedGrid(layer, pen, [](const auto& grid) -> const char* {
+        return pickEditedDepth<TPlainImageOf<decltype(grid)>>("Transform 1", "Transform 8", "Transform 32",
+                                                              "Transform 64");
     });
-    return name;
 }
 
 bool drawsInto(const CMangaLayer& layer)
@@ -313,6 +312,44 @@ bool transformMask(CMangaLayer& layer, const TTransformTarget& t, const TTransfo
     return true;
 }
 
+// What a commit draws a layer's depth with: the blend that erases the
+// source area (and its op) and the texture maps into a tile and into a
+// tile's plain image.
+template <class TImage>
+struct TCommitDepth;
+template <>
+struct TCommitDepth<CImage64> {
+    using Param = TBlendParam64;
+    static constexpr TBlendOp kErase = kBlendErase;
+    static constexpr auto erase = blendTile8ToTile64At;
+    static constexpr auto toTile = mapTextureTile64ToTile64;
+    static constexpr auto toImage = mapTextureTile64ToImage64;
+};
+template <>
+struct TCommitDepth<CImage32> {
+    using Param = TBlendParam32;
+    static constexpr TBlendOp kErase = kBlendErase;
+    static constexpr auto erase = blendTile8ToTile32At;
+    static constexpr auto toTile = mapTextureTile32ToTile32;
+    static constexpr auto toImage = mapTextureTile32ToImage32;
+};
+template <>
+struct TCommitDepth<CImage8> {
+    using Param = TBlendParam8;
+    static constexpr TBlendOp kErase = kBlendSub;
+    static constexpr auto erase = blendTile8ToTile8At;
+    static constexpr auto toTile = mapTextureTile8ToTile8;
+    static constexpr auto toImage = mapTextureTile8ToImage8;
+};
+template <>
+struct TCommitDepth<CImage1> {
+    using Param = TBlendParam1;
+    static constexpr TBlendOp kErase = kBlendSub;
+    static constexpr auto erase = blendTile8ToTile1At;
+    static constexpr auto toTile = mapTextureTile1ToTile1;
+    static constexpr auto toImage = mapTextureTile1ToImage1;
+};
+
 // Draws one target's pixels; false when nothing was drawn into its layer.
 bool transformPixels(CMangaLayer& layer, const TTransformTarget& t, const TTransformGeometry& g,
                      const CImageTile8* selection, bool eraseFirst, TCommitRun& run)
@@ -324,42 +361,29 @@ bool transformPixels(CMangaLayer& layer, const TTransformTarget& t, const TTrans
     TTexMapParam param;
     param.sampling = run.sampling;
     double f = 1.0;
-    if (layer.is64bpp() && t.floating64) {
+    return valueOfEditedGrid(layer, false, [&](auto& grid) {
+        using TImage = TPlainImageOf<decltype(grid)>;
+        using D = TCommitDepth<TImage>;
+        const auto* floating = pickEditedDepth<TImage>(t.floating1, t.floating8, t.floating32, t.floating64);
+        if (!floating)
+            return false;
         if (eraseFirst)
-            eraseSource<TBlendParam64>(layer.grid64, selection, local, -ox, -oy, kBlendErase,
-                                       blendTile8ToTile64At);
-        const CImageTile64& source = reducedSource(*t.floating64, t.mip64, g, f);
-        drawCells(layer.grid64, source, quadsOf(g, source.width, source.height, f), param, ox,
-                  oy, mapTextureTile64ToTile64, mapTextureTile64ToImage64, run);
-        layer.grid64.compact();
-    } else if (layer.is32bpp() && t.floating32) {
-        if (eraseFirst)
-            eraseSource<TBlendParam32>(layer.grid32, selection, local, -ox, -oy, kBlendErase,
-                                       blendTile8ToTile32At);
-        const CImageTile32& source = reducedSource(*t.floating32, t.mip32, g, f);
-        drawCells(layer.grid32, source, quadsOf(g, source.width, source.height, f), param, ox,
-                  oy, mapTextureTile32ToTile32, mapTextureTile32ToImage32, run);
-        layer.grid32.compact();
-    } else if (layer.is8bpp() && t.floating8) {
-        if (eraseFirst)
-            eraseSource<TBlendParam8>(layer.grid8, selection, local, -ox, -oy, kBlendSub,
-                                      blendTile8ToTile8At);
-        const CImageTile8& source = reducedSource(*t.floating8, t.mip8, g, f);
-        drawCells(layer.grid8, source, quadsOf(g, source.width, source.height, f), param, ox, oy,
-                  mapTextureTile8ToTile8, mapTextureTile8ToImage8, run);
-        layer.grid8.compact();
-    } else if (layer.is1bpp() && t.floating1) {
-        if (eraseFirst)
-            eraseSource<TBlendParam1>(layer.grid1, selection, local, -ox, -oy, kBlendSub,
-                                      blendTile8ToTile1At);
-        param.sampling = 0;
-        drawCells(layer.grid1, *t.floating1, quadsOf(g, t.floating1->width, t.floating1->height),
-                  param, ox, oy, mapTextureTile1ToTile1, mapTextureTile1ToImage1, run);
-        layer.grid1.compact();
-    } else {
-        return false;
-    }
-    return true;
+            eraseSource<typename D::Param>(grid, selection, local, -ox, -oy, D::kErase, D::erase);
+        if constexpr (TImageBits<TImage>::value == 1) {
+            // Bits take no reduced source and no filter.
+            param.sampling = 0;
+            drawCells(grid, *floating, quadsOf(g, floating->width, floating->height), param, ox, oy,
+                      D::toTile, D::toImage, run);
+        } else {
+            // (The first place is never taken: bits have no levels.)
+            const auto* mip = pickEditedDepth<TImage>(t.mip8, t.mip8, t.mip32, t.mip64);
+            const auto& source = reducedSource(*floating, mip, g, f);
+            drawCells(grid, source, quadsOf(g, source.width, source.height, f), param, ox, oy, D::toTile,
+                      D::toImage, run);
+        }
+        grid.compact();
+        return true;
+    });
 }
 
 // A pen layer's strokes through the plain or free transform (a mesh leaves

@@ -70,14 +70,29 @@ bool turnGrid(CMangaLayer& layer, Grid& grid, double a, int kind, double cx, dou
 
 } // namespace
 
-bool layerRotationPreview(const CMangaDoc& doc, int side, std::vector<uint32_t>& pixels,
-                          int& width, int& height)
+namespace {
+
+// One preview pixel: the colour layer's average colour, the grey layer's
+// average ink as grey on white.
+uint32_t previewPixel(const CImageTile32& grid, int64_t stepX, int64_t stepY, int x, int y)
 {
-    const CMangaLayer* layer = doc.layerCount() ? doc.currentLayer() : nullptr;
-    if (!layer || side < 1 || !(layer->is32bpp() || layer->is8bpp()))
-        return false;
-    const int gw = layer->is32bpp() ? layer->grid32.width : layer->grid8.width;
-    const int gh = layer->is32bpp() ? layer->grid32.height : layer->grid8.height;
+    uint32_t p = 0;
+    (void)sampleAreaTile32(grid, stepX, stepY, x, y, p);
+    return p;
+}
+
+uint32_t previewPixel(const CImageTile8& grid, int64_t stepX, int64_t stepY, int x, int y)
+{
+    uint8_t v = 0;
+    (void)sampleAreaTile8(grid, stepX, stepY, x, y, v);
+    const uint32_t g = 255u - v;
+    return 0xFF000000u | (g << 16) | (g << 8) | g;
+}
+
+template <class Grid>
+bool previewOf(const Grid& grid, int side, std::vector<uint32_t>& pixels, int& width, int& height)
+{
+    const int gw = grid.width, gh = grid.height;
     if (gw <= 0 || gh <= 0)
         return false;
     const double scale = double(side) / double(gw > gh ? gw : gh);
@@ -88,22 +103,30 @@ bool layerRotationPreview(const CMangaDoc& doc, int side, std::vector<uint32_t>&
     const int64_t stepY = int64_t(double(gh) / double(h) * 65536.0);
     std::vector<uint32_t> out(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t p = 0;
-            if (layer->is32bpp()) {
-                (void)sampleAreaTile32(layer->grid32, stepX, stepY, x, y, p);
-            } else {
-                uint8_t v = 0;
-                (void)sampleAreaTile8(layer->grid8, stepX, stepY, x, y, v);
-                const uint32_t g = 255u - v;
-                p = 0xFF000000u | (g << 16) | (g << 8) | g;
-            }
-            out[size_t(y) * size_t(w) + size_t(x)] = p;
-        }
+        for (int x = 0; x < w; ++x)
+            out[size_t(y) * size_t(w) + size_t(x)] = previewPixel(grid, stepX, stepY, x, y);
     pixels.swap(out);
     width = w;
     height = h;
     return true;
+}
+
+} // namespace
+
+bool layerRotationPreview(const CMangaDoc& doc, int side, std::vector<uint32_t>& pixels,
+                          int& width, int& height)
+{
+    const CMangaLayer* layer = doc.layerCount() ? doc.currentLayer() : nullptr;
+    if (!layer || side < 1)
+        return false;
+    // Colour and grey layers have a preview; the other depths none.
+    return valueOfEditedGrid(*layer, false, [&](const auto& grid) {
+        constexpr int bits = TImageBits<TPlainImageOf<decltype(grid)>>::value;
+        if constexpr (bits == 32 || bits == 8)
+            return previewOf(grid, side, pixels, width, height);
+        else
+            return false;
+    });
 }
 
 std::vector<uint32_t> turnedRotationPreview(const std::vector<uint32_t>& preview, int pw, int ph,

@@ -163,7 +163,7 @@ bool rasterizeDocument(CMangaEvent* controller, TRasterizeOptions& options)
     if (selection && selection->mask.hasContent()) {
         if (!flattenSelected(*doc, render, selection->mask, options.result32))
             return false;
-    } else if (options.outputKind == 5) {
+    } else if (options.outputKind == kRasterizeDeepColour) {
         // The deep picture has no area: the frames and marks are colour work.
         return options.result64.resize(doc->width(), doc->height())
                && doc->compositor()->flattenToTiles64(options.result64, render);
@@ -174,7 +174,7 @@ bool rasterizeDocument(CMangaEvent* controller, TRasterizeOptions& options)
     }
 
     CImageTile32& picture = options.result32;
-    if (options.outputKind == 2) {
+    if (options.outputKind == kRasterizeGrey) {
         if (!options.result8.resize(picture.width, picture.height))
             return false;
         TBlendParam8 p;
@@ -183,7 +183,7 @@ bool rasterizeDocument(CMangaEvent* controller, TRasterizeOptions& options)
                                  picture.height);
         options.result8.compact();
         picture.clear();
-    } else if (options.outputKind == 1) {
+    } else if (options.outputKind == kRasterizeBits) {
         if (!toBits(picture, options.result1))
             return false;
         picture.clear();
@@ -216,6 +216,20 @@ bool initDocumentFromTiles(CCanvasCore& canvas, const CImageTile8& image)
 bool initDocumentFromTiles(CCanvasCore& canvas, const CImageTile1& image)
 {
     return initFrom(canvas, image, kLayerType1Bit);
+}
+
+bool initDocumentFromRasterized(CCanvasCore& canvas, const TRasterizeOptions& result)
+{
+    switch (result.outputKind) {
+    case kRasterizeGrey:
+        return initDocumentFromTiles(canvas, result.result8);
+    case kRasterizeBits:
+        return initDocumentFromTiles(canvas, result.result1);
+    case kRasterizeDeepColour:
+        return initDocumentFromTiles(canvas, result.result64);
+    default:
+        return initDocumentFromTiles(canvas, result.result32);
+    }
 }
 
 } // namespace vemo

@@ -22,11 +22,19 @@ enum TRasterizeArea : int32_t {
     kRasterizeInnerFrame = 3,  // (a spread keeps the canvas)
 };
 
+// The depth of the flattened picture.
+enum TRasterizeKind : int32_t {
+    kRasterizeBits = 1,
+    kRasterizeGrey = 2,
+    kRasterizeColour = 4,
+    kRasterizeDeepColour = 5,
+};
+
 struct TRasterizeOptions {
     bool forceBlackWhite = false;   // 1- and 8-bit layers drawn black or white
     bool excludeTextLayers = false;
     bool noHalftone = false;        // halftoned 8-bit layers drawn from their values
-    int32_t outputKind = 4;         // 4 colour, 2 grey, 1 bits, 5 deep colour
+    int32_t outputKind = kRasterizeColour; // a TRasterizeKind
     int32_t area = kRasterizeCanvas;
     CImageTile64 result64; // kind 5
     CImageTile32 result32; // kind 4, and the picture the other kinds start from
@@ -52,5 +60,7 @@ void copyDocumentSettings(const CMangaDoc& source, CMangaDoc& target);
 [[nodiscard]] bool initDocumentFromTiles(CCanvasCore& canvas, const CImageTile32& image);
 [[nodiscard]] bool initDocumentFromTiles(CCanvasCore& canvas, const CImageTile8& image);
 [[nodiscard]] bool initDocumentFromTiles(CCanvasCore& canvas, const CImageTile1& image);
+// The same with the result of its kind of a rasterize run.
+[[nodiscard]] bool initDocumentFromRasterized(CCanvasCore& canvas, const TRasterizeOptions& result);
 
 } // namespace vemo

@@ -1,5 +1,6 @@
 #include "commands/select_commands.h"
 
+#include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -199,22 +200,18 @@ bool addLayerPixels(CMangaDoc& document, const CMangaLayer& layer, CImageTile8& 
             return true;
         }
         const int ox = layer.offsetX(), oy = layer.offsetY();
-        switch (layer.type()) {
-        case kLayerType64Bit:
-            selectionFromTiles64(mask, layer.grid64, ox, oy, add, brightness);
-            break;
-        case kLayerType32Bit:
-            selectionFromTiles32(mask, layer.grid32, ox, oy, add, brightness);
-            break;
-        case kLayerType8Bit:
-            selectionFromTiles8(mask, layer.grid8, ox, oy, add);
-            break;
-        case kLayerType1Bit:
-            selectionFromTiles1(mask, layer.grid1, ox, oy, add);
-            break;
-        default:
-            break; // 16-bit, text, pen and adjustment layers add nothing
-        }
+        // 16-bit, text, pen and adjustment layers add nothing.
+        visitEditedGrid(layer, [&](const auto& grid) {
+            constexpr int bits = TImageBits<TPlainImageOf<decltype(grid)>>::value;
+            if constexpr (bits == 64)
+                selectionFromTiles64(mask, grid, ox, oy, add, brightness);
+            else if constexpr (bits == 32)
+                selectionFromTiles32(mask, grid, ox, oy, add, brightness);
+            else if constexpr (bits == 8)
+                selectionFromTiles8(mask, grid, ox, oy, add);
+            else
+                selectionFromTiles1(mask, grid, ox, oy, add);
+        });
         return true;
     }
     if (layer.isEditingMask() && layer.hasMask()) {

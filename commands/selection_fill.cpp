@@ -79,9 +79,7 @@ TRect paintRegion(const CMangaLayer& layer, const CImageTile8* coverage)
         return moved(coverage->tileBounds(), -layer.editOffsetX(), -layer.editOffsetY());
     if (layer.isEditingMask())
         return layer.mask()->image.tileBounds();
-    TRect bounds;
-    visitEditedGrid(layer, [&bounds](const auto& grid) { bounds = grid.tileBounds(); });
-    return bounds;
+    return valueOfEditedGrid(layer, TRect(), [](const auto& grid) { return grid.tileBounds(); });
 }
 
 bool pushRegion(CMangaUndo& history, const CMangaLayer& layer, int index, const TRect& r,

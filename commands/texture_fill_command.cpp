@@ -1,6 +1,7 @@
 #include "commands/texture_fill_command.h"
 
 #include "_manga/canvas_settings.h"
+#include "_manga/layer_edit_grid.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
@@ -96,20 +97,18 @@ bool fillTexture(CMangaEvent* controller, const CImageTile32* colourTexture,
                             return history.pushRect(g, r, index, kName);
                         });
     };
-    bool done = false;
-    switch (layer->type()) {
-    case kLayerType32Bit:
-        done = fillInto(layer->grid32, TTextureTarget{&layer->grid32, nullptr, nullptr});
-        break;
-    case kLayerType8Bit:
-        done = fillInto(layer->grid8, TTextureTarget{nullptr, &layer->grid8, nullptr});
-        break;
-    case kLayerType1Bit:
-        done = fillInto(layer->grid1, TTextureTarget{nullptr, nullptr, &layer->grid1});
-        break;
-    default:
-        break;
-    }
+    // Colour, grey and bit layers take a texture; deep ones none.
+    const bool done = valueOfEditedGrid(*layer, false, [&](auto& grid) {
+        constexpr int bits = TImageBits<TPlainImageOf<decltype(grid)>>::value;
+        if constexpr (bits == 64) {
+            return false;
+        } else {
+            TTextureTarget target;
+            pickEditedDepth<TPlainImageOf<decltype(grid)>>(target.grid1, target.grid8, target.grid32,
+                                                            target.grid32) = &grid;
+            return fillInto(grid, target);
+        }
+    });
     if (done)
         refreshLayerRectR(context.view, layer, rect);
     return done;

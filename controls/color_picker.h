@@ -5,7 +5,7 @@
 // rendered square, so the colour under the marker is the one delivered.
 #pragma once
 
-#include "canvas/canvas_view.h"
+#include "canvas/image_view.h"
 #include "core/rect.h"
 #include "image/image32.h"
 #include "image/image8.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "brush/gradient.h"
-#include "canvas/canvas_view.h"
+#include "canvas/image_view.h"
 
 namespace vemo {
 

@@ -6,7 +6,7 @@
 // on the returned action.
 #pragma once
 
-#include "canvas/canvas_view.h"
+#include "canvas/image_view.h"
 #include "color/swatch_entry.h"
 
 #include <utility>

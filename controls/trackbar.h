@@ -5,7 +5,7 @@
 // values.
 #pragma once
 
-#include "canvas/canvas_view.h"
+#include "canvas/image_view.h"
 #include "core/curve.h"
 #include "core/rect.h"
 #include "image/image32.h"

@@ -393,6 +393,25 @@ bool CReplacingFile::write(const void* data, size_t n)
     return true;
 }
 
+namespace {
+
+// Moves temp to target unless a file is there (errno EEXIST then). A file
+// system without the no-replace rename gets a hard link and an unlink, which
+// refuses an existing target just the same.
+bool placeWithoutReplacing(const QByteArray& temp, const QByteArray& target)
+{
+    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(temp.constData(), target.constData()) != 0)
+        return false;
+    (void)::unlink(temp.constData());
+    return true;
+}
+
+} // namespace
+
 bool CReplacingFile::commit()
 {
     if (m_fd < 0)
@@ -415,8 +434,12 @@ bool CReplacingFile::commit()
         return fail(kReplaceWrite, errno);
     if (m_hook && !m_hook(m_temp, m_target))
         return fail(kReplaceStopped, ECANCELED);
-    if (::rename(encoded(m_temp).constData(), target.constData()) != 0)
+    if (m_keepExisting) {
+        if (!placeWithoutReplacing(encoded(m_temp), target))
+            return fail(errno == EEXIST ? kReplaceExists : kReplaceRename, errno);
+    } else if (::rename(encoded(m_temp).constData(), target.constData()) != 0) {
         return fail(kReplaceRename, errno);
+    }
     m_temp.clear(); // it is the target now
     m_owned = false;
     syncFolder(state.folder);
@@ -443,13 +466,29 @@ std::wstring CReplacingFile::resolveTarget(const std::wstring& path)
     return resolvePath(path, resolved) ? decoded(resolved) : std::wstring();
 }
 
-bool replaceFileWith(const std::wstring& target, const void* data, size_t n, TReplaceError* error)
+namespace {
+
+bool writeWhole(const std::wstring& target, const void* data, size_t n, bool keepExisting,
+                TReplaceError* error)
 {
     CReplacingFile file;
+    file.setKeepExisting(keepExisting);
     const bool ok = file.begin(target) && file.write(data, n) && file.commit();
     if (error)
         *error = file.error();
     return ok;
+}
+
+} // namespace
+
+bool replaceFileWith(const std::wstring& target, const void* data, size_t n, TReplaceError* error)
+{
+    return writeWhole(target, data, n, false, error);
+}
+
+bool createFileWith(const std::wstring& target, const void* data, size_t n, TReplaceError* error)
+{
+    return writeWhole(target, data, n, true, error);
 }
 
 } // namespace vemo

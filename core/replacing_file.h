@@ -47,6 +47,7 @@ enum TReplaceError : int {
     kReplaceStopped,        // the last-moment hook stopped it (tests)
     kReplaceRename,         // the rename over the target failed
     kReplaceNotBegun,       // commit without a file to put in place
+    kReplaceExists,         // a new file was asked for and one is there already
 };
 
 // The last replacement on this thread that failed: why, the system's error
@@ -102,6 +103,11 @@ public:
     TReplaceError error() const { return m_error; }
 
     void setHook(THook hook) { m_hook = hook; }
+    // With keep on, commit puts the file in place only where no file is at
+    // the target, and fails with kReplaceExists otherwise, even when one
+    // appeared while the new content was written (for files the program
+    // installs once and a user may have put there first).
+    void setKeepExisting(bool keep) { m_keepExisting = keep; }
 
     // Flushes the temporary file to disk, gives it the target's permission
     // bits (the umask's for a new target), renames it over the target and
@@ -135,6 +141,7 @@ private:
     int m_writeErrno = 0;
     TReplaceError m_error = kReplaceOk;
     THook m_hook = nullptr;
+    bool m_keepExisting = false;
 };
 
 // Creates an empty temporary file of the target named targetName (see
@@ -154,5 +161,9 @@ int removeStaleTempFiles(const std::wstring& target);
 // error, when given, receives the reason.
 [[nodiscard]] bool replaceFileWith(const std::wstring& target, const void* data, size_t n,
                                    TReplaceError* error = nullptr);
+// Like replaceFileWith, but only where no file is at target: one that is
+// there, or appears meanwhile, stays untouched (kReplaceExists).
+[[nodiscard]] bool createFileWith(const std::wstring& target, const void* data, size_t n,
+                                  TReplaceError* error = nullptr);
 
 } // namespace vemo

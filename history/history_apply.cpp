@@ -1,5 +1,6 @@
 #include "history/history_apply.h"
 
+#include "_manga/document_reshape.h"
 #include "_manga/layer_mask.h"
 #include "_manga/layer_materials.h"
 #include "_manga/manga_doc.h"
@@ -846,7 +847,7 @@ bool turnDocumentAsRecorded(CMangaDoc& document, int mode, bool inverse, TProgre
         sizes.emplace_back(layer.width(), layer.height());
     }
     const int oldWidth = document.width(), oldHeight = document.height();
-    const bool turned = document.rotateCanvas((inverse ? kInverse : kTurn)[mode], progress);
+    const bool turned = rotateCanvas(document, (inverse ? kInverse : kTurn)[mode], progress);
     for (int i = 0; i < document.layerCount() && size_t(i) < sizes.size(); ++i) {
         CMangaLayer& layer = *document.layerAt(i);
         const auto [w, h] = sizes[size_t(i)];

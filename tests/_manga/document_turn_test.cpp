@@ -2,6 +2,7 @@
 // land for each kind, masks and selections turning with it, and the comic
 // page exchanging its sides on a quarter turn unless it is a spread.
 #include "_manga/layer_mask.h"
+#include "_manga/document_reshape.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
@@ -58,7 +59,7 @@ TEST_F(DocumentTurn, EveryKindPlacesTheLayer)
     };
     for (const Case& c : cases) {
         SetUp();
-        ASSERT_TRUE(doc.rotateCanvas(c.kind, nullptr));
+        ASSERT_TRUE(rotateCanvas(doc, c.kind, nullptr));
         EXPECT_EQ(doc.width(), c.width) << c.kind;
         EXPECT_EQ(doc.height(), c.height) << c.kind;
         const CMangaLayer* l = doc.layerAt(0);
@@ -71,13 +72,13 @@ TEST_F(DocumentTurn, EveryKindPlacesTheLayer)
         EXPECT_EQ(doc.selectionAt(0)->mask.getPixel(c.grayX, c.grayY), 255) << c.kind;
         EXPECT_EQ(doc.selectionAt(0)->mask.width, c.width) << c.kind;
     }
-    EXPECT_FALSE(doc.rotateCanvas(5, nullptr));
+    EXPECT_FALSE(rotateCanvas(doc, 5, nullptr));
 }
 
 TEST_F(DocumentTurn, FourRightTurnsGiveTheCanvasBack)
 {
     for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(doc.rotateRight(nullptr));
+        ASSERT_TRUE(rotateCanvas(doc, kDocumentTurnRight, nullptr));
     EXPECT_EQ(doc.width(), 300);
     EXPECT_EQ(doc.layerAt(0)->offsetX(), 10);
     EXPECT_EQ(doc.layerAt(0)->offsetY(), 20);
@@ -96,10 +97,10 @@ TEST_F(DocumentTurn, ASinglePageExchangesItsSides)
         g.outerHeight = 29.7;
         g.innerWidth = 18;
         g.innerHeight = 26.8;
-        ASSERT_TRUE(doc.rotateLeft(nullptr));
+        ASSERT_TRUE(rotateCanvas(doc, kDocumentTurnLeft, nullptr));
         EXPECT_EQ(g.outerWidth, spread ? 21 : 29.7);
         EXPECT_EQ(g.innerHeight, spread ? 26.8 : 18);
-        ASSERT_TRUE(doc.flipHorizontal(nullptr));
+        ASSERT_TRUE(rotateCanvas(doc, kDocumentMirror, nullptr));
         EXPECT_EQ(g.outerWidth, spread ? 21 : 29.7) << "a mirror keeps the sides";
     }
 }

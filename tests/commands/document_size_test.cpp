@@ -4,6 +4,7 @@
 // cannot be had changes nothing.
 #include "commands/document_size.h"
 
+#include "_manga/document_reshape.h"
 #include "_manga/manga_doc.h"
 #include "_manga/layer_materials.h"
 #include "_manga/manga_layer.h"
@@ -85,7 +86,7 @@ TEST_F(SizeDocument, EveryAnchorPlacesTheOldContent)
     for (const Case& c : cases) {
         for (const bool crop : {true, false}) {
             SetUp();
-            ASSERT_TRUE(doc.resizeCanvasAnchored(201, 100, c.anchor, crop, nullptr));
+            ASSERT_TRUE(resizeCanvasAnchored(doc, 201, 100, c.anchor, crop, nullptr));
             EXPECT_EQ(doc.width(), 201);
             EXPECT_EQ(doc.height(), 100);
             EXPECT_TRUE(markedAt(30 - c.x, 20 - c.y)) << "anchor " << c.anchor << " crop " << crop;
@@ -106,9 +107,9 @@ TEST_F(SizeDocument, CropCutsAndNoCropKeeps)
     for (const bool crop : {true, false}) {
         SetUp();
         mark(10, 5);
-        ASSERT_TRUE(doc.resizeCanvasAnchored(50, 50, 4, crop, nullptr));
+        ASSERT_TRUE(resizeCanvasAnchored(doc, 50, 50, 4, crop, nullptr));
         EXPECT_TRUE(markedAt(30 - 25, 20 - 5));
-        ASSERT_TRUE(doc.resizeCanvasAnchored(101, 60, 4, crop, nullptr));
+        ASSERT_TRUE(resizeCanvasAnchored(doc, 101, 60, 4, crop, nullptr));
         EXPECT_TRUE(markedAt(30, 20));
         EXPECT_EQ(markedAt(10, 5), !crop) << "crop " << crop;
     }
@@ -321,7 +322,7 @@ TEST_F(ImageSizeDocument, AResolutionAloneIsItsOwnRecord)
 
 TEST_F(ImageSizeDocument, LayersNeverOutgrowAClampedCanvas)
 {
-    doc.resizeImage(40000, 32, 0, nullptr);
+    resizeImage(doc, 40000, 32, 0, nullptr);
     EXPECT_EQ(doc.width(), 32760);
     for (int i = 0; i < doc.layerCount(); ++i)
         EXPECT_EQ(doc.layerAt(i)->width(), 32760) << i;
@@ -353,7 +354,7 @@ TEST(CanvasSizeTileShift, EveryPixelLandsAsACopyWouldPutIt)
         (void)vemo::copyFrom(copy.layerAt(0)->grid32, grid);
         const int anchor = shift.first;
         const int grow = shift.second;
-        ASSERT_TRUE(copy.resizeCanvasAnchored(300 + grow, 200 + grow, anchor, true, nullptr));
+        ASSERT_TRUE(resizeCanvasAnchored(copy, 300 + grow, 200 + grow, anchor, true, nullptr));
         int x0 = 0, y0 = 0;
         if (anchor == 8) {
             x0 = grow;
@@ -386,12 +387,12 @@ TEST(DocumentSizeMaterials, FramesFollowTheCanvas)
     TMaterialPlacement frame;
     frame.setFrameRect(20, 10, 60, 50, 4);
     ASSERT_TRUE(layer->materials().insert(0, frame, true, true));
-    ASSERT_TRUE(doc.resizeCanvasAnchored(300, 100, 8, true, nullptr)); // x = -100
+    ASSERT_TRUE(resizeCanvasAnchored(doc, 300, 100, 8, true, nullptr)); // x = -100
     const TMaterialPlacement& moved = layer->materials().items.at(0)->placement;
     EXPECT_EQ(moved.x0, 120);
     EXPECT_EQ(moved.x1, 160);
     EXPECT_EQ(moved.y0, 10);
-    doc.resizeImage(600, 200, 1, nullptr);
+    resizeImage(doc, 600, 200, 1, nullptr);
     EXPECT_EQ(moved.x0, 240);
     EXPECT_EQ(moved.y1, 100);
     EXPECT_TRUE(layer->materials().hasFrames());

@@ -322,6 +322,50 @@ TEST_F(ReplacingFile, TheLastMomentBeforeTheRenameSeesTheFinishedFile)
     }
 }
 
+// A file a user puts at the target while the new one is written.
+bool userFileAppears(const std::wstring&, const std::wstring& target)
+{
+    QFile file(QString::fromStdWString(target));
+    return file.open(QIODevice::WriteOnly) && file.write(kOld) == kOld.size();
+}
+
+TEST_F(ReplacingFile, ANewFileNeverReplacesOneThatIsThereOrAppears)
+{
+    struct TCase {
+        bool keepExisting;
+        bool appears;
+        bool placed;
+        TReplaceError error;
+    };
+    const TCase cases[] = {
+        {true, false, true, kReplaceOk},
+        {true, true, false, kReplaceExists},
+        {false, true, true, kReplaceOk},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "keep " << c.keepExisting << " appears " << c.appears);
+        QFile::remove(QString::fromStdWString(path("tip.png")));
+        CReplacingFile file;
+        file.setKeepExisting(c.keepExisting);
+        if (c.appears)
+            file.setHook(&userFileAppears);
+        ASSERT_TRUE(file.begin(path("tip.png")));
+        ASSERT_TRUE(file.write(kNew.constData(), size_t(kNew.size())));
+        EXPECT_EQ(file.commit(), c.placed);
+        EXPECT_EQ(file.error(), c.error);
+        EXPECT_EQ(readAll(path("tip.png")), c.placed ? kNew : kOld);
+        EXPECT_EQ(entries(), QStringList{"tip.png"});
+    }
+    // The whole-file form: a file that is there already stays.
+    TReplaceError error = kReplaceOk;
+    EXPECT_FALSE(createFileWith(path("tip.png"), kOld.constData(), 3, &error));
+    EXPECT_EQ(error, kReplaceExists);
+    EXPECT_EQ(readAll(path("tip.png")), kNew);
+    ASSERT_TRUE(createFileWith(path("other.png"), kNew.constData(), size_t(kNew.size())));
+    EXPECT_EQ(readAll(path("other.png")), kNew);
+    EXPECT_EQ(entries(), (QStringList{"other.png", "tip.png"}));
+}
+
 TEST_F(ReplacingFile, AnAdoptedFileIsPutInPlaceOrLeftToItsOwner)
 {
     writeAll(path("doc.kvp"), kOld);

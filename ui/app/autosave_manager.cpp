@@ -7,6 +7,7 @@
 #include "canvas/document_slot.h"
 #include "canvas/filter_preview.h"
 #include "canvas/transform_state.h"
+#include "commands/document_settings.h"
 #include "core/file_system.h"
 #include "core/key_state.h"
 #include "core/timer.h"
@@ -287,7 +288,7 @@ void AutosaveManager::restoreEntry(const QString& name, int32_t id)
     if (!canvas || !canvas->slot() || !canvas->document())
         return;
     canvas->slot()->createdTime = id;
-    canvas->document()->setName(documentName.toStdWString());
+    vemo::nameDocument(*canvas->document(), documentName.toStdWString());
     canvas->updateTitle();
     canvas->document()->markAllLayersChanged();
     canvas->setAskToSave(true);

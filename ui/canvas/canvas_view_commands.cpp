@@ -11,6 +11,7 @@
 #include "canvas/transform_state.h"
 #include "canvas/view_navigator.h"
 #include "canvas/view_transform.h"
+#include "commands/document_settings.h"
 #include "commands/document_size.h"
 #include "commands/layer_transform_apply.h"
 #include "history/update_flags.h"
@@ -78,7 +79,7 @@ void WidgetCanvas::undo()
     // The tab's mark and the close question then compare the history's
     // place with where the file was written.
     if (edits && document())
-        document()->setModified();
+        vemo::noteHistoryStepApplied(*document());
     (void)m_core->paintToWidget(this);
     refresh(flags);
     if (m_host)
@@ -97,7 +98,7 @@ void WidgetCanvas::redo()
     // The tab's mark and the close question then compare the history's
     // place with where the file was written.
     if (edits && document())
-        document()->setModified();
+        vemo::noteHistoryStepApplied(*document());
     (void)m_core->paintToWidget(this);
     refresh(flags);
     if (m_host)
@@ -134,7 +135,7 @@ void WidgetCanvas::toggleActiveLayerOnly()
     {
         CWaitCursorScope wait;
         vemo::CMangaDoc* doc = document();
-        doc->setShowActiveLayerOnly(!doc->showActiveLayerOnly());
+        vemo::toggleActiveLayerOnly(*doc);
     }
     onUpdateDirty();
     refresh(vemo::update_flag::CHILD_R);

@@ -240,24 +240,13 @@ bool WidgetCanvas::initFromImage32(const vemo::CImage32& image)
     return true;
 }
 
-template <class Grid>
-bool WidgetCanvas::initFromTiles(const Grid& image)
+bool WidgetCanvas::initFromRasterized(const vemo::TRasterizeOptions& result)
 {
-    if (!isValid() || !vemo::initDocumentFromTiles(*m_core, image))
+    if (!isValid() || !vemo::initDocumentFromRasterized(*m_core, result))
         return false;
     setupDocumentView();
     return true;
 }
-
-bool WidgetCanvas::initFromTileImage64(const vemo::CImageTile64& image) { return initFromTiles(image); }
-bool WidgetCanvas::initFromTileImage(const vemo::CImageTile32& image) { return initFromTiles(image); }
-bool WidgetCanvas::initFromTileImage8(const vemo::CImageTile8& image) { return initFromTiles(image); }
-bool WidgetCanvas::initFromTileImage1(const vemo::CImageTile1& image) { return initFromTiles(image); }
-
-// The engine has no document made from these kinds of single image yet;
-// they report failure until it has, and the callers show their message.
-bool WidgetCanvas::initFromImage8(const vemo::CImage8&) { return false; }
-bool WidgetCanvas::initFromImage1(const vemo::CImage1&) { return false; }
 
 void WidgetCanvas::setupDocumentView()
 {

@@ -50,16 +50,8 @@ class CMangaDoc;
 class LarkCanvasThread;
 struct TPenSample;
 struct TApngFrameList;
-class CImage64;
 class CImage32;
-class CImage8;
-class CImage1;
-template <class T, int TileSize>
-class CImageTile;
-using CImageTile1 = CImageTile<CImage1, 128>;
-using CImageTile8 = CImageTile<CImage8, 128>;
-using CImageTile32 = CImageTile<CImage32, 128>;
-using CImageTile64 = CImageTile<CImage64, 128>;
+struct TRasterizeOptions;
 struct TFlatSaveOptions;
 struct TPsdWriteOption;
 } // namespace vemo
@@ -135,13 +127,9 @@ public:
     // False when the document could not be made.
 
     bool initNew(int width, int height, int dpi, int layerKind);
-    bool initFromTileImage64(const vemo::CImageTile64& image);
-    bool initFromTileImage(const vemo::CImageTile32& image);
-    bool initFromTileImage8(const vemo::CImageTile8& image);
-    bool initFromTileImage1(const vemo::CImageTile1& image);
+    // The flattened picture of a rasterize run, at its kind's depth.
+    bool initFromRasterized(const vemo::TRasterizeOptions& result);
     bool initFromImage32(const vemo::CImage32& image);
-    bool initFromImage8(const vemo::CImage8& image);
-    bool initFromImage1(const vemo::CImage1& image);
     // The frames of an animation as layers, each in its own frame folder
     // with asFrames.
     bool initFromLayerImages(const vemo::TApngFrameList& frames, bool asFrames);
@@ -396,8 +384,6 @@ protected:
 
 private:
     // A document of one layer of the image's depth holding the image.
-    template <class Grid>
-    bool initFromTiles(const Grid& image);
     void touchInput(QTouchEvent* event);
     // The diameter the outline has at the current brush size and zoom.
     int outlineDiameter() const;

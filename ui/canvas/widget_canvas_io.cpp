@@ -8,6 +8,7 @@
 #include "canvas/document_slot.h"
 #include "canvas/filter_preview.h"
 #include "commands/document_image_files.h"
+#include "commands/document_save.h"
 #include "commands/layer_import.h"
 #include "core/replacing_file.h"
 #include "core/wait_cursor.h"
@@ -149,55 +150,37 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
 
     const QString suffix = QFileInfo(path).suffix().toLower();
     const std::wstring target = path.toStdWString();
-    bool written = false;
+    const vemo::TDocumentSaveKind kind = vemo::documentSaveKindForSuffix(suffix.toStdWString());
+    if (kind == vemo::kSaveKindAskAgain)
+        return saveAs();
+    if (kind == vemo::kSaveKindFlat && doc->layerCount() > 1
+        && vemo::execMessageBox(this, QMessageBox::Question, vemo::saveMessageTexts(kSaveMessageFlatLosesLayers),
+                                QMessageBox::Ok | QMessageBox::Cancel)
+               != QMessageBox::Ok)
+        return false;
+    if (kind == vemo::kSaveKindPsd && doc->hasTextLayer()
+        && vemo::execMessageBox(this, QMessageBox::Warning, vemo::saveMessageTexts(kSaveMessageTextRasterized),
+                                QMessageBox::Ok | QMessageBox::Cancel)
+               != QMessageBox::Ok)
+        return false;
+    vemo::TDocumentSaveChoices choices;
+    const QSettings* config = m_host ? m_host->settings() : nullptr;
+    choices.fastKvp = !forceNormalWriter
+                      && (!config || config->value(QStringLiteral("tool/saveKvpFast"), true).toBool());
+    choices.flat = options;
+    choices.psd = psdOptions;
+    choices.progress = progressCallback;
     // A writer says only that it failed; the file it could not replace
     // leaves the system's reason behind.
     vemo::clearLastReplaceFailure();
+    const vemo::TDocumentSaveResult saved =
+        whileBusy([&] { return vemo::saveDocumentBySuffix(*doc, target, choices); });
+    if (saved.noMemory)
+        warn(this, vemo::saveMessageTexts(kSaveMessageMemoryError));
+    const bool written = saved.written;
     // Every failed write names its code: a file not put in place is the
     // kvp writer's 100, a file that failed its check its 200.
-    uint32_t errorCode = vemo::kKvpErrorNone;
-    if (vemo::isFlatSaveSuffix(suffix)) {
-        if (doc->layerCount() > 1
-            && vemo::execMessageBox(this, QMessageBox::Question,
-                                    vemo::saveMessageTexts(kSaveMessageFlatLosesLayers),
-                                    QMessageBox::Ok | QMessageBox::Cancel)
-                   != QMessageBox::Ok)
-            return false;
-        options.format = suffix == QLatin1String("png")   ? vemo::kFlatPng
-                         : suffix == QLatin1String("bmp") ? vemo::kFlatBmp
-                                                          : vemo::kFlatJpeg;
-        const int result = whileBusy([&] { return vemo::saveFlatImage(*doc, target, options); });
-        if (result == vemo::kFlatNoMemory)
-            warn(this, vemo::saveMessageTexts(kSaveMessageMemoryError));
-        written = result == vemo::kFlatSaved;
-        if (result == vemo::kFlatWriteFailed)
-            errorCode = vemo::kKvpErrorPack;
-    } else if (suffix == QLatin1String("gif")) {
-        return saveAs();
-    } else if (suffix == QLatin1String("kvp")) {
-        const QSettings* config = m_host ? m_host->settings() : nullptr;
-        const bool fast = !forceNormalWriter
-                          && (!config || config->value(QStringLiteral("tool/saveKvpFast"), true).toBool());
-        vemo::TKvpFastSaveInfo info;
-        info.progress = progressCallback;
-        vemo::TKvpSaveParam param(progressCallback);
-        written = whileBusy([&] { return vemo::saveKvpDocument(*doc, target, fast, info, param); });
-        if (!written)
-            errorCode = param.errorCode > 0 ? param.errorCode : vemo::kKvpErrorPack;
-        else if (!vemo::isKvpSizeValid(target))
-            errorCode = vemo::kKvpErrorVerify;
-        written = written && errorCode == vemo::kKvpErrorNone;
-    } else if (suffix == QLatin1String("psd")) {
-        if (doc->hasTextLayer()
-            && vemo::execMessageBox(this, QMessageBox::Warning,
-                                    vemo::saveMessageTexts(kSaveMessageTextRasterized),
-                                    QMessageBox::Ok | QMessageBox::Cancel)
-                   != QMessageBox::Ok)
-            return false;
-        written = whileBusy([&] { return vemo::savePsdDocument(*doc, target, psdOptions, progressCallback); });
-        if (!written)
-            errorCode = vemo::kKvpErrorPack;
-    }
+    const uint32_t errorCode = saved.errorCode;
     if (errorCode != vemo::kKvpErrorNone) {
         const int systemError = vemo::lastReplaceFailure().systemError;
         warn(this, vemo::saveErrorCodeText(errorCode, path, systemError ? qt_error_string(systemError) : QString()));
@@ -208,12 +191,8 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
         return false;
     }
 
-    if (adoptPath) {
-        doc->setName(target);
-        doc->clearModified();
-        if (vemo::CMangaUndo* history = m_core->history())
-            history->markSaved();
-    }
+    if (adoptPath)
+        vemo::adoptSavedPath(*doc, m_core->history(), target);
     if (m_host)
         m_host->refreshCanvasWindows();
     if (QSettings* config = m_host ? m_host->settings() : nullptr)

@@ -7,6 +7,7 @@
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
 #include "canvas/transform_state.h"
+#include "commands/document_settings.h"
 #include "core/wait_cursor.h"
 #include "history/undo_history.h"
 #include "history/update_flags.h"
@@ -34,12 +35,6 @@ CMangaDoc* currentDocument(MainWindow& window)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     return canvas ? canvas->document() : nullptr;
-}
-
-// The current layer chosen again: the frame and its onion skins follow it.
-void reselectCurrentLayer(CMangaDoc& doc)
-{
-    doc.setCurrentLayer(doc.currentIndexOrNone());
 }
 
 void flip(uint8_t& flag) { flag = flag ? 0 : 1; }

@@ -1,6 +1,7 @@
 #include "ui/commands/document_size_commands.h"
 
 #include "_manga/manga_doc.h"
+#include "commands/document_settings.h"
 #include "commands/document_size.h"
 #include "ui/canvas/widget_processing.h"
 #include "ui/dialogs/canvas_size/dialog_canvas_resize.h"
@@ -92,13 +93,8 @@ vemo::TUpdateFlags execBackgroundColorDialog(QWidget* parent, vemo::CMangaDoc& d
     dialog.pickerWidget()->onPreview = onPreview;
     dialog.setColor(old);
     const bool accepted = runDialog(hooks, dialog) == QDialog::Accepted;
-    doc.setBackgroundColor(old);
-    const uint32_t picked = dialog.color();
-    if (!accepted || picked == old)
+    vemo::previewBackgroundColor(doc, old);
+    if (!accepted || !vemo::setBackgroundColorCommand(doc, history, dialog.color()))
         return 0;
-    if (!history.pushBackground(doc, "Change Background Color"))
-        return 0;
-    doc.setBackgroundColor(picked);
-    doc.setModified();
     return vemo::update_flag::NAVI_R;
 }

@@ -9,6 +9,7 @@
 #include "canvas/document_slot.h"
 #include "canvas/filter_preview.h"
 #include "commands/document_image_files.h"
+#include "commands/document_settings.h"
 #include "commands/new_document.h"
 #include "core/wait_cursor.h"
 #include "formats/kvp/kvp_document.h"
@@ -179,7 +180,7 @@ void DocumentWindows::addCanvasWindow(WidgetCanvas* canvas, const QString& name)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
     if (canvas->document())
-        canvas->document()->setName(name.toStdWString());
+        vemo::nameDocument(*canvas->document(), name.toStdWString());
     canvas->setReady(true);
     refreshCanvasWindows();
     if (startupTraceEnabled())
@@ -338,7 +339,7 @@ WidgetCanvas* DocumentWindows::openRaster(const QString& path, vemo::TRasterRead
             if (!canvas->initFromImage32(image))
                 return false;
             if (dpi > 0 && canvas->document())
-                canvas->document()->setDpi(dpi);
+                vemo::setDocumentDpi(*canvas->document(), dpi);
             return true;
         },
         &systemError);

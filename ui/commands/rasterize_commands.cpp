@@ -20,30 +20,16 @@ namespace {
 // "Memory Error (lack of memory)." and that the image may be too large.
 constexpr int kMemoryErrorText = 5;
 
-// Output index of the dialog to the layer kind of the result.
+// Output index of the dialog to the depth of the result.
 int outputKind(int output)
 {
     switch (output) {
     case 1:
-        return 2;
+        return kRasterizeGrey;
     case 2:
-        return 1;
+        return kRasterizeBits;
     default:
-        return 4;
-    }
-}
-
-bool initFromResult(WidgetCanvas& canvas, const TRasterizeOptions& r)
-{
-    switch (r.outputKind) {
-    case 2:
-        return canvas.initFromTileImage8(r.result8);
-    case 1:
-        return canvas.initFromTileImage1(r.result1);
-    case 5:
-        return canvas.initFromTileImage64(r.result64);
-    default:
-        return canvas.initFromTileImage(r.result32);
+        return kRasterizeColour;
     }
 }
 
@@ -68,7 +54,7 @@ WidgetCanvas* rasterizeIntoNewWindow(WidgetCanvas& source, const TRasterChoices&
     benchLog(QStringLiteral("Rasterize: %1 [ms]").arg(elapsedMs() - start));
     auto* canvas = new WidgetCanvas(nullptr);
     canvas->setHost(source.host());
-    made = made && initFromResult(*canvas, options);
+    made = made && canvas->initFromRasterized(options);
     if (made)
         copyDocumentSettings(*doc, *canvas->document());
     restoreCursor(cursor);

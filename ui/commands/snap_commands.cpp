@@ -6,6 +6,7 @@
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
 #include "commands/brush_shape.h"
+#include "commands/document_settings.h"
 #include "commands/layer_commands.h"
 #include "core/numeric.h"
 #include "core/wait_cursor.h"
@@ -102,10 +103,8 @@ bool runSaveSnap(QWidget* parent)
         return false;
     saveSnapRecord(doc->snaps(), *AppState::instance()->snapState(),
                    dialog.nameField()->text().toStdWString());
-    doc->setModified();
     // No undo takes the record back out, so no undo makes the file current.
-    if (CMangaUndo* history = canvas->history())
-        history->forgetSavedPosition();
+    noteUnrecordedChange(*doc, canvas->history());
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "canvas/canvas_view.h"
 #include "canvas/view_transform.h"
 #include "color/color_manager.h"
+#include "commands/document_settings.h"
 #include "history/undo_history.h"
 #include "history/update_flags.h"
 #include "ui/actions/action_registry.h"
@@ -146,13 +147,11 @@ void toggleViewDisplay(MainWindow& window, TViewDisplay which)
     }
     if (doc && which == kViewTransparent) {
         CMangaUndo* history = canvas->core() ? canvas->core()->history() : nullptr;
-        if (!history || !history->pushBackground(*doc, "Change Background Color"))
+        if (!history || !toggleCheckerBackgroundCommand(*doc, *history))
             return;
-        doc->setCheckerBackground(!doc->isCheckerBackground());
-        doc->setModified();
         canvas->onUpdateDirty();
     } else if (doc && which == kViewCheckerDark) {
-        doc->setCheckerDark(!doc->isCheckerDark());
+        toggleCheckerDark(*doc);
         canvas->onUpdateDirty();
     }
     window.mangaUpdate(update_flag::NAVI_R);
@@ -182,10 +181,8 @@ void runColorManagementSettings(MainWindow& window)
                      window.paths().profileFolder, &window);
     dialog.updateControls();
     if (dialog.exec() == QDialog::Accepted) {
-        doc->setModified();
         // Not an undo step: no undo brings the saved file's settings back.
-        if (CMangaUndo* history = canvas->core() ? canvas->core()->history() : nullptr)
-            history->forgetSavedPosition();
+        noteUnrecordedChange(*doc, canvas->core() ? canvas->core()->history() : nullptr);
         AppState::instance()->storedSettings().useMonitorProfile = dialog.useMonitorProfile();
     } else {
         manager->copyFrom(backup);

@@ -5,7 +5,7 @@
 // updateBrushPreview does, and the frame is drawn over the picture.
 #pragma once
 
-#include "canvas/canvas_view.h"
+#include "canvas/image_view.h"
 
 #include <QtWidgets/QWidget>
 

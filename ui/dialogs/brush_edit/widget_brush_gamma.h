@@ -5,7 +5,7 @@
 // change through its callback, which runs after every release.
 #pragma once
 
-#include "canvas/canvas_view.h"
+#include "canvas/image_view.h"
 
 #include <QtWidgets/QWidget>
 

@@ -4,7 +4,7 @@
 // runs after every release of an edit.
 #pragma once
 
-#include "canvas/canvas_view.h"
+#include "canvas/image_view.h"
 #include "controls/curve_editor.h"
 
 #include <QtWidgets/QWidget>

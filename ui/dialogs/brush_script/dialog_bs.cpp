@@ -3,6 +3,7 @@
 #include "brush/brush_script.h"
 #include "canvas/brush_preview.h"
 #include "core/file_name_component.h"
+#include "core/replacing_file.h"
 #include "core/timer.h"
 #include "core/ui_utils.h"
 #include "core/wait_cursor.h"
@@ -19,7 +20,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
-#include <QtCore/QSaveFile>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
@@ -300,9 +300,7 @@ void DialogBS::onSaveAs()
     const QByteArray bytes = readSmallFile(tempPath());
     // Written beside the target first, so a failed save leaves an earlier
     // file whole.
-    QSaveFile file(path);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        !file.commit())
+    if (bytes.isEmpty() || !vemo::replaceFileWith(path.toStdWString(), bytes.constData(), size_t(bytes.size())))
         warn(path);
     rememberFolderOf(path);
 }

@@ -3,7 +3,7 @@
 // input over it does nothing.
 #pragma once
 
-#include "canvas/canvas_view.h"
+#include "canvas/image_view.h"
 
 #include <QtWidgets/QWidget>
 

@@ -1,6 +1,7 @@
 #include "ui/dialogs/comic_guide/dialog_comic_guide.h"
 
 #include "_manga/manga_doc.h"
+#include "commands/document_settings.h"
 #include "core/numeric.h"
 #include "core/ui_utils.h"
 #include "history/undo_history.h"
@@ -146,11 +147,7 @@ bool execComicGuideDialog(QWidget* parent, CMangaDoc& doc, CMangaUndo& history)
     dialog.loadFromDocument(doc);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    if (!history.pushDocument(doc, "Change ComicGuide", nullptr))
-        return false;
-    dialog.storeToDocument(doc);
-    doc.setModified();
-    return true;
+    return changeComicGuideCommand(doc, history, [&dialog](CMangaDoc& d) { dialog.storeToDocument(d); });
 }
 
 } // namespace vemo

@@ -6,7 +6,7 @@
 // starts from identity curves; only the place is kept.
 #pragma once
 
-#include "canvas/canvas_view.h"
+#include "canvas/image_view.h"
 #include "controls/curve_editor.h"
 #include "ui/dialogs/filter_frame/filter_dialog_frame.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"

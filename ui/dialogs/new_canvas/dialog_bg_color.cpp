@@ -1,6 +1,7 @@
 #include "ui/dialogs/new_canvas/dialog_bg_color.h"
 
 #include "_manga/manga_doc.h"
+#include "commands/document_settings.h"
 #include "core/ui_utils.h"
 #include "ui/texts/document_dialog_texts.h"
 #include "ui/widgets/dialog_position.h"
@@ -22,7 +23,7 @@ void WidgetColorBG::mouseReleaseEvent(QMouseEvent* event)
     repaint();
     if (!m_doc)
         return;
-    m_doc->setBackgroundColor(color());
+    vemo::previewBackgroundColor(*m_doc, color());
     if (onPreview)
         onPreview();
 }

@@ -1,8 +1,8 @@
 #include "ui/panels/brushes/brush_preset_files.h"
 
-#include <QtCore/QFile>
+#include "core/replacing_file.h"
+
 #include <QtCore/QFileInfo>
-#include <QtCore/QTemporaryFile>
 
 int installBrushPresetFiles(const QString& tipFolder, const QString& textureFolder)
 {
@@ -15,12 +15,8 @@ int installBrushPresetFiles(const QString& tipFolder, const QString& textureFold
         const QString path = folder + QString::fromUtf8(file.name);
         if (QFileInfo::exists(path))
             continue;
-        // The move fails rather than replace a file that appeared meanwhile.
-        QTemporaryFile part(folder + QStringLiteral(".preset-XXXXXX"));
-        if (!part.open() || part.write(file.bytes, qint64(file.size)) != qint64(file.size) || !part.flush())
-            continue;
-        part.close();
-        if (QFile::rename(part.fileName(), path))
+        // Written whole beside its target; a file that appeared meanwhile stays.
+        if (vemo::createFileWith(path.toStdWString(), file.bytes, file.size))
             ++count;
     }
     return count;

@@ -1,7 +1,7 @@
 #include "ui/panels/brushes/dialog_brush_preset.h"
 
 #include "canvas/brush_preview.h"
-#include "canvas/canvas_view.h"
+#include "canvas/image_view.h"
 #include "core/ui_utils.h"
 #include "ui/panels/brushes/builtin_brushes.h"
 #include "ui/texts/brush_panel_texts.h"

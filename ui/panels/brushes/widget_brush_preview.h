@@ -6,7 +6,7 @@
 // view calls updatePreview (size only) or refresh (stroke too).
 #pragma once
 
-#include "canvas/canvas_view.h"
+#include "canvas/image_view.h"
 
 #include <QtWidgets/QWidget>
 

@@ -4,7 +4,7 @@
 // acts on the paint state's foreground, background and transparent flag.
 #pragma once
 
-#include "canvas/canvas_view.h"
+#include "canvas/image_view.h"
 
 #include <QtWidgets/QWidget>
 

@@ -1,0 +1,103 @@
+#include "commands/document_save.h"
+
+#include "_manga/manga_doc.h"
+#include "formats/kvp/kvp_document.h"
+#include "formats/kvp/kvp_options.h"
+#include "history/undo_history.h"
+
+#include <cwctype>
+
+namespace vemo {
+
+namespace {
+
+std::wstring lowered(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = wchar_t(std::towlower(wint_t(c)));
+    return text;
+}
+
+TFlatFormat flatFormatOf(const std::wstring& suffix)
+{
+    if (suffix == L"png")
+        return kFlatPng;
+    return suffix == L"bmp" ? kFlatBmp : kFlatJpeg;
+}
+
+} // namespace
+
+TDocumentSaveKind documentSaveKindForSuffix(const std::wstring& suffix)
+{
+    const std::wstring s = lowered(suffix);
+    if (s == L"png" || s == L"jpg" || s == L"jpeg" || s == L"jpe" || s == L"bmp")
+        return kSaveKindFlat;
+    if (s == L"kvp")
+        return kSaveKindKvp;
+    if (s == L"psd")
+        return kSaveKindPsd;
+    if (s == L"gif")
+        return kSaveKindAskAgain;
+    return kSaveKindNone;
+}
+
+std::wstring fileSuffixOf(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L"/\\");
+    const size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
+    const size_t dot = path.find_last_of(L'.');
+    if (dot == std::wstring::npos || dot < nameStart)
+        return std::wstring();
+    return path.substr(dot + 1);
+}
+
+TDocumentSaveResult saveDocumentBySuffix(CMangaDoc& doc, const std::wstring& path,
+                                         const TDocumentSaveChoices& choices)
+{
+    TDocumentSaveResult result;
+    const std::wstring suffix = lowered(fileSuffixOf(path));
+    result.kind = documentSaveKindForSuffix(suffix);
+    switch (result.kind) {
+    case kSaveKindFlat: {
+        TFlatSaveOptions options = choices.flat;
+        options.format = flatFormatOf(suffix);
+        const int flat = saveFlatImage(doc, path, options);
+        result.noMemory = flat == kFlatNoMemory;
+        result.written = flat == kFlatSaved;
+        if (flat == kFlatWriteFailed)
+            result.errorCode = kKvpErrorPack;
+        break;
+    }
+    case kSaveKindKvp: {
+        TKvpFastSaveInfo info;
+        info.progress = choices.progress;
+        TKvpSaveParam param(choices.progress);
+        bool written = saveKvpDocument(doc, path, choices.fastKvp, info, param);
+        if (!written)
+            result.errorCode = param.errorCode > 0 ? param.errorCode : kKvpErrorPack;
+        else if (!isKvpSizeValid(path))
+            result.errorCode = kKvpErrorVerify;
+        result.written = written && result.errorCode == kKvpErrorNone;
+        break;
+    }
+    case kSaveKindPsd:
+        result.written = savePsdDocument(doc, path, choices.psd, choices.progress);
+        if (!result.written)
+            result.errorCode = kKvpErrorPack;
+        break;
+    case kSaveKindAskAgain:
+    case kSaveKindNone:
+        break;
+    }
+    return result;
+}
+
+void adoptSavedPath(CMangaDoc& doc, CMangaUndo* history, const std::wstring& path)
+{
+    doc.setName(path);
+    doc.clearModified();
+    if (history)
+        history->markSaved();
+}
+
+} // namespace vemo
