@@ -5,7 +5,8 @@
 #include "formats/bmp/bmp_reader.h"
 #include "formats/bmp/ico_reader.h"
 #include "image/image32.h"
-#include "image/image_base.h"
+
+#include "support/largest_allocation.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QImage>
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -222,18 +222,6 @@ TEST(BmpReader, ACutFileOpensWithClearPixelsAndSaysSo)
     }
 }
 
-std::atomic<size_t> g_largestRequest{0};
-
-// Records every image allocation and refuses the large ones, so that a
-// reader that believes a header is seen without the machine paying for it.
-bool recordRequest(size_t size)
-{
-    size_t seen = g_largestRequest.load();
-    while (size > seen && !g_largestRequest.compare_exchange_weak(seen, size)) {
-    }
-    return size > (size_t(64) << 20);
-}
-
 TEST(BmpReader, HeadersThatDoNotHoldAreRefusedBeforeAnyAllocation)
 {
     auto spec = [](int w, int h, int bits, uint32_t compression, TBytes pixels) {
@@ -268,16 +256,13 @@ TEST(BmpReader, HeadersThatDoNotHoldAreRefusedBeforeAnyAllocation)
         {"a header cut short", cutHeader, kBmpNotBmp},
     };
     CImage32 untouched(3, 3);
-    g_largestRequest = 0;
-    {
-        CImageAllocFailScope scope(recordRequest);
-        for (const TCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            EXPECT_EQ(read(c.bytes, untouched), c.result);
-            EXPECT_EQ(untouched.width, 3);
-        }
+    test::CLargestAllocationScope allocations;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.bytes, untouched), c.result);
+        EXPECT_EQ(untouched.width, 3);
     }
-    EXPECT_LT(g_largestRequest.load(), size_t(1) << 20) << "allocated for a picture the file cannot hold";
+    EXPECT_LT(allocations.totalRequested(), size_t(1) << 20) << "allocated for a picture the file cannot hold";
 }
 
 // An icon entry: a bitmap with a doubled height and its mask, or a PNG.
