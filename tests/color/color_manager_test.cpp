@@ -79,7 +79,7 @@ TEST(ColorManager, EachSlotTakesOnlyProfilesOfItsOwnColourSpace)
         {"RGB", test::srgbProfileBytes(), true, false, true, false},
         {"CMYK", withSpace("CMYK"), false, true, true, true},
         {"grey", greyProfileBytes(), false, false, false, false},
-        {"no known space", withSpace("Zq9\x01"), false, false, false, false},
+        {"no known space", withSpace("\xF0q9\x01"), false, false, false, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
