@@ -322,11 +322,15 @@ int decodeBmpDib(const TBmpDib& d, const uint8_t* data, size_t size, bool icon, 
 {
     if (!bmpFitsTheFile(d, size))
         return kBmpTooLarge;
+    // A file that ends before its first row holds nothing of its picture.
+    const bool runLength = d.compression == kBmpRuns8 || d.compression == kBmpRuns4;
+    const uint64_t available = d.pixelStart < size ? size - d.pixelStart : 0;
+    if (available < (runLength ? 2 : bmpRowStride(d.width, d.bits)))
+        return kBmpNotBmp;
     CImage32 picture;
     if (!picture.resize(d.width, d.rows) || picture.width != d.width || picture.height != d.rows)
         return kBmpNoMemory;
     picture.fill(0);
-    const bool runLength = d.compression == kBmpRuns8 || d.compression == kBmpRuns4;
     bool whole = runLength ? decodeBmpRuns(d, data, size, picture) : decodeBmpPlain(d, data, size, picture);
     if (icon && whole) {
         // An icon's mask follows its colour rows, bottom-up, one bit a

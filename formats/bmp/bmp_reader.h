@@ -25,7 +25,7 @@ class CImage32;
 enum TBmpReadResult : int {
     kBmpRead = 0,
     kBmpDamaged,     // read, but cut short or broken: the missing pixels are transparent
-    kBmpNotBmp,      // no bitmap, or a header that does not hold
+    kBmpNotBmp,      // no bitmap, a header that does not hold, or not one row of pixels
     kBmpUnsupported, // a sound bitmap of a kind not read (embedded JPEG or PNG, odd depths)
     kBmpTooLarge,    // a side over the limit, or more pixels than the file can hold
     kBmpNoMemory,    // the picture could not be allocated

@@ -249,6 +249,7 @@ TEST(BmpReader, HeadersThatDoNotHoldAreRefusedBeforeAnyAllocation)
         {"tiny runs of 20000 by 20000", spec(20000, 20000, 8, 1, {0, 1}), kBmpTooLarge},
         {"a tiny top-down file", spec(20000, -20000, 32, 0, TBytes(64, 0)), kBmpTooLarge},
         {"no width", spec(0, 1, 24, 0, {0, 0, 0, 0}), kBmpNotBmp},
+        {"not one row of pixels", spec(4, 4, 24, 0, TBytes(8, 0)), kBmpNotBmp},
         {"an odd depth", spec(1, 1, 7, 0, {0, 0, 0, 0}), kBmpUnsupported},
         {"runs of the wrong depth", spec(1, 1, 24, 1, {0, 1}), kBmpUnsupported},
         {"top-down runs", spec(1, -1, 8, 1, {0, 1}), kBmpNotBmp},
