@@ -56,6 +56,9 @@ bool CColorManager::setProfileData(int slot, const void* bytes, size_t length)
     clearSlot(slot);
     if (!bytes || length == 0 || length > UINT32_MAX)
         return false;
+    const uint32_t space = iccColorSpace(bytes, length);
+    if ((slot == kRgbSlot && space != kIccRgbSpace) || (slot == kCmykSlot && space != kIccCmykSpace))
+        return false;
     cmsHPROFILE profile = cmsOpenProfileFromMem(bytes, cmsUInt32Number(length));
     if (!profile)
         return false;
@@ -292,6 +295,14 @@ void CColorManager::copyFrom(const CColorManager& other)
     m_blackPointCompensation = other.m_blackPointCompensation;
     m_useMonitorProfile = other.m_useMonitorProfile;
     invalidate();
+}
+
+uint32_t iccColorSpace(const void* bytes, size_t length)
+{
+    if (!bytes || length < 20)
+        return 0;
+    const uint8_t* p = static_cast<const uint8_t*>(bytes) + 16;
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
 } // namespace vemo

@@ -38,8 +38,10 @@ public:
     // Slot 0 rebuilt as Little CMS's built-in sRGB profile.
     void resetBuiltinProfile();
     // Opens the bytes as a profile into the slot and keeps a copy of them.
-    // False for a slot over 3 or for bytes that are not a profile (the slot
-    // is then empty). Transforms built from the old profile stay until
+    // False for a slot over 3, for bytes that are not a profile, and for a
+    // profile of another colour space than the RGB or CMYK slot's own (the
+    // slot is then empty): a CMYK profile in the RGB slot would end up in
+    // every PNG and PSD the document is saved as. Transforms built from the old profile stay until
     // invalidate.
     [[nodiscard]] bool setProfileData(int slot, const void* bytes, size_t length);
     [[nodiscard]] bool setMonitorProfileData(const void* bytes, size_t length) { return setProfileData(kMonitorSlot, bytes, length); }
@@ -140,5 +142,12 @@ private:
 // The profile's description (cmsInfoDescription, at most 255 characters);
 // empty for a null handle.
 std::string iccProfileDescription(void* profile);
+
+// The colour space a profile's header names (bytes 16 to 19, big-endian),
+// read from the bytes: the library hands it out as an enumeration that
+// cannot hold every value a file may carry. 0 for fewer than 20 bytes.
+uint32_t iccColorSpace(const void* bytes, size_t length);
+constexpr uint32_t kIccRgbSpace = 0x52474220;  // "RGB "
+constexpr uint32_t kIccCmykSpace = 0x434D594B; // "CMYK"
 
 } // namespace vemo

@@ -20,11 +20,11 @@ bool readIccProfileInfo(const uint8_t* bytes, size_t length, bool& isCmyk, std::
     if (!profile)
         return false;
     description = iccProfileDescription(profile);
-    const cmsColorSpaceSignature space = cmsGetColorSpace(profile);
     cmsCloseProfile(profile);
-    if (space != cmsSigRgbData && space != cmsSigCmykData)
+    const uint32_t space = iccColorSpace(bytes, length);
+    if (space != kIccRgbSpace && space != kIccCmykSpace)
         return false;
-    isCmyk = space == cmsSigCmykData;
+    isCmyk = space == kIccCmykSpace;
     return true;
 }
 

@@ -220,7 +220,8 @@ int convertApngToGif(const std::wstring& apngPath, const std::wstring& gifPath, 
         if (seconds == 0 || accumulator >= 1.0 || index == frameCount - 1) {
             imageToRgbaBytes(image, bytes);
             const int delay = int(double(numerator) / denominator * 100);
-            ok = encoder.writeFrame(bytes.data(), image.width, image.height, delay, 8, false);
+            // A recording's clear pixels stay clear in the GIF.
+            ok = encoder.writeFrameWithClear(bytes.data(), image.width, image.height, delay, 8);
             accumulator -= 1.0;
         }
         accumulator += step;

@@ -52,7 +52,8 @@ int exportGifAnimation(CMangaDoc& doc, const std::wstring& path, const TGifExpor
 // with seconds above 0 and below duration (the APNG's play time), the
 // first and last frames and an even thinning of those between to about
 // seconds / duration of them. A negative seconds keeps the first and last
-// only. kAnimationNoFrames when apngPath holds no animated PNG; the GIF
+// only. Pixels clear in the APNG (alpha below 128) are clear in the GIF.
+// kAnimationNoFrames when apngPath holds no animated PNG; the GIF
 // replaces its target only when whole.
 int convertApngToGif(const std::wstring& apngPath, const std::wstring& gifPath, int seconds, double duration,
                      TProgressFunc progress = nullptr);

@@ -6,11 +6,14 @@
 #include "canvas/canvas_view.h"
 #include "core/replacing_file.h"
 #include "core/rect.h"
+#include "formats/bmp/bmp_reader.h"
+#include "formats/bmp/ico_reader.h"
 #include "formats/kvp/autosave.h"
 #include "formats/kvp/document_xml.h"
 #include "formats/png/apng_writer.h"
 #include "formats/png/png_reader.h"
 #include "formats/psd/psd_layout.h"
+#include "formats/picture_integrity.h"
 #include "formats/psd/psd_writer.h"
 #include "formats/png/png_image_loader.h"
 #include "formats/tiff/tiff_reader.h"
@@ -49,8 +52,67 @@ int dpiOf(const QImage& image)
     return image.dotsPerMeterX() > 0 ? int(std::lround(image.dotsPerMeterX() / kInchesPerMetre)) : 0;
 }
 
-int loadThroughQt(const std::wstring& path, const TRasterConsumer& consume)
+int bmpResult(int read)
 {
+    switch (read) {
+    case kBmpRead:
+    case kBmpDamaged:
+        return kRasterOpened;
+    case kBmpTooLarge:
+        return kRasterTooLarge;
+    case kBmpNoMemory:
+        return kRasterNoMemory;
+    case kBmpUnsupported:
+        return kRasterUnsupported;
+    default:
+        return kRasterUnreadable;
+    }
+}
+
+// Bitmaps and icons are read by the engine; a JPEG or GIF is walked to its
+// end and its declared size held against its length before the system's
+// readers, which would allocate any size and fill a cut file as they
+// please, see it. The file is mapped, so nothing it names is allocated.
+// -1 when the system's readers are to read it.
+int loadThroughEngine(const std::wstring& path, const TRasterConsumer& consume, bool* damaged)
+{
+    QFile file(QString::fromStdWString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return kRasterUnreadable;
+    const qint64 length = file.size();
+    uchar* bytes = length > 0 ? file.map(0, length) : nullptr;
+    if (!bytes)
+        return kRasterUnreadable;
+    const size_t size = size_t(length);
+    const TPictureKind kind = pictureKindOf(bytes, size);
+    int result = -1;
+    if (kind == kPictureBmp || kind == kPictureIco) {
+        CImage32 image;
+        TBmpReadInfo info;
+        const int read = kind == kPictureBmp ? readBmpImage(bytes, size, image, &info) : readIcoImage(bytes, size, image);
+        file.unmap(bytes);
+        result = bmpResult(read);
+        if (result == kRasterOpened) {
+            if (damaged)
+                *damaged = read == kBmpDamaged;
+            result = consume(image, info.dpi) ? kRasterOpened : kRasterRefused;
+        }
+        return result;
+    }
+    if (kind == kPictureJpeg || kind == kPictureGif) {
+        const TPictureCheck check = kind == kPictureJpeg ? checkJpeg(bytes, size) : checkGif(bytes, size);
+        if (!check.whole || !check.fits)
+            result = kRasterUnreadable;
+    }
+    file.unmap(bytes);
+    return result;
+}
+
+int loadThroughQt(const std::wstring& path, const TRasterConsumer& consume, bool* damaged)
+{
+    const int engine = loadThroughEngine(path, consume, damaged);
+    if (engine >= 0)
+        return engine;
     QImageReader reader(QString::fromStdWString(path));
     // A camera's JPEG says how it was held; the picture opens upright.
     reader.setAutoTransform(true);
@@ -215,8 +277,10 @@ TRasterReader rasterReaderForSuffix(const std::wstring& suffix)
 }
 
 int loadRasterImage(const std::wstring& path, TRasterReader reader, const TRasterConsumer& consume,
-                    int* systemError)
+                    int* systemError, bool* damaged)
 {
+    if (damaged)
+        *damaged = false;
     if (const int error = openError(path)) {
         if (systemError)
             *systemError = error;
@@ -225,7 +289,7 @@ int loadRasterImage(const std::wstring& path, TRasterReader reader, const TRaste
     if (reader == kRasterReaderTiff)
         return loadThroughTiffReader(path, consume);
     if (reader == kRasterReaderSystem)
-        return loadThroughQt(path, consume);
+        return loadThroughQt(path, consume, damaged);
     CImage32 image;
     TPngLoadInfo info;
     if (!loadPngImage(path, image, &info))

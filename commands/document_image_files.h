@@ -51,12 +51,17 @@ using TRasterConsumer = std::function<bool(const CImage32& image, int dpi)>;
 
 // Reads the file with the reader: PNG through the engine's reader (a file
 // that does not decode cleanly is refused); TIFF through the engine's TIFF
-// reader, grey and bilevel pictures as opaque grey; every other kind
-// through the system's image readers after its announced size passed the
-// limit, turned upright as its EXIF orientation says. A TRasterOpenResult;
-// for kRasterSystemError, systemError (when given) receives the errno.
+// reader, grey and bilevel pictures as opaque grey; every other kind by
+// its first bytes: BMP and ICO through the engine's readers, JPEG and GIF
+// (refused when cut short, broken, or declaring more pixels than their
+// length can hold) and the rest through the system's image readers after
+// the announced size passed the limit, turned upright as the EXIF
+// orientation says. A TRasterOpenResult; for kRasterSystemError,
+// systemError (when given) receives the errno. A picture that opened
+// although the file was damaged (its missing pixels clear) sets *damaged,
+// for the user to be told.
 int loadRasterImage(const std::wstring& path, TRasterReader reader, const TRasterConsumer& consume,
-                    int* systemError = nullptr);
+                    int* systemError = nullptr, bool* damaged = nullptr);
 
 // The canvas's document emptied to the image's size with one 32-bit layer
 // holding the image's pixels, its history emptied. False, with the document

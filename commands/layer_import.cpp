@@ -110,11 +110,17 @@ int importFileAsLayer(CMangaEvent* controller, const std::wstring& path, TProgre
     const TRasterReader reader = rasterReaderForSuffix(suffix);
     if (!isImageExtension(suffix) && reader != kRasterReaderTiff)
         return kLayerImportNothing;
-    const int read = loadRasterImage(path, reader, [&](const CImage32& image, int) {
-        flags = importImageAsLayer(controller, image, fileNameOf(path), std::string());
-        return flags != 0;
-    });
-    return read == kRasterOpened ? kLayerImported : kLayerImportNothing;
+    bool damaged = false;
+    const int read = loadRasterImage(
+        path, reader,
+        [&](const CImage32& image, int) {
+            flags = importImageAsLayer(controller, image, fileNameOf(path), std::string());
+            return flags != 0;
+        },
+        nullptr, &damaged);
+    if (read != kRasterOpened)
+        return kLayerImportNothing;
+    return damaged ? kLayerImportedDamaged : kLayerImported;
 }
 
 } // namespace vemo

@@ -17,6 +17,7 @@ enum TLayerImportResult : int {
     kLayerImported = 0,
     kLayerImportNothing,  // no picture or document of a kind read here, or it could not be read
     kLayerImportRefused,  // a document cannot join at the current layer's place
+    kLayerImportedDamaged, // imported, but the file was damaged: what it lacked is clear
 };
 
 // The image as a new 32-bit layer above the current one at (0, 0), named

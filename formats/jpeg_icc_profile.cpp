@@ -115,6 +115,17 @@ void loadJpegIccProfile(CColorManager& manager, const std::wstring& path)
     std::vector<uint8_t> profile;
     if (!readJpegIccProfile(path, profile))
         return;
+    // A profile goes to the slot of its own colour space; a grey or Lab one
+    // has none and is left out. A CMYK file's profile is its proof target:
+    // the pixels the system's reader made of it are RGB.
+    const uint32_t space = iccColorSpace(profile.data(), profile.size());
+    if (space == kIccCmykSpace) {
+        (void)manager.setCmykProfileData(profile.data(), profile.size());
+        manager.invalidate();
+        return;
+    }
+    if (space != kIccRgbSpace)
+        return;
     // Transforms built from an earlier profile must not outlive it.
     const bool opened = manager.setRgbProfileData(profile.data(), profile.size());
     manager.invalidate();

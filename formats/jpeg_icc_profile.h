@@ -23,10 +23,11 @@ constexpr size_t kJpegIccMaxBytes = size_t(16) << 20;
 [[nodiscard]] bool readJpegIccProfile(const uint8_t* data, size_t size, std::vector<uint8_t>& profile);
 [[nodiscard]] bool readJpegIccProfile(const std::wstring& path, std::vector<uint8_t>& profile);
 
-// Takes the file's embedded profile into the manager's RGB slot, rebuilds
-// the transforms and turns colour management on when the display transform
-// can be built from it; a file without a usable profile leaves the manager
-// unchanged.
+// Takes the file's embedded profile into the manager's slot of its colour
+// space: an RGB profile into the RGB slot (colour management turns on when
+// the display transform can be built from it), a CMYK one into the CMYK
+// slot; the transforms are rebuilt. A file without a usable RGB or CMYK
+// profile leaves the manager unchanged.
 void loadJpegIccProfile(CColorManager& manager, const std::wstring& path);
 
 } // namespace vemo

@@ -291,6 +291,7 @@ bool GifEncoder::writeFrame(const uint8_t* pixels, int width, int height, int de
         return false;
     const uint8_t* previous = m_noPreviousFrame ? nullptr : m_frameBuffer.data();
     m_noPreviousFrame = false;
+    m_clear.clear(); // every pixel of this frame shows
     const uint8_t* comparison = m_deltaFrames ? previous : nullptr;
     uint8_t* out = m_frameBuffer.data();
     // Only a frame drawn over the previous one needs the transparent entry.
@@ -305,6 +306,82 @@ bool GifEncoder::writeFrame(const uint8_t* pixels, int width, int height, int de
         mapToGifColors(comparison, pixels, out, width, height, *m_quantizer);
     }
     return putFrame(m_quantizer->table, delay, true, transparency);
+}
+
+bool GifEncoder::writeFrameWithClear(const uint8_t* pixels, int width, int height, int delay, int depth)
+{
+    if (!m_file || !pixels || depth < 1 || depth > 8 || !resizeFrame(width, height))
+        return false;
+    const size_t count = size_t(width) * size_t(height);
+    const bool hasPrevious = !m_noPreviousFrame;
+    try {
+        // Frames written by writeFrame leave nothing clear.
+        if (!hasPrevious || m_clear.size() != count)
+            m_clear.assign(count, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    bool anyClear = false;
+    for (size_t i = 0; i < count && !anyClear; ++i)
+        anyClear = pixels[i * 4 + 3] < kClearBelow;
+    bool shownClear = false;
+    for (size_t i = 0; hasPrevious && i < count && !shownClear; ++i)
+        shownClear = m_clear[i] != 0;
+    if (!anyClear && !shownClear)
+        return writeFrame(pixels, width, height, delay, depth, false);
+    m_noPreviousFrame = false;
+    // A frame left in place can keep a clear pixel clear but cannot clear a
+    // shown one: then the frame before is cleared away first, and this one
+    // is written whole.
+    bool delta = m_deltaFrames && hasPrevious;
+    for (size_t i = 0; delta && i < count; ++i)
+        delta = !(pixels[i * 4 + 3] < kClearBelow && !m_clear[i]);
+    if (!delta && hasPrevious && m_lastControlPosition >= 0) {
+        const uint8_t restore = uint8_t(kRestoreToBack & ~kTransparencyBit) | (m_lastControlByte & kTransparencyBit);
+        putAt(m_lastControlPosition + 3, &restore, 1);
+    }
+    uint8_t* shown = m_frameBuffer.data();
+    auto unchanged = [&](size_t i) {
+        const uint8_t* p = pixels + i * 4;
+        const uint8_t* q = shown + i * 4;
+        return delta && !m_clear[i] && p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
+    };
+    // The table is made of the visible pixels that change, padded to whole
+    // rows with the last of them.
+    std::vector<uint8_t> wanted;
+    try {
+        for (size_t i = 0; i < count; ++i)
+            if (pixels[i * 4 + 3] >= kClearBelow && !unchanged(i))
+                wanted.insert(wanted.end(), pixels + i * 4, pixels + i * 4 + 4);
+        const size_t n = wanted.size() / 4;
+        const size_t rows = (n + size_t(width) - 1) / size_t(width);
+        if (n > 0) {
+            uint8_t last[4];
+            std::memcpy(last, wanted.data() + (n - 1) * 4, 4);
+            for (size_t i = n; i < rows * size_t(width); ++i)
+                wanted.insert(wanted.end(), last, last + 4);
+        }
+        if (!buildGifColorTable(nullptr, wanted.data(), n ? width : 0, int(rows), depth, *m_quantizer, true))
+            return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = pixels + i * 4;
+        uint8_t* o = shown + i * 4;
+        if (p[3] < kClearBelow) {
+            std::memset(o, 0, 4);
+            m_clear[i] = 1;
+        } else if (unchanged(i)) {
+            o[3] = 0;
+        } else {
+            const int entry = findNearestGifColor(*m_quantizer, p);
+            std::memcpy(o, m_quantizer->table.entries[entry], 3);
+            o[3] = uint8_t(entry);
+            m_clear[i] = 0;
+        }
+    }
+    return putFrame(m_quantizer->table, delay, true, true);
 }
 
 bool GifEncoder::writeFrameGlobal(const uint8_t* indexes, int width, int height, int delay,
@@ -349,6 +426,7 @@ bool GifEncoder::end()
         m_failed = true;
     m_file = nullptr;
     std::vector<uint8_t>().swap(m_frameBuffer);
+    std::vector<uint8_t>().swap(m_clear);
     m_globalTable.reset();
     return !m_failed;
 }

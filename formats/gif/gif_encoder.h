@@ -87,6 +87,14 @@ public:
     // shown for delay hundredths of a second (kept to 0..65535).
     [[nodiscard]] bool writeFrame(const uint8_t* pixels, int width, int height, int delay, int depth,
                                   bool dither);
+    // One frame of R, G, B, A pixels whose alpha below kClearBelow is clear:
+    // such pixels get the transparent index 0, and a frame that would show
+    // a pixel clear that the frame before showed is written whole, the
+    // frame before then cleared to the background. A frame with nothing
+    // clear, after frames with nothing clear, is written as writeFrame
+    // writes it (without dithering).
+    static constexpr int kClearBelow = 128;
+    [[nodiscard]] bool writeFrameWithClear(const uint8_t* pixels, int width, int height, int delay, int depth);
     // One frame of indexes into the given table, or the global one.
     [[nodiscard]] bool writeFrameGlobal(const uint8_t* indexes, int width, int height, int delay,
                                         const TGifColorTable* table);
@@ -108,6 +116,7 @@ private:
 
     FILE* m_file = nullptr;
     std::vector<uint8_t> m_frameBuffer; // the last frame, quadruples R, G, B, index
+    std::vector<uint8_t> m_clear;       // 1 where the frames shown so far leave a pixel clear
     bool m_noPreviousFrame = true;
     bool m_deltaFrames = true;
     std::unique_ptr<TGifColorTable> m_globalTable;

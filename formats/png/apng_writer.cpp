@@ -330,7 +330,9 @@ bool saveOneFrame(const std::wstring& path, const TImage& image, const CColorMan
     CApngWriter writer;
     if (!writer.open(path, 1, 0))
         return false;
-    if (profiles && !profiles->rgbProfileData().empty()) {
+    // Only an RGB profile describes RGB pixels: readers reject a PNG whose
+    // iCCP names another colour space, so such a profile stays out.
+    if (profiles && iccColorSpace(profiles->rgbProfileData().data(), profiles->rgbProfileData().size()) == kIccRgbSpace) {
         const std::vector<uint8_t>& icc = profiles->rgbProfileData();
         if (!writer.setIccProfile(profiles->rgbProfileName(), icc.data(), icc.size())) {
             writer.reset();

@@ -130,8 +130,8 @@ private:
 
 // A one-frame file of the whole image (frame rate 1, delay 1): a valid PNG
 // whose default image is the picture. The RGB profile of the colour manager
-// is embedded when it has one. True when the file was written and is in
-// place.
+// is embedded when it has one whose bytes name the RGB colour space. True
+// when the file was written and is in place.
 [[nodiscard]] bool savePng(const std::wstring& path, const CImage32& image,
                            const CColorManager* profiles = nullptr);
 [[nodiscard]] bool savePng(const std::wstring& path, const CImage64& image,

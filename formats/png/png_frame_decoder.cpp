@@ -285,7 +285,7 @@ void CPngFrameDecoder::reset()
     m_damaged = false;
 }
 
-TPngError CPngFrameDecoder::begin(const TPngHeader& header, uint32_t width, uint32_t height)
+TPngError CPngFrameDecoder::begin(const TPngHeader& header, uint32_t width, uint32_t height, uint64_t bytesLeft)
 {
     reset();
     m_header = header;
@@ -293,12 +293,23 @@ TPngError CPngFrameDecoder::begin(const TPngHeader& header, uint32_t width, uint
     m_height = height;
     m_decodable = header.isDecodable() && header.isValid() && width > 0 && height > 0;
     m_size = 0;
+    // Deflate gives at most 258 bytes for a match of about two bits, a ratio
+    // just under 1032; the stream's own framing is allowed for on top. A
+    // frame of unknown methods still stands for at least a bit a pixel.
+    constexpr uint64_t kDeflateRatio = 1032;
+    constexpr uint64_t kFramingBytes = 64;
+    const bool bounded = bytesLeft < (UINT64_MAX / kDeflateRatio) - kFramingBytes;
+    const uint64_t most = bounded ? (bytesLeft + kFramingBytes) * kDeflateRatio : UINT64_MAX;
     if (!m_decodable) {
+        if (uint64_t(width) * uint64_t(height) / 8 > most)
+            return kPngTruncated;
         m_active = true;
         return kPngOk;
     }
     if (!pngImageDataSize(header, width, height, m_size))
         return kPngTooLarge;
+    if (m_size > most)
+        return kPngTruncated;
     if (m_capacity < m_size) {
         std::free(m_buffer);
         m_buffer = nullptr;
@@ -477,7 +488,7 @@ TPngError decodePngImageData(uint32_t width, uint32_t height, const TPngHeader& 
     if (!pngSizeAllowed(width, height, TPngLimits()))
         return kPngTooLarge;
     CPngFrameDecoder decoder;
-    const TPngError begun = decoder.begin(header, width, height);
+    const TPngError begun = decoder.begin(header, width, height, data ? size : 0);
     if (begun != kPngOk)
         return begun;
     if (data)

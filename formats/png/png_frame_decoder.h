@@ -53,7 +53,11 @@ public:
     // checked by the caller). kPngNoMemory when the data buffer cannot be
     // had; a header with unknown methods starts a frame that decodes to
     // opaque black.
-    [[nodiscard]] TPngError begin(const TPngHeader& header, uint32_t width, uint32_t height);
+    // bytesLeft is what the source can still give: image data that could
+    // not inflate from so few bytes, even at deflate's best ratio, is
+    // refused as kPngTruncated before its buffer is allocated.
+    [[nodiscard]] TPngError begin(const TPngHeader& header, uint32_t width, uint32_t height,
+                                  uint64_t bytesLeft = UINT64_MAX);
     bool active() const { return m_active; }
 
     // Inflates the next piece of the zlib stream. Bytes after the stream's

@@ -52,7 +52,7 @@ TPngError loadFrom(CPngChunkSource& source, TImage& image, TPngHeader& header,
                 break;
             case kPngChunkIDAT:
                 if (!inData) {
-                    e = decoder.begin(header, header.width, header.height);
+                    e = decoder.begin(header, header.width, header.height, source.size() - source.position());
                     inData = e == kPngOk;
                 }
                 while (e == kPngOk && source.payloadLeft() > 0) {

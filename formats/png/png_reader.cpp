@@ -226,7 +226,8 @@ TPngError CPngReader::consume(const TPngChunk& chunk)
         if (m_idatDone)
             return kPngBadOrder; // the image data must be one run
         if (m_run != kPngChunkIDAT) {
-            const TPngError e = m_decoder.begin(m_header, m_header.width, m_header.height);
+            const TPngError e =
+                m_decoder.begin(m_header, m_header.width, m_header.height, m_source.size() - m_source.position());
             if (e != kPngOk)
                 return e;
             m_run = kPngChunkIDAT;
@@ -252,7 +253,8 @@ TPngError CPngReader::consume(const TPngChunk& chunk)
             if (!m_controlPending)
                 return kPngBadOrder; // frame data without its own fcTL
             const TPngError e =
-                m_decoder.begin(m_header, m_frameControl.width, m_frameControl.height);
+                m_decoder.begin(m_header, m_frameControl.width, m_frameControl.height,
+                                m_source.size() - m_source.position());
             if (e != kPngOk)
                 return e;
             m_run = kPngChunkFDAT;

@@ -3,6 +3,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "blend/blend_modes.h"
+#include "formats/picture_integrity.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
@@ -347,6 +348,20 @@ void setLayerNameUtf16Be(CMangaLayer& layer, const uint8_t* bytes, size_t units)
 bool psdTextCodecsAvailable()
 {
     return shiftJisCodec() && utf16BeCodec();
+}
+
+bool psdMergedPlaneFits(int rowBytes, int height, int channels, int compression, int64_t bytesLeft,
+                        uint64_t pictureBytes)
+{
+    if (pictureFitsItsBytes(pictureBytes, 0, 0))
+        return true;
+    const uint64_t rows = uint64_t(std::max(height, 0));
+    const uint64_t plane = uint64_t(std::max(rowBytes, 0)) * rows;
+    const uint64_t runsPerRow = (uint64_t(std::max(rowBytes, 0)) + 127) / 128;
+    const uint64_t least = compression == 0   ? plane
+                           : compression == 1 ? rows * 2 * (uint64_t(std::max(channels, 1)) + runsPerRow)
+                                              : plane / 1032;
+    return bytesLeft >= 0 && uint64_t(bytesLeft) >= least;
 }
 
 } // namespace vemo

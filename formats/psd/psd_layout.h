@@ -144,4 +144,13 @@ void setLayerNameUtf16Be(CMangaLayer& layer, const uint8_t* bytes, size_t units)
 // Whether Qt's registry has both text codecs the layer names need.
 bool psdTextCodecsAvailable();
 
+// Whether bytesLeft can hold the merged image's first plane of height rows
+// of rowBytes at its smallest encoding for the compression (0 raw, 1
+// PackBits after the byte counts of every channel, 2 and 3 deflate at its
+// best ratio). A picture of a few megabytes always passes, so that a cut
+// small file still opens with what it holds; a large declared size must
+// be backed by data before it is allocated.
+bool psdMergedPlaneFits(int rowBytes, int height, int channels, int compression, int64_t bytesLeft,
+                        uint64_t pictureBytes);
+
 } // namespace vemo

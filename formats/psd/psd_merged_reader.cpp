@@ -114,6 +114,10 @@ bool readMerged(CPsdInput& in, CImage32& image)
     // Only the planes that give pixels are decoded; later ones are not read.
     const int planes = kind == kRgbPlanes ? std::min(h.channels, 4) : kind == kGreyPlanes ? std::min(h.channels, 2) : 1;
 
+    // A header is not believed before the data.
+    if (!psdMergedPlaneFits(rowBytes, h.height, h.channels, compression, in.remaining(),
+                            uint64_t(h.width) * uint64_t(h.height) * 4))
+        return false;
     CImage32 picture;
     if (!picture.resize(h.width, h.height) || picture.width != h.width || picture.height != h.height)
         return false;

@@ -745,6 +745,10 @@ bool CPsdReader::readMergedImage()
     if (channels < planes)
         return false;
     const int rowBytes = type == kLayerType1Bit ? (w + 7) / 8 : w;
+    // The header's size is not believed before the data: the flat layer is
+    // only made once the bytes left could hold its first plane.
+    if (!psdMergedPlaneFits(rowBytes, h, channels, compression, m_in.remaining(), uint64_t(w) * uint64_t(h) * 4))
+        return false;
     const int64_t cols = (int64_t(w) + 127) / 128;
     if (!chargeMemory(2 * 16 * cols * 128 * 16 + int64_t(w) * h * 4))
         return false;

@@ -1,8 +1,11 @@
 #include "color/color_manager.h"
+#include "color/icc_profile_files.h"
 
 #include "support/srgb_profile.h"
 
 #include <gtest/gtest.h>
+
+#include <lcms2.h>
 
 #include <thread>
 #include <vector>
@@ -35,6 +38,64 @@ TEST(ColorManager, BuiltInProfileAndSlots)
     m.clearRgbProfile();
     EXPECT_FALSE(m.hasRgbProfile());
     EXPECT_TRUE(m.rgbProfileData().empty());
+}
+
+// The sRGB profile with another colour space written into its header.
+std::vector<uint8_t> withSpace(const char (&space)[5])
+{
+    std::vector<uint8_t> bytes = test::srgbProfileBytes();
+    for (int i = 0; i < 4 && bytes.size() > 20; ++i)
+        bytes[size_t(16 + i)] = uint8_t(space[i]);
+    return bytes;
+}
+
+std::vector<uint8_t> greyProfileBytes()
+{
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE p = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
+    cmsFreeToneCurve(gamma);
+    std::vector<uint8_t> bytes;
+    cmsUInt32Number n = 0;
+    if (p && cmsSaveProfileToMem(p, nullptr, &n) && n > 0) {
+        bytes.resize(n);
+        if (!cmsSaveProfileToMem(p, bytes.data(), &n))
+            bytes.clear();
+    }
+    if (p)
+        cmsCloseProfile(p);
+    return bytes;
+}
+
+// A profile lands only in the slot of its own colour space: a CMYK profile
+// in the RGB slot would be embedded in every PNG saved afterwards. A header
+// naming no colour space the library knows is refused, never converted.
+TEST(ColorManager, EachSlotTakesOnlyProfilesOfItsOwnColourSpace)
+{
+    struct TCase {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool rgb, cmyk, probed, probedCmyk;
+    } const cases[] = {
+        {"RGB", test::srgbProfileBytes(), true, false, true, false},
+        {"CMYK", withSpace("CMYK"), false, true, true, true},
+        {"grey", greyProfileBytes(), false, false, false, false},
+        {"no known space", withSpace("\xF0q9\x01"), false, false, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.bytes.size(), 20u);
+        CColorManager m;
+        EXPECT_EQ(m.setRgbProfileData(c.bytes.data(), c.bytes.size()), c.rgb);
+        EXPECT_EQ(m.hasRgbProfile(), c.rgb);
+        EXPECT_EQ(m.setCmykProfileData(c.bytes.data(), c.bytes.size()), c.cmyk);
+        EXPECT_EQ(m.hasCmykProfile(), c.cmyk);
+        bool isCmyk = !c.probedCmyk;
+        std::string description;
+        EXPECT_EQ(readIccProfileInfo(c.bytes.data(), c.bytes.size(), isCmyk, description), c.probed);
+        if (c.probed) {
+            EXPECT_EQ(isCmyk, c.probedCmyk);
+        }
+    }
 }
 
 TEST(ColorManager, DisplayConversionKeepsAlphaAndOnlyRunsWhenEnabled)

@@ -16,6 +16,7 @@
 #include "support/temp_folder.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QMap>
 #include <QtCore/QProcess>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
@@ -236,6 +237,72 @@ TEST_F(AnimationExport, ARecordingBecomesALoopingGifThinnedToTheSecondsAsked)
     EXPECT_EQ(readAll(kept), QByteArray("the previous file"));
     EXPECT_EQ(QDir(m_dir.path()).entryList({"*.gif"}, QDir::Files | QDir::Hidden),
               (QStringList{"kept.gif", "lapse.gif"}));
+}
+
+// Clear pixels of a recording stay clear in its GIF, also where a frame
+// clears what the frame before showed, as Pillow composes the frames and
+// gifsicle reads their transparency and disposal.
+TEST_F(AnimationExport, ATransparentRecordingKeepsItsClearPixelsClearInTheGif)
+{
+    const uint32_t red = 0xFFFF0000u, blue = 0xFF0000FFu, green = 0xFF00FF00u;
+    CImage32 frames[3] = {CImage32(6, 4), CImage32(6, 4), CImage32(6, 4)};
+    frames[0].fill(0);
+    frames[0].fillRect(3, 0, 3, 4, red); // left half clear
+    frames[1].fill(blue);
+    frames[1].setPixel(5, 3, 0); // shown red before, clear now
+    frames[2] = frames[1];
+    frames[2].setPixel(0, 0, green); // only this changes
+    const std::wstring apng = path("clear.png");
+    {
+        CApngWriter writer;
+        ASSERT_TRUE(writer.open(apng, 3, 1));
+        for (const CImage32& frame : frames)
+            ASSERT_TRUE(writer.addFrame(frame, 1));
+        ASSERT_TRUE(writer.finish());
+    }
+    const QString gif = QString::fromStdWString(path("clear.gif"));
+    ASSERT_EQ(convertApngToGif(apng, gif.toStdWString(), 0, 3.0), kAnimationWritten);
+
+    const QString info = toolOutput(test::kGifsicle, {"--info", gif});
+    EXPECT_TRUE(info.contains(QStringLiteral("3 images"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("transparent 0"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("disposal background"))) << info.toStdString();
+
+    // Pillow's composed frames, as "frame x y r g b a" lines.
+    const QString script = QStringLiteral(
+        "import sys\n"
+        "from PIL import Image\n"
+        "im = Image.open(sys.argv[1])\n"
+        "for f in range(im.n_frames):\n"
+        "    im.seek(f)\n"
+        "    rgba = im.convert('RGBA')\n"
+        "    for (x, y) in [(0, 0), (5, 0), (5, 3)]:\n"
+        "        print(f, x, y, *rgba.getpixel((x, y)))\n");
+    const QString composed = toolOutput(test::kPython3, {"-c", script, gif});
+    QMap<QString, QStringList> seen; // "frame x y" to r, g, b, a
+    for (const QString& got : composed.split('\n')) {
+        const QStringList g = got.trimmed().split(' ');
+        if (g.size() == 7)
+            seen[g.mid(0, 3).join(' ')] = g.mid(3);
+    }
+    const struct {
+        const char* at;
+        const char* rgba; // a clear pixel's colour is not the file's to say
+    } expected[] = {
+        {"0 0 0", "clear"},         {"0 5 0", "255 0 0 255"}, {"0 5 3", "255 0 0 255"},
+        {"1 0 0", "0 0 255 255"},   {"1 5 0", "0 0 255 255"}, {"1 5 3", "clear"},
+        {"2 0 0", "0 255 0 255"},   {"2 5 0", "0 0 255 255"}, {"2 5 3", "clear"},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.at);
+        const QStringList got = seen.value(QString::fromLatin1(e.at));
+        ASSERT_EQ(got.size(), 4) << composed.toStdString();
+        if (QLatin1String(e.rgba) == QLatin1String("clear")) {
+            EXPECT_EQ(got.last(), QStringLiteral("0")) << got.join(' ').toStdString();
+        } else {
+            EXPECT_EQ(got.join(' '), QString::fromLatin1(e.rgba));
+        }
+    }
 }
 
 TEST_F(AnimationExport, SerialFramesAreNumberedFilesBottomFirst)

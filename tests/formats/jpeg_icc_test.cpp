@@ -2,6 +2,9 @@
 // file made by ImageMagick, and damaged files that change nothing.
 #include "color/color_manager.h"
 #include "formats/jpeg_icc_profile.h"
+#include "formats/png/apng_writer.h"
+#include "formats/png/png_icc_profile.h"
+#include "image/image32.h"
 
 #include "support/outside_tool.h"
 #include "support/srgb_profile.h"
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 
 #include <string>
@@ -86,6 +90,34 @@ TEST_F(JpegIcc, DamagedFilesGiveNoProfileAndLeaveTheManagerAlone)
         loadJpegIccProfile(manager, write("bad.jpg", c.bytes));
         EXPECT_FALSE(manager.isEnabled());
     }
+}
+
+// A CMYK file's profile describes its inks, not the RGB pixels the reader
+// makes of it: it goes to the CMYK slot, and a PNG saved afterwards carries
+// no profile rather than one other readers reject.
+TEST_F(JpegIcc, ACmykProfileGoesToTheCmykSlotAndNeverIntoAPng)
+{
+    QFile gs(QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc"));
+    ASSERT_TRUE(gs.open(QIODevice::ReadOnly)) << "tools/install-deps installs libgs-common";
+    const QByteArray cmyk = gs.readAll();
+    const std::string p(cmyk.constData(), size_t(cmyk.size()));
+    // The profile is larger than one segment holds.
+    constexpr size_t kPiece = 60000;
+    const int count = int((p.size() + kPiece - 1) / kPiece);
+    std::string file = kSoi;
+    for (int i = 0; i < count; ++i)
+        file += icc(i + 1, count, p.substr(size_t(i) * kPiece, kPiece));
+    CColorManager manager;
+    loadJpegIccProfile(manager, write("print.jpg", file + kScan));
+    EXPECT_FALSE(manager.hasRgbProfile());
+    EXPECT_TRUE(manager.rgbProfileData().empty());
+    EXPECT_EQ(manager.cmykProfileData(), std::vector<uint8_t>(p.begin(), p.end()));
+
+    CImage32 picture(2, 2);
+    picture.fill(0xFF336699u);
+    ASSERT_TRUE(savePng(path("after.png"), picture, &manager));
+    std::vector<uint8_t> embedded;
+    EXPECT_EQ(readPngIccProfile(path("after.png"), embedded), kPngIccNone);
 }
 
 TEST_F(JpegIcc, AProfileEmbeddedByImageMagickIsFound)

@@ -7,6 +7,7 @@
 #include "image/image64.h"
 
 #include "png_test_files.h"
+#include "support/largest_allocation.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,35 @@ TEST(PngHostile, LimitsAreConfigurable)
     limits.maxSide = 250;
     EXPECT_FALSE(decodePngImage(file.data(), file.size(), image, &info, limits));
     EXPECT_EQ(info.error, kPngTooLarge);
+}
+
+// A header's size is held against the bytes that could carry its data
+// before anything of that size is allocated: a few bytes of deflate data
+// cannot inflate to half a gigabyte of rows.
+TEST(PngHostile, ASizeTheDataCannotHoldIsRefusedBeforeAllocating)
+{
+    const std::string few = chunk("IDAT", deflate(std::string(64, '\0')));
+    const std::string files[] = {
+        signature() + ihdr(65536, 2048, 8, 6) + few + iend(),
+        signature() + ihdr(65536, 2048, 8, 6) + actl(1, 0) + fctl(0, 65536, 2048, 0, 0, 1, 10) + few + iend(),
+        signature() + ihdr(11585, 11585, 8, 2) + few + iend(),
+    };
+    for (const std::string& file : files) {
+        test::CLargestAllocationScope allocations;
+        CImage32 image;
+        TPngLoadInfo info;
+        EXPECT_FALSE(decodePngImage(file.data(), file.size(), image, &info));
+        EXPECT_EQ(info.error, kPngTruncated);
+        CPngReader reader;
+        ASSERT_TRUE(reader.openMemory(file.data(), file.size()));
+        bool isFrame = false;
+        int index = 0, num = 0, den = 0;
+        while (reader.readFrame(image, isFrame, index, num, den)) {
+        }
+        EXPECT_FALSE(isFrame);
+        EXPECT_EQ(reader.error(), kPngTruncated);
+        EXPECT_LT(allocations.largestRequest(), size_t(1) << 20) << "allocated for data the file cannot hold";
+    }
 }
 
 class PngHostileFiles : public TempFolderTest {};

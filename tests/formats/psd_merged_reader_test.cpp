@@ -5,6 +5,7 @@
 #include "image/image32.h"
 
 #include "support/outside_tool.h"
+#include "support/largest_allocation.h"
 #include "support/temp_folder.h"
 
 #include <QtCore/QProcess>
@@ -121,6 +122,27 @@ TEST(PsdMergedReader, UnreadableFilesAreRefusedAndCutOnesKeepWhatWasRead)
     cut.resize(cut.size() - 3);
     const CImage32 partial = read(cut);
     EXPECT_EQ(partial.getPixel(0, 0), 0xFF01FFFFu);
+}
+
+// A 40-byte file that declares 29704 by 15622 pixels: the reader must not
+// allocate the picture before it knows the bytes could hold its data.
+TEST(PsdMergedReader, ADeclaredSizeTheDataCannotHoldIsRefusedBeforeAllocating)
+{
+    for (int compression : {0, 1, 2}) {
+        SCOPED_TRACE(compression);
+        TBytes file = psd(1, 1, 3, 8, {{1}, {2}, {3}});
+        file[39] = uint8_t(compression);
+        const uint32_t height = 15622, width = 29704;
+        for (int i = 0; i < 4; ++i) {
+            file[size_t(14 + i)] = uint8_t(height >> (24 - 8 * i));
+            file[size_t(18 + i)] = uint8_t(width >> (24 - 8 * i));
+        }
+        CImage32 untouched(3, 3);
+        test::CLargestAllocationScope allocations;
+        EXPECT_FALSE(readPsdMergedImageFromMemory(file.data(), file.size(), untouched));
+        EXPECT_EQ(untouched.width, 3);
+        EXPECT_LT(allocations.totalRequested(), size_t(1) << 20) << "allocated for data the file cannot hold";
+    }
 }
 
 class PsdMergedFile : public TempFolderTest {};

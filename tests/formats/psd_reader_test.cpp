@@ -7,6 +7,7 @@
 #include "color/color_manager.h"
 #include "formats/psd/psd_layout.h"
 #include "psd_test_file.h"
+#include "support/largest_allocation.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -501,6 +502,32 @@ TEST(PsdReader, HostileFilesFailAndLeaveTheDocumentAlone)
             EXPECT_EQ(options.depth, f.depth) << c.what;
         }
         EXPECT_EQ(markOf(*doc), before) << c.what;
+    }
+}
+
+// A header's size is not believed before the data: a few bytes cannot
+// hold the merged image of a 20000 by 20000 file in any compression, so
+// the flat layer is never made (nor its tiles made opaque).
+TEST(PsdReader, AHugeFlatFileWithoutItsDataIsRefusedBeforeItsLayerIsMade)
+{
+    for (int compression : {0, 1, 2}) {
+        SCOPED_TRACE(compression);
+        File f;
+        f.width = 20000;
+        f.height = 20000;
+        f.mode = kPsdModeRgb;
+        f.channels = 3;
+        f.merged = {planeOf({1, 2}), planeOf({3, 4}), planeOf({5, 6})};
+        f.mergedRowBytes = 2;
+        f.mergedCompression = compression;
+        TestDoc doc;
+        prepareMarked(*doc);
+        const std::string before = markOf(*doc);
+        TPsdReadOption options;
+        test::CLargestAllocationScope allocations;
+        EXPECT_FALSE(readBytes(f.build(), *doc, options));
+        EXPECT_LT(allocations.totalRequested(), size_t(16) << 20) << "allocated for data the file cannot hold";
+        EXPECT_EQ(markOf(*doc), before);
     }
 }
 

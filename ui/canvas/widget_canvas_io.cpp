@@ -321,8 +321,11 @@ int WidgetCanvas::openFilesAsLayers(const QStringList& files)
             return vemo::importFileAsLayer(m_core->controller(), file.toStdWString(), progressCallback, flags);
         });
         changed |= flags;
-        if (result == vemo::kLayerImported)
+        if (result == vemo::kLayerImported || result == vemo::kLayerImportedDamaged)
             ++added;
+        if (result == vemo::kLayerImportedDamaged)
+            warn(this, QDir::toNativeSeparators(file) + QStringLiteral("\n\n")
+                           + vemo::saveMessageTexts(vemo::kSaveMessageDamagedFile));
         else if (result == vemo::kLayerImportRefused)
             warn(this, vemo::layerTexts(kLayerTextCannotAddHere));
     }

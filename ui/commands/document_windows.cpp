@@ -333,6 +333,7 @@ WidgetCanvas* DocumentWindows::openRaster(const QString& path, vemo::TRasterRead
     WidgetCanvas* canvas = makeCanvas();
     const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
     int systemError = 0;
+    bool damaged = false;
     const int result = vemo::loadRasterImage(
         path.toStdWString(), reader,
         [canvas](const vemo::CImage32& image, int dpi) {
@@ -342,9 +343,14 @@ WidgetCanvas* DocumentWindows::openRaster(const QString& path, vemo::TRasterRead
                 vemo::setDocumentDpi(*canvas->document(), dpi);
             return true;
         },
-        &systemError);
+        &systemError, &damaged);
     vemo::restoreCursor(cursor);
     if (result == vemo::kRasterOpened) {
+        // What the file lacked is clear in the picture; the user hears why.
+        if (damaged)
+            vemo::showMessageBox(m_parent, QMessageBox::Warning,
+                                 QDir::toNativeSeparators(path) + QStringLiteral("\n\n")
+                                     + vemo::saveMessageTexts(vemo::kSaveMessageDamagedFile));
         // A profile the file carries comes with it.
         if (vemo::CColorManager* colours = canvas->document() ? canvas->document()->colorManager() : nullptr) {
             const QString suffix = QFileInfo(path).suffix().toLower();

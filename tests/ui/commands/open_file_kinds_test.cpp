@@ -12,6 +12,7 @@
 #include "image/image32.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/file_commands.h"
+#include "ui/texts/save_message_texts.h"
 #include "ui/document_file_fixtures.h"
 #include "ui/ui_test_app.h"
 
@@ -232,6 +233,55 @@ TEST_F(OpenFileKinds, OpenAsLayerTakesATiffThroughTheSameReader)
     const vemo::CImageTile32& pixels = doc->currentLayer()->grid32;
     EXPECT_TRUE(near(pixels.getPixel(4, 3), kGreys.topLeft));
     EXPECT_TRUE(near(pixels.getPixel(27, 3), kGreys.topRight));
+}
+
+// A cut bitmap opens, as a document and as a layer, with the rows it lacks
+// clear and the user told the file was damaged; a cut JPEG, whose missing
+// part the system's reader would make up, does not open and says why.
+TEST_F(OpenFileKinds, ACutPictureIsNeverShownAsIfWhole)
+{
+    QByteArray bmp;
+    {
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(quadrantPicture(kColours).save(&buffer, "BMP"));
+    }
+    bmp.chop(bmp.size() / 4); // rows are stored bottom first: the top quarter is gone
+    ASSERT_TRUE(uitest::writeFile(file(QStringLiteral("cut.bmp")), bmp));
+    QByteArray jpg;
+    {
+        QBuffer buffer(&jpg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(quadrantPicture(kColours).save(&buffer, "JPG", 95));
+    }
+    jpg.chop(jpg.size() / 4);
+    ASSERT_TRUE(uitest::writeFile(file(QStringLiteral("cut.jpg")), jpg));
+    const QString damaged = vemo::saveMessageTexts(vemo::kSaveMessageDamagedFile);
+
+    auto expectCutRows = [](const vemo::CImageTile32& pixels) {
+        EXPECT_EQ(pixels.getPixel(4, 0) >> 24, 0u) << "a missing row is clear";
+        EXPECT_EQ(pixels.getPixel(27, 3) >> 24, 0u) << "a missing row is clear";
+        EXPECT_TRUE(near(pixels.getPixel(4, 12), kColours.bottomLeft)) << std::hex << pixels.getPixel(4, 12);
+        EXPECT_TRUE(near(pixels.getPixel(27, 12), kColours.bottomRight)) << std::hex << pixels.getPixel(27, 12);
+    };
+    MessageRecorder messages;
+    WidgetCanvas* canvas = m_windows->openFile(file(QStringLiteral("cut.bmp")), false);
+    ASSERT_TRUE(canvas) << messages.joined().toStdString();
+    ASSERT_EQ(messages.texts.size(), 1) << messages.joined().toStdString();
+    EXPECT_TRUE(messages.texts[0].contains(damaged)) << messages.joined().toStdString();
+    expectCutRows(canvas->document()->currentLayer()->grid32);
+
+    messages.texts.clear();
+    EXPECT_EQ(canvas->openFilesAsLayers({file(QStringLiteral("cut.bmp"))}), 1);
+    ASSERT_EQ(messages.texts.size(), 1) << messages.joined().toStdString();
+    EXPECT_TRUE(messages.texts[0].contains(damaged)) << messages.joined().toStdString();
+    ASSERT_EQ(canvas->document()->layerCount(), 2);
+    expectCutRows(canvas->document()->currentLayer()->grid32);
+
+    messages.texts.clear();
+    EXPECT_FALSE(m_windows->openFile(file(QStringLiteral("cut.jpg")), false));
+    ASSERT_EQ(messages.texts.size(), 1) << messages.joined().toStdString();
+    EXPECT_TRUE(messages.texts[0].contains(damaged)) << messages.joined().toStdString();
 }
 
 // Nothing but a regular file is read: a pipe would keep the reader
