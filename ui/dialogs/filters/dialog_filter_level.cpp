@@ -1,5 +1,6 @@
 #include "ui/dialogs/filters/dialog_filter_level.h"
 
+#include "commands/color_filter_commands.h"
 #include "ui/texts/filter_texts.h"
 #include "ui/widgets/trackbar_widgets.h"
 
@@ -44,8 +45,9 @@ TDialogPlace& DialogFilterLevel::place()
     return p;
 }
 
-DialogFilterLevel::DialogFilterLevel(TFilterDialogHost host, QWidget* centreOver, QWidget* parent)
-    : FilterDialogFrame(place(), kTiming, centreOver, parent), m_host(std::move(host))
+DialogFilterLevel::DialogFilterLevel(TFilterDialogHost host, QWidget* centreOver, QWidget* parent,
+                                     TMode mode)
+    : FilterDialogFrame(place(), kTiming, centreOver, parent), m_host(std::move(host)), m_mode(mode)
 {
     auto* box = new QVBoxLayout(this);
     m_input = addBarRow(this, box, 0, 3);
@@ -56,7 +58,7 @@ DialogFilterLevel::DialogFilterLevel(TFilterDialogHost host, QWidget* centreOver
         bar->moveCallback = changed;
         bar->releaseCallback = changed;
     }
-    setWindowTitle(text(2));
+    setWindowTitle(text(m_mode == kLineExtraction ? 3 : 2));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -88,14 +90,23 @@ void DialogFilterLevel::showEvent(QShowEvent* event)
 
 void DialogFilterLevel::runPreview()
 {
-    runHostPreview(m_host, [this](TFilterCore& core) { previewLevelFilter(core, levelParams()); });
+    runHostPreview(m_host, [this](TFilterCore& core) {
+        if (m_mode == kLineExtraction)
+            previewLineExtractFilter(core, levelParams());
+        else
+            previewLevelFilter(core, levelParams());
+    });
 }
 
 void DialogFilterLevel::runApply()
 {
-    runHostApply(m_host, QStringLiteral("Level: "), TApplyRepaint::AfterLog,
-                 [this](TFilterCore& core, TProgressFunc progress) {
-                     (void)applyLevelFilter(core, levelParams(), progress);
+    const bool lines = m_mode == kLineExtraction;
+    runHostApply(m_host, lines ? QStringLiteral("LineExt: ") : QStringLiteral("Level: "),
+                 TApplyRepaint::AfterLog, [this, lines](TFilterCore& core, TProgressFunc progress) {
+                     if (lines)
+                         (void)applyLineExtractFilter(core, levelParams(), progress);
+                     else
+                         (void)applyLevelFilter(core, levelParams(), progress);
                  });
 }
 

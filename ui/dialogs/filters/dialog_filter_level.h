@@ -2,7 +2,9 @@
 // and an output bar of two (black, white) over 0..255, OK and Cancel. There
 // is no preview timer: every press, drag step and release of a knob
 // previews at once. OK applies the levels as one undo record; only the
-// place is kept between openings.
+// place is kept between openings. In its line-extraction mode the same
+// knobs set where dark strokes turn into black lines and paper into
+// transparency.
 #pragma once
 
 #include "ui/dialogs/filter_frame/filter_dialog_frame.h"
@@ -19,7 +21,12 @@ double levelGamma(double black, double mid, double white);
 
 class DialogFilterLevel : public FilterDialogFrame {
 public:
-    DialogFilterLevel(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr);
+    enum TMode { kLevels = 0, kLineExtraction = 1 };
+
+    DialogFilterLevel(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr,
+                      TMode mode = kLevels);
+
+    TMode mode() const { return m_mode; }
 
     // The knobs as the filter takes them: each on the 0..1 scale.
     TLevelParams levelParams() const;
@@ -38,6 +45,7 @@ private:
     void onTrackbarChanged();
 
     TFilterDialogHost m_host;
+    TMode m_mode = kLevels;
     WidgetLevelTrackbar* m_input = nullptr;
     WidgetLevelTrackbar* m_output = nullptr;
 };
