@@ -15,9 +15,9 @@ namespace vemo {
 
 namespace {
 
-QString text(int i) { return filterTexts(kFilterTextsChannelOp + i); }
+QString channelOpText(int i) { return filterTexts(kFilterTextsChannelOp + i); }
 
-constexpr std::array<int, 4> kIdentity{0, 1, 2, 3};
+constexpr std::array<int, 4> kIdentityFormulas{0, 1, 2, 3};
 
 // The formula items in source order (TChannelSource); the averages have
 // texts of their own, the rest are formulas that read alike everywhere.
@@ -26,7 +26,7 @@ QStringList formulaItems()
     return {QStringLiteral("A"),       QStringLiteral("R"),       QStringLiteral("G"),
             QStringLiteral("B"),       QStringLiteral("255 - A"), QStringLiteral("255 - R"),
             QStringLiteral("255 - G"), QStringLiteral("255 - B"), QStringLiteral("0"),
-            QStringLiteral("255"),     text(1),                   text(2)};
+            QStringLiteral("255"),     channelOpText(1),                   channelOpText(2)};
 }
 
 } // namespace
@@ -39,7 +39,7 @@ TDialogPlace& DialogFilterChannelOp::place()
 
 std::array<int, 4>& DialogFilterChannelOp::lastFormulas()
 {
-    static std::array<int, 4> f = kIdentity;
+    static std::array<int, 4> f = kIdentityFormulas;
     return f;
 }
 
@@ -73,7 +73,7 @@ DialogFilterChannelOp::DialogFilterChannelOp(TFilterDialogHost host, QWidget* ce
         m_channels[c] = combo;
     }
     auto* resetRow = new QHBoxLayout;
-    auto* reset = new QPushButton(text(3), this);
+    auto* reset = new QPushButton(channelOpText(3), this);
     resetRow->addStretch(1);
     resetRow->addWidget(reset, 2);
     box->addLayout(resetRow);
@@ -81,8 +81,8 @@ DialogFilterChannelOp::DialogFilterChannelOp(TFilterDialogHost host, QWidget* ce
     m_preset = new QComboBox(this);
     m_preset->addItem(QStringLiteral("---"));
     for (int i = 10; i <= 14; ++i)
-        m_preset->addItem(text(i));
-    presetRow->addWidget(new QLabel(text(4), this), 1);
+        m_preset->addItem(channelOpText(i));
+    presetRow->addWidget(new QLabel(channelOpText(4), this), 1);
     presetRow->addWidget(m_preset, 2);
     box->addLayout(presetRow);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -95,7 +95,7 @@ DialogFilterChannelOp::DialogFilterChannelOp(TFilterDialogHost host, QWidget* ce
     connect(m_preset, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &DialogFilterChannelOp::onComboPreset);
     connect(reset, &QPushButton::clicked, this, &DialogFilterChannelOp::onReset);
-    setWindowTitle(text(0));
+    setWindowTitle(channelOpText(0));
     finishConstruction();
 }
 
@@ -134,7 +134,7 @@ void DialogFilterChannelOp::onComboPreset(int preset)
 
 void DialogFilterChannelOp::onReset(bool)
 {
-    setFormulas(kIdentity);
+    setFormulas(kIdentityFormulas);
     {
         const QSignalBlocker quiet(m_preset);
         m_preset->setCurrentIndex(0);

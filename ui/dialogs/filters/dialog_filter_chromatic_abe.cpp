@@ -13,9 +13,9 @@ namespace vemo {
 
 namespace {
 
-constexpr TFilterFrameTiming kTiming{100, 50};
+constexpr TFilterFrameTiming kShiftTiming{100, 50};
 
-QSlider* addRow(QWidget* owner, QVBoxLayout* box, const QString& caption, int start, QLabel*& value)
+QSlider* shiftRow(QWidget* owner, QVBoxLayout* box, const QString& caption, int start, QLabel*& value)
 {
     auto* row = new QHBoxLayout;
     auto* slider = new QSlider(Qt::Horizontal, owner);
@@ -51,12 +51,12 @@ int& DialogFilterChromaticAbe::lastY()
 
 DialogFilterChromaticAbe::DialogFilterChromaticAbe(TFilterDialogHost host, QWidget* centreOver,
                                                    QWidget* parent)
-    : FilterDialogFrame(place(), kTiming, centreOver, parent), m_host(std::move(host))
+    : FilterDialogFrame(place(), kShiftTiming, centreOver, parent), m_host(std::move(host))
 {
     auto* box = new QVBoxLayout(this);
     // The axis names are letters, the same in every language.
-    m_x = addRow(this, box, QStringLiteral("X"), lastX(), m_xLabel);
-    m_y = addRow(this, box, QStringLiteral("Y"), lastY(), m_yLabel);
+    m_x = shiftRow(this, box, QStringLiteral("X"), lastX(), m_xLabel);
+    m_y = shiftRow(this, box, QStringLiteral("Y"), lastY(), m_yLabel);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

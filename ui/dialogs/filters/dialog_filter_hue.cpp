@@ -14,11 +14,11 @@ namespace vemo {
 
 namespace {
 
-constexpr TFilterFrameTiming kTiming{100, 50};
+constexpr TFilterFrameTiming kHueTiming{100, 50};
 
-QString text(int i) { return filterTexts(kFilterTextsHue + i); }
+QString hueText(int i) { return filterTexts(kFilterTextsHue + i); }
 
-QSlider* addRow(QWidget* owner, QVBoxLayout* box, int caption, int low, int high, int start,
+QSlider* hueRow(QWidget* owner, QVBoxLayout* box, int caption, int low, int high, int start,
                 QLabel*& value)
 {
     auto* row = new QHBoxLayout;
@@ -26,7 +26,7 @@ QSlider* addRow(QWidget* owner, QVBoxLayout* box, int caption, int low, int high
     slider->setRange(low, high);
     slider->setValue(start);
     value = new QLabel(QStringLiteral("0"), owner);
-    row->addWidget(new QLabel(text(caption), owner), 2);
+    row->addWidget(new QLabel(hueText(caption), owner), 2);
     row->addWidget(slider, 8);
     row->addWidget(value, 1);
     box->addLayout(row);
@@ -44,12 +44,12 @@ TDialogPlace& DialogFilterHue::place()
 }
 
 DialogFilterHue::DialogFilterHue(TFilterDialogHost host, QWidget* centreOver, QWidget* parent)
-    : FilterDialogFrame(place(), kTiming, centreOver, parent), m_host(std::move(host))
+    : FilterDialogFrame(place(), kHueTiming, centreOver, parent), m_host(std::move(host))
 {
     auto* box = new QVBoxLayout(this);
-    m_hue = addRow(this, box, 0, -180, 180, 0, m_hueLabel);
-    m_s = addRow(this, box, 1, 0, 200, 100, m_sLabel);
-    m_v = addRow(this, box, 2, 0, 200, 100, m_vLabel);
+    m_hue = hueRow(this, box, 0, -180, 180, 0, m_hueLabel);
+    m_s = hueRow(this, box, 1, 0, 200, 100, m_sLabel);
+    m_v = hueRow(this, box, 2, 0, 200, 100, m_vLabel);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -59,7 +59,7 @@ DialogFilterHue::DialogFilterHue(TFilterDialogHost host, QWidget* centreOver, QW
     connect(m_v, &QSlider::valueChanged, this, &DialogFilterHue::onVChange);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     // This dialog's title is its text 3.
-    setWindowTitle(text(3));
+    setWindowTitle(hueText(3));
     finishConstruction();
 }
 

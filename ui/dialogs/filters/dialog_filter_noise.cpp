@@ -14,9 +14,9 @@ namespace vemo {
 
 namespace {
 
-constexpr TFilterFrameTiming kTiming{100, 500};
+constexpr TFilterFrameTiming kNoiseTiming{100, 500};
 
-QString text(int i) { return filterTexts(kFilterTextsNoise + i); }
+QString noiseText(int i) { return filterTexts(kFilterTextsNoise + i); }
 
 } // namespace
 
@@ -33,7 +33,7 @@ int& DialogFilterNoise::lastStrength()
 }
 
 DialogFilterNoise::DialogFilterNoise(TFilterDialogHost host, QWidget* centreOver, QWidget* parent)
-    : FilterDialogFrame(place(), kTiming, centreOver, parent), m_host(std::move(host))
+    : FilterDialogFrame(place(), kNoiseTiming, centreOver, parent), m_host(std::move(host))
 {
     auto* box = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
@@ -41,14 +41,14 @@ DialogFilterNoise::DialogFilterNoise(TFilterDialogHost host, QWidget* centreOver
     m_strength->setRange(1, 255);
     m_strength->setValue(lastStrength());
     m_label = new QLabel(QString::number(m_strength->value()), this);
-    row->addWidget(new QLabel(text(1), this), 1);
+    row->addWidget(new QLabel(noiseText(1), this), 1);
     row->addWidget(m_strength, 1);
     row->addWidget(m_label, 1);
     box->addLayout(row);
     auto* typeRow = new QHBoxLayout;
     m_type = new QComboBox(this);
-    m_type->addItems({text(3), text(4)});
-    typeRow->addWidget(new QLabel(text(2), this), 1);
+    m_type->addItems({noiseText(3), noiseText(4)});
+    typeRow->addWidget(new QLabel(noiseText(2), this), 1);
     typeRow->addWidget(m_type, 2);
     box->addLayout(typeRow);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -57,7 +57,7 @@ DialogFilterNoise::DialogFilterNoise(TFilterDialogHost host, QWidget* centreOver
     box->addWidget(buttons);
     connect(m_strength, &QSlider::valueChanged, this, &DialogFilterNoise::onValueChange);
     connect(m_type, qOverload<int>(&QComboBox::currentIndexChanged), this, &DialogFilterNoise::onCombo);
-    setWindowTitle(text(0));
+    setWindowTitle(noiseText(0));
     finishConstruction();
 }
 

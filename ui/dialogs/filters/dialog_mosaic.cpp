@@ -12,7 +12,7 @@ namespace vemo {
 
 namespace {
 
-QString text(int i) { return filterTexts(kFilterTextsMosaic + i); }
+QString mosaicText(int i) { return filterTexts(kFilterTextsMosaic + i); }
 
 } // namespace
 
@@ -36,7 +36,7 @@ DialogMosaic::DialogMosaic(TFilterDialogHost host, QWidget* centreOver, QWidget*
     m_size = new QSpinBox(this);
     m_size->setRange(2, 256);
     m_size->setValue(lastSize());
-    row->addWidget(new QLabel(text(1), this), 1);
+    row->addWidget(new QLabel(mosaicText(1), this), 1);
     row->addWidget(m_size, 3);
     box->addLayout(row);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -44,7 +44,7 @@ DialogMosaic::DialogMosaic(TFilterDialogHost host, QWidget* centreOver, QWidget*
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     box->addWidget(buttons);
     connect(m_size, qOverload<int>(&QSpinBox::valueChanged), this, &DialogMosaic::onSpinChange);
-    setWindowTitle(text(0));
+    setWindowTitle(mosaicText(0));
     finishConstruction();
 }
 
