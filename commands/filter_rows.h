@@ -15,7 +15,9 @@
 #include "_manga/manga_select.h"
 #include "commands/filter_command.h"
 
+#include <algorithm>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vemo {
@@ -68,13 +70,56 @@ struct TRowKinds {
     bool k64 = false, k32 = false, k8 = false, k1 = false, kMask = false;
 };
 
+// Protect alpha: every pixel of grid takes back its alpha from before, and
+// a pixel that was transparent its whole value, so the filter only recolours
+// what was visible.
+template <class Grid>
+void restoreAlpha(Grid& grid, const Grid& before)
+{
+    constexpr int shift = sizeof(typename Grid::Pixel) == 4 ? 24 : 48;
+    using Pixel = typename Grid::Pixel;
+    constexpr Pixel colour = (Pixel(1) << shift) - 1;
+    for (int r = 0; r < grid.rows; ++r)
+        for (int c = 0; c < grid.cols; ++c) {
+            if (!grid.tile(c, r) && grid.fillValue(c, r) == before.fillValue(c, r) && !before.tile(c, r))
+                continue;
+            const int x1 = std::min(grid.width, (c + 1) * 128), y1 = std::min(grid.height, (r + 1) * 128);
+            for (int y = r * 128; y < y1; ++y)
+                for (int x = c * 128; x < x1; ++x) {
+                    const Pixel old = before.getPixel(x, y), now = grid.getPixel(x, y);
+                    const Pixel kept = (old >> shift) == 0 ? old : Pixel((now & colour) | (old & ~colour));
+                    if (kept != now)
+                        grid.setPixel(x, y, kept);
+                }
+        }
+}
+
+// Runs the row on a colour grid, keeping its alpha when protect is on (a
+// grid that cannot be copied for that is left unfiltered).
+template <class Row, class Grid>
+void runKeepingAlpha(const Row& row, const TFilterScope& scope, Grid& grid, bool protect)
+{
+    constexpr bool colour = std::is_same_v<Grid, CImageTile32> || std::is_same_v<Grid, CImageTile64>;
+    if constexpr (colour) {
+        if (protect) {
+            const Grid before(grid);
+            if (before.width != grid.width || before.height != grid.height)
+                return;
+            row.run(scope, grid);
+            restoreAlpha(grid, before);
+            return;
+        }
+    }
+    row.run(scope, grid);
+}
+
 template <class Row>
 void runPixelVariant(const Row& row, CMangaLayer& layer, const TFilterScope& scope)
 {
     visitEditedGrid(layer, [&](auto& grid) {
         if (pickEditedDepth<TPlainImageOf<decltype(grid)>>(Row::kinds.k1, Row::kinds.k8,
                                                            Row::kinds.k32, Row::kinds.k64))
-            row.run(scope, grid);
+            runKeepingAlpha(row, scope, grid, layer.isProtectAlpha());
     });
 }
 
@@ -166,9 +211,9 @@ void previewRow(TFilterCore& core, Row row, AtScale atScale = {})
             // The 8-bit copy of a 1-bit layer (a reduced level) takes the
             // 8-bit variant when the row has one for 1-bit layers.
             if (entry->image64 && Row::kinds.k64)
-                row.run(scope, *entry->image64);
+                runKeepingAlpha(row, scope, *entry->image64, layer->isProtectAlpha());
             if (entry->image32 && Row::kinds.k32)
-                row.run(scope, *entry->image32);
+                runKeepingAlpha(row, scope, *entry->image32, layer->isProtectAlpha());
             if (entry->image8 && (layer->is1bpp() ? Row::kinds.k1 : Row::kinds.k8))
                 row.run(scope, *entry->image8);
             if (entry->image1 && Row::kinds.k1)
