@@ -229,9 +229,22 @@ TEST(ColourCommands, NoMemoryForTheCopyChangesNothing)
             if (std::string(k.name) == which)
                 c = &k;
         ASSERT_NE(c, nullptr);
+        // Memory for the record and not a byte more: the filter's copy of
+        // the layer, wherever it comes, is what cannot be had.
+        static int calls = 0;
+        calls = 0;
+        {
+            TTestDocument probe(kLayerType32Bit, 6);
+            probe.doc->currentSelection()->clear();
+            paintLayer(*probe.doc->layerAt(0), 9);
+            TRig probeRig(*probe.doc);
+            CImageAllocFailScope count([](size_t) { return ++calls < 0; });
+            ASSERT_TRUE(probeRig.history.pushLayers(*probe.doc, {0}, false, which));
+        }
+        const int oneCopy = calls;
         bool applied = true;
         {
-            CImageAllocFailScope fail([](size_t) { return true; });
+            CImageAllocFailScope fail(oneCopy);
             applied = c->apply(rig.core);
         }
         EXPECT_FALSE(applied) << which;

@@ -108,6 +108,18 @@ TEST(ColorTileFilters, WorkedValuesUnderASelection)
     EXPECT_EQ(g.getPixel(0, 0), 0xFFA52626u); // (165, 38, 38)
     EXPECT_EQ(g.getPixel(2, 0), 0xFFFF0000u);
 
+    // The selection alone weighs the mix: a half-transparent pixel moves as
+    // far as an opaque one.
+    CImageTile32 half = gridOf<CImageTile32>(3, 1, 0x80FF0000u);
+    monoLumaTile32(s, half);
+    EXPECT_EQ(half.getPixel(0, 0), 0x80A52626u);
+
+    // 16-bit channels mix without drift: white stays white at any weight.
+    CImageTile64 white = gridOf<CImageTile64>(3, 1, ~uint64_t(0));
+    monoLumaTile64(s, white);
+    EXPECT_EQ(white.getPixel(0, 0), ~uint64_t(0));
+    EXPECT_EQ(white.getPixel(1, 0), ~uint64_t(0));
+
     // Line extraction is a threshold at 128.
     CImageTile32 l = gridOf<CImageTile32>(3, 1, 0xFFFFFFFFu);
     lineExtractTile32(s, kIdentityLevels, l);
