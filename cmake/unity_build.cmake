@@ -27,6 +27,7 @@ set(MARROWLARK_UNITY_APART
   draw/shape_outlines.cpp
   filter/color_op.cpp
   filter/color_tile_filters.cpp
+  filter/layer_histogram.cpp
   filter/mask_morphology.cpp
   filter/mosaic_filter.cpp
   filter/noise_filter.cpp

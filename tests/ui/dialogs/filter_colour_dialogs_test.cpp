@@ -8,6 +8,7 @@
 #include "ui/dialogs/filters/dialog_filter_level.h"
 #include "ui/dialogs/filters/dialog_filter_noise.h"
 #include "ui/dialogs/filters/dialog_mosaic.h"
+#include "ui/dialogs/filters/widget_histogram.h"
 
 #include "history/undo_history.h"
 #include "ui/dialogs/filter_dialog_fixture.h"
@@ -197,6 +198,22 @@ TEST_F(ColourDialogsTest, LineExtractionModeOfTheLevelsDialog)
     dialog.apply();
     EXPECT_EQ(layer().grid32.getPixel(10, 10), 0x9F000000u);
     EXPECT_EQ(canvas.history()->count(), 1);
+}
+
+// The levels dialog counts the current layer as it opens and draws the
+// histogram with its input range.
+TEST_F(ColourDialogsTest, LevelsShowTheLayersHistogram)
+{
+    colour();
+    DialogFilterLevel dialog(host(), nullptr);
+    const TLayerHistograms& h = dialog.histogram()->histograms();
+    EXPECT_EQ(h.depth, 32);
+    // The 64 by 64 layer is one tile, counted whole.
+    EXPECT_EQ(h.red[0x60], 128u * 128u - 1u);
+    EXPECT_EQ(h.red[0xC0], 1u);
+    EXPECT_EQ(h.combined[0x60], 3u * (128u * 128u - 1u));
+    dialog.show();
+    EXPECT_FALSE(dialog.histogram()->picture().isNull());
 }
 
 } // namespace

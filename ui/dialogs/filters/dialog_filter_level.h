@@ -12,6 +12,7 @@
 
 namespace vemo {
 
+class WidgetHistogram;
 class WidgetLevelTrackbar;
 
 // The mid-tone exponent of input knobs black b, mid m and white w: 1 while
@@ -32,6 +33,7 @@ public:
     TLevelParams levelParams() const;
 
     WidgetLevelTrackbar* inputBar() const { return m_input; }
+    WidgetHistogram* histogram() const { return m_histogram; }
     WidgetLevelTrackbar* outputBar() const { return m_output; }
 
     static TDialogPlace& place();
@@ -43,9 +45,11 @@ protected:
 
 private:
     void onTrackbarChanged();
+    void renderHistogram();
 
     TFilterDialogHost m_host;
     TMode m_mode = kLevels;
+    WidgetHistogram* m_histogram = nullptr;
     WidgetLevelTrackbar* m_input = nullptr;
     WidgetLevelTrackbar* m_output = nullptr;
 };
