@@ -15,7 +15,7 @@ struct TBytes {
     bool counted;
 };
 
-TBytes bytesOf(uint32_t p) { return {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, true}; }
+TBytes bytesOf(uint32_t p) { return {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, (p >> 24) != 0}; }
 
 TBytes bytesOf(uint64_t p)
 {

@@ -1,6 +1,7 @@
 #include "ui/dialogs/filters/dialog_filter_level.h"
 
 #include "commands/color_filter_commands.h"
+#include "ui/dialogs/filters/widget_histogram.h"
 #include "ui/texts/filter_texts.h"
 #include "ui/widgets/trackbar_widgets.h"
 
@@ -50,6 +51,15 @@ DialogFilterLevel::DialogFilterLevel(TFilterDialogHost host, QWidget* centreOver
     : FilterDialogFrame(place(), kTiming, centreOver, parent), m_host(std::move(host)), m_mode(mode)
 {
     auto* box = new QVBoxLayout(this);
+    // The histogram sits over the input bar, counted once as the dialog opens.
+    m_histogram = new WidgetHistogram(this);
+    TFilterCore core;
+    if (m_host.currentCore && m_host.currentCore(core))
+        m_histogram->computeHistogram(core.document);
+    auto* histogramRow = new QHBoxLayout;
+    histogramRow->addWidget(new QLabel(this), 1);
+    histogramRow->addWidget(m_histogram, 3);
+    box->addLayout(histogramRow);
     m_input = addBarRow(this, box, 0, 3);
     m_output = addBarRow(this, box, 1, 2);
     for (WidgetLevelTrackbar* bar : {m_input, m_output}) {
@@ -80,11 +90,21 @@ TLevelParams DialogFilterLevel::levelParams() const
     return p;
 }
 
-void DialogFilterLevel::onTrackbarChanged() { previewNow(); }
+void DialogFilterLevel::onTrackbarChanged()
+{
+    renderHistogram();
+    previewNow();
+}
+
+void DialogFilterLevel::renderHistogram()
+{
+    m_histogram->renderHistogram(int(m_input->bar.value(0)), int(m_input->bar.value(2)));
+}
 
 void DialogFilterLevel::showEvent(QShowEvent* event)
 {
     FilterDialogFrame::showEvent(event);
+    renderHistogram();
     previewNow();
 }
 
