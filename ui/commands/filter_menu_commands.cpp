@@ -107,7 +107,7 @@ const TLayerMenuRow kRows[] = {
     ROW("action_FilterCloud", "Cloud", 33, "FilterCloud", pattern),
     ROW("action_FilterSand", "Sand", 34, "FilterSand", pattern),
     ROW("action_FilterWagara", "Japanese Pattern...", 60, nullptr, anyDepthPixels),
-    ROW("action_FilterNoise", "Noise...", 76, "FilterNoise", anyDepth),
+    ROW("action_FilterNoise", "Noise...", 76, nullptr, anyDepth),
     SEPARATOR,
     ROW("action_FilterLineConcent", "Line (Concentrated)...", 55, nullptr, lines),
     ROW("action_FilterLineRyusen", "Line (Parallel)...", 56, nullptr, lines),
