@@ -12,8 +12,29 @@ werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 cmake -S . -B build -G Ninja -DMARROWLARK_WERROR=$werror
 cmake --build build -j "$jobs"
-(cd build && ctest -j "$jobs" --output-on-failure --timeout 600 "$@")
-tools/test-asan "$jobs"
 
+# The sanitizer builds go at the lowest priority beside the ordinary tests:
+# the scenarios spend most of their time waiting on the screen, so the
+# compilers take the idle cores and the tests keep theirs.
+mkdir -p build
+sanitizer_log=build/sanitizer-builds.log
+setsid nice -n 19 bash -c 'tools/test-asan --build-only "$1" &&
+  { [ -n "${MARROWLARK_NO_TSAN:-}" ] || MARROWLARK_WERROR="$2" tools/test-tsan --build-only "$1"; }' \
+  _ "$jobs" "$werror" >"$sanitizer_log" 2>&1 &
+sanitizer_pid=$!
+trap 'kill -- -$sanitizer_pid 2>/dev/null || true' EXIT
+
+tests_ok=1
+(cd build && ctest -j "$jobs" --output-on-failure --timeout 600 "$@") || tests_ok=0
+builds_ok=1
+wait $sanitizer_pid || builds_ok=0
+trap - EXIT
+if [ $builds_ok = 0 ]; then
+  echo "test.sh: the sanitizer builds failed:" >&2
+  tail -n 200 "$sanitizer_log" >&2
+fi
+[ $tests_ok = 1 ] && [ $builds_ok = 1 ] || exit 1
+
+tools/test-asan --run-only "$jobs"
 # The threaded paths under ThreadSanitizer (tools/test-tsan).
-if [ -z "${MARROWLARK_NO_TSAN:-}" ]; then MARROWLARK_WERROR=$werror tools/test-tsan "$jobs"; fi
+if [ -z "${MARROWLARK_NO_TSAN:-}" ]; then MARROWLARK_WERROR=$werror tools/test-tsan --run-only "$jobs"; fi

@@ -3,10 +3,17 @@
 // painted 32-bit layers at 100 % zoom. Each timed step sends one tablet
 // move with pressure to the widget; it returns once the brush has drawn,
 // the view has recomposed the dirty part through all layers and the widget
-// has repainted it, for a brush of radius 12 and of 60. Strokes run diagonally over the view and are ended
-// (untimed) every 200 moves. The counters give the median and the worst
+// has repainted it, for a brush of radius 12 and of 60. Strokes run
+// diagonally over the view and are ended (untimed) every 200 moves; a
+// stroke's first two moves, which draw nothing yet, are untimed too. The counters give the median and the worst
 // step in milliseconds; the aim is a median below 4 ms and a worst below
-// 16 ms, one frame of a 60 Hz display.
+// 16 ms, one frame of a 60 Hz display. A timed move that came back before
+// the window repainted measured nothing: the run then fails instead of
+// reporting a time.
+//
+// It runs on Qt's offscreen platform unless QT_QPA_PLATFORM is set; the
+// sheet (tools/bench-ratios) runs it under Xvfb with QT_QPA_PLATFORM=xcb,
+// where the repaint reaches a real X server.
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "bench/bench_documents.h"
@@ -31,6 +38,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,6 +48,7 @@ using namespace vemo;
 constexpr int kViewWidth = 1280;
 constexpr int kViewHeight = 800;
 constexpr int kMovesPerStroke = 200;
+constexpr int kUntimedMoves = 2;
 
 using BenchServices = test::CCanvasServices;
 
@@ -111,6 +120,9 @@ void BM_PenEventToRepaintedPixels(benchmark::State& state)
     PaintCounter counter;
     window->installEventFilter(&counter);
     std::vector<double> stepsMs;
+    // Timed moves that returned before the window repainted: their time
+    // measured no repaint at all.
+    long unpainted = 0;
     int move = 0;
     int stroke = 0;
     auto pointAt = [&](int i) {
@@ -123,15 +135,22 @@ void BM_PenEventToRepaintedPixels(benchmark::State& state)
             state.PauseTiming();
             sendTablet(*window, QEvent::TabletPress, pointAt(0), 0.6);
             sendTablet(*window, QEvent::TabletMove, pointAt(0), 0.6);
+            // The stroke's first moves draw nothing yet (its curve has too
+            // few points): they go untimed with the press.
+            for (; move < kUntimedMoves; ++move)
+                sendTablet(*window, QEvent::TabletMove, pointAt(move + 1), 0.6);
             state.ResumeTiming();
         }
         ++move;
         const QPointF at = pointAt(move);
         const double pressure = 0.3 + 0.6 * double(move % 50) / 50.0;
+        const long paintsBefore = counter.paints;
         const auto start = std::chrono::steady_clock::now();
         sendTablet(*window, QEvent::TabletMove, at, pressure);
         const auto end = std::chrono::steady_clock::now();
         stepsMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        if (counter.paints == paintsBefore)
+            ++unpainted;
         if (move == kMovesPerStroke) {
             state.PauseTiming();
             sendTablet(*window, QEvent::TabletMove, at, 0.0);
@@ -153,6 +172,12 @@ void BM_PenEventToRepaintedPixels(benchmark::State& state)
     }
     if (stepsMs.empty())
         return;
+    if (unpainted != 0) {
+        const std::string why = std::to_string(unpainted) + " of " + std::to_string(stepsMs.size()) +
+                                " timed moves were not repainted: the time measured no repaint";
+        state.SkipWithError(why.c_str());
+        return;
+    }
     std::sort(stepsMs.begin(), stepsMs.end());
     state.counters["median_ms"] = stepsMs[stepsMs.size() / 2];
     state.counters["worst_ms"] = stepsMs.back();

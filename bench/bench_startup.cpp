@@ -7,16 +7,36 @@
 // error. The process is then asked to quit (SIGTERM) and reaped outside
 // the time.
 //
+// BM_IdleCpuWithOpenDocument opens a 4000 x 4000 document of five layers,
+// lets it rest (nothing moves, no input comes) and reads the CPU time all
+// of the program's threads take over the next seconds, from the kernel's
+// own accounting: what an open, untouched document costs.
+//
+// BM_FirstStartToWindowMapped times, five times, a first start on empty
+// folders from exec to the moment the X server maps a top-level window of
+// the started process, then a warm start on the folders that start left;
+// the counters give both medians and their ratio.
+//
 // Needs an X display: without DISPLAY it runs itself again under
 // `xvfb-run -a`; without either it says so and does nothing.
 //
+// MARROWLARK_BENCH_PROGRAM names another build of the program to time in
+// place of this one (an older build, for a before-and-after pair).
+//
 // `bench_startup --once PROGRAM [ARG ...]` starts one program that way and
 // returns after it quit, so a whole-process timer can time the two starts.
+#include "bench/bench_documents.h"
 #include "bench/bench_main.h"
+
+#include "formats/kvp/kvp_document.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,14 +116,91 @@ void reap(pid_t pid, Clock::time_point deadline)
     }
 }
 
-// One start of argv[0] with folders of its own: the seconds to the first
-// paint line, or a negative number when it never came.
-double timeStart(const std::vector<std::string>& args)
+// Sees the X server map top-level windows: set up before the start, so no
+// map is missed, and asked afterwards whether one belonging to the started
+// process came.
+class MapWatch {
+public:
+    MapWatch()
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_root = screen->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        const char name[] = "_NET_WM_PID";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
+        if (atom) {
+            m_pidAtom = atom->atom;
+            free(atom);
+        }
+        xcb_flush(m_connection);
+    }
+    ~MapWatch() { xcb_disconnect(m_connection); }
+    bool usable() const { return !xcb_connection_has_error(m_connection) && m_pidAtom != XCB_NONE; }
+
+    // True when a window of pid (not a popup) is mapped before the deadline.
+    bool waitMapped(pid_t pid, Clock::time_point deadline)
+    {
+        const int fd = xcb_get_file_descriptor(m_connection);
+        for (;;) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+                const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                const bool ours = mapped && !map->override_redirect && pidOf(map->window) == uint32_t(pid);
+                free(event);
+                if (ours)
+                    return true;
+            }
+            if (xcb_connection_has_error(m_connection))
+                return false;
+            pollfd p = {fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, remainingMs(deadline));
+            if (ready == 0 || (ready < 0 && errno != EINTR))
+                return false;
+        }
+    }
+
+private:
+    uint32_t pidOf(xcb_window_t window)
+    {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+            nullptr);
+        uint32_t pid = 0;
+        if (reply && xcb_get_property_value_length(reply) == 4)
+            std::memcpy(&pid, xcb_get_property_value(reply), 4);
+        free(reply);
+        return pid;
+    }
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = XCB_NONE;
+    xcb_atom_t m_pidAtom = XCB_NONE;
+};
+
+// What ends a timed start.
+enum class StartEnd { kFirstPaintLine, kWindowMapped };
+
+// One start of args[0] with the folders under base (new empty ones when
+// base is empty): the seconds to its end, or a negative number when it
+// never came.
+double timeStart(const std::vector<std::string>& args, StartEnd end = StartEnd::kFirstPaintLine,
+                 const std::string& folders = std::string())
 {
     QTemporaryDir home;
-    if (!home.isValid())
+    if (folders.empty() && !home.isValid())
         return -1;
-    const std::string base = home.path().toStdString();
+    const std::string base = folders.empty() ? home.path().toStdString() : folders;
+    std::unique_ptr<MapWatch> watch;
+    if (end == StartEnd::kWindowMapped) {
+        watch = std::make_unique<MapWatch>();
+        if (!watch->usable())
+            return -1;
+    }
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return -1;
@@ -130,15 +228,27 @@ double timeStart(const std::vector<std::string>& args)
         ::close(pipeFds[0]);
         return -1;
     }
-    const bool painted = readUntil(pipeFds[0], kReadyLine, start + std::chrono::milliseconds(kPaintTimeoutMs));
+    const Clock::time_point deadline = start + std::chrono::milliseconds(kPaintTimeoutMs);
+    const bool ended = end == StartEnd::kWindowMapped ? watch->waitMapped(pid, deadline)
+                                                      : readUntil(pipeFds[0], kReadyLine, deadline);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // The whole start up to the first paint is waited for before the quit,
+    // so a warm start that follows finds the folders as a start leaves them.
+    if (end == StartEnd::kWindowMapped && ended)
+        (void)readUntil(pipeFds[0], kReadyLine, deadline);
     ::kill(pid, SIGTERM);
     // Drained to the end, so a quitting program never blocks on its output.
     const Clock::time_point quitBy = Clock::now() + std::chrono::milliseconds(kQuitTimeoutMs);
     readUntil(pipeFds[0], nullptr, quitBy);
     ::close(pipeFds[0]);
     reap(pid, quitBy);
-    return painted ? seconds : -1;
+    return ended ? seconds : -1;
+}
+
+std::string programPath()
+{
+    const char* other = std::getenv("MARROWLARK_BENCH_PROGRAM");
+    return other && *other ? std::string(other) : std::string(MARROWLARK_PROGRAM);
 }
 
 double median(std::vector<double> v)
@@ -159,7 +269,7 @@ double minimum(const std::vector<double>& v)
 // pair by pair, which holds when the machine's speed drifts.
 void BM_StartupToFirstPaint(benchmark::State& state)
 {
-    const std::vector<std::string> program = {MARROWLARK_PROGRAM};
+    const std::vector<std::string> program = {programPath()};
     const std::vector<std::string> bare = {MARROWLARK_BARE_PROGRAM};
     double firstProgram = 0;
     for (int i = 0; i < kWarmupStarts; ++i) {
@@ -192,6 +302,134 @@ void BM_StartupToFirstPaint(benchmark::State& state)
     state.counters["first_start_ms"] = firstProgram * 1e3;
 }
 BENCHMARK(BM_StartupToFirstPaint)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Per iteration a first start of the program on empty folders, timed from
+// exec to its main window mapped, then a warm start on the folders it left;
+// the manual time is the first start's, the counters give both medians and
+// their ratio, and the bare program's first start for scale.
+void BM_FirstStartToWindowMapped(benchmark::State& state)
+{
+    const std::vector<std::string> program = {programPath()};
+    const std::vector<std::string> bare = {MARROWLARK_BARE_PROGRAM};
+    // Warms the disk cache; not counted.
+    if (timeStart(program, StartEnd::kWindowMapped) < 0) {
+        state.SkipWithError("no main window mapped");
+        return;
+    }
+    std::vector<double> firstTimes, warmTimes, bareTimes;
+    for (auto _ : state) {
+        QTemporaryDir home;
+        const double first = timeStart(program, StartEnd::kWindowMapped, home.path().toStdString());
+        const double warm = timeStart(program, StartEnd::kWindowMapped, home.path().toStdString());
+        const double b = timeStart(bare, StartEnd::kWindowMapped);
+        if (!home.isValid() || first < 0 || warm < 0 || b < 0) {
+            state.SkipWithError("no main window mapped");
+            return;
+        }
+        state.SetIterationTime(first);
+        firstTimes.push_back(first);
+        warmTimes.push_back(warm);
+        bareTimes.push_back(b);
+    }
+    state.counters["first_median_ms"] = median(firstTimes) * 1e3;
+    state.counters["warm_median_ms"] = median(warmTimes) * 1e3;
+    state.counters["bare_median_ms"] = median(bareTimes) * 1e3;
+    state.counters["first_over_warm"] = median(firstTimes) / median(warmTimes);
+}
+BENCHMARK(BM_FirstStartToWindowMapped)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The CPU time (nanoseconds) the threads of pid have run, from the kernel's
+// scheduler statistics; negative when they cannot be read.
+int64_t threadsCpuNs(pid_t pid)
+{
+    const std::string folder = "/proc/" + std::to_string(pid) + "/task";
+    QDir tasks(QString::fromStdString(folder));
+    if (!tasks.exists())
+        return -1;
+    int64_t total = 0;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task) + QStringLiteral("/schedstat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue; // a thread that ended meanwhile
+        total += stat.readAll().split(' ').value(0).toLongLong();
+    }
+    return total;
+}
+
+constexpr int kIdleSide = 4000;
+constexpr int kIdleLayers = 5;
+constexpr int kIdleSettleMs = 8000;
+constexpr int kIdleMeasureMs = 10000;
+
+void BM_IdleCpuWithOpenDocument(benchmark::State& state)
+{
+    QTemporaryDir home;
+    const QString file = home.filePath(QStringLiteral("idle.kvp"));
+    {
+        vemo::bench::TBenchDocument d(kIdleSide, kIdleSide);
+        d.doc->addSizedSelection(kIdleSide, kIdleSide);
+        for (int i = 0; i < kIdleLayers && d.ok; ++i)
+            if (vemo::CMangaLayer* layer = d.add())
+                d.ok = vemo::bench::paintLayer(layer->grid32, i);
+        vemo::TKvpSaveParam param;
+        if (!home.isValid() || !d.ok || !vemo::saveKvpFile(*d.doc, file.toStdWString(), param)) {
+            state.SkipWithError("the document was not written");
+            return;
+        }
+    }
+    const std::string base = home.path().toStdString();
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        state.SkipWithError("no pipe");
+        return;
+    }
+    const std::string path = QFile::encodeName(file).toStdString();
+    const std::string program = programPath();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (base + "/cache").c_str(), 1);
+        ::setenv("MARROWLARK_TRACE", "1", 1);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(pipeFds[1], 2);
+        ::execl(program.c_str(), program.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    const bool opened = pid > 0 && readUntil(pipeFds[0], "marrowlark: document ",
+                                             Clock::now() + std::chrono::milliseconds(60000));
+    double msPerSecond = -1;
+    if (opened) {
+        // Rests, reading what it writes so it never blocks on the pipe.
+        (void)readUntil(pipeFds[0], "\x01", Clock::now() + std::chrono::milliseconds(kIdleSettleMs));
+        for (auto _ : state) {
+            const int64_t before = threadsCpuNs(pid);
+            const Clock::time_point from = Clock::now();
+            (void)readUntil(pipeFds[0], "\x01", from + std::chrono::milliseconds(kIdleMeasureMs));
+            const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
+            const int64_t after = threadsCpuNs(pid);
+            if (before >= 0 && after >= before)
+                msPerSecond = double(after - before) / 1e6 / seconds;
+            state.SetIterationTime(seconds);
+        }
+    }
+    if (pid > 0)
+        ::kill(pid, SIGTERM);
+    const Clock::time_point quitBy = Clock::now() + std::chrono::milliseconds(kQuitTimeoutMs);
+    readUntil(pipeFds[0], nullptr, quitBy);
+    ::close(pipeFds[0]);
+    if (pid > 0)
+        reap(pid, quitBy);
+    if (msPerSecond < 0) {
+        state.SkipWithError(opened ? "its CPU time was not read" : "the document did not open");
+        return;
+    }
+    state.counters["idle_cpu_ms_per_s"] = msPerSecond;
+}
+BENCHMARK(BM_IdleCpuWithOpenDocument)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Without a display, the same command again under a virtual X server.
 // Returns only when there is nothing to run it under.

@@ -193,6 +193,15 @@ void BM_TransformPreviewDrag(benchmark::State& state)
         benchmark::DoNotOptimize(items.front().target.width);
     }
     transform.cancel();
+    // The painted layer covers the view: a preview without its pixels
+    // timed no drawing at all.
+    const TPreviewItem& middle = items[items.size() / 2];
+    bool drawn = false;
+    for (int y = 0; y < middle.target.height && !drawn; ++y)
+        for (int x = 0; x < middle.target.width && !drawn; ++x)
+            drawn = (middle.target.getPixel(x, y) >> 24) != 0;
+    if (!drawn)
+        state.SkipWithError("the preview drew none of the layer's pixels");
 }
 BENCHMARK(BM_TransformPreviewDrag)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -160,28 +160,57 @@ std::wstring resultText(lua_State* lua, int index)
     return s ? utf8ToWString(std::string(s, n)) : std::wstring();
 }
 
-// Runs one query of copy 0 with n results: prepare, call, read, close.
+// Calls one query function of the prepared copy 0 with n results and
+// reads them; the state stays open for the next query.
+template <class Read>
+bool callQuery(CStrokeEngine& engine, const char* global, int results, Read read)
+{
+    TScriptState& s = engine.scriptState(0);
+    if (!s.ok || !s.lua)
+        return false;
+    lua_State* lua = s.lua;
+    startCall(lua);
+    lua_getfield(lua, LUA_GLOBALSINDEX, global);
+    if (lua_pcall(lua, 0, results, 0) != 0) {
+        engine.scriptResources().errorText = popMessage(lua);
+        return false;
+    }
+    read(lua);
+    lua_pop(lua, results);
+    return true;
+}
+
+// Runs one query of copy 0 on a state of its own: prepare, call, close.
 template <class Read>
 bool runQuery(CStrokeEngine& engine, const CPenStroke& stroke, const char* global, int results,
               Read read)
 {
     engine.setCurrentCopy(0);
-    bool done = false;
-    if (engine.prepareScript(stroke)) {
-        TScriptState& s = engine.scriptState(0);
-        lua_State* lua = s.lua;
-        startCall(lua);
-        lua_getfield(lua, LUA_GLOBALSINDEX, global);
-        if (lua_pcall(lua, 0, results, 0) == 0) {
-            read(lua);
-            lua_pop(lua, results);
-            done = true;
-        } else {
-            engine.scriptResources().errorText = popMessage(lua);
-        }
-    }
+    const bool done = engine.prepareScript(stroke) && callQuery(engine, global, results, read);
     engine.closeScripts();
     return done;
+}
+
+std::string paramGlobal(int n)
+{
+    return "param" + std::to_string(n >= 0 && n <= 9 ? n + 1 : 1);
+}
+
+void readParam(lua_State* lua, std::wstring& name, int& min, int& max, int& def)
+{
+    name = resultText(lua, -4);
+    int lo = resultInt(lua, -3), hi = resultInt(lua, -2);
+    if (hi < lo)
+        std::swap(lo, hi);
+    min = lo < 0 ? 0 : lo;
+    max = hi > 100 ? 100 : hi;
+    def = resultInt(lua, -1);
+}
+
+void readDefaultSize(lua_State* lua, double& size, double& minimum)
+{
+    size = clampFinite(lua_tonumber(lua, -2), 0.1, 2000.0);
+    minimum = clampFinite(lua_tonumber(lua, -1), 0.0, 1.0);
 }
 
 } // namespace
@@ -349,16 +378,8 @@ bool CStrokeEngine::testScript(const CPenStroke& stroke)
 bool CStrokeEngine::scriptParam(const CPenStroke& stroke, int n, std::wstring& name, int& min,
                                 int& max, int& def)
 {
-    const std::string global = "param" + std::to_string(n >= 0 && n <= 9 ? n + 1 : 1);
-    return runQuery(*this, stroke, global.c_str(), 4, [&](lua_State* lua) {
-        name = resultText(lua, -4);
-        int lo = resultInt(lua, -3), hi = resultInt(lua, -2);
-        if (hi < lo)
-            std::swap(lo, hi);
-        min = lo < 0 ? 0 : lo;
-        max = hi > 100 ? 100 : hi;
-        def = resultInt(lua, -1);
-    });
+    return runQuery(*this, stroke, paramGlobal(n).c_str(), 4,
+                    [&](lua_State* lua) { readParam(lua, name, min, max, def); });
 }
 
 bool CStrokeEngine::scriptUseBase(const CPenStroke& stroke, bool& out)
@@ -369,10 +390,8 @@ bool CStrokeEngine::scriptUseBase(const CPenStroke& stroke, bool& out)
 
 bool CStrokeEngine::scriptDefaultSize(const CPenStroke& stroke, double& size, double& minimum)
 {
-    return runQuery(*this, stroke, "default_size", 2, [&](lua_State* lua) {
-        size = clampFinite(lua_tonumber(lua, -2), 0.1, 2000.0);
-        minimum = clampFinite(lua_tonumber(lua, -1), 0.0, 1.0);
-    });
+    return runQuery(*this, stroke, "default_size", 2,
+                    [&](lua_State* lua) { readDefaultSize(lua, size, minimum); });
 }
 
 bool CStrokeEngine::scriptDefaultName(const CPenStroke& stroke, std::wstring& name)
@@ -455,11 +474,19 @@ std::string loadBrushScript(CBrushInfo& brush, bool setDefaultSize, bool setDefa
     TPenSample sample;
     sample.setPoint(0.0, 0.0, 1.0);
     stroke.addSample(sample);
+    // One state, prepared once, answers every query: loading the script
+    // and its libraries costs far more than a query does. What is reported
+    // is whether the script loads and runs; a function the script leaves
+    // out is no error.
     CStrokeEngine engine;
+    engine.setCurrentCopy(0);
+    (void)engine.prepareScript(stroke);
+    const std::string error = engine.scriptError();
     for (int i = 0; i < CBrushOptions::kSlotCount; ++i) {
         std::wstring name;
         int lo = 0, hi = 0, def = 0;
-        if (engine.scriptParam(stroke, i, name, lo, hi, def)) {
+        if (callQuery(engine, paramGlobal(i).c_str(), 4,
+                      [&](lua_State* lua) { readParam(lua, name, lo, hi, def); })) {
             brush.options.label[i] = name;
             brush.options.min[i] = lo;
             brush.options.max[i] = hi;
@@ -471,24 +498,20 @@ std::string loadBrushScript(CBrushInfo& brush, bool setDefaultSize, bool setDefa
     clampScriptParams(brush.options);
     brush.options.usesBase = 0;
     bool usesBase = false;
-    if (engine.scriptUseBase(stroke, usesBase))
+    if (callQuery(engine, "use_base", 1, [&](lua_State* lua) { usesBase = lua_toboolean(lua, -1) != 0; }))
         brush.options.usesBase = usesBase ? 1 : 0;
     if (setDefaultSize) {
         double size = 10.0, ratio = 0.0;
-        (void)engine.scriptDefaultSize(stroke, size, ratio);
+        (void)callQuery(engine, "default_size", 2, [&](lua_State* lua) { readDefaultSize(lua, size, ratio); });
         brush.setRadius(size, true);
         brush.setMinRadius(ratio);
     }
     if (setDefaultName) {
         std::wstring name;
-        if (engine.scriptDefaultName(stroke, name) && !name.empty())
+        if (callQuery(engine, "default_name", 1, [&](lua_State* lua) { name = resultText(lua, -1); }) &&
+            !name.empty())
             brush.name = name;
     }
-    // What is reported is whether the script loads and runs; a function
-    // the script leaves out is no error.
-    engine.setCurrentCopy(0);
-    (void)engine.prepareScript(stroke);
-    const std::string error = engine.scriptError();
     engine.closeScripts();
     return error;
 }

@@ -171,6 +171,34 @@ set(MARROWLARK_UNITY_APART
   ui/texts/shortcut_texts.cpp
 )
 
+# The blurs, sharpening and generated pictures, built alone so that the
+# batches of the files beside them stay as they were.
+list(APPEND MARROWLARK_UNITY_APART
+  commands/blur_filters.cpp
+  commands/comic_line_filters.cpp
+  filter/cloud_sand.cpp
+  filter/comic_lines.cpp
+  filter/lens_blur.cpp
+  filter/motion_blur.cpp
+  filter/perlin_noise.cpp
+  filter/unsharp_mask.cpp
+  tests/commands/blur_filters_test.cpp
+  tests/commands/comic_line_filters_test.cpp
+  tests/filter/cloud_sand_test.cpp
+  tests/filter/comic_lines_test.cpp
+  tests/filter/lens_blur_test.cpp
+  tests/filter/motion_blur_test.cpp
+  tests/filter/unsharp_mask_test.cpp
+  tests/ui/dialogs/filter_blur_dialogs_test.cpp
+  ui/commands/blur_filter_menu.cpp
+  ui/dialogs/filters/dialog_filter_lens_blur.cpp
+  ui/dialogs/filters/dialog_filter_lines.cpp
+  ui/dialogs/filters/widget_line_picker.cpp
+  ui/dialogs/filters/dialog_filter_motion_blur.cpp
+  ui/dialogs/filters/dialog_filter_unsharp_mask.cpp
+  ui/dialogs/filters/widget_image_dir.cpp
+)
+
 function(marrowlark_unity target)
   if(NOT MARROWLARK_UNITY)
     return()

@@ -367,6 +367,20 @@ TEST(BrushScriptHost, QueriesReadTheDeclarations)
     EXPECT_EQ(rig.brush.radius(), 2000.0);
 }
 
+// A load runs the script once and asks every query of that one state, so
+// what an earlier query leaves behind is still there for a later one.
+TEST(BrushScriptHost, ALoadAsksEveryQueryOfOnePreparedState)
+{
+    TScriptRig rig("asked = 0\n"
+                   "function param1() asked = asked + 1 return 'a', 0, 10, 1 end\n"
+                   "function param2() asked = asked + 1 return 'b', 0, 10, 2 end\n"
+                   "function use_base() asked = asked + 1 return false end\n"
+                   "function default_name() return 'asked ' .. asked end\n");
+    EXPECT_EQ(loadBrushScript(rig.brush, false, true), "");
+    EXPECT_EQ(rig.brush.options.count, 2);
+    EXPECT_EQ(rig.brush.name, L"asked 3");
+}
+
 TEST(BrushScriptHost, ScriptWithoutDeclarationsGetsTheDefaults)
 {
     TScriptRig rig("function main( x, y, p ) return 1 end\n");

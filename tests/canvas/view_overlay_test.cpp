@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -73,6 +74,32 @@ TEST(ViewOverlay, PixelCellsLieEveryCellInsideTheDocument)
     rig.image.fill(0);
     rig.painter.drawGrid(rig.image, TRect(150, 0, 100, 120));
     EXPECT_EQ(rig.linesAt(kBlueRgb, 50), (std::set<int>{200}));
+}
+
+// However small the cells on screen, a grid draws no more lines than the
+// view has pixels across and down (lines that land on the pixel of the one
+// before are left out), so its cost follows the view's size and no pixel
+// is painted twice: nothing comes out more opaque than where one strong
+// line of each family crosses.
+TEST(ViewOverlay, ADenseGridPaintsEachPixelColumnAndRowOnce)
+{
+    const auto mostOpaque = [](int cell) {
+        TOverlayRig rig(2048, 2048);
+        rig.view.resize(256, 256);
+        rig.view.transform()->setZoom(1.0 / 8.0);
+        rig.view.updateView();
+        rig.grid().setPixelSize(cell, cell);
+        rig.painter.drawGrid(rig.image, TRect(0, 0, 256, 256));
+        uint32_t most = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                most = std::max(most, rig.image.getPixel(x, y) >> 24);
+        return most;
+    };
+    const uint32_t onePerPixel = mostOpaque(8);
+    ASSERT_GT(onePerPixel, 0u);
+    for (int cell : {1, 2, 3})
+        EXPECT_LE(mostOpaque(cell), onePerPixel) << "cells of " << cell << " px at 1/8";
 }
 
 TEST(ViewOverlay, DivisionsOverThePixelGridAndNoneForOnePart)

@@ -1,4 +1,5 @@
 #include "ui/app/app_state.h"
+#include "ui/app/idle_timers.h"
 
 #include "_manga/manga_doc.h"
 #include "canvas/document_slot.h"
@@ -114,6 +115,8 @@ void AppState::setStatusText(const QString& text)
         return;
     m_statusText = text;
     m_statusPending = true;
+    // The idle tick shows it, also when no input woke the ticks.
+    IdleTimers::instance().stayAwake();
 }
 
 bool AppState::takePendingStatus(QString* text)

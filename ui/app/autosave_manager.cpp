@@ -169,8 +169,19 @@ void AutosaveManager::tick()
     if (!m_enabled || !m_host)
         return;
     WidgetCanvas* canvas = m_host->currentCanvas();
-    if (canvas && isQuiet(canvas))
+    if (canvas && !nothingNewToSave(canvas) && isQuiet(canvas))
         save(canvas);
+}
+
+bool AutosaveManager::nothingNewToSave(WidgetCanvas* canvas)
+{
+    // Asking the keys is a round trip to the display ten times a second;
+    // where the step would find nothing new, it is not asked.
+    const vemo::CMangaUndo* history = canvas->core() ? canvas->core()->history() : nullptr;
+    if (!history)
+        return false;
+    const vemo::CAutoSave& writer = canvas->autosave();
+    return !writer.isSuspended() && writer.savedRevision() == vemo::CAutoSave::revisionOf(*history);
 }
 
 void AutosaveManager::save(WidgetCanvas* canvas)

@@ -108,6 +108,9 @@ private:
     void restoreEntry(const QString& name, int32_t id);
     // Whether a tick may write now for the canvas.
     static bool isQuiet(WidgetCanvas* canvas);
+    // The current revision is saved already and no back-off is waited out:
+    // a step would do nothing.
+    static bool nothingNewToSave(WidgetCanvas* canvas);
 
     AutosaveHost* m_host = nullptr;
     bool m_enabled = true;

@@ -26,6 +26,9 @@
 #include "core/ui_utils.h"
 #include "history/update_flags.h"
 #include "ui/app/app_state.h"
+#include "ui/app/display_profile.h"
+#include "ui/app/idle_timers.h"
+#include "ui/app/settings_io.h"
 #include "ui/app/program_title.h"
 #include "ui/canvas/canvas_cursors.h"
 #include "ui/canvas/canvas_window_host.h"
@@ -130,16 +133,30 @@ WidgetCanvas::WidgetCanvas(QWidget* parent, vemo::CDocumentSlot* slot,
     if (slot)
         setupDocumentView();
 
-    m_slowTimerId = startTimer(100, Qt::CoarseTimer);
     m_fastTimer = new QTimer(this);
     m_fastTimer->setTimerType(Qt::PreciseTimer);
     m_fastTimer->setInterval(20);
     connect(m_fastTimer, &QTimer::timeout, this, &WidgetCanvas::timerBrush);
-    m_fastTimer->start();
+    // Both ticks sleep while nothing happens and wake on input.
+    IdleTimers::instance().add(
+        this,
+        [this] {
+            if (m_slowTimerId == 0)
+                m_slowTimerId = startTimer(100, Qt::CoarseTimer);
+            if (!m_fastTimer->isActive())
+                m_fastTimer->start();
+        },
+        [this] {
+            if (m_slowTimerId != 0)
+                killTimer(m_slowTimerId);
+            m_slowTimerId = 0;
+            m_fastTimer->stop();
+        });
 }
 
 WidgetCanvas::~WidgetCanvas()
 {
+    IdleTimers::instance().remove(this);
     if (m_host && m_core && m_core->slot()) {
         // Another view keeps the document (and its autosave) alive.
         if (viewsOfSlot(m_core->slot()) == 1)
@@ -251,9 +268,16 @@ void WidgetCanvas::setupDocumentView()
     applyDisplayProfile();
 }
 
-// No display profile is known on this platform's displays yet: the colour
-// manager keeps working without a monitor profile.
-void WidgetCanvas::applyDisplayProfile() {}
+// The document is shown through the display's profile when the user keeps
+// "use monitor profile" on and the desktop publishes one; without it the
+// colour manager shows through its built-in sRGB.
+void WidgetCanvas::applyDisplayProfile()
+{
+    vemo::CMangaDoc* doc = document();
+    if (!doc || !doc->colorManager())
+        return;
+    vemo::applyDisplayProfile(*doc->colorManager(), AppState::instance()->storedSettings().useMonitorProfile);
+}
 
 // ---- Repaint and layout
 
@@ -616,25 +640,40 @@ bool WidgetCanvas::timersMayRun() const
 
 void WidgetCanvas::timerBrush()
 {
-    if (!isValid() || !m_core->isThreadedInput() || !timersMayRun())
+    if (!isValid() || !m_core->isThreadedInput())
         return;
+    // A long command, or pen events on their way, keep the ticks awake.
+    if (!timersMayRun()) {
+        IdleTimers::instance().stayAwake();
+        return;
+    }
+    if (m_worker->hasPendingEvents())
+        IdleTimers::instance().stayAwake();
     if (m_worker->drained()) {
+        IdleTimers::instance().stayAwake();
         m_worker->setDrained(false);
         (void)m_core->paintToWidget(this);
         refresh(m_worker->lastResult());
         startupTrace(QStringLiteral("pen drained"));
     } else if (m_worker->lastBusy()) {
+        IdleTimers::instance().stayAwake();
         (void)m_core->paintToWidget(this);
     }
 }
 
 void WidgetCanvas::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() != m_slowTimerId || !timersMayRun())
+    if (event->timerId() != m_slowTimerId)
         return;
+    if (!timersMayRun()) {
+        IdleTimers::instance().stayAwake();
+        return;
+    }
     bool longPress = false;
     bool screenChanged = false;
     const uint32_t flags = m_core->controllerTimer(longPress, screenChanged);
+    if (flags || screenChanged || m_core->isPointerDown() || isRecordingTimeLapse())
+        IdleTimers::instance().stayAwake();
     if (flags)
         refresh(flags);
     if (screenChanged)

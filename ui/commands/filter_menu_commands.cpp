@@ -7,6 +7,7 @@
 #include "commands/color_filter_commands.h"
 #include "commands/filter_command.h"
 #include "history/update_flags.h"
+#include "ui/commands/blur_filter_menu.h"
 #include "ui/dialogs/filters/colour_filter_dialogs.h"
 #include "ui/dialogs/filters/dialog_filter_bright.h"
 #include "ui/dialogs/filters/dialog_filter_gauss.h"
@@ -104,8 +105,8 @@ const TLayerMenuRow kRows[] = {
     HIDDEN("action_FilterSwirl", "Swirl...", 0, nullptr, never),
     HIDDEN("action_FilterWave", "Wave...", 0, nullptr, never),
     SEPARATOR,
-    ROW("action_FilterCloud", "Cloud", 33, "FilterCloud", pattern),
-    ROW("action_FilterSand", "Sand", 34, "FilterSand", pattern),
+    RUN("action_FilterCloud", "Cloud", 33, "FilterCloud", filterMenuCloud, pattern),
+    RUN("action_FilterSand", "Sand", 34, "FilterSand", filterMenuSand, pattern),
     ROW("action_FilterWagara", "Japanese Pattern...", 60, nullptr, anyDepthPixels),
     ROW("action_FilterNoise", "Noise...", 76, nullptr, anyDepth),
     SEPARATOR,
@@ -165,7 +166,7 @@ bool isFilterDialogRow(const TLayerMenuRow& row)
                            "action_FilterGauss", "action_FilterGradMap"})
         if (std::strcmp(row.id, id) == 0)
             return true;
-    return colourDialogOf(row) != nullptr;
+    return colourDialogOf(row) != nullptr || isBlurFilterDialogRow(row);
 }
 
 bool runFilterDialog(const TLayerMenuRow& row, const TFilterDialogHost& host, QWidget* centreOver)
@@ -194,6 +195,8 @@ bool runFilterDialog(const TLayerMenuRow& row, const TFilterDialogHost& host, QW
         applied = run(DialogFilterToneCurve(host, centreOver));
     else if (const auto colour = colourDialogOf(row))
         applied = colour(host, centreOver);
+    else if (isBlurFilterDialogRow(row))
+        applied = runBlurFilterDialog(row, host, centreOver);
     if (host.currentCore(core))
         endFilterPreview(core);
     return applied;

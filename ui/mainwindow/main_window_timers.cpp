@@ -1,6 +1,7 @@
 // The main window's periodic work and event hooks: five timers started at
-// the first show, the start-up tick, activation changes, keys and the menu
-// refresh before every key press and shortcut.
+// the first show (the periodic four sleep while nothing happens, see
+// ui/app/idle_timers.h), the start-up tick, activation changes, keys and
+// the menu refresh before every key press and shortcut.
 #include "ui/mainwindow/main_window.h"
 #include "ui/mainwindow/main_window_docks.h"
 
@@ -10,6 +11,7 @@
 #include "canvas/manga_event.h"
 #include "core/timer.h"
 #include "history/undo_history.h"
+#include "ui/app/idle_timers.h"
 #include "ui/app/program_title.h"
 #include "ui/mainwindow/window_layout.h"
 #include "ui/canvas/widget_canvas.h"
@@ -22,6 +24,8 @@
 #include <QtCore/QTimerEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QShowEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +72,25 @@ void MainWindow::showEvent(QShowEvent* event)
     m_idleLastRun = 0;
     m_idleInterval = 150;
     startTimers();
+    // The periodic ticks sleep while nothing happens and wake on input; the
+    // start-up tick runs once and stays out of it.
+    IdleTimers::instance().add(
+        this,
+        [this] {
+            if (m_debugTimer != 0)
+                return;
+            m_debugTimer = startTimer(50, Qt::CoarseTimer);
+            m_panelTimer = startTimer(200, Qt::CoarseTimer);
+            m_idleTimer = startTimer(100, Qt::CoarseTimer);
+            m_scrollTimer = startTimer(80, Qt::CoarseTimer);
+        },
+        [this] {
+            for (int* id : {&m_debugTimer, &m_panelTimer, &m_idleTimer, &m_scrollTimer}) {
+                if (*id)
+                    killTimer(*id);
+                *id = 0;
+            }
+        });
     startupTrace(QStringLiteral("main window shown"));
 }
 
@@ -82,6 +105,7 @@ void MainWindow::startTimers()
 
 void MainWindow::stopTimers()
 {
+    IdleTimers::instance().remove(this);
     for (int* id : {&m_debugTimer, &m_panelTimer, &m_idleTimer, &m_scrollTimer, &m_startupTimer}) {
         if (*id)
             killTimer(*id);
@@ -106,8 +130,14 @@ void MainWindow::timerEvent(QTimerEvent* event)
         QMainWindow::timerEvent(event);
         return;
     }
-    if (timerEventsHeld())
+    if (timerEventsHeld()) {
+        IdleTimers::instance().stayAwake();
         return;
+    }
+    // A held button may drag at the edge without moving.
+    if (const vemo::CCanvasCore* core = currentCanvasCore())
+        if (core->isPointerDown())
+            IdleTimers::instance().stayAwake();
     if (id == m_debugTimer)
         onDebugTimer();
     else if (id == m_panelTimer)
@@ -149,6 +179,7 @@ void MainWindow::onPanelTimer()
 {
     WidgetCanvas* canvas = currentCanvas();
     if (static_cast<const void*>(canvas) != m_lastCanvasSeen) {
+        IdleTimers::instance().stayAwake();
         m_lastCanvasSeen = canvas;
         refreshPanelsForNewCanvas();
         // A transform left running in a window that lost the focus is put
@@ -167,6 +198,9 @@ void MainWindow::onPanelTimer()
     if (!layer || core->isPointerDown())
         return;
     const uint32_t rested = nowMs() - uint32_t(layer->changeTime());
+    // The navigator and the thumbnail wait for the layer to rest.
+    if (rested <= std::max(kNaviRestVectorMs, kThumbnailRestMs) + 200)
+        IdleTimers::instance().stayAwake();
     if (rested > (layer->isVector() ? kNaviRestVectorMs : kNaviRestMs))
         refreshNavigatorMipmap();
     // The unsaved mark is not asked: a save right after a stroke clears it
@@ -191,6 +225,7 @@ void MainWindow::onIdleTimer()
     if (!doc || doc->isBusy())
         return;
     if (core->statusInfo() != 0) {
+        IdleTimers::instance().stayAwake();
         repaintCurrentCanvas();
         m_idleInterval = idleIntervalAfter(nowMs() - now);
     }

@@ -237,6 +237,15 @@ std::vector<RowCase> cases()
         {"action_FilterNegaPosi", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.getPixel(10, 10) == 55; }},
         {"action_FilterMonoY", on(kLayerType32Bit), [](Canvas& c) { return cur(c).grid32.getPixel(10, 10) == 0xFF3A3A3Au; }},
         {"action_FilterMonoRGB", on(kLayerType32Bit), [](Canvas& c) { return cur(c).grid32.getPixel(10, 10) == 0xFF404040u; }},
+        {"action_FilterCloud", on(kLayerType32Bit), [](Canvas& c) {
+             return cur(c).grid32.getPixel(5, 5) >> 24 == 0xFFu && cur(c).grid32.getPixel(60, 60) >> 24 == 0xFFu;
+         }},
+        {"action_FilterSand", on(kLayerType8Bit), [](Canvas& c) {
+             std::set<int> values;
+             for (int x = 0; x < 64; ++x)
+                 values.insert(cur(c).grid8.getPixel(x, 30));
+             return values.size() > 8;
+         }},
         {"action_LayerAlign0", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 0; }},
         {"action_LayerAlign1", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 24; }},
         {"action_LayerAlign2", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.contentBounds().x + cur(c).offsetX() == 48; }},

@@ -12,6 +12,7 @@
 #include "history/undo_history.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/data_paths.h"
+#include "ui/app/idle_timers.h"
 #include "ui/canvas/widget_processing.h"
 #include "ui/dialogs/logs/debug_log.h"
 
@@ -113,6 +114,27 @@ TEST_F(MainWindowTimers, ALayerSavedRightAfterItsChangeStillGetsItsThumbnail)
     const QDeadlineTimer limit(60000);
     runEventsUntil([&] { return layer.thumb32.getPixel(3, 3) == 0xFF336699u || limit.hasExpired(); });
     EXPECT_EQ(layer.thumb32.getPixel(3, 3), 0xFF336699u) << "the thumbnail was never drawn";
+}
+
+// With a document open and nothing happening the ticks stop; the next key
+// starts them again, and what they do then still happens.
+TEST_F(MainWindowTimers, TheTicksSleepWhileNothingHappensAndWakeOnTheNextKey)
+{
+    window->show();
+    WidgetCanvas* canvas = addCanvas();
+    canvas->setReady(true);
+    runEventsUntil([&] { return window->startupStepDone(); });
+    IdleTimers::instance().setQuietMs(50);
+    const QDeadlineTimer limit(60000);
+    runEventsUntil([&] { return !window->timersRunning() || limit.hasExpired(); });
+    EXPECT_FALSE(window->timersRunning()) << "the ticks never slept";
+
+    QTest::keyClick(window.get(), Qt::Key_Shift);
+    EXPECT_TRUE(window->timersRunning());
+    IdleTimers::instance().setQuietMs(IdleTimers::kQuietMs);
+    const QString message = QStringLiteral("shown after the wake");
+    showStatusMessage(message);
+    runEventsUntil([&] { return window->statusBar()->currentMessage() == message; });
 }
 
 TEST_F(MainWindowTimers, AShowAfterTheFirstStartsNoFurtherTimers)

@@ -11,9 +11,11 @@
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/panels/brushes/widget_brush_size.h"
 
+#include "brush/brush_tip_images.h"
 #include "brush/paint_state.h"
 #include "brush/tip_image_cache.h"
 #include "core/ui_language.h"
+#include "formats/kvp/brush_documents.h"
 #include "formats/kvp/brush_file.h"
 #include "ui/ui_test_app.h"
 
@@ -475,6 +477,48 @@ TEST_F(BrushDock, TheBuiltinImageBrushesFindTheirTipsAfterTheDockStarts)
         EXPECT_GT(slot->image.width, 1) << i;
     }
     EXPECT_EQ(imageBrushes, 16);
+}
+
+// The tips and textures the dock writes were drawn while building; they
+// hold the engine's own pictures, and a user's file of the same name stays.
+TEST_F(BrushDock, TheDockWritesTheEnginesOwnTipAndTexturePictures)
+{
+    const QString userTip = tipFolder + '/' + QString::fromStdWString(tipPresetName(3));
+    const QString userTexture = dir.filePath(QString::fromStdWString(texturePresetName(1)));
+    writeText(userTip, "mine");
+    writeText(userTexture, "mine too");
+    CBrushListData list;
+    WidgetBrush dock(&list, &paint, folders());
+    for (const QString& path : {userTip, userTexture}) {
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(kept.readAll().startsWith("mine")) << path.toStdString();
+    }
+    for (int i = 0; i < kTipPresetCount; ++i) {
+        if (i == 3)
+            continue;
+        CImage32 drawn;
+        ASSERT_TRUE(drawTipPreset(i, drawn));
+        const QImage written(tipFolder + '/' + QString::fromStdWString(tipPresetName(i)));
+        ASSERT_EQ(written.size(), QSize(drawn.width, drawn.height)) << i;
+        const QImage argb = written.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < drawn.height; ++y)
+            for (int x = 0; x < drawn.width; ++x)
+                ASSERT_EQ(argb.pixel(x, y), drawn.getPixel(x, y)) << i << " at " << x << "," << y;
+    }
+    for (int i = 0; i < kTexturePresetCount; ++i) {
+        if (i == 1)
+            continue;
+        CImage8 drawn, written;
+        ASSERT_TRUE(drawTexturePreset(i, drawn));
+        ASSERT_TRUE(readKvpTexture(dir.filePath(QString::fromStdWString(texturePresetName(i))).toStdWString(),
+                                   written)) << i;
+        ASSERT_EQ(written.width, drawn.width) << i;
+        ASSERT_EQ(written.height, drawn.height) << i;
+        for (int y = 0; y < drawn.height; ++y)
+            for (int x = 0; x < drawn.width; ++x)
+                ASSERT_EQ(written.getPixel(x, y), drawn.getPixel(x, y)) << i << " at " << x << "," << y;
+    }
 }
 
 namespace {

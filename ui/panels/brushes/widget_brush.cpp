@@ -10,6 +10,7 @@
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/brush_list_store.h"
+#include "ui/panels/brushes/brush_preset_files.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/brushes/widget_brush_control.h"
 #include "ui/panels/brushes/widget_brush_list.h"
@@ -80,11 +81,8 @@ WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const T
     setAcceptDrops(true);
     m_list->setObjectName(QStringLiteral("BrushList"));
     // The built-in brushes name these textures and tips; a user's own file
-    // of the same name is kept.
-    if (!m_folders.textures.isEmpty())
-        (void)vemo::installTexturePresets(m_folders.textures.toStdWString());
-    if (!m_folders.tips.isEmpty())
-        (void)vemo::installTipPresets(m_folders.tips.toStdWString());
+    // of the same name is kept. They were drawn when the program was built.
+    (void)installBrushPresetFiles(m_folders.tips, m_folders.textures);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list, 1);

@@ -7,6 +7,7 @@
 #include "core/timer.h"
 #include "core/ui_utils.h"
 #include "canvas/view_transform.h"
+#include "ui/app/idle_timers.h"
 #include "ui/panels/palette/panel_icons.h"
 #include "ui/texts/document_dialog_texts.h"
 #include "history/update_flags.h"
@@ -214,7 +215,18 @@ WidgetNaviSliders::WidgetNaviSliders(WidgetNaviMain::TCanvasSource canvas, Widge
     QObject::connect(m_zoom, &QSlider::valueChanged, this, [this](int v) { applyZoom(v); });
     QObject::connect(m_rotation, &QSlider::valueChanged, this, [this](int v) { applyRotation(v); });
     refresh();
-    m_timer = startTimer(100, Qt::CoarseTimer);
+    // The catch-up tick sleeps while nothing happens and wakes on input.
+    IdleTimers::instance().add(
+        this,
+        [this] {
+            if (m_timer == 0)
+                m_timer = startTimer(100, Qt::CoarseTimer);
+        },
+        [this] {
+            if (m_timer != 0)
+                killTimer(m_timer);
+            m_timer = 0;
+        });
 }
 
 bool WidgetNaviSliders::zoomBarShown() const { return !m_zoom->isHidden(); }
@@ -232,6 +244,8 @@ void WidgetNaviSliders::showBars(bool zoom, bool rotation)
 
 void WidgetNaviSliders::catchUp(int64_t nowMs)
 {
+    if (m_zoom->value() != m_lastZoom || m_rotation->value() != m_lastRotation)
+        IdleTimers::instance().stayAwake();
     if (nowMs - m_lastApplyMs < 300)
         return;
     if (m_zoom->value() != m_lastZoom)
@@ -242,7 +256,7 @@ void WidgetNaviSliders::catchUp(int64_t nowMs)
 
 void WidgetNaviSliders::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == m_timer)
+    if (event->timerId() == m_timer && m_timer != 0)
         catchUp(elapsedMs());
     else
         QWidget::timerEvent(event);

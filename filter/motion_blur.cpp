@@ -1,0 +1,263 @@
+#include "filter/motion_blur.h"
+
+#include "core/parallel_items.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace vemo {
+
+namespace {
+
+constexpr int kMotionTile = 128;
+
+// The per-call table of one blur: for l = -S..S (index l + S) the sample's
+// offset from the pixel and its weight.
+struct TMotionTable {
+    std::vector<int> offX, offY, weight;
+    int reachX = 0, reachY = 0; // the largest |offset| per axis
+};
+
+TMotionTable motionTable(const TMotionBlurSteps& steps)
+{
+    TMotionTable t;
+    const int s = steps.stepCount;
+    for (int l = -s; l <= s; ++l) {
+        // Floors toward minus infinity: the shift of a signed product.
+        const int ox = int((int64_t(l) * steps.stepX) >> 16);
+        const int oy = int((int64_t(l) * steps.stepY) >> 16);
+        t.offX.push_back(ox);
+        t.offY.push_back(oy);
+        t.weight.push_back(steps.weights[size_t(std::abs(l))]);
+        t.reachX = std::max(t.reachX, std::abs(ox));
+        t.reachY = std::max(t.reachY, std::abs(oy));
+    }
+    return t;
+}
+
+// One destination tile.
+template <class T>
+struct TMotionBlurJob {
+    using Pixel = typename CImageTile<T, 128>::Pixel;
+    const TMotionTable* table = nullptr;
+    int stepCount = 0;
+    T* destination = nullptr;
+    const CImageTile<T, 128>* source = nullptr;
+    int originX = 0, originY = 0;
+    const TFilterScope* scope = nullptr;
+    int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0; // the clamped work rectangle
+};
+
+// Sums of one 32-bit pixel.
+struct TSums32 {
+    uint64_t b = 0, g = 0, r = 0, a = 0, w = 0;
+    void add(uint32_t p, uint32_t weight)
+    {
+        const uint64_t t = uint64_t(weight) * (p >> 24);
+        b += t * (p & 255u);
+        g += t * ((p >> 8) & 255u);
+        r += t * ((p >> 16) & 255u);
+        a += t;
+        w += weight;
+    }
+    // `last` is the sample at l = +S, `lastInside` whether it counted.
+    uint32_t value(uint32_t last, bool lastInside) const
+    {
+        if (w == 0)
+            return 0;
+        const uint32_t alpha = uint32_t(a / w);
+        if (a == 0)
+            return lastInside ? (last & 0x00FFFFFFu) : 0u;
+        return alpha << 24 | uint32_t(r / a) << 16 | uint32_t(g / a) << 8 | uint32_t(b / a);
+    }
+    static uint32_t mix(uint32_t blurred, uint32_t pixel, uint32_t m)
+    {
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t bc = (blurred >> shift) & 255u, pc = (pixel >> shift) & 255u;
+            out |= ((m * bc + (255u - m) * pc) / 255u) << shift;
+        }
+        return out;
+    }
+};
+
+struct TSums8 {
+    uint64_t v = 0, w = 0;
+    void add(uint8_t p, uint32_t weight)
+    {
+        v += uint64_t(weight) * p;
+        w += weight;
+    }
+    uint8_t value(uint8_t, bool) const { return w ? uint8_t(v / w) : uint8_t(0); }
+    static uint8_t mix(uint8_t blurred, uint8_t pixel, uint32_t m)
+    {
+        return uint8_t((pixel * (255u - m) + blurred * m) / 255u);
+    }
+};
+
+template <class T>
+struct TSumsOf;
+template <>
+struct TSumsOf<CImage32> {
+    using Type = TSums32;
+};
+template <>
+struct TSumsOf<CImage8> {
+    using Type = TSums8;
+};
+
+template <class T>
+void motionBlurWorker(TMotionBlurJob<T>& job, int /*slot*/)
+{
+    using Pixel = typename TMotionBlurJob<T>::Pixel;
+    using Sums = typename TSumsOf<T>::Type;
+    const TMotionTable& t = *job.table;
+    const int px0 = std::max(job.originX, job.clipX0), px1 = std::min(job.originX + kMotionTile, job.clipX1);
+    const int py0 = std::max(job.originY, job.clipY0), py1 = std::min(job.originY + kMotionTile, job.clipY1);
+    if (px0 >= px1 || py0 >= py1)
+        return;
+    // The source around the tile, as far as the segment reaches, cut to the
+    // work rectangle: every sample the tile takes lies in this window or is
+    // skipped.
+    const int wx0 = std::max(px0 - t.reachX, job.clipX0), wx1 = std::min(px1 + t.reachX, job.clipX1);
+    const int wy0 = std::max(py0 - t.reachY, job.clipY0), wy1 = std::min(py1 + t.reachY, job.clipY1);
+    const int ww = wx1 - wx0;
+    std::vector<Pixel> window(size_t(ww) * size_t(wy1 - wy0));
+    for (int y = wy0; y < wy1; ++y) {
+        Pixel* row = window.data() + size_t(y - wy0) * size_t(ww);
+        for (int x = wx0; x < wx1; ++x)
+            row[x - wx0] = job.source->getPixel(x, y);
+    }
+    const size_t n = t.weight.size();
+    std::vector<std::ptrdiff_t> flat(n);
+    for (size_t i = 0; i < n; ++i)
+        flat[i] = std::ptrdiff_t(t.offY[i]) * ww + t.offX[i];
+    const bool masked = job.scope->mask != nullptr;
+    for (int y = py0; y < py1; ++y) {
+        const bool rowsInside = y - t.reachY >= wy0 && y + t.reachY < wy1;
+        for (int x = px0; x < px1; ++x) {
+            const Pixel* at = window.data() + size_t(y - wy0) * size_t(ww) + size_t(x - wx0);
+            Sums sums;
+            Pixel last = 0;
+            bool lastInside = false;
+            if (rowsInside && x - t.reachX >= wx0 && x + t.reachX < wx1) {
+                for (size_t i = 0; i < n; ++i)
+                    sums.add(at[flat[i]], uint32_t(t.weight[i]));
+                last = at[flat[n - 1]];
+                lastInside = true;
+            } else {
+                for (size_t i = 0; i < n; ++i) {
+                    const int sx = x + t.offX[i], sy = y + t.offY[i];
+                    if (sx < wx0 || sx >= wx1 || sy < wy0 || sy >= wy1)
+                        continue;
+                    const Pixel p = at[flat[i]];
+                    sums.add(p, uint32_t(t.weight[i]));
+                    if (i == n - 1) {
+                        last = p;
+                        lastInside = true;
+                    }
+                }
+            }
+            Pixel out = sums.value(last, lastInside);
+            if (masked) {
+                const uint32_t m = uint32_t(job.scope->maskValueAt(x, y));
+                if (m != 255)
+                    out = Sums::mix(out, *at, m);
+            }
+            job.destination->setPixelUnchecked(x - job.originX, y - job.originY, out);
+        }
+    }
+}
+
+template <class T>
+bool runMotionBlurJobs(const TFilterScope& scope, const CImageTile<T, 128>& source,
+                       CImageTile<T, 128>& destination, double distance, double angle)
+{
+    const TMotionBlurSteps steps = motionBlurSteps(distance, angle);
+    if (steps.stepCount <= 0)
+        return true; // no step: every pixel is its own mean
+    const TMotionTable table = motionTable(steps);
+    int cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    if (!scope.clampedWorkRect(source.width, source.height, cx0, cy0, cx1, cy1))
+        return true;
+    // Tiles this far from any content see nothing; the neighbourhood grows
+    // with the reach so that long segments still find their content.
+    const int s = steps.stepCount;
+    const int reach = std::max(table.reachX, table.reachY);
+    const int g = std::max(s < 128 ? 1 : (s < 256 ? 2 : 3), (reach + kMotionTile - 1) / kMotionTile);
+    int firstCol = 0, firstRow = 0, colCount = 0, rowCount = 0;
+    filterTileRange(scope.workRect, firstCol, firstRow, colCount, rowCount);
+    std::vector<TMotionBlurJob<T>> jobs;
+    for (int row = firstRow; row < firstRow + rowCount; ++row) {
+        for (int col = firstCol; col < firstCol + colCount; ++col) {
+            if (col < 0 || row < 0 || col >= destination.cols || row >= destination.rows)
+                continue;
+            bool content = false;
+            for (int r = std::max(0, row - g); !content && r <= std::min(source.rows - 1, row + g); ++r)
+                for (int c = std::max(0, col - g); !content && c <= std::min(source.cols - 1, col + g); ++c)
+                    content = source.hasContentAt(source.cellIndex(c, r));
+            if (!content)
+                continue;
+            T* tile = destination.getOrCreateTile(col, row);
+            if (!tile)
+                continue;
+            TMotionBlurJob<T> job;
+            job.table = &table;
+            job.stepCount = s;
+            job.destination = tile;
+            job.source = &source;
+            job.originX = col * kMotionTile;
+            job.originY = row * kMotionTile;
+            job.scope = &scope;
+            job.clipX0 = cx0;
+            job.clipY0 = cy0;
+            job.clipX1 = cx1;
+            job.clipY1 = cy1;
+            jobs.push_back(job);
+        }
+    }
+    (void)parallelForEach<TMotionBlurJob<T>, &motionBlurWorker<T>>(jobs, scope.progress);
+    return true;
+}
+
+template <class T>
+bool motionBlurTile(const TFilterScope& scope, CImageTile<T, 128>& target, double distance, double angle)
+{
+    const CImageTile<T, 128> source(target);
+    if (source.width != target.width || source.height != target.height)
+        return false; // no memory for the copy: nothing changed
+    return runMotionBlurJobs(scope, source, target, distance, angle);
+}
+
+} // namespace
+
+TMotionBlurSteps motionBlurSteps(double distance, double angle)
+{
+    TMotionBlurSteps steps;
+    if (!std::isfinite(distance) || !std::isfinite(angle) || distance < 0.5)
+        return steps;
+    // Far beyond any layer; keeps the step count an int.
+    const double d = std::min(distance, 1.0e6);
+    steps.stepCount = int(2.0 * d);
+    steps.stepX = int(std::cos(angle) * 65536.0 * 0.5);
+    steps.stepY = int(std::sin(angle) * 65536.0 * 0.5);
+    const double a = steps.stepCount * 0.33;
+    steps.weights.resize(size_t(steps.stepCount) + 1);
+    for (int l = 0; l <= steps.stepCount; ++l)
+        steps.weights[size_t(l)] = int(100.0 * std::exp(-double(l) * l / (2.0 * a * a)));
+    return steps;
+}
+
+bool motionBlurTile32(const TFilterScope& scope, CImageTile32& target, double distance, double angle)
+{
+    return motionBlurTile(scope, target, distance, angle);
+}
+
+bool motionBlurTile8(const TFilterScope& scope, CImageTile8& target, double distance, double angle)
+{
+    return motionBlurTile(scope, target, distance, angle);
+}
+
+} // namespace vemo

@@ -1,0 +1,137 @@
+#include "filter/unsharp_mask.h"
+
+#include "core/parallel_items.h"
+#include "filter/gauss_blur.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vemo {
+
+namespace {
+
+constexpr int kSharpenTile = 128;
+
+// Channel layout per pixel type: channel count below alpha, bits per
+// channel.
+template <class T>
+struct TSharpenTraits;
+template <>
+struct TSharpenTraits<CImage8> {
+    static constexpr int kChannels = 1, kBits = 8, kMax = 255;
+};
+template <>
+struct TSharpenTraits<CImage32> {
+    static constexpr int kChannels = 3, kBits = 8, kMax = 255;
+};
+template <>
+struct TSharpenTraits<CImage64> {
+    static constexpr int kChannels = 3, kBits = 16, kMax = 65535;
+};
+
+template <class T>
+struct TUnsharpJob {
+    T* tile = nullptr;
+    const CImageTile<T, 128>* blurred = nullptr;
+    int originX = 0, originY = 0;
+    int amount = 0;
+};
+
+template <class T>
+void unsharpWorker(TUnsharpJob<T>& job, int /*slot*/)
+{
+    using Traits = TSharpenTraits<T>;
+    using Pixel = typename CImageTile<T, 128>::Pixel;
+    constexpr Pixel kChannelMask = Pixel((uint64_t(1) << Traits::kBits) - 1);
+    // Edge tiles reach past the layer; those pixels are not the layer's.
+    const int w = std::min(kSharpenTile, job.blurred->width - job.originX);
+    const int h = std::min(kSharpenTile, job.blurred->height - job.originY);
+    for (int k = 0; k < h; ++k)
+        for (int j = 0; j < w; ++j) {
+            const Pixel u = Pixel(job.tile->getPixel(j, k));
+            const Pixel b = job.blurred->getPixel(job.originX + j, job.originY + k);
+            if (u == b)
+                continue;
+            Pixel out = u;
+            for (int c = 0; c < Traits::kChannels; ++c) {
+                const int sh = c * Traits::kBits;
+                const int v = unsharpChannel(int((u >> sh) & kChannelMask), int((b >> sh) & kChannelMask),
+                                             job.amount, Traits::kMax);
+                out = Pixel((out & ~Pixel(kChannelMask << sh)) | Pixel(Pixel(v) << sh));
+            }
+            job.tile->setPixelUnchecked(j, k, out);
+        }
+}
+
+template <class T>
+bool blurCopy(const TFilterScope& scope, CImageTile<T, 128>& copy, double radius);
+template <>
+bool blurCopy<CImage8>(const TFilterScope& scope, CImageTile8& copy, double radius)
+{
+    return gaussBlurTile8(scope, copy, radius);
+}
+template <>
+bool blurCopy<CImage32>(const TFilterScope& scope, CImageTile32& copy, double radius)
+{
+    return gaussBlurTile32(scope, copy, radius);
+}
+template <>
+bool blurCopy<CImage64>(const TFilterScope& scope, CImageTile64& copy, double radius)
+{
+    return gaussBlurTile64(scope, copy, radius);
+}
+
+template <class T>
+bool unsharpMask(const TFilterScope& scope, CImageTile<T, 128>& target, double radius, int amount,
+                 bool parallel)
+{
+    if (!(radius > 0.0))
+        return false;
+    CImageTile<T, 128> blurred(target);
+    if (blurred.width != target.width || blurred.height != target.height)
+        return false;
+    if (target.width == 0 || target.height == 0)
+        return true;
+    if (!blurCopy<T>(scope, blurred, radius))
+        return false; // the layer has not been touched yet
+    int firstCol = 0, firstRow = 0, colCount = 0, rowCount = 0;
+    filterTileRange(scope.workRect, firstCol, firstRow, colCount, rowCount);
+    std::vector<TUnsharpJob<T>> jobs;
+    for (int row = firstRow; row < firstRow + rowCount; ++row)
+        for (int col = firstCol; col < firstCol + colCount; ++col) {
+            if (col < 0 || row < 0 || col >= target.cols || row >= target.rows)
+                continue;
+            T* tile = target.tile(col, row);
+            if (!tile && parallel && target.fillValue(col, row) != 0)
+                tile = target.getOrCreateTile(col, row);
+            if (!tile)
+                continue;
+            jobs.push_back({tile, &blurred, col * kSharpenTile, row * kSharpenTile, amount});
+        }
+    if (parallel) {
+        (void)parallelForEach<TUnsharpJob<T>, &unsharpWorker<T>>(jobs, scope.progress);
+    } else {
+        for (TUnsharpJob<T>& job : jobs)
+            unsharpWorker(job, 0);
+    }
+    return true;
+}
+
+} // namespace
+
+bool unsharpMaskTile64(const TFilterScope& scope, CImageTile64& target, double radius, int amount)
+{
+    return unsharpMask(scope, target, radius, amount, true);
+}
+
+bool unsharpMaskTile32(const TFilterScope& scope, CImageTile32& target, double radius, int amount)
+{
+    return unsharpMask(scope, target, radius, amount, true);
+}
+
+bool unsharpMaskTile8(const TFilterScope& scope, CImageTile8& target, double radius, int amount)
+{
+    return unsharpMask(scope, target, radius, amount, false);
+}
+
+} // namespace vemo

@@ -1,0 +1,157 @@
+// The commands of the blurs, the sharpening and Cloud and Sand on real
+// documents: one record per apply under its name that undoes bit for bit,
+// previews that leave the layers alone, the kinds each one changes, and
+// Cloud's colours by depth.
+#include "commands/blur_filters.h"
+
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
+#include "brush/paint_state.h"
+#include "canvas/canvas_view.h"
+#include "filter/motion_blur.h"
+#include "history/doc_compare.h"
+#include "history/history_apply.h"
+#include "history/history_fixture.h"
+#include "history/undo_history.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace vemo {
+namespace {
+
+using test::kDocH;
+using test::kDocW;
+using test::TTestDocument;
+
+struct TRig {
+    CMangaUndo history;
+    CCanvasView view;
+    TFilterCommandState controller;
+    TFilterCore core;
+
+    explicit TRig(CMangaDoc& doc) : history(&doc), view(&doc)
+    {
+        view.resize(doc.width(), doc.height());
+        core.document = &doc;
+        core.history = &history;
+        core.preview = view.filterPreview();
+        core.controller = &controller;
+    }
+};
+
+struct TApply {
+    const char* name;
+    std::function<bool(TFilterCore&)> apply;
+    std::set<int> kinds; // the layer kinds it changes
+};
+
+const TApply kApplies[] = {
+    {"Filter (Motion Blur)", [](TFilterCore& c) { return applyMotionBlurFilter(c, 12.0, 0.7, nullptr); },
+     {kLayerType8Bit, kLayerType32Bit}},
+    {"Filter (UnsharpMask)", [](TFilterCore& c) { return applyUnsharpMaskFilter(c, 3.0, 150, nullptr); },
+     {kLayerType8Bit, kLayerType32Bit, kLayerType64Bit}},
+    {"Filter (Lens Blur)", [](TFilterCore& c) { return applyLensBlurFilter(c, 3, 2.5, nullptr); },
+     {kLayerType32Bit}},
+    {"Filter (Cloud)", [](TFilterCore& c) { return applyCloudSandFilter(c, 0, 77, nullptr); },
+     {kLayerType8Bit, kLayerType32Bit}},
+    {"Filter (Sand)", [](TFilterCore& c) { return applyCloudSandFilter(c, 1, 77, nullptr); },
+     {kLayerType8Bit, kLayerType32Bit}},
+};
+
+TEST(BlurFilterCommands, OneNamedRecordThatUndoesBitForBit)
+{
+    for (const int kind : {kLayerType1Bit, kLayerType8Bit, kLayerType32Bit, kLayerType64Bit}) {
+        for (const TApply& a : kApplies) {
+            TTestDocument t(kind, 11);
+            t.doc->currentSelection()->clear();
+            t.doc->setCurrentLayer(0);
+            TPartsBundle parts;
+            auto before = std::make_unique<CMangaDoc>(&parts);
+            test::copyDocument(*t.doc, *before);
+            TRig rig(*t.doc);
+            const bool takes = a.kinds.count(kind) != 0;
+            EXPECT_EQ(a.apply(rig.core), takes) << a.name << " kind " << kind;
+            if (!takes) {
+                EXPECT_EQ(rig.history.count(), 0) << a.name;
+                EXPECT_EQ(test::compareDocuments(*before, *t.doc), "") << a.name;
+                continue;
+            }
+            ASSERT_EQ(rig.history.count(), 1) << a.name;
+            EXPECT_EQ(rig.history.lastEntry()->name, a.name);
+            EXPECT_NE(test::compareLayers(*before->layerAt(0), *t.doc->layerAt(0)), "") << a.name;
+            int type = -1;
+            undo(t.doc.get(), nullptr, &rig.history, &type);
+            EXPECT_EQ(test::compareDocuments(*before, *t.doc), "") << a.name << " kind " << kind;
+        }
+    }
+}
+
+TEST(BlurFilterCommands, PreviewsLeaveTheLayersAndShowTheBlur)
+{
+    TTestDocument t(kLayerType32Bit, 12);
+    t.doc->currentSelection()->clear();
+    t.doc->setCurrentLayer(0);
+    TPartsBundle parts;
+    auto before = std::make_unique<CMangaDoc>(&parts);
+    test::copyDocument(*t.doc, *before);
+    TRig rig(*t.doc);
+    previewMotionBlurFilter(rig.core, 15.0, 0.0);
+    ASSERT_GT(rig.core.preview->count(), 0);
+    const CImageTile32* copy = rig.core.preview->entryAt(0)->image32;
+    ASSERT_NE(copy, nullptr);
+    CImageTile32 blurred(t.doc->layerAt(0)->grid32);
+    TFilterScope scope;
+    rig.core.preview->setupScope(*t.doc->layerAt(0), scope);
+    ASSERT_TRUE(motionBlurTile32(scope, blurred, 15.0, 0.0));
+    EXPECT_EQ(test::compareGridPixels(*copy, blurred), "");
+    previewUnsharpMaskFilter(rig.core, 2.0, 100);
+    // The lens blur's preview fills in step by step.
+    TLensBlur state;
+    ASSERT_TRUE(beginLensBlurPreview(rig.core, state, 2, 2.0));
+    int steps = 0;
+    while (stepLensBlurPreview(rig.core, state, 0, false))
+        ++steps;
+    EXPECT_GT(steps, 10); // a budget of 0 does one row a step
+    EXPECT_TRUE(state.done);
+    EXPECT_EQ(rig.history.count(), 0);
+    EXPECT_EQ(test::compareDocuments(*before, *t.doc), "");
+    EXPECT_EQ(lensBlurPreviewRadius(3, 0.5), 2); // halves away from zero
+    EXPECT_EQ(lensBlurPreviewRadius(5, 0.25), 1);
+}
+
+TEST(BlurFilterCommands, CloudTakesTheColoursOrTheirComplements)
+{
+    for (const int kind : {kLayerType32Bit, kLayerType8Bit}) {
+        TTestDocument t(kind, 13);
+        t.doc->currentSelection()->clear();
+        t.doc->setCurrentLayer(0);
+        CPaintState* paint = t.doc->paintState();
+        ASSERT_NE(paint, nullptr);
+        paint->setForeColor(0xFF204060u);
+        paint->setBackColor(0xFFE0C0A0u);
+        TRig rig(*t.doc);
+        ASSERT_TRUE(applyCloudSandFilter(rig.core, 0, 5, nullptr));
+        std::set<uint32_t> seen;
+        const CMangaLayer& layer = *t.doc->layerAt(0);
+        for (int y = 0; y < kDocH; y += 3)
+            for (int x = 0; x < kDocW; x += 3)
+                seen.insert(kind == kLayerType32Bit ? layer.grid32.getPixel(x, y) : layer.grid8.getPixel(x, y));
+        if (kind == kLayerType32Bit) {
+            EXPECT_LE(*seen.rbegin(), 0xFFE0C0A0u);
+            EXPECT_GE(*seen.begin(), 0xFF204060u);
+        } else {
+            // The complements of the colours' grey: 255 - 64 for the first,
+            // 255 - 192 for the second.
+            EXPECT_EQ(*seen.begin(), 63u);
+            EXPECT_EQ(*seen.rbegin(), 191u);
+        }
+    }
+}
+
+} // namespace
+} // namespace vemo

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Scenario: the blurs, the sharpening and the comic lines from the Filter
+# menu, each as a person would use it, on a picture made by Filter > Cloud.
+#
+# A new 400 x 300 canvas; Filter > Cloud fills it with noise between the
+# foreground and background colours: the saved flatten is opaque and holds
+# many greys. Then, one after the other: Unsharp Mask, Lens Blur,
+# Concentrated Line, Parallel Lines and Sea Urchin Flash. Each dialog is
+# opened from the menu, one of its sliders moved with the keyboard, and the
+# canvas must show the preview (its pixels differ from the picture's);
+# OK applies it (the saved document differs from the cloud), Ctrl+Z takes
+# it back (the saved document's pixels are the cloud's again).
+#
+#   filter_dialogs.sh PROGRAM OUTPUT_FOLDER
+set -euo pipefail
+scenario=filter_dialogs.sh
+seconds=420
+# shellcheck source=lib/xvfb_scenario.sh
+source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
+work=$out/work
+data=$XDG_DATA_HOME/Marrowlark/Marrowlark
+
+mkdir -p "$data"
+printf '[newDialog]\ntabIndex=0\nwidth=400\nheight=300\nwidthStr=400\nheightStr=300\n' >"$data/Config.ini"
+
+# shellcheck source=lib/canvas_scenario.sh
+source "$(dirname "$0")/lib/canvas_scenario.sh"
+
+flat_hash() { probe "$1" | sed -n 's/^flat \([^ ]*\).*/\1/p'; }
+place=$(canvas_place) || fail "the program traced no canvas image"
+read -r ix iy iw ih _ <<<"$place"
+# The canvas's part of the screen into $1.
+canvas_shot() { im_import -window root -crop "${iw}x${ih}+${ix}+${iy}" +repage "$1" || fail "no screenshot"; }
+# How many pixels of two pictures differ.
+differing() { { im_compare -metric AE "$1" "$2" null: 2>&1 || true; } | sed 's/[^0-9].*//'; }
+
+# ---- Cloud: noise over the whole layer.
+menu_pick menu_Filter action_FilterCloud
+save_as "$work/cloud.kvp"
+screen_equals_document "$work/cloud.kvp" 0 "0-cloud"
+cloud=$(flat_hash "$work/cloud.kvp")
+probe "$work/cloud.kvp" "$work/cloud.png" >/dev/null
+[ "$(im_convert "$work/cloud.png" -format '%[fx:minima.a]' info:)" = 1 ] || fail "the cloud is not opaque"
+greys=$(im_convert "$work/cloud.png" -colorspace gray -depth 8 -format '%k' info:)
+[ "$greys" -ge 64 ] || fail "the cloud holds only $greys greys"
+canvas_shot "$out/cloud-canvas.png"
+
+step=0
+# try_filter ROW TITLE KEYS...: the dialog of ROW, the keys sent to it, the
+# preview looked for on the canvas, OK, the save, Ctrl+Z and the save.
+try_filter() {
+  local row=$1 title=$2 dialog shot n=0 name
+  shift 2
+  step=$((step + 1))
+  name=$step-$row
+  menu_pick menu_Filter "$row"
+  dialog=$(visible_window "^$title\$") || fail "no $title dialog"
+  xdotool windowmove --sync "$dialog" 20 20 2>/dev/null || xdotool windowmove "$dialog" 20 20 || true
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key --delay 100 "$@"
+  shot=$out/$name-preview.png
+  for _ in $(seq 120); do
+    canvas_shot "$shot"
+    n=$(differing "$shot" "$out/cloud-canvas.png")
+    [ "${n:-0}" -ge 500 ] && break
+    sleep 0.5
+  done
+  [ "${n:-0}" -ge 500 ] || fail "$title: the canvas shows no preview ($n pixels differ; see $shot)"
+  im_import -window root "$out/$name-screen.png" || fail "no screenshot"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key Return
+  for _ in $(seq 600); do
+    xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  save_as "$work/$name.kvp"
+  [ "$(flat_hash "$work/$name.kvp")" != "$cloud" ] || fail "$title: OK changed nothing"
+  screen_equals_document "$work/$name.kvp" 0 "$name-applied"
+  focus_main
+  xdotool key --clearmodifiers ctrl+z
+  save_as "$work/$name-undone.kvp"
+  [ "$(flat_hash "$work/$name-undone.kvp")" = "$cloud" ] || fail "$title: Ctrl+Z did not bring the cloud back"
+  echo "$scenario: $title: previewed ($n pixels), applied and undone"
+}
+
+# The first slider has the focus in each dialog.
+try_filter action_FilterUnsharpMask 'Unsharp Mask' Page_Up Page_Up
+try_filter action_FilterLensBlur 'Lens Blur' Page_Up
+try_filter action_FilterLineConcent 'Concentrated Line' Page_Down
+try_filter action_FilterLineRyusen 'Parallel Lines' Page_Up
+try_filter action_FilterLineUrchin 'Sea Urchin Flash' Page_Up
+
+im_import -window root "$out/end.png" || fail "no screenshot"
+finish

@@ -1,0 +1,140 @@
+#include "filter/cloud_sand.h"
+
+#include "filter/perlin_noise.h"
+#include "filter_test_util.h"
+#include "image/image_base.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace vemo {
+namespace {
+
+TEST(PerlinNoise, PermutationAndLatticeValues)
+{
+    const int* p = perlinPermutation();
+    const std::set<int> values(p, p + 256);
+    EXPECT_EQ(values.size(), 256u);
+    EXPECT_EQ(*values.begin(), 0);
+    EXPECT_EQ(*values.rbegin(), 255);
+    EXPECT_EQ(p[0], 151);
+    EXPECT_EQ(p[255], 180);
+    EXPECT_TRUE(std::equal(p, p + 256, p + 256));
+    // At integer coordinates every gradient term is 0.
+    for (const double c : {0.0, 1.0, 17.0, -3.0, 255.0, 300.0})
+        EXPECT_EQ(perlinNoise(c, c + 2, -c), 0.5) << c;
+    EXPECT_EQ(perlinGrad(0, 1, 2, 4), 3);
+    EXPECT_EQ(perlinGrad(14, 1, 2, 4), 1);
+    EXPECT_EQ(perlinGrad(13, 1, 2, 4), 2);
+    EXPECT_EQ(perlinGrad(15, 1, 2, 4), -6);
+    // Octave weights 1, 0.5, ..., 1/32: octaves of integer coordinates all
+    // give 0.5, so the mean does too; and one octave is the noise itself.
+    EXPECT_DOUBLE_EQ(perlinOctaveNoise(3, 4, 0, 6, 0.5), 0.5);
+    EXPECT_DOUBLE_EQ(perlinOctaveNoise(0.3, 0.7, 0, 1, 0.5), perlinNoise(0.3, 0.7, 0));
+    // A period repeats the pattern.
+    EXPECT_DOUBLE_EQ(perlinNoise(0.25, 0.5, 0.75, 4), perlinNoise(4.25, 8.5, 0.75, 4));
+    // Smooth across a lattice line.
+    EXPECT_NEAR(perlinNoise(0.999999, 0.4, 0.2), perlinNoise(1.000001, 0.4, 0.2), 1e-5);
+}
+
+TEST(CloudSand, DarkestAndBrightestAreExactlyTheTwoColours)
+{
+    const uint32_t first = 0xFF20C040u, second = 0xFF901008u;
+    for (const bool sand : {false, true}) {
+        CImageTile32 im(300, 200);
+        TFilterScope scope;
+        scope.setupWhole(im, nullptr);
+        TPerlinNoiseParams params;
+        params.seed = 1234;
+        if (sand)
+            params.setSand();
+        ASSERT_EQ(cloudPerlinTile32(scope, im, first, second, params), 1);
+        std::set<uint32_t> seen;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                seen.insert(im.getPixel(x, y));
+        EXPECT_TRUE(seen.count(first));
+        EXPECT_TRUE(seen.count(second));
+        for (const uint32_t c : seen) {
+            bool onRamp = false;
+            for (int k = 0; k < 256 && !onRamp; ++k)
+                onRamp = c == cloudRampColour(first, second, k);
+            ASSERT_TRUE(onRamp) << std::hex << c;
+        }
+    }
+    EXPECT_EQ(cloudRampColour(first, second, 0), second);
+    EXPECT_EQ(cloudRampColour(first, second, 255), first);
+    EXPECT_EQ(cloudRampColour(0xFF000000u, 0xFFFF0000u, 128), 0xFF7F0000u); // (255 * 255 - 128 * 255) / 255
+}
+
+TEST(CloudSand, FixedSeedsRepeatAndOtherSeedsDiffer)
+{
+    const auto render = [](unsigned seed) {
+        CImageTile8 im(120, 90);
+        TFilterScope scope;
+        scope.setupWhole(im, nullptr);
+        TPerlinNoiseParams params;
+        params.seed = seed;
+        EXPECT_EQ(cloudPerlinTile8(scope, im, 0xFF, 0x00, params), 1);
+        return filter_test::pixelsOf(im);
+    };
+    EXPECT_EQ(render(7), render(7));
+    EXPECT_NE(render(7), render(8));
+}
+
+TEST(CloudSand, SelectionAndTransparencyAreKept)
+{
+    CImageTile32 im(200, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            im.setPixel(x, y, x < 100 ? 0x00123456u : 0x80FFFFFFu);
+    const CImageTile32 before(im);
+    TFilterScope scope;
+    scope.setupWhole(im, nullptr);
+    TPerlinNoiseParams params;
+    params.keepTransparency = true;
+    ASSERT_EQ(cloudPerlinTile32(scope, im, 0xFF000000u, 0xFFFFFFFFu, params), 1);
+    for (int y = 0; y < 100; y += 7)
+        for (int x = 0; x < 200; x += 3) {
+            if (x < 100)
+                ASSERT_EQ(im.getPixel(x, y), 0x00123456u); // transparent pixels keep their colour bits
+            else
+                ASSERT_EQ(im.getPixel(x, y) >> 24, 0x80u); // the others keep their alpha
+        }
+    // With a mask, unselected pixels stay.
+    CImageTile32 masked(before);
+    CImageTile8 mask(200, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            mask.setPixel(x, y, x >= 150 ? 255 : 0);
+    TFilterScope ms;
+    ms.setupWhole(masked, nullptr);
+    ms.mask = &mask;
+    ASSERT_EQ(cloudPerlinTile32(ms, masked, 0xFF000000u, 0xFFFFFFFFu, TPerlinNoiseParams()), 1);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 150; ++x)
+            ASSERT_EQ(masked.getPixel(x, y), before.getPixel(x, y));
+    EXPECT_EQ(masked.getPixel(160, 50) >> 24, 0xFFu);
+}
+
+TEST(CloudSand, EmptyRegionsAndNoMemoryDrawNothing)
+{
+    CImageTile32 im(50, 50);
+    im.fill(0xFF445566u);
+    TFilterScope scope;
+    scope.setupWhole(im, nullptr);
+    scope.workRect = TRect(0, 0, 0, 50);
+    EXPECT_EQ(cloudPerlinTile32(scope, im, 0xFFFFFFFFu, 0xFF000000u, TPerlinNoiseParams()), 0);
+    scope.setupWhole(im, nullptr);
+    {
+        CImageAllocFailScope fail([](size_t) { return true; });
+        EXPECT_EQ(cloudPerlinTile32(scope, im, 0xFFFFFFFFu, 0xFF000000u, TPerlinNoiseParams()), 0);
+    }
+    EXPECT_EQ(im.presentTileCount(), 0u);
+    EXPECT_EQ(im.getPixel(3, 3), 0xFF445566u);
+}
+
+} // namespace
+} // namespace vemo

@@ -1,0 +1,258 @@
+#include "filter/motion_blur.h"
+
+#include "core/parallel_for.h"
+#include "filter_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace vemo {
+namespace {
+
+using filter_test::Px;
+
+template <class T>
+bool blur(const TFilterScope& s, CImageTile<T, 128>& im, double d, double a);
+template <>
+bool blur<CImage32>(const TFilterScope& s, CImageTile32& im, double d, double a)
+{
+    return motionBlurTile32(s, im, d, a);
+}
+template <>
+bool blur<CImage8>(const TFilterScope& s, CImageTile8& im, double d, double a)
+{
+    return motionBlurTile8(s, im, d, a);
+}
+
+// The blur of one pixel the slow way, straight from the definition: weights
+// from the formula, samples outside the work rectangle left out.
+template <class T>
+Px<T> referencePixel(const CImageTile<T, 128>& src, const TFilterScope& scope, int x, int y, double d,
+                     double angle)
+{
+    const int s = int(2 * d);
+    const int dx = int(std::cos(angle) * 65536 * 0.5), dy = int(std::sin(angle) * 65536 * 0.5);
+    const double a = s * 0.33;
+    int x0, y0, x1, y1;
+    EXPECT_TRUE(scope.clampedWorkRect(src.width, src.height, x0, y0, x1, y1));
+    uint64_t sb = 0, sg = 0, sr = 0, sa = 0, sw = 0;
+    Px<T> last = 0;
+    bool lastIn = false;
+    for (int l = -s; l <= s; ++l) {
+        const int sx = x + ((l * dx) >> 16), sy = y + ((l * dy) >> 16);
+        if (sx < x0 || sx >= x1 || sy < y0 || sy >= y1)
+            continue;
+        const uint64_t w = uint64_t(100 * std::exp(-double(std::abs(l)) * std::abs(l) / (2 * a * a)));
+        const uint32_t p = src.getPixel(sx, sy);
+        if (l == s) {
+            last = Px<T>(p);
+            lastIn = true;
+        }
+        if constexpr (sizeof(Px<T>) == 4) {
+            const uint64_t t = w * (p >> 24);
+            sb += t * (p & 255);
+            sg += t * ((p >> 8) & 255);
+            sr += t * ((p >> 16) & 255);
+            sa += t;
+        } else {
+            sa += w * p;
+        }
+        sw += w;
+    }
+    Px<T> v = 0;
+    if (sw) {
+        if constexpr (sizeof(Px<T>) == 4) {
+            if (sa == 0)
+                v = lastIn ? (last & 0xFFFFFFu) : 0;
+            else
+                v = uint32_t(sa / sw) << 24 | uint32_t(sr / sa) << 16 | uint32_t(sg / sa) << 8 | uint32_t(sb / sa);
+        } else {
+            v = Px<T>(sa / sw);
+        }
+    }
+    const uint32_t m = uint32_t(scope.maskValueAt(x, y));
+    if (m == 255)
+        return v;
+    const Px<T> p = src.getPixel(x, y);
+    Px<T> out = 0;
+    for (int sh = 0; sh < int(sizeof(Px<T>)) * 8; sh += 8)
+        out |= Px<T>(((m * ((v >> sh) & 255u) + (255 - m) * ((p >> sh) & 255u)) / 255) << sh);
+    return out;
+}
+
+class MotionBlur : public ::testing::Test {
+protected:
+    void SetUp() override { setMultiThreadEnabled(true); }
+};
+
+TEST_F(MotionBlur, StepsFollowTheWorkedValues)
+{
+    // Distance 1 at angle 0: two half-pixel steps each way, weights 100, 31, 1.
+    const TMotionBlurSteps one = motionBlurSteps(1.0, 0.0);
+    EXPECT_EQ(one.stepCount, 2);
+    EXPECT_EQ(one.stepX, 32768);
+    EXPECT_EQ(one.stepY, 0);
+    EXPECT_EQ(one.weights, (std::vector<int>{100, 31, 1}));
+    const TMotionBlurSteps down = motionBlurSteps(1.0, M_PI / 2);
+    EXPECT_EQ(down.stepX, 0);
+    EXPECT_EQ(down.stepY, 32768);
+    // Below half a pixel there is no step at all.
+    EXPECT_EQ(motionBlurSteps(0.4, 0.0).stepCount, 0);
+    EXPECT_EQ(motionBlurSteps(std::nan(""), 0.0).stepCount, 0);
+}
+
+TEST_F(MotionBlur, OffsetsFloorTowardMinusInfinity)
+{
+    // Angle 0, S = 2: offsets -1, -1, 0, 0, +1, so the left neighbour weighs
+    // 32, the pixel 131 and the right neighbour 1.
+    struct Case {
+        uint8_t left, centre, right;
+    };
+    for (const Case c : {Case{164, 0, 0}, Case{0, 164, 0}, Case{0, 0, 164}, Case{10, 200, 90}}) {
+        CImageTile8 im(3, 1);
+        im.setPixel(0, 0, c.left);
+        im.setPixel(1, 0, c.centre);
+        im.setPixel(2, 0, c.right);
+        TFilterScope scope;
+        scope.setupWhole(im, nullptr);
+        ASSERT_TRUE(motionBlurTile8(scope, im, 1.0, 0.0));
+        EXPECT_EQ(im.getPixel(1, 0), (32 * c.left + 131 * c.centre + 1 * c.right) / 164);
+    }
+    // The same weights on colour, alpha-weighted.
+    CImageTile32 im(3, 1);
+    im.setPixel(0, 0, 0xFF000000u);
+    im.setPixel(1, 0, 0xFFA4A4A4u);
+    im.setPixel(2, 0, 0x00FFFFFFu);
+    TFilterScope scope;
+    scope.setupWhole(im, nullptr);
+    ASSERT_TRUE(motionBlurTile32(scope, im, 1.0, 0.0));
+    // Weights 32 and 131 of alpha 255, the right sample transparent:
+    // alpha 255 * 163 / 164, colour 164 * 131 / 163.
+    const uint32_t c = 164 * 131 / 163;
+    EXPECT_EQ(im.getPixel(1, 0), (255u * 163 / 164) << 24 | c << 16 | c << 8 | c);
+}
+
+template <class T>
+void expectReference(uint32_t seed, double d, double angle, bool withMask, const TRect& work)
+{
+    CImageTile<T, 128> im(300, 200);
+    filter_test::fillRandom(im, TRect(0, 0, 300, 200), seed);
+    CImageTile8 mask(300, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            mask.setPixel(x, y, uint8_t((x * 7 + y * 3) % 300 < 256 ? (x * 7 + y * 3) % 256 : 255));
+    TFilterScope scope;
+    scope.setupWhole(im, nullptr);
+    scope.workRect = work;
+    if (withMask)
+        scope.mask = &mask;
+    const CImageTile<T, 128> src(im);
+    ASSERT_TRUE(blur<T>(scope, im, d, angle));
+    int x0, y0, x1, y1;
+    ASSERT_TRUE(scope.clampedWorkRect(300, 200, x0, y0, x1, y1));
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+            const Px<T> want = inside ? referencePixel<T>(src, scope, x, y, d, angle) : src.getPixel(x, y);
+            ASSERT_EQ(im.getPixel(x, y), want) << "at " << x << "," << y << " d " << d << " angle " << angle;
+        }
+}
+
+TEST_F(MotionBlur, EveryPixelMatchesTheDefinition)
+{
+    struct Case {
+        double distance, angle;
+        bool mask;
+        TRect work;
+    };
+    const Case cases[] = {
+        {1.0, 0.0, false, TRect(0, 0, 300, 200)},
+        {7.3, 0.6, false, TRect(0, 0, 300, 200)},
+        {12.0, -2.2, true, TRect(0, 0, 300, 200)},
+        {40.0, M_PI / 2, false, TRect(-20, 30, 200, 400)},
+        // A work rectangle narrower than a tile: only it changes and
+        // only it is sampled.
+        {9.0, 0.3, false, TRect(130, 20, 40, 50)},
+        {5.0, 3.0, true, TRect(17, 140, 250, 33)},
+    };
+    uint32_t seed = 1;
+    for (const Case& c : cases) {
+        expectReference<CImage32>(seed++, c.distance, c.angle, c.mask, c.work);
+        expectReference<CImage8>(seed++, c.distance, c.angle, c.mask, c.work);
+    }
+}
+
+TEST_F(MotionBlur, TransparentSamplesKeepTheColourOfTheLastSample)
+{
+    CImageTile32 im(5, 1);
+    for (int x = 0; x < 5; ++x)
+        im.setPixel(x, 0, 0x00000010u + uint32_t(x)); // transparent, colour bits differ
+    TFilterScope scope;
+    scope.setupWhole(im, nullptr);
+    ASSERT_TRUE(motionBlurTile32(scope, im, 1.0, 0.0));
+    EXPECT_EQ(im.getPixel(2, 0), 0x00000013u); // the sample at l = +S is x + 1
+    EXPECT_EQ(im.getPixel(4, 0), 0x00000000u); // that sample lay outside the image
+}
+
+TEST_F(MotionBlur, RegionsFarFromContentAreNotTouched)
+{
+    CImageTile32 im(1024, 1024);
+    im.setPixel(10, 10, 0xFFFFFFFFu);
+    TFilterScope scope;
+    scope.setupWhole(im, nullptr);
+    ASSERT_TRUE(motionBlurTile32(scope, im, 20.0, 0.0));
+    EXPECT_NE(im.tile(0, 0), nullptr);
+    // Only the content tile and its neighbours are visited.
+    EXPECT_LE(im.presentTileCount(), 4u);
+    EXPECT_EQ(im.tile(3, 3), nullptr);
+    EXPECT_EQ(im.tile(2, 0), nullptr);
+    // A long segment reaches content more than three tiles away: the
+    // pixel at x = 127 sees the block from x = 512 on, 385 pixels off.
+    CImageTile8 far(1200, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 512; x < 600; ++x)
+            far.setPixel(x, y, 255);
+    TFilterScope s8;
+    s8.setupWhole(far, nullptr);
+    ASSERT_TRUE(motionBlurTile8(s8, far, 600.0, 0.0));
+    EXPECT_GT(far.getPixel(127, 5), 0);
+}
+
+TEST_F(MotionBlur, MaskZeroAndShortDistancesKeepThePixels)
+{
+    CImageTile32 im(64, 64);
+    filter_test::fillRandom(im, TRect(0, 0, 64, 64), 9);
+    const CImageTile32 before(im);
+    CImageTile8 mask(64, 64);
+    mask.setTileUniform(0, 0, 0);
+    mask.setPixel(63, 63, 0); // a tile with pixels, all 0
+    TFilterScope scope;
+    scope.setupWhole(im, nullptr);
+    scope.mask = &mask;
+    ASSERT_TRUE(motionBlurTile32(scope, im, 8.0, 1.0));
+    EXPECT_EQ(filter_test::firstDifference(im, before), "");
+    TFilterScope whole;
+    whole.setupWhole(im, nullptr);
+    ASSERT_TRUE(motionBlurTile32(whole, im, 0.3, 1.0));
+    EXPECT_EQ(filter_test::firstDifference(im, before), "");
+}
+
+TEST_F(MotionBlur, SameResultOnOneThreadAndMany)
+{
+    CImageTile32 a(400, 300);
+    filter_test::fillRandom(a, TRect(0, 0, 400, 300), 4);
+    CImageTile32 b(a);
+    TFilterScope scope;
+    scope.setupWhole(a, nullptr);
+    setMultiThreadEnabled(false);
+    ASSERT_TRUE(motionBlurTile32(scope, a, 15.0, 0.8));
+    setMultiThreadEnabled(true);
+    ASSERT_TRUE(motionBlurTile32(scope, b, 15.0, 0.8));
+    EXPECT_EQ(filter_test::firstDifference(a, b), "");
+}
+
+} // namespace
+} // namespace vemo

@@ -1,0 +1,112 @@
+#include "ui/commands/blur_filter_menu.h"
+
+#include "canvas/canvas_core.h"
+#include "commands/blur_filters.h"
+#include "core/timer.h"
+#include "history/update_flags.h"
+#include "ui/dialogs/filters/dialog_filter_lens_blur.h"
+#include "ui/dialogs/filters/dialog_filter_lines.h"
+#include "ui/dialogs/filters/dialog_filter_motion_blur.h"
+#include "ui/dialogs/filters/dialog_filter_unsharp_mask.h"
+#include "ui/dialogs/filters/filter_dialog_host.h"
+
+#include <cstring>
+
+namespace vemo {
+
+namespace {
+
+template <class Dialog>
+bool runDialog(const TFilterDialogHost& host, QWidget* centreOver)
+{
+    Dialog dialog(host, centreOver);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.apply();
+    return true;
+}
+
+uint32_t cloudSand(CCanvasCore* canvas, int mode)
+{
+    uint32_t committed = 0;
+    if (!menuCommandController(canvas, committed))
+        return committed;
+    TFilterCore core;
+    if (!filterCoreOf(canvas, core) || !applyCloudSandFilter(core, mode, unsigned(elapsedMs()), nullptr))
+        return committed;
+    return committed | update_flag::LAYER_R | update_flag::NAVI_R | update_flag::CHILD_R;
+}
+
+} // namespace
+
+bool runMotionBlurDialog(const TFilterDialogHost& host, QWidget* centreOver)
+{
+    return runDialog<DialogFilterMotionBlur>(host, centreOver);
+}
+
+bool runLensBlurDialog(const TFilterDialogHost& host, QWidget* centreOver)
+{
+    return runDialog<DialogFilterLensBlur>(host, centreOver);
+}
+
+bool runUnsharpMaskDialog(const TFilterDialogHost& host, QWidget* centreOver)
+{
+    return runDialog<DialogFilterUnsharpMask>(host, centreOver);
+}
+
+bool runLineConcentDialog(const TFilterDialogHost& host, QWidget* centreOver)
+{
+    return runDialog<DialogFilterLineConcent>(host, centreOver);
+}
+
+bool runLineRyusenDialog(const TFilterDialogHost& host, QWidget* centreOver)
+{
+    return runDialog<DialogFilterLineRyusen>(host, centreOver);
+}
+
+bool runLineUrchinDialog(const TFilterDialogHost& host, QWidget* centreOver)
+{
+    return runDialog<DialogFilterLineUrchin>(host, centreOver);
+}
+
+namespace {
+
+struct TDialogRow {
+    const char* id;
+    bool (*run)(const TFilterDialogHost&, QWidget*);
+};
+
+constexpr TDialogRow kDialogRows[] = {
+    {"action_FilterMotionBlur", runMotionBlurDialog},
+    {"action_FilterLensBlur", runLensBlurDialog},
+    {"action_FilterUnsharpMask", runUnsharpMaskDialog},
+    {"action_FilterLineConcent", runLineConcentDialog},
+    {"action_FilterLineRyusen", runLineRyusenDialog},
+    {"action_FilterLineUrchin", runLineUrchinDialog},
+};
+
+const TDialogRow* dialogRowOf(const TLayerMenuRow& row)
+{
+    if (!row.id)
+        return nullptr;
+    for (const TDialogRow& d : kDialogRows)
+        if (std::strcmp(row.id, d.id) == 0)
+            return &d;
+    return nullptr;
+}
+
+} // namespace
+
+bool isBlurFilterDialogRow(const TLayerMenuRow& row) { return dialogRowOf(row) != nullptr; }
+
+bool runBlurFilterDialog(const TLayerMenuRow& row, const TFilterDialogHost& host, QWidget* centreOver)
+{
+    const TDialogRow* d = dialogRowOf(row);
+    return d && d->run(host, centreOver);
+}
+
+uint32_t filterMenuCloud(CCanvasCore* canvas) { return cloudSand(canvas, 0); }
+
+uint32_t filterMenuSand(CCanvasCore* canvas) { return cloudSand(canvas, 1); }
+
+} // namespace vemo

@@ -1,0 +1,119 @@
+#include "ui/dialogs/filters/dialog_filter_motion_blur.h"
+
+#include "commands/blur_filters.h"
+#include "core/ui_utils.h"
+#include "ui/dialogs/filters/widget_image_dir.h"
+#include "ui/texts/filter_texts.h"
+
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QSlider>
+
+namespace vemo {
+
+namespace {
+
+// The frame's timer finds nothing pending: this dialog previews on
+// releases only.
+constexpr TFilterFrameTiming kTiming{100, 50};
+
+QString text(int i) { return filterTexts(kFilterTextsMotionBlur + i); }
+
+} // namespace
+
+TDialogPlace& DialogFilterMotionBlur::place()
+{
+    static TDialogPlace p;
+    return p;
+}
+
+int& DialogFilterMotionBlur::lastValue()
+{
+    static int value = 10;
+    return value;
+}
+
+DialogFilterMotionBlur::DialogFilterMotionBlur(TFilterDialogHost host, QWidget* centreOver, QWidget* parent)
+    : FilterDialogFrame(place(), kTiming, centreOver, parent), m_host(std::move(host))
+{
+    auto* box = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    m_picker = new WidgetImageDir(this);
+    m_picker->setAngle(0.0);
+    top->addWidget(m_picker);
+    top->addStretch(1);
+    box->addLayout(top);
+    auto* row = new QHBoxLayout;
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_label = new QLabel(this);
+    row->addWidget(new QLabel(text(1), this), 1);
+    row->addWidget(m_slider, 4);
+    row->addWidget(m_label, 1);
+    box->addLayout(row);
+    m_preview = new QCheckBox(text(2), this);
+    m_preview->setChecked(false);
+    box->addWidget(m_preview);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    box->addWidget(buttons);
+
+    m_slider->setRange(3, 300);
+    m_slider->setValue(lastValue());
+    m_label->setText(QString::number(m_slider->value()));
+    connect(m_slider, &QSlider::valueChanged, this, &DialogFilterMotionBlur::onSliderPx);
+    connect(m_slider, &QSlider::sliderReleased, this, &DialogFilterMotionBlur::onSliderRelease);
+    connect(m_preview, &QCheckBox::toggled, this, &DialogFilterMotionBlur::onCheckPreview);
+    m_picker->onReleased = [this] { previewNow(); };
+
+    setWindowTitle(text(0));
+    finishConstruction();
+}
+
+double DialogFilterMotionBlur::distance() const { return m_slider->value(); }
+
+double DialogFilterMotionBlur::angle() const { return m_picker->angle(); }
+
+QSize DialogFilterMotionBlur::sizeHint() const { return QSize(scaleUi(400), 1); }
+
+void DialogFilterMotionBlur::onSliderPx(int value)
+{
+    m_label->setText(QString::number(value));
+    lastValue() = value;
+    // A click on the groove moves the slider without a release.
+    if (!m_slider->isSliderDown())
+        previewNow();
+}
+
+void DialogFilterMotionBlur::onSliderRelease() { previewNow(); }
+
+void DialogFilterMotionBlur::onCheckPreview(bool) { previewNow(); }
+
+void DialogFilterMotionBlur::showEvent(QShowEvent* event)
+{
+    FilterDialogFrame::showEvent(event);
+    previewNow();
+}
+
+void DialogFilterMotionBlur::runPreview()
+{
+    ++m_previews;
+    runHostPreview(m_host, [this](TFilterCore& core) {
+        if (m_preview->isChecked())
+            previewMotionBlurFilter(core, distance(), angle());
+        else
+            beginFilterPreview(core);
+    });
+}
+
+void DialogFilterMotionBlur::runApply()
+{
+    runHostApply(m_host, QStringLiteral("MotionBlur: "), TApplyRepaint::AfterLog,
+                 [this](TFilterCore& core, TProgressFunc progress) {
+                     (void)applyMotionBlurFilter(core, distance(), angle(), progress);
+                 });
+}
+
+} // namespace vemo

@@ -1,0 +1,54 @@
+// The motion blur dialog: a direction picker, a distance slider of 3 to
+// 300 pixels and a "Preview" box, unchecked at every opening. There is no
+// timer: the canvas preview runs at show, when the slider or the picker is
+// released and when the box is toggled. OK blurs the current 32- or 8-bit
+// layer along the direction as one undo record.
+#pragma once
+
+#include "ui/dialogs/filter_frame/filter_dialog_frame.h"
+#include "ui/dialogs/filters/filter_dialog_host.h"
+
+class QCheckBox;
+class QLabel;
+class QSlider;
+
+namespace vemo {
+
+class WidgetImageDir;
+
+class DialogFilterMotionBlur : public FilterDialogFrame {
+public:
+    DialogFilterMotionBlur(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr);
+
+    double distance() const;
+    double angle() const;
+    QSize sizeHint() const override;
+
+    void onSliderPx(int value);
+    void onSliderRelease();
+    void onCheckPreview(bool);
+
+    QSlider* slider() const { return m_slider; }
+    QLabel* valueLabel() const { return m_label; }
+    QCheckBox* previewBox() const { return m_preview; }
+    WidgetImageDir* picker() const { return m_picker; }
+    int previewCount() const { return m_previews; }
+
+    static TDialogPlace& place();
+    static int& lastValue(); // 10 at the first opening of a run
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void runPreview() override;
+    void runApply() override;
+
+private:
+    TFilterDialogHost m_host;
+    WidgetImageDir* m_picker = nullptr;
+    QSlider* m_slider = nullptr;
+    QLabel* m_label = nullptr;
+    QCheckBox* m_preview = nullptr;
+    int m_previews = 0;
+};
+
+} // namespace vemo
