@@ -26,7 +26,11 @@ set(MARROWLARK_UNITY_APART
   draw/dab_small.cpp
   draw/shape_outlines.cpp
   filter/color_op.cpp
+  filter/color_tile_filters.cpp
+  filter/layer_histogram.cpp
   filter/mask_morphology.cpp
+  filter/mosaic_filter.cpp
+  filter/noise_filter.cpp
   filter/texture_fill.cpp
   formats/kvp/document_xml.cpp
   formats/kvp/layer_records.cpp
@@ -36,6 +40,7 @@ set(MARROWLARK_UNITY_APART
   formats/kvp/vector_records.cpp
   formats/palette/aco_swatches.cpp
   history/undo_snapshot.cpp
+  image/color_hls.cpp
   image/tile_stream.cpp
   objects/object_render.cpp
   objects/text_info.cpp

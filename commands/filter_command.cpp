@@ -7,6 +7,7 @@
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
 #include "brush/gradient.h"
+#include "commands/filter_rows.h"
 #include "filter/color_op.h"
 #include "filter/gauss_blur.h"
 #include "history/history_refresh.h"
@@ -18,163 +19,13 @@ namespace vemo {
 
 namespace {
 
-constexpr int kPreviewMargin = 32;
-
-const CImageTile8* activeSelection(const CMangaDoc& document)
-{
-    const CMangaSelect* selection = document.currentSelection();
-    return selection ? selection->activeMask() : nullptr;
-}
-
-// The current selection's mask as the grid-scope set-up takes it (it
-// decides itself whether the mask limits anything).
-const CImageTile8* selectionGrid(const CMangaDoc& document)
-{
-    const CMangaSelect* selection = document.currentSelection();
-    return selection ? &selection->mask : nullptr;
-}
-
-// A fresh scope for a grid of w by h at (offsetX, offsetY) on the canvas,
-// limited by the current selection's active mask.
-void setupScopeFor(TFilterScope& scope, const CMangaDoc& document, int offsetX, int offsetY,
-                   int width, int height, TProgressFunc progress)
-{
-    scope = TFilterScope();
-    scope.progress = progress;
-    scope.maskOffsetX = offsetX;
-    scope.maskOffsetY = offsetY;
-    scope.workRect.setSize(width, height);
-    scope.mask = activeSelection(document);
-    if (scope.mask) {
-        TRect r = scope.mask->tileBounds(); // the tiles holding anything, cut to the mask
-        r.translate(-offsetX, -offsetY);
-        scope.workRect = r;
-    }
-}
-
-// Which edit targets a filter row works on.
-enum class TRule {
-    editTarget, // pixel variants while the pixels are edited, the mask variant while the mask is
-    pixels,     // pixel variants whatever the edit target; masks never
-};
-
-// One filter's variants per grid. Each row type lists the kinds it has
-// (k64 .. kMask) and runs the algorithm on a grid with a scope.
-struct TRowKinds {
-    bool k64 = false, k32 = false, k8 = false, k1 = false, kMask = false;
-};
-
-template <class Row>
-void runPixelVariant(const Row& row, CMangaLayer& layer, const TFilterScope& scope)
-{
-    visitEditedGrid(layer, [&](auto& grid) {
-        if (pickEditedDepth<TPlainImageOf<decltype(grid)>>(Row::kinds.k1, Row::kinds.k8,
-                                                           Row::kinds.k32, Row::kinds.k64))
-            row.run(scope, grid);
-    });
-}
-
-// One target of an apply.
-template <class Row>
-void applyRowToLayer(const TFilterCore& core, const Row& row, TRule rule, bool gridScope,
-                     CMangaLayer& layer, TProgressFunc progress)
-{
-    const CMangaDoc& document = *core.document;
-    if (rule == TRule::pixels || layer.isEditingLayer()) {
-        TFilterScope scope;
-        if (gridScope) {
-            const CImageTile8* selection = selectionGrid(document);
-            const int ox = layer.offsetX(), oy = layer.offsetY();
-            switch (layer.type()) {
-            case kLayerType64Bit:
-                scope.setupTile64(layer.grid64, ox, oy, selection, progress);
-                break;
-            case kLayerType32Bit:
-                scope.setupTile32(layer.grid32, ox, oy, selection, progress);
-                break;
-            case kLayerType8Bit:
-                scope.setupTile8(layer.grid8, ox, oy, selection, progress);
-                break;
-            default:
-                setupScopeFor(scope, document, ox, oy, layer.width(), layer.height(), progress);
-                break;
-            }
-        } else {
-            // The pixel grid's own geometry, also while the mask is the edit
-            // target of a layer whose pixels this row filters.
-            setupScopeFor(scope, document, layer.offsetX(), layer.offsetY(), layer.width(),
-                          layer.height(), progress);
-        }
-        runPixelVariant(row, layer, scope);
-    }
-    if (rule == TRule::editTarget && layer.isEditingMask() && Row::kinds.kMask) {
-        TFilterScope scope;
-        setupLayerFilterScope(scope, core, layer, progress);
-        row.run(scope, layer.mask()->image);
-    }
-}
-
-template <class Row>
-bool applyRow(TFilterCore& core, const Row& row, TRule rule, bool gridScope,
-              const std::string& name, TProgressFunc progress)
-{
-    if (!core.document || !core.history)
-        return false;
-    const std::vector<int> targets = filterTargetLayers(*core.document);
-    if (!pushUndoLayers(core, targets, name))
-        return false;
-    // Whatever the algorithms did (or failed to do), the targets are
-    // committed and the record stays.
-    for (int index : targets)
-        if (CMangaLayer* layer = core.document->layerAt(index))
-            applyRowToLayer(core, row, rule, gridScope, *layer, progress);
-    commitLayers(core, targets);
-    return true;
-}
-
-// Rows whose values do not depend on the preview's level.
-struct TKeepAtScale {
-    template <class Row>
-    void operator()(Row&, double) const
-    {
-    }
-};
-
-// The multi-layer preview: fresh copies of the targets, the row run on
-// each copy present. The copies follow the edit target, so a pixels row
-// finds nothing to do on a layer whose mask is edited. `atScale` fits the
-// row to the level the copies were taken from, once it is known.
-template <class Row, class AtScale = TKeepAtScale>
-void previewRow(TFilterCore& core, Row row, AtScale atScale = {})
-{
-    if (!core.document)
-        return;
-    if (CFilterPreview* preview = core.preview) {
-        (void)preview->begin(filterTargetLayers(*core.document), kPreviewMargin);
-        atScale(row, preview->scale);
-        for (int i = 0; i < preview->count(); ++i) {
-            TFilterPreviewEntry* entry = preview->entryAt(i);
-            const CMangaLayer* layer = core.document->layerAt(entry->layerIndex);
-            if (!layer)
-                continue;
-            TFilterScope scope;
-            preview->setupScope(*layer, scope);
-            // The 8-bit copy of a 1-bit layer (a reduced level) takes the
-            // 8-bit variant when the row has one for 1-bit layers.
-            if (entry->image64 && Row::kinds.k64)
-                row.run(scope, *entry->image64);
-            if (entry->image32 && Row::kinds.k32)
-                row.run(scope, *entry->image32);
-            if (entry->image8 && (layer->is1bpp() ? Row::kinds.k1 : Row::kinds.k8))
-                row.run(scope, *entry->image8);
-            if (entry->image1 && Row::kinds.k1)
-                row.run(scope, *entry->image1);
-            if (entry->imageMask && Row::kinds.kMask)
-                row.run(scope, *entry->imageMask);
-        }
-    }
-    core.redrawAll();
-}
+using filter_rows::activeSelection;
+using filter_rows::applyRow;
+using filter_rows::kPreviewMargin;
+using filter_rows::previewRow;
+using filter_rows::setupScopeFor;
+using filter_rows::TRowKinds;
+using filter_rows::TRule;
 
 // ---- The rows
 

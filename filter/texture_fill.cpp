@@ -3,10 +3,12 @@
 #include "blend/pixel_color.h"
 #include "core/parallel_items.h"
 #include "draw/halftone.h"
+#include "image/color_hls.h"
 #include "transform/samplers.h"
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vemo {
@@ -141,6 +143,9 @@ bool colourTexel(const TFillItem& item, int64_t u, int64_t v, uint32_t& c)
     const int a = int(c >> 24);
     if (a == 0)
         return false;
+    // A texture too large to copy turned is turned texel by texel.
+    if (item.param->hueShift != 0.0)
+        c = hueShiftTexel32(c, item.param->hueShift);
     if (item.param->transparentBackground) {
         const int x = (255 - luma32(c)) * a + 1;
         c = uint32_t((x + (x >> 8)) >> 8) << 24;
@@ -303,10 +308,53 @@ TTextureMapping textureFillMapping(const TTextureFill& param, double textureWidt
     return m;
 }
 
+uint32_t hueShiftTexel32(uint32_t texel, double shift)
+{
+    float h = 0, l = 0, s = 0;
+    (void)rgb32ToHls(texel, h, l, s);
+    h += float(shift);
+    (void)hlsToRgb32(h, l, s, texel);
+    return texel;
+}
+
+bool hueShiftTooLarge(int textureWidth, int textureHeight, const TTextureFill& param)
+{
+    return param.hueShift != 0.0 && int64_t(textureWidth) * int64_t(textureHeight) > 65535;
+}
+
+bool hueShiftTexture32(CImageTile32& dst, const CImageTile32& src, const TTextureFill& param)
+{
+    if (hueShiftTooLarge(src.width, src.height, param))
+        return false;
+    CImageTile32 shifted(src.width, src.height);
+    if (shifted.width != src.width || shifted.height != src.height)
+        return false;
+    for (int y = 0; y < src.height; ++y)
+        for (int x = 0; x < src.width; ++x) {
+            const uint32_t c = src.getPixel(x, y);
+            shifted.setPixel(x, y, (c >> 24) ? hueShiftTexel32(c, param.hueShift) : c);
+        }
+    dst = std::move(shifted);
+    return true;
+}
+
+bool hueShiftTexture32IfNeeded(CImageTile32& dst, const CImageTile32& src, const TTextureFill& param)
+{
+    return param.hueShift != 0.0 && hueShiftTexture32(dst, src, param);
+}
+
 void textureFillTile32(const TTextureTarget& target, const TRect& rect, const CImageTile8* mask,
                        const CImageTile32& texture, const TTextureFill& param,
                        const THalftone& halftone)
 {
+    // A small texture is turned once; the fill then paints the copy as it is.
+    CImageTile32 shifted;
+    if (hueShiftTexture32IfNeeded(shifted, texture, param)) {
+        TTextureFill plain = param;
+        plain.hueShift = 0.0;
+        runFill<TTexelKind::colour32>(target, rect, mask, shifted, plain, halftone);
+        return;
+    }
     runFill<TTexelKind::colour32>(target, rect, mask, texture, param, halftone);
 }
 

@@ -30,6 +30,8 @@
 #include "core/rect.h"
 #include "image/tile_image.h"
 
+#include <cstdint>
+
 namespace vemo {
 
 class THalftone;
@@ -50,6 +52,7 @@ struct TTextureFill {
     bool keepAlpha = false;             // 32-bit targets keep the pixel's alpha
     bool binarise = false;              // 8-bit targets: value and coverage 0 or 255
     bool transparentBackground = false; // 32-bit textures: black at their darkness
+    double hueShift = 0.0;              // degrees added to the hue of 32-bit texels
     TProgressFunc progress = nullptr;
 
     void reset() { *this = TTextureFill(); }
@@ -76,6 +79,18 @@ struct TTextureTarget {
     CImageTile8* grid8 = nullptr;
     CImageTile1* grid1 = nullptr;
 };
+
+// The hue shift of a 32-bit texture: each texel through HLS with the hue
+// turned by param.hueShift, alpha kept. Textures of more than 65535 texels
+// are not copied (hueShiftTooLarge): the fill then turns each texel it
+// paints instead, with the same result. hueShiftTexture32 is false, with
+// dst untouched, for such a texture or when dst cannot be sized; the
+// IfNeeded form is also false when the shift is 0.
+bool hueShiftTooLarge(int textureWidth, int textureHeight, const TTextureFill& param);
+bool hueShiftTexture32(CImageTile32& dst, const CImageTile32& src, const TTextureFill& param);
+bool hueShiftTexture32IfNeeded(CImageTile32& dst, const CImageTile32& src, const TTextureFill& param);
+// One texel's colour with the hue turned by shift degrees.
+uint32_t hueShiftTexel32(uint32_t texel, double shift);
 
 void textureFillTile32(const TTextureTarget& target, const TRect& rect, const CImageTile8* mask,
                        const CImageTile32& texture, const TTextureFill& param,

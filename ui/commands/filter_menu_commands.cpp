@@ -4,9 +4,11 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
+#include "commands/color_filter_commands.h"
 #include "commands/filter_command.h"
 #include "history/update_flags.h"
 #include "ui/commands/blur_filter_menu.h"
+#include "ui/dialogs/filters/colour_filter_dialogs.h"
 #include "ui/dialogs/filters/dialog_filter_bright.h"
 #include "ui/dialogs/filters/dialog_filter_gauss.h"
 #include "ui/dialogs/filters/dialog_filter_level.h"
@@ -83,8 +85,8 @@ const TLayerMenuRow kRows[] = {
     ROW("action_FilterGradMap", "&Gradation Map...", 61, "FilterGradMap", gradationMap),
     SEPARATOR,
     RUN("action_FilterNegaPosi", "Negative-Positive Inversion", 73, "FilterNegaPosi", filterMenuNegaPosi, anyDepth),
-    ROW("action_FilterMonoY", "Monochrome (Brightness)", 74, "FilterMonoY", colourPixels),
-    ROW("action_FilterMonoRGB", "Monochrome (RGB Average)", 75, "FilterMonoRGB", colourPixels),
+    RUN("action_FilterMonoY", "Monochrome (Brightness)", 74, "FilterMonoY", filterMenuMonoY, colourPixels),
+    RUN("action_FilterMonoRGB", "Monochrome (RGB Average)", 75, "FilterMonoRGB", filterMenuMonoRGB, colourPixels),
     SEPARATOR,
     ROW("action_FilterChannelOp", "&Channel Operation...", 46, "FilterChannelOp", channelOp),
     ROW("action_FilterChromaticAberration", "Chromatic Aberration...", 49, "FilterChromaticAberration", colourPixels),
@@ -118,6 +120,38 @@ const TLayerMenuRow kRows[] = {
 #undef HIDDEN
 #undef SEPARATOR
 
+// The colour filter rows and their dialogs.
+const struct {
+    const char* id;
+    bool (*run)(const TFilterDialogHost&, QWidget*);
+} kColourDialogs[] = {
+    {"action_FilterHue", runHueDialog},
+    {"action_FilterChannelOp", runChannelOpDialog},
+    {"action_FilterChromaticAberration", runChromaticAberrationDialog},
+    {"action_FilterMosaic", runMosaicDialog},
+    {"action_FilterExtract", runLineExtractDialog},
+    {"action_FilterNoise", runNoiseDialog},
+};
+
+bool (*colourDialogOf(const TLayerMenuRow& row))(const TFilterDialogHost&, QWidget*)
+{
+    for (const auto& d : kColourDialogs)
+        if (row.id && std::strcmp(row.id, d.id) == 0)
+            return d.run;
+    return nullptr;
+}
+
+uint32_t runMonoCommand(CCanvasCore* canvas, int mode)
+{
+    uint32_t committed = 0;
+    if (!menuCommandController(canvas, committed))
+        return committed;
+    TFilterCore core;
+    if (!filterCoreOf(canvas, core) || !applyMonoFilter(core, mode, nullptr))
+        return committed;
+    return committed | update_flag::LAYER | update_flag::NAVI | update_flag::CHILD;
+}
+
 } // namespace
 
 const TLayerMenuRow* filterMenuRows() { return kRows; }
@@ -132,7 +166,7 @@ bool isFilterDialogRow(const TLayerMenuRow& row)
                            "action_FilterGauss", "action_FilterGradMap"})
         if (std::strcmp(row.id, id) == 0)
             return true;
-    return isBlurFilterDialogRow(row);
+    return colourDialogOf(row) != nullptr || isBlurFilterDialogRow(row);
 }
 
 bool runFilterDialog(const TLayerMenuRow& row, const TFilterDialogHost& host, QWidget* centreOver)
@@ -159,6 +193,8 @@ bool runFilterDialog(const TLayerMenuRow& row, const TFilterDialogHost& host, QW
         applied = run(DialogFilterGauss(host, centreOver));
     else if (std::strcmp(row.id, "action_FilterToneCurve") == 0)
         applied = run(DialogFilterToneCurve(host, centreOver));
+    else if (const auto colour = colourDialogOf(row))
+        applied = colour(host, centreOver);
     else if (isBlurFilterDialogRow(row))
         applied = runBlurFilterDialog(row, host, centreOver);
     if (host.currentCore(core))
@@ -183,5 +219,9 @@ uint32_t filterMenuNegaPosi(CCanvasCore* canvas)
         return committed;
     return committed | update_flag::LAYER | update_flag::NAVI | update_flag::CHILD;
 }
+
+uint32_t filterMenuMonoY(CCanvasCore* canvas) { return runMonoCommand(canvas, 0); }
+
+uint32_t filterMenuMonoRGB(CCanvasCore* canvas) { return runMonoCommand(canvas, 1); }
 
 } // namespace vemo

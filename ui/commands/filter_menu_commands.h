@@ -27,8 +27,8 @@ const TLayerMenuRow* filterMenuRows();
 std::size_t filterMenuRowCount();
 
 // The rows whose dialog the menu's handler opens (levels, brightness and
-// contrast, tone curve, posterization, the Gaussian blur and the gradient
-// map).
+// contrast, tone curve, posterization, the Gaussian blur, the gradient map
+// and the colour filters of colour_filter_dialogs.h).
 bool isFilterDialogRow(const TLayerMenuRow& row);
 
 // Runs the filter dialog of a dialog row other than the gradient map on the
@@ -42,5 +42,8 @@ TLayerMenuRowState filterMenuRowState(const TLayerMenuRow& row, const CCanvasCor
 
 // "Negative-Positive Inversion", at once on every filter target.
 uint32_t filterMenuNegaPosi(CCanvasCore* canvas);
+// "Monochrome (Brightness)" and "Monochrome (RGB Average)", at once.
+uint32_t filterMenuMonoY(CCanvasCore* canvas);
+uint32_t filterMenuMonoRGB(CCanvasCore* canvas);
 
 } // namespace vemo

@@ -12,11 +12,16 @@ QString filterTexts(int id);
 
 enum TFilterTextBlock : int {
     kFilterTextsLevel = 0,
+    kFilterTextsHue = 100,
     kFilterTextsToneCurve = 200,
+    kFilterTextsChannelOp = 300,
+    kFilterTextsChromaticAbe = 400,
     kFilterTextsUnsharpMask = 500,
     kFilterTextsGauss = 600,
     kFilterTextsMotionBlur = 700,
     kFilterTextsLensBlur = 800,
+    kFilterTextsMosaic = 900,
+    kFilterTextsNoise = 1600,
     kFilterTextsBright = 1700,
     kFilterTextsPoster = 1800,
 };

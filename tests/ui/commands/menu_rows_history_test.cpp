@@ -235,6 +235,8 @@ std::vector<RowCase> cases()
         {"action_LayerVertically", on(kLayerTypeFolder), [](Canvas& c) { return c.doc().layerCount() == 11; }},
         {"action_LayerHorizontally", on(kLayerType1Bit), [](Canvas& c) { return cur(c).grid1.getPixel(63 - 10, 10) == 1; }},
         {"action_FilterNegaPosi", on(kLayerType8Bit), [](Canvas& c) { return cur(c).grid8.getPixel(10, 10) == 55; }},
+        {"action_FilterMonoY", on(kLayerType32Bit), [](Canvas& c) { return cur(c).grid32.getPixel(10, 10) == 0xFF3A3A3Au; }},
+        {"action_FilterMonoRGB", on(kLayerType32Bit), [](Canvas& c) { return cur(c).grid32.getPixel(10, 10) == 0xFF404040u; }},
         {"action_FilterCloud", on(kLayerType32Bit), [](Canvas& c) {
              return cur(c).grid32.getPixel(5, 5) >> 24 == 0xFFu && cur(c).grid32.getPixel(60, 60) >> 24 == 0xFFu;
          }},

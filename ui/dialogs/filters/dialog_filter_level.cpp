@@ -1,5 +1,7 @@
 #include "ui/dialogs/filters/dialog_filter_level.h"
 
+#include "commands/color_filter_commands.h"
+#include "ui/dialogs/filters/widget_histogram.h"
 #include "ui/texts/filter_texts.h"
 #include "ui/widgets/trackbar_widgets.h"
 
@@ -44,10 +46,20 @@ TDialogPlace& DialogFilterLevel::place()
     return p;
 }
 
-DialogFilterLevel::DialogFilterLevel(TFilterDialogHost host, QWidget* centreOver, QWidget* parent)
-    : FilterDialogFrame(place(), kTiming, centreOver, parent), m_host(std::move(host))
+DialogFilterLevel::DialogFilterLevel(TFilterDialogHost host, QWidget* centreOver, QWidget* parent,
+                                     TMode mode)
+    : FilterDialogFrame(place(), kTiming, centreOver, parent), m_host(std::move(host)), m_mode(mode)
 {
     auto* box = new QVBoxLayout(this);
+    // The histogram sits over the input bar, counted once as the dialog opens.
+    m_histogram = new WidgetHistogram(this);
+    TFilterCore core;
+    if (m_host.currentCore && m_host.currentCore(core))
+        m_histogram->computeHistogram(core.document);
+    auto* histogramRow = new QHBoxLayout;
+    histogramRow->addWidget(new QLabel(this), 1);
+    histogramRow->addWidget(m_histogram, 3);
+    box->addLayout(histogramRow);
     m_input = addBarRow(this, box, 0, 3);
     m_output = addBarRow(this, box, 1, 2);
     for (WidgetLevelTrackbar* bar : {m_input, m_output}) {
@@ -56,7 +68,7 @@ DialogFilterLevel::DialogFilterLevel(TFilterDialogHost host, QWidget* centreOver
         bar->moveCallback = changed;
         bar->releaseCallback = changed;
     }
-    setWindowTitle(text(2));
+    setWindowTitle(text(m_mode == kLineExtraction ? 3 : 2));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -78,24 +90,43 @@ TLevelParams DialogFilterLevel::levelParams() const
     return p;
 }
 
-void DialogFilterLevel::onTrackbarChanged() { previewNow(); }
+void DialogFilterLevel::onTrackbarChanged()
+{
+    renderHistogram();
+    previewNow();
+}
+
+void DialogFilterLevel::renderHistogram()
+{
+    m_histogram->renderHistogram(int(m_input->bar.value(0)), int(m_input->bar.value(2)));
+}
 
 void DialogFilterLevel::showEvent(QShowEvent* event)
 {
     FilterDialogFrame::showEvent(event);
+    renderHistogram();
     previewNow();
 }
 
 void DialogFilterLevel::runPreview()
 {
-    runHostPreview(m_host, [this](TFilterCore& core) { previewLevelFilter(core, levelParams()); });
+    runHostPreview(m_host, [this](TFilterCore& core) {
+        if (m_mode == kLineExtraction)
+            previewLineExtractFilter(core, levelParams());
+        else
+            previewLevelFilter(core, levelParams());
+    });
 }
 
 void DialogFilterLevel::runApply()
 {
-    runHostApply(m_host, QStringLiteral("Level: "), TApplyRepaint::AfterLog,
-                 [this](TFilterCore& core, TProgressFunc progress) {
-                     (void)applyLevelFilter(core, levelParams(), progress);
+    const bool lines = m_mode == kLineExtraction;
+    runHostApply(m_host, lines ? QStringLiteral("LineExt: ") : QStringLiteral("Level: "),
+                 TApplyRepaint::AfterLog, [this, lines](TFilterCore& core, TProgressFunc progress) {
+                     if (lines)
+                         (void)applyLineExtractFilter(core, levelParams(), progress);
+                     else
+                         (void)applyLevelFilter(core, levelParams(), progress);
                  });
 }
 

@@ -1,0 +1,143 @@
+// The colour filters on a 4000 by 4000 32-bit layer painted in every tile:
+// the hue (HLS2) and HSV adjustments, the 16-pixel mosaic, noise, levels,
+// posterization and monochrome, each on a fresh copy of the layer (the copy
+// is not timed), with a thread count (0 automatic).
+//
+// BM_HuePreview: a slider move of the hue dialog on a 4000 by 4000 document
+// shown in a 1280 by 800 view at zoom 1: the preview of the visible part,
+// from fresh copies to the filtered region. The budget is 100 ms after the
+// slider stops; the counter "ms_per_preview" is the mean.
+#include "bench/bench_documents.h"
+#include "canvas/canvas_view.h"
+#include "canvas/filter_preview.h"
+#include "commands/color_filter_commands.h"
+#include "core/parallel_for.h"
+#include "filter/color_tile_filters.h"
+#include "filter/filter_scope.h"
+#include "filter/mosaic_filter.h"
+#include "filter/noise_filter.h"
+#include "filter/table_filters.h"
+#include "history/undo_history.h"
+#include "image/tile_copy.h"
+#include "image/tile_image.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+
+namespace {
+
+using namespace vemo;
+using vemo::bench::kSide;
+
+struct TLayer {
+    CImageTile32 layer{kSide, kSide};
+    bool ok = false;
+    TLayer()
+    {
+        for (int row = 0; row < layer.rows; ++row)
+            for (int col = 0; col < layer.cols; ++col) {
+                CImage32* t = layer.getOrCreateTile(col, row);
+                if (!t)
+                    return;
+                for (int y = 0; y < 128; ++y)
+                    for (int x = 0; x < 128; ++x)
+                        t->data[x + y * 128] = vemo::bench::paintPixel(0, col * 128 + x, row * 128 + y);
+            }
+        ok = true;
+    }
+};
+
+TLayer& layer()
+{
+    static TLayer l;
+    return l;
+}
+
+enum TKind { kHue, kHsv, kMosaic16, kNoise, kLevels, kPoster, kMono };
+
+void run(int kind, const TFilterScope& scope, CImageTile32& target, const CImageTile32& source)
+{
+    switch (kind) {
+    case kHue: hueAdjustTile32(scope, target, 40, 1.0, 1.2); break;
+    case kHsv: hsvAdjustTile32(scope, target, 40, 1.2, 1.0); break;
+    case kMosaic16: mosaicTile32(scope, source, target, 16, 16, true); break;
+    case kNoise: noiseTile32(scope, target, 0.3, 0); break;
+    case kLevels: (void)levelTile32(scope, target, {0.1, 0.5, 0.9, 0.0, 1.0, 1.3}, {0.1, 0.5, 0.9, 0.0, 1.0, 1.3}, {0.1, 0.5, 0.9, 0.0, 1.0, 1.3}); break;
+    case kPoster: (void)posterizeTile32(scope, target, 4); break;
+    default: monoLumaTile32(scope, target); break;
+    }
+}
+
+// Args: filter kind, thread count.
+void BM_ColourFilter32(benchmark::State& state)
+{
+    TLayer& l = layer();
+    if (!l.ok) {
+        state.SkipWithError("layer setup failed");
+        return;
+    }
+    setMultiThreadEnabled(true);
+    setThreadCount(int(state.range(1)));
+    TFilterScope scope;
+    scope.setupWhole(l.layer, nullptr);
+    CImageTile32 target;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!copyFrom(target, l.layer)) {
+            state.SkipWithError("copy failed");
+            break;
+        }
+        state.ResumeTiming();
+        run(int(state.range(0)), scope, target, l.layer);
+        benchmark::ClobberMemory();
+    }
+    setThreadCount(0);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
+}
+
+BENCHMARK(BM_ColourFilter32)
+    ->ArgNames({"kind", "threads"})
+    ->ArgsProduct({{kHue, kHsv, kMosaic16, kNoise, kLevels, kPoster, kMono}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_HuePreview(benchmark::State& state)
+{
+    vemo::bench::TBenchDocument bench(kSide, kSide);
+    CMangaLayer* painted = bench.add();
+    if (!painted || !copyFrom(painted->grid32, layer().layer)) {
+        state.SkipWithError("no memory for the document");
+        return;
+    }
+    bench.doc->setCurrentLayer(0);
+    setMultiThreadEnabled(true);
+    setThreadCount(int(state.range(0)));
+    CMangaUndo history(bench.doc.get());
+    CCanvasView view(bench.doc.get());
+    view.resize(1280, 800);
+    TFilterCommandState controller;
+    TFilterCore core;
+    core.document = bench.doc.get();
+    core.history = &history;
+    core.preview = view.filterPreview();
+    core.controller = &controller;
+    beginFilterPreview(core);
+    int hue = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        hue = (hue + 7) % 360;
+        const auto t0 = std::chrono::steady_clock::now();
+        previewHls2Filter(core, hue, 120, 100);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::ClobberMemory();
+    }
+    endFilterPreview(core);
+    setThreadCount(0);
+    state.counters["ms_per_preview"] = state.iterations() ? 1000.0 * seconds / double(state.iterations()) : 0.0;
+}
+
+BENCHMARK(BM_HuePreview)->ArgNames({"threads"})->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,230 @@
+// The frame every filter command shares: a filter is a row type that lists
+// the layer kinds it has a variant for (TRowKinds) and runs on one grid with
+// one scope (run overloads for CImageTile64, 32, 8, 16 and 1). applyRow
+// filters every target under one undo record; previewRow renders the row
+// into the preview's fresh copies of the targets.
+//
+// For the filter command files only: it needs the document, the layers and
+// the preview, and keeps no state of its own.
+#pragma once
+
+#include "_manga/layer_edit_grid.h"
+#include "_manga/layer_property.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
+#include "commands/filter_command.h"
+
+#include <algorithm>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace vemo {
+
+namespace filter_rows {
+
+constexpr int kPreviewMargin = 32;
+
+inline const CImageTile8* activeSelection(const CMangaDoc& document)
+{
+    const CMangaSelect* selection = document.currentSelection();
+    return selection ? selection->activeMask() : nullptr;
+}
+
+// The current selection's mask as the grid-scope set-up takes it (it
+// decides itself whether the mask limits anything).
+inline const CImageTile8* selectionGrid(const CMangaDoc& document)
+{
+    const CMangaSelect* selection = document.currentSelection();
+    return selection ? &selection->mask : nullptr;
+}
+
+// A fresh scope for a grid of w by h at (offsetX, offsetY) on the canvas,
+// limited by the current selection's active mask.
+inline void setupScopeFor(TFilterScope& scope, const CMangaDoc& document, int offsetX, int offsetY,
+                   int width, int height, TProgressFunc progress)
+{
+    scope = TFilterScope();
+    scope.progress = progress;
+    scope.maskOffsetX = offsetX;
+    scope.maskOffsetY = offsetY;
+    scope.workRect.setSize(width, height);
+    scope.mask = activeSelection(document);
+    if (scope.mask) {
+        TRect r = scope.mask->tileBounds(); // the tiles holding anything, cut to the mask
+        r.translate(-offsetX, -offsetY);
+        scope.workRect = r;
+    }
+}
+
+// Which edit targets a filter row works on.
+enum class TRule {
+    editTarget, // pixel variants while the pixels are edited, the mask variant while the mask is
+    pixels,     // pixel variants whatever the edit target; masks never
+};
+
+// One filter's variants per grid. Each row type lists the kinds it has
+// (k64 .. kMask) and runs the algorithm on a grid with a scope.
+struct TRowKinds {
+    bool k64 = false, k32 = false, k8 = false, k1 = false, kMask = false;
+};
+
+// Protect alpha: every pixel of grid takes back its alpha from before, and
+// a pixel that was transparent its whole value, so the filter only recolours
+// what was visible.
+template <class Grid>
+void restoreAlpha(Grid& grid, const Grid& before)
+{
+    constexpr int shift = sizeof(typename Grid::Pixel) == 4 ? 24 : 48;
+    using Pixel = typename Grid::Pixel;
+    constexpr Pixel colour = (Pixel(1) << shift) - 1;
+    for (int r = 0; r < grid.rows; ++r)
+        for (int c = 0; c < grid.cols; ++c) {
+            if (!grid.tile(c, r) && grid.fillValue(c, r) == before.fillValue(c, r) && !before.tile(c, r))
+                continue;
+            const int x1 = std::min(grid.width, (c + 1) * 128), y1 = std::min(grid.height, (r + 1) * 128);
+            for (int y = r * 128; y < y1; ++y)
+                for (int x = c * 128; x < x1; ++x) {
+                    const Pixel old = before.getPixel(x, y), now = grid.getPixel(x, y);
+                    const Pixel kept = (old >> shift) == 0 ? old : Pixel((now & colour) | (old & ~colour));
+                    if (kept != now)
+                        grid.setPixel(x, y, kept);
+                }
+        }
+}
+
+// Runs the row on a colour grid, keeping its alpha when protect is on (a
+// grid that cannot be copied for that is left unfiltered).
+template <class Row, class Grid>
+void runKeepingAlpha(const Row& row, const TFilterScope& scope, Grid& grid, bool protect)
+{
+    constexpr bool colour = std::is_same_v<Grid, CImageTile32> || std::is_same_v<Grid, CImageTile64>;
+    if constexpr (colour) {
+        if (protect) {
+            const Grid before(grid);
+            if (before.width != grid.width || before.height != grid.height)
+                return;
+            row.run(scope, grid);
+            restoreAlpha(grid, before);
+            return;
+        }
+    }
+    row.run(scope, grid);
+}
+
+template <class Row>
+void runPixelVariant(const Row& row, CMangaLayer& layer, const TFilterScope& scope)
+{
+    visitEditedGrid(layer, [&](auto& grid) {
+        if (pickEditedDepth<TPlainImageOf<decltype(grid)>>(Row::kinds.k1, Row::kinds.k8,
+                                                           Row::kinds.k32, Row::kinds.k64))
+            runKeepingAlpha(row, scope, grid, layer.isProtectAlpha());
+    });
+}
+
+// One target of an apply.
+template <class Row>
+void applyRowToLayer(const TFilterCore& core, const Row& row, TRule rule, bool gridScope,
+                     CMangaLayer& layer, TProgressFunc progress)
+{
+    const CMangaDoc& document = *core.document;
+    if (rule == TRule::pixels || layer.isEditingLayer()) {
+        TFilterScope scope;
+        if (gridScope) {
+            const CImageTile8* selection = selectionGrid(document);
+            const int ox = layer.offsetX(), oy = layer.offsetY();
+            switch (layer.type()) {
+            case kLayerType64Bit:
+                scope.setupTile64(layer.grid64, ox, oy, selection, progress);
+                break;
+            case kLayerType32Bit:
+                scope.setupTile32(layer.grid32, ox, oy, selection, progress);
+                break;
+            case kLayerType8Bit:
+                scope.setupTile8(layer.grid8, ox, oy, selection, progress);
+                break;
+            default:
+                setupScopeFor(scope, document, ox, oy, layer.width(), layer.height(), progress);
+                break;
+            }
+        } else {
+            // The pixel grid's own geometry, also while the mask is the edit
+            // target of a layer whose pixels this row filters.
+            setupScopeFor(scope, document, layer.offsetX(), layer.offsetY(), layer.width(),
+                          layer.height(), progress);
+        }
+        runPixelVariant(row, layer, scope);
+    }
+    if (rule == TRule::editTarget && layer.isEditingMask() && Row::kinds.kMask) {
+        TFilterScope scope;
+        setupLayerFilterScope(scope, core, layer, progress);
+        row.run(scope, layer.mask()->image);
+    }
+}
+
+template <class Row>
+bool applyRow(TFilterCore& core, const Row& row, TRule rule, bool gridScope,
+              const std::string& name, TProgressFunc progress)
+{
+    if (!core.document || !core.history)
+        return false;
+    const std::vector<int> targets = filterTargetLayers(*core.document);
+    if (!pushUndoLayers(core, targets, name))
+        return false;
+    // Whatever the algorithms did (or failed to do), the targets are
+    // committed and the record stays.
+    for (int index : targets)
+        if (CMangaLayer* layer = core.document->layerAt(index))
+            applyRowToLayer(core, row, rule, gridScope, *layer, progress);
+    commitLayers(core, targets);
+    return true;
+}
+
+// Rows whose values do not depend on the preview's level.
+struct TKeepAtScale {
+    template <class Row>
+    void operator()(Row&, double) const
+    {
+    }
+};
+
+// The multi-layer preview: fresh copies of the targets, the row run on
+// each copy present. The copies follow the edit target, so a pixels row
+// finds nothing to do on a layer whose mask is edited. `atScale` fits the
+// row to the level the copies were taken from, once it is known.
+template <class Row, class AtScale = TKeepAtScale>
+void previewRow(TFilterCore& core, Row row, AtScale atScale = {})
+{
+    if (!core.document)
+        return;
+    if (CFilterPreview* preview = core.preview) {
+        (void)preview->begin(filterTargetLayers(*core.document), kPreviewMargin);
+        atScale(row, preview->scale);
+        for (int i = 0; i < preview->count(); ++i) {
+            TFilterPreviewEntry* entry = preview->entryAt(i);
+            const CMangaLayer* layer = core.document->layerAt(entry->layerIndex);
+            if (!layer)
+                continue;
+            TFilterScope scope;
+            preview->setupScope(*layer, scope);
+            // The 8-bit copy of a 1-bit layer (a reduced level) takes the
+            // 8-bit variant when the row has one for 1-bit layers.
+            if (entry->image64 && Row::kinds.k64)
+                runKeepingAlpha(row, scope, *entry->image64, layer->isProtectAlpha());
+            if (entry->image32 && Row::kinds.k32)
+                runKeepingAlpha(row, scope, *entry->image32, layer->isProtectAlpha());
+            if (entry->image8 && (layer->is1bpp() ? Row::kinds.k1 : Row::kinds.k8))
+                row.run(scope, *entry->image8);
+            if (entry->image1 && Row::kinds.k1)
+                row.run(scope, *entry->image1);
+            if (entry->imageMask && Row::kinds.kMask)
+                row.run(scope, *entry->imageMask);
+        }
+    }
+    core.redrawAll();
+}
+
+} // namespace filter_rows
+
+} // namespace vemo

@@ -1,0 +1,548 @@
+#include "filter/color_tile_filters.h"
+
+#include "blend/color_model.h"
+#include "blend/pixel_blend32.h"
+#include "blend/pixel_color.h"
+#include "core/parallel_items.h"
+#include "image/color_hls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace vemo {
+
+namespace {
+
+constexpr int kTile = 128;
+
+uint32_t mix8(uint32_t n, uint32_t o, uint32_t m)
+{
+    const uint32_t s = n * m + o * (255u - m) + 1u;
+    return (s + (s >> 8)) >> 8;
+}
+
+uint32_t mix16(uint32_t n, uint32_t o, uint32_t m)
+{
+    return maskMix16(n, o, m);
+}
+
+// Colour channels (not alpha) of old mixed towards neu by m.
+uint32_t mixColour32(uint32_t o, uint32_t n, uint32_t m)
+{
+    return (o & 0xFF000000u) | mix8((n >> 16) & 0xFF, (o >> 16) & 0xFF, m) << 16
+           | mix8((n >> 8) & 0xFF, (o >> 8) & 0xFF, m) << 8 | mix8(n & 0xFF, o & 0xFF, m);
+}
+
+uint64_t mixColour64(uint64_t o, uint64_t n, uint32_t m)
+{
+    const auto ch = [&](int shift) {
+        return uint64_t(mix16(uint32_t(n >> shift) & 0xFFFFu, uint32_t(o >> shift) & 0xFFFFu, m))
+               << shift;
+    };
+    return (o & 0xFFFF000000000000ull) | ch(32) | ch(16) | ch(0);
+}
+
+uint32_t mixAll32(uint32_t o, uint32_t n, uint32_t m)
+{
+    return mix8(n >> 24, o >> 24, m) << 24 | (mixColour32(o, n, m) & 0x00FFFFFFu);
+}
+
+uint64_t mixAll64(uint64_t o, uint64_t n, uint32_t m)
+{
+    return uint64_t(mix16(uint32_t(n >> 48), uint32_t(o >> 48), m)) << 48
+           | (mixColour64(o, n, m) & 0x0000FFFFFFFFFFFFull);
+}
+
+template <class Pixel>
+uint32_t alphaOf(Pixel p)
+{
+    return sizeof(Pixel) == 4 ? uint32_t(p >> 24) : uint32_t(uint64_t(p) >> 48);
+}
+
+// ---- The tile walk and the worker every per-pixel filter shares. An Op
+// says which pixels it takes, computes the filtered pixel and mixes it in
+// by a mask value below 255.
+
+template <class Image, class Op>
+struct TColorTileItem {
+    Image* tile = nullptr;
+    int x = 0; // the tile's position in the layer
+    int y = 0;
+    const Op* op = nullptr;
+    const TFilterScope* scope = nullptr;
+};
+
+template <class Image, class Op>
+void colorTileWorker(TColorTileItem<Image, Op>& item, int)
+{
+    using Pixel = typename Op::Pixel;
+    const Op& op = *item.op;
+    const TFilterScope& scope = *item.scope;
+    // Flat areas repeat one colour: keep the last result.
+    Pixel lastIn = 0, lastOut = 0;
+    bool haveLast = false;
+    for (int i = 0; i < item.tile->height; ++i) {
+        Pixel* row = item.tile->pixelAddress(0, i);
+        if (!row)
+            continue;
+        for (int j = 0; j < item.tile->width; ++j) {
+            const uint32_t m = scope.mask ? uint32_t(scope.maskValueAt(item.x + j, item.y + i)) : 255u;
+            if (m == 0)
+                continue;
+            Pixel& p = row[j];
+            if (!op.takes(p))
+                continue;
+            if (!haveLast || p != lastIn) {
+                lastIn = p;
+                lastOut = op.compute(p);
+                haveLast = true;
+            }
+            p = m == 255 ? lastOut : op.mix(p, lastOut, m);
+        }
+    }
+}
+
+template <class Grid, class F>
+void forEachRangeTile(const TFilterScope& scope, Grid& grid, F&& f)
+{
+    int c0 = 0, r0 = 0, nc = 0, nr = 0;
+    filterTileRange(scope.workRect, c0, r0, nc, nr);
+    for (int r = std::max(r0, 0); r < std::min(r0 + nr, grid.rows); ++r)
+        for (int c = std::max(c0, 0); c < std::min(c0 + nc, grid.cols); ++c) {
+            const size_t i = grid.cellIndex(c, r);
+            if (!grid.tileAt(i) && grid.fillAt(i) == 0)
+                continue;
+            if (auto* t = grid.getOrCreateTile(c, r))
+                f(*t, c * kTile, r * kTile);
+        }
+}
+
+template <class Grid, class Op>
+void runColorTiles(const TFilterScope& scope, Grid& grid, const Op& op)
+{
+    using Image = std::remove_reference_t<decltype(*grid.tileAt(0))>;
+    using Item = TColorTileItem<Image, Op>;
+    std::vector<Item> items;
+    forEachRangeTile(scope, grid, [&](Image& t, int x, int y) { items.push_back({&t, x, y, &op, &scope}); });
+    (void)parallelForEach<Item, &colorTileWorker<Image, Op>>(items, scope.progress);
+}
+
+// ---- The ops
+
+struct TColour32 {
+    using Pixel = uint32_t;
+    static bool takes(Pixel p) { return (p >> 24) != 0; }
+    static Pixel mix(Pixel o, Pixel n, uint32_t m) { return mixColour32(o, n, m); }
+};
+
+struct TColour64 {
+    using Pixel = uint64_t;
+    static bool takes(Pixel p) { return (p >> 48) != 0; }
+    static Pixel mix(Pixel o, Pixel n, uint32_t m) { return mixColour64(o, n, m); }
+};
+
+uint32_t grey32(uint32_t p, uint32_t g) { return (p & 0xFF000000u) | g << 16 | g << 8 | g; }
+uint64_t grey64(uint64_t p, uint64_t g)
+{
+    return (p & 0xFFFF000000000000ull) | g << 32 | g << 16 | g;
+}
+
+struct TMonoLuma32 : TColour32 {
+    Pixel compute(Pixel p) const { return grey32(p, uint32_t(luma32(p))); }
+};
+struct TMonoMean32 : TColour32 {
+    Pixel compute(Pixel p) const { return grey32(p, uint32_t(average32(p))); }
+};
+struct TMonoLuma64 : TColour64 {
+    Pixel compute(Pixel p) const { return grey64(p, luma64(p)); }
+};
+struct TMonoMean64 : TColour64 {
+    Pixel compute(Pixel p) const { return grey64(p, uint64_t(average64(p))); }
+};
+
+struct TLineExtract32 {
+    using Pixel = uint32_t;
+    TColorTable8 table{};
+    static bool takes(Pixel p) { return (p >> 24) == 255; }
+    Pixel compute(Pixel p) const
+    {
+        const int l = lumaColor(table[p & 0xFF], table[(p >> 8) & 0xFF], table[(p >> 16) & 0xFF]);
+        return uint32_t(255 - l) << 24;
+    }
+    static Pixel mix(Pixel o, Pixel n, uint32_t m) { return m >= 128 ? n : o; }
+};
+
+// Hue turned once, kept below 360.
+float turnHue(float h, double turn)
+{
+    h += float(turn);
+    return h >= 360.0f ? h - 360.0f : h;
+}
+
+struct THsv32 : TColour32 {
+    double hue, saturation, value;
+    Pixel compute(Pixel p) const
+    {
+        int h = 0, s = 0, v = 0;
+        (void)rgbToHsv(p, h, s, v);
+        h += int(hue * 10.0);
+        if (h >= 3600)
+            h -= 3600;
+        s = std::min(int(saturation * 1000.0) * s / 1000, 1000);
+        v = std::min(int(value * 1000.0) * v / 1000, 255);
+        int r = 0, g = 0, b = 0;
+        hsvToRgbInts(h, std::max(s, 0), std::max(v, 0), r, g, b);
+        return (p & 0xFF000000u) | uint32_t(r & 0xFF) << 16 | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF);
+    }
+};
+
+struct THsv64 : TColour64 {
+    double hue, saturation, value;
+    Pixel compute(Pixel p) const
+    {
+        float h = 0, s = 0, v = 0;
+        (void)rgb64ToHsv(p, h, s, v);
+        h = turnHue(h, hue);
+        s = std::min(s * float(saturation), 1.0f);
+        v = std::min(v * float(value), 1.0f);
+        (void)hsvToRgb64(h, s, v, p);
+        return p;
+    }
+};
+
+template <class Base>
+struct THls : Base {
+    using Pixel = typename Base::Pixel;
+    double hue, lightness, saturation;
+    Pixel compute(Pixel p) const
+    {
+        float h = 0, l = 0, s = 0;
+        if constexpr (sizeof(Pixel) == 4)
+            (void)rgb32ToHls(p, h, l, s);
+        else
+            (void)rgb64ToHls(p, h, l, s);
+        h = turnHue(h, hue);
+        l = std::min(l * float(lightness), 1.0f);
+        s = std::min(s * float(saturation), 1.0f);
+        if constexpr (sizeof(Pixel) == 4)
+            (void)hlsToRgb32(h, l, s, p);
+        else
+            (void)hlsToRgb64(h, l, s, p);
+        return p;
+    }
+};
+
+template <class Base>
+struct THue : Base {
+    using Pixel = typename Base::Pixel;
+    double hue, brightness, saturation;
+    Pixel compute(Pixel p) const
+    {
+        float h = 0, l = 0, s = 0;
+        constexpr bool wide = sizeof(Pixel) == 8;
+        if constexpr (!wide)
+            (void)rgb32ToHls(p, h, l, s);
+        else
+            (void)rgb64ToHls(p, h, l, s);
+        h = turnHue(h, hue);
+        s = std::min(s * float(saturation), 1.0f);
+        if constexpr (!wide)
+            (void)hlsToRgb32(h, l, s, p);
+        else
+            (void)hlsToRgb64(h, l, s, p);
+        const double d = std::clamp(brightness, 0.0, 2.0);
+        if (d == 1.0)
+            return p;
+        constexpr int bits = wide ? 16 : 8;
+        constexpr uint64_t full = (uint64_t(1) << bits) - 1;
+        Pixel out = p & (Pixel(full) << (3 * bits));
+        for (int k = 0; k < 3; ++k) {
+            const uint64_t c = (uint64_t(p) >> (k * bits)) & full;
+            const uint64_t n = d <= 1.0 ? uint64_t(d * double(c))
+                                        : c + uint64_t((d - 1.0) * double(full - c));
+            out |= Pixel(std::min(n, full)) << (k * bits);
+        }
+        return out;
+    }
+};
+
+struct TBalance32 : TColour32 {
+    TBalanceAmounts amounts;
+    Pixel compute(Pixel p) const
+    {
+        colorBalancePixel32(p, amounts);
+        return p;
+    }
+};
+
+struct TChannels32 {
+    using Pixel = uint32_t;
+    int a, r, g, b;
+    static bool takes(Pixel) { return true; }
+    Pixel compute(Pixel p) const { return channelOperationPixel32(p, a, r, g, b); }
+    static Pixel mix(Pixel o, Pixel n, uint32_t m) { return mixAll32(o, n, m); }
+};
+
+struct TChannels64 {
+    using Pixel = uint64_t;
+    int a, r, g, b;
+    static bool takes(Pixel) { return true; }
+    Pixel compute(Pixel p) const { return channelOperationPixel64(p, a, r, g, b); }
+    static Pixel mix(Pixel o, Pixel n, uint32_t m) { return mixAll64(o, n, m); }
+};
+
+// One output channel from the old channels (alpha, red, green, blue).
+uint32_t channelFrom(int source, const uint32_t (&c)[4], uint32_t full, uint32_t keep)
+{
+    switch (source) {
+    case kChannelAlpha:
+    case kChannelRed:
+    case kChannelGreen:
+    case kChannelBlue:
+        return c[source];
+    case kChannelInvertedAlpha:
+    case kChannelInvertedRed:
+    case kChannelInvertedGreen:
+    case kChannelInvertedBlue:
+        return full - c[source - 4];
+    case kChannelZero:
+        return 0;
+    case kChannelFull:
+        return full;
+    case kChannelMean:
+        return (c[1] + c[2] + c[3]) / 3;
+    case kChannelInvertedMean:
+        return full - (c[1] + c[2] + c[3]) / 3;
+    default:
+        return keep;
+    }
+}
+
+// ---- Chromatic aberration
+
+template <class Image, class Grid>
+struct TAberrationTileItem {
+    Image* tile = nullptr;
+    const Grid* source = nullptr;
+    int x = 0;
+    int y = 0;
+    int dx = 0;
+    int dy = 0;
+    const TFilterScope* scope = nullptr;
+};
+
+template <class Image, class Grid>
+void aberrationWorker(TAberrationTileItem<Image, Grid>& item, int)
+{
+    using Pixel = typename Grid::Pixel;
+    constexpr bool wide = sizeof(Pixel) == 8;
+    constexpr int bits = wide ? 16 : 8;
+    constexpr uint64_t full = (uint64_t(1) << bits) - 1;
+    constexpr int redShift = 2 * bits;
+    const Grid& src = *item.source;
+    for (int i = 0; i < item.tile->height; ++i) {
+        Pixel* row = item.tile->pixelAddress(0, i);
+        const int y = item.y + i;
+        if (!row || y >= src.height)
+            continue;
+        for (int j = 0; j < item.tile->width; ++j) {
+            const int x = item.x + j;
+            if (x >= src.width)
+                break;
+            const uint32_t m = item.scope->mask ? uint32_t(item.scope->maskValueAt(x, y)) : 255u;
+            if (m == 0)
+                continue;
+            const Pixel p = src.getPixel(x, y);
+            if (alphaOf(p) == 0)
+                continue;
+            uint64_t r = (uint64_t(src.getPixel(x + item.dx, y + item.dy)) >> redShift) & full;
+            uint64_t b = uint64_t(src.getPixel(x - item.dx, y + item.dy)) & full;
+            if (m < 255) {
+                const uint32_t pr = uint32_t(uint64_t(p) >> redShift) & uint32_t(full);
+                const uint32_t pb = uint32_t(p) & uint32_t(full);
+                r = wide ? mix16(uint32_t(r), pr, m) : mix8(uint32_t(r), pr, m);
+                b = wide ? mix16(uint32_t(b), pb, m) : mix8(uint32_t(b), pb, m);
+            }
+            const uint64_t keep = uint64_t(p) & ~((full << redShift) | full);
+            row[j] = Pixel(keep | r << redShift | b);
+        }
+    }
+}
+
+template <class Grid>
+void runAberration(const TFilterScope& scope, Grid& grid, const Grid& source, int dx, int dy)
+{
+    if (source.width != grid.width || source.height != grid.height)
+        return;
+    using Image = std::remove_reference_t<decltype(*grid.tileAt(0))>;
+    using Item = TAberrationTileItem<Image, Grid>;
+    std::vector<Item> items;
+    forEachRangeTile(scope, grid, [&](Image& t, int x, int y) {
+        items.push_back({&t, &source, x, y, dx, dy, &scope});
+    });
+    (void)parallelForEach<Item, &aberrationWorker<Image, Grid>>(items, scope.progress);
+}
+
+} // namespace
+
+void monoLumaTile32(const TFilterScope& scope, CImageTile32& grid)
+{
+    runColorTiles(scope, grid, TMonoLuma32{});
+}
+
+void monoMeanTile32(const TFilterScope& scope, CImageTile32& grid)
+{
+    runColorTiles(scope, grid, TMonoMean32{});
+}
+
+void monoLumaTile64(const TFilterScope& scope, CImageTile64& grid)
+{
+    runColorTiles(scope, grid, TMonoLuma64{});
+}
+
+void monoMeanTile64(const TFilterScope& scope, CImageTile64& grid)
+{
+    runColorTiles(scope, grid, TMonoMean64{});
+}
+
+void lineExtractTile32(const TFilterScope& scope, const TLevelParams& levels, CImageTile32& grid)
+{
+    TLineExtract32 op;
+    buildLevelTable8(op.table, levels);
+    runColorTiles(scope, grid, op);
+}
+
+void hsvAdjustTile32(const TFilterScope& scope, CImageTile32& grid, double hue, double saturation,
+                     double value)
+{
+    THsv32 op;
+    op.hue = hue;
+    op.saturation = saturation;
+    op.value = value;
+    runColorTiles(scope, grid, op);
+}
+
+void hsvAdjustTile64(const TFilterScope& scope, CImageTile64& grid, double hue, double saturation,
+                     double value)
+{
+    THsv64 op;
+    op.hue = hue;
+    op.saturation = saturation;
+    op.value = value;
+    runColorTiles(scope, grid, op);
+}
+
+template <class Op, class Grid>
+void runThree(const TFilterScope& scope, Grid& grid, double p1, double p2, double p3)
+{
+    Op op;
+    op.hue = p1;
+    if constexpr (std::is_same_v<Op, THls<TColour32>> || std::is_same_v<Op, THls<TColour64>>)
+        op.lightness = p2;
+    else
+        op.brightness = p2;
+    op.saturation = p3;
+    runColorTiles(scope, grid, op);
+}
+
+void hlsAdjustTile32(const TFilterScope& scope, CImageTile32& grid, double hue, double lightness,
+                     double saturation)
+{
+    runThree<THls<TColour32>>(scope, grid, hue, lightness, saturation);
+}
+
+void hlsAdjustTile64(const TFilterScope& scope, CImageTile64& grid, double hue, double lightness,
+                     double saturation)
+{
+    runThree<THls<TColour64>>(scope, grid, hue, lightness, saturation);
+}
+
+void hueAdjustTile32(const TFilterScope& scope, CImageTile32& grid, double hue, double brightness,
+                     double saturation)
+{
+    runThree<THue<TColour32>>(scope, grid, hue, brightness, saturation);
+}
+
+void hueAdjustTile64(const TFilterScope& scope, CImageTile64& grid, double hue, double brightness,
+                     double saturation)
+{
+    runThree<THue<TColour64>>(scope, grid, hue, brightness, saturation);
+}
+
+void colorBalancePixel32(uint32_t& pixel, const TBalanceAmounts& amounts)
+{
+    const int l = lightness32(pixel);
+    if (l < 2 || l > 253)
+        return;
+    float hue = 0, chroma = 0, luma = 0;
+    rgbToHueChromaLuma32(pixel, hue, chroma, luma);
+    const int w = 128 - std::abs(l - 128);
+    const struct {
+        int amount;
+        uint32_t colour;
+    } targets[] = {{amounts.red, 0xFFFF0000u},   {amounts.yellow, 0xFFFFFF00u},
+                   {amounts.green, 0xFF00FF00u}, {amounts.cyan, 0xFF00FFFFu},
+                   {amounts.blue, 0xFF0000FFu},  {amounts.magenta, 0xFFFF00FFu}};
+    uint32_t mixed = pixel;
+    for (const auto& t : targets)
+        if (t.amount > 0)
+            pixelBlend32Normal(mixed, t.colour, unsigned((t.amount * w) >> 9) & 0xFFu);
+    float h = 0, c = 0, unusedLuma = 0;
+    rgbToHueChromaLuma32(mixed, h, c, unusedLuma);
+    int r = 0, g = 0, b = 0;
+    hueChromaLumaToRgb(h, c, luma, 255, r, g, b);
+    pixel = (pixel & 0xFF000000u) | uint32_t(r & 0xFF) << 16 | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF);
+}
+
+void colorBalanceTile32(const TFilterScope& scope, CImageTile32& grid,
+                        const TBalanceAmounts& amounts)
+{
+    TBalance32 op;
+    op.amounts = amounts;
+    runColorTiles(scope, grid, op);
+}
+
+void chromaticAberrationTile32(const TFilterScope& scope, CImageTile32& grid,
+                               const CImageTile32& source, int dx, int dy)
+{
+    runAberration(scope, grid, source, dx, dy);
+}
+
+void chromaticAberrationTile64(const TFilterScope& scope, CImageTile64& grid,
+                               const CImageTile64& source, int dx, int dy)
+{
+    runAberration(scope, grid, source, dx, dy);
+}
+
+uint32_t channelOperationPixel32(uint32_t pixel, int alpha, int red, int green, int blue)
+{
+    const uint32_t c[4] = {pixel >> 24, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF};
+    return channelFrom(alpha, c, 255, c[0]) << 24 | channelFrom(red, c, 255, c[1]) << 16
+           | channelFrom(green, c, 255, c[2]) << 8 | channelFrom(blue, c, 255, c[3]);
+}
+
+uint64_t channelOperationPixel64(uint64_t pixel, int alpha, int red, int green, int blue)
+{
+    const uint32_t c[4] = {uint32_t(pixel >> 48), uint32_t(pixel >> 32) & 0xFFFF,
+                           uint32_t(pixel >> 16) & 0xFFFF, uint32_t(pixel) & 0xFFFF};
+    return uint64_t(channelFrom(alpha, c, 65535, c[0])) << 48
+           | uint64_t(channelFrom(red, c, 65535, c[1])) << 32
+           | uint64_t(channelFrom(green, c, 65535, c[2])) << 16
+           | uint64_t(channelFrom(blue, c, 65535, c[3]));
+}
+
+void channelOperationTile32(const TFilterScope& scope, CImageTile32& grid, int alpha, int red,
+                            int green, int blue)
+{
+    runColorTiles(scope, grid, TChannels32{alpha, red, green, blue});
+}
+
+void channelOperationTile64(const TFilterScope& scope, CImageTile64& grid, int alpha, int red,
+                            int green, int blue)
+{
+    runColorTiles(scope, grid, TChannels64{alpha, red, green, blue});
+}
+
+} // namespace vemo

@@ -1,0 +1,317 @@
+#include "filter/color_tile_filters.h"
+
+#include "filter_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+
+namespace vemo {
+namespace {
+
+using filter_test::fillRandom;
+
+template <class Grid>
+Grid gridOf(int w, int h, typename Grid::Pixel value)
+{
+    Grid g(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            g.setPixel(x, y, value);
+    return g;
+}
+
+TFilterScope wholeScope(int w, int h)
+{
+    TFilterScope s;
+    s.workRect.setSize(w, h);
+    return s;
+}
+
+using TFilter32 = std::function<void(const TFilterScope&, CImageTile32&)>;
+using TFilter64 = std::function<void(const TFilterScope&, CImageTile64&)>;
+
+const TLevelParams kIdentityLevels{0.0, 0.5, 1.0, 0.0, 1.0, 1.0};
+
+uint32_t run32(const TFilter32& f, uint32_t pixel)
+{
+    CImageTile32 g = gridOf<CImageTile32>(1, 1, pixel);
+    f(wholeScope(1, 1), g);
+    return g.getPixel(0, 0);
+}
+
+TEST(ColorTileFilters, WorkedValues32)
+{
+    const auto hls = [](double h, double l, double s) {
+        return TFilter32([=](const TFilterScope& sc, CImageTile32& g) { hlsAdjustTile32(sc, g, h, l, s); });
+    };
+    const auto hue = [](double h, double b, double s) {
+        return TFilter32([=](const TFilterScope& sc, CImageTile32& g) { hueAdjustTile32(sc, g, h, b, s); });
+    };
+    const auto channels = [](int a, int r, int gr, int b) {
+        return TFilter32([=](const TFilterScope& sc, CImageTile32& g) { channelOperationTile32(sc, g, a, r, gr, b); });
+    };
+    const TFilter32 monoY = monoLumaTile32, monoRgb = monoMeanTile32;
+    const TFilter32 lines = [](const TFilterScope& s, CImageTile32& g) { lineExtractTile32(s, kIdentityLevels, g); };
+    const TFilter32 hsvValue2 = [](const TFilterScope& s, CImageTile32& g) { hsvAdjustTile32(s, g, 0, 1, 2); };
+    const TFilter32 strongBalance = [](const TFilterScope& s, CImageTile32& g) {
+        colorBalanceTile32(s, g, TBalanceAmounts{255, 255, 0, 255, 0, 255});
+    };
+    const struct {
+        const char* what;
+        TFilter32 filter;
+        uint32_t in, out;
+    } cases[] = {
+        {"Mono/Y of red", monoY, 0xFFFF0000u, 0xFF4C4C4Cu},
+        {"Mono/RGB of red", monoRgb, 0xFFFF0000u, 0xFF555555u},
+        {"Mono/Y of white", monoY, 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {"Mono/RGB of white", monoRgb, 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {"Mono/Y keeps a transparent pixel", monoY, 0x00FF0000u, 0x00FF0000u},
+        {"Mono/RGB keeps a transparent pixel", monoRgb, 0x00FF0000u, 0x00FF0000u},
+        {"lines: white paper", lines, 0xFFFFFFFFu, 0x00000000u},
+        {"lines: black stroke", lines, 0xFF000000u, 0xFF000000u},
+        {"lines: half-transparent stroke", lines, 0x80000000u, 0x80000000u},
+        {"HLS turn 120 of red", hls(120, 1, 1), 0xFFFF0000u, 0xFF00FF00u},
+        {"HLS2 brightness 0", hue(0, 0, 1), 0x80336699u, 0x80000000u},
+        {"HLS2 brightness 2", hue(0, 2, 1), 0x80336699u, 0x80FFFFFFu},
+        {"HLS2 leaves grey grey", hue(120, 1, 2), 0xFF777777u, 0xFF777777u},
+        {"HLS2 keeps a transparent pixel", hue(120, 0, 1), 0x00336699u, 0x00336699u},
+        {"HSV value x2", hsvValue2, 0xFF400000u, 0xFF800000u},
+        {"HSV value x2 caps at 255", hsvValue2, 0xFFC00000u, 0xFFFF0000u},
+        {"channels (0,1,2,3)", channels(0, 1, 2, 3), 0x80123456u, 0x80123456u},
+        {"channels (0,3,2,1)", channels(0, 3, 2, 1), 0x80123456u, 0x80563412u},
+        {"channels (9,10,10,10)", channels(9, 10, 10, 10), 0x00302010u, 0xFF202020u},
+        {"channels inverted", channels(4, 5, 6, 7), 0x80123456u, 0x7FEDCBA9u},
+        {"balance: black", strongBalance, 0xFF000000u, 0xFF000000u},
+        {"balance: lightness 1", strongBalance, 0xFF010101u, 0xFF010101u},
+        {"balance: lightness 254", strongBalance, 0xFFFEFEFEu, 0xFFFEFEFEu},
+        {"balance: white", strongBalance, 0xFFFFFFFFu, 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run32(c.filter, c.in), c.out) << c.what << std::hex << " got " << run32(c.filter, c.in);
+}
+
+TEST(ColorTileFilters, WorkedValuesUnderASelection)
+{
+    CImageTile8 mask = gridOf<CImageTile8>(3, 1, 0);
+    mask.setPixel(0, 0, 128);
+    mask.setPixel(1, 0, 127);
+    mask.setPixel(2, 0, 0);
+    TFilterScope s = wholeScope(3, 1);
+    s.mask = &mask;
+
+    CImageTile32 g = gridOf<CImageTile32>(3, 1, 0xFFFF0000u);
+    monoLumaTile32(s, g);
+    EXPECT_EQ(g.getPixel(0, 0), 0xFFA52626u); // (165, 38, 38)
+    EXPECT_EQ(g.getPixel(2, 0), 0xFFFF0000u);
+
+    // The selection alone weighs the mix: a half-transparent pixel moves as
+    // far as an opaque one.
+    CImageTile32 half = gridOf<CImageTile32>(3, 1, 0x80FF0000u);
+    monoLumaTile32(s, half);
+    EXPECT_EQ(half.getPixel(0, 0), 0x80A52626u);
+
+    // 16-bit channels mix without drift: white stays white at any weight.
+    CImageTile64 white = gridOf<CImageTile64>(3, 1, ~uint64_t(0));
+    monoLumaTile64(s, white);
+    EXPECT_EQ(white.getPixel(0, 0), ~uint64_t(0));
+    EXPECT_EQ(white.getPixel(1, 0), ~uint64_t(0));
+
+    // Line extraction is a threshold at 128.
+    CImageTile32 l = gridOf<CImageTile32>(3, 1, 0xFFFFFFFFu);
+    lineExtractTile32(s, kIdentityLevels, l);
+    EXPECT_EQ(l.getPixel(0, 0), 0x00000000u);
+    EXPECT_EQ(l.getPixel(1, 0), 0xFFFFFFFFu);
+}
+
+TEST(ColorTileFilters, Hls2AtNeutralSettingsChangesAtMostOneLevel)
+{
+    CImageTile32 g(300, 150);
+    fillRandom(g, TRect(0, 0, 300, 150), 11);
+    const CImageTile32 before(g);
+    hueAdjustTile32(wholeScope(300, 150), g, 0, 1, 1);
+    CImageTile64 w(130, 130);
+    fillRandom(w, TRect(0, 0, 130, 130), 12);
+    const CImageTile64 before64(w);
+    hueAdjustTile64(wholeScope(130, 130), w, 0, 1, 1);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 300; ++x)
+            for (int k = 0; k < 32; k += 8)
+                ASSERT_LE(std::abs(int((g.getPixel(x, y) >> k) & 0xFF) - int((before.getPixel(x, y) >> k) & 0xFF)), 1)
+                    << x << "," << y;
+    for (int y = 0; y < 130; ++y)
+        for (int x = 0; x < 130; ++x)
+            for (int k = 0; k < 64; k += 16)
+                ASSERT_LE(std::abs(int((w.getPixel(x, y) >> k) & 0xFFFF) - int((before64.getPixel(x, y) >> k) & 0xFFFF)), 1);
+}
+
+TEST(ColorTileFilters, ColourBalanceKeepsTheLuma)
+{
+    std::mt19937 rng(5);
+    for (int i = 0; i < 5000; ++i) {
+        uint32_t p = 0xFF000000u | (rng() & 0xFFFFFFu);
+        const uint32_t before = p;
+        TBalanceAmounts a{int(rng() % 256), int(rng() % 256), int(rng() % 256),
+                          int(rng() % 256), int(rng() % 256), int(rng() % 256)};
+        colorBalancePixel32(p, a);
+        const auto luma = [](uint32_t c) {
+            return 0.3 * ((c >> 16) & 0xFF) + 0.59 * ((c >> 8) & 0xFF) + 0.11 * (c & 0xFF);
+        };
+        ASSERT_NEAR(luma(p), luma(before), 1.0) << std::hex << before;
+        ASSERT_EQ(p >> 24, before >> 24);
+    }
+}
+
+TEST(ColorTileFilters, ChromaticAberrationShiftsRedAndBlue)
+{
+    const int w = 9, h = 5;
+    CImageTile32 src(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            src.setPixel(x, y, 0xFF000000u | uint32_t(10 * x + y) << 16 | 0x4000u | uint32_t(100 + 10 * x + y));
+    const struct {
+        int dx, dy;
+    } shifts[] = {{3, 0}, {0, 2}, {-2, 1}};
+    for (const auto& sh : shifts) {
+        CImageTile32 g(src);
+        chromaticAberrationTile32(wholeScope(w, h), g, src, sh.dx, sh.dy);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = g.getPixel(x, y);
+                EXPECT_EQ((p >> 16) & 0xFF, (src.getPixel(x + sh.dx, y + sh.dy) >> 16) & 0xFF) << x << "," << y;
+                EXPECT_EQ(p & 0xFF, src.getPixel(x - sh.dx, y + sh.dy) & 0xFF) << x << "," << y;
+                EXPECT_EQ(p & 0xFF00FF00u, 0xFF004000u);
+            }
+        // Beyond the edge a sample reads 0.
+        if (sh.dx == 3) {
+            EXPECT_EQ((g.getPixel(w - 1, 0) >> 16) & 0xFF, 0u);
+        }
+    }
+}
+
+// Every filter, on both widths: pixels outside the selection stay byte for
+// byte, alpha stays where the filter keeps it, and a fully selected pixel
+// gets exactly what the filter gives without a selection.
+template <class Grid>
+struct TFilterRow {
+    const char* name;
+    std::function<void(const TFilterScope&, Grid&)> run;
+    bool keepsAlpha;
+};
+
+template <class Grid>
+void checkSelectionAndAlpha(const std::vector<TFilterRow<Grid>>& rows, const Grid& chromaSource)
+{
+    const int w = chromaSource.width, h = chromaSource.height;
+    CImageTile8 mask(w, h);
+    std::mt19937 rng(9);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t r = rng() % 4;
+            mask.setPixel(x, y, r == 0 ? 0 : r == 1 ? 255 : uint8_t(rng()));
+        }
+    TFilterScope masked = wholeScope(w, h);
+    masked.mask = &mask;
+    for (const auto& row : rows) {
+        Grid plain(chromaSource), sel(chromaSource);
+        row.run(wholeScope(w, h), plain);
+        row.run(masked, sel);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const auto old = chromaSource.getPixel(x, y), got = sel.getPixel(x, y);
+                const int m = mask.getPixel(x, y);
+                if (m == 0) {
+                    ASSERT_EQ(got, old) << row.name << " outside the selection at " << x << "," << y;
+                }
+                if (m == 255) {
+                    ASSERT_EQ(got, plain.getPixel(x, y)) << row.name << " fully selected at " << x << "," << y;
+                }
+                if (row.keepsAlpha) {
+                    constexpr int shift = sizeof(old) == 4 ? 24 : 48;
+                    ASSERT_EQ(uint64_t(got) >> shift, uint64_t(old) >> shift) << row.name << " alpha at " << x << "," << y;
+                    ASSERT_EQ(uint64_t(plain.getPixel(x, y)) >> shift, uint64_t(old) >> shift) << row.name;
+                    if ((uint64_t(old) >> shift) == 0) {
+                        ASSERT_EQ(plain.getPixel(x, y), old) << row.name << " changed a transparent pixel";
+                    }
+                }
+            }
+    }
+}
+
+TEST(ColorTileFilters, SelectionAndAlpha32)
+{
+    CImageTile32 src(200, 140); // two tile columns, the second cut
+    fillRandom(src, TRect(0, 0, 200, 140), 21);
+    std::vector<TFilterRow<CImageTile32>> rows = {
+        {"mono luma", monoLumaTile32, true},
+        {"mono mean", monoMeanTile32, true},
+        {"lines", [](const TFilterScope& s, CImageTile32& g) { lineExtractTile32(s, kIdentityLevels, g); }, false},
+        {"hsv", [](const TFilterScope& s, CImageTile32& g) { hsvAdjustTile32(s, g, 200, 0.5, 1.5); }, true},
+        {"hls", [](const TFilterScope& s, CImageTile32& g) { hlsAdjustTile32(s, g, 90, 1.2, 0.7); }, true},
+        {"hls2", [](const TFilterScope& s, CImageTile32& g) { hueAdjustTile32(s, g, 300, 1.4, 1.3); }, true},
+        {"balance", [](const TFilterScope& s, CImageTile32& g) { colorBalanceTile32(s, g, {200, 0, 90, 0, 255, 30}); }, true},
+        {"channels", [](const TFilterScope& s, CImageTile32& g) { channelOperationTile32(s, g, 11, 3, 9, 1); }, false},
+        {"aberration", [&](const TFilterScope& s, CImageTile32& g) { chromaticAberrationTile32(s, g, src, 5, -3); }, true},
+    };
+    checkSelectionAndAlpha(rows, src);
+}
+
+TEST(ColorTileFilters, SelectionAndAlpha64)
+{
+    CImageTile64 src(150, 130);
+    fillRandom(src, TRect(0, 0, 150, 130), 22);
+    std::vector<TFilterRow<CImageTile64>> rows = {
+        {"mono luma", monoLumaTile64, true},
+        {"mono mean", monoMeanTile64, true},
+        {"hsv", [](const TFilterScope& s, CImageTile64& g) { hsvAdjustTile64(s, g, 200, 0.5, 1.5); }, true},
+        {"hls", [](const TFilterScope& s, CImageTile64& g) { hlsAdjustTile64(s, g, 90, 1.2, 0.7); }, true},
+        {"hls2", [](const TFilterScope& s, CImageTile64& g) { hueAdjustTile64(s, g, 300, 1.4, 1.3); }, true},
+        {"channels", [](const TFilterScope& s, CImageTile64& g) { channelOperationTile64(s, g, 11, 3, 9, 1); }, false},
+        {"aberration", [&](const TFilterScope& s, CImageTile64& g) { chromaticAberrationTile64(s, g, src, -4, 2); }, true},
+    };
+    checkSelectionAndAlpha(rows, src);
+}
+
+// The 64-bit members use the same models on 16-bit channels.
+TEST(ColorTileFilters, WideMembersMatchTheNarrowOnesOnWidenedPixels)
+{
+    const uint32_t pixels[] = {0xFFFF0000u, 0xFF336699u, 0x80C08040u, 0xFFFFFFFFu};
+    const auto widen = [](uint32_t p) {
+        uint64_t q = 0;
+        for (int k = 0; k < 4; ++k)
+            q |= uint64_t(((p >> (8 * k)) & 0xFF) * 257u) << (16 * k);
+        return q;
+    };
+    for (uint32_t p : pixels) {
+        CImageTile64 g(1, 1);
+        g.setPixel(0, 0, widen(p));
+        monoLumaTile64(wholeScope(1, 1), g);
+        const uint64_t grey = g.getPixel(0, 0) & 0xFFFF;
+        EXPECT_NEAR(double(grey) / 257.0, double(run32(monoLumaTile32, p) & 0xFF), 1.0) << std::hex << p;
+        CImageTile64 c(1, 1);
+        c.setPixel(0, 0, widen(p));
+        channelOperationTile64(wholeScope(1, 1), c, 9, 10, 10, 10);
+        EXPECT_EQ(c.getPixel(0, 0) >> 48, 0xFFFFu);
+    }
+    CImageTile64 red(1, 1);
+    red.setPixel(0, 0, 0xFFFFFFFF00000000ull);
+    hlsAdjustTile64(wholeScope(1, 1), red, 120, 1, 1);
+    EXPECT_EQ(red.getPixel(0, 0), 0xFFFF0000FFFF0000ull);
+}
+
+// Uniform tiles: a transparent one is never made real; one of another
+// value takes part.
+TEST(ColorTileFilters, UniformTiles)
+{
+    CImageTile32 g(256, 128);
+    g.setTileUniform(1, 0, 0xFFFF0000u);
+    monoLumaTile32(wholeScope(256, 128), g);
+    EXPECT_EQ(g.tile(0, 0), nullptr);
+    EXPECT_EQ(g.getPixel(200, 5), 0xFF4C4C4Cu);
+}
+
+} // namespace
+} // namespace vemo

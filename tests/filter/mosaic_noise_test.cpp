@@ -1,0 +1,289 @@
+#include "filter/mosaic_filter.h"
+#include "filter/noise_filter.h"
+
+#include "filter_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace vemo {
+namespace {
+
+using filter_test::fillRandom;
+
+TFilterScope whole(int w, int h)
+{
+    TFilterScope s;
+    s.workRect.setSize(w, h);
+    return s;
+}
+
+template <class Grid>
+Grid mosaicOf(const Grid& src, int cell, const TFilterScope& scope, bool wholeCells = true)
+{
+    Grid dst(src);
+    if constexpr (std::is_same_v<Grid, CImageTile32>)
+        mosaicTile32(scope, src, dst, cell, cell, wholeCells);
+    else if constexpr (std::is_same_v<Grid, CImageTile64>)
+        mosaicTile64(scope, src, dst, cell, cell, wholeCells);
+    else if constexpr (std::is_same_v<Grid, CImageTile16>)
+        mosaicTile16(scope, src, dst, cell, cell, wholeCells);
+    else
+        mosaicTile8(scope, src, dst, cell, cell, wholeCells);
+    return dst;
+}
+
+TEST(Mosaic, CellValues)
+{
+    // One opaque red pixel and three transparent ones: red of alpha 63.
+    CImageTile32 a(2, 2);
+    a.setPixel(1, 1, 0xFFFF0000u);
+    a.setPixel(0, 0, 0x00123456u);
+    const CImageTile32 ra = mosaicOf(a, 2, whole(2, 2));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ra.getPixel(i & 1, i >> 1), 0x3FFF0000u);
+    // A fully transparent cell becomes 0 whatever its colour bits.
+    CImageTile32 t(4, 4);
+    t.setPixel(1, 2, 0x00FFFFFFu);
+    EXPECT_EQ(mosaicOf(t, 4, whole(4, 4)).getPixel(1, 2), 0u);
+    // 64-bit: alpha-weighted colour.
+    CImageTile64 w(2, 1);
+    w.setPixel(0, 0, 0xFFFF100000000000ull);
+    w.setPixel(1, 0, 0x5555200000000000ull);
+    const uint64_t c = mosaicOf(w, 2, whole(2, 1)).getPixel(1, 0);
+    EXPECT_EQ(c >> 48, (0xFFFFull + 0x5555) / 2);
+    EXPECT_EQ((c >> 32) & 0xFFFF, (0xFFFFull * 0x1000 + 0x5555ull * 0x2000) / (0xFFFFull + 0x5555));
+}
+
+// Cells cut by the right and bottom edges average only what lies inside.
+TEST(Mosaic, CellsAtTheLayersEdge)
+{
+    CImageTile8 g(10, 7);
+    fillRandom(g, TRect(0, 0, 10, 7), 4);
+    const CImageTile8 r = mosaicOf(g, 4, whole(10, 7));
+    for (int cy = 0; cy < 7; cy += 4)
+        for (int cx = 0; cx < 10; cx += 4) {
+            uint32_t sum = 0, n = 0;
+            for (int y = cy; y < std::min(cy + 4, 7); ++y)
+                for (int x = cx; x < std::min(cx + 4, 10); ++x, ++n)
+                    sum += g.getPixel(x, y);
+            for (int y = cy; y < std::min(cy + 4, 7); ++y)
+                for (int x = cx; x < std::min(cx + 4, 10); ++x)
+                    ASSERT_EQ(r.getPixel(x, y), sum / n) << x << "," << y;
+        }
+    CImageTile16 m(5, 3);
+    fillRandom(m, TRect(0, 0, 5, 3), 5);
+    const CImageTile16 rm = mosaicOf(m, 4, whole(5, 3));
+    uint32_t sum = 0;
+    for (int y = 0; y < 3; ++y)
+        sum += m.getPixel(4, y);
+    EXPECT_EQ(rm.getPixel(4, 2), sum / 3);
+}
+
+TEST(Mosaic, CellSizeOneCopiesButClearsTransparentColour)
+{
+    CImageTile32 g(130, 3);
+    fillRandom(g, TRect(0, 0, 130, 3), 6);
+    const CImageTile32 r = mosaicOf(g, 1, whole(130, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 130; ++x) {
+            const uint32_t p = g.getPixel(x, y);
+            ASSERT_EQ(r.getPixel(x, y), (p >> 24) ? p : 0u);
+        }
+}
+
+// Whole cells: a cell changes as a whole when its mean mask value reaches
+// 1, and stays byte for byte otherwise, so every pixel of a cell that the
+// selection does not reach stays.
+TEST(Mosaic, WholeCellsUnderASelection)
+{
+    CImageTile32 g(64, 32);
+    fillRandom(g, TRect(0, 0, 64, 32), 7);
+    CImageTile8 mask(64, 32);
+    mask.setPixel(3, 3, 255); // one pixel in the 16x16 cell (0,0): 255/256 < 1
+    for (int x = 16; x < 20; ++x)
+        mask.setPixel(x, 0, 255); // four in cell (1,0): mean 3
+    TFilterScope s = whole(64, 32);
+    s.mask = &mask;
+    s.workRect = TRect(0, 0, 20, 4);
+    const CImageTile32 r = mosaicOf(g, 16, s);
+    const CImageTile32 full = mosaicOf(g, 16, whole(64, 32));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool changed = x >= 16 && x < 32 && y < 16;
+            ASSERT_EQ(r.getPixel(x, y), changed ? full.getPixel(x, y) : g.getPixel(x, y)) << x << "," << y;
+        }
+}
+
+// A uniform area whose cells keep its value allocates nothing.
+TEST(Mosaic, UniformAreasStayUniform)
+{
+    CImageTile8 g(512, 256);
+    g.setTileUniform(1, 1, 77);
+    const CImageTile8 r = mosaicOf(g, 16, whole(512, 256));
+    EXPECT_EQ(r.presentTileCount(), 0u);
+    EXPECT_EQ(r.getPixel(200, 200), 77);
+}
+
+// ---- Noise
+
+TEST(Noise, AmountZeroChangesNothingAndAmountOneStaysInRange)
+{
+    CImageTile32 c(140, 20);
+    fillRandom(c, TRect(0, 0, 140, 20), 1);
+    CImageTile8 g(140, 20);
+    fillRandom(g, TRect(0, 0, 140, 20), 2);
+    CImageTile16 m(140, 20);
+    fillRandom(m, TRect(0, 0, 140, 20), 3);
+    CImageTile32 c2(c);
+    CImageTile8 g2(g);
+    CImageTile16 m2(m);
+    noiseTile32(whole(140, 20), c2, 0.0, 0);
+    noiseTile8(whole(140, 20), g2, 0.0);
+    noiseTile16(whole(140, 20), m2, 0.0);
+    EXPECT_EQ(filter_test::firstDifference(c, c2), "");
+    EXPECT_EQ(filter_test::firstDifference(g, g2), "");
+    EXPECT_EQ(filter_test::firstDifference(m, m2), "");
+
+    CImageTile8 flat(256, 256);
+    flat.fill(128);
+    noiseTile8(whole(256, 256), flat, 1.0);
+    int lo = 255, hi = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            lo = std::min(lo, int(flat.getPixel(x, y)));
+            hi = std::max(hi, int(flat.getPixel(x, y)));
+        }
+    EXPECT_GE(lo, 1);   // 128 - 127
+    EXPECT_LE(hi, 255); // 128 + 127
+    EXPECT_LT(lo, 10);
+    EXPECT_GT(hi, 245);
+}
+
+// Offsets reach both ends of the 16-bit range: the draws cover 0..65535.
+TEST(Noise, SixteenBitOffsetsCoverTheRange)
+{
+    CImageTile16 m(256, 256);
+    m.fill(32768);
+    noiseTile16(whole(256, 256), m, 1.0);
+    int lo = 65535, hi = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            lo = std::min(lo, int(m.getPixel(x, y)));
+            hi = std::max(hi, int(m.getPixel(x, y)));
+        }
+    EXPECT_LT(lo, 2000);
+    EXPECT_GT(hi, 63000);
+}
+
+// The same seed gives the same noise, and part of a layer (the preview of
+// the visible part) gets exactly the noise of the whole.
+TEST(Noise, SameSeedSameNoiseInAPartAndTheWhole)
+{
+    CImageTile32 base(300, 200);
+    fillRandom(base, TRect(0, 0, 300, 200), 8);
+    CImageTile32 a(base), b(base), part(base);
+    noiseTile32(whole(300, 200), a, 0.5, 0);
+    noiseTile32(whole(300, 200), b, 0.5, 0);
+    EXPECT_EQ(filter_test::firstDifference(a, b), "");
+    TFilterScope s = whole(300, 200);
+    s.workRect = TRect(77, 40, 150, 100);
+    noiseTile32(s, part, 0.5, 0);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const bool inside = x >= 77 && x < 227 && y >= 40 && y < 140;
+            ASSERT_EQ(part.getPixel(x, y), inside ? a.getPixel(x, y) : base.getPixel(x, y)) << x << "," << y;
+        }
+    setNoiseSeed(1234);
+    CImageTile32 other(base);
+    noiseTile32(whole(300, 200), other, 0.5, 0);
+    setNoiseSeed(0);
+    EXPECT_NE(filter_test::firstDifference(a, other), "");
+}
+
+TEST(Noise, TransparentPixelsAndMonochromeMode)
+{
+    CImageTile32 g(64, 64);
+    fillRandom(g, TRect(0, 0, 64, 64), 9);
+    const CImageTile32 before(g);
+    CImageTile32 mono(g);
+    noiseTile32(whole(64, 64), g, 1.0, 0);
+    noiseTile32(whole(64, 64), mono, 1.0, 1);
+    int changed = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t o = before.getPixel(x, y), n = g.getPixel(x, y), m = mono.getPixel(x, y);
+            if ((o >> 24) == 0) {
+                ASSERT_EQ(n, o);
+                ASSERT_EQ(m, o);
+                continue;
+            }
+            ASSERT_EQ(n >> 24, o >> 24);
+            ASSERT_EQ(m >> 24, o >> 24);
+            changed += n != o;
+        }
+    EXPECT_GT(changed, 0);
+    // Monochrome noise on grey (no clamping at amount 0.5) stays grey.
+    CImageTile32 grey(64, 64);
+    grey.fill(0xFF808080u);
+    noiseTile32(whole(64, 64), grey, 0.5, 1);
+    int moved = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t p = grey.getPixel(x, y);
+            ASSERT_EQ((p >> 16) & 255, p & 255);
+            ASSERT_EQ((p >> 8) & 255, p & 255);
+            moved += p != 0xFF808080u;
+        }
+    EXPECT_GT(moved, 0);
+}
+
+TEST(Noise, OneBitFlips)
+{
+    const struct {
+        double amount;
+        double low, high; // share of flipped bits
+    } cases[] = {{1.0, 0.45, 0.55}, {0.001, 0.001, 0.01}, {0.0, 0.001, 0.01}};
+    for (const auto& c : cases) {
+        CImageTile1 g(256, 256);
+        noiseTile1(whole(256, 256), g, c.amount);
+        int set = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                set += g.getPixel(x, y);
+        const double share = set / 65536.0;
+        EXPECT_GE(share, c.low) << c.amount;
+        EXPECT_LE(share, c.high) << c.amount;
+    }
+}
+
+// Inside a partial selection the noisy value is mixed with the old one by
+// the mask value; outside it nothing changes.
+TEST(Noise, SelectionMixes)
+{
+    CImageTile8 g(100, 50);
+    fillRandom(g, TRect(0, 0, 100, 50), 10);
+    CImageTile8 noisy(g), sel(g);
+    noiseTile8(whole(100, 50), noisy, 0.8);
+    CImageTile8 mask(100, 50);
+    std::mt19937 rng(1);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x)
+            mask.setPixel(x, y, rng() % 3 == 0 ? 0 : uint8_t(rng()));
+    TFilterScope s = whole(100, 50);
+    s.mask = &mask;
+    noiseTile8(s, sel, 0.8);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const uint32_t m = mask.getPixel(x, y), o = g.getPixel(x, y), n = noisy.getPixel(x, y);
+            const uint32_t t = n * m + o * (255 - m) + 1;
+            ASSERT_EQ(uint32_t(sel.getPixel(x, y)), m == 0 ? o : (t + (t >> 8)) >> 8) << x << "," << y;
+        }
+    // The worked value: 100 with noise 200 under 128 gives 150.
+    const uint32_t t = 200 * 128 + 100 * 127 + 1;
+    EXPECT_EQ((t + (t >> 8)) >> 8, 150u);
+}
+
+} // namespace
+} // namespace vemo
