@@ -4,6 +4,7 @@
 #include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/canvas_place_trace.h"
 
+#include "commands/document_from_plain.h"
 #include "commands/document_image_files.h"
 #include "commands/rasterize_document.h"
 
@@ -239,8 +240,21 @@ bool WidgetCanvas::initFromTileImage1(const vemo::CImageTile1& image) { return i
 
 // The engine has no document made from these kinds of single image yet;
 // they report failure until it has, and the callers show their message.
-bool WidgetCanvas::initFromImage8(const vemo::CImage8&) { return false; }
-bool WidgetCanvas::initFromImage1(const vemo::CImage1&) { return false; }
+bool WidgetCanvas::initFromImage8(const vemo::CImage8& image)
+{
+    if (!isValid() || !vemo::initDocumentFromImage8(*m_core, image))
+        return false;
+    setupDocumentView();
+    return true;
+}
+
+bool WidgetCanvas::initFromImage1(const vemo::CImage1& image)
+{
+    if (!isValid() || !vemo::initDocumentFromImage1(*m_core, image))
+        return false;
+    setupDocumentView();
+    return true;
+}
 
 void WidgetCanvas::setupDocumentView()
 {
