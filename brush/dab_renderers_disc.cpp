@@ -10,6 +10,7 @@
 #include "brush/pen_stroke.h"
 #include "brush/stroke_buffers.h"
 #include "brush/stroke_engine.h"
+#include "draw/circle_spans.h"
 #include "draw/dab_dispatch.h"
 #include "draw/dab_small.h"
 #include "draw/dab_soft.h"
@@ -97,10 +98,17 @@ void renderDabEraser(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
     const bool wide = d.mode == kTarget16 || d.mode == kTarget64;
     if (!wide && p.noise) {
         (void)drawDabTile16(p, d.buffers->coverage16[0], d.document, selectionOnly(d, 0, 0));
+        drew = 1;
+        return;
+    }
+    const TDabMask mask = strokeMask(engine, d, dab);
+    // A hard edge without antialiasing, mask or texture is whole spans of
+    // the coverage; an antialiased edge keeps the sub-sampled dab.
+    if (!soft && !p.antialias && !p.noise && !mask.mask && !mask.texture) {
+        (void)fillCircleTile16(p, d.buffers->coverage16[0], d.document);
     } else {
         TSoftDabWork work;
-        (void)drawSoftDabTile16Rect(p, d.buffers->coverage16[0], d.document,
-                                    strokeMask(engine, d, dab), work);
+        (void)drawSoftDabTile16Rect(p, d.buffers->coverage16[0], d.document, mask, work);
     }
     drew = 1;
 }

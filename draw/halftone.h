@@ -13,6 +13,7 @@
 
 #include "draw/tone_patterns.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace vemo {
@@ -58,6 +59,30 @@ public:
     {
         m_lines = lines;
         m_dpi = dpi;
+    }
+
+    // The ordered matrix by hand: n by n (new entries 0; n is kept within
+    // 0..kMaxMatrixSize), every entry 0, or one entry masked to 8 bits (only
+    // inside the matrix). A size of 0 answers as the threshold does.
+    static constexpr int kMaxMatrixSize = 256;
+    void setMatrixSize(int n)
+    {
+        n = n < 0 ? 0 : (n > kMaxMatrixSize ? kMaxMatrixSize : n);
+        m_matrixSize = n;
+        m_matrix.resize(size_t(n) * size_t(n), 0);
+    }
+    void clearMatrix() { std::fill(m_matrix.begin(), m_matrix.end(), 0); }
+    void setMatrixEntry(int x, int y, int value)
+    {
+        const int n = m_matrixSize;
+        if (x < 0 || y < 0 || x >= n || y >= n || size_t(n) * size_t(n) > m_matrix.size())
+            return;
+        m_matrix[size_t(x) + size_t(n) * size_t(y)] = value & 0xFF;
+    }
+    int matrixEntry(int x, int y) const
+    {
+        const int n = m_matrixSize;
+        return x < 0 || y < 0 || x >= n || y >= n ? 0 : m_matrix[size_t(x) + size_t(n) * size_t(y)];
     }
 
     // Whether (x, y) takes ink at level v (0..255).

@@ -52,6 +52,16 @@ void drawRectOutline(CImage32& image, int x, int y, int w, int h, uint32_t colou
     }
 }
 
+void drawRectOutlineThick(CImage32& image, int x, int y, int w, int h, uint32_t colour, int opacity, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const int64_t rw = int64_t(w) - 2 * int64_t(i), rh = int64_t(h) - 2 * int64_t(i);
+        if (rw < 1 || rh < 1)
+            break;
+        drawRectOutline(image, x + i, y + i, int(rw), int(rh), colour, opacity);
+    }
+}
+
 // ---- Dirty-part refresh
 
 bool useDirtyRectPath(const CDirtyGrid& grid, bool check)

@@ -30,6 +30,10 @@ void drawThemeHover(CImage32& image, int x, int y, int w, int h);
 // The rectangle's border as four one-pixel lines blended at the opacity,
 // clipped to the image; a width or height below 2 counts as 1.
 void drawRectOutline(CImage32& image, int x, int y, int w, int h, uint32_t colour, int opacity);
+// count nested outlines, ring i inset by i pixels on every side; nothing for
+// a count of 0 or less. Rings stop where the inset leaves no area, so the
+// frame never reaches outside the rectangle.
+void drawRectOutlineThick(CImage32& image, int x, int y, int w, int h, uint32_t colour, int opacity, int count);
 
 // ---- Dirty-part refresh
 

@@ -66,3 +66,43 @@ TEST(HalftoneTest, TheDefaultIsADotScreenThatGrowsWithTheLevel)
 
 } // namespace
 } // namespace vemo
+
+namespace vemo {
+namespace {
+
+TEST(HalftoneTest, AMatrixSetByHandThresholdsEachCellAndRefusesEntriesOutsideIt)
+{
+    THalftone h;
+    h.setMode(5); // a mode of its own: the matrix decides
+    h.setMatrixSize(2);
+    EXPECT_EQ(h.matrixSize(), 2);
+    h.setMatrixEntry(1, 0, 40);
+    h.setMatrixEntry(0, 1, 0x1FF); // masked to 8 bits: 255
+    h.setMatrixEntry(2, 0, 7);     // outside the matrix: ignored
+    h.setMatrixEntry(-1, 0, 7);
+    EXPECT_EQ(h.matrixEntry(1, 0), 40);
+    EXPECT_EQ(h.matrixEntry(0, 1), 255);
+    EXPECT_EQ(h.matrixEntry(0, 0), 0);
+    const struct {
+        int x, y, v;
+        bool on;
+    } rows[] = {
+        {0, 0, 1, true},                       // entry 0
+        {1, 0, 160, false}, {1, 0, 161, true}, // 2 x 2 x 40 = 160
+        {3, 2, 161, true},                     // repeats every 2 pixels
+        {0, 1, 255, false},                    // 4 x 255 is past 255: never inked
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(h.pixelOn(r.x, r.y, r.v), r.on) << r.x << "," << r.y << " level " << r.v;
+    h.clearMatrix();
+    EXPECT_TRUE(h.pixelOn(1, 0, 1));
+    // No matrix at all answers as the threshold, never dividing by its size.
+    h.setMatrixSize(0);
+    EXPECT_FALSE(h.pixelOn(3, 3, 127));
+    EXPECT_TRUE(h.pixelOn(3, 3, 128));
+    h.setMatrixSize(-4);
+    EXPECT_EQ(h.matrixSize(), 0);
+}
+
+} // namespace
+} // namespace vemo

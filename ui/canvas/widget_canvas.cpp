@@ -4,6 +4,7 @@
 #include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/canvas_place_trace.h"
 
+#include "commands/document_from_plain.h"
 #include "commands/document_image_files.h"
 #include "commands/rasterize_document.h"
 

@@ -9,6 +9,7 @@
 #include "core/ui_utils.h"
 #include "core/wait_cursor.h"
 #include "formats/kvp/brush_documents.h"
+#include "formats/kvp/tip_documents.h"
 #include "ui/app/app_state.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_option.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_option2.h"
@@ -639,7 +640,7 @@ void DialogBrushEdit::onBmpSelect(int index)
         tips[0].clearFile();
         tips[0].setFile(m_materialFiles.at(index).toStdWString());
     }
-    (void)vemo::loadBrushTipImages(m_paint->brushImages, *m_brush, vemo::brushBitmapFolder());
+    (void)vemo::loadBrushTipImagesWithDocuments(m_paint->brushImages, *m_brush, vemo::brushBitmapFolder());
     enableRevert();
     applyInfo();
     refreshPreviews();
@@ -707,7 +708,7 @@ void DialogBrushEdit::onRevert()
     const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
     getBrushInfo(nullptr, true);
     if (m_brush && !m_brush->isUnified())
-        (void)vemo::loadBrushTipImages(m_paint->brushImages, *m_brush, vemo::brushBitmapFolder());
+        (void)vemo::loadBrushTipImagesWithDocuments(m_paint->brushImages, *m_brush, vemo::brushBitmapFolder());
     applyInfo();
     vemo::restoreCursor(cursor);
 }

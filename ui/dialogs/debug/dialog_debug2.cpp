@@ -1,6 +1,12 @@
 #include "ui/dialogs/debug/dialog_debug2.h"
 
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "brush/stroke_buffers.h"
 #include "core/ui_utils.h"
+#include "formats/debug_dumps.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/mainwindow/main_window.h"
 #include "ui/texts/log_window_texts.h"
 
 #include <QtCore/QDir>
@@ -34,7 +40,34 @@ void DialogDebug2::onButton0(bool)
 {
     if (!m_hasDocument || !m_hasDocument())
         return;
+    vemo::CMangaDoc* doc = nullptr;
+    if (m_document) {
+        doc = m_document();
+    } else if (MainWindow* window = MainWindow::instance()) {
+        WidgetCanvas* canvas = window->currentCanvas();
+        doc = canvas ? canvas->document() : nullptr;
+    }
+    if (!doc)
+        return;
     // Image dumps land here while dumping is switched on.
     (void)QDir().mkpath(m_folder);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_folder));
+    if (const vemo::CMangaLayer* layer = doc->currentLayer()) {
+        if (layer->is1bpp()) {
+            vemo::debugDumpTileImage1(layer->grid1, L"img");
+            vemo::debugDumpTileImage1(layer->savedTiles.grid1, L"copy");
+        } else if (layer->is8bpp()) {
+            vemo::debugDumpTileImage8(layer->grid8, L"img");
+            vemo::debugDumpTileImage8(layer->savedTiles.grid8, L"copy");
+        } else if (layer->is32bpp()) {
+            vemo::debugDumpTileImage32(layer->grid32, L"img");
+            vemo::debugDumpTileImage32(layer->savedTiles.grid32, L"copy");
+        }
+        vemo::debugDumpTileImage64(doc->strokeBuffers().displacement64, L"liq");
+        vemo::debugDumpTileImage64(doc->strokeBuffers().displacementSpare, L"liq_copy");
+        vemo::debugDumpRegion(layer->dirtyCells, L"cd");
+    }
+    if (m_openFolder)
+        m_openFolder(m_folder);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_folder));
 }

@@ -3,6 +3,7 @@
 #include "brush/brush_tip_images.h"
 #include "core/ui_utils.h"
 #include "formats/kvp/brush_documents.h"
+#include "formats/kvp/tip_documents.h"
 #include "brush/paint_state.h"
 #include "formats/kvp/brush_file.h"
 #include "ui/app/program_title.h"
@@ -129,7 +130,7 @@ void WidgetBrush::onBrushSelected()
                                                                      : QStringLiteral("brush %1"))
                          .arg(m_list->list()->currentIndex()));
     if (vemo::CBrushInfo* b = m_list->list()->current()) {
-        (void)vemo::loadBrushTipImages(m_paint->brushImages, *b, m_folders.tips.toStdWString());
+        (void)vemo::loadBrushTipImagesWithDocuments(m_paint->brushImages, *b, m_folders.tips.toStdWString());
         (void)vemo::loadBrushTexturesWithDocuments(*b, m_paint->brushImages, m_folders.textures.toStdWString());
     }
     m_control->updateControl();
