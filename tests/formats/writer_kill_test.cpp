@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMap>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
@@ -138,6 +140,14 @@ TEST_P(WriterKill, AKilledWriteLeavesTheOldOrTheNewFile)
 
     // The next write, by a process started after the kills, removes the
     // hidden files they left; none was left where no later write looks.
+    // A process start is known to a clock tick, so the next one starts a
+    // tick after the last file a killed child touched.
+    qint64 latest = 0;
+    for (const QFileInfo& info : QDir(folder("work")).entryInfoList(QDir::Files | QDir::Hidden))
+        latest = std::max(latest, info.lastModified().toMSecsSinceEpoch());
+    const QDateTime limit = QDateTime::currentDateTime().addSecs(60);
+    while (QDateTime::currentMSecsSinceEpoch() <= latest + 50 && QDateTime::currentDateTime() < limit)
+        QThread::msleep(5);
     ASSERT_NO_FATAL_FAILURE(runOnce("work", 0));
     EXPECT_EQ(entries(folder("work"), QDir::Hidden), versions[0].keys());
     EXPECT_EQ(files(folder("work")), versions[0]);
