@@ -2,6 +2,9 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
+#include <QtCore/QSize>
 
 #include <cstring>
 
@@ -106,9 +109,59 @@ QString withoutEscapeAt(QString text)
     return text;
 }
 
+// The plain values a settings writer stores under "@": a byte string,
+// geometry or no value; invalid for any other text.
+QVariant storedSettingsValue(const QString& text, bool& none)
+{
+    none = false;
+    if (!text.startsWith(QLatin1Char('@')) || text.startsWith(QLatin1String("@@")))
+        return QVariant();
+    if (text == QLatin1String("@Invalid()")) {
+        none = true;
+        return QVariant();
+    }
+    if (!text.endsWith(QLatin1Char(')')))
+        return QVariant();
+    if (text.startsWith(QLatin1String("@ByteArray("))) {
+        const QString inside = text.mid(11, text.size() - 12);
+        QByteArray bytes;
+        bytes.reserve(inside.size());
+        for (QChar c : inside) {
+            if (c.unicode() > 0xFF)
+                return QVariant();
+            bytes += char(c.unicode());
+        }
+        return QVariant(bytes);
+    }
+    struct TShape {
+        const char* head;
+        int numbers;
+    };
+    static const TShape kShapes[] = {{"@Rect(", 4}, {"@Size(", 2}, {"@Point(", 2}};
+    for (const TShape& shape : kShapes) {
+        const QString head = QLatin1String(shape.head);
+        if (!text.startsWith(head))
+            continue;
+        const QStringList parts = text.mid(head.size(), text.size() - head.size() - 1).split(QLatin1Char(' '));
+        if (parts.size() != shape.numbers)
+            return QVariant();
+        int v[4] = {0, 0, 0, 0};
+        for (int i = 0; i < shape.numbers; ++i) {
+            bool ok = false;
+            v[i] = parts[i].toInt(&ok);
+            if (!ok)
+                return QVariant();
+        }
+        if (shape.numbers == 4)
+            return QVariant(QRect(v[0], v[1], v[2], v[3]));
+        return head == QLatin1String("@Size(") ? QVariant(QSize(v[0], v[1])) : QVariant(QPoint(v[0], v[1]));
+    }
+    return QVariant();
+}
+
 // A value: its text, a list of texts when unquoted commas split it, or a
-// stored number.
-QVariant unescapedValue(const QByteArray& d, int from, int to)
+// stored number (and, for settings values, the other stored plain values).
+QVariant unescapedValue(const QByteArray& d, int from, int to, TIniValues values)
 {
     bool list = false;
     QStringList parts;
@@ -184,7 +237,15 @@ QVariant unescapedValue(const QByteArray& d, int from, int to)
         return parts;
     }
     const QVariant number = storedNumber(text);
-    return number.isValid() ? number : QVariant(withoutEscapeAt(text));
+    if (number.isValid())
+        return number;
+    if (values == kIniSettingsValues) {
+        bool none = false;
+        const QVariant stored = storedSettingsValue(text, none);
+        if (stored.isValid() || none)
+            return stored;
+    }
+    return QVariant(withoutEscapeAt(text));
 }
 
 // The numbers settings writers store in binary form ("@Variant(" + type
@@ -240,7 +301,7 @@ QVariant storedNumber(const QString& text)
 
 } // namespace
 
-void CIniText::parse(const QByteArray& d)
+void CIniText::parse(const QByteArray& d, TIniValues values)
 {
     m_values.clear();
     QString group;
@@ -272,7 +333,7 @@ void CIniText::parse(const QByteArray& d)
         } else if (equals > pos) {
             const QString key = unescapedKey(d, pos, equals);
             if (!key.isEmpty()) {
-                m_values.insert(group + key, unescapedValue(d, equals + 1, end));
+                m_values.insert(group + key, unescapedValue(d, equals + 1, end, values));
             }
         }
         pos = end > pos ? end : pos + 1;

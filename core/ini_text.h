@@ -26,13 +26,21 @@
 
 namespace vemo {
 
+// How values beginning with "@" read: as text (kIniPlainText: the files
+// whose values are all texts and numbers), or, for a settings file that
+// also holds byte strings and geometry (kIniSettingsValues), with
+// "@ByteArray(...)", "@Rect(x y w h)", "@Size(w h)" and "@Point(x y)" as
+// those plain values and "@Invalid()" as no value, the way settings writers
+// store them. Neither builds any other kind of object.
+enum TIniValues : int { kIniPlainText, kIniSettingsValues };
+
 class CIniText {
 public:
     CIniText() = default;
-    explicit CIniText(const QByteArray& bytes) { parse(bytes); }
+    explicit CIniText(const QByteArray& bytes, TIniValues values = kIniPlainText) { parse(bytes, values); }
 
     // Replaces what was read with the entries of bytes.
-    void parse(const QByteArray& bytes);
+    void parse(const QByteArray& bytes, TIniValues values = kIniPlainText);
 
     // The whole file at path when it is a regular file of at most maxBytes;
     // false, the entries cleared, when it is missing, too long or unreadable.
@@ -46,6 +54,7 @@ public:
     // file's value.
     QVariant value(const QString& key, const QVariant& def = QVariant()) const;
     int size() const { return int(m_values.size()); }
+    const QHash<QString, QVariant>& values() const { return m_values; }
 
 private:
     QHash<QString, QVariant> m_values;

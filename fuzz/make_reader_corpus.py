@@ -162,6 +162,24 @@ for path in sorted(glob.glob(os.path.join(root, "kvp_document", "*")))[:12]:
     with open(path, "rb") as f:
         put("kvp_xml_file", os.path.basename(path), f.read())
 
+# ---- The clipboard's private mask types: the first byte picks 8-bit (even)
+# or 1-bit (odd); then width and height (little-endian) and a byte a pixel.
+def mask(width, height, pixels):
+    return struct.pack("<II", width & 0xFFFFFFFF, height & 0xFFFFFFFF) + pixels
+
+
+masks = {
+    "mask8": b"\0" + mask(3, 2, bytes([0, 128, 255, 1, 2, 3])),
+    "mask1": b"\1" + mask(2, 2, bytes([0, 1, 1, 0])),
+    "short": b"\0" + mask(100, 100, b"\xff" * 10),
+    "huge": b"\0" + mask(0x7FFFFFFF, 0x7FFFFFFF, b""),
+    "negative": b"\1" + mask(-1, 2, b"\0\0"),
+    "zero": b"\0" + mask(0, 0, b""),
+    "no_header": b"\0abc",
+}
+for name, data in masks.items():
+    put("clipboard_masks", name, data)
+
 # ---- The ICC profiles Debian ships.
 for path in sorted(glob.glob("/usr/share/color/icc/**/*.ic[cm]", recursive=True)
                    + glob.glob("/usr/share/color/icc/**/*.ICM", recursive=True)):
