@@ -304,6 +304,7 @@ QVariant storedNumber(const QString& text)
 void CIniText::parse(const QByteArray& d, TIniValues values)
 {
     m_values.clear();
+    m_damaged = false;
     QString group;
     int pos = 0;
     while (pos < d.size()) {
@@ -321,8 +322,10 @@ void CIniText::parse(const QByteArray& d, TIniValues values)
         const int end = lineEnd(d, pos, equals);
         if (c == '[') {
             int close = d.indexOf(']', pos + 1);
-            if (close < 0 || close > end)
+            if (close < 0 || close > end) {
                 close = end;
+                m_damaged = true;
+            }
             const QString name = unescapedKey(d, pos + 1, close);
             if (name.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0)
                 group.clear();
@@ -330,6 +333,8 @@ void CIniText::parse(const QByteArray& d, TIniValues values)
                 group = QStringLiteral("General/");
             else
                 group = name.isEmpty() ? QString() : name + QLatin1Char('/');
+        } else if (equals < 0) {
+            m_damaged = true;
         } else if (equals > pos) {
             const QString key = unescapedKey(d, pos, equals);
             if (!key.isEmpty()) {
@@ -343,6 +348,7 @@ void CIniText::parse(const QByteArray& d, TIniValues values)
 bool CIniText::readFile(const QString& path, qint64 maxBytes)
 {
     m_values.clear();
+    m_damaged = false;
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > maxBytes)
         return false;

@@ -54,10 +54,15 @@ public:
     // file's value.
     QVariant value(const QString& key, const QVariant& def = QVariant()) const;
     int size() const { return int(m_values.size()); }
+    // Whether a line was neither a group, a key with "=", a comment nor
+    // blank, or a group's "]" was missing (as Qt's reader reports a format
+    // error); what could be read is read all the same.
+    bool damaged() const { return m_damaged; }
     const QHash<QString, QVariant>& values() const { return m_values; }
 
 private:
     QHash<QString, QVariant> m_values;
+    bool m_damaged = false;
 };
 
 // A text as a quoted INI value that CIniText (and Qt's settings reader) read

@@ -16,7 +16,10 @@ inline void ensureApplication()
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication app(argc, argv);
+    // Kept for the whole run and never destroyed: what it holds stays
+    // reachable, so the leak check at exit does not count it.
+    static QGuiApplication* const app = new QGuiApplication(argc, argv);
+    (void)app;
 }
 
 } // namespace vemo::fuzz

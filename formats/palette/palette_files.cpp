@@ -110,7 +110,7 @@ TPaletteIniResult readSwatchIni(const QString& path, TSwatchList& list, bool nam
     // Read as plain text: a settings reader would take a name such as
     // "@Invalid()" for a missing value and "@Variant(...)" for an object.
     CIniText ini;
-    if (!ini.readFile(path, kMaxPaletteFileBytes))
+    if (!ini.readFile(path, kMaxPaletteFileBytes) || ini.damaged())
         return kPaletteIniDamaged;
     TSwatchList read;
     const char* words[] = {"r", "g", "b"};

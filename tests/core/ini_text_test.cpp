@@ -54,8 +54,25 @@ TEST(IniText, ReadsTheFormsSettingsFilesTake)
         ASSERT_TRUE(ini.contains(QString::fromLatin1(c.key)));
         EXPECT_EQ(ini.value(QString::fromLatin1(c.key)), c.value);
     }
+    EXPECT_FALSE(ini.damaged());
     EXPECT_FALSE(ini.contains(QStringLiteral("0/missing")));
     EXPECT_EQ(ini.value(QStringLiteral("0/missing"), 7), QVariant(7));
+}
+
+TEST(IniText, DamageIsWhatQtCallsAFormatError)
+{
+    struct TCase {
+        const char* text;
+        bool damaged;
+    };
+    const TCase cases[] = {
+        {"[0]\nname=a\n[1\nname=b\n", true}, {"[0]\nname=a\njunk\n", true}, {"\x01\x02garbage", true},
+        {"=x\n", false}, {"[0]\nname=\"open\n", false}, {"[0]\n  \n;c\nk=v\n", false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(CIniText(QByteArray(c.text)).damaged(), c.damaged) << c.text;
+    // What could be read is read.
+    EXPECT_EQ(CIniText(QByteArray("[0]\nname=a\n[1\nname=b\n")).value(QStringLiteral("1/name")), QVariant("b"));
 }
 
 TEST(IniText, QuotedTextComesBackAsItWentIn)
