@@ -24,9 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const vemo::TRasterReader readers[] = {vemo::kRasterReaderPng, vemo::kRasterReaderTiff,
                                            vemo::kRasterReaderSystem};
     const vemo::TRasterReader reader = readers[data[0] % 3];
-    (void)vemo::loadRasterImage(path, reader, [](const vemo::CImage32& image, int) {
-        if (image.width <= 0 || image.height <= 0 || image.width > vemo::kRasterMaxSide
-            || image.height > vemo::kRasterMaxSide)
+    // The side limit is the system readers'; PNG and TIFF have limits of
+    // their own.
+    (void)vemo::loadRasterImage(path, reader, [reader](const vemo::CImage32& image, int) {
+        if (image.width <= 0 || image.height <= 0
+            || (reader == vemo::kRasterReaderSystem
+                && (image.width > vemo::kRasterMaxSide || image.height > vemo::kRasterMaxSide)))
             std::abort();
         return true;
     });
