@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -82,6 +83,77 @@ void startCall(lua_State* lua)
 {
     sandboxOf(lua)->budget = kInstructionBudget;
     lua_sethook(lua, &countHook, LUA_MASKCOUNT, kHookInterval);
+}
+
+// Lua's pattern matching runs in C, out of the instruction count's reach,
+// and backtracks: each quantifier can multiply the work by the text's
+// length. Before a match runs, its worst case over the text is charged to
+// the call's budget: steps for every start position times the lengths each
+// quantifier may take ("?" two); a match whose worst case exceeds what the
+// call has left is refused, the way a loop running too long is stopped.
+double patternWorstCase(const char* p, size_t lp, size_t n, bool plain)
+{
+    const double len = double(n) + 1.0;
+    if (plain)
+        return len;
+    const bool anchored = lp > 0 && p[0] == '^';
+    double cost = anchored ? 1.0 : len;
+    for (size_t i = anchored ? 1 : 0; i < lp && cost < 1e30; ++i) {
+        const char c = p[i];
+        if (c == '%') {
+            ++i;
+            if (i < lp && p[i] == 'b') {
+                i += 2;
+                cost *= len; // a balance runs to the text's end at worst
+            }
+        } else if (c == '[') {
+            ++i;
+            if (i < lp && p[i] == '^')
+                ++i;
+            if (i < lp && p[i] == ']')
+                ++i;
+            while (i < lp && p[i] != ']')
+                i += p[i] == '%' ? 2 : 1;
+        } else if (c == '*' || c == '+' || c == '-') {
+            cost *= len;
+        } else if (c == '?') {
+            cost *= 2.0;
+        }
+    }
+    return cost;
+}
+
+// The wrapper of string.find, match, gmatch and gsub: upvalue 1 the
+// original; upvalue 2 true when argument 4 may ask for a plain search.
+int guardedMatch(lua_State* lua)
+{
+    size_t n = 0, lp = 0;
+    const char* text = lua_tolstring(lua, 1, &n);
+    const char* pattern = lua_tolstring(lua, 2, &lp);
+    if (text && pattern) {
+        const bool plain = lua_toboolean(lua, lua_upvalueindex(2)) && lua_toboolean(lua, 4);
+        const double cost = patternWorstCase(pattern, lp, n, plain);
+        TScriptSandbox* box = sandboxOf(lua);
+        if (cost > double(box->budget))
+            return luaL_error(lua, "brush script stopped: a pattern too costly for its text");
+        box->budget -= long(cost);
+    }
+    lua_pushvalue(lua, lua_upvalueindex(1));
+    lua_insert(lua, 1);
+    lua_call(lua, lua_gettop(lua) - 1, LUA_MULTRET);
+    return lua_gettop(lua);
+}
+
+void guardPatterns(lua_State* lua)
+{
+    lua_getfield(lua, LUA_GLOBALSINDEX, LUA_STRLIBNAME);
+    for (const char* name : {"find", "match", "gmatch", "gsub"}) {
+        lua_getfield(lua, -1, name);
+        lua_pushboolean(lua, std::strcmp(name, "find") == 0);
+        lua_pushcclosure(lua, &guardedMatch, 2);
+        lua_setfield(lua, -2, name);
+    }
+    lua_pop(lua, 1);
 }
 
 void openLibrary(lua_State* lua, lua_CFunction open, const char* name)
@@ -241,6 +313,7 @@ lua_State* openScriptLua(CStrokeEngine* engine)
     lua_pushnil(lua);
     lua_setfield(lua, -2, "dump");
     lua_pop(lua, 1);
+    guardPatterns(lua);
     registerBrushScriptApi(lua);
     return lua;
 }

@@ -15,13 +15,51 @@
 #include <QtGui/QImage>
 
 #include <algorithm>
+#include <cerrno>
+#include <limits>
 #include <vector>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace vemo {
 
 namespace {
 
 constexpr int kPollMs = 100;
+
+// Frame folders live in the system temporary folder as
+// "marrowlark-frames-<pid>-XXXXXX". One whose process is gone (killed or
+// crashed mid-export) is removed by the next export.
+const char kFramePrefix[] = "marrowlark-frames-";
+
+// The encoder ends with the program: an encoder outliving a program that
+// was killed mid-export would go on writing the hidden file beside the
+// target after the next save had cleaned up.
+class CEncoderProcess : public QProcess {
+protected:
+    void setupChildProcess() override { (void)::prctl(PR_SET_PDEATHSIG, SIGKILL); }
+};
+
+void removeOrphanedFrameFolders()
+{
+    QDir temp(QDir::tempPath());
+    const QString prefix = QString::fromLatin1(kFramePrefix);
+    const QFileInfoList found =
+        temp.entryInfoList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& info : found) {
+        if (info.isSymLink() || info.ownerId() != ::getuid())
+            continue;
+        bool ok = false;
+        const qint64 pid = info.fileName().mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == ::getpid())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue; // its process still runs (or may)
+        QDir(info.absoluteFilePath()).removeRecursively();
+    }
+}
 
 // ffmpeg still exits with 0 when writing the end of its file fails (a full
 // disk: "Error writing trailer", "Error closing file"), so a line of its
@@ -109,7 +147,9 @@ int exportMp4Animation(CMangaDoc& doc, const std::wstring& path, const TVideoExp
     if (program.isEmpty())
         return kVideoNoEncoder;
     // Frames live in a private folder of their own, removed with it.
-    QTemporaryDir folder;
+    removeOrphanedFrameFolders();
+    QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QString::fromLatin1(kFramePrefix)
+                                                         + QString::number(::getpid()) + QStringLiteral("-XXXXXX")));
     if (!folder.isValid())
         return kVideoNoFolder;
     int w = doc.width();
@@ -130,7 +170,7 @@ int exportMp4Animation(CMangaDoc& doc, const std::wstring& path, const TVideoExp
     CReplacingFile target;
     if (!target.begin(path))
         return kVideoWriteFailed;
-    QProcess encoder;
+    CEncoderProcess encoder;
     encoder.setWorkingDirectory(folder.path());
     encoder.setProcessChannelMode(QProcess::SeparateChannels);
     encoder.start(program, videoEncoderArguments(std::max(1, options.fps),

@@ -2,7 +2,9 @@
 // a separate program: every frame of the frame list rendered at the canvas
 // size over the paper (white for a transparent one), cut to even sides
 // (H.264 in 4:2:0 needs them), written as a numbered PNG into a private
-// temporary folder one frame at a time, then encoded with libx264.
+// temporary folder one frame at a time, then encoded with libx264. A frame
+// folder left by a process that died mid-export is removed by the next
+// export.
 //
 // The program gets its arguments as a list, never through a shell. The
 // video is written beside its target and replaces it only when ffmpeg

@@ -135,11 +135,13 @@ std::string textureChunkName(int stroke)
 bool exportBrushFile(const std::wstring& path, const CBrushInfo& brush,
                      const std::wstring& tipFolder, const std::wstring& textureFolder)
 {
-    const std::wstring part = uniqueFilePath(path + L".part");
-    if (part.empty())
+    // Written once, under the hidden temporary name replacing_file gives
+    // it beside the target, then renamed over it.
+    CReplacingFile file;
+    if (!file.begin(path))
         return false;
     CPacWriter writer;
-    if (!writer.open(part))
+    if (!writer.open(file.tempPath()))
         return false;
     writeNumberChunk(writer, kVersionChunk, kBrushFileVersion);
 
@@ -168,10 +170,7 @@ bool exportBrushFile(const std::wstring& path, const CBrushInfo& brush,
             writeFileChunk(writer, textureFolder, brush.unified.stroke[s].textureFile(),
                            textureChunkName(s));
     writeNumberChunk(writer, kFormatChunk, kBrushFormatMark);
-    const bool written = writer.close();
-    const bool placed = written && replaceFile(part, path);
-    removeFile(part);
-    return placed;
+    return writer.close() && file.commit();
 }
 
 bool loadBrushFile(const std::wstring& path, CBrushInfo& brush, const std::wstring& tipFolder,

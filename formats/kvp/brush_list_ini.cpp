@@ -2,8 +2,8 @@
 
 #include "blend/blend_modes.h"
 #include "brush/brush_stroke.h"
+#include "core/ini_text.h"
 
-#include <QtCore/QSettings>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
@@ -36,7 +36,7 @@ constexpr TIniKind kIniKinds[] = {
 // One entry's keys under its group prefix.
 class CEntry {
 public:
-    CEntry(QSettings& settings, int index) : m_settings(settings), m_prefix(QString::number(index) + '/') {}
+    CEntry(const CIniText& settings, int index) : m_settings(settings), m_prefix(QString::number(index) + '/') {}
 
     bool has(const char* key) const { return m_settings.contains(m_prefix + key); }
     QVariant value(const char* key) const { return m_settings.value(m_prefix + key); }
@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    QSettings& m_settings;
+    const CIniText& m_settings;
     QString m_prefix;
 };
 
@@ -198,13 +198,18 @@ void readEntry(const CEntry& e, CBrushInfo& b, int version)
 int loadBrushListIni(const std::wstring& path, std::vector<std::unique_ptr<CBrushInfo>>& brushes,
                      int& activeIndex)
 {
-    QSettings settings(QString::fromStdWString(path), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
+    // Plain text: a settings reader would build whatever object a value
+    // such as "@Variant(...)" describes.
+    CIniText settings;
+    if (!settings.readFile(QString::fromStdWString(path), kMaxBrushListIniBytes)) {
+        activeIndex = 0;
+        return 0;
+    }
     const int version = settings.value(QStringLiteral("version"), 0).toInt();
     // A fresh record per entry would resample its input curves each time.
     const CBrushInfo fresh;
     int added = 0;
-    for (int n = 0;; ++n) {
+    for (int n = 0; n < kMaxBrushListIniEntries; ++n) {
         const CEntry entry(settings, n);
         if (!entry.has("name"))
             break;

@@ -6,7 +6,10 @@
 //
 // The first index without a "name" ends the list. Values are taken as the
 // settings file gives them; a real that is not finite keeps the default,
-// and file names are reduced to one file-name component.
+// and file names are reduced to one file-name component. The file is read
+// as plain text (core/ini_text.h): no value builds an object. A file longer
+// than kMaxBrushListIniBytes is unreadable, and entries past
+// kMaxBrushListIniEntries are not read.
 #pragma once
 
 #include "brush/brush_info.h"
@@ -16,6 +19,9 @@
 #include <vector>
 
 namespace vemo {
+
+constexpr long long kMaxBrushListIniBytes = 16ll << 20;
+constexpr int kMaxBrushListIniEntries = 10000;
 
 // Appends the file's entries to brushes and returns how many. activeIndex
 // receives "activeIndex" (0 when missing), unchecked. A missing or

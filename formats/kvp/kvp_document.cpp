@@ -69,49 +69,27 @@ bool createExclusive(const std::wstring& path)
     return true;
 }
 
-// The two part files of a save: "<prefix><unique>.kvi" and the same name
-// with ".kvibin", both created exclusively, both removed when done.
-class CPartFiles {
+// The full save's spool for the chunks other than pixels: a hidden
+// temporary file of the target beside it (core/replacing_file.h names it),
+// removed when done. One that a dying process leaves is removed by the next
+// save of the same file, with the other temporary files of the target.
+class CSpoolFile {
 public:
-    CPartFiles() = default;
-    CPartFiles(const CPartFiles&) = delete;
-    CPartFiles& operator=(const CPartFiles&) = delete;
-    ~CPartFiles()
-    {
-        removeFile(m_xml);
-        removeFile(m_bin);
-    }
+    CSpoolFile() = default;
+    CSpoolFile(const CSpoolFile&) = delete;
+    CSpoolFile& operator=(const CSpoolFile&) = delete;
+    ~CSpoolFile() { removeFile(m_path); }
 
-    bool create(const std::wstring& folder)
+    bool create(const std::wstring& target)
     {
-        // Qt reports no temporary folder at all ("/" here) when the one
-        // configured does not exist; the root is no place for these files.
-        if (folder.size() <= 1)
-            return false;
-        for (int attempt = 0; attempt < 16; ++attempt) {
-            QTemporaryFile xml(qs(folder) + QString::fromWCharArray(kPartPrefix)
-                               + QStringLiteral("XXXXXX.kvi"));
-            if (!xml.open())
-                return false;
-            xml.setAutoRemove(false);
-            const std::wstring xmlPath = ws(xml.fileName());
-            xml.close();
-            const std::wstring binPath = replaceFileExt(xmlPath, L".kvibin");
-            if (createExclusive(binPath)) {
-                m_xml = xmlPath;
-                m_bin = binPath;
-                return true;
-            }
-            removeFile(xmlPath);
-        }
-        return false;
+        const QFileInfo info(qs(target));
+        m_path = createTempFileFor(ws(info.absolutePath()), ws(info.fileName()), L".kvibin");
+        return !m_path.empty();
     }
-    const std::wstring& xml() const { return m_xml; }
-    const std::wstring& bin() const { return m_bin; }
+    const std::wstring& path() const { return m_path; }
 
 private:
-    std::wstring m_xml;
-    std::wstring m_bin;
+    std::wstring m_path;
 };
 
 // Puts the finished file in place; the test hook stands in for a process
@@ -351,21 +329,21 @@ bool openKvpFile(CMangaDoc& doc, const std::wstring& path, TKvpLoadParam& loadPa
 
 // The whole document into a new verified file at target (which must not
 // be the document's current file unless the caller installs it): written
-// beside the target in one pass (the chunks other than pixels spooled in
-// the system temporary folder first), verified, renamed.
+// beside the target in one pass (the chunks other than pixels spooled in a
+// hidden file beside it first), verified, renamed.
 bool writeKvpFileSafely(CMangaDoc& doc, const std::wstring& target, TKvpSaveParam& param)
 {
-    CPartFiles parts;
-    if (!parts.create(tempFolder())) {
-        param.errorCode = kKvpErrorChunkFileCreate;
-        return false;
-    }
     CReplacingFile packed;
     if (!packed.begin(target)) {
         param.errorCode = kKvpErrorPack;
         return false;
     }
-    if (!writeKvpDocumentFile(doc, packed.tempPath(), parts.bin(), param))
+    CSpoolFile spool;
+    if (!spool.create(packed.target())) {
+        param.errorCode = kKvpErrorChunkFileCreate;
+        return false;
+    }
+    if (!writeKvpDocumentFile(doc, packed.tempPath(), spool.path(), param))
         return false;
     if (!verifyKvpLayers(packed.tempPath(), doc.layerCount())) {
         param.errorCode = kKvpErrorVerify;

@@ -22,8 +22,9 @@
 //
 //   full save   the new file is written in one pass (writeKvpDocumentFile):
 //               the XML part, the small chunks (spooled first through a
-//               private chunk file "_kviapp_kvi_tmp_" + a unique tail +
-//               ".kvibin" in the system temporary folder), then each layer's
+//               hidden temporary file of the target beside it, named as
+//               core/replacing_file.h names them, ".kvibin" at its end,
+//               removed by the next save after a crash), then each layer's
 //               pixels, compressed on all cores while they are written;
 //   fast save   the previous file is read without pixels, only changed and
 //               new layers are encoded, and the stored chunks of the other

@@ -1,5 +1,6 @@
 #include "formats/palette/palette_files.h"
 
+#include "core/ini_text.h"
 #include "core/replacing_file.h"
 #include "core/text_convert.h"
 #include "core/xml_helpers.h"
@@ -9,7 +10,6 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSettings>
 
 #include <tinyxml.h>
 
@@ -37,43 +37,6 @@ const uint32_t kDefaultColors[] = {
 };
 
 uint32_t channel(int v, int shift) { return uint32_t(v & 0xFF) << shift; }
-
-bool isHexDigit(wchar_t c)
-{
-    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
-}
-
-// A string value in the quoted form of Qt's INI files, UTF-8. Qt's own
-// writer turns characters beyond the first 65536 into "?", so the palette
-// files are written here; Qt's reader reads them. A hex escape eats the hex
-// digits after it, so a digit that follows one is escaped too.
-std::string iniQuoted(const std::wstring& text)
-{
-    std::string out = "\"";
-    bool escapeHex = false;
-    for (wchar_t c : text) {
-        const bool wasHex = escapeHex;
-        escapeHex = false;
-        if (c == L'"' || c == L'\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c == L'\n') {
-            out += "\\n";
-        } else if (c == L'\r') {
-            out += "\\r";
-        } else if (c == L'\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c == 0x7F || (wasHex && isHexDigit(c))) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%x", unsigned(c));
-            out += hex;
-            escapeHex = true;
-        } else {
-            out += QString::fromStdWString(std::wstring(1, c)).toUtf8().toStdString();
-        }
-    }
-    return out + "\"";
-}
 
 } // namespace
 
@@ -144,19 +107,19 @@ TPaletteIniResult readSwatchIni(const QString& path, TSwatchList& list, bool nam
     QFileInfo info(path);
     if (!info.exists())
         return kPaletteIniMissing;
-    if (!info.isFile() || info.size() > kMaxPaletteFileBytes)
-        return kPaletteIniDamaged;
-    QSettings ini(path, QSettings::IniFormat);
-    ini.setIniCodec("UTF-8");
-    if (ini.status() != QSettings::NoError)
+    // Read as plain text: a settings reader would take a name such as
+    // "@Invalid()" for a missing value and "@Variant(...)" for an object.
+    CIniText ini;
+    if (!ini.readFile(path, kMaxPaletteFileBytes) || ini.damaged())
         return kPaletteIniDamaged;
     TSwatchList read;
     const char* words[] = {"r", "g", "b"};
     for (int n = 0;; ++n) {
         const QString key = QString::number(n) + QLatin1Char('/');
-        const QVariant marker = ini.value(key + QLatin1String(named ? "name" : "r"));
-        if (marker.isNull())
+        const QString markerKey = key + QLatin1String(named ? "name" : "r");
+        if (!ini.contains(markerKey))
             break;
+        const QVariant marker = ini.value(markerKey);
         TSwatchEntry e{0xFF000000u, named ? marker.toString().toStdWString() : std::wstring(L"NONAME")};
         for (int c = 0; c < 3; ++c) {
             const QVariant v = ini.value(key + QLatin1String(words[c]));
@@ -178,7 +141,7 @@ bool writeSwatchIni(const QString& path, const TSwatchList& list, bool named)
         text += "b=" + std::to_string(e.color & 0xFF) + "\n";
         text += "g=" + std::to_string((e.color >> 8) & 0xFF) + "\n";
         if (named)
-            text += "name=" + iniQuoted(e.name) + "\n";
+            text += "name=" + iniQuotedText(QString::fromStdWString(e.name)).toStdString() + "\n";
         text += "r=" + std::to_string((e.color >> 16) & 0xFF) + "\n\n";
     }
     return replaceFileWith(path.toStdWString(), text.data(), text.size());

@@ -456,6 +456,26 @@ TEST(BrushScriptSafety, RunawayScriptsAreStopped)
         // The state is still there for the next dab.
         EXPECT_TRUE(rig.engine.scriptState(0).ok);
     }
+    // Pattern matching runs outside the instruction count; its worst case
+    // is charged before it runs. Small texts and plain searches still match.
+    const char* patterns[] = {
+        "function main( x, y, p ) return string.find( string.rep( 'a', 3000 ), '.-.-.-.-.-.-b' ) end\n",
+        "function main( x, y, p ) local s = string.rep( 'a', 3000 ) return s:match( '(a*)(a*)(a*)(a*)b' ) end\n",
+        "function main( x, y, p ) for w in string.gmatch( string.rep( 'a', 5000 ), '.-.-.-.-x' ) do end end\n",
+        "function main( x, y, p ) local s = string.rep( 'a', 200 ) while true do s:find( 'a*a*b' ) end end\n",
+    };
+    for (const char* script : patterns) {
+        TScriptRig rig(script);
+        ASSERT_TRUE(rig.prepare());
+        EXPECT_FALSE(rig.callMain()) << script;
+        EXPECT_NE(rig.engine.scriptError().find("brush script stopped"), std::string::npos) << script;
+    }
+    TScriptRig fine("function main( x, y, p ) local s = string.rep( 'ab ', 2000 ) "
+                    "assert( s:find( 'ab ab', 1, true ) == 1 ) assert( select( 2, s:gsub( '%s', '' ) ) == 2000 ) "
+                    "assert( ('k=v'):match( '^(%w+)=(%w+)$' ) == 'k' ) for w in ('a b'):gmatch( '%a' ) do end end\n");
+    ASSERT_TRUE(fine.prepare());
+    EXPECT_TRUE(fine.callMain()) << fine.engine.scriptError();
+
     TScriptRig atLoad("while true do end\n");
     EXPECT_FALSE(atLoad.prepare());
     EXPECT_NE(atLoad.engine.scriptError().find("too long"), std::string::npos);

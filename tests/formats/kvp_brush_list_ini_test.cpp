@@ -165,3 +165,19 @@ TEST(BrushListIni, TheOlderOptionLayoutIsUpgradedInVersionZeroOnly)
         differs = differs || upgraded.value[i] != kept.value[i];
     EXPECT_TRUE(differs);
 }
+
+TEST(BrushListIni, ValuesAreTextNeverObjects)
+{
+    // A settings reader turns "@Invalid()" into no value, "@@" into "@" and
+    // "@Variant(...)" into whatever object it describes (here a pixmap).
+    const TIniList list = readIni("[0]\nname=@Invalid()\n"
+                                  "[1]\nname=@@at\n"
+                                  "[2]\nname=@Variant(\\0\\0\\0\\x41\\0\\0\\0\\0)\n"
+                                  "[3]\nname=\"@ByteArray(x)\"\nwidth=@Variant(\\0\\0\\0\\x41\\0\\0\\0\\0)\n");
+    ASSERT_EQ(list.count, 4);
+    EXPECT_EQ(list.brushes[0]->name, L"@Invalid()");
+    EXPECT_EQ(list.brushes[1]->name, L"@at");
+    EXPECT_EQ(list.brushes[2]->name, std::wstring(L"@Variant(\0\0\0A\0\0\0\0)", 18));
+    EXPECT_EQ(list.brushes[3]->name, L"@ByteArray(x)");
+    EXPECT_EQ(list.brushes[3]->curR, 0.0);
+}

@@ -306,14 +306,13 @@ TEST_F(KvpDocument, AFullDiskDuringTheSaveLeavesThePreviousFile)
     }
 }
 
-TEST_F(KvpDocument, AnUnusableTemporaryFolderFailsTheSaveCleanly)
+TEST_F(KvpDocument, TheFullSaveNeedsNoTemporaryFolder)
 {
+    // The spool of the full save lies hidden beside the target, where the
+    // next save finds what a crash left; the system temporary folder, even
+    // an unusable one, plays no part, and nothing stays beside the file.
     CSampleDoc original;
     const std::wstring file = path("doc.kvp");
-    save(*original, file);
-    const QByteArray before = readAll(file);
-    // A file where the folder should be: nothing can be created in it, even
-    // by a user who may write anywhere.
     const std::wstring notAFolder = path("not-a-folder");
     writeAll(notAFolder, "x");
     const QByteArray oldTmp = qgetenv("TMPDIR");
@@ -324,9 +323,8 @@ TEST_F(KvpDocument, AnUnusableTemporaryFolderFailsTheSaveCleanly)
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", oldTmp);
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(param.errorCode, kKvpErrorChunkFileCreate);
-    EXPECT_EQ(readAll(file), before);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(param.errorCode, 0u);
     EXPECT_EQ(folderEntries(), (QStringList{"doc.kvp", "not-a-folder"}));
 }
 

@@ -110,4 +110,7 @@ TEST_F(KvpKill, AKilledSaveLeavesTheOldOrTheNewFile)
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_EQ(entries(QDir::Hidden), QStringList{"doc.kvp"});
     EXPECT_EQ(versionOnDisk(versions), 0);
+    // Nothing of the saves stays in the system temporary folder, where no
+    // later save would look for it.
+    EXPECT_EQ(QDir(m_spool.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }

@@ -122,3 +122,34 @@ TEST(PaletteFiles, DefaultPaletteHasItsHundredAndTenColours)
     EXPECT_EQ(p[109].color, 0xFFFFFFFFu);
     EXPECT_EQ(p[5].name, L"NONAME");
 }
+
+TEST(PaletteFiles, AnyNameComesBackAsItWentIn)
+{
+    const TSwatchList palette{{0xFFFF0000u, L"red"},          {0xFF000001u, L"@@double"},
+                              {0xFF000002u, L"@Invalid()"},   {0xFF000003u, L"@"},
+                              {0xFF000004u, L"@Variant(\\0\\0\\0\\x86\\x41)"},
+                              {0xFF000005u, L"k=v; c"},       {0xFF000006u, L"two\nlines"},
+                              {0xFF000007u, L"\u00e9t\u00e9 \u6731"}, {0xFF000008u, L"after"}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Palette.ini"));
+    ASSERT_TRUE(writePaletteIni(path, palette));
+    TSwatchList back;
+    ASSERT_EQ(readPaletteIni(path, back), kPaletteIniOk);
+    EXPECT_EQ(back, palette);
+}
+
+TEST(PaletteFiles, IniValuesNeverBecomeObjects)
+{
+    // An older file whose names were written without escaping, and a blue
+    // that a settings reader would deserialise into an object: names read
+    // as text, the value as no number.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Palette.ini"));
+    writeText(path, "[0]\nname=\"@Invalid()\"\nb=@Variant(\\0\\0\\0\\x41\\0\\0\\0\\x1)\n"
+                    "[1]\nname=plain\nr=5\n");
+    TSwatchList back;
+    ASSERT_EQ(readPaletteIni(path, back), kPaletteIniOk);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0], (TSwatchEntry{0xFF000000u, L"@Invalid()"}));
+    EXPECT_EQ(back[1], (TSwatchEntry{0xFF050000u, L"plain"}));
+}

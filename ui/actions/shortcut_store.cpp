@@ -1,5 +1,7 @@
 #include "ui/actions/shortcut_store.h"
 
+#include "core/ini_text.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 
@@ -83,6 +85,7 @@ const TDefault kDefaults[] = {
 constexpr int kMaxRecords = 4096;
 // Key names are short ("Delete", "F12"); a longer text is no key.
 constexpr int kMaxKeyLength = 32;
+constexpr qint64 kMaxShortcutFileBytes = 4 << 20;
 
 ShortcutEntry entryOf(const QString& id)
 {
@@ -281,13 +284,16 @@ void ShortcutManager::load(const QString& path)
 {
     if (!QFile::exists(path))
         return;
-    QSettings ini(path, QSettings::IniFormat);
-    ini.setIniCodec("UTF-8");
+    // Read as plain text: a settings reader would take a key such as
+    // "@Invalid()" for none and build whatever "@Variant(...)" describes.
+    vemo::CIniText ini;
+    if (!ini.readFile(path, kMaxShortcutFileBytes))
+        return;
     clearAll();
     for (int i = 0; i < kMaxRecords; ++i) {
         const QString prefix = QString::number(i) + QLatin1Char('/');
         const QVariant id = ini.value(prefix + QStringLiteral("id"));
-        if (!id.isValid())
+        if (!ini.contains(prefix + QStringLiteral("id")))
             break;
         ShortcutEntry record = entryOf(id.toString());
         record.key = ini.value(prefix + QStringLiteral("key")).toString();

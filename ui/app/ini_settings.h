@@ -1,4 +1,6 @@
-// Settings files: INI through QSettings, text in UTF-8.
+// Settings files: INI through QSettings, text in UTF-8. The file is read as
+// plain values (core/ini_text.h): texts, numbers, byte strings and geometry,
+// never an object a value describes; it is written in Qt's INI form.
 #pragma once
 
 #include <QtCore/QString>

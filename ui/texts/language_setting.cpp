@@ -1,5 +1,6 @@
 #include "ui/texts/language_setting.h"
 
+#include "core/ini_text.h"
 #include "core/ui_language.h"
 
 #include <QtCore/QDir>
@@ -87,8 +88,10 @@ QString defaultLanguageSettingsFile()
 
 int readLanguageSetting(const QString& file)
 {
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
+    // Plain text: no value of the file builds an object.
+    vemo::CIniText settings;
+    if (!settings.readFile(file, 1 << 20))
+        return 0;
     // Through the text: QVariant would wrap a number beyond the int range.
     bool ok = false;
     const int setting = settings.value(QLatin1String(kKey)).toString().toInt(&ok);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
 #include <QtCore/QSettings>
 
 using namespace vemo;
@@ -196,4 +197,19 @@ TEST_F(ShortcutFile, EveryCommandTakesABindingOfItsOwnThatSurvivesTheFile)
     again.load(file("Shortcut.ini"));
     for (const QString& id : ids)
         EXPECT_TRUE(again.entry(id)->sameBinding(*store.entry(id))) << id.toStdString();
+}
+
+TEST_F(ShortcutFile, AnOddIdIsNoGap)
+{
+    // A settings reader takes "@Invalid()" for no value, which would end
+    // the list there.
+    const QString p = file("Shortcut.ini");
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[0]\nid=@Invalid()\nkey=A\n"
+            "[1]\nid=EditUndo\nkey=Q\nctrl=true\n");
+    f.close();
+    ShortcutManager store;
+    store.load(p);
+    EXPECT_EQ(store.shortcutText("EditUndo"), "Ctrl+Q");
 }

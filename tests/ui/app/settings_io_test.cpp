@@ -420,6 +420,37 @@ TEST_F(SettingsIo, SkippedRecentEntriesDoNotComeBackAsCopies)
     EXPECT_EQ(again.stored.recentFiles, (QStringList{QStringLiteral("/a.kvp"), QStringLiteral("/d.kvp")}));
 }
 
+TEST_F(SettingsIo, ValuesAreReadWithoutBuildingObjects)
+{
+    // A pixmap as Qt stores one, beside the plain values Qt's writer uses.
+    writeFile("[main]\npicture=@Variant(\\0\\0\\0\\x41\\0\\0\\0\\0)\nname=@@at\n"
+              "bytes=@ByteArray(\\x1z)\nbox=@Rect(1 2 3 4)\nside=@Size(5 6)\nnone=@Invalid()\n",
+              path());
+    {
+        const auto config = newIniSettings(path());
+        EXPECT_EQ(config->value(QStringLiteral("main/picture")).type(), QVariant::String);
+        EXPECT_EQ(config->value(QStringLiteral("main/name")), QVariant(QStringLiteral("@at")));
+        EXPECT_EQ(config->value(QStringLiteral("main/bytes")), QVariant(QByteArray("\x01z", 2)));
+        EXPECT_EQ(config->value(QStringLiteral("main/box")), QVariant(QRect(1, 2, 3, 4)));
+        EXPECT_EQ(config->value(QStringLiteral("main/side")), QVariant(QSize(5, 6)));
+        EXPECT_TRUE(config->contains(QStringLiteral("main/none")));
+        EXPECT_FALSE(config->value(QStringLiteral("main/none")).isValid());
+        config->setValue(QStringLiteral("main/text"), QStringLiteral("@Variant(x)"));
+        config->setValue(QStringLiteral("main/list"), QStringList{"a", "@b"});
+        config->sync();
+        ASSERT_EQ(config->status(), QSettings::NoError);
+    }
+    // What the writer wrote reads back the same, and no temporary file stays.
+    const QString copy = path(QStringLiteral("Copy.ini"));
+    ASSERT_TRUE(QFile::copy(path(), copy));
+    const auto again = newIniSettings(copy);
+    EXPECT_EQ(again->value(QStringLiteral("main/text")), QVariant(QStringLiteral("@Variant(x)")));
+    EXPECT_EQ(again->value(QStringLiteral("main/list")).toStringList(), (QStringList{"a", "@b"}));
+    EXPECT_EQ(again->value(QStringLiteral("main/bytes")), QVariant(QByteArray("\x01z", 2)));
+    EXPECT_EQ(again->value(QStringLiteral("main/box")), QVariant(QRect(1, 2, 3, 4)));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Config.ini", "Copy.ini"}));
+}
+
 TEST_F(SettingsIo, TextIsUtf8InTheFileAndInItsPath)
 {
     const QString folder = m_dir.filePath(QStringLiteral("Zeichnungen-\u00e9\u3048"));

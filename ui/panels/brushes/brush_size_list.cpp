@@ -1,5 +1,7 @@
 #include "ui/panels/brushes/brush_size_list.h"
 
+#include "core/ini_text.h"
+
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
@@ -11,6 +13,7 @@ namespace {
 constexpr double kLargestListedSize = 2000.0;
 // A damaged or hostile file cannot make the panel build cells without end.
 constexpr int kMaxFileEntries = 10000;
+constexpr qint64 kMaxFileBytes = 1 << 20;
 
 QString sizeKey(int i)
 {
@@ -22,7 +25,10 @@ QString sizeKey(int i)
 std::vector<double> readBrushSizeFile(const QString& path)
 {
     std::vector<double> sizes;
-    QSettings ini(path, QSettings::IniFormat);
+    // Plain text: no value of the file builds an object.
+    vemo::CIniText ini;
+    if (!ini.readFile(path, kMaxFileBytes))
+        return sizes;
     for (int i = 0; i < kMaxFileEntries && ini.contains(sizeKey(i)); ++i) {
         bool ok = false;
         const double v = ini.value(sizeKey(i)).toDouble(&ok);

@@ -2,6 +2,7 @@
 
 #include "_manga/manga_doc.h"
 #include "brush/paint_state.h"
+#include "core/ini_text.h"
 #include "core/ui_utils.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
@@ -230,7 +231,9 @@ void WidgetReferenceMain::loadSettings()
     if (m_settingsFile.isEmpty() || !QFileInfo(m_settingsFile).isFile())
         return;
     {
-        const QSettings settings(m_settingsFile, QSettings::IniFormat);
+        // Plain text: no value of the file builds an object.
+        vemo::CIniText settings;
+        (void)settings.readFile(m_settingsFile, 1 << 20); // unreadable: no slots
         for (int i = 0; i < kSlots; ++i)
             if (settings.contains(slotKey(i)))
                 m_paths[i] = settings.value(slotKey(i)).toString();

@@ -1,0 +1,102 @@
+// The plain INI reader: Qt's written forms read as Qt reads them, except
+// that no value ever turns into an object or a missing value, and any text
+// written by iniQuotedText comes back as it went in.
+#include "core/ini_text.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vemo;
+
+TEST(IniText, ReadsTheFormsSettingsFilesTake)
+{
+    const CIniText ini(QByteArray("; comment\n"
+                                  "top=1\n"
+                                  "[General]\n"
+                                  "root=  spaced out  \n"
+                                  "[0]\n"
+                                  "name=\"quoted, with \\\"escapes\\\"\\n\\x41\\101\" ; trailing comment\n"
+                                  "list=a, b ,c\n"
+                                  "at=@@double\n"
+                                  "invalid=@Invalid()\n"
+                                  "pixmap=@Variant(\\0\\0\\0\\x44\\0\\0\\0\\x1)\n"
+                                  "float=@Variant(\\0\\0\\0\\x87?\\xc0\\0\\0)\n"
+                                  "byte=@Variant(\\0\\0\\0\\x86\\x41)\n"
+                                  "cont=one\\\ntwo\n"
+                                  "utf8=\xe6\x9c\xb1\n"
+                                  "[a%20b]\n"
+                                  "k%3D=v\r\n"
+                                  "later=1\nlater=2\n"));
+    struct TCase {
+        const char* key;
+        QVariant value;
+    };
+    const TCase cases[] = {
+        {"top", QStringLiteral("1")},
+        {"root", QStringLiteral("spaced out")},
+        {"0/name", QStringLiteral("quoted, with \"escapes\"\nAA")},
+        {"0/list", QStringList{"a", "b", "c"}},
+        {"0/at", QStringLiteral("@double")},
+        {"0/invalid", QStringLiteral("@Invalid()")},
+        {"0/pixmap", QString::fromLatin1("@Variant(\0\0\0\x44\0\0\0\x1)", 18)},
+        {"0/float", 1.5},
+        {"0/byte", 0x41u},
+        {"0/cont", QStringLiteral("onetwo")},
+        {"0/utf8", QString::fromUtf8("\xe6\x9c\xb1")},
+        {"a b/k=", QStringLiteral("v")},
+        {"a b/later", QStringLiteral("2")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(ini.contains(QString::fromLatin1(c.key)));
+        EXPECT_EQ(ini.value(QString::fromLatin1(c.key)), c.value);
+    }
+    EXPECT_FALSE(ini.damaged());
+    EXPECT_FALSE(ini.contains(QStringLiteral("0/missing")));
+    EXPECT_EQ(ini.value(QStringLiteral("0/missing"), 7), QVariant(7));
+}
+
+TEST(IniText, DamageIsWhatQtCallsAFormatError)
+{
+    struct TCase {
+        const char* text;
+        bool damaged;
+    };
+    const TCase cases[] = {
+        {"[0]\nname=a\n[1\nname=b\n", true}, {"[0]\nname=a\njunk\n", true}, {"\x01\x02garbage", true},
+        {"=x\n", false}, {"[0]\nname=\"open\n", false}, {"[0]\n  \n;c\nk=v\n", false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(CIniText(QByteArray(c.text)).damaged(), c.damaged) << c.text;
+    // What could be read is read.
+    EXPECT_EQ(CIniText(QByteArray("[0]\nname=a\n[1\nname=b\n")).value(QStringLiteral("1/name")), QVariant("b"));
+}
+
+TEST(IniText, QuotedTextComesBackAsItWentIn)
+{
+    const QString texts[] = {
+        QStringLiteral("@"), QStringLiteral("@@"), QStringLiteral("@@double"), QStringLiteral("@Invalid()"),
+        QStringLiteral("@Variant(\\0\\0\\0\\x87?\\xc0\\0\\0)"), QStringLiteral("@ByteArray(x)"),
+        QStringLiteral("a=b;c # d"), QStringLiteral("line\nbreak\r\ttab"), QStringLiteral(" spaces "),
+        QStringLiteral("comma, list"), QStringLiteral("\"quotes\" and \\"), QString::fromUtf8("\xe6\x9c\xb1 \xf0\x9f\x8e\xa8"),
+        QString::fromLatin1("\x01" "1f\x7f" "a", 5), QString(),
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.ini"));
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QByteArray file = "[0]\nname=" + iniQuotedText(text) + "\n";
+        EXPECT_EQ(CIniText(file).value(QStringLiteral("0/name")), QVariant(text));
+        // Qt's own reader, which older versions of the program used, agrees.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(file);
+        f.close();
+        QSettings qt(path, QSettings::IniFormat);
+        qt.setIniCodec("UTF-8");
+        EXPECT_EQ(qt.value(QStringLiteral("0/name")).toString(), text);
+    }
+}
