@@ -5,7 +5,9 @@
 # A new 400 x 300 canvas; Filter > Cloud fills it with noise between the
 # foreground and background colours: the saved flatten is opaque and holds
 # many greys. Then, one after the other: Unsharp Mask, Lens Blur,
-# Concentrated Line, Parallel Lines and Sea Urchin Flash. Each dialog is
+# Concentrated Line, Parallel Lines, Sea Urchin Flash and Japanese Pattern
+# (whose applied picture must be the pattern: almost every pixel in the
+# foreground or the background colour, both of them plenty). Each dialog is
 # opened from the menu, one of its sliders moved with the keyboard, and the
 # canvas must show the preview (its pixels differ from the picture's);
 # OK applies it (the saved document differs from the cloud), Ctrl+Z takes
@@ -89,6 +91,20 @@ try_filter action_FilterLensBlur 'Lens Blur' Page_Up
 try_filter action_FilterLineConcent 'Concentrated Line' Page_Down
 try_filter action_FilterLineRyusen 'Parallel Lines' Page_Up
 try_filter action_FilterLineUrchin 'Sea Urchin Flash' Page_Up
+# The pattern list has the focus; Tab reaches the size slider.
+try_filter action_FilterWagara 'Japanese Pattern' Tab Page_Up
+
+# The pattern in the saved file: the ink and paper colours of the paint
+# state (black and white) cover nearly all of it, with room for the
+# anti-aliased rims, where the cloud had many greys.
+probe "$work/$step-action_FilterWagara.kvp" "$work/pattern.png" >/dev/null
+counts=$(im_convert "$work/pattern.png" -alpha off -depth 8 -format '%c' histogram:info:)
+ink=$(sed -n 's/^ *\([0-9]*\):.*#000000 .*/\1/p' <<<"$counts")
+paper=$(sed -n 's/^ *\([0-9]*\):.*#FFFFFF .*/\1/p' <<<"$counts")
+[ "${ink:-0}" -ge 20000 ] || fail "the pattern has only ${ink:-0} ink pixels"
+[ "${paper:-0}" -ge 20000 ] || fail "the pattern has only ${paper:-0} paper pixels"
+[ $((ink + paper)) -ge 96000 ] || fail "the pattern is not two-coloured ($ink ink, $paper paper of 120000)"
+echo "$scenario: the pattern holds $ink ink and $paper paper pixels"
 
 im_import -window root "$out/end.png" || fail "no screenshot"
 finish

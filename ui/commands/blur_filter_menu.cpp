@@ -8,6 +8,7 @@
 #include "ui/dialogs/filters/dialog_filter_lines.h"
 #include "ui/dialogs/filters/dialog_filter_motion_blur.h"
 #include "ui/dialogs/filters/dialog_filter_unsharp_mask.h"
+#include "ui/dialogs/filters/dialog_filter_wagara.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 
 #include <cstring>
@@ -54,6 +55,11 @@ bool runUnsharpMaskDialog(const TFilterDialogHost& host, QWidget* centreOver)
     return runDialog<DialogFilterUnsharpMask>(host, centreOver);
 }
 
+bool runWagaraDialog(const TFilterDialogHost& host, QWidget* centreOver)
+{
+    return runDialog<DialogFilterWagara>(host, centreOver);
+}
+
 bool runLineConcentDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
     return runDialog<DialogFilterLineConcent>(host, centreOver);
@@ -80,6 +86,7 @@ constexpr TDialogRow kDialogRows[] = {
     {"action_FilterMotionBlur", runMotionBlurDialog},
     {"action_FilterLensBlur", runLensBlurDialog},
     {"action_FilterUnsharpMask", runUnsharpMaskDialog},
+    {"action_FilterWagara", runWagaraDialog},
     {"action_FilterLineConcent", runLineConcentDialog},
     {"action_FilterLineRyusen", runLineRyusenDialog},
     {"action_FilterLineUrchin", runLineUrchinDialog},

@@ -1,8 +1,8 @@
 // The Filter menu's blurs, sharpening and generated pictures: the dialogs of
-// the motion blur, the lens blur, the unsharp mask and the three comic line
-// effects, each run modally by one function (true when OK applied the
-// filter; the caller opens and ends the preview around it), and Cloud and
-// Sand, which run at once.
+// the motion blur, the lens blur, the unsharp mask, the traditional patterns
+// and the three comic line effects, each run modally by one function (true
+// when OK applied the filter; the caller opens and ends the preview around
+// it), and Cloud and Sand, which run at once.
 #pragma once
 
 #include "ui/commands/layer_menu_commands.h"
@@ -19,6 +19,7 @@ struct TFilterDialogHost;
 bool runMotionBlurDialog(const TFilterDialogHost& host, QWidget* centreOver);
 bool runLensBlurDialog(const TFilterDialogHost& host, QWidget* centreOver);
 bool runUnsharpMaskDialog(const TFilterDialogHost& host, QWidget* centreOver);
+bool runWagaraDialog(const TFilterDialogHost& host, QWidget* centreOver);
 bool runLineConcentDialog(const TFilterDialogHost& host, QWidget* centreOver);
 bool runLineRyusenDialog(const TFilterDialogHost& host, QWidget* centreOver);
 bool runLineUrchinDialog(const TFilterDialogHost& host, QWidget* centreOver);

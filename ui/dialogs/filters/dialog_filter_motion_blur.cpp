@@ -3,6 +3,7 @@
 #include "commands/blur_filters.h"
 #include "core/ui_utils.h"
 #include "ui/dialogs/filters/widget_image_dir.h"
+#include "ui/dialogs/filters/widget_motion_blur_preview.h"
 #include "ui/texts/filter_texts.h"
 
 #include <QtWidgets/QBoxLayout>
@@ -43,6 +44,10 @@ DialogFilterMotionBlur::DialogFilterMotionBlur(TFilterDialogHost host, QWidget* 
     m_picker = new WidgetImageDir(this);
     m_picker->setAngle(0.0);
     top->addWidget(m_picker);
+    m_thumbnail = new WidgetMotionBlurPreview(m_host, this);
+    m_thumbnail->distance = [this] { return distance(); };
+    m_thumbnail->angle = [this] { return angle(); };
+    top->addWidget(m_thumbnail);
     top->addStretch(1);
     box->addLayout(top);
     auto* row = new QHBoxLayout;
@@ -66,7 +71,10 @@ DialogFilterMotionBlur::DialogFilterMotionBlur(TFilterDialogHost host, QWidget* 
     connect(m_slider, &QSlider::valueChanged, this, &DialogFilterMotionBlur::onSliderPx);
     connect(m_slider, &QSlider::sliderReleased, this, &DialogFilterMotionBlur::onSliderRelease);
     connect(m_preview, &QCheckBox::toggled, this, &DialogFilterMotionBlur::onCheckPreview);
-    m_picker->onReleased = [this] { previewNow(); };
+    m_picker->onReleased = [this] {
+        previewNow();
+        m_thumbnail->update();
+    };
 
     setWindowTitle(text(0));
     finishConstruction();
@@ -83,11 +91,17 @@ void DialogFilterMotionBlur::onSliderPx(int value)
     m_label->setText(QString::number(value));
     lastValue() = value;
     // A click on the groove moves the slider without a release.
-    if (!m_slider->isSliderDown())
+    if (!m_slider->isSliderDown()) {
         previewNow();
+        m_thumbnail->update();
+    }
 }
 
-void DialogFilterMotionBlur::onSliderRelease() { previewNow(); }
+void DialogFilterMotionBlur::onSliderRelease()
+{
+    previewNow();
+    m_thumbnail->update();
+}
 
 void DialogFilterMotionBlur::onCheckPreview(bool) { previewNow(); }
 

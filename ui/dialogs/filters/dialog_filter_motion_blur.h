@@ -1,8 +1,9 @@
-// The motion blur dialog: a direction picker, a distance slider of 3 to
-// 300 pixels and a "Preview" box, unchecked at every opening. There is no
-// timer: the canvas preview runs at show, when the slider or the picker is
-// released and when the box is toggled. OK blurs the current 32- or 8-bit
-// layer along the direction as one undo record.
+// The motion blur dialog: a direction picker beside a blurred thumbnail of
+// the layer, a distance slider of 3 to 300 pixels and a "Preview" box,
+// unchecked at every opening. There is no timer: the canvas preview runs at
+// show, when the slider or the picker is released and when the box is
+// toggled; the thumbnail follows on the same releases. OK blurs the current
+// 32- or 8-bit layer along the direction as one undo record.
 #pragma once
 
 #include "ui/dialogs/filter_frame/filter_dialog_frame.h"
@@ -15,6 +16,7 @@ class QSlider;
 namespace vemo {
 
 class WidgetImageDir;
+class WidgetMotionBlurPreview;
 
 class DialogFilterMotionBlur : public FilterDialogFrame {
 public:
@@ -32,6 +34,7 @@ public:
     QLabel* valueLabel() const { return m_label; }
     QCheckBox* previewBox() const { return m_preview; }
     WidgetImageDir* picker() const { return m_picker; }
+    WidgetMotionBlurPreview* thumbnail() const { return m_thumbnail; }
     int previewCount() const { return m_previews; }
 
     static TDialogPlace& place();
@@ -45,6 +48,7 @@ protected:
 private:
     TFilterDialogHost m_host;
     WidgetImageDir* m_picker = nullptr;
+    WidgetMotionBlurPreview* m_thumbnail = nullptr;
     QSlider* m_slider = nullptr;
     QLabel* m_label = nullptr;
     QCheckBox* m_preview = nullptr;
