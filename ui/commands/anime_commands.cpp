@@ -20,8 +20,10 @@
 #include "ui/dialogs/onion/dialog_onion_color.h"
 #include "ui/dialogs/onion/dialog_onion_play.h"
 #include "ui/dialogs/timeline/dialog_timeline.h"
-#include "ui/mainwindow/main_window.h"
+#include "ui/app/data_paths.h"
+#include "ui/commands/command_host.h"
 
+#include <QtWidgets/QMainWindow>
 #include <QtCore/QTimer>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QComboBox>
@@ -30,7 +32,7 @@ namespace vemo {
 
 namespace {
 
-CMangaDoc* currentDocument(MainWindow& window)
+CMangaDoc* currentDocument(CommandHost& window)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     return canvas ? canvas->document() : nullptr;
@@ -44,7 +46,7 @@ void reselectCurrentLayer(CMangaDoc& doc)
 
 void flip(uint8_t& flag) { flag = flag ? 0 : 1; }
 
-void runTimelineSettings(MainWindow& window, CMangaDoc& doc)
+void runTimelineSettings(CommandHost& window, CMangaDoc& doc)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     CMangaUndo* history = canvas->core() ? canvas->core()->history() : nullptr;
@@ -68,7 +70,7 @@ void setRow(const ActionRegistry& registry, const char* id, bool enabled, bool c
 
 } // namespace
 
-void toggleAnimationOption(MainWindow& window, TAnimeOption option)
+void toggleAnimationOption(CommandHost& window, TAnimeOption option)
 {
     CMangaDoc* doc = currentDocument(window);
     CMangaAnime* anime = doc ? doc->anime() : nullptr;
@@ -99,7 +101,7 @@ void toggleAnimationOption(MainWindow& window, TAnimeOption option)
     restoreCursor(cursor);
 }
 
-void setOnionComposite(MainWindow& window, bool byOpacity)
+void setOnionComposite(CommandHost& window, bool byOpacity)
 {
     CMangaDoc* doc = currentDocument(window);
     if (!doc || !doc->anime())
@@ -109,7 +111,7 @@ void setOnionComposite(MainWindow& window, bool byOpacity)
     window.currentCanvas()->relayout();
 }
 
-void stepAnimationFrame(MainWindow& window, bool forward)
+void stepAnimationFrame(CommandHost& window, bool forward)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     CMangaDoc* doc = canvas ? canvas->document() : nullptr;
@@ -126,7 +128,7 @@ void stepAnimationFrame(MainWindow& window, bool forward)
     restoreCursor(cursor);
 }
 
-void runOnionColorSettings(MainWindow& window)
+void runOnionColorSettings(CommandHost& window)
 {
     CCanvasSettings& settings = *AppState::instance()->canvasSettings();
     const uint32_t previous = settings.onionPrevColor, next = settings.onionNextColor;
@@ -134,7 +136,7 @@ void runOnionColorSettings(MainWindow& window)
         if (WidgetCanvas* canvas = window.currentCanvas())
             canvas->relayout();
     };
-    DialogOnionColor dialog(relayout, &window);
+    DialogOnionColor dialog(relayout, &window.frame());
     if (dialog.exec() == QDialog::Accepted)
         return;
     settings.onionPrevColor = previous;
@@ -142,9 +144,9 @@ void runOnionColorSettings(MainWindow& window)
     relayout();
 }
 
-void toggleOnionPlayback(MainWindow& window)
+void toggleOnionPlayback(CommandHost& window)
 {
-    auto* play = window.findChild<DialogOnionPlay*>();
+    auto* play = window.frame().findChild<DialogOnionPlay*>();
     if (!play) {
         TPlaybackSource source;
         source.document = [&window] { return currentDocument(window); };
@@ -157,7 +159,7 @@ void toggleOnionPlayback(MainWindow& window)
             return window.isMenuForbidden() || (core && core->isPointerDown()) ||
                    (transform && transform->isActive()) || (central && central->isBusy());
         };
-        play = new DialogOnionPlay(source, &window);
+        play = new DialogOnionPlay(source, &window.frame());
     }
     if (CMangaDoc* doc = currentDocument(window))
         if (doc->anime())
@@ -174,25 +176,25 @@ void toggleOnionPlayback(MainWindow& window)
         });
 }
 
-void clearOnionPlaybackCache(MainWindow& window)
+void clearOnionPlaybackCache(CommandHost& window)
 {
-    if (auto* play = window.findChild<DialogOnionPlay*>())
+    if (auto* play = window.frame().findChild<DialogOnionPlay*>())
         play->clearFrameCache();
 }
 
-bool isOnionPlaybackShown(const MainWindow& window)
+bool isOnionPlaybackShown(const CommandHost& window)
 {
-    const auto* play = window.findChild<DialogOnionPlay*>();
+    const auto* play = window.frame().findChild<DialogOnionPlay*>();
     return play && play->isVisible();
 }
 
-void refreshAnimeMenu(MainWindow& window, ActionRegistry& registry)
+void refreshAnimeMenu(CommandHost& window, ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
     applyAnimeMenuStates(window, registry);
 }
 
-void applyAnimeMenuStates(MainWindow& window, const ActionRegistry& registry)
+void applyAnimeMenuStates(CommandHost& window, const ActionRegistry& registry)
 {
     const CMangaDoc* doc = currentDocument(window);
     const CMangaAnime* anime = doc ? doc->anime() : nullptr;

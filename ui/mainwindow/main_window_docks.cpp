@@ -15,9 +15,12 @@
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/commands/command_context.h"
 #include "ui/commands/layer_menu_commands.h"
+#include "ui/commands/menu_rows.h"
 #include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
+#include "ui/panels/tool_options/select_option_bar.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/dialogs/layer_merge/dialog_layer_merge.h"
 #include "ui/dialogs/layer_rotation/dialog_layer_rotate.h"
@@ -465,7 +468,8 @@ void MainWindowDocks::buildLayerMenu()
         if (action->objectName() == QLatin1String("action_LayerMergeAll"))
             QObject::connect(action, &QAction::triggered, m_layerMenu, [this] { runMergeAllDialog(); });
         else if (action->objectName() == QLatin1String("action_LayerAddKoma"))
-            QObject::connect(action, &QAction::triggered, &m_window, &MainWindow::onLayerMaterialAddKoma);
+            QObject::connect(action, &QAction::triggered, m_layerMenu,
+                             [this] { (void)vemo::runCommand(m_window, vemo::layerAddPanelMaterialRow); });
         else if (action->objectName() == QLatin1String("action_LayerMaterialProperty"))
             QObject::connect(action, &QAction::triggered, m_layerMenu, [this] { runMaterialDialog(execMaterialPropDialog); });
         else if (action->objectName() == QLatin1String("action_LayerMaterialDivide"))
@@ -559,9 +563,10 @@ void MainWindowDocks::buildSelectMenu()
         } else if (id == QLatin1String("action_SelectBorder")) {
             QObject::connect(action, &QAction::triggered, m_selectMenu, [this] { runBorderDialog(); });
         } else if (id == QLatin1String("action_SelectTransform") || id == QLatin1String("action_SelectMesh")) {
-            const char* slot = id == QLatin1String("action_SelectMesh") ? "onSelectMesh" : "onSelectTransform";
+            const int kind = id == QLatin1String("action_SelectMesh") ? vemo::kSelectTransformMesh
+                                                                       : vemo::kSelectTransformPlain;
             QObject::connect(action, &QAction::triggered, m_selectMenu,
-                             [this, slot] { QMetaObject::invokeMethod(&m_window, slot); });
+                             [this, kind] { m_window.selectionTransform(kind); });
         }
     }
     for (const auto& [action, row] : m_selectRows)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "brush/gradient.h"
+#include "ui/commands/command_host.h"
 
 #include <QtCore/QObject>
 
@@ -35,45 +36,45 @@ struct TLayerMenuRow;
 class ShortcutManager;
 } // namespace vemo
 
-class MainWindowDocks {
+class MainWindowDocks final : public vemo::CommandDocks {
 public:
     // Builds the docks into window and the Layer menu into its menu bar,
     // after the Edit menu.
     explicit MainWindowDocks(MainWindow& window);
-    ~MainWindowDocks();
+    ~MainWindowDocks() override;
 
-    vemo::LayerPanel* layerPanel() const { return m_layerPanel; }
+    vemo::LayerPanel* layerPanel() const override { return m_layerPanel; }
     QDockWidget* layerDock() const { return m_layerDock; }
     QMenu* layerMenu() const { return m_layerMenu; }
     QMenu* selectMenu() const { return m_selectMenu; }
     QMenu* filterMenu() const { return m_filterMenu; }
-    WidgetBrush* brushPanel() const { return m_brushPanel; }
-    vemo::WidgetColor* colorPanel() const { return m_colorPanel; }
-    vemo::WidgetPalette* palettePanel() const { return m_palettePanel; }
-    vemo::WidgetNavi* naviPanel() const { return m_naviPanel; }
-    vemo::WidgetColorHistory* historyPanel() const { return m_historyPanel; }
-    vemo::WidgetReference* referencePanel() const { return m_referencePanel; }
+    WidgetBrush* brushPanel() const override { return m_brushPanel; }
+    vemo::WidgetColor* colorPanel() const override { return m_colorPanel; }
+    vemo::WidgetPalette* palettePanel() const override { return m_palettePanel; }
+    vemo::WidgetNavi* naviPanel() const override { return m_naviPanel; }
+    vemo::WidgetColorHistory* historyPanel() const override { return m_historyPanel; }
+    vemo::WidgetReference* referencePanel() const override { return m_referencePanel; }
     // The foreground at the front of the colour history, while it shows.
     void pushColorHistory();
     bool saveColorHistory() const;
 
     // The gradient list of the gradient tool's custom fill and the gradient
     // map, never empty, and its current index.
-    std::vector<vemo::CGradient>& gradients() { return m_gradients; }
-    int& currentGradient() { return m_currentGradient; }
+    std::vector<vemo::CGradient>& gradients() override { return m_gradients; }
+    int& currentGradient() override { return m_currentGradient; }
     // Writes grad.xml (the previous file stays when that fails).
     bool saveGradients();
     // The one modeless gradient editor, made at the first call.
-    void showGradientEditor();
-    bool isGradientEditorVisible() const;
+    void showGradientEditor() override;
+    bool isGradientEditorVisible() const override;
     // The gradient map on the current canvas: the editor hidden, the map's
     // dialog run modally over a live preview, applied on OK.
     void runGradientMap();
     // Every palette to its file in the data folder; false when any failed.
     bool savePalettes() const;
     QDockWidget* brushDock() const { return m_brushDock; }
-    CBrushListData& brushes() { return *m_brushes; }
-    CBrushListData& erasers() { return *m_erasers; }
+    CBrushListData& brushes() override { return *m_brushes; }
+    CBrushListData& erasers() override { return *m_erasers; }
 
     // The docks' heights a first start gives them (a saved layout restored
     // afterwards replaces them).
@@ -81,7 +82,7 @@ public:
 
     // Writes both lists to their files; false when either could not be
     // written (that file keeps what it held).
-    bool saveBrushLists() const;
+    bool saveBrushLists() const override;
 
     // Every Layer menu row's state from the current canvas, as the menu
     // shows it when it opens.
