@@ -70,12 +70,12 @@ void setRow(const ActionRegistry& registry, const char* id, bool enabled, bool c
 
 } // namespace
 
-void toggleAnimationOption(CommandHost& window, TAnimeOption option)
+TUpdateFlags toggleAnimationOption(CommandHost& window, TAnimeOption option)
 {
     CMangaDoc* doc = currentDocument(window);
     CMangaAnime* anime = doc ? doc->anime() : nullptr;
     if (!anime)
-        return;
+        return 0;
     switch (option) {
     case kAnimeMode:
         flip(anime->enabled);
@@ -97,8 +97,8 @@ void toggleAnimationOption(CommandHost& window, TAnimeOption option)
     }
     const TCursorHandle cursor = beginWaitCursor();
     reselectCurrentLayer(*doc);
-    window.mangaUpdate(update_flag::CHILD_R | update_flag::NAVI_R);
     restoreCursor(cursor);
+    return update_flag::CHILD_R | update_flag::NAVI_R;
 }
 
 void setOnionComposite(CommandHost& window, bool byOpacity)
@@ -111,21 +111,20 @@ void setOnionComposite(CommandHost& window, bool byOpacity)
     window.currentCanvas()->relayout();
 }
 
-void stepAnimationFrame(CommandHost& window, bool forward)
+TUpdateFlags stepAnimationFrame(CommandHost& window, bool forward)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     CMangaDoc* doc = canvas ? canvas->document() : nullptr;
     if (!doc || !isDocumentAnimeEnabled(doc->anime()))
-        return;
+        return 0;
     const CCanvasView* view = canvas->core() ? canvas->core()->view() : nullptr;
     const CTransformState* transform = view ? view->transformState() : nullptr;
     if (transform && transform->isActive())
-        return;
+        return 0;
     const TCursorHandle cursor = beginWaitCursor();
     doc->stepFrame(forward);
-    window.mangaUpdate(update_flag::LAYER | update_flag::NAVI_R | update_flag::CHILD_R |
-                       update_flag::LAYERACTIVE);
     restoreCursor(cursor);
+    return update_flag::LAYER | update_flag::NAVI_R | update_flag::CHILD_R | update_flag::LAYERACTIVE;
 }
 
 void runOnionColorSettings(CommandHost& window)

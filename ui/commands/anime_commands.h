@@ -4,6 +4,8 @@
 // canvas window.
 #pragma once
 
+#include "history/update_flags.h"
+
 
 namespace vemo {
 
@@ -21,7 +23,7 @@ enum TAnimeOption : int {
 
 // Flips the option, then re-selects the current layer so that the frame and
 // its onion skins follow, and repaints the canvas and the navigator.
-void toggleAnimationOption(CommandHost& window, TAnimeOption option);
+TUpdateFlags toggleAnimationOption(CommandHost& window, TAnimeOption option);
 
 // Onion skins composite by opacity (true) or by luminance (false); then the
 // re-select and a relayout.
@@ -29,7 +31,7 @@ void setOnionComposite(CommandHost& window, bool byOpacity);
 
 // The next (forward) or previous frame becomes current, wrapping; nothing
 // unless animation mode is on, nor while a transform is in progress.
-void stepAnimationFrame(CommandHost& window, bool forward);
+TUpdateFlags stepAnimationFrame(CommandHost& window, bool forward);
 
 // Onion Skin Settings, with or without a canvas window: the two tints
 // change as they are chosen; Cancel puts both back and lays the current

@@ -124,22 +124,21 @@ bool swapPaintColors(CPaintState& paint)
     return true;
 }
 
-void colorTransparentCommand(CommandHost& window, bool on)
+TUpdateFlags colorTransparentCommand(bool on)
 {
     paintState().foreTransparent = on;
-    window.mangaUpdate(update_flag::COLOR);
+    return update_flag::COLOR;
 }
 
-void colorSwapCommand(CommandHost& window)
+TUpdateFlags colorSwapCommand()
 {
-    if (swapPaintColors(paintState()))
-        window.mangaUpdate(update_flag::COLOR);
+    return swapPaintColors(paintState()) ? update_flag::COLOR : 0;
 }
 
-void colorInitializeCommand(CommandHost& window)
+TUpdateFlags colorInitializeCommand()
 {
     paintState().resetColors();
-    window.mangaUpdate(update_flag::COLOR);
+    return update_flag::COLOR;
 }
 
 void colorPickerModeCommand(CommandHost& window, int mode)

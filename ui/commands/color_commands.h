@@ -5,6 +5,8 @@
 // followed by the colour panels' refresh (update flag COLOR).
 #pragma once
 
+#include "history/update_flags.h"
+
 #include <QtCore/QString>
 
 #include <functional>
@@ -21,12 +23,13 @@ class CPaintState;
 // Swaps the two colours; nothing (false) while the foreground is
 // transparent, since there is no colour to hand to the background.
 bool swapPaintColors(CPaintState& paint);
-// The slots' bodies on the program's paint state, with the refresh: the
-// foreground erases while Transparent is on; Initialize gives opaque black
-// on white with Transparent off.
-void colorTransparentCommand(CommandHost& window, bool on);
-void colorSwapCommand(CommandHost& window);
-void colorInitializeCommand(CommandHost& window);
+// The rows' changes of the program's paint state, with the flags of the
+// refresh (COLOR, or none when nothing changed): the foreground erases
+// while Transparent is on; Initialize gives opaque black on white with
+// Transparent off.
+TUpdateFlags colorTransparentCommand(bool on);
+TUpdateFlags colorSwapCommand();
+TUpdateFlags colorInitializeCommand();
 
 // The colour picker as bars (0) or a wheel (1).
 void colorPickerModeCommand(CommandHost& window, int mode);

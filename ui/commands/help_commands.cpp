@@ -114,14 +114,13 @@ void toggleHelpSwitch(THelpSwitch which, QSettings* config)
     }
 }
 
-void toggleHelpDebug(CommandHost& window, THelpSwitch which)
+TUpdateFlags toggleHelpDebug(CommandHost& window, THelpSwitch which)
 {
     toggleHelpSwitch(which, nullptr);
     WidgetCanvas* canvas = window.currentCanvas();
     if ((which == kHelpDebugShowStroke || which == kHelpDebugShowFragment) && canvas)
         canvas->relayout();
-    else if (which == kHelpDebugLayer)
-        window.mangaUpdate(update_flag::LAYER);
+    return which == kHelpDebugLayer ? update_flag::LAYER : 0;
 }
 
 bool restorePresetBrushes(CommandHost& window)

@@ -3,6 +3,8 @@
 // so a build can name its own; without one it is a neutral placeholder.
 #pragma once
 
+#include "history/update_flags.h"
+
 #include <QtCore/QUrl>
 
 class QSettings;
@@ -47,7 +49,7 @@ void toggleHelpSwitch(THelpSwitch which, QSettings* config);
 // A Debug submenu display inverted, then what shows it drawn again: the
 // current canvas for the stroke and dab marks, the layer panel for the
 // layer status.
-void toggleHelpDebug(CommandHost& window, THelpSwitch which);
+TUpdateFlags toggleHelpDebug(CommandHost& window, THelpSwitch which);
 
 // Initialize Settings: each asks first (OK or Cancel) and on OK puts back
 // the built-in set, under the wait cursor. The brushes: both lists rebuilt,

@@ -43,18 +43,15 @@ ActionRegistry& registry(TCommandContext& context) { return *context.host.action
 
 TUpdateFlags colorTransparentRow(TCommandContext& c)
 {
-    colorTransparentCommand(c.host, c.checked);
-    return 0;
+    return colorTransparentCommand(c.checked);
 }
-TUpdateFlags colorSwapRow(TCommandContext& c)
+TUpdateFlags colorSwapRow(TCommandContext&)
 {
-    colorSwapCommand(c.host);
-    return 0;
+    return colorSwapCommand();
 }
-TUpdateFlags colorInitializeRow(TCommandContext& c)
+TUpdateFlags colorInitializeRow(TCommandContext&)
 {
-    colorInitializeCommand(c.host);
-    return 0;
+    return colorInitializeCommand();
 }
 TUpdateFlags colorNoEffectRow(TCommandContext& c)
 {
@@ -204,8 +201,7 @@ TUpdateFlags viewComicSettingsRow(TCommandContext& c)
 }
 TUpdateFlags viewBackgroundRow(TCommandContext& c)
 {
-    runBackgroundColor(c.host);
-    return 0;
+    return runBackgroundColor(c.host);
 }
 TUpdateFlags viewRulersRow(TCommandContext& c)
 {
@@ -217,8 +213,7 @@ TUpdateFlags viewRulersRow(TCommandContext& c)
 
 TUpdateFlags animeOptionRow(TCommandContext& c)
 {
-    toggleAnimationOption(c.host, TAnimeOption(c.parameter));
-    return 0;
+    return toggleAnimationOption(c.host, TAnimeOption(c.parameter));
 }
 TUpdateFlags animeCompositeRow(TCommandContext& c)
 {
@@ -227,8 +222,7 @@ TUpdateFlags animeCompositeRow(TCommandContext& c)
 }
 TUpdateFlags animeStepRow(TCommandContext& c)
 {
-    stepAnimationFrame(c.host, c.parameter != 0);
-    return 0;
+    return stepAnimationFrame(c.host, c.parameter != 0);
 }
 TUpdateFlags animeOnionSettingsRow(TCommandContext& c)
 {
@@ -364,8 +358,7 @@ TUpdateFlags helpSwitchRow(TCommandContext& c)
 }
 TUpdateFlags helpDebugRow(TCommandContext& c)
 {
-    toggleHelpDebug(c.host, THelpSwitch(c.parameter));
-    return 0;
+    return toggleHelpDebug(c.host, THelpSwitch(c.parameter));
 }
 TUpdateFlags helpConfigFolderRow(TCommandContext& c)
 {

@@ -203,15 +203,15 @@ void runComicGuideSettings(CommandHost& window)
         canvas->relayout();
 }
 
-void runBackgroundColor(CommandHost& window)
+TUpdateFlags runBackgroundColor(CommandHost& window)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     if (!canvas || !canvas->document() || !canvas->core() || !canvas->core()->history() || window.isMenuForbidden())
-        return;
+        return 0;
     const TUpdateFlags flags = execBackgroundColorDialog(&window.frame(), *canvas->document(), *canvas->core()->history(),
                                                          [canvas] { canvas->onUpdateDirty(); });
     canvas->relayout();
-    window.mangaUpdate(flags | update_flag::NAVI_R);
+    return flags | update_flag::NAVI_R;
 }
 
 void refreshViewMenu(CommandHost& window, ActionRegistry& registry)

@@ -4,6 +4,8 @@
 // the canvas refuses commands (a stroke, a pressed pointer, running work).
 #pragma once
 
+#include "history/update_flags.h"
+
 
 namespace vemo {
 
@@ -63,7 +65,7 @@ void runComicGuideSettings(CommandHost& window);
 
 // Background Color: the picker previews on the document; an accepted new
 // colour is one undo record.
-void runBackgroundColor(CommandHost& window);
+TUpdateFlags runBackgroundColor(CommandHost& window);
 
 // Every row's state from its rules, then the View menu's checks from the
 // current canvas (mirrored, only the active layer shown, the document's
