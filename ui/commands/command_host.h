@@ -51,6 +51,9 @@ public:
     virtual int& currentGradient() = 0;
     virtual void showGradientEditor() = 0;
     virtual bool isGradientEditorVisible() const = 0;
+    // The gradient map on the current canvas: the editor hidden, the map's
+    // dialog run modally over a live preview, applied on OK.
+    virtual void runGradientMap() = 0;
 };
 
 // The window a command runs in: the canvas window host's guards and

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "brush/gradient.h"
+#include "ui/actions/action_table.h"
 #include "ui/commands/command_host.h"
 
 #include <QtCore/QObject>
@@ -69,7 +70,7 @@ public:
     bool isGradientEditorVisible() const override;
     // The gradient map on the current canvas: the editor hidden, the map's
     // dialog run modally over a live preview, applied on OK.
-    void runGradientMap();
+    void runGradientMap() override;
     // Every palette to its file in the data folder; false when any failed.
     bool savePalettes() const;
     QDockWidget* brushDock() const { return m_brushDock; }
@@ -117,18 +118,15 @@ private:
     void buildLayerMenu();
     void buildSelectMenu();
     void buildFilterMenu();
-    void runFilterDialog(const vemo::TLayerMenuRow& row);
-    void runMaterialDialog(uint32_t (*dialog)(QWidget*, vemo::CCanvasCore*));
     using RowList = std::vector<std::pair<QAction*, const vemo::TLayerMenuRow*>>;
     // A menu of the bar, right after the menu named after, holding the rows
-    // (their submenus made as the rows name them); each action row runs
-    // runRow when triggered.
+    // (their submenus made as the rows name them); each action row runs the
+    // table's handler with its place in the table when triggered.
     QMenu* buildRowMenu(const QString& name, const QString& title, const QString& after,
-                        const vemo::TLayerMenuRow* rows, std::size_t count, RowList& built);
-    void runLayerRow(const vemo::TLayerMenuRow& row);
-    void runExpandDialog(bool grow);
-    void runBorderDialog();
-    void runMergeAllDialog();
+                        const vemo::TLayerMenuRow* rows, std::size_t count, vemo::TCommandRun run,
+                        RowList& built);
+    // The action runs the handler in the window, through the one runner.
+    void connectRun(QAction* action, QObject* context, vemo::TCommandRun run, int parameter);
 
     MainWindow& m_window;
     vemo::LayerPanel* m_layerPanel = nullptr;

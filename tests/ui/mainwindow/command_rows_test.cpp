@@ -14,6 +14,11 @@
 #include "ui/actions/action_table.h"
 #include "ui/app/app_state.h"
 #include "ui/commands/command_context.h"
+#include "ui/commands/filter_menu_commands.h"
+#include "ui/commands/layer_menu_commands.h"
+#include "ui/commands/layer_menu_rows.h"
+#include "ui/commands/select_menu_commands.h"
+#include "ui/mainwindow/main_window_docks.h"
 #include "ui/texts/message_box.h"
 
 #include <QtCore/QTimer>
@@ -22,6 +27,7 @@
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QMenu>
 
 #include <cstring>
 #include <map>
@@ -162,6 +168,50 @@ TEST_F(CommandRows, EveryRowRunsOnceAndItsFlagsReachTheRefresh)
         EXPECT_TRUE(seen.count(id)) << id << " is no row any more";
     }
     EXPECT_GT(urls.count, 0) << "the folder and web rows went to the catcher";
+}
+
+// The Layer, Filter and Select rows: each plain row's table handler runs its
+// canvas command on the document and its flags reach the refresh; every
+// other row (a dialog, a transform, the highlight) runs from its action with
+// the dialog cancelled.
+TEST_F(CommandRows, EveryLayerFilterAndSelectRowRunsThroughTheRunner)
+{
+    window->show();
+    struct TTable {
+        const vemo::TLayerMenuRow* rows;
+        std::size_t count;
+        vemo::TCommandRun run;
+        QMenu* menu;
+    };
+    MainWindowDocks& docks = *window->docks();
+    const TTable tables[] = {
+        {vemo::layerMenuRows(), vemo::layerMenuRowCount(), vemo::layerTableRow, docks.layerMenu()},
+        {vemo::filterMenuRows(), vemo::filterMenuRowCount(), vemo::filterTableRow, docks.filterMenu()},
+        {vemo::selectMenuRows(), vemo::selectMenuRowCount(), vemo::selectTableRow, docks.selectMenu()},
+    };
+    int changed = 0;
+    for (const TTable& table : tables) {
+        ASSERT_TRUE(table.menu);
+        for (std::size_t i = 0; i < table.count; ++i) {
+            const vemo::TLayerMenuRow& row = table.rows[i];
+            if (!row.id || std::strncmp(row.id, "menu_", 5) == 0)
+                continue;
+            SCOPED_TRACE(row.id);
+            ASSERT_TRUE(documentWindow());
+            window->refreshed = 0;
+            if (row.run) {
+                const uint32_t flags = vemo::runCommand(*window, table.run, int(i));
+                EXPECT_EQ(window->refreshed & flags, flags) << "returned flags that the refresh never saw";
+                changed += flags != 0;
+            } else {
+                QAction* action = table.menu->findChild<QAction*>(QLatin1String(row.id));
+                ASSERT_TRUE(action);
+                action->setEnabled(true);
+                action->trigger();
+            }
+        }
+    }
+    EXPECT_GT(changed, 20) << "most plain rows change the document they run on";
 }
 
 } // namespace
