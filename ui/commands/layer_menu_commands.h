@@ -38,8 +38,8 @@ struct TLayerMenuRow {
     const char* shortcutCommand; // null when the row has none
     bool checkable;
     bool hidden; // never shown, though the menu holds it
-    // Null where the row opens a dialog first (the lead's handler gathers the
-    // arguments) or has no command yet.
+    // Null where the row opens a dialog first (its handler in
+    // layer_menu_rows.h gathers the arguments) or has no command yet.
     uint32_t (*run)(CCanvasCore* canvas);
     bool (*enabled)(const CCanvasCore& canvas);
     bool (*checked)(const CCanvasCore& canvas); // null for a row without a tick
