@@ -170,7 +170,7 @@ TLayerMenuRowState filterMenuRowState(const TLayerMenuRow& row, const CCanvasCor
     return state;
 }
 
-uint32_t filterMenuNegaPosi(CCanvasCore* canvas)
+TUpdateFlags filterMenuNegaPosi(CCanvasCore* canvas)
 {
     uint32_t committed = 0;
     if (!menuCommandController(canvas, committed))
