@@ -5,6 +5,7 @@
 
 #include "core/replacing_file.h"
 #include "image/image32.h"
+#include "core/numeric.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
@@ -19,8 +20,6 @@
 namespace vemo {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 enum : int {
     kFlatBrush,

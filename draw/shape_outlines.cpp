@@ -1,4 +1,5 @@
 #include "draw/shape_outlines.h"
+#include "core/numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +7,6 @@
 namespace vemo {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 void rotateAbout(TPointList& list, double cx, double cy, double angle)
 {

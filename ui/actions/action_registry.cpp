@@ -3,7 +3,6 @@
 #include "ui/actions/shortcut_store.h"
 #include "ui/widgets/icon_manager.h"
 
-#include <QtCore/QMetaMethod>
 #include <QtWidgets/QAction>
 
 namespace vemo {
@@ -113,31 +112,21 @@ void ActionRegistry::setRecentTexts(const QStringList& files, const QStringList&
     show(actionsInGroup(kGroupFileRecentFolder), folders);
 }
 
-QStringList ActionRegistry::connectHandlers(QObject& receiver) const
+void ActionRegistry::connectRows(TRowRunner runner)
 {
-    static const QMetaMethod triggered = QMetaMethod::fromSignal(&QAction::triggered);
-    const QMetaObject* meta = receiver.metaObject();
-    QStringList missing;
-    for (std::size_t i = 0; i < m_actions.size(); ++i) {
-        const TActionRow& row = actionRows()[i];
-        if (!row.slot)
-            continue;
-        const QByteArray name(row.slot);
-        // A bool slot takes the checked state; a slot without arguments
-        // serves either signal.
-        int index = -1;
-        if (row.signal == kSlotTriggeredBool)
-            index = meta->indexOfSlot(name + "(bool)");
-        if (index < 0)
-            index = meta->indexOfSlot(name + "()");
-        if (index < 0) {
-            missing << QString::fromLatin1(name + (row.signal == kSlotTriggeredBool ? "(bool)" : "()"));
-            continue;
-        }
-        QObject::connect(m_actions[i], triggered, &receiver, meta->method(index),
-                         Qt::UniqueConnection);
+    if (m_runner) {
+        *m_runner = std::move(runner);
+        return;
     }
-    return missing;
+    m_runner = std::make_shared<TRowRunner>(std::move(runner));
+    for (std::size_t i = 0; i < m_actions.size(); ++i) {
+        const TActionRow* row = &actionRows()[i];
+        QObject::connect(m_actions[i], &QAction::triggered, m_actions[i],
+                         [runner = m_runner, row](bool checked) {
+                             if (*runner)
+                                 (*runner)(*row, checked);
+                         });
+    }
 }
 
 void ActionRegistry::clearShortcuts() const

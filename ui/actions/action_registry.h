@@ -10,6 +10,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -51,11 +53,12 @@ public:
     // each); refresh shows as many rows as the counts say.
     void setRecentTexts(const QStringList& files, const QStringList& folders) const;
 
-    // Connects each row to receiver's slot of the row's name, where receiver
-    // has one; returns the slots it lacks (with their argument lists), so a
-    // row without its handler yet is listed, never silently dead. Calling it
-    // again adds no second connection.
-    QStringList connectHandlers(QObject& receiver) const;
+    // What a triggered row runs: its handler, in the window, with the
+    // action's checked state.
+    using TRowRunner = std::function<void(const TActionRow& row, bool checked)>;
+    // Every row's action runs runner when triggered; a later call replaces
+    // the runner rather than adding a second one.
+    void connectRows(TRowRunner runner);
 
     // Removes the key of every command-bound action (others keep theirs).
     void clearShortcuts() const;
@@ -71,6 +74,7 @@ private:
     std::vector<QAction*> m_actions; // in row order
     QHash<QString, QAction*> m_byId;
     std::vector<TMenuAction> m_menuActions;
+    std::shared_ptr<TRowRunner> m_runner; // shared with the connections
 };
 
 } // namespace vemo

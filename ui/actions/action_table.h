@@ -7,6 +7,7 @@
 
 #include "ui/actions/action_texts.h"
 #include "ui/actions/enable_rules.h"
+#include "history/update_flags.h"
 
 #include <cstddef>
 
@@ -41,11 +42,12 @@ enum TTextUse : int {
     kTextIsToolTip,
 };
 
-// The receiver's slot is called with the action's checked state.
-enum TSlotSignal : int {
-    kSlotTriggered,     // triggered() to slot()
-    kSlotTriggeredBool, // triggered(bool) to slot(bool)
-};
+struct TCommandContext;
+
+// A row's handler: it gathers its arguments from the context (the row's
+// parameter among them), runs one command and returns the update flags of
+// the change.
+using TCommandRun = TUpdateFlags (*)(TCommandContext& context);
 
 struct TActionRow {
     const char* id;        // the action's object name
@@ -62,12 +64,12 @@ struct TActionRow {
     TEnableRule enable;
     TCheckRule check;
     TVisibleRule visible;
-    int parameter;         // of the check or visible rule
-    const char* slot;      // the main window's slot, without "()"
-    TSlotSignal signal;
+    int parameter;         // of the check or visible rule and of the handler
+    TCommandRun run;       // null for a row without a command
 };
 
-// Every row, menus first (in menu order), then the bars' buttons.
+// Every row, menus first (in menu order), then the bars' buttons. The table
+// is defined with its handlers, in ui/commands/command_table.cpp.
 const TActionRow* actionRows();
 std::size_t actionRowCount();
 

@@ -56,7 +56,7 @@ enum TEnableRule : int {
 };
 
 enum TCheckRule : int {
-    kCheckNone,     // not checkable, or its check is the slot's business
+    kCheckNone,     // not checkable, or its check is the handler's business
     kCheckTool,     // checked while the current tool is the row's parameter
     kCheckSnapKind, // checked while the snap kind is the row's parameter
     kCheckByMenu,   // the menu's own refresh sets it from what it shows

@@ -21,8 +21,10 @@
 #include "ui/dialogs/onion/dialog_onion_color.h"
 #include "ui/dialogs/onion/dialog_onion_play.h"
 #include "ui/dialogs/timeline/dialog_timeline.h"
-#include "ui/mainwindow/main_window.h"
+#include "ui/app/data_paths.h"
+#include "ui/commands/command_host.h"
 
+#include <QtWidgets/QMainWindow>
 #include <QtCore/QTimer>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QComboBox>
@@ -31,7 +33,7 @@ namespace vemo {
 
 namespace {
 
-CMangaDoc* currentDocument(MainWindow& window)
+CMangaDoc* currentDocument(CommandHost& window)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     return canvas ? canvas->document() : nullptr;
@@ -39,7 +41,7 @@ CMangaDoc* currentDocument(MainWindow& window)
 
 void flip(uint8_t& flag) { flag = flag ? 0 : 1; }
 
-void runTimelineSettings(MainWindow& window, CMangaDoc& doc)
+void runTimelineSettings(CommandHost& window, CMangaDoc& doc)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     CMangaUndo* history = canvas->core() ? canvas->core()->history() : nullptr;
@@ -63,12 +65,12 @@ void setRow(const ActionRegistry& registry, const char* id, bool enabled, bool c
 
 } // namespace
 
-void toggleAnimationOption(MainWindow& window, TAnimeOption option)
+TUpdateFlags toggleAnimationOption(CommandHost& window, TAnimeOption option)
 {
     CMangaDoc* doc = currentDocument(window);
     CMangaAnime* anime = doc ? doc->anime() : nullptr;
     if (!anime)
-        return;
+        return 0;
     switch (option) {
     case kAnimeMode:
         flip(anime->enabled);
@@ -90,11 +92,11 @@ void toggleAnimationOption(MainWindow& window, TAnimeOption option)
     }
     const TCursorHandle cursor = beginWaitCursor();
     reselectCurrentLayer(*doc);
-    window.mangaUpdate(update_flag::CHILD_R | update_flag::NAVI_R);
     restoreCursor(cursor);
+    return update_flag::CHILD_R | update_flag::NAVI_R;
 }
 
-void setOnionComposite(MainWindow& window, bool byOpacity)
+void setOnionComposite(CommandHost& window, bool byOpacity)
 {
     CMangaDoc* doc = currentDocument(window);
     if (!doc || !doc->anime())
@@ -104,24 +106,23 @@ void setOnionComposite(MainWindow& window, bool byOpacity)
     window.currentCanvas()->relayout();
 }
 
-void stepAnimationFrame(MainWindow& window, bool forward)
+TUpdateFlags stepAnimationFrame(CommandHost& window, bool forward)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     CMangaDoc* doc = canvas ? canvas->document() : nullptr;
     if (!doc || !isDocumentAnimeEnabled(doc->anime()))
-        return;
+        return 0;
     const CCanvasView* view = canvas->core() ? canvas->core()->view() : nullptr;
     const CTransformState* transform = view ? view->transformState() : nullptr;
     if (transform && transform->isActive())
-        return;
+        return 0;
     const TCursorHandle cursor = beginWaitCursor();
     doc->stepFrame(forward);
-    window.mangaUpdate(update_flag::LAYER | update_flag::NAVI_R | update_flag::CHILD_R |
-                       update_flag::LAYERACTIVE);
     restoreCursor(cursor);
+    return update_flag::LAYER | update_flag::NAVI_R | update_flag::CHILD_R | update_flag::LAYERACTIVE;
 }
 
-void runOnionColorSettings(MainWindow& window)
+void runOnionColorSettings(CommandHost& window)
 {
     CCanvasSettings& settings = *AppState::instance()->canvasSettings();
     const uint32_t previous = settings.onionPrevColor, next = settings.onionNextColor;
@@ -129,7 +130,7 @@ void runOnionColorSettings(MainWindow& window)
         if (WidgetCanvas* canvas = window.currentCanvas())
             canvas->relayout();
     };
-    DialogOnionColor dialog(relayout, &window);
+    DialogOnionColor dialog(relayout, &window.frame());
     if (dialog.exec() == QDialog::Accepted)
         return;
     settings.onionPrevColor = previous;
@@ -137,9 +138,9 @@ void runOnionColorSettings(MainWindow& window)
     relayout();
 }
 
-void toggleOnionPlayback(MainWindow& window)
+void toggleOnionPlayback(CommandHost& window)
 {
-    auto* play = window.findChild<DialogOnionPlay*>();
+    auto* play = window.frame().findChild<DialogOnionPlay*>();
     if (!play) {
         TPlaybackSource source;
         source.document = [&window] { return currentDocument(window); };
@@ -152,7 +153,7 @@ void toggleOnionPlayback(MainWindow& window)
             return window.isMenuForbidden() || (core && core->isPointerDown()) ||
                    (transform && transform->isActive()) || (central && central->isBusy());
         };
-        play = new DialogOnionPlay(source, &window);
+        play = new DialogOnionPlay(source, &window.frame());
     }
     if (CMangaDoc* doc = currentDocument(window))
         if (doc->anime())
@@ -169,25 +170,25 @@ void toggleOnionPlayback(MainWindow& window)
         });
 }
 
-void clearOnionPlaybackCache(MainWindow& window)
+void clearOnionPlaybackCache(CommandHost& window)
 {
-    if (auto* play = window.findChild<DialogOnionPlay*>())
+    if (auto* play = window.frame().findChild<DialogOnionPlay*>())
         play->clearFrameCache();
 }
 
-bool isOnionPlaybackShown(const MainWindow& window)
+bool isOnionPlaybackShown(const CommandHost& window)
 {
-    const auto* play = window.findChild<DialogOnionPlay*>();
+    const auto* play = window.frame().findChild<DialogOnionPlay*>();
     return play && play->isVisible();
 }
 
-void refreshAnimeMenu(MainWindow& window, ActionRegistry& registry)
+void refreshAnimeMenu(CommandHost& window, ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
     applyAnimeMenuStates(window, registry);
 }
 
-void applyAnimeMenuStates(MainWindow& window, const ActionRegistry& registry)
+void applyAnimeMenuStates(CommandHost& window, const ActionRegistry& registry)
 {
     const CMangaDoc* doc = currentDocument(window);
     const CMangaAnime* anime = doc ? doc->anime() : nullptr;

@@ -4,9 +4,12 @@
 // canvas window.
 #pragma once
 
-class MainWindow;
+#include "history/update_flags.h"
+
 
 namespace vemo {
+
+class CommandHost;
 
 class ActionRegistry;
 
@@ -20,29 +23,29 @@ enum TAnimeOption : int {
 
 // Flips the option, then re-selects the current layer so that the frame and
 // its onion skins follow, and repaints the canvas and the navigator.
-void toggleAnimationOption(MainWindow& window, TAnimeOption option);
+TUpdateFlags toggleAnimationOption(CommandHost& window, TAnimeOption option);
 
 // Onion skins composite by opacity (true) or by luminance (false); then the
 // re-select and a relayout.
-void setOnionComposite(MainWindow& window, bool byOpacity);
+void setOnionComposite(CommandHost& window, bool byOpacity);
 
 // The next (forward) or previous frame becomes current, wrapping; nothing
 // unless animation mode is on, nor while a transform is in progress.
-void stepAnimationFrame(MainWindow& window, bool forward);
+TUpdateFlags stepAnimationFrame(CommandHost& window, bool forward);
 
 // Onion Skin Settings, with or without a canvas window: the two tints
 // change as they are chosen; Cancel puts both back and lays the current
 // canvas out again.
-void runOnionColorSettings(MainWindow& window);
+void runOnionColorSettings(CommandHost& window);
 
 // AutoPlay: the one playback window, made at the first call over the main
 // window; it takes the current document's speed and is hidden when shown,
 // shown when hidden.
-void toggleOnionPlayback(MainWindow& window);
+void toggleOnionPlayback(CommandHost& window);
 // The playback window while one exists and shows.
-bool isOnionPlaybackShown(const MainWindow& window);
+bool isOnionPlaybackShown(const CommandHost& window);
 // The playback window's kept frames dropped, when the window exists.
-void clearOnionPlaybackCache(MainWindow& window);
+void clearOnionPlaybackCache(CommandHost& window);
 
 // Every row's state from its rules, then the Animation menu's: without a
 // canvas window every row disabled; with one, Animation Mode enabled and
@@ -51,8 +54,8 @@ void clearOnionPlaybackCache(MainWindow& window);
 // and checked, AutoPlay enabled and checked while its window shows, and the
 // frame steps enabled with two frames or more. Onion Skin Settings is
 // always offered; the timeline rows never show.
-void refreshAnimeMenu(MainWindow& window, ActionRegistry& registry);
+void refreshAnimeMenu(CommandHost& window, ActionRegistry& registry);
 // The Animation menu's own states alone, over rows the rules have just set.
-void applyAnimeMenuStates(MainWindow& window, const ActionRegistry& registry);
+void applyAnimeMenuStates(CommandHost& window, const ActionRegistry& registry);
 
 } // namespace vemo

@@ -7,7 +7,8 @@
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/program_context.h"
 #include "ui/commands/tool_commands.h"
-#include "ui/mainwindow/main_window.h"
+#include "ui/app/data_paths.h"
+#include "ui/commands/command_host.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
@@ -92,7 +93,7 @@ TBrushFileDialogHook setBrushFileDialogHook(TBrushFileDialogHook hook)
     return before;
 }
 
-void addMaterialBrush(MainWindow& window)
+void addMaterialBrush(QMainWindow& window)
 {
     WidgetBrush* dock = dockForCommand(window);
     if (!dock)
@@ -102,7 +103,7 @@ void addMaterialBrush(MainWindow& window)
         warnAboutFiles(window, kBrushPanelNoMaterial, files.mid(0, 1));
 }
 
-void addScriptBrush(MainWindow& window)
+void addScriptBrush(QMainWindow& window)
 {
     WidgetBrush* dock = dockForCommand(window);
     if (!dock)
@@ -112,7 +113,7 @@ void addScriptBrush(MainWindow& window)
         warnAboutFiles(window, kBrushPanelNoMaterial, files.mid(0, 1));
 }
 
-void exportBrush(MainWindow& window)
+void exportBrush(QMainWindow& window)
 {
     WidgetBrush* dock = window.findChild<WidgetBrush*>();
     const CBrushInfo* brush = dock ? dock->brushList()->list()->current() : nullptr;
@@ -123,7 +124,7 @@ void exportBrush(MainWindow& window)
         warnAboutFiles(window, kBrushPanelExportFailed, files.mid(0, 1));
 }
 
-void importBrushes(MainWindow& window)
+void importBrushes(QMainWindow& window)
 {
     WidgetBrush* dock = dockForCommand(window);
     if (!dock)
@@ -142,15 +143,15 @@ void importBrushes(MainWindow& window)
         warnAboutFiles(window, kBrushPanelNotBrushFiles, damaged);
 }
 
-void initBrushBase(MainWindow& window)
+void initBrushBase(CommandHost& host)
 {
-    WidgetBrushList* list = dockList(window);
+    WidgetBrushList* list = dockList(host.frame());
     if (!list || list->isBusy())
         return;
     CBrushInfo& brush = AppState::instance()->paintState()->currentBrush();
     brush.options.baseX = -1.0;
     brush.options.baseY = -1.0;
-    if (WidgetCanvas* canvas = window.currentCanvas())
+    if (WidgetCanvas* canvas = host.currentCanvas())
         canvas->relayout();
 }
 

@@ -7,10 +7,11 @@
 
 #include <functional>
 
-class MainWindow;
 class QMainWindow;
 
 namespace vemo {
+
+class CommandHost;
 
 // Nothing while the window shows no brush size panel.
 void stepBrushSize(QMainWindow& window, bool larger);
@@ -48,17 +49,17 @@ using TBrushFileDialogHook = std::function<QStringList(TBrushFileDialog dialog)>
 TBrushFileDialogHook setBrushFileDialogHook(TBrushFileDialogHook hook);
 
 // An image-tip brush from a PNG or native document.
-void addMaterialBrush(MainWindow& window);
+void addMaterialBrush(QMainWindow& window);
 // A script brush from a script file; the script is copied, not run.
-void addScriptBrush(MainWindow& window);
+void addScriptBrush(QMainWindow& window);
 // The current brush written as a brush file; a failure is reported.
-void exportBrush(MainWindow& window);
+void exportBrush(QMainWindow& window);
 // Every chosen brush file's brush after the current one. A file that is no
 // brush file is reported and skipped; before a carried script is installed
 // the user is asked, file by file.
-void importBrushes(MainWindow& window);
+void importBrushes(QMainWindow& window);
 // The current brush forgets its base point; the canvas shows it so.
-void initBrushBase(MainWindow& window);
+void initBrushBase(CommandHost& host);
 // The list's simple (false) or preview (true) rows.
 void setBrushListView(QMainWindow& window, bool large);
 

@@ -4,26 +4,28 @@
 #include "core/ui_utils.h"
 #include "ui/app/app_state.h"
 #include "ui/dialogs/brush_script/dialog_bs.h"
-#include "ui/mainwindow/main_window.h"
+#include "ui/app/data_paths.h"
+#include "ui/commands/command_host.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_list.h"
 
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QAction>
 
 namespace vemo {
 
-DialogBS* brushScriptEditor(MainWindow& window) { return window.findChild<DialogBS*>(); }
+DialogBS* brushScriptEditor(CommandHost& window) { return window.frame().findChild<DialogBS*>(); }
 
-void toggleBrushScriptEditor(MainWindow& window)
+void toggleBrushScriptEditor(CommandHost& window)
 {
     DialogBS* editor = brushScriptEditor(window);
     if (!editor) {
-        WidgetBrush* dock = window.findChild<WidgetBrush*>();
+        WidgetBrush* dock = window.frame().findChild<WidgetBrush*>();
         WidgetBrushList* list = dock ? dock->brushList() : nullptr;
         editor = new DialogBS(
             [list]() -> const CBrushInfo* { return list ? list->list()->current() : nullptr; },
-            window.settings(), QString::fromStdWString(brushScriptFolder()), &window);
+            window.settings(), QString::fromStdWString(brushScriptFolder()), &window.frame());
         editor->setWindowFlags(Qt::Tool);
         if (list)
             QObject::connect(list, &WidgetBrushList::brushSelected, editor, &DialogBS::updateButtons);
@@ -31,10 +33,10 @@ void toggleBrushScriptEditor(MainWindow& window)
     editor->setVisible(!editor->isVisible());
 }
 
-void refreshBrushScriptRow(MainWindow& window)
+void refreshBrushScriptRow(CommandHost& window)
 {
     DialogBS* editor = brushScriptEditor(window);
-    if (QAction* row = window.findChild<QAction*>(QStringLiteral("action_BrushBS")))
+    if (QAction* row = window.frame().findChild<QAction*>(QStringLiteral("action_BrushBS")))
         row->setChecked(editor && editor->isVisible());
 }
 

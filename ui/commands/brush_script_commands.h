@@ -4,14 +4,15 @@
 #pragma once
 
 class DialogBS;
-class MainWindow;
 
 namespace vemo {
 
-void toggleBrushScriptEditor(MainWindow& window);
+class CommandHost;
+
+void toggleBrushScriptEditor(CommandHost& window);
 // The editor, or null before its first use.
-DialogBS* brushScriptEditor(MainWindow& window);
+DialogBS* brushScriptEditor(CommandHost& window);
 // The Brush Script Editor row's check mark from the editor's state.
-void refreshBrushScriptRow(MainWindow& window);
+void refreshBrushScriptRow(CommandHost& window);
 
 } // namespace vemo

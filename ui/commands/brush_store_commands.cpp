@@ -5,7 +5,8 @@
 #include "core/ui_utils.h"
 #include "core/wait_cursor.h"
 #include "ui/dialogs/logs/debug_log.h"
-#include "ui/mainwindow/main_window.h"
+#include "ui/app/data_paths.h"
+#include "ui/commands/command_host.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_list.h"
@@ -15,6 +16,7 @@
 #include "web/dialog_store.h"
 #include "web/store_download.h"
 
+#include <QtWidgets/QMainWindow>
 #include <QtCore/QLocale>
 
 namespace vemo {
@@ -25,7 +27,7 @@ constexpr int kDialogTextStoreTitle = 2800;
 
 } // namespace
 
-TStoreClient storeClient(const MainWindow& window)
+TStoreClient storeClient(const CommandHost& window)
 {
     TStoreClient client;
     const UiLanguage* language = UiLanguage::instance();
@@ -56,11 +58,11 @@ bool installStoreBrush(WidgetBrush& dock, const QString& path, const QString& na
     return true;
 }
 
-StoreDownloads& storeDownloads(MainWindow& window)
+StoreDownloads& storeDownloads(CommandHost& window)
 {
-    if (StoreDownloads* downloads = window.findChild<StoreDownloads*>())
+    if (StoreDownloads* downloads = window.frame().findChild<StoreDownloads*>())
         return *downloads;
-    MainWindow* host = &window;
+    QMainWindow* host = &window.frame();
     return *new StoreDownloads(
         [host](const QString& path, const QString& name) {
             debugLog(QStringLiteral("Brush Store: ") + name);
@@ -71,13 +73,13 @@ StoreDownloads& storeDownloads(MainWindow& window)
             (void)installStoreBrush(*dock, path, name, host);
             restoreCursor(cursor);
         },
-        &window);
+        host);
 }
 
-void openBrushStore(MainWindow& window)
+void openBrushStore(CommandHost& window)
 {
     window.endFloating(true);
-    MainWindow* host = &window;
+    CommandHost* host = &window;
     runStoreDialog(nullptr, window.settings(), storeClient(window), dialogTexts(kDialogTextStoreTitle),
                    [host](int id) {
                        if (!storeDownloads(*host).start(storeDownloadUrl(host->settings(), storeClient(*host), id)))

@@ -5,26 +5,27 @@
 
 #include <QtCore/QString>
 
-class MainWindow;
 class QWidget;
 class WidgetBrush;
 
 namespace vemo {
+
+class CommandHost;
 
 class StoreDownloads;
 struct TStoreClient;
 
 // What the store is told of this installation: the interface language and
 // its country, the installation id and the window style.
-TStoreClient storeClient(const MainWindow& window);
+TStoreClient storeClient(const CommandHost& window);
 
 // Commits floating work, then runs the store's dialog over the window. Its
 // downloads go on after the dialog closed.
-void openBrushStore(MainWindow& window);
+void openBrushStore(CommandHost& window);
 
 // The window's one set of store downloads, made on first use; each kept
 // file is installed into the window's brush dock.
-StoreDownloads& storeDownloads(MainWindow& window);
+StoreDownloads& storeDownloads(CommandHost& window);
 
 // The downloaded brush file at path after the dock's current brush, named
 // name, made current. A carried script is installed only when the user

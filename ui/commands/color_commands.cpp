@@ -8,8 +8,8 @@
 #include "ui/canvas/save_file_dialog.h"
 #include "ui/commands/program_context.h"
 #include "ui/commands/tool_commands.h"
-#include "ui/mainwindow/main_window.h"
-#include "ui/mainwindow/main_window_docks.h"
+#include "ui/app/data_paths.h"
+#include "ui/commands/command_host.h"
 #include "ui/panels/color/widget_color.h"
 #include "ui/panels/history/widget_color_history.h"
 #include "ui/panels/navigator/widget_navi.h"
@@ -20,6 +20,7 @@
 #include "ui/widgets/color_picker_widget.h"
 #include "ui/widgets/dialog_glue.h"
 
+#include <QtWidgets/QMainWindow>
 #include <QtCore/QSettings>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QFileDialog>
@@ -45,33 +46,33 @@ TPaletteFileDialogHook& fileDialogHook()
     return hook;
 }
 
-WidgetPalette* palettePanel(MainWindow& window)
+WidgetPalette* palettePanel(CommandHost& window)
 {
-    return window.docks() ? window.docks()->palettePanel() : nullptr;
+    return window.commandDocks() ? window.commandDocks()->palettePanel() : nullptr;
 }
 
 // The panel when a palette command may run now.
-WidgetPalette* paletteForCommand(MainWindow& window)
+WidgetPalette* paletteForCommand(CommandHost& window)
 {
     return window.isMenuForbidden() ? nullptr : palettePanel(window);
 }
 
 // The desktop folder is where both dialogs start.
-QString askPaletteFile(MainWindow& window, bool save, int captionId, int filterId)
+QString askPaletteFile(CommandHost& window, bool save, int captionId, int filterId)
 {
     const QString caption = generalTexts(captionId);
     if (fileDialogHook())
         return fileDialogHook()(save, caption);
     const QString filter = generalTexts(filterId);
     if (save)
-        return runSaveFileDialog(&window, caption, desktopFolder(), filter.split(QStringLiteral(";;")));
-    return QFileDialog::getOpenFileName(&window, caption, desktopFolder(), filter, nullptr,
+        return runSaveFileDialog(&window.frame(), caption, desktopFolder(), filter.split(QStringLiteral(";;")));
+    return QFileDialog::getOpenFileName(&window.frame(), caption, desktopFolder(), filter, nullptr,
                                         QFileDialog::DontUseNativeDialog);
 }
 
 // The file chosen, read into the palette shown or written from it; a failure
 // with a message id is reported over the window.
-void runPaletteFile(MainWindow& window, bool save, int captionId, int filterId,
+void runPaletteFile(CommandHost& window, bool save, int captionId, int filterId,
                     bool (WidgetPalette::*run)(const QString&), int failedText)
 {
     WidgetPalette* palette = paletteForCommand(window);
@@ -81,11 +82,11 @@ void runPaletteFile(MainWindow& window, bool save, int captionId, int filterId,
     if (path.isEmpty())
         return;
     if (!(palette->*run)(path) && failedText >= 0)
-        execMessageBox(&window, QMessageBox::Warning, paletteTexts(failedText));
+        execMessageBox(&window.frame(), QMessageBox::Warning, paletteTexts(failedText));
 }
 
 // Both swatch lists take one cell size.
-void setLargeCells(MainWindowDocks& docks, bool large)
+void setLargeCells(CommandDocks& docks, bool large)
 {
     SwatchListWidget* palette = docks.palettePanel() ? docks.palettePanel()->list() : nullptr;
     SwatchListWidget* history = docks.historyPanel() ? docks.historyPanel()->list() : nullptr;
@@ -123,88 +124,87 @@ bool swapPaintColors(CPaintState& paint)
     return true;
 }
 
-void colorTransparentCommand(MainWindow& window, bool on)
+TUpdateFlags colorTransparentCommand(bool on)
 {
     paintState().foreTransparent = on;
-    window.mangaUpdate(update_flag::COLOR);
+    return update_flag::COLOR;
 }
 
-void colorSwapCommand(MainWindow& window)
+TUpdateFlags colorSwapCommand()
 {
-    if (swapPaintColors(paintState()))
-        window.mangaUpdate(update_flag::COLOR);
+    return swapPaintColors(paintState()) ? update_flag::COLOR : 0;
 }
 
-void colorInitializeCommand(MainWindow& window)
+TUpdateFlags colorInitializeCommand()
 {
     paintState().resetColors();
-    window.mangaUpdate(update_flag::COLOR);
+    return update_flag::COLOR;
 }
 
-void colorPickerModeCommand(MainWindow& window, int mode)
+void colorPickerModeCommand(CommandHost& window, int mode)
 {
-    if (window.isMenuForbidden() || !window.docks())
+    if (window.isMenuForbidden() || !window.commandDocks())
         return;
-    if (WidgetColor* color = window.docks()->colorPanel())
+    if (WidgetColor* color = window.commandDocks()->colorPanel())
         color->picker()->setMode(mode);
 }
 
-void colorClearPaletteCommand(MainWindow& window)
+void colorClearPaletteCommand(CommandHost& window)
 {
     if (WidgetPalette* palette = paletteForCommand(window))
         palette->clearPalette();
 }
 
-void colorImportPaletteCommand(MainWindow& window)
+void colorImportPaletteCommand(CommandHost& window)
 {
     runPaletteFile(window, false, kTextImportPalette, kGeneralTextPaletteFilter, &WidgetPalette::importPaletteFile,
                    -1);
 }
 
-void colorExportPaletteCommand(MainWindow& window)
+void colorExportPaletteCommand(CommandHost& window)
 {
     runPaletteFile(window, true, kTextExportPalette, kGeneralTextPaletteFilter, &WidgetPalette::exportPaletteFile,
                    -1);
 }
 
-void colorImportAcoCommand(MainWindow& window)
+void colorImportAcoCommand(CommandHost& window)
 {
     runPaletteFile(window, false, kTextImportAco, kGeneralTextAcoPaletteFilter, &WidgetPalette::importAcoPalette,
                    kTextAcoImportFailed);
 }
 
-void colorExportAcoCommand(MainWindow& window)
+void colorExportAcoCommand(CommandHost& window)
 {
     runPaletteFile(window, true, kTextExportAco, kGeneralTextAcoPaletteFilter, &WidgetPalette::exportAcoPalette,
                    kTextAcoExportFailed);
 }
 
-void colorLargePaletteCommand(MainWindow& window)
+void colorLargePaletteCommand(CommandHost& window)
 {
     if (WidgetPalette* palette = paletteForCommand(window))
-        setLargeCells(*window.docks(), !palette->list()->grid().isLarge());
+        setLargeCells(*window.commandDocks(), !palette->list()->grid().isLarge());
 }
 
-void colorLockPaletteCommand(MainWindow& window)
+void colorLockPaletteCommand(CommandHost& window)
 {
     if (WidgetPalette* palette = paletteForCommand(window))
         palette->list()->grid().setLocked(!palette->list()->grid().isLocked());
 }
 
-void colorGradEditCommand(MainWindow& window)
+void colorGradEditCommand(CommandHost& window)
 {
-    if (window.isMenuForbidden() || !window.docks())
+    if (window.isMenuForbidden() || !window.commandDocks())
         return;
-    window.docks()->showGradientEditor();
-    chooseTool(window, *window.actionRegistry(), kToolGradient);
+    window.commandDocks()->showGradientEditor();
+    chooseTool(window.frame(), *window.actionRegistry(), kToolGradient);
 }
 
-void applyColorSettings(MainWindow& window, const QSettings& config)
+void applyColorSettings(CommandHost& window, const QSettings& config)
 {
     const TStoredSettings& stored = AppState::instance()->storedSettings();
     if (QAction* restore = window.actionRegistry()->action(QStringLiteral("action_ColorRestore")))
         restore->setChecked(stored.colorRestore);
-    MainWindowDocks* docks = window.docks();
+    CommandDocks* docks = window.commandDocks();
     if (!docks)
         return;
     if (WidgetColor* color = docks->colorPanel())
@@ -219,12 +219,12 @@ void applyColorSettings(MainWindow& window, const QSettings& config)
     }
 }
 
-void keepColorSettings(MainWindow& window)
+void keepColorSettings(CommandHost& window)
 {
     TStoredSettings& stored = AppState::instance()->storedSettings();
     if (QAction* restore = window.actionRegistry()->action(QStringLiteral("action_ColorRestore")))
         stored.colorRestore = restore->isChecked();
-    MainWindowDocks* docks = window.docks();
+    CommandDocks* docks = window.commandDocks();
     if (!docks)
         return;
     if (WidgetColor* color = docks->colorPanel())
@@ -236,13 +236,13 @@ void keepColorSettings(MainWindow& window)
     }
 }
 
-void refreshColorMenu(MainWindow& window, ActionRegistry& registry)
+void refreshColorMenu(CommandHost& window, ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
     const bool transparent = paintState().foreTransparent;
     setChecked(registry, "action_ColorTrans", transparent);
     setEnabled(registry, "action_ColorSwap", !transparent);
-    MainWindowDocks* docks = window.docks();
+    CommandDocks* docks = window.commandDocks();
     if (!docks)
         return;
     if (WidgetColor* color = docks->colorPanel()) {

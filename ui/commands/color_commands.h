@@ -5,14 +5,17 @@
 // followed by the colour panels' refresh (update flag COLOR).
 #pragma once
 
+#include "history/update_flags.h"
+
 #include <QtCore/QString>
 
 #include <functional>
 
-class MainWindow;
 class QSettings;
 
 namespace vemo {
+
+class CommandHost;
 
 class ActionRegistry;
 class CPaintState;
@@ -20,29 +23,30 @@ class CPaintState;
 // Swaps the two colours; nothing (false) while the foreground is
 // transparent, since there is no colour to hand to the background.
 bool swapPaintColors(CPaintState& paint);
-// The slots' bodies on the program's paint state, with the refresh: the
-// foreground erases while Transparent is on; Initialize gives opaque black
-// on white with Transparent off.
-void colorTransparentCommand(MainWindow& window, bool on);
-void colorSwapCommand(MainWindow& window);
-void colorInitializeCommand(MainWindow& window);
+// The rows' changes of the program's paint state, with the flags of the
+// refresh (COLOR, or none when nothing changed): the foreground erases
+// while Transparent is on; Initialize gives opaque black on white with
+// Transparent off.
+TUpdateFlags colorTransparentCommand(bool on);
+TUpdateFlags colorSwapCommand();
+TUpdateFlags colorInitializeCommand();
 
 // The colour picker as bars (0) or a wheel (1).
-void colorPickerModeCommand(MainWindow& window, int mode);
+void colorPickerModeCommand(CommandHost& window, int mode);
 // Asks, then empties the palette shown.
-void colorClearPaletteCommand(MainWindow& window);
+void colorClearPaletteCommand(CommandHost& window);
 // A file chosen in a dialog over the window into, or from, the palette
 // shown; a cancelled dialog does nothing. An ACO file that does not read,
 // or cannot be written, is reported in a box.
-void colorImportPaletteCommand(MainWindow& window);
-void colorExportPaletteCommand(MainWindow& window);
-void colorImportAcoCommand(MainWindow& window);
-void colorExportAcoCommand(MainWindow& window);
+void colorImportPaletteCommand(CommandHost& window);
+void colorExportPaletteCommand(CommandHost& window);
+void colorImportAcoCommand(CommandHost& window);
+void colorExportAcoCommand(CommandHost& window);
 // Large cells of the palette and colour history lists together.
-void colorLargePaletteCommand(MainWindow& window);
-void colorLockPaletteCommand(MainWindow& window);
+void colorLargePaletteCommand(CommandHost& window);
+void colorLockPaletteCommand(CommandHost& window);
 // The gradient editor shown over the gradient tool.
-void colorGradEditCommand(MainWindow& window);
+void colorGradEditCommand(CommandHost& window);
 
 // At start, after the settings were read: the picker's form, the palette
 // lists' cell size and lock, the palette shown, Restore's check mark and
@@ -50,8 +54,8 @@ void colorGradEditCommand(MainWindow& window);
 // back into them (the rotation option is the environment dialog's). The
 // cell size changes only when the file holds it, so a first start keeps
 // the small cells its palette dock was laid out for.
-void applyColorSettings(MainWindow& window, const QSettings& config);
-void keepColorSettings(MainWindow& window);
+void applyColorSettings(CommandHost& window, const QSettings& config);
+void keepColorSettings(CommandHost& window);
 
 // What a test puts in place of the palette commands' file dialogs: it gets
 // whether a name to save is asked and the caption, and answers the path
@@ -64,6 +68,6 @@ TPaletteFileDialogHook setPaletteFileDialogHook(TPaletteFileDialogHook hook);
 // the picker's form, Transparent, the palette's flags, the exports and the
 // clear only for a palette with colours, Swap unless the foreground is
 // transparent, the gradient editor's row while it is hidden.
-void refreshColorMenu(MainWindow& window, ActionRegistry& registry);
+void refreshColorMenu(CommandHost& window, ActionRegistry& registry);
 
 } // namespace vemo

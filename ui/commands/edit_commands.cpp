@@ -16,7 +16,7 @@ namespace {
 // The step goes through the canvas's worker when it has one: the worker
 // refuses it while a press is in and queues it behind pending pen events,
 // where a direct step would race the stroke the worker is drawing.
-uint32_t historyStep(CCanvasCore* canvas, uint32_t (LarkCanvasThread::*queued)(),
+TUpdateFlags historyStep(CCanvasCore* canvas, uint32_t (LarkCanvasThread::*queued)(),
                      uint32_t (CCanvasCore::*direct)())
 {
     if (!canvas)
@@ -29,17 +29,17 @@ uint32_t historyStep(CCanvasCore* canvas, uint32_t (LarkCanvasThread::*queued)()
 
 } // namespace
 
-uint32_t editUndo(CCanvasCore* canvas)
+TUpdateFlags editUndo(CCanvasCore* canvas)
 {
     return historyStep(canvas, &LarkCanvasThread::undo, &CCanvasCore::undo);
 }
 
-uint32_t editRedo(CCanvasCore* canvas)
+TUpdateFlags editRedo(CCanvasCore* canvas)
 {
     return historyStep(canvas, &LarkCanvasThread::redo, &CCanvasCore::redo);
 }
 
-uint32_t editCut(CCanvasCore* canvas) { return runMenuCommand<cutSelection>(canvas); }
+TUpdateFlags editCut(CCanvasCore* canvas) { return runMenuCommand<cutSelection>(canvas); }
 
 bool editCopy(CCanvasCore* canvas)
 {
@@ -60,19 +60,19 @@ bool editCopyMerged(CCanvasCore* canvas)
     return controller && copyMerged(controller);
 }
 
-uint32_t editPaste(CCanvasCore* canvas)
+TUpdateFlags editPaste(CCanvasCore* canvas)
 {
     return canvas ? pasteFromClipboard(canvas, choosePasteSource(QApplication::activeWindow())) : 0;
 }
 
-uint32_t editRotate(CCanvasCore* canvas, int kind)
+TUpdateFlags editRotate(CCanvasCore* canvas, int kind)
 {
     uint32_t committed = 0;
     CMangaEvent* controller = menuCommandController(canvas, committed);
     return controller ? committed | rotateCanvasCommand(controller, kind, nullptr) : committed;
 }
 
-uint32_t editTrim(CCanvasCore* canvas, bool crop)
+TUpdateFlags editTrim(CCanvasCore* canvas, bool crop)
 {
     uint32_t committed = 0;
     CMangaEvent* controller = menuCommandController(canvas, committed);

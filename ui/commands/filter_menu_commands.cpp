@@ -209,7 +209,7 @@ TLayerMenuRowState filterMenuRowState(const TLayerMenuRow& row, const CCanvasCor
     return state;
 }
 
-uint32_t filterMenuNegaPosi(CCanvasCore* canvas)
+TUpdateFlags filterMenuNegaPosi(CCanvasCore* canvas)
 {
     uint32_t committed = 0;
     if (!menuCommandController(canvas, committed))
@@ -220,8 +220,8 @@ uint32_t filterMenuNegaPosi(CCanvasCore* canvas)
     return committed | update_flag::LAYER | update_flag::NAVI | update_flag::CHILD;
 }
 
-uint32_t filterMenuMonoY(CCanvasCore* canvas) { return runMonoCommand(canvas, 0); }
+TUpdateFlags filterMenuMonoY(CCanvasCore* canvas) { return runMonoCommand(canvas, 0); }
 
-uint32_t filterMenuMonoRGB(CCanvasCore* canvas) { return runMonoCommand(canvas, 1); }
+TUpdateFlags filterMenuMonoRGB(CCanvasCore* canvas) { return runMonoCommand(canvas, 1); }
 
 } // namespace vemo

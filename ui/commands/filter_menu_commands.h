@@ -11,6 +11,8 @@
 // Five rows are never shown.
 #pragma once
 
+#include "history/update_flags.h"
+
 #include "ui/commands/layer_menu_commands.h"
 
 #include <cstddef>
@@ -41,9 +43,9 @@ bool runFilterDialog(const TLayerMenuRow& row, const TFilterDialogHost& host, QW
 TLayerMenuRowState filterMenuRowState(const TLayerMenuRow& row, const CCanvasCore* canvas);
 
 // "Negative-Positive Inversion", at once on every filter target.
-uint32_t filterMenuNegaPosi(CCanvasCore* canvas);
+TUpdateFlags filterMenuNegaPosi(CCanvasCore* canvas);
 // "Monochrome (Brightness)" and "Monochrome (RGB Average)", at once.
-uint32_t filterMenuMonoY(CCanvasCore* canvas);
-uint32_t filterMenuMonoRGB(CCanvasCore* canvas);
+TUpdateFlags filterMenuMonoY(CCanvasCore* canvas);
+TUpdateFlags filterMenuMonoRGB(CCanvasCore* canvas);
 
 } // namespace vemo

@@ -13,8 +13,8 @@
 #include "ui/commands/program_context.h"
 #include "ui/dialogs/debug/dialog_debug2.h"
 #include "ui/dialogs/logs/debug_log.h"
-#include "ui/mainwindow/main_window.h"
-#include "ui/mainwindow/main_window_docks.h"
+#include "ui/app/data_paths.h"
+#include "ui/commands/command_host.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/panels/gradients/builtin_gradients.h"
@@ -22,6 +22,7 @@
 #include "ui/texts/general_texts.h"
 #include "ui/texts/message_box.h"
 
+#include <QtWidgets/QMainWindow>
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtGui/QDesktopServices>
@@ -113,21 +114,20 @@ void toggleHelpSwitch(THelpSwitch which, QSettings* config)
     }
 }
 
-void toggleHelpDebug(MainWindow& window, THelpSwitch which)
+TUpdateFlags toggleHelpDebug(CommandHost& window, THelpSwitch which)
 {
     toggleHelpSwitch(which, nullptr);
     WidgetCanvas* canvas = window.currentCanvas();
     if ((which == kHelpDebugShowStroke || which == kHelpDebugShowFragment) && canvas)
         canvas->relayout();
-    else if (which == kHelpDebugLayer)
-        window.mangaUpdate(update_flag::LAYER);
+    return which == kHelpDebugLayer ? update_flag::LAYER : 0;
 }
 
-bool restorePresetBrushes(MainWindow& window)
+bool restorePresetBrushes(CommandHost& window)
 {
-    MainWindowDocks* docks = window.docks();
+    CommandDocks* docks = window.commandDocks();
     WidgetBrushList* panel = docks && docks->brushPanel() ? docks->brushPanel()->brushList() : nullptr;
-    if (!panel || !confirmRestore(&window, kDialogTextInitBrushes))
+    if (!panel || !confirmRestore(&window.frame(), kDialogTextInitBrushes))
         return false;
     const TCursorHandle cursor = beginWaitCursor();
     // The panel shows one of the two lists; a hidden one over the other
@@ -145,10 +145,10 @@ bool restorePresetBrushes(MainWindow& window)
     return restored;
 }
 
-bool restoreGradients(MainWindow& window)
+bool restoreGradients(CommandHost& window)
 {
-    MainWindowDocks* docks = window.docks();
-    if (!docks || !confirmRestore(&window, kDialogTextInitGradients))
+    CommandDocks* docks = window.commandDocks();
+    if (!docks || !confirmRestore(&window.frame(), kDialogTextInitGradients))
         return false;
     const TCursorHandle cursor = beginWaitCursor();
     std::vector<CGradient>& list = docks->gradients();
@@ -218,13 +218,13 @@ bool switchFreeEditionConfig(QWidget* parent, const DataPaths& paths)
     return true;
 }
 
-void showDebugDialog(MainWindow& window)
+void showDebugDialog(CommandHost& window)
 {
-    DialogDebug2* dialog = window.findChild<DialogDebug2*>();
+    DialogDebug2* dialog = window.frame().findChild<DialogDebug2*>();
     if (!dialog) {
-        MainWindow* host = &window;
+        CommandHost* host = &window;
         dialog = new DialogDebug2([host] { return host->currentCanvas() != nullptr; },
-                                  window.paths().dataFolder + QStringLiteral("debug"), &window);
+                                  window.paths().dataFolder + QStringLiteral("debug"), &window.frame());
     }
     dialog->show();
     dialog->raise();

@@ -3,14 +3,17 @@
 // so a build can name its own; without one it is a neutral placeholder.
 #pragma once
 
+#include "history/update_flags.h"
+
 #include <QtCore/QUrl>
 
-class MainWindow;
 class QSettings;
 struct DataPaths;
 class QWidget;
 
 namespace vemo {
+
+class CommandHost;
 
 class ActionRegistry;
 
@@ -46,7 +49,7 @@ void toggleHelpSwitch(THelpSwitch which, QSettings* config);
 // A Debug submenu display inverted, then what shows it drawn again: the
 // current canvas for the stroke and dab marks, the layer panel for the
 // layer status.
-void toggleHelpDebug(MainWindow& window, THelpSwitch which);
+TUpdateFlags toggleHelpDebug(CommandHost& window, THelpSwitch which);
 
 // Initialize Settings: each asks first (OK or Cancel) and on OK puts back
 // the built-in set, under the wait cursor. The brushes: both lists rebuilt,
@@ -54,8 +57,8 @@ void toggleHelpDebug(MainWindow& window, THelpSwitch which);
 // gradients: the list replaced, the current index kept when the new list
 // still holds it, else the last one. False on Cancel or when nothing could
 // be restored.
-bool restorePresetBrushes(MainWindow& window);
-bool restoreGradients(MainWindow& window);
+bool restorePresetBrushes(CommandHost& window);
+bool restoreGradients(CommandHost& window);
 
 // A language choice other than the current one: the notice that the program
 // closes to change it, then true. The same choice: nothing, false.
@@ -71,7 +74,7 @@ bool setStandardConfigMarker(const DataPaths& paths, bool present);
 bool switchFreeEditionConfig(QWidget* parent, const DataPaths& paths);
 
 // The debug dialog of the window, made on first use and kept, then shown.
-void showDebugDialog(MainWindow& window);
+void showDebugDialog(CommandHost& window);
 
 // Every row's state from its rules, then the switches checked from what
 // they switch and the Language submenu: always enabled (a choice closes

@@ -33,7 +33,7 @@ bool strokeOwnsDocument(const CCanvasCore& canvas)
 }
 
 template <TUpdateFlags (*Command)(CMangaEvent*)>
-uint32_t run(CCanvasCore* canvas)
+TUpdateFlags run(CCanvasCore* canvas)
 {
     return runMenuCommand<Command>(canvas);
 }
@@ -41,7 +41,7 @@ uint32_t run(CCanvasCore* canvas)
 // A command with a dialog's answers on the ready controller, its flags
 // joined to those of the commit.
 template <class Command>
-uint32_t runOnReady(CCanvasCore* canvas, Command command)
+TUpdateFlags runOnReady(CCanvasCore* canvas, Command command)
 {
     uint32_t committed = 0;
     CMangaEvent* controller = menuCommandController(canvas, committed);
@@ -84,7 +84,7 @@ TUpdateFlags alignTo(CMangaEvent* controller)
 }
 
 template <int Alignment>
-uint32_t layerAlign(CCanvasCore* canvas)
+TUpdateFlags layerAlign(CCanvasCore* canvas)
 {
     return run<alignTo<Alignment>>(canvas);
 }
@@ -303,52 +303,52 @@ TLayerMenuRowState layerMenuRowState(const TLayerMenuRow& row, const CCanvasCore
     return state;
 }
 
-uint32_t layerAdd32(CCanvasCore* canvas) { return run<addOfKind<kAddLayer32>>(canvas); }
-uint32_t layerAdd8(CCanvasCore* canvas) { return run<addOfKind<kAddLayer8>>(canvas); }
-uint32_t layerAdd1(CCanvasCore* canvas) { return run<addOfKind<kAddLayer1>>(canvas); }
-uint32_t layerAddFolder(CCanvasCore* canvas) { return run<addOfKind<kAddFolder>>(canvas); }
-uint32_t layerAddMask(CCanvasCore* canvas) { return run<addOfKind<kAddMaskLayer>>(canvas); }
-uint32_t layerAddStencil(CCanvasCore* canvas) { return run<addOfKind<kAddStencilLayer>>(canvas); }
-uint32_t layerDuplicate(CCanvasCore* canvas) { return run<duplicateLayersCommand>(canvas); }
-uint32_t layerMerge(CCanvasCore* canvas) { return run<mergeDownCommand>(canvas); }
-uint32_t layerMergeFolder(CCanvasCore* canvas) { return run<mergeFolderCommand>(canvas); }
-uint32_t layerCombineInFolder(CCanvasCore* canvas) { return run<combineInFolder>(canvas); }
-uint32_t layerRemove(CCanvasCore* canvas) { return run<deleteLayersCommand>(canvas); }
+TUpdateFlags layerAdd32(CCanvasCore* canvas) { return run<addOfKind<kAddLayer32>>(canvas); }
+TUpdateFlags layerAdd8(CCanvasCore* canvas) { return run<addOfKind<kAddLayer8>>(canvas); }
+TUpdateFlags layerAdd1(CCanvasCore* canvas) { return run<addOfKind<kAddLayer1>>(canvas); }
+TUpdateFlags layerAddFolder(CCanvasCore* canvas) { return run<addOfKind<kAddFolder>>(canvas); }
+TUpdateFlags layerAddMask(CCanvasCore* canvas) { return run<addOfKind<kAddMaskLayer>>(canvas); }
+TUpdateFlags layerAddStencil(CCanvasCore* canvas) { return run<addOfKind<kAddStencilLayer>>(canvas); }
+TUpdateFlags layerDuplicate(CCanvasCore* canvas) { return run<duplicateLayersCommand>(canvas); }
+TUpdateFlags layerMerge(CCanvasCore* canvas) { return run<mergeDownCommand>(canvas); }
+TUpdateFlags layerMergeFolder(CCanvasCore* canvas) { return run<mergeFolderCommand>(canvas); }
+TUpdateFlags layerCombineInFolder(CCanvasCore* canvas) { return run<combineInFolder>(canvas); }
+TUpdateFlags layerRemove(CCanvasCore* canvas) { return run<deleteLayersCommand>(canvas); }
 
-uint32_t layerMergeAll(CCanvasCore* canvas, const TMergeAllOptions& options)
+TUpdateFlags layerMergeAll(CCanvasCore* canvas, const TMergeAllOptions& options)
 {
     uint32_t committed = 0;
     CMangaEvent* controller = menuCommandController(canvas, committed);
     return controller ? committed | mergeAllWithOptions(controller, options) : committed;
 }
 
-uint32_t layerVisible(CCanvasCore* canvas) { return run<visibleToggle>(canvas); }
-uint32_t layerProtectAlpha(CCanvasCore* canvas) { return run<toggleProtectAlphaCommand>(canvas); }
-uint32_t layerClipping(CCanvasCore* canvas) { return run<toggleClippingCommand>(canvas); }
-uint32_t layerLock(CCanvasCore* canvas) { return run<toggleLockCommand>(canvas); }
-uint32_t layerDraft(CCanvasCore* canvas) { return run<toggleDraftCommand>(canvas); }
-uint32_t layerConvertMask(CCanvasCore* canvas) { return run<maskingKind<kMaskingMask>>(canvas); }
-uint32_t layerConvertStencil(CCanvasCore* canvas) { return run<maskingKind<kMaskingStencil>>(canvas); }
-uint32_t layerConvert64(CCanvasCore* canvas) { return run<convertTo<kLayerType64Bit>>(canvas); }
-uint32_t layerConvert32(CCanvasCore* canvas) { return run<convertTo<kLayerType32Bit>>(canvas); }
-uint32_t layerConvert8(CCanvasCore* canvas) { return run<convertTo<kLayerType8Bit>>(canvas); }
-uint32_t layerConvert1(CCanvasCore* canvas) { return run<convertTo<kLayerType1Bit>>(canvas); }
-uint32_t layerFill(CCanvasCore* canvas) { return run<fillWithForeColour>(canvas); }
-uint32_t layerRasterizeMaterial(CCanvasCore* canvas) { return run<mergeMaterials>(canvas); }
-uint32_t layerClear(CCanvasCore* canvas) { return run<clearCommand>(canvas); }
-uint32_t layerClearThrough(CCanvasCore* canvas) { return run<clearThrough>(canvas); }
+TUpdateFlags layerVisible(CCanvasCore* canvas) { return run<visibleToggle>(canvas); }
+TUpdateFlags layerProtectAlpha(CCanvasCore* canvas) { return run<toggleProtectAlphaCommand>(canvas); }
+TUpdateFlags layerClipping(CCanvasCore* canvas) { return run<toggleClippingCommand>(canvas); }
+TUpdateFlags layerLock(CCanvasCore* canvas) { return run<toggleLockCommand>(canvas); }
+TUpdateFlags layerDraft(CCanvasCore* canvas) { return run<toggleDraftCommand>(canvas); }
+TUpdateFlags layerConvertMask(CCanvasCore* canvas) { return run<maskingKind<kMaskingMask>>(canvas); }
+TUpdateFlags layerConvertStencil(CCanvasCore* canvas) { return run<maskingKind<kMaskingStencil>>(canvas); }
+TUpdateFlags layerConvert64(CCanvasCore* canvas) { return run<convertTo<kLayerType64Bit>>(canvas); }
+TUpdateFlags layerConvert32(CCanvasCore* canvas) { return run<convertTo<kLayerType32Bit>>(canvas); }
+TUpdateFlags layerConvert8(CCanvasCore* canvas) { return run<convertTo<kLayerType8Bit>>(canvas); }
+TUpdateFlags layerConvert1(CCanvasCore* canvas) { return run<convertTo<kLayerType1Bit>>(canvas); }
+TUpdateFlags layerFill(CCanvasCore* canvas) { return run<fillWithForeColour>(canvas); }
+TUpdateFlags layerRasterizeMaterial(CCanvasCore* canvas) { return run<mergeMaterials>(canvas); }
+TUpdateFlags layerClear(CCanvasCore* canvas) { return run<clearCommand>(canvas); }
+TUpdateFlags layerClearThrough(CCanvasCore* canvas) { return run<clearThrough>(canvas); }
 
-uint32_t layerAddPanelMaterial(CCanvasCore* canvas, int position, int lineWidth, bool useForeColor)
+TUpdateFlags layerAddPanelMaterial(CCanvasCore* canvas, int position, int lineWidth, bool useForeColor)
 {
     return runOnReady(canvas, [&](CMangaEvent* c) { return addComicPanels(c, position, lineWidth, useForeColor); });
 }
 
-uint32_t layerMaterialProperty(CCanvasCore* canvas, int lineWidth, uint32_t color)
+TUpdateFlags layerMaterialProperty(CCanvasCore* canvas, int lineWidth, uint32_t color)
 {
     return runOnReady(canvas, [&](CMangaEvent* c) { return setMaterialFrameStyle(c, lineWidth, color); });
 }
 
-uint32_t layerMaterialDivide(CCanvasCore* canvas, int rows, int columns)
+TUpdateFlags layerMaterialDivide(CCanvasCore* canvas, int rows, int columns)
 {
     // 1 by 1 is no division.
     if (rows + columns <= 2)

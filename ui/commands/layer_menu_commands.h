@@ -10,6 +10,8 @@
 // committed, so the document never changes under the worker.
 #pragma once
 
+#include "history/update_flags.h"
+
 #include "commands/layer_commands.h"
 
 #include <cstddef>
@@ -38,9 +40,9 @@ struct TLayerMenuRow {
     const char* shortcutCommand; // null when the row has none
     bool checkable;
     bool hidden; // never shown, though the menu holds it
-    // Null where the row opens a dialog first (the lead's handler gathers the
-    // arguments) or has no command yet.
-    uint32_t (*run)(CCanvasCore* canvas);
+    // Null where the row opens a dialog first (its handler in
+    // layer_menu_rows.h gathers the arguments) or has no command yet.
+    TUpdateFlags (*run)(CCanvasCore* canvas);
     bool (*enabled)(const CCanvasCore& canvas);
     bool (*checked)(const CCanvasCore& canvas); // null for a row without a tick
 };
@@ -75,7 +77,7 @@ CMangaEvent* menuCommandController(CCanvasCore* canvas, uint32_t& committed);
 // A menu command: the engine command on the ready controller, its flags
 // joined to those of the commit.
 template <uint32_t (*Command)(CMangaEvent*)>
-uint32_t runMenuCommand(CCanvasCore* canvas)
+TUpdateFlags runMenuCommand(CCanvasCore* canvas)
 {
     uint32_t committed = 0;
     CMangaEvent* controller = menuCommandController(canvas, committed);
@@ -84,48 +86,48 @@ uint32_t runMenuCommand(CCanvasCore* canvas)
 
 // ---- The rows' commands
 
-uint32_t layerAdd32(CCanvasCore* canvas);
-uint32_t layerAdd8(CCanvasCore* canvas);
-uint32_t layerAdd1(CCanvasCore* canvas);
-uint32_t layerAddFolder(CCanvasCore* canvas);
-uint32_t layerAddMask(CCanvasCore* canvas);
-uint32_t layerAddStencil(CCanvasCore* canvas);
-uint32_t layerDuplicate(CCanvasCore* canvas);
-uint32_t layerMerge(CCanvasCore* canvas);
-uint32_t layerMergeFolder(CCanvasCore* canvas);
-uint32_t layerCombineInFolder(CCanvasCore* canvas);
-uint32_t layerRemove(CCanvasCore* canvas);
+TUpdateFlags layerAdd32(CCanvasCore* canvas);
+TUpdateFlags layerAdd8(CCanvasCore* canvas);
+TUpdateFlags layerAdd1(CCanvasCore* canvas);
+TUpdateFlags layerAddFolder(CCanvasCore* canvas);
+TUpdateFlags layerAddMask(CCanvasCore* canvas);
+TUpdateFlags layerAddStencil(CCanvasCore* canvas);
+TUpdateFlags layerDuplicate(CCanvasCore* canvas);
+TUpdateFlags layerMerge(CCanvasCore* canvas);
+TUpdateFlags layerMergeFolder(CCanvasCore* canvas);
+TUpdateFlags layerCombineInFolder(CCanvasCore* canvas);
+TUpdateFlags layerRemove(CCanvasCore* canvas);
 // The merge-all dialog's choices, merged under the wait cursor.
-uint32_t layerMergeAll(CCanvasCore* canvas, const TMergeAllOptions& options);
-uint32_t layerVisible(CCanvasCore* canvas);
-uint32_t layerProtectAlpha(CCanvasCore* canvas);
-uint32_t layerClipping(CCanvasCore* canvas);
-uint32_t layerLock(CCanvasCore* canvas);
-uint32_t layerDraft(CCanvasCore* canvas);
-uint32_t layerConvertMask(CCanvasCore* canvas);
-uint32_t layerConvertStencil(CCanvasCore* canvas);
+TUpdateFlags layerMergeAll(CCanvasCore* canvas, const TMergeAllOptions& options);
+TUpdateFlags layerVisible(CCanvasCore* canvas);
+TUpdateFlags layerProtectAlpha(CCanvasCore* canvas);
+TUpdateFlags layerClipping(CCanvasCore* canvas);
+TUpdateFlags layerLock(CCanvasCore* canvas);
+TUpdateFlags layerDraft(CCanvasCore* canvas);
+TUpdateFlags layerConvertMask(CCanvasCore* canvas);
+TUpdateFlags layerConvertStencil(CCanvasCore* canvas);
 // The selected layers with pixels of another kind rewritten as 64-bit,
 // colour, 8-bit or 1-bit layers (the 64-bit row stays hidden in the menu).
-uint32_t layerConvert64(CCanvasCore* canvas);
-uint32_t layerConvert32(CCanvasCore* canvas);
-uint32_t layerConvert8(CCanvasCore* canvas);
-uint32_t layerConvert1(CCanvasCore* canvas);
+TUpdateFlags layerConvert64(CCanvasCore* canvas);
+TUpdateFlags layerConvert32(CCanvasCore* canvas);
+TUpdateFlags layerConvert8(CCanvasCore* canvas);
+TUpdateFlags layerConvert1(CCanvasCore* canvas);
 // The selection filled with the foreground colour (opaque), cleared on the
 // current or selected layers, cleared through every shown layer under it.
-uint32_t layerFill(CCanvasCore* canvas);
-uint32_t layerClear(CCanvasCore* canvas);
-uint32_t layerClearThrough(CCanvasCore* canvas);
+TUpdateFlags layerFill(CCanvasCore* canvas);
+TUpdateFlags layerClear(CCanvasCore* canvas);
+TUpdateFlags layerClearThrough(CCanvasCore* canvas);
 // The current layer's materials drawn into its pixels and deleted.
-uint32_t layerRasterizeMaterial(CCanvasCore* canvas);
+TUpdateFlags layerRasterizeMaterial(CCanvasCore* canvas);
 
 // ---- The material rows' commands, with their dialogs' answers
 
 // Panel frames of the line width at the position (TPanelPosition), black or
 // in the foreground colour, on the current raster layer; a record a frame.
-uint32_t layerAddPanelMaterial(CCanvasCore* canvas, int position, int lineWidth, bool useForeColor);
+TUpdateFlags layerAddPanelMaterial(CCanvasCore* canvas, int position, int lineWidth, bool useForeColor);
 // The current frame's line width and colour.
-uint32_t layerMaterialProperty(CCanvasCore* canvas, int lineWidth, uint32_t color);
+TUpdateFlags layerMaterialProperty(CCanvasCore* canvas, int lineWidth, uint32_t color);
 // The current rectangle frame cut into rows by columns; nothing for 1 by 1.
-uint32_t layerMaterialDivide(CCanvasCore* canvas, int rows, int columns);
+TUpdateFlags layerMaterialDivide(CCanvasCore* canvas, int rows, int columns);
 
 } // namespace vemo

@@ -1,5 +1,9 @@
 #include "ui/commands/option_bar_commands.h"
 
+#include "ui/commands/command_context.h"
+#include "ui/commands/command_host.h"
+#include "ui/commands/menu_rows.h"
+
 #include "_manga/canvas_settings.h"
 #include "_manga/command_rules.h"
 #include "_manga/manga_doc.h"
@@ -147,7 +151,10 @@ void connectOptionBars(QMainWindow& window)
     if (auto* gradient = window.findChild<QToolBar*>(QStringLiteral("GradBar")))
         connectGradientBar(*gradient, *AppState::instance()->paintState(), nullptr);
     if (auto* select = window.findChild<QToolBar*>(QStringLiteral("SelectBar")))
-        connectSelectBar(*select, window);
+        connectSelectBar(*select, [w = &window](TSelectTransformKind kind) {
+            if (auto* host = dynamic_cast<CommandHost*>(w))
+                host->selectionTransform(kind);
+        });
     AppState* app = AppState::instance();
     if (const TShapeBars bars = shapeBars(window)) {
         TShapeBarHooks hooks;
@@ -162,7 +169,10 @@ void connectOptionBars(QMainWindow& window)
         TViewBarHooks hooks;
         hooks.determine = endCurrentFloating;
         hooks.liquifyDone = endCurrentFloating;
-        hooks.addPanelMaterial = [w = &window] { QMetaObject::invokeMethod(w, "onLayerMaterialAddKoma"); };
+        hooks.addPanelMaterial = [w = &window] {
+            if (auto* host = dynamic_cast<CommandHost*>(w))
+                (void)runCommand(*host, layerAddPanelMaterialRow);
+        };
         hooks.nudge = [](int dx, int dy) {
             if (CCanvasCore* canvas = currentCanvasCore())
                 (void)nudgeCanvas(*canvas, dx, dy);

@@ -63,7 +63,7 @@ TPasteSource choosePasteSource(QWidget* parent)
     return dialog.useOsClipboard() ? kPasteSystem : kPasteOwn;
 }
 
-uint32_t pasteFromClipboard(CCanvasCore* canvas, TPasteSource source)
+TUpdateFlags pasteFromClipboard(CCanvasCore* canvas, TPasteSource source)
 {
     uint32_t committed = 0;
     CMangaEvent* controller = menuCommandController(canvas, committed);

@@ -5,6 +5,8 @@
 // GUI thread only; the clipboard lives until the program exits.
 #pragma once
 
+#include "history/update_flags.h"
+
 #include <cstdint>
 
 class QWidget;
@@ -33,7 +35,7 @@ TPasteSource choosePasteSource(QWidget* parent);
 
 // The paste of the chosen clipboard into the canvas's document; the update
 // flags of the change (0 when nothing was pasted).
-uint32_t pasteFromClipboard(CCanvasCore* canvas, TPasteSource source);
+TUpdateFlags pasteFromClipboard(CCanvasCore* canvas, TPasteSource source);
 
 // File > New from Clipboard: the canvas's document made afresh from the
 // chosen clipboard, the own one's layers as they are or the system image at

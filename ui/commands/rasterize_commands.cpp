@@ -9,7 +9,8 @@
 #include "ui/commands/document_windows.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/dialogs/rasterize/dialog_raster.h"
-#include "ui/mainwindow/main_window.h"
+#include "ui/commands/command_context.h"
+#include "ui/commands/command_host.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"
 
@@ -67,20 +68,22 @@ WidgetCanvas* rasterizeIntoNewWindow(WidgetCanvas& source, const TRasterChoices&
     return canvas;
 }
 
-void runRasterize(MainWindow& window)
+TUpdateFlags fileRasterizeRow(TCommandContext& context)
 {
+    CommandHost& window = context.host;
     window.endFloating(true);
     WidgetCanvas* canvas = window.currentCanvas();
     DocumentWindows* windows = DocumentWindows::instance();
     if (!canvas || !canvas->core() || !windows || !windows->hasFreeSlot() || window.isMenuForbidden())
-        return;
+        return 0;
     DialogRaster dialog(nullptr);
     dialog.fillTargetCombo(canvas->core()->view());
     if (dialog.exec() != QDialog::Accepted)
-        return;
+        return 0;
     const TRasterChoices choices = dialog.choices();
     (void)rasterizeIntoNewWindow(*canvas, choices, *windows);
     DialogRaster::remembered() = choices;
+    return 0;
 }
 
 } // namespace vemo

@@ -3,17 +3,20 @@
 // document is left as it was.
 #pragma once
 
-class MainWindow;
+#include "history/update_flags.h"
+
 class DocumentWindows;
 class WidgetCanvas;
 struct TRasterChoices;
 
 namespace vemo {
 
+struct TCommandContext;
+
 // The dialog over the current canvas window; on OK its choices are
 // remembered and the new window opened. Nothing without a canvas window,
 // without a free document slot or while the canvas refuses commands.
-void runRasterize(MainWindow& window);
+TUpdateFlags fileRasterizeRow(TCommandContext& context);
 
 // The source window's document flattened by the choices into a new window
 // of the document area; the new window, or null (after the memory message)

@@ -4,13 +4,15 @@
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
 #include "ui/canvas/widget_canvas.h"
-#include "ui/mainwindow/main_window.h"
+#include "ui/app/data_paths.h"
+#include "ui/commands/command_host.h"
 
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QAction>
 
 namespace vemo {
 
-void setRulersShown(MainWindow& window, bool shown)
+void setRulersShown(CommandHost& window, bool shown)
 {
     AppState::instance()->canvasSettings()->showRulers = shown ? 1 : 0;
     for (WidgetCanvas* canvas : window.canvasWindows())

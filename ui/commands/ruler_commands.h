@@ -3,15 +3,16 @@
 // is kept for the next start.
 #pragma once
 
-class MainWindow;
 
 namespace vemo {
+
+class CommandHost;
 
 class ActionRegistry;
 
 // Shows or hides the rulers and lays every canvas window out again, so the
 // rulers follow at once and Fit to Window leaves room for them.
-void setRulersShown(MainWindow& window, bool shown);
+void setRulersShown(CommandHost& window, bool shown);
 // The row's check from the setting: after the settings file is read; the
 // row's own toggling keeps it in step from then on.
 void applyRulersCheck(const ActionRegistry& registry);

@@ -24,7 +24,7 @@ namespace {
 constexpr int kSelectionDisplayOutline = 1;
 constexpr int kSelectionDisplayTint = 3;
 
-uint32_t selectionFlags(bool changed) { return changed ? historyUpdateFlags(kUndoSelection) : 0; }
+TUpdateFlags selectionFlags(bool changed) { return changed ? historyUpdateFlags(kUndoSelection) : 0; }
 
 template <bool (*Command)(CMangaEvent*)>
 TUpdateFlags selectionCommand(CMangaEvent* controller)
@@ -101,7 +101,7 @@ bool isHighlightRow(const TLayerMenuRow& row)
     return row.id && std::strcmp(row.id, "action_SelectHighlight") == 0;
 }
 
-uint32_t selectionMorph(CCanvasCore* canvas, int pixels, bool round, bool grow)
+TUpdateFlags selectionMorph(CCanvasCore* canvas, int pixels, bool round, bool grow)
 {
     uint32_t committed = 0;
     CMangaEvent* controller = menuCommandController(canvas, committed);
@@ -130,27 +130,27 @@ TLayerMenuRowState selectMenuRowState(const TLayerMenuRow& row, const CCanvasCor
     return layerMenuRowState(row, canvas);
 }
 
-uint32_t selectMenuAll(CCanvasCore* canvas) { return runMenuCommand<selectionCommand<selectAll>>(canvas); }
-uint32_t selectMenuDeselect(CCanvasCore* canvas) { return runMenuCommand<selectionCommand<selectClear>>(canvas); }
-uint32_t selectMenuInverse(CCanvasCore* canvas) { return runMenuCommand<selectionCommand<selectInverse>>(canvas); }
-uint32_t selectMenuFromOpacity(CCanvasCore* canvas) { return runMenuCommand<fromLayer<0>>(canvas); }
-uint32_t selectMenuFromBrightness(CCanvasCore* canvas) { return runMenuCommand<fromLayer<1>>(canvas); }
-uint32_t selectMenuForeColour(CCanvasCore* canvas)
+TUpdateFlags selectMenuAll(CCanvasCore* canvas) { return runMenuCommand<selectionCommand<selectAll>>(canvas); }
+TUpdateFlags selectMenuDeselect(CCanvasCore* canvas) { return runMenuCommand<selectionCommand<selectClear>>(canvas); }
+TUpdateFlags selectMenuInverse(CCanvasCore* canvas) { return runMenuCommand<selectionCommand<selectInverse>>(canvas); }
+TUpdateFlags selectMenuFromOpacity(CCanvasCore* canvas) { return runMenuCommand<fromLayer<0>>(canvas); }
+TUpdateFlags selectMenuFromBrightness(CCanvasCore* canvas) { return runMenuCommand<fromLayer<1>>(canvas); }
+TUpdateFlags selectMenuForeColour(CCanvasCore* canvas)
 {
     return runMenuCommand<selectionCommand<selectByForeColor>>(canvas);
 }
 
-uint32_t selectMenuExpand(CCanvasCore* canvas, int pixels, bool round)
+TUpdateFlags selectMenuExpand(CCanvasCore* canvas, int pixels, bool round)
 {
     return selectionMorph(canvas, pixels, round, true);
 }
 
-uint32_t selectMenuContract(CCanvasCore* canvas, int pixels, bool round)
+TUpdateFlags selectMenuContract(CCanvasCore* canvas, int pixels, bool round)
 {
     return selectionMorph(canvas, pixels, round, false);
 }
 
-uint32_t selectMenuBorder(CCanvasCore* canvas, int position, int width, bool round)
+TUpdateFlags selectMenuBorder(CCanvasCore* canvas, int position, int width, bool round)
 {
     uint32_t committed = 0;
     CMangaEvent* controller = menuCommandController(canvas, committed);

@@ -9,6 +9,8 @@
 // it flips the selection display of the canvas settings.
 #pragma once
 
+#include "history/update_flags.h"
+
 #include "ui/commands/layer_menu_commands.h"
 
 #include <cstddef>
@@ -30,19 +32,19 @@ TLayerMenuRowState selectMenuRowState(const TLayerMenuRow& row, const CCanvasCor
 
 // ---- The rows' commands
 
-uint32_t selectMenuAll(CCanvasCore* canvas);
-uint32_t selectMenuDeselect(CCanvasCore* canvas);
-uint32_t selectMenuInverse(CCanvasCore* canvas);
-uint32_t selectMenuFromOpacity(CCanvasCore* canvas);
-uint32_t selectMenuFromBrightness(CCanvasCore* canvas);
-uint32_t selectMenuForeColour(CCanvasCore* canvas);
+TUpdateFlags selectMenuAll(CCanvasCore* canvas);
+TUpdateFlags selectMenuDeselect(CCanvasCore* canvas);
+TUpdateFlags selectMenuInverse(CCanvasCore* canvas);
+TUpdateFlags selectMenuFromOpacity(CCanvasCore* canvas);
+TUpdateFlags selectMenuFromBrightness(CCanvasCore* canvas);
+TUpdateFlags selectMenuForeColour(CCanvasCore* canvas);
 // The expand and contract dialogs' answer: grown or shrunk by pixels
 // (at least 1), round corners when asked.
-uint32_t selectMenuExpand(CCanvasCore* canvas, int pixels, bool round);
-uint32_t selectMenuContract(CCanvasCore* canvas, int pixels, bool round);
+TUpdateFlags selectMenuExpand(CCanvasCore* canvas, int pixels, bool round);
+TUpdateFlags selectMenuContract(CCanvasCore* canvas, int pixels, bool round);
 // The border dialog's answer: a band of width pixels at position (0 inside,
 // 1 outside, 2 centred) in the drawing colour.
-uint32_t selectMenuBorder(CCanvasCore* canvas, int position, int width, bool round);
+TUpdateFlags selectMenuBorder(CCanvasCore* canvas, int position, int width, bool round);
 // The display mode 3 (outline and tint) when checked, else 1 (outline).
 void selectMenuHighlight(CCanvasSettings& settings, bool checked);
 

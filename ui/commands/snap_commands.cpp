@@ -19,10 +19,12 @@
 #include "ui/commands/program_context.h"
 #include "ui/commands/tool_commands.h"
 #include "ui/dialogs/snap_name/dialog_snap.h"
-#include "ui/mainwindow/main_window.h"
+#include "ui/app/data_paths.h"
+#include "ui/commands/command_host.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/menu_texts.h"
 
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QLineEdit>
 
@@ -108,7 +110,7 @@ bool runSaveSnap(QWidget* parent)
     return true;
 }
 
-bool addPerspectiveLayer(MainWindow& window)
+bool addPerspectiveLayer(CommandHost& window)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     CMangaDoc* doc = canvas ? canvas->document() : nullptr;
@@ -122,11 +124,11 @@ bool addPerspectiveLayer(MainWindow& window)
     canvas->onUpdate();
     window.mangaUpdate(flags | update_flag::NAVI_R | update_flag::LAYER_R);
     if (ActionRegistry* registry = window.actionRegistry())
-        (void)chooseTool(window, *registry, kToolPath);
+        (void)chooseTool(window.frame(), *registry, kToolPath);
     return true;
 }
 
-bool drawAlongSnapCurve(MainWindow& window, bool fade)
+bool drawAlongSnapCurve(CommandHost& window, bool fade)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     if (!canvas || !canvas->core())

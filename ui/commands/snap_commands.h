@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-class MainWindow;
 class QWidget;
 
 namespace vemo {
+
+class CommandHost;
 
 class ActionRegistry;
 class CSnapState;
@@ -41,13 +42,13 @@ bool runSaveSnap(QWidget* parent);
 // Perspective" in the interface's language, then the object tool to place
 // its vanishing points. False, nothing changed, without a canvas window,
 // with a full layer stack or while the canvas refuses commands.
-bool addPerspectiveLayer(MainWindow& window);
+bool addPerspectiveLayer(CommandHost& window);
 
 // Draw Curve: the current brush stroked along the curve ruler's points into
 // the current layer under one record, fading in and out when fade is set,
 // then the canvas and the panels that show the layer follow. False, nothing
 // recorded, without a canvas window or when the stroke drew nothing.
-bool drawAlongSnapCurve(MainWindow& window, bool fade);
+bool drawAlongSnapCurve(CommandHost& window, bool fade);
 
 // The snap slots: the program's snap state changed, then the snap buttons'
 // checks and the settings button's enabled state follow it.

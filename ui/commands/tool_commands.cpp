@@ -8,7 +8,7 @@
 #include "commands/layer_move.h"
 #include "ui/app/app_state.h"
 #include "ui/canvas/widget_processing.h"
-#include "ui/mainwindow/tool_bars.h"
+#include "ui/actions/tool_chrome.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/panels/tool_options/brush_bar_state.h"

@@ -19,10 +19,11 @@
 #include "ui/dialogs/color_management/dialog_cms.h"
 #include "ui/dialogs/comic_guide/dialog_comic_guide.h"
 #include "ui/dialogs/grid/dialog_grid.h"
-#include "ui/mainwindow/main_window.h"
-#include "ui/mainwindow/main_window_docks.h"
+#include "ui/app/data_paths.h"
+#include "ui/commands/command_host.h"
 #include "ui/panels/palette/widget_palette.h"
 
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QAction>
 
 #include <iterator>
@@ -56,14 +57,14 @@ void setEnabled(const ActionRegistry& registry, const char* id, bool enabled)
 
 void flip(uint8_t& flag) { flag = flag ? 0 : 1; }
 
-void repaintCanvas(MainWindow& window)
+void repaintCanvas(CommandHost& window)
 {
     if (WidgetCanvas* canvas = window.currentCanvas())
         canvas->onUpdateDirty();
 }
 
 // The switches of the shared settings; false for a document's.
-bool toggleSharedDisplay(MainWindow& window, TViewDisplay which)
+bool toggleSharedDisplay(CommandHost& window, TViewDisplay which)
 {
     CCanvasSettings& settings = *AppState::instance()->canvasSettings();
     TGridSettings& grid = settings.grid;
@@ -91,18 +92,18 @@ bool toggleSharedDisplay(MainWindow& window, TViewDisplay which)
 
 // Everything that shows colours drawn again after the colour manager
 // changed: canvas, navigator, colour panels, palette, and the title.
-void refreshColorManagedViews(MainWindow& window, WidgetCanvas& canvas, CColorManager& manager)
+void refreshColorManagedViews(CommandHost& window, WidgetCanvas& canvas, CColorManager& manager)
 {
     manager.invalidate();
     window.mangaUpdate(update_flag::CHILD_R | update_flag::NAVI_R | update_flag::COLOR);
-    if (MainWindowDocks* docks = window.docks())
+    if (CommandDocks* docks = window.commandDocks())
         if (WidgetPalette* palette = docks->palettePanel())
             palette->update();
     canvas.updateTitle();
 }
 
 // The colour manager's switch flipped, then the views drawn again.
-void toggleColorManagement(MainWindow& window, WidgetCanvas& canvas, CColorManager& manager, bool proof)
+void toggleColorManagement(CommandHost& window, WidgetCanvas& canvas, CColorManager& manager, bool proof)
 {
     if (proof)
         manager.setProofing(!manager.isProofing());
@@ -113,7 +114,7 @@ void toggleColorManagement(MainWindow& window, WidgetCanvas& canvas, CColorManag
 
 } // namespace
 
-void runViewCommand(MainWindow& window, TViewCommand command)
+void runViewCommand(CommandHost& window, TViewCommand command)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     if (!canvas || window.isMenuForbidden() || command < 0 || command > kViewActiveLayerOnly)
@@ -121,7 +122,7 @@ void runViewCommand(MainWindow& window, TViewCommand command)
     (canvas->*kCommands[command])();
 }
 
-void toggleViewDisplay(MainWindow& window, TViewDisplay which)
+void toggleViewDisplay(CommandHost& window, TViewDisplay which)
 {
     const bool guarded =
         which != kViewGuides && which != kViewComicGuide && which != kViewColorManaged && which != kViewSoftProof;
@@ -157,17 +158,17 @@ void toggleViewDisplay(MainWindow& window, TViewDisplay which)
     window.mangaUpdate(update_flag::NAVI_R);
 }
 
-void runGridSettings(MainWindow& window)
+void runGridSettings(CommandHost& window)
 {
     TGridSettings& grid = AppState::instance()->canvasSettings()->grid;
-    if (!runGridDialog(&window, grid))
+    if (!runGridDialog(&window.frame(), grid))
         return;
     storeGrid(grid, AppState::instance()->storedSettings().grid);
     if (WidgetCanvas* canvas = window.currentCanvas())
         canvas->relayout();
 }
 
-void runColorManagementSettings(MainWindow& window)
+void runColorManagementSettings(CommandHost& window)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     CMangaDoc* doc = canvas ? canvas->document() : nullptr;
@@ -178,7 +179,7 @@ void runColorManagementSettings(MainWindow& window)
     backup.copyFrom(*manager);
     const auto refresh = [&window, canvas, manager] { refreshColorManagedViews(window, *canvas, *manager); };
     DialogCMS dialog(*manager, AppState::instance()->paintState()->colorProfileSettings(), refresh,
-                     window.paths().profileFolder, &window);
+                     window.paths().profileFolder, &window.frame());
     dialog.updateControls();
     if (dialog.exec() == QDialog::Accepted) {
         // Not an undo step: no undo brings the saved file's settings back.
@@ -190,33 +191,33 @@ void runColorManagementSettings(MainWindow& window)
     refresh();
 }
 
-void runComicGuideSettings(MainWindow& window)
+void runComicGuideSettings(CommandHost& window)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     if (!canvas || !canvas->document() || !canvas->core() || !canvas->core()->history())
         return;
-    if (execComicGuideDialog(&window, *canvas->document(), *canvas->core()->history()))
+    if (execComicGuideDialog(&window.frame(), *canvas->document(), *canvas->core()->history()))
         canvas->relayout();
 }
 
-void runBackgroundColor(MainWindow& window)
+TUpdateFlags runBackgroundColor(CommandHost& window)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     if (!canvas || !canvas->document() || !canvas->core() || !canvas->core()->history() || window.isMenuForbidden())
-        return;
-    const TUpdateFlags flags = execBackgroundColorDialog(&window, *canvas->document(), *canvas->core()->history(),
+        return 0;
+    const TUpdateFlags flags = execBackgroundColorDialog(&window.frame(), *canvas->document(), *canvas->core()->history(),
                                                          [canvas] { canvas->onUpdateDirty(); });
     canvas->relayout();
-    window.mangaUpdate(flags | update_flag::NAVI_R);
+    return flags | update_flag::NAVI_R;
 }
 
-void refreshViewMenu(MainWindow& window, ActionRegistry& registry)
+void refreshViewMenu(CommandHost& window, ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
     applyViewMenuStates(window, registry);
 }
 
-void applyViewMenuStates(MainWindow& window, const ActionRegistry& registry)
+void applyViewMenuStates(CommandHost& window, const ActionRegistry& registry)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     const CCanvasView* view = canvas && canvas->core() ? canvas->core()->view() : nullptr;

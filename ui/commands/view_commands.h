@@ -4,9 +4,12 @@
 // the canvas refuses commands (a stroke, a pressed pointer, running work).
 #pragma once
 
-class MainWindow;
+#include "history/update_flags.h"
+
 
 namespace vemo {
+
+class CommandHost;
 
 class ActionRegistry;
 
@@ -23,7 +26,7 @@ enum TViewCommand : int {
     kViewActiveLayerOnly,
 };
 
-void runViewCommand(MainWindow& window, TViewCommand command);
+void runViewCommand(CommandHost& window, TViewCommand command);
 
 // The View menu's display switches. The grid, pixel grid, guides and brush
 // outline belong to the canvas settings every canvas shares; the comic
@@ -44,25 +47,25 @@ enum TViewDisplay : int {
 // Inverts the switch and repaints. The grid, pixel grid, brush outline,
 // transparency and checkerboard wait while the canvas refuses commands; the
 // document's switches need a canvas window.
-void toggleViewDisplay(MainWindow& window, TViewDisplay which);
+void toggleViewDisplay(CommandHost& window, TViewDisplay which);
 
 // Grid Settings: the dialog over the shared grid; on OK the grid is kept
 // for the next start and the canvas laid out again.
-void runGridSettings(MainWindow& window);
+void runGridSettings(CommandHost& window);
 
 // Color Management Settings on the current document: the dialog edits the
 // colour manager live; OK keeps it (the document then asks to be saved) and
 // its monitor choice for the documents opened later, Cancel puts the copy
 // taken before back.
-void runColorManagementSettings(MainWindow& window);
+void runColorManagementSettings(CommandHost& window);
 
 // Comic Guide Lines Settings on the current document: one undo record
 // when accepted, and the guide shows.
-void runComicGuideSettings(MainWindow& window);
+void runComicGuideSettings(CommandHost& window);
 
 // Background Color: the picker previews on the document; an accepted new
 // colour is one undo record.
-void runBackgroundColor(MainWindow& window);
+TUpdateFlags runBackgroundColor(CommandHost& window);
 
 // Every row's state from its rules, then the View menu's checks from the
 // current canvas (mirrored, only the active layer shown, the document's
@@ -71,9 +74,9 @@ void runBackgroundColor(MainWindow& window);
 // the dark checkerboard a transparent background and Background Color an
 // opaque one; the colour profile a display profile, the soft proof the
 // profile in use and a CMYK profile.
-void refreshViewMenu(MainWindow& window, ActionRegistry& registry);
+void refreshViewMenu(CommandHost& window, ActionRegistry& registry);
 // The View menu's own states alone, over rows the rules have just set (the
 // refresh before a key press sets every row once, then this).
-void applyViewMenuStates(MainWindow& window, const ActionRegistry& registry);
+void applyViewMenuStates(CommandHost& window, const ActionRegistry& registry);
 
 } // namespace vemo

@@ -16,6 +16,7 @@
 #include "ui/actions/ui_registry.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/widget_central.h"
+#include "ui/commands/command_context.h"
 #include "ui/commands/document_windows.h"
 #include "ui/commands/edit_commands.h"
 #include "ui/commands/file_commands.h"
@@ -167,8 +168,9 @@ void MainWindow::installChrome()
     vemo::connectOptionBars(*this);
     m_mainToolBar = findChild<QToolBar*>(QStringLiteral("ToolBar"));
     m_nullBar = findChild<QToolBar*>(QStringLiteral("NullBar"));
-    const QStringList missing =
-        m_registry->connectHandlers(*this) + vemo::connectMenuRefreshes(*menuBar(), *this);
+    m_registry->connectRows(
+        [this](const vemo::TActionRow& row, bool checked) { (void)vemo::runCommandRow(*this, row, checked); });
+    const QStringList missing = vemo::connectMenuRefreshes(*menuBar(), *this);
     if (!missing.isEmpty())
         qWarning("Marrowlark: no main window slot for %s", qPrintable(missing.join(QStringLiteral(", "))));
 }
@@ -280,7 +282,7 @@ void MainWindow::loadSettings()
     vemo::applyColorSettings(*this, *config);
     // Whatever option bar the saved layout shows, the program starts with
     // the brush.
-    setBrushTool();
+    (void)vemo::chooseTool(*this, *m_registry, vemo::kToolBrush);
 }
 
 bool MainWindow::saveSettings()
@@ -313,7 +315,7 @@ void MainWindow::runStartupStep()
     // The run before died while starting: show the user the folder of
     // settings and lists, which may hold what made it fail.
     if (m_startupMarkerFound)
-        onHelpConfig();
+        vemo::showFolderInFileBrowser(m_paths.dataFolder);
     for (const QString& file : m_commandLineFiles)
         openFileByExtension(file, true);
     m_commandLineFiles.clear();
@@ -337,16 +339,6 @@ void MainWindow::openHandedOverFiles(const QStringList& files)
     activateWindow();
     for (const QString& file : files)
         openFileByExtension(file, true);
-}
-
-void MainWindow::onHelpConfig()
-{
-    vemo::showFolderInFileBrowser(m_paths.dataFolder);
-}
-
-void MainWindow::onLayerMaterialAddKoma()
-{
-    addPanelMaterialFromWindow(*this, [this](uint32_t flags) { mangaUpdate(flags); });
 }
 
 void MainWindow::showPendingStatus()
@@ -455,407 +447,41 @@ void MainWindow::relayoutCurrentCanvas()
 
 void MainWindow::onFileMenu() { vemo::refreshFileMenuWithRecent(*m_registry); }
 void MainWindow::onEditMenu() { vemo::refreshEditMenu(*m_registry); }
-
-void MainWindow::onFileOpen() { openFileDialog(); }
-void MainWindow::onFileNew() { vemo::fileNew(); }
-void MainWindow::onFileSave() { vemo::fileSave(); }
-void MainWindow::onFileSaveAs() { vemo::fileSaveAs(); }
-void MainWindow::onFileSaveAsDate() { vemo::fileSaveAsDate(); }
-void MainWindow::onFileClose() { vemo::fileClose(); }
-void MainWindow::onFileOpenAsLayer() { vemo::fileOpenAsLayer(); }
-void MainWindow::onFileAutoBackup() { vemo::showFolderInFileBrowser(m_paths.autosaveBackup); }
-
-void MainWindow::onFileNewClip()
-{
-    if (isMenuForbidden())
-        return;
-    endFloating();
-    vemo::fileNewClip();
-}
-
-// These rows are connected so that none is silently dead; their commands
-// come with the document windows, the dialogs and the recent lists.
-void MainWindow::onFileExport()
-{
-    if (WidgetCanvas* canvas = currentCanvas())
-        (void)canvas->exportImage();
-}
-void MainWindow::onFileExportCMYK()
-{
-    if (WidgetCanvas* canvas = currentCanvas())
-        (void)canvas->exportCmykPsd();
-}
-void MainWindow::onFileExportICO()
-{
-    if (WidgetCanvas* canvas = currentCanvas())
-        (void)canvas->exportIco();
-}
-void MainWindow::onFileExportBase64()
-{
-    if (WidgetCanvas* canvas = currentCanvas())
-        (void)canvas->exportBase64();
-}
-void MainWindow::onFileExportAGIF()
-{
-    endFloating();
-    if (WidgetCanvas* canvas = currentCanvas())
-        (void)canvas->exportAnimatedGif();
-}
-void MainWindow::onFileExportAPNG()
-{
-    endFloating();
-    if (WidgetCanvas* canvas = currentCanvas())
-        (void)canvas->exportApng();
-}
-void MainWindow::onFileExportMP4()
-{
-    endFloating();
-    if (WidgetCanvas* canvas = currentCanvas())
-        (void)canvas->fileExportMP4();
-}
-void MainWindow::onFileRasterize() { vemo::runRasterize(*this); }
-void MainWindow::onFileSerial()
-{
-    endFloating();
-    if (WidgetCanvas* canvas = currentCanvas())
-        (void)canvas->exportSerialImages();
-}
-void MainWindow::onFilePrint()
-{
-    endFloating();
-    if (WidgetCanvas* canvas = currentCanvas())
-        (void)printDocument(this, canvas);
-}
-void MainWindow::onFileEnv() {}
-void MainWindow::onFileEnvBrush() {}
-void MainWindow::onFileStylusAPI() { (void)vemo::execTabletApiDialog(this); }
-// The shortcut settings change the store at once; the actions take the new
-// keys, and Shortcut.ini keeps them, only when the dialog is accepted.
-void MainWindow::onFileShortcut()
-{
-    endFloating(true);
-    vemo::ShortcutManager& shortcuts = vemo::UIRegistry::instance()->shortcuts;
-    if (!vemo::editShortcuts(shortcuts, nullptr))
-        return;
-    clearShortcuts();
-    applyShortcuts();
-    if (!shortcuts.save(m_paths.shortcut))
-        qWarning("Marrowlark: the shortcuts could not be written to %s", qPrintable(m_paths.shortcut));
-}
-
-void MainWindow::onFileMRU(int index)
-{
-    endFloating(true);
-    vemo::openRecentFile(this, index);
-}
-
-void MainWindow::onFileMRUFolder(int index)
-{
-    endFloating(true);
-    vemo::openRecentFolder(this, index);
-}
-
-void MainWindow::onFileMRU0() { onFileMRU(0); }
-void MainWindow::onFileMRU1() { onFileMRU(1); }
-void MainWindow::onFileMRU2() { onFileMRU(2); }
-void MainWindow::onFileMRU3() { onFileMRU(3); }
-void MainWindow::onFileMRU4() { onFileMRU(4); }
-void MainWindow::onFileMRU5() { onFileMRU(5); }
-void MainWindow::onFileMRU6() { onFileMRU(6); }
-void MainWindow::onFileMRU7() { onFileMRU(7); }
-void MainWindow::onFileMRUFolder0() { onFileMRUFolder(0); }
-void MainWindow::onFileMRUFolder1() { onFileMRUFolder(1); }
-void MainWindow::onFileMRUFolder2() { onFileMRUFolder(2); }
-void MainWindow::onFileMRUFolder3() { onFileMRUFolder(3); }
-void MainWindow::onFileMRUFolder4() { onFileMRUFolder(4); }
-void MainWindow::onFileMRUFolder5() { onFileMRUFolder(5); }
-void MainWindow::onFileMRUFolder6() { onFileMRUFolder(6); }
-void MainWindow::onFileMRUFolder7() { onFileMRUFolder(7); }
-void MainWindow::onFileLapseBegin()
-{
-    endFloating();
-    if (WidgetCanvas* canvas = currentCanvas())
-        (void)canvas->beginTimeLapse();
-}
-void MainWindow::onFileLapseEnd()
-{
-    endFloating();
-    if (WidgetCanvas* canvas = currentCanvas())
-        (void)canvas->endTimeLapse();
-}
-
-namespace {
-
-// The clipboard rows refuse while the canvas is busy; the Edit menu's states
-// follow what the clipboard now holds.
-void runClipboardEdit(MainWindow& window, uint32_t (*command)(vemo::CCanvasCore*))
-{
-    if (window.isMenuForbidden())
-        return;
-    if (const uint32_t flags = command(window.currentCanvasCore()))
-        window.mangaUpdate(flags);
-    window.refreshEditMenu();
-}
-
-void runClipboardCopy(MainWindow& window, bool (*command)(vemo::CCanvasCore*))
-{
-    if (!window.isMenuForbidden() && command(window.currentCanvasCore()))
-        window.refreshEditMenu();
-}
-
-} // namespace
-
-void MainWindow::onEditCut() { runClipboardEdit(*this, vemo::editCut); }
-void MainWindow::onEditCopy() { runClipboardCopy(*this, vemo::editCopy); }
-void MainWindow::onEditCopyMerged() { runClipboardCopy(*this, vemo::editCopyMerged); }
-void MainWindow::onEditPaste() { runClipboardEdit(*this, vemo::editPaste); }
-
-// The trim asks first whether what falls outside goes: Yes drops it, No
-// keeps it beyond the edge, Cancel does nothing.
-void MainWindow::onEditTrimming()
-{
-    if (isMenuForbidden() || !currentCanvasCore())
-        return;
-    const QMessageBox::StandardButton answer =
-        vemo::execMessageBox(this, QMessageBox::Question, vemo::saveMessageTexts(vemo::kSaveMessageDeleteCropped),
-                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    if (answer == QMessageBox::Cancel)
-        return;
-    if (const uint32_t flags = vemo::editTrim(currentCanvasCore(), answer == QMessageBox::Yes))
-        mangaUpdate(flags | vemo::update_flag::CHILD_SCROLL);
-}
-
-void MainWindow::onEditRotateLeft()
-{
-    if (WidgetCanvas* canvas = currentCanvas())
-        canvas->rotateCanvasLeft();
-}
-void MainWindow::onEditRotateRight()
-{
-    if (WidgetCanvas* canvas = currentCanvas())
-        canvas->rotateCanvasRight();
-}
-void MainWindow::onEditMirror()
-{
-    if (WidgetCanvas* canvas = currentCanvas())
-        canvas->mirrorCanvas();
-}
-
-// Undo and redo first settle a transform in progress, then run on the
-// current canvas window, which repaints and refreshes itself.
-WidgetCanvas* MainWindow::canvasForHistoryStep()
-{
-    if (WidgetCanvas* canvas = currentCanvas())
-        canvas->commitTransformKey();
-    if (isMenuForbidden())
-        return nullptr;
-    return currentCanvas();
-}
-
-void MainWindow::onEditUndo()
-{
-    if (WidgetCanvas* canvas = canvasForHistoryStep())
-        canvas->undo();
-}
-
-void MainWindow::onEditRedo()
-{
-    if (WidgetCanvas* canvas = canvasForHistoryStep())
-        canvas->redo();
-}
-
-void MainWindow::setBrushTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolBrush); }
-void MainWindow::setEraserTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolEraser); }
-void MainWindow::setDotTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolDot); }
-void MainWindow::setLiquifyTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolLiquify); }
-void MainWindow::setMoveTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolMove); }
-void MainWindow::setBucketTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolBucket); }
-void MainWindow::setGradTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolGradient); }
-void MainWindow::setFillTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolFill); }
-void MainWindow::setFillLassoTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolFillLasso); }
-void MainWindow::setSelectTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolSelect); }
-void MainWindow::setLassoTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolLasso); }
-void MainWindow::setWandTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolWand); }
-void MainWindow::setSelectPenTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolSelectPen); }
-void MainWindow::setSelectEraseTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolSelectErase); }
-void MainWindow::setTextTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolText); }
-void MainWindow::setPathTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolPath); }
-void MainWindow::setDivTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolDivide); }
-void MainWindow::setSpoitTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolSpoit); }
-void MainWindow::setHandTool() { vemo::chooseTool(*this, *m_registry, vemo::kToolHand); }
-
-void MainWindow::onSnapOff(bool) { vemo::chooseSnapKind(*m_registry, 0); }
-void MainWindow::onSnapParaButton(bool) { vemo::chooseSnapKind(*m_registry, 1); }
-void MainWindow::onSnapXY(bool) { vemo::chooseSnapKind(*m_registry, 2); }
-void MainWindow::onSnapFour(bool) { vemo::chooseSnapKind(*m_registry, 3); }
-void MainWindow::onSnapRadial(bool) { vemo::chooseSnapKind(*m_registry, 4); }
-void MainWindow::onSnapCircle(bool) { vemo::chooseSnapKind(*m_registry, 5); }
-void MainWindow::onSnapCurve(bool) { vemo::chooseSnapKind(*m_registry, 6); }
-void MainWindow::onSnap3D(bool) { vemo::chooseSnapKind(*m_registry, 7); }
-void MainWindow::onSnapGrid(bool) { vemo::chooseSnapKind(*m_registry, 8); }
-void MainWindow::onSnapSettingButton(bool) { vemo::chooseSnapSetting(*m_registry); }
-
 void MainWindow::onColorMenu() { vemo::refreshColorMenu(*this, *m_registry); }
-void MainWindow::onColorTrans(bool on) { vemo::colorTransparentCommand(*this, on); }
-void MainWindow::onColorSwap() { vemo::colorSwapCommand(*this); }
-void MainWindow::onColorInitialize() { vemo::colorInitializeCommand(*this); }
 void MainWindow::onBrushMenu()
 {
     m_registry->refresh(vemo::programRuleContext());
     vemo::refreshBrushMenuRows(*this);
     vemo::refreshBrushScriptRow(*this);
 }
-// Neither has an effect: the row is never shown, and Restore's check mark is
-// the option itself.
-void MainWindow::onColorSelectedPalette() { (void)isMenuForbidden(); }
-void MainWindow::onColorRestore() { (void)isMenuForbidden(); }
-void MainWindow::onColorBar() { vemo::colorPickerModeCommand(*this, 0); }
-void MainWindow::onColorWheel() { vemo::colorPickerModeCommand(*this, 1); }
-void MainWindow::onColorClearPalette() { vemo::colorClearPaletteCommand(*this); }
-void MainWindow::onColorImportPalette() { vemo::colorImportPaletteCommand(*this); }
-void MainWindow::onColorExportPalette() { vemo::colorExportPaletteCommand(*this); }
-void MainWindow::onColorImportACO() { vemo::colorImportAcoCommand(*this); }
-void MainWindow::onColorExportACO() { vemo::colorExportAcoCommand(*this); }
-void MainWindow::onColorLargePalette() { vemo::colorLargePaletteCommand(*this); }
-void MainWindow::onColorLockPalette() { vemo::colorLockPaletteCommand(*this); }
-void MainWindow::onColorGradEdit() { vemo::colorGradEditCommand(*this); }
-void MainWindow::onBrushStore() { vemo::openBrushStore(*this); }
-void MainWindow::onBrushBS() { vemo::toggleBrushScriptEditor(*this); }
-void MainWindow::onBrushPrevSize() { vemo::stepBrushSize(*this, false); }
-void MainWindow::onBrushNextSize() { vemo::stepBrushSize(*this, true); }
-void MainWindow::onBrushSizeEdit() { vemo::editBrushSizes(*this); }
-void MainWindow::onBrushPrev() { vemo::stepBrush(*this, -1); }
-void MainWindow::onBrushNext() { vemo::stepBrush(*this, 1); }
-void MainWindow::onBrushAdd() { vemo::runBrushBarRow(*this, vemo::kBrushBarAdd); }
-void MainWindow::onBrushAddGroup() { vemo::runBrushBarRow(*this, vemo::kBrushBarAddGroup); }
-void MainWindow::onBrushDuplicate() { vemo::runBrushBarRow(*this, vemo::kBrushBarDuplicate); }
-void MainWindow::onBrushRemove() { vemo::runBrushBarRow(*this, vemo::kBrushBarRemove); }
-void MainWindow::onBrushAddMaterial() { vemo::addMaterialBrush(*this); }
-void MainWindow::onBrushAddScript() { vemo::addScriptBrush(*this); }
-void MainWindow::onBrushExport() { vemo::exportBrush(*this); }
-void MainWindow::onBrushImport() { vemo::importBrushes(*this); }
-void MainWindow::onBrushInitBase() { vemo::initBrushBase(*this); }
-void MainWindow::onBrushType0() { vemo::setBrushListView(*this, false); }
-void MainWindow::onBrushType1() { vemo::setBrushListView(*this, true); }
-void MainWindow::onBrushEdit() { vemo::toggleBrushEditor(*this); }
 void MainWindow::onViewMenu() { vemo::refreshViewMenu(*this, *m_registry); }
-void MainWindow::onViewZoomIn() { vemo::runViewCommand(*this, vemo::kViewZoomIn); }
-void MainWindow::onViewZoomOut() { vemo::runViewCommand(*this, vemo::kViewZoomOut); }
-void MainWindow::onViewZoomAdjust() { vemo::runViewCommand(*this, vemo::kViewZoomFit); }
-void MainWindow::onViewZoom100() { vemo::runViewCommand(*this, vemo::kViewZoom100); }
-void MainWindow::onViewZoom200() { vemo::runViewCommand(*this, vemo::kViewZoom200); }
-void MainWindow::onViewLeft() { vemo::runViewCommand(*this, vemo::kViewRotateLeft); }
-void MainWindow::onViewFlipInit() { vemo::runViewCommand(*this, vemo::kViewReleaseRotation); }
-void MainWindow::onViewRight() { vemo::runViewCommand(*this, vemo::kViewRotateRight); }
-void MainWindow::onViewFlip() { vemo::runViewCommand(*this, vemo::kViewFlip); }
-void MainWindow::onViewActiveLayer() { vemo::runViewCommand(*this, vemo::kViewActiveLayerOnly); }
-void MainWindow::onViewGrid() { vemo::toggleViewDisplay(*this, vemo::kViewGrid); }
-void MainWindow::onViewPixelGrid() { vemo::toggleViewDisplay(*this, vemo::kViewPixelGrid); }
-void MainWindow::onViewGridSettings() { vemo::runGridSettings(*this); }
-void MainWindow::onViewGuides() { vemo::toggleViewDisplay(*this, vemo::kViewGuides); }
-void MainWindow::onViewRulers(bool shown) { vemo::setRulersShown(*this, shown); }
-void MainWindow::onViewBrushSize() { vemo::toggleViewDisplay(*this, vemo::kViewBrushSize); }
-void MainWindow::onViewComicShow() { vemo::toggleViewDisplay(*this, vemo::kViewComicGuide); }
-void MainWindow::onViewTrans() { vemo::toggleViewDisplay(*this, vemo::kViewTransparent); }
-void MainWindow::onViewCheckerDark() { vemo::toggleViewDisplay(*this, vemo::kViewCheckerDark); }
-void MainWindow::onViewBG() { vemo::runBackgroundColor(*this); }
-void MainWindow::onViewCMS() { vemo::toggleViewDisplay(*this, vemo::kViewColorManaged); }
-void MainWindow::onViewCMSProof() { vemo::toggleViewDisplay(*this, vemo::kViewSoftProof); }
-void MainWindow::onViewCMSSettings() { vemo::runColorManagementSettings(*this); }
-void MainWindow::onViewComicSettings() { vemo::runComicGuideSettings(*this); }
-void MainWindow::onViewAnimeSettings() { vemo::runOnionColorSettings(*this); }
-void MainWindow::onViewAnimePlay() { vemo::toggleOnionPlayback(*this); }
 void MainWindow::onAnimeMenu() { vemo::refreshAnimeMenu(*this, *m_registry); }
-void MainWindow::onViewAnime() { vemo::toggleAnimationOption(*this, vemo::kAnimeMode); }
-void MainWindow::onViewAnimeNextPrev() { vemo::toggleAnimationOption(*this, vemo::kAnimeNextPrev); }
-void MainWindow::onViewAnimeBase() { vemo::toggleAnimationOption(*this, vemo::kAnimeFirstFrame); }
-void MainWindow::onViewAnimeBright() { vemo::setOnionComposite(*this, false); }
-void MainWindow::onViewAnimeOpacity() { vemo::setOnionComposite(*this, true); }
-void MainWindow::onViewAnimeUpper() { vemo::stepAnimationFrame(*this, true); }
-void MainWindow::onViewAnimeLower() { vemo::stepAnimationFrame(*this, false); }
-void MainWindow::onViewTimeline() { vemo::toggleAnimationOption(*this, vemo::kAnimeTimelineStrip); }
-void MainWindow::onViewTimelineSettings() { vemo::toggleAnimationOption(*this, vemo::kAnimeTimelineSettings); }
 void MainWindow::onToolMenu() { m_registry->refresh(vemo::programRuleContext()); }
 void MainWindow::onWindowMenu() { vemo::refreshWindowMenu(*this, *m_registry); }
-void MainWindow::onWindowColor() { vemo::toggleDock(*this, "DockColor"); }
-void MainWindow::onWindowColorHistory() { vemo::toggleDock(*this, "DockColorHistory"); }
-void MainWindow::onWindowPalette() { vemo::toggleDock(*this, "DockPalette"); }
-void MainWindow::onWindowBrushPreview() { vemo::toggleDock(*this, "DockBrushPreview"); }
-void MainWindow::onWindowBrushControl() { vemo::toggleDock(*this, "DockBrushControl"); }
-void MainWindow::onWindowBrush() { vemo::toggleDock(*this, "DockBrush"); }
-void MainWindow::onWindowNavigator() { vemo::toggleDock(*this, "DockNavi"); }
-void MainWindow::onWindowLayer() { vemo::toggleDock(*this, "DockLayer"); }
-void MainWindow::onWindowReference() { vemo::toggleDock(*this, "DockReference"); }
-void MainWindow::onWindowBrushSize() { vemo::toggleDock(*this, "DockBrushSize"); }
-void MainWindow::onWindowStatus() { vemo::toggleStatusBar(*this); }
-void MainWindow::onWindowShowHide() { vemo::toggleAllDocks(*this); }
-void MainWindow::onWindowNewView()
-{
-    if (m_documentWindows)
-        (void)vemo::openNewView(*m_documentWindows);
-}
-void MainWindow::onWindowInitialize()
-{
-    if (vemo::restoreInitialLayout(*this, m_paths.initialize))
-        setBrushTool();
-}
 void MainWindow::onHelpMenu() { vemo::refreshHelpMenu(*m_registry, m_languageIndex); }
-
-void MainWindow::onHelpLangIndex(int choice)
-{
-    if (!vemo::confirmLanguageChange(this, m_languageIndex, choice))
-        return;
-    setLanguageIndex(choice);
-    close();
-}
-void MainWindow::onHelpLangAuto() { onHelpLangIndex(0); }
-void MainWindow::onHelpLangEnglish() { onHelpLangIndex(1); }
-void MainWindow::onHelpLangJapanese() { onHelpLangIndex(2); }
-void MainWindow::onHelpLangChineseSimp() { onHelpLangIndex(3); }
-void MainWindow::onHelpLangChineseTrad() { onHelpLangIndex(4); }
-void MainWindow::onHelpLangKorean() { onHelpLangIndex(5); }
-void MainWindow::onHelpLangPortugues() { onHelpLangIndex(6); }
-void MainWindow::onHelpLangSpanish() { onHelpLangIndex(7); }
-void MainWindow::onHelpLangGerman() { onHelpLangIndex(8); }
-void MainWindow::onHelpLangFrench() { onHelpLangIndex(9); }
-void MainWindow::onHelpLangRussian() { onHelpLangIndex(10); }
-void MainWindow::onHelpLangHindi() { onHelpLangIndex(11); }
-void MainWindow::onHelpLangBengali() { onHelpLangIndex(12); }
-void MainWindow::onHelpLangPolish() { onHelpLangIndex(13); }
-
-void MainWindow::onHelpOfficial() { (void)vemo::openOfficialWebsite(settings()); }
-void MainWindow::onHelpQt() { QApplication::aboutQt(); }
-void MainWindow::onHelpAbout() { vemo::runAboutBox(this); }
-void MainWindow::onHelpStaff() { vemo::runStaffDialog(this, settings(), staffPageTexts(kStaffTextTitle)); }
-void MainWindow::onHelpDebugDialog() { vemo::showDebugDialog(*this); }
-void MainWindow::onHelpUseMlConfig()
-{
-    if (vemo::switchFreeEditionConfig(this, m_paths))
-        close();
-}
-void MainWindow::onHelpRestoreBrushML() { (void)vemo::restorePresetBrushes(*this); }
-void MainWindow::onHelpRestoreGrads() { (void)vemo::restoreGradients(*this); }
-void MainWindow::onHelpDebugUpdateRegion() { vemo::toggleHelpDebug(*this, vemo::kHelpDebugUpdateRegion); }
-void MainWindow::onHelpDebugShowStroke() { vemo::toggleHelpDebug(*this, vemo::kHelpDebugShowStroke); }
-void MainWindow::onHelpDebugShowFragment() { vemo::toggleHelpDebug(*this, vemo::kHelpDebugShowFragment); }
-void MainWindow::onHelpDebugLayer() { vemo::toggleHelpDebug(*this, vemo::kHelpDebugLayer); }
-void MainWindow::onHelpMT() { vemo::toggleHelpSwitch(vemo::kHelpMultiThreading, settings()); }
-void MainWindow::onHelpBrushDirty() { vemo::toggleHelpSwitch(vemo::kHelpBrushDirty, settings()); }
-void MainWindow::onHelpFastKVP() { vemo::toggleHelpSwitch(vemo::kHelpFastKvp, settings()); }
-void MainWindow::onHelpEventThread() { vemo::toggleHelpSwitch(vemo::kHelpEventThread, settings()); }
-void MainWindow::onSnapAdd3D() { vemo::addPerspectiveLayer(*this); }
-void MainWindow::onSnapSave() { vemo::runSaveSnap(this); }
-void MainWindow::onSnapDraw() { vemo::drawAlongSnapCurve(*this, false); }
-void MainWindow::onSnapDrawFade() { vemo::drawAlongSnapCurve(*this, true); }
 void MainWindow::onSnapMenu() { vemo::refreshSnapMenu(*m_registry); }
-void MainWindow::onSnapParaShortcut() { vemo::chooseParallelSnapSetting(*m_registry); }
-void MainWindow::onSnap0() { vemo::loadSnapRecord(*m_registry, 0); }
-void MainWindow::onSnap1() { vemo::loadSnapRecord(*m_registry, 1); }
-void MainWindow::onSnap2() { vemo::loadSnapRecord(*m_registry, 2); }
-void MainWindow::onSnap3() { vemo::loadSnapRecord(*m_registry, 3); }
-void MainWindow::onSnap4() { vemo::loadSnapRecord(*m_registry, 4); }
-void MainWindow::onSnap5() { vemo::loadSnapRecord(*m_registry, 5); }
-void MainWindow::onSnap6() { vemo::loadSnapRecord(*m_registry, 6); }
-void MainWindow::onSnap7() { vemo::loadSnapRecord(*m_registry, 7); }
-void MainWindow::onSnap8() { vemo::loadSnapRecord(*m_registry, 8); }
-void MainWindow::onSnap9() { vemo::loadSnapRecord(*m_registry, 9); }
+
+void MainWindow::runRow(const char* id)
+{
+    if (const vemo::TActionRow* row = vemo::findActionRow(id))
+        (void)vemo::runCommandRow(*this, *row, false);
+}
+
+void MainWindow::onEditUndo() { runRow("action_EditUndo"); }
+void MainWindow::onEditRedo() { runRow("action_EditRedo"); }
+
+vemo::CommandDocks* MainWindow::commandDocks() const
+{
+    return m_docks.get();
+}
+
+bool MainWindow::openNewView()
+{
+    return m_documentWindows && vemo::openNewView(*m_documentWindows);
+}
+
+void MainWindow::reapplyShortcuts()
+{
+    clearShortcuts();
+    applyShortcuts();
+}

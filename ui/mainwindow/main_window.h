@@ -15,16 +15,17 @@
 //     further bars join with addOptionBar.
 // The constructor calls installChrome() once, after the central area exists
 // and before the saved window layout is restored, so restoreState finds every
-// bar by its object name. installChrome() also connects every action row to
-// the slot of its name and the File and Edit menus to their refreshes; the
+// bar by its object name. installChrome() also has every action run its
+// row's handler (ui/commands/, through runCommandRow, which refreshes by the
+// flags the handler returns) and connects the menus to their refreshes; the
 // keys of the shortcut store (with Shortcut.ini's bindings) are given after
-// the settings. The slots only call the commands of ui/commands/.
+// the settings. The window is the handlers' CommandHost.
 //
 // Opening documents goes through CentralDocumentHooks: the file commands
 // give theirs with setDocumentHooks; until then a file to open is only
 // traced.
 //
-// The command frame every command slot shares (main_window_frame.cpp):
+// The command frame every handler shares (main_window_frame.cpp):
 // currentCanvas, the guards isMenuForbidden and isWheelForbidden, the
 // commit of floating work (endFloating) and the panel refresh by update
 // flags (mangaUpdate, through ui/refresh). The periodic work runs on five
@@ -36,8 +37,8 @@
 #pragma once
 
 #include "ui/app/data_paths.h"
-#include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/central_document_hooks.h"
+#include "ui/commands/command_host.h"
 #include "ui/mainwindow/tool_bar_icons.h"
 
 #include <QtCore/QStringList>
@@ -61,7 +62,7 @@ class ActionRegistry;
 class CCanvasCore;
 }
 
-class MainWindow : public QMainWindow, private CentralDocumentHooks, private CanvasWindowHost {
+class MainWindow : public QMainWindow, private CentralDocumentHooks, public vemo::CommandHost {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -71,24 +72,26 @@ public:
     // destroyed.
     static MainWindow* instance();
 
-    WidgetCentral* widgetCentral() const { return m_central; }
+    WidgetCentral* widgetCentral() const override { return m_central; }
     // The docked panels and the Layer menu (main_window_docks.h).
     MainWindowDocks* docks() const { return m_docks.get(); }
+    vemo::CommandDocks* commandDocks() const override;
+    QMainWindow& frame() const override { return const_cast<MainWindow&>(*this); }
     QToolBar* mainToolBar() const { return m_mainToolBar; }
     QToolBar* nullBar() const { return m_nullBar; }
     // Adds an option bar to the top area (its object name identifies it in
     // the saved layout); the window takes it over.
     void addOptionBar(QToolBar* bar);
 
-    const DataPaths& paths() const { return m_paths; }
+    const DataPaths& paths() const override { return m_paths; }
 
     // "language/index": 0 system language, 1 English, 2 to 14 one language.
     // A new choice is written at close and applies at the next start.
-    int languageIndex() const { return m_languageIndex; }
+    int languageIndex() const override { return m_languageIndex; }
 
     // The installation id ("uuid" of the settings), made on the first run.
-    QString installationId() const { return m_installationId; }
-    void setLanguageIndex(int index) { m_languageIndex = index; }
+    QString installationId() const override { return m_installationId; }
+    void setLanguageIndex(int index) override { m_languageIndex = index; }
 
     // The hooks the file commands give; null restores the built-in ones,
     // which only trace. Not owned.
@@ -120,39 +123,13 @@ public:
     // The menu roles, the fixed keys, then applyShortcuts.
     void setupShortcuts();
 
-public Q_SLOTS:
-    // Opens the data folder in the system's file browser.
-    void onHelpAbout();
-    void onHelpStaff();
-    // The hidden debug window over the current layer's buffers, made once.
-    void onHelpDebugDialog();
-    // Switches between this edition's settings and the free edition's
-    // after a question, then closes the window (a restart takes it).
-    void onHelpUseMlConfig();
-    void onHelpRestoreBrushML();
-    void onHelpRestoreGrads();
-    void onHelpDebugUpdateRegion();
-    void onHelpDebugShowStroke();
-    void onHelpDebugShowFragment();
-    void onHelpDebugLayer();
-    // The numbered debug rows are free for trials; they do nothing.
-    void onHelpDebug0() {}
-    void onHelpDebug1() {}
-    void onHelpDebug2() {}
-    void onHelpDebug3() {}
-    void onHelpDebug4() {}
-    void onHelpConfig();
-    // Layer > Add Panel Material... and the divide bar's button: the panel
-    // dialog, its frames, then the divide tool.
-    void onLayerMaterialAddKoma();
-
 public:
 
     // The one-time start-up step has run.
     bool startupStepDone() const { return m_startupStepDone; }
 
     // Every action of the window, from the action table.
-    vemo::ActionRegistry* actionRegistry() const { return m_registry.get(); }
+    vemo::ActionRegistry* actionRegistry() const override { return m_registry.get(); }
 
     // ---- The command frame (main_window_frame.cpp)
 
@@ -160,9 +137,9 @@ public:
     // a sub-window, or when it holds something else.
     WidgetCanvas* currentCanvas() override { return activeCanvas(); }
     // Its canvas core; null without one.
-    vemo::CCanvasCore* currentCanvasCore() const;
+    vemo::CCanvasCore* currentCanvasCore() const override;
     // Every canvas window of the document area, in its order.
-    std::vector<WidgetCanvas*> canvasWindows() const;
+    std::vector<WidgetCanvas*> canvasWindows() const override;
     // What a canvas window reaches of the main window; set it on every new
     // canvas window.
     CanvasWindowHost* canvasHost() { return this; }
@@ -188,13 +165,6 @@ public:
     void endFloating() { endFloating(true); }
     // A transform in progress on the current canvas is put back unapplied.
     void cancelPendingTransform();
-    // The current canvas for undo or redo once a transform in progress is
-    // settled; null when the step may not run now.
-    WidgetCanvas* canvasForHistoryStep();
-    // The current canvas for a command over the whole document, once a
-    // transform in progress is put back and floating work is committed;
-    // null when the command may not run now.
-    WidgetCanvas* canvasForDocumentCommand();
     // The refresh after an edit: a status line of the Debug Log, then the
     // panels the flags name.
     void mangaUpdate(uint32_t flags) override;
@@ -202,7 +172,10 @@ public:
     void refreshAfterLayerChange();
     void updateUndoRedoButtons();
     // The option bars' buttons that follow the current document.
-    void updateActionStates();
+    void updateActionStates() override;
+    bool openNewView() override;
+    void reapplyShortcuts() override;
+    void selectionTransform(int kind) override;
     // The Edit menu's states again (after undo and redo).
     void refreshEditMenu() override;
     // Every menu's states, as before a menu opens.
@@ -228,240 +201,27 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private Q_SLOTS:
+    // The menus' refreshes before they open (connected by the menu table).
     void onFileMenu();
     void onEditMenu();
-
-    void onFileNew();
-    void onFileNewClip();
-    void onFileOpen();
-    void onFileOpenAsLayer();
-    void onFileAutoBackup();
-    void onFileSave();
-    void onFileSaveAs();
-    void onFileSaveAsDate();
-    void onFileExport();
-    void onFileExportCMYK();
-    void onFileExportICO();
-    void onFileExportBase64();
-    void onFileExportAGIF();
-    void onFileExportAPNG();
-    void onFileExportMP4();
-    void onFileRasterize();
-    void onFileSerial();
-    void onFilePrint();
-    void onFileEnv();
-    void onFileEnvBrush();
-    void onFileStylusAPI();
-    void onFileShortcut();
-    void onFileClose();
-    void onFileMRU0();
-    void onFileMRU1();
-    void onFileMRU2();
-    void onFileMRU3();
-    void onFileMRU4();
-    void onFileMRU5();
-    void onFileMRU6();
-    void onFileMRU7();
-    void onFileMRUFolder0();
-    void onFileMRUFolder1();
-    void onFileMRUFolder2();
-    void onFileMRUFolder3();
-    void onFileMRUFolder4();
-    void onFileMRUFolder5();
-    void onFileMRUFolder6();
-    void onFileMRUFolder7();
-    void onFileLapseBegin();
-    void onFileLapseEnd();
-
-    void onEditUndo();
-    void onEditRedo();
-    void onEditCut();
-    void onEditCopy();
-    void onEditCopyMerged();
-    void onEditPaste();
-    void onEditTrimming();
-    void onEditRotateLeft();
-    void onEditRotateRight();
-    void onEditMirror();
-    void onEditResolution();
-    void onEditResize();
-
-    // The Select menu's rows and the select bar's buttons: commit the
-    // transform in progress, else start one of the selected pixels.
-    void onSelectTransform();
-    void onSelectMesh();
-    void onSelectTransformTransform();
-    void onSelectTransformFree();
-    void onSelectTransformMesh();
-
-    void setBrushTool();
-    void setEraserTool();
-    void setDotTool();
-    void setLiquifyTool();
-    void setMoveTool();
-    void setBucketTool();
-    void setGradTool();
-    void setFillTool();
-    void setFillLassoTool();
-    void setSelectTool();
-    void setLassoTool();
-    void setWandTool();
-    void setSelectPenTool();
-    void setSelectEraseTool();
-    void setTextTool();
-    void setPathTool();
-    void setDivTool();
-    void setSpoitTool();
-    void setHandTool();
-
-    void onSnapOff(bool);
-    void onSnapParaButton(bool);
-    void onSnapXY(bool);
-    void onSnapFour(bool);
-    void onSnapRadial(bool);
-    void onSnapCircle(bool);
-    void onSnapCurve(bool);
-    void onSnap3D(bool);
-    void onSnapGrid(bool);
-    void onSnapSettingButton(bool);
-    void onSnapAdd3D();
-    void onSnapSave();
-    void onSnapDraw();
-    void onSnapDrawFade();
-    void onSnapMenu();
-    void onSnapParaShortcut();
-    void onSnap0();
-    void onSnap1();
-    void onSnap2();
-    void onSnap3();
-    void onSnap4();
-    void onSnap5();
-    void onSnap6();
-    void onSnap7();
-    void onSnap8();
-    void onSnap9();
-
     void onColorMenu();
-    void onColorTrans(bool);
-    void onColorSwap();
-    void onColorInitialize();
-    void onColorSelectedPalette();
-    void onColorRestore();
-    void onColorBar();
-    void onColorWheel();
-    void onColorClearPalette();
-    void onColorImportPalette();
-    void onColorExportPalette();
-    void onColorImportACO();
-    void onColorExportACO();
-    void onColorLargePalette();
-    void onColorLockPalette();
-    void onColorGradEdit();
     void onBrushMenu();
-    void onBrushStore();
-    void onBrushBS();
-    void onBrushPrevSize();
-    void onBrushNextSize();
-    void onBrushSizeEdit();
-    void onBrushPrev();
-    void onBrushNext();
-    void onBrushAdd();
-    void onBrushAddGroup();
-    void onBrushDuplicate();
-    void onBrushRemove();
-    void onBrushAddMaterial();
-    void onBrushAddScript();
-    void onBrushExport();
-    void onBrushImport();
-    void onBrushInitBase();
-    void onBrushType0();
-    void onBrushType1();
-    void onBrushEdit();
     void onViewMenu();
-    void onViewZoomIn();
-    void onViewZoomOut();
-    void onViewZoomAdjust();
-    void onViewZoom100();
-    void onViewZoom200();
-    void onViewLeft();
-    void onViewFlipInit();
-    void onViewRight();
-    void onViewFlip();
-    void onViewActiveLayer();
-    void onViewGrid();
-    void onViewPixelGrid();
-    void onViewGridSettings();
-    void onViewGuides();
-    void onViewRulers(bool shown);
-    void onViewBrushSize();
-    void onViewComicShow();
-    void onViewTrans();
-    void onViewCheckerDark();
-    void onViewBG();
-    void onViewCMS();
-    void onViewCMSProof();
-    void onViewCMSSettings();
-    void onViewComicSettings();
-    void onViewAnimeSettings();
-    void onViewAnimePlay();
     void onAnimeMenu();
-    void onViewAnime();
-    void onViewAnimeNextPrev();
-    void onViewAnimeBase();
-    void onViewAnimeBright();
-    void onViewAnimeOpacity();
-    void onViewAnimeUpper();
-    void onViewAnimeLower();
-    void onViewTimeline();
-    void onViewTimelineSettings();
     void onToolMenu();
     void onWindowMenu();
-    void onWindowColor();
-    void onWindowColorHistory();
-    void onWindowPalette();
-    void onWindowBrushPreview();
-    void onWindowBrushControl();
-    void onWindowBrush();
-    void onWindowNavigator();
-    void onWindowLayer();
-    void onWindowReference();
-    void onWindowBrushSize();
-    void onWindowStatus();
-    void onWindowShowHide();
-    void onWindowInitialize();
-    void onWindowNewView();
     void onHelpMenu();
-    void onHelpOfficial();
-    void onHelpQt();
-    void onHelpMT();
-    void onHelpBrushDirty();
-    void onHelpFastKVP();
-    void onHelpEventThread();
-    void onHelpLangAuto();
-    void onHelpLangEnglish();
-    void onHelpLangJapanese();
-    void onHelpLangChineseSimp();
-    void onHelpLangChineseTrad();
-    void onHelpLangKorean();
-    void onHelpLangPortugues();
-    void onHelpLangSpanish();
-    void onHelpLangGerman();
-    void onHelpLangFrench();
-    void onHelpLangRussian();
-    void onHelpLangHindi();
-    void onHelpLangBengali();
-    void onHelpLangPolish();
+    void onSnapMenu();
+    // Undo and redo by name, as the Edit rows run them.
+    void onEditUndo();
+    void onEditRedo();
 
 private:
-    // Menus, tool bars and option bars from the action table, connected to
-    // the slots.
+    // Menus, tool bars and option bars from the action table; every row's
+    // action runs its handler through runRow.
     void installChrome();
-    // The recent rows' commands by their place in the lists.
-    void onFileMRU(int index);
-    void onFileMRUFolder(int index);
-    // The Language submenu's choice: after the notice the window closes, and
-    // the next start shows the chosen language.
-    void onHelpLangIndex(int choice);
+    // The row's handler in this window, then the refresh by its flags.
+    void runRow(const char* id);
     // Shortcut.ini's bindings into the shortcut store, then onto the actions.
     void loadShortcuts();
     void loadSettings();

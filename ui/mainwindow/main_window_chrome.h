@@ -1,8 +1,8 @@
 // The one call with which the main window gets its chrome: the menus, the
 // main tool bar, the undo bar and the option bars, all placing the
-// registry's actions. The main window then connects the handlers
-// (ActionRegistry::connectHandlers, connectMenuRefreshes) and the keys
-// (ActionRegistry::applyShortcuts).
+// registry's actions. The main window then has every row run its handler
+// (ActionRegistry::connectRows), connects the menus' refreshes
+// (connectMenuRefreshes) and gives the keys (ActionRegistry::applyShortcuts).
 #pragma once
 
 class QMainWindow;

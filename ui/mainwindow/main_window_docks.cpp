@@ -15,9 +15,13 @@
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/commands/command_context.h"
 #include "ui/commands/layer_menu_commands.h"
+#include "ui/commands/layer_menu_rows.h"
+#include "ui/commands/menu_rows.h"
 #include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
+#include "ui/panels/tool_options/select_option_bar.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/dialogs/layer_merge/dialog_layer_merge.h"
 #include "ui/dialogs/layer_rotation/dialog_layer_rotate.h"
@@ -62,8 +66,6 @@ namespace {
 
 constexpr int kLayerMenuTitleId = 0;
 constexpr int kFilterMenuTitleId = 32;
-constexpr int kGeneralTextExpand = 60;
-constexpr int kGeneralTextContract = 61;
 // The Window menu's rows that show and hide the docks name them too.
 constexpr int kWindowTextColor = 3;
 constexpr int kWindowTextBrushPreview = 4;
@@ -404,7 +406,8 @@ bool MainWindowDocks::saveBrushLists() const
 }
 
 QMenu* MainWindowDocks::buildRowMenu(const QString& name, const QString& title, const QString& after,
-                                     const vemo::TLayerMenuRow* rows, std::size_t count, RowList& built)
+                                     const vemo::TLayerMenuRow* rows, std::size_t count, vemo::TCommandRun run,
+                                     RowList& built)
 {
     QMenuBar* bar = m_window.menuBar();
     auto* top = new QMenu(title, bar);
@@ -435,7 +438,10 @@ QMenu* MainWindowDocks::buildRowMenu(const QString& name, const QString& title, 
             action = menu->addAction(rowText(row));
             action->setObjectName(id);
             action->setCheckable(row.checkable);
-            QObject::connect(action, &QAction::triggered, top, [this, &row] { runLayerRow(row); });
+            const int place = int(i);
+            QObject::connect(action, &QAction::triggered, top, [this, run, place](bool checked) {
+                (void)vemo::runCommand(m_window, run, place, checked);
+            });
         }
         built.emplace_back(action, &row);
     }
@@ -459,82 +465,38 @@ void MainWindowDocks::buildLayerMenu()
 {
     // The Layer menu goes right after Edit, the Select menu after it.
     m_layerMenu = buildRowMenu(QStringLiteral("menu_Layer"), layerMenuTitle(), QStringLiteral("menu_Edit"),
-                               vemo::layerMenuRows(), vemo::layerMenuRowCount(), m_layerRows);
+                               vemo::layerMenuRows(), vemo::layerMenuRowCount(), vemo::layerTableRow, m_layerRows);
     QObject::connect(m_layerMenu, &QMenu::aboutToShow, m_layerMenu, [this] { refreshLayerMenu(); });
+    // The rows that ask first run their dialog's handler.
+    const std::pair<const char*, vemo::TCommandRun> dialogs[] = {
+        {"action_LayerMergeAll", vemo::layerMergeAllRow},
+        {"action_LayerAddKoma", vemo::layerAddPanelMaterialRow},
+        {"action_LayerMaterialProperty", vemo::layerMaterialPropertyRow},
+        {"action_LayerMaterialDivide", vemo::layerMaterialDivideRow},
+        {"action_LayerRotateDeg", vemo::layerRotateRow},
+    };
     for (const auto& [action, row] : m_layerRows)
-        if (action->objectName() == QLatin1String("action_LayerMergeAll"))
-            QObject::connect(action, &QAction::triggered, m_layerMenu, [this] { runMergeAllDialog(); });
-        else if (action->objectName() == QLatin1String("action_LayerAddKoma"))
-            QObject::connect(action, &QAction::triggered, &m_window, &MainWindow::onLayerMaterialAddKoma);
-        else if (action->objectName() == QLatin1String("action_LayerMaterialProperty"))
-            QObject::connect(action, &QAction::triggered, m_layerMenu, [this] { runMaterialDialog(execMaterialPropDialog); });
-        else if (action->objectName() == QLatin1String("action_LayerMaterialDivide"))
-            QObject::connect(action, &QAction::triggered, m_layerMenu, [this] { runMaterialDialog(execMaterialDivideDialog); });
-        else if (action->objectName() == QLatin1String("action_LayerRotateDeg"))
-            QObject::connect(action, &QAction::triggered, m_layerMenu, [this] {
-                if (m_window.isMenuForbidden())
-                    return;
-                if (const uint32_t flags = layerRotateFromMenu(m_window.currentCanvasCore()))
-                    m_window.mangaUpdate(flags);
-            });
+        for (const auto& [id, run] : dialogs)
+            if (action->objectName() == QLatin1String(id))
+                connectRun(action, m_layerMenu, run, 0);
 }
 
-// A material row's dialog and command once a transform in progress is put
-// back, refused while commands are.
-void MainWindowDocks::runMaterialDialog(uint32_t (*dialog)(QWidget*, vemo::CCanvasCore*))
+void MainWindowDocks::connectRun(QAction* action, QObject* context, vemo::TCommandRun run, int parameter)
 {
-    m_window.cancelPendingTransform();
-    if (m_window.isMenuForbidden())
-        return;
-    if (const uint32_t flags = dialog(&m_window, m_window.currentCanvasCore()))
-        m_window.mangaUpdate(flags);
-}
-
-// The options asked, then the merge under the wait cursor.
-void MainWindowDocks::runMergeAllDialog()
-{
-    if (m_window.isMenuForbidden() || !m_window.currentCanvasCore())
-        return;
-    DialogLayerMerge dialog;
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (const uint32_t flags = vemo::layerMergeAll(m_window.currentCanvasCore(), dialog.options()))
-        m_window.mangaUpdate(flags);
+    QObject::connect(action, &QAction::triggered, context, [this, run, parameter](bool checked) {
+        (void)vemo::runCommand(m_window, run, parameter, checked);
+    });
 }
 
 void MainWindowDocks::buildFilterMenu()
 {
     m_filterMenu = buildRowMenu(QStringLiteral("menu_Filter"), filterMenuTitle(), QStringLiteral("menu_Layer"),
-                                vemo::filterMenuRows(), vemo::filterMenuRowCount(), m_filterRows);
+                                vemo::filterMenuRows(), vemo::filterMenuRowCount(), vemo::filterTableRow, m_filterRows);
     QObject::connect(m_filterMenu, &QMenu::aboutToShow, m_filterMenu, [this] { refreshFilterMenu(); });
-    for (const auto& [action, row] : m_filterRows)
-        if (vemo::isFilterDialogRow(*row)) {
-            const bool gradientMap = std::strcmp(row->id, "action_FilterGradMap") == 0;
-            QObject::connect(action, &QAction::triggered, m_filterMenu, [this, gradientMap, row = row] {
-                if (gradientMap)
-                    runGradientMap();
-                else
-                    runFilterDialog(*row);
-            });
-        }
-}
-
-// The dialog previews on the current canvas while it is open; OK applies the
-// filter as one record, and the preview ends either way.
-void MainWindowDocks::runFilterDialog(const vemo::TLayerMenuRow& row)
-{
-    if (m_window.isMenuForbidden() || !m_window.currentCanvasCore())
-        return;
-    m_window.endFloating();
-    vemo::TFilterDialogHost host;
-    MainWindow& window = m_window;
-    host.currentCore = [&window](vemo::TFilterCore& core) {
-        return vemo::filterCoreOf(window.currentCanvasCore(), core);
-    };
-    host.requestRepaint = [&window] { window.mangaUpdate(vemo::update_flag::CHILD); };
-    const bool applied = vemo::runFilterDialog(row, host, m_window.currentCanvas());
-    m_window.mangaUpdate(applied ? vemo::update_flag::LAYER | vemo::update_flag::NAVI | vemo::update_flag::CHILD
-                                 : vemo::update_flag::CHILD);
+    for (std::size_t i = 0; i < m_filterRows.size(); ++i)
+        if (vemo::isFilterDialogRow(*m_filterRows[i].second))
+            connectRun(m_filterRows[i].first, m_filterMenu, vemo::filterDialogRow,
+                       int(m_filterRows[i].second - vemo::filterMenuRows()));
 }
 
 void MainWindowDocks::refreshFilterMenu()
@@ -547,63 +509,23 @@ void MainWindowDocks::refreshFilterMenu()
 void MainWindowDocks::buildSelectMenu()
 {
     m_selectMenu = buildRowMenu(QStringLiteral("menu_Select"), selectMenuTitle(), QStringLiteral("menu_Filter"),
-                                vemo::selectMenuRows(), vemo::selectMenuRowCount(), m_selectRows);
+                                vemo::selectMenuRows(), vemo::selectMenuRowCount(), vemo::selectTableRow, m_selectRows);
     QObject::connect(m_selectMenu, &QMenu::aboutToShow, m_selectMenu, [this] { refreshSelectMenu(); });
-    // The highlight needs no document: its tick sets the display mode, and
-    // the current canvas shows it at once.
+    // The rows that ask first, the transforms and the highlight run their
+    // own handlers.
     for (const auto& [action, row] : m_selectRows) {
         const QString id = action->objectName();
-        if (id == QLatin1String("action_SelectExpand") || id == QLatin1String("action_SelectContract")) {
-            const bool grow = id == QLatin1String("action_SelectExpand");
-            QObject::connect(action, &QAction::triggered, m_selectMenu, [this, grow] { runExpandDialog(grow); });
-        } else if (id == QLatin1String("action_SelectBorder")) {
-            QObject::connect(action, &QAction::triggered, m_selectMenu, [this] { runBorderDialog(); });
-        } else if (id == QLatin1String("action_SelectTransform") || id == QLatin1String("action_SelectMesh")) {
-            const char* slot = id == QLatin1String("action_SelectMesh") ? "onSelectMesh" : "onSelectTransform";
-            QObject::connect(action, &QAction::triggered, m_selectMenu,
-                             [this, slot] { QMetaObject::invokeMethod(&m_window, slot); });
-        }
-    }
-    for (const auto& [action, row] : m_selectRows)
+        if (id == QLatin1String("action_SelectExpand") || id == QLatin1String("action_SelectContract"))
+            connectRun(action, m_selectMenu, vemo::selectAmountRow, id == QLatin1String("action_SelectExpand"));
+        else if (id == QLatin1String("action_SelectBorder"))
+            connectRun(action, m_selectMenu, vemo::selectBorderRow, 0);
+        else if (id == QLatin1String("action_SelectTransform") || id == QLatin1String("action_SelectMesh"))
+            connectRun(action, m_selectMenu, vemo::selectTransformRow,
+                       id == QLatin1String("action_SelectMesh") ? vemo::kSelectTransformMesh
+                                                                : vemo::kSelectTransformPlain);
         if (row->checkable)
-            QObject::connect(action, &QAction::triggered, m_selectMenu, [this](bool checked) {
-                vemo::CCanvasSettings* settings = AppState::instance()->canvasSettings();
-                if (settings)
-                    vemo::selectMenuHighlight(*settings, checked);
-                m_window.mangaUpdate(vemo::update_flag::CHILD);
-            });
-}
-
-// The dialog's amount grows or shrinks the current canvas's selection; a
-// transform in progress is put back first.
-void MainWindowDocks::runExpandDialog(bool grow)
-{
-    m_window.cancelPendingTransform();
-    if (m_window.isMenuForbidden() || !m_window.currentCanvasCore())
-        return;
-    DialogExpand dialog;
-    dialog.setWindowTitle(vemo::generalTexts(grow ? kGeneralTextExpand : kGeneralTextContract));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    vemo::CCanvasCore* canvas = m_window.currentCanvasCore();
-    const uint32_t flags = grow ? vemo::selectMenuExpand(canvas, dialog.amount(), dialog.roundCorner())
-                                : vemo::selectMenuContract(canvas, dialog.amount(), dialog.roundCorner());
-    if (flags)
-        m_window.mangaUpdate(flags);
-}
-
-void MainWindowDocks::runBorderDialog()
-{
-    if (m_window.isMenuForbidden() || !m_window.currentCanvasCore())
-        return;
-    DialogBorder dialog;
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const uint32_t flags = vemo::selectMenuBorder(m_window.currentCanvasCore(), dialog.position(),
-                                                  dialog.borderWidth(), dialog.roundCorner());
-    DialogBorder::rememberValues(dialog.position(), dialog.borderWidth(), dialog.roundCorner());
-    if (flags)
-        m_window.mangaUpdate(flags);
+            connectRun(action, m_selectMenu, vemo::selectHighlightRow, 0);
+    }
 }
 
 void MainWindowDocks::refreshLayerMenu()
@@ -621,11 +543,3 @@ void MainWindowDocks::refreshSelectMenu()
         applyRowState(action, vemo::selectMenuRowState(*row, canvas, settings));
 }
 
-void MainWindowDocks::runLayerRow(const vemo::TLayerMenuRow& row)
-{
-    vemo::CCanvasCore* canvas = m_window.currentCanvasCore();
-    if (!row.run || !canvas)
-        return;
-    if (const uint32_t flags = row.run(canvas))
-        m_window.mangaUpdate(flags);
-}

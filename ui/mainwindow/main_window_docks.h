@@ -6,6 +6,8 @@
 #pragma once
 
 #include "brush/gradient.h"
+#include "ui/actions/action_table.h"
+#include "ui/commands/command_host.h"
 
 #include <QtCore/QObject>
 
@@ -35,45 +37,45 @@ struct TLayerMenuRow;
 class ShortcutManager;
 } // namespace vemo
 
-class MainWindowDocks {
+class MainWindowDocks final : public vemo::CommandDocks {
 public:
     // Builds the docks into window and the Layer menu into its menu bar,
     // after the Edit menu.
     explicit MainWindowDocks(MainWindow& window);
-    ~MainWindowDocks();
+    ~MainWindowDocks() override;
 
-    vemo::LayerPanel* layerPanel() const { return m_layerPanel; }
+    vemo::LayerPanel* layerPanel() const override { return m_layerPanel; }
     QDockWidget* layerDock() const { return m_layerDock; }
     QMenu* layerMenu() const { return m_layerMenu; }
     QMenu* selectMenu() const { return m_selectMenu; }
     QMenu* filterMenu() const { return m_filterMenu; }
-    WidgetBrush* brushPanel() const { return m_brushPanel; }
-    vemo::WidgetColor* colorPanel() const { return m_colorPanel; }
-    vemo::WidgetPalette* palettePanel() const { return m_palettePanel; }
-    vemo::WidgetNavi* naviPanel() const { return m_naviPanel; }
-    vemo::WidgetColorHistory* historyPanel() const { return m_historyPanel; }
-    vemo::WidgetReference* referencePanel() const { return m_referencePanel; }
+    WidgetBrush* brushPanel() const override { return m_brushPanel; }
+    vemo::WidgetColor* colorPanel() const override { return m_colorPanel; }
+    vemo::WidgetPalette* palettePanel() const override { return m_palettePanel; }
+    vemo::WidgetNavi* naviPanel() const override { return m_naviPanel; }
+    vemo::WidgetColorHistory* historyPanel() const override { return m_historyPanel; }
+    vemo::WidgetReference* referencePanel() const override { return m_referencePanel; }
     // The foreground at the front of the colour history, while it shows.
     void pushColorHistory();
     bool saveColorHistory() const;
 
     // The gradient list of the gradient tool's custom fill and the gradient
     // map, never empty, and its current index.
-    std::vector<vemo::CGradient>& gradients() { return m_gradients; }
-    int& currentGradient() { return m_currentGradient; }
+    std::vector<vemo::CGradient>& gradients() override { return m_gradients; }
+    int& currentGradient() override { return m_currentGradient; }
     // Writes grad.xml (the previous file stays when that fails).
     bool saveGradients();
     // The one modeless gradient editor, made at the first call.
-    void showGradientEditor();
-    bool isGradientEditorVisible() const;
+    void showGradientEditor() override;
+    bool isGradientEditorVisible() const override;
     // The gradient map on the current canvas: the editor hidden, the map's
     // dialog run modally over a live preview, applied on OK.
-    void runGradientMap();
+    void runGradientMap() override;
     // Every palette to its file in the data folder; false when any failed.
     bool savePalettes() const;
     QDockWidget* brushDock() const { return m_brushDock; }
-    CBrushListData& brushes() { return *m_brushes; }
-    CBrushListData& erasers() { return *m_erasers; }
+    CBrushListData& brushes() override { return *m_brushes; }
+    CBrushListData& erasers() override { return *m_erasers; }
 
     // The docks' heights a first start gives them (a saved layout restored
     // afterwards replaces them).
@@ -81,7 +83,7 @@ public:
 
     // Writes both lists to their files; false when either could not be
     // written (that file keeps what it held).
-    bool saveBrushLists() const;
+    bool saveBrushLists() const override;
 
     // Every Layer menu row's state from the current canvas, as the menu
     // shows it when it opens.
@@ -116,18 +118,15 @@ private:
     void buildLayerMenu();
     void buildSelectMenu();
     void buildFilterMenu();
-    void runFilterDialog(const vemo::TLayerMenuRow& row);
-    void runMaterialDialog(uint32_t (*dialog)(QWidget*, vemo::CCanvasCore*));
     using RowList = std::vector<std::pair<QAction*, const vemo::TLayerMenuRow*>>;
     // A menu of the bar, right after the menu named after, holding the rows
-    // (their submenus made as the rows name them); each action row runs
-    // runRow when triggered.
+    // (their submenus made as the rows name them); each action row runs the
+    // table's handler with its place in the table when triggered.
     QMenu* buildRowMenu(const QString& name, const QString& title, const QString& after,
-                        const vemo::TLayerMenuRow* rows, std::size_t count, RowList& built);
-    void runLayerRow(const vemo::TLayerMenuRow& row);
-    void runExpandDialog(bool grow);
-    void runBorderDialog();
-    void runMergeAllDialog();
+                        const vemo::TLayerMenuRow* rows, std::size_t count, vemo::TCommandRun run,
+                        RowList& built);
+    // The action runs the handler in the window, through the one runner.
+    void connectRun(QAction* action, QObject* context, vemo::TCommandRun run, int parameter);
 
     MainWindow& m_window;
     vemo::LayerPanel* m_layerPanel = nullptr;

@@ -5,27 +5,13 @@
 
 #include "ui/mainwindow/transform_strip_link.h"
 
-namespace {
-
-constexpr int kKindPlain = 0;
-constexpr int kKindMesh = 1;
-constexpr int kKindFree = 2;
-
-void selectionTransform(MainWindow& window, int kind)
+void MainWindow::selectionTransform(int kind)
 {
-    if (window.isMenuForbidden())
+    if (isMenuForbidden())
         return;
-    window.endFloating(true);
-    WidgetCanvas* canvas = window.currentCanvas();
-    TransformStripLink* strips = TransformStripLink::of(window);
+    endFloating(true);
+    WidgetCanvas* canvas = currentCanvas();
+    TransformStripLink* strips = TransformStripLink::of(*this);
     if (canvas && strips)
         strips->selectionTransform(*canvas, kind);
 }
-
-} // namespace
-
-void MainWindow::onSelectTransform() { selectionTransform(*this, kKindPlain); }
-void MainWindow::onSelectMesh() { selectionTransform(*this, kKindMesh); }
-void MainWindow::onSelectTransformTransform() { selectionTransform(*this, kKindPlain); }
-void MainWindow::onSelectTransformFree() { selectionTransform(*this, kKindFree); }
-void MainWindow::onSelectTransformMesh() { selectionTransform(*this, kKindMesh); }

@@ -8,27 +8,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include <QtWidgets/QAction>
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace vemo;
 using namespace vemo::test;
 
 namespace {
-
-class Receiver : public QObject {
-    Q_OBJECT
-public:
-    int newCount = 0;
-    bool lastSnap = false;
-public Q_SLOTS:
-    void onFileNew() { ++newCount; }
-    void onSnapOff(bool checked) { lastSnap = checked; }
-};
 
 class Registry : public ::testing::Test {
 protected:
@@ -192,30 +183,29 @@ TEST_F(Registry, SnapSettingsNeedADocumentAndAKindWithAGuide)
     }
 }
 
-TEST_F(Registry, HandlersConnectByNameAndTheMissingOnesAreListed)
+// A triggered action runs its own row with the action's checked state, and
+// a second runner takes the place of the first rather than joining it.
+TEST_F(Registry, ATriggeredActionRunsItsRowOnceWithItsCheckedState)
 {
-    Receiver receiver;
-    const QStringList missing = registry.connectHandlers(receiver);
-    EXPECT_FALSE(missing.contains("onFileNew()"));
-    EXPECT_FALSE(missing.contains("onSnapOff(bool)"));
-    EXPECT_TRUE(missing.contains("onFileSave()"));
-    EXPECT_TRUE(missing.contains("setBrushTool()"));
-    // Every row but those served by the receiver's two slots (the Snap
-    // menu's Off row shares the tool bar's slot).
-    int served = 0;
-    for (std::size_t i = 0; i < actionRowCount(); ++i)
-        if (actionRows()[i].slot && (std::strcmp(actionRows()[i].slot, "onFileNew") == 0
-                                     || std::strcmp(actionRows()[i].slot, "onSnapOff") == 0))
-            ++served;
-    EXPECT_EQ(missing.size(), int(actionRowCount()) - served);
-
-    registry.connectHandlers(receiver); // no second connection
+    std::vector<std::pair<const TActionRow*, bool>> runs;
+    registry.connectRows([&runs](const TActionRow& row, bool checked) { runs.push_back({&row, checked}); });
     registry.action("action_FileNew")->trigger();
-    EXPECT_EQ(receiver.newCount, 1);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].first, findActionRow("action_FileNew"));
+    EXPECT_FALSE(runs[0].second);
+
     QAction* snapOff = registry.action("snapOffAction");
     snapOff->setChecked(false);
     snapOff->trigger();
-    EXPECT_TRUE(receiver.lastSnap);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].first, findActionRow("snapOffAction"));
+    EXPECT_TRUE(runs[1].second);
+
+    int second = 0;
+    registry.connectRows([&second](const TActionRow&, bool) { ++second; });
+    registry.action("action_FileNew")->trigger();
+    EXPECT_EQ(runs.size(), 2u);
+    EXPECT_EQ(second, 1);
 }
 
 TEST_F(Registry, ShortcutsAreClearedAndAppliedByCommand)
@@ -253,4 +243,3 @@ TEST(UiRegistry, OneInstanceWithItsShortcuts)
     EXPECT_EQ(r->shortcuts.shortcutText("FileNew"), "Ctrl+N");
 }
 
-#include "action_registry_test.moc"

@@ -9,18 +9,20 @@
 
 using namespace vemo;
 
-// Every row names a rule the table knows and a handler slot, and the flags
-// that go together agree.
+// Every row names a rule the table knows and carries its handler (but the
+// rows that have no command), and the flags that go together agree.
 TEST(ActionTable, EveryRowHasItsRuleAndHandler)
 {
+    const std::set<std::string> kWithoutCommand = {
+        "action_FileEnv",    "action_FileEnvBrush", "action_HelpDebug0", "action_HelpDebug1",
+        "action_HelpDebug2", "action_HelpDebug3",   "action_HelpDebug4"};
     std::set<std::string> ids;
     for (std::size_t i = 0; i < actionRowCount(); ++i) {
         const TActionRow& row = actionRows()[i];
         SCOPED_TRACE(row.id);
         EXPECT_TRUE(ids.insert(row.id).second) << "twice";
         EXPECT_NE(enableRuleName(row.enable), nullptr);
-        ASSERT_NE(row.slot, nullptr);
-        EXPECT_GT(std::string(row.slot).size(), 2u);
+        EXPECT_EQ(row.run == nullptr, kWithoutCommand.count(row.id) == 1);
         EXPECT_EQ(row.check != kCheckNone, row.checkable && row.group != kGroupFile);
         EXPECT_EQ(row.textUse == kTextIsLabel, row.english != nullptr);
         EXPECT_FALSE(row.checkedAtStart && !row.checkable);

@@ -43,9 +43,8 @@ protected:
     vemo::ActionRegistry* registry = nullptr;
 };
 
-TEST_F(MainWindowWiringTest, EveryActionRowHasItsSlot)
+TEST_F(MainWindowWiringTest, EveryMenuHasItsRefresh)
 {
-    EXPECT_EQ(registry->connectHandlers(*window), QStringList());
     EXPECT_EQ(vemo::connectMenuRefreshes(*window->menuBar(), *window), QStringList());
 }
 

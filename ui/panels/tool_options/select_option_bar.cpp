@@ -3,7 +3,6 @@
 #include "ui/app/program_title.h"
 
 #include <QtCore/QEvent>
-#include <QtCore/QMetaObject>
 #include <QtCore/QTimer>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
@@ -14,13 +13,13 @@ namespace {
 
 struct TSelectButton {
     const char* name;
-    const char* slot;
+    TSelectTransformKind kind;
 };
 
 const TSelectButton kButtons[] = {
-    {"selectTransformButton", "onSelectTransformTransform"},
-    {"selectFreeButton", "onSelectTransformFree"},
-    {"selectMeshButton", "onSelectTransformMesh"},
+    {"selectTransformButton", kSelectTransformPlain},
+    {"selectFreeButton", kSelectTransformFree},
+    {"selectMeshButton", kSelectTransformMesh},
 };
 
 // Traces where the bar's buttons are once the bar is shown and laid out.
@@ -57,15 +56,14 @@ private:
 
 } // namespace
 
-void connectSelectBar(QToolBar& bar, QObject& receiver)
+void connectSelectBar(QToolBar& bar, const std::function<void(TSelectTransformKind)>& transform)
 {
     for (const TSelectButton& b : kButtons) {
         auto* button = bar.findChild<QPushButton*>(QLatin1String(b.name));
         if (!button)
             continue;
-        const char* slot = b.slot;
-        QObject::connect(button, &QPushButton::pressed, &receiver,
-                         [&receiver, slot] { QMetaObject::invokeMethod(&receiver, slot); });
+        const TSelectTransformKind kind = b.kind;
+        QObject::connect(button, &QPushButton::pressed, &bar, [transform, kind] { transform(kind); });
     }
     if (startupTraceEnabled())
         bar.installEventFilter(new CButtonTrace(bar));

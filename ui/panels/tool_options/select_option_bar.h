@@ -3,15 +3,22 @@
 // transform box of the selected pixels (or commit the one in progress).
 #pragma once
 
-class QObject;
+#include <functional>
+
 class QToolBar;
 
 namespace vemo {
 
-// Connects each button's press to the receiver's slot of the same command:
-// onSelectTransformTransform(), onSelectTransformFree() and
-// onSelectTransformMesh(). With the start-up trace on, the buttons' places
-// are traced each time the bar shows, so a scenario can press them.
-void connectSelectBar(QToolBar& bar, QObject& receiver);
+// The transform a button (or a Select menu row) starts.
+enum TSelectTransformKind : int {
+    kSelectTransformPlain = 0,
+    kSelectTransformMesh = 1,
+    kSelectTransformFree = 2,
+};
+
+// Each button's press runs transform with its kind. With the start-up trace
+// on, the buttons' places are traced each time the bar shows, so a scenario
+// can press them.
+void connectSelectBar(QToolBar& bar, const std::function<void(TSelectTransformKind)>& transform);
 
 } // namespace vemo

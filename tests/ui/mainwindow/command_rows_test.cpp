@@ -1,0 +1,219 @@
+// Every row of the action table run once, through the one runner, on a small
+// document in the main window, with every modal dialog cancelled and every
+// question answered "No": no row may fail, the flags a row returns reach the
+// window's refresh, and the rows that change shared state return the flags
+// their refresh needs.
+#include "main_window_fixture.h"
+
+#include "_manga/manga_doc.h"
+#include "brush/paint_state.h"
+#include "canvas/manga_event.h"
+#include "commands/select_commands.h"
+#include "history/update_flags.h"
+#include "ui/actions/action_registry.h"
+#include "ui/actions/action_table.h"
+#include "ui/app/app_state.h"
+#include "ui/commands/command_context.h"
+#include "ui/commands/filter_menu_commands.h"
+#include "ui/commands/layer_menu_commands.h"
+#include "ui/commands/layer_menu_rows.h"
+#include "ui/commands/select_menu_commands.h"
+#include "ui/mainwindow/main_window_docks.h"
+#include "ui/texts/message_box.h"
+
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QMenu>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace vemo::update_flag;
+
+// The main window with its refreshes recorded.
+class RecordingWindow : public MainWindow {
+public:
+    void mangaUpdate(uint32_t flags) override
+    {
+        refreshed |= flags;
+        MainWindow::mangaUpdate(flags);
+    }
+    uint32_t refreshed = 0;
+};
+
+// Takes the addresses handed to the system's browser, so no row reaches out.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    int count = 0;
+public Q_SLOTS:
+    void open(const QUrl&) { ++count; }
+};
+
+// Rows not run here, with the reason.
+const std::map<std::string, const char*> kSkipped = {
+    {"action_BrushStore", "its page loads from the brush store's server"},
+    {"action_HelpStaff", "its page loads from the staff page's server"},
+};
+
+// What a row must return on the prepared document: the bits its refresh
+// needs.
+const std::map<std::string, uint32_t> kNeeds = {
+    {"action_ColorTrans", COLOR},
+    {"action_ColorSwap", COLOR},
+    {"action_ColorInitialize", COLOR},
+    {"action_EditCut", LAYER},
+    {"action_EditPaste", CHILD | LAYER_R},
+    {"action_AnimeOnion", CHILD_R | NAVI_R},
+    {"action_AnimeOnionUpper", LAYER | CHILD_R | LAYERACTIVE},
+    {"action_AnimeOnionLower", LAYER | CHILD_R | LAYERACTIVE},
+    {"action_HelpDebugLayer", LAYER},
+    {"action_ViewBG", NAVI_R},
+};
+
+class CommandRows : public mwtest::PrivateFolders {
+protected:
+    void SetUp() override
+    {
+        PrivateFolders::SetUp();
+        window = std::make_unique<RecordingWindow>();
+        m_previousBox = vemo::setMessageBoxHook(
+            [](QMessageBox::Icon, const QString&, QMessageBox::StandardButtons buttons) {
+                return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
+            });
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), &urls, "open");
+        // Every modal dialog a row opens is cancelled as soon as it shows.
+        QObject::connect(&m_canceller, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        m_canceller.start(0);
+    }
+    void TearDown() override
+    {
+        m_canceller.stop();
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+        vemo::setMessageBoxHook(m_previousBox);
+        window.reset();
+    }
+
+    // The current document window, made when there is none (a row may have
+    // closed it), with all of it selected.
+    WidgetCanvas* documentWindow()
+    {
+        WidgetCanvas* canvas = window->currentCanvas();
+        if (!canvas) {
+            canvas = new WidgetCanvas;
+            canvas->setHost(window->canvasHost());
+            EXPECT_TRUE(canvas->core()->initDocument32(64, 64, 0));
+            QMdiSubWindow* sub = window->widgetCentral()->mdiArea()->addSubWindow(canvas);
+            sub->show();
+            window->widgetCentral()->mdiArea()->setActiveSubWindow(sub);
+        }
+        if (vemo::CMangaEvent* controller = canvas->core()->controller())
+            (void)vemo::selectAll(controller);
+        return canvas;
+    }
+
+    std::unique_ptr<RecordingWindow> window;
+    UrlCatcher urls;
+
+private:
+    vemo::TMessageBoxHook m_previousBox;
+    QTimer m_canceller;
+};
+
+TEST_F(CommandRows, EveryRowRunsOnceAndItsFlagsReachTheRefresh)
+{
+    window->show();
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < vemo::actionRowCount(); ++i) {
+        const vemo::TActionRow& row = vemo::actionRows()[i];
+        seen.insert(row.id);
+        if (!row.run || kSkipped.count(row.id))
+            continue;
+        SCOPED_TRACE(row.id);
+        ASSERT_TRUE(documentWindow());
+        // The colours start from the same place for every row.
+        vemo::CPaintState& paint = *AppState::instance()->paintState();
+        paint.resetColors();
+        paint.foreTransparent = false;
+        QAction* action = window->actionRegistry()->action(QLatin1String(row.id));
+        ASSERT_TRUE(action);
+        // As a trigger does, a checkable row hands over the state it turns to.
+        const bool checked = action->isCheckable() && !action->isChecked();
+
+        window->refreshed = 0;
+        const uint32_t flags = vemo::runCommandRow(*window, row, checked);
+        EXPECT_EQ(window->refreshed & flags, flags) << "returned flags that the refresh never saw";
+        const auto need = kNeeds.find(row.id);
+        if (need != kNeeds.end()) {
+            EXPECT_EQ(flags & need->second, need->second) << "returned " << flags;
+        }
+    }
+    for (const auto& [id, reason] : kSkipped) {
+        EXPECT_TRUE(seen.count(id)) << id << " is no row any more (" << reason << ")";
+    }
+    for (const auto& [id, need] : kNeeds) {
+        EXPECT_TRUE(seen.count(id)) << id << " is no row any more";
+    }
+    EXPECT_GT(urls.count, 0) << "the folder and web rows went to the catcher";
+}
+
+// The Layer, Filter and Select rows: each plain row's table handler runs its
+// canvas command on the document and its flags reach the refresh; every
+// other row (a dialog, a transform, the highlight) runs from its action with
+// the dialog cancelled.
+TEST_F(CommandRows, EveryLayerFilterAndSelectRowRunsThroughTheRunner)
+{
+    window->show();
+    struct TTable {
+        const vemo::TLayerMenuRow* rows;
+        std::size_t count;
+        vemo::TCommandRun run;
+        QMenu* menu;
+    };
+    MainWindowDocks& docks = *window->docks();
+    const TTable tables[] = {
+        {vemo::layerMenuRows(), vemo::layerMenuRowCount(), vemo::layerTableRow, docks.layerMenu()},
+        {vemo::filterMenuRows(), vemo::filterMenuRowCount(), vemo::filterTableRow, docks.filterMenu()},
+        {vemo::selectMenuRows(), vemo::selectMenuRowCount(), vemo::selectTableRow, docks.selectMenu()},
+    };
+    int changed = 0;
+    for (const TTable& table : tables) {
+        ASSERT_TRUE(table.menu);
+        for (std::size_t i = 0; i < table.count; ++i) {
+            const vemo::TLayerMenuRow& row = table.rows[i];
+            if (!row.id || std::strncmp(row.id, "menu_", 5) == 0)
+                continue;
+            SCOPED_TRACE(row.id);
+            ASSERT_TRUE(documentWindow());
+            window->refreshed = 0;
+            if (row.run) {
+                const uint32_t flags = vemo::runCommand(*window, table.run, int(i));
+                EXPECT_EQ(window->refreshed & flags, flags) << "returned flags that the refresh never saw";
+                changed += flags != 0;
+            } else {
+                QAction* action = table.menu->findChild<QAction*>(QLatin1String(row.id));
+                ASSERT_TRUE(action);
+                action->setEnabled(true);
+                action->trigger();
+            }
+        }
+    }
+    EXPECT_GT(changed, 20) << "most plain rows change the document they run on";
+}
+
+} // namespace
+
+#include "command_rows_test.moc"

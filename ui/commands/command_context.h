@@ -1,0 +1,45 @@
+// What a command handler may touch, gathered once per run: the current
+// document window's canvas core and document, the application state, the
+// parent for its dialogs, the window behind them (as the host interface)
+// and what the row and the action hand over. A handler returns the update
+// flags of its change; runCommandRow is the one place that hands them to
+// the window's refresh.
+#pragma once
+
+#include "history/update_flags.h"
+
+class AppState;
+class QWidget;
+
+namespace vemo {
+
+class CCanvasCore;
+class CMangaDoc;
+class CommandDocks;
+class CommandHost;
+struct TActionRow;
+
+struct TCommandContext {
+    CommandHost& host;
+    CCanvasCore* canvas;   // the current document window's, or null
+    CMangaDoc* document;   // its document, or null
+    AppState& app;
+    QWidget* dialogParent; // the window
+    int parameter;         // the row's: a tool, a snap kind, a list place, ...
+    bool checked;          // the action's checked state as it was triggered
+
+    CommandDocks* docks() const;
+};
+
+// The context of a run in host now.
+TCommandContext commandContext(CommandHost& host, int parameter = 0, bool checked = false);
+
+// Runs the row's handler in host, then refreshes by the flags it returns.
+// A row without a handler does nothing.
+TUpdateFlags runCommandRow(CommandHost& host, const TActionRow& row, bool checked);
+// The same for a handler that serves a row outside the action table (the
+// option bars' buttons).
+TUpdateFlags runCommand(CommandHost& host, TUpdateFlags (*run)(TCommandContext&), int parameter = 0,
+                        bool checked = false);
+
+} // namespace vemo

@@ -1,0 +1,253 @@
+#include "ui/commands/file_edit_rows.h"
+
+#include "canvas/canvas_core.h"
+#include "ui/actions/ui_registry.h"
+#include "ui/app/data_paths.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/commands/command_context.h"
+#include "ui/commands/command_host.h"
+#include "ui/commands/document_size_commands.h"
+#include "ui/commands/document_windows.h"
+#include "ui/commands/edit_commands.h"
+#include "ui/commands/file_commands.h"
+#include "ui/commands/recent_commands.h"
+#include "ui/dialogs/print/print_document.h"
+#include "ui/dialogs/shortcuts/dialog_shortcut.h"
+#include "ui/dialogs/tablet_api/dialog_tablet_api.h"
+#include "ui/texts/message_box.h"
+#include "ui/texts/save_message_texts.h"
+
+namespace vemo {
+
+namespace {
+
+// The current document window once what floats on it is committed (when
+// asked), or null.
+WidgetCanvas* documentWindow(TCommandContext& context, bool commitFloating)
+{
+    if (commitFloating)
+        context.host.endFloating(true);
+    return context.host.currentCanvas();
+}
+
+TUpdateFlags onCanvas(TCommandContext& context, bool commitFloating, bool (WidgetCanvas::*run)())
+{
+    if (WidgetCanvas* canvas = documentWindow(context, commitFloating))
+        (void)(canvas->*run)();
+    return 0;
+}
+
+TUpdateFlags clipboardEdit(TCommandContext& context, uint32_t (*command)(CCanvasCore*))
+{
+    if (context.host.isMenuForbidden())
+        return 0;
+    const TUpdateFlags flags = command(context.host.currentCanvasCore());
+    context.host.refreshEditMenu();
+    return flags;
+}
+
+TUpdateFlags clipboardCopy(TCommandContext& context, bool (*command)(CCanvasCore*))
+{
+    if (!context.host.isMenuForbidden() && command(context.host.currentCanvasCore()))
+        context.host.refreshEditMenu();
+    return 0;
+}
+
+WidgetCanvas* canvasForHistoryStep(CommandHost& host)
+{
+    if (WidgetCanvas* canvas = host.currentCanvas())
+        canvas->commitTransformKey();
+    if (host.isMenuForbidden())
+        return nullptr;
+    return host.currentCanvas();
+}
+
+using TSizeDialog = TUpdateFlags (*)(QWidget*, CMangaDoc&, CMangaUndo&, const TDocumentDialogHooks&);
+
+TUpdateFlags sizeDialog(TCommandContext& context, TSizeDialog dialog)
+{
+    CommandHost& host = context.host;
+    if (WidgetCanvas* canvas = host.currentCanvas())
+        canvas->cancelTransform();
+    if (host.isMenuForbidden())
+        return 0;
+    host.endFloating(true);
+    WidgetCanvas* canvas = host.currentCanvas();
+    CMangaUndo* history = canvas ? canvas->core()->history() : nullptr;
+    if (!canvas || !canvas->document() || !history)
+        return 0;
+    const TUpdateFlags flags = dialog(context.dialogParent, *canvas->document(), *history, {});
+    if (flags != 0)
+        canvas->relayout();
+    return flags;
+}
+
+} // namespace
+
+TUpdateFlags fileNewRow(TCommandContext&)
+{
+    fileNew();
+    return 0;
+}
+
+TUpdateFlags fileNewClipRow(TCommandContext& context)
+{
+    if (context.host.isMenuForbidden())
+        return 0;
+    context.host.endFloating(true);
+    fileNewClip();
+    return 0;
+}
+
+TUpdateFlags fileOpenRow(TCommandContext&)
+{
+    if (DocumentWindows* windows = DocumentWindows::instance())
+        windows->openFileDialog();
+    return 0;
+}
+
+TUpdateFlags fileOpenAsLayerRow(TCommandContext&)
+{
+    fileOpenAsLayer();
+    return 0;
+}
+
+TUpdateFlags fileAutoBackupRow(TCommandContext& context)
+{
+    showFolderInFileBrowser(context.host.paths().autosaveBackup);
+    return 0;
+}
+
+TUpdateFlags fileSaveRow(TCommandContext&)
+{
+    fileSave();
+    return 0;
+}
+
+TUpdateFlags fileSaveAsRow(TCommandContext&)
+{
+    fileSaveAs();
+    return 0;
+}
+
+TUpdateFlags fileSaveAsDateRow(TCommandContext&)
+{
+    fileSaveAsDate();
+    return 0;
+}
+
+TUpdateFlags fileCloseRow(TCommandContext&)
+{
+    fileClose();
+    return 0;
+}
+
+TUpdateFlags fileExportRow(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportImage); }
+TUpdateFlags fileExportCmykRow(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportCmykPsd); }
+TUpdateFlags fileExportIcoRow(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportIco); }
+TUpdateFlags fileExportBase64Row(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportBase64); }
+TUpdateFlags fileExportGifRow(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::exportAnimatedGif); }
+TUpdateFlags fileExportApngRow(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::exportApng); }
+TUpdateFlags fileExportMp4Row(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::fileExportMP4); }
+TUpdateFlags fileSerialRow(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::exportSerialImages); }
+TUpdateFlags fileLapseBeginRow(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::beginTimeLapse); }
+TUpdateFlags fileLapseEndRow(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::endTimeLapse); }
+
+TUpdateFlags filePrintRow(TCommandContext& context)
+{
+    if (WidgetCanvas* canvas = documentWindow(context, true))
+        (void)printDocument(context.dialogParent, canvas);
+    return 0;
+}
+
+TUpdateFlags fileStylusApiRow(TCommandContext& context)
+{
+    (void)execTabletApiDialog(context.dialogParent);
+    return 0;
+}
+
+TUpdateFlags fileShortcutRow(TCommandContext& context)
+{
+    context.host.endFloating(true);
+    ShortcutManager& shortcuts = UIRegistry::instance()->shortcuts;
+    if (!editShortcuts(shortcuts, nullptr))
+        return 0;
+    context.host.reapplyShortcuts();
+    const QString& file = context.host.paths().shortcut;
+    if (!shortcuts.save(file))
+        qWarning("Marrowlark: the shortcuts could not be written to %s", qPrintable(file));
+    return 0;
+}
+
+TUpdateFlags fileRecentRow(TCommandContext& context)
+{
+    context.host.endFloating(true);
+    openRecentFile(context.dialogParent, context.parameter);
+    return 0;
+}
+
+TUpdateFlags fileRecentFolderRow(TCommandContext& context)
+{
+    context.host.endFloating(true);
+    openRecentFolder(context.dialogParent, context.parameter);
+    return 0;
+}
+
+TUpdateFlags editUndoRow(TCommandContext& context)
+{
+    if (WidgetCanvas* canvas = canvasForHistoryStep(context.host))
+        canvas->undo();
+    return 0;
+}
+
+TUpdateFlags editRedoRow(TCommandContext& context)
+{
+    if (WidgetCanvas* canvas = canvasForHistoryStep(context.host))
+        canvas->redo();
+    return 0;
+}
+
+TUpdateFlags editCutRow(TCommandContext& c) { return clipboardEdit(c, editCut); }
+TUpdateFlags editCopyRow(TCommandContext& c) { return clipboardCopy(c, editCopy); }
+TUpdateFlags editCopyMergedRow(TCommandContext& c) { return clipboardCopy(c, editCopyMerged); }
+TUpdateFlags editPasteRow(TCommandContext& c) { return clipboardEdit(c, editPaste); }
+
+TUpdateFlags editTrimRow(TCommandContext& context)
+{
+    CommandHost& host = context.host;
+    if (host.isMenuForbidden() || !host.currentCanvasCore())
+        return 0;
+    const QMessageBox::StandardButton answer =
+        execMessageBox(context.dialogParent, QMessageBox::Question, saveMessageTexts(kSaveMessageDeleteCropped),
+                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel)
+        return 0;
+    const TUpdateFlags flags = editTrim(host.currentCanvasCore(), answer == QMessageBox::Yes);
+    return flags ? flags | update_flag::CHILD_SCROLL : 0;
+}
+
+TUpdateFlags editRotateLeftRow(TCommandContext& context)
+{
+    if (WidgetCanvas* canvas = context.host.currentCanvas())
+        canvas->rotateCanvasLeft();
+    return 0;
+}
+
+TUpdateFlags editRotateRightRow(TCommandContext& context)
+{
+    if (WidgetCanvas* canvas = context.host.currentCanvas())
+        canvas->rotateCanvasRight();
+    return 0;
+}
+
+TUpdateFlags editMirrorRow(TCommandContext& context)
+{
+    if (WidgetCanvas* canvas = context.host.currentCanvas())
+        canvas->mirrorCanvas();
+    return 0;
+}
+
+TUpdateFlags editResolutionRow(TCommandContext& c) { return sizeDialog(c, execResolutionDialog); }
+TUpdateFlags editResizeRow(TCommandContext& c) { return sizeDialog(c, execCanvasResizeDialog); }
+
+} // namespace vemo

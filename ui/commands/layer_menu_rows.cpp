@@ -1,0 +1,139 @@
+#include "ui/commands/layer_menu_rows.h"
+
+#include "canvas/canvas_core.h"
+#include "commands/filter_command.h"
+#include "ui/app/app_state.h"
+#include "ui/canvas/widget_canvas.h"
+#include "ui/commands/command_context.h"
+#include "ui/commands/command_host.h"
+#include "ui/commands/filter_menu_commands.h"
+#include "ui/commands/layer_menu_commands.h"
+#include "ui/commands/select_menu_commands.h"
+#include "ui/dialogs/filters/filter_dialog_host.h"
+#include "ui/dialogs/layer_merge/dialog_layer_merge.h"
+#include "ui/dialogs/layer_rotation/dialog_layer_rotate.h"
+#include "ui/dialogs/material_divide/dialog_material_divide.h"
+#include "ui/dialogs/material_prop/dialog_material_prop.h"
+#include "ui/dialogs/selection/dialog_selection_amounts.h"
+#include "ui/texts/general_texts.h"
+
+#include <cstring>
+
+namespace vemo {
+
+namespace {
+
+constexpr int kGeneralTextExpand = 60;
+constexpr int kGeneralTextContract = 61;
+
+TUpdateFlags tableRow(TCommandContext& context, const TLayerMenuRow* rows, std::size_t count)
+{
+    if (context.parameter < 0 || std::size_t(context.parameter) >= count)
+        return 0;
+    const TLayerMenuRow& row = rows[context.parameter];
+    return row.run && context.canvas ? row.run(context.canvas) : 0;
+}
+
+void putBackTransform(CommandHost& host)
+{
+    if (WidgetCanvas* canvas = host.currentCanvas())
+        canvas->cancelTransform();
+}
+
+TUpdateFlags materialDialog(TCommandContext& context, uint32_t (*dialog)(QWidget*, CCanvasCore*))
+{
+    putBackTransform(context.host);
+    if (context.host.isMenuForbidden())
+        return 0;
+    return dialog(context.dialogParent, context.host.currentCanvasCore());
+}
+
+} // namespace
+
+TUpdateFlags layerTableRow(TCommandContext& c) { return tableRow(c, layerMenuRows(), layerMenuRowCount()); }
+TUpdateFlags filterTableRow(TCommandContext& c) { return tableRow(c, filterMenuRows(), filterMenuRowCount()); }
+TUpdateFlags selectTableRow(TCommandContext& c) { return tableRow(c, selectMenuRows(), selectMenuRowCount()); }
+
+TUpdateFlags layerMergeAllRow(TCommandContext& context)
+{
+    if (context.host.isMenuForbidden() || !context.host.currentCanvasCore())
+        return 0;
+    DialogLayerMerge dialog;
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    return layerMergeAll(context.host.currentCanvasCore(), dialog.options());
+}
+
+TUpdateFlags layerMaterialPropertyRow(TCommandContext& c) { return materialDialog(c, execMaterialPropDialog); }
+TUpdateFlags layerMaterialDivideRow(TCommandContext& c) { return materialDialog(c, execMaterialDivideDialog); }
+
+TUpdateFlags layerRotateRow(TCommandContext& context)
+{
+    if (context.host.isMenuForbidden())
+        return 0;
+    return layerRotateFromMenu(context.host.currentCanvasCore());
+}
+
+TUpdateFlags filterDialogRow(TCommandContext& context)
+{
+    if (context.parameter < 0 || std::size_t(context.parameter) >= filterMenuRowCount())
+        return 0;
+    const TLayerMenuRow& row = filterMenuRows()[context.parameter];
+    CommandHost& window = context.host;
+    if (std::strcmp(row.id, "action_FilterGradMap") == 0) {
+        if (CommandDocks* docks = window.commandDocks())
+            docks->runGradientMap();
+        return 0;
+    }
+    if (window.isMenuForbidden() || !window.currentCanvasCore())
+        return 0;
+    window.endFloating(true);
+    TFilterDialogHost host;
+    host.currentCore = [&window](TFilterCore& core) { return filterCoreOf(window.currentCanvasCore(), core); };
+    host.requestRepaint = [&window] { window.mangaUpdate(update_flag::CHILD); };
+    const bool applied = runFilterDialog(row, host, window.currentCanvas());
+    return applied ? update_flag::LAYER | update_flag::NAVI | update_flag::CHILD : update_flag::CHILD;
+}
+
+TUpdateFlags selectAmountRow(TCommandContext& context)
+{
+    const bool grow = context.parameter != 0;
+    putBackTransform(context.host);
+    if (context.host.isMenuForbidden() || !context.host.currentCanvasCore())
+        return 0;
+    DialogExpand dialog;
+    dialog.setWindowTitle(generalTexts(grow ? kGeneralTextExpand : kGeneralTextContract));
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    CCanvasCore* canvas = context.host.currentCanvasCore();
+    return grow ? selectMenuExpand(canvas, dialog.amount(), dialog.roundCorner())
+                : selectMenuContract(canvas, dialog.amount(), dialog.roundCorner());
+}
+
+TUpdateFlags selectBorderRow(TCommandContext& context)
+{
+    if (context.host.isMenuForbidden() || !context.host.currentCanvasCore())
+        return 0;
+    DialogBorder dialog;
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    const TUpdateFlags flags = selectMenuBorder(context.host.currentCanvasCore(), dialog.position(),
+                                                dialog.borderWidth(), dialog.roundCorner());
+    DialogBorder::rememberValues(dialog.position(), dialog.borderWidth(), dialog.roundCorner());
+    return flags;
+}
+
+TUpdateFlags selectHighlightRow(TCommandContext& context)
+{
+    if (CCanvasSettings* settings = context.app.canvasSettings())
+        selectMenuHighlight(*settings, context.checked);
+    return update_flag::CHILD;
+}
+
+TUpdateFlags selectTransformRow(TCommandContext& context)
+{
+    context.host.selectionTransform(context.parameter);
+    return 0;
+}
+
+} // namespace vemo
