@@ -47,6 +47,7 @@
 #include "ui/mainwindow/window_layout.h"
 #include "ui/dialogs/shortcuts/dialog_shortcut.h"
 #include "ui/dialogs/tablet_api/dialog_tablet_api.h"
+#include "ui/mainwindow/preference_hooks.h"
 #include "ui/texts/about_texts.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/language_setting.h"
@@ -526,8 +527,8 @@ void MainWindow::onFilePrint()
     if (WidgetCanvas* canvas = currentCanvas())
         (void)printDocument(this, canvas);
 }
-void MainWindow::onFileEnv() {}
-void MainWindow::onFileEnvBrush() {}
+void MainWindow::onFileEnv() { (void)vemo::runPreferencesDialog(this, vemo::preferenceHooks(*this)); }
+void MainWindow::onFileEnvBrush() { (void)vemo::runBrushPreferencesDialog(this, vemo::brushPreferenceHooks(*this)); }
 void MainWindow::onFileStylusAPI() { (void)vemo::execTabletApiDialog(this); }
 // The shortcut settings change the store at once; the actions take the new
 // keys, and Shortcut.ini keeps them, only when the dialog is accepted.
