@@ -1,5 +1,11 @@
 #include "ui/mainwindow/preference_hooks.h"
 
+#include "_manga/canvas_settings.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
+#include "canvas/view_transform.h"
+#include "ui/app/app_state.h"
+#include "ui/app/settings_io.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/document_windows.h"
 #include "ui/mainwindow/main_window.h"
@@ -44,6 +50,17 @@ TBrushPreferenceHooks brushPreferenceHooks(MainWindow& window)
     hooks.config = window.settings();
     hooks.endFloating = [&window] { window.endFloating(); };
     return hooks;
+}
+
+void followEnvironment(MainWindow& window, WidgetReference& reference)
+{
+    reference.viewer()->wheelInverted = [] { return AppState::instance()->canvasSettings()->invertZoomDirection != 0; };
+    reference.canvasMirrored = [&window] {
+        if (!AppState::instance()->storedSettings().referenceSync)
+            return false;
+        WidgetCanvas* canvas = window.currentCanvas();
+        return canvas && canvas->core() && canvas->core()->view()->transform()->isMirrored();
+    };
 }
 
 } // namespace vemo

@@ -15,3 +15,14 @@ TPreferenceHooks preferenceHooks(MainWindow& window);
 TBrushPreferenceHooks brushPreferenceHooks(MainWindow& window);
 
 } // namespace vemo
+
+namespace vemo {
+
+class WidgetReference;
+
+// The reference panel follows two environment settings: the wheel
+// direction, and, with reference sync on, the current canvas window's
+// mirrored display.
+void followEnvironment(MainWindow& window, WidgetReference& reference);
+
+} // namespace vemo

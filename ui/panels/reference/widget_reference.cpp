@@ -19,6 +19,7 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QCursor>
 #include <QtGui/QIcon>
+#include <QtGui/QImageReader>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
@@ -52,6 +53,27 @@ bool isImageSuffix(const QString& suffix)
     static const QStringList kSuffixes = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
                                           QStringLiteral("png"), QStringLiteral("bmp"), QStringLiteral("gif")};
     return kSuffixes.contains(suffix);
+}
+
+// The largest picture shown: the documents' own side limit, and an area
+// whose 32-bit pixels stay within 400 MB.
+constexpr int kMaxPictureSide = 20000;
+constexpr qint64 kMaxPicturePixels = 100000000;
+
+// An image file as 32-bit pixels; null when it does not read or its header
+// names a size beyond the limits, which is checked before any pixel buffer
+// is made.
+QImage readPicture(const QString& path)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide ||
+        qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return QImage();
+    QImage image;
+    if (!reader.read(&image) || image.size() != size)
+        return QImage();
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 // A kvp document's layers as one picture; null when it does not open.
@@ -101,7 +123,7 @@ bool WidgetReferenceMain::openFile(const QString& path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     QImage image;
     if (isImageSuffix(suffix))
-        image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        image = readPicture(path);
     else if (suffix == QLatin1String("kvp"))
         image = flattenedKvp(path);
     m_paths[0] = path;
@@ -310,8 +332,10 @@ void WidgetReferenceMain::wheelEvent(QWheelEvent* event)
 {
     if (event->angleDelta().isNull() && event->pixelDelta().isNull())
         return;
-    // Steps of 120 as a wheel's notches; smaller deltas add up.
-    m_wheelRest += event->angleDelta().y();
+    // Steps of 120 as a wheel's notches; smaller deltas add up. Upwards
+    // zooms out unless the direction is inverted, as on the canvas.
+    const int delta = event->angleDelta().y();
+    m_wheelRest -= wheelInverted && wheelInverted() ? -delta : delta;
     int steps = 0;
     while (m_wheelRest >= 120) {
         ++steps;
@@ -394,7 +418,7 @@ WidgetReference::WidgetReference(CPaintState& paint, const QString& settingsFile
                                            QIcon(QStringLiteral(":/images/tool_eyedropper.svg"))));
     m_fromFile = new QAction(dialogTexts(kDialogTextFromFile), this);
     m_fromClipboard = new QAction(dialogTexts(kDialogTextFromClipboard), this);
-    m_viewer->mirrored = [this] { return m_actions[9]->isChecked(); };
+    m_viewer->mirrored = [this] { return m_actions[9]->isChecked() != (canvasMirrored && canvasMirrored()); };
     m_viewer->eyedropper = [this] { return m_actions[5]->isChecked(); };
     m_viewer->changed = [this] { updatePanel(); };
     m_viewer->colourPicked = [this] {
