@@ -5,6 +5,7 @@
 #include "core/ui_utils.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
+#include "ui/app/program_title.h"
 #include "ui/panels/palette/panel_icons.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/message_box.h"
@@ -96,6 +97,12 @@ QImage flattenedKvp(const QString& path)
     return image;
 }
 
+QString screenRect(const QWidget* w)
+{
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    return QStringLiteral("%1x%2+%3+%4").arg(w->width()).arg(w->height()).arg(at.x()).arg(at.y());
+}
+
 QString slotKey(int slot)
 {
     return slot == 0 ? QStringLiteral("path") : QStringLiteral("path%1").arg(slot + 1);
@@ -137,6 +144,11 @@ bool WidgetReferenceMain::openFile(const QString& path)
     fit();
     saveSettings();
     notify();
+    if (startupTraceEnabled())
+        startupTrace(QStringLiteral("reference shows %1 %2x%3")
+                         .arg(QFileInfo(path).fileName())
+                         .arg(image.width())
+                         .arg(image.height()));
     return true;
 }
 
@@ -418,6 +430,8 @@ WidgetReference::WidgetReference(CPaintState& paint, const QString& settingsFile
                                            QIcon(QStringLiteral(":/images/tool_eyedropper.svg"))));
     m_fromFile = new QAction(dialogTexts(kDialogTextFromFile), this);
     m_fromClipboard = new QAction(dialogTexts(kDialogTextFromClipboard), this);
+    m_fromFile->setObjectName(QStringLiteral("action_ReferenceFromFile"));
+    m_fromClipboard->setObjectName(QStringLiteral("action_ReferenceFromClipboard"));
     m_viewer->mirrored = [this] { return m_actions[9]->isChecked() != (canvasMirrored && canvasMirrored()); };
     m_viewer->eyedropper = [this] { return m_actions[5]->isChecked(); };
     m_viewer->changed = [this] { updatePanel(); };
@@ -430,6 +444,7 @@ WidgetReference::WidgetReference(CPaintState& paint, const QString& settingsFile
         m_fromClipboard->setEnabled(QGuiApplication::clipboard()->mimeData() &&
                                     QGuiApplication::clipboard()->mimeData()->hasImage());
         QMenu menu(this);
+        menu.setObjectName(QStringLiteral("ReferenceAdd"));
         menu.addAction(m_fromFile);
         menu.addAction(m_fromClipboard);
         menu.exec(QCursor::pos());
@@ -488,6 +503,33 @@ bool WidgetReference::importClipboard(const QString& folder)
     if (!QDir().mkpath(folder) || !image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG"))
         return false;
     return m_viewer->openAndFit(path);
+}
+
+// The viewer and the tool bar's buttons where they are on the screen, for
+// scenario tests; each resize writes them again, so the last lines hold.
+void WidgetReference::traceLayout() const
+{
+    if (!startupTraceEnabled() || !isVisible())
+        return;
+    startupTrace(QStringLiteral("widget panel ReferenceView visible=1 ") + screenRect(m_viewer));
+    for (int i = 0; i < 10; ++i)
+        if (const QWidget* button = m_actions[i] ? m_bar->widgetForAction(m_actions[i]) : nullptr)
+            startupTrace(QStringLiteral("widget reftool %1 visible=%2 %3")
+                             .arg(i)
+                             .arg(button->isVisible() ? 1 : 0)
+                             .arg(screenRect(button)));
+}
+
+void WidgetReference::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    traceLayout();
+}
+
+void WidgetReference::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    traceLayout();
 }
 
 QSize WidgetReference::sizeHint() const { return QSize(scaleUi(260), scaleUi(80)); }

@@ -130,7 +130,13 @@ public:
     // the flip action then mirrors the other way. Unset: never.
     std::function<bool()> canvasMirrored;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void traceLayout() const;
+
     WidgetReferenceMain* m_viewer;
     QToolBar* m_bar;
     QAction* m_actions[11] = {};
