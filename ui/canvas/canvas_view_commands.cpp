@@ -23,6 +23,7 @@
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"
 
+#include <algorithm>
 #include <cmath>
 
 int rotationStepTarget(double degrees, int step, int direction, bool mirrored)
@@ -206,8 +207,10 @@ void WidgetCanvas::rotateStep(int direction)
     if (!isValid())
         return;
     vemo::CViewTransform& t = *m_core->view()->transform();
+    // The file may have been edited by hand: keep the step to the 1..90 the
+    // settings are read with.
     const int degrees = rotationStepTarget(t.rotation() * 180.0 / kPi,
-                                           settingInt("env/rotate", 30), direction,
+                                           std::clamp(settingInt("env/rotate", 30), 1, 90), direction,
                                            t.isMirrored());
     {
         CWaitCursorScope wait;

@@ -83,6 +83,9 @@ public:
     // What floats is committed, then the transform in progress is committed
     // or one of the selected pixels starts (kind: TSelectTransformKind).
     virtual void selectionTransform(int kind) = 0;
+    // File > Environment Settings (brush false) or Brush Environment
+    // Settings (brush true), with what the window brings up to date after OK.
+    virtual void runPreferences(bool brush) = 0;
 };
 
 } // namespace vemo

@@ -19,6 +19,7 @@
 #include "ui/app/app_state.h"
 #include "ui/app/data_paths.h"
 #include "ui/app/ini_settings.h"
+#include "ui/app/settings_io.h"
 #include "ui/app/program_title.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/file_commands.h"
@@ -113,7 +114,9 @@ void DocumentWindows::FileHost::updateWindowTitle(WidgetCanvas* canvas)
     if (!canvas || !canvas->document())
         return;
     const QString name = QString::fromStdWString(canvas->document()->name());
-    const QString title = QFileInfo(name).fileName();
+    // "Display Full Path" of the environment settings shows the whole path.
+    const QString title =
+        AppState::instance()->storedSettings().fullPathTitles ? QDir::toNativeSeparators(name) : QFileInfo(name).fileName();
     // "[*]" is where the window and its tab show the modified mark.
     const QString text = (title.isEmpty() ? name : title) + QStringLiteral("[*]");
     if (canvas->windowTitle() != text)

@@ -90,6 +90,20 @@ TUpdateFlags fileNewRow(TCommandContext&)
     return 0;
 }
 
+// The dialogs commit what floats themselves and bring the windows up to
+// date after OK; nothing is left for the refresh.
+TUpdateFlags fileEnvRow(TCommandContext& context)
+{
+    context.host.runPreferences(false);
+    return 0;
+}
+
+TUpdateFlags fileEnvBrushRow(TCommandContext& context)
+{
+    context.host.runPreferences(true);
+    return 0;
+}
+
 TUpdateFlags fileNewClipRow(TCommandContext& context)
 {
     if (context.host.isMenuForbidden())

@@ -10,6 +10,8 @@ namespace vemo {
 struct TCommandContext;
 
 TUpdateFlags fileNewRow(TCommandContext& context);
+TUpdateFlags fileEnvRow(TCommandContext& context);
+TUpdateFlags fileEnvBrushRow(TCommandContext& context);
 // Refused while the canvas is busy; what floats is committed first.
 TUpdateFlags fileNewClipRow(TCommandContext& context);
 TUpdateFlags fileOpenRow(TCommandContext& context);

@@ -48,6 +48,7 @@
 #include "ui/mainwindow/window_layout.h"
 #include "ui/dialogs/shortcuts/dialog_shortcut.h"
 #include "ui/dialogs/tablet_api/dialog_tablet_api.h"
+#include "ui/mainwindow/preference_hooks.h"
 #include "ui/texts/about_texts.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/language_setting.h"
@@ -443,6 +444,14 @@ void MainWindow::relayoutCurrentCanvas()
 {
     if (m_documentHooks)
         m_documentHooks->relayoutCurrentCanvas();
+}
+
+void MainWindow::runPreferences(bool brush)
+{
+    if (brush)
+        (void)vemo::runBrushPreferencesDialog(this, vemo::brushPreferenceHooks(*this));
+    else
+        (void)vemo::runPreferencesDialog(this, vemo::preferenceHooks(*this));
 }
 
 void MainWindow::onFileMenu() { vemo::refreshFileMenuWithRecent(*m_registry); }

@@ -176,6 +176,7 @@ public:
     bool openNewView() override;
     void reapplyShortcuts() override;
     void selectionTransform(int kind) override;
+    void runPreferences(bool brush) override;
     // The Edit menu's states again (after undo and redo).
     void refreshEditMenu() override;
     // Every menu's states, as before a menu opens.

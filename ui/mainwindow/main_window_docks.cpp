@@ -30,6 +30,7 @@
 #include "ui/dialogs/selection/dialog_selection_amounts.h"
 #include "ui/mainwindow/command_guards.h"
 #include "ui/mainwindow/main_window.h"
+#include "ui/mainwindow/preference_hooks.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/brush_list_store.h"
 #include "ui/panels/brushes/widget_brush.h"
@@ -323,6 +324,7 @@ void MainWindowDocks::buildColorDocks()
         m_colorPanel->syncColor();
         m_palettePanel->syncPalette();
     };
+    vemo::followEnvironment(window, *m_referencePanel);
     // Shown when the user asks for it (or the saved layout shows it).
     newDock(m_referencePanel, "DockReference", kWindowTextReference)->hide();
 }

@@ -16,9 +16,12 @@
 #include "ui/mainwindow/tool_bars.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
@@ -207,6 +210,13 @@ TEST_F(StoredShortcutTest, ABindingFromShortcutIniFiresItsActionAndReplacesTheDe
     EXPECT_TRUE(open->shortcut().isEmpty());
     QSignalSpy envs(env, &QAction::triggered);
     QSignalSpy opens(open, &QAction::triggered);
+    // The command runs its modal dialog: each one that shows is cancelled.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    closer.start(10);
     QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(envs.count(), 1);

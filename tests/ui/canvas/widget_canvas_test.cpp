@@ -717,4 +717,15 @@ TEST(WidgetCanvasTest, ArrowKeysNudgeTheLayerWithTheMoveToolOnly)
     EXPECT_EQ(w.pixels(), painted);
 }
 
+// A hand-edited "env/rotate" outside the rotation list's 1..90 turns in
+// steps of 90 degrees, as the environment settings would show and store it.
+TEST(WidgetCanvasTest, ARotationStepBeyondNinetyTurnsByNinety)
+{
+    CanvasWindow w;
+    w.host.config.setValue(QStringLiteral("env/rotate"), 200);
+    w.window->rotateRight();
+    const double degrees = w.core().view()->transform()->rotation() * 180.0 / 3.141592653589793;
+    EXPECT_NEAR(degrees, 270.0, 1e-6);
+}
+
 } // namespace

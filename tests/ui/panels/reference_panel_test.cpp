@@ -10,11 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <QtCore/QFile>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtGui/QDropEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
@@ -135,6 +141,150 @@ TEST_F(ReferenceDock, AFileThatIsNoPictureWarnsAndLeavesTheViewerEmpty)
     EXPECT_FALSE(panel->viewer()->hasPicture());
     EXPECT_TRUE(panel->viewer()->picture().isNull());
     EXPECT_EQ(enabledActions(), std::vector<int>{0});
+}
+
+TEST_F(ReferenceDock, DroppedFilesOpenInTurnAndTheLastStays)
+{
+    const QString first = picture("one.png"), second = picture("two.png");
+    QImage wide(6, 2, QImage::Format_ARGB32);
+    wide.fill(qRgba(0, 255, 0, 255));
+    const QString third = folder.filePath(QStringLiteral("three.JPG"));
+    ASSERT_TRUE(wide.save(third, "JPG"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second), QUrl::fromLocalFile(third)});
+    WidgetReferenceMain* view = panel->viewer();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &drop);
+    EXPECT_EQ(view->path(), third);
+    EXPECT_EQ(view->picture().size(), QSize(6, 2));
+    EXPECT_EQ(QSettings(settings, QSettings::IniFormat).value(QStringLiteral("path")).toString(), third);
+    // Fitted: the whole picture inside the view.
+    const QRect shown = view->viewTransform().mapRect(QRectF(0, 0, 6, 2)).toAlignedRect();
+    EXPECT_TRUE(view->rect().adjusted(-1, -1, 1, 1).contains(shown)) << shown.width() << "x" << shown.height();
+}
+
+TEST_F(ReferenceDock, TheViewPansZoomsTurnsAndMirrors)
+{
+    ASSERT_TRUE(panel->viewer()->openAndFit(picture("view.png")));
+    WidgetReferenceMain* view = panel->viewer();
+    const auto leftDrag = [view](QPoint from, QPoint to) {
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    };
+    // A left drag pans; with the eyedropper on it does not.
+    QPoint at = onScreen(1.5, 1.5);
+    leftDrag(at, at + QPoint(0, 30));
+    EXPECT_EQ(onScreen(1.5, 1.5), at + QPoint(0, 30));
+    at = onScreen(1.5, 1.5);
+    panel->action(5)->setChecked(true);
+    leftDrag(at, at + QPoint(25, 0));
+    EXPECT_EQ(onScreen(1.5, 1.5), at);
+    panel->action(5)->setChecked(false);
+
+    // The 4 x 4 picture fits at the largest zoom: start below it.
+    view->zoomOut();
+    const double fitted = view->zoom();
+    panel->action(2)->trigger(); // zoom in
+    EXPECT_GT(view->zoom(), fitted);
+    panel->action(3)->trigger(); // zoom out
+    EXPECT_DOUBLE_EQ(view->zoom(), fitted);
+    panel->action(8)->trigger(); // rotate right
+    EXPECT_DOUBLE_EQ(view->rotationDegrees(), 15.0);
+    panel->action(7)->trigger(); // reset
+    EXPECT_DOUBLE_EQ(view->rotationDegrees(), 0.0);
+
+    // The flip mirrors left and right; a mirrored canvas followed by the
+    // reference window turns it round.
+    const auto leftOfRight = [this] { return onScreen(0.5, 2).x() < onScreen(3.5, 2).x(); };
+    EXPECT_TRUE(leftOfRight());
+    panel->action(9)->trigger();
+    EXPECT_FALSE(leftOfRight());
+    bool canvasMirrored = true;
+    panel->canvasMirrored = [&canvasMirrored] { return canvasMirrored; };
+    EXPECT_TRUE(leftOfRight()) << "flip and the mirrored canvas cancel out";
+    panel->action(9)->trigger();
+    EXPECT_FALSE(leftOfRight()) << "the mirrored canvas alone";
+    canvasMirrored = false;
+    EXPECT_TRUE(leftOfRight());
+}
+
+TEST_F(ReferenceDock, TheWheelZoomsInNotchesLikeTheCanvas)
+{
+    ASSERT_TRUE(panel->viewer()->openAndFit(picture("wheel.png")));
+    WidgetReferenceMain* view = panel->viewer();
+    bool inverted = false;
+    view->wheelInverted = [&inverted] { return inverted; };
+    const auto wheel = [view](int delta) {
+        QWheelEvent event(QPointF(20, 20), view->mapToGlobal(QPoint(20, 20)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &event);
+    };
+    view->zoomOut(); // below the largest zoom, where the picture fits
+    const double fitted = view->zoom();
+    wheel(60);
+    EXPECT_DOUBLE_EQ(view->zoom(), fitted) << "half a notch does nothing yet";
+    wheel(60);
+    EXPECT_LT(view->zoom(), fitted) << "upwards zooms out";
+    view->zoomIn();
+    inverted = true;
+    wheel(120);
+    EXPECT_GT(view->zoom(), fitted) << "inverted, upwards zooms in";
+}
+
+// A PNG whose header promises more pixels than the viewer takes is refused
+// from the header, before any pixel buffer exists; the longest side shown
+// is that of the largest document.
+TEST_F(ReferenceDock, PicturesBeyondTheSizeLimitAreRefusedFromTheirHeader)
+{
+    const auto be32 = [](uint32_t v) {
+        QByteArray b;
+        b += char(v >> 24), b += char(v >> 16), b += char(v >> 8), b += char(v);
+        return b;
+    };
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    const auto chunk = [&png, &be32](const char* type, const QByteArray& body) {
+        const QByteArray typed = QByteArray(type, 4) + body;
+        png += be32(uint32_t(body.size())) + typed;
+        png += be32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))));
+    };
+    chunk("IHDR", be32(30000) + be32(30000) + QByteArray("\x08\x06\x00\x00\x00", 5)); // 8-bit RGBA
+    chunk("IDAT", QByteArray(16, '\0'));
+    chunk("IEND", QByteArray());
+    const QString forged = folder.filePath(QStringLiteral("forged.png"));
+    {
+        QFile file(forged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(png);
+    }
+    const auto line = [this](int width, const char* name) {
+        QImage image(width, 1, QImage::Format_ARGB32);
+        image.fill(qRgba(10, 20, 30, 255));
+        const QString path = folder.filePath(QLatin1String(name));
+        EXPECT_TRUE(image.save(path));
+        return path;
+    };
+    struct TCase {
+        QString path;
+        bool shown;
+    };
+    const TCase cases[] = {{forged, false}, {line(20001, "long.png"), false}, {line(20000, "longest.png"), true}};
+    for (const TCase& c : cases) {
+        QStringList warnings;
+        const auto previous = setMessageBoxHook(
+            [&warnings](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+                warnings << text;
+                return QMessageBox::Ok;
+            });
+        EXPECT_EQ(panel->viewer()->openAndFit(c.path), c.shown) << c.path.toStdString();
+        setMessageBoxHook(previous);
+        EXPECT_EQ(warnings.isEmpty(), c.shown) << c.path.toStdString();
+        EXPECT_EQ(panel->viewer()->hasPicture(), c.shown) << c.path.toStdString();
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/ui_utils.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
+#include "ui/app/program_title.h"
 #include "ui/panels/palette/panel_icons.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/message_box.h"
@@ -20,6 +21,7 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QCursor>
 #include <QtGui/QIcon>
+#include <QtGui/QImageReader>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
@@ -55,6 +57,27 @@ bool isImageSuffix(const QString& suffix)
     return kSuffixes.contains(suffix);
 }
 
+// The largest picture shown: the documents' own side limit, and an area
+// whose 32-bit pixels stay within 400 MB.
+constexpr int kMaxPictureSide = 20000;
+constexpr qint64 kMaxPicturePixels = 100000000;
+
+// An image file as 32-bit pixels; null when it does not read or its header
+// names a size beyond the limits, which is checked before any pixel buffer
+// is made.
+QImage readPicture(const QString& path)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide ||
+        qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return QImage();
+    QImage image;
+    if (!reader.read(&image) || image.size() != size)
+        return QImage();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
 // A kvp document's layers as one picture; null when it does not open.
 QImage flattenedKvp(const QString& path)
 {
@@ -73,6 +96,12 @@ QImage flattenedKvp(const QString& path)
             out[x] = row ? row[x] : 0u;
     }
     return image;
+}
+
+QString screenRect(const QWidget* w)
+{
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    return QStringLiteral("%1x%2+%3+%4").arg(w->width()).arg(w->height()).arg(at.x()).arg(at.y());
 }
 
 QString slotKey(int slot)
@@ -102,7 +131,7 @@ bool WidgetReferenceMain::openFile(const QString& path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     QImage image;
     if (isImageSuffix(suffix))
-        image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        image = readPicture(path);
     else if (suffix == QLatin1String("kvp"))
         image = flattenedKvp(path);
     m_paths[0] = path;
@@ -116,6 +145,11 @@ bool WidgetReferenceMain::openFile(const QString& path)
     fit();
     saveSettings();
     notify();
+    if (startupTraceEnabled())
+        startupTrace(QStringLiteral("reference shows %1 %2x%3")
+                         .arg(QFileInfo(path).fileName())
+                         .arg(image.width())
+                         .arg(image.height()));
     return true;
 }
 
@@ -313,8 +347,10 @@ void WidgetReferenceMain::wheelEvent(QWheelEvent* event)
 {
     if (event->angleDelta().isNull() && event->pixelDelta().isNull())
         return;
-    // Steps of 120 as a wheel's notches; smaller deltas add up.
-    m_wheelRest += event->angleDelta().y();
+    // Steps of 120 as a wheel's notches; smaller deltas add up. Upwards
+    // zooms out unless the direction is inverted, as on the canvas.
+    const int delta = event->angleDelta().y();
+    m_wheelRest -= wheelInverted && wheelInverted() ? -delta : delta;
     int steps = 0;
     while (m_wheelRest >= 120) {
         ++steps;
@@ -397,7 +433,9 @@ WidgetReference::WidgetReference(CPaintState& paint, const QString& settingsFile
                                            QIcon(QStringLiteral(":/images/tool_eyedropper.svg"))));
     m_fromFile = new QAction(dialogTexts(kDialogTextFromFile), this);
     m_fromClipboard = new QAction(dialogTexts(kDialogTextFromClipboard), this);
-    m_viewer->mirrored = [this] { return m_actions[9]->isChecked(); };
+    m_fromFile->setObjectName(QStringLiteral("action_ReferenceFromFile"));
+    m_fromClipboard->setObjectName(QStringLiteral("action_ReferenceFromClipboard"));
+    m_viewer->mirrored = [this] { return m_actions[9]->isChecked() != (canvasMirrored && canvasMirrored()); };
     m_viewer->eyedropper = [this] { return m_actions[5]->isChecked(); };
     m_viewer->changed = [this] { updatePanel(); };
     m_viewer->colourPicked = [this] {
@@ -409,6 +447,7 @@ WidgetReference::WidgetReference(CPaintState& paint, const QString& settingsFile
         m_fromClipboard->setEnabled(QGuiApplication::clipboard()->mimeData() &&
                                     QGuiApplication::clipboard()->mimeData()->hasImage());
         QMenu menu(this);
+        menu.setObjectName(QStringLiteral("ReferenceAdd"));
         menu.addAction(m_fromFile);
         menu.addAction(m_fromClipboard);
         menu.exec(QCursor::pos());
@@ -467,6 +506,33 @@ bool WidgetReference::importClipboard(const QString& folder)
     if (!QDir().mkpath(folder) || !image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG"))
         return false;
     return m_viewer->openAndFit(path);
+}
+
+// The viewer and the tool bar's buttons where they are on the screen, for
+// scenario tests; each resize writes them again, so the last lines hold.
+void WidgetReference::traceLayout() const
+{
+    if (!startupTraceEnabled() || !isVisible())
+        return;
+    startupTrace(QStringLiteral("widget panel ReferenceView visible=1 ") + screenRect(m_viewer));
+    for (int i = 0; i < 10; ++i)
+        if (const QWidget* button = m_actions[i] ? m_bar->widgetForAction(m_actions[i]) : nullptr)
+            startupTrace(QStringLiteral("widget reftool %1 visible=%2 %3")
+                             .arg(i)
+                             .arg(button->isVisible() ? 1 : 0)
+                             .arg(screenRect(button)));
+}
+
+void WidgetReference::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    traceLayout();
+}
+
+void WidgetReference::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    traceLayout();
 }
 
 QSize WidgetReference::sizeHint() const { return QSize(scaleUi(260), scaleUi(80)); }

@@ -62,6 +62,11 @@ public:
     // Read at every paint and click: the tool bar's flip and eyedropper.
     std::function<bool()> mirrored;
     std::function<bool()> eyedropper;
+    // Whether the wheel's direction is inverted, as for the canvas windows
+    // ("env/wheel"); read at each wheel event. Unset: not inverted. The
+    // wheel zooms like the canvas's: 120 upwards (or smaller deltas adding
+    // up to it) is one step out, downwards one step in.
+    std::function<bool()> wheelInverted;
     // After the picture or the view changed (the tool bar's states).
     std::function<void()> changed;
     std::function<void()> colourPicked;
@@ -120,8 +125,18 @@ public:
     QSize sizeHint() const override;
 
     std::function<void()> colourPicked;
+    // Whether the current canvas window is shown mirrored while the
+    // reference window follows it (the environment's reference sync);
+    // the flip action then mirrors the other way. Unset: never.
+    std::function<bool()> canvasMirrored;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void traceLayout() const;
+
     WidgetReferenceMain* m_viewer;
     QToolBar* m_bar;
     QAction* m_actions[11] = {};
