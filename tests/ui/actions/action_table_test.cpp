@@ -14,8 +14,8 @@ using namespace vemo;
 TEST(ActionTable, EveryRowHasItsRuleAndHandler)
 {
     const std::set<std::string> kWithoutCommand = {
-        "action_FileEnv",    "action_FileEnvBrush", "action_HelpDebug0", "action_HelpDebug1",
-        "action_HelpDebug2", "action_HelpDebug3",   "action_HelpDebug4"};
+        "action_HelpDebug0", "action_HelpDebug1", "action_HelpDebug2", "action_HelpDebug3",
+        "action_HelpDebug4"};
     std::set<std::string> ids;
     for (std::size_t i = 0; i < actionRowCount(); ++i) {
         const TActionRow& row = actionRows()[i];
