@@ -178,8 +178,10 @@ struct File {
         put16(b, uint32_t(mergedCompression));
         if (mergedCompression == 1) {
             std::vector<Bytes> packed;
+            // A plane shorter than the header's height (a file cut short)
+            // packs the rows it holds.
             for (const Bytes& plane : merged)
-                for (int y = 0; y < height; ++y) {
+                for (int y = 0; y < height && size_t(y + 1) * size_t(rowBytes) <= plane.size(); ++y) {
                     packed.push_back(literalPackets(plane.data() + size_t(y) * size_t(rowBytes), rowBytes));
                     put16(b, uint32_t(packed.back().size()));
                 }

@@ -78,6 +78,12 @@ protected:
         env.insert(QStringLiteral("TMPDIR"), m_spool.path());
         // Qt's own runtime folder would otherwise land there.
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        // Under AddressSanitizer the child's own memory errors still stop it;
+        // the offscreen platform's objects it never frees are no finding of a
+        // test that checks files.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
         child.setProcessEnvironment(env);
         QStringList args{QString::fromLatin1(GetParam()->name), target(into), QString::number(version)};
         if (once)
