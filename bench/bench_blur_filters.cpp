@@ -215,11 +215,13 @@ void BM_Cloud32(benchmark::State& state)
 
 BENCHMARK(BM_Cloud32)->ArgNames({"threads"})->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+#if defined(MARROWLARK_HAVE_OPENCV) || defined(MARROWLARK_HAVE_VIPS)
 vemo::bench::TPeerImage& peerImage()
 {
     static vemo::bench::TPeerImage* image = new vemo::bench::TPeerImage(layer().image);
     return *image;
 }
+#endif
 
 #ifdef MARROWLARK_HAVE_OPENCV
 // Args: thread count.

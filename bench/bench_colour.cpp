@@ -156,11 +156,13 @@ void BM_HuePreview(benchmark::State& state)
 
 BENCHMARK(BM_HuePreview)->ArgNames({"threads"})->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+#if defined(MARROWLARK_HAVE_OPENCV) || defined(MARROWLARK_HAVE_VIPS)
 vemo::bench::TPeerImage& peerImage()
 {
     static vemo::bench::TPeerImage* image = new vemo::bench::TPeerImage(layer().layer);
     return *image;
 }
+#endif
 
 #ifdef MARROWLARK_HAVE_OPENCV
 enum TOpenCVKind { kCvHsvRoundTrip, kCvMosaic16, kCvNoise };
