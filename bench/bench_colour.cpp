@@ -3,11 +3,20 @@
 // posterization and monochrome, each on a fresh copy of the layer (the copy
 // is not timed), with a thread count (0 automatic).
 //
+// The peers, in the same run on the same pixels, with 1 and 8 threads:
+// OpenCV's HSV round trip (cvtColor there and back, the hue shifted between)
+// beside the hue and HSV adjustments; OpenCV's resize down with INTER_AREA
+// and up with INTER_NEAREST beside the 16-pixel mosaic; OpenCV's randn plus
+// a saturating add beside the noise; and libvips' maplut over a 256-entry
+// table beside levels, posterization and monochrome. The peers write a new
+// image where ours filter in place; the OpenCV round trip leaves alpha 255.
+//
 // BM_HuePreview: a slider move of the hue dialog on a 4000 by 4000 document
 // shown in a 1280 by 800 view at zoom 1: the preview of the visible part,
 // from fresh copies to the filtered region. The budget is 100 ms after the
 // slider stops; the counter "ms_per_preview" is the mean.
 #include "bench/bench_documents.h"
+#include "bench/bench_peer_images.h"
 #include "canvas/canvas_view.h"
 #include "canvas/filter_preview.h"
 #include "commands/color_filter_commands.h"
@@ -23,8 +32,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+
+#ifdef MARROWLARK_HAVE_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
 
 namespace {
 
@@ -139,5 +155,95 @@ void BM_HuePreview(benchmark::State& state)
 }
 
 BENCHMARK(BM_HuePreview)->ArgNames({"threads"})->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#if defined(MARROWLARK_HAVE_OPENCV) || defined(MARROWLARK_HAVE_VIPS)
+vemo::bench::TPeerImage& peerImage()
+{
+    static vemo::bench::TPeerImage* image = new vemo::bench::TPeerImage(layer().layer);
+    return *image;
+}
+#endif
+
+#ifdef MARROWLARK_HAVE_OPENCV
+enum TOpenCVKind { kCvHsvRoundTrip, kCvMosaic16, kCvNoise };
+
+// Args: peer kind, thread count.
+void BM_OpenCVColour(benchmark::State& state)
+{
+    if (!layer().ok) {
+        state.SkipWithError("layer setup failed");
+        return;
+    }
+    const cv::Mat source = peerImage().mat();
+    cv::setNumThreads(int(state.range(1)));
+    cv::Mat hsv, small, noise, out;
+    cv::RNG rng(7);
+    for (auto _ : state) {
+        switch (int(state.range(0))) {
+        case kCvHsvRoundTrip:
+            cv::cvtColor(source, hsv, cv::COLOR_BGR2HSV);
+            cv::add(hsv, cv::Scalar(20, 0, 0), hsv); // 40 degrees on OpenCV's 0..180 hue
+            cv::cvtColor(hsv, out, cv::COLOR_HSV2BGR, 4);
+            break;
+        case kCvMosaic16:
+            cv::resize(source, small, cv::Size((source.cols + 15) / 16, (source.rows + 15) / 16), 0, 0,
+                       cv::INTER_AREA);
+            cv::resize(small, out, source.size(), 0, 0, cv::INTER_NEAREST);
+            break;
+        default:
+            noise.create(source.size(), CV_16SC4);
+            rng.fill(noise, cv::RNG::NORMAL, 0.0, 0.3 * 255);
+            cv::add(source, noise, out, cv::noArray(), CV_8UC4);
+            break;
+        }
+        benchmark::DoNotOptimize(out.data);
+        benchmark::ClobberMemory();
+    }
+    cv::setNumThreads(-1);
+    if (out.size() != source.size())
+        state.SkipWithError("no result");
+    state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
+}
+
+BENCHMARK(BM_OpenCVColour)
+    ->ArgNames({"kind", "threads"})
+    ->ArgsProduct({{kCvHsvRoundTrip, kCvMosaic16, kCvNoise}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+#endif
+
+#ifdef MARROWLARK_HAVE_VIPS
+// A levels curve over all four bands through libvips' maplut. Args: thread
+// count.
+void BM_VipsMapLut(benchmark::State& state)
+{
+    VipsImage* image = layer().ok ? peerImage().vips : nullptr;
+    if (!image) {
+        state.SkipWithError("libvips setup failed");
+        return;
+    }
+    uint8_t table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = uint8_t(std::lround(255.0 * std::pow(std::clamp((i / 255.0 - 0.1) / 0.8, 0.0, 1.0), 1.0 / 1.3)));
+    VipsImage* lut = vips_image_new_from_memory_copy(table, sizeof table, 256, 1, 1, VIPS_FORMAT_UCHAR);
+    if (!lut) {
+        state.SkipWithError(vips_error_buffer());
+        return;
+    }
+    vips_concurrency_set(int(state.range(0)));
+    for (auto _ : state) {
+        VipsImage* out = nullptr;
+        if (vips_maplut(image, &out, lut, nullptr) != 0 || !vemo::bench::vipsWriteOut(out)) {
+            state.SkipWithError(vips_error_buffer());
+            break;
+        }
+    }
+    vips_concurrency_set(0);
+    g_object_unref(lut);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
+}
+
+BENCHMARK(BM_VipsMapLut)->ArgNames({"threads"})->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 } // namespace

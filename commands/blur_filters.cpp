@@ -7,8 +7,10 @@
 #include "filter/cloud_sand.h"
 #include "filter/motion_blur.h"
 #include "filter/unsharp_mask.h"
+#include "image/image_base.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace vemo {
@@ -29,16 +31,19 @@ std::vector<int> pixelTargets(const CMangaDoc& document)
     return out;
 }
 
-// Runs `run(scope, grid)` on every pixel target, inside one record. The
-// result is false when any run failed for lack of memory.
+// Runs `run(scope, layer)` on every pixel target, inside one record. A run
+// that fails for lack of memory, or any allocation that fails on the way,
+// leaves every target as it was and records nothing.
 template <class Run>
 bool applyToTargets(TFilterCore& core, const std::vector<int>& targets, const std::string& name,
                     TProgressFunc progress, Run&& run)
 {
     if (!core.document || !core.history || targets.empty())
         return false;
-    if (!pushUndoLayers(core, targets, name))
-        return false;
+    CFilterStage stage;
+    if (!stage.keep(*core.document, targets, false, false))
+        return failForMemory(core);
+    const uint64_t failures = imageAllocFailureCount();
     bool ok = true;
     for (int index : targets) {
         CMangaLayer* layer = core.document->layerAt(index);
@@ -46,10 +51,16 @@ bool applyToTargets(TFilterCore& core, const std::vector<int>& targets, const st
             continue;
         TFilterScope scope;
         setupLayerFilterScope(scope, core, *layer, progress);
-        ok = run(scope, *layer) && ok;
+        ok = ok && run(scope, *layer);
     }
+    if (!ok || imageAllocFailureCount() != failures) {
+        stage.restore();
+        return failForMemory(core);
+    }
+    if (!stage.record(core, targets, name))
+        return failForMemory(core);
     commitLayers(core, targets);
-    return ok;
+    return true;
 }
 
 // Runs `run(scope, entry, layer, scale)` on every copy of a fresh preview

@@ -1,14 +1,14 @@
 // The filter commands of the blurs, the sharpening and the generated
 // pictures: motion blur, lens blur, unsharp mask, Cloud and Sand. Each
 // takes the filter core (commands/filter_command.h) and works on the
-// layers whose pixels are edited, one undo record per apply pushed before
-// any pixel changes and the targets committed after.
+// layers whose pixels are edited, one undo record per apply holding the
+// targets as they were and the targets committed after.
 //
-// Applies return false, with nothing recorded, when there is no document or
-// history, when the arguments are malformed or when the record cannot be
-// stored; and false, with the record standing but no pixel changed, when a
-// working copy could not be allocated (the caller reports the lack of
-// memory).
+// Applies return false, with nothing changed and nothing recorded, when
+// there is no document or history, when the arguments are malformed, or
+// when memory runs out anywhere in the apply (the record, the kept copies,
+// a working buffer); then the core's outOfMemory is set and the caller
+// reports the lack of memory.
 #pragma once
 
 #include "commands/filter_command.h"

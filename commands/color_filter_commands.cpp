@@ -242,7 +242,7 @@ bool applyWithSources(TFilterCore& core, Row row, const std::string& name, TProg
         return false;
     CSourceCopies copies;
     if (!copies.gather<Row>(*core.document, filterTargetLayers(*core.document)))
-        return false;
+        return failForMemory(core);
     row.copies = &copies;
     return applyRow(core, row, TRule::editTarget, false, name, progress);
 }

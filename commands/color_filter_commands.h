@@ -7,9 +7,10 @@
 // snapshots every target under one undo record, filters each by its kind
 // inside the selection, then compacts and refreshes them. Applies return
 // false, with nothing changed and nothing recorded, without a document or
-// history, for malformed arguments, when the undo record cannot be stored
-// or, for the filters that read an unchanged copy of the layer (chromatic
-// aberration, mosaic), when that copy cannot be had.
+// history, for malformed arguments, or when memory runs out anywhere in the
+// apply (the undo record, the kept copies, the copy of the layer that
+// chromatic aberration and mosaic read, a kernel's tiles); then the core's
+// outOfMemory is set.
 //
 // Pixels only: none of these has a variant for a layer's mask except the
 // mosaic and the noise. 16-bit layers have none.

@@ -14,6 +14,9 @@
 #include "history/undo_history.h"
 
 #include <initializer_list>
+#include <memory>
+#include <utility>
+#include <variant>
 
 namespace vemo {
 
@@ -310,6 +313,99 @@ void commitLayers(TFilterCore& core, const std::vector<int>& targets)
     }
     if (core.view)
         core.view->updateView();
+}
+
+// ---- The stage of an apply
+
+// Named, not anonymous: the stage's member holds them.
+namespace filter_stage {
+
+template <class Grid>
+struct TKeptGrid {
+    Grid* layerGrid = nullptr;
+    std::unique_ptr<Grid> copy;
+};
+
+// A copy of grid as it is, fill value included; null when it cannot be had.
+template <class Grid>
+std::unique_ptr<Grid> exactCopy(const Grid& grid)
+{
+    auto copy = std::make_unique<Grid>(grid);
+    if (copy->width != grid.width || copy->height != grid.height)
+        return nullptr;
+    copy->defaultFill = grid.defaultFill;
+    return copy;
+}
+
+} // namespace filter_stage
+
+using filter_stage::exactCopy;
+using filter_stage::TKeptGrid;
+
+struct CFilterStage::TKept {
+    std::variant<TKeptGrid<CImageTile64>, TKeptGrid<CImageTile32>, TKeptGrid<CImageTile16>,
+                 TKeptGrid<CImageTile8>, TKeptGrid<CImageTile1>>
+        grid;
+};
+
+CFilterStage::CFilterStage() = default;
+CFilterStage::~CFilterStage() = default;
+
+bool CFilterStage::keep(CMangaDoc& document, const std::vector<int>& targets, bool pixelsAlways, bool masks)
+{
+    const auto add = [this](auto& grid) {
+        using Grid = std::remove_reference_t<decltype(grid)>;
+        auto copy = exactCopy(grid);
+        if (!copy)
+            return false;
+        m_kept.push_back(TKept{TKeptGrid<Grid>{&grid, std::move(copy)}});
+        return true;
+    };
+    for (int index : targets) {
+        CMangaLayer* layer = document.layerAt(index);
+        if (!layer)
+            continue;
+        bool ok = true;
+        if (pixelsAlways || layer->isEditingLayer())
+            visitEditedGrid(*layer, [&](auto& grid) { ok = add(grid); });
+        if (ok && masks && layer->isEditingMask() && layer->mask())
+            ok = add(layer->mask()->image);
+        if (!ok) {
+            m_kept.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+void CFilterStage::swapAll()
+{
+    for (TKept& kept : m_kept)
+        std::visit([](auto& k) { std::swap(*k.layerGrid, *k.copy); }, kept.grid);
+}
+
+void CFilterStage::restore()
+{
+    swapAll();
+    m_kept.clear();
+}
+
+bool CFilterStage::record(TFilterCore& core, const std::vector<int>& targets, const std::string& name)
+{
+    swapAll();
+    if (!pushUndoLayers(core, targets, name)) {
+        m_kept.clear();
+        return false;
+    }
+    swapAll();
+    m_kept.clear();
+    return true;
+}
+
+bool failForMemory(TFilterCore& core)
+{
+    core.outOfMemory = true;
+    return false;
 }
 
 bool hasSeveralFilterTargets(const TFilterCore& core)

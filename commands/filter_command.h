@@ -14,9 +14,12 @@
 //
 // Targets are taken afresh by every call (filterTargetLayers). A preview
 // rebuilds the working copies of the targets at the view's display level
-// and renders into them; the layers stay untouched. An apply pushes one record snapshotting every
-// target before any pixel changes, filters each target by its kind, then
-// compacts and refreshes them. A target of a kind the filter has no
+// and renders into them; the layers stay untouched. An apply keeps copies
+// of the grids it filters, filters each target by its kind, records one
+// entry holding every target as it was before, then compacts and refreshes
+// them. When memory runs out anywhere on the way the layers are put back,
+// nothing is recorded, the apply returns false and the core's outOfMemory
+// says why (CFilterStage). A target of a kind the filter has no
 // variant for is snapshotted and committed unchanged; 16-bit layers have no
 // variant in any filter here.
 //
@@ -68,6 +71,9 @@ struct TFilterCore {
     CHistoryView* view = nullptr;              // null: nothing to redraw
     CFilterPreview* preview = nullptr;         // null: previews render nowhere
     TFilterCommandState* controller = nullptr; // null: no command state kept
+    // Set by an apply that failed for lack of memory (with nothing changed
+    // and nothing recorded), so the caller can say so.
+    bool outOfMemory = false;
 
     // A full redraw of the view.
     void redrawAll() const;
@@ -108,6 +114,40 @@ void setupLayerFilterScope(TFilterScope& scope, const TFilterCore& core, const C
 // Each listed layer compacted and refreshed (its mask too while the mask is
 // edited); then the view updated.
 void commitLayers(TFilterCore& core, const std::vector<int>& targets);
+
+// What an apply needs so that running out of memory anywhere in it changes
+// nothing: the grids it will filter are copied first, filtered in place, and
+// only a complete result is recorded and kept. The record is pushed with the
+// copies swapped back in, so it holds exactly what the layers held before.
+// Swaps take no memory, so neither the restore nor the record's swaps can
+// fail half-way.
+class CFilterStage {
+public:
+    CFilterStage();
+    ~CFilterStage();
+    CFilterStage(const CFilterStage&) = delete;
+    CFilterStage& operator=(const CFilterStage&) = delete;
+
+    // Copies of each target's pixel grid (while its pixels are edited, or
+    // always with `pixelsAlways`) and of its mask (while the mask is edited
+    // and `masks`). False when a copy cannot be had.
+    [[nodiscard]] bool keep(CMangaDoc& document, const std::vector<int>& targets, bool pixelsAlways,
+                            bool masks);
+    // The kept grids go back into their layers.
+    void restore();
+    // One record under the name of the layers as they were, then the
+    // filtered grids back in; false, and the layers as they were, when the
+    // record cannot be stored.
+    [[nodiscard]] bool record(TFilterCore& core, const std::vector<int>& targets, const std::string& name);
+
+private:
+    void swapAll();
+    struct TKept;
+    std::vector<TKept> m_kept;
+};
+
+// Marks the core as out of memory and answers false, for an apply to return.
+bool failForMemory(TFilterCore& core);
 
 bool hasSeveralFilterTargets(const TFilterCore& core);
 bool isCurrentLayerMaskEdited(const TFilterCore& core);

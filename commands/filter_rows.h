@@ -14,8 +14,10 @@
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
 #include "commands/filter_command.h"
+#include "image/image_base.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -170,13 +172,23 @@ bool applyRow(TFilterCore& core, const Row& row, TRule rule, bool gridScope,
     if (!core.document || !core.history)
         return false;
     const std::vector<int> targets = filterTargetLayers(*core.document);
-    if (!pushUndoLayers(core, targets, name))
-        return false;
-    // Whatever the algorithms did (or failed to do), the targets are
-    // committed and the record stays.
+    // An allocation that fails anywhere in the run, also inside a kernel
+    // that does not report it, leaves the layers as they were and records
+    // nothing.
+    CFilterStage stage;
+    if (!stage.keep(*core.document, targets, rule == TRule::pixels,
+                    rule == TRule::editTarget && Row::kinds.kMask))
+        return failForMemory(core);
+    const uint64_t failures = imageAllocFailureCount();
     for (int index : targets)
         if (CMangaLayer* layer = core.document->layerAt(index))
             applyRowToLayer(core, row, rule, gridScope, *layer, progress);
+    if (imageAllocFailureCount() != failures) {
+        stage.restore();
+        return failForMemory(core);
+    }
+    if (!stage.record(core, targets, name))
+        return failForMemory(core);
     commitLayers(core, targets);
     return true;
 }

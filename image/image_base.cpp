@@ -17,6 +17,7 @@ namespace {
 
 // Set from any thread, never cleared.
 std::atomic<bool> g_allocFailed{false};
+std::atomic<uint64_t> g_allocFailures{0};
 std::atomic<TImageAllocFailHook> g_failHook{nullptr};
 // Allocations still allowed before the countdown makes them fail; negative
 // means no countdown.
@@ -89,8 +90,10 @@ void* allocate(size_t size, size_t align)
         else if (posix_memalign(&p, align, size ? size : 1) != 0)
             p = nullptr;
     }
-    if (!p)
+    if (!p) {
         g_allocFailed.store(true, std::memory_order_relaxed);
+        g_allocFailures.fetch_add(1, std::memory_order_relaxed);
+    }
     return p;
 }
 
@@ -109,6 +112,11 @@ void* imageMalloc(size_t size)
 bool imageAllocFailed()
 {
     return g_allocFailed.load(std::memory_order_relaxed);
+}
+
+uint64_t imageAllocFailureCount()
+{
+    return g_allocFailures.load(std::memory_order_relaxed);
 }
 
 void setImageAllocFailHook(TImageAllocFailHook hook)
@@ -173,8 +181,10 @@ void* CImageBase::allocatePixelBuffer(int w, int h, double bytesPerPixel)
     void* block = nullptr;
     if (imageBufferSize(w, h, bytesPerPixel, rowBytes, bytes))
         block = allocate(bytes, kPixelAlign);
-    else
+    else {
         g_allocFailed.store(true, std::memory_order_relaxed); // refused like a failed malloc
+        g_allocFailures.fetch_add(1, std::memory_order_relaxed);
+    }
     if (block)
         setSize(w, h, bytesPerPixel);
     else

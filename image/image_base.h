@@ -26,6 +26,11 @@ namespace vemo {
 // True once any imageMalloc has failed; nothing clears it.
 bool imageAllocFailed();
 
+// How many image allocations have failed since the start, on any thread. An
+// operation that reads it before and after knows whether any of its own
+// allocations failed, also where a kernel does not say so.
+uint64_t imageAllocFailureCount();
+
 // Test hook: when set, it is asked before every imageMalloc with the byte count
 // and makes the allocation fail by returning true. nullptr removes it. The hook
 // is process-wide; tests install it through CImageAllocFailScope.

@@ -14,9 +14,11 @@
 #include "history/history_apply.h"
 #include "history/history_fixture.h"
 #include "history/undo_history.h"
+#include "image/image_base.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -88,6 +90,66 @@ TEST(BlurFilterCommands, OneNamedRecordThatUndoesBitForBit)
             undo(t.doc.get(), nullptr, &rig.history, &type);
             EXPECT_EQ(test::compareDocuments(*before, *t.doc), "") << a.name << " kind " << kind;
         }
+    }
+}
+
+// An allocation that fails anywhere in an apply (the copies the frame
+// keeps, the record, the blur's own buffers) leaves the layer and the
+// history as they were and says it ran out of memory; once enough memory is
+// there, the result is the one an unhindered apply gives.
+TEST(BlurFilterCommands, RunningOutOfMemoryAnywhereChangesNothing)
+{
+    const auto document = [] {
+        auto t = std::make_unique<TTestDocument>(kLayerType32Bit, 14);
+        t->doc->currentSelection()->clear();
+        t->doc->setCurrentLayer(0);
+        return t;
+    };
+    for (const TApply& a : kApplies) {
+        const auto reference = document();
+        TRig referenceRig(*reference->doc);
+        ASSERT_TRUE(a.apply(referenceRig.core)) << a.name;
+        // The allocations an unhindered apply makes; the failure is placed
+        // at some forty points spread over all of them, from the first on.
+        static int calls = 0;
+        calls = 0;
+        {
+            const auto counted = document();
+            TRig countedRig(*counted->doc);
+            CImageAllocFailScope count([](size_t) { return ++calls < 0; });
+            ASSERT_TRUE(a.apply(countedRig.core)) << a.name;
+        }
+        const int all = calls;
+        ASSERT_GT(all, 0) << a.name;
+        // Without memory at any of them: the layers and the history as they
+        // were. Where a parallel kernel makes fewer allocations than counted
+        // the apply may succeed, and then it gives the unhindered result.
+        int failed = 0;
+        for (int allowed = 0; allowed < all; allowed += std::max(1, all / 40)) {
+            const auto t = document();
+            TPartsBundle parts;
+            auto before = std::make_unique<CMangaDoc>(&parts);
+            test::copyDocument(*t->doc, *before);
+            TRig rig(*t->doc);
+            bool applied = false;
+            {
+                CImageAllocFailScope fail(allowed);
+                applied = a.apply(rig.core);
+            }
+            const std::string where = std::string(a.name) + " with " + std::to_string(allowed) + " of "
+                                      + std::to_string(all) + " allocations";
+            if (applied) {
+                EXPECT_FALSE(rig.core.outOfMemory) << where;
+                EXPECT_EQ(rig.history.count(), 1) << where;
+                EXPECT_EQ(test::compareDocuments(*reference->doc, *t->doc), "") << where;
+                continue;
+            }
+            ++failed;
+            EXPECT_TRUE(rig.core.outOfMemory) << where;
+            EXPECT_EQ(rig.history.count(), 0) << where;
+            EXPECT_EQ(test::compareDocuments(*before, *t->doc), "") << where;
+        }
+        EXPECT_GT(failed, 0) << a.name;
     }
 }
 

@@ -33,8 +33,12 @@ uint32_t cloudSand(CCanvasCore* canvas, int mode)
     if (!menuCommandController(canvas, committed))
         return committed;
     TFilterCore core;
-    if (!filterCoreOf(canvas, core) || !applyCloudSandFilter(core, mode, unsigned(elapsedMs()), nullptr))
+    if (!filterCoreOf(canvas, core))
         return committed;
+    if (!applyCloudSandFilter(core, mode, unsigned(elapsedMs()), nullptr)) {
+        warnWhenFilterOutOfMemory(core);
+        return committed;
+    }
     return committed | update_flag::LAYER_R | update_flag::NAVI_R | update_flag::CHILD_R;
 }
 

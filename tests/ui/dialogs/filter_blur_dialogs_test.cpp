@@ -14,7 +14,10 @@
 #include "canvas/canvas_view.h"
 #include "commands/blur_filters.h"
 #include "history/undo_history.h"
+#include "image/image_base.h"
 #include "ui/app/app_state.h"
+#include "ui/texts/message_box.h"
+#include "ui/texts/save_message_texts.h"
 #include "ui/ui_test_app.h"
 #include "filter/filter_test_util.h"
 
@@ -28,6 +31,7 @@
 #include <QtWidgets/QSlider>
 
 #include <cmath>
+#include <functional>
 
 using namespace vemo;
 
@@ -127,6 +131,33 @@ TEST_F(BlurDialogTest, MotionBlurApplyOnColourBlursTheLayerOnce)
     EXPECT_NE(layer().grid32.getPixel(kSide / 2 - 2, 10), 0xFFFFFFFFu);
     EXPECT_EQ(layer().grid32.getPixel(5, 10), 0xFFFFFFFFu);
     EXPECT_EQ(DialogFilterMotionBlur(host(), nullptr).slider()->value(), 8);
+}
+
+// Every filter dialog applies through the same wrapper: a filter that
+// cannot get its memory says so with the memory error and changes nothing.
+TEST_F(BlurDialogTest, ApplyWithoutMemoryWarnsAndChangesNothing)
+{
+    QStringList warnings;
+    const TMessageBoxHook previous = setMessageBoxHook(
+        [&warnings](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons) {
+            if (icon == QMessageBox::Warning)
+                warnings << text;
+            return QMessageBox::Ok;
+        });
+    {
+        DialogFilterMotionBlur dialog(host(), nullptr);
+        dialog.show();
+        dialog.slider()->setValue(8);
+        CImageAllocFailScope fail(0);
+        dialog.apply();
+        dialog.hide();
+    }
+    setMessageBoxHook(previous);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings.front(), saveMessageTexts(5));
+    EXPECT_TRUE(warnings.front().startsWith(QStringLiteral("Memory Error (lack of memory).")));
+    EXPECT_EQ(canvas.history()->count(), 0);
+    EXPECT_TRUE(layerUnchanged());
 }
 
 TEST_F(BlurDialogTest, LensBlurSlidersAndLabels)

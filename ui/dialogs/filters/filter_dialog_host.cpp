@@ -3,10 +3,20 @@
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
 #include "ui/dialogs/logs/debug_log.h"
+#include "ui/texts/message_box.h"
+#include "ui/texts/save_message_texts.h"
 
 #include <QtCore/QString>
+#include <QtWidgets/QApplication>
 
 namespace vemo {
+
+namespace {
+
+// "Memory Error (lack of memory)." and that the image may be too large.
+constexpr int kMemoryErrorText = 5;
+
+} // namespace
 
 bool filterCoreOf(CCanvasCore* canvas, TFilterCore& core)
 {
@@ -48,6 +58,13 @@ void runHostApply(const TFilterDialogHost& host, const QString& label, TApplyRep
     repaintIf(TApplyRepaint::AfterLog);
     if (host.endBusy)
         host.endBusy();
+    warnWhenFilterOutOfMemory(core);
+}
+
+void warnWhenFilterOutOfMemory(const TFilterCore& core)
+{
+    if (core.outOfMemory)
+        showMessageBox(QApplication::activeWindow(), QMessageBox::Warning, saveMessageTexts(kMemoryErrorText));
 }
 
 } // namespace vemo

@@ -40,8 +40,14 @@ enum class TApplyRepaint { None, BeforeLog, AfterLog };
 
 // The apply wrapper every filter dialog shares: the busy state, the
 // stopwatch, the filter with the host's progress report, the benchmark log
-// line under label and the repaint where asked; nothing without a canvas.
+// line under label, the repaint where asked and the memory warning when the
+// filter could not get its memory; nothing without a canvas.
 void runHostApply(const TFilterDialogHost& host, const QString& label, TApplyRepaint repaint,
                   const std::function<void(TFilterCore&, TProgressFunc)>& apply);
+
+// The warning of a filter that could not get its memory (the memory error
+// of saving: the image may be too large), over the active window; nothing
+// when the core's apply did not run out.
+void warnWhenFilterOutOfMemory(const TFilterCore& core);
 
 } // namespace vemo
