@@ -204,7 +204,7 @@ void DialogBench::writeImprovement(uint32_t mt, uint32_t st)
 
 void DialogBench::onClear(bool) { m_log->clear(); }
 
-void DialogBench::onUpdateView(bool)
+void DialogBench::timeViewUpdate(const QString& label, bool dirty)
 {
     vemo::CCanvasCore* core = m_hooks.currentCore();
     if (!core || !core->view())
@@ -214,22 +214,22 @@ void DialogBench::onUpdateView(bool)
     // The report and its writing fall inside the timed span.
     const auto op = [&] {
         vemo::resetStrokeTimers();
-        core->view()->updateView();
+        if (dirty)
+            core->view()->updateViewDirty();
+        else
+            core->view()->updateView();
         writeLines(vemo::strokeTimingReport());
     };
-    timePair(
-        op,
-        [&](uint32_t t) {
-            write(QStringLiteral("UpdateView (MT): ") + benchMs(t) + QStringLiteral(" ")
-                  + benchFps(t));
+    const auto done = [&](const char* threads) {
+        return [this, &label, dirty, threads](uint32_t t) {
+            QString line = label + QLatin1String(threads) + benchMs(t);
+            if (!dirty)
+                line += QStringLiteral(" ") + benchFps(t);
+            write(line);
             write(benchDashes(25));
-        },
-        [&](uint32_t t) {
-            write(QStringLiteral("UpdateView (ST): ") + benchMs(t) + QStringLiteral(" ")
-                  + benchFps(t));
-            write(benchDashes(25));
-        },
-        &mt, &st);
+        };
+    };
+    timePair(op, done(" (MT): "), done(" (ST): "), &mt, &st);
     if (mt != 0) {
         writeImprovement(mt, st);
         write(benchDashes(25));
@@ -237,35 +237,9 @@ void DialogBench::onUpdateView(bool)
     vemo::restoreCursor(cursor);
 }
 
-void DialogBench::onUpdateViewDirty(bool)
-{
-    vemo::CCanvasCore* core = m_hooks.currentCore();
-    if (!core || !core->view())
-        return;
-    const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
-    uint32_t mt = 0, st = 0;
-    const auto op = [&] {
-        vemo::resetStrokeTimers();
-        core->view()->updateViewDirty();
-        writeLines(vemo::strokeTimingReport());
-    };
-    timePair(
-        op,
-        [&](uint32_t t) {
-            write(QStringLiteral("UpdateView Dirty (MT): ") + benchMs(t));
-            write(benchDashes(25));
-        },
-        [&](uint32_t t) {
-            write(QStringLiteral("UpdateView Dirty (ST): ") + benchMs(t));
-            write(benchDashes(25));
-        },
-        &mt, &st);
-    if (mt != 0) {
-        writeImprovement(mt, st);
-        write(benchDashes(25));
-    }
-    vemo::restoreCursor(cursor);
-}
+void DialogBench::onUpdateView(bool) { timeViewUpdate(QStringLiteral("UpdateView"), false); }
+
+void DialogBench::onUpdateViewDirty(bool) { timeViewUpdate(QStringLiteral("UpdateView Dirty"), true); }
 
 void DialogBench::onUpdateViewDirty2(bool)
 {

@@ -78,6 +78,10 @@ private:
     void timePair(const std::function<void()>& op, const std::function<void(uint32_t)>& mtDone,
                   const std::function<void(uint32_t)>& stDone, uint32_t* mt, uint32_t* st);
     void writeImprovement(uint32_t mt, uint32_t st);
+    // The current view's update timed MT and ST, its report written inside
+    // the timed span; each time under its label, with the frame rate where
+    // the update is the plain repaint.
+    void timeViewUpdate(const QString& label, bool dirty);
     void theoretical(int mode, const QString& label);
 
     QTextEdit* m_log = nullptr;
