@@ -82,12 +82,12 @@ void ActionRegistry::addMenuAction(const QString& menuName, QAction* menuAction,
 void ActionRegistry::refresh(const TRuleContext& context) const
 {
     for (std::size_t i = 0; i < m_actions.size(); ++i) {
-        const TActionRow& row = actionRows()[i];
+        const TActionRowState state = actionRowState(actionRows()[i], context);
         QAction* action = m_actions[i];
-        action->setEnabled(enableAllowed(row.enable, context));
-        action->setVisible(visibleHolds(row.visible, row.parameter, context));
-        if (row.checkable && row.check != kCheckNone && row.check != kCheckByMenu)
-            action->setChecked(checkHolds(row.check, row.parameter, context));
+        action->setEnabled(state.enabled);
+        action->setVisible(state.visible);
+        if (state.setsCheck)
+            action->setChecked(state.checked);
     }
     for (const TMenuAction& m : m_menuActions)
         m.action->setEnabled(enableAllowed(m.rule, context));
@@ -136,6 +136,8 @@ void ActionRegistry::clearShortcuts() const
             m_actions[i]->setShortcut(QKeySequence());
 }
 
+namespace {
+
 void applyCommandShortcut(QAction& action, const ShortcutManager& shortcuts, const char* command)
 {
     const QKeySequence keys =
@@ -143,6 +145,8 @@ void applyCommandShortcut(QAction& action, const ShortcutManager& shortcuts, con
     if (!keys.isEmpty())
         action.setShortcut(keys);
 }
+
+} // namespace
 
 void ActionRegistry::applyShortcuts(const ShortcutManager& shortcuts) const
 {

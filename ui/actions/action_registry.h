@@ -21,11 +21,6 @@ namespace vemo {
 
 class ShortcutManager;
 
-// Gives the action the command's current binding (native key text); an
-// unbound command leaves the action's key as it is. Also for the rows the
-// Layer, Filter and Select menus build themselves.
-void applyCommandShortcut(QAction& action, const ShortcutManager& shortcuts, const char* command);
-
 class ActionRegistry {
 public:
     // Every row's action, parented to parent, with its object name, text or

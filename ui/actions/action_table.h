@@ -32,6 +32,9 @@ enum TActionGroup : int {
     kGroupSnapMenu,
     kGroupSnapRecord, // the Snap menu's saved rulers
     kGroupAnime,
+    kGroupLayer,
+    kGroupFilter,
+    kGroupSelect,
 };
 
 // Where the row's text goes: menu rows show it; the bar buttons have no
@@ -42,12 +45,19 @@ enum TTextUse : int {
     kTextIsToolTip,
 };
 
+class CCanvasCore;
 struct TCommandContext;
 
-// A row's handler: it gathers its arguments from the context (the row's
-// parameter among them), runs one command and returns the update flags of
-// the change.
+// A row's handler: it gathers its arguments from the context (the row and
+// its parameter among them), runs one command and returns the update flags
+// of the change.
 using TCommandRun = TUpdateFlags (*)(TCommandContext& context);
+// A command on a canvas core that needs nothing else (no dialog, no
+// window): 0 without a canvas or when nothing changed.
+using TCanvasCommand = TUpdateFlags (*)(CCanvasCore* canvas);
+// A rule over the current document's contents, asked only while a canvas
+// with a document is current.
+using TCanvasRule = bool (*)(const CCanvasCore& canvas);
 
 struct TActionRow {
     const char* id;        // the action's object name
@@ -66,14 +76,33 @@ struct TActionRow {
     TVisibleRule visible;
     int parameter;         // of the check or visible rule and of the handler
     TCommandRun run;       // null for a row without a command
+    // The rows that follow the document's contents (the Layer, Filter and
+    // Select menus): the canvas command their handler runs, and the rules
+    // that enable and tick them on the current canvas. A row with an
+    // enabledOn rule is disabled without a canvas, while hidden, and
+    // without a handler; a checkedOn rule decides the tick instead of check.
+    TCanvasCommand canvasCommand = nullptr;
+    TCanvasRule enabledOn = nullptr;
+    TCanvasRule checkedOn = nullptr;
 };
 
-// Every row, menus first (in menu order), then the bars' buttons. The table
-// is defined with its handlers, in ui/commands/command_table.cpp.
+// Every row: the menus' (the Layer, Filter and Select rows last), then the
+// bars' buttons. The table is defined with its handlers, in
+// ui/commands/command_table.cpp and the Layer, Filter and Select menus'
+// files beside it.
 const TActionRow* actionRows();
 std::size_t actionRowCount();
 
 // The row with this object name, or null.
 const TActionRow* findActionRow(const char* id);
+
+// A row's state as its menu shows it, from the rules.
+struct TActionRowState {
+    bool enabled = false;
+    bool checked = false;
+    bool visible = true;
+    bool setsCheck = false; // false: the row's tick is left as it is
+};
+TActionRowState actionRowState(const TActionRow& row, const TRuleContext& context);
 
 } // namespace vemo

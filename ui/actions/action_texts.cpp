@@ -4,6 +4,8 @@
 #include "ui/texts/brush_panel_texts.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/general_texts.h"
+#include "ui/texts/layer_menu_texts.h"
+#include "ui/texts/layer_texts.h"
 #include "ui/texts/menu_texts.h"
 #include "ui/texts/transform_texts.h"
 
@@ -61,6 +63,12 @@ QString actionText(TTextTable table, int id)
         return menuAnimationTexts(id);
     case kTextTableTransform:
         return transformTexts(id);
+    case kTextTableMenuLayer:
+        return menuLayerTexts(id);
+    case kTextTableLayer:
+        return layerTexts(id);
+    case kTextTableMenuSelect:
+        return menuSelectTexts(id);
     case kTextTableRotateAngle:
         return placeholder(table, id);
     case kTextTableNone:

@@ -24,6 +24,9 @@ enum TTextTable : int {
     kTextTableMenuSnap, // menuSnapTexts
     kTextTableBrushPanel, // brushPanelTexts
     kTextTableMenuAnimation, // menuAnimationTexts
+    kTextTableMenuLayer,  // menuLayerTexts: the Layer and Filter menus
+    kTextTableLayer,      // layerTexts: the Layer menu's property rows
+    kTextTableMenuSelect, // menuSelectTexts
 };
 
 // The table's text for id in the current interface language; empty where the

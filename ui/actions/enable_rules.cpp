@@ -1,5 +1,7 @@
 #include "ui/actions/enable_rules.h"
 
+#include "ui/actions/action_table.h"
+
 #include "_manga/command_rules.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -84,6 +86,8 @@ bool checkHolds(TCheckRule rule, int parameter, const TRuleContext& c)
         return c.currentTool == parameter;
     case kCheckSnapKind:
         return c.snapKind == parameter;
+    case kCheckSelectionDisplay:
+        return c.selectionDisplay == parameter;
     case kCheckNone:
     case kCheckByMenu:
     case kCheckRuleCount:
@@ -109,6 +113,25 @@ bool visibleHolds(TVisibleRule rule, int parameter, const TRuleContext& c)
         break;
     }
     return false;
+}
+
+TActionRowState actionRowState(const TActionRow& row, const TRuleContext& c)
+{
+    TActionRowState state;
+    state.visible = visibleHolds(row.visible, row.parameter, c);
+    state.enabled = enableAllowed(row.enable, c);
+    // A row that follows the document's contents is offered only where its
+    // command can run: shown, with a handler, on a current document.
+    if (row.enabledOn)
+        state.enabled = state.enabled && state.visible && row.run && c.canvas && row.enabledOn(*c.canvas);
+    if (row.checkable && row.checkedOn) {
+        state.setsCheck = true;
+        state.checked = state.visible && c.canvas && row.checkedOn(*c.canvas);
+    } else if (row.checkable && row.check != kCheckNone && row.check != kCheckByMenu) {
+        state.setsCheck = true;
+        state.checked = checkHolds(row.check, row.parameter, c);
+    }
+    return state;
 }
 
 const char* enableRuleName(TEnableRule rule)

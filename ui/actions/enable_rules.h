@@ -12,6 +12,7 @@
 
 namespace vemo {
 
+class CCanvasCore;
 class CMangaDoc;
 
 // At most this many documents are open at once (one per document slot).
@@ -20,6 +21,10 @@ constexpr int kMaxOpenDocuments = 32;
 // What the rules read; filled by the main window's refresh.
 struct TRuleContext {
     const CMangaDoc* doc = nullptr; // the current document window's, or null
+    // Its canvas core, set only while it holds a document: the rows' canvas
+    // rules read it.
+    const CCanvasCore* canvas = nullptr;
+    int selectionDisplay = 0;         // the canvas settings' selection display mode
     int openDocuments = 0;
     bool clipboardHasContent = false; // something the paste commands take
     bool canUndo = false;             // the current document's history
@@ -60,6 +65,7 @@ enum TCheckRule : int {
     kCheckTool,     // checked while the current tool is the row's parameter
     kCheckSnapKind, // checked while the snap kind is the row's parameter
     kCheckByMenu,   // the menu's own refresh sets it from what it shows
+    kCheckSelectionDisplay, // checked while the selection display mode is the parameter
     kCheckRuleCount
 };
 

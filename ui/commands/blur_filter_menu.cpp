@@ -4,6 +4,7 @@
 #include "commands/blur_filters.h"
 #include "core/timer.h"
 #include "history/update_flags.h"
+#include "ui/commands/layer_menu_commands.h"
 #include "ui/dialogs/filters/dialog_filter_lens_blur.h"
 #include "ui/dialogs/filters/dialog_filter_lines.h"
 #include "ui/dialogs/filters/dialog_filter_motion_blur.h"
@@ -96,7 +97,7 @@ constexpr TDialogRow kDialogRows[] = {
     {"action_FilterLineUrchin", runLineUrchinDialog},
 };
 
-const TDialogRow* dialogRowOf(const TLayerMenuRow& row)
+const TDialogRow* dialogRowOf(const TActionRow& row)
 {
     if (!row.id)
         return nullptr;
@@ -108,9 +109,9 @@ const TDialogRow* dialogRowOf(const TLayerMenuRow& row)
 
 } // namespace
 
-bool isBlurFilterDialogRow(const TLayerMenuRow& row) { return dialogRowOf(row) != nullptr; }
+bool isBlurFilterDialogRow(const TActionRow& row) { return dialogRowOf(row) != nullptr; }
 
-bool runBlurFilterDialog(const TLayerMenuRow& row, const TFilterDialogHost& host, QWidget* centreOver)
+bool runBlurFilterDialog(const TActionRow& row, const TFilterDialogHost& host, QWidget* centreOver)
 {
     const TDialogRow* d = dialogRowOf(row);
     return d && d->run(host, centreOver);

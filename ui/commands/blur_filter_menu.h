@@ -5,7 +5,7 @@
 // it), and Cloud and Sand, which run at once.
 #pragma once
 
-#include "ui/commands/layer_menu_commands.h"
+#include "ui/actions/action_table.h"
 
 #include <cstdint>
 
@@ -25,8 +25,8 @@ bool runLineRyusenDialog(const TFilterDialogHost& host, QWidget* centreOver);
 bool runLineUrchinDialog(const TFilterDialogHost& host, QWidget* centreOver);
 
 // The rows whose dialog one of the functions above opens, and the run.
-bool isBlurFilterDialogRow(const TLayerMenuRow& row);
-bool runBlurFilterDialog(const TLayerMenuRow& row, const TFilterDialogHost& host, QWidget* centreOver);
+bool isBlurFilterDialogRow(const TActionRow& row);
+bool runBlurFilterDialog(const TActionRow& row, const TFilterDialogHost& host, QWidget* centreOver);
 
 // "Cloud" and "Sand" on the current layer, seeded from the clock so each
 // run draws a new pattern.

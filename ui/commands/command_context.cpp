@@ -11,7 +11,7 @@ namespace vemo {
 
 CommandDocks* TCommandContext::docks() const { return host.commandDocks(); }
 
-TCommandContext commandContext(CommandHost& host, int parameter, bool checked)
+TCommandContext commandContext(CommandHost& host, int parameter, bool checked, const TActionRow* row)
 {
     CCanvasCore* canvas = host.currentCanvasCore();
     return TCommandContext{host,
@@ -20,23 +20,33 @@ TCommandContext commandContext(CommandHost& host, int parameter, bool checked)
                            *AppState::instance(),
                            &host.frame(),
                            parameter,
-                           checked};
+                           checked,
+                           row};
 }
 
-TUpdateFlags runCommand(CommandHost& host, TUpdateFlags (*run)(TCommandContext&), int parameter, bool checked)
+namespace {
+
+TUpdateFlags run(CommandHost& host, TCommandRun handler, int parameter, bool checked, const TActionRow* row)
 {
-    if (!run)
+    if (!handler)
         return 0;
-    TCommandContext context = commandContext(host, parameter, checked);
-    const TUpdateFlags flags = run(context);
+    TCommandContext context = commandContext(host, parameter, checked, row);
+    const TUpdateFlags flags = handler(context);
     if (flags != 0)
         host.mangaUpdate(flags);
     return flags;
 }
 
+} // namespace
+
+TUpdateFlags runCommand(CommandHost& host, TUpdateFlags (*handler)(TCommandContext&), int parameter, bool checked)
+{
+    return run(host, handler, parameter, checked, nullptr);
+}
+
 TUpdateFlags runCommandRow(CommandHost& host, const TActionRow& row, bool checked)
 {
-    return runCommand(host, row.run, row.parameter, checked);
+    return run(host, row.run, row.parameter, checked, &row);
 }
 
 } // namespace vemo

@@ -27,12 +27,14 @@ struct TCommandContext {
     QWidget* dialogParent; // the window
     int parameter;         // the row's: a tool, a snap kind, a list place, ...
     bool checked;          // the action's checked state as it was triggered
+    const TActionRow* row = nullptr; // the row run, or null outside the table
 
     CommandDocks* docks() const;
 };
 
 // The context of a run in host now.
-TCommandContext commandContext(CommandHost& host, int parameter = 0, bool checked = false);
+TCommandContext commandContext(CommandHost& host, int parameter = 0, bool checked = false,
+                               const TActionRow* row = nullptr);
 
 // Runs the row's handler in host, then refreshes by the flags it returns.
 // A row without a handler does nothing.

@@ -4,13 +4,18 @@
 #include "ui/commands/brush_menu_commands.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/file_edit_rows.h"
+#include "ui/commands/filter_menu_commands.h"
+#include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/help_commands.h"
 #include "ui/commands/menu_rows.h"
 #include "ui/commands/rasterize_commands.h"
+#include "ui/commands/select_menu_commands.h"
 #include "ui/commands/view_commands.h"
 
 #include <cstring>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 // The start-up bench's bare program builds as many actions from these rows
 // and links none of the handlers.
@@ -30,6 +35,8 @@ namespace {
 // Columns: id, text table, text id, English text, text use, icon, theme icon,
 // shortcut command, group, checkable, checked at start, enable rule, check
 // rule, visible rule, parameter (of the rules and the handler), handler.
+// (The canvas command and canvas rules of the Layer, Filter and Select rows
+// stay null here.)
 // The rows without a handler have no command: the environment settings
 // rows and the numbered debug rows.
 //
@@ -290,17 +297,43 @@ const TActionRow kRows[] = {
     {"UndoRedo", kTextTableGeneral, 64, nullptr, kTextIsToolTip, "icon_redo", "edit-redo", nullptr, kGroupUndo, false, false, kEnableCanRedo, kCheckNone, kVisibleAlways, 0, RUN(editRedoRow)},
 };
 
+#ifdef MARROWLARK_ROWS_WITHOUT_HANDLERS
+const std::vector<TActionRow>& allRows()
+{
+    static const std::vector<TActionRow> rows(std::begin(kRows), std::end(kRows));
+    return rows;
+}
+#else
+// This table, then the Layer, Filter and Select menus' rows, which live
+// with the canvas commands and rules they name.
+const std::vector<TActionRow>& allRows()
+{
+    static const std::vector<TActionRow> rows = [] {
+        std::vector<TActionRow> all(std::begin(kRows), std::end(kRows));
+        const std::pair<const TActionRow*, std::size_t> menus[] = {
+            {layerMenuRows(), layerMenuRowCount()},
+            {filterMenuRows(), filterMenuRowCount()},
+            {selectMenuRows(), selectMenuRowCount()},
+        };
+        for (const auto& [rows, count] : menus)
+            all.insert(all.end(), rows, rows + count);
+        return all;
+    }();
+    return rows;
+}
+#endif
+
 } // namespace
 
-const TActionRow* actionRows() { return kRows; }
+const TActionRow* actionRows() { return allRows().data(); }
 
-std::size_t actionRowCount() { return std::size(kRows); }
+std::size_t actionRowCount() { return allRows().size(); }
 
 const TActionRow* findActionRow(const char* id)
 {
     if (!id)
         return nullptr;
-    for (const TActionRow& row : kRows)
+    for (const TActionRow& row : allRows())
         if (std::strcmp(row.id, id) == 0)
             return &row;
     return nullptr;

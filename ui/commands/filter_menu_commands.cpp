@@ -8,6 +8,9 @@
 #include "commands/filter_command.h"
 #include "history/update_flags.h"
 #include "ui/commands/blur_filter_menu.h"
+#include "ui/commands/document_rows.h"
+#include "ui/commands/layer_menu_commands.h"
+#include "ui/commands/layer_menu_rows.h"
 #include "ui/dialogs/filters/colour_filter_dialogs.h"
 #include "ui/dialogs/filters/dialog_filter_bright.h"
 #include "ui/dialogs/filters/dialog_filter_gauss.h"
@@ -63,19 +66,22 @@ bool motionBlur(const CCanvasCore& c) { return one(c) && colourOrGreyPixels(c); 
 bool lensBlur(const CCanvasCore& c) { return one(c) && colourPixels(c); }
 bool lines(const CCanvasCore& c) { return one(c) && anyDepthPixels(c); }
 
-constexpr int kMenu = kLayerMenuTextMenu;
-constexpr int kNone = kLayerMenuTextNone;
-constexpr const char* kFilter = "menu_Filter";
+constexpr TTextTable kMenu = kTextTableMenuLayer;
+constexpr TTextTable kNone = kTextTableNone;
 
+// The row kinds: a row whose dialog filterDialogRow opens, a row that runs
+// its canvas command at once, a row never shown. Each with: id, English text,
+// text id (0: the English text in every language), shortcut command, (the
+// command,) the enable rule.
 #define ROW(id, english, textId, command, rule) \
-    {id, kFilter, english, textId ? kMenu : kNone, textId, command, false, false, nullptr, rule, nullptr}
+    documentRow(kGroupFilter, id, english, textId ? kMenu : kNone, textId, command, filterDialogRow, nullptr, rule)
 #define RUN(id, english, textId, command, run, rule) \
-    {id, kFilter, english, textId ? kMenu : kNone, textId, command, false, false, run, rule, nullptr}
+    documentRow(kGroupFilter, id, english, textId ? kMenu : kNone, textId, command, nullptr, run, rule)
 #define HIDDEN(id, english, textId, command, rule) \
-    {id, kFilter, english, textId ? kMenu : kNone, textId, command, false, true, nullptr, rule, nullptr}
-#define SEPARATOR {nullptr, kFilter, nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr}
+    hiddenRow(documentRow(kGroupFilter, id, english, textId ? kMenu : kNone, textId, command, nullptr, nullptr, rule))
 
-const TLayerMenuRow kRows[] = {
+// The rows in menu order; the menu layout places them.
+constexpr TActionRow kRows[] = {
     ROW("action_FilterLevel", "&Levels...", 10, "FilterLevel", colourOrGrey),
     ROW("action_FilterBright", "&Brightness/Contrast...", 77, "FilterBrightness", colourOrGreyPixels),
     ROW("action_FilterHue", "&Hue...", 11, "FilterHue", colourPixels),
@@ -83,33 +89,25 @@ const TLayerMenuRow kRows[] = {
     ROW("action_FilterPoster", "&Posterization...", 78, "FilterPoster", colourOrGrey),
     HIDDEN("action_FilterColorBalance", "&Color Balance...", 45, "FilterColorBalance", colourPixels),
     ROW("action_FilterGradMap", "&Gradation Map...", 61, "FilterGradMap", gradationMap),
-    SEPARATOR,
     RUN("action_FilterNegaPosi", "Negative-Positive Inversion", 73, "FilterNegaPosi", filterMenuNegaPosi, anyDepth),
     RUN("action_FilterMonoY", "Monochrome (Brightness)", 74, "FilterMonoY", filterMenuMonoY, colourPixels),
     RUN("action_FilterMonoRGB", "Monochrome (RGB Average)", 75, "FilterMonoRGB", filterMenuMonoRGB, colourPixels),
-    SEPARATOR,
     ROW("action_FilterChannelOp", "&Channel Operation...", 46, "FilterChannelOp", channelOp),
     ROW("action_FilterChromaticAberration", "Chromatic Aberration...", 49, "FilterChromaticAberration", colourPixels),
-    SEPARATOR,
     ROW("action_FilterUnsharpMask", "&Unsharp Mask...", 58, nullptr, colourOrGreyPixels),
-    SEPARATOR,
     ROW("action_FilterGauss", "&Gaussian Blur...", 12, "FilterGauss", colourOrGrey),
     ROW("action_FilterMotionBlur", "&Motion Blur...", 52, nullptr, motionBlur),
     HIDDEN("action_FilterRadialBlur", "&Radial Blur...", 0, nullptr, motionBlur),
     ROW("action_FilterLensBlur", "&Lens Blur...", 59, nullptr, lensBlur),
     HIDDEN("action_FilterMedian", "Median...", 0, nullptr, never),
-    SEPARATOR,
     ROW("action_FilterMosaic", "Mo&saic...", 13, "FilterMosaic", colourOrGrey),
     ROW("action_FilterExtract", "E&xtracting Lines...", 22, "FilterExtract", colourPixels),
-    SEPARATOR,
     HIDDEN("action_FilterSwirl", "Swirl...", 0, nullptr, never),
     HIDDEN("action_FilterWave", "Wave...", 0, nullptr, never),
-    SEPARATOR,
     RUN("action_FilterCloud", "Cloud", 33, "FilterCloud", filterMenuCloud, pattern),
     RUN("action_FilterSand", "Sand", 34, "FilterSand", filterMenuSand, pattern),
     ROW("action_FilterWagara", "Japanese Pattern...", 60, nullptr, anyDepthPixels),
     ROW("action_FilterNoise", "Noise...", 76, nullptr, anyDepth),
-    SEPARATOR,
     ROW("action_FilterLineConcent", "Line (Concentrated)...", 55, nullptr, lines),
     ROW("action_FilterLineRyusen", "Line (Parallel)...", 56, nullptr, lines),
     ROW("action_FilterLineUrchin", "Line (Sea Urchin Flash)...", 57, nullptr, lines),
@@ -118,7 +116,6 @@ const TLayerMenuRow kRows[] = {
 #undef ROW
 #undef RUN
 #undef HIDDEN
-#undef SEPARATOR
 
 // The colour filter rows and their dialogs.
 const struct {
@@ -133,7 +130,7 @@ const struct {
     {"action_FilterNoise", runNoiseDialog},
 };
 
-bool (*colourDialogOf(const TLayerMenuRow& row))(const TFilterDialogHost&, QWidget*)
+bool (*colourDialogOf(const TActionRow& row))(const TFilterDialogHost&, QWidget*)
 {
     for (const auto& d : kColourDialogs)
         if (row.id && std::strcmp(row.id, d.id) == 0)
@@ -154,11 +151,11 @@ uint32_t runMonoCommand(CCanvasCore* canvas, int mode)
 
 } // namespace
 
-const TLayerMenuRow* filterMenuRows() { return kRows; }
+const TActionRow* filterMenuRows() { return kRows; }
 
 std::size_t filterMenuRowCount() { return std::size(kRows); }
 
-bool isFilterDialogRow(const TLayerMenuRow& row)
+bool isFilterDialogRow(const TActionRow& row)
 {
     if (!row.id)
         return false;
@@ -169,7 +166,7 @@ bool isFilterDialogRow(const TLayerMenuRow& row)
     return colourDialogOf(row) != nullptr || isBlurFilterDialogRow(row);
 }
 
-bool runFilterDialog(const TLayerMenuRow& row, const TFilterDialogHost& host, QWidget* centreOver)
+bool runFilterDialog(const TActionRow& row, const TFilterDialogHost& host, QWidget* centreOver)
 {
     TFilterCore core;
     if (!row.id || !host.currentCore || !host.currentCore(core))
@@ -200,13 +197,6 @@ bool runFilterDialog(const TLayerMenuRow& row, const TFilterDialogHost& host, QW
     if (host.currentCore(core))
         endFilterPreview(core);
     return applied;
-}
-
-TLayerMenuRowState filterMenuRowState(const TLayerMenuRow& row, const CCanvasCore* canvas)
-{
-    TLayerMenuRowState state = layerMenuRowState(row, canvas);
-    state.enabled = state.enabled && (row.run || isFilterDialogRow(row));
-    return state;
 }
 
 TUpdateFlags filterMenuNegaPosi(CCanvasCore* canvas)

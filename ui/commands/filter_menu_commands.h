@@ -1,19 +1,19 @@
-// The Filter menu: its rows in menu order (with its separators), the rule
-// that enables each row by the current document's filter targets, and the
-// rows' commands.
+// The Filter menu: its rows of the action table, the rule that enables each
+// row by the current document's filter targets, and the rows' commands.
 //
 // The rules read: the depth class of the selected, shown, unlocked raster
 // layers (32 for 32 and 64 bits, 8 for 8 and 16, 1, or 0 for none); whether
 // exactly one such layer is selected; whether the current layer's pixels
 // (not its mask) are the edit target; whether at most one layer would be
 // filtered; whether anything is selected. A row is offered only where its
-// filter exists: one with neither a command nor a dialog stays disabled.
-// Five rows are never shown.
+// filter exists: a row that opens a dialog names one of isFilterDialogRow,
+// and one with neither a command nor a dialog stays disabled. Five rows are
+// never shown.
 #pragma once
 
 #include "history/update_flags.h"
 
-#include "ui/commands/layer_menu_commands.h"
+#include "ui/actions/action_table.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,22 +25,18 @@ namespace vemo {
 class CCanvasCore;
 struct TFilterDialogHost;
 
-const TLayerMenuRow* filterMenuRows();
+const TActionRow* filterMenuRows();
 std::size_t filterMenuRowCount();
 
 // The rows whose dialog the menu's handler opens (levels, brightness and
 // contrast, tone curve, posterization, the Gaussian blur, the gradient map
 // and the colour filters of colour_filter_dialogs.h).
-bool isFilterDialogRow(const TLayerMenuRow& row);
+bool isFilterDialogRow(const TActionRow& row);
 
 // Runs the filter dialog of a dialog row other than the gradient map on the
 // host's canvas, modal: the preview from the dialog's opening to its end,
 // and on OK the filter applied as one record. True when it was applied.
-bool runFilterDialog(const TLayerMenuRow& row, const TFilterDialogHost& host, QWidget* centreOver);
-
-// The row's state when the menu opens: every row disabled without a
-// canvas; the hidden rows never visible.
-TLayerMenuRowState filterMenuRowState(const TLayerMenuRow& row, const CCanvasCore* canvas);
+bool runFilterDialog(const TActionRow& row, const TFilterDialogHost& host, QWidget* centreOver);
 
 // "Negative-Positive Inversion", at once on every filter target.
 TUpdateFlags filterMenuNegaPosi(CCanvasCore* canvas);

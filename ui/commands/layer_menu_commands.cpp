@@ -16,6 +16,9 @@
 #include "commands/selection_fill.h"
 #include "brush/paint_state.h"
 #include "canvas/manga_event.h"
+#include "ui/commands/document_rows.h"
+#include "ui/commands/layer_menu_rows.h"
+#include "ui/commands/menu_rows.h"
 #include "ui/texts/layer_texts.h"
 
 #include <cstring>
@@ -106,7 +109,6 @@ const CMangaLayer* current(const CCanvasCore& canvas)
 }
 
 bool never(const CCanvasCore&) { return false; }
-bool always(const CCanvasCore&) { return true; }
 bool canAdd(const CCanvasCore& c) { return canAddLayer(doc(c)); }
 // The room test covers a folder with its contents too, which the command
 // duplicates as a whole.
@@ -175,85 +177,90 @@ bool isMaskingKind(const CCanvasCore& c)
     return layer && layer->is8bpp() && layer->isMasking() && layer->maskingType() == Kind;
 }
 
-constexpr int kMenu = kLayerMenuTextMenu;
-constexpr int kLayer = kLayerMenuTextLayer;
-constexpr int kNone = kLayerMenuTextNone;
+constexpr TTextTable kMenu = kTextTableMenuLayer;
+constexpr TTextTable kLayer = kTextTableLayer;
+constexpr TTextTable kNone = kTextTableNone;
 
-// Rows whose command needs a dialog's answer or is not built yet carry no
-// run function and stay disabled until they get one.
-const TLayerMenuRow kRows[] = {
-    {"action_LayerAddPen", "menu_Layer", "Add Pen", kNone, 0, nullptr, false, true, nullptr, never, nullptr},
-    {"action_LayerAddAdjust", "menu_Layer", "Add Adjust", kNone, 0, nullptr, false, true, nullptr, never, nullptr},
-    {"action_LayerAdd64", "menu_Layer", "Add 64", kNone, 0, nullptr, false, true, nullptr, never, nullptr},
-    {"action_LayerAdd32", "menu_Layer", "&Add", kMenu, 1, "LayerAdd32", false, false, layerAdd32, canAdd, nullptr},
-    {"action_LayerAdd8", "menu_Layer", "Add / &8 bit", kMenu, 15, "LayerAdd8", false, false, layerAdd8, canAdd, nullptr},
-    {"action_LayerAdd1", "menu_Layer", "Add / &1 bit", kMenu, 16, "LayerAdd1", false, false, layerAdd1, canAdd, nullptr},
-    {"action_LayerAddFolder", "menu_Layer", "Add Folder", kMenu, 20, "LayerAddFolder", false, false, layerAddFolder, canAdd, nullptr},
-    {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAddMask", "menu_Layer", "Add Mask (8 bit)", kMenu, 47, "LayerAddMask", false, false, layerAddMask, canAdd, nullptr},
-    {"action_LayerAddStencil", "menu_Layer", "Add Stencil (8 bit)", kMenu, 48, "LayerAddStencil", false, false, layerAddStencil, canAdd, nullptr},
-    {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAddLM", "menu_Layer", "Add Layer Mask", kMenu, 100, nullptr, false, true, nullptr, never, nullptr},
-    {"action_LayerRemoveLM", "menu_Layer", "Remove Layer Mask", kMenu, 101, nullptr, false, true, nullptr, never, nullptr},
-    {"action_LayerApplyLM", "menu_Layer", "Apply Layer Mask", kMenu, 102, nullptr, false, true, nullptr, never, nullptr},
-    {"action_LayerEnableLM", "menu_Layer", "Enable Layer Mask", kMenu, 103, nullptr, true, true, nullptr, never, nullptr},
-    {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerDuplicate", "menu_Layer", "Dupli&cate", kMenu, 2, "LayerDuplicate", false, false, layerDuplicate, canDuplicate, nullptr},
-    {"action_LayerMerge", "menu_Layer", "&Merge Down", kMenu, 3, "LayerMerge", false, false, layerMerge, canMerge, nullptr},
-    {"action_LayerMergeFolder", "menu_Layer", "Merge F&older", kMenu, 21, "LayerMergeFolder", false, false, layerMergeFolder, canMergeFolder, nullptr},
-    {"action_LayerCombineInFolder", "menu_Layer", "Combine &In Folder", kMenu, 53, "LayerCombineInFolder", false, false, layerCombineInFolder, canCombine, nullptr},
-    {"action_LayerRemove", "menu_Layer", "&Delete", kMenu, 4, "LayerRemove", false, false, layerRemove, canDelete, nullptr},
-    {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
+// The row kinds, each with: id, English text, text table, text id, shortcut
+// command. A row that runs its canvas command at once, with its enable rule
+// and its tick rule (a row with one is checkable):
+constexpr TActionRow runs(const char* id, const char* english, TTextTable table, int textId, const char* command,
+                          TCanvasCommand run, TCanvasRule enabled, TCanvasRule checked = nullptr)
+{
+    return documentRow(kGroupLayer, id, english, table, textId, command, nullptr, run, enabled, checked);
+}
+
+// A row whose handler asks first (a dialog), then runs its command.
+constexpr TActionRow asks(const char* id, const char* english, TTextTable table, int textId, const char* command,
+                          TCommandRun run, TCanvasRule enabled)
+{
+    return documentRow(kGroupLayer, id, english, table, textId, command, run, nullptr, enabled);
+}
+
+// A row with no command yet, never shown.
+constexpr TActionRow hidden(const char* id, const char* english, TTextTable table, int textId,
+                            bool checkable = false)
+{
+    TActionRow row = hiddenRow(documentRow(kGroupLayer, id, english, table, textId, nullptr, nullptr, nullptr, never));
+    row.checkable = checkable;
+    return row;
+}
+
+// The rows in menu order; the menu layout places them.
+constexpr TActionRow kRows[] = {
+    hidden("action_LayerAddPen", "Add Pen", kNone, 0),
+    hidden("action_LayerAddAdjust", "Add Adjust", kNone, 0),
+    hidden("action_LayerAdd64", "Add 64", kNone, 0),
+    runs("action_LayerAdd32", "&Add", kMenu, 1, "LayerAdd32", layerAdd32, canAdd),
+    runs("action_LayerAdd8", "Add / &8 bit", kMenu, 15, "LayerAdd8", layerAdd8, canAdd),
+    runs("action_LayerAdd1", "Add / &1 bit", kMenu, 16, "LayerAdd1", layerAdd1, canAdd),
+    runs("action_LayerAddFolder", "Add Folder", kMenu, 20, "LayerAddFolder", layerAddFolder, canAdd),
+    runs("action_LayerAddMask", "Add Mask (8 bit)", kMenu, 47, "LayerAddMask", layerAddMask, canAdd),
+    runs("action_LayerAddStencil", "Add Stencil (8 bit)", kMenu, 48, "LayerAddStencil", layerAddStencil, canAdd),
+    hidden("action_LayerAddLM", "Add Layer Mask", kMenu, 100),
+    hidden("action_LayerRemoveLM", "Remove Layer Mask", kMenu, 101),
+    hidden("action_LayerApplyLM", "Apply Layer Mask", kMenu, 102),
+    hidden("action_LayerEnableLM", "Enable Layer Mask", kMenu, 103, true),
+    runs("action_LayerDuplicate", "Dupli&cate", kMenu, 2, "LayerDuplicate", layerDuplicate, canDuplicate),
+    runs("action_LayerMerge", "&Merge Down", kMenu, 3, "LayerMerge", layerMerge, canMerge),
+    runs("action_LayerMergeFolder", "Merge F&older", kMenu, 21, "LayerMergeFolder", layerMergeFolder, canMergeFolder),
+    runs("action_LayerCombineInFolder", "Combine &In Folder", kMenu, 53, "LayerCombineInFolder", layerCombineInFolder, canCombine),
+    runs("action_LayerRemove", "&Delete", kMenu, 4, "LayerRemove", layerRemove, canDelete),
     // Its handler asks the merge options, then calls layerMergeAll.
-    {"action_LayerMergeAll", "menu_Layer", "Merge All...", kMenu, 30, "LayerMergeAll", false, false, nullptr, severalLayers, nullptr},
-    {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"menu_LayerProperty", "menu_Layer", "Property", kMenu, 31, nullptr, false, false, nullptr, always, nullptr},
-    {"action_LayerVisible", "menu_LayerProperty", "Visible", kLayer, kLayerTextVisible, "LayerVisible", true, false, layerVisible, hasLayer, currentFlag<&CMangaLayer::isVisible>},
-    {nullptr, "menu_LayerProperty", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerProtectAlpha", "menu_LayerProperty", "Protect Alpha", kLayer, kLayerTextProtectAlpha, "LayerPropProtect", true, false, layerProtectAlpha, isColourLayer, currentFlag<&CMangaLayer::isProtectAlpha>},
-    {"action_LayerClipping", "menu_LayerProperty", "Clipping", kLayer, kLayerTextClipping, "LayerPropClipping", true, false, layerClipping, canClip, currentFlag<&CMangaLayer::isClipping>},
-    {"action_LayerLock", "menu_LayerProperty", "Lock", kLayer, kLayerTextLock, "LayerPropLock", true, false, layerLock, hasLayer, currentFlag<&CMangaLayer::isLocked>},
-    {"action_LayerDraft", "menu_LayerProperty", "Draft", kLayer, kLayerTextDraft, "LayerPropDraft", true, false, layerDraft, hasLayer, currentFlag<&CMangaLayer::isDraft>},
-    {"menu_LayerConvert", "menu_Layer", "Conver&t", kMenu, 17, nullptr, false, false, nullptr, always, nullptr},
-    {"action_LayerConvert64", "menu_LayerConvert", "Convert to &64 bit Layer", kNone, 0, nullptr, false, true, layerConvert64, canConvert<kLayerType64Bit>, nullptr},
-    {"action_LayerConvert32", "menu_LayerConvert", "Convert to Color Layer", kMenu, 18, nullptr, false, false, layerConvert32, canConvert<kLayerType32Bit>, nullptr},
-    {"action_LayerConvert8", "menu_LayerConvert", "Convert to &8 bit Layer", kMenu, 19, nullptr, false, false, layerConvert8, canConvert<kLayerType8Bit>, nullptr},
-    {"action_LayerConvert1", "menu_LayerConvert", "Convert to 1 bit Layer", kMenu, 23, nullptr, false, false, layerConvert1, canConvert<kLayerType1Bit>, nullptr},
-    {nullptr, "menu_LayerConvert", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerConvertMask", "menu_LayerConvert", "&Mask Layer", kMenu, 50, nullptr, true, false, layerConvertMask, isEightBit, isMaskingKind<kMaskingMask>},
-    {"action_LayerConvertStencil", "menu_LayerConvert", "&Stencil Layer", kMenu, 51, nullptr, true, false, layerConvertStencil, isEightBit, isMaskingKind<kMaskingStencil>},
-    {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"menu_LayerMaterial", "menu_Layer", "Material", kMenu, 24, nullptr, false, false, nullptr, always, nullptr},
+    asks("action_LayerMergeAll", "Merge All...", kMenu, 30, "LayerMergeAll", layerMergeAllRow, severalLayers),
+    runs("action_LayerVisible", "Visible", kLayer, kLayerTextVisible, "LayerVisible", layerVisible, hasLayer, currentFlag<&CMangaLayer::isVisible>),
+    runs("action_LayerProtectAlpha", "Protect Alpha", kLayer, kLayerTextProtectAlpha, "LayerPropProtect", layerProtectAlpha, isColourLayer, currentFlag<&CMangaLayer::isProtectAlpha>),
+    runs("action_LayerClipping", "Clipping", kLayer, kLayerTextClipping, "LayerPropClipping", layerClipping, canClip, currentFlag<&CMangaLayer::isClipping>),
+    runs("action_LayerLock", "Lock", kLayer, kLayerTextLock, "LayerPropLock", layerLock, hasLayer, currentFlag<&CMangaLayer::isLocked>),
+    runs("action_LayerDraft", "Draft", kLayer, kLayerTextDraft, "LayerPropDraft", layerDraft, hasLayer, currentFlag<&CMangaLayer::isDraft>),
+    hiddenRow(runs("action_LayerConvert64", "Convert to &64 bit Layer", kNone, 0, nullptr, layerConvert64, canConvert<kLayerType64Bit>)),
+    runs("action_LayerConvert32", "Convert to Color Layer", kMenu, 18, nullptr, layerConvert32, canConvert<kLayerType32Bit>),
+    runs("action_LayerConvert8", "Convert to &8 bit Layer", kMenu, 19, nullptr, layerConvert8, canConvert<kLayerType8Bit>),
+    runs("action_LayerConvert1", "Convert to 1 bit Layer", kMenu, 23, nullptr, layerConvert1, canConvert<kLayerType1Bit>),
+    runs("action_LayerConvertMask", "&Mask Layer", kMenu, 50, nullptr, layerConvertMask, isEightBit, isMaskingKind<kMaskingMask>),
+    runs("action_LayerConvertStencil", "&Stencil Layer", kMenu, 51, nullptr, layerConvertStencil, isEightBit, isMaskingKind<kMaskingStencil>),
     // The three material rows' handlers ask their dialogs first, then call
     // layerMaterialProperty, layerMaterialDivide and layerAddPanelMaterial.
-    {"action_LayerMaterialProperty", "menu_LayerMaterial", "Property...", kMenu, 27, nullptr, false, false, nullptr, canEditFrame, nullptr},
-    {nullptr, "menu_LayerMaterial", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerMaterialDivide", "menu_LayerMaterial", "Divide...", kMenu, 28, nullptr, false, false, nullptr, canDivideFrame, nullptr},
-    {"action_LayerAddKoma", "menu_Layer", "Add Panel Material...", kMenu, 25, "LayerAddKoma", false, false, nullptr, canAddPanel, nullptr},
-    {"action_LayerRasterizeMaterial", "menu_Layer", "Rasterize Material", kMenu, 26, "LayerRasterMaterial", false, false, layerRasterizeMaterial, canRasterize, nullptr},
-    {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerFill", "menu_Layer", "&Fill", kMenu, 5, "LayerFill", false, false, layerFill, canFill, nullptr},
-    {"action_LayerClear", "menu_Layer", "Cl&ear", kMenu, 6, "LayerClear", false, false, layerClear, canClear, nullptr},
-    {"action_LayerClearThrough", "menu_Layer", "Cl&ear Through", kMenu, 72, "LayerClearThrough", false, false, layerClearThrough, selected, nullptr},
-    {nullptr, "menu_Layer", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"menu_LayerRotate", "menu_Layer", "&Rotate", kMenu, 7, nullptr, false, false, nullptr, always, nullptr},
-    {"action_LayerVertically", "menu_LayerRotate", "Flip &Vertically", kMenu, 8, "LayerVertically", false, false, run<flipLayerVertical>, canFlip, nullptr},
-    {"action_LayerHorizontally", "menu_LayerRotate", "Flip &Horizontally", kMenu, 9, "LayerHorizontally", false, false, run<flipLayerHorizontal>, canFlip, nullptr},
-    {nullptr, "menu_LayerRotate", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
+    asks("action_LayerMaterialProperty", "Property...", kMenu, 27, nullptr, layerMaterialPropertyRow, canEditFrame),
+    asks("action_LayerMaterialDivide", "Divide...", kMenu, 28, nullptr, layerMaterialDivideRow, canDivideFrame),
+    asks("action_LayerAddKoma", "Add Panel Material...", kMenu, 25, "LayerAddKoma", layerAddPanelMaterialRow, canAddPanel),
+    runs("action_LayerRasterizeMaterial", "Rasterize Material", kMenu, 26, "LayerRasterMaterial", layerRasterizeMaterial, canRasterize),
+    runs("action_LayerFill", "&Fill", kMenu, 5, "LayerFill", layerFill, canFill),
+    runs("action_LayerClear", "Cl&ear", kMenu, 6, "LayerClear", layerClear, canClear),
+    runs("action_LayerClearThrough", "Cl&ear Through", kMenu, 72, "LayerClearThrough", layerClearThrough, selected),
+    runs("action_LayerVertically", "Flip &Vertically", kMenu, 8, "LayerVertically", run<flipLayerVertical>, canFlip),
+    runs("action_LayerHorizontally", "Flip &Horizontally", kMenu, 9, "LayerHorizontally", run<flipLayerHorizontal>, canFlip),
     // Its handler asks the angle, then turns the layer.
-    {"action_LayerRotateDeg", "menu_LayerRotate", "&Designate Rotate Degree...", kMenu, 14, nullptr, false, false, nullptr, hasLayer, nullptr},
-    {"menu_LayerMove", "menu_Layer", "&Move", kMenu, 62, nullptr, false, false, nullptr, always, nullptr},
-    {"action_LayerAlign0", "menu_LayerMove", "Top Left", kMenu, 63, nullptr, false, false, layerAlign<0>, canAlign, nullptr},
-    {"action_LayerAlign1", "menu_LayerMove", "Top Center", kMenu, 64, nullptr, false, false, layerAlign<1>, canAlign, nullptr},
-    {"action_LayerAlign2", "menu_LayerMove", "Top Right", kMenu, 65, nullptr, false, false, layerAlign<2>, canAlign, nullptr},
-    {nullptr, "menu_LayerMove", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign3", "menu_LayerMove", "Center Left", kMenu, 66, nullptr, false, false, layerAlign<3>, canAlign, nullptr},
-    {"action_LayerAlign4", "menu_LayerMove", "Center", kMenu, 67, nullptr, false, false, layerAlign<4>, canAlign, nullptr},
-    {"action_LayerAlign5", "menu_LayerMove", "Center Right", kMenu, 68, nullptr, false, false, layerAlign<5>, canAlign, nullptr},
-    {nullptr, "menu_LayerMove", nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_LayerAlign6", "menu_LayerMove", "Bottom Left", kMenu, 69, nullptr, false, false, layerAlign<6>, canAlign, nullptr},
-    {"action_LayerAlign7", "menu_LayerMove", "Bottom Center", kMenu, 70, nullptr, false, false, layerAlign<7>, canAlign, nullptr},
-    {"action_LayerAlign8", "menu_LayerMove", "Bottom Right", kMenu, 71, nullptr, false, false, layerAlign<8>, canAlign, nullptr},
+    asks("action_LayerRotateDeg", "&Designate Rotate Degree...", kMenu, 14, nullptr, layerRotateRow, hasLayer),
+    runs("action_LayerAlign0", "Top Left", kMenu, 63, nullptr, layerAlign<0>, canAlign),
+    runs("action_LayerAlign1", "Top Center", kMenu, 64, nullptr, layerAlign<1>, canAlign),
+    runs("action_LayerAlign2", "Top Right", kMenu, 65, nullptr, layerAlign<2>, canAlign),
+    runs("action_LayerAlign3", "Center Left", kMenu, 66, nullptr, layerAlign<3>, canAlign),
+    runs("action_LayerAlign4", "Center", kMenu, 67, nullptr, layerAlign<4>, canAlign),
+    runs("action_LayerAlign5", "Center Right", kMenu, 68, nullptr, layerAlign<5>, canAlign),
+    runs("action_LayerAlign6", "Bottom Left", kMenu, 69, nullptr, layerAlign<6>, canAlign),
+    runs("action_LayerAlign7", "Bottom Center", kMenu, 70, nullptr, layerAlign<7>, canAlign),
+    runs("action_LayerAlign8", "Bottom Right", kMenu, 71, nullptr, layerAlign<8>, canAlign),
 };
 
 } // namespace
@@ -278,30 +285,9 @@ bool canvasTakesDialogCommand(const CCanvasCore* canvas)
     return canvas && canvas->document() && !strokeOwnsDocument(*canvas);
 }
 
-const TLayerMenuRow* layerMenuRows() { return kRows; }
+const TActionRow* layerMenuRows() { return kRows; }
 
 std::size_t layerMenuRowCount() { return std::size(kRows); }
-
-const TLayerMenuRow* findLayerMenuRow(const char* id)
-{
-    if (!id)
-        return nullptr;
-    for (const TLayerMenuRow& row : kRows)
-        if (row.id && std::strcmp(row.id, id) == 0)
-            return &row;
-    return nullptr;
-}
-
-TLayerMenuRowState layerMenuRowState(const TLayerMenuRow& row, const CCanvasCore* canvas)
-{
-    TLayerMenuRowState state;
-    state.visible = !row.hidden;
-    if (row.hidden || !canvas || !canvas->document())
-        return state;
-    state.enabled = row.enabled(*canvas);
-    state.checked = row.checked && row.checked(*canvas);
-    return state;
-}
 
 TUpdateFlags layerAdd32(CCanvasCore* canvas) { return run<addOfKind<kAddLayer32>>(canvas); }
 TUpdateFlags layerAdd8(CCanvasCore* canvas) { return run<addOfKind<kAddLayer8>>(canvas); }

@@ -1,6 +1,5 @@
-// The Layer menu: its rows in menu order (with the separators and submenu
-// titles the menu shows), the command behind each row, and the rule that
-// enables, ticks and shows each row when the menu opens.
+// The Layer menu: its rows of the action table, the command behind each row,
+// and the rule that enables and ticks each row on the current document.
 //
 // A command takes the current document window's canvas core and returns the
 // update flags of the change (0 when nothing changed, also without a
@@ -11,6 +10,7 @@
 #pragma once
 
 #include "history/update_flags.h"
+#include "ui/actions/action_table.h"
 
 #include "commands/layer_commands.h"
 
@@ -22,44 +22,10 @@ namespace vemo {
 class CCanvasCore;
 class CMangaEvent;
 
-enum TLayerMenuTextTable : int {
-    kLayerMenuTextNone = 0, // the English text in every language
-    kLayerMenuTextMenu = 1, // menuLayerTexts
-    kLayerMenuTextLayer = 2, // layerTexts (the Property rows)
-    kLayerMenuTextSelect = 3, // menuSelectTexts
-};
-
-struct TLayerMenuRow {
-    // The action's object name; "menu_..." for a submenu title; null for a
-    // separator.
-    const char* id;
-    const char* menu; // the menu that holds the row
-    const char* english;
-    int textTable; // TLayerMenuTextTable
-    int textId;
-    const char* shortcutCommand; // null when the row has none
-    bool checkable;
-    bool hidden; // never shown, though the menu holds it
-    // Null where the row opens a dialog first (its handler in
-    // layer_menu_rows.h gathers the arguments) or has no command yet.
-    TUpdateFlags (*run)(CCanvasCore* canvas);
-    bool (*enabled)(const CCanvasCore& canvas);
-    bool (*checked)(const CCanvasCore& canvas); // null for a row without a tick
-};
-
-const TLayerMenuRow* layerMenuRows();
+// The Layer menu's rows of the action table (their places in the menu are
+// in the menu layout).
+const TActionRow* layerMenuRows();
 std::size_t layerMenuRowCount();
-const TLayerMenuRow* findLayerMenuRow(const char* id);
-
-struct TLayerMenuRowState {
-    bool enabled = false;
-    bool checked = false;
-    bool visible = true;
-};
-
-// The row's state as the menu shows it when it opens: every row disabled
-// and unticked without a canvas; the hidden rows never visible.
-TLayerMenuRowState layerMenuRowState(const TLayerMenuRow& row, const CCanvasCore* canvas);
 
 // The canvas's worker holds queued pen events: the interface must not touch
 // the document until they are drawn.

@@ -6,6 +6,7 @@
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
+#include "ui/commands/document_rows.h"
 #include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
@@ -26,14 +27,6 @@ namespace {
 constexpr int kGeneralTextExpand = 60;
 constexpr int kGeneralTextContract = 61;
 
-TUpdateFlags tableRow(TCommandContext& context, const TLayerMenuRow* rows, std::size_t count)
-{
-    if (context.parameter < 0 || std::size_t(context.parameter) >= count)
-        return 0;
-    const TLayerMenuRow& row = rows[context.parameter];
-    return row.run && context.canvas ? row.run(context.canvas) : 0;
-}
-
 void putBackTransform(CommandHost& host)
 {
     if (WidgetCanvas* canvas = host.currentCanvas())
@@ -50,9 +43,11 @@ TUpdateFlags materialDialog(TCommandContext& context, uint32_t (*dialog)(QWidget
 
 } // namespace
 
-TUpdateFlags layerTableRow(TCommandContext& c) { return tableRow(c, layerMenuRows(), layerMenuRowCount()); }
-TUpdateFlags filterTableRow(TCommandContext& c) { return tableRow(c, filterMenuRows(), filterMenuRowCount()); }
-TUpdateFlags selectTableRow(TCommandContext& c) { return tableRow(c, selectMenuRows(), selectMenuRowCount()); }
+TUpdateFlags canvasCommandRow(TCommandContext& context)
+{
+    const TActionRow* row = context.row;
+    return row && row->canvasCommand && context.canvas ? row->canvasCommand(context.canvas) : 0;
+}
 
 TUpdateFlags layerMergeAllRow(TCommandContext& context)
 {
@@ -76,9 +71,9 @@ TUpdateFlags layerRotateRow(TCommandContext& context)
 
 TUpdateFlags filterDialogRow(TCommandContext& context)
 {
-    if (context.parameter < 0 || std::size_t(context.parameter) >= filterMenuRowCount())
+    if (!context.row || !context.row->id)
         return 0;
-    const TLayerMenuRow& row = filterMenuRows()[context.parameter];
+    const TActionRow& row = *context.row;
     CommandHost& window = context.host;
     if (std::strcmp(row.id, "action_FilterGradMap") == 0) {
         if (CommandDocks* docks = window.commandDocks())

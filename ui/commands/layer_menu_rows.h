@@ -1,7 +1,7 @@
-// The Layer, Filter and Select menus' handlers: what their actions run, with
-// the flags of the change returned to the runner. A plain row runs its
-// table's canvas command (parameter: its place in its table); the rows that
-// ask first open their dialog here.
+// The Layer, Filter and Select menus' handlers for the rows that ask first:
+// each opens its dialog, then runs the row's command, with the flags of the
+// change returned to the runner. A plain row runs its canvas command
+// through canvasCommandRow (document_rows.h).
 #pragma once
 
 #include "history/update_flags.h"
@@ -9,13 +9,6 @@
 namespace vemo {
 
 struct TCommandContext;
-
-// The row of layerMenuRows(), filterMenuRows() or selectMenuRows() at the
-// parameter, on the current canvas; nothing without one or for a row whose
-// command is a dialog.
-TUpdateFlags layerTableRow(TCommandContext& context);
-TUpdateFlags filterTableRow(TCommandContext& context);
-TUpdateFlags selectTableRow(TCommandContext& context);
 
 // The options asked, then the merge under the wait cursor.
 TUpdateFlags layerMergeAllRow(TCommandContext& context);
@@ -25,10 +18,9 @@ TUpdateFlags layerMaterialPropertyRow(TCommandContext& context);
 TUpdateFlags layerMaterialDivideRow(TCommandContext& context);
 TUpdateFlags layerRotateRow(TCommandContext& context);
 
-// The filter dialog of the filterMenuRows() row at the parameter: the
-// preview on the current canvas while it is open, OK applies the filter as
-// one record. The gradient map runs the docks' gradient editor as its
-// dialog.
+// The filter dialog of the row run: the preview on the current canvas while
+// it is open, OK applies the filter as one record. The gradient map runs the
+// docks' gradient editor as its dialog.
 TUpdateFlags filterDialogRow(TCommandContext& context);
 
 // Parameter: 1 expand, 0 contract; the dialog's amount, once a transform in

@@ -1,5 +1,6 @@
 #include "ui/commands/program_context.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"
 #include "ui/app/app_state.h"
@@ -49,6 +50,7 @@ TRuleContext programRuleContext()
     TRuleContext context;
     if (const CCanvasCore* canvas = currentCanvasCore()) {
         context.doc = canvas->document();
+        context.canvas = context.doc ? canvas : nullptr;
         context.canUndo = canvas->canUndo();
         context.canRedo = canvas->canRedo();
         context.recordingLapse = WidgetCanvas::recordsTimeLapse(canvas);
@@ -61,7 +63,23 @@ TRuleContext programRuleContext()
     context.snapKind = app.snapState()->snapKind();
     context.snapSettingMode = app.snapState()->settingPoints;
     context.snapCurvePoints = int(app.snapState()->curvePoints.size());
+    if (const CCanvasSettings* settings = app.canvasSettings())
+        context.selectionDisplay = settings->selectionDisplay;
     return context;
+}
+
+TRuleContext canvasRuleContext(const CCanvasCore* canvas, const CCanvasSettings* settings)
+{
+    TRuleContext context;
+    context.doc = canvas ? canvas->document() : nullptr;
+    context.canvas = context.doc ? canvas : nullptr;
+    context.selectionDisplay = settings ? settings->selectionDisplay : 0;
+    return context;
+}
+
+TActionRowState canvasRowState(const TActionRow& row, const CCanvasCore* canvas, const CCanvasSettings* settings)
+{
+    return actionRowState(row, canvasRuleContext(canvas, settings));
 }
 
 } // namespace vemo

@@ -2,6 +2,7 @@
 // document window's canvas core and the rule context of the menus.
 #pragma once
 
+#include "ui/actions/action_table.h"
 #include "ui/actions/enable_rules.h"
 
 #include <functional>
@@ -9,6 +10,7 @@
 namespace vemo {
 
 class CCanvasCore;
+class CCanvasSettings;
 
 // The current document window's canvas core; null while none is current.
 CCanvasCore* currentCanvasCore();
@@ -19,5 +21,12 @@ void setCurrentCanvasCoreSource(std::function<CCanvasCore*()> source);
 // The rule context of this moment: the current document and its history,
 // the open document count, the clipboard, the tool and the snap.
 TRuleContext programRuleContext();
+
+// What the rules read of a canvas alone (its document, and the selection
+// display of settings, which may be null): the state a row's menu shows with
+// that canvas current.
+TRuleContext canvasRuleContext(const CCanvasCore* canvas, const CCanvasSettings* settings = nullptr);
+TActionRowState canvasRowState(const TActionRow& row, const CCanvasCore* canvas,
+                               const CCanvasSettings* settings = nullptr);
 
 } // namespace vemo

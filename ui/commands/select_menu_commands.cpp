@@ -13,6 +13,10 @@
 #include "commands/select_commands.h"
 #include "history/history_apply.h"
 #include "history/undo_history.h"
+#include "ui/commands/document_rows.h"
+#include "ui/commands/layer_menu_commands.h"
+#include "ui/commands/layer_menu_rows.h"
+#include "ui/panels/tool_options/select_option_bar.h"
 
 #include <cstring>
 #include <iterator>
@@ -47,7 +51,6 @@ const CMangaLayer* current(const CCanvasCore& canvas)
     return doc(canvas).layerCount() ? doc(canvas).currentLayer() : nullptr;
 }
 
-bool never(const CCanvasCore&) { return false; }
 bool always(const CCanvasCore&) { return true; }
 bool selected(const CCanvasCore& c) { return hasSelection(doc(c)); }
 bool layerGivesSelection(const CCanvasCore& c)
@@ -68,38 +71,62 @@ bool rasterWithSelection(const CCanvasCore& c)
     return layer && layer->isRaster() && hasSelection(doc(c));
 }
 
-constexpr int kSel = kLayerMenuTextSelect;
-constexpr int kNone = kLayerMenuTextNone;
-constexpr const char* kMenu = "menu_Select";
+constexpr TTextTable kSel = kTextTableMenuSelect;
 
-// The expand, contract and border rows open their dialog first: the menu's
-// handler gathers the answer and calls the command with it. Transform and
-// mesh transform start the canvas's transform and have no command here.
-const TLayerMenuRow kRows[] = {
-    {"action_SelectAll", kMenu, "&All", kSel, 1, "SelectAll", false, false, selectMenuAll, always, nullptr},
-    {"action_SelectDeselect", kMenu, "&Deselect", kSel, 2, "SelectDeselect", false, false, selectMenuDeselect, selected, nullptr},
-    {"action_SelectInverse", kMenu, "&Inverse", kSel, 3, "SelectInverse", false, false, selectMenuInverse, selected, nullptr},
-    {nullptr, kMenu, nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_SelectExpand", kMenu, "&Expand...", kSel, 4, "SelectExpand", false, false, nullptr, selected, nullptr},
-    {"action_SelectContract", kMenu, "&Contract...", kSel, 5, "SelectContract", false, false, nullptr, selected, nullptr},
-    {nullptr, kMenu, nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_SelectFromOpacity", kMenu, "Create Selection from Layer / &Opacity", kSel, 6, "SelectFromOpacity", false, false, selectMenuFromOpacity, layerGivesSelection, nullptr},
-    {"action_SelectFromBrightness", kMenu, "Create Selection from Layer / &Brightness", kSel, 7, "SelectFromBrightness", false, false, selectMenuFromBrightness, layerGivesSelection, nullptr},
-    {"action_SelectFore", kMenu, "Select &Foreground Color Range", kSel, 12, nullptr, false, false, selectMenuForeColour, always, nullptr},
-    {nullptr, kMenu, nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_SelectHighlight", kMenu, "&Highlight Outside", kSel, 11, "SelectHighlight", true, false, nullptr, always, nullptr},
-    {nullptr, kMenu, nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    {"action_SelectBorder", kMenu, "Draw Selection &Border...", kSel, 9, "SelectBorder", false, false, nullptr, rasterWithSelection, nullptr},
-    {nullptr, kMenu, nullptr, kNone, 0, nullptr, false, false, nullptr, never, nullptr},
-    // Their handlers start the box on the canvas window (or commit it).
-    {"action_SelectTransform", kMenu, "&Transform", kSel, 8, "SelectTransform", false, false, nullptr, canTransform, nullptr},
-    {"action_SelectMesh", kMenu, "&Mesh Transform", kSel, 10, "SelectMesh", false, false, nullptr, canTransform, nullptr},
-};
-
-bool isHighlightRow(const TLayerMenuRow& row)
+// The row kinds, each with: id, English text, text id, shortcut command. A
+// row that runs its canvas command at once, with its enable rule:
+constexpr TActionRow runs(const char* id, const char* english, int textId, const char* command,
+                          TCanvasCommand run, TCanvasRule enabled)
 {
-    return row.id && std::strcmp(row.id, "action_SelectHighlight") == 0;
+    return documentRow(kGroupSelect, id, english, kSel, textId, command, nullptr, run, enabled);
 }
+
+// A row whose handler asks first or starts the canvas's transform box,
+// given the parameter.
+constexpr TActionRow asks(const char* id, const char* english, int textId, const char* command, TCommandRun run,
+                          int parameter, TCanvasRule enabled)
+{
+    TActionRow row = documentRow(kGroupSelect, id, english, kSel, textId, command, run, nullptr, enabled);
+    row.parameter = parameter;
+    return row;
+}
+
+// "&Highlight Outside" needs no document: it is ticked while the selection
+// shows as outline and tint.
+constexpr TActionRow highlightRow()
+{
+    TActionRow row = documentRow(kGroupSelect, "action_SelectHighlight", "&Highlight Outside", kSel, 11,
+                                 "SelectHighlight", selectHighlightRow, nullptr, nullptr);
+    row.enable = kEnableAlways;
+    row.checkable = true;
+    row.check = kCheckSelectionDisplay;
+    row.parameter = kSelectionDisplayTint;
+    return row;
+}
+
+// The rows in menu order; the menu layout places them. The expand,
+// contract and border rows open their dialog first, then call the command
+// with the answer.
+constexpr TActionRow kRows[] = {
+    runs("action_SelectAll", "&All", 1, "SelectAll", selectMenuAll, always),
+    runs("action_SelectDeselect", "&Deselect", 2, "SelectDeselect", selectMenuDeselect, selected),
+    runs("action_SelectInverse", "&Inverse", 3, "SelectInverse", selectMenuInverse, selected),
+    asks("action_SelectExpand", "&Expand...", 4, "SelectExpand", selectAmountRow, 1, selected),
+    asks("action_SelectContract", "&Contract...", 5, "SelectContract", selectAmountRow, 0, selected),
+    runs("action_SelectFromOpacity", "Create Selection from Layer / &Opacity", 6, "SelectFromOpacity",
+         selectMenuFromOpacity, layerGivesSelection),
+    runs("action_SelectFromBrightness", "Create Selection from Layer / &Brightness", 7, "SelectFromBrightness",
+         selectMenuFromBrightness, layerGivesSelection),
+    runs("action_SelectFore", "Select &Foreground Color Range", 12, nullptr, selectMenuForeColour, always),
+    highlightRow(),
+    asks("action_SelectBorder", "Draw Selection &Border...", 9, "SelectBorder", selectBorderRow, 0,
+         rasterWithSelection),
+    // They start the box on the canvas window (or commit it).
+    asks("action_SelectTransform", "&Transform", 8, "SelectTransform", selectTransformRow, kSelectTransformPlain,
+         canTransform),
+    asks("action_SelectMesh", "&Mesh Transform", 10, "SelectMesh", selectTransformRow, kSelectTransformMesh,
+         canTransform),
+};
 
 TUpdateFlags selectionMorph(CCanvasCore* canvas, int pixels, bool round, bool grow)
 {
@@ -114,21 +141,9 @@ TUpdateFlags selectionMorph(CCanvasCore* canvas, int pixels, bool round, bool gr
 
 } // namespace
 
-const TLayerMenuRow* selectMenuRows() { return kRows; }
+const TActionRow* selectMenuRows() { return kRows; }
 
 std::size_t selectMenuRowCount() { return std::size(kRows); }
-
-TLayerMenuRowState selectMenuRowState(const TLayerMenuRow& row, const CCanvasCore* canvas,
-                                      const CCanvasSettings* settings)
-{
-    if (isHighlightRow(row)) {
-        TLayerMenuRowState state;
-        state.enabled = true;
-        state.checked = settings && settings->selectionDisplay == kSelectionDisplayTint;
-        return state;
-    }
-    return layerMenuRowState(row, canvas);
-}
 
 TUpdateFlags selectMenuAll(CCanvasCore* canvas) { return runMenuCommand<selectionCommand<selectAll>>(canvas); }
 TUpdateFlags selectMenuDeselect(CCanvasCore* canvas) { return runMenuCommand<selectionCommand<selectClear>>(canvas); }

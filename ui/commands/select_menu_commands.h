@@ -1,17 +1,16 @@
-// The Select menu: its rows in menu order (with its separators), the command
-// behind each row and the rule that enables and ticks it when the menu opens;
+// The Select menu: its rows of the action table, the command behind each row
+// and the rule that enables it on the current document.
 //
-// The rows share the Layer menu's row type, so the same builder makes both
-// menus. A command takes the current canvas core and returns the update
-// flags of the change (0 when nothing changed or there is no canvas); it does
-// nothing while a stroke owns the document, and commits a floating paste or
+// A command takes the current canvas core and returns the update flags of
+// the change (0 when nothing changed or there is no canvas); it does nothing
+// while a stroke owns the document, and commits a floating paste or
 // transform first. "&Highlight Outside" is the one row that needs no canvas:
-// it flips the selection display of the canvas settings.
+// it flips the selection display of the canvas settings, and is ticked by it.
 #pragma once
 
 #include "history/update_flags.h"
 
-#include "ui/commands/layer_menu_commands.h"
+#include "ui/actions/action_table.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,14 +20,8 @@ namespace vemo {
 class CCanvasCore;
 class CCanvasSettings;
 
-const TLayerMenuRow* selectMenuRows();
+const TActionRow* selectMenuRows();
 std::size_t selectMenuRowCount();
-
-// The row's state as the menu shows it: without a canvas every row is
-// disabled but "&Highlight Outside", which is enabled and ticked by the
-// display mode of the settings (null settings: unticked).
-TLayerMenuRowState selectMenuRowState(const TLayerMenuRow& row, const CCanvasCore* canvas,
-                                      const CCanvasSettings* settings);
 
 // ---- The rows' commands
 

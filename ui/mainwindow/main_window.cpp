@@ -171,7 +171,8 @@ void MainWindow::installChrome()
     m_nullBar = findChild<QToolBar*>(QStringLiteral("NullBar"));
     m_registry->connectRows(
         [this](const vemo::TActionRow& row, bool checked) { (void)vemo::runCommandRow(*this, row, checked); });
-    const QStringList missing = vemo::connectMenuRefreshes(*menuBar(), *this);
+    const QStringList missing = vemo::connectMenuRefreshes(
+        *menuBar(), *this, [this] { m_registry->refresh(vemo::programRuleContext()); });
     if (!missing.isEmpty())
         qWarning("Marrowlark: no main window slot for %s", qPrintable(missing.join(QStringLiteral(", "))));
 }
@@ -196,15 +197,11 @@ void MainWindow::registerShortcutCommands()
 void MainWindow::clearShortcuts()
 {
     m_registry->clearShortcuts();
-    if (m_docks)
-        m_docks->applyRowShortcuts(nullptr);
 }
 
 void MainWindow::applyShortcuts()
 {
     m_registry->applyShortcuts(vemo::UIRegistry::instance()->shortcuts);
-    if (m_docks)
-        m_docks->applyRowShortcuts(&vemo::UIRegistry::instance()->shortcuts);
 }
 
 void MainWindow::setupShortcuts()

@@ -73,7 +73,7 @@ public:
     static MainWindow* instance();
 
     WidgetCentral* widgetCentral() const override { return m_central; }
-    // The docked panels and the Layer menu (main_window_docks.h).
+    // The docked panels (main_window_docks.h).
     MainWindowDocks* docks() const { return m_docks.get(); }
     vemo::CommandDocks* commandDocks() const override;
     QMainWindow& frame() const override { return const_cast<MainWindow&>(*this); }

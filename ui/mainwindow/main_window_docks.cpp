@@ -16,18 +16,8 @@
 #include "ui/app/app_state.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/command_context.h"
-#include "ui/commands/layer_menu_commands.h"
-#include "ui/commands/layer_menu_rows.h"
 #include "ui/commands/menu_rows.h"
-#include "ui/commands/filter_menu_commands.h"
-#include "ui/commands/select_menu_commands.h"
-#include "ui/panels/tool_options/select_option_bar.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
-#include "ui/dialogs/layer_merge/dialog_layer_merge.h"
-#include "ui/dialogs/layer_rotation/dialog_layer_rotate.h"
-#include "ui/dialogs/material_divide/dialog_material_divide.h"
-#include "ui/dialogs/material_prop/dialog_material_prop.h"
-#include "ui/dialogs/selection/dialog_selection_amounts.h"
 #include "ui/mainwindow/command_guards.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/mainwindow/preference_hooks.h"
@@ -49,24 +39,17 @@
 #include "ui/panels/palette/widget_palette.h"
 #include "ui/panels/reference/widget_reference.h"
 #include "ui/texts/dialog_texts.h"
-#include "ui/texts/layer_menu_texts.h"
-#include "ui/texts/layer_texts.h"
 #include "ui/texts/menu_texts.h"
 
-#include <QtCore/QHash>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QScrollArea>
 
-#include <cstring>
 #include <initializer_list>
 
 namespace {
 
-constexpr int kLayerMenuTitleId = 0;
-constexpr int kFilterMenuTitleId = 32;
 // The Window menu's rows that show and hide the docks name them too.
 constexpr int kWindowTextColor = 3;
 constexpr int kWindowTextBrushPreview = 4;
@@ -82,46 +65,6 @@ constexpr int kWindowTextColorHistory = 18;
 QString dockTitle(int windowTextId)
 {
     return vemo::menuWindowTexts(windowTextId).remove(QLatin1Char('&'));
-}
-
-// A row's text: the English table's own (with its access keys) in English,
-// else the row's text table in the interface language.
-QString rowText(const vemo::TLayerMenuRow& row)
-{
-    const bool english = vemo::UiLanguage::instance()->language() == 0;
-    if (row.textTable == vemo::kLayerMenuTextMenu && !english)
-        return vemo::menuLayerTexts(row.textId);
-    if (row.textTable == vemo::kLayerMenuTextLayer && !english)
-        return vemo::layerTexts(row.textId);
-    if (row.textTable == vemo::kLayerMenuTextSelect && !english)
-        return vemo::menuSelectTexts(row.textId);
-    return QString::fromUtf8(row.english);
-}
-
-QString layerMenuTitle()
-{
-    return vemo::UiLanguage::instance()->language() == 0 ? QStringLiteral("&Layer")
-                                                         : vemo::menuLayerTexts(kLayerMenuTitleId);
-}
-
-QString filterMenuTitle()
-{
-    return vemo::UiLanguage::instance()->language() == 0 ? QStringLiteral("Filte&r")
-                                                         : vemo::menuLayerTexts(kFilterMenuTitleId);
-}
-
-QString selectMenuTitle()
-{
-    return vemo::UiLanguage::instance()->language() == 0 ? QStringLiteral("&Select")
-                                                         : vemo::menuSelectTexts(0);
-}
-
-void applyRowState(QAction* action, const vemo::TLayerMenuRowState& state)
-{
-    action->setEnabled(state.enabled);
-    if (action->isCheckable())
-        action->setChecked(state.checked);
-    action->setVisible(state.visible);
 }
 
 // The navigator's tool bar through the canvas window's view commands; all
@@ -159,9 +102,6 @@ MainWindowDocks::MainWindowDocks(MainWindow& window)
         const size_t i = size_t(m_currentGradient);
         return m_currentGradient >= 0 && i < m_gradients.size() ? &m_gradients[i] : nullptr;
     });
-    buildLayerMenu();
-    buildFilterMenu();
-    buildSelectMenu();
 }
 
 MainWindowDocks::~MainWindowDocks()
@@ -406,142 +346,3 @@ bool MainWindowDocks::saveBrushLists() const
     const bool erasers = saveBrushList(*m_erasers, paths.eraserNew);
     return brushes && erasers;
 }
-
-QMenu* MainWindowDocks::buildRowMenu(const QString& name, const QString& title, const QString& after,
-                                     const vemo::TLayerMenuRow* rows, std::size_t count, vemo::TCommandRun run,
-                                     RowList& built)
-{
-    QMenuBar* bar = m_window.menuBar();
-    auto* top = new QMenu(title, bar);
-    top->setObjectName(name);
-    QAction* before = nullptr;
-    const QList<QAction*> menus = bar->actions();
-    for (int i = 0; i < menus.size(); ++i)
-        if (menus[i]->menu() && menus[i]->menu()->objectName() == after && i + 1 < menus.size())
-            before = menus[i + 1];
-    bar->insertMenu(before, top);
-
-    QHash<QString, QMenu*> menusByName{{name, top}};
-    for (std::size_t i = 0; i < count; ++i) {
-        const vemo::TLayerMenuRow& row = rows[i];
-        QMenu* menu = menusByName.value(QString::fromLatin1(row.menu), top);
-        if (!row.id) {
-            menu->addSeparator();
-            continue;
-        }
-        const QString id = QString::fromLatin1(row.id);
-        QAction* action = nullptr;
-        if (id.startsWith(QLatin1String("menu_"))) {
-            QMenu* sub = menu->addMenu(rowText(row));
-            sub->setObjectName(id);
-            menusByName.insert(id, sub);
-            action = sub->menuAction();
-        } else {
-            action = menu->addAction(rowText(row));
-            action->setObjectName(id);
-            action->setCheckable(row.checkable);
-            const int place = int(i);
-            QObject::connect(action, &QAction::triggered, top, [this, run, place](bool checked) {
-                (void)vemo::runCommand(m_window, run, place, checked);
-            });
-        }
-        built.emplace_back(action, &row);
-    }
-    return top;
-}
-
-void MainWindowDocks::applyRowShortcuts(const vemo::ShortcutManager* shortcuts)
-{
-    for (const RowList* rows : {&m_layerRows, &m_filterRows, &m_selectRows})
-        for (const auto& [action, row] : *rows) {
-            if (!row->shortcutCommand)
-                continue;
-            if (shortcuts)
-                vemo::applyCommandShortcut(*action, *shortcuts, row->shortcutCommand);
-            else
-                action->setShortcut(QKeySequence());
-        }
-}
-
-void MainWindowDocks::buildLayerMenu()
-{
-    // The Layer menu goes right after Edit, the Select menu after it.
-    m_layerMenu = buildRowMenu(QStringLiteral("menu_Layer"), layerMenuTitle(), QStringLiteral("menu_Edit"),
-                               vemo::layerMenuRows(), vemo::layerMenuRowCount(), vemo::layerTableRow, m_layerRows);
-    QObject::connect(m_layerMenu, &QMenu::aboutToShow, m_layerMenu, [this] { refreshLayerMenu(); });
-    // The rows that ask first run their dialog's handler.
-    const std::pair<const char*, vemo::TCommandRun> dialogs[] = {
-        {"action_LayerMergeAll", vemo::layerMergeAllRow},
-        {"action_LayerAddKoma", vemo::layerAddPanelMaterialRow},
-        {"action_LayerMaterialProperty", vemo::layerMaterialPropertyRow},
-        {"action_LayerMaterialDivide", vemo::layerMaterialDivideRow},
-        {"action_LayerRotateDeg", vemo::layerRotateRow},
-    };
-    for (const auto& [action, row] : m_layerRows)
-        for (const auto& [id, run] : dialogs)
-            if (action->objectName() == QLatin1String(id))
-                connectRun(action, m_layerMenu, run, 0);
-}
-
-void MainWindowDocks::connectRun(QAction* action, QObject* context, vemo::TCommandRun run, int parameter)
-{
-    QObject::connect(action, &QAction::triggered, context, [this, run, parameter](bool checked) {
-        (void)vemo::runCommand(m_window, run, parameter, checked);
-    });
-}
-
-void MainWindowDocks::buildFilterMenu()
-{
-    m_filterMenu = buildRowMenu(QStringLiteral("menu_Filter"), filterMenuTitle(), QStringLiteral("menu_Layer"),
-                                vemo::filterMenuRows(), vemo::filterMenuRowCount(), vemo::filterTableRow, m_filterRows);
-    QObject::connect(m_filterMenu, &QMenu::aboutToShow, m_filterMenu, [this] { refreshFilterMenu(); });
-    for (std::size_t i = 0; i < m_filterRows.size(); ++i)
-        if (vemo::isFilterDialogRow(*m_filterRows[i].second))
-            connectRun(m_filterRows[i].first, m_filterMenu, vemo::filterDialogRow,
-                       int(m_filterRows[i].second - vemo::filterMenuRows()));
-}
-
-void MainWindowDocks::refreshFilterMenu()
-{
-    const vemo::CCanvasCore* canvas = m_window.currentCanvasCore();
-    for (const auto& [action, row] : m_filterRows)
-        applyRowState(action, vemo::filterMenuRowState(*row, canvas));
-}
-
-void MainWindowDocks::buildSelectMenu()
-{
-    m_selectMenu = buildRowMenu(QStringLiteral("menu_Select"), selectMenuTitle(), QStringLiteral("menu_Filter"),
-                                vemo::selectMenuRows(), vemo::selectMenuRowCount(), vemo::selectTableRow, m_selectRows);
-    QObject::connect(m_selectMenu, &QMenu::aboutToShow, m_selectMenu, [this] { refreshSelectMenu(); });
-    // The rows that ask first, the transforms and the highlight run their
-    // own handlers.
-    for (const auto& [action, row] : m_selectRows) {
-        const QString id = action->objectName();
-        if (id == QLatin1String("action_SelectExpand") || id == QLatin1String("action_SelectContract"))
-            connectRun(action, m_selectMenu, vemo::selectAmountRow, id == QLatin1String("action_SelectExpand"));
-        else if (id == QLatin1String("action_SelectBorder"))
-            connectRun(action, m_selectMenu, vemo::selectBorderRow, 0);
-        else if (id == QLatin1String("action_SelectTransform") || id == QLatin1String("action_SelectMesh"))
-            connectRun(action, m_selectMenu, vemo::selectTransformRow,
-                       id == QLatin1String("action_SelectMesh") ? vemo::kSelectTransformMesh
-                                                                : vemo::kSelectTransformPlain);
-        if (row->checkable)
-            connectRun(action, m_selectMenu, vemo::selectHighlightRow, 0);
-    }
-}
-
-void MainWindowDocks::refreshLayerMenu()
-{
-    const vemo::CCanvasCore* canvas = m_window.currentCanvasCore();
-    for (const auto& [action, row] : m_layerRows)
-        applyRowState(action, vemo::layerMenuRowState(*row, canvas));
-}
-
-void MainWindowDocks::refreshSelectMenu()
-{
-    const vemo::CCanvasCore* canvas = m_window.currentCanvasCore();
-    const vemo::CCanvasSettings* settings = AppState::instance()->canvasSettings();
-    for (const auto& [action, row] : m_selectRows)
-        applyRowState(action, vemo::selectMenuRowState(*row, canvas, settings));
-}
-

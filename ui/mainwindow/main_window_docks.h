@@ -1,12 +1,11 @@
-// The main window's docked panels and the Layer menu: built once by the
-// constructor before the saved layout is restored, so restoreState finds
+// The main window's docked panels: built once by the constructor before the
+// saved layout is restored, so restoreState finds
 // each dock by its object name ("DockLayer", "DockBrush", "DockBrushControl",
 // "DockBrushSize", ...). The brush and
 // eraser lists are read from their files at start and written at close.
 #pragma once
 
 #include "brush/gradient.h"
-#include "ui/actions/action_table.h"
 #include "ui/commands/command_host.h"
 
 #include <QtCore/QObject>
@@ -33,22 +32,16 @@ class WidgetColorHistory;
 class WidgetNavi;
 class WidgetPalette;
 class WidgetReference;
-struct TLayerMenuRow;
-class ShortcutManager;
 } // namespace vemo
 
 class MainWindowDocks final : public vemo::CommandDocks {
 public:
-    // Builds the docks into window and the Layer menu into its menu bar,
-    // after the Edit menu.
+    // Builds the docks into window.
     explicit MainWindowDocks(MainWindow& window);
     ~MainWindowDocks() override;
 
     vemo::LayerPanel* layerPanel() const override { return m_layerPanel; }
     QDockWidget* layerDock() const { return m_layerDock; }
-    QMenu* layerMenu() const { return m_layerMenu; }
-    QMenu* selectMenu() const { return m_selectMenu; }
-    QMenu* filterMenu() const { return m_filterMenu; }
     WidgetBrush* brushPanel() const override { return m_brushPanel; }
     vemo::WidgetColor* colorPanel() const override { return m_colorPanel; }
     vemo::WidgetPalette* palettePanel() const override { return m_palettePanel; }
@@ -85,18 +78,6 @@ public:
     // written (that file keeps what it held).
     bool saveBrushLists() const override;
 
-    // Every Layer menu row's state from the current canvas, as the menu
-    // shows it when it opens.
-    void refreshLayerMenu();
-    // The same for the Select and Filter menus.
-    void refreshSelectMenu();
-    void refreshFilterMenu();
-
-    // The keys of the Layer, Filter and Select rows that carry a shortcut
-    // command: every such key removed (null), or each given its command's
-    // binding.
-    void applyRowShortcuts(const vemo::ShortcutManager* shortcuts);
-
 private:
     void buildLayerDock();
     // A dock of the window holding content (none yet when null), titled by
@@ -115,28 +96,10 @@ private:
     // grad.xml, or the built-in set when it is missing, empty or damaged (a
     // damaged file is kept beside it as grad.xml.damaged).
     void loadGradients();
-    void buildLayerMenu();
-    void buildSelectMenu();
-    void buildFilterMenu();
-    using RowList = std::vector<std::pair<QAction*, const vemo::TLayerMenuRow*>>;
-    // A menu of the bar, right after the menu named after, holding the rows
-    // (their submenus made as the rows name them); each action row runs the
-    // table's handler with its place in the table when triggered.
-    QMenu* buildRowMenu(const QString& name, const QString& title, const QString& after,
-                        const vemo::TLayerMenuRow* rows, std::size_t count, vemo::TCommandRun run,
-                        RowList& built);
-    // The action runs the handler in the window, through the one runner.
-    void connectRun(QAction* action, QObject* context, vemo::TCommandRun run, int parameter);
 
     MainWindow& m_window;
     vemo::LayerPanel* m_layerPanel = nullptr;
     QDockWidget* m_layerDock = nullptr;
-    QMenu* m_layerMenu = nullptr;
-    RowList m_layerRows;
-    QMenu* m_filterMenu = nullptr;
-    RowList m_filterRows;
-    QMenu* m_selectMenu = nullptr;
-    RowList m_selectRows;
     std::unique_ptr<CBrushListData> m_brushes;
     std::unique_ptr<CBrushListData> m_erasers;
     WidgetBrush* m_brushPanel = nullptr;

@@ -263,18 +263,13 @@ void MainWindow::refreshEditMenu()
 void MainWindow::refreshAllMenus()
 {
     // One refresh sets every row of the action table, whichever menu holds
-    // it, so the File menu's (which also shows the recent lists) covers all
-    // of those; the View and Animation menus then set the states their
-    // rules leave to them, and the Layer, Filter and Select menus have rows
-    // of their own.
+    // it (the Layer, Filter and Select rows by their canvas rules), so the
+    // File menu's (which also shows the recent lists) covers all of those;
+    // the View and Animation menus then set the states their rules leave to
+    // them.
     onFileMenu();
     vemo::applyViewMenuStates(*this, *m_registry);
     vemo::applyAnimeMenuStates(*this, *m_registry);
-    if (m_docks) {
-        m_docks->refreshLayerMenu();
-        m_docks->refreshFilterMenu();
-        m_docks->refreshSelectMenu();
-    }
 }
 
 void MainWindow::heapSecure()

@@ -57,15 +57,18 @@ void retranslateMenuTitles(QMenuBar& bar)
     }
 }
 
-QStringList connectMenuRefreshes(QMenuBar& bar, QObject& receiver)
+QStringList connectMenuRefreshes(QMenuBar& bar, QObject& receiver, const std::function<void()>& rulesRefresh)
 {
     static const QMetaMethod aboutToShow = QMetaMethod::fromSignal(&QMenu::aboutToShow);
     QStringList missing;
     for (std::size_t i = 0; i < menuSpecCount(); ++i) {
         const TMenuSpec& spec = menuSpecs()[i];
-        if (!spec.refresh)
-            continue;
         QMenu* menu = bar.findChild<QMenu*>(QLatin1String(spec.name), Qt::FindDirectChildrenOnly);
+        if (!spec.refresh) {
+            if (menu && rulesRefresh && !spec.parent)
+                QObject::connect(menu, &QMenu::aboutToShow, &receiver, rulesRefresh);
+            continue;
+        }
         const int index = receiver.metaObject()->indexOfSlot(QByteArray(spec.refresh) + "()");
         if (!menu || index < 0) {
             missing << QLatin1String(spec.refresh) + QStringLiteral("()");

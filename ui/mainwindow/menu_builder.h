@@ -7,6 +7,8 @@ class QObject;
 
 #include <QtCore/QStringList>
 
+#include <functional>
+
 namespace vemo {
 
 class ActionRegistry;
@@ -23,7 +25,8 @@ void buildMenus(QMenuBar& bar, ActionRegistry& registry);
 void retranslateMenuTitles(QMenuBar& bar);
 
 // Connects each top-level menu's aboutToShow() to receiver's refresh slot of
-// the layout; returns the refresh slots receiver lacks.
-QStringList connectMenuRefreshes(QMenuBar& bar, QObject& receiver);
+// the layout, and a menu without one to rulesRefresh when it is given;
+// returns the refresh slots receiver lacks.
+QStringList connectMenuRefreshes(QMenuBar& bar, QObject& receiver, const std::function<void()>& rulesRefresh = {});
 
 } // namespace vemo

@@ -46,6 +46,68 @@ const TMenuEntry kEdit[] = {
     kSeparator, act("action_EditResolution"), act("action_EditResize"),
 };
 
+const TMenuEntry kLayer[] = {
+    act("action_LayerAddPen"), act("action_LayerAddAdjust"), act("action_LayerAdd64"), act("action_LayerAdd32"),
+    act("action_LayerAdd8"), act("action_LayerAdd1"), act("action_LayerAddFolder"), kSeparator,
+    act("action_LayerAddMask"), act("action_LayerAddStencil"), kSeparator,
+    act("action_LayerAddLM"), act("action_LayerRemoveLM"), act("action_LayerApplyLM"), act("action_LayerEnableLM"),
+    kSeparator,
+    act("action_LayerDuplicate"), act("action_LayerMerge"), act("action_LayerMergeFolder"),
+    act("action_LayerCombineInFolder"), act("action_LayerRemove"), kSeparator,
+    act("action_LayerMergeAll"), kSeparator,
+    sub("menu_LayerProperty"), sub("menu_LayerConvert"), kSeparator,
+    sub("menu_LayerMaterial"), act("action_LayerAddKoma"), act("action_LayerRasterizeMaterial"), kSeparator,
+    act("action_LayerFill"), act("action_LayerClear"), act("action_LayerClearThrough"), kSeparator,
+    sub("menu_LayerRotate"), sub("menu_LayerMove"),
+};
+
+const TMenuEntry kLayerProperty[] = {
+    act("action_LayerVisible"), kSeparator, act("action_LayerProtectAlpha"), act("action_LayerClipping"),
+    act("action_LayerLock"), act("action_LayerDraft"),
+};
+
+const TMenuEntry kLayerConvert[] = {
+    act("action_LayerConvert64"), act("action_LayerConvert32"), act("action_LayerConvert8"),
+    act("action_LayerConvert1"), kSeparator, act("action_LayerConvertMask"), act("action_LayerConvertStencil"),
+};
+
+const TMenuEntry kLayerMaterial[] = {
+    act("action_LayerMaterialProperty"), kSeparator, act("action_LayerMaterialDivide"),
+};
+
+const TMenuEntry kLayerRotate[] = {
+    act("action_LayerVertically"), act("action_LayerHorizontally"), kSeparator, act("action_LayerRotateDeg"),
+};
+
+const TMenuEntry kLayerMove[] = {
+    act("action_LayerAlign0"), act("action_LayerAlign1"), act("action_LayerAlign2"), kSeparator,
+    act("action_LayerAlign3"), act("action_LayerAlign4"), act("action_LayerAlign5"), kSeparator,
+    act("action_LayerAlign6"), act("action_LayerAlign7"), act("action_LayerAlign8"),
+};
+
+const TMenuEntry kFilter[] = {
+    act("action_FilterLevel"), act("action_FilterBright"), act("action_FilterHue"), act("action_FilterToneCurve"),
+    act("action_FilterPoster"), act("action_FilterColorBalance"), act("action_FilterGradMap"), kSeparator,
+    act("action_FilterNegaPosi"), act("action_FilterMonoY"), act("action_FilterMonoRGB"), kSeparator,
+    act("action_FilterChannelOp"), act("action_FilterChromaticAberration"), kSeparator,
+    act("action_FilterUnsharpMask"), kSeparator,
+    act("action_FilterGauss"), act("action_FilterMotionBlur"), act("action_FilterRadialBlur"),
+    act("action_FilterLensBlur"), act("action_FilterMedian"), kSeparator,
+    act("action_FilterMosaic"), act("action_FilterExtract"), kSeparator,
+    act("action_FilterSwirl"), act("action_FilterWave"), kSeparator,
+    act("action_FilterCloud"), act("action_FilterSand"), act("action_FilterWagara"), act("action_FilterNoise"),
+    kSeparator,
+    act("action_FilterLineConcent"), act("action_FilterLineRyusen"), act("action_FilterLineUrchin"),
+};
+
+const TMenuEntry kSelect[] = {
+    act("action_SelectAll"), act("action_SelectDeselect"), act("action_SelectInverse"), kSeparator,
+    act("action_SelectExpand"), act("action_SelectContract"), kSeparator,
+    act("action_SelectFromOpacity"), act("action_SelectFromBrightness"), act("action_SelectFore"), kSeparator,
+    act("action_SelectHighlight"), kSeparator, act("action_SelectBorder"), kSeparator,
+    act("action_SelectTransform"), act("action_SelectMesh"),
+};
+
 const TMenuEntry kColor[] = {
     act("action_ColorTrans"), kSeparator, act("action_ColorSwap"), act("action_ColorInitialize"),
     kSeparator, act("action_ColorSelectedPalette"), kSeparator, act("action_ColorRestore"), kSeparator,
@@ -155,6 +217,21 @@ const TMenuSpec kMenus[] = {
     {"menu_FileLapse", "menu_File", "&Time-lapse", kTextTableMenuFile, 27, kEnableDocument, nullptr,
      ENTRIES(kFileLapse)},
     {"menu_Edit", nullptr, "&Edit", kTextTableMenuEdit, 0, kEnableAlways, "onEditMenu", ENTRIES(kEdit)},
+    // The Layer, Filter and Select menus' rows follow the document's
+    // contents: the rules' refresh sets them as the menus open.
+    {"menu_Layer", nullptr, "&Layer", kTextTableMenuLayer, 0, kEnableAlways, nullptr, ENTRIES(kLayer)},
+    {"menu_LayerProperty", "menu_Layer", "Property", kTextTableMenuLayer, 31, kEnableDocument, nullptr,
+     ENTRIES(kLayerProperty)},
+    {"menu_LayerConvert", "menu_Layer", "Conver&t", kTextTableMenuLayer, 17, kEnableDocument, nullptr,
+     ENTRIES(kLayerConvert)},
+    {"menu_LayerMaterial", "menu_Layer", "Material", kTextTableMenuLayer, 24, kEnableDocument, nullptr,
+     ENTRIES(kLayerMaterial)},
+    {"menu_LayerRotate", "menu_Layer", "&Rotate", kTextTableMenuLayer, 7, kEnableDocument, nullptr,
+     ENTRIES(kLayerRotate)},
+    {"menu_LayerMove", "menu_Layer", "&Move", kTextTableMenuLayer, 62, kEnableDocument, nullptr,
+     ENTRIES(kLayerMove)},
+    {"menu_Filter", nullptr, "Filte&r", kTextTableMenuLayer, 32, kEnableAlways, nullptr, ENTRIES(kFilter)},
+    {"menu_Select", nullptr, "&Select", kTextTableMenuSelect, 0, kEnableAlways, nullptr, ENTRIES(kSelect)},
     {"menu_Snap", nullptr, "S&nap", kTextTableMenuSnap, 0, kEnableAlways, "onSnapMenu", ENTRIES(kSnap)},
     {"menu_Color", nullptr, "&Color", kTextTableMenuColor, 0, kEnableAlways, "onColorMenu", ENTRIES(kColor)},
     {"menu_Brush", nullptr, "&Brush", kTextTableDialog, 2100, kEnableAlways, "onBrushMenu", ENTRIES(kBrush)},

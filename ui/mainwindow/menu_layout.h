@@ -28,7 +28,9 @@ struct TMenuSpec {
     TTextTable table;     // with textId: the localised title
     int textId;
     TEnableRule enable;   // a submenu's own enabled rule
-    const char* refresh;  // a top-level menu's refresh slot, run before it opens
+    // A top-level menu's refresh slot, run before it opens; null: the rules'
+    // refresh alone.
+    const char* refresh;
     const TMenuEntry* entries;
     std::size_t entryCount;
 };

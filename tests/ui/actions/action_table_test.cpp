@@ -13,9 +13,14 @@ using namespace vemo;
 // rows that have no command), and the flags that go together agree.
 TEST(ActionTable, EveryRowHasItsRuleAndHandler)
 {
+    // The numbered debug rows, and the Layer and Filter rows whose command
+    // is not built yet (never shown).
     const std::set<std::string> kWithoutCommand = {
         "action_HelpDebug0", "action_HelpDebug1", "action_HelpDebug2", "action_HelpDebug3",
-        "action_HelpDebug4"};
+        "action_HelpDebug4", "action_LayerAddPen", "action_LayerAddAdjust", "action_LayerAdd64",
+        "action_LayerAddLM", "action_LayerRemoveLM", "action_LayerApplyLM", "action_LayerEnableLM",
+        "action_FilterColorBalance", "action_FilterRadialBlur", "action_FilterMedian", "action_FilterSwirl",
+        "action_FilterWave"};
     std::set<std::string> ids;
     for (std::size_t i = 0; i < actionRowCount(); ++i) {
         const TActionRow& row = actionRows()[i];
@@ -23,7 +28,14 @@ TEST(ActionTable, EveryRowHasItsRuleAndHandler)
         EXPECT_TRUE(ids.insert(row.id).second) << "twice";
         EXPECT_NE(enableRuleName(row.enable), nullptr);
         EXPECT_EQ(row.run == nullptr, kWithoutCommand.count(row.id) == 1);
-        EXPECT_EQ(row.check != kCheckNone, row.checkable && row.group != kGroupFile);
+        // A row without a command has no state to tick.
+        if (!kWithoutCommand.count(row.id)) {
+            EXPECT_EQ(row.check != kCheckNone || row.checkedOn, row.checkable && row.group != kGroupFile);
+        }
+        EXPECT_FALSE(row.check != kCheckNone && row.checkedOn) << "one tick rule";
+        if (row.run == nullptr || kWithoutCommand.count(row.id)) {
+            EXPECT_EQ(row.visible == kVisibleNever, row.group == kGroupLayer || row.group == kGroupFilter);
+        }
         EXPECT_EQ(row.textUse == kTextIsLabel, row.english != nullptr);
         EXPECT_FALSE(row.checkedAtStart && !row.checkable);
         EXPECT_EQ(findActionRow(row.id), &row);

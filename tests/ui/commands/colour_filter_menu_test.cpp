@@ -6,6 +6,7 @@
 #include "history/undo_history.h"
 #include "ui/app/app_state.h"
 #include "ui/commands/filter_menu_commands.h"
+#include "ui/commands/program_context.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 
 using namespace vemo;
 
-const TLayerMenuRow* rowOf(const char* id)
+const TActionRow* rowOf(const char* id)
 {
     for (std::size_t i = 0; i < filterMenuRowCount(); ++i)
         if (filterMenuRows()[i].id && std::strcmp(filterMenuRows()[i].id, id) == 0)
@@ -35,11 +36,11 @@ TEST(ColourFilterMenu, RowsAreOfferedOnAColourLayer)
                 {"action_FilterChromaticAberration", true}, {"action_FilterMosaic", true},
                 {"action_FilterExtract", true},      {"action_FilterNoise", true}};
     for (const auto& r : rows) {
-        const TLayerMenuRow* row = rowOf(r.id);
+        const TActionRow* row = rowOf(r.id);
         ASSERT_NE(row, nullptr) << r.id;
-        EXPECT_TRUE(filterMenuRowState(*row, &core).enabled) << r.id;
+        EXPECT_TRUE(canvasRowState(*row, &core).enabled) << r.id;
         EXPECT_EQ(isFilterDialogRow(*row), r.dialog) << r.id;
-        EXPECT_EQ(row->run != nullptr, !r.dialog) << r.id;
+        EXPECT_EQ(row->canvasCommand != nullptr, !r.dialog) << r.id;
     }
 }
 
@@ -54,7 +55,7 @@ TEST(ColourFilterMenu, MonochromeRowsRunAtOnce)
         ASSERT_TRUE(core.initDocument32(32, 32, 0));
         CMangaLayer& layer = *core.document()->currentLayer();
         layer.grid32.fill(0xFFFF0000u);
-        const uint32_t flags = rowOf(r.id)->run(&core);
+        const uint32_t flags = rowOf(r.id)->canvasCommand(&core);
         EXPECT_NE(flags, 0u) << r.id;
         EXPECT_EQ(layer.grid32.getPixel(5, 5), r.grey) << r.id;
         EXPECT_EQ(core.history()->count(), 1) << r.id;

@@ -7,6 +7,7 @@
 #include "canvas/canvas_core.h"
 #include "ui/app/app_state.h"
 #include "ui/commands/filter_menu_commands.h"
+#include "ui/commands/program_context.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,8 @@ std::set<std::string> allowed(const std::function<void(CMangaDoc&)>& build)
     build(*core.document());
     std::set<std::string> ids;
     for (std::size_t i = 0; i < filterMenuRowCount(); ++i) {
-        const TLayerMenuRow& row = filterMenuRows()[i];
-        if (row.id && !row.hidden && row.enabled(core))
+        const TActionRow& row = filterMenuRows()[i];
+        if (row.id && row.visible != kVisibleNever && row.enabledOn(core))
             ids.insert(row.id);
     }
     return ids;
@@ -91,14 +92,14 @@ TEST(FilterMenu, HiddenRowsNeverShowAndRowsWithoutAFilterStayDisabled)
     ASSERT_TRUE(core.initDocument32(64, 64, 0));
     int shown = 0;
     for (std::size_t i = 0; i < filterMenuRowCount(); ++i) {
-        const TLayerMenuRow& row = filterMenuRows()[i];
+        const TActionRow& row = filterMenuRows()[i];
         if (!row.id)
             continue;
-        EXPECT_EQ(row.hidden, kHidden.count(row.id) == 1) << row.id;
-        EXPECT_FALSE(filterMenuRowState(row, nullptr).enabled) << row.id;
-        const TLayerMenuRowState state = filterMenuRowState(row, &core);
-        EXPECT_EQ(state.visible, !row.hidden) << row.id;
-        EXPECT_EQ(state.enabled, !row.hidden && (row.run || isFilterDialogRow(row))) << row.id;
+        EXPECT_EQ((row.visible == kVisibleNever), kHidden.count(row.id) == 1) << row.id;
+        EXPECT_FALSE(canvasRowState(row, nullptr).enabled) << row.id;
+        const TActionRowState state = canvasRowState(row, &core);
+        EXPECT_EQ(state.visible, row.visible != kVisibleNever) << row.id;
+        EXPECT_EQ(state.enabled, row.visible != kVisibleNever && (row.canvasCommand || isFilterDialogRow(row))) << row.id;
         ++shown;
     }
     EXPECT_EQ(shown, 29);

@@ -11,6 +11,8 @@
 #include "support/wait_until.h"
 #include "ui/app/app_state.h"
 #include "ui/commands/layer_menu_commands.h"
+#include "ui/commands/program_context.h"
+#include "ui/mainwindow/menu_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,7 @@ struct Canvas {
             build(*core.document());
     }
     CMangaDoc& doc() { return *core.document(); }
-    TLayerMenuRowState state(const char* id) { return layerMenuRowState(*findLayerMenuRow(id), &core); }
+    TActionRowState state(const char* id) { return canvasRowState(*findActionRow(id), &core); }
     CCanvasCore core{AppState::instance()};
 };
 
@@ -42,6 +44,18 @@ void addEight(CMangaDoc& doc, int maskingKind)
     doc.setCurrentLayer(pos);
 }
 
+// The menu of the layout that places the row, or null.
+const char* menuHolding(const char* id)
+{
+    for (std::size_t m = 0; m < menuSpecCount(); ++m)
+        for (std::size_t e = 0; e < menuSpecs()[m].entryCount; ++e) {
+            const TMenuEntry& entry = menuSpecs()[m].entries[e];
+            if (entry.kind == kEntryAction && std::strcmp(entry.name, id) == 0)
+                return menuSpecs()[m].name;
+        }
+    return nullptr;
+}
+
 const char* const kHiddenRows[] = {"action_LayerAddPen", "action_LayerAddAdjust", "action_LayerAdd64",
                                    "action_LayerAddLM", "action_LayerRemoveLM", "action_LayerApplyLM",
                                    "action_LayerEnableLM", "action_LayerConvert64"};
@@ -49,19 +63,19 @@ const char* const kHiddenRows[] = {"action_LayerAddPen", "action_LayerAddAdjust"
 TEST(LayerMenu, WithoutADocumentEveryRowIsDisabledAndTheHiddenRowsNeverShow)
 {
     for (size_t i = 0; i < layerMenuRowCount(); ++i) {
-        const TLayerMenuRow& row = layerMenuRows()[i];
-        const TLayerMenuRowState state = layerMenuRowState(row, nullptr);
+        const TActionRow& row = layerMenuRows()[i];
+        const TActionRowState state = canvasRowState(row, nullptr);
         EXPECT_FALSE(state.enabled) << (row.id ? row.id : "separator");
         EXPECT_FALSE(state.checked);
-        if (row.run) {
-            EXPECT_EQ(row.run(nullptr), 0u) << row.id;
+        if (row.canvasCommand) {
+            EXPECT_EQ(row.canvasCommand(nullptr), 0u) << row.id;
         }
     }
     Canvas canvas;
     for (const char* id : kHiddenRows) {
-        const TLayerMenuRow* row = findLayerMenuRow(id);
+        const TActionRow* row = findActionRow(id);
         ASSERT_NE(row, nullptr) << id;
-        EXPECT_FALSE(layerMenuRowState(*row, nullptr).visible) << id;
+        EXPECT_FALSE(canvasRowState(*row, nullptr).visible) << id;
         EXPECT_FALSE(canvas.state(id).visible) << id;
         EXPECT_FALSE(canvas.state(id).enabled) << id;
     }
@@ -71,15 +85,15 @@ TEST(LayerMenu, EveryShownActionRowHasItsText)
 {
     int shown = 0;
     for (size_t i = 0; i < layerMenuRowCount(); ++i) {
-        const TLayerMenuRow& row = layerMenuRows()[i];
+        const TActionRow& row = layerMenuRows()[i];
         if (!row.id)
             continue;
         EXPECT_NE(row.english, nullptr) << row.id;
-        EXPECT_NE(row.menu, nullptr) << row.id;
-        if (!row.hidden) {
-            EXPECT_EQ(row.checkable, row.checked != nullptr) << row.id;
+        EXPECT_NE(menuHolding(row.id), nullptr) << row.id;
+        if (row.visible != kVisibleNever) {
+            EXPECT_EQ(row.checkable, row.checkedOn != nullptr) << row.id;
         }
-        shown += !row.hidden;
+        shown += row.visible != kVisibleNever;
     }
     EXPECT_GT(shown, 0);
 }
@@ -128,7 +142,7 @@ TEST(LayerMenu, RowsFollowTheCurrentLayer)
     };
     for (const Case& c : cases) {
         Canvas canvas(c.build);
-        const TLayerMenuRowState state = canvas.state(c.id);
+        const TActionRowState state = canvas.state(c.id);
         EXPECT_EQ(state.enabled, c.enabled) << c.what << ": " << c.id;
         EXPECT_EQ(state.checked, c.checked) << c.what << ": " << c.id;
         EXPECT_TRUE(state.visible);
@@ -192,12 +206,12 @@ TEST(LayerMenu, CommandRowsChangeTheDocumentWithOneRecord)
     settings.undoLayerVisibility = 1;
     for (const Case& c : cases) {
         Canvas canvas(c.build);
-        const TLayerMenuRow* row = findLayerMenuRow(c.id);
+        const TActionRow* row = findActionRow(c.id);
         ASSERT_NE(row, nullptr) << c.id;
-        ASSERT_NE(row->run, nullptr) << c.id;
+        ASSERT_NE(row->canvasCommand, nullptr) << c.id;
         EXPECT_TRUE(canvas.state(c.id).enabled) << c.id;
         const int records = canvas.core.history()->count();
-        EXPECT_NE(row->run(&canvas.core), 0u) << c.id;
+        EXPECT_NE(row->canvasCommand(&canvas.core), 0u) << c.id;
         EXPECT_TRUE(c.done(canvas.doc())) << c.id;
         EXPECT_EQ(canvas.core.history()->count(), records + 1) << c.id;
     }

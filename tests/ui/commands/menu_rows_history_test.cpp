@@ -19,6 +19,7 @@
 #include "ui/commands/edit_commands.h"
 #include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/layer_menu_commands.h"
+#include "ui/commands/program_context.h"
 #include "ui/commands/select_menu_commands.h"
 #include "ui/dialogs/filters/dialog_filter_bright.h"
 #include "ui/dialogs/filters/dialog_filter_level.h"
@@ -137,18 +138,7 @@ struct RowCase {
     std::function<bool(Canvas&)> done; // what the command made of the document
 };
 
-const TLayerMenuRow* findRow(const char* id)
-{
-    if (const TLayerMenuRow* row = findLayerMenuRow(id))
-        return row;
-    for (std::size_t i = 0; i < selectMenuRowCount(); ++i)
-        if (selectMenuRows()[i].id && std::strcmp(selectMenuRows()[i].id, id) == 0)
-            return &selectMenuRows()[i];
-    for (std::size_t i = 0; i < filterMenuRowCount(); ++i)
-        if (filterMenuRows()[i].id && std::strcmp(filterMenuRows()[i].id, id) == 0)
-            return &filterMenuRows()[i];
-    return nullptr;
-}
+const TActionRow* findRow(const char* id) { return findActionRow(id); }
 
 uint8_t selected(Canvas& c, int x, int y) { return c.doc().currentSelection()->mask.getPixel(x, y); }
 CMangaLayer& cur(Canvas& c) { return *c.doc().currentLayer(); }
@@ -299,24 +289,24 @@ TEST(MenuRowsHistory, EveryCommandRowIsReversibleExactly)
     std::set<std::string> covered;
     for (const RowCase& c : cases()) {
         SCOPED_TRACE(c.id);
-        const TLayerMenuRow* row = findRow(c.id);
+        const TActionRow* row = findRow(c.id);
         ASSERT_NE(row, nullptr);
-        ASSERT_NE(row->run, nullptr);
+        ASSERT_NE(row->canvasCommand, nullptr);
         covered.insert(c.id);
         Canvas canvas;
         c.setup(canvas);
         // A hidden row is never enabled in the menu; its own rule says
         // whether its command applies.
-        EXPECT_TRUE(row->hidden ? row->enabled(canvas.core)
-                                : selectMenuRowState(*row, &canvas.core, &settings).enabled);
-        expectOneExactRecord(canvas, [&] { return row->run(&canvas.core); }, c.done);
+        EXPECT_TRUE(row->visible == kVisibleNever ? row->enabledOn(canvas.core)
+                                                  : canvasRowState(*row, &canvas.core, &settings).enabled);
+        expectOneExactRecord(canvas, [&] { return row->canvasCommand(&canvas.core); }, c.done);
     }
     settings.undoLayerVisibility = recordVisibility;
 
     // No command row of either menu is left out of the table.
-    const auto check = [&](const TLayerMenuRow* rows, std::size_t n) {
+    const auto check = [&](const TActionRow* rows, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i)
-            if (rows[i].id && rows[i].run) {
+            if (rows[i].id && rows[i].canvasCommand) {
                 EXPECT_TRUE(covered.count(rows[i].id)) << rows[i].id;
             }
     };
@@ -381,27 +371,27 @@ TEST(MenuRowsHistory, SelectRowsFollowTheDocument)
     for (const auto& r : rows) {
         Canvas canvas;
         r.setup(canvas);
-        EXPECT_EQ(selectMenuRowState(*findRow(r.id), &canvas.core, &settings).enabled, r.enabled) << r.id;
+        EXPECT_EQ(canvasRowState(*findRow(r.id), &canvas.core, &settings).enabled, r.enabled) << r.id;
     }
     // Without a document only the highlight is enabled; its tick follows
     // the display mode.
     for (std::size_t i = 0; i < selectMenuRowCount(); ++i) {
-        const TLayerMenuRow& row = selectMenuRows()[i];
+        const TActionRow& row = selectMenuRows()[i];
         if (!row.id)
             continue;
         const bool highlight = std::strcmp(row.id, "action_SelectHighlight") == 0;
-        EXPECT_EQ(selectMenuRowState(row, nullptr, &settings).enabled, highlight) << row.id;
-        if (row.run) {
-            EXPECT_EQ(row.run(nullptr), 0u) << row.id;
+        EXPECT_EQ(canvasRowState(row, nullptr, &settings).enabled, highlight) << row.id;
+        if (row.canvasCommand) {
+            EXPECT_EQ(row.canvasCommand(nullptr), 0u) << row.id;
         }
     }
-    const TLayerMenuRow& highlight = *findRow("action_SelectHighlight");
+    const TActionRow& highlight = *findRow("action_SelectHighlight");
     selectMenuHighlight(settings, true);
     EXPECT_EQ(settings.selectionDisplay, 3);
-    EXPECT_TRUE(selectMenuRowState(highlight, nullptr, &settings).checked);
+    EXPECT_TRUE(canvasRowState(highlight, nullptr, &settings).checked);
     selectMenuHighlight(settings, false);
     EXPECT_EQ(settings.selectionDisplay, 1);
-    EXPECT_FALSE(selectMenuRowState(highlight, nullptr, &settings).checked);
+    EXPECT_FALSE(canvasRowState(highlight, nullptr, &settings).checked);
 }
 
 // The material rows open dialogs; their commands with the dialogs' answers
@@ -444,9 +434,9 @@ TEST(MenuRowsHistory, MaterialRowsAnswerTheirDialogsReversibly)
         SCOPED_TRACE(r.id);
         Canvas canvas;
         r.setup(canvas);
-        const TLayerMenuRow* row = findLayerMenuRow(r.id);
+        const TActionRow* row = findActionRow(r.id);
         ASSERT_NE(row, nullptr);
-        EXPECT_TRUE(layerMenuRowState(*row, &canvas.core).enabled);
+        EXPECT_TRUE(canvasRowState(*row, &canvas.core).enabled);
         ASSERT_EQ(canvas.core.history()->count(), 0);
         expectOneExactRecord(canvas, [&] { return r.run(&canvas.core); }, r.done);
     }
@@ -479,7 +469,7 @@ TEST(MenuRowsHistory, MaterialRowsAnswerTheirDialogsReversibly)
     for (const auto& d : disabled) {
         Canvas canvas;
         d.setup(canvas);
-        EXPECT_FALSE(layerMenuRowState(*findLayerMenuRow(d.id), &canvas.core).enabled) << d.what << " " << d.id;
+        EXPECT_FALSE(canvasRowState(*findActionRow(d.id), &canvas.core).enabled) << d.what << " " << d.id;
     }
     Canvas canvas;
     frame(canvas);
@@ -527,9 +517,9 @@ TEST(MenuRowsHistory, FilterDialogRowsApplyOnOkAndNothingOnCancel)
         SCOPED_TRACE(r.id);
         Canvas canvas;
         r.setup(canvas);
-        const TLayerMenuRow* row = findRow(r.id);
+        const TActionRow* row = findRow(r.id);
         ASSERT_NE(row, nullptr);
-        ASSERT_TRUE(filterMenuRowState(*row, &canvas.core).enabled);
+        ASSERT_TRUE(canvasRowState(*row, &canvas.core).enabled);
         TFilterDialogHost host;
         host.currentCore = [&canvas](TFilterCore& core) { return filterCoreOf(&canvas.core, core); };
         const auto run = [&] { return runFilterDialog(*row, host, nullptr) ? 1u : 0u; };

@@ -7,6 +7,7 @@
 #include "brush/paint_state.h"
 #include "history/undo_history.h"
 #include "ui/commands/filter_menu_commands.h"
+#include "ui/commands/program_context.h"
 #include "ui/dialogs/filter_dialog_fixture.h"
 
 #include <QtTest/QTest>
@@ -150,13 +151,13 @@ TEST_F(WagaraDialogTest, ValuesKeptAndOneRecordPerApply)
 
 TEST_F(WagaraDialogTest, TheMenuRowRunsTheDialog)
 {
-    const TLayerMenuRow* row = nullptr;
+    const TActionRow* row = nullptr;
     for (std::size_t i = 0; i < filterMenuRowCount(); ++i)
         if (filterMenuRows()[i].id && QByteArray(filterMenuRows()[i].id) == "action_FilterWagara")
             row = &filterMenuRows()[i];
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(isFilterDialogRow(*row));
-    EXPECT_TRUE(filterMenuRowState(*row, &canvas).enabled);
+    EXPECT_TRUE(canvasRowState(*row, &canvas).enabled);
 }
 
 } // namespace

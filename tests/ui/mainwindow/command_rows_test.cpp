@@ -1,7 +1,8 @@
-// Every row of the action table run once, through the one runner, on a small
-// document in the main window, with every modal dialog cancelled and every
-// question answered "No": no row may fail, the flags a row returns reach the
-// window's refresh, and the rows that change shared state return the flags
+// Every row of the action table (the Layer, Filter and Select rows among
+// them) run once, through the one runner, on a small document in the main
+// window, with every modal dialog cancelled and every question answered
+// "No": no row may fail, the flags a row returns reach the window's refresh,
+// and the rows that change the document or shared state return the flags
 // their refresh needs.
 #include "main_window_fixture.h"
 
@@ -14,11 +15,6 @@
 #include "ui/actions/action_table.h"
 #include "ui/app/app_state.h"
 #include "ui/commands/command_context.h"
-#include "ui/commands/filter_menu_commands.h"
-#include "ui/commands/layer_menu_commands.h"
-#include "ui/commands/layer_menu_rows.h"
-#include "ui/commands/select_menu_commands.h"
-#include "ui/mainwindow/main_window_docks.h"
 #include "ui/texts/message_box.h"
 
 #include <QtCore/QTimer>
@@ -27,9 +23,7 @@
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QMenu>
 
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -77,6 +71,23 @@ const std::map<std::string, uint32_t> kNeeds = {
     {"action_AnimeOnionLower", LAYER | CHILD_R | LAYERACTIVE},
     {"action_HelpDebugLayer", LAYER},
     {"action_ViewBG", NAVI_R},
+    // The rows that change the document's layers or pixels: the layer
+    // list, the navigator and the canvas follow.
+    {"action_LayerAdd32", LAYER_R | NAVI_R},
+    {"action_LayerDuplicate", LAYER_R | NAVI_R},
+    {"action_LayerRemove", LAYER_R | CHILD_R},
+    {"action_LayerVisible", LAYER_R | CHILD_R},
+    {"action_LayerVertically", LAYER | CHILD | NAVI_R},
+    {"action_FilterNegaPosi", LAYER | NAVI | CHILD},
+    {"action_FilterMonoY", LAYER | NAVI | CHILD},
+    {"action_FilterCloud", LAYER_R | CHILD_R | NAVI_R},
+    // A cancelled filter dialog takes its preview off the canvas.
+    {"action_FilterLevel", CHILD},
+    {"action_FilterGauss", CHILD},
+    // The selection's outline is drawn on the canvas.
+    {"action_SelectAll", CHILD},
+    {"action_SelectInverse", CHILD},
+    {"action_SelectHighlight", CHILD},
 };
 
 class CommandRows : public mwtest::PrivateFolders {
@@ -137,6 +148,8 @@ TEST_F(CommandRows, EveryRowRunsOnceAndItsFlagsReachTheRefresh)
 {
     window->show();
     std::set<std::string> seen;
+    int canvasCommands = 0;
+    int canvasChanges = 0;
     for (std::size_t i = 0; i < vemo::actionRowCount(); ++i) {
         const vemo::TActionRow& row = vemo::actionRows()[i];
         seen.insert(row.id);
@@ -156,6 +169,10 @@ TEST_F(CommandRows, EveryRowRunsOnceAndItsFlagsReachTheRefresh)
         window->refreshed = 0;
         const uint32_t flags = vemo::runCommandRow(*window, row, checked);
         EXPECT_EQ(window->refreshed & flags, flags) << "returned flags that the refresh never saw";
+        if (row.canvasCommand) {
+            ++canvasCommands;
+            canvasChanges += flags != 0;
+        }
         const auto need = kNeeds.find(row.id);
         if (need != kNeeds.end()) {
             EXPECT_EQ(flags & need->second, need->second) << "returned " << flags;
@@ -168,50 +185,10 @@ TEST_F(CommandRows, EveryRowRunsOnceAndItsFlagsReachTheRefresh)
         EXPECT_TRUE(seen.count(id)) << id << " is no row any more";
     }
     EXPECT_GT(urls.count, 0) << "the folder and web rows went to the catcher";
-}
-
-// The Layer, Filter and Select rows: each plain row's table handler runs its
-// canvas command on the document and its flags reach the refresh; every
-// other row (a dialog, a transform, the highlight) runs from its action with
-// the dialog cancelled.
-TEST_F(CommandRows, EveryLayerFilterAndSelectRowRunsThroughTheRunner)
-{
-    window->show();
-    struct TTable {
-        const vemo::TLayerMenuRow* rows;
-        std::size_t count;
-        vemo::TCommandRun run;
-        QMenu* menu;
-    };
-    MainWindowDocks& docks = *window->docks();
-    const TTable tables[] = {
-        {vemo::layerMenuRows(), vemo::layerMenuRowCount(), vemo::layerTableRow, docks.layerMenu()},
-        {vemo::filterMenuRows(), vemo::filterMenuRowCount(), vemo::filterTableRow, docks.filterMenu()},
-        {vemo::selectMenuRows(), vemo::selectMenuRowCount(), vemo::selectTableRow, docks.selectMenu()},
-    };
-    int changed = 0;
-    for (const TTable& table : tables) {
-        ASSERT_TRUE(table.menu);
-        for (std::size_t i = 0; i < table.count; ++i) {
-            const vemo::TLayerMenuRow& row = table.rows[i];
-            if (!row.id || std::strncmp(row.id, "menu_", 5) == 0)
-                continue;
-            SCOPED_TRACE(row.id);
-            ASSERT_TRUE(documentWindow());
-            window->refreshed = 0;
-            if (row.run) {
-                const uint32_t flags = vemo::runCommand(*window, table.run, int(i));
-                EXPECT_EQ(window->refreshed & flags, flags) << "returned flags that the refresh never saw";
-                changed += flags != 0;
-            } else {
-                QAction* action = table.menu->findChild<QAction*>(QLatin1String(row.id));
-                ASSERT_TRUE(action);
-                action->setEnabled(true);
-                action->trigger();
-            }
-        }
-    }
-    EXPECT_GT(changed, 20) << "most plain rows change the document they run on";
+    // Most rows that run a canvas command at once change the document they
+    // run on (the rest need a layer or a selection of a kind it lacks).
+    EXPECT_GT(canvasCommands, 40);
+    EXPECT_GT(canvasChanges, 20);
 }
 
 } // namespace

@@ -28,9 +28,35 @@ namespace {
 
 using LayerDock = mwtest::MainWindowFixture;
 
+QMenu* layerMenu(MainWindow& window)
+{
+    return window.menuBar()->findChild<QMenu*>(QStringLiteral("menu_Layer"), Qt::FindDirectChildrenOnly);
+}
+
+// The row as the Layer menu (or one of its submenus) holds it.
+QAction* rowIn(const QMenu& menu, const QString& id)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->objectName() == id)
+            return action;
+        if (action->menu())
+            if (QAction* inner = rowIn(*action->menu(), id))
+                return inner;
+    }
+    return nullptr;
+}
+
 QAction* layerRow(MainWindow& window, const char* id)
 {
-    return window.docks()->layerMenu()->findChild<QAction*>(QString::fromLatin1(id));
+    QMenu* menu = layerMenu(window);
+    return menu ? rowIn(*menu, QString::fromLatin1(id)) : nullptr;
+}
+
+// What opening the Layer menu does first.
+void refreshLayerMenu(MainWindow& window)
+{
+    if (QMenu* menu = layerMenu(window))
+        Q_EMIT menu->aboutToShow();
 }
 
 TEST_F(LayerDock, TheSavedLayoutFindsTheDockByItsName)
@@ -60,13 +86,13 @@ TEST_F(LayerDock, TheLayerMenuFollowsEdit)
 TEST_F(LayerDock, RowsAreEnabledOnlyWithACanvas)
 {
     const char* rows[] = {"action_LayerAdd32", "action_LayerAddFolder", "action_LayerDuplicate"};
-    window->docks()->refreshLayerMenu();
+    refreshLayerMenu(*window);
     for (const char* id : rows) {
         ASSERT_NE(layerRow(*window, id), nullptr) << id;
         EXPECT_FALSE(layerRow(*window, id)->isEnabled()) << id;
     }
     addCanvas();
-    window->docks()->refreshLayerMenu();
+    refreshLayerMenu(*window);
     for (const char* id : rows)
         EXPECT_TRUE(layerRow(*window, id)->isEnabled()) << id;
 }
@@ -82,7 +108,7 @@ TEST_P(LayerRowRuns, ChangesTheDocumentAndThePanelFollows)
 {
     WidgetCanvas* canvas = addCanvas();
     vemo::LayerPanel* panel = window->docks()->layerPanel();
-    window->docks()->refreshLayerMenu();
+    refreshLayerMenu(*window);
     QAction* row = layerRow(*window, GetParam().id);
     ASSERT_NE(row, nullptr);
     row->trigger();

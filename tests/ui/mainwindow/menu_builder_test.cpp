@@ -11,6 +11,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -127,8 +128,25 @@ TEST_F(Menus, BarHoldsTheTopLevelMenusInOrder)
     std::vector<std::string> names;
     for (QAction* a : bar.actions())
         names.push_back(a->menu() ? a->menu()->objectName().toStdString() : "?");
-    EXPECT_EQ(names, (std::vector<std::string>{"menu_File", "menu_Edit", "menu_Snap", "menu_Color", "menu_Brush", "menu_View", "menu_Anime", "menu_Tool", "menu_Window",
-                                               "menu_Help"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"menu_File", "menu_Edit", "menu_Layer", "menu_Filter", "menu_Select",
+                                               "menu_Snap", "menu_Color", "menu_Brush", "menu_View", "menu_Anime",
+                                               "menu_Tool", "menu_Window", "menu_Help"}));
+}
+
+// The menus hold every row but the bars' buttons, each once: a row added to
+// the table without its place in the layout shows here.
+TEST_F(Menus, EveryMenuRowHasOnePlace)
+{
+    std::map<std::string, int> places;
+    for (QMenu* m : bar.findChildren<QMenu*>())
+        for (QAction* a : m->actions())
+            if (!a->isSeparator() && !a->menu())
+                ++places[a->objectName().toStdString()];
+    for (std::size_t i = 0; i < actionRowCount(); ++i) {
+        const TActionRow& row = actionRows()[i];
+        const bool button = row.group == kGroupTool || row.group == kGroupSnap || row.group == kGroupUndo;
+        EXPECT_EQ(places[row.id], button ? 0 : 1) << row.id;
+    }
 }
 
 TEST_F(Menus, SubmenusFollowTheirRules)

@@ -1429,31 +1429,27 @@ TEST_F(MenuCommands, LayerFilterAndSelectRowsTakeTheirCommandsKeys)
     }
 
     int bound = 0;
-    using TRows = const vemo::TLayerMenuRow* (*)();
-    using TCount = std::size_t (*)();
-    const std::pair<TRows, TCount> tables[] = {{vemo::layerMenuRows, vemo::layerMenuRowCount},
-                                               {vemo::filterMenuRows, vemo::filterMenuRowCount},
-                                               {vemo::selectMenuRows, vemo::selectMenuRowCount}};
-    for (const auto& [rows, count] : tables)
-        for (std::size_t i = 0; i < count(); ++i) {
-            const vemo::TLayerMenuRow& row = rows()[i];
-            if (!row.id || !row.shortcutCommand)
-                continue;
-            SCOPED_TRACE(row.id);
-            vemo::ShortcutEntry binding;
-            binding.name = QString::fromLatin1(row.shortcutCommand);
-            binding.key = QStringLiteral("F13");
-            binding.ctrl = binding.alt = true;
-            store.loadDefaults();
-            ASSERT_TRUE(store.entry(binding.name)) << "not a shortcut command";
-            store.setBinding(binding);
-            window->clearShortcuts();
-            window->applyShortcuts();
-            auto* action = window->findChild<QAction*>(QLatin1String(row.id));
-            ASSERT_TRUE(action);
-            EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+F13")));
-            ++bound;
-        }
+    for (std::size_t i = 0; i < vemo::actionRowCount(); ++i) {
+        const vemo::TActionRow& row = vemo::actionRows()[i];
+        if (row.group != vemo::kGroupLayer && row.group != vemo::kGroupFilter && row.group != vemo::kGroupSelect)
+            continue;
+        if (!row.command)
+            continue;
+        SCOPED_TRACE(row.id);
+        vemo::ShortcutEntry binding;
+        binding.name = QString::fromLatin1(row.command);
+        binding.key = QStringLiteral("F13");
+        binding.ctrl = binding.alt = true;
+        store.loadDefaults();
+        ASSERT_TRUE(store.entry(binding.name)) << "not a shortcut command";
+        store.setBinding(binding);
+        window->clearShortcuts();
+        window->applyShortcuts();
+        auto* action = window->findChild<QAction*>(QLatin1String(row.id));
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+F13")));
+        ++bound;
+    }
     EXPECT_GT(bound, 0);
 
     // A binding taken away leaves the row without a key.

@@ -181,7 +181,7 @@ TEST_F(WindowChrome, TheTabMarksUnsavedChangesUntilSavedOrUndoneBackToTheFile)
     canvas->updateTitle();
     EXPECT_EQ(tabText(), QStringLiteral("picture.kvp"));
 
-    QAction* addLayer = window->docks()->layerMenu()->findChild<QAction*>(QStringLiteral("action_LayerAdd32"));
+    QAction* addLayer = window->actionRegistry()->action(QStringLiteral("action_LayerAdd32"));
     ASSERT_TRUE(addLayer);
     const auto undo = [&] { QMetaObject::invokeMethod(window.get(), "onEditUndo"); };
     const auto redo = [&] { QMetaObject::invokeMethod(window.get(), "onEditRedo"); };
