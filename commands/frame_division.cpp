@@ -226,6 +226,8 @@ bool divideVectorFramesAlongLine(CMangaEvent* controller, int x0, int y0, int x1
         piece->resetThumbnail();
         piece->updateThumbnail();
     }
+    if (recorded)
+        layer->refreshVectorImage(); // the layer's picture follows its objects
     refreshVectorObject(controller, layer, nullptr);
     return recorded;
 }
@@ -372,6 +374,7 @@ bool divideFrameRectGrid(CMangaEvent* controller, int x, int y, int rows, int co
             piece->resetThumbnail();
             piece->updateThumbnail();
         }
+    layer->refreshVectorImage();
     refreshVectorObject(controller, layer, nullptr);
     return true;
 }

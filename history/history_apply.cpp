@@ -516,7 +516,11 @@ TOutcome applyVectorObject(TApply& a)
     if (!object || !a.e.object)
         return TOutcome::skipped;
     object->copyFrom(*a.e.object, &a.doc);
-    updateLayerCaches(*a.doc.layerAt(a.e.ints[0]));
+    // The layer's picture follows its objects.
+    CMangaLayer& layer = *a.doc.layerAt(a.e.ints[0]);
+    layer.refreshVectorImage();
+    updateLayerCaches(layer);
+    a.doc.markLayerChanged(&layer);
     return TOutcome::applied;
 }
 

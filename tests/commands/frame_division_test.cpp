@@ -157,7 +157,8 @@ TEST(FrameDivision, OneRecordForEveryFrameTheLineCrosses)
     b.frameRect(100, 100, 300, 300);
     b.frameRect(600, 100, 300, 300);
     CVectorObject* other = b.doc->insertVectorObject(&b.layer(), 2);
-    other->setRect(100, 500, 300, 300); // not a frame
+    other->setRect(100, 500, 20, 20); // not a frame
+    b.layer().refreshVectorImage();     // drawn as an open document shows it
     expectRecordedAndReversible(
         b, [&] { return divideFrameLine(&b.controller, 50, 250, 950, 250, false) ? 1u : 0u; },
         {"Div Frame", kUndoLayer}, "two frames");

@@ -63,7 +63,11 @@ screen_of() {
   read -r ix iy iw ih _ <<<"$place"
   echo $((ix + $1 * iw / 600)) $((iy + $2 * ih / 400))
 }
-# The document point a screen point stands for, to a pixel.
+# The canvas draws the handle marks of the selected object over the picture
+# (an 8-pixel square each, of which about 28 pixels differ from the picture
+# under it); no saved document holds them, so each may differ.
+mark=32
+# Whether two numbers lie within $3 of each other.
 near() { local d=$(($1 - $2)); [ "${d#-}" -le "$3" ]; }
 
 wait_trace '^marrowlark: canvas image '
@@ -85,11 +89,11 @@ wait_trace '^marrowlark: history undo=1 redo=0$'
 save_as "$out/moved.kvp"
 objects "$out/moved.kvp" >"$out/moved.objects.txt"
 read -r -a moved <<<"$(grep '^object 1 kind 2 ' "$out/moved.objects.txt")"
-[ "${moved[8]:-}" = 60,60 ] && [ "${moved[10]:-}" = 120,200 ] ||
+[ "${moved[10]:-}" = 60,60 ] && [ "${moved[12]:-}" = 120,200 ] ||
   fail "the other corners moved: ${moved[*]}"
-IFS=, read -r mx my <<<"${moved[9]}"
-near "${mx%.*}" 260 3 && near "${my%.*}" 140 3 || fail "the corner went to ${moved[9]}, not near 260,140"
-screen_equals_document "$out/moved.kvp" 0 moved
+IFS=, read -r mx my <<<"${moved[11]}"
+near "${mx%.*}" 260 3 && near "${my%.*}" 140 3 || fail "the corner went to ${moved[11]}, not near 260,140"
+screen_equals_document "$out/moved.kvp" $((3 * mark)) moved
 
 key ctrl+z
 wait_trace '^marrowlark: history undo=0 redo=1$'
@@ -97,7 +101,7 @@ save_now
 objects "$out/moved.kvp" >"$out/undone.objects.txt"
 grep -q '^object 1 kind 2 .* points 60,60 200,80 120,200$' "$out/undone.objects.txt" ||
   fail "undo did not give the triangle back: $(cat "$out/undone.objects.txt")"
-screen_equals_document "$out/moved.kvp" 0 undone
+screen_equals_document "$out/moved.kvp" $((3 * mark)) undone
 
 key ctrl+y
 wait_trace '^marrowlark: history undo=1 redo=0$'
@@ -117,16 +121,16 @@ frames=$(grep -c '^object [0-9]* kind 6 ' "$out/divided.objects.txt" || true)
 [ "$frames" = 2 ] || fail "the divide left $frames frame rectangles: $(cat "$out/divided.objects.txt")"
 read -r -a first <<<"$(grep '^object 0 kind 6 ' "$out/divided.objects.txt")"
 read -r -a second <<<"$(grep '^object 2 kind 6 ' "$out/divided.objects.txt")"
-# object N kind 6 rect X Y W H
-[ "${first[4]}" = 300 ] && [ "${first[5]}" = 100 ] && [ "${first[7]}" = 200 ] ||
+# object N kind 6 rect X Y W H: fields 5 to 8.
+fx=${first[5]} fy=${first[6]} fw=${first[7]} fh=${first[8]}
+sx=${second[5]} sy=${second[6]} sw=${second[7]} sh=${second[8]}
+[ "$fx" = 300 ] && [ "$fy" = 100 ] && [ "$fh" = 200 ] ||
   fail "the first piece is not the frame's left part: ${first[*]}"
-[ "${second[5]}" = 100 ] && [ "${second[7]}" = 200 ] ||
-  fail "the second piece is not beside the first: ${second[*]}"
-[ $((second[4] - first[4] - first[6])) = 5 ] ||
-  fail "the pieces are $((second[4] - first[4] - first[6])) pixels apart, not 5"
-[ $((second[4] + second[6])) = 550 ] || fail "the pieces end at $((second[4] + second[6])), not 550"
-near $((first[4] + first[6] + 3)) 425 3 || fail "the cut is at $((first[4] + first[6] + 3)), not near 425"
-screen_equals_document "$out/divided.kvp" 0 divided
+[ "$sy" = 100 ] && [ "$sh" = 200 ] || fail "the second piece is not beside the first: ${second[*]}"
+[ $((sx - fx - fw)) = 5 ] || fail "the pieces are $((sx - fx - fw)) pixels apart, not 5"
+[ $((sx + sw)) = 550 ] || fail "the pieces end at $((sx + sw)), not 550"
+near $((fx + fw + 3)) 425 3 || fail "the cut is at $((fx + fw + 3)), not near 425"
+screen_equals_document "$out/divided.kvp" $((8 * mark)) divided
 
 finish
-echo "vector_objects.sh: the corner went to ${moved[9]}; the frame became ${first[4]} ${first[6]} and ${second[4]} ${second[6]}"
+echo "vector_objects.sh: the corner went to ${moved[11]}; the frame became $fx+$fw and $sx+$sw"

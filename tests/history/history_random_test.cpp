@@ -390,6 +390,7 @@ private:
             frame->setFrameRect(100, 100, 200, 120, 3);
             CVectorObject* line = m_doc.insertVectorObject(layer, 2);
             line->setLine({{5, 200}, {60, 230}, {120, 210}}, false, 1.0, 2.0);
+            layer->refreshVectorImage(); // the picture shows the objects, as after every edit
             m_doc.setCurrentLayer(at);
             EXPECT_TRUE(m_history.pushLayerAdd(at, before, "Layer Add"));
             return "add vector layer";
@@ -407,6 +408,7 @@ private:
             CVectorObject* piece = m_doc.insertVectorObject(&layer, objects.count());
             piece->setFramePolygon({{0, 0}, {dx + 60, 0}, {dx + 40, 50}}, 2);
             objects.setActive(objects.count() - 1);
+            layer.refreshVectorImage();
             return "frame cut";
         }
         EXPECT_TRUE(m_history.pushVectorObject(object, index, which, "Anchor (Move)"));
@@ -420,6 +422,7 @@ private:
             object.rect = TRect(object.rect.x + int(dx), object.rect.y, object.rect.width + 7,
                                 object.rect.height + int(dy) + 60);
         }
+        layer.refreshVectorImage();
         return "anchor";
     }
 
