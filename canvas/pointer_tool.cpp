@@ -5,11 +5,14 @@
 #include "_manga/manga_layer.h"
 #include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
+#include "brush/brush_info.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
 #include "canvas/manga_event.h"
+#include "canvas/pen_stroke_tool.h"
 #include "canvas/stroke_tool.h"
 #include "canvas/transform_state.h"
+#include "canvas/vector_edit_tool.h"
 #include "canvas/view_navigator.h"
 #include "canvas/view_transform.h"
 #include "core/key_state.h"
@@ -84,6 +87,9 @@ CPointerTool::CPointerTool(CMangaEvent* controller)
       m_selectLasso(std::make_unique<CLassoTool>(controller, false, &m_lassoCommit)),
       m_fillLasso(std::make_unique<CLassoTool>(controller, true, &m_lassoCommit)),
       m_moveTool(std::make_unique<CMoveTool>(controller, &m_transformCommit, &m_layerMoveHooks)),
+      m_vectorEdit(std::make_unique<CVectorEditTool>(controller, &m_layerMoveHooks,
+                                                     &m_objectSelectCommit)),
+      m_penStrokeEdit(std::make_unique<CPenStrokeEditTool>(controller)),
       m_navigation(std::make_unique<CNavigationTool>(controller)),
       m_selectPolygon(std::make_unique<CPolygonTool>(controller, false, &m_lassoCommit)),
       m_fillPolygon(std::make_unique<CPolygonTool>(controller, true, &m_lassoCommit)),
@@ -96,6 +102,20 @@ CPointerTool::CPointerTool(CMangaEvent* controller)
 }
 
 CPointerTool::~CPointerTool() = default;
+
+CVectorEditTool& CPointerTool::vectorEdit() { return *m_vectorEdit; }
+CPenStrokeEditTool& CPointerTool::penStrokeEdit() { return *m_penStrokeEdit; }
+
+namespace {
+
+bool isPenLayerCurrent(const CMangaEvent& controller)
+{
+    const CMangaDoc* doc = controller.document();
+    const CMangaLayer* layer = doc && doc->layerCount() ? doc->currentLayer() : nullptr;
+    return layer && layer->isPen();
+}
+
+} // namespace
 
 CCanvasTool* CPointerTool::toolFor(const CToolState& tools) const
 {
@@ -132,6 +152,9 @@ CCanvasTool* CPointerTool::toolFor(const CToolState& tools) const
         return m_fillPolygon.get();
     if (tools.isWand())
         return m_wand.get();
+    if (tools.isPathGroup())
+        return isPenLayerCurrent(*m_controller) ? static_cast<CCanvasTool*>(m_penStrokeEdit.get())
+                                                : m_vectorEdit.get();
     if (CNavigationTool::modeFor(0, tools, TToolModifiers()) != CNavigationTool::kNoNavigation)
         return m_navigation.get();
     return nullptr;
@@ -307,10 +330,18 @@ TUpdateFlags CPointerTool::hover(double x, double y, bool /*flag*/)
     snappedPointer = pointerCanvas;
     snappedPointerScreen =
         view ? view->canvasToScreen(snappedPointer.x, snappedPointer.y) : pointerScreen;
-    if (snapHover(TToolModifiers::fromKeyState()))
+    const TToolModifiers modifiers = TToolModifiers::fromKeyState();
+    if (snapHover(modifiers))
         return 0;
-    // Status texts, vector and transform handle hovers and the guides come
-    // with their tools.
+    // The path tools' hit record follows the pointer while no drag runs.
+    const CToolState* tools = m_controller->toolState();
+    if (!m_activeTool && tools && tools->isPathGroup()) {
+        CCanvasTool* path = toolFor(*tools);
+        if (path)
+            path->hover(toolEvent(kButtonNone, x, y, 0.0, modifiers));
+    }
+    // Status texts, transform handle hovers and the guides come with their
+    // tools.
     return 0;
 }
 
@@ -383,6 +414,15 @@ TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure,
     const CTransformState* transform = view->transformState();
     const bool boxTakes = transform && transform->isActive();
     CCanvasTool* temporary = tools ? temporaryTool(*tools, modifiers) : nullptr;
+    // Alt+Ctrl with a brush: the drag sizes the brush instead of painting.
+    if (!temporary && !boxTakes && isStrokeTool() && m_controller->isCommandModeOff() && paint
+        && m_controller->heldKeyMode == 10
+        && paint->currentBrush().kind() != kBrushKindDotPen) {
+        brushSizeDrag = true;
+        brushSizeChanged = false;
+        brushSizeLastX = std::floor(x);
+        return flags;
+    }
     if (!temporary && !boxTakes && isStrokeTool() && m_controller->isCommandModeOff() && paint
         && paint->brushShapeMode == CPaintState::kFreehand) {
         CStrokeTool* stroke = m_controller->strokeTool();
@@ -439,6 +479,23 @@ TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure,
 {
     if (m_controller->isCommandMode3())
         return 0;
+    if (brushSizeDrag) {
+        CPaintState* paint = m_controller->paintState();
+        const CCanvasView* view = m_controller->view();
+        const double d = std::floor(x) - brushSizeLastX;
+        if (!paint || d == 0.0)
+            return 0;
+        brushSizeChanged = true;
+        CBrushInfo& brush = paint->currentBrush();
+        const double zoom = view ? view->transform()->zoom() : 1.0;
+        const double step = d * 0.25 / zoom;
+        const double r = brush.radius();
+        // Large brushes grow twice as fast, so a drag across the window
+        // still covers their range.
+        brush.setCurrentRadius(r > 100.0 ? r + 2.0 * step : r + step);
+        brushSizeLastX = std::floor(x);
+        return update_flag::BRUSHCONTROL;
+    }
     smoothDragSample(x, y, pressure);
     m_samples.push(x, y, pressure);
     if (CCanvasTool* tool = continuingTool())
@@ -472,6 +529,16 @@ TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure
         return 0;
 
     TUpdateFlags flags = 0;
+    if (brushSizeDrag) {
+        brushSizeDrag = false;
+        CPaintState* paint = m_controller->paintState();
+        // A click without moving across puts the brush back to its own size.
+        if (paint && !brushSizeChanged)
+            paint->currentBrush().setCurrentRadius(paint->currentBrush().R);
+        if (CCanvasView* view = m_controller->view())
+            view->updateView();
+        flags |= update_flag::BRUSHLIST | update_flag::BRUSHCONTROL;
+    }
     snapRelease(flags, modifiers);
     // Every release ends a running stroke, whatever became of the pointer,
     // the tool or the layer meanwhile: a stroke left open would keep its
@@ -566,9 +633,11 @@ TUpdateFlags CPointerTool::checkLongPress()
 
 void CPointerTool::cancelDrag()
 {
-    // Floating moves, material and vector edits end here once their tools
-    // exist.
+    // The running tool's drag ends without a record (the path tools put an
+    // object or stroke move back); floating moves and material edits end
+    // here once their tools exist.
     cancelActiveTool();
+    brushSizeDrag = false;
 }
 
 TUpdateFlags CPointerTool::commitFloating()

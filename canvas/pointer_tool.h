@@ -12,8 +12,8 @@
 // changed under a running drag cancels it, so the drag leaves no half edit.
 // The families built so far are the selection and fill shapes and lassos,
 // the eyedropper, the bucket, the gradation, the frame division, the move
-// tool and the view navigation; the others (vector objects, materials,
-// pen-layer strokes, guides) do nothing here yet and return no flags.
+// tool, the view navigation and the path tools on vector and pen layers;
+// the others (materials, guides) do nothing here yet and return no flags.
 //
 // Runs on whichever thread processes the canvas's pen events (the GUI thread
 // or the canvas worker) and takes no lock; the worker reads isPointerDown
@@ -34,12 +34,20 @@
 #include "history/update_flags.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace vemo {
 
 class CMangaEvent;
+class CPenStrokeEditTool;
 class CToolState;
+class CVectorEditTool;
+
+// The selection of the current vector layer's objects by a box (document
+// pixels, width and height may be negative) or, for a zero box, by a click;
+// mode 0 replace, 1 add, 2 toggle. True when anything changed.
+using TObjectSelectCommit = std::function<bool(int x, int y, int w, int h, int mode)>;
 
 // The button of a pointer event (the kind of press, drag and release, and of
 // the controller's pointer events): the secondary button erases.
@@ -168,7 +176,16 @@ public:
     // tool's transform runs until Enter.
     void setTransformCommit(TTransformCommit commit) { m_transformCommit = std::move(commit); }
     // The layer move of the move tool's drags; until set they move nothing.
+    // The path tools' object moves commit through the same hooks.
     void setLayerMoveHooks(TLayerMoveHooks hooks) { m_layerMoveHooks = std::move(hooks); }
+    // The path tools' box selection of objects; until set it selects nothing.
+    void setObjectSelectCommit(TObjectSelectCommit commit)
+    {
+        m_objectSelectCommit = std::move(commit);
+    }
+    // The path tools on vector layers and on pen layers.
+    CVectorEditTool& vectorEdit();
+    CPenStrokeEditTool& penStrokeEdit();
 
     // ---- Resets (the controller's resetState and resetPointerTool)
 
@@ -293,6 +310,9 @@ private:
     TTransformCommit m_transformCommit;
     TLayerMoveHooks m_layerMoveHooks;
     std::unique_ptr<CMoveTool> m_moveTool;
+    TObjectSelectCommit m_objectSelectCommit;
+    std::unique_ptr<CVectorEditTool> m_vectorEdit;
+    std::unique_ptr<CPenStrokeEditTool> m_penStrokeEdit;
     std::unique_ptr<CNavigationTool> m_navigation;
     std::unique_ptr<CPolygonTool> m_selectPolygon;
     std::unique_ptr<CPolygonTool> m_fillPolygon;

@@ -171,6 +171,16 @@ set(MARROWLARK_UNITY_APART
   ui/texts/shortcut_texts.cpp
 )
 
+# The object editing tools and the frame and material commands, built alone
+# so that the batches of the files beside them stay as they were.
+list(APPEND MARROWLARK_UNITY_APART
+  canvas/pen_stroke_tool.cpp
+  canvas/vector_edit_tool.cpp
+  commands/frame_division.cpp
+  commands/material_list_commands.cpp
+  commands/object_selection.cpp
+)
+
 # The blurs, sharpening and generated pictures, built alone so that the
 # batches of the files beside them stay as they were.
 list(APPEND MARROWLARK_UNITY_APART

@@ -8,6 +8,7 @@
 #include "brush/paint_state.h"
 #include "canvas/manga_event.h"
 #include "commands/edit_command.h"
+#include "commands/frame_division.h"
 #include "core/numeric.h"
 #include "history/undo_history.h"
 
@@ -209,16 +210,20 @@ bool divideMaterialGrid(CMangaEvent* controller, int rows, int columns)
     return true;
 }
 
-TUpdateFlags divideVectorFrame(CMangaEvent* controller, int /*x*/, int /*y*/, int rows,
-                               int columns, int /*horizontalGap*/, int /*verticalGap*/,
-                               bool /*gapsInPixels*/)
+TUpdateFlags divideVectorFrame(CMangaEvent* controller, int x, int y, int rows, int columns,
+                               int horizontalGap, int verticalGap, bool gapsInPixels)
 {
     if (!controller || isCommandRunning(controller))
         return 0;
     const TEditContext context(controller);
     const CMangaLayer* layer = context.currentLayer();
-    if (!layer || layer->isVector())
+    if (!layer)
         return 0;
+    if (layer->isVector())
+        return divideFrameRectGrid(controller, x, y, rows, columns, horizontalGap, verticalGap,
+                                   gapsInPixels)
+                   ? kPanelsChanged
+                   : 0;
     return divideMaterialGrid(controller, rows, columns) ? kPanelsChanged : 0;
 }
 

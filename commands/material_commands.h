@@ -83,9 +83,9 @@ TUpdateFlags setMaterialFrameStyle(CMangaEvent* controller, int lineWidth, uint3
 bool divideMaterialGrid(CMangaEvent* controller, int rows, int columns);
 
 // The menu's division: nothing while the controller's command-running flag
-// is set; on a raster layer divideMaterialGrid with the counts (the point
-// and the gutter arguments belong to the frame objects of vector layers,
-// which this does not cut). NAVI_R | CHILD_R | LAYER_R when something was
+// is set; on a vector layer the frame rectangle under the point is cut with
+// the gutters (divideFrameRectGrid), on a raster layer divideMaterialGrid
+// with the counts. NAVI_R | CHILD_R | LAYER_R when something was
 // cut, else 0.
 TUpdateFlags divideVectorFrame(CMangaEvent* controller, int x, int y, int rows, int columns,
                                int horizontalGap, int verticalGap, bool gapsInPixels);

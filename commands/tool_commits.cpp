@@ -8,10 +8,12 @@
 #include "canvas/pointer_tool.h"
 #include "canvas/shape_tools.h"
 #include "commands/bucket_fill.h"
+#include "commands/frame_division.h"
 #include "commands/gradient_commands.h"
 #include "commands/lasso_fill.h"
 #include "commands/layer_move.h"
 #include "commands/layer_transform_apply.h"
+#include "commands/object_selection.h"
 #include "commands/select_commands.h"
 #include "commands/shape_fill_commands.h"
 
@@ -107,6 +109,12 @@ void connectToolCommits(CMangaEvent* controller, const TBucketChoice* bucket,
             return gradation2Command(controller, start.x, start.y, end.x, end.y,
                                      customGradient ? customGradient() : nullptr, nullptr);
         return gradationCommand(controller, start.x, start.y, end.x, end.y, nullptr);
+    });
+    pointer->setDivideCommit([controller](int x0, int y0, int x1, int y1, bool withCtrl) {
+        return divideFrameLine(controller, x0, y0, x1, y1, withCtrl);
+    });
+    pointer->setObjectSelectCommit([controller](int x, int y, int w, int h, int mode) {
+        return selectObjectsInRect(controller, x, y, w, h, mode);
     });
     pointer->setTransformCommit(
         [](CMangaEvent* c) { return applyTransform(c, transformSampling(c), true, nullptr); });

@@ -29,7 +29,7 @@ struct TBucketChoice {
 // samples the canvas and fills with the draw colour. The choice is not
 // owned and outlives the controller. The custom gradient fill asks
 // customGradient at each drag (an empty source: the paint state's tables).
-// The frame division has no engine command yet and stays unconnected.
+// The divide tool cuts comic frames; the path tools' boxes select objects.
 void connectToolCommits(CMangaEvent* controller, const TBucketChoice* bucket,
                         TCustomGradientSource customGradient = {});
 

@@ -516,7 +516,11 @@ TOutcome applyVectorObject(TApply& a)
     if (!object || !a.e.object)
         return TOutcome::skipped;
     object->copyFrom(*a.e.object, &a.doc);
-    updateLayerCaches(*a.doc.layerAt(a.e.ints[0]));
+    // The layer's picture follows its objects.
+    CMangaLayer& layer = *a.doc.layerAt(a.e.ints[0]);
+    layer.refreshVectorImage();
+    updateLayerCaches(layer);
+    a.doc.markLayerChanged(&layer);
     return TOutcome::applied;
 }
 
@@ -724,9 +728,17 @@ TOutcome dispatch(TApply& a)
         if (a.view && (a.doc.width() != a.oldWidth || a.doc.height() != a.oldHeight))
             a.view->centerCanvas();
         return TOutcome::applied;
-    case kUndoPenStrokeMove:
-        // The document does not offer moving pen strokes yet.
-        return TOutcome::skipped;
+    case kUndoPenStrokeMove: {
+        CMangaLayer* layer = a.doc.layerAt(a.e.ints[0]);
+        if (!layer || !layer->isPen())
+            return TOutcome::skipped;
+        const double sign = a.redo ? 1.0 : -1.0;
+        layer->penStrokes().moveStrokes(std::vector<int>(a.e.indices.begin(), a.e.indices.end()),
+                                        sign * a.e.reals[0], sign * a.e.reals[1]);
+        layer->redrawPenStrokes();
+        a.doc.markLayerChanged(layer);
+        return TOutcome::applied;
+    }
     case kUndoRect32:
     case kUndoRect8:
     case kUndoRect1:

@@ -1,7 +1,7 @@
-// The fixture the canvas tool tests share: one 32-bit layer shown in a view
-// of the document's size at zoom 1 (window and document pixels coincide),
-// with a controller over both and the operating system's keys faked, so
-// nothing is held unless a test presses it.
+// The fixture the canvas tool tests share: one 32-bit layer (or one of the
+// kind asked for) shown in a view of the document's size at zoom 1 (window
+// and document pixels coincide), with a controller over both and the
+// operating system's keys faked, so nothing is held unless a test presses it.
 #pragma once
 
 #include "_manga/tool_state.h"
@@ -27,7 +27,8 @@ struct TToolRig {
     CPenState pen;
     std::unique_ptr<CMangaEvent> ctl;
 
-    TToolRig() : doc({{k32, kTopLevel, kCurrent}}), history(&*doc), view(&*doc)
+    explicit TToolRig(int kind = k32)
+        : doc({{kind, kTopLevel, kCurrent}}), history(&*doc), view(&*doc)
     {
         view.resize(doc->width(), doc->height());
         ctl = std::make_unique<CMangaEvent>(&view, &history, doc->paintState(), &pen);

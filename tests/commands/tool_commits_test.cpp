@@ -4,7 +4,9 @@
 #include "commands/tool_commits.h"
 
 #include "canvas/tool_rig.h"
+#include "commands/frame_division.h"
 #include "image/tile_rows.h"
+#include "objects/vector_list.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,7 @@ constexpr uint32_t kRed = 0xFFFF0000u;
 struct TCommitRig : TToolRig {
     TBucketChoice bucket;
 
-    TCommitRig()
+    explicit TCommitRig(int kind = k32) : TToolRig(kind)
     {
         doc->setCanvasSize(doc->width(), doc->height());
         paint().setForeColor(kRed);
@@ -108,6 +110,54 @@ TEST(ToolCommits, EachToolsDragRecordsOnceWithWhatItDrew)
         EXPECT_EQ(rig.history.lastEntry()->name, std::string(c.record));
         EXPECT_TRUE(c.check(rig));
     }
+}
+
+// On a vector layer: the path tool moves an anchor and an object, a drag
+// over nothing selects by a box (no record), and the divide tool cuts the
+// frame it crosses.
+TEST(ToolCommits, PathAndDivideToolsOnAVectorLayer)
+{
+    TCommitRig rig(kVector);
+    CMangaLayer& layer = *rig.doc->currentLayer();
+    TPtrArray<CVectorObject>& objects = layer.vectorObjects().objects();
+    CVectorObject* triangle = rig.doc->insertVectorObject(&layer, 0);
+    triangle->setPolygon({{20, 20}, {120, 30}, {60, 120}}, false, 1.0);
+    CVectorObject* frame = rig.doc->insertVectorObject(&layer, 1);
+    frame->setFrameRect(140, 40, 100, 100, 2);
+    objects.setActive(0);
+    rig.tools().setPath();
+    const struct {
+        const char* what;
+        std::vector<TPointD> path;
+        const char* record; // null: nothing recorded
+    } steps[] = {
+        {"anchor", {{120, 30}, {130, 40}, {140, 50}}, "Anchor (Move)"},
+        {"object", {{60, 60}, {70, 65}, {80, 70}}, "Move Vector"},
+        {"box", {{180, 130}, {190, 140}, {200, 150}}, nullptr},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const uint32_t serial = rig.history.serial();
+        rig.pointer().hover(step.path.front().x, step.path.front().y, false);
+        rig.drag(step.path);
+        ASSERT_EQ(rig.history.serial(), serial + (step.record ? 1 : 0));
+        if (step.record) {
+            EXPECT_EQ(rig.history.lastEntry()->name, std::string(step.record));
+        }
+    }
+    EXPECT_DOUBLE_EQ(objects.at(0)->points[1].x, 160.0); // moved, then moved along
+    EXPECT_DOUBLE_EQ(objects.at(0)->points[1].y, 60.0);
+    EXPECT_EQ(objects.current(), 1);
+    EXPECT_EQ(objects.selectedCount(), 1);
+
+    rig.tools().setDivide();
+    const uint32_t serial = rig.history.serial();
+    rig.drag({{190, 20}, {190, 90}, {190, 160}});
+    ASSERT_EQ(rig.history.serial(), serial + 1);
+    EXPECT_EQ(rig.history.lastEntry()->name, std::string("Div Frame"));
+    ASSERT_EQ(objects.count(), 3);
+    const int half = (documentFrameGap(rig.ctl.get(), true) + 1) / 2;
+    EXPECT_EQ(objects.at(1)->rect.x + objects.at(1)->rect.width, 190 - half);
 }
 
 // The move tool without a selection drags the layer, shown by its pending

@@ -36,12 +36,22 @@
 // shape drawn one pixel off by the screen's rounding is not a difference
 // while anything missing, added or recoloured is. The difference picture
 // shows them red over a pale copy of B.
+//
+//   kvp_probe --make-objects OUT.kvp
+// writes the object scenarios' document: 600 by 400 at 72 dpi, a white
+// layer under a vector layer (current) holding a black triangle (current
+// and selected) and a frame rectangle.
+//
+//   kvp_probe --objects FILE.kvp
+//   object 0 kind 2 rect 0 0 0 0 points 60,60 200,80 120,200
+// one line per object of every vector layer, bottom first.
 #include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
 #include "formats/png/apng_writer.h"
+#include "objects/vector_list.h"
 #include "render/layer_compositor.h"
 
 #include <QtCore/QCoreApplication>
@@ -279,6 +289,66 @@ int differ(char** argv)
     return 0;
 }
 
+int makeObjects(const char* path)
+{
+    vemo::TPartsBundle parts;
+    vemo::CMangaDoc doc{&parts};
+    doc.setSize(600, 400);
+    doc.setDpi(72);
+    doc.addSizedSelection(600, 400);
+    int pos = 0;
+    vemo::CMangaLayer* paper = doc.addLayer32(pos, false, false);
+    if (!paper)
+        return 1;
+    paper->grid32.fill(0xFFFFFFFFu);
+    pos = 1;
+    vemo::CMangaLayer* layer = doc.addVectorLayer(pos, false);
+    if (!layer)
+        return 1;
+    vemo::CVectorObject* frame = doc.insertVectorObject(layer, 0);
+    vemo::CVectorObject* triangle = doc.insertVectorObject(layer, 1);
+    if (!frame || !triangle)
+        return 1;
+    frame->setFrameRect(300, 100, 250, 200, 3);
+    triangle->setPolygon({{60, 60}, {200, 80}, {120, 200}}, false, 1.0);
+    triangle->props.antialias = false;
+    layer->vectorObjects().objects().setActive(1);
+    layer->refreshVectorImage();
+    doc.setCurrentLayer(doc.layerCount() - 1);
+    vemo::TKvpSaveParam param;
+    if (!vemo::saveKvpFile(doc, QString::fromLocal8Bit(path).toStdWString(), param)) {
+        std::fprintf(stderr, "kvp_probe: cannot write %s (%u)\n", path, unsigned(param.errorCode));
+        return 1;
+    }
+    return 0;
+}
+
+int printObjects(const char* path)
+{
+    vemo::TPartsBundle parts;
+    vemo::CMangaDoc doc{&parts};
+    vemo::TKvpLoadParam param;
+    if (!vemo::openKvp(doc, QString::fromLocal8Bit(path).toStdWString(), param, nullptr)) {
+        std::fprintf(stderr, "kvp_probe: cannot open %s\n", path);
+        return 1;
+    }
+    for (int i = 0; i < doc.layerCount(); ++i) {
+        const vemo::CMangaLayer* layer = doc.layerAt(i);
+        if (!layer->isVector())
+            continue;
+        const vemo::TPtrArray<vemo::CVectorObject>& objects = layer->vectorObjects().objects();
+        for (int j = 0; j < objects.count(); ++j) {
+            const vemo::CVectorObject& o = *objects.at(j);
+            std::printf("object %d kind %d rect %d %d %d %d points", j, o.kind(), o.rect.x, o.rect.y,
+                        o.rect.width, o.rect.height);
+            for (const vemo::TPointD& p : o.points)
+                std::printf(" %g,%g", p.x, p.y);
+            std::printf("\n");
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -290,6 +360,10 @@ int main(int argc, char** argv)
         return writeShown(argv);
     if (argc == 8 && std::string(argv[1]) == "--differ")
         return differ(argv);
+    if (argc == 3 && std::string(argv[1]) == "--make-objects")
+        return makeObjects(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--objects")
+        return printObjects(argv[2]);
     if (argc < 2) {
         std::fprintf(stderr, "usage: kvp_probe FILE.kvp [FLAT.png]\n");
         return 2;

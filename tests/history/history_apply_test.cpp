@@ -414,6 +414,40 @@ TEST(HistoryApplyTest, PenLayerStroke)
     EXPECT_EQ(pen->grid32.getPixel(5, 5), 0xFF332211u);
 }
 
+// Moved pen strokes: undo moves the listed strokes back by the record's
+// offset, redo moves them again; the others stay.
+TEST(HistoryApplyTest, PenStrokesMoved)
+{
+    TTestDocument t(kLayerType32Bit);
+    CMangaDoc& doc = *t.doc;
+    CMangaLayer* pen = newLayer(doc, kLayerTypePen, 80);
+    ASSERT_TRUE(doc.layers().insert(pen, 0));
+    for (int s = 0; s < 2; ++s) {
+        TPenLayerStroke stroke;
+        for (int i = 0; i < 3; ++i) {
+            TPenSample p;
+            p.set(10.25 + 20.0 * i, 30.5 + 40.0 * s, 0.5, 0.0, 100 + i);
+            stroke.samples.addSample(p);
+        }
+        pen->penStrokes().strokes.push_back(stroke);
+    }
+    CMangaUndo history(&doc);
+    ASSERT_TRUE(history.pushPenStrokeMove(0, 7.5, -3.25, {1}, "Move Pen"));
+    pen->penStrokes().moveStrokes({1}, 7.5, -3.25);
+    const auto at = [&](int s, int i) { return pen->penStrokes().strokes[size_t(s)].samples.sample(i); };
+
+    int type = -1;
+    EXPECT_EQ(undo(&doc, nullptr, &history, &type), LAYER | NAVI);
+    EXPECT_EQ(type, kUndoPenStrokeMove);
+    EXPECT_EQ(at(1, 2).x, 50.25);
+    EXPECT_EQ(at(1, 2).y, 70.5);
+    EXPECT_EQ(at(0, 0).x, 10.25);
+    redo(&doc, nullptr, &history, nullptr);
+    EXPECT_EQ(at(1, 0).x, 17.75);
+    EXPECT_EQ(at(1, 0).y, 67.25);
+    EXPECT_EQ(at(0, 0).y, 30.5);
+}
+
 TEST(HistoryApplyTest, OperationsTheDocumentLacksChangeNothing)
 {
     TTestDocument t(kLayerType32Bit);

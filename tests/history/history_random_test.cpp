@@ -8,6 +8,7 @@
 
 #include "history/history_apply.h"
 #include "history/undo_history.h"
+#include "objects/vector_list.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ public:
     std::string edit()
     {
         for (;;) {
-            const unsigned which = m_rng() % 21;
+            const unsigned which = m_rng() % 22;
             if (const char* name = tryEdit(which))
                 return name;
         }
@@ -352,6 +353,8 @@ private:
             paintSelection();
             return "layer and selection";
         }
+        case 21: // the objects of a vector layer, as the path and divide tools edit them
+            return editObjects();
         default: { // a range of layers
             const int first = pick(count);
             const int last = first + pick(count - first);
@@ -363,6 +366,64 @@ private:
             return "layer range";
         }
         }
+    }
+
+    // A vector layer added with a few objects, or one of its objects edited:
+    // an anchor or a box handle moved, a vertex added, or a frame cut in two
+    // (a record of the whole layer and a new object).
+    const char* editObjects()
+    {
+        std::vector<int> vectors;
+        for (int i = 0; i < m_doc.layerCount(); ++i)
+            if (m_doc.layerAt(i)->isVector())
+                vectors.push_back(i);
+        if (vectors.empty()) {
+            if (m_doc.layerCount() >= 12)
+                return nullptr;
+            const int at = pick(m_doc.layerCount() + 1);
+            const int before = m_doc.currentIndexOrNone();
+            CMangaLayer* layer = newLayer(m_doc, kLayerTypeVector, m_nextId++);
+            EXPECT_TRUE(m_doc.layers().insert(layer, at));
+            CVectorObject* polygon = m_doc.insertVectorObject(layer, 0);
+            polygon->setPolygon({{10, 10}, {90, 20}, {40, 80}}, false, 1.0);
+            CVectorObject* frame = m_doc.insertVectorObject(layer, 1);
+            frame->setFrameRect(100, 100, 200, 120, 3);
+            CVectorObject* line = m_doc.insertVectorObject(layer, 2);
+            line->setLine({{5, 200}, {60, 230}, {120, 210}}, false, 1.0, 2.0);
+            layer->refreshVectorImage(); // the picture shows the objects, as after every edit
+            m_doc.setCurrentLayer(at);
+            EXPECT_TRUE(m_history.pushLayerAdd(at, before, "Layer Add"));
+            return "add vector layer";
+        }
+        const int index = pickFrom(vectors);
+        CMangaLayer& layer = *m_doc.layerAt(index);
+        TPtrArray<CVectorObject>& objects = layer.vectorObjects().objects();
+        if (objects.count() == 0)
+            return nullptr;
+        const int which = pick(objects.count());
+        CVectorObject& object = *objects.at(which);
+        const double dx = pick(400) / 4.0 - 50.0, dy = pick(400) / 4.0 - 50.0;
+        if (chance(25) && !objects.isFull()) {
+            EXPECT_TRUE(m_history.pushLayer(layer, index, "Div Frame"));
+            CVectorObject* piece = m_doc.insertVectorObject(&layer, objects.count());
+            piece->setFramePolygon({{0, 0}, {dx + 60, 0}, {dx + 40, 50}}, 2);
+            objects.setActive(objects.count() - 1);
+            layer.refreshVectorImage();
+            return "frame cut";
+        }
+        EXPECT_TRUE(m_history.pushVectorObject(object, index, which, "Anchor (Move)"));
+        if (!object.points.empty()) {
+            TPointD& p = object.points[size_t(pick(int(object.points.size())))];
+            p.x += dx;
+            p.y += dy;
+            if (chance(30))
+                object.points.insert(object.points.begin(), TPointD(dx, dy));
+        } else {
+            object.rect = TRect(object.rect.x + int(dx), object.rect.y, object.rect.width + 7,
+                                object.rect.height + int(dy) + 60);
+        }
+        layer.refreshVectorImage();
+        return "anchor";
     }
 
     // The upper layer's non-zero pixels laid over the lower one.

@@ -1,6 +1,7 @@
 #include "ui/canvas/canvas_cursors.h"
 
 #include "_manga/tool_state.h"
+#include "canvas/vector_edit_tool.h"
 
 #include <QtCore/QStringList>
 #include <QtGui/QPainter>
@@ -254,6 +255,47 @@ TCanvasCursorChoice canvasCursorForTool(const vemo::CToolState& tool, bool handD
     }
 }
 
+namespace {
+
+// A size cursor along the handle's direction: handles 0 and 4 run from the
+// top left, 1 and 5 up and down, 2 and 6 from the top right, 3 and 7 across.
+Qt::CursorShape handleShape(int point)
+{
+    static const Qt::CursorShape shapes[4] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor,
+                                              Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+    return shapes[(point & ~4) & 3];
+}
+
+TCanvasCursorChoice objectCursorFor(int code, int point)
+{
+    TCanvasCursorChoice c;
+    c.drawn = false;
+    switch (code) {
+    case vemo::kObjectCursorRefused:
+        c.shape = Qt::ForbiddenCursor;
+        break;
+    case vemo::kObjectCursorMove:
+        c.drawn = true;
+        c.cursor = kCursorMove;
+        break;
+    case vemo::kObjectCursorSizeHor:
+        c.shape = Qt::SizeHorCursor;
+        break;
+    case vemo::kObjectCursorSizeVer:
+        c.shape = Qt::SizeVerCursor;
+        break;
+    case vemo::kObjectCursorPoint:
+        c.shape = handleShape(point);
+        break;
+    default:
+        c.shape = Qt::ArrowCursor;
+        break;
+    }
+    return c;
+}
+
+} // namespace
+
 TCanvasCursorChoice canvasCursorFor(const vemo::CToolState& tool, const TCanvasCursorState& state)
 {
     TCanvasCursorChoice c;
@@ -279,12 +321,33 @@ TCanvasCursorChoice canvasCursorFor(const vemo::CToolState& tool, const TCanvasC
     case 7:
         c.cursor = kCursorZoomOut;
         return c;
+    case 5: // the pattern brush's origin is set where the pointer clicks
+        if (tool.isBrushSub3()) {
+            c.cursor = kCursorCross;
+            return c;
+        }
+        break;
+    case 8: // Shift: the brush draws a straight line
+        if (tool.isBrushGroup()) {
+            c.cursor = kCursorBrushStr;
+            return c;
+        }
+        break;
+    case 10: // Alt+Ctrl: a drag across sizes the brush
+        if (tool.isBrushGroup()) {
+            c.drawn = false;
+            c.shape = Qt::SizeHorCursor;
+            return c;
+        }
+        break;
     case 12:
         c.cursor = kCursorLayer;
         return c;
     default:
         break;
     }
+    if (tool.isPathGroup() && state.objectCursor != 0)
+        return objectCursorFor(state.objectCursor, state.objectPoint);
     c = canvasCursorForTool(tool, state.navigating);
     // Each selection shape's four cursors follow one another in the list:
     // new, add, subtract, intersect.

@@ -28,10 +28,15 @@ struct TCanvasCursorState {
     int heldKeyMode = 0;     // the controller's: the tool the held keys stand for
     bool navigating = false; // a hand drag runs: the hand closes
     int combineMode = 0;     // selections: 0 new, 1 add, 2 subtract, 3 intersect
+    // The path tools: what a press would do over the objects (a
+    // vemo::TObjectCursor, 0 none) and, for a point, the point's index.
+    int objectCursor = 0;
+    int objectPoint = 0;
 };
 // The cursor for the tool as the held keys and the selection combine mode
 // change it: Space the hand, the rotation keys the turn, Alt the eyedropper
 // (where the tool allows it), the zoom keys the magnifiers, A the layer
 // pick; the selection tools show a plus, minus or cross for adding,
-// subtracting and intersecting.
+// subtracting and intersecting; the path tools show what a press would do
+// over the objects: move, resize by an edge or a point, or nothing (refused).
 TCanvasCursorChoice canvasCursorFor(const vemo::CToolState& tool, const TCanvasCursorState& state);

@@ -20,6 +20,7 @@
 #include "canvas/pointer_tool.h"
 #include "canvas/stroke_tool.h"
 #include "canvas/transform_state.h"
+#include "canvas/vector_edit_tool.h"
 #include "canvas/view_navigator.h"
 #include "canvas/view_transform.h"
 #include "commands/tool_commits.h"
@@ -575,6 +576,11 @@ void WidgetCanvas::updateCursor()
     state.heldKeyMode = controller.heldKeyMode;
     state.navigating = controller.pointerTool()->navigationMode() != 0;
     state.combineMode = controller.gridSnapEnabled();
+    if (tool->isPathGroup()) {
+        state.objectCursor =
+            vemo::objectCursorCode(controller, vemo::TToolModifiers::fromKeyState());
+        state.objectPoint = controller.vectorHit.point;
+    }
     const TCanvasCursorChoice choice = canvasCursorFor(*tool, state);
     if (choice.drawn && m_cursors[size_t(choice.cursor)])
         setCursor(*m_cursors[size_t(choice.cursor)]);

@@ -1,5 +1,6 @@
 // The canvas cursor as held keys and the selection combine mode change it.
 #include "_manga/tool_state.h"
+#include "canvas/vector_edit_tool.h"
 #include "ui/canvas/canvas_cursors.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,14 @@ TEST(CanvasCursors, HeldKeysAndTheCombineModeChooseTheCursor)
          Qt::ArrowCursor},
         {"a fill does not combine", &T::setFillShape0, 0, false, 1, true, kCursorCross,
          Qt::ArrowCursor},
+        {"Alt with the pattern brush: its origin", &T::setBrushSub3, 5, false, 0, true,
+         kCursorCross, Qt::ArrowCursor},
+        {"Shift: a straight brush line", &T::setBrush, 8, false, 0, true, kCursorBrushStr,
+         Qt::ArrowCursor},
+        {"Shift means nothing to the bucket", &T::setBucket, 8, false, 0, true, kCursorBucket,
+         Qt::ArrowCursor},
+        {"Alt+Ctrl sizes the brush", &T::setBrush, 10, false, 0, false, kCursorCross,
+         Qt::SizeHorCursor},
     };
     for (const TCase& c : cases) {
         T tools;
@@ -58,6 +67,43 @@ TEST(CanvasCursors, HeldKeysAndTheCombineModeChooseTheCursor)
             EXPECT_EQ(choice.cursor, c.cursor) << c.name;
         else
             EXPECT_EQ(choice.shape, c.shape) << c.name;
+    }
+}
+
+// The path tools show what a press would do over the objects.
+TEST(CanvasCursors, PathToolsFollowTheObjectUnderThePointer)
+{
+    struct TCase {
+        int code;
+        int point;
+        bool drawn;
+        TCanvasCursor cursor;
+        Qt::CursorShape shape;
+    };
+    const TCase cases[] = {
+        {vemo::kObjectCursorRefused, 0, false, kCursorCross, Qt::ForbiddenCursor},
+        {vemo::kObjectCursorMove, 0, true, kCursorMove, Qt::ArrowCursor},
+        {vemo::kObjectCursorSizeHor, 3, false, kCursorCross, Qt::SizeHorCursor},
+        {vemo::kObjectCursorSizeVer, 1, false, kCursorCross, Qt::SizeVerCursor},
+        {vemo::kObjectCursorPoint, 0, false, kCursorCross, Qt::SizeFDiagCursor},
+        {vemo::kObjectCursorPoint, 4, false, kCursorCross, Qt::SizeFDiagCursor},
+        {vemo::kObjectCursorPoint, 6, false, kCursorCross, Qt::SizeBDiagCursor},
+        {vemo::kObjectCursorPoint, 7, false, kCursorCross, Qt::SizeHorCursor},
+        {vemo::kObjectCursorAddAnchor, 0, false, kCursorCross, Qt::ArrowCursor},
+        {vemo::kObjectCursorPath, 0, false, kCursorCross, Qt::ArrowCursor},
+    };
+    for (const TCase& c : cases) {
+        T tools;
+        tools.setPath();
+        TCanvasCursorState state;
+        state.objectCursor = c.code;
+        state.objectPoint = c.point;
+        const TCanvasCursorChoice choice = canvasCursorFor(tools, state);
+        EXPECT_EQ(choice.drawn, c.drawn) << c.code << " " << c.point;
+        if (c.drawn)
+            EXPECT_EQ(choice.cursor, c.cursor) << c.code;
+        else
+            EXPECT_EQ(choice.shape, c.shape) << c.code << " " << c.point;
     }
 }
 

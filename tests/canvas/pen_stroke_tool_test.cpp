@@ -1,0 +1,140 @@
+// The path tools on a pen layer through the pointer tool: hovering a stroke,
+// selecting strokes by a box, moving the selected ones (one record at the
+// release, undone and redone exactly), stretching them by the frame's
+// handles (past the opposite edge they turn over) and a cancel that puts
+// them back.
+#include "canvas/pen_stroke_tool.h"
+
+#include "_manga/manga_layer.h"
+#include "canvas/tool_rig.h"
+#include "canvas/view_transform.h"
+#include "history/history_apply.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace vemo;
+using namespace vemo::test;
+
+struct TPenRig : TToolRig {
+    TPenRig() : TToolRig(kPen)
+    {
+        tools().setPath();
+        // Two horizontal strokes: 20..60 at y 50 and 120..160 at y 150.
+        for (int s = 0; s < 2; ++s) {
+            TPenLayerStroke stroke;
+            for (int i = 0; i < 5; ++i) {
+                TPenSample p;
+                p.set(20.0 + 100.0 * s + 10.0 * i, 50.0 + 100.0 * s, 0.5, 0.0, 100 + i);
+                stroke.samples.addSample(p);
+            }
+            strokes().strokes.push_back(stroke);
+        }
+    }
+    CMangaLayer& layer() { return *doc->currentLayer(); }
+    CPenLayerStrokes& strokes() { return layer().penStrokes(); }
+    double x(int s, int i) { return strokes().strokes[size_t(s)].samples.sample(i).x; }
+    double y(int s, int i) { return strokes().strokes[size_t(s)].samples.sample(i).y; }
+    void drag(TPointD a, TPointD b, TToolModifiers m = {}, int steps = 4)
+    {
+        pointer().hover(a.x, a.y, false);
+        pointer().press(kButtonPrimary, a.x, a.y, 1.0, m);
+        for (int i = 1; i <= steps; ++i)
+            pointer().drag(kButtonPrimary, a.x + (b.x - a.x) * i / steps,
+                           a.y + (b.y - a.y) * i / steps, 1.0, m);
+        pointer().release(kButtonPrimary, b.x, b.y, 0.0, m);
+    }
+};
+
+TEST(PenStrokeEdit, HoverFindsTheStrokeUnderThePointer)
+{
+    TPenRig rig;
+    rig.pointer().hover(40, 53, false);
+    EXPECT_EQ(rig.pointer().hoveredPenStroke(), 0);
+    rig.pointer().hover(140, 146, false);
+    EXPECT_EQ(rig.pointer().hoveredPenStroke(), 1);
+    rig.pointer().hover(100, 100, false);
+    EXPECT_EQ(rig.pointer().hoveredPenStroke(), -1);
+}
+
+TEST(PenStrokeEdit, ABoxSelectsTheStrokesItHolds)
+{
+    TPenRig rig;
+    rig.drag({100, 120}, {200, 200});
+    EXPECT_EQ(rig.strokes().selectedIndices(), std::vector<int>{1});
+    TToolModifiers shift;
+    shift.shift = true;
+    rig.drag({0, 30}, {80, 70}, shift);
+    EXPECT_EQ(rig.strokes().selectedIndices(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(rig.history.count(), 0);
+}
+
+TEST(PenStrokeEdit, MoveIsOneRecordThatUndoAndRedoApply)
+{
+    TPenRig rig;
+    rig.strokes().strokes[1].selected = 1;
+    // A click inside the frame (away from its handles) that does not move
+    // records nothing.
+    rig.drag({125, 150}, {125, 150}, {}, 0);
+    EXPECT_EQ(rig.history.count(), 0);
+    rig.drag({125, 150}, {137.5, 145});
+    ASSERT_EQ(rig.history.count(), 1);
+    EXPECT_DOUBLE_EQ(rig.x(1, 0), 132.5);
+    EXPECT_DOUBLE_EQ(rig.y(1, 0), 145.0);
+    EXPECT_DOUBLE_EQ(rig.x(0, 0), 20.0);
+    int type = -1;
+    undo(&*rig.doc, nullptr, &rig.history, &type);
+    EXPECT_EQ(type, kUndoPenStrokeMove);
+    EXPECT_DOUBLE_EQ(rig.x(1, 0), 120.0);
+    EXPECT_DOUBLE_EQ(rig.y(1, 0), 150.0);
+    redo(&*rig.doc, nullptr, &rig.history, nullptr);
+    EXPECT_DOUBLE_EQ(rig.x(1, 4), 172.5);
+}
+
+// The frame of one horizontal stroke is 11 units high: 5 on each side.
+// Handle 4 (the right edge's middle) dragged past the left edge mirrors
+// the strokes; a click on a handle records the layer.
+// At zoom 2 the handles of so thin a frame lie apart on the screen.
+TEST(PenStrokeEdit, HandlesStretchAndMirror)
+{
+    TPenRig rig;
+    rig.view.transform()->setZoom(2.0);
+    rig.strokes().strokes[1].selected = 1;
+    const TRect frame = rig.strokes().selectedBounds();
+    ASSERT_EQ(frame.height, 11);
+    const double middle = frame.y + frame.height / 2.0;
+    const TPointD right = rig.view.canvasToScreen(frame.x + frame.width, middle);
+    ASSERT_TRUE(right.x >= 0 && right.y >= 0 && right.x < rig.view.width()
+                && right.y < rig.view.height());
+    rig.drag(right, right, {}, 0);
+    ASSERT_EQ(rig.history.count(), 1);
+    EXPECT_EQ(rig.history.lastEntry()->name, "Move Corner");
+    rig.drag(right, rig.view.canvasToScreen(frame.x - double(frame.width), middle));
+    EXPECT_GT(rig.x(1, 0), rig.x(1, 4)); // turned over
+    EXPECT_LT(rig.x(1, 4), frame.x);
+    EXPECT_NEAR(rig.y(1, 0), 150.0, 1e-9);
+    EXPECT_DOUBLE_EQ(rig.x(0, 0), 20.0); // not selected: unchanged
+    int type = -1;
+    undo(&*rig.doc, nullptr, &rig.history, &type);
+    EXPECT_DOUBLE_EQ(rig.layer().penStrokes().strokes[1].samples.sample(0).x, 120.0);
+}
+
+TEST(PenStrokeEdit, CancelPutsTheStrokesBack)
+{
+    TPenRig rig;
+    rig.strokes().strokes[0].selected = 1;
+    rig.pointer().hover(30, 50, false);
+    rig.pointer().press(kButtonPrimary, 30, 50, 1.0, TToolModifiers());
+    rig.pointer().drag(kButtonPrimary, 60, 80, 1.0, TToolModifiers());
+    EXPECT_DOUBLE_EQ(rig.x(0, 0), 50.0);
+    rig.pointer().cancelDrag();
+    EXPECT_DOUBLE_EQ(rig.x(0, 0), 20.0);
+    EXPECT_DOUBLE_EQ(rig.y(0, 0), 50.0);
+    rig.pointer().release(kButtonPrimary, 70, 80, 0.0, TToolModifiers());
+    EXPECT_EQ(rig.history.count(), 0);
+}
+
+} // namespace
