@@ -34,9 +34,7 @@ QByteArray announcementBody(const TAnnouncementClient& client, const QByteArray&
         (random.isEmpty() ? QUuid::createUuid().toString(QUuid::WithBraces) : random).toLatin1();
     const QByteArray hash = QCryptographicHash::hash(nonce + key, QCryptographicHash::Md5).toHex();
     const QVersionNumber version = QVersionNumber::fromString(QStringLiteral(MARROWLARK_VERSION));
-    const auto item = [](const char* name, const QString& value) {
-        return QByteArray(name) + '=' + QUrl::toPercentEncoding(value);
-    };
+    const auto item = &formItem;
     QByteArrayList items;
     items << item("language", client.language) << item("country", client.country)
           << item("revision", QString::number(version.majorVersion() * 100 + version.minorVersion()))

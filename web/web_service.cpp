@@ -88,6 +88,11 @@ bool isSameOrigin(const QUrl& url, const QUrl& base)
 
 QString encodedValue(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
+QByteArray formItem(const char* name, const QString& value)
+{
+    return QByteArray(name) + '=' + QUrl::toPercentEncoding(value);
+}
+
 QUrl pixivSketchUrl(const QSettings* settings)
 {
     const QUrl stored = storedWebUrl(settings, kPixivSketchUrlKey);

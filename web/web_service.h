@@ -35,6 +35,8 @@ bool isSameOrigin(const QUrl& url, const QUrl& base);
 // A query or form value as the server reads it back: every byte but
 // letters, digits and "-._~" percent-encoded from UTF-8.
 QString encodedValue(const QString& value);
+// One "name=value" item of a form body, the value encoded so.
+QByteArray formItem(const char* name, const QString& value);
 
 // The image service the sketch posts go to (Config.ini "web/pixivSketchUrl",
 // an http or https address ending in "/"); its own web site by default.

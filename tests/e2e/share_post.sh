@@ -15,6 +15,7 @@
 #   share_post.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 scenario=share_post.sh
+seconds=240
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 here=$(cd "$(dirname "$0")" && pwd)

@@ -117,11 +117,9 @@ bool canCreatePostImage(QWidget* dialog, int width, int height)
 
 QByteArray larkGetPostBody(const TLarkGetPost& post)
 {
-    const auto item = [](const char* name, const QString& value) {
-        return QByteArray(name) + '=' + QUrl::toPercentEncoding(value);
-    };
+    const auto item = &formItem;
     QByteArrayList items;
-    items << QByteArray("base64=") + QUrl::toPercentEncoding(QString::fromLatin1(post.png.toBase64()))
+    items << item("base64", QString::fromLatin1(post.png.toBase64()))
           << item("s", QString::number(post.seconds)) << item("language", post.language)
           << item("country", post.country) << item("uuid", post.installationId)
           << item("service", QStringLiteral("LarkGET")) << item("app", QStringLiteral("Marrowlark"))
