@@ -111,6 +111,15 @@ bool hasTintedLayer(const CMangaDoc& doc)
 
 int exportFlatImage(CMangaDoc& doc, const std::wstring& path, const TExportOptions& options)
 {
+    QByteArray bytes;
+    if (const int result = encodeFlatImage(doc, options, bytes); result != kExportWritten)
+        return result;
+    return replaceWith(path, bytes);
+}
+
+int encodeFlatImage(CMangaDoc& doc, const TExportOptions& options, QByteArray& bytes)
+{
+    bytes.clear();
     if (options.format < 0 || options.format >= kExportFormatCount)
         return kExportWriteFailed;
     const bool alpha = isTransparentFormat(options.format);
@@ -145,11 +154,8 @@ int exportFlatImage(CMangaDoc& doc, const std::wstring& path, const TExportOptio
     }
 
     static const char* const kWriterFormats[kExportFormatCount] = {"png", "png", "jpg", "bmp"};
-    QByteArray bytes;
     const int quality = options.format == kExportJpeg ? options.jpegQuality : -1;
-    if (!encode(image, kWriterFormats[options.format], quality, bytes))
-        return kExportWriteFailed;
-    return replaceWith(path, bytes);
+    return encode(image, kWriterFormats[options.format], quality, bytes) ? kExportWritten : kExportWriteFailed;
 }
 
 int exportIcoImage(CMangaDoc& doc, const std::wstring& path)

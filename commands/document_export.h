@@ -8,6 +8,8 @@
 
 #include <string>
 
+class QByteArray;
+
 namespace vemo {
 
 class CMangaDoc;
@@ -49,6 +51,9 @@ void exportedSize(const CMangaDoc& doc, const TExportOptions& options, int& widt
 bool hasTintedLayer(const CMangaDoc& doc);
 
 int exportFlatImage(CMangaDoc& doc, const std::wstring& path, const TExportOptions& options);
+// The same picture encoded into bytes only: a posted snapshot never passes
+// through a file.
+int encodeFlatImage(CMangaDoc& doc, const TExportOptions& options, QByteArray& bytes);
 
 // One icon entry of the document's own size (at most 256 a side), its
 // background kept transparent when it is.

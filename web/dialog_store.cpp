@@ -25,8 +25,10 @@ bool storeBridgeAllowed(const QSettings* settings, const QUrl& url)
 {
     if (!hasServiceBaseUrl(settings))
         return false;
-    return isWebAddress(url)
-           && url.host().compare(serviceBaseUrl(settings).host(), Qt::CaseInsensitive) == 0;
+    // The page's scheme, host and port together: a page served over http
+    // beside an https store, on another port or on a look-alike host is
+    // somebody else's page.
+    return isSameOrigin(url, serviceBaseUrl(settings));
 }
 
 } // namespace vemo

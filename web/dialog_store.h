@@ -34,8 +34,9 @@ private:
     TDownload m_download;
 };
 
-// True when the page at url may see the bridge: an http or https page on
-// the host of the store's server, never the shipped page or another site.
+// True when the page at url may see the bridge: a page of the store's
+// server, the same scheme, host and port, never the shipped page or
+// another site.
 bool storeBridgeAllowed(const QSettings* settings, const QUrl& url);
 
 } // namespace vemo

@@ -26,32 +26,34 @@ QString revisionText()
 // a download).
 QStringList systemItems(const TStoreClient& client)
 {
-    return {QStringLiteral("country=") + client.country, QStringLiteral("os=linux"),
-            QStringLiteral("osver=") + QSysInfo::productVersion(), QStringLiteral("revision=") + revisionText(),
-            QStringLiteral("version=") + QStringLiteral(MARROWLARK_VERSION)};
+    return {QStringLiteral("country=") + encodedValue(client.country), QStringLiteral("os=linux"),
+            QStringLiteral("osver=") + encodedValue(QSysInfo::productVersion()),
+            QStringLiteral("revision=") + revisionText(),
+            QStringLiteral("version=") + encodedValue(QStringLiteral(MARROWLARK_VERSION))};
 }
 
 QUrl serviceUrl(const QSettings* settings, const QString& path, const QStringList& items)
 {
-    return QUrl(serviceBaseUrl(settings).toString() + path + items.join(QLatin1Char('&')), QUrl::TolerantMode);
+    // The values are encoded already; strict parsing keeps them as they are.
+    return QUrl(serviceBaseUrl(settings).toString() + path + items.join(QLatin1Char('&')), QUrl::StrictMode);
 }
 
 } // namespace
 
 QStringList storePageItems(const TStoreClient& client)
 {
-    QStringList items{QStringLiteral("mode=brush"), QStringLiteral("lang=") + client.languageCode};
+    QStringList items{QStringLiteral("mode=brush"), QStringLiteral("lang=") + encodedValue(client.languageCode)};
     items << systemItems(client) << QStringLiteral("product_kind=ml")
           << (client.darkStyle ? QStringLiteral("ui_color=dark") : QStringLiteral("ui_color=light"))
-          << QStringLiteral("uuid=") + client.installationId;
+          << QStringLiteral("uuid=") + encodedValue(client.installationId);
     return items;
 }
 
 QStringList storeDownloadItems(const TStoreClient& client, int id)
 {
-    QStringList items{QStringLiteral("lang=") + client.languageCode, QStringLiteral("kind=brush"),
+    QStringList items{QStringLiteral("lang=") + encodedValue(client.languageCode), QStringLiteral("kind=brush"),
                       QStringLiteral("id=") + QString::number(id)};
-    items << systemItems(client) << QStringLiteral("uuid=") + client.installationId;
+    items << systemItems(client) << QStringLiteral("uuid=") + encodedValue(client.installationId);
     return items;
 }
 

@@ -29,7 +29,8 @@ struct TStoreClient {
     bool darkStyle = false;
 };
 
-// The client's "key=value" items in the order the server takes them; the
+// The client's "key=value" items in the order the server takes them, each
+// value percent-encoded (a country name may hold blanks, an id "&"); the
 // page also names the product and the interface colours, the download not.
 QStringList storePageItems(const TStoreClient& client);
 QStringList storeDownloadItems(const TStoreClient& client, int id);

@@ -218,4 +218,49 @@ TEST_F(DocumentExport, AFailedWriteIsReportedAndKeepsThePreviousFile)
     }
 }
 
+
+// The posted snapshot is the same picture, in memory only: nothing is
+// written beside the document.
+TEST_F(DocumentExport, ThePostedSnapshotIsEncodedInMemory)
+{
+    const struct {
+        const char* what;
+        uint32_t background;
+        int format;
+        bool limit;
+        int width, height; // expected
+        uint32_t corner;   // the pixel far from the ink
+    } cases[] = {
+        {"opaque, transparent background", 0, kExportPng24, false, 40, 30, 0xFFFFFFFFu},
+        {"transparent", 0, kExportPngTransparent, false, 40, 30, 0x00000000u},
+        {"coloured background", kRed, kExportPngTransparent, false, 40, 30, kRed},
+        {"limited", 0, kExportPng24, true, 8, 6, 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeDoc(40, 30, c.background);
+        TExportOptions options;
+        options.format = c.format;
+        options.limit = c.limit;
+        options.limitWidth = 8;
+        options.limitHeight = 8;
+        QByteArray png;
+        ASSERT_EQ(encodeFlatImage(doc, options, png), kExportWritten);
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(png, "PNG"));
+        EXPECT_EQ(image.width(), c.width);
+        EXPECT_EQ(image.height(), c.height);
+        const QRgb corner = image.convertToFormat(QImage::Format_ARGB32).pixel(c.width - 1, c.height - 1);
+        if (c.corner >> 24 == 0) {
+            EXPECT_EQ(qAlpha(corner), 0);
+        } else {
+            EXPECT_EQ(corner, c.corner);
+        }
+        if (!c.limit) {
+            EXPECT_EQ(image.convertToFormat(QImage::Format_ARGB32).pixel(1, 1), kInk);
+        }
+    }
+    EXPECT_TRUE(folderEntries().isEmpty());
+}
+
 } // namespace

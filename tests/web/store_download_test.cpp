@@ -110,6 +110,42 @@ TEST_F(BrushStore, PageAndDownloadAddressesNameTheInstallation)
               QStringLiteral("light"));
 }
 
+TEST_F(BrushStore, QueryValuesArriveAsTheyWere)
+{
+    settings->setValue(QStringLiteral("web/serviceBaseUrl"), QStringLiteral("https://store.example.test/"));
+    const struct {
+        const char* country;
+        const char* id;
+        const char* language;
+    } cases[] = {
+        {"Bosnia & Herzegovina", "{a&b=c}", "en"},
+        {"Trinidad #2 & Tobago", "id#frag", "ja"},
+        {"United States", "with spaces here", "zh Hans"},
+        {"Côte d’Ivoire", "{ünïcödé-日本}", "pt+br"},
+        {"100% Land", "a%20b", "a=b"},
+    };
+    for (const auto& c : cases) {
+        vemo::TStoreClient client;
+        client.country = QString::fromUtf8(c.country);
+        client.installationId = QString::fromUtf8(c.id);
+        client.languageCode = QString::fromUtf8(c.language);
+        for (const QUrl& url : {vemo::storePageUrl(settings.get(), client),
+                                vemo::storeDownloadUrl(settings.get(), client, 7)}) {
+            SCOPED_TRACE(url.toString().toStdString());
+            ASSERT_TRUE(url.isValid());
+            // What the server reads back is what was meant, and no value
+            // made an item or a fragment of its own.
+            EXPECT_TRUE(url.fragment().isEmpty());
+            const QUrlQuery query(url);
+            EXPECT_EQ(query.queryItemValue(QStringLiteral("country"), QUrl::FullyDecoded), client.country);
+            EXPECT_EQ(query.queryItemValue(QStringLiteral("uuid"), QUrl::FullyDecoded), client.installationId);
+            EXPECT_EQ(query.queryItemValue(QStringLiteral("lang"), QUrl::FullyDecoded), client.languageCode);
+            const int items = url.path() == QStringLiteral("/ml_request") ? 9 : 10;
+            EXPECT_EQ(query.queryItems().size(), items);
+        }
+    }
+}
+
 TEST_F(BrushStore, KeepsOnlyWholeSuccessfulDownloads)
 {
     const QByteArray brush("a brush file's bytes");
@@ -170,7 +206,14 @@ TEST_F(BrushStore, TheBridgeIsOfferedOnlyToTheStoreServer)
         bool allowed;
     } cases[] = {
         {"https://store.example.test/ml_material/?mode=brush", true},
-        {"http://STORE.example.test/page", true},
+        {"https://STORE.example.test/page", true},
+        {"https://store.example.test:443/page", true},
+        // Plain http beside an https store is somebody else's page.
+        {"http://store.example.test/page", false},
+        {"https://store.example.test.elsewhere.test/ml_material/", false},
+        {"https://user@store.example.test/ml_material/", false},
+        {"https://store.example.test@elsewhere.test/ml_material/", false},
+        {"https://store.example.test:8443/ml_material/", false},
         {"https://elsewhere.test/ml_material/", false},
         {"file:///tmp/page.html", false},
         {"qrc:/web/pages/store.html", false},

@@ -32,9 +32,11 @@ bool readSettings(QIODevice& device, QSettings::SettingsMap& map)
 // leave it), then into the device.
 bool writeSettings(QIODevice& device, const QSettings::SettingsMap& map)
 {
-    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    auto* file = qobject_cast<QFileDevice*>(&device);
     if (!file)
         return false;
+    // The settings may hold a service's key: readable by their owner only.
+    (void)file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QFileInfo target(file->fileName());
     (void)vemo::removeStaleTempFiles(target.absoluteFilePath().toStdWString());
     const std::wstring temp = vemo::createTempFileFor(target.absolutePath().toStdWString(),

@@ -10,7 +10,8 @@
 class QSettings;
 
 // The INI file at path; QSettings writes it through a temporary file and a
-// rename, so a failed write leaves the previous file.
+// rename, so a failed write leaves the previous file. The file is written
+// readable and writable by its owner only (it may hold a service's key).
 std::unique_ptr<QSettings> newIniSettings(const QString& path);
 
 // The installation id stored under "uuid" in config, taken as it stands; a

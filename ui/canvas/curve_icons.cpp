@@ -9,10 +9,6 @@
 
 #include <cstring>
 
-namespace {
-
-// The picture painted side by side pixels on a white square; false when the
-// image cannot be had.
 bool pictureOnWhite(const char* file, int side, vemo::CImage32& image)
 {
     QImage picture(side, side, QImage::Format_ARGB32);
@@ -28,8 +24,6 @@ bool pictureOnWhite(const char* file, int side, vemo::CImage32& image)
         std::memcpy(image.pixelAddress(0, y), picture.constScanLine(y), size_t(side) * 4);
     return true;
 }
-
-} // namespace
 
 void setCurveIcons(vemo::CViewOverlay& painter)
 {

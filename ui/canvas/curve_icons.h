@@ -4,8 +4,13 @@
 #pragma once
 
 namespace vemo {
+class CImage32;
 class CViewOverlay;
 }
+
+// The interface picture file (":/images/...") painted side by side pixels
+// on a white square into image; false when the image cannot be had.
+bool pictureOnWhite(const char* file, int side, vemo::CImage32& image);
 
 // Hands the four button pictures (rotate, flip up-down, flip left-right,
 // close) to the view's overlay painter, each on a white square.

@@ -113,6 +113,8 @@ WidgetCanvas::WidgetCanvas(QWidget* parent, vemo::CDocumentSlot* slot,
         }
     }
 
+    createShareActions();
+
     m_worker = std::make_unique<vemo::LarkCanvasThread>();
     m_worker->setCanvas(m_core.get());
     openWindows().append(this);
@@ -354,6 +356,22 @@ void WidgetCanvas::placeSharePanels()
     const int y = share.visible ? 8 + m_shareIconSize.height() + 16 : 8;
     pixiv.rect = vemo::TRect(x, y, m_pixivIconSize.width(), m_pixivIconSize.height());
     pixiv.visible = m_shareActionsReady && settingOn("env/showPixivButton", true);
+    if (startupTraceEnabled()) {
+        // For the scenarios: where the two buttons are on the screen.
+        const auto traceButton = [this](const char* name, const vemo::TViewPanel& panel) {
+            if (!panel.visible)
+                return;
+            const QPoint at = mapToGlobal(QPoint(panel.rect.x, panel.rect.y));
+            startupTrace(QStringLiteral("widget share %1 visible=1 %2x%3+%4+%5")
+                             .arg(QLatin1String(name))
+                             .arg(panel.rect.width)
+                             .arg(panel.rect.height)
+                             .arg(at.x())
+                             .arg(at.y()));
+        };
+        traceButton("lark", share);
+        traceButton("pixiv", pixiv);
+    }
 }
 
 void WidgetCanvas::resizeEvent(QResizeEvent* event)
@@ -388,6 +406,7 @@ void WidgetCanvas::paintEvent(QPaintEvent* event)
     if (isBrushOutlineVisible() || m_centredOutline)
         drawBrushOutline(painter);
     m_centredOutline = false;
+    paintPulseIndicator(painter);
     m_paintTimeMs = int(vemo::elapsedMs() - start);
     traceCanvasPlace(*this, *m_core);
 }
@@ -504,11 +523,6 @@ bool WidgetCanvas::isBrushOutlineVisible() const
     const vemo::CPaintState* paint = m_services->paintState();
     return document()->canPaintCurrentLayer(paint->currentBrush().isEraseThrough(),
                                             tool->brushSub == vemo::CToolState::kLiquifyTool);
-}
-
-void WidgetCanvas::drawPulseIndicator()
-{
-    // Web requests are not part of the program yet: nothing is ever pending.
 }
 
 // ---- Pointer tracking and cursors
@@ -683,14 +697,3 @@ void WidgetCanvas::refresh(uint32_t flags)
         m_host->mangaUpdate(flags);
 }
 
-// ---- Share and time-lapse actions: their services are not part of the
-// program yet.
-
-void WidgetCanvas::onActLarkClear(bool) {}
-void WidgetCanvas::onActLarkGetShare(bool) {}
-void WidgetCanvas::onActLarkGetWeb(bool) {}
-void WidgetCanvas::onActLarkWork(bool) {}
-void WidgetCanvas::onActLarkBeginLapse(bool) { (void)beginTimeLapse(); }
-void WidgetCanvas::onActLarkEndLapse(bool) { (void)endTimeLapse(); }
-void WidgetCanvas::onActLarkPixivShare(bool) {}
-void WidgetCanvas::onActLarkPixivWeb(bool) {}

@@ -171,6 +171,8 @@ public:
     void setOutlineCentre(double x, double y);
     bool isBrushOutlineVisible() const;
     void repaintBrushOutline();
+    // Repaints the busy indicator's corner while a post is on its way (and
+    // once more after, so it goes).
     void drawPulseIndicator();
     // The pointer-inside state from the global cursor position.
     void updatePointerInside();
@@ -365,6 +367,12 @@ public Q_SLOTS:
     void onActLarkEndLapse(bool checked);
     void onActLarkPixivShare(bool checked);
     void onActLarkPixivWeb(bool checked);
+    // The two overlay buttons' menus at the last pointer position.
+    void showLarkMenu();
+    void showPixivMenu();
+    // Asks for a file name and saves a picture of the whole main window.
+    bool saveWorkspaceImage();
+    QAction* shareAction(int index) const { return m_actions[size_t(index)]; }
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -402,6 +410,11 @@ private:
     bool settingOn(const char* key, bool fallback) const;
     int settingInt(const char* key, int fallback) const;
     void placeSharePanels();
+    // The eight share actions and the two overlay buttons' pictures and
+    // clicks (canvas_share.cpp).
+    void createShareActions();
+    void paintPulseIndicator(QPainter& painter);
+    QRect pulseRect() const;
     // The outline's square in widget pixels.
     QRect outlineSquare() const;
     void pointerEnteredOrLeft(bool inside);

@@ -57,11 +57,15 @@
 #include "ui/texts/qt_translation.h"
 #include "web/dialog_staff.h"
 
+#include <QtCore/QLocale>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include "core/ui_language.h"
+#include "web/dialog_ad.h"
+
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QListWidget>
@@ -320,6 +324,12 @@ void MainWindow::runStartupStep()
     if (DocumentWindows* windows = DocumentWindows::instance())
         windows->autosave().restore();
     removeStartupMarker(m_paths);
+    // The server's announcements, when a server and its key are set.
+    {
+        const QLocale locale = vemo::UiLanguage::instance()->locale();
+        vemo::runAnnouncementDialog(settings(), {QLocale::languageToString(locale.language()),
+                                                 QLocale::countryToString(locale.country()), m_installationId});
+    }
     // A window manager adds its borders after the first show.
     if (m_refitRestoredFrame)
         vemo::bringInsideScreen(*this);

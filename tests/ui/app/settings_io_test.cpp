@@ -18,6 +18,8 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <memory>
 
@@ -508,3 +510,26 @@ TEST_F(SettingsIoWindow, TheMainWindowLoadsAtStartAndSavesAtClose)
 }
 
 } // namespace
+
+// The settings may hold a service's key: written, and rewritten over a file
+// that others could read, they are the owner's only.
+TEST(SettingsFileMode, WrittenForTheOwnerOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Config.ini"));
+    for (int round = 0; round < 2; ++round) {
+        {
+            const auto config = newIniSettings(file);
+            config->setValue(QStringLiteral("web/announcementKey"), QStringLiteral("key%1").arg(round));
+            config->sync();
+            ASSERT_EQ(config->status(), QSettings::NoError);
+        }
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << round;
+        // A file left readable by others is made the owner's again.
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+}

@@ -1,0 +1,364 @@
+// The program's HTTP client: one manager and one routing however often it
+// is prepared, each finished reply handled once, the sketch service's token
+// and upload as sent, and replies that are too large, never end or lead
+// elsewhere refused with a reason.
+#include "web/http_client.h"
+#include "web/pixiv_sketch.h"
+#include "web/web_service.h"
+
+#include "support/offscreen_application.h"
+#include "support/scripted_http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QBuffer>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtNetwork/QNetworkReply>
+#include <QtTest/QTest>
+
+#include <algorithm>
+#include <memory>
+
+using vemo::test::answer;
+using vemo::test::ScriptedServer;
+using vemo::test::TAnswer;
+using vemo::test::TSeenRequest;
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+const QByteArray kToken = "tok-3f9a-SECRET";
+
+class WebClient : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vemo::test::offscreenApplication();
+        ASSERT_TRUE(m_dir.isValid());
+        settings = std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("Config.ini")), QSettings::IniFormat);
+        owner = std::make_unique<QObject>();
+        LarkNet::clearPixivSketchToken();
+        LarkNet::pendingReplies.clear();
+        LarkNet::THooks& h = LarkNet::hooks();
+        h = LarkNet::THooks();
+        h.settings = settings.get();
+        h.log = [this](const QString& line) { logLines << line; };
+        h.postFailed = [this](const QString& reason) { failures << reason; };
+        h.openPage = [this](const QUrl& url) { opened << url; };
+        httpClient().maxReplyBytes = kMaxReplyBytes;
+        httpClient().timeoutMs = kDefaultReplyTimeoutMs;
+    }
+    void TearDown() override
+    {
+        // The manager goes with its parent, and with it the client's lists.
+        owner.reset();
+        EXPECT_EQ(httpClient().manager, nullptr);
+        LarkNet::hooks() = LarkNet::THooks();
+        LarkNet::clearPixivSketchToken();
+    }
+    void init() { ASSERT_TRUE(Http::Init(owner.get())); }
+    void useServer(const ScriptedServer& server)
+    {
+        settings->setValue(QStringLiteral("web/serviceBaseUrl"), server.base());
+        settings->setValue(QStringLiteral("web/pixivSketchUrl"), server.base());
+    }
+    // Waits until the client has nothing pending and nothing in flight.
+    bool settled()
+    {
+        return QTest::qWaitFor([] { return LarkNet::pendingReplies.empty() && httpClient().inFlight.empty(); },
+                               kWaitMs);
+    }
+    bool getToken(ScriptedServer& server)
+    {
+        (void)server;
+        return LarkNet::requestPixivSketchToken(settings.get()) && settled() && LarkNet::hasPixivSketchToken();
+    }
+    int logged(const QString& part) const
+    {
+        int n = 0;
+        for (const QString& line : logLines)
+            n += line.contains(part) ? 1 : 0;
+        return n;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<QObject> owner;
+    QStringList logLines;
+    QStringList failures;
+    QList<QUrl> opened;
+};
+
+QByteArray tokenJson() { return "{\"token\":\"" + kToken + "\"}"; }
+
+// The token service and the upload, as the two services answer.
+TAnswer services(const TSeenRequest& r, const QByteArray& postAnswer)
+{
+    if (r.target == "/pixiv_sketch_token.php")
+        return answer("200 OK", tokenJson());
+    if (r.target.startsWith("/api/temporary_media/"))
+        return answer("200 OK", postAnswer);
+    return answer("404 Not Found", QByteArray());
+}
+
+QByteArray smallPng()
+{
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(qRgba(10, 200, 30, 255));
+    image.setPixel(1, 1, qRgba(250, 0, 0, 128));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+
+TEST_F(WebClient, PreparedTwiceConnectsOnce)
+{
+    int floating = 0;
+    EXPECT_TRUE(Http::Init(owner.get(), [&floating] { ++floating; }));
+    EXPECT_FALSE(Http::Init(owner.get(), [&floating] { ++floating; }));
+    // The floating work is committed by every call; the routing made once.
+    EXPECT_EQ(floating, 2);
+    EXPECT_EQ(logged(QStringLiteral(" ms [Http::Init]")), 1);
+
+    ScriptedServer server([](const TSeenRequest&) { return answer("200 OK", "{}"); });
+    QNetworkReply* reply = httpClient().get(server.base() + QStringLiteral("x"));
+    ASSERT_NE(reply, nullptr);
+    ASSERT_TRUE(settled());
+    // One connection: the finished reply was routed once.
+    EXPECT_EQ(logged(QStringLiteral("Finished (0) : 2 bytes -> ")), 1);
+    EXPECT_EQ(logged(QStringLiteral("Reply not found")), 0);
+}
+
+TEST_F(WebClient, AReplyListedTwiceIsHandledOnce)
+{
+    init();
+    ScriptedServer server([](const TSeenRequest& r) { return services(r, "{}"); });
+    useServer(server);
+    QNetworkReply* reply = httpClient().get(vemo::pixivSketchTokenUrl(settings.get()).toString());
+    ASSERT_NE(reply, nullptr);
+    LarkNet::pushPending(LarkNet::TOKEN, reply);
+    LarkNet::pushPending(LarkNet::TOKEN, reply);
+    ASSERT_TRUE(QTest::qWaitFor([] { return httpClient().inFlight.empty(); }, kWaitMs));
+    EXPECT_EQ(logged(QStringLiteral("Pixiv Sketch Token: ")), 1);
+    EXPECT_TRUE(LarkNet::hasPixivSketchToken());
+    // The reply is released after its handling: no entry may point at it.
+    EXPECT_TRUE(LarkNet::pendingReplies.empty());
+    EXPECT_EQ(logged(QStringLiteral("0 items remained [token]")), 1);
+}
+
+TEST_F(WebClient, TheTokenIsAskedOnceAndPostedOnlyInItsHeader)
+{
+    init();
+    QByteArray postAnswer;
+    ScriptedServer server([&postAnswer](const TSeenRequest& r) { return services(r, postAnswer); });
+    useServer(server);
+    postAnswer = "{\"data\":{\"redirect_url\":\"" + server.base().toUtf8() + "sketch/items/1\"}}";
+
+    // No upload without a token.
+    EXPECT_EQ(LarkNet::postPixivSketch(smallPng(), settings.get()), nullptr);
+    ASSERT_TRUE(getToken(server));
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(server.requests[0].method, "GET");
+    EXPECT_EQ(server.requests[0].header("Content-Type"), "application/x-www-form-urlencoded");
+    // A token held is not asked again.
+    EXPECT_EQ(LarkNet::requestPixivSketchToken(settings.get()), nullptr);
+
+    const QByteArray png = smallPng();
+    QNetworkReply* reply = LarkNet::postPixivSketch(png, settings.get());
+    ASSERT_NE(reply, nullptr);
+    ASSERT_EQ(LarkNet::pendingReplies.size(), 1u);
+    EXPECT_EQ(LarkNet::pendingReplies[0].kind, LarkNet::SKETCH_POST);
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(server.requests.size(), 2);
+    const TSeenRequest& post = server.requests[1];
+    EXPECT_EQ(post.method, "POST");
+    EXPECT_EQ(post.target, "/api/temporary_media/?");
+    EXPECT_EQ(post.header("X-Access-Token"), kToken);
+    EXPECT_TRUE(post.header("Content-Type").contains("boundary=\"xxx000xxx000aaa000aaa0123456789\"") ||
+                post.header("Content-Type").contains("boundary=xxx000xxx000aaa000aaa0123456789"));
+    // The empty part first, then the picture, both named medium.
+    const QByteArray boundary = "--xxx000xxx000aaa000aaa0123456789";
+    const int first = post.body.indexOf(boundary);
+    const int second = post.body.indexOf(boundary, first + 1);
+    const int last = post.body.indexOf(boundary + "--");
+    ASSERT_TRUE(first >= 0 && second > first && last > second);
+    const QByteArray emptyPart = post.body.mid(first, second - first);
+    const QByteArray picturePart = post.body.mid(second, last - second);
+    for (const QByteArray& part : {emptyPart, picturePart}) {
+        EXPECT_TRUE(part.contains("Content-Disposition: form-data; name=\"medium\"; filename=\"IMG_0892.PNG\""));
+        EXPECT_TRUE(part.contains("Content-Type: image/png; boundary=\"xxx000xxx000aaa000aaa0123456789\""));
+    }
+    EXPECT_TRUE(emptyPart.endsWith("\r\n\r\n\r\n"));
+    EXPECT_TRUE(picturePart.contains("\r\n\r\n" + png + "\r\n"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl(server.base() + QStringLiteral("sketch/items/1")));
+    EXPECT_TRUE(failures.isEmpty());
+    // The token is in no log line.
+    for (const QString& line : logLines)
+        EXPECT_FALSE(line.contains(QString::fromLatin1(kToken))) << qPrintable(line);
+}
+
+TEST_F(WebClient, TokenAnswersOfOtherShapesLeaveTheTokenAlone)
+{
+    const char* const bodies[] = {
+        "not json", "[\"token\"]", "{\"token\":null}", "{\"token\":\"\"}", "{\"token\":42}",
+        "{\"token\":{\"a\":1}}", "{\"token\":\"line\\r\\nX-Other: 1\"}", "{}",
+    };
+    for (const char* body : bodies) {
+        LarkNet::onPixivSketchToken(QByteArray(body));
+        EXPECT_FALSE(LarkNet::hasPixivSketchToken()) << body;
+    }
+    LarkNet::onPixivSketchToken(tokenJson());
+    EXPECT_TRUE(LarkNet::hasPixivSketchToken());
+}
+
+TEST_F(WebClient, TheUploadsAnswerOpensOnlyTheServicesOwnPages)
+{
+    settings->setValue(QStringLiteral("web/pixivSketchUrl"), QStringLiteral("https://sketch.example.test/"));
+    const struct {
+        const char* body;
+        bool opens;
+    } cases[] = {
+        {"{\"data\":{\"redirect_url\":\"https://sketch.example.test/items/9\"}}", true},
+        {"{\"data\":{\"redirect_url\":\"http://sketch.example.test/items/9\"}}", false},
+        {"{\"data\":{\"redirect_url\":\"https://sketch.example.test.evil.test/\"}}", false},
+        {"{\"data\":{\"redirect_url\":\"https://sketch.example.test@evil.test/\"}}", false},
+        {"{\"data\":{\"redirect_url\":\"https://sketch.example.test:8443/\"}}", false},
+        {"{\"data\":{\"redirect_url\":\"file:///etc/passwd\"}}", false},
+        {"{\"data\":{\"redirect_url\":\"\"}}", false},
+        {"{\"data\":{\"redirect_url\":null}}", false},
+        {"{\"data\":\"https://sketch.example.test/\"}", false},
+        {"{\"data\":null}", false},
+        {"broken", false},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        LarkNet::onPixivSketchPosted(QByteArray(c.body), settings.get());
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.body;
+    }
+}
+
+TEST_F(WebClient, WithoutAServerNoTokenIsAsked)
+{
+    init();
+    EXPECT_FALSE(vemo::pixivSketchTokenUrl(settings.get()).isValid());
+    EXPECT_EQ(LarkNet::requestPixivSketchToken(settings.get()), nullptr);
+    EXPECT_TRUE(httpClient().inFlight.empty());
+    EXPECT_TRUE(LarkNet::pendingReplies.empty());
+}
+
+TEST_F(WebClient, RepliesLargerThanTheLimitAreRefusedEarly)
+{
+    init();
+    constexpr qint64 kLimit = 64 * 1024;
+    httpClient().maxReplyBytes = kLimit;
+    const struct {
+        const char* what;
+        QByteArray head;
+    } cases[] = {
+        {"announced length", "HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\nConnection: close\r\n\r\n"},
+        {"no length", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedServer server([&c](const TSeenRequest&) { return TAnswer{TAnswer::Endless, c.head}; });
+        useServer(server);
+        qint64 most = 0;
+        QNetworkReply* reply = httpClient().get(server.base() + QStringLiteral("big"));
+        ASSERT_NE(reply, nullptr);
+        QObject::connect(reply, &QNetworkReply::downloadProgress,
+                         [&most](qint64 received, qint64) { most = std::max(most, received); });
+        LarkNet::pushPending(LarkNet::SKETCH_POST, reply);
+        failures.clear();
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures[0].contains(QStringLiteral("larger than 65536 bytes"))) << qPrintable(failures[0]);
+        // Held: the limit and at most one read beyond it, never the body.
+        EXPECT_LE(most, kLimit + 256 * 1024);
+    }
+}
+
+TEST_F(WebClient, AReplyThatNeverEndsTimesOutWithAReason)
+{
+    init();
+    httpClient().timeoutMs = 300;
+    const struct {
+        const char* what;
+        TAnswer::Kind kind;
+    } cases[] = {{"no answer", TAnswer::Silent}, {"a body that never ends", TAnswer::Trickle}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedServer server([&c](const TSeenRequest&) {
+            return TAnswer{c.kind, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"};
+        });
+        QNetworkReply* reply = httpClient().get(server.base() + QStringLiteral("slow"));
+        ASSERT_NE(reply, nullptr);
+        LarkNet::pushPending(LarkNet::SKETCH_POST, reply);
+        failures.clear();
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures[0].contains(QStringLiteral("no complete answer within 1 seconds")))
+            << qPrintable(failures[0]);
+    }
+}
+
+TEST_F(WebClient, ARedirectIsNotFollowedWithTheToken)
+{
+    init();
+    ScriptedServer elsewhere([](const TSeenRequest&) { return answer("200 OK", "{}"); });
+    const QByteArray location = "Location: " + elsewhere.base().toUtf8() + "steal\r\n";
+    ScriptedServer server([&location](const TSeenRequest& r) {
+        if (r.target == "/pixiv_sketch_token.php")
+            return answer("200 OK", tokenJson());
+        return answer("307 Temporary Redirect", QByteArray(), location);
+    });
+    useServer(server);
+    ASSERT_TRUE(getToken(server));
+    ASSERT_NE(LarkNet::postPixivSketch(smallPng(), settings.get()), nullptr);
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(elsewhere.requests.isEmpty());
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("307")));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(WebClient, AFailedTokenRequestShowsNothingAndHoldsNoToken)
+{
+    init();
+    ScriptedServer server([](const TSeenRequest&) { return answer("500 Internal Server Error", tokenJson()); });
+    useServer(server);
+    ASSERT_NE(LarkNet::requestPixivSketchToken(settings.get()), nullptr);
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(LarkNet::hasPixivSketchToken());
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+TEST(WebAddresses, SameOriginIsSchemeHostAndPortTogether)
+{
+    const QUrl base(QStringLiteral("https://store.example.test/"));
+    const struct {
+        const char* url;
+        bool same;
+    } cases[] = {
+        {"https://store.example.test/ml_material/?mode=brush", true},
+        {"https://STORE.example.test:443/page", true},
+        {"http://store.example.test/page", false},
+        {"https://store.example.test.evil.test/", false},
+        {"https://evilstore.example.test/", false},
+        {"https://user@store.example.test/", false},
+        {"https://store.example.test@evil.test/", false},
+        {"https://store.example.test:8443/", false},
+        {"ftp://store.example.test/", false},
+        {"file:///store.example.test/", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vemo::isSameOrigin(QUrl(QString::fromUtf8(c.url)), base), c.same) << c.url;
+}
+
+} // namespace
