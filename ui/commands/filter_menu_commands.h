@@ -8,7 +8,7 @@
 // (not its mask) are the edit target; whether at most one layer would be
 // filtered; whether anything is selected. A row is offered only where its
 // filter exists: one with neither a command nor a dialog stays disabled.
-// Five rows are never shown.
+// Four rows are never shown.
 #pragma once
 
 #include "history/update_flags.h"
