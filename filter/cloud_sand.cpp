@@ -1,5 +1,6 @@
 #include "filter/cloud_sand.h"
 
+#include "core/parallel_items.h"
 #include "core/progress.h"
 #include "core/random.h"
 #include "filter/perlin_noise.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace vemo {
 
@@ -23,6 +25,33 @@ struct TNoiseField {
     int x0 = 0, y0 = 0, w = 0, h = 0;
     double low = 99999, high = -99999;
 };
+
+// A band of the field's rows, filled by one task with its own extremes.
+struct TCloudFieldBand {
+    TNoiseField* field = nullptr;
+    int y0 = 0, y1 = 0; // layer rows
+    double ox = 0, oy = 0, scale = 1;
+    int octaves = 0;
+    double persistence = 0;
+    double low = 99999, high = -99999;
+};
+
+void cloudFieldBand(TCloudFieldBand& band, int)
+{
+    TNoiseField& field = *band.field;
+    for (int y = band.y0; y < band.y1; ++y) {
+        float* v = field.values.get() + size_t(y - field.y0) * size_t(field.w);
+        const double ny = (y - field.y0) / band.scale + band.oy;
+        // Each row steps along x from the offset, as one pass over it would.
+        double nx = band.ox;
+        for (int x = 0; x < field.w; ++x, ++v) {
+            *v = float(perlinOctaveNoisePlane(nx, ny, band.octaves, band.persistence));
+            band.low = std::min(band.low, double(*v));
+            band.high = std::max(band.high, double(*v));
+            nx += 1.0 / band.scale;
+        }
+    }
+}
 
 bool perlinField(const TFilterScope& scope, int width, int height, const TPerlinNoiseParams& params,
                  TNoiseField& field)
@@ -41,32 +70,57 @@ bool perlinField(const TFilterScope& scope, int width, int height, const TPerlin
     seedRandom(params.seed);
     const double ox = vemo::random() % 255;
     const double oy = vemo::random() % 255;
-    float* v = field.values.get();
-    for (int y = y0; y < y1; ++y) {
-        const double ny = (y - y0) / scale + oy;
-        double nx = ox;
-        for (int x = x0; x < x1; ++x, ++v) {
-            *v = float(perlinOctaveNoise(nx, ny, 0, params.octaves, params.persistence));
-            field.low = std::min(field.low, double(*v));
-            field.high = std::max(field.high, double(*v));
-            nx += 1.0 / scale;
-        }
-        (void)reportProgressRange(scope.progress, y, y0, y1);
+    // Rows are independent and the extremes do not depend on the order in
+    // which they are met, so bands of rows run side by side.
+    constexpr int kBandRows = 16;
+    std::vector<TCloudFieldBand> bands;
+    for (int y = y0; y < y1; y += kBandRows)
+        bands.push_back({&field, y, std::min(y1, y + kBandRows), ox, oy, scale, params.octaves,
+                         params.persistence});
+    (void)reportProgressRange(scope.progress, 0, 0, 2);
+    parallelForEachBatched<TCloudFieldBand, &cloudFieldBand>(bands, 0);
+    for (const TCloudFieldBand& band : bands) {
+        field.low = std::min(field.low, band.low);
+        field.high = std::max(field.high, band.high);
     }
+    (void)reportProgressRange(scope.progress, 1, 0, 2);
     return true;
 }
 
-// The ramp index of every pixel, in the field's order, handed to `write`.
+// One tile's share of the field's pixels.
 template <class Write>
-void writeField(const TFilterScope& scope, const TNoiseField& field, Write&& write)
+struct TCloudWriteTile {
+    const TNoiseField* field = nullptr;
+    const Write* write = nullptr;
+    double range = 1;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // layer pixels, inside one tile
+};
+
+template <class Write>
+void cloudWriteTile(TCloudWriteTile<Write>& item, int)
+{
+    const TNoiseField& field = *item.field;
+    for (int y = item.y0; y < item.y1; ++y) {
+        const float* v = field.values.get() + size_t(y - field.y0) * size_t(field.w) + (item.x0 - field.x0);
+        for (int x = item.x0; x < item.x1; ++x, ++v)
+            (*item.write)(x, y, std::clamp(int((double(*v) - field.low) / item.range * 255.5), 0, 255));
+    }
+}
+
+// The ramp index of every pixel handed to `write`, tile by tile side by
+// side: `write` touches only the tile of the pixel it gets.
+template <class Write>
+void writeField(const TFilterScope& scope, const TNoiseField& field, const Write& write)
 {
     const double range = field.high - field.low != 0 ? field.high - field.low : 1.0;
-    const float* v = field.values.get();
-    for (int y = field.y0; y < field.y0 + field.h; ++y) {
-        for (int x = field.x0; x < field.x0 + field.w; ++x, ++v)
-            write(x, y, std::clamp(int((double(*v) - field.low) / range * 255.5), 0, 255));
-        (void)reportProgressRange(scope.progress, y, field.y0, field.y0 + field.h);
-    }
+    std::vector<TCloudWriteTile<Write>> tiles;
+    const int xEnd = field.x0 + field.w, yEnd = field.y0 + field.h;
+    for (int ty = field.y0 & ~127; ty < yEnd; ty += 128)
+        for (int tx = field.x0 & ~127; tx < xEnd; tx += 128)
+            tiles.push_back({&field, &write, range, std::max(tx, field.x0), std::max(ty, field.y0),
+                             std::min(tx + 128, xEnd), std::min(ty + 128, yEnd)});
+    parallelForEachBatched<TCloudWriteTile<Write>, &cloudWriteTile<Write>>(tiles, 0);
+    (void)reportProgressRange(scope.progress, 2, 0, 2);
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_blend64.h"
 #include "core/numeric.h"
+#include "core/parallel_items.h"
 #include "core/progress.h"
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 namespace vemo {
 
@@ -197,9 +199,36 @@ void processRect(typename Ops::Image& tile, int64_t tileX, int64_t tileY, int x0
     }
 }
 
+// One tile of a walk, with the part of it to filter and its mask.
+template <class Ops>
+struct TWalkTile {
+    typename Ops::Image* tile = nullptr;
+    const Ops* ops = nullptr;
+    int64_t tx = 0, ty = 0;
+    int lx0 = 0, ly0 = 0, lx1 = 0, ly1 = 0;
+    const CImageTile8* mask = nullptr;
+    int offX = 0, offY = 0;
+    bool aligned = false, maskTileWhole = false;
+    const CImage8* maskTile = nullptr;
+    uint8_t maskFill = 0;
+};
+
+template <class Ops>
+void walkTile(TWalkTile<Ops>& w, int)
+{
+    const bool whole = w.lx0 == 0 && w.ly0 == 0 && w.lx1 == kTile && w.ly1 == kTile;
+    if (!w.mask && whole)
+        replaceAll(*w.tile, *w.ops);
+    else if (w.aligned && whole && w.maskTileWhole)
+        mixByMaskTile(*w.tile, w.maskTile, w.maskFill, *w.ops);
+    else
+        processRect(*w.tile, w.tx, w.ty, w.lx0, w.ly0, w.lx1, w.ly1, w.mask, w.offX, w.offY, *w.ops);
+}
+
 // The tile walk shared by the four members. takesUniformZero: 8- and 16-bit
 // targets, whose uniform 0 tiles take part and which are compacted at the
-// end.
+// end. The tiles are chosen (and made) in turn, then filtered side by side:
+// each task writes its own tile.
 template <class T, class Ops>
 void walkTiles(const TFilterScope& scope, CImageTile<T, 128>& target, const Ops& ops,
                bool takesUniformZero)
@@ -218,56 +247,50 @@ void walkTiles(const TFilterScope& scope, CImageTile<T, 128>& target, const Ops&
         const CImageTile8* mask = scope.mask;
         const int offX = scope.maskOffsetX, offY = scope.maskOffsetY;
         const bool aligned = mask && isTileAligned(offX, offY);
-        const double total = double(colCount) * double(rowCount);
-        int64_t visited = 0;
+        std::vector<TWalkTile<Ops>> tiles;
 
         for (int i = 0; i < rowCount; ++i)
             for (int j = 0; j < colCount; ++j) {
-                ++visited;
                 const int64_t c = int64_t(firstCol) + j, r = int64_t(firstRow) + i;
                 if (c < 0 || r < 0 || c >= target.cols || r >= target.rows)
                     continue;
-                const int64_t tx = c * kTile, ty = r * kTile;
-                const int lx0 = int(std::max<int64_t>(x0 - tx, 0));
-                const int ly0 = int(std::max<int64_t>(y0 - ty, 0));
-                const int lx1 = int(std::min<int64_t>(x1 - tx, kTile));
-                const int ly1 = int(std::min<int64_t>(y1 - ty, kTile));
-                if (lx0 >= lx1 || ly0 >= ly1)
+                TWalkTile<Ops> w;
+                w.ops = &ops;
+                w.tx = c * kTile;
+                w.ty = r * kTile;
+                w.lx0 = int(std::max<int64_t>(x0 - w.tx, 0));
+                w.ly0 = int(std::max<int64_t>(y0 - w.ty, 0));
+                w.lx1 = int(std::min<int64_t>(x1 - w.tx, kTile));
+                w.ly1 = int(std::min<int64_t>(y1 - w.ty, kTile));
+                if (w.lx0 >= w.lx1 || w.ly0 >= w.ly1)
                     continue;
                 if (!takesUniformZero && !target.tile(int(c), int(r))
                     && target.fillValue(int(c), int(r)) == 0)
                     continue;
-
-                const CImage8* maskTile = nullptr;
-                uint8_t maskFill = 0;
-                bool maskTileWhole = false;
+                w.mask = mask;
+                w.offX = offX;
+                w.offY = offY;
+                w.aligned = aligned;
                 if (aligned) {
                     const int64_t mc = c + offX / kTile, mr = r + offY / kTile;
                     // Outside the mask nothing is selected.
                     if (mc < 0 || mr < 0 || mc >= mask->cols || mr >= mask->rows)
                         continue;
-                    maskTile = mask->tile(int(mc), int(mr));
-                    maskFill = mask->fillValue(int(mc), int(mr));
-                    if (!maskTile && maskFill == 0)
+                    w.maskTile = mask->tile(int(mc), int(mr));
+                    w.maskFill = mask->fillValue(int(mc), int(mr));
+                    if (!w.maskTile && w.maskFill == 0)
                         continue;
                     // A mask tile the mask's edge cuts goes pixel by pixel, so
                     // that what lies beyond the edge counts as unselected.
-                    maskTileWhole =
+                    w.maskTileWhole =
                         (mc + 1) * kTile <= mask->width && (mr + 1) * kTile <= mask->height;
                 }
-
-                T* tile = target.getOrCreateTile(int(c), int(r));
-                if (!tile)
-                    continue;
-                const bool whole = lx0 == 0 && ly0 == 0 && lx1 == kTile && ly1 == kTile;
-                if (!mask && whole)
-                    replaceAll(*tile, ops);
-                else if (aligned && whole && maskTileWhole)
-                    mixByMaskTile(*tile, maskTile, maskFill, ops);
-                else
-                    processRect(*tile, tx, ty, lx0, ly0, lx1, ly1, mask, offX, offY, ops);
-                (void)reportProgress(scope.progress, double(visited) * 100.0 / total);
+                w.tile = target.getOrCreateTile(int(c), int(r));
+                if (w.tile)
+                    tiles.push_back(w);
             }
+        parallelForEachBatched<TWalkTile<Ops>, &walkTile<Ops>>(tiles, 0);
+        (void)reportProgress(scope.progress, 100.0);
     }
     if (takesUniformZero)
         target.compact();

@@ -30,12 +30,11 @@
 // offset on the 128-pixel grid); a mask at any other offset, and tiles that
 // the work rectangle or the mask's edge cut, go pixel by pixel.
 //
-// Progress: after each tile processed, the share of visited range positions
-// through reportProgress. The callback's answer is not used: a colour
-// operation runs to its end.
+// Progress: once the tiles are done, through reportProgress. The
+// callback's answer is not used: a colour operation runs to its end.
 //
-// Runs on the calling thread; the target and the mask must not change
-// during the call.
+// The tiles are filtered side by side on the parallel-for, each by one
+// task; the target and the mask must not change during the call.
 #pragma once
 
 #include "filter/filter_scope.h"

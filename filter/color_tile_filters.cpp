@@ -4,6 +4,7 @@
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_color.h"
 #include "core/parallel_items.h"
+#include "filter/colour_adjust_avx2.h"
 #include "image/color_hls.h"
 
 #include <algorithm>
@@ -80,6 +81,38 @@ void colorTileWorker(TColorTileItem<Image, Op>& item, int)
     using Pixel = typename Op::Pixel;
     const Op& op = *item.op;
     const TFilterScope& scope = *item.scope;
+    if constexpr (Op::kWide) {
+        if (colourAdjustHaveAvx2()) {
+            // Eight at a time into a row of results, then taken pixel by
+            // pixel as the look-back loop takes them.
+            Pixel results[kTile];
+            for (int i = 0; i < item.tile->height; ++i) {
+                Pixel* row = item.tile->pixelAddress(0, i);
+                if (!row)
+                    continue;
+                const int width = std::min(item.tile->width, kTile);
+                const int done = op.wide(row, results, width);
+                for (int j = 0; j < width; ++j) {
+                    const uint32_t m = scope.mask ? uint32_t(scope.maskValueAt(item.x + j, item.y + i)) : 255u;
+                    Pixel& p = row[j];
+                    if (m == 0 || !op.takes(p))
+                        continue;
+                    const Pixel out = j < done ? results[j] : op.compute(p);
+                    p = m == 255 ? out : op.mix(p, out, m);
+                }
+            }
+            return;
+        }
+    }
+    if (Op::kCheap && !scope.mask) {
+        // A result cheaper than the look-back: every pixel straight.
+        for (int i = 0; i < item.tile->height; ++i)
+            if (Pixel* row = item.tile->pixelAddress(0, i))
+                for (int j = 0; j < item.tile->width; ++j)
+                    if (op.takes(row[j]))
+                        row[j] = op.compute(row[j]);
+        return;
+    }
     // Flat areas repeat one colour: keep the last result.
     Pixel lastIn = 0, lastOut = 0;
     bool haveLast = false;
@@ -131,14 +164,21 @@ void runColorTiles(const TFilterScope& scope, Grid& grid, const Op& op)
 
 // ---- The ops
 
+// kCheap: the op's result costs less than keeping the last one.
+// kWide: the op has a row loop eight pixels wide (wide, returning the
+// pixels it did).
 struct TColour32 {
     using Pixel = uint32_t;
+    static constexpr bool kCheap = false;
+    static constexpr bool kWide = false;
     static bool takes(Pixel p) { return (p >> 24) != 0; }
     static Pixel mix(Pixel o, Pixel n, uint32_t m) { return mixColour32(o, n, m); }
 };
 
 struct TColour64 {
     using Pixel = uint64_t;
+    static constexpr bool kCheap = false;
+    static constexpr bool kWide = false;
     static bool takes(Pixel p) { return (p >> 48) != 0; }
     static Pixel mix(Pixel o, Pixel n, uint32_t m) { return mixColour64(o, n, m); }
 };
@@ -150,20 +190,26 @@ uint64_t grey64(uint64_t p, uint64_t g)
 }
 
 struct TMonoLuma32 : TColour32 {
+    static constexpr bool kCheap = true;
     Pixel compute(Pixel p) const { return grey32(p, uint32_t(luma32(p))); }
 };
 struct TMonoMean32 : TColour32 {
+    static constexpr bool kCheap = true;
     Pixel compute(Pixel p) const { return grey32(p, uint32_t(average32(p))); }
 };
 struct TMonoLuma64 : TColour64 {
+    static constexpr bool kCheap = true;
     Pixel compute(Pixel p) const { return grey64(p, luma64(p)); }
 };
 struct TMonoMean64 : TColour64 {
+    static constexpr bool kCheap = true;
     Pixel compute(Pixel p) const { return grey64(p, uint64_t(average64(p))); }
 };
 
 struct TLineExtract32 {
     using Pixel = uint32_t;
+    static constexpr bool kCheap = true;
+    static constexpr bool kWide = false;
     TColorTable8 table{};
     static bool takes(Pixel p) { return (p >> 24) == 255; }
     Pixel compute(Pixel p) const
@@ -182,7 +228,12 @@ float turnHue(float h, double turn)
 }
 
 struct THsv32 : TColour32 {
+    static constexpr bool kWide = true;
     double hue, saturation, value;
+    int wide(const Pixel* in, Pixel* out, int count) const
+    {
+        return hsvAdjust32Avx2(in, out, count, int(hue * 10.0), int(saturation * 1000.0), int(value * 1000.0));
+    }
     Pixel compute(Pixel p) const
     {
         int h = 0, s = 0, v = 0;
@@ -215,7 +266,14 @@ struct THsv64 : TColour64 {
 template <class Base>
 struct THls : Base {
     using Pixel = typename Base::Pixel;
+    static constexpr bool kWide = sizeof(Pixel) == 4;
     double hue, lightness, saturation;
+    int wide(const Pixel* in, Pixel* out, int count) const
+    {
+        if constexpr (kWide)
+            return hlsAdjust32Avx2(in, out, count, float(hue), float(lightness), float(saturation));
+        return 0;
+    }
     Pixel compute(Pixel p) const
     {
         float h = 0, l = 0, s = 0;
@@ -237,25 +295,44 @@ struct THls : Base {
 template <class Base>
 struct THue : Base {
     using Pixel = typename Base::Pixel;
+    static constexpr bool kWide = sizeof(Pixel) == 4;
     double hue, brightness, saturation;
+    // The turn and the saturation through the HLS adjustment with the
+    // lightness kept (a factor of 1 leaves it exactly), then the
+    // brightness.
+    int wide(const Pixel* in, Pixel* out, int count) const
+    {
+        if constexpr (kWide) {
+            const int done = hlsAdjust32Avx2(in, out, count, float(hue), 1.0f, float(saturation));
+            for (int k = 0; k < done; ++k)
+                out[k] = brighten(out[k]);
+            return done;
+        }
+        return 0;
+    }
     Pixel compute(Pixel p) const
     {
         float h = 0, l = 0, s = 0;
-        constexpr bool wide = sizeof(Pixel) == 8;
-        if constexpr (!wide)
+        constexpr bool deep = sizeof(Pixel) == 8;
+        if constexpr (!deep)
             (void)rgb32ToHls(p, h, l, s);
         else
             (void)rgb64ToHls(p, h, l, s);
         h = turnHue(h, hue);
         s = std::min(s * float(saturation), 1.0f);
-        if constexpr (!wide)
+        if constexpr (!deep)
             (void)hlsToRgb32(h, l, s, p);
         else
             (void)hlsToRgb64(h, l, s, p);
+        return brighten(p);
+    }
+    Pixel brighten(Pixel p) const
+    {
+        constexpr bool deep = sizeof(Pixel) == 8;
         const double d = std::clamp(brightness, 0.0, 2.0);
         if (d == 1.0)
             return p;
-        constexpr int bits = wide ? 16 : 8;
+        constexpr int bits = deep ? 16 : 8;
         constexpr uint64_t full = (uint64_t(1) << bits) - 1;
         Pixel out = p & (Pixel(full) << (3 * bits));
         for (int k = 0; k < 3; ++k) {
@@ -279,6 +356,8 @@ struct TBalance32 : TColour32 {
 
 struct TChannels32 {
     using Pixel = uint32_t;
+    static constexpr bool kCheap = true;
+    static constexpr bool kWide = false;
     int a, r, g, b;
     static bool takes(Pixel) { return true; }
     Pixel compute(Pixel p) const { return channelOperationPixel32(p, a, r, g, b); }
@@ -287,6 +366,8 @@ struct TChannels32 {
 
 struct TChannels64 {
     using Pixel = uint64_t;
+    static constexpr bool kCheap = true;
+    static constexpr bool kWide = false;
     int a, r, g, b;
     static bool takes(Pixel) { return true; }
     Pixel compute(Pixel p) const { return channelOperationPixel64(p, a, r, g, b); }

@@ -1,9 +1,11 @@
 #include "filter/mosaic_filter.h"
 
+#include "core/parallel_items.h"
 #include "core/progress.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace vemo {
 
@@ -90,52 +92,173 @@ struct TMosaicGrey {
     }
 };
 
+// The cells of one band of cell rows: their values worked out side by side
+// (pieces of a cell row), then written side by side tile by tile, so that
+// no two tasks ever write into one tile.
+template <class Acc, class Grid>
+struct TMosaicBand {
+    using Pixel = typename Grid::Pixel;
+    const TFilterScope* scope = nullptr;
+    const Grid* source = nullptr;
+    Grid* target = nullptr;
+    int cw = 1, ch = 1;
+    bool wholeCells = false;
+    int64_t x0 = 0, y0 = 0; // the first cell's corner
+    int cols = 0;           // cells per row
+    int firstRow = 0, rows = 0; // this band's cell rows
+    std::vector<Pixel> values;  // rows x cols
+    std::vector<uint8_t> whole; // wholeCells under a mask: 255 when the cell takes its value, else 0
+};
+
+template <class Acc, class Grid>
+struct TMosaicPiece {
+    TMosaicBand<Acc, Grid>* band = nullptr;
+    int row = 0;          // cell row inside the band
+    int col0 = 0, col1 = 0; // cells
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0; // the pixels a write piece covers
+};
+
+template <class Acc, class Grid>
+void mosaicCells(TMosaicPiece<Acc, Grid>& piece, int)
+{
+    TMosaicBand<Acc, Grid>& band = *piece.band;
+    const Grid& source = *band.source;
+    const int64_t top = band.y0 + int64_t(band.firstRow + piece.row) * band.ch, b = top + band.ch;
+    const int iy0 = int(std::clamp<int64_t>(top, 0, source.height));
+    const int iy1 = int(std::clamp<int64_t>(b, 0, source.height));
+    for (int c = piece.col0; c < piece.col1; ++c) {
+        const int64_t left = band.x0 + int64_t(c) * band.cw, r = left + band.cw;
+        const int ix0 = int(std::clamp<int64_t>(left, 0, source.width));
+        const int ix1 = int(std::clamp<int64_t>(r, 0, source.width));
+        if (ix0 >= ix1 || iy0 >= iy1)
+            continue;
+        Acc acc;
+        for (int y = iy0; y < iy1; ++y)
+            // Along the row a tile at a time: its row of pixels, or its
+            // uniform value.
+            for (int x = ix0; x < ix1;) {
+                const int end = std::min(ix1, (x & ~127) + 128);
+                const size_t cell = source.cellIndex(x >> 7, y >> 7);
+                if (const auto* t = source.tileAt(cell)) {
+                    const auto* line = t->pixelAddress(0, y & 127);
+                    for (; x < end; ++x)
+                        acc.add(line[x & 127]);
+                } else {
+                    const auto fill = source.fillAt(cell);
+                    for (; x < end; ++x)
+                        acc.add(fill);
+                }
+            }
+        const size_t at = size_t(piece.row) * size_t(band.cols) + size_t(c);
+        band.values[at] = acc.value();
+        if (band.scope->mask && band.wholeCells) {
+            // Positions outside the image count too, as 0 outside the mask.
+            uint64_t sum = 0;
+            for (int64_t y = top; y < b; ++y)
+                for (int64_t x = left; x < r; ++x)
+                    sum += uint64_t(band.scope->maskValueAt(int(x), int(y)));
+            band.whole[at] = sum / (uint64_t(band.cw) * uint64_t(band.ch)) >= 1 ? 255 : 0;
+        }
+    }
+}
+
+template <class Acc, class Grid>
+void mosaicWrite(TMosaicPiece<Acc, Grid>& piece, int)
+{
+    const TMosaicBand<Acc, Grid>& band = *piece.band;
+    const TFilterScope& scope = *band.scope;
+    const Grid& source = *band.source;
+    Grid& target = *band.target;
+    for (int y = piece.y0; y < piece.y1; ++y) {
+        const size_t rowAt = size_t((y - band.y0) / band.ch - band.firstRow) * size_t(band.cols);
+        for (int x = piece.x0; x < piece.x1;) {
+            const int64_t c = (x - band.x0) / band.cw;
+            const int end = int(std::min<int64_t>(piece.x1, band.x0 + (c + 1) * band.cw));
+            const auto value = band.values[rowAt + size_t(c)];
+            const int wholeA = band.whole.empty() ? 255 : band.whole[rowAt + size_t(c)];
+            if (!scope.mask || (band.wholeCells && wholeA == 255)) {
+                // The whole run takes the cell's value; an absent tile
+                // keeps to the tile image's own rule.
+                auto* t = target.tileAt(target.cellIndex(x >> 7, y >> 7));
+                if (t) {
+                    auto* line = t->pixelAddress(0, y & 127);
+                    for (; x < end; ++x)
+                        line[x & 127] = value;
+                } else {
+                    for (; x < end; ++x)
+                        target.setPixel(x, y, value);
+                }
+                continue;
+            }
+            for (; x < end; ++x) {
+                const int a = band.wholeCells ? wholeA : scope.maskValueAt(x, y);
+                const auto src = source.getPixel(x, y);
+                target.setPixel(x, y, a == 255 ? value : Acc::mix(value, src, uint32_t(a)));
+            }
+        }
+    }
+}
+
 template <class Acc, class Grid>
 void mosaic(const TFilterScope& scope, const Grid& source, Grid& target, int cw, int ch,
             bool wholeCells)
 {
     if (cw < 1 || ch < 1 || source.width != target.width || source.height != target.height)
         return;
+    using Band = TMosaicBand<Acc, Grid>;
+    using Piece = TMosaicPiece<Acc, Grid>;
     const TRect& w = scope.workRect;
+    // The cells that meet the work rectangle and one more row and column.
     const int64_t y0 = int64_t(w.y / ch) * ch;
     const int64_t yEnd = int64_t(w.y) + w.height + ch;
     const int64_t x0 = int64_t(w.x / cw) * cw;
     const int64_t xEnd = int64_t(w.x) + w.width + cw;
-    for (int64_t top = y0; top < yEnd; top += ch) {
-        for (int64_t left = x0;; left += cw) {
-            const int64_t r = left + cw, b = top + ch;
-            const int ix0 = int(std::clamp<int64_t>(left, 0, source.width));
-            const int ix1 = int(std::clamp<int64_t>(r, 0, source.width));
-            const int iy0 = int(std::clamp<int64_t>(top, 0, source.height));
-            const int iy1 = int(std::clamp<int64_t>(b, 0, source.height));
-            if (ix0 < ix1 && iy0 < iy1) {
-                Acc acc;
-                for (int y = iy0; y < iy1; ++y)
-                    for (int x = ix0; x < ix1; ++x)
-                        acc.add(source.getPixel(x, y));
-                const auto value = acc.value();
-                int cellMean = 255;
-                if (scope.mask && wholeCells) {
-                    // Positions outside the image count too, as 0 outside the mask.
-                    uint64_t sum = 0;
-                    for (int64_t y = top; y < b; ++y)
-                        for (int64_t x = left; x < r; ++x)
-                            sum += uint64_t(scope.maskValueAt(int(x), int(y)));
-                    cellMean = int(sum / (uint64_t(cw) * uint64_t(ch)));
-                }
-                for (int y = iy0; y < iy1; ++y)
-                    for (int x = ix0; x < ix1; ++x) {
-                        int a = 255;
-                        if (scope.mask)
-                            a = wholeCells ? (cellMean >= 1 ? 255 : 0) : scope.maskValueAt(x, y);
-                        const auto s = source.getPixel(x, y);
-                        target.setPixel(x, y, a == 255 ? value : Acc::mix(value, s, uint32_t(a)));
-                    }
+    const int64_t cols = std::max<int64_t>(1, (xEnd - x0 + cw - 1) / cw);
+    const int64_t rows = yEnd > y0 ? (yEnd - y0 + ch - 1) / ch : 0;
+    // Pixels the cells cover inside the image.
+    const int px0 = int(std::clamp<int64_t>(x0, 0, source.width));
+    const int px1 = int(std::clamp<int64_t>(x0 + cols * cw, 0, source.width));
+    if (px0 >= px1 || rows <= 0 || cols > int64_t(1) << 30)
+        return;
+    // Bands of at least 256 pixel rows; pieces of at most 32 cells.
+    const int bandRows = std::max(1, 256 / ch);
+    constexpr int kPieceCells = 32;
+    for (int64_t first = 0; first < rows; first += bandRows) {
+        Band band;
+        band.scope = &scope;
+        band.source = &source;
+        band.target = &target;
+        band.cw = cw;
+        band.ch = ch;
+        band.wholeCells = wholeCells;
+        band.x0 = x0;
+        band.y0 = y0;
+        band.cols = int(cols);
+        band.firstRow = int(first);
+        band.rows = int(std::min<int64_t>(bandRows, rows - first));
+        band.values.assign(size_t(band.rows) * size_t(band.cols), 0);
+        if (scope.mask && wholeCells)
+            band.whole.assign(band.values.size(), 0);
+        std::vector<Piece> pieces;
+        for (int r = 0; r < band.rows; ++r)
+            for (int c = 0; c < band.cols; c += kPieceCells)
+                pieces.push_back({&band, r, c, std::min(band.cols, c + kPieceCells)});
+        parallelForEachBatched<Piece, &mosaicCells<Acc, Grid>>(pieces, 0);
+        const int py0 = int(std::clamp<int64_t>(y0 + first * ch, 0, source.height));
+        const int py1 = int(std::clamp<int64_t>(y0 + (first + band.rows) * ch, 0, source.height));
+        pieces.clear();
+        for (int ty = py0 & ~127; ty < py1; ty += 128)
+            for (int tx = px0 & ~127; tx < px1; tx += 128) {
+                Piece piece;
+                piece.band = &band;
+                piece.x0 = std::max(tx, px0);
+                piece.x1 = std::min(tx + 128, px1);
+                piece.y0 = std::max(ty, py0);
+                piece.y1 = std::min(ty + 128, py1);
+                pieces.push_back(piece);
             }
-            if (r >= xEnd)
-                break;
-        }
-        (void)reportProgressRange(scope.progress, double(top), double(y0), double(yEnd));
+        parallelForEachBatched<Piece, &mosaicWrite<Acc, Grid>>(pieces, 0);
+        (void)reportProgressRange(scope.progress, double(first), 0.0, double(rows));
     }
 }
 

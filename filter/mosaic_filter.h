@@ -18,8 +18,9 @@
 //
 // `source` is an unchanged copy of `target` of the same size (nothing happens
 // when the sizes differ); writes follow CImageTile::setPixel, so uniform
-// areas whose value does not change stay uniform. Runs on the calling
-// thread; progress after each cell row, its answer not used.
+// areas whose value does not change stay uniform. Works side by side on the
+// parallel-for, in bands of cell rows; progress after each band, its
+// answer not used.
 #pragma once
 
 #include "filter/filter_scope.h"

@@ -1,11 +1,14 @@
 #include "filter/motion_blur.h"
 
 #include "core/parallel_items.h"
+#include "filter/motion_blur_avx2.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
+#include <vector>
 
 namespace vemo {
 
@@ -135,10 +138,46 @@ void motionBlurWorker(TMotionBlurJob<T>& job, int /*slot*/)
     for (size_t i = 0; i < n; ++i)
         flat[i] = std::ptrdiff_t(t.offY[i]) * ww + t.offX[i];
     const bool masked = job.scope->mask != nullptr;
+    // The wide interior: taps at one place merged (the sums are linear in
+    // the weights), 32-bit sums while they cannot overflow.
+    constexpr bool colour = std::is_same_v<T, CImage32>;
+    std::vector<std::ptrdiff_t> mergedAt;
+    std::vector<uint32_t> mergedWeight;
+    uint64_t total = 0;
+    for (size_t i = 0; i < n; ++i) {
+        total += uint64_t(t.weight[i]);
+        if (!mergedAt.empty() && mergedAt.back() == flat[i])
+            mergedWeight.back() += uint32_t(t.weight[i]);
+        else {
+            mergedAt.push_back(flat[i]);
+            mergedWeight.push_back(uint32_t(t.weight[i]));
+        }
+    }
+    const bool wide = colour && total * 255u * 255u < (uint64_t(1) << 32) && motionBlurHaveAvx2();
+    const int interiorX0 = wx0 + t.reachX, interiorX1 = wx1 - t.reachX;
+    constexpr int kRun = 64;
     for (int y = py0; y < py1; ++y) {
         const bool rowsInside = y - t.reachY >= wy0 && y + t.reachY < wy1;
         for (int x = px0; x < px1; ++x) {
             const Pixel* at = window.data() + size_t(y - wy0) * size_t(ww) + size_t(x - wx0);
+            if constexpr (colour) {
+                if (wide && rowsInside && x >= interiorX0 && x + 8 <= std::min(px1, interiorX1)) {
+                    const int count = std::min(kRun, std::min(px1, interiorX1) - x);
+                    uint32_t* line = job.destination->pixelAddress(x - job.originX, y - job.originY);
+                    const int done = motionPixels32Avx2(at, count, mergedAt.data(), mergedWeight.data(),
+                                                        int(mergedAt.size()), uint32_t(total), flat[n - 1], line);
+                    if (masked)
+                        for (int k = 0; k < done; ++k) {
+                            const uint32_t m = uint32_t(job.scope->maskValueAt(x + k, y));
+                            if (m != 255)
+                                line[k] = Sums::mix(line[k], at[k], m);
+                        }
+                    if (done > 0) {
+                        x += done - 1;
+                        continue;
+                    }
+                }
+            }
             Sums sums;
             Pixel last = 0;
             bool lastInside = false;

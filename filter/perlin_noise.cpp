@@ -31,6 +31,33 @@ struct TPermutation {
 inline double fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 inline double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
+// The gradients of perlinGrad at z = 0 as factors of x and y (-1, 0, 1):
+// the products are exact, so the sums equal perlinGrad's but for the sign
+// of a zero, which the final + 1 of the noise drops.
+constexpr double kPlaneGradX[16] = {1, -1, 1, -1, 1, -1, 1, -1, 0, 0, 0, 0, 1, 0, -1, 0};
+constexpr double kPlaneGradY[16] = {1, 1, -1, -1, 0, 0, 0, 0, 1, -1, 1, -1, 1, -1, 1, -1};
+
+inline double gradPlane(int hash, double x, double y)
+{
+    return kPlaneGradX[hash & 15] * x + kPlaneGradY[hash & 15] * y;
+}
+
+// perlinNoise (x, y, 0) without period or table. With z = 0 the fade of
+// z is 0, so the last lerp returns its first end: the plane at z + 1 is
+// never needed.
+inline double perlinNoisePlane(double x, double y, const int* p)
+{
+    const int ix = int(x), iy = int(y);
+    const double fx = x - ix, fy = y - iy;
+    const double ux = fade(fx), uy = fade(fy);
+    const int X = ix & 255, Y = iy & 255;
+    const int X1 = X + 1, Y1 = Y + 1;
+    const int aa = p[p[X] + Y], ab = p[p[X] + Y1], ba = p[p[X1] + Y], bb = p[p[X1] + Y1];
+    const double x1 = lerp(gradPlane(p[aa], fx, fy), gradPlane(p[ba], fx - 1, fy), ux);
+    const double x2 = lerp(gradPlane(p[ab], fx, fy - 1), gradPlane(p[bb], fx - 1, fy - 1), ux);
+    return (lerp(x1, x2, uy) + 1) * 0.5;
+}
+
 } // namespace
 
 const int* perlinPermutation()
@@ -108,6 +135,21 @@ double perlinOctaveNoise(double x, double y, double z, int octaves, double persi
     double total = 0, weight = 0, frequency = 1, amplitude = 1;
     for (int i = 0; i < octaves; ++i) {
         total += perlinNoise(x * frequency, y * frequency, z * frequency, period, table) * amplitude;
+        weight += amplitude;
+        frequency *= 2;
+        amplitude *= persistence;
+    }
+    return weight != 0 ? total / weight : 0.5;
+}
+
+double perlinOctaveNoisePlane(double x, double y, int octaves, double persistence)
+{
+    if (octaves < 1)
+        return 0.5;
+    const int* p = perlinPermutation();
+    double total = 0, weight = 0, frequency = 1, amplitude = 1;
+    for (int i = 0; i < octaves; ++i) {
+        total += perlinNoisePlane(x * frequency, y * frequency, p) * amplitude;
         weight += amplitude;
         frequency *= 2;
         amplitude *= persistence;

@@ -25,4 +25,9 @@ double perlinNoise(double x, double y, double z, int period = 0, const int* tabl
 double perlinOctaveNoise(double x, double y, double z, int octaves, double persistence, int period = 0,
                          const int* table = nullptr);
 
+// perlinOctaveNoise at z = 0 with no period and the built-in table, the
+// same value to the last bit, for about half the work: at z = 0 the far
+// lattice plane has weight 0, and the gradients take no branch.
+double perlinOctaveNoisePlane(double x, double y, int octaves, double persistence);
+
 } // namespace vemo

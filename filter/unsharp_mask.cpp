@@ -46,10 +46,18 @@ void unsharpWorker(TUnsharpJob<T>& job, int /*slot*/)
     // Edge tiles reach past the layer; those pixels are not the layer's.
     const int w = std::min(kSharpenTile, job.blurred->width - job.originX);
     const int h = std::min(kSharpenTile, job.blurred->height - job.originY);
-    for (int k = 0; k < h; ++k)
+    // The blurred copy's tile at the same place, or its uniform value.
+    const int col = job.originX / kSharpenTile, row = job.originY / kSharpenTile;
+    const T* blurredTile = job.blurred->tile(col, row);
+    const Pixel blurredFill = job.blurred->fillValue(col, row);
+    for (int k = 0; k < h; ++k) {
+        Pixel* line = job.tile->pixelAddress(0, k);
+        const Pixel* blurredLine = blurredTile ? blurredTile->pixelAddress(0, k) : nullptr;
+        if (!line)
+            continue;
         for (int j = 0; j < w; ++j) {
-            const Pixel u = Pixel(job.tile->getPixel(j, k));
-            const Pixel b = job.blurred->getPixel(job.originX + j, job.originY + k);
+            const Pixel u = line[j];
+            const Pixel b = blurredLine ? blurredLine[j] : blurredFill;
             if (u == b)
                 continue;
             Pixel out = u;
@@ -59,8 +67,9 @@ void unsharpWorker(TUnsharpJob<T>& job, int /*slot*/)
                                              job.amount, Traits::kMax);
                 out = Pixel((out & ~Pixel(kChannelMask << sh)) | Pixel(Pixel(v) << sh));
             }
-            job.tile->setPixelUnchecked(j, k, out);
+            line[j] = out;
         }
+    }
 }
 
 template <class T>

@@ -1,5 +1,6 @@
 #include "filter/cloud_sand.h"
 
+#include "core/random.h"
 #include "filter/perlin_noise.h"
 #include "filter_test_util.h"
 #include "image/image_base.h"
@@ -7,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
+#include <vector>
 
 namespace vemo {
 namespace {
@@ -37,6 +40,72 @@ TEST(PerlinNoise, PermutationAndLatticeValues)
     EXPECT_DOUBLE_EQ(perlinNoise(0.25, 0.5, 0.75, 4), perlinNoise(4.25, 8.5, 0.75, 4));
     // Smooth across a lattice line.
     EXPECT_NEAR(perlinNoise(0.999999, 0.4, 0.2), perlinNoise(1.000001, 0.4, 0.2), 1e-5);
+}
+
+// The plane form is the octave noise at z = 0 to the last bit: on lattice
+// points, halves, values just beside them and random places, negative too,
+// for the octave counts and persistences Cloud and Sand use and others.
+TEST(PerlinNoise, PlaneEqualsTheOctaveNoiseAtZeroDepth)
+{
+    std::vector<std::pair<double, double>> points = {{0, 0},     {3, 4},       {0.5, 0.5},   {255, 255.5},
+                                                     {256, 1e-9}, {1 - 1e-12, 7}, {-3.25, 2.5}, {511.75, -0.125}};
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> coordinate(-40.0, 600.0);
+    for (int i = 0; i < 20000; ++i)
+        points.push_back({coordinate(rng), coordinate(rng)});
+    const struct {
+        int octaves;
+        double persistence;
+    } sums[] = {{6, 0.6}, {8, 1.0}, {1, 0.5}, {0, 0.6}, {3, 0.0}, {10, 0.9}};
+    for (const auto& sum : sums)
+        for (const auto& [x, y] : points)
+            ASSERT_EQ(perlinOctaveNoisePlane(x, y, sum.octaves, sum.persistence),
+                      perlinOctaveNoise(x, y, 0, sum.octaves, sum.persistence))
+                << x << "," << y << " octaves " << sum.octaves;
+}
+
+// A region off the origin, rendered by bands and tiles side by side,
+// equals the definition worked through pixel by pixel in one pass.
+TEST(CloudSand, RegionEqualsTheDefinitionPixelForPixel)
+{
+    const uint32_t first = 0xFF20C040u, second = 0xFF901008u;
+    const TRect region(13, 7, 290, 260);
+    for (const bool sand : {false, true}) {
+        TPerlinNoiseParams params;
+        params.seed = 99;
+        if (sand)
+            params.setSand();
+        CImageTile32 im(330, 300);
+        TFilterScope scope;
+        scope.setupWhole(im, nullptr);
+        scope.workRect = region;
+        ASSERT_EQ(cloudPerlinTile32(scope, im, first, second, params), 1);
+
+        seedRandom(params.seed);
+        const double ox = vemo::random() % 255, oy = vemo::random() % 255;
+        const double scale = std::min(region.width, region.height);
+        std::vector<float> field;
+        double low = 99999, high = -99999;
+        for (int y = 0; y < region.height; ++y) {
+            double nx = ox;
+            for (int x = 0; x < region.width; ++x) {
+                field.push_back(float(perlinOctaveNoise(nx, y / scale + oy, 0, params.octaves, params.persistence)));
+                low = std::min(low, double(field.back()));
+                high = std::max(high, double(field.back()));
+                nx += 1.0 / scale;
+            }
+        }
+        for (int y = 0; y < im.height; ++y)
+            for (int x = 0; x < im.width; ++x) {
+                uint32_t want = 0;
+                if (x >= region.x && x < region.right() && y >= region.y && y < region.bottom()) {
+                    const float v = field[size_t(y - region.y) * size_t(region.width) + size_t(x - region.x)];
+                    want = cloudRampColour(first, second,
+                                           std::clamp(int((double(v) - low) / (high - low) * 255.5), 0, 255));
+                }
+                ASSERT_EQ(im.getPixel(x, y), want) << "at " << x << "," << y << (sand ? " sand" : " cloud");
+            }
+    }
 }
 
 TEST(CloudSand, DarkestAndBrightestAreExactlyTheTwoColours)

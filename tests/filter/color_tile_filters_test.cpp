@@ -1,9 +1,13 @@
 #include "filter/color_tile_filters.h"
 
+#include "blend/color_model.h"
+#include "filter/colour_adjust_avx2.h"
 #include "filter_test_util.h"
+#include "image/color_hls.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -311,6 +315,159 @@ TEST(ColorTileFilters, UniformTiles)
     monoLumaTile32(wholeScope(256, 128), g);
     EXPECT_EQ(g.tile(0, 0), nullptr);
     EXPECT_EQ(g.getPixel(200, 5), 0xFF4C4C4Cu);
+}
+
+// The hue, saturation and lightness turns one pixel at a time through the
+// plain conversions, as the filters define them.
+uint32_t plainHls(uint32_t p, double turn, double lightness, double saturation)
+{
+    float h = 0, l = 0, s = 0;
+    (void)rgb32ToHls(p, h, l, s);
+    h += float(turn);
+    if (h >= 360.0f)
+        h -= 360.0f;
+    l = std::min(l * float(lightness), 1.0f);
+    s = std::min(s * float(saturation), 1.0f);
+    (void)hlsToRgb32(h, l, s, p);
+    return p;
+}
+
+uint32_t plainHls2(uint32_t p, double turn, double brightness, double saturation)
+{
+    p = plainHls(p, turn, 1.0, saturation);
+    const double d = std::clamp(brightness, 0.0, 2.0);
+    if (d == 1.0)
+        return p;
+    uint32_t out = p & 0xFF000000u;
+    for (int k = 0; k < 24; k += 8) {
+        const uint64_t c = (p >> k) & 255u;
+        const uint64_t n = d <= 1.0 ? uint64_t(d * double(c)) : c + uint64_t((d - 1.0) * double(255 - c));
+        out |= uint32_t(std::min<uint64_t>(n, 255)) << k;
+    }
+    return out;
+}
+
+// The eight-wide row loop against the plain conversions on a stride
+// through every colour, for turns and factors that reach each branch
+// (no turn, a turn past 360, factors that cap, zero saturation).
+TEST(ColorTileFilters, WideHlsRowEqualsThePlainConversions)
+{
+    if (!colourAdjustHaveAvx2())
+        GTEST_SKIP() << "no eight-lane instructions here";
+    const struct {
+        float turn, lightness, saturation;
+    } cases[] = {{0, 1, 1}, {40, 1, 1.2f}, {359, 0.5f, 2}, {180, 1.7f, 0}, {1, 2, 0.3f}, {300, 0, 1}};
+    std::vector<uint32_t> in, out;
+    for (uint32_t c = 0; c < (1u << 24); c += 7)
+        in.push_back(((c * 2654435761u) & 0xFF000000u) | c);
+    for (uint32_t g = 0; g < 256; ++g)
+        in.push_back(0xFF000000u | g * 0x010101u); // greys
+    while (in.size() % 8)
+        in.push_back(0xFFFFFFFFu);
+    out.resize(in.size());
+    for (const auto& c : cases) {
+        ASSERT_EQ(hlsAdjust32Avx2(in.data(), out.data(), int(in.size()), c.turn, c.lightness, c.saturation),
+                  int(in.size()));
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_EQ(out[i], plainHls(in[i], c.turn, c.lightness, c.saturation))
+                << std::hex << in[i] << std::dec << " turn " << c.turn << " l " << c.lightness << " s "
+                << c.saturation;
+    }
+}
+
+// The integer HSV of the filter, one pixel through the plain conversions.
+uint32_t plainHsv(uint32_t p, int turn, int saturation, int value)
+{
+    int h = 0, s = 0, v = 0;
+    (void)rgbToHsv(p, h, s, v);
+    h += turn;
+    if (h >= 3600)
+        h -= 3600;
+    s = std::min(saturation * s / 1000, 1000);
+    v = std::min(value * v / 1000, 255);
+    int r = 0, g = 0, b = 0;
+    hsvToRgbInts(h, std::max(s, 0), std::max(v, 0), r, g, b);
+    return (p & 0xFF000000u) | uint32_t(r & 0xFF) << 16 | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF);
+}
+
+// The same for the eight-wide HSV loop, turns and factors reaching a hue
+// of exactly 3600, negative hues and hues past a turn, caps, and no
+// saturation or value at all.
+TEST(ColorTileFilters, WideHsvRowEqualsThePlainConversions)
+{
+    if (!colourAdjustHaveAvx2())
+        GTEST_SKIP() << "no eight-lane instructions here";
+    const struct {
+        int turn, saturation, value;
+    } cases[] = {{0, 1000, 1000}, {400, 1200, 1000}, {3590, 500, 2000}, {1800, 0, 700},
+                 {-900, 1000, 1000}, {3600, 3000, 0}, {7, 999, 1001}, {5000, 1000, 1000}};
+    std::vector<uint32_t> in, out;
+    for (uint32_t c = 0; c < (1u << 24); c += 5)
+        in.push_back(((c * 2654435761u) & 0xFF000000u) | c);
+    for (uint32_t g = 0; g < 256; ++g)
+        in.push_back(0xFF000000u | g * 0x010101u);
+    while (in.size() % 8)
+        in.push_back(0xFF00FF00u);
+    out.resize(in.size());
+    for (const auto& c : cases) {
+        ASSERT_EQ(hsvAdjust32Avx2(in.data(), out.data(), int(in.size()), c.turn, c.saturation, c.value),
+                  int(in.size()));
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_EQ(out[i], plainHsv(in[i], c.turn, c.saturation, c.value))
+                << std::hex << in[i] << std::dec << " turn " << c.turn << " s " << c.saturation << " v "
+                << c.value;
+    }
+}
+
+// The HLS, HLS2 and HSV tile filters, with and without a selection, equal
+// the plain conversions pixel for pixel; transparent pixels stay as they were.
+TEST(ColorTileFilters, HlsFiltersEqualThePlainConversions)
+{
+    const struct {
+        double hue, second, third;
+    } cases[] = {{0, 1, 1}, {40, 1, 1.2}, {359, 0.4, 2}, {120, 1.6, 0.7}};
+    CImageTile8 mask(200, 150);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            mask.setPixel(x, y, uint8_t(x < 100 ? 255 : (x * 5 + y) & 255));
+    for (const auto& c : cases)
+        for (int kind = 0; kind < 3; ++kind) // HLS, HLS2, HSV
+            for (bool masked : {false, true}) {
+                CImageTile32 g(200, 150);
+                fillRandom(g, TRect(0, 0, 200, 150), 11);
+                const CImageTile32 before(g);
+                TFilterScope scope = wholeScope(200, 150);
+                if (masked)
+                    scope.mask = &mask;
+                if (kind == 0)
+                    hlsAdjustTile32(scope, g, c.hue, c.second, c.third);
+                else if (kind == 1)
+                    hueAdjustTile32(scope, g, c.hue, c.second, c.third);
+                else
+                    hsvAdjustTile32(scope, g, c.hue, c.second, c.third);
+                for (int y = 0; y < 150; ++y)
+                    for (int x = 0; x < 200; ++x) {
+                        const uint32_t p = before.getPixel(x, y);
+                        const uint32_t m = masked ? mask.getPixel(x, y) : 255u;
+                        uint32_t want = p;
+                        if (m != 0 && (p >> 24) != 0) {
+                            const uint32_t n =
+                                kind == 0 ? plainHls(p, c.hue, c.second, c.third)
+                                : kind == 1
+                                    ? plainHls2(p, c.hue, c.second, c.third)
+                                    : plainHsv(p, int(c.hue * 10.0), int(c.second * 1000.0), int(c.third * 1000.0));
+                            want = p & 0xFF000000u;
+                            for (int k = 0; k < 24; k += 8) {
+                                const uint32_t t = ((n >> k) & 255u) * m + ((p >> k) & 255u) * (255u - m) + 1u;
+                                want |= ((t + (t >> 8)) >> 8) << k;
+                            }
+                            if (m == 255)
+                                want = n;
+                        }
+                        ASSERT_EQ(g.getPixel(x, y), want)
+                            << "at " << x << "," << y << " kind " << kind << (masked ? " masked" : "");
+                    }
+            }
 }
 
 } // namespace

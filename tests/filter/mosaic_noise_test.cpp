@@ -116,6 +116,74 @@ TEST(Mosaic, WholeCellsUnderASelection)
         }
 }
 
+// Cells that are not square, over a work rectangle off the origin and over
+// many bands of cell rows, with each pixel mixed by its mask or with whole
+// cells: every pixel as the definition gives it, cell by cell.
+TEST(Mosaic, EveryPixelMatchesTheDefinitionAcrossBands)
+{
+    const int w = 300, h = 700, cw = 7, ch = 5;
+    CImageTile32 g(w, h);
+    fillRandom(g, TRect(0, 0, w, h), 21);
+    CImageTile8 mask(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            mask.setPixel(x, y, uint8_t((x * 3 + y * 5) % 7 == 0 ? 0 : (x + 2 * y) & 255));
+    const TRect work(20, 31, 250, 600);
+    for (int mode = 0; mode < 3; ++mode) { // no mask, pixel mask, whole cells
+        TFilterScope scope = whole(w, h);
+        scope.workRect = work;
+        if (mode > 0)
+            scope.mask = &mask;
+        CImageTile32 r(g);
+        mosaicTile32(scope, g, r, cw, ch, mode == 2);
+        CImageTile32 want(g);
+        const int x0 = (work.x / cw) * cw, y0 = (work.y / ch) * ch;
+        const int xEnd = work.x + work.width + cw, yEnd = work.y + work.height + ch;
+        for (int top = y0; top < yEnd; top += ch)
+            for (int left = x0; left < xEnd; left += cw) {
+                uint64_t a = 0, rr = 0, gg = 0, bb = 0, n = 0, maskSum = 0;
+                for (int y = top; y < top + ch; ++y)
+                    for (int x = left; x < left + cw; ++x) {
+                        maskSum += x < w && y < h ? mask.getPixel(x, y) : 0;
+                        if (x >= w || y >= h)
+                            continue;
+                        const uint32_t p = g.getPixel(x, y), al = p >> 24;
+                        ++n;
+                        a += al;
+                        rr += al * ((p >> 16) & 255);
+                        gg += al * ((p >> 8) & 255);
+                        bb += al * (p & 255);
+                    }
+                if (n == 0)
+                    continue;
+                const uint32_t value =
+                    a == 0 ? 0u
+                           : (uint32_t(a / n) << 24 | uint32_t(rr / a) << 16 | uint32_t(gg / a) << 8 | uint32_t(bb / a));
+                for (int y = top; y < std::min(top + ch, h); ++y)
+                    for (int x = left; x < std::min(left + cw, w); ++x) {
+                        uint32_t m = 255;
+                        if (mode == 1)
+                            m = mask.getPixel(x, y);
+                        if (mode == 2)
+                            m = maskSum / uint64_t(cw * ch) >= 1 ? 255 : 0;
+                        uint32_t out = value;
+                        if (m != 255) {
+                            const uint32_t src = g.getPixel(x, y);
+                            out = 0;
+                            for (int k = 0; k < 32; k += 8) {
+                                const uint32_t t = ((value >> k) & 255) * m + ((src >> k) & 255) * (255 - m) + 1;
+                                out |= ((t + (t >> 8)) >> 8) << k;
+                            }
+                        }
+                        want.setPixel(x, y, out);
+                    }
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(r.getPixel(x, y), want.getPixel(x, y)) << x << "," << y << " mode " << mode;
+    }
+}
+
 // A uniform area whose cells keep its value allocates nothing.
 TEST(Mosaic, UniformAreasStayUniform)
 {

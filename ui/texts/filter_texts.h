@@ -24,6 +24,8 @@ enum TFilterTextBlock : int {
     kFilterTextsNoise = 1600,
     kFilterTextsBright = 1700,
     kFilterTextsPoster = 1800,
+    kFilterTextsHsv = 1900,
+    kFilterTextsHls = 2000,
 };
 
 } // namespace vemo

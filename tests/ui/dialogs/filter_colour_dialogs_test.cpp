@@ -1,9 +1,11 @@
-// The colour filter dialogs: hue, chromatic aberration, channel operation,
-// mosaic, noise and line extraction. Their controls and texts, what they
+// The colour filter dialogs: hue, HSV and HLS, colour balance, chromatic
+// aberration, channel operation, mosaic, noise and line extraction. Their controls and texts, what they
 // keep between openings, the preview on the working copy and one record
 // per apply that undo takes back.
 #include "ui/dialogs/filters/dialog_filter_channel_op.h"
 #include "ui/dialogs/filters/dialog_filter_chromatic_abe.h"
+#include "ui/dialogs/filters/dialog_filter_color_balance.h"
+#include "ui/dialogs/filters/dialog_filter_hsv.h"
 #include "ui/dialogs/filters/dialog_filter_hue.h"
 #include "ui/dialogs/filters/dialog_filter_level.h"
 #include "ui/dialogs/filters/dialog_filter_noise.h"
@@ -17,8 +19,13 @@
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QSpinBox>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace vemo;
 
@@ -214,6 +221,191 @@ TEST_F(ColourDialogsTest, LevelsShowTheLayersHistogram)
     EXPECT_EQ(h.combined[0x60], 3u * (128u * 128u - 1u));
     dialog.show();
     EXPECT_FALSE(dialog.histogram()->picture().isNull());
+}
+
+// HSV and HLS: their titles and labels, the preview on the working copy
+// equal to what OK leaves in the layer, Cancel leaving the layer and the
+// history alone, and undo.
+TEST_F(ColourDialogsTest, HsvAndHlsPreviewWhatTheyApply)
+{
+    const struct {
+        DialogFilterHsv::TModel model;
+        const char* title;
+        const char* second;
+        const char* third;
+    } models[] = {{DialogFilterHsv::kHsv, "HSV", "Saturation", "Value"},
+                  {DialogFilterHsv::kHls, "HLS", "Lightness", "Saturation"}};
+    for (const auto& m : models) {
+        SCOPED_TRACE(m.title);
+        colour();
+        // Undo keeps the record for redo; the position counts what is done.
+        const int records = canvas.history()->position();
+        {
+            DialogFilterHsv dialog(m.model, host(), nullptr);
+            EXPECT_EQ(dialog.windowTitle(), m.title);
+            const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+            const auto shows = [&](const char* text) {
+                return std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == text; });
+            };
+            EXPECT_TRUE(shows(m.second));
+            EXPECT_TRUE(shows(m.third));
+            EXPECT_EQ(dialog.first(), 100);
+            EXPECT_EQ(dialog.second(), 100);
+            dialog.show();
+            dialog.slider(0)->setValue(-90);
+            dialog.slider(1)->setValue(150);
+            EXPECT_EQ(dialog.hue(), 270);
+            EXPECT_EQ(dialog.valueLabel(0)->text(), "-90");
+            EXPECT_EQ(dialog.valueLabel(1)->text(), "+50");
+            EXPECT_TRUE(dialog.previewPending());
+            dialog.previewNow();
+            EXPECT_NE(previewPixel(), kRed);
+            EXPECT_EQ(layer().grid32.getPixel(10, 10), kRed);
+            dialog.reject();
+        }
+        EXPECT_EQ(layer().grid32.getPixel(10, 10), kRed) << "Cancel changed the layer";
+        EXPECT_EQ(canvas.history()->position(), records);
+
+        DialogFilterHsv dialog(m.model, host(), nullptr);
+        EXPECT_EQ(dialog.slider(0)->value(), 0) << "each opening starts neutral";
+        dialog.show();
+        dialog.slider(0)->setValue(-90);
+        dialog.slider(1)->setValue(150);
+        dialog.previewNow();
+        const uint32_t previewed = previewPixel();
+        dialog.apply();
+        EXPECT_EQ(canvas.history()->position(), records + 1);
+        EXPECT_EQ(layer().grid32.getPixel(10, 10), previewed);
+        EXPECT_EQ(layer().grid32.getPixel(10, 10) >> 24, 0xFFu);
+        (void)canvas.undo();
+        EXPECT_EQ(layer().grid32.getPixel(10, 10), kRed);
+    }
+}
+
+TEST_F(ColourDialogsTest, ColorBalanceAmountsAndLabels)
+{
+    const struct {
+        int s1, s2, s3;
+        TBalanceAmounts want; // red, yellow, green, cyan, blue, magenta
+    } cases[] = {
+        {-40, 0, 0, {0, 0, 0, 40, 0, 0}},   {0, 0, -10, {0, 10, 0, 0, 0, 0}},
+        {255, 0, 0, {255, 0, 0, 0, 0, 0}},  {0, 7, 0, {0, 0, 7, 0, 0, 0}},
+        {0, -255, 0, {0, 0, 0, 0, 0, 255}}, {3, -4, 5, {3, 0, 0, 0, 5, 4}},
+        {0, 0, 0, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const TBalanceAmounts a = DialogFilterColorBalance::amounts(c.s1, c.s2, c.s3);
+        EXPECT_EQ(a.red, c.want.red) << c.s1 << " " << c.s2 << " " << c.s3;
+        EXPECT_EQ(a.yellow, c.want.yellow) << c.s1 << " " << c.s2 << " " << c.s3;
+        EXPECT_EQ(a.green, c.want.green) << c.s1 << " " << c.s2 << " " << c.s3;
+        EXPECT_EQ(a.cyan, c.want.cyan) << c.s1 << " " << c.s2 << " " << c.s3;
+        EXPECT_EQ(a.blue, c.want.blue) << c.s1 << " " << c.s2 << " " << c.s3;
+        EXPECT_EQ(a.magenta, c.want.magenta) << c.s1 << " " << c.s2 << " " << c.s3;
+    }
+    {
+        DialogFilterColorBalance dialog(host(), nullptr);
+        EXPECT_EQ(dialog.windowTitle(), "Color Balance");
+        const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+        for (const char* end : {"Cyan", "Red", "Mazenda", "Green", "Yellow", "Blue"})
+            EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == end; }))
+                << end;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(dialog.slider(i)->minimum(), -255);
+            EXPECT_EQ(dialog.slider(i)->maximum(), 255);
+        }
+        dialog.slider(0)->setValue(37);
+        EXPECT_EQ(dialog.valueLabel(0)->text(), "37") << "no plus sign";
+        dialog.slider(2)->setValue(-12);
+        EXPECT_EQ(dialog.valueLabel(2)->text(), "-12");
+        dialog.show();
+        dialog.accept();
+    }
+    DialogFilterColorBalance next(host(), nullptr);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(next.slider(i)->value(), 0) << "each opening starts at 0";
+}
+
+// Two selected 32-bit layers and an 8-bit one: the preview changes the two
+// working copies only, Reset shows the layers again at once, Cancel leaves
+// everything, OK changes both under one record that undo takes back.
+TEST_F(ColourDialogsTest, ColorBalancePreviewsAndAppliesEverySelected32BitLayer)
+{
+    CMangaDoc& doc = *canvas.document();
+    int pos = 0;
+    CMangaLayer* second = doc.addLayer32(pos, true, false);
+    ASSERT_NE(second, nullptr);
+    second->grid32.fill(0xFF406080u);
+    CMangaLayer* grey = doc.addLayer8(pos, true, 0);
+    ASSERT_NE(grey, nullptr);
+    grey->grid8.fill(0x60);
+    for (int i = 0; i < doc.layerCount(); ++i)
+        doc.layers().setFlag(i, true);
+    std::vector<std::pair<CMangaLayer*, uint32_t>> colourLayers;
+    for (int i = 0; i < doc.layerCount(); ++i)
+        if (doc.layerAt(i)->is32bpp())
+            colourLayers.push_back({doc.layerAt(i), doc.layerAt(i)->grid32.getPixel(10, 10)});
+    ASSERT_EQ(colourLayers.size(), 2u);
+    const auto copyOf = [&](const CMangaLayer* l) -> const CImageTile32* {
+        CFilterPreview& preview = *canvas.view()->filterPreview();
+        for (int i = 0; i < preview.count(); ++i)
+            if (doc.layerAt(preview.entryAt(i)->layerIndex) == l)
+                return preview.entryAt(i)->image32;
+        return nullptr;
+    };
+    const auto copy8Of = [&](const CMangaLayer* l) -> const CImageTile8* {
+        CFilterPreview& preview = *canvas.view()->filterPreview();
+        for (int i = 0; i < preview.count(); ++i)
+            if (doc.layerAt(preview.entryAt(i)->layerIndex) == l)
+                return preview.entryAt(i)->image8;
+        return nullptr;
+    };
+    {
+        DialogFilterColorBalance dialog(host(), nullptr);
+        dialog.show();
+        EXPECT_EQ(repaints, 0) << "no preview at show";
+        dialog.slider(0)->setValue(120);
+        dialog.slider(2)->setValue(-80);
+        EXPECT_TRUE(dialog.previewPending());
+        dialog.previewNow();
+        for (const auto& [l, before] : colourLayers) {
+            ASSERT_NE(copyOf(l), nullptr);
+            EXPECT_NE(copyOf(l)->getPixel(10, 10), before);
+            EXPECT_EQ(l->grid32.getPixel(10, 10), before) << "the preview is on the copy";
+        }
+        ASSERT_NE(copy8Of(grey), nullptr);
+        EXPECT_EQ(copy8Of(grey)->getPixel(10, 10), 0x60) << "an 8-bit layer is not previewed";
+        const int before = repaints;
+        dialog.resetButton()->click();
+        EXPECT_EQ(repaints, before + 1) << "Reset previews at once";
+        EXPECT_FALSE(dialog.previewPending());
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(dialog.slider(i)->value(), 0);
+            EXPECT_EQ(dialog.valueLabel(i)->text(), "0");
+        }
+        dialog.slider(0)->setValue(120);
+        dialog.previewNow();
+        dialog.reject();
+    }
+    for (const auto& [l, before] : colourLayers)
+        EXPECT_EQ(l->grid32.getPixel(10, 10), before) << "Cancel changed a layer";
+    EXPECT_EQ(canvas.history()->count(), 0);
+
+    DialogFilterColorBalance dialog(host(), nullptr);
+    dialog.show();
+    dialog.slider(0)->setValue(120);
+    dialog.slider(2)->setValue(-80);
+    dialog.previewNow();
+    std::vector<uint32_t> previewed;
+    for (const auto& entry : colourLayers)
+        previewed.push_back(copyOf(entry.first)->getPixel(10, 10));
+    dialog.apply();
+    EXPECT_EQ(canvas.history()->count(), 1);
+    for (std::size_t i = 0; i < colourLayers.size(); ++i)
+        EXPECT_EQ(colourLayers[i].first->grid32.getPixel(10, 10), previewed[i]);
+    EXPECT_EQ(grey->grid8.getPixel(10, 10), 0x60);
+    (void)canvas.undo();
+    for (const auto& [l, before] : colourLayers)
+        EXPECT_EQ(l->grid32.getPixel(10, 10), before);
 }
 
 } // namespace

@@ -21,19 +21,25 @@ QString hueText(int i) { return filterTexts(kFilterTextsHue + i); }
 QSlider* hueRow(QWidget* owner, QVBoxLayout* box, int caption, int low, int high, int start,
                 QLabel*& value)
 {
+    return addHueSliderRow(owner, box, hueText(caption), low, high, start, value);
+}
+
+} // namespace
+
+QSlider* addHueSliderRow(QWidget* owner, QVBoxLayout* box, const QString& caption, int low, int high,
+                         int start, QLabel*& value)
+{
     auto* row = new QHBoxLayout;
     auto* slider = new QSlider(Qt::Horizontal, owner);
     slider->setRange(low, high);
     slider->setValue(start);
     value = new QLabel(QStringLiteral("0"), owner);
-    row->addWidget(new QLabel(hueText(caption), owner), 2);
+    row->addWidget(new QLabel(caption, owner), 2);
     row->addWidget(slider, 8);
     row->addWidget(value, 1);
     box->addLayout(row);
     return slider;
 }
-
-} // namespace
 
 int hueDegrees(int sliderValue) { return sliderValue < 0 ? sliderValue + 360 : sliderValue; }
 

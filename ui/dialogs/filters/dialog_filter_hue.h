@@ -9,11 +9,18 @@
 
 class QLabel;
 class QSlider;
+class QString;
+class QVBoxLayout;
 
 namespace vemo {
 
 // The hue slider's value as the filter takes it: 0..359 degrees.
 int hueDegrees(int sliderValue);
+
+// A row of the hue-like dialogs: caption (stretch 2), a horizontal slider
+// of low..high at start (8) and its value label, "0" at first (1).
+QSlider* addHueSliderRow(QWidget* owner, QVBoxLayout* box, const QString& caption, int low, int high,
+                         int start, QLabel*& value);
 
 class DialogFilterHue : public FilterDialogFrame {
 public:
