@@ -10,19 +10,24 @@ tools/layer-order
 jobs=$(nproc)
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
-cmake -S . -B build -G Ninja -DMARROWLARK_WERROR=$werror
-cmake --build build -j "$jobs"
 
-# The sanitizer builds go at the lowest priority beside the ordinary tests:
-# the scenarios spend most of their time waiting on the screen, so the
-# compilers take the idle cores and the tests keep theirs.
+# The sanitizer builds go at the lowest priority beside the ordinary build
+# and tests: they take the cores the main build leaves idle (its links and
+# the steps that wait on one another) and those the scenarios leave idle
+# while they wait on the screen; the main build and the tests keep theirs.
+# A session of its own is a scheduling group of its own where the kernel
+# groups by session, and a group's niceness is set apart from its members'.
 mkdir -p build
 sanitizer_log=build/sanitizer-builds.log
-setsid nice -n 19 bash -c 'tools/test-asan --build-only "$1" &&
+setsid nice -n 19 bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null || true
+  tools/test-asan --build-only "$1" &&
   { [ -n "${MARROWLARK_NO_TSAN:-}" ] || MARROWLARK_WERROR="$2" tools/test-tsan --build-only "$1"; }' \
   _ "$jobs" "$werror" >"$sanitizer_log" 2>&1 &
 sanitizer_pid=$!
 trap 'kill -- -$sanitizer_pid 2>/dev/null || true' EXIT
+
+cmake -S . -B build -G Ninja -DMARROWLARK_WERROR=$werror
+cmake --build build -j "$jobs"
 
 tests_ok=1
 (cd build && ctest -j "$jobs" --output-on-failure --timeout 600 "$@") || tests_ok=0

@@ -209,11 +209,32 @@ list(APPEND MARROWLARK_UNITY_APART
   ui/dialogs/filters/widget_image_dir.cpp
 )
 
+# Larger batches (the engine's in the sanitizer builds) bring these files
+# together with others that use the same helper names.
+set(MARROWLARK_UNITY_APART_LARGE
+  _manga/comic_guide.cpp
+  core/ui_utils.cpp
+  filter/mask_edges.cpp
+  image/image64.cpp
+  transform/perspective.cpp
+  transform/samplers.cpp
+)
+
+# marrowlark_unity(TARGET [BATCH]): BATCH sources per translation unit, 8
+# unless given.
 function(marrowlark_unity target)
   if(NOT MARROWLARK_UNITY)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  list(TRANSFORM MARROWLARK_UNITY_APART PREPEND "${CMAKE_SOURCE_DIR}/" OUTPUT_VARIABLE _apart)
+  set(_batch 8)
+  if(ARGC GREATER 1)
+    set(_batch ${ARGV1})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${_batch})
+  set(_apart ${MARROWLARK_UNITY_APART})
+  if(_batch GREATER 8)
+    list(APPEND _apart ${MARROWLARK_UNITY_APART_LARGE})
+  endif()
+  list(TRANSFORM _apart PREPEND "${CMAKE_SOURCE_DIR}/")
   set_source_files_properties(${_apart} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
