@@ -2,9 +2,8 @@
 # Scenario: the colour filters from the Filter menu, as a person runs them.
 #
 # A 400 x 300 picture of colour ramps opened from a PNG. Then,
-# for each colour dialog (hue, HSV, HLS, colour balance, channel operation,
-# chromatic aberration, mosaic, noise, line extraction): open it from the
-# Filter menu, move its
+# for each colour dialog (hue, channel operation, chromatic aberration,
+# mosaic, noise, line extraction): open it from the Filter menu, move its
 # control with the keyboard, see the canvas change while the dialog
 # previews it, OK, and find the saved document changed the way the canvas
 # shows it; Ctrl+Z, and the saved document has the pixels it had before.
@@ -13,7 +12,7 @@
 #   colour_filters.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 scenario=colour_filters.sh
-seconds=520
+seconds=400
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 work=$out/work
@@ -105,14 +104,6 @@ filter_dialog() {
 
 # The hue dialog: Tab to the brightness slider, a few pages down.
 filter_dialog action_FilterHue 'Hue Saturation Brightness' hue Tab Tab Page_Down Page_Down Page_Down Page_Down
-# HSV and HLS: the hue slider has the focus; four pages are 40 degrees.
-filter_dialog action_FilterHsv 'HSV' hsv Page_Up Page_Up Page_Up Page_Up
-filter_dialog action_FilterHls 'HLS' hls Page_Down Page_Down Page_Down Page_Down
-# Colour balance: the cyan-red slider has the focus; fifteen pages towards
-# red, then two Tabs to the yellow-blue slider and eight pages towards yellow.
-filter_dialog action_FilterColorBalance 'Color Balance' balance \
-  Page_Up Page_Up Page_Up Page_Up Page_Up Page_Up Page_Up Page_Up Page_Up Page_Up Page_Up Page_Up Page_Up \
-  Page_Up Page_Up Tab Tab Page_Down Page_Down Page_Down Page_Down Page_Down Page_Down Page_Down Page_Down
 # Channel operation: the alpha's formula one step down (alpha from red).
 filter_dialog action_FilterChannelOp 'Channel Operation' channels Down
 # Chromatic aberration: the X shift up by a page.

@@ -85,11 +85,9 @@ constexpr TActionRow kRows[] = {
     ROW("action_FilterLevel", "&Levels...", 10, "FilterLevel", colourOrGrey),
     ROW("action_FilterBright", "&Brightness/Contrast...", 77, "FilterBrightness", colourOrGreyPixels),
     ROW("action_FilterHue", "&Hue...", 11, "FilterHue", colourPixels),
-    ROW("action_FilterHsv", "HS&V...", 0, nullptr, colourPixels),
-    ROW("action_FilterHls", "HLS...", 0, nullptr, colourPixels),
     ROW("action_FilterToneCurve", "&Tone Curve...", 44, "FilterToneCurve", colourOrGreyPixels),
     ROW("action_FilterPoster", "&Posterization...", 78, "FilterPoster", colourOrGrey),
-    ROW("action_FilterColorBalance", "&Color Balance...", 45, "FilterColorBalance", colourPixels),
+    HIDDEN("action_FilterColorBalance", "&Color Balance...", 45, "FilterColorBalance", colourPixels),
     ROW("action_FilterGradMap", "&Gradation Map...", 61, "FilterGradMap", gradationMap),
     RUN("action_FilterNegaPosi", "Negative-Positive Inversion", 73, "FilterNegaPosi", filterMenuNegaPosi, anyDepth),
     RUN("action_FilterMonoY", "Monochrome (Brightness)", 74, "FilterMonoY", filterMenuMonoY, colourPixels),
@@ -125,8 +123,6 @@ const struct {
     bool (*run)(const TFilterDialogHost&, QWidget*);
 } kColourDialogs[] = {
     {"action_FilterHue", runHueDialog},
-    {"action_FilterHsv", runHsvDialog},
-    {"action_FilterHls", runHlsDialog},
     {"action_FilterColorBalance", runColorBalanceDialog},
     {"action_FilterChannelOp", runChannelOpDialog},
     {"action_FilterChromaticAberration", runChromaticAberrationDialog},

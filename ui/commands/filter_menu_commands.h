@@ -7,7 +7,7 @@
 // (not its mask) are the edit target; whether at most one layer would be
 // filtered; whether anything is selected. A row is offered only where its
 // filter exists: a row that opens a dialog names one of isFilterDialogRow,
-// and one with neither a command nor a dialog stays disabled. Four rows are
+// and one with neither a command nor a dialog stays disabled. Five rows are
 // never shown.
 #pragma once
 

@@ -31,9 +31,7 @@ TEST(ColourFilterMenu, RowsAreOfferedOnAColourLayer)
     const struct {
         const char* id;
         bool dialog;
-    } rows[] = {{"action_FilterHue", true},          {"action_FilterHsv", true},
-                {"action_FilterHls", true},          {"action_FilterColorBalance", true},
-                {"action_FilterMonoY", false},
+    } rows[] = {{"action_FilterHue", true},          {"action_FilterMonoY", false},
                 {"action_FilterMonoRGB", false},     {"action_FilterChannelOp", true},
                 {"action_FilterChromaticAberration", true}, {"action_FilterMosaic", true},
                 {"action_FilterExtract", true},      {"action_FilterNoise", true}};

@@ -20,8 +20,8 @@ namespace {
 
 using namespace vemo;
 
-const std::set<std::string> kHidden = {"action_FilterRadialBlur", "action_FilterMedian", "action_FilterSwirl",
-                                       "action_FilterWave"};
+const std::set<std::string> kHidden = {"action_FilterColorBalance", "action_FilterRadialBlur",
+                                       "action_FilterMedian", "action_FilterSwirl", "action_FilterWave"};
 
 // The visible rows whose rule holds on a 64 by 64 document built by build.
 std::set<std::string> allowed(const std::function<void(CMangaDoc&)>& build)
@@ -50,15 +50,14 @@ void replaceWith(CMangaDoc& d, int kind)
 TEST(FilterMenu, RowsFollowTheFilterTargets)
 {
     const std::set<std::string> everyRow = allowed([](CMangaDoc&) {});
-    EXPECT_EQ(everyRow.size(), 27u) << "one 32-bit layer allows every shown row";
+    EXPECT_EQ(everyRow.size(), 24u) << "one 32-bit layer allows every shown row";
 
     const std::set<std::string> eight = allowed([](CMangaDoc& d) { replaceWith(d, kLayerType8Bit); });
-    for (const char* id : {"action_FilterHue", "action_FilterHsv", "action_FilterHls", "action_FilterColorBalance",
-                           "action_FilterMonoY", "action_FilterMonoRGB", "action_FilterChannelOp",
+    for (const char* id : {"action_FilterHue", "action_FilterMonoY", "action_FilterMonoRGB", "action_FilterChannelOp",
                            "action_FilterChromaticAberration", "action_FilterGradMap", "action_FilterLensBlur",
                            "action_FilterExtract"})
         EXPECT_FALSE(eight.count(id)) << id;
-    EXPECT_EQ(eight.size(), 27u - 11u);
+    EXPECT_EQ(eight.size(), 24u - 8u);
 
     EXPECT_EQ(allowed([](CMangaDoc& d) { replaceWith(d, kLayerType1Bit); }),
               (std::set<std::string>{"action_FilterNegaPosi", "action_FilterWagara", "action_FilterNoise",
@@ -103,7 +102,7 @@ TEST(FilterMenu, HiddenRowsNeverShowAndRowsWithoutAFilterStayDisabled)
         EXPECT_EQ(state.enabled, row.visible != kVisibleNever && (row.canvasCommand || isFilterDialogRow(row))) << row.id;
         ++shown;
     }
-    EXPECT_EQ(shown, 31);
+    EXPECT_EQ(shown, 29);
 }
 
 } // namespace
