@@ -21,6 +21,7 @@
 #include "ui/commands/menu_rows.h"
 #include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
+#include "ui/panels/layers/layer_list_widget.h"
 #include "ui/panels/tool_options/select_option_bar.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/dialogs/layer_merge/dialog_layer_merge.h"
@@ -186,6 +187,18 @@ void MainWindowDocks::buildLayerDock()
     m_layerPanel = new vemo::LayerPanel([&window] { return window.currentCanvasCore(); },
                                         [&window](uint32_t flags) { window.mangaUpdate(flags); });
     m_layerDock = newDock(m_layerPanel, "DockLayer", kWindowTextLayer);
+    // Files dropped on the list, and the menu's image import, go to the
+    // current document window as File > Open as Layer does.
+    vemo::LayerListWidget::TFileHooks files;
+    files.addFiles = [&window](const QStringList& paths) {
+        if (WidgetCanvas* canvas = window.currentCanvas())
+            (void)canvas->openFilesAsLayers(paths);
+    };
+    files.openAsLayer = [&window] {
+        if (WidgetCanvas* canvas = window.currentCanvas())
+            canvas->openAsLayer();
+    };
+    m_layerPanel->list()->setFileHooks(std::move(files));
 }
 
 void MainWindowDocks::buildBrushDock()
