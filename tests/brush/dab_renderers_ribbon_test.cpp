@@ -89,8 +89,9 @@ struct RibbonFixture : ::testing::Test {
         colours.background = 0xFFFFFFFFu;
     }
 
-    // A straight stroke along y = kPathY from x0 to x1 at full pressure.
-    void drawLine(int bits, double x0, double x1, double y = kPathY)
+    // A straight stroke along y = kPathY from x0 to x1 at full pressure;
+    // live, it is drawn sample by sample as a pen draws it.
+    void drawLine(int bits, double x0, double x1, double y = kPathY, bool live = false)
     {
         engine.setStrokeRasteriser(&rasteriseStroke);
         engine.setKind(brush.kind());
@@ -106,15 +107,18 @@ struct RibbonFixture : ::testing::Test {
         CPenStroke stroke;
         stroke.setBrush(&brush);
         const int samples = 41;
+        seedRandom(5);
+        TRect region;
+        CDirtyGrid cells(kWidth, kHeight, 128);
         for (int i = 0; i < samples; ++i) {
             TPenSample sample;
             sample.set(x0 + (x1 - x0) * i / (samples - 1), y, 1.0, 1.0, 0);
             stroke.addSample(sample);
+            if (live)
+                (void)engine.drawPoints(stroke, colours, i, region, cells);
         }
-        seedRandom(5);
-        TRect region;
-        CDirtyGrid cells(kWidth, kHeight, 128);
-        (void)engine.drawWholeStroke(stroke, colours, region, cells);
+        if (!live)
+            (void)engine.drawWholeStroke(stroke, colours, region, cells);
     }
 
     // The width across the path of a pen stroke of the same size.
@@ -389,9 +393,10 @@ TEST_F(RibbonFixture, UnifiedOrderAndMergeModes)
 // The unified watercolour keeps its first picked colour and its water per
 // symmetry copy: with a mirror ruler over a paper that is the same on both
 // sides, the left copy paints exactly what the stroke paints alone and the
-// right copy as much again. Copies sharing the water would run dry twice as
-// fast; a later copy's first dab must not reset what the stroke's layer
-// snapshot already holds.
+// right copy as much again. Drawn sample by sample as a pen draws it, the
+// copies take turns: copies sharing the water would run dry twice as fast.
+// A later copy's first dab must not reset what the stroke's layer snapshot
+// already holds either.
 TEST_F(RibbonFixture, WatercolourCopiesEachCarryTheirOwnWater)
 {
     // Vertical stripes symmetric about the middle (x = 120).
@@ -416,7 +421,7 @@ TEST_F(RibbonFixture, WatercolourCopiesEachCarryTheirOwnWater)
 
     stripes();
     watercolour();
-    drawLine(32, 24.0, 104.0);
+    drawLine(32, 24.0, 104.0, kPathY, true);
     const CImageTile32 alone = layer32;
 
     stripes();
@@ -424,7 +429,7 @@ TEST_F(RibbonFixture, WatercolourCopiesEachCarryTheirOwnWater)
     CSymmetryRuler mirror;
     mirror.setMode(CSymmetryRuler::kMirror);
     engine.setSymmetry(mirror);
-    drawLine(32, 24.0, 104.0);
+    drawLine(32, 24.0, 104.0, kPathY, true);
     engine.setSymmetry(CSymmetryRuler());
 
     // The left copy exactly as alone; the right one, whose tip placement
