@@ -6,7 +6,9 @@
 // are reported as counters (milliseconds), and the same stroke fed to the
 // canvas core directly on the calling thread gives the cost without the
 // queue's hand-off. Then the whole stroke handed to the worker at once, drawn
-// pass by pass or caught up at the release.
+// pass by pass or caught up at the release. Last, the status texts of one
+// pointer move (the hover builds them, then the window's line), with the
+// brush and with the eyedropper averaging 3 by 3 pixels through the layers.
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "bench/bench_documents.h"
@@ -19,6 +21,7 @@
 #include "canvas/manga_event.h"
 #include "canvas/pen_state.h"
 #include "canvas/stroke_tool.h"
+#include "_manga/tool_state.h"
 #include "core/rect.h"
 #include "image/tile_image.h"
 #include "tests/support/canvas_app_services.h"
@@ -244,3 +247,47 @@ void BM_QueuedStrokeCaughtUpAtRelease(benchmark::State& state)
 BENCHMARK(BM_QueuedStrokeCaughtUpAtRelease)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// One hover move of the pointer and the status line built after it; the
+// median must stay far below a frame (0.2 ms).
+void statusTextPerMove(benchmark::State& state, bool eyedropper)
+{
+    TBenchCanvas& c = canvas();
+    if (!c.ok) {
+        state.SkipWithError("document set-up failed");
+        return;
+    }
+    vemo::CToolState& tools = c.app.parts.toolState;
+    vemo::CPaintState& paint = c.app.parts.paintState;
+    const vemo::CToolState toolsBefore = tools;
+    const int radiusBefore = paint.spoitMode;
+    if (eyedropper) {
+        tools.setSpoit();
+        paint.spoitMode = 1;
+    } else {
+        tools.setBrush();
+    }
+    const std::wstring flip = L"(Flip)";
+    for (auto _ : state) {
+        TLatency lat;
+        std::wstring line;
+        for (int k = 1; k <= kSamples; ++k) {
+            double x, y, p;
+            samplePoint(k, x, y, p);
+            const TClock::time_point t0 = TClock::now();
+            (void)c.core->controller()->pointerMove(x, y, false);
+            (void)c.core->buildStatusLine(flip, line);
+            lat.ms.push_back(elapsed(t0, TClock::now()));
+            benchmark::DoNotOptimize(line.data());
+        }
+        report(state, lat);
+    }
+    tools = toolsBefore;
+    paint.spoitMode = radiusBefore;
+}
+
+void BM_StatusTextBrushHover(benchmark::State& state) { statusTextPerMove(state, false); }
+BENCHMARK(BM_StatusTextBrushHover)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_StatusTextEyedropperAveraged(benchmark::State& state) { statusTextPerMove(state, true); }
+BENCHMARK(BM_StatusTextEyedropperAveraged)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -299,8 +299,6 @@ public:
     int32_t uTextureContrast = 0;
     uint8_t uTextureRandomOfs = 0;
     double scatterCarry = 0.0; // dab placement's running values, zeroed per stroke
-    uint64_t wcFirstColour = 0; // the unified watercolour's first picked colour and water left,
-    double wcWater = 0.0;       // set on the stroke's first dab
     double scatterTotal = 0.0;
 
     // No tips, inputs off with identity curves, not enabled; then

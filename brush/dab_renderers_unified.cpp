@@ -341,20 +341,22 @@ bool drawRibbon(TUnifiedDab& u, CStrokeEngine& engine, const TStrokeDab& dab, bo
 
 // ---- The watercolour model of destination layer
 
-bool waterColour(TUnifiedDab& u, const TStrokeDab& dab, uint64_t& colour)
+bool waterColour(TUnifiedDab& u, CStrokeEngine& engine, const TStrokeDab& dab, uint64_t& colour)
 {
     CBrushStroke& s = u.brush->unified.stroke[u.stroke];
+    // Each symmetry copy picks its own first colour and spends its own water.
+    TWaterColourState& wc = engine.waterColourState(u.stroke, dab.copy);
     const CImageTile64& buffer = u.buffers->color64[u.stroke];
     const int rr = std::max(1, int(std::floor(1.1 * u.radius)));
     const uint64_t picked = circleAverageTile64(buffer, int(std::floor(u.x + u.ox)),
                                                 int(std::floor(u.y + u.oy)), rr);
     if (dab.first) {
-        s.wcFirstColour = picked;
-        s.wcWater = s.uWcExt != 0 ? 1.0 : 0.0;
+        wc.firstColour = picked;
+        wc.water = s.uWcExt != 0 ? 1.0 : 0.0;
     }
     if (s.uWcExt != 0) {
         const double e = s.uWcExtControl.evaluate(dab.pressure, dab.speed);
-        s.wcWater = std::min(1.0, std::max(0.0, s.wcWater - e / s.uWcExt / 5.0));
+        wc.water = std::min(1.0, std::max(0.0, wc.water - e / s.uWcExt / 5.0));
     }
     const double pw = s.uPrioritizeAA ? 0.0 : (s.uWcWater != 0 ? s.uWcWater : 1);
     double m = s.uWcMix;
@@ -374,9 +376,9 @@ bool waterColour(TUnifiedDab& u, const TStrokeDab& dab, uint64_t& colour)
         alpha = uint32_t((uint64_t(t) + 1 + ((uint64_t(t) + 1) >> 16)) >> 16);
     }
     uint64_t out = withAlpha64(mixed, alpha);
-    if (s.wcWater > 0.0) {
-        const uint64_t f = s.wcFirstColour;
-        const uint32_t w16 = uint32_t(std::floor(s.wcWater * 65535.0));
+    if (wc.water > 0.0) {
+        const uint64_t f = wc.firstColour;
+        const uint32_t w16 = uint32_t(std::floor(wc.water * 65535.0));
         if (alpha != 0) {
             const uint32_t a1 = mul16(alpha64(f), w16), a2 = alpha;
             const uint32_t A = a1 + a2 - mul16(a1, a2);
@@ -682,7 +684,9 @@ void renderDabUnified(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
     if (layerMixing) {
         if (u.stroke != 0)
             return;
-        if (dab.first)
+        // Once a stroke: a later copy's first dab must not forget the cells
+        // the earlier copies already took into the snapshot.
+        if (dab.first && dab.copy == 0)
             (void)engine.snapshotProgressAt(0).resize(u.buffers->color64[0].width,
                                                       u.buffers->color64[0].height,
                                                       CDirtyGrid::kDefaultCellSize, true);
@@ -694,7 +698,7 @@ void renderDabUnified(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
     uint64_t colour = tipColour(*u.tip, engine.dabColor(u.stroke), *u.colours);
     bool mixing = false;
     if (s.isMixWatercolor() && layerMixing) {
-        if (!waterColour(u, dab, colour))
+        if (!waterColour(u, engine, dab, colour))
             return;
         mixing = !s.uPrioritizeAA;
     }

@@ -365,6 +365,15 @@ TRibbonState& CStrokeEngine::ribbonState(int brushStroke, int copy)
     return ribbons[i];
 }
 
+TWaterColourState& CStrokeEngine::waterColourState(int brushStroke, int copy)
+{
+    std::vector<TWaterColourState>& states = state(brushStroke).waterColours;
+    const size_t i = copy < 0 ? 0 : size_t(copy);
+    if (states.size() <= i)
+        states.resize(i + 1);
+    return states[i];
+}
+
 TMixAccumulator& CStrokeEngine::mixAccumulator(int copy)
 {
     const size_t i = copy < 0 ? 0 : size_t(copy);
@@ -573,8 +582,10 @@ void CStrokeEngine::prepareCopies(const CPenStroke& stroke, const TDabColor& col
         }
     }
     if (m_kind == kBrushKindRoller || m_kind == kBrushKindUnified)
-        for (TBrushStrokeState& s : m_strokes)
+        for (TBrushStrokeState& s : m_strokes) {
             s.ribbons.assign(n, TRibbonState());
+            s.waterColours.assign(n, TWaterColourState());
+        }
 }
 
 void CStrokeEngine::initMixAccumulator(int copy, const CPenStroke& stroke,

@@ -57,6 +57,13 @@ struct TRibbonState {
     }
 };
 
+// The unified watercolour's running values of one symmetry copy: the colour
+// picked under its first dab and the water left, both set on that dab.
+struct TWaterColourState {
+    uint64_t firstColour = 0;
+    double water = 0.0;
+};
+
 // The brush-script state of one symmetry copy. The script host opens and
 // drives the Lua state; the engine keeps at least one, and closes the states
 // it drops.
@@ -300,6 +307,7 @@ public:
     // ---- Per-copy state (copies beyond the current count are added empty)
 
     TRibbonState& ribbonState(int brushStroke, int copy);
+    TWaterColourState& waterColourState(int brushStroke, int copy);
     TMixAccumulator& mixAccumulator(int copy);
     int mixAccumulatorCount() const { return int(m_mix.size()); }
     // The state of the copy, clamped into the states there are (never fewer
@@ -465,6 +473,7 @@ private:
         int textureOffsetY = 0;
         std::vector<TStrokeDab> dabs;
         std::vector<TRibbonState> ribbons;
+        std::vector<TWaterColourState> waterColours;
     };
 
     TBrushStrokeState& state(int i) { return m_strokes[clampStroke(i)]; }

@@ -12,6 +12,7 @@
 #include "canvas/pen_state.h"
 #include "canvas/pointer_tool.h"
 #include "canvas/screen_tile_cache.h"
+#include "canvas/status_texts.h"
 #include "canvas/stroke_tool.h"
 #include "canvas/transform_state.h"
 #include "canvas/view_navigator.h"
@@ -480,6 +481,14 @@ void CCanvasCore::endFilterCommand()
         return;
     m_controller->setCommandMode(0);
     m_view->filterPreview()->end();
+}
+
+bool CCanvasCore::buildStatusLine(const std::wstring& flipText, std::wstring& line) const
+{
+    if (!m_controller || workerBusy() || isStroking())
+        return false;
+    line = windowStatusLine(*m_controller, flipText);
+    return true;
 }
 
 uint32_t CCanvasCore::statusInfo()

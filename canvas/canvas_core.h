@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QPainter;
@@ -231,6 +232,10 @@ public:
     // The main window's 100 ms idle timer: the selection outline redrawn
     // while nothing else goes on; 0 otherwise.
     uint32_t statusInfo();
+    // The status line of the window (status_texts.h) into line; false, line
+    // untouched, while a stroke runs or the worker holds events, so the line
+    // shown before stays.
+    bool buildStatusLine(const std::wstring& flipText, std::wstring& line) const;
 
     // ---- Repaint hand-off (GUI thread)
 

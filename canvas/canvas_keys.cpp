@@ -97,6 +97,8 @@ TUpdateFlags CMangaEvent::keyPressAt(int key, uint32_t tick)
     if (!keyTracker.keyDownAt(key, tick))
         return 0;
     updateHeldKeyMode();
+    // The hint follows the held keys (Space and Ctrl zoom, and the like).
+    updateStatusText();
     TUpdateFlags flags = 0;
     if (key == VK_ESCAPE) {
         polylinePoints.clear();

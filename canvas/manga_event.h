@@ -250,6 +250,21 @@ public:
     double dragDeltaX() const;
     double dragDeltaY() const;
 
+    // ---- Status texts (status_texts.cpp)
+
+    // Unless a stroke is active: statusText the pointer position,
+    // secondStatusText the tool hint.
+    void updateStatusText();
+    // statusText the drag size of a shape being dragged.
+    void infoTextColor();
+    // statusText emptied.
+    void infoTextPosition();
+    // statusText the pointer position, secondStatusText the pixel values
+    // under the eyedropper.
+    void infoTextSelection();
+    // statusText the offset of a move in progress, when one runs.
+    void showMoveOffset();
+
     // ---- Timer (the canvas core, every tick on the GUI thread)
 
     // The pointer tool's long-press check (stepped says it acted); pen

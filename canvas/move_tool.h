@@ -69,6 +69,8 @@ public:
     void cancel() override;
     TUpdateFlags hover(const TToolEvent& event) override;
     bool isDragging() const override { return m_dragging; }
+    // The moving layers follow a drag now (not a transform).
+    bool isLayerDragging() const { return m_layerDrag; }
 
 private:
     CMangaEvent* m_controller;

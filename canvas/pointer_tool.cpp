@@ -249,6 +249,46 @@ bool CPointerTool::isStrokeTool() const
     return (tools && tools->isBrushGroup()) || (settings && settings->selectionPenMode);
 }
 
+bool CPointerTool::isLayerMoveDragging() const
+{
+    return m_moveTool && m_moveTool->isLayerDragging();
+}
+
+void CPointerTool::refreshHoverStatus()
+{
+    const CToolState* tools = m_controller->toolState();
+    const CPaintState* paint = m_controller->paintState();
+    const CBrushInfo* brush = paint ? paint->stroke().brushConst() : nullptr;
+    // A base-point script brush shows its crosshair instead.
+    if (!(brush && brush->scriptUsesBase() && m_controller->crosshairShown))
+        m_controller->updateStatusText();
+    const int mode = m_controller->heldKeyMode;
+    if (tools && (((mode == 3 || mode == 4) && !tools->isBrushSub3()) || tools->isSpoit()))
+        m_controller->infoTextSelection();
+    if (const CCanvasView* view = m_controller->view())
+        if (view->transformState() && view->transformState()->isActive())
+            m_controller->showMoveOffset();
+}
+
+void CPointerTool::refreshDragStatus()
+{
+    const CToolState* tools = m_controller->toolState();
+    const CCanvasView* view = m_controller->view();
+    const bool transform = view && view->transformState() && view->transformState()->isActive();
+    if (!tools)
+        return;
+    if (selectionMove || isLayerMoveDragging() || transform) {
+        m_controller->updateStatusText();
+        m_controller->showMoveOffset();
+    } else if (tools->isRectOrEllipseTool()) {
+        m_controller->infoTextColor();
+    } else if (tools->isGradation() || tools->isViewSub5()) {
+        m_controller->infoTextPosition();
+    } else {
+        m_controller->updateStatusText();
+    }
+}
+
 int CPointerTool::navigationMode() const
 {
     if (m_activeTool != m_navigation.get())
@@ -340,7 +380,8 @@ TUpdateFlags CPointerTool::hover(double x, double y, bool /*flag*/)
         if (path)
             path->hover(toolEvent(kButtonNone, x, y, 0.0, modifiers));
     }
-    // Status texts, transform handle hovers and the guides come with their
+    refreshHoverStatus();
+    // Vector and transform handle hovers and the guides come with their
     // tools.
     return 0;
 }
@@ -498,8 +539,11 @@ TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure,
     }
     smoothDragSample(x, y, pressure);
     m_samples.push(x, y, pressure);
-    if (CCanvasTool* tool = continuingTool())
-        return redrawAfterEdit(tool->motion(toolEvent(kind, x, y, pressure, modifiers)));
+    if (CCanvasTool* tool = continuingTool()) {
+        const TUpdateFlags flags = redrawAfterEdit(tool->motion(toolEvent(kind, x, y, pressure, modifiers)));
+        refreshDragStatus();
+        return flags;
+    }
 
     CStrokeTool* stroke = m_controller->strokeTool();
     if (isStrokeTool() && m_controller->canEditSelection() && stroke) {

@@ -212,6 +212,8 @@ public:
     bool isNotNavigating() const { return navigationMode() == 0; }
     // The pen-layer stroke under the pointer, -1 none.
     int hoveredPenStroke() const { return hoveredStroke; }
+    // The move tool drags the current layer (and the other moving ones).
+    bool isLayerMoveDragging() const;
     TSamplePair& samples() { return m_samples; }
     const TSamplePair& samples() const { return m_samples; }
     // Where the stroke tool last drew (document pixels): the start of the
@@ -271,6 +273,10 @@ public:
     int32_t draggedBoxHandle = -1;
 
 private:
+    // The controller's status texts after a hover move and after a drag
+    // step of the active tool.
+    void refreshHoverStatus();
+    void refreshDragStatus();
     // The tools that draw with the stroke tool: the brush group, or any tool
     // while the selection pen paints.
     bool isStrokeTool() const;

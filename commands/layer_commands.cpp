@@ -602,6 +602,43 @@ TUpdateFlags deleteSelectedLayersCommand(CMangaEvent* controller)
     return finishRecordedChange(c.controller, kUndoDocument);
 }
 
+bool canDeleteDraftLayers(CMangaEvent* controller)
+{
+    const TEditContext c(controller);
+    if (!c.doc || c.doc->layerCount() == 0)
+        return false;
+    bool draft = false, other = false;
+    for (int i = 0; i < c.doc->layerCount(); ++i)
+        (c.doc->layerAt(i)->isDraft() ? draft : other) = true;
+    return draft && other;
+}
+
+TUpdateFlags deleteDraftLayers(CMangaEvent* controller)
+{
+    const TEditContext c(controller);
+    if (!beginEdit(c, kEditStackChange) || !canDeleteDraftLayers(controller))
+        return 0;
+    // Every draft with its block; a draft inside a draft folder goes with it.
+    std::vector<bool> doomed(size_t(c.doc->layerCount()), false);
+    for (int i = 0; i < c.doc->layerCount(); ++i)
+        if (c.doc->layerAt(i)->isDraft())
+            for (int j : blockOf(*c.doc, i))
+                doomed[size_t(j)] = true;
+    std::vector<int> taken;
+    for (int i = 0; i < int(doomed.size()); ++i)
+        if (doomed[size_t(i)])
+            taken.push_back(i);
+    // Non-draft layers inside draft folders go too: something must stay.
+    if (int(taken.size()) >= c.doc->layerCount())
+        return 0;
+    CWaitCursorScope cursor;
+    CEditLock lock(c.view);
+    if (!c.history->pushDocumentTaking(*c.doc, taken, "Delete Draft"))
+        return 0;
+    c.doc->setCurrentLayer(c.doc->layerCount() - 1);
+    return finishRecordedChange(c.controller, kUndoDocument);
+}
+
 // ---- Merging
 
 TUpdateFlags mergeDownCommand(CMangaEvent* controller)

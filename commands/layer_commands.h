@@ -87,6 +87,13 @@ TUpdateFlags deleteCurrentLayer(CMangaEvent* controller);
 // (Deletes)"). Refused when that would leave no layer or the current layer
 // is locked in the tree.
 TUpdateFlags deleteSelectedLayersCommand(CMangaEvent* controller);
+// "Delete Draft": every draft layer (a folder with its contents) removed
+// under one document record; the topmost remaining layer becomes current.
+// Refused (0, nothing recorded) unless canDeleteDraftLayers: a document of
+// drafts alone would be left without a layer.
+TUpdateFlags deleteDraftLayers(CMangaEvent* controller);
+// Some layer is a draft and some is not.
+bool canDeleteDraftLayers(CMangaEvent* controller);
 
 // ---- Merging
 

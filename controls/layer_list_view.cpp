@@ -189,6 +189,17 @@ int CLayerListView::rowAtPointer(const CCanvasView* view, int* yInRow) const
     return slot >= 0 && slot < count ? count - slot - 1 : -1;
 }
 
+int CLayerListView::layerAtPointer(const CCanvasView* view) const
+{
+    const int row = rowAtPointer(view);
+    if (row < 0)
+        return -1;
+    std::vector<CMangaLayer*> layers;
+    std::vector<int> indices;
+    layerListRows(view, layers, indices);
+    return indices[size_t(row)];
+}
+
 bool CLayerListView::pointedRow(const CCanvasView* view, int& indent, bool& folder) const
 {
     const int row = rowAtPointer(view);

@@ -76,6 +76,8 @@ public:
 
     // The row position under the stored pointer, -1 outside the rows.
     int rowAtPointer(const CCanvasView* view, int* yInRow = nullptr) const;
+    // The layer index of the row under the stored pointer, -1 outside the rows.
+    int layerAtPointer(const CCanvasView* view) const;
     // -1 no row, 4 left of the indent, 0 eye column, 2 folder icon, 3 the rest.
     int zoneAtPointer(const CCanvasView* view) const;
     // The layer whose properties a double click at (x, y) opens: the one of

@@ -89,8 +89,9 @@ struct RibbonFixture : ::testing::Test {
         colours.background = 0xFFFFFFFFu;
     }
 
-    // A straight stroke along y = kPathY from x0 to x1 at full pressure.
-    void drawLine(int bits, double x0, double x1, double y = kPathY)
+    // A straight stroke along y = kPathY from x0 to x1 at full pressure;
+    // live, it is drawn sample by sample as a pen draws it.
+    void drawLine(int bits, double x0, double x1, double y = kPathY, bool live = false)
     {
         engine.setStrokeRasteriser(&rasteriseStroke);
         engine.setKind(brush.kind());
@@ -106,15 +107,18 @@ struct RibbonFixture : ::testing::Test {
         CPenStroke stroke;
         stroke.setBrush(&brush);
         const int samples = 41;
+        seedRandom(5);
+        TRect region;
+        CDirtyGrid cells(kWidth, kHeight, 128);
         for (int i = 0; i < samples; ++i) {
             TPenSample sample;
             sample.set(x0 + (x1 - x0) * i / (samples - 1), y, 1.0, 1.0, 0);
             stroke.addSample(sample);
+            if (live)
+                (void)engine.drawPoints(stroke, colours, i, region, cells);
         }
-        seedRandom(5);
-        TRect region;
-        CDirtyGrid cells(kWidth, kHeight, 128);
-        (void)engine.drawWholeStroke(stroke, colours, region, cells);
+        if (!live)
+            (void)engine.drawWholeStroke(stroke, colours, region, cells);
     }
 
     // The width across the path of a pen stroke of the same size.
@@ -384,4 +388,63 @@ TEST_F(RibbonFixture, UnifiedOrderAndMergeModes)
     // The masked middle is blank, the rims keep their paint.
     EXPECT_EQ(layer32.getPixel(120, int(kPathY)), paper);
     EXPECT_NE(layer32.getPixel(120, int(kPathY) + width * 2 / 5), paper);
+}
+
+// The unified watercolour keeps its first picked colour and its water per
+// symmetry copy: with a mirror ruler over a paper that is the same on both
+// sides, the left copy paints exactly what the stroke paints alone and the
+// right copy as much again. Drawn sample by sample as a pen draws it, the
+// copies take turns: copies sharing the water would run dry twice as fast.
+// A later copy's first dab must not reset what the stroke's layer snapshot
+// already holds either.
+TEST_F(RibbonFixture, WatercolourCopiesEachCarryTheirOwnWater)
+{
+    // Vertical stripes symmetric about the middle (x = 120).
+    auto stripes = [&] {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const int d = x < kWidth / 2 ? kWidth / 2 - 1 - x : x - kWidth / 2;
+                layer32.setPixel(x, y, (d / 12) % 2 ? 0xFFE0C020u : 0xFF30A0E0u);
+            }
+        backup32 = layer32;
+    };
+    auto watercolour = [&] {
+        buffers.clear(true, true);
+        useBrush(kBrushKindUnified, 10.0);
+        brush.unified.setDest(CBrushUnified::kDestLayer);
+        CBrushStroke& s = brush.unified.stroke[0];
+        s.setMixMode(CBrushStroke::kMixWatercolor);
+        s.uWcMix = 60;
+        s.uWcWater = 50;
+        s.uWcExt = 8; // the water lasts a few dozen dabs
+    };
+
+    stripes();
+    watercolour();
+    drawLine(32, 24.0, 104.0, kPathY, true);
+    const CImageTile32 alone = layer32;
+
+    stripes();
+    watercolour();
+    CSymmetryRuler mirror;
+    mirror.setMode(CSymmetryRuler::kMirror);
+    engine.setSymmetry(mirror);
+    drawLine(32, 24.0, 104.0, kPathY, true);
+    engine.setSymmetry(CSymmetryRuler());
+
+    // The left copy exactly as alone; the right one, whose tip placement
+    // does not round as a mirror image, covers about as many pixels.
+    int changed = 0, leftDiffers = 0, rightChanged = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth / 2; ++x) {
+            const uint32_t a = alone.getPixel(x, y);
+            changed += a != backup32.getPixel(x, y);
+            leftDiffers += layer32.getPixel(x, y) != a;
+            const int mx = kWidth - 1 - x;
+            const uint32_t m = layer32.getPixel(mx, y);
+            rightChanged += m != backup32.getPixel(mx, y);
+        }
+    ASSERT_GT(changed, 500);
+    EXPECT_EQ(leftDiffers, 0);
+    EXPECT_NEAR(rightChanged, changed, changed / 20);
 }

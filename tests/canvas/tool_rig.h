@@ -1,7 +1,8 @@
 // The fixture the canvas tool tests share: one 32-bit layer (or one of the
-// kind asked for) shown in a view of the document's size at zoom 1 (window
-// and document pixels coincide), with a controller over both and the
-// operating system's keys faked, so nothing is held unless a test presses it.
+// kind asked for, or the layers given) shown in a view of the document's size
+// at zoom 1 (window and document pixels coincide), with a controller over both
+// and the operating system's keys faked, so nothing is held unless a test
+// presses it.
 #pragma once
 
 #include "_manga/tool_state.h"
@@ -15,6 +16,7 @@
 #include "_manga/doc_builder.h"
 
 #include <memory>
+#include <vector>
 
 namespace vemo {
 namespace test {
@@ -27,12 +29,15 @@ struct TToolRig {
     CPenState pen;
     std::unique_ptr<CMangaEvent> ctl;
 
-    explicit TToolRig(int kind = k32)
-        : doc({{kind, kTopLevel, kCurrent}}), history(&*doc), view(&*doc)
+    // The layers and size of the document may be given (CTestDoc's form).
+    explicit TToolRig(const std::vector<TLayerSpec>& layers = {{k32, kTopLevel, kCurrent}},
+                      int width = 256, int height = 256)
+        : doc(layers, width, height), history(&*doc), view(&*doc)
     {
         view.resize(doc->width(), doc->height());
         ctl = std::make_unique<CMangaEvent>(&view, &history, doc->paintState(), &pen);
     }
+    explicit TToolRig(int kind) : TToolRig(std::vector<TLayerSpec>(1, TLayerSpec{kind, kTopLevel, kCurrent})) {}
 
     CToolState& tools() { return *doc->toolState(); }
     CPaintState& paint() { return *doc->paintState(); }

@@ -342,6 +342,47 @@ TEST(LayerCommandsTest, NoFolderBecomesItsOwnAncestor)
     }
 }
 
+// "Delete Draft" removes every draft layer and draft folder (with its
+// contents) under one record and makes the topmost remaining layer current;
+// a document of drafts alone, or without drafts, is left as it is.
+TEST(LayerCommandsTest, DeleteDraftLayers)
+{
+    const struct {
+        const char* what;
+        std::vector<TLayerSpec> specs;
+        std::vector<int> kept; // ids
+    } table[] = {
+        {"one draft among three", {{k32}, {k32, kTopLevel, kDraft}, {k32, kTopLevel, kCurrent}}, {1, 3}},
+        {"the current layer is a draft", {{k32}, {k8, kTopLevel, kDraft | kCurrent}}, {1}},
+        {"drafts next to each other", {{k32, kTopLevel, kDraft}, {k32, kTopLevel, kDraft}, {k8}}, {3}},
+        {"a draft folder goes with its contents",
+         {{k32, 1}, {kFolder, kTopLevel, kDraft}, {k32, kTopLevel, kCurrent}}, {3}},
+        {"a draft inside a folder", {{k32, 2, kDraft}, {k8, 2}, {kFolder, kTopLevel, kCurrent}}, {2, 3}},
+    };
+    for (const auto& row : table) {
+        TCommandBench b(row.specs);
+        EXPECT_TRUE(canDeleteDraftLayers(&b.controller)) << row.what;
+        expectRecordedAndReversible(
+            b, [&] { return deleteDraftLayers(&b.controller); }, {"Delete Draft", kUndoDocument}, row.what);
+        EXPECT_EQ(idsInOrder(*b), row.kept) << row.what;
+        EXPECT_EQ(b->currentLayerIndex(), b->layerCount() - 1) << row.what;
+    }
+
+    const struct {
+        const char* what;
+        std::vector<TLayerSpec> specs;
+    } refused[] = {
+        {"no draft", {{k32}, {k32, kTopLevel, kCurrent}}},
+        {"only drafts", {{k32, kTopLevel, kDraft}, {k32, kTopLevel, kDraft | kCurrent}}},
+        {"a draft folder holding every other layer", {{k32, 1}, {kFolder, kTopLevel, kDraft | kCurrent}}},
+    };
+    for (const auto& row : refused) {
+        TCommandBench b(row.specs);
+        expectRefused(
+            b, [&] { return deleteDraftLayers(&b.controller); }, row.what);
+    }
+}
+
 TEST(LayerCommandsTest, RefusalsRecordAndChangeNothing)
 {
     const struct {

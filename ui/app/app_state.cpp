@@ -109,6 +109,11 @@ int AppState::slotsInUse() const
     return m_parts->slots.slotsInUse();
 }
 
+int AppState::slotRefCount(const vemo::CDocumentSlot* slot) const
+{
+    return m_parts->slots.slotRefCount(slot);
+}
+
 void AppState::setStatusText(const QString& text)
 {
     if (text == m_statusText)

@@ -53,6 +53,8 @@ public:
     // False when all 32 slots are in use.
     bool hasFreeSlot() const;
     int slotsInUse() const;
+    // How many document windows show the slot; 0 for a slot not in use.
+    int slotRefCount(const vemo::CDocumentSlot* slot) const;
 
     // The status-bar message: kept, and marked pending when it differs from
     // the one kept before. takePendingStatus gives a pending message once.

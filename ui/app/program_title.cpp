@@ -1,6 +1,7 @@
 #include "ui/app/program_title.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QFileInfo>
 
 #include <cstdio>
 
@@ -12,6 +13,19 @@ QString productName()
 QString programTitle()
 {
     return productName() + (sizeof(void*) == 8 ? QStringLiteral(" (64bit)") : QStringLiteral(" (32bit)"));
+}
+
+QString canvasWindowTitle(const QString& path, bool fullPath, int windowsOfDocument, int viewNumber,
+                          const QString& profileName)
+{
+    QString title = QFileInfo(path).fileName();
+    if (fullPath && path != QLatin1String("Untitled"))
+        title += QStringLiteral(" - ") + path;
+    if (windowsOfDocument > 1)
+        title += QStringLiteral(" #") + QString::number(viewNumber);
+    if (!profileName.isEmpty())
+        title += QStringLiteral(" < ") + profileName + QStringLiteral(" >");
+    return title;
 }
 
 bool startupTraceEnabled()

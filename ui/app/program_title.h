@@ -12,6 +12,13 @@ QString productName();
 // it.
 QString programTitle();
 
+// The title of a document window. path is the document's name (the file
+// path, or "Untitled" for a new one); fullPath adds " - " and the path (not
+// for "Untitled"); a document shown in more than one window gets " #" and
+// viewNumber; a colour profile name, when given, follows in " < ... >".
+QString canvasWindowTitle(const QString& path, bool fullPath, int windowsOfDocument, int viewNumber,
+                          const QString& profileName);
+
 // With MARROWLARK_TRACE=1 in the environment, writes "marrowlark: " and the
 // text as a line to standard error: start-up milestones, handed-over files
 // and the window's widget tree, for scenario tests and for a person looking

@@ -8,6 +8,7 @@
 #include "canvas/canvas_view.h"
 #include "canvas/document_slot.h"
 #include "canvas/filter_preview.h"
+#include "color/color_manager.h"
 #include "commands/document_image_files.h"
 #include "commands/document_settings.h"
 #include "commands/new_document.h"
@@ -113,10 +114,26 @@ void DocumentWindows::FileHost::updateWindowTitle(WidgetCanvas* canvas)
 {
     if (!canvas || !canvas->document())
         return;
-    const QString name = QString::fromStdWString(canvas->document()->name());
-    // "Display Full Path" of the environment settings shows the whole path.
-    const QString title =
-        AppState::instance()->storedSettings().fullPathTitles ? QDir::toNativeSeparators(name) : QFileInfo(name).fileName();
+    const vemo::CMangaDoc& doc = *canvas->document();
+    const QString name = QString::fromStdWString(doc.name());
+    // The views of one document are numbered in the order of the area.
+    int viewNumber = 1;
+    for (WidgetCanvas* other : m_owner.canvasWindows()) {
+        if (other == canvas)
+            break;
+        if (other->slot() == canvas->slot())
+            ++viewNumber;
+    }
+    QString profile;
+    if (const vemo::CColorManager* colour = doc.colorManager())
+        if (colour->isEnabled() && colour->hasRgbProfile())
+            profile = QString::fromStdString(colour->isProofing() && colour->hasCmykProfile()
+                                                 ? colour->cmykProfileName()
+                                                 : colour->rgbProfileName());
+    const QString title = canvasWindowTitle(QDir::toNativeSeparators(name),
+                                            AppState::instance()->storedSettings().fullPathTitles,
+                                            AppState::instance()->slotRefCount(canvas->slot()),
+                                            viewNumber, profile);
     // "[*]" is where the window and its tab show the modified mark.
     const QString text = (title.isEmpty() ? name : title) + QStringLiteral("[*]");
     if (canvas->windowTitle() != text)

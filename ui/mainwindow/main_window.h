@@ -185,6 +185,9 @@ public:
     void heapSecure() override;
     // Hides the transform and mesh-transform strips of the central area.
     void hideTransformStrips() override;
+    // The status line of the current document window (empty without one);
+    // kept as it is while a stroke runs. The idle tick shows it.
+    void updateStatusText() override;
 
     // The five timers run (from the first show until a close succeeded).
     bool timersRunning() const { return m_debugTimer != 0; }

@@ -17,6 +17,7 @@
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/menu_rows.h"
+#include "ui/panels/layers/layer_list_widget.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/mainwindow/command_guards.h"
 #include "ui/mainwindow/main_window.h"
@@ -126,6 +127,18 @@ void MainWindowDocks::buildLayerDock()
     m_layerPanel = new vemo::LayerPanel([&window] { return window.currentCanvasCore(); },
                                         [&window](uint32_t flags) { window.mangaUpdate(flags); });
     m_layerDock = newDock(m_layerPanel, "DockLayer", kWindowTextLayer);
+    // Files dropped on the list, and the menu's image import, go to the
+    // current document window as File > Open as Layer does.
+    vemo::LayerListWidget::TFileHooks files;
+    files.addFiles = [&window](const QStringList& paths) {
+        if (WidgetCanvas* canvas = window.currentCanvas())
+            (void)canvas->openFilesAsLayers(paths);
+    };
+    files.openAsLayer = [&window] {
+        if (WidgetCanvas* canvas = window.currentCanvas())
+            canvas->openAsLayer();
+    };
+    m_layerPanel->list()->setFileHooks(std::move(files));
 }
 
 void MainWindowDocks::buildBrushDock()

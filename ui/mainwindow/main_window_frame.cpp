@@ -26,6 +26,7 @@
 #include "ui/mainwindow/main_window_docks.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_control.h"
+#include "ui/panels/brushes/widget_brush_preview.h"
 #include "ui/panels/brushes/widget_brush_size.h"
 #include "ui/panels/layers/layer_list_widget.h"
 #include "ui/panels/color/widget_color.h"
@@ -33,6 +34,7 @@
 #include "ui/panels/layers/layer_panel.h"
 #include "ui/panels/navigator/widget_navi.h"
 #include "ui/panels/palette/widget_palette.h"
+#include "ui/panels/reference/widget_reference.h"
 #include "ui/refresh/panel_refresh.h"
 
 #include <QtGui/QCursor>
@@ -139,6 +141,32 @@ public:
     }
     void updateUndoRedoButtons() override { m_window.updateUndoRedoButtons(); }
     void updateActionStates() override { m_window.updateActionStates(); }
+    void updateStatusText() override { m_window.updateStatusText(); }
+    void layerListRelayout() override
+    {
+        if (m_layers)
+            m_layers->list()->refresh();
+    }
+    void layerListScrollToCurrent() override
+    {
+        if (m_layers)
+            m_layers->list()->scrollToCurrent();
+    }
+    void brushPreviewRender() override
+    {
+        if (WidgetBrushPreview* preview = m_brushes ? m_brushes->preview() : nullptr)
+            preview->renderPreview();
+    }
+    void brushPreviewUpdate() override
+    {
+        if (WidgetBrushPreview* preview = m_brushes ? m_brushes->preview() : nullptr)
+            preview->updatePreview();
+    }
+    void referenceRepaint() override
+    {
+        if (QWidget* reference = m_window.docks() ? m_window.docks()->referencePanel() : nullptr)
+            reference->update();
+    }
 
 private:
     MainWindow& m_window;
@@ -377,6 +405,18 @@ void MainWindow::forwardKeyToCanvas(QKeyEvent* event, bool press)
 QSettings* MainWindow::settings()
 {
     return m_documentWindows ? m_documentWindows->fileHost()->settings() : nullptr;
+}
+
+void MainWindow::updateStatusText()
+{
+    WidgetCanvas* canvas = currentCanvas();
+    if (!canvas) {
+        AppState::instance()->setStatusText(QString());
+        return;
+    }
+    std::wstring line;
+    if (canvas->core()->buildStatusLine(generalText(50).toStdWString(), line))
+        AppState::instance()->setStatusText(QString::fromStdWString(line));
 }
 
 void MainWindow::updateWindowTitle(WidgetCanvas* canvas)

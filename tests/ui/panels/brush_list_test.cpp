@@ -31,6 +31,7 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
 
@@ -272,6 +273,107 @@ TEST_F(BrushDock, GroupsCopiesDeletesAndMovesAreFoundAtTheNextStart)
     ASSERT_TRUE(again.removeGroup(0));
     EXPECT_EQ(again.at(0)->group, -1);
     EXPECT_EQ(again.at(3)->group, 0);
+}
+
+// The group menu of a header: renamed through the name question, moved up
+// and down with each entry staying under its own header, an empty group in
+// the middle deleted without moving the later groups' entries; all of it
+// found again after the list is saved and read back.
+TEST_F(BrushDock, GroupMenuRenamesDeletesAndMovesGroups)
+{
+    use(0);
+    CBrushListData list;
+    loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+    WidgetBrushList panel(&list, &paint);
+    for (const wchar_t* name : {L"Inks", L"Empty", L"Soft"})
+        (void)list.addGroup(name);
+    ASSERT_TRUE(list.setGroup(0, 0));
+    ASSERT_TRUE(list.setGroup(1, 2));
+    ASSERT_TRUE(list.setGroup(2, 2));
+    panel.relayout();
+    int edited = 0;
+    QObject::connect(&panel, &WidgetBrushList::groupsEdited, [&] { ++edited; });
+
+    const auto headerRow = [&](int group) {
+        for (int row = 0; row < panel.count(); ++row)
+            if (panel.groupAtRow(row) == group)
+                return row;
+        return -1;
+    };
+    const auto header = [&](int group) { return panel.item(headerRow(group))->text(); };
+    // The entries listed under a header (the entries of no group follow
+    // the last one).
+    const auto under = [&](int group) {
+        std::vector<int> entries;
+        for (int row = headerRow(group) + 1; row < panel.count() && panel.entryAtRow(row) >= 0; ++row)
+            if (list.at(panel.entryAtRow(row))->group == group)
+                entries.push_back(panel.entryAtRow(row));
+        return entries;
+    };
+    // Headers first, in group order, then the entries of no group.
+    EXPECT_EQ(panel.groupAtRow(0), 0);
+    EXPECT_EQ(panel.entryAtRow(1), 0);
+    EXPECT_EQ(panel.groupAtRow(2), 1);
+    EXPECT_EQ(panel.groupAtRow(3), 2);
+    EXPECT_EQ(panel.entryAtRow(6), 3);
+
+    const struct {
+        int group;
+        bool rename, remove, up, down;
+    } states[] = {
+        {0, true, false, false, true},
+        {1, true, true, true, true},
+        {2, true, false, true, false},
+    };
+    for (const auto& c : states) {
+        panel.updateGroupMenu(c.group);
+        EXPECT_EQ(panel.menuGroup(), c.group);
+        EXPECT_EQ(panel.groupAction(WidgetBrushList::kGroupRename)->isEnabled(), c.rename) << c.group;
+        EXPECT_EQ(panel.groupAction(WidgetBrushList::kGroupDelete)->isEnabled(), c.remove) << c.group;
+        EXPECT_EQ(panel.groupAction(WidgetBrushList::kGroupUp)->isEnabled(), c.up) << c.group;
+        EXPECT_EQ(panel.groupAction(WidgetBrushList::kGroupDown)->isEnabled(), c.down) << c.group;
+    }
+    EXPECT_EQ(panel.groupMenu()->actions().size(), 5); // a separator before the moves
+
+    // Rename through the menu's question.
+    panel.setGroupNameQuestion([](QWidget*, const QString& proposed, QString* name) {
+        *name = proposed + QStringLiteral(" Pens");
+        return true;
+    });
+    panel.updateGroupMenu(0);
+    panel.groupAction(WidgetBrushList::kGroupRename)->trigger();
+    EXPECT_EQ(header(0), QStringLiteral("Inks Pens"));
+    panel.setGroupNameQuestion([](QWidget*, const QString&, QString*) { return false; });
+    EXPECT_FALSE(panel.renameGroup(0));
+    EXPECT_EQ(header(0), QStringLiteral("Inks Pens"));
+
+    // The last group up: headers swap, each keeps its entries.
+    EXPECT_FALSE(panel.moveGroup(2, 1));
+    EXPECT_FALSE(panel.moveGroup(0, -1));
+    panel.updateGroupMenu(2);
+    panel.groupAction(WidgetBrushList::kGroupUp)->trigger();
+    EXPECT_EQ(header(1), QStringLiteral("Soft"));
+    EXPECT_EQ(header(2), QStringLiteral("Empty"));
+    EXPECT_EQ(under(1), (std::vector<int>{1, 2}));
+    EXPECT_EQ(under(2), std::vector<int>{});
+
+    // A group with entries is not deleted; the empty one (now last) is.
+    EXPECT_FALSE(panel.deleteGroup(1));
+    ASSERT_TRUE(list.swapGroups(1, 2)); // Empty back into the middle
+    EXPECT_TRUE(panel.deleteGroup(1));
+    ASSERT_EQ(list.groups().size(), 2u);
+    EXPECT_EQ(list.at(0)->group, 0);
+    EXPECT_EQ(list.at(1)->group, 1);
+    EXPECT_EQ(list.at(2)->group, 1);
+    EXPECT_EQ(edited, 3);
+
+    ASSERT_TRUE(saveBrushList(list, listPath));
+    CBrushListData again;
+    (void)loadBrushListOrDefaults(again, listPath, TBrushListKind::Brushes);
+    ASSERT_EQ(again.groups().size(), 2u);
+    EXPECT_EQ(again.groups()[0].name, L"Inks Pens");
+    EXPECT_EQ(again.groups()[1].name, L"Soft");
+    EXPECT_EQ(again.at(1)->group, 1);
 }
 
 TEST_F(BrushDock, RemovingTheBrushInUseLeavesTheStrokeWithALiveBrush)

@@ -6,6 +6,7 @@
 #include "brush/brush_info.h"
 #include "ui/panels/layers/layer_list_widget.h"
 #include "ui/panels/layers/layer_panel.h"
+#include "ui/dialogs/layer_properties/dialog_layer_opacity.h"
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
@@ -26,6 +28,8 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QToolBar>
 
 #include <vector>
@@ -128,6 +132,88 @@ TEST_F(LayerPanelTest, OpacityAppliesOnReleaseAndShowsWhileDragging)
     sendMouse(bar, QEvent::MouseButtonPress, -50, 5);
     sendMouse(bar, QEvent::MouseButtonRelease, -50, 5);
     EXPECT_EQ(current().opacity(), int(bar.bar.value(0))) << "left of the bar";
+}
+
+// A click on the percentage opens the presets; each applies its opacity
+// with one record; "Custom..." asks, and its answer becomes the custom entry.
+TEST_F(LayerPanelTest, OpacityPresetsAndTheOpacityDialog)
+{
+    int custom = 66;
+    panel.setCustomPercentStore([&] { return custom; }, [&](int p) { custom = p; });
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator())
+                    shown << a->text();
+            menu->close();
+        }
+    });
+    sendMouse(*panel.opacityLabel(), QEvent::MouseButtonPress, 3, 3);
+    sendMouse(*panel.opacityLabel(), QEvent::MouseButtonRelease, 3, 3);
+    ASSERT_EQ(shown.size(), 12);
+    EXPECT_EQ(shown.front(), QStringLiteral("10 %"));
+    EXPECT_EQ(shown[9], QStringLiteral("100 %"));
+    EXPECT_EQ(shown[10], QStringLiteral("66 %"));
+    EXPECT_EQ(shown[11], QStringLiteral("Custom..."));
+
+    const auto entry = [&](const char* name) {
+        return panel.opacityMenu()->findChild<QAction*>(QLatin1String(name));
+    };
+    const struct {
+        const char* action;
+        int opacity;
+    } presets[] = {{"layerOpacity10", 26}, {"layerOpacity50", 128}, {"layerOpacity100", 255}, {"layerOpacityCustom", 168}};
+    for (const auto& p : presets) {
+        const int before = records();
+        ASSERT_NE(entry(p.action), nullptr) << p.action;
+        entry(p.action)->trigger();
+        EXPECT_EQ(current().opacity(), p.opacity) << p.action;
+        EXPECT_EQ(records(), before + 1) << p.action;
+    }
+
+    // The dialog: a typed value clamped to 0..100, remembered as the custom
+    // percentage; cancelled, nothing changes.
+    panel.setOpacityDialogRunner([](DialogLayerOpacity& d) {
+        d.field()->setText(QStringLiteral("140"));
+        return true;
+    });
+    entry("layerOpacityDialog")->trigger();
+    EXPECT_EQ(current().opacity(), 255);
+    EXPECT_EQ(custom, 100);
+    panel.setOpacityDialogRunner([](DialogLayerOpacity& d) {
+        d.field()->setText(QStringLiteral("30"));
+        return true;
+    });
+    entry("layerOpacityDialog")->trigger();
+    EXPECT_EQ(current().opacity(), 77);
+    EXPECT_EQ(custom, 30);
+    panel.updateOpacityMenu();
+    EXPECT_EQ(entry("layerOpacityCustom")->text(), QStringLiteral("30 %"));
+    const int before = records();
+    panel.setOpacityDialogRunner([](DialogLayerOpacity& d) {
+        d.field()->setText(QStringLiteral("90"));
+        return false;
+    });
+    entry("layerOpacityDialog")->trigger();
+    EXPECT_EQ(current().opacity(), 77);
+    EXPECT_EQ(custom, 30);
+    EXPECT_EQ(records(), before);
+}
+
+TEST(LayerOpacityDialog, FieldReadsAsAClampedPercentage)
+{
+    uitest::application();
+    const struct {
+        const char* text;
+        int percent;
+    } cases[] = {{"45", 45}, {" 7 ", 7}, {"-3", 0}, {"250", 100}, {"abc", 0}, {"", 0}, {"12.5", 0}};
+    for (const auto& c : cases) {
+        DialogLayerOpacity d(66);
+        EXPECT_EQ(d.field()->text(), QStringLiteral("66"));
+        d.field()->setText(QLatin1String(c.text));
+        EXPECT_EQ(d.percent(), c.percent) << c.text;
+    }
 }
 
 TEST_F(LayerPanelTest, CheckBoxesToggleTheCurrentLayer)

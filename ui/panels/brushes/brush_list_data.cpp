@@ -1,5 +1,7 @@
 #include "ui/panels/brushes/brush_list_data.h"
 
+#include <utility>
+
 #include <algorithm>
 
 using vemo::CBrushInfo;
@@ -116,6 +118,29 @@ bool CBrushListData::removeGroup(int group)
             --b->group;
     }
     return true;
+}
+
+bool CBrushListData::swapGroups(int group, int target)
+{
+    const int n = int(m_groups.size());
+    if (group < 0 || group >= n || target < 0 || target >= n || group == target)
+        return false;
+    for (auto& b : m_brushes) {
+        if (b->group == target)
+            b->group = group;
+        else if (b->group == group)
+            b->group = target;
+    }
+    std::swap(m_groups[size_t(group)], m_groups[size_t(target)]);
+    return true;
+}
+
+bool CBrushListData::groupHasEntries(int group) const
+{
+    for (const auto& b : m_brushes)
+        if (b->group == group)
+            return true;
+    return false;
 }
 
 bool CBrushListData::setGroup(int i, int group)

@@ -41,6 +41,11 @@ public:
     bool setGroupExpanded(int group, bool expand);
     // The group's entries leave the group; later groups move down by one.
     bool removeGroup(int group);
+    // Groups group and target change places, each keeping its own entries;
+    // false, nothing changed, when either is not a group or they are equal.
+    bool swapGroups(int group, int target);
+    // Whether some entry belongs to the group.
+    bool groupHasEntries(int group) const;
     // group -1 takes the entry out of its group.
     bool setGroup(int i, int group);
 

@@ -78,6 +78,8 @@ public:
     // The preview panel lives in its own dock; once attached it follows the
     // brush chosen and sized here, and its size reset shows here.
     void attachPreview(WidgetBrushPreview* preview);
+    // The attached preview panel; null before one is attached.
+    WidgetBrushPreview* preview() const { return m_preview; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -4,10 +4,17 @@
 #include "canvas/brush_preview.h"
 #include "canvas/canvas_view.h"
 #include "core/ui_utils.h"
+#include "ui/app/program_title.h"
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 #include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/widget_brush_bottom.h"
+#include "ui/texts/brush_preset_texts.h"
 
+#include <QtCore/QStringList>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyledItemDelegate>
 
@@ -16,6 +23,7 @@
 namespace {
 
 constexpr int kEntryRole = Qt::UserRole + 1;
+constexpr int kGroupRole = Qt::UserRole + 2;
 constexpr int kIconMargin = 2;
 constexpr int kLargeRowHeight = 35;
 
@@ -63,7 +71,94 @@ WidgetBrushList::WidgetBrushList(CBrushListData* list, vemo::CPaintState* paint,
     // Wheel turns are not remembered, only where the handle was left.
     connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
             [this] { m_scroll[m_mode] = verticalScrollBar()->value(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { traceHeaders(); });
+    m_askName = &askBrushGroupName;
+    buildGroupMenu();
     relayout();
+}
+
+void WidgetBrushList::buildGroupMenu()
+{
+    m_groupMenu = new QMenu(this);
+    m_groupMenu->setObjectName(QStringLiteral("brushGroupMenu"));
+    // "Edit Group Name...", "Delete Group", then "Move Upper", "Move Lower".
+    const int textIds[kGroupEntries] = {8, 9, 11, 12};
+    const char* const names[kGroupEntries] = {"brushGroupRename", "brushGroupDelete", "brushGroupUp",
+                                              "brushGroupDown"};
+    for (int i = 0; i < kGroupEntries; ++i) {
+        if (i == kGroupUp)
+            m_groupMenu->addSeparator();
+        m_groupActions[i] = m_groupMenu->addAction(vemo::brushPresetTexts(textIds[i]));
+        m_groupActions[i]->setObjectName(QLatin1String(names[i]));
+    }
+    connect(m_groupActions[kGroupRename], &QAction::triggered, this, [this] { (void)renameGroup(m_menuGroup); });
+    connect(m_groupActions[kGroupDelete], &QAction::triggered, this, [this] { (void)deleteGroup(m_menuGroup); });
+    connect(m_groupActions[kGroupUp], &QAction::triggered, this, [this] { (void)moveGroup(m_menuGroup, -1); });
+    connect(m_groupActions[kGroupDown], &QAction::triggered, this, [this] { (void)moveGroup(m_menuGroup, 1); });
+}
+
+int WidgetBrushList::groupAtRow(int row) const
+{
+    const QListWidgetItem* it = item(row);
+    return it && it->data(kEntryRole).toInt() < 0 ? it->data(kGroupRole).toInt() : -1;
+}
+
+void WidgetBrushList::updateGroupMenu(int group)
+{
+    const int groups = int(m_list->groups().size());
+    m_menuGroup = group >= 0 && group < groups ? group : -1;
+    const bool valid = m_menuGroup >= 0;
+    m_groupActions[kGroupRename]->setEnabled(valid);
+    m_groupActions[kGroupDelete]->setEnabled(valid && !m_list->groupHasEntries(m_menuGroup));
+    m_groupActions[kGroupUp]->setEnabled(valid && groups >= 2 && m_menuGroup > 0);
+    m_groupActions[kGroupDown]->setEnabled(valid && groups >= 2 && m_menuGroup < groups - 1);
+}
+
+void WidgetBrushList::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QListWidgetItem* it = itemAt(event->pos());
+    const int group = it ? groupAtRow(row(it)) : -1;
+    if (group < 0) {
+        QListWidget::contextMenuEvent(event);
+        return;
+    }
+    updateGroupMenu(group);
+    m_groupMenu->exec(event->globalPos());
+}
+
+void WidgetBrushList::groupsChanged()
+{
+    relayout();
+    Q_EMIT groupsEdited();
+}
+
+bool WidgetBrushList::renameGroup(int group)
+{
+    if (isBusy() || group < 0 || group >= int(m_list->groups().size()) || !m_askName)
+        return false;
+    QString name;
+    if (!m_askName(this, QString::fromStdWString(m_list->groups()[size_t(group)].name), &name))
+        return false;
+    (void)m_list->renameGroup(group, name.toStdWString());
+    groupsChanged();
+    return true;
+}
+
+bool WidgetBrushList::deleteGroup(int group)
+{
+    // A group that still holds entries stays: its entries would lose it.
+    if (isBusy() || group < 0 || m_list->groupHasEntries(group) || !m_list->removeGroup(group))
+        return false;
+    groupsChanged();
+    return true;
+}
+
+bool WidgetBrushList::moveGroup(int group, int step)
+{
+    if (isBusy() || !m_list->swapGroups(group, group + step))
+        return false;
+    groupsChanged();
+    return true;
 }
 
 bool WidgetBrushList::setMode(int mode)
@@ -261,12 +356,13 @@ void WidgetBrushList::relayout()
                 setCurrentItem(it);
         }
     };
-    addEntries(-1);
-    // Every group keeps its header, folded or empty, so it can be opened.
+    // Every group keeps its header, folded or empty, so it can be opened;
+    // the entries of no group follow the last group.
     for (int g = 0; g < int(m_list->groups().size()); ++g) {
         const vemo::TBrushGroup& group = m_list->groups()[size_t(g)];
         auto* header = new QListWidgetItem(QString::fromStdWString(group.name), this);
         header->setData(kEntryRole, -1);
+        header->setData(kGroupRole, g);
         header->setFlags(Qt::ItemIsEnabled);
         QFont f = header->font();
         f.setBold(true);
@@ -274,7 +370,48 @@ void WidgetBrushList::relayout()
         if (group.expand)
             addEntries(g);
     }
+    addEntries(-1);
     m_filling = false;
+    traceGroups();
+}
+
+void WidgetBrushList::traceGroups()
+{
+    // Scenarios read the groups' order, also after a restart.
+    if (!startupTraceEnabled())
+        return;
+    QStringList names;
+    for (const vemo::TBrushGroup& group : m_list->groups())
+        names << QString::fromStdWString(group.name);
+    const QString text = QStringLiteral("brush groups ") + names.join(QLatin1Char('|'));
+    if (text != m_tracedGroups) {
+        m_tracedGroups = text;
+        startupTrace(text);
+    }
+    traceHeaders();
+}
+
+void WidgetBrushList::traceHeaders()
+{
+    // Where each group's header shows now, in screen pixels, for scenarios
+    // that click one.
+    if (!startupTraceEnabled() || !isVisible())
+        return;
+    QStringList lines;
+    for (int r = 0; r < count(); ++r) {
+        const int group = groupAtRow(r);
+        const QRect rect = visualItemRect(item(r)).intersected(viewport()->rect());
+        if (group < 0 || rect.height() < 4)
+            continue;
+        const QPoint at = viewport()->mapToGlobal(rect.topLeft());
+        lines << QStringLiteral("widget brushgroup %1 visible=1 %2x%3+%4+%5")
+                     .arg(group).arg(rect.width()).arg(rect.height()).arg(at.x()).arg(at.y());
+    }
+    if (lines == m_tracedHeaders)
+        return;
+    m_tracedHeaders = lines;
+    for (const QString& line : lines)
+        startupTrace(line);
 }
 
 void WidgetBrushList::onRowChanged(int row)

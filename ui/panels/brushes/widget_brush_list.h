@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QListWidget>
 
@@ -18,6 +20,8 @@ class CPaintState;
 }
 class CBrushListData;
 class DialogBrushEdit;
+class QAction;
+class QMenu;
 
 class WidgetBrushList : public QListWidget {
     Q_OBJECT
@@ -66,6 +70,31 @@ public:
     bool largeRows() const { return m_largeRows; }
     // The list entry a row shows, -1 for a group header.
     int entryAtRow(int row) const;
+    // The group whose header a row shows, -1 for an entry row.
+    int groupAtRow(int row) const;
+
+    // ---- Groups of the shown list. None of these saves the list: it is
+    // written with the next save of the lists (at the latest at the close).
+
+    // How a group's name is asked: the proposed text in, the answer out;
+    // false when cancelled.
+    using TAskName = bool (*)(QWidget* parent, const QString& proposed, QString* name);
+    void setGroupNameQuestion(TAskName ask) { m_askName = ask; }
+    // Asks for a new name of the group; false when cancelled or no group.
+    bool renameGroup(int group);
+    // Removes a group that no entry belongs to; false otherwise.
+    bool deleteGroup(int group);
+    // The group changes places with the one above (step -1) or below (+1),
+    // both keeping their entries; false at either end.
+    bool moveGroup(int group, int step);
+    // The menu a right click on a group header opens, its entries (rename,
+    // delete, up, down) enabled for the group; menuGroup is the group it
+    // acts on, -1 none.
+    QMenu* groupMenu() const { return m_groupMenu; }
+    enum { kGroupRename, kGroupDelete, kGroupUp, kGroupDown, kGroupEntries };
+    QAction* groupAction(int entry) const { return m_groupActions[entry]; }
+    int menuGroup() const { return m_menuGroup; }
+    void updateGroupMenu(int group);
     // The stroke icon of an entry, drawn on first use; a null pixmap for
     // an index outside the list.
     QPixmap entryIcon(int entry);
@@ -85,9 +114,19 @@ Q_SIGNALS:
     void brushSelected(int entry);
     // The editor changed the current brush: the panels showing it refresh.
     void brushEdited();
+    // A group was renamed, deleted or moved.
+    void groupsEdited();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void onRowChanged(int row);
+    void buildGroupMenu();
+    // The refresh after a group change: the rows again, and the owner told.
+    void groupsChanged();
+    void traceGroups();
+    void traceHeaders();
 
     CBrushListData* m_list;
     CBrushListData* m_lists[2];
@@ -100,4 +139,10 @@ private:
     std::function<bool()> m_busy;
     QHash<int, QPixmap> m_icons;
     DialogBrushEdit* m_editor = nullptr;
+    TAskName m_askName = nullptr;
+    QMenu* m_groupMenu = nullptr;
+    QAction* m_groupActions[kGroupEntries] = {};
+    int m_menuGroup = -1;
+    QString m_tracedGroups;
+    QStringList m_tracedHeaders;
 };

@@ -1,16 +1,30 @@
 #include "ui/panels/layers/layer_list_widget.h"
 
 #include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
+#include "canvas/command_frame.h"
+#include "commands/layer_property_commands.h"
+#include "commands/select_commands.h"
 #include "core/ui_utils.h"
 #include "history/update_flags.h"
+#include "ui/app/program_title.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/dialogs/layer_properties/layer_property_editing.h"
+#include "ui/texts/layer_texts.h"
 #include "ui/widgets/scroll_range.h"
 
+#include <QtCore/QMimeData>
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
@@ -22,10 +36,156 @@ LayerListWidget::LayerListWidget(TCanvasSource canvas, TUpdateSink changed, QWid
       m_bar(new QScrollBar(Qt::Vertical, this))
 {
     setMouseTracking(true);
+    setAcceptDrops(true);
     connect(m_bar, &QScrollBar::valueChanged, this, [this](int value) {
         m_view.setScrollValue(value);
         update();
     });
+    buildMenu();
+}
+
+namespace {
+
+// A document takes no more layers than this.
+constexpr int kLayerLimit = 1024;
+
+// The menu's entries: text id, and whether a separator comes before it.
+struct TMenuRow {
+    int textId;
+    bool separatorBefore;
+    const char* name; // for the scenarios, which click rows by name
+};
+const TMenuRow kMenuRows[LayerListWidget::kMenuEntries] = {
+    {100, false, "layerListForeToLayerColour"}, {101, false, "layerListLayerColourToFore"},
+    {104, true, "layerListCombineInFolder"},     {110, true, "layerListMergeFolder"},
+    {105, true, "layerListImportAsSelection"},   {106, false, "layerListImportAsSelectionAdd"},
+    {107, true, "layerListImportImage"},         {109, true, "layerListTextToImage"},
+};
+
+} // namespace
+
+void LayerListWidget::buildMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("layerListMenu"));
+    for (int i = 0; i < kMenuEntries; ++i) {
+        if (kMenuRows[i].separatorBefore)
+            m_menu->addSeparator();
+        m_actions[i] = m_menu->addAction(layerTexts(kMenuRows[i].textId));
+        m_actions[i]->setObjectName(QLatin1String(kMenuRows[i].name));
+        connect(m_actions[i], &QAction::triggered, this, [this, i] { runMenuEntry(i); });
+    }
+}
+
+void LayerListWidget::updateMenuStates()
+{
+    CCanvasCore* canvas = readyCanvas();
+    const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    const CMangaLayer* menuLayer =
+        doc && m_menuLayer >= 0 && m_menuLayer < doc->layerCount() ? doc->layerAt(m_menuLayer) : nullptr;
+    const CMangaLayer* current = doc && doc->layerCount() ? doc->currentLayer() : nullptr;
+    const bool room = doc && doc->layerCount() < kLayerLimit;
+    const bool mono = menuLayer && (menuLayer->is1bpp() || menuLayer->is8bpp());
+    const bool folderWithLayers =
+        current && current->isFolder() && !doc->folderContents(doc->currentLayerIndex()).empty();
+    const bool selectable = doc && doc->flaggedCount() <= 1 && doc->currentLayerHasEditableContent();
+    const bool states[kMenuEntries] = {
+        mono, mono, room, room && folderWithLayers, selectable, selectable, room,
+        menuLayer && menuLayer->isText(),
+    };
+    for (int i = 0; i < kMenuEntries; ++i)
+        m_actions[i]->setEnabled(states[i]);
+}
+
+void LayerListWidget::runMenuEntry(int entry)
+{
+    CCanvasCore* canvas = readyCanvas();
+    if (!canvas)
+        return;
+    CMangaDoc& doc = *canvas->document();
+    constexpr uint32_t kFolderFlags = update_flag::LAYER | update_flag::NAVI_R | update_flag::CHILD;
+    uint32_t flags = 0;
+    switch (entry) {
+    case kMenuForeToLayerColour:
+        if (m_menuLayer >= 0)
+            flags = runMenuCommand<setLayerColorFromFore>(canvas) | update_flag::LAYER | update_flag::NAVI_R
+                    | update_flag::CHILD_R;
+        break;
+    case kMenuLayerColourToFore:
+        if (m_menuLayer >= 0 && m_menuLayer < doc.layerCount() && doc.paintState()) {
+            // No undo record: only the foreground colour changes.
+            doc.paintState()->setForeColor(doc.layerAt(m_menuLayer)->color());
+            flags = update_flag::COLOR_CHANGE;
+        }
+        break;
+    case kMenuCombineInFolder:
+        flags = layerCombineInFolder(canvas) | kFolderFlags;
+        break;
+    case kMenuMergeFolder:
+        flags = layerMergeFolder(canvas) | kFolderFlags;
+        break;
+    case kMenuImportAsSelection:
+    case kMenuImportAsSelectionAdd: {
+        uint32_t committed = 0;
+        if (CMangaEvent* controller = menuCommandController(canvas, committed)) {
+            CWaitCursorScope cursor;
+            (void)selectLayerPixels(controller, doc.currentLayerIndex(), 0,
+                                    entry == kMenuImportAsSelectionAdd ? 1 : 0);
+        }
+        flags = committed | kFolderFlags;
+        break;
+    }
+    case kMenuImportImage:
+        if (m_files.openAsLayer)
+            m_files.openAsLayer();
+        break;
+    case kMenuTextToImage:
+        flags = layerConvert32(canvas);
+        break;
+    default:
+        break;
+    }
+    layoutList();
+    update();
+    report(flags);
+}
+
+void LayerListWidget::scrollToCurrent()
+{
+    CCanvasCore* canvas = readyCanvas();
+    if (!canvas || !m_bar->isEnabled() || !canvas->document()->layerCount())
+        return;
+    const CMangaDoc& doc = *canvas->document();
+    const int row = CLayerListView::rowHeight();
+    m_bar->setValue((doc.layerCount() - doc.currentLayerIndex() - 1) * row + row / 2
+                    - m_view.image().height / 2);
+    update();
+}
+
+void LayerListWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    CCanvasCore* canvas = readyCanvas();
+    const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    const CMangaLayer* current = doc && doc->layerCount() ? doc->currentLayer() : nullptr;
+    if (doc && doc->layerCount() < kLayerLimit && !(current && current->isVector())
+        && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void LayerListWidget::dropEvent(QDropEvent* event)
+{
+    if (!readyCanvas() || !event->mimeData()->hasUrls())
+        return;
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    event->acceptProposedAction();
+    // Scenarios wait on this before they look for the new layers.
+    startupTrace(QStringLiteral("layer list drop %1").arg(files.size()));
+    if (!files.isEmpty() && m_files.addFiles)
+        m_files.addFiles(files);
+    refresh();
 }
 
 QSize LayerListWidget::sizeHint() const
@@ -101,6 +261,11 @@ void LayerListWidget::carryOut(const TLayerListAction& action)
         doc.selectIndices(range);
     } else if (action.action == kListToggleSelected) {
         doc.layers().setSelected(action.layer, false, false);
+    } else if ((action.action == kListSelectPixels || action.action == kListAddPixels)
+               && action.ctrlLayer >= 0) {
+        CWaitCursorScope cursor;
+        (void)selectLayerPixels(canvas->controller(), action.ctrlLayer, 0,
+                                action.action == kListAddPixels ? 1 : 0);
     }
 }
 
@@ -110,9 +275,14 @@ void LayerListWidget::mousePressEvent(QMouseEvent* event)
     if (!canvas)
         return;
     const QPoint p = event->pos();
+    m_menuLayer = -1;
     TLayerListAction action;
     const int button = event->button() == Qt::RightButton ? kButtonRight : kButtonLeft;
-    const uint32_t flags = m_view.mousePress(canvas->controller(), p.x(), p.y(), button, action);
+    uint32_t flags = m_view.mousePress(canvas->controller(), p.x(), p.y(), button, action);
+    if (button == kButtonRight)
+        m_menuLayer = m_view.layerAtPointer(canvas->view());
+    if (action.action == kListSelectPixels || action.action == kListAddPixels)
+        flags |= update_flag::CHILD;
     carryOut(action);
     update();
     report(flags);
@@ -133,6 +303,12 @@ void LayerListWidget::mouseReleaseEvent(QMouseEvent* event)
     CCanvasCore* canvas = readyCanvas();
     if (!canvas)
         return;
+    if (event->button() == Qt::RightButton) {
+        updateMenuStates();
+        m_menu->exec(event->globalPos());
+        report(update_flag::NAVI_R);
+        return;
+    }
     TLayerListAction action;
     const uint32_t flags =
         m_view.mouseRelease(canvas->controller(), event->pos().x(), event->pos().y(), action);

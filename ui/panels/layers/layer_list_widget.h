@@ -1,6 +1,9 @@
 // The layer list of the layer dock: the list logic's image with the row
 // names over it, a scroll bar at the right, mouse events forwarded to the
-// logic and its requests (selection ranges and toggles) carried out.
+// logic and its requests (selection ranges and toggles, selections from a
+// layer's pixels) carried out. A right click opens the list's menu for the
+// layer under it (a selection of several layers stays); image and kvp files
+// dropped on the list become layers, in the order they come.
 #pragma once
 
 #include "controls/layer_list_view.h"
@@ -10,7 +13,10 @@
 #include <cstdint>
 #include <functional>
 
+class QAction;
+class QMenu;
 class QScrollBar;
+class QStringList;
 
 namespace vemo {
 
@@ -23,11 +29,42 @@ public:
 
     LayerListWidget(TCanvasSource canvas, TUpdateSink changed, QWidget* parent = nullptr);
 
+    // What the list asks of the document window: the files added as layers
+    // (a drop), and File > Open as Layer (the menu's image import). Unset,
+    // drops and the import do nothing.
+    struct TFileHooks {
+        std::function<void(const QStringList& files)> addFiles;
+        std::function<void()> openAsLayer;
+    };
+    void setFileHooks(TFileHooks hooks) { m_files = std::move(hooks); }
+
     // The rows again from the document (after a change or a new canvas).
     void refresh();
+    // The current layer's row brought to the middle of the list.
+    void scrollToCurrent();
     QSize sizeHint() const override;
     CLayerListView& view() { return m_view; }
     QScrollBar* scrollBar() const { return m_bar; }
+    // The context menu (its entries' states are set as it opens) and the
+    // layer it is about: the one under the last right press, -1 none.
+    QMenu* contextMenu() const { return m_menu; }
+    int contextMenuLayer() const { return m_menuLayer; }
+    // The menu's entries in their order (the colour pair, combine, merge
+    // folder, the selection pair, the image import, the text conversion).
+    enum TMenuEntry : int {
+        kMenuForeToLayerColour,
+        kMenuLayerColourToFore,
+        kMenuCombineInFolder,
+        kMenuMergeFolder,
+        kMenuImportAsSelection,
+        kMenuImportAsSelectionAdd,
+        kMenuImportImage,
+        kMenuTextToImage,
+        kMenuEntries
+    };
+    QAction* menuAction(int entry) const { return m_actions[entry]; }
+    // Sets each entry's enabled state for the canvas and the menu's layer.
+    void updateMenuStates();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,6 +75,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The canvas when it may be touched: none while its worker holds pen
@@ -46,8 +85,14 @@ private:
     void layoutList();
     void carryOut(const TLayerListAction& action);
     void report(uint32_t flags);
+    void buildMenu();
+    void runMenuEntry(int entry);
 
     TCanvasSource m_canvas;
+    TFileHooks m_files;
+    QMenu* m_menu = nullptr;
+    QAction* m_actions[kMenuEntries] = {};
+    int m_menuLayer = -1;
     TUpdateSink m_changed;
     CLayerListView m_view;
     QScrollBar* m_bar = nullptr;

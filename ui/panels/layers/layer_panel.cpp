@@ -8,20 +8,26 @@
 #include "core/numeric.h"
 #include "core/ui_utils.h"
 #include "history/update_flags.h"
+#include "ui/app/app_state.h"
 #include "ui/app/program_title.h"
+#include "ui/app/settings_io.h"
 #include "ui/commands/layer_menu_commands.h"
+#include "ui/dialogs/layer_properties/dialog_layer_opacity.h"
 #include "ui/panels/layers/layer_blend_items.h"
 #include "ui/panels/layers/layer_list_widget.h"
+#include "ui/texts/dialog_texts.h"
 #include "ui/texts/layer_texts.h"
 #include "ui/widgets/icon_manager.h"
 #include "ui/widgets/trackbar_widgets.h"
 
+#include <QtGui/QCursor>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
@@ -96,6 +102,13 @@ LayerPanel::LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* paren
     m_opacity->pressCallback = showKnob;
     m_opacity->moveCallback = showKnob;
     m_opacity->releaseCallback = [this] { opacityReleased(); };
+    // A click on the percentage opens the opacity presets.
+    m_percent->setCursor(Qt::PointingHandCursor);
+    m_percent->installEventFilter(this);
+    m_customPercent = [] { return AppState::instance()->storedSettings().layerCustomOpacity; };
+    m_setCustomPercent = [](int percent) { AppState::instance()->storedSettings().layerCustomOpacity = percent; };
+    m_runOpacityDialog = [](DialogLayerOpacity& dialog) { return dialog.exec() == QDialog::Accepted; };
+    buildOpacityMenu();
 
     m_protect = checkBox(kLayerTextProtectAlpha, this);
     m_clip = checkBox(kLayerTextClipping, this);
@@ -166,6 +179,57 @@ void LayerPanel::blendChosen(int index)
         return;
     uint32_t flags = canvas->endFloating(true);
     flags |= setBlendCommand(canvas->controller(), comboIndexToBlendMode(index, layer->isFolder()));
+    report(flags);
+    updateControls();
+}
+
+void LayerPanel::buildOpacityMenu()
+{
+    m_opacityMenu = new QMenu(this);
+    m_opacityMenu->setObjectName(QStringLiteral("layerOpacityMenu"));
+    for (int i = 0; i < 10; ++i) {
+        const int percent = i * 10 + 10;
+        QAction* preset = m_opacityMenu->addAction(QString::number(percent) + QStringLiteral(" %"));
+        preset->setObjectName(QStringLiteral("layerOpacity%1").arg(percent));
+        connect(preset, &QAction::triggered, this, [this, percent] { applyOpacityPercent(percent); });
+    }
+    m_opacityMenu->addSeparator();
+    m_customOpacity = m_opacityMenu->addAction(QString());
+    m_customOpacity->setObjectName(QStringLiteral("layerOpacityCustom"));
+    connect(m_customOpacity, &QAction::triggered, this, [this] { applyOpacityPercent(m_customPercent()); });
+    QAction* dialog = m_opacityMenu->addAction(dialogTexts(2902));
+    dialog->setObjectName(QStringLiteral("layerOpacityDialog"));
+    connect(dialog, &QAction::triggered, this, [this] {
+        DialogLayerOpacity ask(m_customPercent(), this);
+        if (m_runOpacityDialog(ask)) {
+            m_setCustomPercent(ask.percent());
+            applyOpacityPercent(ask.percent());
+        }
+    });
+}
+
+void LayerPanel::updateOpacityMenu()
+{
+    m_customOpacity->setText(QString::number(m_customPercent()) + QStringLiteral(" %"));
+}
+
+bool LayerPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_percent && event->type() == QEvent::MouseButtonRelease && m_percent->isEnabled()) {
+        updateOpacityMenu();
+        m_opacityMenu->exec(QCursor::pos());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LayerPanel::applyOpacityPercent(int percent)
+{
+    CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
+    if (!currentLayerOf(canvas) || !canvas->controller() || canvasHoldsPenEvents(*canvas))
+        return;
+    uint32_t flags = canvas->endFloating(true);
+    flags |= setOpacityCommand(canvas->controller(), percentToByte(percent));
     report(flags);
     updateControls();
 }

@@ -12,9 +12,12 @@
 #include <cstdint>
 #include <functional>
 
+class DialogLayerOpacity;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QToolBar;
 
 namespace vemo {
@@ -52,7 +55,28 @@ public:
     LayerListWidget* list() const { return m_list; }
     QToolBar* bottomBar() const { return m_bottom; }
 
+    // The opacity presets a click on the percentage opens: 10 % to 100 %,
+    // the custom percentage, and "Custom..." (the opacity dialog, whose
+    // answer becomes the custom percentage).
+    QMenu* opacityMenu() const { return m_opacityMenu; }
+    // The custom menu entry's text follows the custom percentage.
+    void updateOpacityMenu();
+    // The current layer's opacity set to the percentage, with one record.
+    void applyOpacityPercent(int percent);
+    // Where the custom percentage lives (the settings by default) and how
+    // the dialog runs (modally by default; true when accepted).
+    void setCustomPercentStore(std::function<int()> get, std::function<void(int)> set)
+    {
+        m_customPercent = std::move(get);
+        m_setCustomPercent = std::move(set);
+    }
+    void setOpacityDialogRunner(std::function<bool(DialogLayerOpacity&)> run) { m_runOpacityDialog = std::move(run); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void buildOpacityMenu();
     void traceLayers();
     void run(uint32_t (*command)(CCanvasCore*));
     void report(uint32_t flags);
@@ -72,6 +96,11 @@ private:
     bool m_blendFolder = false; // the kind the box was last filled for
     QString m_tracedLayers;     // the list's last traced count and current row
     CThumbnailWatch m_thumbnails;
+    QMenu* m_opacityMenu = nullptr;
+    QAction* m_customOpacity = nullptr;
+    std::function<int()> m_customPercent;
+    std::function<void(int)> m_setCustomPercent;
+    std::function<bool(DialogLayerOpacity&)> m_runOpacityDialog;
 };
 
 } // namespace vemo

@@ -1,0 +1,20 @@
+// The layer panel's "Custom..." opacity: a percentage typed into one field.
+#pragma once
+
+#include <QtWidgets/QDialog>
+
+class QLineEdit;
+
+class DialogLayerOpacity : public QDialog {
+public:
+    // The field starts with the percentage given.
+    explicit DialogLayerOpacity(int percent, QWidget* parent = nullptr);
+
+    // The field as a whole number (0 when it is none), clamped to 0..100.
+    int percent() const;
+    QLineEdit* field() const { return m_edit; }
+    QSize sizeHint() const override;
+
+private:
+    QLineEdit* m_edit;
+};
