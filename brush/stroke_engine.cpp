@@ -336,24 +336,64 @@ TPointD CStrokeEngine::lastDabPoint(int brushStroke) const
     return TPointD(s.lastX, s.lastY);
 }
 
-double CStrokeEngine::dabPathLength(int brushStroke) const
+namespace {
+
+double pathLengthOf(const std::vector<TStrokeDab>& dabs)
 {
-    const std::vector<TStrokeDab>& dabs = state(brushStroke).dabs;
     double sum = 0.0;
     for (size_t k = 1; k < dabs.size(); ++k)
         sum += std::hypot(dabs[k].x - dabs[k - 1].x, dabs[k].y - dabs[k - 1].y);
     return sum;
 }
 
-double CStrokeEngine::dabDistanceSum(int brushStroke) const
+double distanceSumOf(const std::vector<TStrokeDab>& dabs)
 {
-    const std::vector<TStrokeDab>& dabs = state(brushStroke).dabs;
     if (dabs.size() < 2)
         return 0.0;
     double sum = 0.0;
     for (const TStrokeDab& d : dabs)
         sum += d.distance;
     return sum;
+}
+
+} // namespace
+
+double CStrokeEngine::dabPathLength(int brushStroke) const
+{
+    return pathLengthOf(state(brushStroke).dabs);
+}
+
+double CStrokeEngine::dabDistanceSum(int brushStroke) const
+{
+    return distanceSumOf(state(brushStroke).dabs);
+}
+
+std::vector<TStrokeDab> CStrokeEngine::copyPoints(int copy) const
+{
+    std::vector<TStrokeDab> out;
+    for (const TStrokeDab& d : state(0).dabs)
+        if (d.copy == copy)
+            out.push_back(d);
+    return out;
+}
+
+double CStrokeEngine::copyLength(int copy) const
+{
+    return pathLengthOf(copyPoints(copy));
+}
+
+double CStrokeEngine::copyValueSum(int copy) const
+{
+    return distanceSumOf(copyPoints(copy));
+}
+
+std::vector<TPointD> CStrokeEngine::copyRecord(int copy) const
+{
+    std::vector<TPointD> out;
+    for (const TStrokeDab& d : state(0).dabs)
+        if (d.copy == copy)
+            out.emplace_back(d.x + m_layerOffsetX, d.y + m_layerOffsetY);
+    return out;
 }
 
 TRibbonState& CStrokeEngine::ribbonState(int brushStroke, int copy)

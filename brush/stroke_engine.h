@@ -304,6 +304,15 @@ public:
     // two dabs).
     double dabDistanceSum(int brushStroke) const;
 
+    // The first brush stroke's dabs of one symmetry copy since the stroke
+    // began, in order: the stroke's fragments as the debug report counts
+    // them. Their path length and their distances' sum as above, over that
+    // copy alone; their centres in document pixels (the dab marks).
+    std::vector<TStrokeDab> copyPoints(int copy) const;
+    double copyLength(int copy) const;
+    double copyValueSum(int copy) const;
+    std::vector<TPointD> copyRecord(int copy) const;
+
     // ---- Per-copy state (copies beyond the current count are added empty)
 
     TRibbonState& ribbonState(int brushStroke, int copy);

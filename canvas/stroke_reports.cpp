@@ -9,6 +9,10 @@
 #include "core/profiler.h"
 #include "core/text_convert.h"
 
+#include <QtCore/QString>
+
+#include <cmath>
+
 namespace vemo {
 
 namespace {
@@ -145,17 +149,40 @@ std::vector<std::wstring> canvasDebugReport(const CCanvasCore& core)
     }
 
     const CMangaEvent* controller = core.controller();
-    const CPaintState* paint = controller ? controller->paintState() : nullptr;
-    // The engine stamps straight from the pen samples and keeps no
-    // fragment list of its own, so both counts are the recorded samples.
+    CPaintState* paint = controller ? controller->paintState() : nullptr;
+    // The pen's samples against the dabs the engine placed for them (the
+    // path as drawn, without its symmetry copies).
     const int samples = paint ? paint->stroke().count() : 0;
-    lines.push_back(L"input vertex " + reportNum(samples) + L" -> fragment " + reportNum(samples));
+    const size_t fragments = paint ? paint->engine.copyPoints(0).size() : 0;
+    lines.push_back(L"input vertex " + reportNum(samples) + L" -> fragment " + reportNum(int64_t(fragments)));
 
     if (slotMs(8) != 0 && effect)
         lines.push_back(L"wc_get " + reportNum(slotMs(31)) + kReportSep + L"wc_ext "
                         + reportNum(slotMs(32)) + kReportSep + L"wc_cpy " + reportNum(slotMs(33))
                         + kReportSep + L"wc_apl " + reportNum(slotMs(34)) + kReportSep + L"wc_upd "
                         + reportNum(slotMs(35)));
+
+    const double length = paint ? paint->engine.copyLength(0) : 0.0;
+    const double sum = paint ? paint->engine.copyValueSum(0) : 0.0;
+    const double scatter = paint ? std::trunc(paint->currentBrush().unified.stroke[0].scatterTotal) : 0.0;
+    auto fixed = [](double v, int decimals) { return QString::number(v, 'f', decimals).toStdWString(); };
+    lines.push_back(L"frag len: " + fixed(length, 2) + L" frag len 2: " + fixed(sum, 2) + L" scat sum: "
+                    + fixed(scatter, 5));
+
+    // The brush script's log, read once.
+    if (paint) {
+        std::vector<std::wstring> log;
+        for (int i = 0; i < paint->engine.scriptStateCount(); ++i) {
+            std::vector<std::string>& from = paint->engine.scriptState(i).logLines;
+            for (const std::string& line : from)
+                log.push_back(utf8ToWString(line));
+            from.clear();
+        }
+        if (!log.empty()) {
+            lines.push_back(L"Brush Script Log:");
+            lines.insert(lines.end(), log.begin(), log.end());
+        }
+    }
     return lines;
 }
 

@@ -27,9 +27,10 @@ std::vector<std::wstring> selectionTimingReport();
 std::vector<std::wstring> undoTimingReport();
 // Three lines: the total of the fill phases (slots 41-49), then the phases.
 std::vector<std::wstring> fillTimingReport();
-// The stroke phases (slots 8-35) and the stroke's sample count. The stroke
-// line names the edge-effect variant when the current layer of the core's
-// document carries an effect.
+// The stroke phases (slots 8-35), the stroke's sample and dab counts, the
+// length of the dabs' path and the brush script's log (which it empties).
+// The stroke line names the edge-effect variant when the current layer of
+// the core's document carries an effect.
 std::vector<std::wstring> canvasDebugReport(const CCanvasCore& core);
 
 } // namespace vemo

@@ -10,6 +10,8 @@
 #include "_manga/tool_state.h"
 #include "blend/blend_op.h"
 #include "blend/pixel_blend32.h"
+#include "brush/pen_stroke.h"
+#include "brush/stroke_engine.h"
 #include "brush/symmetry_ruler.h"
 #include "canvas/canvas_view.h"
 #include "canvas/transform_state.h"
@@ -38,6 +40,7 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kBlue = 0xFF0000FFu;
 constexpr uint32_t kLightGrey = 0xFFF0F0F0u;
+constexpr uint32_t kDebugDotOuter = 0xFF202020u;
 constexpr uint32_t kSymmetryGreen = 0xFF00B000u;
 
 // An opaque colour at one opacity, its share worked out once for a whole
@@ -325,6 +328,9 @@ void fillCircle(CImage32& target, double x, double y, double radius, uint32_t co
     paint.value = colour;
     paint.opacity = uint8_t(std::clamp(opacity, 0, 255));
     paint.antialias = 1;
+    // Over the transparent overlay buffer: the alpha-keeping mix would
+    // leave every dot out.
+    paint.overMode = 1;
     (void)fillCircleAAImage32(paint, target, TDabPoint(x, y, radius));
 }
 
@@ -826,6 +832,20 @@ void CViewOverlay::drawDot(CImage32& target, double x, double y, uint32_t outer,
     const double d = factor * handleSize() * 1.2;
     fillCircle(target, int(c.x), int(c.y), d / 2, outer);
     fillCircle(target, int(c.x), int(c.y), 0.3 * d, inner);
+}
+
+void CViewOverlay::drawDabMarks(CImage32& target, const CStrokeEngine& engine) const
+{
+    for (const TPointD& p : engine.copyRecord(0))
+        drawDot(target, p.x, p.y, kDebugDotOuter, kLightGrey, 1.2);
+}
+
+void CViewOverlay::drawStrokeSamples(CImage32& target, const CPenStroke& stroke) const
+{
+    for (int i = 0; i < stroke.count(); ++i) {
+        const TPenSample& s = stroke.sample(i);
+        drawDot(target, s.x, s.y, kDebugDotOuter, kRed, 1.5);
+    }
 }
 
 void CViewOverlay::drawContrastCurve(CImage32& target, const std::vector<TPointD>& points,

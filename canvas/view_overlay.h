@@ -23,6 +23,8 @@ namespace vemo {
 class CCanvasView;
 class CMangaLayer;
 class CPenLayerStrokes;
+class CPenStroke;
+class CStrokeEngine;
 struct TPenLayerStroke;
 class CSymmetryRuler;
 class CTransformState;
@@ -109,6 +111,11 @@ public:
     void drawSelectedStrokesBox(CImage32& target) const;
     // The cells of the stroke the layer redrew last, tinted green.
     void drawStrokeDirtyCells(CImage32& target) const;
+
+    // Debug dots: one on every dab the engine placed for the stroke's path
+    // (light grey centres), one on every sample of the pen stroke (red).
+    void drawDabMarks(CImage32& target, const CStrokeEngine& engine) const;
+    void drawStrokeSamples(CImage32& target, const CPenStroke& stroke) const;
 
     // ---- Page guides, guide lines and rulers (overlay buffer)
 

@@ -585,6 +585,11 @@ void CCanvasView::paintOverlay(const TRect& rect, const TViewUpdateOptions& opti
     const CPaintState* paint = m_document ? m_document->paintState() : nullptr;
     if (!rotating && tools && paint && layer && layer->isPen() && tools->isPathGroup())
         paintStrokeMarks(options, paint->brushSymmetry);
+    // The debug switches of the Help menu.
+    if (!rotating && paint && settings().showDabMarks)
+        m_overlayPainter->drawDabMarks(m_overlay, paint->engine);
+    if (!rotating && paint && settings().showStrokeSamples)
+        m_overlayPainter->drawStrokeSamples(m_overlay, paint->stroke());
     if (tools && paint)
         m_overlayPainter->drawSymmetryRuler(
             m_overlay, r, tools->isFillShapeOrSub56() ? paint->shapeSymmetry : paint->brushSymmetry);

@@ -238,3 +238,11 @@ function(marrowlark_unity target)
   list(TRANSFORM _apart PREPEND "${CMAKE_SOURCE_DIR}/")
   set_source_files_properties(${_apart} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
+
+# The tile-level copies and the debug overlay, built alone so that the
+# batches of the files beside them stay as they were.
+list(APPEND MARROWLARK_UNITY_APART
+  canvas/debug_overlay.cpp
+  image/tile_copy.cpp
+  tests/canvas/debug_overlay_test.cpp
+)

@@ -1133,3 +1133,96 @@ def jpeg_icc_corpus():
 
 
 jpeg_icc_corpus()
+
+
+def interface_corpora():
+    def message(paths, count=None, magic=b"MLK1"):
+        out = magic + struct.pack(">I", len(paths) if count is None else count)
+        for p in paths:
+            b = p if isinstance(p, bytes) else p.encode("utf-8")
+            out += struct.pack(">I", len(b)) + b
+        return out
+
+    two = message(["/home/a/picture one.kvp", "/tmp/\u753b\u50cf.png"])
+    messages = {
+        "none": message([]),
+        "one": message(["/home/a/b.png"]),
+        "two_unicode": two,
+        "cut_in_path": two[:20],
+        "cut_in_count": two[:6],
+        "magic_only": b"MLK1",
+        "wrong_magic": message(["/a"], magic=b"MLK2"),
+        "too_many": message([], count=4097),
+        "path_too_long": b"MLK1" + struct.pack(">II", 1, 16385) + b"x" * 64,
+        "bytes_after": message(["/a"]) + b"extra",
+        "not_utf8": message([b"/\xff\xfe\xc0\x80"]),
+        "empty_path": message([""]),
+    }
+    for name, data in messages.items():
+        put("single_instance", name, data)
+
+    headers = {
+        "plain": b'attachment; filename="Soft Round.kvb"',
+        "no_quote": b"attachment; filename=brush.kvb",
+        "one_quote": b'attachment; filename="unterminated.kvb',
+        "three_quotes": b'filename="a"b".kvb"',
+        "no_dot": b'filename="name"',
+        "dots": b'filename="a.b.c.kvb"',
+        "controls": b'filename="a\x01b\tc\x7fd\r\n.kvb"',
+        "nul_inside": b'filename="before\x00after.kvb"',
+        "nul_before_quote": b'attachment\x00; filename="hidden.kvb"',
+        "latin1": b'filename="caf\xe9 \xff.kvb"',
+        "utf8": 'filename="\u7b46.kvb"'.encode("utf-8"),
+        "long": b'filename="' + b"x" * 500 + b'.kvb"',
+        "empty_quotes": b'filename="".kvb',
+        "empty": b"",
+    }
+    for name, data in headers.items():
+        put("store_brush_name", name, data)
+
+
+interface_corpora()
+
+
+def psd_thumbnail_corpus():
+    """PSD files whose image resources carry a thumbnail: raw rows with
+    padding, a JPEG block (taken from a JPEG seed when there is one), and
+    damaged ones (rows past the data, sizes past the resource)."""
+    def be16(v):
+        return struct.pack(">H", v & 0xFFFF)
+
+    def be32(v):
+        return struct.pack(">I", v & 0xFFFFFFFF)
+
+    def thumb(fmt, w, h, row, size, data):
+        return be32(fmt) + be32(w) + be32(h) + be32(row) + be32(row * h) + be32(size) + be16(24) + be16(1) + data
+
+    def psd(block):
+        res = b"8BIM" + be16(1036) + bytes(2) + be32(len(block)) + block + bytes(len(block) % 2)
+        head = b"8BPS" + be16(1) + bytes(6) + be16(3) + be32(2) + be32(2) + be16(8) + be16(3)
+        return head + be32(0) + be32(len(res)) + res + be32(0) + be16(0) + bytes(12)
+
+    raw = bytes(range(1, 10)) + bytes(3) + bytes(range(10, 19)) + bytes(3)
+    jpeg = b"\xff\xd8\xff\xd9"
+    jpeg_seeds = os.path.join(root, "raster_image")
+    if os.path.isdir(jpeg_seeds):
+        for name in sorted(os.listdir(jpeg_seeds)):
+            with open(os.path.join(jpeg_seeds, name), "rb") as f:
+                data = f.read()
+            # The target's seeds begin with a byte that picks the reader.
+            at = data.find(b"\xff\xd8\xff", 0, 4)
+            if at >= 0 and len(data) < 4096:
+                jpeg = data[at:]
+                break
+    seeds = {
+        "thumbnail_raw": psd(thumb(0, 3, 2, 12, 0, raw)),
+        "thumbnail_jpeg": psd(thumb(1, 8, 8, 24, len(jpeg), jpeg)),
+        "thumbnail_rows_past_data": psd(thumb(0, 3, 200, 12, 0, raw)),
+        "thumbnail_jpeg_size_past": psd(thumb(1, 8, 8, 24, 1 << 30, jpeg)),
+        "thumbnail_huge": psd(thumb(0, 1 << 20, 1 << 20, 3 << 20, 0, raw)),
+    }
+    for name, data in seeds.items():
+        put("psd_merged", name, data)
+
+
+psd_thumbnail_corpus()

@@ -15,6 +15,10 @@
 // The grid copy itself (CImageTile::copyGridFrom) lives with the class, so
 // that the copy constructor and copyFrom share it.
 //
+// Also here: the whole-grid exchange and content copy by positions with
+// content (swapTiles, copyContentTiles), and 1- and 8-bit grids turned into
+// 32-bit ones tile by tile (convertTileImage1To32, convertTileImage8To32).
+//
 // No locks: neither image may be changed by another thread meanwhile.
 #pragma once
 
@@ -172,5 +176,61 @@ void copyTilesInRect(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src, con
             }
         }
 }
+
+// At every position where second has content (a tile, or a fill value
+// other than its defaultFill), row by row: both images get a tile there
+// (made from their fill value when absent) and the two tiles trade pixels.
+// Each position keeps its own fill values; positions where only first has
+// content stay as they are. A position whose tile cannot be had is skipped.
+// Nothing for grids of different sizes. Neither image is compacted.
+template <class T>
+void swapTiles(CImageTile<T, 128>& first, CImageTile<T, 128>& second)
+{
+    if (&first == &second || first.width != second.width || first.height != second.height)
+        return;
+    for (int r = 0; r < second.rows; ++r)
+        for (int c = 0; c < second.cols; ++c) {
+            if (!second.hasContentAt(second.cellIndex(c, r)))
+                continue;
+            if (!first.getOrCreateTile(c, r) || !second.getOrCreateTile(c, r))
+                continue;
+            // Whole tiles change hands; no pixel is copied.
+            T* a = first.takeTile(c, r);
+            T* b = second.takeTile(c, r);
+            (void)first.adoptTile(c, r, b);
+            (void)second.adoptTile(c, r, a);
+        }
+}
+
+// At every position where src has content, dst's tile (made when absent)
+// takes src's pixels there: its tile, or its fill value over the whole tile.
+// dst's fill values and its other positions stay; src is not changed. A
+// position whose tile cannot be had is skipped. Nothing for grids of
+// different sizes.
+template <class T>
+void copyContentTiles(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src)
+{
+    if (&dst == &src || dst.width != src.width || dst.height != src.height)
+        return;
+    for (int r = 0; r < src.rows; ++r)
+        for (int c = 0; c < src.cols; ++c) {
+            if (!src.hasContentAt(src.cellIndex(c, r)))
+                continue;
+            if (const T* from = src.tile(c, r)) {
+                (void)dst.copyIntoTile(c, r, *from);
+            } else if (T* to = dst.getOrCreateTile(c, r)) {
+                tile_copy_detail::fillPiece(*to, TRect(0, 0, 128, 128), src.fillValue(c, r));
+            }
+        }
+}
+
+// The grid as 32-bit pixels in dst: a set bit becomes opaque black
+// (0xFF000000), a clear one 0; an 8-bit value v becomes black with alpha v.
+// Positions without a tile and with fill value 0 leave dst without a tile
+// there (its fill value back to its defaultFill); every other position gets
+// a whole tile, never compacted into a fill value. False, nothing changed,
+// when the sizes differ; a position whose tile cannot be had is skipped.
+[[nodiscard]] bool convertTileImage1To32(CImageTile<CImage32, 128>& dst, const CImageTile<CImage1, 128>& src);
+[[nodiscard]] bool convertTileImage8To32(CImageTile<CImage32, 128>& dst, const CImageTile<CImage8, 128>& src);
 
 } // namespace vemo

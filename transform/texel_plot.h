@@ -35,6 +35,8 @@ struct TTexMapParam {
     bool maxMode = false;          // plotTexelTile16From8 raises instead of blending
     int opacity = 255;             // 0..255, times the mask value
 };
+// The name the texel plots know the record by.
+using TTexPlotParam = TTexMapParam;
 
 namespace texel_plot_detail {
 
@@ -80,6 +82,35 @@ inline void plotTexel32(const TTexMapParam& p, CImage32& dst, int x, int y, uint
                         int alpha)
 {
     dst.blendPixel(x, y, texel, texel_plot_detail::weight8(p, alpha));
+}
+
+inline void plotTexel32From64(const TTexMapParam& p, CImage32& dst, int x, int y, uint64_t texel,
+                              int alpha)
+{
+    plotTexel32(p, dst, x, y, color64To32(texel), alpha);
+}
+
+// The parameters' colour with the texel as its alpha.
+inline void plotTexel32Alpha8(const TTexMapParam& p, CImage32& dst, int x, int y, uint8_t texel,
+                              int alpha)
+{
+    plotTexel32(p, dst, x, y, texel_plot_detail::withAlpha(p, texel), alpha);
+}
+
+inline void plotTexel32Alpha16(const TTexMapParam& p, CImage32& dst, int x, int y, uint16_t texel,
+                               int alpha)
+{
+    plotTexel32(p, dst, x, y, texel_plot_detail::withAlpha(p, uint32_t(texel) >> 8), alpha);
+}
+
+// Nothing below alpha 128; otherwise the parameters' colour, opaque where the
+// bit is set and transparent where it is clear.
+inline void plotTexel32Mask1(const TTexMapParam& p, CImage32& dst, int x, int y, uint8_t texel,
+                             int alpha)
+{
+    if (alpha < 128)
+        return;
+    plotTexel32(p, dst, x, y, texel_plot_detail::withAlpha(p, (texel & 1) ? 255u : 0u), alpha);
 }
 
 inline void plotTexel64(const TTexMapParam& p, CImage64& dst, int x, int y, uint64_t texel,

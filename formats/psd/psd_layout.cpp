@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 #include <QtCore/QTextCodec>
 #include <QtGui/QImage>
+#include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
 
 #include <algorithm>
@@ -207,6 +208,34 @@ bool encodePsdThumbnailJpeg(const CImage32& image, uint8_t** data, size_t* size)
     *data = block;
     *size = size_t(bytes.size());
     return true;
+}
+
+bool decodePsdThumbnailJpeg(CImage32& image, const uint8_t* data, size_t size)
+{
+    if (!data || size == 0 || size > size_t(INT32_MAX))
+        return false;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    QImageReader reader(&buffer, "jpg");
+    const QSize declared = reader.size();
+    if (!declared.isValid() || declared.width() < 1 || declared.height() < 1
+        || declared.width() > kPsdMaxThumbnailSide || declared.height() > kPsdMaxThumbnailSide)
+        return false;
+    const QImage picture = reader.read().convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull() || picture.size() != declared)
+        return false;
+    CImage32 read;
+    if (!read.resize(picture.width(), picture.height()) || read.width != picture.width()
+        || read.height != picture.height())
+        return false;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            read.setPixelUnchecked(x, y, 0xFF000000u | row[x]);
+    }
+    return image.copyFrom(read);
 }
 
 void appendPsdGuideList(CByteArray& array, const std::vector<TGuideLine>& guides, bool swap)

@@ -109,6 +109,12 @@ bool appendPsdThumbnail(CByteArray& array, const CImage32& image, bool swap,
 // Qt's JPEG writer at its default quality into memory; the block is the
 // caller's (free()).
 bool encodePsdThumbnailJpeg(const CImage32& image, uint8_t** data, size_t* size);
+// Longest side a thumbnail may have: the format's own are 160 pixels at most.
+constexpr int kPsdMaxThumbnailSide = 4096;
+// JPEG file bytes into the image (resized to the picture) through Qt's
+// reader; false when they do not decode. The declared size is checked against
+// kPsdMaxThumbnailSide before anything is decoded.
+bool decodePsdThumbnailJpeg(CImage32& image, const uint8_t* data, size_t size);
 
 // Nothing when the document has no guides.
 void appendPsdGuides(CByteArray& array, const CMangaDoc& document, bool swap);

@@ -6,6 +6,7 @@
 #include "formats/psd/psd_zip.h"
 #include "image/image32.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -156,7 +157,109 @@ bool probeHeader(const std::wstring& path, TMergedHeader& h)
     return true;
 }
 
+void fillNoThumbnail(CImage32& image)
+{
+    if (!image.resize(kPsdNoThumbnailSide, kPsdNoThumbnailSide))
+        return;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            image.setPixelUnchecked(x, y,
+                                    (x / kPsdNoThumbnailCell + y / kPsdNoThumbnailCell) % 2 ? kPsdNoThumbnailDark
+                                                                                            : kPsdNoThumbnailLight);
+}
+
+constexpr int kThumbnailHeaderBytes = 28;
+
+// A thumbnail resource's data into the image; false when it gives none.
+bool decodeThumbnail(const std::vector<uint8_t>& data, CImage32& image, TPsdThumbnailDecoder decoder)
+{
+    if (data.size() < size_t(kThumbnailHeaderBytes))
+        return false;
+    const uint8_t* d = data.data();
+    const uint32_t format = psdLoad32(d), w = psdLoad32(d + 4), h = psdLoad32(d + 8);
+    const uint32_t rowBytes = psdLoad32(d + 12), compressed = psdLoad32(d + 20);
+    const size_t stored = data.size() - size_t(kThumbnailHeaderBytes);
+    if (format == 1)
+        return decoder && compressed > 0 && compressed <= stored
+               && decoder(image, d + kThumbnailHeaderBytes, size_t(compressed));
+    if (format != 0 || w < 1 || h < 1 || w > uint32_t(kPsdMaxThumbnailSide) || h > uint32_t(kPsdMaxThumbnailSide)
+        || uint64_t(rowBytes) < uint64_t(w) * 3)
+        return false;
+    // The last row needs only its pixels, not its padding.
+    if (uint64_t(rowBytes) * (h - 1) + uint64_t(w) * 3 > stored)
+        return false;
+    CImage32 read;
+    if (!read.resize(int(w), int(h)) || read.width != int(w) || read.height != int(h))
+        return false;
+    for (uint32_t y = 0; y < h; ++y) {
+        const uint8_t* row = d + kThumbnailHeaderBytes + size_t(rowBytes) * y;
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint8_t* p = row + 3 * x;
+            read.setPixelUnchecked(int(x), int(y), 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
+        }
+    }
+    return image.copyFrom(read);
+}
+
+// Walks the image resources for the thumbnail's data; false without one.
+bool findThumbnail(CPsdInput& in, std::vector<uint8_t>& data)
+{
+    uint32_t length = 0;
+    if (!in.readU32(length) || int64_t(length) > in.remaining())
+        return false;
+    const int64_t end = in.position() + length;
+    while (end - in.position() >= 12) {
+        uint8_t signature[4];
+        uint16_t id = 0;
+        uint8_t nameLength = 0;
+        if (!in.read(signature, 4) || !is8BimSignature(signature) || !in.readU16(id) || !in.readU8(nameLength)
+            || !in.skip(nameLength + ((1 + nameLength) % 2)))
+            return false;
+        uint32_t size = 0;
+        if (!in.readU32(size) || int64_t(size) > end - in.position())
+            return false;
+        if (id == kPsdResThumbnail) {
+            if (size < uint32_t(kThumbnailHeaderBytes))
+                return false;
+            data.resize(size);
+            return in.read(data.data(), size);
+        }
+        if (!in.skip(int64_t(size) + size % 2))
+            return false;
+    }
+    return false;
+}
+
+bool readThumbnail(CPsdInput& in, CImage32& image, int& width, int& height, TPsdThumbnailDecoder decoder)
+{
+    uint8_t b[kPsdHeaderBytes];
+    if (!in.read(b, sizeof(b)) || std::memcmp(b, "8BPS", 4) != 0 || psdLoad16(b + 4) != 1)
+        return false;
+    height = int(std::min<uint32_t>(psdLoad32(b + 14), uint32_t(INT32_MAX)));
+    width = int(std::min<uint32_t>(psdLoad32(b + 18), uint32_t(INT32_MAX)));
+    std::vector<uint8_t> data;
+    if (skipSection(in) && findThumbnail(in, data) && decodeThumbnail(data, image, decoder))
+        return true;
+    fillNoThumbnail(image);
+    return false;
+}
+
 } // namespace
+
+bool readPsdThumbnail(const std::wstring& path, CImage32& image, int& width, int& height,
+                      TPsdThumbnailDecoder decoder)
+{
+    CPsdInput in;
+    return in.openFile(path) && readThumbnail(in, image, width, height, decoder);
+}
+
+bool readPsdThumbnailFromMemory(const uint8_t* data, size_t size, CImage32& image, int& width, int& height,
+                                TPsdThumbnailDecoder decoder)
+{
+    CPsdInput in;
+    in.openMemory(data, size);
+    return readThumbnail(in, image, width, height, decoder);
+}
 
 bool readPsdMergedImage(const std::wstring& path, CImage32& image)
 {

@@ -32,4 +32,23 @@ class CPsdInput;
 // A PSD file in grayscale mode.
 [[nodiscard]] bool psdIsGrayscale(const std::wstring& path);
 
+// The thumbnail resource of a PSD file. width and height receive the
+// document's size from the header. A raw thumbnail (format 0) keeps its
+// three bytes per pixel in the low, middle and high byte of each opaque
+// pixel; a JPEG one (format 1) goes through the decoder, whose result is
+// returned. Without a thumbnail (none stored, none readable, a JPEG one and
+// no decoder) the image becomes a 128 x 128 checkerboard of 16-pixel cells
+// and the result is false. A file without a readable header gives false with
+// the image untouched.
+using TPsdThumbnailDecoder = bool (*)(CImage32& image, const uint8_t* data, size_t size);
+[[nodiscard]] bool readPsdThumbnail(const std::wstring& path, CImage32& image, int& width, int& height,
+                                    TPsdThumbnailDecoder decoder);
+[[nodiscard]] bool readPsdThumbnailFromMemory(const uint8_t* data, size_t size, CImage32& image, int& width,
+                                              int& height, TPsdThumbnailDecoder decoder);
+// The picture a file without a thumbnail shows.
+constexpr int kPsdNoThumbnailSide = 128;
+constexpr int kPsdNoThumbnailCell = 16;
+constexpr uint32_t kPsdNoThumbnailLight = 0xFFF0F0F0u;
+constexpr uint32_t kPsdNoThumbnailDark = 0xFFD0D0D0u;
+
 } // namespace vemo

@@ -11,6 +11,8 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/pen_layer_strokes.h"
+#include "brush/pen_stroke.h"
+#include "brush/stroke_engine.h"
 #include "brush/symmetry_ruler.h"
 #include "canvas/canvas_view.h"
 #include "canvas/view_transform.h"
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <tuple>
 #include <vector>
 
 using namespace vemo;
@@ -490,4 +493,56 @@ TEST(PenStrokeMarks, RedrawnCellsTinted)
         const TPointD outside = view.canvasToScreen(60, 60);
         EXPECT_EQ(image.getPixel(int(outside.x), int(outside.y)), 0u);
     }
+}
+
+// The debug dots: one on each dab of the path as drawn (never on its
+// symmetry copies), at the dab's document position, and one on each pen
+// sample; each dark with a light grey or red centre, sized from the handle
+// size (a 10-pixel dot for dabs at size 7).
+TEST(DebugDots, DabsAndSamplesGetADotEach)
+{
+    CTestDoc doc({{k32, kTopLevel, kCurrent}}, 300, 300);
+    CCanvasView view(doc.doc.get());
+    view.resize(300, 300);
+    doc.parts.canvasSettings.handleMarkSize = 7;
+    CStrokeEngine engine;
+    engine.setLayerOffset(10, 20);
+    std::vector<TStrokeDab>& dabs = engine.strokeDabs(0);
+    for (const auto& [x, y, copy] : {std::tuple{40.0, 50.0, 0}, std::tuple{200.0, 50.0, 1}, std::tuple{100.0, 150.0, 0}}) {
+        TStrokeDab d;
+        d.x = x;
+        d.y = y;
+        d.copy = copy;
+        dabs.push_back(d);
+    }
+    CImage32 image;
+    (void)image.resize(300, 300);
+    image.fill(0);
+    CViewOverlay& painter = *view.overlayPainter();
+    painter.drawDabMarks(image, engine);
+    auto at = [&](double x, double y, int dx = 0) {
+        const TPointD p = view.canvasToScreen(x, y);
+        return image.getPixel(int(p.x) + dx, int(p.y));
+    };
+    for (const auto& [x, y] : {std::pair{50.0, 70.0}, std::pair{110.0, 170.0}}) {
+        EXPECT_EQ(at(x, y), 0xFFF0F0F0u) << x << "," << y;
+        EXPECT_EQ(at(x, y, 4), 0xFF202020u) << x << "," << y;
+        EXPECT_EQ(at(x, y, 7), 0u) << x << "," << y;
+    }
+    EXPECT_EQ(at(210, 70), 0u) << "a symmetry copy's dab is not marked";
+    EXPECT_EQ(at(40, 50), 0u) << "dabs are in layer pixels";
+
+    image.fill(0);
+    CPenStroke samples;
+    for (int i = 0; i < 3; ++i) {
+        TPenSample p;
+        p.setPoint(60.0 + 40 * i, 200, 1.0);
+        samples.samplesRef().push_back(p);
+    }
+    painter.drawStrokeSamples(image, samples);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(at(60.0 + 40 * i, 200), 0xFFFF0000u) << i;
+        EXPECT_EQ(at(60.0 + 40 * i, 200, 5), 0xFF202020u) << i;
+    }
+    EXPECT_EQ(at(80, 200), 0u);
 }

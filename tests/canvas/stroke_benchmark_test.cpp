@@ -56,8 +56,21 @@ TEST(StrokeBenchmark, ARunPaintsItsOwnCanvasAndLeavesTheProfilerSwitchAsItWas)
         EXPECT_EQ(pixels.getPixel(150, 100) >> 24, 0u) << on;
         ASSERT_EQ(strokeReport.size(), 1u);
         EXPECT_EQ(strokeReport[0].rfind(L"rsz tmp ", 0), 0u);
-        ASSERT_FALSE(canvasReport.empty());
-        EXPECT_NE(canvasReport.back().find(L"input vertex "), std::wstring::npos);
+        ASSERT_GE(canvasReport.size(), 2u);
+        // The dabs the ellipse placed (the pen's samples are gone once it is
+        // released), and the length of their path: about
+        // the ellipse's perimeter, some 714 pixels for semi-axes 135 and 90.
+        const std::wstring& counts = canvasReport[canvasReport.size() - 2];
+        ASSERT_EQ(counts.rfind(L"input vertex ", 0), 0u) << counts;
+        const size_t arrow = counts.find(L" -> fragment ");
+        ASSERT_NE(arrow, std::wstring::npos);
+        EXPECT_GT(std::stoi(counts.substr(arrow + 13)), 10);
+        const std::wstring& lengths = canvasReport.back();
+        ASSERT_EQ(lengths.rfind(L"frag len: ", 0), 0u) << lengths;
+        const double length = std::stod(lengths.substr(10));
+        EXPECT_GT(length, 500.0);
+        EXPECT_LT(length, 900.0);
+        EXPECT_NE(lengths.find(L" scat sum: 0.00000"), std::wstring::npos) << "no scatter brush";
     }
     profiler()->setEnabled(false);
 }
@@ -89,9 +102,10 @@ TEST(StrokeReports, ZeroedSlotsGiveTheShortFormsOfTheReports)
     ASSERT_TRUE(core.initDocument32(64, 64, 0));
     const std::vector<std::wstring> debug = canvasDebugReport(core);
     // No stroke phases: no first line, an empty second line, no dab lines.
-    ASSERT_EQ(debug.size(), 2u);
+    ASSERT_EQ(debug.size(), 3u);
     EXPECT_EQ(debug[0], L"");
     EXPECT_EQ(debug[1], L"input vertex 0 -> fragment 0");
+    EXPECT_EQ(debug[2], L"frag len: 0.00 frag len 2: 0.00 scat sum: 0.00000");
     EXPECT_EQ(strokeTimingReport()[0],
               L"rsz tmp 0,  raster mip 0,  raster mip count 0,  draw mip 0,  draw line 0,  blt rot "
               L"0,  post 0,  [Total] 0");

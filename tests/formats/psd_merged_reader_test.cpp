@@ -2,6 +2,8 @@
 // compression, damaged ones refused or kept to what was read, and files
 // ImageMagick writes read as ImageMagick reads their merged image.
 #include "formats/psd/psd_merged_reader.h"
+#include "core/byte_array.h"
+#include "formats/psd/psd_layout.h"
 #include "image/image32.h"
 
 #include "support/outside_tool.h"
@@ -37,7 +39,7 @@ void be32(TBytes& b, uint32_t v)
 // merged image: compression 0 with the planes as given, or 1 with each row
 // stored as one literal packet.
 TBytes psd(int w, int h, int mode, int depth, const std::vector<TBytes>& planes, int compression = 0,
-           const TBytes& colourData = {})
+           const TBytes& colourData = {}, const TBytes& resources = {})
 {
     TBytes b = {'8', 'B', 'P', 'S'};
     be16(b, 1);
@@ -49,7 +51,8 @@ TBytes psd(int w, int h, int mode, int depth, const std::vector<TBytes>& planes,
     be16(b, uint32_t(mode));
     be32(b, uint32_t(colourData.size()));
     b.insert(b.end(), colourData.begin(), colourData.end());
-    be32(b, 0);
+    be32(b, uint32_t(resources.size()));
+    b.insert(b.end(), resources.begin(), resources.end());
     be32(b, 0);
     be16(b, uint32_t(compression));
     const size_t rowBytes = planes.empty() ? 0 : planes[0].size() / size_t(h);
@@ -143,6 +146,156 @@ TEST(PsdMergedReader, ADeclaredSizeTheDataCannotHoldIsRefusedBeforeAllocating)
         EXPECT_EQ(untouched.width, 3);
         EXPECT_LT(allocations.totalRequested(), size_t(1) << 20) << "allocated for data the file cannot hold";
     }
+}
+
+// One image resource block: the name padded to even, the data padded to even.
+TBytes resource(int id, const std::string& name, const TBytes& data)
+{
+    TBytes b = {'8', 'B', 'I', 'M'};
+    be16(b, uint32_t(id));
+    b.push_back(uint8_t(name.size()));
+    b.insert(b.end(), name.begin(), name.end());
+    if ((1 + name.size()) % 2)
+        b.push_back(0);
+    be32(b, uint32_t(data.size()));
+    b.insert(b.end(), data.begin(), data.end());
+    if (data.size() % 2)
+        b.push_back(0);
+    return b;
+}
+
+// The 28-byte thumbnail header and what follows it.
+TBytes thumbnailData(uint32_t format, uint32_t w, uint32_t h, uint32_t rowBytes, uint32_t compressed,
+                     const TBytes& pixels)
+{
+    TBytes b;
+    for (uint32_t v : {format, w, h, rowBytes, rowBytes * h, compressed})
+        be32(b, v);
+    be16(b, 24);
+    be16(b, 1);
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+}
+
+TBytes withThumbnail(const TBytes& resources)
+{
+    return psd(40, 30, 3, 8, {TBytes(1200, 9), TBytes(1200, 9), TBytes(1200, 9)}, 0, {}, resources);
+}
+
+bool noJpeg(CImage32&, const uint8_t*, size_t)
+{
+    return false;
+}
+
+void expectNoThumbnail(const CImage32& image)
+{
+    ASSERT_EQ(image.width, kPsdNoThumbnailSide);
+    ASSERT_EQ(image.height, kPsdNoThumbnailSide);
+    const struct {
+        int x, y;
+        uint32_t colour;
+    } cells[] = {{0, 0, 0xFFF0F0F0u},  {15, 15, 0xFFF0F0F0u}, {16, 0, 0xFFD0D0D0u}, {0, 16, 0xFFD0D0D0u},
+                 {31, 16, 0xFFF0F0F0u}, {127, 0, 0xFFD0D0D0u}, {127, 127, 0xFFF0F0F0u}};
+    for (const auto& c : cells)
+        EXPECT_EQ(image.getPixel(c.x, c.y), c.colour) << c.x << "," << c.y;
+}
+
+TEST(PsdThumbnail, ARawThumbnailGivesItsPixelsAndTheHeaderTheSize)
+{
+    // 3 x 2 pixels in rows of 12 bytes (three bytes of padding each), after
+    // a resource with an odd name and odd data that must be stepped over.
+    const TBytes pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xEE, 0xEE, 0xEE, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    TBytes resources = resource(1005, "R", {1, 2, 3});
+    const TBytes thumbnail = resource(kPsdResThumbnail, "Thumbnail", thumbnailData(0, 3, 2, 12, 0, pixels));
+    resources.insert(resources.end(), thumbnail.begin(), thumbnail.end());
+    const TBytes file = withThumbnail(resources);
+    CImage32 image;
+    int width = 0, height = 0;
+    ASSERT_TRUE(readPsdThumbnailFromMemory(file.data(), file.size(), image, width, height, nullptr));
+    EXPECT_EQ(width, 40);
+    EXPECT_EQ(height, 30);
+    ASSERT_EQ(image.width, 3);
+    ASSERT_EQ(image.height, 2);
+    EXPECT_EQ(image.getPixel(0, 0), 0xFF030201u) << "the first byte is the low one";
+    EXPECT_EQ(image.getPixel(2, 0), 0xFF090807u);
+    EXPECT_EQ(image.getPixel(0, 1), 0xFF0C0B0Au) << "rows advance by the stored row bytes";
+    EXPECT_EQ(image.getPixel(2, 1), 0xFF121110u);
+}
+
+TEST(PsdThumbnail, AJpegThumbnailAsTheWriterStoresItComesBackThroughTheDecoder)
+{
+    CImage32 picture(24, 16);
+    picture.fill(0xFF2060C0u);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 12; x < 24; ++x)
+            picture.setPixel(x, y, 0xFFF0E010u);
+    CByteArray block;
+    ASSERT_TRUE(appendPsdThumbnail(block, picture, psdHostNeedsSwap, encodePsdThumbnailJpeg));
+    const TBytes file = withThumbnail(TBytes(block.data(), block.data() + block.size()));
+    CImage32 image;
+    int width = 0, height = 0;
+    ASSERT_TRUE(readPsdThumbnailFromMemory(file.data(), file.size(), image, width, height, decodePsdThumbnailJpeg));
+    EXPECT_EQ(width, 40);
+    ASSERT_EQ(image.width, 24);
+    ASSERT_EQ(image.height, 16);
+    // JPEG is lossy: the middle of each flat half within a few levels.
+    for (const auto& [x, want] : {std::pair{3, 0xFF2060C0u}, std::pair{20, 0xFFF0E010u}}) {
+        const uint32_t got = image.getPixel(x, 8);
+        EXPECT_EQ(got >> 24, 0xFFu);
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(int((got >> shift) & 0xFF), int((want >> shift) & 0xFF), 6) << x << " " << shift;
+    }
+
+    // The same resource without a decoder, or with one that fails.
+    for (const TPsdThumbnailDecoder decoder : {TPsdThumbnailDecoder(nullptr), &noJpeg}) {
+        CImage32 none;
+        EXPECT_FALSE(readPsdThumbnailFromMemory(file.data(), file.size(), none, width, height, decoder));
+        expectNoThumbnail(none);
+    }
+}
+
+TEST(PsdThumbnail, FilesWithoutAReadableThumbnailGiveTheCheckerboard)
+{
+    const TBytes rawPixels(3 * 2 * 3, 7);
+    auto thumb = [](const TBytes& data) { return resource(kPsdResThumbnail, "", data); };
+    TBytes cutResource = thumb(thumbnailData(0, 3, 2, 9, 0, rawPixels));
+    cutResource.resize(cutResource.size() - 8);
+    const struct {
+        const char* name;
+        TBytes file;
+    } cases[] = {
+        {"no resources", withThumbnail({})},
+        {"other resources only", withThumbnail(resource(1005, "Resolution", TBytes(16, 0)))},
+        {"rows shorter than their pixels", withThumbnail(thumb(thumbnailData(0, 3, 2, 8, 0, rawPixels)))},
+        {"pixels cut short", withThumbnail(thumb(thumbnailData(0, 3, 2, 9, 0, TBytes(17, 7))))},
+        {"no pixels at all", withThumbnail(thumb(thumbnailData(0, 0, 2, 9, 0, {})))},
+        {"huge declared size", withThumbnail(thumb(thumbnailData(0, 100000, 100000, 300000, 0, rawPixels)))},
+        {"unknown format", withThumbnail(thumb(thumbnailData(2, 3, 2, 9, 0, rawPixels)))},
+        {"JPEG size past its data", withThumbnail(thumb(thumbnailData(1, 3, 2, 9, 500, rawPixels)))},
+        {"JPEG bytes that are no JPEG", withThumbnail(thumb(thumbnailData(1, 3, 2, 9, 18, rawPixels)))},
+        {"resource shorter than its header", withThumbnail(thumb(TBytes(20, 0)))},
+        {"resource past its section", withThumbnail(cutResource)},
+        {"bad resource signature", withThumbnail(TBytes{'X', 'B', 'I', 'M', 4, 12, 0, 0, 0, 0, 0, 0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CImage32 image(5, 5);
+        int width = 0, height = 0;
+        test::CLargestAllocationScope allocations;
+        EXPECT_FALSE(
+            readPsdThumbnailFromMemory(c.file.data(), c.file.size(), image, width, height, decodePsdThumbnailJpeg));
+        EXPECT_LT(allocations.largestRequest(), size_t(1) << 20);
+        EXPECT_EQ(width, 40);
+        expectNoThumbnail(image);
+    }
+
+    TBytes notPsd = withThumbnail({});
+    notPsd[0] = 'X';
+    CImage32 untouched(5, 5);
+    int width = -1, height = -1;
+    EXPECT_FALSE(readPsdThumbnailFromMemory(notPsd.data(), notPsd.size(), untouched, width, height, nullptr));
+    EXPECT_EQ(untouched.width, 5);
+    EXPECT_EQ(width, -1);
 }
 
 class PsdMergedFile : public TempFolderTest {};

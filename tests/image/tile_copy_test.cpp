@@ -209,6 +209,127 @@ TYPED_TEST(TileCopyModel, CopyTilesInRectReplacesTouchedTilesWhole)
     }
 }
 
+TYPED_TEST(TileCopyModel, SwapTilesTradesThePositionsWithContentInTheSecond)
+{
+    using Image = typename TestFixture::Image;
+    for (int round = 0; round < 6; ++round) {
+        Image first, second, firstBefore, secondBefore;
+        this->randomImage(first, 300, 260);
+        this->randomImage(second, 300, 260);
+        ASSERT_TRUE(copyFrom(firstBefore, first));
+        ASSERT_TRUE(copyFrom(secondBefore, second));
+        swapTiles(first, second);
+        auto listed = [&](int c, int r) { return secondBefore.hasContentAt(secondBefore.cellIndex(c, r)); };
+        for (int r = 0; r < first.rows; ++r)
+            for (int c = 0; c < first.cols; ++c) {
+                EXPECT_EQ(first.fillValue(c, r), firstBefore.fillValue(c, r)) << "fill values stay";
+                EXPECT_EQ(second.fillValue(c, r), secondBefore.fillValue(c, r));
+            }
+        this->expectTiles(
+            first,
+            [&](int c, int r, int ix, int iy) {
+                return this->tilePixel(listed(c, r) ? secondBefore : firstBefore, c, r, ix, iy);
+            },
+            "first after the swap");
+        this->expectTiles(
+            second,
+            [&](int c, int r, int ix, int iy) {
+                return this->tilePixel(listed(c, r) ? firstBefore : secondBefore, c, r, ix, iy);
+            },
+            "second after the swap");
+    }
+}
+
+TYPED_TEST(TileCopyModel, CopyContentTilesCopiesWhereTheSourceHasContent)
+{
+    using Image = typename TestFixture::Image;
+    for (int round = 0; round < 6; ++round) {
+        Image src, dst, srcBefore, dstBefore;
+        this->randomImage(src, 260, 300);
+        this->randomImage(dst, 260, 300);
+        ASSERT_TRUE(copyFrom(srcBefore, src));
+        ASSERT_TRUE(copyFrom(dstBefore, dst));
+        copyContentTiles(dst, src);
+        for (int r = 0; r < dst.rows; ++r)
+            for (int c = 0; c < dst.cols; ++c) {
+                EXPECT_EQ(dst.fillValue(c, r), dstBefore.fillValue(c, r));
+                EXPECT_EQ(src.tile(c, r) != nullptr, srcBefore.tile(c, r) != nullptr) << "the source gains nothing";
+            }
+        this->expectTiles(
+            dst,
+            [&](int c, int r, int ix, int iy) {
+                const bool listed = srcBefore.hasContentAt(srcBefore.cellIndex(c, r));
+                return this->tilePixel(listed ? srcBefore : dstBefore, c, r, ix, iy);
+            },
+            "copyContentTiles");
+    }
+}
+
+TEST(TileCopy, SwapAndContentCopyLeaveGridsOfOtherSizesAlone)
+{
+    CImageTile<CImage8, 128> a(200, 200), b(300, 200);
+    b.setTileUniform(0, 0, 7);
+    a.setTileUniform(1, 1, 9);
+    swapTiles(a, b);
+    copyContentTiles(a, b);
+    EXPECT_EQ(a.fillValue(0, 0), 0);
+    EXPECT_EQ(a.fillValue(1, 1), 9);
+    EXPECT_EQ(b.fillValue(0, 0), 7);
+    EXPECT_EQ(a.presentTileCount() + b.presentTileCount(), 0u);
+
+    // Only the first has content at (1, 1): its tile stays there.
+    CImageTile<CImage8, 128> c(200, 200);
+    ASSERT_NE(a.getOrCreateTile(1, 1), nullptr);
+    swapTiles(a, c);
+    ASSERT_NE(a.tile(1, 1), nullptr);
+    EXPECT_EQ(a.getPixel(130, 130), 9);
+    EXPECT_EQ(c.presentTileCount(), 0u);
+}
+
+TEST(TileConvert, OneAndEightBitGridsBecomeBlackWithTheirCoverage)
+{
+    // 1-bit: a tile with a few bits, an absent tile with fill 1, one with
+    // fill 0 over a destination tile that must go.
+    CImageTile<CImage1, 128> bits(300, 140);
+    bits.setPixel(0, 0, 1);
+    bits.setPixel(127, 127, 1);
+    bits.setPixel(5, 0, 0);
+    bits.setTileUniform(1, 0, 1);
+    CImageTile<CImage32, 128> out(300, 140);
+    out.defaultFill = 0;
+    ASSERT_NE(out.getOrCreateTile(2, 1), nullptr);
+    out.setPixel(260, 130, 0xFF123456u);
+    ASSERT_TRUE(convertTileImage1To32(out, bits));
+    EXPECT_EQ(out.getPixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(out.getPixel(127, 127), 0xFF000000u);
+    EXPECT_EQ(out.getPixel(5, 0), 0u);
+    ASSERT_NE(out.tile(1, 0), nullptr) << "a uniform source position still gets a whole tile";
+    for (const auto& [x, y] : {std::pair{128, 0}, std::pair{255, 127}, std::pair{200, 64}})
+        EXPECT_EQ(out.getPixel(x, y), 0xFF000000u) << x << "," << y;
+    EXPECT_EQ(out.tile(2, 1), nullptr) << "an empty source position leaves no tile";
+    EXPECT_EQ(out.getPixel(260, 130), 0u);
+
+    CImageTile<CImage8, 128> coverage(200, 130);
+    const int values[] = {0, 1, 128, 254, 255};
+    for (int i = 0; i < 5; ++i)
+        coverage.setPixel(i, 3, values[i]);
+    coverage.setTileUniform(1, 1, 77);
+    CImageTile<CImage32, 128> out8(200, 130);
+    ASSERT_TRUE(convertTileImage8To32(out8, coverage));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(out8.getPixel(i, 3), uint32_t(values[i]) << 24) << values[i];
+    EXPECT_EQ(out8.getPixel(150, 129), 0x4D000000u);
+    EXPECT_EQ(out8.tile(1, 0), nullptr);
+
+    // Other sizes: refused, nothing changed.
+    CImageTile<CImage32, 128> other(100, 100);
+    other.setTileUniform(0, 0, 0xFF0000FFu);
+    EXPECT_FALSE(convertTileImage1To32(other, bits));
+    EXPECT_FALSE(convertTileImage8To32(other, coverage));
+    EXPECT_EQ(other.fillValue(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(other.presentTileCount(), 0u);
+}
+
 TEST(TileCopy, CopyFromOfAbsentTilesCreatesNone)
 {
     CImageTile8 src(300, 200), dst(10, 10);

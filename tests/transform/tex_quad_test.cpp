@@ -198,5 +198,141 @@ TEST(TexelPlot, BitAndMaskPlotsNeedHalfAlpha)
     EXPECT_EQ(c.getPixel(3, 1), 0x80112233u);
 }
 
+// The weights as the table of the plots gives them.
+int d8(int n)
+{
+    return ((n + 1 + ((n + 1) >> 8)) >> 8) & 0xFF;
+}
+
+int w16(int n)
+{
+    return n == 65025 ? 0xFFFF : n;
+}
+
+int a8(int texel, int opacity, int coverage)
+{
+    int t = texel;
+    if (opacity != 255)
+        t = d8(t * opacity);
+    if (coverage != 255)
+        t = d8(t * coverage);
+    return t;
+}
+
+// One pairing of a plain and a tile plot: for every start value, texel,
+// coverage and opacity, the plain image, the tile image (its tile absent
+// holding the start as fill value, and present) and the reference (the
+// destination's own operation with the value and weight the table gives)
+// end with the same pixel. An absent tile is left alone when the value to
+// plot equals its fill value, whatever a partial weight would have made of
+// it, so the starts are chosen apart from the values plotted (the 16-bit mix
+// takes 65535 over 65535 at weight 1 down to 65534).
+template <class TImage, class TTile, class TTexel, class Plain, class Tile, class Reference>
+void checkPlotPair(const char* name, const std::vector<typename TTile::Pixel>& starts,
+                   const std::vector<TTexel>& texels, Plain plain, Tile tile, Reference reference)
+{
+    TTexPlotParam p;
+    p.colour = 0xFF2468ACu;
+    for (const auto start : starts)
+        for (const TTexel texel : texels)
+            for (int coverage : {0, 1, 127, 128, 200, 255})
+                for (int opacity : {0, 1, 128, 255}) {
+                    p.opacity = opacity;
+                    TImage a(4, 4), want(4, 4);
+                    a.fill(start);
+                    want.fill(start);
+                    plain(p, a, 1, 2, texel, coverage);
+                    reference(p, want, 1, 2, texel, coverage);
+                    for (bool present : {false, true}) {
+                        TTile t(4, 4);
+                        t.setTileUniform(0, 0, start);
+                        if (present) {
+                            ASSERT_NE(t.getOrCreateTile(0, 0), nullptr);
+                        }
+                        tile(p, t, 1, 2, texel, coverage);
+                        ASSERT_EQ(uint64_t(t.getPixel(1, 2)), uint64_t(want.getPixel(1, 2)))
+                            << name << " tile, start " << uint64_t(start) << " texel " << uint64_t(texel)
+                            << " coverage " << coverage << " opacity " << opacity << (present ? " present" : "");
+                        ASSERT_EQ(uint64_t(t.getPixel(0, 0)), uint64_t(start)) << name << ": one pixel only";
+                    }
+                    ASSERT_EQ(uint64_t(a.getPixel(1, 2)), uint64_t(want.getPixel(1, 2)))
+                        << name << " plain, start " << uint64_t(start) << " texel " << uint64_t(texel)
+                        << " coverage " << coverage << " opacity " << opacity;
+                    ASSERT_EQ(uint64_t(a.getPixel(0, 0)), uint64_t(start)) << name << ": one pixel only";
+                }
+}
+
+TEST(TexelPlot, EveryPlainPlotAndItsTileTwinFollowTheTable)
+{
+    const std::vector<uint32_t> starts32 = {0, 0xFF102030u, 0x80FFFFFFu};
+    const std::vector<uint32_t> texels32 = {0, 0xFF000000u, 0x80C0A020u, 0xFFFFFFFFu};
+    const std::vector<uint64_t> texels64 = {0, 0xFFFF000080004000ull, 0x8000FFFF12345678ull};
+    const uint32_t rgb = 0x002468ACu;
+    checkPlotPair<CImage32, CImageTile32, uint32_t>(
+        "32", starts32, texels32, plotTexel32, plotTexelTile32,
+        [](const TTexPlotParam& p, CImage32& d, int x, int y, uint32_t t, int c) {
+            d.blendPixel(x, y, t, d8(c * p.opacity));
+        });
+    checkPlotPair<CImage32, CImageTile32, uint64_t>(
+        "32 from 64", starts32, texels64, plotTexel32From64, plotTexelTile32From64,
+        [](const TTexPlotParam& p, CImage32& d, int x, int y, uint64_t t, int c) {
+            d.blendPixel(x, y, color64To32(t), d8(c * p.opacity));
+        });
+    checkPlotPair<CImage32, CImageTile32, uint8_t>(
+        "32 alpha 8", starts32, {0, 1, 0x80, 0xFF}, plotTexel32Alpha8, plotTexelTile32Alpha8,
+        [rgb](const TTexPlotParam& p, CImage32& d, int x, int y, uint8_t t, int c) {
+            d.blendPixel(x, y, uint32_t(t) << 24 | rgb, d8(c * p.opacity));
+        });
+    checkPlotPair<CImage32, CImageTile32, uint16_t>(
+        "32 alpha 16", starts32, {0, 0x00FF, 0x8000, 0xFFFF}, plotTexel32Alpha16, plotTexelTile32Alpha16,
+        [rgb](const TTexPlotParam& p, CImage32& d, int x, int y, uint16_t t, int c) {
+            d.blendPixel(x, y, uint32_t(t >> 8) << 24 | rgb, d8(c * p.opacity));
+        });
+    checkPlotPair<CImage32, CImageTile32, uint8_t>(
+        "32 mask 1", starts32, {0, 1, 2, 3}, plotTexel32Mask1, plotTexelTile32Mask1,
+        [rgb](const TTexPlotParam& p, CImage32& d, int x, int y, uint8_t t, int c) {
+            if (c >= 128)
+                d.blendPixel(x, y, ((t & 1) ? 0xFF000000u : 0u) | rgb, d8(c * p.opacity));
+        });
+    checkPlotPair<CImage64, CImageTile64, uint64_t>(
+        "64", {0, 0xFFFF000011112222ull}, texels64, plotTexel64, plotTexelTile64,
+        [](const TTexPlotParam& p, CImage64& d, int x, int y, uint64_t t, int c) {
+            d.blendPixelOver(x, y, t, w16(c * p.opacity));
+        });
+    checkPlotPair<CImage16, CImageTile16, uint16_t>(
+        "16", {0, 40000, 65534}, {0, 1, 30000, 65535}, plotTexel16, plotTexelTile16,
+        [](const TTexPlotParam& p, CImage16& d, int x, int y, uint16_t t, int c) {
+            d.blendPixelKeepAlpha(x, y, t, w16(c * p.opacity));
+        });
+    checkPlotPair<CImage8, CImageTile8, uint8_t>(
+        "8", {0, 100, 255}, {0, 1, 128, 255}, plotTexel8, plotTexelTile8,
+        [](const TTexPlotParam& p, CImage8& d, int x, int y, uint8_t t, int c) {
+            d.blendValue(x, y, 255, a8(t, p.opacity, c));
+        });
+    checkPlotPair<CImage1, CImageTile1, uint8_t>(
+        "1", {0, 1}, {0, 1, 2, 3}, plotTexel1, plotTexelTile1,
+        [](const TTexPlotParam&, CImage1& d, int x, int y, uint8_t t, int c) {
+            if (c >= 128 && (t & 1))
+                d.setPixel(x, y, 1);
+        });
+}
+
+TEST(TexelPlot, WorkedWeights)
+{
+    // d8 of 128 x 255 is 128; w16 of it the plain product 32640; full
+    // coverage at full opacity the whole 16-bit range.
+    EXPECT_EQ(d8(128 * 255), 128);
+    TTexPlotParam p;
+    CImage16 grey(1, 1);
+    grey.fill(0);
+    plotTexel16(p, grey, 0, 0, 65535, 255);
+    EXPECT_EQ(grey.getPixel(0, 0), 65535);
+    CImage8 value(1, 1);
+    value.fill(0);
+    p.opacity = 128;
+    plotTexel8(p, value, 0, 0, 255, 255);
+    EXPECT_EQ(value.getPixel(0, 0), 128);
+}
+
 } // namespace
 } // namespace vemo

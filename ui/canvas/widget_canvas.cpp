@@ -15,6 +15,7 @@
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_thread.h"
 #include "canvas/canvas_view.h"
+#include "canvas/debug_overlay.h"
 #include "canvas/document_slot.h"
 #include "canvas/manga_event.h"
 #include "canvas/pointer_tool.h"
@@ -403,6 +404,8 @@ void WidgetCanvas::paintEvent(QPaintEvent* event)
     }
     const int64_t start = vemo::elapsedMs();
     (void)m_core->dirtyRectForPaint(painter, event->rect());
+    // Marks any code left for this one repaint.
+    (void)vemo::paintDebugOverlay(painter);
     if (isBrushOutlineVisible() || m_centredOutline)
         drawBrushOutline(painter);
     m_centredOutline = false;
