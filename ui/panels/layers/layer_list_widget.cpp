@@ -1,11 +1,14 @@
 #include "ui/panels/layers/layer_list_widget.h"
 
 #include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
 #include "core/ui_utils.h"
 #include "history/update_flags.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/dialogs/layer_properties/layer_property_editing.h"
+#include "ui/dialogs/object3d/object3d_editing.h"
+#include "ui/dialogs/text/text_editing.h"
 #include "ui/widgets/scroll_range.h"
 
 #include <QtGui/QMouseEvent>
@@ -154,6 +157,24 @@ void LayerListWidget::mouseDoubleClickEvent(QMouseEvent* event)
     // more press, so the eye or the folder toggles again.
     if (index < 0) {
         mousePressEvent(event);
+        return;
+    }
+    // Text layers edit their text, 3D layers their scene; the rest their
+    // properties.
+    TUpdateFlags flags = 0;
+    const CMangaLayer* layer = canvas->document() ? canvas->document()->layerAt(index) : nullptr;
+    if (layer && layer->isText()) {
+        if (editText(canvas, nullptr, window(), index, -1, flags)) {
+            layoutList();
+            report(flags | update_flag::NAVI_R);
+        }
+        return;
+    }
+    if (layer && layer->isVector() && has3DObject(canvas, index)) {
+        if (edit3DObject(canvas, window(), index, flags)) {
+            layoutList();
+            report(flags | update_flag::NAVI_R);
+        }
         return;
     }
     (void)editLayerProperties(canvas, index, this, [this] {
