@@ -168,7 +168,7 @@ TEST_F(TextDialogTest, RotationBoxMovesTheSliderOnlyForNumbers)
     QTest::keyClicks(dialog.rotationCombo()->lineEdit(), QStringLiteral("45"));
     EXPECT_EQ(dialog.rotationSlider()->value(), 45);
     // A choice in the box previews at the next tick.
-    EXPECT_TRUE(dialog.previewTick(1000));
+    EXPECT_TRUE(dialog.previewTick(elapsedMs()));
     EXPECT_EQ(previews, 1);
 }
 
@@ -188,7 +188,7 @@ TEST_F(TextDialogTest, PreviewWaitsASecondAfterTheLastChange)
     EXPECT_FALSE(dialog.previewTick(t + 5000)); // once per change
     // Releasing the rotation slider previews at the next tick.
     dialog.onSliderRotDone();
-    EXPECT_TRUE(dialog.previewTick(t));
+    EXPECT_TRUE(dialog.previewTick(elapsedMs()));
     EXPECT_EQ(previews, 2);
 }
 

@@ -291,7 +291,8 @@ void DialogText::markChanged()
 
 void DialogText::markChangedNow()
 {
-    m_lastChange = 0;
+    // A second back: due at the next tick, however young the process is.
+    m_lastChange = elapsedMs() - 1000;
     m_changed = true;
 }
 
