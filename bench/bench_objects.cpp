@@ -7,7 +7,16 @@
 // text images. The targets are emptied between iterations outside the
 // timing. The text boxes are rasterised once up front; BM_TextRaster times
 // that rasterising (10 lines at 600 dpi with two edges) on its own.
+//
+// BM_TextEdit re-renders a 2,000-character text (20 lines of 100) at 350 dpi
+// after a one-character edit, beside QPainter drawing the same lines into a
+// QImage of the same size (BM_QPainter_TextEdit); the budget is 50 ms an
+// edit. BM_View3DRedraw composes the 3D dialog's viewport at 1024 x 768 for
+// a scene of 50 objects; the budget is a frame, 16 ms.
 #include "_manga/layer_text_vector.h"
+#include "controls/view3d_control.h"
+#include "objects/camera3d.h"
+#include "objects/scene3d.h"
 #include "objects/object_render.h"
 #include "objects/text_info.h"
 #include "objects/vector_object.h"
@@ -233,5 +242,91 @@ void BM_TextRaster(benchmark::State& state)
         benchmark::DoNotOptimize(t.renderTo(image, 600));
 }
 BENCHMARK(BM_TextRaster)->Unit(benchmark::kMillisecond);
+
+// The text of the edit benchmarks: 20 lines of 100 characters, 12 pt.
+CTextInfo editText()
+{
+    CTextInfo t;
+    t.setFace(L"DejaVu Sans", 0);
+    t.size = 12;
+    for (int i = 0; i < 20; ++i) {
+        std::wstring line;
+        for (int k = 0; k < 100; ++k)
+            line.push_back(wchar_t(L'a' + (i * 7 + k * 3) % 26));
+        t.lines.push_back(line);
+    }
+    return t;
+}
+
+void BM_TextEdit(benchmark::State& state)
+{
+    ensureApplication();
+    CTextInfo t = editText();
+    CImage32 image;
+    int edits = 0;
+    for (auto _ : state) {
+        t.lines[size_t(edits % 20)][size_t(edits % 100)] = wchar_t(L'A' + edits % 26);
+        ++edits;
+        benchmark::DoNotOptimize(t.renderTo(image, 350));
+    }
+    state.counters["budget_ms"] = 50;
+}
+BENCHMARK(BM_TextEdit)->Unit(benchmark::kMillisecond);
+
+void BM_QPainter_TextEdit(benchmark::State& state)
+{
+    ensureApplication();
+    CTextInfo t = editText();
+    CImage32 sized;
+    if (!t.renderTo(sized, 350)) {
+        state.SkipWithError("no text");
+        return;
+    }
+    QImage image(sized.width, sized.height, QImage::Format_ARGB32_Premultiplied);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(int(12.0 / 72.0 * 350));
+    const int step = sized.height / 20;
+    int edits = 0;
+    for (auto _ : state) {
+        t.lines[size_t(edits % 20)][size_t(edits % 100)] = wchar_t(L'A' + edits % 26);
+        ++edits;
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setFont(font);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        for (int i = 0; i < 20; ++i)
+            p.drawText(0, (i + 1) * step, QString::fromStdWString(t.lines[size_t(i)]));
+    }
+}
+BENCHMARK(BM_QPainter_TextEdit)->Unit(benchmark::kMillisecond);
+
+void BM_View3DRedraw(benchmark::State& state)
+{
+    C3DScene scene;
+    C3DObject* stage = addPlaneObject(scene, default3DSecondColor);
+    stage->stage = true;
+    stage->setPlane(2000, 2000, 1, 1);
+    for (int i = 0; i < 49; ++i) {
+        C3DObject* o = (i % 3 == 2) ? addPlaneObject(scene, default3DObjectColor)
+                                    : addBoxObject(scene, default3DObjectColor);
+        o->position = TVector3(-600 + (i % 7) * 200, 0, -600 + (i / 7) * 200);
+        o->ry = i * 0.3;
+        o->divLong = o->divShort = 4;
+    }
+    C3DView view;
+    view.setScene(&scene);
+    view.distance = 1500;
+    C3DViewControl control;
+    control.attach(&view, 1.0);
+    control.mode = C3DViewControl::kModeRotate;
+    control.resize(nullptr, 1024, 768);
+    for (auto _ : state) {
+        view.ry += 0.01;
+        control.redraw(nullptr);
+        benchmark::DoNotOptimize(control.screen().getPixel(512, 384));
+    }
+    state.counters["budget_ms"] = 16;
+}
+BENCHMARK(BM_View3DRedraw)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,8 @@ find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Concurrent Widgets Network
              PrintSupport WebKitWidgets Test)
 
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
+# The installed font families, for the text face list.
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.1)
 pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
 

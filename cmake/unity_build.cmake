@@ -22,6 +22,7 @@ set(MARROWLARK_UNITY_APART
   canvas/pointer_tool.cpp
   canvas/transform_capture.cpp
   commands/document_image_files.cpp
+  commands/text_edit_commands.cpp
   controls/swatch_grid.cpp
   draw/dab_small.cpp
   draw/shape_outlines.cpp

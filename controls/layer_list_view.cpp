@@ -65,16 +65,6 @@ int thumbBox(const CMangaDoc& doc)
     return scaleUi(settings ? settings->layerThumbSize : 36);
 }
 
-void disc(CImage32& image, double x, double y, double radius, uint32_t colour, int alpha)
-{
-    TDabPaint32 paint;
-    paint.value = colour;
-    paint.opacity = uint8_t(alpha);
-    paint.antialias = 1;
-    paint.overMode = 1;
-    (void)fillCircleAAImage32(paint, image, TDabPoint(x, y, radius));
-}
-
 // The thumbnail of a raster layer over a checkerboard: a colour layer's own
 // picture, a 1- or 8-bit layer's values as coverage of its layer colour.
 void drawThumbnail(CImage32& row, const CMangaLayer& layer, int cx, int cy, int box)
@@ -503,8 +493,8 @@ void CLayerListView::paintRow(CImage32& row, const CMangaDoc& doc, const CMangaL
     else if (hovered && hoverLook == 0 && m_draggedLayer < 0)
         drawThemeHover(row, eye, 0, w - eye, h);
     if (layer.isVisible()) {
-        disc(row, eye / 2.0, h / 2.0, 5.0 * uiScale(), dark ? 0xFFFFFFFFu : 0xFF000000u, dark ? 160 : 64);
-        disc(row, eye / 2.0, h / 2.0, 2.5 * uiScale(), 0xFFFFFFFFu, dark ? 160 : 96);
+        fillDiscAA(row, eye / 2.0, h / 2.0, 5.0 * uiScale(), dark ? 0xFFFFFFFFu : 0xFF000000u, dark ? 160 : 64);
+        fillDiscAA(row, eye / 2.0, h / 2.0, 2.5 * uiScale(), 0xFFFFFFFFu, dark ? 160 : 96);
     }
     drawRectOutline(row, 0, 0, eye, h, kSeparator, 255);
     if ((hoverLook == 1 && hovered) || (hoverLook == 2 && !hovered))

@@ -109,4 +109,14 @@ bool fillCircleAAImage32(const TDabPaint32& paint, CImage32& image, const TDabPo
     });
 }
 
+void fillDiscAA(CImage32& image, double x, double y, double radius, uint32_t colour, int opacity)
+{
+    TDabPaint32 paint;
+    paint.value = colour;
+    paint.opacity = uint8_t(opacity);
+    paint.antialias = 1;
+    paint.overMode = 1;
+    (void)fillCircleAAImage32(paint, image, TDabPoint(x, y, radius));
+}
+
 } // namespace vemo

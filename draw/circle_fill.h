@@ -52,4 +52,8 @@ bool fillCircleAAImageViewWin32(const TDabPaint32& paint, View& image, const TDa
     return fillCircleAAImageView(paint, image, circle);
 }
 
+// An antialiased disc in colour at opacity, source-over: the dots of the
+// panels' lists.
+void fillDiscAA(CImage32& image, double x, double y, double radius, uint32_t colour, int opacity);
+
 } // namespace vemo

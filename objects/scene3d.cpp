@@ -368,6 +368,18 @@ void C3DScene::select(int i)
     m_objects.setCurrent(i);
 }
 
+bool C3DScene::moveObject(int from, int to)
+{
+    if (!m_objects.move(to, from))
+        return false;
+    auto base = m_selected.begin();
+    if (from < to)
+        std::rotate(base + from, base + from + 1, base + to + 1);
+    else
+        std::rotate(base + to, base + from, base + from + 1);
+    return true;
+}
+
 void C3DScene::selectFirstIfCamera()
 {
     const C3DObject* object = currentObject();

@@ -202,6 +202,11 @@ public:
     void copyFrom(const C3DScene& other);
     // Makes i current and the only selected object; ignored outside the list.
     void select(int i);
+    // Takes object from out and puts it in at to, its selection flag with
+    // it; the objects between shift by one and to becomes current. False,
+    // nothing changed, unless both are valid, different and the scene holds
+    // two objects or more.
+    bool moveObject(int from, int to);
     // The current object must not be a camera: when it is, object 0 becomes
     // current.
     void selectFirstIfCamera();

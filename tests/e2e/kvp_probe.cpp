@@ -52,6 +52,9 @@
 #include "formats/kvp/kvp_options.h"
 #include "formats/png/apng_writer.h"
 #include "objects/vector_list.h"
+#include "objects/scene3d.h"
+#include "objects/text_info.h"
+#include "objects/vector_object.h"
 #include "render/layer_compositor.h"
 
 #include <QtCore/QCoreApplication>
@@ -405,6 +408,25 @@ int main(int argc, char** argv)
         const vemo::CMangaLayer* layer = doc.layerAt(i);
         std::printf("layer %d visible %d blend %d opacity %d\n", i, layer->isVisible() ? 1 : 0,
                     layer->blendMode(), layer->opacity());
+        // A text layer's text: its face and size, then each line.
+        if (layer->isText()) {
+            const vemo::CTextInfo& text = layer->textData().text();
+            std::printf("text %d face %s size %g unit %d lines %d at %d %d\n", i,
+                        QString::fromStdWString(text.face).toUtf8().constData(), text.size,
+                        text.unit, text.lineCount(), layer->textData().x(), layer->textData().y());
+            for (int l = 0; l < text.lineCount(); ++l)
+                std::printf("textline %d %d %s\n", i, l,
+                            QString::fromStdWString(text.line(l)).toUtf8().constData());
+        }
+        // A 3D layer's scenes: how many objects each holds.
+        if (layer->isVector()) {
+            const auto& objects = layer->vectorObjects().objects();
+            for (int k = 0; k < objects.count(); ++k) {
+                const vemo::CVectorObject* o = objects.at(k);
+                if (o->kind() == vemo::kVector3D && o->scene)
+                    std::printf("scene3d %d objects %d\n", i, o->scene->count());
+            }
+        }
     }
     if (argc > 2 && !vemo::savePng(QString::fromLocal8Bit(argv[2]).toStdWString(), flat)) {
         std::fprintf(stderr, "kvp_probe: cannot write %s\n", argv[2]);

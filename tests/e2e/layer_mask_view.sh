@@ -47,18 +47,6 @@ look() {
   # The view shows the page one to one: nothing may differ.
   screen_equals_document "$kept" 0 "$stage-$label"
 }
-# Opens a menu by its mnemonic (its first row is then highlighted), walks
-# down to a row and runs it. The keys reach the program in order, so the
-# save that follows finds the row's work done; the saved layer count shows
-# that the walk reached the row meant.
-menu_row() {
-  focus_main
-  xdotool key --clearmodifiers "alt+$1"
-  sleep 0.5
-  xdotool key --repeat "$2" --delay 50 Down
-  xdotool key Return
-}
-
 # ---- Two strokes with the Pen (the first brush), dragged in steps.
 place=$(canvas_place) || fail "the program traced no canvas image"
 read -r ix iy iw ih _ <<<"$place"

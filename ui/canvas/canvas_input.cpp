@@ -197,6 +197,8 @@ void WidgetCanvas::mousePressEvent(QMouseEvent* event)
         return;
     const int type = event->button() == Qt::RightButton ? vemo::kPointerMouseRight
                                                          : vemo::kPointerMouseLeft;
+    if (type == vemo::kPointerMouseLeft)
+        notePressForText(event->localPos().x(), event->localPos().y());
     inputPress(event->localPos().x(), event->localPos().y(), mousePressure(false), -1, type);
 }
 
@@ -218,11 +220,15 @@ void WidgetCanvas::mouseReleaseEvent(QMouseEvent* event)
     const int type = event->button() == Qt::RightButton ? vemo::kPointerMouseRight
                                                          : vemo::kPointerMouseLeft;
     inputRelease(event->localPos().x(), event->localPos().y(), mousePressure(true), -1, type);
+    if (type == vemo::kPointerMouseLeft)
+        placeTextOnRelease(event->localPos().x(), event->localPos().y());
 }
 
 void WidgetCanvas::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (!isValid())
+        return;
+    if (event->button() == Qt::LeftButton && editTextUnder(event->localPos().x(), event->localPos().y()))
         return;
     uint32_t flags = 0;
     if (event->button() == Qt::LeftButton)

@@ -397,6 +397,10 @@ private:
     int outlineDiameter() const;
     void drawBrushOutline(QPainter& painter);
     void afterPointerInput(uint32_t flags, bool refreshPanels);
+    // The text tool: a click off any text places a new one (canvas_text.cpp).
+    void notePressForText(double x, double y);
+    void placeTextOnRelease(double x, double y);
+    bool editTextUnder(double x, double y);
     void refresh(uint32_t flags);
     // A view change under the wait cursor, the scroll bars recomputed, then
     // a full update (or only the repaint) and the panels refreshed.
@@ -451,6 +455,10 @@ private:
     int m_slowTimerId = 0;
     int m_paintTimeMs = 0;
     uint32_t m_pushCountAtPress = 0;
+    // Where the text tool's press lay (canvas pixels) and whether it counts.
+    int m_textPressX = 0;
+    int m_textPressY = 0;
+    bool m_textPress = false;
     int m_hValue = 0;
     int m_vValue = 0;
     QPoint m_globalPointer;

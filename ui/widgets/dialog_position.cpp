@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QPoint>
+#include <QtCore/QSize>
 #include <QtWidgets/QDialog>
 
 namespace {
@@ -9,6 +10,12 @@ namespace {
 QHash<QString, QPoint>& positions()
 {
     static QHash<QString, QPoint> byClass;
+    return byClass;
+}
+
+QHash<QString, QSize>& sizes()
+{
+    static QHash<QString, QSize> byClass;
     return byClass;
 }
 
@@ -36,4 +43,18 @@ void placeDialogOnShow(QDialog* dialog)
 void keepDialogPosition(const QDialog* dialog)
 {
     positions().insert(classOf(dialog), dialog->pos());
+}
+
+void placeDialogWithSizeOnShow(QDialog* dialog)
+{
+    const auto found = sizes().constFind(classOf(dialog));
+    if (found != sizes().constEnd())
+        dialog->resize(*found);
+    placeDialogOnShow(dialog);
+}
+
+void keepDialogGeometry(const QDialog* dialog)
+{
+    keepDialogPosition(dialog);
+    sizes().insert(classOf(dialog), dialog->size());
 }

@@ -9,3 +9,6 @@ class QDialog;
 void placeDialogOnShow(QDialog* dialog);
 // From hideEvent.
 void keepDialogPosition(const QDialog* dialog);
+// The same for dialogs that keep their size too.
+void placeDialogWithSizeOnShow(QDialog* dialog);
+void keepDialogGeometry(const QDialog* dialog);

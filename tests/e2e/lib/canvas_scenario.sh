@@ -72,6 +72,16 @@ export_gif() {
   for _ in $(seq 600); do [ -s "$1" ] && break; sleep 0.1; done
   [ -s "$1" ] || fail "no GIF written"
 }
+# Opens a menu by its mnemonic (its first row is then highlighted), walks
+# down to a row and runs it. The keys reach the program in order, so a save
+# that follows finds the row's work done.
+menu_row() {
+  focus_main
+  xdotool key --clearmodifiers "alt+$1"
+  sleep 0.5
+  xdotool key --repeat "$2" --delay 50 Down
+  xdotool key Return
+}
 probe_flat() { "$KVP_PROBE" "$1" | grep '^flat ' || fail "kvp_probe cannot read $1"; }
 # The engine's reading of a saved document (kvp_probe's lines; with a second
 # argument the flatten is written there as a PNG), and its layer count.

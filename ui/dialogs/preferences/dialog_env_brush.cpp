@@ -13,6 +13,7 @@
 #include "ui/widgets/dialog_position.h"
 
 #include <QtCore/QSettings>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>

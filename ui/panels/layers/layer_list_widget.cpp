@@ -13,6 +13,8 @@
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/dialogs/layer_properties/layer_property_editing.h"
 #include "ui/texts/layer_texts.h"
+#include "ui/dialogs/object3d/object3d_editing.h"
+#include "ui/dialogs/text/text_editing.h"
 #include "ui/widgets/scroll_range.h"
 
 #include <QtCore/QMimeData>
@@ -330,6 +332,24 @@ void LayerListWidget::mouseDoubleClickEvent(QMouseEvent* event)
     // more press, so the eye or the folder toggles again.
     if (index < 0) {
         mousePressEvent(event);
+        return;
+    }
+    // Text layers edit their text, 3D layers their scene; the rest their
+    // properties.
+    TUpdateFlags flags = 0;
+    const CMangaLayer* layer = canvas->document() ? canvas->document()->layerAt(index) : nullptr;
+    if (layer && layer->isText()) {
+        if (editText(canvas, nullptr, window(), index, -1, flags)) {
+            layoutList();
+            report(flags | update_flag::NAVI_R);
+        }
+        return;
+    }
+    if (layer && layer->isVector() && has3DObject(canvas, index)) {
+        if (edit3DObject(canvas, window(), index, flags)) {
+            layoutList();
+            report(flags | update_flag::NAVI_R);
+        }
         return;
     }
     (void)editLayerProperties(canvas, index, this, [this] {

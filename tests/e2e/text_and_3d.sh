@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Scenario: a text typed into the text dialog and a 3D layer edited in the
+# 3D dialog reach the saved document, the PNG export and the screen.
+#
+# A new 400 x 300 canvas; the text tool; a click on the canvas opens
+# "Edit Text"; "Hello Lark" is typed with xdotool and OK pressed. The saved
+# kvp, as the engine reads it, holds a text layer with that line, a face
+# fontconfig lists and the size the settings give (40 pixels); the PNG
+# export shows its pixels and equals the engine's flatten; the screen
+# equals the document. Then Snap > Add 3D Perspective; a double click on
+# its layer row opens "Edit 3D Perspective"; Add Box, the camera mode, an
+# orbit drag in the viewport, Ok. The saved scene holds three objects and
+# its picture changed; opened again with File > Open, the screen shows the
+# same document, and saved again it flattens to the same pixels.
+#
+#   text_and_3d.sh PROGRAM OUTPUT_FOLDER
+set -euo pipefail
+scenario=text_and_3d.sh
+seconds=300
+# shellcheck source=lib/xvfb_scenario.sh
+source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
+work=$out/work
+data=$XDG_DATA_HOME/Marrowlark/Marrowlark
+
+# A small canvas shown one to one; the text dialog remembers 40 pixels.
+mkdir -p "$data"
+printf '[newDialog]\ntabIndex=0\nwidth=400\nheight=300\nwidthStr=400\nheightStr=300\n[text]\nfontSize=40\nfontUnit=1\n' \
+  >"$data/Config.ini"
+
+# shellcheck source=lib/canvas_scenario.sh
+source "$(dirname "$0")/lib/canvas_scenario.sh"
+
+# Clicks the middle of a widget a dialog traced.
+click_traced() {
+  local x y w h pos
+  pos=$(where "$1" "$2") || fail "no traced $1 $2"
+  read -r x y w h <<<"$pos"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+}
+# Waits until no visible window is named $1.
+wait_closed() {
+  for _ in $(seq 600); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the window '$1' stays open"
+}
+
+place=$(canvas_place) || fail "the program traced no canvas image"
+read -r ix iy iw ih _ <<<"$place"
+sx() { echo $((ix + $1 * iw / 400)); }
+sy() { echo $((iy + $1 * ih / 300)); }
+
+# ---- The text tool, a click, the dialog, typed text, OK.
+press tool textToolAction
+seen=$(trace_count '^marrowlark: widget text TextOk ')
+xdotool mousemove "$(sx 60)" "$(sy 80)" click 1
+dialog=$(visible_window '^Edit Text$') || fail "the text tool opened no text dialog"
+wait_trace '^marrowlark: widget text TextOk ' $((seen + 1))
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+click_traced text TextEditor
+xdotool type --delay 30 "Hello Lark"
+click_traced text TextOk
+wait_closed '^Edit Text$'
+wait_trace '^marrowlark: layers 2 current 1 '
+
+save_as "$work/text.kvp"
+probe "$work/text.kvp" "$work/text-flat.png" >"$work/text.probe"
+grep -qx 'textline 1 0 Hello Lark' "$work/text.probe" || fail "no text line in the kvp: $(cat "$work/text.probe")"
+text_line=$(grep '^text 1 ' "$work/text.probe") || fail "no text layer in the kvp"
+[[ "$text_line" =~ ^text\ 1\ face\ (.+)\ size\ 40\ unit\ 1\ lines\ 1\ at\ [0-9-]+\ [0-9-]+$ ]] ||
+  fail "the text layer reads '$text_line'"
+face=${BASH_REMATCH[1]}
+fc-list : family | tr ',' '\n' | grep -qxF "$face" || fail "the face '$face' is not installed"
+grep -q '^ink none' "$work/text.probe" && fail "the text draws nothing"
+screen_equals_document "$work/text.kvp" 0 text
+
+# The PNG export shows the same pixels, laid on white as the flatten is.
+save_as "$work/text.png"
+im_convert "$work/text.png" -background white -flatten "$work/text-on-white.png"
+differing=$(count_differing 1 "$work/text-on-white.png" "$work/text-flat.png" null:)
+[ "$differing" = 0 ] || fail "the PNG differs from the document in $differing pixels"
+dark=$(im_convert "$work/text-on-white.png" -crop 240x60+60+80 +repage -threshold 50% \
+  -format '%[fx:int(w*h*(1-mean)+0.5)]' info:)
+[ "$dark" -gt 50 ] || fail "the PNG shows no text where it was placed ($dark dark pixels)"
+
+# ---- Snap > Add 3D Perspective, then its layer row double-clicked.
+save_as "$work/before3d.kvp"
+menu_row n 9
+wait_trace '^marrowlark: layers 3 current 2 '
+save_now
+cp "$work/before3d.kvp" "$work/stage.kvp"
+pos=$(where layer LayerList) || fail "no layer list"
+read -r lx ly lw lh <<<"$pos"
+seen=$(trace_count '^marrowlark: widget dialog3d Ok ')
+xdotool mousemove $((lx + lw / 2)) $((ly + 20)) click --repeat 2 --delay 60 1
+visible_window '^Edit 3D Perspective$' >/dev/null || fail "the layer row opened no 3D dialog"
+wait_trace '^marrowlark: widget dialog3d CameraMode ' $((seen + 1))
+click_traced dialog3d AddBox
+click_traced dialog3d CameraMode
+pos=$(where dialog3d Viewport) || fail "no traced viewport"
+read -r vx vy vw vh <<<"$pos"
+xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2)) mousedown 1
+for step in $(seq 1 10); do
+  xdotool mousemove $((vx + vw / 2 + step * 6)) $((vy + vh / 2 + step * 2))
+done
+xdotool mouseup 1
+click_traced dialog3d Ok
+wait_closed '^Edit 3D Perspective$'
+
+save_as "$work/scene.kvp"
+probe "$work/scene.kvp" >"$work/scene.probe"
+grep -qx 'scene3d 2 objects 3' "$work/scene.probe" || fail "the scene was not written: $(grep scene3d "$work/scene.probe")"
+[ "$(probe_flat "$work/stage.kvp")" != "$(probe_flat "$work/scene.kvp")" ] ||
+  fail "the 3D layer's picture did not change"
+screen_equals_document "$work/scene.kvp" 0 scene
+
+# ---- Opened again: the same picture on screen and in a new save.
+cp "$work/scene.kvp" "$work/reopened.kvp"
+focus_main
+xdotool key --clearmodifiers ctrl+o
+dialog=$(visible_window '^Open') || fail "no open dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 5 "$work/reopened.kvp"
+xdotool key Return
+wait_trace "^marrowlark: document $work/reopened.kvp\$"
+screen_equals_document "$work/reopened.kvp" 0 reopened
+save_as "$work/resaved.kvp"
+[ "$(probe_flat "$work/scene.kvp")" = "$(probe_flat "$work/resaved.kvp")" ] ||
+  fail "the reopened scene flattens differently"
+grep -qx 'scene3d 2 objects 3' <(probe "$work/resaved.kvp") || fail "the reopened scene lost objects"
+
+im_import -window root "$out/end.png" || fail "no screenshot"
+finish

@@ -1,0 +1,225 @@
+// The 3D dialog over a 3D layer: adding objects by name, the dials and the
+// orbit through real mouse events, the hints and actions, the property rows,
+// closing with edits, and the accepted edit as one undo step.
+#include "ui/dialogs/object3d/dialog_3d.h"
+#include "ui/dialogs/object3d/object3d_editing.h"
+#include "ui/dialogs/object3d/widget_3d.h"
+#include "ui/dialogs/object3d/widget_3d_panel.h"
+
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "canvas/canvas_core.h"
+#include "commands/layer_commands.h"
+#include "commands/text_edit_commands.h"
+#include "core/key_state.h"
+#include "core/numeric.h"
+#include "history/history_apply.h"
+#include "history/undo_history.h"
+#include "objects/vector_object.h"
+#include "ui/app/app_state.h"
+#include "ui/texts/text_edit_texts.h"
+#include "ui/ui_test_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGui/QMouseEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+using namespace vemo;
+
+namespace {
+
+void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, QPointF(at), w->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+// A drag with the left button from a to b in one move.
+void drag(QWidget* w, QPoint a, QPoint b, Qt::MouseButton button = Qt::LeftButton)
+{
+    mouse(w, QEvent::MouseButtonPress, a, button, button);
+    mouse(w, QEvent::MouseMove, b, Qt::NoButton, button);
+    mouse(w, QEvent::MouseButtonRelease, b, button, Qt::NoButton);
+}
+
+class Dialog3DTest : public ::testing::Test, uitest::WithApplication {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(canvas.initDocument32(320, 240, 0));
+        ASSERT_NE(addLayerCommand(canvas.controller(), kAdd3DLayer), 0u);
+        layerIndex = canvas.document()->currentLayerIndex();
+        object = find3DObject(canvas.controller(), layerIndex, objectIndex);
+        ASSERT_NE(object, nullptr);
+        dialog = Dialog3D::instance();
+        dialog->setObject(*object);
+        dialog->resize(900, 500);
+        dialog->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        dialog->confirmClose = [] { return true; };
+        dialog->hide();
+    }
+    Widget3D* view() { return dialog->viewport(); }
+
+    CCanvasCore canvas{AppState::instance()};
+    int layerIndex = -1;
+    int objectIndex = -1;
+    CVectorObject* object = nullptr;
+    Dialog3D* dialog = nullptr;
+};
+
+TEST_F(Dialog3DTest, ANewLayerHoldsStageAndBoxAndTheFirstAddIsBox1)
+{
+    C3DScene& scene = view()->scene();
+    ASSERT_EQ(scene.count(), 2);
+    EXPECT_EQ(scene.object(0)->name, L"Stage");
+    EXPECT_EQ(scene.object(1)->name, L"Box1");
+    EXPECT_FALSE(view()->control().changed);
+    dialog->panel()->addBoxAction()->trigger();
+    ASSERT_EQ(scene.count(), 3);
+    EXPECT_EQ(scene.object(2)->name, L"Box1");
+    dialog->panel()->addPlaneAction()->trigger();
+    dialog->panel()->addCameraAction()->trigger();
+    EXPECT_EQ(scene.object(3)->name, L"Plane1");
+    EXPECT_EQ(scene.object(4)->name, L"Camera1");
+    EXPECT_TRUE(scene.object(4)->defaultCamera);
+    EXPECT_TRUE(view()->control().changed);
+}
+
+TEST_F(Dialog3DTest, AFullSceneDisablesEveryAdd)
+{
+    C3DScene& scene = view()->scene();
+    while (scene.count() < C3DScene::kCapacity - 1)
+        (void)addBoxObject(scene, default3DObjectColor);
+    dialog->panel()->updateActions();
+    EXPECT_TRUE(dialog->panel()->addBoxAction()->isEnabled());
+    dialog->panel()->addBoxAction()->trigger();
+    EXPECT_EQ(scene.count(), C3DScene::kCapacity);
+    for (QAction* a : {dialog->panel()->addBoxAction(), dialog->panel()->addPlaneAction(),
+                       dialog->panel()->addCameraAction(), dialog->panel()->duplicateAction()})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+}
+
+TEST_F(Dialog3DTest, TheStageCannotBeMovedDuplicatedOrDeleted)
+{
+    view()->scene().select(0);
+    dialog->moveAction()->trigger();
+    dialog->panel()->updateActions();
+    EXPECT_EQ(dialog->hint()->text(), perspective3DTexts(k3DTextHintStage));
+    EXPECT_EQ(dialog->hint()->text(), QStringLiteral("Stage cannot be controlled"));
+    EXPECT_EQ(view()->cursor().shape(), Qt::ForbiddenCursor);
+    EXPECT_FALSE(dialog->panel()->duplicateAction()->isEnabled());
+    EXPECT_FALSE(dialog->panel()->deleteAction()->isEnabled());
+    dialog->selectAction()->trigger();
+    EXPECT_EQ(dialog->hint()->text(), QStringLiteral("Click to select an active object"));
+}
+
+TEST_F(Dialog3DTest, TheYawDialTurnsTheBoxAndARightClickResetsIt)
+{
+    view()->scene().select(1);
+    dialog->rotateAction()->trigger();
+    const TRect d = view()->control().yawDialRect();
+    EXPECT_EQ(d.width, 180);
+    EXPECT_EQ(d.height, 20);
+    drag(view(), QPoint(d.x + 90, d.y + 10), QPoint(d.x + 45, d.y + 10));
+    EXPECT_NEAR(view()->scene().object(1)->ry, kPi / 2, 1e-9);
+    mouse(view(), QEvent::MouseButtonPress, QPoint(d.x + 3, d.y + 3), Qt::RightButton,
+          Qt::RightButton);
+    mouse(view(), QEvent::MouseButtonRelease, QPoint(d.x + 3, d.y + 3), Qt::RightButton,
+          Qt::NoButton);
+    EXPECT_EQ(view()->scene().object(1)->ry, 0.0);
+}
+
+TEST_F(Dialog3DTest, SpaceDragOrbitsAHundredthRadianPerPixel)
+{
+    CFakeKeyState keys;
+    keys.press(VK_SPACE);
+    const double rx = view()->view().rx;
+    const double ry = view()->view().ry;
+    drag(view(), QPoint(200, 200), QPoint(250, 180));
+    EXPECT_NEAR(view()->view().ry, ry - 0.50, 1e-9);
+    EXPECT_NEAR(view()->view().rx, rx + 0.20, 1e-9);
+    EXPECT_TRUE(view()->control().changed);
+}
+
+TEST_F(Dialog3DTest, TypingLettersInASizeMakesItZero)
+{
+    view()->scene().select(1);
+    dialog->panel()->prop()->loadCurrent();
+    QLineEdit* x = dialog->panel()->prop()->sizeEdit(0);
+    x->selectAll();
+    QTest::keyClicks(x, QStringLiteral("abc"));
+    EXPECT_EQ(view()->scene().object(1)->boxSize[0], 0.0);
+    EXPECT_TRUE(view()->control().changed);
+}
+
+TEST_F(Dialog3DTest, AfterAnOrbitTheCameraCanTakeTheView)
+{
+    dialog->panel()->addCameraAction()->trigger();
+    dialog->panel()->prop()->loadCurrent();
+    QPushButton* update = dialog->panel()->prop()->updateButton();
+    EXPECT_FALSE(update->isEnabled());
+    // Space keeps the selection: a plain press would pick in the viewport.
+    CFakeKeyState keys;
+    keys.press(VK_SPACE);
+    drag(view(), QPoint(200, 200), QPoint(230, 200));
+    ASSERT_EQ(view()->scene().currentObject()->kind, k3DObjectCamera);
+    EXPECT_TRUE(update->isEnabled());
+    update->click();
+    EXPECT_FALSE(update->isEnabled());
+    EXPECT_TRUE(view()->view().matchesCamera(view()->scene().currentObject()->camera));
+}
+
+TEST_F(Dialog3DTest, ClosingWithEditsAsksAndCancelKeepsThem)
+{
+    int asked = 0;
+    dialog->confirmClose = [&asked] {
+        ++asked;
+        return false;
+    };
+    dialog->panel()->addBoxAction()->trigger();
+    dialog->reject();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(view()->scene().count(), 3);
+}
+
+TEST_F(Dialog3DTest, AnAcceptedEditIsOneRecordAndUndoTakesItBack)
+{
+    dialog->hide();
+    const int records = canvas.history()->count();
+    TUpdateFlags flags = 0;
+    ASSERT_TRUE(edit3DObject(&canvas, nullptr, layerIndex, flags, [](Dialog3D& d) {
+        d.panel()->addBoxAction()->trigger();
+        d.viewport()->scene().object(2)->position.x = 150;
+        return int(QDialog::Accepted);
+    }));
+    EXPECT_EQ(canvas.history()->count(), records + 1);
+    ASSERT_EQ(object->scene->count(), 3);
+    EXPECT_EQ(object->scene->object(2)->position.x, 150);
+    undo(canvas.document(), nullptr, canvas.history(), nullptr);
+    int index = -1;
+    CVectorObject* restored = find3DObject(canvas.controller(), layerIndex, index);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->scene->count(), 2);
+
+    // Cancelled: nothing recorded, the object as it was.
+    const int afterUndo = canvas.history()->count();
+    ASSERT_TRUE(edit3DObject(&canvas, nullptr, layerIndex, flags, [](Dialog3D& d) {
+        d.panel()->addBoxAction()->trigger();
+        return int(QDialog::Rejected);
+    }));
+    EXPECT_EQ(canvas.history()->count(), afterUndo);
+    EXPECT_EQ(restored->scene->count(), 2);
+}
+
+} // namespace
