@@ -2,6 +2,7 @@
 // dialog for a new text layer there; a double click on a text edits it.
 #include "ui/canvas/widget_canvas.h"
 
+#include "_manga/manga_doc.h"
 #include "_manga/tool_state.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
