@@ -25,7 +25,8 @@ shot() {
 }
 
 # The top ruler: the first two rows of the document area (below its tab
-# bar) that are black over a long stretch are the ruler's bottom lines.
+# bar) that are black over a long stretch are the ruler's bottom lines
+# (the stretch ends left of the share buttons at the window's right).
 # Every tick crosses the row two above them; only the centimetre ticks (15
 # pixels long) the row twelve above. Prints the lines' row, the count of
 # ticks and the most common gap between centimetre ticks.
@@ -40,7 +41,7 @@ def px(x, y):
 black = b"\x00\x00\x00"
 lines = None
 for y in range(min(h - 1, 80)):
-    if all(px(x, y) == black and px(x, y + 1) == black for x in range(200, 400)):
+    if all(px(x, y) == black and px(x, y + 1) == black for x in range(100, 300)):
         lines = y
         break
 if lines is None:

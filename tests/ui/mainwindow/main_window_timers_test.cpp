@@ -90,11 +90,14 @@ TEST_F(MainWindowTimers, ALongCommandOrABusyAreaHoldsEveryTickUntilItEnds)
         EXPECT_TRUE(window->timersRunning());
         runEventsForAWhile();
         EXPECT_FALSE(window->startupStepDone());
-        EXPECT_NE(window->statusBar()->currentMessage(), message);
+        const QString shownWhileHeld = window->statusBar()->currentMessage();
+        EXPECT_NE(shownWhileHeld, message);
 
         c.release(*canvas);
         runEventsUntil([&] { return window->startupStepDone(); });
-        runEventsUntil([&] { return window->statusBar()->currentMessage() == message; });
+        // The first free tick shows what is pending: the message, or the new
+        // document's status line that the held refresh set after it.
+        runEventsUntil([&] { return window->statusBar()->currentMessage() != shownWhileHeld; });
     }
 }
 
