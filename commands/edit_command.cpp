@@ -341,6 +341,16 @@ void refreshSelectionAll(CCanvasView* view, CMangaSelect* selection)
 
 namespace {
 
+// The canvas shows a vector layer through the image its objects are drawn
+// into, so that image is drawn again before its levels are rebuilt.
+void redrawObjectLayer(CMangaLayer& layer)
+{
+    if (layer.isVector())
+        layer.updateVectorImage();
+    updateLayerCaches(layer);
+    layer.updateThumbnail();
+}
+
 void refreshObjectLayer(CMangaEvent* controller, CMangaLayer* layer, CVectorObject* object)
 {
     CMangaDoc* document = commandDocument(controller);
@@ -389,8 +399,10 @@ void refreshCurrentVectorObject(CMangaDoc* document)
     CVectorObject* object = layer->vectorObjects().objects().currentItem();
     if (!object)
         return;
+    object->render3DImage(); // nothing for other kinds
     object->resetThumbnail();
-    updateLayerCaches(*layer);
+    object->updateThumbnail();
+    redrawObjectLayer(*layer);
     document->setModified();
 }
 

@@ -169,8 +169,10 @@ void refreshVectorObject(CMangaEvent* controller, CMangaLayer* layer, CVectorObj
 // no offset added).
 void refreshVectorObjectRect(CMangaEvent* controller, CMangaLayer* layer, CVectorObject* object,
                              int x, int y, int w, int h);
-// The current object of the current vector layer: its thumbnail reset, the
-// layer's caches rebuilt, modified flag. No view and no changed mark.
+// The current object of the current vector layer: a 3D object's picture
+// rendered again, its thumbnail redrawn, the layer's objects drawn again
+// into its image, its caches and thumbnail rebuilt, modified flag. No view
+// and no changed mark.
 // Nothing unless the current layer is a vector layer with a current object.
 void refreshCurrentVectorObject(CMangaDoc* document);
 

@@ -378,8 +378,11 @@ void build3DStage(CMangaDoc& doc, CCanvasView* view, CMangaLayer& layer)
         y = std::clamp(int(centre.y), 0, doc.height());
     }
     object->rect = TRect(x - 320, y - 240, 640, 480);
+    object->render3DImage();
     object->resetThumbnail();
-    updateLayerCaches(layer);
+    object->updateThumbnail();
+    // The canvas shows the layer through the image of its objects.
+    layer.updateCacheAndThumbnail();
 }
 
 } // namespace

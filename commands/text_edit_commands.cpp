@@ -218,8 +218,12 @@ TUpdateFlags commit3DEdit(CMangaEvent* controller, int layerIndex, int objectInd
         CEditLock lock(c.view);
         apply(*object, data);
         object->render3DImage();
+        // The canvas shows the layer through the image of its objects.
+        layer->updateVectorImage();
     }
     refreshVectorObject(controller, layer, object);
+    object->updateThumbnail();
+    layer->updateThumbnail();
     return finishRecordedChange(controller, kUndoVectorObject) | update_flag::LAYER_R
            | update_flag::NAVI_R | update_flag::CHILD;
 }

@@ -23,7 +23,7 @@
 //
 //   kvp_probe --shown FILE.kvp W H CHECKER SHOWN.png
 // writes the document as the canvas shows it at W by H screen pixels: the
-// flatten over the document's background colour, or with a transparent
+// flatten with its 3D objects over the document's background colour, or with a transparent
 // background over the canvas's checkerboard of CHECKER-pixel squares laid
 // from the image's top-left corner on the screen; shrunk by averaging the
 // pixels each screen pixel covers, enlarged by repeating them.
@@ -78,7 +78,9 @@ struct TFlat {
 };
 
 // The document's flattened picture, or null with the reason on stderr.
-std::unique_ptr<TFlat> readFlat(const char* path, bool ownBackground = false)
+// As the canvas shows it, the picture takes the document's background and
+// the 3D objects, which the plain flatten (the export's) leaves out.
+std::unique_ptr<TFlat> readFlat(const char* path, bool asShown = false)
 {
     auto f = std::make_unique<TFlat>();
     vemo::TKvpLoadParam param;
@@ -88,8 +90,10 @@ std::unique_ptr<TFlat> readFlat(const char* path, bool ownBackground = false)
     }
     f->flat = std::make_unique<vemo::CImage32>(f->doc.width(), f->doc.height());
     vemo::TRenderOptions options;
-    if (ownBackground)
+    if (asShown) {
         options.setBackground(f->doc);
+        options.render3D = 1;
+    }
     if (!f->doc.compositor()->flattenToImage(*f->flat, options, nullptr)) {
         std::fprintf(stderr, "kvp_probe: cannot flatten %s\n", path);
         return nullptr;

@@ -6,10 +6,14 @@
 # "Edit Text"; "Hello Lark" is typed with xdotool and OK pressed. The saved
 # kvp, as the engine reads it, holds a text layer with that line, a face
 # fontconfig lists and the size the settings give (40 pixels), and its
-# flatten has ink; the screen equals the document. Then Snap > Add 3D
-# Perspective; a double click on its layer row opens "Edit 3D Perspective"; Add Box, the camera mode, an
-# orbit drag in the viewport, Ok. The saved scene holds three objects and
-# the screen shows the saved document.
+# flatten has ink; the screen equals the document; the PNG export, laid on
+# white, equals the engine's flatten and shows dark text where it was
+# placed. Then Snap > Add 3D Perspective; a double click on its layer row
+# opens "Edit 3D Perspective"; Add Box, the camera mode, an orbit drag in
+# the viewport, Ok. The saved scene holds three objects, its picture
+# changed, and the screen shows the saved document; opened again with
+# File > Open, the screen shows the same pixels as before, and saved again
+# the scene gives the same picture.
 #
 #   text_and_3d.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -49,6 +53,31 @@ read -r ix iy iw ih _ <<<"$place"
 sx() { echo $((ix + $1 * iw / 400)); }
 sy() { echo $((iy + $1 * ih / 300)); }
 
+# Save As into a PNG: after the format question, with two layers the
+# program asks whether flattening them is fine, and OK goes on.
+layers_question='^: Layers cannot be saved with this format\. Do you want to proceed\?$'
+expect_message "$layers_question"
+save_png() {
+  local seen
+  seen=$(trace_count "^marrowlark: message ${layers_question#^}")
+  focus_main
+  xdotool key --clearmodifiers ctrl+shift+s
+  dialog=$(visible_window '^Save Image$') || fail "no save dialog"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+  answer_save_settings "$1"
+  wait_trace "^marrowlark: message ${layers_question#^}" $((seen + 1))
+  xdotool key --clearmodifiers Return
+  for _ in $(seq 600); do
+    [ -s "$1" ] && break
+    sleep 0.1
+  done
+  [ -s "$1" ] || fail "Save As wrote no $1"
+  last_saved=$1
+}
+
 # ---- The text tool, a click, the dialog, typed text, OK.
 press tool textToolAction
 seen=$(trace_count '^marrowlark: widget text TextOk ')
@@ -73,11 +102,21 @@ fc-list : family | tr ',' '\n' | grep -qxF "$face" || fail "the face '$face' is 
 grep -q '^ink none' "$work/text.probe" && fail "the text draws nothing"
 screen_equals_document "$work/text.kvp" 0 text
 
+# The PNG export shows the same pixels, laid on white as the flatten is.
+save_png "$work/text.png"
+im_convert "$work/text.png" -background white -flatten "$work/text-on-white.png"
+differing=$(count_differing 1 "$work/text-on-white.png" "$work/text-flat.png" null:)
+[ "$differing" = 0 ] || fail "the PNG differs from the document in $differing pixels"
+dark=$(im_convert "$work/text-on-white.png" -crop 240x60+60+80 +repage -threshold 50% \
+  -format '%[fx:int(w*h*(1-mean)+0.5)]' info:)
+[ "$dark" -gt 50 ] || fail "the PNG shows no text where it was placed ($dark dark pixels)"
+
 # ---- Snap > Add 3D Perspective, then its layer row double-clicked.
 save_as "$work/before3d.kvp"
 menu_row n 9
 wait_trace '^marrowlark: layers 3 current 2( |$)'
 save_now
+cp "$work/before3d.kvp" "$work/stage.kvp"
 pos=$(where layer LayerList) || fail "no layer list"
 read -r lx ly lw lh <<<"$pos"
 seen=$(trace_count '^marrowlark: widget dialog3d Ok ')
@@ -99,7 +138,35 @@ wait_closed '^Edit 3D Perspective$'
 save_as "$work/scene.kvp"
 probe "$work/scene.kvp" >"$work/scene.probe"
 grep -qx 'scene3d 2 objects 3' "$work/scene.probe" || fail "the scene was not written: $(grep scene3d "$work/scene.probe")"
+# The engine's picture of a saved document as the canvas shows it, into
+# $out/NAME-shown.png (the flatten for export leaves 3D objects out).
+shown() { probe --shown "$work/$1.kvp" 400 300 16 "$out/$1-shown.png" >/dev/null; }
+shown stage
+shown scene
+changed=$(count_differing 1 "$out/stage-shown.png" "$out/scene-shown.png" null:)
+[ "$changed" -gt 500 ] || fail "the 3D layer's picture did not change ($changed pixels)"
 screen_equals_document "$work/scene.kvp" 0 scene
+
+# ---- Opened again: the same pixels on screen and in a new save.
+cp "$work/scene.kvp" "$work/reopened.kvp"
+focus_main
+xdotool key --clearmodifiers ctrl+o
+dialog=$(visible_window '^Open') || fail "no open dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 5 "$work/reopened.kvp"
+xdotool key Return
+wait_trace "^marrowlark: document $work/reopened.kvp\$"
+screen_equals_document "$work/reopened.kvp" 0 reopened
+[ "$(im_identify -format %wx%h "$out/scene-screen.png")" = \
+  "$(im_identify -format %wx%h "$out/reopened-screen.png")" ] || fail "the reopened document is shown at another size"
+differing=$(count_differing 1 "$out/scene-screen.png" "$out/reopened-screen.png" "$out/reopened-change.png")
+[ "$differing" = 0 ] || fail "the reopened scene shows $differing other pixels (see $out/reopened-change.png)"
+save_as "$work/resaved.kvp"
+shown resaved
+differing=$(count_differing 0 "$out/scene-shown.png" "$out/resaved-shown.png" null:)
+[ "$differing" = 0 ] || fail "the reopened scene, saved again, differs in $differing pixels"
+grep -qx 'scene3d 2 objects 3' <(probe "$work/resaved.kvp") || fail "the reopened scene lost objects"
 
 im_import -window root "$out/end.png" || fail "no screenshot"
 finish
