@@ -53,30 +53,10 @@ read -r ix iy iw ih _ <<<"$place"
 sx() { echo $((ix + $1 * iw / 400)); }
 sy() { echo $((iy + $1 * ih / 300)); }
 
-# Save As into a PNG: after the format question, with two layers the
-# program asks whether flattening them is fine, and OK goes on.
+# Saved as a PNG, two layers bring the question whether flattening them
+# is fine, and OK goes on.
 layers_question='^: Layers cannot be saved with this format\. Do you want to proceed\?$'
 expect_message "$layers_question"
-save_png() {
-  local seen
-  seen=$(trace_count "^marrowlark: message ${layers_question#^}")
-  focus_main
-  xdotool key --clearmodifiers ctrl+shift+s
-  dialog=$(visible_window '^Save Image$') || fail "no save dialog"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 5 "$1"
-  xdotool key Return
-  answer_save_settings "$1"
-  wait_trace "^marrowlark: message ${layers_question#^}" $((seen + 1))
-  xdotool key --clearmodifiers Return
-  for _ in $(seq 600); do
-    [ -s "$1" ] && break
-    sleep 0.1
-  done
-  [ -s "$1" ] || fail "Save As wrote no $1"
-  last_saved=$1
-}
 
 # ---- The text tool, a click, the dialog, typed text, OK.
 press tool textToolAction
@@ -103,7 +83,7 @@ grep -q '^ink none' "$work/text.probe" && fail "the text draws nothing"
 screen_equals_document "$work/text.kvp" 0 text
 
 # The PNG export shows the same pixels, laid on white as the flatten is.
-save_png "$work/text.png"
+save_as "$work/text.png" "$layers_question"
 im_convert "$work/text.png" -background white -flatten "$work/text-on-white.png"
 differing=$(count_differing 1 "$work/text-on-white.png" "$work/text-flat.png" null:)
 [ "$differing" = 0 ] || fail "the PNG differs from the document in $differing pixels"

@@ -112,8 +112,12 @@ open_popup() {
   wait_trace "^marrowlark: popup $name open\$" $((before + 1))
 }
 
-# Save As with the name $1 typed into the dialog.
+# Save As with the name $1 typed into the dialog. With $2, a message box
+# whose "TITLE: TEXT" matches it (a pattern the scenario expects) follows
+# the format question and is answered with its default button.
 save_as() {
+  local seen=0
+  [ -n "${2:-}" ] && seen=$(trace_count "^marrowlark: message ${2#^}")
   focus_main
   xdotool key --clearmodifiers ctrl+shift+s
   dialog=$(visible_window '^Save Image$') || fail "no save dialog"
@@ -122,6 +126,10 @@ save_as() {
   xdotool type --delay 5 "$1"
   xdotool key Return
   answer_save_settings "$1"
+  if [ -n "${2:-}" ]; then
+    wait_trace "^marrowlark: message ${2#^}" $((seen + 1))
+    xdotool key --clearmodifiers Return
+  fi
   for _ in $(seq 600); do
     [ -s "$1" ] && break
     sleep 0.1
