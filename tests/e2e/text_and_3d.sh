@@ -126,6 +126,7 @@ shown scene
 changed=$(count_differing 1 "$out/stage-shown.png" "$out/scene-shown.png" null:)
 [ "$changed" -gt 500 ] || fail "the 3D layer's picture did not change ($changed pixels)"
 screen_equals_document "$work/scene.kvp" 0 scene
+scene_place=$(canvas_place)
 
 # ---- Opened again: the same pixels on screen and in a new save.
 cp "$work/scene.kvp" "$work/reopened.kvp"
@@ -138,9 +139,16 @@ xdotool type --delay 5 "$work/reopened.kvp"
 xdotool key Return
 wait_trace "^marrowlark: document $work/reopened.kvp\$"
 screen_equals_document "$work/reopened.kvp" 0 reopened
-[ "$(im_identify -format %wx%h "$out/scene-screen.png")" = \
-  "$(im_identify -format %wx%h "$out/reopened-screen.png")" ] || fail "the reopened document is shown at another size"
-differing=$(count_differing 1 "$out/scene-screen.png" "$out/reopened-screen.png" "$out/reopened-change.png")
+# Both screenshots, taken at the same place, without the view's buttons
+# wherever either window put them.
+[ "$(canvas_place)" = "$scene_place" ] || fail "the reopened document is shown elsewhere: $(canvas_place)"
+read -r ix iy _ _ vx vy _ <<<"$scene_place"
+for name in scene reopened; do
+  cp "$out/$name-screen.png" "$out/$name-seen.png"
+  mask_overlays "$out/$name-seen.png" $((ix > vx ? ix : vx)) $((iy > vy ? iy : vy)) ||
+    fail "cannot leave the view's buttons out"
+done
+differing=$(count_differing 1 "$out/scene-seen.png" "$out/reopened-seen.png" "$out/reopened-change.png")
 [ "$differing" = 0 ] || fail "the reopened scene shows $differing other pixels (see $out/reopened-change.png)"
 save_as "$work/resaved.kvp"
 shown resaved
