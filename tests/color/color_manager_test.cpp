@@ -157,16 +157,7 @@ std::vector<uint8_t> monitorProfileBytes(const cmsCIExyYTRIPLE& primaries, doubl
     cmsToneCurve* curves[3] = {curve, curve, curve};
     cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
     cmsFreeToneCurve(curve);
-    std::vector<uint8_t> bytes;
-    cmsUInt32Number n = 0;
-    if (p && cmsSaveProfileToMem(p, nullptr, &n) && n > 0) {
-        bytes.resize(n);
-        if (!cmsSaveProfileToMem(p, bytes.data(), &n))
-            bytes.clear();
-    }
-    if (p)
-        cmsCloseProfile(p);
-    return bytes;
+    return test::iccProfileBytes(p);
 }
 
 // Little CMS's own answer for each pixel's colour, from the document's
