@@ -54,16 +54,7 @@ std::vector<uint8_t> greyProfileBytes()
     cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
     cmsHPROFILE p = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
     cmsFreeToneCurve(gamma);
-    std::vector<uint8_t> bytes;
-    cmsUInt32Number n = 0;
-    if (p && cmsSaveProfileToMem(p, nullptr, &n) && n > 0) {
-        bytes.resize(n);
-        if (!cmsSaveProfileToMem(p, bytes.data(), &n))
-            bytes.clear();
-    }
-    if (p)
-        cmsCloseProfile(p);
-    return bytes;
+    return test::iccProfileBytes(p);
 }
 
 // A profile lands only in the slot of its own colour space: a CMYK profile
