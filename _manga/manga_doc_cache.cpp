@@ -337,8 +337,10 @@ void CMangaDoc::refreshCompositeCache()
     m_cachedLayerId = layer->id();
     // A failed copy leaves the cache short of tiles, read as the layer's
     // fill values: the stroke then re-composes over less, nothing breaks.
+    // Every change of the current layer copies it whole, so a canvas-sized
+    // layer is copied on several cores.
     visitGrid(layer->paintedGrid(),
-              [this](const auto& grid) { (void)copyFrom(compositeCacheLike(grid), grid); });
+              [this](const auto& grid) { (void)copyFromParallel(compositeCacheLike(grid), grid); });
     (void)m_strokeBuffers.resizeTwo(layer->width(), layer->height());
 }
 

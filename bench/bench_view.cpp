@@ -5,19 +5,24 @@
 // reserved on the calling thread, composed on the parallel-for with a
 // worker slot each); the recomposition after a 64 by 64 change; and, when
 // pixman is there, its OVER of the same ten layers into the same tiles as
-// the floor of plain source-over compositing.
+// the floor of plain source-over compositing. The repaint through a display
+// profile (an sRGB document shown on a wide-gamut monitor) beside the plain
+// one: the conversion runs once per composed screen tile, so a repaint that
+// finds its tiles kept costs nothing more.
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "bench/bench_documents.h"
 #include "canvas/screen_tile_cache.h"
 #include "canvas/view_compositor.h"
 #include "canvas/view_transform.h"
+#include "color/color_manager.h"
 #include "core/parallel_for.h"
 #include "core/rect.h"
 #include "image/image32.h"
 #include "image/tile_image.h"
 
 #include <benchmark/benchmark.h>
+#include <lcms2.h>
 
 #ifdef MARROWLARK_HAVE_PIXMAN
 #include <pixman.h>
@@ -192,6 +197,108 @@ void BM_ViewRecomposeAfterChange(benchmark::State& state)
 }
 BENCHMARK(BM_ViewRecomposeAfterChange)
     ->ArgName("zoom%")->Arg(25)->Arg(100)->Arg(400)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A profile's bytes; empty when it could not be saved. Closes the profile.
+std::vector<uint8_t> profileBytes(cmsHPROFILE p)
+{
+    std::vector<uint8_t> bytes;
+    cmsUInt32Number n = 0;
+    if (p && cmsSaveProfileToMem(p, nullptr, &n) && n > 0) {
+        bytes.resize(n);
+        if (!cmsSaveProfileToMem(p, bytes.data(), &n))
+            bytes.clear();
+    }
+    if (p)
+        cmsCloseProfile(p);
+    return bytes;
+}
+
+// A wide-gamut monitor: Adobe RGB primaries, D65, gamma 2.2.
+std::vector<uint8_t> wideGamutMonitorBytes()
+{
+    cmsCIExyY white;
+    cmsWhitePointFromTemp(&white, 6504);
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE p = gamma ? cmsCreateRGBProfile(&white, &primaries, curves) : nullptr;
+    if (gamma)
+        cmsFreeToneCurve(gamma);
+    return profileBytes(p);
+}
+
+// The document's manager set to show through the monitor profile (on) or
+// left plain (off). False when the profiles could not be had.
+bool showThroughMonitor(vemo::CColorManager& cm, bool on)
+{
+    if (!on) {
+        cm.setEnabled(false);
+        cm.clearMonitorProfile();
+        cm.clearRgbProfile();
+        cm.invalidate();
+        return true;
+    }
+    const std::vector<uint8_t> srgb = profileBytes(cmsCreate_sRGBProfile());
+    const std::vector<uint8_t> monitor = wideGamutMonitorBytes();
+    if (!cm.setRgbProfileData(srgb.data(), srgb.size())
+        || !cm.setMonitorProfileData(monitor.data(), monitor.size()))
+        return false;
+    cm.setUseMonitorProfile(true);
+    cm.setEnabled(true);
+    cm.invalidate();
+    return cm.canDisplay();
+}
+
+// The view at 100 % composed whole (every screen tile dropped first, as
+// after a scroll or a change of zoom), repainted with its tiles kept, or
+// composed whole just after the transforms were rebuilt (as after a change
+// of monitor or intent), with and without the display profile.
+void BM_ViewRepaintDisplayProfile(benchmark::State& state)
+{
+    TViewDoc& d = viewDoc();
+    vemo::CColorManager* cm = d.ok ? d.doc->colorManager() : nullptr;
+    if (!cm) {
+        state.SkipWithError("could not build the document");
+        return;
+    }
+    const bool profile = state.range(0) != 0;
+    const bool kept = state.range(1) == 1;
+    const bool fresh = state.range(1) == 2;
+    if (!showThroughMonitor(*cm, profile)) {
+        state.SkipWithError("no display transform");
+        return;
+    }
+    vemo::setMultiThreadEnabled(true);
+    vemo::setThreadCount(int(state.range(2)));
+    int level = 0;
+    double scale = 1.0;
+    const std::vector<vemo::TRect> tiles = visibleTiles(1.0, level, scale);
+    vemo::CViewCompositor compositor(d.doc.get(), nullptr, nullptr);
+    vemo::CScreenTileCache cache;
+    cache.setSize(kViewW, kViewH);
+    (void)refresh(cache, compositor, tiles, level, scale);
+    int composed = 0;
+    for (auto _ : state) {
+        if (!kept)
+            cache.clear();
+        if (fresh)
+            cm->invalidate();
+        composed = refresh(cache, compositor, tiles, level, scale);
+        benchmark::DoNotOptimize(composed);
+    }
+    (void)showThroughMonitor(*cm, false);
+    vemo::setThreadCount(0);
+    if (!kept && composed != int(tiles.size())) {
+        state.SkipWithError("the tiles were not composed");
+        return;
+    }
+    state.counters["composed"] = composed;
+    state.counters["tiles"] = double(tiles.size());
+}
+BENCHMARK(BM_ViewRepaintDisplayProfile)
+    ->ArgNames({"profile", "tiles", "threads"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef MARROWLARK_HAVE_PIXMAN

@@ -107,8 +107,20 @@ void CColorManager::ensureTransform(int kind)
     cmsHTRANSFORM t = nullptr;
     switch (kind) {
     case kRgbToDisplay:
-        if (rgb && display)
+        if (rgb && display) {
             t = cmsCreateTransform(rgb, TYPE_RGB_8, display, TYPE_RGB_8, lcmsIntent(), transformFlags());
+            // Pixels are 0xAARRGGBB words; without the copy-alpha flag the
+            // transform writes no extra channel, so alpha stays in place.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+            constexpr cmsUInt32Number pixelFormat = TYPE_ARGB_8;
+#else
+            constexpr cmsUInt32Number pixelFormat = TYPE_BGRA_8;
+#endif
+            if (t)
+                m_pixelDisplay.store(cmsCreateTransform(rgb, pixelFormat, display, pixelFormat,
+                                                        lcmsIntent(), transformFlags()),
+                                     std::memory_order_release);
+        }
         break;
     case kRgbToCmyk:
         if (rgb && cmyk)
@@ -127,6 +139,8 @@ void CColorManager::ensureTransform(int kind)
 void CColorManager::dropTransforms()
 {
     std::lock_guard<std::mutex> guard(m_buildLock);
+    if (void* t = m_pixelDisplay.exchange(nullptr))
+        cmsDeleteTransform(static_cast<cmsHTRANSFORM>(t));
     for (std::atomic<void*>& slot : m_transforms) {
         if (void* t = slot.exchange(nullptr))
             cmsDeleteTransform(static_cast<cmsHTRANSFORM>(t));
@@ -210,6 +224,12 @@ void CColorManager::convertRect(CImage32& image, const TRect& rect)
     TRect r = rect;
     if (!clipRectToSize(image.width, image.height, r))
         return;
+    if (void* pixels = m_pixelDisplay.load(std::memory_order_acquire)) {
+        for (int y = r.y; y < r.y + r.height; ++y)
+            if (uint32_t* row = image.pixelAddress(r.x, y))
+                cmsDoTransform(static_cast<cmsHTRANSFORM>(pixels), row, row, cmsUInt32Number(r.width));
+        return;
+    }
     auto in = scratch<uint8_t>(size_t(r.width) * 3);
     auto out = scratch<uint8_t>(size_t(r.width) * 3);
     if (!in || !out)

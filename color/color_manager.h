@@ -137,6 +137,11 @@ private:
     std::string m_names[kSlotCount];
     std::vector<uint8_t> m_data[kSlotCount];
     std::atomic<bool> m_failed[kTransformCount] = {};
+    // The display transform once more, on whole pixels in place: it reads
+    // and writes the colour bytes of each 32-bit pixel and leaves alpha, so
+    // the display conversion needs no repacking. Built and dropped with the
+    // others.
+    std::atomic<void*> m_pixelDisplay{nullptr};
 };
 
 // The profile's description (cmsInfoDescription, at most 255 characters);

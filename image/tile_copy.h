@@ -22,10 +22,13 @@
 // No locks: neither image may be changed by another thread meanwhile.
 #pragma once
 
+#include "core/parallel_for.h"
 #include "core/rect.h"
 #include "image/tile_image.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace vemo {
 
@@ -87,6 +90,43 @@ template <class T>
     if (!dst.resize(src.width, src.height))
         return false;
     return dst.copyGridFrom(src);
+}
+
+// copyFrom with the tiles copied on the parallel-for when there are many of
+// them: a canvas-sized copy is mostly page faults and memory traffic, which
+// several cores share out. Small grids are copied on the calling thread.
+template <class T>
+[[nodiscard]] bool copyFromParallel(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src)
+{
+    constexpr size_t kTilesPerTask = 64;
+    if (&dst == &src)
+        return true;
+    if (src.tileCount < 4 * kTilesPerTask || !isMultiThreadEnabled())
+        return copyFrom(dst, src);
+    if (!dst.resize(src.width, src.height))
+        return false;
+    struct TRange {
+        CImageTile<T, 128>* dst;
+        const CImageTile<T, 128>* src;
+        size_t first, last;
+        bool ok;
+    };
+    std::vector<TRange> ranges;
+    for (size_t i = 0; i < src.tileCount; i += kTilesPerTask)
+        ranges.push_back({&dst, &src, i, std::min(src.tileCount, i + kTilesPerTask), true});
+    std::vector<void*> items;
+    for (TRange& r : ranges)
+        items.push_back(&r);
+    TParallelJob job([](void* p) {
+        int slot = 0, batch = 0, id = 0;
+        auto* r = static_cast<TRange*>(static_cast<TParallelFuncParam*>(p)->get(slot, batch, id));
+        r->ok = r->dst->copyGridRangeFrom(*r->src, r->first, r->last);
+    });
+    parallelFor(&job, items);
+    bool ok = true;
+    for (const TRange& r : ranges)
+        ok = ok && r.ok;
+    return ok;
 }
 
 // dst is emptied and receives src's tiles and fill values with src's tile

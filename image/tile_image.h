@@ -630,8 +630,16 @@ public:
             return true;
         if (src.cols != cols || src.rows != rows)
             return false;
+        return copyGridRangeFrom(src, 0, tileCount);
+    }
+
+    // copyGridFrom for the positions first..last - 1 alone, grids of the
+    // same columns and rows assumed; disjoint ranges may run on different
+    // threads at once.
+    [[nodiscard]] bool copyGridRangeFrom(const CImageTile& src, size_t first, size_t last)
+    {
         bool ok = true;
-        for (size_t i = 0; i < tileCount; ++i) {
+        for (size_t i = first; i < last && i < tileCount; ++i) {
             fills[i] = src.fills[i];
             if (const T* from = src.tiles[i]) {
                 const int c = int(i % size_t(cols)), r = int(i / size_t(cols));

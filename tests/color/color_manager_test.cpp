@@ -54,16 +54,7 @@ std::vector<uint8_t> greyProfileBytes()
     cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
     cmsHPROFILE p = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
     cmsFreeToneCurve(gamma);
-    std::vector<uint8_t> bytes;
-    cmsUInt32Number n = 0;
-    if (p && cmsSaveProfileToMem(p, nullptr, &n) && n > 0) {
-        bytes.resize(n);
-        if (!cmsSaveProfileToMem(p, bytes.data(), &n))
-            bytes.clear();
-    }
-    if (p)
-        cmsCloseProfile(p);
-    return bytes;
+    return test::iccProfileBytes(p);
 }
 
 // A profile lands only in the slot of its own colour space: a CMYK profile
@@ -146,4 +137,100 @@ TEST(ColorManager, WorkersBuildTheLazyTransformOnce)
     for (const CImage32& image : images)
         EXPECT_EQ(image.getPixel(63, 3), images[0].getPixel(0, 0));
     EXPECT_TRUE(m.canDisplay());
+}
+
+// An RGB display profile of the primaries and gamma given, D65.
+std::vector<uint8_t> monitorProfileBytes(const cmsCIExyYTRIPLE& primaries, double gamma)
+{
+    cmsCIExyY white;
+    cmsWhitePointFromTemp(&white, 6504);
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    return test::iccProfileBytes(p);
+}
+
+// Little CMS's own answer for each pixel's colour, from the document's
+// profile to the monitor's, with the pixel's alpha.
+std::vector<uint32_t> lcmsDisplayPixels(const std::vector<uint32_t>& pixels,
+                                        const std::vector<uint8_t>& document,
+                                        const std::vector<uint8_t>& monitor)
+{
+    cmsHPROFILE s = cmsOpenProfileFromMem(document.data(), cmsUInt32Number(document.size()));
+    cmsHPROFILE d = cmsOpenProfileFromMem(monitor.data(), cmsUInt32Number(monitor.size()));
+    cmsHTRANSFORM t = cmsCreateTransform(s, TYPE_RGB_8, d, TYPE_RGB_8, INTENT_PERCEPTUAL,
+                                         cmsFLAGS_BLACKPOINTCOMPENSATION);
+    std::vector<uint32_t> out(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint32_t p = pixels[i];
+        const uint8_t in[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+        uint8_t o[3] = {};
+        cmsDoTransform(t, in, o, 1);
+        out[i] = (p & 0xFF000000u) | (uint32_t(o[0]) << 16) | (uint32_t(o[1]) << 8) | o[2];
+    }
+    cmsDeleteTransform(t);
+    cmsCloseProfile(d);
+    cmsCloseProfile(s);
+    return out;
+}
+
+// The display conversion gives every pixel exactly the transform's own
+// answer for its colour, keeping alpha: on random colours that meet every
+// part of the cube, twice over, from several workers at once, and after the
+// monitor changes, the new profile's answers.
+TEST(ColorManager, DisplayConversionIsTheTransformsOwnAnswerForEveryPixel)
+{
+    const cmsCIExyYTRIPLE wide = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    const cmsCIExyYTRIPLE narrow = {{0.63, 0.34, 1.0}, {0.31, 0.595, 1.0}, {0.155, 0.07, 1.0}};
+    const std::vector<uint8_t> srgb = test::srgbProfileBytes();
+    const std::vector<uint8_t> first = monitorProfileBytes(wide, 2.2);
+    const std::vector<uint8_t> second = monitorProfileBytes(narrow, 1.8);
+    CColorManager m;
+    ASSERT_TRUE(m.setRgbProfileData(srgb.data(), srgb.size()));
+    ASSERT_TRUE(m.setMonitorProfileData(first.data(), first.size()));
+    m.setEnabled(true);
+    m.invalidate();
+
+    constexpr int w = 1024, h = 512;
+    std::vector<uint32_t> pixels(size_t(w) * h);
+    uint32_t seed = 1234567u;
+    for (uint32_t& p : pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        p = seed;
+    }
+    auto image = [&] {
+        CImage32 im(w, h);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(pixels.begin() + ptrdiff_t(y) * w, w, im.pixelAddress(0, y));
+        return im;
+    };
+    auto expectPixels = [&](const CImage32& im, const std::vector<uint32_t>& want, const char* pass) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(im.getPixel(x, y), want[size_t(y) * w + size_t(x)])
+                    << pass << " at " << x << "," << y << std::hex << " from " << pixels[size_t(y) * w + size_t(x)];
+    };
+    const std::vector<uint32_t> want = lcmsDisplayPixels(pixels, srgb, first);
+    for (const char* pass : {"first pass", "second pass"}) {
+        CImage32 im = image();
+        m.applyToImage(im);
+        expectPixels(im, want, pass);
+    }
+
+    m.invalidate();
+    std::vector<CImage32> images(6, image());
+    std::vector<std::thread> workers;
+    for (CImage32& im : images)
+        workers.emplace_back([&m, &im] { m.applyToImage(im); });
+    for (std::thread& t : workers)
+        t.join();
+    for (const CImage32& im : images)
+        expectPixels(im, want, "worker");
+
+    ASSERT_TRUE(m.setMonitorProfileData(second.data(), second.size()));
+    m.invalidate();
+    CImage32 im = image();
+    m.applyToImage(im);
+    expectPixels(im, lcmsDisplayPixels(pixels, srgb, second), "new monitor");
 }

@@ -375,6 +375,46 @@ TEST(TileCopy, CopyFromReportsATileItCouldNotHave)
     EXPECT_GE(missing, 1);
 }
 
+// The parallel copy of a grid large enough to be shared out gives what the
+// serial one gives, over a destination that held other tiles: the same
+// tiles present, the same fill values and pixels; and a tile it could not
+// have makes it report failure.
+TEST(TileCopy, ParallelCopyOfALargeGridEqualsTheSerialCopy)
+{
+    CImageTile32 src(2200, 2100);
+    ASSERT_GE(src.tileCount, 256u);
+    for (int r = 0; r < src.rows; ++r)
+        for (int c = 0; c < src.cols; ++c) {
+            if ((c + 2 * r) % 3 == 0)
+                src.setPixel(c * 128 + (r % 128), r * 128 + (c % 128), 0xFF000000u | uint32_t(c * 977 + r));
+            else if ((c + r) % 4 == 0)
+                src.setTileUniform(c, r, 0x80102030u);
+        }
+    const bool threads = isMultiThreadEnabled();
+    setMultiThreadEnabled(true);
+    CImageTile32 serial, parallel(2200, 2100);
+    for (int r = 0; r < parallel.rows; ++r)
+        parallel.setPixel(5, r * 128 + 1, 0xFF00FF00u); // tiles the copy must drop
+    ASSERT_TRUE(copyFrom(serial, src));
+    ASSERT_TRUE(copyFromParallel(parallel, src));
+    ASSERT_EQ(parallel.width, serial.width);
+    ASSERT_EQ(parallel.height, serial.height);
+    for (int r = 0; r < src.rows; ++r)
+        for (int c = 0; c < src.cols; ++c) {
+            ASSERT_EQ(parallel.tile(c, r) != nullptr, serial.tile(c, r) != nullptr) << c << "," << r;
+            ASSERT_EQ(parallel.fillValue(c, r), serial.fillValue(c, r)) << c << "," << r;
+        }
+    for (int y = 0; y < src.height; y += 7)
+        for (int x = 0; x < src.width; x += 3)
+            ASSERT_EQ(parallel.getPixel(x, y), serial.getPixel(x, y)) << x << "," << y;
+    {
+        CImageTile32 failed;
+        CImageAllocFailScope fail(40);
+        EXPECT_FALSE(copyFromParallel(failed, src));
+    }
+    setMultiThreadEnabled(threads);
+}
+
 TEST(TileCopy, CopyTilesAtIsTileAligned)
 {
     CImageTile32 src(256, 128), dst(300, 128);

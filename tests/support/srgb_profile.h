@@ -1,4 +1,4 @@
-// The sRGB profile as bytes, for tests that embed or read a colour profile.
+// Colour profiles as bytes, for tests that embed or read a colour profile.
 #pragma once
 
 #include <lcms2.h>
@@ -9,11 +9,11 @@
 namespace vemo {
 namespace test {
 
-// Little CMS's own sRGB profile; empty when it cannot be made.
-inline std::vector<uint8_t> srgbProfileBytes()
+// The profile's bytes, closing it; empty when it cannot be saved (or is
+// null).
+inline std::vector<uint8_t> iccProfileBytes(cmsHPROFILE p)
 {
     std::vector<uint8_t> bytes;
-    cmsHPROFILE p = cmsCreate_sRGBProfile();
     cmsUInt32Number n = 0;
     if (p && cmsSaveProfileToMem(p, nullptr, &n) && n > 0) {
         bytes.resize(n);
@@ -24,6 +24,9 @@ inline std::vector<uint8_t> srgbProfileBytes()
         cmsCloseProfile(p);
     return bytes;
 }
+
+// Little CMS's own sRGB profile; empty when it cannot be made.
+inline std::vector<uint8_t> srgbProfileBytes() { return iccProfileBytes(cmsCreate_sRGBProfile()); }
 
 } // namespace test
 } // namespace vemo
