@@ -229,12 +229,13 @@ TEST(BrushListView, ShortOrSidewaysMovesAreClicks)
     BrushListBench bench(brushes);
     const int limit = bench.view.dragThreshold();
     ASSERT_EQ(limit, 13); // (int)(20 * 0.65)
-    // Up and down within the row up to the limit: still a click.
-    bench.view.press(50, 30, kBrushButtonLeft);
-    bench.view.move(50, 30 + 7);
-    bench.view.move(50, 30 + 1);
+    // Onto the next row, but no further than the limit: still a click.
+    bench.view.press(50, 35, kBrushButtonLeft);
+    bench.view.move(50, 35 + 7);
+    bench.view.move(50, 35 + 13);
+    EXPECT_EQ(bench.view.hoverRow(), 2);
     EXPECT_FALSE(bench.view.dragging());
-    EXPECT_EQ(bench.view.release(50, 31, kBrushButtonLeft).code, kBrushReleaseNone);
+    EXPECT_EQ(bench.view.release(50, 48, kBrushButtonLeft).code, kBrushReleaseNone);
     // Sideways moves never count, even onto another row's x range.
     bench.view.press(50, 30, kBrushButtonLeft);
     for (int x = 50; x < 190; x += 10)
