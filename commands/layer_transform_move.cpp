@@ -1,6 +1,7 @@
 #include "commands/layer_transform_move.h"
 
 #include "_manga/manga_doc.h"
+#include "_manga/layer_edit_grid.h"
 #include "_manga/manga_layer.h"
 #include "commands/edit_command.h"
 #include "commands/layer_move.h"

@@ -1,4 +1,5 @@
 #include "formats/kvp/kvp_document.h"
+#include "formats/kvp/kvp_copy.h"
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -468,6 +469,11 @@ bool verifyKvpLayers(const std::wstring& path, int expectedLayers)
 bool writeKvpParts(CMangaDoc& doc, const std::wstring& xmlPath, TKvpSaveParam& param)
 {
     return writeKvpXml(doc, xmlPath, replaceFileExt(xmlPath, L".kvibin"), param);
+}
+
+bool writeKvpCopy(CMangaDoc& doc, const std::wstring& target, TKvpSaveParam& param)
+{
+    return writeKvpFileSafely(doc, target, param);
 }
 
 bool saveKvpFile(CMangaDoc& doc, const std::wstring& targetPath, TKvpSaveParam& param)

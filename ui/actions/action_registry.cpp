@@ -79,16 +79,30 @@ void ActionRegistry::addMenuAction(const QString& menuName, QAction* menuAction,
     m_byId.insert(menuName, menuAction);
 }
 
+namespace {
+
+void applyRowState(const TActionRow& row, QAction* action, const TRuleContext& context)
+{
+    const TActionRowState state = actionRowState(row, context);
+    action->setEnabled(state.enabled);
+    action->setVisible(state.visible);
+    if (state.setsCheck)
+        action->setChecked(state.checked);
+}
+
+} // namespace
+
+void ActionRegistry::refreshGroup(TActionGroup group, const TRuleContext& context) const
+{
+    for (std::size_t i = 0; i < m_actions.size(); ++i)
+        if (actionRows()[i].group == group)
+            applyRowState(actionRows()[i], m_actions[i], context);
+}
+
 void ActionRegistry::refresh(const TRuleContext& context) const
 {
-    for (std::size_t i = 0; i < m_actions.size(); ++i) {
-        const TActionRowState state = actionRowState(actionRows()[i], context);
-        QAction* action = m_actions[i];
-        action->setEnabled(state.enabled);
-        action->setVisible(state.visible);
-        if (state.setsCheck)
-            action->setChecked(state.checked);
-    }
+    for (std::size_t i = 0; i < m_actions.size(); ++i)
+        applyRowState(actionRows()[i], m_actions[i], context);
     for (const TMenuAction& m : m_menuActions)
         m.action->setEnabled(enableAllowed(m.rule, context));
 }

@@ -39,6 +39,9 @@ public:
 
     // Sets enabled, checked and visible states from the rules.
     void refresh(const TRuleContext& context) const;
+    // The same for one group's rows only, for refreshes that run after
+    // every edit.
+    void refreshGroup(TActionGroup group, const TRuleContext& context) const;
 
     // Sets every row's text or tip again from its table in the current
     // interface language (rows without a table keep theirs).

@@ -1,6 +1,9 @@
 #include "ui/commands/brush_menu_commands.h"
 
+#include "_manga/manga_doc.h"
 #include "brush/brush_info.h"
+#include "commands/canvas_brush_tip.h"
+#include "core/wait_cursor.h"
 #include "brush/paint_state.h"
 #include "ui/app/app_state.h"
 #include "ui/canvas/save_file_dialog.h"
@@ -20,7 +23,9 @@
 #include "ui/texts/message_box.h"
 #include "ui/widgets/dialog_glue.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMainWindow>
@@ -101,6 +106,34 @@ void addMaterialBrush(QMainWindow& window)
     const QStringList files = askBrushFiles(window, kBrushDialogMaterial);
     if (!files.isEmpty() && !dock->addMaterialFile(files.first()))
         warnAboutFiles(window, kBrushPanelNoMaterial, files.mid(0, 1));
+}
+
+bool addCanvasBrush(CommandHost& host, int kind)
+{
+    QMainWindow& window = host.frame();
+    WidgetBrush* dock = dockForCommand(window);
+    WidgetCanvas* canvas = host.currentCanvas();
+    CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    if (!dock || !doc || host.isMenuForbidden())
+        return false;
+    if (canvasTipTooLarge(*doc)) {
+        showMessageBox(&window, QMessageBox::Warning, brushPresetTexts(kBrushPresetTipTooLarge));
+        return false;
+    }
+    // The file is written in a folder of its own, so no other user of the
+    // temporary folder can put anything in its place; the brush is named
+    // after the moment it was made.
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return false;
+    const QString base = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hhmmss"));
+    const QString temp = folder.filePath(base + QStringLiteral(".kvp"));
+    const TCursorHandle cursor = beginWaitCursor();
+    const bool added = writeCanvasTipFile(*doc, kind, temp.toStdWString()) && dock->addMaterialFile(temp);
+    restoreCursor(cursor);
+    if (!added)
+        warnAboutFiles(window, kBrushPanelNoMaterial, {base + QStringLiteral(".kvp")});
+    return added;
 }
 
 void addScriptBrush(QMainWindow& window)
@@ -228,10 +261,17 @@ void refreshBrushMenuRows(QMainWindow& window)
         previous->setEnabled(n > 1 && i > 0);
     if (QAction* next = window.findChild<QAction*>(QStringLiteral("action_BrushNext")))
         next->setEnabled(n > 1 && i >= 0 && i < n - 1);
-    const bool brushTool = programRuleContext().currentTool == kToolBrush;
+    const TRuleContext context = programRuleContext();
+    const bool brushTool = context.currentTool == kToolBrush;
     for (const char* id : {"action_BrushAddMaterial", "action_BrushAddScript"})
         if (QAction* add = window.findChild<QAction*>(QLatin1String(id)))
             add->setEnabled(brushTool);
+    // A tip from the canvas needs a document, and one of several layers for
+    // a tip of several materials.
+    if (QAction* add = window.findChild<QAction*>(QStringLiteral("action_BrushAddCanvas")))
+        add->setEnabled(brushTool && context.doc);
+    if (QAction* add = window.findChild<QAction*>(QStringLiteral("action_BrushAddCanvasLayers")))
+        add->setEnabled(brushTool && context.doc && context.doc->layerCount() > 1);
     if (QAction* base = window.findChild<QAction*>(QStringLiteral("action_BrushInitBase")))
         base->setEnabled(AppState::instance()->paintState()->currentBrush().scriptUsesBase());
     if (QAction* edit = window.findChild<QAction*>(QStringLiteral("action_BrushEdit")))

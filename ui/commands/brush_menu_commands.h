@@ -50,6 +50,11 @@ TBrushFileDialogHook setBrushFileDialogHook(TBrushFileDialogHook hook);
 
 // An image-tip brush from a PNG or native document.
 void addMaterialBrush(QMainWindow& window);
+// An image-tip brush made from the current document: kind 0 its picture
+// flattened, kind 1 every layer as its own material (TCanvasTipKind). A
+// document over 1024 pixels on a side is refused with a message. False
+// when nothing was added.
+bool addCanvasBrush(CommandHost& host, int kind);
 // A script brush from a script file; the script is copied, not run.
 void addScriptBrush(QMainWindow& window);
 // The current brush written as a brush file; a failure is reported.

@@ -141,6 +141,11 @@ TUpdateFlags brushAddMaterialRow(TCommandContext& c)
     addMaterialBrush(c.host.frame());
     return 0;
 }
+TUpdateFlags brushAddCanvasRow(TCommandContext& c)
+{
+    (void)addCanvasBrush(c.host, c.parameter);
+    return 0;
+}
 TUpdateFlags brushAddScriptRow(TCommandContext& c)
 {
     addScriptBrush(c.host.frame());

@@ -40,6 +40,8 @@ TUpdateFlags brushStepRow(TCommandContext& context);
 // Parameter: the brush bar's row (TBrushBarRow).
 TUpdateFlags brushBarRow(TCommandContext& context);
 TUpdateFlags brushAddMaterialRow(TCommandContext& context);
+// Parameter: the tip's kind, 0 the flattened picture, 1 every layer.
+TUpdateFlags brushAddCanvasRow(TCommandContext& context);
 TUpdateFlags brushAddScriptRow(TCommandContext& context);
 TUpdateFlags brushExportRow(TCommandContext& context);
 TUpdateFlags brushImportRow(TCommandContext& context);

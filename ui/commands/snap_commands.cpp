@@ -186,6 +186,23 @@ void refreshSnapMenu(ActionRegistry& registry)
     registry.refresh(context);
 }
 
+void refreshSnapRows(ActionRegistry& registry)
+{
+    // Only what the snap rows ask: the full context also reads the
+    // clipboard, which is too slow for every release.
+    TRuleContext context;
+    if (const CCanvasCore* canvas = currentCanvasCore()) {
+        context.doc = canvas->document();
+        context.canvas = context.doc ? canvas : nullptr;
+    }
+    const CSnapState& snap = *AppState::instance()->snapState();
+    context.snapKind = snap.snapKind();
+    context.snapSettingMode = snap.settingPoints;
+    context.snapCurvePoints = int(snap.curvePoints.size());
+    registry.refreshGroup(kGroupSnap, context);
+    registry.refreshGroup(kGroupSnapMenu, context);
+}
+
 void loadSnapRecord(ActionRegistry& registry, int index)
 {
     CCanvasCore* canvas = currentCanvasCore();

@@ -57,6 +57,11 @@ void chooseSnapSetting(ActionRegistry& registry);
 // The Snap menu's parallel entry: the parallel kind, and with a canvas the
 // setting mode switched over.
 void chooseParallelSnapSetting(ActionRegistry& registry);
+// The snap rows of the bars and the Snap menu follow the snap state: the
+// current kind's row checked, the settings button enabled only with a
+// document, outside the settings mode and for a kind that has settings.
+// Light enough to run after every edit and every pen release.
+void refreshSnapRows(ActionRegistry& registry);
 // The Snap menu before it opens: its checks, and the saved rulers' rows
 // named after the current document's rulers.
 void refreshSnapMenu(ActionRegistry& registry);

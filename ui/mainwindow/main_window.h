@@ -191,6 +191,9 @@ public:
     // The status line of the current document window (empty without one);
     // kept as it is while a stroke runs. The idle tick shows it.
     void updateStatusText() override;
+    // The snap buttons and Snap menu rows follow the snap state: the kind's
+    // check, the settings button's enabled state.
+    void updateSnapButton() override;
 
     // The five timers run (from the first show until a close succeeded).
     bool timersRunning() const { return m_debugTimer != 0; }

@@ -15,8 +15,10 @@
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/commands/brush_menu_commands.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/menu_rows.h"
+#include "ui/commands/program_context.h"
 #include "ui/panels/layers/layer_list_widget.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/mainwindow/command_guards.h"
@@ -159,6 +161,17 @@ void MainWindowDocks::buildBrushDock()
     m_brushPanel->setBusyCheck([this] { return vemo::hasPendingPenEvents(m_window.currentCanvasCore()); });
     QObject::connect(m_brushPanel->bottomBar(), &WidgetBrushBottom::changed, m_brushPanel,
                      [this](unsigned flags) { m_window.mangaUpdate(flags); });
+    // The add button's menu holds the window's own add rows.
+    if (vemo::ActionRegistry* registry = m_window.actionRegistry()) {
+        QList<QAction*> rows;
+        for (const char* id : {"action_BrushAddMaterial", "action_BrushAddCanvas", "action_BrushAddCanvasLayers",
+                               "action_BrushAddScript"})
+            rows << registry->action(QLatin1String(id));
+        m_brushPanel->bottomBar()->setAddMenu(rows, [this, registry] {
+            registry->refresh(vemo::programRuleContext());
+            vemo::refreshBrushMenuRows(m_window);
+        });
+    }
     m_brushDock = newDock(scrolled(m_brushPanel, "BrushPanelScroll"), "DockBrush", kWindowTextBrush);
     // The control and size panels work with the list but have docks of
     // their own, so each can be shown, moved and sized by itself.

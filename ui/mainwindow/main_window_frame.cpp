@@ -17,6 +17,7 @@
 #include "core/wait_cursor.h"
 #include "ui/actions/action_registry.h"
 #include "ui/commands/option_bar_commands.h"
+#include "ui/commands/snap_commands.h"
 #include "ui/app/app_state.h"
 #include "ui/app/program_title.h"
 #include "ui/canvas/widget_canvas.h"
@@ -144,6 +145,13 @@ public:
     void updateUndoRedoButtons() override { m_window.updateUndoRedoButtons(); }
     void updateActionStates() override { m_window.updateActionStates(); }
     void updateStatusText() override { m_window.updateStatusText(); }
+    void applySnapButton() override { m_window.updateSnapButton(); }
+    void updateSnapButton() override { m_window.updateSnapButton(); }
+    void layerBottomUpdatePanel() override
+    {
+        if (m_layers)
+            m_layers->updateBottomBar();
+    }
     void layerListRelayout() override
     {
         if (m_layers)
@@ -407,6 +415,12 @@ void MainWindow::forwardKeyToCanvas(QKeyEvent* event, bool press)
 QSettings* MainWindow::settings()
 {
     return m_documentWindows ? m_documentWindows->fileHost()->settings() : nullptr;
+}
+
+void MainWindow::updateSnapButton()
+{
+    if (m_registry)
+        vemo::refreshSnapRows(*m_registry);
 }
 
 void MainWindow::updateStatusText()

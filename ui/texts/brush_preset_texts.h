@@ -24,6 +24,7 @@ enum TBrushPresetTextId : int {
     kBrushPresetFileFilter = 30,
     kBrushPresetExportCaption = 31,
     kBrushPresetImportCaption = 32,
+    kBrushPresetTipTooLarge = 33,
     kBrushPresetSuffixSoft = 41,
     kBrushPresetSuffixCanvas = 42,
     kBrushPresetSuffixSketchbook = 43,

@@ -5,13 +5,18 @@
 #include "brush_dock_fixture.h"
 
 #include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 #include "brush/paint_state.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
 #include "ui/app/app_state.h"
+#include "ui/canvas/widget_canvas.h"
 #include "ui/commands/brush_menu_commands.h"
+#include "ui/panels/brushes/widget_brush_bottom.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QMenu>
 #include <QtGui/QImage>
 
 #include <memory>
@@ -217,4 +222,66 @@ TEST_F(BrushFileRows, ACarriedScriptIsInstalledOnlyWhenTheUserAgrees)
     EXPECT_EQ(filesIn(scripts).size(), before.size() + 1);
     const QString installed = QString::fromStdWString(list->current()->options.scriptFile);
     EXPECT_TRUE(filesIn(scripts).contains(installed)) << installed.toStdString();
+}
+
+// A brush tip made from the canvas: the flattened picture as one material,
+// or every layer as its own; offered by the Brush menu and the bottom bar's
+// add menu only with a document (several layers for the second), refused
+// with the message for a canvas over 1024 pixels on a side.
+TEST_F(BrushFileRows, TheCanvasBecomesABitmapBrushMergedOrLayerByLayer)
+{
+    refresh();
+    EXPECT_FALSE(action("action_BrushAddCanvas")->isEnabled()) << "no document";
+    EXPECT_FALSE(action("action_BrushAddCanvasLayers")->isEnabled());
+    QMenu* barMenu = dock->bottomBar()->addMenu();
+    ASSERT_TRUE(barMenu);
+    EXPECT_TRUE(barMenu->actions().contains(action("action_BrushAddCanvas")));
+    EXPECT_TRUE(barMenu->actions().contains(action("action_BrushAddCanvasLayers")));
+
+    WidgetCanvas* canvas = addCanvas(40, 30);
+    vemo::CMangaDoc& doc = *canvas->document();
+    refresh();
+    EXPECT_TRUE(action("action_BrushAddCanvas")->isEnabled());
+    EXPECT_FALSE(action("action_BrushAddCanvasLayers")->isEnabled()) << "one layer";
+    int pos = 0;
+    ASSERT_TRUE(doc.addLayer32(pos, false, false));
+    for (int i = 0; i < 2; ++i) {
+        doc.layerAt(i)->grid32.setPixel(5 + 10 * i, 5, 0xFF102030u);
+        doc.layerAt(i)->setChanged(true);
+    }
+    Q_EMIT barMenu->aboutToShow();
+    EXPECT_TRUE(action("action_BrushAddCanvasLayers")->isEnabled());
+
+    const QStringList before = filesIn(paths.brushBitmap);
+    const int n = list->count();
+    action("action_BrushAddCanvas")->trigger();
+    ASSERT_EQ(list->count(), n + 1);
+    action("action_BrushAddCanvasLayers")->trigger();
+    ASSERT_EQ(list->count(), n + 2);
+    EXPECT_EQ(list->currentIndex(), 2);
+    QStringList added = filesIn(paths.brushBitmap);
+    for (const QString& name : before)
+        added.removeAll(name);
+    ASSERT_EQ(added.size(), 2) << added.join(' ').toStdString();
+    const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d_\\d{6}$"));
+    for (int i : {1, 2}) {
+        const vemo::CBrushInfo* brush = list->at(i);
+        EXPECT_TRUE(brush->isBitmapKind()) << i;
+        EXPECT_TRUE(stamp.match(QString::fromStdWString(brush->name)).hasMatch()) << i;
+        const QString tip = QString::fromStdWString(brush->unified.stroke[0].tips[0].uFile);
+        EXPECT_TRUE(added.contains(tip)) << tip.toStdString();
+        EXPECT_TRUE(vemo::verifyKvpLayers((paths.brushBitmap + '/' + tip).toStdWString(), i == 1 ? 1 : 2)) << i;
+    }
+    // The document is no more saved than before.
+    EXPECT_TRUE(doc.layerAt(0)->isChanged());
+    EXPECT_TRUE(doc.layerAt(1)->isChanged());
+    EXPECT_TRUE(messages.empty());
+
+    WidgetCanvas* large = addCanvas(1025, 16);
+    ASSERT_EQ(window->currentCanvas(), large);
+    action("action_BrushAddCanvas")->trigger();
+    EXPECT_EQ(list->count(), n + 2);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Please keep the width and height within 1024 px"));
 }

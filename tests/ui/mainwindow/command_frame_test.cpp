@@ -5,6 +5,7 @@
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
 #include "brush/paint_state.h"
 #include "canvas/manga_event.h"
@@ -174,6 +175,47 @@ TEST_F(CommandFrame, TheUndoAndRedoButtonsFollowTheCurrentHistory)
     window->mangaUpdate(update_flag::LAYER);
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_TRUE(redo->isEnabled());
+}
+
+// A kind changed behind the buttons' back (a document's ruler, a shortcut)
+// shows on the bar and in the Snap menu after the next edit's refresh; the
+// settings button follows the settings mode at each canvas release.
+TEST_F(CommandFrame, TheSnapButtonsFollowTheSnapStateAfterEachRefresh)
+{
+    ActionRegistry& registry = *window->actionRegistry();
+    QAction* settings = registry.action(QStringLiteral("snapSettingAction"));
+    const auto checkedBarKind = [&] {
+        QString checked;
+        for (QAction* a : registry.actionsInGroup(kGroupSnap))
+            if (a->isCheckable() && a->isChecked())
+                checked += a->objectName() + QLatin1Char(' ');
+        return checked.trimmed().toStdString();
+    };
+    CSnapState& snap = *AppState::instance()->snapState();
+    addCanvas();
+    snap.setSnapKind(CSnapState::kRadial);
+    snap.settingPoints = false;
+    window->mangaUpdate(update_flag::ALIGN);
+    EXPECT_EQ(checkedBarKind(), "snapRadialAction");
+    EXPECT_TRUE(registry.action(QStringLiteral("action_SnapRadial"))->isChecked());
+    EXPECT_FALSE(registry.action(QStringLiteral("action_SnapOff"))->isChecked());
+    EXPECT_TRUE(settings->isEnabled());
+
+    snap.settingPoints = true;
+    window->updateSnapButton();
+    EXPECT_FALSE(settings->isEnabled()) << "placing the guide now";
+    snap.settingPoints = false;
+    window->updateSnapButton();
+    EXPECT_TRUE(settings->isEnabled());
+
+    // The grid has no guide to place.
+    snap.setSnapKind(CSnapState::kGrid);
+    window->mangaUpdate(update_flag::ALIGN);
+    EXPECT_EQ(checkedBarKind(), "snapGridAction");
+    EXPECT_FALSE(settings->isEnabled());
+    snap.setSnapKind(CSnapState::kOff);
+    window->mangaUpdate(update_flag::ALIGN);
+    EXPECT_EQ(checkedBarKind(), "snapOffAction");
 }
 
 TEST_F(CommandFrame, EveryRefreshWritesItsNumberedLineEvenForNoFlags)

@@ -667,7 +667,7 @@ TEST_F(BrushDock, TheBottomBarAsksBeforeItDeletes)
     EXPECT_EQ(list.at(2)->name, L"Pencil");
     bar->addGroupAction()->trigger();
     ASSERT_EQ(list.groups().size(), 1u);
-    EXPECT_EQ(list.groups()[0].name, L"Group 1");
+    EXPECT_EQ(list.groups()[0].name, L"Group Untitled") << "the field proposes \"Untitled\"";
 }
 
 TEST_F(BrushDock, WhileACanvasDrawsTheBrushesStayAsTheyAre)

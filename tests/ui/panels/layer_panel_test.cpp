@@ -252,6 +252,46 @@ TEST_F(LayerPanelTest, BottomBarRunsTheLayerCommands)
     EXPECT_EQ(panel.blendBox()->count(), 20);
 }
 
+// The bar's buttons follow the document: add within the layer limit,
+// merge onto a layer below, delete while more than one layer is left; all
+// off without a document.
+TEST_F(LayerPanelTest, BottomBarButtonsFollowWhatTheDocumentAllows)
+{
+    const QList<QAction*> all = panel.bottomBar()->actions();
+    std::vector<QAction*> buttons;
+    for (QAction* a : all)
+        if (!a->isSeparator())
+            buttons.push_back(a);
+    ASSERT_EQ(buttons.size(), 7u);
+    enum { kAdd, kAdd8, kAdd1, kFolder, kDuplicate, kMerge, kDelete };
+    const auto states = [&] {
+        std::vector<bool> on;
+        for (QAction* a : buttons)
+            on.push_back(a->isEnabled());
+        return on;
+    };
+    panel.updateBottomBar();
+    // One layer: nothing below to merge onto, and the last layer stays.
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true, true, false, false}));
+    buttons[kAdd]->trigger();
+    EXPECT_EQ(core.document()->layerCount(), 2);
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true, true, true, true}))
+        << "the bar follows its own command";
+    // At the layer limit the adds and the duplicate are off; delete stays.
+    int pos = 0;
+    while (core.document()->layerCount() < CMangaDoc::kMaxLayers)
+        ASSERT_TRUE(core.document()->addLayer32(pos, false, false));
+    panel.updateBottomBar();
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false, false, false, true, true}));
+    buttons[kDelete]->trigger();
+    EXPECT_EQ(core.document()->layerCount(), CMangaDoc::kMaxLayers - 1);
+    EXPECT_TRUE(buttons[kAdd]->isEnabled());
+    // The last canvas closed: every button off.
+    shown = nullptr;
+    panel.updateBottomBar();
+    EXPECT_EQ(states(), std::vector<bool>(7, false));
+}
+
 // Without an icon theme (as here) every button still shows a picture, and
 // no two buttons show the same one.
 TEST_F(LayerPanelTest, BottomBarButtonsEachShowTheirOwnIcon)

@@ -2,15 +2,18 @@
 
 #include "ui/commands/brush_list_commands.h"
 #include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/dialog_brush_folder.h"
 #include "ui/panels/brushes/dialog_brush_preset.h"
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/texts/brush_panel_texts.h"
 #include "ui/texts/brush_preset_texts.h"
+#include "ui/texts/general_texts.h"
 #include "ui/texts/message_box.h"
 
 #include <QtGui/QIcon>
 #include <QtWidgets/QAction>
-#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
 
 namespace {
 
@@ -34,13 +37,13 @@ QAction* iconAction(QToolBar* bar, const char* theme, int tip)
 
 bool askBrushGroupName(QWidget* parent, const QString& proposed, QString* name)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, vemo::brushGroupTexts(vemo::kBrushGroupTitle),
-                                               vemo::brushGroupTexts(vemo::kBrushGroupName),
-                                               QLineEdit::Normal, proposed, &ok);
-    if (ok && name)
-        *name = text;
-    return ok;
+    DialogBrushFolder dialog(parent);
+    dialog.setText(proposed);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (name)
+        *name = dialog.text();
+    return true;
 }
 
 namespace {
@@ -86,6 +89,27 @@ WidgetBrushBottom::WidgetBrushBottom(WidgetBrushList* list, QWidget* parent)
     connect(m_delete, &QAction::triggered, this, &WidgetBrushBottom::onDelete);
 }
 
+void WidgetBrushBottom::setAddMenu(const QList<QAction*>& actions, std::function<void()> beforeShow)
+{
+    if (!m_addMenu) {
+        m_addMenu = new QMenu(this);
+        m_addMenu->setObjectName(QStringLiteral("brushAddMenu"));
+    }
+    m_addMenu->clear();
+    for (QAction* action : actions)
+        if (action)
+            m_addMenu->addAction(action);
+    m_addMenu->addSeparator();
+    m_addMenu->addAction(m_addPreset);
+    disconnect(m_addMenu, &QMenu::aboutToShow, nullptr, nullptr);
+    if (beforeShow)
+        connect(m_addMenu, &QMenu::aboutToShow, this, std::move(beforeShow));
+    if (auto* button = qobject_cast<QToolButton*>(widgetForAction(m_addPreset))) {
+        button->setMenu(m_addMenu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+}
+
 void WidgetBrushBottom::onAddPreset()
 {
     // The eraser list offers no presets: the button adds an eraser at once.
@@ -116,8 +140,7 @@ void WidgetBrushBottom::addChosenBrush(TAskPreset ask)
 
 void WidgetBrushBottom::onAddGroup()
 {
-    // The field proposes the number the new group will have.
-    const QString proposed = QString::number(m_list->list()->groups().size() + 1);
+    const QString proposed = vemo::generalTexts(vemo::kGeneralTextUntitled);
     QString name;
     if (m_askName(this, proposed, &name))
         Q_EMIT changed(vemo::brushAddGroup(*m_list, name));

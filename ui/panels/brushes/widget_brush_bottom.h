@@ -5,7 +5,10 @@
 
 #include <QtWidgets/QToolBar>
 
+#include <functional>
+
 class QAction;
+class QMenu;
 class WidgetBrushList;
 
 namespace vemo {
@@ -31,6 +34,13 @@ public:
     QAction* addGroupAction() const { return m_addGroup; }
     QAction* duplicateAction() const { return m_duplicate; }
     QAction* deleteAction() const { return m_delete; }
+
+    // The add button's menu of the other ways to add a brush (the window's
+    // rows for a tip file, a tip made from the canvas, a script), with the
+    // preset entry last; beforeShow brings their enabled states up to date
+    // as the menu opens. A click on the button itself still adds a preset.
+    void setAddMenu(const QList<QAction*>& actions, std::function<void()> beforeShow);
+    QMenu* addMenu() const { return m_addMenu; }
 
     // Asking stands between the delete action and the removal; tests and
     // callers without a user answer it themselves.
@@ -60,6 +70,7 @@ private:
     QAction* m_addGroup;
     QAction* m_duplicate;
     QAction* m_delete;
+    QMenu* m_addMenu = nullptr;
     TAsk m_ask;
     TAskName m_askName;
     TAskPreset m_askPreset;

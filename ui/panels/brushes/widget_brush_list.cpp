@@ -12,6 +12,7 @@
 
 #include <QtCore/QStringList>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QMenu>
@@ -25,7 +26,6 @@ namespace {
 constexpr int kEntryRole = Qt::UserRole + 1;
 constexpr int kGroupRole = Qt::UserRole + 2;
 constexpr int kIconMargin = 2;
-constexpr int kLargeRowHeight = 35;
 
 // Draws an entry's stroke at the right of its row; the view asks only for
 // the rows it shows.
@@ -44,13 +44,12 @@ public:
                             icon);
     }
 
+    // Every row, header or entry, has the one height the row logic counts
+    // with.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
-        if (index.data(kEntryRole).toInt() >= 0)
-            s.setHeight(std::max(s.height(), WidgetBrushList::iconSize().height() + 2 * kIconMargin));
-        if (m_list->largeRows())
-            s.setHeight(std::max(s.height(), vemo::scaleUi(kLargeRowHeight)));
+        s.setHeight(m_list->rowHeight());
         return s;
     }
 
@@ -58,12 +57,51 @@ private:
     WidgetBrushList* m_list;
 };
 
+// The shown list as the row logic reads and changes it.
+class ListModel : public vemo::CBrushListModel {
+public:
+    explicit ListModel(WidgetBrushList& widget) : m_widget(widget) {}
+    int brushCount() const override { return m_widget.list()->count(); }
+    int brushGroup(int brush) const override
+    {
+        const vemo::CBrushInfo* b = m_widget.list()->at(brush);
+        return b ? b->group : -1;
+    }
+    const std::vector<vemo::TBrushGroup>& groups() const override { return m_widget.list()->groups(); }
+    int currentBrush() const override { return m_widget.list()->currentIndex(); }
+    void selectBrush(int brush) override { (void)m_widget.selectBrush(brush); }
+    void setGroupExpanded(int group, bool expand) override
+    {
+        if (m_widget.list()->setGroupExpanded(group, expand))
+            m_widget.relayout();
+    }
+    void setBrushGroup(int brush, int group) override
+    {
+        if (m_widget.list()->setGroup(brush, group))
+            m_widget.relayout();
+    }
+    void moveBrush(int from, int to, int group) override
+    {
+        CBrushListData& list = *m_widget.list();
+        if (list.move(from, to))
+            (void)list.setGroup(to, group);
+        m_widget.relayout();
+    }
+
+private:
+    WidgetBrushList& m_widget;
+};
+
 } // namespace
 
 WidgetBrushList::WidgetBrushList(CBrushListData* list, vemo::CPaintState* paint, QWidget* parent)
     : QListWidget(parent), m_list(list), m_lists{list, nullptr}, m_paint(paint)
 {
+    m_model = std::make_unique<ListModel>(*this);
+    m_view.bind(m_model.get());
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // The row logic counts in pixels.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setItemDelegate(new BrushRowDelegate(this));
     // Rows all have the icon's height: the view need not measure each.
     setUniformItemSizes(true);
@@ -123,6 +161,7 @@ void WidgetBrushList::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     updateGroupMenu(group);
+    m_view.cancel();
     m_groupMenu->exec(event->globalPos());
 }
 
@@ -337,7 +376,106 @@ QPixmap WidgetBrushList::entryIcon(int entry)
 void WidgetBrushList::setLargeRows(bool large)
 {
     m_largeRows = large;
+    m_view.setMode(large ? 1 : 0);
     relayout();
+}
+
+int WidgetBrushList::rowHeight() const
+{
+    const int icon = iconSize().height() + 2 * kIconMargin;
+    return m_largeRows ? std::max(icon, vemo::CBrushListView::modeRowHeight(1)) : icon;
+}
+
+void WidgetBrushList::syncView()
+{
+    m_view.setRowHeight(rowHeight());
+    m_view.setWidth(viewport()->width());
+    m_view.setOrigin(0);
+    m_view.setScroll(verticalScrollBar()->value());
+}
+
+namespace {
+
+int buttonOf(const QMouseEvent& event)
+{
+    if (event.button() == Qt::LeftButton)
+        return vemo::kBrushButtonLeft;
+    return event.button() == Qt::RightButton ? vemo::kBrushButtonRight : 0;
+}
+
+} // namespace
+
+void WidgetBrushList::mousePressEvent(QMouseEvent* event)
+{
+    const int button = buttonOf(*event);
+    // Nothing changes while a canvas draws with the brushes.
+    if (!button || isBusy()) {
+        event->accept();
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    syncView();
+    (void)m_view.press(event->pos().x(), event->pos().y(), button);
+    viewport()->update();
+    event->accept();
+}
+
+void WidgetBrushList::mouseMoveEvent(QMouseEvent* event)
+{
+    syncView();
+    const bool held = m_view.pressed();
+    // A press whose release went elsewhere (to a menu) holds nothing.
+    if (held && event->buttons() == Qt::NoButton)
+        m_view.cancel();
+    m_view.move(event->pos().x(), event->pos().y());
+    if (held)
+        viewport()->update();
+    event->accept();
+}
+
+void WidgetBrushList::mouseReleaseEvent(QMouseEvent* event)
+{
+    const int button = buttonOf(*event);
+    if (!button) {
+        event->accept();
+        return;
+    }
+    syncView();
+    const bool held = m_view.pressed();
+    if (isBusy())
+        m_view.cancel();
+    m_view.move(event->pos().x(), event->pos().y());
+    const vemo::TBrushListRelease result = m_view.release(event->pos().x(), event->pos().y(), button);
+    if (result.code == vemo::kBrushReleaseMoved && startupTraceEnabled())
+        startupTrace(QStringLiteral("brush list moved to %1").arg(result.index));
+    if (held)
+        viewport()->update();
+    event->accept();
+}
+
+void WidgetBrushList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A second press is a press: headers open and close with each.
+    mousePressEvent(event);
+}
+
+void WidgetBrushList::paintEvent(QPaintEvent* event)
+{
+    QListWidget::paintEvent(event);
+    if (!m_view.pressed())
+        return;
+    QPainter painter(viewport());
+    if (m_view.washed())
+        painter.fillRect(viewport()->rect(), QColor(255, 255, 255, 128));
+    const int row = m_view.dropRow();
+    if (row < 0)
+        return;
+    // Where the held entry would land, outlined two pixels wide.
+    const int h = m_view.rowHeight();
+    const QRect r(0, row * h - verticalScrollBar()->value(), viewport()->width(), h);
+    painter.setPen(QPen(QColor(0, 0, 255), 1));
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+    painter.drawRect(r.adjusted(1, 1, -2, -2));
 }
 
 void WidgetBrushList::relayout()
@@ -346,31 +484,25 @@ void WidgetBrushList::relayout()
     m_icons.clear();
     m_filling = true;
     clear();
-    const auto addEntries = [this](int group) {
-        for (int entry = 0; entry < m_list->count(); ++entry) {
-            if (m_list->at(entry)->group != group)
-                continue;
-            auto* it = new QListWidgetItem(QString::fromStdWString(m_list->at(entry)->name), this);
-            it->setData(kEntryRole, entry);
-            if (entry == m_list->currentIndex())
-                setCurrentItem(it);
-        }
-    };
     // Every group keeps its header, folded or empty, so it can be opened;
     // the entries of no group follow the last group.
-    for (int g = 0; g < int(m_list->groups().size()); ++g) {
-        const vemo::TBrushGroup& group = m_list->groups()[size_t(g)];
-        auto* header = new QListWidgetItem(QString::fromStdWString(group.name), this);
-        header->setData(kEntryRole, -1);
-        header->setData(kGroupRole, g);
-        header->setFlags(Qt::ItemIsEnabled);
-        QFont f = header->font();
-        f.setBold(true);
-        header->setFont(f);
-        if (group.expand)
-            addEntries(g);
+    for (const vemo::TBrushListRow& row : m_view.rows()) {
+        if (row.header()) {
+            const vemo::TBrushGroup& group = m_list->groups()[size_t(row.group)];
+            auto* header = new QListWidgetItem(QString::fromStdWString(group.name), this);
+            header->setData(kEntryRole, -1);
+            header->setData(kGroupRole, row.group);
+            header->setFlags(Qt::ItemIsEnabled);
+            QFont f = header->font();
+            f.setBold(true);
+            header->setFont(f);
+            continue;
+        }
+        auto* it = new QListWidgetItem(QString::fromStdWString(m_list->at(row.brush)->name), this);
+        it->setData(kEntryRole, row.brush);
+        if (row.brush == m_list->currentIndex())
+            setCurrentItem(it);
     }
-    addEntries(-1);
     m_filling = false;
     traceGroups();
 }

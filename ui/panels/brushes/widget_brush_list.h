@@ -6,6 +6,8 @@
 // strokes draw with; the panel holds no brush state of its own.
 #pragma once
 
+#include "controls/brush_list_view.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -13,6 +15,7 @@
 #include <QtWidgets/QListWidget>
 
 #include <functional>
+#include <memory>
 
 namespace vemo {
 class CBrushInfo;
@@ -68,6 +71,14 @@ public:
     // (the simple one, the start); shows the list again.
     void setLargeRows(bool large);
     bool largeRows() const { return m_largeRows; }
+    // The rows' height: the stroke icon's with its margins, or the tall
+    // rows' when higher.
+    int rowHeight() const;
+    // The row logic the mouse goes through: which row a point is on, group
+    // headers opening and closing, entries dragged to a new place or into a
+    // group.
+    vemo::CBrushListView& view() { return m_view; }
+    const vemo::CBrushListView& view() const { return m_view; }
     // The list entry a row shows, -1 for a group header.
     int entryAtRow(int row) const;
     // The group whose header a row shows, -1 for an entry row.
@@ -119,9 +130,16 @@ Q_SIGNALS:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void onRowChanged(int row);
+    // The view's geometry from the widget's: width, scroll value, row height.
+    void syncView();
     void buildGroupMenu();
     // The refresh after a group change: the rows again, and the owner told.
     void groupsChanged();
@@ -143,6 +161,8 @@ private:
     QMenu* m_groupMenu = nullptr;
     QAction* m_groupActions[kGroupEntries] = {};
     int m_menuGroup = -1;
+    std::unique_ptr<vemo::CBrushListModel> m_model;
+    vemo::CBrushListView m_view;
     QString m_tracedGroups;
     QStringList m_tracedHeaders;
 };

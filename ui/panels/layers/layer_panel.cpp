@@ -31,6 +31,8 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include <iterator>
+
 namespace vemo {
 
 namespace {
@@ -59,23 +61,41 @@ const CMangaLayer* currentLayerOf(CCanvasCore* canvas)
     return doc && doc->layerCount() ? doc->currentLayer() : nullptr;
 }
 
+bool mayAdd(const CMangaDoc& doc)
+{
+    return doc.canAddLayer();
+}
+bool mayDuplicate(const CMangaDoc& doc)
+{
+    return doc.canDuplicateSelected();
+}
+bool mayMergeDown(const CMangaDoc& doc)
+{
+    return doc.canMergeDown();
+}
+bool mayDelete(const CMangaDoc& doc)
+{
+    return doc.canDeleteLayer() != 0;
+}
+
 struct TBottomButton {
     int tipId;
     const char* themeIcon;
     const char* ownIcon; // where the theme has none
     uint32_t (*command)(CCanvasCore*);
+    bool (*allowed)(const CMangaDoc&); // the document lets it run now
 };
 
 // The bottom bar in its order: add, add 8-bit, add 1-bit, add folder,
 // duplicate, merge down, delete.
 const TBottomButton kBottomButtons[] = {
-    {kLayerTextAdd, "list-add", ":/images/layer_add", layerAdd32},
-    {kLayerTextAdd8, "insert-image", ":/images/layer_add8", layerAdd8},
-    {kLayerTextAdd1, "insert-object", ":/images/layer_add1", layerAdd1},
-    {kLayerTextAddFolder, "folder-new", ":/images/layer_folder", layerAddFolder},
-    {kLayerTextDuplicate, "edit-copy", ":/images/layer_duplicate", layerDuplicate},
-    {kLayerTextMergeDown, "go-down", ":/images/layer_merge", layerMerge},
-    {kLayerTextDelete, "edit-delete", ":/images/layer_delete", layerRemove},
+    {kLayerTextAdd, "list-add", ":/images/layer_add", layerAdd32, mayAdd},
+    {kLayerTextAdd8, "insert-image", ":/images/layer_add8", layerAdd8, mayAdd},
+    {kLayerTextAdd1, "insert-object", ":/images/layer_add1", layerAdd1, mayAdd},
+    {kLayerTextAddFolder, "folder-new", ":/images/layer_folder", layerAddFolder, mayAdd},
+    {kLayerTextDuplicate, "edit-copy", ":/images/layer_duplicate", layerDuplicate, mayDuplicate},
+    {kLayerTextMergeDown, "go-down", ":/images/layer_merge", layerMerge, mayMergeDown},
+    {kLayerTextDelete, "edit-delete", ":/images/layer_delete", layerRemove, mayDelete},
 };
 
 } // namespace
@@ -154,6 +174,7 @@ LayerPanel::LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* paren
     column->addWidget(m_list, 1);
     column->addWidget(m_bottom);
     updateControls();
+    updateBottomBar();
 }
 
 void LayerPanel::report(uint32_t flags)
@@ -161,8 +182,22 @@ void LayerPanel::report(uint32_t flags)
     if (!flags)
         return;
     refresh(flags);
+    updateBottomBar();
     if (m_changed)
         m_changed(flags);
+}
+
+void LayerPanel::updateBottomBar()
+{
+    CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
+    const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    std::size_t i = 0;
+    for (QAction* action : m_bottom->actions()) {
+        if (action->isSeparator() || i >= std::size(kBottomButtons))
+            continue;
+        action->setEnabled(doc && kBottomButtons[i].allowed(*doc));
+        ++i;
+    }
 }
 
 void LayerPanel::run(uint32_t (*command)(CCanvasCore*))

@@ -45,6 +45,10 @@ public:
     int refreshThumbnails();
     // The strip from the current layer: every control disabled without one.
     void updateControls();
+    // The bottom bar's buttons from the current document: adding within the
+    // layer limit, duplicating what fits, merging onto a layer below,
+    // deleting where the document allows it; all off without a document.
+    void updateBottomBar();
 
     WidgetTrackbarSimple* opacityBar() const { return m_opacity; }
     QLabel* opacityLabel() const { return m_percent; }
