@@ -60,6 +60,30 @@ TEST(PenStrokeEdit, HoverFindsTheStrokeUnderThePointer)
     EXPECT_EQ(rig.pointer().hoveredPenStroke(), -1);
 }
 
+// The hovered stroke is drawn over in red in the overlay, and only while
+// the pointer is over it.
+TEST(PenStrokeEdit, TheHoveredStrokeIsHighlighted)
+{
+    TPenRig rig;
+    CImage32& overlay = rig.view.selectionImage();
+    ASSERT_EQ(overlay.width, 256);
+    auto redAlong = [&](int y) {
+        int red = 0;
+        for (int x = 20; x <= 60; ++x)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const uint32_t p = overlay.getPixel(x, y + dy);
+                red += (p >> 24) != 0 && (p >> 16 & 0xFF) > 128 && (p >> 8 & 0xFF) < 64;
+            }
+        return red;
+    };
+    rig.pointer().hover(100, 100, false);
+    EXPECT_EQ(redAlong(50), 0);
+    rig.pointer().hover(40, 53, false);
+    EXPECT_GE(redAlong(50), 30);
+    rig.pointer().hover(100, 100, false);
+    EXPECT_EQ(redAlong(50), 0);
+}
+
 TEST(PenStrokeEdit, ABoxSelectsTheStrokesItHolds)
 {
     TPenRig rig;
