@@ -328,19 +328,47 @@ int differ(char** argv)
     return 0;
 }
 
-int makeObjects(const char* path)
+// The scenario documents: 600 by 400 at 72 dpi over a white layer.
+bool startScenarioDoc(vemo::CMangaDoc& doc)
 {
-    vemo::TPartsBundle parts;
-    vemo::CMangaDoc doc{&parts};
     doc.setSize(600, 400);
     doc.setDpi(72);
     doc.addSizedSelection(600, 400);
     int pos = 0;
     vemo::CMangaLayer* paper = doc.addLayer32(pos, false, false);
     if (!paper)
-        return 1;
+        return false;
     paper->grid32.fill(0xFFFFFFFFu);
-    pos = 1;
+    return true;
+}
+
+bool saveScenarioDoc(vemo::CMangaDoc& doc, const char* path)
+{
+    vemo::TKvpSaveParam param;
+    if (!vemo::saveKvpFile(doc, QString::fromLocal8Bit(path).toStdWString(), param)) {
+        std::fprintf(stderr, "kvp_probe: cannot write %s (%u)\n", path, unsigned(param.errorCode));
+        return false;
+    }
+    return true;
+}
+
+bool openScenarioDoc(vemo::CMangaDoc& doc, const char* path)
+{
+    vemo::TKvpLoadParam param;
+    if (!vemo::openKvp(doc, QString::fromLocal8Bit(path).toStdWString(), param, nullptr)) {
+        std::fprintf(stderr, "kvp_probe: cannot open %s\n", path);
+        return false;
+    }
+    return true;
+}
+
+int makeObjects(const char* path)
+{
+    vemo::TPartsBundle parts;
+    vemo::CMangaDoc doc{&parts};
+    if (!startScenarioDoc(doc))
+        return 1;
+    int pos = 1;
     vemo::CMangaLayer* layer = doc.addVectorLayer(pos, false);
     if (!layer)
         return 1;
@@ -354,27 +382,16 @@ int makeObjects(const char* path)
     layer->vectorObjects().objects().setActive(1);
     layer->refreshVectorImage();
     doc.setCurrentLayer(doc.layerCount() - 1);
-    vemo::TKvpSaveParam param;
-    if (!vemo::saveKvpFile(doc, QString::fromLocal8Bit(path).toStdWString(), param)) {
-        std::fprintf(stderr, "kvp_probe: cannot write %s (%u)\n", path, unsigned(param.errorCode));
-        return 1;
-    }
-    return 0;
+    return saveScenarioDoc(doc, path) ? 0 : 1;
 }
 
 int makeMaterials(const char* path)
 {
     vemo::TPartsBundle parts;
     vemo::CMangaDoc doc{&parts};
-    doc.setSize(600, 400);
-    doc.setDpi(72);
-    doc.addSizedSelection(600, 400);
-    int pos = 0;
-    vemo::CMangaLayer* paper = doc.addLayer32(pos, false, false);
-    if (!paper)
+    if (!startScenarioDoc(doc))
         return 1;
-    paper->grid32.fill(0xFFFFFFFFu);
-    pos = 1;
+    int pos = 1;
     vemo::CMangaLayer* layer = doc.addLayer32(pos, false, false);
     if (!layer)
         return 1;
@@ -392,27 +409,16 @@ int makeMaterials(const char* path)
         return 1;
     list.render();
     doc.setCurrentLayer(doc.layerCount() - 1);
-    vemo::TKvpSaveParam param;
-    if (!vemo::saveKvpFile(doc, QString::fromLocal8Bit(path).toStdWString(), param)) {
-        std::fprintf(stderr, "kvp_probe: cannot write %s (%u)\n", path, unsigned(param.errorCode));
-        return 1;
-    }
-    return 0;
+    return saveScenarioDoc(doc, path) ? 0 : 1;
 }
 
 int makePen(const char* path)
 {
     vemo::TPartsBundle parts;
     vemo::CMangaDoc doc{&parts};
-    doc.setSize(600, 400);
-    doc.setDpi(72);
-    doc.addSizedSelection(600, 400);
-    int pos = 0;
-    vemo::CMangaLayer* paper = doc.addLayer32(pos, false, false);
-    if (!paper)
+    if (!startScenarioDoc(doc))
         return 1;
-    paper->grid32.fill(0xFFFFFFFFu);
-    pos = 1;
+    int pos = 1;
     vemo::CMangaLayer* layer = doc.addPenLayer(pos, false);
     if (!layer)
         return 1;
@@ -432,23 +438,15 @@ int makePen(const char* path)
     layer->redrawPenStrokes();
     finishPenRenders(doc);
     doc.setCurrentLayer(doc.layerCount() - 1);
-    vemo::TKvpSaveParam param;
-    if (!vemo::saveKvpFile(doc, QString::fromLocal8Bit(path).toStdWString(), param)) {
-        std::fprintf(stderr, "kvp_probe: cannot write %s (%u)\n", path, unsigned(param.errorCode));
-        return 1;
-    }
-    return 0;
+    return saveScenarioDoc(doc, path) ? 0 : 1;
 }
 
 int printPen(const char* path)
 {
     vemo::TPartsBundle parts;
     vemo::CMangaDoc doc{&parts};
-    vemo::TKvpLoadParam param;
-    if (!vemo::openKvp(doc, QString::fromLocal8Bit(path).toStdWString(), param, nullptr)) {
-        std::fprintf(stderr, "kvp_probe: cannot open %s\n", path);
+    if (!openScenarioDoc(doc, path))
         return 1;
-    }
     for (int i = 0; i < doc.layerCount(); ++i) {
         const vemo::CMangaLayer& layer = *doc.layerAt(i);
         if (!layer.isPen())
@@ -473,11 +471,8 @@ int printMaterials(const char* path)
 {
     vemo::TPartsBundle parts;
     vemo::CMangaDoc doc{&parts};
-    vemo::TKvpLoadParam param;
-    if (!vemo::openKvp(doc, QString::fromLocal8Bit(path).toStdWString(), param, nullptr)) {
-        std::fprintf(stderr, "kvp_probe: cannot open %s\n", path);
+    if (!openScenarioDoc(doc, path))
         return 1;
-    }
     for (int i = 0; i < doc.layerCount(); ++i) {
         const vemo::CMaterialList& list = doc.layerAt(i)->materials();
         for (int j = 0; j < list.count(); ++j) {
@@ -497,11 +492,8 @@ int printObjects(const char* path)
 {
     vemo::TPartsBundle parts;
     vemo::CMangaDoc doc{&parts};
-    vemo::TKvpLoadParam param;
-    if (!vemo::openKvp(doc, QString::fromLocal8Bit(path).toStdWString(), param, nullptr)) {
-        std::fprintf(stderr, "kvp_probe: cannot open %s\n", path);
+    if (!openScenarioDoc(doc, path))
         return 1;
-    }
     for (int i = 0; i < doc.layerCount(); ++i) {
         const vemo::CMangaLayer* layer = doc.layerAt(i);
         if (!layer->isVector())

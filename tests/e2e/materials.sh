@@ -21,6 +21,8 @@ work=$out/work
 pid=
 # shellcheck source=lib/trace_steps.sh
 source "$(dirname "$0")/lib/trace_steps.sh"
+# shellcheck source=lib/object_steps.sh
+source "$(dirname "$0")/lib/object_steps.sh"
 trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
 
 "$KVP_PROBE" --make-materials "$work/materials.kvp" || fail "kvp_probe wrote no document"
@@ -36,47 +38,9 @@ wait_trace '^marrowlark: ready$'
 wait_trace "^marrowlark: document $work/materials.kvp\$"
 focus_main
 
-key() {
-  focus_main
-  xdotool key --clearmodifiers "$@"
-  sleep 0.3
-}
-# A drag of the left button through the screen points given (x y pairs),
-# waited for until the canvas has finished it.
-drag_path() {
-  pen_mark
-  xdotool mousemove "$1" "$2"
-  sleep 0.2
-  xdotool mousedown 1
-  shift 2
-  while [ $# -ge 2 ]; do
-    xdotool mousemove "$1" "$2"
-    shift 2
-  done
-  xdotool mouseup 1
-  pen_wait
-}
-# A straight drag in steps.
-drag() {
-  local x0=$1 y0=$2 x1=$3 y1=$4 steps=${5:-10} points=()
-  for step in $(seq 1 "$steps"); do
-    points+=($((x0 + (x1 - x0) * step / steps)) $((y0 + (y1 - y0) * step / steps)))
-  done
-  drag_path "$x0" "$y0" "${points[@]}"
-}
-# The screen point of a document point (whole pixels), from the canvas's
-# traced place.
-place=
-screen_of() {
-  local ix iy iw ih
-  read -r ix iy iw ih _ <<<"$place"
-  echo $((ix + $1 * iw / 600)) $((iy + $2 * ih / 400))
-}
 # The material line of the saved file: "material N kind K at X Y scale SX
 # SY rot R frame X0 Y0 X1 Y1 points ...".
 material() { grep "^material $2 " "$1" || fail "no material $2 in $1: $(cat "$1")"; }
-# Whether a number lies within $3 of $2.
-near() { awk -v a="$1" -v b="$2" -v d="$3" 'BEGIN { exit !(a - b <= d && b - a <= d) }'; }
 # The canvas draws the materials' outlines, the current one's eight handles
 # and, under it, the bar of five 30-pixel buttons over the picture (about
 # 1,300 pixels differ for them); no saved document holds them.

@@ -20,6 +20,8 @@ work=$out/work
 pid=
 # shellcheck source=lib/trace_steps.sh
 source "$(dirname "$0")/lib/trace_steps.sh"
+# shellcheck source=lib/object_steps.sh
+source "$(dirname "$0")/lib/object_steps.sh"
 trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
 
 "$KVP_PROBE" --make-pen "$work/pen.kvp" || fail "kvp_probe wrote no document"
@@ -35,33 +37,7 @@ wait_trace '^marrowlark: ready$'
 wait_trace "^marrowlark: document $work/pen.kvp\$"
 focus_main
 
-key() {
-  focus_main
-  xdotool key --clearmodifiers "$@"
-  sleep 0.3
-}
-# A drag of the left button in steps, waited for until the canvas has
-# finished it.
-drag() {
-  local x0=$1 y0=$2 x1=$3 y1=$4 steps=${5:-10}
-  pen_mark
-  xdotool mousemove "$x0" "$y0"
-  sleep 0.2
-  xdotool mousedown 1
-  for step in $(seq 1 "$steps"); do
-    xdotool mousemove $((x0 + (x1 - x0) * step / steps)) $((y0 + (y1 - y0) * step / steps))
-  done
-  xdotool mouseup 1
-  pen_wait
-}
-place=
-screen_of() {
-  local ix iy iw ih
-  read -r ix iy iw ih _ <<<"$place"
-  echo $((ix + $1 * iw / 600)) $((iy + $2 * ih / 400))
-}
 stroke() { grep "^stroke $2 " "$1" || fail "no stroke $2 in $1: $(cat "$1")"; }
-near() { local d=$(($1 - $2)); [ "${d#-}" -le "$3" ]; }
 # The canvas draws the selected stroke's frame with its eight handles and
 # the stroke's points, and the hovered stroke in red; no saved document
 # holds them.
