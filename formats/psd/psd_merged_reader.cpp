@@ -195,7 +195,9 @@ bool decodeThumbnail(const std::vector<uint8_t>& data, CImage32& image, TPsdThum
         const uint8_t* row = d + kThumbnailHeaderBytes + size_t(rowBytes) * y;
         for (uint32_t x = 0; x < w; ++x) {
             const uint8_t* p = row + 3 * x;
-            read.setPixelUnchecked(int(x), int(y), 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
+            // Stored red, green, blue, as every writer of raw thumbnails puts
+            // them.
+            read.setPixelUnchecked(int(x), int(y), 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
         }
     }
     return image.copyFrom(read);

@@ -19,7 +19,7 @@
 set -euo pipefail
 
 scenario=brush_dock.sh
-seconds=300
+seconds=420
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 

@@ -96,9 +96,7 @@ drag "$x1" "$y0" "$x1" "$y1" 20
 drag "$x1" "$y1" "$x0" "$y1" 20
 drag "$x0" "$y1" "$x0" $((y0 + 17)) 20
 save_as "$out/outline.kvp"
-# At 100 % the picture fills the view, so the canvas window's two share
-# buttons (34 by 34 each, drawn over the view) cover part of it.
-screen_equals_document "$out/outline.kvp" $((2 * 34 * 34)) outline
+screen_equals_document "$out/outline.kvp" 0 outline
 outline=$(inked "$out/outline.kvp")
 key g
 pen_mark
@@ -106,7 +104,7 @@ xdotool mousemove "$cx" "$cy" click 1
 pen_wait
 im_import -window root "$out/gap_bucket.png" || true
 save_as "$out/gap_bucket.kvp"
-screen_equals_document "$out/gap_bucket.kvp" $((2 * 34 * 34)) gap_bucket
+screen_equals_document "$out/gap_bucket.kvp" 0 gap_bucket
 filled=$(($(inked "$out/gap_bucket.kvp") - outline))
 # The inside of the outline is about 185 by 185 pixels.
 [ "$filled" -ge 25000 ] && [ "$filled" -le 45000 ] ||

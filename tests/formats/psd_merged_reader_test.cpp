@@ -216,10 +216,10 @@ TEST(PsdThumbnail, ARawThumbnailGivesItsPixelsAndTheHeaderTheSize)
     EXPECT_EQ(height, 30);
     ASSERT_EQ(image.width, 3);
     ASSERT_EQ(image.height, 2);
-    EXPECT_EQ(image.getPixel(0, 0), 0xFF030201u) << "the first byte is the low one";
-    EXPECT_EQ(image.getPixel(2, 0), 0xFF090807u);
-    EXPECT_EQ(image.getPixel(0, 1), 0xFF0C0B0Au) << "rows advance by the stored row bytes";
-    EXPECT_EQ(image.getPixel(2, 1), 0xFF121110u);
+    EXPECT_EQ(image.getPixel(0, 0), 0xFF010203u) << "red, green and blue in turn";
+    EXPECT_EQ(image.getPixel(2, 0), 0xFF070809u);
+    EXPECT_EQ(image.getPixel(0, 1), 0xFF0A0B0Cu) << "rows advance by the stored row bytes";
+    EXPECT_EQ(image.getPixel(2, 1), 0xFF101112u);
 }
 
 TEST(PsdThumbnail, AJpegThumbnailAsTheWriterStoresItComesBackThroughTheDecoder)

@@ -55,17 +55,15 @@
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"
 #include "ui/texts/qt_translation.h"
+#include "web/dialog_ad.h"
 #include "web/dialog_staff.h"
 
-#include <QtCore/QLocale>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QLocale>
 #include <QtCore/QSettings>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
-#include "core/ui_language.h"
-#include "web/dialog_ad.h"
-
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QListWidget>
@@ -74,6 +72,8 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
+
+#include <cstring>
 
 namespace {
 
@@ -176,9 +176,10 @@ void MainWindow::installChrome()
     m_registry->connectRows(
         [this](const vemo::TActionRow& row, bool checked) { (void)vemo::runCommandRow(*this, row, checked); });
     const QStringList missing = vemo::connectMenuRefreshes(
-        *menuBar(), *this, [this] { m_registry->refresh(vemo::programRuleContext()); });
+        *menuBar(), *this, [this](const char* id) { return menuRefresh(id); },
+        [this] { m_registry->refresh(vemo::programRuleContext()); });
     if (!missing.isEmpty())
-        qWarning("Marrowlark: no main window slot for %s", qPrintable(missing.join(QStringLiteral(", "))));
+        qWarning("Marrowlark: no menu refresh for %s", qPrintable(missing.join(QStringLiteral(", "))));
 }
 
 void MainWindow::loadShortcuts()
@@ -461,30 +462,36 @@ void MainWindow::runPreferences(bool brush)
         (void)vemo::runPreferencesDialog(this, vemo::preferenceHooks(*this));
 }
 
-void MainWindow::onFileMenu() { vemo::refreshFileMenuWithRecent(*m_registry); }
-void MainWindow::onEditMenu() { vemo::refreshEditMenu(*m_registry); }
-void MainWindow::onColorMenu() { vemo::refreshColorMenu(*this, *m_registry); }
-void MainWindow::onBrushMenu()
+std::function<void()> MainWindow::menuRefresh(const char* id)
 {
-    m_registry->refresh(vemo::programRuleContext());
-    vemo::refreshBrushMenuRows(*this);
-    vemo::refreshBrushScriptRow(*this);
+    // Each top-level menu's refresh before it opens, by the id its menu row
+    // names.
+    struct TMenuRefresh {
+        const char* id;
+        void (*run)(MainWindow&);
+    };
+    static const TMenuRefresh kRefreshes[] = {
+        {"onFileMenu", [](MainWindow& w) { vemo::refreshFileMenuWithRecent(*w.m_registry); }},
+        {"onEditMenu", [](MainWindow& w) { vemo::refreshEditMenu(*w.m_registry); }},
+        {"onColorMenu", [](MainWindow& w) { vemo::refreshColorMenu(w, *w.m_registry); }},
+        {"onBrushMenu",
+         [](MainWindow& w) {
+             w.m_registry->refresh(vemo::programRuleContext());
+             vemo::refreshBrushMenuRows(w);
+             vemo::refreshBrushScriptRow(w);
+         }},
+        {"onViewMenu", [](MainWindow& w) { vemo::refreshViewMenu(w, *w.m_registry); }},
+        {"onAnimeMenu", [](MainWindow& w) { vemo::refreshAnimeMenu(w, *w.m_registry); }},
+        {"onToolMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
+        {"onWindowMenu", [](MainWindow& w) { vemo::refreshWindowMenu(w, *w.m_registry); }},
+        {"onHelpMenu", [](MainWindow& w) { vemo::refreshHelpMenu(*w.m_registry, w.m_languageIndex); }},
+        {"onSnapMenu", [](MainWindow& w) { vemo::refreshSnapMenu(*w.m_registry); }},
+    };
+    for (const TMenuRefresh& r : kRefreshes)
+        if (std::strcmp(r.id, id) == 0)
+            return [this, run = r.run] { run(*this); };
+    return {};
 }
-void MainWindow::onViewMenu() { vemo::refreshViewMenu(*this, *m_registry); }
-void MainWindow::onAnimeMenu() { vemo::refreshAnimeMenu(*this, *m_registry); }
-void MainWindow::onToolMenu() { m_registry->refresh(vemo::programRuleContext()); }
-void MainWindow::onWindowMenu() { vemo::refreshWindowMenu(*this, *m_registry); }
-void MainWindow::onHelpMenu() { vemo::refreshHelpMenu(*m_registry, m_languageIndex); }
-void MainWindow::onSnapMenu() { vemo::refreshSnapMenu(*m_registry); }
-
-void MainWindow::runRow(const char* id)
-{
-    if (const vemo::TActionRow* row = vemo::findActionRow(id))
-        (void)vemo::runCommandRow(*this, *row, false);
-}
-
-void MainWindow::onEditUndo() { runRow("action_EditUndo"); }
-void MainWindow::onEditRedo() { runRow("action_EditRedo"); }
 
 vemo::CommandDocks* MainWindow::commandDocks() const
 {

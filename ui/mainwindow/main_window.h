@@ -45,6 +45,7 @@
 #include <QtWidgets/QMainWindow>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -181,6 +182,8 @@ public:
     void refreshEditMenu() override;
     // Every menu's states, as before a menu opens.
     void refreshAllMenus();
+    // The refresh that a menu row names by id; empty for an unknown id.
+    std::function<void()> menuRefresh(const char* id);
     // Frees every document window's screen tile cache and undo history.
     void heapSecure() override;
     // Hides the transform and mesh-transform strips of the central area.
@@ -204,28 +207,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
-private Q_SLOTS:
-    // The menus' refreshes before they open (connected by the menu table).
-    void onFileMenu();
-    void onEditMenu();
-    void onColorMenu();
-    void onBrushMenu();
-    void onViewMenu();
-    void onAnimeMenu();
-    void onToolMenu();
-    void onWindowMenu();
-    void onHelpMenu();
-    void onSnapMenu();
-    // Undo and redo by name, as the Edit rows run them.
-    void onEditUndo();
-    void onEditRedo();
-
 private:
     // Menus, tool bars and option bars from the action table; every row's
-    // action runs its handler through runRow.
+    // action runs its handler through the command rows.
     void installChrome();
-    // The row's handler in this window, then the refresh by its flags.
-    void runRow(const char* id);
     // Shortcut.ini's bindings into the shortcut store, then onto the actions.
     void loadShortcuts();
     void loadSettings();

@@ -23,6 +23,8 @@
 #include "ui/canvas/widget_central.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/mainwindow/command_guards.h"
+#include "ui/commands/file_commands.h"
+#include "ui/commands/recent_commands.h"
 #include "ui/mainwindow/main_window_docks.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_control.h"
@@ -285,7 +287,7 @@ void MainWindow::updateActionStates()
 
 void MainWindow::refreshEditMenu()
 {
-    onEditMenu();
+    vemo::refreshEditMenu(*m_registry);
 }
 
 void MainWindow::refreshAllMenus()
@@ -295,7 +297,7 @@ void MainWindow::refreshAllMenus()
     // File menu's (which also shows the recent lists) covers all of those;
     // the View and Animation menus then set the states their rules leave to
     // them.
-    onFileMenu();
+    vemo::refreshFileMenuWithRecent(*m_registry);
     vemo::applyViewMenuStates(*this, *m_registry);
     vemo::applyAnimeMenuStates(*this, *m_registry);
 }

@@ -4,7 +4,6 @@
 #include "ui/mainwindow/menu_layout.h"
 
 #include <QtCore/QHash>
-#include <QtCore/QMetaMethod>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
@@ -57,9 +56,9 @@ void retranslateMenuTitles(QMenuBar& bar)
     }
 }
 
-QStringList connectMenuRefreshes(QMenuBar& bar, QObject& receiver, const std::function<void()>& rulesRefresh)
+QStringList connectMenuRefreshes(QMenuBar& bar, QObject& receiver, const MenuRefreshLookup& refreshFor,
+                                 const std::function<void()>& rulesRefresh)
 {
-    static const QMetaMethod aboutToShow = QMetaMethod::fromSignal(&QMenu::aboutToShow);
     QStringList missing;
     for (std::size_t i = 0; i < menuSpecCount(); ++i) {
         const TMenuSpec& spec = menuSpecs()[i];
@@ -69,13 +68,12 @@ QStringList connectMenuRefreshes(QMenuBar& bar, QObject& receiver, const std::fu
                 QObject::connect(menu, &QMenu::aboutToShow, &receiver, rulesRefresh);
             continue;
         }
-        const int index = receiver.metaObject()->indexOfSlot(QByteArray(spec.refresh) + "()");
-        if (!menu || index < 0) {
-            missing << QLatin1String(spec.refresh) + QStringLiteral("()");
+        std::function<void()> refresh = refreshFor ? refreshFor(spec.refresh) : std::function<void()>();
+        if (!menu || !refresh) {
+            missing << QLatin1String(spec.refresh);
             continue;
         }
-        QObject::connect(menu, aboutToShow, &receiver, receiver.metaObject()->method(index),
-                         Qt::UniqueConnection);
+        QObject::connect(menu, &QMenu::aboutToShow, &receiver, std::move(refresh));
     }
     return missing;
 }

@@ -24,9 +24,12 @@ void buildMenus(QMenuBar& bar, ActionRegistry& registry);
 // current interface language.
 void retranslateMenuTitles(QMenuBar& bar);
 
-// Connects each top-level menu's aboutToShow() to receiver's refresh slot of
-// the layout, and a menu without one to rulesRefresh when it is given;
-// returns the refresh slots receiver lacks.
-QStringList connectMenuRefreshes(QMenuBar& bar, QObject& receiver, const std::function<void()>& rulesRefresh = {});
+// Connects each top-level menu's aboutToShow() to the refresh that
+// refreshFor gives for the layout's refresh id (run in receiver's thread
+// and gone with it), and a menu without one to rulesRefresh when it is
+// given; returns the refresh ids refreshFor does not know.
+using MenuRefreshLookup = std::function<std::function<void()>(const char* id)>;
+QStringList connectMenuRefreshes(QMenuBar& bar, QObject& receiver, const MenuRefreshLookup& refreshFor,
+                                 const std::function<void()>& rulesRefresh = {});
 
 } // namespace vemo

@@ -28,8 +28,8 @@ struct TMenuSpec {
     TTextTable table;     // with textId: the localised title
     int textId;
     TEnableRule enable;   // a submenu's own enabled rule
-    // A top-level menu's refresh slot, run before it opens; null: the rules'
-    // refresh alone.
+    // The id of a top-level menu's refresh, run before it opens (the main
+    // window's table of refreshes knows it); null: the rules' refresh alone.
     const char* refresh;
     const TMenuEntry* entries;
     std::size_t entryCount;

@@ -48,11 +48,26 @@ canvas_place() {
 # how many pixels may differ (default 0; the caller says why it allows
 # more): by more than a fifth of the channel range from every pixel around
 # the same place in the other picture, so the screen's rounding of an edge
-# by a pixel is no difference. The canvas paints in
-# steps, so the screen is looked at again until it fits or 60 s pass; then
+# by a pixel is no difference. The buttons the canvas windows draw over
+# the view (their traced places) are left out of both pictures. The canvas
+# paints in steps, so the screen is looked at again until it fits or 60 s pass; then
 # the scenario fails with both pictures and their difference kept in $out
 # as LABEL-screen.png, LABEL-document.png and LABEL-difference.png. The
 # pointer is moved off the canvas first, so the brush outline is not shown.
+# mask_overlays PICTURE X0 Y0
+# Paints black, in PICTURE (a crop of the screen whose top left corner is
+# X0,Y0), every place where the trace says a canvas window drew one of its
+# share buttons over the view (each place one was ever put: one that moved
+# since only hides a little more).
+mask_overlays() {
+  local picture=$1 x0=$2 y0=$3 w h x y draws=()
+  while read -r w h x y; do
+    draws+=(-draw "rectangle $((x - x0)),$((y - y0)) $((x - x0 + w - 1)),$((y - y0 + h - 1))")
+  done < <(sed -nE 's/^marrowlark: widget share [a-z]+ visible=1 ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\1 \2 \3 \4/p' "$trace" | sort -u)
+  [ ${#draws[@]} = 0 ] && return 0
+  im_convert "$picture" -fill black "${draws[@]}" "$picture"
+}
+
 screen_equals_document() {
   local saved=$1 tolerance=${2:-0} label=${3:-screen} place
   local ix iy iw ih vx vy vw vh zoom rotation mirror checker x0 y0 x1 y1 crop result differing=
@@ -76,6 +91,8 @@ screen_equals_document() {
     im_convert "$whole" -crop "$crop+$((x0 - ix))+$((y0 - iy))" +repage -alpha off "$document" ||
       fail "$label: cannot crop the composed document"
     im_import -window root -crop "$crop+$x0+$y0" +repage "$screen" || fail "$label: no screenshot"
+    mask_overlays "$screen" "$x0" "$y0" && mask_overlays "$document" "$x0" "$y0" ||
+      fail "$label: cannot leave the view's buttons out"
     im_convert "$screen" -depth 8 "rgb:$out/$label-screen.rgb" &&
       im_convert "$document" -depth 8 "rgb:$out/$label-document.rgb" || fail "$label: cannot read the pictures"
     # A fifth of the channel range, beyond the pixels around the same place.

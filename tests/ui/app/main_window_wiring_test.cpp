@@ -48,7 +48,10 @@ protected:
 
 TEST_F(MainWindowWiringTest, EveryMenuHasItsRefresh)
 {
-    EXPECT_EQ(vemo::connectMenuRefreshes(*window->menuBar(), *window), QStringList());
+    QObject receiver;
+    EXPECT_EQ(vemo::connectMenuRefreshes(*window->menuBar(), receiver,
+                                         [&](const char* id) { return window->menuRefresh(id); }),
+              QStringList());
 }
 
 struct ToolCase {

@@ -36,7 +36,7 @@ protected:
         BrushDockFixture::TearDown();
     }
 
-    void refresh() { QMetaObject::invokeMethod(window.get(), "onBrushMenu"); }
+    void refresh() { window->menuRefresh("onBrushMenu")(); }
     static QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files); }
 
     // What the user picks in the file dialogs.

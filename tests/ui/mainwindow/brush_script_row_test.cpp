@@ -18,7 +18,7 @@ namespace {
 class BrushScriptRow : public mwtest::MainWindowFixture {
 protected:
     QAction* row() const { return window->actionRegistry()->action(QStringLiteral("action_BrushBS")); }
-    void refresh() { QMetaObject::invokeMethod(window.get(), "onBrushMenu"); }
+    void refresh() { window->menuRefresh("onBrushMenu")(); }
 };
 
 } // namespace

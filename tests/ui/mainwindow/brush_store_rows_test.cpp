@@ -115,7 +115,7 @@ TEST_F(BrushStoreRows, ACarriedScriptWaitsForTheUsersYes)
 
 TEST_F(BrushStoreRows, TheHiddenHelpRowsAreWiredAndStayHidden)
 {
-    QMetaObject::invokeMethod(window.get(), "onHelpMenu");
+    window->menuRefresh("onHelpMenu")();
     EXPECT_FALSE(action("action_HelpDebugDialog")->isVisible());
     EXPECT_FALSE(action("action_HelpUseMlConfig")->isVisible());
 

@@ -11,6 +11,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
+#include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,14 +55,6 @@ protected:
     QObject owner;
     ActionRegistry registry{&owner};
     QMenuBar bar;
-};
-
-class Refreshes : public QObject {
-    Q_OBJECT
-public:
-    int fileOpened = 0;
-public Q_SLOTS:
-    void onFileMenu() { ++fileOpened; }
 };
 
 } // namespace
@@ -164,11 +158,15 @@ TEST_F(Menus, SubmenusFollowTheirRules)
 
 TEST_F(Menus, TopLevelMenusRunTheirRefreshBeforeOpening)
 {
-    Refreshes receiver;
-    const QStringList missing = connectMenuRefreshes(bar, receiver);
-    EXPECT_EQ(missing, (QStringList{"onEditMenu()", "onSnapMenu()", "onColorMenu()", "onBrushMenu()", "onViewMenu()", "onAnimeMenu()", "onToolMenu()", "onWindowMenu()", "onHelpMenu()"}));
+    QObject receiver;
+    int fileOpened = 0;
+    const QStringList missing = connectMenuRefreshes(bar, receiver, [&](const char* id) {
+        return std::strcmp(id, "onFileMenu") == 0 ? std::function<void()>([&] { ++fileOpened; })
+                                                  : std::function<void()>();
+    });
+    EXPECT_EQ(missing, (QStringList{"onEditMenu", "onSnapMenu", "onColorMenu", "onBrushMenu", "onViewMenu", "onAnimeMenu", "onToolMenu", "onWindowMenu", "onHelpMenu"}));
     Q_EMIT menu("menu_File")->aboutToShow();
-    EXPECT_EQ(receiver.fileOpened, 1);
+    EXPECT_EQ(fileOpened, 1);
 }
 
 
@@ -212,4 +210,3 @@ TEST(MenusInJapanese, FileAndEditEntriesShowTheTableTexts)
     language->setEnabled(savedEnabled);
 }
 
-#include "menu_builder_test.moc"

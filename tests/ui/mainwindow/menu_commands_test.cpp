@@ -88,7 +88,7 @@ protected:
         EXPECT_TRUE(a) << id;
         return a;
     }
-    void refresh(const char* slot) { QMetaObject::invokeMethod(window.get(), slot); }
+    void refresh(const char* id) { window->menuRefresh(id)(); }
     static const vemo::CViewTransform& view(WidgetCanvas* canvas) { return *canvas->core()->view()->transform(); }
 };
 

@@ -112,12 +112,12 @@ TEST_F(WindowChrome, TheBrushControlAndBrushSizeRowsShowAndHideTheirDocks)
         ASSERT_TRUE(d);
         EXPECT_TRUE(d->isAncestorOf(r.panel));
         EXPECT_FALSE(window->docks()->brushDock()->isAncestorOf(r.panel));
-        QMetaObject::invokeMethod(window.get(), "onWindowMenu");
+        window->menuRefresh("onWindowMenu")();
         EXPECT_TRUE(action(r.row)->isEnabled());
         EXPECT_TRUE(action(r.row)->isChecked());
         action(r.row)->trigger();
         EXPECT_FALSE(d->isVisible());
-        QMetaObject::invokeMethod(window.get(), "onWindowMenu");
+        window->menuRefresh("onWindowMenu")();
         EXPECT_FALSE(action(r.row)->isChecked());
         action(r.row)->trigger();
         EXPECT_TRUE(d->isVisible());
@@ -183,8 +183,11 @@ TEST_F(WindowChrome, TheTabMarksUnsavedChangesUntilSavedOrUndoneBackToTheFile)
 
     QAction* addLayer = window->actionRegistry()->action(QStringLiteral("action_LayerAdd32"));
     ASSERT_TRUE(addLayer);
-    const auto undo = [&] { QMetaObject::invokeMethod(window.get(), "onEditUndo"); };
-    const auto redo = [&] { QMetaObject::invokeMethod(window.get(), "onEditRedo"); };
+    QAction* undoAction = window->actionRegistry()->action(QStringLiteral("action_EditUndo"));
+    QAction* redoAction = window->actionRegistry()->action(QStringLiteral("action_EditRedo"));
+    ASSERT_TRUE(undoAction && redoAction);
+    const auto undo = [&] { undoAction->trigger(); };
+    const auto redo = [&] { redoAction->trigger(); };
     const QString marked = QStringLiteral("picture.kvp*");
     const QString clean = QStringLiteral("picture.kvp");
 
