@@ -155,6 +155,11 @@ TEST(PenStrokeEdit, TheTimerDrawsMovedStrokesAgain)
     EXPECT_EQ(grid.getPixel(140, 150) >> 24, 0u);
     EXPECT_NE(grid.getPixel(140, 190) >> 24, 0u);
     EXPECT_NE(grid.getPixel(40, 50) >> 24, 0u); // the other stroke stays drawn
+    // The reduced levels a zoomed-out view shows follow.
+    const CImageTile32* half = rig.layer().mip32.level(1);
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->getPixel(70, 75) >> 24, 0u);
+    EXPECT_NE(half->getPixel(70, 95) >> 24, 0u);
     bool stepped = false, rendered = true;
     (void)rig.ctl->onTimer(stepped, rendered);
     EXPECT_FALSE(rendered); // nothing left to draw
