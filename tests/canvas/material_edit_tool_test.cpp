@@ -8,6 +8,7 @@
 #include "_manga/manga_layer.h"
 #include "canvas/tool_rig.h"
 #include "canvas/view_overlay.h"
+#include "canvas/vector_edit_tool.h"
 #include "canvas/view_transform.h"
 #include "history/history_apply.h"
 
@@ -222,6 +223,28 @@ TEST(MaterialEdit, HandleAndBarHitTests)
     const int cx = int(std::lround(corner.x)), cy = int(std::lround(corner.y));
     EXPECT_EQ(materialHandleAt(*rig.ctl, cx + 6, cy), 4);
     EXPECT_EQ(materialHandleAt(*rig.ctl, cx + 8, cy), -1);
+}
+
+// The cursor over the materials says what a press would do there: size by
+// the handle's direction, a move over a material, a plain arrow over the
+// bar, the path tool's own elsewhere.
+TEST(MaterialEdit, TheCursorFollowsWhatAPressWouldDo)
+{
+    TMaterialRig rig;
+    struct TCase {
+        double x, y;
+        int code, point;
+    } cases[] = {
+        {120, 110, kObjectCursorPoint, 4}, {100, 90, kObjectCursorPoint, 1},
+        {80, 100, kObjectCursorPoint, 7},  {95, 102, kObjectCursorMove, -1},
+        {100, 130, kObjectCursorNone, -1}, {220, 40, kObjectCursorPath, -1},
+    };
+    for (const TCase& c : cases) {
+        rig.pointer().hover(c.x, c.y, false);
+        int point = -1;
+        EXPECT_EQ(materialCursorCode(*rig.ctl, point), c.code) << c.x << "," << c.y;
+        EXPECT_EQ(point, c.point) << c.x << "," << c.y;
+    }
 }
 
 // A handle of the current material wins over the bar and over another
