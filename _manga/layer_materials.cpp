@@ -5,6 +5,7 @@
 #include "image/region_blend.h"
 #include "image/tile_memory.h"
 #include "image/tile_rows.h"
+#include "transform/texture_map.h"
 
 #include <algorithm>
 #include <climits>
@@ -98,19 +99,63 @@ std::vector<TPointD> insetOutline(const std::vector<TPointD>& outline, double wi
     return inset;
 }
 
-// A frame's band of its line width just inside its outline, in its colour.
-void drawFrame(CImageTile32& composite, const CMaterial& m)
+// A frame's band of its line width just inside its outline, in its colour,
+// everything scaled by d (for a reduced level).
+void drawFrame(CImageTile32& composite, const CMaterial& m, double d = 1.0)
 {
     TPointLists outlines;
     outlines.push_back(frameOutline(m));
     if (outlines.front().size() < 3)
         return;
-    std::vector<TPointD> inner = insetOutline(outlines.front(), double(std::max(1, m.placement.fw)));
+    if (d != 1.0)
+        for (TPointD& q : outlines.front())
+            q = {q.x * d, q.y * d};
+    std::vector<TPointD> inner =
+        insetOutline(outlines.front(), std::max(1.0, double(std::max(1, m.placement.fw)) * d));
     if (!inner.empty())
         outlines.push_back(std::move(inner));
     TPolygonFill fill;
     fill.setEvenOdd();
     (void)fillPolygonsTile32(&fill, composite, outlines, m.placement.color, 255);
+}
+
+// A bitmap material's picture (or the reduced level standing for it) drawn
+// turned and scaled into dst: the source's corners scaled by (sx, sy),
+// turned by rot and moved to (cx, cy).
+void mapMaterial(CImageTile32& dst, const CImageTile32& src, double sx, double sy, double rot,
+                 double cx, double cy, int sampling)
+{
+    const double sw = src.width, sh = src.height;
+    if (!(sw > 0.0) || !(sh > 0.0))
+        return;
+    const double c = std::cos(rot), s = std::sin(rot);
+    TTexQuad quad;
+    const double us[4] = {0.0, sw, sw, 0.0};
+    const double vs[4] = {0.0, 0.0, sh, sh};
+    for (int k = 0; k < 4; ++k) {
+        const double px = (us[k] - sw / 2.0) * sx, py = (vs[k] - sh / 2.0) * sy;
+        (void)quad.addVertex(cx + px * c - py * s, cy + px * s + py * c, us[k], vs[k]);
+    }
+    TTexMapParam param;
+    param.sampling = sampling;
+    param.opacity = 255;
+    (void)mapTextureTile32ToTile32(&param, dst, src, nullptr, &quad);
+}
+
+// The reduced level (1..10) whose size suits a mean scale m <= 0.5:
+// 2^-(i+1) < m <= 2^-i.
+int levelForScale(double m)
+{
+    int i = 1;
+    while (i < 10 && !(m > std::ldexp(1.0, -(i + 1))))
+        ++i;
+    return i;
+}
+
+// Halves away from zero; what is not a number stays as it is.
+double roundAway(double v)
+{
+    return std::isfinite(v) ? std::round(v) : v;
 }
 
 } // namespace
@@ -164,6 +209,113 @@ void CMaterial::release()
 int64_t CMaterial::memoryUsage() const
 {
     return presentTileCount(pixels) * 65536 + mipmapLevelBytes(levels);
+}
+
+void CMaterial::corners(TPointD& p0, TPointD& p1, TPointD& p2, TPointD& p3) const
+{
+    const TMaterialPlacement& p = placement;
+    if (kind == kMaterialFrameRect) {
+        p0 = {p.x0, p.y0};
+        p1 = {p.x1, p.y0};
+        p2 = {p.x1, p.y1};
+        p3 = {p.x0, p.y1};
+        return;
+    }
+    if (kind != kMaterialBitmap) {
+        p0 = p1 = p2 = p3 = TPointD();
+        return;
+    }
+    const double hw = pixels.width / 2.0, hh = pixels.height / 2.0;
+    const double c = std::cos(p.rot), s = std::sin(p.rot);
+    auto at = [&](double dx, double dy) {
+        dx *= p.mulx;
+        dy *= p.muly;
+        return TPointD{p.x + dx * c - dy * s, p.y + dx * s + dy * c};
+    };
+    p0 = at(-hw, -hh);
+    p1 = at(hw, -hh);
+    p2 = at(hw, hh);
+    p3 = at(-hw, hh);
+}
+
+TPointD CMaterial::center() const
+{
+    if (kind == kMaterialFramePoly) {
+        const std::vector<TPointD>& pts = placement.points;
+        if (pts.empty())
+            return TPointD();
+        double x = 0.0, y = 0.0;
+        for (const TPointD& q : pts) {
+            x += q.x;
+            y += q.y;
+        }
+        return {x / double(pts.size()), y / double(pts.size())};
+    }
+    TPointD q[4];
+    corners(q[0], q[1], q[2], q[3]);
+    return {(q[0].x + q[1].x + q[2].x + q[3].x) / 4.0, (q[0].y + q[1].y + q[2].y + q[3].y) / 4.0};
+}
+
+std::vector<TPointD> CMaterial::outlinePolygon() const
+{
+    if (kind != kMaterialBitmap && kind != kMaterialFrameRect)
+        return {};
+    TPointD q[4];
+    corners(q[0], q[1], q[2], q[3]);
+    auto mid = [](const TPointD& a, const TPointD& b) {
+        return TPointD{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+    };
+    return {q[0], mid(q[0], q[1]), q[1], mid(q[1], q[2]),
+            q[2], mid(q[2], q[3]), q[3], mid(q[3], q[0])};
+}
+
+bool CMaterial::contains(double x, double y) const
+{
+    std::vector<TPointD> outline;
+    if (kind == kMaterialFramePoly) {
+        outline = placement.points;
+    } else {
+        outline.resize(4);
+        corners(outline[0], outline[1], outline[2], outline[3]);
+    }
+    if (outline.size() < 3)
+        return false;
+    bool inside = false;
+    for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+        const TPointD& a = outline[i];
+        const TPointD& b = outline[j];
+        if ((a.y > y) != (b.y > y)) {
+            const double cross = a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x);
+            if (x < cross)
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
+void CMaterial::relativePosition(double px, double py, double& u, double& v) const
+{
+    const double hw = pixels.width / 2.0, hh = pixels.height / 2.0;
+    u = hw > 0.0 ? std::fabs(px - placement.x) / hw : 0.0;
+    v = hh > 0.0 ? std::fabs(py - placement.y) / hh : 0.0;
+}
+
+void CMaterial::normalizeFrame()
+{
+    TMaterialPlacement& p = placement;
+    if (kind == kMaterialFrameRect) {
+        if (p.x1 < p.x0)
+            std::swap(p.x0, p.x1);
+        if (p.y1 < p.y0)
+            std::swap(p.y0, p.y1);
+        p.x0 = roundAway(p.x0);
+        p.y0 = roundAway(p.y0);
+        p.x1 = roundAway(p.x1);
+        p.y1 = roundAway(p.y1);
+    } else if (kind == kMaterialFramePoly) {
+        for (TPointD& q : p.points)
+            q = {roundAway(q.x), roundAway(q.y)};
+    }
 }
 
 // ---- List
@@ -276,8 +428,23 @@ void CMaterialList::render()
             drawFrame(composite, m);
             continue;
         }
-        if (!m.isUntransformed())
+        if (!m.isUntransformed()) {
+            // A picture drawn small comes from the level near its size.
+            const double mean = (m.placement.mulx + m.placement.muly) / 2.0;
+            const CImageTile32* source = &m.pixels;
+            double sx = m.placement.mulx, sy = m.placement.muly;
+            if (!(mean > 0.5)) {
+                const int i = levelForScale(mean);
+                if (const CImageTile32* level = m.levels.level(unsigned(i))) {
+                    source = level;
+                    sx = std::ldexp(sx, i);
+                    sy = std::ldexp(sy, i);
+                }
+            }
+            mapMaterial(composite, *source, sx, sy, m.placement.rot, std::floor(m.placement.x),
+                        std::floor(m.placement.y), 1);
             continue;
+        }
         const int w = m.pixels.width, h = m.pixels.height;
         TBlendParam32 p;
         p.op = kBlendNormalOver;
@@ -287,6 +454,46 @@ void CMaterialList::render()
         (void)blendTile32ToTile32(p, composite, left, top, m.pixels, 0, 0, w, h);
     }
     (void)compositeLevels.rebuild();
+}
+
+void CMaterialList::renderForZoom(double zoom)
+{
+    int b = 0;
+    if (!(zoom > 0.5)) {
+        b = 1;
+        while (b < 10 && !(zoom > std::ldexp(1.0, -(b + 1))))
+            ++b;
+    }
+    const double d = std::ldexp(1.0, -b);
+    CImageTile32* level = compositeLevels.level(unsigned(b));
+    if (!level)
+        return;
+    level->clear();
+    for (int i = 0; i < items.count(); ++i) {
+        const CMaterial& m = *items.at(i);
+        // The frames stay in sight while a picture or a frame is dragged.
+        if (m.kind != kMaterialBitmap) {
+            drawFrame(*level, m, d);
+            continue;
+        }
+        mapMaterial(*level, m.pixels, d * m.placement.mulx, d * m.placement.muly, m.placement.rot,
+                    std::trunc(d * m.placement.x), std::trunc(d * m.placement.y), 0);
+    }
+    if (b == 0)
+        CMipmap<CImage32>::reduceBaseLevel(compositeLevels.level(1), &composite);
+    else if (b < 10)
+        CMipmap<CImage32>::reduceLevel(compositeLevels.level(unsigned(b + 1)), level);
+}
+
+bool CMaterialList::hitTest(double x, double y, int& index) const
+{
+    for (int i = items.count() - 1; i >= 0; --i)
+        if (items.at(i) && items.at(i)->contains(x, y)) {
+            index = i;
+            return true;
+        }
+    index = -1;
+    return false;
 }
 
 int64_t CMaterialList::memoryUsage() const

@@ -7,10 +7,11 @@
 // outline in a colour and line width.
 //
 // What the layer needs is here: the records, insertion, copying, sizing and
-// the memory estimate. render() draws the untransformed bitmap materials and
-// the frames (a band of the line width just inside the outline, no
-// antialiasing); a transformed bitmap needs the texture mapper and is left
-// out of the composite until that exists.
+// the memory estimate, the geometry the canvas's edits and hit tests ask for.
+// render() draws the bitmap materials (untransformed ones blended whole,
+// scaled or turned ones texture-mapped from the level that fits their
+// scale) and the frames (a band of the line width just inside the outline,
+// no antialiasing); renderForZoom() is the cheap redraw of a drag.
 #pragma once
 
 #include "core/ptr_array.h"
@@ -79,6 +80,27 @@ public:
     // Present 128 by 128 tiles of the picture and its levels, times 65536.
     int64_t memoryUsage() const;
 
+    // ---- Geometry (canvas pixels)
+
+    // A bitmap's corners (its picture's corners scaled, turned and moved)
+    // or a rectangle frame's, top left first, clockwise on the screen; four
+    // zero points for a polygon frame.
+    void corners(TPointD& p0, TPointD& p1, TPointD& p2, TPointD& p3) const;
+    // The mean of the four corners, or of a polygon frame's points.
+    TPointD center() const;
+    // Corners and edge middles: top left, top, top right, right, bottom
+    // right, bottom, bottom left, left; empty for a polygon frame.
+    std::vector<TPointD> outlinePolygon() const;
+    // The point lies inside the corners' quadrilateral or the polygon
+    // (crossings counted, so a concave polygon answers sensibly too).
+    bool contains(double x, double y) const;
+    // How far the point lies from a bitmap's centre along the canvas axes,
+    // in halves of its unscaled width and height.
+    void relativePosition(double px, double py, double& u, double& v) const;
+    // A rectangle frame's corners ordered and made whole, a polygon frame's
+    // points made whole (halves away from zero); a bitmap unchanged.
+    void normalizeFrame();
+
     CImageTile32 pixels;        // a bitmap material's picture; 0 by 0 for frames
     CMipmap<CImage32> levels;   // over pixels
     int32_t kind = kMaterialBitmap; // set once, at insertion
@@ -128,6 +150,13 @@ public:
     // Redraws the composite and its levels from the materials (see the note
     // at the top of the file for what is drawn).
     void render();
+    // Redraws only the composite level a view at the zoom shows, and the
+    // next one, from the bitmap materials' full pictures with nearest
+    // pixels; frames are left out. A later render() brings all up to date.
+    void renderForZoom(double zoom);
+    // The topmost material whose outline holds the point: true and its
+    // index, or false and -1.
+    bool hitTest(double x, double y, int& index) const;
     // The materials' own estimates; the composite is not counted.
     int64_t memoryUsage() const;
 

@@ -9,6 +9,7 @@
 #include "brush/paint_state.h"
 #include "brush/stroke_buffers.h"
 #include "canvas/canvas_view.h"
+#include "canvas/command_frame.h"
 #include "canvas/filter_preview.h"
 #include "canvas/pen_state.h"
 #include "canvas/pointer_tool.h"
@@ -467,9 +468,32 @@ TUpdateFlags CMangaEvent::onTimer(bool& stepped, bool& rendered)
 {
     stepped = false;
     rendered = false;
-    const TUpdateFlags flags = m_pointerTool->checkLongPress();
+    TUpdateFlags flags = m_pointerTool->checkLongPress();
     if (flags != 0)
         stepped = true;
+    const CTransformState* transform = m_view ? m_view->transformState() : nullptr;
+    CMangaDoc* doc = document();
+    if ((transform && transform->isActive()) || !doc)
+        return flags;
+    // Pen layers draw their strokes in slices: after a move, a stretch, an
+    // undo or an open the picture comes back a part per tick.
+    for (int i = 0; i < doc->layerCount(); ++i) {
+        CMangaLayer* layer = doc->layerAt(i);
+        if (!layer || !layer->isPenRendering())
+            continue;
+        TRect rect;
+        bool done = false;
+        layer->continuePenRender(&doc->compositeCache32(), 100, rect, done);
+        doc->markLayerChanged(layer);
+        invalidateWholeView(doc, m_view);
+        if (m_view)
+            m_view->updateRect(TRect(0, 0, doc->width(), doc->height()));
+        if (done) {
+            layer->updateThumbnail();
+            flags |= update_flag::NAVI_R | update_flag::LAYER_R;
+        }
+        rendered = true;
+    }
     return flags;
 }
 

@@ -45,9 +45,15 @@ TUpdateFlags CPenStrokeEditTool::hover(const TToolEvent& event)
         return 0;
     pointer->previousHoveredStroke = pointer->hoveredStroke;
     pointer->hoveredStroke = layer->penStrokes().strokeAt(event.canvas.x, event.canvas.y, zoom());
+    // The stroke under the pointer is drawn over in the overlay; the
+    // picture under it stays as it is.
     if (pointer->hoveredStroke != pointer->previousHoveredStroke)
-        if (CCanvasView* view = m_controller->view())
-            view->invalidateAll();
+        if (CCanvasView* view = m_controller->view()) {
+            TViewUpdateOptions options = viewOptionsDefault();
+            options.values[kUpdateHighlightedStroke] = pointer->hoveredStroke;
+            view->drawOverlay(options);
+            view->redrawOverlayAll();
+        }
     return 0;
 }
 

@@ -90,6 +90,7 @@ CPointerTool::CPointerTool(CMangaEvent* controller)
       m_vectorEdit(std::make_unique<CVectorEditTool>(controller, &m_layerMoveHooks,
                                                      &m_objectSelectCommit)),
       m_penStrokeEdit(std::make_unique<CPenStrokeEditTool>(controller)),
+      m_materialEdit(std::make_unique<CMaterialEditTool>(controller, &m_materialOrderCommit)),
       m_navigation(std::make_unique<CNavigationTool>(controller)),
       m_selectPolygon(std::make_unique<CPolygonTool>(controller, false, &m_lassoCommit)),
       m_fillPolygon(std::make_unique<CPolygonTool>(controller, true, &m_lassoCommit)),
@@ -105,6 +106,7 @@ CPointerTool::~CPointerTool() = default;
 
 CVectorEditTool& CPointerTool::vectorEdit() { return *m_vectorEdit; }
 CPenStrokeEditTool& CPointerTool::penStrokeEdit() { return *m_penStrokeEdit; }
+CMaterialEditTool& CPointerTool::materialEdit() { return *m_materialEdit; }
 
 namespace {
 
@@ -152,9 +154,13 @@ CCanvasTool* CPointerTool::toolFor(const CToolState& tools) const
         return m_fillPolygon.get();
     if (tools.isWand())
         return m_wand.get();
-    if (tools.isPathGroup())
-        return isPenLayerCurrent(*m_controller) ? static_cast<CCanvasTool*>(m_penStrokeEdit.get())
-                                                : m_vectorEdit.get();
+    if (tools.isPathGroup()) {
+        if (isPenLayerCurrent(*m_controller))
+            return m_penStrokeEdit.get();
+        if (materialLayer(*m_controller))
+            return m_materialEdit.get();
+        return m_vectorEdit.get();
+    }
     if (CNavigationTool::modeFor(0, tools, TToolModifiers()) != CNavigationTool::kNoNavigation)
         return m_navigation.get();
     return nullptr;
@@ -678,8 +684,8 @@ TUpdateFlags CPointerTool::checkLongPress()
 void CPointerTool::cancelDrag()
 {
     // The running tool's drag ends without a record (the path tools put an
-    // object or stroke move back); floating moves and material edits end
-    // here once their tools exist.
+    // object, stroke or material move back); floating moves end here once
+    // their tool exists.
     cancelActiveTool();
     brushSizeDrag = false;
 }

@@ -12,8 +12,9 @@
 // changed under a running drag cancels it, so the drag leaves no half edit.
 // The families built so far are the selection and fill shapes and lassos,
 // the eyedropper, the bucket, the gradation, the frame division, the move
-// tool, the view navigation and the path tools on vector and pen layers;
-// the others (materials, guides) do nothing here yet and return no flags.
+// tool, the view navigation and the path tools on vector layers, pen layers
+// and the materials of raster layers; the guides do nothing here yet and
+// return no flags.
 //
 // Runs on whichever thread processes the canvas's pen events (the GUI thread
 // or the canvas worker) and takes no lock; the worker reads isPointerDown
@@ -26,6 +27,7 @@
 #include "canvas/eyedropper_tool.h"
 #include "canvas/lasso_tools.h"
 #include "canvas/line_tools.h"
+#include "canvas/material_edit_tool.h"
 #include "canvas/move_tool.h"
 #include "canvas/navigation_tool.h"
 #include "canvas/polygon_tools.h"
@@ -183,9 +185,16 @@ public:
     {
         m_objectSelectCommit = std::move(commit);
     }
-    // The path tools on vector layers and on pen layers.
+    // The material bar's raise, lower and delete; until set they do nothing.
+    void setMaterialOrderCommit(TMaterialOrderCommit commit)
+    {
+        m_materialOrderCommit = std::move(commit);
+    }
+    // The path tools on vector layers, on pen layers and on the materials
+    // of raster layers.
     CVectorEditTool& vectorEdit();
     CPenStrokeEditTool& penStrokeEdit();
+    CMaterialEditTool& materialEdit();
 
     // ---- Resets (the controller's resetState and resetPointerTool)
 
@@ -319,6 +328,8 @@ private:
     TObjectSelectCommit m_objectSelectCommit;
     std::unique_ptr<CVectorEditTool> m_vectorEdit;
     std::unique_ptr<CPenStrokeEditTool> m_penStrokeEdit;
+    TMaterialOrderCommit m_materialOrderCommit;
+    std::unique_ptr<CMaterialEditTool> m_materialEdit;
     std::unique_ptr<CNavigationTool> m_navigation;
     std::unique_ptr<CPolygonTool> m_selectPolygon;
     std::unique_ptr<CPolygonTool> m_fillPolygon;

@@ -175,11 +175,13 @@ set(MARROWLARK_UNITY_APART
 # The object editing tools and the frame and material commands, built alone
 # so that the batches of the files beside them stay as they were.
 list(APPEND MARROWLARK_UNITY_APART
+  canvas/material_edit_tool.cpp
   canvas/pen_stroke_tool.cpp
   canvas/vector_edit_tool.cpp
   commands/frame_division.cpp
   commands/material_list_commands.cpp
   commands/object_selection.cpp
+  tests/canvas/material_edit_tool_test.cpp
 )
 
 # The blurs, sharpening and generated pictures, built alone so that the

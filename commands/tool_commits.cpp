@@ -13,6 +13,7 @@
 #include "commands/lasso_fill.h"
 #include "commands/layer_move.h"
 #include "commands/layer_transform_apply.h"
+#include "commands/material_list_commands.h"
 #include "commands/object_selection.h"
 #include "commands/select_commands.h"
 #include "commands/shape_fill_commands.h"
@@ -115,6 +116,18 @@ void connectToolCommits(CMangaEvent* controller, const TBucketChoice* bucket,
     });
     pointer->setObjectSelectCommit([controller](int x, int y, int w, int h, int mode) {
         return selectObjectsInRect(controller, x, y, w, h, mode);
+    });
+    pointer->setMaterialOrderCommit([controller](int button) {
+        switch (button) {
+        case 1:
+            return raiseMaterial(controller, "Upper");
+        case 2:
+            return lowerMaterial(controller, "Lower");
+        case 3:
+            return deleteMaterial(controller);
+        default:
+            return false;
+        }
     });
     pointer->setTransformCommit(
         [](CMangaEvent* c) { return applyTransform(c, transformSampling(c), true, nullptr); });

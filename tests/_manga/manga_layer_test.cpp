@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -680,6 +681,108 @@ TEST(MangaLayerMaterials, UntransformedBitmapsAreComposited)
     EXPECT_EQ(list.composite.getPixel(0, 52), 0u);
     EXPECT_EQ(list.compositeLevels.level(1)->getPixel(10, 25), 0xFF0000FFu);
     EXPECT_EQ(list.memoryUsage(), m->memoryUsage());
+}
+
+// A picture 40 by 20 at (100, 100), twice as wide, turned a quarter: its
+// top left corner goes to (110, 60), and it covers x 90..110, y 60..140.
+TEST(MangaLayerMaterials, GeometryOfPicturesAndFrames)
+{
+    CMaterialList list;
+    list.resize(300, 300);
+    CImage32 pic(40, 20);
+    pic.fill(0xFF00FF00u);
+    TMaterialPlacement p;
+    p.setTransform(100, 100, 2, 1, std::acos(-1.0) / 2);
+    CMaterial* m = list.addImage(pic, p, false);
+    ASSERT_NE(m, nullptr);
+    const std::vector<TPointD> outline = m->outlinePolygon();
+    ASSERT_EQ(outline.size(), 8u);
+    EXPECT_NEAR(outline[0].x, 110, 1e-9);
+    EXPECT_NEAR(outline[0].y, 60, 1e-9);
+    EXPECT_NEAR(outline[3].x, 100, 1e-9); // right middle: (40, 0) turned
+    EXPECT_NEAR(outline[3].y, 140, 1e-9);
+    EXPECT_NEAR(m->center().x, 100, 1e-9);
+    EXPECT_NEAR(m->center().y, 100, 1e-9);
+    EXPECT_TRUE(m->contains(100, 135));
+    EXPECT_FALSE(m->contains(115, 100));
+    double u = 0, v = 0;
+    m->relativePosition(60, 110, u, v);
+    EXPECT_DOUBLE_EQ(u, 2.0);
+    EXPECT_DOUBLE_EQ(v, 1.0);
+
+    TMaterialPlacement r;
+    r.setFrameRect(120.4, -2.5, 20.6, 80.5, 1);
+    CMaterial* frame = list.add(r, true, false);
+    TMaterialPlacement q;
+    q.setPolygon({{1.5, -0.5}, {80.49, 0}, {40, 60.5}}, 1);
+    CMaterial* poly = list.add(q, false, false);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(poly, nullptr);
+    EXPECT_TRUE(poly->outlinePolygon().empty());
+    EXPECT_NEAR(poly->center().x, (1.5 + 80.49 + 40) / 3, 1e-9);
+    frame->normalizeFrame();
+    poly->normalizeFrame();
+    m->normalizeFrame();
+    const TMaterialPlacement& f = frame->placement;
+    EXPECT_EQ((std::vector<double>{f.x0, f.y0, f.x1, f.y1}),
+              (std::vector<double>{21, -3, 120, 81}));
+    const std::vector<TPointD>& pts = poly->placement.points;
+    EXPECT_EQ((std::vector<double>{pts[0].x, pts[0].y, pts[1].x, pts[2].y}),
+              (std::vector<double>{2, -1, 80, 61}));
+    EXPECT_EQ(m->placement.x, 100.0); // a picture keeps its place
+    EXPECT_EQ(m->placement.mulx, 2.0);
+
+    // The topmost material under a point answers.
+    int index = 7;
+    EXPECT_TRUE(list.hitTest(100, 70, index)); // inside the frame and the picture
+    EXPECT_EQ(index, 1);
+    EXPECT_TRUE(list.hitTest(40, 20, index)); // inside the polygon and the frame
+    EXPECT_EQ(index, 2);
+    EXPECT_TRUE(list.hitTest(100, 120, index));
+    EXPECT_EQ(index, 0);
+    EXPECT_FALSE(list.hitTest(250, 250, index));
+    EXPECT_EQ(index, -1);
+}
+
+// A turned picture is texture-mapped into the composite; a small one comes
+// from a reduced level; the drag's redraw fills only the level the zoom
+// shows, frames included.
+TEST(MangaLayerMaterials, TurnedPicturesAreCompositedAndDrawnForTheZoom)
+{
+    CMaterialList list;
+    list.resize(200, 200);
+    CImage32 pic(20, 20);
+    pic.fill(0xFFFF0000u);
+    TMaterialPlacement p;
+    p.setTransform(50, 50, 1, 1, std::acos(-1.0) / 4);
+    ASSERT_NE(list.addImage(pic, p, true), nullptr);
+    EXPECT_EQ(list.composite.getPixel(50, 50), 0xFFFF0000u);
+    EXPECT_EQ(list.composite.getPixel(62, 50), 0xFFFF0000u); // a corner turned onto the axis
+    EXPECT_EQ(list.composite.getPixel(50, 37), 0xFFFF0000u);
+    EXPECT_EQ(list.composite.getPixel(60, 60) >> 24, 0u); // an unturned corner is outside
+    EXPECT_EQ(list.compositeLevels.level(1)->getPixel(25, 25), 0xFFFF0000u);
+
+    TMaterialPlacement frame;
+    frame.setFrameRect(100, 100, 180, 180, 4);
+    ASSERT_NE(list.add(frame, true, false), nullptr);
+    list.items.at(0)->placement.setTransform(50, 50, 0.3, 0.3, 0.1); // from level 1
+    list.render();
+    EXPECT_EQ(list.composite.getPixel(50, 50), 0xFFFF0000u);
+    EXPECT_EQ(list.composite.getPixel(55, 50) >> 24, 0u); // 6 pixels wide now
+    EXPECT_EQ(list.composite.getPixel(101, 140), 0xFF000000u);
+
+    list.items.at(0)->placement.setTransform(120, 40, 1, 1, 0.2);
+    list.renderForZoom(0.25); // level 2, a quarter of the canvas
+    const CImageTile32& level2 = *list.compositeLevels.level(2);
+    EXPECT_EQ(level2.getPixel(30, 10), 0xFFFF0000u);
+    EXPECT_EQ(level2.getPixel(12, 12) >> 24, 0u); // the old place is cleared
+    EXPECT_EQ(level2.getPixel(25, 35), 0xFF000000u); // the frame's left band
+    EXPECT_EQ(list.compositeLevels.level(3)->getPixel(15, 5), 0xFFFF0000u);
+    EXPECT_EQ(list.composite.getPixel(50, 50), 0xFFFF0000u); // full size left as it was
+    list.renderForZoom(1.0);
+    EXPECT_EQ(list.composite.getPixel(120, 40), 0xFFFF0000u);
+    EXPECT_EQ(list.composite.getPixel(50, 50) >> 24, 0u);
+    EXPECT_EQ(list.composite.getPixel(101, 140), 0xFF000000u);
 }
 
 TEST(MangaLayerVector, ListNumbersSelectsAndCentres)

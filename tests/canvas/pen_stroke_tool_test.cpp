@@ -60,6 +60,30 @@ TEST(PenStrokeEdit, HoverFindsTheStrokeUnderThePointer)
     EXPECT_EQ(rig.pointer().hoveredPenStroke(), -1);
 }
 
+// The hovered stroke is drawn over in red in the overlay, and only while
+// the pointer is over it.
+TEST(PenStrokeEdit, TheHoveredStrokeIsHighlighted)
+{
+    TPenRig rig;
+    CImage32& overlay = rig.view.selectionImage();
+    ASSERT_EQ(overlay.width, 256);
+    auto redAlong = [&](int y) {
+        int red = 0;
+        for (int x = 20; x <= 60; ++x)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const uint32_t p = overlay.getPixel(x, y + dy);
+                red += (p >> 24) != 0 && (p >> 16 & 0xFF) > 128 && (p >> 8 & 0xFF) < 64;
+            }
+        return red;
+    };
+    rig.pointer().hover(100, 100, false);
+    EXPECT_EQ(redAlong(50), 0);
+    rig.pointer().hover(40, 53, false);
+    EXPECT_GE(redAlong(50), 30);
+    rig.pointer().hover(100, 100, false);
+    EXPECT_EQ(redAlong(50), 0);
+}
+
 TEST(PenStrokeEdit, ABoxSelectsTheStrokesItHolds)
 {
     TPenRig rig;
@@ -92,6 +116,53 @@ TEST(PenStrokeEdit, MoveIsOneRecordThatUndoAndRedoApply)
     EXPECT_DOUBLE_EQ(rig.y(1, 0), 150.0);
     redo(&*rig.doc, nullptr, &rig.history, nullptr);
     EXPECT_DOUBLE_EQ(rig.x(1, 4), 172.5);
+}
+
+// After a move the layer draws its strokes again a slice per controller
+// tick, until the picture shows them at their new place.
+TEST(PenStrokeEdit, TheTimerDrawsMovedStrokesAgain)
+{
+    TPenRig rig;
+    for (TPenLayerStroke& s : rig.strokes().strokes) {
+        s.brush.setRadius(3.0, true);
+        s.colors.initFromBrush(s.brush);
+    }
+    rig.layer().redrawPenStrokes();
+    auto tick = [&] {
+        bool stepped = false, rendered = false, any = false;
+        for (int guard = 0; guard < 1000 && rig.layer().isPenRendering(); ++guard) {
+            (void)rig.ctl->onTimer(stepped, rendered);
+            any = any || rendered;
+        }
+        return any;
+    };
+    EXPECT_TRUE(tick());
+    const CImageTile32& grid = rig.layer().grid32;
+    ASSERT_NE(grid.getPixel(140, 150) >> 24, 0u);
+    rig.strokes().strokes[1].selected = 1;
+    // The ticks come between the drag's steps, as the canvas timer's do.
+    rig.pointer().hover(125, 150, false);
+    rig.pointer().press(kButtonPrimary, 125, 150, 1.0, TToolModifiers());
+    for (int i = 1; i <= 4; ++i) {
+        rig.pointer().hover(125, 150 + 10 * i, false);
+        rig.pointer().drag(kButtonPrimary, 125, 150 + 10 * i, 1.0, TToolModifiers());
+        EXPECT_TRUE(tick()) << i;
+    }
+    rig.pointer().release(kButtonPrimary, 125, 190, 0.0, TToolModifiers());
+    ASSERT_EQ(rig.history.count(), 1);
+    (void)tick();
+    EXPECT_FALSE(rig.layer().isPenRendering());
+    EXPECT_EQ(grid.getPixel(140, 150) >> 24, 0u);
+    EXPECT_NE(grid.getPixel(140, 190) >> 24, 0u);
+    EXPECT_NE(grid.getPixel(40, 50) >> 24, 0u); // the other stroke stays drawn
+    // The reduced levels a zoomed-out view shows follow.
+    const CImageTile32* half = rig.layer().mip32.level(1);
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->getPixel(70, 75) >> 24, 0u);
+    EXPECT_NE(half->getPixel(70, 95) >> 24, 0u);
+    bool stepped = false, rendered = true;
+    (void)rig.ctl->onTimer(stepped, rendered);
+    EXPECT_FALSE(rendered); // nothing left to draw
 }
 
 // The frame of one horizontal stroke is 11 units high: 5 on each side.

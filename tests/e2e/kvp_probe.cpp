@@ -45,9 +45,30 @@
 //   kvp_probe --objects FILE.kvp
 //   object 0 kind 2 rect 0 0 0 0 points 60,60 200,80 120,200
 // one line per object of every vector layer, bottom first.
+//
+//   kvp_probe --make-materials OUT.kvp
+// writes the material scenario's document: 600 by 400 at 72 dpi, a white
+// layer under a clear raster layer (current) carrying a frame rectangle
+// (380, 80)-(560, 320) and over it a picture 80 by 60 centred at (200, 150)
+// (current): red, with a blue band along its top.
+//
+//   kvp_probe --materials FILE.kvp
+//   material 1 kind 0 at 200 150 scale 1 1 rot 0 frame 0 0 100 100 points
+// one line per material of every layer, bottom first.
+//
+//   kvp_probe --make-pen OUT.kvp
+// writes the pen-stroke scenario's document: 600 by 400 at 72 dpi, a white
+// layer under a pen layer (current) holding two black strokes, each of 11
+// samples: 0 along y 100 from x 80 to 260, 1 along y 280 from 320 to 520.
+//
+//   kvp_probe --pen FILE.kvp
+//   stroke 1 selected 0 samples 11 from 320,280 to 520,280
+// one line per stroke of every pen layer, bottom first.
 #include "_manga/canvas_settings.h"
+#include "_manga/layer_materials.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/pen_layer_strokes.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
 #include "formats/png/apng_writer.h"
@@ -71,6 +92,20 @@
 
 namespace {
 
+// A pen layer opened draws its strokes in steps; the picture is read once
+// they are all drawn.
+void finishPenRenders(vemo::CMangaDoc& doc)
+{
+    for (int i = 0; i < doc.layerCount(); ++i) {
+        vemo::CMangaLayer& layer = *doc.layerAt(i);
+        for (int guard = 0; guard < 100000 && layer.isPenRendering(); ++guard) {
+            vemo::TRect rect;
+            bool done = false;
+            layer.continuePenRender(nullptr, 100, rect, done);
+        }
+    }
+}
+
 struct TFlat {
     vemo::TPartsBundle parts;
     vemo::CMangaDoc doc{&parts};
@@ -88,6 +123,7 @@ std::unique_ptr<TFlat> readFlat(const char* path, bool asShown = false)
         std::fprintf(stderr, "kvp_probe: cannot open %s\n", path);
         return nullptr;
     }
+    finishPenRenders(f->doc);
     f->flat = std::make_unique<vemo::CImage32>(f->doc.width(), f->doc.height());
     vemo::TRenderOptions options;
     if (asShown) {
@@ -296,19 +332,47 @@ int differ(char** argv)
     return 0;
 }
 
-int makeObjects(const char* path)
+// The scenario documents: 600 by 400 at 72 dpi over a white layer.
+bool startScenarioDoc(vemo::CMangaDoc& doc)
 {
-    vemo::TPartsBundle parts;
-    vemo::CMangaDoc doc{&parts};
     doc.setSize(600, 400);
     doc.setDpi(72);
     doc.addSizedSelection(600, 400);
     int pos = 0;
     vemo::CMangaLayer* paper = doc.addLayer32(pos, false, false);
     if (!paper)
-        return 1;
+        return false;
     paper->grid32.fill(0xFFFFFFFFu);
-    pos = 1;
+    return true;
+}
+
+bool saveScenarioDoc(vemo::CMangaDoc& doc, const char* path)
+{
+    vemo::TKvpSaveParam param;
+    if (!vemo::saveKvpFile(doc, QString::fromLocal8Bit(path).toStdWString(), param)) {
+        std::fprintf(stderr, "kvp_probe: cannot write %s (%u)\n", path, unsigned(param.errorCode));
+        return false;
+    }
+    return true;
+}
+
+bool openScenarioDoc(vemo::CMangaDoc& doc, const char* path)
+{
+    vemo::TKvpLoadParam param;
+    if (!vemo::openKvp(doc, QString::fromLocal8Bit(path).toStdWString(), param, nullptr)) {
+        std::fprintf(stderr, "kvp_probe: cannot open %s\n", path);
+        return false;
+    }
+    return true;
+}
+
+int makeObjects(const char* path)
+{
+    vemo::TPartsBundle parts;
+    vemo::CMangaDoc doc{&parts};
+    if (!startScenarioDoc(doc))
+        return 1;
+    int pos = 1;
     vemo::CMangaLayer* layer = doc.addVectorLayer(pos, false);
     if (!layer)
         return 1;
@@ -322,10 +386,108 @@ int makeObjects(const char* path)
     layer->vectorObjects().objects().setActive(1);
     layer->refreshVectorImage();
     doc.setCurrentLayer(doc.layerCount() - 1);
-    vemo::TKvpSaveParam param;
-    if (!vemo::saveKvpFile(doc, QString::fromLocal8Bit(path).toStdWString(), param)) {
-        std::fprintf(stderr, "kvp_probe: cannot write %s (%u)\n", path, unsigned(param.errorCode));
+    return saveScenarioDoc(doc, path) ? 0 : 1;
+}
+
+int makeMaterials(const char* path)
+{
+    vemo::TPartsBundle parts;
+    vemo::CMangaDoc doc{&parts};
+    if (!startScenarioDoc(doc))
         return 1;
+    int pos = 1;
+    vemo::CMangaLayer* layer = doc.addLayer32(pos, false, false);
+    if (!layer)
+        return 1;
+    vemo::CMaterialList& list = layer->materials();
+    vemo::TMaterialPlacement frame;
+    frame.setFrameRect(380, 80, 560, 320, 3);
+    vemo::CImage32 picture(80, 60);
+    picture.fill(0xFFE02020u);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 80; ++x)
+            picture.setPixel(x, y, 0xFF2040E0u);
+    vemo::TMaterialPlacement placed;
+    placed.setTransform(200, 150, 1, 1, 0);
+    if (!list.add(frame, true, false) || !list.addImage(picture, placed, false))
+        return 1;
+    list.render();
+    doc.setCurrentLayer(doc.layerCount() - 1);
+    return saveScenarioDoc(doc, path) ? 0 : 1;
+}
+
+int makePen(const char* path)
+{
+    vemo::TPartsBundle parts;
+    vemo::CMangaDoc doc{&parts};
+    if (!startScenarioDoc(doc))
+        return 1;
+    int pos = 1;
+    vemo::CMangaLayer* layer = doc.addPenLayer(pos, false);
+    if (!layer)
+        return 1;
+    for (int s = 0; s < 2; ++s) {
+        vemo::TPenLayerStroke stroke;
+        stroke.brush.setRadius(3.0, true);
+        stroke.colors.initFromBrush(stroke.brush);
+        stroke.colors.foreground = 0xFF000000u;
+        for (int i = 0; i <= 10; ++i) {
+            vemo::TPenSample p;
+            p.set(s ? 320 + 20 * i : 80 + 18 * i, s ? 280 : 100, 1.0, 0.0, 1000 + 10 * i);
+            stroke.samples.samplesRef().push_back(p);
+        }
+        layer->penStrokes().addStroke(stroke.samples, stroke.colors, vemo::TRect(),
+                                      vemo::CDirtyGrid(0, 0, 128));
+    }
+    layer->redrawPenStrokes();
+    finishPenRenders(doc);
+    doc.setCurrentLayer(doc.layerCount() - 1);
+    return saveScenarioDoc(doc, path) ? 0 : 1;
+}
+
+int printPen(const char* path)
+{
+    vemo::TPartsBundle parts;
+    vemo::CMangaDoc doc{&parts};
+    if (!openScenarioDoc(doc, path))
+        return 1;
+    for (int i = 0; i < doc.layerCount(); ++i) {
+        const vemo::CMangaLayer& layer = *doc.layerAt(i);
+        if (!layer.isPen())
+            continue;
+        const std::vector<vemo::TPenLayerStroke>& strokes = layer.penStrokes().strokes;
+        for (size_t j = 0; j < strokes.size(); ++j) {
+            const vemo::CPenStroke& samples = strokes[j].samples;
+            const int n = samples.count();
+            if (n == 0) {
+                std::printf("stroke %zu selected %d samples 0\n", j, int(strokes[j].selected));
+                continue;
+            }
+            std::printf("stroke %zu selected %d samples %d from %g,%g to %g,%g\n", j,
+                        int(strokes[j].selected), n, samples.sample(0).x, samples.sample(0).y,
+                        samples.sample(n - 1).x, samples.sample(n - 1).y);
+        }
+    }
+    return 0;
+}
+
+int printMaterials(const char* path)
+{
+    vemo::TPartsBundle parts;
+    vemo::CMangaDoc doc{&parts};
+    if (!openScenarioDoc(doc, path))
+        return 1;
+    for (int i = 0; i < doc.layerCount(); ++i) {
+        const vemo::CMaterialList& list = doc.layerAt(i)->materials();
+        for (int j = 0; j < list.count(); ++j) {
+            const vemo::CMaterial& m = *list.items.at(j);
+            const vemo::TMaterialPlacement& p = m.placement;
+            std::printf("material %d kind %d at %g %g scale %g %g rot %.4f frame %g %g %g %g points", j,
+                        m.kind, p.x, p.y, p.mulx, p.muly, p.rot, p.x0, p.y0, p.x1, p.y1);
+            for (const vemo::TPointD& q : p.points)
+                std::printf(" %g,%g", q.x, q.y);
+            std::printf("\n");
+        }
     }
     return 0;
 }
@@ -334,11 +496,8 @@ int printObjects(const char* path)
 {
     vemo::TPartsBundle parts;
     vemo::CMangaDoc doc{&parts};
-    vemo::TKvpLoadParam param;
-    if (!vemo::openKvp(doc, QString::fromLocal8Bit(path).toStdWString(), param, nullptr)) {
-        std::fprintf(stderr, "kvp_probe: cannot open %s\n", path);
+    if (!openScenarioDoc(doc, path))
         return 1;
-    }
     for (int i = 0; i < doc.layerCount(); ++i) {
         const vemo::CMangaLayer* layer = doc.layerAt(i);
         if (!layer->isVector())
@@ -369,6 +528,14 @@ int main(int argc, char** argv)
         return differ(argv);
     if (argc == 3 && std::string(argv[1]) == "--make-objects")
         return makeObjects(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--make-pen")
+        return makePen(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--pen")
+        return printPen(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--make-materials")
+        return makeMaterials(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--materials")
+        return printMaterials(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--objects")
         return printObjects(argv[2]);
     if (argc < 2) {

@@ -21,6 +21,8 @@ work=$out/work
 pid=
 # shellcheck source=lib/trace_steps.sh
 source "$(dirname "$0")/lib/trace_steps.sh"
+# shellcheck source=lib/object_steps.sh
+source "$(dirname "$0")/lib/object_steps.sh"
 trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
 
 "$KVP_PROBE" --make-objects "$work/objects.kvp" || fail "kvp_probe wrote no document"
@@ -36,39 +38,10 @@ wait_trace '^marrowlark: ready$'
 wait_trace "^marrowlark: document $work/objects.kvp\$"
 focus_main
 
-key() {
-  focus_main
-  xdotool key --clearmodifiers "$@"
-  sleep 0.3
-}
-# A drag of the left button in steps, waited for until the canvas has
-# finished it.
-drag() {
-  local x0=$1 y0=$2 x1=$3 y1=$4 steps=${5:-10}
-  pen_mark
-  xdotool mousemove "$x0" "$y0"
-  sleep 0.2
-  xdotool mousedown 1
-  for step in $(seq 1 "$steps"); do
-    xdotool mousemove $((x0 + (x1 - x0) * step / steps)) $((y0 + (y1 - y0) * step / steps))
-  done
-  xdotool mouseup 1
-  pen_wait
-}
-# The screen point of a document point (whole pixels), from the canvas's
-# traced place.
-place=
-screen_of() {
-  local ix iy iw ih
-  read -r ix iy iw ih _ <<<"$place"
-  echo $((ix + $1 * iw / 600)) $((iy + $2 * ih / 400))
-}
 # The canvas draws the handle marks of the selected object over the picture
 # (an 8-pixel square each, of which about 28 pixels differ from the picture
 # under it); no saved document holds them, so each may differ.
 mark=32
-# Whether two numbers lie within $3 of each other.
-near() { local d=$(($1 - $2)); [ "${d#-}" -le "$3" ]; }
 
 wait_trace '^marrowlark: canvas image '
 place=$(canvas_place) || fail "the program traced no canvas image"

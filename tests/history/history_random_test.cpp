@@ -6,6 +6,7 @@
 #include "doc_compare.h"
 #include "history_fixture.h"
 
+#include "_manga/layer_materials.h"
 #include "history/history_apply.h"
 #include "history/undo_history.h"
 #include "objects/vector_list.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <tuple>
 #include <type_traits>
@@ -32,7 +34,7 @@ public:
     std::string edit()
     {
         for (;;) {
-            const unsigned which = m_rng() % 22;
+            const unsigned which = m_rng() % 23;
             if (const char* name = tryEdit(which))
                 return name;
         }
@@ -355,6 +357,8 @@ private:
         }
         case 21: // the objects of a vector layer, as the path and divide tools edit them
             return editObjects();
+        case 22: // the materials of a raster layer, as the path tools edit them
+            return editMaterials();
         default: { // a range of layers
             const int first = pick(count);
             const int last = first + pick(count - first);
@@ -424,6 +428,74 @@ private:
         }
         layer.refreshVectorImage();
         return "anchor";
+    }
+
+    // A picture or a frame added to a layer's materials, or the current
+    // material moved, turned or stretched: its record holds the placement
+    // before the edit, put back for the push as the path tools do.
+    const char* editMaterials()
+    {
+        const std::vector<int> layers = kindLayers();
+        if (layers.empty())
+            return nullptr;
+        const int index = pickFrom(layers);
+        CMangaLayer& layer = *m_doc.layerAt(index);
+        CMaterialList& list = layer.materials();
+        const double dx = pick(400) / 4.0 - 50.0, dy = pick(400) / 4.0 - 50.0;
+        if (list.count() == 0 || (chance(20) && list.count() < 1024)) {
+            TMaterialPlacement p;
+            if (chance(50)) {
+                CImage32 pic(12 + pick(20), 8 + pick(20));
+                pic.fill(0xFF000000u | m_rng());
+                pic.setPixel(1, 2, 0x80FFFFFFu);
+                p.setTransform(60 + dx, 60 + dy, 1, 1, 0);
+                const CMaterial* m = list.addImage(pic, p, true);
+                EXPECT_TRUE(m && m_history.pushMaterialAdded(layer, index, m->pixels, "Add Material"));
+            } else if (chance(50)) {
+                p.setFrameRect(10 + dx, 20, 120, 90 + dy, 1 + pick(4));
+                p.color = 0xFF000000u | m_rng();
+                EXPECT_TRUE(list.add(p, true, true));
+                EXPECT_TRUE(m_history.pushMaterialAdded(layer, index, CImageTile32(),
+                                                        "Add Material (Koma)"));
+            } else {
+                p.setPolygon({{5, 5}, {dx + 80, 10}, {40, dy + 90}}, 2);
+                EXPECT_TRUE(list.add(p, false, true));
+                EXPECT_TRUE(m_history.pushMaterialAdded(layer, index, CImageTile32(),
+                                                        "Div Frame (Material)"));
+            }
+            return "add material";
+        }
+        list.items.setActive(pick(list.count()));
+        CMaterial& m = *list.items.currentItem();
+        const TMaterialPlacement saved = m.placement;
+        TMaterialPlacement& p = m.placement;
+        const char* name = "Move Material";
+        if (m.kind == kMaterialBitmap) {
+            p.x += dx;
+            p.y += dy;
+            if (chance(50)) {
+                p.rot += dx / 40.0;
+                name = "Rot Material";
+            } else if (chance(50)) {
+                p.mulx = std::fabs(dx) / 20.0 + 1.0 / 1024.0;
+                name = "Stretch Material";
+            }
+        } else if (m.kind == kMaterialFrameRect) {
+            p.x1 += dx;
+            p.y0 += dy;
+            m.normalizeFrame();
+            name = "Stretch Material";
+        } else {
+            for (TPointD& q : p.points)
+                q = {q.x + dx, q.y + dy};
+            m.normalizeFrame();
+        }
+        const TMaterialPlacement edited = p;
+        p = saved;
+        EXPECT_TRUE(m_history.pushMaterial(layer, index, name));
+        p = edited;
+        list.render();
+        return "material";
     }
 
     // The upper layer's non-zero pixels laid over the lower one.

@@ -18,6 +18,7 @@
 #include "canvas/debug_overlay.h"
 #include "canvas/document_slot.h"
 #include "canvas/manga_event.h"
+#include "canvas/material_edit_tool.h"
 #include "canvas/pointer_tool.h"
 #include "canvas/stroke_tool.h"
 #include "canvas/transform_state.h"
@@ -593,7 +594,9 @@ void WidgetCanvas::updateCursor()
     state.heldKeyMode = controller.heldKeyMode;
     state.navigating = controller.pointerTool()->navigationMode() != 0;
     state.combineMode = controller.gridSnapEnabled();
-    if (tool->isPathGroup()) {
+    if (tool->isPathGroup() && vemo::materialLayer(controller)) {
+        state.objectCursor = vemo::materialCursorCode(controller, state.objectPoint);
+    } else if (tool->isPathGroup()) {
         state.objectCursor =
             vemo::objectCursorCode(controller, vemo::TToolModifiers::fromKeyState());
         state.objectPoint = controller.vectorHit.point;

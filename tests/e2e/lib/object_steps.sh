@@ -1,0 +1,41 @@
+# The pointer steps of the object scenarios, sourced after lib/trace_steps.sh:
+# keys into the main window, drags waited for until the canvas has finished
+# them, and the screen point of a document point of a 600 by 400 document
+# from the canvas's traced place ($place, set by the scenario).
+
+key() {
+  focus_main
+  xdotool key --clearmodifiers "$@"
+  sleep 0.3
+}
+# A drag of the left button through the screen points given (x y pairs).
+drag_path() {
+  pen_mark
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  shift 2
+  while [ $# -ge 2 ]; do
+    xdotool mousemove "$1" "$2"
+    shift 2
+  done
+  xdotool mouseup 1
+  pen_wait
+}
+# drag X0 Y0 X1 Y1 [STEPS]: a straight drag in steps (10 by default).
+drag() {
+  local x0=$1 y0=$2 x1=$3 y1=$4 steps=${5:-10} points=()
+  for step in $(seq 1 "$steps"); do
+    points+=($((x0 + (x1 - x0) * step / steps)) $((y0 + (y1 - y0) * step / steps)))
+  done
+  drag_path "$x0" "$y0" "${points[@]}"
+}
+place=
+# The screen point of a document point (whole pixels).
+screen_of() {
+  local ix iy iw ih
+  read -r ix iy iw ih _ <<<"$place"
+  echo $((ix + $1 * iw / 600)) $((iy + $2 * ih / 400))
+}
+# Whether the number $1 lies within $3 of $2 (decimals allowed).
+near() { awk -v a="$1" -v b="$2" -v d="$3" 'BEGIN { exit !(a - b <= d && b - a <= d) }'; }
