@@ -432,12 +432,19 @@ bool CStrokeEngine::callScriptMain(int copy, double x, double y, double pressure
     lua_pushnumber(s.lua, x);
     lua_pushnumber(s.lua, y);
     lua_pushnumber(s.lua, pressure);
-    const bool ok = lua_pcall(s.lua, 3, 1, 0) == 0;
-    if (ok)
+    const int status = lua_pcall(s.lua, 3, 1, 0);
+    if (status == 0) {
         lua_pop(s.lua, 1);
-    else
-        m_script->errorText = popMessage(s.lua);
-    return ok;
+        return true;
+    }
+    m_script->errorText = popMessage(s.lua);
+    // A call stopped at the state's memory cap or instruction budget would
+    // be stopped there again at every later dab, each costing the whole
+    // budget: the rest of the stroke goes without the script (the next
+    // stroke prepares a fresh state).
+    if (status == LUA_ERRMEM || sandboxOf(s.lua)->budget <= 0)
+        s.ok = 0;
+    return false;
 }
 
 bool CStrokeEngine::testScript(const CPenStroke& stroke)

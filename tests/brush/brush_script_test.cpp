@@ -453,9 +453,20 @@ TEST(BrushScriptSafety, RunawayScriptsAreStopped)
         ASSERT_TRUE(rig.prepare());
         EXPECT_FALSE(rig.callMain()) << script;
         EXPECT_FALSE(rig.engine.scriptError().empty()) << script;
-        // The state is still there for the next dab.
-        EXPECT_TRUE(rig.engine.scriptState(0).ok);
+        // Stopped at a limit, the script sits out the rest of the stroke
+        // rather than spending the whole budget again at every dab.
+        EXPECT_FALSE(rig.engine.scriptState(0).ok) << script;
+        EXPECT_FALSE(rig.callMain()) << script;
+        // The next stroke gets a fresh state.
+        EXPECT_TRUE(rig.prepare()) << script;
+        EXPECT_TRUE(rig.engine.scriptState(0).ok) << script;
     }
+    // An ordinary error keeps the state for the next dab.
+    TScriptRig failing("n = 0\nfunction main( x, y, p ) n = n + 1 if n == 1 then error( 'once' ) end return 1 end\n");
+    ASSERT_TRUE(failing.prepare());
+    EXPECT_FALSE(failing.callMain());
+    EXPECT_TRUE(failing.engine.scriptState(0).ok);
+    EXPECT_TRUE(failing.callMain()) << failing.engine.scriptError();
     // Pattern matching runs outside the instruction count; its worst case
     // is charged before it runs. Small texts and plain searches still match.
     const char* patterns[] = {

@@ -61,9 +61,10 @@ std::vector<uint32_t> flattened(WidgetCanvas* canvas)
     vemo::TRenderOptions options;
     // Over a checker board only the opaque pixels can be compared.
     options.background = doc.isCheckerBackground() ? 0u : doc.backgroundColor();
-    // As the canvas composes it: drafts shown, the active layer alone when
-    // the view is set so.
+    // As the canvas composes it: drafts and 3D scenes shown, the active
+    // layer alone when the view is set so.
     options.showDrafts = 1;
+    options.render3D = 1;
     options.activeLayerOnly = doc.showActiveLayerOnly() ? 1 : 0;
     EXPECT_TRUE(flat.resize(doc.width(), doc.height()));
     EXPECT_TRUE(doc.compositor()->flattenToImage(flat, options, nullptr));
