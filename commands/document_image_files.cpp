@@ -124,6 +124,10 @@ int loadThroughQt(const std::wstring& path, const TRasterConsumer& consume, bool
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return kRasterUnreadable;
+    // The size asked before may be a frame's: a GIF's picture is its
+    // screen, which can be far larger.
+    if (image.width() > kRasterMaxSide || image.height() > kRasterMaxSide)
+        return kRasterTooLarge;
     image = image.convertToFormat(QImage::Format_ARGB32);
     if (image.isNull())
         return kRasterNoMemory;

@@ -302,12 +302,9 @@ std::wstring readAutoSaveIndex(const std::wstring& indexPath)
     if (fileSize(indexPath) > kMaxIndexBytes || !bytes.loadFile(indexPath))
         return kUntitled;
     const char* text = reinterpret_cast<const char*>(bytes.data());
-    if (!xmlDepthWithin(text, bytes.size(), kMaxXmlDepth))
-        return kUntitled;
-    const std::string copy(text, bytes.size());
     TiXmlDocument xml;
-    xml.Parse(copy.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    const TiXmlElement* root = xml.Error() ? nullptr : xml.FirstChildElement("Kviapp");
+    const TiXmlElement* root =
+        parseUntrustedXml(xml, text, bytes.size(), kMaxXmlDepth) ? xml.FirstChildElement("Kviapp") : nullptr;
     if (!root)
         return kUntitled;
     return xmlAttrW(root, "path");

@@ -922,12 +922,10 @@ bool loadKvpXmlBytes(CMangaDoc& doc, const char* xml, size_t length, const std::
     if (!reader.open(kvpPath) || reader.fileSize() != binEnd || binStart < 0 || binStart > binEnd
         || !isKvpChunkPartSound(kvpPath, binStart, binEnd))
         return false;
-    if (!xml || length == 0 || !xmlDepthWithin(xml, length, kMaxXmlDepth))
+    if (!xml || length == 0)
         return false;
-    const std::string text(xml, length);
     TiXmlDocument tree;
-    tree.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (tree.Error())
+    if (!parseUntrustedXml(tree, xml, length, kMaxXmlDepth))
         return false;
     reader.setBaseOffset(binStart);
 

@@ -432,12 +432,10 @@ bool verifyKvpLayers(const std::wstring& path, int expectedLayers)
     int64_t size = 0;
     std::vector<char> xml;
     if (!readHeaderOf(path, header, size) || !checkHeader(header, size)
-        || !readXmlPart(path, header, xml) || header.xmlLength == 0
-        || !xmlDepthWithin(xml.data(), header.xmlLength, kMaxXmlDepth))
+        || !readXmlPart(path, header, xml) || header.xmlLength == 0)
         return false;
     TiXmlDocument tree;
-    tree.Parse(xml.data(), nullptr, TIXML_ENCODING_UTF8);
-    if (tree.Error())
+    if (!parseUntrustedXml(tree, xml.data(), size_t(header.xmlLength), kMaxXmlDepth))
         return false;
 
     FILE* f = openFileW(path, L"rb");

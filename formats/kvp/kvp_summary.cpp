@@ -6,6 +6,7 @@
 #include "core/xml_helpers.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/text_attributes.h"
+#include "formats/kvp/vector_records.h"
 #include "image/image32.h"
 
 #include <tinyxml.h>
@@ -46,11 +47,7 @@ const TiXmlElement* summaryRoot(TiXmlDocument& xml, const char* bytes, size_t le
 {
     if (!bytes)
         return nullptr;
-    // TinyXML reads up to a NUL: give it a terminated copy of exactly the part.
-    const size_t n = strnlen(bytes, length);
-    std::string text(bytes, n);
-    xml.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (xml.Error())
+    if (!parseUntrustedXml(xml, bytes, length, kMaxXmlDepth))
         return nullptr;
     const TiXmlElement* root = xml.RootElement();
     return root && std::strcmp(root->Value(), "Kviapp") == 0 ? root : nullptr;

@@ -206,6 +206,21 @@ TBytes withGifSize(TBytes bytes, int side)
     return bytes;
 }
 
+// A GIF whose one 5 x 4 frame sits on a screen 64,764 pixels tall: the
+// reader's first size is the frame's, the picture it decodes the screen's.
+TEST_F(RasterOpen, AGifScreenBeyondTheSideLimitIsRefusedThoughItsFrameIsSmall)
+{
+    const TBytes bytes = QByteArray::fromBase64("R0lGODlhBQD8/PEAAP8AAKoAVVUAqgAA/yH5BAAAAAAALAAAAAAFAAQAAAIHhB2Zwjz/CgA7");
+    bool consumed = false;
+    writeAll(path("tall.gif"), bytes);
+    const int result = loadRasterImage(path("tall.gif"), kRasterReaderSystem, [&](const CImage32&, int) {
+        consumed = true;
+        return true;
+    });
+    EXPECT_EQ(result, kRasterTooLarge);
+    EXPECT_FALSE(consumed);
+}
+
 TEST_F(RasterOpen, TinyFilesDeclaringHugePicturesAreRefusedWithoutTakingTheMemory)
 {
     struct TCase {
