@@ -2,6 +2,7 @@
 
 #include "blend/pixel_color.h"
 #include "brush/paint_state.h"
+#include "core/qt_picture_size.h"
 #include "image/image8.h"
 
 #include <QtCore/QFileInfo>
@@ -20,7 +21,7 @@ int textureValue(uint32_t argb)
 bool readPngTexture(const std::wstring& path, CImage8& out)
 {
     QImageReader reader(QString::fromStdWString(path), "png");
-    const QSize size = reader.size();
+    const QSize size = decodedPictureSize(reader);
     if (!size.isValid() || size.width() > kMaxTextureSide || size.height() > kMaxTextureSide)
         return false;
     QImage image;

@@ -4,6 +4,7 @@
 #include "brush/paint_state.h"
 #include "brush/tip_image_cache.h"
 #include "core/file_name_component.h"
+#include "core/qt_picture_size.h"
 #include "image/image32.h"
 
 #include <QtCore/QFileInfo>
@@ -34,7 +35,7 @@ bool readTip(const std::wstring& folder, const std::wstring& name, CImage32& out
 bool readTipPicture(const std::wstring& path, CImage32& out)
 {
     QImageReader reader(QString::fromStdWString(path));
-    const QSize size = reader.size();
+    const QSize size = decodedPictureSize(reader);
     // The size is checked before decoding, so a huge file is never unpacked.
     if (!size.isValid() || size.width() > kMaxTipSide || size.height() > kMaxTipSide)
         return false;

@@ -4,6 +4,7 @@
 #include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
+#include "core/qt_picture_size.h"
 #include "core/replacing_file.h"
 #include "core/rect.h"
 #include "formats/bmp/bmp_reader.h"
@@ -116,7 +117,7 @@ int loadThroughQt(const std::wstring& path, const TRasterConsumer& consume, bool
     QImageReader reader(QString::fromStdWString(path));
     // A camera's JPEG says how it was held; the picture opens upright.
     reader.setAutoTransform(true);
-    const QSize size = reader.size();
+    const QSize size = decodedPictureSize(reader);
     if (!size.isValid() || size.isEmpty())
         return kRasterUnreadable;
     if (size.width() > kRasterMaxSide || size.height() > kRasterMaxSide)

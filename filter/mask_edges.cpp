@@ -8,7 +8,7 @@ namespace vemo {
 
 namespace {
 
-constexpr int kTile = CImageTile8::kTileSize;
+constexpr int kEdgeTile = CImageTile8::kTileSize;
 
 int rampValue(int kind, int j, int n)
 {
@@ -42,7 +42,7 @@ public:
         const int x = m_columns ? c : a, y = m_columns ? a : c;
         if (x < 0 || y < 0 || x >= m_mask.width || y >= m_mask.height)
             return false;
-        const int col = x / kTile, row = y / kTile;
+        const int col = x / kEdgeTile, row = y / kEdgeTile;
         return !m_mask.tile(col, row) && m_mask.fillValue(col, row) != 0;
     }
 
@@ -72,7 +72,7 @@ public:
             const int x = m_columns ? c : a + j - 1, y = m_columns ? a + j - 1 : c;
             if (x < 0 || y < 0 || x >= m_ramps.width || y >= m_ramps.height)
                 continue;
-            if (!m_ramps.tile(x / kTile, y / kTile) && m_ramps.fillValue(x / kTile, y / kTile) == 255)
+            if (!m_ramps.tile(x / kEdgeTile, y / kEdgeTile) && m_ramps.fillValue(x / kEdgeTile, y / kEdgeTile) == 255)
                 continue;
             const int v = rampValue(kind, j, n), old = m_ramps.getPixel(x, y);
             m_ramps.setPixel(x, y, uint8_t((255 * v + old * (255 - v)) / 255));
@@ -83,8 +83,8 @@ public:
     void scanLine(int c, int from, int to)
     {
         for (int a = from; a < to;) {
-            if (a % kTile == 0 && fullUniformTile(a, c)) {
-                a += kTile;
+            if (a % kEdgeTile == 0 && fullUniformTile(a, c)) {
+                a += kEdgeTile;
                 continue;
             }
             if (at(a, c) != 0) {

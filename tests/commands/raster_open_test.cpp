@@ -4,8 +4,11 @@
 // and tiny files declaring huge pictures are refused without the memory
 // they name ever being taken (measured in a child process).
 #include "commands/document_image_files.h"
+#include "brush/brush_textures.h"
+#include "brush/brush_tip_images.h"
 #include "formats/gif/gif_encoder.h"
 #include "image/image32.h"
+#include "image/image8.h"
 
 #include "support/temp_folder.h"
 
@@ -206,19 +209,33 @@ TBytes withGifSize(TBytes bytes, int side)
     return bytes;
 }
 
-// A GIF whose one 5 x 4 frame sits on a screen 64,764 pixels tall: the
-// reader's first size is the frame's, the picture it decodes the screen's.
+// GIFs whose small frames sit on a screen beyond the side limit: Qt's
+// reader reports the frame's size and decodes onto the screen, so the
+// screen is what is checked, before anything is decoded, by the picture
+// open, the brush tip and the brush texture readers.
 TEST_F(RasterOpen, AGifScreenBeyondTheSideLimitIsRefusedThoughItsFrameIsSmall)
 {
-    const TBytes bytes = QByteArray::fromBase64("R0lGODlhBQD8/PEAAP8AAKoAVVUAqgAA/yH5BAAAAAAALAAAAAAFAAQAAAIHhB2Zwjz/CgA7");
-    bool consumed = false;
-    writeAll(path("tall.gif"), bytes);
-    const int result = loadRasterImage(path("tall.gif"), kRasterReaderSystem, [&](const CImage32&, int) {
-        consumed = true;
-        return true;
-    });
-    EXPECT_EQ(result, kRasterTooLarge);
-    EXPECT_FALSE(consumed);
+    const char* files[] = {
+        "R0lGODlhBQD8/PEAAP8AAKoAVVUAqgAA/yH5BAAAAAAALAAAAAAFAAQAAAIHhB2Zwjz/CgA7",    // 5 x 64764
+        "R0lGODlh+f/8BAAAACwAAAAtBQAEAQABAAD/Ads8/2EFAPwEAAAALAAAAC0FAAQBAAEAAP8B2zwKADs=", // 65529 x 1276
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        writeAll(path("wide.gif"), QByteArray::fromBase64(file));
+        bool consumed = false;
+        const int result = loadRasterImage(path("wide.gif"), kRasterReaderSystem, [&](const CImage32&, int) {
+            consumed = true;
+            return true;
+        });
+        // Too large, or (the second, whose frames the file cannot hold)
+        // unreadable: refused either way, and nothing decoded.
+        EXPECT_TRUE(result == kRasterTooLarge || result == kRasterUnreadable) << result;
+        EXPECT_FALSE(consumed);
+        CImage32 tip;
+        EXPECT_FALSE(readTipPicture(path("wide.gif"), tip));
+        CImage8 texture;
+        EXPECT_FALSE(readPngTexture(path("wide.gif"), texture));
+    }
 }
 
 TEST_F(RasterOpen, TinyFilesDeclaringHugePicturesAreRefusedWithoutTakingTheMemory)
