@@ -31,12 +31,7 @@ materials "$work/materials.kvp" >"$out/start.materials.txt"
 grep -q '^material 1 kind 0 at 200 150 scale 1 1 rot 0.0000 ' "$out/start.materials.txt" ||
   fail "the document holds no picture: $(cat "$out/start.materials.txt")"
 
-"$program" "$work/materials.kvp" >"$trace" 2>&1 &
-pid=$!
-window=$(visible_window '^Marrowlark') || fail "no main window"
-wait_trace '^marrowlark: ready$'
-wait_trace "^marrowlark: document $work/materials.kvp\$"
-focus_main
+open_made_document "$work/materials.kvp"
 
 # The material line of the saved file: "material N kind K at X Y scale SX
 # SY rot R frame X0 Y0 X1 Y1 points ...".

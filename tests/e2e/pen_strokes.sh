@@ -30,12 +30,7 @@ strokes "$work/pen.kvp" >"$out/start.strokes.txt"
 grep -q '^stroke 1 selected 0 samples 11 from 320,280 to 520,280$' "$out/start.strokes.txt" ||
   fail "the document holds no stroke 1: $(cat "$out/start.strokes.txt")"
 
-"$program" "$work/pen.kvp" >"$trace" 2>&1 &
-pid=$!
-window=$(visible_window '^Marrowlark') || fail "no main window"
-wait_trace '^marrowlark: ready$'
-wait_trace "^marrowlark: document $work/pen.kvp\$"
-focus_main
+open_made_document "$work/pen.kvp"
 
 stroke() { grep "^stroke $2 " "$1" || fail "no stroke $2 in $1: $(cat "$1")"; }
 # The canvas draws the selected stroke's frame with its eight handles and

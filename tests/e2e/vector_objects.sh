@@ -31,12 +31,7 @@ objects "$work/objects.kvp" >"$out/start.objects.txt"
 grep -q '^object 1 kind 2 .* points 60,60 200,80 120,200$' "$out/start.objects.txt" ||
   fail "the document holds no triangle: $(cat "$out/start.objects.txt")"
 
-"$program" "$work/objects.kvp" >"$trace" 2>&1 &
-pid=$!
-window=$(visible_window '^Marrowlark') || fail "no main window"
-wait_trace '^marrowlark: ready$'
-wait_trace "^marrowlark: document $work/objects.kvp\$"
-focus_main
+open_made_document "$work/objects.kvp"
 
 # The canvas draws the handle marks of the selected object over the picture
 # (an 8-pixel square each, of which about 28 pixels differ from the picture

@@ -39,3 +39,14 @@ screen_of() {
 }
 # Whether the number $1 lies within $3 of $2 (decimals allowed).
 near() { awk -v a="$1" -v b="$2" -v d="$3" 'BEGIN { exit !(a - b <= d && b - a <= d) }'; }
+
+# open_made_document FILE: starts the program on FILE (a document the
+# probe made), waits until it is ready with FILE open, and focuses it.
+open_made_document() {
+  "$program" "$1" >"$trace" 2>&1 &
+  pid=$!
+  window=$(visible_window '^Marrowlark') || fail "no main window"
+  wait_trace '^marrowlark: ready$'
+  wait_trace "^marrowlark: document $1\$"
+  focus_main
+}
