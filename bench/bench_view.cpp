@@ -20,6 +20,7 @@
 #include "core/rect.h"
 #include "image/image32.h"
 #include "image/tile_image.h"
+#include "tests/support/srgb_profile.h"
 
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
@@ -199,21 +200,6 @@ BENCHMARK(BM_ViewRecomposeAfterChange)
     ->ArgName("zoom%")->Arg(25)->Arg(100)->Arg(400)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A profile's bytes; empty when it could not be saved. Closes the profile.
-std::vector<uint8_t> profileBytes(cmsHPROFILE p)
-{
-    std::vector<uint8_t> bytes;
-    cmsUInt32Number n = 0;
-    if (p && cmsSaveProfileToMem(p, nullptr, &n) && n > 0) {
-        bytes.resize(n);
-        if (!cmsSaveProfileToMem(p, bytes.data(), &n))
-            bytes.clear();
-    }
-    if (p)
-        cmsCloseProfile(p);
-    return bytes;
-}
-
 // A wide-gamut monitor: Adobe RGB primaries, D65, gamma 2.2.
 std::vector<uint8_t> wideGamutMonitorBytes()
 {
@@ -225,7 +211,7 @@ std::vector<uint8_t> wideGamutMonitorBytes()
     cmsHPROFILE p = gamma ? cmsCreateRGBProfile(&white, &primaries, curves) : nullptr;
     if (gamma)
         cmsFreeToneCurve(gamma);
-    return profileBytes(p);
+    return vemo::test::iccProfileBytes(p);
 }
 
 // The document's manager set to show through the monitor profile (on) or
@@ -239,7 +225,7 @@ bool showThroughMonitor(vemo::CColorManager& cm, bool on)
         cm.invalidate();
         return true;
     }
-    const std::vector<uint8_t> srgb = profileBytes(cmsCreate_sRGBProfile());
+    const std::vector<uint8_t> srgb = vemo::test::srgbProfileBytes();
     const std::vector<uint8_t> monitor = wideGamutMonitorBytes();
     if (!cm.setRgbProfileData(srgb.data(), srgb.size())
         || !cm.setMonitorProfileData(monitor.data(), monitor.size()))
