@@ -1,7 +1,11 @@
 #include "controls/brush_list_view.h"
 
+#include "blend/blend_param.h"
 #include "core/ui_utils.h"
+#include "image/region_blend.h"
+#include "image/ui_paint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -193,7 +197,10 @@ TBrushListRelease CBrushListView::release(int x, int y, int button)
             result = {kBrushReleaseMoved, t};
         }
     }
-    if (m_optionWidth > 0 && x >= m_width - m_optionWidth - 4) {
+    // Over a row's option icon a click opens the brush's options; after a
+    // drop the moved brush is the current one and nothing else opens, so
+    // the caller's choice of the moved brush is not skipped.
+    if (result.code != kBrushReleaseMoved && m_optionWidth > 0 && x >= m_width - m_optionWidth - 4) {
         bool isGroup = false;
         const int hit = hitTest(x, y, isGroup);
         if (hit >= 0 && !isGroup)
@@ -226,6 +233,162 @@ int CBrushListView::dropRow() const
     if (m_hoverIsGroup && m_hoverHit >= 0)
         return rowOf(m_hoverHit, true);
     return m_hoverRow >= 0 ? rowOf(m_hoverRow, false) : -1;
+}
+
+} // namespace vemo
+
+namespace vemo {
+
+namespace {
+
+// The expander: a small equilateral triangle around (cx, cy), pointing
+// down when the group is open and right when it is closed.
+void drawExpander(CImage32& image, double cx, double cy, double r, bool open, int opacity)
+{
+    const double s = r * 0.8660254037844386; // r sin 60
+    double ax, ay, bx, by, qx, qy;
+    if (open) {
+        ax = cx - s, ay = cy - r / 2, bx = cx + s, by = cy - r / 2, qx = cx, qy = cy + r;
+    } else {
+        ax = cx - r / 2, ay = cy - s, bx = cx - r / 2, by = cy + s, qx = cx + r, qy = cy;
+    }
+    const auto side = [](double x0, double y0, double x1, double y1, double x, double y) {
+        return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0);
+    };
+    for (int y = int(std::floor(cy - r)); y <= int(std::ceil(cy + r)); ++y)
+        for (int x = int(std::floor(cx - r)); x <= int(std::ceil(cx + r)); ++x) {
+            const double px = x + 0.5, py = y + 0.5;
+            const double d1 = side(ax, ay, bx, by, px, py), d2 = side(bx, by, qx, qy, px, py),
+                         d3 = side(qx, qy, ax, ay, px, py);
+            const bool negative = d1 < 0 || d2 < 0 || d3 < 0, positive = d1 > 0 || d2 > 0 || d3 > 0;
+            if (!(negative && positive))
+                (void)image.blendRect(x, y, 1, 1, 0xFF000000u, opacity);
+        }
+}
+
+} // namespace
+
+int CBrushListView::indentOf(int brush) const
+{
+    return m_model && m_model->brushGroup(brush) >= 0 ? scaleUi(20) : 0;
+}
+
+void CBrushListView::drawLabel(const std::wstring& text, int x, int y, int height, uint32_t colour, bool bold)
+{
+    m_text.setHeight(height);
+    m_text.setColor(colour);
+    m_text.setBold(bold);
+    m_text.setAntialias(true);
+    TRect drawn;
+    (void)m_text.drawTextOnImage32(m_image, text, x, y, drawn, true);
+}
+
+void CBrushListView::drawHeader(int y, int group)
+{
+    const int w = m_image.width, h = rowHeight(), unit = scaleUi(20);
+    (void)m_image.fillRect(0, y, w, h, 0xFFDBDBDBu);
+    if (m_hoverIsGroup && m_hoverHit == group)
+        (void)m_image.blendRect(0, y, w, h, 0xFF80C4F7u, 32);
+    const TBrushGroup& g = m_model->groups()[size_t(group)];
+    const size_t count = brushesInGroup(group).size();
+    drawExpander(m_image, unit / 2.0, y + h / 2.0, unit / 4.0, g.expand, count ? 255 : 32);
+    drawRectOutline(m_image, 0, y, w, h + 1, 0xFF808080u, 255);
+    std::wstring name = g.name;
+    if (count)
+        name += L" [" + std::to_wstring(count) + L"]";
+    drawLabel(name, scaleUi(24), y + h / 2 - unit / 3 + 1, (unit / 3) * 2, 0xFF000000u, false);
+}
+
+void CBrushListView::drawBrushRow(int x, int y, int brush, bool selected, bool hover)
+{
+    const int w = m_image.width - x, h = rowHeight();
+    if (w <= 0 || y + h <= 0 || y >= m_image.height)
+        return;
+    (void)m_image.fillRect(x, y, w, h, themeListBackground());
+    if (selected)
+        drawThemeBox(m_image, x, y, w, h, true);
+    else if (hover)
+        drawThemeHover(m_image, x, y, w, h);
+    TBrushRowLook look;
+    const bool known = m_model->brushLook(brush, look);
+    const CImage32* stroke = known ? m_model->brushStroke(brush) : nullptr;
+    const bool dark = isDarkTheme();
+    const std::wstring size = sizeText(look.size);
+    const uint32_t sizeColour = look.size != look.baseSize ? (dark ? 0xFFFF8080u : 0xFFFF0000u) : themeListText();
+    TBlendParam32 over;
+    over.op = kBlendNormalOver;
+    over.opacity = 255;
+    if (known && m_mode == 0) {
+        const int m = int(h * 0.7), t = h / 2 - m / 2;
+        (void)m_image.fillRect(x + t, y + t, m, m, kindColor(look.kind));
+        for (int i = 0; i < uiScaleInt(); ++i)
+            drawRectOutline(m_image, x + t + i, y + t + i, m - 2 * i, m - 2 * i, 0xFF000000u, 128);
+        if (stroke) // the stroke at the row's right end, behind the texts
+            (void)blendImage32ToImage32(over, m_image, x + w - stroke->width - 2, y + (h - stroke->height) / 2,
+                                        *stroke, 0, 0, stroke->width, stroke->height);
+        // Texts keep the small row's height in taller rows, centred.
+        // and right of a mark grown with them.
+        const int base = modeRowHeight(0), th = (std::min(h, base) / 3) * 2;
+        const int ty = y + scaleUi(5) + std::max(0, h - base) / 2;
+        const int baseMark = int(base * 0.7), shift = std::max(0, t + m - (base / 2 - baseMark / 2 + baseMark));
+        drawLabel(size, x + scaleUi(22) + shift, ty, th, sizeColour, selected);
+        drawLabel(look.label, x + scaleUi(54) + shift, ty, th, themeListText(), false);
+    } else if (known && m_mode == 1) {
+        if (stroke)
+            (void)blendImage32ToImage32(over, m_image, x, y + (h - stroke->height) / 2, *stroke, 0, 0,
+                                        stroke->width, stroke->height);
+        const std::wstring label = look.label + L" <" + size + L">";
+        const int th = int(h * 0.35);
+        m_text.setHeight(th);
+        m_text.setBold(selected);
+        TRect measured;
+        if (m_text.drawTextOnImage32(m_image, label, 0, 0, measured, false)) {
+            const int right = x + w - m_optionWidth - 4 - scaleUi(10);
+            const int lx = right - measured.width, ly = y + h - th - scaleUi(2), g = scaleUi(2);
+            (void)m_image.blendRect(lx - g, ly - g, measured.width + 2 * g, measured.height + 2 * g,
+                                    dark ? 0xFF000000u : 0xFFFFFFFFu, dark ? 64 : 196);
+            drawLabel(label, lx, ly, th, themeListText(), selected);
+        }
+    }
+    drawRectOutline(m_image, x, y, w, h + 1, 0xFF808080u, 255);
+}
+
+void CBrushListView::render(int height)
+{
+    (void)m_image.resize(std::max(1, m_width), std::max(1, height));
+    m_image.fill(themeListBorder());
+    if (!m_model)
+        return;
+    const int h = rowHeight();
+    const int current = m_model->currentBrush();
+    const std::vector<TBrushListRow> shown = rows();
+    int y = -m_scroll;
+    for (const TBrushListRow& row : shown) {
+        if (y + h > 0 && y < m_image.height) {
+            if (row.header())
+                drawHeader(y, row.group);
+            else
+                drawBrushRow(indentOf(row.brush), y, row.brush, row.brush == current, row.brush == m_hoverRow);
+        }
+        y += h;
+    }
+    // The screen image is opaque.
+    for (int py = 0; py < m_image.height; ++py) {
+        uint32_t* line = m_image.pixelAddress(0, py);
+        for (int px = 0; px < m_image.width; ++px)
+            line[px] |= 0xFF000000u;
+    }
+    if (!m_pressed)
+        return;
+    if (washed())
+        (void)m_image.blendRect(0, 0, m_image.width, m_image.height, 0xFFFFFFFFu, 128);
+    const int target = dropRow();
+    if (target < 0 || m_pressedIndex < 0 || m_pressedIndex >= m_model->brushCount())
+        return;
+    const int ty = target * h - m_scroll;
+    drawBrushRow(indentOf(m_pressedIndex), ty, m_pressedIndex, true, false);
+    drawRectOutline(m_image, 0, ty, m_image.width, h, 0xFF0000FFu, 255);
+    drawRectOutline(m_image, 1, ty + 1, m_image.width - 2, h - 2, 0xFF0000FFu, 255);
 }
 
 } // namespace vemo

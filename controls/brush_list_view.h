@@ -7,13 +7,23 @@
 // the tests each give it their own list.
 #pragma once
 
+#include "canvas/image_view.h"
 #include "formats/kvp/brush_list_xml.h"
+#include "objects/text_painter.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace vemo {
+
+// What a brush's row shows of it.
+struct TBrushRowLook {
+    std::wstring label; // the name, with the blend mode's name in brackets unless normal
+    int kind = 0;
+    double size = 10;     // the current size
+    double baseSize = 10; // the size the brush was made with: a differing size is red
+};
 
 // The brushes and groups a list view shows, as the view reads and changes
 // them.
@@ -31,6 +41,20 @@ public:
     // The brush at `from` goes to `to` (the ones between shift by one toward
     // its old place) and joins `group`: one change of the list.
     virtual void moveBrush(int from, int to, int group) = 0;
+    // What the brush's row draws; false draws the row empty.
+    virtual bool brushLook(int brush, TBrushRowLook& look) const
+    {
+        (void)brush;
+        (void)look;
+        return false;
+    }
+    // The brush's small stroke (straight alpha), drawn in its row; null
+    // for none. Asked only for the rows that show.
+    virtual const CImage32* brushStroke(int brush)
+    {
+        (void)brush;
+        return nullptr;
+    }
 };
 
 // One shown row: a group's header (brush -1) or a brush.
@@ -114,7 +138,22 @@ public:
     bool washed() const;
     int dropRow() const;
 
+    // The shown rows, as the scroll puts them, into image() of the list's
+    // width by height: group headers (expander, name and brush count),
+    // brush rows (kind mark, size, label, stroke; the current one boxed,
+    // the hovered one tinted) and, while a brush is held, the wash and the
+    // held row outlined where it would land. Rows off the image are not
+    // drawn.
+    void render(int height);
+    CImageView& image() { return m_image; }
+
 private:
+    void drawHeader(int y, int group);
+    void drawBrushRow(int x, int y, int brush, bool selected, bool hover);
+    int indentOf(int brush) const;
+    // The brush rows' and headers' text painter, height and colour set per text.
+    void drawLabel(const std::wstring& text, int x, int y, int height, uint32_t colour, bool bold);
+
     void select(int index);
     bool hasGroup(int group) const;
 
@@ -133,6 +172,8 @@ private:
     int m_hoverRow = -1;
     int m_hoverHit = -1;
     bool m_hoverIsGroup = false;
+    CImageView m_image;
+    CTextPainter m_text;
 };
 
 } // namespace vemo

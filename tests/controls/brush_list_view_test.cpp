@@ -1,5 +1,9 @@
 #include "controls/brush_list_view.h"
 
+#include "core/ui_utils.h"
+#include "image/ui_paint.h"
+#include "tests/support/offscreen_gui_application.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -288,16 +292,23 @@ TEST(BrushListView, DragFeedbackFollowsThePointer)
     EXPECT_EQ(brushes.changes, 0);
 }
 
-TEST(BrushListView, ReleaseOverTheOptionIconWinsOverADrop)
+// A click over the option icon asks for the options; a drop that ends
+// there stays a drop (the moved brush must become the one in use, not an
+// editor open on whatever its old slot now holds).
+TEST(BrushListView, ReleaseOverTheOptionIconOpensOptionsOnlyWhenNothingMoved)
 {
     FakeBrushes brushes(brushesUngrouped(4), {});
     BrushListBench bench(brushes);
     bench.view.setOptionIconWidth(16);
     const int iconX = kBrushListWidth - 16 - 4;
     TBrushListRelease r = bench.drag(3, 1, iconX);
-    EXPECT_EQ(r.code, kBrushReleaseOption);
+    EXPECT_EQ(r.code, kBrushReleaseMoved);
     EXPECT_EQ(r.index, 1);
-    EXPECT_EQ(brushes.id, (std::vector<int>{0, 3, 1, 2})) << "the drop still happened";
+    EXPECT_EQ(brushes.id, (std::vector<int>{0, 3, 1, 2}));
+    EXPECT_EQ(brushes.current, 1);
+    r = bench.drag(2, 2, iconX);
+    EXPECT_EQ(r.code, kBrushReleaseOption) << "a click on the icon";
+    EXPECT_EQ(r.index, 2);
     bench.view.press(iconX - 1, bench.y(0), kBrushButtonLeft);
     r = bench.view.release(iconX - 1, bench.y(0), kBrushButtonLeft);
     EXPECT_EQ(r.code, kBrushReleaseNone) << "left of the icon";
@@ -342,6 +353,124 @@ TEST(BrushListView, WithoutAModelNothingIsHit)
     EXPECT_FALSE(view.press(5, 5, kBrushButtonLeft).selected);
     EXPECT_EQ(view.release(5, 5, kBrushButtonLeft).code, kBrushReleaseNone);
     EXPECT_TRUE(view.brushesInGroup(-1).empty());
+}
+
+// Brushes with looks: brush i of kind kinds[i], named "b<i>", size 10 (or
+// 12 for the ones in `resized`, whose base stays 10).
+class LookingBrushes : public FakeBrushes {
+public:
+    LookingBrushes(std::vector<int> groupOf, std::vector<TBrushGroup> groups, std::vector<int> kinds)
+        : FakeBrushes(std::move(groupOf), std::move(groups)), kind(std::move(kinds))
+    {
+    }
+    bool brushLook(int brush, TBrushRowLook& look) const override
+    {
+        const int i = id[size_t(brush)];
+        look.label = L"b" + std::to_wstring(i);
+        look.kind = kind[size_t(i)];
+        look.size = resized == i ? 12 : 10;
+        look.baseSize = 10;
+        return true;
+    }
+    std::vector<int> kind;
+    int resized = -1;
+};
+
+class BrushListRender : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        (void)offscreenGuiApplication("test_controls");
+        setDarkTheme(false);
+    }
+    static uint32_t at(CBrushListView& view, int x, int y) { return view.image().getPixel(x, y) | 0xFF000000u; }
+    // Pixels of a strong red (the changed size's colour) in a rectangle.
+    static int reds(CBrushListView& view, int x0, int y0, int x1, int y1)
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t p = at(view, x, y);
+                n += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 120 && (p & 0xFF) < 120;
+            }
+        return n;
+    }
+};
+
+TEST_F(BrushListRender, RowsShowHeadersKindMarksAndTheCurrentBrush)
+{
+    // Rows: header "open" (brushes 1, 2), header "empty", header "shut"
+    // (brush 3, hidden), then 0 and 4.
+    LookingBrushes brushes({-1, 0, 0, 2, -1}, {{L"open", true}, {L"empty", false}, {L"shut", false}},
+                           {0, 2, 11, 5, 19});
+    brushes.current = 4;
+    BrushListBench bench(brushes);
+    bench.view.render(8 * kBrushRow);
+    CImageView& image = bench.view.image();
+    ASSERT_EQ(image.width, kBrushListWidth);
+    // Header rows: their grey, the expander black when the group has
+    // brushes and faint when it has none.
+    for (int row : {0, 3, 4})
+        EXPECT_EQ(at(bench.view, kBrushListWidth - 5, bench.y(row)), 0xFFDBDBDBu) << row;
+    EXPECT_EQ(at(bench.view, 10, bench.y(0)), 0xFF000000u) << "open group's expander";
+    const uint32_t faint = at(bench.view, 10, bench.y(3));
+    EXPECT_NE(faint, 0xFF000000u);
+    EXPECT_NE(faint, 0xFFDBDBDBu);
+    // Kind marks at each brush row's left (grouped rows indented by 20),
+    // in display order 1, 2, then 0, 4.
+    const struct {
+        int row, x, kind;
+    } marks[] = {{1, 20 + 10, 2}, {2, 20 + 10, 11}, {5, 10, 0}, {6, 10, 19}};
+    for (const auto& m : marks)
+        EXPECT_EQ(at(bench.view, m.x, bench.y(m.row)), CBrushListView::kindColor(m.kind)) << "row " << m.row;
+    // The current brush's row is boxed, the others plain.
+    EXPECT_EQ(at(bench.view, kBrushListWidth - 5, bench.y(5)), 0xFFFFFFFFu);
+    EXPECT_NE(at(bench.view, kBrushListWidth - 5, bench.y(6)), 0xFFFFFFFFu);
+    // Below the rows: the list's border colour.
+    EXPECT_EQ(at(bench.view, 50, bench.y(7)), themeListBorder() | 0xFF000000u);
+    // Hovered rows are tinted, differently from the current one.
+    bench.view.move(50, bench.y(5));
+    bench.view.render(8 * kBrushRow);
+    const uint32_t hover = at(bench.view, kBrushListWidth - 5, bench.y(5));
+    EXPECT_NE(hover, 0xFFFFFFFFu);
+    EXPECT_NE(hover, at(bench.view, kBrushListWidth - 5, bench.y(6)));
+}
+
+TEST_F(BrushListRender, AChangedSizeIsRedAndScrollingMovesTheRowsUp)
+{
+    LookingBrushes brushes(brushesUngrouped(3), {}, {0, 0, 0});
+    brushes.resized = 1;
+    BrushListBench bench(brushes);
+    bench.view.render(3 * kBrushRow);
+    EXPECT_EQ(reds(bench.view, 22, 0, 54, kBrushRow), 0) << "size as made";
+    EXPECT_GT(reds(bench.view, 22, kBrushRow, 54, 2 * kBrushRow), 3) << "size changed";
+    bench.view.setScroll(kBrushRow);
+    bench.view.render(3 * kBrushRow);
+    EXPECT_GT(reds(bench.view, 22, 0, 54, kBrushRow), 3) << "brush 1 in the first row";
+    EXPECT_EQ(at(bench.view, 50, bench.y(2)), themeListBorder() | 0xFF000000u) << "nothing below the last";
+}
+
+TEST_F(BrushListRender, AHeldBrushWashesTheListAndOutlinesWhereItWouldLand)
+{
+    LookingBrushes brushes(brushesUngrouped(5), {}, {0, 5, 5, 5, 5});
+    BrushListBench bench(brushes);
+    bench.view.move(150, bench.y(0));
+    bench.view.press(150, bench.y(0), kBrushButtonLeft);
+    bench.view.render(5 * kBrushRow);
+    EXPECT_EQ(at(bench.view, 150, bench.y(4)), 0xFFFFFFFFu) << "still on its own row: no wash";
+    for (int r = 1; r <= 3; ++r)
+        bench.view.move(150, bench.y(r));
+    ASSERT_TRUE(bench.view.dragging());
+    bench.view.render(5 * kBrushRow);
+    // The held row is drawn again, outlined in blue, at row 3 over the
+    // washed list.
+    EXPECT_EQ(at(bench.view, 0, 3 * kBrushRow), 0xFF0000FFu);
+    EXPECT_EQ(at(bench.view, 1, 3 * kBrushRow + 1), 0xFF0000FFu);
+    EXPECT_EQ(at(bench.view, 10, bench.y(3)), CBrushListView::kindColor(0)) << "brush 0's mark at its landing row";
+    EXPECT_NE(at(bench.view, 10, bench.y(2)), CBrushListView::kindColor(5)) << "the other rows are washed";
+    bench.view.release(150, bench.y(3), kBrushButtonLeft);
+    bench.view.render(5 * kBrushRow);
+    EXPECT_EQ(at(bench.view, 10, bench.y(2)), CBrushListView::kindColor(5)) << "no wash after the drop";
 }
 
 } // namespace

@@ -579,6 +579,8 @@ int main(int argc, char** argv)
         const vemo::CMangaLayer* layer = doc.layerAt(i);
         std::printf("layer %d visible %d blend %d opacity %d\n", i, layer->isVisible() ? 1 : 0,
                     layer->blendMode(), layer->opacity());
+        // Its name on a line of its own (a name may hold spaces).
+        std::printf("layername %d %s\n", i, QString::fromStdWString(layer->name()).toUtf8().constData());
         // A text layer's text: its face and size, then each line.
         if (layer->isText()) {
             const vemo::CTextInfo& text = layer->textData().text();

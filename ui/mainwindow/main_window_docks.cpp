@@ -171,7 +171,13 @@ void MainWindowDocks::buildBrushDock()
             registry->refresh(vemo::programRuleContext());
             vemo::refreshBrushMenuRows(m_window);
         });
+        m_brushPanel->bottomBar()->setStoreAction(registry->action(QStringLiteral("action_BrushStore")));
     }
+    // A hovered size shows as the brush outline on the current canvas.
+    m_brushPanel->brushSize()->setHoverHook([this](double size) {
+        if (WidgetCanvas* canvas = m_window.currentCanvas())
+            canvas->showBrushCursorAt(size, true);
+    });
     m_brushDock = newDock(scrolled(m_brushPanel, "BrushPanelScroll"), "DockBrush", kWindowTextBrush);
     // The control and size panels work with the list but have docks of
     // their own, so each can be shown, moved and sized by itself.

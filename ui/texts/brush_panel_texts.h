@@ -15,6 +15,7 @@ enum TBrushPanelTextId : int {
     kBrushPanelDeleteQuestion = 3,
     kBrushPanelAddGroup = 7,
     kBrushPanelAddPreset = 20,
+    kBrushPanelStore = 21,
     kBrushPanelExportFailed = 30,
     kBrushPanelNotBrushFiles = 31,
     kBrushPanelInstallScript = 32,

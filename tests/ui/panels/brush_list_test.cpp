@@ -2,6 +2,7 @@
 // sizing it, organising the list and finding it again at the next start,
 // damaged list files, dropped images, and the folder rules for file names
 // a brush carries.
+#include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/brush_list_store.h"
 #include "ui/panels/brushes/builtin_brushes.h"
@@ -15,6 +16,7 @@
 #include "brush/paint_state.h"
 #include "brush/tip_image_cache.h"
 #include "core/ui_language.h"
+#include "core/ui_utils.h"
 #include "formats/kvp/brush_documents.h"
 #include "formats/kvp/brush_file.h"
 #include "ui/ui_test_app.h"
@@ -668,6 +670,99 @@ TEST_F(BrushDock, TheBottomBarAsksBeforeItDeletes)
     bar->addGroupAction()->trigger();
     ASSERT_EQ(list.groups().size(), 1u);
     EXPECT_EQ(list.groups()[0].name, L"Group Untitled") << "the field proposes \"Untitled\"";
+}
+
+// The add button runs the add menu (a plain brush first, the preset dialog
+// last; with the eraser list an eraser at once); duplicate needs an entry
+// and delete two, whatever changed the list.
+TEST_F(BrushDock, TheBottomBarsAddMenuAndButtonsFollowTheList)
+{
+    use(0);
+    CBrushListData list;
+    loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+    CBrushListData erasers;
+    loadBrushListOrDefaults(erasers, dir.filePath(QStringLiteral("EraserNew.xml")), TBrushListKind::Erasers);
+    WidgetBrush dock(&list, &paint, folders());
+    dock.setEraserList(&erasers);
+    WidgetBrushBottom* bar = dock.bottomBar();
+    bar->setDeleteQuestion([](QWidget*, const QString&) { return true; });
+
+    const QList<QAction*> entries = bar->addMenu()->actions();
+    ASSERT_GE(entries.size(), 3);
+    EXPECT_EQ(entries.first(), bar->addNormalAction());
+    EXPECT_EQ(entries.last(), bar->addPresetAction());
+    EXPECT_TRUE(entries[entries.size() - 2]->isSeparator());
+    EXPECT_EQ(bar->addNormalAction()->text(), QStringLiteral("Add Brush..."));
+
+    static QMenu* ran;
+    ran = nullptr;
+    bar->setMenuRunner([](QMenu* menu) {
+        ran = menu;
+        menu->actions().first()->trigger();
+    });
+    dock.brushList()->selectBrush(3);
+    const int n = list.count();
+    bar->addButtonAction()->trigger();
+    EXPECT_EQ(ran, bar->addMenu());
+    ASSERT_EQ(list.count(), n + 1);
+    EXPECT_EQ(list.currentIndex(), 4) << "after the current entry";
+    EXPECT_EQ(list.current()->name, L"NONAME");
+    EXPECT_TRUE(dock.brushList()->isEditorVisible()) << "a plain brush opens in the editor";
+    dock.brushList()->editor()->hide();
+
+    // The eraser list: the button adds an eraser, no menu.
+    ASSERT_TRUE(dock.brushList()->setMode(WidgetBrushList::kEraserMode));
+    ASSERT_TRUE(dock.brushList()->selectCurrent());
+    ran = nullptr;
+    const int e = erasers.count();
+    bar->addButtonAction()->trigger();
+    EXPECT_EQ(ran, nullptr);
+    ASSERT_EQ(erasers.count(), e + 1);
+    EXPECT_TRUE(erasers.current()->isErase());
+
+    // Down to one entry: delete goes off, duplicate stays; none: both off.
+    while (erasers.count() > 1) {
+        EXPECT_TRUE(bar->deleteAction()->isEnabled());
+        bar->deleteAction()->trigger();
+    }
+    EXPECT_FALSE(bar->deleteAction()->isEnabled());
+    EXPECT_TRUE(bar->duplicateAction()->isEnabled());
+    bar->deleteAction()->trigger();
+    EXPECT_EQ(erasers.count(), 1) << "the last entry stays";
+    ASSERT_TRUE(dock.brushList()->removeBrush(0));
+    EXPECT_FALSE(bar->duplicateAction()->isEnabled());
+    EXPECT_FALSE(bar->deleteAction()->isEnabled());
+    EXPECT_TRUE(bar->addButtonAction()->isEnabled());
+    ASSERT_TRUE(dock.brushList()->setMode(WidgetBrushList::kBrushMode));
+    ASSERT_TRUE(dock.brushList()->selectCurrent());
+    EXPECT_TRUE(bar->deleteAction()->isEnabled()) << "the brush list has entries";
+}
+
+// What the list shows is the row logic's picture: each row's kind mark in
+// the kind's colour, the current row boxed, rows moving with the scroll.
+TEST_F(BrushDock, TheListShowsTheRowLogicsPicture)
+{
+    use(0);
+    CBrushListData list;
+    loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+    WidgetBrush dock(&list, &paint, folders());
+    WidgetBrushList* panel = dock.brushList();
+    panel->setFixedHeight(200);
+    dock.show();
+    ASSERT_TRUE(panel->selectBrush(2));
+    const int h = panel->rowHeight();
+    const int m = int(h * 0.7), t = h / 2 - m / 2;
+    const auto markAt = [&](int entry) {
+        const QImage shown = panel->viewport()->grab().toImage();
+        const int row = panel->view().rowOf(entry, false);
+        const int x = (list.at(entry)->group >= 0 ? scaleUi(20) : 0) + t + m / 2;
+        const int y = row * h - panel->verticalScrollBar()->value() + h / 2;
+        return shown.pixel(x, y) | 0xFF000000u;
+    };
+    for (int entry : {0, 1, 2})
+        EXPECT_EQ(markAt(entry), CBrushListView::kindColor(list.at(entry)->kind())) << entry;
+    panel->verticalScrollBar()->setValue(h);
+    EXPECT_EQ(markAt(2), CBrushListView::kindColor(list.at(2)->kind())) << "scrolled one row";
 }
 
 TEST_F(BrushDock, WhileACanvasDrawsTheBrushesStayAsTheyAre)

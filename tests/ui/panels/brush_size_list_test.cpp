@@ -14,6 +14,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTextEdit>
 
 #include <vector>
@@ -145,4 +148,87 @@ TEST_F(BrushSizeList, ADamagedFileGivesWhatReadsUpToTheFirstGap)
         f.close();
         EXPECT_EQ(readBrushSizeFile(path), c.sizes) << c.content;
     }
+}
+
+namespace {
+
+void sendMouse(QWidget& widget, QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::LeftButton)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent event(type, QPointF(x, y), widget.mapToGlobal(QPoint(x, y)),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+void sendWheel(QWidget& widget, int angle)
+{
+    QWheelEvent event(QPointF(10, 10), widget.mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, angle),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&widget, &event);
+}
+
+} // namespace
+
+// The grid as the pointer meets it: hovering shows a cell's size on the
+// canvas, a click gives it to the brush, the wheel scrolls half a cell per
+// notch, and nothing answers while the canvas is busy.
+TEST_F(BrushSizeList, ThePointerHoversPicksAndScrollsTheGrid)
+{
+    WidgetBrushSize panel(&paint, defaultBrushSizes());
+    panel.resize(220, 120); // 200 for the cells: five columns, six rows
+    panel.relayout();        // a hidden panel has its resize event only when shown
+    ASSERT_EQ(panel.view().columns(), 5);
+    EXPECT_EQ(panel.scrollBar()->maximum(), 6 * 50 - 120);
+    std::vector<double> shown;
+    panel.setHoverHook([&](double size) { shown.push_back(size); });
+    std::vector<double> chosen;
+    QObject::connect(&panel, &WidgetBrushSize::sizeChosen, [&](double size) { chosen.push_back(size); });
+
+    sendMouse(panel, QEvent::MouseMove, 45, 10);
+    sendMouse(panel, QEvent::MouseMove, 50, 20); // the same cell: shown once
+    EXPECT_EQ(shown, std::vector<double>({0.7}));
+    EXPECT_DOUBLE_EQ(panel.hoverSize(), 0.7);
+
+    sendMouse(panel, QEvent::MouseMove, 85, 60);
+    sendMouse(panel, QEvent::MouseButtonPress, 85, 60);
+    EXPECT_TRUE(panel.view().pressed());
+    sendMouse(panel, QEvent::MouseButtonRelease, 85, 60);
+    EXPECT_FALSE(panel.view().pressed());
+    EXPECT_DOUBLE_EQ(paint.currentBrush().curR, 5) << "cell 7 of the defaults";
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_DOUBLE_EQ(chosen.back(), 5);
+
+    // A notch is 120; less waits for the rest of the turn.
+    sendWheel(panel, -60);
+    EXPECT_EQ(panel.scrollBar()->value(), 0);
+    sendWheel(panel, -60);
+    EXPECT_EQ(panel.scrollBar()->value(), 25);
+    sendWheel(panel, -120);
+    EXPECT_EQ(panel.scrollBar()->value(), 50);
+    sendMouse(panel, QEvent::MouseMove, 5, 5);
+    sendMouse(panel, QEvent::MouseButtonPress, 5, 5);
+    sendMouse(panel, QEvent::MouseButtonRelease, 5, 5);
+    EXPECT_DOUBLE_EQ(paint.currentBrush().curR, 3) << "the second row's first cell at the top";
+    sendWheel(panel, 120);
+    EXPECT_EQ(panel.scrollBar()->value(), 25);
+
+    // Past the last size nothing is chosen; leaving clears the hover.
+    panel.scrollBar()->setValue(panel.scrollBar()->maximum());
+    sendMouse(panel, QEvent::MouseMove, 165, 115);
+    EXPECT_EQ(panel.hoverSize(), 0);
+    sendMouse(panel, QEvent::MouseButtonPress, 165, 115);
+    sendMouse(panel, QEvent::MouseButtonRelease, 165, 115);
+    EXPECT_DOUBLE_EQ(paint.currentBrush().curR, 3);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&panel, &leave);
+    EXPECT_EQ(panel.view().hoverCell(), -1);
+
+    // Busy: no hover, no choice.
+    panel.setBusyCheck([] { return true; });
+    panel.scrollBar()->setValue(0);
+    sendMouse(panel, QEvent::MouseMove, 5, 5);
+    sendMouse(panel, QEvent::MouseButtonPress, 5, 5);
+    sendMouse(panel, QEvent::MouseButtonRelease, 5, 5);
+    EXPECT_EQ(panel.view().hoverCell(), -1);
+    EXPECT_DOUBLE_EQ(paint.currentBrush().curR, 3);
 }

@@ -14,6 +14,7 @@
 #include "history/undo_history.h"
 #include "history/update_flags.h"
 #include "ui/app/app_state.h"
+#include "ui/texts/layer_texts.h"
 #include "ui/ui_test_app.h"
 #include "ui/widgets/trackbar_widgets.h"
 
@@ -235,10 +236,16 @@ TEST_F(LayerPanelTest, CheckBoxesToggleTheCurrentLayer)
     }
 }
 
+// The bar's seven actions in their order, the two off the bar included.
+std::vector<QAction*> bottomButtons(const LayerPanel& panel)
+{
+    return panel.bottomActions();
+}
+
 TEST_F(LayerPanelTest, BottomBarRunsTheLayerCommands)
 {
-    const QList<QAction*> actions = panel.bottomBar()->actions();
-    ASSERT_EQ(actions.size(), 7);
+    const std::vector<QAction*> actions = bottomButtons(panel);
+    ASSERT_EQ(actions.size(), 7u);
     for (QAction* a : actions)
         EXPECT_FALSE(a->statusTip().isEmpty());
     actions[0]->trigger(); // add
@@ -257,11 +264,7 @@ TEST_F(LayerPanelTest, BottomBarRunsTheLayerCommands)
 // off without a document.
 TEST_F(LayerPanelTest, BottomBarButtonsFollowWhatTheDocumentAllows)
 {
-    const QList<QAction*> all = panel.bottomBar()->actions();
-    std::vector<QAction*> buttons;
-    for (QAction* a : all)
-        if (!a->isSeparator())
-            buttons.push_back(a);
+    const std::vector<QAction*> buttons = bottomButtons(panel);
     ASSERT_EQ(buttons.size(), 7u);
     enum { kAdd, kAdd8, kAdd1, kFolder, kDuplicate, kMerge, kDelete };
     const auto states = [&] {
@@ -297,7 +300,7 @@ TEST_F(LayerPanelTest, BottomBarButtonsFollowWhatTheDocumentAllows)
 TEST_F(LayerPanelTest, BottomBarButtonsEachShowTheirOwnIcon)
 {
     std::vector<QImage> pictures;
-    for (QAction* a : panel.bottomBar()->actions()) {
+    for (QAction* a : bottomButtons(panel)) {
         const QImage picture = a->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
         ASSERT_FALSE(picture.isNull()) << a->toolTip().toStdString();
         bool drawn = false;
@@ -310,6 +313,31 @@ TEST_F(LayerPanelTest, BottomBarButtonsEachShowTheirOwnIcon)
         pictures.push_back(picture);
     }
     EXPECT_EQ(pictures.size(), 7u);
+}
+
+// The bar shows add, add folder | duplicate, merge down | delete; the 8-bit
+// and 1-bit adds stay off it (they run from the Layer menu) though their
+// actions still follow the document.
+TEST_F(LayerPanelTest, BottomBarShowsItsButtonsInGroupsWithoutTheDepthAdds)
+{
+    QString shown;
+    for (QAction* a : panel.bottomBar()->actions()) {
+        if (a->isSeparator())
+            shown += QLatin1Char('|');
+        else if (a->isVisible())
+            shown += a->statusTip() + QLatin1Char(';');
+    }
+    EXPECT_EQ(shown, layerTexts(kLayerTextAdd) + ";" + layerTexts(kLayerTextAddFolder) + ";|"
+                         + layerTexts(kLayerTextDuplicate) + ";" + layerTexts(kLayerTextMergeDown) + ";|"
+                         + layerTexts(kLayerTextDelete) + ";");
+    const std::vector<QAction*> buttons = bottomButtons(panel);
+    ASSERT_EQ(buttons.size(), 7u);
+    for (int off : {1, 2}) {
+        EXPECT_FALSE(panel.bottomBar()->actions().contains(buttons[size_t(off)]));
+        EXPECT_TRUE(buttons[size_t(off)]->isEnabled());
+    }
+    buttons[1]->trigger();
+    EXPECT_TRUE(current().is8bpp()) << "the 8-bit add still runs";
 }
 
 TEST_F(LayerPanelTest, ListEyeHidesTheLayerWithOneRecord)

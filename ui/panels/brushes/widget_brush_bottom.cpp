@@ -1,5 +1,6 @@
 #include "ui/panels/brushes/widget_brush_bottom.h"
 
+#include "brush/brush_info.h"
 #include "ui/commands/brush_list_commands.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/dialog_brush_folder.h"
@@ -9,11 +10,12 @@
 #include "ui/texts/brush_preset_texts.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/message_box.h"
+#include "ui/widgets/icon_manager.h"
 
+#include <QtGui/QCursor>
 #include <QtGui/QIcon>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QToolButton>
 
 namespace {
 
@@ -23,11 +25,12 @@ bool askQuestion(QWidget* parent, const QString& question)
                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-QAction* iconAction(QToolBar* bar, const char* theme, int tip)
+// A button with the desktop theme's icon, or the program's own drawing
+// where the theme has none.
+QAction* iconAction(QToolBar* bar, const char* theme, const char* own, int tip)
 {
-    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(theme));
-    // Without an icon theme the button would be blank: it shows its text.
-    QAction* a = bar->addAction(icon, icon.isNull() ? vemo::brushPanelTexts(tip) : QString());
+    QAction* a = vemo::UIIconManager::instance().createAction(QLatin1String(own), QString(), bar,
+                                                             QLatin1String(theme));
     a->setStatusTip(vemo::brushPanelTexts(tip));
     a->setToolTip(vemo::brushPanelTexts(tip));
     return a;
@@ -71,22 +74,44 @@ bool askUnifiedPresetBrush(QWidget* parent, vemo::CBrushInfo* brush)
     return askChosenBrush(dialog, brush);
 }
 
+namespace {
+
+void runMenuAtCursor(QMenu* menu)
+{
+    menu->exec(QCursor::pos());
+}
+
+} // namespace
+
 WidgetBrushBottom::WidgetBrushBottom(WidgetBrushList* list, QWidget* parent)
     : QToolBar(parent), m_list(list), m_ask(&askQuestion), m_askName(&askBrushGroupName),
-      m_askPreset(&askPresetBrush), m_askUnifiedPreset(&askUnifiedPresetBrush)
+      m_askPreset(&askPresetBrush), m_askUnifiedPreset(&askUnifiedPresetBrush), m_runMenu(&runMenuAtCursor)
 {
     setIconSize(QSize(16, 16));
-    m_addPreset = iconAction(this, "list-add", vemo::kBrushPanelAddPreset);
-    m_addGroup = iconAction(this, "folder-new", vemo::kBrushPanelAddGroup);
-    m_duplicate = iconAction(this, "edit-copy", vemo::kBrushPanelDuplicate);
+    m_add = iconAction(this, "list-add", ":/images/layer_add", vemo::kBrushPanelAddBrush);
+    QToolBar::addAction(m_add);
+    m_addGroup = iconAction(this, "folder-new", ":/images/layer_folder", vemo::kBrushPanelAddGroup);
+    QToolBar::addAction(m_addGroup);
+    m_duplicate = iconAction(this, "edit-copy", ":/images/icon_copy", vemo::kBrushPanelDuplicate);
+    QToolBar::addAction(m_duplicate);
     addSeparator();
-    m_delete = iconAction(this, "edit-delete", vemo::kBrushPanelDelete);
+    m_delete = iconAction(this, "edit-delete", ":/images/icon_trash", vemo::kBrushPanelDelete);
+    QToolBar::addAction(m_delete);
+    m_addNormal = new QAction(vemo::brushPanelTexts(vemo::kBrushPanelAddBrush) + QStringLiteral("..."), this);
+    m_addPreset = new QAction(vemo::brushPanelTexts(vemo::kBrushPanelAddPreset) + QStringLiteral("..."), this);
+    m_addPreset->setStatusTip(vemo::brushPanelTexts(vemo::kBrushPanelAddPreset));
     m_addUnifiedPreset = new QAction(vemo::brushPanelTexts(vemo::kBrushPanelAddUnifiedPreset), this);
+    connect(m_add, &QAction::triggered, this, &WidgetBrushBottom::onAdd);
+    connect(m_addNormal, &QAction::triggered, this, &WidgetBrushBottom::onAddNormal);
     connect(m_addPreset, &QAction::triggered, this, &WidgetBrushBottom::onAddPreset);
     connect(m_addUnifiedPreset, &QAction::triggered, this, &WidgetBrushBottom::onAddUnifiedPreset);
     connect(m_addGroup, &QAction::triggered, this, &WidgetBrushBottom::onAddGroup);
     connect(m_duplicate, &QAction::triggered, this, &WidgetBrushBottom::onDuplicate);
     connect(m_delete, &QAction::triggered, this, &WidgetBrushBottom::onDelete);
+    // Whatever changed the list, or the other list shown, lays its rows out.
+    connect(m_list, &WidgetBrushList::rowsChanged, this, &WidgetBrushBottom::updatePanel);
+    setAddMenu({}, nullptr);
+    updatePanel();
 }
 
 void WidgetBrushBottom::setAddMenu(const QList<QAction*>& actions, std::function<void()> beforeShow)
@@ -96,6 +121,7 @@ void WidgetBrushBottom::setAddMenu(const QList<QAction*>& actions, std::function
         m_addMenu->setObjectName(QStringLiteral("brushAddMenu"));
     }
     m_addMenu->clear();
+    m_addMenu->addAction(m_addNormal);
     for (QAction* action : actions)
         if (action)
             m_addMenu->addAction(action);
@@ -104,21 +130,59 @@ void WidgetBrushBottom::setAddMenu(const QList<QAction*>& actions, std::function
     disconnect(m_addMenu, &QMenu::aboutToShow, nullptr, nullptr);
     if (beforeShow)
         connect(m_addMenu, &QMenu::aboutToShow, this, std::move(beforeShow));
-    if (auto* button = qobject_cast<QToolButton*>(widgetForAction(m_addPreset))) {
-        button->setMenu(m_addMenu);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void WidgetBrushBottom::setStoreAction(QAction* row)
+{
+    if (!row || m_store)
+        return;
+    QAction* first = actions().value(0);
+    m_store = iconAction(this, "system-software-install", ":/images/icon_shop", vemo::kBrushPanelStore);
+    insertAction(first, m_store);
+    insertSeparator(first);
+    connect(m_store, &QAction::triggered, row, &QAction::trigger);
+}
+
+void WidgetBrushBottom::updatePanel()
+{
+    const int entries = m_list->list() ? m_list->list()->count() : 0;
+    m_add->setEnabled(true);
+    m_duplicate->setEnabled(entries >= 1);
+    m_delete->setEnabled(entries >= 2);
+}
+
+void WidgetBrushBottom::onAdd()
+{
+    // The eraser list offers no menu: the button adds an eraser at once.
+    if (m_list->mode() == WidgetBrushList::kEraserMode) {
+        onAddEraser();
+        return;
     }
+    m_runMenu(m_addMenu);
+}
+
+void WidgetBrushBottom::onAddNormal()
+{
+    if (const unsigned flags = vemo::brushAddAfterCurrent(*m_list, vemo::CBrushInfo())) {
+        m_list->showInEditor(m_list->list()->current());
+        Q_EMIT changed(flags);
+    }
+}
+
+void WidgetBrushBottom::onAddEraser()
+{
+    vemo::CBrushInfo eraser;
+    eraser.setEraseKind();
+    eraser.name = vemo::brushPresetTexts(vemo::kBrushPresetEraser).toStdWString();
+    if (const unsigned flags = vemo::brushAddAfterCurrent(*m_list, eraser))
+        Q_EMIT changed(flags);
 }
 
 void WidgetBrushBottom::onAddPreset()
 {
-    // The eraser list offers no presets: the button adds an eraser at once.
+    // The eraser list offers no presets: an eraser instead.
     if (m_list->mode() == WidgetBrushList::kEraserMode) {
-        vemo::CBrushInfo eraser;
-        eraser.setEraseKind();
-        eraser.name = vemo::brushPresetTexts(vemo::kBrushPresetEraser).toStdWString();
-        if (const unsigned flags = vemo::brushAddAfterCurrent(*m_list, eraser))
-            Q_EMIT changed(flags);
+        onAddEraser();
         return;
     }
     addChosenBrush(m_askPreset);

@@ -1,6 +1,8 @@
-// The brush dock's bottom bar: add a built-in brush, add a group, duplicate
-// and delete the current brush. Icons come from the desktop theme and the texts are status
-// tips; without a theme icon a button shows its text instead.
+// The brush dock's bottom bar: the brush store, add a brush (a menu of the
+// ways to add one; with the eraser list an eraser at once), add a group,
+// duplicate and delete the current brush. Icons come from the desktop theme
+// and the texts are status tips; without a theme icon a button shows its
+// text instead.
 #pragma once
 
 #include <QtWidgets/QToolBar>
@@ -28,6 +30,13 @@ class WidgetBrushBottom : public QToolBar {
 public:
     WidgetBrushBottom(WidgetBrushList* list, QWidget* parent = nullptr);
 
+    // The bar's add button: the add menu, or an eraser with the eraser list.
+    QAction* addButtonAction() const { return m_add; }
+    // The menu's first entry: a new brush with the record's defaults,
+    // shown in the brush editor.
+    QAction* addNormalAction() const { return m_addNormal; }
+    // The menu's last entry: a built-in brush chosen in the preset dialog
+    // (an eraser at once with the eraser list).
     QAction* addPresetAction() const { return m_addPreset; }
     // Created and connected, but shown in no menu or bar.
     QAction* addUnifiedPresetAction() const { return m_addUnifiedPreset; }
@@ -35,12 +44,20 @@ public:
     QAction* duplicateAction() const { return m_duplicate; }
     QAction* deleteAction() const { return m_delete; }
 
-    // The add button's menu of the other ways to add a brush (the window's
-    // rows for a tip file, a tip made from the canvas, a script), with the
-    // preset entry last; beforeShow brings their enabled states up to date
-    // as the menu opens. A click on the button itself still adds a preset.
+    // The add menu: a plain brush first, then the window's rows for the
+    // other ways (a tip file, a tip made from the canvas, a script), then
+    // the preset entry; beforeShow brings their enabled states up to date
+    // as the menu opens.
     void setAddMenu(const QList<QAction*>& actions, std::function<void()> beforeShow);
     QMenu* addMenu() const { return m_addMenu; }
+    // The store button at the bar's start runs the window's store row.
+    void setStoreAction(QAction* row);
+    QAction* storeAction() const { return m_store; }
+    // Add stays on; duplicate needs an entry, delete two (the last stays).
+    void updatePanel();
+    // How the add menu is run; tests answer it themselves.
+    using TRunMenu = void (*)(QMenu* menu);
+    void setMenuRunner(TRunMenu run) { m_runMenu = run; }
 
     // Asking stands between the delete action and the removal; tests and
     // callers without a user answer it themselves.
@@ -57,6 +74,9 @@ Q_SIGNALS:
     void changed(unsigned flags);
 
 private:
+    void onAdd();
+    void onAddNormal();
+    void onAddEraser();
     void onAddPreset();
     void onAddUnifiedPreset();
     void addChosenBrush(TAskPreset ask);
@@ -65,6 +85,9 @@ private:
     void onDelete();
 
     WidgetBrushList* m_list;
+    QAction* m_store = nullptr;
+    QAction* m_add;
+    QAction* m_addNormal;
     QAction* m_addPreset;
     QAction* m_addUnifiedPreset;
     QAction* m_addGroup;
@@ -75,4 +98,5 @@ private:
     TAskName m_askName;
     TAskPreset m_askPreset;
     TAskPreset m_askUnifiedPreset;
+    TRunMenu m_runMenu;
 };

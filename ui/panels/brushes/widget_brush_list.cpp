@@ -8,6 +8,7 @@
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
+#include "ui/panels/layers/layer_blend_items.h"
 #include "ui/texts/brush_preset_texts.h"
 
 #include <QtCore/QStringList>
@@ -27,25 +28,12 @@ constexpr int kEntryRole = Qt::UserRole + 1;
 constexpr int kGroupRole = Qt::UserRole + 2;
 constexpr int kIconMargin = 2;
 
-// Draws an entry's stroke at the right of its row; the view asks only for
-// the rows it shows.
+// Rows are drawn by the row logic into its own image; the delegate only
+// gives every row, header or entry, the one height the logic counts with.
 class BrushRowDelegate : public QStyledItemDelegate {
 public:
     explicit BrushRowDelegate(WidgetBrushList* list) : QStyledItemDelegate(list), m_list(list) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        const QPixmap icon = m_list->entryIcon(index.data(kEntryRole).toInt());
-        if (icon.isNull())
-            return;
-        const QRect r = option.rect;
-        painter->drawPixmap(r.right() - icon.width() - kIconMargin, r.top() + (r.height() - icon.height()) / 2,
-                            icon);
-    }
-
-    // Every row, header or entry, has the one height the row logic counts
-    // with.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
@@ -87,6 +75,20 @@ public:
             (void)list.setGroup(to, group);
         m_widget.relayout();
     }
+    bool brushLook(int brush, vemo::TBrushRowLook& look) const override
+    {
+        const vemo::CBrushInfo* b = m_widget.list()->at(brush);
+        if (!b)
+            return false;
+        look.label = b->name;
+        if (b->blend != 1)
+            look.label += L" [" + vemo::layerBlendName(b->blend).toStdWString() + L"]";
+        look.kind = b->kind();
+        look.size = b->curR;
+        look.baseSize = b->R;
+        return true;
+    }
+    const vemo::CImage32* brushStroke(int brush) override { return m_widget.entryStroke(brush); }
 
 private:
     WidgetBrushList& m_widget;
@@ -105,6 +107,8 @@ WidgetBrushList::WidgetBrushList(CBrushListData* list, vemo::CPaintState* paint,
     setItemDelegate(new BrushRowDelegate(this));
     // Rows all have the icon's height: the view need not measure each.
     setUniformItemSizes(true);
+    // Hovered rows are tinted: moves come without a button too.
+    viewport()->setMouseTracking(true);
     connect(this, &QListWidget::currentRowChanged, this, &WidgetBrushList::onRowChanged);
     // Wheel turns are not remembered, only where the handle was left.
     connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
@@ -289,6 +293,15 @@ void WidgetBrushList::editBrush()
     m_editor->activateWindow();
 }
 
+void WidgetBrushList::showInEditor(vemo::CBrushInfo* brush)
+{
+    if (!brush)
+        return;
+    editor()->getBrushInfo(brush, true);
+    if (!m_editor->isVisible())
+        m_editor->show();
+}
+
 int WidgetBrushList::duplicateBrush(int entry)
 {
     if (isBusy())
@@ -350,27 +363,33 @@ QSize WidgetBrushList::iconSize()
     return {vemo::scaleUi(72), vemo::scaleUi(24)};
 }
 
-QPixmap WidgetBrushList::entryIcon(int entry)
+const vemo::CImage32* WidgetBrushList::entryStroke(int entry)
 {
-    const auto found = m_icons.constFind(entry);
-    if (found != m_icons.constEnd())
-        return *found;
+    const auto found = m_strokes.find(entry);
+    if (found != m_strokes.end())
+        return found->second.get();
     const vemo::CBrushInfo* brush = m_list->at(entry);
     if (!brush)
-        return {};
+        return nullptr;
     // The icon keeps its transparency, so it needs a straight-alpha image
     // rather than the opaque screen image.
-    vemo::CImage32 image;
+    auto image = std::make_unique<vemo::CImage32>();
     const QSize size = iconSize();
-    if (!image.resize(size.width(), size.height()))
+    if (!image->resize(size.width(), size.height()))
+        return nullptr;
+    (void)vemo::renderBrushListIcon(*brush, *image, 0);
+    return m_strokes.emplace(entry, std::move(image)).first->second.get();
+}
+
+QPixmap WidgetBrushList::entryIcon(int entry)
+{
+    const vemo::CImage32* image = entryStroke(entry);
+    if (!image)
         return {};
-    (void)vemo::renderBrushListIcon(*brush, image, 0);
-    QImage argb(size, QImage::Format_ARGB32);
-    for (int y = 0; y < size.height(); ++y)
-        std::copy_n(image.pixelAddress(0, y), size.width(), reinterpret_cast<uint32_t*>(argb.scanLine(y)));
-    const QPixmap icon = QPixmap::fromImage(argb);
-    m_icons.insert(entry, icon);
-    return icon;
+    QImage argb(image->width, image->height, QImage::Format_ARGB32);
+    for (int y = 0; y < image->height; ++y)
+        std::copy_n(image->pixelAddress(0, y), image->width, reinterpret_cast<uint32_t*>(argb.scanLine(y)));
+    return QPixmap::fromImage(argb);
 }
 
 void WidgetBrushList::setLargeRows(bool large)
@@ -427,10 +446,22 @@ void WidgetBrushList::mouseMoveEvent(QMouseEvent* event)
     // A press whose release went elsewhere (to a menu) holds nothing.
     if (held && event->buttons() == Qt::NoButton)
         m_view.cancel();
+    const int hoverRow = m_view.hoverRow(), hoverHit = m_view.hoverHit();
     m_view.move(event->pos().x(), event->pos().y());
-    if (held)
+    // The hovered row is tinted: a repaint when it changed.
+    if (held || hoverRow != m_view.hoverRow() || hoverHit != m_view.hoverHit())
         viewport()->update();
     event->accept();
+}
+
+bool WidgetBrushList::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave) {
+        // Far outside: no row is hovered.
+        m_view.move(99999, 99999);
+        viewport()->update();
+    }
+    return QListWidget::viewportEvent(event);
 }
 
 void WidgetBrushList::mouseReleaseEvent(QMouseEvent* event)
@@ -459,29 +490,20 @@ void WidgetBrushList::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
 }
 
-void WidgetBrushList::paintEvent(QPaintEvent* event)
+void WidgetBrushList::paintEvent(QPaintEvent*)
 {
-    QListWidget::paintEvent(event);
-    if (!m_view.pressed())
-        return;
+    // The rows, the hover, the current entry and the drag feedback are the
+    // row logic's picture; the items only lay the rows out for scrolling.
+    syncView();
+    m_view.render(viewport()->height());
     QPainter painter(viewport());
-    if (m_view.washed())
-        painter.fillRect(viewport()->rect(), QColor(255, 255, 255, 128));
-    const int row = m_view.dropRow();
-    if (row < 0)
-        return;
-    // Where the held entry would land, outlined two pixels wide.
-    const int h = m_view.rowHeight();
-    const QRect r(0, row * h - verticalScrollBar()->value(), viewport()->width(), h);
-    painter.setPen(QPen(QColor(0, 0, 255), 1));
-    painter.drawRect(r.adjusted(0, 0, -1, -1));
-    painter.drawRect(r.adjusted(1, 1, -2, -2));
+    m_view.image().drawAt(painter, 0, 0);
 }
 
 void WidgetBrushList::relayout()
 {
-    // Entries may have moved, gone or changed: icons are drawn afresh.
-    m_icons.clear();
+    // Entries may have moved, gone or changed: strokes are drawn afresh.
+    m_strokes.clear();
     m_filling = true;
     clear();
     // Every group keeps its header, folded or empty, so it can be opened;
@@ -505,6 +527,7 @@ void WidgetBrushList::relayout()
     }
     m_filling = false;
     traceGroups();
+    Q_EMIT rowsChanged();
 }
 
 void WidgetBrushList::traceGroups()

@@ -1,5 +1,6 @@
 // The brush list panel: the entries of one brush list by name with a small
-// stroke of each, grouped, the current one highlighted. It shows either the
+// stroke of each, grouped, the current one highlighted; the rows are drawn
+// by the row logic (controls/brush_list_view) into its own picture. It shows either the
 // drawing tools' brush list or the eraser tool's list, each keeping its own
 // current entry and scroll position. A stroke is drawn
 // only when its row first comes into view, so a long list opens at once. Choosing an entry makes it the brush the next
@@ -8,7 +9,6 @@
 
 #include "controls/brush_list_view.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QPixmap>
@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 namespace vemo {
 class CBrushInfo;
@@ -109,9 +110,11 @@ public:
     // The stroke icon of an entry, drawn on first use; a null pixmap for
     // an index outside the list.
     QPixmap entryIcon(int entry);
+    // The same stroke as the row logic draws it; null outside the list.
+    const vemo::CImage32* entryStroke(int entry);
     static QSize iconSize();
     // How many entries have their icon drawn (the rows seen so far).
-    int drawnIconCount() const { return m_icons.size(); }
+    int drawnIconCount() const { return int(m_strokes.size()); }
 
     // The brush editor, made on first use with this list as its parent. It
     // edits the current entry in place, never an entry that left the list.
@@ -119,6 +122,8 @@ public:
     // Hides the editor when it is visible, else shows it for the current
     // brush.
     void editBrush();
+    // The editor shows that entry of the list, opened when hidden.
+    void showInEditor(vemo::CBrushInfo* brush);
     bool isEditorVisible() const;
 
 Q_SIGNALS:
@@ -127,6 +132,9 @@ Q_SIGNALS:
     void brushEdited();
     // A group was renamed, deleted or moved.
     void groupsEdited();
+    // The rows were laid out again: entries may have come, gone or moved,
+    // or the other list is shown.
+    void rowsChanged();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -135,6 +143,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void onRowChanged(int row);
@@ -155,7 +164,7 @@ private:
     bool m_filling = false;
     bool m_largeRows = false;
     std::function<bool()> m_busy;
-    QHash<int, QPixmap> m_icons;
+    std::unordered_map<int, std::unique_ptr<vemo::CImage32>> m_strokes;
     DialogBrushEdit* m_editor = nullptr;
     TAskName m_askName = nullptr;
     QMenu* m_groupMenu = nullptr;

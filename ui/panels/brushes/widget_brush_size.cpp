@@ -1,22 +1,19 @@
 #include "ui/panels/brushes/widget_brush_size.h"
 
 #include "brush/paint_state.h"
+#include "core/ui_utils.h"
 #include "ui/panels/brushes/dialog_brush_size.h"
 #include "ui/texts/dialog_texts.h"
+#include "ui/widgets/scroll_range.h"
 
-#include <QtGui/QContextMenuEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QAction>
-#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QToolButton>
+#include <QtWidgets/QScrollBar>
 
 #include <algorithm>
-
-namespace {
-
-constexpr int kColumns = 5;
-
-} // namespace
 
 std::vector<double> defaultBrushSizes()
 {
@@ -25,30 +22,36 @@ std::vector<double> defaultBrushSizes()
 }
 
 WidgetBrushSize::WidgetBrushSize(vemo::CPaintState* paint, std::vector<double> sizes, QWidget* parent)
-    : QWidget(parent), m_paint(paint), m_grid(new QGridLayout(this)),
+    : QWidget(parent), m_paint(paint), m_bar(new QScrollBar(Qt::Vertical, this)),
       m_editAction(new QAction(vemo::dialogTexts(vemo::kDialogTextEditBrushSize) + QStringLiteral("..."), this))
 {
-    m_grid->setSpacing(1);
+    setMouseTracking(true);
+    setMinimumHeight(vemo::scaleUi(50));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_bar->setFocusPolicy(Qt::NoFocus);
+    connect(m_bar, &QScrollBar::valueChanged, this, [this] { update(); });
     connect(m_editAction, &QAction::triggered, this, &WidgetBrushSize::onMenuEdit);
     setSizes(std::move(sizes));
+}
+
+QSize WidgetBrushSize::sizeHint() const
+{
+    return {vemo::scaleUi(260), vemo::scaleUi(200)};
 }
 
 void WidgetBrushSize::setSizes(std::vector<double> sizes)
 {
     m_sizes = std::move(sizes);
-    while (QLayoutItem* item = m_grid->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (int i = 0; i < int(m_sizes.size()); ++i) {
-        auto* button = new QToolButton(this);
-        button->setText(QString::number(m_sizes[size_t(i)]));
-        button->setCheckable(true);
-        button->setAutoRaise(true);
-        connect(button, &QToolButton::clicked, this, [this, i] { chooseSize(i); });
-        m_grid->addWidget(button, i / kColumns, i % kColumns);
-    }
-    refresh();
+    relayout();
+}
+
+void WidgetBrushSize::relayout()
+{
+    const int bar = vemo::scaleUi(20);
+    m_bar->setGeometry(width() - bar, 0, bar, height());
+    m_view.resize(m_sizes, std::max(1, width() - bar), height());
+    vemo::setScrollRange(*m_bar, m_view.rows(), vemo::CBrushSizeView::cellHeight(), height());
+    update();
 }
 
 bool WidgetBrushSize::chooseSize(int i)
@@ -104,17 +107,90 @@ void WidgetBrushSize::onMenuEdit()
     Q_EMIT sizesEdited();
 }
 
-void WidgetBrushSize::contextMenuEvent(QContextMenuEvent* event)
+void WidgetBrushSize::applyHoverSize()
 {
-    QMenu menu;
-    menu.addAction(m_editAction);
-    menu.exec(event->globalPos());
+    const double size = hoverSize();
+    if (size != 0)
+        applySize(size);
+}
+
+void WidgetBrushSize::mousePressEvent(QMouseEvent* event)
+{
+    if (busy() || event->button() != Qt::LeftButton)
+        return;
+    m_view.setScroll(m_bar->value());
+    (void)m_view.hoverAt(qRound(event->localPos().x()), qRound(event->localPos().y()));
+    m_view.setPressed(true);
+    applyHoverSize();
+    update();
+}
+
+void WidgetBrushSize::mouseMoveEvent(QMouseEvent* event)
+{
+    if (busy())
+        return;
+    m_view.setScroll(m_bar->value());
+    if (!m_view.hoverAt(qRound(event->localPos().x()), qRound(event->localPos().y())))
+        return;
+    update();
+    const double size = hoverSize();
+    if (size != 0 && m_showHover)
+        m_showHover(size);
+}
+
+void WidgetBrushSize::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (busy())
+        return;
+    if (event->button() == Qt::LeftButton) {
+        // Only a press on the grid chose: a release after a press elsewhere
+        // (the scroll bar's) does not.
+        if (m_view.pressed())
+            applyHoverSize();
+        m_view.setPressed(false);
+        update();
+    } else if (event->button() == Qt::RightButton) {
+        QMenu menu;
+        menu.addAction(m_editAction);
+        menu.exec(event->globalPos());
+    }
+}
+
+void WidgetBrushSize::mouseDoubleClickEvent(QMouseEvent*) {}
+
+void WidgetBrushSize::wheelEvent(QWheelEvent* event)
+{
+    if (event->angleDelta().isNull() && event->pixelDelta().isNull())
+        return;
+    m_wheel += event->angleDelta().y();
+    if (m_wheel > -120 && m_wheel < 120)
+        return;
+    const int step = vemo::CBrushSizeView::cellHeight() / 2;
+    m_bar->setValue(m_bar->value() + (m_wheel > 0 ? -step : step));
+    m_wheel = 0;
+    update();
+}
+
+void WidgetBrushSize::leaveEvent(QEvent*)
+{
+    if (m_view.clearHover())
+        update();
+}
+
+void WidgetBrushSize::paintEvent(QPaintEvent*)
+{
+    m_view.setScroll(m_bar->value());
+    m_view.render(m_sizes);
+    QPainter painter(this);
+    m_view.image().drawAt(painter, 0, 0);
+}
+
+void WidgetBrushSize::resizeEvent(QResizeEvent*)
+{
+    relayout();
 }
 
 void WidgetBrushSize::refresh()
 {
-    const double r = m_paint->currentBrush().curR;
-    for (int i = 0; i < m_grid->count(); ++i)
-        if (auto* b = qobject_cast<QToolButton*>(m_grid->itemAt(i)->widget()))
-            b->setChecked(i < int(m_sizes.size()) && m_sizes[size_t(i)] == r);
+    update();
 }

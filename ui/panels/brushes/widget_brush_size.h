@@ -1,7 +1,11 @@
-// The brush size panel: a grid of preset sizes; clicking one gives the
-// brush the next strokes draw with that size. Its context menu edits the
-// list as text.
+// The brush size panel: a grid of preset sizes, each cell a dot of its size
+// over its number; clicking one gives the brush the next strokes draw with
+// that size, hovering one shows that size on the canvas. Its context menu
+// edits the list as text. Layout, hover and drawing are the grid logic's
+// (controls/brush_size_view); the panel forwards its events and scrolls.
 #pragma once
+
+#include "controls/brush_size_view.h"
 
 #include <QtWidgets/QWidget>
 
@@ -10,7 +14,7 @@
 #include <vector>
 
 class QAction;
-class QGridLayout;
+class QScrollBar;
 
 namespace vemo {
 class CPaintState;
@@ -42,20 +46,41 @@ public:
 
     // The refresh entry point.
     void refresh();
+    // Lays the grid out for the panel's size and the list's length.
+    void relayout();
+    // The hovered cell's size shown on the canvas (size never 0).
+    void setHoverHook(std::function<void(double)> show) { m_showHover = std::move(show); }
+    // The size under the pointer, 0 for none.
+    double hoverSize() const { return m_view.hoverSize(m_sizes); }
+    const vemo::CBrushSizeView& view() const { return m_view; }
+    QScrollBar* scrollBar() const { return m_bar; }
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void sizeChosen(double size);
     void sizesEdited();
 
 protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applySize(double size);
+    void applyHoverSize();
+    bool busy() const { return m_busy && m_busy(); }
 
     vemo::CPaintState* m_paint;
     std::function<bool()> m_busy;
+    std::function<void(double)> m_showHover;
     std::vector<double> m_sizes;
-    QGridLayout* m_grid;
+    vemo::CBrushSizeView m_view;
+    QScrollBar* m_bar;
     QAction* m_editAction;
+    int m_wheel = 0;
 };

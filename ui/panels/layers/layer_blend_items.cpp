@@ -40,4 +40,12 @@ void fillLayerBlend(QComboBox* box, bool folder)
     addLayerBlend(box);
 }
 
+QString layerBlendName(int mode)
+{
+    for (const TBlendItem& item : kItems)
+        if (item.mode == mode)
+            return layerTexts(item.textId);
+    return {};
+}
+
 } // namespace vemo

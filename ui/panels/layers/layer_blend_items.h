@@ -5,6 +5,7 @@
 #pragma once
 
 class QComboBox;
+class QString;
 
 namespace vemo {
 
@@ -13,4 +14,6 @@ void addLayerBlend(QComboBox* box);
 // Clears the box and fills it for a layer (with "Pass Through" first for a
 // folder), signals blocked, so that showing a layer never reports a choice.
 void fillLayerBlend(QComboBox* box, bool folder);
+// The box's name of a mode; empty for a mode the box does not offer.
+QString layerBlendName(int mode);
 } // namespace vemo

@@ -169,9 +169,12 @@ void LayerListWidget::dragEnterEvent(QDragEnterEvent* event)
     CCanvasCore* canvas = readyCanvas();
     const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
     const CMangaLayer* current = doc && doc->layerCount() ? doc->currentLayer() : nullptr;
-    if (doc && doc->layerCount() < kLayerLimit && !(current && current->isVector())
-        && event->mimeData()->hasUrls())
+    const bool accepted = doc && doc->layerCount() < kLayerLimit && !(current && current->isVector())
+                          && event->mimeData()->hasUrls();
+    if (accepted)
         event->acceptProposedAction();
+    // Scenarios release a drag only once it is taken.
+    startupTrace(accepted ? QStringLiteral("layer list drag accepted") : QStringLiteral("layer list drag refused"));
 }
 
 void LayerListWidget::dropEvent(QDropEvent* event)

@@ -84,18 +84,20 @@ struct TBottomButton {
     const char* ownIcon; // where the theme has none
     uint32_t (*command)(CCanvasCore*);
     bool (*allowed)(const CMangaDoc&); // the document lets it run now
+    bool shown;          // the 8-bit and 1-bit adds stay off the bar (the Layer menu has them)
+    bool separatorAfter; // the bar groups adding, copying and merging, and deleting
 };
 
 // The bottom bar in its order: add, add 8-bit, add 1-bit, add folder,
 // duplicate, merge down, delete.
 const TBottomButton kBottomButtons[] = {
-    {kLayerTextAdd, "list-add", ":/images/layer_add", layerAdd32, mayAdd},
-    {kLayerTextAdd8, "insert-image", ":/images/layer_add8", layerAdd8, mayAdd},
-    {kLayerTextAdd1, "insert-object", ":/images/layer_add1", layerAdd1, mayAdd},
-    {kLayerTextAddFolder, "folder-new", ":/images/layer_folder", layerAddFolder, mayAdd},
-    {kLayerTextDuplicate, "edit-copy", ":/images/layer_duplicate", layerDuplicate, mayDuplicate},
-    {kLayerTextMergeDown, "go-down", ":/images/layer_merge", layerMerge, mayMergeDown},
-    {kLayerTextDelete, "edit-delete", ":/images/layer_delete", layerRemove, mayDelete},
+    {kLayerTextAdd, "list-add", ":/images/layer_add", layerAdd32, mayAdd, true, false},
+    {kLayerTextAdd8, "insert-image", ":/images/layer_add8", layerAdd8, mayAdd, false, false},
+    {kLayerTextAdd1, "insert-object", ":/images/layer_add1", layerAdd1, mayAdd, false, false},
+    {kLayerTextAddFolder, "folder-new", ":/images/layer_folder", layerAddFolder, mayAdd, true, true},
+    {kLayerTextDuplicate, "edit-copy", ":/images/layer_duplicate", layerDuplicate, mayDuplicate, true, false},
+    {kLayerTextMergeDown, "go-down", ":/images/layer_merge", layerMerge, mayMergeDown, true, true},
+    {kLayerTextDelete, "edit-delete", ":/images/layer_delete", layerRemove, mayDelete, true, false},
 };
 
 } // namespace
@@ -143,11 +145,15 @@ LayerPanel::LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* paren
     for (const TBottomButton& button : kBottomButtons) {
         QAction* action = UIIconManager::instance().createAction(QLatin1String(button.ownIcon), QString(), m_bottom,
                                                                  QLatin1String(button.themeIcon));
-        m_bottom->addAction(action);
         action->setStatusTip(layerTexts(button.tipId));
         action->setToolTip(layerTexts(button.tipId));
         const auto command = button.command;
         connect(action, &QAction::triggered, this, [this, command] { run(command); });
+        m_bottomActions.push_back(action);
+        if (button.shown)
+            m_bottom->addAction(action);
+        if (button.separatorAfter)
+            m_bottom->addSeparator();
     }
 
     // Names for the scenarios' widget dump.
@@ -191,13 +197,8 @@ void LayerPanel::updateBottomBar()
 {
     CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
     const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
-    std::size_t i = 0;
-    for (QAction* action : m_bottom->actions()) {
-        if (action->isSeparator() || i >= std::size(kBottomButtons))
-            continue;
-        action->setEnabled(doc && kBottomButtons[i].allowed(*doc));
-        ++i;
-    }
+    for (std::size_t i = 0; i < m_bottomActions.size() && i < std::size(kBottomButtons); ++i)
+        m_bottomActions[i]->setEnabled(doc && kBottomButtons[i].allowed(*doc));
 }
 
 void LayerPanel::run(uint32_t (*command)(CCanvasCore*))

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class DialogLayerOpacity;
 class QAction;
@@ -58,6 +59,9 @@ public:
     QCheckBox* lockBox() const { return m_lock; }
     LayerListWidget* list() const { return m_list; }
     QToolBar* bottomBar() const { return m_bottom; }
+    // The bar's actions in their order (add, add 8-bit, add 1-bit, add
+    // folder, duplicate, merge down, delete), the two off the bar included.
+    const std::vector<QAction*>& bottomActions() const { return m_bottomActions; }
 
     // The opacity presets a click on the percentage opens: 10 % to 100 %,
     // the custom percentage, and "Custom..." (the opacity dialog, whose
@@ -97,6 +101,7 @@ private:
     QCheckBox* m_lock = nullptr;
     LayerListWidget* m_list = nullptr;
     QToolBar* m_bottom = nullptr;
+    std::vector<QAction*> m_bottomActions;
     bool m_blendFolder = false; // the kind the box was last filled for
     QString m_tracedLayers;     // the list's last traced count and current row
     CThumbnailWatch m_thumbnails;
