@@ -151,14 +151,19 @@ void WidgetBrushBottom::updatePanel()
     m_delete->setEnabled(entries >= 2);
 }
 
+bool WidgetBrushBottom::addedEraserInstead()
+{
+    // The eraser list offers no menu and no presets: an eraser at once.
+    if (m_list->mode() != WidgetBrushList::kEraserMode)
+        return false;
+    onAddEraser();
+    return true;
+}
+
 void WidgetBrushBottom::onAdd()
 {
-    // The eraser list offers no menu: the button adds an eraser at once.
-    if (m_list->mode() == WidgetBrushList::kEraserMode) {
-        onAddEraser();
-        return;
-    }
-    m_runMenu(m_addMenu);
+    if (!addedEraserInstead())
+        m_runMenu(m_addMenu);
 }
 
 void WidgetBrushBottom::onAddNormal()
@@ -180,12 +185,8 @@ void WidgetBrushBottom::onAddEraser()
 
 void WidgetBrushBottom::onAddPreset()
 {
-    // The eraser list offers no presets: an eraser instead.
-    if (m_list->mode() == WidgetBrushList::kEraserMode) {
-        onAddEraser();
-        return;
-    }
-    addChosenBrush(m_askPreset);
+    if (!addedEraserInstead())
+        addChosenBrush(m_askPreset);
 }
 
 void WidgetBrushBottom::onAddUnifiedPreset()

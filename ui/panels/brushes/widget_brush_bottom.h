@@ -74,6 +74,7 @@ Q_SIGNALS:
     void changed(unsigned flags);
 
 private:
+    bool addedEraserInstead();
     void onAdd();
     void onAddNormal();
     void onAddEraser();
