@@ -230,7 +230,7 @@ void runBrushBarRow(QMainWindow& window, TBrushBarRow row)
     QAction* action = nullptr;
     switch (row) {
     case kBrushBarAdd:
-        action = bar->addPresetAction();
+        action = bar->addNormalAction();
         break;
     case kBrushBarAddGroup:
         action = bar->addGroupAction();

@@ -25,7 +25,7 @@ void stepBrush(QMainWindow& window, int step);
 
 // The rows of the dock's bottom bar the menu repeats.
 enum TBrushBarRow : int {
-    kBrushBarAdd,       // the preset dialog, its brush after the current one
+    kBrushBarAdd,       // a plain brush after the current one, shown in the editor
     kBrushBarAddGroup,  // the group name dialog, then a new group
     kBrushBarDuplicate, // the current brush copied after itself
     kBrushBarRemove,    // asks, then removes the current brush

@@ -416,13 +416,14 @@ TEST_F(MenuCommands, BrushRowsStepThroughTheListAndEditIt)
     action("action_BrushAddGroup")->trigger();
     EXPECT_EQ(list.groups().size(), groups + 1);
 
-    bar->setPresetQuestion([](QWidget*, vemo::CBrushInfo* brush) {
-        brush->name = L"From the menu";
-        return true;
-    });
+    // Add Brush: a plain brush after the current one, open in the editor
+    // (the presets are the bar's add menu's).
+    const int before = list.currentIndex();
     action("action_BrushAdd")->trigger();
     ASSERT_EQ(list.count(), n + 1);
-    EXPECT_EQ(list.current()->name, L"From the menu");
+    EXPECT_EQ(list.currentIndex(), before + 1);
+    EXPECT_EQ(list.current()->name, L"NONAME");
+    EXPECT_TRUE(panel->isEditorVisible());
     for (const char* id : {"action_BrushAdd", "action_BrushAddGroup", "action_BrushDuplicate", "action_BrushRemove"})
         EXPECT_EQ(action(id)->text().isEmpty(), false) << id;
 }

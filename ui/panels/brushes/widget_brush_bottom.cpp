@@ -1,6 +1,7 @@
 #include "ui/panels/brushes/widget_brush_bottom.h"
 
 #include "brush/brush_info.h"
+#include "core/ui_utils.h"
 #include "ui/commands/brush_list_commands.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/dialog_brush_folder.h"
@@ -87,7 +88,7 @@ WidgetBrushBottom::WidgetBrushBottom(WidgetBrushList* list, QWidget* parent)
     : QToolBar(parent), m_list(list), m_ask(&askQuestion), m_askName(&askBrushGroupName),
       m_askPreset(&askPresetBrush), m_askUnifiedPreset(&askUnifiedPresetBrush), m_runMenu(&runMenuAtCursor)
 {
-    setIconSize(QSize(16, 16));
+    setIconSize(QSize(vemo::scaleUi(20), vemo::scaleUi(20)));
     m_add = iconAction(this, "list-add", ":/images/layer_add", vemo::kBrushPanelAddBrush);
     QToolBar::addAction(m_add);
     m_addGroup = iconAction(this, "folder-new", ":/images/layer_folder", vemo::kBrushPanelAddGroup);
