@@ -167,8 +167,8 @@ int blendRowNormalOverSse2(uint32_t*, const uint32_t*, int, int)
 namespace {
 
 // Op 27: normal source-over. Without gamma mixing, the widest vector row the
-// processor runs takes the row, the four-pixel one what is left of a whole
-// vector, and the scalar loop the rest.
+// processor runs takes the row, the narrower ones what is left of a whole
+// vector of theirs, and the scalar loop the rest.
 void color32To32NormalOver(const TBlendParam32& param, uint32_t* dst, const uint32_t* src,
                            int count)
 {
@@ -177,7 +177,8 @@ void color32To32NormalOver(const TBlendParam32& param, uint32_t* dst, const uint
     const uint8_t* inverse;
     int i = 0;
     if (!gammaTables(param, gamma, inverse) && o != 0) {
-        i = blendRowNormalOverAvx2(dst, src, count, o);
+        i = blendRowNormalOverAvx512(dst, src, count, o);
+        i += blendRowNormalOverAvx2(dst + i, src + i, count - i, o);
         i += blendRowNormalOverSse2(dst + i, src + i, count - i, o);
     }
     span_to32_detail::colorTo32NormalOverFrom(i, param, dst, src, count, gamma, inverse);

@@ -20,4 +20,11 @@ int blendRowNormalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int op
 // Whether the processor runs the eight-pixel row (asked once).
 bool normalOverRowsHaveAvx2();
 
+// Sixteen pixels at a time (after four at a time up to a cache line); 0 when
+// the processor has no AVX-512 with 16-bit lanes.
+int blendRowNormalOverAvx512(uint32_t* dst, const uint32_t* src, int count, int opacity);
+
+// Whether the processor runs the sixteen-pixel row (asked once).
+bool normalOverRowsHaveAvx512();
+
 } // namespace vemo
