@@ -82,7 +82,7 @@ void BM_Image32BlitNormalOver50(benchmark::State& state)
 BENCHMARK(BM_Image32BlitNormalOver50)->Arg(255)->Arg(192)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The vector rows of the same blend alone, row by row over the same images:
-// argument 0 the destination alpha, argument 1 the lanes (4 or 8).
+// argument 0 the destination alpha, argument 1 the lanes (4, 8 or 16).
 void BM_NormalOverRow(benchmark::State& state)
 {
     vemo::CImage32 src(kSide, kSide), dst(kSide, kSide), fresh(kSide, kSide);
@@ -94,8 +94,14 @@ void BM_NormalOverRow(benchmark::State& state)
         state.SkipWithError("no AVX2 here");
         return;
     }
+    if (state.range(1) == 16 && !vemo::normalOverRowsHaveAvx512()) {
+        state.SkipWithError("no AVX-512 here");
+        return;
+    }
     fillImages(src, fresh, uint32_t(state.range(0)));
-    const auto row = state.range(1) == 8 ? vemo::blendRowNormalOverAvx2 : vemo::blendRowNormalOverSse2;
+    const auto row = state.range(1) == 16 ? vemo::blendRowNormalOverAvx512
+                     : state.range(1) == 8 ? vemo::blendRowNormalOverAvx2
+                                           : vemo::blendRowNormalOverSse2;
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(dst.data, fresh.data, kPixels * 4);
@@ -106,7 +112,8 @@ void BM_NormalOverRow(benchmark::State& state)
     }
     setRate(state);
 }
-BENCHMARK(BM_NormalOverRow)->Args({255, 4})->Args({255, 8})->Args({192, 4})->Args({192, 8})
+BENCHMARK(BM_NormalOverRow)->Args({255, 4})->Args({255, 8})->Args({255, 16})->Args({192, 4})
+    ->Args({192, 8})->Args({192, 16})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef MARROWLARK_HAVE_PIXMAN

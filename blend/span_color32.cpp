@@ -6,6 +6,7 @@
 #include "blend/span_color_to32.h"
 #include "blend/span_normal_over_rows.h"
 
+#include <algorithm>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -164,11 +165,32 @@ int blendRowNormalOverSse2(uint32_t*, const uint32_t*, int, int)
 }
 #endif
 
+int blendRowNormalOverColour(uint32_t* dst, uint32_t colour, int count, int opacity)
+{
+    // The source row, a whole number of every row's vectors long so that
+    // only the last piece leaves pixels over.
+    constexpr int kPiece = 128;
+    uint32_t source[kPiece];
+    std::fill_n(source, kPiece, colour);
+    int done = 0;
+    while (done < count) {
+        const int n = std::min(count - done, kPiece);
+        uint32_t* p = dst + done;
+        int i = blendRowNormalOverAvx512(p, source, n, opacity);
+        i += blendRowNormalOverAvx2(p + i, source + i, n - i, opacity);
+        i += blendRowNormalOverSse2(p + i, source + i, n - i, opacity);
+        done += i;
+        if (i < n)
+            break;
+    }
+    return done;
+}
+
 namespace {
 
 // Op 27: normal source-over. Without gamma mixing, the widest vector row the
-// processor runs takes the row, the four-pixel one what is left of a whole
-// vector, and the scalar loop the rest.
+// processor runs takes the row, the narrower ones what is left of a whole
+// vector of theirs, and the scalar loop the rest.
 void color32To32NormalOver(const TBlendParam32& param, uint32_t* dst, const uint32_t* src,
                            int count)
 {
@@ -177,7 +199,8 @@ void color32To32NormalOver(const TBlendParam32& param, uint32_t* dst, const uint
     const uint8_t* inverse;
     int i = 0;
     if (!gammaTables(param, gamma, inverse) && o != 0) {
-        i = blendRowNormalOverAvx2(dst, src, count, o);
+        i = blendRowNormalOverAvx512(dst, src, count, o);
+        i += blendRowNormalOverAvx2(dst + i, src + i, count - i, o);
         i += blendRowNormalOverSse2(dst + i, src + i, count - i, o);
     }
     span_to32_detail::colorTo32NormalOverFrom(i, param, dst, src, count, gamma, inverse);
@@ -234,7 +257,13 @@ void fillSpan32NormalOver(const TBlendParam32& param, uint32_t* row, int x, int 
     const uint32_t onEmpty =
         o == 255 ? c : (c & kColorBits32) | (uint32_t(div255(ca * o)) << 24);
     uint32_t* p = row + x;
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+    // Longer spans of a colour with some alpha through the vector rows (a
+    // clear colour would leave a clear pixel's colour channels, which this
+    // loop sets).
+    if (ca != 0 && o != 0 && count >= 16)
+        i = blendRowNormalOverColour(p, c, count, o);
+    for (; i < count; ++i) {
         const uint32_t da = p[i] >> 24;
         if (da == 0)
             p[i] = onEmpty;

@@ -146,9 +146,153 @@ int blendRowNormalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int op
     return head + normalOverAvx2(dst + head, src + head, count - head, opacity);
 }
 
+// ---- Sixteen lanes
+
+// The target of the sixteen-lane row: 512-bit registers with 16-bit lanes.
+#if defined(__clang__)
+#define VEMO_AVX512_BEGIN                                                                          \
+    _Pragma("clang attribute push(__attribute__((target(\"avx512f,avx512bw\"))), apply_to = function)")
+#define VEMO_AVX512_END _Pragma("clang attribute pop")
+#else
+// gcc 12's headers fill the unused operand of the 512-bit shifts with a
+// value it then calls maybe uninitialised.
+#define VEMO_AVX512_BEGIN                                                                          \
+    _Pragma("GCC push_options") _Pragma("GCC target(\"avx512f,avx512bw\")")                        \
+        _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
+#define VEMO_AVX512_END _Pragma("GCC diagnostic pop") _Pragma("GCC pop_options")
+#endif
+
+bool normalOverRowsHaveAvx512()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has;
+}
+
+VEMO_AVX512_BEGIN
+namespace {
+
+constexpr int kPrefetchAhead512 = 1024; // bytes
+
+// The eight-lane row sixteen lanes wide, step for step the same arithmetic
+// (so the same bits); the lane tests are masks. Where a processor runs
+// 512-bit vectors at full width this halves the instructions per pixel of
+// a row the arithmetic, not the memory, held back.
+int normalOverAvx512(uint32_t* dst, const uint32_t* src, int count, int o)
+{
+    constexpr __mmask16 kEvery = 0xFFFF;
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i opaque = _mm512_set1_epi32(255);
+    const __m512i alphaBits = _mm512_set1_epi32(int(0xFF000000u));
+    const __m512i lowBytes = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i over255 = _mm512_set1_epi16(short(0x8081));
+    const __m512i byteMask = _mm512_set1_epi32(0xFF);
+    const __m512i opacity = _mm512_set1_epi32(o);
+    const bool full = o == 255;
+    const __m512 f255 = _mm512_set1_ps(255.0f);
+    const __m512 fOne = _mm512_set1_ps(1.0f);
+    auto div255v = [&](__m512i x) {
+        const __m512i x1 = _mm512_add_epi32(x, one);
+        return _mm512_srli_epi32(_mm512_add_epi32(x1, _mm512_srli_epi32(x1, 8)), 8);
+    };
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        _mm_prefetch(reinterpret_cast<const char*>(src + i) + kPrefetchAhead512, _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(dst + i) + kPrefetchAhead512, _MM_HINT_T0);
+        const __m512i s = _mm512_loadu_si512(src + i);
+        const __m512i sa = _mm512_srli_epi32(s, 24);
+        const __mmask16 clearSource = _mm512_cmpeq_epi32_mask(sa, zero);
+        if (clearSource == kEvery)
+            continue;
+        if (full && _mm512_cmpeq_epi32_mask(sa, opaque) == kEvery) {
+            _mm512_storeu_si512(dst + i, s);
+            continue;
+        }
+        const __m512i d = _mm512_loadu_si512(dst + i);
+        const __m512i da = _mm512_srli_epi32(d, 24);
+        const __m512i e = full ? _mm512_sub_epi32(_mm512_slli_epi32(sa, 8), sa)
+                               : _mm512_mullo_epi32(sa, opacity);
+        const __m512i f = full ? sa : div255v(e);
+        auto keepPixels = [&] {
+            const __m512i f2 = _mm512_or_si512(f, _mm512_slli_epi32(f, 16));
+            const __m512i g2 = _mm512_xor_si512(f2, lowBytes);
+            auto mix = [&](__m512i dc, __m512i sc) {
+                const __m512i x =
+                    _mm512_add_epi16(_mm512_mullo_epi16(dc, g2), _mm512_mullo_epi16(sc, f2));
+                return _mm512_srli_epi16(_mm512_mulhi_epu16(x, over255), 7);
+            };
+            const __m512i blueRed =
+                mix(_mm512_and_si512(d, lowBytes), _mm512_and_si512(s, lowBytes));
+            const __m512i greenAlpha = mix(_mm512_srli_epi16(d, 8), _mm512_srli_epi16(s, 8));
+            return _mm512_or_si512(_mm512_or_si512(blueRed, _mm512_slli_epi16(greenAlpha, 8)),
+                                   alphaBits);
+        };
+        const __mmask16 useKeep = _mm512_cmpeq_epi32_mask(da, opaque);
+        if (useKeep == kEvery) {
+            _mm512_storeu_si512(dst + i, keepPixels());
+            continue;
+        }
+        if (_mm512_cmpeq_epi32_mask(da, zero) == kEvery) {
+            const __m512i taken =
+                _mm512_or_si512(_mm512_andnot_si512(alphaBits, s), _mm512_slli_epi32(f, 24));
+            _mm512_storeu_si512(dst + i, _mm512_mask_blend_epi32(clearSource, taken, d));
+            continue;
+        }
+        const __m512 daf = _mm512_cvtepi32_ps(da);
+        const __m512 ef = _mm512_cvtepi32_ps(e);
+        const __m512 ff = _mm512_cvtepi32_ps(f);
+        const __m512 wf = _mm512_mul_ps(_mm512_sub_ps(f255, ff), daf);
+        const __m512 af =
+            _mm512_sub_ps(_mm512_add_ps(ef, _mm512_mul_ps(f255, daf)), _mm512_mul_ps(ff, daf));
+        const __m512i a = _mm512_cvttps_epi32(af);
+        const __m512 divisor = _mm512_max_ps(af, fOne);
+        auto overChannel = [&](unsigned shift) {
+            const __m512 dc = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(d, shift), byteMask));
+            const __m512 sc = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(s, shift), byteMask));
+            const __m512 n = _mm512_add_ps(_mm512_mul_ps(dc, wf), _mm512_mul_ps(sc, ef));
+            return _mm512_slli_epi32(_mm512_cvttps_epi32(_mm512_div_ps(n, divisor)), shift);
+        };
+        __m512i result = _mm512_or_si512(
+            _mm512_or_si512(_mm512_slli_epi32(div255v(a), 24), overChannel(16)),
+            _mm512_or_si512(overChannel(8), overChannel(0)));
+        if (useKeep != 0)
+            result = _mm512_mask_blend_epi32(useKeep, result, keepPixels());
+        result = _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(a, zero), result, d);
+        _mm512_storeu_si512(dst + i, result);
+    }
+    return i;
+}
+
+} // namespace
+VEMO_AVX512_END
+
+int blendRowNormalOverAvx512(uint32_t* dst, const uint32_t* src, int count, int opacity)
+{
+    if (!normalOverRowsHaveAvx512())
+        return 0;
+    // A 64-byte access off a cache line touches two; rows starting on a
+    // multiple of four pixels (as pixel buffers and tiles do) are first
+    // brought to a line by the four-pixel row.
+    int head = 0;
+    const unsigned misaligned = unsigned(reinterpret_cast<uintptr_t>(dst) & 63u);
+    if (misaligned != 0 && (misaligned & 15u) == 0 && count >= 32)
+        head = blendRowNormalOverSse2(dst, src, int(64u - misaligned) / 4, opacity);
+    return head + normalOverAvx512(dst + head, src + head, count - head, opacity);
+}
+
 #else
 
 int blendRowNormalOverAvx2(uint32_t*, const uint32_t*, int, int)
+{
+    return 0;
+}
+
+bool normalOverRowsHaveAvx512()
+{
+    return false;
+}
+
+int blendRowNormalOverAvx512(uint32_t*, const uint32_t*, int, int)
 {
     return 0;
 }

@@ -20,4 +20,17 @@ int blendRowNormalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int op
 // Whether the processor runs the eight-pixel row (asked once).
 bool normalOverRowsHaveAvx2();
 
+// Sixteen pixels at a time (after four at a time up to a cache line); 0 when
+// the processor has no AVX-512 with 16-bit lanes.
+int blendRowNormalOverAvx512(uint32_t* dst, const uint32_t* src, int count, int opacity);
+
+// Whether the processor runs the sixteen-pixel row (asked once).
+bool normalOverRowsHaveAvx512();
+
+// The widest rows this processor runs, then the narrower ones, with one
+// colour as the source of every pixel (opacity 1..255); returns how many
+// pixels they did, fewer than four short of the count. The scalar span of
+// op 27 with that colour gives the same bits.
+int blendRowNormalOverColour(uint32_t* dst, uint32_t colour, int count, int opacity);
+
 } // namespace vemo

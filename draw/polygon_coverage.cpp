@@ -19,6 +19,7 @@
 #include "blend/div255.h"
 #include "blend/pixel_average.h"
 #include "blend/pixel_blend32.h"
+#include "blend/span_normal_over_rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +122,13 @@ void plotWithMode(T& im, TPlotMode mode, int px0, int y, const int* strength, in
 // of a shape meets the same pixel value again and again (an empty target,
 // or a shape painted earlier), so the last result is kept: such a pixel
 // costs a comparison instead of a blend with divisions.
+//
+// A longer run goes through the vector rows of the normal source-over span,
+// with the colour as its source: that blend gives the same bits for every
+// colour with some alpha (a clear colour would leave the colour channels of
+// a clear pixel, where this blend sets them), and does eight or sixteen
+// pixels at a time where the destination varies (over earlier shapes and
+// their edges, or painted content).
 class TBlendRun32 {
 public:
     explicit TBlendRun32(uint32_t colour) : m_colour(colour), m_alpha(colour >> 24) {}
@@ -133,6 +141,10 @@ public:
         if (o == 255 && m_alpha == 255) {
             // Every pixel, empty or not, becomes the colour.
             std::fill(row, row + count, m_colour);
+            return;
+        }
+        if (count >= kVectorRun && m_alpha != 0) {
+            runVectors(row, count, o);
             return;
         }
         for (int k = 0; k < count;) {
@@ -148,6 +160,14 @@ public:
     }
 
 private:
+    static constexpr int kVectorRun = 16;
+
+    void runVectors(uint32_t* row, int count, unsigned o)
+    {
+        for (int k = blendRowNormalOverColour(row, m_colour, count, int(o)); k < count; ++k)
+            row[k] = blend(row[k], o);
+    }
+
     // Pixels from k on that hold the kept input take the kept result; the
     // first column that does not (or count).
     int repeat(uint32_t* row, int k, int count) const

@@ -306,6 +306,32 @@ void copySourcePixels(const CImageTile<T, 128>& src, int sx, int s, int n,
     }
 }
 
+// Asks for the cache lines of what copySourcePixels(src, sx, s, n, ...) will
+// read.
+template <class T>
+void prefetchSourcePixels(const CImageTile<T, 128>& src, int sx, int s, int n)
+{
+    using Image = CImageTile<T, 128>;
+    using Row = typename TRowOps<T>::Row;
+    constexpr int kLine = 64;
+    if (unsigned(s) >= unsigned(src.height))
+        return;
+    const int r = s >> Image::kTileShift, ty = s & Image::kTileMask;
+    while (n > 0) {
+        const int c = sx >> Image::kTileShift, off = sx & Image::kTileMask;
+        const int m = std::min(n, Image::kTileSize - off);
+        if (const T* t = src.tile(c, r)) {
+            const char* from = reinterpret_cast<const char*>(t->getLine(0, ty) + off);
+            const char* end = from + size_t(m) * sizeof(Row);
+            for (; from < end; from += kLine)
+                __builtin_prefetch(from);
+            __builtin_prefetch(end - 1);
+        }
+        sx += m;
+        n -= m;
+    }
+}
+
 // Destination row y, tile columns ca..cb, of a copying blit whose clipped
 // destination columns are [x0, x1) and whose source lies shiftX pixels to
 // the right and at row s. Present tiles take their piece straight into their
@@ -352,6 +378,9 @@ void copyRowRun(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src,
     }
 }
 
+// How many rows ahead a copied tile column asks for its lines.
+constexpr int kCopyRowsAhead = 12;
+
 // Rows y0..y1 (excluded) of destination tile column c, of a copying blit of
 // pixel-addressed rows laid out as in copyRowRun. A tile at a time rather
 // than a row across the image: the copies then walk one destination tile and
@@ -366,7 +395,26 @@ void copyTileColumn(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src,
     constexpr int kSide = Image::kTileSize;
     const int px0 = std::max(x0, c * kSide), n = std::min(x1, c * kSide + kSide) - px0;
     T* t = dst.tile(c, r);
+    // The source rows sit a tile row apart in memory, each read in two
+    // pieces that start inside a line: a pattern the processor's own
+    // prefetch misses, which left the copy waiting on memory at every row
+    // (a third of memcpy's rate). The rows ahead are asked for, source and
+    // destination.
+    auto askFor = [&](int y) {
+        prefetchSourcePixels(src, px0 + shiftX, y + shiftY, n);
+        if (t) {
+            const char* to = reinterpret_cast<const char*>(t->getLine(0, y & Image::kTileMask)
+                                                           + (px0 - c * kSide));
+            for (size_t k = 0; k < size_t(n) * sizeof(*dstRow); k += 64)
+                __builtin_prefetch(to + k, 1);
+        }
+    };
+    if (n > 0)
+        for (int y = y0 + 1; y < std::min(y1, y0 + kCopyRowsAhead); ++y)
+            askFor(y);
     for (int y = y0; y < y1; ++y) {
+        if (n > 0 && y + kCopyRowsAhead < y1)
+            askFor(y + kCopyRowsAhead);
         if (t) {
             if (n > 0)
                 copySourcePixels(src, px0 + shiftX, y + shiftY, n,

@@ -509,6 +509,57 @@ int CVectorObject::renderClipped(CImageTile32& target, const TObjectRenderParam&
     return renderObjectClipped(*this, target, param, yShift);
 }
 
+namespace {
+
+// Whether the object's outline under t may reach the target's pixels. Told
+// without building the outline only where it lies in a box known from the
+// object: rectangles and ellipses (turned, inside the circle through their
+// corners; round corners of at most a half side stay inside) and plain
+// polygons (their mapped points); any other kind may reach. The compositor
+// asks for a layer band by band, and building every outline for every band
+// cost more than drawing the few that meet it.
+bool mayReachTarget(const CVectorObject& o, const TObjectTransform& t, int width, int height)
+{
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    const int kind = o.kind();
+    if (kind == kVectorRect || kind == kVectorEllipse) {
+        if (kind == kVectorRect && o.props.round
+            && !(o.props.roundRate >= 0.0 && o.props.roundRate <= 1.0))
+            return true;
+        const double w = t.scaleX * o.rect.width, h = t.scaleY * o.rect.height;
+        const TPointD corner = t.map(o.rect.x, o.rect.y);
+        const double cx = corner.x + w / 2, cy = corner.y + h / 2;
+        double hw = std::fabs(w) / 2, hh = std::fabs(h) / 2;
+        if (!(o.rotation == 0.0))
+            hw = hh = std::hypot(w, h) / 2;
+        x0 = cx - hw;
+        x1 = cx + hw;
+        y0 = cy - hh;
+        y1 = cy + hh;
+    } else if (kind == kVectorPolygon && !o.props.round && !o.points.empty()) {
+        x0 = y0 = std::numeric_limits<double>::infinity();
+        x1 = y1 = -x0;
+        for (const TPointD& p : o.points) {
+            const TPointD q = t.map(p.x, p.y);
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
+        }
+    } else {
+        return true;
+    }
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+        return true;
+    // Room for the antialiased edge and the whole-pixel rounding of plain
+    // rectangles.
+    constexpr double kMargin = 2.0;
+    return x1 + kMargin >= 0.0 && x0 - kMargin < double(width) && y1 + kMargin >= 0.0
+           && y0 - kMargin < double(height);
+}
+
+} // namespace
+
 bool renderVectorObjects(const CVectorList& objects, CImageTile32& target,
                          const TObjectRenderParam& param, int slot)
 {
@@ -520,6 +571,10 @@ bool renderVectorObjects(const CVectorList& objects, CImageTile32& target,
         CVectorObject* o = list.at(i);
         if (!o || !o->isVisible())
             continue;
+        if (!mayReachTarget(*o, param.transform, target.width, target.height)) {
+            o->renderMs.store(0, std::memory_order_relaxed); // drew nothing
+            continue;
+        }
         o->buildOutline(outline, param.transform);
         (void)renderObject(*o, target, param, outline, 0, slot);
     }

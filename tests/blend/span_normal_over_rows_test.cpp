@@ -87,6 +87,7 @@ struct TRowCase {
 const TRowCase kRowCases[] = {
     {"four-pixel row", blendRowNormalOverSse2, 4},
     {"eight-pixel row", blendRowNormalOverAvx2, 8},
+    {"sixteen-pixel row", blendRowNormalOverAvx512, 16},
 };
 
 const int kOpacities[] = {1, 2, 64, 127, 128, 129, 200, 254, 255};

@@ -1,8 +1,11 @@
 #include "draw/polygon_fill.h"
 
+#include "blend/blend_op.h"
 #include "blend/dab_kernel.h"
 #include "blend/div255.h"
+#include "blend/span_color32.h"
 #include "draw/polygon_scan.h"
+#include "image/tile_copy.h"
 #include "image/tile_rows.h"
 
 #include <gtest/gtest.h>
@@ -1586,6 +1589,57 @@ TEST(PolygonFillRobustness, OutOfRangeArgumentsAreSafe)
     CImageTile8 empty;
     EXPECT_FALSE(fillPolygonTile8(&sampled, empty, rectPoly(1, 1, 9, 9), 255, 255));
     EXPECT_TRUE(fillPolygonsTile8(&sampled, empty, {rectPoly(1, 1, 9, 9)}, 255, 255));
+}
+
+// Runs of one strength over paint of every alpha give, pixel for pixel, the
+// normal source-over blend at that strength: the strength read back from
+// the same fill into an empty 8-bit image (a plot of 255 over 0 leaves the
+// strength). The runs cross tile columns and are long enough for the
+// vector rows; the colours have some alpha.
+TEST(PolygonFillCoverage, RunsOverPaintOfEveryAlphaGiveTheNormalBlendAtTheirStrength)
+{
+    struct TCase {
+        uint32_t colour;
+        int opacity;
+        bool antialias;
+    };
+    const TCase cases[] = {
+        {0xFF3366CCu, 200, true}, {0x80FF2000u, 255, true}, {0x01102030u, 128, true},
+        {0xFF00FF00u, 255, true}, {0xC0405060u, 77, false}, {0xFFFFFFFFu, 1, false},
+    };
+    const Poly shape = {{3.3, 2.6}, {290.7, 5.2}, {287.1, 37.4}, {9.8, 33.9}};
+    constexpr int kW = 300, kH = 40;
+    std::mt19937 rng(4242);
+    for (const TCase& c : cases) {
+        CImageTile32 paint(kW, kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                paint.setPixel(x, y, (uint32_t((x * 7 + y * 13) & 0xFF) << 24) | (rng() & 0xFFFFFFu));
+        CImageTile32 painted(kW, kH);
+        ASSERT_TRUE(copyFrom(painted, paint));
+        CImageTile8 strength(kW, kH);
+        TPolygonFill f = coverageFill(1, false);
+        f.setAntialias(c.antialias);
+        ASSERT_TRUE(fillPolygonTile32(&f, painted, shape, c.colour, c.opacity));
+        ASSERT_TRUE(fillPolygonTile8(&f, strength, shape, 255, c.opacity));
+        int blended = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                uint32_t want = paint.getPixel(x, y);
+                const int s = strength.getPixel(x, y);
+                if (s != 0) {
+                    TBlendParam32 p;
+                    p.op = kBlendNormalOver;
+                    p.opacity = uint8_t(s);
+                    want = blendPixelColor32To32(p, &want, &c.colour);
+                    ++blended;
+                }
+                ASSERT_EQ(painted.getPixel(x, y), want)
+                    << std::hex << "colour " << c.colour << std::dec << " opacity " << c.opacity
+                    << " at " << x << "," << y << " strength " << s;
+            }
+        EXPECT_GT(blended, 250 * 25) << "the shape covers most of the image";
+    }
 }
 
 } // namespace

@@ -287,6 +287,53 @@ TEST(ObjectRender, RecordsItsTimeAndTheClippedFormKeepsItsOutline)
     EXPECT_EQ(alphaAt(clipped, 3, 25), 0);
 }
 
+// Shapes that reach a band by a few rows only across its top edge (a turned
+// corner beyond the unturned box, an ellipse's lowest rows, a polygon's
+// vertex, a round rectangle) draw those rows in the band as in the whole
+// image, and each leaves a band it cannot reach as it was.
+TEST(ObjectRender, ShapesReachingABandByAFewRowsDrawThemThere)
+{
+    struct TCase {
+        const char* name;
+        std::function<void(CVectorObject&)> make;
+    };
+    const TCase cases[] = {
+        {"turned rectangle", [](CVectorObject& o) { o.setRect(100, 40, 80, 80); o.rotation = 0.785; }},
+        {"ellipse", [](CVectorObject& o) { o.setEllipse(20, 30, 150, 99); }},
+        {"polygon", [](CVectorObject& o) {
+             o.setPolygon({TPointD(10, 10), TPointD(200, 20), TPointD(120, 130.4)}, false, 1.0);
+         }},
+        {"round rectangle", [](CVectorObject& o) {
+             o.setRect(40, 50, 120, 80.5);
+             o.props.round = true;
+             o.props.roundRate = 0.4;
+         }},
+    };
+    for (const TCase& c : cases) {
+        CVectorList list;
+        CVectorObject* o = list.objects().insertNew(0);
+        ASSERT_NE(o, nullptr);
+        c.make(*o);
+        o->props.antialias = true;
+        CImageTile32 whole = target(300, 300);
+        ASSERT_TRUE(renderVectorObjects(list, whole, withAa(0), -1)) << c.name;
+        int reached = 0;
+        for (int top = 0; top < 300; top += 128) {
+            CImageTile32 band = target(300, 128);
+            TObjectRenderParam p = withAa(0);
+            p.transform.offsetY = -top;
+            ASSERT_TRUE(renderVectorObjects(list, band, p, 3)) << c.name;
+            for (int y = 0; y < 128 && top + y < 300; ++y)
+                for (int x = 0; x < 300; ++x) {
+                    ASSERT_EQ(band.getPixel(x, y), whole.getPixel(x, top + y))
+                        << c.name << " at " << x << ", " << top + y;
+                    reached += top == 128 && (band.getPixel(x, y) >> 24) != 0 ? 1 : 0;
+                }
+        }
+        EXPECT_GT(reached, 0) << c.name << " was meant to reach the second band";
+    }
+}
+
 TEST(ObjectRender, BandsComposeToTheWholeImage)
 {
     CVectorList list;
