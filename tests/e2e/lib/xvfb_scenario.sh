@@ -3,7 +3,10 @@
 #   scenario    its name, for messages
 #   needs       the outside tools it runs beside Xvfb, xdotool and
 #               ImageMagick (which every scenario has, for its screen checks)
-#   seconds     its time limit (170 when unset)
+#   seconds     about the longest it takes on a quiet machine (200 when
+#               unset); it is given three times that, since every wait
+#               inside already fails on its own after 60 s and the whole
+#               limit only stops a scenario that hangs between waits
 #   own_home    1 to give the program a home folder of its own (with a
 #               Desktop, where some file dialogs start)
 # The first pass checks the tools, gives the program fresh folders of its
@@ -53,8 +56,9 @@ if [ "${1:-}" != "--inside" ]; then
   grep -qE '^[0-9]+$' "$out/display" || { echo "$scenario: the X server gave no display in 60 s"; exit 1; }
   export DISPLAY=:$(head -n 1 "$out/display")
   status=0
-  timeout "${seconds:-170}" bash "$0" --inside "$program" "$out" || status=$?
-  [ "$status" != 124 ] || echo "$scenario: over its time limit of ${seconds:-170} s"
+  limit=$((3 * ${seconds:-200}))
+  timeout "$limit" bash "$0" --inside "$program" "$out" || status=$?
+  [ "$status" != 124 ] || echo "$scenario: over its time limit of $limit s"
   exit "$status"
 fi
 program=$2
