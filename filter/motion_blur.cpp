@@ -130,8 +130,16 @@ void motionBlurWorker(TMotionBlurJob<T>& job, int /*slot*/)
     std::vector<Pixel> window(size_t(ww) * size_t(wy1 - wy0));
     for (int y = wy0; y < wy1; ++y) {
         Pixel* row = window.data() + size_t(y - wy0) * size_t(ww);
-        for (int x = wx0; x < wx1; ++x)
-            row[x - wx0] = job.source->getPixel(x, y);
+        // A tile's piece of the row at a time, or its uniform value.
+        for (int x = wx0; x < wx1;) {
+            const int end = std::min(wx1, (x & ~127) + 128);
+            const size_t cell = job.source->cellIndex(x >> 7, y >> 7);
+            if (const T* tile = job.source->tileAt(cell))
+                std::copy_n(tile->pixelAddress(x & 127, y & 127), end - x, row + (x - wx0));
+            else
+                std::fill(row + (x - wx0), row + (end - wx0), job.source->fillAt(cell));
+            x = end;
+        }
     }
     const size_t n = t.weight.size();
     std::vector<std::ptrdiff_t> flat(n);
@@ -154,6 +162,18 @@ void motionBlurWorker(TMotionBlurJob<T>& job, int /*slot*/)
         }
     }
     const bool wide = colour && total * 255u * 255u < (uint64_t(1) << 32) && motionBlurHaveAvx2();
+    // Sixteen at a time from 16-bit terms while each weight stays below 256.
+    std::vector<int16_t> terms;
+    int16_t* planes[4] = {};
+    if constexpr (colour) {
+        if (wide && std::all_of(mergedWeight.begin(), mergedWeight.end(), [](uint32_t w) { return w < 256; })) {
+            terms.resize(window.size() * 4);
+            for (int c = 0; c < 4; ++c)
+                planes[c] = terms.data() + size_t(c) * window.size();
+            if (!motionPlanes32Avx2(window.data(), int(window.size()), planes))
+                planes[0] = nullptr;
+        }
+    }
     const int interiorX0 = wx0 + t.reachX, interiorX1 = wx1 - t.reachX;
     constexpr int kRun = 64;
     for (int y = py0; y < py1; ++y) {
@@ -164,8 +184,13 @@ void motionBlurWorker(TMotionBlurJob<T>& job, int /*slot*/)
                 if (wide && rowsInside && x >= interiorX0 && x + 8 <= std::min(px1, interiorX1)) {
                     const int count = std::min(kRun, std::min(px1, interiorX1) - x);
                     uint32_t* line = job.destination->pixelAddress(x - job.originX, y - job.originY);
-                    const int done = motionPixels32Avx2(at, count, mergedAt.data(), mergedWeight.data(),
-                                                        int(mergedAt.size()), uint32_t(total), flat[n - 1], line);
+                    int done = 0;
+                    if (planes[0])
+                        done = motionPixels32PlanesAvx2(planes, at - window.data(), at, count, mergedAt.data(),
+                                                        mergedWeight.data(), int(mergedAt.size()),
+                                                        uint32_t(total), flat[n - 1], line);
+                    done += motionPixels32Avx2(at + done, count - done, mergedAt.data(), mergedWeight.data(),
+                                               int(mergedAt.size()), uint32_t(total), flat[n - 1], line + done);
                     if (masked)
                         for (int k = 0; k < done; ++k) {
                             const uint32_t m = uint32_t(job.scope->maskValueAt(x + k, y));
