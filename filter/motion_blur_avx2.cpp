@@ -41,14 +41,23 @@ inline __m256i smallQuotient(__m256i n, __m256i d, __m256d invLo, __m256d invHi)
 // alpha = a / w; each colour its sum / a; no alpha at all keeps the colour
 // bits of the last sample. Each quotient is at most 255: a is at most 255 w
 // and each colour sum at most 255 a.
-inline void finishEight(__m256i sa, __m256i sr, __m256i sg, __m256i sb, uint32_t total, const uint32_t* lastAt,
-                        uint32_t* out)
+// `counted`, when given, holds each pixel's sum of the weights that count
+// (total for all of them otherwise).
+inline void finishEight(__m256i sa, __m256i sr, __m256i sg, __m256i sb, uint32_t total, const uint32_t* counted,
+                        const uint32_t* lastAt, uint32_t* out)
 {
     const __m256i none = _mm256_cmpeq_epi32(sa, _mm256_setzero_si256());
     const __m256i a = _mm256_blendv_epi8(sa, _mm256_set1_epi32(1), none);
-    const __m256d invTotal = _mm256_set1_pd(1.0 / double(total));
-    const __m256i alpha = smallQuotient(sa, _mm256_set1_epi32(int(total)), invTotal, invTotal);
     const __m256d one = _mm256_set1_pd(1.0);
+    __m256i alpha;
+    if (counted) {
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counted));
+        alpha = smallQuotient(sa, w, _mm256_div_pd(one, toDouble(_mm256_castsi256_si128(w))),
+                              _mm256_div_pd(one, toDouble(_mm256_extracti128_si256(w, 1))));
+    } else {
+        const __m256d invTotal = _mm256_set1_pd(1.0 / double(total));
+        alpha = smallQuotient(sa, _mm256_set1_epi32(int(total)), invTotal, invTotal);
+    }
     const __m256d invLo = _mm256_div_pd(one, toDouble(_mm256_castsi256_si128(a)));
     const __m256d invHi = _mm256_div_pd(one, toDouble(_mm256_extracti128_si256(a, 1)));
     const __m256i colour = _mm256_or_si256(
@@ -72,7 +81,7 @@ void pixelsOfEight(const uint32_t* at, const std::ptrdiff_t* offsets, const uint
         sg = _mm256_add_epi32(sg, _mm256_mullo_epi32(t, _mm256_and_si256(_mm256_srli_epi32(p, 8), low)));
         sb = _mm256_add_epi32(sb, _mm256_mullo_epi32(t, _mm256_and_si256(p, low)));
     }
-    finishEight(sa, sr, sg, sb, total, at + last, out);
+    finishEight(sa, sr, sg, sb, total, nullptr, at + last, out);
 }
 
 // Eight pixels' terms in 32-bit lanes, less 32768.
@@ -132,7 +141,7 @@ inline void pairInto(const int16_t* plane, std::ptrdiff_t first, std::ptrdiff_t 
 // The accumulators are named one by one so that they stay in registers.
 void pixelsOfSixteen(const int16_t* const planes[4], std::ptrdiff_t index, const uint32_t* at,
                      const std::ptrdiff_t* offsets, const uint32_t* weights, int n, uint32_t total,
-                     std::ptrdiff_t last, uint32_t* out)
+                     const uint32_t* counted, std::ptrdiff_t last, uint32_t* out)
 {
     const int16_t *pb = planes[0] + index, *pg = planes[1] + index, *pr = planes[2] + index,
                   *pa = planes[3] + index;
@@ -157,9 +166,9 @@ void pixelsOfSixteen(const int16_t* const planes[4], std::ptrdiff_t index, const
         return _mm256_add_epi32(_mm256_permute2x128_si256(lo, hi, 0x31), bias);
     };
     finishEight(firstEight(aLo, aHi), firstEight(rLo, rHi), firstEight(gLo, gHi), firstEight(bLo, bHi), total,
-                at + last, out);
+                counted, at + last, out);
     finishEight(secondEight(aLo, aHi), secondEight(rLo, rHi), secondEight(gLo, gHi), secondEight(bLo, bHi),
-                total, at + 8 + last, out + 8);
+                total, counted ? counted + 8 : nullptr, at + 8 + last, out + 8);
 }
 
 } // namespace motion_lanes
@@ -199,19 +208,19 @@ bool motionPlanes32Avx2(const uint32_t* in, int count, int16_t* const out[4])
 
 int motionPixels32PlanesAvx2(const int16_t* const planes[4], std::ptrdiff_t index, const uint32_t* at, int count,
                              const std::ptrdiff_t* offsets, const uint32_t* weights, int n, uint32_t total,
-                             std::ptrdiff_t last, uint32_t* out)
+                             const uint32_t* counted, std::ptrdiff_t last, uint32_t* out)
 {
 #ifdef VEMO_AVX2_BUILD
     if (!cpuHasAvx2() || total == 0)
         return 0;
     int done = 0;
     for (; done + 16 <= count; done += 16)
-        motion_lanes::pixelsOfSixteen(planes, index + done, at + done, offsets, weights, n, total, last,
-                                      out + done);
+        motion_lanes::pixelsOfSixteen(planes, index + done, at + done, offsets, weights, n, total,
+                                      counted ? counted + done : nullptr, last, out + done);
     return done;
 #else
     (void)planes, (void)index, (void)at, (void)count, (void)offsets, (void)weights, (void)n, (void)total;
-    (void)last, (void)out;
+    (void)counted, (void)last, (void)out;
     return 0;
 #endif
 }
