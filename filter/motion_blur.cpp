@@ -120,6 +120,27 @@ struct TSumsOf<CImage8> {
     using Type = TSums8;
 };
 
+// The source's pixels of x0..x1-1 by y0..y1-1 into a window whose pixel
+// (wx0, wy0) comes first, rows ww apart: a tile's piece of a row at a
+// time, or its uniform value.
+template <class T>
+void copyWindow(const CImageTile<T, 128>& source, typename CImageTile<T, 128>::Pixel* window, int ww, int wx0,
+                int wy0, int x0, int x1, int y0, int y1)
+{
+    for (int y = y0; y < y1; ++y) {
+        auto* row = window + size_t(y - wy0) * size_t(ww);
+        for (int x = x0; x < x1;) {
+            const int end = std::min(x1, (x & ~127) + 128);
+            const size_t cell = source.cellIndex(x >> 7, y >> 7);
+            if (const T* tile = source.tileAt(cell))
+                std::copy_n(tile->pixelAddress(x & 127, y & 127), end - x, row + (x - wx0));
+            else
+                std::fill(row + (x - wx0), row + (end - wx0), source.fillAt(cell));
+            x = end;
+        }
+    }
+}
+
 // Taps at one place merged (the sums are linear in the weights).
 struct TMergedTaps {
     std::vector<int> x, y;
@@ -160,19 +181,8 @@ bool motionBlurWide32(TMotionBlurJob<CImage32>& job, int slot, const TMergedTaps
     TMotionScratch& scratch = (*job.scratch)[size_t(slot)];
     std::vector<uint32_t>& window = scratch.window;
     window.assign(size_t(ww) * size_t(wy1 - wy0), 0u);
-    const int cx0 = std::max(wx0, job.clipX0), cx1 = std::min(wx1, job.clipX1);
-    for (int y = std::max(wy0, job.clipY0); y < std::min(wy1, job.clipY1); ++y) {
-        uint32_t* row = window.data() + size_t(y - wy0) * size_t(ww);
-        for (int x = cx0; x < cx1;) {
-            const int end = std::min(cx1, (x & ~127) + 128);
-            const size_t cell = job.source->cellIndex(x >> 7, y >> 7);
-            if (const CImage32* tile = job.source->tileAt(cell))
-                std::copy_n(tile->pixelAddress(x & 127, y & 127), end - x, row + (x - wx0));
-            else
-                std::fill(row + (x - wx0), row + (end - wx0), job.source->fillAt(cell));
-            x = end;
-        }
-    }
+    copyWindow(*job.source, window.data(), ww, wx0, wy0, std::max(wx0, job.clipX0), std::min(wx1, job.clipX1),
+               std::max(wy0, job.clipY0), std::min(wy1, job.clipY1));
     std::vector<int16_t>& terms = scratch.terms;
     terms.resize(window.size() * 4); // every term is written below
     int16_t* planes[4];
@@ -249,19 +259,7 @@ void motionBlurWorker(TMotionBlurJob<T>& job, int slot)
     const int wy0 = std::max(py0 - t.reachY, job.clipY0), wy1 = std::min(py1 + t.reachY, job.clipY1);
     const int ww = wx1 - wx0;
     std::vector<Pixel> window(size_t(ww) * size_t(wy1 - wy0));
-    for (int y = wy0; y < wy1; ++y) {
-        Pixel* row = window.data() + size_t(y - wy0) * size_t(ww);
-        // A tile's piece of the row at a time, or its uniform value.
-        for (int x = wx0; x < wx1;) {
-            const int end = std::min(wx1, (x & ~127) + 128);
-            const size_t cell = job.source->cellIndex(x >> 7, y >> 7);
-            if (const T* tile = job.source->tileAt(cell))
-                std::copy_n(tile->pixelAddress(x & 127, y & 127), end - x, row + (x - wx0));
-            else
-                std::fill(row + (x - wx0), row + (end - wx0), job.source->fillAt(cell));
-            x = end;
-        }
-    }
+    copyWindow(*job.source, window.data(), ww, wx0, wy0, wx0, wx1, wy0, wy1);
     const size_t n = t.weight.size();
     std::vector<std::ptrdiff_t> flat(n);
     for (size_t i = 0; i < n; ++i)
