@@ -3,6 +3,7 @@
 #include "blend/color_model.h"
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_color.h"
+#include "core/parallel_for.h"
 #include "core/parallel_items.h"
 #include "filter/colour_adjust_avx2.h"
 #include "image/color_hls.h"
@@ -137,6 +138,34 @@ void colorTileWorker(TColorTileItem<Image, Op>& item, int)
     }
 }
 
+// A run of consecutive tile items, worked by one task.
+template <class Item, void (*Op)(Item&, int)>
+struct TTileChunk {
+    std::vector<Item>* items = nullptr;
+    size_t begin = 0, end = 0;
+};
+
+template <class Item, void (*Op)(Item&, int)>
+void tileChunkWorker(TTileChunk<Item, Op>& chunk, int slot)
+{
+    for (size_t i = chunk.begin; i < chunk.end; ++i)
+        Op((*chunk.items)[i], slot);
+}
+
+// The tile items in runs of up to 16, about four batches of workers in all:
+// every batch waits for its slowest task, and the progress callback still
+// runs (and may cancel) between batches.
+template <class Item, void (*Op)(Item&, int)>
+void runTileItems(std::vector<Item>& items, TProgressFunc progress)
+{
+    const size_t batches = size_t(clampToThreadCount(0)) * 4;
+    const size_t per = std::clamp<size_t>((items.size() + batches - 1) / batches, 1, 16);
+    std::vector<TTileChunk<Item, Op>> chunks;
+    for (size_t b = 0; b < items.size(); b += per)
+        chunks.push_back({&items, b, std::min(items.size(), b + per)});
+    (void)parallelForEach<TTileChunk<Item, Op>, &tileChunkWorker<Item, Op>>(chunks, progress);
+}
+
 template <class Grid, class F>
 void forEachRangeTile(const TFilterScope& scope, Grid& grid, F&& f)
 {
@@ -159,7 +188,7 @@ void runColorTiles(const TFilterScope& scope, Grid& grid, const Op& op)
     using Item = TColorTileItem<Image, Op>;
     std::vector<Item> items;
     forEachRangeTile(scope, grid, [&](Image& t, int x, int y) { items.push_back({&t, x, y, &op, &scope}); });
-    (void)parallelForEach<Item, &colorTileWorker<Image, Op>>(items, scope.progress);
+    runTileItems<Item, &colorTileWorker<Image, Op>>(items, scope.progress);
 }
 
 // ---- The ops
@@ -463,7 +492,7 @@ void runAberration(const TFilterScope& scope, Grid& grid, const Grid& source, in
     forEachRangeTile(scope, grid, [&](Image& t, int x, int y) {
         items.push_back({&t, &source, x, y, dx, dy, &scope});
     });
-    (void)parallelForEach<Item, &aberrationWorker<Image, Grid>>(items, scope.progress);
+    runTileItems<Item, &aberrationWorker<Image, Grid>>(items, scope.progress);
 }
 
 } // namespace

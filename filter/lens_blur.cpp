@@ -279,7 +279,8 @@ void TLensBlur::apply(int budgetMs)
             jobs[i].disc.build(radius);
             jobs[i].y = nextRow + int(i);
         }
-        (void)parallelForEach<TLensBlurRowJob, &lensBlurRowWorker>(jobs, nullptr);
+        // The band's rows dealt out to one task per worker: one wait per band.
+        parallelForEachBatched<TLensBlurRowJob, &lensBlurRowWorker>(jobs, 0);
         if (!reportProgress(scope.progress, double(nextRow - workY) / workHeight * 100.0)) {
             cancelled = true;
             return;

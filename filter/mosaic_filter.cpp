@@ -2,8 +2,10 @@
 
 #include "core/parallel_items.h"
 #include "core/progress.h"
+#include "filter/mosaic_avx2.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,26 +19,44 @@ uint32_t mix8(uint32_t c, uint32_t s, uint32_t a)
     return (m + (m >> 8)) >> 8;
 }
 
-// The cell value and the per-channel mix of each pixel format.
+// The pixels of a block, rows `stride` apart, one at a time.
+template <class Acc, class Pixel>
+void addEach(Acc& acc, const Pixel* first, int width, int height, std::ptrdiff_t stride)
+{
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            acc.add(first[y * stride + x]);
+}
+
+// The cell value and the per-channel mix of each pixel format. A pixel of
+// alpha 0 adds nothing to the weighted sums.
 struct TMosaic32 {
     using Pixel = uint32_t;
-    uint64_t a = 0, r = 0, g = 0, b = 0, n = 0;
-    void add(Pixel p)
+    uint64_t sums[4] = {}; // blue, green and red times alpha; alpha
+    uint64_t n = 0;
+    void add(Pixel p) { addFill(p, 1); }
+    void addFill(Pixel p, uint64_t count)
     {
-        ++n;
-        const uint64_t al = p >> 24;
-        if (al == 0)
-            return;
-        a += al;
-        r += al * ((p >> 16) & 0xFF);
-        g += al * ((p >> 8) & 0xFF);
-        b += al * (p & 0xFF);
+        n += count;
+        const uint64_t al = (p >> 24) * count;
+        sums[0] += al * (p & 0xFF);
+        sums[1] += al * ((p >> 8) & 0xFF);
+        sums[2] += al * ((p >> 16) & 0xFF);
+        sums[3] += al;
+    }
+    void addBlock(const Pixel* first, int width, int height, std::ptrdiff_t stride)
+    {
+        if (mosaicBlockSums32Avx2(first, width, height, stride, sums))
+            n += uint64_t(width) * uint64_t(height);
+        else
+            addEach(*this, first, width, height, stride);
     }
     Pixel value() const
     {
+        const uint64_t a = sums[3];
         if (a == 0)
             return 0;
-        return Pixel(a / n) << 24 | Pixel(r / a) << 16 | Pixel(g / a) << 8 | Pixel(b / a);
+        return Pixel(a / n) << 24 | Pixel(sums[2] / a) << 16 | Pixel(sums[1] / a) << 8 | Pixel(sums[0] / a);
     }
     static Pixel mix(Pixel c, Pixel s, uint32_t w)
     {
@@ -50,16 +70,19 @@ struct TMosaic32 {
 struct TMosaic64 {
     using Pixel = uint64_t;
     uint64_t a = 0, r = 0, g = 0, b = 0, n = 0;
-    void add(Pixel p)
+    void add(Pixel p) { addFill(p, 1); }
+    void addFill(Pixel p, uint64_t count)
     {
-        ++n;
-        const uint64_t al = p >> 48;
-        if (al == 0)
-            return;
+        n += count;
+        const uint64_t al = (p >> 48) * count;
         a += al;
         r += al * ((p >> 32) & 0xFFFF);
         g += al * ((p >> 16) & 0xFFFF);
         b += al * (p & 0xFFFF);
+    }
+    void addBlock(const Pixel* first, int width, int height, std::ptrdiff_t stride)
+    {
+        addEach(*this, first, width, height, stride);
     }
     Pixel value() const
     {
@@ -80,10 +103,15 @@ template <class P, bool kWide>
 struct TMosaicGrey {
     using Pixel = P;
     uint64_t sum = 0, n = 0;
-    void add(Pixel p)
+    void add(Pixel p) { addFill(p, 1); }
+    void addFill(Pixel p, uint64_t count)
     {
-        ++n;
-        sum += p;
+        n += count;
+        sum += uint64_t(p) * count;
+    }
+    void addBlock(const Pixel* first, int width, int height, std::ptrdiff_t stride)
+    {
+        addEach(*this, first, width, height, stride);
     }
     Pixel value() const { return Pixel(sum / n); }
     static Pixel mix(Pixel c, Pixel s, uint32_t w)
@@ -133,22 +161,23 @@ void mosaicCells(TMosaicPiece<Acc, Grid>& piece, int)
         if (ix0 >= ix1 || iy0 >= iy1)
             continue;
         Acc acc;
-        for (int y = iy0; y < iy1; ++y)
-            // Along the row a tile at a time: its row of pixels, or its
-            // uniform value.
+        // A tile at a time: the block of its pixels the cell covers, or its
+        // uniform value.
+        for (int y = iy0; y < iy1;) {
+            const int yEnd = std::min(iy1, (y & ~127) + 128);
             for (int x = ix0; x < ix1;) {
-                const int end = std::min(ix1, (x & ~127) + 128);
+                const int xEnd = std::min(ix1, (x & ~127) + 128);
                 const size_t cell = source.cellIndex(x >> 7, y >> 7);
                 if (const auto* t = source.tileAt(cell)) {
-                    const auto* line = t->pixelAddress(0, y & 127);
-                    for (; x < end; ++x)
-                        acc.add(line[x & 127]);
+                    acc.addBlock(t->pixelAddress(x & 127, y & 127), xEnd - x, yEnd - y,
+                                 std::ptrdiff_t(t->pitch) / std::ptrdiff_t(sizeof(typename Grid::Pixel)));
                 } else {
-                    const auto fill = source.fillAt(cell);
-                    for (; x < end; ++x)
-                        acc.add(fill);
+                    acc.addFill(source.fillAt(cell), uint64_t(xEnd - x) * uint64_t(yEnd - y));
                 }
+                x = xEnd;
             }
+            y = yEnd;
+        }
         const size_t at = size_t(piece.row) * size_t(band.cols) + size_t(c);
         band.values[at] = acc.value();
         if (band.scope->mask && band.wholeCells) {
@@ -220,8 +249,11 @@ void mosaic(const TFilterScope& scope, const Grid& source, Grid& target, int cw,
     const int px1 = int(std::clamp<int64_t>(x0 + cols * cw, 0, source.width));
     if (px0 >= px1 || rows <= 0 || cols > int64_t(1) << 30)
         return;
-    // Bands of at least 256 pixel rows; pieces of at most 32 cells.
-    const int bandRows = std::max(1, 256 / ch);
+    // Bands of as many cell rows as keep about a million cell values, at
+    // least 256 pixel rows: each band costs two waits for the slowest
+    // task. Pieces of at most 32 cells.
+    constexpr int64_t kBandCells = int64_t(1) << 20;
+    const int bandRows = int(std::min<int64_t>(rows, std::max<int64_t>(kBandCells / cols, std::max(1, 256 / ch))));
     constexpr int kPieceCells = 32;
     for (int64_t first = 0; first < rows; first += bandRows) {
         Band band;

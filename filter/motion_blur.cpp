@@ -1,5 +1,6 @@
 #include "filter/motion_blur.h"
 
+#include "core/parallel_for.h"
 #include "core/parallel_items.h"
 #include "filter/motion_blur_avx2.h"
 
@@ -40,6 +41,13 @@ TMotionTable motionTable(const TMotionBlurSteps& steps)
     return t;
 }
 
+// The buffers of one task slot, kept from tile to tile: a fresh pair per
+// tile costs the memory's first touch every time.
+struct TMotionScratch {
+    std::vector<uint32_t> window;
+    std::vector<int16_t> terms;
+};
+
 // One destination tile.
 template <class T>
 struct TMotionBlurJob {
@@ -51,6 +59,7 @@ struct TMotionBlurJob {
     int originX = 0, originY = 0;
     const TFilterScope* scope = nullptr;
     int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0; // the clamped work rectangle
+    std::vector<TMotionScratch>* scratch = nullptr;      // one per task slot
 };
 
 // Sums of one 32-bit pixel.
@@ -111,8 +120,120 @@ struct TSumsOf<CImage8> {
     using Type = TSums8;
 };
 
+// The source's pixels of x0..x1-1 by y0..y1-1 into a window whose pixel
+// (wx0, wy0) comes first, rows ww apart: a tile's piece of a row at a
+// time, or its uniform value.
 template <class T>
-void motionBlurWorker(TMotionBlurJob<T>& job, int /*slot*/)
+void copyWindow(const CImageTile<T, 128>& source, typename CImageTile<T, 128>::Pixel* window, int ww, int wx0,
+                int wy0, int x0, int x1, int y0, int y1)
+{
+    for (int y = y0; y < y1; ++y) {
+        auto* row = window + size_t(y - wy0) * size_t(ww);
+        for (int x = x0; x < x1;) {
+            const int end = std::min(x1, (x & ~127) + 128);
+            const size_t cell = source.cellIndex(x >> 7, y >> 7);
+            if (const T* tile = source.tileAt(cell))
+                std::copy_n(tile->pixelAddress(x & 127, y & 127), end - x, row + (x - wx0));
+            else
+                std::fill(row + (x - wx0), row + (end - wx0), source.fillAt(cell));
+            x = end;
+        }
+    }
+}
+
+// Taps at one place merged (the sums are linear in the weights).
+struct TMergedTaps {
+    std::vector<int> x, y;
+    std::vector<uint32_t> weight;
+    uint64_t total = 0;
+};
+
+TMergedTaps mergedTaps(const TMotionTable& t)
+{
+    TMergedTaps m;
+    for (size_t i = 0; i < t.weight.size(); ++i) {
+        m.total += uint64_t(t.weight[i]);
+        if (!m.x.empty() && m.x.back() == t.offX[i] && m.y.back() == t.offY[i]) {
+            m.weight.back() += uint32_t(t.weight[i]);
+        } else {
+            m.x.push_back(t.offX[i]);
+            m.y.push_back(t.offY[i]);
+            m.weight.push_back(uint32_t(t.weight[i]));
+        }
+    }
+    return m;
+}
+
+// A 32-bit tile sixteen pixels at a time, its edges too: the window holds
+// the whole segment of every pixel (and sixteen more columns), with 0 where
+// a sample does not count, which adds nothing to any sum; a pixel whose
+// segment leaves the work rectangle divides its alpha by the weights of
+// the samples that count. False when the wide steps are not there.
+bool motionBlurWide32(TMotionBlurJob<CImage32>& job, int slot, const TMergedTaps& m, int px0, int px1, int py0,
+                      int py1)
+{
+    const TMotionTable& t = *job.table;
+    const int wx0 = px0 - t.reachX, wx1 = px1 + t.reachX + 16;
+    const int wy0 = py0 - t.reachY, wy1 = py1 + t.reachY;
+    const int ww = wx1 - wx0;
+    if (!job.scratch || slot < 0 || size_t(slot) >= job.scratch->size())
+        return false;
+    TMotionScratch& scratch = (*job.scratch)[size_t(slot)];
+    std::vector<uint32_t>& window = scratch.window;
+    window.assign(size_t(ww) * size_t(wy1 - wy0), 0u);
+    copyWindow(*job.source, window.data(), ww, wx0, wy0, std::max(wx0, job.clipX0), std::min(wx1, job.clipX1),
+               std::max(wy0, job.clipY0), std::min(wy1, job.clipY1));
+    std::vector<int16_t>& terms = scratch.terms;
+    terms.resize(window.size() * 4); // every term is written below
+    int16_t* planes[4];
+    for (int c = 0; c < 4; ++c)
+        planes[c] = terms.data() + size_t(c) * window.size();
+    if (!motionPlanes32Avx2(window.data(), int(window.size()), planes))
+        return false;
+    const size_t taps = m.weight.size();
+    std::vector<std::ptrdiff_t> flat(taps);
+    for (size_t i = 0; i < taps; ++i)
+        flat[i] = std::ptrdiff_t(m.y[i]) * ww + m.x[i];
+    const std::ptrdiff_t last = std::ptrdiff_t(t.offY.back()) * ww + t.offX.back(); // the sample at l = +S
+    const bool masked = job.scope->mask != nullptr;
+    uint32_t out[16], counted[16];
+    for (int y = py0; y < py1; ++y) {
+        const bool rowsInside = y - t.reachY >= job.clipY0 && y + t.reachY < job.clipY1;
+        uint32_t* line = job.destination->pixelAddress(0, y - job.originY);
+        for (int x = px0; x < px1; x += 16) {
+            const int count = std::min(16, px1 - x);
+            const std::ptrdiff_t index = std::ptrdiff_t(y - wy0) * ww + (x - wx0);
+            const uint32_t* at = window.data() + index;
+            const bool inside = rowsInside && x - t.reachX >= job.clipX0 && x + count - 1 + t.reachX < job.clipX1;
+            if (!inside)
+                for (int k = 0; k < 16; ++k) {
+                    uint32_t w = 0;
+                    for (size_t i = 0; k < count && i < taps; ++i) {
+                        const int sx = x + k + m.x[i], sy = y + m.y[i];
+                        if (sx >= job.clipX0 && sx < job.clipX1 && sy >= job.clipY0 && sy < job.clipY1)
+                            w += m.weight[i];
+                    }
+                    counted[k] = w ? w : 1; // lanes past the tile's pixels are not kept
+                }
+            if (motionPixels32PlanesAvx2(planes, index, at, 16, flat.data(), m.weight.data(), int(taps),
+                                         uint32_t(m.total), inside ? nullptr : counted, last, out) != 16)
+                return false;
+            for (int k = 0; k < count; ++k) {
+                uint32_t v = out[k];
+                if (masked) {
+                    const uint32_t mv = uint32_t(job.scope->maskValueAt(x + k, y));
+                    if (mv != 255)
+                        v = TSums32::mix(v, at[k], mv);
+                }
+                line[x - job.originX + k] = v;
+            }
+        }
+    }
+    return true;
+}
+
+template <class T>
+void motionBlurWorker(TMotionBlurJob<T>& job, int slot)
 {
     using Pixel = typename TMotionBlurJob<T>::Pixel;
     using Sums = typename TSumsOf<T>::Type;
@@ -121,6 +242,16 @@ void motionBlurWorker(TMotionBlurJob<T>& job, int /*slot*/)
     const int py0 = std::max(job.originY, job.clipY0), py1 = std::min(job.originY + kMotionTile, job.clipY1);
     if (px0 >= px1 || py0 >= py1)
         return;
+    constexpr bool colour = std::is_same_v<T, CImage32>;
+    const TMergedTaps merged = mergedTaps(t);
+    // 32-bit sums while they cannot overflow; 16-bit terms while each
+    // weight stays below 256.
+    const bool wide = colour && merged.total * 255u * 255u < (uint64_t(1) << 32) && motionBlurHaveAvx2();
+    if constexpr (colour) {
+        if (wide && std::all_of(merged.weight.begin(), merged.weight.end(), [](uint32_t w) { return w < 256; })
+            && motionBlurWide32(job, slot, merged, px0, px1, py0, py1))
+            return;
+    }
     // The source around the tile, as far as the segment reaches, cut to the
     // work rectangle: every sample the tile takes lies in this window or is
     // skipped.
@@ -128,32 +259,18 @@ void motionBlurWorker(TMotionBlurJob<T>& job, int /*slot*/)
     const int wy0 = std::max(py0 - t.reachY, job.clipY0), wy1 = std::min(py1 + t.reachY, job.clipY1);
     const int ww = wx1 - wx0;
     std::vector<Pixel> window(size_t(ww) * size_t(wy1 - wy0));
-    for (int y = wy0; y < wy1; ++y) {
-        Pixel* row = window.data() + size_t(y - wy0) * size_t(ww);
-        for (int x = wx0; x < wx1; ++x)
-            row[x - wx0] = job.source->getPixel(x, y);
-    }
+    copyWindow(*job.source, window.data(), ww, wx0, wy0, wx0, wx1, wy0, wy1);
     const size_t n = t.weight.size();
     std::vector<std::ptrdiff_t> flat(n);
     for (size_t i = 0; i < n; ++i)
         flat[i] = std::ptrdiff_t(t.offY[i]) * ww + t.offX[i];
     const bool masked = job.scope->mask != nullptr;
-    // The wide interior: taps at one place merged (the sums are linear in
-    // the weights), 32-bit sums while they cannot overflow.
-    constexpr bool colour = std::is_same_v<T, CImage32>;
-    std::vector<std::ptrdiff_t> mergedAt;
-    std::vector<uint32_t> mergedWeight;
-    uint64_t total = 0;
-    for (size_t i = 0; i < n; ++i) {
-        total += uint64_t(t.weight[i]);
-        if (!mergedAt.empty() && mergedAt.back() == flat[i])
-            mergedWeight.back() += uint32_t(t.weight[i]);
-        else {
-            mergedAt.push_back(flat[i]);
-            mergedWeight.push_back(uint32_t(t.weight[i]));
-        }
-    }
-    const bool wide = colour && total * 255u * 255u < (uint64_t(1) << 32) && motionBlurHaveAvx2();
+    // The wide interior, eight at a time.
+    std::vector<std::ptrdiff_t> mergedAt(merged.weight.size());
+    for (size_t i = 0; i < mergedAt.size(); ++i)
+        mergedAt[i] = std::ptrdiff_t(merged.y[i]) * ww + merged.x[i];
+    const std::vector<uint32_t>& mergedWeight = merged.weight;
+    const uint64_t total = merged.total;
     const int interiorX0 = wx0 + t.reachX, interiorX1 = wx1 - t.reachX;
     constexpr int kRun = 64;
     for (int y = py0; y < py1; ++y) {
@@ -229,6 +346,7 @@ bool runMotionBlurJobs(const TFilterScope& scope, const CImageTile<T, 128>& sour
     int firstCol = 0, firstRow = 0, colCount = 0, rowCount = 0;
     filterTileRange(scope.workRect, firstCol, firstRow, colCount, rowCount);
     std::vector<TMotionBlurJob<T>> jobs;
+    std::vector<TMotionScratch> scratch(kMaxParallelTasks); // a slot is below it
     for (int row = firstRow; row < firstRow + rowCount; ++row) {
         for (int col = firstCol; col < firstCol + colCount; ++col) {
             if (col < 0 || row < 0 || col >= destination.cols || row >= destination.rows)
@@ -254,6 +372,7 @@ bool runMotionBlurJobs(const TFilterScope& scope, const CImageTile<T, 128>& sour
             job.clipY0 = cy0;
             job.clipX1 = cx1;
             job.clipY1 = cy1;
+            job.scratch = &scratch;
             jobs.push_back(job);
         }
     }

@@ -22,8 +22,8 @@
 // tiles not yet started unchanged.
 //
 // Distances below 0.5 (no step) leave the image unchanged; sums are 64-bit
-// (32-bit lanes of the eight-pixel interior only while the weights cannot
-// overflow them), so any distance is safe. False, with the target unchanged, when the
+// (32-bit lanes of the wide steps only while the weights cannot overflow
+// them), so any distance is safe. False, with the target unchanged, when the
 // working copy of the target cannot be made.
 #pragma once
 

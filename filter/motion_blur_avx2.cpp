@@ -24,14 +24,48 @@ inline __m256d toDouble(__m128i v)
     return _mm256_add_pd(_mm256_cvtepi32_pd(flipped), _mm256_set1_pd(2147483648.0));
 }
 
-// n / d truncated, for unsigned 32-bit lanes and d > 0: the quotient of two
-// integers below 2^53 rounds to a double that truncates to the integer
-// quotient.
-inline __m256i quotient(__m256i n, __m256i d)
+// n / d truncated for unsigned 32-bit lanes whose quotients are at most
+// 255, with the reciprocals of d as doubles, four lanes each: the product
+// lies far closer to the quotient than 1 / d, so it truncates to it or, where the
+// quotient is a whole number, one below; the remainder tells which.
+inline __m256i smallQuotient(__m256i n, __m256i d, __m256d invLo, __m256d invHi)
 {
-    const __m256d lo = _mm256_div_pd(toDouble(_mm256_castsi256_si128(n)), toDouble(_mm256_castsi256_si128(d)));
-    const __m256d hi = _mm256_div_pd(toDouble(_mm256_extracti128_si256(n, 1)), toDouble(_mm256_extracti128_si256(d, 1)));
-    return _mm256_set_m128i(_mm256_cvttpd_epi32(hi), _mm256_cvttpd_epi32(lo));
+    const __m256d lo = _mm256_mul_pd(toDouble(_mm256_castsi256_si128(n)), invLo);
+    const __m256d hi = _mm256_mul_pd(toDouble(_mm256_extracti128_si256(n, 1)), invHi);
+    const __m256i q = _mm256_set_m128i(_mm256_cvttpd_epi32(hi), _mm256_cvttpd_epi32(lo));
+    const __m256i r = _mm256_sub_epi32(n, _mm256_mullo_epi32(q, d));
+    const __m256i atLeast = _mm256_cmpeq_epi32(_mm256_max_epu32(r, d), r); // r >= d: all ones
+    return _mm256_sub_epi32(q, atLeast);
+}
+
+// alpha = a / w; each colour its sum / a; no alpha at all keeps the colour
+// bits of the last sample. Each quotient is at most 255: a is at most 255 w
+// and each colour sum at most 255 a.
+// `counted`, when given, holds each pixel's sum of the weights that count
+// (total for all of them otherwise).
+inline void finishEight(__m256i sa, __m256i sr, __m256i sg, __m256i sb, uint32_t total, const uint32_t* counted,
+                        const uint32_t* lastAt, uint32_t* out)
+{
+    const __m256i none = _mm256_cmpeq_epi32(sa, _mm256_setzero_si256());
+    const __m256i a = _mm256_blendv_epi8(sa, _mm256_set1_epi32(1), none);
+    const __m256d one = _mm256_set1_pd(1.0);
+    __m256i alpha;
+    if (counted) {
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counted));
+        alpha = smallQuotient(sa, w, _mm256_div_pd(one, toDouble(_mm256_castsi256_si128(w))),
+                              _mm256_div_pd(one, toDouble(_mm256_extracti128_si256(w, 1))));
+    } else {
+        const __m256d invTotal = _mm256_set1_pd(1.0 / double(total));
+        alpha = smallQuotient(sa, _mm256_set1_epi32(int(total)), invTotal, invTotal);
+    }
+    const __m256d invLo = _mm256_div_pd(one, toDouble(_mm256_castsi256_si128(a)));
+    const __m256d invHi = _mm256_div_pd(one, toDouble(_mm256_extracti128_si256(a, 1)));
+    const __m256i colour = _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(smallQuotient(sr, a, invLo, invHi), 16)),
+        _mm256_or_si256(_mm256_slli_epi32(smallQuotient(sg, a, invLo, invHi), 8), smallQuotient(sb, a, invLo, invHi)));
+    const __m256i lastColour = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lastAt)),
+                                                _mm256_set1_epi32(0x00FFFFFF));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(colour, lastColour, none));
 }
 
 void pixelsOfEight(const uint32_t* at, const std::ptrdiff_t* offsets, const uint32_t* weights, int n,
@@ -47,17 +81,94 @@ void pixelsOfEight(const uint32_t* at, const std::ptrdiff_t* offsets, const uint
         sg = _mm256_add_epi32(sg, _mm256_mullo_epi32(t, _mm256_and_si256(_mm256_srli_epi32(p, 8), low)));
         sb = _mm256_add_epi32(sb, _mm256_mullo_epi32(t, _mm256_and_si256(p, low)));
     }
-    // alpha = a / w; each colour its sum / a; no alpha at all keeps the
-    // colour bits of the last sample.
-    const __m256i none = _mm256_cmpeq_epi32(sa, _mm256_setzero_si256());
-    const __m256i a = _mm256_blendv_epi8(sa, _mm256_set1_epi32(1), none);
-    const __m256i alpha = quotient(sa, _mm256_set1_epi32(int(total)));
-    const __m256i colour = _mm256_or_si256(
-        _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(quotient(sr, a), 16)),
-        _mm256_or_si256(_mm256_slli_epi32(quotient(sg, a), 8), quotient(sb, a)));
-    const __m256i lastColour = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + last)),
-                                                _mm256_set1_epi32(0x00FFFFFF));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(colour, lastColour, none));
+    finishEight(sa, sr, sg, sb, total, nullptr, at + last, out);
+}
+
+// Eight pixels' terms in 32-bit lanes, less 32768.
+inline void termsOfEight(__m256i p, __m256i& b, __m256i& g, __m256i& r, __m256i& a)
+{
+    const __m256i low = _mm256_set1_epi32(0xFF), bias = _mm256_set1_epi32(32768);
+    const __m256i alpha = _mm256_srli_epi32(p, 24);
+    // Products of two bytes fill the low 16 bits of their 32-bit lane.
+    b = _mm256_sub_epi32(_mm256_mullo_epi16(alpha, _mm256_and_si256(p, low)), bias);
+    g = _mm256_sub_epi32(_mm256_mullo_epi16(alpha, _mm256_and_si256(_mm256_srli_epi32(p, 8), low)), bias);
+    r = _mm256_sub_epi32(_mm256_mullo_epi16(alpha, _mm256_and_si256(_mm256_srli_epi32(p, 16), low)), bias);
+    a = _mm256_sub_epi32(alpha, bias);
+}
+
+// Two sets of eight 32-bit lanes, each in -32768..32767, as sixteen 16-bit
+// lanes in order.
+inline void storeSixteen(int16_t* to, __m256i first, __m256i second)
+{
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(first, second), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), packed);
+}
+
+void planes(const uint32_t* in, int count, int16_t* const out[4])
+{
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m256i t0[4], t1[4];
+        termsOfEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), t0[0], t0[1], t0[2], t0[3]);
+        termsOfEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 8)), t1[0], t1[1], t1[2],
+                     t1[3]);
+        for (int c = 0; c < 4; ++c)
+            storeSixteen(out[c] + i, t0[c], t1[c]);
+    }
+    for (; i < count; ++i) {
+        const uint32_t p = in[i], alpha = p >> 24;
+        out[0][i] = int16_t(int(alpha * (p & 255u)) - 32768);
+        out[1][i] = int16_t(int(alpha * ((p >> 8) & 255u)) - 32768);
+        out[2][i] = int16_t(int(alpha * ((p >> 16) & 255u)) - 32768);
+        out[3][i] = int16_t(int(alpha) - 32768);
+    }
+}
+
+// Sixteen pixels from the planes, the taps two at a time: each 32-bit lane
+// of a pair's multiply-add is one pixel's two terms times their weights.
+// One channel's pair of taps added into its two accumulators.
+inline void pairInto(const int16_t* plane, std::ptrdiff_t first, std::ptrdiff_t second, __m256i w, __m256i& lo,
+                     __m256i& hi)
+{
+    const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plane + first));
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plane + second));
+    lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(u, v), w));
+    hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(u, v), w));
+}
+
+// Sixteen pixels from the planes, the taps two at a time: each 32-bit lane
+// of a pair's multiply-add is one pixel's two terms times their weights.
+// The accumulators are named one by one so that they stay in registers.
+void pixelsOfSixteen(const int16_t* const planes[4], std::ptrdiff_t index, const uint32_t* at,
+                     const std::ptrdiff_t* offsets, const uint32_t* weights, int n, uint32_t total,
+                     const uint32_t* counted, std::ptrdiff_t last, uint32_t* out)
+{
+    const int16_t *pb = planes[0] + index, *pg = planes[1] + index, *pr = planes[2] + index,
+                  *pa = planes[3] + index;
+    __m256i bLo = _mm256_setzero_si256(), bHi = bLo, gLo = bLo, gHi = bLo, rLo = bLo, rHi = bLo, aLo = bLo,
+            aHi = bLo;
+    for (int i = 0; i < n; i += 2) {
+        const bool pair = i + 1 < n;
+        const std::ptrdiff_t first = offsets[i], second = offsets[pair ? i + 1 : i];
+        const __m256i w = _mm256_set1_epi32(int(weights[i] | (pair ? weights[i + 1] << 16 : 0u)));
+        pairInto(pb, first, second, w, bLo, bHi);
+        pairInto(pg, first, second, w, gLo, gHi);
+        pairInto(pr, first, second, w, rLo, rHi);
+        pairInto(pa, first, second, w, aLo, aHi);
+    }
+    // The terms were 32768 short each: the sums total x 32768 short. The
+    // lanes hold pixels 0-3 and 8-11 (lo), 4-7 and 12-15 (hi).
+    const __m256i bias = _mm256_set1_epi32(int(total * 32768u));
+    const auto firstEight = [&bias](__m256i lo, __m256i hi) {
+        return _mm256_add_epi32(_mm256_permute2x128_si256(lo, hi, 0x20), bias);
+    };
+    const auto secondEight = [&bias](__m256i lo, __m256i hi) {
+        return _mm256_add_epi32(_mm256_permute2x128_si256(lo, hi, 0x31), bias);
+    };
+    finishEight(firstEight(aLo, aHi), firstEight(rLo, rHi), firstEight(gLo, gHi), firstEight(bLo, bHi), total,
+                counted, at + last, out);
+    finishEight(secondEight(aLo, aHi), secondEight(rLo, rHi), secondEight(gLo, gHi), secondEight(bLo, bHi),
+                total, counted ? counted + 8 : nullptr, at + 8 + last, out + 8);
 }
 
 } // namespace motion_lanes
@@ -78,6 +189,38 @@ int motionPixels32Avx2(const uint32_t* at, int count, const std::ptrdiff_t* offs
     return done;
 #else
     (void)at, (void)count, (void)offsets, (void)weights, (void)n, (void)total, (void)last, (void)out;
+    return 0;
+#endif
+}
+
+bool motionPlanes32Avx2(const uint32_t* in, int count, int16_t* const out[4])
+{
+#ifdef VEMO_AVX2_BUILD
+    if (!cpuHasAvx2())
+        return false;
+    motion_lanes::planes(in, count, out);
+    return true;
+#else
+    (void)in, (void)count, (void)out;
+    return false;
+#endif
+}
+
+int motionPixels32PlanesAvx2(const int16_t* const planes[4], std::ptrdiff_t index, const uint32_t* at, int count,
+                             const std::ptrdiff_t* offsets, const uint32_t* weights, int n, uint32_t total,
+                             const uint32_t* counted, std::ptrdiff_t last, uint32_t* out)
+{
+#ifdef VEMO_AVX2_BUILD
+    if (!cpuHasAvx2() || total == 0)
+        return 0;
+    int done = 0;
+    for (; done + 16 <= count; done += 16)
+        motion_lanes::pixelsOfSixteen(planes, index + done, at + done, offsets, weights, n, total,
+                                      counted ? counted + done : nullptr, last, out + done);
+    return done;
+#else
+    (void)planes, (void)index, (void)at, (void)count, (void)offsets, (void)weights, (void)n, (void)total;
+    (void)counted, (void)last, (void)out;
     return 0;
 #endif
 }

@@ -21,4 +21,21 @@ bool motionBlurHaveAvx2();
 int motionPixels32Avx2(const uint32_t* at, int count, const std::ptrdiff_t* offsets, const uint32_t* weights,
                        int n, uint32_t total, std::ptrdiff_t last, uint32_t* out);
 
+// The terms of `count` pixels for motionPixels32PlanesAvx2, as four planes
+// of 16-bit values: alpha times blue, green and red, and alpha, each less
+// 32768 (out[0] to out[3]). False without the instructions.
+bool motionPlanes32Avx2(const uint32_t* in, int count, int16_t* const out[4]);
+
+// motionPixels32Avx2 with the terms read from planes made by
+// motionPlanes32Avx2 (index: the first pixel's place in them, `at` its place
+// among the pixels) and two taps in one multiply-add: sixteen pixels at a
+// time, for weights below 256 each. Alpha is divided by total, or, when
+// `counted` is given, by counted[k] for pixel k (the weights of the samples
+// that count, where the others read as 0). The same pixels as the plain
+// sums. Returns the pixels done, a multiple of 16 up to count: 0 without
+// the instructions.
+int motionPixels32PlanesAvx2(const int16_t* const planes[4], std::ptrdiff_t index, const uint32_t* at, int count,
+                             const std::ptrdiff_t* offsets, const uint32_t* weights, int n, uint32_t total,
+                             const uint32_t* counted, std::ptrdiff_t last, uint32_t* out);
+
 } // namespace vemo

@@ -1,5 +1,8 @@
 #include "filter/perlin_noise.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace vemo {
 
 namespace {
@@ -155,6 +158,122 @@ double perlinOctaveNoisePlane(double x, double y, int octaves, double persistenc
         amplitude *= persistence;
     }
     return weight != 0 ? total / weight : 0.5;
+}
+
+} // namespace vemo
+
+namespace vemo {
+
+namespace {
+
+// Beyond this many octaves the fractions of far points leave the int
+// range the lattice index is taken in; such sums take the pointwise form.
+constexpr int kPlaneRowOctaves = 16;
+
+} // namespace
+
+CPerlinPlaneRows::CPerlinPlaneRows(std::vector<double> xs, int octaves, double persistence)
+    : xs_(std::move(xs)), octaveCount_(octaves), persistence_(persistence)
+{
+    if (octaves < 1 || octaves > kPlaneRowOctaves)
+        return;
+    try {
+        const int n = int(xs_.size());
+        double frequency = 1, amplitude = 1;
+        octaves_.resize(size_t(octaves));
+        for (TOctave& o : octaves_) {
+            o.frequency = frequency;
+            o.amplitude = amplitude;
+            weight_ += amplitude;
+            o.fx.resize(size_t(n));
+            o.ux.resize(size_t(n));
+            int last = 0;
+            for (int i = 0; i < n; ++i) {
+                // As perlinNoisePlane takes them, point by point.
+                const double x = xs_[size_t(i)] * frequency;
+                const int ix = int(x);
+                const double fx = x - ix;
+                o.fx[size_t(i)] = fx;
+                o.ux[size_t(i)] = fade(fx);
+                if (i == 0 || ix != last) {
+                    if (!o.runs.empty())
+                        o.runs.back().end = i;
+                    o.runs.push_back({i, n, ix & 255});
+                    last = ix;
+                }
+            }
+            mostRuns_ = std::max(mostRuns_, o.runs.size());
+            frequency *= 2;
+            amplitude *= persistence;
+        }
+        ok_ = true;
+    } catch (...) {
+        octaves_.clear();
+    }
+}
+
+bool CPerlinPlaneRows::prepare(TScratch& scratch) const
+{
+    try {
+        scratch.total.resize(xs_.size());
+        scratch.runs.resize(mostRuns_);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void CPerlinPlaneRows::row(double y, TScratch& scratch, float* out) const
+{
+    const int n = int(xs_.size());
+    if (!ok_) {
+        for (int i = 0; i < n; ++i)
+            out[i] = float(perlinOctaveNoisePlane(xs_[size_t(i)], y, octaveCount_, persistence_));
+        return;
+    }
+    const int* p = perlinPermutation();
+    double* total = scratch.total.data();
+    std::fill(total, total + n, 0.0);
+    for (const TOctave& o : octaves_) {
+        // What the row shares: its lattice row, fraction and fade.
+        const double yf = y * o.frequency;
+        const int iy = int(yf);
+        const double fy = yf - iy, fy1 = fy - 1;
+        const double uy = fade(fy);
+        const int Y = iy & 255, Y1 = Y + 1;
+        TPerlinCellRun* cells = scratch.runs.data();
+        for (size_t r = 0; r < o.runs.size(); ++r) {
+            const TRun& run = o.runs[r];
+            const int X = run.cell, X1 = X + 1;
+            const int aa = p[p[X] + Y], ab = p[p[X] + Y1], ba = p[p[X1] + Y], bb = p[p[X1] + Y1];
+            const int ha = p[aa] & 15, hb = p[ba] & 15, hc = p[ab] & 15, hd = p[bb] & 15;
+            // gradPlane's products of y, made once for the cell.
+            cells[r] = {run.begin,
+                        run.end,
+                        kPlaneGradX[ha],
+                        kPlaneGradY[ha] * fy,
+                        kPlaneGradX[hb],
+                        kPlaneGradY[hb] * fy,
+                        kPlaneGradX[hc],
+                        kPlaneGradY[hc] * fy1,
+                        kPlaneGradX[hd],
+                        kPlaneGradY[hd] * fy1};
+        }
+        const int runCount = int(o.runs.size());
+        if (perlinOctaveRowAvx2(cells, runCount, o.fx.data(), o.ux.data(), uy, o.amplitude, total))
+            continue;
+        for (int r = 0; r < runCount; ++r) {
+            const TPerlinCellRun& c = cells[r];
+            for (int i = c.begin; i < c.end; ++i) {
+                const double fx = o.fx[size_t(i)], fx1 = fx - 1, ux = o.ux[size_t(i)];
+                const double x1 = lerp(c.ax * fx + c.ay, c.bx * fx1 + c.by, ux);
+                const double x2 = lerp(c.cx * fx + c.cy, c.dx * fx1 + c.dy, ux);
+                total[i] += (lerp(x1, x2, uy) + 1) * 0.5 * o.amplitude;
+            }
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        out[i] = float(weight_ != 0 ? total[i] / weight_ : 0.5);
 }
 
 } // namespace vemo

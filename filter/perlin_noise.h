@@ -31,3 +31,55 @@ double perlinOctaveNoise(double x, double y, double z, int octaves, double persi
 double perlinOctaveNoisePlane(double x, double y, int octaves, double persistence);
 
 } // namespace vemo
+
+#include "filter/perlin_noise_avx2.h"
+
+#include <vector>
+
+namespace vemo {
+
+// perlinOctaveNoisePlane over a grid of points (xs[i], y) that share their
+// xs from row to row, as Cloud and Sand sample it. What depends on x alone
+// (lattice cells, fractions, fades) is worked out once for the xs; a row
+// then costs a few products per point and octave, and each value equals
+// perlinOctaveNoisePlane's to the last bit.
+class CPerlinPlaneRows {
+public:
+    // False from ok() when the tables could not be had (no memory) or the
+    // octave count is beyond what the tables keep; rows then take the
+    // pointwise form.
+    CPerlinPlaneRows(std::vector<double> xs, int octaves, double persistence);
+    bool ok() const { return ok_; }
+    int size() const { return int(xs_.size()); }
+
+    // What one caller of row needs of its own.
+    struct TScratch {
+        std::vector<double> total;
+        std::vector<TPerlinCellRun> runs;
+    };
+    // Sizes the scratch; false when there is no memory for it.
+    [[nodiscard]] bool prepare(TScratch& scratch) const;
+    // out[i] = float(perlinOctaveNoisePlane(xs[i], y, ...)) for the size()
+    // points, with scratch prepared for these rows.
+    void row(double y, TScratch& scratch, float* out) const;
+
+private:
+    struct TRun {
+        int begin = 0, end = 0; // the points of one lattice cell along x
+        int cell = 0;           // its lattice index & 255
+    };
+    struct TOctave {
+        double frequency = 1, amplitude = 1;
+        std::vector<TRun> runs;
+        std::vector<double> fx, ux; // per point: the fraction and its fade
+    };
+    std::vector<double> xs_;
+    std::vector<TOctave> octaves_;
+    size_t mostRuns_ = 0;
+    int octaveCount_ = 0;
+    double persistence_ = 0;
+    double weight_ = 0;
+    bool ok_ = false;
+};
+
+} // namespace vemo

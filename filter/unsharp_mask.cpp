@@ -2,8 +2,10 @@
 
 #include "core/parallel_items.h"
 #include "filter/gauss_blur.h"
+#include "filter/unsharp_mask_avx2.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace vemo {
@@ -50,12 +52,19 @@ void unsharpWorker(TUnsharpJob<T>& job, int /*slot*/)
     const int col = job.originX / kSharpenTile, row = job.originY / kSharpenTile;
     const T* blurredTile = job.blurred->tile(col, row);
     const Pixel blurredFill = job.blurred->fillValue(col, row);
+    // A uniform blurred tile as a row of its value, for the wide step.
+    Pixel fillRow[kSharpenTile];
+    if (!blurredTile)
+        std::fill(fillRow, fillRow + kSharpenTile, blurredFill);
     for (int k = 0; k < h; ++k) {
         Pixel* line = job.tile->pixelAddress(0, k);
         const Pixel* blurredLine = blurredTile ? blurredTile->pixelAddress(0, k) : nullptr;
         if (!line)
             continue;
-        for (int j = 0; j < w; ++j) {
+        int j = 0;
+        if constexpr (std::is_same_v<T, CImage32>)
+            j = unsharpLine32Avx2(line, blurredLine ? blurredLine : fillRow, w, job.amount);
+        for (; j < w; ++j) {
             const Pixel u = line[j];
             const Pixel b = blurredLine ? blurredLine[j] : blurredFill;
             if (u == b)

@@ -64,6 +64,39 @@ TEST(PerlinNoise, PlaneEqualsTheOctaveNoiseAtZeroDepth)
                 << x << "," << y << " octaves " << sum.octaves;
 }
 
+// The rows of a grid equal the plane noise point by point: steps of the
+// field's kind (many points per lattice cell) and coarse ones (a cell per
+// point), negative places, octave counts the tables keep and beyond.
+TEST(PerlinNoise, GridRowsEqualThePlaneNoise)
+{
+    const struct {
+        double start, step;
+        int count, octaves;
+        double persistence;
+    } grids[] = {{17, 1.0 / 512, 700, 6, 0.6}, {254.5, 1.0 / 37, 300, 8, 1.0}, {-3.3, 0.71, 90, 6, 0.6},
+                 {0, 1, 64, 3, 0.0},           {9.9, 0.013, 50, 20, 0.9},    {5, 0.1, 20, 0, 0.6},
+                 {1, 0.25, 1, 1, 0.5}};
+    const double rowsAt[] = {0, 0.001, 3.5, 200.75, 254.999, -1.25};
+    for (const auto& grid : grids) {
+        std::vector<double> xs;
+        double x = grid.start;
+        for (int i = 0; i < grid.count; ++i, x += grid.step)
+            xs.push_back(x);
+        const CPerlinPlaneRows rows(xs, grid.octaves, grid.persistence);
+        ASSERT_EQ(rows.size(), grid.count);
+        EXPECT_EQ(rows.ok(), grid.octaves >= 1 && grid.octaves <= 16) << grid.octaves;
+        CPerlinPlaneRows::TScratch scratch;
+        ASSERT_TRUE(rows.prepare(scratch));
+        std::vector<float> out(xs.size());
+        for (const double y : rowsAt) {
+            rows.row(y, scratch, out.data());
+            for (size_t i = 0; i < xs.size(); ++i)
+                ASSERT_EQ(out[i], float(perlinOctaveNoisePlane(xs[i], y, grid.octaves, grid.persistence)))
+                    << "x " << xs[i] << " y " << y << " octaves " << grid.octaves;
+        }
+    }
+}
+
 // A region off the origin, rendered by bands and tiles side by side,
 // equals the definition worked through pixel by pixel in one pass.
 TEST(CloudSand, RegionEqualsTheDefinitionPixelForPixel)

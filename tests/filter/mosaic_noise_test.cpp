@@ -96,6 +96,39 @@ TEST(Mosaic, CellSizeOneCopiesButClearsTransparentColour)
 // Whole cells: a cell changes as a whole when its mean mask value reaches
 // 1, and stays byte for byte otherwise, so every pixel of a cell that the
 // selection does not reach stays.
+// Over a million cells of one pixel take more than one band: the band seam
+// changes no pixel, with or without a selection.
+TEST(Mosaic, CellsOfOnePixelAcrossBands)
+{
+    const int w = 1030, h = 1030;
+    CImageTile32 g(w, h);
+    fillRandom(g, TRect(0, 0, w, h), 8);
+    CImageTile8 mask(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            mask.setPixel(x, y, uint8_t((x * 5 + y * 3) & 255));
+    for (const bool masked : {false, true}) {
+        TFilterScope scope = whole(w, h);
+        if (masked)
+            scope.mask = &mask;
+        const CImageTile32 r = mosaicOf(g, 1, scope, false);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = g.getPixel(x, y), cell = (p >> 24) ? p : 0u;
+                uint32_t want = cell;
+                if (masked && mask.getPixel(x, y) != 255) {
+                    const uint32_t m = mask.getPixel(x, y);
+                    want = 0;
+                    for (int k = 0; k < 32; k += 8) {
+                        const uint32_t t = ((cell >> k) & 255) * m + ((p >> k) & 255) * (255 - m) + 1;
+                        want |= ((t + (t >> 8)) >> 8) << k;
+                    }
+                }
+                ASSERT_EQ(r.getPixel(x, y), want) << x << "," << y << (masked ? " masked" : "");
+            }
+    }
+}
+
 TEST(Mosaic, WholeCellsUnderASelection)
 {
     CImageTile32 g(64, 32);

@@ -185,6 +185,32 @@ TEST_F(MotionBlur, EveryPixelMatchesTheDefinition)
     }
 }
 
+// Blocks of a few colours, some transparent: many pixels' means are whole
+// numbers and many lines see no alpha at all, on the reaches the filter
+// command uses, the wide interior included.
+TEST_F(MotionBlur, BlocksOfFewColoursMatchTheDefinition)
+{
+    const uint32_t palette[] = {0xFF102030u, 0x80FFFFFFu, 0x00ABCDEFu, 0xFFFF0000u, 0x01020304u, 0x00000000u};
+    CImageTile32 im(300, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            im.setPixel(x, y, palette[size_t((x / 23 + y / 9 * 2) % 6)]);
+    const CImageTile32 src(im);
+    TFilterScope scope;
+    scope.setupWhole(im, nullptr);
+    const struct {
+        double distance, angle;
+    } cases[] = {{30, 0}, {30, M_PI / 6}, {10, 0}, {64, -M_PI / 2}};
+    for (const auto& c : cases) {
+        CImageTile32 blurred(src);
+        ASSERT_TRUE(motionBlurTile32(scope, blurred, c.distance, c.angle));
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                ASSERT_EQ(blurred.getPixel(x, y), referencePixel<CImage32>(src, scope, x, y, c.distance, c.angle))
+                    << "at " << x << "," << y << " d " << c.distance << " angle " << c.angle;
+    }
+}
+
 TEST_F(MotionBlur, TransparentSamplesKeepTheColourOfTheLastSample)
 {
     CImageTile32 im(5, 1);

@@ -1,10 +1,14 @@
 #include "filter/unsharp_mask.h"
 
+#include "core/cpu_avx2.h"
 #include "core/parallel_for.h"
 #include "filter/gauss_blur.h"
+#include "filter/unsharp_mask_avx2.h"
 #include "filter_test_util.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace vemo {
 namespace {
@@ -49,6 +53,37 @@ TEST(UnsharpMask, ChannelRuleTruncatesTowardZero)
     for (const Case& c : cases)
         EXPECT_EQ(unsharpChannel(c.c, c.blurred, c.amount, c.c > 255 ? 65535 : 255), c.want)
             << c.c << " " << c.blurred << " " << c.amount;
+}
+
+// The eight-wide step of 32-bit layers against the channel rule on every
+// pair of channel and blurred value, for amounts whose products land on
+// whole hundreds and beside them; beyond its amounts it leaves the line
+// to the plain step.
+TEST(UnsharpMask, WideStepFollowsTheChannelRule)
+{
+    if (!cpuHasAvx2())
+        GTEST_SKIP() << "no eight-wide step on this processor";
+    std::vector<uint32_t> line(256 * 256), blurred(line.size()), before;
+    for (int c = 0; c < 256; ++c)
+        for (int b = 0; b < 256; ++b) {
+            const size_t i = size_t(c) * 256 + size_t(b);
+            line[i] = uint32_t((c * 7) & 255) << 24 | uint32_t(c) << 16 | uint32_t(b) << 8 | uint32_t(255 - c);
+            blurred[i] = uint32_t(b * 3 & 255) << 24 | uint32_t(b) << 16 | uint32_t(c) << 8 | uint32_t(255 - b);
+        }
+    before = line;
+    for (const int amount : {-10000, -250, -100, -37, 0, 1, 50, 99, 100, 101, 150, 200, 500, 9999, 10000}) {
+        line = before;
+        const int done = unsharpLine32Avx2(line.data(), blurred.data(), int(line.size()), amount);
+        ASSERT_EQ(done, int(line.size()));
+        for (size_t i = 0; i < line.size(); ++i) {
+            const uint32_t u = before[i], b = blurred[i];
+            uint32_t want = u & 0xFF000000u;
+            for (int sh = 0; sh < 24; sh += 8)
+                want |= uint32_t(unsharpChannel(int((u >> sh) & 255), int((b >> sh) & 255), amount, 255)) << sh;
+            ASSERT_EQ(line[i], want) << "pixel " << i << " amount " << amount;
+        }
+    }
+    EXPECT_EQ(unsharpLine32Avx2(line.data(), blurred.data(), 64, 10001), 0);
 }
 
 template <class T>

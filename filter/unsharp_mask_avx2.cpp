@@ -1,0 +1,67 @@
+#include "filter/unsharp_mask_avx2.h"
+
+#include "core/cpu_avx2.h"
+
+#ifdef VEMO_AVX2_BUILD
+#include <immintrin.h>
+#endif
+
+namespace vemo {
+
+#ifdef VEMO_AVX2_BUILD
+
+VEMO_AVX2_BEGIN
+
+namespace unsharp_lanes {
+
+// One channel of eight pixels: c + amount (c - b) / 100 truncated toward
+// zero, clamped to 0..255. amount (c - b) is a whole number below 2^22 in
+// size, so it is exact in single precision, and its quotient by 100 is
+// within half an ulp (below 2^-9) of the true one, which lies a whole
+// number or at least 0.01 away from one: it truncates to the same.
+inline __m256i channel(__m256i u, __m256i b, int shift, __m256 amount)
+{
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    const __m256i c = _mm256_and_si256(_mm256_srli_epi32(u, shift), low);
+    const __m256i d = _mm256_sub_epi32(c, _mm256_and_si256(_mm256_srli_epi32(b, shift), low));
+    const __m256 product = _mm256_mul_ps(_mm256_cvtepi32_ps(d), amount);
+    const __m256i q = _mm256_cvttps_epi32(_mm256_div_ps(product, _mm256_set1_ps(100.0f)));
+    const __m256i v = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(c, q), _mm256_setzero_si256()), low);
+    return _mm256_slli_epi32(v, shift);
+}
+
+int line(uint32_t* line, const uint32_t* blurred, int count, int amount)
+{
+    const __m256 a = _mm256_set1_ps(float(amount));
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    int done = 0;
+    for (; done + 8 <= count; done += 8) {
+        const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + done));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blurred + done));
+        const __m256i out = _mm256_or_si256(_mm256_and_si256(u, alpha),
+                                            _mm256_or_si256(_mm256_or_si256(channel(u, b, 16, a), channel(u, b, 8, a)),
+                                                            channel(u, b, 0, a)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + done), out);
+    }
+    return done;
+}
+
+} // namespace unsharp_lanes
+
+VEMO_AVX2_END
+
+#endif
+
+int unsharpLine32Avx2(uint32_t* line, const uint32_t* blurred, int count, int amount)
+{
+#ifdef VEMO_AVX2_BUILD
+    if (!cpuHasAvx2() || amount < -10000 || amount > 10000)
+        return 0;
+    return unsharp_lanes::line(line, blurred, count, amount);
+#else
+    (void)line, (void)blurred, (void)count, (void)amount;
+    return 0;
+#endif
+}
+
+} // namespace vemo

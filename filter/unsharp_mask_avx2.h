@@ -1,0 +1,15 @@
+// The 32-bit unsharp step, eight pixels at a time, chosen at run time.
+// Internal to the unsharp mask.
+#pragma once
+
+#include <cstdint>
+
+namespace vemo {
+
+// For the first count pixels of `line`, each colour channel c with its
+// blurred channel b becomes unsharpChannel(c, b, amount, 255); alpha stays.
+// Amounts from -10000 to 10000 (beyond them nothing is done). Returns the
+// pixels done, a multiple of 8 up to count: 0 without the instructions.
+int unsharpLine32Avx2(uint32_t* line, const uint32_t* blurred, int count, int amount);
+
+} // namespace vemo
