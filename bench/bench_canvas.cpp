@@ -6,7 +6,8 @@
 // and the worst sample of all, and how many strokes had a sample over 4 ms,
 // are reported as counters (milliseconds); the same strokes fed to the
 // canvas core directly on the calling thread give the cost without the
-// queue's hand-off. A sample that marked no dirty rectangle timed no
+// queue's hand-off. A stroke's first samples, which draw nothing yet, are
+// untimed; a stroke that marked no dirty rectangle at all timed no
 // drawing, and a worker that does not get past a sample within 10 s never
 // will: either fails the run instead of reporting a time. Then the whole stroke handed to the worker at once, drawn
 // pass by pass or caught up at the release. Last, the status texts of one
@@ -111,6 +112,22 @@ constexpr auto kWorkerLimit = std::chrono::seconds(10);
 struct TLatency {
     std::vector<double> ms;
     int withoutDirty = 0;
+    int marked = 0;  // samples that marked a dirty rectangle
+    int leading = 0; // samples before the first that did, untimed
+
+    // A stroke's first samples draw nothing yet (its curve has too few
+    // points): they stay out of the times. Later ones that mark nothing
+    // (no dab fell between them and the one before) still did their work.
+    void take(double sampleMs, bool markedDirty)
+    {
+        if (marked == 0 && !markedDirty) {
+            ++leading;
+            return;
+        }
+        ms.push_back(sampleMs);
+        marked += markedDirty ? 1 : 0;
+        withoutDirty += markedDirty ? 0 : 1;
+    }
 };
 
 // Every stroke's samples: the sample times and each stroke's worst.
@@ -118,6 +135,8 @@ struct TStrokeLatencies {
     std::vector<double> ms;
     std::vector<double> worstPerStroke;
     int withoutDirty = 0;
+    int leading = 0;
+    int strokesWithoutDrawing = 0;
 
     void add(const TLatency& stroke)
     {
@@ -125,6 +144,8 @@ struct TStrokeLatencies {
         worstPerStroke.push_back(
             stroke.ms.empty() ? 0.0 : *std::max_element(stroke.ms.begin(), stroke.ms.end()));
         withoutDirty += stroke.withoutDirty;
+        leading += stroke.leading;
+        strokesWithoutDrawing += stroke.marked == 0 ? 1 : 0;
     }
 };
 
@@ -151,16 +172,18 @@ void report(benchmark::State& state, TLatency& lat)
     state.counters["samples_without_dirty"] = lat.withoutDirty;
 }
 
-// The counters of all strokes, or the failure when a sample drew nothing.
+// The counters of all strokes, or the failure when a stroke drew nothing.
 void reportStrokes(benchmark::State& state, const TStrokeLatencies& all)
 {
-    if (all.withoutDirty != 0) {
-        const std::string why = std::to_string(all.withoutDirty) + " of " +
-                                std::to_string(all.ms.size()) +
-                                " timed samples marked no dirty rectangle: they timed no drawing";
+    if (all.strokesWithoutDrawing != 0) {
+        const std::string why = std::to_string(all.strokesWithoutDrawing) + " of " +
+                                std::to_string(all.worstPerStroke.size()) +
+                                " strokes marked no dirty rectangle: their times measured no drawing";
         state.SkipWithError(why.c_str());
         return;
     }
+    state.counters["leading_samples_untimed"] = all.leading;
+    state.counters["samples_without_dirty"] = all.withoutDirty;
     setLatencyCounters(state, all.ms);
     state.counters["strokes"] = double(all.worstPerStroke.size());
     state.counters["strokes_over_4ms"] = double(std::count_if(
@@ -216,8 +239,7 @@ void BM_QueuedPenSampleToDirtyRect(benchmark::State& state)
             // worker is past it its render has marked the dirty list.
             stuck = !waitForWorker([&] { return c.worker->readIndex() >= k + 1; });
             const bool marked = c.core->takeDirtyBounds(dirty, true);
-            lat.ms.push_back(elapsed(t0, TClock::now()));
-            lat.withoutDirty += marked ? 0 : 1;
+            lat.take(elapsed(t0, TClock::now()), marked);
         }
         c.worker->release(x, y, p, -1, vemo::kPointerPen);
         stuck = !waitForWorker([&] { return c.worker->drained(); }) || stuck;
@@ -257,8 +279,7 @@ void BM_DirectPenSampleToDirtyRect(benchmark::State& state)
             const TClock::time_point t0 = TClock::now();
             c.core->move(x, y, p, -1, vemo::kPointerPen);
             const bool marked = c.core->takeDirtyBounds(dirty, true);
-            lat.ms.push_back(elapsed(t0, TClock::now()));
-            lat.withoutDirty += marked ? 0 : 1;
+            lat.take(elapsed(t0, TClock::now()), marked);
         }
         c.core->release(x, y, p, -1, vemo::kPointerPen);
         (void)c.core->undo();
