@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace vemo {
 
@@ -59,6 +61,33 @@ bool CSelectOutline::hasOutline() const
 }
 
 
+namespace {
+
+// Row y of the image from x0 - 1 to x1 into row (row[0] is x0 - 1), a
+// tile's span at a time; pixels outside the image read as 0.
+void readMaskRow(const CImageTile8& image, int y, int x0, int x1, std::vector<uint8_t>& row)
+{
+    std::fill(row.begin(), row.end(), uint8_t(0));
+    if (y < 0 || y >= image.height)
+        return;
+    constexpr int kSize = CImageTile8::kTileSize;
+    const int r = y / kSize;
+    const int ty = y - r * kSize;
+    const int to = std::min(image.width, x1 + 1);
+    for (int x = std::max(0, x0 - 1); x < to;) {
+        const int c = x / kSize;
+        const int end = std::min(to, (c + 1) * kSize);
+        uint8_t* out = row.data() + (x - (x0 - 1));
+        if (const CImage8* t = image.tile(c, r))
+            std::copy_n(t->pixelAddressUnchecked(x - c * kSize, ty), end - x, out);
+        else
+            std::fill_n(out, end - x, image.fillAt(size_t(r) * size_t(image.cols) + size_t(c)));
+        x = end;
+    }
+}
+
+} // namespace
+
 void CMaskOutline::build(const CImageTile8& image)
 {
     edges.clear();
@@ -82,17 +111,23 @@ void CMaskOutline::build(const CImageTile8& image)
     const int x0 = c0 * CImageTile8::kTileSize, y0 = r0 * CImageTile8::kTileSize;
     const int x1 = std::min(width, (c1 + 1) * CImageTile8::kTileSize);
     const int y1 = std::min(height, (r1 + 1) * CImageTile8::kTileSize);
-    auto isSet = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < width && y < height && image.getPixel(x, y) != 0;
-    };
-    for (int y = y0; y <= y1; ++y)
+    // The rows are read a tile span at a time: a first trace of a large
+    // selection asked every pixel three times through the tile lookup, a
+    // good part of a second on the GUI thread.
+    std::vector<uint8_t> above(size_t(x1 - x0 + 2)), here(above.size());
+    readMaskRow(image, y0 - 1, x0, x1, above);
+    for (int y = y0; y <= y1; ++y) {
+        readMaskRow(image, y, x0, x1, here);
         for (int x = x0; x <= x1; ++x) {
-            const bool here = isSet(x, y);
-            if (y < y1 && here != isSet(x - 1, y))
+            const size_t i = size_t(x - x0 + 1);
+            const bool set = here[i] != 0;
+            if (y < y1 && set != (here[i - 1] != 0))
                 edges.push_back(TOutlineEdge{x, y, 1});
-            if (x < x1 && here != isSet(x, y - 1))
+            if (x < x1 && set != (above[i] != 0))
                 edges.push_back(TOutlineEdge{x, y, 0});
         }
+        std::swap(above, here);
+    }
 }
 
 bool CSelectOutline::levelForZoom(double viewZoom)

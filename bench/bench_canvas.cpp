@@ -2,10 +2,14 @@
 // handed to the canvas window's worker (queued) to the dirty rectangle the
 // window's repaint can take, on a 4000 by 4000 document of 20 32-bit layers
 // (the even ones painted) in a 1280 by 800 view at 100 %, with a pen of
-// radius 20. One stroke of 1000 samples; the median and the worst sample
-// are reported as counters (milliseconds), and the same stroke fed to the
-// canvas core directly on the calling thread gives the cost without the
-// queue's hand-off. Then the whole stroke handed to the worker at once, drawn
+// radius 20. Five strokes of 1000 samples; the median, the 99th percentile
+// and the worst sample of all, and how many strokes had a sample over 4 ms,
+// are reported as counters (milliseconds); the same strokes fed to the
+// canvas core directly on the calling thread give the cost without the
+// queue's hand-off. A stroke's first samples, which draw nothing yet, are
+// untimed; a stroke that marked no dirty rectangle at all timed no
+// drawing, and a worker that does not get past a sample within 10 s never
+// will: either fails the run instead of reporting a time. Then the whole stroke handed to the worker at once, drawn
 // pass by pass or caught up at the release. Last, the status texts of one
 // pointer move (the hover builds them, then the window's line), with the
 // brush and with the eyedropper averaging 3 by 3 pixels through the layers.
@@ -34,6 +38,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -99,22 +104,93 @@ void samplePoint(int k, double& x, double& y, double& pressure)
     pressure = 0.5 + 0.5 * std::fabs(std::sin(k * 0.05));
 }
 
+// The worst sample of one stroke that may still count as keeping up.
+constexpr double kStrokeAimMs = 4.0;
+constexpr int kStrokes = 5;
+constexpr auto kWorkerLimit = std::chrono::seconds(10);
+
 struct TLatency {
     std::vector<double> ms;
     int withoutDirty = 0;
+    int marked = 0;  // samples that marked a dirty rectangle
+    int leading = 0; // samples before the first that did, untimed
+
+    // A stroke's first samples draw nothing yet (its curve has too few
+    // points): they stay out of the times. Later ones that mark nothing
+    // (no dab fell between them and the one before) still did their work.
+    void take(double sampleMs, bool markedDirty)
+    {
+        if (marked == 0 && !markedDirty) {
+            ++leading;
+            return;
+        }
+        ms.push_back(sampleMs);
+        marked += markedDirty ? 1 : 0;
+        withoutDirty += markedDirty ? 0 : 1;
+    }
 };
 
-void report(benchmark::State& state, TLatency& lat)
+// Every stroke's samples: the sample times and each stroke's worst.
+struct TStrokeLatencies {
+    std::vector<double> ms;
+    std::vector<double> worstPerStroke;
+    int withoutDirty = 0;
+    int leading = 0;
+    int strokesWithoutDrawing = 0;
+
+    void add(const TLatency& stroke)
+    {
+        ms.insert(ms.end(), stroke.ms.begin(), stroke.ms.end());
+        worstPerStroke.push_back(
+            stroke.ms.empty() ? 0.0 : *std::max_element(stroke.ms.begin(), stroke.ms.end()));
+        withoutDirty += stroke.withoutDirty;
+        leading += stroke.leading;
+        strokesWithoutDrawing += stroke.marked == 0 ? 1 : 0;
+    }
+};
+
+void setLatencyCounters(benchmark::State& state, std::vector<double> ms)
 {
-    std::sort(lat.ms.begin(), lat.ms.end());
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms.empty() ? 0.0 : ms[ms.size() * 99 / 100];
+    state.counters["worst_ms"] = ms.empty() ? 0.0 : ms.back();
+}
+
+double totalMs(const TLatency& lat)
+{
     double total = 0;
     for (double v : lat.ms)
         total += v;
-    state.SetIterationTime(total / 1000.0);
-    state.counters["median_ms"] = lat.ms.empty() ? 0.0 : lat.ms[lat.ms.size() / 2];
-    state.counters["p99_ms"] = lat.ms.empty() ? 0.0 : lat.ms[lat.ms.size() * 99 / 100];
-    state.counters["worst_ms"] = lat.ms.empty() ? 0.0 : lat.ms.back();
+    return total;
+}
+
+void report(benchmark::State& state, TLatency& lat)
+{
+    state.SetIterationTime(totalMs(lat) / 1000.0);
+    setLatencyCounters(state, lat.ms);
     state.counters["samples_without_dirty"] = lat.withoutDirty;
+}
+
+// The counters of all strokes, or the failure when a stroke drew nothing.
+void reportStrokes(benchmark::State& state, const TStrokeLatencies& all)
+{
+    if (all.strokesWithoutDrawing != 0) {
+        const std::string why = std::to_string(all.strokesWithoutDrawing) + " of " +
+                                std::to_string(all.worstPerStroke.size()) +
+                                " strokes marked no dirty rectangle: their times measured no drawing";
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    state.counters["leading_samples_untimed"] = all.leading;
+    state.counters["samples_without_dirty"] = all.withoutDirty;
+    setLatencyCounters(state, all.ms);
+    state.counters["strokes"] = double(all.worstPerStroke.size());
+    state.counters["strokes_over_4ms"] = double(std::count_if(
+        all.worstPerStroke.begin(), all.worstPerStroke.end(), [](double w) { return w > kStrokeAimMs; }));
+    state.counters["best_stroke_worst_ms"] =
+        all.worstPerStroke.empty() ? 0.0
+                                   : *std::min_element(all.worstPerStroke.begin(), all.worstPerStroke.end());
 }
 
 using TClock = std::chrono::steady_clock;
@@ -122,6 +198,19 @@ using TClock = std::chrono::steady_clock;
 double elapsed(TClock::time_point a, TClock::time_point b)
 {
     return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Spins (yielding) until done() or the worker's limit; false at the limit.
+template <class F>
+bool waitForWorker(F&& done)
+{
+    const TClock::time_point limit = TClock::now() + kWorkerLimit;
+    while (!done()) {
+        if (TClock::now() > limit)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 void BM_QueuedPenSampleToDirtyRect(benchmark::State& state)
@@ -132,37 +221,43 @@ void BM_QueuedPenSampleToDirtyRect(benchmark::State& state)
         return;
     }
     c.app.parts.canvasSettings.threadedInput = 1;
+    TStrokeLatencies all;
+    bool stuck = false;
     for (auto _ : state) {
         TLatency lat;
         vemo::TRect dirty;
         double x, y, p;
         samplePoint(0, x, y, p);
         c.worker->press(x, y, p, -1, vemo::kPointerPen);
-        while (c.worker->readIndex() < 1)
-            std::this_thread::yield();
+        stuck = !waitForWorker([&] { return c.worker->readIndex() >= 1; });
         (void)c.core->takeDirtyBounds(dirty, true);
-        for (int k = 1; k <= kSamples; ++k) {
+        for (int k = 1; k <= kSamples && !stuck; ++k) {
             samplePoint(k, x, y, p);
             const TClock::time_point t0 = TClock::now();
             c.worker->move(x, y, p, -1, vemo::kPointerPen);
             // Every sample of a stroke is processed, in order; once the
             // worker is past it its render has marked the dirty list.
-            while (c.worker->readIndex() < k + 1)
-                std::this_thread::yield();
+            stuck = !waitForWorker([&] { return c.worker->readIndex() >= k + 1; });
             const bool marked = c.core->takeDirtyBounds(dirty, true);
-            lat.ms.push_back(elapsed(t0, TClock::now()));
-            lat.withoutDirty += marked ? 0 : 1;
+            lat.take(elapsed(t0, TClock::now()), marked);
         }
         c.worker->release(x, y, p, -1, vemo::kPointerPen);
-        while (!c.worker->drained())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stuck = !waitForWorker([&] { return c.worker->drained(); }) || stuck;
+        if (stuck)
+            break;
         c.worker->setDrained(false);
-        (void)c.core->undo(); // the next run paints the same pixels
-        report(state, lat);
+        (void)c.core->undo(); // the next stroke paints the same pixels
+        all.add(lat);
+        state.SetIterationTime(totalMs(lat) / 1000.0);
     }
     c.app.parts.canvasSettings.threadedInput = 0;
+    if (stuck) {
+        state.SkipWithError("the worker did not get past a sample within 10 s");
+        return;
+    }
+    reportStrokes(state, all);
 }
-BENCHMARK(BM_QueuedPenSampleToDirtyRect)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueuedPenSampleToDirtyRect)->Iterations(kStrokes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DirectPenSampleToDirtyRect(benchmark::State& state)
 {
@@ -171,6 +266,7 @@ void BM_DirectPenSampleToDirtyRect(benchmark::State& state)
         state.SkipWithError("document set-up failed");
         return;
     }
+    TStrokeLatencies all;
     for (auto _ : state) {
         TLatency lat;
         vemo::TRect dirty;
@@ -183,15 +279,16 @@ void BM_DirectPenSampleToDirtyRect(benchmark::State& state)
             const TClock::time_point t0 = TClock::now();
             c.core->move(x, y, p, -1, vemo::kPointerPen);
             const bool marked = c.core->takeDirtyBounds(dirty, true);
-            lat.ms.push_back(elapsed(t0, TClock::now()));
-            lat.withoutDirty += marked ? 0 : 1;
+            lat.take(elapsed(t0, TClock::now()), marked);
         }
         c.core->release(x, y, p, -1, vemo::kPointerPen);
         (void)c.core->undo();
-        report(state, lat);
+        all.add(lat);
+        state.SetIterationTime(totalMs(lat) / 1000.0);
     }
+    reportStrokes(state, all);
 }
-BENCHMARK(BM_DirectPenSampleToDirtyRect)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectPenSampleToDirtyRect)->Iterations(kStrokes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The whole stroke handed to the worker at once, as a pen that outruns it
 // does, timed from the press to the drained queue. With catchUp on, every
@@ -222,8 +319,10 @@ void queuedStrokeAtOnce(benchmark::State& state, bool catchUp)
             c.worker->move(x, y, p, -1, vemo::kPointerPen);
         }
         c.worker->release(x, y, p, -1, vemo::kPointerPen);
-        while (!c.worker->drained())
-            std::this_thread::yield();
+        if (!waitForWorker([&] { return c.worker->drained(); })) {
+            state.SkipWithError("the worker did not drain its queue within 10 s");
+            break;
+        }
         state.SetIterationTime(elapsed(t0, TClock::now()) / 1000.0);
         c.worker->setDrained(false);
         vemo::TRect dirty;

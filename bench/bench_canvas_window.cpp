@@ -32,6 +32,7 @@
 
 #include <QtCore/QObject>
 #include <QtGui/QTabletEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
@@ -73,7 +74,8 @@ void sendTablet(WidgetCanvas& window, QEvent::Type type, QPointF at, double pres
     QApplication::sendEvent(&window, &event);
 }
 
-// The window over its document; false when the document could not be built.
+// The window over its document, shown; false when the document could not
+// be built or the window was never shown.
 bool buildWindow(BenchServices& services, std::unique_ptr<WidgetCanvas>& window, double radius)
 {
     window = std::make_unique<WidgetCanvas>(nullptr, nullptr, &services);
@@ -98,6 +100,15 @@ bool buildWindow(BenchServices& services, std::unique_ptr<WidgetCanvas>& window,
     services.parts.paintState.mainBrush.curR = radius;
     window->setReady(true);
     window->show();
+    // On a real X server the window is shown (exposed) a little later; until
+    // then no repaint reaches it, and the moves would time no repaint (the
+    // second window of a run always lost that race).
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(window->windowHandle() && window->windowHandle()->isExposed())) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     QApplication::processEvents();
     window->relayout();
     window->zoom100();
@@ -110,7 +121,7 @@ void BM_PenEventToRepaintedPixels(benchmark::State& state)
     BenchServices services;
     std::unique_ptr<WidgetCanvas> window;
     if (!buildWindow(services, window, double(state.range(0)))) {
-        state.SkipWithError("the document could not be built");
+        state.SkipWithError("the document could not be built or its window was never shown");
         return;
     }
     // Mouse presses are guarded for a moment after start; pen events are not,

@@ -43,9 +43,15 @@ void BM_NavigatorFirstRender(benchmark::State& state)
     TNaviDoc& d = naviDoc();
     vemo::CViewCompositor compositor(d.doc.get(), nullptr, nullptr);
     vemo::CNavigatorThumbnail thumbnail;
+    long unrendered = 0;
     for (auto _ : state) {
         const vemo::TRect part = thumbnail.refresh(compositor, kBox, kBox, true);
+        unrendered += part.isNull() ? 1 : 0;
         benchmark::DoNotOptimize(part);
+    }
+    if (unrendered != 0) {
+        state.SkipWithError("a render composed nothing: its time measured no thumbnail");
+        return;
     }
     state.counters["level"] = thumbnail.level();
 }
@@ -59,6 +65,7 @@ void BM_NavigatorAfterStroke(benchmark::State& state)
     (void)thumbnail.refresh(compositor, kBox, kBox, true);
     vemo::CMangaLayer* layer = d.doc->layerAt(kLayers / 2);
     int step = 0;
+    long unrendered = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // The stroke: its pixels, the layer's levels over them, and the
@@ -73,8 +80,11 @@ void BM_NavigatorAfterStroke(benchmark::State& state)
         d.doc->viewCache()->invalidateRegion(stroke.x, stroke.y, stroke.width, stroke.height);
         state.ResumeTiming();
         const vemo::TRect part = thumbnail.refresh(compositor, kBox, kBox, false);
+        unrendered += part.isNull() ? 1 : 0;
         benchmark::DoNotOptimize(part);
     }
+    if (unrendered != 0)
+        state.SkipWithError("a refresh after a stroke composed nothing: its time measured no thumbnail");
 }
 BENCHMARK(BM_NavigatorAfterStroke)->Unit(benchmark::kMillisecond);
 

@@ -5,20 +5,31 @@
 // at every zoom step from 1/64 to 64. The grid
 // draws at most one line per pixel column and row, so its cost follows the
 // view's size and not the number of cells. Each pass should stay below 2 ms.
+//
+// BM_OverlayPassWithAnts is one tick of the marching ants over the same view
+// at 100 %, with the grid and the radial guide in the work buffer as an
+// update draws them (or the tick alone), the page guide and twelve guide lines shown, and an
+// elliptic selection across the document: the overlay drawn whole, the
+// ants traced once and then only drawn, and the screen rebuilt from the
+// view's picture and the overlay (what each tick of the ants costs). A tick
+// that drew no ants timed nothing and fails the run.
 #include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
 #include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
 #include "bench/bench_documents.h"
 #include "brush/symmetry_ruler.h"
 #include "canvas/canvas_view.h"
+#include "canvas/view_navigator.h"
 #include "canvas/view_overlay.h"
 #include "canvas/view_transform.h"
 #include "image/image32.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -103,5 +114,74 @@ void BM_CurveRuler(benchmark::State& state)
     snap.kind = kind;
 }
 BENCHMARK(BM_CurveRuler)->Unit(benchmark::kMicrosecond);
+
+// The overlay document with an ellipse selected across most of it, the
+// page guide and guide lines shown.
+TOverlayDoc& antsDoc()
+{
+    static TOverlayDoc* d = [] {
+        auto* o = new TOverlayDoc();
+        vemo::CMangaDoc& doc = *o->doc;
+        doc.addSizedSelection(o->width, o->height);
+        vemo::CMangaSelect* selection = doc.currentSelection();
+        const double cx = o->width / 2.0, cy = o->height / 2.0;
+        const double rx = o->width * 0.45, ry = o->height * 0.3;
+        for (int y = int(cy - ry); y <= int(cy + ry); ++y) {
+            const double t = (y - cy) / ry;
+            const int half = int(rx * std::sqrt(std::max(0.0, 1.0 - t * t)));
+            for (int x = int(cx) - half; x < int(cx) + half; ++x)
+                selection->mask.setPixel(x, y, 255);
+        }
+        selection->rebuildAll();
+        selection->outline.reset(&selection->mask);
+        doc.comicGuide().visible = 1;
+        doc.comicGuide().defined = 1;
+        for (int i = 0; i < 12; ++i)
+            doc.guides().push_back({i % 2, 300.0 * (i + 1)});
+        o->parts.canvasSettings.showGuides = 1;
+        return o;
+    }();
+    return *d;
+}
+
+void BM_OverlayPassWithAnts(benchmark::State& state)
+{
+    TOverlayDoc& d = antsDoc();
+    vemo::CCanvasView& view = *d.view;
+    view.transform()->setZoom(1.0);
+    // The middle of the document, where the ellipse's sides cross the view.
+    view.centerOn(d.width / 2.0, d.height / 2.0 + d.height * 0.3);
+    view.updateView();
+    vemo::CViewOverlay& painter = *view.overlayPainter();
+    vemo::CImage32& work = view.workBuffer();
+    const vemo::TRect workClip(0, 0, work.width, work.height);
+    // The first tick traces the outline (once per selection change); the
+    // ticks after it only draw.
+    int phase = 0;
+    if (!view.navigator()->drawSelectionOutline(phase++, 0, 0, false)) {
+        state.SkipWithError("the selection has no outline");
+        return;
+    }
+    const bool canvasMarks = state.range(0) != 0;
+    long drawn = 0;
+    for (auto _ : state) {
+        if (canvasMarks) {
+            painter.drawGrid(work, workClip);
+            painter.drawSnapGuides(work, workClip);
+        }
+        drawn += view.navigator()->drawSelectionOutline(phase++, 0, 0, false) ? 1 : 0;
+        benchmark::DoNotOptimize(view.screenImage().getPixel(0, 0));
+    }
+    if (drawn != long(state.iterations())) {
+        state.SkipWithError("a tick drew no ants: it timed nothing");
+        return;
+    }
+    const vemo::CSelectOutline& outline = d.doc->currentSelection()->outline;
+    const vemo::CMaskOutline* level = outline.level(outline.activeLevel);
+    state.counters["edges"] = level ? double(level->edges.size()) : 0.0;
+}
+// 1: with the grid and the guide drawn as an update draws them; 0: the
+// tick of the ants alone, as their timer runs it.
+BENCHMARK(BM_OverlayPassWithAnts)->ArgName("canvas_marks")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace

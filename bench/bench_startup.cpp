@@ -44,7 +44,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,33 +69,63 @@ int remainingMs(Clock::time_point deadline)
     return int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
 }
 
-// Reads fd until `wanted` has been seen (when given) or the end; false on
-// the deadline or a read error.
-bool readUntil(int fd, const char* wanted, Clock::time_point deadline)
+// What a started program writes to its standard error, searched for one
+// line as it comes.
+struct TOutputScan {
+    const char* wanted = nullptr; // null: read to the end
+    std::string tail;
+    bool seen = false;
+
+    // Takes what one read gave.
+    void take(const char* bytes, size_t n)
+    {
+        if (!wanted || seen)
+            return;
+        tail.append(bytes, n);
+        seen = tail.find(wanted) != std::string::npos;
+        // Keep only a tail long enough to hold a line split across reads.
+        if (tail.size() > 4096)
+            tail.erase(0, tail.size() - 256);
+    }
+};
+
+// One read of fd into the scan: 1 read, 0 the end, -1 an error (an
+// interrupted read counts as read).
+int readInto(int fd, TOutputScan& scan)
 {
-    std::string seen;
     char buffer[4096];
-    for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0)
+        return errno == EINTR ? 1 : -1;
+    if (n == 0)
+        return 0;
+    scan.take(buffer, size_t(n));
+    return 1;
+}
+
+// Reads fd until the scan's line has been seen (when it has one) or the
+// end; false on the deadline or a read error.
+bool readUntil(int fd, TOutputScan& scan, Clock::time_point deadline)
+{
+    while (!scan.seen) {
         pollfd p = {fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, remainingMs(deadline));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
             return false;
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return wanted == nullptr && n == 0;
-        if (!wanted)
-            continue;
-        seen.append(buffer, size_t(n));
-        if (seen.find(wanted) != std::string::npos)
-            return true;
-        // Keep only a tail long enough to hold a line split across reads.
-        if (seen.size() > 4096)
-            seen.erase(0, seen.size() - 256);
+        const int r = readInto(fd, scan);
+        if (r <= 0)
+            return scan.wanted == nullptr && r == 0;
     }
+    return true;
+}
+
+bool readUntil(int fd, const char* wanted, Clock::time_point deadline)
+{
+    TOutputScan scan;
+    scan.wanted = wanted;
+    return readUntil(fd, scan, deadline);
 }
 
 // Waits for the child to end, killing it after the deadline.
@@ -116,9 +145,12 @@ void reap(pid_t pid, Clock::time_point deadline)
     }
 }
 
-// Sees the X server map top-level windows: set up before the start, so no
-// map is missed, and asked afterwards whether one belonging to the started
-// process came.
+// Sees the X server map top-level windows: one connection for the whole
+// run, emptied of older maps before each start and asked afterwards whether
+// a window of the started process came. Kept open, it also keeps the X
+// server from resetting each time a timed program quits and leaves it
+// without clients: a connection made during such a reset fails, which
+// failed the run at random.
 class MapWatch {
 public:
     MapWatch()
@@ -142,8 +174,21 @@ public:
     ~MapWatch() { xcb_disconnect(m_connection); }
     bool usable() const { return !xcb_connection_has_error(m_connection) && m_pidAtom != XCB_NONE; }
 
+    // Drops the events of earlier starts.
+    void forgetEarlierMaps()
+    {
+        // A round trip, so every event sent before it has arrived.
+        free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+            free(event);
+    }
+
     // True when a window of pid (not a popup) is mapped before the deadline.
-    bool waitMapped(pid_t pid, Clock::time_point deadline)
+    // Meanwhile the program's output on outputFd goes into the scan: a
+    // program that writes more than a pipe holds before its window shows
+    // (the trace's widget tree does) would otherwise wait on the pipe and
+    // never map it.
+    bool waitMapped(pid_t pid, Clock::time_point deadline, int outputFd, TOutputScan& output)
     {
         const int fd = xcb_get_file_descriptor(m_connection);
         for (;;) {
@@ -157,10 +202,14 @@ public:
             }
             if (xcb_connection_has_error(m_connection))
                 return false;
-            pollfd p = {fd, POLLIN, 0};
-            const int ready = ::poll(&p, 1, remainingMs(deadline));
+            pollfd p[2] = {{fd, POLLIN, 0}, {outputFd, POLLIN, 0}};
+            const int ready = ::poll(p, outputFd >= 0 ? 2 : 1, remainingMs(deadline));
             if (ready == 0 || (ready < 0 && errno != EINTR))
                 return false;
+            // At the output's end (or an error) only the X server is watched.
+            if (ready > 0 && outputFd >= 0 && (p[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0 &&
+                readInto(outputFd, output) <= 0)
+                outputFd = -1;
         }
     }
 
@@ -195,11 +244,13 @@ double timeStart(const std::vector<std::string>& args, StartEnd end = StartEnd::
     if (folders.empty() && !home.isValid())
         return -1;
     const std::string base = folders.empty() ? home.path().toStdString() : folders;
-    std::unique_ptr<MapWatch> watch;
+    static MapWatch* maps = nullptr;
     if (end == StartEnd::kWindowMapped) {
-        watch = std::make_unique<MapWatch>();
-        if (!watch->usable())
+        if (!maps)
+            maps = new MapWatch(); // lives as long as the run
+        if (!maps->usable())
             return -1;
+        maps->forgetEarlierMaps();
     }
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -229,13 +280,16 @@ double timeStart(const std::vector<std::string>& args, StartEnd end = StartEnd::
         return -1;
     }
     const Clock::time_point deadline = start + std::chrono::milliseconds(kPaintTimeoutMs);
-    const bool ended = end == StartEnd::kWindowMapped ? watch->waitMapped(pid, deadline)
-                                                      : readUntil(pipeFds[0], kReadyLine, deadline);
+    TOutputScan output;
+    output.wanted = kReadyLine;
+    const bool ended = end == StartEnd::kWindowMapped
+                           ? maps->waitMapped(pid, deadline, pipeFds[0], output)
+                           : readUntil(pipeFds[0], output, deadline);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     // The whole start up to the first paint is waited for before the quit,
     // so a warm start that follows finds the folders as a start leaves them.
     if (end == StartEnd::kWindowMapped && ended)
-        (void)readUntil(pipeFds[0], kReadyLine, deadline);
+        (void)readUntil(pipeFds[0], output, deadline);
     ::kill(pid, SIGTERM);
     // Drained to the end, so a quitting program never blocks on its output.
     const Clock::time_point quitBy = Clock::now() + std::chrono::milliseconds(kQuitTimeoutMs);
@@ -431,12 +485,14 @@ void BM_IdleCpuWithOpenDocument(benchmark::State& state)
 }
 BENCHMARK(BM_IdleCpuWithOpenDocument)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Without a display, the same command again under a virtual X server.
-// Returns only when there is nothing to run it under.
+// Without a display, the same command again under a virtual X server that
+// does not reset whenever its last client leaves (each start is otherwise
+// met by a server in its reset). Returns only when there is nothing to run
+// it under.
 void runUnderXvfb(int argc, char** argv)
 {
     std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
-                               const_cast<char*>("-s"), const_cast<char*>("-screen 0 1920x1080x24")};
+                               const_cast<char*>("-s"), const_cast<char*>("-noreset -screen 0 1920x1080x24")};
     for (int i = 0; i < argc; ++i)
         args.push_back(argv[i]);
     args.push_back(nullptr);

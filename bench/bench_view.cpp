@@ -154,13 +154,19 @@ void BM_ViewComposeTiles(benchmark::State& state)
     vemo::CViewCompositor compositor(d.doc.get(), nullptr, nullptr);
     vemo::CScreenTileCache cache;
     cache.setSize(kViewW, kViewH);
+    int composed = 0;
     for (auto _ : state) {
         cache.clear();
-        benchmark::DoNotOptimize(refresh(cache, compositor, tiles, level, scale));
+        composed = refresh(cache, compositor, tiles, level, scale);
+        benchmark::DoNotOptimize(composed);
     }
     for (int i = 0; i < kLayers; ++i)
         d.doc->layerAt(i)->setBlendMode(kept[size_t(i)]);
     vemo::setThreadCount(0);
+    if (composed != int(tiles.size())) {
+        state.SkipWithError("the tiles were not composed: the time measured no repaint");
+        return;
+    }
     state.counters["tiles"] = double(tiles.size());
     state.SetItemsProcessed(state.iterations() * int64_t(tiles.size()));
 }
@@ -193,6 +199,10 @@ void BM_ViewRecomposeAfterChange(benchmark::State& state)
     for (auto _ : state) {
         cache.invalidateRegion(change, scale);
         composed = refresh(cache, compositor, tiles, level, scale);
+    }
+    if (composed == 0) {
+        state.SkipWithError("no tile was composed again: the time measured no repaint");
+        return;
     }
     state.counters["dirty_tiles"] = composed;
 }

@@ -232,8 +232,17 @@ void color32To32ColorBySourceAlpha(const TBlendParam32& param, uint32_t* dst,
 void fillSpan32Write(const TBlendParam32& param, uint32_t* row, int x, int count)
 {
     uint32_t* p = row + x;
+    const uint32_t c = param.color;
+    // A colour of four equal bytes (clearing to transparent above all: the
+    // view's overlay is cleared whole on every tick of the ants) is a byte
+    // fill, which the library does at memory speed; the loop below is not
+    // vectorised.
+    if (c == (c & 0xFFu) * 0x01010101u) {
+        std::memset(p, int(c & 0xFFu), size_t(count) * sizeof(uint32_t));
+        return;
+    }
     for (int i = 0; i < count; ++i)
-        p[i] = param.color;
+        p[i] = c;
 }
 
 void fillSpan32Normal(const TBlendParam32& param, uint32_t* row, int x, int count)

@@ -2,14 +2,10 @@
 
 #include "core/invariant.h"
 
-#include <chrono>
-
 namespace vemo {
 
 namespace {
 
-// The idle loop's longest sleep; an appended event wakes it at once.
-constexpr auto kIdleWait = std::chrono::milliseconds(5);
 // A queue that grew past this many events gives its storage back when it
 // empties, so that one long stroke does not pin its memory for good.
 constexpr size_t kKeptCapacity = 4096;
@@ -289,8 +285,12 @@ void LarkCanvasThread::run()
         m_loopCount.fetch_add(1);
         if (processNext())
             continue;
+        // Every change the loop waits for (an appended event, the pause
+        // lifted, the stop) is made under the lock and wakes it, so an idle
+        // worker sleeps until then instead of waking on a period: an open
+        // window nobody draws in costs no CPU.
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_wake.wait_for(lock, kIdleWait, [this] {
+        m_wake.wait(lock, [this] {
             return m_stop.load() ||
                    (!m_paused.load() && size_t(m_readIndex.load()) < m_events.size());
         });

@@ -13,7 +13,9 @@
 // the worker, and freed all at once when every event has been processed and
 // the pointer is up (`drained` is then set for the window's poll). Of a run
 // of queued moves only the first and the last are processed while no stroke
-// is in progress; during a stroke every move is processed.
+// is in progress; during a stroke every move is processed. An idle loop
+// sleeps until an event, the end of a pause or the stop wakes it, never on
+// a period.
 //
 // The loop runs on a std::thread rather than a QThread, so that joining it is
 // visible to ThreadSanitizer; it is started by the first queued event and

@@ -164,5 +164,69 @@ TEST(SelectOutline, ClearedPathsDrawNothingUntilTracedAgain)
     EXPECT_FALSE(litPixels(drawn(sel.outline, 16, 1.0, 0.0, 0, 0, 0)).empty());
 }
 
+// The trace reads the mask a row at a time: it must give exactly the unit
+// edges, in the order, that comparing every pixel with its left and upper
+// neighbours gives, across tile seams, over uniform tiles, partly selected
+// values and the image's borders (the last tile only partly inside).
+TEST(SelectOutline, TheTraceFindsEveryBoundaryEdgeAcrossTilesAndBorders)
+{
+    struct TCase {
+        const char* what;
+        int w, h;
+        void (*paint)(CImageTile8& mask);
+        bool uniformTile21 = false; // tile (2, 1) left uniform, without pixels
+    };
+    const TCase cases[] = {
+        {"shapes over seams and borders", 300, 200,
+         [](CImageTile8& m) {
+             (void)fillRect(m, 0, 0, 5, 200, 255);     // along the left border
+             (void)fillRect(m, 120, 120, 20, 20, 40);  // across a tile corner, partly selected
+             (void)fillRect(m, 295, 190, 5, 10, 255);  // in the bottom right corner
+             for (int i = 0; i < 60; ++i)        // a scatter of single pixels
+                 m.setPixel((i * 37) % 300, (i * 53) % 200, uint8_t(1 + i));
+         },
+         false},
+        {"a uniform tile beside painted ones", 384, 256,
+         [](CImageTile8& m) {
+             m.setTileUniform(2, 1, 255);
+             (void)fillRect(m, 250, 10, 100, 5, 255);
+             (void)fillRect(m, 10, 100, 300, 1, 255);
+         },
+         true},
+        {"everything selected", 130, 129, [](CImageTile8& m) { (void)fillRect(m, 0, 0, 130, 129, 255); },
+         false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CImageTile8 mask;
+        ASSERT_TRUE(mask.resize(c.w, c.h));
+        c.paint(mask);
+        if (c.uniformTile21) {
+            ASSERT_EQ(mask.tile(2, 1), nullptr) << "the uniform tile got pixels";
+        }
+        std::vector<TOutlineEdge> expected;
+        auto isSet = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < c.w && y < c.h && mask.getPixel(x, y) != 0;
+        };
+        // Over the whole image: no edge lies outside the tiles that hold
+        // something, so the tile bounds the trace keeps to change nothing.
+        for (int y = 0; y <= c.h; ++y)
+            for (int x = 0; x <= c.w; ++x) {
+                if (y < c.h && isSet(x, y) != isSet(x - 1, y))
+                    expected.push_back({x, y, 1});
+                if (x < c.w && isSet(x, y) != isSet(x, y - 1))
+                    expected.push_back({x, y, 0});
+            }
+        CMaskOutline outline;
+        outline.build(mask);
+        ASSERT_EQ(outline.edges.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const TOutlineEdge& e = outline.edges[i];
+            ASSERT_TRUE(e.x == expected[i].x && e.y == expected[i].y && e.vertical == expected[i].vertical)
+                << "edge " << i << " at " << e.x << "," << e.y;
+        }
+    }
+}
+
 } // namespace
 } // namespace vemo

@@ -393,6 +393,25 @@ TEST(CanvasThreadLifeTest, DestroyingTheWorkerMidEventWaitsForIt)
     EXPECT_EQ(canvas.worker, nullptr);
 }
 
+TEST_F(CanvasThreadTest, AnIdleWorkerSleepsUntilTheNextEvent)
+{
+    worker.press(0, 0, 1, -1, 3);
+    worker.release(0, 0, 1, -1, 3);
+    drain();
+    // Past its last pass over the emptied queue, the loop must not turn
+    // again while nothing comes (it used to wake every few milliseconds).
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int settled = worker.loopCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(worker.loopCount(), settled);
+    // And an event still wakes it at once.
+    worker.press(1, 0, 1, -1, 3);
+    worker.release(1, 0, 1, -1, 3);
+    drain();
+    EXPECT_EQ(canvas.kinds(), "prpr");
+    EXPECT_GT(worker.loopCount(), settled);
+}
+
 TEST(CanvasThreadLifeTest, DestroyingTheCanvasFirstStopsTheWorker)
 {
     LarkCanvasThread worker;

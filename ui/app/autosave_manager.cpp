@@ -12,6 +12,7 @@
 #include "core/key_state.h"
 #include "core/timer.h"
 #include "formats/kvp/kvp_document.h"
+#include "ui/app/idle_timers.h"
 #include "ui/app/program_title.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/texts/general_texts.h"
@@ -170,8 +171,24 @@ void AutosaveManager::tick()
     if (!m_enabled || !m_host)
         return;
     WidgetCanvas* canvas = m_host->currentCanvas();
-    if (canvas && !nothingNewToSave(canvas) && isQuiet(canvas))
+    if (!canvas || nothingNewToSave(canvas)) {
+        // Nothing left to write: this tick sleeps with the others. Until
+        // then it runs on alone, so nothing changed waits for an input to
+        // be saved.
+        if (m_tickTimer && IdleTimers::instance().asleep())
+            m_tickTimer->stop();
+        return;
+    }
+    if (isQuiet(canvas))
         save(canvas);
+}
+
+bool AutosaveManager::waitingToWrite() const
+{
+    if (!m_enabled || !m_host)
+        return false;
+    WidgetCanvas* canvas = m_host->currentCanvas();
+    return canvas && !nothingNewToSave(canvas);
 }
 
 bool AutosaveManager::nothingNewToSave(WidgetCanvas* canvas)

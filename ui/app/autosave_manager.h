@@ -17,7 +17,9 @@
 
 #include "formats/kvp/autosave.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QTimer>
 
 #include <cstdint>
 #include <string>
@@ -91,8 +93,15 @@ public:
     // joins the open documents.
     void adoptNewDocument(WidgetCanvas* canvas) const;
 
-    // One step for the current canvas when nothing holds it back.
+    // One step for the current canvas when nothing holds it back. With a
+    // tick timer set, a tick that finds nothing waiting to be written while
+    // the other periodic ticks sleep stops that timer (the next input starts
+    // it again).
     void tick();
+    void setTickTimer(QTimer* timer) { m_tickTimer = timer; }
+    // The current canvas has a revision not yet written, or a failed write
+    // waits to be tried again.
+    bool waitingToWrite() const;
     // One autosave step of the canvas's document.
     void save(WidgetCanvas* canvas);
     // Offers every autosaved document for recovery.
@@ -113,6 +122,7 @@ private:
     static bool nothingNewToSave(WidgetCanvas* canvas);
 
     AutosaveHost* m_host = nullptr;
+    QPointer<QTimer> m_tickTimer;
     bool m_enabled = true;
     QString m_autosaveFolder;
     QString m_backupFolder;

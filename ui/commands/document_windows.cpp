@@ -19,6 +19,7 @@
 #include "formats/png/png_reader.h"
 #include "ui/app/app_state.h"
 #include "ui/app/data_paths.h"
+#include "ui/app/idle_timers.h"
 #include "ui/app/ini_settings.h"
 #include "ui/app/settings_io.h"
 #include "ui/app/program_title.h"
@@ -102,8 +103,18 @@ DocumentWindows* DocumentWindows::install(QWidget* mainWindow, QMdiArea* area, c
             ->value(QStringLiteral("env/autoSaveSeconds"), AutosaveManager::kDefaultIntervalSeconds)
             .toInt());
     auto* timer = new QTimer(windows);
+    timer->setObjectName(QStringLiteral("autosaveTick"));
+    timer->setInterval(kAutosaveTickMs);
     QObject::connect(timer, &QTimer::timeout, windows, [windows] { windows->m_autosave.tick(); });
-    timer->start(kAutosaveTickMs);
+    // The tick sleeps with the other periodic ticks, but not while a
+    // revision waits to be written: it stops itself once that is done.
+    autosave.setTickTimer(timer);
+    IdleTimers::instance().add(
+        timer, [timer] { timer->start(); },
+        [windows, timer] {
+            if (!windows->m_autosave.waitingToWrite())
+                timer->stop();
+        });
     g_installed = windows;
     return windows;
 }

@@ -28,7 +28,12 @@ void ColorPickerWidget::setColor(uint32_t colour)
 void ColorPickerWidget::setMode(int mode)
 {
     m_picker.setMode(mode);
-    m_picker.layout(width(), height(), uiScale());
+    // A widget that has not had its first resize event yet gets it when it
+    // is shown, and that lays the picker out at the size it shows: laid out
+    // now it would draw and search a square of a size never shown (a
+    // hidden widget's default size, the larger part of a first start).
+    if (!testAttribute(Qt::WA_PendingResizeEvent))
+        m_picker.layout(width(), height(), uiScale());
     update();
 }
 

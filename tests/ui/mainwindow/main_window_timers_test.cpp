@@ -14,6 +14,7 @@
 #include "ui/app/data_paths.h"
 #include "ui/app/idle_timers.h"
 #include "ui/canvas/widget_processing.h"
+#include "ui/commands/document_windows.h"
 #include "ui/dialogs/logs/debug_log.h"
 
 #include <QtCore/QDeadlineTimer>
@@ -34,6 +35,13 @@ using namespace vemo;
 namespace {
 
 class MainWindowTimers : public mwtest::MainWindowFixture {};
+
+// The autosave's periodic tick, found by its name.
+const QTimer* autosaveTick()
+{
+    DocumentWindows* windows = DocumentWindows::instance();
+    return windows ? windows->findChild<QTimer*>(QStringLiteral("autosaveTick")) : nullptr;
+}
 
 // Runs events for a while: long enough that every timer of the window, the
 // 500 ms start-up tick too, had its turn several times.
@@ -129,15 +137,44 @@ TEST_F(MainWindowTimers, TheTicksSleepWhileNothingHappensAndWakeOnTheNextKey)
     runEventsUntil([&] { return window->startupStepDone(); });
     IdleTimers::instance().setQuietMs(50);
     const QDeadlineTimer limit(60000);
-    runEventsUntil([&] { return !window->timersRunning() || limit.hasExpired(); });
+    const QTimer* autosave = autosaveTick();
+    ASSERT_NE(autosave, nullptr);
+    runEventsUntil([&] { return (!window->timersRunning() && !autosave->isActive()) || limit.hasExpired(); });
     EXPECT_FALSE(window->timersRunning()) << "the ticks never slept";
+    EXPECT_FALSE(autosave->isActive()) << "the autosave tick never slept";
 
     QTest::keyClick(window.get(), Qt::Key_Shift);
     EXPECT_TRUE(window->timersRunning());
+    EXPECT_TRUE(autosave->isActive());
     IdleTimers::instance().setQuietMs(IdleTimers::kQuietMs);
     const QString message = QStringLiteral("shown after the wake");
     showStatusMessage(message);
     runEventsUntil([&] { return window->statusBar()->currentMessage() == message; });
+}
+
+// An edit not yet autosaved keeps the autosave tick running while the
+// other ticks sleep: the sleep must not leave a change unsaved until the
+// next input.
+TEST_F(MainWindowTimers, AnEditWaitingForTheAutosaveKeepsItsTickAwake)
+{
+    window->show();
+    WidgetCanvas* canvas = addCanvas();
+    canvas->setReady(true);
+    runEventsUntil([&] { return window->startupStepDone(); });
+    CCanvasCore& core = *canvas->core();
+    const CImageTile32& grid = core.document()->layerAt(0)->grid32;
+    ASSERT_TRUE(core.history()->pushRect32(grid, TRect(0, 0, 64, 64), 0, "Brush"));
+    const QTimer* autosave = autosaveTick();
+    ASSERT_NE(autosave, nullptr);
+    IdleTimers::instance().setQuietMs(50);
+    const QDeadlineTimer limit(60000);
+    runEventsUntil([&] { return !window->timersRunning() || limit.hasExpired(); });
+    EXPECT_FALSE(window->timersRunning()) << "the ticks never slept";
+    // Ticks of its own pass and it still runs.
+    const QDeadlineTimer ticks(3 * 100 + 50);
+    runEventsUntil([&] { return ticks.hasExpired(); });
+    EXPECT_TRUE(autosave->isActive()) << "the autosave tick slept with a change unsaved";
+    IdleTimers::instance().setQuietMs(IdleTimers::kQuietMs);
 }
 
 TEST_F(MainWindowTimers, AShowAfterTheFirstStartsNoFurtherTimers)

@@ -185,6 +185,33 @@ TEST(ColorPickerWidget, AHiddenPickerTakesAColourAndPlacesItWhenShown)
     EXPECT_LE(dr * dr + dg * dg + db * db, 3 * 36);
 }
 
+// A picker set up before it is shown (the colour dock at start-up) is laid
+// out once, by the resize that shows it, and not for the size of a hidden
+// widget it never shows at; it still shows the colour it was given.
+TEST(ColorPickerWidget, AHiddenPickerIsLaidOutOnlyAtTheSizeItIsShown)
+{
+    uitest::application();
+    for (int mode : {0, 1}) {
+        ColorPickerWidget picker(1 - mode);
+        picker.setColor(0xFF3366CCu);
+        picker.setMode(mode);
+        EXPECT_LT(picker.picker().view().width, picker.width()) << "mode " << mode << ": laid out hidden";
+        picker.resize(128, 100);
+        picker.show();
+        EXPECT_EQ(picker.picker().view().width, 128) << mode;
+        EXPECT_EQ(picker.picker().view().height, 100) << mode;
+        const uint32_t shown =
+            picker.picker().svImage().getPixel(picker.picker().svX(), picker.picker().svY());
+        const int dr = int((shown >> 16) & 255) - 0x33, dg = int((shown >> 8) & 255) - 0x66,
+                  db = int(shown & 255) - 0xCC;
+        EXPECT_LE(dr * dr + dg * dg + db * db, 3 * 36) << mode;
+        // Once shown, a change of mode lays it out at once: the square moves.
+        const TRect square = picker.picker().svRect();
+        picker.setMode(1 - mode);
+        EXPECT_NE(picker.picker().svRect(), square) << mode;
+    }
+}
+
 TEST(ColorPickerWidget, DragsReportOpaqueColours)
 {
     uitest::application();
