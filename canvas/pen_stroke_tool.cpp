@@ -7,6 +7,7 @@
 #include "canvas/manga_event.h"
 #include "canvas/pointer_tool.h"
 #include "canvas/transform_state.h"
+#include "canvas/vector_edit_tool.h"
 #include "canvas/view_transform.h"
 #include "history/undo_history.h"
 
@@ -14,6 +15,23 @@
 #include <cmath>
 
 namespace vemo {
+
+int penStrokeCursorCode(const CMangaEvent& controller)
+{
+    const CMangaDoc* doc = controller.document();
+    const CMangaLayer* layer = doc && doc->layerCount() ? doc->currentLayer() : nullptr;
+    const CPointerTool* pointer = controller.pointerTool();
+    if (!layer || !layer->isPen() || !pointer)
+        return kObjectCursorNone;
+    const CPenLayerStrokes& strokes = layer->penStrokes();
+    const TPointD at = pointer->pointerCanvas;
+    const double zoom = controller.view() ? controller.view()->transform()->zoom() : 1.0;
+    if (strokes.selectedCount() > 0 && strokes.handleAt(at.x, at.y, zoom) >= 0)
+        return kObjectCursorSizeAll;
+    if (pointer->hoveredPenStroke() >= 0 || strokes.selectionContains(at.x, at.y))
+        return kObjectCursorMove;
+    return kObjectCursorNone;
+}
 
 CMangaLayer* CPenStrokeEditTool::penLayer() const
 {
