@@ -1,8 +1,9 @@
-// Brush strokes the pointer places by clicks rather than draws: the
-// straight line from the end of the last stroke while Shift is held, the
-// corners of the brush's polyline, polygon and curve shapes (stroked at the
-// double click), and the source point of the pattern brush while Alt is
-// held. And the layer pick of the A key: a click makes the layer under the
+// Brush strokes the pointer places rather than draws: the straight line
+// from the end of the last stroke while Shift is held, the corners of the
+// brush's polyline, polygon and curve shapes (stroked at the double click),
+// the line, rectangle and ellipse shapes dragged from the press to the
+// release (Shift: 45 degree lines, equal sides), and the source point of
+// the pattern brush while Alt is held. And the layer pick of the A key: a click makes the layer under the
 // pointer current.
 //
 // Each placed stroke goes through one commit (the engine's shape stroke,
@@ -33,6 +34,7 @@ public:
         kStraightLine,  // held Shift: from the last stroke's end to the press
         kPatternOrigin, // held Alt with the pattern brush: the source point
         kCorners,       // the polyline, polygon and curve shapes
+        kDragShape,     // the line, rectangle and ellipse shapes
     };
 
     CBrushPlaceTool(CMangaEvent* controller, const TBrushShapeCommit* commit)
@@ -44,10 +46,17 @@ public:
     // brush's draw mode; kNoPlacing leaves it to the stroke.
     static TMode modeFor(int heldKeyMode, const CToolState& tools, const CPaintState& paint);
 
-    // The placing happens at the press; the drag and the release add
-    // nothing.
+    // The clicks place at the press; the dragged shapes at the release.
     TUpdateFlags begin(const TToolEvent& event) override;
     TUpdateFlags end(const TToolEvent& event) override;
+
+    // The path a dragged shape strokes, in document pixels: the line between
+    // the pressed and the released pixel's centres, the rectangle's corners
+    // from the top left round and back, or the ellipse's outline closed by
+    // its first point; upright on the screen (turned by the view's rotation
+    // about its centre). square: Shift or the shape bar's equal sides.
+    static std::vector<TPointD> dragShapePath(int shape, TPointD press, TPointD pointer,
+                                              bool square, double viewRotation);
 
     // The corners collected so far stroked with the brush as the draw mode
     // asks (open, closed back to the first corner, or a curve through
@@ -58,6 +67,9 @@ public:
 private:
     TUpdateFlags placeLine(const TToolEvent& event);
     TUpdateFlags placeCorner(const TToolEvent& event);
+    TUpdateFlags strokeDragShape(const TToolEvent& event);
+
+    TMode m_mode = kNoPlacing; // of the press
 
     CMangaEvent* m_controller;       // not owned
     const TBrushShapeCommit* m_commit; // not owned

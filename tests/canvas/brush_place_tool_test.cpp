@@ -36,16 +36,6 @@ struct TPlaceRig : TToolRig {
                 return true;
             });
     }
-    void down(int key)
-    {
-        systemKeys.press(key);
-        ctl->keyPress(key);
-    }
-    void up(int key)
-    {
-        systemKeys.release(key);
-        ctl->keyRelease(key);
-    }
     TUpdateFlags click(double x, double y, int button = kButtonPrimary)
     {
         const TToolModifiers m = TToolModifiers::fromKeyState();
@@ -56,16 +46,6 @@ struct TPlaceRig : TToolRig {
     }
     std::vector<TShapeCall> calls;
 };
-
-bool same(const std::vector<TPointD>& a, const std::vector<TPointD>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].x != b[i].x || a[i].y != b[i].y)
-            return false;
-    return true;
-}
 
 // Consecutive Shift clicks draw a connected polyline, each segment one
 // stroke; the first click with no stroke before it only marks the start
@@ -80,8 +60,8 @@ TEST(BrushPlace, ShiftClicksJoinStraightLines)
     EXPECT_NE(rig.click(50, 20) & update_flag::LAYER, 0u);
     EXPECT_NE(rig.click(50, 60) & update_flag::LAYER, 0u);
     ASSERT_EQ(rig.calls.size(), 2u);
-    EXPECT_TRUE(same(rig.calls[0].points, {{10, 20}, {50, 20}}));
-    EXPECT_TRUE(same(rig.calls[1].points, {{50, 20}, {50, 60}}));
+    EXPECT_TRUE(samePoints(rig.calls[0].points, {{10, 20}, {50, 20}}));
+    EXPECT_TRUE(samePoints(rig.calls[1].points, {{50, 20}, {50, 60}}));
     EXPECT_TRUE(rig.calls[1].smooth);
     EXPECT_FALSE(rig.calls[1].taper);
     // Nothing of it went the freehand road: no stroke is left open.
@@ -101,7 +81,7 @@ TEST(BrushPlace, TheLineStartsAtTheLastStrokeAndNeedsAnEditableLayer)
     rig.doc->currentLayer()->setLocked(false);
     rig.click(80, 40);
     ASSERT_EQ(rig.calls.size(), 1u);
-    EXPECT_TRUE(same(rig.calls[0].points, {{30.5, 40.5}, {80, 40}}));
+    EXPECT_TRUE(samePoints(rig.calls[0].points, {{30.5, 40.5}, {80, 40}}));
 }
 
 // The corner shapes: each click adds the pressed pixel's centre (the same
@@ -135,11 +115,56 @@ TEST(BrushPlace, CornerShapesStrokeAtTheDoubleClick)
         std::vector<TPointD> expected{{12.5, 3.5}, {40.5, 30.5}, {20.5, 50.5}};
         if (c.closes)
             expected.push_back(expected.front());
-        EXPECT_TRUE(same(rig.calls[0].points, expected)) << c.shape;
+        EXPECT_TRUE(samePoints(rig.calls[0].points, expected)) << c.shape;
         EXPECT_EQ(rig.calls[0].smooth, c.curve) << c.shape;
         EXPECT_TRUE(rig.ctl->polylinePoints.empty());
         EXPECT_FALSE(rig.ctl->strokeTool()->strokeActive);
     }
+}
+
+// The dragged shapes stroke once, at the release, along their path: the
+// line between the pixels' centres, the rectangle round from its top left
+// (Shift makes its sides equal), the ellipse closed by its first point.
+TEST(BrushPlace, DraggedShapesStrokeAtTheRelease)
+{
+    TPlaceRig rig;
+    const auto dragShape = [&](int shape, TPointD a, TPointD b) {
+        rig.paint().brushShapeMode = shape;
+        rig.calls.clear();
+        const TToolModifiers m = TToolModifiers::fromKeyState();
+        rig.pointer().hover(a.x, a.y, false);
+        rig.pointer().press(kButtonPrimary, a.x, a.y, 1.0, m);
+        rig.pointer().hover(b.x, b.y, false);
+        rig.pointer().drag(kButtonPrimary, b.x, b.y, 1.0, m);
+        EXPECT_TRUE(rig.calls.empty()) << "nothing before the release";
+        return rig.pointer().release(kButtonPrimary, b.x, b.y, 0.0, m);
+    };
+    EXPECT_NE(dragShape(CPaintState::kShapeLine, {10.4, 10.6}, {50.7, 30.2}) & update_flag::LAYER, 0u);
+    ASSERT_EQ(rig.calls.size(), 1u);
+    EXPECT_TRUE(samePoints(rig.calls[0].points, {{10.5, 10.5}, {50.5, 30.5}}));
+    EXPECT_TRUE(rig.calls[0].smooth);
+
+    dragShape(CPaintState::kShapeRect, {60, 40}, {20, 50});
+    ASSERT_EQ(rig.calls.size(), 1u);
+    EXPECT_TRUE(samePoints(rig.calls[0].points, {{20, 40}, {60, 40}, {60, 50}, {20, 50}, {20, 40}}));
+    EXPECT_FALSE(rig.calls[0].smooth);
+
+    rig.down(VK_SHIFT);
+    dragShape(CPaintState::kShapeRect, {20, 20}, {50, 30});
+    ASSERT_EQ(rig.calls.size(), 1u);
+    EXPECT_TRUE(samePoints(rig.calls[0].points, {{20, 20}, {50, 20}, {50, 50}, {20, 50}, {20, 20}}));
+    rig.up(VK_SHIFT);
+
+    dragShape(CPaintState::kShapeEllipse, {20, 20}, {120, 80});
+    ASSERT_EQ(rig.calls.size(), 1u);
+    const std::vector<TPointD>& e = rig.calls[0].points;
+    ASSERT_GE(e.size(), 33u);
+    EXPECT_TRUE(samePoints({e.front()}, {e.back()}));
+    for (const TPointD& p : e) {
+        const double u = (p.x - 70.0) / 49.5, v = (p.y - 50.0) / 29.5;
+        EXPECT_NEAR(u * u + v * v, 1.0, 1e-9);
+    }
+    EXPECT_EQ(rig.history.count(), 0); // the records are the shape stroke's
 }
 
 TEST(BrushPlace, ASingleCornerStrokesNothing)
