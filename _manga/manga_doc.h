@@ -394,6 +394,18 @@ public:
     bool isAnimationFolder(int i) const;
 
     int clipBaseFor(int i, bool& found) const { return m_tree.clipBaseFor(i, found); }
+    // The layers that show a drawn pixel at the canvas point, topmost first
+    // (layer_pick.cpp): hidden, fully transparent, folder and masking layers
+    // are passed over, drafts too with skipDrafts, and a clipping layer
+    // counts only where its base has a pixel. False, the list untouched, for
+    // a point outside the canvas; false with an empty list for no layer.
+    bool pickLayersAt(int x, int y, bool skipDrafts, std::vector<int>& found);
+    // Whether layer i has a drawn pixel at the canvas point: its materials,
+    // or its pixels by kind (a vector layer's objects drawn for the row).
+    bool layerHasPixelAt(int i, int x, int y);
+    // The topmost visible object of vector layer i that covers the canvas
+    // pixel, drawn into a one-pixel row of the canvas width; -1 none.
+    int vectorObjectAt(int i, int x, int y);
     int clipBaseIndex(int i) const { return m_tree.clipBaseIndex(i); }
     bool hasClippingAbove(int i) const { return m_tree.hasClippingAbove(i); }
     CImage32* clipBaseImage(int i, TRect& rect, int& baseIndex, int level) const

@@ -381,6 +381,41 @@ void CPenLayerStrokes::moveStrokes(const std::vector<int>& indices, double dx, d
         moveStroke(i, dx, dy);
 }
 
+std::vector<TPointD> CPenLayerStrokes::samplePositions(const std::vector<int>& indices) const
+{
+    std::vector<TPointD> out;
+    for (int i : indices)
+        if (i >= 0 && i < strokeCount())
+            for (const TPenSample& p : strokes[size_t(i)].samples.samples())
+                out.emplace_back(p.x, p.y);
+    return out;
+}
+
+bool CPenLayerStrokes::placeSamples(const std::vector<int>& indices,
+                                    const std::vector<TPointD>& positions, size_t from)
+{
+    size_t n = 0;
+    for (int i : indices) {
+        if (i < 0 || i >= strokeCount())
+            return false;
+        n += strokes[size_t(i)].samples.samples().size();
+    }
+    if (from > positions.size() || positions.size() - from < n)
+        return false;
+    size_t k = from;
+    for (int i : indices) {
+        TPenLayerStroke& s = strokes[size_t(i)];
+        for (TPenSample& p : s.samples.samplesRef()) {
+            p.x = positions[k].x;
+            p.y = positions[k].y;
+            ++k;
+        }
+        s.rebuild = 1;
+        invalidateStroke(i);
+    }
+    return true;
+}
+
 void CPenLayerStrokes::moveAll(double dx, double dy)
 {
     for (int i = 0; i < strokeCount(); ++i)

@@ -141,6 +141,15 @@ public:
     // for (0, 0) or an index outside the list.
     void moveStroke(int index, double dx, double dy);
     void moveStrokes(const std::vector<int>& indices, double dx, double dy);
+    // Every sample position of the listed strokes, in list order (an index
+    // outside the list adds none).
+    std::vector<TPointD> samplePositions(const std::vector<int>& indices) const;
+    // The listed strokes' samples put at positions[from ...] (as
+    // samplePositions lists them), each moved stroke queued for drawing
+    // again. False, nothing changed, when an index lies outside the list or
+    // the positions do not hold that many from `from` on.
+    bool placeSamples(const std::vector<int>& indices, const std::vector<TPointD>& positions,
+                      size_t from);
     void moveAll(double dx, double dy);
     // Returns how many strokes were selected.
     int moveSelected(double dx, double dy);

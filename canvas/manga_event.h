@@ -250,6 +250,22 @@ public:
     double dragDeltaX() const;
     double dragDeltaY() const;
 
+    // ---- Picking and the polyline (controller_picking.cpp)
+
+    // The layer with a drawn pixel at the document pixel becomes current:
+    // the topmost, skipping drafts when any other has a pixel there. Its
+    // material or vector object under the point becomes its current one
+    // and the only selected one. A floating move is committed first when
+    // the layer changes. 0 when no layer has a pixel there, else the
+    // object, child and active-layer refresh.
+    TUpdateFlags pickLayerAt(int x, int y);
+    // pickLayerAt at the pointer tool's press position.
+    TUpdateFlags pickLayerAtPress();
+    // The points of the polyline being clicked together committed by the
+    // tool chosen (a polygon fill or selection, or the brush stroked along
+    // them) and emptied; the view is drawn again. 0 with no point.
+    TUpdateFlags commitPolyline();
+
     // ---- Status texts (status_texts.cpp)
 
     // Unless a stroke is active: statusText the pointer position,

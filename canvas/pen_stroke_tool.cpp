@@ -7,6 +7,7 @@
 #include "canvas/manga_event.h"
 #include "canvas/pointer_tool.h"
 #include "canvas/transform_state.h"
+#include "canvas/vector_edit_tool.h"
 #include "canvas/view_transform.h"
 #include "history/undo_history.h"
 
@@ -14,6 +15,23 @@
 #include <cmath>
 
 namespace vemo {
+
+int penStrokeCursorCode(const CMangaEvent& controller)
+{
+    const CMangaDoc* doc = controller.document();
+    const CMangaLayer* layer = doc && doc->layerCount() ? doc->currentLayer() : nullptr;
+    const CPointerTool* pointer = controller.pointerTool();
+    if (!layer || !layer->isPen() || !pointer)
+        return kObjectCursorNone;
+    const CPenLayerStrokes& strokes = layer->penStrokes();
+    const TPointD at = pointer->pointerCanvas;
+    const double zoom = controller.view() ? controller.view()->transform()->zoom() : 1.0;
+    if (strokes.selectedCount() > 0 && strokes.handleAt(at.x, at.y, zoom) >= 0)
+        return kObjectCursorSizeAll;
+    if (pointer->hoveredPenStroke() >= 0 || strokes.selectionContains(at.x, at.y))
+        return kObjectCursorMove;
+    return kObjectCursorNone;
+}
 
 CMangaLayer* CPenStrokeEditTool::penLayer() const
 {
@@ -139,8 +157,18 @@ TUpdateFlags CPenStrokeEditTool::end(const TToolEvent& event)
         const TPointD total = pointer->penStrokeMoveTotal;
         CMangaUndo* history = m_controller->history();
         if ((total.x != 0.0 || total.y != 0.0) && history) {
-            if (history->pushPenStrokeMove(doc->currentLayerIndex(), total.x, total.y,
-                                           layer->penStrokes().selectedIndices(), ""))
+            // Where the samples were at the press and are now: undo and redo
+            // put them there exactly.
+            const std::vector<int> moved = layer->penStrokes().selectedIndices();
+            std::vector<TPointD> positions;
+            for (int i : moved)
+                if (i >= 0 && size_t(i) < m_pressStrokes.size())
+                    for (const TPenSample& p : m_pressStrokes[size_t(i)].samples.samples())
+                        positions.emplace_back(p.x, p.y);
+            const std::vector<TPointD> after = layer->penStrokes().samplePositions(moved);
+            positions.insert(positions.end(), after.begin(), after.end());
+            if (history->pushPenStrokeMove(doc->currentLayerIndex(), total.x, total.y, moved, "",
+                                           positions))
                 flags |= update_flag::LAYER | update_flag::NAVI;
             else
                 cancelChanges(*layer); // no record: the move does not stay

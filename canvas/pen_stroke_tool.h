@@ -21,6 +21,12 @@ namespace vemo {
 class CMangaEvent;
 class CMangaLayer;
 
+// The path tool's cursor over a pen layer, by the codes of the canvas
+// window's cursor choice (TObjectCursor): a size-all cursor over a handle of
+// the selected strokes' frame, the move cursor over a hovered stroke or
+// inside the frame, else none. None when the current layer is no pen layer.
+int penStrokeCursorCode(const CMangaEvent& controller);
+
 class CPenStrokeEditTool : public CCanvasTool {
 public:
     explicit CPenStrokeEditTool(CMangaEvent* controller) : m_controller(controller) { }

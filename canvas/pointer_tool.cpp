@@ -95,7 +95,9 @@ CPointerTool::CPointerTool(CMangaEvent* controller)
       m_selectPolygon(std::make_unique<CPolygonTool>(controller, false, &m_lassoCommit)),
       m_fillPolygon(std::make_unique<CPolygonTool>(controller, true, &m_lassoCommit)),
       m_wand(std::make_unique<CWandTool>(controller, &m_wandCommit)),
-      m_selectionMove(std::make_unique<CSelectionMoveTool>(controller, &m_selectionMoveCommit))
+      m_selectionMove(std::make_unique<CSelectionMoveTool>(controller, &m_selectionMoveCommit)),
+      m_brushPlace(std::make_unique<CBrushPlaceTool>(controller, &m_brushShapeCommit)),
+      m_layerPick(std::make_unique<CLayerPickTool>(controller))
 {
     for (int k = kShapeSelectRect; k <= kShapeFillRectFrame; ++k)
         m_shapeTools[k] =
@@ -175,9 +177,46 @@ CCanvasTool* CPointerTool::temporaryTool(const CToolState& tools, const TToolMod
         return nullptr;
     if (CNavigationTool::isNavigationKeyMode(m_controller->heldKeyMode))
         return m_navigation.get();
+    if (m_controller->heldKeyMode == 12)
+        return m_layerPick.get();
     if (m.alt && !m.ctrl && !m.space && !tools.isBrushSub3())
         return m_eyedropper.get();
-    return nullptr;
+    return brushPlacing();
+}
+
+CCanvasTool* CPointerTool::brushPlacing() const
+{
+    const CToolState* tools = m_controller->toolState();
+    const CPaintState* paint = m_controller->paintState();
+    const CCanvasSettings* settings = m_controller->canvasSettings();
+    if (!tools || !paint || (settings && settings->selectionPenMode)
+        || !m_controller->isCommandModeOff())
+        return nullptr;
+    const CBrushPlaceTool::TMode mode =
+        CBrushPlaceTool::modeFor(m_controller->heldKeyMode, *tools, *paint);
+    return mode == CBrushPlaceTool::kNoPlacing ? nullptr : m_brushPlace.get();
+}
+
+bool CPointerTool::brushCornersChosen() const
+{
+    const CToolState* tools = m_controller->toolState();
+    const CPaintState* paint = m_controller->paintState();
+    return tools && paint && tools->isBrushGroup()
+           && CBrushPlaceTool::modeFor(0, *tools, *paint) == CBrushPlaceTool::kCorners;
+}
+
+TUpdateFlags CPointerTool::takePatternDestination(const TToolModifiers& modifiers)
+{
+    const CToolState* tools = m_controller->toolState();
+    CPaintState* paint = m_controller->paintState();
+    if (!patternOriginSet || !tools || !paint || !tools->isBrushSub3() || !modifiers.none()
+        || m_controller->heldKeyMode != 0 || !m_controller->canEditSelection())
+        return 0;
+    patternOriginSet = false;
+    CBrushStroke& s0 = paint->patternBrush.unified.stroke[0];
+    s0.cloneOffsetX = patternSourceX - int32_t(std::trunc(pressCanvas.x));
+    s0.cloneOffsetY = patternSourceY - int32_t(std::trunc(pressCanvas.y));
+    return update_flag::TOOL;
 }
 
 CCanvasTool* CPointerTool::toolFor(const CToolState& tools, const TToolModifiers& m) const
@@ -226,6 +265,16 @@ TUpdateFlags CPointerTool::finishPolygon()
 {
     CPolygonTool* polygon = polygonTool();
     return polygon ? redrawAfterEdit(polygon->finish()) : 0;
+}
+
+TUpdateFlags CPointerTool::finishPolyline()
+{
+    if (CPolygonTool* polygon = polygonTool())
+        return polygon->finish();
+    if (brushCornersChosen())
+        return m_brushPlace->finishCorners();
+    m_controller->polylinePoints.clear();
+    return 0;
 }
 
 CCanvasTool* CPointerTool::continuingTool()
@@ -470,6 +519,10 @@ TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure,
         brushSizeLastX = std::floor(x);
         return flags;
     }
+    // The pattern brush's press after its source was set: the offset first,
+    // so the stroke it starts copies from the source.
+    if (!temporary && !boxTakes)
+        flags |= takePatternDestination(modifiers);
     if (!temporary && !boxTakes && isStrokeTool() && m_controller->isCommandModeOff() && paint
         && paint->brushShapeMode == CPaintState::kFreehand) {
         CStrokeTool* stroke = m_controller->strokeTool();
@@ -635,9 +688,10 @@ TUpdateFlags CPointerTool::doubleClick()
     snapDoubleClick(flags, TToolModifiers::fromKeyState());
     if (flags)
         return flags;
-    // A double click closes the polygon being clicked together.
-    if (polygonTool())
-        return finishPolygon();
+    // A double click closes the polygon or the brush shape being clicked
+    // together.
+    if (polygonTool() || brushCornersChosen())
+        return m_controller->commitPolyline();
     // A double click of the rotation tools turns the view back upright.
     const CToolState* tools = m_controller->toolState();
     const TToolModifiers modifiers = TToolModifiers::fromKeyState();

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "brush/pen_sample.h"
+#include "canvas/brush_place_tool.h"
 #include "canvas/bucket_tool.h"
 #include "canvas/canvas_tool.h"
 #include "canvas/eyedropper_tool.h"
@@ -174,6 +175,14 @@ public:
     // The polygon of the polygon tool chosen closed and committed (a double
     // click, a long press, Enter); 0 when no polygon tool is chosen.
     TUpdateFlags finishPolygon();
+    // The points the polygon tools and the brush's corner shapes collected,
+    // committed by the tool chosen (the polygon fill or selection, or the
+    // brush stroked along them) and emptied: the controller's
+    // commitPolyline. 0 when nothing was committed.
+    TUpdateFlags finishPolyline();
+    // The brush strokes placed by clicks (the Shift line and the corner
+    // shapes); until set they draw nothing.
+    void setBrushShapeCommit(TBrushShapeCommit commit) { m_brushShapeCommit = std::move(commit); }
     // The transform commit of the move tool's release; until set a move
     // tool's transform runs until Enter.
     void setTransformCommit(TTransformCommit commit) { m_transformCommit = std::move(commit); }
@@ -227,7 +236,13 @@ public:
     const TSamplePair& samples() const { return m_samples; }
     // Where the stroke tool last drew (document pixels): the start of the
     // straight-line preview.
-    void setLastStrokePoint(double x, double y) { lastStrokePoint = TPointD(x, y); }
+    void setLastStrokePoint(double x, double y)
+    {
+        lastStrokePoint = TPointD(x, y);
+        m_hasLastStrokePoint = true;
+    }
+    // False until a stroke or a Shift click gave the line a start.
+    bool hasLastStrokePoint() const { return m_hasLastStrokePoint; }
 
     // ---- Positions (doubles; "screen" are window pixels of the view,
     // "canvas" document pixels)
@@ -272,7 +287,9 @@ public:
     double brushSizeLastX = 0.0;
     uint32_t rotateResetMs = 0;
     uint32_t lastNavigationMs = 0;
-    bool patternOriginSet = false;
+    bool patternOriginSet = false; // the pattern brush's source is set, its press to come
+    int32_t patternSourceX = 0;    // canvas, whole pixels
+    int32_t patternSourceY = 0;
     bool materialMove = false;
     bool materialRotate = false;
     bool penStrokeMove = false;
@@ -299,6 +316,14 @@ private:
     TUpdateFlags redrawAfterEdit(TUpdateFlags flags);
     // The polygon tool the tool state names, or null.
     CPolygonTool* polygonTool() const;
+    // The brush's clicks that place strokes, for the held keys and the
+    // draw mode now; null when a press of the brush draws freehand.
+    CCanvasTool* brushPlacing() const;
+    // The brush draws one of its corner shapes (polyline, polygon, curve).
+    bool brushCornersChosen() const;
+    // A press of the pattern brush after its source was set: the source's
+    // offset from the press goes to the brush.
+    TUpdateFlags takePatternDestination(const TToolModifiers& modifiers);
     // The running drag's tool, unless the tool state has named another one
     // meanwhile: then that drag is cancelled and null returned.
     CCanvasTool* continuingTool();
@@ -337,6 +362,10 @@ private:
     std::unique_ptr<CWandTool> m_wand;
     TSelectionMoveCommit m_selectionMoveCommit;
     std::unique_ptr<CSelectionMoveTool> m_selectionMove;
+    TBrushShapeCommit m_brushShapeCommit;
+    std::unique_ptr<CBrushPlaceTool> m_brushPlace;
+    std::unique_ptr<CLayerPickTool> m_layerPick;
+    bool m_hasLastStrokePoint = false;
     // The tool the tool state named at the press; the active tool is it or
     // the selection move it handed the press to.
     CCanvasTool* m_activeOwner = nullptr;

@@ -24,6 +24,19 @@ bool plainModifiers(const TToolModifiers& m)
 
 } // namespace
 
+void clickCorner(std::vector<TPointD>& corners, int button, TPointD corner)
+{
+    if (button == kButtonSecondary) {
+        if (!corners.empty())
+            corners.pop_back();
+        return;
+    }
+    if (button != kButtonPrimary)
+        return;
+    if (corners.empty() || corners.back().x != corner.x || corners.back().y != corner.y)
+        corners.push_back(corner);
+}
+
 // ---- CPolygonTool
 
 CPolygonTool::CPolygonTool(CMangaEvent* controller, bool fill, const TLassoCommit* commit)
@@ -37,20 +50,11 @@ TUpdateFlags CPolygonTool::begin(const TToolEvent& event)
     if (!plainModifiers(event.modifiers))
         return 0;
     std::vector<TPointD>& corners = m_controller->polylinePoints;
-    if (event.button == kButtonSecondary) {
-        if (!corners.empty())
-            corners.pop_back();
-        return 0;
-    }
-    if (event.button != kButtonPrimary)
-        return 0;
-    // A corner is the pixel the press lands in, by its nearest corner.
-    const TPointD corner(std::trunc(event.canvas.x + 0.5), std::trunc(event.canvas.y + 0.5));
-    if (corners.empty())
+    if (corners.empty() && event.button == kButtonPrimary)
         m_firstModifiers = event.modifiers;
-    else if (corners.back().x == corner.x && corners.back().y == corner.y)
-        return 0;
-    corners.push_back(corner);
+    // A corner is the pixel the press lands in, by its nearest corner.
+    clickCorner(corners, event.button,
+                TPointD(std::trunc(event.canvas.x + 0.5), std::trunc(event.canvas.y + 0.5)));
     return 0;
 }
 

@@ -24,6 +24,11 @@ namespace vemo {
 class CMangaDoc;
 class CMangaEvent;
 
+// A click on a polygon being clicked together (the polygon tools' and the
+// brush's corner shapes): the secondary button takes the last corner back,
+// the primary adds the corner unless it repeats the last one.
+void clickCorner(std::vector<TPointD>& corners, int button, TPointD corner);
+
 class CPolygonTool : public CCanvasTool {
 public:
     // Fewer corners enclose nothing.

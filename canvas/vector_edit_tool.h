@@ -52,6 +52,7 @@ enum TObjectCursor : int {
     kObjectCursorRefused = 1,
     kObjectCursorMove = 4,
     kObjectCursorPath = 48,
+    kObjectCursorSizeAll = 49,    // a corner or box handle
     kObjectCursorAddMode = 50,    // Shift over nothing
     kObjectCursorRemoveMode = 51, // Ctrl over nothing
     kObjectCursorSizeHor = 53,

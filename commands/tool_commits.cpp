@@ -7,6 +7,7 @@
 #include "canvas/manga_event.h"
 #include "canvas/pointer_tool.h"
 #include "canvas/shape_tools.h"
+#include "commands/brush_shape.h"
 #include "commands/bucket_fill.h"
 #include "commands/frame_division.h"
 #include "commands/gradient_commands.h"
@@ -129,6 +130,10 @@ void connectToolCommits(CMangaEvent* controller, const TBucketChoice* bucket,
             return false;
         }
     });
+    pointer->setBrushShapeCommit(
+        [controller](const std::vector<TPointD>& points, bool taper, bool smooth) {
+            return strokeShapeBrush(controller, points, taper, smooth);
+        });
     pointer->setTransformCommit(
         [](CMangaEvent* c) { return applyTransform(c, transformSampling(c), true, nullptr); });
     pointer->setLayerMoveHooks(

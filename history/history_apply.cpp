@@ -732,9 +732,18 @@ TOutcome dispatch(TApply& a)
         CMangaLayer* layer = a.doc.layerAt(a.e.ints[0]);
         if (!layer || !layer->isPen())
             return TOutcome::skipped;
-        const double sign = a.redo ? 1.0 : -1.0;
-        layer->penStrokes().moveStrokes(std::vector<int>(a.e.indices.begin(), a.e.indices.end()),
-                                        sign * a.e.reals[0], sign * a.e.reals[1]);
+        const std::vector<int> listed(a.e.indices.begin(), a.e.indices.end());
+        // The record's positions (before, then after) put the samples back
+        // exactly; an offset alone would round them.
+        CPenLayerStrokes& strokes = layer->penStrokes();
+        const size_t half = a.e.points.size() / 2;
+        const bool exact = !a.e.points.empty() && a.e.points.size() % 2 == 0
+                           && strokes.samplePositions(listed).size() == half
+                           && strokes.placeSamples(listed, a.e.points, a.redo ? half : 0);
+        if (!exact) {
+            const double sign = a.redo ? 1.0 : -1.0;
+            strokes.moveStrokes(listed, sign * a.e.reals[0], sign * a.e.reals[1]);
+        }
         layer->redrawPenStrokes();
         a.doc.markLayerChanged(layer);
         return TOutcome::applied;

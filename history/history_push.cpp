@@ -770,13 +770,15 @@ bool CMangaUndo::pushMaterial(const CMangaLayer& layer, int layerIndex, const st
 }
 
 bool CMangaUndo::pushPenStrokeMove(int layerIndex, double dx, double dy,
-                                   const std::vector<int>& strokes, const std::string& name)
+                                   const std::vector<int>& strokes, const std::string& name,
+                                   const std::vector<TPointD>& positions)
 {
     return record(kUndoPenStrokeMove, name, [&](TUndoEntry& e) {
         e.ints[0] = layerIndex;
         e.reals[0] = dx;
         e.reals[1] = dy;
         e.indices.assign(strokes.begin(), strokes.end());
+        e.points = positions;
         return true;
     });
 }

@@ -201,8 +201,12 @@ bool CMangaUndo::captureRedo(const TUndoEntry& entry, TUndoEntry& twin, CMangaDo
     case kUndoLayersMove:
     case kUndoVectorShift:
     case kUndoVectorTransform:
-    case kUndoPenStrokeMove:
         twin.indices = entry.indices;
+        return true;
+    case kUndoPenStrokeMove:
+        // The samples' places before and after the move go with it both ways.
+        twin.indices = entry.indices;
+        twin.points = entry.points;
         return true;
     case kUndoVectorObject:
     case kUndoVectorAdded: {

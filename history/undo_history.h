@@ -376,8 +376,15 @@ public:
                                            const std::string& name);
     [[nodiscard]] bool pushMaterial(const CMangaLayer& layer, int layerIndex,
                                     const std::string& name);
+    // The listed strokes moved by (dx, dy). positions, when given, holds
+    // every sample of the listed strokes (in list order) where it was before
+    // the move, then all of them after it: undo and redo then put them there
+    // exactly, where subtracting the move again could round each one by a
+    // bit. Without it (or when it does not fit the strokes) the move is
+    // applied by the offset.
     [[nodiscard]] bool pushPenStrokeMove(int layerIndex, double dx, double dy,
-                                         const std::vector<int>& strokes, const std::string& name);
+                                         const std::vector<int>& strokes, const std::string& name,
+                                         const std::vector<TPointD>& positions = {});
 
     // Lists of layers.
     // The command moved the layer from index `from` to index `to`

@@ -21,18 +21,6 @@ using namespace vemo::test;
 constexpr double kPi = 3.14159265358979323846;
 
 struct TKeysRig : TToolRig {
-    // Keys go down in the controller's record and in the system's state,
-    // as they do in the program.
-    void down(int key)
-    {
-        systemKeys.press(key);
-        ctl->keyPress(key);
-    }
-    void up(int key)
-    {
-        systemKeys.release(key);
-        ctl->keyRelease(key);
-    }
     CViewTransform& t() { return *view.transform(); }
     // The document point under a window point.
     TPointD under(double x, double y) { return view.screenToCanvas(x, y); }

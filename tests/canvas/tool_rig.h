@@ -39,10 +39,34 @@ struct TToolRig {
     }
     explicit TToolRig(int kind) : TToolRig(std::vector<TLayerSpec>(1, TLayerSpec{kind, kTopLevel, kCurrent})) {}
 
+    // Keys go down in the controller's record and in the system's state,
+    // as they do in the program.
+    void down(int key)
+    {
+        systemKeys.press(key);
+        ctl->keyPress(key);
+    }
+    void up(int key)
+    {
+        systemKeys.release(key);
+        ctl->keyRelease(key);
+    }
+
     CToolState& tools() { return *doc->toolState(); }
     CPaintState& paint() { return *doc->paintState(); }
     CPointerTool& pointer() { return *ctl->pointerTool(); }
 };
+
+// The same points in the same order, exactly.
+inline bool samePoints(const std::vector<TPointD>& a, const std::vector<TPointD>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].x != b[i].x || a[i].y != b[i].y)
+            return false;
+    return true;
+}
 
 } // namespace test
 } // namespace vemo

@@ -87,16 +87,6 @@ struct TVectorRig : TToolRig {
 
 std::vector<TPointD> pointsOf(const CVectorObject& o) { return o.points; }
 
-bool samePoints(const std::vector<TPointD>& a, const std::vector<TPointD>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].x != b[i].x || a[i].y != b[i].y)
-            return false;
-    return true;
-}
-
 const std::vector<TPointD> kTriangle = {{50, 50}, {150, 60}, {90, 150}};
 
 // A handle counts within the handle radius in window pixels, whatever the

@@ -8,8 +8,11 @@
 # nothing moves and no record is made. Then a drag inside the selected
 # stroke's frame moves it by (-40, 60): the saved
 # stroke starts there, stroke 0 stays where it was, and one record is made.
-# Undo (Ctrl+Z) puts it back exactly, redo (Ctrl+Y) moves it again. The
-# canvas must show the saved picture before the move.
+# Undo (Ctrl+Z) puts it back exactly, redo (Ctrl+Y) moves it again. After
+# the move the brush is chosen (B), which takes the object tool's marks off
+# the canvas; then after the move, the undo and the redo the canvas shows
+# the saved picture exactly: the stroke drawn where it is, gone from where
+# it was.
 #
 #   pen_strokes.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -68,14 +71,15 @@ read -r -a moved <<<"$(stroke "$out/moved.strokes.txt" 1)"
 IFS=, read -r fx fy <<<"${moved[7]}"
 IFS=, read -r tx ty <<<"${moved[9]}"
 near "${fx%.*}" 280 3 && near "${fy%.*}" 340 3 || fail "stroke 1 went to ${moved[*]}, not near 280,340"
-# The engine reads the moved stroke back and draws it at its new place; the
-# canvas of the running program still shows the layer without it (the
-# layer's redraw after a move does not reach the screen yet), so the screen
-# is compared only where nothing moved.
 [ "$(awk -v a="$tx" -v b="$fx" 'BEGIN { print a - b }')" = 200 ] && [ "$fy" = "$ty" ] ||
   fail "stroke 1 changed its shape: ${moved[*]}"
 [ "$(stroke "$out/moved.strokes.txt" 0)" = "$(stroke "$out/start.strokes.txt" 0)" ] ||
   fail "stroke 0 moved too: $(cat "$out/moved.strokes.txt")"
+# The layer draws the moved stroke again a part per tick; with the object
+# tool's frame, points and redrawn cells gone the canvas shows it where
+# the saved document has it, pixel for pixel.
+key b
+screen_equals_document "$out/strokes.kvp" 0 moved
 
 key ctrl+z
 wait_trace '^marrowlark: history undo=0 redo=1$'
@@ -83,6 +87,7 @@ save_now
 strokes "$out/strokes.kvp" >"$out/undone.strokes.txt"
 cmp -s "$out/selected.strokes.txt" "$out/undone.strokes.txt" ||
   fail "undo did not put stroke 1 back: $(cat "$out/undone.strokes.txt")"
+screen_equals_document "$out/strokes.kvp" 0 undone
 
 seen=$(trace_count '^marrowlark: history undo=1 redo=0$')
 key ctrl+y
@@ -91,6 +96,7 @@ save_now
 strokes "$out/strokes.kvp" >"$out/redone.strokes.txt"
 cmp -s "$out/moved.strokes.txt" "$out/redone.strokes.txt" ||
   fail "redo did not move stroke 1 again: $(cat "$out/redone.strokes.txt")"
+screen_equals_document "$out/strokes.kvp" 0 redone
 
 finish
 echo "pen_strokes.sh: stroke 1 went from 320,280 to ${moved[7]}"

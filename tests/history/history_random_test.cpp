@@ -34,7 +34,7 @@ public:
     std::string edit()
     {
         for (;;) {
-            const unsigned which = m_rng() % 23;
+            const unsigned which = m_rng() % 24;
             if (const char* name = tryEdit(which))
                 return name;
         }
@@ -359,6 +359,8 @@ private:
             return editObjects();
         case 22: // the materials of a raster layer, as the path tools edit them
             return editMaterials();
+        case 23: // the strokes of a pen layer, as the path tools move them
+            return editPenStrokes();
         default: { // a range of layers
             const int first = pick(count);
             const int last = first + pick(count - first);
@@ -428,6 +430,61 @@ private:
         }
         layer.refreshVectorImage();
         return "anchor";
+    }
+
+    // A pen layer added with two strokes, or some of its strokes moved as a
+    // drag of the path tools moves them: step by step, at a zoom that makes
+    // no step a whole or binary fraction of a pixel, with the steps' sum and
+    // the samples' places before and after in one record at the end.
+    const char* editPenStrokes()
+    {
+        std::vector<int> pens;
+        for (int i = 0; i < m_doc.layerCount(); ++i)
+            if (m_doc.layerAt(i)->isPen())
+                pens.push_back(i);
+        if (pens.empty()) {
+            if (m_doc.layerCount() >= 12)
+                return nullptr;
+            const int at = pick(m_doc.layerCount() + 1);
+            const int before = m_doc.currentIndexOrNone();
+            CMangaLayer* layer = newLayer(m_doc, kLayerTypePen, m_nextId++);
+            for (int s = 0; s < 2; ++s) {
+                TPenLayerStroke stroke;
+                // As a drawn stroke keeps them: the colours of its brush.
+                stroke.colors.initFromBrush(stroke.brush);
+                for (int i = 0; i < 5; ++i) {
+                    TPenSample sample;
+                    sample.set(20.0 + 100.0 * s + 10.0 * i, 50.0 + 60.0 * s, 0.5, 0.0, i);
+                    stroke.samples.addSample(sample);
+                }
+                layer->penStrokes().strokes.push_back(stroke);
+            }
+            // As an opened pen layer: its strokes' dabs and bounds made.
+            layer->redrawPenStrokes();
+            EXPECT_TRUE(m_doc.layers().insert(layer, at));
+            m_doc.setCurrentLayer(at);
+            EXPECT_TRUE(m_history.pushLayerAdd(at, before, "Layer Add"));
+            return "add pen layer";
+        }
+        const int index = pickFrom(pens);
+        CPenLayerStrokes& strokes = m_doc.layerAt(index)->penStrokes();
+        for (TPenLayerStroke& s : strokes.strokes)
+            s.selected = chance(60) ? 1 : 0;
+        const std::vector<int> moved = strokes.selectedIndices();
+        if (moved.empty())
+            return nullptr;
+        std::vector<TPointD> positions = strokes.samplePositions(moved);
+        double tx = 0.0, ty = 0.0;
+        for (int step = 1 + pick(6); step > 0; --step) {
+            const double dx = (pick(200) - 100) / 7.0 / 0.6748, dy = (pick(200) - 100) / 3.0;
+            strokes.moveSelected(dx, dy);
+            tx += dx;
+            ty += dy;
+        }
+        const std::vector<TPointD> after = strokes.samplePositions(moved);
+        positions.insert(positions.end(), after.begin(), after.end());
+        EXPECT_TRUE(m_history.pushPenStrokeMove(index, tx, ty, moved, "", positions));
+        return "pen strokes";
     }
 
     // A picture or a frame added to a layer's materials, or the current

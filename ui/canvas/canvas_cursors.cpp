@@ -278,6 +278,9 @@ TCanvasCursorChoice objectCursorFor(int code, int point)
         c.drawn = true;
         c.cursor = kCursorMove;
         break;
+    case vemo::kObjectCursorSizeAll:
+        c.shape = Qt::SizeAllCursor;
+        break;
     case vemo::kObjectCursorSizeHor:
         c.shape = Qt::SizeHorCursor;
         break;
@@ -348,6 +351,15 @@ TCanvasCursorChoice canvasCursorFor(const vemo::CToolState& tool, const TCanvasC
     }
     if (tool.isPathGroup() && state.objectCursor != 0)
         return objectCursorFor(state.objectCursor, state.objectPoint);
+    if (tool.isBrushGroup() && state.brushRefused) {
+        c.drawn = false;
+        c.shape = Qt::ForbiddenCursor;
+        return c;
+    }
+    if (tool.isBrushGroup() && state.brushPlaces) {
+        c.cursor = kCursorBrushStr;
+        return c;
+    }
     c = canvasCursorForTool(tool, state.navigating);
     // Each selection shape's four cursors follow one another in the list:
     // new, add, subtract, intersect.

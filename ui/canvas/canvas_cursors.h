@@ -32,11 +32,18 @@ struct TCanvasCursorState {
     // vemo::TObjectCursor, 0 none) and, for a point, the point's index.
     int objectCursor = 0;
     int objectPoint = 0;
+    // The brush tools: a press would paint nothing here (a hidden, locked
+    // or still drawing layer, a layer the brush cannot draw on), or the
+    // brush draws a placed shape rather than freehand.
+    bool brushRefused = false;
+    bool brushPlaces = false;
 };
 // The cursor for the tool as the held keys and the selection combine mode
 // change it: Space the hand, the rotation keys the turn, Alt the eyedropper
 // (where the tool allows it), the zoom keys the magnifiers, A the layer
 // pick; the selection tools show a plus, minus or cross for adding,
 // subtracting and intersecting; the path tools show what a press would do
-// over the objects: move, resize by an edge or a point, or nothing (refused).
+// over the objects: move, resize by an edge or a point, or nothing (refused);
+// a brush shows the forbidden cursor where it would paint nothing and the
+// straight brush for its placed shapes.
 TCanvasCursorChoice canvasCursorFor(const vemo::CToolState& tool, const TCanvasCursorState& state);

@@ -9,6 +9,7 @@
 #include "commands/rasterize_document.h"
 
 #include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 #include "_manga/tool_state.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_preview_cache.h"
@@ -19,6 +20,7 @@
 #include "canvas/document_slot.h"
 #include "canvas/manga_event.h"
 #include "canvas/material_edit_tool.h"
+#include "canvas/pen_stroke_tool.h"
 #include "canvas/pointer_tool.h"
 #include "canvas/stroke_tool.h"
 #include "canvas/transform_state.h"
@@ -37,6 +39,7 @@
 #include "ui/canvas/canvas_cursors.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/curve_icons.h"
+#include "ui/dialogs/material_prop/dialog_material_prop.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
@@ -260,7 +263,26 @@ void WidgetCanvas::setupDocumentView()
         return;
     m_core->view()->setScrollBars(m_hScroll.get(), m_vScroll.get());
     m_core->controller()->canvasWindow = vemo::TNativeWindow(window());
+    // The material bar's properties button: the dialog opens once the press
+    // that asked for it has returned. The click is put to rest first, its
+    // release going to the dialog (a release of no press then does nothing).
+    m_core->controller()->materialPropertyCallback = [this] {
+        QTimer::singleShot(0, this, [this] { openMaterialProperties(); });
+    };
     applyDisplayProfile();
+}
+
+uint32_t WidgetCanvas::openMaterialProperties()
+{
+    if (!isValid())
+        return 0;
+    m_core->cancelDrag();
+    const uint32_t flags = execMaterialPropDialog(this, m_core.get());
+    if (flags) {
+        onUpdateDirty();
+        refresh(flags);
+    }
+    return flags;
 }
 
 // The document is shown through the display's profile when the user keeps
@@ -295,6 +317,14 @@ void WidgetCanvas::onUpdateDirty()
         return;
     m_core->view()->invalidateAll();
     onUpdate();
+}
+
+void WidgetCanvas::redrawMarks()
+{
+    if (!isValid())
+        return;
+    m_core->requestRedraw();
+    (void)m_core->paintToWidget(this);
 }
 
 void WidgetCanvas::requestRepaint()
@@ -594,12 +624,21 @@ void WidgetCanvas::updateCursor()
     state.heldKeyMode = controller.heldKeyMode;
     state.navigating = controller.pointerTool()->navigationMode() != 0;
     state.combineMode = controller.gridSnapEnabled();
-    if (tool->isPathGroup() && vemo::materialLayer(controller)) {
+    const vemo::CMangaDoc* doc = controller.document();
+    const vemo::CMangaLayer* current = doc && doc->layerCount() ? doc->currentLayer() : nullptr;
+    if (tool->isPathGroup() && current && current->isPen()) {
+        state.objectCursor = vemo::penStrokeCursorCode(controller);
+    } else if (tool->isPathGroup() && vemo::materialLayer(controller)) {
         state.objectCursor = vemo::materialCursorCode(controller, state.objectPoint);
     } else if (tool->isPathGroup()) {
         state.objectCursor =
             vemo::objectCursorCode(controller, vemo::TToolModifiers::fromKeyState());
         state.objectPoint = controller.vectorHit.point;
+    }
+    if (tool->isBrushGroup()) {
+        const vemo::CPaintState* paint = controller.paintState();
+        state.brushRefused = !controller.strokeTool()->isStrokeAllowed();
+        state.brushPlaces = paint && paint->brushShapeMode != vemo::CPaintState::kFreehand;
     }
     const TCanvasCursorChoice choice = canvasCursorFor(*tool, state);
     if (choice.drawn && m_cursors[size_t(choice.cursor)])

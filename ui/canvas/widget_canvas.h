@@ -154,6 +154,13 @@ public:
     // The whole document marked dirty first (changes the dirty tracking
     // cannot see: grid, guides, background, a preview ended).
     void onUpdateDirty();
+    // The view drawn again with the overlay the tool now asks for, unless
+    // queued pen events still own the view.
+    void redrawMarks();
+    // The properties of the current layer's current panel frame, as the
+    // material bar's fifth button asks: the click that asked is ended, the
+    // dialog runs, an accepted change (one record) is drawn. Its flags.
+    uint32_t openMaterialProperties();
     // The repaint of what is dirty; recomposed first only when the document
     // changed since the view last composed it.
     void requestRepaint();

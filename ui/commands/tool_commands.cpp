@@ -7,6 +7,7 @@
 #include "canvas/canvas_core.h"
 #include "commands/layer_move.h"
 #include "ui/app/app_state.h"
+#include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/widget_processing.h"
 #include "ui/actions/tool_chrome.h"
 #include "ui/panels/brushes/widget_brush.h"
@@ -165,8 +166,15 @@ bool chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex)
     if (listMode >= 0 && brushes && brushes->isBusy())
         return false;
     AppState& app = *AppState::instance();
+    const bool pathBefore = app.toolState()->isPathGroup();
     if (!setToolState(toolIndex, *app.toolState(), *app.canvasSettings()))
         return false;
+    // The object tool's marks (handles, frames, stroke points, redrawn
+    // cells) lie on every canvas only while it is chosen; each view draws
+    // its overlay again when the tool goes or comes.
+    if (pathBefore != app.toolState()->isPathGroup())
+        for (WidgetCanvas* canvas : window.findChildren<WidgetCanvas*>())
+            canvas->redrawMarks();
     followShapeBar(window, toolIndex, *app.toolState());
     showToolChrome(window, registry, toolIndex);
     // The eraser draws with the eraser list's entry, the other painting

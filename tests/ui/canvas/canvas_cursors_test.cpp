@@ -91,6 +91,7 @@ TEST(CanvasCursors, PathToolsFollowTheObjectUnderThePointer)
         {vemo::kObjectCursorPoint, 7, false, kCursorCross, Qt::SizeHorCursor},
         {vemo::kObjectCursorAddAnchor, 0, false, kCursorCross, Qt::ArrowCursor},
         {vemo::kObjectCursorPath, 0, false, kCursorCross, Qt::ArrowCursor},
+        {vemo::kObjectCursorSizeAll, 0, false, kCursorCross, Qt::SizeAllCursor},
     };
     for (const TCase& c : cases) {
         T tools;
@@ -105,6 +106,48 @@ TEST(CanvasCursors, PathToolsFollowTheObjectUnderThePointer)
         else
             EXPECT_EQ(choice.shape, c.shape) << c.code << " " << c.point;
     }
+}
+
+// A brush that would paint nothing under the pointer shows the forbidden
+// cursor, one that places its shape by clicks the straight brush; the keys
+// that stand for another tool still win.
+TEST(CanvasCursors, TheBrushShowsWhereItIsRefusedOrPlacesItsShape)
+{
+    const struct {
+        bool refused;
+        bool places;
+        int heldKeyMode;
+        bool drawn;
+        TCanvasCursor cursor;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {false, false, 0, true, kCursorBrush, Qt::ArrowCursor},
+        {true, false, 0, false, kCursorCross, Qt::ForbiddenCursor},
+        {true, true, 0, false, kCursorCross, Qt::ForbiddenCursor},
+        {false, true, 0, true, kCursorBrushStr, Qt::ArrowCursor},
+        {true, false, 1, false, kCursorCross, Qt::OpenHandCursor},
+        {true, false, 12, true, kCursorLayer, Qt::ArrowCursor},
+    };
+    for (const auto& c : cases) {
+        T tools;
+        tools.setBrush();
+        TCanvasCursorState state;
+        state.brushRefused = c.refused;
+        state.brushPlaces = c.places;
+        state.heldKeyMode = c.heldKeyMode;
+        const TCanvasCursorChoice choice = canvasCursorFor(tools, state);
+        EXPECT_EQ(choice.drawn, c.drawn) << c.refused << c.places << c.heldKeyMode;
+        if (c.drawn)
+            EXPECT_EQ(choice.cursor, c.cursor) << c.refused << c.places << c.heldKeyMode;
+        else
+            EXPECT_EQ(choice.shape, c.shape) << c.refused << c.places << c.heldKeyMode;
+    }
+    // Refusal is the brush's: the path tools keep their own cursor.
+    T path;
+    path.setPath();
+    TCanvasCursorState state;
+    state.brushRefused = true;
+    EXPECT_NE(canvasCursorFor(path, state).shape, Qt::ForbiddenCursor);
 }
 
 } // namespace

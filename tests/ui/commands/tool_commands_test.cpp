@@ -6,16 +6,22 @@
 #include "_manga/tool_state.h"
 #include "ui/commands/tool_commands.h"
 
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 #include "brush/paint_state.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
 #include "ui/commands/option_bar_commands.h"
+#include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/widget_processing.h"
 #include "ui/mainwindow/main_window_chrome.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -191,4 +197,44 @@ TEST_F(ToolSlots, WithoutACanvasTheBarsCommandsWait)
     }
     EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("fillAACheck"))->isEnabled());
     EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("divideXSpin"))->isEnabled());
+}
+
+// The object tool's marks over a pen layer (here the selected stroke's
+// frame) come onto the canvas with the tool and go with it, without any
+// other redraw asked for.
+TEST_F(ToolSlots, TheObjectToolsMarksComeAndGoWithTheTool)
+{
+    auto* canvas = new WidgetCanvas(window.get());
+    ASSERT_TRUE(canvas->initNew(64, 64, 0, vemo::kLayerType32Bit));
+    window->setCentralWidget(canvas);
+    window->resize(400, 400);
+    window->show();
+    QCoreApplication::processEvents();
+    vemo::CMangaDoc& doc = *canvas->document();
+    int at = 0;
+    vemo::CMangaLayer* layer = doc.addPenLayer(at, false);
+    ASSERT_TRUE(layer && layer->isPen());
+    vemo::TPenLayerStroke stroke;
+    for (int i = 0; i < 3; ++i) {
+        vemo::TPenSample sample;
+        sample.set(20.0 + 10.0 * i, 30.0, 0.5, 0.0, i);
+        stroke.samples.addSample(sample);
+    }
+    stroke.selected = 1;
+    layer->penStrokes().strokes.push_back(stroke);
+    canvas->onUpdate();
+    vemo::CCanvasView& view = *canvas->core()->view();
+    // The frame's left edge, half way down.
+    const vemo::TRect frame = layer->penStrokes().selectedBounds();
+    const vemo::TPointD edge = view.canvasToScreen(frame.x, frame.y + frame.height / 2.0);
+    const auto shown = [&] { return view.screenImage().getPixel(int(edge.x), int(edge.y)); };
+    const uint32_t plain = shown();
+    ASSERT_EQ(doc.currentLayer(), layer);
+    ASSERT_TRUE(edge.x >= 0 && edge.y >= 0 && edge.x < view.width() && edge.y < view.height())
+        << edge.x << "," << edge.y << " in " << view.width() << "x" << view.height();
+
+    ASSERT_TRUE(vemo::chooseTool(*window, *registry, vemo::kToolPath));
+    EXPECT_NE(shown(), plain);
+    ASSERT_TRUE(vemo::chooseTool(*window, *registry, vemo::kToolBrush));
+    EXPECT_EQ(shown(), plain);
 }
