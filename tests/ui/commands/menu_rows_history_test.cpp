@@ -426,7 +426,19 @@ TEST(MenuRowsHistory, MaterialRowsAnswerTheirDialogsReversibly)
              const TMaterialPlacement& p = cur(c).materials().items.at(0)->placement;
              return p.fw == 6 && p.color == 0xFF808080u;
          }},
-        {"action_LayerMaterialDivide", frame,
+        {"action_LayerMaterialDivide",
+         [&frame](Canvas& c) {
+             // The gutters come from the program's one paint state, where a
+             // main window made by an earlier test in this process may have
+             // left the ones its settings stored.
+             vemo::CPaintState* paint = AppState::instance()->paintState();
+             const vemo::CPaintState defaults;
+             paint->divideX = defaults.divideX;
+             paint->divideY = defaults.divideY;
+             paint->divideUnitX = defaults.divideUnitX;
+             paint->divideUnitY = defaults.divideUnitY;
+             frame(c);
+         },
          [](CCanvasCore* c) { return layerMaterialDivide(c, 2, 1); },
          [](Canvas& c) { return cur(c).materials().count() == 2; }},
     };
