@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps
+echo "test.sh: the packages done at $SECONDS s"
 # The folders keep one order (tools/layer-order.txt); a wrong include fails
 # before anything is built.
 tools/layer-order
@@ -20,19 +21,26 @@ werror=OFF
 mkdir -p build
 sanitizer_log=build/sanitizer-builds.log
 setsid nice -n 19 bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null || true
-  tools/test-asan --build-only "$1" &&
-  { [ -n "${MARROWLARK_NO_TSAN:-}" ] || MARROWLARK_WERROR="$2" tools/test-tsan --build-only "$1"; }' \
-  _ "$jobs" "$werror" >"$sanitizer_log" 2>&1 &
+  tools/test-asan --build-only "$1" && echo "test.sh: the AddressSanitizer build done at $(($(date +%s) - $3)) s" &&
+  { [ -n "${MARROWLARK_NO_TSAN:-}" ] || MARROWLARK_WERROR="$2" tools/test-tsan --build-only "$1"; } &&
+  echo "test.sh: the ThreadSanitizer build done at $(($(date +%s) - $3)) s"' \
+  _ "$jobs" "$werror" "$(($(date +%s) - SECONDS))" >"$sanitizer_log" 2>&1 &
 sanitizer_pid=$!
 trap 'kill -- -$sanitizer_pid 2>/dev/null || true' EXIT
 
+# Each stage's end is stamped, so a slow run says where its time went.
+stage() { echo "test.sh: $1 done at $SECONDS s"; }
 cmake -S . -B build -G Ninja -DMARROWLARK_WERROR=$werror
 cmake --build build -j "$jobs"
+stage "the build"
 
 tests_ok=1
 (cd build && ctest -j "$jobs" --output-on-failure --timeout 600 "$@") || tests_ok=0
+stage "the tests"
 builds_ok=1
 wait $sanitizer_pid || builds_ok=0
+grep '^test.sh: ' "$sanitizer_log" || true
+stage "the wait on the sanitizer builds"
 trap - EXIT
 if [ $builds_ok = 0 ]; then
   echo "test.sh: the sanitizer builds failed:" >&2
@@ -41,5 +49,9 @@ fi
 [ $tests_ok = 1 ] && [ $builds_ok = 1 ] || exit 1
 
 tools/test-asan --run-only "$jobs"
+stage "the AddressSanitizer run"
 # The threaded paths under ThreadSanitizer (tools/test-tsan).
-if [ -z "${MARROWLARK_NO_TSAN:-}" ]; then MARROWLARK_WERROR=$werror tools/test-tsan --run-only "$jobs"; fi
+if [ -z "${MARROWLARK_NO_TSAN:-}" ]; then
+  MARROWLARK_WERROR=$werror tools/test-tsan --run-only "$jobs"
+  stage "the ThreadSanitizer run"
+fi

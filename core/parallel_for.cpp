@@ -25,6 +25,10 @@
 #define VEMO_OWN_POOL 0
 #endif
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #if VEMO_OWN_POOL
 #include <condition_variable>
 #include <deque>
@@ -249,14 +253,40 @@ void runSerial(TParallelJob* job, const std::vector<void*>& items)
 
 } // namespace
 
+int usableProcessorCount()
+{
+    const int machine = std::max(QThread::idealThreadCount(), 1);
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        const int allowed = CPU_COUNT(&set);
+        if (allowed > 0)
+            return std::min(allowed, machine);
+    }
+#endif
+    return machine;
+}
+
+namespace {
+
+int usableProcessors()
+{
+    // Asked once: a parallel-for asks at every call.
+    static const int count = usableProcessorCount();
+    return count;
+}
+
+} // namespace
+
 int idealThreadCount()
 {
-    return std::min(std::max(QThread::idealThreadCount(), 1), kMaxParallelTasks);
+    return std::min(usableProcessors(), kMaxParallelTasks);
 }
 
 int idealThreadCountUnclamped()
 {
-    return std::max(QThread::idealThreadCount(), 1);
+    return usableProcessors();
 }
 
 int threadCount()

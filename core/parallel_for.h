@@ -68,9 +68,13 @@ struct TParallelJob {
         : worker(worker_), progress(progress_) {}
 };
 
-// QThread::idealThreadCount() clamped to 1..16.
+// The processors the calling thread may run on now: its affinity mask, at
+// most the machine's count. Qt counts the machine's, which oversubscribes a
+// process pinned to fewer (taskset, a container's cpuset).
+int usableProcessorCount();
+// usableProcessorCount() as the process started, clamped to 1..16.
 int idealThreadCount();
-// QThread::idealThreadCount(), at least 1, not capped (the CPU's thread count).
+// The same, at least 1, not capped.
 int idealThreadCountUnclamped();
 // The override when set, else idealThreadCount(); always 1..16.
 int threadCount();

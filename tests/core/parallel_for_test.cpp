@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace {
 
 using vemo::TParallelFuncParam;
@@ -390,6 +392,28 @@ TEST_F(ParallelFor, ThrowingTaskOnTheSerialPathStopsThere)
     EXPECT_THROW(vemo::parallelFor(&job, addresses(records)), std::runtime_error);
     EXPECT_EQ(probe.started.load(), 3);
     EXPECT_EQ(job.state, TParallelJob::kNotFinished);
+}
+
+// A process pinned to fewer processors than the machine has (taskset, a
+// container) gets one worker per processor it may use, not per machine core.
+TEST(ThreadCount, FollowsTheProcessorsTheThreadMayUse)
+{
+    int pinned = 0;
+    std::thread([&pinned] {
+        cpu_set_t all;
+        CPU_ZERO(&all);
+        ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
+        int first = 0;
+        while (!CPU_ISSET(first, &all))
+            ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+        pinned = vemo::usableProcessorCount();
+    }).join();
+    EXPECT_EQ(pinned, 1);
+    EXPECT_GE(vemo::usableProcessorCount(), 1);
 }
 
 TEST(ThreadCount, OverrideAndClamps)
