@@ -10,6 +10,7 @@
 #include "canvas/canvas_view.h"
 #include "canvas/view_transform.h"
 #include "core/numeric.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,10 @@
 #include <cmath>
 #include <set>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 using namespace vemo::test;
@@ -280,3 +285,6 @@ TEST(ViewOverlay, HandlesAndWrapping)
         EXPECT_EQ(y, c.wantY);
     }
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID
