@@ -107,6 +107,12 @@ list(APPEND MARROWLARK_UNITY_APART
   ui/dialogs/filters/widget_image_dir.cpp
 )
 
+# The check's NDEBUG form is seen only where its header is read first, so
+# this test never shares a translation unit.
+list(APPEND MARROWLARK_UNITY_APART
+  tests/core/invariant_off_test.cpp
+)
+
 # Larger batches (the engine's in the sanitizer builds) bring these files
 # together with others that use the same helper names.
 set(MARROWLARK_UNITY_APART_LARGE

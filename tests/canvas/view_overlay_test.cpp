@@ -25,6 +25,8 @@ namespace {
 
 using namespace vemo;
 using namespace vemo::test;
+// A batch mate may keep a kPi of its own inside vemo; this one is the engine's.
+using vemo::kPi;
 
 namespace {
 

@@ -8,12 +8,6 @@
 #undef NDEBUG
 #else
 #include "core/invariant.h"
-#include "support/unity_id.h"
-
-// Its own namespace, so that its names do not meet its unity batch mates'.
-namespace MARROWLARK_UNITY_ID {
-namespace {
-
 #endif
 
 namespace {
@@ -26,6 +20,3 @@ TEST(InvariantWithNdebug, CheckNeitherEvaluatesNorAborts)
 }
 
 } // namespace
-
-} // namespace
-} // namespace MARROWLARK_UNITY_ID
