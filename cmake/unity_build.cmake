@@ -3,7 +3,8 @@
 # a file's anonymous namespace then meet the names of its batch mates; the
 # files below keep helpers whose names others use too, and are built alone.
 # A new clash shows as a redefinition error: rename the helper, or add the
-# file here.
+# file here. Test sources need neither: they keep their code in a namespace of
+# their own (support/unity_id.h in the tests).
 set(MARROWLARK_UNITY_APART
   _manga/layer_tree.cpp
   _manga/manga_doc_tree.cpp
@@ -45,103 +46,6 @@ set(MARROWLARK_UNITY_APART
   image/tile_stream.cpp
   objects/object_render.cpp
   objects/text_info.cpp
-  tests/blend/pixel_blend64_test.cpp
-  tests/blend/span_color64_test.cpp
-  tests/blend/span_cov8_test.cpp
-  tests/brush/brush_presets_test.cpp
-  tests/brush/brush_textures_test.cpp
-  tests/brush/brush_tip_images_test.cpp
-  tests/brush/dab_placement_test.cpp
-  tests/brush/dab_renderers_image_test.cpp
-  tests/brush/dab_renderers_ribbon_test.cpp
-  tests/brush/dab_renderers_test.cpp
-  tests/brush/paint_state_test.cpp
-  tests/brush/stroke_compose_test.cpp
-  tests/brush/stroke_engine_test.cpp
-  tests/brush/stroke_raster_test.cpp
-  tests/canvas/canvas_view_test.cpp
-  tests/canvas/modifier_keys_test.cpp
-  tests/canvas/screen_tile_cache_test.cpp
-  tests/canvas/view_navigator_test.cpp
-  tests/canvas/view_overlay_test.cpp
-  tests/canvas/view_render_test.cpp
-  tests/canvas/view_transform_test.cpp
-  tests/color/color_transicc_test.cpp
-  tests/commands/border_commands_test.cpp
-  tests/commands/bucket_fill_test.cpp
-  tests/commands/gradient_commands_test.cpp
-  tests/commands/lasso_fill_test.cpp
-  tests/commands/layer_property_edit_test.cpp
-  tests/commands/layer_transform_apply_test.cpp
-  tests/commands/select_shapes_test.cpp
-  tests/commands/selection_fill_test.cpp
-  tests/commands/shape_fill_commands_test.cpp
-  tests/core/invariant_off_test.cpp
-  tests/core/replacing_file_test.cpp
-  tests/core/ui_utils_test.cpp
-  tests/draw/dab_image_test.cpp
-  tests/draw/dab_soft_test.cpp
-  tests/draw/polygon_fill_test.cpp
-  tests/filter/closed_region_test.cpp
-  tests/formats/kvp_brush_file_test.cpp
-  tests/formats/kvp_kill_test.cpp
-  tests/formats/kvp_material_records_test.cpp
-  tests/formats/palette_aco_test.cpp
-  tests/formats/png_icc_test.cpp
-  tests/formats/png_ico_test.cpp
-  tests/formats/png_interop_test.cpp
-  tests/formats/png_reader_test.cpp
-  tests/formats/png_writer_test.cpp
-  tests/formats/psd_reader_test.cpp
-  tests/formats/psd_writer_test.cpp
-  tests/image/dirty_image_list_test.cpp
-  tests/image/tile_stream_test.cpp
-  tests/objects/object_geometry_test.cpp
-  tests/objects/object_render_test.cpp
-  tests/objects/object_thumbnail_test.cpp
-  tests/objects/outline_growth_test.cpp
-  tests/objects/parallel_render_test.cpp
-  tests/objects/scene3d_test.cpp
-  tests/objects/text_painter_test.cpp
-  tests/objects/vector_object_test.cpp
-  tests/transform/quad_test.cpp
-  tests/ui/actions/action_registry_test.cpp
-  tests/ui/actions/shortcut_store_test.cpp
-  tests/ui/canvas/transform_box_test.cpp
-  tests/ui/canvas/widget_canvas_test.cpp
-  tests/ui/commands/brush_list_commands_test.cpp
-  tests/ui/commands/document_windows_test.cpp
-  tests/ui/commands/menu_rows_history_test.cpp
-  tests/ui/commands/tool_commands_test.cpp
-  tests/ui/dialogs/brush_script_editor_test.cpp
-  tests/ui/dialogs/shortcut_dialogs_test.cpp
-  tests/ui/mainwindow/brush_file_rows_test.cpp
-  tests/ui/mainwindow/brush_script_row_test.cpp
-  tests/ui/mainwindow/brush_store_rows_test.cpp
-  tests/ui/mainwindow/main_window_option_bars_test.cpp
-  tests/ui/mainwindow/menu_builder_test.cpp
-  tests/ui/mainwindow/menu_commands_test.cpp
-  tests/ui/mainwindow/tool_bar_icons_test.cpp
-  tests/ui/mainwindow/tool_bars_test.cpp
-  tests/ui/panels/brush_bar_settings_test.cpp
-  tests/ui/panels/brush_bar_state_test.cpp
-  tests/ui/panels/brush_control_options_test.cpp
-  tests/ui/panels/brush_control_rows_test.cpp
-  tests/ui/panels/brush_list_test.cpp
-  tests/ui/panels/brush_option_bars_test.cpp
-  tests/ui/panels/brush_preset_dialog_test.cpp
-  tests/ui/panels/brush_preview_test.cpp
-  tests/ui/panels/brush_size_list_test.cpp
-  tests/ui/panels/brush_unified_preset_dialog_test.cpp
-  tests/ui/panels/gradient_editor_test.cpp
-  tests/ui/panels/navigator_palette_test.cpp
-  tests/ui/texts/brush_texts_test.cpp
-  tests/ui/texts/general_texts_test.cpp
-  tests/ui/texts/layer_texts_test.cpp
-  tests/ui/texts/menu_texts_test.cpp
-  tests/ui/texts/save_message_texts_test.cpp
-  tests/ui/texts/transform_texts_test.cpp
-  tests/web/store_download_test.cpp
   transform/resample_tiles.cpp
   ui/canvas/canvas_transform_commands.cpp
   ui/canvas/widget_canvas_export.cpp
@@ -181,7 +85,6 @@ list(APPEND MARROWLARK_UNITY_APART
   commands/frame_division.cpp
   commands/material_list_commands.cpp
   commands/object_selection.cpp
-  tests/canvas/material_edit_tool_test.cpp
 )
 
 # The blurs, sharpening and generated pictures, built alone so that the
@@ -195,14 +98,6 @@ list(APPEND MARROWLARK_UNITY_APART
   filter/motion_blur.cpp
   filter/perlin_noise.cpp
   filter/unsharp_mask.cpp
-  tests/commands/blur_filters_test.cpp
-  tests/commands/comic_line_filters_test.cpp
-  tests/filter/cloud_sand_test.cpp
-  tests/filter/comic_lines_test.cpp
-  tests/filter/lens_blur_test.cpp
-  tests/filter/motion_blur_test.cpp
-  tests/filter/unsharp_mask_test.cpp
-  tests/ui/dialogs/filter_blur_dialogs_test.cpp
   ui/commands/blur_filter_menu.cpp
   ui/dialogs/filters/dialog_filter_lens_blur.cpp
   ui/dialogs/filters/dialog_filter_lines.cpp
@@ -210,6 +105,12 @@ list(APPEND MARROWLARK_UNITY_APART
   ui/dialogs/filters/dialog_filter_motion_blur.cpp
   ui/dialogs/filters/dialog_filter_unsharp_mask.cpp
   ui/dialogs/filters/widget_image_dir.cpp
+)
+
+# The check's NDEBUG form is seen only where its header is read first, so
+# this test never shares a translation unit.
+list(APPEND MARROWLARK_UNITY_APART
+  tests/core/invariant_off_test.cpp
 )
 
 # Larger batches (the engine's in the sanitizer builds) bring these files
@@ -247,5 +148,4 @@ endfunction()
 list(APPEND MARROWLARK_UNITY_APART
   canvas/debug_overlay.cpp
   image/tile_copy.cpp
-  tests/canvas/debug_overlay_test.cpp
 )

@@ -8,6 +8,11 @@
 #include "blend/blend_tables.h"
 #include "blend/color_model.h"
 #include "blend/pixel_blend64.h"
+#include "support/unity_id.h"
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -369,3 +374,6 @@ TEST(PixelBlend64, ForOpOutsideLayerOpsIsNull)
 }
 
 } // namespace
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -4,12 +4,16 @@
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_blend64.h"
 #include "blend/pixel_color.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 
 namespace {
 
@@ -486,3 +490,5 @@ TEST(SpanColor64, WorkedExamples)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID

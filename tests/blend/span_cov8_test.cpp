@@ -5,6 +5,7 @@
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_blend64.h"
 #include "image/image8.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@
 #include <limits>
 #include <random>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 
 namespace {
 
@@ -922,3 +926,5 @@ TEST(FillSpanAA8, MixesTowardTheColour)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID

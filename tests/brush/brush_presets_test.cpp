@@ -2,12 +2,17 @@
 #include "brush/brush_presets.h"
 
 #include "brush/brush_info.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -123,3 +128,6 @@ TEST(BrushPresets, ClampedSizesAndOptionValues)
     EXPECT_EQ(b.options.value[5], 3);
     EXPECT_EQ(b.options.value[2], 50);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -4,6 +4,7 @@
 
 #include "brush/paint_state.h"
 #include "image/image8.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,10 @@
 #include <memory>
 #include <cstring>
 #include <string>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -115,3 +120,6 @@ TEST_F(BrushTextures, AMissingFileRemovesThatStrokesTextureOnly)
     brush.unified.stroke[1].setTextureFile(L"../" + dir.path().section('/', -1).toStdWString() + L"/b.png");
     EXPECT_EQ(brush.unified.stroke[1].textureFile(), L"b.png");
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -7,12 +7,17 @@
 #include "brush/paint_state.h"
 #include "brush/tip_image_cache.h"
 #include "image/image32.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -95,3 +100,6 @@ TEST_F(BrushTipImages, AUnifiedBrushFillsTheCachesOfItsEnabledStrokes)
     EXPECT_EQ(set.tipCaches[1].slot(1)->name, L"leaf.PNG");
     EXPECT_EQ(brush.unified.stroke[0].tipImageCache(), nullptr);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -5,11 +5,16 @@
 #include "brush/pen_stroke.h"
 #include "brush/stroke_engine.h"
 #include "image/dirty_grid.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -423,3 +428,6 @@ TEST_F(DabPlacement, SampleAlignedSteps)
             offGrid = true;
     EXPECT_TRUE(offGrid);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -10,11 +10,16 @@
 #include "brush/tip_image_cache.h"
 #include "core/random.h"
 #include "image/tile_rows.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -525,3 +530,6 @@ TEST(ImageTipMaths, AnglesSizesAndHue)
     jitterColorTowards(towards, 0xFFFFFFFFu, 0);
     EXPECT_EQ(towards, 0xFF000000u);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

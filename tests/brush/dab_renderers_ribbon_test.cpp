@@ -15,11 +15,16 @@
 #include "brush/tip_image_cache.h"
 #include "core/random.h"
 #include "image/dirty_grid.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -448,3 +453,6 @@ TEST_F(RibbonFixture, WatercolourCopiesEachCarryTheirOwnWater)
     EXPECT_EQ(leftDiffers, 0);
     EXPECT_NEAR(rightChanged, changed, changed / 20);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -12,12 +12,17 @@
 #include "blend/pixel_color.h"
 #include "image/dirty_grid.h"
 #include "image/tile_rows.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -593,3 +598,6 @@ TEST(MixingStrokes, UniformCanvasStaysUniform)
     EXPECT_LE(strokeOverUniform(kBrushKindWatercolor, canvas, canvas), 1);
     EXPECT_GT(strokeOverUniform(kBrushKindWatercolor, canvas, 0xFFFFFF00u), 40);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

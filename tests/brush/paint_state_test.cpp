@@ -2,6 +2,7 @@
 
 #include "color/color_manager.h"
 #include "color/icc_profile_files.h"
+#include "support/unity_id.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,10 @@
 #include <string>
 #include <type_traits>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -499,3 +504,6 @@ TEST(PaintState, PrivateInstanceLeavesTheSharedOneAlone)
     EXPECT_EQ(shared.mainBrush.unified.stroke[0].tipImageCache(), &shared.brushImages.tipCaches[0]);
     EXPECT_NE(shared.brushImages.tipCaches[0].slot(0), nullptr);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -10,10 +10,15 @@
 #include "image/region_blend.h"
 #include "image/tile_image.h"
 #include "image/tile_rows.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -330,3 +335,6 @@ TEST(StrokeComposeCopy, DisplacedPixelsUnderTheMask)
     copyMasked32(dst2, source, TRect(0, 0, 64, 64), mask, 100, 0, 2, 1);
     EXPECT_EQ(dst2.getPixel(10, 10), 0u);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

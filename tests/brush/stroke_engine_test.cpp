@@ -8,6 +8,7 @@
 #include "core/ui_utils.h"
 #include "image/image8.h"
 #include "image/tile_rows.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -713,3 +718,6 @@ TEST(MixAccumulator, SixteenBitChannelsAndEightBitValues)
     EXPECT_DOUBLE_EQ(grey.red, 130.0);
     EXPECT_EQ(grey.value8(), 130);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

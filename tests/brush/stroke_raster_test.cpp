@@ -19,12 +19,17 @@
 #include "image/region_blend.h"
 #include "image/tile_rows.h"
 #include "support/same_pixels.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -759,3 +764,6 @@ TEST(StrokeRasterEngine, GroupedSamplesDrawTheSamePixels)
         EXPECT_SAME_PIXELS(atTheEnd.layer, one.layer);
     }
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -8,6 +8,7 @@
 #include "core/parallel_for.h"
 #include "history/history_refresh.h"
 #include "render/view_cache.h"
+#include "support/unity_id.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,9 @@
 #include <vector>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 using test::CTestDoc;
@@ -744,4 +748,6 @@ TEST(CanvasViewDocumentLock, TheWriterMayRenderAndLockAgain)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

@@ -3,6 +3,8 @@
 // empties the list.
 #include "canvas/debug_overlay.h"
 
+#include "support/unity_id.h"
+
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
@@ -11,6 +13,9 @@
 #include <vector>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 class DebugOverlayTest : public ::testing::Test {
@@ -120,4 +125,6 @@ TEST_F(DebugOverlayTest, ARepaintDrawsTheMarksOpaqueAndEmptiesTheList)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

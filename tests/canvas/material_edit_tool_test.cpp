@@ -11,12 +11,16 @@
 #include "canvas/vector_edit_tool.h"
 #include "canvas/view_transform.h"
 #include "history/history_apply.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 
 namespace {
 
@@ -354,3 +358,5 @@ TEST(MaterialEdit, CancelPutsTheMaterialBack)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID

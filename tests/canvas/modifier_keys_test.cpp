@@ -2,11 +2,15 @@
 
 #include "_manga/tool_state.h"
 #include "core/key_state.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 
 namespace {
 
@@ -250,3 +254,5 @@ TEST(KeyStateProvider, FakesNestAndPutTheirPredecessorBack)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID

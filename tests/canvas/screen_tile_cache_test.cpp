@@ -4,10 +4,15 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "canvas/view_compositor.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 using namespace vemo::test;
@@ -176,3 +181,6 @@ TEST_F(ScreenTileCache, FullCacheGivesUpTheLeastRecentlyUsedTile)
     EXPECT_GE(cache.findTile(384, 384, 1), 0);
     EXPECT_EQ(cache.tileCount(), 14); // (256, 0) at scale 1 and the 0.25 tile over it
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -4,12 +4,16 @@
 #include "_manga/manga_select.h"
 #include "canvas/canvas_view.h"
 #include "canvas/view_transform.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 using test::CTestDoc;
@@ -242,4 +246,6 @@ TEST(ViewNavigator, SelectionOutlineShowsAsDashesOnTheScreen)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

@@ -10,6 +10,7 @@
 #include "canvas/canvas_view.h"
 #include "canvas/view_transform.h"
 #include "core/numeric.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,14 @@
 #include <set>
 #include <vector>
 
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
+
 using namespace vemo;
 using namespace vemo::test;
+// A batch mate may keep a kPi of its own inside vemo; this one is the engine's.
+using vemo::kPi;
 
 namespace {
 
@@ -280,3 +287,6 @@ TEST(ViewOverlay, HandlesAndWrapping)
         EXPECT_EQ(y, c.wantY);
     }
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -6,6 +6,7 @@
 #include "core/parallel_for.h"
 #include "history/history_refresh.h"
 #include "render/layer_compositor.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 #include <cstdlib>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 using test::CTestDoc;
@@ -308,4 +312,6 @@ TEST(ViewRenderDraw, RotatedDrawMapsTheSourceCentreToTheDestinationCentre)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

@@ -2,11 +2,16 @@
 
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_view.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -255,3 +260,6 @@ TEST(ViewTransformOfAView, ReadsTheDocumentViewAndSettings)
     t.canvasToScreenFast(50, 50, sx, sy);
     EXPECT_EQ(sx, 320);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

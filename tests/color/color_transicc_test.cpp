@@ -4,6 +4,7 @@
 #include "color/color_manager.h"
 
 #include "support/outside_tool.h"
+#include "support/unity_id.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -14,6 +15,10 @@
 #include <array>
 #include <cmath>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -161,3 +166,6 @@ TEST_F(ColorTransicc, CmykSoftProofMatchesTransiccInTwoSteps)
         for (int k = 0; k < 4; ++k)
             EXPECT_NEAR(out[i * 4 + k] / 655.35, toCmyk[i][k], 1.0) << "colour " << i << " ink " << k;
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -15,6 +15,7 @@
 #include "history/history_fixture.h"
 #include "history/undo_history.h"
 #include "image/image_base.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,9 @@
 #include <set>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 using test::kDocH;
@@ -216,4 +220,6 @@ TEST(BlurFilterCommands, CloudTakesTheColoursOrTheirComplements)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

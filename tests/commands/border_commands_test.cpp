@@ -10,6 +10,7 @@
 #include "commands/border_commands.h"
 #include "core/progress.h"
 #include "image/tile_rows.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@
 #include <string>
 
 namespace vemo::test {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 constexpr uint32_t kRed = 0xFFFF0000u, kWhite = 0xFFFFFFFFu;
@@ -201,4 +205,6 @@ TEST(BorderCommandsTest, RestoreSelectedMixesBySelection)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo::test

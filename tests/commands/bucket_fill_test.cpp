@@ -10,6 +10,7 @@
 #include "commands/bucket_fill.h"
 #include "commands/coverage_fill.h"
 #include "image/tile_rows.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@
 #include <string>
 
 namespace vemo::test {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 constexpr uint32_t kBlack = 0xFF000000u, kRed = 0xFFFF0000u;
@@ -209,4 +213,6 @@ TEST(BucketFillTest, CoverageFillsPaintByTheirDepthsRules)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo::test

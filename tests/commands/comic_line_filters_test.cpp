@@ -12,12 +12,16 @@
 #include "history/history_apply.h"
 #include "history/history_fixture.h"
 #include "history/undo_history.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 using test::kDocH;
@@ -124,4 +128,6 @@ TEST(ComicLineCommands, AppliedLinesCoverThePreviewAndUndo)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

@@ -9,6 +9,7 @@
 #include "brush/gradient.h"
 #include "commands/gradient_commands.h"
 #include "core/progress.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@
 #include <vector>
 
 namespace vemo::test {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 constexpr uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
@@ -120,7 +124,6 @@ TEST(GradientCommandsTest, WhatDrawsNothingRecordsNothing)
     }
 }
 
-
 // Black at the start, white at the end.
 CGradient blackToWhiteGradient()
 {
@@ -211,7 +214,6 @@ TEST(GradientCommandsTest, Gradation2ThatDrawsNothingRecordsNothing)
     }
 }
 
-
 // Ink among the 20 by 20 pixels at column x0 of a 1-bit grid.
 int inkNear(const CImageTile1& grid, int x0)
 {
@@ -244,4 +246,6 @@ TEST(GradientCommandsTest, GradationOnOneBitInksByTheHalftone)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo::test

@@ -7,10 +7,14 @@
 #include "brush/paint_state.h"
 #include "commands/lasso_fill.h"
 #include "image/tile_rows.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 namespace vemo::test {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 constexpr uint32_t kBlack = 0xFF000000u, kRed = 0xFFFF0000u;
@@ -149,4 +153,6 @@ TEST(LassoFillTest, TheToolsOutlineFillsAsAPolygonOrItsClosedAreas)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo::test

@@ -10,12 +10,16 @@
 #include "history/history_apply.h"
 #include "history/history_fixture.h"
 #include "history/undo_history.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 using test::TTestDocument;
@@ -154,4 +158,6 @@ TEST(LayerPropertyEdit, IndexOutsideTheDocumentIsIgnored)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

@@ -8,6 +8,7 @@
 #include "core/parallel_for.h"
 #include "core/progress.h"
 #include "edit_command_fixture.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,9 @@
 #include <vector>
 
 namespace vemo::test {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 // A 9 by 5 block of distinct values at (20, 30) on the layer's grid.
@@ -672,4 +676,6 @@ TEST(ApplyTransform, AProgressRefusalLeavesTheLayersAndTheUndoListAsBefore)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo::test

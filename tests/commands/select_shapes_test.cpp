@@ -9,6 +9,7 @@
 #include "canvas/view_transform.h"
 #include "commands/select_commands.h"
 #include "image/tile_rows.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,9 @@
 #include <vector>
 
 namespace vemo::test {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -183,4 +187,6 @@ TEST(SelectShapesTest, ARotatedViewTurnsTheShape)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo::test

@@ -8,6 +8,7 @@
 #include "image/image32.h"
 #include "blend/pixel_color.h"
 #include "commands/selection_fill.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 #include <string>
 
 namespace vemo::test {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 constexpr uint32_t kRed = 0xFFFF0000u;
@@ -210,4 +214,6 @@ TEST(SelectionFillTest, MaterialsGoIntoThePixelsOnlyWhereTheyCanBeDrawn)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo::test

@@ -10,6 +10,7 @@
 #include "objects/vector_list.h"
 #include "objects/vector_object.h"
 #include "image/tile_rows.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,9 @@
 #include <vector>
 
 namespace vemo::test {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 constexpr uint32_t kRed = 0xFFFF0000u, kBlack = 0xFF000000u;
@@ -285,4 +289,6 @@ TEST(ShapeFillCommandsTest, SymmetryRepeatsEveryShape)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo::test

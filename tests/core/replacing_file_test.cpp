@@ -2,6 +2,7 @@
 
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -463,3 +468,6 @@ TEST_F(ReplacingFile, TheNextSaveRemovesWhatACrashLeft)
     EXPECT_TRUE(QRegExp(QStringLiteral("\\.doc\\.kvp\\.[A-Za-z0-9]{6}\\.kvi")).exactMatch(name)) << name.toStdString();
     EXPECT_TRUE(createTempFileFor(m_dir.path().toStdWString(), L"doc.kvp", L"kvi").empty());
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -4,6 +4,7 @@
 #include "blend/pixel_color.h"
 #include "image/dirty_grid.h"
 #include "image/image32.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@
 #include <limits>
 #include <string>
 #include <thread>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 namespace {
 
@@ -407,3 +412,6 @@ TEST(ClampImageSize, ClampsEachSideIntoCanvasRange)
         EXPECT_EQ(h, c.eh);
     }
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

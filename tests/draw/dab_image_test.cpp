@@ -1,6 +1,7 @@
 #include "draw/dab_image.h"
 
 #include "blend/dab_kernel.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 
 namespace {
 
@@ -506,3 +510,5 @@ TEST(DabImage, TileCoverageFill)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID

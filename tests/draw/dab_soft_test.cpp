@@ -2,6 +2,7 @@
 
 #include "core/parallel_for.h"
 #include "draw/dab_small.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 
 namespace {
 
@@ -402,3 +406,5 @@ TEST(StampDabImage1, MatchesTheOneBitTileStamp)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID

@@ -7,6 +7,7 @@
 #include "draw/polygon_scan.h"
 #include "image/tile_copy.h"
 #include "image/tile_rows.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,9 @@
 #include <vector>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 using Poly = std::vector<TPointD>;
@@ -1643,4 +1647,6 @@ TEST(PolygonFillCoverage, RunsOverPaintOfEveryAlphaGiveTheNormalBlendAtTheirStre
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

@@ -2,12 +2,17 @@
 // they start from.
 #include "filter/closed_region.h"
 
+#include "support/unity_id.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u;
@@ -147,4 +152,6 @@ TEST(ClosedRegionTest, BarrierFollowsTheLikeTheSeedRule)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

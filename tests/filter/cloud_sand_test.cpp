@@ -4,6 +4,7 @@
 #include "filter/perlin_noise.h"
 #include "filter_test_util.h"
 #include "image/image_base.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 #include <vector>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 TEST(PerlinNoise, PermutationAndLatticeValues)
@@ -239,4 +243,6 @@ TEST(CloudSand, EmptyRegionsAndNoMemoryDrawNothing)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

@@ -1,12 +1,16 @@
 #include "filter/comic_lines.h"
 
 #include "core/random.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 template <class Lines, class Draw>
@@ -159,4 +163,6 @@ TEST(ComicLines, LinesAreInkAlongTheirRays)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

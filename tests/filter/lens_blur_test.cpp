@@ -3,6 +3,7 @@
 #include "core/parallel_for.h"
 #include "core/progress.h"
 #include "filter_test_util.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 // The blurred value of (x, y) the slow way: the whole disc summed afresh,
@@ -212,4 +216,6 @@ TEST_F(LensBlur, CancelFreesTheWorkImages)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

@@ -2,6 +2,7 @@
 
 #include "core/parallel_for.h"
 #include "filter_test_util.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 using filter_test::Px;
@@ -281,4 +285,6 @@ TEST_F(MotionBlur, SameResultOnOneThreadAndMany)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

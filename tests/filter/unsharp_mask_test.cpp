@@ -5,12 +5,16 @@
 #include "filter/gauss_blur.h"
 #include "filter/unsharp_mask_avx2.h"
 #include "filter_test_util.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 using filter_test::Px;
@@ -172,4 +176,6 @@ TEST(UnsharpMask, RefusesRadiiThatAreNotPositive)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

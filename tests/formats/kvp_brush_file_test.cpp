@@ -5,6 +5,7 @@
 #include "brush/brush_info.h"
 #include "core/mem_buffer.h"
 #include "core/pac_container.h"
+#include "support/unity_id.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -13,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -196,3 +201,6 @@ TEST_F(BrushFile, ACarriedScriptIsInstalledOnlyWhenAskedFor)
     EXPECT_FALSE(report.scriptInstalled);
     EXPECT_EQ(read.options.scriptFile, L"draw.bs");
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -7,6 +7,7 @@
 #include "history/doc_compare.h"
 #include "kvp_kill_doc.h"
 #include "kvp_test_files.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,10 @@
 
 #include <algorithm>
 #include <random>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 using namespace vemo::test;
@@ -114,3 +119,6 @@ TEST_F(KvpKill, AKilledSaveLeavesTheOldOrTheNewFile)
     // later save would look for it.
     EXPECT_EQ(QDir(m_spool.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -4,6 +4,7 @@
 #include "_manga/manga_layer.h"
 #include "formats/kvp/row_blocks.h"
 #include "kvp_chunk_test_support.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -13,6 +14,9 @@
 #include <vector>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 using test::TBytes;
@@ -353,4 +357,6 @@ TEST_F(KvpMaterialRecords, ElementsBeyondTheListsCapacityAddNothing)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

@@ -3,6 +3,7 @@
 // program's own files read back the same; damaged files change nothing.
 #include "formats/palette/aco_swatches.h"
 #include "support/outside_tool.h"
+#include "support/unity_id.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -12,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -190,3 +195,6 @@ TEST(AcoSwatches, GreyAndRgbEdges)
     for (const TCase& c : cases)
         EXPECT_EQ(acoColorToRgb(c.space, c.w, 0, 0, 0, nullptr), c.color) << c.space << " " << c.w;
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

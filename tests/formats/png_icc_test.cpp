@@ -9,11 +9,16 @@
 #include "png_test_files.h"
 #include "support/srgb_profile.h"
 #include "support/temp_folder.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 using namespace pngtest;
@@ -140,3 +145,6 @@ TEST_F(PngIcc, BrokenChunksChangeNothing)
     EXPECT_FALSE(manager.canDisplay());
     EXPECT_FALSE(manager.isEnabled());
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -6,10 +6,15 @@
 
 #include "png_test_files.h"
 #include "support/temp_folder.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -77,3 +82,6 @@ TEST_F(PngIco, LargerImagesWriteNothing)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     EXPECT_FALSE(saveIco(path("missing/x.ico"), gradient(8, 8)));
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -15,6 +15,7 @@
 #include "support/outside_tool.h"
 #include "support/srgb_profile.h"
 #include "support/temp_folder.h"
+#include "support/unity_id.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
@@ -26,6 +27,10 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -319,3 +324,6 @@ TEST_F(PngInterop, FfprobeCountsFramesAndDelays)
         start += (i == 0 ? 2 : i) / 24.0;
     }
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

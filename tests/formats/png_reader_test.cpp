@@ -6,11 +6,16 @@
 
 #include "png_test_files.h"
 #include "support/temp_folder.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -290,3 +295,6 @@ TEST(PngReader, PlaceholderImageIsOpaque)
     EXPECT_FALSE(makePlaceholderImage(image));
     EXPECT_TRUE(image.isAll(0xFF123456u));
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -11,6 +11,7 @@
 
 #include "png_test_files.h"
 #include "support/temp_folder.h"
+#include "support/unity_id.h"
 
 #include <QtCore/QDir>
 
@@ -18,6 +19,10 @@
 
 #include <stdexcept>
 #include <string>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -320,3 +325,6 @@ TEST_F(PngWriter, DroppedWriterKeepsThePreviousFile)
         EXPECT_EQ(fileCount(), 1);
     }
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -9,6 +9,7 @@
 #include "psd_test_file.h"
 #include "support/largest_allocation.h"
 #include "support/temp_folder.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 using namespace psdtest;
@@ -650,3 +655,6 @@ TEST_F(PsdReaderFile, ReadsFromAPathAndRefusesAMissingFile)
 }
 
 } // namespace
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

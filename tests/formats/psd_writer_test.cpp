@@ -14,6 +14,7 @@
 #include "psd_test_file.h"
 #include "render/layer_compositor.h"
 #include "support/temp_folder.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 using namespace psdtest;
@@ -599,3 +604,6 @@ TEST_F(PsdWriter, FailedSaveLeavesThePreviousFile)
 }
 
 } // namespace
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -1,11 +1,15 @@
 #include "image/dirty_image_list.h"
 
 #include "image/image32.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 
 namespace {
 
@@ -94,3 +98,5 @@ TEST_F(DirtyImageList, ClearAndRemove)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID

@@ -1,6 +1,7 @@
 #include "image/tile_stream.h"
 
 #include "image/image_base.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 // ---- Per-depth dispatch and values
@@ -708,4 +712,6 @@ TEST(TileStreamLoadGrid, EmptyImageTakesOnlyEmptyEntries)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

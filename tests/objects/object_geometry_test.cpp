@@ -2,6 +2,7 @@
 
 #include "_manga/manga_doc.h"
 #include "objects/vector_object.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,10 @@
 #include <limits>
 #include <memory>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -456,3 +461,6 @@ TEST_F(ObjectGeometryTest, ClipPathAddsTheMidpointsOfTheHandlePolyline)
     curveObject->buildOutline(curveObject->outline);
     EXPECT_TRUE(clipPathOfObject(*curveObject).empty());
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

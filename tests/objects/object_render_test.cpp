@@ -6,6 +6,7 @@
 #include "image/tile_image.h"
 #include "image/tile_rows.h"
 #include "objects/vector_object.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -461,3 +466,6 @@ TEST(ObjectRender, ThreeDObjectsLeaveAWhiteSheetUnlessGuidesAreOmitted)
         EXPECT_EQ(t.getPixel(55, 35), 0u);
     }
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

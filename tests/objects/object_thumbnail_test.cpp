@@ -7,10 +7,15 @@
 #include "objects/object_render.h"
 
 #include "objects/every_kind_layer.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 using namespace vemo::test;
@@ -189,3 +194,6 @@ TEST_F(ObjectThumbnailTest, VectorLayerThumbnailDrawsTheObjectsScaled)
             ASSERT_EQ(image.getPixel(x, y), x >= 10 && x < 30 && y >= 5 && y < 15 ? 0xff00ff00u : 0u)
                 << x << ", " << y;
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -2,6 +2,7 @@
 
 #include "image/image_base.h"
 #include "image/image8.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -161,3 +166,6 @@ TEST(OutlineGrowth, RefusesWhatItCannotDoAndLeavesTheImage)
     }
     EXPECT_EQ(firstDifference(image, source), -1);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

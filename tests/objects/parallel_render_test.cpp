@@ -10,6 +10,7 @@
 
 #include "objects/every_kind_layer.h"
 #include "support/same_pixels.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 using namespace vemo::test;
@@ -120,3 +125,6 @@ TEST_F(ParallelRenderTest, CompositorBandsInParallelMatchTheSerialBands)
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_EQ(describeObjects(layer()), before);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -2,6 +2,7 @@
 
 #include "objects/camera3d.h"
 #include "objects/vector3_expect.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,9 @@
 #include <string>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 constexpr double kHalfPi = 1.57079632679489661923;
@@ -331,4 +335,6 @@ TEST(Scene3D, CopyFromCopiesObjectsCountersAndCurrent)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

@@ -4,6 +4,7 @@
 #include "image/image32.h"
 #include "objects/text_info.h"
 #include "support/offscreen_gui_application.h"
+#include "support/unity_id.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
@@ -15,6 +16,10 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -455,3 +460,6 @@ TEST_F(TextPainter, ImagesOfTheTextPainter)
                 ASSERT_EQ(canvas.getPixel(x, y) & 0x00FFFFFFu, 0x0000FFu) << x << ", " << y;
             }
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -3,6 +3,7 @@
 #include "_manga/manga_doc.h"
 #include "core/ui_utils.h"
 #include "objects/scene3d.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@
 #include <cmath>
 #include <string>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -440,3 +445,6 @@ TEST_F(VectorObjectTest, OutsideSizesAreCapped)
     o.setCurve(path, 1, 0, true);
     EXPECT_EQ(o.pathPoints.size(), kMaxObjectPoints);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

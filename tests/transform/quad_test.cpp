@@ -1,5 +1,6 @@
 #include "transform/quad.h"
 
+#include "support/unity_id.h"
 #include "transform/texture_map.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
 namespace {
 
 constexpr double kHalfPi = 1.5707963267948966;
@@ -291,4 +295,6 @@ TEST(QuadSetup, QuarterTurnIsExact)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

@@ -1,5 +1,6 @@
 // The brush store: its addresses, the names its downloads give, which
 // downloads are kept, and which pages see the page bridge.
+#include "support/unity_id.h"
 #include "web/dialog_store.h"
 #include "support/canned_http_server.h"
 #include "support/offscreen_application.h"
@@ -17,6 +18,10 @@
 #include <QtWebKitWidgets/QWebView>
 
 #include <memory>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using vemo::test::CannedServer;
 using vemo::test::httpResponse;
@@ -265,3 +270,6 @@ TEST_F(BrushStore, WithoutAServerTheShippedPageShowsAndSeesNoBridge)
     EXPECT_EQ(frame->url(), QUrl(QStringLiteral("qrc:/web/pages/store.html")));
     EXPECT_EQ(frame->evaluateJavaScript(QStringLiteral("typeof dialogStore")).toString(), QStringLiteral("undefined"));
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

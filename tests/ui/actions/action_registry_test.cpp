@@ -5,9 +5,9 @@
 #include "ui/ui_test_app.h"
 
 #include "_manga/doc_builder.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
-
 
 #include <QtWidgets/QAction>
 
@@ -15,6 +15,10 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 using namespace vemo::test;
@@ -242,4 +246,7 @@ TEST(UiRegistry, OneInstanceWithItsShortcuts)
     EXPECT_EQ(r->mainWindow, nullptr);
     EXPECT_EQ(r->shortcuts.shortcutText("FileNew"), "Ctrl+N");
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID
 

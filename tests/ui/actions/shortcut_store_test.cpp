@@ -1,11 +1,16 @@
 #include "ui/actions/shortcut_store.h"
 
 #include "support/temp_folder.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -213,3 +218,6 @@ TEST_F(ShortcutFile, AnOddIdIsNoGap)
     store.load(p);
     EXPECT_EQ(store.shortcutText("EditUndo"), "Ctrl+Q");
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

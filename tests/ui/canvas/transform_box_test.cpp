@@ -16,6 +16,7 @@
 #include "canvas/canvas_view.h"
 #include "canvas/transform_state.h"
 #include "core/timer.h"
+#include "support/unity_id.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/widget_canvas.h"
 
@@ -33,6 +34,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 
 namespace {
 
@@ -379,3 +383,5 @@ TEST(TransformBoxTest, EscapeAfterADragGivesTheLayerBack)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID

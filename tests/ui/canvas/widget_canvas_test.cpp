@@ -21,6 +21,7 @@
 #include "core/key_state.h"
 #include "core/timer.h"
 #include "history/undo_history.h"
+#include "support/unity_id.h"
 #include "support/wait_until.h"
 #include "ui/canvas/canvas_tablet.h"
 #include "ui/canvas/canvas_view_steps.h"
@@ -47,6 +48,9 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 
 namespace {
 
@@ -729,3 +733,5 @@ TEST(WidgetCanvasTest, ARotationStepBeyondNinetyTurnsByNinety)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID

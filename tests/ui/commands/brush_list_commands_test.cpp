@@ -3,12 +3,17 @@
 #include "ui/commands/brush_list_commands.h"
 
 #include "brush/paint_state.h"
+#include "support/unity_id.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/builtin_brushes.h"
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -79,3 +84,6 @@ TEST_F(BrushListCommands, RestoringTheDefaultsTwiceGivesTheSameLists)
         EXPECT_EQ(eraserList.currentIndex(), 0) << round;
     }
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

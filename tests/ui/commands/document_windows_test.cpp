@@ -12,6 +12,7 @@
 #include "formats/png/png_reader.h"
 #include "image/image32.h"
 #include "formats/psd/psd_writer.h"
+#include "support/unity_id.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/dialogs/apng_open/dialog_open_apng.h"
 #include "ui/document_file_fixtures.h"
@@ -32,6 +33,10 @@
 
 #include <cerrno>
 #include <cstring>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 namespace {
 
@@ -576,3 +581,6 @@ TEST_F(DocumentFiles, APngOfOneFrameOpensAsAPictureWithTheColourProfileItCarries
                   std::strcmp(name, "tagged.png") == 0 ? source.rgbProfileData() : std::vector<uint8_t>());
     }
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -14,6 +14,7 @@
 #include "history/doc_compare.h"
 #include "history/undo_history.h"
 #include "image/image32.h"
+#include "support/unity_id.h"
 #include "ui/app/app_state.h"
 #include "commands/canvas_commands.h"
 #include "ui/commands/edit_commands.h"
@@ -40,6 +41,9 @@
 #include <functional>
 #include <set>
 #include <string>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 
 namespace {
 
@@ -565,3 +569,5 @@ TEST(MenuRowsHistory, DialogAnswersGrowShrinkAndOutlineTheSelection)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID

@@ -11,6 +11,7 @@
 #include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
+#include "support/unity_id.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
 #include "ui/commands/option_bar_commands.h"
@@ -30,6 +31,10 @@
 
 #include <memory>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 namespace {
 
@@ -238,3 +243,6 @@ TEST_F(ToolSlots, TheObjectToolsMarksComeAndGoWithTheTool)
     ASSERT_TRUE(vemo::chooseTool(*window, *registry, vemo::kToolBrush));
     EXPECT_EQ(shown(), plain);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

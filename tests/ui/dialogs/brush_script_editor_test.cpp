@@ -2,6 +2,7 @@
 // panel over a script brush's options, and the script's files (the
 // temporary script, imports, saves and drops).
 #include "brush/brush_info.h"
+#include "support/unity_id.h"
 #include "ui/dialogs/brush_script/code_editor.h"
 #include "ui/dialogs/brush_script/dialog_bs.h"
 #include "ui/dialogs/brush_script/highlighter_bs.h"
@@ -29,6 +30,10 @@
 #include <sys/stat.h>
 
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 namespace {
 
@@ -385,3 +390,6 @@ TEST_F(BrushScriptEditor, TheFirstShowLoadsTheKeptScriptWithoutRunningIt)
     EXPECT_EQ(fresh.codeEditor()->toPlainText(), DialogBS::sampleText(DialogBS::kDefaultScript));
     EXPECT_EQ(read(fresh.tempPath()), DialogBS::sampleText(DialogBS::kDefaultScript).toUtf8());
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

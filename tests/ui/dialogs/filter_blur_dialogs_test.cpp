@@ -15,6 +15,7 @@
 #include "commands/blur_filters.h"
 #include "history/undo_history.h"
 #include "image/image_base.h"
+#include "support/unity_id.h"
 #include "ui/app/app_state.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"
@@ -32,6 +33,10 @@
 
 #include <cmath>
 #include <functional>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -349,3 +354,6 @@ TEST_F(BlurDialogTest, LineDialogsKeepValuesOnReleaseAndDrawThePreviewedLines)
 }
 
 } // namespace
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

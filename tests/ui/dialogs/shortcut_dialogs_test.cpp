@@ -2,6 +2,7 @@
 // shows, collisions with another command or the reserved key, Overwrite,
 // Clear, Initialize and Cancel.
 #include "support/offscreen_application.h"
+#include "support/unity_id.h"
 #include "ui/dialogs/shortcuts/dialog_shortcut.h"
 #include "ui/dialogs/shortcuts/dialog_shortcut_input.h"
 #include "ui/dialogs/shortcuts/shortcut_keys.h"
@@ -19,6 +20,10 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -236,3 +241,6 @@ TEST_F(ShortcutDialogs, ShadowedBindingFromAFileIsListedUnderTheTable)
     // Shown, never silently dropped: the store still holds it.
     EXPECT_EQ(store.entry("FileSave")->key, "W");
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

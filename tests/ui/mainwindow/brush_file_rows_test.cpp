@@ -9,6 +9,7 @@
 #include "brush/paint_state.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
+#include "support/unity_id.h"
 #include "ui/app/app_state.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/brush_menu_commands.h"
@@ -20,6 +21,10 @@
 #include <QtGui/QImage>
 
 #include <memory>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 namespace {
 
@@ -285,3 +290,6 @@ TEST_F(BrushFileRows, TheCanvasBecomesABitmapBrushMergedOrLayerByLayer)
     EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
     EXPECT_EQ(messages[0].text, QStringLiteral("Please keep the width and height within 1024 px"));
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -4,6 +4,7 @@
 #include "main_window_fixture.h"
 
 #include "brush/brush_info.h"
+#include "support/unity_id.h"
 #include "ui/actions/action_registry.h"
 #include "ui/dialogs/brush_script/dialog_bs.h"
 #include "ui/panels/brushes/brush_list_data.h"
@@ -12,6 +13,10 @@
 
 #include <QtWidgets/QAction>
 #include <QtWidgets/QPushButton>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 namespace {
 
@@ -66,3 +71,6 @@ TEST_F(BrushScriptRow, ImportCurrentBrushFollowsTheBrushList)
     EXPECT_TRUE(editor->importCurrentButton()->isEnabled());
     editor->hide();
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

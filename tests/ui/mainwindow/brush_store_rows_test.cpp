@@ -6,6 +6,7 @@
 #include "brush_dock_fixture.h"
 
 #include "support/canned_http_server.h"
+#include "support/unity_id.h"
 #include "ui/commands/brush_store_commands.h"
 #include "ui/commands/help_commands.h"
 #include "ui/dialogs/debug/dialog_debug2.h"
@@ -17,16 +18,25 @@
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QPushButton>
 
+// Outside the namespace below, which moc does not see, and so named apart.
 namespace {
 
 // Takes the folders handed to the file browser.
-class BrowserCatcher : public QObject {
+class StoreBrowserCatcher : public QObject {
     Q_OBJECT
 public:
     QList<QUrl> opened;
 public Q_SLOTS:
     void open(const QUrl& url) { opened.append(url); }
 };
+
+} // namespace
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
+
+namespace {
 
 class BrushStoreRows : public mwtest::BrushDockFixture {
 protected:
@@ -119,7 +129,7 @@ TEST_F(BrushStoreRows, TheHiddenHelpRowsAreWiredAndStayHidden)
     EXPECT_FALSE(action("action_HelpDebugDialog")->isVisible());
     EXPECT_FALSE(action("action_HelpUseMlConfig")->isVisible());
 
-    BrowserCatcher browser;
+    StoreBrowserCatcher browser;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
     action("action_HelpDebugDialog")->trigger();
     DialogDebug2* dialog = window->findChild<DialogDebug2*>();
@@ -155,5 +165,8 @@ TEST_F(BrushStoreRows, TheFreeEditionSwitchAsksThenFlipsItsMarker)
     EXPECT_TRUE(messages[1].text.startsWith(QStringLiteral("Do you want to use the configuration file")));
     EXPECT_TRUE(messages[2].text.startsWith(QStringLiteral("Do you want to revert")));
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID
 
 #include "brush_store_rows_test.moc"

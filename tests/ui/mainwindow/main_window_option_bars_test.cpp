@@ -3,6 +3,7 @@
 #include "main_window_fixture.h"
 
 #include "brush/paint_state.h"
+#include "support/unity_id.h"
 #include "ui/app/app_state.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,10 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QToolBar>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 namespace {
 
@@ -57,3 +62,6 @@ TEST_F(MainWindowOptionBars, BarsHeldAtCloseAreShownAtTheNextStart)
     EXPECT_TRUE(control<QCheckBox>(next, "BrushBar", "brushAACheck")->isChecked());
     EXPECT_TRUE(paint.brushAA);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/menu_builder.h"
 
 #include "core/ui_language.h"
+#include "support/unity_id.h"
 #include "ui/actions/action_registry.h"
 #include "ui/texts/menu_texts.h"
 #include "ui/ui_test_app.h"
@@ -16,6 +17,10 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -169,7 +174,6 @@ TEST_F(Menus, TopLevelMenusRunTheirRefreshBeforeOpening)
     EXPECT_EQ(fileOpened, 1);
 }
 
-
 // Built in Japanese, every File and Edit menu entry the text tables name
 // shows the table's Japanese text (the menus read the same tables).
 TEST(MenusInJapanese, FileAndEditEntriesShowTheTableTexts)
@@ -209,4 +213,7 @@ TEST(MenusInJapanese, FileAndEditEntriesShowTheTableTexts)
     language->setLanguage(savedIndex);
     language->setEnabled(savedEnabled);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID
 

@@ -12,6 +12,7 @@
 #include "canvas/canvas_view.h"
 #include "canvas/transform_state.h"
 #include "canvas/view_transform.h"
+#include "support/unity_id.h"
 #include "ui/actions/action_registry.h"
 #include "ui/actions/shortcut_store.h"
 #include "ui/actions/ui_registry.h"
@@ -78,6 +79,24 @@
 
 #include <functional>
 
+// Outside the namespace below, which moc does not see, and so named apart.
+namespace {
+
+// Takes the addresses handed to the system's browser.
+class MenuUrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls << url; }
+};
+
+} // namespace
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
+
 namespace {
 
 class MenuCommands : public mwtest::MainWindowFixture {
@@ -90,15 +109,6 @@ protected:
     }
     void refresh(const char* id) { window->menuRefresh(id)(); }
     static const vemo::CViewTransform& view(WidgetCanvas* canvas) { return *canvas->core()->view()->transform(); }
-};
-
-// Takes the addresses handed to the system's browser.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl& url) { urls << url; }
 };
 
 struct TViewCase {
@@ -1043,7 +1053,7 @@ TEST_F(MenuCommands, TheWebsiteIsAWebAddressFromTheSettingsOrThePlaceholder)
         EXPECT_EQ(vemo::officialWebsiteUrl(&config), QUrl(QString::fromLatin1(opened))) << stored;
     }
 
-    UrlCatcher catcher;
+    MenuUrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     action("action_HelpOfficial")->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
@@ -1563,5 +1573,8 @@ TEST_F(MenuCommands, DrawCurveStrokesTheCurveRulerUnderOneRecord)
     snap.curvePoints.clear();
     snap.setSnapKind(0);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID
 
 #include "menu_commands_test.moc"

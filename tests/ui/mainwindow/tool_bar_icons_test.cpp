@@ -3,12 +3,17 @@
 // while the option is off.
 #include "ui/mainwindow/tool_bar_icons.h"
 
+#include "support/unity_id.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QToolBar>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using vemo::ToolBarIconScaler;
 
@@ -66,3 +71,6 @@ TEST(SmallIconsHeight, BelowEightHundredPixels)
     EXPECT_TRUE(ToolBarIconScaler::wantsSmallIcons(799));
     EXPECT_FALSE(ToolBarIconScaler::wantsSmallIcons(800));
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -2,6 +2,7 @@
 #include "ui/mainwindow/tool_bars.h"
 
 #include "core/ui_utils.h"
+#include "support/unity_id.h"
 #include "ui/actions/action_registry.h"
 #include "ui/ui_test_app.h"
 
@@ -17,6 +18,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -133,3 +138,6 @@ TEST(ToolBarScale, IconSizesFollowTheInterfaceScale)
     EXPECT_EQ(window.findChild<QToolBar*>("BrushBar")->iconSize(), QSize(23, 23));
     setUiScale(1.0);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -3,6 +3,7 @@
 #include "ui/panels/tool_options/brush_bar_settings.h"
 
 #include "brush/paint_state.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,10 @@
 #include <QtCore/QTemporaryDir>
 
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -83,3 +88,6 @@ TEST_F(BrushBarSettings, StoredValuesComeBackAsListValues)
         EXPECT_EQ(loaded.dotBrush.options.dotSize, c.size) << c.dotPixel.toString().toStdString();
     }
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

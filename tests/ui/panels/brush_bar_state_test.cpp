@@ -4,6 +4,7 @@
 #include "ui/panels/tool_options/brush_option_bars.h"
 
 #include "brush/paint_state.h"
+#include "support/unity_id.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,10 @@
 
 #include <functional>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -173,3 +178,6 @@ TEST(BrushSymmetryPresetIndex, FindsThePresetOfARuler)
     odd.sectorCount = 7;
     EXPECT_EQ(brushSymmetryPresetIndex(odd), -1);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -3,6 +3,7 @@
 #include "ui/panels/brushes/widget_brush_control.h"
 
 #include "brush/paint_state.h"
+#include "support/unity_id.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,10 @@
 #include <QtWidgets/QSlider>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -159,3 +164,6 @@ TEST_F(BrushControlOptions, NothingIsStoredWhileBusy)
     EXPECT_EQ(paint.currentBrush().options.value[0], 4);
     EXPECT_EQ(panel.optionSlider(0)->value(), 4);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -3,12 +3,17 @@
 #include "ui/panels/brushes/widget_brush_control.h"
 
 #include "brush/paint_state.h"
+#include "support/unity_id.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QComboBox>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -72,3 +77,6 @@ TEST_F(BrushControlRows, NothingIsStoredWhileBusy)
     EXPECT_EQ(paint.currentBrush().correction, 5);
     EXPECT_EQ(paint.currentBrush().unified.stroke[0].uAA, 0);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -19,6 +19,7 @@
 #include "core/ui_utils.h"
 #include "formats/kvp/brush_documents.h"
 #include "formats/kvp/brush_file.h"
+#include "support/unity_id.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,10 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -807,3 +812,6 @@ TEST_F(BrushDock, WhileACanvasDrawsTheBrushesStayAsTheyAre)
     EXPECT_TRUE(panel->selectBrush(5));
     EXPECT_EQ(&paint.currentBrush(), list.at(5));
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

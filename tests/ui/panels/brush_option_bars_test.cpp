@@ -1,5 +1,6 @@
 #include "ui/panels/tool_options/brush_option_bars.h"
 
+#include "support/unity_id.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,10 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QToolBar>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -136,3 +141,6 @@ TEST(BrushBarValues, SymmetryPresets)
     EXPECT_EQ(shape[9].sectorCount, 5);
     EXPECT_TRUE(shape[10].isOff());
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -9,6 +9,7 @@
 
 #include "brush/paint_state.h"
 #include "core/ui_language.h"
+#include "support/unity_id.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,10 @@
 #include <QtWidgets/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -90,3 +95,6 @@ TEST_F(BrushPresetDialog, TheChosenBrushFollowsTheCurrentEntry)
     EXPECT_EQ(&paint.currentBrush(), list.at(4));
     EXPECT_NE(flags, 0u);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

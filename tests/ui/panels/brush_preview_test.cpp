@@ -11,12 +11,17 @@
 
 #include "brush/paint_state.h"
 #include "core/ui_utils.h"
+#include "support/unity_id.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
 #include <QtWidgets/QDoubleSpinBox>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -150,3 +155,6 @@ TEST_F(BrushPreviewPanel, TheListDrawsStrokesOnlyForRowsInView)
     EXPECT_GT(view.drawnIconCount(), seen);
     EXPECT_LT(view.drawnIconCount(), 40);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -6,6 +6,7 @@
 #include "ui/panels/brushes/widget_brush_size.h"
 
 #include "brush/paint_state.h"
+#include "support/unity_id.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,10 @@
 #include <QtWidgets/QTextEdit>
 
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -232,3 +237,6 @@ TEST_F(BrushSizeList, ThePointerHoversPicksAndScrollsTheGrid)
     EXPECT_EQ(panel.view().hoverCell(), -1);
     EXPECT_DOUBLE_EQ(paint.currentBrush().curR, 3);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

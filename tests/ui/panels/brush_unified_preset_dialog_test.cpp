@@ -10,6 +10,7 @@
 
 #include "brush/paint_state.h"
 #include "core/ui_language.h"
+#include "support/unity_id.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,10 @@
 #include <QtWidgets/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -111,3 +116,6 @@ TEST_F(UnifiedPresetDialog, TheBottomBarAddsTheChosenPresetAfterTheCurrentEntry)
     EXPECT_EQ(list.at(3)->name, unifiedPresetName(4).toStdWString());
     EXPECT_EQ(&paint.currentBrush(), list.at(3));
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -13,6 +13,7 @@
 #include "canvas/filter_preview.h"
 #include "commands/filter_command.h"
 #include "history/undo_history.h"
+#include "support/unity_id.h"
 #include "ui/app/app_state.h"
 #include "ui/ui_test_app.h"
 
@@ -27,6 +28,10 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -319,3 +324,6 @@ TEST(BuiltinGradients, TheOwnFilesSitBetweenTheBlendsAndTheBarberPolesInTheirNum
 }
 
 } // namespace
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

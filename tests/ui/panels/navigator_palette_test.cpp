@@ -13,6 +13,7 @@
 #include "core/numeric.h"
 #include "core/timer.h"
 #include "formats/palette/palette_files.h"
+#include "support/unity_id.h"
 #include "ui/app/app_state.h"
 #include "ui/ui_test_app.h"
 
@@ -30,6 +31,10 @@
 
 #include <cmath>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 using namespace vemo;
 
@@ -386,3 +391,6 @@ TEST(PaletteNameDialog, ChannelsAndCodeFollowEachOther)
     QTest::keyClicks(dialog.hexEdit, QStringLiteral("0")); // a seventh digit is refused
     EXPECT_EQ(dialog.hexEdit->text().size(), 6);
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

@@ -3,7 +3,12 @@
 #include "ui/texts/brush_panel_texts.h"
 #include "ui/texts/brush_preset_texts.h"
 
+#include "support/unity_id.h"
 #include "text_test_support.h"
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
 
 namespace {
 
@@ -68,3 +73,6 @@ TEST_F(BrushTexts, TheDeleteQuestionNamesTheBrushOnItsThirdLine)
     const QStringList lines = deleteBrushQuestion(QStringLiteral("My Pen")).split('\n');
     EXPECT_EQ(lines, (QStringList{QStringLiteral("Delete this brush?"), QString(), QStringLiteral("My Pen")}));
 }
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

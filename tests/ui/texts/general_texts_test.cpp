@@ -1,11 +1,15 @@
 #include "ui/texts/general_texts.h"
 
+#include "support/unity_id.h"
 #include "text_test_support.h"
 
 #include <algorithm>
 #include <climits>
 #include <map>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 
 namespace {
 
@@ -282,3 +286,5 @@ TEST_F(GeneralTexts, TranslatorReplacesTheLiteralOfTheCurrentLanguage)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID

@@ -1,9 +1,13 @@
 #include "ui/texts/layer_menu_texts.h"
 #include "ui/texts/layer_texts.h"
 
+#include "support/unity_id.h"
 #include "text_test_support.h"
 
 #include <cstring>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 
 namespace {
 
@@ -91,3 +95,5 @@ TEST_F(LayerTexts, LayerMenuTitlesAndEntries)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID

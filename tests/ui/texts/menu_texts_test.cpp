@@ -1,5 +1,6 @@
 #include "ui/texts/menu_texts.h"
 
+#include "support/unity_id.h"
 #include "text_test_support.h"
 
 #include <QtCore/QStringList>
@@ -9,6 +10,9 @@
 #include <set>
 #include <string>
 #include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 
 namespace {
 
@@ -455,3 +459,5 @@ TEST_F(MenuTexts, TitleIdIsEachMenusTitle)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID

@@ -1,8 +1,12 @@
 #include "ui/texts/save_message_texts.h"
 
+#include "support/unity_id.h"
 #include "text_test_support.h"
 
 #include <climits>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 
 namespace {
 
@@ -179,3 +183,5 @@ TEST_F(SaveMessageTexts, SecondsUseAFullStopWhateverTheLocale)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID

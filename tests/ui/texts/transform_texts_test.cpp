@@ -1,8 +1,12 @@
 #include "ui/texts/transform_texts.h"
 
+#include "support/unity_id.h"
 #include "text_test_support.h"
 
 #include <climits>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 
 namespace {
 
@@ -65,3 +69,5 @@ TEST_F(TransformTexts, IdsWithoutRowsAreEmptyInEveryLanguage)
 }
 
 } // namespace
+
+} // namespace MARROWLARK_UNITY_ID
