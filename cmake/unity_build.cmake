@@ -5,46 +5,9 @@
 # A new clash shows as a redefinition error: rename the helper, or add the
 # file here.
 set(MARROWLARK_UNITY_APART
-  _manga/layer_tree.cpp
-  _manga/manga_doc_tree.cpp
-  blend/span_color32_depths.cpp
-  blend/span_color64.cpp
-  blend/span_cov8_to32.cpp
-  blend/span_cov8_to64.cpp
-  blend/span_mask1.cpp
-  blend/span_normal_over_avx2.cpp
-  brush/brush_script_host.cpp
-  brush/dab_renderers_disc.cpp
-  brush/dab_renderers_mix.cpp
-  brush/dab_renderers_roller.cpp
-  brush/dab_renderers_unified.cpp
-  canvas/brush_preview.cpp
-  canvas/pointer_tool.cpp
-  canvas/transform_capture.cpp
-  commands/document_image_files.cpp
-  commands/text_edit_commands.cpp
-  controls/swatch_grid.cpp
-  draw/dab_small.cpp
-  draw/shape_outlines.cpp
-  filter/color_op.cpp
-  filter/color_tile_filters.cpp
-  filter/layer_histogram.cpp
-  filter/mask_morphology.cpp
-  filter/mosaic_filter.cpp
-  filter/noise_filter.cpp
-  filter/texture_fill.cpp
-  formats/kvp/document_xml.cpp
-  formats/kvp/layer_records.cpp
-  formats/kvp/mask_records.cpp
-  formats/kvp/pen_stroke_records.cpp
-  formats/kvp/unified_stroke_xml.cpp
-  formats/kvp/vector_records.cpp
-  formats/palette/aco_swatches.cpp
-  history/undo_snapshot.cpp
-  image/color_hls.cpp
+  # A lambda in a template of the stream class captures a file-local type,
+  # which GCC reports (subobject-linkage) once another file includes it.
   image/tile_stream.cpp
-  objects/object_render.cpp
-  objects/text_info.cpp
   tests/blend/pixel_blend64_test.cpp
   tests/blend/span_color64_test.cpp
   tests/blend/span_cov8_test.cpp
@@ -142,59 +105,17 @@ set(MARROWLARK_UNITY_APART
   tests/ui/texts/save_message_texts_test.cpp
   tests/ui/texts/transform_texts_test.cpp
   tests/web/store_download_test.cpp
-  transform/resample_tiles.cpp
-  ui/canvas/canvas_transform_commands.cpp
-  ui/canvas/widget_canvas_export.cpp
-  ui/canvas/widget_canvas_io.cpp
-  ui/canvas/widget_canvas_lapse.cpp
-  ui/commands/color_commands.cpp
-  ui/commands/layer_menu_commands.cpp
-  ui/dialogs/brush_edit/widget_brush_edit_stroke.cpp
-  ui/dialogs/brush_edit/widget_brush_edit_texture.cpp
-  ui/dialogs/comic_guide/dialog_comic_guide.cpp
-  ui/dialogs/export/dialog_apng.cpp
-  ui/dialogs/filters/dialog_filter_gauss.cpp
-  ui/dialogs/filters/dialog_filter_level.cpp
-  ui/dialogs/filters/dialog_filter_poster.cpp
-  ui/dialogs/filters/dialog_filter_tone_curve.cpp
-  ui/dialogs/layer_rotation/dialog_layer_rotate.cpp
-  ui/panels/tool_options/brush_bar_state.cpp
-  ui/panels/tool_options/region_option_bars.cpp
-  ui/texts/dialog_texts.cpp
-  ui/texts/filter_texts.cpp
-  ui/texts/general_texts.cpp
-  ui/texts/layer_menu_texts.cpp
-  ui/texts/layer_texts.cpp
-  ui/texts/log_window_texts.cpp
-  ui/texts/menu_texts.cpp
-  ui/texts/palette_texts.cpp
-  ui/texts/save_message_texts.cpp
-  ui/texts/shortcut_texts.cpp
 )
 
 # The object editing tools and the frame and material commands, built alone
 # so that the batches of the files beside them stay as they were.
 list(APPEND MARROWLARK_UNITY_APART
-  canvas/material_edit_tool.cpp
-  canvas/pen_stroke_tool.cpp
-  canvas/vector_edit_tool.cpp
-  commands/frame_division.cpp
-  commands/material_list_commands.cpp
-  commands/object_selection.cpp
   tests/canvas/material_edit_tool_test.cpp
 )
 
 # The blurs, sharpening and generated pictures, built alone so that the
 # batches of the files beside them stay as they were.
 list(APPEND MARROWLARK_UNITY_APART
-  commands/blur_filters.cpp
-  commands/comic_line_filters.cpp
-  filter/cloud_sand.cpp
-  filter/comic_lines.cpp
-  filter/lens_blur.cpp
-  filter/motion_blur.cpp
-  filter/perlin_noise.cpp
-  filter/unsharp_mask.cpp
   tests/commands/blur_filters_test.cpp
   tests/commands/comic_line_filters_test.cpp
   tests/filter/cloud_sand_test.cpp
@@ -203,25 +124,12 @@ list(APPEND MARROWLARK_UNITY_APART
   tests/filter/motion_blur_test.cpp
   tests/filter/unsharp_mask_test.cpp
   tests/ui/dialogs/filter_blur_dialogs_test.cpp
-  ui/commands/blur_filter_menu.cpp
-  ui/dialogs/filters/dialog_filter_lens_blur.cpp
-  ui/dialogs/filters/dialog_filter_lines.cpp
-  ui/dialogs/filters/widget_line_picker.cpp
-  ui/dialogs/filters/dialog_filter_motion_blur.cpp
-  ui/dialogs/filters/dialog_filter_unsharp_mask.cpp
-  ui/dialogs/filters/widget_image_dir.cpp
 )
 
-# Larger batches (the engine's in the sanitizer builds) bring these files
-# together with others that use the same helper names.
-set(MARROWLARK_UNITY_APART_LARGE
-  _manga/comic_guide.cpp
-  core/ui_utils.cpp
-  filter/mask_edges.cpp
-  image/image64.cpp
-  transform/perspective.cpp
-  transform/samplers.cpp
-)
+# Files that only larger batches (the engine's in the sanitizer builds) bring
+# together with others using the same helper names: none now, and
+# tools/unity-check keeps it so.
+set(MARROWLARK_UNITY_APART_LARGE)
 
 # marrowlark_unity(TARGET [BATCH]): BATCH sources per translation unit, 8
 # unless given.
@@ -245,7 +153,5 @@ endfunction()
 # The tile-level copies and the debug overlay, built alone so that the
 # batches of the files beside them stay as they were.
 list(APPEND MARROWLARK_UNITY_APART
-  canvas/debug_overlay.cpp
-  image/tile_copy.cpp
   tests/canvas/debug_overlay_test.cpp
 )
