@@ -17,14 +17,14 @@ namespace vemo {
 
 namespace {
 
-TRect movedBy(TRect r, int dx, int dy)
+TRect layerTreeMovedBy(TRect r, int dx, int dy)
 {
     if (!r.isNull())
         r.translate(dx, dy);
     return r;
 }
 
-bool meets(const TRect& a, const TRect& b) { return !intersectRects(a, b).isNull(); }
+bool layerTreeMeets(const TRect& a, const TRect& b) { return !intersectRects(a, b).isNull(); }
 
 } // namespace
 
@@ -41,7 +41,7 @@ TRect rasterBounds(const CMangaLayer& layer, bool exact)
 {
     if (!layer.isRaster())
         return TRect();
-    return movedBy(kindGridBounds(layer, exact), layer.offsetX(), layer.offsetY());
+    return layerTreeMovedBy(kindGridBounds(layer, exact), layer.offsetX(), layer.offsetY());
 }
 
 // ---- Parent lookups and walks
@@ -57,6 +57,12 @@ using TLayerStack = CLayerTree::TLayerStack;
 // A walk step's answer besides an index.
 constexpr int kParentTop = -1;     // the layer is at top level
 constexpr int kParentMissing = -2; // its parent id names no layer
+
+} // namespace
+
+// Not file-local: the tree's own index type derives from this table, and
+// a base in an anonymous namespace would give that type internal parts.
+namespace layer_tree_detail {
 
 // Layer id -> the lowest index holding it, for the stack as it was when the
 // table was built. Open addressing, at most half full, so every probe ends
@@ -102,6 +108,12 @@ private:
     std::vector<TEntry> m_entries;
     int m_shift = 28;
 };
+
+} // namespace layer_tree_detail
+
+namespace {
+
+using layer_tree_detail::CIdTable;
 
 // One query's use of the tree's shared table: taken on the first
 // lookup, an entry believed only while its slot still holds a layer with
@@ -308,7 +320,7 @@ std::vector<uint8_t> insideAnyOf(const CTreeView& tree, const std::vector<int>& 
     });
 }
 
-void sortUnique(std::vector<int>& list)
+void layerTreeSortUnique(std::vector<int>& list)
 {
     std::sort(list.begin(), list.end());
     list.erase(std::unique(list.begin(), list.end()), list.end());
@@ -738,7 +750,7 @@ std::vector<uint8_t> CLayerTree::insideAnyFolder(std::vector<int> folderIds) con
 {
     if (folderIds.empty())
         return std::vector<uint8_t>(size_t(m_layers.count()), 0);
-    sortUnique(folderIds);
+    layerTreeSortUnique(folderIds);
     return insideAnyOf(CTreeView(m_layers), folderIds);
 }
 
@@ -1023,7 +1035,7 @@ std::vector<int> CLayerTree::selectedLayerIndices() const
     for (int i = 0; i < m_layers.count(); ++i)
         if (m_layers.isSelected(i) && m_layers.at(i)->isFolder())
             folderIds.push_back(m_layers.at(i)->id());
-    sortUnique(folderIds);
+    layerTreeSortUnique(folderIds);
     std::vector<uint8_t> inside;
     if (!folderIds.empty())
         inside = insideAnyOf(CTreeView(m_layers), folderIds);
@@ -1109,7 +1121,7 @@ std::vector<int> CLayerTree::layersInRect(const TRect& rect, bool selectedOnly, 
             continue;
         TRect r = rect;
         r.translate(-layer->offsetX(), -layer->offsetY());
-        if (meets(r, layer->contentBounds))
+        if (layerTreeMeets(r, layer->contentBounds))
             list.push_back(i);
     }
     return list;

@@ -22,20 +22,20 @@ namespace vemo {
 namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+constexpr uint32_t kMangaDocTreeOpaqueWhite = 0xFFFFFFFFu;
 
-bool isBlackOrWhite(uint32_t c) { return c == kOpaqueBlack || c == kOpaqueWhite; }
+bool isBlackOrWhite(uint32_t c) { return c == kOpaqueBlack || c == kMangaDocTreeOpaqueWhite; }
 
-int clampToInt(int64_t v) { return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : int(v)); }
+int mangaDocTreeClampToInt(int64_t v) { return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : int(v)); }
 
-TRect movedBy(TRect r, int dx, int dy)
+TRect mangaDocTreeMovedBy(TRect r, int dx, int dy)
 {
     if (!r.isNull())
         r.translate(dx, dy);
     return r;
 }
 
-void sortUnique(std::vector<int>& list)
+void mangaDocTreeSortUnique(std::vector<int>& list)
 {
     std::sort(list.begin(), list.end());
     list.erase(std::unique(list.begin(), list.end()), list.end());
@@ -279,7 +279,7 @@ TRect CMangaDoc::selectionBounds(bool exact) const
                 folderIds.push_back(l->id());
         }
     }
-    sortUnique(folderIds);
+    mangaDocTreeSortUnique(folderIds);
     std::vector<TRect> folderRects;
     if (!folderIds.empty())
         folderRects = m_tree.folderContentRects(folderIds, exact);
@@ -304,12 +304,12 @@ TRect CMangaDoc::selectionBounds(bool exact) const
             } else {
                 r = kindGridBounds(*l, exact);
             }
-            bounds.unite(movedBy(r, l->offsetX(), l->offsetY()));
+            bounds.unite(mangaDocTreeMovedBy(r, l->offsetX(), l->offsetY()));
         }
         if (targetMask && l->hasMask()) {
             const CLayerMask* mask = l->mask();
             const TRect r = exact ? mask->image.contentBounds() : mask->image.tileBounds();
-            bounds.unite(movedBy(r, mask->offsetX(), mask->offsetY()));
+            bounds.unite(mangaDocTreeMovedBy(r, mask->offsetX(), mask->offsetY()));
         }
     }
     bounds.inflate(1, 1);
@@ -365,12 +365,12 @@ void renumberLayerIds(CMangaLayer& layer, const CMangaDoc& source, const CMangaL
 {
     const int64_t oldId = sourceLayer.id();
     const int64_t newId = int64_t(base) + (oldId - source.minLayerId() + 1);
-    layer.setId(clampToInt(newId));
+    layer.setId(mangaDocTreeClampToInt(newId));
     const int oldParent = sourceLayer.parentId();
     if (oldParent != -1 && !source.layerById(oldParent))
         layer.setParentId(-1);
     else if (oldParent != -1)
-        layer.setParentId(clampToInt(newId + oldParent - oldId));
+        layer.setParentId(mangaDocTreeClampToInt(newId + oldParent - oldId));
     else
         layer.setParentId(-1);
 }
@@ -381,7 +381,7 @@ void applyClipFlag(CMangaLayer& layer, bool flag)
         layer.setClipping(true);
 }
 
-uint32_t blackOrWhiteFor(uint32_t argb) { return luma32(argb) < 128 ? kOpaqueBlack : kOpaqueWhite; }
+uint32_t blackOrWhiteFor(uint32_t argb) { return luma32(argb) < 128 ? kOpaqueBlack : kMangaDocTreeOpaqueWhite; }
 
 uint64_t blackOrWhiteFor64(uint64_t colour)
 {

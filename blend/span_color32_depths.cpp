@@ -15,25 +15,25 @@ namespace vemo {
 
 namespace {
 
-constexpr uint64_t kAlpha64 = 0xFFFF000000000000ull;
-constexpr uint64_t kColorBits64 = 0x0000FFFFFFFFFFFFull;
+constexpr uint64_t kSpanColor32DepthsAlpha64 = 0xFFFF000000000000ull;
+constexpr uint64_t kSpanColor32DepthsColorBits64 = 0x0000FFFFFFFFFFFFull;
 
-inline uint32_t chan32(uint32_t p, int shift)
+inline uint32_t spanColor32DepthsChan32(uint32_t p, int shift)
 {
     return (p >> shift) & 0xFFu;
 }
 
-inline uint32_t chan64(uint64_t p, int shift)
+inline uint32_t spanColor32DepthsChan64(uint64_t p, int shift)
 {
     return uint32_t((p >> shift) & 0xFFFFu);
 }
 
 // A 32-bit pixel widened by 257 per channel (255 becomes 65535).
-inline uint64_t widen32(uint32_t p)
+inline uint64_t spanColor32DepthsWiden32(uint32_t p)
 {
     uint64_t r = 0;
     for (int c = 0; c < 4; ++c)
-        r |= uint64_t(chan32(p, 8 * c) * 257u) << (16 * c);
+        r |= uint64_t(spanColor32DepthsChan32(p, 8 * c) * 257u) << (16 * c);
     return r;
 }
 
@@ -41,8 +41,8 @@ inline uint64_t widen32(uint32_t p)
 // 16-bit channels (255 becomes 65280), the alpha bits given.
 inline uint64_t shiftColor32(uint32_t p, uint64_t alphaBits)
 {
-    return alphaBits | (uint64_t(chan32(p, 16)) << 40) | (uint64_t(chan32(p, 8)) << 24) |
-           (uint64_t(chan32(p, 0)) << 8);
+    return alphaBits | (uint64_t(spanColor32DepthsChan32(p, 16)) << 40) | (uint64_t(spanColor32DepthsChan32(p, 8)) << 24) |
+           (uint64_t(spanColor32DepthsChan32(p, 0)) << 8);
 }
 
 // ---- Into 64-bit rows.
@@ -51,7 +51,7 @@ inline uint64_t shiftColor32(uint32_t p, uint64_t alphaBits)
 void color32To64Shift(const TBlendParam64&, uint64_t* dst, const uint32_t* src, int count)
 {
     for (int i = 0; i < count; ++i)
-        dst[i] = shiftColor32(src[i], uint64_t(chan32(src[i], 24)) << 56);
+        dst[i] = shiftColor32(src[i], uint64_t(spanColor32DepthsChan32(src[i], 24)) << 56);
 }
 
 // Ops 26 and 49 have no effect on 64-bit pixels.
@@ -75,23 +75,23 @@ void color32To64Normal(const TBlendParam64& param, uint64_t* dst, const uint32_t
         const uint64_t d = dst[i];
         if ((s >> 24) == 0 || (d >> 48) == 0)
             continue;
-        const uint64_t w = widen32(s);
+        const uint64_t w = spanColor32DepthsWiden32(s);
         const uint32_t s16 = uint32_t(w >> 48);
         if (s16 == 65535 && o == 65535) {
-            dst[i] = (d & kAlpha64) | (w & kColorBits64);
+            dst[i] = (d & kSpanColor32DepthsAlpha64) | (w & kSpanColor32DepthsColorBits64);
             continue;
         }
         const uint32_t f = div65535(s16 * o);
         const uint32_t g = 65535u - f;
         auto ch = [&](int shift) {
-            const uint32_t sc = chan64(w, shift);
-            const uint32_t dc = chan64(d, shift);
+            const uint32_t sc = spanColor32DepthsChan64(w, shift);
+            const uint32_t dc = spanColor32DepthsChan64(d, shift);
             const uint32_t v = gamma != nullptr
                 ? uint32_t(inverse[div65535(uint32_t(gamma[sc]) * f + uint32_t(gamma[dc]) * g)])
                 : div65535(sc * f + dc * g);
             return uint64_t(v) << shift;
         };
-        dst[i] = (d & kAlpha64) | ch(32) | ch(16) | ch(0);
+        dst[i] = (d & kSpanColor32DepthsAlpha64) | ch(32) | ch(16) | ch(0);
     }
 }
 
@@ -103,7 +103,7 @@ void color32To64Keep(const TBlendParam64& param, uint64_t* dst, const uint32_t* 
     const unsigned o = param.opacity;
     for (int i = 0; i < count; ++i) {
         if (src[i] != 0)
-            F(dst[i], widen32(src[i]), o);
+            F(dst[i], spanColor32DepthsWiden32(src[i]), o);
     }
 }
 
@@ -115,11 +115,11 @@ void color32To64Over(const TBlendParam64& param, uint64_t* dst, const uint32_t* 
     for (int i = 0; i < count; ++i) {
         if ((src[i] >> 24) == 0)
             continue;
-        const uint64_t w = widen32(src[i]);
+        const uint64_t w = spanColor32DepthsWiden32(src[i]);
         const uint32_t da = uint32_t(dst[i] >> 48);
         if (da == 0)
             dst[i] = o == 65535 ? w
-                                : (w & kColorBits64) | (uint64_t(div65535(uint32_t(w >> 48) * o)) << 48);
+                                : (w & kSpanColor32DepthsColorBits64) | (uint64_t(div65535(uint32_t(w >> 48) * o)) << 48);
         else if (da == 65535)
             Keep(dst[i], w, o);
         else
@@ -287,7 +287,7 @@ void color32To8KeyMask(const TBlendParam8& param, uint8_t* dst, const uint32_t* 
         pixelBlend32Normal(onWhite, s, 255);
         int sum = 0;
         for (int shift = 0; shift < 24; shift += 8)
-            sum += std::abs(int(chan32(onWhite, shift)) - int(chan32(keyOnWhite, shift)));
+            sum += std::abs(int(spanColor32DepthsChan32(onWhite, shift)) - int(spanColor32DepthsChan32(keyOnWhite, shift)));
         dst[i] = sum > 3 * t ? 255 : 0;
     }
 }
@@ -303,7 +303,7 @@ void color32To8Alpha(const TBlendParam8&, uint8_t* dst, const uint32_t* src, int
 
 inline bool isLight32(uint32_t p)
 {
-    return chan32(p, 16) + chan32(p, 8) + chan32(p, 0) >= 384;
+    return spanColor32DepthsChan32(p, 16) + spanColor32DepthsChan32(p, 8) + spanColor32DepthsChan32(p, 0) >= 384;
 }
 
 // Every op but 7: covering pixels set their bit when dark, clear it when

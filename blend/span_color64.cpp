@@ -10,10 +10,10 @@ namespace vemo {
 
 namespace {
 
-constexpr uint64_t kAlpha64 = 0xFFFF000000000000ull;
-constexpr uint64_t kColorBits64 = 0x0000FFFFFFFFFFFFull;
+constexpr uint64_t kSpanColor64Alpha64 = 0xFFFF000000000000ull;
+constexpr uint64_t kSpanColor64ColorBits64 = 0x0000FFFFFFFFFFFFull;
 
-inline uint32_t chan64(uint64_t p, int shift)
+inline uint32_t spanColor64Chan64(uint64_t p, int shift)
 {
     return uint32_t((p >> shift) & 0xFFFFu);
 }
@@ -57,8 +57,8 @@ inline uint64_t mixColor64(uint64_t d, uint64_t s, uint32_t f, uint64_t alphaBit
 {
     const uint32_t g = 65535u - f;
     auto ch = [&](int shift) {
-        const uint32_t dc = chan64(d, shift);
-        const uint32_t sc = chan64(s, shift);
+        const uint32_t dc = spanColor64Chan64(d, shift);
+        const uint32_t sc = spanColor64Chan64(s, shift);
         const uint32_t v = gamma != nullptr
             ? uint32_t(inverse[div65535(uint32_t(gamma[sc]) * f + uint32_t(gamma[dc]) * g)])
             : div65535(sc * f + dc * g);
@@ -82,9 +82,9 @@ void color64To64Normal(const TBlendParam64& param, uint64_t* dst, const uint64_t
         if (sa == 0 || alpha64Of(d) == 0)
             continue;
         if (sa == 65535 && o == 65535)
-            dst[i] = (d & kAlpha64) | (s & kColorBits64);
+            dst[i] = (d & kSpanColor64Alpha64) | (s & kSpanColor64ColorBits64);
         else
-            dst[i] = mixColor64(d, s, div65535(sa * o), d & kAlpha64, gamma, inverse);
+            dst[i] = mixColor64(d, s, div65535(sa * o), d & kSpanColor64Alpha64, gamma, inverse);
     }
 }
 
@@ -104,7 +104,7 @@ void color64To64NormalOver(const TBlendParam64& param, uint64_t* dst, const uint
         const uint64_t d = dst[i];
         const uint32_t da = alpha64Of(d);
         if (da == 0) {
-            dst[i] = o == 65535 ? s : (s & kColorBits64) | (uint64_t(div65535(sa * o)) << 48);
+            dst[i] = o == 65535 ? s : (s & kSpanColor64ColorBits64) | (uint64_t(div65535(sa * o)) << 48);
             continue;
         }
         if (sa == 65535 && o == 65535) {
@@ -113,7 +113,7 @@ void color64To64NormalOver(const TBlendParam64& param, uint64_t* dst, const uint
         }
         const uint32_t f = div65535(sa * o);
         if (da == 65535) {
-            dst[i] = mixColor64(d, s, f, kAlpha64, gamma, inverse);
+            dst[i] = mixColor64(d, s, f, kSpanColor64Alpha64, gamma, inverse);
             continue;
         }
         // The united alpha; the sum can pass 32 bits before the division.
@@ -123,8 +123,8 @@ void color64To64NormalOver(const TBlendParam64& param, uint64_t* dst, const uint
             continue;
         const uint64_t w = div65535(da * (65535u - f));
         auto ch = [&](int shift) {
-            const uint32_t dc = chan64(d, shift);
-            const uint32_t sc = chan64(s, shift);
+            const uint32_t dc = spanColor64Chan64(d, shift);
+            const uint32_t sc = spanColor64Chan64(s, shift);
             if (dc == sc)
                 return uint64_t(dc) << shift;
             const uint64_t v = gamma != nullptr
@@ -162,7 +162,7 @@ void color64To64Over(const TBlendParam64& param, uint64_t* dst, const uint64_t* 
             continue;
         const uint32_t da = alpha64Of(dst[i]);
         if (da == 0)
-            dst[i] = o == 65535 ? s : (s & kColorBits64) | (uint64_t(div65535(sa * o)) << 48);
+            dst[i] = o == 65535 ? s : (s & kSpanColor64ColorBits64) | (uint64_t(div65535(sa * o)) << 48);
         else if (da == 65535)
             Keep(dst[i], s, o);
         else
@@ -172,7 +172,7 @@ void color64To64Over(const TBlendParam64& param, uint64_t* dst, const uint64_t* 
 
 inline void setAlpha64(uint64_t& d, uint32_t a)
 {
-    d = (d & kColorBits64) | (uint64_t(a) << 48);
+    d = (d & kSpanColor64ColorBits64) | (uint64_t(a) << 48);
 }
 
 // Op 50: the alpha loses the source alpha (scaled by the opacity), as in
@@ -217,7 +217,7 @@ void color64To64OverAlphaMix(const TBlendParam64& param, uint64_t* dst, const ui
         const uint64_t d = dst[i];
         const uint32_t da = alpha64Of(d);
         if (da == 0) {
-            dst[i] = o == 65535 ? s : (s & kColorBits64) | (uint64_t(div65535(sa * o)) << 48);
+            dst[i] = o == 65535 ? s : (s & kSpanColor64ColorBits64) | (uint64_t(div65535(sa * o)) << 48);
             continue;
         }
         const uint32_t f = div65535(sa * o);
@@ -227,8 +227,8 @@ void color64To64OverAlphaMix(const TBlendParam64& param, uint64_t* dst, const ui
             continue;
         const uint64_t w = div65535(da * (65535u - f));
         auto ch = [&](int shift) {
-            const uint32_t dc = chan64(d, shift);
-            const uint32_t sc = chan64(s, shift);
+            const uint32_t dc = spanColor64Chan64(d, shift);
+            const uint32_t sc = spanColor64Chan64(s, shift);
             if (dc == sc)
                 return uint64_t(dc) << shift;
             return ((uint64_t(dc) * w + uint64_t(sc) * f) / united) << shift;

@@ -12,7 +12,7 @@ namespace vemo {
 
 namespace {
 
-inline int chan(uint32_t p, int shift)
+inline int spanCov8To32Chan(uint32_t p, int shift)
 {
     return int((p >> shift) & 0xFFu);
 }
@@ -22,7 +22,7 @@ inline uint32_t pack(int a, int r, int g, int b)
     return (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
 }
 
-inline int mix8(int d, int v, int a)
+inline int spanCov8To32Mix8(int d, int v, int a)
 {
     return div255((255 - a) * d + a * v);
 }
@@ -49,7 +49,7 @@ void spanCov8To32Normal(const TBlendParam32& param, uint32_t* dst, const uint8_t
 {
     const int o = param.opacity;
     const uint32_t color = param.color;
-    const int ca = chan(color, 24);
+    const int ca = spanCov8To32Chan(color, 24);
     const uint8_t* g = param.gammaMix ? blendTables().gamma8() : nullptr;
     const uint8_t* ig = param.gammaMix ? blendTables().inverseGamma8() : nullptr;
     if (g == nullptr || ig == nullptr)
@@ -67,9 +67,9 @@ void spanCov8To32Normal(const TBlendParam32& param, uint32_t* dst, const uint8_t
         }
         const int a = div255(c * ca);
         auto channel = [&](int shift) {
-            const int dc = chan(d, shift);
-            const int sc = chan(color, shift);
-            return g ? int(ig[mix8(g[dc], g[sc], a)]) : mix8(dc, sc, a);
+            const int dc = spanCov8To32Chan(d, shift);
+            const int sc = spanCov8To32Chan(color, shift);
+            return g ? int(ig[spanCov8To32Mix8(g[dc], g[sc], a)]) : spanCov8To32Mix8(dc, sc, a);
         };
         dst[i] = (d & 0xFF000000u) | (uint32_t(channel(16)) << 16) |
                  (uint32_t(channel(8)) << 8) | uint32_t(channel(0));
@@ -94,7 +94,7 @@ void spanCov8To32NormalOver(const TBlendParam32& param, uint32_t* dst, const uin
 {
     const int o = param.opacity;
     const uint32_t color = param.color;
-    const int ca = chan(color, 24);
+    const int ca = spanCov8To32Chan(color, 24);
     const uint8_t* g = param.gammaMix ? blendTables().gamma8() : nullptr;
     const uint8_t* ig = param.gammaMix ? blendTables().inverseGamma8() : nullptr;
     if (g == nullptr || ig == nullptr)
@@ -104,7 +104,7 @@ void spanCov8To32NormalOver(const TBlendParam32& param, uint32_t* dst, const uin
             continue;
         const int c = shapeByTexture(param, i, src[i]);
         const uint32_t d = dst[i];
-        const int da = chan(d, 24);
+        const int da = spanCov8To32Chan(d, 24);
         if (da == 0) {
             // The colour's own alpha is not applied to an empty pixel.
             dst[i] = (color & 0x00FFFFFFu) | (uint32_t(o == 255 ? c : div255(c * o)) << 24);
@@ -117,9 +117,9 @@ void spanCov8To32NormalOver(const TBlendParam32& param, uint32_t* dst, const uin
         const int w = div255(c * o);
         if (da == 255) {
             auto channel = [&](int shift) {
-                const int dc = chan(d, shift);
-                const int sc = chan(color, shift);
-                return g ? int(ig[mix8(g[dc], g[sc], w)]) : mix8(dc, sc, w);
+                const int dc = spanCov8To32Chan(d, shift);
+                const int sc = spanCov8To32Chan(color, shift);
+                return g ? int(ig[spanCov8To32Mix8(g[dc], g[sc], w)]) : spanCov8To32Mix8(dc, sc, w);
             };
             dst[i] = 0xFF000000u | (uint32_t(channel(16)) << 16) | (uint32_t(channel(8)) << 8) |
                      uint32_t(channel(0));
@@ -132,8 +132,8 @@ void spanCov8To32NormalOver(const TBlendParam32& param, uint32_t* dst, const uin
             continue;
         const int dw = (255 - sa) * da;
         auto channel = [&](int shift) {
-            const int dc = chan(d, shift);
-            const int sc = chan(color, shift);
+            const int dc = spanCov8To32Chan(d, shift);
+            const int sc = spanCov8To32Chan(color, shift);
             if (dc == sc)
                 return dc;
             if (g)
@@ -153,12 +153,12 @@ void spanCov8To32ModeOver(const TBlendParam32& param, uint32_t* dst, const uint8
     const TPixelBlend32Func over = pixelBlend32ForOp(kOp);
     const TPixelBlend32Func keep = pixelBlend32ForOp(kOp - kBlendOverOffset);
     const uint32_t s = scaledColor(param);
-    const int sa = chan(s, 24);
+    const int sa = spanCov8To32Chan(s, 24);
     for (int i = 0; i < count; ++i) {
         const int c = src[i];
         if (c == 0)
             continue;
-        const int da = chan(dst[i], 24);
+        const int da = spanCov8To32Chan(dst[i], 24);
         if (da == 0) {
             dst[i] = c == 255 ? s : (s & 0x00FFFFFFu) | (uint32_t(div255(c * sa)) << 24);
         } else if (da == 255) {
@@ -180,7 +180,7 @@ void spanCov8To32Erase(const TBlendParam32& param, uint32_t* dst, const uint8_t*
         int e = shapeByTexture(param, i, src[i]);
         if (o != 255)
             e = div255(e * o);
-        const int da = chan(dst[i], 24);
+        const int da = spanCov8To32Chan(dst[i], 24);
         if (e < da && e != 255)
             dst[i] = (dst[i] & 0x00FFFFFFu) | (uint32_t(da - e) << 24);
         else
@@ -203,7 +203,7 @@ void spanCov8To32EraseOutside(const TBlendParam32& param, uint32_t* dst, const u
         }
         if (o != 255)
             u = div255(u * o);
-        const int a = chan(dst[i], 24) - u;
+        const int a = spanCov8To32Chan(dst[i], 24) - u;
         dst[i] = a > 0 ? (dst[i] & 0x00FFFFFFu) | (uint32_t(a) << 24) : 0u;
     }
 }
@@ -222,7 +222,7 @@ void spanCov8To32EraseProportional(const TBlendParam32& param, uint32_t* dst, co
             continue;
         }
         const int e = o == 255 ? c : div255(c * o);
-        const int da = chan(dst[i], 24);
+        const int da = spanCov8To32Chan(dst[i], 24);
         dst[i] = (dst[i] & 0x00FFFFFFu) | (uint32_t(da - div255(e * da)) << 24);
     }
 }
@@ -233,7 +233,7 @@ void spanCov8To32PaintOutside(const TBlendParam32& param, uint32_t* dst, const u
 {
     const int o = param.opacity;
     const uint32_t color = param.color;
-    const int ca = chan(color, 24);
+    const int ca = spanCov8To32Chan(color, 24);
     for (int i = 0; i < count; ++i) {
         if (src[i] == 255)
             continue;
@@ -246,9 +246,9 @@ void spanCov8To32PaintOutside(const TBlendParam32& param, uint32_t* dst, const u
         }
         const int a = div255(u * ca);
         const uint32_t d = dst[i];
-        dst[i] = (d & 0xFF000000u) | (uint32_t(mix8(chan(d, 16), chan(color, 16), a)) << 16) |
-                 (uint32_t(mix8(chan(d, 8), chan(color, 8), a)) << 8) |
-                 uint32_t(mix8(chan(d, 0), chan(color, 0), a));
+        dst[i] = (d & 0xFF000000u) | (uint32_t(spanCov8To32Mix8(spanCov8To32Chan(d, 16), spanCov8To32Chan(color, 16), a)) << 16) |
+                 (uint32_t(spanCov8To32Mix8(spanCov8To32Chan(d, 8), spanCov8To32Chan(color, 8), a)) << 8) |
+                 uint32_t(spanCov8To32Mix8(spanCov8To32Chan(d, 0), spanCov8To32Chan(color, 0), a));
     }
 }
 
@@ -264,7 +264,7 @@ void spanCov8To32FadeToMiddle(const TBlendParam32& param, uint32_t* dst, const u
         const uint32_t d = dst[i];
         uint32_t r = 0;
         for (int shift = 0; shift < 32; shift += 8) {
-            const int b = chan(d, shift);
+            const int b = spanCov8To32Chan(d, shift);
             r |= uint32_t(b >= 128 ? b - e : b + e) << shift;
         }
         dst[i] = r;
@@ -295,13 +295,13 @@ void spanCov8To32EraseWhereSet(const TBlendParam32& param, uint32_t* dst, const 
     for (int i = 0; i < count; ++i) {
         if (src[i] < 128)
             continue;
-        const int a = std::max(0, chan(dst[i], 24) - o);
+        const int a = std::max(0, spanCov8To32Chan(dst[i], 24) - o);
         dst[i] = (dst[i] & 0x00FFFFFFu) | (uint32_t(a) << 24);
     }
 }
 
 template <int... kOps>
-struct TModeTable {
+struct TSpanCov8To32ModeTable {
     static TSpanCov8To32Func keep(TBlendOp op)
     {
         TSpanCov8To32Func f = nullptr;
@@ -318,7 +318,7 @@ struct TModeTable {
     }
 };
 
-using TModes = TModeTable<5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+using TSpanCov8To32Modes = TSpanCov8To32ModeTable<5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
                           24, 25, 26>;
 
 } // namespace
@@ -327,9 +327,9 @@ TSpanCov8To32Func spanOpCov8To32(const TBlendParam32& param)
 {
     const TBlendOp op = param.op;
     if (op >= kBlendAdd && op <= kBlendInverse)
-        return TModes::keep(op);
+        return TSpanCov8To32Modes::keep(op);
     if (op >= kBlendAddOver && op <= kBlendInverseOver)
-        return TModes::over(op);
+        return TSpanCov8To32Modes::over(op);
     switch (op) {
     case kBlendCopy:
         return spanCov8To32Copy;

@@ -13,19 +13,19 @@ namespace vemo {
 
 namespace {
 
-constexpr uint64_t kColorBits = 0x0000FFFFFFFFFFFFull;
+constexpr uint64_t kSpanCov8To64ColorBits = 0x0000FFFFFFFFFFFFull;
 
-inline uint32_t chan(uint64_t p, int shift)
+inline uint32_t spanCov8To64Chan(uint64_t p, int shift)
 {
     return uint32_t((p >> shift) & 0xFFFFu);
 }
 
-inline uint64_t withAlpha(uint64_t p, uint32_t a)
+inline uint64_t spanCov8To64WithAlpha(uint64_t p, uint32_t a)
 {
-    return (p & kColorBits) | (uint64_t(a) << 48);
+    return (p & kSpanCov8To64ColorBits) | (uint64_t(a) << 48);
 }
 
-inline uint32_t mix16(uint32_t d, uint32_t v, uint32_t a)
+inline uint32_t spanCov8To64Mix16(uint32_t d, uint32_t v, uint32_t a)
 {
     return div65535((65535u - a) * d + a * v);
 }
@@ -53,8 +53,8 @@ inline uint32_t shapeCoverage(const TBlendParam64& param, int i, int c)
 // channels in `out` and the united alpha in `ra`.
 inline bool overChannels(uint64_t d, uint64_t color, uint32_t w, uint64_t& out, uint32_t& ra)
 {
-    const uint64_t ca = chan(color, 48);
-    const uint64_t da = chan(d, 48);
+    const uint64_t ca = spanCov8To64Chan(color, 48);
+    const uint64_t da = spanCov8To64Chan(d, 48);
     const uint64_t sa = div65535(uint32_t(w * ca));
     const uint64_t t = da * 65535u + uint64_t(w) * ca - sa * da + 1;
     ra = uint32_t(std::min<uint64_t>((t + (t >> 16)) >> 16, 65535u));
@@ -63,8 +63,8 @@ inline bool overChannels(uint64_t d, uint64_t color, uint32_t w, uint64_t& out, 
     const uint64_t dw = div65535(uint32_t(da * (65535u - sa)));
     out = 0;
     for (int shift = 0; shift < 48; shift += 16) {
-        const uint64_t dc = chan(d, shift);
-        const uint64_t sc = chan(color, shift);
+        const uint64_t dc = spanCov8To64Chan(d, shift);
+        const uint64_t sc = spanCov8To64Chan(color, shift);
         const uint64_t v = dc == sc ? dc : std::min<uint64_t>((sc * sa + dc * dw) / ra, 65535u);
         out |= v << shift;
     }
@@ -87,16 +87,16 @@ void spanCov8To64Normal(const TBlendParam64& param, uint64_t* dst, const uint8_t
         if (c == 0 || (d >> 48) == 0)
             continue;
         if (c == 255 && o == 65535) {
-            dst[i] = (d & ~kColorBits) | (color & kColorBits);
+            dst[i] = (d & ~kSpanCov8To64ColorBits) | (color & kSpanCov8To64ColorBits);
             continue;
         }
         const uint32_t a = div65535(c * 257u * o);
-        uint64_t r = d & ~kColorBits;
+        uint64_t r = d & ~kSpanCov8To64ColorBits;
         for (int shift = 0; shift < 48; shift += 16) {
-            const uint32_t dc = chan(d, shift);
-            const uint32_t sc = chan(color, shift);
-            const uint32_t v = g ? uint32_t(ig[mix16(uint32_t(g[dc]), uint32_t(g[sc]), a)])
-                                 : mix16(dc, sc, a);
+            const uint32_t dc = spanCov8To64Chan(d, shift);
+            const uint32_t sc = spanCov8To64Chan(color, shift);
+            const uint32_t v = g ? uint32_t(ig[spanCov8To64Mix16(uint32_t(g[dc]), uint32_t(g[sc]), a)])
+                                 : spanCov8To64Mix16(dc, sc, a);
             r |= uint64_t(v & 0xFFFFu) << shift;
         }
         dst[i] = r;
@@ -111,7 +111,7 @@ void spanCov8To64Mode(const TBlendParam64& param, uint64_t* dst, const uint8_t* 
     const TPixelBlend64Func f = pixelBlend64ForOp(kOp);
     for (int i = 0; i < count; ++i)
         if (src[i] != 0)
-            f(dst[i], withAlpha(param.color, src[i] * 257u), param.opacity);
+            f(dst[i], spanCov8To64WithAlpha(param.color, src[i] * 257u), param.opacity);
 }
 
 // Ops 26 and 49: inverse has no effect on 64-bit pixels.
@@ -125,17 +125,17 @@ void spanCov8To64NormalOver(const TBlendParam64& param, uint64_t* dst, const uin
 {
     const uint32_t o = param.opacity;
     const uint64_t color = param.color;
-    const uint32_t ca = chan(color, 48);
+    const uint32_t ca = spanCov8To64Chan(color, 48);
     for (int i = 0; i < count; ++i) {
         if (src[i] == 0)
             continue;
         const uint32_t c = shapeCoverage(param, i, src[i]);
         const uint32_t w = coverageWeight(c, o);
         const uint64_t d = dst[i];
-        const uint32_t da = chan(d, 48);
+        const uint32_t da = spanCov8To64Chan(d, 48);
         if (da == 0) {
             // The colour's own alpha is not applied to an empty pixel.
-            dst[i] = withAlpha(color, c == 255 ? o : w);
+            dst[i] = spanCov8To64WithAlpha(color, c == 255 ? o : w);
             continue;
         }
         if (c == 255 && o == 65535) {
@@ -144,9 +144,9 @@ void spanCov8To64NormalOver(const TBlendParam64& param, uint64_t* dst, const uin
         }
         if (da == 65535) {
             const uint32_t sa = div65535(w * ca);
-            uint64_t r = d & ~kColorBits;
+            uint64_t r = d & ~kSpanCov8To64ColorBits;
             for (int shift = 0; shift < 48; shift += 16)
-                r |= uint64_t(mix16(chan(d, shift), chan(color, shift), sa)) << shift;
+                r |= uint64_t(spanCov8To64Mix16(spanCov8To64Chan(d, shift), spanCov8To64Chan(color, shift), sa)) << shift;
             dst[i] = r;
             continue;
         }
@@ -169,10 +169,10 @@ void spanCov8To64ModeOver(const TBlendParam64& param, uint64_t* dst, const uint8
         if (src[i] == 0)
             continue;
         const uint32_t a = src[i] * 257u;
-        const uint64_t s = withAlpha(param.color, a);
-        const uint32_t da = chan(dst[i], 48);
+        const uint64_t s = spanCov8To64WithAlpha(param.color, a);
+        const uint32_t da = spanCov8To64Chan(dst[i], 48);
         if (da == 0)
-            dst[i] = o == 65535 ? s : withAlpha(s, div65535(a * o));
+            dst[i] = o == 65535 ? s : spanCov8To64WithAlpha(s, div65535(a * o));
         else if (da == 65535)
             keep(dst[i], s, o);
         else
@@ -187,8 +187,8 @@ void spanCov8To64Erase(const TBlendParam64&, uint64_t* dst, const uint8_t* src, 
         const int c = src[i];
         if (c == 0)
             continue;
-        const int a = c == 255 ? 0 : std::max(0, int(chan(dst[i], 48)) - c * 256);
-        dst[i] = withAlpha(dst[i], uint32_t(a));
+        const int a = c == 255 ? 0 : std::max(0, int(spanCov8To64Chan(dst[i], 48)) - c * 256);
+        dst[i] = spanCov8To64WithAlpha(dst[i], uint32_t(a));
     }
 }
 
@@ -199,8 +199,8 @@ void spanCov8To64EraseOutside(const TBlendParam64&, uint64_t* dst, const uint8_t
         const int c = src[i];
         if (c == 255)
             continue;
-        const int a = c == 0 ? 0 : std::max(0, int(chan(dst[i], 48)) - (255 - c) * 256);
-        dst[i] = withAlpha(dst[i], uint32_t(a));
+        const int a = c == 0 ? 0 : std::max(0, int(spanCov8To64Chan(dst[i], 48)) - (255 - c) * 256);
+        dst[i] = spanCov8To64WithAlpha(dst[i], uint32_t(a));
     }
 }
 
@@ -212,7 +212,7 @@ void spanCov8To64AlphaMix(const TBlendParam64& param, uint64_t* dst, const uint8
 {
     const uint32_t o = param.opacity;
     const uint64_t color = param.color;
-    const uint32_t ca = chan(color, 48);
+    const uint32_t ca = spanCov8To64Chan(color, 48);
     for (int i = 0; i < count; ++i) {
         const uint64_t d = dst[i];
         if (src[i] == 0 || d == color)
@@ -220,19 +220,19 @@ void spanCov8To64AlphaMix(const TBlendParam64& param, uint64_t* dst, const uint8
         uint32_t v = shapeCoverage(param, i, src[i]) * 257u;
         if (o != 65535)
             v = div65535(v * o);
-        const uint32_t da = chan(d, 48);
+        const uint32_t da = spanCov8To64Chan(d, 48);
         if (da == 0) {
             if (kKeepAlpha)
-                dst[i] = color & kColorBits;
+                dst[i] = color & kSpanCov8To64ColorBits;
             else
-                dst[i] = withAlpha(color, v == 65535 ? ca : div65535(v * ca));
+                dst[i] = spanCov8To64WithAlpha(color, v == 65535 ? ca : div65535(v * ca));
             continue;
         }
         uint64_t rgb = 0;
         uint32_t ra = 0;
         if (!overChannels(d, color, v, rgb, ra))
             continue;
-        dst[i] = rgb | (uint64_t(kKeepAlpha ? da : mix16(da, ca, v)) << 48);
+        dst[i] = rgb | (uint64_t(kKeepAlpha ? da : spanCov8To64Mix16(da, ca, v)) << 48);
     }
 }
 
@@ -242,30 +242,30 @@ void spanCov8To64Max(const TBlendParam64& param, uint64_t* dst, const uint8_t* s
 {
     const uint32_t o = param.opacity;
     const uint64_t color = param.color;
-    const uint32_t ca = chan(color, 48);
+    const uint32_t ca = spanCov8To64Chan(color, 48);
     for (int i = 0; i < count; ++i) {
         if (src[i] == 0)
             continue;
         const uint32_t v = coverageWeight(shapeCoverage(param, i, src[i]), o);
         const uint64_t d = dst[i];
-        const uint32_t da = chan(d, 48);
+        const uint32_t da = spanCov8To64Chan(d, 48);
         if (da < v) {
-            dst[i] = withAlpha(color, v);
+            dst[i] = spanCov8To64WithAlpha(color, v);
         } else if (da == 0) {
-            dst[i] = color & kColorBits;
+            dst[i] = color & kSpanCov8To64ColorBits;
         } else if (ca == 65535 && v == 65535) {
-            dst[i] = (d & ~kColorBits) | (color & kColorBits);
+            dst[i] = (d & ~kSpanCov8To64ColorBits) | (color & kSpanCov8To64ColorBits);
         } else if (da == 65535) {
             const uint32_t sa = div65535(v * ca);
-            uint64_t r = d & ~kColorBits;
+            uint64_t r = d & ~kSpanCov8To64ColorBits;
             for (int shift = 0; shift < 48; shift += 16)
-                r |= uint64_t(mix16(chan(d, shift), chan(color, shift), sa)) << shift;
+                r |= uint64_t(spanCov8To64Mix16(spanCov8To64Chan(d, shift), spanCov8To64Chan(color, shift), sa)) << shift;
             dst[i] = r;
         } else {
             uint64_t rgb = 0;
             uint32_t ra = 0;
             if (overChannels(d, color, v, rgb, ra))
-                dst[i] = rgb | (d & ~kColorBits);
+                dst[i] = rgb | (d & ~kSpanCov8To64ColorBits);
         }
     }
 }
@@ -277,12 +277,12 @@ void spanCov8To64LowerAlpha(const TBlendParam64&, uint64_t* dst, const uint8_t* 
         const uint32_t c = src[i];
         if (c == 255)
             continue;
-        dst[i] = withAlpha(dst[i], std::min(chan(dst[i], 48), c * 256u));
+        dst[i] = spanCov8To64WithAlpha(dst[i], std::min(spanCov8To64Chan(dst[i], 48), c * 256u));
     }
 }
 
 template <int... kOps>
-struct TModeTable {
+struct TSpanCov8To64ModeTable {
     static TSpanCov8To64Func keep(TBlendOp op)
     {
         TSpanCov8To64Func f = nullptr;
@@ -299,8 +299,8 @@ struct TModeTable {
     }
 };
 
-using TModes =
-    TModeTable<5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25>;
+using TSpanCov8To64Modes =
+    TSpanCov8To64ModeTable<5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25>;
 
 } // namespace
 
@@ -308,9 +308,9 @@ TSpanCov8To64Func spanOpCov8To64(const TBlendParam64& param)
 {
     const TBlendOp op = param.op;
     if (op >= kBlendAdd && op <= kBlendLuminosity)
-        return TModes::keep(op);
+        return TSpanCov8To64Modes::keep(op);
     if (op >= kBlendAddOver && op <= kBlendLuminosityOver)
-        return TModes::over(op);
+        return TSpanCov8To64Modes::over(op);
     switch (op) {
     case kBlendNormal:
         return spanCov8To64Normal;

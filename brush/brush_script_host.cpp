@@ -209,11 +209,11 @@ bool scriptText(const std::wstring& file, std::string& text, std::string& error)
     return false;
 }
 
-double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+double brushScriptHostFiniteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
-double clampFinite(double v, double lo, double hi)
+double brushScriptHostClampFinite(double v, double lo, double hi)
 {
-    v = finiteOr(v, lo);
+    v = brushScriptHostFiniteOr(v, lo);
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
@@ -281,8 +281,8 @@ void readParam(lua_State* lua, std::wstring& name, int& min, int& max, int& def)
 
 void readDefaultSize(lua_State* lua, double& size, double& minimum)
 {
-    size = clampFinite(lua_tonumber(lua, -2), 0.1, 2000.0);
-    minimum = clampFinite(lua_tonumber(lua, -1), 0.0, 1.0);
+    size = brushScriptHostClampFinite(lua_tonumber(lua, -2), 0.1, 2000.0);
+    minimum = brushScriptHostClampFinite(lua_tonumber(lua, -1), 0.0, 1.0);
 }
 
 } // namespace
@@ -497,7 +497,7 @@ bool CStrokeEngine::runScriptLast(const CPenStroke& stroke, const TDabColor& col
     res.antiAlias = colours.antiAlias;
     res.width = res.widthMax = brush->currentSizeAt(1.0);
     res.widthMin = brush->currentSizeAt(0.0);
-    pressure = clampFinite(pressure, 0.0, 1.0);
+    pressure = brushScriptHostClampFinite(pressure, 0.0, 1.0);
     bool ran = false;
     for (size_t i = 0; i < m_scripts.size(); ++i) {
         TScriptState& s = m_scripts[i];

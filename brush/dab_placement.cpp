@@ -1,6 +1,7 @@
 #include "brush/dab_placement.h"
 
 #include "brush/brush_info.h"
+#include "brush/dab_disc.h"
 #include "brush/pen_stroke.h"
 #include "brush/stroke_engine.h"
 #include "core/profiler.h"
@@ -16,12 +17,6 @@ namespace {
 constexpr unsigned kSlotPlacement = 13;
 // Relative slack of the due distance (see placeDabs).
 constexpr double kDueTolerance = 1e-9;
-
-bool firstTipSoft(const CBrushInfo& brush)
-{
-    const std::vector<CBrushTip>& tips = brush.unified.stroke[0].tips;
-    return !tips.empty() && tips[0].uSoftEdge != 0;
-}
 
 } // namespace
 
@@ -306,7 +301,7 @@ double CStrokeEngine::minDabSpacing(const CBrushInfo& brush, int brushStroke) co
     case kBrushKindRoller:
         return 0.15;
     case kBrushKindEraser:
-        return firstTipSoft(brush) ? 0.15 : 0.1;
+        return dab_disc::firstTipSoft(brush) ? 0.15 : 0.1;
     case kBrushKindBlur:
         return 0.2;
     case kBrushKindFinger:

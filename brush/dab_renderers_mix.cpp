@@ -31,7 +31,7 @@ namespace {
 
 // The four corners of the square of half-side a around the dab, truncated
 // toward zero (layer pixels).
-void cornersOf(const TStrokeDab& dab, double a, int xs[4], int ys[4])
+void dabRenderersMixCornersOf(const TStrokeDab& dab, double a, int xs[4], int ys[4])
 {
     const int left = saturateTrunc(dab.x - a);
     const int right = saturateTrunc(dab.x + a);
@@ -90,7 +90,7 @@ bool pickCorners(const CStrokeEngine& engine, const TStrokeDab& dab, double a, c
     if (!target || !buffers)
         return false;
     int xs[4], ys[4];
-    cornersOf(dab, a, xs, ys);
+    dabRenderersMixCornersOf(dab, a, xs, ys);
     for (int i = 0; i < 4; ++i) {
         picked[i] = target->getPixel(xs[i], ys[i]);
         over(picked[i],
@@ -129,7 +129,7 @@ void pickCornerValues8(CStrokeEngine& engine, const TStrokeDab& dab, TMixAccumul
     if (!target)
         return;
     int xs[4], ys[4];
-    cornersOf(dab, a, xs, ys);
+    dabRenderersMixCornersOf(dab, a, xs, ys);
     uint32_t picked[4];
     for (int i = 0; i < 4; ++i)
         picked[i] = uint32_t(target->getPixel(xs[i], ys[i])) << 16;

@@ -20,7 +20,7 @@ namespace vemo {
 
 namespace {
 
-int option(const CBrushInfo& brush, int slot)
+int dabRenderersRollerOption(const CBrushInfo& brush, int slot)
 {
     return brush.options.value[slot];
 }
@@ -70,7 +70,7 @@ bool measureStrip(const TTipImage& tip, double radius, uint8_t antialias, int n,
 
 bool wantsRecolour(const CBrushInfo& brush)
 {
-    return option(brush, 0) > 0 || option(brush, 1) != 0 || option(brush, 2) != 0;
+    return dabRenderersRollerOption(brush, 0) > 0 || dabRenderersRollerOption(brush, 1) != 0 || dabRenderersRollerOption(brush, 2) != 0;
 }
 
 // The tips from u on pasted side by side at the strip's level, the colour
@@ -111,9 +111,9 @@ void fillStrip8(CImage8& strip, const TRollerStrip& s, int u, int last, const CB
 const TTipImage* tipImageForDab(int index, int last, const CBrushInfo& brush, int seed)
 {
     const CBrushStroke& stroke = brush.unified.stroke[0];
-    const bool repeat = option(brush, 4) > 0;
+    const bool repeat = dabRenderersRollerOption(brush, 4) > 0;
     int i = index;
-    if (option(brush, 5) > 0)
+    if (dabRenderersRollerOption(brush, 5) > 0)
         i = hashInt(uint32_t(index < last || repeat ? index : last), uint32_t(seed));
     else if (index >= last && !repeat)
         i = last;
@@ -126,8 +126,8 @@ void recolorTipImage(int seed, CImage32& image, const TStrokeDab& dab, int seed2
     if (!brush)
         return;
     const bool duotone = brush->appliesForegroundColor();
-    const int hue = brush->type == kBrushKindRoller ? option(*brush, 1) : 0;
-    const int hueJitter = brush->type == kBrushKindRoller ? option(*brush, 2) : 0;
+    const int hue = brush->type == kBrushKindRoller ? dabRenderersRollerOption(*brush, 1) : 0;
+    const int hueJitter = brush->type == kBrushKindRoller ? dabRenderersRollerOption(*brush, 2) : 0;
     const bool shift = hue != 0 || hueJitter != 0;
     static const TDabColor kDefaultColours;
     const TDabColor& colours = dab.colors ? *dab.colors : kDefaultColours;
@@ -206,7 +206,7 @@ void renderDabRoller(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
         return;
     dab.unitePoints(corners, -ox, -oy);
 
-    const bool once = option(*brush, 3) > 0;
+    const bool once = dabRenderersRollerOption(*brush, 3) > 0;
     const int u = int(std::floor(ribbon.progress));
     if (n <= 0 || (once && u >= n))
         return;

@@ -35,7 +35,7 @@ namespace vemo {
 
 namespace {
 
-int clampStroke(int i)
+int dabRenderersUnifiedClampStroke(int i)
 {
     return i < 0 ? 0 : (i >= CBrushUnified::kStrokeCount ? CBrushUnified::kStrokeCount - 1 : i);
 }
@@ -51,12 +51,12 @@ uint32_t alpha64(uint64_t c)
     return uint32_t(c >> 48);
 }
 
-uint64_t withAlpha64(uint64_t c, uint32_t a)
+uint64_t dabRenderersUnifiedWithAlpha64(uint64_t c, uint32_t a)
 {
     return (c & 0x0000FFFFFFFFFFFFull) | uint64_t(std::min<uint32_t>(a, 65535)) << 48;
 }
 
-uint32_t channel64(uint64_t c, int k)
+uint32_t dabRenderersUnifiedChannel64(uint64_t c, int k)
 {
     return uint32_t((c >> (16 * k)) & 0xFFFF);
 }
@@ -319,10 +319,10 @@ bool drawRibbon(TUnifiedDab& u, CStrokeEngine& engine, const TStrokeDab& dab, bo
     if (colourRoute) {
         CImage32 strip(2 * w, h + 2);
         strip.fill(0);
-        const uint32_t c32 = uint32_t(channel64(colour, 3) >> 8) << 24
-                             | uint32_t(channel64(colour, 2) >> 8) << 16
-                             | uint32_t(channel64(colour, 1) >> 8) << 8
-                             | uint32_t(channel64(colour, 0) >> 8);
+        const uint32_t c32 = uint32_t(dabRenderersUnifiedChannel64(colour, 3) >> 8) << 24
+                             | uint32_t(dabRenderersUnifiedChannel64(colour, 2) >> 8) << 16
+                             | uint32_t(dabRenderersUnifiedChannel64(colour, 1) >> 8) << 8
+                             | uint32_t(dabRenderersUnifiedChannel64(colour, 0) >> 8);
         if (!buildStrip32(strip, u, r, first, w, c32))
             return false;
         (void)mapTextureImage32ToTile64(&param, u.buffers->color64[u.stroke], strip, selection,
@@ -364,8 +364,8 @@ bool waterColour(TUnifiedDab& u, CStrokeEngine& engine, const TStrokeDab& dab, u
         m = 99;
     const double eMix = s.uWcMixControl.evaluate(dab.pressure, dab.speed);
     const uint64_t p1 =
-        withAlpha64(picked, uint32_t(std::floor(m / 100.0 * eMix * alpha64(picked))));
-    const uint64_t c1 = withAlpha64(
+        dabRenderersUnifiedWithAlpha64(picked, uint32_t(std::floor(m / 100.0 * eMix * alpha64(picked))));
+    const uint64_t c1 = dabRenderersUnifiedWithAlpha64(
         colour, uint32_t(std::floor(alpha64(colour) * std::max(0.0, 1.0 - m / 100.0 * eMix))));
     const uint64_t mixed = averagePixel64Pair(p1, c1);
     uint32_t alpha = alpha64(mixed);
@@ -375,7 +375,7 @@ bool waterColour(TUnifiedDab& u, CStrokeEngine& engine, const TStrokeDab& dab, u
         const uint32_t t = d * 65535u + alpha64(picked) * (65535u - d);
         alpha = uint32_t((uint64_t(t) + 1 + ((uint64_t(t) + 1) >> 16)) >> 16);
     }
-    uint64_t out = withAlpha64(mixed, alpha);
+    uint64_t out = dabRenderersUnifiedWithAlpha64(mixed, alpha);
     if (wc.water > 0.0) {
         const uint64_t f = wc.firstColour;
         const uint32_t w16 = uint32_t(std::floor(wc.water * 65535.0));
@@ -385,7 +385,7 @@ bool waterColour(TUnifiedDab& u, CStrokeEngine& engine, const TStrokeDab& dab, u
             uint64_t rgb = 0;
             if (A > 0) {
                 for (int k = 0; k < 3; ++k) {
-                    const uint32_t cm = channel64(mixed, k), cf = channel64(f, k);
+                    const uint32_t cm = dabRenderersUnifiedChannel64(mixed, k), cf = dabRenderersUnifiedChannel64(f, k);
                     const uint64_t c =
                         cm == cf ? cm
                                  : (uint64_t(mul16(65535 - a1, a2)) * cm + uint64_t(a1) * cf) / A;
@@ -395,7 +395,7 @@ bool waterColour(TUnifiedDab& u, CStrokeEngine& engine, const TStrokeDab& dab, u
             const uint64_t t = uint64_t(65535 - w16) * alpha + uint64_t(alpha64(f)) * w16;
             out = rgb | ((t + 1 + ((t + 1) >> 16)) >> 16) << 48;
         } else {
-            out = w16 == 65535 ? f : withAlpha64(f, mul16(alpha64(f), w16));
+            out = w16 == 65535 ? f : dabRenderersUnifiedWithAlpha64(f, mul16(alpha64(f), w16));
         }
     }
     colour = out;
@@ -439,8 +439,8 @@ void smudgePass(const TUnifiedDab& u, CStrokeEngine& engine, const TStrokeDab& d
             uint64_t out = 0;
             if (a > 0)
                 for (int ch = 0; ch < 3; ++ch) {
-                    const uint64_t v = (uint64_t(channel64(s, ch)) * w
-                                        + uint64_t(channel64(d, ch)) * mul16(da, 65535 - w))
+                    const uint64_t v = (uint64_t(dabRenderersUnifiedChannel64(s, ch)) * w
+                                        + uint64_t(dabRenderersUnifiedChannel64(d, ch)) * mul16(da, 65535 - w))
                                        / a;
                     out |= std::min<uint64_t>(v, 65535) << (16 * ch);
                 }
@@ -637,7 +637,7 @@ void renderDabUnified(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
     if (mode == kTargetNone)
         return;
     u.colours = dab.colors ? dab.colors : &kDefaultColours;
-    u.stroke = clampStroke(dab.brushStroke);
+    u.stroke = dabRenderersUnifiedClampStroke(dab.brushStroke);
     CBrushStroke& s = u.brush->unified.stroke[u.stroke];
     if (s.tips.empty())
         return;

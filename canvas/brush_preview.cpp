@@ -8,6 +8,7 @@
 #include "brush/stroke_buffers.h"
 #include "brush/stroke_engine.h"
 #include "brush/stroke_raster.h"
+#include "core/numeric.h"
 #include "core/random.h"
 #include "core/ui_utils.h"
 #include "draw/circle_fill.h"
@@ -25,7 +26,6 @@ namespace vemo {
 namespace {
 
 constexpr int kPreviewSamples = 65;
-constexpr double kPi = 3.14159265358979323846;
 
 CPenStroke previewStroke(CBrushInfo& brush, int w, int h)
 {

@@ -33,7 +33,7 @@ void addLine(TDebugOverlay& o, int x1, int y1, int x2, int y2)
         o.lines.push_back({x1 + 1, y1, x2 + 1, y2, kDebugWhite});
 }
 
-QColor opaque(uint32_t colour)
+QColor debugOverlayOpaque(uint32_t colour)
 {
     return QColor(int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF), int(colour & 0xFF));
 }
@@ -147,16 +147,16 @@ int paintDebugOverlay(QPainter& painter)
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
     for (const TDebugLine& l : marks.lines) {
-        painter.setPen(QPen(opaque(l.colour), 0));
+        painter.setPen(QPen(debugOverlayOpaque(l.colour), 0));
         painter.drawLine(l.x1, l.y1, l.x2, l.y2);
     }
     for (const TDebugEllipse& e : marks.ellipses) {
-        painter.setPen(QPen(opaque(e.colour), 0));
+        painter.setPen(QPen(debugOverlayOpaque(e.colour), 0));
         // Qt's outline of a w by h rectangle covers w + 1 by h + 1 pixels.
         painter.drawEllipse(e.left, e.top, e.right - e.left - 1, e.bottom - e.top - 1);
     }
     for (const TDebugPoint& p : marks.points) {
-        painter.setPen(QPen(opaque(p.colour), 0));
+        painter.setPen(QPen(debugOverlayOpaque(p.colour), 0));
         painter.drawPoint(p.x, p.y);
     }
     painter.restore();

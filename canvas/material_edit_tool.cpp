@@ -31,7 +31,7 @@ bool samePlacement(const TMaterialPlacement& a, const TMaterialPlacement& b)
     return true;
 }
 
-int truncToInt(double v)
+int materialEditToolTruncToInt(double v)
 {
     if (!(v == v))
         return 0;
@@ -98,7 +98,7 @@ int materialCursorCode(const CMangaEvent& controller, int& point)
     const CPointerTool* pointer = controller.pointerTool();
     if (!m || !pointer)
         return kObjectCursorPath;
-    const int x = truncToInt(pointer->pointerScreen.x), y = truncToInt(pointer->pointerScreen.y);
+    const int x = materialEditToolTruncToInt(pointer->pointerScreen.x), y = materialEditToolTruncToInt(pointer->pointerScreen.y);
     const int h = materialHandleAt(controller, x, y);
     if (h >= 0) {
         point = h;
@@ -108,8 +108,8 @@ int materialCursorCode(const CMangaEvent& controller, int& point)
         return kObjectCursorNone;
     int index = -1;
     const CMangaLayer* layer = materialLayer(controller);
-    if (layer->materials().hitTest(truncToInt(pointer->pointerCanvas.x),
-                                   truncToInt(pointer->pointerCanvas.y), index))
+    if (layer->materials().hitTest(materialEditToolTruncToInt(pointer->pointerCanvas.x),
+                                   materialEditToolTruncToInt(pointer->pointerCanvas.y), index))
         return kObjectCursorMove;
     return kObjectCursorPath;
 }
@@ -178,7 +178,7 @@ TUpdateFlags CMaterialEditTool::begin(const TToolEvent& event)
     CMaterialList& list = layer->materials();
     m_last = event.canvas;
     m_lastScreen = event.screen;
-    const int sx = truncToInt(event.screen.x), sy = truncToInt(event.screen.y);
+    const int sx = materialEditToolTruncToInt(event.screen.x), sy = materialEditToolTruncToInt(event.screen.y);
 
     // A handle of the current material wins over the bar and over a
     // material under it.
@@ -221,7 +221,7 @@ TUpdateFlags CMaterialEditTool::begin(const TToolEvent& event)
     }
 
     int index = -1;
-    if (list.hitTest(truncToInt(event.canvas.x), truncToInt(event.canvas.y), index)) {
+    if (list.hitTest(materialEditToolTruncToInt(event.canvas.x), materialEditToolTruncToInt(event.canvas.y), index)) {
         const bool changed = index != list.items.current();
         list.items.setActive(index);
         pointer->materialMove = true;

@@ -25,7 +25,7 @@ namespace vemo {
 
 namespace {
 
-uint32_t nowMs()
+uint32_t pointerNowMs()
 {
     return static_cast<uint32_t>(elapsedMs());
 }
@@ -33,7 +33,7 @@ uint32_t nowMs()
 // A press held this long acts as a double click.
 constexpr uint32_t kLongPressMs = 500;
 // Samples closer than this (window pixels) to the last one are smoothed.
-constexpr double kSmoothingReach = 3.0;
+constexpr double kPointerToolSmoothingReach = 3.0;
 
 } // namespace
 
@@ -362,7 +362,7 @@ void CPointerTool::setPenContact(bool contact)
 {
     m_penContact = contact;
     if (contact)
-        lastEventMs = nowMs();
+        lastEventMs = pointerNowMs();
 }
 
 void CPointerTool::updatePointer(double x, double y)
@@ -463,7 +463,7 @@ TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure,
     cancelActiveTool();
     m_pressed = true;
     lastNavigation = TPointD(x, y);
-    lastEventMs = nowMs();
+    lastEventMs = pointerNowMs();
     if (m_controller->isCommandMode3())
         return 0;
 
@@ -500,7 +500,7 @@ TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure,
 
     m_pointerDown = true;
     m_dragState = kind;
-    pressMs = nowMs();
+    pressMs = pointerNowMs();
     longPressFired = false;
 
     // Held keys that stand for another tool take the press from the
@@ -559,7 +559,7 @@ void CPointerTool::smoothDragSample(double& x, double& y, double& pressure) cons
         m_samples.average3(x, y, pressure);
         return;
     }
-    if (m_samples.distanceTo(x, y) >= kSmoothingReach)
+    if (m_samples.distanceTo(x, y) >= kPointerToolSmoothingReach)
         return;
     const CPaintState* paint = m_controller->paintState();
     const int n = paint ? paint->stroke().count() : 0;
@@ -627,7 +627,7 @@ TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure
 {
     m_pressed = false;
     pressMs = 0;
-    lastEventMs = nowMs();
+    lastEventMs = pointerNowMs();
     if (m_controller->isCommandMode3())
         return 0;
 
@@ -701,7 +701,7 @@ TUpdateFlags CPointerTool::doubleClick()
         view->navigator()->setRotation(0.0, true);
         view->syncScrollBars();
         m_controller->finishNavigation();
-        m_navigation->noteRotationReset(nowMs());
+        m_navigation->noteRotationReset(pointerNowMs());
         return update_flag::NAVI;
     }
     return 0;
@@ -711,7 +711,7 @@ TUpdateFlags CPointerTool::checkLongPress()
 {
     if (longPressFired || (!m_pressed && !m_penContact))
         return 0;
-    if (nowMs() - lastEventMs < kLongPressMs)
+    if (pointerNowMs() - lastEventMs < kLongPressMs)
         return 0;
     const CToolState* tools = m_controller->toolState();
     if (!tools || tools->isLasso())

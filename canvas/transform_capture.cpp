@@ -57,12 +57,12 @@ enum : unsigned {
     kSlotFolder = 56,
 };
 
-class CProfileScope {
+class CTransformCaptureProfileScope {
 public:
-    explicit CProfileScope(unsigned slot) : m_slot(slot) { profiler()->begin(slot); }
-    ~CProfileScope() { profiler()->end(m_slot); }
-    CProfileScope(const CProfileScope&) = delete;
-    CProfileScope& operator=(const CProfileScope&) = delete;
+    explicit CTransformCaptureProfileScope(unsigned slot) : m_slot(slot) { profiler()->begin(slot); }
+    ~CTransformCaptureProfileScope() { profiler()->end(m_slot); }
+    CTransformCaptureProfileScope(const CTransformCaptureProfileScope&) = delete;
+    CTransformCaptureProfileScope& operator=(const CTransformCaptureProfileScope&) = delete;
 
 private:
     unsigned m_slot;
@@ -286,7 +286,7 @@ bool captureGrid(const TTile<T>& grid, const TRect& k, const TCaptureContext& cx
                  TTile<T>*& saved, TTile<T>*& floating, CMipmap<T>*& mip, TTileCellRecord& cells)
 {
     {
-        CProfileScope p(kSlotCopies);
+        CTransformCaptureProfileScope p(kSlotCopies);
         saved = copyRectOut(grid, k);
         floating = saved ? copyOf(*saved) : nullptr;
         if (!floating)
@@ -294,10 +294,10 @@ bool captureGrid(const TTile<T>& grid, const TRect& k, const TCaptureContext& cx
         cells = recordCells(grid, k);
     }
     {
-        CProfileScope p(kSlotKeep);
+        CTransformCaptureProfileScope p(kSlotKeep);
         keepSelected(*floating, cx, rectangle);
     }
-    CProfileScope p(kSlotPyramids);
+    CTransformCaptureProfileScope p(kSlotPyramids);
     mip = pyramidOver(floating);
     return mip != nullptr;
 }
@@ -305,7 +305,7 @@ bool captureGrid(const TTile<T>& grid, const TRect& k, const TCaptureContext& cx
 // Erases from grid what the floating copy took: the selection's coverage
 // over k, or all of k (for a pen layer only what lies on the canvas).
 template <class T>
-void cutGrid(TTile<T>& grid, const TRect& k, const TCaptureContext& cx, bool rectangle,
+void transformCaptureCutGrid(TTile<T>& grid, const TRect& k, const TCaptureContext& cx, bool rectangle,
              int offsetX, int offsetY)
 {
     if (cx.selection && !rectangle) {
@@ -363,7 +363,7 @@ bool captureFolder(CMangaDoc& doc, int index, const TRect& k, const TCaptureCont
     if (!t.saved32 || !t.floating32)
         return false;
     {
-        CProfileScope p(kSlotFolder);
+        CTransformCaptureProfileScope p(kSlotFolder);
         CImageTile32 solo;
         renderLayerSolo(index, solo, nullptr, doc, nullptr);
         TBlendParam32 param;
@@ -371,16 +371,16 @@ bool captureFolder(CMangaDoc& doc, int index, const TRect& k, const TCaptureCont
         (void)blit(*t.floating32, param, 0, 0, solo, cx.source.x, cx.source.y, k.width, k.height);
     }
     {
-        CProfileScope p(kSlotKeep);
+        CTransformCaptureProfileScope p(kSlotKeep);
         keepSelected(*t.floating32, cx, false);
     }
     {
-        CProfileScope p(kSlotPyramids);
+        CTransformCaptureProfileScope p(kSlotPyramids);
         t.mip32 = pyramidOver(t.floating32);
         if (!t.mip32)
             return false;
     }
-    CProfileScope p(kSlotCopies);
+    CTransformCaptureProfileScope p(kSlotCopies);
     int first = 0, last = 0;
     folderSpan(doc, index, first, last);
     for (int j = first; j <= last; ++j) {
@@ -447,7 +447,7 @@ bool captureOf(CMangaDoc* doc, int index, const CMangaLayer& layer, const TCaptu
     return true;
 }
 
-bool captureLayer(CMangaDoc& doc, int index, const TCaptureContext& cx, TTransformTarget& t)
+bool transformCaptureCaptureLayer(CMangaDoc& doc, int index, const TCaptureContext& cx, TTransformTarget& t)
 {
     return captureOf(&doc, index, *doc.layerAt(index), cx, t);
 }
@@ -456,7 +456,7 @@ bool captureLayer(CMangaDoc& doc, int index, const TCaptureContext& cx, TTransfo
 // it is the current layer.
 void refreshRect(CMangaDoc& doc, CMangaLayer& layer, const TRect& k)
 {
-    CProfileScope p(kSlotCaches);
+    CTransformCaptureProfileScope p(kSlotCaches);
     const TRect r = intersectRects(k, TRect(layer.width(), layer.height()));
     if (r.isNull())
         return;
@@ -468,10 +468,10 @@ void cutFolderMember(CMangaDoc& doc, CMangaLayer& c, const TCaptureContext& cx)
 {
     const TRect k = inLayer(cx.source, c.offsetX(), c.offsetY());
     {
-        CProfileScope p(kSlotCut);
+        CTransformCaptureProfileScope p(kSlotCut);
         // Pen, text, vector and 16-bit members stay.
         if (!visitEditedGrid(c, [&](auto& grid) {
-                cutGrid(grid, k, cx, false, c.offsetX(), c.offsetY());
+                transformCaptureCutGrid(grid, k, cx, false, c.offsetX(), c.offsetY());
             }))
             return;
     }
@@ -488,7 +488,7 @@ void cutLayer(CMangaDoc& doc, const TTransformTarget& t, const TCaptureContext& 
     const int ox = layer.offsetX(), oy = layer.offsetY();
     const TRect k = inLayer(cx.source, ox, oy);
     {
-        CProfileScope p(kSlotCut);
+        CTransformCaptureProfileScope p(kSlotCut);
         if (layer.isFolder()) {
             int first = 0, last = 0;
             folderSpan(doc, t.layerIndex, first, last);
@@ -499,7 +499,7 @@ void cutLayer(CMangaDoc& doc, const TTransformTarget& t, const TCaptureContext& 
             return;
         }
         if (!visitPaintedGrid(layer,
-                              [&](auto& grid) { cutGrid(grid, k, cx, layer.isPen(), ox, oy); }))
+                              [&](auto& grid) { transformCaptureCutGrid(grid, k, cx, layer.isPen(), ox, oy); }))
             return;
     }
     refreshRect(doc, layer, k);
@@ -607,7 +607,7 @@ bool CTransformState::capture(bool cut)
     cx.document = doc;
     cx.canvas = TRect(doc->width(), doc->height());
     {
-        CProfileScope p(kSlotBounds);
+        CTransformCaptureProfileScope p(kSlotBounds);
         sourceRect = doc->selectionBounds(true);
     }
     cx.source = sourceRect;
@@ -622,7 +622,7 @@ bool CTransformState::capture(bool cut)
             || !layer->isRasterFolderOrPen())
             continue;
         captured.emplace_back();
-        if (!captureLayer(*doc, i, cx, captured.back()))
+        if (!transformCaptureCaptureLayer(*doc, i, cx, captured.back()))
             return false; // nothing was cut yet; the copies are freed
     }
     if (cut) {

@@ -31,7 +31,7 @@ void fillCommon(Record& r, const TComicLineSettings& s)
 
 // Draws the effect into whichever targets `bind` sets on the record.
 template <class Bind>
-void drawLines(const CMangaDoc& document, const TComicLineSettings& s, double scale, bool antialias,
+void comicLineFiltersDrawLines(const CMangaDoc& document, const TComicLineSettings& s, double scale, bool antialias,
                TProgressFunc progress, Bind&& bind)
 {
     TRect rect = comicLineReference(document);
@@ -98,7 +98,7 @@ void previewComicLines(TFilterCore& core, const TComicLineSettings& settings)
     TFilterPreviewEntry* entry = preview.count() ? preview.entryAt(0) : nullptr;
     const CPaintState* paint = core.document->paintState();
     if (layer && entry && paint && layer->isEditingLayer()) {
-        drawLines(*core.document, settings, preview.scale, false, nullptr, [&](TMangaLines& r) {
+        comicLineFiltersDrawLines(*core.document, settings, preview.scale, false, nullptr, [&](TMangaLines& r) {
             r.offsetX = layer->offsetX();
             r.offsetY = layer->offsetY();
             if (layer->is32bpp() && entry->image32) {
@@ -129,7 +129,7 @@ bool applyComicLines(TFilterCore& core, const TComicLineSettings& settings, TPro
     CImageTile8 coverage(document.width(), document.height());
     if (coverage.width != document.width() || coverage.height != document.height())
         return false;
-    drawLines(document, settings, 1.0, true, progress, [&](TMangaLines& r) {
+    comicLineFiltersDrawLines(document, settings, 1.0, true, progress, [&](TMangaLines& r) {
         r.target8 = &coverage;
         r.value8 = 255;
     });

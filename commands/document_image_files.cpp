@@ -46,11 +46,11 @@ namespace vemo {
 
 namespace {
 
-constexpr double kInchesPerMetre = 39.37007874015748;
+constexpr double kFileInchesPerMetre = 39.37007874015748;
 
 int dpiOf(const QImage& image)
 {
-    return image.dotsPerMeterX() > 0 ? int(std::lround(image.dotsPerMeterX() / kInchesPerMetre)) : 0;
+    return image.dotsPerMeterX() > 0 ? int(std::lround(image.dotsPerMeterX() / kFileInchesPerMetre)) : 0;
 }
 
 int bmpResult(int read)
@@ -109,7 +109,7 @@ int loadThroughEngine(const std::wstring& path, const TRasterConsumer& consume, 
     return result;
 }
 
-int loadThroughQt(const std::wstring& path, const TRasterConsumer& consume, bool* damaged)
+int documentImageFilesLoadThroughQt(const std::wstring& path, const TRasterConsumer& consume, bool* damaged)
 {
     const int engine = loadThroughEngine(path, consume, damaged);
     if (engine >= 0)
@@ -208,7 +208,7 @@ bool encodeThroughQt(const CImage32& flat, const TFlatSaveOptions& options, int 
         return false;
     for (int y = 0; y < flat.height; ++y)
         std::memcpy(image.scanLine(y), flat.pixelPtrConst(0, y), size_t(flat.width) * 4);
-    const int dpm = int(std::lround(dpi * kInchesPerMetre));
+    const int dpm = int(std::lround(dpi * kFileInchesPerMetre));
     image.setDotsPerMeterX(dpm);
     image.setDotsPerMeterY(dpm);
     QBuffer buffer(&out);
@@ -294,7 +294,7 @@ int loadRasterImage(const std::wstring& path, TRasterReader reader, const TRaste
     if (reader == kRasterReaderTiff)
         return loadThroughTiffReader(path, consume);
     if (reader == kRasterReaderSystem)
-        return loadThroughQt(path, consume, damaged);
+        return documentImageFilesLoadThroughQt(path, consume, damaged);
     CImage32 image;
     TPngLoadInfo info;
     if (!loadPngImage(path, image, &info))

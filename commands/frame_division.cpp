@@ -25,7 +25,7 @@ struct TCrossing {
     TPointD point;
 };
 
-double pointDistance(TPointD a, TPointD b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double frameDivisionPointDistance(TPointD a, TPointD b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 TSegment edgeOf(const std::vector<TPointD>& outline, int k)
 {
@@ -57,7 +57,7 @@ std::vector<TCrossing> crossings(const TSegment& line, const std::vector<TPointD
     return out;
 }
 
-std::vector<TPointD> frameCorners(const TRect& r)
+std::vector<TPointD> frameDivisionFrameCorners(const TRect& r)
 {
     const double x = r.x, y = r.y, w = r.width, h = r.height;
     return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
@@ -95,7 +95,7 @@ void splitOutline(const std::vector<TPointD>& outline, int a, int b, TPointD fir
 bool cutOutlineAlongLine(const std::vector<TPointD>& outline, TPointD p0, TPointD p1, double h,
                          TFrameCut& cut)
 {
-    const double length = pointDistance(p0, p1);
+    const double length = frameDivisionPointDistance(p0, p1);
     if (outline.size() < 3 || length == 0.0)
         return false;
     const TSegment line = TSegment::fromPoints(p0, p1);
@@ -107,7 +107,7 @@ bool cutOutlineAlongLine(const std::vector<TPointD>& outline, TPointD p0, TPoint
     cut.crossA = found[0].point;
     cut.crossB = found[1].point;
     const double s =
-        pointDistance(found[0].point, p0) > pointDistance(found[1].point, p0) ? -1.0 : 1.0;
+        frameDivisionPointDistance(found[0].point, p0) > frameDivisionPointDistance(found[1].point, p0) ? -1.0 : 1.0;
     // The left normal of the line's direction.
     const double nx = -(p1.y - p0.y) / length;
     const double ny = (p1.x - p0.x) / length;
@@ -171,7 +171,7 @@ bool divideVectorFramesAlongLine(CMangaEvent* controller, int x0, int y0, int x1
         if (kind != kVectorFrame && kind != kVectorFrameRect)
             continue;
         const std::vector<TPointD> outline =
-            kind == kVectorFrame ? object->points : frameCorners(object->rect);
+            kind == kVectorFrame ? object->points : frameDivisionFrameCorners(object->rect);
         TFrameCut cut;
         if (!cutOutlineAlongLine(outline, p0, p1, h, cut))
             continue;
@@ -261,7 +261,7 @@ bool divideMaterialsAlongLine(CMangaEvent* controller, int x0, int y0, int x1, i
             continue;
         const TRect r = material->placement.rect();
         const std::vector<TPointD> outline =
-            material->kind == kMaterialFrameRect ? frameCorners(r) : material->placement.points;
+            material->kind == kMaterialFrameRect ? frameDivisionFrameCorners(r) : material->placement.points;
         // Each crossing moved along its edge by h / sin of the angle, so the
         // gutter measured across the cut is h on each side.
         struct TShifted {

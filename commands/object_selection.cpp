@@ -15,7 +15,7 @@ namespace vemo {
 
 namespace {
 
-std::vector<TPointD> cornersOf(const TRect& r)
+std::vector<TPointD> objectSelectionCornersOf(const TRect& r)
 {
     const double x = r.x, y = r.y, w = r.width, h = r.height;
     return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
@@ -27,9 +27,9 @@ std::vector<TPointD> outlinePoints(const CVectorObject& object)
     const int kind = object.kind();
     std::vector<TPointD> points;
     if (kind == kVectorImage || kind == kVectorText)
-        points = cornersOf(object.handleRect());
+        points = objectSelectionCornersOf(object.handleRect());
     else if (isRectOrContentKind(kind))
-        points = cornersOf(object.rect);
+        points = objectSelectionCornersOf(object.rect);
     else if (kind == kVectorCurve)
         for (const TVector3& p : object.pathPoints)
             points.emplace_back(p.x, p.y);

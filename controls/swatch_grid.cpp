@@ -10,9 +10,9 @@ namespace vemo {
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
+constexpr uint32_t kSwatchGridWhite = 0xFFFFFFFFu;
+constexpr uint32_t kSwatchRed = 0xFFFF0000u;
+constexpr uint32_t kSwatchGridBlue = 0xFF0000FFu;
 
 } // namespace
 
@@ -166,23 +166,23 @@ void CSwatchGridView::render(CColorManager* cm)
     layout(cells);
     for (int i = 0; i < count(); ++i) {
         const int x = cells[size_t(i)].first, y = cells[size_t(i)].second - scroll;
-        (void)m_image.fillRect(x, y, cell, cell, kWhite);
+        (void)m_image.fillRect(x, y, cell, cell, kSwatchGridWhite);
         (void)m_image.fillRect(x + 1, y + 1, cell - 2, cell - 2, (*m_entries)[size_t(i)].color);
         drawRectOutline(m_image, x, y, cell, cell, 0xFF000000u, 24);
     }
     auto cellOf = [&](int i) { return std::make_pair(cells[size_t(i)].first, cells[size_t(i)].second - scroll); };
     if (m_hoverIndex >= 0 && m_hoverIndex < count())
-        drawFrame(cellOf(m_hoverIndex).first, cellOf(m_hoverIndex).second, kRed, 128);
+        drawFrame(cellOf(m_hoverIndex).first, cellOf(m_hoverIndex).second, kSwatchRed, 128);
     if (m_selectedIndex >= 0 && m_selectedIndex < count())
-        drawFrame(cellOf(m_selectedIndex).first, cellOf(m_selectedIndex).second, kRed, 196);
+        drawFrame(cellOf(m_selectedIndex).first, cellOf(m_selectedIndex).second, kSwatchRed, 196);
     if (m_pressed && !m_locked && m_hoverIndex >= 0 && m_hoverIndex < count() && m_pressedIndex >= 0 &&
         m_pressedIndex < count()) {
         if (m_hoverIndex != m_pressedIndex)
-            (void)m_image.blendFill(kWhite, 96);
+            (void)m_image.blendFill(kSwatchGridWhite, 96);
         const auto [x, y] = cellOf(m_hoverIndex);
-        (void)m_image.fillRect(x, y, cell, cell, kWhite);
+        (void)m_image.fillRect(x, y, cell, cell, kSwatchGridWhite);
         (void)m_image.fillRect(x + 1, y + 1, cell - 2, cell - 2, (*m_entries)[size_t(m_pressedIndex)].color);
-        drawFrame(x, y, kBlue, 255);
+        drawFrame(x, y, kSwatchGridBlue, 255);
     }
     if (cm)
         cm->applyToImage(m_image);

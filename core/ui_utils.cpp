@@ -10,7 +10,7 @@ namespace vemo {
 
 namespace {
 
-constexpr auto kRelaxed = std::memory_order_relaxed;
+constexpr auto kUiUtilsRelaxed = std::memory_order_relaxed;
 
 std::atomic<double> g_uiScale{1.0};
 std::atomic<bool> g_darkTheme{false};
@@ -111,7 +111,7 @@ void setUiScale(double s)
 {
     if (std::isnan(s))
         s = 1.0;
-    g_uiScale.store(s < 0.1 ? 0.1 : (s > 3.0 ? 3.0 : s), kRelaxed);
+    g_uiScale.store(s < 0.1 ? 0.1 : (s > 3.0 ? 3.0 : s), kUiUtilsRelaxed);
 }
 
 void setUiScaleFromDpi(double logicalDpi)
@@ -121,7 +121,7 @@ void setUiScaleFromDpi(double logicalDpi)
 
 double uiScale()
 {
-    return g_uiScale.load(kRelaxed);
+    return g_uiScale.load(kUiUtilsRelaxed);
 }
 
 int scaleUi(int n)
@@ -187,42 +187,42 @@ void normalizeDragRect(double& x, double& y, double& w, double& h, bool square)
 
 void setDarkTheme(bool on)
 {
-    g_darkTheme.store(on, kRelaxed);
+    g_darkTheme.store(on, kUiUtilsRelaxed);
 }
 
 bool isDarkTheme()
 {
-    return g_darkTheme.load(kRelaxed);
+    return g_darkTheme.load(kUiUtilsRelaxed);
 }
 
 void setLayerDebug(bool on)
 {
-    g_layerDebug.store(on, kRelaxed);
+    g_layerDebug.store(on, kUiUtilsRelaxed);
 }
 
 bool layerDebug()
 {
-    return g_layerDebug.load(kRelaxed);
+    return g_layerDebug.load(kUiUtilsRelaxed);
 }
 
 void setBlendDebugFlag(bool on)
 {
-    g_blendDebug.store(on, kRelaxed);
+    g_blendDebug.store(on, kUiUtilsRelaxed);
 }
 
 bool blendDebugFlag()
 {
-    return g_blendDebug.load(kRelaxed);
+    return g_blendDebug.load(kUiUtilsRelaxed);
 }
 
 void setBrushDirtyDebug(bool on)
 {
-    g_brushDirtyDebug.store(on, kRelaxed);
+    g_brushDirtyDebug.store(on, kUiUtilsRelaxed);
 }
 
 bool brushDirtyDebug()
 {
-    return g_brushDirtyDebug.load(kRelaxed);
+    return g_brushDirtyDebug.load(kUiUtilsRelaxed);
 }
 
 int renderQualityMode(bool a, bool b, bool c)
@@ -281,12 +281,12 @@ bool hasDebugFolder()
 
 void setDebugDumpEnabled(bool on)
 {
-    g_debugDump.store(on, kRelaxed);
+    g_debugDump.store(on, kUiUtilsRelaxed);
 }
 
 bool isDebugDumpEnabled()
 {
-    return g_debugDump.load(kRelaxed) && hasDebugFolder();
+    return g_debugDump.load(kUiUtilsRelaxed) && hasDebugFolder();
 }
 
 // ---- Correction-level lists

@@ -26,7 +26,7 @@ inline uint64_t div65535w(uint64_t v)
     return ((v + 1) + ((v + 1) >> 16)) >> 16;
 }
 
-inline int clampInt(int64_t v)
+inline int dabSmallClampInt(int64_t v)
 {
     return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : int(v));
 }
@@ -240,7 +240,7 @@ TRowSpan rowSpan(const TDabStamp<T>& s, bool soft, int row, int x0, int x1)
 }
 
 // floor(v / d) for d > 0 and either sign of v.
-inline int64_t floorDiv(int64_t v, int64_t d)
+inline int64_t dabSmallFloorDiv(int64_t v, int64_t d)
 {
     return v >= 0 ? v / d : -((d - 1 - v) / d);
 }
@@ -277,8 +277,8 @@ public:
             // Samples sx = sx0 + k step, k = 0 .. columns - 1.
             for (int j = 0; j < m_rows; ++j) {
                 const int64_t h = m_half[j];
-                const int64_t lo = std::max<int64_t>(0, -floorDiv(sx0 + h, step));
-                const int64_t hi = std::min<int64_t>(m_columns - 1, floorDiv(h - sx0, step));
+                const int64_t lo = std::max<int64_t>(0, -dabSmallFloorDiv(sx0 + h, step));
+                const int64_t hi = std::min<int64_t>(m_columns - 1, dabSmallFloorDiv(h - sx0, step));
                 if (lo <= hi)
                     inside += hi - lo + 1;
             }
@@ -353,7 +353,7 @@ private:
 // reads of the stamp and the paint record once per row, so the pixel loop
 // keeps them in registers.
 
-struct TWrite8 {
+struct TDabSmallWrite8 {
     using T = CImage8;
     static constexpr uint32_t kFull = 255;
     static constexpr bool kMaxSkip = true;
@@ -365,7 +365,7 @@ struct TWrite8 {
     bool maxMode;
     bool unionMode;
 
-    explicit TWrite8(const TDabStamp<CImage8>& s)
+    explicit TDabSmallWrite8(const TDabStamp<CImage8>& s)
         : v(uint32_t(s.value)), valueOpacity(s.valueOpacity), maxMode(s.maxMode),
           unionMode(s.paint->unionMode != 0)
     {
@@ -392,7 +392,7 @@ struct TWrite8 {
     }
 };
 
-struct TWrite16 {
+struct TDabSmallWrite16 {
     using T = CImage16;
     static constexpr uint32_t kFull = 65535;
     static constexpr bool kMaxSkip = false;
@@ -403,7 +403,7 @@ struct TWrite16 {
     bool maxMode;
     bool unionMode;
 
-    explicit TWrite16(const TDabStamp<CImage16>& s)
+    explicit TDabSmallWrite16(const TDabStamp<CImage16>& s)
         : v(uint32_t(s.value)), maxMode(s.maxMode), unionMode(s.paint->unionMode != 0)
     {
     }
@@ -429,7 +429,7 @@ struct TWrite16 {
     }
 };
 
-struct TWrite32 {
+struct TDabSmallWrite32 {
     using T = CImage32;
     static constexpr uint32_t kFull = 255;
     static constexpr bool kMaxSkip = false;
@@ -440,7 +440,7 @@ struct TWrite32 {
     TDabOver32 over;
     bool overMode;
 
-    explicit TWrite32(const TDabStamp<CImage32>& s)
+    explicit TDabSmallWrite32(const TDabStamp<CImage32>& s)
         : color(s.value), over(s.value), overMode(s.paint->overMode != 0)
     {
     }
@@ -456,12 +456,12 @@ struct TWrite32 {
     }
 };
 
-inline uint32_t chan64(uint64_t p, int shift)
+inline uint32_t dabSmallChan64(uint64_t p, int shift)
 {
     return uint32_t((p >> shift) & 0xFFFFu);
 }
 
-constexpr uint64_t kColorBits64 = 0x0000FFFFFFFFFFFFull;
+constexpr uint64_t kDabSmallColorBits64 = 0x0000FFFFFFFFFFFFull;
 
 // Source-over of the colour at weight t onto a pixel of alpha da (0 < da),
 // the shared step of both 64-bit over rules: the colour channels into `out`
@@ -469,29 +469,29 @@ constexpr uint64_t kColorBits64 = 0x0000FFFFFFFFFFFFull;
 inline bool over64Channels(uint64_t pixel, uint64_t color, uint32_t t, uint64_t& out,
                            uint32_t& A, uint32_t& sa)
 {
-    const uint64_t ca = chan64(color, 48);
-    const uint64_t da = chan64(pixel, 48);
+    const uint64_t ca = dabSmallChan64(color, 48);
+    const uint64_t da = dabSmallChan64(pixel, 48);
     const uint64_t sv = uint64_t(t) * ca;
     sa = uint32_t(div65535w(sv));
     A = uint32_t(std::min<uint64_t>(div65535w(65535 * da + sv - uint64_t(sa) * da), 65535));
     if (A == 0)
         return false;
-    if (((pixel ^ color) & kColorBits64) == 0) {
-        out = pixel & kColorBits64; // equal channels stay
+    if (((pixel ^ color) & kDabSmallColorBits64) == 0) {
+        out = pixel & kDabSmallColorBits64; // equal channels stay
         return true;
     }
     const uint64_t f = div65535w((65535 - uint64_t(sa)) * da);
     out = 0;
     for (int shift = 0; shift < 48; shift += 16) {
-        const uint64_t c = chan64(pixel, shift);
-        const uint64_t cc = chan64(color, shift);
+        const uint64_t c = dabSmallChan64(pixel, shift);
+        const uint64_t cc = dabSmallChan64(color, shift);
         const uint64_t n = c == cc ? c : std::min<uint64_t>((c * f + cc * sa) / A, 65535);
         out |= n << shift;
     }
     return true;
 }
 
-struct TWrite64 {
+struct TDabSmallWrite64 {
     using T = CImage64;
     static constexpr uint32_t kFull = 65535;
     static constexpr bool kMaxSkip = false;
@@ -502,8 +502,8 @@ struct TWrite64 {
     uint32_t ca;
     bool overMode;
 
-    explicit TWrite64(const TDabStamp<CImage64>& s)
-        : color(s.value), ca(chan64(s.value, 48)), overMode(s.paint->overMode != 0)
+    explicit TDabSmallWrite64(const TDabStamp<CImage64>& s)
+        : color(s.value), ca(dabSmallChan64(s.value, 48)), overMode(s.paint->overMode != 0)
     {
     }
 
@@ -516,10 +516,10 @@ struct TWrite64 {
             return;
         }
         const uint64_t p = pixel;
-        const uint32_t da = chan64(p, 48);
+        const uint32_t da = dabSmallChan64(p, 48);
         if (da == 0) {
             pixel = t == 65535 ? color
-                               : (color & kColorBits64) | (uint64_t(div65535u(ca * t)) << 48);
+                               : (color & kDabSmallColorBits64) | (uint64_t(div65535u(ca * t)) << 48);
             return;
         }
         if (t == 65535 && ca == 65535) {
@@ -527,13 +527,13 @@ struct TWrite64 {
             return;
         }
         if (da == 65535) {
-            if (((p ^ color) & kColorBits64) == 0)
+            if (((p ^ color) & kDabSmallColorBits64) == 0)
                 return; // div65535(65535 c) = c: nothing changes
             const uint32_t sa = div65535u(ca * t);
-            uint64_t out = p & ~kColorBits64;
+            uint64_t out = p & ~kDabSmallColorBits64;
             for (int shift = 0; shift < 48; shift += 16) {
-                const uint32_t c = chan64(p, shift);
-                const uint32_t cc = chan64(color, shift);
+                const uint32_t c = dabSmallChan64(p, shift);
+                const uint32_t cc = dabSmallChan64(color, shift);
                 out |= uint64_t(div65535u(cc * sa + c * (65535 - sa))) << shift;
             }
             pixel = out;
@@ -557,7 +557,7 @@ struct TWrite64Over {
     uint32_t ca;
 
     explicit TWrite64Over(const TDabStamp<CImage64>& s)
-        : color(s.value), ca(chan64(s.value, 48))
+        : color(s.value), ca(dabSmallChan64(s.value, 48))
     {
     }
 
@@ -566,10 +566,10 @@ struct TWrite64Over {
     [[gnu::always_inline]] void operator()(uint64_t& pixel, uint32_t t) const
     {
         const uint64_t p = pixel;
-        const uint32_t da = chan64(p, 48);
+        const uint32_t da = dabSmallChan64(p, 48);
         if (da == 0) {
             const uint32_t a = t == 65535 ? ca : div65535u(t * ca);
-            pixel = (color & kColorBits64) | (uint64_t(a) << 48);
+            pixel = (color & kDabSmallColorBits64) | (uint64_t(a) << 48);
             return;
         }
         uint64_t rgb = 0;
@@ -686,7 +686,7 @@ void stampRow(CImageTile<typename W::T, 128>& image, const CImageTile8* mask,
         Row* line = tile->getLine(0, ty);
         if (plain && soft && !s.tiny) {
             TSoftWalk walk(s, span, a);
-            if constexpr (std::is_same_v<W, TWrite32>) {
+            if constexpr (std::is_same_v<W, TDabSmallWrite32>) {
                 if (weights && write.overMode) {
                     // The weights of the line first, then the mix of the
                     // whole run at once.
@@ -784,7 +784,7 @@ void TDabStamp<T>::prepareGeometry(const Paint& paintRecord, const TDabPoint& da
     value = Pixel(paintRecord.value);
     kernel.clear();
     kernel.resetCache();
-    indexScale = clampInt(trunc64(4.0 * radius));
+    indexScale = dabSmallClampInt(trunc64(4.0 * radius));
     paint = &paintRecord;
     bounds = &clippedBounds;
     softWeights.clear();
@@ -938,25 +938,25 @@ void stampDabRowsTile1(CImageTile1& image, const CImageTile8* mask, const CImage
 void stampDabRowsTile8(CImageTile8& image, const CImageTile8* mask, const CImage8* texture,
                        const TDabStamp<CImage8>& stamp, int row)
 {
-    stampRow<TWrite8>(image, mask, texture, stamp, row);
+    stampRow<TDabSmallWrite8>(image, mask, texture, stamp, row);
 }
 
 void stampDabRowsTile16(CImageTile16& image, const CImageTile8* mask, const CImage8* texture,
                         const TDabStamp<CImage16>& stamp, int row)
 {
-    stampRow<TWrite16>(image, mask, texture, stamp, row);
+    stampRow<TDabSmallWrite16>(image, mask, texture, stamp, row);
 }
 
 void stampDabRowsTile32(CImageTile32& image, const CImageTile8* mask, const CImage8* texture,
                         const TDabStamp<CImage32>& stamp, int row)
 {
-    stampRow<TWrite32>(image, mask, texture, stamp, row);
+    stampRow<TDabSmallWrite32>(image, mask, texture, stamp, row);
 }
 
 void stampDabRowsTile64(CImageTile64& image, const CImageTile8* mask, const CImage8* texture,
                         const TDabStamp<CImage64>& stamp, int row)
 {
-    stampRow<TWrite64>(image, mask, texture, stamp, row);
+    stampRow<TDabSmallWrite64>(image, mask, texture, stamp, row);
 }
 
 void stampDabRowsTile64Over(CImageTile64& image, const CImageTile8* mask,

@@ -8,7 +8,7 @@ namespace vemo {
 
 namespace {
 
-void rotateAbout(TPointList& list, double cx, double cy, double angle)
+void shapeOutlinesRotateAbout(TPointList& list, double cx, double cy, double angle)
 {
     if (angle == 0.0)
         return;
@@ -33,7 +33,7 @@ void rectOutline(TPointList& list, double cx, double cy, double w, double h, dou
 {
     const double hw = w / 2, hh = h / 2;
     list = {{cx - hw, cy - hh}, {cx + hw, cy - hh}, {cx + hw, cy + hh}, {cx - hw, cy + hh}};
-    rotateAbout(list, cx, cy, angle);
+    shapeOutlinesRotateAbout(list, cx, cy, angle);
 }
 
 void ellipseOutline(TPointList& list, double cx, double cy, double w, double h, double angle)
@@ -91,7 +91,7 @@ void roundRectOutline(TPointList& list, double cx, double cy, double w, double h
                       double factor)
 {
     roundRectPoints(list, cx, cy, w, h, factor);
-    rotateAbout(list, cx, cy, angle);
+    shapeOutlinesRotateAbout(list, cx, cy, angle);
 }
 
 void regularPolygonOutline(TPointList& list, double cx, double cy, int count, double r,

@@ -16,7 +16,7 @@ namespace vemo {
 
 namespace {
 
-constexpr int kTile = 128;
+constexpr int kColorOpTile = 128;
 
 // What the walk and the kernels need of one pixel format: the table result
 // of a pixel (map) and the masked mix towards it (mix, m in 1..255).
@@ -129,7 +129,7 @@ struct TGradMapOps64 {
 };
 
 template <class Image>
-auto rowOf(Image& image, int y)
+auto colorOpRowOf(Image& image, int y)
 {
     return image.pixelAddress(0, y);
 }
@@ -138,7 +138,7 @@ template <class Ops>
 void replaceAll(typename Ops::Image& tile, const Ops& ops)
 {
     for (int y = 0; y < tile.height; ++y) {
-        auto* row = rowOf(tile, y);
+        auto* row = colorOpRowOf(tile, y);
         if (!row)
             continue;
         for (int x = 0; x < tile.width; ++x)
@@ -155,7 +155,7 @@ void mixByMaskTile(typename Ops::Image& tile, const CImage8* maskTile, uint8_t u
     if (!maskTile && uniform == 0)
         return;
     for (int y = 0; y < tile.height; ++y) {
-        auto* row = rowOf(tile, y);
+        auto* row = colorOpRowOf(tile, y);
         const uint8_t* mrow = maskTile ? maskTile->pixelAddress(0, y) : nullptr;
         if (!row || (maskTile && !mrow))
             continue;
@@ -177,7 +177,7 @@ void processRect(typename Ops::Image& tile, int64_t tileX, int64_t tileY, int x0
     x1 = std::min(x1, tile.width);
     y1 = std::min(y1, tile.height);
     for (int y = y0; y < y1; ++y) {
-        auto* row = rowOf(tile, y);
+        auto* row = colorOpRowOf(tile, y);
         if (!row)
             continue;
         if (!mask) {
@@ -216,7 +216,7 @@ struct TWalkTile {
 template <class Ops>
 void walkTile(TWalkTile<Ops>& w, int)
 {
-    const bool whole = w.lx0 == 0 && w.ly0 == 0 && w.lx1 == kTile && w.ly1 == kTile;
+    const bool whole = w.lx0 == 0 && w.ly0 == 0 && w.lx1 == kColorOpTile && w.ly1 == kColorOpTile;
     if (!w.mask && whole)
         replaceAll(*w.tile, *w.ops);
     else if (w.aligned && whole && w.maskTileWhole)
@@ -239,8 +239,8 @@ void walkTiles(const TFilterScope& scope, CImageTile<T, 128>& target, const Ops&
         // the edge tiles too, so that a uniform tile stays uniform through
         // the table and can fold back.
         const int64_t x0 = cx0, y0 = cy0;
-        const int64_t x1 = cx1 == target.width ? int64_t(target.cols) * kTile : cx1;
-        const int64_t y1 = cy1 == target.height ? int64_t(target.rows) * kTile : cy1;
+        const int64_t x1 = cx1 == target.width ? int64_t(target.cols) * kColorOpTile : cx1;
+        const int64_t y1 = cy1 == target.height ? int64_t(target.rows) * kColorOpTile : cy1;
 
         int firstCol = 0, firstRow = 0, colCount = 0, rowCount = 0;
         filterTileRange(scope.workRect, firstCol, firstRow, colCount, rowCount);
@@ -256,12 +256,12 @@ void walkTiles(const TFilterScope& scope, CImageTile<T, 128>& target, const Ops&
                     continue;
                 TWalkTile<Ops> w;
                 w.ops = &ops;
-                w.tx = c * kTile;
-                w.ty = r * kTile;
+                w.tx = c * kColorOpTile;
+                w.ty = r * kColorOpTile;
                 w.lx0 = int(std::max<int64_t>(x0 - w.tx, 0));
                 w.ly0 = int(std::max<int64_t>(y0 - w.ty, 0));
-                w.lx1 = int(std::min<int64_t>(x1 - w.tx, kTile));
-                w.ly1 = int(std::min<int64_t>(y1 - w.ty, kTile));
+                w.lx1 = int(std::min<int64_t>(x1 - w.tx, kColorOpTile));
+                w.ly1 = int(std::min<int64_t>(y1 - w.ty, kColorOpTile));
                 if (w.lx0 >= w.lx1 || w.ly0 >= w.ly1)
                     continue;
                 if (!takesUniformZero && !target.tile(int(c), int(r))
@@ -272,7 +272,7 @@ void walkTiles(const TFilterScope& scope, CImageTile<T, 128>& target, const Ops&
                 w.offY = offY;
                 w.aligned = aligned;
                 if (aligned) {
-                    const int64_t mc = c + offX / kTile, mr = r + offY / kTile;
+                    const int64_t mc = c + offX / kColorOpTile, mr = r + offY / kColorOpTile;
                     // Outside the mask nothing is selected.
                     if (mc < 0 || mr < 0 || mc >= mask->cols || mr >= mask->rows)
                         continue;
@@ -283,7 +283,7 @@ void walkTiles(const TFilterScope& scope, CImageTile<T, 128>& target, const Ops&
                     // A mask tile the mask's edge cuts goes pixel by pixel, so
                     // that what lies beyond the edge counts as unselected.
                     w.maskTileWhole =
-                        (mc + 1) * kTile <= mask->width && (mr + 1) * kTile <= mask->height;
+                        (mc + 1) * kColorOpTile <= mask->width && (mr + 1) * kColorOpTile <= mask->height;
                 }
                 w.tile = target.getOrCreateTile(int(c), int(r));
                 if (w.tile)
@@ -399,7 +399,7 @@ void applyColorTablesOffsetMask64(CImage64& tile, int tileX, int tileY, const CI
                                   const TColorTable16& green, const TColorTable16& blue)
 {
     if (mask)
-        processRect(tile, tileX, tileY, 0, 0, kTile, kTile, mask, offsetX, offsetY,
+        processRect(tile, tileX, tileY, 0, 0, kColorOpTile, kColorOpTile, mask, offsetX, offsetY,
                     TOps64{red, green, blue});
 }
 
@@ -408,7 +408,7 @@ void applyColorTablesOffsetMask32(CImage32& tile, int tileX, int tileY, const CI
                                   const TColorTable8& green, const TColorTable8& blue)
 {
     if (mask)
-        processRect(tile, tileX, tileY, 0, 0, kTile, kTile, mask, offsetX, offsetY,
+        processRect(tile, tileX, tileY, 0, 0, kColorOpTile, kColorOpTile, mask, offsetX, offsetY,
                     TOps32{red, green, blue});
 }
 
@@ -416,14 +416,14 @@ void applyColorTableOffsetMask16(CImage16& tile, int tileX, int tileY, const CIm
                                  int offsetX, int offsetY, const TColorTable16& table)
 {
     if (mask)
-        processRect(tile, tileX, tileY, 0, 0, kTile, kTile, mask, offsetX, offsetY, TOps16{table});
+        processRect(tile, tileX, tileY, 0, 0, kColorOpTile, kColorOpTile, mask, offsetX, offsetY, TOps16{table});
 }
 
 void applyColorTableOffsetMask8(CImage8& tile, int tileX, int tileY, const CImageTile8* mask,
                                 int offsetX, int offsetY, const TColorTable8& table)
 {
     if (mask)
-        processRect(tile, tileX, tileY, 0, 0, kTile, kTile, mask, offsetX, offsetY, TOps8{table});
+        processRect(tile, tileX, tileY, 0, 0, kColorOpTile, kColorOpTile, mask, offsetX, offsetY, TOps8{table});
 }
 
 } // namespace vemo

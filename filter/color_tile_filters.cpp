@@ -17,15 +17,15 @@ namespace vemo {
 
 namespace {
 
-constexpr int kTile = 128;
+constexpr int kColorTileFiltersTile = 128;
 
-uint32_t mix8(uint32_t n, uint32_t o, uint32_t m)
+uint32_t colorTileFiltersMix8(uint32_t n, uint32_t o, uint32_t m)
 {
     const uint32_t s = n * m + o * (255u - m) + 1u;
     return (s + (s >> 8)) >> 8;
 }
 
-uint32_t mix16(uint32_t n, uint32_t o, uint32_t m)
+uint32_t colorTileFiltersMix16(uint32_t n, uint32_t o, uint32_t m)
 {
     return maskMix16(n, o, m);
 }
@@ -33,14 +33,14 @@ uint32_t mix16(uint32_t n, uint32_t o, uint32_t m)
 // Colour channels (not alpha) of old mixed towards neu by m.
 uint32_t mixColour32(uint32_t o, uint32_t n, uint32_t m)
 {
-    return (o & 0xFF000000u) | mix8((n >> 16) & 0xFF, (o >> 16) & 0xFF, m) << 16
-           | mix8((n >> 8) & 0xFF, (o >> 8) & 0xFF, m) << 8 | mix8(n & 0xFF, o & 0xFF, m);
+    return (o & 0xFF000000u) | colorTileFiltersMix8((n >> 16) & 0xFF, (o >> 16) & 0xFF, m) << 16
+           | colorTileFiltersMix8((n >> 8) & 0xFF, (o >> 8) & 0xFF, m) << 8 | colorTileFiltersMix8(n & 0xFF, o & 0xFF, m);
 }
 
 uint64_t mixColour64(uint64_t o, uint64_t n, uint32_t m)
 {
     const auto ch = [&](int shift) {
-        return uint64_t(mix16(uint32_t(n >> shift) & 0xFFFFu, uint32_t(o >> shift) & 0xFFFFu, m))
+        return uint64_t(colorTileFiltersMix16(uint32_t(n >> shift) & 0xFFFFu, uint32_t(o >> shift) & 0xFFFFu, m))
                << shift;
     };
     return (o & 0xFFFF000000000000ull) | ch(32) | ch(16) | ch(0);
@@ -48,17 +48,17 @@ uint64_t mixColour64(uint64_t o, uint64_t n, uint32_t m)
 
 uint32_t mixAll32(uint32_t o, uint32_t n, uint32_t m)
 {
-    return mix8(n >> 24, o >> 24, m) << 24 | (mixColour32(o, n, m) & 0x00FFFFFFu);
+    return colorTileFiltersMix8(n >> 24, o >> 24, m) << 24 | (mixColour32(o, n, m) & 0x00FFFFFFu);
 }
 
 uint64_t mixAll64(uint64_t o, uint64_t n, uint32_t m)
 {
-    return uint64_t(mix16(uint32_t(n >> 48), uint32_t(o >> 48), m)) << 48
+    return uint64_t(colorTileFiltersMix16(uint32_t(n >> 48), uint32_t(o >> 48), m)) << 48
            | (mixColour64(o, n, m) & 0x0000FFFFFFFFFFFFull);
 }
 
 template <class Pixel>
-uint32_t alphaOf(Pixel p)
+uint32_t colorTileFiltersAlphaOf(Pixel p)
 {
     return sizeof(Pixel) == 4 ? uint32_t(p >> 24) : uint32_t(uint64_t(p) >> 48);
 }
@@ -86,12 +86,12 @@ void colorTileWorker(TColorTileItem<Image, Op>& item, int)
         if (colourAdjustHaveAvx2()) {
             // Eight at a time into a row of results, then taken pixel by
             // pixel as the look-back loop takes them.
-            Pixel results[kTile];
+            Pixel results[kColorTileFiltersTile];
             for (int i = 0; i < item.tile->height; ++i) {
                 Pixel* row = item.tile->pixelAddress(0, i);
                 if (!row)
                     continue;
-                const int width = std::min(item.tile->width, kTile);
+                const int width = std::min(item.tile->width, kColorTileFiltersTile);
                 const int done = op.wide(row, results, width);
                 for (int j = 0; j < width; ++j) {
                     const uint32_t m = scope.mask ? uint32_t(scope.maskValueAt(item.x + j, item.y + i)) : 255u;
@@ -177,7 +177,7 @@ void forEachRangeTile(const TFilterScope& scope, Grid& grid, F&& f)
             if (!grid.tileAt(i) && grid.fillAt(i) == 0)
                 continue;
             if (auto* t = grid.getOrCreateTile(c, r))
-                f(*t, c * kTile, r * kTile);
+                f(*t, c * kColorTileFiltersTile, r * kColorTileFiltersTile);
         }
 }
 
@@ -465,15 +465,15 @@ void aberrationWorker(TAberrationTileItem<Image, Grid>& item, int)
             if (m == 0)
                 continue;
             const Pixel p = src.getPixel(x, y);
-            if (alphaOf(p) == 0)
+            if (colorTileFiltersAlphaOf(p) == 0)
                 continue;
             uint64_t r = (uint64_t(src.getPixel(x + item.dx, y + item.dy)) >> redShift) & full;
             uint64_t b = uint64_t(src.getPixel(x - item.dx, y + item.dy)) & full;
             if (m < 255) {
                 const uint32_t pr = uint32_t(uint64_t(p) >> redShift) & uint32_t(full);
                 const uint32_t pb = uint32_t(p) & uint32_t(full);
-                r = wide ? mix16(uint32_t(r), pr, m) : mix8(uint32_t(r), pr, m);
-                b = wide ? mix16(uint32_t(b), pb, m) : mix8(uint32_t(b), pb, m);
+                r = wide ? colorTileFiltersMix16(uint32_t(r), pr, m) : colorTileFiltersMix8(uint32_t(r), pr, m);
+                b = wide ? colorTileFiltersMix16(uint32_t(b), pb, m) : colorTileFiltersMix8(uint32_t(b), pb, m);
             }
             const uint64_t keep = uint64_t(p) & ~((full << redShift) | full);
             row[j] = Pixel(keep | r << redShift | b);

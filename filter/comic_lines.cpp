@@ -10,7 +10,7 @@ namespace vemo {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kComicLinesTwoPi = 6.283185307179586;
 
 // The line count of an expression: its integer part, at least 1. The step
 // is the period over the count, or the whole period for a single line that
@@ -172,7 +172,7 @@ void TConcentLines::render(TRect* rect, double scale, double cx, double cy)
     applyOffsets(cx, cy);
     int count = 0;
     double step = 0;
-    countAndStep(lineWidth > 0 ? r0 * kTwoPi / lineWidth * density : 0.0, kTwoPi, count, step);
+    countAndStep(lineWidth > 0 ? r0 * kComicLinesTwoPi / lineWidth * density : 0.0, kComicLinesTwoPi, count, step);
     const double sy = aspect > 0 ? 1 - aspect / 2 : 1.0;
     const double sx = aspect < 0 ? 1 + aspect / 2 : 1.0;
     const double outer = r0 * (1 + std::fabs(aspect) / 2);
@@ -180,7 +180,7 @@ void TConcentLines::render(TRect* rect, double scale, double cx, double cy)
         const double theta = i * step + random01() * step * densityRandom;
         double f = std::min(1.0, 1 - (1 - random01() * lengthRandom) * length);
         if (waveCount != 0)
-            f = f - std::sin((theta - kTwoPi * wavePhase) * waveCount) * waveAmplitude - waveAmplitude;
+            f = f - std::sin((theta - kComicLinesTwoPi * wavePhase) * waveCount) * waveAmplitude - waveAmplitude;
         f = std::clamp(f, 0.0, 1.0);
         const double inner = f * outer;
         const TPointD p(outer * std::cos(theta) * sx + cx, outer * std::sin(theta) * sy + cy);
@@ -239,7 +239,7 @@ void TUrchinLines::render(TRect* rect, double scale, double cx, double cy)
     int count = 0;
     double step = 0;
     const double around = std::sqrt(double(rx) * rx + double(ry) * ry);
-    countAndStep(lineWidth > 0 ? around * kTwoPi / lineWidth * density : 0.0, kTwoPi, count, step);
+    countAndStep(lineWidth > 0 ? around * kComicLinesTwoPi / lineWidth * density : 0.0, kComicLinesTwoPi, count, step);
     const TOutline kind = pointedOuter && pointedInner ? TOutline::spindle
                           : (!pointedOuter && !pointedInner ? TOutline::band : TOutline::wedge);
     for (int i = 0; i < count; ++i) {
@@ -248,7 +248,7 @@ void TUrchinLines::render(TRect* rect, double scale, double cx, double cy)
         const double s = random01() * offsetRandom + (length - l) / 2;
         double fo = 1 - s, fi = 1 - l - s;
         if (waveCount != 0) {
-            const double drop = std::sin((theta - kTwoPi * wavePhase) * waveCount) * waveAmplitude + waveAmplitude;
+            const double drop = std::sin((theta - kComicLinesTwoPi * wavePhase) * waveCount) * waveAmplitude + waveAmplitude;
             fo -= drop;
             fi -= drop;
         }

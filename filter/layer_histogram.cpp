@@ -6,7 +6,7 @@ namespace vemo {
 
 namespace {
 
-constexpr int kTile = 128;
+constexpr int kLayerHistogramTile = 128;
 constexpr uint32_t kShade = 0xFFA0A0A0u;
 
 // The channel bytes of a pixel (red, green, blue) and whether it counts.
@@ -50,7 +50,7 @@ void countTiles(const Grid& tiles, Add&& add)
             if (const auto* t = tiles.tile(c, r))
                 countImage(*t, add);
             else
-                countValue(tiles.fillValue(c, r), uint32_t(kTile * kTile), add);
+                countValue(tiles.fillValue(c, r), uint32_t(kLayerHistogramTile * kLayerHistogramTile), add);
         }
 }
 
@@ -115,7 +115,7 @@ void histogramTile8(THistogram& counts, const CImageTile8& tiles)
             if (const CImage8* t = tiles.tile(c, r))
                 histogramImage8(counts, *t);
             else
-                counts[tiles.fillValue(c, r)] += uint32_t(kTile * kTile);
+                counts[tiles.fillValue(c, r)] += uint32_t(kLayerHistogramTile * kLayerHistogramTile);
         }
 }
 

@@ -11,10 +11,10 @@ namespace vemo {
 
 namespace {
 
-constexpr int kBandRows = 16;
+constexpr int kLensBlurBandRows = 16;
 
 // Channel powers: the square where the exponent is exactly 2.
-inline double powerOf(double c, double p) { return p == 2.0 ? c * c : std::pow(c, p); }
+inline double lensBlurPowerOf(double c, double p) { return p == 2.0 ? c * c : std::pow(c, p); }
 
 inline uint32_t clampedPixel(const CImageTile32& source, int x, int y)
 {
@@ -26,9 +26,9 @@ inline uint32_t clampedPixel(const CImageTile32& source, int x, int y)
 void termsOf(uint32_t pixel, double p, double& a, double& r, double& g, double& b)
 {
     a = double(pixel >> 24);
-    r = a * powerOf(double((pixel >> 16) & 255u), p);
-    g = a * powerOf(double((pixel >> 8) & 255u), p);
-    b = a * powerOf(double(pixel & 255u), p);
+    r = a * lensBlurPowerOf(double((pixel >> 16) & 255u), p);
+    g = a * lensBlurPowerOf(double((pixel >> 8) & 255u), p);
+    b = a * lensBlurPowerOf(double(pixel & 255u), p);
 }
 
 // A root that came back a hair below a whole number is that number: sums
@@ -272,7 +272,7 @@ void TLensBlur::apply(int budgetMs)
     const int64_t start = elapsedMs();
     const int end = workY + workHeight;
     for (;;) {
-        std::vector<TLensBlurRowJob> jobs(size_t(std::min(kBandRows, end - nextRow)));
+        std::vector<TLensBlurRowJob> jobs(size_t(std::min(kLensBlurBandRows, end - nextRow)));
         for (size_t i = 0; i < jobs.size(); ++i) {
             jobs[i].state = this;
             jobs[i].result = &result;
@@ -285,7 +285,7 @@ void TLensBlur::apply(int budgetMs)
             cancelled = true;
             return;
         }
-        nextRow += kBandRows;
+        nextRow += kLensBlurBandRows;
         if (nextRow >= end) {
             nextRow = end;
             done = true;

@@ -21,7 +21,7 @@ namespace vemo {
 
 namespace {
 
-constexpr int kTile = CImageTile8::kTileSize;
+constexpr int kMaskMorphologyTile = CImageTile8::kTileSize;
 
 template <bool kGrow>
 inline uint8_t pick(uint8_t a, uint8_t b)
@@ -164,7 +164,7 @@ private:
 };
 
 template <bool kGrow>
-void runBand(const TMorphBand& band)
+void maskMorphologyRunBand(const TMorphBand& band)
 {
     const TMorphCall& call = *band.call;
     const TMaskElement& e = *call.element;
@@ -173,7 +173,7 @@ void runBand(const TMorphBand& band)
     const size_t stride = size_t(n) + 2 * size_t(wide), sn = size_t(n);
     const uint8_t identity = kGrow ? 0 : 255;
 
-    std::vector<uint8_t> line(size_t(call.source->cols) * kTile);
+    std::vector<uint8_t> line(size_t(call.source->cols) * kMaskMorphologyTile);
     TScratch raw(size_t(rowCount) * stride);
     loadBandRows(call, band.y0 - reach, rowCount, wide, raw.data(), stride, line);
 
@@ -237,11 +237,11 @@ void runBand(const TMorphBand& band)
 }
 
 template <bool kGrow>
-void bandWorker(void* param)
+void maskMorphologyBandWorker(void* param)
 {
     auto* band = static_cast<TMorphBand*>(static_cast<TParallelFuncParam*>(param)->item);
     try {
-        runBand<kGrow>(*band);
+        maskMorphologyRunBand<kGrow>(*band);
     } catch (const std::bad_alloc&) {
         band->failed = true;
     }
@@ -354,7 +354,7 @@ bool morphMask8(const CImageTile8& source, CImageTile8& result, const TMaskEleme
     call.x1 = out.x + out.width;
     // Bands of whole tile rows, so that each task writes tiles no other
     // task touches; taller bands when the reach would dwarf one tile row.
-    const int bandRows = kTile * std::max(1, std::min(8, cut.reach / kTile));
+    const int bandRows = kMaskMorphologyTile * std::max(1, std::min(8, cut.reach / kMaskMorphologyTile));
     std::vector<TMorphBand> bands;
     for (int y = out.y; y < out.y + out.height;) {
         const int end = std::min(out.y + out.height, (y / bandRows + 1) * bandRows);
@@ -364,7 +364,7 @@ bool morphMask8(const CImageTile8& source, CImageTile8& result, const TMaskEleme
     std::vector<void*> items;
     for (TMorphBand& band : bands)
         items.push_back(&band);
-    TParallelJob job(grow ? bandWorker<true> : bandWorker<false>, progress);
+    TParallelJob job(grow ? maskMorphologyBandWorker<true> : maskMorphologyBandWorker<false>, progress);
     try {
         parallelFor(&job, items);
     } catch (const std::bad_alloc&) {
@@ -425,7 +425,7 @@ bool shrinkMaskTile8(CImageTile8& mask, int r, int kind, TProgressFunc progress)
             if (keep.width != mask.width)
                 return false;
         }
-        std::vector<uint8_t> rk(size_t(keep.cols) * kTile), rd(rk.size());
+        std::vector<uint8_t> rk(size_t(keep.cols) * kMaskMorphologyTile), rd(rk.size());
         for (int y = 0; y < keep.height; ++y) {
             if (!keep.hasLineData(0, y, keep.width) || !keep.readLine(rk.data(), 0, y, keep.width))
                 continue;

@@ -13,7 +13,7 @@ namespace vemo {
 
 namespace {
 
-uint32_t mix8(uint32_t c, uint32_t s, uint32_t a)
+uint32_t mosaicFilterMix8(uint32_t c, uint32_t s, uint32_t a)
 {
     const uint32_t m = c * a + s * (255u - a) + 1u;
     return (m + (m >> 8)) >> 8;
@@ -62,7 +62,7 @@ struct TMosaic32 {
     {
         Pixel out = 0;
         for (int k = 0; k < 32; k += 8)
-            out |= mix8((c >> k) & 0xFF, (s >> k) & 0xFF, w) << k;
+            out |= mosaicFilterMix8((c >> k) & 0xFF, (s >> k) & 0xFF, w) << k;
         return out;
     }
 };
@@ -116,7 +116,7 @@ struct TMosaicGrey {
     Pixel value() const { return Pixel(sum / n); }
     static Pixel mix(Pixel c, Pixel s, uint32_t w)
     {
-        return kWide ? Pixel(maskMix16(c, s, w)) : Pixel(mix8(c, s, w));
+        return kWide ? Pixel(maskMix16(c, s, w)) : Pixel(mosaicFilterMix8(c, s, w));
     }
 };
 

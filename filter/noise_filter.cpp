@@ -12,7 +12,7 @@ namespace vemo {
 
 namespace {
 
-constexpr int kTile = 128;
+constexpr int kNoiseFilterTile = 128;
 
 std::atomic<uint32_t> g_seed{0};
 
@@ -41,7 +41,7 @@ struct TNoiseLevels {
     int offset(int r) const { return r % v - h; }
 };
 
-uint32_t mix8(uint32_t n, uint32_t o, uint32_t m)
+uint32_t noiseFilterMix8(uint32_t n, uint32_t o, uint32_t m)
 {
     const uint32_t s = n * m + o * (255u - m) + 1u;
     return (s + (s >> 8)) >> 8;
@@ -72,7 +72,7 @@ struct TNoise32 {
     {
         Pixel out = 0;
         for (int k = 0; k < 32; k += 8)
-            out |= mix8((n >> k) & 0xFF, (o >> k) & 0xFF, m) << k;
+            out |= noiseFilterMix8((n >> k) & 0xFF, (o >> k) & 0xFF, m) << k;
         return out;
     }
 };
@@ -94,7 +94,7 @@ struct TNoise8 {
     TNoiseLevels levels;
     static bool takes(Pixel) { return true; }
     Pixel noisy(Pixel p) const { return Pixel(std::clamp(int(p) + levels.offset(random()), 0, 255)); }
-    static Pixel mix(Pixel n, Pixel o, uint32_t m) { return Pixel(mix8(n, o, m)); }
+    static Pixel mix(Pixel n, Pixel o, uint32_t m) { return Pixel(noiseFilterMix8(n, o, m)); }
 };
 
 struct TNoise1 {
@@ -120,8 +120,8 @@ template <class Image, class Op>
 void noiseWorker(TNoiseTileItem<Image, Op>& item, int)
 {
     const Op& op = *item.op;
-    const int ya = std::max(item.y0 - item.y, 0), yb = std::min(item.y1 - item.y, kTile);
-    const int xa = std::max(item.x0 - item.x, 0), xb = std::min(item.x1 - item.x, kTile);
+    const int ya = std::max(item.y0 - item.y, 0), yb = std::min(item.y1 - item.y, kNoiseFilterTile);
+    const int xa = std::max(item.x0 - item.x, 0), xb = std::min(item.x1 - item.x, kNoiseFilterTile);
     for (int i = ya; i < yb; ++i)
         for (int j = xa; j < xb; ++j) {
             const int x = item.x + j, y = item.y + i;
@@ -147,13 +147,13 @@ void runNoise(const TFilterScope& scope, Grid& grid, const Op& op, bool skipsEmp
     using Item = TNoiseTileItem<Image, Op>;
     std::vector<Item> items;
     const uint32_t seed = noiseSeed();
-    for (int r = y0 / kTile; r <= (y1 - 1) / kTile; ++r)
-        for (int c = x0 / kTile; c <= (x1 - 1) / kTile; ++c) {
+    for (int r = y0 / kNoiseFilterTile; r <= (y1 - 1) / kNoiseFilterTile; ++r)
+        for (int c = x0 / kNoiseFilterTile; c <= (x1 - 1) / kNoiseFilterTile; ++c) {
             const size_t i = grid.cellIndex(c, r);
             if (skipsEmpty && !grid.tileAt(i) && grid.fillAt(i) == 0)
                 continue;
             if (Image* t = grid.getOrCreateTile(c, r))
-                items.push_back({t, c * kTile, r * kTile, x0, y0, x1, y1, seed, &op, &scope});
+                items.push_back({t, c * kNoiseFilterTile, r * kNoiseFilterTile, x0, y0, x1, y1, seed, &op, &scope});
         }
     (void)parallelForEach<Item, &noiseWorker<Image, Op>>(items, scope.progress);
 }

@@ -32,7 +32,7 @@ struct TPermutation {
 };
 
 inline double fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
-inline double lerp(double a, double b, double t) { return a + (b - a) * t; }
+inline double perlinNoiseLerp(double a, double b, double t) { return a + (b - a) * t; }
 
 // The gradients of perlinGrad at z = 0 as factors of x and y (-1, 0, 1):
 // the products are exact, so the sums equal perlinGrad's but for the sign
@@ -46,7 +46,7 @@ inline double gradPlane(int hash, double x, double y)
 }
 
 // perlinNoise (x, y, 0) without period or table. With z = 0 the fade of
-// z is 0, so the last lerp returns its first end: the plane at z + 1 is
+// z is 0, so the last perlinNoiseLerp returns its first end: the plane at z + 1 is
 // never needed.
 inline double perlinNoisePlane(double x, double y, const int* p)
 {
@@ -56,9 +56,9 @@ inline double perlinNoisePlane(double x, double y, const int* p)
     const int X = ix & 255, Y = iy & 255;
     const int X1 = X + 1, Y1 = Y + 1;
     const int aa = p[p[X] + Y], ab = p[p[X] + Y1], ba = p[p[X1] + Y], bb = p[p[X1] + Y1];
-    const double x1 = lerp(gradPlane(p[aa], fx, fy), gradPlane(p[ba], fx - 1, fy), ux);
-    const double x2 = lerp(gradPlane(p[ab], fx, fy - 1), gradPlane(p[bb], fx - 1, fy - 1), ux);
-    return (lerp(x1, x2, uy) + 1) * 0.5;
+    const double x1 = perlinNoiseLerp(gradPlane(p[aa], fx, fy), gradPlane(p[ba], fx - 1, fy), ux);
+    const double x2 = perlinNoiseLerp(gradPlane(p[ab], fx, fy - 1), gradPlane(p[bb], fx - 1, fy - 1), ux);
+    return (perlinNoiseLerp(x1, x2, uy) + 1) * 0.5;
 }
 
 } // namespace
@@ -121,13 +121,13 @@ double perlinNoise(double x, double y, double z, int period, const int* table)
     const int aa = p[p[X] + Y], ab = p[p[X] + inc(Y)], ba = p[p[inc(X)] + Y], bb = p[p[inc(X)] + inc(Y)];
     const int aaa = p[aa + Z], aba = p[ab + Z], baa = p[ba + Z], bba = p[bb + Z];
     const int aab = p[aa + inc(Z)], abb = p[ab + inc(Z)], bab = p[ba + inc(Z)], bbb = p[bb + inc(Z)];
-    const double x1 = lerp(perlinGrad(aaa, fx, fy, fz), perlinGrad(baa, fx - 1, fy, fz), ux);
-    const double x2 = lerp(perlinGrad(aba, fx, fy - 1, fz), perlinGrad(bba, fx - 1, fy - 1, fz), ux);
-    const double y1 = lerp(x1, x2, uy);
-    const double x3 = lerp(perlinGrad(aab, fx, fy, fz - 1), perlinGrad(bab, fx - 1, fy, fz - 1), ux);
-    const double x4 = lerp(perlinGrad(abb, fx, fy - 1, fz - 1), perlinGrad(bbb, fx - 1, fy - 1, fz - 1), ux);
-    const double y2 = lerp(x3, x4, uy);
-    return (lerp(y1, y2, uz) + 1) * 0.5;
+    const double x1 = perlinNoiseLerp(perlinGrad(aaa, fx, fy, fz), perlinGrad(baa, fx - 1, fy, fz), ux);
+    const double x2 = perlinNoiseLerp(perlinGrad(aba, fx, fy - 1, fz), perlinGrad(bba, fx - 1, fy - 1, fz), ux);
+    const double y1 = perlinNoiseLerp(x1, x2, uy);
+    const double x3 = perlinNoiseLerp(perlinGrad(aab, fx, fy, fz - 1), perlinGrad(bab, fx - 1, fy, fz - 1), ux);
+    const double x4 = perlinNoiseLerp(perlinGrad(abb, fx, fy - 1, fz - 1), perlinGrad(bbb, fx - 1, fy - 1, fz - 1), ux);
+    const double y2 = perlinNoiseLerp(x3, x4, uy);
+    return (perlinNoiseLerp(y1, y2, uz) + 1) * 0.5;
 }
 
 double perlinOctaveNoise(double x, double y, double z, int octaves, double persistence, int period,
@@ -266,9 +266,9 @@ void CPerlinPlaneRows::row(double y, TScratch& scratch, float* out) const
             const TPerlinCellRun& c = cells[r];
             for (int i = c.begin; i < c.end; ++i) {
                 const double fx = o.fx[size_t(i)], fx1 = fx - 1, ux = o.ux[size_t(i)];
-                const double x1 = lerp(c.ax * fx + c.ay, c.bx * fx1 + c.by, ux);
-                const double x2 = lerp(c.cx * fx + c.cy, c.dx * fx1 + c.dy, ux);
-                total[i] += (lerp(x1, x2, uy) + 1) * 0.5 * o.amplitude;
+                const double x1 = perlinNoiseLerp(c.ax * fx + c.ay, c.bx * fx1 + c.by, ux);
+                const double x2 = perlinNoiseLerp(c.cx * fx + c.cy, c.dx * fx1 + c.dy, ux);
+                total[i] += (perlinNoiseLerp(x1, x2, uy) + 1) * 0.5 * o.amplitude;
             }
         }
     }

@@ -15,10 +15,10 @@ namespace vemo {
 
 namespace {
 
-constexpr int kTile = 128;
+constexpr int kTextureFillTile = 128;
 
 // v scaled by the opacity o (o = 255 keeps v).
-int scaleBy(int v, int o)
+int textureFillScaleBy(int v, int o)
 {
     const int q = v * o;
     return (q + ((q + 1) >> 8) + 1) >> 8;
@@ -76,7 +76,7 @@ bool nearestTexel(const TFillItem& item, int64_t u, int64_t v, int& tu, int& tv)
 // Paints a coverage texel (0..255 of opaque black) at tile pixel (j, i).
 void paintCoverage(const TFillItem& item, int j, int i, int m, int t)
 {
-    int v = scaleBy(m, item.param->opacity);
+    int v = textureFillScaleBy(m, item.param->opacity);
     if (t != 255)
         v = mulBy(v, t);
     if (item.tile32) {
@@ -98,7 +98,7 @@ void paintCoverage(const TFillItem& item, int j, int i, int m, int t)
 void paintColour(const TFillItem& item, int j, int i, int m, uint32_t c)
 {
     if (item.tile32) {
-        const int v = scaleBy(m, item.param->opacity);
+        const int v = textureFillScaleBy(m, item.param->opacity);
         if (item.param->keepAlpha)
             item.tile32->blendPixelKeepAlpha(j, i, c, v);
         else
@@ -107,7 +107,7 @@ void paintColour(const TFillItem& item, int j, int i, int m, uint32_t c)
     }
     const int a = int(c >> 24), luma = luma32(c);
     int v = a != 255 ? mulBy(m, a) : m;
-    v = scaleBy(v, item.param->opacity);
+    v = textureFillScaleBy(v, item.param->opacity);
     if (item.tile8) {
         int value = 255 - luma;
         if (item.param->binarise) {
@@ -223,7 +223,7 @@ void fillTileItem(TFillItem& item, int /*slot*/)
 // The tile of one cell of the target, created when absent; null outside the
 // grid or when it cannot be had.
 template <class T>
-T* targetTile(CImageTile<T, kTile>* grid, int col, int row)
+T* targetTile(CImageTile<T, kTextureFillTile>* grid, int col, int row)
 {
     return grid ? grid->getOrCreateTileChecked(col, row) : nullptr;
 }
@@ -251,8 +251,8 @@ void runFill(const TTextureTarget& target, const TRect& rect, const CImageTile8*
     const TTextureMapping map = textureFillMapping(param, tw, th);
 
     std::vector<TFillItem> items;
-    const int col0 = area.x / kTile, col1 = (area.right() - 1) / kTile;
-    const int row0 = area.y / kTile, row1 = (area.bottom() - 1) / kTile;
+    const int col0 = area.x / kTextureFillTile, col1 = (area.right() - 1) / kTextureFillTile;
+    const int row0 = area.y / kTextureFillTile, row1 = (area.bottom() - 1) / kTextureFillTile;
     for (int row = row0; row <= row1; ++row) {
         for (int col = col0; col <= col1; ++col) {
             TFillItem item;
@@ -268,9 +268,9 @@ void runFill(const TTextureTarget& target, const TRect& rect, const CImageTile8*
             item.tile1 = item.tile32 || item.tile8 ? nullptr : targetTile(target.grid1, col, row);
             if (!item.tile32 && !item.tile8 && !item.tile1)
                 continue;
-            item.tileX = col * kTile;
-            item.tileY = row * kTile;
-            const TRect cell = intersectRects(area, TRect(item.tileX, item.tileY, kTile, kTile));
+            item.tileX = col * kTextureFillTile;
+            item.tileY = row * kTextureFillTile;
+            const TRect cell = intersectRects(area, TRect(item.tileX, item.tileY, kTextureFillTile, kTextureFillTile));
             item.span = TRect(cell.x - item.tileX, cell.y - item.tileY, cell.width, cell.height);
             items.push_back(item);
         }

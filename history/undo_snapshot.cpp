@@ -38,7 +38,7 @@ std::unique_ptr<CTileStream> storeTiles(const CImageTile<T, 128>& grid, const TR
 }
 
 template <class T>
-bool restoreTiles(CTileStream* stream, CImageTile<T, 128>& grid)
+bool undoSnapshotRestoreTiles(CTileStream* stream, CImageTile<T, 128>& grid)
 {
     if (!hasTileData(stream))
         return true;
@@ -70,12 +70,12 @@ bool storeIfContent(std::unique_ptr<CTileStream>& out, const CImageTile<T, 128>&
 // A layer's grid and its saved copy read back (each also when the other
 // fails); false when either read failed.
 template <class T>
-bool restoreRegion(const std::unique_ptr<CTileStream>& stream,
+bool undoSnapshotRestoreRegion(const std::unique_ptr<CTileStream>& stream,
                    const std::unique_ptr<CTileStream>& effect, CImageTile<T, 128>& grid,
                    CImageTile<T, 128>& saved)
 {
-    const bool ok = restoreTiles(stream.get(), grid);
-    return restoreTiles(effect.get(), saved) && ok;
+    const bool ok = undoSnapshotRestoreTiles(stream.get(), grid);
+    return undoSnapshotRestoreTiles(effect.get(), saved) && ok;
 }
 
 // A snapshot's stream, or effect stream, of a grid's depth (const follows
@@ -159,7 +159,7 @@ bool appendWholeSnapshots(TLayerSnapshots& layers, const std::vector<const CMang
     return std::all_of(jobs.begin(), jobs.end(), [](const TPixelCapture& j) { return j.ok; });
 }
 
-int64_t streamBytes(const std::unique_ptr<CTileStream>& s)
+int64_t undoSnapshotStreamBytes(const std::unique_ptr<CTileStream>& s)
 {
     return s ? s->stream().capacity() : 0;
 }
@@ -218,11 +218,11 @@ bool hasTileData(const CTileStream* stream)
     return stream && stream->stream().length() >= 4;
 }
 
-bool restoreTiles1(CTileStream* stream, CImageTile1& grid) { return restoreTiles(stream, grid); }
-bool restoreTiles8(CTileStream* stream, CImageTile8& grid) { return restoreTiles(stream, grid); }
-bool restoreTiles16(CTileStream* stream, CImageTile16& grid) { return restoreTiles(stream, grid); }
-bool restoreTiles32(CTileStream* stream, CImageTile32& grid) { return restoreTiles(stream, grid); }
-bool restoreTiles64(CTileStream* stream, CImageTile64& grid) { return restoreTiles(stream, grid); }
+bool restoreTiles1(CTileStream* stream, CImageTile1& grid) { return undoSnapshotRestoreTiles(stream, grid); }
+bool restoreTiles8(CTileStream* stream, CImageTile8& grid) { return undoSnapshotRestoreTiles(stream, grid); }
+bool restoreTiles16(CTileStream* stream, CImageTile16& grid) { return undoSnapshotRestoreTiles(stream, grid); }
+bool restoreTiles32(CTileStream* stream, CImageTile32& grid) { return undoSnapshotRestoreTiles(stream, grid); }
+bool restoreTiles64(CTileStream* stream, CImageTile64& grid) { return undoSnapshotRestoreTiles(stream, grid); }
 
 std::unique_ptr<CTileStream> newTileStream(int compressionMode)
 {
@@ -389,7 +389,7 @@ bool CUndoLayer::restoreTo(CMangaLayer* target, CMangaDoc* document) const
 
     bool ok = applyGridSizes(*target, gridSizes);
     visitGrid(gridRefOf(*target, layerGridDepth(layer->type())), [&](auto& grid) {
-        ok = restoreTiles(streamLike(*this, grid).get(), grid) && ok;
+        ok = undoSnapshotRestoreTiles(streamLike(*this, grid).get(), grid) && ok;
     });
     if (layer->is8bpp() && target->halftoneType() != kHalftoneNone)
         target->rebuildHalftone();
@@ -444,7 +444,7 @@ bool CUndoLayer::restoreRectTo(CMangaLayer* target, CMangaDoc* /*document*/) con
     const bool raster = kind >= kLayerType1Bit && kind <= kLayerType64Bit;
     visitGrid(raster ? gridRefOf(*target, layerGridDepth(kind)) : TTileGridRef(),
               [&](auto& grid) {
-                  ok = restoreRegion(streamLike(*this, grid), effectLike(*this, grid), grid,
+                  ok = undoSnapshotRestoreRegion(streamLike(*this, grid), effectLike(*this, grid), grid,
                                      sameDepthGrid(saved, grid));
               });
     updateLayerCachesRect(*target, region);
@@ -461,10 +461,10 @@ bool CUndoLayer::restoreRectTo(CMangaLayer* target, CMangaDoc* /*document*/) con
 
 int64_t CUndoLayer::memoryUsage() const
 {
-    int64_t bytes = streamBytes(stream64) + streamBytes(stream32) + streamBytes(stream16)
-                    + streamBytes(stream8) + streamBytes(stream1) + streamBytes(effect64)
-                    + streamBytes(effect32) + streamBytes(effect16) + streamBytes(effect8)
-                    + streamBytes(effect1) + streamBytes(maskStream);
+    int64_t bytes = undoSnapshotStreamBytes(stream64) + undoSnapshotStreamBytes(stream32) + undoSnapshotStreamBytes(stream16)
+                    + undoSnapshotStreamBytes(stream8) + undoSnapshotStreamBytes(stream1) + undoSnapshotStreamBytes(effect64)
+                    + undoSnapshotStreamBytes(effect32) + undoSnapshotStreamBytes(effect16) + undoSnapshotStreamBytes(effect8)
+                    + undoSnapshotStreamBytes(effect1) + undoSnapshotStreamBytes(maskStream);
     if (layer)
         bytes += layer->vectorObjects().memoryUsage();
     if (materials)
@@ -830,7 +830,7 @@ int64_t CUndoDocument::memoryUsage() const
     for (const std::unique_ptr<CUndoLayer>& s : layers)
         bytes += s->memoryUsage();
     for (const TSelectionSnapshot& s : selections)
-        bytes += streamBytes(s.stream);
+        bytes += undoSnapshotStreamBytes(s.stream);
     for (const std::unique_ptr<CMangaLayer>& layer : held)
         if (layer)
             bytes += layer->memoryUsageKB() * 1024 + layer->vectorObjects().memoryUsage();

@@ -13,7 +13,7 @@ namespace vemo {
 
 namespace {
 
-constexpr uint64_t kColorBits64 = 0x0000FFFFFFFFFFFFull;
+constexpr uint64_t kImage64ColorBits64 = 0x0000FFFFFFFFFFFFull;
 
 // Copy, full opacity, opaque black.
 TBlendParam64 defaultParam64()
@@ -127,7 +127,7 @@ void CImage64::blendPixel(int x, int y, uint64_t c, int o)
     const uint64_t a = alphaOf(c);
     const uint64_t d = alphaOf(*p);
     if (d == 0) {
-        *p = op == 65535 ? c : (c & kColorBits64) | floorDiv65535(a * op) << 48;
+        *p = op == 65535 ? c : (c & kImage64ColorBits64) | floorDiv65535(a * op) << 48;
         return;
     }
     const uint64_t w = floorDiv65535(a * op);
@@ -165,13 +165,13 @@ void CImage64::plotMaxAlpha(int x, int y, uint64_t c, int o)
     const uint64_t d = alphaOf(*p);
     const uint64_t n = floorDiv65535(uint64_t(uint16_t(o)) * a);
     if (n > d) {
-        *p = (c & kColorBits64) | n << 48;
+        *p = (c & kImage64ColorBits64) | n << 48;
         return;
     }
     // The alpha stays d; only the channels may move towards the colour.
     const uint64_t alphaBits = d << 48;
     if (d == 0 || (n == 65535 && a == 65535)) {
-        *p = (c & kColorBits64) | alphaBits;
+        *p = (c & kImage64ColorBits64) | alphaBits;
         return;
     }
     const uint64_t w = floorDiv65535(n * a);

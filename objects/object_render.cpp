@@ -36,7 +36,7 @@ int saturateFloor(double v)
     return saturateTrunc(std::floor(v));
 }
 
-int clampToInt(int64_t v)
+int objectRenderClampToInt(int64_t v)
 {
     return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(),
                                    std::numeric_limits<int>::max()));
@@ -177,7 +177,7 @@ void renderRect(const CVectorObject& object, CImageTile32& target, const TPolygo
     const double y0 = std::min(o[0].y, o[3].y), y1 = std::max(o[0].y, o[3].y);
     if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
         return;
-    const int x = saturateFloor(x0), y = clampToInt(int64_t(saturateFloor(y0)) + yShift);
+    const int x = saturateFloor(x0), y = objectRenderClampToInt(int64_t(saturateFloor(y0)) + yShift);
     const int w = saturateTrunc(std::ceil(x1 - x0)), h = saturateTrunc(std::ceil(y1 - y0));
     const uint32_t c = (colour & 0x00FFFFFFu) | (uint32_t(alpha) << 24);
     fillTargetRect(target, x, y, w, h, c, 255, alpha == 255 ? kBlendCopy : kBlendNormalOver);
@@ -209,11 +209,11 @@ void drawFrameGuides(const CVectorObject& object, CImageTile32& target,
     frameGaps(object, gx, gy);
     const int tw = target.width, th = target.height;
     auto vline = [&](int64_t x) {
-        fillTargetRect(target, clampToInt(x), 0, 1, th, kFrameGuideColor, kFrameGuideLineOpacity,
+        fillTargetRect(target, objectRenderClampToInt(x), 0, 1, th, kFrameGuideColor, kFrameGuideLineOpacity,
                        kBlendNormalOver);
     };
     auto hline = [&](int64_t y) {
-        fillTargetRect(target, 0, clampToInt(y), tw, 1, kFrameGuideColor, kFrameGuideLineOpacity,
+        fillTargetRect(target, 0, objectRenderClampToInt(y), tw, 1, kFrameGuideColor, kFrameGuideLineOpacity,
                        kBlendNormalOver);
     };
     double rx = 0, ry = 0, rw = 0, rh = 0;
@@ -224,8 +224,8 @@ void drawFrameGuides(const CVectorObject& object, CImageTile32& target,
             vline(v);
         for (int64_t v : {y - 1, y, y + h, y + h - 1})
             hline(v);
-        fillTargetRect(target, clampToInt(x - gx), clampToInt(y - gy), clampToInt(w + 2 * int64_t(gx)),
-                       clampToInt(h + 2 * int64_t(gy)), kFrameGuideColor, kFrameGuideAreaOpacity,
+        fillTargetRect(target, objectRenderClampToInt(x - gx), objectRenderClampToInt(y - gy), objectRenderClampToInt(w + 2 * int64_t(gx)),
+                       objectRenderClampToInt(h + 2 * int64_t(gy)), kFrameGuideColor, kFrameGuideAreaOpacity,
                        kBlendNormalOver);
         return;
     }
@@ -244,7 +244,7 @@ void drawFrameGuides(const CVectorObject& object, CImageTile32& target,
         (void)fillPolygonTile32(&fill, target, grown, kFrameGuideColor, kFrameGuideAreaOpacity);
 }
 
-void renderFrame(const CVectorObject& object, CImageTile32& target, const TObjectRenderParam& param,
+void objectRenderRenderFrame(const CVectorObject& object, CImageTile32& target, const TObjectRenderParam& param,
                  TPolygonFill fill, const TObjectOutline& outline, int yShift)
 {
     double x, y, w, h;
@@ -471,7 +471,7 @@ int renderObject(const CVectorObject& object, CImageTile32& target, const TObjec
         break;
     case kVectorFrame:
     case kVectorFrameRect:
-        renderFrame(object, target, param, fill, outline, yShift);
+        objectRenderRenderFrame(object, target, param, fill, outline, yShift);
         break;
     case kVectorImage:
     case kVectorText:

@@ -41,7 +41,7 @@ bool withinBudget(int64_t w, int64_t h)
            && (w < 1 ? 1 : w) * (h < 1 ? 1 : h) <= kMaxTextImagePixels;
 }
 
-int clampToInt(int64_t v)
+int textInfoClampToInt(int64_t v)
 {
     return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
@@ -67,7 +67,7 @@ bool layOut(const CTextInfo& text, CTextPainter& painter, int lineSpacing, int e
             return false;
         out.widths.push_back(r.width);
         out.heights.push_back(r.height);
-        box.unite(TRect(0, clampToInt(y), r.width, clampToInt(int64_t(r.height) + lineSpacing)));
+        box.unite(TRect(0, textInfoClampToInt(y), r.width, textInfoClampToInt(int64_t(r.height) + lineSpacing)));
         y += int64_t(r.height) + lineSpacing;
     }
     out.width = int64_t(box.width) + (painter.isItalic() ? painter.height() / 2 : 0);
@@ -92,7 +92,7 @@ int64_t alignOffset(int align, int64_t layoutWidth, int lineWidth)
 
 // Draws every line into the coverage image (0 empty .. 255 glyph) with the
 // layout's first cell at (margin, margin).
-bool drawLines(const CTextInfo& text, CTextPainter& painter, const TTextLayout& layout,
+bool textInfoDrawLines(const CTextInfo& text, CTextPainter& painter, const TTextLayout& layout,
                CImage8& coverage, int margin)
 {
     QImage view(coverage.data, coverage.width, coverage.height, coverage.pitch,
@@ -105,7 +105,7 @@ bool drawLines(const CTextInfo& text, CTextPainter& painter, const TTextLayout& 
     for (size_t i = 0; i < text.lines.size() && ok; ++i) {
         const int64_t x = margin + alignOffset(text.align, layout.width, layout.widths[i]);
         TRect r;
-        ok = painter.drawText(&p, text.lines[i], clampToInt(x), clampToInt(y), r, true);
+        ok = painter.drawText(&p, text.lines[i], textInfoClampToInt(x), textInfoClampToInt(y), r, true);
         y += int64_t(r.height) + layout.lineSpacing;
     }
     p.end();
@@ -277,7 +277,7 @@ bool CTextInfo::renderTo(CImage32& target, int dpi) const
     if (!coverage.resize(int(w), int(h)))
         return false;
     coverage.fill(0);
-    if (!drawLines(*this, painter, layout, coverage, margin))
+    if (!textInfoDrawLines(*this, painter, layout, coverage, margin))
         return false;
 
     // Each stage writes the target only when it is the last one.
@@ -321,7 +321,7 @@ bool CTextInfo::renderTo1(CImage1& target, int dpi) const
     if (!coverage.resize(int(w), int(h)))
         return false;
     coverage.fill(0);
-    if (!drawLines(*this, painter, layout, coverage, 0))
+    if (!textInfoDrawLines(*this, painter, layout, coverage, 0))
         return false;
     CImage1 bits;
     if (!bits.resize(int(w), int(h)))

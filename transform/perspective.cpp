@@ -8,7 +8,7 @@ namespace vemo {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPerspectiveTwoPi = 6.283185307179586;
 // Directions closer than this (in degrees) count as equal, or as vertical.
 constexpr double kAngleTolerance = 0.05;
 
@@ -17,9 +17,9 @@ double segmentAngle(const TSegment& s)
 {
     double a = safeAtan2(s.y1 - s.y2, s.x1 - s.x2);
     if (a < 0.0)
-        a += kTwoPi;
-    if (a >= kTwoPi)
-        a -= kTwoPi;
+        a += kPerspectiveTwoPi;
+    if (a >= kPerspectiveTwoPi)
+        a -= kPerspectiveTwoPi;
     return a;
 }
 

@@ -12,18 +12,18 @@ namespace vemo {
 
 namespace {
 
-bool bilinear(const CImageTile64& s, int64_t x, int64_t y, uint64_t& o) { return sampleBilinearTile64(s, x, y, o); }
-bool bilinear(const CImageTile32& s, int64_t x, int64_t y, uint32_t& o) { return sampleBilinearTile32(s, x, y, o); }
-bool bilinear(const CImageTile16& s, int64_t x, int64_t y, uint16_t& o) { return sampleBilinearTile16(s, x, y, o); }
-bool bilinear(const CImageTile8& s, int64_t x, int64_t y, uint8_t& o) { return sampleBilinearTile8(s, x, y, o); }
+bool resampleTilesBilinear(const CImageTile64& s, int64_t x, int64_t y, uint64_t& o) { return sampleBilinearTile64(s, x, y, o); }
+bool resampleTilesBilinear(const CImageTile32& s, int64_t x, int64_t y, uint32_t& o) { return sampleBilinearTile32(s, x, y, o); }
+bool resampleTilesBilinear(const CImageTile16& s, int64_t x, int64_t y, uint16_t& o) { return sampleBilinearTile16(s, x, y, o); }
+bool resampleTilesBilinear(const CImageTile8& s, int64_t x, int64_t y, uint8_t& o) { return sampleBilinearTile8(s, x, y, o); }
 bool area(const CImageTile64& s, int64_t sx, int64_t sy, int x, int y, uint64_t& o) { return sampleAreaTile64(s, sx, sy, x, y, o); }
 bool area(const CImageTile32& s, int64_t sx, int64_t sy, int x, int y, uint32_t& o) { return sampleAreaTile32(s, sx, sy, x, y, o); }
 bool area(const CImageTile16& s, int64_t sx, int64_t sy, int x, int y, uint16_t& o) { return sampleAreaTile16(s, sx, sy, x, y, o); }
 bool area(const CImageTile8& s, int64_t sx, int64_t sy, int x, int y, uint8_t& o) { return sampleAreaTile8(s, sx, sy, x, y, o); }
-bool bicubic(const CImageTile64& s, int64_t x, int64_t y, uint64_t& o) { return sampleBicubicTile64(s, x, y, o, false); }
-bool bicubic(const CImageTile32& s, int64_t x, int64_t y, uint32_t& o) { return sampleBicubicTile32(s, x, y, o, false); }
-bool bicubic(const CImageTile16& s, int64_t x, int64_t y, uint16_t& o) { return sampleBicubicTile16(s, x, y, o, false); }
-bool bicubic(const CImageTile8& s, int64_t x, int64_t y, uint8_t& o) { return sampleBicubicTile8(s, x, y, o, false); }
+bool resampleTilesBicubic(const CImageTile64& s, int64_t x, int64_t y, uint64_t& o) { return sampleBicubicTile64(s, x, y, o, false); }
+bool resampleTilesBicubic(const CImageTile32& s, int64_t x, int64_t y, uint32_t& o) { return sampleBicubicTile32(s, x, y, o, false); }
+bool resampleTilesBicubic(const CImageTile16& s, int64_t x, int64_t y, uint16_t& o) { return sampleBicubicTile16(s, x, y, o, false); }
+bool resampleTilesBicubic(const CImageTile8& s, int64_t x, int64_t y, uint8_t& o) { return sampleBicubicTile8(s, x, y, o, false); }
 
 template <class T>
 struct TBand {
@@ -34,7 +34,7 @@ struct TBand {
     int row = 0; // tile row of dst
 };
 
-// The source tiles a destination tile reads, widened by the bicubic reach.
+// The source tiles a destination tile reads, widened by the resampleTilesBicubic reach.
 // True with fill when none is present and every fill value there is equal.
 template <class T>
 bool uniformSource(const TBand<T>& b, int c, typename CImageTile<T, 128>::Pixel& fill)
@@ -77,13 +77,13 @@ void sampleInto(const TBand<T>& b, int c, int x, int y, typename CImageTile<T, 1
             v = src.getPixel(int((sx + b.stepX / 2) >> 16), int((sy + b.stepY / 2) >> 16));
             break;
         case kResampleBicubic:
-            (void)bicubic(src, sx, sy, v);
+            (void)resampleTilesBicubic(src, sx, sy, v);
             break;
         case kResampleArea:
             (void)area(src, b.stepX, b.stepY, x, y, v);
             break;
         default:
-            if (!bilinear(src, sx, sy, v))
+            if (!resampleTilesBilinear(src, sx, sy, v))
                 v = src.getPixel(int(sx >> 16), int(sy >> 16));
             break;
         }
@@ -91,7 +91,7 @@ void sampleInto(const TBand<T>& b, int c, int x, int y, typename CImageTile<T, 1
 }
 
 template <class T>
-void runBand(TBand<T>& b, int /*slot*/)
+void resampleTilesRunBand(TBand<T>& b, int /*slot*/)
 {
     CImageTile<T, 128>& dst = *b.dst;
     for (int c = 0; c < dst.cols; ++c) {
@@ -133,7 +133,7 @@ bool resampleAll(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src, int kin
     std::vector<TBand<T>> bands(size_t(dst.rows));
     for (int r = 0; r < dst.rows; ++r)
         bands[size_t(r)] = {&dst, &src, kind, stepX, stepY, r};
-    parallelForEach<TBand<T>, &runBand<T>>(bands, progress);
+    parallelForEach<TBand<T>, &resampleTilesRunBand<T>>(bands, progress);
     dst.compact();
     return true;
 }

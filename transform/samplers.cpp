@@ -13,7 +13,7 @@ namespace {
 // that far positions never narrow to int), an absent tile's fill value
 // inside it.
 template <class S>
-inline auto readAt(const S& s, int64_t x, int64_t y) -> decltype(s.getPixel(0, 0))
+inline auto samplersReadAt(const S& s, int64_t x, int64_t y) -> decltype(s.getPixel(0, 0))
 {
     if (x < 0 || y < 0 || x >= s.width || y >= s.height)
         return 0;
@@ -41,10 +41,10 @@ inline void gather2x2(const CImage32& s, int64_t x, int64_t y, uint32_t p[4])
 template <class S, class P>
 inline void gather2x2(const S& s, int64_t x, int64_t y, P p[4])
 {
-    p[0] = P(readAt(s, x, y));
-    p[1] = P(readAt(s, x + 1, y));
-    p[2] = P(readAt(s, x, y + 1));
-    p[3] = P(readAt(s, x + 1, y + 1));
+    p[0] = P(samplersReadAt(s, x, y));
+    p[1] = P(samplersReadAt(s, x + 1, y));
+    p[2] = P(samplersReadAt(s, x, y + 1));
+    p[3] = P(samplersReadAt(s, x + 1, y + 1));
 }
 
 // Tile images: a block inside one tile costs one table read, and a uniform
@@ -67,10 +67,10 @@ inline void gather2x2(const CImageTile<T, 128>& s, int64_t x, int64_t y, P p[4])
         p[3] = P(t->getPixel(tx + 1, ty + 1));
         return;
     }
-    p[0] = P(readAt(s, x, y));
-    p[1] = P(readAt(s, x + 1, y));
-    p[2] = P(readAt(s, x, y + 1));
-    p[3] = P(readAt(s, x + 1, y + 1));
+    p[0] = P(samplersReadAt(s, x, y));
+    p[1] = P(samplersReadAt(s, x + 1, y));
+    p[2] = P(samplersReadAt(s, x, y + 1));
+    p[3] = P(samplersReadAt(s, x + 1, y + 1));
 }
 
 // ---- Bilinear arithmetic
@@ -327,7 +327,7 @@ bool bicubicAt(const S& src, int64_t x, int64_t y, Out& out, bool wrap, Cubic cu
         const int64_t r = wrap ? foldOnce(y0 - 1 + j, src.height) : y0 - 1 + j;
         Pix q[4];
         for (int i = 0; i < 4; ++i)
-            q[i] = Pix(readAt(src, cols[i], r));
+            q[i] = Pix(samplersReadAt(src, cols[i], r));
         rowValue[j] = Pix(cubic(q[0], q[1], q[2], q[3], tx));
     }
     out = Out(cubic(rowValue[0], rowValue[1], rowValue[2], rowValue[3], ty));
@@ -496,8 +496,8 @@ bool sampleBilinearImage8Faded(const CImage8& src, int64_t x, int64_t y, uint8_t
         fx = std::min(std::max(fadeTable[fx], 0), 255);
         fy = std::min(std::max(fadeTable[fy], 0), 255);
     }
-    const int p00 = readAt(src, left, top), p10 = readAt(src, right, top);
-    const int p01 = readAt(src, left, bottom), p11 = readAt(src, right, bottom);
+    const int p00 = samplersReadAt(src, left, top), p10 = samplersReadAt(src, right, top);
+    const int p01 = samplersReadAt(src, left, bottom), p11 = samplersReadAt(src, right, bottom);
     int upper = p00 * (255 - fx) + p10 * fx + 1;
     upper = (upper + (upper >> 8)) >> 8;
     int lower = p01 * (255 - fx) + p11 * fx + 1;

@@ -44,24 +44,24 @@ const char kCmykChunk[] = "icc_cmyk";
 
 constexpr const char* kIntentNames[] = {"perceptual", "saturation", "relative", "absolute"};
 
-void setText(TiXmlElement* e, const char* name, const std::string& value)
+void documentXmlSetText(TiXmlElement* e, const char* name, const std::string& value)
 {
     e->SetAttribute(name, value.c_str());
 }
 
-void setInt(TiXmlElement* e, const char* name, int value)
+void documentXmlSetInt(TiXmlElement* e, const char* name, int value)
 {
-    setText(e, name, intToString(value));
+    documentXmlSetText(e, name, intToString(value));
 }
 
-void setBool(TiXmlElement* e, const char* name, bool value)
+void documentXmlSetBool(TiXmlElement* e, const char* name, bool value)
 {
-    setText(e, name, boolToString(value));
+    documentXmlSetText(e, name, boolToString(value));
 }
 
-void setReal(TiXmlElement* e, const char* name, double value)
+void documentXmlSetReal(TiXmlElement* e, const char* name, double value)
 {
-    setText(e, name, doubleToString(value));
+    documentXmlSetText(e, name, doubleToString(value));
 }
 
 // Frees a block of the chunk reader.
@@ -70,20 +70,20 @@ struct TChunkBlock {
     ~TChunkBlock() { std::free(data); }
 };
 
-enum class TChunk { kFound, kMissing, kBroken };
+enum class TDocumentXmlChunk { kFound, kMissing, kBroken };
 
-TChunk readChunk(CPacReader& reader, const std::string& name, TChunkBlock& block, size_t& size)
+TDocumentXmlChunk documentXmlReadChunk(CPacReader& reader, const std::string& name, TChunkBlock& block, size_t& size)
 {
     size = 0;
     TPacHeader header;
     if (name.empty() || !reader.findChunk(name, header))
-        return TChunk::kMissing;
+        return TDocumentXmlChunk::kMissing;
     if (!reader.readChunk(name, header, block.data))
-        return TChunk::kBroken;
+        return TDocumentXmlChunk::kBroken;
     if (!block.data)
-        return TChunk::kMissing;
+        return TDocumentXmlChunk::kMissing;
     size = header.rawSize;
-    return TChunk::kFound;
+    return TDocumentXmlChunk::kFound;
 }
 
 // The animation switches as the file gives them; applied to the document
@@ -145,15 +145,15 @@ void writeTimes(CMangaDoc& doc, TiXmlElement* root)
     if (doc.createTime() == 0)
         doc.setCreateTime(int(now));
     TiXmlElement create("CreateTime");
-    setInt(&create, "time", doc.createTime());
-    setText(&create, "timeString", kvpTimeString(std::time_t(doc.createTime())));
+    documentXmlSetInt(&create, "time", doc.createTime());
+    documentXmlSetText(&create, "timeString", kvpTimeString(std::time_t(doc.createTime())));
     root->InsertEndChild(create);
 
     TiXmlElement update("UpdateTime");
-    setInt(&update, "time", int(now));
-    setText(&update, "timeString", kvpTimeString(now));
+    documentXmlSetInt(&update, "time", int(now));
+    documentXmlSetText(&update, "timeString", kvpTimeString(now));
     doc.incSaveRevision();
-    setInt(&update, "rev", doc.saveRevision());
+    documentXmlSetInt(&update, "rev", doc.saveRevision());
     root->InsertEndChild(update);
 }
 
@@ -162,9 +162,9 @@ bool writeThumb(CMangaDoc& doc, TiXmlElement* root, CPacWriter& writer)
     int tw = 1, th = 1;
     kvpThumbnailSize(doc.width(), doc.height(), tw, th);
     TiXmlElement thumb("Thumb");
-    setInt(&thumb, "width", tw);
-    setInt(&thumb, "height", th);
-    setText(&thumb, "bin", kThumbChunk);
+    documentXmlSetInt(&thumb, "width", tw);
+    documentXmlSetInt(&thumb, "height", th);
+    documentXmlSetText(&thumb, "bin", kThumbChunk);
     root->InsertEndChild(thumb);
     CImage32 image;
     if (!image.resize(tw, th))
@@ -181,29 +181,29 @@ void writeSnaps(const CMangaDoc& doc, TiXmlElement* root)
         xmlSetAttrW(&snap, "name", r.name);
         auto addPoint = [&snap](const TPointD& p) {
             TiXmlElement point("point");
-            setReal(&point, "x", p.x);
-            setReal(&point, "y", p.y);
+            documentXmlSetReal(&point, "x", p.x);
+            documentXmlSetReal(&point, "y", p.y);
             snap.InsertEndChild(point);
         };
         switch (r.type) {
         case TSnapRecord::kParallel:
-            setText(&snap, "type", "para");
-            setReal(&snap, "rad", r.angle);
+            documentXmlSetText(&snap, "type", "para");
+            documentXmlSetReal(&snap, "rad", r.angle);
             break;
         case TSnapRecord::kRadial:
         case TSnapRecord::kCircle:
-            setText(&snap, "type", r.type == TSnapRecord::kRadial ? "radial" : "circle");
-            setInt(&snap, "x", r.centre.x);
-            setInt(&snap, "y", r.centre.y);
+            documentXmlSetText(&snap, "type", r.type == TSnapRecord::kRadial ? "radial" : "circle");
+            documentXmlSetInt(&snap, "x", r.centre.x);
+            documentXmlSetInt(&snap, "y", r.centre.y);
             break;
         case TSnapRecord::kCurve:
-            setText(&snap, "type", "curve");
-            setBool(&snap, "ellipse", r.closed);
+            documentXmlSetText(&snap, "type", "curve");
+            documentXmlSetBool(&snap, "ellipse", r.closed);
             for (const TPointD& p : r.points)
                 addPoint(p);
             break;
         case TSnapRecord::kFourPoint:
-            setText(&snap, "type", "vanish");
+            documentXmlSetText(&snap, "type", "vanish");
             for (const TPointD& p : r.fourPoints)
                 addPoint(p);
             break;
@@ -220,8 +220,8 @@ void writeGuides(const CMangaDoc& doc, TiXmlElement* root)
     TiXmlElement guides("Guides");
     for (const TGuideLine& g : doc.guides()) {
         TiXmlElement guide("Guide");
-        setInt(&guide, "dir", g.dir);
-        setReal(&guide, "pos", g.pos);
+        documentXmlSetInt(&guide, "dir", g.dir);
+        documentXmlSetReal(&guide, "pos", g.pos);
         guides.InsertEndChild(guide);
     }
     root->InsertEndChild(guides);
@@ -232,18 +232,18 @@ bool writeProfiles(const CMangaDoc& doc, TiXmlElement* root, CPacWriter& writer)
     TiXmlElement icc("ICCProfiles");
     bool ok = true;
     if (const CColorManager* cm = doc.colorManager()) {
-        setBool(&icc, "enabled", cm->isEnabled());
-        setBool(&icc, "cmykView", cm->isProofing());
-        setBool(&icc, "blackPoint", cm->blackPointCompensation());
-        setText(&icc, "renderingIntent", renderingIntentName(cm->intent()));
+        documentXmlSetBool(&icc, "enabled", cm->isEnabled());
+        documentXmlSetBool(&icc, "cmykView", cm->isProofing());
+        documentXmlSetBool(&icc, "blackPoint", cm->blackPointCompensation());
+        documentXmlSetText(&icc, "renderingIntent", renderingIntentName(cm->intent()));
         auto add = [&](bool has, const std::vector<uint8_t>& bytes, const char* type,
                        const char* chunk) {
             if (!has || bytes.empty())
                 return;
             ok = writer.writeChunk(bytes.data(), bytes.size(), chunk, kPacZlib) && ok;
             TiXmlElement profile("ICCProfile");
-            setText(&profile, "type", type);
-            setText(&profile, "bin", chunk);
+            documentXmlSetText(&profile, "type", type);
+            documentXmlSetText(&profile, "bin", chunk);
             icc.InsertEndChild(profile);
         };
         add(cm->hasRgbProfile(), cm->rgbProfileData(), "rgb", kRgbChunk);
@@ -259,18 +259,18 @@ void writeComicGuide(const CMangaDoc& doc, TiXmlElement* root)
     if (!g.defined)
         return;
     TiXmlElement e("ComicGuide");
-    setBool(&e, "visible", g.visible != 0);
-    setBool(&e, "spread", g.spread != 0);
-    setReal(&e, "nuritashi", g.nuritashi);
-    setReal(&e, "spineWidth", g.spineWidth);
-    setReal(&e, "outerWidth", g.outerWidth);
-    setReal(&e, "outerHeight", g.outerHeight);
-    setReal(&e, "innerWidth", g.innerWidth);
-    setReal(&e, "innerHeight", g.innerHeight);
-    setText(&e, "outerWidthUnit", unitName(g.outerWidthUnit));
-    setText(&e, "outerHeightUnit", unitName(g.outerHeightUnit));
-    setText(&e, "innerWidthUnit", unitName(g.innerWidthUnit));
-    setText(&e, "innerHeightUnit", unitName(g.innerHeightUnit));
+    documentXmlSetBool(&e, "visible", g.visible != 0);
+    documentXmlSetBool(&e, "spread", g.spread != 0);
+    documentXmlSetReal(&e, "nuritashi", g.nuritashi);
+    documentXmlSetReal(&e, "spineWidth", g.spineWidth);
+    documentXmlSetReal(&e, "outerWidth", g.outerWidth);
+    documentXmlSetReal(&e, "outerHeight", g.outerHeight);
+    documentXmlSetReal(&e, "innerWidth", g.innerWidth);
+    documentXmlSetReal(&e, "innerHeight", g.innerHeight);
+    documentXmlSetText(&e, "outerWidthUnit", unitName(g.outerWidthUnit));
+    documentXmlSetText(&e, "outerHeightUnit", unitName(g.outerHeightUnit));
+    documentXmlSetText(&e, "innerWidthUnit", unitName(g.innerWidthUnit));
+    documentXmlSetText(&e, "innerHeightUnit", unitName(g.innerHeightUnit));
     root->InsertEndChild(e);
 }
 
@@ -279,10 +279,10 @@ void writeAnimation(const CMangaDoc& doc, TiXmlElement* root)
     TAnimeSettings a;
     a.takeFrom(doc.anime());
     TiXmlElement e("Animation");
-    setBool(&e, "enabled", a.enabled != 0);
-    setBool(&e, "showNextPrev", a.showNextPrev != 0);
-    setBool(&e, "baseLayer", a.baseLayer != 0);
-    setInt(&e, "fps", a.fps);
+    documentXmlSetBool(&e, "enabled", a.enabled != 0);
+    documentXmlSetBool(&e, "showNextPrev", a.showNextPrev != 0);
+    documentXmlSetBool(&e, "baseLayer", a.baseLayer != 0);
+    documentXmlSetInt(&e, "fps", a.fps);
     root->InsertEndChild(e);
 }
 
@@ -295,7 +295,7 @@ bool writeSelections(const CMangaDoc& doc, TiXmlElement* root, CPacWriter& write
                      const TKvpSaveParam& param)
 {
     TiXmlElement e("Selections");
-    setInt(&e, "current", doc.currentSelectionIndex());
+    documentXmlSetInt(&e, "current", doc.currentSelectionIndex());
     bool ok = true;
     for (int i = 0; i < doc.selectionCount(); ++i) {
         const CMangaSelect* s = doc.selectionAt(i);
@@ -303,10 +303,10 @@ bool writeSelections(const CMangaDoc& doc, TiXmlElement* root, CPacWriter& write
             continue;
         const std::string name = selectionChunkName(i);
         TiXmlElement selection("Selection");
-        setInt(&selection, "mode", s->mode);
-        setInt(&selection, "width", s->mask.width);
-        setInt(&selection, "height", s->mask.height);
-        setText(&selection, "bin", name);
+        documentXmlSetInt(&selection, "mode", s->mode);
+        documentXmlSetInt(&selection, "width", s->mask.width);
+        documentXmlSetInt(&selection, "height", s->mask.height);
+        documentXmlSetText(&selection, "bin", name);
         e.InsertEndChild(selection);
         int64_t offset = 0;
         bool written = writer.reserveHeader(offset);
@@ -470,10 +470,10 @@ bool readProfiles(CColorManager& cm, const TiXmlElement* root, CPacReader& reade
             continue;
         TChunkBlock block;
         size_t size = 0;
-        const TChunk got = readChunk(reader, xmlAttr(e, "bin"), block, size);
-        if (got == TChunk::kBroken)
+        const TDocumentXmlChunk got = documentXmlReadChunk(reader, xmlAttr(e, "bin"), block, size);
+        if (got == TDocumentXmlChunk::kBroken)
             return false;
-        if (got == TChunk::kMissing)
+        if (got == TDocumentXmlChunk::kMissing)
             continue;
         // Bytes that are no profile leave the slot empty, as a missing
         // chunk leaves it unset: the picture itself is not harmed.
@@ -551,10 +551,10 @@ bool readSelections(TSelectionsRead& out, const TiXmlElement* root, CPacReader& 
             return false;
         TChunkBlock block;
         size_t size = 0;
-        const TChunk got = readChunk(reader, xmlAttr(s, "bin"), block, size);
-        if (got == TChunk::kBroken)
+        const TDocumentXmlChunk got = documentXmlReadChunk(reader, xmlAttr(s, "bin"), block, size);
+        if (got == TDocumentXmlChunk::kBroken)
             return false;
-        if (got == TChunk::kFound
+        if (got == TDocumentXmlChunk::kFound
             && !readTileBlock8(selection->mask, static_cast<const uint8_t*>(block.data), size))
             return false;
         selection->mode = mode;
@@ -766,16 +766,16 @@ bool buildKvpXml(CMangaDoc& doc, TiXmlDocument& xml, CPacWriter& writer, TKvpSav
 {
     xml.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", ""));
     TiXmlElement root("Kviapp");
-    setInt(&root, "width", doc.width());
-    setInt(&root, "height", doc.height());
-    setInt(&root, "dpi", doc.dpi());
-    setBool(&root, "checkerBG", doc.isCheckerBackground());
+    documentXmlSetInt(&root, "width", doc.width());
+    documentXmlSetInt(&root, "height", doc.height());
+    documentXmlSetInt(&root, "dpi", doc.dpi());
+    documentXmlSetBool(&root, "checkerBG", doc.isCheckerBackground());
     if (doc.isCheckerDark())
-        setBool(&root, "checkerDark", true);
+        documentXmlSetBool(&root, "checkerDark", true);
     const uint32_t bg = doc.backgroundColor();
-    setInt(&root, "bgColorR", int((bg >> 16) & 0xFF));
-    setInt(&root, "bgColorG", int((bg >> 8) & 0xFF));
-    setInt(&root, "bgColorB", int(bg & 0xFF));
+    documentXmlSetInt(&root, "bgColorR", int((bg >> 16) & 0xFF));
+    documentXmlSetInt(&root, "bgColorG", int((bg >> 8) & 0xFF));
+    documentXmlSetInt(&root, "bgColorB", int(bg & 0xFF));
 
     writeTimes(doc, &root);
     bool chunksOk = writeThumb(doc, &root, writer);

@@ -28,12 +28,12 @@ namespace vemo {
 
 namespace {
 
-struct TKindName {
+struct TLayerRecordsKindName {
     int type;
     const char* name;
 };
 
-constexpr TKindName kKindNames[] = {
+constexpr TLayerRecordsKindName kLayerRecordsKindNames[] = {
     {kLayerType1Bit, "1bpp"},   {kLayerType8Bit, "8bpp"},     {kLayerType16Bit, "16bpp"},
     {kLayerType32Bit, "32bpp"}, {kLayerType64Bit, "64bpp"},   {kLayerTypeFolder, "folder"},
     {kLayerTypeVector, "vector"}, {kLayerTypeText, "text"},   {kLayerTypePen, "pen"},
@@ -45,19 +45,19 @@ static_assert(std::size(kHalftoneNames) == kHalftoneYLine + 1, "one name per hal
 
 constexpr int kBlendAdd = 3;
 
-void setText(TiXmlElement* e, const char* name, const std::string& value)
+void layerRecordsSetText(TiXmlElement* e, const char* name, const std::string& value)
 {
     e->SetAttribute(name, value.c_str());
 }
 
-void setInt(TiXmlElement* e, const char* name, int value)
+void layerRecordsSetInt(TiXmlElement* e, const char* name, int value)
 {
-    setText(e, name, intToString(value));
+    layerRecordsSetText(e, name, intToString(value));
 }
 
-void setBool(TiXmlElement* e, const char* name, bool value)
+void layerRecordsSetBool(TiXmlElement* e, const char* name, bool value)
 {
-    setText(e, name, boolToString(value));
+    layerRecordsSetText(e, name, boolToString(value));
 }
 
 std::string colorText(uint32_t color)
@@ -107,46 +107,46 @@ bool writeLayer(CMangaLayer& layer, int index, TiXmlElement* layers, CPacWriter&
     const int type = layer.type();
     TiXmlElement e("Layer");
     xmlSetAttrW(&e, "name", layer.name());
-    setInt(&e, "width", layer.width());
-    setInt(&e, "height", layer.height());
-    setText(&e, "mode", blendModeName(layer.blendMode()));
-    setInt(&e, "alpha", layer.opacity());
-    setInt(&e, "id", layer.id());
-    setInt(&e, "parentId", layer.parentId());
+    layerRecordsSetInt(&e, "width", layer.width());
+    layerRecordsSetInt(&e, "height", layer.height());
+    layerRecordsSetText(&e, "mode", blendModeName(layer.blendMode()));
+    layerRecordsSetInt(&e, "alpha", layer.opacity());
+    layerRecordsSetInt(&e, "id", layer.id());
+    layerRecordsSetInt(&e, "parentId", layer.parentId());
     if (!layer.isVisible())
-        setBool(&e, "visible", false);
+        layerRecordsSetBool(&e, "visible", false);
     if (layer.offsetX() != 0)
-        setInt(&e, "ofsx", layer.offsetX());
+        layerRecordsSetInt(&e, "ofsx", layer.offsetX());
     if (layer.offsetY() != 0)
-        setInt(&e, "ofsy", layer.offsetY());
+        layerRecordsSetInt(&e, "ofsy", layer.offsetY());
     if (layer.isProtectAlpha())
-        setBool(&e, "protectAlpha", true);
+        layerRecordsSetBool(&e, "protectAlpha", true);
     if (layer.isLocked())
-        setBool(&e, "locked", true);
+        layerRecordsSetBool(&e, "locked", true);
     if (layer.isClipping())
-        setBool(&e, "clipping", true);
+        layerRecordsSetBool(&e, "clipping", true);
     if (layer.isMasking()) {
-        setBool(&e, "masking", true);
-        setInt(&e, "maskingType", layer.maskingType());
+        layerRecordsSetBool(&e, "masking", true);
+        layerRecordsSetInt(&e, "maskingType", layer.maskingType());
     }
     if (layer.isDraft())
-        setBool(&e, "draft", true);
+        layerRecordsSetBool(&e, "draft", true);
     // The flag only means something in add mode, where it is always
     // written; elsewhere only a set flag is, so that it reads back as it was.
     if (layer.blendMode() == kBlendAdd || layer.isLuminous())
-        setBool(&e, "lumi", layer.isLuminous());
+        layerRecordsSetBool(&e, "lumi", layer.isLuminous());
     if (layer.frameNum() != 1)
-        setInt(&e, "frameNum", layer.frameNum());
+        layerRecordsSetInt(&e, "frameNum", layer.frameNum());
     if (layer.isFolder())
-        setBool(&e, "folderOpen", layer.isFolderOpen());
+        layerRecordsSetBool(&e, "folderOpen", layer.isFolderOpen());
     if (layer.effect().isEnabled()) {
-        setText(&e, "effect", layer.effect().type() == CLayerEffect::kWcEdge2 ? "wcEdge2" : "wcEdge");
-        setInt(&e, "wcEdgePx", layer.effect().width());
-        setInt(&e, "wcEdgeAlpha", layer.effect().alpha());
+        layerRecordsSetText(&e, "effect", layer.effect().type() == CLayerEffect::kWcEdge2 ? "wcEdge2" : "wcEdge");
+        layerRecordsSetInt(&e, "wcEdgePx", layer.effect().width());
+        layerRecordsSetInt(&e, "wcEdgeAlpha", layer.effect().alpha());
     }
     if (layer.isVector()) {
-        setInt(&e, "vectorCount", layer.vectorObjects().objectCounter());
-        setText(&e, "aa", vectorAaModeName(layer.property().aa));
+        layerRecordsSetInt(&e, "vectorCount", layer.vectorObjects().objectCounter());
+        layerRecordsSetText(&e, "aa", vectorAaModeName(layer.property().aa));
     }
 
     bool ok = true;
@@ -156,46 +156,46 @@ bool writeLayer(CMangaLayer& layer, int index, TiXmlElement* layers, CPacWriter&
         ok = writeKvpLayerMask(layer, &e, writer, layerChunkName(index, "mask"), param) && ok;
 
     const std::string bin = layerChunkName(index, "img");
-    setInt(&e, "binType", 2);
-    setText(&e, "bin", bin);
+    layerRecordsSetInt(&e, "binType", 2);
+    layerRecordsSetText(&e, "bin", bin);
 
     if (isRasterKind(type)) {
         ok = writePixels(writer, bin, layer, param, pending) && ok;
         if (layer.is8bpp()) {
-            setText(&e, "color", colorText(layer.color()));
+            layerRecordsSetText(&e, "color", colorText(layer.color()));
             const std::string halftone = halftoneTypeName(layer.halftoneType());
             if (!halftone.empty())
-                setText(&e, "halftoneType", halftone);
-            setInt(&e, "halftoneLine", layer.halftoneLines());
+                layerRecordsSetText(&e, "halftoneType", halftone);
+            layerRecordsSetInt(&e, "halftoneLine", layer.halftoneLines());
             const TLayerProperty& p = layer.property();
             if (p.halftoneDensityFixed == 1) {
-                setText(&e, "halftoneDensityType", "fixed");
-                setInt(&e, "halftoneDensityValue", p.halftoneDensityValue);
+                layerRecordsSetText(&e, "halftoneDensityType", "fixed");
+                layerRecordsSetInt(&e, "halftoneDensityValue", p.halftoneDensityValue);
             } else if (p.halftoneDensityFixed == 0
                        && p.halftoneDensityValue != kDefaultHalftoneDensity) {
                 // The plain records keep a density only with the fixed type;
                 // this one rides beside them so that it is not lost.
-                setInt(&e, kUnfixedDensityAttribute, p.halftoneDensityValue);
+                layerRecordsSetInt(&e, kUnfixedDensityAttribute, p.halftoneDensityValue);
             }
         } else if (layer.is1bpp()) {
-            setText(&e, "color", colorText(layer.color()));
+            layerRecordsSetText(&e, "color", colorText(layer.color()));
         }
     } else if (layer.isVector()) {
         ok = writeVectorObjects(layer, &e, &writer, layerChunkName(index, "vector")) && ok;
     } else if (layer.isText()) {
         const CTextInfo& text = layer.textData().text();
         appendTextAttributes(&e, text);
-        setInt(&e, "tofsx", layer.textData().x());
-        setInt(&e, "tofsy", layer.textData().y());
-        setBool(&e, "taa", text.antialias);
-        setText(&e, "color", colorText(text.color));
+        layerRecordsSetInt(&e, "tofsx", layer.textData().x());
+        layerRecordsSetInt(&e, "tofsy", layer.textData().y());
+        layerRecordsSetBool(&e, "taa", text.antialias);
+        layerRecordsSetText(&e, "color", colorText(text.color));
         ok = writePixels(writer, bin, layer, param, pending) && ok;
     } else if (layer.isPen()) {
         TiXmlElement pen("Pen");
         writeKvpPenStrokes(layer, &pen);
         e.InsertEndChild(pen);
     }
-    setText(&e, "type", layerKindName(type));
+    layerRecordsSetText(&e, "type", layerKindName(type));
     layers->InsertEndChild(e);
     return ok;
 }
@@ -473,7 +473,7 @@ std::string layerChunkName(int index, const char* suffix)
 
 std::string layerKindName(int type)
 {
-    for (const TKindName& k : kKindNames)
+    for (const TLayerRecordsKindName& k : kLayerRecordsKindNames)
         if (k.type == type)
             return k.name;
     return {};
@@ -481,7 +481,7 @@ std::string layerKindName(int type)
 
 int layerKindFromName(const std::string& name)
 {
-    for (const TKindName& k : kKindNames)
+    for (const TLayerRecordsKindName& k : kLayerRecordsKindNames)
         if (name == k.name)
             return k.type;
     return 0;
@@ -523,7 +523,7 @@ bool writeKvpLayers(CMangaDoc& doc, TiXmlElement* parent, CPacWriter& writer,
                     const TKvpSaveParam& param, std::vector<TKvpPendingPixels>* pending)
 {
     TiXmlElement layers("Layers");
-    setInt(&layers, "active", doc.currentIndexOrNone());
+    layerRecordsSetInt(&layers, "active", doc.currentIndexOrNone());
     const int count = doc.layerCount();
     bool ok = true;
     for (int i = 0; i < count; ++i) {

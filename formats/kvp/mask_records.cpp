@@ -18,7 +18,7 @@ namespace vemo {
 
 namespace {
 
-constexpr unsigned kSlotDecodePixels = 38;
+constexpr unsigned kMaskRecordsSlotDecodePixels = 38;
 constexpr int kMaskRowBlocks = 1;
 constexpr int kMaskTileBlock = 2;
 
@@ -72,12 +72,12 @@ bool readMaskChunk(CImageTile16& grid, CPacReader* reader, const std::string& na
         return true;
     bool ok = true;
     CProfiler* prof = profiler();
-    prof->begin(kSlotDecodePixels);
+    prof->begin(kMaskRecordsSlotDecodePixels);
     if (binType == kMaskRowBlocks)
         ok = decodeRowBlocks16(grid, data, header.rawSize);
     else if (binType == kMaskTileBlock)
         ok = readTileBlock16(grid, static_cast<const uint8_t*>(data), header.rawSize);
-    prof->end(kSlotDecodePixels);
+    prof->end(kMaskRecordsSlotDecodePixels);
     std::free(data);
     return ok;
 }

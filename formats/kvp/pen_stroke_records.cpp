@@ -24,7 +24,7 @@ constexpr size_t kSampleChars = 80;    // kSampleBytes in Base64, no padding
 constexpr double kMinFactor = 0.001;   // limits of the exponents a file may set
 constexpr double kMaxFactor = 1000.0;
 
-double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+double penStrokeRecordsFiniteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
 double clampTo(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -93,13 +93,13 @@ bool readOptional(const TiXmlElement* e, const char* name, bool& has, double& va
 TPenSample sanitized(const TPenSample& s)
 {
     TPenSample out = s;
-    out.x = finiteOr(s.x, 0.0);
-    out.y = finiteOr(s.y, 0.0);
-    out.pressure = finiteOr(s.pressure, 0.0);
-    out.altitude = finiteOr(s.altitude, 0.0);
-    out.twist = finiteOr(s.twist, 0.0);
-    out.azimuth = finiteOr(s.azimuth, 0.0);
-    out.extra = finiteOr(s.extra, 0.0);
+    out.x = penStrokeRecordsFiniteOr(s.x, 0.0);
+    out.y = penStrokeRecordsFiniteOr(s.y, 0.0);
+    out.pressure = penStrokeRecordsFiniteOr(s.pressure, 0.0);
+    out.altitude = penStrokeRecordsFiniteOr(s.altitude, 0.0);
+    out.twist = penStrokeRecordsFiniteOr(s.twist, 0.0);
+    out.azimuth = penStrokeRecordsFiniteOr(s.azimuth, 0.0);
+    out.extra = penStrokeRecordsFiniteOr(s.extra, 0.0);
     return out;
 }
 
@@ -244,7 +244,7 @@ void writeStroke(TiXmlElement* pen, const TPenLayerStroke& s)
     writeBrushXml(info, s.brush, false, false);
 
     const TDabColor& colour = s.colors;
-    const double width = finiteOr(colour.radius, 1.0);
+    const double width = penStrokeRecordsFiniteOr(colour.radius, 1.0);
     const uint32_t c = colour.foreground;
     obj->SetAttribute("width", doubleToString(width));
     obj->SetAttribute("aa", boolToString(colour.antiAlias != 0));

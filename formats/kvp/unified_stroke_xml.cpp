@@ -51,17 +51,17 @@ uint8_t readFlag(const TiXmlElement* e, const char* name, bool def)
     return readKvpBool(e, name, def) ? 1 : 0;
 }
 
-void setReal(TiXmlElement* e, const char* name, double v)
+void unifiedStrokeXmlSetReal(TiXmlElement* e, const char* name, double v)
 {
     e->SetAttribute(name, doubleToString(v));
 }
 
-void setInt(TiXmlElement* e, const char* name, int v)
+void unifiedStrokeXmlSetInt(TiXmlElement* e, const char* name, int v)
 {
     e->SetAttribute(name, intToString(v));
 }
 
-void setFlag(TiXmlElement* e, const char* name, bool v)
+void unifiedStrokeXmlSetFlag(TiXmlElement* e, const char* name, bool v)
 {
     e->SetAttribute(name, boolToString(v));
 }
@@ -87,7 +87,7 @@ void writeJitter(TiXmlElement* e, const TColorJitter& j)
 {
     for (int i = 0; i < 4; ++i)
         if (jitterValue(j, i) != 0)
-            setInt(e, kJitterNames[i], jitterValue(j, i));
+            unifiedStrokeXmlSetInt(e, kJitterNames[i], jitterValue(j, i));
 }
 
 bool readJitter(const TiXmlElement* e, TColorJitter& j)
@@ -110,23 +110,23 @@ void writeTip(TiXmlElement* e, const CBrushTip& tip)
         e->SetAttribute("uPathRule", tip.path.ruleName());
     }
     if (!tip.isCircle()) {
-        setFlag(e, "uRotAlong", tip.uRotAlong != 0);
-        setReal(e, "uRotDeg", tip.uRotDeg);
-        setReal(e, "uRotRandomPer", tip.uRotRandomPer);
+        unifiedStrokeXmlSetFlag(e, "uRotAlong", tip.uRotAlong != 0);
+        unifiedStrokeXmlSetReal(e, "uRotDeg", tip.uRotDeg);
+        unifiedStrokeXmlSetReal(e, "uRotRandomPer", tip.uRotRandomPer);
     }
-    setInt(e, "uMul", tip.uMul);
-    setInt(e, "uWeight", tip.uWeight);
-    setFlag(e, "uStrokeColor", tip.strokeColorFlag());
+    unifiedStrokeXmlSetInt(e, "uMul", tip.uMul);
+    unifiedStrokeXmlSetInt(e, "uWeight", tip.uWeight);
+    unifiedStrokeXmlSetFlag(e, "uStrokeColor", tip.strokeColorFlag());
     if (tip.uColor >= CBrushTip::kColorFore && tip.uColor <= CBrushTip::kColorMat)
         e->SetAttribute("uColor", tip.colorSourceName());
     if (tip.isColorSpec())
         e->SetAttribute("uColorSpec", colorToHex(tip.uColorSpec));
     writeJitter(e, tip.colorJitter);
-    setFlag(e, "uSoftEdge", tip.uSoftEdge != 0);
-    setReal(e, "uSoftEdgeHardness", tip.uSoftEdgeHardness);
+    unifiedStrokeXmlSetFlag(e, "uSoftEdge", tip.uSoftEdge != 0);
+    unifiedStrokeXmlSetReal(e, "uSoftEdgeHardness", tip.uSoftEdgeHardness);
 }
 
-bool readTip(const TiXmlElement* e, CBrushTip& tip)
+bool unifiedStrokeXmlReadTip(const TiXmlElement* e, CBrushTip& tip)
 {
     // The conditions below follow the type as just read.
     tip.setTypeFromName(xmlAttr(e, "uType"));
@@ -288,19 +288,19 @@ bool readInputCurves(CBrushInputs& block, const TiXmlElement* element)
 
 void writeStrokeXml(const CBrushStroke& s, TiXmlElement* e)
 {
-    setFlag(e, "uEnabled", s.isEnabled());
+    unifiedStrokeXmlSetFlag(e, "uEnabled", s.isEnabled());
     e->SetAttribute("uMerge", s.mergeModeName());
     e->SetAttribute("uDraw", s.drawModeName());
-    setReal(e, "uInterval", s.uInterval);
-    setReal(e, "uSizeMul", s.uSizeMul);
-    setReal(e, "uOpacity", s.uOpacity);
-    setFlag(e, "uOpacityByInterval", s.uOpacityByInterval != 0);
+    unifiedStrokeXmlSetReal(e, "uInterval", s.uInterval);
+    unifiedStrokeXmlSetReal(e, "uSizeMul", s.uSizeMul);
+    unifiedStrokeXmlSetReal(e, "uOpacity", s.uOpacity);
+    unifiedStrokeXmlSetFlag(e, "uOpacityByInterval", s.uOpacityByInterval != 0);
     if (s.uAA == CBrushStroke::kAAOn || s.uAA == CBrushStroke::kAAOff)
         e->SetAttribute("uAA", s.aaModeName());
     if (s.uAASoftness > 0)
-        setInt(e, "uAASoftness", s.uAASoftness);
+        unifiedStrokeXmlSetInt(e, "uAASoftness", s.uAASoftness);
     if (s.uPrioritizeAA)
-        setFlag(e, "uPrioritizeAA", true);
+        unifiedStrokeXmlSetFlag(e, "uPrioritizeAA", true);
     if (s.isColorBg() || s.isColorSpec() || s.isColorMat())
         e->SetAttribute("uStrokeColor", s.colorModeName());
     if (s.isColorSpec())
@@ -308,43 +308,43 @@ void writeStrokeXml(const CBrushStroke& s, TiXmlElement* e)
     if (s.isMixWatercolor() || s.isMixSmudge())
         e->SetAttribute("uStrokeMix", s.mixModeName());
     if (s.isMixWatercolor()) {
-        setInt(e, "uWcAround", s.uWcAround);
-        setInt(e, "uWcBrush", s.uWcBrush);
-        setInt(e, "uWcMix", s.uWcMix);
-        setInt(e, "uWcWater", s.uWcWater);
-        setInt(e, "uWcExt", s.uWcExt);
+        unifiedStrokeXmlSetInt(e, "uWcAround", s.uWcAround);
+        unifiedStrokeXmlSetInt(e, "uWcBrush", s.uWcBrush);
+        unifiedStrokeXmlSetInt(e, "uWcMix", s.uWcMix);
+        unifiedStrokeXmlSetInt(e, "uWcWater", s.uWcWater);
+        unifiedStrokeXmlSetInt(e, "uWcExt", s.uWcExt);
     }
     if (s.scatterEnabled()) {
-        setFlag(e, "uScatterEnabled", true);
-        setReal(e, "uScatterTimes", s.uScatterTimes);
-        setReal(e, "uScatterSizePer", s.uScatterSizePer);
-        setReal(e, "uScatterRandomPer", s.uScatterRandomPer);
-        setReal(e, "uScatterSpread", s.uScatterSpread);
-        setFlag(e, "uScatterPoint", s.uScatterPoint != 0);
-        setReal(e, "uScatterPointDensityPer", s.uScatterPointDensityPer);
+        unifiedStrokeXmlSetFlag(e, "uScatterEnabled", true);
+        unifiedStrokeXmlSetReal(e, "uScatterTimes", s.uScatterTimes);
+        unifiedStrokeXmlSetReal(e, "uScatterSizePer", s.uScatterSizePer);
+        unifiedStrokeXmlSetReal(e, "uScatterRandomPer", s.uScatterRandomPer);
+        unifiedStrokeXmlSetReal(e, "uScatterSpread", s.uScatterSpread);
+        unifiedStrokeXmlSetFlag(e, "uScatterPoint", s.uScatterPoint != 0);
+        unifiedStrokeXmlSetReal(e, "uScatterPointDensityPer", s.uScatterPointDensityPer);
     }
     writeJitter(e, s.colorJitter);
     if (s.uOfsXPer != 0.0)
-        setReal(e, "uOfsXPer", s.uOfsXPer);
+        unifiedStrokeXmlSetReal(e, "uOfsXPer", s.uOfsXPer);
     if (s.uOfsYPer != 0.0)
-        setReal(e, "uOfsYPer", s.uOfsYPer);
+        unifiedStrokeXmlSetReal(e, "uOfsYPer", s.uOfsYPer);
     if (s.uOfsPressure)
-        setFlag(e, "uOfsPressure", true);
+        unifiedStrokeXmlSetFlag(e, "uOfsPressure", true);
     const bool textured = !s.textureFile().empty();
     if (textured) {
         xmlSetAttrW(e, "uTextureFile", s.textureFile());
-        setInt(e, "uTextureOp", s.uTextureOp);
-        setReal(e, "uTextureEffect", s.uTextureEffect);
+        unifiedStrokeXmlSetInt(e, "uTextureOp", s.uTextureOp);
+        unifiedStrokeXmlSetReal(e, "uTextureEffect", s.uTextureEffect);
         if (s.uTextureSizeMul != 1.0)
-            setReal(e, "uTextureSizeMul", s.uTextureSizeMul);
+            unifiedStrokeXmlSetReal(e, "uTextureSizeMul", s.uTextureSizeMul);
         if (s.uTextureBrightness != 0)
-            setInt(e, "uTextureBrightness", s.uTextureBrightness);
+            unifiedStrokeXmlSetInt(e, "uTextureBrightness", s.uTextureBrightness);
         if (s.uTextureContrast != 0)
-            setInt(e, "uTextureContrast", s.uTextureContrast);
+            unifiedStrokeXmlSetInt(e, "uTextureContrast", s.uTextureContrast);
         if (s.uTextureInvert)
-            setFlag(e, "uTextureInvert", true);
+            unifiedStrokeXmlSetFlag(e, "uTextureInvert", true);
         if (s.uTextureRandomOfs)
-            setFlag(e, "uTextureRandomOfs", true);
+            unifiedStrokeXmlSetFlag(e, "uTextureRandomOfs", true);
     }
     e->SetAttribute("uTipIndex", s.tipIndexName());
     e->SetAttribute("uTipOrder", s.tipOrderName());
@@ -401,7 +401,7 @@ bool readStrokeXml(CBrushStroke& s, const TiXmlElement* e)
     int i = 0;
     for (const TiXmlElement* t = tips->FirstChildElement("uTip"); t && i < CBrushStroke::kMaxTips;
          t = t->NextSiblingElement("uTip"), ++i)
-        if (!readTip(t, s.ensureTip(i)))
+        if (!unifiedStrokeXmlReadTip(t, s.ensureTip(i)))
             return false;
     return true;
 }

@@ -241,7 +241,7 @@ int depthFromText(const std::string& bpp)
     return 0;
 }
 
-enum class TChunkRead { missing, empty, data, broken };
+enum class TVectorRecordsChunkRead { missing, empty, data, broken };
 
 // The object's chunk. A chunk that is there but cannot be read (bad
 // compression, sizes past the file) is told apart from a missing one.
@@ -253,14 +253,14 @@ struct TObjectChunk {
     TObjectChunk& operator=(const TObjectChunk&) = delete;
     ~TObjectChunk() { std::free(data); }
 
-    TChunkRead read(CPacReader& pac, const std::string& name)
+    TVectorRecordsChunkRead read(CPacReader& pac, const std::string& name)
     {
         TPacHeader header;
         if (pac.readChunk(name, header, data)) {
             size = data ? header.rawSize : 0;
-            return size ? TChunkRead::data : TChunkRead::empty;
+            return size ? TVectorRecordsChunkRead::data : TVectorRecordsChunkRead::empty;
         }
-        return pac.findChunk(name, header) ? TChunkRead::broken : TChunkRead::missing;
+        return pac.findChunk(name, header) ? TVectorRecordsChunkRead::broken : TVectorRecordsChunkRead::missing;
     }
 };
 
@@ -312,10 +312,10 @@ bool readImage(const TiXmlElement* e, CVectorObject& o, const TReadContext& c, i
         return false;
     if (c.chunks) {
         TObjectChunk chunk;
-        const TChunkRead got = chunk.read(*c.chunks, c.prefix + intToString(index));
-        if (got == TChunkRead::broken)
+        const TVectorRecordsChunkRead got = chunk.read(*c.chunks, c.prefix + intToString(index));
+        if (got == TVectorRecordsChunkRead::broken)
             return false;
-        if (got == TChunkRead::data
+        if (got == TVectorRecordsChunkRead::data
             && !loadContent(o, depthFromText(xmlAttr(e, "bpp")), kVectorImage, saturateTrunc(w),
                             saturateTrunc(h), chunk.data, chunk.size))
             return false;
@@ -357,12 +357,12 @@ bool readText(const TiXmlElement* e, CVectorObject& o, const TReadContext& c, in
         return true;
     }
     TObjectChunk chunk;
-    const TChunkRead got = chunk.read(*c.chunks, c.prefix + intToString(index));
-    if (got == TChunkRead::missing || got == TChunkRead::broken) {
+    const TVectorRecordsChunkRead got = chunk.read(*c.chunks, c.prefix + intToString(index));
+    if (got == TVectorRecordsChunkRead::missing || got == TVectorRecordsChunkRead::broken) {
         (void)o.rebuild();
         return true;
     }
-    if (got == TChunkRead::data
+    if (got == TVectorRecordsChunkRead::data
         && !loadContent(o, depthFromText(bpp), kVectorText, saturateTrunc(w), saturateTrunc(h),
                         chunk.data, chunk.size))
         return false;
@@ -672,22 +672,22 @@ void setNumber(TiXmlElement* e, const char* name, double v)
     e->SetAttribute(name, numberText(v));
 }
 
-void setInt(TiXmlElement* e, const char* name, int v)
+void vectorRecordsSetInt(TiXmlElement* e, const char* name, int v)
 {
     e->SetAttribute(name, intToString(v));
 }
 
 void writeRect(TiXmlElement* e, const CVectorObject& o)
 {
-    setInt(e, "x", o.rect.x);
-    setInt(e, "y", o.rect.y);
-    setInt(e, "w", o.rect.width);
-    setInt(e, "h", o.rect.height);
+    vectorRecordsSetInt(e, "x", o.rect.x);
+    vectorRecordsSetInt(e, "y", o.rect.y);
+    vectorRecordsSetInt(e, "w", o.rect.width);
+    vectorRecordsSetInt(e, "h", o.rect.height);
 }
 
 // Exact, so a saved camera or scene reads back as it was (six digits lost
 // the default camera's pitch, for one).
-void setReal(TiXmlElement* e, const char* name, double v)
+void vectorRecordsSetReal(TiXmlElement* e, const char* name, double v)
 {
     e->SetAttribute(name, doubleToExactString(v));
 }
@@ -701,21 +701,21 @@ TiXmlElement* appendChild(TiXmlElement* parent, const char* name)
 
 void writeCameraValues(TiXmlElement* e, const T3DCamera& c)
 {
-    setReal(e, "ax", c.target.x);
-    setReal(e, "ay", c.target.y);
-    setReal(e, "az", c.target.z);
-    setReal(e, "distance", c.distance);
-    setReal(e, "rx", c.rx);
-    setReal(e, "ry", c.ry);
-    setReal(e, "rz", c.rz);
-    setReal(e, "angle", c.angle);
+    vectorRecordsSetReal(e, "ax", c.target.x);
+    vectorRecordsSetReal(e, "ay", c.target.y);
+    vectorRecordsSetReal(e, "az", c.target.z);
+    vectorRecordsSetReal(e, "distance", c.distance);
+    vectorRecordsSetReal(e, "rx", c.rx);
+    vectorRecordsSetReal(e, "ry", c.ry);
+    vectorRecordsSetReal(e, "rz", c.rz);
+    vectorRecordsSetReal(e, "angle", c.angle);
 }
 
 void writeSize3(TiXmlElement* e, const double (&size)[3])
 {
-    setReal(e, "x", size[0]);
-    setReal(e, "y", size[1]);
-    setReal(e, "z", size[2]);
+    vectorRecordsSetReal(e, "x", size[0]);
+    vectorRecordsSetReal(e, "y", size[1]);
+    vectorRecordsSetReal(e, "z", size[2]);
 }
 
 void writeMesh(TiXmlElement* e, const C3DObject& object)
@@ -725,21 +725,21 @@ void writeMesh(TiXmlElement* e, const C3DObject& object)
     for (int i = 0; i < nv; ++i) {
         const T3DVertex* v = object.vertices.vertex(i);
         TiXmlElement* item = appendChild(vertices, "Vertex");
-        setReal(item, "x", v->position.x);
-        setReal(item, "y", v->position.y);
-        setReal(item, "z", v->position.z);
+        vectorRecordsSetReal(item, "x", v->position.x);
+        vectorRecordsSetReal(item, "y", v->position.y);
+        vectorRecordsSetReal(item, "z", v->position.z);
     }
     TiXmlElement* mesh = appendChild(e, "Mesh");
     const int nf = int(std::min(size_t(object.faces.count()), kMaxObjectPoints));
     for (int i = 0; i < nf; ++i) {
         const T3DFace* f = object.faces.face(i);
         TiXmlElement* item = appendChild(mesh, "Face");
-        setInt(item, "num", f->count);
-        setInt(item, "idx0", f->index[0]);
-        setInt(item, "idx1", f->index[1]);
-        setInt(item, "idx2", f->index[2]);
+        vectorRecordsSetInt(item, "num", f->count);
+        vectorRecordsSetInt(item, "idx0", f->index[0]);
+        vectorRecordsSetInt(item, "idx1", f->index[1]);
+        vectorRecordsSetInt(item, "idx2", f->index[2]);
         if (f->count == 4)
-            setInt(item, "idx3", f->index[3]);
+            vectorRecordsSetInt(item, "idx3", f->index[3]);
     }
 }
 
@@ -758,15 +758,15 @@ void write3DObject(TiXmlElement* e, const C3DObject& object)
         break;
     case k3DObjectRoof:
         writeSize3(e, object.roofSize);
-        setReal(e, "m", object.roofRidge);
+        vectorRecordsSetReal(e, "m", object.roofRidge);
         break;
     case k3DObjectStairway:
         writeSize3(e, object.stairSize);
-        setInt(e, "n", object.stairSteps);
+        vectorRecordsSetInt(e, "n", object.stairSteps);
         break;
     case k3DObjectPlane:
-        setReal(e, "x", object.planeSize[0]);
-        setReal(e, "z", object.planeSize[1]);
+        vectorRecordsSetReal(e, "x", object.planeSize[0]);
+        vectorRecordsSetReal(e, "z", object.planeSize[1]);
         e->SetAttribute("stage", boolToString(object.stage));
         break;
     case k3DObjectMesh:
@@ -777,14 +777,14 @@ void write3DObject(TiXmlElement* e, const C3DObject& object)
         break;
     }
     if (object.kind != k3DObjectCamera) {
-        setReal(e, "px", object.position.x);
-        setReal(e, "py", object.position.y);
-        setReal(e, "pz", object.position.z);
-        setReal(e, "rx", object.rx);
-        setReal(e, "ry", object.ry);
-        setReal(e, "rz", object.rz);
-        setInt(e, "divlong", object.divLong);
-        setInt(e, "divshort", object.divShort);
+        vectorRecordsSetReal(e, "px", object.position.x);
+        vectorRecordsSetReal(e, "py", object.position.y);
+        vectorRecordsSetReal(e, "pz", object.position.z);
+        vectorRecordsSetReal(e, "rx", object.rx);
+        vectorRecordsSetReal(e, "ry", object.ry);
+        vectorRecordsSetReal(e, "rz", object.rz);
+        vectorRecordsSetInt(e, "divlong", object.divLong);
+        vectorRecordsSetInt(e, "divshort", object.divShort);
     }
     xmlSetAttrW(e, "name", object.name);
     e->SetAttribute("visible", boolToString(object.visible));
@@ -801,11 +801,11 @@ void write3D(TiXmlElement* e, const CVectorObject& o)
 
     const T3DNameCounters n = o.scene ? o.scene->counters : T3DNameCounters();
     TiXmlElement* counts = appendChild(e, "ObjectCount");
-    setInt(counts, "camera", n.camera);
-    setInt(counts, "box", n.box);
-    setInt(counts, "plane", n.plane);
-    setInt(counts, "roof", n.roof);
-    setInt(counts, "stairway", n.stairway);
+    vectorRecordsSetInt(counts, "camera", n.camera);
+    vectorRecordsSetInt(counts, "box", n.box);
+    vectorRecordsSetInt(counts, "plane", n.plane);
+    vectorRecordsSetInt(counts, "roof", n.roof);
+    vectorRecordsSetInt(counts, "stairway", n.stairway);
     writeCameraValues(appendChild(e, "Camera"), o.view3D.cameraRecord());
     TiXmlElement* objects = appendChild(e, "Objects");
     for (int i = 0; o.scene && i < o.scene->count(); ++i)
@@ -815,9 +815,9 @@ void write3D(TiXmlElement* e, const CVectorObject& o)
 
 void writeContentAttributes(TiXmlElement* e, const CVectorObject& o)
 {
-    setInt(e, "width", contentWidth(o, false));
-    setInt(e, "height", contentWidth(o, true));
-    setInt(e, "bpp", o.contentDepth);
+    vectorRecordsSetInt(e, "width", contentWidth(o, false));
+    vectorRecordsSetInt(e, "height", contentWidth(o, true));
+    vectorRecordsSetInt(e, "bpp", o.contentDepth);
 }
 
 bool writeObject(TiXmlElement* e, const CVectorObject& o, CPacWriter* pac, const std::string& prefix,
@@ -829,18 +829,18 @@ bool writeObject(TiXmlElement* e, const CVectorObject& o, CPacWriter* pac, const
     e->SetAttribute("aa", boolToString(p.antialias));
     xmlSetAttrW(e, "name", p.name);
     e->SetAttribute("visible", boolToString(p.visible));
-    setInt(e, "alpha", p.alpha);
+    vectorRecordsSetInt(e, "alpha", p.alpha);
     // Read back as "rot"; an unrotated object writes nothing, as before.
     if (o.rotation != 0.0)
         e->SetAttribute("rot", doubleToExactString(o.rotation));
 
     switch (p.kind) {
     case kVectorCurve:
-        setInt(e, "r", p.lineWidth);
+        vectorRecordsSetInt(e, "r", p.lineWidth);
         if (p.pathValue != 0.0)
             setNumber(e, "m", p.pathValue);
         if (p.alpha != 255)
-            setInt(e, "a", p.alpha);
+            vectorRecordsSetInt(e, "a", p.alpha);
         e->SetAttribute("p", pathListText(o.pathPoints));
         break;
     case kVectorRect:
@@ -857,7 +857,7 @@ bool writeObject(TiXmlElement* e, const CVectorObject& o, CPacWriter* pac, const
         break;
     case kVectorFrameRect:
         e->SetAttribute("type", "frect");
-        setInt(e, "r", p.lineWidth);
+        vectorRecordsSetInt(e, "r", p.lineWidth);
         writeRect(e, o);
         break;
     case kVectorPolygon:
@@ -872,24 +872,24 @@ bool writeObject(TiXmlElement* e, const CVectorObject& o, CPacWriter* pac, const
     case kVectorFrame:
     case kVectorLine:
         e->SetAttribute("type", p.kind == kVectorFrame ? "frame" : "line");
-        setInt(e, "r", p.lineWidth);
+        vectorRecordsSetInt(e, "r", p.lineWidth);
         e->SetAttribute("p", pointListText(o.points));
         break;
     case kVectorImage:
         e->SetAttribute("type", "img");
-        setInt(e, "x", o.rect.x);
-        setInt(e, "y", o.rect.y);
+        vectorRecordsSetInt(e, "x", o.rect.x);
+        vectorRecordsSetInt(e, "y", o.rect.y);
         writeContentAttributes(e, o);
-        setInt(e, "dpi", p.dpi);
+        vectorRecordsSetInt(e, "dpi", p.dpi);
         setNumber(e, "zoomx", p.zoomX);
         setNumber(e, "zoomy", p.zoomY);
-        setInt(e, "repeatx", p.repeatX);
-        setInt(e, "repeaty", p.repeatY);
+        vectorRecordsSetInt(e, "repeatx", p.repeatX);
+        vectorRecordsSetInt(e, "repeaty", p.repeatY);
         break;
     case kVectorText:
         writeTextInfo(e, o.text);
-        setInt(e, "ofsx", o.rect.x);
-        setInt(e, "ofsy", o.rect.y);
+        vectorRecordsSetInt(e, "ofsx", o.rect.x);
+        vectorRecordsSetInt(e, "ofsy", o.rect.y);
         writeContentAttributes(e, o);
         break;
     case kVectorComic:
@@ -1032,7 +1032,7 @@ bool isNameStart(unsigned char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x7F;
 }
 
-bool isSpace(char c)
+bool vectorRecordsIsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -1071,7 +1071,7 @@ bool xmlDepthWithin(const char* text, size_t length, int maxDepth)
                     afterEquals = false;
                 } else if (ch == '=') {
                     afterEquals = true;
-                } else if (!isSpace(ch)) {
+                } else if (!vectorRecordsIsSpace(ch)) {
                     afterEquals = false;
                 }
                 previous = ch;

@@ -12,13 +12,13 @@ namespace vemo {
 
 namespace {
 
-constexpr int kRgb = 0;
-constexpr int kHsb = 1;
-constexpr int kCmyk = 2;
-constexpr int kLab = 7;
-constexpr int kGrey = 8;
+constexpr int kAcoRgb = 0;
+constexpr int kAcoHsb = 1;
+constexpr int kAcoCmyk = 2;
+constexpr int kAcoLab = 7;
+constexpr int kAcoGrey = 8;
 
-uint32_t packRgb(double r, double g, double b)
+uint32_t acoSwatchesPackRgb(double r, double g, double b)
 {
     auto byte = [](double v) {
         if (!(v >= 0.0))
@@ -35,12 +35,12 @@ uint32_t hsbToRgb(double h, double s, double v)
     const double f = h - i;
     const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (i) {
-    case 0: return packRgb(v, t, p);
-    case 1: return packRgb(q, v, p);
-    case 2: return packRgb(p, v, t);
-    case 3: return packRgb(p, q, v);
-    case 4: return packRgb(t, p, v);
-    default: return packRgb(v, p, q);
+    case 0: return acoSwatchesPackRgb(v, t, p);
+    case 1: return acoSwatchesPackRgb(q, v, p);
+    case 2: return acoSwatchesPackRgb(p, v, t);
+    case 3: return acoSwatchesPackRgb(p, q, v);
+    case 4: return acoSwatchesPackRgb(t, p, v);
+    default: return acoSwatchesPackRgb(v, p, q);
     }
 }
 
@@ -67,7 +67,7 @@ uint32_t labToRgb(double l, double a, double b)
     const double r = 3.1338561 * X - 1.6168667 * Y - 0.4906146 * Z;
     const double g = -0.9787684 * X + 1.9161415 * Y + 0.0334540 * Z;
     const double bl = 0.0719453 * X - 0.2289914 * Y + 1.4052427 * Z;
-    return packRgb(srgbGamma(r), srgbGamma(g), srgbGamma(bl));
+    return acoSwatchesPackRgb(srgbGamma(r), srgbGamma(g), srgbGamma(bl));
 }
 
 class CReader {
@@ -140,7 +140,7 @@ bool readSection(CReader& in, bool named, std::vector<TRawEntry>& out)
     return true;
 }
 
-void put16(std::string& out, uint32_t v)
+void acoSwatchesPut16(std::string& out, uint32_t v)
 {
     out.push_back(char((v >> 8) & 0xFF));
     out.push_back(char(v & 0xFF));
@@ -153,16 +153,16 @@ uint32_t acoColorToRgb(int space, uint16_t w, uint16_t x, uint16_t y, uint16_t z
     if (known)
         *known = true;
     switch (space) {
-    case kRgb: return 0xFF000000u | uint32_t(w >> 8) << 16 | uint32_t(x >> 8) << 8 | uint32_t(y >> 8);
-    case kHsb: return hsbToRgb(w * 360.0 / 65536.0, x / 65535.0, y / 65535.0);
-    case kCmyk: {
+    case kAcoRgb: return 0xFF000000u | uint32_t(w >> 8) << 16 | uint32_t(x >> 8) << 8 | uint32_t(y >> 8);
+    case kAcoHsb: return hsbToRgb(w * 360.0 / 65536.0, x / 65535.0, y / 65535.0);
+    case kAcoCmyk: {
         const double c = 1.0 - w / 65535.0, m = 1.0 - x / 65535.0, ye = 1.0 - y / 65535.0,
                      k = 1.0 - z / 65535.0;
-        return packRgb((1 - c) * (1 - k), (1 - m) * (1 - k), (1 - ye) * (1 - k));
+        return acoSwatchesPackRgb((1 - c) * (1 - k), (1 - m) * (1 - k), (1 - ye) * (1 - k));
     }
-    case kLab:
+    case kAcoLab:
         return labToRgb(std::min(w, uint16_t(10000)) / 100.0, int16_t(x) / 100.0, int16_t(y) / 100.0);
-    case kGrey: {
+    case kAcoGrey: {
         const int v = std::min(255, int(w / 39.0625));
         const uint32_t g = uint32_t(255 - v);
         return 0xFF000000u | g << 16 | g << 8 | g;
@@ -217,22 +217,22 @@ bool acoBytes(const TSwatchList& palette, std::string& out)
     if (palette.size() > kMaxAcoEntries)
         return false;
     for (int version = 1; version <= 2; ++version) {
-        put16(out, uint32_t(version));
-        put16(out, uint32_t(palette.size()));
+        acoSwatchesPut16(out, uint32_t(version));
+        acoSwatchesPut16(out, uint32_t(palette.size()));
         for (const TSwatchEntry& e : palette) {
-            put16(out, 0);
-            put16(out, ((e.color >> 16) & 0xFF) * 256);
-            put16(out, ((e.color >> 8) & 0xFF) * 256);
-            put16(out, (e.color & 0xFF) * 256);
-            put16(out, 0);
+            acoSwatchesPut16(out, 0);
+            acoSwatchesPut16(out, ((e.color >> 16) & 0xFF) * 256);
+            acoSwatchesPut16(out, ((e.color >> 8) & 0xFF) * 256);
+            acoSwatchesPut16(out, (e.color & 0xFF) * 256);
+            acoSwatchesPut16(out, 0);
             if (version == 2) {
                 const std::u16string name = QString::fromStdWString(e.name).left(0xFFFF).toStdU16String();
                 const uint32_t length = uint32_t(name.size()) + 1;
-                put16(out, length >> 16);
-                put16(out, length & 0xFFFF);
+                acoSwatchesPut16(out, length >> 16);
+                acoSwatchesPut16(out, length & 0xFFFF);
                 for (char16_t c : name)
-                    put16(out, uint32_t(c));
-                put16(out, 0);
+                    acoSwatchesPut16(out, uint32_t(c));
+                acoSwatchesPut16(out, 0);
             }
         }
     }

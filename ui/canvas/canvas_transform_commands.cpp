@@ -18,10 +18,10 @@
 namespace {
 
 constexpr int kKindPlain = 0;
-constexpr int kKindMesh = 1;
+constexpr int kCanvasTransformCommandsKindMesh = 1;
 constexpr int kKindFree = 2;
 
-QString number(double v) { return QString::number(v, 'g', 10); }
+QString canvasTransformCommandsNumber(double v) { return QString::number(v, 'g', 10); }
 
 // With the start-up trace on, the handles on the screen, so a scenario can
 // grab them: the plain transform's eight, the free transform's corners.
@@ -57,8 +57,8 @@ void traceCommit(const vemo::CTransformState& t)
                      .arg(r.y)
                      .arg(r.width)
                      .arg(r.height)
-                     .arg(number(r.centerX() + t.positionX()), number(r.centerY() + t.positionY()),
-                          number(t.angle()), number(t.scaleX()), number(t.scaleY()))
+                     .arg(canvasTransformCommandsNumber(r.centerX() + t.positionX()), canvasTransformCommandsNumber(r.centerY() + t.positionY()),
+                          canvasTransformCommandsNumber(t.angle()), canvasTransformCommandsNumber(t.scaleX()), canvasTransformCommandsNumber(t.scaleY()))
                      .arg(t.isFlipped() ? 1 : 0)
                      .arg(t.sampling));
 }
@@ -87,7 +87,7 @@ bool WidgetCanvas::selectionTransform(int kind, int sampling)
         started = transform->beginTransform();
     else if (kind == kKindFree)
         started = transform->beginFreeTransform();
-    else if (kind == kKindMesh)
+    else if (kind == kCanvasTransformCommandsKindMesh)
         started = transform->beginMeshTransform();
     if (started)
         setTransformSampling(sampling);

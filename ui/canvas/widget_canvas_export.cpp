@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr int kSaveMessageMemoryError = 5;
+constexpr int kExportSaveMessageMemoryError = 5;
 constexpr int kSaveMessageIcoCaption = 18;
 constexpr int kSaveMessageIcoTooLarge = 17;
 constexpr int kSaveMessageApngCaption = 15;
@@ -53,17 +53,17 @@ const QString kExportFolderKey = QStringLiteral("main/exportFolder");
 const char* const kExportFilters[vemo::kExportFormatCount] = {"PNG (*.png)", "PNG (*.png)", "JPEG (*.jpg)",
                                                               "Bitmap (*.bmp)"};
 
-void warn(QWidget* parent, const QString& text) { vemo::execMessageBox(parent, QMessageBox::Warning, text); }
+void exportWarn(QWidget* parent, const QString& text) { vemo::execMessageBox(parent, QMessageBox::Warning, text); }
 
 // The export's result told to the user; true when the file was written.
 bool reportExport(QWidget* parent, int result, const QString& path)
 {
     if (result == vemo::kExportNoMemory)
-        warn(parent, vemo::saveMessageTexts(kSaveMessageMemoryError));
+        exportWarn(parent, vemo::saveMessageTexts(kExportSaveMessageMemoryError));
     else if (result == vemo::kExportTooLarge)
-        warn(parent, vemo::saveMessageTexts(kSaveMessageIcoTooLarge));
+        exportWarn(parent, vemo::saveMessageTexts(kSaveMessageIcoTooLarge));
     else if (result != vemo::kExportWritten)
-        warn(parent, vemo::saveFailedText(QDir::toNativeSeparators(path)));
+        exportWarn(parent, vemo::saveFailedText(QDir::toNativeSeparators(path)));
     return result == vemo::kExportWritten;
 }
 
@@ -129,7 +129,7 @@ bool WidgetCanvas::exportCmykPsd()
     if (!doc)
         return false;
     if (!vemo::canExportCmyk(*doc)) {
-        warn(this, vemo::saveMessageTexts(kSaveMessageCmykNeedsProof));
+        exportWarn(this, vemo::saveMessageTexts(kSaveMessageCmykNeedsProof));
         return false;
     }
     const QString path = runSaveFileDialog(this, vemo::saveMessageTexts(kSaveMessageCmykCaption),
@@ -149,7 +149,7 @@ bool WidgetCanvas::exportIco()
     if (!doc)
         return false;
     if (doc->width() > vemo::kIcoMaxSide || doc->height() > vemo::kIcoMaxSide) {
-        warn(this, vemo::saveMessageTexts(kSaveMessageIcoTooLarge));
+        exportWarn(this, vemo::saveMessageTexts(kSaveMessageIcoTooLarge));
         return false;
     }
     const QString path = runSaveFileDialog(this, vemo::saveMessageTexts(kSaveMessageIcoCaption),
@@ -246,9 +246,9 @@ bool WidgetCanvas::fileExportMP4()
     const int result = vemo::exportMp4Animation(*doc, path.toStdWString(), options, progressCallback, &log);
     endBusy();
     if (result == vemo::kVideoNoEncoder)
-        warn(this, vemo::saveMessageTexts(vemo::kSaveMessageNoVideoEncoder));
+        exportWarn(this, vemo::saveMessageTexts(vemo::kSaveMessageNoVideoEncoder));
     else if (result == vemo::kVideoEncoderFailed)
-        warn(this, vemo::saveMessageTexts(vemo::kSaveMessageVideoFailed).arg(QString::fromStdString(log)));
+        exportWarn(this, vemo::saveMessageTexts(vemo::kSaveMessageVideoFailed).arg(QString::fromStdString(log)));
     else if (result != vemo::kVideoWritten)
         return reportExport(this, vemo::kExportWriteFailed, path);
     return result == vemo::kVideoWritten;
@@ -266,7 +266,7 @@ bool WidgetCanvas::exportSerialImages()
     // export that cannot run.
     const std::wstring existing = vemo::firstExistingSerialFrame(*doc, folder.toStdWString());
     if (!existing.empty()) {
-        warn(this, vemo::generalTexts(kGeneralTextFileExists) + QLatin1Char('\n')
+        exportWarn(this, vemo::generalTexts(kGeneralTextFileExists) + QLatin1Char('\n')
                        + QDir::toNativeSeparators(QString::fromStdWString(existing)));
         return false;
     }

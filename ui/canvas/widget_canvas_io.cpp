@@ -40,18 +40,18 @@ namespace {
 
 constexpr int kSaveMessageSaveImage = 2;
 constexpr int kSaveMessageFlatLosesLayers = 4;
-constexpr int kSaveMessageMemoryError = 5;
+constexpr int kIoSaveMessageMemoryError = 5;
 constexpr int kSaveMessageTextRasterized = 13;
 constexpr int kSaveMessageImportAsLayer = 12;
-constexpr int kGeneralTextImages = 56;
+constexpr int kIoGeneralTextImages = 56;
 constexpr int kLayerTextCannotAddHere = 108;
 constexpr uint32_t kImportRefreshFlags = 0xa20;
 const QString kOpenLayerFolderKey = QStringLiteral("main/openLayerFolder");
-const QString kUntitled = QStringLiteral("Untitled");
-const QString kSaveFolderKey = QStringLiteral("main/saveFolder");
+const QString kIoUntitled = QStringLiteral("Untitled");
+const QString kIoSaveFolderKey = QStringLiteral("main/saveFolder");
 constexpr int64_t kMinSaveMemory = int64_t(64) << 20;
 
-void warn(QWidget* parent, const QString& text)
+void ioWarn(QWidget* parent, const QString& text)
 {
     vemo::execMessageBox(parent, QMessageBox::Warning, text);
 }
@@ -88,7 +88,7 @@ bool WidgetCanvas::save()
     if (!doc)
         return false;
     const QString name = QString::fromStdWString(doc->name());
-    if (name == kUntitled)
+    if (name == kIoUntitled)
         return saveAs();
     return askAndSaveDocument(name, false, true);
 }
@@ -142,7 +142,7 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
     const int64_t needed = std::max(kMinSaveMemory, int64_t(doc->width()) * doc->height() * 4
                                                         * std::max(1, doc->layerCount()));
     if (vemo::availableMemoryBytes() < needed) {
-        warn(this, vemo::memoryPressureText(needed >> 20));
+        ioWarn(this, vemo::memoryPressureText(needed >> 20));
         if (m_host)
             m_host->heapSecure();
         return false;
@@ -176,18 +176,18 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
     const vemo::TDocumentSaveResult saved =
         whileBusy([&] { return vemo::saveDocumentBySuffix(*doc, target, choices); });
     if (saved.noMemory)
-        warn(this, vemo::saveMessageTexts(kSaveMessageMemoryError));
+        ioWarn(this, vemo::saveMessageTexts(kIoSaveMessageMemoryError));
     const bool written = saved.written;
     // Every failed write names its code: a file not put in place is the
     // kvp writer's 100, a file that failed its check its 200.
     const uint32_t errorCode = saved.errorCode;
     if (errorCode != vemo::kKvpErrorNone) {
         const int systemError = vemo::lastReplaceFailure().systemError;
-        warn(this, vemo::saveErrorCodeText(errorCode, path, systemError ? qt_error_string(systemError) : QString()));
+        ioWarn(this, vemo::saveErrorCodeText(errorCode, path, systemError ? qt_error_string(systemError) : QString()));
     }
     if (!written) {
         // The document keeps its name and stays modified.
-        warn(this, vemo::saveFailedText(path));
+        ioWarn(this, vemo::saveFailedText(path));
         return false;
     }
 
@@ -196,7 +196,7 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
     if (m_host)
         m_host->refreshCanvasWindows();
     if (QSettings* config = m_host ? m_host->settings() : nullptr)
-        config->setValue(kSaveFolderKey, QFileInfo(path).absolutePath());
+        config->setValue(kIoSaveFolderKey, QFileInfo(path).absolutePath());
     if (adoptPath && m_host)
         m_host->addMruFile(path);
     m_colorSettingsChanged = false;
@@ -217,7 +217,7 @@ QString runSaveDialog(QWidget* parent, const QString& proposal)
 
 QString saveFolderOf(QSettings* config)
 {
-    const QString folder = config ? config->value(kSaveFolderKey).toString() : QString();
+    const QString folder = config ? config->value(kIoSaveFolderKey).toString() : QString();
     return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) : folder;
 }
 
@@ -226,7 +226,7 @@ QString saveFolderOf(QSettings* config)
 QString WidgetCanvas::askSavePath()
 {
     const vemo::CMangaDoc* doc = document();
-    const QString name = doc ? QString::fromStdWString(doc->name()) : kUntitled;
+    const QString name = doc ? QString::fromStdWString(doc->name()) : kIoUntitled;
     return runSaveDialog(this, vemo::proposedSaveName(name, saveFolderOf(m_host ? m_host->settings() : nullptr)));
 }
 
@@ -256,7 +256,7 @@ bool WidgetCanvas::openKvpDocument(const std::wstring& path)
         QStringList names;
         for (const std::wstring& name : param.missingLayers)
             names << QString::fromStdWString(name);
-        warn(this, vemo::missingLayerDataText(names));
+        ioWarn(this, vemo::missingLayerDataText(names));
     }
     return opened;
 }
@@ -282,11 +282,11 @@ bool WidgetCanvas::openPsdDocument(const std::wstring& path)
     // but the user hears that it is damaged; a sound file of a kind not
     // read is named as such.
     if (options.unsupported == vemo::kPsdUnsupportedDepth)
-        warn(this, vemo::saveMessageTexts(vemo::kSaveMessagePsdDepth).arg(options.depth));
+        ioWarn(this, vemo::saveMessageTexts(vemo::kSaveMessagePsdDepth).arg(options.depth));
     else if (options.unsupported == vemo::kPsdUnsupportedMode)
-        warn(this, vemo::saveMessageTexts(vemo::kSaveMessagePsdColorMode));
+        ioWarn(this, vemo::saveMessageTexts(vemo::kSaveMessagePsdColorMode));
     else if (!opened || !options.complete)
-        warn(this, QStringLiteral("Not a valid PSD file"));
+        ioWarn(this, QStringLiteral("Not a valid PSD file"));
     setupDocumentView();
     return opened;
 }
@@ -299,7 +299,7 @@ void WidgetCanvas::openAsLayer()
         folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     const QStringList files = QFileDialog::getOpenFileNames(
         this, vemo::saveMessageTexts(kSaveMessageImportAsLayer), folder,
-        vemo::generalTexts(kGeneralTextImages)
+        vemo::generalTexts(kIoGeneralTextImages)
             + QStringLiteral(" (*.kvp *.png *.jpg *.jpeg *.jpe *.bmp *.gif *.tif *.tiff);;Marrowlark (*.kvp)"
                              ";;PNG (*.png);;JPEG (*.jpg *.jpeg *.jpe);;Bitmap (*.bmp);;GIF (*.gif)"
                              ";;TIFF (*.tif *.tiff)"),
@@ -324,10 +324,10 @@ int WidgetCanvas::openFilesAsLayers(const QStringList& files)
         if (result == vemo::kLayerImported || result == vemo::kLayerImportedDamaged)
             ++added;
         if (result == vemo::kLayerImportedDamaged)
-            warn(this, QDir::toNativeSeparators(file) + QStringLiteral("\n\n")
+            ioWarn(this, QDir::toNativeSeparators(file) + QStringLiteral("\n\n")
                            + vemo::saveMessageTexts(vemo::kSaveMessageDamagedFile));
         else if (result == vemo::kLayerImportRefused)
-            warn(this, vemo::layerTexts(kLayerTextCannotAddHere));
+            ioWarn(this, vemo::layerTexts(kLayerTextCannotAddHere));
     }
     (void)m_core->paintToWidget(this);
     // The navigator, the window and the layer panel, whatever was added.

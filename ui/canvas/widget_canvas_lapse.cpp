@@ -28,7 +28,7 @@ constexpr int kSaveMessageSeconds = 24;
 constexpr int kSaveMessageSource = 25;
 constexpr int kLapseSide = 720;
 constexpr int kLapseFps = 15;
-const QString kSaveFolderKey = QStringLiteral("main/saveFolder");
+const QString kLapseSaveFolderKey = QStringLiteral("main/saveFolder");
 
 } // namespace
 
@@ -37,7 +37,7 @@ bool WidgetCanvas::isRecordingTimeLapse() const { return m_timeLapse && m_timeLa
 bool WidgetCanvas::beginTimeLapse()
 {
     QSettings* config = m_host ? m_host->settings() : nullptr;
-    const QString folder = config ? config->value(kSaveFolderKey).toString() : QString();
+    const QString folder = config ? config->value(kLapseSaveFolderKey).toString() : QString();
     const QString path = runSaveFileDialog(this, vemo::saveMessageTexts(kSaveMessageLapseCaption),
                                            folder.isEmpty() ? vemo::desktopFolder() : folder,
                                            {QStringLiteral("APNG (*.png)")});
@@ -50,7 +50,7 @@ bool WidgetCanvas::beginTimeLapse()
         return false;
     }
     if (config)
-        config->setValue(kSaveFolderKey, QFileInfo(path).absolutePath());
+        config->setValue(kLapseSaveFolderKey, QFileInfo(path).absolutePath());
     return true;
 }
 

@@ -19,7 +19,7 @@ namespace vemo {
 namespace {
 
 template <class Dialog>
-bool runDialog(const TFilterDialogHost& host, QWidget* centreOver)
+bool blurFilterMenuRunDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
     Dialog dialog(host, centreOver);
     if (dialog.exec() != QDialog::Accepted)
@@ -47,37 +47,37 @@ uint32_t cloudSand(CCanvasCore* canvas, int mode)
 
 bool runMotionBlurDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return runDialog<DialogFilterMotionBlur>(host, centreOver);
+    return blurFilterMenuRunDialog<DialogFilterMotionBlur>(host, centreOver);
 }
 
 bool runLensBlurDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return runDialog<DialogFilterLensBlur>(host, centreOver);
+    return blurFilterMenuRunDialog<DialogFilterLensBlur>(host, centreOver);
 }
 
 bool runUnsharpMaskDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return runDialog<DialogFilterUnsharpMask>(host, centreOver);
+    return blurFilterMenuRunDialog<DialogFilterUnsharpMask>(host, centreOver);
 }
 
 bool runWagaraDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return runDialog<DialogFilterWagara>(host, centreOver);
+    return blurFilterMenuRunDialog<DialogFilterWagara>(host, centreOver);
 }
 
 bool runLineConcentDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return runDialog<DialogFilterLineConcent>(host, centreOver);
+    return blurFilterMenuRunDialog<DialogFilterLineConcent>(host, centreOver);
 }
 
 bool runLineRyusenDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return runDialog<DialogFilterLineRyusen>(host, centreOver);
+    return blurFilterMenuRunDialog<DialogFilterLineRyusen>(host, centreOver);
 }
 
 bool runLineUrchinDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return runDialog<DialogFilterLineUrchin>(host, centreOver);
+    return blurFilterMenuRunDialog<DialogFilterLineUrchin>(host, centreOver);
 }
 
 namespace {

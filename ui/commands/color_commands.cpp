@@ -40,7 +40,7 @@ constexpr int kTextAcoExportFailed = 301;
 
 CPaintState& paintState() { return *AppState::instance()->paintState(); }
 
-TPaletteFileDialogHook& fileDialogHook()
+TPaletteFileDialogHook& colorCommandsFileDialogHook()
 {
     static TPaletteFileDialogHook hook;
     return hook;
@@ -61,8 +61,8 @@ WidgetPalette* paletteForCommand(CommandHost& window)
 QString askPaletteFile(CommandHost& window, bool save, int captionId, int filterId)
 {
     const QString caption = generalTexts(captionId);
-    if (fileDialogHook())
-        return fileDialogHook()(save, caption);
+    if (colorCommandsFileDialogHook())
+        return colorCommandsFileDialogHook()(save, caption);
     const QString filter = generalTexts(filterId);
     if (save)
         return runSaveFileDialog(&window.frame(), caption, desktopFolder(), filter.split(QStringLiteral(";;")));
@@ -97,13 +97,13 @@ void setLargeCells(CommandDocks& docks, bool large)
         }
 }
 
-void setChecked(ActionRegistry& registry, const char* id, bool on)
+void colorCommandsSetChecked(ActionRegistry& registry, const char* id, bool on)
 {
     if (QAction* a = registry.action(QLatin1String(id)))
         a->setChecked(on);
 }
 
-void setEnabled(ActionRegistry& registry, const char* id, bool on)
+void colorCommandsSetEnabled(ActionRegistry& registry, const char* id, bool on)
 {
     if (QAction* a = registry.action(QLatin1String(id)))
         a->setEnabled(on);
@@ -113,7 +113,7 @@ void setEnabled(ActionRegistry& registry, const char* id, bool on)
 
 TPaletteFileDialogHook setPaletteFileDialogHook(TPaletteFileDialogHook hook)
 {
-    return std::exchange(fileDialogHook(), std::move(hook));
+    return std::exchange(colorCommandsFileDialogHook(), std::move(hook));
 }
 
 bool swapPaintColors(CPaintState& paint)
@@ -240,24 +240,24 @@ void refreshColorMenu(CommandHost& window, ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
     const bool transparent = paintState().foreTransparent;
-    setChecked(registry, "action_ColorTrans", transparent);
-    setEnabled(registry, "action_ColorSwap", !transparent);
+    colorCommandsSetChecked(registry, "action_ColorTrans", transparent);
+    colorCommandsSetEnabled(registry, "action_ColorSwap", !transparent);
     CommandDocks* docks = window.commandDocks();
     if (!docks)
         return;
     if (WidgetColor* color = docks->colorPanel()) {
         const int mode = color->picker()->picker().mode();
-        setChecked(registry, "action_ColorBar", mode == 0);
-        setChecked(registry, "action_ColorWheel", mode == 1);
+        colorCommandsSetChecked(registry, "action_ColorBar", mode == 0);
+        colorCommandsSetChecked(registry, "action_ColorWheel", mode == 1);
     }
     if (WidgetPalette* palette = docks->palettePanel()) {
         const bool colors = palette->hasColors();
         for (const char* id : {"action_ColorClearPalette", "action_ColorExportPalette", "action_ColorExportACO"})
-            setEnabled(registry, id, colors);
-        setChecked(registry, "action_ColorLargePalette", palette->list()->grid().isLarge());
-        setChecked(registry, "action_ColorLockPalette", palette->list()->grid().isLocked());
+            colorCommandsSetEnabled(registry, id, colors);
+        colorCommandsSetChecked(registry, "action_ColorLargePalette", palette->list()->grid().isLarge());
+        colorCommandsSetChecked(registry, "action_ColorLockPalette", palette->list()->grid().isLocked());
     }
-    setEnabled(registry, "action_ColorGradEdit", !docks->isGradientEditorVisible());
+    colorCommandsSetEnabled(registry, "action_ColorGradEdit", !docks->isGradientEditorVisible());
 }
 
 } // namespace vemo

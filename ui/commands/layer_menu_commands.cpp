@@ -36,7 +36,7 @@ bool strokeOwnsDocument(const CCanvasCore& canvas)
 }
 
 template <TUpdateFlags (*Command)(CMangaEvent*)>
-TUpdateFlags run(CCanvasCore* canvas)
+TUpdateFlags layerMenuCommandsRun(CCanvasCore* canvas)
 {
     return runMenuCommand<Command>(canvas);
 }
@@ -89,7 +89,7 @@ TUpdateFlags alignTo(CMangaEvent* controller)
 template <int Alignment>
 TUpdateFlags layerAlign(CCanvasCore* canvas)
 {
-    return run<alignTo<Alignment>>(canvas);
+    return layerMenuCommandsRun<alignTo<Alignment>>(canvas);
 }
 
 template <int Kind>
@@ -98,169 +98,169 @@ TUpdateFlags convertTo(CMangaEvent* controller)
     return convertLayersCommand(controller, Kind);
 }
 
-const CMangaDoc& doc(const CCanvasCore& canvas)
+const CMangaDoc& layerMenuCommandsDoc(const CCanvasCore& canvas)
 {
     return *canvas.document();
 }
 
-const CMangaLayer* current(const CCanvasCore& canvas)
+const CMangaLayer* layerMenuCommandsCurrent(const CCanvasCore& canvas)
 {
-    return doc(canvas).layerCount() ? doc(canvas).currentLayer() : nullptr;
+    return layerMenuCommandsDoc(canvas).layerCount() ? layerMenuCommandsDoc(canvas).currentLayer() : nullptr;
 }
 
-bool never(const CCanvasCore&) { return false; }
-bool canAdd(const CCanvasCore& c) { return canAddLayer(doc(c)); }
+bool layerMenuCommandsNever(const CCanvasCore&) { return false; }
+bool canAdd(const CCanvasCore& c) { return canAddLayer(layerMenuCommandsDoc(c)); }
 // The room test covers a folder with its contents too, which the command
 // duplicates as a whole.
-bool canDuplicate(const CCanvasCore& c) { return canDuplicateSelected(doc(c)); }
-bool canMerge(const CCanvasCore& c) { return canMergeDown(doc(c)); }
-bool canMergeFolder(const CCanvasCore& c) { return canAddToFolder(doc(c)); }
-bool canCombine(const CCanvasCore& c) { return canAddLayer(doc(c)) && doc(c).flaggedCount() > 0; }
-bool canDelete(const CCanvasCore& c) { return canDeleteLayer(doc(c)) != 0; }
-bool severalLayers(const CCanvasCore& c) { return doc(c).layerCount() > 1; }
+bool canDuplicate(const CCanvasCore& c) { return canDuplicateSelected(layerMenuCommandsDoc(c)); }
+bool canMerge(const CCanvasCore& c) { return canMergeDown(layerMenuCommandsDoc(c)); }
+bool canMergeFolder(const CCanvasCore& c) { return canAddToFolder(layerMenuCommandsDoc(c)); }
+bool canCombine(const CCanvasCore& c) { return canAddLayer(layerMenuCommandsDoc(c)) && layerMenuCommandsDoc(c).flaggedCount() > 0; }
+bool canDelete(const CCanvasCore& c) { return canDeleteLayer(layerMenuCommandsDoc(c)) != 0; }
+bool severalLayers(const CCanvasCore& c) { return layerMenuCommandsDoc(c).layerCount() > 1; }
 bool isEightBit(const CCanvasCore& c)
 {
-    const CMangaLayer* layer = current(c);
+    const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && layer->is8bpp();
 }
 bool isColourLayer(const CCanvasCore& c)
 {
-    const CMangaLayer* layer = current(c);
+    const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && layer->isColor();
 }
-bool canClip(const CCanvasCore& c) { return canSetClipping(doc(c), doc(c).currentIndexOrNone()); }
-bool hasLayer(const CCanvasCore& c) { return current(c) != nullptr; }
-// Offered only where some selected layer has pixels the kind can redraw; a
+bool canClip(const CCanvasCore& c) { return canSetClipping(layerMenuCommandsDoc(c), layerMenuCommandsDoc(c).currentIndexOrNone()); }
+bool hasLayer(const CCanvasCore& c) { return layerMenuCommandsCurrent(c) != nullptr; }
+// Offered only where some layerMenuCommandsSelected layer has pixels the kind can redraw; a
 // masking layer keeps its kind.
 template <int Kind>
 bool canConvert(const CCanvasCore& c)
 {
-    const CMangaLayer* layer = current(c);
-    return layer && !layer->isMasking() && !layersToConvert(doc(c), Kind).empty();
+    const CMangaLayer* layer = layerMenuCommandsCurrent(c);
+    return layer && !layer->isMasking() && !layersToConvert(layerMenuCommandsDoc(c), Kind).empty();
 }
 bool canRasterize(const CCanvasCore& c)
 {
-    const CMangaLayer* layer = current(c);
+    const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && canRasterizeMaterials(*layer);
 }
-bool canAddPanel(const CCanvasCore& c) { return canAddComicPanel(doc(c)); }
-bool canEditFrame(const CCanvasCore& c) { return canEditMaterialFrame(doc(c)); }
-bool canDivideFrame(const CCanvasCore& c) { return canDivideMaterialFrame(doc(c)); }
+bool canAddPanel(const CCanvasCore& c) { return canAddComicPanel(layerMenuCommandsDoc(c)); }
+bool canEditFrame(const CCanvasCore& c) { return canEditMaterialFrame(layerMenuCommandsDoc(c)); }
+bool canDivideFrame(const CCanvasCore& c) { return canDivideMaterialFrame(layerMenuCommandsDoc(c)); }
 bool canAlign(const CCanvasCore& c)
 {
-    const CMangaLayer* layer = current(c);
-    return layer && doc(c).flaggedCount() < 2 && canAlignCurrent(doc(c));
+    const CMangaLayer* layer = layerMenuCommandsCurrent(c);
+    return layer && layerMenuCommandsDoc(c).flaggedCount() < 2 && canAlignCurrent(layerMenuCommandsDoc(c));
 }
 // The kinds a flip turns: folders, vector layers and the grids of 1, 8, 32
 // and 64 bits.
 bool canFlip(const CCanvasCore& c)
 {
-    const CMangaLayer* layer = current(c);
+    const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && (layer->isFolder() || layer->isVector() || layer->is1bpp() || layer->is8bpp()
                      || layer->is32bpp() || layer->is64bpp());
 }
-bool canFill(const CCanvasCore& c) { return isSingleEditableRaster(doc(c)); }
-bool canClear(const CCanvasCore& c) { return currentLayerAcceptsPixelOp(doc(c)); }
-bool selected(const CCanvasCore& c) { return hasSelection(doc(c)); }
+bool canFill(const CCanvasCore& c) { return isSingleEditableRaster(layerMenuCommandsDoc(c)); }
+bool canClear(const CCanvasCore& c) { return currentLayerAcceptsPixelOp(layerMenuCommandsDoc(c)); }
+bool layerMenuCommandsSelected(const CCanvasCore& c) { return hasSelection(layerMenuCommandsDoc(c)); }
 
 template <bool (CMangaLayer::*Flag)() const>
 bool currentFlag(const CCanvasCore& c)
 {
-    const CMangaLayer* layer = current(c);
+    const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && (layer->*Flag)();
 }
 
 template <int Kind>
 bool isMaskingKind(const CCanvasCore& c)
 {
-    const CMangaLayer* layer = current(c);
+    const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && layer->is8bpp() && layer->isMasking() && layer->maskingType() == Kind;
 }
 
-constexpr TTextTable kMenu = kTextTableMenuLayer;
-constexpr TTextTable kLayer = kTextTableLayer;
-constexpr TTextTable kNone = kTextTableNone;
+constexpr TTextTable kLayerMenuCommandsMenu = kTextTableMenuLayer;
+constexpr TTextTable kLayerMenuCommandsLayer = kTextTableLayer;
+constexpr TTextTable kLayerMenuCommandsNone = kTextTableNone;
 
 // The row kinds, each with: id, English text, text table, text id, shortcut
-// command. A row that runs its canvas command at once, with its enable rule
+// command. A row that layerMenuCommandsRuns its canvas command at once, with its enable rule
 // and its tick rule (a row with one is checkable):
-constexpr TActionRow runs(const char* id, const char* english, TTextTable table, int textId, const char* command,
-                          TCanvasCommand run, TCanvasRule enabled, TCanvasRule checked = nullptr)
+constexpr TActionRow layerMenuCommandsRuns(const char* id, const char* english, TTextTable table, int textId, const char* command,
+                          TCanvasCommand layerMenuCommandsRun, TCanvasRule enabled, TCanvasRule checked = nullptr)
 {
-    return documentRow(kGroupLayer, id, english, table, textId, command, nullptr, run, enabled, checked);
+    return documentRow(kGroupLayer, id, english, table, textId, command, nullptr, layerMenuCommandsRun, enabled, checked);
 }
 
-// A row whose handler asks first (a dialog), then runs its command.
-constexpr TActionRow asks(const char* id, const char* english, TTextTable table, int textId, const char* command,
-                          TCommandRun run, TCanvasRule enabled)
+// A row whose handler layerMenuCommandsAsks first (a dialog), then layerMenuCommandsRuns its command.
+constexpr TActionRow layerMenuCommandsAsks(const char* id, const char* english, TTextTable table, int textId, const char* command,
+                          TCommandRun layerMenuCommandsRun, TCanvasRule enabled)
 {
-    return documentRow(kGroupLayer, id, english, table, textId, command, run, nullptr, enabled);
+    return documentRow(kGroupLayer, id, english, table, textId, command, layerMenuCommandsRun, nullptr, enabled);
 }
 
-// A row with no command yet, never shown.
+// A row with no command yet, layerMenuCommandsNever shown.
 constexpr TActionRow hidden(const char* id, const char* english, TTextTable table, int textId,
                             bool checkable = false)
 {
-    TActionRow row = hiddenRow(documentRow(kGroupLayer, id, english, table, textId, nullptr, nullptr, nullptr, never));
+    TActionRow row = hiddenRow(documentRow(kGroupLayer, id, english, table, textId, nullptr, nullptr, nullptr, layerMenuCommandsNever));
     row.checkable = checkable;
     return row;
 }
 
 // The rows in menu order; the menu layout places them.
-constexpr TActionRow kRows[] = {
-    hidden("action_LayerAddPen", "Add Pen", kNone, 0),
-    hidden("action_LayerAddAdjust", "Add Adjust", kNone, 0),
-    hidden("action_LayerAdd64", "Add 64", kNone, 0),
-    runs("action_LayerAdd32", "&Add", kMenu, 1, "LayerAdd32", layerAdd32, canAdd),
-    runs("action_LayerAdd8", "Add / &8 bit", kMenu, 15, "LayerAdd8", layerAdd8, canAdd),
-    runs("action_LayerAdd1", "Add / &1 bit", kMenu, 16, "LayerAdd1", layerAdd1, canAdd),
-    runs("action_LayerAddFolder", "Add Folder", kMenu, 20, "LayerAddFolder", layerAddFolder, canAdd),
-    runs("action_LayerAddMask", "Add Mask (8 bit)", kMenu, 47, "LayerAddMask", layerAddMask, canAdd),
-    runs("action_LayerAddStencil", "Add Stencil (8 bit)", kMenu, 48, "LayerAddStencil", layerAddStencil, canAdd),
-    hidden("action_LayerAddLM", "Add Layer Mask", kMenu, 100),
-    hidden("action_LayerRemoveLM", "Remove Layer Mask", kMenu, 101),
-    hidden("action_LayerApplyLM", "Apply Layer Mask", kMenu, 102),
-    hidden("action_LayerEnableLM", "Enable Layer Mask", kMenu, 103, true),
-    runs("action_LayerDuplicate", "Dupli&cate", kMenu, 2, "LayerDuplicate", layerDuplicate, canDuplicate),
-    runs("action_LayerMerge", "&Merge Down", kMenu, 3, "LayerMerge", layerMerge, canMerge),
-    runs("action_LayerMergeFolder", "Merge F&older", kMenu, 21, "LayerMergeFolder", layerMergeFolder, canMergeFolder),
-    runs("action_LayerCombineInFolder", "Combine &In Folder", kMenu, 53, "LayerCombineInFolder", layerCombineInFolder, canCombine),
-    runs("action_LayerRemove", "&Delete", kMenu, 4, "LayerRemove", layerRemove, canDelete),
-    // Its handler asks the merge options, then calls layerMergeAll.
-    asks("action_LayerMergeAll", "Merge All...", kMenu, 30, "LayerMergeAll", layerMergeAllRow, severalLayers),
-    runs("action_LayerVisible", "Visible", kLayer, kLayerTextVisible, "LayerVisible", layerVisible, hasLayer, currentFlag<&CMangaLayer::isVisible>),
-    runs("action_LayerProtectAlpha", "Protect Alpha", kLayer, kLayerTextProtectAlpha, "LayerPropProtect", layerProtectAlpha, isColourLayer, currentFlag<&CMangaLayer::isProtectAlpha>),
-    runs("action_LayerClipping", "Clipping", kLayer, kLayerTextClipping, "LayerPropClipping", layerClipping, canClip, currentFlag<&CMangaLayer::isClipping>),
-    runs("action_LayerLock", "Lock", kLayer, kLayerTextLock, "LayerPropLock", layerLock, hasLayer, currentFlag<&CMangaLayer::isLocked>),
-    runs("action_LayerDraft", "Draft", kLayer, kLayerTextDraft, "LayerPropDraft", layerDraft, hasLayer, currentFlag<&CMangaLayer::isDraft>),
-    hiddenRow(runs("action_LayerConvert64", "Convert to &64 bit Layer", kNone, 0, nullptr, layerConvert64, canConvert<kLayerType64Bit>)),
-    runs("action_LayerConvert32", "Convert to Color Layer", kMenu, 18, nullptr, layerConvert32, canConvert<kLayerType32Bit>),
-    runs("action_LayerConvert8", "Convert to &8 bit Layer", kMenu, 19, nullptr, layerConvert8, canConvert<kLayerType8Bit>),
-    runs("action_LayerConvert1", "Convert to 1 bit Layer", kMenu, 23, nullptr, layerConvert1, canConvert<kLayerType1Bit>),
-    runs("action_LayerConvertMask", "&Mask Layer", kMenu, 50, nullptr, layerConvertMask, isEightBit, isMaskingKind<kMaskingMask>),
-    runs("action_LayerConvertStencil", "&Stencil Layer", kMenu, 51, nullptr, layerConvertStencil, isEightBit, isMaskingKind<kMaskingStencil>),
+constexpr TActionRow kLayerMenuCommandsRows[] = {
+    hidden("action_LayerAddPen", "Add Pen", kLayerMenuCommandsNone, 0),
+    hidden("action_LayerAddAdjust", "Add Adjust", kLayerMenuCommandsNone, 0),
+    hidden("action_LayerAdd64", "Add 64", kLayerMenuCommandsNone, 0),
+    layerMenuCommandsRuns("action_LayerAdd32", "&Add", kLayerMenuCommandsMenu, 1, "LayerAdd32", layerAdd32, canAdd),
+    layerMenuCommandsRuns("action_LayerAdd8", "Add / &8 bit", kLayerMenuCommandsMenu, 15, "LayerAdd8", layerAdd8, canAdd),
+    layerMenuCommandsRuns("action_LayerAdd1", "Add / &1 bit", kLayerMenuCommandsMenu, 16, "LayerAdd1", layerAdd1, canAdd),
+    layerMenuCommandsRuns("action_LayerAddFolder", "Add Folder", kLayerMenuCommandsMenu, 20, "LayerAddFolder", layerAddFolder, canAdd),
+    layerMenuCommandsRuns("action_LayerAddMask", "Add Mask (8 bit)", kLayerMenuCommandsMenu, 47, "LayerAddMask", layerAddMask, canAdd),
+    layerMenuCommandsRuns("action_LayerAddStencil", "Add Stencil (8 bit)", kLayerMenuCommandsMenu, 48, "LayerAddStencil", layerAddStencil, canAdd),
+    hidden("action_LayerAddLM", "Add Layer Mask", kLayerMenuCommandsMenu, 100),
+    hidden("action_LayerRemoveLM", "Remove Layer Mask", kLayerMenuCommandsMenu, 101),
+    hidden("action_LayerApplyLM", "Apply Layer Mask", kLayerMenuCommandsMenu, 102),
+    hidden("action_LayerEnableLM", "Enable Layer Mask", kLayerMenuCommandsMenu, 103, true),
+    layerMenuCommandsRuns("action_LayerDuplicate", "Dupli&cate", kLayerMenuCommandsMenu, 2, "LayerDuplicate", layerDuplicate, canDuplicate),
+    layerMenuCommandsRuns("action_LayerMerge", "&Merge Down", kLayerMenuCommandsMenu, 3, "LayerMerge", layerMerge, canMerge),
+    layerMenuCommandsRuns("action_LayerMergeFolder", "Merge F&older", kLayerMenuCommandsMenu, 21, "LayerMergeFolder", layerMergeFolder, canMergeFolder),
+    layerMenuCommandsRuns("action_LayerCombineInFolder", "Combine &In Folder", kLayerMenuCommandsMenu, 53, "LayerCombineInFolder", layerCombineInFolder, canCombine),
+    layerMenuCommandsRuns("action_LayerRemove", "&Delete", kLayerMenuCommandsMenu, 4, "LayerRemove", layerRemove, canDelete),
+    // Its handler layerMenuCommandsAsks the merge options, then calls layerMergeAll.
+    layerMenuCommandsAsks("action_LayerMergeAll", "Merge All...", kLayerMenuCommandsMenu, 30, "LayerMergeAll", layerMergeAllRow, severalLayers),
+    layerMenuCommandsRuns("action_LayerVisible", "Visible", kLayerMenuCommandsLayer, kLayerTextVisible, "LayerVisible", layerVisible, hasLayer, currentFlag<&CMangaLayer::isVisible>),
+    layerMenuCommandsRuns("action_LayerProtectAlpha", "Protect Alpha", kLayerMenuCommandsLayer, kLayerTextProtectAlpha, "LayerPropProtect", layerProtectAlpha, isColourLayer, currentFlag<&CMangaLayer::isProtectAlpha>),
+    layerMenuCommandsRuns("action_LayerClipping", "Clipping", kLayerMenuCommandsLayer, kLayerTextClipping, "LayerPropClipping", layerClipping, canClip, currentFlag<&CMangaLayer::isClipping>),
+    layerMenuCommandsRuns("action_LayerLock", "Lock", kLayerMenuCommandsLayer, kLayerTextLock, "LayerPropLock", layerLock, hasLayer, currentFlag<&CMangaLayer::isLocked>),
+    layerMenuCommandsRuns("action_LayerDraft", "Draft", kLayerMenuCommandsLayer, kLayerTextDraft, "LayerPropDraft", layerDraft, hasLayer, currentFlag<&CMangaLayer::isDraft>),
+    hiddenRow(layerMenuCommandsRuns("action_LayerConvert64", "Convert to &64 bit Layer", kLayerMenuCommandsNone, 0, nullptr, layerConvert64, canConvert<kLayerType64Bit>)),
+    layerMenuCommandsRuns("action_LayerConvert32", "Convert to Color Layer", kLayerMenuCommandsMenu, 18, nullptr, layerConvert32, canConvert<kLayerType32Bit>),
+    layerMenuCommandsRuns("action_LayerConvert8", "Convert to &8 bit Layer", kLayerMenuCommandsMenu, 19, nullptr, layerConvert8, canConvert<kLayerType8Bit>),
+    layerMenuCommandsRuns("action_LayerConvert1", "Convert to 1 bit Layer", kLayerMenuCommandsMenu, 23, nullptr, layerConvert1, canConvert<kLayerType1Bit>),
+    layerMenuCommandsRuns("action_LayerConvertMask", "&Mask Layer", kLayerMenuCommandsMenu, 50, nullptr, layerConvertMask, isEightBit, isMaskingKind<kMaskingMask>),
+    layerMenuCommandsRuns("action_LayerConvertStencil", "&Stencil Layer", kLayerMenuCommandsMenu, 51, nullptr, layerConvertStencil, isEightBit, isMaskingKind<kMaskingStencil>),
     // The three material rows' handlers ask their dialogs first, then call
     // layerMaterialProperty, layerMaterialDivide and layerAddPanelMaterial.
-    asks("action_LayerMaterialProperty", "Property...", kMenu, 27, nullptr, layerMaterialPropertyRow, canEditFrame),
-    asks("action_LayerMaterialDivide", "Divide...", kMenu, 28, nullptr, layerMaterialDivideRow, canDivideFrame),
-    asks("action_LayerAddKoma", "Add Panel Material...", kMenu, 25, "LayerAddKoma", layerAddPanelMaterialRow, canAddPanel),
-    runs("action_LayerRasterizeMaterial", "Rasterize Material", kMenu, 26, "LayerRasterMaterial", layerRasterizeMaterial, canRasterize),
-    runs("action_LayerFill", "&Fill", kMenu, 5, "LayerFill", layerFill, canFill),
-    runs("action_LayerClear", "Cl&ear", kMenu, 6, "LayerClear", layerClear, canClear),
-    runs("action_LayerClearThrough", "Cl&ear Through", kMenu, 72, "LayerClearThrough", layerClearThrough, selected),
-    runs("action_LayerVertically", "Flip &Vertically", kMenu, 8, "LayerVertically", run<flipLayerVertical>, canFlip),
-    runs("action_LayerHorizontally", "Flip &Horizontally", kMenu, 9, "LayerHorizontally", run<flipLayerHorizontal>, canFlip),
-    // Its handler asks the angle, then turns the layer.
-    asks("action_LayerRotateDeg", "&Designate Rotate Degree...", kMenu, 14, nullptr, layerRotateRow, hasLayer),
-    runs("action_LayerAlign0", "Top Left", kMenu, 63, nullptr, layerAlign<0>, canAlign),
-    runs("action_LayerAlign1", "Top Center", kMenu, 64, nullptr, layerAlign<1>, canAlign),
-    runs("action_LayerAlign2", "Top Right", kMenu, 65, nullptr, layerAlign<2>, canAlign),
-    runs("action_LayerAlign3", "Center Left", kMenu, 66, nullptr, layerAlign<3>, canAlign),
-    runs("action_LayerAlign4", "Center", kMenu, 67, nullptr, layerAlign<4>, canAlign),
-    runs("action_LayerAlign5", "Center Right", kMenu, 68, nullptr, layerAlign<5>, canAlign),
-    runs("action_LayerAlign6", "Bottom Left", kMenu, 69, nullptr, layerAlign<6>, canAlign),
-    runs("action_LayerAlign7", "Bottom Center", kMenu, 70, nullptr, layerAlign<7>, canAlign),
-    runs("action_LayerAlign8", "Bottom Right", kMenu, 71, nullptr, layerAlign<8>, canAlign),
+    layerMenuCommandsAsks("action_LayerMaterialProperty", "Property...", kLayerMenuCommandsMenu, 27, nullptr, layerMaterialPropertyRow, canEditFrame),
+    layerMenuCommandsAsks("action_LayerMaterialDivide", "Divide...", kLayerMenuCommandsMenu, 28, nullptr, layerMaterialDivideRow, canDivideFrame),
+    layerMenuCommandsAsks("action_LayerAddKoma", "Add Panel Material...", kLayerMenuCommandsMenu, 25, "LayerAddKoma", layerAddPanelMaterialRow, canAddPanel),
+    layerMenuCommandsRuns("action_LayerRasterizeMaterial", "Rasterize Material", kLayerMenuCommandsMenu, 26, "LayerRasterMaterial", layerRasterizeMaterial, canRasterize),
+    layerMenuCommandsRuns("action_LayerFill", "&Fill", kLayerMenuCommandsMenu, 5, "LayerFill", layerFill, canFill),
+    layerMenuCommandsRuns("action_LayerClear", "Cl&ear", kLayerMenuCommandsMenu, 6, "LayerClear", layerClear, canClear),
+    layerMenuCommandsRuns("action_LayerClearThrough", "Cl&ear Through", kLayerMenuCommandsMenu, 72, "LayerClearThrough", layerClearThrough, layerMenuCommandsSelected),
+    layerMenuCommandsRuns("action_LayerVertically", "Flip &Vertically", kLayerMenuCommandsMenu, 8, "LayerVertically", layerMenuCommandsRun<flipLayerVertical>, canFlip),
+    layerMenuCommandsRuns("action_LayerHorizontally", "Flip &Horizontally", kLayerMenuCommandsMenu, 9, "LayerHorizontally", layerMenuCommandsRun<flipLayerHorizontal>, canFlip),
+    // Its handler layerMenuCommandsAsks the angle, then turns the layer.
+    layerMenuCommandsAsks("action_LayerRotateDeg", "&Designate Rotate Degree...", kLayerMenuCommandsMenu, 14, nullptr, layerRotateRow, hasLayer),
+    layerMenuCommandsRuns("action_LayerAlign0", "Top Left", kLayerMenuCommandsMenu, 63, nullptr, layerAlign<0>, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign1", "Top Center", kLayerMenuCommandsMenu, 64, nullptr, layerAlign<1>, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign2", "Top Right", kLayerMenuCommandsMenu, 65, nullptr, layerAlign<2>, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign3", "Center Left", kLayerMenuCommandsMenu, 66, nullptr, layerAlign<3>, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign4", "Center", kLayerMenuCommandsMenu, 67, nullptr, layerAlign<4>, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign5", "Center Right", kLayerMenuCommandsMenu, 68, nullptr, layerAlign<5>, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign6", "Bottom Left", kLayerMenuCommandsMenu, 69, nullptr, layerAlign<6>, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign7", "Bottom Center", kLayerMenuCommandsMenu, 70, nullptr, layerAlign<7>, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign8", "Bottom Right", kLayerMenuCommandsMenu, 71, nullptr, layerAlign<8>, canAlign),
 };
 
 } // namespace
@@ -285,21 +285,21 @@ bool canvasTakesDialogCommand(const CCanvasCore* canvas)
     return canvas && canvas->document() && !strokeOwnsDocument(*canvas);
 }
 
-const TActionRow* layerMenuRows() { return kRows; }
+const TActionRow* layerMenuRows() { return kLayerMenuCommandsRows; }
 
-std::size_t layerMenuRowCount() { return std::size(kRows); }
+std::size_t layerMenuRowCount() { return std::size(kLayerMenuCommandsRows); }
 
-TUpdateFlags layerAdd32(CCanvasCore* canvas) { return run<addOfKind<kAddLayer32>>(canvas); }
-TUpdateFlags layerAdd8(CCanvasCore* canvas) { return run<addOfKind<kAddLayer8>>(canvas); }
-TUpdateFlags layerAdd1(CCanvasCore* canvas) { return run<addOfKind<kAddLayer1>>(canvas); }
-TUpdateFlags layerAddFolder(CCanvasCore* canvas) { return run<addOfKind<kAddFolder>>(canvas); }
-TUpdateFlags layerAddMask(CCanvasCore* canvas) { return run<addOfKind<kAddMaskLayer>>(canvas); }
-TUpdateFlags layerAddStencil(CCanvasCore* canvas) { return run<addOfKind<kAddStencilLayer>>(canvas); }
-TUpdateFlags layerDuplicate(CCanvasCore* canvas) { return run<duplicateLayersCommand>(canvas); }
-TUpdateFlags layerMerge(CCanvasCore* canvas) { return run<mergeDownCommand>(canvas); }
-TUpdateFlags layerMergeFolder(CCanvasCore* canvas) { return run<mergeFolderCommand>(canvas); }
-TUpdateFlags layerCombineInFolder(CCanvasCore* canvas) { return run<combineInFolder>(canvas); }
-TUpdateFlags layerRemove(CCanvasCore* canvas) { return run<deleteLayersCommand>(canvas); }
+TUpdateFlags layerAdd32(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer32>>(canvas); }
+TUpdateFlags layerAdd8(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer8>>(canvas); }
+TUpdateFlags layerAdd1(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer1>>(canvas); }
+TUpdateFlags layerAddFolder(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddFolder>>(canvas); }
+TUpdateFlags layerAddMask(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddMaskLayer>>(canvas); }
+TUpdateFlags layerAddStencil(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddStencilLayer>>(canvas); }
+TUpdateFlags layerDuplicate(CCanvasCore* canvas) { return layerMenuCommandsRun<duplicateLayersCommand>(canvas); }
+TUpdateFlags layerMerge(CCanvasCore* canvas) { return layerMenuCommandsRun<mergeDownCommand>(canvas); }
+TUpdateFlags layerMergeFolder(CCanvasCore* canvas) { return layerMenuCommandsRun<mergeFolderCommand>(canvas); }
+TUpdateFlags layerCombineInFolder(CCanvasCore* canvas) { return layerMenuCommandsRun<combineInFolder>(canvas); }
+TUpdateFlags layerRemove(CCanvasCore* canvas) { return layerMenuCommandsRun<deleteLayersCommand>(canvas); }
 
 TUpdateFlags layerMergeAll(CCanvasCore* canvas, const TMergeAllOptions& options)
 {
@@ -308,21 +308,21 @@ TUpdateFlags layerMergeAll(CCanvasCore* canvas, const TMergeAllOptions& options)
     return controller ? committed | mergeAllWithOptions(controller, options) : committed;
 }
 
-TUpdateFlags layerVisible(CCanvasCore* canvas) { return run<visibleToggle>(canvas); }
-TUpdateFlags layerProtectAlpha(CCanvasCore* canvas) { return run<toggleProtectAlphaCommand>(canvas); }
-TUpdateFlags layerClipping(CCanvasCore* canvas) { return run<toggleClippingCommand>(canvas); }
-TUpdateFlags layerLock(CCanvasCore* canvas) { return run<toggleLockCommand>(canvas); }
-TUpdateFlags layerDraft(CCanvasCore* canvas) { return run<toggleDraftCommand>(canvas); }
-TUpdateFlags layerConvertMask(CCanvasCore* canvas) { return run<maskingKind<kMaskingMask>>(canvas); }
-TUpdateFlags layerConvertStencil(CCanvasCore* canvas) { return run<maskingKind<kMaskingStencil>>(canvas); }
-TUpdateFlags layerConvert64(CCanvasCore* canvas) { return run<convertTo<kLayerType64Bit>>(canvas); }
-TUpdateFlags layerConvert32(CCanvasCore* canvas) { return run<convertTo<kLayerType32Bit>>(canvas); }
-TUpdateFlags layerConvert8(CCanvasCore* canvas) { return run<convertTo<kLayerType8Bit>>(canvas); }
-TUpdateFlags layerConvert1(CCanvasCore* canvas) { return run<convertTo<kLayerType1Bit>>(canvas); }
-TUpdateFlags layerFill(CCanvasCore* canvas) { return run<fillWithForeColour>(canvas); }
-TUpdateFlags layerRasterizeMaterial(CCanvasCore* canvas) { return run<mergeMaterials>(canvas); }
-TUpdateFlags layerClear(CCanvasCore* canvas) { return run<clearCommand>(canvas); }
-TUpdateFlags layerClearThrough(CCanvasCore* canvas) { return run<clearThrough>(canvas); }
+TUpdateFlags layerVisible(CCanvasCore* canvas) { return layerMenuCommandsRun<visibleToggle>(canvas); }
+TUpdateFlags layerProtectAlpha(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleProtectAlphaCommand>(canvas); }
+TUpdateFlags layerClipping(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleClippingCommand>(canvas); }
+TUpdateFlags layerLock(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleLockCommand>(canvas); }
+TUpdateFlags layerDraft(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleDraftCommand>(canvas); }
+TUpdateFlags layerConvertMask(CCanvasCore* canvas) { return layerMenuCommandsRun<maskingKind<kMaskingMask>>(canvas); }
+TUpdateFlags layerConvertStencil(CCanvasCore* canvas) { return layerMenuCommandsRun<maskingKind<kMaskingStencil>>(canvas); }
+TUpdateFlags layerConvert64(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType64Bit>>(canvas); }
+TUpdateFlags layerConvert32(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType32Bit>>(canvas); }
+TUpdateFlags layerConvert8(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType8Bit>>(canvas); }
+TUpdateFlags layerConvert1(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType1Bit>>(canvas); }
+TUpdateFlags layerFill(CCanvasCore* canvas) { return layerMenuCommandsRun<fillWithForeColour>(canvas); }
+TUpdateFlags layerRasterizeMaterial(CCanvasCore* canvas) { return layerMenuCommandsRun<mergeMaterials>(canvas); }
+TUpdateFlags layerClear(CCanvasCore* canvas) { return layerMenuCommandsRun<clearCommand>(canvas); }
+TUpdateFlags layerClearThrough(CCanvasCore* canvas) { return layerMenuCommandsRun<clearThrough>(canvas); }
 
 TUpdateFlags layerAddPanelMaterial(CCanvasCore* canvas, int position, int lineWidth, bool useForeColor)
 {

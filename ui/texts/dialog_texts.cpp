@@ -8,13 +8,13 @@ namespace vemo {
 
 namespace {
 
-constexpr TextRow kRows[] = {
+constexpr TextRow kTextsRows[] = {
 #include "ui/texts/tables/dialog_texts.inc"
 };
-static_assert(textRowsSorted(kRows), "dialog_texts.inc must be sorted by id");
+static_assert(textRowsSorted(kTextsRows), "dialog_texts.inc must be sorted by id");
 
 } // namespace
 
-QString dialogTexts(int id) { return lookupText(TextTable{kRows, std::size(kRows), false}, id); }
+QString dialogTexts(int id) { return lookupText(TextTable{kTextsRows, std::size(kTextsRows), false}, id); }
 
 } // namespace vemo

@@ -8,13 +8,13 @@ namespace vemo {
 
 namespace {
 
-constexpr TextRow kRows[] = {
+constexpr TextRow kFilterTextsRows[] = {
 #include "ui/texts/tables/filter_texts.inc"
 };
-static_assert(textRowsSorted(kRows), "filter_texts.inc must be sorted by id");
+static_assert(textRowsSorted(kFilterTextsRows), "filter_texts.inc must be sorted by id");
 
 } // namespace
 
-QString filterTexts(int id) { return lookupText(TextTable{kRows, std::size(kRows), false}, id); }
+QString filterTexts(int id) { return lookupText(TextTable{kFilterTextsRows, std::size(kFilterTextsRows), false}, id); }
 
 } // namespace vemo

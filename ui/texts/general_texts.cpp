@@ -9,18 +9,18 @@ namespace vemo {
 
 namespace {
 
-constexpr TextRow kRows[] = {
+constexpr TextRow kGeneralTextsRows[] = {
 #include "ui/texts/tables/general_texts.inc"
 };
-static_assert(textRowsSorted(kRows), "general_texts.inc must be sorted by id");
+static_assert(textRowsSorted(kGeneralTextsRows), "general_texts.inc must be sorted by id");
 
-constexpr TextTable kTable{kRows, sizeof(kRows) / sizeof(kRows[0]), false};
+constexpr TextTable kGeneralTextsTable{kGeneralTextsRows, sizeof(kGeneralTextsRows) / sizeof(kGeneralTextsRows[0]), false};
 
 } // namespace
 
 QString generalTexts(int id)
 {
-    QString text = lookupText(kTable, id);
+    QString text = lookupText(kGeneralTextsTable, id);
     if (id == kGeneralTextAlreadyOpen) {
         // The Japanese, Chinese and Korean texts name no file.
         const UiLanguage* lang = UiLanguage::instance();

@@ -8,10 +8,10 @@ namespace vemo {
 
 namespace {
 
-constexpr TextRow kRows[] = {
+constexpr TextRow kLayerMenuTextsRows[] = {
 #include "ui/texts/tables/menu_layer_texts.inc"
 };
-static_assert(textRowsSorted(kRows), "menu_layer_texts.inc must be sorted by id");
+static_assert(textRowsSorted(kLayerMenuTextsRows), "menu_layer_texts.inc must be sorted by id");
 
 constexpr MenuTextEntry kEntries[] = {
     {0, "menu_Layer"},
@@ -90,7 +90,7 @@ constexpr MenuTextEntry kEntries[] = {
 
 } // namespace
 
-QString menuLayerTexts(int id) { return lookupText(TextTable{kRows, std::size(kRows), false}, id); }
+QString menuLayerTexts(int id) { return lookupText(TextTable{kLayerMenuTextsRows, std::size(kLayerMenuTextsRows), false}, id); }
 
 MenuTextEntryList menuLayerEntries() { return MenuTextEntryList{kEntries, std::size(kEntries)}; }
 

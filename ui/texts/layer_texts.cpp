@@ -8,13 +8,13 @@ namespace vemo {
 
 namespace {
 
-constexpr TextRow kRows[] = {
+constexpr TextRow kLayerTextsRows[] = {
 #include "ui/texts/tables/layer_texts.inc"
 };
-static_assert(textRowsSorted(kRows), "layer_texts.inc must be sorted by id");
+static_assert(textRowsSorted(kLayerTextsRows), "layer_texts.inc must be sorted by id");
 
 } // namespace
 
-QString layerTexts(int id) { return lookupText(TextTable{kRows, std::size(kRows), false}, id); }
+QString layerTexts(int id) { return lookupText(TextTable{kLayerTextsRows, std::size(kLayerTextsRows), false}, id); }
 
 } // namespace vemo

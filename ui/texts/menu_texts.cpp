@@ -60,10 +60,10 @@ constexpr MenuTextEntry kColorEntries[] = {
     {15, "action_ColorSelectedPalette"},
 };
 
-constexpr TextRow kEditRows[] = {
+constexpr TextRow kMenuTextsEditRows[] = {
 #include "ui/texts/tables/menu_edit_texts.inc"
 };
-static_assert(textRowsSorted(kEditRows), "menu_edit_texts.inc must be sorted by id");
+static_assert(textRowsSorted(kMenuTextsEditRows), "menu_edit_texts.inc must be sorted by id");
 
 constexpr MenuTextEntry kEditEntries[] = {
     {0, "menu_Edit"},
@@ -267,7 +267,7 @@ QString menuColorTexts(int id) { return lookupText(tableOf(kColorRows, false), i
 
 MenuTextEntryList menuColorEntries() { return listOf(kColorEntries); }
 
-QString menuEditTexts(int id) { return lookupText(tableOf(kEditRows, true), id); }
+QString menuEditTexts(int id) { return lookupText(tableOf(kMenuTextsEditRows, true), id); }
 
 MenuTextEntryList menuEditEntries() { return listOf(kEditEntries); }
 

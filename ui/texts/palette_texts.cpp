@@ -8,13 +8,13 @@ namespace vemo {
 
 namespace {
 
-constexpr TextRow kRows[] = {
+constexpr TextRow kPaletteTextsRows[] = {
 #include "ui/texts/tables/palette_texts.inc"
 };
-static_assert(textRowsSorted(kRows), "palette_texts.inc must be sorted by id");
+static_assert(textRowsSorted(kPaletteTextsRows), "palette_texts.inc must be sorted by id");
 
 } // namespace
 
-QString paletteTexts(int id) { return lookupText(TextTable{kRows, std::size(kRows), false}, id); }
+QString paletteTexts(int id) { return lookupText(TextTable{kPaletteTextsRows, std::size(kPaletteTextsRows), false}, id); }
 
 } // namespace vemo

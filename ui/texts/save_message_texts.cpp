@@ -6,12 +6,12 @@ namespace vemo {
 
 namespace {
 
-constexpr TextRow kRows[] = {
+constexpr TextRow kSaveMessageTextsRows[] = {
 #include "ui/texts/tables/save_message_texts.inc"
 };
-static_assert(textRowsSorted(kRows), "save_message_texts.inc must be sorted by id");
+static_assert(textRowsSorted(kSaveMessageTextsRows), "save_message_texts.inc must be sorted by id");
 
-constexpr TextTable kTable{kRows, sizeof(kRows) / sizeof(kRows[0]), false};
+constexpr TextTable kSaveMessageTextsTable{kSaveMessageTextsRows, sizeof(kSaveMessageTextsRows) / sizeof(kSaveMessageTextsRows[0]), false};
 
 QString withBlankLine(int id, const QString& tail)
 {
@@ -22,7 +22,7 @@ QString withBlankLine(int id, const QString& tail)
 
 QString saveMessageTexts(int id)
 {
-    return lookupText(kTable, id);
+    return lookupText(kSaveMessageTextsTable, id);
 }
 
 QString saveBeforeCloseText(const QString& documentName)

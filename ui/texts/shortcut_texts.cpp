@@ -6,18 +6,18 @@ namespace vemo {
 
 namespace {
 
-constexpr TextRow kRows[] = {
+constexpr TextRow kShortcutTextsRows[] = {
 #include "ui/texts/tables/shortcut_texts.inc"
 };
-static_assert(textRowsSorted(kRows), "shortcut_texts.inc must be sorted by id");
+static_assert(textRowsSorted(kShortcutTextsRows), "shortcut_texts.inc must be sorted by id");
 
-constexpr TextTable kTable{kRows, sizeof(kRows) / sizeof(kRows[0]), false};
+constexpr TextTable kShortcutTextsTable{kShortcutTextsRows, sizeof(kShortcutTextsRows) / sizeof(kShortcutTextsRows[0]), false};
 
 } // namespace
 
 QString shortcutTexts(int id)
 {
-    return lookupText(kTable, id);
+    return lookupText(kShortcutTextsTable, id);
 }
 
 } // namespace vemo

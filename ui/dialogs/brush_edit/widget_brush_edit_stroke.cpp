@@ -30,18 +30,18 @@ using Stroke = vemo::CBrushStroke;
 using Page = WidgetBrushEditStroke;
 
 constexpr int kRestMs = 300;
-constexpr int kTimerMs = 100;
+constexpr int kStrokeTimerMs = 100;
 constexpr int kSpacing = 14;
 
 // The stroke page's labels are the same in every interface language.
-QString fixed(const char* utf8)
+QString strokeFixed(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
 
 QString indented(const char* utf8)
 {
-    return QStringLiteral("   ") + fixed(utf8);
+    return QStringLiteral("   ") + strokeFixed(utf8);
 }
 
 enum TFormat { kPlain, kPercent, kTimes, kDegrees, kSigned };
@@ -229,21 +229,21 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
             line->addStretch(1);
         column->addLayout(line);
     };
-    const auto header = [&](const char* text) { column->addWidget(new QLabel(fixed(text), this)); };
+    const auto header = [&](const char* text) { column->addWidget(new QLabel(strokeFixed(text), this)); };
     const auto spacing = [&] { column->addSpacing(vemo::scaleUi(kSpacing)); };
     const auto slider = [&](int id) {
         const TSliderRow& r = kSliderRows[id];
         m_sliders[id] = new QSlider(Qt::Horizontal, this);
         m_sliders[id]->setRange(r.minimum, r.maximum);
         m_values[id] = new QLabel(this);
-        row(r.indent ? indented(r.label) : fixed(r.label), m_sliders[id], m_values[id]);
+        row(r.indent ? indented(r.label) : strokeFixed(r.label), m_sliders[id], m_values[id]);
     };
     const auto comboRow = [&](int id, const char* label, bool indent, const QStringList& items) {
         m_combos[id]->addItems(items);
-        row(indent ? indented(label) : fixed(label), m_combos[id], nullptr);
+        row(indent ? indented(label) : strokeFixed(label), m_combos[id], nullptr);
     };
     const auto checkRow = [&](int id, const char* label, const char* text) {
-        m_checks[id] = new QCheckBox(fixed(text), this);
+        m_checks[id] = new QCheckBox(strokeFixed(text), this);
         if (label) {
             row(indented(label), m_checks[id], nullptr);
         } else {
@@ -254,23 +254,23 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
     };
     const auto inputs = [&](int id, const char* pressure, const char* speed) {
         m_inputs[id] = new WidgetInputControls(this);
-        m_inputs[id]->setInputText(0, fixed(pressure));
-        m_inputs[id]->setInputText(1, fixed(speed));
+        m_inputs[id]->setInputText(0, strokeFixed(pressure));
+        m_inputs[id]->setInputText(1, strokeFixed(speed));
         column->addWidget(m_inputs[id]);
     };
     const char* const enableText = "有効にする";
 
     header("複数ストローク合成");
     comboRow(kMerge, "マージ方式", true,
-             {fixed("通常 (ブレンドで合成)"), fixed("クリッピング (ブレンドで合成)"), fixed("マスク"), fixed("ステンシル")});
+             {strokeFixed("通常 (ブレンドで合成)"), strokeFixed("クリッピング (ブレンドで合成)"), strokeFixed("マスク"), strokeFixed("ステンシル")});
     m_combos[kBlend]->setMaxVisibleItems(40);
     m_combos[kBlend]->setMaximumWidth(vemo::scaleUi(250));
     vemo::addLayerBlend(m_combos[kBlend]);
     row(indented("ブレンド"), m_combos[kBlend], nullptr);
     spacing();
-    comboRow(kDraw, "描画方法", false, {fixed("通常"), fixed("ローラー")});
+    comboRow(kDraw, "描画方法", false, {strokeFixed("通常"), strokeFixed("ローラー")});
     spacing();
-    comboRow(kAA, "アンチエイリアス", false, {fixed("全体設定に従う"), fixed("有効"), fixed("無効")});
+    comboRow(kAA, "アンチエイリアス", false, {strokeFixed("全体設定に従う"), strokeFixed("有効"), strokeFixed("無効")});
     slider(kAASoftness);
     checkRow(kPrioritizeAA, nullptr, "より不透明な時だけ合成 (AA品質優先)");
     spacing();
@@ -283,14 +283,14 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
     checkRow(kOpacityByInterval, nullptr, "不透明度の自動調整 (描画間隔から)");
     inputs(kOpacityInputs, "不透明度 (筆圧影響)", "不透明度 (速度影響)");
     spacing();
-    const QStringList colours = {fixed("前景色"), fixed("背景色"), fixed("指定色"), fixed("素材色")};
+    const QStringList colours = {strokeFixed("前景色"), strokeFixed("背景色"), strokeFixed("指定色"), strokeFixed("素材色")};
     header("先端画像の選択 (複数先端時)");
     m_combos[kTipIndex]->setMaxVisibleItems(40);
     comboRow(kTipIndex, "先端インデックス", true,
-             {fixed("繰り返す"), fixed("最後で止める"), fixed("反射"), fixed("ランダム"), fixed("シャッフル"),
-              fixed("コントロール (筆圧,速度)")});
+             {strokeFixed("繰り返す"), strokeFixed("最後で止める"), strokeFixed("反射"), strokeFixed("ランダム"), strokeFixed("シャッフル"),
+              strokeFixed("コントロール (筆圧,速度)")});
     m_combos[kTipOrder]->setMaxVisibleItems(40);
-    comboRow(kTipOrder, "インデックス順", true, {fixed("昇順 (通常)"), fixed("降順 (反転)")});
+    comboRow(kTipOrder, "インデックス順", true, {strokeFixed("昇順 (通常)"), strokeFixed("降順 (反転)")});
     spacing();
     header("先端管理");
     m_combos[kTipList]->setMaxVisibleItems(40);
@@ -299,16 +299,16 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
     {
         auto* line = new QHBoxLayout;
         line->addStretch(2);
-        m_addTip = new QPushButton(fixed("先端の追加"), this);
-        m_duplicateTip = new QPushButton(fixed("複製"), this);
-        m_removeTip = new QPushButton(fixed("削除"), this);
+        m_addTip = new QPushButton(strokeFixed("先端の追加"), this);
+        m_duplicateTip = new QPushButton(strokeFixed("複製"), this);
+        m_removeTip = new QPushButton(strokeFixed("削除"), this);
         for (QPushButton* b : {m_addTip, m_duplicateTip, m_removeTip})
             line->addWidget(b, 2);
         column->addLayout(line);
     }
     spacing();
     const auto tipHeader = [&](int i) {
-        m_tipHeaders[i] = new QLabel(fixed(kTipHeaderTexts[i]), this);
+        m_tipHeaders[i] = new QLabel(strokeFixed(kTipHeaderTexts[i]), this);
         column->addWidget(m_tipHeaders[i]);
     };
     const auto tipSlider = [&](int id) {
@@ -319,16 +319,16 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
         row(indented(r.label), m_tipSliders[id], m_tipValues[id]);
     };
     const auto tipCheck = [&](int id, const char* label) {
-        m_tipChecks[id] = new QCheckBox(fixed("有効にする"), this);
+        m_tipChecks[id] = new QCheckBox(strokeFixed("有効にする"), this);
         row(indented(label), m_tipChecks[id], nullptr);
     };
     const auto buttonRow = [&](const char* label, const char* text) {
-        auto* button = new QPushButton(fixed(text), this);
+        auto* button = new QPushButton(strokeFixed(text), this);
         row(label ? indented(label) : QString(), button, nullptr);
         return button;
     };
     tipHeader(0);
-    comboRow(kTipShape, "先端形状", true, {fixed("円"), fixed("素材 (ビットマップ)"), fixed("パス")});
+    comboRow(kTipShape, "先端形状", true, {strokeFixed("円"), strokeFixed("素材 (ビットマップ)"), strokeFixed("パス")});
     m_combos[kMaterial]->setMaxVisibleItems(40);
     m_combos[kMaterial]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     {
@@ -377,7 +377,7 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
         line->addStretch(4);
         column->addLayout(line);
     }
-    comboRow(kMix, "混色", true, {fixed("なし"), fixed("あり (混色)"), fixed("あり (指先/汚し)")});
+    comboRow(kMix, "混色", true, {strokeFixed("なし"), strokeFixed("あり (混色)"), strokeFixed("あり (指先/汚し)")});
     spacing();
     header("混色 (レイヤー直接描画時)");
     slider(kWcMix);
@@ -465,7 +465,7 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
         });
     }
     updateValueLabels();
-    m_timer = startTimer(kTimerMs, Qt::CoarseTimer);
+    m_timer = startTimer(kStrokeTimerMs, Qt::CoarseTimer);
 }
 
 void WidgetBrushEditStroke::connectSlider(QSlider* slider, int signals)
@@ -561,7 +561,7 @@ void WidgetBrushEditStroke::updateTipHeaders()
 {
     const QString suffix = QStringLiteral(" [") + QString::number(currentTip()) + QLatin1Char(']');
     for (int i = 0; i < 4; ++i)
-        m_tipHeaders[i]->setText(fixed(kTipHeaderTexts[i]) + suffix);
+        m_tipHeaders[i]->setText(strokeFixed(kTipHeaderTexts[i]) + suffix);
 }
 
 void WidgetBrushEditStroke::enableTipControls()

@@ -26,7 +26,7 @@ namespace {
 constexpr int kTextFinishLine = 12;
 constexpr int kTextSafeLine = 13;
 constexpr int kTextBleed = 14;
-constexpr int kTextTitle = 25;
+constexpr int kComicGuideTextTitle = 25;
 constexpr int kTextSpread = 27;
 constexpr int kTextSpine = 30;
 constexpr int kUnitBoxCm = 1;
@@ -34,9 +34,9 @@ constexpr int kUnitBoxCm = 1;
 constexpr double kDefaultBleedBoth = 0.6;
 constexpr double kDefaultSafeMargins = 2.0;
 
-QString number(double value) { return QString::number(value, 'g', 6); }
+QString comicGuideNumber(double value) { return QString::number(value, 'g', 6); }
 
-void addRow(QVBoxLayout* layout, QWidget* a, QWidget* b, QWidget* c)
+void comicGuideAddRow(QVBoxLayout* layout, QWidget* a, QWidget* b, QWidget* c)
 {
     auto* row = new QHBoxLayout;
     row->addWidget(a, 1);
@@ -45,7 +45,7 @@ void addRow(QVBoxLayout* layout, QWidget* a, QWidget* b, QWidget* c)
     layout->addLayout(row);
 }
 
-QComboBox* millimetreBox(QWidget* parent)
+QComboBox* comicGuideMillimetreBox(QWidget* parent)
 {
     auto* box = new QComboBox(parent);
     box->addItem(QStringLiteral("mm"));
@@ -58,7 +58,7 @@ QComboBox* millimetreBox(QWidget* parent)
 DialogComicGuide::DialogComicGuide(QWidget* parent)
     : PlacedDialog(parent), m_validator(new QDoubleValidator(this)), m_spread(nullptr)
 {
-    setWindowTitle(newImageTexts(kTextTitle));
+    setWindowTitle(newImageTexts(kComicGuideTextTitle));
     auto* layout = new QVBoxLayout(this);
     const char* const starts[] = {"20", "30", "15", "20", "3", "0"};
     for (int i = 0; i < kFieldCount; ++i) {
@@ -74,12 +74,12 @@ DialogComicGuide::DialogComicGuide(QWidget* parent)
             m_units[index] = new QComboBox(group);
             fillUnitBox(m_units[index]);
             m_units[index]->setCurrentIndex(kUnitBoxCm);
-            addRow(rows, new QLabel(newImageTexts(side == 0 ? kNewImageWidth : kNewImageHeight), group),
+            comicGuideAddRow(rows, new QLabel(newImageTexts(side == 0 ? kNewImageWidth : kNewImageHeight), group),
                    m_fields[index], m_units[index]);
         }
         layout->addWidget(group);
     }
-    addRow(layout, new QLabel(newImageTexts(kTextBleed), this), m_fields[kBleed], millimetreBox(this));
+    comicGuideAddRow(layout, new QLabel(newImageTexts(kTextBleed), this), m_fields[kBleed], comicGuideMillimetreBox(this));
     m_spread = new QCheckBox(newImageTexts(kTextSpread), this);
     auto* spreadRow = new QHBoxLayout;
     spreadRow->addWidget(new QLabel(this), 1);
@@ -87,7 +87,7 @@ DialogComicGuide::DialogComicGuide(QWidget* parent)
     layout->addLayout(spreadRow);
     m_fields[kSpine]->setEnabled(false);
     connect(m_spread, &QCheckBox::toggled, m_fields[kSpine], &QWidget::setEnabled);
-    addRow(layout, new QLabel(newImageTexts(kTextSpine), this), m_fields[kSpine], millimetreBox(this));
+    comicGuideAddRow(layout, new QLabel(newImageTexts(kTextSpine), this), m_fields[kSpine], comicGuideMillimetreBox(this));
     layout->addWidget(vemo::okCancelButtons(this));
 }
 
@@ -101,12 +101,12 @@ void DialogComicGuide::loadFromDocument(const CMangaDoc& doc)
         const int units[] = {guide.outerWidthUnit, guide.outerHeightUnit, guide.innerWidthUnit,
                              guide.innerHeightUnit};
         for (int i = 0; i < 4; ++i) {
-            m_fields[i]->setText(number(sizes[i]));
+            m_fields[i]->setText(comicGuideNumber(sizes[i]));
             m_units[i]->setCurrentIndex(units[i]);
         }
-        m_fields[kBleed]->setText(number(guide.nuritashi * 10.0));
+        m_fields[kBleed]->setText(comicGuideNumber(guide.nuritashi * 10.0));
         m_spread->setChecked(guide.spread != 0);
-        m_fields[kSpine]->setText(guide.spread ? number(guide.spineWidth * 10.0) : QStringLiteral("0"));
+        m_fields[kSpine]->setText(guide.spread ? comicGuideNumber(guide.spineWidth * 10.0) : QStringLiteral("0"));
         return;
     }
     const double w = pixelToCm(doc.width(), doc.dpi());
@@ -123,7 +123,7 @@ void DialogComicGuide::loadFromDocument(const CMangaDoc& doc)
 void DialogComicGuide::storeToDocument(CMangaDoc& doc) const
 {
     TComicGuide& guide = doc.comicGuide();
-    // Text that is not a number, or none, is 0.
+    // Text that is not a comicGuideNumber, or none, is 0.
     guide.outerWidth = m_fields[kOuterWidth]->text().toDouble();
     guide.outerHeight = m_fields[kOuterHeight]->text().toDouble();
     guide.innerWidth = m_fields[kInnerWidth]->text().toDouble();

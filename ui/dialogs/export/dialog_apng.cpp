@@ -16,7 +16,7 @@
 namespace {
 
 bool g_transparent = false;
-bool g_infinite = true;
+bool g_apngInfinite = true;
 int g_loopCount = 1;
 
 } // namespace
@@ -32,7 +32,7 @@ DialogAPNG::DialogAPNG(QWidget* parent) : PlacedDialog(parent)
     m_transparent->setChecked(g_transparent);
     column->addWidget(m_transparent);
     m_infinite = new QCheckBox(vemo::dialogTexts(vemo::kDialogTextInfiniteLoop), this);
-    m_infinite->setChecked(g_infinite);
+    m_infinite->setChecked(g_apngInfinite);
     column->addWidget(m_infinite);
     auto* line = new QHBoxLayout;
     column->addLayout(line);
@@ -58,7 +58,7 @@ int DialogAPNG::playCount() const { return m_infinite->isChecked() ? 0 : m_loop-
 void DialogAPNG::rememberChoices() const
 {
     g_transparent = m_transparent->isChecked();
-    g_infinite = m_infinite->isChecked();
+    g_apngInfinite = m_infinite->isChecked();
     g_loopCount = m_loop->value();
 }
 

@@ -13,10 +13,10 @@ namespace vemo {
 
 namespace {
 
-constexpr TFilterFrameTiming kTiming{100, 500};
-constexpr double kStartRadius = 4.0;
+constexpr TFilterFrameTiming kGaussTiming{100, 500};
+constexpr double kGaussStartRadius = 4.0;
 
-QString text(int i) { return filterTexts(kFilterTextsGauss + i); }
+QString gaussText(int i) { return filterTexts(kFilterTextsGauss + i); }
 
 } // namespace
 
@@ -33,7 +33,7 @@ int& DialogFilterGauss::lastValue()
 }
 
 DialogFilterGauss::DialogFilterGauss(TFilterDialogHost host, QWidget* centreOver, QWidget* parent)
-    : FilterDialogFrame(place(), kTiming, centreOver, parent), m_host(std::move(host))
+    : FilterDialogFrame(place(), kGaussTiming, centreOver, parent), m_host(std::move(host))
 {
     // Fractions of the slider's range to radii in pixels.
     const double points[][2] = {{0.0, 0.5}, {0.4, 10.0}, {0.6, 50.0}, {0.85, 150.0}, {1.0, 500.0}};
@@ -44,11 +44,11 @@ DialogFilterGauss::DialogFilterGauss(TFilterDialogHost host, QWidget* centreOver
     auto* row = new QHBoxLayout;
     m_slider = new QSlider(Qt::Horizontal, this);
     m_label = new QLabel(this);
-    row->addWidget(new QLabel(text(1), this), 1);
+    row->addWidget(new QLabel(gaussText(1), this), 1);
     row->addWidget(m_slider, 5);
     row->addWidget(m_label, 1);
     box->addLayout(row);
-    m_preview = new QCheckBox(text(2), this);
+    m_preview = new QCheckBox(gaussText(2), this);
     m_preview->setChecked(true);
     box->addWidget(m_preview);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -58,13 +58,13 @@ DialogFilterGauss::DialogFilterGauss(TFilterDialogHost host, QWidget* centreOver
 
     m_slider->setRange(0, kSliderMax);
     if (!place().stored)
-        lastValue() = int(m_map.positionOf(kStartRadius, kSliderMax));
+        lastValue() = int(m_map.positionOf(kGaussStartRadius, kSliderMax));
     m_slider->setValue(lastValue());
     connect(m_slider, &QSlider::valueChanged, this, &DialogFilterGauss::onValueChange);
     connect(m_preview, &QCheckBox::clicked, this, &DialogFilterGauss::onPreviewChecked);
 
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-    setWindowTitle(text(0));
+    setWindowTitle(gaussText(0));
     updateLabel();
     finishConstruction();
 }

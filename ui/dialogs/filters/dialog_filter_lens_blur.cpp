@@ -20,11 +20,11 @@ namespace {
 
 // A step every 50 ms; a changed value restarts the blur after 300 ms of
 // rest.
-constexpr TFilterFrameTiming kTiming{50, 300};
+constexpr TFilterFrameTiming kLensBlurTiming{50, 300};
 constexpr int kStepBudgetMs = 100;
-constexpr double kStartRadius = 4.0;
+constexpr double kLensBlurStartRadius = 4.0;
 
-QString text(int i) { return filterTexts(kFilterTextsLensBlur + i); }
+QString lensBlurText(int i) { return filterTexts(kFilterTextsLensBlur + i); }
 
 } // namespace
 
@@ -41,7 +41,7 @@ int& DialogFilterLensBlur::lastRadius()
 }
 
 DialogFilterLensBlur::DialogFilterLensBlur(TFilterDialogHost host, QWidget* centreOver, QWidget* parent)
-    : FilterDialogFrame(place(), kTiming, centreOver, parent), m_host(std::move(host))
+    : FilterDialogFrame(place(), kLensBlurTiming, centreOver, parent), m_host(std::move(host))
 {
     const double points[][2] = {{0.0, 1.0}, {0.4, 10.0}, {0.6, 50.0}, {0.85, 100.0}, {1.0, 300.0}};
     for (const auto& p : points)
@@ -52,14 +52,14 @@ DialogFilterLensBlur::DialogFilterLensBlur(TFilterDialogHost host, QWidget* cent
         auto* row = new QHBoxLayout;
         slider = new QSlider(Qt::Horizontal, this);
         label = new QLabel(this);
-        row->addWidget(new QLabel(text(textId), this), 2);
+        row->addWidget(new QLabel(lensBlurText(textId), this), 2);
         row->addWidget(slider, 5);
         row->addWidget(label, 1);
         box->addLayout(row);
     };
     addRow(1, m_radius, m_radiusLabel);
     addRow(3, m_brightness, m_brightnessLabel);
-    m_preview = new QCheckBox(text(2), this);
+    m_preview = new QCheckBox(lensBlurText(2), this);
     m_preview->setChecked(true);
     box->addWidget(m_preview);
     m_progress = new QProgressBar(this);
@@ -75,14 +75,14 @@ DialogFilterLensBlur::DialogFilterLensBlur(TFilterDialogHost host, QWidget* cent
     m_brightness->setRange(200, 400);
     m_brightness->setValue(200);
     if (!place().stored)
-        lastRadius() = int(m_map.positionOf(kStartRadius, kRadiusMax));
+        lastRadius() = int(m_map.positionOf(kLensBlurStartRadius, kRadiusMax));
     m_radius->setValue(lastRadius());
     connect(m_radius, &QSlider::valueChanged, this, &DialogFilterLensBlur::onValueChange);
     connect(m_brightness, &QSlider::valueChanged, this, &DialogFilterLensBlur::onValueChange);
     connect(m_preview, &QCheckBox::clicked, this, &DialogFilterLensBlur::onPreviewChecked);
 
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-    setWindowTitle(text(0));
+    setWindowTitle(lensBlurText(0));
     updateLabels();
     finishConstruction();
 }

@@ -15,15 +15,15 @@ namespace {
 
 // The knobs preview at once, so the frame's timer never finds a pending
 // preview.
-constexpr TFilterFrameTiming kTiming{100, 50};
+constexpr TFilterFrameTiming kLevelTiming{100, 50};
 
-QString text(int i) { return filterTexts(kFilterTextsLevel + i); }
+QString levelText(int i) { return filterTexts(kFilterTextsLevel + i); }
 
 WidgetLevelTrackbar* addBarRow(QWidget* owner, QVBoxLayout* box, int caption, int knobs)
 {
     auto* row = new QHBoxLayout;
     auto* bar = new WidgetLevelTrackbar(knobs, owner);
-    row->addWidget(new QLabel(text(caption), owner), 1);
+    row->addWidget(new QLabel(levelText(caption), owner), 1);
     row->addWidget(bar, 3);
     box->addLayout(row);
     return bar;
@@ -48,7 +48,7 @@ TDialogPlace& DialogFilterLevel::place()
 
 DialogFilterLevel::DialogFilterLevel(TFilterDialogHost host, QWidget* centreOver, QWidget* parent,
                                      TMode mode)
-    : FilterDialogFrame(place(), kTiming, centreOver, parent), m_host(std::move(host)), m_mode(mode)
+    : FilterDialogFrame(place(), kLevelTiming, centreOver, parent), m_host(std::move(host)), m_mode(mode)
 {
     auto* box = new QVBoxLayout(this);
     // The histogram sits over the input bar, counted once as the dialog opens.
@@ -68,7 +68,7 @@ DialogFilterLevel::DialogFilterLevel(TFilterDialogHost host, QWidget* centreOver
         bar->moveCallback = changed;
         bar->releaseCallback = changed;
     }
-    setWindowTitle(text(m_mode == kLineExtraction ? 3 : 2));
+    setWindowTitle(levelText(m_mode == kLineExtraction ? 3 : 2));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

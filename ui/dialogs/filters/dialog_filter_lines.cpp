@@ -16,7 +16,7 @@ namespace vemo {
 namespace {
 
 // A preview 150 ms after the sliders rest, looked for every 50 ms.
-constexpr TFilterFrameTiming kTiming{50, 150};
+constexpr TFilterFrameTiming kLinesTiming{50, 150};
 
 enum TUnit { kPercent, kPixels, kAspect };
 
@@ -63,7 +63,7 @@ int blockOf(int kind)
 // The buttons' and the picker's texts after the rows.
 int afterRows(int kind) { return int(rowsOf(kind).size()) + (kind == kComicLinesConcentrated ? 4 : 1); }
 
-QString text(int kind, int i) { return filterTexts(blockOf(kind) + i); }
+QString linesText(int kind, int i) { return filterTexts(blockOf(kind) + i); }
 
 } // namespace
 
@@ -83,7 +83,7 @@ DialogFilterLines::TKept& DialogFilterLines::kept(int kind)
 }
 
 DialogFilterLines::DialogFilterLines(int kind, TFilterDialogHost host, QWidget* centreOver, QWidget* parent)
-    : FilterDialogFrame(kept(kind).place, kTiming, centreOver, parent), m_kind(kind), m_host(std::move(host))
+    : FilterDialogFrame(kept(kind).place, kLinesTiming, centreOver, parent), m_kind(kind), m_host(std::move(host))
 {
     auto* outer = new QHBoxLayout(this);
     if (kind != kComicLinesUrchin) {
@@ -97,7 +97,7 @@ DialogFilterLines::DialogFilterLines(int kind, TFilterDialogHost host, QWidget* 
         };
         m_picker->onReleased = [this] { previewNow(); };
         left->addWidget(m_picker);
-        left->addWidget(new QLabel(text(kind, afterRows(kind) + 2), this));
+        left->addWidget(new QLabel(linesText(kind, afterRows(kind) + 2), this));
         left->addStretch(1);
         outer->addLayout(left);
     }
@@ -108,7 +108,7 @@ DialogFilterLines::DialogFilterLines(int kind, TFilterDialogHost host, QWidget* 
         auto* label = new QLabel(QStringLiteral("---"), this);
         slider->setRange(r.min, r.max);
         const bool wide = r.unit == kAspect;
-        row->addWidget(new QLabel(text(kind, r.text), this), 3);
+        row->addWidget(new QLabel(linesText(kind, r.text), this), 3);
         row->addWidget(slider, wide ? 6 : 8);
         row->addWidget(label, wide ? 3 : 1);
         column->addLayout(row);
@@ -117,8 +117,8 @@ DialogFilterLines::DialogFilterLines(int kind, TFilterDialogHost host, QWidget* 
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_reset = new QPushButton(text(kind, afterRows(kind)), this);
-    m_seed = new QPushButton(text(kind, afterRows(kind) + 1), this);
+    m_reset = new QPushButton(linesText(kind, afterRows(kind)), this);
+    m_seed = new QPushButton(linesText(kind, afterRows(kind) + 1), this);
     buttons->addWidget(m_reset);
     buttons->addWidget(m_seed);
     column->addLayout(buttons);
@@ -135,7 +135,7 @@ DialogFilterLines::DialogFilterLines(int kind, TFilterDialogHost host, QWidget* 
     }
     connect(m_reset, &QPushButton::pressed, this, &DialogFilterLines::onPushReset);
     connect(m_seed, &QPushButton::pressed, this, &DialogFilterLines::onPushSeed);
-    setWindowTitle(text(kind, 0));
+    setWindowTitle(linesText(kind, 0));
     finishConstruction();
 }
 
@@ -165,9 +165,9 @@ void DialogFilterLines::updateLabels()
         else if (rows[i].unit == kPixels)
             s = QString::number(v) + QStringLiteral(" px");
         else if (v == 0)
-            s = text(m_kind, 7);
+            s = linesText(m_kind, 7);
         else
-            s = text(m_kind, v > 0 ? 8 : 9) + QStringLiteral("  ") + QString::number(v > 0 ? v : -v)
+            s = linesText(m_kind, v > 0 ? 8 : 9) + QStringLiteral("  ") + QString::number(v > 0 ? v : -v)
                 + QStringLiteral(" %");
         m_labels[i]->setText(s);
     }

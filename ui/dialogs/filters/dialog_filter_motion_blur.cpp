@@ -18,9 +18,9 @@ namespace {
 
 // The frame's timer finds nothing pending: this dialog previews on
 // releases only.
-constexpr TFilterFrameTiming kTiming{100, 50};
+constexpr TFilterFrameTiming kMotionBlurTiming{100, 50};
 
-QString text(int i) { return filterTexts(kFilterTextsMotionBlur + i); }
+QString motionBlurText(int i) { return filterTexts(kFilterTextsMotionBlur + i); }
 
 } // namespace
 
@@ -37,7 +37,7 @@ int& DialogFilterMotionBlur::lastValue()
 }
 
 DialogFilterMotionBlur::DialogFilterMotionBlur(TFilterDialogHost host, QWidget* centreOver, QWidget* parent)
-    : FilterDialogFrame(place(), kTiming, centreOver, parent), m_host(std::move(host))
+    : FilterDialogFrame(place(), kMotionBlurTiming, centreOver, parent), m_host(std::move(host))
 {
     auto* box = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -53,11 +53,11 @@ DialogFilterMotionBlur::DialogFilterMotionBlur(TFilterDialogHost host, QWidget* 
     auto* row = new QHBoxLayout;
     m_slider = new QSlider(Qt::Horizontal, this);
     m_label = new QLabel(this);
-    row->addWidget(new QLabel(text(1), this), 1);
+    row->addWidget(new QLabel(motionBlurText(1), this), 1);
     row->addWidget(m_slider, 4);
     row->addWidget(m_label, 1);
     box->addLayout(row);
-    m_preview = new QCheckBox(text(2), this);
+    m_preview = new QCheckBox(motionBlurText(2), this);
     m_preview->setChecked(false);
     box->addWidget(m_preview);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -76,7 +76,7 @@ DialogFilterMotionBlur::DialogFilterMotionBlur(TFilterDialogHost host, QWidget* 
         m_thumbnail->update();
     };
 
-    setWindowTitle(text(0));
+    setWindowTitle(motionBlurText(0));
     finishConstruction();
 }
 

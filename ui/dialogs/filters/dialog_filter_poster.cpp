@@ -13,9 +13,9 @@ namespace {
 
 // Every change previews at once, so the frame's timer never finds a
 // pending preview.
-constexpr TFilterFrameTiming kTiming{100, 50};
+constexpr TFilterFrameTiming kPosterTiming{100, 50};
 
-QString text(int i) { return filterTexts(kFilterTextsPoster + i); }
+QString posterText(int i) { return filterTexts(kFilterTextsPoster + i); }
 
 } // namespace
 
@@ -32,14 +32,14 @@ int& DialogFilterPoster::lastSteps()
 }
 
 DialogFilterPoster::DialogFilterPoster(TFilterDialogHost host, QWidget* centreOver, QWidget* parent)
-    : FilterDialogFrame(place(), kTiming, centreOver, parent), m_host(std::move(host))
+    : FilterDialogFrame(place(), kPosterTiming, centreOver, parent), m_host(std::move(host))
 {
     auto* box = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     m_steps = new QSpinBox(this);
     m_steps->setRange(2, 128);
     m_steps->setValue(lastSteps());
-    row->addWidget(new QLabel(text(1), this));
+    row->addWidget(new QLabel(posterText(1), this));
     row->addWidget(m_steps);
     box->addLayout(row);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -47,7 +47,7 @@ DialogFilterPoster::DialogFilterPoster(TFilterDialogHost host, QWidget* centreOv
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     box->addWidget(buttons);
     connect(m_steps, qOverload<int>(&QSpinBox::valueChanged), this, &DialogFilterPoster::onSpin);
-    setWindowTitle(text(0));
+    setWindowTitle(posterText(0));
     finishConstruction();
 }
 

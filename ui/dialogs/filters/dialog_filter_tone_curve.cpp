@@ -16,9 +16,9 @@ namespace vemo {
 
 namespace {
 
-constexpr TFilterFrameTiming kTiming{100, 50};
+constexpr TFilterFrameTiming kToneCurveTiming{100, 50};
 
-QString text(int i) { return filterTexts(kFilterTextsToneCurve + i); }
+QString toneCurveText(int i) { return filterTexts(kFilterTextsToneCurve + i); }
 
 // The channels by their colour letters, the same in every language.
 const char* const kChannelNames[CToneCurveEditor::kChannels] = {"RGB", "R", "G", "B"};
@@ -86,7 +86,7 @@ TDialogPlace& DialogFilterToneCurve::place()
 }
 
 DialogFilterToneCurve::DialogFilterToneCurve(TFilterDialogHost host, QWidget* centreOver, QWidget* parent)
-    : FilterDialogFrame(place(), kTiming, centreOver, parent), m_host(std::move(host))
+    : FilterDialogFrame(place(), kToneCurveTiming, centreOver, parent), m_host(std::move(host))
 {
     auto* box = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
@@ -97,7 +97,7 @@ DialogFilterToneCurve::DialogFilterToneCurve(TFilterDialogHost host, QWidget* ce
     m_channel = new QComboBox(this);
     for (const char* name : kChannelNames)
         m_channel->addItem(QString::fromLatin1(name));
-    m_reset = new QPushButton(text(1), this);
+    m_reset = new QPushButton(toneCurveText(1), this);
     column->addWidget(m_channel);
     column->addWidget(m_reset);
     column->addStretch();
@@ -110,7 +110,7 @@ DialogFilterToneCurve::DialogFilterToneCurve(TFilterDialogHost host, QWidget* ce
     box->addWidget(buttons);
     connect(m_channel, qOverload<int>(&QComboBox::activated), this, &DialogFilterToneCurve::onComboSelect);
     connect(m_reset, &QPushButton::clicked, this, &DialogFilterToneCurve::onReset);
-    setWindowTitle(text(0));
+    setWindowTitle(toneCurveText(0));
     finishConstruction();
 }
 

@@ -14,10 +14,10 @@ namespace vemo {
 
 namespace {
 
-constexpr TFilterFrameTiming kTiming{100, 500};
-constexpr double kStartRadius = 1.0;
+constexpr TFilterFrameTiming kUnsharpMaskTiming{100, 500};
+constexpr double kUnsharpMaskStartRadius = 1.0;
 
-QString text(int i) { return filterTexts(kFilterTextsUnsharpMask + i); }
+QString unsharpMaskText(int i) { return filterTexts(kFilterTextsUnsharpMask + i); }
 
 } // namespace
 
@@ -40,7 +40,7 @@ int& DialogFilterUnsharpMask::lastAmount()
 }
 
 DialogFilterUnsharpMask::DialogFilterUnsharpMask(TFilterDialogHost host, QWidget* centreOver, QWidget* parent)
-    : FilterDialogFrame(place(), kTiming, centreOver, parent), m_host(std::move(host))
+    : FilterDialogFrame(place(), kUnsharpMaskTiming, centreOver, parent), m_host(std::move(host))
 {
     // Fractions of the slider's range to radii in pixels: small radii get
     // most of the travel.
@@ -53,14 +53,14 @@ DialogFilterUnsharpMask::DialogFilterUnsharpMask(TFilterDialogHost host, QWidget
         auto* row = new QHBoxLayout;
         slider = new QSlider(Qt::Horizontal, this);
         label = new QLabel(this);
-        row->addWidget(new QLabel(text(textId), this), 1);
+        row->addWidget(new QLabel(unsharpMaskText(textId), this), 1);
         row->addWidget(slider, 5);
         row->addWidget(label, 1);
         box->addLayout(row);
     };
     addRow(1, m_radius, m_radiusLabel);
     addRow(2, m_amount, m_amountLabel);
-    m_preview = new QCheckBox(text(3), this);
+    m_preview = new QCheckBox(unsharpMaskText(3), this);
     m_preview->setChecked(true);
     box->addWidget(m_preview);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -71,7 +71,7 @@ DialogFilterUnsharpMask::DialogFilterUnsharpMask(TFilterDialogHost host, QWidget
     m_radius->setRange(0, kRadiusMax);
     m_amount->setRange(1, 300);
     if (!place().stored)
-        lastRadius() = int(m_map.positionOf(kStartRadius, kRadiusMax));
+        lastRadius() = int(m_map.positionOf(kUnsharpMaskStartRadius, kRadiusMax));
     m_radius->setValue(lastRadius());
     m_amount->setValue(lastAmount());
     connect(m_radius, &QSlider::valueChanged, this, &DialogFilterUnsharpMask::onValueChange);
@@ -79,7 +79,7 @@ DialogFilterUnsharpMask::DialogFilterUnsharpMask(TFilterDialogHost host, QWidget
     connect(m_preview, &QCheckBox::clicked, this, &DialogFilterUnsharpMask::onPreviewChecked);
 
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-    setWindowTitle(text(0));
+    setWindowTitle(unsharpMaskText(0));
     updateLabels();
     finishConstruction();
 }

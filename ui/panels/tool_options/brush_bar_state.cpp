@@ -22,7 +22,7 @@ namespace {
 constexpr int kNoSymmetry = 15;
 
 template <typename T>
-T* child(const QToolBar& bar, const char* name)
+T* brushBarStateChild(const QToolBar& bar, const char* name)
 {
     return bar.findChild<T*>(QLatin1String(name));
 }
@@ -48,7 +48,7 @@ int shapeItemFor(int shape, bool equalSides)
     }
 }
 
-void showCheck(QCheckBox* box, bool on)
+void brushBarStateShowCheck(QCheckBox* box, bool on)
 {
     if (box && box->isChecked() != on) {
         const QSignalBlocker block(box);
@@ -56,7 +56,7 @@ void showCheck(QCheckBox* box, bool on)
     }
 }
 
-void showIndex(QComboBox* box, int index, bool enabled)
+void brushBarStateShowIndex(QComboBox* box, int index, bool enabled)
 {
     if (!box)
         return;
@@ -73,10 +73,10 @@ void showShape(QToolBar& brushBar, QToolBar& dotBar, const CPaintState& paint, b
     if (item < 0 && selectionTool)
         return;
     const bool on = item >= 0;
-    showCheck(child<QCheckBox>(brushBar, "brushShapeCheck"), on);
-    showCheck(child<QCheckBox>(dotBar, "dotShapeCheck"), on);
-    showIndex(child<QComboBox>(brushBar, "brushTypeCombo"), item, on);
-    showIndex(child<QComboBox>(dotBar, "dotTypeCombo"), item, on);
+    brushBarStateShowCheck(brushBarStateChild<QCheckBox>(brushBar, "brushShapeCheck"), on);
+    brushBarStateShowCheck(brushBarStateChild<QCheckBox>(dotBar, "dotShapeCheck"), on);
+    brushBarStateShowIndex(brushBarStateChild<QComboBox>(brushBar, "brushTypeCombo"), item, on);
+    brushBarStateShowIndex(brushBarStateChild<QComboBox>(dotBar, "dotTypeCombo"), item, on);
 }
 
 void showSymmetry(QToolBar& brushBar, const CPaintState& paint)
@@ -85,26 +85,26 @@ void showSymmetry(QToolBar& brushBar, const CPaintState& paint)
     if (item < 0)
         return;
     const bool on = item != kNoSymmetry;
-    showCheck(child<QCheckBox>(brushBar, "brushSymmetryCheck"), on);
-    showIndex(child<QComboBox>(brushBar, "brushSymmetryCombo"), on ? item : -1, on);
+    brushBarStateShowCheck(brushBarStateChild<QCheckBox>(brushBar, "brushSymmetryCheck"), on);
+    brushBarStateShowIndex(brushBarStateChild<QComboBox>(brushBar, "brushSymmetryCombo"), on ? item : -1, on);
 }
 
 void showDot(QToolBar& dotBar, const CPaintState& paint)
 {
     const CBrushInfo& dot = paint.dotBrush;
-    if (auto* size = child<QComboBox>(dotBar, "dotPxCombo"))
-        showIndex(size, std::clamp(dot.options.dotSize - 1, 0, size->count() - 1), true);
-    if (auto* slider = child<QSlider>(dotBar, "dotAlphaSlider")) {
+    if (auto* size = brushBarStateChild<QComboBox>(dotBar, "dotPxCombo"))
+        brushBarStateShowIndex(size, std::clamp(dot.options.dotSize - 1, 0, size->count() - 1), true);
+    if (auto* slider = brushBarStateChild<QSlider>(dotBar, "dotAlphaSlider")) {
         const int value = std::clamp(int(std::lround(dot.alpha * 255.0)), slider->minimum(),
                                      slider->maximum());
         if (slider->value() != value) {
             const QSignalBlocker block(slider);
             slider->setValue(value);
-            if (auto* label = child<QLabel>(dotBar, "dotAlphaLabel"))
+            if (auto* label = brushBarStateChild<QLabel>(dotBar, "dotAlphaLabel"))
                 label->setText(UiLanguage::alphaPercentText(value));
         }
     }
-    showCheck(child<QCheckBox>(dotBar, "dotAACheck"),
+    brushBarStateShowCheck(brushBarStateChild<QCheckBox>(dotBar, "dotAACheck"),
               dot.unified.stroke[0].uAA == CBrushStroke::kAAOn);
 }
 
@@ -121,8 +121,8 @@ int brushSymmetryPresetIndex(const CSymmetryRuler& ruler)
 
 void writeBrushShape(const QToolBar& brushBar, CPaintState& paint, bool selectionTool)
 {
-    const auto* check = child<QCheckBox>(brushBar, "brushShapeCheck");
-    const auto* type = child<QComboBox>(brushBar, "brushTypeCombo");
+    const auto* check = brushBarStateChild<QCheckBox>(brushBar, "brushShapeCheck");
+    const auto* type = brushBarStateChild<QComboBox>(brushBar, "brushTypeCombo");
     if (check && type)
         paint.setBrushShape(check->isChecked() && !selectionTool, type->currentIndex());
 }
@@ -143,14 +143,14 @@ void connectBrushBarsToPaintState(QToolBar& brushBar, QToolBar& dotBar, CPaintSt
     const auto shape = [brush, p, h] {
         writeBrushShape(*brush, *p, h->selectionToolCurrent && h->selectionToolCurrent());
     };
-    if (auto* box = child<QCheckBox>(brushBar, "brushShapeCheck"))
+    if (auto* box = brushBarStateChild<QCheckBox>(brushBar, "brushShapeCheck"))
         QObject::connect(box, &QCheckBox::toggled, box, shape);
-    if (auto* list = child<QComboBox>(brushBar, "brushTypeCombo"))
+    if (auto* list = brushBarStateChild<QComboBox>(brushBar, "brushTypeCombo"))
         QObject::connect(list, QOverload<int>::of(&QComboBox::currentIndexChanged), list, shape);
     shape();
 
-    auto* symmetryCheck = child<QCheckBox>(brushBar, "brushSymmetryCheck");
-    auto* symmetryList = child<QComboBox>(brushBar, "brushSymmetryCombo");
+    auto* symmetryCheck = brushBarStateChild<QCheckBox>(brushBar, "brushSymmetryCheck");
+    auto* symmetryList = brushBarStateChild<QComboBox>(brushBar, "brushSymmetryCombo");
     if (symmetryCheck && symmetryList) {
         const auto presets = brushSymmetryPresets();
         // Always a whole preset record; unchecked is the no-symmetry one,
@@ -174,25 +174,25 @@ void connectBrushBarsToPaintState(QToolBar& brushBar, QToolBar& dotBar, CPaintSt
         p->brushSymmetry = presets[std::size_t(item >= 0 && item < kNoSymmetry ? item : kNoSymmetry)];
     }
 
-    if (auto* aa = child<QCheckBox>(brushBar, "brushAACheck")) {
+    if (auto* aa = brushBarStateChild<QCheckBox>(brushBar, "brushAACheck")) {
         const auto write = [p](bool on) { p->brushAA = on; };
         QObject::connect(aa, &QCheckBox::toggled, aa, write);
         write(aa->isChecked());
     }
-    if (auto* level = child<QComboBox>(brushBar, "brushCorrectionCombo")) {
+    if (auto* level = brushBarStateChild<QComboBox>(brushBar, "brushCorrectionCombo")) {
         const auto write = [p](int i) { p->brushCorrection = sliderToValue(std::max(i, 0)); };
         QObject::connect(level, QOverload<int>::of(&QComboBox::currentIndexChanged), level, write);
         write(level->currentIndex());
     }
-    if (auto* zero = child<QCheckBox>(brushBar, "brushBothZeroCheck")) {
+    if (auto* zero = brushBarStateChild<QCheckBox>(brushBar, "brushBothZeroCheck")) {
         const auto write = [p](bool on) { p->brushBothZero = on; };
         QObject::connect(zero, &QCheckBox::toggled, zero, write);
         write(zero->isChecked());
     }
 
-    auto* size = child<QComboBox>(dotBar, "dotPxCombo");
-    auto* alpha = child<QSlider>(dotBar, "dotAlphaSlider");
-    auto* dotAA = child<QCheckBox>(dotBar, "dotAACheck");
+    auto* size = brushBarStateChild<QComboBox>(dotBar, "dotPxCombo");
+    auto* alpha = brushBarStateChild<QSlider>(dotBar, "dotAlphaSlider");
+    auto* dotAA = brushBarStateChild<QCheckBox>(dotBar, "dotAACheck");
     if (size && alpha && dotAA) {
         const auto dot = [p, h, call, size, alpha, dotAA] {
             p->setDotPenOptions(size->currentIndex(), alpha->value(), dotAA->isChecked());
@@ -210,10 +210,10 @@ void applyBrushOptionBars(QToolBar& brushBar, QToolBar& dotBar, const CPaintStat
 {
     showShape(brushBar, dotBar, paint, selectionTool);
     showSymmetry(brushBar, paint);
-    showCheck(child<QCheckBox>(brushBar, "brushAACheck"), paint.brushAA);
-    showIndex(child<QComboBox>(brushBar, "brushCorrectionCombo"),
+    brushBarStateShowCheck(brushBarStateChild<QCheckBox>(brushBar, "brushAACheck"), paint.brushAA);
+    brushBarStateShowIndex(brushBarStateChild<QComboBox>(brushBar, "brushCorrectionCombo"),
               valueToSlider(paint.brushCorrection), true);
-    showCheck(child<QCheckBox>(brushBar, "brushBothZeroCheck"), paint.brushBothZero);
+    brushBarStateShowCheck(brushBarStateChild<QCheckBox>(brushBar, "brushBothZeroCheck"), paint.brushBothZero);
     showDot(dotBar, paint);
 }
 

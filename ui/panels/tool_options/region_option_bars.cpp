@@ -23,7 +23,7 @@ namespace vemo {
 namespace {
 
 // The unit after the expansion, as the bars show it in every language.
-const char* const kPixelUnit = "pixel";
+const char* const kRegionOptionBarsPixelUnit = "pixel";
 constexpr int kExpandZero = 3; // the expansion list's item for 0
 
 // The controls the three bars share, named prefix + role.
@@ -95,11 +95,11 @@ void addExpand(QToolBar& bar, const char* prefix)
     QComboBox* extend = barCombo(nameOf(prefix, "ExtendCombo").c_str(), expandItems());
     extend->setCurrentIndex(kExpandZero);
     bar.addWidget(extend);
-    bar.addWidget(barLabel(QLatin1String(kPixelUnit)));
+    bar.addWidget(barLabel(QLatin1String(kRegionOptionBarsPixelUnit)));
     bar.addSeparator();
 }
 
-void addGap(QToolBar& bar, const char* prefix)
+void regionOptionBarsAddGap(QToolBar& bar, const char* prefix)
 {
     bar.addWidget(barCheck(nameOf(prefix, "LeakCheck").c_str(), generalTexts(160), true));
     QComboBox* gap = barCombo(nameOf(prefix, "LeakCombo").c_str(), gapItems());
@@ -120,7 +120,7 @@ void writeGap(const QToolBar& bar, const TRegionFields& f)
     *f.leakSize = CPaintState::leakSizeFor(f.gap->enabled, f.gap->level);
 }
 
-void connectShared(QToolBar& bar, const TRegionFields& f)
+void regionOptionBarsConnectShared(QToolBar& bar, const TRegionFields& f)
 {
     if (auto* ref = control<QComboBox>(bar, f.prefix, "RefCombo"))
         QObject::connect(ref, qOverload<int>(&QComboBox::currentIndexChanged),
@@ -155,7 +155,7 @@ void showSlider(QSlider* slider, QLabel* label, int value, const QString& text)
         label->setText(text);
 }
 
-void showShared(QToolBar& bar, const TRegionFields& f)
+void regionOptionBarsShowShared(QToolBar& bar, const TRegionFields& f)
 {
     showIndex(control<QComboBox>(bar, f.prefix, "RefCombo"), *f.reference);
     showSlider(control<QSlider>(bar, f.prefix, "ThreSlider"),
@@ -226,7 +226,7 @@ void fillFillLassoBar(QToolBar& bar)
     narrow->setChecked(true);
     bar.addWidget(narrow);
     bar.addSeparator();
-    addGap(bar, p);
+    regionOptionBarsAddGap(bar, p);
     auto* spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     bar.addWidget(spacer);
@@ -241,7 +241,7 @@ void fillBucketBar(QToolBar& bar)
     bar.addSeparator();
     addAntialias(bar, p);
     addExpand(bar, p);
-    addGap(bar, p);
+    regionOptionBarsAddGap(bar, p);
 }
 
 void fillWandBar(QToolBar& bar)
@@ -251,7 +251,7 @@ void fillWandBar(QToolBar& bar)
     addTolerance(bar, p);
     addAntialias(bar, p);
     addExpand(bar, p);
-    addGap(bar, p);
+    regionOptionBarsAddGap(bar, p);
     bar.addSeparator();
     bar.addWidget(barButton("wandDeselectButton", generalTexts(122)));
 }
@@ -262,9 +262,9 @@ void connectRegionBars(QToolBar& fillLasso, QToolBar& bucket, QToolBar& wand,
     if (!targets.paint || !targets.stored || !targets.bucket)
         return;
     const TRegionSet f = fieldsOf(targets);
-    connectShared(fillLasso, f.fillLasso);
-    connectShared(bucket, f.bucket);
-    connectShared(wand, f.wand);
+    regionOptionBarsConnectShared(fillLasso, f.fillLasso);
+    regionOptionBarsConnectShared(bucket, f.bucket);
+    regionOptionBarsConnectShared(wand, f.wand);
 
     CPaintState* paint = targets.paint;
     QToolBar* lasso = &fillLasso;
@@ -302,9 +302,9 @@ void applyRegionBars(QToolBar& fillLasso, QToolBar& bucket, QToolBar& wand,
     if (!targets.paint || !targets.stored || !targets.bucket)
         return;
     const TRegionSet f = fieldsOf(targets);
-    showShared(fillLasso, f.fillLasso);
-    showShared(bucket, f.bucket);
-    showShared(wand, f.wand);
+    regionOptionBarsShowShared(fillLasso, f.fillLasso);
+    regionOptionBarsShowShared(bucket, f.bucket);
+    regionOptionBarsShowShared(wand, f.wand);
     const CPaintState& paint = *targets.paint;
     showCheck(barChild<QCheckBox>(fillLasso, "fillLassoClosedCheck"), paint.fillLassoOption1);
     showIndex(barChild<QComboBox>(fillLasso, "fillLassoAreaCombo"), paint.fillLassoMode2);
