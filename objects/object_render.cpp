@@ -112,7 +112,7 @@ bool intersectLines(const TPointD& a1, const TPointD& a2, const TPointD& b1, con
 // moves away from the loop's centroid by dy, every other edge by dx, the
 // new corners where neighbouring moved edges meet. False for a loop of
 // fewer than three distinct points or a result that is not finite.
-bool growPolygonXY(const TPointList& loop, TPointList& out, double dx, double dy)
+bool growFrameGuideXY(const TPointList& loop, TPointList& out, double dx, double dy)
 {
     TPointList p;
     p.reserve(loop.size());
@@ -240,7 +240,7 @@ void drawFrameGuides(const CVectorObject& object, CImageTile32& target,
         }
     }
     TPointList grown;
-    if (growPolygonXY(edge, grown, gx, gy))
+    if (growFrameGuideXY(edge, grown, gx, gy))
         (void)fillPolygonTile32(&fill, target, grown, kFrameGuideColor, kFrameGuideAreaOpacity);
 }
 
