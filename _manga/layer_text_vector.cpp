@@ -8,8 +8,6 @@
 #include "image/region_blend.h"
 #include "objects/object_render.h"
 
-#include <algorithm>
-#include <limits>
 #include <new>
 
 namespace vemo {
@@ -103,22 +101,6 @@ bool renderVectorLayer(const CMangaLayer& layer, CImageTile32& target, int64_t o
     param.frameGuides = false;
     param.activeVertex = -1;
     return renderVectorObjects(layer.vectorObjects(), target, param, slot);
-}
-
-bool renderVectorLayer(const CMangaLayer& layer, const TListOutlines& outlines,
-                       CImageTile32& target, int64_t originY, bool omitGuides, bool omitText,
-                       int slot)
-{
-    TObjectRenderParam param;
-    param.transform = outlines.transform;
-    param.aaMode = uint32_t(layer.property().aa);
-    param.omitGuides = omitGuides;
-    param.omitText = omitText;
-    param.frameGuides = false;
-    param.activeVertex = -1;
-    const int yShift = int(std::clamp<int64_t>(originY, std::numeric_limits<int>::min(),
-                                               std::numeric_limits<int>::max()));
-    return renderVectorObjects(layer.vectorObjects(), outlines, target, param, yShift, slot);
 }
 
 } // namespace vemo

@@ -10,7 +10,6 @@
 #include "core/ptr_array.h"
 #include "core/rect.h"
 #include "image/tile_image.h"
-#include "objects/object_render.h"
 #include "objects/text_info.h"
 #include "objects/vector_list.h"
 #include "objects/vector_object.h"
@@ -77,10 +76,5 @@ bool renderVectorLayerThumbnail(const CMangaLayer& layer, CImage32& image);
 // object.
 bool renderVectorLayer(const CMangaLayer& layer, CImageTile32& target, int64_t originX,
                        int64_t originY, bool omitGuides, bool omitText, int slot);
-// The same at originX 0 with the outlines built once for the layer's objects
-// at offset 0 (buildListOutlines), moved down by originY rows.
-bool renderVectorLayer(const CMangaLayer& layer, const TListOutlines& outlines,
-                       CImageTile32& target, int64_t originY, bool omitGuides, bool omitText,
-                       int slot);
 
 } // namespace vemo

@@ -396,6 +396,21 @@ private:
         }
     }
 
+    // renderVectorLayer at originX 0 from the shared outlines, moved down by
+    // the band's rows.
+    bool renderSharedVectorLayer(const CMangaLayer& layer, const TListOutlines& outlines)
+    {
+        TObjectRenderParam param;
+        param.transform = outlines.transform;
+        param.aaMode = uint32_t(layer.property().aa);
+        param.omitGuides = !m_options.render3D;
+        param.omitText = m_options.excludeText != 0;
+        param.frameGuides = false;
+        param.activeVertex = -1;
+        return renderVectorObjects(layer.vectorObjects(), outlines, m_vectorScratch, param,
+                                   clampToInt(m_originY), m_slot);
+    }
+
     void drawVectorLayer(int i, const TLayerRun& r)
     {
         if (r.layer->vectorObjects().objects().count() == 0)
@@ -412,8 +427,7 @@ private:
         // band of the composition shares; another builds its own.
         const TListOutlines* shared = m_originX == 0 ? m_composition.vectorOutlines(i) : nullptr;
         const bool drawn =
-            shared ? renderVectorLayer(*r.layer, *shared, m_vectorScratch, m_originY,
-                                       !m_options.render3D, m_options.excludeText != 0, m_slot)
+            shared ? renderSharedVectorLayer(*r.layer, *shared)
                    : renderVectorLayer(*r.layer, m_vectorScratch, m_originX, m_originY,
                                        !m_options.render3D, m_options.excludeText != 0, m_slot);
         if (!drawn)
