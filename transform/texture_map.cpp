@@ -364,29 +364,40 @@ void fetchNearestRowTile32(const CImageTile32& src, int64_t U, int64_t V, int64_
 {
     using namespace texel_rows_detail;
     const int64_t w = src.width, h = src.height;
-    int64_t cachedCol = -1, cachedRow = -1;
-    const CImage32* tile = nullptr;
-    const uint32_t* block = nullptr;
-    uint32_t fill = 0;
-    for (int k = 0; k < n; ++k, U += dU, V += dV) {
+    int k = 0;
+    while (k < n) {
         const int64_t i = U >> 16, j = V >> 16;
         if (i < 0 || j < 0 || i >= w || j >= h) {
-            out[k] = 0;
+            out[k++] = 0;
+            U += dU;
+            V += dV;
             continue;
         }
-        const int64_t c = i >> kRowTileShift, r = j >> kRowTileShift;
-        if (c != cachedCol || r != cachedRow) {
-            cachedCol = c;
-            cachedRow = r;
-            tile = src.tile(int(c), int(r));
-            block = tile ? tileBlock(*tile) : nullptr;
-            fill = src.fillValue(int(c), int(r));
+        // The texels that follow in the same tile (and inside the source)
+        // are read without looking the tile up again.
+        const int c = int(i >> kRowTileShift), r = int(j >> kRowTileShift);
+        const int64_t x0 = int64_t(c) << kRowTileShift, y0 = int64_t(r) << kRowTileShift;
+        const uint64_t spanX = uint64_t(std::min<int64_t>(w - x0, kRowTileSide));
+        const uint64_t spanY = uint64_t(std::min<int64_t>(h - y0, kRowTileSide));
+        auto inTile = [&](int64_t u, int64_t v) {
+            return uint64_t((u >> 16) - x0) < spanX && uint64_t((v >> 16) - y0) < spanY;
+        };
+        const CImage32* tile = src.tile(c, r);
+        const uint32_t* block = tile ? tileBlock(*tile) : nullptr;
+        if (block) {
+            do {
+                out[k++] = block[((V >> 16) - y0) * kRowTileSide + ((U >> 16) - x0)];
+                U += dU;
+                V += dV;
+            } while (k < n && inTile(U, V));
+        } else {
+            const uint32_t fill = src.fillValue(c, r);
+            do {
+                out[k++] = tile ? tile->getPixel(int((U >> 16) - x0), int((V >> 16) - y0)) : fill;
+                U += dU;
+                V += dV;
+            } while (k < n && inTile(U, V));
         }
-        const int tx = int(i) & kRowTileMask, ty = int(j) & kRowTileMask;
-        if (block)
-            out[k] = block[ty * kRowTileSide + tx];
-        else
-            out[k] = tile ? tile->getPixel(tx, ty) : fill;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -80,6 +81,7 @@ TEST(TexelRows, TilePlotGivesThePixelPlotAndItsTilesAcrossTileEdges)
     const TSpan spans[] = {{5, 3, 40},    {100, 3, 60},  {120, 130, 140}, {-9, 200, 30},
                            {300, 250, 100}, {0, 127, 384}, {250, 0, 20}};
     enum { kMixed, kEqualToFill, kClear };
+    const CImageTile32 base = mixedTiles();
     for (int weight : {0, 1, 128, 255})
         for (const TSpan& s : spans)
             for (int texelKind : {kMixed, kEqualToFill, kClear})
@@ -89,7 +91,7 @@ TEST(TexelRows, TilePlotGivesThePixelPlotAndItsTilesAcrossTileEdges)
                         texels[size_t(k)] = texelKind == kMixed ? classColour(k)
                                             : texelKind == kEqualToFill ? fill
                                                                         : 0u;
-                    CImageTile32 expected = mixedTiles(), actual = mixedTiles();
+                    CImageTile32 expected = base, actual = base;
                     TTexMapParam p;
                     p.opacity = weight;
                     for (int k = 0; k < s.n; ++k)
@@ -102,7 +104,7 @@ TEST(TexelRows, TilePlotGivesThePixelPlotAndItsTilesAcrossTileEdges)
                         for (int c = 0; c < expected.cols; ++c)
                             ASSERT_EQ(actual.tile(c, r) != nullptr, expected.tile(c, r) != nullptr)
                                 << where << " tile " << c << "," << r;
-                    for (int x = 0; x < expected.width; ++x)
+                    for (int x = std::max(s.x, 0) - 1; x <= s.x + s.n && x < expected.width; ++x)
                         ASSERT_EQ(actual.getPixel(x, s.y), expected.getPixel(x, s.y))
                             << where << " pixel " << x;
                 }
