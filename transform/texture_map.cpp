@@ -379,25 +379,30 @@ void fetchNearestRowTile32(const CImageTile32& src, int64_t U, int64_t V, int64_
         const int64_t x0 = int64_t(c) << kRowTileShift, y0 = int64_t(r) << kRowTileShift;
         const uint64_t spanX = uint64_t(std::min<int64_t>(w - x0, kRowTileSide));
         const uint64_t spanY = uint64_t(std::min<int64_t>(h - y0, kRowTileSide));
-        auto inTile = [&](int64_t u, int64_t v) {
-            return uint64_t((u >> 16) - x0) < spanX && uint64_t((v >> 16) - y0) < spanY;
-        };
+        // Positions relative to the tile's corner: inside while both lie
+        // in [0, span << 16).
+        const int64_t cornerU = x0 * 65536, cornerV = y0 * 65536;
+        const uint64_t limitU = spanX << 16, limitV = spanY << 16;
+        int64_t u = U - cornerU, v = V - cornerV;
+        auto inTile = [&] { return uint64_t(u) < limitU && uint64_t(v) < limitV; };
         const CImage32* tile = src.tile(c, r);
         const uint32_t* block = tile ? tileBlock(*tile) : nullptr;
         if (block) {
             do {
-                out[k++] = block[((V >> 16) - y0) * kRowTileSide + ((U >> 16) - x0)];
-                U += dU;
-                V += dV;
-            } while (k < n && inTile(U, V));
+                out[k++] = block[(v >> 16) * kRowTileSide + (u >> 16)];
+                u += dU;
+                v += dV;
+            } while (k < n && inTile());
         } else {
             const uint32_t fill = src.fillValue(c, r);
             do {
-                out[k++] = tile ? tile->getPixel(int((U >> 16) - x0), int((V >> 16) - y0)) : fill;
-                U += dU;
-                V += dV;
-            } while (k < n && inTile(U, V));
+                out[k++] = tile ? tile->getPixel(int(u >> 16), int(v >> 16)) : fill;
+                u += dU;
+                v += dV;
+            } while (k < n && inTile());
         }
+        U = u + cornerU;
+        V = v + cornerV;
     }
 }
 

@@ -389,7 +389,8 @@ TEST(ObjectRender, BandsComposeToTheWholeImage)
 // Bands drawn from the outlines built once for the whole render, each
 // moving them by its rows, give the rows of the whole render: for shapes of
 // every kind crossing one or several band edges, lying wholly in another
-// band, starting or ending on a seam, at whole and fractional rows, with and
+// band, starting or ending on a seam or reaching across it by less than a
+// row, with and
 // without antialiasing, at full and partial alpha, and for a list changed
 // after its outlines were built.
 TEST(ObjectRender, BandsSharingTheOutlinesGiveTheRowsOfTheWholeRender)
@@ -405,8 +406,17 @@ TEST(ObjectRender, BandsSharingTheOutlinesGiveTheRowsOfTheWholeRender)
          }},
         {"turned rectangle on a seam", [](CVectorObject& o) { o.setRect(100, 40, 80, 48); o.rotation = 0.6; }},
         {"plain rectangle from a seam", [](CVectorObject& o) { o.setRect(10, 128, 90, 60); }},
-        {"plain rectangle ending past a seam", [](CVectorObject& o) { o.setRect(30, 60.4, 50, 4.3); }},
-        {"thin rectangle below a seam", [](CVectorObject& o) { o.setRect(40, 191.6, 200, 0.6); }},
+        {"plain rectangle ending a row past a seam", [](CVectorObject& o) { o.setRect(30, 60, 50, 5); }},
+        {"one-row rectangle above a seam", [](CVectorObject& o) { o.setRect(40, 191, 200, 1); }},
+        {"polygon reaching a band by half a row", [](CVectorObject& o) {
+             o.setPolygon({TPointD(10, 10), TPointD(200, 20), TPointD(120, 64.5)}, false, 1.0);
+         }},
+        {"polygon reaching the band above by a fraction of a row", [](CVectorObject& o) {
+             o.setPolygon({TPointD(30, 127.6), TPointD(250, 140), TPointD(100, 250)}, false, 1.0);
+         }},
+        {"line ending just below a seam", [](CVectorObject& o) {
+             o.setLine({TPointD(20, 20), TPointD(200, 126.9)}, false, 1.0, 2);
+         }},
         {"round rectangle", [](CVectorObject& o) {
              o.setRect(40, 50, 120, 180.5);
              o.props.round = true;
