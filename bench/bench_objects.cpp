@@ -1,7 +1,8 @@
 // Object rendering: a vector layer of 500 shapes (rectangles, some turned
 // or rounded, ellipses, stars, polylines and panel frames, antialiased, of
 // varying alpha) and 50 text boxes, rendered into a 4000 x 4000 tile image:
-// in one call, and in the compositor's way as 32 bands of 128 rows. Beside
+// in one call, and in the compositor's way as 32 bands of 128 rows sharing
+// the outlines built once for the render. Beside
 // it QPainter fills the same outlines antialiased into a QImage of the same
 // size (the paths are built once, outside the timing) and draws the same
 // text images. The targets are emptied between iterations outside the
@@ -183,9 +184,30 @@ void BM_RenderObjects_Whole(benchmark::State& state)
 }
 BENCHMARK(BM_RenderObjects_Whole)->Unit(benchmark::kMillisecond);
 
-// As the compositor draws a vector layer: band after band, each object's
-// outline built again for every band.
+// As the compositor draws a vector layer: the outlines built once for the
+// render (timed), then band after band moving them by its rows.
 void BM_RenderObjects_Bands(benchmark::State& state)
+{
+    TScene& s = scene();
+    CImageTile32 band(kSide, 128);
+    TListOutlines outlines;
+    for (auto _ : state) {
+        buildListOutlines(s.list, TObjectTransform(), outlines);
+        for (int top = 0; top < kSide; top += 128) {
+            state.PauseTiming();
+            band.clear();
+            state.ResumeTiming();
+            TObjectRenderParam param;
+            benchmark::DoNotOptimize(renderVectorObjects(s.list, outlines, band, param, -top, 0));
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * (kShapes + kTexts));
+}
+BENCHMARK(BM_RenderObjects_Bands)->Unit(benchmark::kMillisecond);
+
+// The same bands each building every outline it may need again, as a band
+// drawn on its own does (renderVectorObjects with the band's offset).
+void BM_RenderObjects_BandsEachBuilt(benchmark::State& state)
 {
     TScene& s = scene();
     CImageTile32 band(kSide, 128);
@@ -201,7 +223,7 @@ void BM_RenderObjects_Bands(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * (kShapes + kTexts));
 }
-BENCHMARK(BM_RenderObjects_Bands)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderObjects_BandsEachBuilt)->Unit(benchmark::kMillisecond);
 
 void BM_QPainter_SamePaths(benchmark::State& state)
 {

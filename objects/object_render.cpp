@@ -581,4 +581,105 @@ bool renderVectorObjects(const CVectorList& objects, CImageTile32& target,
     return true;
 }
 
+namespace {
+
+// The box of the points an outline fills, for the kinds whose outline is all
+// they draw: shapes, and frames (whose gap guides, drawn only when asked for,
+// reach further).
+TListOutlines::TBox outlineBox(const CVectorObject& o, const TObjectOutline& outline)
+{
+    TListOutlines::TBox box;
+    switch (o.kind()) {
+    case kVectorRect:
+    case kVectorEllipse:
+    case kVectorPolygon:
+    case kVectorLine:
+    case kVectorFrame:
+    case kVectorFrameRect:
+        break;
+    default:
+        return box;
+    }
+    // No points at all: the shape draws nothing, and the empty box meets
+    // no target.
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    bool finite = true;
+    auto take = [&](const std::vector<TPointD>& points) {
+        for (const TPointD& p : points) {
+            finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+    };
+    take(outline.outline);
+    for (const std::vector<TPointD>& loop : outline.polygons)
+        take(loop);
+    if (!finite)
+        return box; // left to the fill, which knows what to do with it
+    box.known = true;
+    box.x0 = x0;
+    box.y0 = y0;
+    box.x1 = x1;
+    box.y1 = y1;
+    return box;
+}
+
+} // namespace
+
+void buildListOutlines(const CVectorList& objects, const TObjectTransform& transform,
+                       TListOutlines& out)
+{
+    const TPtrArray<CVectorObject>& list = objects.objects();
+    const size_t n = size_t(std::max(list.count(), 0));
+    out.transform = transform;
+    out.outlines.assign(n, TObjectOutline());
+    out.boxes.assign(n, TListOutlines::TBox());
+    for (size_t i = 0; i < n; ++i) {
+        const CVectorObject* o = list.at(int(i));
+        if (!o || !o->isVisible())
+            continue;
+        o->buildOutline(out.outlines[i], transform);
+        out.boxes[i] = outlineBox(*o, out.outlines[i]);
+    }
+}
+
+bool renderVectorObjects(const CVectorList& objects, const TListOutlines& outlines,
+                         CImageTile32& target, const TObjectRenderParam& param, int yShift,
+                         int slot)
+{
+    const TPtrArray<CVectorObject>& list = objects.objects();
+    if (list.count() == 0)
+        return false;
+    const bool shared = outlines.outlines.size() == size_t(list.count())
+                        && outlines.boxes.size() == outlines.outlines.size();
+    // Room for the antialiased edge and the whole-pixel rounding of plain
+    // rectangles, as in mayReachTarget.
+    constexpr double kMargin = 2.0;
+    const double top = -double(yShift), bottom = top + target.height;
+    TObjectOutline fresh;
+    for (int i = 0; i < list.count(); ++i) {
+        CVectorObject* o = list.at(i);
+        if (!o || !o->isVisible())
+            continue;
+        if (!shared) {
+            o->buildOutline(fresh, param.transform);
+            (void)renderObject(*o, target, param, fresh, yShift, slot);
+            continue;
+        }
+        const TListOutlines::TBox& box = outlines.boxes[size_t(i)];
+        const bool guides = param.frameGuides
+                            && (o->kind() == kVectorFrame || o->kind() == kVectorFrameRect);
+        if (box.known && !guides
+            && !(box.y1 + kMargin >= top && box.y0 - kMargin < bottom && box.x1 + kMargin >= 0.0
+                 && box.x0 - kMargin < double(target.width))) {
+            o->renderMs.store(0, std::memory_order_relaxed); // drew nothing
+            continue;
+        }
+        (void)renderObject(*o, target, param, outlines.outlines[size_t(i)], yShift, slot);
+    }
+    return true;
+}
+
 } // namespace vemo

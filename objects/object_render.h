@@ -22,6 +22,7 @@
 #include "objects/object_outline.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace vemo {
 
@@ -66,5 +67,33 @@ void renderObject3D(const CVectorObject& object, CImageTile32& target,
 // The list is only read; its objects' renderMs are written.
 bool renderVectorObjects(const CVectorList& objects, CImageTile32& target,
                          const TObjectRenderParam& param, int slot);
+
+// The outlines of a list's objects built once for a render that draws the
+// list band after band: every band reads them (from any thread at once) and
+// moves them down by its own rows, where building each outline again for
+// every band cost more than drawing it. Per object, by index: its outline
+// (empty for a hidden object) and, for the shapes, the rows and columns the
+// outline spans, so that a band skips a shape that cannot reach it.
+struct TListOutlines {
+    struct TBox {
+        bool known = false; // the outline alone tells where the object draws
+        double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    };
+    TObjectTransform transform; // what the outlines were built for
+    std::vector<TObjectOutline> outlines;
+    std::vector<TBox> boxes;
+};
+
+// The outlines of every visible object of the list for transform.
+void buildListOutlines(const CVectorList& objects, const TObjectTransform& transform,
+                       TListOutlines& out);
+
+// renderVectorObjects with the outlines built for param.transform, each moved
+// down by yShift rows: the band of a render whose target row 0 is the render's
+// row -yShift. Objects the outlines do not cover (a list changed since they
+// were built) get a fresh outline. False when the list holds no object.
+bool renderVectorObjects(const CVectorList& objects, const TListOutlines& outlines,
+                         CImageTile32& target, const TObjectRenderParam& param, int yShift,
+                         int slot);
 
 } // namespace vemo

@@ -321,7 +321,8 @@ public:
 
     CBandRun(const CComposition& composition, Image& band, int64_t originX, int64_t originY,
              int slot)
-        : m_runs(composition.layers()),
+        : m_composition(composition),
+          m_runs(composition.layers()),
           m_options(composition.options()),
           m_band(band),
           m_originX(originX),
@@ -349,6 +350,7 @@ public:
     }
 
 private:
+    const CComposition& m_composition;
     const std::vector<TLayerRun>& m_runs;
     const TRenderOptions& m_options;
     Image& m_band;
@@ -394,6 +396,21 @@ private:
         }
     }
 
+    // renderVectorLayer at originX 0 from the shared outlines, moved down by
+    // the band's rows.
+    bool renderSharedVectorLayer(const CMangaLayer& layer, const TListOutlines& outlines)
+    {
+        TObjectRenderParam param;
+        param.transform = outlines.transform;
+        param.aaMode = uint32_t(layer.property().aa);
+        param.omitGuides = !m_options.render3D;
+        param.omitText = m_options.excludeText != 0;
+        param.frameGuides = false;
+        param.activeVertex = -1;
+        return renderVectorObjects(layer.vectorObjects(), outlines, m_vectorScratch, param,
+                                   clampToInt(m_originY), m_slot);
+    }
+
     void drawVectorLayer(int i, const TLayerRun& r)
     {
         if (r.layer->vectorObjects().objects().count() == 0)
@@ -406,8 +423,14 @@ private:
         }
         // The band origin is the objects' offset; 3D extras and text are
         // left out when the options say so.
-        if (!renderVectorLayer(*r.layer, m_vectorScratch, m_originX, m_originY, !m_options.render3D,
-                               m_options.excludeText != 0, m_slot))
+        // A band at the canvas's left edge reads the outlines that every
+        // band of the composition shares; another builds its own.
+        const TListOutlines* shared = m_originX == 0 ? m_composition.vectorOutlines(i) : nullptr;
+        const bool drawn =
+            shared ? renderSharedVectorLayer(*r.layer, *shared)
+                   : renderVectorLayer(*r.layer, m_vectorScratch, m_originX, m_originY,
+                                       !m_options.render3D, m_options.excludeText != 0, m_slot);
+        if (!drawn)
             return;
         Image* target = m_buffers.targetOf(i, r);
         if (!target)
@@ -762,9 +785,23 @@ void CComposition::decide()
         TLayerRun& r = m_runs[size_t(i)];
         if (r.takesPart)
             r.reachesBand = r.drawTarget < 0 || folderLive(r.drawTarget, folderLive);
-        if (r.takesPart && r.reachesBand && r.drawsSource && r.sourceKind == kSourceVector)
+        if (r.takesPart && r.reachesBand && r.drawsSource && r.sourceKind == kSourceVector) {
             m_inPieces = false;
+            if (m_vectorOutlines.empty())
+                m_vectorOutlines.resize(size_t(n));
+            m_vectorOutlines[size_t(i)] = std::make_unique<TSharedOutlines>();
+        }
     }
+}
+
+const TListOutlines* CComposition::vectorOutlines(int i) const
+{
+    if (i < 0 || size_t(i) >= m_vectorOutlines.size() || !m_vectorOutlines[size_t(i)])
+        return nullptr;
+    TSharedOutlines& s = *m_vectorOutlines[size_t(i)];
+    const CMangaLayer* layer = m_runs[size_t(i)].layer;
+    std::call_once(s.built, [&] { buildListOutlines(layer->vectorObjects(), TObjectTransform(), s.outlines); });
+    return &s.outlines;
 }
 
 void CComposition::composeBand(CImage32* target32, CImage64* target64, int row, int originX,

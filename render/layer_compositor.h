@@ -24,8 +24,11 @@
 #include "image/image64.h"
 #include "image/region_blend.h"
 #include "image/tile_image.h"
+#include "objects/object_render.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace vemo {
@@ -214,12 +217,23 @@ public:
     // vector layer draws (its objects are rendered for the band's extent) or
     // the colour manager applies.
     bool composesInPieces() const { return m_inPieces; }
+    // The outlines of vector layer i's objects for bands at originX 0 (the
+    // objects' own coordinates, each band moving them by its rows), built by
+    // the first band that asks and then only read, from any thread; null
+    // for other layers.
+    const TListOutlines* vectorOutlines(int i) const;
 
 private:
+    struct TSharedOutlines {
+        std::once_flag built;
+        TListOutlines outlines;
+    };
+
     CMangaDoc& m_doc;
     TRenderOptions m_options;
     std::vector<TLayerRun> m_runs;
     bool m_inPieces = true;
+    mutable std::vector<std::unique_ptr<TSharedOutlines>> m_vectorOutlines; // by layer index
 
     void decide();
 };

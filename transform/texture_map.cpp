@@ -1,8 +1,14 @@
 #include "transform/texture_map.h"
 
+#include "blend/div255.h"
+#include "blend/pixel_blend32.h"
+#include "blend/span_normal_over_rows.h"
 #include "transform/samplers.h"
+#include "transform/texel_rows.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace vemo {
 
@@ -129,9 +135,11 @@ struct TSpanEnd {
     double x = 0.0, u = 0.0, v = 0.0;
 };
 
-template <class Fetch, class Plot>
-void rasterise(const TTexQuad& quad, int W, int H, const CImageTile8* mask, bool halfShift,
-               Fetch fetch, Plot plot)
+// Calls span(j, start, end, U, V, dU, dV) for every row j the polygon
+// covers: pixels start .. end - 1 of the row, the first at texture position
+// (U, V) in 16.16, each next one dU, dV on.
+template <class Span>
+void rasteriseSpans(const TTexQuad& quad, int W, int H, bool halfShift, Span span)
 {
     const int n = quad.size() < 4 ? quad.size() : 4;
     for (int i = 0; i < n; ++i)
@@ -215,16 +223,26 @@ void rasterise(const TTexQuad& quad, int W, int H, const CImageTile8* mask, bool
             U -= 0x8000;
             V -= 0x8000;
         }
-        for (int x = start; x < end; ++x, U += dU, V += dV) {
-            int alpha = 255;
-            if (mask) {
-                alpha = mask->getPixel(x, j);
-                if (alpha == 0)
-                    continue;
-            }
-            plot(x, j, fetch(U, V), alpha);
-        }
+        span(j, start, end, U, V, dU, dV);
     }
+}
+
+template <class Fetch, class Plot>
+void rasterise(const TTexQuad& quad, int W, int H, const CImageTile8* mask, bool halfShift,
+               Fetch fetch, Plot plot)
+{
+    rasteriseSpans(quad, W, H, halfShift,
+                   [&](int j, int start, int end, int64_t U, int64_t V, int64_t dU, int64_t dV) {
+                       for (int x = start; x < end; ++x, U += dU, V += dV) {
+                           int alpha = 255;
+                           if (mask) {
+                               alpha = mask->getPixel(x, j);
+                               if (alpha == 0)
+                                   continue;
+                           }
+                           plot(x, j, fetch(U, V), alpha);
+                       }
+                   });
 }
 
 template <class Src, class Dst, class PlotFn>
@@ -293,7 +311,6 @@ VEMO_MAP_TEXTURE(mapTextureTile8ToTile32, CImageTile32, CImageTile8, plotTexelTi
 VEMO_MAP_TEXTURE(mapTextureTile16ToTile32, CImageTile32, CImageTile16, plotTexelTile32Alpha16)
 VEMO_MAP_TEXTURE(mapTextureTile64ToTile32, CImageTile32, CImageTile64, plotTexelTile32From64)
 VEMO_MAP_TEXTURE(mapTextureImage32ToTile32, CImageTile32, CImage32, plotTexelTile32)
-VEMO_MAP_TEXTURE(mapTextureTile32ToTile32, CImageTile32, CImageTile32, plotTexelTile32)
 VEMO_MAP_TEXTURE(mapTextureImage32ToTile64, CImageTile64, CImage32, plotTexelTile64From32)
 VEMO_MAP_TEXTURE(mapTextureTile64ToTile64, CImageTile64, CImageTile64, plotTexelTile64)
 VEMO_MAP_TEXTURE(mapTextureImage32ToImage32, CImage32, CImage32, plotTexel32)
@@ -302,6 +319,194 @@ VEMO_MAP_TEXTURE(mapTextureTile8ToImage8, CImage8, CImageTile8, plotTexel8)
 VEMO_MAP_TEXTURE(mapTextureTile16ToImage16, CImage16, CImageTile16, plotTexel16)
 VEMO_MAP_TEXTURE(mapTextureTile32ToImage32, CImage32, CImageTile32, plotTexel32)
 VEMO_MAP_TEXTURE(mapTextureTile64ToImage64, CImage64, CImageTile64, plotTexel64)
+
+// ---- The span forms of the 32-bit tile pairing (texel_rows.h)
+
+namespace texel_rows_detail {
+
+constexpr int kRowTileSide = CImageTile32::kTileSize;
+constexpr int kRowTileShift = CImageTile32::kTileShift;
+constexpr int kRowTileMask = CImageTile32::kTileMask;
+
+// The pixels of a tile as one block (data + x + y * side), or null when the
+// tile keeps them another way.
+const uint32_t* tileBlock(const CImage32& t)
+{
+    const uint32_t* first = t.pixelAddress(0, 0);
+    const uint32_t* last = t.pixelAddress(kRowTileMask, kRowTileMask);
+    if (!first || !last || last - first != ptrdiff_t(kRowTileMask) * (kRowTileSide + 1))
+        return nullptr;
+    return first;
+}
+
+// CImage32::blendPixel on one plain pixel.
+inline void blendTexel(uint32_t& p, uint32_t colour, unsigned o)
+{
+    const unsigned a = colour >> 24;
+    const unsigned d = p >> 24;
+    if (d == 0)
+        p = o == 255 ? colour : ((colour & 0x00FFFFFFu) | (unsigned(div255(int(o * a))) << 24));
+    else if (o == 255 && a == 255)
+        p = colour;
+    else if (d == 255)
+        pixelBlend32Normal(p, colour, o);
+    else
+        pixelBlend32NormalOver(p, colour, o);
+}
+
+// Below this many pixels the vector rows do not pay for their set-up.
+constexpr int kVectorRun = 16;
+
+} // namespace texel_rows_detail
+
+void fetchNearestRowTile32(const CImageTile32& src, int64_t U, int64_t V, int64_t dU, int64_t dV,
+                           int n, uint32_t* out)
+{
+    using namespace texel_rows_detail;
+    const int64_t w = src.width, h = src.height;
+    int k = 0;
+    while (k < n) {
+        const int64_t i = U >> 16, j = V >> 16;
+        if (i < 0 || j < 0 || i >= w || j >= h) {
+            out[k++] = 0;
+            U += dU;
+            V += dV;
+            continue;
+        }
+        // The texels that follow in the same tile (and inside the source)
+        // are read without looking the tile up again.
+        const int c = int(i >> kRowTileShift), r = int(j >> kRowTileShift);
+        const int64_t x0 = int64_t(c) << kRowTileShift, y0 = int64_t(r) << kRowTileShift;
+        const uint64_t spanX = uint64_t(std::min<int64_t>(w - x0, kRowTileSide));
+        const uint64_t spanY = uint64_t(std::min<int64_t>(h - y0, kRowTileSide));
+        // Positions relative to the tile's corner: inside while both lie
+        // in [0, span << 16).
+        const int64_t cornerU = x0 * 65536, cornerV = y0 * 65536;
+        const uint64_t limitU = spanX << 16, limitV = spanY << 16;
+        int64_t u = U - cornerU, v = V - cornerV;
+        auto inTile = [&] { return uint64_t(u) < limitU && uint64_t(v) < limitV; };
+        const CImage32* tile = src.tile(c, r);
+        const uint32_t* block = tile ? tileBlock(*tile) : nullptr;
+        if (block) {
+            do {
+                out[k++] = block[(v >> 16) * kRowTileSide + (u >> 16)];
+                u += dU;
+                v += dV;
+            } while (k < n && inTile());
+        } else {
+            const uint32_t fill = src.fillValue(c, r);
+            do {
+                out[k++] = tile ? tile->getPixel(int(u >> 16), int(v >> 16)) : fill;
+                u += dU;
+                v += dV;
+            } while (k < n && inTile());
+        }
+        U = u + cornerU;
+        V = v + cornerV;
+    }
+}
+
+void blendTexelRow32(uint32_t* row, const uint32_t* texels, int n, int weight)
+{
+    using namespace texel_rows_detail;
+    const unsigned o = unsigned(std::clamp(weight, 0, 255));
+    int i = 0;
+    if (o != 0 && n >= kVectorRun) {
+        // A clear texel over a clear pixel: blendPixel writes the texel's
+        // colour channels there (its alpha is 0 at any weight), the vector
+        // rows leave the pixel; written first, the rows leave it right.
+        for (int k = 0; k < n; ++k)
+            if ((texels[k] >> 24) == 0 && (row[k] >> 24) == 0)
+                row[k] = texels[k];
+        i = blendRowNormalOverAvx512(row, texels, n, int(o));
+        i += blendRowNormalOverAvx2(row + i, texels + i, n - i, int(o));
+        i += blendRowNormalOverSse2(row + i, texels + i, n - i, int(o));
+    }
+    for (; i < n; ++i)
+        blendTexel(row[i], texels[i], o);
+}
+
+void plotTexelRowTile32(CImageTile32& dst, int x, int y, const uint32_t* texels, int n,
+                        int weight)
+{
+    using namespace texel_rows_detail;
+    if (n <= 0 || y < 0 || y >= dst.height)
+        return;
+    int64_t first = x, last = int64_t(x) + n; // [first, last) in image columns
+    if (first < 0)
+        first = 0;
+    if (last > dst.width)
+        last = dst.width;
+    const int r = y >> kRowTileShift, ty = y & kRowTileMask;
+    for (int64_t a = first; a < last;) {
+        const int c = int(a >> kRowTileShift);
+        const int64_t b = std::min<int64_t>(last, int64_t(c + 1) * kRowTileSide);
+        const uint32_t* from = texels + (a - x);
+        const int count = int(b - a);
+        CImage32* t = dst.tile(c, r);
+        if (!t) {
+            // The per-pixel plot makes the tile at the first texel that can
+            // change its fill value; the texels before it leave the fill
+            // value as it is, so blending them too changes nothing.
+            const uint32_t f = dst.fillValue(c, r);
+            const uint32_t fa = f >> 24;
+            bool keeps = fa == 0 || fa == 255;
+            for (int k = 0; k < count && keeps; ++k)
+                keeps = from[k] == f;
+            if (!keeps)
+                t = dst.getOrCreateTile(c, r);
+        }
+        if (t) {
+            uint32_t* row = t->pixelAddress(int(a) & kRowTileMask, ty);
+            const uint32_t* end = t->pixelAddress(int(b - 1) & kRowTileMask, ty);
+            if (row && end && end - row == count - 1) {
+                blendTexelRow32(row, from, count, weight);
+            } else {
+                for (int k = 0; k < count; ++k)
+                    t->blendPixel((int(a) & kRowTileMask) + k, ty, from[k], weight);
+            }
+        }
+        a = b;
+    }
+}
+
+// The 32-bit tile pairing draws the transform commits and the live drag
+// preview: without a mask its spans are fetched and plotted a piece at a
+// time (texel_rows.h), with the bits and tiles of the per-pixel walk.
+int mapTextureTile32ToTile32(const TTexMapParam* param, CImageTile32& dst,
+                             const CImageTile32& src, const CImageTile8* mask,
+                             const TTexQuad* quad)
+{
+    const bool rows = param && !mask && !param->wrap && &src != &dst
+                      && (param->sampling == kSampleNearest || param->sampling == kSampleBilinear);
+    if (!rows)
+        return mapTexture(param, dst, src, mask, quad, VEMO_PLOT(plotTexelTile32));
+    if (!quad || quad->size() < 3)
+        return 0;
+    if (dst.width <= 0 || dst.height <= 0)
+        return 1;
+    const int weight = texel_plot_detail::weight8(*param, 255);
+    const bool nearest = param->sampling == kSampleNearest;
+    uint32_t texels[kTexelRowPiece];
+    rasteriseSpans(*quad, dst.width, dst.height, !nearest,
+                   [&](int j, int start, int end, int64_t U, int64_t V, int64_t dU, int64_t dV) {
+                       for (int x = start; x < end;) {
+                           const int n = std::min(end - x, kTexelRowPiece);
+                           if (nearest) {
+                               fetchNearestRowTile32(src, U, V, dU, dV, n, texels);
+                           } else {
+                               int64_t u = U, v = V;
+                               for (int k = 0; k < n; ++k, u += dU, v += dV)
+                                   texels[k] = TFetch<CImageTile32>::bilinear(src, u, v);
+                           }
+                           plotTexelRowTile32(dst, x, j, texels, n, weight);
+                           x += n;
+                           U += dU * n;
+                           V += dV * n;
+                       }
+                   });
+    return 1;
+}
 
 #undef VEMO_MAP_TEXTURE
 #undef VEMO_PLOT

@@ -391,6 +391,105 @@ TEST(ObjectRender, BandsComposeToTheWholeImage)
     EXPECT_FALSE(renderVectorObjects(empty, whole, {}, -1));
 }
 
+// Bands drawn from the outlines built once for the whole render, each
+// moving them by its rows, give the rows of the whole render: for shapes of
+// every kind crossing one or several band edges, lying wholly in another
+// band, starting or ending on a seam or reaching across it by less than a
+// row, with and
+// without antialiasing, at full and partial alpha, and for a list changed
+// after its outlines were built.
+TEST(ObjectRender, BandsSharingTheOutlinesGiveTheRowsOfTheWholeRender)
+{
+    struct TCase {
+        const char* name;
+        std::function<void(CVectorObject&)> make;
+    };
+    const TCase cases[] = {
+        {"tall ellipse", [](CVectorObject& o) { o.setEllipse(20, 10, 150, 270.5); }},
+        {"slanted line", [](CVectorObject& o) {
+             o.setLine({TPointD(0, 290), TPointD(290, 10), TPointD(150, 200)}, false, 1.0, 4);
+         }},
+        {"turned rectangle on a seam", [](CVectorObject& o) { o.setRect(100, 40, 80, 48); o.rotation = 0.6; }},
+        {"plain rectangle from a seam", [](CVectorObject& o) { o.setRect(10, 128, 90, 60); }},
+        {"plain rectangle ending a row past a seam", [](CVectorObject& o) { o.setRect(30, 60, 50, 5); }},
+        {"one-row rectangle above a seam", [](CVectorObject& o) { o.setRect(40, 191, 200, 1); }},
+        {"polygon reaching a band by half a row", [](CVectorObject& o) {
+             o.setPolygon({TPointD(10, 10), TPointD(200, 20), TPointD(120, 64.5)}, false, 1.0);
+         }},
+        {"polygon reaching the band above by a fraction of a row", [](CVectorObject& o) {
+             o.setPolygon({TPointD(30, 127.6), TPointD(250, 140), TPointD(100, 250)}, false, 1.0);
+         }},
+        {"line ending just below a seam", [](CVectorObject& o) {
+             o.setLine({TPointD(20, 20), TPointD(200, 126.9)}, false, 1.0, 2);
+         }},
+        {"round rectangle", [](CVectorObject& o) {
+             o.setRect(40, 50, 120, 180.5);
+             o.props.round = true;
+             o.props.roundRate = 0.4;
+         }},
+        {"star", [](CVectorObject& o) { o.setPolygon(star(150, 150, 120), true, 0.5); }},
+        {"smoothed polygon", [](CVectorObject& o) {
+             o.setPolygon({TPointD(10, 10), TPointD(200, 70), TPointD(120, 250.4)}, true, 0.5);
+         }},
+        {"frame", [](CVectorObject& o) { o.setFrameRect(5, 5, 280, 290, 6); }},
+        {"slanted frame", [](CVectorObject& o) {
+             o.setFramePolygon({TPointD(20, 20), TPointD(260, 40), TPointD(240, 270), TPointD(30, 250)}, 5);
+         }},
+        {"rectangle inside one band", [](CVectorObject& o) { o.setRect(200, 200, 40, 40); }},
+    };
+    constexpr int kSize = 300, kRows = 64;
+    for (uint32_t aa : {0u, 2u})
+        for (int alpha : {255, 150})
+            for (const TCase& c : cases) {
+                const std::string name = std::string(c.name) + (aa == 2 ? ", aliased" : "")
+                                         + ", alpha " + std::to_string(alpha);
+                CVectorList list;
+                CVectorObject* o = list.objects().insertNew(0);
+                ASSERT_NE(o, nullptr);
+                c.make(*o);
+                o->props.antialias = true;
+                o->props.alpha = uint8_t(alpha);
+                o->props.color = 0xFF3060C0u;
+                // A second shape under it, so the blend meets painted pixels.
+                CVectorObject* under = list.objects().insertNew(0);
+                ASSERT_NE(under, nullptr);
+                under->setEllipse(60, 70, 170, 150);
+                under->props.antialias = true;
+                under->props.alpha = 200;
+                CImageTile32 whole = target(kSize, kSize);
+                ASSERT_TRUE(renderVectorObjects(list, whole, withAa(aa), -1)) << name;
+                TListOutlines outlines;
+                buildListOutlines(list, TObjectTransform(), outlines);
+                for (int top = 0; top < kSize; top += kRows) {
+                    CImageTile32 band = target(kSize, kRows);
+                    ASSERT_TRUE(renderVectorObjects(list, outlines, band, withAa(aa), -top, 3))
+                        << name;
+                    for (int y = 0; y < kRows && top + y < kSize; ++y)
+                        for (int x = 0; x < kSize; ++x)
+                            ASSERT_EQ(band.getPixel(x, y), whole.getPixel(x, top + y))
+                                << name << " at " << x << ", " << top + y;
+                }
+            }
+
+    // A list changed after its outlines were built draws what it holds.
+    CVectorList list;
+    CVectorObject* first = list.objects().insertNew(0);
+    ASSERT_NE(first, nullptr);
+    first->setEllipse(30, 40, 200, 250);
+    TListOutlines outlines;
+    buildListOutlines(list, TObjectTransform(), outlines);
+    CVectorObject* added = list.objects().insertNew(1);
+    ASSERT_NE(added, nullptr);
+    added->setRect(10, 100, 90, 60);
+    CImageTile32 whole = target(kSize, kSize);
+    ASSERT_TRUE(renderVectorObjects(list, whole, withAa(0), -1));
+    CImageTile32 band = target(kSize, kRows);
+    ASSERT_TRUE(renderVectorObjects(list, outlines, band, withAa(0), -kRows, 3));
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kSize; ++x)
+            ASSERT_EQ(band.getPixel(x, y), whole.getPixel(x, kRows + y)) << x << ", " << y;
+}
+
 TEST(ObjectRender, ImageContentRepeatsAndTextContentCanBeLeftOut)
 {
     CImage32 tile(10, 6);
