@@ -3,7 +3,8 @@
 // posterization and monochrome, each on a fresh copy of the layer (the copy
 // is not timed), with a thread count (0 automatic).
 //
-// The peers, in the same run on the same pixels, with 1 and 8 threads:
+// The peers, in the same run on the same pixels, with 1 and 8 threads (the
+// hue and HSV round trips also with 2, 4 and 6, beside ours):
 // OpenCV's HSV round trip (cvtColor there and back, the hue shifted between)
 // beside the hue and HSV adjustments; OpenCV's resize down with INTER_AREA
 // and up with INTER_NEAREST beside the 16-pixel mosaic; OpenCV's randn plus
@@ -119,6 +120,14 @@ BENCHMARK(BM_ColourFilter32)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The hue and HSV adjustments' scaling over threads, beside the peer's.
+BENCHMARK(BM_ColourFilter32)
+    ->Name("BM_ColourFilter32Scaling")
+    ->ArgNames({"kind", "threads"})
+    ->ArgsProduct({{kHue, kHsv}, {2, 4, 6}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_HuePreview(benchmark::State& state)
 {
     vemo::bench::TBenchDocument bench(kSide, kSide);
@@ -208,6 +217,13 @@ void BM_OpenCVColour(benchmark::State& state)
 BENCHMARK(BM_OpenCVColour)
     ->ArgNames({"kind", "threads"})
     ->ArgsProduct({{kCvHsvRoundTrip, kCvMosaic16, kCvNoise}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_OpenCVColour)
+    ->Name("BM_OpenCVColourScaling")
+    ->ArgNames({"kind", "threads"})
+    ->ArgsProduct({{kCvHsvRoundTrip}, {2, 4, 6}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 #endif

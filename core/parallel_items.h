@@ -25,6 +25,8 @@
 #include "core/parallel_for.h"
 #include "core/progress.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -143,6 +145,56 @@ template <class R, void (*Op)(R&, int)>
 void parallelForEachBatched(std::vector<R>& records, int requested)
 {
     parallelForEachBatched(records, requested, &recordWorker<R, Op>, &batchWorker<R, Op>);
+}
+
+// ---- Pulled runs: w tasks share records [first, last) by taking the next
+// index from a common counter, so a task that is held up (a busy machine,
+// more tasks than cores) delays only the record it holds instead of a share
+// fixed in advance, and the barrier at the end waits for one record at
+// most. Records run once each, in no fixed order, each with its task's slot.
+
+template <class R>
+struct TParallelPull {
+    std::vector<R>* items = nullptr;
+    size_t last = 0;
+    std::atomic<size_t>* next = nullptr;
+};
+
+template <class R, void (*Op)(R&, int)>
+void pullWorker(void* param)
+{
+    int slot = 0;
+    TParallelPull<R>* pull = parallelRecord<TParallelPull<R>>(param, slot);
+    if (!pull || !pull->items || !pull->next)
+        return;
+    std::vector<R>& items = *pull->items;
+    const size_t last = std::min(pull->last, items.size());
+    for (;;) {
+        const size_t k = pull->next->fetch_add(1, std::memory_order_relaxed);
+        if (k >= last)
+            return;
+        Op(items[k], slot);
+    }
+}
+
+// Runs records [first, last) (cut to the vector) on at most
+// clampToThreadCount(requested) tasks in one batch, pulled as above. No
+// progress callback: callers that want one report between calls.
+template <class R, void (*Op)(R&, int)>
+void parallelForEachPulled(std::vector<R>& records, size_t first, size_t last, int requested = 0)
+{
+    last = std::min(last, records.size());
+    if (first >= last)
+        return;
+    const size_t w = std::min(size_t(clampToThreadCount(requested)), last - first);
+    std::atomic<size_t> next{first};
+    std::vector<TParallelPull<R>> pulls(w, TParallelPull<R>{&records, last, &next});
+    std::vector<void*> tasks(w);
+    for (size_t b = 0; b < w; ++b)
+        tasks[b] = &pulls[b];
+    TParallelJob job(&pullWorker<R, Op>);
+    job.threadRequest = int(w);
+    parallelFor(&job, tasks);
 }
 
 // ---- Row-interleaved passes (the box blurs): every task gets an identical

@@ -85,14 +85,39 @@ void colorTileWorker(TColorTileItem<Image, Op>& item, int)
     if constexpr (Op::kWide) {
         if (colourAdjustHaveAvx2()) {
             // Eight at a time into a row of results, then taken pixel by
-            // pixel as the look-back loop takes them.
+            // pixel as the look-back loop takes them. Groups of eight that
+            // the op takes none of are not converted: their results are
+            // never read.
             Pixel results[kColorTileFiltersTile];
             for (int i = 0; i < item.tile->height; ++i) {
                 Pixel* row = item.tile->pixelAddress(0, i);
                 if (!row)
                     continue;
                 const int width = std::min(item.tile->width, kColorTileFiltersTile);
-                const int done = op.wide(row, results, width);
+                const int groups = width & ~7;
+                const auto idle = [&](int g) {
+                    bool none = true;
+                    for (int k = g; k < g + 8; ++k)
+                        none &= !op.takes(row[k]);
+                    return none;
+                };
+                // Below done every pixel the op takes has its result.
+                int done = groups;
+                for (int g = 0; g < groups;) {
+                    if (idle(g)) {
+                        g += 8;
+                        continue;
+                    }
+                    int e = g + 8;
+                    while (e < groups && !idle(e))
+                        e += 8;
+                    const int wide = op.wide(row + g, results + g, e - g);
+                    if (wide != e - g) {
+                        done = g + wide; // the rest one by one
+                        break;
+                    }
+                    g = e;
+                }
                 for (int j = 0; j < width; ++j) {
                     const uint32_t m = scope.mask ? uint32_t(scope.maskValueAt(item.x + j, item.y + i)) : 255u;
                     Pixel& p = row[j];
@@ -138,32 +163,22 @@ void colorTileWorker(TColorTileItem<Image, Op>& item, int)
     }
 }
 
-// A run of consecutive tile items, worked by one task.
-template <class Item, void (*Op)(Item&, int)>
-struct TTileChunk {
-    std::vector<Item>* items = nullptr;
-    size_t begin = 0, end = 0;
-};
-
-template <class Item, void (*Op)(Item&, int)>
-void tileChunkWorker(TTileChunk<Item, Op>& chunk, int slot)
-{
-    for (size_t i = chunk.begin; i < chunk.end; ++i)
-        Op((*chunk.items)[i], slot);
-}
-
-// The tile items in runs of up to 16, about four batches of workers in all:
-// every batch waits for its slowest task, and the progress callback still
-// runs (and may cancel) between batches.
+// The tile items in about four rounds, the progress callback running (and
+// able to cancel) between them. Within a round the worker tasks take tiles
+// one at a time from a shared counter: a task that is held up (a busy
+// machine, more tasks than cores) delays one tile, not a share fixed in
+// advance, and the round's end waits for the last tile only.
 template <class Item, void (*Op)(Item&, int)>
 void runTileItems(std::vector<Item>& items, TProgressFunc progress)
 {
-    const size_t batches = size_t(clampToThreadCount(0)) * 4;
-    const size_t per = std::clamp<size_t>((items.size() + batches - 1) / batches, 1, 16);
-    std::vector<TTileChunk<Item, Op>> chunks;
-    for (size_t b = 0; b < items.size(); b += per)
-        chunks.push_back({&items, b, std::min(items.size(), b + per)});
-    (void)parallelForEach<TTileChunk<Item, Op>, &tileChunkWorker<Item, Op>>(chunks, progress);
+    constexpr size_t kRounds = 4;
+    const size_t per = std::max<size_t>((items.size() + kRounds - 1) / kRounds, 1);
+    const int rounds = int((items.size() + per - 1) / per);
+    for (int k = 0; k < rounds; ++k) {
+        parallelForEachPulled<Item, Op>(items, size_t(k) * per, size_t(k + 1) * per);
+        if (!reportProgressRatio(progress, k + 1, rounds))
+            return;
+    }
 }
 
 template <class Grid, class F>

@@ -271,21 +271,30 @@ void TLensBlur::apply(int budgetMs)
     cancelled = false;
     const int64_t start = elapsedMs();
     const int end = workY + workHeight;
+    // The workers take a band's rows one at a time from a shared counter: a
+    // worker that is held up (a busy machine, more workers than cores)
+    // delays one row, and the wait at the band's end is for the last row
+    // only, where rows dealt out in advance waited for the slowest share.
+    std::vector<TLensBlurRowJob> jobs;
     for (;;) {
-        std::vector<TLensBlurRowJob> jobs(size_t(std::min(kLensBlurBandRows, end - nextRow)));
-        for (size_t i = 0; i < jobs.size(); ++i) {
-            jobs[i].state = this;
-            jobs[i].result = &result;
-            jobs[i].disc.build(radius);
-            jobs[i].y = nextRow + int(i);
+        const int rows = std::min(kLensBlurBandRows, end - nextRow);
+        if (jobs.size() != size_t(rows)) {
+            jobs.clear();
+            jobs.resize(size_t(rows));
+            for (TLensBlurRowJob& job : jobs) {
+                job.state = this;
+                job.result = &result;
+                job.disc.build(radius);
+            }
         }
-        // The band's rows dealt out to one task per worker: one wait per band.
-        parallelForEachBatched<TLensBlurRowJob, &lensBlurRowWorker>(jobs, 0);
+        for (size_t i = 0; i < jobs.size(); ++i)
+            jobs[i].y = nextRow + int(i);
+        parallelForEachPulled<TLensBlurRowJob, &lensBlurRowWorker>(jobs, 0, jobs.size());
         if (!reportProgress(scope.progress, double(nextRow - workY) / workHeight * 100.0)) {
             cancelled = true;
             return;
         }
-        nextRow += kLensBlurBandRows;
+        nextRow += rows;
         if (nextRow >= end) {
             nextRow = end;
             done = true;

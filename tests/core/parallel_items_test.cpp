@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -223,6 +224,40 @@ TEST_F(ParallelItems, ParallelEqualsSerialForAnyThreadCount)
             vemo::parallelForEach<TSum, &sumOp>(v);
             for (size_t i = 0; i < v.size(); ++i)
                 ASSERT_EQ(v[i].result, reference[i].result) << threads << " threads, record " << i;
+        }
+    }
+}
+
+// A pulled run takes the records of its range once each and no others,
+// whatever the thread count, the request and the switch; the slots stay
+// below the task count, one task per slot.
+TEST_F(ParallelItems, PulledRunTakesEachRecordOfItsRangeOnce)
+{
+    const struct {
+        int threads, requested, n;
+        size_t first, last;
+        bool threaded;
+    } cases[] = {
+        {8, 0, 100, 0, 100, true}, {8, 0, 100, 30, 70, true}, {6, 0, 50, 40, 1000, true},
+        {8, 3, 40, 0, 40, true},   {8, 0, 5, 0, 5, true},     {8, 0, 10, 7, 7, true},
+        {8, 0, 10, 9, 3, true},    {4, 0, 30, 0, 30, false},  {16, 0, 1, 0, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "threads " << c.threads << " requested " << c.requested << " ["
+                                        << c.first << ", " << c.last << ") of " << c.n);
+        vemo::setThreadCount(c.threads);
+        vemo::setMultiThreadEnabled(c.threaded);
+        auto v = probes(c.n);
+        vemo::parallelForEachPulled<TProbe, &probe>(v, c.first, c.last, c.requested);
+        const size_t last = std::min(c.last, v.size());
+        const int tasks = c.requested > 0 && c.requested < c.threads ? c.requested : c.threads;
+        for (const TProbe& p : v) {
+            const bool inside = size_t(p.index) >= c.first && size_t(p.index) < last;
+            EXPECT_EQ(p.runs, inside ? 1 : 0) << "record " << p.index;
+            if (inside) {
+                EXPECT_GE(p.slot, 0);
+                EXPECT_LT(p.slot, tasks);
+            }
         }
     }
 }

@@ -391,8 +391,8 @@ uint32_t plainHsv(uint32_t p, int turn, int saturation, int value)
 }
 
 // The same for the eight-wide HSV loop, turns and factors reaching a hue
-// of exactly 3600, negative hues and hues past a turn, caps, and no
-// saturation or value at all.
+// of exactly 3600, negative hues and hues past a turn, caps, no
+// saturation or value at all, and factors far from 1 either way.
 TEST(ColorTileFilters, WideHsvRowEqualsThePlainConversions)
 {
     if (!colourAdjustHaveAvx2())
@@ -400,7 +400,9 @@ TEST(ColorTileFilters, WideHsvRowEqualsThePlainConversions)
     const struct {
         int turn, saturation, value;
     } cases[] = {{0, 1000, 1000}, {400, 1200, 1000}, {3590, 500, 2000}, {1800, 0, 700},
-                 {-900, 1000, 1000}, {3600, 3000, 0}, {7, 999, 1001}, {5000, 1000, 1000}};
+                 {-900, 1000, 1000}, {3600, 3000, 0}, {7, 999, 1001}, {5000, 1000, 1000},
+                 // Factors whose products leave the small range, negative ones.
+                 {100, 2000000, 1000}, {0, 1000, 300000}, {900, -500, 1000}, {0, 1000, -2000}};
     std::vector<uint32_t> in, out;
     for (uint32_t c = 0; c < (1u << 24); c += 5)
         in.push_back(((c * 2654435761u) & 0xFF000000u) | c);
@@ -468,6 +470,47 @@ TEST(ColorTileFilters, HlsFiltersEqualThePlainConversions)
                             << "at " << x << "," << y << " kind " << kind << (masked ? " masked" : "");
                     }
             }
+}
+
+// Runs of fully transparent pixels, on and off the groups of eight the
+// wide rows convert, beside visible ones: the transparent pixels keep their
+// colour bits, every visible pixel still equals the plain conversion, also
+// the first and last visible pixel next to a transparent run and the odd
+// pixels of a narrow layer's last group.
+TEST(ColorTileFilters, TransparentRunsBesideVisiblePixels)
+{
+    const struct {
+        int x0, x1; // transparent columns [x0, x1) of every row
+    } runs[] = {{0, 8}, {8, 24}, {3, 21}, {40, 41}, {64, 128}, {120, 133}};
+    const int width = 133, height = 3;
+    CImageTile32 g(width, height);
+    fillRandom(g, TRect(0, 0, width, height), 5);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t p = g.getPixel(x, y) | 0x01000000u; // visible unless in a run
+            for (const auto& r : runs)
+                if (x >= r.x0 && x < r.x1)
+                    p &= 0x00FFFFFFu;
+            g.setPixel(x, y, p);
+        }
+    for (int kind = 0; kind < 3; ++kind) { // HLS, HLS2, HSV
+        CImageTile32 t(g);
+        if (kind == 0)
+            hlsAdjustTile32(wholeScope(width, height), t, 40, 0.8, 1.3);
+        else if (kind == 1)
+            hueAdjustTile32(wholeScope(width, height), t, 200, 1.4, 0.6);
+        else
+            hsvAdjustTile32(wholeScope(width, height), t, 300, 1.2, 0.9);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = g.getPixel(x, y);
+                const uint32_t want = (p >> 24) == 0 ? p
+                                      : kind == 0    ? plainHls(p, 40, 0.8, 1.3)
+                                      : kind == 1    ? plainHls2(p, 200, 1.4, 0.6)
+                                                     : plainHsv(p, int(300 * 10.0), int(1.2 * 1000.0), int(0.9 * 1000.0));
+                ASSERT_EQ(t.getPixel(x, y), want) << "at " << x << "," << y << " kind " << kind;
+            }
+    }
 }
 
 } // namespace
