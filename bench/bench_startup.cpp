@@ -4,7 +4,8 @@
 // XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME folders (a first start,
 // with the disk cache warm after the warm-up starts) and MARROWLARK_TRACE=1;
 // the time ends when the "marrowlark: first paint" line reaches standard
-// error. The process is then asked to quit (SIGTERM) and reaped outside
+// error. A start whose main window the X server never maps fails, whatever
+// it wrote. The process is then asked to quit (SIGTERM) and reaped outside
 // the time.
 //
 // BM_IdleCpuWithOpenDocument opens a 4000 x 4000 document of five layers,
@@ -19,6 +20,9 @@
 //
 // Needs an X display: without DISPLAY it runs itself again under
 // `xvfb-run -a`; without either it says so and does nothing.
+//
+// A benchmark that could not measure reports no time, and the program then
+// exits with 1.
 //
 // MARROWLARK_BENCH_PROGRAM names another build of the program to time in
 // place of this one (an older build, for a before-and-after pair).
@@ -62,6 +66,16 @@ constexpr int kWarmupStarts = 2;
 constexpr const char* kUnderXvfb = "MARROWLARK_BENCH_UNDER_XVFB";
 
 using Clock = std::chrono::steady_clock;
+
+// A run that could not measure reports no time and ends the program with a
+// failure, so a script that runs it sees the fault and not a figure.
+bool g_runFailed = false;
+
+void failRun(benchmark::State& state, const char* why)
+{
+    g_runFailed = true;
+    state.SkipWithError(why);
+}
 
 int remainingMs(Clock::time_point deadline)
 {
@@ -244,14 +258,15 @@ double timeStart(const std::vector<std::string>& args, StartEnd end = StartEnd::
     if (folders.empty() && !home.isValid())
         return -1;
     const std::string base = folders.empty() ? home.path().toStdString() : folders;
+    // Either end counts only with the main window mapped: a program that
+    // writes its first paint line without a window on the screen (an
+    // offscreen platform, a window never shown) fails the run.
     static MapWatch* maps = nullptr;
-    if (end == StartEnd::kWindowMapped) {
-        if (!maps)
-            maps = new MapWatch(); // lives as long as the run
-        if (!maps->usable())
-            return -1;
-        maps->forgetEarlierMaps();
-    }
+    if (!maps)
+        maps = new MapWatch(); // lives as long as the run
+    if (!maps->usable())
+        return -1;
+    maps->forgetEarlierMaps();
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return -1;
@@ -282,14 +297,14 @@ double timeStart(const std::vector<std::string>& args, StartEnd end = StartEnd::
     const Clock::time_point deadline = start + std::chrono::milliseconds(kPaintTimeoutMs);
     TOutputScan output;
     output.wanted = kReadyLine;
-    const bool ended = end == StartEnd::kWindowMapped
-                           ? maps->waitMapped(pid, deadline, pipeFds[0], output)
-                           : readUntil(pipeFds[0], output, deadline);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const bool mapped = maps->waitMapped(pid, deadline, pipeFds[0], output);
+    const double mappedAt = std::chrono::duration<double>(Clock::now() - start).count();
     // The whole start up to the first paint is waited for before the quit,
     // so a warm start that follows finds the folders as a start leaves them.
-    if (end == StartEnd::kWindowMapped && ended)
-        (void)readUntil(pipeFds[0], output, deadline);
+    const bool painted = mapped && readUntil(pipeFds[0], output, deadline);
+    const double paintedAt = std::chrono::duration<double>(Clock::now() - start).count();
+    const bool ended = mapped && painted;
+    const double seconds = end == StartEnd::kWindowMapped ? mappedAt : paintedAt;
     ::kill(pid, SIGTERM);
     // Drained to the end, so a quitting program never blocks on its output.
     const Clock::time_point quitBy = Clock::now() + std::chrono::milliseconds(kQuitTimeoutMs);
@@ -330,7 +345,7 @@ void BM_StartupToFirstPaint(benchmark::State& state)
         const double t = timeStart(program);
         firstProgram = i == 0 ? t : firstProgram;
         if (timeStart(bare) < 0 || t < 0) {
-            state.SkipWithError("no first paint line from a start");
+            failRun(state, "no main window mapped and painted by a start");
             return;
         }
     }
@@ -339,7 +354,7 @@ void BM_StartupToFirstPaint(benchmark::State& state)
         const double b = timeStart(bare);
         const double p = timeStart(program);
         if (b < 0 || p < 0) {
-            state.SkipWithError("no first paint line from a start");
+            failRun(state, "no main window mapped and painted by a start");
             return;
         }
         state.SetIterationTime(p);
@@ -367,7 +382,7 @@ void BM_FirstStartToWindowMapped(benchmark::State& state)
     const std::vector<std::string> bare = {MARROWLARK_BARE_PROGRAM};
     // Warms the disk cache; not counted.
     if (timeStart(program, StartEnd::kWindowMapped) < 0) {
-        state.SkipWithError("no main window mapped");
+        failRun(state, "no main window mapped");
         return;
     }
     std::vector<double> firstTimes, warmTimes, bareTimes;
@@ -377,7 +392,7 @@ void BM_FirstStartToWindowMapped(benchmark::State& state)
         const double warm = timeStart(program, StartEnd::kWindowMapped, home.path().toStdString());
         const double b = timeStart(bare, StartEnd::kWindowMapped);
         if (!home.isValid() || first < 0 || warm < 0 || b < 0) {
-            state.SkipWithError("no main window mapped");
+            failRun(state, "no main window mapped");
             return;
         }
         state.SetIterationTime(first);
@@ -427,14 +442,14 @@ void BM_IdleCpuWithOpenDocument(benchmark::State& state)
                 d.ok = vemo::bench::paintLayer(layer->grid32, i);
         vemo::TKvpSaveParam param;
         if (!home.isValid() || !d.ok || !vemo::saveKvpFile(*d.doc, file.toStdWString(), param)) {
-            state.SkipWithError("the document was not written");
+            failRun(state, "the document was not written");
             return;
         }
     }
     const std::string base = home.path().toStdString();
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        state.SkipWithError("no pipe");
+        failRun(state, "no pipe");
         return;
     }
     const std::string path = QFile::encodeName(file).toStdString();
@@ -478,7 +493,7 @@ void BM_IdleCpuWithOpenDocument(benchmark::State& state)
     if (pid > 0)
         reap(pid, quitBy);
     if (msPerSecond < 0) {
-        state.SkipWithError(opened ? "its CPU time was not read" : "the document did not open");
+        failRun(state, opened ? "its CPU time was not read" : "the document did not open");
         return;
     }
     state.counters["idle_cpu_ms_per_s"] = msPerSecond;
@@ -515,5 +530,6 @@ int main(int argc, char** argv)
         const double t = timeStart(std::vector<std::string>(argv + 2, argv + argc));
         return t < 0 ? 1 : 0;
     }
-    return vemo::bench::runBenchmarks(argc, argv);
+    const int result = vemo::bench::runBenchmarks(argc, argv);
+    return result != 0 ? result : g_runFailed ? 1 : 0;
 }

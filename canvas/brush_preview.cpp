@@ -123,13 +123,14 @@ std::wstring renderBrushPreview(const CBrushInfo& brush, CImage32& target, uint3
 {
     if (target.width <= 0 || target.height <= 0)
         return {};
-    previewOnto(
-        brush, target, seed,
-        [&target] {
-            (void)target.fillChecker(themePanelBackground(), themePanelLine(), 2 * scaleUiStep(8));
-        },
-        kBlendNormalOver);
+    previewOnto(brush, target, seed, [&target] { fillBrushPreviewGround(target); }, kBlendNormalOver);
     return {};
+}
+
+void fillBrushPreviewGround(CImage32& target)
+{
+    if (target.width > 0 && target.height > 0)
+        (void)target.fillChecker(themePanelBackground(), themePanelLine(), 2 * scaleUiStep(8));
 }
 
 std::wstring renderBrushListIcon(const CBrushInfo& brush, CImage32& target, uint32_t seed)

@@ -19,6 +19,10 @@ class CImage32;
 // brush (empty otherwise); an empty target draws nothing.
 std::wstring renderBrushPreview(const CBrushInfo& brush, CImage32& target, uint32_t seed);
 
+// The ground renderBrushPreview draws the stroke on, alone: what the
+// preview shows until its stroke is drawn.
+void fillBrushPreviewGround(CImage32& target);
+
 // The brush list's icon: the same stroke on a transparent image, without the
 // checkerboard.
 std::wstring renderBrushListIcon(const CBrushInfo& brush, CImage32& target, uint32_t seed);

@@ -59,13 +59,19 @@ int runProgram(int argc, char** argv)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         vemo::setUiScaleFromDpi(screen->logicalDotsPerInchX());
 
+    // What the window's first picture does without (the brush panels'
+    // strokes) waits until it has been painted.
+    holdUntilFirstPaint();
     MainWindow window;
     window.setWindowTitle(title);
     window.setCommandLineFiles(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &window, &MainWindow::openHandedOverFiles);
     closeOnQuitSignals(&window);
-    if (startupTraceEnabled())
-        watchFirstPaint(window, [] { startupTrace(QStringLiteral("first paint")); });
+    watchFirstPaint(window, [] {
+        if (startupTraceEnabled())
+            startupTrace(QStringLiteral("first paint"));
+        releaseFirstPaintHold();
+    });
     window.show();
     return app.exec();
 }

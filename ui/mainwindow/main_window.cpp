@@ -7,6 +7,7 @@
 #include "core/ui_language.h"
 #include "core/ui_utils.h"
 #include "ui/app/app_state.h"
+#include "ui/app/first_paint.h"
 #include "ui/app/ini_settings.h"
 #include "ui/app/program_title.h"
 #include "ui/app/settings_io.h"
@@ -315,6 +316,9 @@ void MainWindow::runStartupStep()
 {
     if (m_startupStepDone)
         return;
+    // A window that was never painted (started minimised) still gets what
+    // waited for its first paint.
+    releaseFirstPaintHold();
     // The run before died while starting: show the user the folder of
     // settings and lists, which may hold what made it fail.
     if (m_startupMarkerFound)

@@ -3,7 +3,14 @@
 #include "app_test_support.h"
 
 #include "blend/blend_tables.h"
+#include "canvas/brush_preview.h"
+#include "image/image32.h"
+#include "brush/paint_state.h"
+#include "ui/app/app_state.h"
 #include "ui/app/data_paths.h"
+#include "ui/app/first_paint.h"
+#include "ui/panels/brushes/widget_brush_list.h"
+#include "ui/panels/brushes/widget_brush_preview.h"
 #include "ui/app/ini_settings.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/mainwindow/main_window.h"
@@ -88,6 +95,48 @@ TEST_F(MainWindowTest, RunClosedBeforeItsStartupStepLeavesNoMarker)
     }
     EXPECT_FALSE(QFile::exists(paths.abortMarker));
     EXPECT_FALSE(prepareDataFolders(paths)); // the next start finds no marker
+}
+
+// The program holds the brush panels' strokes until its window's first
+// paint; they come right after it, and at the latest with the start-up
+// step when no first paint ends the hold.
+TEST_F(MainWindowTest, TheStrokesHeldForTheFirstPaintAreDrawnOnceTheWindowIsUp)
+{
+    for (const bool watchPaint : {true, false}) {
+        SCOPED_TRACE(watchPaint ? "released by the first paint" : "released by the start-up step");
+        holdUntilFirstPaint();
+        MainWindow window;
+        if (watchPaint)
+            watchFirstPaint(window, [] { releaseFirstPaintHold(); });
+        auto* preview = window.findChild<WidgetBrushPreview*>();
+        auto* list = window.findChild<WidgetBrushList*>(QStringLiteral("BrushList"));
+        ASSERT_TRUE(preview && list);
+        window.show();
+        if (watchPaint) {
+            while (firstPaintHeld()) {
+                QCoreApplication::processEvents();
+                QThread::msleep(1);
+            }
+            EXPECT_FALSE(window.startupStepDone());
+        } else {
+            waitForStartupStep(window);
+            EXPECT_FALSE(firstPaintHeld());
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(preview->strokeDue());
+        const vemo::CImage32& shown = preview->strokeImage();
+        EXPECT_GT(shown.width * shown.height, 1);
+        vemo::CImage32 drawn;
+        ASSERT_TRUE(drawn.resize(shown.width, shown.height));
+        (void)vemo::renderBrushPreview(AppState::instance()->paintState()->currentBrush(), drawn, 0);
+        bool same = true;
+        for (int y = 0; y < shown.height && same; ++y)
+            for (int x = 0; x < shown.width && same; ++x)
+                same = shown.getPixel(x, y) == drawn.getPixel(x, y);
+        EXPECT_TRUE(same) << "the preview shows the current brush's stroke";
+        EXPECT_GT(list->drawnIconCount(), 0) << "the rows in view drew their strokes";
+        releaseFirstPaintHold();
+    }
 }
 
 TEST_F(MainWindowTest, LowWindowShrinksTheToolBarIconsWhenTheSettingAsksForIt)

@@ -10,8 +10,11 @@
 #include "ui/panels/brushes/widget_brush_list.h"
 
 #include "brush/paint_state.h"
+#include "canvas/brush_preview.h"
 #include "core/ui_utils.h"
 #include "support/unity_id.h"
+#include "image/image32.h"
+#include "ui/app/first_paint.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -156,5 +159,58 @@ TEST_F(BrushPreviewPanel, TheListDrawsStrokesOnlyForRowsInView)
     EXPECT_LT(view.drawnIconCount(), 40);
 }
 
+namespace {
+
+std::vector<uint32_t> pixelsOf(const CImage32& image)
+{
+    std::vector<uint32_t> px;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            px.push_back(image.getPixel(x, y));
+    return px;
+}
+
+// Ends a hold a failing check left on, so later tests draw at once.
+struct THoldGuard {
+    ~THoldGuard() { releaseFirstPaintHold(); }
+};
+
+} // namespace
+
+// At the program's start the preview's stroke and the list's row strokes
+// wait for the first paint, and come as soon as it has been: the preview
+// then holds the very stroke it draws without waiting.
+TEST_F(BrushPreviewPanel, AtTheStartTheStrokesComeRightAfterTheFirstPaint)
+{
+    CBrushListData list;
+    addBuiltinBrushes(list);
+    THoldGuard guard;
+    holdUntilFirstPaint();
+    WidgetBrush dock(&list, &paint, {});
+    dock.attachPreview(&panel);
+    dock.resize(240, 600);
+    dock.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+    show(300, 80);
+    ASSERT_TRUE(dock.brushList()->selectBrush(3));
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(panel.strokeDue());
+    CImage32 ground;
+    ASSERT_TRUE(ground.resize(panel.strokeImage().width, panel.strokeImage().height));
+    fillBrushPreviewGround(ground);
+    EXPECT_EQ(pixelsOf(panel.strokeImage()), pixelsOf(ground)) << "the ground alone before the paint";
+    EXPECT_EQ(dock.brushList()->drawnIconCount(), 0);
+
+    releaseFirstPaintHold();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel.strokeDue());
+    CImage32 drawn;
+    ASSERT_TRUE(drawn.resize(panel.strokeImage().width, panel.strokeImage().height));
+    (void)renderBrushPreview(paint.currentBrush(), drawn, 0);
+    EXPECT_NE(pixelsOf(drawn), pixelsOf(ground));
+    EXPECT_EQ(pixelsOf(panel.strokeImage()), pixelsOf(drawn));
+    EXPECT_GT(dock.brushList()->drawnIconCount(), 0) << "the rows in view drew their strokes";
+}
 } // namespace
 } // namespace MARROWLARK_UNITY_ID

@@ -4,6 +4,7 @@
 #include "canvas/brush_preview.h"
 #include "canvas/canvas_view.h"
 #include "core/ui_utils.h"
+#include "ui/app/first_paint.h"
 #include "ui/app/program_title.h"
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 #include "ui/panels/brushes/brush_list_data.h"
@@ -371,6 +372,18 @@ const vemo::CImage32* WidgetBrushList::entryStroke(int entry)
     const vemo::CBrushInfo* brush = m_list->at(entry);
     if (!brush)
         return nullptr;
+    // At the program's start the rows show their names first and their
+    // strokes right after the first paint.
+    if (firstPaintHeld()) {
+        if (!m_strokesDue) {
+            m_strokesDue = true;
+            deferUntilFirstPaint(this, [this] {
+                m_strokesDue = false;
+                viewport()->update();
+            });
+        }
+        return nullptr;
+    }
     // The icon keeps its transparency, so it needs a straight-alpha image
     // rather than the opaque screen image.
     auto image = std::make_unique<vemo::CImage32>();

@@ -108,7 +108,8 @@ public:
     int menuGroup() const { return m_menuGroup; }
     void updateGroupMenu(int group);
     // The stroke icon of an entry, drawn on first use; a null pixmap for
-    // an index outside the list.
+    // an index outside the list, and before the program's first paint (the
+    // rows are painted again with their strokes right after it).
     QPixmap entryIcon(int entry);
     // The same stroke as the row logic draws it; null outside the list.
     const vemo::CImage32* entryStroke(int entry);
@@ -165,6 +166,8 @@ private:
     bool m_largeRows = false;
     std::function<bool()> m_busy;
     std::unordered_map<int, std::unique_ptr<vemo::CImage32>> m_strokes;
+    // The rows' strokes wait for the program's first paint.
+    bool m_strokesDue = false;
     DialogBrushEdit* m_editor = nullptr;
     TAskName m_askName = nullptr;
     QMenu* m_groupMenu = nullptr;

@@ -3,6 +3,7 @@
 #include "brush/paint_state.h"
 #include "canvas/brush_preview.h"
 #include "core/ui_utils.h"
+#include "ui/app/first_paint.h"
 
 #include <QtGui/QPainter>
 
@@ -64,6 +65,20 @@ void WidgetBrushPreview::updatePreview()
 
 void WidgetBrushPreview::refresh()
 {
+    // At the program's start the stroke follows the first paint: until
+    // then the panel shows its size box and the empty ground.
+    if (firstPaintHeld()) {
+        vemo::fillBrushPreviewGround(m_strokeImage);
+        if (!m_strokeDue) {
+            m_strokeDue = true;
+            deferUntilFirstPaint(this, [this] {
+                m_strokeDue = false;
+                refresh();
+            });
+        }
+        updatePreview();
+        return;
+    }
     renderPreview();
     updatePreview();
 }

@@ -34,7 +34,11 @@ public:
     void renderPreview();
     // Redraws the size box, composes the panel and repaints it.
     void updatePreview();
+    // The stroke and the size box; before the program's first paint the
+    // stroke is drawn right after it.
     void refresh();
+    // The stroke waits for the first paint.
+    bool strokeDue() const { return m_strokeDue; }
 
     // The size box's width for a panel of w by h.
     static int sizeBoxWidth(int w, int h);
@@ -64,4 +68,6 @@ private:
     vemo::CImageView m_view;
     vemo::CImageView m_sizeView;
     vemo::CImage32 m_strokeImage;
+    // The stroke waits for the program's first paint.
+    bool m_strokeDue = false;
 };
