@@ -20,6 +20,12 @@
 // times it; colours by colorOutsideTolerance (and its 64-bit form), every
 // fully transparent colour reading as 0, as the plain flood fills read it.
 //
+// Near the seed: the search runs in a window of tiles around the seed,
+// grown where the region comes near its cut sides, so a small region costs
+// its surroundings rather than the whole picture; the region is the one the
+// whole picture gives. The references given directly are only tested where
+// a window needs them.
+//
 // Failure: false when the gap size is below 1, the seed lies outside, or
 // memory for a mask runs out; the region then holds nothing useful.
 //
@@ -62,6 +68,15 @@ void markSeedMismatch64(const CImageTile64& ref, CImageTile8& barrier, int x, in
 // barrier is cleared on return.
 [[nodiscard]] bool floodFillClosingGaps(int x, int y, const TRect* limit, CImageTile8& barrier,
                                         CImageTile8& region, int g);
+
+namespace closed_region_detail {
+
+// floodFillClosingGaps over the whole barrier at once, without the window:
+// the reference the windowed search is held to.
+[[nodiscard]] bool floodFillClosingGapsWhole(int x, int y, const TRect* limit,
+                                             CImageTile8& barrier, CImageTile8& region, int g);
+
+} // namespace closed_region_detail
 
 // All three stages over a reference given directly (the region is sized to
 // it).

@@ -44,6 +44,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vemo {
 
 namespace tile_rows_detail {
@@ -381,11 +385,98 @@ void copyRowRun(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src,
 // How many rows ahead a copied tile column asks for its lines.
 constexpr int kCopyRowsAhead = 12;
 
+// One whole destination tile row of `bytes` (a multiple of 64, `to` on a
+// 16-byte boundary) from the pieces [p1, p1 + b1) and [p2, p2 + bytes - b1)
+// in one pass of 16-byte moves, each loaded unaligned and stored aligned,
+// inline: no call and no size dispatch per piece. The one move that straddles the two
+// pieces is put together on the stack from the 16 bytes that end piece 1
+// and the 16 that start piece 2, which both pieces have since each lies in
+// a row of `bytes`.
+inline void copyRowPieces(char* to, size_t bytes, const char* p1, size_t b1, const char* p2)
+{
+#if defined(__SSE2__)
+    auto put = [to](size_t k, __m128i v) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(to + k), v);
+    };
+    auto get = [](const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    size_t k = 0;
+    for (; k + 64 <= b1; k += 64) {
+        const __m128i a = get(p1 + k), b = get(p1 + k + 16), c = get(p1 + k + 32),
+                      d = get(p1 + k + 48);
+        put(k, a);
+        put(k + 16, b);
+        put(k + 32, c);
+        put(k + 48, d);
+    }
+    for (; k + 16 <= b1; k += 16)
+        put(k, get(p1 + k));
+    if (k < b1) {
+        alignas(16) char joint[32];
+        _mm_store_si128(reinterpret_cast<__m128i*>(joint), get(p1 + b1 - 16));
+        _mm_store_si128(reinterpret_cast<__m128i*>(joint + 16), get(p2));
+        put(k, get(joint + 16 - (b1 - k)));
+        k += 16;
+    }
+    const char* q = p2 - b1;
+    for (; k < bytes && (k & 63) != 0; k += 16)
+        put(k, get(q + k));
+    for (; k < bytes; k += 64) {
+        const __m128i a = get(q + k), b = get(q + k + 16), c = get(q + k + 32),
+                      d = get(q + k + 48);
+        put(k, a);
+        put(k + 16, b);
+        put(k + 32, c);
+        put(k + 48, d);
+    }
+#else
+    std::memcpy(to, p1, b1);
+    std::memcpy(to + b1, p2, bytes - b1);
+#endif
+}
+
+// Where the source rows of a destination tile that a copy covers from edge
+// to edge come from: the two source tile columns the rows cross, over the
+// two source tile rows the tile's rows can reach, as a first row and a row
+// step; an absent tile reads one row of its fill value over and over.
+template <class T>
+struct TWholeRowSource {
+    using Image = CImageTile<T, 128>;
+    using Row = typename TRowOps<T>::Row;
+    static constexpr size_t kRowBytes = Image::kSegmentBytes;
+    const char* base[2][2] = {};
+    size_t step[2][2] = {};
+    alignas(64) Row fill[2][2][Image::kTileSize];
+
+    // Source tile columns sc and sc + 1 (the second only when `two`), rows
+    // sr and sr + 1 (each only when inside the grid).
+    void bind(const Image& src, int sc, int sr, bool two)
+    {
+        for (int i = 0; i < 2; ++i)
+            for (int k = 0; k < (two ? 2 : 1); ++k) {
+                const int c = sc + k, r = sr + i;
+                if (unsigned(r) >= unsigned(src.rows))
+                    continue;
+                if (const T* t = src.tile(c, r)) {
+                    base[i][k] = reinterpret_cast<const char*>(t->getLine(0, 0));
+                    step[i][k] = size_t(t->pitch);
+                } else {
+                    std::fill_n(fill[i][k], Image::kTileSize, src.fillValue(c, r));
+                    base[i][k] = reinterpret_cast<const char*>(fill[i][k]);
+                    step[i][k] = 0;
+                }
+            }
+    }
+    const char* row(int i, int k, int ty) const { return base[i][k] + size_t(ty) * step[i][k]; }
+    bool present(int i, int k) const { return step[i][k] != 0; }
+};
+
 // Rows y0..y1 (excluded) of destination tile column c, of a copying blit of
 // pixel-addressed rows laid out as in copyRowRun. A tile at a time rather
 // than a row across the image: the copies then walk one destination tile and
 // two source tiles in order, which the memory prefetch follows, instead of
-// touching every tile of the row band once per row.
+// touching every tile of the row band once per row. Rows of a present tile
+// that the copy covers from edge to edge go over in one pass each (see
+// copyRowPieces); the others piece by piece.
 template <class T>
 void copyTileColumn(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src,
                     typename TRowOps<T>::Row* dstRow, int c, int r, int y0, int y1, int shiftX,
@@ -395,6 +486,48 @@ void copyTileColumn(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src,
     constexpr int kSide = Image::kTileSize;
     const int px0 = std::max(x0, c * kSide), n = std::min(x1, c * kSide + kSide) - px0;
     T* t = dst.tile(c, r);
+    if (t && n == kSide && (reinterpret_cast<uintptr_t>(t->getLine(0, 0)) & 15) == 0
+        && (size_t(t->pitch) & 15) == 0) {
+        using Source = TWholeRowSource<T>;
+        constexpr size_t kRowBytes = Source::kRowBytes;
+        constexpr int kLine = 64;
+        const int sx = px0 + shiftX, sc = sx >> Image::kTileShift;
+        const int off = sx & Image::kTileMask;
+        const size_t skip = size_t(off) * sizeof(typename Source::Row), b1 = kRowBytes - skip;
+        const int sr0 = (y0 + shiftY) >> Image::kTileShift;
+        Source from;
+        from.bind(src, sc, sr0, off != 0);
+        char* toRows = reinterpret_cast<char*>(t->getLine(0, 0));
+        const size_t toStep = size_t(t->pitch);
+        // The source rows ahead asked for, as the piecewise path below asks
+        // and for the same reason.
+        auto askFor = [&](int s) {
+            const int i = (s >> Image::kTileShift) - sr0, ty = s & Image::kTileMask;
+            if (from.present(i, 0)) {
+                const char* p = from.row(i, 0, ty);
+                for (size_t k = skip & ~size_t(kLine - 1); k < kRowBytes; k += kLine)
+                    __builtin_prefetch(p + k);
+            }
+            if (off != 0 && from.present(i, 1)) {
+                const char* p = from.row(i, 1, ty);
+                for (size_t k = 0; k < skip; k += kLine)
+                    __builtin_prefetch(p + k);
+            }
+        };
+        for (int y = y0 + 1; y < std::min(y1, y0 + kCopyRowsAhead); ++y)
+            askFor(y + shiftY);
+        for (int y = y0; y < y1; ++y) {
+            if (y + kCopyRowsAhead < y1)
+                askFor(y + kCopyRowsAhead + shiftY);
+            const int s = y + shiftY;
+            const int i = (s >> Image::kTileShift) - sr0, ty = s & Image::kTileMask;
+            const char* p1 = from.row(i, 0, ty) + skip;
+            const char* p2 = off != 0 ? from.row(i, 1, ty) : p1;
+            char* to = toRows + size_t(y & Image::kTileMask) * toStep;
+            copyRowPieces(to, kRowBytes, p1, b1, p2);
+        }
+        return;
+    }
     // The source rows sit a tile row apart in memory, each read in two
     // pieces that start inside a line: a pattern the processor's own
     // prefetch misses, which left the copy waiting on memory at every row

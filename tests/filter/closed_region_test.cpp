@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vemo {
 // Its own namespace, so that its names do not meet its unity batch mates'.
@@ -149,6 +151,151 @@ TEST(ClosedRegionTest, BarrierFollowsTheLikeTheSeedRule)
     markSeedMismatch16(mask, barrier, 0, 0, 2);
     EXPECT_EQ(barrier.getPixel(1, 0), 0);
     EXPECT_EQ(barrier.getPixel(2, 0), 255);
+}
+
+// ---- The search near the seed against the whole picture at once
+
+// Black bars two pixels thick on a white canvas.
+struct TBar {
+    int x0, y0, x1, y1; // the bar's rectangle, end excluded
+};
+
+// The bars drawn on white; `openings` are then cut out of them again.
+CImageTile32 drawing(int w, int h, const std::vector<TBar>& bars, const std::vector<TBar>& openings)
+{
+    CImageTile32 image;
+    EXPECT_TRUE(image.resize(w, h));
+    image.fill(kWhite);
+    auto paint = [&image](const TBar& b, uint32_t colour) {
+        for (int y = std::max(b.y0, 0); y < std::min(b.y1, image.height); ++y)
+            for (int x = std::max(b.x0, 0); x < std::min(b.x1, image.width); ++x)
+                image.setPixel(x, y, colour);
+    };
+    for (const TBar& b : bars)
+        paint(b, kBlack);
+    for (const TBar& b : openings)
+        paint(b, kWhite);
+    return image;
+}
+
+// A frame two pixels thick around [x0, x1) x [y0, y1).
+std::vector<TBar> frame(int x0, int y0, int x1, int y1)
+{
+    return {{x0, y0, x1, y0 + 2}, {x0, y1 - 2, x1, y1}, {x0, y0, x0 + 2, y1}, {x1 - 2, y0, x1, y1}};
+}
+
+std::vector<TBar> joined(std::vector<TBar> a, const std::vector<TBar>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The first pixel at which two masks differ, or an empty text.
+std::string firstMaskDifference(const CImageTile8& a, const CImageTile8& b)
+{
+    if (a.width != b.width || a.height != b.height)
+        return "sizes differ";
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.getPixel(x, y) != b.getPixel(x, y))
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + "): "
+                       + std::to_string(a.getPixel(x, y)) + " / " + std::to_string(b.getPixel(x, y));
+    return std::string();
+}
+
+// Ten by ten tiles (some rows and columns of the second size partial), the
+// seed's first window being the five by five tiles around its own. Each
+// row's region comes near a side of that window, or leaves it, in its own
+// way.
+TEST(ClosedRegionTest, SearchNearTheSeedFindsWhatTheWholePictureGives)
+{
+    const struct {
+        const char* what;
+        int w, h;
+        std::vector<TBar> bars, openings;
+        int x, y, g;
+        bool limited;
+        TRect limit;
+    } rows[] = {
+        {"a closed frame well inside the first window", 1280, 1280, frame(300, 300, 700, 700), {},
+         500, 500, 2, false, {}},
+        {"two closed frames side by side, a tile apart", 1280, 1280,
+         joined(frame(440, 440, 560, 560), frame(330, 440, 420, 560)), {}, 500, 500, 2, false, {}},
+        {"a break of exactly 2g is bridged", 1280, 1280, frame(300, 300, 700, 700),
+         {{500, 300, 504, 302}}, 500, 500, 2, false, {}},
+        {"a break of 2g + 1 lets the region out over the whole canvas", 1280, 1280,
+         frame(300, 300, 700, 700), {{500, 300, 505, 302}}, 500, 500, 2, false, {}},
+        {"the same at gap size 15", 1280, 1280, frame(300, 300, 700, 700),
+         {{500, 698, 531, 700}}, 500, 500, 15, false, {}},
+        {"a frame up to the first window's right side", 1280, 1280, frame(300, 300, 766, 700),
+         {{764, 400, 766, 403}}, 500, 500, 2, false, {}},
+        {"a break right at the first window's right side", 1280, 1280, frame(300, 300, 900, 700),
+         {{766, 300, 770, 302}}, 500, 500, 2, false, {}},
+        {"a break just past the first window's bottom", 1280, 1280, frame(300, 300, 700, 900),
+         {{300, 770, 302, 800}}, 500, 500, 15, false, {}},
+        {"a slot of the closing leads from the frame far to the right", 1280, 1280,
+         joined(frame(300, 300, 700, 700), {{698, 500, 1200, 502}, {698, 505, 1200, 507}}),
+         {{698, 502, 700, 505}}, 500, 500, 2, false, {}},
+        {"a corner cell against the canvas edges", 1280, 1280,
+         {{100, 0, 102, 400}, {0, 100, 400, 102}}, {{100, 50, 102, 53}}, 20, 20, 2, false, {}},
+        {"partial tiles at the right and bottom", 1250, 1190,
+         {{1000, 900, 1002, 1190}, {1000, 900, 1250, 902}}, {{1100, 900, 1103, 902}}, 1200, 1100,
+         2, false, {}},
+        {"a limit rectangle that holds a leaking region", 1280, 1280, frame(300, 300, 700, 700),
+         {{500, 300, 510, 302}}, 500, 500, 2, true, TRect(250, 250, 500, 500)},
+        {"a limit rectangle reaching outside the canvas", 1280, 1280, frame(300, 300, 700, 700),
+         {{500, 300, 510, 302}}, 500, 500, 4, true, TRect(-100, 200, 5000, 320)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const CImageTile32 image = drawing(row.w, row.h, row.bars, row.openings);
+        const TRect* limit = row.limited ? &row.limit : nullptr;
+        CImageTile8 barrier, expected;
+        ASSERT_TRUE(barrier.resize(row.w, row.h));
+        ASSERT_TRUE(expected.resize(row.w, row.h));
+        markSeedMismatch32(image, barrier, row.x, row.y, 1);
+        const bool found = closed_region_detail::floodFillClosingGapsWhole(row.x, row.y, limit,
+                                                                           barrier, expected, row.g);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(expected.getPixel(row.x, row.y), 255);
+
+        CImageTile8 fromBarrier;
+        ASSERT_TRUE(barrier.resize(row.w, row.h));
+        ASSERT_TRUE(fromBarrier.resize(row.w, row.h));
+        markSeedMismatch32(image, barrier, row.x, row.y, 1);
+        EXPECT_EQ(floodFillClosingGaps(row.x, row.y, limit, barrier, fromBarrier, row.g), found);
+        EXPECT_EQ(firstMaskDifference(fromBarrier, expected), "") << "from a barrier";
+        EXPECT_FALSE(barrier.hasContent()) << "the barrier is cleared";
+        if (!limit) {
+            CImageTile8 direct;
+            EXPECT_EQ(closedRegionImage32(image, row.x, row.y, direct, 1, row.g), found);
+            EXPECT_EQ(firstMaskDifference(direct, expected), "") << "from the picture";
+        }
+    }
+}
+
+TEST(ClosedRegionTest, OneBitSearchNearTheSeedFindsWhatTheWholePictureGives)
+{
+    const CImageTile32 image =
+        drawing(1280, 1280, joined(frame(300, 300, 766, 700), {{698, 500, 1200, 502}}),
+                {{764, 400, 766, 404}, {500, 698, 505, 700}});
+    CImageTile1 art;
+    ASSERT_TRUE(art.resize(1280, 1280));
+    for (int y = 0; y < 1280; ++y)
+        for (int x = 0; x < 1280; ++x)
+            if (image.getPixel(x, y) == kBlack)
+                art.setPixel(x, y, 1);
+    for (const int g : {1, 2, 3}) {
+        SCOPED_TRACE("gap size " + std::to_string(g));
+        CImageTile8 barrier, expected, region;
+        ASSERT_TRUE(barrier.resize(1280, 1280));
+        ASSERT_TRUE(expected.resize(1280, 1280));
+        markSeedMismatch1(art, barrier, 500, 500);
+        ASSERT_TRUE(closed_region_detail::floodFillClosingGapsWhole(500, 500, nullptr, barrier,
+                                                                    expected, g));
+        ASSERT_TRUE(closedRegionImage1(art, 500, 500, region, g));
+        EXPECT_EQ(firstMaskDifference(region, expected), "");
+    }
 }
 
 } // namespace

@@ -541,6 +541,41 @@ TYPED_TEST(TileRowsShortPaths, FillsAndCopiesEndAsTheRowPathDoes)
     }
 }
 
+// Off-grid pastes into a destination whose tiles are all present, where the
+// rows a copy covers from edge to edge go over whole: every offset within a
+// tile across, each with its own offset down (negative ones clip the source),
+// sources with absent tiles of zero and other fill values, and sides that end
+// in partial tiles at the right and bottom of both images.
+TYPED_TEST(TileRowsShortPaths, OffGridPastesOverPresentTilesEndAsTheRowPathDoes)
+{
+    using Image = typename TestFixture::Image;
+    using Pixel = typename TestFixture::Pixel;
+    struct Size {
+        int w, h, w2, h2;
+    };
+    const Size sizes[] = {{530, 300, 400, 290}, {384, 256, 300, 200}};
+    this->rng.seed(4242);
+    for (const Size& s : sizes) {
+        for (int ox = 0; ox < 128 && !this->HasFailure(); ++ox) {
+            const int dx = (ox * 5) % 3 == 0 ? ox - 128 : ox + 128 * (ox % 2);
+            const int dy = (ox * 37) % 128 - (ox % 4 == 0 ? 128 : 0);
+            SCOPED_TRACE(::testing::Message() << s.w << "x" << s.h << " at " << dx << ", " << dy);
+            Image src, fast, model;
+            this->randomImage(src, s.w2, s.h2, ox % 3 == 0 ? this->value() : Pixel(0));
+            this->randomImage(fast, s.w, s.h, Pixel(0));
+            for (int r = 0; r < fast.rows; ++r)
+                for (int c = 0; c < fast.cols; ++c)
+                    ASSERT_NE(fast.getOrCreateTile(c, r), nullptr);
+            ASSERT_TRUE(model.resize(s.w, s.h));
+            ASSERT_TRUE(model.copyGridFrom(fast));
+            const bool drawn = paste(fast, dx, dy, src);
+            EXPECT_EQ(drawn, rowPathBlit(model, TRowOps<TypeParam>::defaults(), dx, dy, src, 0, 0,
+                                         s.w2, s.h2));
+            this->expectSame(fast, model, "paste", ox);
+        }
+    }
+}
+
 TEST(TileRows, AlignedPasteCopiesTilesAndKeepsBlankOnesAbsent)
 {
     CImageTile32 src(512, 256), dst(512, 256);
