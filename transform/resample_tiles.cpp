@@ -232,6 +232,30 @@ void bilinearTile(const TBand<T>& b, T& tile, int x0, int xEnd, int y0, int yEnd
     }
 }
 
+// The grid's compaction of one tile (a uniform tile becomes its fill value,
+// any other has its transparent pixels cleaned), done by the band that
+// computed it instead of over the whole grid afterwards on one thread.
+template <class T>
+void compactComputedTile(CImageTile<T, 128>& dst, int c, int r, T& tile)
+{
+    using Pixel = typename CImageTile<T, 128>::Pixel;
+    Pixel v{};
+    bool uniform = false;
+    if constexpr (std::is_same_v<T, CImage32> || std::is_same_v<T, CImage64>) {
+        uniform = tile.isUniform(v);
+    } else {
+        int i = 0;
+        uniform = tile.isUniform(i);
+        v = Pixel(i);
+    }
+    if (uniform) {
+        T::cleanTransparentPixel(v);
+        dst.setTileUniform(c, r, v);
+    } else {
+        tile.cleanTransparent();
+    }
+}
+
 template <class T>
 void runBand(TBand<T>& b, int /*slot*/)
 {
@@ -251,18 +275,21 @@ void runBand(TBand<T>& b, int /*slot*/)
         const int x0 = c * 128, y0 = b.row * 128;
         const int xEnd = std::min(dst.width, x0 + 128);
         const int yEnd = std::min(dst.height, y0 + 128);
+        bool byRows = false;
         if constexpr (kRows) {
             if (b.kind == kResampleBilinear) {
                 bilinearTile(b, *tile, x0, xEnd, y0, yEnd, lines);
-                continue;
+                byRows = true;
             }
         }
-        for (int y = y0; y < yEnd; ++y)
-            for (int x = x0; x < xEnd; ++x) {
-                typename CImageTile<T, 128>::Pixel v{};
-                sampleInto(b, c, x, y, v);
-                tile->setPixelUnchecked(x - x0, y - y0, v);
-            }
+        if (!byRows)
+            for (int y = y0; y < yEnd; ++y)
+                for (int x = x0; x < xEnd; ++x) {
+                    typename CImageTile<T, 128>::Pixel v{};
+                    sampleInto(b, c, x, y, v);
+                    tile->setPixelUnchecked(x - x0, y - y0, v);
+                }
+        compactComputedTile(dst, c, b.row, *tile);
     }
 }
 
@@ -283,8 +310,8 @@ bool resampleAll(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src, int kin
     std::vector<TBand<T>> bands(size_t(dst.rows));
     for (int r = 0; r < dst.rows; ++r)
         bands[size_t(r)] = {&dst, &src, kind, stepX, stepY, r};
+    // Each band compacts the tiles it computed.
     parallelForEach<TBand<T>, &runBand<T>>(bands, progress);
-    dst.compact();
     return true;
 }
 

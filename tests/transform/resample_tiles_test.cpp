@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace vemo {
+namespace resample_tiles_test {
 namespace {
 
 constexpr int kW = 300, kH = 200; // three by two tiles, the last ones partly used
@@ -51,6 +52,13 @@ bool sample(const CImageTile64& s, int64_t x, int64_t y, uint64_t& o) { return s
 bool sample(const CImageTile16& s, int64_t x, int64_t y, uint16_t& o) { return sampleBilinearTile16(s, x, y, o); }
 bool sample(const CImageTile8& s, int64_t x, int64_t y, uint8_t& o) { return sampleBilinearTile8(s, x, y, o); }
 
+// The grid's compaction after the resample clears the colour of transparent
+// colour pixels, as it always did.
+void clean(uint32_t& p) { CImage32::cleanTransparentPixel(p); }
+void clean(uint64_t& p) { CImage64::cleanTransparentPixel(p); }
+void clean(uint16_t&) {}
+void clean(uint8_t&) {}
+
 // The pattern, with tile (1, 0) absent under a fill value the sampler gives
 // back for four equal neighbours, and one tile of a single colour.
 template <class Grid, class F>
@@ -83,6 +91,7 @@ std::string firstDifference(const Grid& src, int w, int h)
             const int64_t sx = int64_t(px) * stepX, sy = int64_t(py) * stepY;
             if (!sample(src, sx, sy, want))
                 want = src.getPixel(int(sx >> 16), int(sy >> 16));
+            clean(want);
             if (dst.getPixel(px, py) != want)
                 return std::to_string(px) + "," + std::to_string(py) + " of " + std::to_string(w)
                        + "x" + std::to_string(h);
@@ -133,4 +142,5 @@ TEST(ResampleTiles, VectorRowGivesTheScalarRowsBits)
 }
 
 } // namespace
+} // namespace resample_tiles_test
 } // namespace vemo
