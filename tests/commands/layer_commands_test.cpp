@@ -9,6 +9,7 @@
 #include "canvas/stroke_tool.h"
 #include "commands/layer_commands.h"
 #include "commands/layer_property_commands.h"
+#include "history/history_refresh.h"
 #include "image/image_base.h"
 
 #include <gtest/gtest.h>
@@ -495,6 +496,52 @@ TEST(LayerCommandsTest, StackAndTargetChangesWaitForTheStroke)
         EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, before.doc), "") << "the stroke's undo";
         EXPECT_NE(undoStep(b, 1), 0u);
         EXPECT_NE(row.run(b), 0u) << "allowed once the stroke has ended";
+    }
+}
+
+// The current layer's pre-edit copy is taken on first use after a merge or
+// an undo changed the current layer. A stroke over the tiles the merged
+// layers held must still record the pixels from before it: undoing the
+// stroke and then the merge gives each document back bit for bit.
+TEST(LayerCommandsTest, StrokeAfterMergeOrItsUndoRecordsThePixelsBeforeIt)
+{
+    const struct {
+        const char* what;
+        bool undoMergeFirst; // paint on the restored layer instead of the merged one
+    } table[] = {{"on the merged layer", false}, {"on a layer the undo brought back", true}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        TCommandBench b({{k32}, {k32}, {k32, kTopLevel, kCurrent}});
+        // Each layer paints a block across four tiles, different per layer.
+        for (int i = 0; i < b->layerCount(); ++i) {
+            CMangaLayer& layer = *b->layerAt(i);
+            for (int y = 100; y < 160; ++y)
+                for (int x = 90 + 10 * i; x < 170; ++x)
+                    layer.grid32.setPixel(x, y, 0xFF000000u | uint32_t(x * 3 + i * 50) << 16
+                                                    | uint32_t(y * 5) << 8 | uint32_t(i * 70));
+            updateLayerCaches(layer);
+        }
+        const TDocCopy original(*b);
+        ASSERT_NE(mergeAllCommand(&b.controller), 0u);
+        if (row.undoMergeFirst) {
+            ASSERT_NE(undoStep(b, 0), 0u);
+        }
+        const TDocCopy beforeStroke(*b);
+
+        b->toolState()->setBrush();
+        b.controller.pointerPress(kButtonPrimary, 95, 105, 1.0);
+        for (int i = 1; i <= 8; ++i)
+            b.controller.pointerDrag(kButtonPrimary, 95 + 9 * i, 105 + 6 * i, 1.0);
+        b.controller.pointerRelease(kButtonPrimary, 167, 153, 1.0);
+        ASSERT_EQ(b.history.lastEntry()->name, "Brush");
+        ASSERT_NE(compareDocuments(TDocCopy(*b).doc, beforeStroke.doc), "") << "the stroke painted";
+
+        EXPECT_NE(undoStep(b, 0), 0u);
+        EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, beforeStroke.doc), "") << "the stroke's undo";
+        if (!row.undoMergeFirst) {
+            EXPECT_NE(undoStep(b, 0), 0u);
+            EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, original.doc), "") << "the merge's undo";
+        }
     }
 }
 
