@@ -211,36 +211,25 @@ public:
     // The stroke buffers' canvas-sized grids to the canvas size.
     void resizeStrokeBuffers();
 
-    // The pre-edit copies of the current layer, selection and mask. The
-    // layer's copy is taken on first use after a refresh (see
-    // refreshCompositeCache), so every accessor makes it first.
-    CImageTile<CImage64, 128>& compositeCache64() { return ensureCompositeCache(), m_compositeCache64; }
-    CImageTile<CImage32, 128>& compositeCache32() { return ensureCompositeCache(), m_compositeCache32; }
-    CImageTile<CImage16, 128>& compositeCache16() { return ensureCompositeCache(), m_compositeCache16; }
-    CImageTile<CImage8, 128>& compositeCache8() { return ensureCompositeCache(), m_compositeCache8; }
-    CImageTile<CImage1, 128>& compositeCache1() { return ensureCompositeCache(), m_compositeCache1; }
+    // The pre-edit copies of the current layer, selection and mask.
+    CImageTile<CImage64, 128>& compositeCache64() { return m_compositeCache64; }
+    CImageTile<CImage32, 128>& compositeCache32() { return m_compositeCache32; }
+    CImageTile<CImage16, 128>& compositeCache16() { return m_compositeCache16; }
+    CImageTile<CImage8, 128>& compositeCache8() { return m_compositeCache8; }
+    CImageTile<CImage1, 128>& compositeCache1() { return m_compositeCache1; }
     // The pre-edit copy of the same depth as grid, for code written once for
     // every depth.
     template <class TGrid>
     TGrid& compositeCacheLike(const TGrid&)
     {
-        ensureCompositeCache();
         return pickByDepth<TPlainImageOf<TGrid>>(m_compositeCache1, m_compositeCache8,
             m_compositeCache16, m_compositeCache32, m_compositeCache64);
     }
-    // Whether the layer's copy is still to be taken: until then the layer's
-    // own pixels are its pre-edit state.
-    bool compositeCachePending() const { return m_compositePending; }
     CImageTile<CImage8, 128>& selectionOverlay() { return m_selectionOverlay; }
     CImageTile<CImage16, 128>& maskOverlay() { return m_maskOverlay; }
     int cachedLayerId() const { return m_cachedLayerId; }
     // The current layer's grid of its depth copied into the composite cache
-    // of that depth, the other four emptied. The copy is made on the cache's
-    // first use: a change of current layer (a merge, a new layer, an undo)
-    // then costs no whole-layer copy when nothing paints before the next.
-    // Whoever changes the layer's pixels outside a stroke brings the copy up
-    // to date as before (updateCompositeRect, or another refresh), so the
-    // layer as it is at first use is the copy the refresh stood for.
+    // of that depth, the other four emptied.
     void refreshCompositeCache();
     // The current selection's mask copied into the selection overlay.
     void refreshSelectionOverlay();
@@ -679,13 +668,6 @@ private:
     // wholly or over a rectangle of the grid.
     static void rebuildLayerCaches(CMangaLayer& layer);
     static void updateLayerCacheRect(CMangaLayer& layer, const TRect& rect);
-    // Takes the owed copy of the current layer, if one is owed.
-    void ensureCompositeCache()
-    {
-        if (m_compositePending)
-            takeCompositeCopy();
-    }
-    void takeCompositeCopy();
 
 private:
     // Construction steps.
@@ -723,7 +705,6 @@ private:
     CImageTile<CImage8, 128> m_selectionOverlay;
     CImageTile<CImage16, 128> m_maskOverlay;
     int32_t m_cachedLayerId = -1;
-    bool m_compositePending = false; // the copy of layer m_cachedLayerId is owed
     std::vector<TSnapRecord> m_snaps;  // file element "Snaps"
     std::vector<TGuideLine> m_guides;  // file element "Guides"
     uint8_t m_axisLock = 0;

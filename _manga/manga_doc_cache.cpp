@@ -331,32 +331,17 @@ void CMangaDoc::refreshCompositeCache()
     m_compositeCache16.clear();
     m_compositeCache8.clear();
     m_compositeCache1.clear();
-    m_compositePending = false;
     const CMangaLayer* layer = currentLayer();
     if (!layer)
         return;
     m_cachedLayerId = layer->id();
-    m_compositePending = true;
-    (void)m_strokeBuffers.resizeTwo(layer->width(), layer->height());
-}
-
-void CMangaDoc::takeCompositeCopy()
-{
-    m_compositePending = false;
-    // The layer the refresh was for; gone, the cache stays empty under its
-    // id, which every user sees as not the current layer's copy.
-    const CMangaLayer* layer = layerById(m_cachedLayerId);
-    if (!layer)
-        return;
     // A failed copy leaves the cache short of tiles, read as the layer's
     // fill values: the stroke then re-composes over less, nothing breaks.
-    // A canvas-sized layer is copied on several cores.
-    visitGrid(layer->paintedGrid(), [this](const auto& grid) {
-        (void)copyFromParallel(
-            pickByDepth<TPlainImageOf<std::decay_t<decltype(grid)>>>(m_compositeCache1,
-                m_compositeCache8, m_compositeCache16, m_compositeCache32, m_compositeCache64),
-            grid);
-    });
+    // Every change of the current layer copies it whole, so a canvas-sized
+    // layer is copied on several cores.
+    visitGrid(layer->paintedGrid(),
+              [this](const auto& grid) { (void)copyFromParallel(compositeCacheLike(grid), grid); });
+    (void)m_strokeBuffers.resizeTwo(layer->width(), layer->height());
 }
 
 void CMangaDoc::updateCompositeRect(int x, int y, int w, int h)
@@ -364,11 +349,6 @@ void CMangaDoc::updateCompositeRect(int x, int y, int w, int h)
     const CMangaLayer* layer = currentLayer();
     if (!layer)
         return;
-    // The owed copy will hold the rectangle as it is now.
-    if (m_compositePending && layer->id() == m_cachedLayerId) {
-        m_strokeBuffers.clearLast();
-        return;
-    }
     m_cachedLayerId = layer->id();
     visitGrid(layer->paintedGrid(), [&](const auto& grid) {
         updateCopyRect(compositeCacheLike(grid), grid, x, y, w, h);
@@ -659,12 +639,6 @@ uint64_t CMangaDoc::memoryUsage() const
     bytes += presentTileBytes(m_compositeCache16, 32768u);
     bytes += presentTileBytes(m_compositeCache8, 16384u);
     bytes += presentTileBytes(m_compositeCache1, 2048u);
-    // An owed copy counts as taken: the next stroke takes it.
-    if (const CMangaLayer* owed = m_compositePending ? layerById(m_cachedLayerId) : nullptr)
-        bytes += valueOfGrid(owed->paintedGrid(), uint64_t(0), [](const auto& grid) {
-            const uint64_t bits = TImageBits<TPlainImageOf<decltype(grid)>>::value;
-            return presentTileBytes(grid, 128u * 128u * bits / 8u);
-        });
     for (int i = 0; i < layerCount(); ++i)
         bytes += layerMemoryBytes(*layerAt(i));
     for (int i = 0; i < m_selections.count(); ++i)

@@ -87,9 +87,6 @@ void syncPreEditCopies(CMangaDoc& document, const CMangaLayer* layer, const TRec
         document.refreshMaskOverlay();
         return;
     }
-    // An owed copy is taken from the layer as it will be.
-    if (document.compositeCachePending() && document.cachedLayerId() == layer->id())
-        return;
     bool ok = true;
     visitGrid(layer->paintedGrid(), [&](const auto& grid) {
         ok = copyCells(document.compositeCacheLike(grid), grid, *rect);
