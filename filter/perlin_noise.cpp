@@ -46,7 +46,7 @@ inline double gradPlane(int hash, double x, double y)
 }
 
 // perlinNoise (x, y, 0) without period or table. With z = 0 the fade of
-// z is 0, so the last perlinNoiseLerp returns its first end: the plane at z + 1 is
+// z is 0, so the last lerp returns its first end: the plane at z + 1 is
 // never needed.
 inline double perlinNoisePlane(double x, double y, const int* p)
 {

@@ -130,7 +130,7 @@ bool isColourLayer(const CCanvasCore& c)
 }
 bool canClip(const CCanvasCore& c) { return canSetClipping(layerMenuCommandsDoc(c), layerMenuCommandsDoc(c).currentIndexOrNone()); }
 bool hasLayer(const CCanvasCore& c) { return layerMenuCommandsCurrent(c) != nullptr; }
-// Offered only where some layerMenuCommandsSelected layer has pixels the kind can redraw; a
+// Offered only where some selected layer has pixels the kind can redraw; a
 // masking layer keeps its kind.
 template <int Kind>
 bool canConvert(const CCanvasCore& c)
@@ -182,7 +182,7 @@ constexpr TTextTable kLayerMenuCommandsLayer = kTextTableLayer;
 constexpr TTextTable kLayerMenuCommandsNone = kTextTableNone;
 
 // The row kinds, each with: id, English text, text table, text id, shortcut
-// command. A row that layerMenuCommandsRuns its canvas command at once, with its enable rule
+// command. A row that runs its canvas command at once, with its enable rule
 // and its tick rule (a row with one is checkable):
 constexpr TActionRow layerMenuCommandsRuns(const char* id, const char* english, TTextTable table, int textId, const char* command,
                           TCanvasCommand layerMenuCommandsRun, TCanvasRule enabled, TCanvasRule checked = nullptr)
@@ -190,14 +190,14 @@ constexpr TActionRow layerMenuCommandsRuns(const char* id, const char* english, 
     return documentRow(kGroupLayer, id, english, table, textId, command, nullptr, layerMenuCommandsRun, enabled, checked);
 }
 
-// A row whose handler layerMenuCommandsAsks first (a dialog), then layerMenuCommandsRuns its command.
+// A row whose handler asks first (a dialog), then runs its command.
 constexpr TActionRow layerMenuCommandsAsks(const char* id, const char* english, TTextTable table, int textId, const char* command,
                           TCommandRun layerMenuCommandsRun, TCanvasRule enabled)
 {
     return documentRow(kGroupLayer, id, english, table, textId, command, layerMenuCommandsRun, nullptr, enabled);
 }
 
-// A row with no command yet, layerMenuCommandsNever shown.
+// A row with no command yet, never shown.
 constexpr TActionRow hidden(const char* id, const char* english, TTextTable table, int textId,
                             bool checkable = false)
 {
@@ -226,7 +226,7 @@ constexpr TActionRow kLayerMenuCommandsRows[] = {
     layerMenuCommandsRuns("action_LayerMergeFolder", "Merge F&older", kLayerMenuCommandsMenu, 21, "LayerMergeFolder", layerMergeFolder, canMergeFolder),
     layerMenuCommandsRuns("action_LayerCombineInFolder", "Combine &In Folder", kLayerMenuCommandsMenu, 53, "LayerCombineInFolder", layerCombineInFolder, canCombine),
     layerMenuCommandsRuns("action_LayerRemove", "&Delete", kLayerMenuCommandsMenu, 4, "LayerRemove", layerRemove, canDelete),
-    // Its handler layerMenuCommandsAsks the merge options, then calls layerMergeAll.
+    // Its handler asks the merge options, then calls layerMergeAll.
     layerMenuCommandsAsks("action_LayerMergeAll", "Merge All...", kLayerMenuCommandsMenu, 30, "LayerMergeAll", layerMergeAllRow, severalLayers),
     layerMenuCommandsRuns("action_LayerVisible", "Visible", kLayerMenuCommandsLayer, kLayerTextVisible, "LayerVisible", layerVisible, hasLayer, currentFlag<&CMangaLayer::isVisible>),
     layerMenuCommandsRuns("action_LayerProtectAlpha", "Protect Alpha", kLayerMenuCommandsLayer, kLayerTextProtectAlpha, "LayerPropProtect", layerProtectAlpha, isColourLayer, currentFlag<&CMangaLayer::isProtectAlpha>),
@@ -250,7 +250,7 @@ constexpr TActionRow kLayerMenuCommandsRows[] = {
     layerMenuCommandsRuns("action_LayerClearThrough", "Cl&ear Through", kLayerMenuCommandsMenu, 72, "LayerClearThrough", layerClearThrough, layerMenuCommandsSelected),
     layerMenuCommandsRuns("action_LayerVertically", "Flip &Vertically", kLayerMenuCommandsMenu, 8, "LayerVertically", layerMenuCommandsRun<flipLayerVertical>, canFlip),
     layerMenuCommandsRuns("action_LayerHorizontally", "Flip &Horizontally", kLayerMenuCommandsMenu, 9, "LayerHorizontally", layerMenuCommandsRun<flipLayerHorizontal>, canFlip),
-    // Its handler layerMenuCommandsAsks the angle, then turns the layer.
+    // Its handler asks the angle, then turns the layer.
     layerMenuCommandsAsks("action_LayerRotateDeg", "&Designate Rotate Degree...", kLayerMenuCommandsMenu, 14, nullptr, layerRotateRow, hasLayer),
     layerMenuCommandsRuns("action_LayerAlign0", "Top Left", kLayerMenuCommandsMenu, 63, nullptr, layerAlign<0>, canAlign),
     layerMenuCommandsRuns("action_LayerAlign1", "Top Center", kLayerMenuCommandsMenu, 64, nullptr, layerAlign<1>, canAlign),

@@ -123,7 +123,7 @@ void DialogComicGuide::loadFromDocument(const CMangaDoc& doc)
 void DialogComicGuide::storeToDocument(CMangaDoc& doc) const
 {
     TComicGuide& guide = doc.comicGuide();
-    // Text that is not a comicGuideNumber, or none, is 0.
+    // Text that is not a number, or none, is 0.
     guide.outerWidth = m_fields[kOuterWidth]->text().toDouble();
     guide.outerHeight = m_fields[kOuterHeight]->text().toDouble();
     guide.innerWidth = m_fields[kInnerWidth]->text().toDouble();
