@@ -11,6 +11,12 @@ tools/layer-order
 jobs=$(nproc)
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
+# CI builds the benchmarks only to see that they build.
+bench_check_only=$werror
+# The corpora are replayed under AddressSanitizer below; the plain build
+# replays them only when that stage is switched off.
+replays=OFF
+[ -n "${MARROWLARK_NO_ASAN:-}" ] && replays=ON
 
 # The sanitizer builds go at the lowest priority beside the ordinary build
 # and tests: they take the cores the main build leaves idle (its links and
@@ -30,7 +36,8 @@ trap 'kill -- -$sanitizer_pid 2>/dev/null || true' EXIT
 
 # Each stage's end is stamped, so a slow run says where its time went.
 stage() { echo "test.sh: $1 done at $SECONDS s"; }
-cmake -S . -B build -G Ninja -DMARROWLARK_WERROR=$werror
+cmake -S . -B build -G Ninja -DMARROWLARK_WERROR=$werror \
+  -DMARROWLARK_BENCH_CHECK_ONLY=$bench_check_only -DMARROWLARK_REPLAYS=$replays
 cmake --build build -j "$jobs"
 stage "the build"
 
