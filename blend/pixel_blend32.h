@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "blend/blend_op.h"
+#include "blend/div255.h"
 #include "blend/pixel_blend_depth.h"
 
 namespace vemo {
@@ -139,6 +140,25 @@ inline void pixelBlend32Inverse(uint32_t& dst, uint32_t src, unsigned opacity)
 inline void pixelBlend32NormalOver(uint32_t& dst, uint32_t src, unsigned opacity)
 {
     TBlendModes<uint32_t>::normalOver(dst, src, opacity);
+}
+
+// One plotted pixel, as pens, lines and transformed texels lay it: a clear
+// pixel takes the colour at the scaled alpha, an opaque colour at full
+// opacity replaces the pixel, an opaque pixel takes the Normal blend and a
+// translucent one the source-over form (OPACITY 0..255).
+inline void pixelBlend32Plot(uint32_t& dst, uint32_t colour, unsigned opacity)
+{
+    const unsigned a = colour >> 24;
+    const unsigned d = dst >> 24;
+    if (d == 0)
+        dst = opacity == 255 ? colour
+                             : ((colour & 0x00FFFFFFu) | (unsigned(div255(int(opacity * a))) << 24));
+    else if (opacity == 255 && a == 255)
+        dst = colour;
+    else if (d == 255)
+        pixelBlend32Normal(dst, colour, opacity);
+    else
+        pixelBlend32NormalOver(dst, colour, opacity);
 }
 
 #define VEMO_PIXEL_BLEND32_OVER(Name, mode)                                                        \

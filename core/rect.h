@@ -312,6 +312,9 @@ struct TPointD {
 
     constexpr TPointD() = default;
     constexpr TPointD(double x_, double y_) : x(x_), y(y_) {}
+    // Exact: for telling whether a point list came out bit for bit the same.
+    constexpr bool operator==(const TPointD& o) const { return x == o.x && y == o.y; }
+    constexpr bool operator!=(const TPointD& o) const { return !(*this == o); }
 };
 
 // A rectangle with three integers of the caller's.

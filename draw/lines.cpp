@@ -50,17 +50,7 @@ struct TPlotter<CImage32> {
             return;
         }
         uint32_t& p = pixels[size_t(y) * size_t(t.width) + size_t(x)];
-        const unsigned o = unsigned(heldOpacity(opacity));
-        const unsigned a = colour >> 24;
-        const unsigned d = p >> 24;
-        if (d == 0)
-            p = o == 255 ? colour : ((colour & 0x00FFFFFFu) | (unsigned(div255(int(o * a))) << 24));
-        else if (o == 255 && a == 255)
-            p = colour;
-        else if (d == 255)
-            pixelBlend32Normal(p, colour, o);
-        else
-            pixelBlend32NormalOver(p, colour, o);
+        pixelBlend32Plot(p, colour, unsigned(heldOpacity(opacity)));
     }
     CImage32& t;
     uint32_t* pixels;

@@ -190,21 +190,8 @@ void CImage32::get2x2Unchecked(int x, int y, uint32_t& p00, uint32_t& p10, uint3
 
 void CImage32::blendPixel(int x, int y, uint32_t colour, int opacity)
 {
-    uint32_t* p = addr(x, y);
-    if (!p)
-        return;
-    const unsigned o = clampOpacity(opacity);
-    const unsigned a = colour >> 24;
-    const unsigned d = *p >> 24;
-    if (d == 0) {
-        *p = o == 255 ? colour : ((colour & 0x00FFFFFFu) | (div255u(o * a) << 24));
-    } else if (o == 255 && a == 255) {
-        *p = colour;
-    } else if (d == 255) {
-        pixelBlend32Normal(*p, colour, uint8_t(o));
-    } else {
-        pixelBlend32NormalOver(*p, colour, uint8_t(o));
-    }
+    if (uint32_t* p = addr(x, y))
+        pixelBlend32Plot(*p, colour, clampOpacity(opacity));
 }
 
 void CImage32::blendPixelKeepAlpha(int x, int y, uint32_t colour, int opacity)

@@ -340,20 +340,6 @@ const uint32_t* tileBlock(const CImage32& t)
 }
 
 // CImage32::blendPixel on one plain pixel.
-inline void blendTexel(uint32_t& p, uint32_t colour, unsigned o)
-{
-    const unsigned a = colour >> 24;
-    const unsigned d = p >> 24;
-    if (d == 0)
-        p = o == 255 ? colour : ((colour & 0x00FFFFFFu) | (unsigned(div255(int(o * a))) << 24));
-    else if (o == 255 && a == 255)
-        p = colour;
-    else if (d == 255)
-        pixelBlend32Normal(p, colour, o);
-    else
-        pixelBlend32NormalOver(p, colour, o);
-}
-
 // Below this many pixels the vector rows do not pay for their set-up.
 constexpr int kVectorRun = 16;
 
@@ -423,7 +409,7 @@ void blendTexelRow32(uint32_t* row, const uint32_t* texels, int n, int weight)
         i += blendRowNormalOverSse2(row + i, texels + i, n - i, int(o));
     }
     for (; i < n; ++i)
-        blendTexel(row[i], texels[i], o);
+        pixelBlend32Plot(row[i], texels[i], o);
 }
 
 void plotTexelRowTile32(CImageTile32& dst, int x, int y, const uint32_t* texels, int n,

@@ -485,20 +485,6 @@ TEST(BrushStroke, TipImagesFromTheBorrowedCache)
     EXPECT_EQ(ratio, 1.0);
 }
 
-namespace {
-
-bool samePoints(const std::vector<TPointD>& a, const std::vector<TPointD>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].x != b[i].x || a[i].y != b[i].y)
-            return false;
-    return true;
-}
-
-} // namespace
-
 TEST(BrushStroke, ResetInputsAreTheFallingLineWhateverCameBefore)
 {
     CCurve expected;
@@ -510,8 +496,8 @@ TEST(BrushStroke, ResetInputsAreTheFallingLineWhateverCameBefore)
         in.reset();
         for (int i = 0; i < CBrushInputs::kInputCount; ++i) {
             EXPECT_FALSE(in.isEnabled(i)) << i;
-            EXPECT_TRUE(samePoints(in.curves[i].controlPoints(), expected.controlPoints())) << i;
-            EXPECT_TRUE(samePoints(in.curves[i].sampledPoints(), expected.sampledPoints())) << i;
+            EXPECT_TRUE(in.curves[i].controlPoints() == expected.controlPoints()) << i;
+            EXPECT_TRUE(in.curves[i].sampledPoints() == expected.sampledPoints()) << i;
             EXPECT_FALSE(in.curves[i].isIdentity()) << i;
         }
     }

@@ -57,15 +57,10 @@ struct TToolRig {
     CPointerTool& pointer() { return *ctl->pointerTool(); }
 };
 
-// The same points in the same order, exactly.
+// The same points in the same order, exactly; braced lists convert.
 inline bool samePoints(const std::vector<TPointD>& a, const std::vector<TPointD>& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].x != b[i].x || a[i].y != b[i].y)
-            return false;
-    return true;
+    return a == b;
 }
 
 } // namespace test

@@ -18,11 +18,6 @@ source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
 
-key() {
-  focus_main
-  xdotool key --clearmodifiers "$@"
-  sleep 0.3
-}
 click_at() {
   pen_mark
   xdotool mousemove "$1" "$2" click 1

@@ -24,13 +24,6 @@ printf '[newDialog]\ntabIndex=0\nwidth=400\nheight=300\nwidthStr=400\nheightStr=
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
 
-flat_hash() { probe "$1" | sed -n 's/^flat \([0-9a-f]*\) .*/\1/p'; }
-key() {
-  focus_main
-  xdotool key --clearmodifiers "$@"
-  sleep 0.3
-}
-
 # ---- Something to filter: a picture of colour ramps with a white patch
 # and a black bar, made here with ImageMagick and opened with File > Open.
 im_convert -size 400x150 gradient:red-yellow -size 400x150 gradient:lime-blue -append \

@@ -60,7 +60,6 @@ PY
 
 # The engine's flatten of a saved document as a PNG beside it.
 flat_of() { probe "$1" "${1%.kvp}.flat.png" >"${1%.kvp}.probe.txt"; echo "${1%.kvp}.flat.png"; }
-flat_hash() { probe "$1" | sed -n 's/^flat \([0-9a-f]*\) .*/\1/p'; }
 # "R G B" of a pixel of a PNG, in 0..255.
 pixel() {
   im_convert "$1" -crop "1x1+$2+$3" +repage -depth 8 -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
@@ -81,11 +80,6 @@ check_ink() {
       light_at "$flat" "${at%,*}" "${at#*,}" || fail "$label: ink at $at of $file ($(pixel "$flat" "${at%,*}" "${at#*,}"))"
     fi
   done
-}
-key() {
-  focus_main
-  xdotool key --clearmodifiers "$@"
-  sleep 0.3
 }
 
 # ---- Where the page is on the screen: document pixel (x, y) at screen

@@ -28,7 +28,6 @@ printf '[newDialog]\ntabIndex=0\nwidth=400\nheight=300\nwidthStr=400\nheightStr=
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
 
-flat_hash() { probe "$1" | sed -n 's/^flat \([^ ]*\).*/\1/p'; }
 place=$(canvas_place) || fail "the program traced no canvas image"
 read -r ix iy iw ih _ <<<"$place"
 # The canvas's part of the screen into $1.

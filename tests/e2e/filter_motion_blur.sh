@@ -36,7 +36,6 @@ flat_sum() {
   probe "$1" "$flat" >/dev/null
   rgb_sum "$flat" "$2" "$3"
 }
-flat_hash() { probe "$1" | sed -n 's/^flat \([^ ]*\).*/\1/p'; }
 
 place=$(canvas_place) || fail "the program traced no canvas image"
 read -r ix iy iw ih _ <<<"$place"

@@ -23,12 +23,6 @@ source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
 
-key() {
-  focus_main
-  xdotool key --clearmodifiers "$@"
-  sleep 0.3
-}
-
 # The gradient across the middle of the view.
 key shift+g
 drag $((cx - 150)) "$cy" $((cx + 150)) "$cy" 12

@@ -25,11 +25,6 @@ printf '[tool]\nBucketLeakChk=true\nBucketLeakCmbIdx=1\n' >"$data/Config.ini"
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
 
-key() {
-  focus_main
-  xdotool key --clearmodifiers "$@"
-  sleep 0.3
-}
 inked() { "$KVP_PROBE" "$1" | sed -nE 's/^flat [0-9a-f]+ inked ([0-9]+)$/\1/p'; }
 
 # The fill tool's square on the right.

@@ -24,12 +24,6 @@ source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
 
-key() {
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key --clearmodifiers "$@"
-  sleep 0.3
-}
-
 # The probe's "inked" count of a saved file, its whole reading kept beside it.
 inked() {
   "$KVP_PROBE" "$1" >"$1.probe.txt" || fail "$1 does not read back"

@@ -1,6 +1,7 @@
 // Regions with the gaps of their outline closed, and the barrier tests
 // they start from.
 #include "filter/closed_region.h"
+#include "filter_test_util.h"
 
 #include "support/unity_id.h"
 
@@ -190,19 +191,6 @@ std::vector<TBar> joined(std::vector<TBar> a, const std::vector<TBar>& b)
     return a;
 }
 
-// The first pixel at which two masks differ, or an empty text.
-std::string firstMaskDifference(const CImageTile8& a, const CImageTile8& b)
-{
-    if (a.width != b.width || a.height != b.height)
-        return "sizes differ";
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.getPixel(x, y) != b.getPixel(x, y))
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + "): "
-                       + std::to_string(a.getPixel(x, y)) + " / " + std::to_string(b.getPixel(x, y));
-    return std::string();
-}
-
 // Ten by ten tiles (some rows and columns of the second size partial), the
 // seed's first window being the five by five tiles around its own. Each
 // row's region comes near a side of that window, or leaves it, in its own
@@ -264,12 +252,12 @@ TEST(ClosedRegionTest, SearchNearTheSeedFindsWhatTheWholePictureGives)
         ASSERT_TRUE(fromBarrier.resize(row.w, row.h));
         markSeedMismatch32(image, barrier, row.x, row.y, 1);
         EXPECT_EQ(floodFillClosingGaps(row.x, row.y, limit, barrier, fromBarrier, row.g), found);
-        EXPECT_EQ(firstMaskDifference(fromBarrier, expected), "") << "from a barrier";
+        EXPECT_EQ(filter_test::firstDifference(fromBarrier, expected), "") << "from a barrier";
         EXPECT_FALSE(barrier.hasContent()) << "the barrier is cleared";
         if (!limit) {
             CImageTile8 direct;
             EXPECT_EQ(closedRegionImage32(image, row.x, row.y, direct, 1, row.g), found);
-            EXPECT_EQ(firstMaskDifference(direct, expected), "") << "from the picture";
+            EXPECT_EQ(filter_test::firstDifference(direct, expected), "") << "from the picture";
         }
     }
 }
@@ -294,7 +282,7 @@ TEST(ClosedRegionTest, OneBitSearchNearTheSeedFindsWhatTheWholePictureGives)
         ASSERT_TRUE(closed_region_detail::floodFillClosingGapsWhole(500, 500, nullptr, barrier,
                                                                     expected, g));
         ASSERT_TRUE(closedRegionImage1(art, 500, 500, region, g));
-        EXPECT_EQ(firstMaskDifference(region, expected), "");
+        EXPECT_EQ(filter_test::firstDifference(region, expected), "");
     }
 }
 

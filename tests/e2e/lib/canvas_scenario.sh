@@ -86,6 +86,8 @@ probe_flat() { "$KVP_PROBE" "$1" | grep '^flat ' || fail "kvp_probe cannot read 
 # The engine's reading of a saved document (kvp_probe's lines; with a second
 # argument the flatten is written there as a PNG), and its layer count.
 probe() { "$KVP_PROBE" "$@" || fail "kvp_probe cannot read $1"; }
+# The hash of the engine's flatten of a saved document.
+flat_hash() { probe "$1" | sed -n 's/^flat \([0-9a-f]*\) .*/\1/p'; }
 layers_of() { probe "$1" | sed -n 's/^layers //p'; }
 
 pos=$(where documents -) || fail "no document area"

@@ -44,6 +44,13 @@ focus_main() {
   fail "the main window takes no focus"
 }
 
+# Keys typed into the main window, then a moment for the program to act.
+key() {
+  focus_main
+  xdotool key --clearmodifiers "$@"
+  sleep 0.3
+}
+
 # "X Y W H" of the last traced widget of that kind and name; returns 1,
 # printing nothing, when there is none. Callers keep the output first, so
 # the status is seen:
