@@ -104,6 +104,15 @@ constexpr size_t kPixelAlign = 64;
 
 } // namespace
 
+bool imageAllocationPermitted(size_t size)
+{
+    if (!hookSaysFail(size))
+        return true;
+    g_allocFailed.store(true, std::memory_order_relaxed);
+    g_allocFailures.fetch_add(1, std::memory_order_relaxed);
+    return false;
+}
+
 void* imageMalloc(size_t size)
 {
     return allocate(size, 0);

@@ -31,6 +31,11 @@ bool imageAllocFailed();
 // allocations failed, also where a kernel does not say so.
 uint64_t imageAllocFailureCount();
 
+// Asks the test hook and the countdown below, as imageMalloc does, for a
+// block of `size` bytes that is reused instead of allocated; a refusal
+// counts as a failed allocation.
+bool imageAllocationPermitted(size_t size);
+
 // Test hook: when set, it is asked before every imageMalloc with the byte count
 // and makes the allocation fail by returning true. nullptr removes it. The hook
 // is process-wide; tests install it through CImageAllocFailScope.

@@ -49,6 +49,7 @@
 #include "image/image64.h"
 #include "image/image8.h"
 #include "image/image_base.h"
+#include "image/tile_pool.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -560,6 +561,12 @@ public:
     // The caller owns it (plain delete) until adoptTile takes it.
     static T* newUnfilledTile()
     {
+        if (T* kept = TTilePool<T, kTileSize>::instance().take()) {
+            if (imageAllocationPermitted(kept->byteCount()))
+                return kept;
+            recycleTile(kept);
+            return nullptr;
+        }
         T* t = new (std::nothrow) T();
         if (!t)
             return nullptr;
@@ -972,8 +979,14 @@ private:
     void deleteTileAt(size_t i)
     {
         VEMO_ASSERT(i < tileCount);
-        delete tiles[i];
+        recycleTile(tiles[i]);
         tiles[i] = nullptr;
+    }
+    // A tile this image lets go of: kept for the next new tile, else deleted.
+    static void recycleTile(T* t)
+    {
+        if (t && !TTilePool<T, kTileSize>::instance().give(t))
+            delete t;
     }
     T* tileOrNewAt(size_t i) { return tiles[i] ? tiles[i] : createTileAt(i); }
 
