@@ -509,9 +509,18 @@ void reduceFourTiles(L& dst, const CImageTile<S, 128>& src,
                     continue;
                 }
             }
-            auto* tile = dst.getOrCreateTile(col, row);
-            if (!tile)
-                continue;
+            // Every quarter of the tile is written below, so a new tile is
+            // not filled first (a fill was a fifth of a large rebuild).
+            auto* tile = dst.tile(col, row);
+            if (!tile) {
+                tile = L::newUnfilledTile();
+                if (!tile)
+                    continue;
+                if (!dst.adoptTile(col, row, tile)) {
+                    delete tile;
+                    continue;
+                }
+            }
             Out* origin = tile->getLine(0, 0);
             for (int k = 0; k < 4; ++k) {
                 Out* q = origin + ptrdiff_t(k >> 1) * kQuarter * kTile + (k & 1) * kQuarter;
@@ -791,17 +800,57 @@ void CMipmap<T>::updatePixels(int x, int y, int w, int h)
     }
 }
 
+namespace {
+
+// A run of positions of one level's tile row, for the parallel compaction.
+template <class L>
+struct TCompactRun {
+    L* level = nullptr;
+    size_t first = 0;
+    size_t count = 0;
+};
+
+template <class L>
+void compactRun(TCompactRun<L>& run, int)
+{
+    for (size_t i = 0; i < run.count; ++i)
+        run.level->compactIndex(run.first + i);
+}
+
+// Compacting a tile reads every pixel of it: past this many positions over
+// all levels (a canvas-sized change) they are shared out by tile rows.
+constexpr int64_t kParallelCompactCells = 64;
+
+} // namespace
+
 template <class T>
 void CMipmap<T>::compactLevels(int x, int y, int w, int h)
 {
+    // The positions compactRect visits on each level: the tiles the
+    // rectangle touches and one column and one row beyond.
+    std::vector<TCompactRun<TLevel>> runs;
+    int64_t cells = 0;
     for (int k = 1; k <= kLevelCount; ++k) {
         TLevel* l = levels[k - 1];
         if (!l)
             break;
         TRect r(x, y, w, h);
         r.toCells(1 << k);
-        l->compactRect(r);
+        r.toCells(TLevel::kTileSize);
+        const int64_t c0 = std::max<int64_t>(r.x, 0), r0 = std::max<int64_t>(r.y, 0);
+        const int64_t c1 = std::min<int64_t>(int64_t(r.x) + r.width, l->cols - 1);
+        const int64_t r1 = std::min<int64_t>(int64_t(r.y) + r.height, l->rows - 1);
+        for (int64_t row = r0; row <= r1 && c0 <= c1; ++row) {
+            runs.push_back({l, size_t(row) * size_t(l->cols) + size_t(c0), size_t(c1 - c0 + 1)});
+            cells += c1 - c0 + 1;
+        }
     }
+    if (cells < kParallelCompactCells) {
+        for (TCompactRun<TLevel>& run : runs)
+            compactRun(run, 0);
+        return;
+    }
+    parallelForEachBatched<TCompactRun<TLevel>, compactRun<TLevel>>(runs, 0);
 }
 
 template <class T>

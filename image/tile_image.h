@@ -518,6 +518,13 @@ public:
     const T* tileAt(size_t i) const { return tiles[i]; }
     // The fill value of position i.
     Pixel fillAt(size_t i) const { return fills[i]; }
+    // compact() for position i alone; positions apart may be compacted on
+    // threads of their own.
+    void compactIndex(size_t i)
+    {
+        VEMO_ASSERT(i < tileCount);
+        compactAt(i);
+    }
     // Whether position i has content: a tile, or a fill value other than
     // defaultFill.
     bool hasContentAt(size_t i) const { return tiles[i] || fills[i] != defaultFill; }
