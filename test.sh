@@ -12,7 +12,8 @@ jobs=$(nproc)
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 # CI builds the benchmarks only to see that they build.
-bench_check_only=$werror
+bench_check_only=OFF
+[ -n "${CI:-}" ] && bench_check_only=ON
 # The corpora are replayed under AddressSanitizer below; the plain build
 # replays them only when that stage is switched off.
 replays=OFF

@@ -42,6 +42,13 @@ bool hookSaysFail(size_t size)
     return false;
 }
 
+// Every refused or failed image allocation is counted here.
+void noteAllocFailure()
+{
+    g_allocFailed.store(true, std::memory_order_relaxed);
+    g_allocFailures.fetch_add(1, std::memory_order_relaxed);
+}
+
 } // namespace
 
 // MemAvailable of /proc/meminfo in bytes: free memory plus the page cache
@@ -90,10 +97,8 @@ void* allocate(size_t size, size_t align)
         else if (posix_memalign(&p, align, size ? size : 1) != 0)
             p = nullptr;
     }
-    if (!p) {
-        g_allocFailed.store(true, std::memory_order_relaxed);
-        g_allocFailures.fetch_add(1, std::memory_order_relaxed);
-    }
+    if (!p)
+        noteAllocFailure();
     return p;
 }
 
@@ -108,8 +113,7 @@ bool imageAllocationPermitted(size_t size)
 {
     if (!hookSaysFail(size))
         return true;
-    g_allocFailed.store(true, std::memory_order_relaxed);
-    g_allocFailures.fetch_add(1, std::memory_order_relaxed);
+    noteAllocFailure();
     return false;
 }
 
@@ -190,10 +194,8 @@ void* CImageBase::allocatePixelBuffer(int w, int h, double bytesPerPixel)
     void* block = nullptr;
     if (imageBufferSize(w, h, bytesPerPixel, rowBytes, bytes))
         block = allocate(bytes, kPixelAlign);
-    else {
-        g_allocFailed.store(true, std::memory_order_relaxed); // refused like a failed malloc
-        g_allocFailures.fetch_add(1, std::memory_order_relaxed);
-    }
+    else
+        noteAllocFailure(); // refused like a failed malloc
     if (block)
         setSize(w, h, bytesPerPixel);
     else

@@ -826,8 +826,7 @@ constexpr int64_t kParallelCompactCells = 64;
 template <class T>
 void CMipmap<T>::compactLevels(int x, int y, int w, int h)
 {
-    // The positions compactRect visits on each level: the tiles the
-    // rectangle touches and one column and one row beyond.
+    // The positions compactRect visits on each level, by tile rows.
     std::vector<TCompactRun<TLevel>> runs;
     int64_t cells = 0;
     for (int k = 1; k <= kLevelCount; ++k) {
@@ -836,13 +835,10 @@ void CMipmap<T>::compactLevels(int x, int y, int w, int h)
             break;
         TRect r(x, y, w, h);
         r.toCells(1 << k);
-        r.toCells(TLevel::kTileSize);
-        const int64_t c0 = std::max<int64_t>(r.x, 0), r0 = std::max<int64_t>(r.y, 0);
-        const int64_t c1 = std::min<int64_t>(int64_t(r.x) + r.width, l->cols - 1);
-        const int64_t r1 = std::min<int64_t>(int64_t(r.y) + r.height, l->rows - 1);
-        for (int64_t row = r0; row <= r1 && c0 <= c1; ++row) {
-            runs.push_back({l, size_t(row) * size_t(l->cols) + size_t(c0), size_t(c1 - c0 + 1)});
-            cells += c1 - c0 + 1;
+        const typename TLevel::TCellSpan s = l->compactCells(r);
+        for (int64_t row = s.r0; row <= s.r1 && s.c0 <= s.c1; ++row) {
+            runs.push_back({l, size_t(row) * size_t(l->cols) + size_t(s.c0), size_t(s.c1 - s.c0 + 1)});
+            cells += s.c1 - s.c0 + 1;
         }
     }
     if (cells < kParallelCompactCells) {

@@ -680,13 +680,23 @@ public:
     // one tile row beyond them.
     void compactRect(const TRect& rect)
     {
+        const TCellSpan s = compactCells(rect);
+        for (int64_t r = s.r0; r <= s.r1; ++r)
+            for (int64_t c = s.c0; c <= s.c1; ++c)
+                compactAt(size_t(r) * size_t(cols) + size_t(c));
+    }
+    // The positions compactRect visits: columns c0..c1 of rows r0..r1, both
+    // inclusive and inside the grid (none when c0 > c1 or r0 > r1).
+    struct TCellSpan {
+        int64_t c0, c1, r0, r1;
+    };
+    TCellSpan compactCells(const TRect& rect) const
+    {
         TRect cells = rect;
         cells.toCells(kTileSize);
-        const int64_t c1 = int64_t(cells.x) + cells.width;
-        const int64_t r1 = int64_t(cells.y) + cells.height;
-        for (int64_t r = cells.y < 0 ? 0 : cells.y; r <= r1 && r < rows; ++r)
-            for (int64_t c = cells.x < 0 ? 0 : cells.x; c <= c1 && c < cols; ++c)
-                compactAt(size_t(r) * size_t(cols) + size_t(c));
+        const int64_t c1 = int64_t(cells.x) + cells.width, r1 = int64_t(cells.y) + cells.height;
+        return {cells.x < 0 ? 0 : cells.x, c1 < cols ? c1 : int64_t(cols) - 1,
+                cells.y < 0 ? 0 : cells.y, r1 < rows ? r1 : int64_t(rows) - 1};
     }
 
     // ---- Pixel access. Outside the image readers give 0 and writers do
