@@ -89,6 +89,9 @@ void colorTileWorker(TColorTileItem<Image, Op>& item, int)
             // the op takes none of are not converted: their results are
             // never read.
             Pixel results[kColorTileFiltersTile];
+            // Without a selection the wide loop writes the row in place
+            // (it leaves the pixels the op does not take).
+            Pixel* const into = scope.mask ? results : nullptr;
             for (int i = 0; i < item.tile->height; ++i) {
                 Pixel* row = item.tile->pixelAddress(0, i);
                 if (!row)
@@ -111,12 +114,18 @@ void colorTileWorker(TColorTileItem<Image, Op>& item, int)
                     int e = g + 8;
                     while (e < groups && !idle(e))
                         e += 8;
-                    const int wide = op.wide(row + g, results + g, e - g);
+                    const int wide = op.wide(row + g, (into ? into : row) + g, e - g);
                     if (wide != e - g) {
                         done = g + wide; // the rest one by one
                         break;
                     }
                     g = e;
+                }
+                if (!into) {
+                    for (int j = done; j < width; ++j)
+                        if (op.takes(row[j]))
+                            row[j] = op.compute(row[j]);
+                    continue;
                 }
                 for (int j = 0; j < width; ++j) {
                     const uint32_t m = scope.mask ? uint32_t(scope.maskValueAt(item.x + j, item.y + i)) : 255u;
@@ -210,7 +219,8 @@ void runColorTiles(const TFilterScope& scope, Grid& grid, const Op& op)
 
 // kCheap: the op's result costs less than keeping the last one.
 // kWide: the op has a row loop eight pixels wide (wide, returning the
-// pixels it did).
+// pixels it did), which leaves the pixels the op does not take and so may
+// write over its input.
 struct TColour32 {
     using Pixel = uint32_t;
     static constexpr bool kCheap = false;
@@ -276,7 +286,8 @@ struct THsv32 : TColour32 {
     double hue, saturation, value;
     int wide(const Pixel* in, Pixel* out, int count) const
     {
-        return hsvAdjust32Avx2(in, out, count, int(hue * 10.0), int(saturation * 1000.0), int(value * 1000.0));
+        return hsvAdjust32Avx2(in, out, count, int(hue * 10.0), int(saturation * 1000.0), int(value * 1000.0),
+                               true);
     }
     Pixel compute(Pixel p) const
     {
@@ -315,7 +326,7 @@ struct THls : Base {
     int wide(const Pixel* in, Pixel* out, int count) const
     {
         if constexpr (kWide)
-            return hlsAdjust32Avx2(in, out, count, float(hue), float(lightness), float(saturation));
+            return hlsAdjust32Avx2(in, out, count, float(hue), float(lightness), float(saturation), true);
         return 0;
     }
     Pixel compute(Pixel p) const
@@ -347,9 +358,11 @@ struct THue : Base {
     int wide(const Pixel* in, Pixel* out, int count) const
     {
         if constexpr (kWide) {
-            const int done = hlsAdjust32Avx2(in, out, count, float(hue), 1.0f, float(saturation));
-            for (int k = 0; k < done; ++k)
-                out[k] = brighten(out[k]);
+            const int done = hlsAdjust32Avx2(in, out, count, float(hue), 1.0f, float(saturation), true);
+            if (std::clamp(brightness, 0.0, 2.0) != 1.0)
+                for (int k = 0; k < done; ++k)
+                    if (Base::takes(out[k])) // a clear pixel stays as it was
+                        out[k] = brighten(out[k]);
             return done;
         }
         return 0;

@@ -2,6 +2,8 @@
 
 #include "core/cpu_avx2.h"
 
+#include <cmath>
+
 #ifdef VEMO_AVX2_BUILD
 #include <immintrin.h>
 #endif
@@ -17,23 +19,29 @@ VEMO_AVX2_BEGIN
 // Named, so that the helpers meet no others when sources are built together.
 namespace colour_lanes {
 
-// The four 64-bit lane masks of a comparison as four 32-bit lane masks.
-inline __m128 narrow(__m256d mask)
-{
-    const __m256i low = _mm256_permutevar8x32_epi32(_mm256_castpd_si256(mask), _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
-    return _mm_castsi128_ps(_mm256_castsi256_si128(low));
-}
-
 // Lane-wise a ? b : c.
 inline __m256d pick(__m256d a, __m256d b, __m256d c) { return _mm256_blendv_pd(c, b, a); }
-inline __m128 pick(__m128 a, __m128 b, __m128 c) { return _mm_blendv_ps(c, b, a); }
 
 inline __m256 pick(__m256 a, __m256 b, __m256 c) { return _mm256_blendv_ps(c, b, a); }
+
+// The colour `rgb` with the alpha of p.
+[[gnu::always_inline]] inline __m256i withAlpha(__m256i p, __m256i rgb)
+{
+    return _mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(0x00FFFFFF), p), rgb);
+}
+
+// The result, or p itself where p's alpha is 0 (pixels the adjustments
+// leave, so that a row can be adjusted in place).
+[[gnu::always_inline]] inline __m256i keepClear(__m256i p, __m256i result)
+{
+    const __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(p, 24), _mm256_setzero_si256());
+    return _mm256_blendv_epi8(result, p, clear);
+}
 
 // hueRampValue of blend/color_model, eight lanes. The rising and the
 // falling edge share one division: each lane takes the edge its hue is on
 // before dividing, the same arithmetic as the one edge it would keep.
-__m256 hueRamp(__m256 low, __m256 high, __m256 hue)
+[[gnu::always_inline]] inline __m256 hueRamp(__m256 low, __m256 high, __m256 hue)
 {
     const __m256 k0 = _mm256_setzero_ps(), k60 = _mm256_set1_ps(60.0f), k180 = _mm256_set1_ps(180.0f),
                  k240 = _mm256_set1_ps(240.0f), k360 = _mm256_set1_ps(360.0f);
@@ -50,7 +58,7 @@ __m256 hueRamp(__m256 low, __m256 high, __m256 hue)
 
 // The level of a channel of 0..1: trunc(c 255 + 1e-4), 0 for anything not
 // above 0, at most 255.
-__m128i level255(__m128 channel)
+[[gnu::always_inline]] inline __m128i level255(__m128 channel)
 {
     const __m256d v = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(channel), _mm256_set1_pd(255.0)),
                                     _mm256_set1_pd(1e-4));
@@ -59,54 +67,84 @@ __m128i level255(__m128 channel)
     return _mm256_cvttpd_epi32(positive);
 }
 
-__m256i level255(__m256 channel)
+[[gnu::always_inline]] inline __m256i level255(__m256 channel)
 {
     return _mm256_set_m128i(level255(_mm256_extractf128_ps(channel, 1)), level255(_mm256_castps256_ps128(channel)));
 }
 
-// rgb32ToHls of four pixels, in double precision as there, each result
-// then taken to single precision.
-void toHlsFour(__m128i p, __m128& hue, __m128& light, __m128& sat)
+// The same in single precision, eight lanes at once, with the lanes it
+// cannot vouch for. c 255 + 1e-4 rounded twice to floats is within 2^-16 of
+// its double value while c 255 is below 256 (and above that, or below 0,
+// either gives 255 or 0 alike); so only a sum within 2^-15 of an integer
+// could truncate apart, and those lanes are marked for the double form.
+// The nudge keeps the channels that are whole levels (a grey's, most of a
+// picture's) a ten-thousandth clear of that.
+[[gnu::always_inline]] inline __m256i level255Fast(__m256 channel, __m256& unsure)
 {
-    const __m128i low8 = _mm_set1_epi32(0xFF);
-    const __m256d k255 = _mm256_set1_pd(255.0);
-    const __m256d r = _mm256_div_pd(_mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(p, 16), low8)), k255);
-    const __m256d g = _mm256_div_pd(_mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(p, 8), low8)), k255);
-    const __m256d b = _mm256_div_pd(_mm256_cvtepi32_pd(_mm_and_si128(p, low8)), k255);
-    // std::max (a < b ? b : a) and std::min (b < a ? b : a) of values that
-    // are never NaN: the vector forms give the same.
-    const __m256d mx = _mm256_max_pd(r, _mm256_max_pd(g, b));
-    const __m256d mn = _mm256_min_pd(r, _mm256_min_pd(g, b));
-    const __m256d sum = _mm256_add_pd(mx, mn);
-    const __m256d l = _mm256_mul_pd(sum, _mm256_set1_pd(0.5));
-    const __m256d grey = _mm256_cmp_pd(mx, mn, _CMP_EQ_OQ);
-    const __m256d d = _mm256_sub_pd(mx, mn);
-    const __m256d lowHalf = _mm256_cmp_pd(l, _mm256_set1_pd(0.5), _CMP_LE_OQ);
-    const __m256d s = _mm256_div_pd(d, pick(lowHalf, sum, _mm256_sub_pd(_mm256_set1_pd(2.0), sum)));
-    // The hue: the red sector takes no offset at all (adding 0 would turn a
-    // -0 into 0).
-    const __m256d redMax = _mm256_cmp_pd(r, mx, _CMP_EQ_OQ);
-    const __m256d greenMax = _mm256_cmp_pd(g, mx, _CMP_EQ_OQ);
-    const __m256d numerator = pick(redMax, _mm256_sub_pd(g, b),
-                                   pick(greenMax, _mm256_sub_pd(b, r), _mm256_sub_pd(r, g)));
-    const __m256d q = _mm256_div_pd(numerator, d);
-    __m256d h = pick(redMax, q, _mm256_add_pd(q, pick(greenMax, _mm256_set1_pd(2.0), _mm256_set1_pd(4.0))));
-    h = _mm256_mul_pd(h, _mm256_set1_pd(60.0));
-    h = pick(_mm256_cmp_pd(h, _mm256_setzero_pd(), _CMP_LT_OQ), _mm256_add_pd(h, _mm256_set1_pd(360.0)), h);
-    const __m128 greyF = narrow(grey);
-    hue = _mm_andnot_ps(greyF, _mm256_cvtpd_ps(h));
-    sat = _mm_andnot_ps(greyF, _mm256_cvtpd_ps(s));
-    light = _mm256_cvtpd_ps(l);
+    const __m256 v = _mm256_add_ps(_mm256_mul_ps(channel, _mm256_set1_ps(255.0f)), _mm256_set1_ps(1e-4f));
+    const __m256i k = _mm256_cvttps_epi32(v);
+    const __m256 fraction = _mm256_sub_ps(v, _mm256_cvtepi32_ps(k)); // exact but for k 0 or out of range
+    unsure = _mm256_or_ps(unsure, _mm256_or_ps(_mm256_cmp_ps(fraction, _mm256_set1_ps(0x1p-15f), _CMP_LT_OQ),
+                                               _mm256_cmp_ps(fraction, _mm256_set1_ps(1.0f - 0x1p-15f), _CMP_GT_OQ)));
+    return _mm256_max_epi32(_mm256_min_epi32(k, _mm256_set1_epi32(255)), _mm256_setzero_si256());
 }
 
-// Eight pixels: to HLS four at a time, the rest eight wide.
-__m256i adjustEight(__m256i p, __m256 turn, __m256 lightnessFactor, __m256 saturationFactor)
+// The levels of three channels, as level255 gives them.
+[[gnu::always_inline]] inline __m256i levelsOfThree(__m256 r, __m256 g, __m256 b)
 {
-    __m128 hue0, light0, sat0, hue1, light1, sat1;
-    toHlsFour(_mm256_castsi256_si128(p), hue0, light0, sat0);
-    toHlsFour(_mm256_extracti128_si256(p, 1), hue1, light1, sat1);
-    __m256 hue = _mm256_set_m128(hue1, hue0), light = _mm256_set_m128(light1, light0),
-           sat = _mm256_set_m128(sat1, sat0);
+    __m256 unsure = _mm256_setzero_ps();
+    __m256i lr = level255Fast(r, unsure), lg = level255Fast(g, unsure), lb = level255Fast(b, unsure);
+    if (__builtin_expect(_mm256_movemask_ps(unsure) != 0, 0)) {
+        lr = level255(r);
+        lg = level255(g);
+        lb = level255(b);
+    }
+    return _mm256_or_si256(_mm256_slli_epi32(lr, 16), _mm256_or_si256(_mm256_slli_epi32(lg, 8), lb));
+}
+
+// rgb32ToHls of eight pixels in single precision. Each result there is a
+// double-precision value within a few units of its 53rd bit of a quotient
+// of two small integers, taken to single precision; here it is that
+// quotient divided once in single precision, correctly rounded. The two
+// agree unless the quotient lay within 2^-50 of the middle between two
+// floats, and no quotient with a divisor below 511 and a dividend below
+// 2^17 lies nearer than 2^-33 to one; a test checks every colour.
+[[gnu::always_inline]] inline void toHlsEight(__m256i p, __m256& hue, __m256& light, __m256& sat)
+{
+    const __m256i low8 = _mm256_set1_epi32(0xFF), one = _mm256_set1_epi32(1);
+    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(p, 16), low8);
+    const __m256i g = _mm256_and_si256(_mm256_srli_epi32(p, 8), low8);
+    const __m256i b = _mm256_and_si256(p, low8);
+    const __m256i mx = _mm256_max_epi32(r, _mm256_max_epi32(g, b));
+    const __m256i mn = _mm256_min_epi32(r, _mm256_min_epi32(g, b));
+    const __m256i sum = _mm256_add_epi32(mx, mn), d = _mm256_sub_epi32(mx, mn);
+    // (mx + mn) / 510.
+    light = _mm256_div_ps(_mm256_cvtepi32_ps(sum), _mm256_set1_ps(510.0f));
+    // d / (mx + mn) up to half lightness, d / (510 - mx - mn) above; the
+    // grey lanes (d 0) divide by at least 1 and are dropped.
+    const __m256i lowHalf = _mm256_cmpgt_epi32(_mm256_set1_epi32(256), sum);
+    const __m256i below = _mm256_blendv_epi8(_mm256_sub_epi32(_mm256_set1_epi32(510), sum), sum, lowHalf);
+    const __m256 grey = _mm256_castsi256_ps(_mm256_cmpeq_epi32(d, _mm256_setzero_si256()));
+    sat = _mm256_andnot_ps(grey, _mm256_div_ps(_mm256_cvtepi32_ps(d),
+                                               _mm256_cvtepi32_ps(_mm256_max_epi32(below, one))));
+    // 60 (n / d + sector) in degrees, 360 more below 0, as one quotient:
+    // (60 n + 60 sector d + 360 d) / d.
+    const __m256i redMax = _mm256_cmpeq_epi32(r, mx), greenMax = _mm256_cmpeq_epi32(g, mx);
+    const __m256i n = _mm256_blendv_epi8(_mm256_blendv_epi8(_mm256_sub_epi32(r, g), _mm256_sub_epi32(b, r), greenMax),
+                                         _mm256_sub_epi32(g, b), redMax);
+    const __m256i sector = _mm256_blendv_epi8(
+        _mm256_blendv_epi8(_mm256_set1_epi32(240), _mm256_set1_epi32(120), greenMax), _mm256_setzero_si256(), redMax);
+    __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(60), n), _mm256_mullo_epi32(sector, d));
+    top = _mm256_add_epi32(top, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), top),
+                                                 _mm256_mullo_epi32(_mm256_set1_epi32(360), d)));
+    hue = _mm256_andnot_ps(grey, _mm256_div_ps(_mm256_cvtepi32_ps(top), _mm256_cvtepi32_ps(_mm256_max_epi32(d, one))));
+}
+
+// Eight pixels: to HLS, the turn and the factors, back to RGB.
+[[gnu::always_inline]] inline __m256i adjustEight(__m256i p, __m256 turn, __m256 lightnessFactor, __m256 saturationFactor)
+{
+    __m256 hue, light, sat;
+    toHlsEight(p, hue, light, sat);
     // The turn and the factors, in single precision.
     const __m256 k360 = _mm256_set1_ps(360.0f), one = _mm256_set1_ps(1.0f);
     hue = _mm256_add_ps(hue, turn);
@@ -127,122 +165,103 @@ __m256i adjustEight(__m256i p, __m256 turn, __m256 lightnessFactor, __m256 satur
     rc = _mm256_andnot_ps(noHue, pick(noSat, light, rc));
     gc = _mm256_andnot_ps(noHue, pick(noSat, light, gc));
     bc = _mm256_andnot_ps(noHue, pick(noSat, light, bc));
-    const __m256i alpha = _mm256_andnot_si256(_mm256_set1_epi32(0x00FFFFFF), p);
-    return _mm256_or_si256(_mm256_or_si256(alpha, _mm256_slli_epi32(level255(rc), 16)),
-                           _mm256_or_si256(_mm256_slli_epi32(level255(gc), 8), level255(bc)));
+    return withAlpha(p, levelsOfThree(rc, gc, bc));
 }
 
-// Quotients of 32-bit lanes without a divide: an estimate from a
-// reciprocal, then the remainder settles it. The estimate is within one of
-// the quotient, so one step up or down makes it exact.
+// Quotients of small lanes not below 0 without the integer divide the
+// instructions lack.
 
-// Settles q, an estimate within one of floor(n / d), for n >= 0, d > 0.
-inline __m256i settle(__m256i n, __m256i d, __m256i q)
-{
-    const __m256i r = _mm256_sub_epi32(n, _mm256_mullo_epi32(q, d));
-    q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(r, _mm256_sub_epi32(d, _mm256_set1_epi32(1)))); // r >= d: one more
-    return _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_setzero_si256(), r));                 // r < 0: one less
-}
+// n / d truncated, for 0 <= n < 2^24 and 0 < d < 256 with n / d below
+// 1024: the single-precision quotient, correctly rounded, is the integer
+// quotient plus r / d, at least 1/d below the next integer, and rounding
+// moves it by at most 2^-14.
+[[gnu::always_inline]] inline __m256i quotient(__m256 n, __m256 d) { return _mm256_cvttps_epi32(_mm256_div_ps(n, d)); }
+inline __m256i quotient(__m256i n, __m256i d) { return quotient(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(d)); }
 
-// floor(n / d) for 0 <= n < 2^21 and 0 < d < 2^21 with y about 1 / d (a
-// relative error below 2^-21): the single-precision product of two such
-// numbers is within one of the quotient.
-inline __m256i divideSmall(__m256i n, __m256i d, __m256 y)
-{
-    const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), y));
-    return settle(n, d, q);
-}
-
-// 1 / d for lanes of 1..2^21: the processor's estimate and one Newton step.
-inline __m256 reciprocal(__m256i d)
-{
-    const __m256 f = _mm256_cvtepi32_ps(d);
-    const __m256 y = _mm256_rcp_ps(f);
-    return _mm256_mul_ps(y, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(f, y)));
-}
-
-inline __m256i divideSmall(__m256i n, __m256i d) { return divideSmall(n, d, reciprocal(d)); }
-
-inline __m256i divideSmallBy(__m256i n, int d)
-{
-    return divideSmall(n, _mm256_set1_epi32(d), _mm256_set1_ps(1.0f / float(d)));
-}
-
-// Truncating n / d for any n and a constant d > 0: the estimate through
-// doubles, which hold every |n| exactly (2^31 too), settled on |n|. The
-// remainder is small, so its wrapped 32-bit form is exact.
-inline __m256i divideAnyBy(__m256i n, int d)
-{
-    const __m256i a = _mm256_abs_epi32(n); // -2^31 stays, to be read as 2^31
-    const __m256d y = _mm256_set1_pd(1.0 / double(d)), wrap = _mm256_set1_pd(4294967296.0);
-    const auto half = [&](__m128i lanes) {
-        __m256d v = _mm256_cvtepi32_pd(lanes);
-        v = _mm256_add_pd(v, _mm256_and_pd(_mm256_cmp_pd(v, _mm256_setzero_pd(), _CMP_LT_OQ), wrap));
-        return _mm256_cvttpd_epi32(_mm256_mul_pd(v, y));
-    };
-    const __m256i q = _mm256_set_m128i(half(_mm256_extracti128_si256(a, 1)), half(_mm256_castsi256_si128(a)));
-    return _mm256_sign_epi32(settle(a, _mm256_set1_epi32(d), q), n);
-}
+// n / d truncated for a constant d of 2..1000 and 0 <= n <= 2^20, by the
+// reciprocal of d rounded up (`up`): n up is at least the quotient, and its
+// excess (under 2^-13 from the reciprocal, 2^-15 from the rounding) stays
+// below the 1/d that a remainder leaves to the next integer.
+[[gnu::always_inline]] inline __m256i quotientBy(__m256i n, __m256 up) { return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), up)); }
 
 inline __m256i pickI(__m256i a, __m256i b, __m256i c) { return _mm256_blendv_epi8(c, b, a); }
-// rgbToHsv, the turn and the factors, and hsvToRgbInts of THsv32, for
-// eight pixels.
-__m256i hsvEight(__m256i p, __m256i turn, __m256i sf, __m256i vf)
+
+struct THsvLanes {
+    __m256i turn, saturation, value;
+    __m256 by6, by600, by1000;
+};
+
+// rgbToHsv of eight pixels, its hue, saturation and value.
+[[gnu::always_inline]] inline void hsvOfEight(__m256i p, __m256i& h, __m256i& s, __m256i& v)
 {
-    const __m256i low8 = _mm256_set1_epi32(0xFF), zero = _mm256_setzero_si256();
-    const __m256i k1000 = _mm256_set1_epi32(1000);
+    const __m256i low8 = _mm256_set1_epi32(0xFF), zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
     const __m256i r = _mm256_and_si256(_mm256_srli_epi32(p, 16), low8);
     const __m256i g = _mm256_and_si256(_mm256_srli_epi32(p, 8), low8);
     const __m256i b = _mm256_and_si256(p, low8);
     const __m256i mx = _mm256_max_epi32(r, _mm256_max_epi32(g, b));
     const __m256i mn = _mm256_min_epi32(r, _mm256_min_epi32(g, b));
     const __m256i c = _mm256_sub_epi32(mx, mn);
-    // Lanes that divide by 0 take 1 and are dropped after.
-    const __m256i one = _mm256_set1_epi32(1);
-    const __m256i black = _mm256_cmpeq_epi32(mx, zero);
-    __m256i s = _mm256_andnot_si256(black, divideSmall(_mm256_mullo_epi32(k1000, c), pickI(black, one, mx)));
+    // Lanes that would divide by 0 divide by 1; black has c 0 and so s 0.
+    s = quotient(_mm256_mul_ps(_mm256_cvtepi32_ps(c), _mm256_set1_ps(1000.0f)),
+                 _mm256_cvtepi32_ps(_mm256_max_epi32(mx, one)));
     const __m256i flat = _mm256_cmpeq_epi32(s, zero);
-    const __m256i cc = pickI(flat, one, c);
     // The sector's difference first, so that one division serves all three.
     const __m256i redMax = _mm256_cmpeq_epi32(r, mx), greenMax = _mm256_cmpeq_epi32(g, mx);
     const __m256i difference = pickI(redMax, _mm256_sub_epi32(g, b),
                                      pickI(greenMax, _mm256_sub_epi32(b, r), _mm256_sub_epi32(r, g)));
     const __m256i offset = pickI(redMax, zero, pickI(greenMax, _mm256_set1_epi32(200), _mm256_set1_epi32(400)));
-    const __m256i hundredths = _mm256_mullo_epi32(_mm256_set1_epi32(100), difference);
     // Truncated toward 0 like the integer division: the magnitude divided.
-    const __m256i ratio = _mm256_sign_epi32(divideSmall(_mm256_abs_epi32(hundredths), cc), hundredths);
-    __m256i h = _mm256_mullo_epi32(_mm256_set1_epi32(6), _mm256_add_epi32(ratio, offset));
+    const __m256 hundredths = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_abs_epi32(difference)), _mm256_set1_ps(100.0f));
+    const __m256i ratio = _mm256_sign_epi32(quotient(hundredths, _mm256_cvtepi32_ps(_mm256_max_epi32(c, one))),
+                                            difference);
+    const __m256i sixth = _mm256_add_epi32(ratio, offset);
+    h = _mm256_add_epi32(_mm256_slli_epi32(sixth, 2), _mm256_slli_epi32(sixth, 1)); // 6 times
     h = _mm256_add_epi32(h, _mm256_and_si256(_mm256_cmpgt_epi32(zero, h), _mm256_set1_epi32(3600)));
     h = _mm256_andnot_si256(flat, h); // grey and black: hue 0
-    const __m256i v0 = mx;
-    // The turn and the factors (any factor: those products may be large).
-    h = _mm256_add_epi32(h, turn);
+    v = mx;
+}
+
+// rgbToHsv, the turn and the factors, and hsvToRgbInts of THsv32, for
+// eight pixels.
+[[gnu::always_inline]] inline __m256i hsvEight(__m256i p, const THsvLanes& k)
+{
+    const __m256i low8 = _mm256_set1_epi32(0xFF), zero = _mm256_setzero_si256();
+    const __m256i k1000 = _mm256_set1_epi32(1000);
+    __m256i h, s, v;
+    hsvOfEight(p, h, s, v);
+    // The turn and the factors. A product of any factor may be large or
+    // below 0 (wrapped as the plain one's): past 1001 thousandths the
+    // saturation is 1000 and past 256 the value 255 whatever it is, and
+    // below 0 both are 0, so the product is held to that range first.
+    h = _mm256_add_epi32(h, k.turn);
     h = _mm256_sub_epi32(h, _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(3600), h),
                                                 _mm256_set1_epi32(3600)));
-    s = _mm256_min_epi32(divideAnyBy(_mm256_mullo_epi32(sf, s), 1000), k1000);
-    __m256i v = _mm256_min_epi32(divideAnyBy(_mm256_mullo_epi32(vf, v0), 1000), low8);
-    s = _mm256_max_epi32(s, zero);
-    v = _mm256_max_epi32(v, zero);
+    const auto held = [&](__m256i n, int most) {
+        return _mm256_max_epi32(_mm256_min_epi32(n, _mm256_set1_epi32(most)), zero);
+    };
+    s = _mm256_min_epi32(quotientBy(held(_mm256_mullo_epi32(k.saturation, s), 1001000), k.by1000), k1000);
+    v = _mm256_min_epi32(quotientBy(held(_mm256_mullo_epi32(k.value, v), 256000), k.by1000), low8);
     // Back to RGB; from here on every quotient is small and not negative.
     const __m256i noSat = _mm256_cmpeq_epi32(s, zero);
     const __m256i full = _mm256_cmpeq_epi32(h, _mm256_set1_epi32(3600));
-    const __m256i pv = divideSmallBy(_mm256_mullo_epi32(_mm256_sub_epi32(k1000, s), v), 1000);
+    const __m256i pv = quotientBy(_mm256_mullo_epi32(_mm256_sub_epi32(k1000, s), v), k.by1000);
     // Hues of 3600 and more are past the last sector whatever their size.
     const __m256i sector = pickI(_mm256_cmpgt_epi32(zero, h), _mm256_set1_epi32(-1),
-                                 divideSmallBy(_mm256_min_epi32(h, _mm256_set1_epi32(3600)), 600));
+                                 quotientBy(_mm256_min_epi32(h, _mm256_set1_epi32(3600)), k.by600));
     const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(zero, sector),
                                             _mm256_cmpgt_epi32(sector, _mm256_set1_epi32(5)));
     const __m256i hs = pickI(outside, zero, h); // keeps the divisions below in range
     const __m256i k100 = _mm256_set1_epi32(100);
     const __m256i f = _mm256_mullo_epi32(
-        _mm256_sub_epi32(divideSmallBy(hs, 6), _mm256_mullo_epi32(k100, _mm256_max_epi32(sector, zero))),
+        _mm256_sub_epi32(quotientBy(hs, k.by6), _mm256_mullo_epi32(k100, _mm256_max_epi32(sector, zero))),
         _mm256_set1_epi32(10));
-    const __m256i q = divideSmallBy(
-        _mm256_mullo_epi32(_mm256_sub_epi32(k1000, divideSmallBy(_mm256_mullo_epi32(s, f), 1000)), v), 1000);
-    const __m256i t = divideSmallBy(
-        _mm256_mullo_epi32(_mm256_sub_epi32(k1000, divideSmallBy(_mm256_mullo_epi32(s, _mm256_sub_epi32(k1000, f)), 1000)), v),
-        1000);
-    const auto sectorIs = [&](int k) { return _mm256_cmpeq_epi32(sector, _mm256_set1_epi32(k)); };
+    const auto scaled = [&](__m256i part) { // (1000 - s part / 1000) v / 1000
+        const __m256i kept = _mm256_sub_epi32(k1000, quotientBy(_mm256_mullo_epi32(s, part), k.by1000));
+        return quotientBy(_mm256_mullo_epi32(kept, v), k.by1000);
+    };
+    const __m256i q = scaled(f);
+    const __m256i t = scaled(_mm256_sub_epi32(k1000, f));
+    const auto sectorIs = [&](int n) { return _mm256_cmpeq_epi32(sector, _mm256_set1_epi32(n)); };
     const __m256i s0 = sectorIs(0), s1 = sectorIs(1), s2 = sectorIs(2), s3 = sectorIs(3), s4 = sectorIs(4);
     __m256i rr = pickI(s0, v, pickI(s1, q, pickI(s2, pv, pickI(s3, pv, pickI(s4, t, v)))));
     __m256i gg = pickI(s0, t, pickI(s1, v, pickI(s2, v, pickI(s3, q, pickI(s4, pv, pv)))));
@@ -257,32 +276,94 @@ __m256i hsvEight(__m256i p, __m256i turn, __m256i sf, __m256i vf)
     rr = pickI(noSat, v, rr);
     gg = pickI(noSat, v, gg);
     bb = pickI(noSat, v, bb);
-    const __m256i alpha = _mm256_andnot_si256(_mm256_set1_epi32(0x00FFFFFF), p);
-    return _mm256_or_si256(_mm256_or_si256(alpha, _mm256_slli_epi32(_mm256_and_si256(rr, low8), 16)),
-                           _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(gg, low8), 8),
-                                           _mm256_and_si256(bb, low8)));
+    return withAlpha(p, _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(rr, low8), 16),
+                                        _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(gg, low8), 8),
+                                                        _mm256_and_si256(bb, low8))));
 }
 
-
+template <bool leaveClear>
 int adjustRun(const uint32_t* in, uint32_t* out, int count, float turn, float lightness, float saturation)
 {
     const __m256 t = _mm256_set1_ps(turn), l = _mm256_set1_ps(lightness), s = _mm256_set1_ps(saturation);
     int done = 0;
     for (; done + 8 <= count; done += 8) {
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), adjustEight(p, t, l, s));
+        const __m256i q = adjustEight(p, t, l, s);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), leaveClear ? keepClear(p, q) : q);
     }
     return done;
 }
 
+// The smallest float not below 1 / d.
+float reciprocalUp(int d)
+{
+    float m = 1.0f / float(d);
+    if (double(m) * double(d) < 1.0) // exact: 24 bits times at most 10
+        m = std::nextafter(m, 1.0f);
+    return m;
+}
+
+template <bool leaveClear>
 int hsvRun(const uint32_t* in, uint32_t* out, int count, int turn, int saturation, int value)
 {
-    const __m256i t = _mm256_set1_epi32(turn), s = _mm256_set1_epi32(saturation), v = _mm256_set1_epi32(value);
+    static const float by6 = reciprocalUp(6), by600 = reciprocalUp(600), by1000 = reciprocalUp(1000);
+    const THsvLanes k{_mm256_set1_epi32(turn), _mm256_set1_epi32(saturation), _mm256_set1_epi32(value),
+                      _mm256_set1_ps(by6), _mm256_set1_ps(by600), _mm256_set1_ps(by1000)};
     int done = 0;
     for (; done + 8 <= count; done += 8) {
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), hsvEight(p, t, s, v));
+        const __m256i q = hsvEight(p, k);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), leaveClear ? keepClear(p, q) : q);
     }
+    return done;
+}
+
+int hlsOfRun(const uint32_t* in, float* hue, float* light, float* sat, int count)
+{
+    int done = 0;
+    for (; done + 8 <= count; done += 8) {
+        __m256 h, l, s;
+        toHlsEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done)), h, l, s);
+        _mm256_storeu_ps(hue + done, h);
+        _mm256_storeu_ps(light + done, l);
+        _mm256_storeu_ps(sat + done, s);
+    }
+    return done;
+}
+
+int hsvOfRun(const uint32_t* in, int* hue, int* sat, int* value, int count)
+{
+    int done = 0;
+    for (; done + 8 <= count; done += 8) {
+        __m256i h, s, v;
+        hsvOfEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done)), h, s, v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(hue + done), h);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sat + done), s);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(value + done), v);
+    }
+    return done;
+}
+
+int levelsRun(const float* c, int* out, int count)
+{
+    int done = 0;
+    for (; done + 8 <= count; done += 8) {
+        const __m256 v = _mm256_loadu_ps(c + done);
+        // One channel's levels through the three-channel form.
+        const __m256i l = _mm256_and_si256(levelsOfThree(_mm256_setzero_ps(), _mm256_setzero_ps(), v),
+                                           _mm256_set1_epi32(0xFF));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), l);
+    }
+    return done;
+}
+
+int quotientsByRun(const int* n, int* q, int count, int d)
+{
+    const __m256 up = _mm256_set1_ps(reciprocalUp(d));
+    int done = 0;
+    for (; done + 8 <= count; done += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + done),
+                            quotientBy(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + done)), up));
     return done;
 }
 
@@ -293,26 +374,71 @@ VEMO_AVX2_END
 #endif
 
 int hlsAdjust32Avx2(const uint32_t* in, uint32_t* out, int count, float turn, float lightness,
-                    float saturation)
+                    float saturation, bool leaveClear)
 {
 #ifdef VEMO_AVX2_BUILD
     if (!cpuHasAvx2())
         return 0;
-    return colour_lanes::adjustRun(in, out, count, turn, lightness, saturation);
+    return leaveClear ? colour_lanes::adjustRun<true>(in, out, count, turn, lightness, saturation)
+                      : colour_lanes::adjustRun<false>(in, out, count, turn, lightness, saturation);
 #else
-    (void)in, (void)out, (void)count, (void)turn, (void)lightness, (void)saturation;
+    (void)in, (void)out, (void)count, (void)turn, (void)lightness, (void)saturation, (void)leaveClear;
     return 0;
 #endif
 }
 
-int hsvAdjust32Avx2(const uint32_t* in, uint32_t* out, int count, int turn, int saturation, int value)
+int hsvAdjust32Avx2(const uint32_t* in, uint32_t* out, int count, int turn, int saturation, int value,
+                    bool leaveClear)
 {
 #ifdef VEMO_AVX2_BUILD
     if (!cpuHasAvx2())
         return 0;
-    return colour_lanes::hsvRun(in, out, count, turn, saturation, value);
+    return leaveClear ? colour_lanes::hsvRun<true>(in, out, count, turn, saturation, value)
+                      : colour_lanes::hsvRun<false>(in, out, count, turn, saturation, value);
 #else
-    (void)in, (void)out, (void)count, (void)turn, (void)saturation, (void)value;
+    (void)in, (void)out, (void)count, (void)turn, (void)saturation, (void)value, (void)leaveClear;
+    return 0;
+#endif
+}
+
+
+// For the tests: the pieces above one at a time.
+int hlsOfRgb32Avx2(const uint32_t* in, float* hue, float* lightness, float* saturation, int count)
+{
+#ifdef VEMO_AVX2_BUILD
+    return cpuHasAvx2() ? colour_lanes::hlsOfRun(in, hue, lightness, saturation, count) : 0;
+#else
+    (void)in, (void)hue, (void)lightness, (void)saturation, (void)count;
+    return 0;
+#endif
+}
+
+int hsvOfRgb32Avx2(const uint32_t* in, int* hue, int* saturation, int* value, int count)
+{
+#ifdef VEMO_AVX2_BUILD
+    return cpuHasAvx2() ? colour_lanes::hsvOfRun(in, hue, saturation, value, count) : 0;
+#else
+    (void)in, (void)hue, (void)saturation, (void)value, (void)count;
+    return 0;
+#endif
+}
+
+int levels255Avx2(const float* channel, int* level, int count)
+{
+#ifdef VEMO_AVX2_BUILD
+    return cpuHasAvx2() ? colour_lanes::levelsRun(channel, level, count) : 0;
+#else
+    (void)channel, (void)level, (void)count;
+    return 0;
+#endif
+}
+
+int quotientsByAvx2(const int* n, int* q, int count, int d)
+{
+#ifdef VEMO_AVX2_BUILD
+    return cpuHasAvx2() ? colour_lanes::quotientsByRun(n, q, count, d) : 0;
+#else
+    (void)n, (void)q, (void)count, (void)d;
     return 0;
 #endif
 }
