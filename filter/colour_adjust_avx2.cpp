@@ -111,33 +111,32 @@ inline __m256 pick(__m256 a, __m256 b, __m256 c) { return _mm256_blendv_ps(c, b,
 // 2^17 lies nearer than 2^-33 to one; a test checks every colour.
 [[gnu::always_inline]] inline void toHlsEight(__m256i p, __m256& hue, __m256& light, __m256& sat)
 {
-    const __m256i low8 = _mm256_set1_epi32(0xFF), one = _mm256_set1_epi32(1);
-    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(p, 16), low8);
-    const __m256i g = _mm256_and_si256(_mm256_srli_epi32(p, 8), low8);
-    const __m256i b = _mm256_and_si256(p, low8);
-    const __m256i mx = _mm256_max_epi32(r, _mm256_max_epi32(g, b));
-    const __m256i mn = _mm256_min_epi32(r, _mm256_min_epi32(g, b));
-    const __m256i sum = _mm256_add_epi32(mx, mn), d = _mm256_sub_epi32(mx, mn);
+    // Every value below is a whole number under 2^24, so exact in a float.
+    const __m256i low8 = _mm256_set1_epi32(0xFF);
+    const __m256 r = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, 16), low8));
+    const __m256 g = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, 8), low8));
+    const __m256 b = _mm256_cvtepi32_ps(_mm256_and_si256(p, low8));
+    const __m256 mx = _mm256_max_ps(r, _mm256_max_ps(g, b));
+    const __m256 mn = _mm256_min_ps(r, _mm256_min_ps(g, b));
+    const __m256 sum = _mm256_add_ps(mx, mn), d = _mm256_sub_ps(mx, mn);
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
     // (mx + mn) / 510.
-    light = _mm256_div_ps(_mm256_cvtepi32_ps(sum), _mm256_set1_ps(510.0f));
+    light = _mm256_div_ps(sum, _mm256_set1_ps(510.0f));
     // d / (mx + mn) up to half lightness, d / (510 - mx - mn) above; the
     // grey lanes (d 0) divide by at least 1 and are dropped.
-    const __m256i lowHalf = _mm256_cmpgt_epi32(_mm256_set1_epi32(256), sum);
-    const __m256i below = _mm256_blendv_epi8(_mm256_sub_epi32(_mm256_set1_epi32(510), sum), sum, lowHalf);
-    const __m256 grey = _mm256_castsi256_ps(_mm256_cmpeq_epi32(d, _mm256_setzero_si256()));
-    sat = _mm256_andnot_ps(grey, _mm256_div_ps(_mm256_cvtepi32_ps(d),
-                                               _mm256_cvtepi32_ps(_mm256_max_epi32(below, one))));
+    const __m256 lowHalf = _mm256_cmp_ps(sum, _mm256_set1_ps(255.0f), _CMP_LE_OQ);
+    const __m256 below = pick(lowHalf, sum, _mm256_sub_ps(_mm256_set1_ps(510.0f), sum));
+    const __m256 grey = _mm256_cmp_ps(d, zero, _CMP_EQ_OQ);
+    sat = _mm256_andnot_ps(grey, _mm256_div_ps(d, _mm256_max_ps(below, one)));
     // 60 (n / d + sector) in degrees, 360 more below 0, as one quotient:
     // (60 n + 60 sector d + 360 d) / d.
-    const __m256i redMax = _mm256_cmpeq_epi32(r, mx), greenMax = _mm256_cmpeq_epi32(g, mx);
-    const __m256i n = _mm256_blendv_epi8(_mm256_blendv_epi8(_mm256_sub_epi32(r, g), _mm256_sub_epi32(b, r), greenMax),
-                                         _mm256_sub_epi32(g, b), redMax);
-    const __m256i sector = _mm256_blendv_epi8(
-        _mm256_blendv_epi8(_mm256_set1_epi32(240), _mm256_set1_epi32(120), greenMax), _mm256_setzero_si256(), redMax);
-    __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(60), n), _mm256_mullo_epi32(sector, d));
-    top = _mm256_add_epi32(top, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), top),
-                                                 _mm256_mullo_epi32(_mm256_set1_epi32(360), d)));
-    hue = _mm256_andnot_ps(grey, _mm256_div_ps(_mm256_cvtepi32_ps(top), _mm256_cvtepi32_ps(_mm256_max_epi32(d, one))));
+    const __m256 redMax = _mm256_cmp_ps(r, mx, _CMP_EQ_OQ), greenMax = _mm256_cmp_ps(g, mx, _CMP_EQ_OQ);
+    const __m256 n = pick(redMax, _mm256_sub_ps(g, b), pick(greenMax, _mm256_sub_ps(b, r), _mm256_sub_ps(r, g)));
+    const __m256 sector = pick(redMax, zero, pick(greenMax, _mm256_set1_ps(120.0f), _mm256_set1_ps(240.0f)));
+    __m256 top = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(60.0f), n), _mm256_mul_ps(sector, d));
+    top = _mm256_add_ps(top, _mm256_and_ps(_mm256_cmp_ps(top, zero, _CMP_LT_OQ),
+                                           _mm256_mul_ps(_mm256_set1_ps(360.0f), d)));
+    hue = _mm256_andnot_ps(grey, _mm256_div_ps(top, _mm256_max_ps(d, one)));
 }
 
 // Eight pixels: to HLS, the turn and the factors, back to RGB.
