@@ -1,6 +1,7 @@
 #include "canvas/canvas_thread.h"
 
 #include "core/invariant.h"
+#include "core/thread_slice.h"
 
 namespace vemo {
 
@@ -9,6 +10,9 @@ namespace {
 // A queue that grew past this many events gives its storage back when it
 // empties, so that one long stroke does not pin its memory for good.
 constexpr size_t kKeptCapacity = 4096;
+
+// The worker's turn on the processor: a few of its usual samples.
+constexpr int kWorkerTurnMicroseconds = 300;
 
 } // namespace
 
@@ -281,6 +285,9 @@ bool isCanvasWorkerThread()
 void LarkCanvasThread::run()
 {
     t_canvasWorker = true;
+    // A pen sample waits on this thread; it works in short bursts, so short
+    // turns cost it nothing and keep a busy machine from delaying the line.
+    (void)askShortTurns(kWorkerTurnMicroseconds);
     while (!m_stop.load()) {
         m_loopCount.fetch_add(1);
         if (processNext())
