@@ -27,6 +27,7 @@
 #include "canvas/stroke_tool.h"
 #include "_manga/tool_state.h"
 #include "core/rect.h"
+#include "core/thread_slice.h"
 #include "image/tile_image.h"
 #include "tests/support/canvas_app_services.h"
 
@@ -221,6 +222,8 @@ void BM_QueuedPenSampleToDirtyRect(benchmark::State& state)
         return;
     }
     c.app.parts.canvasSettings.threadedInput = 1;
+    // This thread stands for the window's, which asks for short turns.
+    (void)vemo::askShortTurns(vemo::kInteractiveTurnMicroseconds);
     TStrokeLatencies all;
     bool stuck = false;
     for (auto _ : state) {

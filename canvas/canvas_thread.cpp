@@ -11,9 +11,6 @@ namespace {
 // empties, so that one long stroke does not pin its memory for good.
 constexpr size_t kKeptCapacity = 4096;
 
-// The worker's turn on the processor: a few of its usual samples.
-constexpr int kWorkerTurnMicroseconds = 300;
-
 } // namespace
 
 LarkCanvasThread::LarkCanvasThread() = default;
@@ -287,7 +284,7 @@ void LarkCanvasThread::run()
     t_canvasWorker = true;
     // A pen sample waits on this thread; it works in short bursts, so short
     // turns cost it nothing and keep a busy machine from delaying the line.
-    (void)askShortTurns(kWorkerTurnMicroseconds);
+    (void)askShortTurns(kInteractiveTurnMicroseconds);
     while (!m_stop.load()) {
         m_loopCount.fetch_add(1);
         if (processNext())

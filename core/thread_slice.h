@@ -9,6 +9,10 @@
 
 namespace vemo {
 
+// The turn of the threads a pen or a key waits on (the window's and the
+// canvas worker's): a few of their usual pieces of work.
+inline constexpr int kInteractiveTurnMicroseconds = 300;
+
 // Asks short turns of about `microseconds` for the calling thread; false
 // where the kernel refuses or cannot take the request.
 bool askShortTurns(int microseconds);

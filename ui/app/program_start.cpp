@@ -1,6 +1,7 @@
 #include "ui/app/program_start.h"
 
 #include "core/key_state.h"
+#include "core/thread_slice.h"
 #include "core/ui_utils.h"
 #include "ui/app/data_paths.h"
 #include "ui/app/first_paint.h"
@@ -35,6 +36,9 @@ int runProgram(int argc, char** argv)
     // Numbers in files and scripts are read and written with '.', whatever
     // the user's locale; the C++ global locale is left alone.
     std::setlocale(LC_NUMERIC, "C");
+    // The window's thread takes the pen's and the keys' events: on a busy
+    // machine short turns let it reach them without waiting out others'.
+    (void)vemo::askShortTurns(vemo::kInteractiveTurnMicroseconds);
     // Space, the letters and the other keys the canvas asks after are known
     // only from what the application sees go down and up.
     vemo::installKeyTracker();
