@@ -12,6 +12,7 @@
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/panels/brushes/widget_brush_preview.h"
 #include "ui/app/ini_settings.h"
+#include "ui/app/program_start.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/mainwindow/main_window.h"
 
@@ -21,6 +22,7 @@
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QWindow>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
 
@@ -184,6 +186,19 @@ TEST_F(MainWindowTest, ShellHoldsTheMenusAndBarsOfTheActionTable)
     EXPECT_EQ(window.centralWidget(), window.widgetCentral());
     EXPECT_FALSE(window.testAttribute(Qt::WA_InputMethodEnabled));
     EXPECT_TRUE(vemo::premultipliedAdd());
+}
+
+// The program's windows ask for no GL surface, so their first show loads no
+// GL driver.
+TEST_F(MainWindowTest, TheProgramsWindowsAreRasterWindows)
+{
+    const bool before = QCoreApplication::testAttribute(Qt::AA_ForceRasterWidgets);
+    setApplicationAttributes();
+    MainWindow window;
+    window.show();
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_EQ(window.windowHandle()->surfaceType(), QSurface::RasterSurface);
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, before);
 }
 
 } // namespace
