@@ -70,7 +70,7 @@ int runProgram(int argc, char** argv)
         vemo::setUiScaleFromDpi(screen->logicalDotsPerInchX());
 
     // What the window's first picture does without (the brush panels'
-    // strokes) waits until it has been painted.
+    // strokes, the brushes' preset files) waits until it has been painted.
     holdUntilFirstPaint();
     MainWindow window;
     window.setWindowTitle(title);
