@@ -243,13 +243,20 @@ void CCurve::update()
 
 void CCurve::resample()
 {
-    m_samples.clear();
+    auto samples = std::make_shared<std::vector<TPointD>>();
     if (m_identity) {
-        m_samples.push_back(TPointD(0.0, 0.0));
-        m_samples.push_back(TPointD(1.0, 1.0));
-        return;
+        samples->push_back(TPointD(0.0, 0.0));
+        samples->push_back(TPointD(1.0, 1.0));
+    } else {
+        smoothPolyline(m_points, *samples, kSampleStep);
     }
-    smoothPolyline(m_points, m_samples, kSampleStep);
+    m_samples = std::move(samples);
+}
+
+const std::vector<TPointD>& CCurve::sampledPoints() const
+{
+    static const std::vector<TPointD> none;
+    return m_samples ? *m_samples : none;
 }
 
 void CCurve::makeTable256(std::vector<double>& table) const
@@ -290,7 +297,7 @@ void CCurve::makeTable(std::vector<double>& table, int size) const
             table[size_t(j)] = lastValue;
     }
 
-    std::vector<TPointD> scaled(m_samples);
+    std::vector<TPointD> scaled(sampledPoints());
     for (TPointD& p : scaled) {
         p.x *= top;
         p.y *= top;
@@ -310,7 +317,7 @@ double CCurve::distanceToCurve(double x, double y, int& index) const
 {
     double footX = 0.0;
     double footY = 0.0;
-    return nearestSegmentPoint(m_samples, false, x, y, index, footX, footY);
+    return nearestSegmentPoint(sampledPoints(), false, x, y, index, footX, footY);
 }
 
 // ---- CPiecewiseMap

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace vemo {
@@ -72,13 +73,17 @@ public:
     bool isIdentity() const { return m_identity; }
     int pointCount() const { return static_cast<int>(m_points.size()); }
     const std::vector<TPointD>& controlPoints() const { return m_points; }
-    const std::vector<TPointD>& sampledPoints() const { return m_samples; }
+    // (A curve moved from has none.)
+    const std::vector<TPointD>& sampledPoints() const;
 
 private:
     void makeTable(std::vector<double>& table, int size) const;
 
     bool m_identity = true;
-    std::vector<TPointD> m_samples;
+    // Never changed once made, so copies of a curve share it: a brush holds
+    // dozens of curves of a few kilobytes each, and the brush lists copy
+    // their brushes.
+    std::shared_ptr<const std::vector<TPointD>> m_samples;
     std::vector<TPointD> m_points; // ordered by x, at least two
 };
 

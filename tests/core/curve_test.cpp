@@ -250,6 +250,51 @@ TEST(Curve, HitTestsInCurveUnits)
     EXPECT_EQ(index, -1);
 }
 
+// Copies share their sampled polyline until one side changes: every edit of
+// either side leaves the other as it was, and gives what the same edit of a
+// curve of its own gives.
+TEST(Curve, CopiesKeepTheirOwnSamplesThroughEveryEdit)
+{
+    struct TEdit {
+        const char* name;
+        void (*apply)(CCurve&);
+    };
+    const TEdit edits[] = {
+        {"reset", [](CCurve& c) { c.reset(); }},
+        {"setPoints", [](CCurve& c) { c.setPoints({{0.0, 0.2}, {0.6, 0.1}, {1.0, 0.9}}); }},
+        {"setPoint", [](CCurve& c) { (void)c.setPoint(0.4, 0.9, 1); }},
+        {"insertPoint", [](CCurve& c) { (void)c.insertPoint(0.8, 0.2, 2); }},
+        {"removePoint", [](CCurve& c) { (void)c.removePoint(1); }},
+        {"invert", [](CCurve& c) { c.invert(); }},
+        {"clampPoints", [](CCurve& c) {
+             (void)c.setPoint(1.4, -0.5, 2);
+             c.clampPoints();
+         }},
+        {"update", [](CCurve& c) { c.update(); }},
+        {"resample", [](CCurve& c) { c.resample(); }},
+    };
+    const CCurve start = curveOf({{0.0, 0.0}, {0.3, 0.7}, {1.0, 1.0}});
+    const std::vector<TPointD> startSamples = start.sampledPoints();
+    ASSERT_GT(startSamples.size(), 2u);
+    for (const TEdit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        CCurve alone = curveOf({{0.0, 0.0}, {0.3, 0.7}, {1.0, 1.0}});
+        edit.apply(alone);
+        for (const bool editTheCopy : {true, false}) {
+            CCurve original = start;
+            CCurve copy;
+            copy = original;
+            CCurve& edited = editTheCopy ? copy : original;
+            const CCurve& kept = editTheCopy ? original : copy;
+            edit.apply(edited);
+            EXPECT_EQ(edited.sampledPoints(), alone.sampledPoints());
+            EXPECT_EQ(kept.sampledPoints(), startSamples);
+            EXPECT_EQ(table256(kept), table256(start));
+            EXPECT_EQ(table256(edited), table256(alone));
+        }
+    }
+}
+
 TEST(PiecewiseMap, BlurRadiusMap)
 {
     CPiecewiseMap m;

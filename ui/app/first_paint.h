@@ -3,8 +3,9 @@
 // waits for the start-up step).
 //
 // The first paint is also what a start hurries towards: work that the
-// window's first picture does without (the brush panels' strokes) waits
-// for it behind a hold, and is caught up from the event loop right after.
+// window's first picture does without (the brush panels' strokes, the
+// brushes' tip and texture files) waits for it behind a hold, and is caught
+// up from the event loop right after.
 #pragma once
 
 #include <functional>

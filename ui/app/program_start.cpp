@@ -27,9 +27,19 @@ QStringList commandLineFiles(const QStringList& arguments)
     return files;
 }
 
+void setApplicationAttributes()
+{
+    // No widget of the program draws with OpenGL. Without this, the first
+    // top-level window asks the GL integration for a visual, which loads the
+    // GL driver (Mesa's pulls in LLVM): about a tenth of a second of the
+    // first start, before the window can show.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+}
+
 int runProgram(int argc, char** argv)
 {
     const QString title = programTitle();
+    setApplicationAttributes();
     // Qt's own high-DPI scaling stays off: the interface scale below is the
     // one way sizes follow the screen.
     QApplication app(argc, argv);
@@ -64,7 +74,7 @@ int runProgram(int argc, char** argv)
         vemo::setUiScaleFromDpi(screen->logicalDotsPerInchX());
 
     // What the window's first picture does without (the brush panels'
-    // strokes) waits until it has been painted.
+    // strokes, the brushes' preset files) waits until it has been painted.
     holdUntilFirstPaint();
     MainWindow window;
     window.setWindowTitle(title);

@@ -5,6 +5,10 @@
 
 #include <QtCore/QStringList>
 
+// The application attributes the program sets before its QApplication:
+// its top-level windows are plain raster windows (no GL surface).
+void setApplicationAttributes();
+
 // The body of main. Returns 0 when another instance runs (after handing it
 // this start's files), otherwise the event loop's result.
 int runProgram(int argc, char** argv);

@@ -140,7 +140,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     scaleCanvasSizesToUi(*AppState::instance()->canvasSettings(), vemo::uiScale());
     loadSettings();
     loadShortcuts();
-    initColorProfiles(paths(), AppState::instance()->paintState()->colorProfileSettings());
+    // The profile lists serve only the colour dialogs: at the program's
+    // start they are read (every profile of the desktop's colour folders)
+    // once the window is painted.
+    deferUntilFirstPaint(this, [this] {
+        initColorProfiles(paths(), AppState::instance()->paintState()->colorProfileSettings());
+    });
 
     // No input method on the main window: keys go to shortcuts and tools.
     setAttribute(Qt::WA_InputMethodEnabled, false);

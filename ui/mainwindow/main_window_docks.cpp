@@ -14,6 +14,7 @@
 #include "history/update_flags.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
+#include "ui/app/first_paint.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/brush_menu_commands.h"
 #include "ui/commands/command_context.h"
@@ -100,10 +101,13 @@ MainWindowDocks::MainWindowDocks(MainWindow& window)
     buildBrushDock();
     buildColorDocks();
     arrangeDocks();
-    loadGradients();
+    // No panel of the first screen shows the gradients: they are read once
+    // it is painted.
+    deferUntilFirstPaint(&m_window, [this] { (void)gradients(); });
     AppState::instance()->setCustomGradientSource([this]() -> const vemo::CGradient* {
+        const std::vector<vemo::CGradient>& list = gradients();
         const size_t i = size_t(m_currentGradient);
-        return m_currentGradient >= 0 && i < m_gradients.size() ? &m_gradients[i] : nullptr;
+        return m_currentGradient >= 0 && i < list.size() ? &list[i] : nullptr;
     });
 }
 
@@ -312,6 +316,15 @@ bool MainWindowDocks::saveColorHistory() const
     return m_historyPanel && m_historyPanel->save(m_window.paths().colorHistory);
 }
 
+std::vector<vemo::CGradient>& MainWindowDocks::gradients()
+{
+    if (!m_gradientsLoaded) {
+        m_gradientsLoaded = true;
+        loadGradients();
+    }
+    return m_gradients;
+}
+
 void MainWindowDocks::loadGradients()
 {
     const QString path = m_window.paths().grad;
@@ -327,13 +340,13 @@ void MainWindowDocks::loadGradients()
 
 bool MainWindowDocks::saveGradients()
 {
-    return vemo::saveGradientList(m_window.paths().grad.toStdWString(), m_gradients);
+    return vemo::saveGradientList(m_window.paths().grad.toStdWString(), gradients());
 }
 
 void MainWindowDocks::showGradientEditor()
 {
     if (!m_gradientEditor)
-        m_gradientEditor = new vemo::DialogGradEdit(m_gradients, m_currentGradient,
+        m_gradientEditor = new vemo::DialogGradEdit(gradients(), m_currentGradient,
                                                     *AppState::instance()->paintState(), &m_window);
     m_gradientEditor->refreshList();
     m_gradientEditor->show();
@@ -359,7 +372,7 @@ void MainWindowDocks::runGradientMap()
     vemo::TFilterDialogHost host;
     host.currentCore = [&window](vemo::TFilterCore& c) { return vemo::filterCoreOf(window.currentCanvasCore(), c); };
     host.requestRepaint = [&window] { window.mangaUpdate(0); };
-    vemo::DialogGradEdit dialog(m_gradients, m_currentGradient, *AppState::instance()->paintState());
+    vemo::DialogGradEdit dialog(gradients(), m_currentGradient, *AppState::instance()->paintState());
     dialog.setGradientMapMode(host);
     if (dialog.exec() == QDialog::Accepted)
         window.mangaUpdate(vemo::update_flag::LAYER | vemo::update_flag::NAVI_R);

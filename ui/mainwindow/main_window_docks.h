@@ -53,9 +53,14 @@ public:
     bool saveColorHistory() const;
 
     // The gradient list of the gradient tool's custom fill and the gradient
-    // map, never empty, and its current index.
-    std::vector<vemo::CGradient>& gradients() override { return m_gradients; }
-    int& currentGradient() override { return m_currentGradient; }
+    // map, never empty, and its current index. Read at the first call (at
+    // the program's start right after the first paint).
+    std::vector<vemo::CGradient>& gradients() override;
+    int& currentGradient() override
+    {
+        (void)gradients(); // the load makes the first one current
+        return m_currentGradient;
+    }
     // Writes grad.xml (the previous file stays when that fails).
     bool saveGradients();
     // The one modeless gradient editor, made at the first call.
@@ -110,6 +115,7 @@ private:
     vemo::WidgetColorHistory* m_historyPanel = nullptr;
     vemo::WidgetReference* m_referencePanel = nullptr;
     std::vector<vemo::CGradient> m_gradients;
+    bool m_gradientsLoaded = false;
     int m_currentGradient = 0;
     vemo::DialogGradEdit* m_gradientEditor = nullptr;
 };

@@ -6,14 +6,18 @@
 #include "canvas/brush_preview.h"
 #include "image/image32.h"
 #include "brush/paint_state.h"
+#include "formats/palette/gradient_files.h"
 #include "ui/app/app_state.h"
 #include "ui/app/data_paths.h"
 #include "ui/app/first_paint.h"
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/panels/brushes/widget_brush_preview.h"
 #include "ui/app/ini_settings.h"
+#include "ui/app/program_start.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/mainwindow/main_window.h"
+#include "ui/mainwindow/main_window_docks.h"
+#include "ui/panels/gradients/builtin_gradients.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -21,10 +25,16 @@
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QWindow>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
 
+#include <lcms2.h>
+
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -139,6 +149,64 @@ TEST_F(MainWindowTest, TheStrokesHeldForTheFirstPaintAreDrawnOnceTheWindowIsUp)
     }
 }
 
+// Names and stops of a gradient list, for comparing two.
+std::vector<std::pair<std::wstring, std::vector<vemo::TGradientStop>>> gradientsOf(
+    const std::vector<vemo::CGradient>& list)
+{
+    std::vector<std::pair<std::wstring, std::vector<vemo::TGradientStop>>> out;
+    for (const vemo::CGradient& g : list)
+        out.emplace_back(g.name(), g.stops());
+    return out;
+}
+
+// At the program's start the gradients and the colour profile lists are
+// read after the first paint: then they are what a start without the hold
+// reads, and a window closed before it keeps the user's gradient file.
+TEST_F(MainWindowTest, GradientsAndProfilesReadAfterTheFirstPaintAreTheOnesReadAtOnce)
+{
+    const DataPaths paths = makeDataPaths(dataFolder());
+    (void)prepareDataFolders(paths);
+    {
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        ASSERT_TRUE(cmsSaveProfileToFile(srgb, QFile::encodeName(paths.profileFolder + "/own.icc").constData()));
+        cmsCloseProfile(srgb);
+    }
+    std::vector<vemo::CGradient> mine;
+    vemo::appendBuiltinGradientSet(mine);
+    ASSERT_GT(mine.size(), 2u);
+    mine.resize(2);
+    mine[0].setName(L"mine");
+    ASSERT_TRUE(vemo::saveGradientList(paths.grad.toStdWString(), mine));
+    vemo::TColorProfileSettings profiles;
+    initColorProfiles(paths, profiles);
+    ASSERT_FALSE(profiles.rgbPaths.empty());
+
+    holdUntilFirstPaint();
+    {
+        MainWindow window;
+        vemo::TColorProfileSettings& shown = AppState::instance()->paintState()->colorProfileSettings();
+        shown.clear();
+        releaseFirstPaintHold();
+        EXPECT_EQ(shown.rgbPaths, profiles.rgbPaths);
+        EXPECT_EQ(shown.rgbDescriptions, profiles.rgbDescriptions);
+        EXPECT_EQ(shown.cmykPaths, profiles.cmykPaths);
+        EXPECT_EQ(shown.cmykDescriptions, profiles.cmykDescriptions);
+        EXPECT_EQ(gradientsOf(window.docks()->gradients()), gradientsOf(mine));
+        EXPECT_EQ(window.docks()->currentGradient(), 0);
+    }
+
+    holdUntilFirstPaint();
+    {
+        MainWindow window;
+        window.show();
+        window.close();
+    }
+    releaseFirstPaintHold();
+    std::vector<vemo::CGradient> kept;
+    ASSERT_EQ(vemo::loadGradientList(paths.grad.toStdWString(), kept), vemo::kGradientFileOk);
+    EXPECT_EQ(gradientsOf(kept), gradientsOf(mine));
+}
+
 TEST_F(MainWindowTest, LowWindowShrinksTheToolBarIconsWhenTheSettingAsksForIt)
 {
     const DataPaths paths = makeDataPaths(dataFolder());
@@ -184,6 +252,19 @@ TEST_F(MainWindowTest, ShellHoldsTheMenusAndBarsOfTheActionTable)
     EXPECT_EQ(window.centralWidget(), window.widgetCentral());
     EXPECT_FALSE(window.testAttribute(Qt::WA_InputMethodEnabled));
     EXPECT_TRUE(vemo::premultipliedAdd());
+}
+
+// The program's windows ask for no GL surface, so their first show loads no
+// GL driver.
+TEST_F(MainWindowTest, TheProgramsWindowsAreRasterWindows)
+{
+    const bool before = QCoreApplication::testAttribute(Qt::AA_ForceRasterWidgets);
+    setApplicationAttributes();
+    MainWindow window;
+    window.show();
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_EQ(window.windowHandle()->surfaceType(), QSurface::RasterSurface);
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, before);
 }
 
 } // namespace

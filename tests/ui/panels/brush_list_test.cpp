@@ -20,6 +20,7 @@
 #include "formats/kvp/brush_documents.h"
 #include "formats/kvp/brush_file.h"
 #include "support/unity_id.h"
+#include "ui/app/first_paint.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -586,6 +587,42 @@ TEST_F(BrushDock, TheBuiltinImageBrushesFindTheirTipsAfterTheDockStarts)
         EXPECT_GT(slot->image.width, 1) << i;
     }
     EXPECT_EQ(imageBrushes, 16);
+}
+
+// At the program's start the dock writes its tips and textures after the
+// first paint; a current image brush then has the same tip as when the
+// files were there from the start.
+TEST_F(BrushDock, TipsWrittenAfterTheFirstPaintReachTheCurrentBrush)
+{
+    CBrushListData list;
+    addBuiltinBrushes(list);
+    int imageBrush = -1;
+    for (int i = 0; i < list.count() && imageBrush < 0; ++i)
+        imageBrush = list.at(i)->usesTipImage() ? i : -1;
+    ASSERT_GE(imageBrush, 0);
+    ASSERT_TRUE(list.select(imageBrush));
+    const std::wstring tip = list.at(imageBrush)->unified.stroke[0].tips[0].file();
+    const QString tipPath = tipFolder + '/' + QString::fromStdWString(tip);
+
+    holdUntilFirstPaint();
+    WidgetBrush dock(&list, &paint, folders());
+    EXPECT_FALSE(QFileInfo::exists(tipPath));
+    releaseFirstPaintHold();
+    ASSERT_TRUE(QFileInfo::exists(tipPath));
+    const TTipImage* slot = paint.brushImages.tipCaches[0].slot(0);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->name, tip);
+    const CImage32 held = slot->image;
+    EXPECT_GT(held.width, 1);
+
+    dock.brushList()->selectBrush(imageBrush); // the files are there now
+    slot = paint.brushImages.tipCaches[0].slot(0);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_EQ(slot->image.width, held.width);
+    ASSERT_EQ(slot->image.height, held.height);
+    for (int y = 0; y < held.height; ++y)
+        for (int x = 0; x < held.width; ++x)
+            ASSERT_EQ(slot->image.getPixel(x, y), held.getPixel(x, y)) << x << "," << y;
 }
 
 // The tips and textures the dock writes were drawn while building; they

@@ -6,6 +6,7 @@
 #include "formats/kvp/tip_documents.h"
 #include "brush/paint_state.h"
 #include "formats/kvp/brush_file.h"
+#include "ui/app/first_paint.h"
 #include "ui/app/program_title.h"
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 #include "ui/dialogs/logs/debug_log.h"
@@ -83,7 +84,14 @@ WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const T
     m_list->setObjectName(QStringLiteral("BrushList"));
     // The built-in brushes name these textures and tips; a user's own file
     // of the same name is kept. They were drawn when the program was built.
-    (void)installBrushPresetFiles(m_folders.tips, m_folders.textures);
+    // At the program's start they are written after the first paint (a
+    // first start writes them all, and waits on the disk for each); the
+    // current brush, which took its pictures before, takes them again then.
+    const bool afterFirstPaint = firstPaintHeld();
+    deferUntilFirstPaint(this, [this, afterFirstPaint] {
+        if (installBrushPresetFiles(m_folders.tips, m_folders.textures) > 0 && afterFirstPaint)
+            loadCurrentBrushImages();
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list, 1);
@@ -122,6 +130,14 @@ void WidgetBrush::setEraserList(CBrushListData* erasers)
 
 WidgetBrush::~WidgetBrush() = default;
 
+void WidgetBrush::loadCurrentBrushImages()
+{
+    if (vemo::CBrushInfo* b = m_list->list()->current()) {
+        (void)vemo::loadBrushTipImagesWithDocuments(m_paint->brushImages, *b, m_folders.tips.toStdWString());
+        (void)vemo::loadBrushTexturesWithDocuments(*b, m_paint->brushImages, m_folders.textures.toStdWString());
+    }
+}
+
 void WidgetBrush::onBrushSelected()
 {
     // Scenarios read which entry is current.
@@ -129,10 +145,7 @@ void WidgetBrush::onBrushSelected()
         startupTrace((m_list->mode() == WidgetBrushList::kEraserMode ? QStringLiteral("eraser %1")
                                                                      : QStringLiteral("brush %1"))
                          .arg(m_list->list()->currentIndex()));
-    if (vemo::CBrushInfo* b = m_list->list()->current()) {
-        (void)vemo::loadBrushTipImagesWithDocuments(m_paint->brushImages, *b, m_folders.tips.toStdWString());
-        (void)vemo::loadBrushTexturesWithDocuments(*b, m_paint->brushImages, m_folders.textures.toStdWString());
-    }
+    loadCurrentBrushImages();
     m_control->updateControl();
     m_size->refresh();
     if (m_preview)

@@ -89,6 +89,8 @@ protected:
     static constexpr int kMaxMaterialSide = 2048;
 
 private:
+    // The tip images and textures of the current brush, from the folders.
+    void loadCurrentBrushImages();
     void onBrushSelected();
     // A brush file's brush after the current entry; false, nothing added,
     // for a file that is no brush file.
