@@ -1,0 +1,220 @@
+// The coverage path keeps a row's changes in a flat row of cells; the
+// sorted change lists it kept before stay as the reference. Both must give
+// the same pixels and make the same tiles for every shape and option.
+#include "draw/polygon_fill.h"
+
+#include "image/tile_image.h"
+#include "support/unity_id.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+
+namespace {
+
+using Poly = std::vector<TPointD>;
+using Polys = std::vector<Poly>;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kWidth = 300, kHeight = 260; // tile edges at x 128, 256 and y 128
+
+// Resets the hook at the end of a test, whatever happens in it.
+struct TSortedCoverage {
+    explicit TSortedCoverage(bool on) { setPolygonCoverageSortedForTest(on); }
+    ~TSortedCoverage() { setPolygonCoverageSortedForTest(false); }
+};
+
+Poly star(double cx, double cy, double r, int points, int step)
+{
+    Poly p;
+    for (int k = 0; k < points; ++k) {
+        const double a = -kPi / 2 + 2 * kPi * k * step / points;
+        p.push_back(TPointD(cx + r * std::cos(a), cy + r * std::sin(a)));
+    }
+    return p;
+}
+
+Poly comb(double x0, double y0, int teeth, double pitch, double length)
+{
+    Poly p{TPointD(x0, y0 + length + 4.3)};
+    for (int k = 0; k < teeth; ++k) {
+        const double x = x0 + k * pitch;
+        p.push_back(TPointD(x, y0 + length));
+        p.push_back(TPointD(x + 0.3 * pitch, y0 + 0.25 * k));
+        p.push_back(TPointD(x + 0.55 * pitch, y0 + length));
+    }
+    p.push_back(TPointD(x0 + teeth * pitch, y0 + length + 4.3));
+    return p;
+}
+
+Poly ellipse(double cx, double cy, double rx, double ry, int n)
+{
+    Poly p;
+    for (int k = 0; k < n; ++k)
+        p.push_back(TPointD(cx + rx * std::cos(2 * kPi * k / n), cy + ry * std::sin(2 * kPi * k / n)));
+    return p;
+}
+
+struct TShape {
+    std::string name;
+    Polys polys;
+};
+
+std::vector<TShape> awkwardShapes()
+{
+    std::vector<TShape> s = {
+        {"thin sliver along a row", {{{10, 5}, {290, 7}, {10, 5.3}}}},
+        {"thin sliver down a tile edge", {{{127.9, -3}, {128.1, -3}, {128.05, 250.5}}}},
+        {"sliver narrower than a sub-row", {{{20, 60.1}, {280, 60.13}, {280, 60.16}}}},
+        {"bow tie", {{{20, 20}, {200, 200}, {200, 20}, {20, 200}}}},
+        {"pentagram", {star(150, 130, 110, 5, 2)}},
+        {"seven-point star drawn twice round", {star(140, 120, 100, 7, 3)}},
+        {"comb of many crossings", {comb(8, 30, 40, 7.1, 180)}},
+        {"inside one pixel", {{{50.2, 50.2}, {50.7, 50.3}, {50.4, 50.8}}}},
+        {"across both sides", {{{-50.5, 10.3}, {350.7, 40.2}, {100, 250.9}}}},
+        {"partial columns on a tile edge", {{{127.5, 100.5}, {128.5, 100.5}, {128.5, 200.25}, {127.5, 200.25}}}},
+        {"partial rows on a tile edge", {{{40.3, 127.2}, {290.6, 127.7}, {290.6, 128.9}, {40.3, 128.4}}}},
+        {"right edge of the target", {{{255.7, 3}, {300.4, 3}, {299.6, 240}, {256.3, 240}}}},
+        {"shallow band", {{{0, 100.1}, {299, 100.9}, {299, 101.7}, {0, 101.2}}}},
+        {"far coordinates", {{{-1e9, 30}, {1e9, 31}, {0, 200}}}},
+        {"ring", {ellipse(150, 130, 120, 100, 90), ellipse(150, 130, 60, 50, 40)}},
+        {"ring turned the other way", {ellipse(150, 130, 120, 100, 90), ellipse(150, 130, -60, 50, 40)}},
+        {"the same square twice", {{{30.5, 30.5}, {180.25, 30.5}, {180.25, 150.75}, {30.5, 150.75}},
+                                   {{30.5, 30.5}, {180.25, 30.5}, {180.25, 150.75}, {30.5, 150.75}}}},
+        {"touching squares", {{{30.5, 30.5}, {100.5, 30.5}, {100.5, 90.5}, {30.5, 90.5}},
+                              {{100.5, 30.5}, {170.7, 30.5}, {170.7, 90.5}, {100.5, 90.5}}}},
+    };
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<double> x(-20, kWidth + 20), y(-20, kHeight + 20);
+    for (int i = 0; i < 12; ++i) {
+        Poly p;
+        for (int k = 0; k < 3 + i % 7; ++k)
+            p.push_back(TPointD(x(rng), y(rng)));
+        s.push_back({"random " + std::to_string(i), {p}});
+    }
+    return s;
+}
+
+// A target with painted pixels of several alphas in some tiles and absent
+// tiles elsewhere, so that the blend meets every kind of pixel.
+CImageTile32 paintedTarget()
+{
+    CImageTile32 t;
+    EXPECT_TRUE(t.resize(kWidth, kHeight));
+    TPolygonFill plain(false);
+    (void)fillPolygonTile32(&plain, t, {{0, 0}, {130, 0}, {130, 140}, {0, 140}}, 0xFF80C040u, 255);
+    (void)fillPolygonTile32(&plain, t, {{60, 60}, {200, 60}, {200, 110}, {60, 110}}, 0x90204080u,
+                            255);
+    return t;
+}
+
+template <class T>
+std::string firstDifference(const CImageTile<T, 128>& a, const CImageTile<T, 128>& b)
+{
+    for (int r = 0; r < a.rows; ++r)
+        for (int c = 0; c < a.cols; ++c)
+            if ((a.tile(c, r) == nullptr) != (b.tile(c, r) == nullptr))
+                return "tile " + std::to_string(c) + ", " + std::to_string(r) + " made by one";
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.getPixel(x, y) != b.getPixel(x, y))
+                return "pixel " + std::to_string(x) + ", " + std::to_string(y) + ": "
+                       + std::to_string(uint64_t(a.getPixel(x, y))) + " vs "
+                       + std::to_string(uint64_t(b.getPixel(x, y)));
+    return {};
+}
+
+} // namespace
+
+// Every option that reaches the coverage rows: 4 to 16 sub-rows, with and
+// without antialiased span ends (whole-pixel spans of the sub-rows), one
+// sub-row (keep-the-larger without vertical antialiasing), both fill rules,
+// partial opacity, the hard edge, over painted and absent tiles.
+TEST(PolygonCoverageCells, SameTilesAndPixelsAsTheSortedChanges)
+{
+    struct TOptions {
+        std::string name;
+        std::function<void(TPolygonFill&)> set;
+    };
+    std::vector<TOptions> options;
+    for (int q = 1; q <= 4; ++q) {
+        options.push_back({"quality " + std::to_string(q), [q](TPolygonFill& f) { f.setQuality(q); }});
+    }
+    options.push_back({"whole-pixel sub-row spans", [](TPolygonFill& f) { f.antialiasX = 0; }});
+    options.push_back({"one sub-row, keep the larger", [](TPolygonFill& f) {
+                           f.antialiasY = 0;
+                           f.keepMax = 1;
+                       }});
+    options.push_back({"hard edge", [](TPolygonFill& f) { f.hardEdge = 1; }});
+
+    for (const TShape& shape : awkwardShapes())
+        for (const TOptions& o : options)
+            for (bool nonZero : {false, true})
+                for (uint32_t colour : {0xFF3060C0u, 0xB4C03020u})
+                    for (int opacity : {255, 140}) {
+                        TPolygonFill f(true);
+                        o.set(f);
+                        if (nonZero)
+                            f.setNonZero();
+                        CImageTile32 flat = paintedTarget();
+                        CImageTile32 sorted = paintedTarget();
+                        bool flatDone = false, sortedDone = false;
+                        {
+                            TSortedCoverage hook(false);
+                            flatDone = fillPolygonsTile32(&f, flat, shape.polys, colour, opacity);
+                        }
+                        {
+                            TSortedCoverage hook(true);
+                            sortedDone = fillPolygonsTile32(&f, sorted, shape.polys, colour, opacity);
+                        }
+                        const std::string what = shape.name + ", " + o.name
+                                                 + (nonZero ? ", nonzero" : ", even-odd")
+                                                 + ", colour " + std::to_string(colour)
+                                                 + ", opacity " + std::to_string(opacity);
+                        ASSERT_EQ(flatDone, sortedDone) << what;
+                        ASSERT_EQ(firstDifference(flat, sorted), "") << what;
+                    }
+}
+
+// The generic row plots (8- and 16-bit tiles) take the same runs.
+TEST(PolygonCoverageCells, NarrowAndWideTilesMatchTheSortedChanges)
+{
+    for (const TShape& shape : awkwardShapes())
+        for (int q : {1, 3})
+            for (bool nonZero : {false, true}) {
+                TPolygonFill f(true);
+                f.setQuality(q);
+                if (nonZero)
+                    f.setNonZero();
+                CImageTile8 flat8, sorted8;
+                CImageTile16 flat16, sorted16;
+                ASSERT_TRUE(flat8.resize(kWidth, kHeight) && sorted8.resize(kWidth, kHeight));
+                ASSERT_TRUE(flat16.resize(kWidth, kHeight) && sorted16.resize(kWidth, kHeight));
+                {
+                    TSortedCoverage hook(false);
+                    (void)fillPolygonsTile8(&f, flat8, shape.polys, 200, 255);
+                    (void)fillPolygonsTile16(&f, flat16, shape.polys, 50000, 65535);
+                }
+                {
+                    TSortedCoverage hook(true);
+                    (void)fillPolygonsTile8(&f, sorted8, shape.polys, 200, 255);
+                    (void)fillPolygonsTile16(&f, sorted16, shape.polys, 50000, 65535);
+                }
+                const std::string what = shape.name + ", quality " + std::to_string(q)
+                                         + (nonZero ? ", nonzero" : ", even-odd");
+                ASSERT_EQ(firstDifference(flat8, sorted8), "") << what;
+                ASSERT_EQ(firstDifference(flat16, sorted16), "") << what;
+            }
+}
+
+} // namespace MARROWLARK_UNITY_ID
+} // namespace vemo
