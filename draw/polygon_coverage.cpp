@@ -141,6 +141,25 @@ public:
         const unsigned o = s < 0 ? 0u : (s > 255 ? 255u : unsigned(s));
         if (o == 0)
             return;
+        if (count < 4) {
+            // The end pixels of a shape's rows, one or two at a time.
+            for (int k = 0; k < count; ++k) {
+                const uint32_t d = row[k];
+                if (d != m_in || o != m_opacity) {
+                    m_in = d;
+                    m_opacity = o;
+                    m_out = blend(d, o);
+                }
+                row[k] = m_out;
+            }
+            return;
+        }
+        runLong(row, count, o);
+    }
+
+private:
+    __attribute__((noinline)) void runLong(uint32_t* row, int count, unsigned o)
+    {
         if (o == 255 && m_alpha == 255) {
             // Every pixel, empty or not, becomes the colour.
             std::fill(row, row + count, m_colour);
@@ -169,7 +188,6 @@ public:
         }
     }
 
-private:
     // Runs this long may take the vector rows; before they do, the kept
     // result is tried on them, as an inside meets one pixel value (an empty
     // target, or one shape's colour) far more often than varied ones, and a
@@ -363,32 +381,30 @@ private:
 };
 
 // One pixel row's strengths as runs: run k holds `value[k]` from column
-// start[k] up to the next run's start, the last one up to `end`.
+// start[k] up to the next run's start, the last one up to `end`. Runs start
+// on distinct columns of the row, so there is room for one per column.
 struct TStrengthRuns {
-    std::vector<int> start;
-    std::vector<int> value;
+    std::unique_ptr<int[]> start;
+    std::unique_ptr<int[]> value;
     int count = 0;
     int end = 0;
 
-    TStrengthRuns()
+    explicit TStrengthRuns(int width)
+        : start(new int[size_t(width) + 1]), value(new int[size_t(width) + 1])
     {
-        start.reserve(256);
-        value.reserve(256);
     }
     void clear(int endColumn)
     {
-        start.clear();
-        value.clear();
         count = 0;
         end = endColumn;
     }
     // Appends columns from x on at v; joined to the run before when equal.
     void add(int x, int v)
     {
-        if (count > 0 && value.back() == v)
+        if (count > 0 && value[size_t(count) - 1] == v)
             return;
-        start.push_back(x);
-        value.push_back(v);
+        start[size_t(count)] = x;
+        value[size_t(count)] = v;
         ++count;
     }
     int runEnd(int k) const { return k + 1 < count ? start[size_t(k) + 1] : end; }
@@ -400,18 +416,24 @@ struct TStrengthRuns {
 // plot of a value below it). Null when the tile is absent and stays so, or
 // cannot be had (its pixels are skipped).
 template <class T>
-T* tileToPlot(CImageTile<T, 128>& im, TPlotMode mode, int c, int r,
-              typename CImageTile<T, 128>::Pixel v)
+__attribute__((noinline)) T* absentTileToPlot(CImageTile<T, 128>& im, TPlotMode mode, int c,
+                                              int r, typename CImageTile<T, 128>::Pixel v)
 {
     using Traits = tile_detail::TTileTraits<T>;
-    if (T* t = im.tile(c, r))
-        return t;
     const typename CImageTile<T, 128>::Pixel f = im.fillValue(c, r);
     if (mode == TPlotMode::normal && f == v && Traits::blendKeeps(f))
         return nullptr;
     if (mode == TPlotMode::keepMax && f > v)
         return nullptr;
     return im.getOrCreateTile(c, r);
+}
+template <class T>
+inline T* tileToPlot(CImageTile<T, 128>& im, TPlotMode mode, int c, int r,
+                     typename CImageTile<T, 128>::Pixel v)
+{
+    if (T* t = im.tile(c, r))
+        return t;
+    return absentTileToPlot(im, mode, c, r, v);
 }
 
 // Plots row y from its runs. A pixel of strength 0 is left alone: the plot
@@ -971,7 +993,7 @@ bool fillCoverageWith(const TPolygonFill& fill, Target& target, const TPolygonEd
     // Per call, so that fills into different targets may run at once.
     const int width = std::max(w, 1);
     TRowCoverage<Store> coverage(width, n);
-    TStrengthRuns runs;
+    TStrengthRuns runs(width);
     // Left unset: every sub-row's crossings are collected before they are
     // read.
     std::unique_ptr<TCrossings[]> crossings(new TCrossings[size_t(n)]);
