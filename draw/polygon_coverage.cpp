@@ -696,13 +696,15 @@ public:
             last = lastEnd;
             fb = right - double(lastEnd);
         }
+        // Each end's value v (0..255) is the byte span's div255(v * 255),
+        // which is v.
         if (firstEnd == lastEnd) {
-            mixPending(first, div255(int((fb - fa) * 255.0) * 255));
+            mixPending(first, int((fb - fa) * 255.0));
             return;
         }
         int lo = first, hi = last;
         if (firstEnd == lo) {
-            mixPending(lo, div255((255 - int(fa * 255.0)) * 255));
+            mixPending(lo, 255 - int(fa * 255.0));
             ++lo;
         }
         const bool lastPart = lastEnd == last && last >= lo;
@@ -715,7 +717,7 @@ public:
             addRun(lo, hi);
         }
         if (lastPart)
-            mixPending(last, div255(int(fb * 255.0) * 255));
+            mixPending(last, int(fb * 255.0));
     }
 
     // The coverages (column sums divided by n) of columns x0..x1 as runs;
@@ -760,7 +762,8 @@ private:
         if (x != m_pending) {
             flushPending();
             m_pending = x;
-            m_pendingValue = 0;
+            m_pendingValue = a; // mixUp(0, a)
+            return;
         }
         m_pendingValue = mixUp(m_pendingValue, a);
     }
@@ -1005,8 +1008,18 @@ bool fillCoverageWith(const TPolygonFill& fill, Target& target, const TPolygonEd
     const bool perPixel = shaper.perPixel();
     std::vector<int> strengths(perPixel ? static_cast<size_t>(width) : 0);
     int strengthOf[256];
-    for (int g = 0; g < 256; ++g)
-        strengthOf[g] = perPixel ? g : shaper.strength<kWide>(g, 0, 0);
+    if (perPixel) {
+        for (int g = 0; g < 256; ++g)
+            strengthOf[g] = g;
+    } else if (!shaper.hardEdge) {
+        // The opacity alone, as strength() takes it, in line: the table is
+        // made again for every fill, and a shape in a band is a fill.
+        for (int g = 0; g < 256; ++g)
+            strengthOf[g] = shaper.opacity == 255 ? g : scaleBy<kWide>(shaper.opacity, g);
+    } else {
+        for (int g = 0; g < 256; ++g)
+            strengthOf[g] = shaper.strength<kWide>(g, 0, 0);
+    }
     TRowPlot<Plain> plot(mode, value);
     const double step = 1.0 / double(n);
 
