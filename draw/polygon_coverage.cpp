@@ -123,8 +123,8 @@ void plotWithMode(T& im, TPlotMode mode, int px0, int y, const int* strength, in
 
 // CImage32::blendPixel over a run of pixels at one strength. The interior
 // of a shape meets the same pixel value again and again (an empty target,
-// or a shape painted earlier), so the last result is kept: such a pixel
-// costs a comparison instead of a blend with divisions.
+// or a shape painted earlier), so the last result at each strength is kept:
+// such a pixel costs a comparison instead of a blend with divisions.
 //
 // A longer run goes through the vector rows of the normal source-over span,
 // with the colour as its source: that blend gives the same bits for every
@@ -134,7 +134,15 @@ void plotWithMode(T& im, TPlotMode mode, int px0, int y, const int* strength, in
 // their edges, or painted content).
 class TBlendRun32 {
 public:
-    explicit TBlendRun32(uint32_t colour) : m_colour(colour), m_alpha(colour >> 24) {}
+    explicit TBlendRun32(uint32_t colour) : m_colour(colour), m_alpha(colour >> 24)
+    {
+        // blend(0, o) for every strength, as its first branch has it.
+        for (unsigned o = 0; o < 256; ++o) {
+            m_in[o] = 0;
+            m_out[o] = o == 255 ? m_colour
+                                : (m_colour & 0x00FFFFFFu) | (unsigned(div255(int(o * m_alpha))) << 24);
+        }
+    }
 
     void run(uint32_t* row, int count, int s)
     {
@@ -145,12 +153,11 @@ public:
             // The end pixels of a shape's rows, one or two at a time.
             for (int k = 0; k < count; ++k) {
                 const uint32_t d = row[k];
-                if (d != m_in || o != m_opacity) {
-                    m_in = d;
-                    m_opacity = o;
-                    m_out = blend(d, o);
+                if (d != m_in[o]) {
+                    m_in[o] = d;
+                    m_out[o] = blend(d, o);
                 }
-                row[k] = m_out;
+                row[k] = m_out[o];
             }
             return;
         }
@@ -169,20 +176,19 @@ private:
         int misses = 0;
         for (int k = 0; k < count;) {
             const uint32_t d = row[k];
-            if (d != m_in || o != m_opacity) {
+            if (d != m_in[o]) {
                 // A long run over varied pixels goes to the vector rows once
                 // a few blends in a row were not repeated far.
                 if (vectors && ++misses > kMisses) {
                     runVectors(row + k, count - k, o);
                     return;
                 }
-                m_in = d;
-                m_opacity = o;
-                m_out = blend(d, o);
+                m_in[o] = d;
+                m_out[o] = blend(d, o);
             }
-            row[k++] = m_out;
+            row[k++] = m_out[o];
             const int from = k;
-            k = repeat(row, k, count);
+            k = repeat(row, k, count, o);
             if (k - from >= kVectorRun)
                 misses = 0;
         }
@@ -203,9 +209,9 @@ private:
 
     // Pixels from k on that hold the kept input take the kept result; the
     // first column that does not (or count).
-    int repeat(uint32_t* row, int k, int count) const
+    int repeat(uint32_t* row, int k, int count, unsigned o) const
     {
-        const uint32_t in = m_in, out = m_out;
+        const uint32_t in = m_in[o], out = m_out[o];
 #ifdef __SSE2__
         const __m128i in4 = _mm_set1_epi32(int(in));
         const __m128i out4 = _mm_set1_epi32(int(out));
@@ -241,10 +247,12 @@ private:
 
     uint32_t m_colour;
     unsigned m_alpha;
-    // Opacity 0 never reaches the kept result, so it starts empty.
-    uint32_t m_in = 0;
-    unsigned m_opacity = 0;
-    uint32_t m_out = 0;
+    // The last pixel blended at each strength and its result: a shape's
+    // edge crosses one pixel value (an empty target, another shape's
+    // inside) at strengths that come back row after row, and a kept result
+    // is a comparison where the blend is a division.
+    uint32_t m_in[256];
+    uint32_t m_out[256];
 };
 
 // The plots of a fill on one plain pixel type: a run of pixels at one

@@ -220,54 +220,71 @@ TEST(PolygonCoverageCells, NarrowAndWideTilesMatchTheSortedChanges)
 
 // Runs of one strength over paint that holds one value for a stretch, then
 // varied pixels, then another stretch (an inside crossing earlier shapes),
-// give pixel for pixel the normal source-over blend at the strength read
-// back from the same fill into an empty 8-bit image: the kept result of a
-// stretch, the vector rows and the scalar blend all take part.
+// and over an empty target, give pixel for pixel the normal source-over
+// blend at the strength read back from the same fill into an empty 8-bit
+// image: the results kept per strength, the vector rows and the scalar
+// blend all take part.
 TEST(PolygonCoverageCells, RunsOverStretchesOfOneValueGiveTheNormalBlend)
 {
     const uint32_t values[] = {0u, 0xFF102030u, 0x80FFFFFFu, 0x01000000u, 0xFF3060C0u};
     const int stretches[] = {1, 2, 3, 5, 8, 15, 16, 17, 40, 120};
     constexpr int kW = 300, kH = 60;
     std::mt19937 rng(9);
-    CImageTile32 paint(kW, kH);
+    CImageTile32 patterned(kW, kH), empty(kW, kH);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW;) {
             const uint32_t v = values[rng() % 5];
             const int n = stretches[rng() % 10];
             for (int k = 0; k < n && x < kW; ++k)
-                paint.setPixel(x++, y, v);
+                patterned.setPixel(x++, y, v);
             for (int k = int(rng() % 7); k > 0 && x < kW; --k)
-                paint.setPixel(x++, y, uint32_t(rng()));
+                patterned.setPixel(x++, y, uint32_t(rng()));
         }
-    const Poly shape = {{2.3, 1.6}, {297.7, 8.2}, {280.1, 57.4}, {14.8, 50.9}};
-    for (uint32_t colour : {0xFF3366CCu, 0x80FF2000u, 0x01102030u})
-        for (int opacity : {255, 200, 3})
-            for (bool antialias : {true, false}) {
-                CImageTile32 painted(kW, kH);
-                for (int y = 0; y < kH; ++y)
-                    for (int x = 0; x < kW; ++x)
-                        painted.setPixel(x, y, paint.getPixel(x, y));
-                CImageTile8 strength(kW, kH);
-                TPolygonFill f(true); // sub-rows: the coverage path
-                f.antialiasX = antialias ? 1 : 0;
-                ASSERT_TRUE(fillPolygonTile32(&f, painted, shape, colour, opacity));
-                ASSERT_TRUE(fillPolygonTile8(&f, strength, shape, 255, opacity));
-                for (int y = 0; y < kH; ++y)
-                    for (int x = 0; x < kW; ++x) {
-                        uint32_t want = paint.getPixel(x, y);
-                        const int s = strength.getPixel(x, y);
-                        if (s != 0) {
-                            TBlendParam32 p;
-                            p.op = kBlendNormalOver;
-                            p.opacity = uint8_t(s);
-                            want = blendPixelColor32To32(p, &want, &colour);
-                        }
-                        ASSERT_EQ(painted.getPixel(x, y), want)
-                            << std::hex << "colour " << colour << std::dec << " opacity "
-                            << opacity << (antialias ? "" : ", whole-pixel ends") << " at " << x
-                            << "," << y << " strength " << s;
-                    }
+    // A slanted quad, and a wedge whose shallow edges give its rows every
+    // strength.
+    const Poly shapes[] = {{{2.3, 1.6}, {297.7, 8.2}, {280.1, 57.4}, {14.8, 50.9}},
+                           {{0.0, 4.0}, {299.9, 5.0}, {299.9, 56.0}, {0.0, 55.0}}};
+    struct TCase {
+        const CImageTile32* paint;
+        const Poly* shape;
+        uint32_t colour;
+        int opacity;
+        bool antialias;
+    };
+    std::vector<TCase> cases;
+    for (const CImageTile32* paint : {&patterned, &empty})
+        for (const Poly& shape : shapes)
+            for (uint32_t colour : {0xFF3366CCu, 0x80FF2000u, 0x01102030u, 0xC8123456u})
+                for (int opacity : {255, 254, 200, 3})
+                    for (bool antialias : {true, false})
+                        cases.push_back({paint, &shape, colour, opacity, antialias});
+    for (const TCase& c : cases) {
+        CImageTile32 painted(kW, kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                painted.setPixel(x, y, c.paint->getPixel(x, y));
+        CImageTile8 strength(kW, kH);
+        TPolygonFill f(true); // sub-rows: the coverage path
+        f.antialiasX = c.antialias ? 1 : 0;
+        ASSERT_TRUE(fillPolygonTile32(&f, painted, *c.shape, c.colour, c.opacity));
+        ASSERT_TRUE(fillPolygonTile8(&f, strength, *c.shape, 255, c.opacity));
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                uint32_t want = c.paint->getPixel(x, y);
+                const int s = strength.getPixel(x, y);
+                if (s != 0) {
+                    TBlendParam32 p;
+                    p.op = kBlendNormalOver;
+                    p.opacity = uint8_t(s);
+                    want = blendPixelColor32To32(p, &want, &c.colour);
+                }
+                ASSERT_EQ(painted.getPixel(x, y), want)
+                    << std::hex << "colour " << c.colour << std::dec << " opacity " << c.opacity
+                    << (c.antialias ? "" : ", whole-pixel ends")
+                    << (c.paint == &empty ? ", empty target" : "") << " at " << x << "," << y
+                    << " strength " << s;
             }
+    }
 }
 
 } // namespace MARROWLARK_UNITY_ID
