@@ -22,8 +22,11 @@
 #include "blend/span_normal_over_rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #ifdef __SSE2__
@@ -120,8 +123,8 @@ void plotWithMode(T& im, TPlotMode mode, int px0, int y, const int* strength, in
 
 // CImage32::blendPixel over a run of pixels at one strength. The interior
 // of a shape meets the same pixel value again and again (an empty target,
-// or a shape painted earlier), so the last result is kept: such a pixel
-// costs a comparison instead of a blend with divisions.
+// or a shape painted earlier), so the last result at each strength is kept:
+// such a pixel costs a comparison instead of a blend with divisions.
 //
 // A longer run goes through the vector rows of the normal source-over span,
 // with the colour as its source: that blend gives the same bits for every
@@ -131,36 +134,72 @@ void plotWithMode(T& im, TPlotMode mode, int px0, int y, const int* strength, in
 // their edges, or painted content).
 class TBlendRun32 {
 public:
-    explicit TBlendRun32(uint32_t colour) : m_colour(colour), m_alpha(colour >> 24) {}
+    explicit TBlendRun32(uint32_t colour) : m_colour(colour), m_alpha(colour >> 24)
+    {
+        // blend(0, o) for every strength, as its first branch has it.
+        for (unsigned o = 0; o < 256; ++o) {
+            m_in[o] = 0;
+            m_out[o] = o == 255 ? m_colour
+                                : (m_colour & 0x00FFFFFFu) | (unsigned(div255(int(o * m_alpha))) << 24);
+        }
+    }
 
     void run(uint32_t* row, int count, int s)
     {
         const unsigned o = s < 0 ? 0u : (s > 255 ? 255u : unsigned(s));
         if (o == 0)
             return;
+        if (count < 4) {
+            // The end pixels of a shape's rows, one or two at a time.
+            for (int k = 0; k < count; ++k) {
+                const uint32_t d = row[k];
+                if (d != m_in[o]) {
+                    m_in[o] = d;
+                    m_out[o] = blend(d, o);
+                }
+                row[k] = m_out[o];
+            }
+            return;
+        }
+        runLong(row, count, o);
+    }
+
+private:
+    __attribute__((noinline)) void runLong(uint32_t* row, int count, unsigned o)
+    {
         if (o == 255 && m_alpha == 255) {
             // Every pixel, empty or not, becomes the colour.
             std::fill(row, row + count, m_colour);
             return;
         }
-        if (count >= kVectorRun && m_alpha != 0) {
-            runVectors(row, count, o);
-            return;
-        }
+        const bool vectors = count >= kVectorRun && m_alpha != 0;
+        int misses = 0;
         for (int k = 0; k < count;) {
             const uint32_t d = row[k];
-            if (d != m_in || o != m_opacity) {
-                m_in = d;
-                m_opacity = o;
-                m_out = blend(d, o);
+            if (d != m_in[o]) {
+                // A long run over varied pixels goes to the vector rows once
+                // a few blends in a row were not repeated far.
+                if (vectors && ++misses > kMisses) {
+                    runVectors(row + k, count - k, o);
+                    return;
+                }
+                m_in[o] = d;
+                m_out[o] = blend(d, o);
             }
-            row[k++] = m_out;
-            k = repeat(row, k, count);
+            row[k++] = m_out[o];
+            const int from = k;
+            k = repeat(row, k, count, o);
+            if (k - from >= kVectorRun)
+                misses = 0;
         }
     }
 
-private:
+    // Runs this long may take the vector rows; before they do, the kept
+    // result is tried on them, as an inside meets one pixel value (an empty
+    // target, or one shape's colour) far more often than varied ones, and a
+    // repeated result is a comparison where the vector blend is a division.
     static constexpr int kVectorRun = 16;
+    static constexpr int kMisses = 4;
 
     void runVectors(uint32_t* row, int count, unsigned o)
     {
@@ -170,9 +209,9 @@ private:
 
     // Pixels from k on that hold the kept input take the kept result; the
     // first column that does not (or count).
-    int repeat(uint32_t* row, int k, int count) const
+    int repeat(uint32_t* row, int k, int count, unsigned o) const
     {
-        const uint32_t in = m_in, out = m_out;
+        const uint32_t in = m_in[o], out = m_out[o];
 #ifdef __SSE2__
         const __m128i in4 = _mm_set1_epi32(int(in));
         const __m128i out4 = _mm_set1_epi32(int(out));
@@ -208,10 +247,12 @@ private:
 
     uint32_t m_colour;
     unsigned m_alpha;
-    // Opacity 0 never reaches the kept result, so it starts empty.
-    uint32_t m_in = 0;
-    unsigned m_opacity = 0;
-    uint32_t m_out = 0;
+    // The last pixel blended at each strength and its result: a shape's
+    // edge crosses one pixel value (an empty target, another shape's
+    // inside) at strengths that come back row after row, and a kept result
+    // is a comparison where the blend is a division.
+    uint32_t m_in[256];
+    uint32_t m_out[256];
 };
 
 // The plots of a fill on one plain pixel type: a run of pixels at one
@@ -348,32 +389,30 @@ private:
 };
 
 // One pixel row's strengths as runs: run k holds `value[k]` from column
-// start[k] up to the next run's start, the last one up to `end`.
+// start[k] up to the next run's start, the last one up to `end`. Runs start
+// on distinct columns of the row, so there is room for one per column.
 struct TStrengthRuns {
-    std::vector<int> start;
-    std::vector<int> value;
+    std::unique_ptr<int[]> start;
+    std::unique_ptr<int[]> value;
     int count = 0;
     int end = 0;
 
-    TStrengthRuns()
+    explicit TStrengthRuns(int width)
+        : start(new int[size_t(width) + 1]), value(new int[size_t(width) + 1])
     {
-        start.reserve(256);
-        value.reserve(256);
     }
     void clear(int endColumn)
     {
-        start.clear();
-        value.clear();
         count = 0;
         end = endColumn;
     }
     // Appends columns from x on at v; joined to the run before when equal.
     void add(int x, int v)
     {
-        if (count > 0 && value.back() == v)
+        if (count > 0 && value[size_t(count) - 1] == v)
             return;
-        start.push_back(x);
-        value.push_back(v);
+        start[size_t(count)] = x;
+        value[size_t(count)] = v;
         ++count;
     }
     int runEnd(int k) const { return k + 1 < count ? start[size_t(k) + 1] : end; }
@@ -385,18 +424,24 @@ struct TStrengthRuns {
 // plot of a value below it). Null when the tile is absent and stays so, or
 // cannot be had (its pixels are skipped).
 template <class T>
-T* tileToPlot(CImageTile<T, 128>& im, TPlotMode mode, int c, int r,
-              typename CImageTile<T, 128>::Pixel v)
+__attribute__((noinline)) T* absentTileToPlot(CImageTile<T, 128>& im, TPlotMode mode, int c,
+                                              int r, typename CImageTile<T, 128>::Pixel v)
 {
     using Traits = tile_detail::TTileTraits<T>;
-    if (T* t = im.tile(c, r))
-        return t;
     const typename CImageTile<T, 128>::Pixel f = im.fillValue(c, r);
     if (mode == TPlotMode::normal && f == v && Traits::blendKeeps(f))
         return nullptr;
     if (mode == TPlotMode::keepMax && f > v)
         return nullptr;
     return im.getOrCreateTile(c, r);
+}
+template <class T>
+inline T* tileToPlot(CImageTile<T, 128>& im, TPlotMode mode, int c, int r,
+                     typename CImageTile<T, 128>::Pixel v)
+{
+    if (T* t = im.tile(c, r))
+        return t;
+    return absentTileToPlot(im, mode, c, r, v);
 }
 
 // Plots row y from its runs. A pixel of strength 0 is left alone: the plot
@@ -592,21 +637,25 @@ struct TShaper {
 // at its first column and takes it off after its last; a partial end pixel
 // adds its value to its column alone. Between two changes the sum stays, so
 // a row costs its changes, not its width.
+//
+// Where the changes are kept is the Store's: it takes them one by one
+// (push, every column 0..width), and hands them back by column, those of one
+// column added up (sweep). Two stores give the same sums: sorted lists
+// merged at the end of the row (the reference), and a flat row of cells
+// with a bit per column that has one.
+template <class Store>
 class TRowCoverage {
 public:
     // n sub-rows (1..16). Running out of memory here reaches the entry
     // points as bad_alloc, which fail the fill.
     TRowCoverage(int width, int n)
-        : m_width(width), m_reciprocal((65536 + n - 1) / n), m_buffer(2 * kStartSize)
+        : m_width(width), m_reciprocal((65536 + n - 1) / n), m_store(width)
     {
-        m_changes = m_buffer.data();
-        m_capacity = kStartSize;
     }
 
     void startSubRow()
     {
-        if (m_count != m_bounds[m_lists])
-            m_bounds[++m_lists] = m_count;
+        m_store.startList();
         m_pending = -1;
         m_pendingValue = 0;
         m_lastFull = -1;
@@ -655,13 +704,15 @@ public:
             last = lastEnd;
             fb = right - double(lastEnd);
         }
+        // Each end's value v (0..255) is the byte span's div255(v * 255),
+        // which is v.
         if (firstEnd == lastEnd) {
-            mixPending(first, div255(int((fb - fa) * 255.0) * 255));
+            mixPending(first, int((fb - fa) * 255.0));
             return;
         }
         int lo = first, hi = last;
         if (firstEnd == lo) {
-            mixPending(lo, div255((255 - int(fa * 255.0)) * 255));
+            mixPending(lo, 255 - int(fa * 255.0));
             ++lo;
         }
         const bool lastPart = lastEnd == last && last >= lo;
@@ -674,7 +725,7 @@ public:
             addRun(lo, hi);
         }
         if (lastPart)
-            mixPending(last, div255(int(fb * 255.0) * 255));
+            mixPending(last, int(fb * 255.0));
     }
 
     // The coverages (column sums divided by n) of columns x0..x1 as runs;
@@ -683,37 +734,24 @@ public:
     void resolve(int x0, int x1, TStrengthRuns& runs)
     {
         runs.clear(x1 + 1);
-        const uint64_t* c = sortChanges();
         int sum = 0;
         int x = x0; // the first column not yet in a run
-        const size_t count = m_count;
-        for (size_t i = 0; i < count;) {
-            const int m = int(c[i] >> 32);
+        m_store.sweep([&](int m, int step, int part) {
             if (m > x && x <= x1) {
                 runs.add(x, divide(sum));
                 x = std::min(m, x1 + 1);
             }
-            int part = 0;
-            for (; i < count && int(c[i] >> 32) == m; ++i) {
-                const uint32_t low = uint32_t(c[i]);
-                sum += int((low >> 8) & 0x3FFu) - 255;
-                part += int(low & 0xFFu);
-            }
+            sum += step;
             if (m >= x && m <= x1) {
                 runs.add(m, divide(sum + part));
                 x = m + 1;
             }
-        }
+        });
         if (x <= x1)
             runs.add(x, divide(sum));
-        m_count = 0;
-        m_lists = 0;
     }
 
 private:
-    static constexpr size_t kStartSize = 256;
-    static constexpr int kMaxLists = 16; // one per sub-row
-
     // mixValue8(d, 255, a): the pixel moved toward 255 by a / 255.
     static int mixUp(int d, int a) { return div255(255 * a + (255 - a) * d); }
 
@@ -721,6 +759,88 @@ private:
     // reciprocal, exact while s * (reciprocal * n - 65536) < 65536, which
     // holds for every n of 1..16 and s up to 16 x 255.
     int divide(int s) const { return int((uint32_t(s) * uint32_t(m_reciprocal)) >> 16); }
+
+    void addRun(int a, int b)
+    {
+        m_store.push(a, 255, 0);
+        m_store.push(b + 1, -255, 0);
+    }
+    void mixPending(int x, int a)
+    {
+        if (x != m_pending) {
+            flushPending();
+            m_pending = x;
+            m_pendingValue = a; // mixUp(0, a)
+            return;
+        }
+        m_pendingValue = mixUp(m_pendingValue, a);
+    }
+    void flushPending()
+    {
+        if (m_pending >= 0)
+            m_store.push(m_pending, 0, m_pendingValue);
+        m_pending = -1;
+    }
+
+    int m_width;
+    int m_reciprocal;
+    Store m_store;
+    int m_pending = -1; // the end pixel that the next span may still mix into
+    int m_pendingValue = 0;
+    int m_lastFull = -1;
+};
+
+// The reference store: each sub-row's changes as one sorted list, the
+// lists merged pairwise at the end of the row.
+class TSortedChanges {
+public:
+    explicit TSortedChanges(int) : m_buffer(2 * kStartSize)
+    {
+        m_changes = m_buffer.data();
+        m_capacity = kStartSize;
+    }
+
+    void startList()
+    {
+        if (m_count != m_bounds[m_lists])
+            m_bounds[++m_lists] = m_count;
+    }
+
+    // A change as one number, the column in the high half, so that its
+    // order is the column order: from column x (0 or more) on the sum
+    // moves by step (-255, 0 or 255), and x alone gains part (0..255).
+    void push(int x, int step, int part)
+    {
+        if (m_count == m_capacity)
+            grow();
+        m_changes[m_count++] = (uint64_t(uint32_t(x)) << 32)
+                               | (uint64_t(uint32_t(step + 255)) << 8) | uint64_t(uint32_t(part));
+    }
+
+    // fn(column, steps, parts) for every column with changes, in column
+    // order; the changes are used up.
+    template <class F>
+    void sweep(F&& fn)
+    {
+        const uint64_t* c = sortChanges();
+        const size_t count = m_count;
+        for (size_t i = 0; i < count;) {
+            const int m = int(c[i] >> 32);
+            int step = 0, part = 0;
+            for (; i < count && int(c[i] >> 32) == m; ++i) {
+                const uint32_t low = uint32_t(c[i]);
+                step += int((low >> 8) & 0x3FFu) - 255;
+                part += int(low & 0xFFu);
+            }
+            fn(m, step, part);
+        }
+        m_count = 0;
+        m_lists = 0;
+    }
+
+private:
+    static constexpr size_t kStartSize = 256;
+    static constexpr int kMaxLists = 16; // one per sub-row
 
     // The changes by column. Each sub-row's list comes in column order, so
     // the lists are merged pairwise, between the two halves of the buffer,
@@ -750,16 +870,6 @@ private:
         return from;
     }
 
-    // A change as one number, the column in the high half, so that its
-    // order is the column order: from column x (0 or more) on the sum
-    // moves by step (-255, 0 or 255), and x alone gains part (0..255).
-    void push(int x, int step, int part)
-    {
-        if (m_count == m_capacity)
-            grow();
-        m_changes[m_count++] = (uint64_t(uint32_t(x)) << 32)
-                               | (uint64_t(uint32_t(step + 255)) << 8) | uint64_t(uint32_t(part));
-    }
     void grow()
     {
         std::vector<uint64_t> larger(4 * m_capacity);
@@ -768,31 +878,9 @@ private:
         m_changes = m_buffer.data();
         m_capacity *= 2;
     }
-    void addRun(int a, int b)
-    {
-        push(a, 255, 0);
-        push(b + 1, -255, 0);
-    }
-    void mixPending(int x, int a)
-    {
-        if (x != m_pending) {
-            flushPending();
-            m_pending = x;
-            m_pendingValue = 0;
-        }
-        m_pendingValue = mixUp(m_pendingValue, a);
-    }
-    void flushPending()
-    {
-        if (m_pending >= 0)
-            push(m_pending, 0, m_pendingValue);
-        m_pending = -1;
-    }
 
-    int m_width;
-    int m_reciprocal;
     std::vector<uint64_t> m_buffer; // the changes, then as much again for the merge
-    uint64_t* m_changes = nullptr;  // since the last resolve
+    uint64_t* m_changes = nullptr;  // since the last sweep
     size_t m_count = 0;
     size_t m_capacity = 0;
     // Where each sub-row's list starts (bounds[0] = 0, bounds[lists] = the
@@ -800,14 +888,109 @@ private:
     size_t m_bounds[kMaxLists + 2] = {};
     size_t m_nextBounds[kMaxLists + 2] = {};
     int m_lists = 0;
-    int m_pending = -1; // the end pixel that the next span may still mix into
-    int m_pendingValue = 0;
-    int m_lastFull = -1;
 };
 
-template <class Target>
-bool fillCoverage(const TPolygonFill& fill, Target& target, const TPolygonEdgeList& edges,
-                  TFillValue<Target> value, int opacity, int firstRow, int lastRow, bool nonZero)
+// The flat store: a cell per column adding up its steps and its parts, and
+// a bit per column marking the cells in use, so that the sweep finds them in
+// column order by scanning the words between the first and the last marked
+// (no sort, and a row of a few hundred columns is a few words). The cells
+// are left zero after every sweep, so one zeroed row serves every row of
+// the fill; the rows are kept per thread for the next fill.
+class TFlatChanges {
+public:
+    explicit TFlatChanges(int width) : m_rows(rowsFor(width)) {}
+    TFlatChanges(const TFlatChanges&) = delete;
+    TFlatChanges& operator=(const TFlatChanges&) = delete;
+    ~TFlatChanges()
+    {
+        clearMarked();
+        m_rows.inUse = false;
+    }
+
+    void startList() {}
+
+    void push(int x, int step, int part)
+    {
+        m_rows.step[size_t(x)] += step;
+        m_rows.part[size_t(x)] += part;
+        const int w = x >> 6;
+        m_rows.marks[size_t(w)] |= uint64_t(1) << (x & 63);
+        m_firstWord = std::min(m_firstWord, w);
+        m_lastWord = std::max(m_lastWord, w);
+    }
+
+    template <class F>
+    void sweep(F&& fn)
+    {
+        int32_t* const step = m_rows.step.data();
+        int32_t* const part = m_rows.part.data();
+        uint64_t* const marks = m_rows.marks.data();
+        for (int w = m_firstWord; w <= m_lastWord; ++w) {
+            uint64_t bits = marks[size_t(w)];
+            marks[size_t(w)] = 0;
+            while (bits != 0) {
+                const int m = (w << 6) + __builtin_ctzll(bits);
+                bits &= bits - 1;
+                const int s = step[m], p = part[m];
+                step[m] = 0;
+                part[m] = 0;
+                fn(m, s, p);
+            }
+        }
+        m_firstWord = std::numeric_limits<int>::max();
+        m_lastWord = -1;
+    }
+
+private:
+    struct TRows {
+        std::vector<int32_t> step, part; // columns 0..width
+        std::vector<uint64_t> marks;
+        bool inUse = false;
+    };
+
+    // This thread's rows, grown to the width (and zero), or rows of the
+    // fill's own when a fill on this thread already holds them.
+    TRows& rowsFor(int width)
+    {
+        thread_local TRows kept;
+        TRows& rows = kept.inUse ? m_own : kept;
+        const size_t cells = size_t(width) + 1;
+        if (rows.step.size() < cells) {
+            rows.step.assign(cells, 0);
+            rows.part.assign(cells, 0);
+            rows.marks.assign((cells + 63) / 64, 0);
+        }
+        rows.inUse = true;
+        return rows;
+    }
+
+    // Cells left by a fill that stopped inside a row.
+    void clearMarked()
+    {
+        for (int w = m_firstWord; w <= m_lastWord; ++w) {
+            for (int k = 0; k < 64; ++k) {
+                const size_t m = size_t(w) * 64 + size_t(k);
+                if (m < m_rows.step.size()) {
+                    m_rows.step[m] = 0;
+                    m_rows.part[m] = 0;
+                }
+            }
+            m_rows.marks[size_t(w)] = 0;
+        }
+    }
+
+    TRows m_own;
+    TRows& m_rows;
+    int m_firstWord = std::numeric_limits<int>::max();
+    int m_lastWord = -1;
+};
+
+std::atomic<bool> g_sortedCoverage{false};
+
+template <class Store, class Target>
+bool fillCoverageWith(const TPolygonFill& fill, Target& target, const TPolygonEdgeList& edges,
+                      TFillValue<Target> value, int opacity, int firstRow, int lastRow,
+                      bool nonZero)
 {
     using Plain = TPlainImageOf<Target>;
     constexpr bool kWide = TFillTarget<Target>::kWide;
@@ -820,9 +1003,11 @@ bool fillCoverage(const TPolygonFill& fill, Target& target, const TPolygonEdgeLi
 
     // Per call, so that fills into different targets may run at once.
     const int width = std::max(w, 1);
-    TRowCoverage coverage(width, n);
-    TStrengthRuns runs;
-    std::vector<TCrossings> crossings(static_cast<size_t>(n));
+    TRowCoverage<Store> coverage(width, n);
+    TStrengthRuns runs(width);
+    // Left unset: every sub-row's crossings are collected before they are
+    // read.
+    std::unique_ptr<TCrossings[]> crossings(new TCrossings[size_t(n)]);
     TEdgeScan scan(edges);
     const TShaper shaper(fill, opacity);
     // Without a kernel, texture or mask the strength is a function of the
@@ -831,8 +1016,18 @@ bool fillCoverage(const TPolygonFill& fill, Target& target, const TPolygonEdgeLi
     const bool perPixel = shaper.perPixel();
     std::vector<int> strengths(perPixel ? static_cast<size_t>(width) : 0);
     int strengthOf[256];
-    for (int g = 0; g < 256; ++g)
-        strengthOf[g] = perPixel ? g : shaper.strength<kWide>(g, 0, 0);
+    if (perPixel) {
+        for (int g = 0; g < 256; ++g)
+            strengthOf[g] = g;
+    } else if (!shaper.hardEdge) {
+        // The opacity alone, as strength() takes it, in line: the table is
+        // made again for every fill, and a shape in a band is a fill.
+        for (int g = 0; g < 256; ++g)
+            strengthOf[g] = shaper.opacity == 255 ? g : scaleBy<kWide>(shaper.opacity, g);
+    } else {
+        for (int g = 0; g < 256; ++g)
+            strengthOf[g] = shaper.strength<kWide>(g, 0, 0);
+    }
     TRowPlot<Plain> plot(mode, value);
     const double step = 1.0 / double(n);
 
@@ -841,7 +1036,7 @@ bool fillCoverage(const TPolygonFill& fill, Target& target, const TPolygonEdgeLi
         const int r = int(row);
         for (int j = 0; j < n; ++j) {
             const double y = double(r) + (double(j) + 0.5) * step;
-            if (!scan.collect(y, crossings[size_t(j)]))
+            if (!scan.collect(y, crossings[j]))
                 return false;
         }
         if (!fill.paint || r < 0 || r >= h)
@@ -852,7 +1047,7 @@ bool fillCoverage(const TPolygonFill& fill, Target& target, const TPolygonEdgeLi
         double minLeft = 0.0, maxRight = 0.0;
         int lastColumn = 0;
         for (int j = 0; j < n; ++j) {
-            TCrossings& c = crossings[size_t(j)];
+            TCrossings& c = crossings[j];
             sortCrossings(c);
             coverage.startSubRow();
             forEachSpan(c, nonZero, [&](double left, double right) {
@@ -901,7 +1096,23 @@ bool fillCoverage(const TPolygonFill& fill, Target& target, const TPolygonEdgeLi
     return true;
 }
 
+template <class Target>
+bool fillCoverage(const TPolygonFill& fill, Target& target, const TPolygonEdgeList& edges,
+                  TFillValue<Target> value, int opacity, int firstRow, int lastRow, bool nonZero)
+{
+    if (g_sortedCoverage.load(std::memory_order_relaxed))
+        return fillCoverageWith<TSortedChanges>(fill, target, edges, value, opacity, firstRow,
+                                                lastRow, nonZero);
+    return fillCoverageWith<TFlatChanges>(fill, target, edges, value, opacity, firstRow, lastRow,
+                                          nonZero);
+}
+
 } // namespace
+
+void setPolygonCoverageSortedForTest(bool sorted)
+{
+    g_sortedCoverage.store(sorted, std::memory_order_relaxed);
+}
 
 template <class Target>
 bool fillPolygonCoverageEvenOdd(const TPolygonFill* fill, Target& target,

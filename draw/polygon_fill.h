@@ -175,6 +175,11 @@ private:
 // The offset of every sampled line below the y it is asked for.
 constexpr double kPolygonScanOffset = 0.00123456789;
 
+// Test hook: true sends the coverage path's rows through the sorted change
+// lists it used to keep, false (the default) through the flat row of cells,
+// so that tests can hold the two to the same pixels. Tests only.
+void setPolygonCoverageSortedForTest(bool sorted);
+
 // ---- Entry points: (record, target, points, value, opacity) -> bool.
 
 bool fillPolygonTile1(const TPolygonFill* fill, CImageTile<CImage1, 128>& target,

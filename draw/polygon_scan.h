@@ -110,7 +110,9 @@ public:
             const TEdge& e = m_live[i];
             if (!(line <= e.hi))
                 continue; // passed: no later line meets it
-            m_live[keep++] = e;
+            if (keep != i)
+                m_live[keep] = e;
+            ++keep;
             double x = e.px + e.slope * (line - e.py);
             // An edge so steep that its slope overflowed can give inf x 0
             // here; such a crossing has no place on the line.

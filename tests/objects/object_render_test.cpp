@@ -5,7 +5,12 @@
 #include "image/image32.h"
 #include "image/tile_image.h"
 #include "image/tile_rows.h"
+#include "draw/polygon_fill.h"
+#include "objects/text_info.h"
+#include "objects/text_painter.h"
 #include "objects/vector_object.h"
+#include "support/offscreen_gui_application.h"
+#include "support/outside_tool.h"
 #include "support/unity_id.h"
 
 #include <gtest/gtest.h>
@@ -488,6 +493,104 @@ TEST(ObjectRender, BandsSharingTheOutlinesGiveTheRowsOfTheWholeRender)
     for (int y = 0; y < kRows; ++y)
         for (int x = 0; x < kSize; ++x)
             ASSERT_EQ(band.getPixel(x, y), whole.getPixel(x, kRows + y)) << x << ", " << y;
+}
+
+// The coverage rows' flat row of cells gives the layer of the sorted change
+// lists it replaced, whole and in bands sharing the outlines: for slivers thinner than a sub-row, self-crossing
+// polygons under both rules, strokes, frames, shapes crossing band and tile
+// edges with partial coverage there, over one another at several alphas,
+// and antialiased text boxes on top.
+TEST(ObjectRender, FlatCoverageCellsGiveTheSortedListsLayer)
+{
+    MARROWLARK_REQUIRE_INSTALLED(test::offscreenGuiApplication("test_objects") && textFontsAvailable(),
+                                 "a font (fonts-dejavu-core)");
+    installTextRasterizer();
+    const std::vector<std::function<void(CVectorObject&)>> shapes = {
+        [](CVectorObject& o) { o.setPolygon({TPointD(4, 60.1), TPointD(390, 60.2), TPointD(390, 60.3)}, false, 1.0); },
+        [](CVectorObject& o) { o.setPolygon({TPointD(127.9, 2), TPointD(128.2, 2), TPointD(128, 297)}, false, 1.0); },
+        [](CVectorObject& o) {
+            o.setPolygon({TPointD(20, 20), TPointD(250, 230), TPointD(250, 20), TPointD(20, 230)}, false, 1.0);
+            o.props.oddEven = true;
+        },
+        [](CVectorObject& o) { o.setPolygon(star(200, 150, 140), false, 1.0); },
+        [](CVectorObject& o) {
+            o.setPolygon(star(120, 180, 100), false, 1.0);
+            o.props.oddEven = true;
+        },
+        [](CVectorObject& o) { o.setEllipse(60.5, 70.25, 270.5, 190.75); },
+        [](CVectorObject& o) { o.setRect(127.5, 63.5, 129, 130); o.rotation = 0.3; },
+        [](CVectorObject& o) {
+            o.setRect(10.5, 120.5, 300, 80.5);
+            o.props.round = true;
+            o.props.roundRate = 0.5;
+        },
+        [](CVectorObject& o) {
+            o.setLine({TPointD(0, 290), TPointD(380, 15), TPointD(200, 250), TPointD(30, 40)}, false, 1.0, 7);
+        },
+        [](CVectorObject& o) { o.setLine({TPointD(5, 127.8), TPointD(395, 128.4)}, false, 1.0, 0.6); },
+        [](CVectorObject& o) {
+            o.setFramePolygon({TPointD(30, 25), TPointD(370, 45), TPointD(350, 280), TPointD(40, 260)}, 5);
+        },
+        [](CVectorObject& o) { o.setFrameRect(8, 8, 380, 280, 4); },
+    };
+    CVectorList list;
+    uint32_t colour = 0xFF3060C0u;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        CVectorObject* o = list.objects().insertNew(list.objects().count());
+        ASSERT_NE(o, nullptr);
+        shapes[i](*o);
+        o->props.antialias = true;
+        o->props.alpha = uint8_t(i % 3 == 0 ? 255 : 120 + 40 * (i % 3));
+        o->props.color = colour;
+        colour = colour * 2654435761u | 0xFF000000u;
+    }
+    for (int i = 0; i < 3; ++i) {
+        CVectorObject* o = list.objects().insertNew(list.objects().count());
+        ASSERT_NE(o, nullptr);
+        o->setText(L"text");
+        CTextInfo& t = o->textInfo();
+        t.setFace(L"DejaVu Sans", 0);
+        t.unit = 1;
+        t.size = 18 + 9 * i;
+        t.lines = {L"Marrowlark " + std::to_wstring(i), L"second line"};
+        t.edgeWidth[1] = i;
+        o->props.antialias = true;
+        o->props.color = 0xFF202020u;
+        ASSERT_TRUE(o->rebuild());
+        o->moveTo(20 + 110 * i, 100 + 50 * i); // across the band edges
+    }
+    constexpr int kWidth = 400, kHeight = 300, kRows = 64;
+    struct TLayer {
+        CImageTile32 whole;
+        std::vector<CImageTile32> bands;
+    };
+    auto render = [&](bool sorted, TLayer& layer) {
+        setPolygonCoverageSortedForTest(sorted);
+        layer.whole = target(kWidth, kHeight);
+        EXPECT_TRUE(renderVectorObjects(list, layer.whole, TObjectRenderParam(), -1));
+        TListOutlines outlines;
+        buildListOutlines(list, TObjectTransform(), outlines);
+        for (int top = 0; top < kHeight; top += kRows) {
+            layer.bands.push_back(target(kWidth, kRows));
+            EXPECT_TRUE(renderVectorObjects(list, outlines, layer.bands.back(), TObjectRenderParam(),
+                                            -top, 3));
+        }
+        setPolygonCoverageSortedForTest(false);
+    };
+    TLayer flat, sorted;
+    render(false, flat);
+    render(true, sorted);
+    int partial = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t want = sorted.whole.getPixel(x, y);
+            partial += (want >> 24) != 0 && (want >> 24) != 255 ? 1 : 0;
+            ASSERT_EQ(flat.whole.getPixel(x, y), want) << "whole, at " << x << ", " << y;
+            ASSERT_EQ(flat.bands[size_t(y / kRows)].getPixel(x, y % kRows),
+                      sorted.bands[size_t(y / kRows)].getPixel(x, y % kRows))
+                << "band, at " << x << ", " << y;
+        }
+    EXPECT_GT(partial, 1000) << "the layer has antialiased edges and translucent shapes";
 }
 
 TEST(ObjectRender, ImageContentRepeatsAndTextContentCanBeLeftOut)
