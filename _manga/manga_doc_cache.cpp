@@ -453,9 +453,7 @@ void CMangaDoc::applyCurrentMask()
 void CMangaDoc::rebuildLayerCaches(CMangaLayer& layer)
 {
     const bool held = visitGrid(layer.kindGrid(), [&layer](const auto& grid) {
-        auto& levels = layer.levelsLike(grid);
-        levels.rebuildFull();
-        levels.compactLevels(0, 0, grid.width, grid.height);
+        layer.levelsLike(grid).rebuildCompacted();
         layer.contentBounds = grid.tileBounds();
     });
     if (!held)

@@ -285,8 +285,9 @@ CMangaLayer* insertMergedLayer(CMangaDoc& doc, int index, CImageTile32&& image)
     const uint32_t fill = layer->grid32.defaultFill;
     layer->grid32 = std::move(image);
     layer->grid32.defaultFill = fill;
-    updateLayerCaches(*layer);
-    layer->levelsLike(layer->grid32).compactLevels(0, 0, layer->grid32.width, layer->grid32.height);
+    // Levels compacted as they are written: a separate compaction pass read
+    // every level tile again.
+    updateLayerCachesCompacted(*layer);
     doc.setCurrentLayer(doc.indexOfLayer(layer));
     return layer;
 }
