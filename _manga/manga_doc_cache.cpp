@@ -412,9 +412,29 @@ void CMangaDoc::finishSelectionStroke(const TRect& rect)
     copyRect(selection->mask, m_selectionOverlay, rect);
 }
 
+void CMangaDoc::releaseCompositeCache()
+{
+    m_compositeCache64.clear();
+    m_compositeCache32.clear();
+    m_compositeCache16.clear();
+    m_compositeCache8.clear();
+    m_compositeCache1.clear();
+    m_cachedLayerId = -1;
+    if (const CMangaLayer* layer = currentLayer())
+        (void)m_strokeBuffers.resizeTwo(layer->width(), layer->height());
+}
+
 void CMangaDoc::refreshForLayer(int index)
 {
-    refreshCompositeCache();
+    refreshCopiesFor(index, true);
+}
+
+void CMangaDoc::refreshCopiesFor(int index, bool copyPixels)
+{
+    if (copyPixels)
+        refreshCompositeCache();
+    else
+        releaseCompositeCache();
     refreshSelectionOverlay();
     refreshMaskOverlay();
     resizeStrokeBuffers();

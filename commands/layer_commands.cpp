@@ -288,7 +288,9 @@ CMangaLayer* insertMergedLayer(CMangaDoc& doc, int index, CImageTile32&& image)
     // Levels compacted as they are written: a separate compaction pass read
     // every level tile again.
     updateLayerCachesCompacted(*layer);
-    doc.setCurrentLayer(doc.indexOfLayer(layer));
+    // Its pre-edit copy waits for a stroke on it: the merge's undo takes the
+    // layer away, and a canvas-sized copy was a sixth of the merge.
+    doc.setCurrentLayerCopyingLater(doc.indexOfLayer(layer));
     return layer;
 }
 
