@@ -330,6 +330,12 @@ public:
     // remember it as their last active child.
     void setCurrentLayer(int i);
     void setCurrentLayerById(int id);
+    // setCurrentLayer without the copy of the layer's pixels: the copies of
+    // every depth are emptied and hold no layer (cachedLayerId -1), so the
+    // first stroke on the layer takes its copy, as a stroke does whenever
+    // the copy is not of its layer. For a layer that an edit has just made,
+    // which the edit's own undo takes away again.
+    void setCurrentLayerCopyingLater(int i);
 
     // ---- Animation frames (manga_anime.cpp)
 
@@ -663,6 +669,16 @@ public:
     bool hostIs3DSnap() const override;
 
 private:
+    // setCurrentLayer's body; copyPixels false leaves the pixel copies
+    // released (setCurrentLayerCopyingLater).
+    void selectCurrentLayer(int i, bool copyPixels);
+    // refreshForLayer, or with copyPixels false the same but for the copy
+    // of the layer's pixels, which is released.
+    void refreshCopiesFor(int index, bool copyPixels);
+    // The pre-edit copies of the layer's pixels emptied and marked as
+    // holding no layer; the stroke buffers sized for the current layer.
+    void releaseCompositeCache();
+
     // A layer's cache upkeep as the document needs it: the reduced levels,
     // the edge effect and the content bounds of the grid of its kind,
     // wholly or over a rectangle of the grid.

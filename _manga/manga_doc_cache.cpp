@@ -412,9 +412,29 @@ void CMangaDoc::finishSelectionStroke(const TRect& rect)
     copyRect(selection->mask, m_selectionOverlay, rect);
 }
 
+void CMangaDoc::releaseCompositeCache()
+{
+    m_compositeCache64.clear();
+    m_compositeCache32.clear();
+    m_compositeCache16.clear();
+    m_compositeCache8.clear();
+    m_compositeCache1.clear();
+    m_cachedLayerId = -1;
+    if (const CMangaLayer* layer = currentLayer())
+        (void)m_strokeBuffers.resizeTwo(layer->width(), layer->height());
+}
+
 void CMangaDoc::refreshForLayer(int index)
 {
-    refreshCompositeCache();
+    refreshCopiesFor(index, true);
+}
+
+void CMangaDoc::refreshCopiesFor(int index, bool copyPixels)
+{
+    if (copyPixels)
+        refreshCompositeCache();
+    else
+        releaseCompositeCache();
     refreshSelectionOverlay();
     refreshMaskOverlay();
     resizeStrokeBuffers();
@@ -453,9 +473,7 @@ void CMangaDoc::applyCurrentMask()
 void CMangaDoc::rebuildLayerCaches(CMangaLayer& layer)
 {
     const bool held = visitGrid(layer.kindGrid(), [&layer](const auto& grid) {
-        auto& levels = layer.levelsLike(grid);
-        levels.rebuildFull();
-        levels.compactLevels(0, 0, grid.width, grid.height);
+        layer.levelsLike(grid).rebuildCompacted();
         layer.contentBounds = grid.tileBounds();
     });
     if (!held)

@@ -47,6 +47,16 @@ void mangaDocTreeSortUnique(std::vector<int>& list)
 
 void CMangaDoc::setCurrentLayer(int i)
 {
+    selectCurrentLayer(i, true);
+}
+
+void CMangaDoc::setCurrentLayerCopyingLater(int i)
+{
+    selectCurrentLayer(i, false);
+}
+
+void CMangaDoc::selectCurrentLayer(int i, bool copyPixels)
+{
     const int n = layerCount();
     if (i >= n)
         i = n - 1;
@@ -62,7 +72,7 @@ void CMangaDoc::setCurrentLayer(int i)
             stack.fixSelection();
         }
     }
-    refreshForLayer(n > 0 ? i : -1);
+    refreshCopiesFor(n > 0 ? i : -1, copyPixels);
     markAncestorsActive();
 }
 

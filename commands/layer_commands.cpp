@@ -285,9 +285,12 @@ CMangaLayer* insertMergedLayer(CMangaDoc& doc, int index, CImageTile32&& image)
     const uint32_t fill = layer->grid32.defaultFill;
     layer->grid32 = std::move(image);
     layer->grid32.defaultFill = fill;
-    updateLayerCaches(*layer);
-    layer->levelsLike(layer->grid32).compactLevels(0, 0, layer->grid32.width, layer->grid32.height);
-    doc.setCurrentLayer(doc.indexOfLayer(layer));
+    // Levels compacted as they are written: a separate compaction pass read
+    // every level tile again.
+    updateLayerCachesCompacted(*layer);
+    // Its pre-edit copy waits for a stroke on it: the merge's undo takes the
+    // layer away, and a canvas-sized copy was a sixth of the merge.
+    doc.setCurrentLayerCopyingLater(doc.indexOfLayer(layer));
     return layer;
 }
 

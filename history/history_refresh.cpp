@@ -52,16 +52,34 @@ void markModified(CMangaDoc* document, CMangaLayer* layer)
 
 } // namespace
 
-void updateLayerCaches(CMangaLayer& layer)
+namespace {
+
+void updateLayerCachesWith(CMangaLayer& layer, bool compactLevels)
 {
-    visitGrid(layer.kindGrid(), [&layer](const auto& grid) {
-        layer.levelsLike(grid).rebuildFull();
+    visitGrid(layer.kindGrid(), [&layer, compactLevels](const auto& grid) {
+        auto& levels = layer.levelsLike(grid);
+        if (compactLevels)
+            levels.rebuildCompacted();
+        else
+            levels.rebuildFull();
         layer.contentBounds = grid.tileBounds();
     });
     layer.updateEffect(nullptr);
     if (CLayerMask* mask = layer.mask())
         mask->updateMipmap();
     layer.setHistogramStale(true);
+}
+
+} // namespace
+
+void updateLayerCaches(CMangaLayer& layer)
+{
+    updateLayerCachesWith(layer, false);
+}
+
+void updateLayerCachesCompacted(CMangaLayer& layer)
+{
+    updateLayerCachesWith(layer, true);
 }
 
 void updateLayerCachesRect(CMangaLayer& layer, const TRect& rect)

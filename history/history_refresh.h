@@ -21,6 +21,9 @@ class CMangaLayer;
 // The layer's derived data rebuilt wholly from its pixels: the levels of its
 // kind, the edge effect, the mask's levels, the bounds.
 void updateLayerCaches(CMangaLayer& layer);
+// The same with every level of its kind compacted, as compactLevels over the
+// whole grid after it would, in the same pass.
+void updateLayerCachesCompacted(CMangaLayer& layer);
 // The same over a rectangle of the layer's grid.
 void updateLayerCachesRect(CMangaLayer& layer, const TRect& rect);
 

@@ -10,6 +10,10 @@
 #include <new>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vemo {
 
 namespace {
@@ -96,6 +100,51 @@ inline uint32_t reduce32(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3)
            (divideBySum(g, s) << 8) | divideBySum(uint32_t(rb), s);
 }
 
+#ifdef __SSE2__
+// Whether every pixel of the 2n pixels of both rows is opaque.
+inline bool rowsOpaque(const uint32_t* s0, const uint32_t* s1, int n)
+{
+    __m128i all = _mm_set1_epi32(-1);
+    int x = 0;
+    for (; x + 4 <= n; x += 4)
+        all = _mm_and_si128(all, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s0 + x)),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(s1 + x))));
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alpha), alpha)) != 0xFFFF)
+        return false;
+    uint32_t rest = 0xFFFFFFFFu;
+    for (; x < n; ++x)
+        rest &= s0[x] & s1[x];
+    return (rest >> 24) == 0xFF;
+}
+
+// mean32 of four outputs at a time: each channel of the 2 by 2 block summed
+// in 16 bits (at most 1020) and shifted down by 2, the same floor of the
+// quarter sum as mean32 takes.
+inline int meanRow32(const uint32_t* s0, const uint32_t* s1, uint32_t* dst, int w)
+{
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s0 + 2 * x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s0 + 2 * x + 4));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s1 + 2 * x));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s1 + 2 * x + 4));
+        // Column sums of source pixels 0 1, 2 3, 4 5 and 6 7.
+        const __m128i v01 = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(c, zero));
+        const __m128i v23 = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(c, zero));
+        const __m128i v45 = _mm_add_epi16(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i v67 = _mm_add_epi16(_mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(d, zero));
+        // Even pixels beside odd ones: outputs 0 1, then 2 3.
+        const __m128i o01 = _mm_add_epi16(_mm_unpacklo_epi64(v01, v23), _mm_unpackhi_epi64(v01, v23));
+        const __m128i o23 = _mm_add_epi16(_mm_unpacklo_epi64(v45, v67), _mm_unpackhi_epi64(v45, v67));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                         _mm_packus_epi16(_mm_srli_epi16(o01, 2), _mm_srli_epi16(o23, 2)));
+    }
+    return x;
+}
+#endif
+
 void block32(const uint32_t* src, uint32_t* dst, ptrdiff_t stride, int w, int h)
 {
     for (int y = 0; y < h; ++y, dst += stride) {
@@ -103,6 +152,13 @@ void block32(const uint32_t* src, uint32_t* dst, ptrdiff_t stride, int w, int h)
         const uint32_t* s1 = s0 + kTile;
         // Two opaque rows (the usual painted content) need only the plain
         // mean, without a branch per pixel.
+#ifdef __SSE2__
+        if (rowsOpaque(s0, s1, 2 * w)) {
+            for (int x = meanRow32(s0, s1, dst, w); x < w; ++x)
+                dst[x] = mean32(s0[2 * x], s0[2 * x + 1], s1[2 * x], s1[2 * x + 1]);
+            continue;
+        }
+#else
         uint32_t all = 0xFFFFFFFFu;
         for (int x = 0; x < 2 * w; ++x)
             all &= s0[x] & s1[x];
@@ -111,6 +167,7 @@ void block32(const uint32_t* src, uint32_t* dst, ptrdiff_t stride, int w, int h)
                 dst[x] = mean32(s0[2 * x], s0[2 * x + 1], s1[2 * x], s1[2 * x + 1]);
             continue;
         }
+#endif
         for (int x = 0; x < w; ++x)
             dst[x] = reduce32(s0[2 * x], s0[2 * x + 1], s1[2 * x], s1[2 * x + 1]);
     }
@@ -484,7 +541,8 @@ void fillQuarterRaw(P* dst, ptrdiff_t stride, P value)
 // thread.
 template <class S, class L>
 void reduceFourTiles(L& dst, const CImageTile<S, 128>& src,
-                     std::vector<TReduceTileJob<typename TRule<S>::Out>>* jobs = nullptr)
+                     std::vector<TReduceTileJob<typename TRule<S>::Out>>* jobs = nullptr,
+                     std::vector<size_t>* jobTiles = nullptr)
 {
     using Rule = TRule<S>;
     using Out = typename Rule::Out;
@@ -522,6 +580,8 @@ void reduceFourTiles(L& dst, const CImageTile<S, 128>& src,
                 }
             }
             Out* origin = tile->getLine(0, 0);
+            if (jobs && jobTiles)
+                jobTiles->push_back(dst.cellIndex(col, row));
             for (int k = 0; k < 4; ++k) {
                 Out* q = origin + ptrdiff_t(k >> 1) * kQuarter * kTile + (k & 1) * kQuarter;
                 if constexpr (!std::is_same_v<S, CImage1>) {
@@ -995,7 +1055,105 @@ void reduceFourTilesShared(L& dst, const CImageTile<S, 128>& src)
     }
 }
 
+// A destination tile's four quarter jobs and the tile's position, for the
+// rebuild that compacts each tile as soon as it is written.
+template <class L>
+struct TTileReduceJob {
+    L* level = nullptr;
+    size_t index = 0;
+    TReduceTileJob<typename L::Pixel> quarters[4];
+};
+
+template <class L>
+void reduceAndCompactTile(TTileReduceJob<L>& job, int)
+{
+    for (const auto& q : job.quarters)
+        runBlock(q.src, q.dst, q.value, q.width, q.height);
+    job.level->compactIndex(job.index);
+}
+
+template <class L>
+void compactWholeLevel(L& level)
+{
+    for (size_t i = 0; i < level.tileCount; ++i)
+        level.compactIndex(i);
+}
+
+// reduceFourTilesShared followed by the compaction of every position of
+// dst, each tile compacted by the worker that wrote it, while its pixels
+// are still in that core's cache. Reducing the next level from the
+// compacted tiles gives the same pixels: a uniform tile reduces to its own
+// value, which is what its fill gives, and the weighted means ignore the
+// colour of transparent pixels, which is all that cleaning changes.
+template <class S, class L>
+void reduceFourTilesCompacted(L& dst, const CImageTile<S, 128>& src)
+{
+    using Out = typename TRule<S>::Out;
+    if constexpr (!std::is_same_v<S, CImage1>) {
+        if (int64_t(dst.cols) * dst.rows >= CMipmap<S>::kParallelCells) {
+            std::vector<TReduceTileJob<Out>> quarters;
+            std::vector<size_t> tiles;
+            reduceFourTiles(dst, src, &quarters, &tiles);
+            VEMO_ASSERT(quarters.size() == 4 * tiles.size());
+            std::vector<TTileReduceJob<L>> jobs(tiles.size());
+            for (size_t t = 0; t < tiles.size(); ++t) {
+                jobs[t].level = &dst;
+                jobs[t].index = tiles[t];
+                for (int k = 0; k < 4; ++k)
+                    jobs[t].quarters[k] = quarters[4 * t + size_t(k)];
+            }
+            if (!jobs.empty())
+                parallelForEachBatched<TTileReduceJob<L>, reduceAndCompactTile<L>>(jobs, 0);
+            return;
+        }
+    }
+    reduceFourTiles(dst, src);
+    compactWholeLevel(dst);
+}
+
 } // namespace
+
+template <class T>
+void CMipmap<T>::rebuildCompacted()
+{
+    if (!base)
+        return;
+    (void)resizeLevels(); // a level that failed is empty and skipped below
+    // compactLevels stops at the first missing level, and so does the
+    // compaction here; the levels are those of rebuildFull either way.
+    bool compacting = true;
+    for (int i = 0; i < kLevelCount; ++i) {
+        TLevel* d = levels[i];
+        if (!d) {
+            compacting = false;
+            continue;
+        }
+        if (i > 0 && !levels[i - 1])
+            continue;
+        const bool fourTiles = i == 0 ? std::is_same<T, CImage1>::value
+                                            || (base->width >= kTile && base->height >= kTile)
+                                      : levels[i - 1]->width >= kTile && levels[i - 1]->height >= kTile;
+        if (fourTiles && compacting) {
+            if (i == 0)
+                reduceFourTilesCompacted(*d, *base);
+            else
+                reduceFourTilesCompacted(*d, *levels[i - 1]);
+            continue;
+        }
+        if (fourTiles) {
+            if (i == 0)
+                reduceFourTilesShared(*d, *base);
+            else
+                reduceFourTilesShared(*d, *levels[i - 1]);
+        } else if (i == 0) {
+            reduceBaseLevel(d, base);
+        } else {
+            reduceLevel(d, levels[i - 1]);
+        }
+        if (compacting)
+            compactWholeLevel(*d);
+    }
+}
 
 template <class T>
 void CMipmap<T>::rebuildFull()

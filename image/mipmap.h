@@ -196,6 +196,9 @@ public:
     // each destination tile from its four source tiles. Nothing without a
     // base.
     void rebuildFull();
+    // rebuildFull followed by compactLevels over the whole base, with the
+    // same result, each level tile compacted as soon as it is written.
+    void rebuildCompacted();
 
 private:
     void updateLevels(int x, int y, int w, int h, bool parallel);

@@ -545,5 +545,47 @@ TEST(LayerCommandsTest, StrokeAfterMergeOrItsUndoRecordsThePixelsBeforeIt)
     }
 }
 
+// The merged layer's pre-edit copy is left for its first stroke to take.
+// Merge Visible, its undo and redo, a stroke on the merged layer and two
+// undos give each document back bit for bit, with the stroke right after
+// the merge or after an undo and redo of it.
+TEST(LayerCommandsTest, MergeVisibleUndoRedoStrokeAndUndosGiveEachDocumentBack)
+{
+    for (const bool undoRedoFirst : {false, true}) {
+        SCOPED_TRACE(undoRedoFirst ? "after undo and redo" : "right after the merge");
+        TCommandBench b({{k32}, {k32}, {k32, kTopLevel, kCurrent}});
+        for (int i = 0; i < b->layerCount(); ++i) {
+            CMangaLayer& layer = *b->layerAt(i);
+            for (int y = 100; y < 160; ++y)
+                for (int x = 90 + 10 * i; x < 170; ++x)
+                    layer.grid32.setPixel(x, y, 0xFF000000u | uint32_t(x * 3 + i * 50) << 16
+                                                    | uint32_t(y * 5) << 8 | uint32_t(i * 70));
+            updateLayerCaches(layer);
+        }
+        const TDocCopy original(*b);
+        ASSERT_NE(mergeAllWithOptions(&b.controller, TMergeAllOptions()), 0u);
+        const TDocCopy merged(*b);
+        if (undoRedoFirst) {
+            ASSERT_NE(undoStep(b, 0), 0u);
+            EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, original.doc), "") << "the merge's undo";
+            ASSERT_NE(undoStep(b, 1), 0u);
+            EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, merged.doc), "") << "the merge's redo";
+        }
+
+        b->toolState()->setBrush();
+        b.controller.pointerPress(kButtonPrimary, 95, 105, 1.0);
+        for (int i = 1; i <= 8; ++i)
+            b.controller.pointerDrag(kButtonPrimary, 95 + 9 * i, 105 + 6 * i, 1.0);
+        b.controller.pointerRelease(kButtonPrimary, 167, 153, 1.0);
+        ASSERT_EQ(b.history.lastEntry()->name, "Brush");
+        ASSERT_NE(compareDocuments(TDocCopy(*b).doc, merged.doc), "") << "the stroke painted";
+
+        EXPECT_NE(undoStep(b, 0), 0u);
+        EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, merged.doc), "") << "the stroke's undo";
+        EXPECT_NE(undoStep(b, 0), 0u);
+        EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, original.doc), "") << "the merge's undo";
+    }
+}
+
 } // namespace
 } // namespace vemo::test

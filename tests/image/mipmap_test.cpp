@@ -769,6 +769,106 @@ TEST_F(Mipmap, SharedRebuildEqualsSerial)
     checkSharedRebuild<CImage1>(2100, 1500, 25);
 }
 
+// Tile for tile (presence, fill value, every byte of every tile) over every
+// level.
+template <class T>
+testing::AssertionResult sameTileForTile(const CMipmap<T>& a, const CMipmap<T>& b)
+{
+    for (unsigned k = 1; k <= 10; ++k) {
+        const auto* la = a.level(k);
+        const auto* lb = b.level(k);
+        if (!la || !lb || la->width != lb->width || la->height != lb->height)
+            return testing::AssertionFailure() << "level " << k << " grids differ";
+        for (int r = 0; r < la->rows; ++r)
+            for (int c = 0; c < la->cols; ++c) {
+                const auto* ta = la->tile(c, r);
+                const auto* tb = lb->tile(c, r);
+                if ((ta == nullptr) != (tb == nullptr) || la->fillValue(c, r) != lb->fillValue(c, r)
+                    || (ta && std::memcmp(ta->getLine(0, 0), tb->getLine(0, 0),
+                                          size_t(128) * size_t(ta->pitch)) != 0))
+                    return testing::AssertionFailure()
+                           << "level " << k << " tile " << c << ", " << r << " differs";
+            }
+    }
+    return testing::AssertionSuccess();
+}
+
+// The rebuild that compacts each level tile as it is written leaves what a
+// rebuild followed by a whole compaction leaves, on one thread and on
+// several, for every pixel class; mostly opaque content takes the opaque
+// shortcut of the 32-bit kernel.
+template <class T>
+void checkCompactedRebuild(int w, int h, uint32_t seed, bool opaque)
+{
+    std::mt19937 g(seed);
+    CImageTile<T, 128> base(w, h);
+    randomBase(base, g);
+    if constexpr (std::is_same_v<T, CImage32>) {
+        if (opaque)
+            for (int r = 0; r < base.rows; ++r)
+                for (int c = 0; c < base.cols; ++c)
+                    if (CImage32* t = base.tile(c, r))
+                        for (int i = 0; i < 128 * 128; ++i)
+                            t->data[i] |= (g() % 64 == 0 ? 0x7F000000u : 0xFF000000u);
+    }
+    for (const bool threaded : {true, false}) {
+        SCOPED_TRACE(testing::Message() << w << " by " << h << (threaded ? " threaded" : " serial"));
+        vemo::setMultiThreadEnabled(threaded);
+        CMipmap<T> plain, compacted;
+        plain.base = compacted.base = &base;
+        plain.rebuildFull();
+        plain.compactLevels(0, 0, w, h);
+        compacted.rebuildCompacted();
+        EXPECT_TRUE(sameTileForTile(plain, compacted));
+    }
+    vemo::setMultiThreadEnabled(true);
+}
+
+TEST_F(Mipmap, CompactedRebuildEqualsRebuildThenCompaction)
+{
+    const struct {
+        int w, h;
+    } sizes[] = {{2100, 1500}, {1023, 1023}, {389, 450}, {100, 60}, {1, 1}};
+    uint32_t seed = 40;
+    for (const auto& s : sizes) {
+        checkCompactedRebuild<CImage8>(s.w, s.h, ++seed, false);
+        checkCompactedRebuild<CImage16>(s.w, s.h, ++seed, false);
+        checkCompactedRebuild<CImage32>(s.w, s.h, ++seed, false);
+        checkCompactedRebuild<CImage32>(s.w, s.h, ++seed, true);
+        checkCompactedRebuild<CImage64>(s.w, s.h, ++seed, false);
+        checkCompactedRebuild<CImage1>(s.w, s.h, ++seed, false);
+    }
+}
+
+// Opaque rows take the 32-bit kernel's plain-mean shortcut four outputs at a
+// time: whole quarters and narrowed blocks of every width up to 9 give the
+// per-pixel rule's levels.
+TEST_F(Mipmap, OpaqueRowsReduceAsThePerPixelRule)
+{
+    std::mt19937 g(77);
+    CImageTile<CImage32, 128> base(1023, 1023);
+    for (int y = 0; y < base.height; ++y)
+        for (int x = 0; x < base.width; ++x)
+            base.setPixel(x, y, 0xFF000000u | (g() & 0x00FFFFFFu));
+    CMipmap<CImage32> cells, pixels;
+    cells.base = pixels.base = &base;
+    ASSERT_TRUE(cells.resizeLevels());
+    ASSERT_TRUE(pixels.resizeLevels());
+    cells.update();
+    ASSERT_TRUE(pixels.rebuild());
+    ASSERT_TRUE(sameLevels(cells, pixels));
+    for (int width = 2; width <= 18; width += 2) {
+        SCOPED_TRACE(width);
+        const TRect r(130 + 7 * width, 300 + 3 * width, width, 40);
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x)
+                base.setPixel(x, y, 0xFF000000u | (g() & 0x00FFFFFFu));
+        cells.updateCells(r.x, r.y, r.width, r.height);
+        pixels.updatePixels(r.x, r.y, r.width, r.height);
+        ASSERT_TRUE(sameLevels(cells, pixels));
+    }
+}
+
 TEST_F(Mipmap, RebuildFullOfEmptyOrUniformBaseCreatesNoTiles)
 {
     for (uint32_t fill : {0u, 0xFFFFFFFFu}) {
