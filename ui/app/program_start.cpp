@@ -48,6 +48,8 @@ int runProgram(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     // The window's thread takes the pen's and the keys' events: on a busy
     // machine short turns let it reach them without waiting out others'.
+    // Threads started after this take the same turns (the kernel passes
+    // them on), which changes no thread's share of the processors.
     (void)vemo::askShortTurns(vemo::kInteractiveTurnMicroseconds);
     // Space, the letters and the other keys the canvas asks after are known
     // only from what the application sees go down and up.
