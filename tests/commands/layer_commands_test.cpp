@@ -499,6 +499,19 @@ TEST(LayerCommandsTest, StackAndTargetChangesWaitForTheStroke)
     }
 }
 
+// Each layer paints a block across four tiles, different per layer.
+void paintBlocksAcrossTiles(TCommandBench& b)
+{
+    for (int i = 0; i < b->layerCount(); ++i) {
+        CMangaLayer& layer = *b->layerAt(i);
+        for (int y = 100; y < 160; ++y)
+            for (int x = 90 + 10 * i; x < 170; ++x)
+                layer.grid32.setPixel(x, y, 0xFF000000u | uint32_t(x * 3 + i * 50) << 16
+                                                | uint32_t(y * 5) << 8 | uint32_t(i * 70));
+        updateLayerCaches(layer);
+    }
+}
+
 // The current layer's pre-edit copy is taken on first use after a merge or
 // an undo changed the current layer. A stroke over the tiles the merged
 // layers held must still record the pixels from before it: undoing the
@@ -512,15 +525,7 @@ TEST(LayerCommandsTest, StrokeAfterMergeOrItsUndoRecordsThePixelsBeforeIt)
     for (const auto& row : table) {
         SCOPED_TRACE(row.what);
         TCommandBench b({{k32}, {k32}, {k32, kTopLevel, kCurrent}});
-        // Each layer paints a block across four tiles, different per layer.
-        for (int i = 0; i < b->layerCount(); ++i) {
-            CMangaLayer& layer = *b->layerAt(i);
-            for (int y = 100; y < 160; ++y)
-                for (int x = 90 + 10 * i; x < 170; ++x)
-                    layer.grid32.setPixel(x, y, 0xFF000000u | uint32_t(x * 3 + i * 50) << 16
-                                                    | uint32_t(y * 5) << 8 | uint32_t(i * 70));
-            updateLayerCaches(layer);
-        }
+        paintBlocksAcrossTiles(b);
         const TDocCopy original(*b);
         ASSERT_NE(mergeAllCommand(&b.controller), 0u);
         if (row.undoMergeFirst) {
@@ -554,14 +559,7 @@ TEST(LayerCommandsTest, MergeVisibleUndoRedoStrokeAndUndosGiveEachDocumentBack)
     for (const bool undoRedoFirst : {false, true}) {
         SCOPED_TRACE(undoRedoFirst ? "after undo and redo" : "right after the merge");
         TCommandBench b({{k32}, {k32}, {k32, kTopLevel, kCurrent}});
-        for (int i = 0; i < b->layerCount(); ++i) {
-            CMangaLayer& layer = *b->layerAt(i);
-            for (int y = 100; y < 160; ++y)
-                for (int x = 90 + 10 * i; x < 170; ++x)
-                    layer.grid32.setPixel(x, y, 0xFF000000u | uint32_t(x * 3 + i * 50) << 16
-                                                    | uint32_t(y * 5) << 8 | uint32_t(i * 70));
-            updateLayerCaches(layer);
-        }
+        paintBlocksAcrossTiles(b);
         const TDocCopy original(*b);
         ASSERT_NE(mergeAllWithOptions(&b.controller, TMergeAllOptions()), 0u);
         const TDocCopy merged(*b);

@@ -7,6 +7,7 @@
 #include "blend/span_color32.h"
 #include "image/tile_image.h"
 #include "support/unity_id.h"
+#include "target_difference.h"
 
 #include <gtest/gtest.h>
 
@@ -119,21 +120,7 @@ CImageTile32 paintedTarget()
     return t;
 }
 
-template <class T>
-std::string firstDifference(const CImageTile<T, 128>& a, const CImageTile<T, 128>& b)
-{
-    for (int r = 0; r < a.rows; ++r)
-        for (int c = 0; c < a.cols; ++c)
-            if ((a.tile(c, r) == nullptr) != (b.tile(c, r) == nullptr))
-                return "tile " + std::to_string(c) + ", " + std::to_string(r) + " made by one";
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.getPixel(x, y) != b.getPixel(x, y))
-                return "pixel " + std::to_string(x) + ", " + std::to_string(y) + ": "
-                       + std::to_string(uint64_t(a.getPixel(x, y))) + " vs "
-                       + std::to_string(uint64_t(b.getPixel(x, y)));
-    return {};
-}
+using draw_test::firstDifference;
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "image/tile_copy.h"
 #include "image/tile_rows.h"
 #include "support/unity_id.h"
+#include "target_difference.h"
 
 #include <gtest/gtest.h>
 
@@ -1190,12 +1191,7 @@ bool fillAny(const TPolygonFill* f, CImageTile64& t, const std::vector<Poly>& p,
     return fillPolygonsTile64(f, t, p, v, o);
 }
 
-template <class T>
-struct TIsTiles : std::false_type {
-};
-template <class T>
-struct TIsTiles<CImageTile<T, 128>> : std::true_type {
-};
+using draw_test::TIsTiles;
 
 template <class Target>
 void makeTarget(Target& t, int w, int h)
@@ -1205,24 +1201,7 @@ void makeTarget(Target& t, int w, int h)
         t.fill(0);
 }
 
-// The first pixel (or tile) where two targets differ, "" when none does.
-template <class Target>
-std::string firstDifference(const Target& got, const Target& want)
-{
-    for (int y = 0; y < want.height; ++y)
-        for (int x = 0; x < want.width; ++x)
-            if (got.getPixel(x, y) != want.getPixel(x, y))
-                return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": "
-                       + std::to_string(uint64_t(got.getPixel(x, y))) + " instead of "
-                       + std::to_string(uint64_t(want.getPixel(x, y)));
-    if constexpr (TIsTiles<Target>::value) {
-        for (int r = 0; r < want.rows; ++r)
-            for (int c = 0; c < want.cols; ++c)
-                if ((got.tile(c, r) != nullptr) != (want.tile(c, r) != nullptr))
-                    return "tile " + std::to_string(c) + "," + std::to_string(r);
-    }
-    return "";
-}
+using draw_test::firstDifference;
 
 Poly ellipsePoly(double cx, double cy, double rx, double ry, int points)
 {

@@ -1,0 +1,41 @@
+// The first place two drawing targets differ, for the polygon tests: a
+// pixel, or for tile images a tile that one made and the other did not.
+#pragma once
+
+#include "image/tile_image.h"
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+namespace vemo {
+namespace draw_test {
+
+template <class T>
+struct TIsTiles : std::false_type {
+};
+template <class T>
+struct TIsTiles<CImageTile<T, 128>> : std::true_type {
+};
+
+// The first pixel (or tile) where two targets differ, "" when none does.
+template <class Target>
+std::string firstDifference(const Target& got, const Target& want)
+{
+    for (int y = 0; y < want.height; ++y)
+        for (int x = 0; x < want.width; ++x)
+            if (got.getPixel(x, y) != want.getPixel(x, y))
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": "
+                       + std::to_string(uint64_t(got.getPixel(x, y))) + " instead of "
+                       + std::to_string(uint64_t(want.getPixel(x, y)));
+    if constexpr (TIsTiles<Target>::value) {
+        for (int r = 0; r < want.rows; ++r)
+            for (int c = 0; c < want.cols; ++c)
+                if ((got.tile(c, r) != nullptr) != (want.tile(c, r) != nullptr))
+                    return "tile " + std::to_string(c) + "," + std::to_string(r);
+    }
+    return "";
+}
+
+} // namespace draw_test
+} // namespace vemo
