@@ -359,6 +359,8 @@ struct THue : Base {
     {
         if constexpr (kWide) {
             const int done = hlsAdjust32Avx2(in, out, count, float(hue), 1.0f, float(saturation), true);
+            // At brightness 1 brighten keeps every pixel: the row is not
+            // walked again for it (a call per pixel, a sixth of the row).
             if (std::clamp(brightness, 0.0, 2.0) != 1.0)
                 for (int k = 0; k < done; ++k)
                     if (Base::takes(out[k])) // a clear pixel stays as it was

@@ -512,6 +512,16 @@ void paintBlocksAcrossTiles(TCommandBench& b)
     }
 }
 
+// A brush stroke over the blocks, from (95, 105) to (167, 153).
+void drawBrushStrokeAcrossBlocks(TCommandBench& b)
+{
+    b->toolState()->setBrush();
+    b.controller.pointerPress(kButtonPrimary, 95, 105, 1.0);
+    for (int i = 1; i <= 8; ++i)
+        b.controller.pointerDrag(kButtonPrimary, 95 + 9 * i, 105 + 6 * i, 1.0);
+    b.controller.pointerRelease(kButtonPrimary, 167, 153, 1.0);
+}
+
 // The current layer's pre-edit copy is taken on first use after a merge or
 // an undo changed the current layer. A stroke over the tiles the merged
 // layers held must still record the pixels from before it: undoing the
@@ -533,11 +543,7 @@ TEST(LayerCommandsTest, StrokeAfterMergeOrItsUndoRecordsThePixelsBeforeIt)
         }
         const TDocCopy beforeStroke(*b);
 
-        b->toolState()->setBrush();
-        b.controller.pointerPress(kButtonPrimary, 95, 105, 1.0);
-        for (int i = 1; i <= 8; ++i)
-            b.controller.pointerDrag(kButtonPrimary, 95 + 9 * i, 105 + 6 * i, 1.0);
-        b.controller.pointerRelease(kButtonPrimary, 167, 153, 1.0);
+        drawBrushStrokeAcrossBlocks(b);
         ASSERT_EQ(b.history.lastEntry()->name, "Brush");
         ASSERT_NE(compareDocuments(TDocCopy(*b).doc, beforeStroke.doc), "") << "the stroke painted";
 
@@ -570,11 +576,7 @@ TEST(LayerCommandsTest, MergeVisibleUndoRedoStrokeAndUndosGiveEachDocumentBack)
             EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, merged.doc), "") << "the merge's redo";
         }
 
-        b->toolState()->setBrush();
-        b.controller.pointerPress(kButtonPrimary, 95, 105, 1.0);
-        for (int i = 1; i <= 8; ++i)
-            b.controller.pointerDrag(kButtonPrimary, 95 + 9 * i, 105 + 6 * i, 1.0);
-        b.controller.pointerRelease(kButtonPrimary, 167, 153, 1.0);
+        drawBrushStrokeAcrossBlocks(b);
         ASSERT_EQ(b.history.lastEntry()->name, "Brush");
         ASSERT_NE(compareDocuments(TDocCopy(*b).doc, merged.doc), "") << "the stroke painted";
 

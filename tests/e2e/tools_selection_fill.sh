@@ -30,8 +30,10 @@ inked() {
   sed -nE 's/^flat [0-9a-f]+ inked ([0-9]+)$/\1/p' "$1.probe.txt"
 }
 
-# The fill tool's rectangle on the right half.
+# The fill tool's rectangle on the right half. Each key's tool is waited
+# for: a drag with the tool before it (the brush) inks a like amount.
 key n
+wait_trace '^marrowlark: tool fillToolAction$'
 drag $((cx + 40)) $((cy - 40)) $((cx + 160)) $((cy + 40))
 im_import -window root "$out/shape_fill.png" || true
 save_as "$out/shape_fill.kvp"
@@ -43,8 +45,10 @@ read -r pw ph <<<"$(sed -nE 's/^size ([0-9]+)x([0-9]+)$/\1 \2/p' "$out/shape_fil
 
 # A selection of the same size on the left half, and the bucket inside it.
 key m
+wait_trace '^marrowlark: tool selectToolAction$'
 drag $((cx - 170)) $((cy - 40)) $((cx - 50)) $((cy + 40))
 key g
+wait_trace '^marrowlark: tool bucketToolAction$'
 pen_mark
 xdotool mousemove $((cx - 110)) "$cy" click 1
 pen_wait

@@ -7,6 +7,7 @@
 #include "canvas/canvas_core.h"
 #include "commands/layer_move.h"
 #include "ui/app/app_state.h"
+#include "ui/app/program_title.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/widget_processing.h"
 #include "ui/actions/tool_chrome.h"
@@ -177,6 +178,12 @@ bool chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex)
             canvas->redrawMarks();
     followShapeBar(window, toolIndex, *app.toolState());
     showToolChrome(window, registry, toolIndex);
+    // Scenarios wait on this to know that a key or a click reached its tool.
+    if (startupTraceEnabled()) {
+        const std::vector<QAction*> tools = registry.actionsInGroup(kGroupTool);
+        if (toolIndex >= 0 && toolIndex < int(tools.size()))
+            startupTrace(QStringLiteral("tool %1").arg(tools[size_t(toolIndex)]->objectName()));
+    }
     // The eraser draws with the eraser list's entry, the other painting
     // tools with the brush list's, each list keeping its own current entry.
     if (listMode >= 0 && brushes) {
