@@ -23,6 +23,7 @@
 #include "canvas/canvas_view.h"
 #include "canvas/document_slot.h"
 #include "canvas/pen_state.h"
+#include "core/key_state.h"
 #include "core/timer.h"
 #include "history/undo_history.h"
 #include "tests/support/canvas_app_services.h"
@@ -41,6 +42,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// Qt's entry for a mouse event from the window system, as QtTest uses it.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button,
+                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
 
 namespace {
 
@@ -109,6 +115,15 @@ bool buildWindow(BenchServices& services, std::unique_ptr<WidgetCanvas>& window,
             return false;
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+    QApplication::processEvents();
+    // As in the program: held keys are tracked from the start, and once the
+    // window system has delivered an input event (here the pointer coming
+    // into the window) the modifiers are those it carried, not asked of the
+    // display at every move.
+    if (!installKeyTracker())
+        return false;
+    qt_handleMouseEvent(window->windowHandle(), QPointF(1, 1), window->mapToGlobal(QPoint(1, 1)),
+                        Qt::NoButton, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier, 0);
     QApplication::processEvents();
     window->relayout();
     window->zoom100();

@@ -127,6 +127,39 @@ void releaseAll()
         d.store(false, std::memory_order_relaxed);
 }
 
+// Shift, Ctrl and Alt as the latest input event from the window system
+// carried them (each event holds the modifiers of its own moment, a
+// modifier key's own event those after it), or -1 when none has come since
+// the program was last active. Written by the tracker, read from any thread.
+// A pen stroke asks for the modifiers several times per sample; asking the
+// window system is a round trip to the display server each time, which on
+// a busy machine waits for the server's turn.
+std::atomic<int> g_eventModifiers{-1};
+
+constexpr int kTrackedModifiers = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+
+bool carriesModifiers(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Records key presses and releases for every object of the application.
 // Passes every event on.
 class KeyTracker : public QObject {
@@ -135,6 +168,12 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Only the window system's own events: one the program makes up
+        // (a replayed or forwarded move) need not say what is held.
+        if (event->spontaneous() && carriesModifiers(event->type()))
+            g_eventModifiers.store(
+                int(static_cast<QInputEvent*>(event)->modifiers()) & kTrackedModifiers,
+                std::memory_order_relaxed);
         switch (event->type()) {
         case QEvent::KeyPress:
         // A key that triggers a shortcut reaches us only as ShortcutOverride.
@@ -151,6 +190,7 @@ public:
                 != Qt::ApplicationActive) {
                 releaseAll();
                 m_byScanCode.clear();
+                g_eventModifiers.store(-1, std::memory_order_relaxed);
             }
             break;
         default:
@@ -265,8 +305,12 @@ bool defaultKeyDown(int virtualKey)
         break;
     }
     // Left and right modifier keys are not told apart: either side counts.
-    if (modifier != Qt::NoModifier)
+    if (modifier != Qt::NoModifier) {
+        const int held = g_eventModifiers.load(std::memory_order_relaxed);
+        if (held >= 0)
+            return (held & int(modifier)) != 0;
         return QGuiApplication::queryKeyboardModifiers().testFlag(modifier);
+    }
     if (button != Qt::NoButton)
         return QGuiApplication::mouseButtons().testFlag(button);
     if (virtualKey <= 0 || virtualKey >= kVkCount)

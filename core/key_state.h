@@ -2,8 +2,8 @@
 //
 // Callers throughout the program ask "is Space / Ctrl / key 'A' down?" with
 // the Windows virtual-key numbers, which stay the interface here. The answer
-// comes from a provider: by default Shift, Ctrl and Alt come from Qt's query
-// of the keyboard modifiers, mouse buttons from Qt's button state, and every
+// comes from a provider: by default Shift, Ctrl and Alt come from the input
+// events' own modifiers, mouse buttons from Qt's button state, and every
 // other key from an application-wide key tracker that records key presses
 // and releases (the interface installs the tracker once, right after creating
 // the application object). The interface may install a provider that asks the
@@ -85,10 +85,12 @@ constexpr int VK_OEM_7 = 0xDE;      // '"
 constexpr int VK_OEM_102 = 0xE2;    // the extra key of 102-key keyboards
 
 // True while the key is held: stands in for the high bit of GetKeyState.
-// Asks the installed provider. The default one asks the window system for
-// Shift, Ctrl and Alt (either side) at the call, and answers other keys with
-// what the key tracker last saw; it says false without a QGuiApplication, for
-// an unknown key, or for any key before the tracker is installed. May be
+// Asks the installed provider. The default one answers Shift, Ctrl and Alt
+// (either side) with the modifiers of the latest input event the window
+// system delivered (asking the window system itself before the first one
+// and after the program was last inactive), and other keys with what the
+// key tracker last saw; it says false without a QGuiApplication, for an
+// unknown key, or for any other key before the tracker is installed. May be
 // called from any thread.
 bool isKeyDown(int virtualKey);
 bool isKeyPressed(int virtualKey); // the same test, the name the list widgets use

@@ -7,6 +7,7 @@
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QWindow>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@
 Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
                                     Qt::KeyboardModifiers mods, const QString& text = QString(),
                                     bool autorep = false, ushort count = 1);
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button,
+                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
 
 namespace {
 
@@ -181,6 +185,44 @@ TEST_F(KeyState, ModifiersComeFromTheWindowSystem)
     send(QEvent::KeyPress, Qt::Key_Shift);
     EXPECT_FALSE(vemo::isKeyDown(vemo::VK_SHIFT));
     send(QEvent::KeyRelease, Qt::Key_Shift);
+}
+
+// The modifiers of every input event the window system delivers are the
+// held ones until the next: a pen stroke reads them without a round trip to
+// the display. An event the program makes up itself says nothing of them.
+TEST_F(KeyState, ModifiersHeldAreThoseOfTheLatestWindowSystemEvent)
+{
+    QWindow window;
+    window.create();
+    auto moveTo = [&](double x, Qt::KeyboardModifiers mods) {
+        qt_handleMouseEvent(&window, QPointF(x, 5), QPointF(x, 5), Qt::NoButton, Qt::NoButton,
+                            QEvent::MouseMove, mods, 0);
+    };
+    auto heldElsewhere = [](int vk) {
+        bool held = false;
+        std::thread t([&] { held = vemo::isKeyDown(vk); });
+        t.join();
+        return held;
+    };
+    qt_handleKeyEvent(&window, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    moveTo(3, Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_TRUE(vemo::isKeyDown(vemo::VK_SHIFT));
+    EXPECT_TRUE(vemo::isKeyDown(vemo::VK_MENU));
+    EXPECT_FALSE(vemo::isKeyDown(vemo::VK_CONTROL));
+    EXPECT_TRUE(heldElsewhere(vemo::VK_RMENU));
+
+    QMouseEvent madeUp(QEvent::MouseMove, QPointF(4, 5), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &madeUp);
+    EXPECT_TRUE(vemo::isKeyDown(vemo::VK_SHIFT));
+    EXPECT_TRUE(vemo::isKeyDown(vemo::VK_MENU));
+
+    moveTo(6, Qt::ShiftModifier);
+    EXPECT_FALSE(vemo::isKeyDown(vemo::VK_MENU));
+    EXPECT_FALSE(heldElsewhere(vemo::VK_MENU));
+    qt_handleKeyEvent(&window, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_FALSE(vemo::isKeyDown(vemo::VK_SHIFT));
+    EXPECT_FALSE(heldElsewhere(vemo::VK_SHIFT));
 }
 
 TEST_F(KeyState, OutOfRangeKeysAreUp)
