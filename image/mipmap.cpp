@@ -1119,10 +1119,34 @@ void CMipmap<T>::rebuildCompacted()
     if (!base)
         return;
     (void)resizeLevels(); // a level that failed is empty and skipped below
+    rebuildCompactedFrom(0, true);
+}
+
+template <class T>
+void CMipmap<T>::rebuildCompactedWith(CFirstLevelFeed& feed)
+{
+    if (!base || !levels[0] || !feed.complete(*base)) {
+        feed.reset();
+        rebuildCompacted();
+        return;
+    }
+    (void)resizeLevels(); // a level that failed is empty and skipped below
+    TLevel& first = feed.level();
+    // The fed level was compacted as it was written; the next compacts on
+    // unless a level is missing, as in rebuildCompacted.
+    std::swap(*levels[0], first);
+    feed.reset();
+    rebuildCompactedFrom(1, true);
+}
+
+// Levels first.. of rebuildCompacted, those before it done; compacting
+// false once a level before it was missing.
+template <class T>
+void CMipmap<T>::rebuildCompactedFrom(int first, bool compacting)
+{
     // compactLevels stops at the first missing level, and so does the
     // compaction here; the levels are those of rebuildFull either way.
-    bool compacting = true;
-    for (int i = 0; i < kLevelCount; ++i) {
+    for (int i = first; i < kLevelCount; ++i) {
         TLevel* d = levels[i];
         if (!d) {
             compacting = false;
@@ -1153,6 +1177,175 @@ void CMipmap<T>::rebuildCompacted()
         if (compacting)
             compactWholeLevel(*d);
     }
+}
+
+// ---- The fed first level
+
+template <class T>
+bool CMipmap<T>::CFirstLevelFeed::begin(int baseWidth, int baseHeight,
+                                        typename TBase::Pixel baseDefaultFill)
+{
+    reset();
+    // Four-tile steps only, as rebuildCompacted takes them from a base of a
+    // tile or more a side; the 1-bit rule has no quarter kernel.
+    if constexpr (std::is_same_v<T, CImage1>) {
+        return false;
+    } else {
+        if (baseWidth < kTile || baseHeight < kTile
+            || !m_level.resize(levelSize(baseWidth, 1), levelSize(baseHeight, 1)))
+            return false;
+        const int baseCols = (baseWidth + kTile - 1) / kTile;
+        const int baseRows = (baseHeight + kTile - 1) / kTile;
+        const size_t n = m_level.tileCount;
+        m_tiles.reset(new (std::nothrow) std::atomic<TLevelImage*>[n]);
+        m_pending.reset(new (std::nothrow) std::atomic<int>[n]);
+        if (!m_tiles || !m_pending) {
+            reset();
+            return false;
+        }
+        for (int row = 0; row < m_level.rows; ++row)
+            for (int col = 0; col < m_level.cols; ++col) {
+                const size_t i = m_level.cellIndex(col, row);
+                // The base tiles inside the base's grid: those outside read
+                // as its default fill and are never fed.
+                const int across = std::min(2, baseCols - 2 * col);
+                const int down = std::min(2, baseRows - 2 * row);
+                if (across <= 0 || down <= 0) {
+                    reset(); // not reached: every level tile starts inside the base
+                    return false;
+                }
+                m_tiles[i].store(nullptr, std::memory_order_relaxed);
+                m_pending[i].store(across * down, std::memory_order_relaxed);
+            }
+        m_baseWidth = baseWidth;
+        m_baseHeight = baseHeight;
+        m_baseFill = baseDefaultFill;
+        m_active = true;
+        return true;
+    }
+}
+
+template <class T>
+typename CMipmap<T>::TLevelImage* CMipmap<T>::CFirstLevelFeed::levelTile(size_t i)
+{
+    TLevelImage* tile = m_tiles[i].load(std::memory_order_acquire);
+    if (tile)
+        return tile;
+    TLevelImage* made = TLevel::newUnfilledTile();
+    if (!made) {
+        m_failed.store(true, std::memory_order_relaxed);
+        return nullptr;
+    }
+    if (m_tiles[i].compare_exchange_strong(tile, made, std::memory_order_acq_rel))
+        return made;
+    delete made; // the other feed of the tile made it first
+    return tile;
+}
+
+template <class T>
+void CMipmap<T>::CFirstLevelFeed::baseTileWritten(const TBase& base, int col, int row)
+{
+    if constexpr (!std::is_same_v<T, CImage1>) {
+        if (!m_active || unsigned(col) >= unsigned(base.cols) || unsigned(row) >= unsigned(base.rows))
+            return;
+        // A base whose last tile column (or row) starts on an odd tile and
+        // holds too few pixels to reach a level pixel: the level ends before.
+        const int lc = col / 2, lr = row / 2;
+        if (lc >= m_level.cols || lr >= m_level.rows)
+            return;
+        const size_t i = m_level.cellIndex(lc, lr);
+        // Only a present tile is reduced now; the quarters of absent ones
+        // wait for the tile's last feed, which knows whether the level tile
+        // is wanted at all.
+        if (const T* source = base.tile(col, row))
+            if (TLevelImage* tile = levelTile(i)) {
+                Pixel* q = tile->getLine(0, 0) + ptrdiff_t(row & 1) * kQuarter * kTile
+                           + (col & 1) * kQuarter;
+                runBlock(source->getLine(0, 0), q, Pixel(0), kQuarter, kQuarter);
+            }
+        if (m_pending[i].fetch_sub(1, std::memory_order_acq_rel) == 1)
+            finishLevelTile(base, lc, lr);
+    } else {
+        (void)base;
+        (void)col;
+        (void)row;
+    }
+}
+
+// What reduceFourTiles and the compaction make of the level tile, its
+// present sources already reduced.
+template <class T>
+void CMipmap<T>::CFirstLevelFeed::finishLevelTile(const TBase& base, int col, int row)
+{
+    if constexpr (!std::is_same_v<T, CImage1>) {
+        using Rule = TRule<T>;
+        const size_t i = m_level.cellIndex(col, row);
+        const T* tiles[4];
+        Pixel fills[4];
+        bool anyTile = false;
+        for (int k = 0; k < 4; ++k) {
+            const int sc = 2 * col + (k & 1), sr = 2 * row + (k >> 1);
+            tiles[k] = base.tile(sc, sr);
+            fills[k] = Rule::mapFill(base.fillValue(sc, sr));
+            anyTile = anyTile || tiles[k];
+        }
+        if (!anyTile) {
+            if (fills[0] == 0 && fills[1] == 0 && fills[2] == 0 && fills[3] == 0) {
+                m_level.releaseTile(col, row);
+                m_finished.fetch_add(1, std::memory_order_relaxed);
+                return;
+            }
+            if (fills[0] == fills[1] && fills[0] == fills[2] && fills[0] == fills[3]) {
+                m_level.setTileUniform(col, row, fills[0]);
+                m_finished.fetch_add(1, std::memory_order_relaxed);
+                return;
+            }
+        }
+        TLevelImage* tile = levelTile(i);
+        if (!tile)
+            return; // never finished: the pyramid is rebuilt whole
+        m_tiles[i].store(nullptr, std::memory_order_relaxed);
+        if (!m_level.adoptTile(col, row, tile)) {
+            delete tile;
+            m_failed.store(true, std::memory_order_relaxed);
+            return;
+        }
+        Pixel* origin = tile->getLine(0, 0);
+        for (int k = 0; k < 4; ++k)
+            if (!tiles[k])
+                runBlock<Pixel>(nullptr, origin + ptrdiff_t(k >> 1) * kQuarter * kTile + (k & 1) * kQuarter,
+                                fills[k], kQuarter, kQuarter);
+        m_level.compactIndex(i);
+        m_finished.fetch_add(1, std::memory_order_relaxed);
+    } else {
+        (void)base;
+        (void)col;
+        (void)row;
+    }
+}
+
+template <class T>
+bool CMipmap<T>::CFirstLevelFeed::complete(const TBase& base) const
+{
+    return m_active && !m_failed.load(std::memory_order_relaxed) && base.width == m_baseWidth
+           && base.height == m_baseHeight && base.defaultFill == m_baseFill
+           && m_finished.load(std::memory_order_relaxed) == m_level.tileCount;
+}
+
+template <class T>
+void CMipmap<T>::CFirstLevelFeed::reset()
+{
+    if (m_tiles)
+        for (size_t i = 0; i < m_level.tileCount; ++i)
+            delete m_tiles[i].load(std::memory_order_relaxed);
+    m_tiles.reset();
+    m_pending.reset();
+    m_level.releaseAll();
+    m_finished.store(0, std::memory_order_relaxed);
+    m_failed.store(false, std::memory_order_relaxed);
+    m_baseWidth = m_baseHeight = 0;
+    m_baseFill = 0;
+    m_active = false;
 }
 
 template <class T>
