@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -101,27 +102,11 @@ inline uint32_t reduce32(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3)
 }
 
 #ifdef __SSE2__
-// Whether every pixel of the 2n pixels of both rows is opaque.
-inline bool rowsOpaque(const uint32_t* s0, const uint32_t* s1, int n)
-{
-    __m128i all = _mm_set1_epi32(-1);
-    int x = 0;
-    for (; x + 4 <= n; x += 4)
-        all = _mm_and_si128(all, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s0 + x)),
-                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(s1 + x))));
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alpha), alpha)) != 0xFFFF)
-        return false;
-    uint32_t rest = 0xFFFFFFFFu;
-    for (; x < n; ++x)
-        rest &= s0[x] & s1[x];
-    return (rest >> 24) == 0xFF;
-}
-
 // mean32 of four outputs at a time: each channel of the 2 by 2 block summed
 // in 16 bits (at most 1020) and shifted down by 2, the same floor of the
-// quarter sum as mean32 takes.
-inline int meanRow32(const uint32_t* s0, const uint32_t* s1, uint32_t* dst, int w)
+// quarter sum as mean32 takes. all gathers the AND of every source pixel
+// read, so that the means and the test for opaque rows take one pass.
+inline int meanRow32(const uint32_t* s0, const uint32_t* s1, uint32_t* dst, int w, __m128i& all)
 {
     const __m128i zero = _mm_setzero_si128();
     int x = 0;
@@ -130,6 +115,7 @@ inline int meanRow32(const uint32_t* s0, const uint32_t* s1, uint32_t* dst, int 
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s0 + 2 * x + 4));
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s1 + 2 * x));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s1 + 2 * x + 4));
+        all = _mm_and_si128(all, _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d)));
         // Column sums of source pixels 0 1, 2 3, 4 5 and 6 7.
         const __m128i v01 = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(c, zero));
         const __m128i v23 = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(c, zero));
@@ -143,6 +129,31 @@ inline int meanRow32(const uint32_t* s0, const uint32_t* s1, uint32_t* dst, int 
     }
     return x;
 }
+
+// The plain means of an output row of up to 64 pixels into dst when both
+// source rows are opaque (the usual painted content); false, dst untouched,
+// otherwise. The means go through a row of scratch first: a reader of the
+// level never sees a mean the weighted rule then replaces.
+inline bool opaqueMeanRow32(const uint32_t* s0, const uint32_t* s1, uint32_t* dst, int w)
+{
+    alignas(16) uint32_t means[kQuarter];
+    if (w > kQuarter)
+        return false; // not reached: a block is at most a quarter wide
+    __m128i all = _mm_set1_epi32(-1);
+    int x = meanRow32(s0, s1, means, w, all);
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alpha), alpha)) != 0xFFFF)
+        return false;
+    uint32_t rest = 0xFFFFFFFFu;
+    for (int i = 2 * x; i < 2 * w; ++i)
+        rest &= s0[i] & s1[i];
+    if ((rest >> 24) != 0xFF)
+        return false;
+    for (; x < w; ++x)
+        means[x] = mean32(s0[2 * x], s0[2 * x + 1], s1[2 * x], s1[2 * x + 1]);
+    std::memcpy(dst, means, size_t(w) * sizeof(uint32_t));
+    return true;
+}
 #endif
 
 void block32(const uint32_t* src, uint32_t* dst, ptrdiff_t stride, int w, int h)
@@ -153,11 +164,8 @@ void block32(const uint32_t* src, uint32_t* dst, ptrdiff_t stride, int w, int h)
         // Two opaque rows (the usual painted content) need only the plain
         // mean, without a branch per pixel.
 #ifdef __SSE2__
-        if (rowsOpaque(s0, s1, 2 * w)) {
-            for (int x = meanRow32(s0, s1, dst, w); x < w; ++x)
-                dst[x] = mean32(s0[2 * x], s0[2 * x + 1], s1[2 * x], s1[2 * x + 1]);
+        if (opaqueMeanRow32(s0, s1, dst, w))
             continue;
-        }
 #else
         uint32_t all = 0xFFFFFFFFu;
         for (int x = 0; x < 2 * w; ++x)
