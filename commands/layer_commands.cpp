@@ -263,11 +263,11 @@ void installMergeDown(CMangaLayer& lower, TMergeResult& result)
 }
 
 // The whole document, or only its selected layers, flattened over the
-// background given (0 transparent) into a canvas-sized grid, and the first
-// level of the grid's levels fed from each tile as the flatten's worker
-// writes it: read back later, a canvas-sized grid came from memory again.
+// background given (0 transparent) into a canvas-sized grid, the grid's
+// levels fed from each tile as the flatten's worker writes it: read back
+// later, a canvas-sized grid came from memory again.
 bool flattenDocument(CMangaDoc& doc, TRenderOptions options, CImageTile32& image,
-                     CMipmap32::CFirstLevelFeed& feed)
+                     CMipmap32::CLevelFeed& feed)
 {
     CLayerCompositor* compositor = doc.compositor();
     if (!compositor || !image.resize(doc.width(), doc.height()))
@@ -286,7 +286,7 @@ bool flattenDocument(CMangaDoc& doc, TRenderOptions options, CImageTile32& image
 // current; null, the image left alone, at the layer limit. Its levels start
 // from the feed the flatten of the image gave, when there is one.
 CMangaLayer* insertMergedLayer(CMangaDoc& doc, int index, CImageTile32&& image,
-                               CMipmap32::CFirstLevelFeed* feed = nullptr)
+                               CMipmap32::CLevelFeed* feed = nullptr)
 {
     CMangaLayer* layer = doc.insertImageLayer(index, nullptr, nullptr, nullptr);
     if (!layer)
@@ -738,7 +738,7 @@ TUpdateFlags mergeSelectedCommand(CMangaEvent* controller)
     options.background = 0;
     options.selectedOnly = 1;
     CImageTile32 image;
-    CMipmap32::CFirstLevelFeed levels;
+    CMipmap32::CLevelFeed levels;
     if (!flattenDocument(*c.doc, options, image, levels))
         return 0;
     // The merged layer takes the place and folder of the topmost selected
@@ -771,7 +771,7 @@ TUpdateFlags mergeAllWithOptions(CMangaEvent* controller, const TMergeAllOptions
         render.background = 0;
     render.excludeText = options.preserveText ? 1 : 0;
     CImageTile32 image;
-    CMipmap32::CFirstLevelFeed levels;
+    CMipmap32::CLevelFeed levels;
     if (!flattenDocument(*c.doc, render, image, levels))
         return 0;
 
@@ -827,7 +827,7 @@ TUpdateFlags mergeAllCommand(CMangaEvent* controller)
     TRenderOptions render;
     render.setBackground(*c.doc);
     CImageTile32 image;
-    CMipmap32::CFirstLevelFeed levels;
+    CMipmap32::CLevelFeed levels;
     if (!flattenDocument(*c.doc, render, image, levels))
         return 0;
     CEditLock lock(c.view);

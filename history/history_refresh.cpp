@@ -57,7 +57,7 @@ void markModified(CMangaDoc* document, CMangaLayer* layer)
 namespace {
 
 void updateLayerCachesWith(CMangaLayer& layer, bool compactLevels,
-                           CMipmap32::CFirstLevelFeed* feed = nullptr)
+                           CMipmap32::CLevelFeed* feed = nullptr)
 {
     visitGrid(layer.kindGrid(), [&layer, compactLevels, feed](const auto& grid) {
         auto& levels = layer.levelsLike(grid);
@@ -92,7 +92,7 @@ void updateLayerCachesCompacted(CMangaLayer& layer)
     updateLayerCachesWith(layer, true);
 }
 
-void updateLayerCachesCompacted(CMangaLayer& layer, CMipmap32::CFirstLevelFeed& feed)
+void updateLayerCachesCompacted(CMangaLayer& layer, CMipmap32::CLevelFeed& feed)
 {
     updateLayerCachesWith(layer, true, &feed);
     feed.reset(); // a layer of another depth never took it

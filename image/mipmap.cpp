@@ -1131,20 +1131,24 @@ void CMipmap<T>::rebuildCompacted()
 }
 
 template <class T>
-void CMipmap<T>::rebuildCompactedWith(CFirstLevelFeed& feed)
+void CMipmap<T>::rebuildCompactedWith(CLevelFeed& feed)
 {
-    if (!base || !levels[0] || !feed.complete(*base)) {
+    int fed = base && feed.complete(*base) ? std::min(feed.finishedLevels(), int(kLevelCount)) : 0;
+    for (int k = 0; k < fed; ++k)
+        if (!levels[k])
+            fed = k; // a missing level: rebuildCompacted stops compacting there
+    if (fed == 0) {
         feed.reset();
         rebuildCompacted();
         return;
     }
     (void)resizeLevels(); // a level that failed is empty and skipped below
-    TLevel& first = feed.level();
-    // The fed level was compacted as it was written; the next compacts on
-    // unless a level is missing, as in rebuildCompacted.
-    std::swap(*levels[0], first);
+    // The fed levels were compacted as they were written; the next compact
+    // on unless a level is missing, as in rebuildCompacted.
+    for (int k = 0; k < fed; ++k)
+        std::swap(*levels[k], *feed.level(k));
     feed.reset();
-    rebuildCompactedFrom(1, true);
+    rebuildCompactedFrom(fed, true);
 }
 
 // Levels first.. of rebuildCompacted, those before it done; compacting
@@ -1190,20 +1194,36 @@ void CMipmap<T>::rebuildCompactedFrom(int first, bool compacting)
 // ---- The fed first level
 
 template <class T>
-bool CMipmap<T>::CFirstLevelFeed::begin(int baseWidth, int baseHeight,
-                                        typename TBase::Pixel baseDefaultFill)
+bool CMipmap<T>::CLevelFeed::begin(int baseWidth, int baseHeight,
+                                   typename TBase::Pixel baseDefaultFill)
 {
     reset();
-    // Four-tile steps only, as rebuildCompacted takes them from a base of a
-    // tile or more a side; the 1-bit rule has no quarter kernel.
+    return start(1, baseWidth, baseHeight, baseDefaultFill, baseWidth, baseHeight);
+}
+
+// Level k (1-based) of a base of baseWidth by baseHeight, from its source
+// (the base, or level k - 1) of sourceWidth by sourceHeight, and the levels
+// after it while their sources are a tile or more a side.
+template <class T>
+bool CMipmap<T>::CLevelFeed::start(int k, int sourceWidth, int sourceHeight,
+                                   typename TBase::Pixel sourceFill, int baseWidth, int baseHeight)
+{
+    // Four-tile steps only, as rebuildCompacted takes them from a source of
+    // a tile or more a side; the 1-bit rule has no quarter kernel.
     if constexpr (std::is_same_v<T, CImage1>) {
+        (void)k;
+        (void)sourceWidth;
+        (void)sourceHeight;
+        (void)sourceFill;
+        (void)baseWidth;
+        (void)baseHeight;
         return false;
     } else {
-        if (baseWidth < kTile || baseHeight < kTile
-            || !m_level.resize(levelSize(baseWidth, 1), levelSize(baseHeight, 1)))
+        if (k > kLevelCount || sourceWidth < kTile || sourceHeight < kTile
+            || !m_level.resize(levelSize(baseWidth, k), levelSize(baseHeight, k)))
             return false;
-        const int baseCols = (baseWidth + kTile - 1) / kTile;
-        const int baseRows = (baseHeight + kTile - 1) / kTile;
+        const int sourceCols = (sourceWidth + kTile - 1) / kTile;
+        const int sourceRows = (sourceHeight + kTile - 1) / kTile;
         const size_t n = m_level.tileCount;
         m_tiles.reset(new (std::nothrow) std::atomic<TLevelImage*>[n]);
         m_pending.reset(new (std::nothrow) std::atomic<int>[n]);
@@ -1214,27 +1234,32 @@ bool CMipmap<T>::CFirstLevelFeed::begin(int baseWidth, int baseHeight,
         for (int row = 0; row < m_level.rows; ++row)
             for (int col = 0; col < m_level.cols; ++col) {
                 const size_t i = m_level.cellIndex(col, row);
-                // The base tiles inside the base's grid: those outside read
-                // as its default fill and are never fed.
-                const int across = std::min(2, baseCols - 2 * col);
-                const int down = std::min(2, baseRows - 2 * row);
+                // The source tiles inside the source's grid: those outside
+                // read as its default fill and are never fed.
+                const int across = std::min(2, sourceCols - 2 * col);
+                const int down = std::min(2, sourceRows - 2 * row);
                 if (across <= 0 || down <= 0) {
-                    reset(); // not reached: every level tile starts inside the base
+                    reset(); // not reached: every level tile starts inside the source
                     return false;
                 }
                 m_tiles[i].store(nullptr, std::memory_order_relaxed);
                 m_pending[i].store(across * down, std::memory_order_relaxed);
             }
-        m_baseWidth = baseWidth;
-        m_baseHeight = baseHeight;
-        m_baseFill = baseDefaultFill;
+        m_baseWidth = sourceWidth;
+        m_baseHeight = sourceHeight;
+        m_baseFill = sourceFill;
         m_active = true;
+        // The next level is fed from this one's tiles as they are finished.
+        m_next.reset(new (std::nothrow) CLevelFeed());
+        if (m_next && !m_next->start(k + 1, m_level.width, m_level.height, m_level.defaultFill,
+                                     baseWidth, baseHeight))
+            m_next.reset();
         return true;
     }
 }
 
 template <class T>
-typename CMipmap<T>::TLevelImage* CMipmap<T>::CFirstLevelFeed::levelTile(size_t i)
+typename CMipmap<T>::TLevelImage* CMipmap<T>::CLevelFeed::levelTile(size_t i)
 {
     TLevelImage* tile = m_tiles[i].load(std::memory_order_acquire);
     if (tile)
@@ -1251,7 +1276,7 @@ typename CMipmap<T>::TLevelImage* CMipmap<T>::CFirstLevelFeed::levelTile(size_t 
 }
 
 template <class T>
-void CMipmap<T>::CFirstLevelFeed::baseTileWritten(const TBase& base, int col, int row)
+void CMipmap<T>::CLevelFeed::baseTileWritten(const TBase& base, int col, int row)
 {
     if constexpr (!std::is_same_v<T, CImage1>) {
         if (!m_active || unsigned(col) >= unsigned(base.cols) || unsigned(row) >= unsigned(base.rows))
@@ -1283,7 +1308,25 @@ void CMipmap<T>::CFirstLevelFeed::baseTileWritten(const TBase& base, int col, in
 // What reduceFourTiles and the compaction make of the level tile, its
 // present sources already reduced.
 template <class T>
-void CMipmap<T>::CFirstLevelFeed::finishLevelTile(const TBase& base, int col, int row)
+void CMipmap<T>::CLevelFeed::finishLevelTile(const TBase& base, int col, int row)
+{
+    if constexpr (!std::is_same_v<T, CImage1>) {
+        if (!finishLevelTileHere(base, col, row))
+            return; // never finished: the levels from here are rebuilt whole
+        m_finished.fetch_add(1, std::memory_order_relaxed);
+        if (m_next)
+            m_next->baseTileWritten(m_level, col, row);
+    } else {
+        (void)base;
+        (void)col;
+        (void)row;
+    }
+}
+
+// What reduceFourTiles and the compaction make of the level tile, its
+// present sources already reduced; false when its tile could not be had.
+template <class T>
+bool CMipmap<T>::CLevelFeed::finishLevelTileHere(const TBase& base, int col, int row)
 {
     if constexpr (!std::is_same_v<T, CImage1>) {
         using Rule = TRule<T>;
@@ -1300,23 +1343,21 @@ void CMipmap<T>::CFirstLevelFeed::finishLevelTile(const TBase& base, int col, in
         if (!anyTile) {
             if (fills[0] == 0 && fills[1] == 0 && fills[2] == 0 && fills[3] == 0) {
                 m_level.releaseTile(col, row);
-                m_finished.fetch_add(1, std::memory_order_relaxed);
-                return;
+                return true;
             }
             if (fills[0] == fills[1] && fills[0] == fills[2] && fills[0] == fills[3]) {
                 m_level.setTileUniform(col, row, fills[0]);
-                m_finished.fetch_add(1, std::memory_order_relaxed);
-                return;
+                return true;
             }
         }
         TLevelImage* tile = levelTile(i);
         if (!tile)
-            return; // never finished: the pyramid is rebuilt whole
+            return false;
         m_tiles[i].store(nullptr, std::memory_order_relaxed);
         if (!m_level.adoptTile(col, row, tile)) {
             delete tile;
             m_failed.store(true, std::memory_order_relaxed);
-            return;
+            return false;
         }
         Pixel* origin = tile->getLine(0, 0);
         for (int k = 0; k < 4; ++k)
@@ -1324,28 +1365,54 @@ void CMipmap<T>::CFirstLevelFeed::finishLevelTile(const TBase& base, int col, in
                 runBlock<Pixel>(nullptr, origin + ptrdiff_t(k >> 1) * kQuarter * kTile + (k & 1) * kQuarter,
                                 fills[k], kQuarter, kQuarter);
         m_level.compactIndex(i);
-        m_finished.fetch_add(1, std::memory_order_relaxed);
+        return true;
     } else {
         (void)base;
         (void)col;
         (void)row;
+        return false;
     }
 }
 
 template <class T>
-bool CMipmap<T>::CFirstLevelFeed::complete(const TBase& base) const
+bool CMipmap<T>::CLevelFeed::complete(const TBase& base) const
 {
-    return m_active && !m_failed.load(std::memory_order_relaxed) && base.width == m_baseWidth
-           && base.height == m_baseHeight && base.defaultFill == m_baseFill
+    return finished() && base.width == m_baseWidth && base.height == m_baseHeight
+           && base.defaultFill == m_baseFill;
+}
+
+template <class T>
+bool CMipmap<T>::CLevelFeed::finished() const
+{
+    return m_active && !m_failed.load(std::memory_order_relaxed)
            && m_finished.load(std::memory_order_relaxed) == m_level.tileCount;
 }
 
 template <class T>
-void CMipmap<T>::CFirstLevelFeed::reset()
+int CMipmap<T>::CLevelFeed::finishedLevels() const
+{
+    int n = 0;
+    for (const CLevelFeed* f = this; f && f->finished(); f = f->m_next.get())
+        ++n;
+    return n;
+}
+
+template <class T>
+typename CMipmap<T>::TLevel* CMipmap<T>::CLevelFeed::level(int k)
+{
+    CLevelFeed* f = this;
+    for (; f && k > 0; --k)
+        f = f->m_next.get();
+    return f ? &f->m_level : nullptr;
+}
+
+template <class T>
+void CMipmap<T>::CLevelFeed::reset()
 {
     if (m_tiles)
         for (size_t i = 0; i < m_level.tileCount; ++i)
             delete m_tiles[i].load(std::memory_order_relaxed);
+    m_next.reset();
     m_tiles.reset();
     m_pending.reset();
     m_level.releaseAll();

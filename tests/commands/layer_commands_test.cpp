@@ -558,7 +558,7 @@ TEST(LayerCommandsTest, StrokeAfterMergeOrItsUndoRecordsThePixelsBeforeIt)
     }
 }
 
-// The merged layer's levels, whose first the flatten's workers build, are
+// The merged layer's levels, which the flatten's workers build, are
 // those a whole rebuild of its pixels gives, for every merge that flattens
 // the stack; on a canvas of several bands and partial edge tiles.
 TEST(LayerCommandsTest, MergedLayersLevelsEqualAWholeRebuild)

@@ -842,8 +842,9 @@ TEST_F(Mipmap, CompactedRebuildEqualsRebuildThenCompaction)
     }
 }
 
-// A first level fed tile by tile, in any order and from several threads at
-// once, gives rebuildCompacted's levels; a feed that missed a tile, or a
+// Levels fed tile by tile (the first from the base, each next from the one
+// before), in any order and from several threads at once, give
+// rebuildCompacted's levels; a feed that missed a tile, or a
 // base too small for one, falls back to the whole rebuild.
 template <class T>
 void checkFedRebuild(int w, int h, uint32_t seed, bool skipOne)
@@ -854,7 +855,7 @@ void checkFedRebuild(int w, int h, uint32_t seed, bool skipOne)
     CMipmap<T> plain, fed;
     plain.base = fed.base = &base;
     plain.rebuildCompacted();
-    typename CMipmap<T>::CFirstLevelFeed feed;
+    typename CMipmap<T>::CLevelFeed feed;
     if (feed.begin(w, h, base.defaultFill)) {
         std::vector<std::pair<int, int>> order;
         for (int r = 0; r < base.rows; ++r)
@@ -878,7 +879,7 @@ void checkFedRebuild(int w, int h, uint32_t seed, bool skipOne)
     EXPECT_FALSE(feed.active());
 }
 
-TEST_F(Mipmap, FedFirstLevelEqualsCompactedRebuild)
+TEST_F(Mipmap, FedLevelsEqualCompactedRebuild)
 {
     const struct {
         int w, h;
