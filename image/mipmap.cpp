@@ -1,6 +1,7 @@
 #include "image/mipmap.h"
 
 #include "blend/fill_row.h"
+#include "core/cpu_avx2.h"
 #include "core/invariant.h"
 #include "core/parallel_items.h"
 #include "image/clip.h"
@@ -13,6 +14,9 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#ifdef VEMO_AVX2_BUILD
+#include <immintrin.h>
 #endif
 
 namespace vemo {
@@ -130,6 +134,42 @@ inline int meanRow32(const uint32_t* s0, const uint32_t* s1, uint32_t* dst, int 
     return x;
 }
 
+#ifdef VEMO_AVX2_BUILD
+VEMO_AVX2_BEGIN
+// meanRow32 eight outputs at a time (the same sums, each 128-bit half as
+// there, the halves put back in order at the end); *all gathers the AND of
+// every source pixel read.
+int meanRow32Avx2(const uint32_t* s0, const uint32_t* s1, uint32_t* dst, int w, uint32_t* all)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i gathered = _mm256_set1_epi32(-1);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s0 + 2 * x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s0 + 2 * x + 8));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s1 + 2 * x));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s1 + 2 * x + 8));
+        gathered = _mm256_and_si256(gathered, _mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(c, d)));
+        // Per half: column sums of pixels 0 1 and 2 3, then outputs 0 1.
+        const __m256i ac0 = _mm256_add_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(c, zero));
+        const __m256i ac1 = _mm256_add_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(c, zero));
+        const __m256i bd0 = _mm256_add_epi16(_mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(d, zero));
+        const __m256i bd1 = _mm256_add_epi16(_mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(d, zero));
+        const __m256i oa = _mm256_add_epi16(_mm256_unpacklo_epi64(ac0, ac1), _mm256_unpackhi_epi64(ac0, ac1));
+        const __m256i ob = _mm256_add_epi16(_mm256_unpacklo_epi64(bd0, bd1), _mm256_unpackhi_epi64(bd0, bd1));
+        // Outputs 0 1 4 5 | 2 3 6 7 after the pack, 0 .. 7 after the swap.
+        const __m256i packed = _mm256_packus_epi16(_mm256_srli_epi16(oa, 2), _mm256_srli_epi16(ob, 2));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    const __m128i half = _mm_and_si128(_mm256_castsi256_si128(gathered), _mm256_extracti128_si256(gathered, 1));
+    alignas(16) uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), half);
+    *all &= lanes[0] & lanes[1] & lanes[2] & lanes[3];
+    return x;
+}
+VEMO_AVX2_END
+#endif
+
 // The plain means of an output row of up to 64 pixels into dst when both
 // source rows are opaque (the usual painted content); false, dst untouched,
 // otherwise. The means go through a row of scratch first: a reader of the
@@ -139,12 +179,17 @@ inline bool opaqueMeanRow32(const uint32_t* s0, const uint32_t* s1, uint32_t* ds
     alignas(16) uint32_t means[kQuarter];
     if (w > kQuarter)
         return false; // not reached: a block is at most a quarter wide
+    uint32_t rest = 0xFFFFFFFFu;
+    int x = 0;
+#ifdef VEMO_AVX2_BUILD
+    if (cpuHasAvx2())
+        x = meanRow32Avx2(s0, s1, means, w, &rest);
+#endif
     __m128i all = _mm_set1_epi32(-1);
-    int x = meanRow32(s0, s1, means, w, all);
+    x += meanRow32(s0 + 2 * x, s1 + 2 * x, means + x, w - x, all);
     const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alpha), alpha)) != 0xFFFF)
         return false;
-    uint32_t rest = 0xFFFFFFFFu;
     for (int i = 2 * x; i < 2 * w; ++i)
         rest &= s0[i] & s1[i];
     if ((rest >> 24) != 0xFF)
