@@ -263,20 +263,30 @@ void installMergeDown(CMangaLayer& lower, TMergeResult& result)
 }
 
 // The whole document, or only its selected layers, flattened over the
-// background given (0 transparent) into a canvas-sized grid.
-bool flattenDocument(CMangaDoc& doc, TRenderOptions options, CImageTile32& image)
+// background given (0 transparent) into a canvas-sized grid, the grid's
+// levels fed from each tile as the flatten's worker writes it: read back
+// later, a canvas-sized grid came from memory again.
+bool flattenDocument(CMangaDoc& doc, TRenderOptions options, CImageTile32& image,
+                     CMipmap32::CLevelFeed& feed)
 {
     CLayerCompositor* compositor = doc.compositor();
     if (!compositor || !image.resize(doc.width(), doc.height()))
         return false;
     compositor->setDocument(&doc);
-    return compositor->flattenToTiles(image, options);
+    if (!feed.begin(image.width, image.height, image.defaultFill))
+        return compositor->flattenToTiles(image, options);
+    return compositor->flattenToTiles(image, options, [&image, &feed](int row, int first, int end) {
+        for (int col = first; col < end; ++col)
+            feed.baseTileWritten(image, col, row);
+    });
 }
 
 // A new 32bpp layer at index holding the image, which it takes over (a
 // copy of a canvas-sized picture costs as much as a tenth of a merge),
-// current; null, the image left alone, at the layer limit.
-CMangaLayer* insertMergedLayer(CMangaDoc& doc, int index, CImageTile32&& image)
+// current; null, the image left alone, at the layer limit. Its levels start
+// from the feed the flatten of the image gave, when there is one.
+CMangaLayer* insertMergedLayer(CMangaDoc& doc, int index, CImageTile32&& image,
+                               CMipmap32::CLevelFeed* feed = nullptr)
 {
     CMangaLayer* layer = doc.insertImageLayer(index, nullptr, nullptr, nullptr);
     if (!layer)
@@ -287,7 +297,10 @@ CMangaLayer* insertMergedLayer(CMangaDoc& doc, int index, CImageTile32&& image)
     layer->grid32.defaultFill = fill;
     // Levels compacted as they are written: a separate compaction pass read
     // every level tile again.
-    updateLayerCachesCompacted(*layer);
+    if (feed)
+        updateLayerCachesCompacted(*layer, *feed);
+    else
+        updateLayerCachesCompacted(*layer);
     // Its pre-edit copy waits for a stroke on it: the merge's undo takes the
     // layer away, and a canvas-sized copy was a sixth of the merge.
     doc.setCurrentLayerCopyingLater(doc.indexOfLayer(layer));
@@ -725,7 +738,8 @@ TUpdateFlags mergeSelectedCommand(CMangaEvent* controller)
     options.background = 0;
     options.selectedOnly = 1;
     CImageTile32 image;
-    if (!flattenDocument(*c.doc, options, image))
+    CMipmap32::CLevelFeed levels;
+    if (!flattenDocument(*c.doc, options, image, levels))
         return 0;
     // The merged layer takes the place and folder of the topmost selected
     // block, which keeps every folder's contents together.
@@ -738,7 +752,7 @@ TUpdateFlags mergeSelectedCommand(CMangaEvent* controller)
     CEditLock lock(c.view);
     if (!c.history->pushDocumentTaking(*c.doc, merged, "Merge Selected"))
         return 0;
-    if (CMangaLayer* layer = insertMergedLayer(*c.doc, place, std::move(image)))
+    if (CMangaLayer* layer = insertMergedLayer(*c.doc, place, std::move(image), &levels))
         layer->setParentId(parentId);
     return finishRecordedChange(c.controller, kUndoDocument);
 }
@@ -757,7 +771,8 @@ TUpdateFlags mergeAllWithOptions(CMangaEvent* controller, const TMergeAllOptions
         render.background = 0;
     render.excludeText = options.preserveText ? 1 : 0;
     CImageTile32 image;
-    if (!flattenDocument(*c.doc, render, image))
+    CMipmap32::CLevelFeed levels;
+    if (!flattenDocument(*c.doc, render, image, levels))
         return 0;
 
     std::vector<int> doomed;
@@ -793,7 +808,7 @@ TUpdateFlags mergeAllWithOptions(CMangaEvent* controller, const TMergeAllOptions
         if (CMangaLayer* layer = c.doc->layerAt(i);
             layer->parentId() != -1 && !c.doc->layerById(layer->parentId()))
             layer->setParentId(-1);
-    (void)insertMergedLayer(*c.doc, 0, std::move(image));
+    (void)insertMergedLayer(*c.doc, 0, std::move(image), &levels);
     if (options.includeBackground) {
         c.doc->setCheckerBackground(true);
         c.doc->setBackgroundColor(0);
@@ -812,14 +827,15 @@ TUpdateFlags mergeAllCommand(CMangaEvent* controller)
     TRenderOptions render;
     render.setBackground(*c.doc);
     CImageTile32 image;
-    if (!flattenDocument(*c.doc, render, image))
+    CMipmap32::CLevelFeed levels;
+    if (!flattenDocument(*c.doc, render, image, levels))
         return 0;
     CEditLock lock(c.view);
     std::vector<int> all(size_t(c.doc->layerCount()));
     std::iota(all.begin(), all.end(), 0);
     if (!c.history->pushDocumentTaking(*c.doc, all, "Merge All"))
         return 0;
-    (void)insertMergedLayer(*c.doc, 0, std::move(image));
+    (void)insertMergedLayer(*c.doc, 0, std::move(image), &levels);
     return finishRecordedChange(c.controller, kUndoDocument);
 }
 

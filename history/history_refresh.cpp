@@ -5,6 +5,8 @@
 #include "_manga/manga_layer.h"
 #include "render/view_cache.h"
 
+#include <type_traits>
+
 namespace vemo {
 
 namespace {
@@ -54,13 +56,21 @@ void markModified(CMangaDoc* document, CMangaLayer* layer)
 
 namespace {
 
-void updateLayerCachesWith(CMangaLayer& layer, bool compactLevels)
+void updateLayerCachesWith(CMangaLayer& layer, bool compactLevels,
+                           CMipmap32::CLevelFeed* feed = nullptr)
 {
-    visitGrid(layer.kindGrid(), [&layer, compactLevels](const auto& grid) {
+    visitGrid(layer.kindGrid(), [&layer, compactLevels, feed](const auto& grid) {
         auto& levels = layer.levelsLike(grid);
-        if (compactLevels)
+        bool fed = false;
+        if constexpr (std::is_same_v<std::decay_t<decltype(levels)>, CMipmap32>) {
+            if (feed) {
+                levels.rebuildCompactedWith(*feed);
+                fed = true;
+            }
+        }
+        if (!fed && compactLevels)
             levels.rebuildCompacted();
-        else
+        else if (!fed)
             levels.rebuildFull();
         layer.contentBounds = grid.tileBounds();
     });
@@ -80,6 +90,12 @@ void updateLayerCaches(CMangaLayer& layer)
 void updateLayerCachesCompacted(CMangaLayer& layer)
 {
     updateLayerCachesWith(layer, true);
+}
+
+void updateLayerCachesCompacted(CMangaLayer& layer, CMipmap32::CLevelFeed& feed)
+{
+    updateLayerCachesWith(layer, true, &feed);
+    feed.reset(); // a layer of another depth never took it
 }
 
 void updateLayerCachesRect(CMangaLayer& layer, const TRect& rect)

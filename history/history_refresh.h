@@ -12,6 +12,7 @@
 
 #include "core/rect.h"
 #include "history/history_view.h"
+#include "image/mipmap.h"
 
 namespace vemo {
 
@@ -24,6 +25,9 @@ void updateLayerCaches(CMangaLayer& layer);
 // The same with every level of its kind compacted, as compactLevels over the
 // whole grid after it would, in the same pass.
 void updateLayerCachesCompacted(CMangaLayer& layer);
+// The same for a 32-bit layer whose levels were fed while its grid was
+// written (any other feed, or layer, rebuilds whole).
+void updateLayerCachesCompacted(CMangaLayer& layer, CMipmap32::CLevelFeed& feed);
 // The same over a rectangle of the layer's grid.
 void updateLayerCachesRect(CMangaLayer& layer, const TRect& rect);
 

@@ -1,17 +1,22 @@
 #include "image/mipmap.h"
 
 #include "blend/fill_row.h"
+#include "core/cpu_avx2.h"
 #include "core/invariant.h"
 #include "core/parallel_items.h"
 #include "image/clip.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#ifdef VEMO_AVX2_BUILD
+#include <immintrin.h>
 #endif
 
 namespace vemo {
@@ -101,27 +106,11 @@ inline uint32_t reduce32(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3)
 }
 
 #ifdef __SSE2__
-// Whether every pixel of the 2n pixels of both rows is opaque.
-inline bool rowsOpaque(const uint32_t* s0, const uint32_t* s1, int n)
-{
-    __m128i all = _mm_set1_epi32(-1);
-    int x = 0;
-    for (; x + 4 <= n; x += 4)
-        all = _mm_and_si128(all, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s0 + x)),
-                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(s1 + x))));
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alpha), alpha)) != 0xFFFF)
-        return false;
-    uint32_t rest = 0xFFFFFFFFu;
-    for (; x < n; ++x)
-        rest &= s0[x] & s1[x];
-    return (rest >> 24) == 0xFF;
-}
-
 // mean32 of four outputs at a time: each channel of the 2 by 2 block summed
 // in 16 bits (at most 1020) and shifted down by 2, the same floor of the
-// quarter sum as mean32 takes.
-inline int meanRow32(const uint32_t* s0, const uint32_t* s1, uint32_t* dst, int w)
+// quarter sum as mean32 takes. all gathers the AND of every source pixel
+// read, so that the means and the test for opaque rows take one pass.
+inline int meanRow32(const uint32_t* s0, const uint32_t* s1, uint32_t* dst, int w, __m128i& all)
 {
     const __m128i zero = _mm_setzero_si128();
     int x = 0;
@@ -130,6 +119,7 @@ inline int meanRow32(const uint32_t* s0, const uint32_t* s1, uint32_t* dst, int 
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s0 + 2 * x + 4));
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s1 + 2 * x));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s1 + 2 * x + 4));
+        all = _mm_and_si128(all, _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d)));
         // Column sums of source pixels 0 1, 2 3, 4 5 and 6 7.
         const __m128i v01 = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(c, zero));
         const __m128i v23 = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(c, zero));
@@ -143,6 +133,72 @@ inline int meanRow32(const uint32_t* s0, const uint32_t* s1, uint32_t* dst, int 
     }
     return x;
 }
+
+#ifdef VEMO_AVX2_BUILD
+VEMO_AVX2_BEGIN
+// meanRow32 eight outputs at a time (the same sums, each 128-bit half as
+// there, the halves put back in order at the end); *all gathers the AND of
+// every source pixel read.
+int meanRow32Avx2(const uint32_t* s0, const uint32_t* s1, uint32_t* dst, int w, uint32_t* all)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i gathered = _mm256_set1_epi32(-1);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s0 + 2 * x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s0 + 2 * x + 8));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s1 + 2 * x));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s1 + 2 * x + 8));
+        gathered = _mm256_and_si256(gathered, _mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(c, d)));
+        // Per half: column sums of pixels 0 1 and 2 3, then outputs 0 1.
+        const __m256i ac0 = _mm256_add_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(c, zero));
+        const __m256i ac1 = _mm256_add_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(c, zero));
+        const __m256i bd0 = _mm256_add_epi16(_mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(d, zero));
+        const __m256i bd1 = _mm256_add_epi16(_mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(d, zero));
+        const __m256i oa = _mm256_add_epi16(_mm256_unpacklo_epi64(ac0, ac1), _mm256_unpackhi_epi64(ac0, ac1));
+        const __m256i ob = _mm256_add_epi16(_mm256_unpacklo_epi64(bd0, bd1), _mm256_unpackhi_epi64(bd0, bd1));
+        // Outputs 0 1 4 5 | 2 3 6 7 after the pack, 0 .. 7 after the swap.
+        const __m256i packed = _mm256_packus_epi16(_mm256_srli_epi16(oa, 2), _mm256_srli_epi16(ob, 2));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    const __m128i half = _mm_and_si128(_mm256_castsi256_si128(gathered), _mm256_extracti128_si256(gathered, 1));
+    alignas(16) uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), half);
+    *all &= lanes[0] & lanes[1] & lanes[2] & lanes[3];
+    return x;
+}
+VEMO_AVX2_END
+#endif
+
+// The plain means of an output row of up to 64 pixels into dst when both
+// source rows are opaque (the usual painted content); false, dst untouched,
+// otherwise. The means go through a row of scratch first: a reader of the
+// level never sees a mean the weighted rule then replaces.
+inline bool opaqueMeanRow32(const uint32_t* s0, const uint32_t* s1, uint32_t* dst, int w)
+{
+    alignas(16) uint32_t means[kQuarter];
+    if (w > kQuarter)
+        return false; // not reached: a block is at most a quarter wide
+    uint32_t rest = 0xFFFFFFFFu;
+    int x = 0;
+#ifdef VEMO_AVX2_BUILD
+    if (cpuHasAvx2())
+        x = meanRow32Avx2(s0, s1, means, w, &rest);
+#endif
+    __m128i all = _mm_set1_epi32(-1);
+    x += meanRow32(s0 + 2 * x, s1 + 2 * x, means + x, w - x, all);
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alpha), alpha)) != 0xFFFF)
+        return false;
+    for (int i = 2 * x; i < 2 * w; ++i)
+        rest &= s0[i] & s1[i];
+    if ((rest >> 24) != 0xFF)
+        return false;
+    for (; x < w; ++x)
+        means[x] = mean32(s0[2 * x], s0[2 * x + 1], s1[2 * x], s1[2 * x + 1]);
+    std::memcpy(dst, means, size_t(w) * sizeof(uint32_t));
+    return true;
+}
 #endif
 
 void block32(const uint32_t* src, uint32_t* dst, ptrdiff_t stride, int w, int h)
@@ -153,11 +209,8 @@ void block32(const uint32_t* src, uint32_t* dst, ptrdiff_t stride, int w, int h)
         // Two opaque rows (the usual painted content) need only the plain
         // mean, without a branch per pixel.
 #ifdef __SSE2__
-        if (rowsOpaque(s0, s1, 2 * w)) {
-            for (int x = meanRow32(s0, s1, dst, w); x < w; ++x)
-                dst[x] = mean32(s0[2 * x], s0[2 * x + 1], s1[2 * x], s1[2 * x + 1]);
+        if (opaqueMeanRow32(s0, s1, dst, w))
             continue;
-        }
 #else
         uint32_t all = 0xFFFFFFFFu;
         for (int x = 0; x < 2 * w; ++x)
@@ -1119,10 +1172,38 @@ void CMipmap<T>::rebuildCompacted()
     if (!base)
         return;
     (void)resizeLevels(); // a level that failed is empty and skipped below
+    rebuildCompactedFrom(0, true);
+}
+
+template <class T>
+void CMipmap<T>::rebuildCompactedWith(CLevelFeed& feed)
+{
+    int fed = base && feed.complete(*base) ? std::min(feed.finishedLevels(), int(kLevelCount)) : 0;
+    for (int k = 0; k < fed; ++k)
+        if (!levels[k])
+            fed = k; // a missing level: rebuildCompacted stops compacting there
+    if (fed == 0) {
+        feed.reset();
+        rebuildCompacted();
+        return;
+    }
+    (void)resizeLevels(); // a level that failed is empty and skipped below
+    // The fed levels were compacted as they were written; the next compact
+    // on unless a level is missing, as in rebuildCompacted.
+    for (int k = 0; k < fed; ++k)
+        std::swap(*levels[k], *feed.level(k));
+    feed.reset();
+    rebuildCompactedFrom(fed, true);
+}
+
+// Levels first.. of rebuildCompacted, those before it done; compacting
+// false once a level before it was missing.
+template <class T>
+void CMipmap<T>::rebuildCompactedFrom(int first, bool compacting)
+{
     // compactLevels stops at the first missing level, and so does the
     // compaction here; the levels are those of rebuildFull either way.
-    bool compacting = true;
-    for (int i = 0; i < kLevelCount; ++i) {
+    for (int i = first; i < kLevelCount; ++i) {
         TLevel* d = levels[i];
         if (!d) {
             compacting = false;
@@ -1153,6 +1234,238 @@ void CMipmap<T>::rebuildCompacted()
         if (compacting)
             compactWholeLevel(*d);
     }
+}
+
+// ---- The fed first level
+
+template <class T>
+bool CMipmap<T>::CLevelFeed::begin(int baseWidth, int baseHeight,
+                                   typename TBase::Pixel baseDefaultFill)
+{
+    reset();
+    return start(1, baseWidth, baseHeight, baseDefaultFill, baseWidth, baseHeight);
+}
+
+// Level k (1-based) of a base of baseWidth by baseHeight, from its source
+// (the base, or level k - 1) of sourceWidth by sourceHeight, and the levels
+// after it while their sources are a tile or more a side.
+template <class T>
+bool CMipmap<T>::CLevelFeed::start(int k, int sourceWidth, int sourceHeight,
+                                   typename TBase::Pixel sourceFill, int baseWidth, int baseHeight)
+{
+    // Four-tile steps only, as rebuildCompacted takes them from a source of
+    // a tile or more a side; the 1-bit rule has no quarter kernel.
+    if constexpr (std::is_same_v<T, CImage1>) {
+        (void)k;
+        (void)sourceWidth;
+        (void)sourceHeight;
+        (void)sourceFill;
+        (void)baseWidth;
+        (void)baseHeight;
+        return false;
+    } else {
+        if (k > kLevelCount || sourceWidth < kTile || sourceHeight < kTile
+            || !m_level.resize(levelSize(baseWidth, k), levelSize(baseHeight, k)))
+            return false;
+        const int sourceCols = (sourceWidth + kTile - 1) / kTile;
+        const int sourceRows = (sourceHeight + kTile - 1) / kTile;
+        const size_t n = m_level.tileCount;
+        m_tiles.reset(new (std::nothrow) std::atomic<TLevelImage*>[n]);
+        m_pending.reset(new (std::nothrow) std::atomic<int>[n]);
+        if (!m_tiles || !m_pending) {
+            reset();
+            return false;
+        }
+        for (int row = 0; row < m_level.rows; ++row)
+            for (int col = 0; col < m_level.cols; ++col) {
+                const size_t i = m_level.cellIndex(col, row);
+                // The source tiles inside the source's grid: those outside
+                // read as its default fill and are never fed.
+                const int across = std::min(2, sourceCols - 2 * col);
+                const int down = std::min(2, sourceRows - 2 * row);
+                if (across <= 0 || down <= 0) {
+                    reset(); // not reached: every level tile starts inside the source
+                    return false;
+                }
+                m_tiles[i].store(nullptr, std::memory_order_relaxed);
+                m_pending[i].store(across * down, std::memory_order_relaxed);
+            }
+        m_baseWidth = sourceWidth;
+        m_baseHeight = sourceHeight;
+        m_baseFill = sourceFill;
+        m_active = true;
+        // The next level is fed from this one's tiles as they are finished.
+        m_next.reset(new (std::nothrow) CLevelFeed());
+        if (m_next && !m_next->start(k + 1, m_level.width, m_level.height, m_level.defaultFill,
+                                     baseWidth, baseHeight))
+            m_next.reset();
+        return true;
+    }
+}
+
+template <class T>
+typename CMipmap<T>::TLevelImage* CMipmap<T>::CLevelFeed::levelTile(size_t i)
+{
+    TLevelImage* tile = m_tiles[i].load(std::memory_order_acquire);
+    if (tile)
+        return tile;
+    TLevelImage* made = TLevel::newUnfilledTile();
+    if (!made) {
+        m_failed.store(true, std::memory_order_relaxed);
+        return nullptr;
+    }
+    if (m_tiles[i].compare_exchange_strong(tile, made, std::memory_order_acq_rel))
+        return made;
+    delete made; // the other feed of the tile made it first
+    return tile;
+}
+
+template <class T>
+void CMipmap<T>::CLevelFeed::baseTileWritten(const TBase& base, int col, int row)
+{
+    if constexpr (!std::is_same_v<T, CImage1>) {
+        if (!m_active || unsigned(col) >= unsigned(base.cols) || unsigned(row) >= unsigned(base.rows))
+            return;
+        // A base whose last tile column (or row) starts on an odd tile and
+        // holds too few pixels to reach a level pixel: the level ends before.
+        const int lc = col / 2, lr = row / 2;
+        if (lc >= m_level.cols || lr >= m_level.rows)
+            return;
+        const size_t i = m_level.cellIndex(lc, lr);
+        // Only a present tile is reduced now; the quarters of absent ones
+        // wait for the tile's last feed, which knows whether the level tile
+        // is wanted at all.
+        if (const T* source = base.tile(col, row))
+            if (TLevelImage* tile = levelTile(i)) {
+                Pixel* q = tile->getLine(0, 0) + ptrdiff_t(row & 1) * kQuarter * kTile
+                           + (col & 1) * kQuarter;
+                runBlock(source->getLine(0, 0), q, Pixel(0), kQuarter, kQuarter);
+            }
+        if (m_pending[i].fetch_sub(1, std::memory_order_acq_rel) == 1)
+            finishLevelTile(base, lc, lr);
+    } else {
+        (void)base;
+        (void)col;
+        (void)row;
+    }
+}
+
+// What reduceFourTiles and the compaction make of the level tile, its
+// present sources already reduced.
+template <class T>
+void CMipmap<T>::CLevelFeed::finishLevelTile(const TBase& base, int col, int row)
+{
+    if constexpr (!std::is_same_v<T, CImage1>) {
+        if (!finishLevelTileHere(base, col, row))
+            return; // never finished: the levels from here are rebuilt whole
+        m_finished.fetch_add(1, std::memory_order_relaxed);
+        if (m_next)
+            m_next->baseTileWritten(m_level, col, row);
+    } else {
+        (void)base;
+        (void)col;
+        (void)row;
+    }
+}
+
+// What reduceFourTiles and the compaction make of the level tile, its
+// present sources already reduced; false when its tile could not be had.
+template <class T>
+bool CMipmap<T>::CLevelFeed::finishLevelTileHere(const TBase& base, int col, int row)
+{
+    if constexpr (!std::is_same_v<T, CImage1>) {
+        using Rule = TRule<T>;
+        const size_t i = m_level.cellIndex(col, row);
+        const T* tiles[4];
+        Pixel fills[4];
+        bool anyTile = false;
+        for (int k = 0; k < 4; ++k) {
+            const int sc = 2 * col + (k & 1), sr = 2 * row + (k >> 1);
+            tiles[k] = base.tile(sc, sr);
+            fills[k] = Rule::mapFill(base.fillValue(sc, sr));
+            anyTile = anyTile || tiles[k];
+        }
+        if (!anyTile) {
+            if (fills[0] == 0 && fills[1] == 0 && fills[2] == 0 && fills[3] == 0) {
+                m_level.releaseTile(col, row);
+                return true;
+            }
+            if (fills[0] == fills[1] && fills[0] == fills[2] && fills[0] == fills[3]) {
+                m_level.setTileUniform(col, row, fills[0]);
+                return true;
+            }
+        }
+        TLevelImage* tile = levelTile(i);
+        if (!tile)
+            return false;
+        m_tiles[i].store(nullptr, std::memory_order_relaxed);
+        if (!m_level.adoptTile(col, row, tile)) {
+            delete tile;
+            m_failed.store(true, std::memory_order_relaxed);
+            return false;
+        }
+        Pixel* origin = tile->getLine(0, 0);
+        for (int k = 0; k < 4; ++k)
+            if (!tiles[k])
+                runBlock<Pixel>(nullptr, origin + ptrdiff_t(k >> 1) * kQuarter * kTile + (k & 1) * kQuarter,
+                                fills[k], kQuarter, kQuarter);
+        m_level.compactIndex(i);
+        return true;
+    } else {
+        (void)base;
+        (void)col;
+        (void)row;
+        return false;
+    }
+}
+
+template <class T>
+bool CMipmap<T>::CLevelFeed::complete(const TBase& base) const
+{
+    return finished() && base.width == m_baseWidth && base.height == m_baseHeight
+           && base.defaultFill == m_baseFill;
+}
+
+template <class T>
+bool CMipmap<T>::CLevelFeed::finished() const
+{
+    return m_active && !m_failed.load(std::memory_order_relaxed)
+           && m_finished.load(std::memory_order_relaxed) == m_level.tileCount;
+}
+
+template <class T>
+int CMipmap<T>::CLevelFeed::finishedLevels() const
+{
+    int n = 0;
+    for (const CLevelFeed* f = this; f && f->finished(); f = f->m_next.get())
+        ++n;
+    return n;
+}
+
+template <class T>
+typename CMipmap<T>::TLevel* CMipmap<T>::CLevelFeed::level(int k)
+{
+    CLevelFeed* f = this;
+    for (; f && k > 0; --k)
+        f = f->m_next.get();
+    return f ? &f->m_level : nullptr;
+}
+
+template <class T>
+void CMipmap<T>::CLevelFeed::reset()
+{
+    if (m_tiles)
+        for (size_t i = 0; i < m_level.tileCount; ++i)
+            delete m_tiles[i].load(std::memory_order_relaxed);
+    m_next.reset();
+    m_tiles.reset();
+    m_pending.reset();
+    m_level.releaseAll();
+    m_finished.store(0, std::memory_order_relaxed);
+    m_failed.store(false, std::memory_order_relaxed);
+    m_baseWidth = m_baseHeight = 0;
+    m_baseFill = 0;
+    m_active = false;
 }
 
 template <class T>

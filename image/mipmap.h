@@ -50,7 +50,9 @@
 #include "image/image8.h"
 #include "image/tile_image.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 namespace vemo {
@@ -200,8 +202,70 @@ public:
     // same result, each level tile compacted as soon as it is written.
     void rebuildCompacted();
 
+    class CLevelFeed;
+    // rebuildCompacted taking its first levels from a feed that saw every
+    // tile of a base of this size and default fill; any other feed is
+    // dropped and the pyramid rebuilt whole. The feed is left empty.
+    void rebuildCompactedWith(CLevelFeed& feed);
+
 private:
     void updateLevels(int x, int y, int w, int h, bool parallel);
+    void rebuildCompactedFrom(int first, bool compacting);
+};
+
+// The levels of a pyramid built while its base is being written, tile by
+// tile, from each base tile just after it was written (while its pixels are
+// still in the writer's cache): a canvas-sized base made by a flatten's
+// workers was otherwise read again from memory for the rebuild. Each level
+// tile is reduced and compacted as rebuildCompacted does it, by the worker
+// that fed its last source tile, which then feeds the tile to the next
+// level (as long as the four-tile steps go), so the levels are
+// rebuildCompacted's. Feed a base tile only once it holds its final pixels
+// and fill value; different base tiles may be fed from different threads at
+// once.
+template <class T>
+class CMipmap<T>::CLevelFeed {
+public:
+    CLevelFeed() = default;
+    ~CLevelFeed() { reset(); }
+    CLevelFeed(const CLevelFeed&) = delete;
+    CLevelFeed& operator=(const CLevelFeed&) = delete;
+
+    // Ready for a base of the size and default fill. False, and no feed, for
+    // a base below one tile a side or a 1-bit base.
+    bool begin(int baseWidth, int baseHeight, typename TBase::Pixel baseDefaultFill);
+    bool active() const { return m_active; }
+    // Base tile (col, row) of base, written for good.
+    void baseTileWritten(const TBase& base, int col, int row);
+    // Whether every base tile was fed, and every tile of the first level
+    // could be had, for a base of this size and default fill.
+    bool complete(const TBase& base) const;
+    // How many levels from the first are whole, and level k of them (0 the
+    // first), null past the fed ones.
+    int finishedLevels() const;
+    TLevel* level(int k);
+    void reset();
+
+private:
+    bool start(int k, int sourceWidth, int sourceHeight, typename TBase::Pixel sourceFill,
+               int baseWidth, int baseHeight);
+    bool finished() const;
+    TLevelImage* levelTile(size_t i);
+    void finishLevelTile(const TBase& base, int col, int row);
+    bool finishLevelTileHere(const TBase& base, int col, int row);
+
+    TLevel m_level;
+    // Per level tile: its tile while source tiles are still coming (made by
+    // the first feed that has pixels to reduce), and how many are to come.
+    std::unique_ptr<std::atomic<TLevelImage*>[]> m_tiles;
+    std::unique_ptr<std::atomic<int>[]> m_pending;
+    std::atomic<size_t> m_finished{0};
+    std::atomic<bool> m_failed{false};
+    std::unique_ptr<CLevelFeed> m_next; // the level after this one, when fed
+    int m_baseWidth = 0; // of this level's source
+    int m_baseHeight = 0;
+    typename TBase::Pixel m_baseFill = 0;
+    bool m_active = false;
 };
 
 extern template class CMipmap<CImage1>;

@@ -318,31 +318,42 @@ int roundUpToTile(int width) { return int((int64_t(width) + kBand - 1) / kBand *
 // The band job that composes band i and makes it the target's tile row i,
 // in pieces when it can. The composition, the scratch and the target
 // outlive the run.
+// written, when given, hears of each piece once its tiles are final (a
+// tile row may be cut short by a failed scratch band: those tiles go
+// unreported).
 template <class Band, class T>
 TBandBody tileRowBody(const CComposition& composition, CBandScratch<Band>& scratch,
-                      CImageTile<T, 128>& target)
+                      CImageTile<T, 128>& target,
+                      const CLayerCompositor::TTilesWritten* written = nullptr)
 {
-    return [&composition, &scratch, &target](int i, int slot) {
+    return [&composition, &scratch, &target, written](int i, int slot) {
         if (target.defaultFill == 0 && target.width > kPiece && composition.composesInPieces()) {
             for (int x0 = 0; x0 < target.width; x0 += kPiece) {
                 const int width = std::min<int>(kPiece, roundUpToTile(target.width - x0));
-                if (Band* band = composedBand(composition, scratch, i, slot, width, x0))
+                if (Band* band = composedBand(composition, scratch, i, slot, width, x0)) {
                     writeTileRow(target, *band, i, x0 / kBand);
+                    if (written)
+                        (*written)(i, x0 / kBand, std::min(target.cols, (x0 + width) / kBand));
+                }
             }
             return;
         }
-        if (Band* band = composedBand(composition, scratch, i, slot, target.width))
+        if (Band* band = composedBand(composition, scratch, i, slot, target.width)) {
             replaceTileRow(target, *band, i, slot);
+            if (written)
+                (*written)(i, 0, target.cols);
+        }
     };
 }
 
 // Every tile row of the target composed afresh, on the batch form; false
 // when a scratch band could not be had.
 template <class Band, class T>
-bool composeAllTileRows(const CComposition& composition, CImageTile<T, 128>& target)
+bool composeAllTileRows(const CComposition& composition, CImageTile<T, 128>& target,
+                        const CLayerCompositor::TTilesWritten* written = nullptr)
 {
     CBandScratch<Band> scratch;
-    const TBandBody body = tileRowBody(composition, scratch, target);
+    const TBandBody body = tileRowBody(composition, scratch, target, written);
     std::vector<TBandJob> jobs = jobsFor(body, bandCount(target.height), nullptr);
     composeBandBatch(jobs);
     return !scratch.failed();
@@ -443,6 +454,15 @@ bool CLayerCompositor::flattenToTiles(CImageTile32& target, const TRenderOptions
         return false;
     const CComposition composition(*m_document, options);
     return composeAllTileRows<CImage32>(composition, target);
+}
+
+bool CLayerCompositor::flattenToTiles(CImageTile32& target, const TRenderOptions& options,
+                                      const TTilesWritten& written)
+{
+    if (!m_document)
+        return false;
+    const CComposition composition(*m_document, options);
+    return composeAllTileRows<CImage32>(composition, target, written ? &written : nullptr);
 }
 
 bool CLayerCompositor::flattenToTiles64(CImageTile64& target, const TRenderOptions& options)

@@ -27,6 +27,7 @@
 #include "objects/object_render.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -274,6 +275,12 @@ public:
     // Into a tile image of the canvas size, each tile row emptied, written
     // and compacted (uniform tiles become fill values) in turn.
     [[nodiscard]] bool flattenToTiles(CImageTile32& target, const TRenderOptions& options);
+    // The same, telling `written` (on the worker that wrote them) of tiles
+    // firstCol .. endCol - 1 of tile row `row` as soon as they hold their
+    // final pixels and fill values, each tile once.
+    using TTilesWritten = std::function<void(int row, int firstCol, int endCol)>;
+    [[nodiscard]] bool flattenToTiles(CImageTile32& target, const TRenderOptions& options,
+                                      const TTilesWritten& written);
     [[nodiscard]] bool flattenToTiles64(CImageTile64& target, const TRenderOptions& options);
     // Only the bands meeting rows y .. y + rows (band i when 128 i + 128 >= y
     // and 128 i < y + rows), the other tile rows left as they are; progress

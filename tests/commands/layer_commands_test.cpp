@@ -11,9 +11,11 @@
 #include "commands/layer_property_commands.h"
 #include "history/history_refresh.h"
 #include "image/image_base.h"
+#include "image/mipmap.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -552,6 +554,54 @@ TEST(LayerCommandsTest, StrokeAfterMergeOrItsUndoRecordsThePixelsBeforeIt)
         if (!row.undoMergeFirst) {
             EXPECT_NE(undoStep(b, 0), 0u);
             EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, original.doc), "") << "the merge's undo";
+        }
+    }
+}
+
+// The merged layer's levels, which the flatten's workers build, are
+// those a whole rebuild of its pixels gives, for every merge that flattens
+// the stack; on a canvas of several bands and partial edge tiles.
+TEST(LayerCommandsTest, MergedLayersLevelsEqualAWholeRebuild)
+{
+    const struct {
+        const char* name;
+        TRun run;
+    } merges[] = {
+        {"merge all", [](TCommandBench& b) { return mergeAllCommand(&b.controller); }},
+        {"merge visible", [](TCommandBench& b) { return mergeAllWithOptions(&b.controller, TMergeAllOptions()); }},
+        {"merge selected", [](TCommandBench& b) { return mergeSelectedCommand(&b.controller); }},
+    };
+    for (const auto& merge : merges) {
+        SCOPED_TRACE(merge.name);
+        TCommandBench b({{k32, kTopLevel, kSelected}, {k32, kTopLevel, kSelected}, {k32, kTopLevel, kCurrent}},
+                        700, 420);
+        for (int i = 0; i < b->layerCount(); ++i) {
+            CImageTile32& grid = b->layerAt(i)->grid32;
+            for (int y = 0; y < grid.height; y += 3)
+                for (int x = (y / 3) % 5 + 60 * i; x < grid.width - 40 * i; x += 2)
+                    grid.setPixel(x, y, (x * 7 + y * 13) % 9 == 0 ? 0x40FFFFFFu : 0xFF000000u | uint32_t(x * y + i));
+            updateLayerCaches(*b->layerAt(i));
+        }
+        ASSERT_NE(merge.run(b), 0u);
+        const CMangaLayer& merged = *b->currentLayer();
+        CImageTile32 pixels(merged.grid32);
+        CMipmap32 whole;
+        whole.base = &pixels;
+        whole.rebuildCompacted();
+        for (unsigned k = 1; k <= 10; ++k) {
+            const CImageTile32* fed = merged.mip32.level(k);
+            const CImageTile32* rebuilt = whole.level(k);
+            ASSERT_TRUE(fed && rebuilt && fed->width == rebuilt->width && fed->height == rebuilt->height);
+            for (size_t i = 0; i < fed->tileCount; ++i) {
+                const CImage32* a = fed->tileAt(i);
+                const CImage32* c = rebuilt->tileAt(i);
+                ASSERT_EQ(a != nullptr, c != nullptr) << "level " << k << " tile " << i;
+                EXPECT_EQ(fed->fillAt(i), rebuilt->fillAt(i)) << "level " << k << " tile " << i;
+                if (a) {
+                    EXPECT_EQ(std::memcmp(a->data, c->data, size_t(128) * 128 * 4), 0)
+                        << "level " << k << " tile " << i;
+                }
+            }
         }
     }
 }

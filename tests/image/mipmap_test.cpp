@@ -14,6 +14,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -837,6 +839,60 @@ TEST_F(Mipmap, CompactedRebuildEqualsRebuildThenCompaction)
         checkCompactedRebuild<CImage32>(s.w, s.h, ++seed, true);
         checkCompactedRebuild<CImage64>(s.w, s.h, ++seed, false);
         checkCompactedRebuild<CImage1>(s.w, s.h, ++seed, false);
+    }
+}
+
+// Levels fed tile by tile (the first from the base, each next from the one
+// before), in any order and from several threads at once, give
+// rebuildCompacted's levels; a feed that missed a tile, or a
+// base too small for one, falls back to the whole rebuild.
+template <class T>
+void checkFedRebuild(int w, int h, uint32_t seed, bool skipOne)
+{
+    std::mt19937 g(seed);
+    CImageTile<T, 128> base(w, h);
+    randomBase(base, g);
+    CMipmap<T> plain, fed;
+    plain.base = fed.base = &base;
+    plain.rebuildCompacted();
+    typename CMipmap<T>::CLevelFeed feed;
+    if (feed.begin(w, h, base.defaultFill)) {
+        std::vector<std::pair<int, int>> order;
+        for (int r = 0; r < base.rows; ++r)
+            for (int c = 0; c < base.cols; ++c)
+                order.emplace_back(c, r);
+        std::shuffle(order.begin(), order.end(), g);
+        if (skipOne)
+            order.pop_back();
+        std::vector<std::thread> feeders;
+        for (size_t t = 0; t < 4; ++t)
+            feeders.emplace_back([&, t] {
+                for (size_t i = t; i < order.size(); i += 4)
+                    feed.baseTileWritten(base, order[i].first, order[i].second);
+            });
+        for (std::thread& f : feeders)
+            f.join();
+        EXPECT_EQ(feed.complete(base), !skipOne);
+    }
+    fed.rebuildCompactedWith(feed);
+    EXPECT_TRUE(sameTileForTile(plain, fed));
+    EXPECT_FALSE(feed.active());
+}
+
+TEST_F(Mipmap, FedLevelsEqualCompactedRebuild)
+{
+    const struct {
+        int w, h;
+        bool skipOne;
+    } cases[] = {{1100, 900, false}, {1100, 900, true}, {389, 450, false},
+                 {257, 300, false}, {128, 128, false}, {100, 60, false}};
+    uint32_t seed = 90;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " by " << c.h << (c.skipOne ? ", a tile missed" : ""));
+        checkFedRebuild<CImage32>(c.w, c.h, ++seed, c.skipOne);
+        checkFedRebuild<CImage8>(c.w, c.h, ++seed, c.skipOne);
+        checkFedRebuild<CImage64>(c.w, c.h, ++seed, c.skipOne);
+        checkFedRebuild<CImage1>(c.w, c.h, ++seed, c.skipOne);
     }
 }
 

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -457,6 +459,53 @@ TEST(Flatten, EveryFormGivesTheSamePicture)
     ASSERT_TRUE(compositor.flattenToTiles(serial, options));
     setMultiThreadEnabled(true);
     EXPECT_TRUE(sameImage(serial, tiles));
+}
+
+// The reporting form tells of every tile once, when it already holds its
+// final pixels and fill value, and gives the plain form's picture; over a
+// target of default fill 0 (written piece by piece) and of another (band by
+// band).
+TEST(Flatten, TheReportingFormTellsOfEachTileOnceWritten)
+{
+    CTreeDoc tree(masksAndNestedFolders(), false, 21);
+    CLayerCompositor& compositor = *tree.doc().compositor();
+    TRenderOptions options;
+    options.background = 0;
+    for (const uint32_t defaultFill : {0u, 0x20406080u}) {
+        SCOPED_TRACE(testing::Message() << "default fill " << defaultFill);
+        CImageTile32 plain, told;
+        plain.defaultFill = told.defaultFill = defaultFill;
+        ASSERT_TRUE(plain.resize(kWidth, kHeight));
+        ASSERT_TRUE(told.resize(kWidth, kHeight));
+        ASSERT_TRUE(compositor.flattenToTiles(plain, options));
+        const size_t n = told.tileCount;
+        std::vector<std::atomic<int>> reports(n);
+        std::vector<CImageTile32> seen(n); // each a 128 by 128 copy of its tile when told
+        ASSERT_TRUE(compositor.flattenToTiles(told, options, [&](int row, int first, int end) {
+            for (int col = first; col < end; ++col) {
+                const size_t i = told.cellIndex(col, row);
+                if (reports[i].fetch_add(1) != 0 || !seen[i].resize(128, 128))
+                    continue;
+                seen[i].setTileUniform(0, 0, told.fillValue(col, row));
+                if (const CImage32* tile = told.tile(col, row))
+                    (void)seen[i].copyIntoTile(0, 0, *tile);
+            }
+        }));
+        EXPECT_TRUE(sameImage(told, plain));
+        for (int row = 0; row < told.rows; ++row)
+            for (int col = 0; col < told.cols; ++col) {
+                const size_t i = told.cellIndex(col, row);
+                ASSERT_EQ(reports[i].load(), 1) << "tile " << col << ", " << row;
+                const CImage32* now = told.tile(col, row);
+                const CImage32* then = seen[i].tile(0, 0);
+                EXPECT_EQ(seen[i].fillValue(0, 0), told.fillValue(col, row)) << col << ", " << row;
+                ASSERT_EQ(now != nullptr, then != nullptr) << col << ", " << row;
+                if (now) {
+                    EXPECT_EQ(std::memcmp(now->data, then->data, size_t(128) * 128 * 4), 0)
+                        << col << ", " << row;
+                }
+            }
+    }
 }
 
 TEST(Flatten, TransparentAreasStayUniformTiles)
