@@ -1,5 +1,7 @@
 #include "image/tile_rows.h"
 
+#include "core/parallel_for.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -573,6 +575,47 @@ TYPED_TEST(TileRowsShortPaths, OffGridPastesOverPresentTilesEndAsTheRowPathDoes)
                                          s.w2, s.h2));
             this->expectSame(fast, model, "paste", ox);
         }
+    }
+}
+
+// Pastes large enough to be shared out among the parallel-for's workers in
+// bands of tile rows, against the row path: offsets on and off both grids,
+// negative, and reaching past the edges (those clip to a copy small enough
+// for the calling thread, or to nothing), over every kind of position in
+// both images, with a band count that does not divide the tile rows.
+TYPED_TEST(TileRowsShortPaths, LargePastesOnSeveralThreadsEndAsTheRowPathDoes)
+{
+    using Image = typename TestFixture::Image;
+    if (std::is_same<TypeParam, CImage1>::value)
+        GTEST_SKIP() << "1-bit copies stay on the calling thread";
+    // Twice the tiles that make a copy worth sharing out.
+    const size_t tileBytes = Image::kSegmentBytes * 128;
+    const int tiles = int(2 * tile_rows_detail::kParallelCopyBytes / tileBytes);
+    const int w = 11 * 128 - 37, h = (tiles / 11 + 1) * 128 - 50;
+    this->rng.seed(515);
+    Image src, dst;
+    this->randomImage(src, w + 70, h + 90, this->value());
+    this->randomImage(dst, w, h, this->value());
+    struct TThreads {
+        TThreads() { setThreadCount(3); }
+        ~TThreads() { setThreadCount(0); }
+    } threads;
+    struct Offset {
+        int dx, dy;
+    };
+    const Offset offsets[] = {{37, 19},  {0, 0},   {-37, -19},        {128, 256},  {-128, 5},
+                              {3, -130}, {127, 1}, {w - 100, h - 60}, {-w - 80, 0}};
+    int k = 0;
+    for (const Offset& o : offsets) {
+        SCOPED_TRACE(::testing::Message() << "at " << o.dx << ", " << o.dy);
+        Image fast, model;
+        ASSERT_TRUE(fast.resize(w, h) && model.resize(w, h));
+        fast.defaultFill = model.defaultFill = dst.defaultFill;
+        ASSERT_TRUE(fast.copyGridFrom(dst) && model.copyGridFrom(dst));
+        EXPECT_EQ(paste(fast, o.dx, o.dy, src),
+                  rowPathBlit(model, TRowOps<TypeParam>::defaults(), o.dx, o.dy, src, 0, 0,
+                              src.width, src.height));
+        this->expectSame(fast, model, "paste", k++);
     }
 }
 
