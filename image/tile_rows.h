@@ -613,9 +613,11 @@ void copyBlitRows(CImageTile<T, 128>& dst, const typename TRowOps<T>::Param& par
 }
 
 // Destination tile bytes a copy must cover before it is shared out among
-// the parallel-for's workers: below this the tasks' start and barrier cost
-// more than the second core's memory traffic gains.
-constexpr size_t kParallelCopyBytes = size_t(4) << 20;
+// the parallel-for's workers. Smaller copies stay in the processor's caches,
+// where one core copies about as fast as two and the tasks' start and
+// barrier are not paid back (a 4 MB paste measured slower on two threads,
+// 8 MB and more faster).
+constexpr size_t kParallelCopyBytes = size_t(8) << 20;
 
 // One worker's share of a shared-out copy: a band of destination tile rows.
 template <class T>
