@@ -24,8 +24,9 @@
 // into fill values.
 //
 // Threads: every operation uses scratch slot 0 of each image involved (a blit
-// of an image onto itself also slot 1), so none may run on an image another
-// thread uses.
+// of an image onto itself also slot 1; a large copy shares its destination
+// tile rows out on the parallel-for, whose tasks use the destination's slots
+// by their position), so none may run on an image another thread uses.
 #pragma once
 
 #include "blend/blend_op.h"
