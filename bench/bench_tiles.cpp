@@ -75,7 +75,10 @@ BENCHMARK(BM_TilePaste4000x3000)->Unit(benchmark::kMillisecond);
 
 // The same paste off the tile grid (by 37, 19): every row is gathered from
 // the source tiles and written straight into the destination tiles. Bytes
-// processed count the pixels that land inside the destination.
+// processed count the pixels that land inside the destination. The argument
+// is the thread count: 1 keeps the copy on the calling thread, more share
+// its bands of tile rows out on the parallel-for, as a large paste in the
+// program does.
 void BM_TilePasteUnaligned4000x3000(benchmark::State& state)
 {
     vemo::CImageTile32 src(kWidth, kHeight);
@@ -84,6 +87,9 @@ void BM_TilePasteUnaligned4000x3000(benchmark::State& state)
         state.SkipWithError("tile image setup failed");
         return;
     }
+    const int threads = int(state.range(0));
+    vemo::setMultiThreadEnabled(threads != 1);
+    vemo::setThreadCount(threads);
     constexpr int kDx = 37, kDy = 19;
     for (auto _ : state) {
         benchmark::DoNotOptimize(vemo::paste(dst, kDx, kDy, src));
@@ -91,8 +97,16 @@ void BM_TilePasteUnaligned4000x3000(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kWidth - kDx)
                             * int64_t(kHeight - kDy) * 4);
+    vemo::setThreadCount(0);
+    vemo::setMultiThreadEnabled(true);
 }
-BENCHMARK(BM_TilePasteUnaligned4000x3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TilePasteUnaligned4000x3000)
+    ->ArgNames({"threads"})
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_MemcpyImageBytes(benchmark::State& state)
 {

@@ -24,8 +24,9 @@
 // into fill values.
 //
 // Threads: every operation uses scratch slot 0 of each image involved (a blit
-// of an image onto itself also slot 1), so none may run on an image another
-// thread uses.
+// of an image onto itself also slot 1; a large copy shares its destination
+// tile rows out on the parallel-for, whose tasks use the destination's slots
+// by their position), so none may run on an image another thread uses.
 #pragma once
 
 #include "blend/blend_op.h"
@@ -35,6 +36,7 @@
 #include "blend/span_cov16.h"
 #include "blend/span_cov8.h"
 #include "blend/span_mask1.h"
+#include "core/parallel_for.h"
 #include "core/rect.h"
 #include "image/clip.h"
 #include "image/tile_image.h"
@@ -43,6 +45,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -563,18 +566,18 @@ void copyTileColumn(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src,
     }
 }
 
-// The blit b (clipped) of src into dst through the copying span fn; src is
-// not dst.
+// Destination tile rows ra..rb (both included) of the blit b (clipped) of
+// src into dst through the copying span fn, with srcRow and dstRow the
+// scratch rows it may use; src is not dst. Writes only the destination
+// tiles of those rows and the parts of dstRow over them.
 template <class T>
-void copyBlit(CImageTile<T, 128>& dst, const typename TRowOps<T>::Param& param,
-              typename TRowOps<T>::Func fn, const TBlitRect& b, const CImageTile<T, 128>& src)
+void copyBlitRows(CImageTile<T, 128>& dst, const typename TRowOps<T>::Param& param,
+                  typename TRowOps<T>::Func fn, const TBlitRect& b, const CImageTile<T, 128>& src,
+                  typename TRowOps<T>::Row* srcRow, typename TRowOps<T>::Row* dstRow, int ra,
+                  int rb)
 {
     using Image = CImageTile<T, 128>;
     constexpr int kSide = Image::kTileSize;
-    typename TRowOps<T>::Row* srcRow = src.getLine(0, 0);
-    typename TRowOps<T>::Row* dstRow = dst.getLine(0, 0);
-    if (!srcRow || !dstRow)
-        return;
     const int shiftX = b.sx - b.dx, shiftY = b.sy - b.dy;
     const bool aligned = shiftX % kSide == 0 && shiftY % kSide == 0;
     const int x0 = b.dx, x1 = b.dx + b.width;
@@ -582,8 +585,7 @@ void copyBlit(CImageTile<T, 128>& dst, const typename TRowOps<T>::Param& param,
     const int c1 = std::min(x1 >> Image::kTileShift, dst.cols - 1);
     // The columns whose whole width the blit covers.
     const int wc0 = (x0 + kSide - 1) >> Image::kTileShift, wc1 = (x1 >> Image::kTileShift) - 1;
-    const int r0 = b.dy >> Image::kTileShift, r1 = (b.dy + b.height - 1) >> Image::kTileShift;
-    for (int r = r0; r <= r1; ++r) {
+    for (int r = ra; r <= rb; ++r) {
         const int y0 = std::max(b.dy, r * kSide), y1 = std::min(b.dy + b.height, r * kSide + kSide);
         const bool wholeRows = aligned && y0 == r * kSide && y1 == r * kSide + kSide;
         const int w0 = wholeRows ? wc0 : c1 + 1, w1 = wholeRows ? wc1 : c1;
@@ -609,6 +611,72 @@ void copyBlit(CImageTile<T, 128>& dst, const typename TRowOps<T>::Param& param,
                            w1 + 1, c1);
         }
     }
+}
+
+// Destination tile bytes a copy must cover before it is shared out among
+// the parallel-for's workers. Smaller copies stay in the processor's caches,
+// where one core copies about as fast as two and the tasks' start and
+// barrier are not paid back (a 4 MB paste measured slower on two threads,
+// 8 MB and more faster).
+constexpr size_t kParallelCopyBytes = size_t(8) << 20;
+
+// One worker's share of a shared-out copy: a band of destination tile rows.
+template <class T>
+struct TCopyBand {
+    CImageTile<T, 128>* dst;
+    const CImageTile<T, 128>* src;
+    const TBlitRect* b;
+    const typename TRowOps<T>::Param* param;
+    typename TRowOps<T>::Func fn;
+    int ra, rb;
+};
+
+// The blit b (clipped) of src into dst through the copying span fn; src is
+// not dst. A large copy of pixel-addressed rows runs on the parallel-for in
+// bands of whole destination tile rows, each band on its own scratch slot of
+// dst: the bands write disjoint tiles and read src alone, and the result is
+// the band-by-band one of the calling thread. (A task waiting for its batch
+// runs the queued ones itself, so a copy started inside a worker is safe.)
+template <class T>
+void copyBlit(CImageTile<T, 128>& dst, const typename TRowOps<T>::Param& param,
+              typename TRowOps<T>::Func fn, const TBlitRect& b, const CImageTile<T, 128>& src)
+{
+    using Image = CImageTile<T, 128>;
+    constexpr int kSide = Image::kTileSize;
+    typename TRowOps<T>::Row* srcRow = src.getLine(0, 0);
+    typename TRowOps<T>::Row* dstRow = dst.getLine(0, 0);
+    if (!srcRow || !dstRow)
+        return;
+    const int r0 = b.dy >> Image::kTileShift, r1 = (b.dy + b.height - 1) >> Image::kTileShift;
+    if constexpr (Image::kSegmentElems == kSide) {
+        const int c0 = b.dx >> Image::kTileShift, c1 = (b.dx + b.width - 1) >> Image::kTileShift;
+        const size_t tiles = size_t(r1 - r0 + 1) * size_t(c1 - c0 + 1);
+        const int n = std::min(threadCount(), r1 - r0 + 1);
+        if (n >= 2 && tiles * Image::kSegmentBytes * kSide >= kParallelCopyBytes
+            && isMultiThreadEnabled()) {
+            std::vector<TCopyBand<T>> bands;
+            const int rows = r1 - r0 + 1;
+            for (int k = 0; k < n; ++k)
+                bands.push_back({&dst, &src, &b, &param, fn, r0 + k * rows / n,
+                                 r0 + (k + 1) * rows / n - 1});
+            std::vector<void*> items;
+            for (TCopyBand<T>& band : bands)
+                items.push_back(&band);
+            TParallelJob job([](void* p) {
+                int slot = 0, batch = 0, id = 0;
+                auto* band = static_cast<TCopyBand<T>*>(
+                    static_cast<TParallelFuncParam*>(p)->get(slot, batch, id));
+                // Pixel-addressed rows never use the source's scratch row.
+                if (typename TRowOps<T>::Row* row = band->dst->getLine(slot, 0))
+                    copyBlitRows(*band->dst, *band->param, band->fn, *band->b, *band->src,
+                                 nullptr, row, band->ra, band->rb);
+            });
+            job.threadRequest = n;
+            parallelFor(&job, items);
+            return;
+        }
+    }
+    copyBlitRows(dst, param, fn, b, src, srcRow, dstRow, r0, r1);
 }
 
 } // namespace tile_rows_detail

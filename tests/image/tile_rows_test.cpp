@@ -1,5 +1,7 @@
 #include "image/tile_rows.h"
 
+#include "core/parallel_for.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -573,6 +575,65 @@ TYPED_TEST(TileRowsShortPaths, OffGridPastesOverPresentTilesEndAsTheRowPathDoes)
                                          s.w2, s.h2));
             this->expectSame(fast, model, "paste", ox);
         }
+    }
+}
+
+// The first position at which two images of one grid differ in presence,
+// fill value or any byte of the tile, or -1: tileStateOf without building
+// the state, for large images.
+template <class T>
+long firstDifferentTile(const CImageTile<T, 128>& a, const CImageTile<T, 128>& b)
+{
+    if (a.tileCount != b.tileCount)
+        return 0;
+    for (size_t i = 0; i < a.tileCount; ++i) {
+        const T *s = a.tileAt(i), *t = b.tileAt(i);
+        if (a.fillAt(i) != b.fillAt(i) || !s != !t
+            || (s && std::memcmp(s->data, t->data, s->byteCount()) != 0))
+            return long(i);
+    }
+    return -1;
+}
+
+// Pastes large enough to be shared out among the parallel-for's workers in
+// bands of tile rows, against the row path: offsets on and off both grids,
+// negative, and reaching past the edges (those clip to a copy small enough
+// for the calling thread, or to nothing), over every kind of position in
+// both images, with a band count that does not divide the tile rows.
+TYPED_TEST(TileRowsShortPaths, LargePastesOnSeveralThreadsEndAsTheRowPathDoes)
+{
+    using Image = typename TestFixture::Image;
+    if (std::is_same<TypeParam, CImage1>::value)
+        GTEST_SKIP() << "1-bit copies stay on the calling thread";
+    // Half as many tiles again as make a copy worth sharing out, so that the
+    // offsets that clip a little still are.
+    const size_t tileBytes = Image::kSegmentBytes * 128;
+    const int tiles = int(3 * tile_rows_detail::kParallelCopyBytes / 2 / tileBytes);
+    const int w = 11 * 128 - 37, h = (tiles / 11 + 1) * 128 - 50;
+    this->rng.seed(515);
+    Image src, dst;
+    this->randomImage(src, w + 70, h + 90, this->value());
+    this->randomImage(dst, w, h, this->value());
+    struct TThreads {
+        TThreads() { setThreadCount(3); }
+        ~TThreads() { setThreadCount(0); }
+    } threads;
+    struct Offset {
+        int dx, dy;
+    };
+    const Offset offsets[] = {{37, 19},  {-37, -19}, {128, 256},       {3, -130},
+                              {127, 1}, {-w - 80, 0}, {w - 100, h - 60}};
+    int k = 0;
+    for (const Offset& o : offsets) {
+        SCOPED_TRACE(::testing::Message() << "at " << o.dx << ", " << o.dy);
+        Image fast, model;
+        ASSERT_TRUE(fast.resize(w, h) && model.resize(w, h));
+        fast.defaultFill = model.defaultFill = dst.defaultFill;
+        ASSERT_TRUE(fast.copyGridFrom(dst) && model.copyGridFrom(dst));
+        EXPECT_EQ(paste(fast, o.dx, o.dy, src),
+                  rowPathBlit(model, TRowOps<TypeParam>::defaults(), o.dx, o.dy, src, 0, 0,
+                              src.width, src.height));
+        EXPECT_EQ(firstDifferentTile(fast, model), -1) << "paste #" << k++;
     }
 }
 
