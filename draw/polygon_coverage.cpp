@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #ifdef __SSE2__
@@ -136,11 +137,14 @@ class TBlendRun32 {
 public:
     explicit TBlendRun32(uint32_t colour) : m_colour(colour), m_alpha(colour >> 24)
     {
-        // blend(0, o) for every strength, as its first branch has it.
+        // blend(0, o) for every strength, as its first branch has it (at
+        // 255 the colour's own alpha, which div255(255 * alpha) is). A
+        // fill makes these for every band of every shape, so the loop is
+        // one the compiler runs in vectors.
+        const uint32_t rgb = m_colour & 0x00FFFFFFu;
         for (unsigned o = 0; o < 256; ++o) {
             m_in[o] = 0;
-            m_out[o] = o == 255 ? m_colour
-                                : (m_colour & 0x00FFFFFFu) | (unsigned(div255(int(o * m_alpha))) << 24);
+            m_out[o] = rgb | (uint32_t(div255(int(o * m_alpha))) << 24);
         }
     }
 
@@ -312,6 +316,20 @@ public:
         for (int k = 0; k < count; ++k)
             plotWithMode(im, m_mode, px0 + k, y, &s, 1, m_value);
     }
+    // run() on a tile of a tile image. The tile image makes its tiles as
+    // plain CImage32 (rows width pixels apart from data), so the row is had
+    // without the two virtual address calls rowOf makes for every tile a
+    // row crosses.
+    void runInTile(CImage32& tile, int px0, int y, int count, int s)
+    {
+        if (s == 0)
+            return;
+        if (m_mode == TPlotMode::normal && tile.data && unsigned(y) < unsigned(tile.height)) {
+            m_blend.run(tile.data + size_t(y) * size_t(tile.width) + size_t(px0), count, s);
+            return;
+        }
+        run(tile, px0, y, count, s);
+    }
     void pixels(CImage32& im, int px0, int y, const int* strength, int count)
     {
         if (m_mode == TPlotMode::normal) {
@@ -465,8 +483,12 @@ void plotRuns(CImageTile<T, 128>& im, TRowPlot<T>& plot, int y, const TStrengthR
         for (int x = runs.start[size_t(k)]; x < end;) {
             const int c = x >> Image::kTileShift;
             const int segEnd = int(std::min<int64_t>(end, int64_t(c + 1) * Image::kTileSize));
-            if (T* t = tileToPlot(im, mode, c, r, v))
-                plot.run(*t, x & Image::kTileMask, ty, segEnd - x, s);
+            if (T* t = tileToPlot(im, mode, c, r, v)) {
+                if constexpr (std::is_same<T, CImage32>::value)
+                    plot.runInTile(*t, x & Image::kTileMask, ty, segEnd - x, s);
+                else
+                    plot.run(*t, x & Image::kTileMask, ty, segEnd - x, s);
+            }
             x = segEnd;
         }
     }
@@ -736,7 +758,7 @@ public:
         runs.clear(x1 + 1);
         int sum = 0;
         int x = x0; // the first column not yet in a run
-        m_store.sweep([&](int m, int step, int part) {
+        m_store.sweep(x0, x1 + 1, [&](int m, int step, int part) {
             if (m > x && x <= x1) {
                 runs.add(x, divide(sum));
                 x = std::min(m, x1 + 1);
@@ -818,9 +840,10 @@ public:
     }
 
     // fn(column, steps, parts) for every column with changes, in column
-    // order; the changes are used up.
+    // order; the changes are used up. The changes all lie in columns
+    // first..last.
     template <class F>
-    void sweep(F&& fn)
+    void sweep(int, int, F&& fn)
     {
         const uint64_t* c = sortChanges();
         const size_t count = m_count;
@@ -892,10 +915,10 @@ private:
 
 // The flat store: a cell per column adding up its steps and its parts, and
 // a bit per column marking the cells in use, so that the sweep finds them in
-// column order by scanning the words between the first and the last marked
-// (no sort, and a row of a few hundred columns is a few words). The cells
-// are left zero after every sweep, so one zeroed row serves every row of
-// the fill; the rows are kept per thread for the next fill.
+// column order by scanning the words of the row's columns (no sort, and a
+// row of a few hundred columns is a few words). The cells are left zero
+// after every sweep, so one zeroed row serves every row of the fill; the
+// rows are kept per thread for the next fill.
 class TFlatChanges {
 public:
     explicit TFlatChanges(int width) : m_rows(rowsFor(width)) {}
@@ -903,29 +926,32 @@ public:
     TFlatChanges& operator=(const TFlatChanges&) = delete;
     ~TFlatChanges()
     {
-        clearMarked();
+        if (m_pushed)
+            clearAll();
         m_rows.inUse = false;
     }
 
     void startList() {}
 
+    // The caller's sweep names the columns, so a change only marks its cell
+    // (keeping the first and last marked word here cost more than the rest
+    // of the change).
     void push(int x, int step, int part)
     {
         m_rows.step[size_t(x)] += step;
         m_rows.part[size_t(x)] += part;
-        const int w = x >> 6;
-        m_rows.marks[size_t(w)] |= uint64_t(1) << (x & 63);
-        m_firstWord = std::min(m_firstWord, w);
-        m_lastWord = std::max(m_lastWord, w);
+        m_rows.marks[size_t(x >> 6)] |= uint64_t(1) << (x & 63);
+        m_pushed = true;
     }
 
     template <class F>
-    void sweep(F&& fn)
+    void sweep(int first, int last, F&& fn)
     {
         int32_t* const step = m_rows.step.data();
         int32_t* const part = m_rows.part.data();
         uint64_t* const marks = m_rows.marks.data();
-        for (int w = m_firstWord; w <= m_lastWord; ++w) {
+        m_pushed = false;
+        for (int w = first >> 6, lastWord = last >> 6; w <= lastWord; ++w) {
             uint64_t bits = marks[size_t(w)];
             marks[size_t(w)] = 0;
             while (bits != 0) {
@@ -937,8 +963,6 @@ public:
                 fn(m, s, p);
             }
         }
-        m_firstWord = std::numeric_limits<int>::max();
-        m_lastWord = -1;
     }
 
 private:
@@ -965,24 +989,16 @@ private:
     }
 
     // Cells left by a fill that stopped inside a row.
-    void clearMarked()
+    void clearAll()
     {
-        for (int w = m_firstWord; w <= m_lastWord; ++w) {
-            for (int k = 0; k < 64; ++k) {
-                const size_t m = size_t(w) * 64 + size_t(k);
-                if (m < m_rows.step.size()) {
-                    m_rows.step[m] = 0;
-                    m_rows.part[m] = 0;
-                }
-            }
-            m_rows.marks[size_t(w)] = 0;
-        }
+        std::fill(m_rows.step.begin(), m_rows.step.end(), 0);
+        std::fill(m_rows.part.begin(), m_rows.part.end(), 0);
+        std::fill(m_rows.marks.begin(), m_rows.marks.end(), 0);
     }
 
     TRows m_own;
     TRows& m_rows;
-    int m_firstWord = std::numeric_limits<int>::max();
-    int m_lastWord = -1;
+    bool m_pushed = false; // changes since the last sweep
 };
 
 std::atomic<bool> g_sortedCoverage{false};
@@ -1022,8 +1038,9 @@ bool fillCoverageWith(const TPolygonFill& fill, Target& target, const TPolygonEd
     } else if (!shaper.hardEdge) {
         // The opacity alone, as strength() takes it, in line: the table is
         // made again for every fill, and a shape in a band is a fill.
+        const int o = shaper.opacity;
         for (int g = 0; g < 256; ++g)
-            strengthOf[g] = shaper.opacity == 255 ? g : scaleBy<kWide>(shaper.opacity, g);
+            strengthOf[g] = o == 255 ? g : scaleBy<kWide>(o, g);
     } else {
         for (int g = 0; g < 256; ++g)
             strengthOf[g] = shaper.strength<kWide>(g, 0, 0);

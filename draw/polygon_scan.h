@@ -104,14 +104,19 @@ public:
         const double line = y + kPolygonScanOffset;
         while (m_next < m_edges.size() && m_edges[m_next].lo <= line)
             m_live.push_back(m_edges[m_next++]);
-        out.count = 0;
+        // The live list and the count in locals: the stores into `out`
+        // could otherwise be taken to change them, and every edge of every
+        // sub-row would read them again.
+        TEdge* const live = m_live.data();
+        const size_t n = m_live.size();
+        int count = 0;
         size_t keep = 0;
-        for (size_t i = 0; i < m_live.size(); ++i) {
-            const TEdge& e = m_live[i];
+        for (size_t i = 0; i < n; ++i) {
+            const TEdge& e = live[i];
             if (!(line <= e.hi))
                 continue; // passed: no later line meets it
             if (keep != i)
-                m_live[keep] = e;
+                live[keep] = e;
             ++keep;
             double x = e.px + e.slope * (line - e.py);
             // An edge so steep that its slope overflowed can give inf x 0
@@ -122,12 +127,15 @@ public:
                 x = -kFarCrossing;
             else if (x > kFarCrossing)
                 x = kFarCrossing;
-            out.x[out.count] = x;
-            out.edge[out.count] = e.index;
-            out.down[out.count] = e.down;
-            if (++out.count >= kMaxCrossings)
+            out.x[count] = x;
+            out.edge[count] = e.index;
+            out.down[count] = e.down;
+            if (++count >= kMaxCrossings) {
+                out.count = count;
                 return false;
+            }
         }
+        out.count = count;
         m_live.resize(keep);
         return true;
     }
