@@ -410,15 +410,13 @@ private:
 // start[k] up to the next run's start, the last one up to `end`. Runs start
 // on distinct columns of the row, so there is room for one per column.
 struct TStrengthRuns {
-    std::unique_ptr<int[]> start;
-    std::unique_ptr<int[]> value;
+    int* start;
+    int* value;
     int count = 0;
     int end = 0;
 
-    explicit TStrengthRuns(int width)
-        : start(new int[size_t(width) + 1]), value(new int[size_t(width) + 1])
-    {
-    }
+    // Room for width + 1 runs in each (unset).
+    TStrengthRuns(int* startRoom, int* valueRoom) : start(startRoom), value(valueRoom) {}
     void clear(int endColumn)
     {
         count = 0;
@@ -1003,6 +1001,35 @@ private:
 
 std::atomic<bool> g_sortedCoverage{false};
 
+// The tables of a coverage fill besides the row of changes: the runs of a
+// row, the crossings of each sub-row and the edge scan's (see TKeptTables).
+struct TCoverageTables {
+    std::vector<int> start, value;
+    std::vector<TCrossings> crossings;
+    TEdgeScan::TTables scan;
+
+    void size(int width, int n)
+    {
+        const size_t cells = size_t(width) + 1;
+        if (start.size() < cells) {
+            start.resize(cells);
+            value.resize(cells);
+        }
+        if (crossings.size() < size_t(n))
+            crossings.resize(size_t(n));
+    }
+    void trim()
+    {
+        // A wide target's rows are let go of; the crossings (16 sub-rows
+        // at most) are kept.
+        if (start.size() > 16384) {
+            std::vector<int>().swap(start);
+            std::vector<int>().swap(value);
+        }
+        scan.trim();
+    }
+};
+
 template <class Store, class Target>
 bool fillCoverageWith(const TPolygonFill& fill, Target& target, const TPolygonEdgeList& edges,
                       TFillValue<Target> value, int opacity, int firstRow, int lastRow,
@@ -1017,14 +1044,16 @@ bool fillCoverageWith(const TPolygonFill& fill, Target& target, const TPolygonEd
                            : fill.keepMax ? TPlotMode::keepMax
                                           : TPlotMode::normal;
 
-    // Per call, so that fills into different targets may run at once.
+    // Per call (or per thread), so that fills into different targets may
+    // run at once.
     const int width = std::max(w, 1);
     TRowCoverage<Store> coverage(width, n);
-    TStrengthRuns runs(width);
-    // Left unset: every sub-row's crossings are collected before they are
-    // read.
-    std::unique_ptr<TCrossings[]> crossings(new TCrossings[size_t(n)]);
-    TEdgeScan scan(edges);
+    TKeptTables<TCoverageTables> tables;
+    tables->size(width, n);
+    TStrengthRuns runs(tables->start.data(), tables->value.data());
+    // Every sub-row's crossings are collected before they are read.
+    TCrossings* const crossings = tables->crossings.data();
+    TEdgeScan scan(edges, tables->scan);
     const TShaper shaper(fill, opacity);
     // Without a kernel, texture or mask the strength is a function of the
     // coverage alone (one table for the fill) and runs are plotted whole;
