@@ -1080,11 +1080,8 @@ bool fillCoverageWith(const TPolygonFill& fill, Target& target, const TPolygonEd
     // A 64-bit counter: the last row may be the largest int.
     for (int64_t row = firstRow; row <= lastRow; ++row) {
         const int r = int(row);
-        for (int j = 0; j < n; ++j) {
-            const double y = double(r) + (double(j) + 0.5) * step;
-            if (!scan.collect(y, crossings[j]))
-                return false;
-        }
+        if (!scan.collectRow(r, n, step, crossings))
+            return false;
         if (!fill.paint || r < 0 || r >= h)
             continue;
 

@@ -177,11 +177,24 @@ public:
         m_live.reserve(m_edges.size());
     }
 
+    // collect() for the n sub-rows of pixel row r, sub-row j at y = r +
+    // (j + 0.5) * step, into out[0..n); false as soon as one is. One call
+    // a row, so that the lines' common work stays in this loop.
+    bool collectRow(int r, int n, double step, TCrossings* out)
+    {
+        for (int j = 0; j < n; ++j) {
+            const double y = double(r) + (double(j) + 0.5) * step;
+            if (!collect(y, out[j]))
+                return false;
+        }
+        return true;
+    }
+
     // The crossings of the line y (plus the scan offset), in no particular
     // order (sortCrossings orders them). The lines of one scan must come
     // in increasing order. False when the count reaches the limit; the scan
     // is then over.
-    bool collect(double y, TCrossings& out)
+    __attribute__((always_inline)) bool collect(double y, TCrossings& out)
     {
         const double line = y + kPolygonScanOffset;
         while (m_next < m_edges.size() && m_edges[m_next].lo <= line)
