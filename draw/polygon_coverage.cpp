@@ -934,10 +934,12 @@ public:
     // The caller's sweep names the columns, so a change only marks its cell
     // (keeping the first and last marked word here cost more than the rest
     // of the change).
+    // The steps add up in a cell's high half, the parts (0 or more, far
+    // below 2^32 in sum) in its low half, which never carries into the
+    // high one: one addition a change.
     void push(int x, int step, int part)
     {
-        m_rows.step[size_t(x)] += step;
-        m_rows.part[size_t(x)] += part;
+        m_rows.cells[size_t(x)] += (uint64_t(int64_t(step)) << 32) + uint64_t(uint32_t(part));
         m_rows.marks[size_t(x >> 6)] |= uint64_t(1) << (x & 63);
         m_pushed = true;
     }
@@ -945,8 +947,7 @@ public:
     template <class F>
     void sweep(int first, int last, F&& fn)
     {
-        int32_t* const step = m_rows.step.data();
-        int32_t* const part = m_rows.part.data();
+        uint64_t* const cells = m_rows.cells.data();
         uint64_t* const marks = m_rows.marks.data();
         m_pushed = false;
         for (int w = first >> 6, lastWord = last >> 6; w <= lastWord; ++w) {
@@ -955,17 +956,16 @@ public:
             while (bits != 0) {
                 const int m = (w << 6) + __builtin_ctzll(bits);
                 bits &= bits - 1;
-                const int s = step[m], p = part[m];
-                step[m] = 0;
-                part[m] = 0;
-                fn(m, s, p);
+                const uint64_t c = cells[m];
+                cells[m] = 0;
+                fn(m, int(int32_t(uint32_t(c >> 32))), int(uint32_t(c)));
             }
         }
     }
 
 private:
     struct TRows {
-        std::vector<int32_t> step, part; // columns 0..width
+        std::vector<uint64_t> cells; // columns 0..width: steps, parts
         std::vector<uint64_t> marks;
         bool inUse = false;
     };
@@ -977,9 +977,8 @@ private:
         thread_local TRows kept;
         TRows& rows = kept.inUse ? m_own : kept;
         const size_t cells = size_t(width) + 1;
-        if (rows.step.size() < cells) {
-            rows.step.assign(cells, 0);
-            rows.part.assign(cells, 0);
+        if (rows.cells.size() < cells) {
+            rows.cells.assign(cells, 0);
             rows.marks.assign((cells + 63) / 64, 0);
         }
         rows.inUse = true;
@@ -989,8 +988,7 @@ private:
     // Cells left by a fill that stopped inside a row.
     void clearAll()
     {
-        std::fill(m_rows.step.begin(), m_rows.step.end(), 0);
-        std::fill(m_rows.part.begin(), m_rows.part.end(), 0);
+        std::fill(m_rows.cells.begin(), m_rows.cells.end(), 0);
         std::fill(m_rows.marks.begin(), m_rows.marks.end(), 0);
     }
 
