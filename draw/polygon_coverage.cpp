@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #ifdef __SSE2__
@@ -136,11 +137,14 @@ class TBlendRun32 {
 public:
     explicit TBlendRun32(uint32_t colour) : m_colour(colour), m_alpha(colour >> 24)
     {
-        // blend(0, o) for every strength, as its first branch has it.
+        // blend(0, o) for every strength, as its first branch has it (at
+        // 255 the colour's own alpha, which div255(255 * alpha) is). A
+        // fill makes these for every band of every shape, so the loop is
+        // one the compiler runs in vectors.
+        const uint32_t rgb = m_colour & 0x00FFFFFFu;
         for (unsigned o = 0; o < 256; ++o) {
             m_in[o] = 0;
-            m_out[o] = o == 255 ? m_colour
-                                : (m_colour & 0x00FFFFFFu) | (unsigned(div255(int(o * m_alpha))) << 24);
+            m_out[o] = rgb | (uint32_t(div255(int(o * m_alpha))) << 24);
         }
     }
 
@@ -312,6 +316,20 @@ public:
         for (int k = 0; k < count; ++k)
             plotWithMode(im, m_mode, px0 + k, y, &s, 1, m_value);
     }
+    // run() on a tile of a tile image. The tile image makes its tiles as
+    // plain CImage32 (rows width pixels apart from data), so the row is had
+    // without the two virtual address calls rowOf makes for every tile a
+    // row crosses.
+    void runInTile(CImage32& tile, int px0, int y, int count, int s)
+    {
+        if (s == 0)
+            return;
+        if (m_mode == TPlotMode::normal && tile.data && unsigned(y) < unsigned(tile.height)) {
+            m_blend.run(tile.data + size_t(y) * size_t(tile.width) + size_t(px0), count, s);
+            return;
+        }
+        run(tile, px0, y, count, s);
+    }
     void pixels(CImage32& im, int px0, int y, const int* strength, int count)
     {
         if (m_mode == TPlotMode::normal) {
@@ -392,15 +410,13 @@ private:
 // start[k] up to the next run's start, the last one up to `end`. Runs start
 // on distinct columns of the row, so there is room for one per column.
 struct TStrengthRuns {
-    std::unique_ptr<int[]> start;
-    std::unique_ptr<int[]> value;
+    int* start;
+    int* value;
     int count = 0;
     int end = 0;
 
-    explicit TStrengthRuns(int width)
-        : start(new int[size_t(width) + 1]), value(new int[size_t(width) + 1])
-    {
-    }
+    // Room for width + 1 runs in each (unset).
+    TStrengthRuns(int* startRoom, int* valueRoom) : start(startRoom), value(valueRoom) {}
     void clear(int endColumn)
     {
         count = 0;
@@ -465,8 +481,12 @@ void plotRuns(CImageTile<T, 128>& im, TRowPlot<T>& plot, int y, const TStrengthR
         for (int x = runs.start[size_t(k)]; x < end;) {
             const int c = x >> Image::kTileShift;
             const int segEnd = int(std::min<int64_t>(end, int64_t(c + 1) * Image::kTileSize));
-            if (T* t = tileToPlot(im, mode, c, r, v))
-                plot.run(*t, x & Image::kTileMask, ty, segEnd - x, s);
+            if (T* t = tileToPlot(im, mode, c, r, v)) {
+                if constexpr (std::is_same<T, CImage32>::value)
+                    plot.runInTile(*t, x & Image::kTileMask, ty, segEnd - x, s);
+                else
+                    plot.run(*t, x & Image::kTileMask, ty, segEnd - x, s);
+            }
             x = segEnd;
         }
     }
@@ -736,7 +756,7 @@ public:
         runs.clear(x1 + 1);
         int sum = 0;
         int x = x0; // the first column not yet in a run
-        m_store.sweep([&](int m, int step, int part) {
+        m_store.sweep(x0, x1 + 1, [&](int m, int step, int part) {
             if (m > x && x <= x1) {
                 runs.add(x, divide(sum));
                 x = std::min(m, x1 + 1);
@@ -818,9 +838,10 @@ public:
     }
 
     // fn(column, steps, parts) for every column with changes, in column
-    // order; the changes are used up.
+    // order; the changes are used up. The changes all lie in columns
+    // first..last.
     template <class F>
-    void sweep(F&& fn)
+    void sweep(int, int, F&& fn)
     {
         const uint64_t* c = sortChanges();
         const size_t count = m_count;
@@ -892,10 +913,10 @@ private:
 
 // The flat store: a cell per column adding up its steps and its parts, and
 // a bit per column marking the cells in use, so that the sweep finds them in
-// column order by scanning the words between the first and the last marked
-// (no sort, and a row of a few hundred columns is a few words). The cells
-// are left zero after every sweep, so one zeroed row serves every row of
-// the fill; the rows are kept per thread for the next fill.
+// column order by scanning the words of the row's columns (no sort, and a
+// row of a few hundred columns is a few words). The cells are left zero
+// after every sweep, so one zeroed row serves every row of the fill; the
+// rows are kept per thread for the next fill.
 class TFlatChanges {
 public:
     explicit TFlatChanges(int width) : m_rows(rowsFor(width)) {}
@@ -903,47 +924,48 @@ public:
     TFlatChanges& operator=(const TFlatChanges&) = delete;
     ~TFlatChanges()
     {
-        clearMarked();
+        if (m_pushed)
+            clearAll();
         m_rows.inUse = false;
     }
 
     void startList() {}
 
+    // The caller's sweep names the columns, so a change only marks its cell
+    // (keeping the first and last marked word here cost more than the rest
+    // of the change).
+    // The steps add up in a cell's high half, the parts (0 or more, far
+    // below 2^32 in sum) in its low half, which never carries into the
+    // high one: one addition a change.
     void push(int x, int step, int part)
     {
-        m_rows.step[size_t(x)] += step;
-        m_rows.part[size_t(x)] += part;
-        const int w = x >> 6;
-        m_rows.marks[size_t(w)] |= uint64_t(1) << (x & 63);
-        m_firstWord = std::min(m_firstWord, w);
-        m_lastWord = std::max(m_lastWord, w);
+        m_rows.cells[size_t(x)] += (uint64_t(int64_t(step)) << 32) + uint64_t(uint32_t(part));
+        m_rows.marks[size_t(x >> 6)] |= uint64_t(1) << (x & 63);
+        m_pushed = true;
     }
 
     template <class F>
-    void sweep(F&& fn)
+    void sweep(int first, int last, F&& fn)
     {
-        int32_t* const step = m_rows.step.data();
-        int32_t* const part = m_rows.part.data();
+        uint64_t* const cells = m_rows.cells.data();
         uint64_t* const marks = m_rows.marks.data();
-        for (int w = m_firstWord; w <= m_lastWord; ++w) {
+        m_pushed = false;
+        for (int w = first >> 6, lastWord = last >> 6; w <= lastWord; ++w) {
             uint64_t bits = marks[size_t(w)];
             marks[size_t(w)] = 0;
             while (bits != 0) {
                 const int m = (w << 6) + __builtin_ctzll(bits);
                 bits &= bits - 1;
-                const int s = step[m], p = part[m];
-                step[m] = 0;
-                part[m] = 0;
-                fn(m, s, p);
+                const uint64_t c = cells[m];
+                cells[m] = 0;
+                fn(m, int(int32_t(uint32_t(c >> 32))), int(uint32_t(c)));
             }
         }
-        m_firstWord = std::numeric_limits<int>::max();
-        m_lastWord = -1;
     }
 
 private:
     struct TRows {
-        std::vector<int32_t> step, part; // columns 0..width
+        std::vector<uint64_t> cells; // columns 0..width: steps, parts
         std::vector<uint64_t> marks;
         bool inUse = false;
     };
@@ -955,9 +977,8 @@ private:
         thread_local TRows kept;
         TRows& rows = kept.inUse ? m_own : kept;
         const size_t cells = size_t(width) + 1;
-        if (rows.step.size() < cells) {
-            rows.step.assign(cells, 0);
-            rows.part.assign(cells, 0);
+        if (rows.cells.size() < cells) {
+            rows.cells.assign(cells, 0);
             rows.marks.assign((cells + 63) / 64, 0);
         }
         rows.inUse = true;
@@ -965,27 +986,47 @@ private:
     }
 
     // Cells left by a fill that stopped inside a row.
-    void clearMarked()
+    void clearAll()
     {
-        for (int w = m_firstWord; w <= m_lastWord; ++w) {
-            for (int k = 0; k < 64; ++k) {
-                const size_t m = size_t(w) * 64 + size_t(k);
-                if (m < m_rows.step.size()) {
-                    m_rows.step[m] = 0;
-                    m_rows.part[m] = 0;
-                }
-            }
-            m_rows.marks[size_t(w)] = 0;
-        }
+        std::fill(m_rows.cells.begin(), m_rows.cells.end(), 0);
+        std::fill(m_rows.marks.begin(), m_rows.marks.end(), 0);
     }
 
     TRows m_own;
     TRows& m_rows;
-    int m_firstWord = std::numeric_limits<int>::max();
-    int m_lastWord = -1;
+    bool m_pushed = false; // changes since the last sweep
 };
 
 std::atomic<bool> g_sortedCoverage{false};
+
+// The tables of a coverage fill besides the row of changes: the runs of a
+// row, the crossings of each sub-row and the edge scan's (see TKeptTables).
+struct TCoverageTables {
+    std::vector<int> start, value;
+    std::vector<TCrossings> crossings;
+    TEdgeScan::TTables scan;
+
+    void size(int width, int n)
+    {
+        const size_t cells = size_t(width) + 1;
+        if (start.size() < cells) {
+            start.resize(cells);
+            value.resize(cells);
+        }
+        if (crossings.size() < size_t(n))
+            crossings.resize(size_t(n));
+    }
+    void trim()
+    {
+        // A wide target's rows are let go of; the crossings (16 sub-rows
+        // at most) are kept.
+        if (start.size() > 16384) {
+            std::vector<int>().swap(start);
+            std::vector<int>().swap(value);
+        }
+        scan.trim();
+    }
+};
 
 template <class Store, class Target>
 bool fillCoverageWith(const TPolygonFill& fill, Target& target, const TPolygonEdgeList& edges,
@@ -1001,14 +1042,16 @@ bool fillCoverageWith(const TPolygonFill& fill, Target& target, const TPolygonEd
                            : fill.keepMax ? TPlotMode::keepMax
                                           : TPlotMode::normal;
 
-    // Per call, so that fills into different targets may run at once.
+    // Per call (or per thread), so that fills into different targets may
+    // run at once.
     const int width = std::max(w, 1);
     TRowCoverage<Store> coverage(width, n);
-    TStrengthRuns runs(width);
-    // Left unset: every sub-row's crossings are collected before they are
-    // read.
-    std::unique_ptr<TCrossings[]> crossings(new TCrossings[size_t(n)]);
-    TEdgeScan scan(edges);
+    TKeptTables<TCoverageTables> tables;
+    tables->size(width, n);
+    TStrengthRuns runs(tables->start.data(), tables->value.data());
+    // Every sub-row's crossings are collected before they are read.
+    TCrossings* const crossings = tables->crossings.data();
+    TEdgeScan scan(edges, tables->scan);
     const TShaper shaper(fill, opacity);
     // Without a kernel, texture or mask the strength is a function of the
     // coverage alone (one table for the fill) and runs are plotted whole;
@@ -1022,8 +1065,9 @@ bool fillCoverageWith(const TPolygonFill& fill, Target& target, const TPolygonEd
     } else if (!shaper.hardEdge) {
         // The opacity alone, as strength() takes it, in line: the table is
         // made again for every fill, and a shape in a band is a fill.
+        const int o = shaper.opacity;
         for (int g = 0; g < 256; ++g)
-            strengthOf[g] = shaper.opacity == 255 ? g : scaleBy<kWide>(shaper.opacity, g);
+            strengthOf[g] = o == 255 ? g : scaleBy<kWide>(o, g);
     } else {
         for (int g = 0; g < 256; ++g)
             strengthOf[g] = shaper.strength<kWide>(g, 0, 0);
@@ -1034,11 +1078,8 @@ bool fillCoverageWith(const TPolygonFill& fill, Target& target, const TPolygonEd
     // A 64-bit counter: the last row may be the largest int.
     for (int64_t row = firstRow; row <= lastRow; ++row) {
         const int r = int(row);
-        for (int j = 0; j < n; ++j) {
-            const double y = double(r) + (double(j) + 0.5) * step;
-            if (!scan.collect(y, crossings[j]))
-                return false;
-        }
+        if (!scan.collectRow(r, n, step, crossings))
+            return false;
         if (!fill.paint || r < 0 || r >= h)
             continue;
 

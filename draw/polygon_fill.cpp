@@ -83,7 +83,8 @@ bool fillSpans(const TPolygonFill& fill, Target& target, const TPolygonEdgeList&
                TFillValue<Target> value, int opacity, int firstRow, int lastRow, bool nonZero)
 {
     const int w = target.width, h = target.height;
-    TEdgeScan scan(edges);
+    TKeptTables<TEdgeScan::TTables> tables;
+    TEdgeScan scan(edges, *tables);
     TCrossings crossings;
     // A 64-bit counter: the last row may be the largest int.
     for (int64_t row = firstRow; row <= lastRow; ++row) {
@@ -179,6 +180,18 @@ const TPolygonFill& recordOrDefault(const TPolygonFill* fill)
     return fill ? *fill : kDefault;
 }
 
+// A fill's edge table, kept for the next fill (see TKeptTables).
+struct TEdgeTables {
+    TPolygonEdgeList list;
+    void trim()
+    {
+        if (list.size() > 4096)
+            list.release();
+        else
+            list.clear();
+    }
+};
+
 template <class Target>
 bool fillOne(const TPolygonFill* fill, Target& target, const TPointList& points,
              TFillValue<Target> value, int opacity)
@@ -192,7 +205,9 @@ bool fillOne(const TPolygonFill* fill, Target& target, const TPointList& points,
     // The tables come from std::vector; running out of memory for them
     // fails the fill instead of leaving through an exception.
     try {
-        TPolygonEdgeList edges;
+        TKeptTables<TEdgeTables> tables;
+        TPolygonEdgeList& edges = tables->list;
+        edges.clear();
         edges.reserve(points.size());
         addEdges(points, h, edges);
         const int top = std::max(0, minRow);
@@ -209,7 +224,9 @@ bool fillList(const TPolygonFill* fill, Target& target, const TPointLists& polyg
 {
     const int h = target.height;
     try {
-        TPolygonEdgeList edges;
+        TKeptTables<TEdgeTables> tables;
+        TPolygonEdgeList& edges = tables->list;
+        edges.clear();
         size_t total = 0;
         for (const TPointList& p : polygons)
             total += p.size();

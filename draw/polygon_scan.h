@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vemo {
@@ -50,6 +51,64 @@ constexpr int maxFillOpacity()
     return TFillTarget<Target>::kWide ? 65535 : 255;
 }
 
+// Tables a fill needs for its rows, kept per thread for the next fill: a
+// shape drawn band by band is a fill per band, and taking the tables from
+// the heap each time was a good part of a small fill's cost. A fill that
+// finds them taken (one inside another on the same thread) has its own.
+// T::trim() lets go of storage grown beyond what is worth keeping.
+template <class T>
+class TKeptTables {
+public:
+    TKeptTables()
+    {
+        TSlot& s = slot();
+        if (!s.busy) {
+            s.busy = true;
+            m_tables = &s.tables;
+        } else {
+            m_own.reset(new T());
+            m_tables = m_own.get();
+        }
+    }
+    ~TKeptTables()
+    {
+        if (m_own)
+            return;
+        m_tables->trim();
+        slot().busy = false;
+    }
+    TKeptTables(const TKeptTables&) = delete;
+    TKeptTables& operator=(const TKeptTables&) = delete;
+
+    T& operator*() { return *m_tables; }
+    T* operator->() { return m_tables; }
+
+private:
+    struct TSlot {
+        T tables;
+        bool busy = false;
+    };
+    static TSlot& slot()
+    {
+        thread_local TSlot s;
+        return s;
+    }
+
+    T* m_tables = nullptr;
+    std::unique_ptr<T> m_own;
+};
+
+// A vector emptied, its storage freed when it holds more than `keep`
+// elements' worth.
+template <class V>
+void trimTable(V& v, size_t keep)
+{
+    if (v.capacity() > keep)
+        V().swap(v);
+    else
+        v.clear();
+}
+
 // The crossings of one sampled line, with the down flag of each edge and
 // its place in the edge table (which orders equal crossings).
 struct TCrossings {
@@ -68,10 +127,33 @@ struct TCrossings {
 // every edge of the table whose closed y range holds the line, as refilling
 // an active list from the table every few rows would find them.
 class TEdgeScan {
+private:
+    struct TEdge {
+        double lo, hi; // the y range, ends included
+        double px, py; // the end with the smaller y
+        double slope;
+        uint32_t index; // place in the edge table
+        uint8_t down;
+    };
+
 public:
-    explicit TEdgeScan(const TPolygonEdgeList& edges)
+    // The scan's own tables (TKeptTables keeps them for the next scan).
+    struct TTables {
+        std::vector<TEdge> edges; // by top, then table order
+        std::vector<TEdge> live;
+        void trim()
+        {
+            trimTable(edges, 4096);
+            trimTable(live, 4096);
+        }
+    };
+
+    TEdgeScan(const TPolygonEdgeList& edges, TTables& tables)
+        : m_edges(tables.edges), m_live(tables.live)
     {
         const int n = edges.size();
+        m_edges.clear();
+        m_live.clear();
         m_edges.reserve(size_t(n));
         for (int i = 0; i < n; ++i) {
             const TPolygonEdge& e = edges.edge(i);
@@ -95,23 +177,41 @@ public:
         m_live.reserve(m_edges.size());
     }
 
+    // collect() for the n sub-rows of pixel row r, sub-row j at y = r +
+    // (j + 0.5) * step, into out[0..n); false as soon as one is. One call
+    // a row, so that the lines' common work stays in this loop.
+    bool collectRow(int r, int n, double step, TCrossings* out)
+    {
+        for (int j = 0; j < n; ++j) {
+            const double y = double(r) + (double(j) + 0.5) * step;
+            if (!collect(y, out[j]))
+                return false;
+        }
+        return true;
+    }
+
     // The crossings of the line y (plus the scan offset), in no particular
     // order (sortCrossings orders them). The lines of one scan must come
     // in increasing order. False when the count reaches the limit; the scan
     // is then over.
-    bool collect(double y, TCrossings& out)
+    __attribute__((always_inline)) bool collect(double y, TCrossings& out)
     {
         const double line = y + kPolygonScanOffset;
         while (m_next < m_edges.size() && m_edges[m_next].lo <= line)
             m_live.push_back(m_edges[m_next++]);
-        out.count = 0;
+        // The live list and the count in locals: the stores into `out`
+        // could otherwise be taken to change them, and every edge of every
+        // sub-row would read them again.
+        TEdge* const live = m_live.data();
+        const size_t n = m_live.size();
+        int count = 0;
         size_t keep = 0;
-        for (size_t i = 0; i < m_live.size(); ++i) {
-            const TEdge& e = m_live[i];
+        for (size_t i = 0; i < n; ++i) {
+            const TEdge& e = live[i];
             if (!(line <= e.hi))
                 continue; // passed: no later line meets it
             if (keep != i)
-                m_live[keep] = e;
+                live[keep] = e;
             ++keep;
             double x = e.px + e.slope * (line - e.py);
             // An edge so steep that its slope overflowed can give inf x 0
@@ -122,27 +222,23 @@ public:
                 x = -kFarCrossing;
             else if (x > kFarCrossing)
                 x = kFarCrossing;
-            out.x[out.count] = x;
-            out.edge[out.count] = e.index;
-            out.down[out.count] = e.down;
-            if (++out.count >= kMaxCrossings)
+            out.x[count] = x;
+            out.edge[count] = e.index;
+            out.down[count] = e.down;
+            if (++count >= kMaxCrossings) {
+                out.count = count;
                 return false;
+            }
         }
+        out.count = count;
         m_live.resize(keep);
         return true;
     }
 
 private:
-    struct TEdge {
-        double lo, hi; // the y range, ends included
-        double px, py; // the end with the smaller y
-        double slope;
-        uint32_t index; // place in the edge table
-        uint8_t down;
-    };
-    std::vector<TEdge> m_edges; // by top, then table order
-    size_t m_next = 0;          // the first edge not yet taken in
-    std::vector<TEdge> m_live;
+    std::vector<TEdge>& m_edges; // by top, then table order
+    size_t m_next = 0;           // the first edge not yet taken in
+    std::vector<TEdge>& m_live;
 };
 
 // Ascending, equal crossings in edge-table order (the order in which the

@@ -10,6 +10,7 @@
 #include "image/clip.h"
 #include "image/tile_grid_ref.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 
@@ -71,6 +72,47 @@ void applyCutMasks(const CImageTile<T, 128>&, typename CImageTile<T, 128>::Row* 
 // and the span family differ. Plain images and tile images offer the same
 // row protocol (getLine, readLine, writeLine, hasLineData), the plain ones as
 // no-ops where there is nothing to gather or scatter.
+// Whether row y of a tile image has a tile from the one holding x to the one
+// holding x + w (cut to the grid): the segments readLine and writeLine
+// would take for the span [x, x + w).
+template <class T>
+bool segmentsPresent(const CImageTile<T, 128>& im, int x, int y, int w)
+{
+    using Image = CImageTile<T, 128>;
+    const int r = y >> Image::kTileShift;
+    const int last = std::min((x + w) >> Image::kTileShift, im.cols - 1);
+    for (int c = x >> Image::kTileShift; c <= last; ++c)
+        if (!im.tile(c, r))
+            return false;
+    return true;
+}
+
+// One row of source-over between two 32-bit tile images whose tiles under
+// the span are all present, run straight between the tiles' rows piece by
+// piece: reading the rows into the scratch rows and writing them back would
+// copy every tile's segment out and in again unchanged but for the span.
+// The normal source-over span takes each pixel by itself (its opacity and
+// gamma are the param's, its place is not read), so pieces give the row's
+// bits. False, having done nothing, when a tile is absent.
+template <class Func>
+bool blendRowBetweenTiles(const TBlendParam32& param, Func fn, const CImageTile32& src, int sx,
+                          int sy, CImageTile32& dst, int dx, int dy, int w)
+{
+    if (!segmentsPresent(dst, dx, dy, w) || !segmentsPresent(src, sx, sy, w))
+        return false;
+    constexpr int kSize = CImageTile32::kTileSize, kMask = CImageTile32::kTileMask;
+    const int sr = sy >> CImageTile32::kTileShift, dr = dy >> CImageTile32::kTileShift;
+    for (int k = 0; k < w;) {
+        const int u = sx + k, v = dx + k;
+        const int n = std::min({w - k, kSize - (u & kMask), kSize - (v & kMask)});
+        const uint32_t* from = src.tile(u >> CImageTile32::kTileShift, sr)->getLine(0, sy & kMask);
+        uint32_t* to = dst.tile(v >> CImageTile32::kTileShift, dr)->getLine(0, dy & kMask);
+        fn(param, to + (v & kMask), from + (u & kMask), n);
+        k += n;
+    }
+    return true;
+}
+
 template <class Param, class Dst, class Src, class Func, class SrcRow, class DstRow>
 bool regionBlend(Param& param, Dst& dst, int x, int y, const Src& src, int srcX, int srcY,
     int width, int height, const TBlendCutMaskList* cutMasks, Func (*select)(const Param&),
@@ -92,6 +134,16 @@ bool regionBlend(Param& param, Dst& dst, int x, int y, const Src& src, int srcX,
         DstRow* drow = dst.getLine(slot, i);
         if (!srow || !drow)
             continue;
+        if constexpr (std::is_same<Src, CImageTile32>::value && std::is_same<Dst, CImageTile32>::value) {
+            if (param.op == kBlendNormalOver && !masked
+                && blendRowBetweenTiles(param, fn, src, b.sx, u, dst, b.dx, i, b.width)) {
+                param.x = b.dx;
+                param.y = i;
+                param.touched.unitePoint(b.dx, i);
+                param.touched.unitePoint(b.dx + b.width + 1, i);
+                continue;
+            }
+        }
         // A plain source is read in place; only a tile source is gathered
         // into its scratch row, which the cut masks may then change.
         if constexpr (TIsTileImage<Src>::value) {

@@ -659,7 +659,15 @@ bool renderVectorObjects(const CVectorList& objects, const TListOutlines& outlin
     constexpr double kMargin = 2.0;
     const double top = -double(yShift), bottom = top + target.height;
     TObjectOutline fresh;
+    // A band meets few of the objects but reads every one (its visibility,
+    // the note that it drew nothing), and the objects lie apart in memory:
+    // their lines are asked for a few objects ahead.
+    constexpr int kAhead = 6;
     for (int i = 0; i < list.count(); ++i) {
+        if (CVectorObject* next = list.at(i + kAhead)) {
+            __builtin_prefetch(next);
+            __builtin_prefetch(&next->renderMs, 1);
+        }
         CVectorObject* o = list.at(i);
         if (!o || !o->isVisible())
             continue;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vemo {
@@ -271,6 +272,28 @@ TEST(PolygonCoverageCells, RunsOverStretchesOfOneValueGiveTheNormalBlend)
                     << (c.paint == &empty ? ", empty target" : "") << " at " << x << "," << y
                     << " strength " << s;
             }
+    }
+}
+
+// A fill keeps its tables (edges, the scan's live edges, runs, crossings)
+// on its thread for the next one. A fill whose shape runs on below the
+// target stops with edges still live; the next fill on the thread must
+// paint as a fill on a fresh thread does, on the span and coverage paths.
+TEST(PolygonCoverageCells, FillsAfterOneThatStoppedEarlyPaintAsOnAFreshThread)
+{
+    const Poly runsOn = ellipse(60, 200, 55, 190, 90); // rows 10..390 of 60
+    const Poly next = {{5.5, 3.2}, {95.3, 8.7}, {80.1, 55.4}, {12.6, 40.9}};
+    for (bool antialias : {false, true}) {
+        TPolygonFill f(antialias);
+        auto fill = [&f](const Poly& p) {
+            CImageTile32 t(100, 60);
+            (void)fillPolygonTile32(&f, t, p, 0xC0306090u, 255);
+            return t;
+        };
+        CImageTile32 fresh;
+        std::thread([&] { fresh = fill(next); }).join();
+        (void)fill(runsOn);
+        EXPECT_EQ(firstDifference(fill(next), fresh), "") << (antialias ? "coverage" : "spans");
     }
 }
 

@@ -221,6 +221,53 @@ TEST(RegionBlendTest, TileSourcesMatchOnePixelForms)
         spanRef(&spanOpMask1To32, &runSpanMask1To32), 32, 1, 0, 27);
 }
 
+// Source-over between 32-bit tile images whose tiles under a row are all
+// present runs straight between the tiles' rows, piece by piece where either
+// image's tiles end; a row meeting an absent tile goes through the scratch
+// rows. Both match the one-pixel form, at every phase of the two tile grids,
+// with and without gamma mixing and at partial opacity.
+TEST(RegionBlendTest, SourceOverBetweenPresentTilesMatchesTheOnePixelForm)
+{
+    struct TCase {
+        int x, y, sx, sy, w, h;
+    };
+    const TCase cases[] = {
+        {0, 0, 0, 0, 300, 40},      // the grids in step
+        {5, 120, 70, 3, 290, 20},   // out of step, rows across a tile row
+        {127, 1, 129, 130, 200, 9}, // pieces of one pixel at the tile ends
+        {250, 30, 0, 60, 50, 30},   // inside one tile of each
+    };
+    std::mt19937_64 rng(31);
+    for (const TCase& c : cases)
+        for (int gamma : {0, 1})
+            for (int opacity : {255, 140}) {
+                CImageTile32 dst(384, 260), src(300, 260);
+                for (CImageTile32* im : {&dst, &src})
+                    for (int y = 0; y < im->height; ++y)
+                        for (int x = 0; x < im->width; ++x)
+                            im->setPixel(x, y, uint32_t(rng()));
+                // One absent tile, so that some rows take the scratch rows.
+                dst.releaseTile(2, 1);
+                const CImageTile32 before = dst;
+                TBlendParam32 p;
+                p.op = kBlendNormalOver;
+                p.gammaMix = uint8_t(gamma);
+                p.opacity = uint8_t(opacity);
+                ASSERT_TRUE(blendTile32ToTile32(p, dst, c.x, c.y, src, c.sx, c.sy, c.w, c.h));
+                for (int y = 0; y < dst.height; ++y)
+                    for (int x = 0; x < dst.width; ++x) {
+                        uint32_t want = before.getPixel(x, y);
+                        if (x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h) {
+                            const uint32_t s = src.getPixel(c.sx + x - c.x, c.sy + y - c.y);
+                            want = blendPixelColor32To32(p, &want, &s);
+                        }
+                        ASSERT_EQ(dst.getPixel(x, y), want)
+                            << "case " << c.x << "," << c.y << " gamma " << gamma << " opacity "
+                            << opacity << " at " << x << "," << y;
+                    }
+            }
+}
+
 TEST(RegionBlendTest, ImageSourcesMatchOnePixelForms)
 {
     REGION_CASE(blendImage32ToImage32, TBlendParam32, CImage32, CImage32,
