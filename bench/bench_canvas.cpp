@@ -201,20 +201,28 @@ double elapsed(TClock::time_point a, TClock::time_point b)
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// Looks every 20 µs until done() or the worker's limit; false at the limit.
-// It sleeps between looks, as the window's thread waits in its event loop: a
-// waiter that spins, even yielding, is weighed by the scheduler as one more
-// busy thread, and on a busy machine its own next turn, not the worker's
-// work, would set the figure (a yielding waiter read a 99th percentile of
-// 2.6 ms where this one reads 0.8, beside the same load).
+// Looks until done() or the worker's limit; false at the limit. For the
+// first 200 µs it looks again at once (yielding), then every 20 µs asleep,
+// as the window's thread waits in its event loop. Most samples are done
+// within the first looks. A waiter that went on spinning, even yielding,
+// would be weighed by the scheduler as one more busy thread, and on a busy
+// machine its own next turn, not the worker's work, would set the figure;
+// one that slept from the start would add its own wake from an idle
+// processor to every sample of a quiet one.
 template <class F>
 bool waitForWorker(F&& done)
 {
-    const TClock::time_point limit = TClock::now() + kWorkerLimit;
+    const TClock::time_point start = TClock::now();
+    const TClock::time_point spinEnd = start + std::chrono::microseconds(200);
+    const TClock::time_point limit = start + kWorkerLimit;
     while (!done()) {
-        if (TClock::now() > limit)
+        const TClock::time_point now = TClock::now();
+        if (now > limit)
             return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
+        if (now < spinEnd)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
     return true;
 }
