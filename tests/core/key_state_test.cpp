@@ -9,20 +9,16 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWindow>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <thread>
 
-// Qt's entry for feeding a key event through the window system, as QtTest
-// does; it updates the application's modifier state like a real key would.
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
-                                    Qt::KeyboardModifiers mods, const QString& text = QString(),
-                                    bool autorep = false, ushort count = 1);
-Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
-                                      Qt::MouseButtons state, Qt::MouseButton button,
-                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
+// qt_handleKeyEvent (declared by QtTest) feeds a key event through the
+// window system; it updates the application's modifier state like a real
+// key would.
 
 namespace {
 
@@ -193,10 +189,11 @@ TEST_F(KeyState, ModifiersComeFromTheWindowSystem)
 TEST_F(KeyState, ModifiersHeldAreThoseOfTheLatestWindowSystemEvent)
 {
     QWindow window;
+    window.resize(20, 20);
     window.create();
-    auto moveTo = [&](double x, Qt::KeyboardModifiers mods) {
-        qt_handleMouseEvent(&window, QPointF(x, 5), QPointF(x, 5), Qt::NoButton, Qt::NoButton,
-                            QEvent::MouseMove, mods, 0);
+    // Delivered as the window system's own events.
+    auto moveTo = [&](int x, Qt::KeyboardModifiers mods) {
+        QTest::mouseEvent(QTest::MouseMove, &window, Qt::NoButton, mods, QPoint(x, 5));
     };
     auto heldElsewhere = [](int vk) {
         bool held = false;

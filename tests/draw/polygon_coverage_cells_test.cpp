@@ -258,14 +258,8 @@ TEST(PolygonCoverageCells, RunsOverStretchesOfOneValueGiveTheNormalBlend)
         ASSERT_TRUE(fillPolygonTile8(&f, strength, *c.shape, 255, c.opacity));
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
-                uint32_t want = c.paint->getPixel(x, y);
                 const int s = strength.getPixel(x, y);
-                if (s != 0) {
-                    TBlendParam32 p;
-                    p.op = kBlendNormalOver;
-                    p.opacity = uint8_t(s);
-                    want = blendPixelColor32To32(p, &want, &c.colour);
-                }
+                const uint32_t want = draw_test::blendAtStrength(c.paint->getPixel(x, y), c.colour, s);
                 ASSERT_EQ(painted.getPixel(x, y), want)
                     << std::hex << "colour " << c.colour << std::dec << " opacity " << c.opacity
                     << (c.antialias ? "" : ", whole-pixel ends")

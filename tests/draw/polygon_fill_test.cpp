@@ -1608,15 +1608,9 @@ TEST(PolygonFillCoverage, RunsOverPaintOfEveryAlphaGiveTheNormalBlendAtTheirStre
         int blended = 0;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
-                uint32_t want = paint.getPixel(x, y);
                 const int s = strength.getPixel(x, y);
-                if (s != 0) {
-                    TBlendParam32 p;
-                    p.op = kBlendNormalOver;
-                    p.opacity = uint8_t(s);
-                    want = blendPixelColor32To32(p, &want, &c.colour);
-                    ++blended;
-                }
+                const uint32_t want = draw_test::blendAtStrength(paint.getPixel(x, y), c.colour, s);
+                blended += s != 0 ? 1 : 0;
                 ASSERT_EQ(painted.getPixel(x, y), want)
                     << std::hex << "colour " << c.colour << std::dec << " opacity " << c.opacity
                     << " at " << x << "," << y << " strength " << s;

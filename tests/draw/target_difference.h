@@ -1,7 +1,10 @@
-// The first place two drawing targets differ, for the polygon tests: a
-// pixel, or for tile images a tile that one made and the other did not.
+// What the polygon tests compare: the first place two drawing targets
+// differ (a pixel, or for tile images a tile that one made and the other
+// did not), and the pixel a fill of some coverage strength should leave.
 #pragma once
 
+#include "blend/blend_op.h"
+#include "blend/span_color32.h"
 #include "image/tile_image.h"
 
 #include <cstdint>
@@ -10,6 +13,18 @@
 
 namespace vemo {
 namespace draw_test {
+
+// under with colour blended over it at the strength a fill's 8-bit
+// coverage gave the pixel (0: untouched).
+inline uint32_t blendAtStrength(uint32_t under, uint32_t colour, int strength)
+{
+    if (strength == 0)
+        return under;
+    TBlendParam32 p;
+    p.op = kBlendNormalOver;
+    p.opacity = uint8_t(strength);
+    return blendPixelColor32To32(p, &under, &colour);
+}
 
 template <class T>
 struct TIsTiles : std::false_type {
