@@ -27,6 +27,7 @@
 #include "core/timer.h"
 #include "history/undo_history.h"
 #include "tests/support/canvas_app_services.h"
+#include "ui/app/program_start.h"
 #include "ui/canvas/widget_canvas.h"
 
 #include <benchmark/benchmark.h>
@@ -224,6 +225,8 @@ int main(int argc, char** argv)
     // The window is shown on an offscreen screen unless a display is chosen.
     if (!std::getenv("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window system's settings the program starts with.
+    setApplicationAttributes();
     QApplication app(argc, argv);
     return vemo::bench::runBenchmarks(argc, argv);
 }

@@ -641,10 +641,21 @@ void WidgetCanvas::updateCursor()
         state.brushPlaces = paint && paint->brushShapeMode != vemo::CPaintState::kFreehand;
     }
     const TCanvasCursorChoice choice = canvasCursorFor(*tool, state);
-    if (choice.drawn && m_cursors[size_t(choice.cursor)])
-        setCursor(*m_cursors[size_t(choice.cursor)]);
-    else
-        setCursor(choice.shape);
+    const QCursor wanted = choice.drawn && m_cursors[size_t(choice.cursor)]
+                               ? *m_cursors[size_t(choice.cursor)]
+                               : QCursor(choice.shape);
+    // Every pointer move asks again: setting the same cursor is still a
+    // request to the display server and a flush, which waits whenever the
+    // server is behind.
+    const QCursor now = cursor();
+    const bool same = wanted.shape() != Qt::BitmapCursor
+                          ? now.shape() == wanted.shape()
+                          : now.shape() == Qt::BitmapCursor && !wanted.pixmap().isNull()
+                                && now.pixmap().cacheKey() == wanted.pixmap().cacheKey()
+                                && now.hotSpot() == wanted.hotSpot();
+    if (same && testAttribute(Qt::WA_SetCursor))
+        return;
+    setCursor(wanted);
 }
 
 void WidgetCanvas::updateTitle()

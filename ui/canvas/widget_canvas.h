@@ -168,6 +168,8 @@ public:
     void repaintNow();
     // Scroll bars, overlay panels and the view size placed again.
     void relayout();
+    // The cursor the tool and keys call for; the window system hears of it
+    // only when it changes.
     void updateCursor();
     void loadCursors();
     void updateTitle();

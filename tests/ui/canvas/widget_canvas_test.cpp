@@ -672,6 +672,44 @@ TEST(WidgetCanvasTest, HeldSpacePansInsteadOfPaintingAndTheBrushComesBackOnRelea
     EXPECT_EQ(w.core().history()->serial(), records + 1);
 }
 
+// Counts the cursor changes a widget is told of.
+class CCursorChangeCounter : public QObject {
+public:
+    int changes = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        changes += event->type() == QEvent::CursorChange ? 1 : 0;
+        return false;
+    }
+};
+
+// Each pointer move asks for the tool's cursor again; only a change reaches
+// the window system (setting the same cursor is a request and a flush).
+TEST(WidgetCanvasTest, ABrushDragSetsItsCursorOnceAndAHeldSpaceChangesIt)
+{
+    vemo::CFakeKeyState keys;
+    CanvasWindow w;
+    w.doc().toolState()->setBrush();
+    w.window->updateCursor();
+    const QCursor brush = w.window->cursor();
+    CCursorChangeCounter counter;
+    w.window->installEventFilter(&counter);
+    dragMouse(w, w.onScreen(40, 40).toPoint(), w.onScreen(120, 60).toPoint());
+    EXPECT_EQ(counter.changes, 0);
+    EXPECT_EQ(w.window->cursor().shape(), brush.shape());
+
+    keys.press(vemo::VK_SPACE);
+    sendKey(w, QEvent::KeyPress, Qt::Key_Space);
+    EXPECT_GT(counter.changes, 0);
+    EXPECT_EQ(w.window->cursor().shape(), Qt::OpenHandCursor);
+    const int afterPress = counter.changes;
+    keys.release(vemo::VK_SPACE);
+    sendKey(w, QEvent::KeyRelease, Qt::Key_Space);
+    EXPECT_GT(counter.changes, afterPress);
+    EXPECT_EQ(w.window->cursor().shape(), brush.shape());
+    w.window->removeEventFilter(&counter);
+}
+
 TEST(WidgetCanvasTest, AToolChangedMidDragEndsTheDragWithoutARecord)
 {
     CanvasWindow w;
