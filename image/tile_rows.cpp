@@ -1,5 +1,11 @@
 #include "image/tile_rows.h"
 
+#include "core/cpu_avx2.h"
+
+#ifdef VEMO_AVX2_BUILD
+#include <immintrin.h>
+#endif
+
 namespace vemo {
 
 bool fromImage(CImageTile<CImage32, 128>& im, const CImage32& src)
@@ -19,5 +25,68 @@ bool fromImage(CImageTile<CImage32, 128>& im, const CImage32& src)
     }
     return true;
 }
+
+namespace tile_rows_detail {
+
+#ifdef VEMO_AVX2_BUILD
+VEMO_AVX2_BEGIN
+namespace {
+
+// Plain functions rather than lambdas: gcc's target option reaches
+// functions, and a lambda left without it would pass vectors by memory.
+inline __m256i rowMoveGet(const char* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+inline void rowMovePut(char* to, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v);
+}
+
+} // namespace
+
+void copyRowPiecesAvx2(char* to, size_t bytes, const char* p1, size_t b1, const char* p2)
+{
+    size_t k = 0;
+    for (; k + 64 <= b1; k += 64) {
+        const __m256i a = rowMoveGet(p1 + k), b = rowMoveGet(p1 + k + 32);
+        rowMovePut(to + k, a);
+        rowMovePut(to + k + 32, b);
+    }
+    for (; k + 32 <= b1; k += 32)
+        rowMovePut(to + k, rowMoveGet(p1 + k));
+    if (k < b1) {
+        // The move across the joint, from the 32 bytes that end piece 1 and
+        // the 32 that start piece 2 (each piece lies in a row of `bytes`).
+        alignas(32) char joint[64];
+        rowMovePut(joint, rowMoveGet(p1 + b1 - 32));
+        rowMovePut(joint + 32, rowMoveGet(p2));
+        rowMovePut(to + k, rowMoveGet(joint + 32 - (b1 - k)));
+        k += 32;
+    }
+    const char* q = p2 - b1;
+    for (; k < bytes && (k & 63) != 0; k += 32)
+        rowMovePut(to + k, rowMoveGet(q + k));
+    for (; k < bytes; k += 64) {
+        const __m256i a = rowMoveGet(q + k), b = rowMoveGet(q + k + 32);
+        rowMovePut(to + k, a);
+        rowMovePut(to + k + 32, b);
+    }
+}
+VEMO_AVX2_END
+#else
+void copyRowPiecesAvx2(char* to, size_t bytes, const char* p1, size_t b1, const char* p2)
+{
+    copyRowPieces(to, bytes, p1, b1, p2);
+}
+#endif
+
+TCopyRowPieces copyRowPiecesForThisProcessor()
+{
+    return cpuHasAvx2() ? copyRowPiecesAvx2 : copyRowPieces;
+}
+
+} // namespace tile_rows_detail
 
 } // namespace vemo

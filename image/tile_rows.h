@@ -437,6 +437,15 @@ inline void copyRowPieces(char* to, size_t bytes, const char* p1, size_t b1, con
 #endif
 }
 
+// copyRowPieces with 32-byte moves, for processors with AVX2 (the one-thread
+// copy waits on memory, and half as many moves keep more of the row's lines
+// on their way at once). The same bytes; callers ask cpuHasAvx2() first.
+void copyRowPiecesAvx2(char* to, size_t bytes, const char* p1, size_t b1, const char* p2);
+
+// The row copy this processor takes.
+using TCopyRowPieces = void (*)(char*, size_t, const char*, size_t, const char*);
+TCopyRowPieces copyRowPiecesForThisProcessor();
+
 // Where the source rows of a destination tile that a copy covers from edge
 // to edge come from: the two source tile columns the rows cross, over the
 // two source tile rows the tile's rows can reach, as a first row and a row
@@ -500,6 +509,7 @@ void copyTileColumn(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src,
         const int sr0 = (y0 + shiftY) >> Image::kTileShift;
         Source from;
         from.bind(src, sc, sr0, off != 0);
+        const TCopyRowPieces copyRow = copyRowPiecesForThisProcessor();
         char* toRows = reinterpret_cast<char*>(t->getLine(0, 0));
         const size_t toStep = size_t(t->pitch);
         // The source rows ahead asked for, as the piecewise path below asks
@@ -527,7 +537,7 @@ void copyTileColumn(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src,
             const char* p1 = from.row(i, 0, ty) + skip;
             const char* p2 = off != 0 ? from.row(i, 1, ty) : p1;
             char* to = toRows + size_t(y & Image::kTileMask) * toStep;
-            copyRowPieces(to, kRowBytes, p1, b1, p2);
+            copyRow(to, kRowBytes, p1, b1, p2);
         }
         return;
     }

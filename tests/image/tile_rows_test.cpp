@@ -1,5 +1,6 @@
 #include "image/tile_rows.h"
 
+#include "core/cpu_avx2.h"
 #include "core/parallel_for.h"
 
 #include <gtest/gtest.h>
@@ -635,6 +636,35 @@ TYPED_TEST(TileRowsShortPaths, LargePastesOnSeveralThreadsEndAsTheRowPathDoes)
                               src.width, src.height));
         EXPECT_EQ(firstDifferentTile(fast, model), -1) << "paste #" << k++;
     }
+}
+
+// A whole destination row from two pieces, as every row copy this build
+// can take writes it: piece 1's bytes, then piece 2's, at every split a
+// pixel of any depth can make, and nothing past the row.
+TEST(TileRows, RowCopiesFromTwoPiecesWriteThePiecesAndNothingElse)
+{
+    std::vector<std::pair<const char*, tile_rows_detail::TCopyRowPieces>> copies = {
+        {"16-byte", tile_rows_detail::copyRowPieces}};
+    if (cpuHasAvx2())
+        copies.push_back({"32-byte", tile_rows_detail::copyRowPiecesAvx2});
+    std::mt19937 random(7);
+    for (const auto& [name, copy] : copies)
+        for (size_t bytes : {size_t(128), size_t(256), size_t(512), size_t(1024)}) {
+            std::vector<char> row1(bytes), row2(bytes);
+            for (char& c : row1)
+                c = char(random());
+            for (char& c : row2)
+                c = char(random());
+            for (size_t b1 = 1; b1 <= bytes; ++b1) {
+                SCOPED_TRACE(testing::Message() << name << " row " << bytes << " split " << b1);
+                alignas(64) char to[1024 + 64];
+                std::memset(to, 0x5A, sizeof to);
+                copy(to, bytes, row1.data() + (bytes - b1), b1, row2.data());
+                ASSERT_EQ(std::memcmp(to, row1.data() + (bytes - b1), b1), 0);
+                ASSERT_EQ(std::memcmp(to + b1, row2.data(), bytes - b1), 0);
+                ASSERT_TRUE(std::all_of(to + bytes, to + sizeof to, [](char c) { return c == 0x5A; }));
+            }
+        }
 }
 
 TEST(TileRows, AlignedPasteCopiesTilesAndKeepsBlankOnesAbsent)
