@@ -92,6 +92,12 @@ bool progressDue(uint32_t& now)
     return claimReport(now);
 }
 
+uint32_t progressWaitMs()
+{
+    const uint32_t since = nowMs() - g_lastReport.load(std::memory_order_relaxed);
+    return since >= kThrottleMs ? 0 : kThrottleMs - since;
+}
+
 void resetProgressThrottleForTest()
 {
     g_lastReport.store(nowMs() - kThrottleMs, std::memory_order_relaxed);

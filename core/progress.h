@@ -51,6 +51,11 @@ int reportProgressCount(TProgressFunc callback, int done, int total);
 // time, when at least 100 ms have passed since the last report.
 bool progressDue(uint32_t& now);
 
+// Milliseconds until a report would pass the throttle, 0 when one would now;
+// claims nothing. Lets a parallel step run until its caller's next report
+// could reach the listener instead of stopping to ask after every band.
+uint32_t progressWaitMs();
+
 // Test hook: makes the next report pass the throttle, as if the last report
 // had been 100 ms ago. Not for program code.
 void resetProgressThrottleForTest();

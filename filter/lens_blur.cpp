@@ -5,6 +5,7 @@
 #include "core/timer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace vemo {
@@ -83,16 +84,51 @@ void processRow(const TLensBlur& state, CImageTile32& result, TDiscSpans& disc, 
     }
 }
 
-struct TLensBlurRowJob {
-    const TLensBlur* state = nullptr;
-    CImageTile32* result = nullptr;
-    TDiscSpans disc;
-    int y = 0;
+// What the workers of one apply step share: rows are taken one at a time
+// from `next`; rows below `firstBandEnd` always run, later ones only until
+// `stopAt` (elapsedMs) or until a worker has seen that time pass.
+struct TLensBlurPull {
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    int firstBandEnd = 0;
+    int end = 0;
+    int64_t stopAt = 0;
 };
 
-void lensBlurRowWorker(TLensBlurRowJob& job, int /*slot*/)
+struct TLensBlurTask {
+    const TLensBlur* state = nullptr;
+    CImageTile32* result = nullptr;
+    TLensBlurPull* pull = nullptr;
+};
+
+// Takes rows by compare-and-swap, so that a row past the first band is
+// taken only by a worker that has just seen the step may go on: the rows
+// done are always [first, next) and none lies beyond a stop the caller
+// must honour.
+void lensBlurPullWorker(TLensBlurTask& task, int /*slot*/)
 {
-    processRow(*job.state, *job.result, job.disc, job.y, true);
+    // The task's own disc: allocated on the thread that slides it, and
+    // every row starts it afresh, so which rows a task gets does not matter.
+    TDiscSpans disc;
+    disc.build(task.state->radius);
+    TLensBlurPull& pull = *task.pull;
+    int y = pull.next.load(std::memory_order_relaxed);
+    for (;;) {
+        if (y >= pull.end)
+            return;
+        if (y >= pull.firstBandEnd) {
+            if (pull.stop.load(std::memory_order_relaxed))
+                return;
+            if (elapsedMs() >= pull.stopAt) {
+                pull.stop.store(true, std::memory_order_relaxed);
+                return;
+            }
+        }
+        if (!pull.next.compare_exchange_weak(y, y + 1, std::memory_order_relaxed))
+            continue; // y now holds the row another worker left next
+        processRow(*task.state, *task.result, disc, y, true);
+        y = pull.next.load(std::memory_order_relaxed);
+    }
 }
 
 } // namespace
@@ -270,37 +306,37 @@ void TLensBlur::apply(int budgetMs)
     }
     cancelled = false;
     const int64_t start = elapsedMs();
+    const int64_t budgetEnd = start + std::max(0, budgetMs);
     const int end = workY + workHeight;
-    // The workers take a band's rows one at a time from a shared counter: a
-    // worker that is held up (a busy machine, more workers than cores)
-    // delays one row, and the wait at the band's end is for the last row
-    // only, where rows dealt out in advance waited for the slowest share.
-    std::vector<TLensBlurRowJob> jobs;
+    // One batch runs until the budget ends or until a progress report could
+    // reach the listener, who may refuse before any later row is written;
+    // the workers take its rows one at a time. A barrier after every band
+    // of 16 rows left most workers idle: 16 rows of 2 ms over 8 workers is
+    // 2 rows each, and one late start made it 3.
+    std::vector<TLensBlurTask> tasks(size_t(clampToThreadCount(0)));
     for (;;) {
-        const int rows = std::min(kLensBlurBandRows, end - nextRow);
-        if (jobs.size() != size_t(rows)) {
-            jobs.clear();
-            jobs.resize(size_t(rows));
-            for (TLensBlurRowJob& job : jobs) {
-                job.state = this;
-                job.result = &result;
-                job.disc.build(radius);
-            }
-        }
-        for (size_t i = 0; i < jobs.size(); ++i)
-            jobs[i].y = nextRow + int(i);
-        parallelForEachPulled<TLensBlurRowJob, &lensBlurRowWorker>(jobs, 0, jobs.size());
-        if (!reportProgress(scope.progress, double(nextRow - workY) / workHeight * 100.0)) {
-            cancelled = true;
+        int64_t stopAt = budgetEnd;
+        if (scope.progress)
+            stopAt = std::min(stopAt, elapsedMs() + int64_t(progressWaitMs()));
+        TLensBlurPull pull;
+        pull.next.store(nextRow, std::memory_order_relaxed);
+        pull.firstBandEnd = std::min(end, nextRow + kLensBlurBandRows);
+        pull.end = end;
+        pull.stopAt = stopAt;
+        for (TLensBlurTask& task : tasks)
+            task = TLensBlurTask{this, &result, &pull};
+        parallelForEach<TLensBlurTask, &lensBlurPullWorker>(tasks);
+        const int reached = std::min(end, pull.next.load(std::memory_order_relaxed));
+        if (!reportProgress(scope.progress, double(reached - workY) / workHeight * 100.0)) {
+            cancelled = true; // the refused batch is not counted as done
             return;
         }
-        nextRow += rows;
+        nextRow = reached;
         if (nextRow >= end) {
-            nextRow = end;
             done = true;
             return;
         }
-        if (elapsedMs() - start >= budgetMs)
+        if (elapsedMs() >= budgetEnd)
             return;
     }
 }

@@ -6,11 +6,13 @@
 // The work is incremental. prepare takes copies of the image (the source,
 // only read) and of the region, and a result image in which every tile
 // exists; the caller then advances the blur by steps, each bounded by a
-// time budget in milliseconds but doing at least one row (render) or one
-// band of 16 rows (apply, on the parallel-for), until done or until the
-// progress callback refused (cancelled; a later step carries on from the
-// row where it stopped). The caller reads the result image and takes it
-// into the layer.
+// time budget in milliseconds but doing at least one row (render) or 16
+// rows (apply, on the parallel-for), until done or until the progress
+// callback refused (cancelled; a later step carries on from the row where
+// it stopped). apply's workers take rows one at a time and ask the
+// callback only where the throttle would let a report through, so no row
+// past a refusal is written. The caller reads the result image and takes
+// it into the layer.
 //
 // One pixel: over the disc of radius r (spans of half width
 // floor(sqrt(r^2 - dy^2)) for dy = -r..r) with p the exponent, the mean
@@ -85,8 +87,8 @@ struct TLensBlur {
                  double power);
     // One step on the calling thread, row by row.
     void render(int budgetMs);
-    // One step in bands of 16 rows through the parallel-for; the same
-    // result as render.
+    // One step through the parallel-for, rows pulled by its workers; the
+    // same result as render.
     void apply(int budgetMs);
     // Frees the tiles of both images; the flags stay.
     void cancel();

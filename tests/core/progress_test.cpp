@@ -217,4 +217,19 @@ TEST_F(Progress, DueSharesTheThrottle)
     EXPECT_TRUE(g_reports.empty());
 }
 
+TEST_F(Progress, WaitSaysWhenTheThrottleOpensWithoutClaimingIt)
+{
+    const uint32_t before = static_cast<uint32_t>(vemo::elapsedMs());
+    EXPECT_EQ(vemo::progressWaitMs(), 0u);
+    EXPECT_EQ(vemo::progressWaitMs(), 0u); // asking claimed nothing
+    EXPECT_EQ(vemo::reportProgress(recordReport, 10), 1);
+    EXPECT_EQ(g_reports.size(), 1u);
+    const uint32_t wait = vemo::progressWaitMs();
+    const uint32_t after = static_cast<uint32_t>(vemo::elapsedMs());
+    if (after - before >= 100)
+        GTEST_SKIP() << "the machine stalled past the throttle interval";
+    EXPECT_GE(wait, 100u - (after - before));
+    EXPECT_LE(wait, 100u);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace vemo {
@@ -198,6 +199,90 @@ TEST_F(LensBlur, RefusedProgressCancelsAfterOneRowOrBandAndResumes)
         blur.scope.progress = nullptr;
         runToEnd(blur, parallel);
         EXPECT_EQ(blur.result.getPixel(5, 40), referenceDisc(im, 5, 40, 2, 2.0));
+    }
+}
+
+int accept(TProgress)
+{
+    return 1;
+}
+
+TEST_F(LensBlur, ParallelStepsMatchRenderOnEveryThreadCount)
+{
+    // The workers share a step's rows between them; whatever the split, the
+    // budget or where a step stops for a report, every row comes out as
+    // render makes it, and each step ends on a whole row.
+    struct Case {
+        int width, height;
+        TRect work;
+        int radius;
+        int budgetMs;
+        bool listener; // a listener makes every step stop where it may report
+    };
+    const Case cases[] = {
+        {1, 1, TRect(0, 0, 1, 1), 2, 100, false},
+        {131, 45, TRect(-3, 2, 140, 41), 3, 0, false},     // one band per step
+        {131, 45, TRect(5, 0, 120, 45), 4, 100, true},
+        {257, 131, TRect(0, 7, 257, 119), 5, 100, false},  // the whole region in one step
+        {257, 131, TRect(9, 0, 200, 131), 2, 0, true},
+        {3, 70, TRect(0, 0, 3, 70), 6, 0, false},          // fewer columns than the radius
+    };
+    for (const Case& c : cases) {
+        CImageTile32 im(c.width, c.height);
+        filter_test::fillRandom(im, TRect(0, 0, c.width, c.height), 11);
+        TFilterScope scope;
+        scope.setupWhole(im, c.listener ? &accept : nullptr);
+        scope.workRect = c.work;
+        TLensBlur serial;
+        ASSERT_TRUE(serial.prepare(scope, im, c.radius, 3.2));
+        runToEnd(serial, false);
+        for (const int threads : {1, 2, 3, 8}) {
+            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " radius "
+                         + std::to_string(c.radius) + " budget " + std::to_string(c.budgetMs)
+                         + " threads " + std::to_string(threads));
+            setThreadCount(threads);
+            TLensBlur blur;
+            ASSERT_TRUE(blur.prepare(scope, im, c.radius, 3.2));
+            for (int guard = 0; guard < 100000 && !blur.done; ++guard) {
+                const int before = blur.nextRow;
+                if (c.listener)
+                    resetProgressThrottleForTest();
+                blur.apply(c.budgetMs);
+                ASSERT_FALSE(blur.cancelled);
+                ASSERT_GE(blur.nextRow, std::min(before + 16, blur.workY + blur.workHeight));
+            }
+            setThreadCount(0);
+            ASSERT_TRUE(blur.done);
+            EXPECT_EQ(filter_test::firstDifference(blur.result, serial.result), "");
+        }
+    }
+}
+
+TEST_F(LensBlur, RefusedParallelStepWritesNoRowPastItsFirstBand)
+{
+    CImageTile32 im(90, 200);
+    filter_test::fillRandom(im, TRect(0, 0, 90, 200), 12);
+    for (const int threads : {1, 2, 3, 8}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        setThreadCount(threads);
+        TFilterScope scope;
+        scope.setupWhole(im, &refuse);
+        scope.workRect = TRect(0, 3, 90, 197);
+        TLensBlur blur;
+        ASSERT_TRUE(blur.prepare(scope, im, 2, 2.0));
+        refusals = 0;
+        resetProgressThrottleForTest();
+        blur.apply(1000);
+        setThreadCount(0);
+        EXPECT_TRUE(blur.cancelled);
+        EXPECT_EQ(refusals, 1);
+        EXPECT_EQ(blur.nextRow, 3);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 90; x += 7) {
+                const uint32_t want =
+                    y >= 3 && y < 19 ? referenceDisc(im, x, y, 2, 2.0) : im.getPixel(x, y);
+                ASSERT_EQ(blur.result.getPixel(x, y), want) << x << "," << y;
+            }
     }
 }
 
