@@ -6,9 +6,11 @@ namespace vemo {
 
 namespace {
 
-// Writes byteCount / sizeof(T) copies of value; the row need not be aligned
-// to T, so each value goes through memcpy (the compiler turns it into plain
-// stores).
+// Writes byteCount / sizeof(T) copies of value. The row need not be aligned
+// to T, so the values go through memcpy: a value whose bytes are all equal
+// (white, opaque black's channels, clear) is a byte fill, any other is
+// copied in blocks of a cache line, which the compiler turns into vector
+// stores where a plain loop stored one value at a time.
 template <class T>
 void fillValues(void* row, int byteCount, T value)
 {
@@ -19,9 +21,20 @@ void fillValues(void* row, int byteCount, T value)
         return;
     }
     unsigned char* p = static_cast<unsigned char*>(row);
-    const size_t n = size_t(byteCount) / sizeof(T);
-    for (size_t i = 0; i < n; ++i)
-        std::memcpy(p + i * sizeof(T), &value, sizeof(T));
+    const size_t bytes = size_t(byteCount) / sizeof(T) * sizeof(T);
+    const T everyByte = T(~T(0)) / T(0xFF); // 0x0101...
+    if (value == T(value & 0xFF) * everyByte) {
+        std::memset(p, int(value & 0xFF), bytes);
+        return;
+    }
+    constexpr size_t kBlock = 64;
+    unsigned char block[kBlock];
+    for (size_t i = 0; i < kBlock; i += sizeof(T))
+        std::memcpy(block + i, &value, sizeof(T));
+    size_t k = 0;
+    for (; k + kBlock <= bytes; k += kBlock)
+        std::memcpy(p + k, block, kBlock);
+    std::memcpy(p + k, block, bytes - k);
 }
 
 } // namespace

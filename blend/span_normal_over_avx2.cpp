@@ -171,7 +171,10 @@ bool normalOverRowsHaveAvx512()
 VEMO_AVX512_BEGIN
 namespace {
 
-constexpr int kPrefetchAhead512 = 1024; // bytes
+// Bytes ahead. A row of a layer beyond the cache is waiting on memory here,
+// and at a quarter of this the lines asked for came in too late for the
+// sixteen-lane loop, which gets through them faster than the eight-lane one.
+constexpr int kPrefetchAhead512 = 4096;
 
 // The eight-lane row sixteen lanes wide, step for step the same arithmetic
 // (so the same bits); the lane tests are masks. Where a processor runs

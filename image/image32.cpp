@@ -1,6 +1,7 @@
 #include "image/image32.h"
 
 #include "blend/div255.h"
+#include "blend/fill_row.h"
 #include "blend/pixel_average.h"
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_color.h"
@@ -341,8 +342,7 @@ bool CImage32::fillCircle(double cx, double cy, double radius, uint32_t colour, 
 void CImage32::fill(uint32_t colour)
 {
     for (int y = 0; y < height; ++y)
-        if (uint32_t* row = rowAddress(y))
-            std::fill_n(row, size_t(width), colour);
+        fillRow32(rowAddress(y), width * 4, colour);
 }
 
 bool CImage32::fillRect(int x, int y, int w, int h, uint32_t colour)

@@ -88,6 +88,8 @@ public:
         return nullptr;
     }
     bool failed() const { return m_failed.load(std::memory_order_relaxed); }
+    // A failure of the caller's own (a tile that could not be had).
+    void noteFailure() { m_failed.store(true, std::memory_order_relaxed); }
 
 private:
     std::array<Image, kMaxParallelTasks> m_bands;
@@ -149,24 +151,23 @@ void composeBandsReporting(const TBandBody& body, int total, const std::function
 
 // ---- Bands
 
-// Band i composed into the slot's scratch band of the width, its pixel 0 on
-// canvas column x0; null when the scratch band could not be had (the scratch
-// remembers the failure).
+// Band i composed into the slot's scratch band of the width; null when the
+// scratch band could not be had (the scratch remembers the failure).
 CImage32* composedBand(const CComposition& composition, CBandScratch<CImage32>& scratch, int i,
-                       int slot, int width, int x0 = 0)
+                       int slot, int width)
 {
     CImage32* band = scratch.band(slot, width);
     if (band)
-        composition.composeBand(band, nullptr, i, -x0, slot);
+        composition.composeBand(band, nullptr, i, 0, slot);
     return band;
 }
 
 CImage64* composedBand(const CComposition& composition, CBandScratch<CImage64>& scratch, int i,
-                       int slot, int width, int x0 = 0)
+                       int slot, int width)
 {
     CImage64* band = scratch.band(slot, width);
     if (band)
-        composition.composeBand(nullptr, band, i, -x0, slot);
+        composition.composeBand(nullptr, band, i, 0, slot);
     return band;
 }
 
@@ -307,34 +308,137 @@ void replaceTileRow(CImageTile<Image, 128>& target, Image& band, int i, int slot
         orOntoEmptiedRow(target, band, i, slot);
 }
 
-// Width of the pieces a band is composed in when the composition allows it:
-// a piece's pixels stay in the cache from the first layer to the last, where
-// a whole band of a wide canvas is too large for it and goes back to memory
-// between layers.
-constexpr int kPiece = 2 * kBand;
+// ---- A tile row composed tile by tile
 
-int roundUpToTile(int width) { return int((int64_t(width) + kBand - 1) / kBand * kBand); }
+// The tile itself is the composition's target: it stays in the cache from
+// the background to the last layer, each layer's tile on the grid meets it
+// in one stretch of memory (one span call, not one per row), and its pixels
+// need no copy into the tile afterwards.
+void composeInto(const CComposition& composition, CImage32& tile, int i, int c, int slot)
+{
+    composition.composeBand(&tile, nullptr, i, -c * kBand, slot);
+}
+
+void composeInto(const CComposition& composition, CImage64& tile, int i, int c, int slot)
+{
+    composition.composeBand(nullptr, &tile, i, -c * kBand, slot);
+}
+
+// The tile's pixels from column w and from row h on (those past the target)
+// become 0; false when a row cannot be reached.
+template <class Image>
+bool clearPastTarget(Image& tile, int w, int h)
+{
+    using Pixel = typename CImageTile<Image, 128>::Pixel;
+    if (w == kBand && h == kBand)
+        return true;
+    for (int y = 0; y < kBand; ++y) {
+        Pixel* row = tile.pixelAddress(0, y);
+        if (!row)
+            return false;
+        std::fill(row + (y < h ? w : 0), row + kBand, Pixel(0));
+    }
+    return true;
+}
+
+// Whether every pixel of the tile equals the first, which comes back in v;
+// the rows are of constant length so that the test vectorises.
+template <class Image, class Pixel>
+bool tileUniform(const Image& tile, Pixel& v)
+{
+    const Pixel* first = tile.pixelAddress(0, 0);
+    if (!first)
+        return false;
+    v = first[0];
+    for (int y = 0; y < kBand; ++y) {
+        const Pixel* p = tile.pixelAddress(0, y);
+        if (!p)
+            return false;
+        Pixel differs = 0;
+        for (int x = 0; x < kBand; ++x)
+            differs |= p[x] ^ v;
+        if (differs)
+            return false;
+    }
+    return true;
+}
+
+// The tile's transparent pixels cleaned in place; false when a row cannot
+// be reached. Every pixel is stored back, cleaned or not, so that the loop
+// vectorises (a store only where the pixel changes did not).
+template <class Image>
+bool cleanTile(Image& tile)
+{
+    using Pixel = typename CImageTile<Image, 128>::Pixel;
+    for (int y = 0; y < kBand; ++y) {
+        Pixel* row = tile.pixelAddress(0, y);
+        if (!row)
+            return false;
+        for (int x = 0; x < kBand; ++x) {
+            Pixel p = row[x];
+            Image::cleanTransparentPixel(p);
+            row[x] = p;
+        }
+    }
+    return true;
+}
+
+// Tile (c, i) of a target whose default fill is 0 composed afresh in its
+// own tile (the one there, or a new one), with writeTileRow's outcome: a
+// tile whose pixels (0 past the target) are all equal becomes its cleaned
+// value, any other holds the composed pixels cleaned, with fill value 0.
+// False, the tile left transparent, when no tile can be had.
+template <class Image>
+bool composeTileAt(const CComposition& composition, CImageTile<Image, 128>& target, int i, int c,
+                   int slot)
+{
+    using Pixel = typename CImageTile<Image, 128>::Pixel;
+    Image* tile = target.takeTile(c, i);
+    if (!tile)
+        tile = CImageTile<Image, 128>::newUnfilledTile();
+    if (!tile) {
+        target.setTileUniform(c, i, 0);
+        return false;
+    }
+    composeInto(composition, *tile, i, c, slot);
+    const int w = std::min(kBand, target.width - c * kBand);
+    const int h = std::min(kBand, target.height - i * kBand);
+    Pixel v = 0;
+    const bool ok = clearPastTarget(*tile, w, h);
+    if (ok && tileUniform(*tile, v)) {
+        Image::cleanTransparentPixel(v);
+        // Adopted, the tile goes where the image lets its tiles go.
+        if (!target.adoptTile(c, i, tile))
+            delete tile;
+        target.setTileUniform(c, i, v);
+        return true;
+    }
+    if (!ok || !cleanTile(*tile) || !target.adoptTile(c, i, tile)) {
+        delete tile;
+        target.setTileUniform(c, i, 0);
+        return false;
+    }
+    target.setFillValue(c, i, 0);
+    return true;
+}
 
 // The band job that composes band i and makes it the target's tile row i,
-// in pieces when it can. The composition, the scratch and the target
+// tile by tile when it can. The composition, the scratch and the target
 // outlive the run.
-// written, when given, hears of each piece once its tiles are final (a
-// tile row may be cut short by a failed scratch band: those tiles go
-// unreported).
+// written, when given, hears of each tile once it is final (a tile row may
+// be cut short by a failed scratch band: those tiles go unreported).
 template <class Band, class T>
 TBandBody tileRowBody(const CComposition& composition, CBandScratch<Band>& scratch,
                       CImageTile<T, 128>& target,
                       const CLayerCompositor::TTilesWritten* written = nullptr)
 {
     return [&composition, &scratch, &target, written](int i, int slot) {
-        if (target.defaultFill == 0 && target.width > kPiece && composition.composesInPieces()) {
-            for (int x0 = 0; x0 < target.width; x0 += kPiece) {
-                const int width = std::min<int>(kPiece, roundUpToTile(target.width - x0));
-                if (Band* band = composedBand(composition, scratch, i, slot, width, x0)) {
-                    writeTileRow(target, *band, i, x0 / kBand);
-                    if (written)
-                        (*written)(i, x0 / kBand, std::min(target.cols, (x0 + width) / kBand));
-                }
+        if (target.defaultFill == 0 && composition.composesInPieces()) {
+            for (int c = 0; c < target.cols; ++c) {
+                if (!composeTileAt(composition, target, i, c, slot))
+                    scratch.noteFailure();
+                if (written)
+                    (*written)(i, c, c + 1);
             }
             return;
         }

@@ -58,6 +58,13 @@ TEST(FillRow, WideRowsWriteWholeValuesAndLeaveTheRemainder)
         {2, 6, 0},
         {4, 10, 0},
         {8, 13, 0},
+        // Beyond a block of 64 bytes, with a remainder; equal bytes too.
+        {2, 2 * 70 + 1, 0xBEEF},
+        {4, 4 * 37 + 2, 0x11223344u},
+        {4, 4 * 37 + 2, 0xFFFFFFFFu},
+        {4, 4 * 16, 0x80336699u},
+        {8, 8 * 21 + 5, 0x0102030405060708ull},
+        {8, 8 * 9 + 7, 0x7F7F7F7F7F7F7F7Full},
     };
     for (const Case& k : cases) {
         GuardedRow g(k.bytes);

@@ -304,9 +304,11 @@ TEST(LayerCompositor, TilesAndRowsMatchTheBandWithMaskedFolders)
     EXPECT_GT(opaque, 1000);
 }
 
-// A normal 32-bit layer off the tile grid, with painted tiles, absent ones
-// of a transparent and of a coloured fill, composed into a band: the bits of
-// the general tile blit of the same layer onto the background.
+// A normal 32-bit layer on and off the tile grid, with painted tiles, absent
+// ones of a transparent and of a coloured fill, composed into a band and
+// tile by tile (where a source tile on the grid meets the target tile in one
+// stretch, across two source tile rows when the layer is moved down): the
+// bits of the general tile blit of the same layer onto the background.
 TEST(LayerCompositor, ANormalLayerGivesTheTileBlitsBits)
 {
     struct TCase {
@@ -321,6 +323,8 @@ TEST(LayerCompositor, ANormalLayerGivesTheTileBlitsBits)
         {"opaque background, off the grid", 0xFF336699u, 200, -5, 9, 1},
         {"transparent background", 0, 128, 37, -70, 1},
         {"translucent background", 0x80204060u, 77, 130, 3, 0},
+        {"on the grid across two tile rows", 0xFFFFFFFFu, 255, 128, 40, 1},
+        {"translucent background, on the grid, moved up", 0x80204060u, 200, -256, -3, 0},
     };
     std::mt19937 rng(99);
     for (const TCase& c : cases) {
@@ -353,6 +357,17 @@ TEST(LayerCompositor, ANormalLayerGivesTheTileBlitsBits)
         param.opacity = uint8_t(c.opacity);
         blendTile32ToImage32At(param, want, c.offsetX, c.offsetY - 128 * c.band, layer.grid32, nullptr);
         EXPECT_TRUE(band.equals(want)) << c.name;
+
+        for (int col = 0; col * 128 < 420; ++col) {
+            CImage32 tile;
+            ASSERT_TRUE(tile.resize(128, 128));
+            doc->compositor()->composeTile(tile, options, col, c.band);
+            int wrong = 0;
+            for (int y = 0; y < 128; ++y)
+                for (int x = 0; x < 128 && col * 128 + x < 420; ++x)
+                    wrong += tile.getPixel(x, y) != want.getPixel(col * 128 + x, y);
+            EXPECT_EQ(wrong, 0) << c.name << ", tile " << col;
+        }
     }
 }
 
