@@ -233,16 +233,15 @@ bool copyBlockCleaned(const TBandBlock<Pixel>& b, Image& tile)
     return true;
 }
 
-// A composed band (or a piece of one, whose pixel 0 lies on tile column
-// firstCol) as the new content of its tiles of row i, when the target's
-// default fill is 0: the picture of emptying them, or-ing the band onto
-// them and compacting them, without the gather into scratch rows, the
+// A composed band of the target's width as the new content of tile row i,
+// when the target's default fill is 0: the picture of emptying the row's
+// tiles, or-ing the band onto them and compacting them, without the gather into scratch rows, the
 // scatter into tiles and the two passes of the compaction. A tile whose
 // pixels (0 past the target) are all equal becomes its cleaned value; any
 // other tile holds the band cleaned, with fill value 0. A tile that cannot
 // be had is left transparent.
 template <class Image>
-void writeTileRow(CImageTile<Image, 128>& target, const Image& band, int i, int firstCol)
+void writeTileRow(CImageTile<Image, 128>& target, const Image& band, int i)
 {
     using Pixel = typename CImageTile<Image, 128>::Pixel;
     std::array<const Pixel*, kBand> rows{};
@@ -252,9 +251,9 @@ void writeTileRow(CImageTile<Image, 128>& target, const Image& band, int i, int 
         if (!rows[size_t(y)])
             return;
     }
-    const int endCol = std::min(target.cols, firstCol + (band.width + kBand - 1) / kBand);
-    for (int c = firstCol; c < endCol; ++c) {
-        const TBandBlock<Pixel> block{rows, (c - firstCol) * kBand,
+    const int endCol = std::min(target.cols, (band.width + kBand - 1) / kBand);
+    for (int c = 0; c < endCol; ++c) {
+        const TBandBlock<Pixel> block{rows, c * kBand,
                                       std::min(kBand, target.width - c * kBand), h};
         Pixel v = 0;
         if (blockUniform(block, v)) {
@@ -303,7 +302,7 @@ template <class Image>
 void replaceTileRow(CImageTile<Image, 128>& target, Image& band, int i, int slot)
 {
     if (target.defaultFill == 0)
-        writeTileRow(target, band, i, 0);
+        writeTileRow(target, band, i);
     else
         orOntoEmptiedRow(target, band, i, slot);
 }
