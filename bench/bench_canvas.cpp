@@ -9,8 +9,10 @@
 // queue's hand-off. A stroke's first samples, which draw nothing yet, are
 // untimed; a stroke that marked no dirty rectangle at all timed no
 // drawing, and a worker that does not get past a sample within 10 s never
-// will: either fails the run instead of reporting a time. Then the whole stroke handed to the worker at once, drawn
-// pass by pass or caught up at the release. Last, the status texts of one
+// will: either fails the run instead of reporting a time. Beside them the
+// same hand-off to a bare thread that draws nothing: the floor the
+// scheduler sets under the queued row. Then the whole stroke handed to the
+// worker at once, drawn pass by pass or caught up at the release. Last, the status texts of one
 // pointer move (the hover builds them, then the window's line), with the
 // brush and with the eyedropper averaging 3 by 3 pixels through the layers.
 #include "_manga/manga_doc.h"
@@ -34,11 +36,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -305,6 +310,64 @@ void BM_DirectPenSampleToDirtyRect(benchmark::State& state)
     reportStrokes(state, all);
 }
 BENCHMARK(BM_DirectPenSampleToDirtyRect)->Iterations(kStrokes)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The floor under the queued row: the same hand-off (a sample appended under
+// a lock, a sleeping thread woken to take it, the same waiter) to a bare
+// thread that draws nothing. What this row shows on a busy machine is the
+// scheduler's, not the canvas's: no worker can answer sooner than its wake.
+void BM_BareHandOffToSleepingThread(benchmark::State& state)
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    int appended = 0;
+    bool stop = false;
+    std::atomic<int> taken{0};
+    std::thread bare([&] {
+        (void)vemo::askShortTurns(vemo::kInteractiveTurnMicroseconds);
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!stop) {
+            wake.wait(lock, [&] { return stop || taken.load() < appended; });
+            if (taken.load() < appended)
+                taken.store(appended);
+        }
+    });
+    (void)vemo::askShortTurns(vemo::kInteractiveTurnMicroseconds);
+    std::vector<double> all, worstPerStroke;
+    bool stuck = false;
+    for (auto _ : state) {
+        double worst = 0, total = 0;
+        for (int k = 1; k <= kSamples && !stuck; ++k) {
+            const TClock::time_point t0 = TClock::now();
+            int want = 0;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                want = ++appended;
+            }
+            wake.notify_one();
+            stuck = !waitForWorker([&] { return taken.load() >= want; });
+            const double ms = elapsed(t0, TClock::now());
+            all.push_back(ms);
+            worst = std::max(worst, ms);
+            total += ms;
+        }
+        worstPerStroke.push_back(worst);
+        state.SetIterationTime(total / 1000.0);
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+    }
+    wake.notify_one();
+    bare.join();
+    if (stuck) {
+        state.SkipWithError("the bare thread did not take a sample within 10 s");
+        return;
+    }
+    setLatencyCounters(state, all);
+    state.counters["strokes_over_4ms"] = double(std::count_if(
+        worstPerStroke.begin(), worstPerStroke.end(), [](double w) { return w > kStrokeAimMs; }));
+}
+BENCHMARK(BM_BareHandOffToSleepingThread)->Iterations(kStrokes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The whole stroke handed to the worker at once, as a pen that outruns it
 // does, timed from the press to the drained queue. With catchUp on, every
