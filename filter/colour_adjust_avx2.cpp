@@ -40,6 +40,13 @@ inline __m256 pick(__m256 a, __m256 b, __m256 c) { return _mm256_blendv_ps(c, b,
     return _mm256_blendv_epi8(result, p, clear);
 }
 
+// Whether every pixel of p has alpha 0: groups the adjustments skip, so
+// that a layer's transparent stretches cost next to nothing.
+[[gnu::always_inline]] inline bool allClear(__m256i p)
+{
+    return _mm256_testz_si256(p, _mm256_set1_epi32(int(0xFF000000u)));
+}
+
 // hueRampValue of blend/color_model, eight lanes. The rising and the
 // falling edge share one division: each lane takes the edge its hue is on
 // before dividing, the same arithmetic as the one edge it would keep.
@@ -289,6 +296,11 @@ int adjustRun(const uint32_t* in, uint32_t* out, int count, float turn, float li
     int done = 0;
     for (; done + 8 <= count; done += 8) {
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done));
+        if (leaveClear && allClear(p)) {
+            if (out != in)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), p);
+            continue;
+        }
         const __m256i q = adjustEight(p, t, l, s);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), leaveClear ? keepClear(p, q) : q);
     }
@@ -313,6 +325,11 @@ int hsvRun(const uint32_t* in, uint32_t* out, int count, int turn, int saturatio
     int done = 0;
     for (; done + 8 <= count; done += 8) {
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done));
+        if (leaveClear && allClear(p)) {
+            if (out != in)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), p);
+            continue;
+        }
         const __m256i q = hsvEight(p, k);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), leaveClear ? keepClear(p, q) : q);
     }
@@ -393,6 +410,11 @@ inline __m512d pick(__mmask8 a, __m512d b, __m512d c) { return _mm512_mask_blend
 {
     const __mmask16 clear = _mm512_testn_epi32_mask(p, _mm512_set1_epi32(int(0xFF000000u)));
     return _mm512_mask_blend_epi32(clear, result, p);
+}
+
+[[gnu::always_inline]] inline bool allClear(__m512i p)
+{
+    return _mm512_test_epi32_mask(p, _mm512_set1_epi32(int(0xFF000000u))) == 0;
 }
 
 [[gnu::always_inline]] inline __m512 hueRamp(__m512 low, __m512 high, __m512 hue)
@@ -599,6 +621,11 @@ int adjustRun(const uint32_t* in, uint32_t* out, int count, float turn, float li
     int done = 0;
     for (; done + 16 <= count; done += 16) {
         const __m512i p = _mm512_loadu_si512(in + done);
+        if (leaveClear && allClear(p)) {
+            if (out != in)
+                _mm512_storeu_si512(out + done, p);
+            continue;
+        }
         const __m512i q = adjustSixteen(p, t, l, s);
         _mm512_storeu_si512(out + done, leaveClear ? keepClear(p, q) : q);
     }
@@ -615,6 +642,11 @@ int hsvRun(const uint32_t* in, uint32_t* out, int count, int turn, int saturatio
     int done = 0;
     for (; done + 16 <= count; done += 16) {
         const __m512i p = _mm512_loadu_si512(in + done);
+        if (leaveClear && allClear(p)) {
+            if (out != in)
+                _mm512_storeu_si512(out + done, p);
+            continue;
+        }
         const __m512i q = hsvSixteen(p, k);
         _mm512_storeu_si512(out + done, leaveClear ? keepClear(p, q) : q);
     }

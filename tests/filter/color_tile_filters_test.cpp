@@ -525,26 +525,33 @@ TEST(ColorTileFilters, WideConversionsEqualThePlainOnesForEveryColour)
     }
 }
 
-// Adjusted in place with leaveClear, a row keeps its clear pixels as they
-// were (colour and all) and the others come out as the plain conversions.
+// Adjusted with leaveClear, in place or into another row, a row keeps its
+// clear pixels as they were (colour and all), also whole groups of them
+// (which the loops skip), and the others come out as the plain conversions.
 TEST(ColorTileFilters, WideRowsInPlaceLeaveClearPixels)
 {
     const std::vector<TWideForm> forms = wideForms();
     if (forms.empty())
         GTEST_SKIP() << "no wide instructions here";
     std::vector<uint32_t> in;
-    for (uint32_t i = 0; i < 4096; ++i)
-        in.push_back((i % 3 == 0 ? 0u : (i * 37u & 0xFFu) << 24) | (i * 2654435761u & 0xFFFFFFu));
-    for (const TWideForm& form : forms) {
-        std::vector<uint32_t> row = in;
-        ASSERT_EQ(form.hls(row.data(), row.data(), int(row.size()), 40, 1.3f, 0.7f, true), int(row.size()));
-        for (size_t i = 0; i < in.size(); ++i)
-            ASSERT_EQ(row[i], (in[i] >> 24) ? plainHls(in[i], 40, 1.3, 0.7) : in[i]) << form.name << ": " << i;
-        row = in;
-        ASSERT_EQ(form.hsv(row.data(), row.data(), int(row.size()), 400, 1200, 900, true), int(row.size()));
-        for (size_t i = 0; i < in.size(); ++i)
-            ASSERT_EQ(row[i], (in[i] >> 24) ? plainHsv(in[i], 400, 1200, 900) : in[i]) << form.name << ": " << i;
+    for (uint32_t i = 0; i < 4096; ++i) {
+        const bool clear = i % 3 == 0 || (i >= 1000 && i < 1100);
+        in.push_back((clear ? 0u : (i * 37u & 0xFFu) << 24) | (i * 2654435761u & 0xFFFFFFu));
     }
+    for (const TWideForm& form : forms)
+        for (bool inPlace : {true, false}) {
+            std::vector<uint32_t> row = in, other(in.size(), 0x12345678u);
+            uint32_t* out = inPlace ? row.data() : other.data();
+            const char* how = inPlace ? " in place: " : " into another row: ";
+            ASSERT_EQ(form.hls(row.data(), out, int(row.size()), 40, 1.3f, 0.7f, true), int(row.size()));
+            for (size_t i = 0; i < in.size(); ++i)
+                ASSERT_EQ(out[i], (in[i] >> 24) ? plainHls(in[i], 40, 1.3, 0.7) : in[i]) << form.name << how << i;
+            std::copy(in.begin(), in.end(), row.begin());
+            std::fill(other.begin(), other.end(), 0x12345678u);
+            ASSERT_EQ(form.hsv(row.data(), out, int(row.size()), 400, 1200, 900, true), int(row.size()));
+            for (size_t i = 0; i < in.size(); ++i)
+                ASSERT_EQ(out[i], (in[i] >> 24) ? plainHsv(in[i], 400, 1200, 900) : in[i]) << form.name << how << i;
+        }
 }
 
 // The HLS, HLS2 and HSV tile filters, with and without a selection, equal
