@@ -24,13 +24,15 @@
 // 128- and 256-bit forms of those instructions.
 #if defined(__clang__)
 #define VEMO_AVX512_BEGIN                                                                          \
-    _Pragma("clang attribute push(__attribute__((target(\"avx512f,avx512bw,avx512vl,avx512dq\"))), apply_to = function)")
+    _Pragma(                                                                                       \
+        "clang attribute push(__attribute__((target(\"avx512f,avx512bw,avx512vl,avx512dq\"))), "   \
+        "apply_to = function)")
 #define VEMO_AVX512_END _Pragma("clang attribute pop")
 #else
 // gcc 12's headers fill the unused operand of the 512-bit shifts with a
 // value it then calls maybe uninitialised.
 #define VEMO_AVX512_BEGIN                                                                          \
-    _Pragma("GCC push_options") _Pragma("GCC target(\"avx512f,avx512bw,avx512vl,avx512dq\")")     \
+    _Pragma("GCC push_options") _Pragma("GCC target(\"avx512f,avx512bw,avx512vl,avx512dq\")")      \
         _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
 #define VEMO_AVX512_END _Pragma("GCC diagnostic pop") _Pragma("GCC pop_options")
 #endif

@@ -288,8 +288,8 @@ struct THsv32 : TColour32 {
     double hue, saturation, value;
     int wide(const Pixel* in, Pixel* out, int count) const
     {
-        return hsvAdjust32Wide(in, out, count, int(hue * 10.0), int(saturation * 1000.0), int(value * 1000.0),
-                               true);
+        return hsvAdjust32Wide(in, out, count, int(hue * 10.0), int(saturation * 1000.0),
+                               int(value * 1000.0), true);
     }
     Pixel compute(Pixel p) const
     {
@@ -328,7 +328,8 @@ struct THls : Base {
     int wide(const Pixel* in, Pixel* out, int count) const
     {
         if constexpr (kWide)
-            return hlsAdjust32Wide(in, out, count, float(hue), float(lightness), float(saturation), true);
+            return hlsAdjust32Wide(in, out, count, float(hue), float(lightness), float(saturation),
+                                   true);
         return 0;
     }
     Pixel compute(Pixel p) const
@@ -360,7 +361,8 @@ struct THue : Base {
     int wide(const Pixel* in, Pixel* out, int count) const
     {
         if constexpr (kWide) {
-            const int done = hlsAdjust32Wide(in, out, count, float(hue), 1.0f, float(saturation), true);
+            const int done =
+                hlsAdjust32Wide(in, out, count, float(hue), 1.0f, float(saturation), true);
             // At brightness 1 brighten keeps every pixel: the row is not
             // walked again for it (a call per pixel, a sixth of the row).
             if (std::clamp(brightness, 0.0, 2.0) != 1.0)

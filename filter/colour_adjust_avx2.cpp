@@ -419,8 +419,9 @@ inline __m512d pick(__mmask8 a, __m512d b, __m512d c) { return _mm512_mask_blend
 
 [[gnu::always_inline]] inline __m512 hueRamp(__m512 low, __m512 high, __m512 hue)
 {
-    const __m512 k0 = _mm512_setzero_ps(), k60 = _mm512_set1_ps(60.0f), k180 = _mm512_set1_ps(180.0f),
-                 k240 = _mm512_set1_ps(240.0f), k360 = _mm512_set1_ps(360.0f);
+    const __m512 k0 = _mm512_setzero_ps(), k60 = _mm512_set1_ps(60.0f),
+                 k180 = _mm512_set1_ps(180.0f), k240 = _mm512_set1_ps(240.0f),
+                 k360 = _mm512_set1_ps(360.0f);
     hue = pick(_mm512_cmp_ps_mask(hue, k360, _CMP_GT_OS), _mm512_sub_ps(hue, k360),
                pick(_mm512_cmp_ps_mask(hue, k0, _CMP_LT_OS), _mm512_add_ps(hue, k360), hue));
     const __m512 spread = _mm512_sub_ps(high, low);
@@ -436,8 +437,10 @@ inline __m512d pick(__mmask8 a, __m512d b, __m512d c) { return _mm512_mask_blend
 {
     const __m512d v = _mm512_add_pd(_mm512_mul_pd(_mm512_cvtps_pd(channel), _mm512_set1_pd(255.0)),
                                     _mm512_set1_pd(1e-4));
-    const __m512d kept = pick(_mm512_cmp_pd_mask(v, _mm512_set1_pd(255.0), _CMP_GE_OQ), _mm512_set1_pd(255.0), v);
-    const __m512d positive = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(v, _mm512_setzero_pd(), _CMP_GT_OQ), kept);
+    const __m512d kept =
+        pick(_mm512_cmp_pd_mask(v, _mm512_set1_pd(255.0), _CMP_GE_OQ), _mm512_set1_pd(255.0), v);
+    const __m512d positive =
+        _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(v, _mm512_setzero_pd(), _CMP_GT_OQ), kept);
     return _mm512_cvttpd_epi32(positive);
 }
 
@@ -449,24 +452,27 @@ inline __m512d pick(__mmask8 a, __m512d b, __m512d c) { return _mm512_mask_blend
 
 [[gnu::always_inline]] inline __m512i level255Fast(__m512 channel, __mmask16& unsure)
 {
-    const __m512 v = _mm512_add_ps(_mm512_mul_ps(channel, _mm512_set1_ps(255.0f)), _mm512_set1_ps(1e-4f));
+    const __m512 v =
+        _mm512_add_ps(_mm512_mul_ps(channel, _mm512_set1_ps(255.0f)), _mm512_set1_ps(1e-4f));
     const __m512i k = _mm512_cvttps_epi32(v);
     const __m512 fraction = _mm512_sub_ps(v, _mm512_cvtepi32_ps(k));
     unsure |= _mm512_cmp_ps_mask(fraction, _mm512_set1_ps(0x1p-15f), _CMP_LT_OQ)
-              | _mm512_cmp_ps_mask(fraction, _mm512_set1_ps(1.0f - 0x1p-15f), _CMP_GT_OQ);
+        | _mm512_cmp_ps_mask(fraction, _mm512_set1_ps(1.0f - 0x1p-15f), _CMP_GT_OQ);
     return _mm512_max_epi32(_mm512_min_epi32(k, _mm512_set1_epi32(255)), _mm512_setzero_si512());
 }
 
 [[gnu::always_inline]] inline __m512i levelsOfThree(__m512 r, __m512 g, __m512 b)
 {
     __mmask16 unsure = 0;
-    __m512i lr = level255Fast(r, unsure), lg = level255Fast(g, unsure), lb = level255Fast(b, unsure);
+    __m512i lr = level255Fast(r, unsure), lg = level255Fast(g, unsure),
+            lb = level255Fast(b, unsure);
     if (__builtin_expect(unsure != 0, 0)) {
         lr = level255(r);
         lg = level255(g);
         lb = level255(b);
     }
-    return _mm512_or_si512(_mm512_slli_epi32(lr, 16), _mm512_or_si512(_mm512_slli_epi32(lg, 8), lb));
+    return _mm512_or_si512(_mm512_slli_epi32(lr, 16),
+                           _mm512_or_si512(_mm512_slli_epi32(lg, 8), lb));
 }
 
 [[gnu::always_inline]] inline void toHlsSixteen(__m512i p, __m512& hue, __m512& light, __m512& sat)
@@ -484,17 +490,21 @@ inline __m512d pick(__mmask8 a, __m512d b, __m512d c) { return _mm512_mask_blend
     const __m512 below = pick(lowHalf, sum, _mm512_sub_ps(_mm512_set1_ps(510.0f), sum));
     const __mmask16 coloured = _mm512_cmp_ps_mask(d, zero, _CMP_NEQ_UQ);
     sat = _mm512_maskz_mov_ps(coloured, _mm512_div_ps(d, _mm512_max_ps(below, one)));
-    const __mmask16 redMax = _mm512_cmp_ps_mask(r, mx, _CMP_EQ_OQ), greenMax = _mm512_cmp_ps_mask(g, mx, _CMP_EQ_OQ);
-    const __m512 n = pick(redMax, _mm512_sub_ps(g, b), pick(greenMax, _mm512_sub_ps(b, r), _mm512_sub_ps(r, g)));
-    const __m512 sector = pick(redMax, zero, pick(greenMax, _mm512_set1_ps(120.0f), _mm512_set1_ps(240.0f)));
+    const __mmask16 redMax = _mm512_cmp_ps_mask(r, mx, _CMP_EQ_OQ),
+                    greenMax = _mm512_cmp_ps_mask(g, mx, _CMP_EQ_OQ);
+    const __m512 n =
+        pick(redMax, _mm512_sub_ps(g, b), pick(greenMax, _mm512_sub_ps(b, r), _mm512_sub_ps(r, g)));
+    const __m512 sector =
+        pick(redMax, zero, pick(greenMax, _mm512_set1_ps(120.0f), _mm512_set1_ps(240.0f)));
     __m512 top = _mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(60.0f), n), _mm512_mul_ps(sector, d));
-    top = _mm512_add_ps(top, _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(top, zero, _CMP_LT_OQ),
-                                                 _mm512_mul_ps(_mm512_set1_ps(360.0f), d)));
+    top = _mm512_add_ps(top,
+                        _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(top, zero, _CMP_LT_OQ),
+                                            _mm512_mul_ps(_mm512_set1_ps(360.0f), d)));
     hue = _mm512_maskz_mov_ps(coloured, _mm512_div_ps(top, _mm512_max_ps(d, one)));
 }
 
 [[gnu::always_inline]] inline __m512i adjustSixteen(__m512i p, __m512 turn, __m512 lightnessFactor,
-                                                   __m512 saturationFactor)
+                                                    __m512 saturationFactor)
 {
     __m512 hue, light, sat;
     toHlsSixteen(p, hue, light, sat);
@@ -512,14 +522,18 @@ inline __m512d pick(__mmask8 a, __m512d b, __m512d c) { return _mm512_mask_blend
     __m512 gc = hueRamp(m1, m2, hue);
     __m512 bc = hueRamp(m1, m2, _mm512_sub_ps(hue, k120));
     const __mmask16 noSat = _mm512_cmp_ps_mask(sat, _mm512_setzero_ps(), _CMP_EQ_OQ);
-    const __mmask16 hued = __mmask16(~(~noSat & _mm512_cmp_ps_mask(hue, _mm512_set1_ps(-1.0f), _CMP_EQ_OQ)));
+    const __mmask16 hued =
+        __mmask16(~(~noSat & _mm512_cmp_ps_mask(hue, _mm512_set1_ps(-1.0f), _CMP_EQ_OQ)));
     rc = _mm512_maskz_mov_ps(hued, pick(noSat, light, rc));
     gc = _mm512_maskz_mov_ps(hued, pick(noSat, light, gc));
     bc = _mm512_maskz_mov_ps(hued, pick(noSat, light, bc));
     return withAlpha(p, levelsOfThree(rc, gc, bc));
 }
 
-[[gnu::always_inline]] inline __m512i quotient(__m512 n, __m512 d) { return _mm512_cvttps_epi32(_mm512_div_ps(n, d)); }
+[[gnu::always_inline]] inline __m512i quotient(__m512 n, __m512 d)
+{
+    return _mm512_cvttps_epi32(_mm512_div_ps(n, d));
+}
 
 [[gnu::always_inline]] inline __m512i quotientBy(__m512i n, __m512 up)
 {
@@ -539,7 +553,8 @@ struct THsvLanes {
 
 [[gnu::always_inline]] inline void hsvOfSixteen(__m512i p, __m512i& h, __m512i& s, __m512i& v)
 {
-    const __m512i low8 = _mm512_set1_epi32(0xFF), zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
+    const __m512i low8 = _mm512_set1_epi32(0xFF), zero = _mm512_setzero_si512(),
+                  one = _mm512_set1_epi32(1);
     const __m512i r = _mm512_and_si512(_mm512_srli_epi32(p, 16), low8);
     const __m512i g = _mm512_and_si512(_mm512_srli_epi32(p, 8), low8);
     const __m512i b = _mm512_and_si512(p, low8);
@@ -549,14 +564,18 @@ struct THsvLanes {
     s = quotient(_mm512_mul_ps(_mm512_cvtepi32_ps(c), _mm512_set1_ps(1000.0f)),
                  _mm512_cvtepi32_ps(_mm512_max_epi32(mx, one)));
     const __mmask16 flat = _mm512_cmpeq_epi32_mask(s, zero);
-    const __mmask16 redMax = _mm512_cmpeq_epi32_mask(r, mx), greenMax = _mm512_cmpeq_epi32_mask(g, mx);
+    const __mmask16 redMax = _mm512_cmpeq_epi32_mask(r, mx),
+                    greenMax = _mm512_cmpeq_epi32_mask(g, mx);
     const __m512i difference = pick(redMax, _mm512_sub_epi32(g, b),
                                     pick(greenMax, _mm512_sub_epi32(b, r), _mm512_sub_epi32(r, g)));
-    const __m512i offset = pick(redMax, zero, pick(greenMax, _mm512_set1_epi32(200), _mm512_set1_epi32(400)));
-    const __m512 hundredths = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_abs_epi32(difference)), _mm512_set1_ps(100.0f));
+    const __m512i offset =
+        pick(redMax, zero, pick(greenMax, _mm512_set1_epi32(200), _mm512_set1_epi32(400)));
+    const __m512 hundredths =
+        _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_abs_epi32(difference)), _mm512_set1_ps(100.0f));
     // The sign of the difference put back (a difference of 0 has quotient 0).
     const __m512i magnitude = quotient(hundredths, _mm512_cvtepi32_ps(_mm512_max_epi32(c, one)));
-    const __m512i ratio = _mm512_mask_sub_epi32(magnitude, _mm512_cmplt_epi32_mask(difference, zero), zero, magnitude);
+    const __m512i ratio = _mm512_mask_sub_epi32(
+        magnitude, _mm512_cmplt_epi32_mask(difference, zero), zero, magnitude);
     const __m512i sixth = _mm512_add_epi32(ratio, offset);
     h = _mm512_add_epi32(_mm512_slli_epi32(sixth, 2), _mm512_slli_epi32(sixth, 1));
     h = _mm512_mask_add_epi32(h, _mm512_cmplt_epi32_mask(h, zero), h, _mm512_set1_epi32(3600));
@@ -567,7 +586,8 @@ struct THsvLanes {
 // (1000 - s part / 1000) v / 1000.
 [[gnu::always_inline]] inline __m512i scaled(__m512i part, __m512i s, __m512i v, __m512 by1000)
 {
-    const __m512i kept = _mm512_sub_epi32(_mm512_set1_epi32(1000), quotientBy(_mm512_mullo_epi32(s, part), by1000));
+    const __m512i kept =
+        _mm512_sub_epi32(_mm512_set1_epi32(1000), quotientBy(_mm512_mullo_epi32(s, part), by1000));
     return quotientBy(_mm512_mullo_epi32(kept, v), by1000);
 }
 
@@ -579,21 +599,26 @@ struct THsvLanes {
     hsvOfSixteen(p, h, s, v);
     h = _mm512_add_epi32(h, k.turn);
     h = _mm512_mask_sub_epi32(h, _mm512_cmpge_epi32_mask(h, k3600), h, k3600);
-    s = _mm512_min_epi32(quotientBy(held(_mm512_mullo_epi32(k.saturation, s), 1001000), k.by1000), k1000);
+    s = _mm512_min_epi32(quotientBy(held(_mm512_mullo_epi32(k.saturation, s), 1001000), k.by1000),
+                         k1000);
     v = _mm512_min_epi32(quotientBy(held(_mm512_mullo_epi32(k.value, v), 256000), k.by1000), low8);
     const __mmask16 noSat = _mm512_cmpeq_epi32_mask(s, zero);
     const __mmask16 full = _mm512_cmpeq_epi32_mask(h, k3600);
     const __m512i pv = quotientBy(_mm512_mullo_epi32(_mm512_sub_epi32(k1000, s), v), k.by1000);
     const __m512i sector = pick(_mm512_cmplt_epi32_mask(h, zero), _mm512_set1_epi32(-1),
                                 quotientBy(_mm512_min_epi32(h, k3600), k.by600));
-    const __mmask16 outside = _mm512_cmplt_epi32_mask(sector, zero) | _mm512_cmpgt_epi32_mask(sector, _mm512_set1_epi32(5));
+    const __mmask16 outside = _mm512_cmplt_epi32_mask(sector, zero)
+        | _mm512_cmpgt_epi32_mask(sector, _mm512_set1_epi32(5));
     const __m512i hs = _mm512_maskz_mov_epi32(__mmask16(~outside), h);
-    const __m512i f = _mm512_mullo_epi32(
-        _mm512_sub_epi32(quotientBy(hs, k.by6), _mm512_mullo_epi32(_mm512_set1_epi32(100), _mm512_max_epi32(sector, zero))),
-        _mm512_set1_epi32(10));
+    const __m512i f =
+        _mm512_mullo_epi32(_mm512_sub_epi32(quotientBy(hs, k.by6),
+                                            _mm512_mullo_epi32(_mm512_set1_epi32(100),
+                                                               _mm512_max_epi32(sector, zero))),
+                           _mm512_set1_epi32(10));
     const __m512i q = scaled(f, s, v, k.by1000);
     const __m512i t = scaled(_mm512_sub_epi32(k1000, f), s, v, k.by1000);
-    const __mmask16 s0 = _mm512_cmpeq_epi32_mask(sector, zero), s1 = _mm512_cmpeq_epi32_mask(sector, _mm512_set1_epi32(1)),
+    const __mmask16 s0 = _mm512_cmpeq_epi32_mask(sector, zero),
+                    s1 = _mm512_cmpeq_epi32_mask(sector, _mm512_set1_epi32(1)),
                     s2 = _mm512_cmpeq_epi32_mask(sector, _mm512_set1_epi32(2)),
                     s3 = _mm512_cmpeq_epi32_mask(sector, _mm512_set1_epi32(3)),
                     s4 = _mm512_cmpeq_epi32_mask(sector, _mm512_set1_epi32(4));
@@ -609,15 +634,19 @@ struct THsvLanes {
     rr = pick(noSat, v, rr);
     gg = pick(noSat, v, gg);
     bb = pick(noSat, v, bb);
-    return withAlpha(p, _mm512_or_si512(_mm512_slli_epi32(_mm512_and_si512(rr, low8), 16),
-                                        _mm512_or_si512(_mm512_slli_epi32(_mm512_and_si512(gg, low8), 8),
-                                                        _mm512_and_si512(bb, low8))));
+    return withAlpha(
+        p,
+        _mm512_or_si512(_mm512_slli_epi32(_mm512_and_si512(rr, low8), 16),
+                        _mm512_or_si512(_mm512_slli_epi32(_mm512_and_si512(gg, low8), 8),
+                                        _mm512_and_si512(bb, low8))));
 }
 
 template <bool leaveClear>
-int adjustRun(const uint32_t* in, uint32_t* out, int count, float turn, float lightness, float saturation)
+int adjustRun(const uint32_t* in, uint32_t* out, int count, float turn, float lightness,
+              float saturation)
 {
-    const __m512 t = _mm512_set1_ps(turn), l = _mm512_set1_ps(lightness), s = _mm512_set1_ps(saturation);
+    const __m512 t = _mm512_set1_ps(turn), l = _mm512_set1_ps(lightness),
+                 s = _mm512_set1_ps(saturation);
     int done = 0;
     for (; done + 16 <= count; done += 16) {
         const __m512i p = _mm512_loadu_si512(in + done);
@@ -637,8 +666,9 @@ int hsvRun(const uint32_t* in, uint32_t* out, int count, int turn, int saturatio
 {
     static const float by6 = colour_lanes::reciprocalUp(6), by600 = colour_lanes::reciprocalUp(600),
                        by1000 = colour_lanes::reciprocalUp(1000);
-    const THsvLanes k{_mm512_set1_epi32(turn), _mm512_set1_epi32(saturation), _mm512_set1_epi32(value),
-                      _mm512_set1_ps(by6), _mm512_set1_ps(by600), _mm512_set1_ps(by1000)};
+    const THsvLanes k{_mm512_set1_epi32(turn),  _mm512_set1_epi32(saturation),
+                      _mm512_set1_epi32(value), _mm512_set1_ps(by6),
+                      _mm512_set1_ps(by600),    _mm512_set1_ps(by1000)};
     int done = 0;
     for (; done + 16 <= count; done += 16) {
         const __m512i p = _mm512_loadu_si512(in + done);
@@ -684,8 +714,8 @@ int levelsRun(const float* c, int* out, int count)
     int done = 0;
     for (; done + 16 <= count; done += 16) {
         const __m512 v = _mm512_loadu_ps(c + done);
-        const __m512i l = _mm512_and_si512(levelsOfThree(_mm512_setzero_ps(), _mm512_setzero_ps(), v),
-                                           _mm512_set1_epi32(0xFF));
+        const __m512i l = _mm512_and_si512(
+            levelsOfThree(_mm512_setzero_ps(), _mm512_setzero_ps(), v), _mm512_set1_epi32(0xFF));
         _mm512_storeu_si512(out + done, l);
     }
     return done;
@@ -740,16 +770,18 @@ int hlsAdjust32Avx512(const uint32_t* in, uint32_t* out, int count, float turn, 
 #ifdef VEMO_AVX2_BUILD
     if (!cpuHasAvx512())
         return 0;
-    return leaveClear ? colour_lanes16::adjustRun<true>(in, out, count, turn, lightness, saturation)
-                      : colour_lanes16::adjustRun<false>(in, out, count, turn, lightness, saturation);
+    return leaveClear
+        ? colour_lanes16::adjustRun<true>(in, out, count, turn, lightness, saturation)
+        : colour_lanes16::adjustRun<false>(in, out, count, turn, lightness, saturation);
 #else
-    (void)in, (void)out, (void)count, (void)turn, (void)lightness, (void)saturation, (void)leaveClear;
+    (void)in, (void)out, (void)count, (void)turn, (void)lightness, (void)saturation,
+        (void)leaveClear;
     return 0;
 #endif
 }
 
-int hsvAdjust32Avx512(const uint32_t* in, uint32_t* out, int count, int turn, int saturation, int value,
-                      bool leaveClear)
+int hsvAdjust32Avx512(const uint32_t* in, uint32_t* out, int count, int turn, int saturation,
+                      int value, bool leaveClear)
 {
 #ifdef VEMO_AVX2_BUILD
     if (!cpuHasAvx512())
@@ -762,18 +794,21 @@ int hsvAdjust32Avx512(const uint32_t* in, uint32_t* out, int count, int turn, in
 #endif
 }
 
-int hlsAdjust32Wide(const uint32_t* in, uint32_t* out, int count, float turn, float lightness, float saturation,
-                    bool leaveClear)
+int hlsAdjust32Wide(const uint32_t* in, uint32_t* out, int count, float turn, float lightness,
+                    float saturation, bool leaveClear)
 {
     const int done = hlsAdjust32Avx512(in, out, count, turn, lightness, saturation, leaveClear);
-    return done + hlsAdjust32Avx2(in + done, out + done, count - done, turn, lightness, saturation, leaveClear);
+    return done
+        + hlsAdjust32Avx2(in + done, out + done, count - done, turn, lightness, saturation,
+                          leaveClear);
 }
 
-int hsvAdjust32Wide(const uint32_t* in, uint32_t* out, int count, int turn, int saturation, int value,
-                    bool leaveClear)
+int hsvAdjust32Wide(const uint32_t* in, uint32_t* out, int count, int turn, int saturation,
+                    int value, bool leaveClear)
 {
     const int done = hsvAdjust32Avx512(in, out, count, turn, saturation, value, leaveClear);
-    return done + hsvAdjust32Avx2(in + done, out + done, count - done, turn, saturation, value, leaveClear);
+    return done
+        + hsvAdjust32Avx2(in + done, out + done, count - done, turn, saturation, value, leaveClear);
 }
 
 // For the tests: the pieces above one at a time.

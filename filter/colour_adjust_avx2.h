@@ -34,15 +34,15 @@ int hsvAdjust32Avx2(const uint32_t* in, uint32_t* out, int count, int turn, int 
 // multiple of 16, 0 without AVX-512.
 int hlsAdjust32Avx512(const uint32_t* in, uint32_t* out, int count, float turn, float lightness,
                       float saturation, bool leaveClear = false);
-int hsvAdjust32Avx512(const uint32_t* in, uint32_t* out, int count, int turn, int saturation, int value,
-                      bool leaveClear = false);
+int hsvAdjust32Avx512(const uint32_t* in, uint32_t* out, int count, int turn, int saturation,
+                      int value, bool leaveClear = false);
 
 // The widest this processor runs: sixteen at a time, the rest eight at a
 // time. Returns the pixels done, a multiple of 8 (0 without AVX2).
 int hlsAdjust32Wide(const uint32_t* in, uint32_t* out, int count, float turn, float lightness,
                     float saturation, bool leaveClear = false);
-int hsvAdjust32Wide(const uint32_t* in, uint32_t* out, int count, int turn, int saturation, int value,
-                    bool leaveClear = false);
+int hsvAdjust32Wide(const uint32_t* in, uint32_t* out, int count, int turn, int saturation,
+                    int value, bool leaveClear = false);
 
 // For the tests, each piece of the above alone, on the first count values
 // (returning those done, as above): rgb32ToHls (image/color_hls.h) and
@@ -56,7 +56,8 @@ int hsvOfRgb32Avx2(const uint32_t* in, int* hue, int* saturation, int* value, in
 int levels255Avx2(const float* channel, int* level, int count);
 int quotientsByAvx2(const int* n, int* q, int count, int d);
 // The same sixteen at a time.
-int hlsOfRgb32Avx512(const uint32_t* in, float* hue, float* lightness, float* saturation, int count);
+int hlsOfRgb32Avx512(const uint32_t* in, float* hue, float* lightness, float* saturation,
+                     int count);
 int hsvOfRgb32Avx512(const uint32_t* in, int* hue, int* saturation, int* value, int count);
 int levels255Avx512(const float* channel, int* level, int count);
 int quotientsByAvx512(const int* n, int* q, int count, int d);

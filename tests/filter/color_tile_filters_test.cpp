@@ -364,8 +364,8 @@ std::vector<TWideForm> wideForms()
 {
     std::vector<TWideForm> forms;
     if (colourAdjustHaveAvx2())
-        forms.push_back({"eight lanes", hlsAdjust32Avx2, hsvAdjust32Avx2, hlsOfRgb32Avx2, hsvOfRgb32Avx2,
-                         levels255Avx2, quotientsByAvx2});
+        forms.push_back({"eight lanes", hlsAdjust32Avx2, hsvAdjust32Avx2, hlsOfRgb32Avx2,
+                         hsvOfRgb32Avx2, levels255Avx2, quotientsByAvx2});
     if (colourAdjustHaveAvx512())
         forms.push_back({"sixteen lanes", hlsAdjust32Avx512, hsvAdjust32Avx512, hlsOfRgb32Avx512,
                          hsvOfRgb32Avx512, levels255Avx512, quotientsByAvx512});
@@ -393,12 +393,13 @@ TEST(ColorTileFilters, WideHlsRowEqualsThePlainConversions)
     out.resize(in.size());
     for (const TWideForm& form : forms)
         for (const auto& c : cases) {
-            ASSERT_EQ(form.hls(in.data(), out.data(), int(in.size()), c.turn, c.lightness, c.saturation, false),
+            ASSERT_EQ(form.hls(in.data(), out.data(), int(in.size()), c.turn, c.lightness,
+                               c.saturation, false),
                       int(in.size()));
             for (size_t i = 0; i < in.size(); ++i)
                 ASSERT_EQ(out[i], plainHls(in[i], c.turn, c.lightness, c.saturation))
-                    << form.name << ": " << std::hex << in[i] << std::dec << " turn " << c.turn << " l "
-                    << c.lightness << " s " << c.saturation;
+                    << form.name << ": " << std::hex << in[i] << std::dec << " turn " << c.turn
+                    << " l " << c.lightness << " s " << c.saturation;
         }
 }
 
@@ -441,12 +442,13 @@ TEST(ColorTileFilters, WideHsvRowEqualsThePlainConversions)
     out.resize(in.size());
     for (const TWideForm& form : forms)
         for (const auto& c : cases) {
-            ASSERT_EQ(form.hsv(in.data(), out.data(), int(in.size()), c.turn, c.saturation, c.value, false),
+            ASSERT_EQ(form.hsv(in.data(), out.data(), int(in.size()), c.turn, c.saturation, c.value,
+                               false),
                       int(in.size()));
             for (size_t i = 0; i < in.size(); ++i)
                 ASSERT_EQ(out[i], plainHsv(in[i], c.turn, c.saturation, c.value))
-                    << form.name << ": " << std::hex << in[i] << std::dec << " turn " << c.turn << " s "
-                    << c.saturation << " v " << c.value;
+                    << form.name << ": " << std::hex << in[i] << std::dec << " turn " << c.turn
+                    << " s " << c.saturation << " v " << c.value;
         }
 }
 
@@ -478,14 +480,15 @@ TEST(ColorTileFilters, WideConversionsEqualThePlainOnesForEveryColour)
             for (size_t i = 0; i < size_t(kChunk); ++i) {
                 float ph = 0, pl = 0, ps = 0;
                 (void)rgb32ToHls(in[i], ph, pl, ps);
-                ASSERT_TRUE(bits(h[i]) == bits(ph) && bits(l[i]) == bits(pl) && bits(s[i]) == bits(ps))
-                    << form.name << ": " << std::hex << in[i] << std::dec << " hls " << h[i] << " " << l[i] << " " << s[i] << " against "
-                    << ph << " " << pl << " " << ps;
+                ASSERT_TRUE(bits(h[i]) == bits(ph) && bits(l[i]) == bits(pl)
+                            && bits(s[i]) == bits(ps))
+                    << form.name << ": " << std::hex << in[i] << std::dec << " hls " << h[i] << " "
+                    << l[i] << " " << s[i] << " against " << ph << " " << pl << " " << ps;
                 int qh = 0, qs = 0, qv = 0;
                 (void)rgbToHsv(in[i], qh, qs, qv);
                 ASSERT_TRUE(hi[i] == qh && si[i] == qs && vi[i] == qv)
-                    << form.name << ": " << std::hex << in[i] << std::dec << " hsv " << hi[i] << " " << si[i] << " " << vi[i]
-                    << " against " << qh << " " << qs << " " << qv;
+                    << form.name << ": " << std::hex << in[i] << std::dec << " hsv " << hi[i] << " "
+                    << si[i] << " " << vi[i] << " against " << qh << " " << qs << " " << qv;
             }
         }
         // The level a channel is stored at, for every float from 2^-9 (below
@@ -499,7 +502,8 @@ TEST(ColorTileFilters, WideConversionsEqualThePlainOnesForEveryColour)
         const auto checkLevels = [&](size_t count) {
             ASSERT_EQ(form.levels(c.data(), level.data(), int(count)), int(count));
             for (size_t i = 0; i < count; ++i)
-                ASSERT_EQ(level[i], plainLevel(c[i])) << form.name << ": " << c[i] << " (" << std::hex << bits(c[i]) << ")";
+                ASSERT_EQ(level[i], plainLevel(c[i]))
+                    << form.name << ": " << c[i] << " (" << std::hex << bits(c[i]) << ")";
         };
         for (uint32_t first = bits(0x1p-9f); first <= bits(1.01f); first += kChunk) {
             for (uint32_t i = 0; i < uint32_t(kChunk); ++i) {
@@ -508,9 +512,25 @@ TEST(ColorTileFilters, WideConversionsEqualThePlainOnesForEveryColour)
             }
             checkLevels(size_t(kChunk));
         }
-        const float awkward[] = {0.0f, -0.0f, -1e-9f, -4e-7f, -0.5f, -3.0f, 0.5f / 255.0f, 1.0f, 1.5f, 2.0f,
-                                 300.0f / 255.0f, 1e10f, -1e10f, INFINITY, -INFINITY, NAN, 254.9999f / 255.0f,
-                                 (254.0f - 1e-4f) / 255.0f, (1.0f - 1e-4f) / 255.0f};
+        const float awkward[] = {0.0f,
+                                 -0.0f,
+                                 -1e-9f,
+                                 -4e-7f,
+                                 -0.5f,
+                                 -3.0f,
+                                 0.5f / 255.0f,
+                                 1.0f,
+                                 1.5f,
+                                 2.0f,
+                                 300.0f / 255.0f,
+                                 1e10f,
+                                 -1e10f,
+                                 INFINITY,
+                                 -INFINITY,
+                                 NAN,
+                                 254.9999f / 255.0f,
+                                 (254.0f - 1e-4f) / 255.0f,
+                                 (1.0f - 1e-4f) / 255.0f};
         std::fill(c.begin(), c.end(), 0.0f);
         std::copy(std::begin(awkward), std::end(awkward), c.begin());
         checkLevels(32);
@@ -543,14 +563,18 @@ TEST(ColorTileFilters, WideRowsInPlaceLeaveClearPixels)
             std::vector<uint32_t> row = in, other(in.size(), 0x12345678u);
             uint32_t* out = inPlace ? row.data() : other.data();
             const char* how = inPlace ? " in place: " : " into another row: ";
-            ASSERT_EQ(form.hls(row.data(), out, int(row.size()), 40, 1.3f, 0.7f, true), int(row.size()));
+            ASSERT_EQ(form.hls(row.data(), out, int(row.size()), 40, 1.3f, 0.7f, true),
+                      int(row.size()));
             for (size_t i = 0; i < in.size(); ++i)
-                ASSERT_EQ(out[i], (in[i] >> 24) ? plainHls(in[i], 40, 1.3, 0.7) : in[i]) << form.name << how << i;
+                ASSERT_EQ(out[i], (in[i] >> 24) ? plainHls(in[i], 40, 1.3, 0.7) : in[i])
+                    << form.name << how << i;
             std::copy(in.begin(), in.end(), row.begin());
             std::fill(other.begin(), other.end(), 0x12345678u);
-            ASSERT_EQ(form.hsv(row.data(), out, int(row.size()), 400, 1200, 900, true), int(row.size()));
+            ASSERT_EQ(form.hsv(row.data(), out, int(row.size()), 400, 1200, 900, true),
+                      int(row.size()));
             for (size_t i = 0; i < in.size(); ++i)
-                ASSERT_EQ(out[i], (in[i] >> 24) ? plainHsv(in[i], 400, 1200, 900) : in[i]) << form.name << how << i;
+                ASSERT_EQ(out[i], (in[i] >> 24) ? plainHsv(in[i], 400, 1200, 900) : in[i])
+                    << form.name << how << i;
         }
 }
 
