@@ -23,10 +23,11 @@
 // 512-bit registers with 8-, 16-, 32- and 64-bit lanes and masks, and the
 // 128- and 256-bit forms of those instructions.
 #if defined(__clang__)
-#define VEMO_AVX512_BEGIN                                                                          \
-    _Pragma(                                                                                       \
-        "clang attribute push(__attribute__((target(\"avx512f,avx512bw,avx512vl,avx512dq\"))), "   \
-        "apply_to = function)")
+// One string: _Pragma takes no concatenation.
+// clang-format off
+#define VEMO_AVX512_BEGIN \
+    _Pragma("clang attribute push(__attribute__((target(\"avx512f,avx512bw,avx512vl,avx512dq\"))), apply_to = function)")
+// clang-format on
 #define VEMO_AVX512_END _Pragma("clang attribute pop")
 #else
 // gcc 12's headers fill the unused operand of the 512-bit shifts with a

@@ -734,65 +734,104 @@ int quotientsByRun(const int* n, int* q, int count, int d)
 
 VEMO_AVX512_END
 
-#endif
+// The entry points: each form's loop where the processor runs it, else
+// nothing done.
 
 int hlsAdjust32Avx2(const uint32_t* in, uint32_t* out, int count, float turn, float lightness,
                     float saturation, bool leaveClear)
 {
-#ifdef VEMO_AVX2_BUILD
     if (!cpuHasAvx2())
         return 0;
     return leaveClear ? colour_lanes::adjustRun<true>(in, out, count, turn, lightness, saturation)
                       : colour_lanes::adjustRun<false>(in, out, count, turn, lightness, saturation);
-#else
-    (void)in, (void)out, (void)count, (void)turn, (void)lightness, (void)saturation, (void)leaveClear;
-    return 0;
-#endif
 }
 
 int hsvAdjust32Avx2(const uint32_t* in, uint32_t* out, int count, int turn, int saturation, int value,
                     bool leaveClear)
 {
-#ifdef VEMO_AVX2_BUILD
     if (!cpuHasAvx2())
         return 0;
     return leaveClear ? colour_lanes::hsvRun<true>(in, out, count, turn, saturation, value)
                       : colour_lanes::hsvRun<false>(in, out, count, turn, saturation, value);
-#else
-    (void)in, (void)out, (void)count, (void)turn, (void)saturation, (void)value, (void)leaveClear;
-    return 0;
-#endif
 }
 
 int hlsAdjust32Avx512(const uint32_t* in, uint32_t* out, int count, float turn, float lightness,
                       float saturation, bool leaveClear)
 {
-#ifdef VEMO_AVX2_BUILD
     if (!cpuHasAvx512())
         return 0;
     return leaveClear
         ? colour_lanes16::adjustRun<true>(in, out, count, turn, lightness, saturation)
         : colour_lanes16::adjustRun<false>(in, out, count, turn, lightness, saturation);
-#else
-    (void)in, (void)out, (void)count, (void)turn, (void)lightness, (void)saturation,
-        (void)leaveClear;
-    return 0;
-#endif
 }
 
 int hsvAdjust32Avx512(const uint32_t* in, uint32_t* out, int count, int turn, int saturation,
                       int value, bool leaveClear)
 {
-#ifdef VEMO_AVX2_BUILD
     if (!cpuHasAvx512())
         return 0;
     return leaveClear ? colour_lanes16::hsvRun<true>(in, out, count, turn, saturation, value)
                       : colour_lanes16::hsvRun<false>(in, out, count, turn, saturation, value);
-#else
-    (void)in, (void)out, (void)count, (void)turn, (void)saturation, (void)value, (void)leaveClear;
-    return 0;
-#endif
 }
+
+// For the tests: the pieces above one at a time.
+int hlsOfRgb32Avx2(const uint32_t* in, float* hue, float* lightness, float* saturation, int count)
+{
+    return cpuHasAvx2() ? colour_lanes::hlsOfRun(in, hue, lightness, saturation, count) : 0;
+}
+
+int hsvOfRgb32Avx2(const uint32_t* in, int* hue, int* saturation, int* value, int count)
+{
+    return cpuHasAvx2() ? colour_lanes::hsvOfRun(in, hue, saturation, value, count) : 0;
+}
+
+int levels255Avx2(const float* channel, int* level, int count)
+{
+    return cpuHasAvx2() ? colour_lanes::levelsRun(channel, level, count) : 0;
+}
+
+int quotientsByAvx2(const int* n, int* q, int count, int d)
+{
+    return cpuHasAvx2() ? colour_lanes::quotientsByRun(n, q, count, d) : 0;
+}
+
+int hlsOfRgb32Avx512(const uint32_t* in, float* hue, float* lightness, float* saturation, int count)
+{
+    return cpuHasAvx512() ? colour_lanes16::hlsOfRun(in, hue, lightness, saturation, count) : 0;
+}
+
+int hsvOfRgb32Avx512(const uint32_t* in, int* hue, int* saturation, int* value, int count)
+{
+    return cpuHasAvx512() ? colour_lanes16::hsvOfRun(in, hue, saturation, value, count) : 0;
+}
+
+int levels255Avx512(const float* channel, int* level, int count)
+{
+    return cpuHasAvx512() ? colour_lanes16::levelsRun(channel, level, count) : 0;
+}
+
+int quotientsByAvx512(const int* n, int* q, int count, int d)
+{
+    return cpuHasAvx512() ? colour_lanes16::quotientsByRun(n, q, count, d) : 0;
+}
+
+#else
+
+// No wide loops in this build: nothing is ever done by them.
+int hlsAdjust32Avx2(const uint32_t*, uint32_t*, int, float, float, float, bool) { return 0; }
+int hsvAdjust32Avx2(const uint32_t*, uint32_t*, int, int, int, int, bool) { return 0; }
+int hlsAdjust32Avx512(const uint32_t*, uint32_t*, int, float, float, float, bool) { return 0; }
+int hsvAdjust32Avx512(const uint32_t*, uint32_t*, int, int, int, int, bool) { return 0; }
+int hlsOfRgb32Avx2(const uint32_t*, float*, float*, float*, int) { return 0; }
+int hsvOfRgb32Avx2(const uint32_t*, int*, int*, int*, int) { return 0; }
+int levels255Avx2(const float*, int*, int) { return 0; }
+int quotientsByAvx2(const int*, int*, int, int) { return 0; }
+int hlsOfRgb32Avx512(const uint32_t*, float*, float*, float*, int) { return 0; }
+int hsvOfRgb32Avx512(const uint32_t*, int*, int*, int*, int) { return 0; }
+int levels255Avx512(const float*, int*, int) { return 0; }
+int quotientsByAvx512(const int*, int*, int, int) { return 0; }
+
+#endif
 
 int hlsAdjust32Wide(const uint32_t* in, uint32_t* out, int count, float turn, float lightness,
                     float saturation, bool leaveClear)
@@ -809,87 +848,6 @@ int hsvAdjust32Wide(const uint32_t* in, uint32_t* out, int count, int turn, int 
     const int done = hsvAdjust32Avx512(in, out, count, turn, saturation, value, leaveClear);
     return done
         + hsvAdjust32Avx2(in + done, out + done, count - done, turn, saturation, value, leaveClear);
-}
-
-// For the tests: the pieces above one at a time.
-int hlsOfRgb32Avx2(const uint32_t* in, float* hue, float* lightness, float* saturation, int count)
-{
-#ifdef VEMO_AVX2_BUILD
-    return cpuHasAvx2() ? colour_lanes::hlsOfRun(in, hue, lightness, saturation, count) : 0;
-#else
-    (void)in, (void)hue, (void)lightness, (void)saturation, (void)count;
-    return 0;
-#endif
-}
-
-int hsvOfRgb32Avx2(const uint32_t* in, int* hue, int* saturation, int* value, int count)
-{
-#ifdef VEMO_AVX2_BUILD
-    return cpuHasAvx2() ? colour_lanes::hsvOfRun(in, hue, saturation, value, count) : 0;
-#else
-    (void)in, (void)hue, (void)saturation, (void)value, (void)count;
-    return 0;
-#endif
-}
-
-int levels255Avx2(const float* channel, int* level, int count)
-{
-#ifdef VEMO_AVX2_BUILD
-    return cpuHasAvx2() ? colour_lanes::levelsRun(channel, level, count) : 0;
-#else
-    (void)channel, (void)level, (void)count;
-    return 0;
-#endif
-}
-
-int quotientsByAvx2(const int* n, int* q, int count, int d)
-{
-#ifdef VEMO_AVX2_BUILD
-    return cpuHasAvx2() ? colour_lanes::quotientsByRun(n, q, count, d) : 0;
-#else
-    (void)n, (void)q, (void)count, (void)d;
-    return 0;
-#endif
-}
-
-int hlsOfRgb32Avx512(const uint32_t* in, float* hue, float* lightness, float* saturation, int count)
-{
-#ifdef VEMO_AVX2_BUILD
-    return cpuHasAvx512() ? colour_lanes16::hlsOfRun(in, hue, lightness, saturation, count) : 0;
-#else
-    (void)in, (void)hue, (void)lightness, (void)saturation, (void)count;
-    return 0;
-#endif
-}
-
-int hsvOfRgb32Avx512(const uint32_t* in, int* hue, int* saturation, int* value, int count)
-{
-#ifdef VEMO_AVX2_BUILD
-    return cpuHasAvx512() ? colour_lanes16::hsvOfRun(in, hue, saturation, value, count) : 0;
-#else
-    (void)in, (void)hue, (void)saturation, (void)value, (void)count;
-    return 0;
-#endif
-}
-
-int levels255Avx512(const float* channel, int* level, int count)
-{
-#ifdef VEMO_AVX2_BUILD
-    return cpuHasAvx512() ? colour_lanes16::levelsRun(channel, level, count) : 0;
-#else
-    (void)channel, (void)level, (void)count;
-    return 0;
-#endif
-}
-
-int quotientsByAvx512(const int* n, int* q, int count, int d)
-{
-#ifdef VEMO_AVX2_BUILD
-    return cpuHasAvx512() ? colour_lanes16::quotientsByRun(n, q, count, d) : 0;
-#else
-    (void)n, (void)q, (void)count, (void)d;
-    return 0;
-#endif
 }
 
 } // namespace vemo
