@@ -148,24 +148,9 @@ int blendRowNormalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int op
 
 // ---- Sixteen lanes
 
-// The target of the sixteen-lane row: 512-bit registers with 16-bit lanes.
-#if defined(__clang__)
-#define VEMO_AVX512_BEGIN                                                                          \
-    _Pragma("clang attribute push(__attribute__((target(\"avx512f,avx512bw\"))), apply_to = function)")
-#define VEMO_AVX512_END _Pragma("clang attribute pop")
-#else
-// gcc 12's headers fill the unused operand of the 512-bit shifts with a
-// value it then calls maybe uninitialised.
-#define VEMO_AVX512_BEGIN                                                                          \
-    _Pragma("GCC push_options") _Pragma("GCC target(\"avx512f,avx512bw\")")                        \
-        _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
-#define VEMO_AVX512_END _Pragma("GCC diagnostic pop") _Pragma("GCC pop_options")
-#endif
-
 bool normalOverRowsHaveAvx512()
 {
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    return has;
+    return cpuHasAvx512();
 }
 
 VEMO_AVX512_BEGIN

@@ -84,14 +84,22 @@ void colorTileWorker(TColorTileItem<Image, Op>& item, int)
     const TFilterScope& scope = *item.scope;
     if constexpr (Op::kWide) {
         if (colourAdjustHaveAvx2()) {
+            if (!scope.mask) {
+                // The rows lie end to end: the whole tile is one row for the
+                // wide loop, which writes it in place, leaves the pixels the
+                // op does not take and skips the groups it takes none of.
+                Pixel* all = item.tile->pixelAddress(0, 0);
+                const int count = all ? item.tile->width * item.tile->height : 0;
+                for (int j = op.wide(all, all, count); j < count; ++j)
+                    if (op.takes(all[j]))
+                        all[j] = op.compute(all[j]);
+                return;
+            }
             // Eight at a time into a row of results, then taken pixel by
             // pixel as the look-back loop takes them. Groups of eight that
             // the op takes none of are not converted: their results are
             // never read.
             Pixel results[kColorTileFiltersTile];
-            // Without a selection the wide loop writes the row in place
-            // (it leaves the pixels the op does not take).
-            Pixel* const into = scope.mask ? results : nullptr;
             for (int i = 0; i < item.tile->height; ++i) {
                 Pixel* row = item.tile->pixelAddress(0, i);
                 if (!row)
@@ -114,21 +122,15 @@ void colorTileWorker(TColorTileItem<Image, Op>& item, int)
                     int e = g + 8;
                     while (e < groups && !idle(e))
                         e += 8;
-                    const int wide = op.wide(row + g, (into ? into : row) + g, e - g);
+                    const int wide = op.wide(row + g, results + g, e - g);
                     if (wide != e - g) {
                         done = g + wide; // the rest one by one
                         break;
                     }
                     g = e;
                 }
-                if (!into) {
-                    for (int j = done; j < width; ++j)
-                        if (op.takes(row[j]))
-                            row[j] = op.compute(row[j]);
-                    continue;
-                }
                 for (int j = 0; j < width; ++j) {
-                    const uint32_t m = scope.mask ? uint32_t(scope.maskValueAt(item.x + j, item.y + i)) : 255u;
+                    const uint32_t m = uint32_t(scope.maskValueAt(item.x + j, item.y + i));
                     Pixel& p = row[j];
                     if (m == 0 || !op.takes(p))
                         continue;
@@ -286,8 +288,8 @@ struct THsv32 : TColour32 {
     double hue, saturation, value;
     int wide(const Pixel* in, Pixel* out, int count) const
     {
-        return hsvAdjust32Avx2(in, out, count, int(hue * 10.0), int(saturation * 1000.0), int(value * 1000.0),
-                               true);
+        return hsvAdjust32Wide(in, out, count, int(hue * 10.0), int(saturation * 1000.0),
+                               int(value * 1000.0), true);
     }
     Pixel compute(Pixel p) const
     {
@@ -326,7 +328,8 @@ struct THls : Base {
     int wide(const Pixel* in, Pixel* out, int count) const
     {
         if constexpr (kWide)
-            return hlsAdjust32Avx2(in, out, count, float(hue), float(lightness), float(saturation), true);
+            return hlsAdjust32Wide(in, out, count, float(hue), float(lightness), float(saturation),
+                                   true);
         return 0;
     }
     Pixel compute(Pixel p) const
@@ -358,7 +361,8 @@ struct THue : Base {
     int wide(const Pixel* in, Pixel* out, int count) const
     {
         if constexpr (kWide) {
-            const int done = hlsAdjust32Avx2(in, out, count, float(hue), 1.0f, float(saturation), true);
+            const int done =
+                hlsAdjust32Wide(in, out, count, float(hue), 1.0f, float(saturation), true);
             // At brightness 1 brighten keeps every pixel: the row is not
             // walked again for it (a call per pixel, a sixth of the row).
             if (std::clamp(brightness, 0.0, 2.0) != 1.0)

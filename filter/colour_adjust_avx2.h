@@ -1,14 +1,15 @@
-// The HLS and HSV adjustments of 32-bit pixels eight at a time, chosen at
-// run time: the same arithmetic as the plain conversions, without a
-// branch. Internal to the colour tile filters.
+// The HLS and HSV adjustments of 32-bit pixels eight or sixteen at a time,
+// chosen at run time: the same arithmetic as the plain conversions, without
+// a branch. Internal to the colour tile filters.
 #pragma once
 
 #include <cstdint>
 
 namespace vemo {
 
-// Whether this processor runs the wide loop.
+// Whether this processor runs the eight-lane loops; the sixteen-lane ones.
 bool colourAdjustHaveAvx2();
+bool colourAdjustHaveAvx512();
 
 // For each of the first count pixels of `in`: to HLS, hue + turn (less 360
 // once it reaches 360), lightness and saturation times their factors, each
@@ -29,6 +30,20 @@ int hlsAdjust32Avx2(const uint32_t* in, uint32_t* out, int count, float turn, fl
 int hsvAdjust32Avx2(const uint32_t* in, uint32_t* out, int count, int turn, int saturation, int value,
                     bool leaveClear = false);
 
+// The same sixteen at a time, the same bits: the pixels done are a
+// multiple of 16, 0 without AVX-512.
+int hlsAdjust32Avx512(const uint32_t* in, uint32_t* out, int count, float turn, float lightness,
+                      float saturation, bool leaveClear = false);
+int hsvAdjust32Avx512(const uint32_t* in, uint32_t* out, int count, int turn, int saturation,
+                      int value, bool leaveClear = false);
+
+// The widest this processor runs: sixteen at a time, the rest eight at a
+// time. Returns the pixels done, a multiple of 8 (0 without AVX2).
+int hlsAdjust32Wide(const uint32_t* in, uint32_t* out, int count, float turn, float lightness,
+                    float saturation, bool leaveClear = false);
+int hsvAdjust32Wide(const uint32_t* in, uint32_t* out, int count, int turn, int saturation,
+                    int value, bool leaveClear = false);
+
 // For the tests, each piece of the above alone, on the first count values
 // (returning those done, as above): rgb32ToHls (image/color_hls.h) and
 // rgbToHsv (blend/color_model.h) of each pixel; the 8-bit level of a
@@ -40,5 +55,11 @@ int hlsOfRgb32Avx2(const uint32_t* in, float* hue, float* lightness, float* satu
 int hsvOfRgb32Avx2(const uint32_t* in, int* hue, int* saturation, int* value, int count);
 int levels255Avx2(const float* channel, int* level, int count);
 int quotientsByAvx2(const int* n, int* q, int count, int d);
+// The same sixteen at a time.
+int hlsOfRgb32Avx512(const uint32_t* in, float* hue, float* lightness, float* saturation,
+                     int count);
+int hsvOfRgb32Avx512(const uint32_t* in, int* hue, int* saturation, int* value, int count);
+int levels255Avx512(const float* channel, int* level, int count);
+int quotientsByAvx512(const int* n, int* q, int count, int d);
 
 } // namespace vemo

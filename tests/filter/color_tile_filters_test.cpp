@@ -348,13 +348,38 @@ uint32_t plainHls2(uint32_t p, double turn, double brightness, double saturation
     return out;
 }
 
-// The eight-wide row loop against the plain conversions on a stride
-// through every colour, for turns and factors that reach each branch
-// (no turn, a turn past 360, factors that cap, zero saturation).
+// The wide forms of the row loops and their pieces, each where this
+// processor runs it: the eight-lane one also where there are sixteen.
+struct TWideForm {
+    const char* name;
+    decltype(&hlsAdjust32Avx2) hls;
+    decltype(&hsvAdjust32Avx2) hsv;
+    decltype(&hlsOfRgb32Avx2) hlsOf;
+    decltype(&hsvOfRgb32Avx2) hsvOf;
+    decltype(&levels255Avx2) levels;
+    decltype(&quotientsByAvx2) quotientsBy;
+};
+
+std::vector<TWideForm> wideForms()
+{
+    std::vector<TWideForm> forms;
+    if (colourAdjustHaveAvx2())
+        forms.push_back({"eight lanes", hlsAdjust32Avx2, hsvAdjust32Avx2, hlsOfRgb32Avx2,
+                         hsvOfRgb32Avx2, levels255Avx2, quotientsByAvx2});
+    if (colourAdjustHaveAvx512())
+        forms.push_back({"sixteen lanes", hlsAdjust32Avx512, hsvAdjust32Avx512, hlsOfRgb32Avx512,
+                         hsvOfRgb32Avx512, levels255Avx512, quotientsByAvx512});
+    return forms;
+}
+
+// The wide row loops against the plain conversions on a stride through
+// every colour, for turns and factors that reach each branch (no turn, a
+// turn past 360, factors that cap, zero saturation).
 TEST(ColorTileFilters, WideHlsRowEqualsThePlainConversions)
 {
-    if (!colourAdjustHaveAvx2())
-        GTEST_SKIP() << "no eight-lane instructions here";
+    const std::vector<TWideForm> forms = wideForms();
+    if (forms.empty())
+        GTEST_SKIP() << "no wide instructions here";
     const struct {
         float turn, lightness, saturation;
     } cases[] = {{0, 1, 1}, {40, 1, 1.2f}, {359, 0.5f, 2}, {180, 1.7f, 0}, {1, 2, 0.3f}, {300, 0, 1}};
@@ -363,17 +388,19 @@ TEST(ColorTileFilters, WideHlsRowEqualsThePlainConversions)
         in.push_back(((c * 2654435761u) & 0xFF000000u) | c);
     for (uint32_t g = 0; g < 256; ++g)
         in.push_back(0xFF000000u | g * 0x010101u); // greys
-    while (in.size() % 8)
+    while (in.size() % 16)
         in.push_back(0xFFFFFFFFu);
     out.resize(in.size());
-    for (const auto& c : cases) {
-        ASSERT_EQ(hlsAdjust32Avx2(in.data(), out.data(), int(in.size()), c.turn, c.lightness, c.saturation),
-                  int(in.size()));
-        for (size_t i = 0; i < in.size(); ++i)
-            ASSERT_EQ(out[i], plainHls(in[i], c.turn, c.lightness, c.saturation))
-                << std::hex << in[i] << std::dec << " turn " << c.turn << " l " << c.lightness << " s "
-                << c.saturation;
-    }
+    for (const TWideForm& form : forms)
+        for (const auto& c : cases) {
+            ASSERT_EQ(form.hls(in.data(), out.data(), int(in.size()), c.turn, c.lightness,
+                               c.saturation, false),
+                      int(in.size()));
+            for (size_t i = 0; i < in.size(); ++i)
+                ASSERT_EQ(out[i], plainHls(in[i], c.turn, c.lightness, c.saturation))
+                    << form.name << ": " << std::hex << in[i] << std::dec << " turn " << c.turn
+                    << " l " << c.lightness << " s " << c.saturation;
+        }
 }
 
 // The integer HSV of the filter, one pixel through the plain conversions.
@@ -391,13 +418,14 @@ uint32_t plainHsv(uint32_t p, int turn, int saturation, int value)
     return (p & 0xFF000000u) | uint32_t(r & 0xFF) << 16 | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF);
 }
 
-// The same for the eight-wide HSV loop, turns and factors reaching a hue
-// of exactly 3600, negative hues and hues past a turn, caps, no
-// saturation or value at all, and factors far from 1 either way.
+// The same for the wide HSV loops, turns and factors reaching a hue of
+// exactly 3600, negative hues and hues past a turn, caps, no saturation
+// or value at all, and factors far from 1 either way.
 TEST(ColorTileFilters, WideHsvRowEqualsThePlainConversions)
 {
-    if (!colourAdjustHaveAvx2())
-        GTEST_SKIP() << "no eight-lane instructions here";
+    const std::vector<TWideForm> forms = wideForms();
+    if (forms.empty())
+        GTEST_SKIP() << "no wide instructions here";
     const struct {
         int turn, saturation, value;
     } cases[] = {{0, 1000, 1000}, {400, 1200, 1000}, {3590, 500, 2000}, {1800, 0, 700},
@@ -409,108 +437,145 @@ TEST(ColorTileFilters, WideHsvRowEqualsThePlainConversions)
         in.push_back(((c * 2654435761u) & 0xFF000000u) | c);
     for (uint32_t g = 0; g < 256; ++g)
         in.push_back(0xFF000000u | g * 0x010101u);
-    while (in.size() % 8)
+    while (in.size() % 16)
         in.push_back(0xFF00FF00u);
     out.resize(in.size());
-    for (const auto& c : cases) {
-        ASSERT_EQ(hsvAdjust32Avx2(in.data(), out.data(), int(in.size()), c.turn, c.saturation, c.value),
-                  int(in.size()));
-        for (size_t i = 0; i < in.size(); ++i)
-            ASSERT_EQ(out[i], plainHsv(in[i], c.turn, c.saturation, c.value))
-                << std::hex << in[i] << std::dec << " turn " << c.turn << " s " << c.saturation << " v "
-                << c.value;
-    }
+    for (const TWideForm& form : forms)
+        for (const auto& c : cases) {
+            ASSERT_EQ(form.hsv(in.data(), out.data(), int(in.size()), c.turn, c.saturation, c.value,
+                               false),
+                      int(in.size()));
+            for (size_t i = 0; i < in.size(); ++i)
+                ASSERT_EQ(out[i], plainHsv(in[i], c.turn, c.saturation, c.value))
+                    << form.name << ": " << std::hex << in[i] << std::dec << " turn " << c.turn
+                    << " s " << c.saturation << " v " << c.value;
+        }
 }
 
-// The eight-wide conversions to HLS and HSV give the plain ones' values
-// for every colour there is (the single-precision HLS quotients stand for
+// The wide conversions to HLS and HSV give the plain ones' values for
+// every colour there is (the single-precision HLS quotients stand for
 // double-precision ones, which only this shows alike), and the HSV
 // adjustment's divisions by its constants are exact over every numerator
 // they are given.
 TEST(ColorTileFilters, WideConversionsEqualThePlainOnesForEveryColour)
 {
-    if (!colourAdjustHaveAvx2())
-        GTEST_SKIP() << "no eight-lane instructions here";
-    constexpr int kChunk = 1 << 20;
-    std::vector<uint32_t> in(kChunk);
-    std::vector<float> h(kChunk), l(kChunk), s(kChunk);
-    std::vector<int> hi(kChunk), si(kChunk), vi(kChunk);
-    const auto bits = [](float f) {
-        uint32_t u;
-        std::memcpy(&u, &f, 4);
-        return u;
-    };
-    for (uint32_t first = 0; first < (1u << 24); first += kChunk) {
-        for (int i = 0; i < kChunk; ++i)
-            in[size_t(i)] = 0xFF000000u | (first + uint32_t(i));
-        ASSERT_EQ(hlsOfRgb32Avx2(in.data(), h.data(), l.data(), s.data(), kChunk), kChunk);
-        ASSERT_EQ(hsvOfRgb32Avx2(in.data(), hi.data(), si.data(), vi.data(), kChunk), kChunk);
-        for (size_t i = 0; i < size_t(kChunk); ++i) {
-            float ph = 0, pl = 0, ps = 0;
-            (void)rgb32ToHls(in[i], ph, pl, ps);
-            ASSERT_TRUE(bits(h[i]) == bits(ph) && bits(l[i]) == bits(pl) && bits(s[i]) == bits(ps))
-                << std::hex << in[i] << std::dec << " hls " << h[i] << " " << l[i] << " " << s[i] << " against "
-                << ph << " " << pl << " " << ps;
-            int qh = 0, qs = 0, qv = 0;
-            (void)rgbToHsv(in[i], qh, qs, qv);
-            ASSERT_TRUE(hi[i] == qh && si[i] == qs && vi[i] == qv)
-                << std::hex << in[i] << std::dec << " hsv " << hi[i] << " " << si[i] << " " << vi[i]
-                << " against " << qh << " " << qs << " " << qv;
+    const std::vector<TWideForm> forms = wideForms();
+    if (forms.empty())
+        GTEST_SKIP() << "no wide instructions here";
+    for (const TWideForm& form : forms) {
+        constexpr int kChunk = 1 << 20;
+        std::vector<uint32_t> in(kChunk);
+        std::vector<float> h(kChunk), l(kChunk), s(kChunk);
+        std::vector<int> hi(kChunk), si(kChunk), vi(kChunk);
+        const auto bits = [](float f) {
+            uint32_t u;
+            std::memcpy(&u, &f, 4);
+            return u;
+        };
+        for (uint32_t first = 0; first < (1u << 24); first += kChunk) {
+            for (int i = 0; i < kChunk; ++i)
+                in[size_t(i)] = 0xFF000000u | (first + uint32_t(i));
+            ASSERT_EQ(form.hlsOf(in.data(), h.data(), l.data(), s.data(), kChunk), kChunk);
+            ASSERT_EQ(form.hsvOf(in.data(), hi.data(), si.data(), vi.data(), kChunk), kChunk);
+            for (size_t i = 0; i < size_t(kChunk); ++i) {
+                float ph = 0, pl = 0, ps = 0;
+                (void)rgb32ToHls(in[i], ph, pl, ps);
+                ASSERT_TRUE(bits(h[i]) == bits(ph) && bits(l[i]) == bits(pl)
+                            && bits(s[i]) == bits(ps))
+                    << form.name << ": " << std::hex << in[i] << std::dec << " hls " << h[i] << " "
+                    << l[i] << " " << s[i] << " against " << ph << " " << pl << " " << ps;
+                int qh = 0, qs = 0, qv = 0;
+                (void)rgbToHsv(in[i], qh, qs, qv);
+                ASSERT_TRUE(hi[i] == qh && si[i] == qs && vi[i] == qv)
+                    << form.name << ": " << std::hex << in[i] << std::dec << " hsv " << hi[i] << " "
+                    << si[i] << " " << vi[i] << " against " << qh << " " << qs << " " << qv;
+            }
         }
-    }
-    // The level a channel is stored at, for every float from 2^-9 (below
-    // it every channel is level 0) to past 1, and for the awkward rest.
-    const auto plainLevel = [](float c) {
-        const double v = double(c) * 255.0 + 1e-4;
-        return !(v > 0.0) ? 0 : v >= 255.0 ? 255 : int(v);
-    };
-    std::vector<float> c(kChunk);
-    std::vector<int> level(kChunk);
-    const auto checkLevels = [&](size_t count) {
-        ASSERT_EQ(levels255Avx2(c.data(), level.data(), int(count)), int(count));
-        for (size_t i = 0; i < count; ++i)
-            ASSERT_EQ(level[i], plainLevel(c[i])) << c[i] << " (" << std::hex << bits(c[i]) << ")";
-    };
-    for (uint32_t first = bits(0x1p-9f); first <= bits(1.01f); first += kChunk) {
-        for (uint32_t i = 0; i < uint32_t(kChunk); ++i) {
-            const uint32_t u = first + i;
-            std::memcpy(&c[i], &u, 4);
+        // The level a channel is stored at, for every float from 2^-9 (below
+        // it every channel is level 0) to past 1, and for the awkward rest.
+        const auto plainLevel = [](float c) {
+            const double v = double(c) * 255.0 + 1e-4;
+            return !(v > 0.0) ? 0 : v >= 255.0 ? 255 : int(v);
+        };
+        std::vector<float> c(kChunk);
+        std::vector<int> level(kChunk);
+        const auto checkLevels = [&](size_t count) {
+            ASSERT_EQ(form.levels(c.data(), level.data(), int(count)), int(count));
+            for (size_t i = 0; i < count; ++i)
+                ASSERT_EQ(level[i], plainLevel(c[i]))
+                    << form.name << ": " << c[i] << " (" << std::hex << bits(c[i]) << ")";
+        };
+        for (uint32_t first = bits(0x1p-9f); first <= bits(1.01f); first += kChunk) {
+            for (uint32_t i = 0; i < uint32_t(kChunk); ++i) {
+                const uint32_t u = first + i;
+                std::memcpy(&c[i], &u, 4);
+            }
+            checkLevels(size_t(kChunk));
         }
-        checkLevels(size_t(kChunk));
-    }
-    const float awkward[] = {0.0f, -0.0f, -1e-9f, -4e-7f, -0.5f, -3.0f, 0.5f / 255.0f, 1.0f, 1.5f, 2.0f,
-                             300.0f / 255.0f, 1e10f, -1e10f, INFINITY, -INFINITY, NAN, 254.9999f / 255.0f,
-                             (254.0f - 1e-4f) / 255.0f, (1.0f - 1e-4f) / 255.0f};
-    std::fill(c.begin(), c.end(), 0.0f);
-    std::copy(std::begin(awkward), std::end(awkward), c.begin());
-    checkLevels(24);
-    std::vector<int> n(1001008), q(n.size());
-    for (size_t i = 0; i < n.size(); ++i)
-        n[i] = int(std::min<size_t>(i, 1001000));
-    for (int d : {6, 600, 1000}) {
-        ASSERT_EQ(quotientsByAvx2(n.data(), q.data(), int(n.size()), d), int(n.size()));
+        const float awkward[] = {0.0f,
+                                 -0.0f,
+                                 -1e-9f,
+                                 -4e-7f,
+                                 -0.5f,
+                                 -3.0f,
+                                 0.5f / 255.0f,
+                                 1.0f,
+                                 1.5f,
+                                 2.0f,
+                                 300.0f / 255.0f,
+                                 1e10f,
+                                 -1e10f,
+                                 INFINITY,
+                                 -INFINITY,
+                                 NAN,
+                                 254.9999f / 255.0f,
+                                 (254.0f - 1e-4f) / 255.0f,
+                                 (1.0f - 1e-4f) / 255.0f};
+        std::fill(c.begin(), c.end(), 0.0f);
+        std::copy(std::begin(awkward), std::end(awkward), c.begin());
+        checkLevels(32);
+        std::vector<int> n(1001008), q(n.size());
         for (size_t i = 0; i < n.size(); ++i)
-            ASSERT_EQ(q[i], n[i] / d) << n[i] << " / " << d;
+            n[i] = int(std::min<size_t>(i, 1001000));
+        for (int d : {6, 600, 1000}) {
+            ASSERT_EQ(form.quotientsBy(n.data(), q.data(), int(n.size()), d), int(n.size()));
+            for (size_t i = 0; i < n.size(); ++i)
+                ASSERT_EQ(q[i], n[i] / d) << form.name << ": " << n[i] << " / " << d;
+        }
     }
 }
 
-// Adjusted in place with leaveClear, a row keeps its clear pixels as they
-// were (colour and all) and the others come out as the plain conversions.
+// Adjusted with leaveClear, in place or into another row, a row keeps its
+// clear pixels as they were (colour and all), also whole groups of them
+// (which the loops skip), and the others come out as the plain conversions.
 TEST(ColorTileFilters, WideRowsInPlaceLeaveClearPixels)
 {
-    if (!colourAdjustHaveAvx2())
-        GTEST_SKIP() << "no eight-lane instructions here";
+    const std::vector<TWideForm> forms = wideForms();
+    if (forms.empty())
+        GTEST_SKIP() << "no wide instructions here";
     std::vector<uint32_t> in;
-    for (uint32_t i = 0; i < 4096; ++i)
-        in.push_back((i % 3 == 0 ? 0u : (i * 37u & 0xFFu) << 24) | (i * 2654435761u & 0xFFFFFFu));
-    std::vector<uint32_t> row = in;
-    ASSERT_EQ(hlsAdjust32Avx2(row.data(), row.data(), int(row.size()), 40, 1.3f, 0.7f, true), int(row.size()));
-    for (size_t i = 0; i < in.size(); ++i)
-        ASSERT_EQ(row[i], (in[i] >> 24) ? plainHls(in[i], 40, 1.3, 0.7) : in[i]) << i;
-    row = in;
-    ASSERT_EQ(hsvAdjust32Avx2(row.data(), row.data(), int(row.size()), 400, 1200, 900, true), int(row.size()));
-    for (size_t i = 0; i < in.size(); ++i)
-        ASSERT_EQ(row[i], (in[i] >> 24) ? plainHsv(in[i], 400, 1200, 900) : in[i]) << i;
+    for (uint32_t i = 0; i < 4096; ++i) {
+        const bool clear = i % 3 == 0 || (i >= 1000 && i < 1100);
+        in.push_back((clear ? 0u : (i * 37u & 0xFFu) << 24) | (i * 2654435761u & 0xFFFFFFu));
+    }
+    for (const TWideForm& form : forms)
+        for (bool inPlace : {true, false}) {
+            std::vector<uint32_t> row = in, other(in.size(), 0x12345678u);
+            uint32_t* out = inPlace ? row.data() : other.data();
+            const char* how = inPlace ? " in place: " : " into another row: ";
+            ASSERT_EQ(form.hls(row.data(), out, int(row.size()), 40, 1.3f, 0.7f, true),
+                      int(row.size()));
+            for (size_t i = 0; i < in.size(); ++i)
+                ASSERT_EQ(out[i], (in[i] >> 24) ? plainHls(in[i], 40, 1.3, 0.7) : in[i])
+                    << form.name << how << i;
+            std::copy(in.begin(), in.end(), row.begin());
+            std::fill(other.begin(), other.end(), 0x12345678u);
+            ASSERT_EQ(form.hsv(row.data(), out, int(row.size()), 400, 1200, 900, true),
+                      int(row.size()));
+            for (size_t i = 0; i < in.size(); ++i)
+                ASSERT_EQ(out[i], (in[i] >> 24) ? plainHsv(in[i], 400, 1200, 900) : in[i])
+                    << form.name << how << i;
+        }
 }
 
 // The HLS, HLS2 and HSV tile filters, with and without a selection, equal
