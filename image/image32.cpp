@@ -15,6 +15,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vemo {
 
 namespace {
@@ -800,9 +804,37 @@ bool CImage32::hasDistinctCorners() const
         || getPixel(width - 1, 0) != getPixel(0, height - 1);
 }
 
+namespace {
+
+// cleanTransparentPixel over a row, four pixels a test: a pixel per step
+// with a byte test was as slow as reducing the tile it cleaned. Only the
+// groups holding a transparent pixel are stored, so a clean (usually
+// opaque) row is only read.
+void cleanTransparentRow(uint32_t* row, int n)
+{
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= n; x += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i v = _mm_loadu_si128(at);
+        const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(v, alpha), zero);
+        if (_mm_movemask_epi8(clear) != 0)
+            _mm_storeu_si128(at, _mm_andnot_si128(clear, v));
+    }
+#endif
+    for (; x < n; ++x)
+        CImage32::cleanTransparentPixel(row[x]);
+}
+
+} // namespace
+
 void CImage32::cleanTransparent()
 {
-    forEachInRect(0, 0, width, height, [](uint32_t& p, int, int) { cleanTransparentPixel(p); });
+    for (int y = 0; y < height; ++y)
+        if (uint32_t* row = addr(0, y))
+            cleanTransparentRow(row, width);
 }
 
 } // namespace vemo

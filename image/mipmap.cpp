@@ -1236,7 +1236,140 @@ void CMipmap<T>::rebuildCompactedFrom(int first, bool compacting)
     }
 }
 
-// ---- The fed first level
+// ---- The fed levels
+
+namespace {
+
+// The deepest fed level: a base tile's block there is one pixel.
+constexpr int kDeepestFed = 7;
+
+// Whether the side by side block at p (rows a tile apart) is all one value,
+// which comes back in v, before its transparent pixels are cleaned in place.
+// Every pixel is stored back, cleaned or not, so that the loop vectorises.
+template <class Image, class P>
+bool testAndCleanBlock(P* p, int side, P& v)
+{
+    v = p[0];
+    P differs = 0;
+    for (int y = 0; y < side; ++y, p += kTile)
+        for (int x = 0; x < side; ++x) {
+            P q = p[x];
+            differs |= q ^ v;
+            Image::cleanTransparentPixel(q);
+            p[x] = q;
+        }
+    return differs == 0;
+}
+
+#ifdef __SSE2__
+// The same test and cleaning for a row of 32-bit pixels four at a time (a
+// pixel at a time it was as slow as the reduction that made the block),
+// eight where the processor has AVX2; how many pixels were done comes back,
+// and any difference from v sets *differs. Only the groups holding a
+// transparent pixel are stored.
+int testAndCleanRow32(uint32_t* p, int n, uint32_t v, bool* differs)
+{
+    const __m128i value = _mm_set1_epi32(int(v));
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i gathered = zero;
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(p + x);
+        const __m128i q = _mm_loadu_si128(at);
+        gathered = _mm_or_si128(gathered, _mm_xor_si128(q, value));
+        const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(q, alpha), zero);
+        if (_mm_movemask_epi8(clear) != 0)
+            _mm_storeu_si128(at, _mm_andnot_si128(clear, q));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(gathered, zero)) != 0xFFFF)
+        *differs = true;
+    return x;
+}
+
+#ifdef VEMO_AVX2_BUILD
+VEMO_AVX2_BEGIN
+int testAndCleanRow32Avx2(uint32_t* p, int n, uint32_t v, bool* differs)
+{
+    const __m256i value = _mm256_set1_epi32(int(v));
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i gathered = zero;
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256i* at = reinterpret_cast<__m256i*>(p + x);
+        const __m256i q = _mm256_loadu_si256(at);
+        gathered = _mm256_or_si256(gathered, _mm256_xor_si256(q, value));
+        const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(q, alpha), zero);
+        if (!_mm256_testz_si256(clear, clear))
+            _mm256_storeu_si256(at, _mm256_andnot_si256(clear, q));
+    }
+    if (!_mm256_testz_si256(gathered, gathered))
+        *differs = true;
+    return x;
+}
+VEMO_AVX2_END
+#endif
+
+template <>
+bool testAndCleanBlock<CImage32, uint32_t>(uint32_t* p, int side, uint32_t& v)
+{
+    v = p[0];
+    bool differs = false;
+#ifdef VEMO_AVX2_BUILD
+    const bool wide = cpuHasAvx2();
+#endif
+    for (int y = 0; y < side; ++y, p += kTile) {
+        int x = 0;
+#ifdef VEMO_AVX2_BUILD
+        if (wide)
+            x = testAndCleanRow32Avx2(p, side, v, &differs);
+#endif
+        x += testAndCleanRow32(p + x, side - x, v, &differs);
+        for (; x < side; ++x) {
+            differs = differs || p[x] != v;
+            CImage32::cleanTransparentPixel(p[x]);
+        }
+    }
+    return !differs;
+}
+#endif
+
+// The side by side block at from into to (rows of both a tile apart):
+// rows of whole cache lines go past the cache, the others as they are.
+template <class P>
+void copyBlockOut(const P* from, P* to, int side)
+{
+    const size_t bytes = size_t(side) * sizeof(P);
+#ifdef __SSE2__
+    if (bytes % 64 == 0 && (reinterpret_cast<uintptr_t>(to) & 63) == 0) {
+        for (int y = 0; y < side; ++y, from += kTile, to += kTile)
+            for (size_t i = 0; i < bytes; i += 16)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(reinterpret_cast<char*>(to) + i),
+                                 _mm_load_si128(reinterpret_cast<const __m128i*>(reinterpret_cast<const char*>(from) + i)));
+        return;
+    }
+#endif
+    for (int y = 0; y < side; ++y, from += kTile, to += kTile)
+        std::memcpy(to, from, bytes);
+}
+
+// The streamed stores made visible before the block is counted in.
+inline void finishBlockCopies()
+{
+#ifdef __SSE2__
+    _mm_sfence();
+#endif
+}
+
+template <class Image, class P>
+P cleaned(P v)
+{
+    Image::cleanTransparentPixel(v);
+    return v;
+}
+
+} // namespace
 
 template <class T>
 bool CMipmap<T>::CLevelFeed::begin(int baseWidth, int baseHeight,
@@ -1264,23 +1397,25 @@ bool CMipmap<T>::CLevelFeed::start(int k, int sourceWidth, int sourceHeight,
         (void)baseHeight;
         return false;
     } else {
-        if (k > kLevelCount || sourceWidth < kTile || sourceHeight < kTile
+        if (k > kLevelCount || k > kDeepestFed || sourceWidth < kTile || sourceHeight < kTile
             || !m_level.resize(levelSize(baseWidth, k), levelSize(baseHeight, k)))
             return false;
-        const int sourceCols = (sourceWidth + kTile - 1) / kTile;
-        const int sourceRows = (sourceHeight + kTile - 1) / kTile;
         const size_t n = m_level.tileCount;
+        const size_t baseTiles = size_t((baseWidth + kTile - 1) / kTile) * size_t((baseHeight + kTile - 1) / kTile);
         m_tiles.reset(new (std::nothrow) std::atomic<TLevelImage*>[n]);
         m_pending.reset(new (std::nothrow) std::atomic<int>[n]);
-        if (!m_tiles || !m_pending) {
+        m_blocks.reset(new (std::nothrow) TBlock[baseTiles]);
+        if (!m_tiles || !m_pending || !m_blocks) {
             reset();
             return false;
         }
+        const int sourceCols = (sourceWidth + kTile - 1) / kTile;
+        const int sourceRows = (sourceHeight + kTile - 1) / kTile;
         for (int row = 0; row < m_level.rows; ++row)
             for (int col = 0; col < m_level.cols; ++col) {
                 const size_t i = m_level.cellIndex(col, row);
-                // The source tiles inside the source's grid: those outside
-                // read as its default fill and are never fed.
+                // The source positions inside the source's grid: those
+                // outside read as its default fill and are never finished.
                 const int across = std::min(2, sourceCols - 2 * col);
                 const int down = std::min(2, sourceRows - 2 * row);
                 if (across <= 0 || down <= 0) {
@@ -1290,15 +1425,18 @@ bool CMipmap<T>::CLevelFeed::start(int k, int sourceWidth, int sourceHeight,
                 m_tiles[i].store(nullptr, std::memory_order_relaxed);
                 m_pending[i].store(across * down, std::memory_order_relaxed);
             }
+        m_depth = k;
         m_baseWidth = sourceWidth;
         m_baseHeight = sourceHeight;
         m_baseFill = sourceFill;
         m_active = true;
-        // The next level is fed from this one's tiles as they are finished.
+        // The next level is fed from this one's blocks as they are made.
         m_next.reset(new (std::nothrow) CLevelFeed());
         if (m_next && !m_next->start(k + 1, m_level.width, m_level.height, m_level.defaultFill,
                                      baseWidth, baseHeight))
             m_next.reset();
+        if (m_next)
+            m_next->m_prev = this;
         return true;
     }
 }
@@ -1324,25 +1462,41 @@ template <class T>
 void CMipmap<T>::CLevelFeed::baseTileWritten(const TBase& base, int col, int row)
 {
     if constexpr (!std::is_same_v<T, CImage1>) {
-        if (!m_active || unsigned(col) >= unsigned(base.cols) || unsigned(row) >= unsigned(base.rows))
+        if (!m_active || unsigned(col) >= unsigned(base.cols) || unsigned(row) >= unsigned(base.rows)
+            || (col >> 1) >= m_level.cols || (row >> 1) >= m_level.rows)
             return;
-        // A base whose last tile column (or row) starts on an odd tile and
-        // holds too few pixels to reach a level pixel: the level ends before.
-        const int lc = col / 2, lr = row / 2;
-        if (lc >= m_level.cols || lr >= m_level.rows)
-            return;
-        const size_t i = m_level.cellIndex(lc, lr);
-        // Only a present tile is reduced now; the quarters of absent ones
-        // wait for the tile's last feed, which knows whether the level tile
-        // is wanted at all.
-        if (const T* source = base.tile(col, row))
-            if (TLevelImage* tile = levelTile(i)) {
-                Pixel* q = tile->getLine(0, 0) + ptrdiff_t(row & 1) * kQuarter * kTile
-                           + (col & 1) * kQuarter;
-                runBlock(source->getLine(0, 0), q, Pixel(0), kQuarter, kQuarter);
+        // An absent base tile leaves its blocks to the level tiles' last
+        // feeds, which know its fill value and whether the tile is wanted.
+        if (const T* source = base.tile(col, row)) {
+            // The blocks of every level side by side in one scratch tile
+            // half (the first level's 64 columns, the second's 32 beside
+            // them, and so on), each reduced from the one before while both
+            // are in this core's cache, then streamed into the level tiles,
+            // which nobody reads before the levels are handed over: a store
+            // into a level tile first waited for its line from memory.
+            alignas(64) Pixel scratch[kQuarter * kTile];
+            const Pixel* from = source->getLine(0, 0);
+            const size_t b = base.cellIndex(col, row);
+            int k = 1;
+            for (CLevelFeed* f = this; f; f = f->m_next.get(), ++k) {
+                const int lc = col >> k, lr = row >> k;
+                if (lc >= f->m_level.cols || lr >= f->m_level.rows)
+                    break;
+                const int side = kTile >> k;
+                Pixel* block = scratch + (kTile - 2 * side);
+                runBlock(from, block, Pixel(0), side, side);
+                TBlock& made = f->m_blocks[b];
+                made.uniform = testAndCleanBlock<TLevelImage>(block, side, made.value);
+                from = block;
+                if (TLevelImage* tile = f->levelTile(f->m_level.cellIndex(lc, lr))) {
+                    const int mask = (1 << k) - 1;
+                    copyBlockOut(block, tile->getLine(0, 0) + ptrdiff_t((row & mask) * side) * kTile + (col & mask) * side,
+                                 side);
+                }
             }
-        if (m_pending[i].fetch_sub(1, std::memory_order_acq_rel) == 1)
-            finishLevelTile(base, lc, lr);
+            finishBlockCopies();
+        }
+        sourceDone(base, col >> 1, row >> 1);
     } else {
         (void)base;
         (void)col;
@@ -1350,66 +1504,110 @@ void CMipmap<T>::CLevelFeed::baseTileWritten(const TBase& base, int col, int row
     }
 }
 
-// What reduceFourTiles and the compaction make of the level tile, its
-// present sources already reduced.
+// One source position of the level tile is in: the base tile's blocks on
+// every level, or the level tile before it, finished. The last finishes the
+// tile and counts it in on the next level, so that each level tile finishes
+// after every tile under it and sees them as they were left.
 template <class T>
-void CMipmap<T>::CLevelFeed::finishLevelTile(const TBase& base, int col, int row)
+void CMipmap<T>::CLevelFeed::sourceDone(const TBase& base, int col, int row)
 {
-    if constexpr (!std::is_same_v<T, CImage1>) {
-        if (!finishLevelTileHere(base, col, row))
-            return; // never finished: the levels from here are rebuilt whole
+    if (m_pending[m_level.cellIndex(col, row)].fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    if (finishLevelTile(base, col, row))
         m_finished.fetch_add(1, std::memory_order_relaxed);
-        if (m_next)
-            m_next->baseTileWritten(m_level, col, row);
-    } else {
-        (void)base;
-        (void)col;
-        (void)row;
+    if (m_next && (col >> 1) < m_next->m_level.cols && (row >> 1) < m_next->m_level.rows)
+        m_next->sourceDone(base, col >> 1, row >> 1);
+}
+
+// The parts of the level tile (col, row) on level m_depth, as the levels
+// before it left the positions under it: part(x, y, side, block, value)
+// for each, block the block of a present base tile (its value is then its
+// own), else null with the part's value before cleaning. level is the feed
+// of level j (null for the base), and (col, row) a position there, whose
+// part is side pixels a side at (x, y). A position inside a grid with a
+// tile there is split into the four positions under it; any other is one
+// value: its fill (the default fill outside the grid), as the level after
+// it took it, and cleaned further down, where that level had a tile.
+template <class T>
+template <class F>
+void CMipmap<T>::CLevelFeed::forEachPart(const TBase& base, const CLevelFeed* level, int j, int col,
+                                         int row, int x, int y, int side, F&& part) const
+{
+    const bool raw = j == m_depth - 1;
+    auto value = [raw](Pixel v) { return raw ? v : cleaned<TLevelImage>(v); };
+    if (j == 0) {
+        if (base.tile(col, row))
+            part(x, y, side, &m_blocks[base.cellIndex(col, row)], Pixel(0));
+        else
+            part(x, y, side, nullptr, value(TRule<T>::mapFill(base.fillValue(col, row))));
+        return;
     }
+    const TLevel& grid = level->m_level;
+    if (!grid.tile(col, row)) {
+        part(x, y, side, nullptr, value(grid.fillValue(col, row)));
+        return;
+    }
+    const int half = side / 2;
+    for (int q = 0; q < 4; ++q)
+        forEachPart(base, level->m_prev, j - 1, 2 * col + (q & 1), 2 * row + (q >> 1), x + (q & 1) * half,
+                    y + (q >> 1) * half, half, part);
 }
 
 // What reduceFourTiles and the compaction make of the level tile, its
-// present sources already reduced; false when its tile could not be had.
+// present base tiles' blocks already in it; false when its tile could not
+// be had.
 template <class T>
-bool CMipmap<T>::CLevelFeed::finishLevelTileHere(const TBase& base, int col, int row)
+bool CMipmap<T>::CLevelFeed::finishLevelTile(const TBase& base, int col, int row)
 {
     if constexpr (!std::is_same_v<T, CImage1>) {
-        using Rule = TRule<T>;
+        if (m_failed.load(std::memory_order_relaxed))
+            return false; // a block is missing: the levels from here are rebuilt whole
         const size_t i = m_level.cellIndex(col, row);
-        const T* tiles[4];
-        Pixel fills[4];
-        bool anyTile = false;
-        for (int k = 0; k < 4; ++k) {
-            const int sc = 2 * col + (k & 1), sr = 2 * row + (k >> 1);
-            tiles[k] = base.tile(sc, sr);
-            fills[k] = Rule::mapFill(base.fillValue(sc, sr));
-            anyTile = anyTile || tiles[k];
+        auto eachPart = [&](auto&& part) {
+            for (int q = 0; q < 4; ++q)
+                forEachPart(base, m_prev, m_depth - 1, 2 * col + (q & 1), 2 * row + (q >> 1),
+                            (q & 1) * kQuarter, (q >> 1) * kQuarter, kQuarter, part);
+        };
+        // Uniform as compaction tests it, on the pixels before cleaning.
+        bool uniform = true, first = true;
+        Pixel v = 0;
+        eachPart([&](int, int, int, const TBlock* block, Pixel value) {
+            if (block && !block->uniform)
+                uniform = false;
+            const Pixel u = block ? block->value : value;
+            if (first)
+                v = u;
+            else if (u != v)
+                uniform = false;
+            first = false;
+        });
+        // A tile made of the level before's fills alone keeps its value as
+        // it stands; one reduced from a tile there is compacted, cleaned.
+        bool fromTiles = false;
+        for (int q = 0; q < 4; ++q) {
+            const int sc = 2 * col + (q & 1), sr = 2 * row + (q >> 1);
+            fromTiles = fromTiles || (m_prev ? m_prev->m_level.tile(sc, sr) : base.tile(sc, sr)) != nullptr;
         }
-        if (!anyTile) {
-            if (fills[0] == 0 && fills[1] == 0 && fills[2] == 0 && fills[3] == 0) {
-                m_level.releaseTile(col, row);
-                return true;
-            }
-            if (fills[0] == fills[1] && fills[0] == fills[2] && fills[0] == fills[3]) {
-                m_level.setTileUniform(col, row, fills[0]);
-                return true;
-            }
+        TLevelImage* tile = m_tiles[i].exchange(nullptr, std::memory_order_acq_rel);
+        if (uniform) {
+            // Adopted, the tile goes where the level lets its tiles go.
+            if (tile && !m_level.adoptTile(col, row, tile))
+                delete tile;
+            m_level.setTileUniform(col, row, fromTiles ? cleaned<TLevelImage>(v) : v);
+            return true;
         }
-        TLevelImage* tile = levelTile(i);
         if (!tile)
-            return false;
-        m_tiles[i].store(nullptr, std::memory_order_relaxed);
-        if (!m_level.adoptTile(col, row, tile)) {
+            tile = TLevel::newUnfilledTile();
+        if (!tile || !m_level.adoptTile(col, row, tile)) {
             delete tile;
             m_failed.store(true, std::memory_order_relaxed);
             return false;
         }
         Pixel* origin = tile->getLine(0, 0);
-        for (int k = 0; k < 4; ++k)
-            if (!tiles[k])
-                runBlock<Pixel>(nullptr, origin + ptrdiff_t(k >> 1) * kQuarter * kTile + (k & 1) * kQuarter,
-                                fills[k], kQuarter, kQuarter);
-        m_level.compactIndex(i);
+        eachPart([&](int x, int y, int side, const TBlock* block, Pixel value) {
+            if (!block)
+                runBlock<Pixel>(nullptr, origin + ptrdiff_t(y) * kTile + x, cleaned<TLevelImage>(value), side, side);
+        });
         return true;
     } else {
         (void)base;
@@ -1460,9 +1658,12 @@ void CMipmap<T>::CLevelFeed::reset()
     m_next.reset();
     m_tiles.reset();
     m_pending.reset();
+    m_blocks.reset();
     m_level.releaseAll();
     m_finished.store(0, std::memory_order_relaxed);
     m_failed.store(false, std::memory_order_relaxed);
+    m_prev = nullptr;
+    m_depth = 0;
     m_baseWidth = m_baseHeight = 0;
     m_baseFill = 0;
     m_active = false;

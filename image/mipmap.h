@@ -216,13 +216,19 @@ private:
 // The levels of a pyramid built while its base is being written, tile by
 // tile, from each base tile just after it was written (while its pixels are
 // still in the writer's cache): a canvas-sized base made by a flatten's
-// workers was otherwise read again from memory for the rebuild. Each level
-// tile is reduced and compacted as rebuildCompacted does it, by the worker
-// that fed its last source tile, which then feeds the tile to the next
-// level (as long as the four-tile steps go), so the levels are
+// workers was otherwise read again from memory for the rebuild. The worker
+// that feeds a base tile reduces it level after level into its own block of
+// each fed level's tile (64 by 64 pixels on the first, 32 on the second, and
+// so on), each block from the one it just made, and cleans each block
+// there: taking a level tile's four quarters from the cores that wrote them
+// to reduce or compact it cost as much as reducing them. The worker that
+// brings in the last of a level tile's four sources (base tiles, or tiles
+// of the level before) finishes it as rebuildCompacted would: the parts no
+// present base tile covers get the fill values the rebuild would have given
+// them, and a tile of one value becomes its fill. So the levels are
 // rebuildCompacted's. Feed a base tile only once it holds its final pixels
-// and fill value; different base tiles may be fed from different threads at
-// once.
+// and fill value; different base tiles may be fed from different threads
+// at once.
 template <class T>
 class CMipmap<T>::CLevelFeed {
 public:
@@ -247,21 +253,34 @@ public:
     void reset();
 
 private:
+    // A base tile's block on this level: whether its pixels, before
+    // cleaning, are all one value, and that value.
+    struct TBlock {
+        Pixel value = 0;
+        bool uniform = false;
+    };
+
     bool start(int k, int sourceWidth, int sourceHeight, typename TBase::Pixel sourceFill,
                int baseWidth, int baseHeight);
     bool finished() const;
     TLevelImage* levelTile(size_t i);
-    void finishLevelTile(const TBase& base, int col, int row);
-    bool finishLevelTileHere(const TBase& base, int col, int row);
+    void sourceDone(const TBase& base, int col, int row);
+    bool finishLevelTile(const TBase& base, int col, int row);
+    template <class F>
+    void forEachPart(const TBase& base, const CLevelFeed* level, int j, int col, int row, int x, int y,
+                     int side, F&& part) const;
 
     TLevel m_level;
-    // Per level tile: its tile while source tiles are still coming (made by
-    // the first feed that has pixels to reduce), and how many are to come.
+    // Per level tile: its tile while blocks are still coming (made by the
+    // first feed that has pixels to reduce), and how many are to come.
     std::unique_ptr<std::atomic<TLevelImage*>[]> m_tiles;
     std::unique_ptr<std::atomic<int>[]> m_pending;
+    std::unique_ptr<TBlock[]> m_blocks; // per base tile position
     std::atomic<size_t> m_finished{0};
     std::atomic<bool> m_failed{false};
     std::unique_ptr<CLevelFeed> m_next; // the level after this one, when fed
+    const CLevelFeed* m_prev = nullptr; // the level before, null on the first
+    int m_depth = 0; // the level's number, 1 for the first
     int m_baseWidth = 0; // of this level's source
     int m_baseHeight = 0;
     typename TBase::Pixel m_baseFill = 0;

@@ -560,9 +560,42 @@ TEST(LayerCommandsTest, StrokeAfterMergeOrItsUndoRecordsThePixelsBeforeIt)
 
 // The merged layer's levels, which the flatten's workers build, are
 // those a whole rebuild of its pixels gives, for every merge that flattens
-// the stack; on a canvas of several bands and partial edge tiles.
+// the stack. On a canvas of several bands and partial edge tiles, and on an
+// odd-sized one whose last tile column is a pixel wide (it reaches no pixel
+// of the first level) and whose merged picture has empty tiles, tiles of
+// one colour, and faint pixels whose reductions turn transparent.
 TEST(LayerCommandsTest, MergedLayersLevelsEqualAWholeRebuild)
 {
+    using TPaint = void (*)(CImageTile32& grid, int layer);
+    const struct {
+        const char* name;
+        int width, height;
+        TPaint paint;
+    } documents[] = {
+        {"700 by 420, painted everywhere", 700, 420,
+         [](CImageTile32& grid, int i) {
+             for (int y = 0; y < grid.height; y += 3)
+                 for (int x = (y / 3) % 5 + 60 * i; x < grid.width - 40 * i; x += 2)
+                     grid.setPixel(x, y, (x * 7 + y * 13) % 9 == 0 ? 0x40FFFFFFu : 0xFF000000u | uint32_t(x * y + i));
+         }},
+        {"1025 by 643, with empty and one-colour tiles", 1025, 643,
+         [](CImageTile32& grid, int i) {
+             // Tile rows 0 and 1 stay empty; a block of whole tiles of one
+             // colour; faint pixels beside transparent ones; noise elsewhere.
+             for (int y = 256; y < grid.height; ++y)
+                 for (int x = 0; x < grid.width; ++x) {
+                     uint32_t p = 0;
+                     if (x < 512 && y < 512)
+                         p = i == 0 ? 0xFF3366CCu : 0;
+                     else if ((x + y + i) % 7 == 0)
+                         p = 0x01FFFFFFu;
+                     else if (x >= 512 && (x * 3 + y * 5 + i) % 4 != 0)
+                         p = 0xFF000000u | uint32_t(x * 31 + y * 17 + i * 5);
+                     if (p != 0)
+                         grid.setPixel(x, y, p);
+                 }
+         }},
+    };
     const struct {
         const char* name;
         TRun run;
@@ -571,39 +604,37 @@ TEST(LayerCommandsTest, MergedLayersLevelsEqualAWholeRebuild)
         {"merge visible", [](TCommandBench& b) { return mergeAllWithOptions(&b.controller, TMergeAllOptions()); }},
         {"merge selected", [](TCommandBench& b) { return mergeSelectedCommand(&b.controller); }},
     };
-    for (const auto& merge : merges) {
-        SCOPED_TRACE(merge.name);
-        TCommandBench b({{k32, kTopLevel, kSelected}, {k32, kTopLevel, kSelected}, {k32, kTopLevel, kCurrent}},
-                        700, 420);
-        for (int i = 0; i < b->layerCount(); ++i) {
-            CImageTile32& grid = b->layerAt(i)->grid32;
-            for (int y = 0; y < grid.height; y += 3)
-                for (int x = (y / 3) % 5 + 60 * i; x < grid.width - 40 * i; x += 2)
-                    grid.setPixel(x, y, (x * 7 + y * 13) % 9 == 0 ? 0x40FFFFFFu : 0xFF000000u | uint32_t(x * y + i));
-            updateLayerCaches(*b->layerAt(i));
-        }
-        ASSERT_NE(merge.run(b), 0u);
-        const CMangaLayer& merged = *b->currentLayer();
-        CImageTile32 pixels(merged.grid32);
-        CMipmap32 whole;
-        whole.base = &pixels;
-        whole.rebuildCompacted();
-        for (unsigned k = 1; k <= 10; ++k) {
-            const CImageTile32* fed = merged.mip32.level(k);
-            const CImageTile32* rebuilt = whole.level(k);
-            ASSERT_TRUE(fed && rebuilt && fed->width == rebuilt->width && fed->height == rebuilt->height);
-            for (size_t i = 0; i < fed->tileCount; ++i) {
-                const CImage32* a = fed->tileAt(i);
-                const CImage32* c = rebuilt->tileAt(i);
-                ASSERT_EQ(a != nullptr, c != nullptr) << "level " << k << " tile " << i;
-                EXPECT_EQ(fed->fillAt(i), rebuilt->fillAt(i)) << "level " << k << " tile " << i;
-                if (a) {
-                    EXPECT_EQ(std::memcmp(a->data, c->data, size_t(128) * 128 * 4), 0)
-                        << "level " << k << " tile " << i;
+    for (const auto& document : documents)
+        for (const auto& merge : merges) {
+            SCOPED_TRACE(testing::Message() << document.name << ", " << merge.name);
+            TCommandBench b({{k32, kTopLevel, kSelected}, {k32, kTopLevel, kSelected}, {k32, kTopLevel, kCurrent}},
+                            document.width, document.height);
+            for (int i = 0; i < b->layerCount(); ++i) {
+                document.paint(b->layerAt(i)->grid32, i);
+                updateLayerCaches(*b->layerAt(i));
+            }
+            ASSERT_NE(merge.run(b), 0u);
+            const CMangaLayer& merged = *b->currentLayer();
+            CImageTile32 pixels(merged.grid32);
+            CMipmap32 whole;
+            whole.base = &pixels;
+            whole.rebuildCompacted();
+            for (unsigned k = 1; k <= 10; ++k) {
+                const CImageTile32* fed = merged.mip32.level(k);
+                const CImageTile32* rebuilt = whole.level(k);
+                ASSERT_TRUE(fed && rebuilt && fed->width == rebuilt->width && fed->height == rebuilt->height);
+                for (size_t i = 0; i < fed->tileCount; ++i) {
+                    const CImage32* a = fed->tileAt(i);
+                    const CImage32* c = rebuilt->tileAt(i);
+                    ASSERT_EQ(a != nullptr, c != nullptr) << "level " << k << " tile " << i;
+                    EXPECT_EQ(fed->fillAt(i), rebuilt->fillAt(i)) << "level " << k << " tile " << i;
+                    if (a) {
+                        EXPECT_EQ(std::memcmp(a->data, c->data, size_t(128) * 128 * 4), 0)
+                            << "level " << k << " tile " << i;
+                    }
                 }
             }
         }
-    }
 }
 
 // The merged layer's pre-edit copy is left for its first stroke to take.

@@ -573,6 +573,30 @@ TEST(Image32Examples, QueriesAndDiffBounds)
     EXPECT_EQ(clean.getPixelCleared(0, 0), 0u);
 }
 
+// Cleaning takes rows four pixels at a time: a transparent pixel at each
+// place of rows whole in fours and with a tail, beside opaque, faint and
+// already clean ones, is cleared alone.
+TEST(Image32Examples, CleanTransparentClearsEachTransparentPixelAlone)
+{
+    for (int w : {1, 3, 4, 7, 8, 13}) {
+        for (int at = 0; at < w; ++at) {
+            SCOPED_TRACE(testing::Message() << w << " wide, at " << at);
+            CImage32 img(w, 2);
+            for (int x = 0; x < w; ++x) {
+                img.setPixel(x, 0, x % 3 == 0 ? 0x01ABCDEFu : 0xFF000000u | uint32_t(x));
+                img.setPixel(x, 1, x % 2 == 0 ? 0u : 0x80102030u);
+            }
+            img.setPixel(at, 0, 0x00ABCDEFu);
+            img.setPixel(at, 1, 0x00000001u);
+            img.cleanTransparent();
+            for (int x = 0; x < w; ++x) {
+                EXPECT_EQ(img.getPixel(x, 0), x == at ? 0u : x % 3 == 0 ? 0x01ABCDEFu : 0xFF000000u | uint32_t(x)) << x;
+                EXPECT_EQ(img.getPixel(x, 1), x == at || x % 2 == 0 ? 0u : 0x80102030u) << x;
+            }
+        }
+    }
+}
+
 TEST(Image32Examples, GradientAndAverages)
 {
     CImage32 img(3, 4);

@@ -847,11 +847,9 @@ TEST_F(Mipmap, CompactedRebuildEqualsRebuildThenCompaction)
 // rebuildCompacted's levels; a feed that missed a tile, or a
 // base too small for one, falls back to the whole rebuild.
 template <class T>
-void checkFedRebuild(int w, int h, uint32_t seed, bool skipOne)
+void checkFedBase(CImageTile<T, 128>& base, std::mt19937& g, bool skipOne)
 {
-    std::mt19937 g(seed);
-    CImageTile<T, 128> base(w, h);
-    randomBase(base, g);
+    const int w = base.width, h = base.height;
     CMipmap<T> plain, fed;
     plain.base = fed.base = &base;
     plain.rebuildCompacted();
@@ -873,10 +871,31 @@ void checkFedRebuild(int w, int h, uint32_t seed, bool skipOne)
         for (std::thread& f : feeders)
             f.join();
         EXPECT_EQ(feed.complete(base), !skipOne);
+        // Every level whose source is a tile or more a side is fed, down
+        // to the one where a base tile's block is a pixel: a level that
+        // fell back to the rebuild would hide a feed that lost its way.
+        int whole = 0;
+        for (int k = 1; k <= 7; ++k) {
+            const int sw = k == 1 ? w : CMipmap<T>::levelSize(w, k - 1);
+            const int sh = k == 1 ? h : CMipmap<T>::levelSize(h, k - 1);
+            if (sw < 128 || sh < 128)
+                break;
+            ++whole;
+        }
+        EXPECT_EQ(feed.finishedLevels(), skipOne ? 0 : whole);
     }
     fed.rebuildCompactedWith(feed);
     EXPECT_TRUE(sameTileForTile(plain, fed));
     EXPECT_FALSE(feed.active());
+}
+
+template <class T>
+void checkFedRebuild(int w, int h, uint32_t seed, bool skipOne)
+{
+    std::mt19937 g(seed);
+    CImageTile<T, 128> base(w, h);
+    randomBase(base, g);
+    checkFedBase(base, g, skipOne);
 }
 
 TEST_F(Mipmap, FedLevelsEqualCompactedRebuild)
@@ -894,6 +913,54 @@ TEST_F(Mipmap, FedLevelsEqualCompactedRebuild)
         checkFedRebuild<CImage64>(c.w, c.h, ++seed, c.skipOne);
         checkFedRebuild<CImage1>(c.w, c.h, ++seed, c.skipOne);
     }
+}
+
+// Transparent fill values that keep a colour stay as they are where a level
+// tile is made of four of them, and reduce to transparent black below a
+// level tile that had pixels: fed levels keep both, also where a level
+// tile's only colour comes from such fills under a tile of the level
+// before (the tile there is all transparent, and so is the one reduced
+// from it).
+TEST_F(Mipmap, FedLevelsKeepColouredTransparentFillsAsTheRebuild)
+{
+    constexpr uint32_t kColoured = 0x00123456u;
+    std::mt19937 g(5);
+    CImageTile<CImage32, 128> base(1024, 1024);
+    // Left: base tile (0, 0) transparent in many colours beside three
+    // coloured transparent fills, in a block of empty tiles.
+    CImage32* t = base.getOrCreateTile(0, 0);
+    ASSERT_NE(t, nullptr);
+    for (int i = 0; i < 128 * 128; ++i)
+        t->data[i] = uint32_t(i * 2654435761u) & 0x00FFFFFFu;
+    base.setTileUniform(1, 0, kColoured);
+    base.setTileUniform(0, 1, kColoured);
+    base.setTileUniform(1, 1, kColoured);
+    // Right: whole four-tile groups of the coloured fill.
+    for (int r = 0; r < 8; ++r)
+        for (int c = 4; c < 8; ++c)
+            base.setTileUniform(c, r, kColoured);
+    checkFedBase(base, g, false);
+}
+
+// An opaque pixel alone in its square fades level after level (alpha 255,
+// 63, 15, 3) until its reduction is transparent but coloured, on the fourth
+// level; a 2 by 2 dot on the fifth, a 4 by 4 one on the sixth. One every 16,
+// 32 or 64 pixels gives such pixels in blocks of 8, 4 and 2 pixels a side,
+// which the fed levels clean as the rebuild does.
+TEST_F(Mipmap, FedLevelsCleanTheFadedPixelsOfLoneDots)
+{
+    std::mt19937 g(6);
+    CImageTile<CImage32, 128> base(4096, 4096);
+    for (int k = 0; k < 3; ++k) {
+        const int dot = 1 << k, spacing = 16 << k;
+        CImage32* t = base.getOrCreateTile(3 * k, 3 * k + 1);
+        ASSERT_NE(t, nullptr);
+        for (int y = 0; y < 128; y += spacing)
+            for (int x = 0; x < 128; x += spacing)
+                for (int d = 0; d < dot * dot; ++d)
+                    t->setPixel(x + d % dot, y + d / dot, 0xFF000000u | (g() & 0x00FFFFFFu));
+    }
+    checkFedBase(base, g, false);
 }
 
 // Opaque rows take the 32-bit kernel's plain-mean shortcut four outputs at a
