@@ -482,6 +482,67 @@ struct TWholeRowSource {
     bool present(int i, int k) const { return step[i][k] != 0; }
 };
 
+// A destination tile that a copy covers from edge to edge, present and with
+// its rows on 16-byte boundaries, with the source rows bound: each of its
+// rows then goes over in one pass (see copyRowPieces).
+template <class T>
+struct TWholeRowTile {
+    using Image = CImageTile<T, 128>;
+    using Source = TWholeRowSource<T>;
+    static constexpr size_t kRowBytes = Source::kRowBytes;
+    Source from;
+    char* toRows = nullptr;
+    size_t toStep = 0, skip = 0, b1 = 0;
+    int off = 0, sr0 = 0;
+
+    // Tile column c of tile row r, for the rows from y0 on of a copy laid
+    // out as in copyRowRun; false, nothing bound, for a tile that does not
+    // take whole rows.
+    bool bind(Image& dst, const Image& src, int c, int r, int y0, int shiftX, int shiftY, int x0,
+              int x1)
+    {
+        constexpr int kSide = Image::kTileSize;
+        const int px0 = std::max(x0, c * kSide), n = std::min(x1, c * kSide + kSide) - px0;
+        T* t = dst.tile(c, r);
+        if (!t || n != kSide
+            || ((reinterpret_cast<uintptr_t>(t->getLine(0, 0)) | uintptr_t(t->pitch)) & 15) != 0)
+            return false;
+        const int sx = px0 + shiftX;
+        off = sx & Image::kTileMask;
+        skip = size_t(off) * sizeof(typename Source::Row);
+        b1 = kRowBytes - skip;
+        sr0 = (y0 + shiftY) >> Image::kTileShift;
+        from.bind(src, sx >> Image::kTileShift, sr0, off != 0);
+        toRows = reinterpret_cast<char*>(t->getLine(0, 0));
+        toStep = size_t(t->pitch);
+        return true;
+    }
+    // Destination row y from source row s.
+    void copy(TCopyRowPieces copyRow, int y, int s) const
+    {
+        const int i = (s >> Image::kTileShift) - sr0, ty = s & Image::kTileMask;
+        const char* p1 = from.row(i, 0, ty) + skip;
+        const char* p2 = off != 0 ? from.row(i, 1, ty) : p1;
+        copyRow(toRows + size_t(y & Image::kTileMask) * toStep, kRowBytes, p1, b1, p2);
+    }
+    // Asks for the lines of source row s that copy reads.
+    void askFor(int s) const
+    {
+        constexpr size_t kLine = 64;
+        const int i = (s >> Image::kTileShift) - sr0, ty = s & Image::kTileMask;
+        if (from.present(i, 0)) {
+            const char* p = from.row(i, 0, ty);
+            for (size_t k = skip & ~(kLine - 1); k < kRowBytes; k += kLine)
+                __builtin_prefetch(p + k);
+        }
+        if (off != 0 && from.present(i, 1)) {
+            const char* p = from.row(i, 1, ty);
+            for (size_t k = 0; k < skip; k += kLine)
+                __builtin_prefetch(p + k);
+        }
+    }
+};
+
 // Rows y0..y1 (excluded) of destination tile column c, of a copying blit of
 // pixel-addressed rows laid out as in copyRowRun. A tile at a time rather
 // than a row across the image: the copies then walk one destination tile and
@@ -496,51 +557,22 @@ void copyTileColumn(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src,
 {
     using Image = CImageTile<T, 128>;
     constexpr int kSide = Image::kTileSize;
-    const int px0 = std::max(x0, c * kSide), n = std::min(x1, c * kSide + kSide) - px0;
-    T* t = dst.tile(c, r);
-    if (t && n == kSide && (reinterpret_cast<uintptr_t>(t->getLine(0, 0)) & 15) == 0
-        && (size_t(t->pitch) & 15) == 0) {
-        using Source = TWholeRowSource<T>;
-        constexpr size_t kRowBytes = Source::kRowBytes;
-        constexpr int kLine = 64;
-        const int sx = px0 + shiftX, sc = sx >> Image::kTileShift;
-        const int off = sx & Image::kTileMask;
-        const size_t skip = size_t(off) * sizeof(typename Source::Row), b1 = kRowBytes - skip;
-        const int sr0 = (y0 + shiftY) >> Image::kTileShift;
-        Source from;
-        from.bind(src, sc, sr0, off != 0);
+    TWholeRowTile<T> whole;
+    if (whole.bind(dst, src, c, r, y0, shiftX, shiftY, x0, x1)) {
         const TCopyRowPieces copyRow = copyRowPiecesForThisProcessor();
-        char* toRows = reinterpret_cast<char*>(t->getLine(0, 0));
-        const size_t toStep = size_t(t->pitch);
         // The source rows ahead asked for, as the piecewise path below asks
         // and for the same reason.
-        auto askFor = [&](int s) {
-            const int i = (s >> Image::kTileShift) - sr0, ty = s & Image::kTileMask;
-            if (from.present(i, 0)) {
-                const char* p = from.row(i, 0, ty);
-                for (size_t k = skip & ~size_t(kLine - 1); k < kRowBytes; k += kLine)
-                    __builtin_prefetch(p + k);
-            }
-            if (off != 0 && from.present(i, 1)) {
-                const char* p = from.row(i, 1, ty);
-                for (size_t k = 0; k < skip; k += kLine)
-                    __builtin_prefetch(p + k);
-            }
-        };
         for (int y = y0 + 1; y < std::min(y1, y0 + kCopyRowsAhead); ++y)
-            askFor(y + shiftY);
+            whole.askFor(y + shiftY);
         for (int y = y0; y < y1; ++y) {
             if (y + kCopyRowsAhead < y1)
-                askFor(y + kCopyRowsAhead + shiftY);
-            const int s = y + shiftY;
-            const int i = (s >> Image::kTileShift) - sr0, ty = s & Image::kTileMask;
-            const char* p1 = from.row(i, 0, ty) + skip;
-            const char* p2 = off != 0 ? from.row(i, 1, ty) : p1;
-            char* to = toRows + size_t(y & Image::kTileMask) * toStep;
-            copyRow(to, kRowBytes, p1, b1, p2);
+                whole.askFor(y + kCopyRowsAhead + shiftY);
+            whole.copy(copyRow, y, y + shiftY);
         }
         return;
     }
+    const int px0 = std::max(x0, c * kSide), n = std::min(x1, c * kSide + kSide) - px0;
+    T* t = dst.tile(c, r);
     // The source rows sit a tile row apart in memory, each read in two
     // pieces that start inside a line: a pattern the processor's own
     // prefetch misses, which left the copy waiting on memory at every row
@@ -576,6 +608,44 @@ void copyTileColumn(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src,
     }
 }
 
+// How many destination tiles side by side copyTileGroups takes row by row.
+constexpr int kCopyTileGroup = 4;
+
+// Tile columns c0..c1 of tile row r, rows y0..y1 (excluded), of a copying
+// blit of pixel-addressed rows whose source rows cross source tile rows
+// (shiftY off the grid). Tiles that take whole rows go in groups of up to
+// kCopyTileGroup, one row of each in turn, the others by copyTileColumn.
+// Tile by tile, each such tile starts on the last rows of the source tiles
+// above and turns to those below within its own rows, its lines waiting on
+// memory at both starts; a group has several tiles' lines on their way at
+// once (the one-thread 48 MB paste by (37, 19), old and new order taking
+// turns in one process, measured 3 to 15% faster; groups of 3 about as
+// fast, of 6 or 8 slower). Without the crossing the tile-by-tile order, its
+// rows asked for ahead, was faster at most offsets.
+template <class T>
+void copyTileGroups(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src,
+                    typename TRowOps<T>::Row* dstRow, int r, int y0, int y1, int shiftX,
+                    int shiftY, int x0, int x1, int c0, int c1)
+{
+    TWholeRowTile<T> group[kCopyTileGroup];
+    const TCopyRowPieces copyRow = copyRowPiecesForThisProcessor();
+    for (int c = c0; c <= c1;) {
+        int m = 0;
+        while (m < kCopyTileGroup && c + m <= c1
+               && group[m].bind(dst, src, c + m, r, y0, shiftX, shiftY, x0, x1))
+            ++m;
+        if (m == 0) {
+            copyTileColumn(dst, src, dstRow, c, r, y0, y1, shiftX, shiftY, x0, x1);
+            ++c;
+            continue;
+        }
+        for (int y = y0; y < y1; ++y)
+            for (int j = 0; j < m; ++j)
+                group[j].copy(copyRow, y, y + shiftY);
+        c += m;
+    }
+}
+
 // Destination tile rows ra..rb (both included) of the blit b (clipped) of
 // src into dst through the copying span fn, with srcRow and dstRow the
 // scratch rows it may use; src is not dst. Writes only the destination
@@ -602,6 +672,11 @@ void copyBlitRows(CImageTile<T, 128>& dst, const typename TRowOps<T>::Param& par
         for (int c = w0; c <= w1; ++c)
             pasteWholeTile(dst, c, r, src, c + shiftX / kSide, r + shiftY / kSide);
         if constexpr (Image::kSegmentElems == kSide) {
+            // Off the grid vertically no column is copied as whole tiles.
+            if (shiftY % kSide != 0) {
+                copyTileGroups(dst, src, dstRow, r, y0, y1, shiftX, shiftY, x0, x1, c0, c1);
+                continue;
+            }
             for (int c = c0; c <= c1; ++c)
                 if (c < w0 || c > w1)
                     copyTileColumn(dst, src, dstRow, c, r, y0, y1, shiftX, shiftY, x0, x1);
