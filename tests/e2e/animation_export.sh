@@ -44,9 +44,9 @@ screen_equals_document "$out/frames.kvp" 0 frames
 
 info=$(gifsicle --info "$gif") || fail "gifsicle cannot read the GIF"
 echo "$info" >"$out/gif_info.txt"
-echo "$info" | grep -q ' 2 images' || fail "not two frames: $info"
-echo "$info" | grep -q 'loop forever' || fail "not looping: $info"
-echo "$info" | grep -q "logical screen ${w}x$h" || fail "not the canvas size ${w}x$h: $info"
+grep -q ' 2 images' <<<"$info" || fail "not two frames: $info"
+grep -q 'loop forever' <<<"$info" || fail "not looping: $info"
+grep -q "logical screen ${w}x$h" <<<"$info" || fail "not the canvas size ${w}x$h: $info"
 
 # Each frame as it is shown, laid on white; dark pixels in the left and the
 # right half.

@@ -45,7 +45,7 @@ xdotool key Escape
 
 export_gif "$gif"
 info=$(gifsicle --info "$gif") || fail "gifsicle cannot read the GIF"
-echo "$info" | grep -q ' 3 images' || fail "not three frames: $info"
+grep -q ' 3 images' <<<"$info" || fail "not three frames: $info"
 delays=$(echo "$info" | grep -oE 'delay [0-9.]+s' | sort -u)
 [ "$delays" = "delay 1.00s" ] || fail "frames not at 1 fps: $delays"
 
