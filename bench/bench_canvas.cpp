@@ -332,10 +332,10 @@ void BM_BareHandOffToSleepingThread(benchmark::State& state)
         }
     });
     (void)vemo::askShortTurns(vemo::kInteractiveTurnMicroseconds);
-    std::vector<double> all, worstPerStroke;
+    TStrokeLatencies all;
     bool stuck = false;
     for (auto _ : state) {
-        double worst = 0, total = 0;
+        TLatency lat;
         for (int k = 1; k <= kSamples && !stuck; ++k) {
             const TClock::time_point t0 = TClock::now();
             int want = 0;
@@ -345,13 +345,10 @@ void BM_BareHandOffToSleepingThread(benchmark::State& state)
             }
             wake.notify_one();
             stuck = !waitForWorker([&] { return taken.load() >= want; });
-            const double ms = elapsed(t0, TClock::now());
-            all.push_back(ms);
-            worst = std::max(worst, ms);
-            total += ms;
+            lat.take(elapsed(t0, TClock::now()), true); // every sample counts
         }
-        worstPerStroke.push_back(worst);
-        state.SetIterationTime(total / 1000.0);
+        all.add(lat);
+        state.SetIterationTime(totalMs(lat) / 1000.0);
     }
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -363,9 +360,7 @@ void BM_BareHandOffToSleepingThread(benchmark::State& state)
         state.SkipWithError("the bare thread did not take a sample within 10 s");
         return;
     }
-    setLatencyCounters(state, all);
-    state.counters["strokes_over_4ms"] = double(std::count_if(
-        worstPerStroke.begin(), worstPerStroke.end(), [](double w) { return w > kStrokeAimMs; }));
+    reportStrokes(state, all);
 }
 BENCHMARK(BM_BareHandOffToSleepingThread)->Iterations(kStrokes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
