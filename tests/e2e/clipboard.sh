@@ -47,7 +47,9 @@ new_document() {
   focus_main
 }
 
-# What the clipboard's owner offers, one target a line.
+# What the clipboard's owner offers, one target a line. Callers read it
+# whole before grep -q looks: grep done at its match could leave a later
+# write to die of a broken pipe, which pipefail calls a failure.
 offered() { xclip -selection clipboard -t TARGETS -o 2>/dev/null || true; }
 
 # Takes the clipboard away from whoever holds it: xclip then offers only a
@@ -58,7 +60,7 @@ offered() { xclip -selection clipboard -t TARGETS -o 2>/dev/null || true; }
 clipboard_to_text() {
   printf 'not a picture' | xclip -selection clipboard -i
   for _ in $(seq 600); do
-    offered | grep -qx 'image/png' || return 0
+    grep -qx 'image/png' <<<"$(offered)" || return 0
     sleep 0.1
   done
   fail "the clipboard still offers a PNG after xclip took it over"
@@ -67,7 +69,7 @@ clipboard_to_text() {
 # The clipboard's owner changes with the copy; waits until a PNG is offered.
 read_clipboard() {
   for _ in $(seq 600); do
-    if offered | grep -qx 'image/png'; then
+    if grep -qx 'image/png' <<<"$(offered)"; then
       xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && [ -s "$1" ] && return 0
     fi
     kill -0 $pid 2>/dev/null || fail "the program ended while copying"

@@ -78,7 +78,9 @@ text_line=$(grep '^text 1 ' "$work/text.probe") || fail "no text layer in the kv
 [[ "$text_line" =~ ^text\ 1\ face\ (.+)\ size\ 40\ unit\ 1\ lines\ 1\ at\ [0-9-]+\ [0-9-]+$ ]] ||
   fail "the text layer reads '$text_line'"
 face=${BASH_REMATCH[1]}
-fc-list : family | tr ',' '\n' | grep -qxF "$face" || fail "the face '$face' is not installed"
+# Read whole first: grep -q done at its match could break tr's pipe.
+families=$(fc-list : family | tr ',' '\n')
+grep -qxF "$face" <<<"$families" || fail "the face '$face' is not installed"
 grep -q '^ink none' "$work/text.probe" && fail "the text draws nothing"
 screen_equals_document "$work/text.kvp" 0 text
 
