@@ -87,18 +87,40 @@ void run(int kind, const TFilterScope& scope, CImageTile32& target, const CImage
     }
 }
 
-// Args: filter kind, thread count.
-void BM_ColourFilter32(benchmark::State& state)
+// A disc over the middle of the layer, soft at its edge: most tiles wholly
+// in or out, a ring of tiles mixed.
+const CImageTile8& discSelection()
+{
+    static const CImageTile8 disc = [] {
+        CImageTile8 m(kSide, kSide);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const int64_t dx = x - kSide / 2, dy = y - kSide / 2;
+                const int64_t d2 = dx * dx + dy * dy;
+                if (d2 < 1400LL * 1400)
+                    m.setPixel(x, y, 255);
+                else if (d2 < 1500LL * 1500)
+                    m.setPixel(x, y, uint8_t(255 - (d2 - 1400LL * 1400) * 254 / (1500LL * 1500 - 1400LL * 1400)));
+            }
+        return m;
+    }();
+    return disc;
+}
+
+void colourFilter32(benchmark::State& state, const CImageTile8* selection)
 {
     TLayer& l = layer();
-    if (!l.ok) {
+    if (!l.ok || (selection && selection->width != kSide)) {
         state.SkipWithError("layer setup failed");
         return;
     }
     setMultiThreadEnabled(true);
     setThreadCount(int(state.range(1)));
     TFilterScope scope;
-    scope.setupWhole(l.layer, nullptr);
+    if (selection)
+        scope.setupTile32(l.layer, 0, 0, selection, nullptr);
+    else
+        scope.setupWhole(l.layer, nullptr);
     CImageTile32 target;
     for (auto _ : state) {
         state.PauseTiming();
@@ -113,6 +135,18 @@ void BM_ColourFilter32(benchmark::State& state)
     setThreadCount(0);
     state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
 }
+
+// Args: filter kind, thread count.
+void BM_ColourFilter32(benchmark::State& state) { colourFilter32(state, nullptr); }
+
+// The same through the disc selection.
+void BM_ColourFilter32Selected(benchmark::State& state) { colourFilter32(state, &discSelection()); }
+
+BENCHMARK(BM_ColourFilter32Selected)
+    ->ArgNames({"kind", "threads"})
+    ->ArgsProduct({{kHue, kHsv, kLevels, kMono}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_ColourFilter32)
     ->ArgNames({"kind", "threads"})

@@ -82,9 +82,16 @@ void colorTileWorker(TColorTileItem<Image, Op>& item, int)
     using Pixel = typename Op::Pixel;
     const Op& op = *item.op;
     const TFilterScope& scope = *item.scope;
+    // A tile the selection leaves out is done; one it covers fully goes as
+    // without a selection (the mix by 255 takes the result as it is).
+    const int uniform = scope.maskUniformOver(item.x, item.y, item.tile->width, item.tile->height);
+    if (uniform == 0)
+        return;
+    const bool masked = uniform < 0;
+    uint8_t maskValues[kColorTileFiltersTile];
     if constexpr (Op::kWide) {
         if (colourAdjustHaveAvx2()) {
-            if (!scope.mask) {
+            if (!masked) {
                 // The rows lie end to end: the whole tile is one row for the
                 // wide loop, which writes it in place, leaves the pixels the
                 // op does not take and skips the groups it takes none of.
@@ -129,8 +136,9 @@ void colorTileWorker(TColorTileItem<Image, Op>& item, int)
                     }
                     g = e;
                 }
+                scope.maskRow(item.x, item.y + i, width, maskValues);
                 for (int j = 0; j < width; ++j) {
-                    const uint32_t m = uint32_t(scope.maskValueAt(item.x + j, item.y + i));
+                    const uint32_t m = maskValues[j];
                     Pixel& p = row[j];
                     if (m == 0 || !op.takes(p))
                         continue;
@@ -141,7 +149,7 @@ void colorTileWorker(TColorTileItem<Image, Op>& item, int)
             return;
         }
     }
-    if (Op::kCheap && !scope.mask) {
+    if (Op::kCheap && !masked) {
         // A result cheaper than the look-back: every pixel straight.
         for (int i = 0; i < item.tile->height; ++i)
             if (Pixel* row = item.tile->pixelAddress(0, i))
@@ -157,8 +165,11 @@ void colorTileWorker(TColorTileItem<Image, Op>& item, int)
         Pixel* row = item.tile->pixelAddress(0, i);
         if (!row)
             continue;
-        for (int j = 0; j < item.tile->width; ++j) {
-            const uint32_t m = scope.mask ? uint32_t(scope.maskValueAt(item.x + j, item.y + i)) : 255u;
+        const int width = std::min(item.tile->width, kColorTileFiltersTile);
+        if (masked)
+            scope.maskRow(item.x, item.y + i, width, maskValues);
+        for (int j = 0; j < width; ++j) {
+            const uint32_t m = masked ? uint32_t(maskValues[j]) : 255u;
             if (m == 0)
                 continue;
             Pixel& p = row[j];

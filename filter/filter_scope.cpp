@@ -1,6 +1,7 @@
 #include "filter/filter_scope.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vemo {
 
@@ -153,6 +154,91 @@ int TFilterScope::maskValueAt(int x, int y) const
     if (mx < 0 || my < 0 || mx >= mask->width || my >= mask->height)
         return 0;
     return mask->getPixel(int(mx), int(my));
+}
+
+void TFilterScope::maskRow(int x, int y, int n, uint8_t* out) const
+{
+    if (n <= 0)
+        return;
+    if (!mask) {
+        std::memset(out, 255, size_t(n));
+        return;
+    }
+    const int64_t my = int64_t(y) + maskOffsetY;
+    int64_t mx = int64_t(x) + maskOffsetX;
+    if (my < 0 || my >= mask->height) {
+        std::memset(out, 0, size_t(n));
+        return;
+    }
+    const int64_t end = mx + n;
+    // Left of the mask, then a segment at a time, then right of it.
+    while (mx < end) {
+        int64_t stop;
+        if (mx < 0) {
+            stop = std::min<int64_t>(end, 0);
+            std::memset(out, 0, size_t(stop - mx));
+        } else if (mx >= mask->width) {
+            stop = end;
+            std::memset(out, 0, size_t(stop - mx));
+        } else {
+            const int c = int(mx >> 7), r = int(my >> 7);
+            stop = std::min<int64_t>({end, int64_t(c + 1) << 7, mask->width});
+            if (const CImage8* t = mask->tile(c, r))
+                std::memcpy(out, t->pixelAddressUnchecked(int(mx & 127), int(my & 127)),
+                            size_t(stop - mx));
+            else
+                std::memset(out, mask->fillValue(c, r), size_t(stop - mx));
+        }
+        out += stop - mx;
+        mx = stop;
+    }
+}
+
+int TFilterScope::maskUniformOver(int x, int y, int w, int h) const
+{
+    if (!mask)
+        return 255;
+    if (w <= 0 || h <= 0)
+        return 0;
+    const int64_t x0 = int64_t(x) + maskOffsetX, y0 = int64_t(y) + maskOffsetY;
+    const int64_t x1 = x0 + w, y1 = y0 + h;
+    const int64_t cx0 = std::max<int64_t>(x0, 0), cy0 = std::max<int64_t>(y0, 0);
+    const int64_t cx1 = std::min<int64_t>(x1, mask->width), cy1 = std::min<int64_t>(y1, mask->height);
+    // Outside the mask reads 0, so a rectangle reaching out of it is at
+    // most uniformly unselected.
+    const bool inside = cx0 == x0 && cy0 == y0 && cx1 == x1 && cy1 == y1;
+    if (cx0 >= cx1 || cy0 >= cy1)
+        return 0;
+    int seen = -1;
+    for (int64_t ty = cy0; ty < cy1; ty = (ty | 127) + 1)
+        for (int64_t tx = cx0; tx < cx1; tx = (tx | 127) + 1) {
+            const int c = int(tx >> 7), r = int(ty >> 7);
+            const int64_t ex = std::min<int64_t>(cx1, (tx | 127) + 1);
+            const int64_t ey = std::min<int64_t>(cy1, (ty | 127) + 1);
+            int v;
+            if (const CImage8* t = mask->tile(c, r)) {
+                const uint8_t* first = t->pixelAddressUnchecked(int(tx & 127), int(ty & 127));
+                v = *first;
+                if (v != 0 && v != 255)
+                    return -1;
+                for (int64_t yy = ty; yy < ey; ++yy) {
+                    const uint8_t* p = t->pixelAddressUnchecked(int(tx & 127), int(yy & 127));
+                    bool same = true;
+                    for (int64_t k = 0; k < ex - tx; ++k)
+                        same &= p[k] == v;
+                    if (!same)
+                        return -1;
+                }
+            } else {
+                v = mask->fillValue(c, r);
+            }
+            if ((v != 0 && v != 255) || (seen >= 0 && v != seen))
+                return -1;
+            seen = v;
+        }
+    if (!inside && seen != 0)
+        return -1;
+    return seen;
 }
 
 void filterTileRange(const TRect& rect, int& firstColumn, int& firstRow, int& columnCount,

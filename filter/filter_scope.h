@@ -80,6 +80,15 @@ struct TFilterScope {
     // everywhere when there is no mask.
     int maskValueAt(int x, int y) const;
 
+    // maskValueAt for the n pixels from (x, y) rightwards, into out: a
+    // segment of the mask at a time rather than a lookup per pixel.
+    void maskRow(int x, int y, int n, uint8_t* out) const;
+
+    // What maskValueAt says over the w by h pixels from (x, y) when it says
+    // one thing there: 0 (none selected) or 255 (all fully selected, which
+    // is the answer without a mask); -1 when the values differ.
+    int maskUniformOver(int x, int y, int w, int h) const;
+
 private:
     void setupFor(int width, int height, int offsetX, int offsetY, const CImageTile8* selection,
                   TProgressFunc progressFunc);

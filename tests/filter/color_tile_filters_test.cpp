@@ -211,12 +211,21 @@ template <class Grid>
 void checkSelectionAndAlpha(const std::vector<TFilterRow<Grid>>& rows, const Grid& chromaSource)
 {
     const int w = chromaSource.width, h = chromaSource.height;
+    // A value drawn for every pixel; then the same with the first tile
+    // wholly selected and the last wholly left out, which filters may take
+    // a tile at a time.
+    for (bool wholeTiles : {false, true}) {
     CImageTile8 mask(w, h);
     std::mt19937 rng(9);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint32_t r = rng() % 4;
-            mask.setPixel(x, y, r == 0 ? 0 : r == 1 ? 255 : uint8_t(rng()));
+            uint8_t v = r == 0 ? 0 : r == 1 ? 255 : uint8_t(rng());
+            if (wholeTiles && x < 128 && y < 128)
+                v = 255;
+            if (wholeTiles && x >= (w - 1) / 128 * 128 && y >= (h - 1) / 128 * 128)
+                v = 0;
+            mask.setPixel(x, y, v);
         }
     TFilterScope masked = wholeScope(w, h);
     masked.mask = &mask;
@@ -243,6 +252,7 @@ void checkSelectionAndAlpha(const std::vector<TFilterRow<Grid>>& rows, const Gri
                     }
                 }
             }
+    }
     }
 }
 
@@ -585,19 +595,25 @@ TEST(ColorTileFilters, HlsFiltersEqualThePlainConversions)
     const struct {
         double hue, second, third;
     } cases[] = {{0, 1, 1}, {40, 1, 1.2}, {359, 0.4, 2}, {120, 1.6, 0.7}};
-    CImageTile8 mask(200, 150);
+    // Selections: by columns, every tile mixed; then a first tile wholly
+    // selected and a last one wholly left out.
+    CImageTile8 columns(200, 150), tiles(200, 150);
     for (int y = 0; y < 150; ++y)
-        for (int x = 0; x < 200; ++x)
-            mask.setPixel(x, y, uint8_t(x < 100 ? 255 : (x * 5 + y) & 255));
+        for (int x = 0; x < 200; ++x) {
+            const uint8_t v = uint8_t((x * 5 + y) & 255);
+            columns.setPixel(x, y, x < 100 ? 255 : v);
+            tiles.setPixel(x, y, x < 128 && y < 128 ? 255 : x >= 128 && y >= 128 ? 0 : v);
+        }
+    const CImageTile8* const masks[] = {nullptr, &columns, &tiles};
     for (const auto& c : cases)
         for (int kind = 0; kind < 3; ++kind) // HLS, HLS2, HSV
-            for (bool masked : {false, true}) {
+            for (const CImageTile8* mask : masks) {
+                const bool masked = mask != nullptr;
                 CImageTile32 g(200, 150);
                 fillRandom(g, TRect(0, 0, 200, 150), 11);
                 const CImageTile32 before(g);
                 TFilterScope scope = wholeScope(200, 150);
-                if (masked)
-                    scope.mask = &mask;
+                scope.mask = mask;
                 if (kind == 0)
                     hlsAdjustTile32(scope, g, c.hue, c.second, c.third);
                 else if (kind == 1)
@@ -607,7 +623,7 @@ TEST(ColorTileFilters, HlsFiltersEqualThePlainConversions)
                 for (int y = 0; y < 150; ++y)
                     for (int x = 0; x < 200; ++x) {
                         const uint32_t p = before.getPixel(x, y);
-                        const uint32_t m = masked ? mask.getPixel(x, y) : 255u;
+                        const uint32_t m = masked ? mask->getPixel(x, y) : 255u;
                         uint32_t want = p;
                         if (m != 0 && (p >> 24) != 0) {
                             const uint32_t n =

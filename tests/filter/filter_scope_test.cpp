@@ -157,6 +157,62 @@ TEST(FilterScopeSetup, ClampedWorkRectAndMaskLookUp)
     EXPECT_EQ(s.maskValueAt(95, 0), 0);
 }
 
+// The row and the uniform answer against maskValueAt, pixel by pixel, on a
+// mask of absent tiles filled 0 and 255, a present tile all 255, a present
+// tile with one pixel off, a mixed tile and a cut last column, at offsets
+// that move rectangles across tile edges and out of the mask.
+TEST(FilterScopeSetup, MaskRowsAndUniformAnswersEqualTheLookUp)
+{
+    CImageTile8 mask(300, 260); // three tile columns, the last cut
+    ASSERT_EQ(mask.width, 300);
+    mask.setFillValue(1, 0, 255);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            mask.setPixel(x, 128 + y, 255);           // present, all 255
+            mask.setPixel(128 + x, 128 + y, 255);     // present, one pixel off
+            mask.setPixel(256 + (x % 44), y, uint8_t((x + y) & 1 ? 255 : 9)); // mixed
+        }
+    mask.setPixel(128 + 70, 128 + 3, 254);
+    ASSERT_NE(mask.tile(0, 1), nullptr);
+    ASSERT_EQ(mask.tile(1, 0), nullptr);
+    const struct {
+        int offsetX, offsetY;
+    } offsets[] = {{0, 0}, {-128, -128}, {37, -5}, {-300, 0}, {0, 400}, {-20, 130}};
+    const TRect rects[] = {{0, 0, 128, 128},  {128, 0, 128, 128}, {0, 128, 128, 128},
+                           {128, 128, 128, 128}, {256, 0, 128, 128}, {100, 120, 60, 20},
+                           {-10, 0, 20, 5},   {290, 250, 40, 40}, {140, 10, 1, 1}};
+    for (const auto& o : offsets) {
+        TFilterScope s;
+        s.mask = &mask;
+        s.maskOffsetX = o.offsetX;
+        s.maskOffsetY = o.offsetY;
+        for (const TRect& r : rects) {
+            int first = -2;
+            bool same = true;
+            for (int y = r.y; y < r.y + r.height; ++y) {
+                std::vector<uint8_t> row(size_t(r.width), 77);
+                s.maskRow(r.x, y, r.width, row.data());
+                for (int x = r.x; x < r.x + r.width; ++x) {
+                    const int v = s.maskValueAt(x, y);
+                    ASSERT_EQ(row[size_t(x - r.x)], v) << "row at " << x << "," << y << " offset "
+                                                       << o.offsetX << "," << o.offsetY;
+                    if (first == -2)
+                        first = v;
+                    same &= v == first;
+                }
+            }
+            const int want = same && (first == 0 || first == 255) ? first : -1;
+            EXPECT_EQ(s.maskUniformOver(r.x, r.y, r.width, r.height), want)
+                << rectText(r) << " offset " << o.offsetX << "," << o.offsetY;
+        }
+    }
+    TFilterScope none;
+    std::vector<uint8_t> row(5, 0);
+    none.maskRow(-3, 9, 5, row.data());
+    EXPECT_EQ(row, std::vector<uint8_t>(5, 255));
+    EXPECT_EQ(none.maskUniformOver(0, 0, 128, 128), 255);
+}
+
 TEST(FilterTileRange, CoversRectanglesOffTheGrid)
 {
     const struct {
