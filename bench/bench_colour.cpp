@@ -87,21 +87,12 @@ void run(int kind, const TFilterScope& scope, CImageTile32& target, const CImage
     }
 }
 
-// A disc over the middle of the layer, soft at its edge: most tiles wholly
-// in or out, a ring of tiles mixed.
+// A disc over the middle of the layer, soft at its edge.
 const CImageTile8& discSelection()
 {
     static const CImageTile8 disc = [] {
         CImageTile8 m(kSide, kSide);
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) {
-                const int64_t dx = x - kSide / 2, dy = y - kSide / 2;
-                const int64_t d2 = dx * dx + dy * dy;
-                if (d2 < 1400LL * 1400)
-                    m.setPixel(x, y, 255);
-                else if (d2 < 1500LL * 1500)
-                    m.setPixel(x, y, uint8_t(255 - (d2 - 1400LL * 1400) * 254 / (1500LL * 1500 - 1400LL * 1400)));
-            }
+        bench::paintDiscSelection(m);
         return m;
     }();
     return disc;

@@ -207,5 +207,22 @@ struct TBenchFolder {
     }
 };
 
+// A disc over the middle of a 4000 by 4000 selection, fully selected inside
+// a radius of 1400 and fading out to 1500: most tiles wholly in or out, a
+// ring of tiles mixed.
+inline void paintDiscSelection(CImageTile8& selection)
+{
+    const int w = selection.width, h = selection.height;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int64_t dx = x - w / 2, dy = y - h / 2;
+            const int64_t d2 = dx * dx + dy * dy;
+            if (d2 < 1400LL * 1400)
+                selection.setPixel(x, y, 255);
+            else if (d2 < 1500LL * 1500)
+                selection.setPixel(x, y, uint8_t(255 - (d2 - 1400LL * 1400) * 254 / (1500LL * 1500 - 1400LL * 1400)));
+        }
+}
+
 } // namespace bench
 } // namespace vemo

@@ -13,6 +13,7 @@
 // pass per axis, where ours runs three), so the ratio can be read against
 // either meaning of "radius". The result is written to a memory buffer;
 // libvips runs on its own thread pool of the given size.
+#include "bench/bench_documents.h"
 #include "core/parallel_for.h"
 #include "filter/filter_scope.h"
 #include "filter/gauss_blur.h"
@@ -63,15 +64,7 @@ struct TFixture {
                         t->data[x + y * 128] = paintPixel(col * 128 + x, row * 128 + y, seed);
             }
         // A disc over the middle, soft at its edge.
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) {
-                const int64_t dx = x - kSide / 2, dy = y - kSide / 2;
-                const int64_t d2 = dx * dx + dy * dy;
-                if (d2 < 1400LL * 1400)
-                    selection.setPixel(x, y, 255);
-                else if (d2 < 1500LL * 1500)
-                    selection.setPixel(x, y, uint8_t(255 - (d2 - 1400LL * 1400) * 254 / (1500LL * 1500 - 1400LL * 1400)));
-            }
+        vemo::bench::paintDiscSelection(selection);
         ok = true;
     }
 };
