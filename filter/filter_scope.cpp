@@ -1,7 +1,10 @@
 #include "filter/filter_scope.h"
 
+#include "core/parallel_items.h"
+
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace vemo {
 
@@ -39,8 +42,73 @@ uint32_t mixChannel16(uint32_t s, uint32_t d, uint32_t m)
     return uint32_t((uint64_t(s) * m + uint64_t(d) * (255u - m) + 127u) / 255u);
 }
 
+// One destination tile's share of a masked copy.
+template <class T, class Mix>
+struct TMaskedCopyCell {
+    const TFilterScope* scope = nullptr;
+    CImageTile<T, 128>* dst = nullptr;
+    const CImageTile<T, 128>* src = nullptr;
+    const Mix* mix = nullptr;
+    int c = 0, r = 0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the clamped work rectangle
+};
+
+// The pixels of one destination tile, as setPixel would write them one by
+// one: an absent tile is made only for a value other than its fill value,
+// and when it cannot be had its pixels are dropped.
+template <class T, class Mix>
+void maskedCopyCell(TMaskedCopyCell<T, Mix>& cell, int)
+{
+    using Image = CImageTile<T, 128>;
+    using Traits = tile_detail::TTileTraits<T>;
+    constexpr int kSide = Image::kTileSize;
+    Image& dst = *cell.dst;
+    const Image& src = *cell.src;
+    const int tx0 = std::max(cell.x0, cell.c * kSide), ty0 = std::max(cell.y0, cell.r * kSide);
+    const int tx1 = std::min({cell.x1, cell.c * kSide + kSide, dst.width});
+    const int ty1 = std::min({cell.y1, cell.r * kSide + kSide, dst.height});
+    if (tx0 >= tx1 || ty0 >= ty1)
+        return;
+    const int uniform = cell.scope->maskUniformOver(tx0, ty0, tx1 - tx0, ty1 - ty0);
+    if (uniform == 0)
+        return;
+    // The source's tile at the same place: both grids start at the origin
+    // and the rectangle lies inside the source.
+    const T* from = src.tile(cell.c, cell.r);
+    const auto fromFill = src.fillValue(cell.c, cell.r);
+    T* to = dst.tile(cell.c, cell.r);
+    const auto toFill = dst.fillValue(cell.c, cell.r);
+    bool noTile = false;
+    uint8_t m[kSide];
+    std::memset(m, 255, sizeof m);
+    for (int y = ty0; y < ty1; ++y) {
+        if (uniform < 0)
+            cell.scope->maskRow(tx0, y, tx1 - tx0, m);
+        for (int x = tx0; x < tx1; ++x) {
+            const uint32_t mv = m[x - tx0];
+            if (mv == 0)
+                continue;
+            const int lx = x & (kSide - 1), ly = y & (kSide - 1);
+            const auto s = from ? Traits::read(*from, lx, ly) : fromFill;
+            const auto v = mv == 255 ? s : (*cell.mix)(s, to ? Traits::read(*to, lx, ly) : toFill, mv);
+            if (!to) {
+                if (v == toFill || noTile)
+                    continue;
+                to = dst.getOrCreateTile(cell.c, cell.r);
+                if (!to) {
+                    noTile = true;
+                    continue;
+                }
+            }
+            Traits::setPixel(*to, lx, ly, v);
+        }
+    }
+}
+
 // The masked copy over any pixel type; mix(s, d, m) gives the value for a
-// partial selection.
+// partial selection. Each destination tile is its own task: the tiles'
+// pixels are independent, and a large blur's write-back through a soft
+// selection was a serial pixel-by-pixel pass as long as the blur.
 template <class T, class Mix>
 void maskedCopy(const TFilterScope& scope, CImageTile<T, 128>& dst, const CImageTile<T, 128>& src,
                 Mix mix)
@@ -48,28 +116,13 @@ void maskedCopy(const TFilterScope& scope, CImageTile<T, 128>& dst, const CImage
     int x0, y0, x1, y1;
     if (!scope.clampedWorkRect(src.width, src.height, x0, y0, x1, y1))
         return;
-    const CImageTile8* mask = scope.mask;
-    for (int y = y0; y < y1; ++y) {
-        const int64_t my = int64_t(y) + scope.maskOffsetY;
-        if (mask && (my < 0 || my >= mask->height))
-            continue;
-        for (int x = x0; x < x1; ++x) {
-            uint32_t m = 255;
-            if (mask) {
-                const int64_t mx = int64_t(x) + scope.maskOffsetX;
-                if (mx < 0 || mx >= mask->width)
-                    continue;
-                m = mask->getPixel(int(mx), int(my));
-                if (m == 0)
-                    continue;
-            }
-            const auto s = src.getPixel(x, y);
-            if (m == 255)
-                dst.setPixel(x, y, s);
-            else
-                dst.setPixel(x, y, mix(s, dst.getPixel(x, y), m));
-        }
-    }
+    using Cell = TMaskedCopyCell<T, Mix>;
+    std::vector<Cell> cells;
+    const int c1 = std::min((x1 - 1) >> 7, dst.cols - 1), r1 = std::min((y1 - 1) >> 7, dst.rows - 1);
+    for (int r = y0 >> 7; r <= r1; ++r)
+        for (int c = x0 >> 7; c <= c1; ++c)
+            cells.push_back(Cell{&scope, &dst, &src, &mix, c, r, x0, y0, x1, y1});
+    parallelForEachPulled<Cell, &maskedCopyCell<T, Mix>>(cells, 0, cells.size());
 }
 
 } // namespace

@@ -266,39 +266,65 @@ TEST(MaskedCopy, MixesOfEveryDepth)
 }
 
 // dst and src filled, a mask with 0, 255 and a partial value, offsets.
+// Then tile-sized blocks of the mask wholly selected, wholly left out or
+// mixed, on and off the tile grid, over a destination and a source with
+// absent tiles.
 template <class T>
 void checkMaskedCopy(void (*copy)(const TFilterScope&, CImageTile<T, 128>&,
                                   const CImageTile<T, 128>&),
                      filter_test::Px<T> (*mix)(filter_test::Px<T>, filter_test::Px<T>, uint32_t))
 {
     using P = filter_test::Px<T>;
-    CImageTile<T, 128> dst(200, 150), src(200, 150);
-    filter_test::fillRandom(dst, TRect(0, 0, 200, 150), 11);
-    filter_test::fillRandom(src, TRect(0, 0, 200, 150), 12);
-    const auto before = filter_test::pixelsOf(dst);
     CImageTile8 mask(180, 180);
     for (int y = 0; y < 180; ++y)
         for (int x = 0; x < 180; ++x)
             mask.setPixel(x, y, (x * 7 + y * 3) % 3 == 0 ? 0 : ((x + y) % 2 ? 255 : (x * y) % 253 + 1));
-    TFilterScope scope;
-    scope.mask = &mask;
-    scope.maskOffsetX = -10;
-    scope.maskOffsetY = 20;
-    scope.workRect = TRect(-5, 5, 150, 500);
-    copy(scope, dst, src);
-    for (int y = 0; y < 150; ++y)
-        for (int x = 0; x < 200; ++x) {
-            const P old = before[size_t(y) * 200 + size_t(x)];
-            P want = old;
-            if (scope.workRect.contains(x, y)) {
-                const int m = scope.maskValueAt(x, y);
-                if (m == 255)
-                    want = src.getPixel(x, y);
-                else if (m != 0)
-                    want = mix(src.getPixel(x, y), old, uint32_t(m));
-            }
-            ASSERT_EQ(dst.getPixel(x, y), want) << x << ", " << y;
+    CImageTile8 blocks(300, 300);
+    blocks.setFillValue(1, 0, 255);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            blocks.setPixel(x, y, 255);
+            blocks.setPixel(128 + x, 128 + y, (x + y) % 3 ? 255 : 40);
         }
+    const struct {
+        const CImageTile8* mask;
+        int offsetX, offsetY;
+        bool holes; // absent tiles in dst and src
+    } cases[] = {{&mask, -10, 20, false}, {&blocks, 0, 0, true}, {&blocks, -10, 20, true},
+                 {&blocks, 128, 0, false}};
+    for (const auto& c : cases) {
+        CImageTile<T, 128> dst(200, 150), src(200, 150);
+        filter_test::fillRandom(dst, c.holes ? TRect(0, 0, 200, 128) : TRect(0, 0, 200, 150), 11);
+        filter_test::fillRandom(src, c.holes ? TRect(0, 0, 128, 150) : TRect(0, 0, 200, 150), 12);
+        if (c.holes)
+            src.setFillValue(1, 0, P(5)); // an absent tile that holds a value
+        const auto before = filter_test::pixelsOf(dst);
+        TFilterScope scope;
+        scope.mask = c.mask;
+        scope.maskOffsetX = c.offsetX;
+        scope.maskOffsetY = c.offsetY;
+        scope.workRect = TRect(-5, 5, 150, 500);
+        copy(scope, dst, src);
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const P old = before[size_t(y) * 200 + size_t(x)];
+                P want = old;
+                if (scope.workRect.contains(x, y)) {
+                    const int m = scope.maskValueAt(x, y);
+                    if (m == 255)
+                        want = src.getPixel(x, y);
+                    else if (m != 0)
+                        want = mix(src.getPixel(x, y), old, uint32_t(m));
+                }
+                ASSERT_EQ(dst.getPixel(x, y), want)
+                    << x << ", " << y << " offset " << c.offsetX << ", " << c.offsetY;
+            }
+        if (c.holes) {
+            // The source's absent tiles hold 0, which leaves the absent
+            // destination tile under them absent.
+            EXPECT_EQ(dst.tile(1, 1), nullptr);
+        }
+    }
 }
 
 uint8_t mix8(uint8_t s, uint8_t d, uint32_t m) { return maskMix8(s, d, m); }
