@@ -135,7 +135,7 @@ void BM_ColourFilter32Selected(benchmark::State& state) { colourFilter32(state, 
 
 BENCHMARK(BM_ColourFilter32Selected)
     ->ArgNames({"kind", "threads"})
-    ->ArgsProduct({{kHue, kHsv, kLevels, kMono}, {1, 8}})
+    ->ArgsProduct({{kHue, kHsv, kMosaic16, kNoise, kLevels, kPoster, kMono}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -182,11 +182,18 @@ void mosaicCells(TMosaicPiece<Acc, Grid>& piece, int)
         band.values[at] = acc.value();
         if (band.scope->mask && band.wholeCells) {
             // Positions outside the image count too, as 0 outside the mask.
+            // A row of mask values at a time; done once the mean reaches 1.
+            const uint64_t enough = uint64_t(band.cw) * uint64_t(band.ch);
             uint64_t sum = 0;
-            for (int64_t y = top; y < b; ++y)
-                for (int64_t x = left; x < r; ++x)
-                    sum += uint64_t(band.scope->maskValueAt(int(x), int(y)));
-            band.whole[at] = sum / (uint64_t(band.cw) * uint64_t(band.ch)) >= 1 ? 255 : 0;
+            uint8_t values[128];
+            for (int64_t y = top; y < b && sum < enough; ++y)
+                for (int64_t x = left; x < r; x += 128) {
+                    const int n = int(std::min<int64_t>(128, r - x));
+                    band.scope->maskRow(int(x), int(y), n, values);
+                    for (int k = 0; k < n; ++k)
+                        sum += values[k];
+                }
+            band.whole[at] = sum / enough >= 1 ? 255 : 0;
         }
     }
 }
@@ -219,10 +226,16 @@ void mosaicWrite(TMosaicPiece<Acc, Grid>& piece, int)
                 }
                 continue;
             }
-            for (; x < end; ++x) {
-                const int a = band.wholeCells ? wholeA : scope.maskValueAt(x, y);
-                const auto src = source.getPixel(x, y);
-                target.setPixel(x, y, a == 255 ? value : Acc::mix(value, src, uint32_t(a)));
+            uint8_t values[128];
+            while (x < end) {
+                const int n = std::min(end - x, 128);
+                if (!band.wholeCells)
+                    scope.maskRow(x, y, n, values);
+                for (int k = 0; k < n; ++k, ++x) {
+                    const int a = band.wholeCells ? wholeA : values[k];
+                    const auto src = source.getPixel(x, y);
+                    target.setPixel(x, y, a == 255 ? value : Acc::mix(value, src, uint32_t(a)));
+                }
             }
         }
     }

@@ -137,14 +137,16 @@ TEST(Mosaic, WholeCellsUnderASelection)
     mask.setPixel(3, 3, 255); // one pixel in the 16x16 cell (0,0): 255/256 < 1
     for (int x = 16; x < 20; ++x)
         mask.setPixel(x, 0, 255); // four in cell (1,0): mean 3
+    mask.setPixel(40, 2, 255);    // two inside a row of cell (2,0): mean 2
+    mask.setPixel(41, 2, 255);
     TFilterScope s = whole(64, 32);
     s.mask = &mask;
-    s.workRect = TRect(0, 0, 20, 4);
+    s.workRect = TRect(0, 0, 44, 4);
     const CImageTile32 r = mosaicOf(g, 16, s);
     const CImageTile32 full = mosaicOf(g, 16, whole(64, 32));
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x) {
-            const bool changed = x >= 16 && x < 32 && y < 16;
+            const bool changed = x >= 16 && x < 48 && y < 16;
             ASSERT_EQ(r.getPixel(x, y), changed ? full.getPixel(x, y) : g.getPixel(x, y)) << x << "," << y;
         }
 }
