@@ -113,10 +113,13 @@ void colorTileWorker(TColorTileItem<Image, Op>& item, int)
                     continue;
                 const int width = std::min(item.tile->width, kColorTileFiltersTile);
                 const int groups = width & ~7;
+                scope.maskRow(item.x, item.y + i, width, maskValues);
+                // Nothing to convert where the op takes no pixel or the
+                // selection leaves every pixel out.
                 const auto idle = [&](int g) {
                     bool none = true;
                     for (int k = g; k < g + 8; ++k)
-                        none &= !op.takes(row[k]);
+                        none &= maskValues[k] == 0 || !op.takes(row[k]);
                     return none;
                 };
                 // Below done every pixel the op takes has its result.
@@ -136,7 +139,6 @@ void colorTileWorker(TColorTileItem<Image, Op>& item, int)
                     }
                     g = e;
                 }
-                scope.maskRow(item.x, item.y + i, width, maskValues);
                 for (int j = 0; j < width; ++j) {
                     const uint32_t m = maskValues[j];
                     Pixel& p = row[j];

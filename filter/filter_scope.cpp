@@ -274,14 +274,12 @@ int TFilterScope::maskUniformOver(int x, int y, int w, int h) const
                 v = *first;
                 if (v != 0 && v != 255)
                     return -1;
-                for (int64_t yy = ty; yy < ey; ++yy) {
-                    const uint8_t* p = t->pixelAddressUnchecked(int(tx & 127), int(yy & 127));
-                    bool same = true;
-                    for (int64_t k = 0; k < ex - tx; ++k)
-                        same &= p[k] == v;
-                    if (!same)
+                uint8_t ref[128];
+                std::memset(ref, v, sizeof ref);
+                for (int64_t yy = ty; yy < ey; ++yy)
+                    if (std::memcmp(t->pixelAddressUnchecked(int(tx & 127), int(yy & 127)), ref,
+                                    size_t(ex - tx)) != 0)
                         return -1;
-                }
             } else {
                 v = mask->fillValue(c, r);
             }
