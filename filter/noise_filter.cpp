@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace vemo {
@@ -122,10 +123,19 @@ void noiseWorker(TNoiseTileItem<Image, Op>& item, int)
     const Op& op = *item.op;
     const int ya = std::max(item.y0 - item.y, 0), yb = std::min(item.y1 - item.y, kNoiseFilterTile);
     const int xa = std::max(item.x0 - item.x, 0), xb = std::min(item.x1 - item.x, kNoiseFilterTile);
-    for (int i = ya; i < yb; ++i)
+    if (xa >= xb || ya >= yb)
+        return;
+    const int uniform = item.scope->maskUniformOver(item.x + xa, item.y + ya, xb - xa, yb - ya);
+    if (uniform == 0)
+        return;
+    uint8_t maskValues[kNoiseFilterTile];
+    std::memset(maskValues, 255, sizeof maskValues);
+    for (int i = ya; i < yb; ++i) {
+        if (uniform < 0)
+            item.scope->maskRow(item.x + xa, item.y + i, xb - xa, maskValues + xa);
         for (int j = xa; j < xb; ++j) {
             const int x = item.x + j, y = item.y + i;
-            const uint32_t m = item.scope->mask ? uint32_t(item.scope->maskValueAt(x, y)) : 255u;
+            const uint32_t m = maskValues[j];
             if (m == 0)
                 continue;
             const auto o = typename Op::Pixel(item.tile->getPixel(j, i));
@@ -135,6 +145,7 @@ void noiseWorker(TNoiseTileItem<Image, Op>& item, int)
             const auto n = op.noisy(o);
             item.tile->setPixel(j, i, m == 255 ? n : Op::mix(n, o, m));
         }
+    }
 }
 
 template <class Grid, class Op>

@@ -367,22 +367,29 @@ TEST(Noise, SelectionMixes)
 {
     CImageTile8 g(100, 50);
     fillRandom(g, TRect(0, 0, 100, 50), 10);
-    CImageTile8 noisy(g), sel(g);
+    CImageTile8 noisy(g);
     noiseTile8(whole(100, 50), noisy, 0.8);
     CImageTile8 mask(100, 50);
     std::mt19937 rng(1);
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 100; ++x)
             mask.setPixel(x, y, rng() % 3 == 0 ? 0 : uint8_t(rng()));
-    TFilterScope s = whole(100, 50);
-    s.mask = &mask;
-    noiseTile8(s, sel, 0.8);
-    for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 100; ++x) {
-            const uint32_t m = mask.getPixel(x, y), o = g.getPixel(x, y), n = noisy.getPixel(x, y);
-            const uint32_t t = n * m + o * (255 - m) + 1;
-            ASSERT_EQ(uint32_t(sel.getPixel(x, y)), m == 0 ? o : (t + (t >> 8)) >> 8) << x << "," << y;
-        }
+    // The whole layer, then a work rectangle off the tile's corner.
+    for (const TRect& work : {TRect(0, 0, 100, 50), TRect(30, 5, 60, 40)}) {
+        CImageTile8 sel(g);
+        TFilterScope s = whole(100, 50);
+        s.mask = &mask;
+        s.workRect = work;
+        noiseTile8(s, sel, 0.8);
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const uint32_t m = work.contains(x, y) ? mask.getPixel(x, y) : 0u;
+                const uint32_t o = g.getPixel(x, y), n = noisy.getPixel(x, y);
+                const uint32_t t = n * m + o * (255 - m) + 1;
+                ASSERT_EQ(uint32_t(sel.getPixel(x, y)), m == 0 ? o : (t + (t >> 8)) >> 8)
+                    << x << "," << y << " in " << work.x << "," << work.y;
+            }
+    }
     // The worked value: 100 with noise 200 under 128 gives 150.
     const uint32_t t = 200 * 128 + 100 * 127 + 1;
     EXPECT_EQ((t + (t >> 8)) >> 8, 150u);
