@@ -234,20 +234,21 @@ void restoreDirtyCells(CMangaLayer& layer, void (*updateRect)(CMangaLayer&, cons
 
 // Each row of the mask (at mx, my in the layer grid) takes its share of the
 // layer's alpha or value away through the 16-bit coverage span of op.
+// False, nothing changed, when a scratch row cannot be had.
 template <class T, class Param, class TRow>
-void blendMaskRows(CImageTile<T, 128>& grid, const CImageTile16& mask, int mx, int my, TBlendOp op,
+bool blendMaskRows(CImageTile<T, 128>& grid, const CImageTile16& mask, int mx, int my, TBlendOp op,
                    void (*blend)(const Param&, const uint16_t*, int, TRow*, int, int))
 {
     const TRect area = intersectRects(TRect(mx, my, mask.width, mask.height),
                                       TRect(grid.width, grid.height));
     if (area.width <= 0 || area.height <= 0)
-        return;
+        return true;
     Param param;
     param.op = op;
     uint16_t* maskRow = mask.getLine(0, 0);
     typename CImageTile<T, 128>::Row* row = grid.getLine(0, 0);
     if (!maskRow || !row)
-        return;
+        return false;
     for (int y = area.y; y < area.y + area.height; ++y) {
         const int sx = area.x - mx, sy = y - my;
         // A mask value of 0 hides nothing: rows without mask content stay.
@@ -258,12 +259,14 @@ void blendMaskRows(CImageTile<T, 128>& grid, const CImageTile16& mask, int mx, i
         blend(param, maskRow, sx, row, area.x, area.width);
         grid.writeLine(row, area.x, y, area.width);
     }
+    return true;
 }
 
 // The mask merged into the pixels (64 and 32 bits: alpha erased in
 // proportion; 8 and 1 bits: value taken away), then removed. 16-bit,
 // folder, text, pen and adjustment layers lose the mask and keep their
-// pixels; a vector layer keeps both.
+// pixels; a vector layer keeps both. False, the mask kept and the pixels
+// unchanged, when the rows to merge through cannot be had.
 bool mergeMaskIntoLayer(CMangaLayer& layer)
 {
     const CLayerMask* mask = layer.mask();
@@ -271,15 +274,17 @@ bool mergeMaskIntoLayer(CMangaLayer& layer)
         return false;
     const int mx = mask->offsetX() - layer.offsetX();
     const int my = mask->offsetY() - layer.offsetY();
+    bool merged = true;
     visitEditedGrid(layer, [&](auto& grid) {
         using TImage = TPlainImageOf<decltype(grid)>;
         const TBlendOp op =
             TImageBits<TImage>::value >= 32 ? kBlendEraseProportional : kBlendSub;
-        blendMaskRows(grid, mask->image, mx, my, op,
-                      pickEditedDepth<TImage>(blendSpanCov16To1, blendSpanCov16To8,
-                                              blendSpanCov16To32, blendSpanCov16To64));
+        merged = blendMaskRows(grid, mask->image, mx, my, op,
+                               pickEditedDepth<TImage>(blendSpanCov16To1, blendSpanCov16To8,
+                                                       blendSpanCov16To32, blendSpanCov16To64));
     });
-    return layer.removeMask();
+    // A mask that could not be merged stays, so that nothing of it is lost.
+    return merged && layer.removeMask();
 }
 
 // ---- Memory

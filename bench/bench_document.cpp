@@ -1,5 +1,6 @@
 // The document's layer stack: what creating, duplicating and deleting layers
-// cost on a large canvas as the stack fills up to a thousand layers, and
+// cost on a large canvas as the stack fills up to a thousand layers (and
+// what one new layer costs and allocates on its own), and
 // what the tree queries cost on a full stack of deeply nested folders, where
 // every query walks the parent ids. Each operation should stay far below a
 // 16 ms frame; the counter "s_per_op" gives the time of one (in seconds,
@@ -15,6 +16,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/document_reshape.h"
 #include "_manga/manga_layer.h"
+#include "image/image_base.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +24,8 @@
 #include <vips/vips.h>
 #endif
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -81,6 +85,44 @@ void BM_DocumentAddLayers(benchmark::State& state)
     state.counters["s_per_op"] = perOp(kOps);
 }
 BENCHMARK(BM_DocumentAddLayers)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One new empty 32-bit layer on a 4000 x 4000 document, removed again outside
+// the timing: its five grids, their reduced levels and the saved-tile grids.
+// Counters "allocs" and "bytes" give what it asked of the image allocator.
+std::atomic<uint64_t> g_newLayerAllocs{0};
+std::atomic<uint64_t> g_newLayerBytes{0};
+
+bool countAllocation(size_t size)
+{
+    g_newLayerAllocs.fetch_add(1, std::memory_order_relaxed);
+    g_newLayerBytes.fetch_add(size, std::memory_order_relaxed);
+    return false;
+}
+
+void BM_DocumentNewLayer(benchmark::State& state)
+{
+    vemo::TPartsBundle parts;
+    auto doc = newDocument(parts, kCanvas);
+    const vemo::CImageAllocFailScope counting(&countAllocation);
+    g_newLayerAllocs = 0;
+    g_newLayerBytes = 0;
+    for (auto _ : state) {
+        int pos = 0;
+        if (!doc->addLayer32(pos, true, false)) {
+            state.SkipWithError("the layer was refused");
+            return;
+        }
+        state.PauseTiming();
+        doc->layers().removeAt(pos);
+        state.ResumeTiming();
+    }
+    // The removal frees only, so every allocation counted is the new layer's.
+    state.counters["allocs"] = benchmark::Counter(double(g_newLayerAllocs.load()),
+                                                  benchmark::Counter::kAvgIterations);
+    state.counters["bytes"] = benchmark::Counter(double(g_newLayerBytes.load()),
+                                                 benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DocumentNewLayer)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(200);
 
 // Duplicates the current layer (four painted tiles) 1000 times above
 // itself, as the duplicate command does: a full copy, then a fresh id.

@@ -138,7 +138,11 @@ bool plainImageBlur(const TFilterScope& scope, Image& image, double radius, Blur
     CImageTile<T, 128> t;
     if (!t.resize(image.width, image.height))
         return false;
-    if (P* row = t.getLine(0, 0)) {
+    // Without its row the copy would blur, and write back, an empty image.
+    P* row = t.getLine(0, 0);
+    if (!row && t.hasScratchRows())
+        return false;
+    if (row) {
         const size_t rowElems = size_t(t.cols) * 128;
         for (int y = 0; y < image.height; ++y) {
             const P* from = image.getLine(0, y);

@@ -18,6 +18,9 @@
 // buffer is one of 16 scratch rows as wide as the whole grid, readLine gathers
 // a row's pieces from the tiles and writeLine scatters them back. Parallel
 // tasks each pass their own slot (0..15) so that no two share a scratch row.
+// A row is allocated the first time its slot is asked for: a layer makes
+// dozens of grids (depths, reduced levels, saved tiles) and most of their
+// slots are never used.
 //
 // Ownership: the image owns its tiles outright for now. Every creation and
 // deletion of a tile object goes through newUnfilledTile / adoptTile /
@@ -35,6 +38,8 @@
 // it had allocated and leaves the empty 0 by 0 image (no arrays, no scratch
 // rows), on which every operation is a safe no-op. A tile whose pixels cannot
 // be had stays absent and the operation that needed it does nothing there.
+// A scratch row that cannot be had on its slot's first use makes getLine
+// return null, as for an image without rows; nothing else changes.
 //
 // No locks: structural changes (resize, clear, fill, compaction, deleting
 // tiles) must not overlap any other use of the same image.
@@ -51,6 +56,7 @@
 #include "image/image_base.h"
 #include "image/tile_pool.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -321,7 +327,7 @@ public:
     ~CImageTile()
     {
         freeTiles();
-        freePointerArray(&scratchRows, &scratchRowCount);
+        freeScratchRows();
     }
     // A deep copy: src's size, a separate copy of each of its tiles and its
     // fill values. defaultFill is 0, as for any new image. When memory runs
@@ -386,22 +392,16 @@ public:
 
         T** newTiles = static_cast<T**>(allocArray(count, sizeof(T*)));
         Pixel* newFills = static_cast<Pixel*>(allocArray(count, sizeof(Pixel)));
-        Row** newRows = static_cast<Row**>(allocArray(kScratchSlots, sizeof(Row*)));
-        bool ok = newTiles && newFills && newRows;
-        if (newRows)
-            for (int k = 0; k < kScratchSlots; ++k)
-                newRows[k] = nullptr;
-        for (int k = 0; ok && k < kScratchSlots; ++k) {
-            newRows[k] = static_cast<Row*>(imageMalloc(rowBytes));
-            ok = newRows[k] != nullptr;
-        }
-        if (!ok) {
+        void* rowArray = allocArray(kScratchSlots, sizeof(TScratchEntry));
+        if (!(newTiles && newFills && rowArray)) {
             std::free(newTiles);
             std::free(newFills);
-            int n = newRows ? kScratchSlots : 0;
-            freePointerArray(&newRows, &n);
+            std::free(rowArray);
             return false;
         }
+        TScratchEntry* newRows = static_cast<TScratchEntry*>(rowArray);
+        for (int k = 0; k < kScratchSlots; ++k)
+            new (&newRows[k]) TScratchEntry(nullptr);
         for (size_t i = 0; i < count; ++i) {
             newTiles[i] = nullptr;
             newFills[i] = 0;
@@ -415,6 +415,7 @@ public:
         fills = newFills;
         scratchRows = newRows;
         scratchRowCount = kScratchSlots;
+        scratchRowBytes = rowBytes;
         return true;
     }
 
@@ -432,9 +433,10 @@ public:
     }
 
     // Deletes every tile and frees the tile and fill arrays, leaving both
-    // absent. The scratch rows stay. Without arrays there is no grid, so the
-    // geometry becomes 0 by 0 too: every later operation finds nothing, and a
-    // resize allocates afresh.
+    // absent. The scratch rows stay (a slot first used later gets the old
+    // width). Without arrays there is no grid, so the geometry becomes 0 by
+    // 0 too: every later operation finds nothing, and a resize allocates
+    // afresh.
     void freeTiles()
     {
         if (tiles)
@@ -453,7 +455,7 @@ public:
     void releaseAll()
     {
         freeTiles();
-        freePointerArray(&scratchRows, &scratchRowCount);
+        freeScratchRows();
     }
 
     // ---- Tiles
@@ -752,18 +754,27 @@ public:
     // ---- Row access
 
     // Scratch row `slot` (-1 reads as 0), cols x 128 pixels wide with pixel x
-    // of the image at position x; y selects nothing. Null for another slot or
-    // an image without scratch rows. The image owns the row. The rows are
-    // workspace, not content, so a const image (a blit's source) hands them
-    // out writable too.
+    // of the image at position x; y selects nothing. Null for another slot,
+    // an image without scratch rows, or when the row, allocated on the
+    // slot's first use, cannot be had (a later call tries again). The image
+    // owns the row and keeps it until the grid is released or resized to
+    // another size. The rows are workspace, not content, so a const image (a
+    // blit's source) hands them out writable too.
     Row* getLine(int slot, int /*y*/) const
     {
         if (slot == -1)
             slot = 0;
         if (slot < 0 || slot >= scratchRowCount)
             return nullptr;
-        return scratchRows[slot];
+        if (Row* row = scratchRows[slot].load(std::memory_order_acquire))
+            return row;
+        return firstUseOfRow(slot);
     }
+
+    // Whether the image has its 16 scratch slots (a sized grid; after
+    // freeTiles, until the release): what "no scratch rows" means for
+    // getLine, asked without allocating a row.
+    bool hasScratchRows() const { return scratchRowCount != 0; }
 
     // Loads the segments of image row y that the span [x, x + w) touches into
     // `row`, from the segment holding x to the one holding x + w (a span
@@ -933,8 +944,14 @@ public:
     }
 
 private:
-    Row** scratchRows = nullptr; // owned (imageMalloc) array of owned rows
-    int scratchRowCount = 0;     // 0 without rows, else 16
+    // An entry is written by the const getLine on first use. The tasks of a
+    // parallel-for each use their own slot, so entries are not contended;
+    // being atomic, two threads that do ask for one fresh slot at once still
+    // end up with one row and no leak.
+    using TScratchEntry = std::atomic<Row*>;
+    TScratchEntry* scratchRows = nullptr; // owned (imageMalloc) array; entries owned, null until used
+    int scratchRowCount = 0;              // 0 without the array, else 16
+    size_t scratchRowBytes = 0;           // bytes of each row: cols x kSegmentBytes at the resize
     T** tiles = nullptr;         // owned (imageMalloc); entry r x cols + c, null when absent
     Pixel* fills = nullptr;      // owned (imageMalloc); tileCount fill values
 
@@ -980,12 +997,40 @@ private:
             (void)to.copyFrom(from);
     }
 
+    // The row of a slot asked for the first time. Kept out of line: getLine
+    // is inlined into every row loop's set-up.
+    __attribute__((noinline)) Row* firstUseOfRow(int slot) const
+    {
+        Row* fresh = static_cast<Row*>(imageMalloc(scratchRowBytes));
+        if (!fresh)
+            return nullptr;
+        Row* expected = nullptr;
+        if (scratchRows[slot].compare_exchange_strong(expected, fresh, std::memory_order_acq_rel,
+                                                      std::memory_order_acquire))
+            return fresh;
+        std::free(fresh); // another thread's row came first
+        return expected;
+    }
+
+    void freeScratchRows()
+    {
+        if (scratchRows) {
+            for (int k = 0; k < scratchRowCount; ++k)
+                std::free(scratchRows[k].load(std::memory_order_relaxed));
+            std::free(scratchRows); // the entries are trivially destructible
+        }
+        scratchRows = nullptr;
+        scratchRowCount = 0;
+        scratchRowBytes = 0;
+    }
+
     void swapWith(CImageTile& o) noexcept
     {
         std::swap(width, o.width);
         std::swap(height, o.height);
         std::swap(scratchRows, o.scratchRows);
         std::swap(scratchRowCount, o.scratchRowCount);
+        std::swap(scratchRowBytes, o.scratchRowBytes);
         std::swap(tiles, o.tiles);
         std::swap(cols, o.cols);
         std::swap(rows, o.rows);

@@ -17,6 +17,8 @@ bool fromImage(CImageTile<CImage32, 128>& im, const CImage32& src)
     TBlendParam32 p;
     p.op = kBlendOr;
     uint32_t* row = im.getLine(0, 0);
+    if (!row && im.hasScratchRows())
+        return false; // the rows would all be skipped
     for (int y = 0; y < src.height; ++y) {
         if (!im.readLine(row, 0, y, src.width))
             continue;

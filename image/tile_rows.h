@@ -728,9 +728,17 @@ void copyBlit(CImageTile<T, 128>& dst, const typename TRowOps<T>::Param& param,
 {
     using Image = CImageTile<T, 128>;
     constexpr int kSide = Image::kTileSize;
-    typename TRowOps<T>::Row* srcRow = src.getLine(0, 0);
+    // Pixel-addressed rows never use the source's scratch row, so none is
+    // allocated for it: the source only has to have its rows.
+    typename TRowOps<T>::Row* srcRow = nullptr;
+    if constexpr (Image::kSegmentElems == kSide) {
+        if (!src.hasScratchRows())
+            return;
+    } else if (!(srcRow = src.getLine(0, 0))) {
+        return;
+    }
     typename TRowOps<T>::Row* dstRow = dst.getLine(0, 0);
-    if (!srcRow || !dstRow)
+    if (!dstRow)
         return;
     const int r0 = b.dy >> Image::kTileShift, r1 = (b.dy + b.height - 1) >> Image::kTileShift;
     if constexpr (Image::kSegmentElems == kSide) {
@@ -865,8 +873,9 @@ bool fillRectWith(CImageTile<T, 128>& im, const TTileBlendParam<T>& param, int x
     constexpr int kSide = Image::kTileSize;
     if (!clipRectToSize(im.width, im.height, x, y, w, h))
         return false;
-    // As the row path, an image without scratch rows is left alone.
-    if (!im.getLine(0, 0))
+    // As the row path, an image without scratch rows is left alone. The
+    // tiles are written in place, so no row is needed.
+    if (!im.hasScratchRows())
         return true;
     const bool writes = Ops::fillWrites(param);
     // Tile by tile, down to the segment just past a rectangle ending on a
@@ -979,7 +988,8 @@ bool drawHLineAA(CImageTile<T, 128>& im, double x0, double x1, int y,
 
 // Makes im a tile copy of the plain 32-bit image src: its size, and tiles
 // only where a row segment holds a non-zero pixel, so transparent black areas
-// stay absent. False (nothing drawn) when the resize fails.
+// stay absent. False (nothing drawn) when the resize fails or the scratch
+// row cannot be had.
 bool fromImage(CImageTile<CImage32, 128>& im, const CImage32& src);
 
 } // namespace vemo

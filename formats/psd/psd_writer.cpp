@@ -517,6 +517,19 @@ void CPsdWriter::appendRecord(CByteArray& records, TEntry& e)
     records.append(extra.data(), extra.size());
 }
 
+// The grid's scratch row `slot`, allocated on its first use. When a grid
+// that has rows cannot hand this one out, bad_alloc fails the write (the
+// strip packers run under runPulled, which catches it) rather than letting
+// the grid's rows go out empty.
+template <class Grid>
+auto* scratchRowOrThrow(const Grid& grid, int slot)
+{
+    auto* row = grid.getLine(slot, 0);
+    if (!row && grid.hasScratchRows())
+        throw std::bad_alloc();
+    return row;
+}
+
 // Row y of the layer's grid from column gx on, width pixels, as 32-bit
 // pixels (mono sources painted in the entry's colour); 0 outside the grid.
 // Reads through the grids' scratch row `slot`.
@@ -530,7 +543,7 @@ void sourceRow(const TEntry& e, int y, int gx, int width, uint32_t* pixels, int 
         const int x1 = int(std::min<int64_t>(int64_t(gx) + width, grid.width));
         if (y < 0 || y >= grid.height || x0 >= x1)
             return;
-        const auto* line = grid.readLine(grid.getLine(slot, y), x0, y, x1 - x0);
+        const auto* line = grid.readLine(scratchRowOrThrow(grid, slot), x0, y, x1 - x0);
         for (int x = x0; line && x < x1; ++x)
             pixels[x - gx] = convert(line, x);
     };
@@ -596,7 +609,7 @@ void CPsdWriter::packColourStrip(const TEntry& e, TStrip& s, int slot) const
             const int c0 = std::max(r.x, 0);
             const int c1 = int(std::min<int64_t>(int64_t(r.x) + w, composite.width));
             const uint32_t* line = cy >= 0 && cy < composite.height && c0 < c1
-                                       ? composite.readLine(composite.getLine(slot, cy), c0, cy, c1 - c0)
+                                       ? composite.readLine(scratchRowOrThrow(composite, slot), c0, cy, c1 - c0)
                                        : nullptr;
             for (int x = c0; line && x < c1; ++x)
                 if (line[x] >> 24)
@@ -620,6 +633,7 @@ void CPsdWriter::packMaskStrip(const TEntry& e, TStrip& s, int slot) const
     out.reset(m_options.compress != 0, s.rows, r.width);
     std::vector<uint8_t> bytes(size_t(r.width));
     const int x = r.x - mask->offsetX(), y = r.y - mask->offsetY();
+    (void)scratchRowOrThrow(mask->image, slot); // psdMaskRow reads through it
     for (int row = s.row0; row < s.row0 + s.rows; ++row) {
         const bool constant = psdMaskRow(mask->image, x, y + row, r.width, bytes.data(), slot);
         out.addRow(bytes.data(), r.width, constant);
@@ -873,6 +887,12 @@ void CPsdWriter::writeFlatImage()
     const CMangaLayer& l = *m_doc.layerAt(0);
     const int w = m_doc.width(), h = m_doc.height();
     const bool compress = m_options.compress != 0;
+    // The rows below go through slot 0; without it they would go out empty.
+    auto rowMissing = [](const auto& grid) { return !grid.getLine(0, 0) && grid.hasScratchRows(); };
+    if (l.is8bpp() ? rowMissing(l.grid8) : l.is1bpp() ? rowMissing(l.grid1) : rowMissing(l.grid32)) {
+        m_out.fail();
+        return;
+    }
     m_out.writeU16(compress ? 1 : 0);
     auto progress = [&](int row) {
         if (row % 128 == 0)

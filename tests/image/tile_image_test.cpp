@@ -1,13 +1,17 @@
 #include "image/tile_image.h"
 
+#include "image/tile_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -1091,6 +1095,71 @@ TEST(TileImage, ConstImageLendsItsScratchRows)
     uint32_t* row = source.getLine(7, 1);
     ASSERT_EQ(source.readLine(row, 0, 1, 130), row);
     EXPECT_EQ(row[129], 0xFF0000FFu);
+}
+
+// Rows are allocated on their slot's first use, which on a const image (a
+// blit's source) may come from tasks on several threads at once: threads
+// asking for one slot get the one row, and every slot's row is its own and
+// spans the grid.
+TEST(TileImage, ConstImageLendsFreshRowsOnSeveralThreads)
+{
+    constexpr int kSlots = CImageTile32::kScratchSlots;
+    constexpr int kThreads = 2 * kSlots;
+    const CImageTile32 tile(1000, 10); // 8 columns: rows of 1024 pixels
+    ASSERT_EQ(tile.cols, 8);
+    std::vector<uint32_t*> got(kThreads, nullptr);
+    std::atomic<int> waiting{kThreads};
+    std::vector<std::thread> threads;
+    for (int k = 0; k < kThreads; ++k)
+        threads.emplace_back([&tile, &got, &waiting, k] {
+            // All start together, so that first uses meet.
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0)
+                std::this_thread::yield();
+            got[size_t(k)] = tile.getLine(k % kSlots, 0);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int s = 0; s < kSlots; ++s) {
+        SCOPED_TRACE(s);
+        ASSERT_NE(got[size_t(s)], nullptr);
+        EXPECT_EQ(got[size_t(s + kSlots)], got[size_t(s)]);
+        EXPECT_EQ(tile.getLine(s, 0), got[size_t(s)]);
+        std::fill(got[size_t(s)], got[size_t(s)] + 1024, uint32_t(s));
+    }
+    for (int s = 0; s < kSlots; ++s)
+        EXPECT_EQ(std::count(got[size_t(s)], got[size_t(s)] + 1024, uint32_t(s)), 1024) << s;
+}
+
+// A row that cannot be had on its slot's first use is null, as for an image
+// without rows: the image is otherwise unchanged, the rows already lent stay,
+// and a later ask gets the row. An operation that cannot do without the row
+// says it failed.
+TEST(TileImage, RowThatCannotBeHadOnFirstUseIsNullAndChangesNothing)
+{
+    constexpr size_t kRowBytes = 3 * CImageTile32::kSegmentBytes; // 300 wide
+    CImageTile32 tile(300, 200);
+    tile.setPixel(299, 199, 0xFF112233u);
+    tile.setTileUniform(0, 0, 0x80FFFFFFu);
+    uint32_t* lent = tile.getLine(2, 0);
+    ASSERT_NE(lent, nullptr);
+    const std::string before = gridStateOf(tile);
+    CImage32 plain(300, 2);
+    plain.fill(0xFF445566u);
+    CImageTile32 converted;
+    {
+        CImageAllocFailScope fail([](size_t size) { return size == kRowBytes; });
+        EXPECT_EQ(tile.getLine(5, 0), nullptr);
+        EXPECT_EQ(tile.getLine(2, 0), lent);
+        EXPECT_FALSE(fromImage(converted, plain));
+    }
+    EXPECT_EQ(gridStateOf(tile), before);
+    uint32_t* row = tile.getLine(5, 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NE(row, lent);
+    row[299] = 7; // the row spans the grid
+    EXPECT_TRUE(fromImage(converted, plain));
+    EXPECT_EQ(converted.getPixel(299, 1), 0xFF445566u);
 }
 
 TEST(TileImage, DeleteImagePair)
