@@ -193,7 +193,7 @@ void mosaicCells(TMosaicPiece<Acc, Grid>& piece, int)
                     for (int k = 0; k < n; ++k)
                         sum += values[k];
                 }
-            band.whole[at] = sum / enough >= 1 ? 255 : 0;
+            band.whole[at] = sum >= enough ? 255 : 0;
         }
     }
 }
