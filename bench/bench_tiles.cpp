@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <snappy.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -107,6 +108,64 @@ BENCHMARK(BM_TilePasteUnaligned4000x3000)
     ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The floor under the one-thread row above: the same source lines read in
+// the paste's own order (a tile row at a time, four destination tiles side
+// by side, a row of each in turn, each row in its two source pieces) and
+// nothing written. Where this alone takes about as long as memcpy's whole
+// copy, the copy's order, not its moves, sets the paste's time.
+uint64_t readPasteOrder(const vemo::CImageTile32& src, int dx, int dy)
+{
+    using Image = vemo::CImageTile32;
+    constexpr int kSide = Image::kTileSize;
+    constexpr int kGroup = 4;
+    uint64_t acc = 0;
+    auto readPiece = [&](int sx, int s, int n) {
+        while (n > 0) {
+            const int col = sx / kSide, k = std::min(n, kSide - sx % kSide);
+            if (const vemo::CImage32* t = src.tile(col, s / kSide)) {
+                const uint64_t* p = reinterpret_cast<const uint64_t*>(
+                    t->getLine(0, s % kSide) + sx % kSide);
+                const int words = k / 2;
+                for (int w = 0; w + 4 <= words; w += 4)
+                    acc ^= p[w] ^ p[w + 1] ^ p[w + 2] ^ p[w + 3];
+                for (int w = words & ~3; w < words; ++w)
+                    acc ^= p[w];
+                if (k & 1)
+                    acc ^= t->getLine(0, s % kSide)[sx % kSide + k - 1];
+            }
+            sx += k;
+            n -= k;
+        }
+    };
+    const int cols = (src.width + kSide - 1) / kSide, rows = (src.height + kSide - 1) / kSide;
+    for (int r = 0; r < rows; ++r) {
+        const int y0 = std::max(dy, r * kSide), y1 = std::min(src.height, r * kSide + kSide);
+        for (int c0 = 0; c0 < cols; c0 += kGroup)
+            for (int y = y0; y < y1; ++y)
+                for (int c = c0; c < std::min(cols, c0 + kGroup); ++c) {
+                    const int x0 = std::max(dx, c * kSide), x1 = std::min(src.width, c * kSide + kSide);
+                    if (x1 > x0)
+                        readPiece(x0 - dx, y - dy, x1 - x0);
+                }
+    }
+    return acc;
+}
+
+void BM_TilePasteUnalignedReadsOnly4000x3000(benchmark::State& state)
+{
+    vemo::CImageTile32 src(kWidth, kHeight);
+    if (src.width != kWidth || !paintTiles(src, -1)) {
+        state.SkipWithError("tile image setup failed");
+        return;
+    }
+    constexpr int kDx = 37, kDy = 19;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readPasteOrder(src, kDx, kDy));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kWidth - kDx)
+                            * int64_t(kHeight - kDy) * 4);
+}
+BENCHMARK(BM_TilePasteUnalignedReadsOnly4000x3000)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyImageBytes(benchmark::State& state)
 {
