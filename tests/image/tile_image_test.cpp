@@ -623,7 +623,7 @@ TYPED_TEST(TileImageCopy, CopyThatRunsOutOfMemoryIsEmpty)
         EXPECT_EQ(assigned.width == 0, assigned.tileCount == 0);
     }
     EXPECT_TRUE(succeeded);
-    EXPECT_GE(failures, 3); // the arrays, the scratch rows and a tile
+    EXPECT_GE(failures, 3); // the arrays, the table of scratch rows and a tile
 }
 
 // ---- The 32-bit blend rule on absent tiles
