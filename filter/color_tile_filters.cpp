@@ -491,9 +491,10 @@ struct TAberrationTileItem {
     const TFilterScope* scope = nullptr;
 };
 
-// A row at a time: the tile's own pixels and the two shifted source
-// segments are read into buffers of the worker's own (the runs share the
-// source), pixels as getPixel reads them.
+// A row at a time: the two shifted source segments (and the pixels
+// themselves where their source tile is absent) are read into buffers of
+// the worker's own, as getPixel reads them; the source's scratch rows are
+// not the worker's to use.
 template <class Image, class Grid>
 void aberrationWorker(TAberrationTileItem<Image, Grid>& item, int)
 {
@@ -514,14 +515,21 @@ void aberrationWorker(TAberrationTileItem<Image, Grid>& item, int)
     if (uniform == 0)
         return;
     const bool masked = uniform < 0;
-    Pixel own[kColorTileFiltersTile], red[kColorTileFiltersTile], blue[kColorTileFiltersTile];
+    Pixel ownRow[kColorTileFiltersTile], red[kColorTileFiltersTile], blue[kColorTileFiltersTile];
     uint8_t maskValues[kColorTileFiltersTile];
+    // The pixels themselves lie in one source tile: read in place when it
+    // is there.
+    const Image* srcTile = src.tile(item.x / kColorTileFiltersTile, item.y / kColorTileFiltersTile);
     for (int i = 0; i < h; ++i) {
         Pixel* row = item.tile->pixelAddress(0, i);
         if (!row)
             continue;
         const int y = item.y + i;
-        readPixelsAsGetPixel(src, item.x, y, w, own);
+        const Pixel* own = srcTile ? srcTile->pixelAddress(0, i) : nullptr;
+        if (!own) {
+            readPixelsAsGetPixel(src, item.x, y, w, ownRow);
+            own = ownRow;
+        }
         readPixelsAsGetPixel(src, item.x + item.dx, y + item.dy, w, red);
         readPixelsAsGetPixel(src, item.x - item.dx, y + item.dy, w, blue);
         if (!masked) {
