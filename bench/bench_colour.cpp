@@ -1,7 +1,9 @@
 // The colour filters on a 4000 by 4000 32-bit layer painted in every tile:
 // the hue (HLS2) and HSV adjustments, the 16-pixel mosaic, noise, levels,
 // posterization and monochrome, each on a fresh copy of the layer (the copy
-// is not timed), with a thread count (0 automatic).
+// is not timed), with a thread count (0 automatic). The chromatic
+// aberration (shift 5, -3), which reads three rows for each it writes, on
+// the whole layer and through the disc selection; it has no peer.
 //
 // The peers, in the same run on the same pixels, with 1 and 8 threads (the
 // hue and HSV round trips also with 2, 4 and 6, beside ours):
@@ -72,7 +74,7 @@ TLayer& layer()
     return l;
 }
 
-enum TKind { kHue, kHsv, kMosaic16, kNoise, kLevels, kPoster, kMono };
+enum TKind { kHue, kHsv, kMosaic16, kNoise, kLevels, kPoster, kMono, kAberration };
 
 void run(int kind, const TFilterScope& scope, CImageTile32& target, const CImageTile32& source)
 {
@@ -83,6 +85,7 @@ void run(int kind, const TFilterScope& scope, CImageTile32& target, const CImage
     case kNoise: noiseTile32(scope, target, 0.3, 0); break;
     case kLevels: (void)levelTile32(scope, target, {0.1, 0.5, 0.9, 0.0, 1.0, 1.3}, {0.1, 0.5, 0.9, 0.0, 1.0, 1.3}, {0.1, 0.5, 0.9, 0.0, 1.0, 1.3}); break;
     case kPoster: (void)posterizeTile32(scope, target, 4); break;
+    case kAberration: chromaticAberrationTile32(scope, target, source, 5, -3); break;
     default: monoLumaTile32(scope, target); break;
     }
 }
@@ -98,7 +101,7 @@ const CImageTile8& discSelection()
     return disc;
 }
 
-void colourFilter32(benchmark::State& state, const CImageTile8* selection)
+void colourFilter32(benchmark::State& state, const CImageTile8* selection, int kind, int threads)
 {
     TLayer& l = layer();
     if (!l.ok || (selection && selection->width != kSide)) {
@@ -106,7 +109,7 @@ void colourFilter32(benchmark::State& state, const CImageTile8* selection)
         return;
     }
     setMultiThreadEnabled(true);
-    setThreadCount(int(state.range(1)));
+    setThreadCount(threads);
     TFilterScope scope;
     if (selection)
         scope.setupTile32(l.layer, 0, 0, selection, nullptr);
@@ -120,7 +123,7 @@ void colourFilter32(benchmark::State& state, const CImageTile8* selection)
             break;
         }
         state.ResumeTiming();
-        run(int(state.range(0)), scope, target, l.layer);
+        run(kind, scope, target, l.layer);
         benchmark::ClobberMemory();
     }
     setThreadCount(0);
@@ -128,10 +131,16 @@ void colourFilter32(benchmark::State& state, const CImageTile8* selection)
 }
 
 // Args: filter kind, thread count.
-void BM_ColourFilter32(benchmark::State& state) { colourFilter32(state, nullptr); }
+void BM_ColourFilter32(benchmark::State& state)
+{
+    colourFilter32(state, nullptr, int(state.range(0)), int(state.range(1)));
+}
 
 // The same through the disc selection.
-void BM_ColourFilter32Selected(benchmark::State& state) { colourFilter32(state, &discSelection()); }
+void BM_ColourFilter32Selected(benchmark::State& state)
+{
+    colourFilter32(state, &discSelection(), int(state.range(0)), int(state.range(1)));
+}
 
 BENCHMARK(BM_ColourFilter32Selected)
     ->ArgNames({"kind", "threads"})
@@ -142,6 +151,18 @@ BENCHMARK(BM_ColourFilter32Selected)
 BENCHMARK(BM_ColourFilter32)
     ->ArgNames({"kind", "threads"})
     ->ArgsProduct({{kHue, kHsv, kMosaic16, kNoise, kLevels, kPoster, kMono}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Args: through the disc selection (0 or 1), thread count.
+void BM_ChromaticAberration32(benchmark::State& state)
+{
+    colourFilter32(state, state.range(0) ? &discSelection() : nullptr, kAberration, int(state.range(1)));
+}
+
+BENCHMARK(BM_ChromaticAberration32)
+    ->ArgNames({"selected", "threads"})
+    ->ArgsProduct({{0, 1}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

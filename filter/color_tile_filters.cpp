@@ -7,6 +7,7 @@
 #include "core/parallel_items.h"
 #include "filter/colour_adjust_avx2.h"
 #include "image/color_hls.h"
+#include "image/tile_rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -490,6 +491,10 @@ struct TAberrationTileItem {
     const TFilterScope* scope = nullptr;
 };
 
+// A row at a time: the two shifted source segments (and the pixels
+// themselves where their source tile is absent) are read into buffers of
+// the worker's own, as getPixel reads them; the source's scratch rows are
+// not the worker's to use.
 template <class Image, class Grid>
 void aberrationWorker(TAberrationTileItem<Image, Grid>& item, int)
 {
@@ -498,24 +503,52 @@ void aberrationWorker(TAberrationTileItem<Image, Grid>& item, int)
     constexpr int bits = wide ? 16 : 8;
     constexpr uint64_t full = (uint64_t(1) << bits) - 1;
     constexpr int redShift = 2 * bits;
+    constexpr Pixel redBits = Pixel(full << redShift), blueBits = Pixel(full);
     const Grid& src = *item.source;
-    for (int i = 0; i < item.tile->height; ++i) {
+    const TFilterScope& scope = *item.scope;
+    // The tile's part inside the image; the rest of an edge tile stays.
+    const int w = std::min({item.tile->width, kColorTileFiltersTile, src.width - item.x});
+    const int h = std::min(item.tile->height, src.height - item.y);
+    if (w <= 0 || h <= 0)
+        return;
+    const int uniform = scope.maskUniformOver(item.x, item.y, w, h);
+    if (uniform == 0)
+        return;
+    const bool masked = uniform < 0;
+    Pixel ownRow[kColorTileFiltersTile], red[kColorTileFiltersTile], blue[kColorTileFiltersTile];
+    uint8_t maskValues[kColorTileFiltersTile];
+    // The pixels themselves lie in one source tile: read in place when it
+    // is there.
+    const Image* srcTile = src.tile(item.x / kColorTileFiltersTile, item.y / kColorTileFiltersTile);
+    for (int i = 0; i < h; ++i) {
         Pixel* row = item.tile->pixelAddress(0, i);
-        const int y = item.y + i;
-        if (!row || y >= src.height)
+        if (!row)
             continue;
-        for (int j = 0; j < item.tile->width; ++j) {
-            const int x = item.x + j;
-            if (x >= src.width)
-                break;
-            const uint32_t m = item.scope->mask ? uint32_t(item.scope->maskValueAt(x, y)) : 255u;
-            if (m == 0)
+        const int y = item.y + i;
+        const Pixel* own = srcTile ? srcTile->pixelAddress(0, i) : nullptr;
+        if (!own) {
+            readPixelsAsGetPixel(src, item.x, y, w, ownRow);
+            own = ownRow;
+        }
+        readPixelsAsGetPixel(src, item.x + item.dx, y + item.dy, w, red);
+        readPixelsAsGetPixel(src, item.x - item.dx, y + item.dy, w, blue);
+        if (!masked) {
+            // Branch-free, so that the loop goes in vector registers.
+            for (int j = 0; j < w; ++j) {
+                const Pixel p = own[j];
+                const Pixel v = (p & ~(redBits | blueBits)) | (red[j] & redBits) | (blue[j] & blueBits);
+                row[j] = colorTileFiltersAlphaOf(p) == 0 ? row[j] : v;
+            }
+            continue;
+        }
+        scope.maskRow(item.x, y, w, maskValues);
+        for (int j = 0; j < w; ++j) {
+            const uint32_t m = maskValues[j];
+            const Pixel p = own[j];
+            if (m == 0 || colorTileFiltersAlphaOf(p) == 0)
                 continue;
-            const Pixel p = src.getPixel(x, y);
-            if (colorTileFiltersAlphaOf(p) == 0)
-                continue;
-            uint64_t r = (uint64_t(src.getPixel(x + item.dx, y + item.dy)) >> redShift) & full;
-            uint64_t b = uint64_t(src.getPixel(x - item.dx, y + item.dy)) & full;
+            uint64_t r = (uint64_t(red[j]) >> redShift) & full;
+            uint64_t b = uint64_t(blue[j]) & full;
             if (m < 255) {
                 const uint32_t pr = uint32_t(uint64_t(p) >> redShift) & uint32_t(full);
                 const uint32_t pb = uint32_t(p) & uint32_t(full);

@@ -774,6 +774,29 @@ void copyBlit(CImageTile<T, 128>& dst, const typename TRowOps<T>::Param& param,
 
 } // namespace tile_rows_detail
 
+// n pixels of row y from x into `to`, as getPixel reads them: the span may
+// reach outside the image on any side, where it reads 0 (also in the part of
+// an edge tile beyond the image), and an absent tile gives its fill value.
+// For the pixel-addressed types; for a caller's own buffer, where readLine
+// needs one as wide as the grid.
+template <class T>
+void readPixelsAsGetPixel(const CImageTile<T, 128>& src, int x, int y, int n,
+                          typename tile_rows_detail::TRowOps<T>::Row* to)
+{
+    using Row = typename tile_rows_detail::TRowOps<T>::Row;
+    if (n <= 0)
+        return;
+    const int64_t x0 = x, x1 = x0 + n;
+    const int64_t a = std::max<int64_t>(x0, 0), b = std::min<int64_t>(x1, src.width);
+    if (unsigned(y) >= unsigned(src.height) || b <= a) {
+        std::fill_n(to, n, Row(0));
+        return;
+    }
+    std::fill(to, to + (a - x0), Row(0));
+    tile_rows_detail::copySourcePixels(src, int(a), y, int(b - a), to + (a - x0));
+    std::fill(to + (b - x0), to + n, Row(0));
+}
+
 // The blend parameter record that the row operations of a tile image over T
 // take.
 template <class T>

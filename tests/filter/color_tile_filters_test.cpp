@@ -197,6 +197,108 @@ TEST(ColorTileFilters, ChromaticAberrationShiftsRedAndBlue)
     }
 }
 
+// The aberration one pixel at a time from getPixel, as the header states it.
+template <class Grid>
+Grid plainAberration(const Grid& src, const CImageTile8* mask, int dx, int dy)
+{
+    using Pixel = typename Grid::Pixel;
+    constexpr int bits = sizeof(Pixel) == 8 ? 16 : 8;
+    constexpr uint64_t full = (uint64_t(1) << bits) - 1;
+    const auto mix = [](uint64_t n, uint64_t o, uint64_t m) -> uint64_t {
+        if (bits == 16)
+            return (n * m + o * (255 - m) + 127) / 255;
+        const uint64_t t = n * m + o * (255 - m) + 1;
+        return (t + (t >> 8)) >> 8;
+    };
+    Grid out(src);
+    for (int y = 0; y < src.height; ++y)
+        for (int x = 0; x < src.width; ++x) {
+            const uint64_t m = mask ? mask->getPixel(x, y) : 255;
+            const uint64_t p = src.getPixel(x, y);
+            if (m == 0 || (p >> (3 * bits)) == 0)
+                continue;
+            uint64_t r = (uint64_t(src.getPixel(x + dx, y + dy)) >> (2 * bits)) & full;
+            uint64_t b = uint64_t(src.getPixel(x - dx, y + dy)) & full;
+            if (m < 255) {
+                r = mix(r, (p >> (2 * bits)) & full, m);
+                b = mix(b, p & full, m);
+            }
+            out.setPixel(x, y, Pixel((p & ~((full << (2 * bits)) | full)) | r << (2 * bits) | b));
+        }
+    return out;
+}
+
+// Every pixel of every tile, also the parts of edge tiles beyond the image,
+// which the filter leaves as they are: "" when a and b agree.
+template <class Grid>
+std::string tileDifference(const Grid& a, const Grid& b)
+{
+    for (int r = 0; r < a.rows; ++r)
+        for (int c = 0; c < a.cols; ++c)
+            for (int ty = 0; ty < 128; ++ty)
+                for (int tx = 0; tx < 128; ++tx) {
+                    const auto* ta = a.tile(c, r);
+                    const auto* tb = b.tile(c, r);
+                    const auto pa = ta ? ta->getPixel(tx, ty) : a.fillValue(c, r);
+                    const auto pb = tb ? tb->getPixel(tx, ty) : b.fillValue(c, r);
+                    if (pa != pb)
+                        return "(" + std::to_string(c * 128 + tx) + ", " + std::to_string(r * 128 + ty)
+                               + "): " + std::to_string(uint64_t(pa)) + " vs " + std::to_string(uint64_t(pb));
+                }
+    return "";
+}
+
+// The row reads against the pixel-by-pixel reference, on a layer of three
+// by three tiles whose last column and row are cut: shifts past every edge
+// and by more than a tile, a source tile absent with a fill value that is
+// not 0, the parts of edge tiles beyond the image holding pixels (which
+// read 0 there), and a selection with a tile wholly in, one wholly out and
+// the rest mixed.
+template <class Grid>
+void checkAberrationRows(typename Grid::Pixel fill, typename Grid::Pixel beyond,
+                         void (*filter)(const TFilterScope&, Grid&, const Grid&, int, int))
+{
+    const int w = 300, h = 270;
+    Grid src(w, h);
+    fillRandom(src, TRect(0, 0, w, h), 31);
+    src.setTileUniform(1, 1, fill);
+    for (int r = 0; r < src.rows; ++r)
+        for (int c = 0; c < src.cols; ++c)
+            if (auto* t = src.tile(c, r))
+                for (int ty = 0; ty < 128; ++ty)
+                    for (int tx = 0; tx < 128; ++tx)
+                        if (c * 128 + tx >= w || r * 128 + ty >= h)
+                            t->setPixelUnchecked(tx, ty, beyond);
+    CImageTile8 mask(w, h);
+    std::mt19937 rng(32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t k = rng() % 4;
+            mask.setPixel(x, y, k == 0 ? 0 : k == 1 ? 255 : uint8_t(rng()));
+        }
+    mask.setTileUniform(0, 0, 255);
+    mask.setTileUniform(1, 0, 0);
+    TFilterScope masked = wholeScope(w, h);
+    masked.mask = &mask;
+    const struct {
+        int dx, dy;
+    } shifts[] = {{130, 129}, {-130, -129}, {130, -129}, {-130, 129}, {5, -3}, {0, 0}, {400, 0}, {-1, -300}};
+    const CImageTile8* const selections[] = {nullptr, &mask};
+    for (const auto& sh : shifts)
+        for (const CImageTile8* sel : selections) {
+            Grid g(src);
+            filter(sel ? masked : wholeScope(w, h), g, src, sh.dx, sh.dy);
+            EXPECT_EQ(tileDifference(g, plainAberration(src, sel, sh.dx, sh.dy)), "")
+                << "shift " << sh.dx << ", " << sh.dy << (sel ? " through the selection" : "");
+        }
+}
+
+TEST(ColorTileFilters, ChromaticAberrationRowsEqualThePixelReads)
+{
+    checkAberrationRows<CImageTile32>(0xFF3366CCu, 0xFFFFFFFFu, &chromaticAberrationTile32);
+    checkAberrationRows<CImageTile64>(0xFFFF1234ABCD5678ull, 0xFFFFFFFFFFFFFFFFull, &chromaticAberrationTile64);
+}
+
 // Every filter, on both widths: pixels outside the selection stay byte for
 // byte, alpha stays where the filter keeps it, and a fully selected pixel
 // gets exactly what the filter gives without a selection.
