@@ -6,7 +6,10 @@
 // and the worst sample of all, and how many strokes had a sample over 4 ms,
 // are reported as counters (milliseconds); the same strokes fed to the
 // canvas core directly on the calling thread give the cost without the
-// queue's hand-off. A stroke's first samples, which draw nothing yet, are
+// queue's hand-off. The queued row also gives the times at which the
+// worker's move returned, its dirty rectangle then marked (worker_*
+// counters): on a busy machine they tell the worker's own delays from the
+// waiting thread's. A stroke's first samples, which draw nothing yet, are
 // untimed; a stroke that marked no dirty rectangle at all timed no
 // drawing, and a worker that does not get past a sample within 10 s never
 // will: either fails the run instead of reporting a time. Beside them the
@@ -60,10 +63,41 @@ constexpr double kRadius = 20.0;
 // The process-wide state for the benchmark's own canvas.
 using CBenchAppState = vemo::test::CCanvasServices;
 
+// The canvas core as the worker drives it, each move's end marked on the
+// worker's own clock: the dirty rectangle is there the moment the core's
+// move returns, whenever the waiting thread next looks.
+class CTimedInput : public vemo::CCanvasInput {
+public:
+    explicit CTimedInput(vemo::CCanvasCore* core) : m_core(core) {}
+    uint32_t press(double x, double y, double p, int id, int type) override { return m_core->press(x, y, p, id, type); }
+    uint32_t move(double x, double y, double p, int id, int type) override
+    {
+        const uint32_t r = m_core->move(x, y, p, id, type);
+        moveDone.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
+        return r;
+    }
+    uint32_t release(double x, double y, double p, int id, int type) override { return m_core->release(x, y, p, id, type); }
+    uint32_t undo() override { return m_core->undo(); }
+    uint32_t redo() override { return m_core->redo(); }
+    uint32_t keyPress(int key) override { return m_core->keyPress(key); }
+    uint32_t keyRelease(int key) override { return m_core->keyRelease(key); }
+    uint32_t cancelInput() override { return m_core->cancelInput(); }
+    bool isStroking() const override { return m_core->isStroking(); }
+    bool isPointerDown() const override { return m_core->isPointerDown(); }
+    bool supportsQueuedInput() const override { return m_core->supportsQueuedInput(); }
+    bool isThreadedInput() const override { return m_core->isThreadedInput(); }
+    void attachWorker(vemo::LarkCanvasThread* worker) override { m_core->attachWorker(worker); }
+    std::atomic<int64_t> moveDone{0};
+
+private:
+    vemo::CCanvasCore* m_core;
+};
+
 // One canvas: core, worker, document and view, built once.
 struct TBenchCanvas {
     CBenchAppState app;
     std::unique_ptr<vemo::CCanvasCore> core;
+    std::unique_ptr<CTimedInput> timed;
     std::unique_ptr<vemo::LarkCanvasThread> worker;
     bool ok = false;
 
@@ -88,12 +122,17 @@ struct TBenchCanvas {
         app.parts.paintState.currentBrush().setRadius(kRadius, true);
         core->setViewSize(kViewW, kViewH);
         worker = std::make_unique<vemo::LarkCanvasThread>();
-        worker->setCanvas(core.get());
+        timed = std::make_unique<CTimedInput>(core.get());
+        worker->setCanvas(timed.get());
         vemo::TRect ignored;
         (void)core->takeDirtyBounds(ignored, true);
         ok = true;
     }
-    ~TBenchCanvas() { worker.reset(); }
+    ~TBenchCanvas()
+    {
+        worker.reset();
+        timed.reset();
+    }
 };
 
 TBenchCanvas& canvas()
@@ -242,10 +281,10 @@ void BM_QueuedPenSampleToDirtyRect(benchmark::State& state)
     c.app.parts.canvasSettings.threadedInput = 1;
     // This thread stands for the window's, which asks for short turns.
     (void)vemo::askShortTurns(vemo::kInteractiveTurnMicroseconds);
-    TStrokeLatencies all;
+    TStrokeLatencies all, allAtWorker;
     bool stuck = false;
     for (auto _ : state) {
-        TLatency lat;
+        TLatency lat, atWorker;
         vemo::TRect dirty;
         double x, y, p;
         samplePoint(0, x, y, p);
@@ -259,8 +298,11 @@ void BM_QueuedPenSampleToDirtyRect(benchmark::State& state)
             // Every sample of a stroke is processed, in order; once the
             // worker is past it its render has marked the dirty list.
             stuck = !waitForWorker([&] { return c.worker->readIndex() >= k + 1; });
+            const TClock::time_point seen = TClock::now();
             const bool marked = c.core->takeDirtyBounds(dirty, true);
-            lat.take(elapsed(t0, TClock::now()), marked);
+            lat.take(elapsed(t0, seen), marked);
+            const TClock::time_point done{TClock::duration(c.timed->moveDone.load(std::memory_order_acquire))};
+            atWorker.take(elapsed(t0, done), marked);
         }
         c.worker->release(x, y, p, -1, vemo::kPointerPen);
         stuck = !waitForWorker([&] { return c.worker->drained(); }) || stuck;
@@ -269,6 +311,7 @@ void BM_QueuedPenSampleToDirtyRect(benchmark::State& state)
         c.worker->setDrained(false);
         (void)c.core->undo(); // the next stroke paints the same pixels
         all.add(lat);
+        allAtWorker.add(atWorker);
         state.SetIterationTime(totalMs(lat) / 1000.0);
     }
     c.app.parts.canvasSettings.threadedInput = 0;
@@ -277,6 +320,12 @@ void BM_QueuedPenSampleToDirtyRect(benchmark::State& state)
         return;
     }
     reportStrokes(state, all);
+    std::vector<double> w = allAtWorker.ms;
+    std::sort(w.begin(), w.end());
+    state.counters["worker_worst_ms"] = w.empty() ? 0.0 : w.back();
+    state.counters["worker_p99_ms"] = w.empty() ? 0.0 : w[w.size() * 99 / 100];
+    state.counters["worker_strokes_over_4ms"] = double(std::count_if(
+        allAtWorker.worstPerStroke.begin(), allAtWorker.worstPerStroke.end(), [](double v) { return v > kStrokeAimMs; }));
 }
 BENCHMARK(BM_QueuedPenSampleToDirtyRect)->Iterations(kStrokes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
