@@ -68,15 +68,22 @@ using CBenchAppState = vemo::test::CCanvasServices;
 // move returns, whenever the waiting thread next looks.
 class CTimedInput : public vemo::CCanvasInput {
 public:
-    explicit CTimedInput(vemo::CCanvasCore* core) : m_core(core) {}
-    uint32_t press(double x, double y, double p, int id, int type) override { return m_core->press(x, y, p, id, type); }
+    explicit CTimedInput(vemo::CCanvasCore* core) : m_core(core) { }
+    uint32_t press(double x, double y, double p, int id, int type) override
+    {
+        return m_core->press(x, y, p, id, type);
+    }
     uint32_t move(double x, double y, double p, int id, int type) override
     {
         const uint32_t r = m_core->move(x, y, p, id, type);
-        moveDone.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
+        moveDone.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                       std::memory_order_release);
         return r;
     }
-    uint32_t release(double x, double y, double p, int id, int type) override { return m_core->release(x, y, p, id, type); }
+    uint32_t release(double x, double y, double p, int id, int type) override
+    {
+        return m_core->release(x, y, p, id, type);
+    }
     uint32_t undo() override { return m_core->undo(); }
     uint32_t redo() override { return m_core->redo(); }
     uint32_t keyPress(int key) override { return m_core->keyPress(key); }
@@ -194,12 +201,20 @@ struct TStrokeLatencies {
     }
 };
 
-void setLatencyCounters(benchmark::State& state, std::vector<double> ms)
+void setLatencyCounters(benchmark::State& state, std::vector<double> ms,
+                        const std::string& prefix = std::string())
 {
     std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms.empty() ? 0.0 : ms[ms.size() * 99 / 100];
-    state.counters["worst_ms"] = ms.empty() ? 0.0 : ms.back();
+    state.counters[prefix + "median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
+    state.counters[prefix + "p99_ms"] = ms.empty() ? 0.0 : ms[ms.size() * 99 / 100];
+    state.counters[prefix + "worst_ms"] = ms.empty() ? 0.0 : ms.back();
+}
+
+// How many strokes had a sample over the aim.
+double strokesOverAim(const std::vector<double>& worstPerStroke)
+{
+    return double(std::count_if(worstPerStroke.begin(), worstPerStroke.end(),
+                                [](double w) { return w > kStrokeAimMs; }));
 }
 
 double totalMs(const TLatency& lat)
@@ -231,8 +246,7 @@ void reportStrokes(benchmark::State& state, const TStrokeLatencies& all)
     state.counters["samples_without_dirty"] = all.withoutDirty;
     setLatencyCounters(state, all.ms);
     state.counters["strokes"] = double(all.worstPerStroke.size());
-    state.counters["strokes_over_4ms"] = double(std::count_if(
-        all.worstPerStroke.begin(), all.worstPerStroke.end(), [](double w) { return w > kStrokeAimMs; }));
+    state.counters["strokes_over_4ms"] = strokesOverAim(all.worstPerStroke);
     state.counters["best_stroke_worst_ms"] =
         all.worstPerStroke.empty() ? 0.0
                                    : *std::min_element(all.worstPerStroke.begin(), all.worstPerStroke.end());
@@ -301,7 +315,8 @@ void BM_QueuedPenSampleToDirtyRect(benchmark::State& state)
             const TClock::time_point seen = TClock::now();
             const bool marked = c.core->takeDirtyBounds(dirty, true);
             lat.take(elapsed(t0, seen), marked);
-            const TClock::time_point done{TClock::duration(c.timed->moveDone.load(std::memory_order_acquire))};
+            const TClock::time_point done{
+                TClock::duration(c.timed->moveDone.load(std::memory_order_acquire))};
             atWorker.take(elapsed(t0, done), marked);
         }
         c.worker->release(x, y, p, -1, vemo::kPointerPen);
@@ -320,12 +335,8 @@ void BM_QueuedPenSampleToDirtyRect(benchmark::State& state)
         return;
     }
     reportStrokes(state, all);
-    std::vector<double> w = allAtWorker.ms;
-    std::sort(w.begin(), w.end());
-    state.counters["worker_worst_ms"] = w.empty() ? 0.0 : w.back();
-    state.counters["worker_p99_ms"] = w.empty() ? 0.0 : w[w.size() * 99 / 100];
-    state.counters["worker_strokes_over_4ms"] = double(std::count_if(
-        allAtWorker.worstPerStroke.begin(), allAtWorker.worstPerStroke.end(), [](double v) { return v > kStrokeAimMs; }));
+    setLatencyCounters(state, allAtWorker.ms, "worker_");
+    state.counters["worker_strokes_over_4ms"] = strokesOverAim(allAtWorker.worstPerStroke);
 }
 BENCHMARK(BM_QueuedPenSampleToDirtyRect)->Iterations(kStrokes)->UseManualTime()->Unit(benchmark::kMillisecond);
 

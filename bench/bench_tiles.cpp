@@ -118,14 +118,14 @@ uint64_t readPasteOrder(const vemo::CImageTile32& src, int dx, int dy)
 {
     using Image = vemo::CImageTile32;
     constexpr int kSide = Image::kTileSize;
-    constexpr int kGroup = 4;
+    constexpr int kGroup = vemo::tile_rows_detail::kCopyTileGroup;
     uint64_t acc = 0;
     auto readPiece = [&](int sx, int s, int n) {
         while (n > 0) {
             const int col = sx / kSide, k = std::min(n, kSide - sx % kSide);
             if (const vemo::CImage32* t = src.tile(col, s / kSide)) {
-                const uint64_t* p = reinterpret_cast<const uint64_t*>(
-                    t->getLine(0, s % kSide) + sx % kSide);
+                const uint64_t* p =
+                    reinterpret_cast<const uint64_t*>(t->getLine(0, s % kSide) + sx % kSide);
                 const int words = k / 2;
                 for (int w = 0; w + 4 <= words; w += 4)
                     acc ^= p[w] ^ p[w + 1] ^ p[w + 2] ^ p[w + 3];
@@ -144,7 +144,8 @@ uint64_t readPasteOrder(const vemo::CImageTile32& src, int dx, int dy)
         for (int c0 = 0; c0 < cols; c0 += kGroup)
             for (int y = y0; y < y1; ++y)
                 for (int c = c0; c < std::min(cols, c0 + kGroup); ++c) {
-                    const int x0 = std::max(dx, c * kSide), x1 = std::min(src.width, c * kSide + kSide);
+                    const int x0 = std::max(dx, c * kSide),
+                              x1 = std::min(src.width, c * kSide + kSide);
                     if (x1 > x0)
                         readPiece(x0 - dx, y - dy, x1 - x0);
                 }

@@ -536,7 +536,8 @@ void aberrationWorker(TAberrationTileItem<Image, Grid>& item, int)
             // Branch-free, so that the loop goes in vector registers.
             for (int j = 0; j < w; ++j) {
                 const Pixel p = own[j];
-                const Pixel v = (p & ~(redBits | blueBits)) | (red[j] & redBits) | (blue[j] & blueBits);
+                const Pixel v =
+                    (p & ~(redBits | blueBits)) | (red[j] & redBits) | (blue[j] & blueBits);
                 row[j] = colorTileFiltersAlphaOf(p) == 0 ? row[j] : v;
             }
             continue;

@@ -1,6 +1,7 @@
 #include "filter/filter_scope.h"
 
 #include "core/parallel_items.h"
+#include "image/tile_rows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -90,7 +91,8 @@ void maskedCopyCell(TMaskedCopyCell<T, Mix>& cell, int)
                 continue;
             const int lx = x & (kSide - 1), ly = y & (kSide - 1);
             const auto s = from ? Traits::read(*from, lx, ly) : fromFill;
-            const auto v = mv == 255 ? s : (*cell.mix)(s, to ? Traits::read(*to, lx, ly) : toFill, mv);
+            const auto v =
+                mv == 255 ? s : (*cell.mix)(s, to ? Traits::read(*to, lx, ly) : toFill, mv);
             if (!to) {
                 if (v == toFill || noTile)
                     continue;
@@ -118,7 +120,8 @@ void maskedCopy(const TFilterScope& scope, CImageTile<T, 128>& dst, const CImage
         return;
     using Cell = TMaskedCopyCell<T, Mix>;
     std::vector<Cell> cells;
-    const int c1 = std::min((x1 - 1) >> 7, dst.cols - 1), r1 = std::min((y1 - 1) >> 7, dst.rows - 1);
+    const int c1 = std::min((x1 - 1) >> 7, dst.cols - 1),
+              r1 = std::min((y1 - 1) >> 7, dst.rows - 1);
     for (int r = y0 >> 7; r <= r1; ++r)
         for (int c = x0 >> 7; c <= c1; ++c)
             cells.push_back(Cell{&scope, &dst, &src, &mix, c, r, x0, y0, x1, y1});
@@ -217,34 +220,13 @@ void TFilterScope::maskRow(int x, int y, int n, uint8_t* out) const
         std::memset(out, 255, size_t(n));
         return;
     }
-    const int64_t my = int64_t(y) + maskOffsetY;
-    int64_t mx = int64_t(x) + maskOffsetX;
-    if (my < 0 || my >= mask->height) {
+    const int64_t mx = int64_t(x) + maskOffsetX, my = int64_t(y) + maskOffsetY;
+    // Wholly outside the mask (also where the offset would leave int) reads 0.
+    if (my < 0 || my >= mask->height || mx >= mask->width || mx + n <= 0) {
         std::memset(out, 0, size_t(n));
         return;
     }
-    const int64_t end = mx + n;
-    // Left of the mask, then a segment at a time, then right of it.
-    while (mx < end) {
-        int64_t stop;
-        if (mx < 0) {
-            stop = std::min<int64_t>(end, 0);
-            std::memset(out, 0, size_t(stop - mx));
-        } else if (mx >= mask->width) {
-            stop = end;
-            std::memset(out, 0, size_t(stop - mx));
-        } else {
-            const int c = int(mx >> 7), r = int(my >> 7);
-            stop = std::min<int64_t>({end, int64_t(c + 1) << 7, mask->width});
-            if (const CImage8* t = mask->tile(c, r))
-                std::memcpy(out, t->pixelAddressUnchecked(int(mx & 127), int(my & 127)),
-                            size_t(stop - mx));
-            else
-                std::memset(out, mask->fillValue(c, r), size_t(stop - mx));
-        }
-        out += stop - mx;
-        mx = stop;
-    }
+    readPixelsAsGetPixel(*mask, int(mx), int(my), n, out);
 }
 
 int TFilterScope::maskUniformOver(int x, int y, int w, int h) const
@@ -256,7 +238,8 @@ int TFilterScope::maskUniformOver(int x, int y, int w, int h) const
     const int64_t x0 = int64_t(x) + maskOffsetX, y0 = int64_t(y) + maskOffsetY;
     const int64_t x1 = x0 + w, y1 = y0 + h;
     const int64_t cx0 = std::max<int64_t>(x0, 0), cy0 = std::max<int64_t>(y0, 0);
-    const int64_t cx1 = std::min<int64_t>(x1, mask->width), cy1 = std::min<int64_t>(y1, mask->height);
+    const int64_t cx1 = std::min<int64_t>(x1, mask->width),
+                  cy1 = std::min<int64_t>(y1, mask->height);
     // Outside the mask reads 0, so a rectangle reaching out of it is at
     // most uniformly unselected.
     const bool inside = cx0 == x0 && cy0 == y0 && cx1 == x1 && cy1 == y1;
@@ -278,7 +261,8 @@ int TFilterScope::maskUniformOver(int x, int y, int w, int h) const
                 std::memset(ref, v, sizeof ref);
                 for (int64_t yy = ty; yy < ey; ++yy)
                     if (std::memcmp(t->pixelAddressUnchecked(int(tx & 127), int(yy & 127)), ref,
-                                    size_t(ex - tx)) != 0)
+                                    size_t(ex - tx))
+                        != 0)
                         return -1;
             } else {
                 v = mask->fillValue(c, r);
