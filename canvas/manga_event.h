@@ -217,6 +217,10 @@ public:
     // the current layer and the whole view redrawn.
     void previewPendingCommand();
 
+    // ---- The cursor (canvas/cursor_choice.h): the cursor code of what a
+    // click would do under the pointer now. No side effects.
+    int32_t cursorShape() const;
+
     // ---- Permissions (no side effects)
 
     // The current layer (or the selection, in selection-pen mode) may be

@@ -428,9 +428,12 @@ TUpdateFlags CPointerTool::hover(double x, double y, bool /*flag*/)
     const TToolModifiers modifiers = TToolModifiers::fromKeyState();
     if (snapHover(modifiers))
         return 0;
-    // The path tools' hit record follows the pointer while no drag runs.
+    // The path tools' hit record, and the transform box's hover code, follow
+    // the pointer while no drag runs.
     const CToolState* tools = m_controller->toolState();
-    if (!m_activeTool && tools && tools->isPathGroup()) {
+    const CTransformState* transform = view ? view->transformState() : nullptr;
+    const bool boxShown = transform && transform->isActive();
+    if (!m_activeTool && tools && (tools->isPathGroup() || boxShown)) {
         CCanvasTool* path = toolFor(*tools);
         if (path)
             path->hover(toolEvent(kButtonNone, x, y, 0.0, modifiers));

@@ -1,14 +1,10 @@
 #include "ui/canvas/canvas_cursors.h"
 
-#include "_manga/tool_state.h"
-#include "canvas/vector_edit_tool.h"
-
 #include <QtCore/QStringList>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
 
-#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -17,7 +13,8 @@ namespace {
 enum TGlyph { kGlyphCross, kGlyphBrush, kGlyphEraser, kGlyphBucket, kGlyphMove, kGlyphRotate,
               kGlyphDivide, kGlyphRect, kGlyphEllipse, kGlyphPolygon, kGlyphRope, kGlyphWand,
               kGlyphSpoit, kGlyphZoomIn, kGlyphZoomOut, kGlyphLayer, kGlyphGradient };
-enum TMark { kMarkNone, kMarkPlus, kMarkMinus, kMarkAnd, kMarkMove, kMarkDisabled, kMarkStraight };
+enum TMark { kMarkNone, kMarkPlus, kMarkMinus, kMarkAnd, kMarkMove, kMarkDisabled, kMarkStraight,
+             kMarkMarquee };
 
 struct TGlyphOf {
     TGlyph glyph;
@@ -29,7 +26,7 @@ TGlyphOf glyphOf(TCanvasCursor which)
     static const TGlyphOf table[kCanvasCursorCount] = {
         {kGlyphBrush, kMarkNone},       {kGlyphBrush, kMarkStraight},  {kGlyphEraser, kMarkNone},
         {kGlyphBrush, kMarkDisabled},   {kGlyphBucket, kMarkNone},     {kGlyphCross, kMarkNone},
-        {kGlyphGradient, kMarkNone},    {kGlyphMove, kMarkNone},       {kGlyphMove, kMarkMove},
+        {kGlyphGradient, kMarkNone},    {kGlyphMove, kMarkNone},       {kGlyphMove, kMarkMarquee},
         {kGlyphLayer, kMarkNone},       {kGlyphRotate, kMarkNone},     {kGlyphDivide, kMarkNone},
         {kGlyphRect, kMarkNone},        {kGlyphRect, kMarkPlus},       {kGlyphRect, kMarkMinus},
         {kGlyphRect, kMarkAnd},         {kGlyphEllipse, kMarkNone},    {kGlyphEllipse, kMarkPlus},
@@ -136,6 +133,8 @@ const char* markText(TMark mark)
         "M 17 1 L 21 5 M 21 1 L 17 5",   // move
         "E 15 0 7 7 M 16 6 L 21 1",      // disabled
         "M 14 2 L 22 2",                 // straight
+        "M 15 1 L 17 1 M 19 1 L 21 1 M 21 3 L 21 5 M 21 7 L 19 7 M 17 7 L 15 7 M 15 5 L 15 3",
+                                         // marquee: the selected pixels move
     };
     return texts[mark];
 }
@@ -184,77 +183,6 @@ QCursor makeCanvasCursor(TCanvasCursor which, bool rightHanded, int scale)
     return QCursor(pixmap, hot.x() * s, hot.y() * s);
 }
 
-TCanvasCursorChoice canvasCursorForTool(const vemo::CToolState& tool, bool handDragging)
-{
-    using T = vemo::CToolState;
-    TCanvasCursorChoice c;
-    auto drawn = [&c](TCanvasCursor which) {
-        c.drawn = true;
-        c.cursor = which;
-        return c;
-    };
-    auto shape = [&c](Qt::CursorShape s) {
-        c.drawn = false;
-        c.shape = s;
-        return c;
-    };
-    switch (tool.group) {
-    case T::kBrushGroup:
-        switch (tool.brushSub) {
-        case T::kEraserTool:
-            return drawn(kCursorEraser);
-        case T::kDotPenTool:
-            return drawn(kCursorBrushStr);
-        case T::kLiquifyTool:
-            return drawn(kCursorCross);
-        default:
-            return drawn(kCursorBrush);
-        }
-    case T::kFillGroup:
-        return drawn(tool.fillSub == T::kBucketTool ? kCursorBucket : kCursorCross);
-    case T::kSelectGroup:
-        switch (tool.selectSub) {
-        case T::kSelectEllipseTool:
-            return drawn(kCursorSellipse);
-        case T::kSelectPolygonTool:
-            return drawn(kCursorSpolygon);
-        case T::kLassoTool:
-            return drawn(kCursorSrope);
-        case T::kWandTool:
-            return drawn(kCursorWand);
-        case T::kSelectPenTool:
-            return drawn(kCursorBrush);
-        default:
-            return drawn(kCursorSelect);
-        }
-    case T::kMoveGroup:
-        return drawn(kCursorMove);
-    case T::kViewGroup:
-        switch (tool.viewSub) {
-        case T::kHandTool:
-            return shape(handDragging ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
-        case T::kRotateTool:
-            return drawn(kCursorRot);
-        case T::kSpoitTool:
-            return drawn(kCursorSpoit);
-        case T::kZoomInTool:
-            return drawn(kCursorZoomIn);
-        case T::kZoomOutTool:
-            return drawn(kCursorZoomOut);
-        default:
-            return shape(Qt::OpenHandCursor);
-        }
-    case T::kTextGroup:
-        return shape(Qt::IBeamCursor);
-    case T::kGradationGroup:
-        return drawn(kCursorGrad);
-    case T::kDivideGroup:
-        return drawn(kCursorDiv);
-    default:
-        return drawn(kCursorCross);
-    }
-}
-
 namespace {
 
 // A size cursor along the handle's direction: handles 0 and 4 run from the
@@ -266,109 +194,89 @@ Qt::CursorShape handleShape(int point)
     return shapes[(point & ~4) & 3];
 }
 
-TCanvasCursorChoice objectCursorFor(int code, int point)
-{
-    TCanvasCursorChoice c;
-    c.drawn = false;
-    switch (code) {
-    case vemo::kObjectCursorRefused:
-        c.shape = Qt::ForbiddenCursor;
-        break;
-    case vemo::kObjectCursorMove:
-        c.drawn = true;
-        c.cursor = kCursorMove;
-        break;
-    case vemo::kObjectCursorSizeAll:
-        c.shape = Qt::SizeAllCursor;
-        break;
-    case vemo::kObjectCursorSizeHor:
-        c.shape = Qt::SizeHorCursor;
-        break;
-    case vemo::kObjectCursorSizeVer:
-        c.shape = Qt::SizeVerCursor;
-        break;
-    case vemo::kObjectCursorPoint:
-        c.shape = handleShape(point);
-        break;
-    default:
-        c.shape = Qt::ArrowCursor;
-        break;
-    }
-    return c;
-}
+// What each code shows: a drawn cursor (>= 0) or a Qt shape (the negated
+// shape minus one), by code 0..58.
+constexpr int shapeOf(Qt::CursorShape s) { return -int(s) - 1; }
+constexpr int kArrow = shapeOf(Qt::ArrowCursor);
+constexpr int kHand = -1000; // open or closed as the navigation runs
+constexpr int kPoint = -1001; // by the point's direction
+const int kShown[] = {
+    kArrow,                        // 0 nothing to do here
+    shapeOf(Qt::ForbiddenCursor),  // 1 refused
+    kArrow,                        // 2 (unused)
+    kCursorEraser,                 // 3
+    kCursorMove,                   // 4
+    kCursorRot,                    // 5
+    shapeOf(Qt::IBeamCursor),      // 6 a new text
+    kCursorDiv,                    // 7
+    kCursorBucket,                 // 8
+    kCursorSpoit,                  // 9
+    kArrow,                        // 10 view sub-tool 5
+    kCursorGrad,                   // 11
+    kCursorCross,                  // 12 fill shapes
+    kCursorBrush,                  // 13
+    kCursorBrushStr,               // 14 a straight line
+    kCursorBrushStr,               // 15 a snap ruler
+    kCursorBrushDis,               // 16 paints nothing here
+    kHand,                         // 17 pan
+    kHand,                         // 18 rotate the view
+    kCursorZoomIn,                 // 19
+    kCursorZoomOut,                // 20
+    kCursorSelect,                 // 21
+    kCursorSelectMove,             // 22 a drag moves the selection
+    kCursorSelectPlus,             // 23
+    kCursorSelectMinus,            // 24
+    kCursorSelectAnd,              // 25
+    kCursorWand,                   // 26
+    kCursorWandPlus,               // 27
+    kCursorWandMinus,              // 28
+    kCursorWandAnd,                // 29
+    kCursorSrope,                  // 30
+    kCursorSropePlus,              // 31
+    kCursorSropeMinus,             // 32
+    kCursorSropeAnd,               // 33
+    kCursorSpolygon,               // 34
+    kCursorSpolygonPlus,           // 35
+    kCursorSpolygonMinus,          // 36
+    kCursorSpolygonAnd,            // 37
+    kCursorSellipse,               // 38
+    kCursorSellipsePlus,           // 39
+    kCursorSellipseMinus,          // 40
+    kCursorSellipseAnd,            // 41
+    kArrow,                        // 42 brush kind 16
+    kArrow,                        // 43 the same with Alt
+    kArrow,                        // 44 brush kind 17
+    kCursorMove,                   // 45 several layers or a folder
+    kCursorMoveSelect,             // 46 the selected pixels
+    kArrow,                        // 47 the same with Ctrl
+    kArrow,                        // 48 path tools
+    shapeOf(Qt::SizeAllCursor),    // 49 a corner or box handle
+    kArrow,                        // 50 path tools with Shift
+    kArrow,                        // 51 with Ctrl
+    kArrow,                        // 52 Alt+Ctrl over a curve point
+    shapeOf(Qt::SizeHorCursor),    // 53 a left or right edge
+    shapeOf(Qt::SizeVerCursor),    // 54 a top or bottom edge
+    kPoint,                        // 55 a point handle
+    kArrow,                        // 56 add an anchor
+    kArrow,                        // 57 remove a vertex
+    kCursorLayer,                  // 58 pick a layer
+};
 
 } // namespace
 
-TCanvasCursorChoice canvasCursorFor(const vemo::CToolState& tool, const TCanvasCursorState& state)
+TCanvasCursorChoice canvasCursorForCode(int code, bool navigating, int point)
 {
     TCanvasCursorChoice c;
-    c.drawn = true;
-    switch (state.heldKeyMode) {
-    case 1:
-        c.drawn = false;
-        c.shape = state.navigating ? Qt::ClosedHandCursor : Qt::OpenHandCursor;
-        return c;
-    case 2:
-        c.cursor = kCursorRot;
-        return c;
-    case 3:
-    case 4:
-        if (tool.allowsAltSpoit()) {
-            c.cursor = kCursorSpoit;
-            return c;
-        }
-        break;
-    case 6:
-        c.cursor = kCursorZoomIn;
-        return c;
-    case 7:
-        c.cursor = kCursorZoomOut;
-        return c;
-    case 5: // the pattern brush's origin is set where the pointer clicks
-        if (tool.isBrushSub3()) {
-            c.cursor = kCursorCross;
-            return c;
-        }
-        break;
-    case 8: // Shift: the brush draws a straight line
-        if (tool.isBrushGroup()) {
-            c.cursor = kCursorBrushStr;
-            return c;
-        }
-        break;
-    case 10: // Alt+Ctrl: a drag across sizes the brush
-        if (tool.isBrushGroup()) {
-            c.drawn = false;
-            c.shape = Qt::SizeHorCursor;
-            return c;
-        }
-        break;
-    case 12:
-        c.cursor = kCursorLayer;
-        return c;
-    default:
-        break;
+    const int shown = code >= 0 && code < int(std::size(kShown)) ? kShown[code] : kArrow;
+    if (shown >= 0) {
+        c.drawn = true;
+        c.cursor = TCanvasCursor(shown);
+    } else if (shown == kHand) {
+        c.shape = navigating ? Qt::ClosedHandCursor : Qt::OpenHandCursor;
+    } else if (shown == kPoint) {
+        c.shape = handleShape(point);
+    } else {
+        c.shape = Qt::CursorShape(-shown - 1);
     }
-    if (tool.isPathGroup() && state.objectCursor != 0)
-        return objectCursorFor(state.objectCursor, state.objectPoint);
-    if (tool.isBrushGroup() && state.brushRefused) {
-        c.drawn = false;
-        c.shape = Qt::ForbiddenCursor;
-        return c;
-    }
-    if (tool.isBrushGroup() && state.brushPlaces) {
-        c.cursor = kCursorBrushStr;
-        return c;
-    }
-    c = canvasCursorForTool(tool, state.navigating);
-    // Each selection shape's four cursors follow one another in the list:
-    // new, add, subtract, intersect.
-    const TCanvasCursor firsts[] = {kCursorSelect, kCursorSellipse, kCursorSpolygon, kCursorSrope,
-                                    kCursorWand};
-    const bool combines = tool.isSelectGroup() && c.drawn
-                          && std::find(std::begin(firsts), std::end(firsts), c.cursor)
-                                 != std::end(firsts);
-    if (combines && state.combineMode > 0 && state.combineMode <= 3)
-        c.cursor = TCanvasCursor(c.cursor + state.combineMode);
     return c;
 }

@@ -614,33 +614,15 @@ void WidgetCanvas::updateCursor()
 {
     if (!isValid())
         return;
-    const vemo::CToolState* tool = m_core->controller()->toolState();
-    if (!tool) {
-        setCursor(Qt::ArrowCursor);
+    // Queued pen events run the controller on the worker; the cursor waits
+    // for them (the next move or refresh after the drain asks again).
+    if (m_worker->hasPendingEvents())
         return;
-    }
     const vemo::CMangaEvent& controller = *m_core->controller();
-    TCanvasCursorState state;
-    state.heldKeyMode = controller.heldKeyMode;
-    state.navigating = controller.pointerTool()->navigationMode() != 0;
-    state.combineMode = controller.gridSnapEnabled();
-    const vemo::CMangaDoc* doc = controller.document();
-    const vemo::CMangaLayer* current = doc && doc->layerCount() ? doc->currentLayer() : nullptr;
-    if (tool->isPathGroup() && current && current->isPen()) {
-        state.objectCursor = vemo::penStrokeCursorCode(controller);
-    } else if (tool->isPathGroup() && vemo::materialLayer(controller)) {
-        state.objectCursor = vemo::materialCursorCode(controller, state.objectPoint);
-    } else if (tool->isPathGroup()) {
-        state.objectCursor =
-            vemo::objectCursorCode(controller, vemo::TToolModifiers::fromKeyState());
-        state.objectPoint = controller.vectorHit.point;
-    }
-    if (tool->isBrushGroup()) {
-        const vemo::CPaintState* paint = controller.paintState();
-        state.brushRefused = !controller.strokeTool()->isStrokeAllowed();
-        state.brushPlaces = paint && paint->brushShapeMode != vemo::CPaintState::kFreehand;
-    }
-    const TCanvasCursorChoice choice = canvasCursorFor(*tool, state);
+    const TCanvasCursorChoice choice =
+        canvasCursorForCode(controller.cursorShape(),
+                            controller.pointerTool()->navigationMode() != 0,
+                            controller.vectorHit.point);
     const QCursor wanted = choice.drawn && m_cursors[size_t(choice.cursor)]
                                ? *m_cursors[size_t(choice.cursor)]
                                : QCursor(choice.shape);

@@ -1,153 +1,74 @@
-// The canvas cursor as held keys and the selection combine mode change it.
-#include "_manga/tool_state.h"
-#include "canvas/vector_edit_tool.h"
+// The cursor the canvas window shows for each cursor code of the controller.
 #include "ui/canvas/canvas_cursors.h"
+#include "support/offscreen_application.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
-using T = vemo::CToolState;
-
-TEST(CanvasCursors, HeldKeysAndTheCombineModeChooseTheCursor)
+TEST(CanvasCursors, EachCodeShowsItsCursor)
 {
-    struct TCase {
-        const char* name;
-        void (T::*tool)();
-        int heldKeyMode;
-        bool navigating;
-        int combine;
-        bool drawn;
-        TCanvasCursor cursor;
-        Qt::CursorShape shape;
+    // Drawn cursors by code; every code not listed here or below is the arrow.
+    const std::map<int, TCanvasCursor> drawn = {
+        {3, kCursorEraser},        {4, kCursorMove},          {5, kCursorRot},
+        {7, kCursorDiv},           {8, kCursorBucket},        {9, kCursorSpoit},
+        {11, kCursorGrad},         {12, kCursorCross},        {13, kCursorBrush},
+        {14, kCursorBrushStr},     {15, kCursorBrushStr},     {16, kCursorBrushDis},
+        {19, kCursorZoomIn},       {20, kCursorZoomOut},      {21, kCursorSelect},
+        {22, kCursorSelectMove},   {23, kCursorSelectPlus},   {24, kCursorSelectMinus},
+        {25, kCursorSelectAnd},    {26, kCursorWand},         {27, kCursorWandPlus},
+        {28, kCursorWandMinus},    {29, kCursorWandAnd},      {30, kCursorSrope},
+        {31, kCursorSropePlus},    {32, kCursorSropeMinus},   {33, kCursorSropeAnd},
+        {34, kCursorSpolygon},     {35, kCursorSpolygonPlus}, {36, kCursorSpolygonMinus},
+        {37, kCursorSpolygonAnd},  {38, kCursorSellipse},     {39, kCursorSellipsePlus},
+        {40, kCursorSellipseMinus}, {41, kCursorSellipseAnd}, {45, kCursorMove},
+        {46, kCursorMoveSelect},   {58, kCursorLayer},
     };
-    const TCase cases[] = {
-        {"brush", &T::setBrush, 0, false, 0, true, kCursorBrush, Qt::ArrowCursor},
-        {"Space: open hand", &T::setBrush, 1, false, 0, false, kCursorCross, Qt::OpenHandCursor},
-        {"Space dragging: closed hand", &T::setBucket, 1, true, 0, false, kCursorCross,
-         Qt::ClosedHandCursor},
-        {"rotation keys", &T::setFillShape0, 2, false, 0, true, kCursorRot, Qt::ArrowCursor},
-        {"Alt picks", &T::setSelectShape0, 3, false, 0, true, kCursorSpoit, Qt::ArrowCursor},
-        {"Alt sets the pattern origin", &T::setBrushSub3, 3, false, 0, true, kCursorBrush,
-         Qt::ArrowCursor},
-        {"zoom in keys", &T::setBrush, 6, false, 0, true, kCursorZoomIn, Qt::ArrowCursor},
-        {"zoom out keys", &T::setBrush, 7, false, 0, true, kCursorZoomOut, Qt::ArrowCursor},
-        {"A picks a layer", &T::setMoveLayer, 12, false, 0, true, kCursorLayer, Qt::ArrowCursor},
-        {"rectangle adds", &T::setSelectShape0, 0, false, 1, true, kCursorSelectPlus,
-         Qt::ArrowCursor},
-        {"ellipse subtracts", &T::setSelectShape1, 0, false, 2, true, kCursorSellipseMinus,
-         Qt::ArrowCursor},
-        {"polygon intersects", &T::setSelectShape2, 0, false, 3, true, kCursorSpolygonAnd,
-         Qt::ArrowCursor},
-        {"lasso adds", &T::setLasso, 0, false, 1, true, kCursorSropePlus, Qt::ArrowCursor},
-        {"wand subtracts", &T::setWand, 0, false, 2, true, kCursorWandMinus, Qt::ArrowCursor},
-        {"the selection pen does not combine", &T::setSelectPen, 0, false, 1, true, kCursorBrush,
-         Qt::ArrowCursor},
-        {"a fill does not combine", &T::setFillShape0, 0, false, 1, true, kCursorCross,
-         Qt::ArrowCursor},
-        {"Alt with the pattern brush: its origin", &T::setBrushSub3, 5, false, 0, true,
-         kCursorCross, Qt::ArrowCursor},
-        {"Shift: a straight brush line", &T::setBrush, 8, false, 0, true, kCursorBrushStr,
-         Qt::ArrowCursor},
-        {"Shift means nothing to the bucket", &T::setBucket, 8, false, 0, true, kCursorBucket,
-         Qt::ArrowCursor},
-        {"Alt+Ctrl sizes the brush", &T::setBrush, 10, false, 0, false, kCursorCross,
-         Qt::SizeHorCursor},
+    const std::map<int, Qt::CursorShape> shapes = {
+        {1, Qt::ForbiddenCursor}, {6, Qt::IBeamCursor},    {17, Qt::OpenHandCursor},
+        {18, Qt::OpenHandCursor}, {49, Qt::SizeAllCursor}, {53, Qt::SizeHorCursor},
+        {54, Qt::SizeVerCursor},  {55, Qt::SizeFDiagCursor},
     };
-    for (const TCase& c : cases) {
-        T tools;
-        (tools.*c.tool)();
-        TCanvasCursorState state;
-        state.heldKeyMode = c.heldKeyMode;
-        state.navigating = c.navigating;
-        state.combineMode = c.combine;
-        const TCanvasCursorChoice choice = canvasCursorFor(tools, state);
-        EXPECT_EQ(choice.drawn, c.drawn) << c.name;
-        if (c.drawn)
-            EXPECT_EQ(choice.cursor, c.cursor) << c.name;
-        else
-            EXPECT_EQ(choice.shape, c.shape) << c.name;
+    for (int code = -1; code <= 60; ++code) {
+        const TCanvasCursorChoice c = canvasCursorForCode(code, false, 0);
+        const auto d = drawn.find(code);
+        if (d != drawn.end()) {
+            EXPECT_TRUE(c.drawn) << code;
+            EXPECT_EQ(c.cursor, d->second) << code;
+            continue;
+        }
+        EXPECT_FALSE(c.drawn) << code;
+        const auto s = shapes.find(code);
+        EXPECT_EQ(c.shape, s != shapes.end() ? s->second : Qt::ArrowCursor) << code;
     }
 }
 
-// The path tools show what a press would do over the objects.
-TEST(CanvasCursors, PathToolsFollowTheObjectUnderThePointer)
+TEST(CanvasCursors, TheHandClosesWhileNavigatingAndPointHandlesFollowTheirDirection)
 {
-    struct TCase {
-        int code;
-        int point;
-        bool drawn;
-        TCanvasCursor cursor;
-        Qt::CursorShape shape;
-    };
-    const TCase cases[] = {
-        {vemo::kObjectCursorRefused, 0, false, kCursorCross, Qt::ForbiddenCursor},
-        {vemo::kObjectCursorMove, 0, true, kCursorMove, Qt::ArrowCursor},
-        {vemo::kObjectCursorSizeHor, 3, false, kCursorCross, Qt::SizeHorCursor},
-        {vemo::kObjectCursorSizeVer, 1, false, kCursorCross, Qt::SizeVerCursor},
-        {vemo::kObjectCursorPoint, 0, false, kCursorCross, Qt::SizeFDiagCursor},
-        {vemo::kObjectCursorPoint, 4, false, kCursorCross, Qt::SizeFDiagCursor},
-        {vemo::kObjectCursorPoint, 6, false, kCursorCross, Qt::SizeBDiagCursor},
-        {vemo::kObjectCursorPoint, 7, false, kCursorCross, Qt::SizeHorCursor},
-        {vemo::kObjectCursorAddAnchor, 0, false, kCursorCross, Qt::ArrowCursor},
-        {vemo::kObjectCursorPath, 0, false, kCursorCross, Qt::ArrowCursor},
-        {vemo::kObjectCursorSizeAll, 0, false, kCursorCross, Qt::SizeAllCursor},
-    };
-    for (const TCase& c : cases) {
-        T tools;
-        tools.setPath();
-        TCanvasCursorState state;
-        state.objectCursor = c.code;
-        state.objectPoint = c.point;
-        const TCanvasCursorChoice choice = canvasCursorFor(tools, state);
-        EXPECT_EQ(choice.drawn, c.drawn) << c.code << " " << c.point;
-        if (c.drawn)
-            EXPECT_EQ(choice.cursor, c.cursor) << c.code;
-        else
-            EXPECT_EQ(choice.shape, c.shape) << c.code << " " << c.point;
-    }
+    EXPECT_EQ(canvasCursorForCode(17, true, 0).shape, Qt::ClosedHandCursor);
+    EXPECT_EQ(canvasCursorForCode(18, true, 0).shape, Qt::ClosedHandCursor);
+    const Qt::CursorShape byPoint[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
+                                       Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
+                                       Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+    for (int point = 0; point < 8; ++point)
+        EXPECT_EQ(canvasCursorForCode(55, false, point).shape, byPoint[point]) << point;
 }
 
-// A brush that would paint nothing under the pointer shows the forbidden
-// cursor, one that places its shape by clicks the straight brush; the keys
-// that stand for another tool still win.
-TEST(CanvasCursors, TheBrushShowsWhereItIsRefusedOrPlacesItsShape)
+// Moving selected pixels and moving the selection have pictures of their
+// own, apart from the plain move.
+TEST(CanvasCursors, TheSelectionMovesHaveTheirOwnPictures)
 {
-    const struct {
-        bool refused;
-        bool places;
-        int heldKeyMode;
-        bool drawn;
-        TCanvasCursor cursor;
-        Qt::CursorShape shape;
-    } cases[] = {
-        {false, false, 0, true, kCursorBrush, Qt::ArrowCursor},
-        {true, false, 0, false, kCursorCross, Qt::ForbiddenCursor},
-        {true, true, 0, false, kCursorCross, Qt::ForbiddenCursor},
-        {false, true, 0, true, kCursorBrushStr, Qt::ArrowCursor},
-        {true, false, 1, false, kCursorCross, Qt::OpenHandCursor},
-        {true, false, 12, true, kCursorLayer, Qt::ArrowCursor},
-    };
-    for (const auto& c : cases) {
-        T tools;
-        tools.setBrush();
-        TCanvasCursorState state;
-        state.brushRefused = c.refused;
-        state.brushPlaces = c.places;
-        state.heldKeyMode = c.heldKeyMode;
-        const TCanvasCursorChoice choice = canvasCursorFor(tools, state);
-        EXPECT_EQ(choice.drawn, c.drawn) << c.refused << c.places << c.heldKeyMode;
-        if (c.drawn)
-            EXPECT_EQ(choice.cursor, c.cursor) << c.refused << c.places << c.heldKeyMode;
-        else
-            EXPECT_EQ(choice.shape, c.shape) << c.refused << c.places << c.heldKeyMode;
-    }
-    // Refusal is the brush's: the path tools keep their own cursor.
-    T path;
-    path.setPath();
-    TCanvasCursorState state;
-    state.brushRefused = true;
-    EXPECT_NE(canvasCursorFor(path, state).shape, Qt::ForbiddenCursor);
+    vemo::test::offscreenApplication();
+    const QImage move = makeCanvasCursor(kCursorMove, true, 1).pixmap().toImage();
+    const QImage pixels = makeCanvasCursor(kCursorMoveSelect, true, 1).pixmap().toImage();
+    const QImage selection = makeCanvasCursor(kCursorSelectMove, true, 1).pixmap().toImage();
+    EXPECT_NE(pixels, move);
+    EXPECT_NE(selection, move);
+    EXPECT_NE(pixels, selection);
+    EXPECT_NE(makeCanvasCursor(kCursorBrushDis, true, 1).pixmap().toImage(),
+              makeCanvasCursor(kCursorBrush, true, 1).pixmap().toImage());
 }
 
 } // namespace
