@@ -279,6 +279,7 @@ void MainWindowDocks::buildColorDocks()
     m_naviPanel = new vemo::WidgetNavi([&window] { return window.currentCanvasCore(); },
                                        [&window](uint32_t flags) { window.mangaUpdate(flags); },
                                        [&window](vemo::TNaviCommand c) { runNaviCommand(window, c); });
+    m_naviPanel->overview()->setStatusSink([&window] { window.updateStatusText(); });
     m_historyPanel = new vemo::WidgetColorHistory(paint);
     m_colorPanel->syncPalette = [this] { m_palettePanel->syncPalette(); };
     m_historyPanel->colorChanged = [this] {

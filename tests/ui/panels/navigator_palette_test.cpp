@@ -146,6 +146,35 @@ TEST_F(NavigatorDock, RightDragZoomsAndNoCanvasDoesNothing)
     EXPECT_NEAR(centre().x, 500.0, 1.0);
 }
 
+// The overview's hand opens over it, closes while it drags, and every
+// move over it with a canvas refreshes the status line; without a canvas
+// the arrow shows and the status line is left alone.
+TEST_F(NavigatorDock, TheHandFollowsTheDragAndMovesRefreshTheStatusLine)
+{
+    WidgetNaviMain* overview = navi.overview();
+    int statusRefreshes = 0;
+    overview->setStatusSink([&statusRefreshes] { ++statusRefreshes; });
+    const auto hover = [overview](QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(overview, &move);
+    };
+    hover(QPointF(50, 50), Qt::NoButton);
+    EXPECT_EQ(overview->cursor().shape(), Qt::OpenHandCursor);
+    EXPECT_EQ(statusRefreshes, 1);
+    QTest::mousePress(overview, Qt::LeftButton, Qt::NoModifier, QPoint(60, 50));
+    EXPECT_EQ(overview->cursor().shape(), Qt::ClosedHandCursor);
+    hover(QPointF(70, 50), Qt::LeftButton);
+    EXPECT_EQ(overview->cursor().shape(), Qt::ClosedHandCursor);
+    EXPECT_EQ(statusRefreshes, 2);
+    QTest::mouseRelease(overview, Qt::LeftButton, Qt::NoModifier, QPoint(70, 50));
+    EXPECT_EQ(overview->cursor().shape(), Qt::OpenHandCursor);
+
+    shown = nullptr;
+    hover(QPointF(80, 50), Qt::NoButton);
+    EXPECT_EQ(overview->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(statusRefreshes, 2);
+}
+
 TEST_F(NavigatorDock, SlidersMapTheZoomAndTheRotation)
 {
     WidgetNaviSliders* s = navi.sliders();

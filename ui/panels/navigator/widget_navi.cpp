@@ -102,15 +102,28 @@ void WidgetNaviMain::mousePressEvent(QMouseEvent* event)
     m_dragButton = navigatorButton(event->button());
     m_navigator.mousePress(v, event->pos().x(), event->pos().y(), m_dragButton, zoomChordHeld());
     viewChanged();
+    setCursor(Qt::ClosedHandCursor);
 }
 
 void WidgetNaviMain::mouseMoveEvent(QMouseEvent* event)
 {
-    CCanvasView* v = idleView();
-    if (!v || m_dragButton == 0)
+    if (!view()) {
+        setCursor(Qt::ArrowCursor);
         return;
-    m_navigator.mouseMove(v, event->pos().x(), event->pos().y(), m_dragButton, zoomChordHeld());
-    viewChanged();
+    }
+    CCanvasView* v = idleView();
+    if (!v)
+        return;
+    if (m_dragButton == 0) {
+        setCursor(Qt::OpenHandCursor);
+    } else {
+        m_navigator.mouseMove(v, event->pos().x(), event->pos().y(), m_dragButton,
+                              zoomChordHeld());
+        viewChanged();
+    }
+    // The status line shows the view's zoom and position.
+    if (m_statusSink)
+        m_statusSink();
 }
 
 void WidgetNaviMain::mouseReleaseEvent(QMouseEvent*)
@@ -118,6 +131,7 @@ void WidgetNaviMain::mouseReleaseEvent(QMouseEvent*)
     m_dragButton = 0;
     m_navigator.mouseRelease(view());
     update();
+    setCursor(Qt::OpenHandCursor);
 }
 
 void WidgetNaviMain::wheelEvent(QWheelEvent* event)

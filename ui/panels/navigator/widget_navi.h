@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 class QAction;
 class QLabel;
@@ -34,6 +35,9 @@ public:
     void repaintNow() { repaint(); }
     CNavigator& navigator() { return m_navigator; }
     QSize sizeHint() const override;
+    // Told after every pointer move over the overview with a canvas, so the
+    // status line follows the view; none by default.
+    void setStatusSink(std::function<void()> sink) { m_statusSink = std::move(sink); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +57,7 @@ private:
 
     TCanvasSource m_canvas;
     TUpdateSink m_changed;
+    std::function<void()> m_statusSink;
     CNavigator m_navigator;
     int m_dragButton = 0;
 };
