@@ -264,31 +264,6 @@ bool isOpenTextLayer(const CMangaDoc& doc, int i, int x, int y)
            && layer->textData().rect(layer->grid32).contains(x, y);
 }
 
-// The material stage of the path tools on a raster layer with materials.
-int materialPathCode(const CMangaEvent& c, const CMangaLayer& layer)
-{
-    const CPointerTool& pointer = *c.pointerTool();
-    int x = 0, y = 0;
-    pointerPixel(c, x, y);
-    int index = -1;
-    int code = layer.materials().hitTest(x, y, index) ? kCodeMove : kCodeArrow;
-    const CMaterial* current = layer.materials().items.currentItem();
-    int handle = materialHandleAt(c, int(pointer.pointerScreen.x), int(pointer.pointerScreen.y));
-    if (handle < 0 && c.vectorHit.handleHit)
-        handle = c.vectorHit.handle;
-    if (handle >= 0) {
-        code = kCodeSizeAll;
-        // A polygon frame's handles are its points: no edge to size along.
-        if (!current || current->kind != kMaterialFramePoly) {
-            if (isLeftRightHandle(handle))
-                code = kCodeSizeHorizontal;
-            else if (isTopBottomHandle(handle))
-                code = kCodeSizeVertical;
-        }
-    }
-    return code;
-}
-
 // The path tools: what a press would do over the objects of a vector
 // layer, the materials of a raster layer or the strokes of a pen layer.
 int pathCodeOf(const CMangaEvent& c, const CMangaLayer& layer, const TCursorInputs& in)
@@ -306,7 +281,7 @@ int pathCodeOf(const CMangaEvent& c, const CMangaLayer& layer, const TCursorInpu
         return code;
     }
     if (layer.isRaster() && materialLayer(c))
-        return materialPathCode(c, layer);
+        return materialCursorCode(c);
     if (layer.isPen())
         return penStrokeCursorCode(c);
     return kCodeRefused;

@@ -92,26 +92,33 @@ int materialBarButtonAt(const CMangaEvent& controller, int x, int y)
     return (x - bar.x) / bar.height;
 }
 
-int materialCursorCode(const CMangaEvent& controller, int& point)
+int materialCursorCode(const CMangaEvent& controller)
 {
-    const CMaterial* m = currentOf(controller);
+    const CMangaLayer* layer = materialLayer(controller);
     const CPointerTool* pointer = controller.pointerTool();
-    if (!m || !pointer)
-        return kObjectCursorPath;
-    const int x = materialEditToolTruncToInt(pointer->pointerScreen.x), y = materialEditToolTruncToInt(pointer->pointerScreen.y);
-    const int h = materialHandleAt(controller, x, y);
-    if (h >= 0) {
-        point = h;
-        return m->kind == kMaterialFramePoly ? kObjectCursorMove : kObjectCursorPoint;
-    }
-    if (materialBarButtonAt(controller, x, y) >= 0)
+    if (!layer || !pointer)
         return kObjectCursorNone;
     int index = -1;
-    const CMangaLayer* layer = materialLayer(controller);
-    if (layer->materials().hitTest(materialEditToolTruncToInt(pointer->pointerCanvas.x),
-                                   materialEditToolTruncToInt(pointer->pointerCanvas.y), index))
-        return kObjectCursorMove;
-    return kObjectCursorPath;
+    int code = layer->materials().hitTest(materialEditToolTruncToInt(pointer->pointerCanvas.x),
+                                          materialEditToolTruncToInt(pointer->pointerCanvas.y),
+                                          index)
+                   ? kObjectCursorMove
+                   : kObjectCursorNone;
+    int h = materialHandleAt(controller, materialEditToolTruncToInt(pointer->pointerScreen.x),
+                             materialEditToolTruncToInt(pointer->pointerScreen.y));
+    if (h < 0 && controller.vectorHit.handleHit)
+        h = controller.vectorHit.handle;
+    if (h < 0)
+        return code;
+    // A polygon frame's handles are its points: no edge to size along.
+    const CMaterial* m = currentOf(controller);
+    if (m && m->kind == kMaterialFramePoly)
+        return kObjectCursorSizeAll;
+    if (isLeftRightHandle(h))
+        return kObjectCursorSizeHor;
+    if (isTopBottomHandle(h))
+        return kObjectCursorSizeVer;
+    return kObjectCursorSizeAll;
 }
 
 void stretchPictureScales(const CMaterial& material, int h, double px, double py, double& mulx,

@@ -46,9 +46,11 @@ int materialBarButtonAt(const CMangaEvent& controller, int x, int y);
 
 // The path tool's cursor over the current layer's materials, by the codes
 // of TObjectCursor (canvas/vector_edit_tool.h), for the pointer's last
-// window position: a handle sizes (point := its index, which chooses the
-// direction), a material moves, the bar is a plain arrow.
-int materialCursorCode(const CMangaEvent& controller, int& point);
+// position: a handle of the current material (or the one the hit record
+// holds) sizes along its edge, or every way at a corner and on a polygon
+// frame's points; a material moves; elsewhere nothing. None without a
+// raster layer with materials.
+int materialCursorCode(const CMangaEvent& controller);
 
 // The scales of a picture material stretched by handle h with the pointer
 // at (px, py) (canvas): corners scale both alike by the mean of the two

@@ -229,25 +229,23 @@ TEST(MaterialEdit, HandleAndBarHitTests)
     EXPECT_EQ(materialHandleAt(*rig.ctl, cx + 8, cy), -1);
 }
 
-// The cursor over the materials says what a press would do there: size by
-// the handle's direction, a move over a material, a plain arrow over the
-// bar, the path tool's own elsewhere.
+// The cursor over the materials says what a press would do there: size
+// along the handle's edge, or every way at a corner, a move over a
+// material, nothing elsewhere (the bar included).
 TEST(MaterialEdit, TheCursorFollowsWhatAPressWouldDo)
 {
     TMaterialRig rig;
     struct TCase {
         double x, y;
-        int code, point;
+        int code;
     } cases[] = {
-        {120, 110, kObjectCursorPoint, 4}, {100, 90, kObjectCursorPoint, 1},
-        {80, 100, kObjectCursorPoint, 7},  {95, 102, kObjectCursorMove, -1},
-        {100, 130, kObjectCursorNone, -1}, {220, 40, kObjectCursorPath, -1},
+        {120, 110, kObjectCursorSizeAll}, {100, 90, kObjectCursorSizeVer},
+        {80, 100, kObjectCursorSizeHor},  {95, 102, kObjectCursorMove},
+        {100, 130, kObjectCursorNone},    {220, 40, kObjectCursorNone},
     };
     for (const TCase& c : cases) {
         rig.pointer().hover(c.x, c.y, false);
-        int point = -1;
-        EXPECT_EQ(materialCursorCode(*rig.ctl, point), c.code) << c.x << "," << c.y;
-        EXPECT_EQ(point, c.point) << c.x << "," << c.y;
+        EXPECT_EQ(materialCursorCode(*rig.ctl), c.code) << c.x << "," << c.y;
     }
 }
 
