@@ -341,8 +341,10 @@ void gatherPointer(const CMangaEvent& c, CMangaDoc& doc, const CMangaLayer& laye
             (layer.grid32.getPixel(x - layer.offsetX(), y - layer.offsetY()) >> 24) == 0;
     if (t.isMoveGroup() || t.isSelectGroup())
         in.onSelection = isOnSelection(doc, c.pointerTool()->pointerCanvas);
-    if (t.isBucket() && in.bucketRefusesBlack && !in.ctrlHeld)
-        in.blackPixel = isBlackRgb(doc.mergedPixel(x, y));
+    // Over white, as shown: a transparent pixel is no black line. The
+    // cached merge would keep pixels from before the last edit.
+    if (t.isBucket() && in.bucketRefusesBlack && !in.ctrlHeld && in.pointerInDocument)
+        in.blackPixel = isBlackRgb(doc.mergedPixelUncached(x, y));
     const bool picks = t.isSpoit() || in.altOnly || in.altShift
                        || (in.rightButtonDown && in.rightButtonPick);
     if (picks)

@@ -581,6 +581,23 @@ TEST(CursorChoice, TheMoveToolOverSelectedPixelsAndSeveralLayers)
     EXPECT_EQ(rig.at(100, 100), 45);
 }
 
+// The bucket refuses to start on a black line while its option is on;
+// transparency, shown over white, is no line, and Ctrl overrides.
+TEST(CursorChoice, TheBucketOverBlackLines)
+{
+    TCursorRig rig;
+    rig.tools().setBucket();
+    rig.doc.layer(0).grid32.setPixel(30, 30, 0xFF000000u);
+    rig.paint().gradientOption2 = true;
+    EXPECT_EQ(rig.at(60.5, 60.5), 8);
+    EXPECT_EQ(rig.at(30.5, 30.5), 1);
+    rig.down(VK_CONTROL);
+    EXPECT_EQ(rig.at(30.5, 30.5), 8);
+    rig.up(VK_CONTROL);
+    rig.paint().gradientOption2 = false;
+    EXPECT_EQ(rig.at(30.5, 30.5), 8);
+}
+
 TEST(CursorChoice, TheTextToolOverATextLayerWhereverItStands)
 {
     // The text layer below the current one covers the document.

@@ -309,6 +309,8 @@ void WidgetCanvas::onUpdate()
         return;
     m_core->view()->updateView();
     (void)m_core->paintToWidget(this);
+    // A tool or layer change shows its cursor before the pointer moves.
+    updateCursor();
 }
 
 void WidgetCanvas::onUpdateDirty()

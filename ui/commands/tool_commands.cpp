@@ -176,6 +176,9 @@ bool chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex)
     if (pathBefore != app.toolState()->isPathGroup())
         for (WidgetCanvas* canvas : window.findChildren<WidgetCanvas*>())
             canvas->redrawMarks();
+    // Each canvas shows the new tool's cursor before the pointer moves.
+    for (WidgetCanvas* canvas : window.findChildren<WidgetCanvas*>())
+        canvas->updateCursor();
     followShapeBar(window, toolIndex, *app.toolState());
     showToolChrome(window, registry, toolIndex);
     // Scenarios wait on this to know that a key or a click reached its tool.

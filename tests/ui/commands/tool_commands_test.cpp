@@ -30,6 +30,7 @@
 #include <QtWidgets/QToolBar>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Its own namespace, so that its names do not meet its unity batch mates'.
@@ -125,6 +126,21 @@ TEST_F(ToolSlots, ABusyInterfaceRefusesAToolSwitch)
     EXPECT_TRUE(vemo::chooseTool(*window, *registry, vemo::kToolDot));
     EXPECT_TRUE(AppState::instance()->toolState()->isDot());
     EXPECT_FALSE(bar("DotBar")->isHidden());
+}
+
+// A tool chosen from the tool bar shows its cursor on every canvas at once,
+// before the pointer moves.
+TEST_F(ToolSlots, EveryCanvasShowsTheChosenToolsCursorAtOnce)
+{
+    auto* canvas = new WidgetCanvas(window.get());
+    ASSERT_TRUE(canvas->initNew(64, 64, 0, vemo::kLayerType32Bit));
+    for (const auto& [tool, cursor] : {std::pair<int, TCanvasCursor>{vemo::kToolBucket, kCursorBucket},
+                                       {vemo::kToolBrush, kCursorBrush},
+                                       {vemo::kToolGradient, kCursorGrad}}) {
+        ASSERT_TRUE(vemo::chooseTool(*window, *registry, tool));
+        EXPECT_EQ(canvas->cursor().pixmap().cacheKey(), canvas->toolCursor(cursor)->pixmap().cacheKey())
+            << tool;
+    }
 }
 
 TEST_F(ToolSlots, TheStrokeShapeFollowsTheToolFamily)
