@@ -161,14 +161,14 @@ int tiffResult(TTiffError error)
 }
 
 // A grey or bilevel picture becomes opaque grey: the document is a colour one.
-int loadThroughTiffReader(const std::wstring& path, const TRasterConsumer& consume)
+int loadThroughTiffReader(const std::wstring& path, const TRasterConsumer& consume, bool* damaged)
 {
     CImage32 colour;
     CImage8 grey;
     CImage1 bilevel;
     int dpi = 0, bits = 0;
     TTiffError error = kTiffOk;
-    if (!readTiff(&colour, &grey, &bilevel, dpi, bits, path, nullptr, &error))
+    if (!readTiff(&colour, &grey, &bilevel, dpi, bits, path, nullptr, &error, damaged))
         return tiffResult(error);
     if (bits == 8 || bits == 1) {
         const int w = bits == 8 ? grey.width : bilevel.width;
@@ -292,7 +292,7 @@ int loadRasterImage(const std::wstring& path, TRasterReader reader, const TRaste
         return kRasterSystemError;
     }
     if (reader == kRasterReaderTiff)
-        return loadThroughTiffReader(path, consume);
+        return loadThroughTiffReader(path, consume, damaged);
     if (reader == kRasterReaderSystem)
         return documentImageFilesLoadThroughQt(path, consume, damaged);
     CImage32 image;

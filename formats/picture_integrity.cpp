@@ -159,6 +159,10 @@ TPictureCheck checkGif(const uint8_t* data, size_t size)
         }
         if (block != 0x2C || size - at < 9)
             break;
+        // A frame with no pixels has nothing to show: the picture a reader
+        // makes of it is the background alone, not the file's.
+        if (pictureLe16(data + at + 4) == 0 || pictureLe16(data + at + 6) == 0)
+            break;
         const uint8_t packed = data[at + 8];
         at += 9;
         if (packed & 0x80)

@@ -273,7 +273,7 @@ bool decodeBmpPlain(const TBmpDib& d, const uint8_t* data, size_t size, CImage32
 // Run-length data: counted runs of one index (two for 4-bit files),
 // escapes for the end of a row, the end of the picture, a jump ahead and a
 // literal stretch. Pixels the runs pass over stay clear. False when the
-// data ends before its end-of-picture escape.
+// data ends before its end-of-picture escape or jumps out of the picture.
 bool decodeBmpRuns(const TBmpDib& d, const uint8_t* data, size_t size, CImage32& image)
 {
     const bool four = d.compression == kBmpRuns4;
@@ -305,6 +305,10 @@ bool decodeBmpRuns(const TBmpDib& d, const uint8_t* data, size_t size, CImage32&
             x += data[at];
             row += data[at + 1];
             at += 2;
+            // A jump out of the picture skips rows the file never gives:
+            // it ends the data as a cut file does, not as a whole one.
+            if (row >= d.rows || x > d.width)
+                return false;
         } else { // a literal stretch of value indexes, padded to whole words
             const size_t bytes = four ? (size_t(value) + 1) / 2 : value;
             if (size - at < bytes)

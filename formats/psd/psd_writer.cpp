@@ -492,7 +492,9 @@ void CPsdWriter::appendRecord(CByteArray& records, TEntry& e)
         extra.appendInt32Order(0, swap);
     }
     extra.appendInt32Order(0, swap); // blending ranges
-    const std::wstring name = l ? l->name() : std::wstring();
+    // A folder's closing divider is named as other writers name it: some
+    // readers take an empty name for a missing one and refuse the layer.
+    const std::wstring name = l ? l->name() : std::wstring(L"</Layer group>");
     appendPsdLayerNameText(extra, name);
     appendPsdUnicodeNameText(extra, name, swap);
     int section = kPsdSectionOther;

@@ -145,6 +145,24 @@ bool rational(const CTiffBytes& file, const TEntry& e, double& value)
     return true;
 }
 
+// Whether the chain of directories after the first one ends: each next
+// offset 0 or a new directory inside the file. Only the first directory is
+// read, but a chain that loops or leaves the file marks a damaged file.
+bool directoryChainEnds(const CTiffBytes& file, uint64_t ifd)
+{
+    std::vector<uint64_t> seen;
+    while (ifd != 0) {
+        if (!file.holds(ifd, 2) || std::find(seen.begin(), seen.end(), ifd) != seen.end() || seen.size() >= 4096)
+            return false;
+        seen.push_back(ifd);
+        const uint64_t count = file.u16(size_t(ifd));
+        if (!file.holds(ifd + 2, count * 12 + 4))
+            return false;
+        ifd = file.u32(size_t(ifd + 2 + count * 12));
+    }
+    return true;
+}
+
 TTiffError readLayout(const CTiffBytes& file, TLayout& t)
 {
     const uint64_t ifd = file.u32(4);
@@ -541,10 +559,17 @@ TTiffError decodeLayout(const CTiffBytes& file, const TLayout& t, const TKind& k
         if (offset > file.size())
             return kTiffDamaged;
         // A cut file keeps what it has; the rows it lacks stay white.
-        length = std::min<uint64_t>(length, file.size() - offset);
+        if (length > file.size() - offset) {
+            length = file.size() - offset;
+            out.damaged = true;
+        }
         size_t decoded = 0;
         if (!decompress(t.compression, file.at(size_t(offset)), size_t(length), chunk, expected, *lzw, decoded))
             return kTiffDamaged;
+        // The last strip holds only the rows left; any other chunk is whole.
+        const uint64_t rowsHere = t.tiled ? chunkHeight : std::min(chunkHeight, t.height - (c / across) * chunkHeight);
+        if (decoded < rowBytes * rowsHere)
+            out.damaged = true;
         if (t.predictor == 2 && bps >= 8)
             unpredict(chunk.data(), decoded, size_t(rowBytes), t.samples, int(bps), file.bigEndian());
         placer.place(chunk.data(), decoded, size_t(rowBytes), (c % across) * chunkWidth, (c / across) * chunkHeight, chunkWidth,
@@ -590,6 +615,7 @@ TTiffError decodeTiff(const uint8_t* data, size_t n, TTiffPicture& out, TProgres
     if (rawBytes > uint64_t(n) * kMaxPackRatio + (uint64_t(1) << 20))
         return kTiffDamaged;
     out = TTiffPicture();
+    out.damaged = !directoryChainEnds(file, file.u32(4));
     out.width = int(t.width);
     out.height = int(t.height);
     out.bitsPerPixel = kind.bitsPerPixel;
@@ -606,7 +632,7 @@ TTiffError decodeTiff(const uint8_t* data, size_t n, TTiffPicture& out, TProgres
 }
 
 bool readTiff(CImage32* image32, CImage8* image8, CImage1* image1, int& dpi, int& bitsPerPixel,
-              const std::wstring& path, TProgressFunc progress, TTiffError* error)
+              const std::wstring& path, TProgressFunc progress, TTiffError* error, bool* damaged)
 {
     auto fail = [&](TTiffError why) {
         if (error)
@@ -673,6 +699,8 @@ bool readTiff(CImage32* image32, CImage8* image8, CImage1* image1, int& dpi, int
     if (picture.dpi > 0)
         dpi = picture.dpi;
     bitsPerPixel = picture.bitsPerPixel;
+    if (damaged)
+        *damaged = picture.damaged;
     if (error)
         *error = kTiffOk;
     return true;

@@ -53,6 +53,10 @@ struct TTiffPicture {
     int bitsPerPixel = 0;
     int dpi = 0; // 0 when the file gives none
     std::vector<uint8_t> samples; // 1, 1, 3 or 4 per pixel
+    // The file lacks part of what it declares (a strip cut short or past
+    // the file's end, a directory chain that loops): the missing rows are
+    // white, and the picture must not be taken for a whole one.
+    bool damaged = false;
 };
 
 // The picture of the TIFF file in data (n bytes).
@@ -63,9 +67,10 @@ struct TTiffPicture {
 // image1 (set bits black), 8 into image8 (darkness), 24 and 32 into image32
 // (0xAARRGGBB). dpi is set only when the file gives a resolution. True when
 // the picture was read into its target; otherwise error (when given) says
-// why, and no target has changed.
+// why, and no target has changed. damaged (when given) is set when the
+// picture was read from a damaged file (TTiffPicture::damaged).
 [[nodiscard]] bool readTiff(CImage32* image32, CImage8* image8, CImage1* image1, int& dpi, int& bitsPerPixel,
                             const std::wstring& path, TProgressFunc progress = nullptr,
-                            TTiffError* error = nullptr);
+                            TTiffError* error = nullptr, bool* damaged = nullptr);
 
 } // namespace vemo

@@ -190,7 +190,8 @@ TBytes withJpegSize(TBytes bytes, int side)
     return bytes;
 }
 
-TBytes withGifSize(TBytes bytes, int side)
+// Where the first image descriptor of a GIF starts (its 0x2C).
+int firstGifImage(const TBytes& bytes)
 {
     int at = 13 + ((uint8_t(bytes[10]) & 0x80) ? 3 << ((uint8_t(bytes[10]) & 7) + 1) : 0);
     while (at < bytes.size() && uint8_t(bytes[at]) == 0x21) { // extensions before the image
@@ -200,6 +201,12 @@ TBytes withGifSize(TBytes bytes, int side)
         ++at;
     }
     EXPECT_EQ(uint8_t(bytes[at]), 0x2C);
+    return at;
+}
+
+TBytes withGifSize(TBytes bytes, int side)
+{
+    const int at = firstGifImage(bytes);
     for (int field : {6, at + 5}) {
         bytes[field] = char(side & 0xFF);
         bytes[field + 1] = char(side >> 8);
@@ -207,6 +214,18 @@ TBytes withGifSize(TBytes bytes, int side)
         bytes[field + 3] = char(side >> 8);
     }
     return bytes;
+}
+
+// A first frame of no pixels: a reader would show the background and call
+// it the picture.
+TEST_F(RasterOpen, AGifWhoseFirstFrameHasNoPixelsIsRefused)
+{
+    TBytes empty = gif(noise(16));
+    const int at = firstGifImage(empty);
+    for (int i = 5; i < 9; ++i)
+        empty[at + i] = 0;
+    const TOpened o = open("empty-frame.gif", empty);
+    EXPECT_EQ(o.result, kRasterUnreadable);
 }
 
 // GIFs whose small frames sit on a screen beyond the side limit: Qt's

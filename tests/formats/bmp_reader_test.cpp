@@ -205,12 +205,14 @@ TEST(BmpReader, ACutFileOpensWithClearPixelsAndSaysSo)
     runs.compression = 1;
     runs.palette = {0x0000FF};
     runs.pixels = {4, 0, 0, 0}; // the bottom row, then the data ends before the end escape
+    TBmpSpec jumpOut = runs; // the bottom row, then a jump past the top and an end escape
+    jumpOut.pixels = {4, 0, 0, 0, 0, 2, 0, 5, 0, 1};
 
     struct TCase {
         const char* name;
         TBytes bytes;
         int clearRows; // from the top
-    } const cases[] = {{"plain", cut, 2}, {"runs", bmp(runs), 1}};
+    } const cases[] = {{"plain", cut, 2}, {"runs", bmp(runs), 1}, {"runs jumping out", bmp(jumpOut), 1}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         CImage32 image;

@@ -545,3 +545,183 @@ TEST(PsdToolsFixture, KeptFileWithGroupsAndMasksOpensInOurs)
 }
 
 } // namespace
+
+// GIMP in batch mode, as an independent reader of layered files: it reports
+// every record it cannot take, which the other readers pass over.
+class PsdGimp : public TempFolderTest {
+protected:
+    // GIMP's messages and its view of the file: one line per layer from the
+    // top, "layer|depth|name|visible|opacity|mode|mask", groups before their
+    // contents, and the visible layers merged into composite.png.
+    TRun gimpDump(const QString& psd)
+    {
+        const QString gimp = vemo::test::requireOutsideTool(vemo::test::kGimp);
+        if (gimp.isEmpty())
+            return TRun();
+        const QString script = QStringLiteral(
+            "(define (dump items depth)"
+            "  (for-each (lambda (l)"
+            "    (gimp-message (string-append \"layer|\" (number->string depth) \"|\" (car (gimp-item-get-name l))"
+            "      \"|\" (number->string (car (gimp-item-get-visible l)))"
+            "      \"|\" (number->string (car (gimp-layer-get-opacity l)))"
+            "      \"|\" (number->string (car (gimp-layer-get-mode l)))"
+            "      \"|\" (if (= -1 (car (gimp-layer-get-mask l))) \"\" \"mask\")))"
+            "    (if (= 1 (car (gimp-item-is-group l)))"
+            "      (dump (vector->list (cadr (gimp-item-get-children l))) (+ depth 1))))"
+            "   items))"
+            "(let* ((img (car (gimp-file-load RUN-NONINTERACTIVE \"%1\" \"%1\"))))"
+            "  (dump (vector->list (cadr (gimp-image-get-layers img))) 0)"
+            "  (let ((merged (car (gimp-image-merge-visible-layers img CLIP-TO-IMAGE))))"
+            "    (file-png-save-defaults RUN-NONINTERACTIVE img merged \"%2\" \"%2\")))")
+                                   .arg(psd, file("composite.png"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // A profile of its own: nothing from the user's GIMP, nothing left behind.
+        env.insert(QStringLiteral("HOME"), QString::fromStdWString(path("")));
+        env.insert(QStringLiteral("GIMP2_DIRECTORY"), QString::fromStdWString(path("gimp-profile")));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        TRun r;
+        p.start(gimp, {QStringLiteral("-i"), QStringLiteral("-d"), QStringLiteral("-f"), QStringLiteral("-b"),
+                       script, QStringLiteral("-b"), QStringLiteral("(gimp-quit 0)")});
+        r.started = p.waitForStarted(30000);
+        if (!r.started)
+            return r;
+        EXPECT_TRUE(p.waitForFinished(300000)) << "GIMP did not finish within five minutes";
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = p.readAllStandardOutput();
+        return r;
+    }
+    QString file(const char* name) const { return QString::fromStdWString(path(name)); }
+};
+
+// Folders (one closed, one inside another), hidden layers, blend modes,
+// opacities, clipping, a layer's own mask, text, and 8- and 1-bit layers.
+void buildGimpSample(TestDoc& doc)
+{
+    CMangaLayer& base = doc.add(kLayerType32Bit, L"base");
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            base.grid32.setPixel(x, y, 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | 0x40u);
+    CMangaLayer& mul = doc.add(kLayerType32Bit, L"multiply");
+    mul.setBlendMode(kModeMul);
+    mul.setOpacity(160);
+    fill(mul.grid32, 5, 10, 35, 20, 0xFFC08040u);
+    CMangaLayer& hidden = doc.add(kLayerType32Bit, L"hidden");
+    hidden.setVisible(false);
+    fill(hidden.grid32, 0, 0, 10, 10, 0xFFFF0000u);
+    CMangaLayer& ink = doc.add(kLayerType8Bit, L"ink");
+    ink.setColor(0xFF20A020u);
+    ink.setBlendMode(kModeScreen);
+    for (int y = 5; y < 45; ++y)
+        ink.grid8.setPixel(50, y, 255);
+    CMangaLayer& tone = doc.add(kLayerType1Bit, L"tone");
+    tone.setColor(0xFF2040E0u);
+    for (int y = 30; y < 40; ++y)
+        for (int x = 2; x < 20; x += 2)
+            tone.grid1.setPixel(x, y, 1);
+    CMangaLayer& lines = doc.add(kLayerType32Bit, L"lines");
+    fill(lines.grid32, 30, 20, 30, 20, 0xFF0000FFu);
+    CLayerMask* mask = lines.createMask(0);
+    ASSERT_NE(mask, nullptr);
+    for (int y = 20; y < 40; ++y)
+        for (int x = 30; x < 45; ++x)
+            mask->image.setPixel(x, y, 0xFFFF);
+    CMangaLayer& clip = doc.add(kLayerType32Bit, L"clipped");
+    clip.setClipping(true);
+    fill(clip.grid32, 25, 25, 30, 5, 0xFFFFFF00u);
+    CMangaLayer& inner = doc.add(kLayerTypeFolder, L"inner");
+    inner.setFolderOpen(false);
+    CMangaLayer& text = doc.add(kLayerTypeText, L"caption");
+    fill(text.grid32, 2, 2, 12, 4, 0xFF101010u);
+    CMangaLayer& outer = doc.add(kLayerTypeFolder, L"outer");
+    CMangaLayer& soft = doc.add(kLayerType32Bit, L"soft");
+    soft.setOpacity(100);
+    soft.setBlendMode(kModeOverlay);
+    fill(soft.grid32, 0, 40, 64, 8, 0xFFFFFFFFu);
+    lines.setParentId(inner.id());
+    clip.setParentId(inner.id());
+    tone.setParentId(inner.id());
+    ink.setParentId(outer.id());
+    inner.setParentId(outer.id());
+    text.setParentId(outer.id());
+    hidden.setParentId(outer.id());
+}
+
+TEST_F(PsdGimp, OurLayeredFileOpensInGimpWithoutAWordAndWithItsTree)
+{
+    TestDoc doc(64, 48);
+    buildGimpSample(doc);
+    ASSERT_TRUE(writePsd(path("ours.psd"), *doc, TPsdWriteOption(), nullptr, nullptr, nullptr));
+    const QImage expected = flattened(*doc);
+
+    const TRun r = gimpDump(file("ours.psd"));
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    QStringList tree;
+    for (const QString& line : QString::fromUtf8(r.out).split(QLatin1Char('\n'))) {
+        const int at = line.indexOf(QLatin1String("layer|"));
+        if (at >= 0) {
+            tree << line.mid(at + 6);
+            continue;
+        }
+        // GIMP's own leak notes at its exit are not about the file.
+        if (line.contains(QLatin1String("GEGL-WARNING")) || line.contains(QLatin1String("GeglBuffers leaked")))
+            continue;
+        EXPECT_FALSE(line.contains(QLatin1String("error"), Qt::CaseInsensitive)) << line.toStdString();
+        EXPECT_FALSE(line.contains(QLatin1String("(null)"))) << line.toStdString();
+    }
+    // From the top, a group before its contents: depth|name|visible|opacity|
+    // GIMP's mode number (23 overlay, 28 normal, 30 multiply, 31 screen, 61
+    // pass-through)|mask. GIMP gathers a clipped layer and its base into a
+    // group of its own; opacity is in percent.
+    const QStringList want = {
+        "0|soft|1|39.21568627|23|",
+        "0|outer|1|100.0|61|",
+        "1|caption|1|100.0|28|",
+        "1|inner|1|100.0|61|",
+        "2|Group added by GIMP|1|100.0|28|",
+        "3|clipped|1|100.0|28|",
+        "3|lines|1|100.0|28|mask",
+        "2|tone|1|100.0|28|",
+        "1|ink|1|100.0|31|",
+        "1|hidden|0|100.0|28|",
+        "0|multiply|1|62.74509804|30|",
+        "0|base|1|100.0|28|",
+    };
+    EXPECT_EQ(tree.join('\n').toStdString(), want.join('\n').toStdString());
+    // GIMP's composite of the layers is ours within its rounding of the
+    // blend arithmetic (one level, seen on about a third of the pixels).
+    const QImage composite(file("composite.png"));
+    ASSERT_FALSE(composite.isNull());
+    EXPECT_EQ(differingPictures(composite, expected, 1), 0);
+
+    // psd-tools reads the same tree: bottom first, a group after its contents.
+    const QString python = psdToolsPython();
+    ASSERT_FALSE(python.isEmpty()) << "python3-psd-tools is missing (tools/install-deps)";
+    const TRun dump = run(python, {dataFolder() + QStringLiteral("/psd_tools_dump.py"), file("ours.psd")});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+    QStringList seen;
+    for (const QJsonValue& v : QJsonDocument::fromJson(dump.out).object().value("layers").toArray()) {
+        const QJsonObject l = v.toObject();
+        seen << QStringLiteral("%1|%2|%3|%4|%5|%6%7")
+                    .arg(l.value("name").toString(), l.value("parent").toString(),
+                         l.value("visible").toBool() ? "1" : "0", QString::number(l.value("opacity").toInt()),
+                         l.value("blend_mode").toString(), l.value("clipping").toBool() ? "clip" : "",
+                         l.value("has_mask").toBool() ? "mask" : "");
+    }
+    const QStringList psdTools = {
+        "base||1|255|NORMAL|",
+        "multiply||1|160|MULTIPLY|",
+        "hidden|outer|0|255|NORMAL|",
+        "ink|outer|1|255|SCREEN|",
+        "tone|inner|1|255|NORMAL|",
+        "lines|inner|1|255|NORMAL|mask",
+        "clipped|inner|1|255|NORMAL|clip",
+        "inner|outer|1|255|PASS_THROUGH|",
+        "caption|outer|1|255|NORMAL|",
+        "outer||1|255|PASS_THROUGH|",
+        "soft||1|100|OVERLAY|",
+    };
+    EXPECT_EQ(seen.join('\n').toStdString(), psdTools.join('\n').toStdString());
+}

@@ -194,7 +194,7 @@ TEST_F(PsdWriter, RecordsCarryDividersKeysAndFlags)
     EXPECT_EQ(l.records[1].flags, 0x0B);
     EXPECT_EQ(l.records[1].key, "norm");
     EXPECT_EQ(l.records[2].section, kPsdSectionDivider);
-    EXPECT_EQ(l.records[2].legacyName, "");
+    EXPECT_EQ(l.records[2].legacyName, "</Layer group>") << "readers refuse a divider without a name";
     EXPECT_EQ(l.records[3].legacyName, "empty");
     EXPECT_EQ(l.records[3].section, kPsdSectionOpenFolder);
     EXPECT_EQ(l.records[3].key, "pass");

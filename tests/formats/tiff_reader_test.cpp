@@ -153,6 +153,39 @@ TEST(TiffReader, ACutStripLeavesItsMissingRowsWhite)
     const TTiffPicture p = decode(atEnd.bytes());
     ASSERT_EQ(p.samples.size(), 12u);
     EXPECT_EQ(std::vector<uint8_t>(p.samples.begin() + 6, p.samples.end()), std::vector<uint8_t>(6, 255));
+    EXPECT_TRUE(p.damaged) << "a cut strip is not a whole picture";
+}
+
+// Files that hold their pixels but are damaged around them open flagged,
+// never as a whole picture; a whole file is not flagged.
+TEST(TiffReader, DamageAroundThePixelsIsFlagged)
+{
+    const TTiffBuilder whole = plain(2, 1, 3, 8, 2, {1, 2, 3, 4, 5, 6});
+    EXPECT_FALSE(decode(whole.bytes()).damaged);
+
+    TTiffBuilder huge = whole;
+    huge.set(279, 0x7FFFFFF0u);
+    std::vector<uint8_t> looping = whole.bytes();
+    const size_t ifd = size_t(looping[4]) | size_t(looping[5]) << 8;
+    const size_t entries = size_t(looping[ifd]) | size_t(looping[ifd + 1]) << 8;
+    TTiffBuilder::put32(looping, ifd + 2 + entries * 12, uint32_t(ifd)); // the next directory is itself
+    std::vector<uint8_t> pastEnd = whole.bytes();
+    TTiffBuilder::put32(pastEnd, ifd + 2 + entries * 12, uint32_t(pastEnd.size() + 100));
+
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {{"strip byte count past the file", huge.bytes()},
+                 {"directory chain that loops", looping},
+                 {"next directory past the file", pastEnd}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TTiffPicture p = decode(c.bytes);
+        EXPECT_TRUE(p.damaged);
+        ASSERT_EQ(p.samples.size(), 6u);
+        EXPECT_EQ(p.samples[0], 1);
+        EXPECT_EQ(p.samples[5], 6);
+    }
 }
 
 struct THostileCase {

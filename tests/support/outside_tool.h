@@ -31,6 +31,7 @@ constexpr TOutsideTool kFfprobe{"ffprobe", "ffmpeg"};
 constexpr TOutsideTool kTransicc{"transicc", "liblcms2-utils"};
 constexpr TOutsideTool kPython3{"python3", "python3"};
 constexpr TOutsideTool kGifsicle{"gifsicle", "gifsicle"};
+constexpr TOutsideTool kGimp{"gimp", "gimp"};
 
 inline QString outsideToolPath(const TOutsideTool& tool)
 {

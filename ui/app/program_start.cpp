@@ -12,6 +12,8 @@
 #include "ui/mainwindow/main_window.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QUrl>
+#include <QtGui/QIcon>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 
@@ -21,8 +23,19 @@ QStringList commandLineFiles(const QStringList& arguments)
 {
     QStringList files;
     for (int i = 1; i < arguments.size(); ++i) {
-        if (!arguments[i].isEmpty())
-            files << QFileInfo(arguments[i]).absoluteFilePath();
+        const QString& a = arguments[i];
+        if (a.isEmpty())
+            continue;
+        // A file manager may hand over a file as a URI ("file:///…", its
+        // characters escaped), as it does in a drop.
+        if (a.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+            const QUrl url(a);
+            if (url.isLocalFile()) {
+                files << QFileInfo(url.toLocalFile()).absoluteFilePath();
+                continue;
+            }
+        }
+        files << QFileInfo(a).absoluteFilePath();
     }
     return files;
 }
@@ -57,6 +70,9 @@ int runProgram(int argc, char** argv)
     traceMessageBoxes(app);
     QCoreApplication::setOrganizationName(productName());
     QCoreApplication::setApplicationName(productName());
+    // The window's own icon, the one the desktop entry names; drawn from the
+    // SVG only when a window manager asks for it.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/marrowlark.svg")));
 
     // The lock comes before any window or settings file is touched, so a
     // second start never reads or writes this user's settings.

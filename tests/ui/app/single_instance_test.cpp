@@ -151,6 +151,9 @@ TEST(CommandLineFiles, DecodedArgumentsMadeAbsolute)
                                 QStringLiteral("/abs/画.png")}),
               (QStringList{QDir(here).filePath(QStringLiteral("bild ä.kvp")), QStringLiteral("/abs/画.png")}));
     EXPECT_TRUE(commandLineFiles({QStringLiteral("marrowlark")}).isEmpty());
+    // A file manager's URI is the file it names, its escapes decoded.
+    EXPECT_EQ(commandLineFiles({QStringLiteral("marrowlark"), QStringLiteral("file:///abs/bild%20%C3%A4.kvp")}),
+              QStringList{QStringLiteral("/abs/bild ä.kvp")});
 }
 
 } // namespace
