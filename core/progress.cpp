@@ -17,8 +17,14 @@ std::atomic<uint32_t> g_lastReport{0};
 std::atomic<int32_t> g_phaseIndex{0};
 std::atomic<int32_t> g_phaseCount{0};
 
+// A test's own clock in place of the machine's, so the throttle's answers
+// do not depend on how busy the machine is.
+std::atomic<uint32_t (*)()> g_testClock{nullptr};
+
 uint32_t nowMs()
 {
+    if (uint32_t (*clock)() = g_testClock.load(std::memory_order_relaxed))
+        return clock();
     return static_cast<uint32_t>(elapsedMs());
 }
 
@@ -101,6 +107,11 @@ uint32_t progressWaitMs()
 void resetProgressThrottleForTest()
 {
     g_lastReport.store(nowMs() - kThrottleMs, std::memory_order_relaxed);
+}
+
+void setProgressClockForTest(uint32_t (*clock)())
+{
+    g_testClock.store(clock, std::memory_order_relaxed);
 }
 
 } // namespace vemo

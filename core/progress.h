@@ -60,4 +60,8 @@ uint32_t progressWaitMs();
 // had been 100 ms ago. Not for program code.
 void resetProgressThrottleForTest();
 
+// Test hook: the throttle reads this clock (milliseconds) instead of the
+// machine's; null gives the machine's back. Not for program code.
+void setProgressClockForTest(uint32_t (*clock)());
+
 } // namespace vemo

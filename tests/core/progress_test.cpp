@@ -12,6 +12,9 @@ namespace {
 // The callbacks are plain function pointers, so they record into globals.
 std::vector<vemo::TProgress> g_reports;
 int g_answer = 1;
+// The throttle's clock in these tests: it moves only when a test moves it.
+uint32_t g_nowMs = 5000;
+uint32_t testClock() { return g_nowMs; }
 
 int recordReport(vemo::TProgress p)
 {
@@ -25,10 +28,16 @@ protected:
     {
         g_reports.clear();
         g_answer = 1;
+        g_nowMs = 5000;
+        vemo::setProgressClockForTest(testClock);
         vemo::clearProgressPhase();
         vemo::resetProgressThrottleForTest();
     }
-    void TearDown() override { vemo::clearProgressPhase(); }
+    void TearDown() override
+    {
+        vemo::clearProgressPhase();
+        vemo::setProgressClockForTest(nullptr);
+    }
 
     // Percent of the one report the callback received.
     double reportedPercent()
@@ -109,14 +118,11 @@ TEST_F(Progress, NullCallbackContinuesAndLeavesTheThrottleAlone)
 
 TEST_F(Progress, SecondReportWithin100MsIsSwallowed)
 {
-    const uint32_t before = static_cast<uint32_t>(vemo::elapsedMs());
     EXPECT_EQ(vemo::reportProgress(recordReport, 10), 1);
     g_answer = 0; // would cancel if it were called
+    g_nowMs += 99;
     const int second = vemo::reportProgress(recordReport, 20);
     const int count = vemo::reportProgressCount(recordReport, 1, 2);
-    const uint32_t after = static_cast<uint32_t>(vemo::elapsedMs());
-    if (after - before >= 100)
-        GTEST_SKIP() << "the machine stalled past the throttle interval";
     EXPECT_EQ(second, 1);
     EXPECT_EQ(count, 1);
     ASSERT_EQ(g_reports.size(), 1u);
@@ -126,10 +132,23 @@ TEST_F(Progress, SecondReportWithin100MsIsSwallowed)
 TEST_F(Progress, ReportPassesAgainAfter100Ms)
 {
     EXPECT_EQ(vemo::reportProgress(recordReport, 10), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(110));
+    g_nowMs += 100;
     EXPECT_EQ(vemo::reportProgress(recordReport, 20), 1);
     ASSERT_EQ(g_reports.size(), 2u);
     EXPECT_EQ(g_reports[1].percent, 20.0);
+}
+
+TEST_F(Progress, TheThrottleHoldsAcrossTheClocksWrap)
+{
+    g_nowMs = 0xFFFFFFF0u;
+    vemo::resetProgressThrottleForTest();
+    EXPECT_EQ(vemo::reportProgress(recordReport, 10), 1);
+    g_nowMs += 50; // past the 32-bit wrap
+    EXPECT_EQ(vemo::reportProgress(recordReport, 20), 1);
+    EXPECT_EQ(g_reports.size(), 1u);
+    g_nowMs += 50;
+    EXPECT_EQ(vemo::reportProgress(recordReport, 30), 1);
+    EXPECT_EQ(g_reports.size(), 2u);
 }
 
 TEST_F(Progress, CancelAnswerIsPassedBack)
@@ -204,14 +223,11 @@ TEST_F(Progress, RatioAndRange)
 TEST_F(Progress, DueSharesTheThrottle)
 {
     uint32_t now = 0;
-    const uint32_t before = static_cast<uint32_t>(vemo::elapsedMs());
     EXPECT_TRUE(vemo::progressDue(now));
-    EXPECT_GE(now, before);
+    EXPECT_EQ(now, g_nowMs);
+    g_nowMs += 60;
     const bool again = vemo::progressDue(now);
     const int reported = vemo::reportProgress(recordReport, 10);
-    const uint32_t after = static_cast<uint32_t>(vemo::elapsedMs());
-    if (after - before >= 100)
-        GTEST_SKIP() << "the machine stalled past the throttle interval";
     EXPECT_FALSE(again);
     EXPECT_EQ(reported, 1);
     EXPECT_TRUE(g_reports.empty());
@@ -219,17 +235,15 @@ TEST_F(Progress, DueSharesTheThrottle)
 
 TEST_F(Progress, WaitSaysWhenTheThrottleOpensWithoutClaimingIt)
 {
-    const uint32_t before = static_cast<uint32_t>(vemo::elapsedMs());
     EXPECT_EQ(vemo::progressWaitMs(), 0u);
     EXPECT_EQ(vemo::progressWaitMs(), 0u); // asking claimed nothing
     EXPECT_EQ(vemo::reportProgress(recordReport, 10), 1);
     EXPECT_EQ(g_reports.size(), 1u);
-    const uint32_t wait = vemo::progressWaitMs();
-    const uint32_t after = static_cast<uint32_t>(vemo::elapsedMs());
-    if (after - before >= 100)
-        GTEST_SKIP() << "the machine stalled past the throttle interval";
-    EXPECT_GE(wait, 100u - (after - before));
-    EXPECT_LE(wait, 100u);
+    EXPECT_EQ(vemo::progressWaitMs(), 100u);
+    g_nowMs += 30;
+    EXPECT_EQ(vemo::progressWaitMs(), 70u);
+    g_nowMs += 70;
+    EXPECT_EQ(vemo::progressWaitMs(), 0u);
 }
 
 } // namespace

@@ -111,6 +111,15 @@ TEST(FontList, HoldsTheInstalledFacesInTwoGroups)
         ASSERT_TRUE(list.find(mustHave, i));
         EXPECT_EQ(list.record(i)->charset, 0);
     }
+    // A Japanese face (fonts-ipafont-gothic, tools/install-deps) is in the
+    // Japanese group, and so is its vertical "@" form.
+    ASSERT_TRUE(japanese.contains(QStringLiteral("IPAGothic"))) << "tools/install-deps installs fonts-ipafont-gothic";
+    for (const wchar_t* mustHave : {L"IPAGothic", L"@IPAGothic"}) {
+        int i = -1;
+        ASSERT_TRUE(list.find(mustHave, i)) << QString::fromWCharArray(mustHave).toStdString();
+        EXPECT_EQ(list.record(i)->charset, kShiftJisCharset);
+        EXPECT_EQ(isVerticalFace(list.face(i)), mustHave[0] == L'@');
+    }
 }
 
 TEST(FontList, WithoutTheJapanesePassNoFaceHasItsCode)

@@ -236,6 +236,8 @@ finish() {
   wait $pid || status=$?
   trap - EXIT
   [ "$status" = 0 ] || fail "the program ended with status $status"
+  # Unsaved work that closed without the question would have been lost.
+  [ "${1:-}" = discard ] && [ "$asked" = 0 ] && fail "the program closed without asking to save its unsaved work"
   check_messages
 }
 

@@ -19,6 +19,7 @@
 #include "ui/mainwindow/main_window_docks.h"
 #include "ui/panels/gradients/builtin_gradients.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
@@ -40,11 +41,16 @@ namespace {
 
 class MainWindowTest : public apptest::XdgFoldersTest {};
 
-// Runs events until the window's start-up step has run (no time limit of its
-// own; the test runner has one).
+// Runs events until the window's start-up step has run; a minute without
+// it fails the test instead of waiting for ever.
 void waitForStartupStep(const MainWindow& window)
 {
+    const QDeadlineTimer limit(60000);
     while (!window.startupStepDone()) {
+        if (limit.hasExpired()) {
+            ADD_FAILURE() << "the start-up step did not run within a minute";
+            return;
+        }
         QCoreApplication::processEvents();
         QThread::msleep(1);
     }

@@ -6,6 +6,7 @@
 #include "ui/app/program_start.h"
 #include "ui/app/single_instance.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
@@ -71,8 +72,9 @@ TEST_F(SingleInstanceTest, TwoStartsAtOnceGiveOneProgramWithBothFiles)
     a.start({QStringLiteral("/tmp/from-a.kvp")});
     b.start({QStringLiteral("/tmp/from-b.kvp")});
     // Whichever took the lock runs; the other hands its file over and ends.
-    while (!a.process().waitForFinished(5) && !b.process().waitForFinished(5)) {
-    }
+    const QDeadlineTimer limit(60000);
+    while (!a.process().waitForFinished(5) && !b.process().waitForFinished(5))
+        ASSERT_FALSE(limit.hasExpired()) << "neither start ended within a minute";
     Program& ended = a.process().state() == QProcess::Running ? b : a;
     Program& running = &ended == &a ? b : a;
     EXPECT_EQ(ended.waitForExit(), 0) << ended.trace().constData();

@@ -61,10 +61,14 @@ QImage quadrantPicture(const TQuadrants& q)
     return image;
 }
 
-// Within what JPEG's loss allows.
-bool near(uint32_t pixel, QRgb expected)
+// What JPEG's loss moves a channel of these flat quadrants by at most;
+// every other kind here is lossless and must give its pixels exactly.
+constexpr int kJpegLoss = 48;
+
+// Opaque, and each channel within tolerance of the expected one.
+bool near(uint32_t pixel, QRgb expected, int tolerance = 0)
 {
-    const auto close = [](int a, int b) { return std::abs(a - b) <= 48; };
+    const auto close = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
     return (pixel >> 24) == 0xFF && close(int(pixel >> 16 & 0xFF), qRed(expected))
            && close(int(pixel >> 8 & 0xFF), qGreen(expected)) && close(int(pixel & 0xFF), qBlue(expected));
 }
@@ -101,8 +105,9 @@ protected:
     }
 
     // The window's one layer compared quadrant by quadrant.
-    static void expectQuadrants(WidgetCanvas* canvas, const TQuadrants& q)
+    static void expectQuadrants(WidgetCanvas* canvas, const TQuadrants& q, int tolerance)
     {
+        const auto near = [tolerance](uint32_t pixel, QRgb expected) { return ::near(pixel, expected, tolerance); };
         const vemo::CMangaDoc* doc = canvas->document();
         ASSERT_EQ(doc->width(), kWidth);
         ASSERT_EQ(doc->height(), kHeight);
@@ -159,6 +164,7 @@ TEST_F(OpenFileKinds, EverySuffixTheOpenDialogOffersOpensItsPicture)
         const char* name;
         std::function<bool(const QString&)> make;
         TQuadrants expected;
+        int tolerance = 0; // lossless kinds give their pixels exactly
     };
     const auto qtWriter = [](const char* format) {
         return [format](const QString& path) { return quadrantPicture(kColours).save(path, format, 95); };
@@ -191,9 +197,9 @@ TEST_F(OpenFileKinds, EverySuffixTheOpenDialogOffersOpensItsPicture)
              return vemo::savePng(path.toStdWString(), image, nullptr);
          },
          kColours},
-        {"picture.jpg", qtWriter("JPG"), kColours},
-        {"picture.jpeg", qtWriter("JPG"), kColours},
-        {"picture.jpe", qtWriter("JPG"), kColours},
+        {"picture.jpg", qtWriter("JPG"), kColours, kJpegLoss},
+        {"picture.jpeg", qtWriter("JPG"), kColours, kJpegLoss},
+        {"picture.jpe", qtWriter("JPG"), kColours, kJpegLoss},
         {"picture.bmp", qtWriter("BMP"), kColours},
         {"picture.gif", magick(kColours, {}), kColours},
         {"picture.tif", magick(kColours, {"-compress", "none"}), kColours},
@@ -212,7 +218,7 @@ TEST_F(OpenFileKinds, EverySuffixTheOpenDialogOffersOpensItsPicture)
         WidgetCanvas* canvas = m_windows->openFile(file(name), true);
         ASSERT_TRUE(canvas) << messages.joined().toStdString();
         EXPECT_TRUE(messages.texts.isEmpty()) << messages.joined().toStdString();
-        expectQuadrants(canvas, c.expected);
+        expectQuadrants(canvas, c.expected, c.tolerance);
     }
     // Nothing offered goes without its case, and every kind read is offered.
     EXPECT_EQ(offered, covered);
@@ -359,7 +365,7 @@ TEST_F(OpenFileKinds, AJpegOpensTurnedAsItsExifOrientationSays)
                                    QPoint(3 * w / 4, 3 * h / 4)}) {
             const QPoint from = stored(o, shown.x(), shown.y(), w, h);
             const uint32_t pixel = pixels.getPixel(shown.x(), shown.y());
-            EXPECT_TRUE(near(pixel, picture.pixel(from))) << shown.x() << "," << shown.y() << " " << std::hex << pixel;
+            EXPECT_TRUE(near(pixel, picture.pixel(from), kJpegLoss)) << shown.x() << "," << shown.y() << " " << std::hex << pixel;
         }
     }
 }

@@ -52,11 +52,17 @@ void runEventsForAWhile()
     loop.exec();
 }
 
-// Runs events until done holds (the test runner has the time limit).
-void runEventsUntil(const std::function<bool()>& done)
+// Runs events until done holds; false when a minute passed first, which
+// the caller reports as the failure it is rather than waiting for ever.
+[[nodiscard]] bool runEventsUntil(const std::function<bool()>& done)
 {
-    while (!done())
+    const QDeadlineTimer limit(60000);
+    while (!done()) {
+        if (limit.hasExpired())
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }
 
 // A document-area window that refuses to close while it is told to.
@@ -102,10 +108,11 @@ TEST_F(MainWindowTimers, ALongCommandOrABusyAreaHoldsEveryTickUntilItEnds)
         EXPECT_NE(shownWhileHeld, message);
 
         c.release(*canvas);
-        runEventsUntil([&] { return window->startupStepDone(); });
+        ASSERT_TRUE(runEventsUntil([&] { return window->startupStepDone(); })) << "the start-up step never ran";
         // The first free tick shows what is pending: the message, or the new
         // document's status line that the held refresh set after it.
-        runEventsUntil([&] { return window->statusBar()->currentMessage() != shownWhileHeld; });
+        EXPECT_TRUE(runEventsUntil([&] { return window->statusBar()->currentMessage() != shownWhileHeld; }))
+            << "the status bar kept '" << shownWhileHeld.toStdString() << "' after the release";
     }
 }
 
@@ -117,14 +124,13 @@ TEST_F(MainWindowTimers, ALayerSavedRightAfterItsChangeStillGetsItsThumbnail)
     WidgetCanvas* canvas = addCanvas();
     canvas->setReady(true);
     CMangaLayer& layer = *canvas->document()->currentLayer();
-    runEventsUntil([&] { return window->startupStepDone(); });
+    ASSERT_TRUE(runEventsUntil([&] { return window->startupStepDone(); })) << "the start-up step never ran";
     layer.grid32.fill(0xFF336699u);
     layer.updateCache(false);
     layer.markChanged();
     canvas->document()->clearChangedFlags();
-    const QDeadlineTimer limit(60000);
-    runEventsUntil([&] { return layer.thumb32.getPixel(3, 3) == 0xFF336699u || limit.hasExpired(); });
-    EXPECT_EQ(layer.thumb32.getPixel(3, 3), 0xFF336699u) << "the thumbnail was never drawn";
+    EXPECT_TRUE(runEventsUntil([&] { return layer.thumb32.getPixel(3, 3) == 0xFF336699u; }))
+        << "the thumbnail was never drawn";
 }
 
 // With a document open and nothing happening the ticks stop; the next key
@@ -134,12 +140,11 @@ TEST_F(MainWindowTimers, TheTicksSleepWhileNothingHappensAndWakeOnTheNextKey)
     window->show();
     WidgetCanvas* canvas = addCanvas();
     canvas->setReady(true);
-    runEventsUntil([&] { return window->startupStepDone(); });
+    ASSERT_TRUE(runEventsUntil([&] { return window->startupStepDone(); })) << "the start-up step never ran";
     IdleTimers::instance().setQuietMs(50);
-    const QDeadlineTimer limit(60000);
     const QTimer* autosave = autosaveTick();
     ASSERT_NE(autosave, nullptr);
-    runEventsUntil([&] { return (!window->timersRunning() && !autosave->isActive()) || limit.hasExpired(); });
+    (void)runEventsUntil([&] { return !window->timersRunning() && !autosave->isActive(); });
     EXPECT_FALSE(window->timersRunning()) << "the ticks never slept";
     EXPECT_FALSE(autosave->isActive()) << "the autosave tick never slept";
 
@@ -149,7 +154,8 @@ TEST_F(MainWindowTimers, TheTicksSleepWhileNothingHappensAndWakeOnTheNextKey)
     IdleTimers::instance().setQuietMs(IdleTimers::kQuietMs);
     const QString message = QStringLiteral("shown after the wake");
     showStatusMessage(message);
-    runEventsUntil([&] { return window->statusBar()->currentMessage() == message; });
+    EXPECT_TRUE(runEventsUntil([&] { return window->statusBar()->currentMessage() == message; }))
+        << "the status bar never showed '" << message.toStdString() << "'";
 }
 
 // An edit not yet autosaved keeps the autosave tick running while the
@@ -160,19 +166,17 @@ TEST_F(MainWindowTimers, AnEditWaitingForTheAutosaveKeepsItsTickAwake)
     window->show();
     WidgetCanvas* canvas = addCanvas();
     canvas->setReady(true);
-    runEventsUntil([&] { return window->startupStepDone(); });
+    ASSERT_TRUE(runEventsUntil([&] { return window->startupStepDone(); })) << "the start-up step never ran";
     CCanvasCore& core = *canvas->core();
     const CImageTile32& grid = core.document()->layerAt(0)->grid32;
     ASSERT_TRUE(core.history()->pushRect32(grid, TRect(0, 0, 64, 64), 0, "Brush"));
     const QTimer* autosave = autosaveTick();
     ASSERT_NE(autosave, nullptr);
     IdleTimers::instance().setQuietMs(50);
-    const QDeadlineTimer limit(60000);
-    runEventsUntil([&] { return !window->timersRunning() || limit.hasExpired(); });
-    EXPECT_FALSE(window->timersRunning()) << "the ticks never slept";
+    EXPECT_TRUE(runEventsUntil([&] { return !window->timersRunning(); })) << "the ticks never slept";
     // Ticks of its own pass and it still runs.
     const QDeadlineTimer ticks(3 * 100 + 50);
-    runEventsUntil([&] { return ticks.hasExpired(); });
+    (void)runEventsUntil([&] { return ticks.hasExpired(); });
     EXPECT_TRUE(autosave->isActive()) << "the autosave tick slept with a change unsaved";
     IdleTimers::instance().setQuietMs(IdleTimers::kQuietMs);
 }
@@ -180,7 +184,7 @@ TEST_F(MainWindowTimers, AnEditWaitingForTheAutosaveKeepsItsTickAwake)
 TEST_F(MainWindowTimers, AShowAfterTheFirstStartsNoFurtherTimers)
 {
     window->show();
-    runEventsUntil([&] { return window->startupStepDone(); });
+    ASSERT_TRUE(runEventsUntil([&] { return window->startupStepDone(); })) << "the start-up step never ran";
     window->hide();
     window->show();
     // The start-up tick ran once and stays gone: its id is not started again.

@@ -87,8 +87,13 @@ TEST_F(NavigatorDock, DragMovesTheCanvasView)
 TEST_F(NavigatorDock, ASliderValueTheViewCouldNotTakeReachesItAfterTheQuietTime)
 {
     WidgetNaviSliders* bars = navi.sliders();
+    // The sliders' own clock: the applies are stamped with it, so the quiet
+    // time is the test's, not the machine's.
+    static int64_t now = 0;
+    now = 1000000; // far from any apply of the test
+    bars->setClock([] { return now; });
     bars->refresh();
-    const int64_t start = 1000000; // far from any apply of the test
+    const int64_t start = now;
     shown = nullptr;               // the canvas cannot take the values now
     bars->zoomSlider()->setValue(80);
     bars->rotationSlider()->setValue(45);
@@ -102,10 +107,11 @@ TEST_F(NavigatorDock, ASliderValueTheViewCouldNotTakeReachesItAfterTheQuietTime)
     shown = nullptr;
     bars->zoomSlider()->setValue(20);
     shown = &core;
-    bars->catchUp(elapsedMs() + 100);
+    bars->catchUp(now + 299);
     EXPECT_DOUBLE_EQ(core.view()->transform()->zoom(), bars->zoomAt(80));
-    bars->catchUp(elapsedMs() + 300);
+    bars->catchUp(now + 300);
     EXPECT_DOUBLE_EQ(core.view()->transform()->zoom(), bars->zoomAt(20));
+    bars->setClock(&elapsedMs);
 }
 
 TEST_F(NavigatorDock, TheRotationOptionKeepsTheRotationBarAwayFromThePointer)

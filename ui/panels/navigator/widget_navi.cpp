@@ -271,7 +271,7 @@ void WidgetNaviSliders::catchUp(int64_t nowMs)
 void WidgetNaviSliders::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_timer && m_timer != 0)
-        catchUp(elapsedMs());
+        catchUp(m_clock());
     else
         QWidget::timerEvent(event);
 }
@@ -296,7 +296,7 @@ bool WidgetNaviSliders::applyZoom(int value)
     v->updateScrollBars();
     m_zoomLabel->setText(QString::number(int(zoom * 100.0)) + QStringLiteral(" %"));
     m_lastZoom = value;
-    m_lastApplyMs = elapsedMs();
+    m_lastApplyMs = m_clock();
     if (m_changed)
         m_changed(update_flag::NAVI);
     return true;
@@ -316,7 +316,7 @@ bool WidgetNaviSliders::applyRotation(int value)
     v->updateScrollBars();
     m_rotationLabel->setText(QStringLiteral("%1 ").arg(value, 4) + rotateAngleTexts(2));
     m_lastRotation = value;
-    m_lastApplyMs = elapsedMs();
+    m_lastApplyMs = m_clock();
     if (m_changed)
         m_changed(update_flag::NAVI);
     return true;

@@ -7,6 +7,7 @@
 
 #include "controls/navigator.h"
 #include "core/curve.h"
+#include "core/timer.h"
 
 #include <QtWidgets/QWidget>
 
@@ -102,6 +103,9 @@ public:
     // reaches it here, once 300 ms have passed since the last apply; the
     // timer runs it every 100 ms with the elapsed milliseconds.
     void catchUp(int64_t nowMs);
+    // The milliseconds clock the applies are stamped with and the timer
+    // reads (elapsedMs unless a test gives its own).
+    void setClock(int64_t (*clock)()) { m_clock = clock; }
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -123,6 +127,7 @@ private:
     int m_lastZoom = 0;     // the slider values last applied or shown
     int m_lastRotation = 0;
     int64_t m_lastApplyMs = 0;
+    int64_t (*m_clock)() = &elapsedMs;
     int m_timer = 0;
 };
 
