@@ -572,8 +572,6 @@ void CCanvasView::paintOverlay(const TRect& rect, const TViewUpdateOptions& opti
         m_overlayPainter->drawVectorHandles(m_overlay, *layer);
     if (!rotating && transformState() && settings().showTransformOutline)
         m_overlayPainter->drawTransformBox(m_overlay, *transformState());
-    if (!rotating)
-        m_overlayPainter->drawShapeGuide(m_overlay);
     // The material frames show on a turning view too.
     if (layer)
         m_overlayPainter->drawMaterials(m_overlay, *layer);
@@ -635,6 +633,7 @@ void CCanvasView::redrawOverlay(const TRect& rect, const TViewUpdateOptions& opt
     CDirtyListLocker lock(m_dirtyMutex);
     (void)m_screen.pasteRect(m_backBuffer, r);
     (void)m_screen.blitRect(over, m_overlay, r);
+    drawToolGuide(r);
     drawRulers(m_screen, r);
     if (settings().redrawHighlight)
         (void)m_screen.blendTRect(r, randomOpaqueColor(), 64);
@@ -655,12 +654,81 @@ void CCanvasView::restoreFromBackBuffer()
 {
     CDirtyListLocker lock(m_dirtyMutex);
     (void)m_screen.paste(0, 0, m_backBuffer);
-    // The curve ruler's panel stays while the hover marks are wiped.
+    // The curve ruler's panel stays while the hover marks are wiped, and so
+    // does the tool's guide.
     m_overlayPainter->drawCurveRuler(m_screen, TRect(0, 0, m_screen.width, m_screen.height),
                                      false);
+    drawToolGuide(TRect(0, 0, m_screen.width, m_screen.height));
     drawRulers(m_screen, TRect(0, 0, m_screen.width, m_screen.height));
     drawPanels(m_screen);
     markDirtyLocked(&m_screen, TRect(0, 0, m_screen.width, m_screen.height));
+}
+
+// ---- The tool's guide and the crosshair
+
+void CCanvasView::drawToolGuide(const TRect& clip)
+{
+    if (!m_toolGuide.lines.empty())
+        CViewOverlay::drawGuideMarks(m_screen, clip, m_toolGuide);
+    if (m_crosshairShown)
+        CViewOverlay::drawCrosshair(m_screen, clip, m_crosshairAt);
+}
+
+void CCanvasView::redrawRects(const TRect& a, const TRect& b)
+{
+    // Where the marks were and are; two far apart are drawn apart, so a
+    // small guide that jumps does not redraw all between.
+    if (a.isNull() && b.isNull())
+        return;
+    const TViewUpdateOptions options = viewOptionsDefault();
+    TRect both = a;
+    both.unite(b);
+    if (a.isNull() || b.isNull()
+        || double(both.area()) <= 2.0 * (double(a.area()) + double(b.area()))) {
+        redrawOverlay(both, options);
+        return;
+    }
+    redrawOverlay(a, options);
+    redrawOverlay(b, options);
+}
+
+void CCanvasView::setToolGuide(TDebugOverlay guide)
+{
+    TRect before, after;
+    {
+        CDirtyListLocker lock(m_dirtyMutex);
+        if (guide.lines == m_toolGuide.lines)
+            return;
+        before = m_toolGuideBounds;
+        m_toolGuide.lines = std::move(guide.lines);
+        m_toolGuideBounds = overlayLinesBounds(m_toolGuide);
+        after = m_toolGuideBounds;
+    }
+    redrawRects(before, after);
+}
+
+TDebugOverlay CCanvasView::toolGuide()
+{
+    CDirtyListLocker lock(m_dirtyMutex);
+    return m_toolGuide;
+}
+
+void CCanvasView::setCrosshair(bool shown, TPointD at)
+{
+    TRect wasAcross, wasDown, across, down;
+    {
+        CDirtyListLocker lock(m_dirtyMutex);
+        if (shown == m_crosshairShown && (!shown || (at.x == m_crosshairAt.x && at.y == m_crosshairAt.y)))
+            return;
+        if (m_crosshairShown)
+            CViewOverlay::crosshairStrips(m_screen, m_crosshairAt, wasAcross, wasDown);
+        m_crosshairShown = shown;
+        m_crosshairAt = at;
+        if (shown)
+            CViewOverlay::crosshairStrips(m_screen, at, across, down);
+    }
+    redrawRects(wasAcross, across);
+    redrawRects(wasDown, down);
 }
 
 bool CCanvasView::rulersShown() const
