@@ -570,7 +570,6 @@ private:
     // The tool's guide and the crosshair, guarded by the dirty-list mutex:
     // the tool may set them on the canvas worker while a pass draws them.
     TDebugOverlay m_toolGuide;
-    TRect m_toolGuideBounds;
     bool m_crosshairShown = false;
     TPointD m_crosshairAt;
     int m_width = 1;

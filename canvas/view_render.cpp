@@ -30,7 +30,10 @@
 #include "core/profiler.h"
 #include "image/clip.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <tuple>
 
 namespace vemo {
 
@@ -692,19 +695,46 @@ void CCanvasView::redrawRects(const TRect& a, const TRect& b)
     redrawOverlay(b, options);
 }
 
+namespace {
+
+bool guideLineBefore(const TDebugLine& a, const TDebugLine& b)
+{
+    return std::tie(a.x1, a.y1, a.x2, a.y2, a.colour) < std::tie(b.x1, b.y1, b.x2, b.y2, b.colour);
+}
+
+// The boxes of the lines only the old guide has and of those only the new
+// one has: a lasso that grows by a point changes its last segment and its
+// rubber band, not the outline drawn so far.
+void changedGuideLines(std::vector<TDebugLine> was, std::vector<TDebugLine> now, TRect& gone,
+                       TRect& come)
+{
+    std::sort(was.begin(), was.end(), guideLineBefore);
+    std::sort(now.begin(), now.end(), guideLineBefore);
+    TDebugOverlay only;
+    std::set_difference(was.begin(), was.end(), now.begin(), now.end(),
+                        std::back_inserter(only.lines), guideLineBefore);
+    gone = overlayLinesBounds(only);
+    only.lines.clear();
+    std::set_difference(now.begin(), now.end(), was.begin(), was.end(),
+                        std::back_inserter(only.lines), guideLineBefore);
+    come = overlayLinesBounds(only);
+}
+
+} // namespace
+
 void CCanvasView::setToolGuide(TDebugOverlay guide)
 {
-    TRect before, after;
+    std::vector<TDebugLine> was;
     {
         CDirtyListLocker lock(m_dirtyMutex);
         if (guide.lines == m_toolGuide.lines)
             return;
-        before = m_toolGuideBounds;
-        m_toolGuide.lines = std::move(guide.lines);
-        m_toolGuideBounds = overlayLinesBounds(m_toolGuide);
-        after = m_toolGuideBounds;
+        was.swap(m_toolGuide.lines);
+        m_toolGuide.lines = guide.lines;
     }
-    redrawRects(before, after);
+    TRect gone, come;
+    changedGuideLines(std::move(was), std::move(guide.lines), gone, come);
+    redrawRects(gone, come);
 }
 
 TDebugOverlay CCanvasView::toolGuide()

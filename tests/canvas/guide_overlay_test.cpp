@@ -231,4 +231,23 @@ TEST(ToolGuides, AChangedGuideRedrawsOnlyWhereItWasAndIs)
     EXPECT_TRUE(rig.view.takeScreenDirtyBounds().isNull());
 }
 
+// A lasso that grows by a point draws its new end again, not its whole
+// outline.
+TEST(ToolGuides, AGrowingLassoRedrawsOnlyItsNewEnd)
+{
+    TGuideRig rig;
+    rig.tools().setLasso();
+    rig.press(20, 20);
+    for (int x = 30; x <= 200; x += 10)
+        rig.dragTo(x, 20 + (x % 20));
+    for (int y = 30; y <= 200; y += 10)
+        rig.dragTo(200, y);
+    (void)rig.view.takeScreenDirtyBounds();
+    rig.dragTo(200, 210);
+    const TRect dirty = rig.view.takeScreenDirtyBounds();
+    EXPECT_GE(dirty.x, 190);
+    EXPECT_GE(dirty.y, 150);
+    EXPECT_GT(dirty.width, 0);
+}
+
 } // namespace
