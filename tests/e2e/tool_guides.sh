@@ -27,6 +27,19 @@ source "$(dirname "$0")/lib/canvas_scenario.sh"
 
 # The document area as the screen shows it now.
 view_shot() { im_import -window root -crop "${dw}x${dh}+${dx}+${dy}" +repage "$1" || fail "no screenshot"; }
+# The document area once it has settled: two shots in a row alike; 20 s at
+# most.
+steady_shot() {
+  local deadline=$((SECONDS + 20))
+  view_shot "$1"
+  while :; do
+    view_shot "$out/steady.png"
+    [ "$(count_differing 10 "$1" "$out/steady.png" "$out/steady-difference.png")" = 0 ] && return 0
+    cp "$out/steady.png" "$1"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the screen did not settle for $1"
+    sleep 0.2
+  done
+}
 # Some pixel within 3 of the screen point (x, y) is dark in a view shot:
 # the guide's black line (its white twin lies beside it).
 dark_near() {
@@ -34,6 +47,14 @@ dark_near() {
   v=$(im_convert "$1" -crop "7x7+$(($2 - dx - 3))+$(($3 - dy - 3))" +repage -colorspace Gray \
     -format "%[fx:minima]" info:) || fail "cannot read $1"
   awk -v v="$v" 'BEGIN { exit !(v < 0.25) }'
+}
+# Some pixel within 3 of the screen point is green: the symmetry ruler's
+# line.
+green_near() {
+  local v
+  v=$(im_convert "$1" -crop "7x7+$(($2 - dx - 3))+$(($3 - dy - 3))" +repage -fx 'g - max(r, b)' \
+    -format "%[fx:maxima]" info:) || fail "cannot read $1"
+  awk -v v="$v" 'BEGIN { exit !(v > 0.2) }'
 }
 # The box "W H X Y" (screen pixels) of the pixels that differ between two
 # view shots by more than a tenth of the range, or "0 0 0 0" when none do.
@@ -97,8 +118,7 @@ click_option() {
 key l
 x0=$((cx - 120)) y0=$((cy - 120)) s=120
 xdotool mousemove "$x0" "$y0"
-sleep 0.3
-view_shot "$out/lasso-before.png"
+steady_shot "$out/lasso-before.png"
 pen_mark
 xdotool mousedown 1
 for side in "1 0" "0 1" "-1 0"; do
@@ -120,8 +140,7 @@ key ctrl+d
 key shift+g
 gx0=$((cx - 150)) gx1=$((cx + 150)) gy=$((cy + 60))
 xdotool mousemove "$gx0" "$gy"
-sleep 0.3
-view_shot "$out/gradient-before.png"
+steady_shot "$out/gradient-before.png"
 records=$(trace_count '^marrowlark: history ')
 pen_mark
 xdotool mousedown 1
@@ -143,8 +162,7 @@ sx=$((cx + 40)) sy=$((cy - 100))
 drag $((sx - 30)) "$sy" "$sx" "$sy" 6
 px=$((cx + 140)) py=$((cy + 20))
 xdotool mousemove "$px" "$py"
-sleep 0.3
-view_shot "$out/shift-before.png"
+steady_shot "$out/shift-before.png"
 focus_main
 xdotool keydown shift
 wait_guide shift-line "$out/shift-before.png" "$sx" "$sy" "$px" "$py" \
@@ -158,10 +176,16 @@ wait_unchanged shift-released "$out/shift-before.png"
 click_option brushSymmetryCheck
 read -r ix iy iw ih _ <<<"$(canvas_place)" || fail "the program traced no canvas image"
 mid=$((ix + iw / 2))
+# The ruler's green line shows once the view is drawn again (Escape does).
+key Escape
+deadline=$((SECONDS + 20))
+until view_shot "$out/ruler.png" && green_near "$out/ruler.png" "$mid" $((iy + ih / 4)); do
+  [ "$SECONDS" -lt "$deadline" ] || fail "no symmetry ruler line at x $mid (see $out/ruler.png)"
+  sleep 0.3
+done
 mx=$((2 * mid - px)) msx=$((2 * mid - sx))
 xdotool mousemove "$px" "$py"
-sleep 0.3
-view_shot "$out/mirror-before.png"
+steady_shot "$out/mirror-before.png"
 focus_main
 xdotool keydown shift
 wait_guide shift-mirrored "$out/mirror-before.png" "$mx" "$sy" "$px" "$py" \
@@ -180,8 +204,7 @@ xdotool key Home Down Down Return
 ax=$((cx + 60)) ay=$((cy + 40)) bx=$((cx + 160)) by=$((cy + 40))
 qx=$((cx + 160)) qy=$((cy + 80)) ex=$((cx + 160)) ey=$((cy + 140))
 xdotool mousemove "$ax" "$ay"
-sleep 0.3
-view_shot "$out/polygon-before.png"
+steady_shot "$out/polygon-before.png"
 for corner in "$ax $ay" "$bx $by"; do
   read -r x y <<<"$corner"
   pen_mark
