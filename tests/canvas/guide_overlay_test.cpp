@@ -4,6 +4,7 @@
 // or the key, and that a change draws only where the guide was and is.
 #include "canvas/guide_overlay.h"
 
+#include "_manga/snap_state.h"
 #include "brush/brush_info.h"
 #include "canvas/tool_rig.h"
 
@@ -17,7 +18,7 @@ using namespace vemo;
 using namespace vemo::test;
 
 struct TGuideRig : TToolRig {
-    TGuideRig() { view.setPointerInside(true); }
+    explicit TGuideRig(int layerKind = k32) : TToolRig(layerKind) { view.setPointerInside(true); }
 
     // The black line of each two-tone pair, in order.
     std::vector<TDebugLine> black()
@@ -168,6 +169,51 @@ TEST(ToolGuides, ThePolygonsRubberBandClosesBackToTheFirstCorner)
     // Finished, the corners and their guide are gone.
     rig.ctl->commitPolyline();
     EXPECT_TRUE(rig.view.toolGuide().lines.empty());
+}
+
+TEST(ToolGuides, TheBoxCurveAndPivotGuides)
+{
+    // A path tool on a vector layer drags a plain box, without copies.
+    {
+        TGuideRig rig(kVector);
+        rig.tools().setPath();
+        rig.paint().brushSymmetry.setMode(CSymmetryRuler::kMirror);
+        rig.press(20, 30);
+        rig.dragTo(60, 50);
+        const std::vector<TDebugLine> lines = rig.black();
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_TRUE(sameLine(lines[0], 20, 30, 60, 30));
+        EXPECT_TRUE(sameLine(lines[2], 60, 50, 20, 50));
+    }
+    // The brush's curve: a smoothed line through the corners to the pointer.
+    {
+        TGuideRig rig;
+        rig.tools().setBrush();
+        rig.paint().brushShapeMode = CPaintState::kShapeCurve;
+        rig.ctl->polylinePoints = {{20.5, 20.5}, {60.5, 60.5}};
+        rig.pointer().hover(100.5, 20.5, false);
+        const std::vector<TDebugLine> lines = rig.black();
+        ASSERT_GT(lines.size(), 2u);
+        EXPECT_EQ(lines.front().x1, 20);
+        EXPECT_EQ(lines.back().x2, 100);
+    }
+    // Setting a parallel ruler: the line from its pivot to the pointer,
+    // gone with the press that ends the setting.
+    {
+        TGuideRig rig;
+        rig.tools().setBrush();
+        CSnapState& snap = *rig.ctl->snapState();
+        snap.setSnapKind(CSnapState::kParallel);
+        snap.pivot = {30, 40};
+        snap.settingPoints = true;
+        rig.pointer().hover(90.5, 70.5, false);
+        const std::vector<TDebugLine> lines = rig.black();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(sameLine(lines[0], 30, 40, 90, 70));
+        rig.pointer().press(kButtonPrimary, 90.5, 70.5, 1.0, TToolModifiers());
+        EXPECT_FALSE(snap.settingPoints);
+        EXPECT_TRUE(rig.view.toolGuide().lines.empty());
+    }
 }
 
 TEST(ToolGuides, ShiftShowsTheStraightLineInEachBrushCopy)
