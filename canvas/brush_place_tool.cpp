@@ -32,6 +32,16 @@ bool isCornerShape(int shape)
            || shape == CPaintState::kShapeCurve;
 }
 
+// The dot pen's dot side, 0 for the other brushes.
+int dotPenSize(const CMangaEvent& controller)
+{
+    const CToolState* tools = controller.toolState();
+    const CPaintState* paint = controller.paintState();
+    if (!tools || !paint || !tools->isDot())
+        return 0;
+    return std::max(1, paint->currentBrush().options.dotSize);
+}
+
 } // namespace
 
 CBrushPlaceTool::TMode CBrushPlaceTool::modeFor(int heldKeyMode, const CToolState& tools,
@@ -90,7 +100,7 @@ TUpdateFlags CBrushPlaceTool::end(const TToolEvent& event)
 }
 
 std::vector<TPointD> CBrushPlaceTool::dragShapePath(int shape, TPointD press, TPointD pointer,
-                                                    bool square, double viewRotation)
+                                                    bool square, double viewRotation, int dotSize)
 {
     std::vector<TPointD> path;
     if (shape == CPaintState::kShapeLine) {
@@ -104,8 +114,15 @@ std::vector<TPointD> CBrushPlaceTool::dragShapePath(int shape, TPointD press, TP
         w = w < 0.0 ? -side : side;
         h = h < 0.0 ? -side : side;
     }
-    const double left = std::min(press.x, press.x + w), right = std::max(press.x, press.x + w);
-    const double top = std::min(press.y, press.y + h), bottom = std::max(press.y, press.y + h);
+    double left = std::min(press.x, press.x + w), right = std::max(press.x, press.x + w);
+    double top = std::min(press.y, press.y + h), bottom = std::max(press.y, press.y + h);
+    if (dotSize > 0 && shape == CPaintState::kShapeRect) {
+        const double inset = dotSize / 2.0;
+        left = std::round(left) + inset;
+        right = std::round(right) - inset;
+        top = std::round(top) + inset;
+        bottom = std::round(bottom) - inset;
+    }
     const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
     if (shape == CPaintState::kShapeEllipse) {
         ellipseOutline(path, cx, cy, right - left - 1.0, bottom - top - 1.0, viewRotation);
@@ -137,7 +154,7 @@ TUpdateFlags CBrushPlaceTool::strokeDragShape(const TToolEvent& event)
         view->snapAngleOnScreen(m_press, end);
     const std::vector<TPointD> path =
         dragShapePath(shape, m_press, end, shift || paint->brushShapeFlag,
-                      view ? view->transform()->rotation() : 0.0);
+                      view ? view->transform()->rotation() : 0.0, dotPenSize(*m_controller));
     // A line keeps its smoothing (its dabs follow the pen's spacing); the
     // outlines are stroked as drawn.
     const bool smooth = shape == CPaintState::kShapeLine;

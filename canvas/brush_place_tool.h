@@ -55,8 +55,11 @@ public:
     // from the top left round and back, or the ellipse's outline closed by
     // its first point; upright on the screen (turned by the view's rotation
     // about its centre). square: Shift or the shape bar's equal sides.
+    // dotSize is the dot pen's square side (0 for the other brushes): the
+    // dot pen's rectangle runs through whole pixels, its sides half a dot
+    // inside, so the dots on its edges stay inside the dragged box.
     static std::vector<TPointD> dragShapePath(int shape, TPointD press, TPointD pointer,
-                                              bool square, double viewRotation);
+                                              bool square, double viewRotation, int dotSize = 0);
 
     // The corners collected so far stroked with the brush as the draw mode
     // asks (open, closed back to the first corner, or a curve through

@@ -4,6 +4,8 @@
 
 #include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
+#include "brush/brush_info.h"
+#include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
 #include "canvas/command_frame.h"
 #include "canvas/stroke_tool.h"
@@ -71,6 +73,28 @@ void CMangaEvent::updateHeldKeyMode()
     heldKeyMode = mode;
 }
 
+bool CMangaEvent::basePointBrush() const
+{
+    const CToolState* tools = toolState();
+    const CBrushInfo* brush = m_paintState ? m_paintState->stroke().brushConst() : nullptr;
+    return tools && tools->isBrush() && brush && brush->scriptUsesBase() && !hasActiveTransform();
+}
+
+void CMangaEvent::drawCrosshair()
+{
+    if (!m_view)
+        return;
+    m_view->setCrosshair(true, m_pointerTool->pointerScreen);
+    crosshairShown = true;
+}
+
+void CMangaEvent::hideCrosshair()
+{
+    if (m_view)
+        m_view->setCrosshair(false, TPointD());
+    crosshairShown = false;
+}
+
 void CMangaEvent::finishNavigation()
 {
     if (!m_view)
@@ -97,6 +121,16 @@ TUpdateFlags CMangaEvent::keyPressAt(int key, uint32_t tick)
     if (!keyTracker.keyDownAt(key, tick))
         return 0;
     updateHeldKeyMode();
+    if (m_view && m_paintState)
+        m_view->setCursorBrush(m_paintState->stroke().brush());
+    // Exactly Ctrl over a base-point script brush: the crosshair shows
+    // where a click puts the base point.
+    if (basePointBrush()) {
+        if (m_modifierKeys->isCtrlDown())
+            drawCrosshair();
+        else if (crosshairShown)
+            hideCrosshair();
+    }
     // The hint follows the held keys (Space and Ctrl zoom, and the like).
     updateStatusText();
     TUpdateFlags flags = 0;
@@ -113,6 +147,9 @@ TUpdateFlags CMangaEvent::keyPressAt(int key, uint32_t tick)
     }
     if (m_strokeTool->strokeActive)
         keyPressedDuringStroke = true;
+    // Shift shows the straight line's preview, and the held keys change
+    // what a running drag's guide shows.
+    m_pointerTool->refreshGuides(m_pointerTool->dragState(), TToolModifiers::fromKeyState());
     return flags;
 }
 
@@ -121,6 +158,8 @@ TUpdateFlags CMangaEvent::keyReleaseAt(int key, uint32_t tick)
     if (isCommandMode3())
         return 0;
     const int modeBefore = heldKeyMode;
+    if (crosshairShown)
+        hideCrosshair();
     if (!keyTracker.keyUpAt(key, tick))
         return 0;
     heldKeysText.clear();
@@ -142,6 +181,7 @@ TUpdateFlags CMangaEvent::keyReleaseAt(int key, uint32_t tick)
     if (isNavigationMode(modeBefore) && !isNavigationMode(heldKeyMode)
         && !m_pointerTool->isPointerDown())
         finishNavigation();
+    m_pointerTool->refreshGuides(m_pointerTool->dragState(), TToolModifiers::fromKeyState());
     return flags;
 }
 

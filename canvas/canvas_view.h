@@ -27,6 +27,7 @@
 // other way round (an edit holding the document lock may render).
 #pragma once
 
+#include "canvas/debug_overlay.h"
 #include "canvas/image_view.h"
 #include "core/rect.h"
 #include "history/history_view.h"
@@ -417,6 +418,21 @@ public:
     }
     void invalidateViewCache(int x, int y, int w, int h);
 
+    // ---- The tool's guide (view_render.cpp)
+
+    // The marks of the guide a tool shows while it is dragged or a key is
+    // held (window pixels), kept until the tool gives others: every screen
+    // pass draws them over the overlay. A change draws the screen again only
+    // where the old and the new marks lie; the same marks again draw
+    // nothing.
+    void setToolGuide(TDebugOverlay guide);
+    void clearToolGuide() { setToolGuide(TDebugOverlay()); }
+    TDebugOverlay toolGuide(); // a copy
+    // The script brush's crosshair through a window point, or none; drawn
+    // as the guide is.
+    void setCrosshair(bool shown, TPointD at);
+    bool crosshairShown() const { return m_crosshairShown; }
+
     // ---- Dirty list (view_update.cpp)
 
     // Adds the rectangle of the image under the dirty-list mutex; nothing
@@ -507,6 +523,13 @@ private:
     };
     TLayout currentLayout() const;
 
+    // The tool's guide and the crosshair over the screen where they reach
+    // into the clip; the caller holds the dirty-list mutex.
+    void drawToolGuide(const TRect& clip);
+    // The screen drawn again over two rectangles (one pass when they lie
+    // close), the overlay and the marks on it.
+    void redrawRects(const TRect& a, const TRect& b);
+
     // Render steps (view_render.cpp).
     bool clampUpdateRect(int& x, int& y, int& w, int& h, bool& full);
     void prepareWorkBuffer(double residual);
@@ -544,6 +567,11 @@ private:
     CImage32 m_backBuffer;
     CImage32 m_overlay;
     std::vector<std::unique_ptr<TViewPanel>> m_panels;
+    // The tool's guide and the crosshair, guarded by the dirty-list mutex:
+    // the tool may set them on the canvas worker while a pass draws them.
+    TDebugOverlay m_toolGuide;
+    bool m_crosshairShown = false;
+    TPointD m_crosshairAt;
     int m_width = 1;
     int m_height = 1;
     bool m_pointerInside = true;

@@ -4,6 +4,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -24,7 +25,14 @@ TOverlays& overlays()
     return o;
 }
 
-void addLine(TDebugOverlay& o, int x1, int y1, int x2, int y2)
+QColor debugOverlayOpaque(uint32_t colour)
+{
+    return QColor(int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF), int(colour & 0xFF));
+}
+
+} // namespace
+
+void addOverlayLine(TDebugOverlay& o, int x1, int y1, int x2, int y2)
 {
     o.lines.push_back({x1, y1, x2, y2, kDebugBlack});
     if (std::abs(x1 - x2) > std::abs(y1 - y2))
@@ -33,12 +41,29 @@ void addLine(TDebugOverlay& o, int x1, int y1, int x2, int y2)
         o.lines.push_back({x1 + 1, y1, x2 + 1, y2, kDebugWhite});
 }
 
-QColor debugOverlayOpaque(uint32_t colour)
+void addOverlayPolyline(TDebugOverlay& o, const std::vector<TPointD>& points)
 {
-    return QColor(int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF), int(colour & 0xFF));
+    if (points.size() < 2)
+        return;
+    for (int shift : {1, 0})
+        for (size_t i = 0; i + 1 < points.size(); ++i)
+            addOverlayLine(o, int(points[i].x) + shift, int(points[i].y) + shift,
+                           int(points[i + 1].x) + shift, int(points[i + 1].y) + shift);
 }
 
-} // namespace
+TRect overlayLinesBounds(const TDebugOverlay& overlay)
+{
+    if (overlay.lines.empty())
+        return TRect();
+    int x0 = overlay.lines.front().x1, y0 = overlay.lines.front().y1, x1 = x0, y1 = y0;
+    for (const TDebugLine& l : overlay.lines) {
+        x0 = std::min({x0, l.x1, l.x2});
+        y0 = std::min({y0, l.y1, l.y2});
+        x1 = std::max({x1, l.x1, l.x2});
+        y1 = std::max({y1, l.y1, l.y2});
+    }
+    return TRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+}
 
 TDebugOverlay debugOverlay()
 {
@@ -79,19 +104,13 @@ void debugOverlayAddPoint(int x, int y, uint32_t colour)
 void debugOverlayAddLine(int x1, int y1, int x2, int y2)
 {
     std::lock_guard<std::mutex> guard(overlays().lock);
-    addLine(overlays().current, x1, y1, x2, y2);
+    addOverlayLine(overlays().current, x1, y1, x2, y2);
 }
 
 void debugOverlayAddPolyline(const std::vector<TPointD>& points)
 {
-    if (points.size() < 2)
-        return;
     std::lock_guard<std::mutex> guard(overlays().lock);
-    TDebugOverlay& o = overlays().current;
-    for (int shift : {1, 0})
-        for (size_t i = 0; i + 1 < points.size(); ++i)
-            addLine(o, int(points[i].x) + shift, int(points[i].y) + shift, int(points[i + 1].x) + shift,
-                    int(points[i + 1].y) + shift);
+    addOverlayPolyline(overlays().current, points);
 }
 
 void debugOverlayAddEllipse(int x1, int y1, int x2, int y2)

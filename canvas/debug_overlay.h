@@ -88,6 +88,14 @@ void debugOverlayAddEllipse(int x1, int y1, int x2, int y2);
 // white moved by (1, 1), then black.
 void debugOverlayAddRectPoints(const TRect& rect);
 
+// The same line and polyline marks added to an overlay of one's own (a
+// tool's guide, which the view keeps until the tool replaces it).
+void addOverlayLine(TDebugOverlay& to, int x1, int y1, int x2, int y2);
+void addOverlayPolyline(TDebugOverlay& to, const std::vector<TPointD>& points);
+// The pixels the overlay's lines cover (each line's box, its ends
+// included); a null rectangle for none.
+TRect overlayLinesBounds(const TDebugOverlay& overlay);
+
 // Draws the overlay (lines, then ellipses, then points, each in order) with
 // the painter, saves it and empties it; the number of marks it held.
 int paintDebugOverlay(QPainter& painter);

@@ -8,14 +8,10 @@
 
 namespace vemo {
 
-namespace {
-
 TPointD pixelCentre(TPointD p)
 {
     return TPointD(std::floor(p.x) + 0.5, std::floor(p.y) + 0.5);
 }
-
-} // namespace
 
 TUpdateFlags CGradationTool::end(const TToolEvent& event)
 {

@@ -11,6 +11,10 @@ namespace vemo {
 
 class CMangaEvent;
 
+// The centre of the pixel the point lies in: where the lines of these tools
+// (and their guides) start and end.
+TPointD pixelCentre(TPointD p);
+
 // The gradation from start to end (document pixels, pixel centres); custom
 // asks for the custom gradient. True when it recorded its undo entry.
 using TGradationCommit = std::function<bool(TPointD start, TPointD end, bool custom)>;

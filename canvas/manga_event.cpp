@@ -61,6 +61,7 @@ CMangaEvent::CMangaEvent(CCanvasView* view, CMangaUndo* history, CPaintState* pa
     transformHit.reset();
     m_modifierKeys = std::make_unique<CModifierKeys>();
     m_modifierKeys->setTracker(&keyTracker);
+    m_guideOverlay.setController(this);
     m_strokeTool = std::make_unique<CStrokeTool>(this);
     m_pointerTool = std::make_unique<CPointerTool>(this);
     resetState(true);

@@ -100,6 +100,7 @@ public:
     CStrokeTool* strokeTool() const { return m_strokeTool.get(); }
     CPointerTool* pointerTool() const { return m_pointerTool.get(); }
     CModifierKeys* modifierKeys() const { return m_modifierKeys.get(); }
+    CGuideOverlay& guideOverlay() { return m_guideOverlay; }
 
     // The window hook of the direct tablet road (not owned; null: the road
     // starts no press). The canvas window sets it with `canvasWindow`.
@@ -164,6 +165,13 @@ public:
     // The end of a navigation: below zoom 1 the scroll goes to whole
     // pixels, then the view is drawn again.
     void finishNavigation();
+    // The crosshair of a script brush that takes a base point, through the
+    // pointer across the whole view (exactly Ctrl shows it), or none.
+    void drawCrosshair();
+    void hideCrosshair();
+    // The brush tool's current brush is a script brush that takes a base
+    // point, and no transform runs: Ctrl then sets the base point.
+    bool basePointBrush() const;
 
     // ---- Pointer events, forwarded to the pointer tool. Positions are
     // window pixels of the view; the kind is a TPointerButton.
@@ -299,6 +307,7 @@ private:
     std::unique_ptr<CModifierKeys> m_modifierKeys;
     std::unique_ptr<CStrokeTool> m_strokeTool;
     std::unique_ptr<CPointerTool> m_pointerTool;
+    CGuideOverlay m_guideOverlay;
     int32_t m_commandMode = 0;
     TControllerCommand m_pendingCommand;
     CPenWindowHook* m_windowHook = nullptr; // not owned

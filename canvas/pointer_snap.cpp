@@ -5,6 +5,8 @@
 
 #include "_manga/canvas_settings.h"
 #include "_manga/snap_state.h"
+#include "brush/brush_info.h"
+#include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
 #include "canvas/manga_event.h"
 #include "canvas/stroke_tool.h"
@@ -75,6 +77,18 @@ void CPointerTool::snapPress(int kind, TUpdateFlags& flags, bool& taken)
         return;
     const TToolModifiers keys = TToolModifiers::fromKeyState();
     const TPointD p = pressCanvas;
+    // Exactly Ctrl with a base-point script brush: the press sets the base
+    // point, and the stroke it starts draws from it.
+    CPaintState* paint = m_controller->paintState();
+    if (CBrushInfo* brush = paint ? paint->stroke().brush() : nullptr) {
+        if (view)
+            view->setCursorBrush(brush);
+        if (exactlyCtrl(keys) && m_controller->basePointBrush()) {
+            brush->options.baseX = p.x;
+            brush->options.baseY = p.y;
+            redraw(view);
+        }
+    }
     if (snap->settingPoints) {
         if (!keys.none() && !exactlyCtrl(keys))
             return;
@@ -107,6 +121,8 @@ void CPointerTool::snapPress(int kind, TUpdateFlags& flags, bool& taken)
             snap->settingPoints = false;
             break;
         }
+        // The parallel ruler's pivot line goes with the setting.
+        m_controller->guideOverlay().clear();
         redraw(view);
         flags |= update_flag::ALIGN;
         taken = true;
@@ -179,6 +195,7 @@ bool CPointerTool::snapHover(const TToolModifiers& keys)
             }
             snap->angle = a;
             redraw(view);
+            m_controller->guideOverlay().drawPivotLine(TPointD(snap->pivot.x, snap->pivot.y), p);
             return true;
         }
         case CSnapState::kRadial:

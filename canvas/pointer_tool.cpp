@@ -264,17 +264,23 @@ CPolygonTool* CPointerTool::polygonTool() const
 TUpdateFlags CPointerTool::finishPolygon()
 {
     CPolygonTool* polygon = polygonTool();
-    return polygon ? redrawAfterEdit(polygon->finish()) : 0;
+    const TUpdateFlags flags = polygon ? redrawAfterEdit(polygon->finish()) : 0;
+    refreshGuides(kButtonNone, TToolModifiers::fromKeyState());
+    return flags;
 }
 
 TUpdateFlags CPointerTool::finishPolyline()
 {
+    TUpdateFlags flags = 0;
     if (CPolygonTool* polygon = polygonTool())
-        return polygon->finish();
-    if (brushCornersChosen())
-        return m_brushPlace->finishCorners();
-    m_controller->polylinePoints.clear();
-    return 0;
+        flags = polygon->finish();
+    else if (brushCornersChosen())
+        flags = m_brushPlace->finishCorners();
+    else
+        m_controller->polylinePoints.clear();
+    // The corners are gone, and their guide with them.
+    refreshGuides(kButtonNone, TToolModifiers::fromKeyState());
+    return flags;
 }
 
 CCanvasTool* CPointerTool::continuingTool()
@@ -384,6 +390,7 @@ void CPointerTool::anchorZoomAtPointer()
 void CPointerTool::resetDrag()
 {
     cancelActiveTool();
+    m_controller->guideOverlay().clear();
     m_pressed = false;
     m_pointerDown = false;
     m_penContact = false;
@@ -426,6 +433,12 @@ TUpdateFlags CPointerTool::hover(double x, double y, bool /*flag*/)
     snappedPointerScreen =
         view ? view->canvasToScreen(snappedPointer.x, snappedPointer.y) : pointerScreen;
     const TToolModifiers modifiers = TToolModifiers::fromKeyState();
+    // A base-point script brush's crosshair follows the pointer while Ctrl
+    // shows it.
+    if (m_controller->crosshairShown && m_controller->basePointBrush()) {
+        m_controller->drawCrosshair();
+        return 0;
+    }
     if (snapHover(modifiers))
         return 0;
     // The path tools' hit record, and the transform box's hover code, follow
@@ -439,8 +452,9 @@ TUpdateFlags CPointerTool::hover(double x, double y, bool /*flag*/)
             path->hover(toolEvent(kButtonNone, x, y, 0.0, modifiers));
     }
     refreshHoverStatus();
-    // Vector and transform handle hovers and the guides come with their
-    // tools.
+    // While the pointer is down the drag that follows shows the guide.
+    if (!m_pointerDown)
+        refreshGuides(kButtonNone, modifiers);
     return 0;
 }
 
@@ -547,6 +561,7 @@ TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure,
         if (m_activeTool)
             flags |= redrawAfterEdit(m_activeTool->begin(event));
     }
+    refreshGuides(kind, modifiers);
     return flags;
 }
 
@@ -604,6 +619,7 @@ TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure,
     if (CCanvasTool* tool = continuingTool()) {
         const TUpdateFlags flags = redrawAfterEdit(tool->motion(toolEvent(kind, x, y, pressure, modifiers)));
         refreshDragStatus();
+        refreshGuides(kind, modifiers);
         return flags;
     }
 
@@ -622,6 +638,7 @@ TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure,
     // source point) asks for the tool panels' refresh.
     const CToolState* tools = m_controller->toolState();
     const TUpdateFlags flags = tools && tools->isBrushSub3() ? update_flag::TOOL : 0;
+    refreshGuides(kind, modifiers);
     return flags;
 }
 
@@ -668,6 +685,7 @@ TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure
 
     if (!m_pointerDown) {
         m_controller->resetState(false);
+        refreshGuides(kButtonNone, modifiers);
         return flags;
     }
     if (allKeysUp())
@@ -681,6 +699,8 @@ TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure
     m_controller->keyPressedDuringStroke = false;
     m_controller->vectorHit.reset();
     m_controller->transformHit.reset();
+    // The drag's guide goes; a polygon's corners keep theirs.
+    refreshGuides(kButtonNone, modifiers);
     return flags;
 }
 
@@ -745,6 +765,7 @@ void CPointerTool::cancelDrag()
     // their tool exists.
     cancelActiveTool();
     brushSizeDrag = false;
+    refreshGuides(kButtonNone, TToolModifiers::fromKeyState());
 }
 
 TUpdateFlags CPointerTool::commitFloating()

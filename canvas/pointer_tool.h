@@ -13,8 +13,8 @@
 // The families built so far are the selection and fill shapes and lassos,
 // the eyedropper, the bucket, the gradation, the frame division, the move
 // tool, the view navigation and the path tools on vector layers, pen layers
-// and the materials of raster layers; the guides do nothing here yet and
-// return no flags.
+// and the materials of raster layers. After each press, hover, drag and
+// release it shows the guide of the tool and the held keys (refreshGuides).
 //
 // Runs on whichever thread processes the canvas's pen events (the GUI thread
 // or the canvas worker) and takes no lock; the worker reads isPointerDown
@@ -134,6 +134,10 @@ public:
     void updatePointer(double x, double y);
     // The zoom anchor := the pointer's window position.
     void anchorZoomAtPointer();
+    // The guide for the tool, the held keys and the drag as they stand now
+    // (none when nothing calls for one); kind is the button of the event,
+    // 0 for a move without one. The controller's keys call it too.
+    void refreshGuides(int kind, const TToolModifiers& modifiers);
 
     // ---- Tool families
 

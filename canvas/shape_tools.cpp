@@ -4,7 +4,6 @@
 #include "canvas/canvas_view.h"
 #include "canvas/manga_event.h"
 #include "canvas/pointer_tool.h"
-#include "canvas/view_overlay.h"
 #include "canvas/view_transform.h"
 #include "core/ui_utils.h"
 
@@ -105,36 +104,7 @@ TUpdateFlags CShapeTool::begin(const TToolEvent& event)
 TUpdateFlags CShapeTool::motion(const TToolEvent& event)
 {
     CDragTool::motion(event);
-    if (m_dragging)
-        showGuide(true);
     return 0;
-}
-
-void CShapeTool::cancel()
-{
-    CDragTool::cancel();
-    showGuide(false);
-}
-
-void CShapeTool::showGuide(bool shown)
-{
-    CCanvasView* view = m_controller->view();
-    CViewOverlay* overlay = view ? view->overlayPainter() : nullptr;
-    if (!overlay || (!shown && !overlay->shapeGuide().shown))
-        return;
-    TShapeGuide guide;
-    if (shown) {
-        const TShapeRect r = currentRect();
-        guide.shown = true;
-        guide.ellipse = m_kind == kShapeSelectEllipse || m_kind == kShapeFillEllipse;
-        guide.centreX = r.x + r.w / 2.0;
-        guide.centreY = r.y + r.h / 2.0;
-        guide.width = r.sw;
-        guide.height = r.sh;
-    }
-    overlay->setShapeGuide(guide);
-    // Only the marks over the picture changed: no cache is dropped.
-    view->updateView();
 }
 
 TShapeRect CShapeTool::currentRect() const
@@ -162,7 +132,6 @@ TUpdateFlags CShapeTool::end(const TToolEvent& event)
         return 0;
     m_pointer = event.canvas;
     m_dragging = false;
-    showGuide(false);
     TShapeRequest request;
     request.kind = m_kind;
     request.rect = currentRect();

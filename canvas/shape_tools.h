@@ -1,10 +1,10 @@
 // The selection and fill shapes drawn by dragging: rectangles, ellipses and
 // rectangle frames from the press point to the release point.
 //
-// While the drag runs, the shape it would make is drawn over the picture
-// (the view's shape guide). A drag commits once, at its end, through the
-// shape commit the owner hands in: one edit command, so one undo record, per finished drag and none for a
-// cancelled one. The commit is where the selection and fill commands are
+// While the drag runs, the pointer tool shows the shape it would make as the
+// tool's guide (canvas/guide_overlay.h). A drag commits once, at its end,
+// through the shape commit the owner hands in: one edit command, so one undo
+// record, per finished drag and none for a cancelled one. The commit is where the selection and fill commands are
 // called; it returns whether the command recorded its entry.
 #pragma once
 
@@ -82,16 +82,11 @@ public:
     TUpdateFlags begin(const TToolEvent& event) override;
     TUpdateFlags motion(const TToolEvent& event) override;
     TUpdateFlags end(const TToolEvent& event) override;
-    void cancel() override;
 
-    // The shape the drag would commit now (also drawn as its guide).
+    // The shape the drag would commit now.
     TShapeRect currentRect() const;
 
 private:
-    // The guide over the picture: the current shape while the drag runs;
-    // none once it ended. Redraws the view when the guide changed.
-    void showGuide(bool shown);
-
     CMangaEvent* m_controller; // not owned
     TShapeKind m_kind;
     const TShapeCommit* m_commit; // not owned

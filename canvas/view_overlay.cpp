@@ -927,31 +927,41 @@ void CViewOverlay::drawTransformBox(CImage32& target, const CTransformState& tra
     }
 }
 
-void CViewOverlay::drawShapeGuide(CImage32& target) const
+void CViewOverlay::drawGuideMarks(CImage32& target, const TRect& clip, const TDebugOverlay& marks)
 {
-    const TShapeGuide& g = m_shapeGuide;
-    if (!g.shown)
-        return;
-    const TPointD c = m_view->canvasToScreen(g.centreX, g.centreY);
-    const double z = m_view->transform()->zoom();
-    const double hw = std::fabs(g.width) * z / 2.0, hh = std::fabs(g.height) * z / 2.0;
-    std::vector<TPointD> ring;
-    if (g.ellipse) {
-        // Enough steps that no chord strays a pixel from the ellipse.
-        const int steps = std::max(16, std::min(720, int(std::ceil(2.0 * (hw + hh)))));
-        for (int k = 0; k < steps; ++k) {
-            const double a = 2.0 * M_PI * k / steps;
-            ring.emplace_back(c.x + hw * std::cos(a), c.y + hh * std::sin(a));
-        }
-    } else {
-        ring = {{c.x - hw, c.y - hh}, {c.x + hw, c.y - hh}, {c.x + hw, c.y + hh},
-                {c.x - hw, c.y + hh}};
+    for (const TDebugLine& l : marks.lines) {
+        // A line wholly beside the clip changes nothing there.
+        if (std::max(l.x1, l.x2) < clip.x || std::min(l.x1, l.x2) >= clip.x + clip.width
+            || std::max(l.y1, l.y2) < clip.y || std::min(l.y1, l.y2) >= clip.y + clip.height)
+            continue;
+        (void)drawLine(target, l.x1, l.y1, l.x2, l.y2, l.colour | 0xFF000000u, 255);
     }
-    for (size_t k = 0; k < ring.size(); ++k) {
-        const TPointD& a = ring[k];
-        const TPointD& b = ring[(k + 1) % ring.size()];
-        (void)drawDoubleLine(target, a.x, a.y, b.x, b.y, kBlack, kWhite, 255);
-    }
+}
+
+namespace {
+
+constexpr int kCrosshairOpacity = 128;
+
+} // namespace
+
+void CViewOverlay::crosshairStrips(const CImage32& target, TPointD at, TRect& across, TRect& down)
+{
+    // Two pixels each (the red line and the white beside it), one spare
+    // for the rounding of the position.
+    across = TRect(0, int(std::floor(at.y)) - 1, target.width, 4);
+    down = TRect(int(std::floor(at.x)) - 1, 0, 4, target.height);
+}
+
+void CViewOverlay::drawCrosshair(CImage32& target, const TRect& clip, TPointD at)
+{
+    TRect across, down;
+    crosshairStrips(target, at, across, down);
+    if (!intersectRects(across, clip).isNull())
+        (void)drawDoubleLine(target, 0, at.y, target.width - 1, at.y, kRed, kWhite,
+                             kCrosshairOpacity);
+    if (!intersectRects(down, clip).isNull())
+        (void)drawDoubleLine(target, at.x, 0, at.x, target.height - 1, kRed, kWhite,
+                             kCrosshairOpacity);
 }
 
 } // namespace vemo

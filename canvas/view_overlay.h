@@ -3,7 +3,8 @@
 // the grid and the snap ruler's guides, so they lie on the canvas and turn
 // with it; into the overlay buffer, in screen pixels, the symmetry ruler's
 // lines, the curve ruler with its panel, the handle and dot marks, the
-// comic page guides and the document's guide lines. It owns the two ruler
+// comic page guides and the document's guide lines; over the overlay, the
+// running tool's guide and the script brush's crosshair. It owns the two ruler
 // images that the view lays along its top and left edges.
 //
 // The painter reads the view's document, settings and transform at each
@@ -12,6 +13,7 @@
 // point, the curve as painted and the rectangles of the curve panel.
 #pragma once
 
+#include "canvas/debug_overlay.h"
 #include "core/rect.h"
 #include "image/image32.h"
 
@@ -29,17 +31,6 @@ struct TPenLayerStroke;
 class CSymmetryRuler;
 class CTransformState;
 class TGridSettings;
-
-// The shape a rectangle or ellipse drag would make, shown over the picture
-// while the drag runs: its centre in document pixels and its extents on
-// screen in document units (a turned view keeps the shape upright on
-// screen, as the drag makes it).
-struct TShapeGuide {
-    bool shown = false;
-    bool ellipse = false;
-    double centreX = 0.0, centreY = 0.0;
-    double width = 0.0, height = 0.0;
-};
 
 class CViewOverlay {
 public:
@@ -161,10 +152,14 @@ public:
     // tool's, which has no handles), the free transform's quad with its
     // corners and edge midpoints, the mesh's rows, columns and points.
     void drawTransformBox(CImage32& target, const CTransformState& transform) const;
-    // The running drag's shape, until it is cleared (shown false).
-    void setShapeGuide(const TShapeGuide& guide) { m_shapeGuide = guide; }
-    const TShapeGuide& shapeGuide() const { return m_shapeGuide; }
-    void drawShapeGuide(CImage32& target) const;
+    // The lines of a tool's guide (window pixels, each in its opaque
+    // colour) that reach into the clip rectangle.
+    static void drawGuideMarks(CImage32& target, const TRect& clip, const TDebugOverlay& marks);
+    // The script brush's crosshair through a window point: a line across
+    // the whole target each way, red with white beside it, half opaque.
+    static void drawCrosshair(CImage32& target, const TRect& clip, TPointD at);
+    // The two strips of the target the crosshair covers.
+    static void crosshairStrips(const CImage32& target, TPointD at, TRect& across, TRect& down);
     // Two filled circles on a canvas point, the inner 0.3 of the outer.
     void drawDot(CImage32& target, double x, double y, uint32_t outer, uint32_t inner,
                  double factor) const;
@@ -189,7 +184,6 @@ private:
     CImage32 m_verticalRuler;
     TRect m_clipRect;
     bool m_handlesVisible = true;
-    TShapeGuide m_shapeGuide;
 };
 
 // x into [0, width) and y into [0, height), negative values wrapping round;

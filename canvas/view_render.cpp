@@ -30,7 +30,10 @@
 #include "core/profiler.h"
 #include "image/clip.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <tuple>
 
 namespace vemo {
 
@@ -572,8 +575,6 @@ void CCanvasView::paintOverlay(const TRect& rect, const TViewUpdateOptions& opti
         m_overlayPainter->drawVectorHandles(m_overlay, *layer);
     if (!rotating && transformState() && settings().showTransformOutline)
         m_overlayPainter->drawTransformBox(m_overlay, *transformState());
-    if (!rotating)
-        m_overlayPainter->drawShapeGuide(m_overlay);
     // The material frames show on a turning view too.
     if (layer)
         m_overlayPainter->drawMaterials(m_overlay, *layer);
@@ -635,6 +636,7 @@ void CCanvasView::redrawOverlay(const TRect& rect, const TViewUpdateOptions& opt
     CDirtyListLocker lock(m_dirtyMutex);
     (void)m_screen.pasteRect(m_backBuffer, r);
     (void)m_screen.blitRect(over, m_overlay, r);
+    drawToolGuide(r);
     drawRulers(m_screen, r);
     if (settings().redrawHighlight)
         (void)m_screen.blendTRect(r, randomOpaqueColor(), 64);
@@ -655,12 +657,108 @@ void CCanvasView::restoreFromBackBuffer()
 {
     CDirtyListLocker lock(m_dirtyMutex);
     (void)m_screen.paste(0, 0, m_backBuffer);
-    // The curve ruler's panel stays while the hover marks are wiped.
+    // The curve ruler's panel stays while the hover marks are wiped, and so
+    // does the tool's guide.
     m_overlayPainter->drawCurveRuler(m_screen, TRect(0, 0, m_screen.width, m_screen.height),
                                      false);
+    drawToolGuide(TRect(0, 0, m_screen.width, m_screen.height));
     drawRulers(m_screen, TRect(0, 0, m_screen.width, m_screen.height));
     drawPanels(m_screen);
     markDirtyLocked(&m_screen, TRect(0, 0, m_screen.width, m_screen.height));
+}
+
+// ---- The tool's guide and the crosshair
+
+void CCanvasView::drawToolGuide(const TRect& clip)
+{
+    if (!m_toolGuide.lines.empty())
+        CViewOverlay::drawGuideMarks(m_screen, clip, m_toolGuide);
+    if (m_crosshairShown)
+        CViewOverlay::drawCrosshair(m_screen, clip, m_crosshairAt);
+}
+
+void CCanvasView::redrawRects(const TRect& a, const TRect& b)
+{
+    // Where the marks were and are; two far apart are drawn apart, so a
+    // small guide that jumps does not redraw all between.
+    if (a.isNull() && b.isNull())
+        return;
+    const TViewUpdateOptions options = viewOptionsDefault();
+    TRect both = a;
+    both.unite(b);
+    if (a.isNull() || b.isNull()
+        || double(both.area()) <= 2.0 * (double(a.area()) + double(b.area()))) {
+        redrawOverlay(both, options);
+        return;
+    }
+    redrawOverlay(a, options);
+    redrawOverlay(b, options);
+}
+
+namespace {
+
+bool guideLineBefore(const TDebugLine& a, const TDebugLine& b)
+{
+    return std::tie(a.x1, a.y1, a.x2, a.y2, a.colour) < std::tie(b.x1, b.y1, b.x2, b.y2, b.colour);
+}
+
+// The boxes of the lines only the old guide has and of those only the new
+// one has: a lasso that grows by a point changes its last segment and its
+// rubber band, not the outline drawn so far.
+void changedGuideLines(std::vector<TDebugLine> was, std::vector<TDebugLine> now, TRect& gone,
+                       TRect& come)
+{
+    std::sort(was.begin(), was.end(), guideLineBefore);
+    std::sort(now.begin(), now.end(), guideLineBefore);
+    TDebugOverlay only;
+    std::set_difference(was.begin(), was.end(), now.begin(), now.end(),
+                        std::back_inserter(only.lines), guideLineBefore);
+    gone = overlayLinesBounds(only);
+    only.lines.clear();
+    std::set_difference(now.begin(), now.end(), was.begin(), was.end(),
+                        std::back_inserter(only.lines), guideLineBefore);
+    come = overlayLinesBounds(only);
+}
+
+} // namespace
+
+void CCanvasView::setToolGuide(TDebugOverlay guide)
+{
+    std::vector<TDebugLine> was;
+    {
+        CDirtyListLocker lock(m_dirtyMutex);
+        if (guide.lines == m_toolGuide.lines)
+            return;
+        was.swap(m_toolGuide.lines);
+        m_toolGuide.lines = guide.lines;
+    }
+    TRect gone, come;
+    changedGuideLines(std::move(was), std::move(guide.lines), gone, come);
+    redrawRects(gone, come);
+}
+
+TDebugOverlay CCanvasView::toolGuide()
+{
+    CDirtyListLocker lock(m_dirtyMutex);
+    return m_toolGuide;
+}
+
+void CCanvasView::setCrosshair(bool shown, TPointD at)
+{
+    TRect wasAcross, wasDown, across, down;
+    {
+        CDirtyListLocker lock(m_dirtyMutex);
+        if (shown == m_crosshairShown && (!shown || (at.x == m_crosshairAt.x && at.y == m_crosshairAt.y)))
+            return;
+        if (m_crosshairShown)
+            CViewOverlay::crosshairStrips(m_screen, m_crosshairAt, wasAcross, wasDown);
+        m_crosshairShown = shown;
+        m_crosshairAt = at;
+        if (shown)
+            CViewOverlay::crosshairStrips(m_screen, at, across, down);
+    }
+    redrawRects(wasAcross, across);
+    redrawRects(wasDown, down);
 }
 
 bool CCanvasView::rulersShown() const

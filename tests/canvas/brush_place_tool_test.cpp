@@ -167,6 +167,28 @@ TEST(BrushPlace, DraggedShapesStrokeAtTheRelease)
     EXPECT_EQ(rig.history.count(), 0); // the records are the shape stroke's
 }
 
+// The dot pen's rectangle runs through whole pixels (halves away from
+// zero), its sides half a dot inside the dragged box.
+TEST(BrushPlace, TheDotPensRectangleLiesHalfADotInside)
+{
+    const std::vector<TPointD> path = CBrushPlaceTool::dragShapePath(
+        CPaintState::kShapeRect, {10.4, 10.6}, {20.5, 20.4}, false, 0.0, 3);
+    EXPECT_TRUE(samePoints(path, {{11.5, 12.5}, {19.5, 12.5}, {19.5, 18.5}, {11.5, 18.5}, {11.5, 12.5}}));
+
+    TPlaceRig rig;
+    rig.tools().setDot();
+    rig.paint().currentBrush().options.dotSize = 3;
+    rig.paint().brushShapeMode = CPaintState::kShapeRect;
+    const TToolModifiers m;
+    rig.pointer().hover(10.4, 10.6, false);
+    rig.pointer().press(kButtonPrimary, 10.4, 10.6, 1.0, m);
+    rig.pointer().hover(20.5, 20.4, false);
+    rig.pointer().drag(kButtonPrimary, 20.5, 20.4, 1.0, m);
+    rig.pointer().release(kButtonPrimary, 20.5, 20.4, 0.0, m);
+    ASSERT_EQ(rig.calls.size(), 1u);
+    EXPECT_TRUE(samePoints(rig.calls[0].points, path));
+}
+
 TEST(BrushPlace, ASingleCornerStrokesNothing)
 {
     TPlaceRig rig;

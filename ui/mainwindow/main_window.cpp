@@ -405,6 +405,10 @@ void MainWindow::traceWidgetTree()
     }
     for (const QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
         line("dock", dock);
+    // The brush bar's shape and symmetry boxes, for scenarios that choose them.
+    for (const char* name : {"brushShapeCheck", "brushTypeCombo", "brushSymmetryCheck"})
+        if (const QWidget* part = findChild<QWidget*>(QLatin1String(name)))
+            line("option", part);
     // The snap buttons by their actions' names, for scenarios that click them.
     for (const QToolBar* bar : findChildren<QToolBar*>())
         for (QAction* action : m_registry->actionsInGroup(vemo::kGroupSnap))

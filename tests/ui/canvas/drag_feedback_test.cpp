@@ -63,13 +63,17 @@ public:
         const vemo::TPointD s = view().canvasToScreen(x + 0.5, y + 0.5);
         return view().screenImage().getPixel(int(s.x), int(s.y)) & 0xFFFFFFu;
     }
-    // Whether a mark lies over the screen pixel or one beside it.
+    // Whether a mark lies over the screen pixel or one beside it: the
+    // screen shows something there (an overlay mark or the tool's guide)
+    // other than the picture.
     bool markedNear(QPoint at)
     {
         for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (view().selectionImage().getPixel(at.x() + dx, at.y() + dy) >> 24)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = at.x() + dx, y = at.y() + dy;
+                if (view().screenImage().getPixel(x, y) != view().backBuffer().getPixel(x, y))
                     return true;
+            }
         return false;
     }
 
