@@ -5,7 +5,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 
 namespace vemo {
@@ -102,11 +101,16 @@ bool writeLanguageSetting(const QString& file, int setting)
 {
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return false;
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
-    settings.setValue(QLatin1String(kKey), setting);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    // Whatever else the file holds stays; a file that is there but cannot
+    // be read is not written over.
+    vemo::CIniText old;
+    if (!old.readFile(file, 1 << 20) && QFileInfo::exists(file))
+        return false;
+    QMap<QString, QVariant> values;
+    for (auto it = old.values().constBegin(); it != old.values().constEnd(); ++it)
+        values.insert(it.key(), it.value());
+    values.insert(QLatin1String(kKey), setting);
+    return writeIniSettingsFile(file, values, kIniUtf8);
 }
 
 int chooseInterfaceLanguage(const QString& file, const QLocale& system)
