@@ -66,10 +66,13 @@ std::vector<double> manySizes()
     return sizes;
 }
 
-// Every settings writer of the program, each writing its file in full.
+// Every settings writer of the program, each writing its file in full, and
+// a size the disk is full at for it: below its new file's size, above a lock
+// file's.
 struct TWriter {
     const char* name;
     std::function<bool(const QString&)> write;
+    rlim_t fullAt = 4096;
 };
 
 const std::vector<TWriter>& writers()
@@ -87,7 +90,7 @@ const std::vector<TWriter>& writers()
          [](const QString& path) { return writeStartupLayout(path, QByteArray(5000, 'l'), QByteArray(900, 's')); }},
         {"Shortcut.ini", [](const QString& path) { return ShortcutManager().save(path); }},
         {"BrushSize.ini", [](const QString& path) { return writeBrushSizeFile(path, manySizes()); }},
-        {"Language.ini", [](const QString& path) { return vemo::writeLanguageSetting(path, 7); }},
+        {"Language.ini", [](const QString& path) { return vemo::writeLanguageSetting(path, 7); }, 10},
     };
     return list;
 }
@@ -125,8 +128,8 @@ TEST_F(SettingsFiles, AFailedWriteKeepsTheOldFileAndSaysSo)
         writeFile(file, old);
         bool written = true;
         {
-            // Every file this process writes stops at 16 bytes: a full disk.
-            CFileSizeLimit limit(16);
+            // Every file this process writes stops there: a full disk.
+            CFileSizeLimit limit(w.fullAt);
             ASSERT_TRUE(limit.ok());
             written = w.write(file);
         }
