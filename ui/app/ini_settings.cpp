@@ -125,10 +125,8 @@ std::unique_ptr<QSettings> newIniSettings(const QString& path)
 
 bool saveIniSettings(QSettings& settings)
 {
-    if (auto* ini = dynamic_cast<CIniSettings*>(&settings))
-        return ini->save();
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    auto* ini = dynamic_cast<CIniSettings*>(&settings);
+    return ini && ini->save();
 }
 
 QString installationId(const QSettings& config)

@@ -49,8 +49,8 @@ private:
 // The INI file at path.
 std::unique_ptr<QSettings> newIniSettings(const QString& path);
 
-// Saves settings made by newIniSettings (CIniSettings::save). Any other
-// QSettings (the program makes none; a test may hand one in) syncs itself.
+// Saves settings made by newIniSettings (CIniSettings::save); false for any
+// other QSettings, which the program does not write.
 [[nodiscard]] bool saveIniSettings(QSettings& settings);
 
 // The file's values as the settings read them (plain values; empty when
