@@ -606,6 +606,17 @@ QByteArray iniSettingsText(const QMap<QString, QVariant>& values, TIniCharacters
     return out;
 }
 
+bool readIniFileValues(const QString& path, qint64 maxBytes, TIniValues kind, QMap<QString, QVariant>& values)
+{
+    values.clear();
+    CIniText ini;
+    if (!ini.readFile(path, maxBytes, kind))
+        return !QFileInfo::exists(path);
+    for (auto it = ini.values().constBegin(); it != ini.values().constEnd(); ++it)
+        values.insert(it.key(), it.value());
+    return true;
+}
+
 bool writeIniSettingsFile(const QString& path, const QMap<QString, QVariant>& values, TIniCharacters characters,
                           bool ownerOnly)
 {

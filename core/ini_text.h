@@ -83,6 +83,12 @@ enum TIniCharacters : int { kIniUtf8, kIniAsciiEscapes };
 // "@Rect(...)", a list between commas, "@Variant(...)" for other objects).
 QByteArray iniSettingsText(const QMap<QString, QVariant>& values, TIniCharacters characters);
 
+// The entries of the INI file at path (at most maxBytes) into values: true,
+// none, for a missing file; false, none, for one that is there but could
+// not be read (a writer keeping its other keys must not write over it).
+[[nodiscard]] bool readIniFileValues(const QString& path, qint64 maxBytes, TIniValues kind,
+                                     QMap<QString, QVariant>& values);
+
 // Writes that text to path through the replacing file: false, the previous
 // file untouched (a read-only one refused), when any step fails; the
 // reason is the thread's last replacement failure. With ownerOnly the file

@@ -34,13 +34,7 @@ bool sameValue(const QVariant& a, const QVariant& b)
 // The file's values; false when it is there but could not be read.
 bool readValues(const QString& path, QMap<QString, QVariant>& values)
 {
-    values.clear();
-    vemo::CIniText ini;
-    if (!ini.readFile(path, kMaxSettingsBytes, vemo::kIniSettingsValues))
-        return !QFileInfo::exists(path);
-    for (auto it = ini.values().constBegin(); it != ini.values().constEnd(); ++it)
-        values.insert(it.key(), it.value());
-    return true;
+    return vemo::readIniFileValues(path, kMaxSettingsBytes, vemo::kIniSettingsValues, values);
 }
 
 } // namespace

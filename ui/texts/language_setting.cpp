@@ -103,12 +103,9 @@ bool writeLanguageSetting(const QString& file, int setting)
         return false;
     // Whatever else the file holds stays; a file that is there but cannot
     // be read is not written over.
-    vemo::CIniText old;
-    if (!old.readFile(file, 1 << 20) && QFileInfo::exists(file))
-        return false;
     QMap<QString, QVariant> values;
-    for (auto it = old.values().constBegin(); it != old.values().constEnd(); ++it)
-        values.insert(it.key(), it.value());
+    if (!readIniFileValues(file, 1 << 20, kIniPlainText, values))
+        return false;
     values.insert(QLatin1String(kKey), setting);
     return writeIniSettingsFile(file, values, kIniUtf8);
 }

@@ -253,12 +253,9 @@ bool WidgetReferenceMain::saveSettings() const
     QDir().mkpath(QFileInfo(m_settingsFile).absolutePath());
     // Whatever else the file holds stays; a file that is there but cannot
     // be read is not written over.
-    vemo::CIniText old;
-    if (!old.readFile(m_settingsFile, 1 << 20) && QFileInfo::exists(m_settingsFile))
-        return false;
     QMap<QString, QVariant> values;
-    for (auto it = old.values().constBegin(); it != old.values().constEnd(); ++it)
-        values.insert(it.key(), it.value());
+    if (!vemo::readIniFileValues(m_settingsFile, 1 << 20, vemo::kIniPlainText, values))
+        return false;
     for (int i = 0; i < kSlots; ++i)
         if (!m_paths[i].isEmpty())
             values.insert(slotKey(i), m_paths[i]);
