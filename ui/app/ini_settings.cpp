@@ -59,10 +59,8 @@ CIniSettings::~CIniSettings()
         qWarning("Marrowlark: the settings could not be written to %s", qPrintable(m_path));
 }
 
-QMap<QString, QVariant> CIniSettings::currentValues()
+QMap<QString, QVariant> CIniSettings::currentValues() const
 {
-    while (!group().isEmpty())
-        endGroup();
     QMap<QString, QVariant> values;
     for (const QString& key : allKeys())
         values.insert(key, value(key));
@@ -70,6 +68,18 @@ QMap<QString, QVariant> CIniSettings::currentValues()
 }
 
 bool CIniSettings::save()
+{
+    // The keys are the whole file's, outside any group.
+    const QString open = group();
+    while (!group().isEmpty())
+        endGroup();
+    const bool saved = saveAll();
+    if (!open.isEmpty())
+        beginGroup(open);
+    return saved;
+}
+
+bool CIniSettings::saveAll()
 {
     const QMap<QString, QVariant> current = currentValues();
     QStringList changed, removed;
@@ -97,17 +107,22 @@ bool CIniSettings::save()
     if (!vemo::writeIniSettingsFile(m_path, merged, vemo::kIniUtf8, true))
         return false;
     m_saved = merged;
-    // Another writer's keys, now in the file, show here as well.
+    // What another writer changed in the file shows here as well.
     for (auto it = merged.constBegin(); it != merged.constEnd(); ++it)
         if (!current.contains(it.key()) || !sameValue(current.value(it.key()), it.value()))
             setValue(it.key(), it.value());
+    for (auto it = current.constBegin(); it != current.constEnd(); ++it)
+        if (!merged.contains(it.key()))
+            remove(it.key());
     return true;
 }
 
 bool CIniSettings::event(QEvent* event)
 {
-    // QSettings writes its file on this update; here the file is ours.
-    if (event->type() == QEvent::UpdateRequest && !save())
+    // QSettings writes its file on this update; here the file is ours. With
+    // a group open (a caller between its keys) the write waits for the
+    // next one, or the end.
+    if (event->type() == QEvent::UpdateRequest && group().isEmpty() && !save())
         qWarning("Marrowlark: the settings could not be written to %s", qPrintable(m_path));
     return QSettings::event(event);
 }

@@ -30,7 +30,8 @@ public:
     // writer's keys stay), and the values here then match the file. True
     // when nothing changed or the file was written; false, the file as it
     // was (vemo::lastReplaceFailure says why), when the write failed, and
-    // the changes wait for the next save. A group left open is closed.
+    // the changes wait for the next save. A group left open stays open (as
+    // one group, however many it was opened as).
     [[nodiscard]] bool save();
 
     const QString& path() const { return m_path; }
@@ -39,7 +40,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QMap<QString, QVariant> currentValues();
+    QMap<QString, QVariant> currentValues() const;
+    bool saveAll();
 
     QString m_path;
     // The values as the file held them at the last read or write.

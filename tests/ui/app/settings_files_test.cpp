@@ -16,11 +16,13 @@
 
 #include "support/file_size_limit.h"
 #include "support/unity_id.h"
+#include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QEvent>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
@@ -119,6 +121,37 @@ protected:
 
     QTemporaryDir m_dir;
 };
+
+// Two settings objects over one file, as the main window's and the document
+// windows' are: each writes what it changed onto the file as it is then, so
+// neither loses the other's keys, and after a write each sees the file.
+TEST_F(SettingsFiles, EachObjectWritesItsChangesOntoTheFileAsItIsNow)
+{
+    const QString file = path(QStringLiteral("Config.ini"));
+    writeFile(file, "[env]\nautoSave=true\nold=1\n\n[main]\ngeometry2=@ByteArray(abc)\n");
+    const auto a = newIniSettings(file);
+    {
+        const auto b = newIniSettings(file);
+        b->setValue(QStringLiteral("main/geometry2"), QByteArray("new"));
+        b->remove(QStringLiteral("env/old"));
+        ASSERT_TRUE(saveIniSettings(*b));
+    }
+    a->beginGroup(QStringLiteral("env"));
+    a->setValue(QStringLiteral("autoSaveSeconds"), 30);
+    ASSERT_TRUE(saveIniSettings(*a));
+    a->setValue(QStringLiteral("rotate"), 15); // still in the group
+    a->endGroup();
+    EXPECT_EQ(a->value(QStringLiteral("main/geometry2")).toByteArray(), QByteArray("new"));
+    EXPECT_FALSE(a->contains(QStringLiteral("env/old")));
+    ASSERT_TRUE(saveIniSettings(*a));
+    EXPECT_EQ(readFile(file), QByteArray("[env]\nautoSave=true\nautoSaveSeconds=30\nrotate=15\n\n"
+                                         "[main]\ngeometry2=@ByteArray(new)\n"));
+    // Nothing changed: nothing written.
+    const QFileInfo before(file);
+    ASSERT_TRUE(saveIniSettings(*a));
+    EXPECT_EQ(QFileInfo(file).lastModified(), before.lastModified());
+    EXPECT_EQ(entries(m_dir.path()), QStringList{"Config.ini"});
+}
 
 TEST_F(SettingsFiles, AFailedWriteKeepsTheOldFileAndSaysSo)
 {
@@ -233,6 +266,22 @@ TEST_F(SettingsFiles, OnANearlyFullDiskAFileIsWholeOldOrWholeNew)
     }
     // The disk was full enough to make each writer fail at least once.
     EXPECT_GE(failures, int(writers().size()));
+}
+
+// A change is written once the event loop runs, as QSettings writes its
+// own, without a save by the caller.
+class SettingsFilesEventLoop : public ::testing::Test, uitest::WithApplication {};
+
+TEST_F(SettingsFilesEventLoop, AChangeIsWrittenOnTheNextTurnOfTheLoop)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Config.ini"));
+    const auto config = newIniSettings(file);
+    config->setValue(QStringLiteral("env/rotate"), 45);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    QCoreApplication::sendPostedEvents(config.get(), QEvent::UpdateRequest);
+    EXPECT_EQ(readFile(file), QByteArray("[env]\nrotate=45\n"));
 }
 
 // Qt's reader builds the object a "@Variant(...)" value describes; a pixmap
